@@ -70,8 +70,13 @@ function(qrvl_tests)
   foreach(label IN LISTS Q_LABELS)
     set_property(GLOBAL APPEND PROPERTY QRVL_LABELLED_${label} ${Q_NAME})
   endforeach()
-  set(labels ${Q_LABELS})
-  list(APPEND labels ${Q_NAME})
+  # gtest_discover_tests keeps one label value only, so the sanitizer labels are joined into one
+  # ("asan-tsan"); CI selects with an unanchored -L tsan / -L asan.
+  set(labels "none")
+  if(Q_LABELS)
+    list(SORT Q_LABELS)
+    list(JOIN Q_LABELS "-" labels)
+  endif()
   gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}" TIMEOUT 300)
 endfunction()
 

@@ -3,7 +3,6 @@
 
 #include "win32/types.h"
 
-#define QRVL_WIN32_AREA(h) __has_include(h)
 #if __has_include("win32/errors.h")
 #include "win32/errors.h"
 #endif
@@ -54,4 +53,22 @@
 #endif
 #if __has_include("win32/wingdi.h")
 #include "win32/wingdi.h"
+#endif
+#if __has_include("win32/paint.h")
+#include "win32/paint.h"
+#endif
+#if __has_include("win32/input.h")
+#include "win32/input.h"
+#endif
+#if __has_include("win32/display.h")
+#include "win32/display.h"
+#endif
+#if __has_include("win32/shell.h")
+#include "win32/shell.h"
+#endif
+#if __has_include("win32/guid.h")
+#include "win32/guid.h"
+#endif
+#if __has_include("win32/instance.h")
+#include "win32/instance.h"
 #endif

@@ -1,0 +1,154 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "tlv/code_table_records.h"
+#include "tlv/money_flow_records.h"
+#include "tlv/tlv_in_stream.h"
+#include "tlv/tlv_out_stream.h"
+#include "tlv/tests/tlv_test_util.h"
+
+namespace {
+
+using netfw::TlvInStream;
+using netfw::TlvOutStream;
+using tlvtest::Bytes;
+
+struct CompressCase {
+  uint8_t precision;
+  double value;
+  uint8_t tag;
+  Bytes bytes;
+  double read_back;
+};
+
+TEST(TlvPrecisionTest, CompressedDoublesGolden) {
+  const CompressCase cases[] = {
+      {2, 1.23, 4, {0x4E, 0x21, 0x7B}, 1.23},
+      {2, 0.004, 4, {0x4E, 0x20}, 0.0},
+      {2, -1.2, 4, {0x4E, 0x21, 0x88}, -1.2},
+      {2, -1.234, 4, {0x4E, 0x21, 0x85}, -1.23},
+      {2, 12.345, 4, {0x4E, 0x22, 0x04, 0xD3}, 12.35},
+      {2, 0.005, 4, {0x4E, 0x21, 0x01}, 0.01},     // half away from zero
+      {2, -0.005, 4, {0x4E, 0x21, 0xFF}, -0.01},
+      {3, 1000.5, 4, {0x4E, 0x34, 0x00, 0x0F, 0x44, 0x34}, 1000.5},
+      {0, 5e10, 1, {0x1E, 0x08, 0x00, 0x00, 0x00, 0x0B, 0xA4, 0x3B, 0x74, 0x00}, 5e10},
+      {0, 127, 1, {0x1E, 0x01, 0x7F}, 127},
+      {0, 128, 1, {0x1E, 0x02, 0x00, 0x80}, 128},
+      {0, -32769, 1, {0x1E, 0x04, 0xFF, 0xFF, 0x7F, 0xFF}, -32769},
+      {15, 0.5, 15, {0xFE, 0x0F, 0xF8, 0x00, 0x01, 0xC6, 0xBF, 0x52, 0x63, 0x40, 0x00}, 0.5},
+      // Plain form whenever the precision is outside 0..15.
+      {255, 1.5, 4, {0x45, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 1.5},
+      {16, 1.5, 4, {0x45, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 1.5},
+  };
+  for (const CompressCase& c : cases) {
+    TlvOutStream out;
+    out.PushPrecision(c.precision);
+    out.WriteDouble(c.value, c.tag);
+    const Bytes bytes = out.GetBytes();
+    EXPECT_EQ(tlvtest::Hex(bytes), tlvtest::Hex(c.bytes)) << c.value << " at " << int(c.precision);
+
+    TlvInStream in(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+    double read = -99;
+    in.ReadDouble(read, c.tag, true);
+    EXPECT_EQ(read, c.read_back) << c.value << " at " << int(c.precision);
+    const int expected_precision = c.precision <= 15 ? c.precision : -1;
+    EXPECT_EQ(in.precision(), expected_precision);
+  }
+}
+
+TEST(TlvPrecisionTest, WrongWidthAndTruncationRaise) {
+  const Bytes wrong = {0x1E, 0x23};
+  TlvInStream in(wrong.data(), 2);
+  double d = 0;
+  tlvtest::Raised raised = tlvtest::Capture([&] { in.ReadDouble(d, 1, true); });
+  EXPECT_EQ(raised.kind, "mismatch");
+  EXPECT_EQ(raised.message, "readDoubleCompress error, wrong long-length! Tag: 1, precision: 2, long-length: 3.");
+
+  const Bytes cut = {0x1E, 0x24, 0x00, 0x01};
+  TlvInStream in_cut(cut.data(), 4);
+  raised = tlvtest::Capture([&] { in_cut.ReadDouble(d, 1, true); });
+  EXPECT_EQ(raised.kind, "decode");
+  EXPECT_EQ(raised.message, "buffer overflow when peekBuf, over 4.");
+}
+
+TEST(TlvPrecisionTest, UnrepresentableValuesSaturate) {
+  struct Case {
+    double value;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), {0x1E, 0x20}},
+      {1e300, {0x1E, 0x28, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {-1e300, {0x1E, 0x28, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+  };
+  for (const Case& c : cases) {
+    TlvOutStream out;
+    out.PushPrecision(2);
+    out.WriteDouble(c.value, 1);
+    EXPECT_EQ(tlvtest::Hex(out.GetBytes()), tlvtest::Hex(c.bytes)) << c.value;
+  }
+}
+
+// A record keeps the highest precision of its own compressed doubles and writes all of them at it.
+TEST(TlvPrecisionTest, RecordTakesHighestPrecisionOfItsDoubles) {
+  const Bytes input = {0x4E, 0x21, 0x7B,         // dIn1 1.23 at precision 2
+                       0x5E, 0x42, 0x30, 0x39};  // dOut1 1.2345 at precision 4
+  netfw::MFlowData flow;
+  TlvInStream in(input.data(), static_cast<uint32_t>(input.size()));
+  flow.readFrom(in);
+  EXPECT_EQ(flow.precision, 4);
+  EXPECT_EQ(flow.dIn1, 1.23);
+  EXPECT_EQ(flow.dOut1, 1.2345);
+  EXPECT_EQ(in.precision(), -1);  // popped back
+
+  TlvOutStream out;
+  flow.writeTo(out);
+  EXPECT_EQ(tlvtest::Hex(out.GetBytes()), tlvtest::Hex({0x4E, 0x42, 0x30, 0x0C, 0x5E, 0x42, 0x30, 0x39}));
+  EXPECT_EQ(out.precision(), -1);
+}
+
+TEST(TlvPrecisionTest, PlainDoublesKeepNoPrecision) {
+  netfw::MFlowData flow;
+  flow.dIn1 = 0.1;
+  TlvOutStream out;
+  flow.writeTo(out);
+  const Bytes bytes = out.GetBytes();
+  ASSERT_EQ(bytes.size(), 9u);
+  EXPECT_EQ(bytes[0], 0x45);
+  netfw::MFlowData back;
+  TlvInStream in(bytes.data(), 9);
+  back.readFrom(in);
+  EXPECT_EQ(back.precision, netfw::kTlvNoPrecision);
+  EXPECT_EQ(back, flow);
+}
+
+// The doubles of a list element count for the element only, in both directions.
+TEST(TlvPrecisionTest, NestedRecordsKeepTheirOwnPrecision) {
+  netfw::RegCodesData table;
+  table.vCodeLongDouble.resize(1);
+  table.vCodeLongDouble[0].precision = 2;
+  table.vCodeLongDouble[0].dValue = 3.14159;
+  table.precision = 5;  // the table has no doubles of its own
+
+  TlvOutStream out;
+  out.PushPrecision(7);
+  out.WriteStruct(table, 1);
+  EXPECT_EQ(out.precision(), 7);
+  // Ends with the element's double at precision 2 (v = 314), then both StructEnds.
+  const Bytes bytes = out.GetBytes();
+  const Bytes tail = {0x3E, 0x22, 0x01, 0x3A, 0x0B, 0x0B};
+  ASSERT_GE(bytes.size(), tail.size());
+  EXPECT_EQ(Bytes(bytes.end() - tail.size(), bytes.end()), tail);
+
+  netfw::RegCodesData back;
+  TlvInStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  in.ReadStruct(back, 1, true);
+  EXPECT_EQ(back.precision, netfw::kTlvNoPrecision);
+  ASSERT_EQ(back.vCodeLongDouble.size(), 1u);
+  EXPECT_EQ(back.vCodeLongDouble[0].precision, 2);
+  EXPECT_EQ(back.vCodeLongDouble[0].dValue, 3.14);
+}
+
+}  // namespace
