@@ -1,0 +1,66 @@
+#include "base/files/gzip_file.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+
+#include "base/text/encoding.h"
+#include "base/util/native_path.h"
+#include "src/logmgr/fw_log.h"
+
+namespace {
+
+bool ReadGzNative(const std::string& native, std::vector<uint8_t>& data) {
+  const char* path = native.c_str();
+  gzFile file = gzopen(native.c_str(), "rb");
+  if (!file) return false;
+  data.clear();
+  uint8_t block[4096];
+  bool ok = true;
+  for (;;) {
+    int n = gzread(file, block, sizeof(block));
+    if (n < 0) {
+      int code = 0;
+      const char* why = gzerror(file, &code);
+      fw::log::LogError("ReadGzFileData|read failed: %s|%s", why ? why : "", Utf8ToWide(native));
+      ok = false;
+      break;
+    }
+    data.insert(data.end(), block, block + n);
+    if (n < static_cast<int>(sizeof(block))) break;
+  }
+  // A stream cut short can end a read without an error; the close reports it then.
+  int closed = gzclose_r(file);
+  if (ok && closed != Z_OK) {
+    fw::log::LogError("ReadGzFileData|damaged or truncated stream (%d)|%s", closed, Utf8ToWide(native));
+    ok = false;
+  }
+  if (!ok) data.clear();
+  return ok;
+}
+
+}  // namespace
+
+bool ReadGzFileData(const char* path, std::vector<uint8_t>& data) {
+  if (!path) return false;
+  return ReadGzNative(ToNativePath(AnsiToWide(path)), data);
+}
+
+bool GunzipFileNextTo(const std::wstring& gz_path, std::wstring& out_path, int& status) {
+  try {
+    out_path = gz_path.size() >= 3 ? gz_path.substr(0, gz_path.size() - 3) : std::wstring();
+    if (gz_path.find(L".gz") == std::wstring::npos) return true;
+    std::vector<uint8_t> bytes;
+    // The wide path goes straight to the file system: a detour through GBK would turn
+    // characters GBK lacks into '?' and miss the file.
+    if (!ReadGzNative(ToNativePath(gz_path), bytes)) return false;
+    FILE* out = std::fopen(ToNativePath(out_path).c_str(), "wb+");
+    if (!out) return false;
+    bool written = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    std::fclose(out);
+    return written;
+  } catch (...) {
+    status = 0;
+    return false;
+  }
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/files/app_paths.h"
+#include "base/files/file_ops.h"
+#include "base/files/gzip_file.h"
+#include "base/text/encoding.h"
+#include "src/logmgr/client_log_mgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RunCommand(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+class FileOpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("file_ops_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    base_ = W(dir_) + L"/";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  static std::wstring W(const fs::path& p) { return Utf8ToWide(p.string()); }
+  void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+  fs::path dir_;
+  std::wstring base_;
+};
+
+TEST_F(FileOpsTest, UserFoldersFollowXdg) {
+  setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+  EXPECT_EQ(W(dir_ / "data") + L"/QRVL-Search/", GetAppDataDir());
+  EXPECT_EQ(W(dir_ / "data") + L"/QRVL-Search/data/custom.ini", GetCustomIniPath());
+  EXPECT_FALSE(fs::exists(dir_ / "data"));  // not created
+  EXPECT_EQ(W(dir_ / "cache"), GetLocalAppDataDir());
+  EXPECT_TRUE(fs::is_directory(dir_ / "cache"));
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(FileOpsTest, HomeDirIsAboveTheExecutablesFolderAndSetOnce) {
+  const fs::path before = fs::current_path();
+  fs::create_directories(dir_ / "App" / "bin");
+  setenv("QRVL_HOME", (dir_ / "App" / "bin").c_str(), 1);
+  const std::wstring home = GetHomeDir();
+  EXPECT_EQ(W(fs::canonical(dir_ / "App")) + L"/", home);
+  EXPECT_EQ(fs::canonical(dir_ / "App"), fs::current_path());
+  EXPECT_EQ(home + L"image/", GetImageDir());
+  EXPECT_FALSE(GetExeFileName().empty());
+  EXPECT_EQ(std::wstring::npos, GetExeFileName().find(L'/'));
+  fs::current_path(before);
+  EXPECT_EQ(home, GetHomeDir());  // cached: the current directory stays where it is
+  EXPECT_EQ(before, fs::current_path());
+  unsetenv("QRVL_HOME");
+}
+
+TEST_F(FileOpsTest, CreateEmptyFileAndMakeSureDirExists) {
+  Write(dir_ / "full", "keep me");
+  DWORD error = 0;
+  EXPECT_TRUE(CreateEmptyFile(base_ + L"full", error));
+  EXPECT_EQ("keep me", Slurp(dir_ / "full"));
+  EXPECT_TRUE(CreateEmptyFile(base_ + L"new", error));
+  EXPECT_TRUE(fs::exists(dir_ / "new"));
+  EXPECT_FALSE(CreateEmptyFile(base_ + L"missing\\x", error));
+  EXPECT_EQ(3u, error);
+
+  EXPECT_FALSE(MakeSureDirExists(nullptr));
+  EXPECT_TRUE(MakeSureDirExists((base_ + L"full").c_str()));
+  EXPECT_TRUE(MakeSureDirExists((base_ + L"a\\b").c_str()));
+  EXPECT_TRUE(fs::is_directory(dir_ / "a" / "b"));
+}
+
+TEST_F(FileOpsTest, FolderScans) {
+  for (const char* name : {"a.txt", "b.txt", "exit_bk.png", "cache_exit_bk.png"}) Write(dir_ / name, name);
+  Write(dir_ / "cache_exit_bk.png", "old copy");
+  fs::create_directories(dir_ / "sub.txt");
+
+  std::vector<std::wstring> found;
+  EXPECT_TRUE(FindFilesContaining(base_.c_str(), L".txt", found));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ((std::vector<std::wstring>{base_ + L"a.txt", base_ + L"b.txt"}), found);
+  EXPECT_FALSE(FindFilesContaining(base_.c_str(), L".TXT", found));
+  EXPECT_FALSE(FindFilesContaining(nullptr, L"a", found));
+
+  CopyFilesNotContaining(base_, L"cache_exit_bk");
+  EXPECT_EQ("exit_bk.png", Slurp(dir_ / "cache_exit_bk.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "cache_cache_exit_bk.png"));
+
+  // A keep list entry that is only a name does not protect the file.
+  DeleteFilesInDirExcept({base_ + L"a.txt", L"b.txt"}, base_.c_str());
+  EXPECT_TRUE(fs::exists(dir_ / "a.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "b.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "exit_bk.png"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "sub.txt"));
+  DeleteFilesInDirExcept({}, nullptr);
+}
+
+TEST_F(FileOpsTest, DeleteDirRecursiveNeverLeavesTheTree) {
+  fs::create_directories(dir_ / "outside");
+  Write(dir_ / "outside" / "precious", "x");
+  fs::create_directories(dir_ / "tree" / "deep" / "er");
+  Write(dir_ / "tree" / "f", "1");
+  Write(dir_ / "tree" / "deep" / "er" / "g", "2");
+  fs::create_directory_symlink(dir_ / "outside", dir_ / "tree" / "deep" / "link");
+  fs::create_symlink(dir_ / "outside" / "precious", dir_ / "tree" / "filelink");
+
+  DeleteDirRecursive(W(dir_ / "tree"));
+  EXPECT_FALSE(fs::exists(dir_ / "tree"));
+  EXPECT_TRUE(fs::exists(dir_ / "outside" / "precious"));
+
+  // A link given as the folder itself is not followed either.
+  fs::create_directory_symlink(dir_ / "outside", dir_ / "alias");
+  DeleteDirRecursive(W(dir_ / "alias"));
+  EXPECT_TRUE(fs::exists(dir_ / "outside" / "precious"));
+  DeleteDirRecursive(L"");
+}
+
+TEST_F(FileOpsTest, FileMd5MatchesMd5sum) {
+  std::mt19937 rng(7);
+  std::string bytes(100000 + 37, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  Write(dir_ / "random.bin", bytes);
+  std::string md5sum = RunCommand("md5sum '" + (dir_ / "random.bin").string() + "'").substr(0, 32);
+  ASSERT_EQ(32u, md5sum.size());
+  EXPECT_EQ(md5sum, FileMd5Hex(base_ + L"random.bin"));
+
+  Write(dir_ / "empty", "");
+  EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", FileMd5Hex(base_ + L"empty"));
+  EXPECT_EQ("", FileMd5Hex(base_ + L"missing"));
+}
+
+TEST_F(FileOpsTest, ReadFileBytes) {
+  Write(dir_ / "empty", "");
+  std::vector<uint8_t> out = {1, 2};
+  EXPECT_TRUE(ReadFileBytes(base_ + L"empty", out));
+  EXPECT_TRUE(out.empty());
+  Write(dir_ / "中文.bin", std::string("a\0b", 3));
+  EXPECT_TRUE(ReadFileBytes(base_ + L"中文.bin", out));
+  EXPECT_EQ((std::vector<uint8_t>{'a', 0, 'b'}), out);
+  EXPECT_FALSE(ReadFileBytes(base_ + L"missing", out));
+}
+
+class GzipTest : public FileOpsTest {};
+
+TEST_F(GzipTest, UnpacksWhatGzipWrote) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i * 7919) + "\n";
+  Write(dir_ / "a.xml", text);
+  ASSERT_EQ(0, std::system(("gzip -9 '" + (dir_ / "a.xml").string() + "'").c_str()));
+  ASSERT_FALSE(fs::exists(dir_ / "a.xml"));
+
+  std::vector<uint8_t> data = {9};
+  ASSERT_TRUE(ReadGzFileData(WideToAnsi(base_ + L"a.xml.gz").c_str(), data));
+  EXPECT_EQ(text, std::string(data.begin(), data.end()));
+
+  std::wstring out_path;
+  int status = 1;
+  EXPECT_TRUE(GunzipFileNextTo(base_ + L"a.xml.gz", out_path, status));
+  EXPECT_EQ(base_ + L"a.xml", out_path);
+  EXPECT_EQ(text, Slurp(dir_ / "a.xml"));
+}
+
+TEST_F(GzipTest, PathWithoutGzDoesNothing) {
+  std::wstring out_path;
+  int status = 1;
+  EXPECT_TRUE(GunzipFileNextTo(base_ + L"a.xml", out_path, status));
+  EXPECT_EQ(base_ + L"a.", out_path);
+  EXPECT_FALSE(fs::exists(dir_ / "a."));
+}
+
+TEST_F(GzipTest, TruncatedOrMissingFilesFailWithALogLine) {
+  fw::log::ClientLogMgr log(std::vector<std::wstring>{L"info"});
+  ASSERT_TRUE(log.Init(base_ + L"client.log", 0x500000, 3));
+
+  std::string text(200000, 'q');
+  for (size_t i = 0; i < text.size(); i += 13) text[i] = static_cast<char>('a' + i % 26);
+  Write(dir_ / "b.bin", text);
+  ASSERT_EQ(0, std::system(("gzip -k '" + (dir_ / "b.bin").string() + "'").c_str()));
+  std::string packed = Slurp(dir_ / "b.bin.gz");
+  for (size_t cut : {packed.size() - 4, packed.size() / 2, size_t{12}}) {
+    Write(dir_ / "cut.gz", packed.substr(0, cut));
+    std::vector<uint8_t> data = {1};
+    EXPECT_FALSE(ReadGzFileData((dir_ / "cut.gz").c_str(), data)) << cut;
+    EXPECT_TRUE(data.empty());
+  }
+  std::wstring out_path;
+  int status = 1;
+  EXPECT_FALSE(GunzipFileNextTo(base_ + L"cut.gz", out_path, status));
+  std::vector<uint8_t> data;
+  EXPECT_FALSE(ReadGzFileData((dir_ / "nope.gz").c_str(), data));
+  EXPECT_NE(std::string::npos, Slurp(dir_ / "client.log").find("ERROR client ReadGzFileData|"));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "base/task/message_pump_ui.h"
+
+#include "base/task/task_clock.h"
+#include "base/task/thread_switch.h"
+
+namespace async_task {
+
+namespace {
+
+// Milliseconds until `run_time`, rounded up; 0 when it is due.
+DWORD MillisUntil(int64_t run_time) {
+  int64_t remaining = run_time - NowMicros();
+  if (remaining <= 0) return 0;
+  int64_t ms = (remaining + 999) / 1000;
+  if (ms >= static_cast<int64_t>(INFINITE)) ms = static_cast<int64_t>(INFINITE) - 1;
+  return static_cast<DWORD>(ms);
+}
+
+constexpr DWORD kMinTimerMs = 10;
+
+}  // namespace
+
+MessagePumpForUI::MessagePumpForUI() : thread_switch_(new CThreadSwitch()) {
+  hwnd_.store(thread_switch_->CreateTaskWindow(this), std::memory_order_release);
+}
+
+MessagePumpForUI::~MessagePumpForUI() { DestroyTaskWindow(); }
+
+void MessagePumpForUI::DestroyTaskWindow() {
+  HWND hwnd = hwnd_.exchange(nullptr, std::memory_order_acq_rel);
+  if (hwnd) {
+    KillTimer(hwnd, timer_id());
+    DestroyWindow(hwnd);
+  }
+  delete thread_switch_;
+  thread_switch_ = nullptr;
+}
+
+void MessagePumpForUI::ScheduleWork() {
+  if (have_work_.exchange(1, std::memory_order_acq_rel) == 1) return;
+  HWND hwnd = hwnd_.load(std::memory_order_acquire);
+  if (hwnd && IsWindow(hwnd) &&
+      PostMessageW(hwnd, kWorkMessage, reinterpret_cast<WPARAM>(this), kWorkMessageTag)) {
+    return;
+  }
+  // The pump's own loop calls DoWork on every pass, so nothing is lost; the next post simply
+  // tries again.
+  have_work_.store(0, std::memory_order_release);
+}
+
+void MessagePumpForUI::ScheduleDelayedWork(int64_t run_time_micros) {
+  delayed_work_time_ = run_time_micros;
+  DWORD delay = run_time_micros == 0 ? 0 : MillisUntil(run_time_micros);
+  if (delay < kMinTimerMs) delay = kMinTimerMs;
+  if (HWND hwnd = task_window()) SetTimer(hwnd, timer_id(), delay, nullptr);
+}
+
+void MessagePumpForUI::DoRunLoop() {
+  for (;;) {
+    bool sent_waiting = (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0;
+    MSG msg;
+    bool more;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      more = ProcessOneMessage(msg);
+    } else {
+      more = sent_waiting;
+    }
+    if (state_->should_quit) break;
+
+    more |= state_->delegate->DoWork();
+    if (state_->should_quit) break;
+
+    more |= state_->delegate->DoDelayedWork(&delayed_work_time_);
+    if (more && delayed_work_time_ == 0 && task_window()) KillTimer(task_window(), timer_id());
+    if (state_->should_quit) break;
+    if (more) continue;
+
+    more = state_->delegate->DoIdleWork();
+    if (state_->should_quit) break;
+    if (more) continue;
+
+    SleepUntilWork();
+  }
+}
+
+bool MessagePumpForUI::ProcessOneMessage(const MSG& msg) {
+  if (msg.message == WM_QUIT) {
+    state_->should_quit = true;
+    // Posted again so that an enclosing message loop ends as well.
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    return false;
+  }
+  if (msg.message == kWorkMessage && msg.hwnd && msg.hwnd == task_window()) {
+    return TakeReplacementMessage();
+  }
+
+  MSG copy = msg;
+  if (CallMsgFilterW(&copy, kMessageFilterCode)) return true;
+
+  for (Observer* observer : std::vector<Observer*>(observers_)) observer->WillProcessMessage(copy);
+  TranslateMessage(&copy);
+  DispatchMessageW(&copy);
+  for (Observer* observer : std::vector<Observer*>(observers_)) observer->DidProcessMessage(copy);
+  return true;
+}
+
+bool MessagePumpForUI::TakeReplacementMessage() {
+  MSG msg;
+  bool have_message = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+  // Cleared whether or not a message was found, so that a new work message can be posted.
+  have_work_.store(0, std::memory_order_release);
+  if (!have_message) return false;
+
+  if (msg.message == kDeferredReplacementMessage) {
+    PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    MSG next;
+    if (!PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    if (next.message == kDeferredReplacementMessage) return false;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  }
+  return ProcessOneMessage(msg);
+}
+
+void MessagePumpForUI::SleepUntilWork() {
+  DWORD timeout = delayed_work_time_ == 0 ? INFINITE : MillisUntil(delayed_work_time_);
+  DWORD result =
+      MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (result != WAIT_OBJECT_0) return;
+
+  MSG msg;
+  DWORD queue_status = GetQueueStatus(QS_MOUSE);
+  if ((HIWORD(queue_status) & QS_MOUSE) &&
+      !PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) &&
+      !PeekMessageW(&msg, nullptr, 0xA0, 0xAD, PM_NOREMOVE)) {
+    WaitMessage();
+  } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    WaitMessage();
+  }
+}
+
+void MessagePumpForUI::HandleWorkMessage() {
+  if (!state_) {
+    // Not running (a modal loop before the main loop): the tasks wait for the pump's own loop.
+    have_work_.store(0, std::memory_order_release);
+    return;
+  }
+  TakeReplacementMessage();
+  if (state_ && state_->delegate->DoWork()) ScheduleWork();
+}
+
+void MessagePumpForUI::HandleTimerMessage() {
+  if (!state_) return;
+  state_->delegate->DoDelayedWork(&delayed_work_time_);
+  if (delayed_work_time_ != 0) ScheduleDelayedWork(delayed_work_time_);
+}
+
+}  // namespace async_task

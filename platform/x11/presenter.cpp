@@ -1,0 +1,490 @@
+// X11 presenter: X windows for visible top-level windows, surface copies through cairo-xlib and
+// X input through the input router.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+// Xlib after <windows.h>: its macros (Status, Bool, None, True, False) would clash otherwise.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/log_sink.h"
+#include "platform/x11/presenter.h"
+
+namespace platform::x11 {
+
+bool ShouldPresent() {
+  const char* display = getenv("DISPLAY");
+  const char* headless = getenv("QRVL_HEADLESS");
+  return display && *display && !(headless && strcmp(headless, "1") == 0);
+}
+
+struct Presenter::Impl {
+  struct Win {
+    ::Window xwin = 0;
+    RECT rect{};
+    cairo_surface_t* xsurf = nullptr;
+  };
+  Display* dpy = nullptr;
+  int screen = 0;
+  Atom wm_protocols = 0, wm_delete = 0, motif_hints = 0;
+  Atom clipboard = 0, utf8_string = 0, targets = 0, transfer = 0;
+  ::Window selection_window = 0;   // owns CLIPBOARD for the program
+  std::wstring clip_text;          // what the in-process clipboard held at the last sync
+  bool own_clipboard = false;
+  ::Window last_foreign_owner = 0;
+  DWORD thread = 0;
+  std::unordered_map<HWND, Win> wins;
+  std::unordered_map<::Window, HWND> by_x;
+
+  void Present(HWND hwnd, const RECT& dirty);
+  void Create(HWND hwnd, const RECT& r);
+  void Destroy(HWND hwnd);
+  void Handle(XEvent& ev);
+  void SyncClipboard();
+  void ServeSelection(const XSelectionRequestEvent& req);
+  void TakeSelection(const XSelectionEvent& ev);
+};
+
+namespace {
+
+Presenter::Impl* g_active = nullptr;  // presenter thread only
+
+void PresentHook(HWND top_level, const RECT& dirty) {
+  Presenter::Impl* impl = g_active;
+  if (impl && GetCurrentThreadId() == impl->thread) impl->Present(top_level, dirty);
+}
+
+bool IsPopup(HWND hwnd) {
+  LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  LONG ex = GetWindowLongW(hwnd, GWL_EXSTYLE);
+  return ((style & WS_POPUP) && GetWindow(hwnd, GW_OWNER)) || (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+}
+
+UINT VkOf(KeySym ks) {
+  if (ks >= XK_a && ks <= XK_z) return static_cast<UINT>('A' + (ks - XK_a));
+  if (ks >= XK_A && ks <= XK_Z) return static_cast<UINT>('A' + (ks - XK_A));
+  if (ks >= XK_0 && ks <= XK_9) return static_cast<UINT>('0' + (ks - XK_0));
+  if (ks >= XK_F1 && ks <= XK_F12) return static_cast<UINT>(VK_F1 + (ks - XK_F1));
+  if (ks >= XK_KP_0 && ks <= XK_KP_9) return static_cast<UINT>(VK_NUMPAD0 + (ks - XK_KP_0));
+  switch (ks) {
+    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_BackSpace: return VK_BACK;
+    case XK_Delete: return VK_DELETE;
+    case XK_Insert: return VK_INSERT;
+    case XK_Home: return VK_HOME;
+    case XK_End: return VK_END;
+    case XK_Prior: return VK_PRIOR;
+    case XK_Next: return VK_NEXT;
+    case XK_Left: return VK_LEFT;
+    case XK_Right: return VK_RIGHT;
+    case XK_Up: return VK_UP;
+    case XK_Down: return VK_DOWN;
+    case XK_space: return VK_SPACE;
+    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
+    case XK_minus: return VK_OEM_MINUS;
+    case XK_equal: return VK_OEM_PLUS;
+    case XK_comma: return VK_OEM_COMMA;
+    case XK_period: return VK_OEM_PERIOD;
+    default: return 0;
+  }
+}
+
+// Latin-1 text from XLookupString as wide characters (control characters are left to the
+// US layout in TranslateMessage).
+std::wstring TextOf(const char* buf, int n) {
+  std::wstring out;
+  for (int i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(buf[i]);
+    if (c >= 0x20 && c != 0x7F) out += static_cast<wchar_t>(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+
+namespace {
+
+std::string ToUtf8(const std::wstring& w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring FromUtf8(const char* s, size_t len) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(len), nullptr, 0);
+  std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(len), out.data(), n);
+  return out;
+}
+
+// The in-process clipboard's text; false when the clipboard is busy.
+bool ReadClipboard(std::wstring* out) {
+  if (!OpenClipboard(nullptr)) return false;
+  out->clear();
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+      size_t max = GlobalSize(h) / sizeof(wchar_t);
+      size_t n = 0;
+      while (n < max && p[n]) ++n;
+      out->assign(p, n);
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return true;
+}
+
+bool WriteClipboard(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (h) {
+    auto* p = static_cast<wchar_t*>(GlobalLock(h));
+    wmemcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(h);
+    if (!SetClipboardData(CF_UNICODETEXT, h)) GlobalFree(h);
+  }
+  CloseClipboard();
+  return true;
+}
+
+// Selections larger than this are not taken from other programs.
+constexpr long kMaxSelectionLongs = 4 << 20;
+
+}  // namespace
+
+// New text in the program's clipboard makes it the CLIPBOARD owner; a new foreign owner is
+// asked for its text as UTF8_STRING.
+void Presenter::Impl::SyncClipboard() {
+  std::wstring now;
+  if (ReadClipboard(&now) && now != clip_text) {
+    clip_text = now;
+    if (!now.empty()) {
+      XSetSelectionOwner(dpy, clipboard, selection_window, CurrentTime);
+      own_clipboard = XGetSelectionOwner(dpy, clipboard) == selection_window;
+    }
+  }
+  ::Window owner = XGetSelectionOwner(dpy, clipboard);
+  if (owner != selection_window && owner != 0 && owner != last_foreign_owner) {
+    last_foreign_owner = owner;
+    own_clipboard = false;
+    XConvertSelection(dpy, clipboard, utf8_string, transfer, selection_window, CurrentTime);
+  }
+}
+
+void Presenter::Impl::ServeSelection(const XSelectionRequestEvent& req) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = req.display;
+  reply.requestor = req.requestor;
+  reply.selection = req.selection;
+  reply.target = req.target;
+  reply.time = req.time;
+  reply.property = None;
+  Atom property = req.property == None ? req.target : req.property;
+  if (req.selection == clipboard && own_clipboard) {
+    if (req.target == targets) {
+      Atom list[2] = {targets, utf8_string};
+      XChangeProperty(dpy, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(list), 2);
+      reply.property = property;
+    } else if (req.target == utf8_string) {
+      std::string utf8 = ToUtf8(clip_text);
+      XChangeProperty(dpy, req.requestor, property, utf8_string, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+      reply.property = property;
+    }
+  }
+  XSendEvent(dpy, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+  XFlush(dpy);
+}
+
+void Presenter::Impl::TakeSelection(const XSelectionEvent& ev) {
+  if (ev.property == None) return;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, selection_window, ev.property, 0, kMaxSelectionLongs, True, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success && data) {
+    if (type == utf8_string && format == 8) {
+      std::wstring text = FromUtf8(reinterpret_cast<const char*>(data), count);
+      if (WriteClipboard(text)) clip_text = text;
+    }
+    XFree(data);
+  }
+}
+
+void Presenter::Impl::Create(HWND hwnd, const RECT& r) {
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = IsPopup(hwnd) ? True : False;
+  attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+  attrs.background_pixmap = None;
+  int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
+  ::Window xwin = XCreateWindow(dpy, RootWindow(dpy, screen), r.left, r.top, static_cast<unsigned>(w),
+                                static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWEventMask | CWBackPixmap, &attrs);
+  // Undecorated: the program draws its own caption.
+  long hints[5] = {2 /* decorations */, 0, 0, 0, 0};
+  XChangeProperty(dpy, xwin, motif_hints, motif_hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+  XSetWMProtocols(dpy, xwin, &wm_delete, 1);
+  XSizeHints size{};
+  size.flags = PPosition | PSize | USPosition;
+  size.x = r.left;
+  size.y = r.top;
+  size.width = w;
+  size.height = h;
+  XSetWMNormalHints(dpy, xwin, &size);
+  wchar_t title[256] = {0};
+  GetWindowTextW(hwnd, title, 256);
+  std::string utf8;
+  for (const wchar_t* p = title; *p; ++p) {
+    auto c = static_cast<uint32_t>(*p);
+    if (c < 0x80) utf8 += static_cast<char>(c);
+    else if (c < 0x800) utf8 += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    else if (c < 0x10000) utf8 += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
+  Atom utf8_string = XInternAtom(dpy, "UTF8_STRING", False);
+  XChangeProperty(dpy, xwin, net_wm_name, utf8_string, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  XMapWindow(dpy, xwin);
+  Win win;
+  win.xwin = xwin;
+  win.rect = r;
+  win.xsurf = cairo_xlib_surface_create(dpy, xwin, DefaultVisual(dpy, screen), w, h);
+  wins[hwnd] = win;
+  by_x[xwin] = hwnd;
+}
+
+void Presenter::Impl::Destroy(HWND hwnd) {
+  auto it = wins.find(hwnd);
+  if (it == wins.end()) return;
+  cairo_surface_destroy(it->second.xsurf);
+  by_x.erase(it->second.xwin);
+  XDestroyWindow(dpy, it->second.xwin);
+  wins.erase(it);
+}
+
+namespace {
+struct CopyCtx {
+  cairo_surface_t* xsurf;
+  RECT dirty;
+};
+
+void CopySurface(void* surface, void* ctx) {
+  auto* c = static_cast<CopyCtx*>(ctx);
+  cairo_t* cr = cairo_create(c->xsurf);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(surface), 0, 0);
+  cairo_rectangle(cr, c->dirty.left, c->dirty.top, c->dirty.right - c->dirty.left, c->dirty.bottom - c->dirty.top);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(c->xsurf);
+}
+}  // namespace
+
+void Presenter::Impl::Present(HWND hwnd, const RECT& dirty) {
+  auto it = wins.find(hwnd);
+  if (it == wins.end()) return;
+  CopyCtx ctx{it->second.xsurf, dirty};
+  platform::display::WithSurface(hwnd, &CopySurface, &ctx);
+  XFlush(dpy);
+}
+
+void Presenter::Impl::Handle(XEvent& ev) {
+  if (ev.type == SelectionRequest) {
+    ServeSelection(ev.xselectionrequest);
+    return;
+  }
+  if (ev.type == SelectionNotify) {
+    TakeSelection(ev.xselection);
+    return;
+  }
+  if (ev.type == SelectionClear) {
+    own_clipboard = false;
+    return;
+  }
+  auto it = by_x.find(ev.xany.window);
+  if (it == by_x.end()) return;
+  HWND hwnd = it->second;
+  switch (ev.type) {
+    case Expose: {
+      RECT r{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height};
+      InvalidateRect(hwnd, &r, FALSE);
+      break;
+    }
+    case ConfigureNotify: {
+      auto w = wins.find(hwnd);
+      if (w == wins.end()) break;
+      XConfigureEvent& c = ev.xconfigure;
+      RECT r{c.x, c.y, c.x + c.width, c.y + c.height};
+      if (!c.send_event && !ev.xconfigure.override_redirect) {
+        // Without send_event the position is relative to a WM frame; keep ours.
+        r.left = w->second.rect.left;
+        r.top = w->second.rect.top;
+        r.right = r.left + c.width;
+        r.bottom = r.top + c.height;
+      }
+      if (memcmp(&r, &w->second.rect, sizeof r) != 0) {
+        w->second.rect = r;
+        cairo_xlib_surface_set_size(w->second.xsurf, c.width, c.height);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
+    }
+    case ClientMessage:
+      if (static_cast<Atom>(ev.xclient.data.l[0]) == wm_delete) PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case FocusIn:
+      if (GetActiveWindow() != hwnd && IsWindowEnabled(hwnd)) SetActiveWindow(hwnd);
+      break;
+    case MotionNotify: {
+      // Only the latest position of a burst matters.
+      XEvent next;
+      while (XCheckTypedWindowEvent(dpy, ev.xany.window, MotionNotify, &next)) ev = next;
+      platform::input::Move(ev.xmotion.x_root, ev.xmotion.y_root);
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+      platform::input::Move(ev.xbutton.x_root, ev.xbutton.y_root);
+      unsigned b = ev.xbutton.button;
+      bool down = ev.type == ButtonPress;
+      if (b == 4 || b == 5) {
+        if (down) platform::input::Wheel(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA);
+        break;
+      }
+      platform::input::Button button = b == 1   ? platform::input::Button::kLeft
+                                       : b == 3 ? platform::input::Button::kRight
+                                                : platform::input::Button::kMiddle;
+      if (b > 3) break;
+      if (down) platform::input::Down(button);
+      else platform::input::Up(button);
+      break;
+    }
+    case KeyPress:
+    case KeyRelease: {
+      char buf[32];
+      KeySym ks = 0;
+      int n = XLookupString(&ev.xkey, buf, sizeof buf, &ks, nullptr);
+      UINT vk = VkOf(ks);
+      if (!vk && n <= 0) break;
+      if (!vk) vk = VK_PACKET;
+      if (ev.type == KeyPress) platform::input::KeyDown(vk, 0, TextOf(buf, n));
+      else platform::input::KeyUp(vk);
+      break;
+    }
+    default: break;
+  }
+}
+
+Presenter::Presenter() : impl_(new Impl) {}
+
+Presenter::~Presenter() {
+  Stop();
+  delete impl_;
+}
+
+bool Presenter::Start(const std::string& display_name) {
+  if (impl_->dpy) return true;
+  impl_->dpy = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
+  if (!impl_->dpy) {
+    platform::Log(platform::LogLevel::kError, "x11: cannot open display " + display_name);
+    return false;
+  }
+  impl_->screen = DefaultScreen(impl_->dpy);
+  impl_->wm_protocols = XInternAtom(impl_->dpy, "WM_PROTOCOLS", False);
+  impl_->wm_delete = XInternAtom(impl_->dpy, "WM_DELETE_WINDOW", False);
+  impl_->motif_hints = XInternAtom(impl_->dpy, "_MOTIF_WM_HINTS", False);
+  impl_->thread = GetCurrentThreadId();
+  impl_->clipboard = XInternAtom(impl_->dpy, "CLIPBOARD", False);
+  impl_->utf8_string = XInternAtom(impl_->dpy, "UTF8_STRING", False);
+  impl_->targets = XInternAtom(impl_->dpy, "TARGETS", False);
+  impl_->transfer = XInternAtom(impl_->dpy, "QRVL_SELECTION", False);
+  impl_->selection_window = XCreateSimpleWindow(impl_->dpy, RootWindow(impl_->dpy, impl_->screen), -10, -10, 1, 1, 0, 0, 0);
+  ReadClipboard(&impl_->clip_text);  // only later changes are offered to X
+  g_active = impl_;
+  platform::display::SetPresenter(&PresentHook);
+  Sync();
+  return true;
+}
+
+void Presenter::Stop() {
+  if (!impl_->dpy) return;
+  if (g_active == impl_) {
+    platform::display::SetPresenter(nullptr);
+    g_active = nullptr;
+  }
+  std::vector<HWND> all;
+  for (auto& w : impl_->wins) all.push_back(w.first);
+  for (HWND h : all) impl_->Destroy(h);
+  XDestroyWindow(impl_->dpy, impl_->selection_window);
+  XCloseDisplay(impl_->dpy);
+  impl_->dpy = nullptr;
+}
+
+void Presenter::Sync() {
+  if (!impl_->dpy) return;
+  std::unordered_map<HWND, RECT> want;
+  for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (GetWindowThreadProcessId(h, nullptr) != impl_->thread) continue;
+    if (!IsWindowVisible(h) || IsIconic(h)) continue;
+    RECT r;
+    if (GetWindowRect(h, &r) && r.right > r.left && r.bottom > r.top) want[h] = r;
+  }
+  std::vector<HWND> gone;
+  for (auto& w : impl_->wins) {
+    if (!want.count(w.first)) gone.push_back(w.first);
+  }
+  for (HWND h : gone) impl_->Destroy(h);
+  for (auto& [h, r] : want) {
+    auto it = impl_->wins.find(h);
+    if (it == impl_->wins.end()) {
+      impl_->Create(h, r);
+      InvalidateRect(h, nullptr, FALSE);
+    } else if (memcmp(&it->second.rect, &r, sizeof r) != 0) {
+      it->second.rect = r;
+      XMoveResizeWindow(impl_->dpy, it->second.xwin, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                        static_cast<unsigned>(r.bottom - r.top));
+      cairo_xlib_surface_set_size(it->second.xsurf, r.right - r.left, r.bottom - r.top);
+    }
+  }
+  XFlush(impl_->dpy);
+}
+
+void Presenter::Pump() {
+  if (!impl_->dpy) return;
+  Sync();
+  impl_->SyncClipboard();
+  while (XPending(impl_->dpy)) {
+    XEvent ev;
+    XNextEvent(impl_->dpy, &ev);
+    impl_->Handle(ev);
+  }
+}
+
+int Presenter::fd() const { return impl_->dpy ? ConnectionNumber(impl_->dpy) : -1; }
+
+unsigned long Presenter::XWindowOf(HWND hwnd) const {
+  auto it = impl_->wins.find(hwnd);
+  return it == impl_->wins.end() ? 0 : it->second.xwin;
+}
+
+}  // namespace platform::x11

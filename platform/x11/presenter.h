@@ -1,0 +1,43 @@
+// The X11 presenter: shows the top-level windows of one thread (the thread that starts it) as
+// undecorated X windows, copies their surfaces after painting, and feeds X input through the
+// same input router the tests use. Other threads' windows stay headless.
+// Thread safety: Start, Pump, Sync and Stop are called on the presenter thread only.
+#pragma once
+
+#include <string>
+
+#include "win32/types.h"
+
+namespace platform::x11 {
+
+// True when the program should present on X: DISPLAY is set and QRVL_HEADLESS is not 1.
+bool ShouldPresent();
+
+class Presenter {
+ public:
+  Presenter();
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Opens `display_name` (empty = $DISPLAY) and becomes the display's presenter. False (with a
+  // log line) when the display cannot be opened.
+  bool Start(const std::string& display_name = "");
+  void Stop();
+
+  // Matches X windows to the visible top-level windows (create, map, move, unmap).
+  void Sync();
+  // Handles every pending X event (input, exposure, close requests, focus); then Sync().
+  void Pump();
+  // The X connection's file descriptor, for the UI thread's wait; -1 when not started.
+  int fd() const;
+  // The X window showing `hwnd`, or 0.
+  unsigned long XWindowOf(HWND hwnd) const;
+
+  struct Impl;
+
+ private:
+  Impl* impl_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include "platform/display.h"
+#include "platform/x11/presenter.h"
+
+extern char** environ;
+
+namespace {
+
+// An Xvfb server on a free display, started and stopped by the test.
+class Xvfb {
+ public:
+  bool Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::string fd_arg = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = 0;
+      return false;
+    }
+    // Xvfb writes its display number once it accepts connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+bool XvfbInstalled() {
+  std::string path = getenv("PATH") ? getenv("PATH") : "";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && access((dir + "/Xvfb").c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::vector<MSG> g_clicks;
+
+LRESULT CALLBACK PaintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT all;
+    GetClientRect(hwnd, &all);
+    HBRUSH red = CreateSolidBrush(RGB(200, 30, 40));
+    HBRUSH blue = CreateSolidBrush(RGB(20, 40, 220));
+    FillRect(dc, &all, red);
+    RECT inner{10, 8, 50, 30};
+    FillRect(dc, &inner, blue);
+    DeleteObject(red);
+    DeleteObject(blue);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) g_clicks.push_back({hwnd, msg, wp, lp, 0, {}});
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void PumpBoth(platform::x11::Presenter& p) {
+  MSG msg;
+  p.Pump();
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  p.Pump();
+}
+
+// Pumps until `done` or two seconds pass.
+template <typename F>
+bool PumpUntil(platform::x11::Presenter& p, F done) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < until) {
+    PumpBoth(p);
+    if (done()) return true;
+    usleep(5000);
+  }
+  return false;
+}
+
+// Number of pixels where the X screen differs from the window's headless surface.
+int ScreenDiff(Display* dpy, HWND hwnd, const RECT& r) {
+  platform::image::Image img = platform::display::Snapshot(hwnd);
+  if (img.pixels.empty()) return -1;
+  XImage* shot = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, static_cast<unsigned>(img.width),
+                           static_cast<unsigned>(img.height), AllPlanes, ZPixmap);
+  if (!shot) return -1;
+  int diff = 0;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      unsigned long px = XGetPixel(shot, x, y) & 0xFFFFFF;
+      if (px != (img.pixels[y * img.width + x] & 0xFFFFFF)) ++diff;
+    }
+  }
+  XDestroyImage(shot);
+  return diff;
+}
+
+TEST(X11Presenter, WindowAppearsTakesClicksAndMatchesItsSurface) {
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 presenter test skipped";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = PaintProc;
+  wc.lpszClassName = L"qrvl_x11_test";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(0, L"qrvl_x11_test", L"测试", WS_POPUP | WS_VISIBLE, 50, 60, 80, 40, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+
+  platform::x11::Presenter presenter;
+  ASSERT_TRUE(presenter.Start(server.display()));
+  Display* dpy = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+
+  // The window appears with its pixels.
+  RECT r{50, 60, 130, 100};
+  ASSERT_TRUE(PumpUntil(presenter, [&] {
+    XWindowAttributes a;
+    ::Window xw = presenter.XWindowOf(hwnd);
+    return xw && XGetWindowAttributes(dpy, xw, &a) && a.map_state == IsViewable && ScreenDiff(dpy, hwnd, r) == 0;
+  })) << "window not shown or screen differs by " << ScreenDiff(dpy, hwnd, r) << " pixels";
+
+  // An X click arrives as button messages at client coordinates.
+  g_clicks.clear();
+  XTestFakeMotionEvent(dpy, -1, 50 + 17, 60 + 9, 0);
+  XTestFakeButtonEvent(dpy, 1, True, 0);
+  XTestFakeButtonEvent(dpy, 1, False, 0);
+  XFlush(dpy);
+  ASSERT_TRUE(PumpUntil(presenter, [] { return g_clicks.size() >= 2; }));
+  EXPECT_EQ(g_clicks[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(g_clicks[1].message, static_cast<UINT>(WM_LBUTTONUP));
+  EXPECT_EQ(GET_X_LPARAM(g_clicks[0].lParam), 17);
+  EXPECT_EQ(GET_Y_LPARAM(g_clicks[0].lParam), 9);
+
+  // Hiding the window unmaps it.
+  ShowWindow(hwnd, SW_HIDE);
+  PumpBoth(presenter);
+  EXPECT_EQ(presenter.XWindowOf(hwnd), 0u);
+
+  XCloseDisplay(dpy);
+  presenter.Stop();
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring ReadProgramClipboard() {
+  std::wstring out;
+  if (!OpenClipboard(nullptr)) return out;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    out = static_cast<const wchar_t*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+void SetProgramClipboard(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  wmemcpy(static_cast<wchar_t*>(GlobalLock(h)), text.c_str(), text.size() + 1);
+  GlobalUnlock(h);
+  SetClipboardData(CF_UNICODETEXT, h);
+  CloseClipboard();
+}
+
+TEST(X11Presenter, ClipboardTravelsBothWaysAsUtf8String) {
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 clipboard test skipped";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  platform::x11::Presenter presenter;
+  ASSERT_TRUE(presenter.Start(server.display()));
+  Display* dpy = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  ::Window mine = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  Atom prop = XInternAtom(dpy, "TEST_PROP", False);
+
+  // Program -> X.
+  SetProgramClipboard(L"股票 600000");
+  presenter.Pump();
+  XConvertSelection(dpy, clipboard, utf8, prop, mine, CurrentTime);
+  XFlush(dpy);
+  std::string got;
+  ASSERT_TRUE(PumpUntil(presenter, [&] {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type != SelectionNotify || ev.xselection.property == None) continue;
+      Atom type;
+      int format;
+      unsigned long n, after;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(dpy, mine, prop, 0, 1024, True, AnyPropertyType, &type, &format, &n, &after, &data);
+      if (data) {
+        got.assign(reinterpret_cast<char*>(data), n);
+        XFree(data);
+      }
+      return true;
+    }
+    return false;
+  }));
+  EXPECT_EQ(got, "股票 600000");
+
+  // X -> program.
+  const std::string offered = "abc中";
+  XSetSelectionOwner(dpy, clipboard, mine, CurrentTime);
+  XFlush(dpy);
+  ASSERT_TRUE(PumpUntil(presenter, [&] {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type != SelectionRequest) continue;
+      XSelectionRequestEvent& req = ev.xselectionrequest;
+      XSelectionEvent reply{};
+      reply.type = SelectionNotify;
+      reply.requestor = req.requestor;
+      reply.selection = req.selection;
+      reply.target = req.target;
+      reply.time = req.time;
+      reply.property = None;
+      if (req.target == utf8) {
+        XChangeProperty(dpy, req.requestor, req.property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
+        reply.property = req.property;
+      }
+      XSendEvent(dpy, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+      XFlush(dpy);
+    }
+    return ReadProgramClipboard() == L"abc中";
+  }));
+
+  XCloseDisplay(dpy);
+  presenter.Stop();
+}
+
+}  // namespace

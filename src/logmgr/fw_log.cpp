@@ -1,0 +1,112 @@
+#include "src/logmgr/fw_log.h"
+
+#include "src/logmgr/log4cplus_narrow.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <unordered_map>
+
+#include "base/text/encoding.h"
+#if __has_include("win32/clock.h")
+#include "win32/clock.h"
+#define QRVL_HAVE_PROCESS_CLOCK 1
+#else
+#define QRVL_HAVE_PROCESS_CLOCK 0
+#endif
+#include "src/logmgr/log_core.h"
+
+namespace fw {
+namespace log {
+
+namespace {
+
+constexpr size_t kMaxChars = 1023;
+constexpr const char* kSourceFile = "src\\logmgr\\logref";
+
+uint32_t SteadyTicks() {
+#if QRVL_HAVE_PROCESS_CLOCK
+  return static_cast<uint32_t>(GetTickCount());
+#else
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+#endif
+}
+
+std::atomic<uint32_t (*)()> g_ticks{&SteadyTicks};
+
+struct Stopwatches {
+  std::mutex lock;
+  std::unordered_map<std::string, uint32_t> starts;
+};
+
+Stopwatches& Watches() {
+  static Stopwatches* watches = new Stopwatches();  // outlives every static that may log
+  return *watches;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool ClientEnabled(int level) { return ClientLogger().isEnabledFor(level); }
+
+void WriteWide(int level, std::wstring text, const char* function, int line) {
+  if (text.size() > kMaxChars) text.resize(kMaxChars);
+  ClientLogger().forcedLog(level, WideToUtf8(text), kSourceFile, line, function);
+}
+
+void WriteNarrow(int level, std::string text, const char* function, int line) {
+  if (text.size() > kMaxChars) text.resize(kMaxChars);
+  ClientLogger().forcedLog(level, AnsiToUtf8(text), kSourceFile, line, function);
+}
+
+void SetTickSourceForTesting(uint32_t (*ticks)()) { g_ticks.store(ticks ? ticks : &SteadyTicks); }
+
+}  // namespace detail
+
+LogMessage::LogMessage(const char* file, int line, const char* function, int level_index)
+    : file_(file ? file : ""), line_(line), function_(function ? function : ""),
+      level_index_(level_index) {}
+
+LogMessage::~LogMessage() {
+  std::string text = function_ + "|" + stream_.str();
+  switch (level_index_) {
+    case 0: LogDebug("%s", text); break;
+    case 1: LogInfo("%s", text); break;
+    case 2: LogWarning("%s", text); break;
+    case 3: LogError("%s", text); break;
+    case 4: LogFatal("%s", text); break;
+    default: break;
+  }
+}
+
+std::string RedactUrl(const std::string& url) { return url.substr(0, url.find('?')); }
+std::wstring RedactUrl(const std::wstring& url) { return url.substr(0, url.find(L'?')); }
+
+void PerfLogBegin(const char* name) {
+  if (!name) return;
+  uint32_t now = g_ticks.load()();
+  Stopwatches& w = Watches();
+  std::lock_guard<std::mutex> hold(w.lock);
+  w.starts[name] = now;
+}
+
+void PerfLogEnd(const char* name) {
+  if (!name) return;
+  uint32_t now = g_ticks.load()();
+  uint32_t start = 0;
+  {
+    Stopwatches& w = Watches();
+    std::lock_guard<std::mutex> hold(w.lock);
+    auto it = w.starts.find(name);
+    if (it == w.starts.end()) return;
+    start = it->second;
+    w.starts.erase(it);
+  }
+  LogInfo("PerfLog|%s|cost = %u ms", name, static_cast<uint32_t>(now - start));
+}
+
+}  // namespace log
+}  // namespace fw

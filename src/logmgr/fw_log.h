@@ -1,0 +1,111 @@
+// The program's logging functions. Everything goes to the log4cplus logger "client" (file
+// client.log once fw::log::ClientLogMgr::Init has run). The format strings are printf-style and
+// type-safe (see win32/format.h): %s prints any wide or narrow string (narrow = GBK), %d any
+// integer. Messages are cut at 1023 characters. Every function may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "win32/format.h"
+
+namespace fw {
+namespace log {
+
+// log4cplus level values.
+enum : int {
+  kLevelDebug = 10000,
+  kLevelInfo = 20000,
+  kLevelWarn = 30000,
+  kLevelError = 40000,
+  kLevelFatal = 50000,
+};
+
+namespace detail {
+// True when the logger "client" passes messages of this level.
+bool ClientEnabled(int level);
+// Cuts the text at 1023 characters and hands it to log4cplus with the calling function's
+// signature as the source location.
+void WriteWide(int level, std::wstring text, const char* function, int line);
+void WriteNarrow(int level, std::string text, const char* function, int line);
+// Replaces the stopwatch's millisecond tick source (null restores the steady clock).
+void SetTickSourceForTesting(uint32_t (*ticks)());
+}  // namespace detail
+
+#define QRVL_FW_LOG_WIDE(name, level, line)                                               \
+  template <typename... A>                                                                \
+  void name(const wchar_t* format, const A&... args) {                                    \
+    if (!detail::ClientEnabled(level) || !format) return;                                 \
+    detail::WriteWide(level, platform::FormatW(format, args...),                          \
+                      "void __cdecl fw::log::" #name "(wchar_t *,...)", line);            \
+  }
+#define QRVL_FW_LOG_NARROW(name, level, line)                                             \
+  template <typename... A>                                                                \
+  void name(const char* format, const A&... args) {                                       \
+    if (!detail::ClientEnabled(level) || !format) return;                                 \
+    detail::WriteNarrow(level, platform::FormatA(format, args...),                        \
+                        "void __cdecl fw::log::" #name "(char *,...)", line);             \
+  }
+
+QRVL_FW_LOG_WIDE(LogDebug, kLevelDebug, 20)
+QRVL_FW_LOG_NARROW(LogDebug, kLevelDebug, 21)
+QRVL_FW_LOG_WIDE(LogInfo, kLevelInfo, 30)
+QRVL_FW_LOG_NARROW(LogInfo, kLevelInfo, 31)
+QRVL_FW_LOG_WIDE(LogWarning, kLevelWarn, 40)
+QRVL_FW_LOG_NARROW(LogWarning, kLevelWarn, 41)
+QRVL_FW_LOG_WIDE(LogError, kLevelError, 50)
+QRVL_FW_LOG_NARROW(LogError, kLevelError, 51)
+QRVL_FW_LOG_NARROW(LogFatal, kLevelFatal, 61)
+
+#undef QRVL_FW_LOG_WIDE
+#undef QRVL_FW_LOG_NARROW
+
+// A log record built by streaming; it logs "function|text" at its level when destroyed.
+// Level index: 0 DEBUG, 1 INFO, 2 WARN, 3 ERROR, 4 FATAL; any other index logs nothing.
+class LogMessage {
+ public:
+  LogMessage(const char* file, int line, const char* function, int level_index);
+  ~LogMessage();
+  LogMessage(const LogMessage&) = delete;
+  LogMessage& operator=(const LogMessage&) = delete;
+
+  std::ostringstream& stream() { return stream_; }
+  template <typename T>
+  LogMessage& operator<<(const T& value) {
+    stream_ << value;
+    return *this;
+  }
+
+ private:
+  std::string file_;
+  int line_;
+  std::string function_;
+  int level_index_;
+  std::ostringstream stream_;
+};
+
+// The one place where addresses are made fit for a log line: everything from the first '?'
+// (the query, which may carry tokens) is dropped.
+std::string RedactUrl(const std::string& url);
+std::wstring RedactUrl(const std::wstring& url);
+
+// Named stopwatch: PerfLogEnd logs "PerfLog|<name>|cost = <ms> ms" at INFO for a name begun
+// earlier and forgets it. Null names are ignored. Thread-safe.
+void PerfLogBegin(const char* name);
+void PerfLogEnd(const char* name);
+
+// Owner of one logger's appenders. Created before other threads log; not thread-safe itself.
+class LogManager {
+ public:
+  virtual bool Init(const std::wstring& path, uint32_t max_file_size, int backup_count) = 0;
+  virtual bool AddUploadLog(const std::wstring& path, uint32_t max_file_size,
+                            int backup_count) = 0;
+  virtual ~LogManager() = default;
+};
+
+}  // namespace log
+}  // namespace fw
+
+#define QRVL_LOG_MESSAGE(level_index) \
+  ::fw::log::LogMessage(__FILE__, __LINE__, __FUNCTION__, level_index).stream()

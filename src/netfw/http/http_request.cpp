@@ -1,0 +1,176 @@
+#include "src/netfw/http/http_request.h"
+
+#include <exception>
+#include <vector>
+
+#include "src/netfw/http/curl_global.h"
+#include "src/netfw/util/netfw_log.h"
+
+namespace netfw::http {
+
+size_t AppendToString(char* data, size_t size, size_t count, void* user) {
+  auto* out = static_cast<std::string*>(user);
+  out->append(data, size * count);
+  return size * count;
+}
+
+// Owns the transfer handle, header list and reply of one exchange.
+class HttpRequest::RequestHelper {
+ public:
+  RequestHelper() {
+    NETFW_LOG(kInfo, "HttpRequest::RequestHelper::RequestHelper", "|this=" << this);
+    CurlGlobal& global = CurlGlobal::Instance();
+    request_id_ = global.request_counter();
+    callback_ = [](int, bool, int, int, const std::string&) {};
+    curl_ = curl_easy_init();
+    if (curl_) {
+      global.ApplyShareOptions(curl_);
+      global.ApplyCertificateOptions(curl_);
+    }
+  }
+  ~RequestHelper() {
+    NETFW_LOG(kInfo, "HttpRequest::RequestHelper::~RequestHelper", "|this=" << this);
+    if (header_list_) curl_slist_free_all(header_list_);
+    if (curl_) curl_easy_cleanup(curl_);
+  }
+
+  void SetUrl(const char* url) {
+    if (curl_ && url) curl_easy_setopt(curl_, CURLOPT_URL, url);
+  }
+
+  int SetHeaders(const std::map<std::string, std::string>& headers) {
+    for (const auto& [name, value] : headers) {
+      if (!curl_) return 1;
+      curl_slist* grown = curl_slist_append(header_list_, (name + ": " + value).c_str());
+      if (!grown) return 1;
+      header_list_ = grown;
+    }
+    return 0;
+  }
+
+  int SetPostData(const char* data, int len) {
+    if (!curl_) return 2;
+    CURLcode rc = curl_easy_setopt(curl_, CURLOPT_POST, 1L);
+    if (rc != CURLE_OK) return rc;
+    if (len > 0 && data) {
+      post_data_.assign(data, data + len);
+    } else {
+      post_data_.clear();
+      len = 0;
+    }
+    static const char kEmpty[] = "";
+    rc = curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, post_data_.empty() ? kEmpty : post_data_.data());
+    if (rc != CURLE_OK) return rc;
+    return curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(len));
+  }
+
+  void SetTimeoutMs(long ms) {
+    if (curl_) curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, ms);
+  }
+
+  int Perform() {
+    if (!curl_) return 2;
+    try {
+      if (header_list_) {
+        CURLcode rc = curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, header_list_);
+        if (rc != CURLE_OK) return rc;
+      }
+      response_body_.clear();
+      response_header_.clear();
+      curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 5L);
+      curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &AppendToString);
+      curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &response_header_);
+      curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &AppendToString);
+      curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &response_body_);
+      curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
+      curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "gzip");
+      int result;
+      try {
+        result = curl_easy_perform(curl_);
+      } catch (...) {
+        result = 55;
+      }
+      long code = 0;
+      curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &code);
+      http_code_ = static_cast<int>(code);
+      callback_(request_id_, result == 0 && http_code_ == 200, result, http_code_, response_body_);
+      FreeHeaders();
+      return result;
+    } catch (...) {
+      FreeHeaders();
+      callback_(request_id_, false, 2, http_code_, response_body_);
+      NETFW_LOG(kError, "HttpRequest::RequestHelper::Perform", "|exp");
+      return 2;
+    }
+  }
+
+  void FreeHeaders() {
+    if (header_list_) {
+      if (curl_) curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
+      curl_slist_free_all(header_list_);
+      header_list_ = nullptr;
+    }
+  }
+
+  CURL* curl_ = nullptr;
+  curl_slist* header_list_ = nullptr;
+  int request_id_ = 0;
+  int http_code_ = 0;
+  std::string response_body_;
+  std::string response_header_;
+  std::vector<char> post_data_;
+  ReplyCallback callback_;
+};
+
+HttpRequest::HttpRequest() {
+  try {
+    helper_ = std::make_shared<RequestHelper>();
+  } catch (const std::exception&) {
+    helper_.reset();
+  }
+  CurlGlobal::Instance();
+}
+
+HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::SetUrl(const char* url) {
+  if (helper_) helper_->SetUrl(url);
+}
+
+int HttpRequest::SetHeaders(const std::map<std::string, std::string>& headers) {
+  return helper_ ? helper_->SetHeaders(headers) : 4;
+}
+
+int HttpRequest::SetCallback(ReplyCallback callback) {
+  if (!helper_) return 4;
+  if (callback) helper_->callback_ = std::move(callback);
+  return 0;
+}
+
+int HttpRequest::SetPostData(const char* data, int len) {
+  return helper_ ? helper_->SetPostData(data, len) : 4;
+}
+
+void HttpRequest::SetTimeout(int seconds) {
+  if (helper_) helper_->SetTimeoutMs(static_cast<long>(seconds) * 1000);
+}
+
+void HttpRequest::SetTimeoutMs(long milliseconds) {
+  if (helper_) helper_->SetTimeoutMs(milliseconds);
+}
+
+int HttpRequest::Perform() { return helper_ ? helper_->Perform() : 2; }
+
+std::string HttpRequest::GetResponseHeaders() const {
+  return helper_ ? helper_->response_header_ : std::string();
+}
+
+std::string HttpRequest::GetResponseBody() const {
+  return helper_ ? helper_->response_body_ : std::string();
+}
+
+int HttpRequest::GetHttpCode() const { return helper_ ? helper_->http_code_ : 0; }
+
+}  // namespace netfw::http

@@ -1,0 +1,48 @@
+#include "testing/framed_server/log_capture.h"
+
+namespace qrvl_testing {
+
+LogCapture::LogCapture(netfw::util::LogLevel level) {
+  netfw::util::SetLogLevel(level);
+  netfw::util::SetLogSink([this](netfw::util::LogLevel, const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.push_back(line);
+    added_.notify_all();
+  });
+}
+
+LogCapture::~LogCapture() {
+  netfw::util::SetLogSink(nullptr);
+  netfw::util::SetLogLevel(netfw::util::LogLevel::kError);
+}
+
+bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+
+size_t LogCapture::Count(const std::string& text) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t n = 0;
+  for (const auto& line : lines_) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+bool LogCapture::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return added_.wait_for(lock, timeout, [&] {
+    for (const auto& line : lines_)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  });
+}
+
+std::vector<std::string> LogCapture::Lines() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lines_;
+}
+
+std::string LogCapture::Joined() const {
+  std::string all;
+  for (const auto& line : Lines()) all += line + "\n";
+  return all;
+}
+
+}  // namespace qrvl_testing

@@ -1,0 +1,33 @@
+#pragma once
+// Collects the network framework's log lines while it lives, for tests that assert on them.
+//
+// Thread safety: lines may arrive from any thread; the queries are safe from any thread.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "src/netfw/util/netfw_log.h"
+
+namespace qrvl_testing {
+
+class LogCapture {
+ public:
+  explicit LogCapture(netfw::util::LogLevel level = netfw::util::LogLevel::kInfo);
+  ~LogCapture();
+
+  bool Contains(const std::string& text) const;
+  size_t Count(const std::string& text) const;
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::vector<std::string> Lines() const;
+  std::string Joined() const;  // for failure messages
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable added_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace qrvl_testing
