@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "base/task/message_pump_default.h"
+#include "base/task/message_pump_io.h"
 #include "base/task/message_pump_ui.h"
 #include "base/task/task_clock.h"
 
@@ -27,6 +28,8 @@ constexpr int kMaxShutdownPasses = 100;
 MessageLoop::MessageLoop(int type) : type_(type) {
   if (type == TYPE_UI) {
     pump_ = new MessagePumpForUI();
+  } else if (type == TYPE_IO) {
+    pump_ = new MessagePumpForIO();
   } else {
     pump_ = new MessagePumpDefault();
   }

@@ -45,8 +45,8 @@ class MessageLoop : public MessagePump::Delegate {
     virtual ~DestructionObserver() = default;
   };
 
-  // Becomes the calling thread's current loop only when that thread has none yet.
-  // TYPE_IO has no pump of its own here and gets the default pump.
+  // Becomes the calling thread's current loop only when that thread has none yet. Other
+  // types than the three get the default pump.
   explicit MessageLoop(int type = TYPE_DEFAULT);
   // On the owning thread, after the run returned. Tells the destruction observers, then runs
   // every immediate task still queued (also ones they post meanwhile, for at most 100 passes)

@@ -1,5 +1,6 @@
 #include "base/task/thread.h"
 
+#include "base/task/message_loop_io.h"
 #include "base/task/message_loop_ui.h"
 
 #include <condition_variable>
@@ -54,6 +55,8 @@ void Thread::ThreadMain() {
     std::unique_ptr<MessageLoop> owned_loop;
     if (startup_data_->options.message_loop_type == MessageLoop::TYPE_UI) {
       owned_loop.reset(new MessageLoopForUI());
+    } else if (startup_data_->options.message_loop_type == MessageLoop::TYPE_IO) {
+      owned_loop.reset(new MessageLoopForIO());
     } else {
       owned_loop.reset(new MessageLoop(startup_data_->options.message_loop_type));
     }
