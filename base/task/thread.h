@@ -39,6 +39,7 @@ class Thread : public ThreadDelegate {
 
   // True when the thread runs and its loop exists.
   bool Start();
+  bool Start(const Options& options) { return StartWithOptions(options); }
   bool StartWithOptions(const Options& options);
   // Asks the loop to quit and waits until the thread has ended. Returns at once when the
   // thread is not started.

@@ -79,15 +79,22 @@ class CountingWindow : public CWindowImpl<CountingWindow, CWindow, CNullTraits> 
     MESSAGE_HANDLER(kPing, OnPing)
   END_MSG_MAP()
   LRESULT OnPing(UINT, WPARAM, LPARAM, BOOL&) {
-    received.fetch_add(1, std::memory_order_release);
+    if (received.fetch_add(1, std::memory_order_acq_rel) + 1 == round_target) {
+      tasks_left_at_last_message = tasks_left->load(std::memory_order_acquire);
+    }
     return 0;
   }
   std::atomic<int> received{0};
+  // Set by the benchmark thread before a round's messages are posted.
+  int round_target = 0;
+  std::atomic<int>* tasks_left = nullptr;
+  std::atomic<int> tasks_left_at_last_message{0};
 };
 
 // The UI pump serves tasks and window messages that arrive interleaved from another thread.
-// "fairness" is the share of the round's messages already handled when its last task ran:
-// near 1 when neither side starves the other.
+// "messages_first" is the share of the round's messages already handled when its last task ran,
+// "tasks_first" the share of its tasks already run when its last message was handled: both
+// stay near 1 when neither side starves the other.
 void BM_UiPumpTasksAmongWindowMessages(benchmark::State& state) {
   const int per_round = static_cast<int>(state.range(0));
   Thread ui("bench_ui");
@@ -106,10 +113,12 @@ void BM_UiPumpTasksAmongWindowMessages(benchmark::State& state) {
     while (!ready) std::this_thread::yield();
   }
   HWND target = window->m_hWnd;
-  double fairness_sum = 0;
+  double messages_first_sum = 0, tasks_first_sum = 0;
   for (auto _ : state) {
     std::atomic<int> tasks_left{per_round};
     int messages_before = window->received.load(std::memory_order_acquire);
+    window->round_target = messages_before + per_round;
+    window->tasks_left = &tasks_left;
     std::atomic<int> messages_at_last_task{0};
     for (int i = 0; i < per_round; ++i) {
       PostMessageW(target, CountingWindow::kPing, 0, 0);
@@ -123,10 +132,13 @@ void BM_UiPumpTasksAmongWindowMessages(benchmark::State& state) {
            window->received.load(std::memory_order_acquire) - messages_before < per_round) {
       std::this_thread::yield();
     }
-    fairness_sum += static_cast<double>(messages_at_last_task - messages_before) / per_round;
+    messages_first_sum += static_cast<double>(messages_at_last_task - messages_before) / per_round;
+    tasks_first_sum +=
+        1.0 - static_cast<double>(window->tasks_left_at_last_message.load()) / per_round;
   }
   state.SetItemsProcessed(state.iterations() * per_round * 2);
-  state.counters["fairness"] = fairness_sum / static_cast<double>(state.iterations());
+  state.counters["messages_first"] = messages_first_sum / static_cast<double>(state.iterations());
+  state.counters["tasks_first"] = tasks_first_sum / static_cast<double>(state.iterations());
   loop->PostTask(NewFunctionTask([window] {
     window->DestroyWindow();
     delete window;

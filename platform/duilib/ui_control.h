@@ -121,6 +121,7 @@ class CControlUI {
 
   void Invalidate();
   bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
+  bool IsContextMenuUsed() const { return m_bMenuUsed; }
   void NeedUpdate();
   void NeedParentUpdate();
   DWORD GetAdjustColor(DWORD dwColor) const;

@@ -2,6 +2,7 @@
 // X input through the input router.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -56,7 +57,7 @@ struct Presenter::Impl {
 
 namespace {
 
-Presenter::Impl* g_active = nullptr;  // presenter thread only
+std::atomic<Presenter::Impl*> g_active{nullptr};  // read by any painting thread
 
 void PresentHook(HWND top_level, const RECT& dirty) {
   Presenter::Impl* impl = g_active;
@@ -100,6 +101,78 @@ UINT VkOf(KeySym ks) {
     case XK_period: return VK_OEM_PERIOD;
     default: return 0;
   }
+}
+
+KeySym KeysymOf(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
+  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
+  if (vk >= VK_F1 && vk < VK_F1 + 12) return XK_F1 + (vk - VK_F1);
+  switch (vk) {
+    case VK_SPACE: return XK_space;
+    case VK_RETURN: return XK_Return;
+    case VK_ESCAPE: return XK_Escape;
+    case VK_TAB: return XK_Tab;
+    case VK_HOME: return XK_Home;
+    case VK_END: return XK_End;
+    case VK_PRIOR: return XK_Prior;
+    case VK_NEXT: return XK_Next;
+    case VK_LEFT: return XK_Left;
+    case VK_RIGHT: return XK_Right;
+    case VK_UP: return XK_Up;
+    case VK_DOWN: return XK_Down;
+    default: return NoSymbol;
+  }
+}
+
+unsigned ModMask(UINT mods) {
+  unsigned m = 0;
+  if (mods & MOD_ALT) m |= Mod1Mask;
+  if (mods & MOD_CONTROL) m |= ControlMask;
+  if (mods & MOD_SHIFT) m |= ShiftMask;
+  if (mods & MOD_WIN) m |= Mod4Mask;
+  return m;
+}
+
+UINT ModsOf(unsigned state) {
+  UINT m = 0;
+  if (state & Mod1Mask) m |= MOD_ALT;
+  if (state & ControlMask) m |= MOD_CONTROL;
+  if (state & ShiftMask) m |= MOD_SHIFT;
+  if (state & Mod4Mask) m |= MOD_WIN;
+  return m;
+}
+
+bool g_grab_failed = false;
+int GrabErrorHandler(Display*, XErrorEvent* e) {
+  if (e->error_code == BadAccess) g_grab_failed = true;
+  return 0;
+}
+
+// Grabs a hot key on the root window (also with Caps Lock and Num Lock on); false when another
+// client holds it.
+bool GrabHotKey(UINT mods, UINT vk, bool grab) {
+  Presenter::Impl* impl = g_active;
+  if (!impl || GetCurrentThreadId() != impl->thread) return true;  // in-process only
+  KeySym ks = KeysymOf(vk);
+  KeyCode code = ks == NoSymbol ? 0 : XKeysymToKeycode(impl->dpy, ks);
+  if (!code) return true;
+  ::Window root = RootWindow(impl->dpy, impl->screen);
+  const unsigned extra[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+  XSync(impl->dpy, False);
+  g_grab_failed = false;
+  XErrorHandler old = XSetErrorHandler(GrabErrorHandler);
+  for (unsigned e : extra) {
+    if (grab) XGrabKey(impl->dpy, code, ModMask(mods) | e, root, True, GrabModeAsync, GrabModeAsync);
+    else XUngrabKey(impl->dpy, code, ModMask(mods) | e, root);
+  }
+  XSync(impl->dpy, False);
+  XSetErrorHandler(old);
+  if (grab && g_grab_failed) {
+    for (unsigned e : extra) XUngrabKey(impl->dpy, code, ModMask(mods) | e, root);
+    XFlush(impl->dpy);
+    return false;
+  }
+  return true;
 }
 
 // Latin-1 text from XLookupString as wide characters (control characters are left to the
@@ -321,6 +394,13 @@ void Presenter::Impl::Handle(XEvent& ev) {
     own_clipboard = false;
     return;
   }
+  if (ev.type == KeyPress && ev.xkey.window == RootWindow(dpy, screen)) {
+    // A grabbed hot key.
+    KeySym ks = XLookupKeysym(&ev.xkey, 0);
+    UINT vk = VkOf(ks);
+    if (vk) platform::input::HotKey(ModsOf(ev.xkey.state), vk);
+    return;
+  }
   auto it = by_x.find(ev.xany.window);
   if (it == by_x.end()) return;
   HWND hwnd = it->second;
@@ -422,6 +502,7 @@ bool Presenter::Start(const std::string& display_name) {
   ReadClipboard(&impl_->clip_text);  // only later changes are offered to X
   g_active = impl_;
   platform::display::SetPresenter(&PresentHook);
+  platform::input::SetHotKeyGrabber(&GrabHotKey);
   Sync();
   return true;
 }
@@ -429,6 +510,7 @@ bool Presenter::Start(const std::string& display_name) {
 void Presenter::Stop() {
   if (!impl_->dpy) return;
   if (g_active == impl_) {
+    platform::input::SetHotKeyGrabber(nullptr);
     platform::display::SetPresenter(nullptr);
     g_active = nullptr;
   }

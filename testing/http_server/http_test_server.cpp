@@ -236,6 +236,7 @@ void HttpTestServer::AcceptLoop() {
     tcp::socket socket(impl_->io);
     impl_->acceptor.accept(socket, ec);
     if (ec || stopping_) break;
+    socket.set_option(tcp::no_delay(true), ec);
     auto conn = std::make_shared<Connection>(std::move(socket));
     std::lock_guard<std::mutex> lock(mutex_);
     // Reap connections whose threads have ended so a long benchmark does not pile them up.
@@ -340,11 +341,18 @@ void HttpTestServer::Serve(const std::shared_ptr<Connection>& conn) {
         head_text += "Content-Length: " + std::to_string(content_length) + "\r\n";
       head_text += keep_alive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
       head_text += "\r\n";
-      if (!WriteAll(stream, head_text)) return;
-      if (!head && status != 304 && status != 204) {
-        if (!Sleep(reply.stall_body)) return;
-        if (reply.cut_body_at < body.size()) body.resize(reply.cut_body_at);
-        if (!body.empty() && !WriteAll(stream, body)) return;
+      const bool has_body = !head && status != 304 && status != 204;
+      if (has_body && reply.cut_body_at < body.size()) body.resize(reply.cut_body_at);
+      if (has_body && reply.stall_body.count() == 0 && body.size() < 65536) {
+        // Header and a small body in one write, so a kept-alive client does not wait for a
+        // delayed acknowledgement between the two.
+        if (!WriteAll(stream, head_text + body)) return;
+      } else {
+        if (!WriteAll(stream, head_text)) return;
+        if (has_body) {
+          if (!Sleep(reply.stall_body)) return;
+          if (!body.empty() && !WriteAll(stream, body)) return;
+        }
       }
       if (!keep_alive) return;
     }

@@ -79,6 +79,9 @@ void ThreadWaiter::Wait(uint64_t deadline_ms, DWORD poll_ms) {
   do {
     rc = poll(fds, count, timeout);
   } while (rc < 0 && errno == EINTR);
+  if (rc > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP)) && on_readable_) {
+    on_readable_(on_readable_arg_);
+  }
 }
 
 std::shared_ptr<ThreadWaiter> CurrentThreadWaiter() {

@@ -1,5 +1,6 @@
 // Keyboard focus, activation, the process-wide foreground window and mouse capture.
 #include <algorithm>
+#include <map>
 
 #include "platform/win32/user/user_state.h"
 
@@ -226,3 +227,44 @@ HWND WINAPI GetCapture() {
   std::lock_guard<std::mutex> lock(UserLock());
   return q.capture;
 }
+
+namespace {
+std::mutex g_flash_mu;
+std::map<HWND, platform::user::FlashRecord>& Flashes() {
+  static auto* flashes = new std::map<HWND, platform::user::FlashRecord>;
+  return *flashes;
+}
+void ForgetFlash(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_flash_mu);
+  Flashes().erase(hwnd);
+}
+}  // namespace
+
+BOOL WINAPI FlashWindowEx(PFLASHWINFO info) {
+  if (!info || !IsWindow(info->hwnd)) return FALSE;
+  static bool observing = [] {
+    platform::user::AddWindowDestroyedObserver(&ForgetFlash);
+    return true;
+  }();
+  (void)observing;
+  std::lock_guard<std::mutex> lock(g_flash_mu);
+  platform::user::FlashRecord& record = Flashes()[info->hwnd];
+  BOOL was_flashing = record.flags != FLASHW_STOP;
+  record.flags = info->dwFlags;
+  record.count = info->uCount;
+  ++record.requests;
+  return was_flashing;
+}
+
+BOOL WINAPI FlashWindow(HWND hwnd, BOOL invert) {
+  FLASHWINFO info{sizeof(FLASHWINFO), hwnd, invert ? static_cast<DWORD>(FLASHW_ALL) : FLASHW_STOP, 1, 0};
+  return FlashWindowEx(&info);
+}
+
+namespace platform::user {
+FlashRecord FlashState(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_flash_mu);
+  auto it = Flashes().find(hwnd);
+  return it == Flashes().end() ? FlashRecord{} : it->second;
+}
+}  // namespace platform::user

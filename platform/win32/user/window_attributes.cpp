@@ -459,3 +459,23 @@ BOOL WINAPI EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lParam) 
   }
   return any ? TRUE : FALSE;
 }
+
+int WINAPI GetDlgCtrlID(HWND hwnd) { return static_cast<int>(GetWindowLongPtrW(hwnd, GWLP_ID)); }
+
+HWND WINAPI GetDlgItem(HWND parent, int id) {
+  std::lock_guard<std::mutex> lock(UserLock());
+  Window* p = FindWindowLocked(parent);
+  if (!p) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  for (HWND child : p->children) {
+    Window* c = FindWindowLocked(child);
+    if (c && !c->dead && c->control_id == id) return child;
+  }
+  SetLastError(1421);  // ERROR_CONTROL_ID_NOT_FOUND
+  return nullptr;
+}
+
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD, BOOL) { return rect ? TRUE : FALSE; }
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) { return rect ? TRUE : FALSE; }

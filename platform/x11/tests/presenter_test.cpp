@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "platform/display.h"
 #include "platform/x11/presenter.h"
@@ -290,6 +291,59 @@ TEST(X11Presenter, ClipboardTravelsBothWaysAsUtf8String) {
 
   XCloseDisplay(dpy);
   presenter.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<WPARAM> g_hotkeys;
+LRESULT CALLBACK HotKeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_HOTKEY) g_hotkeys.push_back(wp);
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+TEST(X11Presenter, HotKeysAreGrabbedOnTheServer) {
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 hot key test skipped";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = HotKeyProc;
+  wc.lpszClassName = L"qrvl_x11_hotkey";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(0, L"qrvl_x11_hotkey", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  platform::x11::Presenter presenter;
+  ASSERT_TRUE(presenter.Start(server.display()));
+  Display* dpy = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+
+  // Another client holds Ctrl+Alt+W: our registration is refused.
+  XGrabKey(dpy, XKeysymToKeycode(dpy, XK_w), ControlMask | Mod1Mask, DefaultRootWindow(dpy), True, GrabModeAsync,
+           GrabModeAsync);
+  XSync(dpy, False);
+  SetLastError(0);
+  EXPECT_FALSE(RegisterHotKey(hwnd, 1, MOD_CONTROL | MOD_ALT, 'W'));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));
+
+  ASSERT_TRUE(RegisterHotKey(hwnd, 2, MOD_CONTROL | MOD_ALT, 'Q'));
+  g_hotkeys.clear();
+  KeyCode ctrl = XKeysymToKeycode(dpy, XK_Control_L), alt = XKeysymToKeycode(dpy, XK_Alt_L),
+          q = XKeysymToKeycode(dpy, XK_q);
+  XTestFakeKeyEvent(dpy, ctrl, True, 0);
+  XTestFakeKeyEvent(dpy, alt, True, 0);
+  XTestFakeKeyEvent(dpy, q, True, 0);
+  XTestFakeKeyEvent(dpy, q, False, 0);
+  XTestFakeKeyEvent(dpy, alt, False, 0);
+  XTestFakeKeyEvent(dpy, ctrl, False, 0);
+  XFlush(dpy);
+  ASSERT_TRUE(PumpUntil(presenter, [] { return !g_hotkeys.empty(); }));
+  EXPECT_EQ(g_hotkeys[0], 2u);
+  EXPECT_TRUE(UnregisterHotKey(hwnd, 2));
+
+  XCloseDisplay(dpy);
+  presenter.Stop();
+  DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -102,11 +102,19 @@ class ThreadWaiter {
   // until `poll_ms` of real time passed (INFINITE = none), or until `extra_fd` is readable.
   void Wait(uint64_t deadline_ms, DWORD poll_ms = INFINITE);
   // A descriptor the thread also wakes for (the X connection of the presenter); -1 = none.
-  void SetExtraFd(int fd) { extra_fd_ = fd; }
+  // When it is readable, Wait() calls `on_readable(arg)` on the owning thread before
+  // returning, so the owner can drain it (and post what it read) inside any message loop.
+  void SetExtraFd(int fd, void (*on_readable)(void* arg) = nullptr, void* arg = nullptr) {
+    extra_fd_ = fd;
+    on_readable_ = on_readable;
+    on_readable_arg_ = arg;
+  }
 
  private:
   int fd_;
   int extra_fd_ = -1;
+  void (*on_readable_)(void*) = nullptr;
+  void* on_readable_arg_ = nullptr;
   std::atomic<bool> pending_{false};
 };
 

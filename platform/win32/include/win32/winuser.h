@@ -753,6 +753,12 @@ HWND WINAPI WindowFromPoint(POINT point);
 HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point);
 HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
 HWND WINAPI RealChildWindowFromPoint(HWND parent, POINT point);
+// No non-client area: the window rect equals the client rect, so these leave `rect` as is.
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
+int WINAPI GetDlgCtrlID(HWND hwnd);
+HWND WINAPI GetDlgItem(HWND parent, int id);
+#define GetNextWindow(hwnd, relation) GetWindow(hwnd, relation)
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable);
 BOOL WINAPI IsWindowEnabled(HWND hwnd);
 
@@ -768,6 +774,24 @@ BOOL WINAPI ReleaseCapture();
 HWND WINAPI GetCapture();
 SHORT WINAPI GetKeyState(int virtual_key);
 BOOL WINAPI AttachThreadInput(DWORD attach, DWORD attach_to, BOOL do_attach);  // no-op
+
+// Flashing is recorded (platform::user::FlashState); the X11 presenter turns it into
+// demands-attention.
+#define FLASHW_STOP 0
+#define FLASHW_CAPTION 0x00000001
+#define FLASHW_TRAY 0x00000002
+#define FLASHW_ALL (FLASHW_CAPTION | FLASHW_TRAY)
+#define FLASHW_TIMER 0x00000004
+#define FLASHW_TIMERNOFG 0x0000000C
+typedef struct {
+  UINT cbSize;
+  HWND hwnd;
+  DWORD dwFlags;
+  UINT uCount;
+  DWORD dwTimeout;
+} FLASHWINFO, *PFLASHWINFO;
+BOOL WINAPI FlashWindowEx(PFLASHWINFO info);
+BOOL WINAPI FlashWindow(HWND hwnd, BOOL invert);
 
 // Monitors and metrics.
 HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD flags);
@@ -852,6 +876,15 @@ std::vector<MonitorDesc> Monitors();
 void SetMonitors(const std::vector<MonitorDesc>& monitors);
 // Parses a QRVL_SCREENS value; an empty or malformed value gives the default screen.
 std::vector<MonitorDesc> ParseScreens(const std::string& spec);
+
+// The last FlashWindowEx request for `hwnd`: flags (FLASHW_STOP when none or stopped) and
+// how many requests were made.
+struct FlashRecord {
+  DWORD flags = FLASHW_STOP;
+  UINT count = 0;
+  int requests = 0;
+};
+FlashRecord FlashState(HWND hwnd);
 
 // Number of windows alive in the process; lets tests catch leaks.
 size_t LiveWindowCount();

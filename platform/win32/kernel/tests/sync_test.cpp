@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -157,6 +159,41 @@ TEST(SyncTest, InterlockedOperationsAreAtomic) {
   EXPECT_EQ(InterlockedCompareExchange(&counter, 5, 1), 80000);  // no swap on mismatch
   EXPECT_EQ(InterlockedCompareExchange(&counter, 5, 80000), 80000);
   EXPECT_EQ(counter, 5);
+}
+
+}  // namespace
+
+namespace {
+
+struct PipeReader {
+  int fd;
+  int drained = 0;
+};
+void DrainPipe(void* arg) {
+  auto* reader = static_cast<PipeReader*>(arg);
+  char buffer[16];
+  if (read(reader->fd, buffer, sizeof(buffer)) > 0) ++reader->drained;
+}
+
+TEST(SyncTest, ExtraDescriptorWakesAWaitAndIsDrainedByItsOwner) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  PipeReader reader{fds[0]};
+  auto waiter = platform::kernel::CurrentThreadWaiter();
+  waiter->SetExtraFd(fds[0], &DrainPipe, &reader);
+  std::thread writer([&] {
+    Sleep(10);
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+  });
+  HANDLE never = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  // The wait itself ends only by timeout; the descriptor is served while it waits.
+  EXPECT_EQ(WaitForSingleObject(never, 200), static_cast<DWORD>(WAIT_TIMEOUT));
+  writer.join();
+  EXPECT_EQ(reader.drained, 1);
+  waiter->SetExtraFd(-1);
+  CloseHandle(never);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 }  // namespace

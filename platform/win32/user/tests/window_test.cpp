@@ -322,6 +322,48 @@ TEST(WindowTest, TreeQueriesAndCoordinates) {
   DestroyWindow(top);
 }
 
+TEST(WindowTest, TopLevelZOrderKeepsTheTopmostBandFirst) {
+  HWND a = MakeWindow("a", 0, nullptr);
+  HWND b = MakeWindow("b", 0, nullptr);
+  HWND t = MakeWindow("t", 0, nullptr, {0, 0, 10, 10}, WS_EX_TOPMOST);
+  HWND d = MakeWindow("d", 0, nullptr);
+  auto order = [&] {
+    std::vector<HWND> out;
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      if (h == a || h == b || h == t || h == d) out.push_back(h);
+    }
+    return out;
+  };
+  EXPECT_EQ(order(), (std::vector<HWND>{t, d, b, a})) << "new windows go below the topmost band";
+  SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{a, t, d, b}));
+  EXPECT_TRUE(GetWindowLongPtrW(a, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(t, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{a, t, d, b}));
+  SetWindowPos(t, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{a, d, b, t}));
+  SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{a, b, d, t})) << "HWND_TOP stays below the topmost band";
+  for (HWND h : {a, b, t, d}) DestroyWindow(h);
+}
+
+TEST(WindowTest, DialogItemsAndFlashing) {
+  HWND top = MakeWindow("top", 0, nullptr);
+  HWND item = CreateWindowExW(0, L"QrvlLoggingWindow", L"", WS_CHILD, 0, 0, 5, 5, top,
+                              reinterpret_cast<HMENU>(static_cast<intptr_t>(1626)), nullptr, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(item), 1626);
+  EXPECT_EQ(GetDlgItem(top, 1626), item);
+  EXPECT_EQ(GetDlgItem(top, 1627), nullptr);
+  FLASHWINFO info{sizeof(FLASHWINFO), top, FLASHW_ALL | FLASHW_TIMERNOFG, 3, 0};
+  EXPECT_FALSE(FlashWindowEx(&info));
+  EXPECT_EQ(platform::user::FlashState(top).flags, static_cast<DWORD>(FLASHW_ALL | FLASHW_TIMERNOFG));
+  info.dwFlags = FLASHW_STOP;
+  EXPECT_TRUE(FlashWindowEx(&info)) << "was flashing";
+  EXPECT_EQ(platform::user::FlashState(top).requests, 2);
+  DestroyWindow(top);
+  EXPECT_EQ(platform::user::FlashState(top).requests, 0);
+}
+
 TEST(WindowTest, SetWindowPosSendsMoveAndSizeOnlyForRealChanges) {
   HWND hwnd = MakeWindow("w", 0, nullptr, {0, 0, 100, 100});
   const struct {

@@ -209,6 +209,24 @@ TEST_F(HttpDownloaderTest, FailuresRemoveTheTemporaryFileAndKeepTheTarget) {
   }
 }
 
+TEST_F(HttpDownloaderTest, AFileShorterThanTheProbeSaidIsNotKept) {
+  // The probe announces 8 MiB; the parts then find only 7 MiB, every range answering cleanly.
+  auto announced = Pattern(static_cast<size_t>(8 * kMiB));
+  auto served = std::make_shared<const std::string>(announced->substr(0, static_cast<size_t>(7 * kMiB)));
+  server_.Route("/shrunk", [announced, served](const qrvl_testing::RecordedRequest& r) {
+    return HttpReply::File(r.method == "HEAD" ? announced : served);
+  });
+  std::ofstream(Target()) << "last good copy";
+  HttpDownloader dl;
+  dl.SetUrl(server_.Url("/shrunk"));
+  dl.SetFilePath(Target());
+  dl.SetThreadNum(5);
+  dl.Reset();
+  EXPECT_EQ(CURLE_PARTIAL_FILE, dl.Download());
+  EXPECT_EQ("last good copy", ReadFile(Target()));
+  EXPECT_FALSE(fs::exists(Temp()));
+}
+
 TEST_F(HttpDownloaderTest, NoUsableSizeFailsBeforeAnyFileIsMade) {
   HttpReply no_length = HttpReply::File(Pattern(1000));
   no_length.omit_length = true;

@@ -1,0 +1,164 @@
+// Containers: CContainerUI owns its children and lays them out; the vertical, horizontal, tab
+// and child layouts decide the child rectangles. A child's rectangle comes from the parent's
+// rect less its inset, the children's padding, childpadding between siblings, fixed sizes,
+// and min/max limits on stretched ones; floating children are placed by their pos.
+// Not thread safe: UI thread only.
+#pragma once
+
+#include <vector>
+
+#include "ui_control.h"
+
+namespace DuiLib {
+
+// The list interface containers expose ("IContainer").
+class IContainerUI {
+ public:
+  virtual ~IContainerUI() = default;
+  virtual CControlUI* GetItemAt(int iIndex) const = 0;
+  virtual int GetItemIndex(CControlUI* pControl) const = 0;
+  virtual bool SetItemIndex(CControlUI* pControl, int iIndex) = 0;
+  virtual int GetCount() const = 0;
+  virtual bool Add(CControlUI* pControl) = 0;
+  virtual bool AddAt(CControlUI* pControl, int iIndex) = 0;
+  virtual bool Remove(CControlUI* pControl, bool bDoNotDestroy = false) = 0;
+  virtual bool RemoveAt(int iIndex, bool bDoNotDestroy = false) = 0;
+  virtual void RemoveAll() = 0;
+};
+
+class CContainerUI : public CControlUI, public IContainerUI {
+ public:
+  CContainerUI();
+  ~CContainerUI() override;
+
+  const wchar_t* GetClass() const override;
+  LPVOID GetInterface(const wchar_t* pstrName) override;
+
+  CControlUI* GetItemAt(int iIndex) const override;
+  int GetItemIndex(CControlUI* pControl) const override;
+  bool SetItemIndex(CControlUI* pControl, int iIndex) override;
+  int GetCount() const override { return static_cast<int>(m_items.size()); }
+  bool Add(CControlUI* pControl) override;
+  bool AddAt(CControlUI* pControl, int iIndex) override;
+  bool Remove(CControlUI* pControl, bool bDoNotDestroy = false) override;
+  bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
+  void RemoveAll() override;
+
+  // Children removed are deleted (auto destroy); with delayed destroy the deletion waits until
+  // the current message is handled, so a control can remove itself from its own handler.
+  bool IsAutoDestroy() const { return m_bAutoDestroy; }
+  void SetAutoDestroy(bool b) { m_bAutoDestroy = b; }
+  bool IsDelayedDestroy() const { return m_bDelayedDestroy; }
+  void SetDelayedDestroy(bool b) { m_bDelayedDestroy = b; }
+
+  RECT GetInset() const { return m_rcInset; }
+  void SetInset(RECT rc);
+  int GetChildPadding() const { return m_iChildPadding; }
+  void SetChildPadding(int n);
+  UINT GetChildAlign() const { return m_iChildAlign; }
+  void SetChildAlign(UINT a) { m_iChildAlign = a; NeedUpdate(); }
+  UINT GetChildVAlign() const { return m_iChildVAlign; }
+  void SetChildVAlign(UINT a) { m_iChildVAlign = a; NeedUpdate(); }
+  bool IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
+  void SetMouseChildEnabled(bool b) { m_bMouseChildEnabled = b; }
+  bool IsVScrollBarEnabled() const { return m_bVScroll; }
+  bool IsHScrollBarEnabled() const { return m_bHScroll; }
+  void EnableScrollBar(bool bEnableVertical = true, bool bEnableHorizontal = false);
+  int GetScrollStepSize() const { return m_nScrollStepSize; }
+  void SetScrollStepSize(int n) { if (n > 0) m_nScrollStepSize = n; }
+
+  // Scrolling: the position is clamped to the range (content size less the visible size).
+  SIZE GetScrollPos() const { return m_szScrollPos; }
+  SIZE GetScrollRange() const { return m_szScrollRange; }
+  void SetScrollPos(SIZE szPos);
+  void LineUp();
+  void LineDown();
+  void PageUp();
+  void PageDown();
+  void HomeUp() { SetScrollPos(SIZE{m_szScrollPos.cx, 0}); }
+  void EndDown() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRange.cy}); }
+  // Called by layouts with the content size they need (cx, cy); updates the range.
+  void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
+
+  void SetVisible(bool bVisible = true) override;
+  void SetInternVisible(bool bVisible = true) override;
+  void SetEnabled(bool bEnabled = true) override;
+  void SetMouseEnabled(bool bEnable = true) override;
+  void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
+  CControlUI* FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) override;
+  void DoEvent(TEventUI& event) override;
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
+
+  // Finds the child control of this container with the name (depth first), or null.
+  CControlUI* FindSubControl(const wchar_t* pstrSubControlName);
+
+ protected:
+  // Places a floating child from its pos, float percents and the parent's rect.
+  virtual void SetFloatPos(int iIndex);
+  RECT ContentRect(RECT rc) const;
+
+  std::vector<CControlUI*> m_items;
+  RECT m_rcInset{};
+  int m_iChildPadding = 0;
+  UINT m_iChildAlign = DT_LEFT;
+  UINT m_iChildVAlign = DT_TOP;
+  bool m_bAutoDestroy = true;
+  bool m_bDelayedDestroy = true;
+  bool m_bMouseChildEnabled = true;
+  bool m_bVScroll = false;
+  bool m_bHScroll = false;
+  int m_nScrollStepSize = 0;
+  SIZE m_szScrollPos{};
+  SIZE m_szScrollRange{};
+};
+
+class CVerticalLayoutUI : public CContainerUI {
+ public:
+  const wchar_t* GetClass() const override;
+  LPVOID GetInterface(const wchar_t* pstrName) override;
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+};
+
+class CHorizontalLayoutUI : public CContainerUI {
+ public:
+  const wchar_t* GetClass() const override;
+  LPVOID GetInterface(const wchar_t* pstrName) override;
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+};
+
+// Shows one child at a time; "tabselect" (wParam = new, lParam = old) on a change.
+class CTabLayoutUI : public CContainerUI {
+ public:
+  const wchar_t* GetClass() const override;
+  LPVOID GetInterface(const wchar_t* pstrName) override;
+  bool Add(CControlUI* pControl) override;
+  bool AddAt(CControlUI* pControl, int iIndex) override;
+  bool Remove(CControlUI* pControl, bool bDoNotDestroy = false) override;
+  void RemoveAll() override;
+  int GetCurSel() const { return m_iCurSel; }
+  bool SelectItem(int iIndex);
+  bool SelectItem(CControlUI* pControl);
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+  void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
+
+ protected:
+  int m_iCurSel = -1;
+};
+
+// Loads its content from another layout file ("xmlfile") when it is initialised.
+class CChildLayoutUI : public CContainerUI {
+ public:
+  const wchar_t* GetClass() const override;
+  LPVOID GetInterface(const wchar_t* pstrName) override;
+  void Init() override;
+  void SetChildLayoutXML(const wchar_t* pXML) { m_pstrXMLFile = pXML; }
+  CDuiString GetChildLayoutXML() const { return m_pstrXMLFile; }
+  void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
+
+ private:
+  CDuiString m_pstrXMLFile;
+};
+
+}  // namespace DuiLib
