@@ -19,13 +19,16 @@ bool EndsCandidateName(wchar_t c) {
 
 // |run| matches |name| when |name| begins with exactly |run| and continues with its end, a
 // blank, '=', '/', '[' or ']'.
-bool RunMatches(const wchar_t* run, size_t run_length, const wchar_t* name) {
-  if (name == nullptr || name[0] == 0) return true;
-  const size_t name_length = std::wcslen(name);
+bool RunMatches(const wchar_t* run, size_t run_length, const wchar_t* name, size_t name_length) {
+  if (name == nullptr || name_length == 0) return true;
   if (name_length < run_length || std::wmemcmp(name, run, run_length) != 0) return false;
   const wchar_t next = name[run_length];
   return next == 0 || IsXmlBlank(next) || next == L'=' || next == L'/' || next == L'[' ||
          next == L']';
+}
+
+bool RunMatches(const wchar_t* run, size_t run_length, const wchar_t* name) {
+  return RunMatches(run, run_length, name, name == nullptr ? 0 : std::wcslen(name));
 }
 
 size_t CandidateEnd(const std::wstring& text, size_t from) {
@@ -210,13 +213,23 @@ bool XmlDoc::ParseDocument() {
     // How many open elements have each name run: an end tag that matches none of them is
     // rejected without scanning the stack, so crafted input cannot make the parse quadratic.
     std::unordered_map<std::wstring, int> open_runs;
+    // How many open elements have a name run of each length: only prefixes of an end tag's
+    // name with one of these lengths are looked up, so a long end-tag name costs one pass.
+    std::unordered_map<size_t, int> open_run_lengths;
     auto run_of = [&](const Open& o) {
       return text_.substr(o.name_start, CandidateEnd(text_, o.name_start) - o.name_start);
     };
+    auto push_run = [&](const std::wstring& run) {
+      ++open_runs[run];
+      ++open_run_lengths[run.size()];
+    };
     auto pop_to = [&](size_t depth) {
       while (stack.size() > depth) {
-        auto it = open_runs.find(run_of(stack.back()));
+        const std::wstring run = run_of(stack.back());
+        auto it = open_runs.find(run);
         if (it != open_runs.end() && --it->second == 0) open_runs.erase(it);
+        auto len = open_run_lengths.find(run.size());
+        if (len != open_run_lengths.end() && --len->second == 0) open_run_lengths.erase(len);
         stack.pop_back();
       }
     };
@@ -237,7 +250,7 @@ bool XmlDoc::ParseDocument() {
           index_[pos].length = static_cast<int32_t>(tok.length);
         } else {
           stack.push_back({pos, tok.name_start, tok.name_length});
-          ++open_runs[run_of(stack.back())];
+          push_run(run_of(stack.back()));
         }
       } else if (tok.type == qrvl::xml::kTokEndTag) {
         const std::wstring end_name = text_.substr(tok.name_start, tok.name_length);
@@ -245,14 +258,16 @@ bool XmlDoc::ParseDocument() {
         bool possible = false;
         for (size_t k = 0; k <= end_name.size() && !possible; ++k) {
           const wchar_t c = k < end_name.size() ? end_name[k] : 0;
-          if (c == 0 || c == L'=' || c == L'[' || c == L']' || IsXmlBlank(c) || c == L'/') {
+          if ((c == 0 || c == L'=' || c == L'[' || c == L']' || IsXmlBlank(c) || c == L'/') &&
+              open_run_lengths.count(k) > 0) {
             possible = open_runs.count(end_name.substr(0, k)) > 0;
           }
         }
+        const size_t end_name_length = std::wcslen(end_name.c_str());
         for (size_t k = possible ? stack.size() : 0; k-- > 0;) {
           const size_t run_end = CandidateEnd(text_, stack[k].name_start);
           if (RunMatches(t + stack[k].name_start, run_end - stack[k].name_start,
-                         end_name.c_str())) {
+                         end_name.c_str(), end_name_length)) {
             found = k;
             break;
           }

@@ -205,14 +205,20 @@ CControlUI* CDialogBuilder::Parse(const XmlNode& parent, CControlUI* pParent, CP
     }
     if (!n.children.empty()) Parse(n, ctrl, pm, depth + 1);
     if (container) container->Add(ctrl);
+    // Attributes apply before the control joins a manager, so nothing is notified while the
+    // tree is built; styles are resolved here for the same reason.
     if (pm) {
-      // The manager is attached while attributes apply so that styles and fonts resolve.
-      ctrl->SetManager(pm, nullptr, false);
       const wchar_t* defaults = pm->GetDefaultAttributeList(cls.c_str());
       if (defaults) ctrl->ApplyAttributeList(defaults);
     }
-    for (const auto& a : n.attrs) ctrl->SetAttribute(a.first.c_str(), a.second.c_str());
-    if (pm) ctrl->SetManager(nullptr, pParent, false);
+    for (const auto& a : n.attrs) {
+      if (pm && a.first == L"style") {
+        const wchar_t* style = pm->GetStyle(a.second.c_str());
+        if (style) ctrl->ApplyAttributeList(style);
+        continue;
+      }
+      ctrl->SetAttribute(a.first.c_str(), a.second.c_str());
+    }
     if (!first) first = ctrl;
   }
   return first;

@@ -73,6 +73,30 @@ TEST(XmlParseTest, NulInsideATagName) {
   EXPECT_FALSE(doc.FindElement(L"a"));
 }
 
+// A long end-tag name (downloaded files are outside input) is matched in one pass, not
+// prefix by prefix and not once per open element.
+TEST(XmlParseTest, LongEndTagNames) {
+  const std::wstring brackets(1 << 22, L'[');
+  XmlDoc doc;
+  doc.SetDocText(L"<r></a" + brackets + L"></r>");
+  doc.SetResult(L"");
+  EXPECT_FALSE(doc.ParseDocument());
+  EXPECT_EQ(doc.GetResult(), L"No start tag for end tag 'a" + brackets + L"' at offset 3");
+
+  const size_t depth = 1 << 17;
+  std::wstring deep = L"<a>";
+  for (size_t i = 0; i < depth; ++i) deep += L"<b>";
+  deep += L"</a" + brackets + L">";
+  doc.SetDocText(deep);
+  doc.SetResult(L"");
+  EXPECT_FALSE(doc.ParseDocument());
+  EXPECT_EQ(doc.GetResult(), L"End tag 'a" + brackets + L"' at offset " +
+                                 std::to_wstring(3 * depth + 4) + L" does not match start tag 'b' at offset " +
+                                 std::to_wstring(3 * depth));
+  ASSERT_TRUE(doc.FindElement(L"a"));
+  EXPECT_FALSE(doc.FindElement());
+}
+
 TEST(XmlParseTest, ReadStatusIsKeptInFrontOfTheParseMessage) {
   XmlDoc fresh;
   EXPECT_EQ(fresh.GetResult(), L"Empty document");

@@ -279,3 +279,21 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   }
   return result;
 }
+
+int DrawTextExW(HDC h, LPWSTR text, int count, LPRECT rc, UINT format, LPDRAWTEXTPARAMS params) {
+  if (!rc) return 0;
+  if (params && params->cbSize != sizeof(DRAWTEXTPARAMS)) return 0;
+  if (!params) return DrawTextW(h, text, count, rc, format);
+  // DT_TABSTOP takes its tab length from the parameters instead of the format's high byte.
+  if ((format & DT_TABSTOP) && params->iTabLength > 0) {
+    format = (format & ~0xFF00u) | (static_cast<UINT>(std::min(params->iTabLength, 255)) << 8);
+  }
+  RECT inner{rc->left + params->iLeftMargin, rc->top, rc->right - params->iRightMargin, rc->bottom};
+  int r = DrawTextW(h, text, count, &inner, format);
+  if (format & DT_CALCRECT) {
+    rc->right = inner.right + params->iRightMargin;
+    rc->bottom = inner.bottom;
+  }
+  params->uiLengthDrawn = static_cast<UINT>(count < 0 ? (text ? wcslen(text) : 0) : static_cast<size_t>(count));
+  return r;
+}

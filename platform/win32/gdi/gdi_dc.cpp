@@ -192,7 +192,7 @@ BOOL RestoreDC(HDC h, int saved) {
       if (o) RemoveSelection(o);
     }
   }
-  if (Bitmap* b = BitmapOf(dc)) b->selected = true;
+  if (Bitmap* b = BitmapOf(dc); b && !b->stock) b->selected = true;
   return TRUE;
 }
 

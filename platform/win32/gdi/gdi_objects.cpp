@@ -67,13 +67,15 @@ void Destroy(const void* handle) {
   delete obj;
 }
 
+// Stock objects are shared by every thread's DCs and never deleted, so they keep no counts.
 void AddSelection(const void* handle) {
-  if (Object* o = Lookup(handle)) ++o->select_count;
+  Object* o = Lookup(handle);
+  if (o && !o->stock) ++o->select_count;
 }
 
 void RemoveSelection(const void* handle) {
   Object* o = Lookup(handle);
-  if (!o) return;
+  if (!o || o->stock) return;
   if (o->select_count > 0) --o->select_count;
   if (o->kind == Kind::kBitmap) static_cast<Bitmap*>(o)->selected = o->select_count > 0;
   if (o->select_count == 0 && o->delete_pending) Destroy(handle);
@@ -415,7 +417,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
       if (b->selected && !b->stock) return nullptr;  // already selected into another DC
       old = dc->st.bitmap;
       dc->st.bitmap = static_cast<HBITMAP>(obj);
-      b->selected = true;
+      if (!b->stock) b->selected = true;
       break;
     }
     case Kind::kRegion: {

@@ -16,6 +16,13 @@ namespace netfw::proxy {
 
 using proxy_struct::enum_ProxyStageType;
 
+namespace {
+
+// The steps that proxy_base itself implements log under its own name, whatever the kind.
+std::string BaseFn(const char* function) { return std::string("netfw::proxy::proxy_base::") + function; }
+
+}  // namespace
+
 proxy_base::proxy_base(enum_ProxyType type, const char* class_name)
     : type_(type), class_name_(class_name) {
   NETFW_LOG(kInfo, Fn(class_name), "");
@@ -36,7 +43,7 @@ std::string proxy_base::Fn(const char* function) const {
 
 void proxy_base::SetProxyInfo(const char* addr, const char* user, const char* pwd) {
   const std::string a = addr ? addr : "", u = user ? user : "";
-  NETFW_LOG(kInfo, Fn("SetProxyInfo"), "|proxy addr=" << a << "|proxy user" << u);
+  NETFW_LOG(kInfo, BaseFn("SetProxyInfo"), "|proxy addr=" << a << "|proxy user" << u);
   std::lock_guard<std::mutex> lock(mutex_);
   proxy_addr_ = a;
   proxy_user_ = u;
@@ -73,23 +80,23 @@ std::string proxy_base::GetProxyPwd() const {
 
 std::shared_ptr<ProxyTransport> proxy_base::GetSocket() {
   std::shared_ptr<ProxyTransport> connection = connection_.lock();
-  if (!connection) NETFW_LOG(kError, Fn("GetSocket"), "|invalid connection .");
+  if (!connection) NETFW_LOG(kError, BaseFn("GetSocket"), "|invalid connection .");
   return connection;
 }
 
 void proxy_base::SetProxyStage(enum_ProxyStageType stage) {
   if (stage_.exchange(stage) == stage) return;
-  NETFW_LOG(kInfo, Fn("SetProxyStage"), "| proxyStage=" << static_cast<int>(stage));
+  NETFW_LOG(kInfo, BaseFn("SetProxyStage"), "| proxyStage=" << static_cast<int>(stage));
   if (stage_callback_) stage_callback_(stage);
 }
 
 void proxy_base::DisConn() {
-  NETFW_LOG(kInfo, Fn("DisConn"), "");
+  NETFW_LOG(kInfo, BaseFn("DisConn"), "");
   SetProxyStage(proxy_struct::PROXY_STAGE_FAILED);
 }
 
 void proxy_base::connSuccess() {
-  NETFW_LOG(kInfo, Fn("connSuccess"), "");
+  NETFW_LOG(kInfo, BaseFn("connSuccess"), "");
   SetProxyStage(proxy_struct::PROXY_STAGE_ESTABLISHED);
 }
 
@@ -97,17 +104,17 @@ bool proxy_base::ConnectProxy() {
   ++handshake_id_;
   const std::string dst = GetDstAddr(), proxy_addr = GetProxyAddr();
   if (!util::IsAddrValid(dst) || !util::IsAddrValid(proxy_addr)) {
-    NETFW_LOG(kError, Fn("ConnectProxy"), "|invalid addr. " << dst << "| proxy addr" << proxy_addr);
+    NETFW_LOG(kError, BaseFn("ConnectProxy"), "|invalid addr. " << dst << "| proxy addr" << proxy_addr);
     DisConn();
     return false;
   }
   if (!GetSocket()) {
-    NETFW_LOG(kError, Fn("ConnectProxy"), "|invalid socket. ");
+    NETFW_LOG(kError, BaseFn("ConnectProxy"), "|invalid socket. ");
     DisConn();
     return false;
   }
   if (!stage_callback_) {
-    NETFW_LOG(kError, Fn("ConnectProxy"), "|invalid proxy_stage_changedCallback. ");
+    NETFW_LOG(kError, BaseFn("ConnectProxy"), "|invalid proxy_stage_changedCallback. ");
     DisConn();
     return false;
   }
@@ -117,15 +124,15 @@ bool proxy_base::ConnectProxy() {
 
 bool proxy_base::BindProxyRead() {
   if (!GetSocket()) {
-    NETFW_LOG(kError, Fn("BindProxyRead"), "|get conn socket fail. ");
+    NETFW_LOG(kError, BaseFn("BindProxyRead"), "|get conn socket fail. ");
     DisConn();
     return false;
   }
-  NETFW_LOG(kInfo, Fn("ResetProxyRecvBuffer"), "");
+  NETFW_LOG(kInfo, BaseFn("ResetProxyRecvBuffer"), "");
   recv_buffer_.clear();
   const int n = GetRecvPacketLength();
   if (n <= 0) {
-    NETFW_LOG(kWarn, Fn("BindProxyRead"), "|nRecvPacketLength <= 0. ");
+    NETFW_LOG(kWarn, BaseFn("BindProxyRead"), "|nRecvPacketLength <= 0. ");
     DisConn();
     return false;
   }
@@ -145,7 +152,7 @@ bool proxy_base::ReadMore(std::size_t n) {
                                              if (id != self->handshake_id_) return;
                                              self->RecvProxyPacket(ec, bytes);
                                            })) {
-    NETFW_LOG(kError, Fn("BindProxyRead"), "|get conn socket fail. ");
+    NETFW_LOG(kError, BaseFn("BindProxyRead"), "|get conn socket fail. ");
     DisConn();
     return false;
   }
@@ -154,12 +161,12 @@ bool proxy_base::ReadMore(std::size_t n) {
 
 bool proxy_base::SendProxyBuffer() {
   if (send_buffer_.empty()) {
-    NETFW_LOG(kError, Fn("SendProxyBuffer"), "|ProxySendBuffer is null");
+    NETFW_LOG(kError, BaseFn("SendProxyBuffer"), "|ProxySendBuffer is null");
     DisConn();
     return false;
   }
   std::shared_ptr<ProxyTransport> socket = GetSocket();
-  NETFW_LOG(kDebug, Fn("SendProxyBuffer"), "|length=" << send_buffer_.size());
+  NETFW_LOG(kDebug, BaseFn("SendProxyBuffer"), "|length=" << send_buffer_.size());
   auto self = shared_from_this();
   const uint64_t id = handshake_id_;
   if (!socket || !socket->AsyncWriteAll(send_buffer_.data(), send_buffer_.size(),
@@ -167,7 +174,7 @@ bool proxy_base::SendProxyBuffer() {
                                           if (id != self->handshake_id_) return;
                                           self->SendProxyCallback(ec, bytes);
                                         })) {
-    NETFW_LOG(kError, Fn("SendProxyBuffer"), "|get conn socket fail.");
+    NETFW_LOG(kError, BaseFn("SendProxyBuffer"), "|get conn socket fail.");
     DisConn();
     return false;
   }
@@ -175,13 +182,13 @@ bool proxy_base::SendProxyBuffer() {
 }
 
 void proxy_base::SendProxyCallback(const boost::system::error_code& error, std::size_t bytes) {
-  NETFW_LOG(kDebug, Fn("SendProxyCallback"), "|error=" << error.message() << ", bytes_trans=" << bytes);
-  NETFW_LOG(kInfo, Fn("ResetProxySendBuffer"), "");
+  NETFW_LOG(kDebug, BaseFn("SendProxyCallback"), "|error=" << error.message() << ", bytes_trans=" << bytes);
+  NETFW_LOG(kInfo, BaseFn("ResetProxySendBuffer"), "");
   // The request may hold credentials: wipe it before letting go of the memory.
   std::fill(send_buffer_.begin(), send_buffer_.end(), 0);
   send_buffer_.clear();
   if (error) {
-    NETFW_LOG(kError, Fn("SendProxyCallback"), "|send fail. error=" << error.message());
+    NETFW_LOG(kError, BaseFn("SendProxyCallback"), "|send fail. error=" << error.message());
     DisConn();
   }
 }

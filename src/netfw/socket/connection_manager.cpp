@@ -60,6 +60,8 @@ void ConnectionManager::ArmTimer() {
   timer_->expires_after(options_.check_interval);
   timer_->async_wait([this, state, timer = timer_](const boost::system::error_code& ec) {
     if (ec) {
+      // The manager may be gone after a cancellation: log only, touch nothing of it.
+      NETFW_LOG(kDebug, MGR_FN("CheckConnection"), "|error=" << ec.message());
       NETFW_LOG(kError, MGR_FN("CheckConnection"), ec.message());
       return;
     }
@@ -293,7 +295,10 @@ bool ConnectionManager::EnableHeartBeat(long conn_id, bool on) {
 void ConnectionManager::SetProxyInfo(long conn_id, enum_ProxyType type, const char* addr, const char* user,
                                      const char* pwd) {
   auto connection = GetConnection(conn_id);
-  if (!connection) return;
+  if (!connection) {
+    NETFW_LOG(kError, MGR_FN("SetProxyInfo"), "|get connection fail. conn_id=" << conn_id);
+    return;
+  }
   connection->SetProxyInfo(type, addr, user, pwd);
 }
 

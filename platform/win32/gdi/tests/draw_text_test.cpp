@@ -125,6 +125,21 @@ TEST_F(DrawTextTest, EllipsesFitAndModifyString) {
   }
 }
 
+TEST_F(DrawTextTest, DrawTextExAppliesMargins) {
+  Canvas canvas(100, 20);
+  SelectObject(canvas.dc(), font_);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  wchar_t text[] = L"ab";
+  DRAWTEXTPARAMS p{sizeof(DRAWTEXTPARAMS), 0, 10, 20, 0};
+  RECT rc{0, 0, 100, 20};
+  DrawTextExW(canvas.dc(), text, -1, &rc, DT_SINGLELINE | DT_RIGHT, &p);
+  EXPECT_EQ(Str(canvas.Drawn()), "(68,1,79,11)");  // right edge at 100 - 20
+  EXPECT_EQ(p.uiLengthDrawn, 2u);
+  RECT calc{0, 0, 0, 0};
+  DrawTextExW(canvas.dc(), text, -1, &calc, DT_SINGLELINE | DT_CALCRECT, &p);
+  EXPECT_EQ(Str(calc), "(0,0,42,14)");  // 10 + 12 + 20
+}
+
 TEST_F(DrawTextTest, ModifyStringNeverWritesPastTheGivenCount) {
   Canvas canvas(60, 20);
   SelectObject(canvas.dc(), font_);

@@ -363,6 +363,15 @@ BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW out);
 int GetTextFaceW(HDC dc, int count, LPWSTR out);
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rc, UINT format);
 
+typedef struct tagDRAWTEXTPARAMS {
+  UINT cbSize;
+  int iTabLength;    // in average character widths, with DT_TABSTOP
+  int iLeftMargin;   // px
+  int iRightMargin;  // px
+  UINT uiLengthDrawn;
+} DRAWTEXTPARAMS, *LPDRAWTEXTPARAMS;
+int DrawTextExW(HDC dc, LPWSTR text, int count, LPRECT rc, UINT format, LPDRAWTEXTPARAMS params);
+
 // ANSI variants: text and face names are GBK.
 typedef struct tagLOGFONTA {
   LONG lfHeight;
@@ -392,6 +401,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format);
 #define GetTextExtentPoint32 GetTextExtentPoint32W
 #define GetTextMetrics GetTextMetricsW
 #define DrawText DrawTextW
+#define DrawTextEx DrawTextExW
 #define CreateFontIndirect CreateFontIndirectW
 #define CreateFont CreateFontW
 #define GetObject GetObjectW

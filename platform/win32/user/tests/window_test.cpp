@@ -517,8 +517,26 @@ TEST(WindowTest, DefaultProcedureCloseCommandsAndContextMenu) {
     EXPECT_EQ(!IsWindow(hwnd), c.destroyed) << c.message;
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
   }
-  HWND top = MakeWindow("top", 0, nullptr, {100, 100, 300, 300});
+  HWND top = MakeWindow("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {100, 100, 300, 300});
   HWND child = MakeWindow("child", WS_CHILD, top, {10, 10, 50, 50});
+  const struct {
+    UINT message;
+    WPARAM wparam;
+    bool zoomed, iconic;
+  } states[] = {
+      {WM_NCLBUTTONDBLCLK, HTCAPTION, true, false},  // caption double-click toggles maximise
+      {WM_NCLBUTTONDBLCLK, HTCAPTION, false, false},
+      {WM_NCLBUTTONDBLCLK, HTLEFT, false, false},  // not on the caption
+      {WM_SYSCOMMAND, SC_MAXIMIZE, true, false},
+      {WM_SYSCOMMAND, SC_MINIMIZE, false, true},
+      {WM_SYSCOMMAND, SC_RESTORE, true, false},
+      {WM_SYSCOMMAND, SC_RESTORE, false, false},
+  };
+  for (const auto& st : states) {
+    SendMessageW(top, st.message, st.wparam, 0);
+    EXPECT_EQ(IsZoomed(top) != FALSE, st.zoomed) << st.message << "/" << st.wparam;
+    EXPECT_EQ(IsIconic(top) != FALSE, st.iconic) << st.message << "/" << st.wparam;
+  }
   MessageLog::Get().Clear();
   SendMessageW(child, WM_RBUTTONUP, 0, MAKELPARAM(3, 4));
   EXPECT_EQ(MessageLog::Get().Take(), (Strings{"child:CONTEXTMENU", "top:CONTEXTMENU"}))

@@ -256,13 +256,14 @@ TEST(ConnectProxyTest, RefusesBeforeSendingAnything) {
   proxy->SetProxyInfo("127.0.0.1:1080", "", "");
   proxy->SetDstAddr("10.0.0.1");  // no port
   EXPECT_FALSE(proxy->ConnectProxy());
-  EXPECT_TRUE(logs.Contains("proxy_socks5::ConnectProxy|invalid addr. 10.0.0.1| proxy addr127.0.0.1:1080"));
+  EXPECT_TRUE(logs.Contains("netfw::proxy::proxy_base::ConnectProxy|invalid addr. 10.0.0.1| proxy addr127.0.0.1:1080"));
   EXPECT_EQ(stages, std::vector<int>{proxy_struct::PROXY_STAGE_FAILED});
 
   // No connection to read and write on.
   proxy->SetDstAddr("10.0.0.1:443");
   EXPECT_FALSE(proxy->ConnectProxy());
-  EXPECT_TRUE(logs.Contains("proxy_socks5::ConnectProxy|invalid socket. "));
+  EXPECT_TRUE(logs.Contains("netfw::proxy::proxy_base::GetSocket|invalid connection ."));
+  EXPECT_TRUE(logs.Contains("netfw::proxy::proxy_base::ConnectProxy|invalid socket. "));
   EXPECT_EQ(stages.size(), 1u) << "stage 5 is reported once";
 }
 

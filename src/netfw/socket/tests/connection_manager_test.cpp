@@ -169,6 +169,8 @@ TEST_F(ConnectionManagerTest, UnknownIdsAndBadArgumentsAreRefused) {
   EXPECT_FALSE(manager.RefreshConnect(unknown, "a:1"));
   EXPECT_FALSE(manager.SetReconnectTimes(unknown, 0));
   EXPECT_FALSE(manager.IsMaxReconnectTimes(unknown));
+  manager.SetProxyInfo(unknown, PROXY_TYPE_SOCKS5, "127.0.0.1:1080", "", "");
+  EXPECT_TRUE(logs_.Contains("SetProxyInfo|get connection fail. conn_id=" + std::to_string(unknown)));
   EXPECT_EQ(manager.GetConnection(unknown), nullptr);
 }
 
@@ -192,7 +194,7 @@ TEST_F(ConnectionManagerTest, UnInitClosesEveryConnectionOnce) {
 }
 
 TEST(ConnectionManagerTimerTest, PeriodicCheckRunsUntilUnInit) {
-  qrvl_testing::LogCapture logs;
+  qrvl_testing::LogCapture logs(netfw::util::LogLevel::kDebug);
   IoWorker worker;
   ASSERT_TRUE(worker.Start());
   ConnectionManagerOptions options;
@@ -206,6 +208,9 @@ TEST(ConnectionManagerTimerTest, PeriodicCheckRunsUntilUnInit) {
   const size_t after = logs.Count("|reconnect Disable");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(logs.Count("|reconnect Disable"), after);
+  // The cancelled wait reports its error once, at debug and at error level.
+  EXPECT_EQ(logs.Count("ConnectionManager::CheckConnection|error=Operation canceled"), 1u) << logs.Joined();
+  EXPECT_EQ(logs.Count("ConnectionManager::CheckConnectionOperation canceled"), 1u);
   worker.Stop();
 }
 

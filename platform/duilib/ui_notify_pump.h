@@ -1,0 +1,91 @@
+// CNotifyPump and the message-map macros: a window's notification handlers as a table of
+// {type, control name, handler}. Routing: the virtual windows named by sVirtualWnd first
+// (case-insensitive), then this pump's map chain, derived before base; inside one map a named
+// entry beats a type-only one, and among type-only entries the last one wins.
+// Not thread safe: UI thread only.
+#pragma once
+
+#include <map>
+
+#include "ui_defines.h"
+
+namespace DuiLib {
+
+class CNotifyPump;
+typedef void (CNotifyPump::*DUI_PMSG)(TNotifyUI& msg);
+
+enum DuiSig {
+  DuiSig_end = 0,
+  DuiSig_lwl = 1,  // void (WPARAM, LPARAM)
+  DuiSig_vn = 2,   // void (TNotifyUI&)
+};
+
+union DuiMessageMapFunctions {
+  DUI_PMSG pfn;
+  void (CNotifyPump::*pfn_Notify_lwl)(WPARAM, LPARAM);
+  void (CNotifyPump::*pfn_Notify_vn)(TNotifyUI&);
+};
+
+struct DUI_MSGMAP_ENTRY {
+  const wchar_t* sMsgType;
+  const wchar_t* sCtrlName;
+  UINT nSig;
+  DUI_PMSG pfn;
+};
+
+struct DUI_MSGMAP {
+  const DUI_MSGMAP* (*pfnGetBaseMap)();
+  const DUI_MSGMAP_ENTRY* lpEntries;
+};
+
+class CNotifyPump {
+ public:
+  virtual ~CNotifyPump() = default;
+  bool AddVirtualWnd(CDuiString strName, CNotifyPump* pObject);
+  bool RemoveVirtualWnd(CDuiString strName);
+  // Routes one notification; true when some handler took it.
+  bool NotifyPump(TNotifyUI& msg);
+  bool LoopDispatch(TNotifyUI& msg);
+
+  static const DUI_MSGMAP* _GetBaseMessageMap();
+  static const DUI_MSGMAP messageMap;
+  virtual const DUI_MSGMAP* GetMessageMap() const;
+
+ private:
+  std::map<std::wstring, CNotifyPump*> m_VirtualWndMap;  // key lower-cased
+};
+
+#define DUI_DECLARE_MESSAGE_MAP()                        \
+ private:                                                \
+  static const ::DuiLib::DUI_MSGMAP_ENTRY _messageEntries[]; \
+                                                         \
+ protected:                                              \
+  static const ::DuiLib::DUI_MSGMAP messageMap;          \
+  static const ::DuiLib::DUI_MSGMAP* _GetBaseMessageMap(); \
+  const ::DuiLib::DUI_MSGMAP* GetMessageMap() const override;
+
+#define DUI_BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
+  const ::DuiLib::DUI_MSGMAP* theClass::_GetBaseMessageMap() { return &baseClass::messageMap; } \
+  const ::DuiLib::DUI_MSGMAP* theClass::GetMessageMap() const { return &theClass::messageMap; } \
+  const ::DuiLib::DUI_MSGMAP theClass::messageMap = {&theClass::_GetBaseMessageMap,          \
+                                                     &theClass::_messageEntries[0]};         \
+  const ::DuiLib::DUI_MSGMAP_ENTRY theClass::_messageEntries[] = {
+
+#define DUI_END_MESSAGE_MAP() \
+  {nullptr, nullptr, ::DuiLib::DuiSig_end, nullptr}};
+
+#define DUI_ON_MSGTYPE(msgtype, memberFxn) \
+  {msgtype, L"", ::DuiLib::DuiSig_vn,      \
+   static_cast<::DuiLib::DUI_PMSG>(static_cast<void (::DuiLib::CNotifyPump::*)(::DuiLib::TNotifyUI&)>(&memberFxn))},
+
+#define DUI_ON_MSGTYPE_CTRNAME(msgtype, ctrname, memberFxn) \
+  {msgtype, ctrname, ::DuiLib::DuiSig_vn,                   \
+   static_cast<::DuiLib::DUI_PMSG>(static_cast<void (::DuiLib::CNotifyPump::*)(::DuiLib::TNotifyUI&)>(&memberFxn))},
+
+#define DUI_ON_CLICK_CTRNAME(ctrname, memberFxn) DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, ctrname, memberFxn)
+
+#define DUI_ON_MSGTYPE_LWL(msgtype, memberFxn) \
+  {msgtype, L"", ::DuiLib::DuiSig_lwl,         \
+   reinterpret_cast<::DuiLib::DUI_PMSG>(static_cast<void (::DuiLib::CNotifyPump::*)(WPARAM, LPARAM)>(&memberFxn))},
+
+}  // namespace DuiLib
