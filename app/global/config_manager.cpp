@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <memory>
 
 #include "app/global/config_opt_stock.h"
@@ -30,7 +31,11 @@ bool ParseJson(const std::string& text, Json::Value& out) {
   builder["stackLimit"] = 64;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+  } catch (const std::exception&) {  // jsoncpp throws when nesting passes the stack limit
+    return false;
+  }
 }
 
 netfw::IHttpManager* HttpManager() {

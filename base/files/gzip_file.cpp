@@ -11,7 +11,6 @@
 namespace {
 
 bool ReadGzNative(const std::string& native, std::vector<uint8_t>& data) {
-  const char* path = native.c_str();
   gzFile file = gzopen(native.c_str(), "rb");
   if (!file) return false;
   data.clear();

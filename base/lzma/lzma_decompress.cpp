@@ -28,8 +28,9 @@ bool DecompressLzmaToVector(const uint8_t* data, int length, std::vector<uint8_t
   if (!data || length <= 0) return false;
   const size_t limit = LzmaOutputLimit();
   // The decoder sees the end marker only with room left over, so the buffer may reach one
-  // byte past the limit; a result that uses that byte is over the limit.
-  const size_t cap = limit + 1;
+  // byte past the limit; a result that uses that byte is over the limit. The largest limit
+  // means "no limit" and must not wrap to a zero-sized buffer.
+  const size_t cap = limit < SIZE_MAX ? limit + 1 : limit;
   if (output.empty()) output.resize(static_cast<size_t>(length) < cap ? static_cast<size_t>(length) : cap);
   if (static_cast<size_t>(length) <= kPropsSize) return false;
   if (output.size() > cap) output.resize(cap);

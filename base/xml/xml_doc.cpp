@@ -216,12 +216,14 @@ bool XmlDoc::ParseDocument() {
     // How many open elements have a name run of each length: only prefixes of an end tag's
     // name with one of these lengths are looked up, so a long end-tag name costs one pass.
     std::unordered_map<size_t, int> open_run_lengths;
+    size_t longest_run = 0;  // of all runs ever opened: no longer prefix needs a look
     auto run_of = [&](const Open& o) {
       return text_.substr(o.name_start, CandidateEnd(text_, o.name_start) - o.name_start);
     };
     auto push_run = [&](const std::wstring& run) {
       ++open_runs[run];
       ++open_run_lengths[run.size()];
+      if (run.size() > longest_run) longest_run = run.size();
     };
     auto pop_to = [&](size_t depth) {
       while (stack.size() > depth) {
@@ -256,7 +258,7 @@ bool XmlDoc::ParseDocument() {
         const std::wstring end_name = text_.substr(tok.name_start, tok.name_length);
         size_t found = stack.size();
         bool possible = false;
-        for (size_t k = 0; k <= end_name.size() && !possible; ++k) {
+        for (size_t k = 0; k <= end_name.size() && k <= longest_run && !possible; ++k) {
           const wchar_t c = k < end_name.size() ? end_name[k] : 0;
           if ((c == 0 || c == L'=' || c == L'[' || c == L']' || IsXmlBlank(c) || c == L'/') &&
               open_run_lengths.count(k) > 0) {

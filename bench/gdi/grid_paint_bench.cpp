@@ -60,7 +60,8 @@ class Grid {
         } else if (c == 1) {
           swprintf(buf, 32, L"%06d", 600000 + r * 7 + tick);
         } else {
-          swprintf(buf, 32, L"%.2f%%", ((r * 131 + c * 17 + tick * 7) % 2000) / 100.0 - 10.0);
+          // Distinct for ~25 ticks, longer than the layout cache keeps 600 texts a tick.
+          swprintf(buf, 32, L"%.2f%%", ((r * 131 + c * 17 + tick * 7919) % 200000) / 100.0 - 1000.0);
         }
         texts_[r * kCols + c] = buf;
       }
@@ -108,7 +109,7 @@ void BM_GridRepaintAllTextsChanged(benchmark::State& state) {
   int tick = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    grid.Fill(++tick * 1000);
+    grid.Fill(++tick);
     state.ResumeTiming();
     grid.Paint();
   }

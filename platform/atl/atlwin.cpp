@@ -124,11 +124,18 @@ LRESULT CALLBACK CWindowImplRoot::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam
   self->m_pCurrentMsg = &msg;
   LRESULT result = 0;
   BOOL handled = self->ProcessWindowMessage(hWnd, uMsg, wParam, lParam, result, 0);
-  self->m_pCurrentMsg = previous;
   if (!handled) result = self->DefWindowProc(uMsg, wParam, lParam);
+  self->m_pCurrentMsg = previous;
   if (uMsg == WM_NCDESTROY) {
     internal::UnregisterWindowObject(hWnd, map);
     self->m_hWnd = nullptr;
+    self->m_bFinalMessagePending = true;
+  }
+  // OnFinalMessage may delete the object, so it waits until the outermost message of the
+  // window has returned (DestroyWindow called from a handler, or WM_CLOSE left to
+  // DefWindowProc): nothing on the stack touches the object afterwards.
+  if (self->m_bFinalMessagePending && !previous) {
+    self->m_bFinalMessagePending = false;
     self->OnFinalMessage(hWnd);
   }
   return result;

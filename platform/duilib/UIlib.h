@@ -14,3 +14,4 @@
 #include "ui_resource_manager.h"
 #include "ui_string.h"
 #include "ui_window.h"
+#include "ui_xml.h"

@@ -260,17 +260,19 @@ void CControlUI::DoEvent(TEventUI& event) {
     case UIEVENT_TIMER:
       m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
       return;
+    // Enter, leave and double-click concern the control under the mouse only; the wheel is
+    // reported by the control it arrived at and then offered to the parents (to scroll).
     case UIEVENT_MOUSEENTER:
-      m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSEENTER, event.wParam, event.lParam);
-      break;
+      if (event.pSender == this) m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSEENTER, event.wParam, event.lParam);
+      return;
     case UIEVENT_MOUSELEAVE:
-      m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSELEAVE, event.wParam, event.lParam);
-      break;
+      if (event.pSender == this) m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSELEAVE, event.wParam, event.lParam);
+      return;
     case UIEVENT_DBLCLICK:
-      m_pManager->SendNotify(this, DUI_MSGTYPE_DBCLICK, event.wParam, event.lParam);
-      break;
+      if (event.pSender == this) m_pManager->SendNotify(this, DUI_MSGTYPE_DBCLICK, event.wParam, event.lParam);
+      return;
     case UIEVENT_SCROLLWHEEL:
-      m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSEWHEEL, event.wParam, event.lParam);
+      if (event.pSender == this) m_pManager->SendNotify(this, DUI_MSGTYPE_MOUSEWHEEL, event.wParam, event.lParam);
       break;
     case UIEVENT_CONTEXTMENU:
       m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);

@@ -52,11 +52,27 @@ int BoxLayout(const Axis& ax, const std::vector<CControlUI*>& items, RECT conten
   }
   if (counted > 1) fixedTotal += (counted - 1) * childPadding;
   int availMain = ax.MainLen(content);
+  // Stretched children whose min or max the equal share would break keep that limit instead,
+  // and the others share again what is left.
+  std::vector<bool> pinned(items.size(), false);
   int share = 0, remainder = 0;
-  if (adjustables > 0) {
+  for (bool again = true; again && adjustables > 0;) {
+    again = false;
     int left = std::max(0, availMain - fixedTotal);
     share = left / adjustables;
     remainder = left - share * adjustables;
+    for (size_t i = 0; i < items.size(); ++i) {
+      CControlUI* c = items[i];
+      if (!c->IsVisible() || c->IsFloat() || ax.Main(est[i]) != 0 || pinned[i]) continue;
+      int limited = Clamp(share, ax.MinMain(c), ax.MaxMain(c));
+      if (limited == share) continue;
+      pinned[i] = true;
+      if (ax.vertical) est[i].cy = limited;
+      else est[i].cx = limited;
+      fixedTotal += limited;
+      --adjustables;
+      again = true;
+    }
   }
   int pos = (ax.vertical ? content.top - scroll.cy : content.left - scroll.cx);
   if (adjustables == 0 && fixedTotal < availMain) {

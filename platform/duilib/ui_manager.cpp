@@ -596,6 +596,12 @@ bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
   return false;
 }
 
+CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hWnd) {
+  for (CPaintManagerUI* pm : s_aPreMessages)
+    if (pm->GetPaintWindow() == hWnd) return pm;
+  return nullptr;
+}
+
 void CPaintManagerUI::MessageLoop() {
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

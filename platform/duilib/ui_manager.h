@@ -154,6 +154,8 @@ class CPaintManagerUI {
   // (or its ancestors). True when the message was consumed.
   static bool TranslateMessage(const LPMSG pMsg);
   static void MessageLoop();
+  // The manager painting `hWnd`, or null.
+  static CPaintManagerUI* FromWindow(HWND hWnd);
 
   // Skin source.
   static HINSTANCE GetInstance() { return s_hInstance; }

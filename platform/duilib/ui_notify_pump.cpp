@@ -1,5 +1,7 @@
 #include "ui_notify_pump.h"
 
+#include "ui_control.h"
+
 #include <cwctype>
 
 namespace DuiLib {
@@ -12,7 +14,7 @@ std::wstring Lower(const std::wstring& s) {
 }
 }  // namespace
 
-const DUI_MSGMAP_ENTRY kNoEntries[] = {{nullptr, nullptr, DuiSig_end, nullptr}};
+const DUI_MSGMAP_ENTRY kNoEntries[] = {{nullptr, nullptr, DuiSig_end, nullptr, nullptr}};
 const DUI_MSGMAP CNotifyPump::messageMap = {&CNotifyPump::_GetBaseMessageMap, &kNoEntries[0]};
 const DUI_MSGMAP* CNotifyPump::_GetBaseMessageMap() { return nullptr; }
 const DUI_MSGMAP* CNotifyPump::GetMessageMap() const { return &CNotifyPump::messageMap; }
@@ -43,10 +45,8 @@ bool CNotifyPump::LoopDispatch(TNotifyUI& msg) {
     }
     const DUI_MSGMAP_ENTRY* hit = named ? named : typeOnly;
     if (!hit) continue;
-    DuiMessageMapFunctions mmf;
-    mmf.pfn = hit->pfn;
-    if (hit->nSig == DuiSig_lwl) (this->*mmf.pfn_Notify_lwl)(msg.wParam, msg.lParam);
-    else (this->*mmf.pfn_Notify_vn)(msg);
+    if (hit->nSig == DuiSig_lwl) (this->*hit->pfnLwl)(msg.wParam, msg.lParam);
+    else (this->*hit->pfn)(msg);
     return true;
   }
   return false;

@@ -20,17 +20,14 @@ enum DuiSig {
   DuiSig_vn = 2,   // void (TNotifyUI&)
 };
 
-union DuiMessageMapFunctions {
-  DUI_PMSG pfn;
-  void (CNotifyPump::*pfn_Notify_lwl)(WPARAM, LPARAM);
-  void (CNotifyPump::*pfn_Notify_vn)(TNotifyUI&);
-};
+typedef void (CNotifyPump::*DUI_PMSG_LWL)(WPARAM wParam, LPARAM lParam);
 
 struct DUI_MSGMAP_ENTRY {
   const wchar_t* sMsgType;
   const wchar_t* sCtrlName;
   UINT nSig;
-  DUI_PMSG pfn;
+  DUI_PMSG pfn;          // DuiSig_vn
+  DUI_PMSG_LWL pfnLwl;   // DuiSig_lwl
 };
 
 struct DUI_MSGMAP {
@@ -72,20 +69,19 @@ class CNotifyPump {
   const ::DuiLib::DUI_MSGMAP_ENTRY theClass::_messageEntries[] = {
 
 #define DUI_END_MESSAGE_MAP() \
-  {nullptr, nullptr, ::DuiLib::DuiSig_end, nullptr}};
+  {nullptr, nullptr, ::DuiLib::DuiSig_end, nullptr, nullptr}};
 
 #define DUI_ON_MSGTYPE(msgtype, memberFxn) \
   {msgtype, L"", ::DuiLib::DuiSig_vn,      \
-   static_cast<::DuiLib::DUI_PMSG>(static_cast<void (::DuiLib::CNotifyPump::*)(::DuiLib::TNotifyUI&)>(&memberFxn))},
+   static_cast<::DuiLib::DUI_PMSG>(&memberFxn), nullptr},
 
 #define DUI_ON_MSGTYPE_CTRNAME(msgtype, ctrname, memberFxn) \
   {msgtype, ctrname, ::DuiLib::DuiSig_vn,                   \
-   static_cast<::DuiLib::DUI_PMSG>(static_cast<void (::DuiLib::CNotifyPump::*)(::DuiLib::TNotifyUI&)>(&memberFxn))},
+   static_cast<::DuiLib::DUI_PMSG>(&memberFxn), nullptr},
 
 #define DUI_ON_CLICK_CTRNAME(ctrname, memberFxn) DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, ctrname, memberFxn)
 
 #define DUI_ON_MSGTYPE_LWL(msgtype, memberFxn) \
-  {msgtype, L"", ::DuiLib::DuiSig_lwl,         \
-   reinterpret_cast<::DuiLib::DUI_PMSG>(static_cast<void (::DuiLib::CNotifyPump::*)(WPARAM, LPARAM)>(&memberFxn))},
+  {msgtype, L"", ::DuiLib::DuiSig_lwl, nullptr, static_cast<::DuiLib::DUI_PMSG_LWL>(&memberFxn)},
 
 }  // namespace DuiLib

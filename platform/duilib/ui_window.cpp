@@ -86,7 +86,7 @@ UINT CWindowWnd::ShowModal() {
 }
 
 void CWindowWnd::Close(UINT nRet) {
-  if (IsWindow(m_hWnd)) PostMessageW(m_hWnd, WM_CLOSE, static_cast<WPARAM>(nRet), 0);
+  if (IsWindow(m_hWnd)) ::PostMessageW(m_hWnd, WM_CLOSE, static_cast<WPARAM>(nRet), 0);
 }
 
 void CWindowWnd::CenterWindow() {
@@ -116,8 +116,8 @@ void CWindowWnd::ResizeClient(int cx, int cy) {
   SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right, rc.bottom, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM w, LPARAM l) { return SendMessageW(m_hWnd, uMsg, w, l); }
-LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM w, LPARAM l) { return PostMessageW(m_hWnd, uMsg, w, l); }
+LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM w, LPARAM l) { return ::SendMessageW(m_hWnd, uMsg, w, l); }
+LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM w, LPARAM l) { return ::PostMessageW(m_hWnd, uMsg, w, l); }
 
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);

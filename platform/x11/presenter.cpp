@@ -33,6 +33,7 @@ struct Presenter::Impl {
     ::Window xwin = 0;
     RECT rect{};
     cairo_surface_t* xsurf = nullptr;
+    Colormap colormap = 0;  // own colormap of a 32-bit window
   };
   Display* dpy = nullptr;
   int screen = 0;
@@ -41,6 +42,8 @@ struct Presenter::Impl {
   ::Window selection_window = 0;   // owns CLIPBOARD for the program
   std::wstring clip_text;          // what the in-process clipboard held at the last sync
   bool own_clipboard = false;
+  HWND pump_window = nullptr;  // message-only window whose timer pumps X
+  Presenter* owner = nullptr;
   ::Window last_foreign_owner = 0;
   DWORD thread = 0;
   std::unordered_map<HWND, Win> wins;
@@ -309,10 +312,22 @@ void Presenter::Impl::Create(HWND hwnd, const RECT& r) {
   attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                      KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
   attrs.background_pixmap = None;
+  unsigned long mask = CWOverrideRedirect | CWEventMask | CWBackPixmap;
+  // Layered popups keep their per-pixel alpha through a 32-bit visual when the server has one.
+  Visual* visual = DefaultVisual(dpy, screen);
+  int depth = DefaultDepth(dpy, screen);
+  XVisualInfo argb;
+  if (attrs.override_redirect && (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) &&
+      XMatchVisualInfo(dpy, screen, 32, TrueColor, &argb)) {
+    visual = argb.visual;
+    depth = 32;
+    attrs.colormap = XCreateColormap(dpy, RootWindow(dpy, screen), visual, AllocNone);
+    attrs.border_pixel = 0;
+    mask |= CWColormap | CWBorderPixel;
+  }
   int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
   ::Window xwin = XCreateWindow(dpy, RootWindow(dpy, screen), r.left, r.top, static_cast<unsigned>(w),
-                                static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect | CWEventMask | CWBackPixmap, &attrs);
+                                static_cast<unsigned>(h), 0, depth, InputOutput, visual, mask, &attrs);
   // Undecorated: the program draws its own caption.
   long hints[5] = {2 /* decorations */, 0, 0, 0, 0};
   XChangeProperty(dpy, xwin, motif_hints, motif_hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
@@ -341,7 +356,8 @@ void Presenter::Impl::Create(HWND hwnd, const RECT& r) {
   Win win;
   win.xwin = xwin;
   win.rect = r;
-  win.xsurf = cairo_xlib_surface_create(dpy, xwin, DefaultVisual(dpy, screen), w, h);
+  win.xsurf = cairo_xlib_surface_create(dpy, xwin, visual, w, h);
+  if (mask & CWColormap) win.colormap = attrs.colormap;
   wins[hwnd] = win;
   by_x[xwin] = hwnd;
 }
@@ -352,6 +368,7 @@ void Presenter::Impl::Destroy(HWND hwnd) {
   cairo_surface_destroy(it->second.xsurf);
   by_x.erase(it->second.xwin);
   XDestroyWindow(dpy, it->second.xwin);
+  if (it->second.colormap) XFreeColormap(dpy, it->second.colormap);
   wins.erase(it);
 }
 
@@ -475,7 +492,27 @@ void Presenter::Impl::Handle(XEvent& ev) {
   }
 }
 
-Presenter::Presenter() : impl_(new Impl) {}
+Presenter::Presenter() : impl_(new Impl) { impl_->owner = this; }
+
+namespace {
+void CALLBACK PumpTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (Presenter::Impl* impl = g_active) impl->owner->Pump();
+}
+}  // namespace
+
+void Presenter::PumpFromMessageLoop(unsigned period_ms) {
+  if (!impl_->dpy || impl_->pump_window) return;
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"qrvl_x11_pump";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)registered;
+  impl_->pump_window = CreateWindowExW(0, L"qrvl_x11_pump", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  if (impl_->pump_window) SetTimer(impl_->pump_window, 1, period_ms, PumpTimer);
+}
 
 Presenter::~Presenter() {
   Stop();
@@ -509,6 +546,11 @@ bool Presenter::Start(const std::string& display_name) {
 
 void Presenter::Stop() {
   if (!impl_->dpy) return;
+  if (impl_->pump_window) {
+    KillTimer(impl_->pump_window, 1);
+    DestroyWindow(impl_->pump_window);
+    impl_->pump_window = nullptr;
+  }
   if (g_active == impl_) {
     platform::input::SetHotKeyGrabber(nullptr);
     platform::display::SetPresenter(nullptr);

@@ -29,6 +29,9 @@ class Presenter {
   void Sync();
   // Handles every pending X event (input, exposure, close requests, focus); then Sync().
   void Pump();
+  // Makes the presenter thread's ordinary message loop pump X as well: a message-only window's
+  // timer calls Pump() every `period_ms`. Stop() ends it.
+  void PumpFromMessageLoop(unsigned period_ms = 10);
   // The X connection's file descriptor, for the UI thread's wait; -1 when not started.
   int fd() const;
   // The X window showing `hwnd`, or 0.

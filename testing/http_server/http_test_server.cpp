@@ -14,6 +14,7 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 
@@ -283,10 +284,20 @@ void HttpTestServer::Serve(const std::shared_ptr<Connection>& conn) {
   auto run = [&](auto& stream) {
     beast::flat_buffer buffer;
     while (!stopping_) {
-      beast::http::request<beast::http::string_body> req;
+      beast::http::request_parser<beast::http::string_body> parser;
+      parser.body_limit(64 * 1024 * 1024);
       boost::system::error_code ec;
-      beast::http::read(stream, buffer, req, ec);
+      beast::http::read_header(stream, buffer, parser, ec);
       if (ec) return;
+      // Clients that announce a body with "Expect: 100-continue" wait for this before sending.
+      const auto expect = parser.get().find(beast::http::field::expect);
+      if (expect != parser.get().end() && IEquals(std::string(expect->value()), "100-continue") &&
+          !WriteAll(stream, std::string("HTTP/1.1 100 Continue\r\n\r\n"))) {
+        return;
+      }
+      beast::http::read(stream, buffer, parser, ec);
+      if (ec) return;
+      beast::http::request<beast::http::string_body> req = parser.release();
       RecordedRequest rec;
       rec.method = std::string(req.method_string());
       rec.target = std::string(req.target());

@@ -127,6 +127,7 @@ TEST_F(GlobalConfigTest, MalformedRepliesLeaveTheModuleAlone) {
                {"M", "{\"configuration\":\"" + not_json + "\"}", false},
                {"M", "{\"configuration\":\"@@@\"}", false},
                {"M", "<html>error page</html>", false},
+               {"M", std::string(5000, '[') + std::string(5000, ']'), false},
                {"Unknown", "{\"configuration\":\"" + doc + "\"}", false}};
   for (const Case& c : cases) {
     module->received = false;

@@ -62,6 +62,17 @@ TEST(ClipboardTest, WideTextConvertsToGbkWithQuestionMarks) {
   ASSERT_EQ(h, SetClipboardData(CF_UNICODETEXT, h));
   CloseClipboard();
   EXPECT_EQ(WideToAnsi(L"中?"), ReadText(CF_TEXT));
+
+  // Setting the narrow form afterwards replaces that converted copy but keeps the wide text
+  // the caller set itself, with the character GBK lacks.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HGLOBAL narrow = GlobalAlloc(GHND, 3);
+  std::memcpy(GlobalLock(narrow), "ab", 3);
+  GlobalUnlock(narrow);
+  ASSERT_EQ(narrow, SetClipboardData(CF_TEXT, narrow));
+  CloseClipboard();
+  EXPECT_EQ("ab", ReadText(CF_TEXT));
+  EXPECT_EQ(WideToUtf8(text), ReadText(CF_UNICODETEXT));
 }
 
 TEST(ClipboardTest, OneOpenerAtATimeAndStaleHandlesFail) {

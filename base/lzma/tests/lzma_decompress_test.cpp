@@ -112,6 +112,11 @@ TEST_F(LzmaTest, BombOverTheLimitFails) {
   SetLzmaOutputLimit(8 << 20);  // exactly enough
   ASSERT_TRUE(DecompressLzmaToVector(packed.data(), static_cast<int>(packed.size()), out));
   EXPECT_EQ(zeros, out);
+
+  SetLzmaOutputLimit(SIZE_MAX);  // no limit at all
+  out.clear();
+  ASSERT_TRUE(DecompressLzmaToVector(packed.data(), static_cast<int>(packed.size()), out));
+  EXPECT_EQ(zeros, out);
 }
 
 }  // namespace

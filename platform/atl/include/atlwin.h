@@ -97,7 +97,9 @@ class CWindowImplRoot : public CWindow, public CMessageMap {
   ~CWindowImplRoot() override;
   // The message being processed (valid inside a handler).
   const MSG* GetCurrentMessage() const { return m_pCurrentMsg; }
-  // Called after WM_NCDESTROY, when the window is gone; the object may delete itself here.
+  // Called after WM_NCDESTROY, when the window is gone and no message of it is being handled
+  // any more (a handler that destroys its own window gets it once that handler returned); the
+  // object may delete itself here.
   virtual void OnFinalMessage(HWND /*hWnd*/) {}
   // Messages the map leaves unhandled.
   virtual LRESULT DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -105,6 +107,9 @@ class CWindowImplRoot : public CWindow, public CMessageMap {
   const MSG* m_pCurrentMsg = nullptr;
 
  protected:
+  // WM_NCDESTROY came while an outer message of the window was still being handled.
+  bool m_bFinalMessagePending = false;
+
   static ATOM RegisterClassOnce(CWndClassInfo& info);
   HWND CreateImpl(LPCWSTR className, HWND hWndParent, _U_RECT rect, LPCWSTR szWindowName, DWORD dwStyle,
                   DWORD dwExStyle, UINT nID, LPVOID lpCreateParam);

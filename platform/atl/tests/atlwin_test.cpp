@@ -134,4 +134,57 @@ TEST(AtlWindowTest, ObjectDestroyedBeforeItsWindowIsNoLongerReached) {
   DestroyWindow(hwnd);
 }
 
+// Owns itself: closing destroys the window and OnFinalMessage deletes the object.
+class SelfDeletingWindow : public CWindowImpl<SelfDeletingWindow, CWindow, CNullTraits> {
+ public:
+  SelfDeletingWindow(std::vector<std::string>* journal, bool destroy_in_handler)
+      : journal_(journal), destroy_in_handler_(destroy_in_handler) {}
+  DECLARE_WND_CLASS(L"QrvlAtlTestSelfDeleting")
+  BEGIN_MSG_MAP(SelfDeletingWindow)
+    MESSAGE_HANDLER(WM_CLOSE, OnClose)
+  END_MSG_MAP()
+
+  LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    std::vector<std::string>* journal = journal_;  // the object may be gone below
+    if (!destroy_in_handler_) {
+      bHandled = FALSE;  // DefWindowProc destroys the window
+      return 0;
+    }
+    DestroyWindow();
+    journal->push_back("handler-returning");
+    return 0;
+  }
+  void OnFinalMessage(HWND) override {
+    journal_->push_back("final");
+    delete this;
+  }
+
+ private:
+  std::vector<std::string>* journal_;
+  bool destroy_in_handler_;
+};
+
+TEST(AtlWindowTest, SelfDeletionWaitsUntilTheMessageThatDestroyedTheWindowReturned) {
+  struct Case {
+    const char* title;
+    bool destroy_in_handler;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"handler destroys its own window", true, {"handler-returning", "final"}},
+      {"WM_CLOSE left to DefWindowProc", false, {"final"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> journal;
+    auto* window = new SelfDeletingWindow(&journal, c.destroy_in_handler);
+    HWND hwnd = window->Create(nullptr, nullptr, L"self", WS_POPUP);
+    ASSERT_NE(hwnd, nullptr);
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(journal, c.expected);
+    EXPECT_EQ(ATL::internal::LookupWindowObject(hwnd), nullptr);
+  }
+}
+
 }  // namespace

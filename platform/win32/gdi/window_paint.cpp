@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "platform/display.h"
 #include "platform/win32/gdi/gdi_internal.h"
 #include "platform/win32/gdi/window_paint_internal.h"
 #include "platform/win32/user/window_hooks.h"
@@ -455,4 +456,15 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* pos, SIZE* size, HDC src, POINT*
   ValidateRect(hwnd, nullptr);
   platform::display::Present(hwnd, RECT{0, 0, w, h});
   return TRUE;
+}
+
+bool platform::display::InsideWindowRegion(HWND hwnd, POINT pt) {
+  Table& t = table();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.window_rgns.find(hwnd);
+  if (it == t.window_rgns.end()) return true;
+  for (const RECT& r : it->second) {
+    if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return true;
+  }
+  return false;
 }

@@ -1,5 +1,5 @@
 // The printf-syntax interpreter behind platform::FormatW / FormatA. One template works for both
-// output widths; numbers go through snprintf with a rebuilt specification, strings are
+// output widths; numbers go through snprintf with a rebuilt directive, strings are
 // converted to the output's encoding (narrow = GBK) and padded here.
 #include "win32/format.h"
 
@@ -205,10 +205,17 @@ void EmitArg(const Field& sp, const Arg& a, Out* out) {
   }
 }
 
+// Widths and precisions are capped like the literal ones below, so a "*" argument can neither
+// ask for gigabytes of padding nor overflow when its sign is flipped.
+constexpr int kMaxField = 100000;
+
 int IntOf(const Arg& a) {
-  if (a.kind == Arg::kSigned || a.kind == Arg::kChar || a.kind == Arg::kWChar) return static_cast<int>(a.i);
-  if (a.kind == Arg::kUnsigned) return static_cast<int>(a.u);
-  return 0;
+  int64_t v = 0;
+  if (a.kind == Arg::kSigned || a.kind == Arg::kChar || a.kind == Arg::kWChar) v = a.i;
+  else if (a.kind == Arg::kUnsigned) v = a.u > static_cast<uint64_t>(kMaxField) ? kMaxField : static_cast<int64_t>(a.u);
+  if (v > kMaxField) return kMaxField;
+  if (v < -kMaxField) return -kMaxField;
+  return static_cast<int>(v);
 }
 
 template <typename Ch, typename Out>
@@ -251,7 +258,7 @@ Out Run(const Ch* fmt, const Arg* args, size_t count) {
     } else {
       while (*p >= '0' && *p <= '9') {
         sp.width = (sp.width < 0 ? 0 : sp.width) * 10 + (*p - '0');
-        if (sp.width > 100000) sp.width = 100000;
+        if (sp.width > kMaxField) sp.width = kMaxField;
         ++p;
       }
     }
@@ -265,7 +272,7 @@ Out Run(const Ch* fmt, const Arg* args, size_t count) {
       } else {
         while (*p >= '0' && *p <= '9') {
           sp.precision = sp.precision * 10 + (*p - '0');
-          if (sp.precision > 100000) sp.precision = 100000;
+          if (sp.precision > kMaxField) sp.precision = kMaxField;
           ++p;
         }
       }
@@ -283,7 +290,7 @@ Out Run(const Ch* fmt, const Arg* args, size_t count) {
       }
     }
     if (!*p) {
-      // A specification cut by the end of the format is copied as it stands.
+      // A directive cut by the end of the format is copied as it stands.
       for (const Ch* q = start; *q; ++q) out.push_back(*q);
       break;
     }

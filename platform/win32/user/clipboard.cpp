@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct Clipboard {
   bool open = false;
   std::thread::id opener;
   std::map<UINT, HGLOBAL> data;
+  std::set<UINT> converted;  // formats made by GetClipboardData from the other text form
 };
 
 Clipboard& Board() {
@@ -65,6 +67,7 @@ bool OpenedHere(Clipboard& c) { return c.open && c.opener == std::this_thread::g
 void FreeAll(Clipboard& c) {
   for (auto& kv : c.data) GlobalFree(kv.second);
   c.data.clear();
+  c.converted.clear();
 }
 
 // Text up to its NUL (or the block's end).
@@ -169,13 +172,16 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) {
   auto it = c.data.find(format);
   if (it != c.data.end() && it->second != data) GlobalFree(it->second);
   c.data[format] = data;
-  // A text set in one form replaces a converted copy of the other.
+  c.converted.erase(format);
+  // A text set in one form replaces a converted copy of the other; a form the caller set
+  // itself stays, as on Windows.
   if (format == CF_TEXT || format == CF_UNICODETEXT) {
     UINT other = format == CF_TEXT ? CF_UNICODETEXT : CF_TEXT;
     auto o = c.data.find(other);
-    if (o != c.data.end()) {
+    if (o != c.data.end() && c.converted.count(other)) {
       GlobalFree(o->second);
       c.data.erase(o);
+      c.converted.erase(other);
     }
   }
   return data;
@@ -195,6 +201,7 @@ HANDLE WINAPI GetClipboardData(UINT format) {
   std::vector<uint8_t> made = Converted(format, have);
   HGLOBAL h = NewBlock(made.data(), made.size());
   c.data[format] = h;
+  c.converted.insert(format);
   return h;
 }
 

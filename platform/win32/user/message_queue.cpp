@@ -2,6 +2,7 @@
 // and the death of a queue with its thread.
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/log_sink.h"
@@ -143,12 +144,13 @@ uint64_t NextTimerDue(ThreadQueue& q) {
   return next;
 }
 
+// Gives the reply once: a later completion (after ReplyMessage) or an abandoned send is ignored.
 void CompleteRecord(const std::shared_ptr<SentRecord>& record, LRESULT result) {
-  record->result = result;
   int expected = SentRecord::kRunning;
-  if (record->state.compare_exchange_strong(expected, SentRecord::kDone) && record->sender) {
-    record->sender->Notify();
-  }
+  if (!record->state.compare_exchange_strong(expected, SentRecord::kCompleting)) return;
+  record->result = result;
+  record->state.store(SentRecord::kDone);
+  if (record->sender) record->sender->Notify();
 }
 
 // Finds a window of this thread that needs painting and matches the filter, parents first.
@@ -467,7 +469,9 @@ bool SendAcrossThreads(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UI
       if (!record->state.compare_exchange_strong(expected, SentRecord::kAbandoned)) {
         expected = SentRecord::kRunning;
         if (!record->state.compare_exchange_strong(expected, SentRecord::kAbandoned)) {
-          break;  // completed just now
+          // Completed just now: the reply is being written.
+          while (record->state.load() != SentRecord::kDone) std::this_thread::yield();
+          break;
         }
       }
       *result = 0;

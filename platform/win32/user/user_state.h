@@ -67,7 +67,8 @@ struct QueuedMessage {
 
 // A message sent to another thread, waiting to be served there.
 struct SentRecord {
-  enum State { kPending, kRunning, kDone, kAbandoned };
+  // kCompleting: the one thread that won the reply is writing `result`.
+  enum State { kPending, kRunning, kCompleting, kDone, kAbandoned };
   HWND hwnd = nullptr;
   UINT message = 0;
   WPARAM wparam = 0;

@@ -347,3 +347,90 @@ TEST(X11Presenter, HotKeysAreGrabbedOnTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(X11Presenter, LayeredPopupsGetAnArgbVisual) {
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 visual test skipped";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  platform::x11::Presenter presenter;
+  ASSERT_TRUE(presenter.Start(server.display()));
+  Display* dpy = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  XVisualInfo info;
+  if (!XMatchVisualInfo(dpy, DefaultScreen(dpy), 32, TrueColor, &info)) {
+    XCloseDisplay(dpy);
+    GTEST_SKIP() << "this X server has no 32-bit visual";
+  }
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"qrvl_x11_layered";
+  RegisterClassExW(&wc);
+  HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"qrvl_x11_layered", L"", WS_POPUP | WS_VISIBLE, 0, 0,
+                                 20, 20, nullptr, nullptr, nullptr, nullptr);
+  HWND plain = CreateWindowExW(WS_EX_TOOLWINDOW, L"qrvl_x11_layered", L"", WS_POPUP | WS_VISIBLE, 30, 0, 20, 20,
+                               nullptr, nullptr, nullptr, nullptr);
+  PumpBoth(presenter);
+  XWindowAttributes a{}, b{};
+  ASSERT_TRUE(XGetWindowAttributes(dpy, presenter.XWindowOf(layered), &a));
+  ASSERT_TRUE(XGetWindowAttributes(dpy, presenter.XWindowOf(plain), &b));
+  EXPECT_EQ(a.depth, 32);
+  EXPECT_EQ(b.depth, DefaultDepth(dpy, DefaultScreen(dpy)));
+  EXPECT_TRUE(a.override_redirect);
+  DestroyWindow(layered);
+  DestroyWindow(plain);
+  XCloseDisplay(dpy);
+  presenter.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// The ordinary message loop alone (no explicit Pump) shows the window and delivers X clicks.
+TEST(X11Presenter, MessageLoopPumpsXByItself) {
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 message-loop test skipped";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = PaintProc;
+  wc.lpszClassName = L"qrvl_x11_loop";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(0, L"qrvl_x11_loop", L"", WS_POPUP | WS_VISIBLE, 100, 100, 40, 30, nullptr, nullptr,
+                              nullptr, nullptr);
+  platform::x11::Presenter presenter;
+  ASSERT_TRUE(presenter.Start(server.display()));
+  presenter.PumpFromMessageLoop(5);
+  Display* dpy = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  auto loop_until = [&](auto done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (done()) return true;
+      usleep(2000);
+    }
+    return false;
+  };
+  ASSERT_TRUE(loop_until([&] { return presenter.XWindowOf(hwnd) != 0; }));
+  g_clicks.clear();
+  XTestFakeMotionEvent(dpy, -1, 105, 107, 0);
+  XTestFakeButtonEvent(dpy, 1, True, 0);
+  XTestFakeButtonEvent(dpy, 1, False, 0);
+  XFlush(dpy);
+  ASSERT_TRUE(loop_until([] { return g_clicks.size() >= 2; }));
+  EXPECT_EQ(GET_X_LPARAM(g_clicks[0].lParam), 5);
+  EXPECT_EQ(GET_Y_LPARAM(g_clicks[0].lParam), 7);
+  XCloseDisplay(dpy);
+  presenter.Stop();
+  DestroyWindow(hwnd);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <sstream>
 
@@ -38,7 +39,11 @@ bool ReadIpListFromStr(const std::string& text, IpList& list) {
     builder["stackLimit"] = 64;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    try {
+      parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    } catch (const std::exception&) {  // jsoncpp throws when nesting passes the stack limit
+      parsed = false;
+    }
   }
   if (!parsed || !root.isArray() || root.empty()) {
     NETFW_LOG(kError, kWho, " | json parse fail, str=" << text);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+
 #include "platform/display.h"
 #include "platform/gdi_recorder.h"
 #include "platform/win32/gdi/tests/gdi_test_util.h"
@@ -188,6 +194,73 @@ TEST(LayeredWindow, UpdateLayeredWindowCopiesPixelsWithAlphaAndMoves) {
   DeleteObject(bmp);
   DeleteDC(mem);
   DestroyWindow(hwnd);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "rb");
+  std::vector<uint8_t> out;
+  if (!f) return out;
+  int c;
+  while ((c = fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
+  fclose(f);
+  return out;
+}
+
+TEST_F(WindowPaintTest, SavePngAndSnapshotDirWriteTheWindowPixels) {
+  char dir_template[] = "/tmp/qrvl_png_XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 12, 8, nullptr, RGB(10, 200, 30));
+  Pump();
+  const std::string path = dir + "/saved.png";
+  ASSERT_TRUE(platform::display::SavePng(top, path));
+  std::vector<uint8_t> png = ReadBytes(path);
+  platform::image::Image img;
+  std::string error;
+  ASSERT_TRUE(platform::image::Decode(png.data(), png.size(), &img, &error)) << error;
+  EXPECT_EQ(img.width, 12);
+  EXPECT_EQ(img.pixels, platform::display::Snapshot(top).pixels);
+
+  setenv("QRVL_SNAPSHOT_DIR", dir.c_str(), 1);
+  DestroyWindow(top);
+  unsetenv("QRVL_SNAPSHOT_DIR");
+  std::string snapshot;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename() != "saved.png") snapshot = entry.path().string();
+  }
+  ASSERT_NE(snapshot.find("qrvl_colour_window"), std::string::npos) << snapshot;
+  std::vector<uint8_t> on_destroy = ReadBytes(snapshot);
+  ASSERT_FALSE(on_destroy.empty());
+  ASSERT_TRUE(platform::image::Decode(on_destroy.data(), on_destroy.size(), &img, &error)) << error;
+  EXPECT_EQ(PixelOf(img, 5, 5), RGB(10, 200, 30));
+  remove(path.c_str());
+  remove(snapshot.c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowPaintTest, WindowRegionClipsPaintingAndHitTests) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, RGB(255, 0, 0));
+  Pump();
+  SetWindowLongPtrW(top, GWLP_USERDATA, RGB(0, 0, 255));
+  SetWindowRgn(top, CreateEllipticRgn(0, 0, 20, 20), TRUE);
+  Pump();
+  platform::image::Image img = platform::display::Snapshot(top);
+  EXPECT_EQ(PixelOf(img, 10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(PixelOf(img, 0, 0), RGB(255, 0, 0));  // shaped out: not repainted
+  EXPECT_TRUE(platform::display::InsideWindowRegion(top, POINT{10, 10}));
+  EXPECT_FALSE(platform::display::InsideWindowRegion(top, POINT{0, 0}));
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(top, copy), COMPLEXREGION);
+  DeleteObject(copy);
+  DestroyWindow(top);
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ struct GdiplusStartupOutput {
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
 void GdiplusShutdown(ULONG_PTR token);
 
+// An ARGB colour (alpha in the top byte).
 class Color {
  public:
   Color() : argb_(0xFF000000u) {}
@@ -169,6 +170,7 @@ struct Rect {
   INT X, Y, Width, Height;
 };
 
+// Base of the fill styles; a brush is read, never changed, by the drawing calls.
 class Brush {
  public:
   virtual ~Brush() = default;
@@ -178,6 +180,7 @@ class Brush {
   Brush() = default;
 };
 
+// Fills with one colour, alpha included.
 class SolidBrush : public Brush {
  public:
   explicit SolidBrush(const Color& c) : color_(c) {}
@@ -195,6 +198,7 @@ class SolidBrush : public Brush {
   Color color_;
 };
 
+// Fills with a two-colour gradient along a line, padded beyond its ends.
 class LinearGradientBrush : public Brush {
  public:
   LinearGradientBrush(const PointF& p1, const PointF& p2, const Color& c1, const Color& c2)
@@ -218,6 +222,7 @@ class LinearGradientBrush : public Brush {
   Color c1_, c2_;
 };
 
+// Outline style: colour, width, dash pattern (in widths), caps and joins.
 class Pen {
  public:
   Pen(const Color& c, REAL width = 1.0f) : color_(c), width_(width) {}
@@ -275,6 +280,7 @@ class Pen {
   LineJoin join_ = LineJoinMiter;
 };
 
+// A face name; every family maps to the CJK fonts the GDI layer uses.
 class FontFamily {
  public:
   FontFamily() = default;
@@ -290,6 +296,7 @@ class FontFamily {
   std::wstring name_ = L"Microsoft YaHei";
 };
 
+// A face, size, unit and style; text is laid out by the GDI text engine (box fonts in tests).
 class Font {
  public:
   explicit Font(HDC dc);
@@ -317,6 +324,7 @@ class Font {
   Unit unit_ = UnitPoint;
 };
 
+// Alignment, wrapping, clipping and trimming of DrawString and MeasureString.
 class StringFormat {
  public:
   StringFormat(INT flags = 0, LANGID language = 0) : flags_(flags) { (void)language; }
@@ -399,6 +407,7 @@ class GraphicsPath {
   FillMode fill_mode_;
 };
 
+// Pixels decoded from a file or memory (premultiplied ARGB32); Status tells why a load failed.
 class Image {
  public:
   explicit Image(const WCHAR* file, BOOL use_icm = FALSE);
@@ -427,6 +436,7 @@ class Image {
   std::string tag_;
 };
 
+// An image that can also be created empty, from an HBITMAP, and read or written per pixel.
 class Bitmap : public Image {
  public:
   Bitmap(INT width, INT height, PixelFormat format = PixelFormat32bppARGB);
@@ -443,6 +453,8 @@ class Bitmap : public Image {
   Bitmap() = default;
 };
 
+// Draws on a DC or an image. Each call resolves its target, so a Graphics on a window DC
+// follows the window's surface. Every call is recorded when a recorder is alive.
 class Graphics {
  public:
   explicit Graphics(HDC dc);

@@ -25,4 +25,8 @@ void SetPresenter(PresentFn fn);
 // false when the window has no surface.
 bool WithSurface(HWND top_level, void (*fn)(void* cairo_surface, void* ctx), void* ctx);
 
+// Hit-testing of SetWindowRgn shapes: true when the window has no region or `window_pt` (window
+// coordinates) lies inside it. WindowFromPoint can use it to skip shaped-out areas.
+bool InsideWindowRegion(HWND hwnd, POINT window_pt);
+
 }  // namespace platform::display

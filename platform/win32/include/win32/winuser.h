@@ -344,9 +344,9 @@
 // Special window handles.
 #define HWND_DESKTOP ((HWND)0)
 #define HWND_MESSAGE ((HWND)(intptr_t)-3)
-#define HWND_BROADCAST ((HWND)0xffff)
+#define HWND_BROADCAST ((HWND)(uintptr_t)0xffff)
 #define HWND_TOP ((HWND)0)
-#define HWND_BOTTOM ((HWND)1)
+#define HWND_BOTTOM ((HWND)(uintptr_t)1)
 #define HWND_TOPMOST ((HWND)(intptr_t)-1)
 #define HWND_NOTOPMOST ((HWND)(intptr_t)-2)
 

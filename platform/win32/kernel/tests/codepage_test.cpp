@@ -15,7 +15,9 @@ const char kUtf8[] = "\xE4\xB8\xAD\xE6\x96\x87";
 std::wstring ToWide(UINT cp, const std::string& s, DWORD flags = 0) {
   int n = MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n), L'\0');
-  if (n) EXPECT_EQ(n, MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), &out[0], n));
+  if (n) {
+    EXPECT_EQ(n, MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), &out[0], n));
+  }
   return out;
 }
 

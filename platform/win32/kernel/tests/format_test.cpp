@@ -53,9 +53,13 @@ TEST(FormatTest, OddFormatsDoNotBreak) {
   EXPECT_EQ(L"100%", platform::FormatW(L"100%%"));
   EXPECT_EQ(L"a  b", platform::FormatW(L"a %d b"));     // missing argument prints nothing
   EXPECT_EQ(L"x", platform::FormatW(L"x", 1, 2));         // extra arguments are ignored
-  EXPECT_EQ(L"tail %", platform::FormatW(L"tail %"));     // cut specification is copied
+  EXPECT_EQ(L"tail %", platform::FormatW(L"tail %"));     // cut directive is copied
   EXPECT_EQ(L"%y", platform::FormatW(L"%y", 1));
   EXPECT_EQ(L"", platform::FormatW(nullptr, 1));
+  // A "*" width or precision taken from an argument is capped like a written one.
+  EXPECT_EQ(100000u, platform::FormatW(L"%*d", 2000000000, 7).size());
+  EXPECT_EQ(L"7" + std::wstring(99999, L' '), platform::FormatW(L"%*d", INT32_MIN, 7));
+  EXPECT_EQ(100002u, platform::FormatW(L"%.*f", 2000000000, 1.5).size());
 }
 
 TEST(FormatTest, WindowsStyleBuffers) {

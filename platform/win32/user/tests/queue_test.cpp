@@ -167,23 +167,28 @@ TEST(QueueTest, NestedSendsBetweenTwoThreadsDoNotDeadlock) {
 }
 
 TEST(QueueTest, SendToADeadReceiverGivesZero) {
-  // The receiving thread ends while our send is queued but not served.
-  HWND target = nullptr;
-  HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::thread receiver([&] {
-    target = MakeWindow("doomed", 0, HWND_MESSAGE);
-    SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EchoProc));
-    SetEvent(created);
-    while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) Sleep(1);
-    // Leaves without pumping.
-  });
-  WaitForSingleObject(created, INFINITE);
-  EXPECT_EQ(SendMessageW(target, kPing, 0, 0), 0);
-  receiver.join();
-  EXPECT_FALSE(IsWindow(target)) << "windows die with their thread";
-  EXPECT_EQ(SendMessageW(target, kPing, 0, 0), 0);
-  EXPECT_FALSE(PostMessageW(target, kPing, 0, 0));
-  CloseHandle(created);
+  // The send is queued and not yet served when the receiver's window or thread dies.
+  for (bool thread_dies : {true, false}) {
+    HWND target = nullptr;
+    HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread receiver([&] {
+      target = MakeWindow("doomed", 0, HWND_MESSAGE);
+      SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EchoProc));
+      SetEvent(created);
+      while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) Sleep(1);
+      if (thread_dies) return;  // leaves without pumping
+      DestroyWindow(target);
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    });
+    WaitForSingleObject(created, INFINITE);
+    EXPECT_EQ(SendMessageW(target, kPing, 0, 0), 0) << thread_dies;
+    receiver.join();
+    EXPECT_FALSE(IsWindow(target)) << "windows die with their thread";
+    EXPECT_EQ(SendMessageW(target, kPing, 0, 0), 0);
+    EXPECT_FALSE(PostMessageW(target, kPing, 0, 0));
+    CloseHandle(created);
+  }
 }
 
 std::atomic<int> g_late_calls{0};

@@ -36,6 +36,7 @@ TEST(IpListText, MalformedTextsKeepTheListOrStopAtNull) {
       {"[]", false, {9}, " | json parse fail, str=[]"},
       {"{\"ip_type\":\"1\"}", false, {9}, " | json parse fail"},
       {"[{\"ip", false, {9}, " | json parse fail"},
+      {std::string(5000, '[') + std::string(5000, ']'), false, {9}, " | json parse fail"},
       {"[{\"ip_type\":\"1\"},null,{\"ip_type\":\"2\"}]", true, {1}, " | node is null, str="},
       {"[{\"ip_type\":5},{},{\"ip_type\":\"12ab\"},7]", true, {0, 0, 12, 0}, nullptr},
       {"/* c */ [{\"ip_list\":[null,\"\",3,\"x:1\"],\"ip_type\":\"3\"}]", true, {3}, nullptr},

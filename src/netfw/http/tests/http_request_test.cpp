@@ -121,7 +121,7 @@ TEST_F(HttpRequestTest, PostBodiesAndHeadersGoOutAsGiven) {
   server_.Route("/p", HttpReply::Text("ok"));
   struct Case {
     std::string body;
-  } cases[] = {{""}, {std::string("a\0b", 3)}};
+  } cases[] = {{""}, {std::string("a\0b", 3)}, {std::string(5000, 'p')}};
   for (const Case& c : cases) {
     server_.ClearRequests();
     HttpRequest request;

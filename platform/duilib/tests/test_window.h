@@ -1,0 +1,35 @@
+// A toolkit window built from markup given in the test, for the toolkit's own tests.
+#pragma once
+
+#include <string>
+
+#include "UIlib.h"
+
+namespace duitest {
+
+class MarkupWindow : public DuiLib::WindowImplBase {
+ public:
+  explicit MarkupWindow(std::wstring xml) : xml_(std::move(xml)) {}
+  const wchar_t* GetWindowClassName() const override { return L"QrvlTestMarkupWnd"; }
+  DuiLib::CDuiString GetSkinFile() override { return xml_; }
+  DuiLib::CPaintManagerUI& pm() { return m_PaintManager; }
+
+  HWND Open(int x, int y, int w, int h, HWND owner = nullptr) {
+    Create(owner, L"test", WS_POPUP | WS_CLIPCHILDREN, 0, x, y, w, h);
+    ShowWindow(true);
+    return GetHWND();
+  }
+  void Destroy() {
+    if (IsWindow(GetHWND())) DestroyWindow(GetHWND());
+  }
+  ~MarkupWindow() override { Destroy(); }
+
+ private:
+  std::wstring xml_;
+};
+
+inline std::wstring InWindow(const std::wstring& body, int w = 400, int h = 300) {
+  return L"<Window size=\"" + std::to_wstring(w) + L"," + std::to_wstring(h) + L"\">" + body + L"</Window>";
+}
+
+}  // namespace duitest

@@ -1,0 +1,82 @@
+// UiTest: the fixture for headless UI tests. It sets up box fonts, a manual clock, temporary
+// XDG / registry / QRVL_HOME folders, the skin from res/skin and endpoints at 127.0.0.1, and
+// gives helpers to pump messages, advance time, find controls, send router input to named
+// controls, watch notifications and record what a repaint draws.
+// Not thread safe: use from the test's thread, which is the UI thread.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UIlib.h"
+#include "platform/gdi_recorder.h"
+
+namespace platform::testing {
+
+// Records every notification of a paint manager it is attached to.
+class NotifySpy : public DuiLib::INotifyUI {
+ public:
+  struct Entry {
+    std::wstring type;
+    std::wstring sender;  // sender's name
+    DuiLib::CControlUI* control;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::wstring virtual_wnd;
+  };
+  explicit NotifySpy(DuiLib::CPaintManagerUI* pm = nullptr);
+  ~NotifySpy() override;
+  void Attach(DuiLib::CPaintManagerUI* pm);
+  void Notify(DuiLib::TNotifyUI& msg) override;
+  // "type:sender" for each entry of the given type (all types when empty).
+  std::vector<std::wstring> Seen(const std::wstring& type = L"") const;
+  size_t Count(const std::wstring& type) const;
+  const std::vector<Entry>& entries() const { return entries_; }
+  void Clear() { entries_.clear(); }
+
+ private:
+  DuiLib::CPaintManagerUI* pm_ = nullptr;
+  std::vector<Entry> entries_;
+};
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs sends, posts, async notifications, paints and due timers until the queue is empty.
+  void PumpUntilIdle();
+  // Moves the manual clock on and pumps.
+  void Advance(uint64_t ms);
+
+  template <typename T = DuiLib::CControlUI>
+  T* Find(HWND hwnd, const wchar_t* name) {
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(hwnd);
+    return pm ? dynamic_cast<T*>(pm->FindControl(name)) : nullptr;
+  }
+
+  // Router input at the centre of a named control (or a client point); pumps afterwards.
+  bool Click(HWND hwnd, const wchar_t* name);
+  bool RightClick(HWND hwnd, const wchar_t* name);
+  bool DoubleClick(HWND hwnd, const wchar_t* name);
+  bool ClickAt(HWND hwnd, POINT client);
+  bool Wheel(HWND hwnd, const wchar_t* name, int delta);
+  void Key(UINT vk);
+  void Type(const std::wstring& text);
+
+  // Invalidates the whole window and returns what its repaint drew.
+  platform::gdi::DrawOps Repaint(HWND hwnd);
+  // Saves the window as <QRVL_TEST_PNG_DIR>/<name>.png; does nothing without that variable.
+  void SavePng(HWND hwnd, const std::string& name);
+
+  const std::string& TempDir() const { return temp_dir_; }
+  static std::string SourceDir();
+
+ private:
+  bool PointOf(HWND hwnd, const wchar_t* name, POINT* screen);
+  std::string temp_dir_;
+};
+
+}  // namespace platform::testing
