@@ -46,13 +46,13 @@ CControlUI* CDialogBuilder::CreateBuiltin(const wchar_t* cls) {
   if (n == L"Button") return new CButtonUI;
   if (n == L"Option") return new COptionUI;
   if (n == L"CheckBox") return new CCheckBoxUI;
-  // LATER Edit
+  if (n == L"Edit") return new CEditUI;
   // LATER ScrollBar
-  // LATER List
-  // LATER ListHeader
-  // LATER ListHeaderItem
-  // LATER ListLabelElement
-  // LATER ListContainerElement
+  if (n == L"List") return new CListUI;
+  if (n == L"ListHeader") return new CListHeaderUI;
+  if (n == L"ListHeaderItem") return new CListHeaderItemUI;
+  if (n == L"ListLabelElement") return new CListLabelElementUI;
+  if (n == L"ListContainerElement") return new CListContainerElementUI;
   return nullptr;
 }
 

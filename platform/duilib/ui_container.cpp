@@ -25,28 +25,29 @@ LPVOID CContainerUI::GetInterface(const wchar_t* pstrName) {
 }
 
 CControlUI* CContainerUI::GetItemAt(int i) const {
-  if (i < 0 || i >= GetCount()) return nullptr;
+  if (i < 0 || i >= static_cast<int>(m_items.size())) return nullptr;
   return m_items[static_cast<size_t>(i)];
 }
 
 int CContainerUI::GetItemIndex(CControlUI* p) const {
+  // Works on this container's own items: derived classes (lists) redirect the virtuals.
   auto it = std::find(m_items.begin(), m_items.end(), p);
   return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
 }
 
 bool CContainerUI::SetItemIndex(CControlUI* p, int iIndex) {
-  int cur = GetItemIndex(p);
-  if (cur < 0 || iIndex < 0 || iIndex >= GetCount()) return false;
+  int cur = CContainerUI::GetItemIndex(p);
+  if (cur < 0 || iIndex < 0 || iIndex >= static_cast<int>(m_items.size())) return false;
   m_items.erase(m_items.begin() + cur);
   m_items.insert(m_items.begin() + iIndex, p);
   NeedUpdate();
   return true;
 }
 
-bool CContainerUI::Add(CControlUI* p) { return AddAt(p, GetCount()); }
+bool CContainerUI::Add(CControlUI* p) { return CContainerUI::AddAt(p, static_cast<int>(m_items.size())); }
 
 bool CContainerUI::AddAt(CControlUI* p, int iIndex) {
-  if (!p || iIndex < 0 || iIndex > GetCount()) return false;
+  if (!p || iIndex < 0 || iIndex > static_cast<int>(m_items.size())) return false;
   if (m_pManager) m_pManager->InitControls(p, this);
   else p->SetManager(nullptr, this, false);
   m_items.insert(m_items.begin() + iIndex, p);
@@ -56,13 +57,13 @@ bool CContainerUI::AddAt(CControlUI* p, int iIndex) {
 }
 
 bool CContainerUI::Remove(CControlUI* p, bool bDoNotDestroy) {
-  int i = GetItemIndex(p);
+  int i = CContainerUI::GetItemIndex(p);
   if (i < 0) return false;
-  return RemoveAt(i, bDoNotDestroy);
+  return CContainerUI::RemoveAt(i, bDoNotDestroy);
 }
 
 bool CContainerUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
-  CControlUI* p = GetItemAt(iIndex);
+  CControlUI* p = CContainerUI::GetItemAt(iIndex);
   if (!p) return false;
   m_items.erase(m_items.begin() + iIndex);
   NeedUpdate();

@@ -2,4 +2,6 @@
 #pragma once
 
 #include "ui_container.h"
+#include "ui_edit.h"
 #include "ui_label.h"
+#include "ui_list.h"

@@ -34,6 +34,7 @@ struct Presenter::Impl {
     RECT rect{};
     cairo_surface_t* xsurf = nullptr;
     Colormap colormap = 0;  // own colormap of a 32-bit window
+    XIC ic = nullptr;       // input context (root-window style), when an input method is open
   };
   Display* dpy = nullptr;
   int screen = 0;
@@ -43,6 +44,7 @@ struct Presenter::Impl {
   std::wstring clip_text;          // what the in-process clipboard held at the last sync
   bool own_clipboard = false;
   HWND pump_window = nullptr;  // message-only window whose timer pumps X
+  XIM im = nullptr;            // the input method, or null (then keys use XLookupString)
   Presenter* owner = nullptr;
   ::Window last_foreign_owner = 0;
   DWORD thread = 0;
@@ -354,6 +356,10 @@ void Presenter::Impl::Create(HWND hwnd, const RECT& r) {
                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
   XMapWindow(dpy, xwin);
   Win win;
+  if (im) {
+    win.ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xwin, XNFocusWindow,
+                       xwin, nullptr);
+  }
   win.xwin = xwin;
   win.rect = r;
   win.xsurf = cairo_xlib_surface_create(dpy, xwin, visual, w, h);
@@ -366,6 +372,7 @@ void Presenter::Impl::Destroy(HWND hwnd) {
   auto it = wins.find(hwnd);
   if (it == wins.end()) return;
   cairo_surface_destroy(it->second.xsurf);
+  if (it->second.ic) XDestroyIC(it->second.ic);
   by_x.erase(it->second.xwin);
   XDestroyWindow(dpy, it->second.xwin);
   if (it->second.colormap) XFreeColormap(dpy, it->second.colormap);
@@ -399,6 +406,7 @@ void Presenter::Impl::Present(HWND hwnd, const RECT& dirty) {
 }
 
 void Presenter::Impl::Handle(XEvent& ev) {
+  if (im && XFilterEvent(&ev, None)) return;  // consumed by the input method
   if (ev.type == SelectionRequest) {
     ServeSelection(ev.xselectionrequest);
     return;
@@ -478,13 +486,30 @@ void Presenter::Impl::Handle(XEvent& ev) {
     }
     case KeyPress:
     case KeyRelease: {
-      char buf[32];
+      char buf[256];
       KeySym ks = 0;
-      int n = XLookupString(&ev.xkey, buf, sizeof buf, &ks, nullptr);
+      std::wstring text;
+      XIC ic = wins.count(hwnd) ? wins[hwnd].ic : nullptr;
+      if (ev.type == KeyPress && ic) {
+        Status status = 0;
+        int n = Xutf8LookupString(ic, &ev.xkey, buf, sizeof buf - 1, &ks, &status);
+        if (status == XLookupChars || status == XLookupBoth) text = FromUtf8(buf, static_cast<size_t>(std::max(n, 0)));
+        if (status == XLookupChars) {
+          // Text without a key: an input method commit.
+          platform::input::ImeCommit(text);
+          break;
+        }
+        if (status != XLookupKeySym && status != XLookupBoth) break;
+      } else {
+        int n = XLookupString(&ev.xkey, buf, sizeof buf, &ks, nullptr);
+        text = TextOf(buf, n);
+      }
       UINT vk = VkOf(ks);
-      if (!vk && n <= 0) break;
+      if (!vk && text.empty()) break;
       if (!vk) vk = VK_PACKET;
-      if (ev.type == KeyPress) platform::input::KeyDown(vk, 0, TextOf(buf, n));
+      // Control characters are left to the US layout in TranslateMessage.
+      if (!text.empty() && static_cast<uint32_t>(text[0]) < 0x20) text.clear();
+      if (ev.type == KeyPress) platform::input::KeyDown(vk, 0, text);
       else platform::input::KeyUp(vk);
       break;
     }
@@ -537,6 +562,10 @@ bool Presenter::Start(const std::string& display_name) {
   impl_->transfer = XInternAtom(impl_->dpy, "QRVL_SELECTION", False);
   impl_->selection_window = XCreateSimpleWindow(impl_->dpy, RootWindow(impl_->dpy, impl_->screen), -10, -10, 1, 1, 0, 0, 0);
   ReadClipboard(&impl_->clip_text);  // only later changes are offered to X
+  // Root-window style input method (commits only, no pre-edit drawing); keys still work without.
+  XSetLocaleModifiers("");
+  impl_->im = XOpenIM(impl_->dpy, nullptr, nullptr, nullptr);
+  if (!impl_->im) platform::Log(platform::LogLevel::kInfo, "x11: no input method; keys without IME");
   g_active = impl_;
   platform::display::SetPresenter(&PresentHook);
   platform::input::SetHotKeyGrabber(&GrabHotKey);
@@ -560,6 +589,8 @@ void Presenter::Stop() {
   for (auto& w : impl_->wins) all.push_back(w.first);
   for (HWND h : all) impl_->Destroy(h);
   XDestroyWindow(impl_->dpy, impl_->selection_window);
+  if (impl_->im) XCloseIM(impl_->im);
+  impl_->im = nullptr;
   XCloseDisplay(impl_->dpy);
   impl_->dpy = nullptr;
 }

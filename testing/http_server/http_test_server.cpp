@@ -54,8 +54,8 @@ bool ParseRange(const std::string& value, size_t total, size_t& first, size_t& l
   unsigned long long a = 0, b = 0;
   char dash = 0;
   if (value.rfind("bytes=", 0) != 0 || total == 0) return false;
-  std::string spec = value.substr(6);
-  int n = std::sscanf(spec.c_str(), "%llu%c%llu", &a, &dash, &b);
+  std::string bounds = value.substr(6);
+  int n = std::sscanf(bounds.c_str(), "%llu%c%llu", &a, &dash, &b);
   if (n < 2 || dash != '-') return false;
   first = static_cast<size_t>(a);
   last = n == 3 ? static_cast<size_t>(b) : total - 1;

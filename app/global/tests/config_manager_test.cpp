@@ -134,8 +134,9 @@ TEST_F(GlobalConfigTest, MalformedRepliesLeaveTheModuleAlone) {
     EXPECT_EQ(c.result, manager->OnRemoteConfigCallback(c.module, c.content)) << c.content;
     EXPECT_EQ(c.result && c.module == "M", module->received) << c.content;
     if (!c.result) {
+      // Log lines are cut at 1023 characters; the start of the content is enough.
       EXPECT_NE(std::string::npos, LogText().find("parse config fail. module_name=" + c.module +
-                                                   ", content=" + c.content));
+                                                   ", content=" + c.content.substr(0, 200)));
     }
   }
   EXPECT_EQ(1, module->value["k"].asInt());

@@ -128,6 +128,13 @@ std::wstring PathEllipsis(const Font& font, const std::wstring& s, int max_w) {
 
 }  // namespace
 
+std::wstring FitWithEllipsis(const Font& font, const std::wstring& text, int max_w, UINT rule) {
+  if (MeasureText(font, text) <= max_w) return text;
+  if (rule & DT_PATH_ELLIPSIS) return PathEllipsis(font, text, max_w);
+  if (rule & DT_WORD_ELLIPSIS) return WordEllipsis(font, text, max_w);
+  return EndEllipsis(font, text, max_w);
+}
+
 std::vector<std::wstring> WrapText(const Font& font, const std::wstring& paragraph, int max_w,
                                    bool break_words) {
   return Wrap(font, paragraph, max_w, break_words);

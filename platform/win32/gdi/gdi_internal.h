@@ -210,6 +210,9 @@ void InitFont(Font* f, const LOGFONTW& lf);
 // break_words).
 std::vector<std::wstring> WrapText(const Font& font, const std::wstring& paragraph, int max_w,
                                    bool break_words);
+// The text cut to max_w with "..." by DrawText's DT_END_ELLIPSIS, DT_WORD_ELLIPSIS or
+// DT_PATH_ELLIPSIS rule; unchanged when it fits.
+std::wstring FitWithEllipsis(const Font& font, const std::wstring& text, int max_w, UINT rule);
 // DC creation and release used by memory and window DCs.
 HDC NewDC(Target target, HWND hwnd);
 void FreeDC(HDC h);

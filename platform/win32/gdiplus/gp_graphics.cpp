@@ -82,6 +82,15 @@ std::vector<TextLine> LayoutLines(const gdi::Font& font, const std::wstring& tex
     size_t fit = static_cast<size_t>(std::max(0.0f, std::floor(layout.Height / lh)));
     if (lines.size() > fit) lines.resize(fit);
   }
+  // Ellipsis trimming cuts lines that are still wider than the layout.
+  const StringTrimming trim = format ? format->GetTrimming() : StringTrimmingCharacter;
+  if (layout.Width > 0 && (trim == StringTrimmingEllipsisCharacter || trim == StringTrimmingEllipsisWord ||
+                           trim == StringTrimmingEllipsisPath)) {
+    UINT rule = trim == StringTrimmingEllipsisWord   ? DT_WORD_ELLIPSIS
+                : trim == StringTrimmingEllipsisPath ? DT_PATH_ELLIPSIS
+                                                     : DT_END_ELLIPSIS;
+    for (TextLine& l : lines) l.text = gdi::FitWithEllipsis(font, l.text, static_cast<int>(std::floor(layout.Width)), rule);
+  }
   const REAL total = static_cast<REAL>(lh * static_cast<int>(lines.size()));
   REAL y = layout.Y;
   if (layout.Height > 0) {

@@ -2,6 +2,7 @@
 // coordinate mapping.
 #include <algorithm>
 
+#include "platform/display.h"
 #include "platform/win32/user/user_state.h"
 
 namespace platform::user {
@@ -54,20 +55,6 @@ RECT WorkAreaFor(const RECT& r) {
   info.cbSize = sizeof(info);
   GetMonitorInfoW(monitor, &info);
   return info.rcWork;
-}
-
-HWND DeepestChildAtLocked(Window* w, POINT client_pt) {
-  for (HWND child : w->children) {
-    Window* c = FindWindowLocked(child);
-    if (!c || c->dead || !(c->style & WS_VISIBLE)) continue;
-    if (client_pt.x >= c->rect.left && client_pt.x < c->rect.right && client_pt.y >= c->rect.top &&
-        client_pt.y < c->rect.bottom) {
-      if (c->style & WS_DISABLED) return w->hwnd;  // disabled windows take no input
-      POINT inner{client_pt.x - c->rect.left, client_pt.y - c->rect.top};
-      return DeepestChildAtLocked(c, inner);
-    }
-  }
-  return w->hwnd;
 }
 
 }  // namespace
@@ -375,19 +362,48 @@ int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 }
 
 HWND WINAPI WindowFromPoint(POINT point) {
-  std::lock_guard<std::mutex> lock(UserLock());
-  for (HWND top : DesktopLocked()->children) {
-    Window* w = FindWindowLocked(top);
-    if (!w || w->dead || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
-    if (point.x < w->rect.left || point.x >= w->rect.right || point.y < w->rect.top ||
-        point.y >= w->rect.bottom) {
-      continue;
+  // Window regions belong to the display code, which has its own lock: rects are read under
+  // the window lock, regions are asked with no lock held.
+  struct Candidate {
+    HWND hwnd;
+    RECT rect;
+    bool disabled;
+  };
+  auto snapshot = [](const std::vector<HWND>& list, bool top_level) {
+    std::vector<Candidate> out;
+    for (HWND h : list) {
+      Window* w = FindWindowLocked(h);
+      if (!w || w->dead || !(w->style & WS_VISIBLE)) continue;
+      if (top_level && ((w->style & WS_MINIMIZE) || (w->ex_style & WS_EX_TRANSPARENT))) continue;
+      out.push_back(Candidate{h, w->rect, (w->style & WS_DISABLED) != 0});
     }
-    if (w->ex_style & WS_EX_TRANSPARENT) continue;
-    POINT client{point.x - w->rect.left, point.y - w->rect.top};
-    return DeepestChildAtLocked(w, client);
+    return out;
+  };
+  std::vector<Candidate> level;
+  {
+    std::lock_guard<std::mutex> lock(UserLock());
+    level = snapshot(DesktopLocked()->children, true);
   }
-  return nullptr;
+  HWND found = nullptr;
+  POINT local = point;  // in the coordinates of the current level's parent
+  for (;;) {
+    HWND next = nullptr;
+    for (const Candidate& c : level) {
+      if (!PtInRect(&c.rect, local)) continue;
+      POINT inside{local.x - c.rect.left, local.y - c.rect.top};
+      if (!platform::display::InsideWindowRegion(c.hwnd, inside)) continue;
+      if (c.disabled && found) return found;  // disabled children take no input
+      next = c.hwnd;
+      local = inside;
+      break;
+    }
+    if (!next) return found;
+    found = next;
+    std::lock_guard<std::mutex> lock(UserLock());
+    Window* w = FindWindowLocked(found);
+    if (!w) return found;
+    level = snapshot(w->children, false);
+  }
 }
 
 HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {

@@ -434,3 +434,48 @@ TEST(X11Presenter, MessageLoopPumpsXByItself) {
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring g_typed;
+LRESULT CALLBACK TypeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CHAR) g_typed += static_cast<wchar_t>(wp);
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+TEST(X11Presenter, XKeysBecomeKeyMessagesAndChars) {
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 key test skipped";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = TypeProc;
+  wc.lpszClassName = L"qrvl_x11_type";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(0, L"qrvl_x11_type", L"", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr,
+                              nullptr, nullptr);
+  SetFocus(hwnd);
+  platform::x11::Presenter presenter;
+  ASSERT_TRUE(presenter.Start(server.display()));
+  Display* dpy = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(PumpUntil(presenter, [&] { return presenter.XWindowOf(hwnd) != 0; }));
+  XTestFakeMotionEvent(dpy, -1, 30, 30, 0);  // keyboard focus follows the pointer on a bare server
+  g_typed.clear();
+  KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+  for (KeySym ks : {XK_q, XK_r, XK_5}) {
+    KeyCode code = XKeysymToKeycode(dpy, ks);
+    if (ks == XK_r) XTestFakeKeyEvent(dpy, shift, True, 0);
+    XTestFakeKeyEvent(dpy, code, True, 0);
+    XTestFakeKeyEvent(dpy, code, False, 0);
+    if (ks == XK_r) XTestFakeKeyEvent(dpy, shift, False, 0);
+  }
+  XFlush(dpy);
+  ASSERT_TRUE(PumpUntil(presenter, [] { return g_typed.size() >= 3; })) << "typed: " << g_typed.size();
+  EXPECT_EQ(g_typed, L"qR5");
+  XCloseDisplay(dpy);
+  presenter.Stop();
+  DestroyWindow(hwnd);
+}
+
+}  // namespace

@@ -223,6 +223,23 @@ TEST(GdiplusText, MeasureStringInBoxMode) {
   }
 }
 
+TEST(GdiplusText, EllipsisTrimmingCutsWhatDoesNotFit) {
+  platform::gdi::SetBoxFontMode(true);
+  Bitmap bmp(80, 20);
+  Graphics g(&bmp);
+  Font font(L"Arial", 12, FontStyleRegular, UnitPixel);
+  StringFormat fmt(StringFormatFlagsNoWrap | StringFormatFlagsLineLimit);
+  fmt.SetTrimming(StringTrimmingEllipsisCharacter);
+  SolidBrush brush{Color(kRed)};
+  platform::gdi::Recorder rec;
+  g.DrawString(L"abcdefghij", -1, &font, RectF(0, 0, 40, 20), &fmt, &brush);
+  ASSERT_EQ(rec.ops().size(), 1u);
+  EXPECT_EQ(rec.ops()[0].text, L"abc...");
+  fmt.SetTrimming(StringTrimmingNone);
+  g.DrawString(L"abcdefghij", -1, &font, RectF(0, 0, 40, 20), &fmt, &brush);
+  EXPECT_EQ(rec.ops()[1].text, L"abcdefghij");
+}
+
 TEST(GdiplusText, CentredStringAndStringPathBounds) {
   platform::gdi::SetBoxFontMode(true);
   Bitmap bmp(40, 20);

@@ -364,6 +364,21 @@ TEST(WindowTest, DialogItemsAndFlashing) {
   EXPECT_EQ(platform::user::FlashState(top).requests, 0);
 }
 
+TEST(WindowTest, WindowRegionsShapeHitTesting) {
+  HWND below = MakeWindow("below", WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 100, 100});
+  HWND shaped = MakeWindow("shaped", WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 100, 100});
+  HWND child = MakeWindow("child", WS_CHILD | WS_VISIBLE, shaped, {0, 0, 100, 100});
+  SetWindowRgn(shaped, CreateRectRgn(0, 0, 50, 50), FALSE);
+  SetWindowRgn(child, CreateRectRgn(10, 10, 20, 20), FALSE);
+  const struct {
+    POINT pt;
+    HWND expected;
+  } cases[] = {{{15, 15}, child}, {{30, 30}, shaped}, {{70, 70}, below}};
+  for (const auto& c : cases) EXPECT_EQ(WindowFromPoint(c.pt), c.expected) << c.pt.x;
+  DestroyWindow(shaped);
+  DestroyWindow(below);
+}
+
 TEST(WindowTest, SetWindowPosSendsMoveAndSizeOnlyForRealChanges) {
   HWND hwnd = MakeWindow("w", 0, nullptr, {0, 0, 100, 100});
   const struct {

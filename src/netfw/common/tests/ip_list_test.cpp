@@ -48,7 +48,9 @@ TEST(IpListText, MalformedTextsKeepTheListOrStopAtNull) {
     std::vector<int> types;
     for (const auto& e : list) types.push_back(e.ip_type);
     EXPECT_EQ(c.types, types) << c.text;
-    if (c.log) EXPECT_TRUE(capture.Contains(c.log)) << c.text;
+    if (c.log) {
+      EXPECT_TRUE(capture.Contains(c.log)) << c.text;
+    }
   }
   IpList list;
   ASSERT_TRUE(ReadIpListFromStr("[{\"ip_list\":[null,\"\",3,\"x:1\"],\"ip_type\":\"3\"}]", list));

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "platform/testing/ui_test.h"
+#include "tests/test_window.h"
+
+using namespace DuiLib;
+
+namespace {
+
+class ListTest : public platform::testing::UiTest {
+ protected:
+  static std::wstring Markup(const wchar_t* listAttrs = L"") {
+    std::wstring rows;
+    for (const wchar_t* name : {L"r0", L"r1", L"r2", L"r3"})
+      rows += std::wstring(L"<ListLabelElement name=\"") + name + L"\" text=\"" + name + L"\" height=\"20\"/>";
+    return duitest::InWindow(std::wstring(L"<List name=\"list\" ") + listAttrs +
+                             L"><ListHeader height=\"24\"><ListHeaderItem name=\"h0\" text=\"名称\" width=\"100\"/>"
+                             L"<ListHeaderItem name=\"h1\" text=\"价\" checkable=\"true\"/></ListHeader>" +
+                             rows + L"</List>");
+  }
+};
+
+TEST_F(ListTest, ItemSelectFiresOnProgrammaticSelectionAndReselection) {
+  duitest::MarkupWindow w(Markup());
+  w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  platform::testing::NotifySpy spy(&w.pm());
+  auto* list = static_cast<CListUI*>(w.pm().FindControl(L"list"));
+  ASSERT_EQ(list->GetCount(), 4);
+  ASSERT_TRUE(list->SelectItem(2));
+  ASSERT_TRUE(list->SelectItem(2));
+  ASSERT_TRUE(list->SelectItem(1));
+  std::vector<std::pair<WPARAM, LPARAM>> seen;
+  for (const auto& e : spy.entries())
+    if (e.type == DUI_MSGTYPE_ITEMSELECT) seen.emplace_back(e.wParam, e.lParam);
+  EXPECT_EQ(seen, (std::vector<std::pair<WPARAM, LPARAM>>{{2, -1}, {2, 2}, {1, 2}}));
+  EXPECT_TRUE(static_cast<CListLabelElementUI*>(list->GetItemAt(1))->IsSelected());
+  EXPECT_FALSE(static_cast<CListLabelElementUI*>(list->GetItemAt(2))->IsSelected());
+}
+
+TEST_F(ListTest, MouseAndKeyboardSelectAndActivate) {
+  duitest::MarkupWindow w(Markup());
+  HWND hwnd = w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  platform::testing::NotifySpy spy(&w.pm());
+  auto* list = static_cast<CListUI*>(w.pm().FindControl(L"list"));
+  EXPECT_EQ(w.pm().FindControl(L"r0")->GetPos().top, 24);  // below the header
+  ASSERT_TRUE(Click(hwnd, L"r1"));
+  EXPECT_EQ(list->GetCurSel(), 1);
+  EXPECT_EQ(spy.Seen(DUI_MSGTYPE_ITEMCLICK), (std::vector<std::wstring>{L"itemclick:r1"}));
+  Key(VK_DOWN);
+  EXPECT_EQ(list->GetCurSel(), 2);
+  Key(VK_END);
+  EXPECT_EQ(list->GetCurSel(), 3);
+  Key(VK_RETURN);
+  EXPECT_EQ(spy.Seen(DUI_MSGTYPE_ITEMACTIVATE), (std::vector<std::wstring>{L"itemactivate:r3"}));
+  ASSERT_TRUE(RightClick(hwnd, L"r0"));
+  EXPECT_EQ(list->GetCurSel(), 0);
+  EXPECT_EQ(spy.Count(DUI_MSGTYPE_ITEMRCLICK), 1u);
+  ASSERT_TRUE(DoubleClick(hwnd, L"r2"));
+  EXPECT_EQ(spy.Count(DUI_MSGTYPE_ITEMACTIVATE), 2u);
+}
+
+TEST_F(ListTest, HeaderItemsReportClicksAndChecks) {
+  duitest::MarkupWindow w(Markup());
+  HWND hwnd = w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  platform::testing::NotifySpy spy(&w.pm());
+  ASSERT_TRUE(Click(hwnd, L"h0"));
+  ASSERT_TRUE(Click(hwnd, L"h1"));
+  ASSERT_EQ(spy.Count(DUI_MSGTYPE_HEADERCLICK), 2u);
+  std::vector<std::pair<WPARAM, LPARAM>> checks;
+  for (const auto& e : spy.entries())
+    if (e.type == L"listheaditemchecked") checks.emplace_back(e.wParam, e.lParam);
+  EXPECT_EQ(checks, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 1}}));
+  auto* list = static_cast<CListUI*>(w.pm().FindControl(L"list"));
+  EXPECT_EQ(list->GetListInfo()->nColumns, 2);
+  EXPECT_EQ(list->GetListInfo()->rcColumn[1].left, 100);
+}
+
+int CALLBACK ByTextDescending(UINT_PTR a, UINT_PTR b, UINT_PTR) {
+  return -reinterpret_cast<CControlUI*>(a)->GetText().Compare(reinterpret_cast<CControlUI*>(b)->GetText());
+}
+
+TEST_F(ListTest, SortMultiSelectAndEnsureVisible) {
+  duitest::MarkupWindow w(Markup(L"multiselect=\"true\""));
+  HWND hwnd = w.Open(0, 0, 400, 300);
+  SetWindowPos(hwnd, nullptr, 0, 0, 400, 60, SWP_NOZORDER | SWP_NOMOVE);  // header + 1.8 rows
+  PumpUntilIdle();
+  auto* list = static_cast<CListUI*>(w.pm().FindControl(L"list"));
+  list->SelectItem(0);
+  list->SelectMultiItem(2);
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{0, 2}));
+  ASSERT_TRUE(list->SortItems(ByTextDescending, 0));
+  EXPECT_EQ(list->GetItemAt(0)->GetName(), L"r3");
+  // Selection follows the items: r0 and r2 are now at 3 and 1.
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{1, 3}));
+  list->SelectItem(3);
+  PumpUntilIdle();
+  const RECT& row = list->GetItemAt(3)->GetPos();
+  EXPECT_LE(row.bottom, 60);
+  EXPECT_GE(row.top, 24);
+}
+
+}  // namespace
