@@ -9,6 +9,7 @@
 #include "ui_controls.h"
 #include "ui_defines.h"
 #include "ui_manager.h"
+#include "ui_menu.h"
 #include "ui_notify_pump.h"
 #include "ui_render.h"
 #include "ui_resource_manager.h"

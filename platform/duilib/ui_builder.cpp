@@ -47,7 +47,7 @@ CControlUI* CDialogBuilder::CreateBuiltin(const wchar_t* cls) {
   if (n == L"Option") return new COptionUI;
   if (n == L"CheckBox") return new CCheckBoxUI;
   if (n == L"Edit") return new CEditUI;
-  // LATER ScrollBar
+  if (n == L"ScrollBar") return new CScrollBarUI;
   if (n == L"List") return new CListUI;
   if (n == L"ListHeader") return new CListHeaderUI;
   if (n == L"ListHeaderItem") return new CListHeaderItemUI;

@@ -5,3 +5,4 @@
 #include "ui_edit.h"
 #include "ui_label.h"
 #include "ui_list.h"
+#include "ui_scrollbar.h"

@@ -14,7 +14,7 @@ std::wstring Lower(const std::wstring& s) {
 }
 }  // namespace
 
-const DUI_MSGMAP_ENTRY kNoEntries[] = {{nullptr, nullptr, DuiSig_end, nullptr, nullptr}};
+const DUI_MSGMAP_ENTRY kNoEntries[] = {{nullptr, nullptr, DuiSig_end, nullptr}};
 const DUI_MSGMAP CNotifyPump::messageMap = {&CNotifyPump::_GetBaseMessageMap, &kNoEntries[0]};
 const DUI_MSGMAP* CNotifyPump::_GetBaseMessageMap() { return nullptr; }
 const DUI_MSGMAP* CNotifyPump::GetMessageMap() const { return &CNotifyPump::messageMap; }
@@ -45,8 +45,7 @@ bool CNotifyPump::LoopDispatch(TNotifyUI& msg) {
     }
     const DUI_MSGMAP_ENTRY* hit = named ? named : typeOnly;
     if (!hit) continue;
-    if (hit->nSig == DuiSig_lwl) (this->*hit->pfnLwl)(msg.wParam, msg.lParam);
-    else (this->*hit->pfn)(msg);
+    hit->invoke(this, msg);
     return true;
   }
   return false;

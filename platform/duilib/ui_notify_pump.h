@@ -12,7 +12,6 @@
 namespace DuiLib {
 
 class CNotifyPump;
-typedef void (CNotifyPump::*DUI_PMSG)(TNotifyUI& msg);
 
 enum DuiSig {
   DuiSig_end = 0,
@@ -20,20 +19,42 @@ enum DuiSig {
   DuiSig_vn = 2,   // void (TNotifyUI&)
 };
 
-typedef void (CNotifyPump::*DUI_PMSG_LWL)(WPARAM wParam, LPARAM lParam);
+// Each entry calls its handler through a small generated function, so the handler runs on the
+// object's own class (no member-pointer casts across bases).
+typedef void (*DUI_INVOKE)(CNotifyPump* pump, TNotifyUI& msg);
 
 struct DUI_MSGMAP_ENTRY {
   const wchar_t* sMsgType;
   const wchar_t* sCtrlName;
   UINT nSig;
-  DUI_PMSG pfn;          // DuiSig_vn
-  DUI_PMSG_LWL pfnLwl;   // DuiSig_lwl
+  DUI_INVOKE invoke;
 };
 
 struct DUI_MSGMAP {
   const DUI_MSGMAP* (*pfnGetBaseMap)();
   const DUI_MSGMAP_ENTRY* lpEntries;
 };
+
+template <class M>
+struct DuiMemberClass;
+template <class C>
+struct DuiMemberClass<void (C::*)(TNotifyUI&)> {
+  using type = C;
+};
+template <class C>
+struct DuiMemberClass<void (C::*)(WPARAM, LPARAM)> {
+  using type = C;
+};
+
+template <class C, void (C::*F)(TNotifyUI&)>
+void DuiInvokeVn(CNotifyPump* pump, TNotifyUI& msg) {
+  (static_cast<C*>(pump)->*F)(msg);
+}
+
+template <class C, void (C::*F)(WPARAM, LPARAM)>
+void DuiInvokeLwl(CNotifyPump* pump, TNotifyUI& msg) {
+  (static_cast<C*>(pump)->*F)(msg.wParam, msg.lParam);
+}
 
 class CNotifyPump {
  public:
@@ -69,19 +90,20 @@ class CNotifyPump {
   const ::DuiLib::DUI_MSGMAP_ENTRY theClass::_messageEntries[] = {
 
 #define DUI_END_MESSAGE_MAP() \
-  {nullptr, nullptr, ::DuiLib::DuiSig_end, nullptr, nullptr}};
+  {nullptr, nullptr, ::DuiLib::DuiSig_end, nullptr}};
 
-#define DUI_ON_MSGTYPE(msgtype, memberFxn) \
-  {msgtype, L"", ::DuiLib::DuiSig_vn,      \
-   static_cast<::DuiLib::DUI_PMSG>(&memberFxn), nullptr},
+#define DUI_ON_MSGTYPE(msgtype, memberFxn)                                                        \
+  {msgtype, L"", ::DuiLib::DuiSig_vn,                                                             \
+   &::DuiLib::DuiInvokeVn<typename ::DuiLib::DuiMemberClass<decltype(&memberFxn)>::type, &memberFxn>},
 
-#define DUI_ON_MSGTYPE_CTRNAME(msgtype, ctrname, memberFxn) \
-  {msgtype, ctrname, ::DuiLib::DuiSig_vn,                   \
-   static_cast<::DuiLib::DUI_PMSG>(&memberFxn), nullptr},
+#define DUI_ON_MSGTYPE_CTRNAME(msgtype, ctrname, memberFxn)                                       \
+  {msgtype, ctrname, ::DuiLib::DuiSig_vn,                                                         \
+   &::DuiLib::DuiInvokeVn<typename ::DuiLib::DuiMemberClass<decltype(&memberFxn)>::type, &memberFxn>},
 
 #define DUI_ON_CLICK_CTRNAME(ctrname, memberFxn) DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, ctrname, memberFxn)
 
-#define DUI_ON_MSGTYPE_LWL(msgtype, memberFxn) \
-  {msgtype, L"", ::DuiLib::DuiSig_lwl, nullptr, static_cast<::DuiLib::DUI_PMSG_LWL>(&memberFxn)},
+#define DUI_ON_MSGTYPE_LWL(msgtype, memberFxn)                                                    \
+  {msgtype, L"", ::DuiLib::DuiSig_lwl,                                                            \
+   &::DuiLib::DuiInvokeLwl<typename ::DuiLib::DuiMemberClass<decltype(&memberFxn)>::type, &memberFxn>},
 
 }  // namespace DuiLib

@@ -10,9 +10,9 @@
 #include "base/crypto/base64.h"
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
+#include "base/util/native_path.h"
 #include "src/logmgr/fw_log.h"
 #include "src/netfw/http/http_interfaces.h"
-#include "src/logmgr/fw_log.h"
 #include "src/netfw/netfw_factory.h"
 
 namespace AUtil::Net {
@@ -114,7 +114,7 @@ bool DownloadFile(const std::wstring& url, const std::wstring& local_path) {
     return false;
   }
   std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::path(local_path), ec)) {
+  if (!std::filesystem::exists(std::filesystem::u8path(ToNativePath(local_path)), ec)) {
     fw::log::LogError("[DownloadFile] error file %s not exist, url:%s", WideToAnsi(local_path),
                       log_url);
     return false;

@@ -148,6 +148,10 @@ using platform::gdi::DrawOp;
 int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   DC* dc = DcOf(h);
   if (!dc || !rc || (!text && count != 0)) return 0;
+  // With DT_TABSTOP the second byte is the tab length in characters; none of its bits are flags
+  // then (4 << 8 would otherwise read as DT_CALCRECT).
+  const int tab_chars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
+  if (format & DT_TABSTOP) format &= ~0xFF00u;
   size_t n = count < 0 ? (text ? wcslen(text) : 0) : static_cast<size_t>(count);
   std::wstring all(text ? text : L"", n);
   Font* font = FontOf(dc);
@@ -159,8 +163,7 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
 
   int tab_px = 0;
   if (format & DT_EXPANDTABS) {
-    int chars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
-    tab_px = std::max(1, chars) * std::max(1, m.ave_width);
+    tab_px = std::max(1, tab_chars) * std::max(1, m.ave_width);
   }
 
   // Paragraphs, then lines.
@@ -235,12 +238,11 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
 
   if (modified && (format & DT_MODIFYSTRING) && text && count != 0) {
     // The caller's buffer is only known to hold the original characters (plus the terminator
-    // when the count was -1), so the written-back text never grows past that.
-    const std::wstring& first = lines[0].text;
-    size_t room = n;
-    size_t copy = std::min(first.size(), room);
+    // when the count was -1), so the written-back text never grows past that. Every line goes
+    // back, not just the first, so text after a line break is not lost.
+    size_t copy = std::min(shown.size(), n);
     auto* buf = const_cast<wchar_t*>(text);
-    wmemcpy(buf, first.c_str(), copy);
+    wmemcpy(buf, shown.c_str(), copy);
     if (copy < n || count < 0) buf[copy] = 0;
   }
 

@@ -306,7 +306,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
   if (!info) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   // Only 32 bpp top-down DIBs share cairo's layout; bottom-up ones would need a flipped view.
-  if (h.biBitCount != 32 || h.biWidth <= 0 || h.biHeight == 0) return nullptr;
+  if (h.biBitCount != 32 || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return nullptr;
   if (h.biHeight > 0) return nullptr;
   HBITMAP bm = NewBitmap(h.biWidth, -h.biHeight, true);
   if (!bm) return nullptr;

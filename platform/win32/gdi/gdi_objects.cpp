@@ -24,7 +24,11 @@ Table& table() {
   return *t;
 }
 
-uint32_t IdOf(const void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
+// 0 (never an id) for values that do not fit an id, so they cannot alias a live object.
+uint32_t IdOf(const void* handle) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(handle);
+  return v > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(v);
+}
 
 }  // namespace
 
@@ -68,17 +72,55 @@ void Destroy(const void* handle) {
 }
 
 // Stock objects are shared by every thread's DCs and never deleted, so they keep no counts.
+// Counts and pending deletes change under the table lock: a font or brush may be selected into
+// DCs of several threads, and the last deselection must destroy it exactly once.
 void AddSelection(const void* handle) {
-  Object* o = Lookup(handle);
-  if (o && !o->stock) ++o->select_count;
+  Table& t = table();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.objects.find(IdOf(handle));
+  if (it != t.objects.end() && !it->second->stock) ++it->second->select_count;
 }
 
 void RemoveSelection(const void* handle) {
-  Object* o = Lookup(handle);
-  if (!o || o->stock) return;
-  if (o->select_count > 0) --o->select_count;
-  if (o->kind == Kind::kBitmap) static_cast<Bitmap*>(o)->selected = o->select_count > 0;
-  if (o->select_count == 0 && o->delete_pending) Destroy(handle);
+  Object* doomed = nullptr;
+  {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mu);
+    auto it = t.objects.find(IdOf(handle));
+    if (it == t.objects.end() || it->second->stock) return;
+    Object* o = it->second;
+    if (o->select_count > 0) --o->select_count;
+    if (o->kind == Kind::kBitmap) static_cast<Bitmap*>(o)->selected = o->select_count > 0;
+    if (o->select_count == 0 && o->delete_pending) {
+      doomed = o;
+      t.objects.erase(it);
+      --t.live;
+    }
+  }
+  delete doomed;
+}
+
+// DeleteObject: destroys an unselected object, or marks a selected one for destruction on its
+// last deselection. False for unknown handles and DCs.
+bool DeleteOrDefer(const void* handle) {
+  Object* doomed = nullptr;
+  {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mu);
+    auto it = t.objects.find(IdOf(handle));
+    if (it == t.objects.end() || it->second->kind == Kind::kDC) return false;
+    Object* o = it->second;
+    if (o->stock) return true;
+    if (o->select_count > 0) {
+      o->delete_pending = true;
+      return true;
+    }
+    doomed = o;
+    t.objects.erase(it);
+    --t.live;
+  }
+  delete doomed;
+  return true;
 }
 
 std::string Font::Describe() const {
@@ -329,17 +371,7 @@ HGDIOBJ GetStockObject(int index) {
   return stock().objs[index];
 }
 
-BOOL DeleteObject(HGDIOBJ obj) {
-  Object* o = Lookup(obj);
-  if (!o || o->kind == Kind::kDC) return FALSE;
-  if (o->stock) return TRUE;
-  if (o->select_count > 0) {
-    o->delete_pending = true;
-    return TRUE;
-  }
-  Destroy(obj);
-  return TRUE;
-}
+BOOL DeleteObject(HGDIOBJ obj) { return DeleteOrDefer(obj) ? TRUE : FALSE; }
 
 DWORD GetObjectType(HGDIOBJ obj) {
   Object* o = Lookup(obj);

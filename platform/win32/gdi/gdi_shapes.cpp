@@ -2,6 +2,8 @@
 // lines by our own Bresenham, wider lines through cairo, single pixels and region fills.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/win32/gdi/gdi_internal.h"
 
@@ -59,18 +61,23 @@ LineStyle StyleFor(DC* dc, const Pen& pen) {
 // Bresenham from (x0, y0) towards (x1, y1), omitting the end pixel. `counter` carries the
 // style position so a polyline's pattern runs on across its vertices.
 void ThinLine(Canvas& c, int x0, int y0, int x1, int y1, const LineStyle& s, long* counter) {
-  int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  // 64-bit error terms: spans of a billion pixels would overflow 2 * err.
+  const int64_t dx = std::llabs(int64_t{x1} - x0), dy = -std::llabs(int64_t{y1} - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
+  int64_t err = dx + dy;
   int x = x0, y = y0;
+  // Both coordinates move monotonically, so once the point has passed the clip box in its
+  // direction of travel nothing more can be drawn: far-away end points cost nothing.
+  const RECT box = c.ClipBox();
   while (x != x1 || y != y1) {
+    if ((sx > 0 ? x >= box.right : x < box.left) || (sy > 0 ? y >= box.bottom : y < box.top)) break;
     if (s.total == 0 || DashOn(s.pattern, s.total, *counter)) {
       Plot(c, x, y, s.color, s.rop2);
     } else if (s.opaque_gaps) {
       Plot(c, x, y, s.gap_color, s.rop2);
     }
     ++*counter;
-    int e2 = 2 * err;
+    int64_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
       x += sx;
@@ -186,7 +193,7 @@ using platform::gdi::DrawOp;
 int FillRect(HDC h, const RECT* rc, HBRUSH hb) {
   DC* dc = DcOf(h);
   if (!dc || !rc) return 0;
-  // FillRect also takes a system colour index + 1 instead of a brush; those map to stock grey.
+  // Only real brushes are accepted; a system colour index + 1 in place of a brush is refused.
   Brush* brush = LookupAs<Brush>(hb, Kind::kBrush);
   if (!brush) return 0;
   if (Recording()) {
@@ -349,6 +356,10 @@ BOOL Polygon(HDC h, const POINT* pts, int count) {
     // Even-odd scanline fill sampled at pixel centres.
     int y0 = p[0].y, y1 = p[0].y;
     for (const POINT& q : p) y0 = std::min<int>(y0, q.y), y1 = std::max<int>(y1, q.y);
+    // Only rows that can be seen are scanned, however far the vertices reach.
+    const RECT box = c.ClipBox();
+    y0 = std::max<int>(y0, box.top);
+    y1 = std::min<int>(y1, box.bottom);
     uint32_t col = ToArgb(BrushColor(dc, brush));
     BeginPixels(c);
     std::vector<double> xs;

@@ -64,8 +64,11 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rc, UINT format) {
   w.push_back(L'\0');
   // DrawTextW writes a modified string back into our wide copy, which is then written back as
   // GBK: whole characters only, never past the caller's bytes.
+  const std::wstring original = w;
   int r = DrawTextW(dc, w.data(), static_cast<int>(w.size() - 1), rc, format);
-  if ((format & DT_MODIFYSTRING) && text && bytes > 0) {
+  // Only a changed text is written back: GBK that does not convert cleanly would otherwise be
+  // replaced in the caller's buffer even though nothing was cut.
+  if ((format & DT_MODIFYSTRING) && text && bytes > 0 && w != original) {
     std::wstring shown(w.c_str());
     int need = WideCharToMultiByte(CP_ACP, 0, shown.c_str(), static_cast<int>(shown.size()), nullptr, 0, nullptr, nullptr);
     std::string gbk(static_cast<size_t>(std::max(need, 0)), '\0');

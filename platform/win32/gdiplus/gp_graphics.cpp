@@ -687,7 +687,9 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
   gdi::Font f = ToGdiFont(font);
   auto lines = internal::LayoutLines(f, s, layout, format);
   const auto m = gdi::MetricsOf(f);
-  const REAL pad = internal::LayoutLines(f, L"", RectF(), format).front().x;  // leading padding
+  // The padding on each side, whatever the alignment (a far-aligned line sits `pad` inside the
+  // right edge, a centred one has it on both sides).
+  const REAL pad = internal::Typographic(format) ? 0.0f : f.em / 6.0f;
   REAL left = lines.empty() ? layout.X : lines[0].x, right = left;
   INT chars = 0;
   for (const internal::TextLine& l : lines) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/text/encoding.h"
+#include "base/util/native_path.h"
 #include "src/logmgr/netfw_log_mgr.h"
 #include "src/netfw/common/config_registry.h"
 #include "src/netfw/common/write_log.h"
@@ -30,10 +31,10 @@ const SystemInfo* g_system_info = nullptr;
 
 std::string Who(const char* function) { return std::string(kClass) + "::" + function; }
 
-std::filesystem::path NativePath(std::wstring path) {
-  for (wchar_t& c : path)
-    if (c == L'\\') c = L'/';
-  return std::filesystem::path(path);
+// UTF-8 with '/', so that folders with non-ASCII names (a user's profile) work whatever the
+// process's C locale is.
+std::filesystem::path NativePath(const std::wstring& path) {
+  return std::filesystem::u8path(ToNativePath(path));
 }
 
 bool EndsWithSeparator(const std::wstring& s) {

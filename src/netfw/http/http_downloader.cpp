@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "base/util/native_path.h"
 #include "src/netfw/http/curl_global.h"
 #include "src/netfw/http/http_request.h"
 #include "src/logmgr/fw_log.h"
@@ -28,8 +29,11 @@ constexpr int kMaxParts = 10;
 constexpr const char* kUserAgent =
     "Mozilla/5.0 (Windows NT 5.1; rv:5.0) Gecko/20100101 Firefox/5.0";
 
+// The target arrives in the ANSI code page and may use either separator; the file system wants
+// UTF-8 with '/'. (Building the path from the wide text would go through the C locale, which
+// cannot express non-ASCII names and throws.)
 std::filesystem::path PathOfAnsi(const std::string& ansi) {
-  return std::filesystem::path(AnsiToWide(ansi));
+  return std::filesystem::u8path(ToNativePath(AnsiToWide(ansi)));
 }
 
 }  // namespace

@@ -101,6 +101,11 @@ TEST_F(HelpersTest, DownloadCreatesTheFolderAndChecksTheStatus) {
   EXPECT_TRUE(DownloadFile(Url("/f.gz"), target.wstring()));
   std::ifstream in(target);
   EXPECT_EQ("payload", std::string(std::istreambuf_iterator<char>(in), {}));
+  // Program paths may use either separator and name folders in Chinese (a user's profile).
+  const std::wstring mixed = dir_.wstring() + L"\\\u4e0b\u8f7d\\x.gz";
+  EXPECT_TRUE(DownloadFile(Url("/f.gz"), mixed));
+  std::ifstream in_mixed(dir_ / std::filesystem::u8path("\xE4\xB8\x8B\xE8\xBD\xBD") / "x.gz");
+  EXPECT_EQ("payload", std::string(std::istreambuf_iterator<char>(in_mixed), {}));
   const std::filesystem::path missing = dir_ / "m" / "y.gz";
   EXPECT_FALSE(DownloadFile(Url("/nothing"), missing.wstring()));
   EXPECT_FALSE(std::filesystem::exists(missing));

@@ -8,6 +8,7 @@
 #pragma push_macro("_UNICODE")
 #undef UNICODE
 #undef _UNICODE
+#include <log4cplus/helpers/loglog.h>
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
 #pragma pop_macro("_UNICODE")
@@ -21,9 +22,14 @@ std::atomic<bool> g_has_sink{false};
 std::mutex g_sink_mutex;
 std::shared_ptr<LogSink> g_sink;  // guarded by g_sink_mutex
 
-// The framework's one logger object, taken once.
+// The framework's one logger object, taken once. log4cplus's own diagnostics are silenced the
+// same way the log managers do it, so that a process (a test) without a configured "netfw"
+// file does not print "No appenders could be found" on its standard error.
 log4cplus::Logger& NetfwLogger() {
-  static log4cplus::Logger logger = log4cplus::Logger::getInstance("netfw");
+  static log4cplus::Logger logger = [] {
+    log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
+    return log4cplus::Logger::getInstance("netfw");
+  }();
   return logger;
 }
 

@@ -60,6 +60,9 @@ TEST_F(DrawTextTest, FlagTable) {
       {L"abcdef", DT_SINGLELINE | DT_NOCLIP, {0, 0, 20, 40}, "(0,1,35,11)", 14},
       // Tabs expand to 8 average characters.
       {L"a\tb", DT_EXPANDTABS, {0, 0, 100, 40}, "(0,1,53,11)", 14},
+      {L"a\tb", DT_EXPANDTABS | DT_TABSTOP | (3 << 8), {0, 0, 100, 40}, "(0,1,23,11)", 14},
+      // A tab length of 8 shares DT_NOPREFIX's bit, yet & still marks a prefix.
+      {L"&a\tb", DT_EXPANDTABS | DT_TABSTOP | (8 << 8), {0, 0, 100, 40}, "(0,1,53,13)", 14},
       // Prefixes.
       {L"&File", DT_LEFT, {0, 0, 100, 40}, "(0,1,23,13)", 14},
       {L"&File", DT_NOPREFIX, {0, 0, 100, 40}, "(0,1,29,11)", 14},
@@ -150,6 +153,16 @@ TEST_F(DrawTextTest, ModifyStringNeverWritesPastTheGivenCount) {
   EXPECT_EQ(std::wstring(buf), L"..####");
 }
 
+TEST_F(DrawTextTest, ModifyStringKeepsTheLinesAfterTheFirst) {
+  Canvas canvas(60, 40);
+  SelectObject(canvas.dc(), font_);
+  wchar_t buf[32];
+  wcscpy(buf, L"ab\nabcdefghij");
+  RECT rc{0, 0, 40, 40};
+  DrawTextW(canvas.dc(), buf, -1, &rc, DT_END_ELLIPSIS | DT_MODIFYSTRING);
+  EXPECT_STREQ(buf, L"ab\nabc...");
+}
+
 TEST_F(DrawTextTest, OpaqueModePaintsTheTextBackground) {
   Canvas canvas(60, 20);
   SelectObject(canvas.dc(), font_);
@@ -230,6 +243,11 @@ TEST(AnsiText, GbkTextMeasuresAndModifiesLikeWide) {
   RECT rc{0, 0, 40, 20};
   DrawTextA(canvas.dc(), gbk, -1, &rc, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
   EXPECT_STREQ(gbk, "\xc6\xd6...");  // "浦..." (12 + 18 px fit in 40, 24 + 18 do not)
+  // Text that fits is left alone, even bytes that do not convert cleanly.
+  char odd[] = "a\xff\xff" "b";
+  RECT wide{0, 0, 100, 20};
+  DrawTextA(canvas.dc(), odd, -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+  EXPECT_STREQ(odd, "a\xff\xff" "b");
   SelectObject(canvas.dc(), old);
   DeleteObject(font);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/win32/gdi/tests/gdi_test_util.h"
 
 namespace {
@@ -37,6 +40,31 @@ TEST(GdiObjects, DeletingADcReleasesWhatItHeldAndSavedStates) {
   EXPECT_EQ(GetObjectType(bmp), 0u);
   EXPECT_EQ(GetObjectType(brush), 0u);
   EXPECT_EQ(GetObjectType(font), 0u);
+  EXPECT_EQ(platform::gdi::LiveObjects(), before);
+}
+
+TEST(GdiObjects, AFontSharedByThreadsIsDestroyedOnceAfterItsLastDeselection) {
+  const int before = platform::gdi::LiveObjects();
+  HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+  HDC held = CreateCompatibleDC(nullptr);
+  HGDIOBJ held_old = SelectObject(held, font);  // keeps the font alive while the threads run
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([font] {
+      HDC dc = CreateCompatibleDC(nullptr);
+      for (int i = 0; i < 2000; ++i) {
+        HGDIOBJ old = SelectObject(dc, font);
+        SelectObject(dc, old);
+      }
+      DeleteDC(dc);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_TRUE(DeleteObject(font));
+  EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));  // still selected into `held`
+  SelectObject(held, held_old);
+  EXPECT_EQ(GetObjectType(font), 0u);
+  DeleteDC(held);
   EXPECT_EQ(platform::gdi::LiveObjects(), before);
 }
 

@@ -111,6 +111,19 @@ TEST(PixelRules, ShapesCoverExactlyTheirBounds) {
        },
        {2, 2, 13, 13},
        {{2, 2, kBlack}, {12, 12, kBlack}, {7, 7, kRed}}},
+      {"far-away vertices draw only what the canvas shows",
+       [](HDC dc) {
+         WithPenAndBrush(dc, [](HDC d) {
+           HGDIOBJ old = SelectObject(d, GetStockObject(NULL_PEN));
+           POINT pts[] = {{5, -1000000000}, {20, -1000000000}, {20, 1000000000}, {5, 1000000000}};
+           Polygon(d, pts, 4);
+           SelectObject(d, old);
+           MoveToEx(d, 30, 3, nullptr);
+           LineTo(d, 2000000000, 4);
+         });
+       },
+       {5, 0, 40, 24},
+       {{5, 0, kRed}, {19, 23, kRed}, {20, 10, kWhite}, {30, 3, kBlack}, {39, 3, kBlack}, {39, 4, kWhite}}},
       {"clip rect limits a fill",
        [](HDC dc) {
          IntersectClipRect(dc, 4, 4, 8, 8);

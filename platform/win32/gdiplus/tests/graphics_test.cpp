@@ -198,6 +198,9 @@ TEST(GdiplusText, MeasureStringInBoxMode) {
   Bitmap bmp(10, 10);
   Graphics g(&bmp);
   Font font(L"微软雅黑", 12, FontStyleRegular, UnitPixel);
+  StringFormat far_format, centre_format;
+  far_format.SetAlignment(StringAlignmentFar);
+  centre_format.SetAlignment(StringAlignmentCenter);
   struct Case {
     const wchar_t* text;
     RectF layout;
@@ -209,6 +212,8 @@ TEST(GdiplusText, MeasureStringInBoxMode) {
       {L"ab\ncd", RectF(3, 4, 0, 0), StringFormat::GenericTypographic(), RectF(3, 4, 12, 28), 2},
       {L"aa bb cc", RectF(0, 0, 40, 100), StringFormat::GenericTypographic(), RectF(0, 0, 30, 28), 2},
       {L"ab", RectF(0, 0, 0, 0), nullptr, RectF(0, 0, 16, 14), 1},  // default format pads em/6
+      {L"ab", RectF(0, 0, 40, 20), &far_format, RectF(24, 0, 16, 14), 1},  // padded alike when
+      {L"ab", RectF(0, 0, 40, 20), &centre_format, RectF(12, 0, 16, 14), 1},  // aligned elsewhere
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lines);

@@ -43,6 +43,16 @@ TEST_F(ConfigurationTest, MissingIniCreatesNothing) {
   EXPECT_TRUE(capture.Lines().empty());
 }
 
+TEST_F(ConfigurationTest, ProfileFolderWithAChineseName) {
+  // A user's application-data folder often carries the user's name.
+  const std::filesystem::path base = root_ / std::filesystem::u8path("\xE7\x94\xA8\xE6\x88\xB7");
+  std::filesystem::create_directories(base);
+  Configuration& c = Configuration::GetInstance();
+  ASSERT_TRUE(c.Init(base.u8string(), WriteIni(""), "QRVL-Search"));
+  EXPECT_TRUE(std::filesystem::is_directory(base / "QRVL-Search" / "logs"));
+  EXPECT_TRUE(std::filesystem::is_directory(base / "QRVL-Search" / "data"));
+}
+
 TEST_F(ConfigurationTest, IniDefaultsAndTheRulesForSmallValues) {
   struct Case {
     std::string ini;

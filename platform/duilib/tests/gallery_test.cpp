@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/gdi.h"
+#include "platform/testing/ui_test.h"
+#include "tests/test_window.h"
+
+using namespace DuiLib;
+
+namespace {
+
+class GalleryTest : public platform::testing::UiTest {};
+
+// Every phase-1 control in one layout from the skin, painted with real fonts. With
+// QRVL_TEST_PNG_DIR set, the picture is saved as gallery.png for a person to look at.
+TEST_F(GalleryTest, GalleryBuildsPaintsAndCanBeSaved) {
+  platform::gdi::SetBoxFontMode(false);
+  ASSERT_TRUE(CPaintManagerUI::LoadResourceIndex(L"index.xml"));
+  ASSERT_TRUE(CResourceManager::GetInstance().LoadText(L"IDR_I18N_STRING_XML"));
+  duitest::MarkupWindow w(L"IDR_GALLERY_LAYOUT_XML");
+  HWND hwnd = w.Open(0, 0, 100, 100);
+  ASSERT_NE(hwnd, nullptr);
+  PumpUntilIdle();
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  EXPECT_EQ(rc.right, 760);  // <Window size>
+  for (const wchar_t* name : {L"html", L"btn", L"opt1", L"chk", L"edit", L"list", L"tabs", L"hbar", L"vbar",
+                              L"child_label"})
+    EXPECT_NE(w.pm().FindControl(name), nullptr) << WideToUtf8(name);
+  auto ops = Repaint(hwnd);
+  std::wstring texts;
+  for (const auto& t : ops.Texts()) texts += t + L"|";
+  for (const wchar_t* want : {L"控件一览", L"关闭", L"按钮 Button", L"浦发银行", L"子布局 ChildLayout", L"******"})
+    EXPECT_NE(texts.find(want), std::wstring::npos) << WideToUtf8(want);
+  EXPECT_FALSE(ops.In("btn").Of("alpha_blend").empty());  // the button's nine-grid image
+  SavePng(hwnd, "gallery");
+  platform::gdi::SetBoxFontMode(true);
+}
+
+TEST_F(GalleryTest, NineGridCornersKeepTheirSize) {
+  duitest::MarkupWindow w(duitest::InWindow(
+      L"<HorizontalLayout><Control name=\"b\" width=\"100\" height=\"60\" "
+      L"bkimage=\"file='common/button_bg.png' corner='4,4,4,4'\"/><Control/></HorizontalLayout>"));
+  HWND hwnd = w.Open(0, 0, 400, 300);
+  auto blits = Repaint(hwnd).In("b").Of("alpha_blend");
+  ASSERT_EQ(blits.size(), 9u);
+  std::set<std::string> rects;
+  for (const auto& op : blits.ops())
+    rects.insert(std::to_string(op.rect.left) + "," + std::to_string(op.rect.top) + "," +
+                 std::to_string(op.rect.right) + "," + std::to_string(op.rect.bottom));
+  // Corners 4x4 at each end; the middle stretches to 92x52.
+  for (const char* want : {"0,0,4,4", "96,0,100,4", "0,56,4,60", "96,56,100,60", "4,4,96,56"})
+    EXPECT_EQ(rects.count(want), 1u) << want;
+  EXPECT_EQ(blits[0].image, "common/button_bg.png");
+}
+
+}  // namespace
