@@ -5,6 +5,15 @@
 #include <string>
 
 #include "UIlib.h"
+#include "platform/gdi.h"
+
+// fontconfig keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::gdi::SetBoxFontMode(true);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring xml = DuiLib::Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size));

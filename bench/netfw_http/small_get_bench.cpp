@@ -1,5 +1,5 @@
 // Requests per second of small GETs against the local test server: the framework's engine
-// (a fresh transfer per exchange, as it is specified), the framework's HTTP client, a reused
+// (a fresh transfer per exchange, as the engine works), the framework's HTTP client, a reused
 // libcurl handle (keep-alive), and the curl program driving the same server with keep-alive,
 // all measured in the same run so the numbers compare.
 

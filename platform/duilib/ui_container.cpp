@@ -5,6 +5,7 @@
 
 #include "ui_manager.h"
 #include "ui_paint_marker.h"
+#include "ui_scrollbar.h"
 
 namespace DuiLib {
 
@@ -14,6 +15,7 @@ CContainerUI::~CContainerUI() {
   // Children go first: their destructors may still reach the manager through us.
   for (CControlUI* c : m_items) delete c;
   m_items.clear();
+  delete m_pVerticalScrollBar;
 }
 
 const wchar_t* CContainerUI::GetClass() const { return L"ContainerUI"; }
@@ -98,6 +100,16 @@ void CContainerUI::SetChildPadding(int n) { m_iChildPadding = n; NeedUpdate(); }
 void CContainerUI::EnableScrollBar(bool v, bool h) {
   m_bVScroll = v;
   m_bHScroll = h;
+  if (v && !m_pVerticalScrollBar) {
+    m_pVerticalScrollBar = new CScrollBarUI;
+    m_pVerticalScrollBar->SetOwner(this);
+    m_pVerticalScrollBar->SetManager(m_pManager, this, false);
+  } else if (!v && m_pVerticalScrollBar) {
+    if (m_pManager) m_pManager->ReapObjects(m_pVerticalScrollBar);
+    delete m_pVerticalScrollBar;
+    m_pVerticalScrollBar = nullptr;
+    m_bVBarShown = false;
+  }
   NeedUpdate();
 }
 
@@ -107,6 +119,7 @@ void CContainerUI::SetScrollPos(SIZE sz) {
   if (sz.cx == m_szScrollPos.cx && sz.cy == m_szScrollPos.cy) return;
   m_szScrollPos = sz;
   SetPos(m_rcItem, true);
+  if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetScrollPos(m_szScrollPos.cy, false);
   if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL, 0, 0);
 }
 
@@ -135,6 +148,22 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
   if (m_bHScroll) range.cx = std::max<LONG>(0, cxRequired - (rc.right - rc.left));
   if (m_bVScroll) range.cy = std::max<LONG>(0, cyRequired - (rc.bottom - rc.top));
   m_szScrollRange = range;
+  if (m_pVerticalScrollBar) {
+    bool show = range.cy > 0;
+    if (show != m_bVBarShown) {
+      // The bar takes room from the content: lay out once more with the new width.
+      m_bVBarShown = show;
+      SetPos(m_rcItem, true);
+      return;
+    }
+    if (show) {
+      SIZE est = m_pVerticalScrollBar->EstimateSize(SIZE{0, 0});
+      RECT bar{rc.right, rc.top, rc.right + est.cx, rc.bottom};
+      m_pVerticalScrollBar->SetScrollRange(range.cy);
+      m_pVerticalScrollBar->SetScrollPos(std::min(m_szScrollPos.cy, range.cy), false);
+      m_pVerticalScrollBar->SetPos(bar, false);
+    }
+  }
   if (m_szScrollPos.cx > range.cx || m_szScrollPos.cy > range.cy) {
     m_szScrollPos.cx = std::min(m_szScrollPos.cx, range.cx);
     m_szScrollPos.cy = std::min(m_szScrollPos.cy, range.cy);
@@ -161,6 +190,7 @@ void CContainerUI::SetMouseEnabled(bool bEnable) { CControlUI::SetMouseEnabled(b
 
 void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
   for (CControlUI* c : m_items) c->SetManager(pManager, this, bInit);
+  if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(pManager, this, bInit);
   CControlUI::SetManager(pManager, pParent, bInit);
 }
 
@@ -169,6 +199,7 @@ RECT CContainerUI::ContentRect(RECT rc) const {
   rc.top += m_rcInset.top;
   rc.right -= m_rcInset.right;
   rc.bottom -= m_rcInset.bottom;
+  if (m_bVBarShown && m_pVerticalScrollBar) rc.right -= m_pVerticalScrollBar->EstimateSize(SIZE{0, 0}).cx;
   if (rc.right < rc.left) rc.right = rc.left;
   if (rc.bottom < rc.top) rc.bottom = rc.top;
   return rc;
@@ -184,6 +215,10 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
     }
   }
   CControlUI* result = nullptr;
+  if (m_bVBarShown && m_pVerticalScrollBar) {
+    result = m_pVerticalScrollBar->FindControl(Proc, pData, uFlags);
+    if (result) return result;
+  }
   if ((uFlags & UIFIND_ME_FIRST) != 0) {
     if ((uFlags & UIFIND_HITTEST) == 0 || m_bMouseEnabled) result = Proc(this, pData);
     if (result) return result;
@@ -282,6 +317,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
       }
     }
   }
+  if (m_bVBarShown && m_pVerticalScrollBar) PaintChild(m_pVerticalScrollBar, hDC, rcPaint);
   RestoreDC(hDC, saved);
 }
 

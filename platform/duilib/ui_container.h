@@ -11,6 +11,8 @@
 
 namespace DuiLib {
 
+class CScrollBarUI;
+
 // The list interface containers expose ("IContainer").
 class IContainerUI {
  public:
@@ -79,6 +81,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void EndDown() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRange.cy}); }
   // Called by layouts with the content size they need (cx, cy); updates the range.
   void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
+  // The vertical bar shown while the content is taller than the container (vscrollbar="true").
+  CScrollBarUI* GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
 
   void SetVisible(bool bVisible = true) override;
   void SetInternVisible(bool bVisible = true) override;
@@ -112,6 +116,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   int m_nScrollStepSize = 0;
   SIZE m_szScrollPos{};
   SIZE m_szScrollRange{};
+  CScrollBarUI* m_pVerticalScrollBar = nullptr;
+  bool m_bVBarShown = false;
 };
 
 class CVerticalLayoutUI : public CContainerUI {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -32,7 +33,14 @@ std::wstring Lower(const wchar_t* s) {
   return out;
 }
 
+// Skin files are small regular files; anything else (devices, huge files) is refused.
+constexpr uintmax_t kMaxSkinFileBytes = 64u << 20;
+
 bool ReadFileBytes(const std::string& path, std::string* out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxSkinFileBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;
@@ -234,12 +242,13 @@ void CPaintManagerUI::DeleteFonts() {
 const TImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* bitmap, const wchar_t* type, DWORD mask) {
   if (!bitmap || !*bitmap) return nullptr;
   std::wstring key = bitmap;
+  if (mask) key += L"|" + std::to_wstring(mask);
   auto it = m_mImages.find(key);
   if (it != m_mImages.end()) return it->second.hBitmap ? &it->second : nullptr;
   TImageInfo& info = m_mImages[key];  // a failure is cached too, so it is logged once
   std::string bytes;
   if (!LoadSkinFile(bitmap, &bytes)) {
-    platform::Log(platform::LogLevel::kWarn, "duilib: image not found: " + WideToUtf8(key));
+    platform::Log(platform::LogLevel::kWarn, "duilib: image not found: " + WideToUtf8(bitmap));
     return nullptr;
   }
   platform::image::Image img;
@@ -249,7 +258,12 @@ const TImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* bitmap, const wchar
     platform::Log(platform::LogLevel::kWarn, "duilib: image unreadable: " + WideToUtf8(key) + ": " + error);
     return nullptr;
   }
-  info.hBitmap = platform::image::ToBitmap(img, WideToUtf8(key));
+  if (mask) {
+    // The mask colour becomes fully transparent (colour-keyed images).
+    for (uint32_t& px : img.pixels)
+      if ((px >> 24) == 0xFF && (px & 0x00FFFFFF) == (mask & 0x00FFFFFF)) px = 0;
+  }
+  info.hBitmap = platform::image::ToBitmap(img, WideToUtf8(bitmap));
   info.nX = img.width;
   info.nY = img.height;
   info.dwMask = mask;
@@ -808,7 +822,29 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+namespace {
+CControlUI* CALLBACK CollectTabStops(CControlUI* c, LPVOID data) {
+  if ((c->GetControlFlags() & UIFLAG_TABSTOP) != 0 && c->IsKeyboardEnabled())
+    static_cast<std::vector<CControlUI*>*>(data)->push_back(c);
+  return nullptr;
+}
+}  // namespace
+
+bool CPaintManagerUI::SetNextTabControl(bool bForward) {
+  if (!m_pRoot) return false;
+  std::vector<CControlUI*> stops;
+  m_pRoot->FindControl(CollectTabStops, &stops, UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
+  if (stops.empty()) return false;
+  auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+  size_t n = stops.size(), at = it == stops.end() ? (bForward ? n - 1 : 0) : static_cast<size_t>(it - stops.begin());
+  SetFocus(stops[bForward ? (at + 1) % n : (at + n - 1) % n]);
+  return true;
+}
+
 bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_KEYDOWN && wParam == VK_TAB &&
+      (!m_pFocus || (m_pFocus->GetControlFlags() & UIFLAG_WANTRETURN) == 0))
+    return SetNextTabControl((GetKeyState(VK_SHIFT) & 0x8000) == 0);
   if (!m_pFocus) return false;
   TEventUI ev;
   ev.Type = uMsg == WM_CHAR ? UIEVENT_CHAR : uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_KEYUP;
@@ -860,8 +896,9 @@ bool CPaintManagerUI::LoadSkinFile(const wchar_t* name, std::string* out) {
     const char* env = getenv("QRVL_SKIN_DIR");
     if (env && *env) folder = std::string(env) + "/";
   }
-  if (n[0] == '/') return ReadFileBytes(n, out);
-  if (n.find("..") != std::string::npos) return false;  // stay inside the skin
+  // Names are relative to the skin; layouts cannot reach files outside it.
+  while (!n.empty() && n[0] == '/') n.erase(0, 1);
+  if (n.empty() || n.find("..") != std::string::npos) return false;
   return ReadFileBytes(folder + n, out);
 }
 

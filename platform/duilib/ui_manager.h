@@ -119,6 +119,8 @@ class CPaintManagerUI {
   void ReleaseCapture();
   bool IsCaptured() const { return m_bMouseCapture; }
   CControlUI* GetHoverControl() const { return m_pEventHover; }
+  // Moves focus to the next (or previous) visible, enabled tab stop, wrapping around.
+  bool SetNextTabControl(bool bForward = true);
 
   // Control timers: UIEVENT_TIMER, then a "timer" notification with wParam = id.
   bool SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);

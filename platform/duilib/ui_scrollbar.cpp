@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "ui_container.h"
 #include "ui_manager.h"
 #include "ui_render.h"
 
@@ -27,13 +28,21 @@ void CScrollBarUI::SetScrollRange(int nRange) {
   Invalidate();
 }
 
-void CScrollBarUI::SetScrollPos(int nPos) {
+void CScrollBarUI::SetScrollPos(int nPos, bool bNotify) {
   nPos = std::max(0, std::min(nPos, m_nRange));
   if (nPos == m_nScrollPos) return;
   m_nScrollPos = nPos;
   Layout();
   Invalidate();
-  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL, static_cast<WPARAM>(m_nScrollPos));
+  if (!bNotify) return;
+  if (m_pOwner) {
+    SIZE pos = m_pOwner->GetScrollPos();
+    if (m_bHorizontal) pos.cx = nPos;
+    else pos.cy = nPos;
+    m_pOwner->SetScrollPos(pos);
+  } else if (m_pManager) {
+    m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL, static_cast<WPARAM>(m_nScrollPos));
+  }
 }
 
 SIZE CScrollBarUI::EstimateSize(SIZE) {

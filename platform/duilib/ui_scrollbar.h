@@ -8,6 +8,10 @@
 #include "ui_control.h"
 
 namespace DuiLib {
+class CContainerUI;
+}
+
+namespace DuiLib {
 
 class CScrollBarUI : public CControlUI {
  public:
@@ -19,7 +23,11 @@ class CScrollBarUI : public CControlUI {
   int GetScrollRange() const { return m_nRange; }
   void SetScrollRange(int nRange);
   int GetScrollPos() const { return m_nScrollPos; }
-  void SetScrollPos(int nPos);
+  // Without `bNotify` nothing is sent and the owner is not moved (the owner syncs the bar).
+  void SetScrollPos(int nPos, bool bNotify = true);
+  // The container this bar scrolls; its moves go to the owner, which reports "scroll".
+  void SetOwner(CContainerUI* pOwner) { m_pOwner = pOwner; }
+  CContainerUI* GetOwner() const { return m_pOwner; }
   int GetLineSize() const { return m_nLineSize; }
   void SetLineSize(int n) { if (n > 0) m_nLineSize = n; }
   RECT GetThumbRect() const { return m_rcThumb; }
@@ -37,6 +45,7 @@ class CScrollBarUI : public CControlUI {
   void Step(Part part);
   void Layout();
 
+  CContainerUI* m_pOwner = nullptr;
   bool m_bHorizontal = false;
   int m_nRange = 100;
   int m_nScrollPos = 0;

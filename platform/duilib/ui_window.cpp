@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log_sink.h"
+#include "platform/respack/resource_pack.h"
 #include "ui_builder.h"
 #include "ui_xml.h"
 
@@ -179,6 +180,18 @@ LRESULT WindowImplBase::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& b
 LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
   m_PaintManager.Init(m_hWnd);
   m_PaintManager.AddPreMessageFilter(this);
+  if (GetResourceType() == UILIB_ZIPRESOURCE && !CPaintManagerUI::IsCachedResourceZip()) {
+    // The skin is a zip inside the resource library.
+    HMODULE res = platform::respack::LoadLibraryW(L"QRVLRes.dll");
+    HRSRC entry = res ? platform::respack::FindResourceW(res, GetResourceID(), L"ZIPRES") : nullptr;
+    if (entry) {
+      CPaintManagerUI::SetResourceZip(platform::respack::LockResource(platform::respack::LoadResource(res, entry)),
+                                      platform::respack::SizeofResource(res, entry));
+    } else {
+      platform::Log(platform::LogLevel::kError, "duilib: skin resource missing: " + WideToUtf8(GetResourceID()));
+    }
+    if (res) platform::respack::FreeLibrary(res);  // the zip bytes were copied
+  }
   CDuiString folder = GetSkinFolder();
   if (!folder.IsEmpty() && CPaintManagerUI::GetResourcePath().IsEmpty() &&
       !CPaintManagerUI::IsCachedResourceZip())

@@ -148,6 +148,12 @@ TEST_F(AttributesTest, UnknownElementsAndBadMarkupFailCleanly) {
   EXPECT_EQ(builder.Create(L"<Window><VerticalLayout>", nullptr, nullptr, &pm), nullptr);
   EXPECT_NE(std::string(builder.GetLastErrorMessage()), "");
   EXPECT_EQ(builder.Create(L"no_such_layout.xml", nullptr, nullptr, &pm), nullptr);
+  // Layout names stay inside the skin folder.
+  std::string bytes;
+  EXPECT_TRUE(CPaintManagerUI::LoadSkinFile(L"i18n\\string_bundle.xml", &bytes));
+  EXPECT_FALSE(CPaintManagerUI::LoadSkinFile(L"../skin/index.xml", &bytes));
+  EXPECT_FALSE(CPaintManagerUI::LoadSkinFile(L"/etc/passwd", &bytes));
+  EXPECT_FALSE(CPaintManagerUI::LoadSkinFile(L"i18n", &bytes));  // a folder
   // An unknown element is skipped; its siblings still build.
   CControlUI* root = builder.Create(
       L"<Window><VerticalLayout><Bogus name=\"x\"/><Control name=\"y\"/></VerticalLayout></Window>",

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "UIlib.h"
@@ -88,6 +87,30 @@ TEST_F(ResourcePackTest, ResourcesReadBackThroughTheModuleCalls) {
   platform::respack::SetPackPath(L"QRVLRes.dll", "");
 }
 
+// A window whose skin is the zip inside the resource library.
+class PackedSkinWindow : public DuiLib::WindowImplBase {
+ public:
+  const wchar_t* GetWindowClassName() const override { return L"QrvlPackedSkinWnd"; }
+  DuiLib::CDuiString GetSkinFile() override { return L"sub/layout.xml"; }
+  DuiLib::UILIB_RESOURCETYPE GetResourceType() const override { return DuiLib::UILIB_ZIPRESOURCE; }
+  const wchar_t* GetResourceID() const override { return L"IDR_ZIPRES1"; }
+};
+
+TEST_F(ResourcePackTest, WindowLoadsItsSkinFromThePack) {
+  fs::create_directories(dir_ + "/res/skin/sub");
+  std::ofstream(dir_ + "/res/skin/sub/layout.xml") << "<Window size=\"200,100\"><Control name=\"c\"/></Window>";
+  platform::respack::SetPackPath(L"QRVLRes.dll", Pack(dir_ + "/res", "QRVLRes.pak"));
+  PackedSkinWindow w;
+  HWND hwnd = w.Create(nullptr, L"packed", WS_POPUP, 0, 0, 0, 10, 10);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_NE(w.GetPaintManager().FindControl(L"c"), nullptr);
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  EXPECT_EQ(rc.right, 200);
+  DestroyWindow(hwnd);
+  platform::respack::SetPackPath(L"QRVLRes.dll", "");
+}
+
 TEST_F(ResourcePackTest, DamagedOrMissingPackFailsToLoad) {
   std::ofstream(dir_ + "/bad.pak") << "PK\x03\x04 not really a zip";
   platform::respack::SetPackPath(L"Bad.dll", dir_ + "/bad.pak");
@@ -135,17 +158,25 @@ TEST_F(ResourcePackTest, EveryUrlInTheBundleNamesItsHostThroughAToken) {
   std::map<std::wstring, std::wstring> endpoints;
   ASSERT_TRUE(platform::respack::LoadEndpoints(std::string(QRVL_SOURCE_DIR) + "/config/endpoints.ini", &endpoints));
   size_t urls = 0;
-  const std::wregex form(LR"(^%\{([a-z]+)\}(/.*)?$)");
+  // "%{name}" first, then nothing or a path; returns the token name, or empty.
+  auto hostToken = [](const std::wstring& v) -> std::wstring {
+    if (v.rfind(L"%{", 0) != 0) return L"";
+    size_t end = v.find(L'}');
+    if (end == std::wstring::npos || end == 2) return L"";
+    std::wstring name = v.substr(2, end - 2);
+    for (wchar_t c : name)
+      if (c < L'a' || c > L'z') return L"";
+    if (end + 1 < v.size() && v[end + 1] != L'/') return L"";
+    return name;
+  };
   for (const auto& node : root->children) {
     const wchar_t* id = node->Attr(L"id");
     const wchar_t* value = node->Attr(L"value");
     ASSERT_TRUE(id && value);
     std::wstring v = value;
-    std::wsmatch m;
-    EXPECT_TRUE(std::regex_match(v, m, form)) << DuiLib::WideToUtf8(id) << " has a literal host";
-    if (m.size() > 1) {
-      EXPECT_EQ(endpoints.count(m[1].str()), 1u) << DuiLib::WideToUtf8(id);
-    }
+    std::wstring token = hostToken(v);
+    EXPECT_FALSE(token.empty()) << DuiLib::WideToUtf8(id) << " does not name its host through a token";
+    EXPECT_EQ(endpoints.count(token), 1u) << DuiLib::WideToUtf8(id);
     EXPECT_EQ(v.find(L"://"), std::wstring::npos) << DuiLib::WideToUtf8(id);
     ++urls;
   }

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -163,7 +164,10 @@ void Plot(Canvas& c, int x, int y, uint32_t argb, int rop2 = R2_COPYPEN);
 // ---- regions ----
 std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);
 std::vector<RECT> NormalizeRects(const std::vector<RECT>& rects);  // union of arbitrary rects
-std::vector<RECT> ShapeRects(int l, int t, int r, int b, int ew, int eh);  // ellipse/round rect
+// Ellipse/round rect rows; only rows in [row_min, row_max) are produced, so drawing a huge
+// shape costs only its visible rows.
+std::vector<RECT> ShapeRects(int l, int t, int r, int b, int ew, int eh, int row_min = INT_MIN,
+                             int row_max = INT_MAX);
 RECT BoundsOf(const std::vector<RECT>& rects);
 std::vector<RECT> OffsetRects(const std::vector<RECT>& rects, int dx, int dy);
 std::vector<RECT> IntersectRects(const std::vector<RECT>& rects, const RECT& r);

@@ -113,7 +113,7 @@ std::vector<RECT> NormalizeRects(const std::vector<RECT>& rects) {
   return Sweep(valid, {}, RGN_OR);
 }
 
-std::vector<RECT> ShapeRects(int l, int t, int r, int b, int ew, int eh) {
+std::vector<RECT> ShapeRects(int l, int t, int r, int b, int ew, int eh, int row_min, int row_max) {
   if (r < l) std::swap(l, r);
   if (b < t) std::swap(t, b);
   int w = r - l, h = b - t;
@@ -122,7 +122,8 @@ std::vector<RECT> ShapeRects(int l, int t, int r, int b, int ew, int eh) {
   eh = std::min(std::abs(eh), h);
   double rx = ew / 2.0, ry = eh / 2.0;
   std::vector<RECT> rows;
-  for (int y = t; y < b; ++y) {
+  const int y_end = std::min(b, row_max);
+  for (int y = std::max(t, row_min); y < y_end; ++y) {
     double cy = y + 0.5;
     // Distance of the row centre into the top or bottom corner band.
     double dy = 0;

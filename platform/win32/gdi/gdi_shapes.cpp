@@ -151,12 +151,14 @@ void Shape(HDC h, const char* kind, int l, int t, int r, int b, int ew, int eh, 
   if (!MakeCanvas(dc, &c)) return;
   l += c.offset.x, r += c.offset.x, t += c.offset.y, b += c.offset.y;
   int rop2 = dc->st.rop2;
+  const RECT visible = c.ClipBox();
   auto shape = [&](int sl, int st, int sr, int sb, int inset) {
     if (is_rect) {
       RECT rc{sl, st, sr, sb};
       return (sr > sl && sb > st) ? std::vector<RECT>{rc} : std::vector<RECT>{};
     }
-    return ShapeRects(sl, st, sr, sb, std::max(0, ew - 2 * inset), std::max(0, eh - 2 * inset));
+    return ShapeRects(sl, st, sr, sb, std::max(0, ew - 2 * inset), std::max(0, eh - 2 * inset),
+                      visible.top, visible.bottom);
   };
   BeginPixels(c);
   if (!DrawsPen(pen)) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -49,10 +50,13 @@ TEST(GdiObjects, AFontSharedByThreadsIsDestroyedOnceAfterItsLastDeselection) {
   HDC held = CreateCompatibleDC(nullptr);
   HGDIOBJ held_old = SelectObject(held, font);  // keeps the font alive while the threads run
   std::vector<std::thread> threads;
+  std::atomic<int> ready{0};
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([font] {
+    threads.emplace_back([font, &ready] {
       HDC dc = CreateCompatibleDC(nullptr);
-      for (int i = 0; i < 2000; ++i) {
+      ready.fetch_add(1);
+      while (ready.load() < 4) std::this_thread::yield();  // all select at the same time
+      for (int i = 0; i < 5000; ++i) {
         HGDIOBJ old = SelectObject(dc, font);
         SelectObject(dc, old);
       }

@@ -124,6 +124,12 @@ TEST(PixelRules, ShapesCoverExactlyTheirBounds) {
        },
        {5, 0, 40, 24},
        {{5, 0, kRed}, {19, 23, kRed}, {20, 10, kWhite}, {30, 3, kBlack}, {39, 3, kBlack}, {39, 4, kWhite}}},
+      {"an ellipse far larger than the canvas fills what it covers",
+       [](HDC dc) {
+         WithPenAndBrush(dc, [](HDC d) { Ellipse(d, -200000000, -100000000, 200000000, 100000000); });
+       },
+       {0, 0, 40, 24},
+       {{0, 0, kRed}, {39, 23, kRed}}},
       {"clip rect limits a fill",
        [](HDC dc) {
          IntersectClipRect(dc, 4, 4, 8, 8);
