@@ -56,3 +56,31 @@ TEST_F(GalleryTest, NineGridCornersKeepTheirSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GalleryTest, ImageMaskColourBecomesTransparent) {
+  CPaintManagerUI pm;
+  const TImageInfo* plain = pm.GetImageEx(L"common/button_bg.png");
+  const TImageInfo* keyed = pm.GetImageEx(L"common/button_bg.png", nullptr, 0xFF3A6EA5);  // border colour
+  ASSERT_TRUE(plain && keyed);
+  ASSERT_NE(plain->hBitmap, keyed->hBitmap);
+  HDC screen = CreateCompatibleDC(nullptr);
+  HBITMAP target = CreateCompatibleBitmap(screen, 30, 20);
+  HGDIOBJ old = SelectObject(screen, target);
+  auto cornerAfterDrawing = [&](const TImageInfo* img) {
+    RECT all{0, 0, 30, 20};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(screen, &all, white);
+    DeleteObject(white);
+    CRenderEngine::DrawImage(screen, img->hBitmap, all, all, all, RECT{}, true);
+    return GetPixel(screen, 0, 0);
+  };
+  EXPECT_EQ(cornerAfterDrawing(plain), RGB(0x3A, 0x6E, 0xA5));
+  EXPECT_EQ(cornerAfterDrawing(keyed), RGB(255, 255, 255));
+  SelectObject(screen, old);
+  DeleteObject(target);
+  DeleteDC(screen);
+}
+
+}  // namespace

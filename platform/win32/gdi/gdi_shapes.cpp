@@ -67,10 +67,15 @@ void ThinLine(Canvas& c, int x0, int y0, int x1, int y1, const LineStyle& s, lon
   int64_t err = dx + dy;
   int x = x0, y = y0;
   // Both coordinates move monotonically, so once the point has passed the clip box in its
-  // direction of travel nothing more can be drawn: far-away end points cost nothing.
+  // direction of travel nothing more can be drawn: far-away end points cost nothing. The style
+  // position still runs on over the skipped pixels (one per step, max(dx, -dy) steps in all).
   const RECT box = c.ClipBox();
-  while (x != x1 || y != y1) {
-    if ((sx > 0 ? x >= box.right : x < box.left) || (sy > 0 ? y >= box.bottom : y < box.top)) break;
+  const int64_t steps = std::max(dx, -dy);
+  for (int64_t done = 0; x != x1 || y != y1; ++done) {
+    if ((sx > 0 ? x >= box.right : x < box.left) || (sy > 0 ? y >= box.bottom : y < box.top)) {
+      *counter += static_cast<long>(steps - done);
+      break;
+    }
     if (s.total == 0 || DashOn(s.pattern, s.total, *counter)) {
       Plot(c, x, y, s.color, s.rop2);
     } else if (s.opaque_gaps) {

@@ -236,6 +236,20 @@ TEST(PixelRules, DashStylesFollowTheirPatterns) {
   }
 }
 
+TEST(PixelRules, DashPatternRunsOnAcrossAPolylineLeavingTheCanvas) {
+  Canvas canvas(30, 4);
+  HPEN pen = CreatePen(PS_DOT, 1, kBlack);
+  HGDIOBJ old = SelectObject(canvas.dc(), pen);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  // Five pixels out of view, then a run along row 1 whose pixel x = 0 is the polyline's
+  // eleventh: the dots continue from there, not from the pattern's start.
+  POINT pts[] = {{-1, 2}, {-5, 2}, {-5, 1}, {12, 1}};
+  Polyline(canvas.dc(), pts, 4);
+  EXPECT_EQ(canvas.Row(1, 0, 12, kBlack), "..###...###.");
+  SelectObject(canvas.dc(), old);
+  DeleteObject(pen);
+}
+
 TEST(PixelRules, OpaqueBackgroundFillsDashGaps) {
   Canvas canvas(30, 4);
   HPEN pen = CreatePen(PS_DOT, 1, kBlack);
