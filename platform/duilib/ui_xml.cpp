@@ -5,7 +5,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "win32/codepage.h"
+#include "platform/utf8.h"
 
 namespace DuiLib {
 
@@ -37,24 +37,9 @@ const wchar_t* XmlNode::Attr(const wchar_t* key) const {
   return nullptr;
 }
 
-std::wstring Utf8ToWide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n);
-  return out;
-}
+std::wstring Utf8ToWide(const std::string& s) { return platform::kernel_text::FromUtf8(s); }
 
-std::string WideToUtf8(const std::wstring& s) {
-  if (s.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr,
-                        nullptr);
-  return out;
-}
+std::string WideToUtf8(const std::wstring& s) { return platform::kernel_text::ToUtf8(s); }
 
 std::unique_ptr<XmlNode> ParseXml(const std::string& utf8, std::string* error) {
   std::string buf = utf8;

@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 
+#include "platform/utf8.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/log_sink.h"
@@ -196,18 +197,10 @@ std::wstring TextOf(const char* buf, int n) {
 
 namespace {
 
-std::string ToUtf8(const std::wstring& w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
+std::string ToUtf8(const std::wstring& w) { return platform::kernel_text::ToUtf8(w); }
 
 std::wstring FromUtf8(const char* s, size_t len) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(len), nullptr, 0);
-  std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(len), out.data(), n);
-  return out;
+  return platform::kernel_text::FromUtf8(std::string(s, len));
 }
 
 // The in-process clipboard's text; false when the clipboard is busy.

@@ -10,6 +10,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "platform/utf8.h"
 #include "platform/gdi.h"
 #include "platform/win32/gdi/gdi_internal.h"
 
@@ -44,30 +45,7 @@ FontMetrics BoxMetrics(const Font& f) {
   return m;
 }
 
-std::string ToUtf8(const std::wstring& w) {
-  std::string out;
-  out.reserve(w.size() * 3);
-  for (wchar_t wc : w) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string ToUtf8(const std::wstring& w) { return platform::kernel_text::ToUtf8(w); }
 
 // Per-thread pango state: pango objects are not thread safe, so each drawing thread has its own
 // context and its own LRU of shaped layouts keyed by (font, text).

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/utf8.h"
 #include "platform/gdi_recorder.h"
 #include "platform/win32/gdi/gdi_internal.h"
 
@@ -9,28 +10,7 @@ namespace platform::gdi {
 namespace {
 thread_local Recorder* tls_recorder = nullptr;
 
-std::string Utf8(const std::wstring& w) {
-  std::string out;
-  for (wchar_t wc : w) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::wstring& w) { return platform::kernel_text::ToUtf8(w); }
 
 std::string Color(COLORREF c) {
   if (c == kNoColor) return "none";

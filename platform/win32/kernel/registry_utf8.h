@@ -1,14 +1,4 @@
-// UTF-8 <-> wide conversions for the kernel's own file formats (registry, INI, paths).
-// Invalid input becomes U+FFFD; nothing throws. Thread safety: pure functions.
+// The kernel's file formats (registry, INI, paths) use the platform's UTF-8 conversions.
 #pragma once
 
-#include <string>
-
-namespace platform::kernel_text {
-
-std::string ToUtf8(const std::wstring& wide);
-std::wstring FromUtf8(const std::string& utf8);
-// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
-bool IsValidUtf8(const std::string& bytes);
-
-}  // namespace platform::kernel_text
+#include "platform/utf8.h"
