@@ -79,7 +79,7 @@ class LogMessage {
 
  private:
   std::string file_;
-  int line_;
+  [[maybe_unused]] int line_;  // carried with the record, never printed
   std::string function_;
   int level_index_;
   std::ostringstream stream_;

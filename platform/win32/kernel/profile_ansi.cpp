@@ -3,23 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "win32/codepage.h"
+#include "ansi_argument.h"
 #include "win32/profile.h"
 
 namespace {
 
-// Null stays null, so that the wide function sees the same "missing" arguments.
-struct Wide {
-  explicit Wide(LPCSTR text) : null(text == nullptr) {
-    if (!text) return;
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    value.assign(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, &value[0], n);
-  }
-  LPCWSTR get() const { return null ? nullptr : value.c_str(); }
-  bool null;
-  std::wstring value;
-};
+using Wide = platform::kernel::AnsiArgument;
 
 std::string Narrow(const wchar_t* text, size_t len) {
   if (len == 0) return std::string();

@@ -1,23 +1,13 @@
 // The narrow (ANSI = GBK) ShellExecute forms over the wide ones.
 #include <string>
 
-#include "win32/codepage.h"
+#include "ansi_argument.h"
 #include "win32/errors.h"
 #include "win32/shell.h"
 
 namespace {
 
-struct Wide {
-  explicit Wide(LPCSTR text) : null(text == nullptr) {
-    if (!text) return;
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    value.assign(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, &value[0], n);
-  }
-  LPCWSTR get() const { return null ? nullptr : value.c_str(); }
-  bool null;
-  std::wstring value;
-};
+using Wide = platform::kernel::AnsiArgument;
 
 }  // namespace
 

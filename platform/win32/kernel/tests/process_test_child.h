@@ -34,4 +34,4 @@ int WaitChild(pid_t pid);
 #define QRVL_CHILD_ROLE(name)                                                      \
   static int name(const std::vector<std::string>& args);                           \
   static const bool name##_registered = qrvl_test::RegisterChildRole(#name, name); \
-  static int name(const std::vector<std::string>& args)
+  static int name([[maybe_unused]] const std::vector<std::string>& args)
