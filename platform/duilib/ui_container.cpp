@@ -16,6 +16,7 @@ CContainerUI::~CContainerUI() {
   for (CControlUI* c : m_items) delete c;
   m_items.clear();
   delete m_pVerticalScrollBar;
+  delete m_pHorizontalScrollBar;
 }
 
 const wchar_t* CContainerUI::GetClass() const { return L"ContainerUI"; }
@@ -100,16 +101,21 @@ void CContainerUI::SetChildPadding(int n) { m_iChildPadding = n; NeedUpdate(); }
 void CContainerUI::EnableScrollBar(bool v, bool h) {
   m_bVScroll = v;
   m_bHScroll = h;
-  if (v && !m_pVerticalScrollBar) {
-    m_pVerticalScrollBar = new CScrollBarUI;
-    m_pVerticalScrollBar->SetOwner(this);
-    m_pVerticalScrollBar->SetManager(m_pManager, this, false);
-  } else if (!v && m_pVerticalScrollBar) {
-    if (m_pManager) m_pManager->ReapObjects(m_pVerticalScrollBar);
-    delete m_pVerticalScrollBar;
-    m_pVerticalScrollBar = nullptr;
-    m_bVBarShown = false;
-  }
+  auto sync = [this](bool want, bool horizontal, CScrollBarUI*& bar, bool& shown) {
+    if (want && !bar) {
+      bar = new CScrollBarUI;
+      if (horizontal) bar->SetAttribute(L"hor", L"true");
+      bar->SetOwner(this);
+      bar->SetManager(m_pManager, this, false);
+    } else if (!want && bar) {
+      if (m_pManager) m_pManager->ReapObjects(bar);
+      delete bar;
+      bar = nullptr;
+      shown = false;
+    }
+  };
+  sync(v, false, m_pVerticalScrollBar, m_bVBarShown);
+  sync(h, true, m_pHorizontalScrollBar, m_bHBarShown);
   NeedUpdate();
 }
 
@@ -120,6 +126,7 @@ void CContainerUI::SetScrollPos(SIZE sz) {
   m_szScrollPos = sz;
   SetPos(m_rcItem, true);
   if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetScrollPos(m_szScrollPos.cy, false);
+  if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetScrollPos(m_szScrollPos.cx, false);
   if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL, 0, 0);
 }
 
@@ -143,26 +150,60 @@ void CContainerUI::PageDown() {
   SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + (rc.bottom - rc.top)});
 }
 
+void CContainerUI::LineLeft() {
+  int step = m_nScrollStepSize > 0 ? m_nScrollStepSize : 8;
+  SetScrollPos(SIZE{m_szScrollPos.cx - step, m_szScrollPos.cy});
+}
+
+void CContainerUI::LineRight() {
+  int step = m_nScrollStepSize > 0 ? m_nScrollStepSize : 8;
+  SetScrollPos(SIZE{m_szScrollPos.cx + step, m_szScrollPos.cy});
+}
+
+void CContainerUI::PageLeft() {
+  RECT rc = ContentRect(m_rcItem);
+  SetScrollPos(SIZE{m_szScrollPos.cx - (rc.right - rc.left), m_szScrollPos.cy});
+}
+
+void CContainerUI::PageRight() {
+  RECT rc = ContentRect(m_rcItem);
+  SetScrollPos(SIZE{m_szScrollPos.cx + (rc.right - rc.left), m_szScrollPos.cy});
+}
+
 void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
   SIZE range{0, 0};
   if (m_bHScroll) range.cx = std::max<LONG>(0, cxRequired - (rc.right - rc.left));
   if (m_bVScroll) range.cy = std::max<LONG>(0, cyRequired - (rc.bottom - rc.top));
   m_szScrollRange = range;
-  if (m_pVerticalScrollBar) {
-    bool show = range.cy > 0;
-    if (show != m_bVBarShown) {
-      // The bar takes room from the content: lay out once more with the new width.
-      m_bVBarShown = show;
+  bool showV = m_pVerticalScrollBar && range.cy > 0;
+  bool showH = m_pHorizontalScrollBar && range.cx > 0;
+  if (showV != m_bVBarShown || showH != m_bHBarShown) {
+    // A bar takes room from the content: lay out once more with the new size. Showing the
+    // horizontal bar can make the vertical one needed and the other way round, but hiding a
+    // bar could undo that forever, so after a few rounds bars may only appear.
+    bool settle = m_nBarRelayouts >= 2;
+    if (!settle || showV) m_bVBarShown = showV || (settle && m_bVBarShown);
+    if (!settle || showH) m_bHBarShown = showH || (settle && m_bHBarShown);
+    if (!settle || showV || showH) {
+      ++m_nBarRelayouts;
       SetPos(m_rcItem, true);
+      --m_nBarRelayouts;
       return;
     }
-    if (show) {
-      SIZE est = m_pVerticalScrollBar->EstimateSize(SIZE{0, 0});
-      RECT bar{rc.right, rc.top, rc.right + est.cx, rc.bottom};
-      m_pVerticalScrollBar->SetScrollRange(range.cy);
-      m_pVerticalScrollBar->SetScrollPos(std::min(m_szScrollPos.cy, range.cy), false);
-      m_pVerticalScrollBar->SetPos(bar, false);
-    }
+  }
+  if (m_bVBarShown && m_pVerticalScrollBar) {
+    SIZE est = m_pVerticalScrollBar->EstimateSize(SIZE{0, 0});
+    RECT bar{rc.right, rc.top, rc.right + est.cx, rc.bottom};
+    m_pVerticalScrollBar->SetScrollRange(range.cy);
+    m_pVerticalScrollBar->SetScrollPos(std::min(m_szScrollPos.cy, range.cy), false);
+    m_pVerticalScrollBar->SetPos(bar, false);
+  }
+  if (m_bHBarShown && m_pHorizontalScrollBar) {
+    SIZE est = m_pHorizontalScrollBar->EstimateSize(SIZE{0, 0});
+    RECT bar{rc.left, rc.bottom, rc.right, rc.bottom + est.cy};
+    m_pHorizontalScrollBar->SetScrollRange(range.cx);
+    m_pHorizontalScrollBar->SetScrollPos(std::min(m_szScrollPos.cx, range.cx), false);
+    m_pHorizontalScrollBar->SetPos(bar, false);
   }
   if (m_szScrollPos.cx > range.cx || m_szScrollPos.cy > range.cy) {
     m_szScrollPos.cx = std::min(m_szScrollPos.cx, range.cx);
@@ -191,6 +232,7 @@ void CContainerUI::SetMouseEnabled(bool bEnable) { CControlUI::SetMouseEnabled(b
 void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
   for (CControlUI* c : m_items) c->SetManager(pManager, this, bInit);
   if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(pManager, this, bInit);
+  if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetManager(pManager, this, bInit);
   CControlUI::SetManager(pManager, pParent, bInit);
 }
 
@@ -200,6 +242,7 @@ RECT CContainerUI::ContentRect(RECT rc) const {
   rc.right -= m_rcInset.right;
   rc.bottom -= m_rcInset.bottom;
   if (m_bVBarShown && m_pVerticalScrollBar) rc.right -= m_pVerticalScrollBar->EstimateSize(SIZE{0, 0}).cx;
+  if (m_bHBarShown && m_pHorizontalScrollBar) rc.bottom -= m_pHorizontalScrollBar->EstimateSize(SIZE{0, 0}).cy;
   if (rc.right < rc.left) rc.right = rc.left;
   if (rc.bottom < rc.top) rc.bottom = rc.top;
   return rc;
@@ -217,6 +260,10 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
   CControlUI* result = nullptr;
   if (m_bVBarShown && m_pVerticalScrollBar) {
     result = m_pVerticalScrollBar->FindControl(Proc, pData, uFlags);
+    if (result) return result;
+  }
+  if (m_bHBarShown && m_pHorizontalScrollBar) {
+    result = m_pHorizontalScrollBar->FindControl(Proc, pData, uFlags);
     if (result) return result;
   }
   if ((uFlags & UIFIND_ME_FIRST) != 0) {
@@ -245,10 +292,19 @@ CControlUI* CContainerUI::FindSubControl(const wchar_t* name) {
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
-  if (event.Type == UIEVENT_SCROLLWHEEL && m_bVScroll && m_szScrollRange.cy > 0) {
-    if (GET_WHEEL_DELTA_WPARAM(event.wParam) > 0) LineUp();
-    else LineDown();
-    return;
+  if (event.Type == UIEVENT_SCROLLWHEEL) {
+    bool up = GET_WHEEL_DELTA_WPARAM(event.wParam) > 0;
+    // Shift turns the wheel sideways, as in most Windows programs.
+    if ((event.wKeyState & MK_SHIFT) != 0 && m_bHScroll && m_szScrollRange.cx > 0) {
+      if (up) LineLeft();
+      else LineRight();
+      return;
+    }
+    if (m_bVScroll && m_szScrollRange.cy > 0) {
+      if (up) LineUp();
+      else LineDown();
+      return;
+    }
   }
   CControlUI::DoEvent(event);
 }
@@ -318,6 +374,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     }
   }
   if (m_bVBarShown && m_pVerticalScrollBar) PaintChild(m_pVerticalScrollBar, hDC, rcPaint);
+  if (m_bHBarShown && m_pHorizontalScrollBar) PaintChild(m_pHorizontalScrollBar, hDC, rcPaint);
   RestoreDC(hDC, saved);
 }
 

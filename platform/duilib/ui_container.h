@@ -79,10 +79,18 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void PageDown();
   void HomeUp() { SetScrollPos(SIZE{m_szScrollPos.cx, 0}); }
   void EndDown() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRange.cy}); }
+  void LineLeft();
+  void LineRight();
+  void PageLeft();
+  void PageRight();
+  void HomeLeft() { SetScrollPos(SIZE{0, m_szScrollPos.cy}); }
+  void EndRight() { SetScrollPos(SIZE{m_szScrollRange.cx, m_szScrollPos.cy}); }
   // Called by layouts with the content size they need (cx, cy); updates the range.
   void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
   // The vertical bar shown while the content is taller than the container (vscrollbar="true").
   CScrollBarUI* GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
+  // The horizontal bar along the bottom, shown while the content is wider (hscrollbar="true").
+  CScrollBarUI* GetHorizontalScrollBar() const { return m_pHorizontalScrollBar; }
 
   void SetVisible(bool bVisible = true) override;
   void SetInternVisible(bool bVisible = true) override;
@@ -118,6 +126,10 @@ class CContainerUI : public CControlUI, public IContainerUI {
   SIZE m_szScrollRange{};
   CScrollBarUI* m_pVerticalScrollBar = nullptr;
   bool m_bVBarShown = false;
+  CScrollBarUI* m_pHorizontalScrollBar = nullptr;
+  bool m_bHBarShown = false;
+  // Showing one bar can make the other needed; this bounds the re-layouts that follow.
+  int m_nBarRelayouts = 0;
 };
 
 class CVerticalLayoutUI : public CContainerUI {

@@ -6,6 +6,7 @@
 #include "ui_manager.h"
 #include "ui_render.h"
 #include "ui_resource_manager.h"
+#include "ui_string.h"
 
 namespace DuiLib {
 
@@ -54,12 +55,15 @@ bool CEditUI::DeleteSelection() {
 }
 
 void CEditUI::Insert(const std::wstring& s) {
-  bool changed = DeleteSelection();
   std::wstring add;
   for (wchar_t c : s) {
     if (m_bNumberOnly && (c < L'0' || c > L'9')) continue;
+    if (c < 0x20 || c == 0x7F) continue;
     add += c;
   }
+  // Input that is refused entirely leaves the selection as it was.
+  if (add.empty()) return;
+  bool changed = DeleteSelection();
   size_t room = m_uMaxChar > m_sText.str().size() ? m_uMaxChar - m_sText.str().size() : 0;
   if (add.size() > room) add.resize(room);
   if (!add.empty()) {
@@ -69,6 +73,95 @@ void CEditUI::Insert(const std::wstring& s) {
     changed = true;
   }
   if (changed) Changed();
+}
+
+RECT CEditUI::TextRect() const {
+  RECT rc = m_rcItem;
+  rc.left += m_rcTextPadding.left;
+  rc.right -= m_rcTextPadding.right;
+  rc.top += m_rcTextPadding.top;
+  rc.bottom -= m_rcTextPadding.bottom;
+  return rc;
+}
+
+std::wstring CEditUI::Shown() const {
+  std::wstring shown = m_sText.str();
+  if (m_bPasswordMode) shown.assign(shown.size(), m_cPasswordChar);
+  return shown;
+}
+
+int CEditUI::CharFromX(int x) const {
+  if (!m_pManager) return 0;
+  std::wstring shown = Shown();
+  int dx = x - TextRect().left;
+  if (dx <= 0 || shown.empty()) return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, m_pManager->GetFont(m_iFont));
+  int best = static_cast<int>(shown.size());
+  int prev = 0;
+  for (int i = 1; i <= static_cast<int>(shown.size()); ++i) {
+    SIZE sz{};
+    GetTextExtentPoint32W(dc, shown.c_str(), i, &sz);
+    // The caret goes before a character clicked on its left half, after it on its right half.
+    if (dx < (prev + sz.cx + 1) / 2) {
+      best = i - 1;
+      break;
+    }
+    prev = sz.cx;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return best;
+}
+
+bool CEditUI::CopySelection() const {
+  if (m_bPasswordMode || m_iAnchor == m_iCaret) return false;
+  std::wstring text = GetSelText().str();
+  HWND owner = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  bool ok = false;
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (mem) {
+    auto* dst = static_cast<wchar_t*>(GlobalLock(mem));
+    if (dst) {
+      std::copy(text.begin(), text.end(), dst);
+      dst[text.size()] = L'\0';
+      GlobalUnlock(mem);
+      ok = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    }
+    if (!ok) GlobalFree(mem);
+  }
+  CloseClipboard();
+  return ok;
+}
+
+void CEditUI::Copy() { CopySelection(); }
+
+void CEditUI::Cut() {
+  if (m_bReadOnly || !IsEnabled()) return;
+  if (!CopySelection()) return;
+  if (DeleteSelection()) Changed();
+}
+
+void CEditUI::Paste() {
+  if (m_bReadOnly || !IsEnabled()) return;
+  HWND owner = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+  if (!OpenClipboard(owner)) return;
+  std::wstring text;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    const auto* src = static_cast<const wchar_t*>(GlobalLock(h));
+    if (src) {
+      size_t n = GlobalSize(h) / sizeof(wchar_t);
+      text.assign(src, std::find(src, src + n, L'\0'));
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  // A single-line edit takes the first line only.
+  size_t eol = text.find_first_of(L"\r\n");
+  if (eol != std::wstring::npos) text.resize(eol);
+  Insert(text);
 }
 
 void CEditUI::Changed() {
@@ -113,9 +206,22 @@ void CEditUI::DoEvent(TEventUI& event) {
     case UIEVENT_KEYDOWN: {
       int len = m_sText.GetLength();
       bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+      if (ctrl) {
+        switch (event.chKey) {
+          case 'A': SetSelAll(); return;
+          case 'C': Copy(); return;
+          case 'X': Cut(); return;
+          case 'V': Paste(); return;
+          default: break;
+        }
+      }
+      bool collapse = !shift && m_iAnchor != m_iCaret;
+      int selStart = std::min(m_iAnchor, m_iCaret), selEnd = std::max(m_iAnchor, m_iCaret);
       switch (event.chKey) {
-        case VK_LEFT: m_iCaret = std::max(0, m_iCaret - 1); break;
-        case VK_RIGHT: m_iCaret = std::min(len, m_iCaret + 1); break;
+        // Without shift, an arrow over a selection lands on the selection's edge.
+        case VK_LEFT: m_iCaret = collapse ? selStart : std::max(0, m_iCaret - 1); break;
+        case VK_RIGHT: m_iCaret = collapse ? selEnd : std::min(len, m_iCaret + 1); break;
         case VK_HOME: m_iCaret = 0; break;
         case VK_END: m_iCaret = len; break;
         case VK_DELETE:
@@ -134,12 +240,28 @@ void CEditUI::DoEvent(TEventUI& event) {
       return;
     }
     case UIEVENT_BUTTONDOWN:
+      if (m_pManager) m_pManager->SetFocus(this);
+      m_iCaret = CharFromX(event.ptMouse.x);
+      if ((event.wKeyState & MK_SHIFT) == 0) m_iAnchor = m_iCaret;
+      m_bSelecting = true;
+      Invalidate();
+      return;
     case UIEVENT_DBLCLICK:
       if (m_pManager) m_pManager->SetFocus(this);
-      if (event.Type == UIEVENT_DBLCLICK) SetSelAll();
+      m_bSelecting = false;
+      SetSelAll();
+      return;
+    case UIEVENT_MOUSEMOVE:
+      if (m_bSelecting) {
+        int caret = CharFromX(event.ptMouse.x);
+        if (caret != m_iCaret) {
+          m_iCaret = caret;
+          Invalidate();
+        }
+      }
       return;
     case UIEVENT_BUTTONUP:
-    case UIEVENT_MOUSEMOVE:
+      m_bSelecting = false;
       return;
     default:
       CLabelUI::DoEvent(event);
@@ -163,13 +285,8 @@ void CEditUI::PaintStatusImage(HDC) {}
 
 void CEditUI::PaintText(HDC hDC) {
   if (!m_pManager) return;
-  RECT rc = m_rcItem;
-  rc.left += m_rcTextPadding.left;
-  rc.right -= m_rcTextPadding.right;
-  rc.top += m_rcTextPadding.top;
-  rc.bottom -= m_rcTextPadding.bottom;
-  std::wstring shown = m_sText.str();
-  if (m_bPasswordMode) shown.assign(shown.size(), m_cPasswordChar);
+  RECT rc = TextRect();
+  std::wstring shown = Shown();
   if (shown.empty() && !IsFocused()) {
     CDuiString tip = GetTipValue();
     if (!tip.IsEmpty()) CRenderEngine::DrawText(hDC, m_pManager, rc, tip, m_dwTipValueColor, m_iFont, m_uTextStyle);

@@ -1,6 +1,8 @@
 // CEditUI: a windowless single-line edit. It draws its own text, caret and selection and takes
-// WM_CHAR input, so IME commits (VK_PROCESSKEY followed by WM_CHARs) land like typing. Sends
-// "textchanged", "return", "setfocus" and "killfocus".
+// WM_CHAR input, so IME commits (VK_PROCESSKEY followed by WM_CHARs) land like typing. A press
+// places the caret at the clicked character, a drag or shift+arrows select, a double click
+// selects all; Ctrl+A/C/X/V work through the clipboard (nothing is copied out of a password
+// edit). Sends "textchanged", "return", "setfocus" and "killfocus".
 // Not thread safe: UI thread only.
 #pragma once
 
@@ -32,6 +34,12 @@ class CEditUI : public CLabelUI {
   void SetSelAll() { SetSel(0, m_sText.GetLength()); }
   int GetCaret() const { return m_iCaret; }
   CDuiString GetSelText() const;
+  // Clipboard commands; each is refused where readonly or password forbids it.
+  void Copy();
+  void Cut();
+  void Paste();
+  // The caret position (0..length) nearest to client x.
+  int CharFromX(int x) const;
 
   void DoEvent(TEventUI& event) override;
   void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
@@ -42,6 +50,9 @@ class CEditUI : public CLabelUI {
   void Insert(const std::wstring& s);
   bool DeleteSelection();
   void Changed();
+  RECT TextRect() const;
+  std::wstring Shown() const;
+  bool CopySelection() const;
 
   UINT m_uMaxChar = 255;
   bool m_bReadOnly = false;
@@ -52,6 +63,7 @@ class CEditUI : public CLabelUI {
   DWORD m_dwTipValueColor = 0xFFBAC0C5;
   int m_iCaret = 0;
   int m_iAnchor = 0;
+  bool m_bSelecting = false;  // the button went down here and a drag selects
 };
 
 }  // namespace DuiLib

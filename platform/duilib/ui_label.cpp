@@ -1,6 +1,7 @@
 #include "ui_label.h"
 
 #include <cwchar>
+#include <string>
 
 #include "ui_manager.h"
 #include "ui_container.h"
@@ -115,6 +116,86 @@ void CLabelUI::PaintText(HDC hDC) {
 
 // --- CTextUI ----------------------------------------------------------------------------------
 
+namespace {
+
+// Marks where a link's own text starts after the ordinal this control slips into each {a}.
+constexpr wchar_t kLinkMark = L'\x1';
+
+// Rewrites markup so that every {a arg} carries its ordinal ({a <mark>n<mark>arg}) and the
+// hovered one's text is wrapped in the hover colour. Literal and unclosed braces stay as they
+// are, mirroring how the markup is read when drawn.
+std::wstring MarkLinks(const std::wstring& in, int hover, DWORD hoverColor) {
+  std::wstring out;
+  out.reserve(in.size() + 32);
+  int ordinal = 0;
+  bool inHover = false;
+  for (size_t i = 0; i < in.size();) {
+    wchar_t open = in[i];
+    if (open != L'{' && open != L'<') {
+      out += in[i++];
+      continue;
+    }
+    wchar_t close = open == L'{' ? L'}' : L'>';
+    if (i + 1 < in.size() && in[i + 1] == open) {
+      out.append(in, i, 2);
+      i += 2;
+      continue;
+    }
+    size_t end = in.find(close, i + 1);
+    if (end == std::wstring::npos) {
+      out += in[i++];
+      continue;
+    }
+    std::wstring tag = in.substr(i + 1, end - i - 1);
+    size_t sp = tag.find(L' ');
+    std::wstring name = tag.substr(0, sp);
+    if (name == L"a") {
+      std::wstring arg = sp == std::wstring::npos ? L"" : tag.substr(sp + 1);
+      size_t first = arg.find_first_not_of(L' ');
+      arg = first == std::wstring::npos ? L"" : arg.substr(first);
+      out += open;
+      out += L"a ";
+      out += kLinkMark;
+      out += std::to_wstring(ordinal);
+      out += kLinkMark;
+      out += arg;
+      out += close;
+      if (ordinal == hover) {
+        wchar_t color[16];
+        swprintf(color, 16, L"c #%08X", static_cast<unsigned>(hoverColor));
+        out += open;
+        out += color;
+        out += close;
+        inHover = true;
+      }
+      ++ordinal;
+    } else {
+      if (name == L"/a" && inHover) {
+        out += open;
+        out += L"/c";
+        out += close;
+        inHover = false;
+      }
+      out.append(in, i, end - i + 1);
+    }
+    i = end + 1;
+  }
+  return out;
+}
+
+// Splits "<mark>n<mark>text" back into the ordinal and the link's own text.
+int TakeLinkOrdinal(CDuiString& link) {
+  std::wstring& s = link.str();
+  if (s.empty() || s[0] != kLinkMark) return -1;
+  size_t end = s.find(kLinkMark, 1);
+  if (end == std::wstring::npos) return -1;
+  int n = static_cast<int>(wcstol(s.c_str() + 1, nullptr, 10));
+  s.erase(0, end + 1);
+  return n;
+}
+
+}  // namespace
+
 CTextUI::CTextUI() {
   m_uTextStyle = DT_WORDBREAK;
   m_bShowHtml = true;
@@ -149,10 +230,13 @@ void CTextUI::DoEvent(TEventUI& event) {
       }
     }
   }
-  if (event.Type == UIEVENT_MOUSEMOVE && m_nLinks > 0) {
+  if ((event.Type == UIEVENT_MOUSEMOVE || event.Type == UIEVENT_MOUSELEAVE) &&
+      (m_nLinks > 0 || m_nHoverLink >= 0)) {
     int hover = -1;
-    for (int i = 0; i < m_nLinks; ++i)
-      if (PtInRect(&m_rcLinks[i], event.ptMouse)) hover = i;
+    if (event.Type == UIEVENT_MOUSEMOVE) {
+      for (int i = 0; i < m_nLinks; ++i)
+        if (PtInRect(&m_rcLinks[i], event.ptMouse)) hover = m_iLinkOrdinal[i];
+    }
     if (hover != m_nHoverLink) {
       m_nHoverLink = hover;
       Invalidate();
@@ -176,8 +260,10 @@ void CTextUI::PaintText(HDC hDC) {
   rc.bottom -= m_rcTextPadding.bottom;
   m_nLinks = kMaxLinks;
   if (m_bShowHtml) {
-    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, color, m_rcLinks, m_sLinks, m_nLinks,
-                                m_uTextStyle);
+    std::wstring marked = MarkLinks(text.str(), m_nHoverLink, m_pManager->GetDefaultLinkHoverFontColor());
+    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, marked.c_str(), color, m_rcLinks, m_sLinks,
+                                m_nLinks, m_uTextStyle);
+    for (int i = 0; i < m_nLinks; ++i) m_iLinkOrdinal[i] = TakeLinkOrdinal(m_sLinks[i]);
   } else {
     m_nLinks = 0;
     CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, m_iFont, m_uTextStyle);

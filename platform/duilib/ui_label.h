@@ -1,5 +1,6 @@
 // Text controls: CLabelUI (one text in a font and colour, aligned, optionally markup),
-// CTextUI (a label whose markup links send "link"), CButtonUI (state images and "click"),
+// CTextUI (a label whose markup links send "link"; the link under the mouse is drawn in the
+// window's link hover colour), CButtonUI (state images and "click"),
 // COptionUI (a selectable button, optionally in a group) and CCheckBoxUI.
 // Not thread safe: UI thread only.
 #pragma once
@@ -62,7 +63,9 @@ class CTextUI : public CLabelUI {
   int m_nLinks = 0;
   RECT m_rcLinks[kMaxLinks]{};
   CDuiString m_sLinks[kMaxLinks];
-  int m_nHoverLink = -1;
+  // Which {a} of the markup each link rect belongs to (a wrapped link has several rects).
+  int m_iLinkOrdinal[kMaxLinks]{};
+  int m_nHoverLink = -1;  // the {a} ordinal under the mouse, or -1
 };
 
 class CButtonUI : public CLabelUI {

@@ -30,9 +30,12 @@ struct Axis {
 
 // Lays the children of a vertical or horizontal box out inside `content`. Fixed children keep
 // their size (within min/max); the rest share what is left equally, the last one taking the
-// rounding remainder. Returns the main-axis size the children need.
+// rounding remainder. Returns the main-axis size the children need. With `crossScroll` the
+// container scrolls across the stacking axis too: fixed cross sizes are kept even when wider
+// than the room, and `crossNeeded` gets the widest child's extent.
 int BoxLayout(const Axis& ax, const std::vector<CControlUI*>& items, RECT content, int childPadding,
-              UINT crossAlign, UINT mainAlign, SIZE scroll, void (*floatPos)(void*, int), void* self) {
+              UINT crossAlign, UINT mainAlign, SIZE scroll, void (*floatPos)(void*, int), void* self,
+              bool crossScroll, int* crossNeeded) {
   SIZE avail{content.right - content.left, content.bottom - content.top};
   int adjustables = 0, fixedTotal = 0, counted = 0;
   std::vector<SIZE> est(items.size());
@@ -82,6 +85,7 @@ int BoxLayout(const Axis& ax, const std::vector<CControlUI*>& items, RECT conten
       pos += availMain - fixedTotal;
   }
   int seenAdjustables = 0, needed = 0;
+  *crossNeeded = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     CControlUI* c = items[i];
     if (!c->IsVisible()) continue;
@@ -100,13 +104,14 @@ int BoxLayout(const Axis& ax, const std::vector<CControlUI*>& items, RECT conten
     int x = ax.Cross(est[i]);
     if (x == 0) x = crossAvail;
     x = Clamp(x, ax.MinCross(c), ax.MaxCross(c));
-    if (x > crossAvail) x = std::max(0, crossAvail);
+    if (x > crossAvail && !crossScroll) x = std::max(0, crossAvail);
+    *crossNeeded = std::max(*crossNeeded, static_cast<int>(ax.PadCrossBefore(pad) + x + ax.PadCrossAfter(pad)));
     int crossStart = (ax.vertical ? content.left - scroll.cx : content.top - scroll.cy) +
                      ax.PadCrossBefore(pad);
     UINT center = ax.vertical ? DT_CENTER : DT_VCENTER;
     UINT far = ax.vertical ? DT_RIGHT : DT_BOTTOM;
-    if (crossAlign == center) crossStart += (crossAvail - x) / 2;
-    else if (crossAlign == far) crossStart += crossAvail - x;
+    if (crossAlign == center) crossStart += std::max(0, crossAvail - x) / 2;
+    else if (crossAlign == far) crossStart += std::max(0, crossAvail - x);
     int mainStart = pos + ax.PadMainBefore(pad);
     RECT r = ax.vertical ? RECT{crossStart, mainStart, crossStart + x, mainStart + m}
                          : RECT{mainStart, crossStart, mainStart + m, crossStart + x};
@@ -133,9 +138,10 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
   RECT content = ContentRect(m_rcItem);
   auto floatPos = [](void* self, int i) { static_cast<CVerticalLayoutUI*>(self)->SetFloatPos(i); };
+  int wide = 0;
   int needed = BoxLayout(Axis{true}, m_items, content, m_iChildPadding, m_iChildAlign,
-                         m_iChildVAlign, m_szScrollPos, floatPos, this);
-  ProcessScrollBar(content, 0, needed);
+                         m_iChildVAlign, m_szScrollPos, floatPos, this, m_bHScroll, &wide);
+  ProcessScrollBar(content, wide, needed);
 }
 
 // --- horizontal -------------------------------------------------------------------------------
@@ -151,9 +157,10 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
   RECT content = ContentRect(m_rcItem);
   auto floatPos = [](void* self, int i) { static_cast<CHorizontalLayoutUI*>(self)->SetFloatPos(i); };
+  int tall = 0;
   int needed = BoxLayout(Axis{false}, m_items, content, m_iChildPadding, m_iChildVAlign,
-                         m_iChildAlign, m_szScrollPos, floatPos, this);
-  ProcessScrollBar(content, needed, 0);
+                         m_iChildAlign, m_szScrollPos, floatPos, this, m_bVScroll, &tall);
+  ProcessScrollBar(content, needed, tall);
 }
 
 // --- tab --------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/input.h"
 #include "platform/testing/ui_test.h"
 #include "tests/test_window.h"
@@ -93,6 +95,65 @@ TEST_F(EditHtmlTest, MarkupMeasuresAndEscapes) {
                               links, DT_CALCRECT | DT_WORDBREAK);
   EXPECT_EQ(esc.bottom - esc.top, one.bottom - one.top);  // escaped: printed, no line break
   DeleteDC(dc);
+}
+
+TEST_F(EditHtmlTest, TheHoveredLinkIsDrawnInTheHoverColour) {
+  duitest::MarkupWindow w(
+      L"<Window size=\"400,300\" linkfontcolor=\"#0000FF\" linkhoverfontcolor=\"#D3215F\">"
+      L"<VerticalLayout><Text name=\"t\" height=\"60\" textcolor=\"#101010\" "
+      L"text=\"go {a first}one{/a} {{ <a second>two</a> end\"/><Control name=\"away\"/></VerticalLayout></Window>");
+  HWND hwnd = w.Open(0, 0, 400, 300);
+  Repaint(hwnd);
+  auto* t = static_cast<CTextUI*>(w.pm().FindControl(L"t"));
+  ASSERT_EQ(t->GetLinkCount(), 2);
+  // The colour each piece of text was drawn in.
+  auto colours = [&]() {
+    std::map<std::wstring, COLORREF> m;
+    platform::gdi::DrawOps texts = Repaint(hwnd).In("t").Of("text");
+    for (const auto& op : texts.ops()) m[op.text] = op.text_color;
+    return m;
+  };
+  const COLORREF link = RGB(0, 0, 0xFF), hot = RGB(0xD3, 0x21, 0x5F), plain = RGB(0x10, 0x10, 0x10);
+  struct Case {
+    const char* where;
+    int link;  // hover the centre of this link rect, or -1 for the control below
+    COLORREF one, two;
+  };
+  const Case cases[] = {
+      {"over the second link", 1, link, hot},
+      {"over the first link", 0, hot, link},
+      {"off the text", -1, link, link},
+  };
+  for (const Case& c : cases) {
+    POINT pt;
+    if (c.link >= 0) {
+      RECT r = t->GetLinkRect(c.link);
+      pt = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    } else {
+      RECT r = w.pm().FindControl(L"away")->GetPos();
+      pt = POINT{r.left + 5, r.top + 5};
+    }
+    ClientToScreen(hwnd, &pt);
+    platform::input::Move(pt.x, pt.y);
+    PumpUntilIdle();
+    auto m = colours();
+    EXPECT_EQ(m[L"one"], c.one) << c.where;
+    EXPECT_EQ(m[L"two"], c.two) << c.where;
+    for (const auto& [text, colour] : m) {
+      EXPECT_EQ(text.find(L'\x1'), std::wstring::npos) << c.where;
+      if (text != L"one" && text != L"two") {
+        EXPECT_EQ(colour, plain) << c.where;
+      }
+    }
+  }
+  // Link contents and clicks are unchanged by the hover drawing.
+  EXPECT_EQ(*t->GetLinkContent(0), L"first");
+  EXPECT_EQ(*t->GetLinkContent(1), L"second");
+  platform::testing::NotifySpy spy(&w.pm());
+  RECT r = t->GetLinkRect(1);
+  ASSERT_TRUE(ClickAt(hwnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+  ASSERT_EQ(spy.Count(DUI_MSGTYPE_LINK), 1u);
+  EXPECT_EQ(spy.entries().back().wParam, 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/input.h"
 #include "platform/testing/ui_test.h"
 #include "tests/test_window.h"
 
@@ -68,6 +69,17 @@ TEST_F(LayoutGeometryTest, ControlRectanglesFollowTheLayoutRules) {
       // nesting: the inner layout's inset is inside the outer child's rect
       {L"<VerticalLayout><Control height=\"100\"/><HorizontalLayout inset=\"4,4,4,4\" childpadding=\"2\"><Control name=\"x\" width=\"20\"/><Control name=\"y\"/></HorizontalLayout></VerticalLayout>",
        L"y", {26, 104, 396, 296}},
+      // hscrollbar: a fixed width wider than the room is kept; the bar along the bottom takes
+      // its height from stretched children; no bar while the content fits
+      {L"<VerticalLayout hscrollbar=\"true\"><Control name=\"a\" width=\"900\" height=\"10\"/></VerticalLayout>",
+       L"a", {0, 0, 900, 10}},
+      {L"<HorizontalLayout hscrollbar=\"true\"><Control name=\"a\" width=\"300\"/><Control name=\"b\" width=\"300\"/></HorizontalLayout>",
+       L"b", {300, 0, 600, 284}},
+      {L"<HorizontalLayout hscrollbar=\"true\"><Control name=\"a\" width=\"300\"/></HorizontalLayout>",
+       L"a", {0, 0, 300, 300}},
+      // both bars: each shrinks the client area for the other
+      {L"<VerticalLayout vscrollbar=\"true\" hscrollbar=\"true\"><Control name=\"a\" height=\"400\"/><Control name=\"b\" width=\"700\" height=\"10\"/></VerticalLayout>",
+       L"a", {0, 0, 384, 400}},
       // pos on a non-floating child fixes its size
       {L"<HorizontalLayout><Control name=\"p\" pos=\"0,0,70,30\"/></HorizontalLayout>",
        L"p", {0, 0, 70, 30}},
@@ -108,6 +120,64 @@ TEST_F(LayoutGeometryTest, ScrollingMovesChildrenWithinTheRange) {
   EXPECT_EQ(list->GetScrollPos().cy, 100);
   EXPECT_EQ(w.pm().FindControl(L"b")->GetPos().top, 100);
   (void)hwnd;
+}
+
+TEST_F(LayoutGeometryTest, HorizontalBarScrollsTheContentSideways) {
+  // Content 900 wide in a 400 wide layout: range 500, step 30, page = the content width.
+  struct Case {
+    const char* what;
+    void (*act)(CContainerUI*);
+    LONG pos;
+  };
+  const Case cases[] = {
+      {"line right", [](CContainerUI* c) { c->LineRight(); }, 30},
+      {"line right then left", [](CContainerUI* c) { c->LineRight(); c->LineLeft(); }, 0},
+      {"line left at the start", [](CContainerUI* c) { c->LineLeft(); }, 0},
+      {"page right", [](CContainerUI* c) { c->PageRight(); }, 400},
+      {"page right twice stops at the range", [](CContainerUI* c) { c->PageRight(); c->PageRight(); }, 500},
+      {"page left from the end", [](CContainerUI* c) { c->EndRight(); c->PageLeft(); }, 100},
+      {"set beyond the range", [](CContainerUI* c) { c->SetScrollPos(SIZE{1000, 0}); }, 500},
+      {"the bar moves its owner", [](CContainerUI* c) { c->GetHorizontalScrollBar()->SetScrollPos(250); }, 250},
+  };
+  for (const Case& c : cases) {
+    duitest::MarkupWindow w(duitest::InWindow(
+        L"<VerticalLayout name=\"list\" hscrollbar=\"true\" scrollstepsize=\"30\">"
+        L"<Control name=\"a\" width=\"900\" height=\"100\"/></VerticalLayout>"));
+    w.Open(0, 0, 400, 300);
+    PumpUntilIdle();
+    auto* list = static_cast<CContainerUI*>(w.pm().FindControl(L"list"));
+    ASSERT_NE(list->GetHorizontalScrollBar(), nullptr);
+    ASSERT_EQ(list->GetScrollRange().cx, 500);
+    EXPECT_EQ(Str(list->GetHorizontalScrollBar()->GetPos()), "0,284,400,300");
+    c.act(list);
+    EXPECT_EQ(list->GetScrollPos().cx, c.pos) << c.what;
+    EXPECT_EQ(list->GetScrollPos().cy, 0) << c.what;
+    EXPECT_EQ(list->GetHorizontalScrollBar()->GetScrollPos(), c.pos) << c.what;
+    EXPECT_EQ(w.pm().FindControl(L"a")->GetPos().left, -c.pos) << c.what;
+  }
+}
+
+TEST_F(LayoutGeometryTest, ShiftTurnsTheWheelSideways) {
+  duitest::MarkupWindow w(duitest::InWindow(
+      L"<VerticalLayout name=\"list\" vscrollbar=\"true\" hscrollbar=\"true\" scrollstepsize=\"30\">"
+      L"<Control name=\"a\" width=\"900\" height=\"600\"/></VerticalLayout>"));
+  HWND hwnd = w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  auto* list = static_cast<CContainerUI*>(w.pm().FindControl(L"list"));
+  ASSERT_TRUE(Wheel(hwnd, L"list", -WHEEL_DELTA));
+  EXPECT_EQ(list->GetScrollPos().cx, 0);
+  EXPECT_EQ(list->GetScrollPos().cy, 30);
+  platform::input::KeyDown(VK_SHIFT);
+  ASSERT_TRUE(Wheel(hwnd, L"list", -WHEEL_DELTA));
+  ASSERT_TRUE(Wheel(hwnd, L"list", -WHEEL_DELTA));
+  ASSERT_TRUE(Wheel(hwnd, L"list", WHEEL_DELTA));
+  platform::input::KeyUp(VK_SHIFT);
+  PumpUntilIdle();
+  EXPECT_EQ(list->GetScrollPos().cx, 30);
+  EXPECT_EQ(list->GetScrollPos().cy, 30);
+  // Both bars shown, each leaving the corner to the other.
+  EXPECT_EQ(Str(list->GetVerticalScrollBar()->GetPos()), "384,0,400,284");
+  EXPECT_EQ(Str(list->GetHorizontalScrollBar()->GetPos()), "0,284,384,300");
 }
 
 }  // namespace
