@@ -2,6 +2,7 @@
 // X input through the input router.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <X11/extensions/Xrandr.h>
 #include <cairo-xlib.h>
 
 #include "platform/utf8.h"
@@ -20,6 +22,7 @@
 #include "platform/input.h"
 #include "platform/log_sink.h"
 #include "platform/x11/presenter.h"
+#include "platform/x11/presenter_impl.h"
 
 namespace platform::x11 {
 
@@ -28,38 +31,6 @@ bool ShouldPresent() {
   const char* headless = getenv("QRVL_HEADLESS");
   return display && *display && !(headless && strcmp(headless, "1") == 0);
 }
-
-struct Presenter::Impl {
-  struct Win {
-    ::Window xwin = 0;
-    RECT rect{};
-    cairo_surface_t* xsurf = nullptr;
-    Colormap colormap = 0;  // own colormap of a 32-bit window
-    XIC ic = nullptr;       // input context (root-window style), when an input method is open
-  };
-  Display* dpy = nullptr;
-  int screen = 0;
-  Atom wm_protocols = 0, wm_delete = 0, motif_hints = 0;
-  Atom clipboard = 0, utf8_string = 0, targets = 0, transfer = 0;
-  ::Window selection_window = 0;   // owns CLIPBOARD for the program
-  std::wstring clip_text;          // what the in-process clipboard held at the last sync
-  bool own_clipboard = false;
-  HWND pump_window = nullptr;  // message-only window whose timer pumps X
-  XIM im = nullptr;            // the input method, or null (then keys use XLookupString)
-  Presenter* owner = nullptr;
-  ::Window last_foreign_owner = 0;
-  DWORD thread = 0;
-  std::unordered_map<HWND, Win> wins;
-  std::unordered_map<::Window, HWND> by_x;
-
-  void Present(HWND hwnd, const RECT& dirty);
-  void Create(HWND hwnd, const RECT& r);
-  void Destroy(HWND hwnd);
-  void Handle(XEvent& ev);
-  void SyncClipboard();
-  void ServeSelection(const XSelectionRequestEvent& req);
-  void TakeSelection(const XSelectionEvent& ev);
-};
 
 namespace {
 
@@ -193,7 +164,6 @@ std::wstring TextOf(const char* buf, int n) {
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -400,6 +370,16 @@ void Presenter::Impl::Present(HWND hwnd, const RECT& dirty) {
 
 void Presenter::Impl::Handle(XEvent& ev) {
   if (im && XFilterEvent(&ev, None)) return;  // consumed by the input method
+  if (HandleTray(ev)) return;
+  if (randr_event >= 0 && ev.type >= randr_event && ev.type < randr_event + RRNumberEvents) {
+    XRRUpdateConfiguration(&ev);
+    ReadMonitors();
+    return;
+  }
+  if (ev.type == PropertyNotify && ev.xproperty.window == RootWindow(dpy, screen)) {
+    if (ev.xproperty.atom == net_workarea || ev.xproperty.atom == net_current_desktop) ReadMonitors();
+    return;
+  }
   if (ev.type == SelectionRequest) {
     ServeSelection(ev.xselectionrequest);
     return;
@@ -510,6 +490,56 @@ void Presenter::Impl::Handle(XEvent& ev) {
   }
 }
 
+// The first 32-bit items of a window property, or empty.
+std::vector<long> x11_detail::LongsOf(Display* dpy, ::Window w, Atom property, Atom type, long max) {
+  std::vector<long> out;
+  Atom got;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, w, property, 0, max, False, type, &got, &format, &count, &after, &data) == Success &&
+      data) {
+    if (got == type && format == 32) {
+      const long* v = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as longs
+      out.assign(v, v + count);
+    }
+    XFree(data);
+  }
+  return out;
+}
+
+namespace {
+
+// Other clients' windows (a tray manager, the window an icon was embedded in) can vanish at any
+// moment; a request that then fails is logged rather than ending the program.
+XErrorHandler g_previous_handler = nullptr;
+int LoggingErrorHandler(Display*, XErrorEvent* e) {
+  platform::Log(platform::LogLevel::kWarn, "x11: request " + std::to_string(e->request_code) + " failed with error " +
+                                               std::to_string(e->error_code));
+  return 0;
+}
+
+}  // namespace
+
+// A window the program flashes asks the window manager for attention until flashing stops.
+void Presenter::Impl::SyncFlash(HWND hwnd, Win& win) {
+  DWORD flags = platform::user::FlashState(hwnd).flags;
+  // FLASHW_TIMERNOFG flashes only until the window comes to the foreground.
+  bool want = flags != FLASHW_STOP &&
+              !((flags & FLASHW_TIMERNOFG) == FLASHW_TIMERNOFG && GetForegroundWindow() == hwnd);
+  if (want == win.flashing) return;
+  win.flashing = want;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = win.xwin;
+  ev.xclient.message_type = net_wm_state;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = want ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+  ev.xclient.data.l[1] = static_cast<long>(demands_attention);
+  ev.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(dpy, RootWindow(dpy, screen), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
 Presenter::Presenter() : impl_(new Impl) { impl_->owner = this; }
 
 namespace {
@@ -559,6 +589,31 @@ bool Presenter::Start(const std::string& display_name) {
   XSetLocaleModifiers("");
   impl_->im = XOpenIM(impl_->dpy, nullptr, nullptr, nullptr);
   if (!impl_->im) platform::Log(platform::LogLevel::kInfo, "x11: no input method; keys without IME");
+  Display* dpy = impl_->dpy;
+  ::Window root = RootWindow(dpy, impl_->screen);
+  impl_->net_workarea = XInternAtom(dpy, "_NET_WORKAREA", False);
+  impl_->net_current_desktop = XInternAtom(dpy, "_NET_CURRENT_DESKTOP", False);
+  impl_->net_wm_state = XInternAtom(dpy, "_NET_WM_STATE", False);
+  impl_->demands_attention = XInternAtom(dpy, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+  impl_->tray_selection = XInternAtom(dpy, ("_NET_SYSTEM_TRAY_S" + std::to_string(impl_->screen)).c_str(), False);
+  impl_->tray_opcode = XInternAtom(dpy, "_NET_SYSTEM_TRAY_OPCODE", False);
+  impl_->tray_visual = XInternAtom(dpy, "_NET_SYSTEM_TRAY_VISUAL", False);
+  impl_->tray_message_data = XInternAtom(dpy, "_NET_SYSTEM_TRAY_MESSAGE_DATA", False);
+  impl_->manager = XInternAtom(dpy, "MANAGER", False);
+  impl_->xembed_info = XInternAtom(dpy, "_XEMBED_INFO", False);
+  // Screen resources need Xrandr 1.3; older servers give the whole screen as one monitor.
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (XRRQueryExtension(dpy, &event_base, &error_base) && XRRQueryVersion(dpy, &major, &minor) &&
+      (major > 1 || (major == 1 && minor >= 3))) {
+    impl_->randr_event = event_base;
+    XRRSelectInput(dpy, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  }
+  // Root: _NET_WORKAREA changes and the MANAGER announcement of a new tray.
+  XSelectInput(dpy, root, PropertyChangeMask | StructureNotifyMask);
+  g_previous_handler = XSetErrorHandler(LoggingErrorHandler);
+  impl_->saved_monitors = platform::user::Monitors();
+  impl_->ReadMonitors();
+  impl_->FindTrayManager();
   g_active = impl_;
   platform::display::SetPresenter(&PresentHook);
   platform::input::SetHotKeyGrabber(&GrabHotKey);
@@ -581,9 +636,20 @@ void Presenter::Stop() {
   std::vector<HWND> all;
   for (auto& w : impl_->wins) all.push_back(w.first);
   for (HWND h : all) impl_->Destroy(h);
+  for (Impl::TrayWin& t : impl_->tray) {
+    XDestroyWindow(impl_->dpy, t.xwin);  // may be gone with the tray that embedded it
+    if (t.colormap) XFreeColormap(impl_->dpy, t.colormap);
+  }
+  impl_->tray.clear();
+  impl_->tray_manager = 0;
+  impl_->tray_generation = ~uint64_t{0};
+  impl_->randr_event = -1;
+  platform::user::SetMonitors(impl_->saved_monitors);
   XDestroyWindow(impl_->dpy, impl_->selection_window);
   if (impl_->im) XCloseIM(impl_->im);
   impl_->im = nullptr;
+  XSync(impl_->dpy, False);  // errors of the last requests still reach the logging handler
+  XSetErrorHandler(g_previous_handler);
   XCloseDisplay(impl_->dpy);
   impl_->dpy = nullptr;
 }
@@ -613,7 +679,9 @@ void Presenter::Sync() {
                         static_cast<unsigned>(r.bottom - r.top));
       cairo_xlib_surface_set_size(it->second.xsurf, r.right - r.left, r.bottom - r.top);
     }
+    impl_->SyncFlash(h, impl_->wins[h]);
   }
+  impl_->SyncTray(false);
   XFlush(impl_->dpy);
 }
 

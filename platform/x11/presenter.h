@@ -1,6 +1,9 @@
 // The X11 presenter: shows the top-level windows of one thread (the thread that starts it) as
 // undecorated X windows, copies their surfaces after painting, and feeds X input through the
-// same input router the tests use. Other threads' windows stay headless.
+// same input router the tests use. Other threads' windows stay headless. While it runs, the
+// monitors are the server's (Xrandr, _NET_WORKAREA; Stop puts the previous ones back), flashing
+// windows demand attention, and the process's tray icons are docked in the desktop's tray
+// (XEmbed) whenever a tray manager exists.
 // Thread safety: Start, Pump, Sync and Stop are called on the presenter thread only.
 #pragma once
 
@@ -25,9 +28,11 @@ class Presenter {
   bool Start(const std::string& display_name = "");
   void Stop();
 
-  // Matches X windows to the visible top-level windows (create, map, move, unmap).
+  // Matches X windows to the visible top-level windows (create, map, move, unmap, flashing)
+  // and the tray's icon windows to the tray icons.
   void Sync();
-  // Handles every pending X event (input, exposure, close requests, focus); then Sync().
+  // Handles every pending X event (input, exposure, close requests, focus, screen and tray
+  // changes); then Sync().
   void Pump();
   // Makes the presenter thread's ordinary message loop pump X as well: a message-only window's
   // timer calls Pump() every `period_ms`. Stop() ends it.

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,71 +15,14 @@
 
 #include "platform/display.h"
 #include "platform/x11/presenter.h"
-
-extern char** environ;
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace {
 
-// An Xvfb server on a free display, started and stopped by the test.
-class Xvfb {
- public:
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd_arg = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = 0;
-      return false;
-    }
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return false;
-    display_ = ":" + number;
-    return true;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string display_;
-};
-
-bool XvfbInstalled() {
-  std::string path = getenv("PATH") ? getenv("PATH") : "";
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(':', start);
-    std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && access((dir + "/Xvfb").c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
+using qrvl_test::Xvfb;
+using qrvl_test::XvfbInstalled;
+using qrvl_test::PumpBoth;
+using qrvl_test::PumpUntil;
 
 std::vector<MSG> g_clicks;
 
@@ -106,28 +44,6 @@ LRESULT CALLBACK PaintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) g_clicks.push_back({hwnd, msg, wp, lp, 0, {}});
   return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-void PumpBoth(platform::x11::Presenter& p) {
-  MSG msg;
-  p.Pump();
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  p.Pump();
-}
-
-// Pumps until `done` or two seconds pass.
-template <typename F>
-bool PumpUntil(platform::x11::Presenter& p, F done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < until) {
-    PumpBoth(p);
-    if (done()) return true;
-    usleep(5000);
-  }
-  return false;
 }
 
 // Number of pixels where the X screen differs from the window's headless surface.
