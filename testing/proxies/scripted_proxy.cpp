@@ -50,6 +50,7 @@ void ScriptedProxy::AcceptLoop() {
     fds_.push_back(fd);
     handshakes_.emplace_back();
     const size_t index = handshakes_.size() - 1;
+    record_of_fd_[fd] = index;
     threads_.emplace_back([this, fd, index] { Serve(fd, index); });
     changed_.notify_all();
   }
@@ -58,6 +59,9 @@ void ScriptedProxy::AcceptLoop() {
 bool ScriptedProxy::ReadRecorded(int fd, void* buf, size_t n, std::string& seen) {
   if (!ReadExactly(fd, buf, n)) return false;
   seen.append(static_cast<const char*>(buf), n);
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = record_of_fd_.find(fd);
+  if (it != record_of_fd_.end()) handshakes_[it->second] = seen;
   return true;
 }
 
@@ -92,6 +96,7 @@ void ScriptedProxy::Serve(int fd, size_t index) {
     Relay(fd, upstream);
   }
   std::lock_guard<std::mutex> lock(mutex_);
+  record_of_fd_.erase(fd);
   for (int own : {fd, upstream}) {
     if (own < 0) continue;
     fds_.erase(std::remove(fds_.begin(), fds_.end(), own), fds_.end());

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,6 +70,9 @@ class ScriptedProxy {
   std::vector<int> fds_;
   std::vector<std::thread> threads_;
   std::vector<std::string> handshakes_;
+  // Which handshake record a connection writes to: bytes are recorded as they are read, so a
+  // client that sees the proxy's reply also sees its own request in the record.
+  std::map<int, size_t> record_of_fd_;
   size_t tunnels_ = 0;
 };
 
