@@ -102,9 +102,13 @@ Pack* Live(HMODULE module) {
 }  // namespace
 
 void SetPackPath(const std::wstring& module, const std::string& path) {
-  std::lock_guard<std::mutex> lock(g_mu);
-  if (path.empty()) g_paths->erase(UpperW(module));
-  else (*g_paths)[UpperW(module)] = path;
+  {
+    std::lock_guard<std::mutex> lock(g_mu);
+    if (path.empty()) g_paths->erase(UpperW(module));
+    else (*g_paths)[UpperW(module)] = path;
+  }
+  if (!path.empty() || UpperW(module) != UpperW(kResourceModule))
+    platform::modules::RegisterResourceModule(module, !path.empty());
 }
 
 HMODULE LoadLibraryW(const wchar_t* module_name) {
@@ -197,4 +201,26 @@ LPVOID LockResource(HGLOBAL data) {
   return &reinterpret_cast<Entry*>(data)->bytes[0];
 }
 
+namespace {
+
+const platform::modules::ResourceModuleLoader kLoader = {
+    &platform::respack::LoadLibraryW,  &platform::respack::FreeLibrary,
+    &platform::respack::FindResourceW, &platform::respack::LoadResource,
+    &platform::respack::SizeofResource, &platform::respack::LockResource,
+};
+
+int InstallModuleLoader() {
+  platform::modules::RegisterResourceModuleLoader(&kLoader);
+  platform::modules::RegisterResourceModule(kResourceModule);
+  return 1;
+}
+
+}  // namespace
+
 }  // namespace platform::respack
+
+// Runs at start-up; the library's link options keep this object in every program that links it,
+// even one that only calls the kernel's LoadLibraryW.
+extern "C" {
+int qrvl_respack_module_hook = platform::respack::InstallModuleLoader();
+}

@@ -1,6 +1,8 @@
 // The resource library: LoadLibraryW(L"QRVLRes.dll") maps QRVLRes.pak (a zip of TYPE/NAME
 // entries made by tools/respack) from the program folder or $QRVL_HOME, and FindResourceW /
-// LoadResource / SizeofResource / LockResource read its entries. The pack is outside input:
+// LoadResource / SizeofResource / LockResource read its entries. Linking this library installs
+// it as the kernel's resource-module loader, so the kernel's calls of the same names reach the
+// pack for QRVLRes.dll and every module given a pack path. The pack is outside input:
 // entry sizes are capped and a damaged pack fails to load.
 // Thread safety: every function may be called from any thread; resource bytes stay valid until
 // the module is freed.
@@ -9,27 +11,17 @@
 #include <string>
 
 #include "win32/types.h"
+#include "win32/modules.h"
 #include "win32/winuser.h"
-
-#ifndef ERROR_RESOURCE_NAME_NOT_FOUND
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
-#endif
-
-#ifndef RT_ICON
-#define RT_ICON MAKEINTRESOURCEW(3)
-#define RT_RCDATA MAKEINTRESOURCEW(10)
-#define RT_GROUP_ICON MAKEINTRESOURCEW(14)
-#endif
-#ifndef MAKEINTRESOURCEW
-#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
-#endif
 
 namespace platform::respack {
 
 constexpr uint64_t kMaxEntryBytes = 256ull << 20;
+constexpr const wchar_t* kResourceModule = L"QRVLRes.dll";
 
 // Serves module `module_name` (e.g. L"QRVLRes.dll") from the pack at `pack_path` instead of the
-// default place; an empty path restores the default.
+// default place, and registers it with the kernel as a resource module; an empty path restores
+// the default (and unregisters any module but QRVLRes.dll).
 void SetPackPath(const std::wstring& module_name, const std::string& pack_path);
 
 // Null (last error ERROR_MOD_NOT_FOUND) when the pack is missing or unreadable. Loading the

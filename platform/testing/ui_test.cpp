@@ -60,6 +60,11 @@ void UiTest::SetUp() {
   DuiLib::CPaintManagerUI::ResetSkin();
   DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::Utf8ToWide(SourceDir() + "/res/skin").c_str());
   DuiLib::CResourceManager::GetInstance().Reset();
+  previous_handler_ = platform::dialogs::SetHandler(
+      {[this](const platform::dialogs::MessageBoxRequest& box) { return OnMessageBox(box); },
+       [this](const platform::dialogs::ColorRequest& request, COLORREF* color) {
+         return OnChooseColor(request, color);
+       }});
   DuiLib::CResourceManager::GetInstance().SetTextVariables({{L"web", L"http://127.0.0.1:1"},
                                                             {L"cdn", L"http://127.0.0.1:1"},
                                                             {L"source", L"http://127.0.0.1:1"},
@@ -69,11 +74,67 @@ void UiTest::SetUp() {
 
 void UiTest::TearDown() {
   PumpUntilIdle();
+  VerifyDialogs();
+  platform::dialogs::SetHandler(std::move(previous_handler_));
   platform::clock::UseReal();
   DuiLib::CPaintManagerUI::ResetSkin();
   DuiLib::CResourceManager::GetInstance().Reset();
   std::error_code ec;
   if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_, ec);
+}
+
+void UiTest::ExpectMessageBox(const std::wstring& text_part, int answer) {
+  std::lock_guard<std::mutex> lock(dialogs_mu_);
+  expected_boxes_.push_back({text_part, answer});
+}
+
+void UiTest::ExpectChooseColor(std::optional<COLORREF> color) {
+  std::lock_guard<std::mutex> lock(dialogs_mu_);
+  expected_colors_.push_back(color);
+}
+
+std::vector<std::wstring> UiTest::MessageBoxesSeen() {
+  std::lock_guard<std::mutex> lock(dialogs_mu_);
+  return boxes_seen_;
+}
+
+void UiTest::VerifyDialogs() {
+  std::lock_guard<std::mutex> lock(dialogs_mu_);
+  for (const auto& box : expected_boxes_)
+    ADD_FAILURE() << "expected message box containing \"" << DuiLib::WideToUtf8(box.text_part)
+                  << "\" was not shown";
+  if (!expected_colors_.empty())
+    ADD_FAILURE() << expected_colors_.size() << " expected colour dialog(s) not shown";
+  expected_boxes_.clear();
+  expected_colors_.clear();
+}
+
+int UiTest::OnMessageBox(const platform::dialogs::MessageBoxRequest& box) {
+  std::lock_guard<std::mutex> lock(dialogs_mu_);
+  boxes_seen_.push_back(box.caption + L": " + box.text);
+  if (!expected_boxes_.empty() && box.text.find(expected_boxes_.front().text_part) != std::wstring::npos) {
+    const int answer = expected_boxes_.front().answer;
+    expected_boxes_.pop_front();
+    return answer;
+  }
+  ADD_FAILURE() << "unexpected message box \"" << DuiLib::WideToUtf8(box.caption)
+                << "\": " << DuiLib::WideToUtf8(box.text)
+                << (expected_boxes_.empty() ? std::string()
+                                            : " (expected one containing \"" +
+                                                  DuiLib::WideToUtf8(expected_boxes_.front().text_part) + "\")");
+  return 0;  // the default button
+}
+
+bool UiTest::OnChooseColor(const platform::dialogs::ColorRequest&, COLORREF* color) {
+  std::lock_guard<std::mutex> lock(dialogs_mu_);
+  if (expected_colors_.empty()) {
+    ADD_FAILURE() << "unexpected colour dialog";
+    return false;
+  }
+  const std::optional<COLORREF> answer = expected_colors_.front();
+  expected_colors_.pop_front();
+  if (answer) *color = *answer;
+  return answer.has_value();
 }
 
 void UiTest::PumpUntilIdle() {

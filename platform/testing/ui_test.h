@@ -1,16 +1,21 @@
 // UiTest: the fixture for headless UI tests. It sets up box fonts, a manual clock, temporary
 // XDG / registry / QRVL_HOME folders, the skin from res/skin and endpoints at 127.0.0.1, and
 // gives helpers to pump messages, advance time, find controls, send router input to named
-// controls, watch notifications and record what a repaint draws.
+// controls, watch notifications and record what a repaint draws. A dialog (MessageBox,
+// ChooseColor) the test did not expect with ExpectMessageBox / ExpectChooseColor fails the test.
 // Not thread safe: use from the test's thread, which is the UI thread.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "UIlib.h"
+#include "platform/dialogs.h"
 #include "platform/gdi_recorder.h"
 
 namespace platform::testing {
@@ -71,12 +76,36 @@ class UiTest : public ::testing::Test {
   // Saves the window as <QRVL_TEST_PNG_DIR>/<name>.png; does nothing without that variable.
   void SavePng(HWND hwnd, const std::string& name);
 
+  // The next message box must have text containing `text_part`; it is answered `answer`.
+  // Expectations are met in the order they were set.
+  void ExpectMessageBox(const std::wstring& text_part, int answer = IDOK);
+  // The next colour dialog picks `color`, or is cancelled when `color` is empty.
+  void ExpectChooseColor(std::optional<COLORREF> color);
+  // "caption: text" of every message box shown so far (expected or not).
+  std::vector<std::wstring> MessageBoxesSeen();
+  // Fails the test for every expected dialog that was not shown, then forgets them.
+  // TearDown calls it.
+  void VerifyDialogs();
+
   const std::string& TempDir() const { return temp_dir_; }
   static std::string SourceDir();
 
  private:
+  struct ExpectedBox {
+    std::wstring text_part;
+    int answer;
+  };
   bool PointOf(HWND hwnd, const wchar_t* name, POINT* screen);
+  int OnMessageBox(const platform::dialogs::MessageBoxRequest& box);
+  bool OnChooseColor(const platform::dialogs::ColorRequest& request, COLORREF* color);
+
   std::string temp_dir_;
+  // Dialogs may open on any thread.
+  std::mutex dialogs_mu_;
+  std::deque<ExpectedBox> expected_boxes_;
+  std::deque<std::optional<COLORREF>> expected_colors_;
+  std::vector<std::wstring> boxes_seen_;
+  platform::dialogs::Handler previous_handler_;
 };
 
 }  // namespace platform::testing

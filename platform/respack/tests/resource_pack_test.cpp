@@ -123,6 +123,44 @@ TEST_F(ResourcePackTest, DamagedOrMissingPackFailsToLoad) {
   EXPECT_FALSE(DuiLib::CPaintManagerUI::LoadSkinFile(L"index.xml", &out));
 }
 
+TEST_F(ResourcePackTest, KernelModuleCallsReachThePackFromQrvlHome) {
+  fs::create_directories(dir_ + "/res/rcdata");
+  fs::create_directories(dir_ + "/res/skin");
+  fs::create_directories(dir_ + "/home");
+  std::ofstream(dir_ + "/res/rcdata/161.bin") << "update-skin";
+  Pack(dir_ + "/res", "home/QRVLRes.pak");
+  const char* old_home = getenv("QRVL_HOME");
+  const std::string saved = old_home ? old_home : "";
+  setenv("QRVL_HOME", (dir_ + "/home").c_str(), 1);
+
+  HMODULE h = ::LoadLibraryW(L"QRVLRes.dll");
+  ASSERT_NE(h, nullptr);
+  HRSRC r = ::FindResourceW(h, MAKEINTRESOURCEW(161), RT_RCDATA);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(::LockResource(::LoadResource(h, r))), ::SizeofResource(h, r)),
+            "update-skin");
+  EXPECT_EQ(::FindResourceW(h, MAKEINTRESOURCEW(162), RT_RCDATA), nullptr);
+  EXPECT_TRUE(::FreeLibrary(h));
+  EXPECT_FALSE(::FreeLibrary(h));
+
+  // A module given a pack path is a resource module until the path is taken away again.
+  platform::respack::SetPackPath(L"Extra.dll", dir_ + "/home/QRVLRes.pak");
+  HMODULE extra = ::LoadLibraryW(L"extra.DLL");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_NE(::FindResourceW(extra, L"161", RT_RCDATA), nullptr);
+  EXPECT_TRUE(::FreeLibrary(extra));
+  platform::respack::SetPackPath(L"Extra.dll", "");
+  EXPECT_EQ(::LoadLibraryW(L"Extra.dll"), nullptr);
+  // QRVLRes.dll stays a resource module with its default path: a missing pack is not dlopened.
+  platform::respack::SetPackPath(L"QRVLRes.dll", "");
+  fs::remove(dir_ + "/home/QRVLRes.pak");
+  EXPECT_TRUE(platform::modules::IsResourceModule(L"QRVLRes.dll"));
+  EXPECT_EQ(::LoadLibraryW(L"QRVLRes.dll"), nullptr);
+
+  if (old_home) setenv("QRVL_HOME", saved.c_str(), 1);
+  else unsetenv("QRVL_HOME");
+}
+
 TEST_F(ResourcePackTest, EntryKeys) {
   EXPECT_EQ(platform::respack::EntryKey(MAKEINTRESOURCEW(161), RT_RCDATA), "RCDATA/161");
   EXPECT_EQ(platform::respack::EntryKey(L"#128", RT_ICON), "ICON/128");

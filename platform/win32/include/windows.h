@@ -48,6 +48,9 @@
 #if __has_include("win32/winuser.h")
 #include "win32/winuser.h"
 #endif
+#if __has_include("win32/dialogs.h")
+#include "win32/dialogs.h"
+#endif
 #if __has_include("win32/clipboard.h")
 #include "win32/clipboard.h"
 #endif
@@ -65,6 +68,9 @@
 #endif
 #if __has_include("win32/shell.h")
 #include "win32/shell.h"
+#endif
+#if __has_include("win32/tray.h")
+#include "win32/tray.h"
 #endif
 #if __has_include("win32/guid.h")
 #include "win32/guid.h"
