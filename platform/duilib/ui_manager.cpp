@@ -526,46 +526,31 @@ void CPaintManagerUI::DispatchAsyncNotify() {
   m_bInAsyncDispatch = false;
 }
 
-bool CPaintManagerUI::AddNotifier(INotifyUI* p) {
-  if (!p || std::find(m_aNotifiers.begin(), m_aNotifiers.end(), p) != m_aNotifiers.end()) return false;
-  m_aNotifiers.push_back(p);
+namespace {
+// Notifier and filter lists hold each listener once, in the order they were added.
+template <typename T>
+bool AddOnce(std::vector<T*>& list, T* p) {
+  if (!p || std::find(list.begin(), list.end(), p) != list.end()) return false;
+  list.push_back(p);
   return true;
 }
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) {
-  auto it = std::find(m_aNotifiers.begin(), m_aNotifiers.end(), p);
-  if (it == m_aNotifiers.end()) return false;
-  m_aNotifiers.erase(it);
+template <typename T>
+bool RemoveOnce(std::vector<T*>& list, T* p) {
+  auto it = std::find(list.begin(), list.end(), p);
+  if (it == list.end()) return false;
+  list.erase(it);
   return true;
 }
+}  // namespace
 
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) {
-  if (!p || std::find(m_aMessageFilters.begin(), m_aMessageFilters.end(), p) != m_aMessageFilters.end())
-    return false;
-  m_aMessageFilters.push_back(p);
-  return true;
-}
-
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) {
-  auto it = std::find(m_aMessageFilters.begin(), m_aMessageFilters.end(), p);
-  if (it == m_aMessageFilters.end()) return false;
-  m_aMessageFilters.erase(it);
-  return true;
-}
-
-bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* p) {
-  if (!p || std::find(m_aPreMessageFilters.begin(), m_aPreMessageFilters.end(), p) !=
-                m_aPreMessageFilters.end())
-    return false;
-  m_aPreMessageFilters.push_back(p);
-  return true;
-}
-
+bool CPaintManagerUI::AddNotifier(INotifyUI* p) { return AddOnce(m_aNotifiers, p); }
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) { return RemoveOnce(m_aNotifiers, p); }
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) { return AddOnce(m_aMessageFilters, p); }
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) { return RemoveOnce(m_aMessageFilters, p); }
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* p) { return AddOnce(m_aPreMessageFilters, p); }
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* p) {
-  auto it = std::find(m_aPreMessageFilters.begin(), m_aPreMessageFilters.end(), p);
-  if (it == m_aPreMessageFilters.end()) return false;
-  m_aPreMessageFilters.erase(it);
-  return true;
+  return RemoveOnce(m_aPreMessageFilters, p);
 }
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {

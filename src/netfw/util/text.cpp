@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace netfw::util {
 
 bool Base64Encode(const std::string& in, std::string& out) {
@@ -71,29 +73,9 @@ std::wstring Utf8ToWstring(const std::string& utf8) {
   return out;
 }
 
+// Stops at the first NUL, as the C-string text it mostly carries does.
 std::string WstringToUtf8(const std::wstring& wide) {
-  std::string out;
-  for (wchar_t w : wide) {
-    if (w == L'\0') break;
-    uint32_t cp = static_cast<uint32_t>(w);
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
+  return platform::kernel_text::ToUtf8(std::wstring(wide.c_str()));
 }
 
 void AppendPathSeparator(std::wstring& path) {
