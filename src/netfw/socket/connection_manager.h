@@ -16,7 +16,7 @@
 
 #include "src/netfw/socket/connection_manager_interface.h"
 #include "src/netfw/socket/io_worker.h"
-#include "src/netfw/socket/socket_session.h"
+#include "src/netfw/socket/connection.h"
 
 namespace netfw::connection {
 

@@ -1,4 +1,4 @@
-#include "src/netfw/socket/socket_session.h"
+#include "src/netfw/socket/connection.h"
 
 #include <climits>
 #include <cstring>
