@@ -1,0 +1,40 @@
+#include "base/threading/thread_checker.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace base {
+
+ThreadChecker::ThreadChecker() : bound_(std::this_thread::get_id()) {}
+
+bool ThreadChecker::CalledOnValidThread() const {
+  const std::thread::id self = std::this_thread::get_id();
+  std::lock_guard<std::mutex> hold(lock_);
+  if (bound_ == std::thread::id()) {
+    bound_ = self;
+    return true;
+  }
+  return bound_ == self;
+}
+
+void ThreadChecker::DetachFromThread() {
+  std::lock_guard<std::mutex> hold(lock_);
+  bound_ = std::thread::id();
+}
+
+void ThreadChecker::Fail(const char* file, int line, const char* what,
+                         const ThreadChecker& checker) {
+  std::ostringstream ids;
+  {
+    std::lock_guard<std::mutex> hold(checker.lock_);
+    ids << "bound to thread " << checker.bound_ << ", called on thread "
+        << std::this_thread::get_id();
+  }
+  std::fprintf(stderr, "%s:%d: called on the wrong thread (%s): %s\n", file, line, what,
+               ids.str().c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace base
