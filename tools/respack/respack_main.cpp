@@ -1,12 +1,14 @@
 // respack: builds the resource pack from the res/ folder.
-//   respack <res-folder> <output.pak>
+//   respack <res-folder> <output.pak> [--rcdata <folder>]...
 // The pack is a stored zip: ZIPRES/IDR_ZIPRES1 (res/skin zipped), RCDATA/<id> (res/rcdata/<id>.*,
-// and res/update zipped as RCDATA/161) and ICON/<id> (res/icons/<id>.ico). The same inputs give
-// the same bytes.
+// and res/update zipped as RCDATA/161) and ICON/<id> (res/icons/<id>.ico). Each --rcdata folder
+// adds its files <id>.* as RCDATA/<id> too: that is how tables made at build time get in. An id
+// given twice is an error rather than a silent pick. The same inputs give the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "pack_writer.h"
 
@@ -25,23 +27,35 @@ bool ZipFolderToBytes(const std::string& folder, const std::string& tmp, std::st
   return true;
 }
 
-void AddFolderEntries(const std::string& folder, const std::string& type,
-                      std::map<std::string, std::string>* pack) {
+// Adds the top-level files <id>.* of `folder` as TYPE/<id>. A missing folder adds nothing unless
+// `required`; false with `error` set when the folder cannot be read or an id is already packed.
+bool AddFolderEntries(const std::string& folder, const std::string& type, bool required,
+                      std::map<std::string, std::string>* pack, std::string* error) {
   std::map<std::string, std::string> files;
-  std::string ignored;
-  if (!std::filesystem::is_directory(folder) || !respack::CollectFiles(folder, &files, &ignored)) return;
+  if (!required && !std::filesystem::is_directory(folder)) return true;
+  if (!respack::CollectFiles(folder, &files, error)) return false;
   for (const auto& f : files) {
     if (f.first.find('/') != std::string::npos) continue;
-    std::string id = std::filesystem::path(f.first).stem().string();
-    (*pack)[type + "/" + id] = f.second;
+    std::string key = type + "/" + std::filesystem::path(f.first).stem().string();
+    if (!pack->emplace(key, f.second).second) {
+      *error = key + " is given twice (again by " + folder + "/" + f.first + ")";
+      return false;
+    }
   }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: respack <res-folder> <output.pak>\n");
+  std::vector<std::string> rcdata_folders;
+  bool usage_ok = argc >= 3;
+  for (int i = 3; usage_ok && i < argc; i += 2) {
+    usage_ok = i + 1 < argc && std::string(argv[i]) == "--rcdata";
+    if (usage_ok) rcdata_folders.push_back(argv[i + 1]);
+  }
+  if (!usage_ok) {
+    std::fprintf(stderr, "usage: respack <res-folder> <output.pak> [--rcdata <folder>]...\n");
     return 2;
   }
   std::string res = argv[1], out = argv[2], error;
@@ -60,8 +74,14 @@ int main(int argc, char** argv) {
     }
     pack["RCDATA/161"] = update;
   }
-  AddFolderEntries(res + "/rcdata", "RCDATA", &pack);
-  AddFolderEntries(res + "/icons", "ICON", &pack);
+  bool added = AddFolderEntries(res + "/rcdata", "RCDATA", false, &pack, &error) &&
+               AddFolderEntries(res + "/icons", "ICON", false, &pack, &error);
+  for (size_t i = 0; added && i < rcdata_folders.size(); ++i)
+    added = AddFolderEntries(rcdata_folders[i], "RCDATA", true, &pack, &error);
+  if (!added) {
+    std::fprintf(stderr, "respack: %s\n", error.c_str());
+    return 1;
+  }
   std::string tmp = out + ".tmp";
   if (!respack::WriteZip(tmp, pack, false, &error)) {
     std::fprintf(stderr, "respack: %s\n", error.c_str());
