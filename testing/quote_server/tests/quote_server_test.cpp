@@ -217,7 +217,10 @@ TEST_F(QuoteServerTest, TwoClientsHoldSeparateSubscriptions) {
 
   // Unsubscribing drops one type; a reconnect starts with nothing.
   ASSERT_TRUE(a->Send(kMsgSubscribe, 0, 0, 0, "100600000=-102"));
-  ASSERT_TRUE(server_.WaitForFrame({kMsgSubscribe, 0, "=-102"}).has_value());
+  // Frames are handled in order: the heartbeat's answer comes after the unsubscribe took effect.
+  const size_t before_unsubscribe = a->FrameCount();
+  ASSERT_TRUE(a->Send(kMsgHeartbeat, 98, 0, 0, ""));
+  ASSERT_TRUE(a->WaitForType(kMsgHeartbeat, before_unsubscribe).has_value());
   EXPECT_EQ(server_.Subscriptions(ca), (std::map<int32_t, std::set<int32_t>>{{kStockA, {100}}}));
   a->Close();
   ASSERT_TRUE(server_.WaitForConnections(1));
