@@ -65,15 +65,7 @@ bool QuoteServer::Start() {
   return framed_.Start();
 }
 
-void QuoteServer::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(ticker_mutex_);
-    ticker_stop_ = true;
-  }
-  ticker_wake_.notify_all();
-  if (ticker_.joinable()) ticker_.join();
-  framed_.Stop();
-}
+void QuoteServer::Stop() { framed_.Stop(); }
 
 void QuoteServer::SetLogin(Login login) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -555,20 +547,6 @@ void QuoteServer::Send(const Outbox& outbox, size_t* sent) {
   for (const auto& item : outbox) {
     if (framed_.PushTo(item.first, item.second)) ++*sent;
   }
-}
-
-void QuoteServer::StartTicking(std::chrono::milliseconds period) {
-  std::lock_guard<std::mutex> lock(ticker_mutex_);
-  if (ticker_.joinable()) return;
-  ticker_stop_ = false;
-  ticker_ = std::thread([this, period] {
-    std::unique_lock<std::mutex> lock(ticker_mutex_);
-    while (!ticker_wake_.wait_for(lock, period, [this] { return ticker_stop_; })) {
-      lock.unlock();
-      Tick();
-      lock.lock();
-    }
-  });
 }
 
 }  // namespace qrvl_testing::quote

@@ -7,7 +7,7 @@
 // Test controls: every client frame is recorded parsed; WaitForFrame waits for one that
 // matches; scripted replies (bytes or a function) take the place of the built-in answer;
 // faults break the stream on purpose. Tick() runs one simulated second and pushes what it
-// changed; StartTicking() does that on a thread of its own (the program's simulator mode).
+// changed; the fake_quote_server program calls it once a second.
 //
 // Thread safety: every public method may be called from any thread. Frames are answered on
 // FramedServer's per-connection threads; pushes are written outside the server's lock.
@@ -24,7 +24,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testing/framed_server/framed_server.h"
@@ -111,8 +110,6 @@ class QuoteServer {
   // One simulated second: the market moves and every connection gets the pushes of what it
   // subscribed, and an ADD of each full-market matrix it holds. Returns the frames sent.
   size_t Tick();
-  // Ticks once every `period` on a thread of its own until Stop.
-  void StartTicking(std::chrono::milliseconds period);
   int32_t TradeDate() const;
 
  private:
@@ -156,11 +153,6 @@ class QuoteServer {
   bool oversized_count_ = false;
   bool wrong_piece_offset_ = false;
   std::atomic<bool> silent_{false};
-
-  std::mutex ticker_mutex_;
-  std::condition_variable ticker_wake_;
-  bool ticker_stop_ = false;
-  std::thread ticker_;
 };
 
 }  // namespace qrvl_testing::quote
