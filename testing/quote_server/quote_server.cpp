@@ -47,7 +47,12 @@ bool PlainName(const std::string& name) {
 bool FrameMatch::Matches(const ClientMessage& m) const {
   if (type != -1 && m.type != type) return false;
   if (command != -1 && m.command != command) return false;
-  return text_pattern.empty() || std::regex_search(m.text, std::regex(text_pattern));
+  if (text_pattern.empty()) return true;
+  try {
+    return std::regex_search(m.text, std::regex(text_pattern));
+  } catch (const std::regex_error&) {
+    return false;  // a pattern that does not compile matches nothing
+  }
 }
 
 QuoteServer::QuoteServer(QuoteServerOptions options)
@@ -296,7 +301,7 @@ std::string QuoteServer::AnswerSubscribe(const ClientMessage& m, Session& sessio
   return pushes;
 }
 
-int32_t QuoteServer::CountField(size_t) {
+int32_t QuoteServer::CountOverride() {
   if (!oversized_count_) return -1;
   oversized_count_ = false;
   return kOversizedCountValue;
@@ -318,7 +323,7 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
                                               static_cast<int64_t>(trades.size()) - 1});
       for (int64_t i = a; i <= last; ++i) page.push_back(trades[static_cast<size_t>(i)]);
     }
-    return TickPageReply(m.req_id, time, a, page, CountField(page.size()));
+    return TickPageReply(m.req_id, time, a, page, CountOverride());
   }
   if ((cmd >= kCmdKLineDay && cmd <= kCmdKLineYear) ||
       (cmd >= kCmdKLineMin1 && cmd <= kCmdKLineMin60)) {
@@ -333,14 +338,14 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
         bars = market_.KLines(security, cmd, a, b);
       }
     }
-    return BarsReply(m.req_id, sub_kind, time, cmd, security, bars, CountField(bars.size()));
+    return BarsReply(m.req_id, sub_kind, time, cmd, security, bars, CountOverride());
   }
   if (cmd == kCmdMoneyFlowByDay || cmd == kCmdMoneyFlowByDayEx) {
     if (std::sscanf(m.text.c_str(), "%d=%d,%d", &security, &a, &b) != 3) return std::string();
     std::vector<MoneyFlow> days;
     if (market_.Has(security)) days = market_.FlowDays(security, a, b);
     return MoneyFlowByDayReply(cmd == kCmdMoneyFlowByDayEx, m.req_id, time, security, days,
-                               CountField(days.size()));
+                               CountOverride());
   }
   if (cmd == kCmdRank) {
     int32_t sort = 0;
@@ -352,7 +357,7 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
       return std::string();
     }
     const std::vector<RankItem> items = market_.Rank(n, sign == '-');
-    return RankReply(m.req_id, 0, time, sort, rank_class, items, CountField(items.size()));
+    return RankReply(m.req_id, 0, time, sort, rank_class, items, CountOverride());
   }
   if (cmd == kCmdNxm) {
     if (std::sscanf(m.text.c_str(), "%d=NXM;", &security) != 1) return std::string();
@@ -363,7 +368,7 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
       return std::string();
     }
     const Chip chip = market_.ChipOf(security);
-    return ChipReply(m.req_id, time, chip, CountField(chip.levels.size()));
+    return ChipReply(m.req_id, time, chip, CountOverride());
   }
   return std::string();
 }

@@ -44,7 +44,7 @@ struct QuoteServerOptions {
 struct FrameMatch {
   int32_t type = -1;
   int32_t command = -1;
-  std::string text_pattern;  // ECMAScript regex searched in the text
+  std::string text_pattern;  // ECMAScript regex searched in the text; invalid: matches nothing
 
   bool Matches(const ClientMessage& m) const;
 };
@@ -135,7 +135,8 @@ class QuoteServer {
   std::string AnswerFile(const ClientMessage& m);
   std::string CurrentPush(int32_t type, int32_t security, Session* session);
   bool ReadFile(const std::string& name, std::string* bytes) const;
-  int32_t CountField(size_t real);
+  // -1, or the lying count of an armed kOversizedCount fault (which it disarms).
+  int32_t CountOverride();
   void Send(const Outbox& outbox, size_t* sent);
 
   const QuoteServerOptions options_;
