@@ -396,7 +396,7 @@ std::string QuoteServer::AnswerFile(const ClientMessage& m) {
   int32_t offset = first;
   if (wrong_piece_offset_) {
     wrong_piece_offset_ = false;
-    offset = first + 1;
+    offset = static_cast<int32_t>(static_cast<uint32_t>(first) + 1u);
   }
   return FilePieceReply(m.req_id, 0, time, name, offset, piece);
 }
