@@ -53,8 +53,13 @@ class QuoteServer {
  public:
   enum class Login { kCheckCredentials, kAcceptAll, kRejectAll };
   enum class Fault {
-    // The six of FramedServer, sent to every connection (or to the one given).
-    kBadFlag, kShortBody, kBadTrailer, kHugeLength, kSilence, kClose,
+    // The broken frames of FramedServer, written to every connection (or to the one given).
+    kBadFlag, kShortBody, kBadTrailer, kHugeLength,
+    // For good and for every connection: no more answers, Tick pushes or keep-alives. Frames
+    // are still recorded, and the test's own PushQuote/PushRaw still go out.
+    kSilence,
+    // Shuts every connection (or the one given) down.
+    kClose,
     // The next reply that has a count field claims 0x7FFFFFFF records.
     kOversizedCount,
     // The next file piece reply names an offset one byte past the one asked for.
