@@ -53,6 +53,7 @@ void FramedServer::AcceptLoop() {
     std::lock_guard<std::mutex> lock(mutex_);
     clients_.push_back(client);
     ++accepts_;
+    client->id = accepts_;
     client_threads_.emplace_back([this, client] { ServeClient(client); });
     changed_.notify_all();
   }
@@ -87,6 +88,7 @@ bool FramedServer::ReadFrame(int fd, ClientFrame* frame) {
 void FramedServer::ServeClient(std::shared_ptr<Client> client) {
   while (true) {
     ClientFrame frame;
+    frame.connection = client->id;
     if (!ReadFrame(client->fd, &frame)) break;
     Script script;
     {
@@ -101,9 +103,17 @@ void FramedServer::ServeClient(std::shared_ptr<Client> client) {
     std::lock_guard<std::mutex> lock(client->write_mutex);
     if (client->fd < 0 || !WriteAll(client->fd, reply)) break;
   }
-  std::lock_guard<std::mutex> lock(client->write_mutex);
-  ::close(client->fd);
-  client->fd = -1;
+  {
+    std::lock_guard<std::mutex> lock(client->write_mutex);
+    ::close(client->fd);
+    client->fd = -1;
+  }
+  ClosedHandler closed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed = closed_handler_;
+  }
+  if (closed) closed(client->id);
 }
 
 void FramedServer::SetScript(Script script) {
@@ -129,6 +139,33 @@ bool FramedServer::Push(const std::string& bytes) {
     sent = true;
   }
   return sent;
+}
+
+std::shared_ptr<FramedServer::Client> FramedServer::FindClient(uint64_t connection) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& client : clients_) {
+    if (client->id == connection) return client;
+  }
+  return nullptr;
+}
+
+bool FramedServer::PushTo(uint64_t connection, const std::string& bytes) {
+  std::shared_ptr<Client> client = FindClient(connection);
+  if (!client) return false;
+  std::lock_guard<std::mutex> lock(client->write_mutex);
+  return client->fd >= 0 && WriteAll(client->fd, bytes);
+}
+
+void FramedServer::CloseConnection(uint64_t connection) {
+  std::shared_ptr<Client> client = FindClient(connection);
+  if (!client) return;
+  std::lock_guard<std::mutex> lock(client->write_mutex);
+  if (client->fd >= 0) ::shutdown(client->fd, SHUT_RDWR);
+}
+
+void FramedServer::SetClosedHandler(ClosedHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_handler_ = std::move(handler);
 }
 
 std::string FramedServer::FaultBytes(Fault fault) {

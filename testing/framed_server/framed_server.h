@@ -29,6 +29,7 @@ class FramedServer {
   enum class Fault { kBadFlag, kShortBody, kBadTrailer, kHugeLength, kSilence, kClose };
 
   struct ClientFrame {
+    uint64_t connection = 0;  // id of the client connection, counted from 1 per accept
     int32_t type = 0;        // kQuoteFrame only
     int32_t req_id = 0;      // kSendHeader only
     bool trailer_ok = true;  // kQuoteFrame only
@@ -36,6 +37,8 @@ class FramedServer {
   };
   // Returns the bytes to answer a client frame with (empty: no answer).
   using Script = std::function<std::string(const ClientFrame&)>;
+  // Told the id of a connection once its serving thread has closed it.
+  using ClosedHandler = std::function<void(uint64_t connection)>;
 
   explicit FramedServer(InboundFormat format = InboundFormat::kQuoteFrame);
   ~FramedServer();
@@ -51,6 +54,12 @@ class FramedServer {
 
   // Sends to every connected client; false when there is none or a write fails.
   bool Push(const std::string& bytes);
+  // Sends to the one client connection `connection`; false when it is closed or the write fails.
+  bool PushTo(uint64_t connection, const std::string& bytes);
+  // Shuts one connection down; its serving thread then closes it.
+  void CloseConnection(uint64_t connection);
+  // Set before Start; runs on the connection's serving thread, with no lock held.
+  void SetClosedHandler(ClosedHandler handler);
   void InjectFault(Fault fault);
   static std::string FaultBytes(Fault fault);
   void CloseClients();
@@ -62,6 +71,7 @@ class FramedServer {
 
  private:
   struct Client {
+    uint64_t id = 0;
     int fd = -1;
     std::mutex write_mutex;
   };
@@ -69,6 +79,7 @@ class FramedServer {
   void AcceptLoop();
   void ServeClient(std::shared_ptr<Client> client);
   bool ReadFrame(int fd, ClientFrame* frame);
+  std::shared_ptr<Client> FindClient(uint64_t connection) const;
 
   const InboundFormat format_;
   int listen_fd_ = -1;
@@ -79,6 +90,7 @@ class FramedServer {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   Script script_;
+  ClosedHandler closed_handler_;
   std::vector<std::shared_ptr<Client>> clients_;
   std::vector<std::thread> client_threads_;
   std::vector<ClientFrame> frames_;

@@ -1,0 +1,535 @@
+#include "testing/quote_server/market_simulator.h"
+
+#include <algorithm>
+
+namespace qrvl_testing::quote {
+
+namespace {
+
+constexpr int32_t kMorningOpen = 9 * 3600 + 30 * 60;
+constexpr int32_t kMorningClose = 11 * 3600 + 30 * 60;
+constexpr int32_t kAfternoonOpen = 13 * 3600;
+constexpr int kMinutesPerDay = 240;
+constexpr uint32_t kMinPrice = 100;  // 0.01
+
+uint64_t NextRandom(uint64_t* state) {
+  uint64_t z = (*state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// Uniform in [lo, hi].
+int64_t Range(uint64_t* state, int64_t lo, int64_t hi) {
+  return lo + static_cast<int64_t>(NextRandom(state) % static_cast<uint64_t>(hi - lo + 1));
+}
+
+uint64_t SeedFor(uint64_t seed, int64_t a, int64_t b = 0) {
+  uint64_t s = seed ^ (static_cast<uint64_t>(a) * 0x100000001B3ull) ^
+               (static_cast<uint64_t>(b) * 0xC2B2AE3D27D4EB4Full);
+  NextRandom(&s);
+  return s;
+}
+
+uint32_t Moved(uint32_t price, int64_t basis_points) {
+  const int64_t moved = static_cast<int64_t>(price) * (10000 + basis_points) / 10000;
+  return static_cast<uint32_t>(std::max<int64_t>(moved, kMinPrice));
+}
+
+// Amount in hundredths of `shares` at `price` (1/10000).
+int64_t AmountOf(uint32_t price, int64_t shares) { return static_cast<int64_t>(price) * shares / 100; }
+
+// time_t of the end of minute index `i` of `date`, the wall time written as UTC.
+int32_t MinuteEndTime(int32_t date, int i) {
+  const int32_t end = i < 120 ? kMorningOpen + (i + 1) * 60 : kAfternoonOpen + (i - 119) * 60;
+  return static_cast<int32_t>(DaysFromCivil(date) * 86400 + end);
+}
+
+// Trading days ending at `date` (inclusive when it is one), oldest first.
+std::vector<int32_t> TradingDaysEndingAt(int32_t date, int count) {
+  std::vector<int32_t> days;
+  int32_t day = IsWeekday(date) ? date : PreviousTradingDay(date);
+  for (int i = 0; i < count; ++i) {
+    days.push_back(day);
+    day = PreviousTradingDay(day);
+  }
+  std::reverse(days.begin(), days.end());
+  return days;
+}
+
+Bar Merge(const std::vector<Bar>& bars, size_t from, size_t to) {
+  Bar out = bars[from];
+  for (size_t i = from + 1; i < to; ++i) {
+    out.high = std::max(out.high, bars[i].high);
+    out.low = std::min(out.low, bars[i].low);
+    out.close = bars[i].close;
+    out.volume += bars[i].volume;
+    out.amount += bars[i].amount;
+    out.time = bars[i].time;
+  }
+  return out;
+}
+
+std::vector<Bar> LastN(std::vector<Bar> bars, int32_t count) {
+  if (count < 0) count = 0;
+  if (bars.size() > static_cast<size_t>(count)) bars.erase(bars.begin(), bars.end() - count);
+  return bars;
+}
+
+}  // namespace
+
+int64_t DaysFromCivil(int32_t yyyymmdd) {
+  int64_t y = yyyymmdd / 10000;
+  const int64_t m = yyyymmdd / 100 % 100;
+  const int64_t d = yyyymmdd % 100;
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int32_t CivilFromDays(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp + (mp < 10 ? 3 : -9);
+  const int64_t y = yoe + era * 400 + (m <= 2);
+  return static_cast<int32_t>(y * 10000 + m * 100 + d);
+}
+
+bool IsWeekday(int32_t yyyymmdd) {
+  const int64_t weekday = ((DaysFromCivil(yyyymmdd) % 7) + 11) % 7;  // 0 = Sunday
+  return weekday != 0 && weekday != 6;
+}
+
+int32_t PreviousTradingDay(int32_t yyyymmdd) {
+  int64_t days = DaysFromCivil(yyyymmdd);
+  do {
+    --days;
+  } while (!IsWeekday(CivilFromDays(days)));
+  return CivilFromDays(days);
+}
+
+MarketSimulator::MarketSimulator(const SimulatorOptions& options) : options_(options) {
+  for (int32_t code : {600000, 600036, 600519, 601318, 601398, 688981}) AddSecurity(1, code, false);
+  for (int32_t code : {1, 300, 16}) AddSecurity(1, code, true);
+  for (int32_t code : {1, 2, 858, 2594, 300750}) AddSecurity(0, code, false);
+  for (int32_t code : {399001, 399006}) AddSecurity(0, code, true);
+  for (int32_t code : {430047, 830799}) AddSecurity(3, code, false);
+  for (int32_t code : {880301, 880302, 880303}) AddSecurity(8, code, false);
+  for (int i = 0; i < options_.extra_stocks; ++i) {
+    AddSecurity(1, 603000 + i, false);
+    AddSecurity(0, 2700 + i, false);
+  }
+}
+
+void MarketSimulator::AddSecurity(int market, int32_t code, bool index) {
+  SecurityInfo info;
+  info.id = MarketBase(market) + code;
+  info.index = index;
+  uint64_t rng = SeedFor(options_.seed, info.id);
+  info.base_price = static_cast<uint32_t>(index ? Range(&rng, 2000, 4000) * 10000
+                                                : Range(&rng, 300, 20000) * 100);
+  table_.push_back(info);
+  Live& live = live_[info.id];
+  live.info = info;
+  live.rng = rng;
+  live.open = live.high = live.low = live.last = Moved(info.base_price, Range(&rng, -100, 100));
+  live.minutes.assign(kMinutesPerDay, Bar());
+  live.flow.security = info.id;
+}
+
+int32_t MarketSimulator::TimeHhmmss() const {
+  return seconds_ / 3600 * 10000 + seconds_ % 3600 / 60 * 100 + seconds_ % 60;
+}
+
+int32_t MarketSimulator::MinuteIndex() const {
+  if (!started_) return -1;
+  if (seconds_ < kAfternoonOpen) return std::min((seconds_ - kMorningOpen) / 60, 119);
+  return std::min(120 + (seconds_ - kAfternoonOpen) / 60, kMinutesPerDay - 1);
+}
+
+void MarketSimulator::Step() {
+  if (Closed()) return;
+  started_ = true;
+  ++seconds_;
+  if (seconds_ > kMorningClose && seconds_ <= kAfternoonOpen) seconds_ = kAfternoonOpen + 1;
+  const int minute = MinuteIndex();
+  for (auto& entry : live_) {
+    Live& s = entry.second;
+    const uint32_t limit_up = Moved(s.info.base_price, 1000);
+    const uint32_t limit_down = Moved(s.info.base_price, -1000);
+    s.last = std::min(limit_up, std::max(limit_down, Moved(s.last, Range(&s.rng, -25, 25))));
+    s.high = std::max(s.high, s.last);
+    s.low = std::min(s.low, s.last);
+    Trade t;
+    t.security = s.info.id;
+    t.time = TimeHhmmssmmm();
+    t.serial = static_cast<int32_t>(s.trades.size());
+    t.price = s.last;
+    t.volume = 100 * Range(&s.rng, 1, 60);
+    t.amount = AmountOf(t.price, t.volume);
+    t.direction = static_cast<int32_t>(Range(&s.rng, 0, 2));
+    s.volume += t.volume;
+    s.amount += t.amount;
+    if (t.direction == 1) s.outside += t.volume;
+    if (t.direction == 2) s.inside += t.volume;
+    const int size_class = t.volume >= 4000 ? 0 : t.volume >= 2000 ? 1 : t.volume >= 500 ? 2 : 3;
+    if (t.direction == 1) s.flow.in[size_class] += t.amount;
+    if (t.direction == 2) s.flow.out[size_class] += t.amount;
+    s.flow.ext[0] = (s.flow.in[0] - s.flow.out[0]) + (s.flow.in[1] - s.flow.out[1]);
+    s.flow.ext[1] = s.flow.in[2] - s.flow.out[2];
+    s.flow.ext[2] = s.flow.in[3] - s.flow.out[3];
+    s.trades.push_back(t);
+    Bar& bar = s.minutes[static_cast<size_t>(minute)];
+    if (bar.close == 0) {
+      bar.time = minute;
+      bar.pre_close = s.info.base_price;
+      bar.open = bar.high = bar.low = s.last;
+    }
+    bar.high = std::max(bar.high, s.last);
+    bar.low = std::min(bar.low, s.last);
+    bar.close = s.last;
+    bar.volume += t.volume;
+    bar.amount += t.amount;
+  }
+}
+
+Snapshot MarketSimulator::SnapshotOf(int32_t security) const {
+  const Live& s = live_.at(security);
+  Snapshot snap;
+  snap.security = security;
+  snap.time = TimeHhmmssmmm();
+  snap.pre_close = s.info.base_price;
+  snap.open = s.open;
+  snap.high = s.high;
+  snap.low = s.low;
+  snap.last = s.last;
+  snap.volume = s.volume;
+  snap.amount = s.amount;
+  return snap;
+}
+
+Valuation MarketSimulator::ValuationOf(int32_t security) const {
+  const Live& s = live_.at(security);
+  Valuation v;
+  v.security = security;
+  v.volume_ratio = 100 + static_cast<int32_t>(s.volume / 100 % 50);
+  v.turnover_rate = static_cast<int32_t>(s.volume / 100000);
+  v.inside = s.inside;
+  v.outside = s.outside;
+  v.ratio_ext = 150;
+  v.pe_ratio = 123400;
+  v.price_ratio = 15000;
+  v.total_value = static_cast<int64_t>(s.last) * 20000;
+  v.circulating_value = static_cast<int64_t>(s.last) * 10000;
+  return v;
+}
+
+Depth MarketSimulator::DepthOf(int32_t security) const {
+  const Live& s = live_.at(security);
+  Depth d;
+  d.security = security;
+  uint64_t rng = SeedFor(options_.seed, security, seconds_);
+  for (int i = 0; i < 10; ++i) {
+    const uint32_t step = static_cast<uint32_t>(100 * (i + 1));
+    d.bids[i].price = s.last > step + kMinPrice ? s.last - step : kMinPrice;
+    d.bids[i].volume = 100 * Range(&rng, 1, 500);
+    d.asks[i].price = s.last + step;
+    d.asks[i].volume = 100 * Range(&rng, 1, 500);
+  }
+  return d;
+}
+
+MoneyFlow MarketSimulator::FlowOf(int32_t security) const { return live_.at(security).flow; }
+
+std::vector<Bar> MarketSimulator::MinuteLine(int32_t security) const {
+  const Live& s = live_.at(security);
+  const int last = MinuteIndex();
+  return std::vector<Bar>(s.minutes.begin(), s.minutes.begin() + (last + 1));
+}
+
+std::vector<Bar> MarketSimulator::AuctionMinutes(int32_t security) const {
+  const Live& s = live_.at(security);
+  uint64_t rng = SeedFor(options_.seed, security, 915);
+  std::vector<Bar> bars(15);
+  uint32_t price = s.info.base_price;
+  for (int i = 0; i < 15; ++i) {
+    price = i == 14 ? s.open : Moved(price, Range(&rng, -30, 30));
+    bars[i].time = i;
+    bars[i].pre_close = s.info.base_price;
+    bars[i].open = bars[i].high = bars[i].low = bars[i].close = price;
+    bars[i].volume = 100 * Range(&rng, 10, 900);
+    bars[i].amount = AmountOf(price, bars[i].volume);
+  }
+  return bars;
+}
+
+const std::vector<Trade>& MarketSimulator::Trades(int32_t security) const {
+  return live_.at(security).trades;
+}
+
+BreadthRecord MarketSimulator::BreadthOf(int32_t index) const {
+  BreadthRecord r;
+  r.security = index;
+  r.record_type = 1;
+  const int market = MarketOf(index);
+  for (const auto& entry : live_) {
+    const Live& s = entry.second;
+    if (s.info.index || MarketOf(s.info.id) != market) continue;
+    if (s.last > s.info.base_price) {
+      ++r.a;
+    } else if (s.last < s.info.base_price) {
+      ++r.b;
+    } else {
+      ++r.c;
+    }
+  }
+  return r;
+}
+
+bool MarketSimulator::IsFullMarketKey(int32_t base, int32_t kind) {
+  if (base == MarketBase(1) || base == MarketBase(0)) return kind == kFullShares || kind == kFullIndex;
+  if (base == MarketBase(3)) return kind == kFullMarket3;
+  if (base == MarketBase(8)) return kind == kFullBlock;
+  return false;
+}
+
+bool MarketSimulator::FullMatrix(int32_t base, int32_t kind, Matrix* out) const {
+  if (!IsFullMarketKey(base, kind)) return false;
+  constexpr int32_t kColumns = 96;
+  out->columns = kColumns;
+  out->rows = 0;
+  out->cells.clear();
+  for (const SecurityInfo& info : table_) {
+    if (MarketBase(MarketOf(info.id)) != base) continue;
+    if (kind == kFullShares && info.index) continue;
+    if (kind == kFullIndex && !info.index) continue;
+    const Snapshot snap = SnapshotOf(info.id);
+    const Valuation val = ValuationOf(info.id);
+    const MoneyFlow& flow = live_.at(info.id).flow;
+    std::vector<int32_t> row(kColumns, 0);
+    auto put64 = [&row](int column, int64_t v) {
+      row[column] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+      row[column + 1] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
+    };
+    row[0] = info.id;
+    row[1] = static_cast<int32_t>(snap.pre_close);
+    row[2] = static_cast<int32_t>(snap.open);
+    row[3] = static_cast<int32_t>(snap.high);
+    row[4] = static_cast<int32_t>(snap.low);
+    row[5] = static_cast<int32_t>(snap.last);
+    put64(8, snap.volume);
+    put64(10, snap.amount);
+    row[16] = val.volume_ratio;
+    row[18] = val.turnover_rate / 100;
+    put64(20, val.inside);
+    put64(22, val.outside);
+    row[25] = val.ratio_ext;
+    row[27] = val.pe_ratio;
+    row[28] = val.price_ratio;
+    put64(36, val.total_value);
+    put64(38, val.circulating_value);
+    if (info.index) {
+      const BreadthRecord b = BreadthOf(info.id);
+      row[40] = static_cast<int32_t>((static_cast<uint32_t>(b.b) << 16) | (static_cast<uint32_t>(b.a) & 0xFFFF));
+      row[41] = b.c & 0xFFFF;
+    }
+    for (int i = 0; i < 4; ++i) {
+      put64(42 + 2 * i, flow.in[i]);
+      put64(50 + 2 * i, flow.out[i]);
+    }
+    put64(60, flow.ext[0]);
+    out->cells.insert(out->cells.end(), row.begin(), row.end());
+    ++out->rows;
+  }
+  return true;
+}
+
+const std::vector<Bar>& MarketSimulator::Daily(int32_t security) {
+  auto it = daily_.find(security);
+  if (it != daily_.end()) return it->second;
+  std::vector<Bar>& bars = daily_[security];
+  const int count = std::max(0, options_.history_days);
+  bars.resize(static_cast<size_t>(count));
+  uint64_t rng = SeedFor(options_.seed, security, 1);
+  uint32_t close = live_.at(security).info.base_price;
+  int32_t date = PreviousTradingDay(options_.trade_date);
+  for (int i = count - 1; i >= 0; --i) {
+    Bar& bar = bars[static_cast<size_t>(i)];
+    const uint32_t pre = Moved(close, Range(&rng, -300, 300));
+    bar.time = date;
+    bar.pre_close = pre;
+    bar.close = close;
+    bar.open = Moved(pre, Range(&rng, -100, 100));
+    bar.high = Moved(std::max(bar.open, close), Range(&rng, 0, 150));
+    bar.low = Moved(std::min(bar.open, close), -Range(&rng, 0, 150));
+    bar.volume = 100 * Range(&rng, 1000, 200000);
+    bar.amount = AmountOf((bar.high + bar.low) / 2, bar.volume);
+    close = pre;
+    date = PreviousTradingDay(date);
+  }
+  return bars;
+}
+
+std::vector<Bar> MarketSimulator::MinuteDay(int32_t security, int32_t date) const {
+  std::vector<Bar> bars;
+  if (date == options_.trade_date) {
+    const Live& s = live_.at(security);
+    for (int i = 0; i <= MinuteIndex(); ++i) {
+      Bar bar = s.minutes[static_cast<size_t>(i)];
+      bar.time = MinuteEndTime(date, i);
+      bars.push_back(bar);
+    }
+    return bars;
+  }
+  uint64_t rng = SeedFor(options_.seed, security, date);
+  const uint32_t pre = Moved(live_.at(security).info.base_price, Range(&rng, -500, 500));
+  uint32_t price = Moved(pre, Range(&rng, -100, 100));
+  for (int i = 0; i < kMinutesPerDay; ++i) {
+    Bar bar;
+    bar.time = MinuteEndTime(date, i);
+    bar.pre_close = pre;
+    bar.open = price;
+    price = Moved(price, Range(&rng, -20, 20));
+    bar.close = price;
+    bar.high = Moved(std::max(bar.open, bar.close), Range(&rng, 0, 10));
+    bar.low = Moved(std::min(bar.open, bar.close), -Range(&rng, 0, 10));
+    bar.volume = 100 * Range(&rng, 10, 3000);
+    bar.amount = AmountOf(bar.close, bar.volume);
+    bars.push_back(bar);
+  }
+  return bars;
+}
+
+std::vector<Bar> MarketSimulator::KLines(int32_t security, int32_t command, int32_t date,
+                                         int32_t count) {
+  count = std::min(std::max(count, 0), 10000);
+  if (command >= kCmdKLineDay && command <= kCmdKLineYear) {
+    std::vector<Bar> days;
+    for (const Bar& bar : Daily(security)) {
+      if (bar.time <= date) days.push_back(bar);
+    }
+    const Live& s = live_.at(security);
+    if (started_ && options_.trade_date <= date) {
+      Bar today;
+      today.time = options_.trade_date;
+      today.pre_close = s.info.base_price;
+      today.open = s.open;
+      today.high = s.high;
+      today.low = s.low;
+      today.close = s.last;
+      today.volume = s.volume;
+      today.amount = s.amount;
+      days.push_back(today);
+    }
+    if (command == kCmdKLineDay) return LastN(std::move(days), count);
+    // Week, month, season and year bars gather the days of their period; each carries the date
+    // of its last day.
+    auto period_key = [command](int32_t d) -> int64_t {
+      switch (command) {
+        case 91: return (DaysFromCivil(d) + 3) / 7;  // weeks starting on Monday
+        case 92: return d / 100;
+        case 93: return d / 10000 * 10 + (d / 100 % 100 - 1) / 3;
+        default: return d / 10000;
+      }
+    };
+    std::vector<Bar> merged;
+    size_t start = 0;
+    for (size_t i = 1; i <= days.size(); ++i) {
+      if (i == days.size() || period_key(days[i].time) != period_key(days[start].time)) {
+        merged.push_back(Merge(days, start, i));
+        start = i;
+      }
+    }
+    return LastN(std::move(merged), count);
+  }
+  static const int kPeriods[] = {1, 5, 15, 30, 60};
+  if (command < kCmdKLineMin1 || command > kCmdKLineMin60) return {};
+  const int period = kPeriods[command - kCmdKLineMin1];
+  const int days_needed = std::min(60, count * period / kMinutesPerDay + 1);
+  std::vector<Bar> out;
+  for (int32_t day : TradingDaysEndingAt(date, days_needed)) {
+    const std::vector<Bar> minutes = MinuteDay(security, day);
+    for (size_t i = 0; i < minutes.size(); i += static_cast<size_t>(period)) {
+      out.push_back(Merge(minutes, i, std::min(minutes.size(), i + static_cast<size_t>(period))));
+    }
+  }
+  return LastN(std::move(out), count);
+}
+
+std::vector<Bar> MarketSimulator::HistoryMinutes(int32_t security, int32_t date, int32_t days) {
+  std::vector<Bar> out;
+  for (int32_t day : TradingDaysEndingAt(date, std::min(std::max(days, 0), 30))) {
+    const std::vector<Bar> minutes = MinuteDay(security, day);
+    out.insert(out.end(), minutes.begin(), minutes.end());
+  }
+  return out;
+}
+
+std::vector<MoneyFlow> MarketSimulator::FlowDays(int32_t security, int32_t date, int32_t count) {
+  std::vector<MoneyFlow> out;
+  for (int32_t day : TradingDaysEndingAt(date, std::min(std::max(count, 0), 1000))) {
+    uint64_t rng = SeedFor(options_.seed, security, day + 7);
+    MoneyFlow flow;
+    flow.security = security;
+    flow.date = day;
+    for (int i = 0; i < 4; ++i) {
+      flow.in[i] = Range(&rng, 0, 1000000000);
+      flow.out[i] = Range(&rng, 0, 1000000000);
+    }
+    flow.ext[0] = (flow.in[0] - flow.out[0]) + (flow.in[1] - flow.out[1]);
+    flow.ext[1] = flow.in[2] - flow.out[2];
+    flow.ext[2] = flow.in[3] - flow.out[3];
+    out.push_back(flow);
+  }
+  return out;
+}
+
+Chip MarketSimulator::ChipOf(int32_t security) {
+  const Live& s = live_.at(security);
+  uint64_t rng = SeedFor(options_.seed, security, 501);
+  Chip chip;
+  chip.date = options_.trade_date;
+  chip.pressure = Moved(s.last, 500);
+  chip.support = Moved(s.last, -500);
+  chip.profit_ratio = static_cast<int32_t>(Range(&rng, 0, 10000));
+  chip.avg_cost = Moved(s.last, -200);
+  chip.base_price = s.last;
+  chip.breakdown = static_cast<int32_t>(Range(&rng, 0, 100));
+  chip.breakthrough = static_cast<int32_t>(Range(&rng, 0, 100));
+  for (int i = 0; i < 30; ++i) {
+    chip.levels.push_back(Level{Moved(s.last, -1500 + 100 * i), 100 * Range(&rng, 100, 100000)});
+  }
+  return chip;
+}
+
+int32_t MarketSimulator::NxmValue() const { return BreadthOf(kNxmSecurity).a * 10000; }
+
+std::vector<RankItem> MarketSimulator::Rank(int32_t n, bool descending) const {
+  std::vector<RankItem> items;
+  for (const auto& entry : live_) {
+    const Live& s = entry.second;
+    if (s.info.index || MarketOf(s.info.id) > 1) continue;
+    RankItem item;
+    item.security = s.info.id;
+    item.price = s.last;
+    item.value = static_cast<int32_t>((static_cast<int64_t>(s.last) - s.info.base_price) * 10000 /
+                                      s.info.base_price);
+    items.push_back(item);
+  }
+  std::stable_sort(items.begin(), items.end(), [descending](const RankItem& a, const RankItem& b) {
+    return descending ? a.value > b.value : a.value < b.value;
+  });
+  if (n < 0) n = 0;
+  if (items.size() > static_cast<size_t>(n)) items.resize(static_cast<size_t>(n));
+  return items;
+}
+
+}  // namespace qrvl_testing::quote
