@@ -28,6 +28,8 @@ constexpr int kLogBackups = 3;
 
 std::mutex g_system_info_mutex;
 const SystemInfo* g_system_info = nullptr;
+int g_screen_width = 0;   // guarded by g_system_info_mutex
+int g_screen_height = 0;  // guarded by g_system_info_mutex
 
 std::string Who(const char* function) { return std::string(kClass) + "::" + function; }
 
@@ -57,10 +59,11 @@ int ReadIniInt(const std::wstring& ini, const wchar_t* section, const wchar_t* k
   return static_cast<int>(GetPrivateProfileIntW(section, key, def, ini.c_str()));
 }
 
+// REQUIRES: g_system_info_mutex held.
 SystemInfo RealSystemInfo() {
   SystemInfo info;
-  info.screen_width = GetSystemMetrics(SM_CXSCREEN);
-  info.screen_height = GetSystemMetrics(SM_CYSCREEN);
+  info.screen_width = g_screen_width;
+  info.screen_height = g_screen_height;
   utsname name{};
   int major = 0, minor = 0, build = 0;
   if (uname(&name) == 0) std::sscanf(name.release, "%d.%d.%d", &major, &minor, &build);
@@ -95,6 +98,12 @@ Configuration& Configuration::GetInstance() {
 
 Configuration::Configuration() = default;
 Configuration::~Configuration() = default;
+
+void Configuration::SetScreenSize(int width, int height) {
+  std::lock_guard<std::mutex> lock(g_system_info_mutex);
+  g_screen_width = width;
+  g_screen_height = height;
+}
 
 void Configuration::SetSystemInfoForTesting(const SystemInfo* info) {
   std::lock_guard<std::mutex> lock(g_system_info_mutex);

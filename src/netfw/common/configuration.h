@@ -25,7 +25,9 @@ namespace netfw::common {
 
 using LogCallback = void (*)(const char* tag, const char* text);
 
-// What the store reads of the machine; replaceable in tests.
+// What the store reads of the machine; replaceable in tests. The OS version is read here; the
+// screen size is handed in by the layer that owns the display (SetScreenSize), so that the
+// framework needs no windowing library.
 struct SystemInfo {
   int screen_width = 0;
   int screen_height = 0;
@@ -81,6 +83,9 @@ class Configuration {
   const IpList& ip_list() const { return ip_list_; }
   const std::string& push_token() const { return push_token_; }
 
+  // The primary screen's size in pixels, for the XUA text built after it; 0 x 0 until set.
+  // Call before Init. Any thread.
+  static void SetScreenSize(int width, int height);
   static void SetSystemInfoForTesting(const SystemInfo* info);  // null: the real machine
   // Back to the values before Init (the registry and files are left alone).
   void ResetForTesting();
