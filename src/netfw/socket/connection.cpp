@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <stdexcept>
 #include <new>
 
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
@@ -44,6 +44,7 @@ Connection::Connection(IoWorker* worker, const ConnectionSettings& settings)
       conn_id_(g_connection_counter.fetch_add(1)),
       socket_(worker->context()),
       deadline_(worker->context()),
+      resolver_(settings.resolver ? settings.resolver(worker->context()) : CreateSystemResolver(worker->context())),
       reader_(settings.max_body_length) {}
 
 Connection::~Connection() {
@@ -109,7 +110,10 @@ bool Connection::Connect() {
   const uint64_t link = link_.fetch_add(1) + 1;
   boost::system::error_code ignored;
   socket_.close(ignored);
-  socket_open_.store(false);
+  resolver_->Cancel();
+  resolving_link_ = 0;
+  endpoints_.clear();
+  next_endpoint_ = 0;
   deadline_.cancel();
   FailQueuedSends();
   {
@@ -117,35 +121,78 @@ bool Connection::Connect() {
     dial_via_proxy_ = addr == proxy_addr_ && proxy_type_ != PROXY_TYPE_NONE;
   }
   SetConnStatus(CONN_STATUS_CONNECTING);
+  // From here until the link drops the connection counts as open, so the manager's check does
+  // not redial while the name is being looked up.
+  socket_open_.store(true);
+  deadline_.expires_after(settings_.connect_deadline);
+  deadline_.async_wait([self = shared_from_this(), link](const boost::system::error_code& ec) {
+    self->OnDeadline(ec, link);
+  });
 
   std::string host;
   int port = 0;
   util::GetIpPortFromAddr(addr, host, port);
-  try {
-    tcp::resolver resolver(worker_->context());
-    tcp::resolver::results_type results = resolver.resolve(host, std::to_string(port));
-    if (results.empty()) throw std::runtime_error("no address for host " + host);
-    const tcp::endpoint endpoint = results.begin()->endpoint();
+  boost::system::error_code not_numeric;
+  const boost::asio::ip::address numeric = boost::asio::ip::make_address(host, not_numeric);
+  if (!not_numeric) {
+    endpoints_.emplace_back(numeric, static_cast<uint16_t>(port));
+    return DialNext(link);
+  }
+  resolving_link_ = link;
+  // Weak: a resolver that never answers must not keep the connection alive.
+  std::weak_ptr<Connection> weak = weak_from_this();
+  resolver_->AsyncResolve(host, static_cast<uint16_t>(port), false,
+                          [weak, link](const boost::system::error_code& ec, HostResolver::Endpoints endpoints) {
+                            if (auto self = weak.lock()) self->OnResolved(ec, std::move(endpoints), link);
+                          });
+  return true;
+}
+
+void Connection::OnResolved(const boost::system::error_code& error, HostResolver::Endpoints endpoints,
+                            uint64_t link) {
+  // Abandoned by DisConn, or replaced by a later dial.
+  if (link != link_.load() || link != resolving_link_) return;
+  resolving_link_ = 0;
+  if (error || endpoints.empty()) {
+    FailDial(GetConnectAddr(), error ? error.message() : "no address for host");
+    return;
+  }
+  endpoints_ = std::move(endpoints);
+  next_endpoint_ = 0;
+  DialNext(link);
+}
+
+bool Connection::DialNext(uint64_t link) {
+  boost::system::error_code error;
+  while (next_endpoint_ < endpoints_.size()) {
+    const tcp::endpoint endpoint = endpoints_[next_endpoint_++];
     NETFW_LOG(kInfo, CONN_FN("Connect"), "|ip=" << endpoint.address().to_string());
-    socket_.open(endpoint.protocol());
-    socket_open_.store(true);
-    deadline_.expires_after(settings_.connect_deadline);
-    deadline_.async_wait([self = shared_from_this(), link](const boost::system::error_code& ec) {
-      self->OnDeadline(ec, link);
-    });
+    socket_.close(error);
+    socket_.open(endpoint.protocol(), error);
+    if (error) {
+      NETFW_LOG(kWarn, CONN_FN("Connect"), "|socket open fail. ip=" << endpoint.address().to_string()
+                                               << ", error=" << error.message());
+      continue;
+    }
     socket_.async_connect(endpoint, [self = shared_from_this(), link](const boost::system::error_code& ec) {
       self->ConnectCallback(ec, link);
     });
-  } catch (const std::exception& e) {
-    NETFW_LOG(kError, CONN_FN("Connect"), "|connection exception. addr=" << addr << ", exp=" << e.what());
-    socket_.close(ignored);
-    socket_open_.store(false);
-    deadline_.cancel();
-    SetConnStatus(CONN_STATUS_DISCONNECTED);
-    auto_reconnect_.store(true);
-    return false;
+    return true;
   }
-  return true;
+  FailDial(GetConnectAddr(), error ? error.message() : "no address to dial");
+  return false;
+}
+
+void Connection::FailDial(const std::string& addr, const std::string& reason) {
+  NETFW_LOG(kError, CONN_FN("Connect"), "|connection exception. addr=" << addr << ", exp=" << reason);
+  boost::system::error_code ignored;
+  socket_.close(ignored);
+  socket_open_.store(false);
+  deadline_.cancel();
+  endpoints_.clear();
+  // Armed before the owner hears of the failure, so that it sees the redial rule in force.
+  auto_reconnect_.store(true);
+  SetConnStatus(CONN_STATUS_DISCONNECTED);
 }
 
 void Connection::ConnectCallback(const boost::system::error_code& error, uint64_t link) {
@@ -154,11 +201,20 @@ void Connection::ConnectCallback(const boost::system::error_code& error, uint64_
   const std::string addr = GetConnectAddr();
   NETFW_LOG(kInfo, CONN_FN("ConnectCallback"), "|remote_addr=" << addr);
   if (error) {
+    // An address that refuses: the next one, unless DisConn or the deadline closed the link.
+    if (error != boost::asio::error::operation_aborted && socket_.is_open() &&
+        next_endpoint_ < endpoints_.size()) {
+      NETFW_LOG(kWarn, CONN_FN("ConnectCallback"), "|address fail, dialling the next. addr="
+                                                       << addr << ", error=" << error.message());
+      DialNext(link);
+      return;
+    }
     NETFW_LOG(kError, CONN_FN("ConnectCallback"),
               "|connect fail. addr=" << addr << ", error=" << error.value() << "," << error.message());
     DisConnInner();
     return;
   }
+  endpoints_.clear();
   ReleaseBuffers();
   boost::system::error_code ignored;
   socket_.set_option(boost::asio::socket_base::linger(true, 0), ignored);
@@ -181,7 +237,7 @@ void Connection::OnDeadline(const boost::system::error_code& error, uint64_t lin
   if (error || link != link_.load() || status_.load() != CONN_STATUS_CONNECTING) return;
   NETFW_LOG(kError, CONN_FN("OnDeadline"), "|connect deadline passed. addr=" << GetConnectAddr()
                                                << ", deadline_ms=" << settings_.connect_deadline.count());
-  if (socket_.is_open()) {
+  if (socket_.is_open() || resolving_link_ == link) {
     DisConnInner();
   } else {
     SetConnStatus(CONN_STATUS_DISCONNECTED);
@@ -296,7 +352,32 @@ bool Connection::AsyncWriteAll(const void* buf, std::size_t n, IoHandler handler
   return true;
 }
 
-void Connection::StartReceiving() { RecvSome(); }
+bool Connection::AsyncResolveIpv4(const std::string& host, ResolveHandler handler) {
+  if (!socket_.is_open()) return false;
+  std::weak_ptr<Connection> weak = weak_from_this();
+  resolver_->AsyncResolve(
+      host, 0, true,
+      [weak, link = link_.load(), h = std::move(handler)](const boost::system::error_code& ec,
+                                                          HostResolver::Endpoints endpoints) {
+        auto self = weak.lock();
+        if (!self) return;
+        // The link went down or was replaced while the name was looked up.
+        if (link != self->link_.load() || !self->socket_.is_open()) return;
+        Ipv4 ip{};
+        for (const tcp::endpoint& endpoint : endpoints) {
+          if (!endpoint.address().is_v4()) continue;
+          ip = endpoint.address().to_v4().to_bytes();
+          h(ec, ip);
+          return;
+        }
+        h(ec ? ec : boost::asio::error::host_not_found, ip);
+      });
+  return true;
+}
+
+void Connection::StartReceiving() {
+  RecvSome();
+}
 
 void Connection::RecvSome() {
   if (!socket_.is_open()) return;
@@ -546,9 +627,15 @@ void Connection::Close() {
 }
 
 void Connection::DisConnInner() {
-  const bool open = socket_.is_open();
+  // A link still looking its name up is as good as open: drop the lookup with it.
+  const bool open = socket_.is_open() || resolving_link_ != 0;
   NETFW_LOG(kInfo, CONN_FN("DisConn"), "|open=" << (open ? 1 : 0) << "| addr=" << GetConnectAddr());
   if (!open) return;
+  if (resolving_link_ != 0) {
+    resolver_->Cancel();
+    resolving_link_ = 0;
+  }
+  endpoints_.clear();
   boost::system::error_code ec;
   socket_.close(ec);
   if (ec) {
