@@ -14,6 +14,8 @@
 #include "src/netfw/util/netfw_log.h"
 
 #define CONN_FN(name) "netfw::connection::Connection::" name
+// Every method that touches the socket, the timers or the worker-thread state starts with this.
+#define DCHECK_ON_WORKER() QRVL_DCHECK_CALLED_ON_VALID_THREAD(worker_->thread_checker())
 
 namespace netfw::connection {
 
@@ -99,6 +101,7 @@ bool Connection::ReConnect() {
 }
 
 bool Connection::Connect() {
+  DCHECK_ON_WORKER();
   if (closed_.load()) return false;
   const std::string addr = GetConnectAddr();
   if (!util::IsAddrValid(addr)) {
@@ -150,6 +153,7 @@ bool Connection::Connect() {
 
 void Connection::OnResolved(const boost::system::error_code& error, HostResolver::Endpoints endpoints,
                             uint64_t link) {
+  DCHECK_ON_WORKER();
   // Abandoned by DisConn, or replaced by a later dial.
   if (link != link_.load() || link != resolving_link_) return;
   resolving_link_ = 0;
@@ -163,6 +167,7 @@ void Connection::OnResolved(const boost::system::error_code& error, HostResolver
 }
 
 bool Connection::DialNext(uint64_t link) {
+  DCHECK_ON_WORKER();
   boost::system::error_code error;
   while (next_endpoint_ < endpoints_.size()) {
     const tcp::endpoint endpoint = endpoints_[next_endpoint_++];
@@ -184,6 +189,7 @@ bool Connection::DialNext(uint64_t link) {
 }
 
 void Connection::FailDial(const std::string& addr, const std::string& reason) {
+  DCHECK_ON_WORKER();
   NETFW_LOG(kError, CONN_FN("Connect"), "|connection exception. addr=" << addr << ", exp=" << reason);
   boost::system::error_code ignored;
   socket_.close(ignored);
@@ -196,6 +202,7 @@ void Connection::FailDial(const std::string& addr, const std::string& reason) {
 }
 
 void Connection::ConnectCallback(const boost::system::error_code& error, uint64_t link) {
+  DCHECK_ON_WORKER();
   if (g_first_connect.exchange(false)) auto_reconnect_.store(true);
   if (link != link_.load()) return;
   const std::string addr = GetConnectAddr();
@@ -234,6 +241,7 @@ void Connection::ConnectCallback(const boost::system::error_code& error, uint64_
 }
 
 void Connection::OnDeadline(const boost::system::error_code& error, uint64_t link) {
+  DCHECK_ON_WORKER();
   if (error || link != link_.load() || status_.load() != CONN_STATUS_CONNECTING) return;
   NETFW_LOG(kError, CONN_FN("OnDeadline"), "|connect deadline passed. addr=" << GetConnectAddr()
                                                << ", deadline_ms=" << settings_.connect_deadline.count());
@@ -297,6 +305,7 @@ bool Connection::UpdateProxyInfo() {
 }
 
 bool Connection::StartProxyConnect() {
+  DCHECK_ON_WORKER();
   std::shared_ptr<proxy::proxy_base> p;
   {
     std::lock_guard<std::mutex> lock(settings_mutex_);
@@ -318,6 +327,7 @@ bool Connection::StartProxyConnect() {
 }
 
 void Connection::OnProxyStageChanged(enum_ProxyStageType stage, uint64_t link) {
+  DCHECK_ON_WORKER();
   if (link != link_.load()) return;
   std::string proxy_addr;
   {
@@ -337,6 +347,7 @@ void Connection::OnProxyStageChanged(enum_ProxyStageType stage, uint64_t link) {
 }
 
 bool Connection::AsyncReadExactly(void* buf, std::size_t n, IoHandler handler) {
+  DCHECK_ON_WORKER();
   if (!socket_.is_open()) return false;
   boost::asio::async_read(socket_, boost::asio::buffer(buf, n),
                           [self = shared_from_this(), h = std::move(handler)](
@@ -345,6 +356,7 @@ bool Connection::AsyncReadExactly(void* buf, std::size_t n, IoHandler handler) {
 }
 
 bool Connection::AsyncWriteAll(const void* buf, std::size_t n, IoHandler handler) {
+  DCHECK_ON_WORKER();
   if (!socket_.is_open()) return false;
   boost::asio::async_write(socket_, boost::asio::buffer(buf, n),
                            [self = shared_from_this(), h = std::move(handler)](
@@ -353,6 +365,7 @@ bool Connection::AsyncWriteAll(const void* buf, std::size_t n, IoHandler handler
 }
 
 bool Connection::AsyncResolveIpv4(const std::string& host, ResolveHandler handler) {
+  DCHECK_ON_WORKER();
   if (!socket_.is_open()) return false;
   std::weak_ptr<Connection> weak = weak_from_this();
   resolver_->AsyncResolve(
@@ -361,6 +374,7 @@ bool Connection::AsyncResolveIpv4(const std::string& host, ResolveHandler handle
                                                           HostResolver::Endpoints endpoints) {
         auto self = weak.lock();
         if (!self) return;
+        QRVL_DCHECK_CALLED_ON_VALID_THREAD(self->worker_->thread_checker());
         // The link went down or was replaced while the name was looked up.
         if (link != self->link_.load() || !self->socket_.is_open()) return;
         Ipv4 ip{};
@@ -376,10 +390,12 @@ bool Connection::AsyncResolveIpv4(const std::string& host, ResolveHandler handle
 }
 
 void Connection::StartReceiving() {
+  DCHECK_ON_WORKER();
   RecvSome();
 }
 
 void Connection::RecvSome() {
+  DCHECK_ON_WORKER();
   if (!socket_.is_open()) return;
   char* space = reader_.WritableData();
   if (space == nullptr) {
@@ -420,6 +436,7 @@ void Connection::LogFrameError(const frame::FrameError& error) {
 }
 
 void Connection::HandleRead(const boost::system::error_code& error, std::size_t bytes, uint64_t link) {
+  DCHECK_ON_WORKER();
   if (link != link_.load()) return;
   NETFW_LOG(kDebug, CONN_FN("HandleHeadData"), "|error=" << error.message() << ", bytes_trans=" << bytes);
   if (error || bytes == 0) {
@@ -503,6 +520,7 @@ void Connection::ReturnSendBuffer(std::unique_ptr<SendBuffer> buffer) {
 }
 
 void Connection::ReleaseBuffers() {
+  DCHECK_ON_WORKER();
   reader_.Reset();
   std::lock_guard<std::mutex> lock(free_sends_mutex_);
   free_sends_.clear();
@@ -510,12 +528,14 @@ void Connection::ReleaseBuffers() {
 }
 
 void Connection::CompleteSend(std::unique_ptr<SendBuffer> buffer, bool success) {
+  DCHECK_ON_WORKER();
   const long req_id = buffer->req_id;
   ReturnSendBuffer(std::move(buffer));
   if (send_callback_) send_callback_(conn_id_, req_id, success);
 }
 
 void Connection::PostSend(std::unique_ptr<SendBuffer> buffer) {
+  DCHECK_ON_WORKER();
   const std::size_t payload = buffer->bytes.size() - (buffer->direct ? 0 : frame::kSendHeaderLength);
   if (buffer->direct) {
     NETFW_LOG(kInfo, CONN_FN("DirectPostSend"), "|length=" << payload << ", pages=" << ChunksFor(payload)
@@ -536,6 +556,7 @@ void Connection::PostSend(std::unique_ptr<SendBuffer> buffer) {
 }
 
 void Connection::WriteNext() {
+  DCHECK_ON_WORKER();
   if (write_head_ >= write_queue_.size()) {
     write_queue_.clear();
     write_head_ = 0;
@@ -552,6 +573,7 @@ void Connection::WriteNext() {
 }
 
 void Connection::SendCallback(const boost::system::error_code& error, std::size_t bytes, uint64_t link) {
+  DCHECK_ON_WORKER();
   std::unique_ptr<SendBuffer> buffer = std::move(write_queue_[write_head_++]);
   writing_ = false;
   NETFW_LOG(kDebug, CONN_FN("SendCallback"), "|error=" << error.message() << ", req_id=" << buffer->req_id
@@ -576,6 +598,7 @@ void Connection::SendCallback(const boost::system::error_code& error, std::size_
 }
 
 void Connection::FailQueuedSends() {
+  DCHECK_ON_WORKER();
   // The request being written (if any) completes through its own callback.
   const std::size_t keep = write_head_ + (writing_ ? 1 : 0);
   std::vector<std::unique_ptr<SendBuffer>> failed;
@@ -597,6 +620,7 @@ void Connection::SendHeartBeat() {
 }
 
 void Connection::SendHeartBeatInner() {
+  DCHECK_ON_WORKER();
   NETFW_LOG(kInfo, CONN_FN("SendHeartBeatInner"), "|");
   if (heartbeat_callback_) heartbeat_callback_(conn_id_);
 }
@@ -610,6 +634,7 @@ void Connection::CheckServerStatus() {
 }
 
 void Connection::CheckServerStatusInner() {
+  DCHECK_ON_WORKER();
   NETFW_LOG(kInfo, CONN_FN("CheckServerStatusInner"), "|");
   reconnect_counter_.store(kMaxReconnectCounter);
   DisConnInner();
@@ -627,6 +652,7 @@ void Connection::Close() {
 }
 
 void Connection::DisConnInner() {
+  DCHECK_ON_WORKER();
   // A link still looking its name up is as good as open: drop the lookup with it.
   const bool open = socket_.is_open() || resolving_link_ != 0;
   NETFW_LOG(kInfo, CONN_FN("DisConn"), "|open=" << (open ? 1 : 0) << "| addr=" << GetConnectAddr());
@@ -648,6 +674,7 @@ void Connection::DisConnInner() {
 }
 
 void Connection::SetConnStatus(enum_ConnStatus status) {
+  DCHECK_ON_WORKER();
   if (status_.exchange(status) == status) return;
   NETFW_LOG(kInfo, CONN_FN("SetConnStatus"), "| connStatus=" << static_cast<int>(status)
                                                  << "| addr=" << GetConnectAddr());

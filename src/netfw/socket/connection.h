@@ -9,7 +9,7 @@
 // address found is dialled in turn until one answers; numeric addresses are dialled at once.
 // The connect deadline covers the lookup, the dial and the proxy handshake.
 //
-// Thread safety: all socket work runs on the I/O worker thread. Send, DirectSend, DisConn,
+// Thread safety: all socket work runs on the I/O worker thread (checked in debug builds). Send, DirectSend, DisConn,
 // ReConnect, Start, SetProxyInfo, SendHeartBeat, CheckServerStatus and the accessors are safe
 // from any thread; DisConn from another thread runs on the worker and waits for it, so the
 // status callback has run when it returns. The four callbacks must be set before the first
