@@ -657,10 +657,9 @@ void Connection::DisConnInner() {
   const bool open = socket_.is_open() || resolving_link_ != 0;
   NETFW_LOG(kInfo, CONN_FN("DisConn"), "|open=" << (open ? 1 : 0) << "| addr=" << GetConnectAddr());
   if (!open) return;
-  if (resolving_link_ != 0) {
-    resolver_->Cancel();
-    resolving_link_ = 0;
-  }
+  // Whatever the link still looks up (its own name or a proxy's destination) goes with it.
+  resolver_->Cancel();
+  resolving_link_ = 0;
   endpoints_.clear();
   boost::system::error_code ec;
   socket_.close(ec);
