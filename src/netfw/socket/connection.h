@@ -9,12 +9,12 @@
 // address found is dialled in turn until one answers; numeric addresses are dialled at once.
 // The connect deadline covers the lookup, the dial and the proxy handshake.
 //
-// Thread safety: all socket work runs on the I/O worker thread (checked in debug builds). Send, DirectSend, DisConn,
-// ReConnect, Start, SetProxyInfo, SendHeartBeat, CheckServerStatus and the accessors are safe
-// from any thread; DisConn from another thread runs on the worker and waits for it, so the
-// status callback has run when it returns. The four callbacks must be set before the first
-// Start and not changed afterwards. Callbacks run on the worker thread (DisConn: on the thread
-// that asked, when that is the worker or the worker is stopped).
+// Thread safety: all socket work runs on the I/O worker thread (checked in debug builds).
+// Send, DirectSend, DisConn, ReConnect, Start, SetProxyInfo, SendHeartBeat, CheckServerStatus
+// and the accessors are safe from any thread; DisConn from another thread runs on the worker
+// and waits for it, so the status callback has run when it returns. The four callbacks must be
+// set before the first Start and not changed afterwards. Callbacks run on the worker thread
+// (DisConn: on the thread that asked, when that is the worker or the worker is stopped).
 
 #include <atomic>
 #include <cstdint>
