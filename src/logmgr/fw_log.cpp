@@ -82,8 +82,30 @@ LogMessage::~LogMessage() {
   }
 }
 
-std::string RedactUrl(const std::string& url) { return url.substr(0, url.find('?')); }
-std::wstring RedactUrl(const std::wstring& url) { return url.substr(0, url.find(L'?')); }
+namespace {
+
+template <typename String>
+String RedactUrlText(const String& url) {
+  using Char = typename String::value_type;
+  const Char kCut[] = {Char('?'), Char('#'), Char(0)};
+  String out = url.substr(0, url.find_first_of(kCut));
+  // The authority runs from after "//" (or the start, for "user:pass@host/...") to the first
+  // '/'; credentials end at its last '@'.
+  const Char kSlashes[] = {Char('/'), Char('/'), Char(0)};
+  const typename String::size_type slashes = out.find(kSlashes);
+  const typename String::size_type authority = slashes == String::npos ? 0 : slashes + 2;
+  const typename String::size_type path = out.find(Char('/'), authority);
+  const typename String::size_type at = out.rfind(Char('@'), path == String::npos ? String::npos : path);
+  if (at != String::npos && at >= authority && (path == String::npos || at < path)) {
+    out.erase(authority, at + 1 - authority);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string RedactUrl(const std::string& url) { return RedactUrlText(url); }
+std::wstring RedactUrl(const std::wstring& url) { return RedactUrlText(url); }
 
 void PerfLogBegin(const char* name) {
   if (!name) return;

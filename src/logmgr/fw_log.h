@@ -85,8 +85,9 @@ class LogMessage {
   std::ostringstream stream_;
 };
 
-// The one place where addresses are made fit for a log line: everything from the first '?'
-// (the query, which may carry tokens) is dropped.
+// The one place where addresses are made fit for a log line: everything from the first '?' or
+// '#' (the query and fragment, which may carry tokens) is dropped, and so are credentials given
+// as "user:pass@" before the host.
 std::string RedactUrl(const std::string& url);
 std::wstring RedactUrl(const std::wstring& url);
 

@@ -79,6 +79,14 @@ bool NetfwClientHarness::WaitForStatus(long id, netfw::enum_ConnStatus status, s
   });
 }
 
+bool NetfwClientHarness::WaitForStatusCount(long id, size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] {
+    auto it = statuses_.find(id);
+    return it != statuses_.end() && it->second.size() >= count;
+  });
+}
+
 std::vector<int> NetfwClientHarness::Statuses(long id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = statuses_.find(id);

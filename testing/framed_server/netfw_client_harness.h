@@ -37,6 +37,8 @@ class NetfwClientHarness {
 
   bool WaitForStatus(long id, netfw::enum_ConnStatus status,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until `id` has reported at least `count` status changes.
+  bool WaitForStatusCount(long id, size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   std::vector<int> Statuses(long id) const;
   bool WaitForFrames(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   std::vector<std::string> Frames() const;

@@ -81,11 +81,32 @@ TEST(LogOptionsTest, CommandLineWords) {
   }
 }
 
-TEST(RedactUrlTest, DropsTheQuery) {
-  EXPECT_EQ("http://h/p", fw::log::RedactUrl(std::string("http://h/p?token=secret&x=1")));
-  EXPECT_EQ(L"http://h/p", fw::log::RedactUrl(std::wstring(L"http://h/p?token=secret")));
-  EXPECT_EQ("http://h/p", fw::log::RedactUrl(std::string("http://h/p")));
-  EXPECT_EQ("", fw::log::RedactUrl(std::string("?only")));
+TEST(RedactUrlTest, DropsQueryFragmentAndCredentials) {
+  struct Case {
+    const char* url;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"http://h/p?token=secret&x=1", "http://h/p"},
+      {"http://h/p", "http://h/p"},
+      {"?only", ""},
+      {"http://h/p#access_token=secret", "http://h/p"},
+      {"http://h/p#frag?still=fragment", "http://h/p"},
+      {"https://user:pass@h:8443/p?q=1", "https://h:8443/p"},
+      {"https://user@h/p", "https://h/p"},
+      {"https://us@er:p@ss@h", "https://h"},  // the host follows the last '@'
+      {"http://user:pass@h#x", "http://h"},
+      {"user:pass@127.0.0.1:8080", "127.0.0.1:8080"},
+      {"http://h/mail@example.com", "http://h/mail@example.com"},  // an '@' in the path stays
+      {"http://h/p?next=http://u:p@x", "http://h/p"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.logged, fw::log::RedactUrl(std::string(c.url))) << c.url;
+    const std::string url(c.url), logged(c.logged);
+    EXPECT_EQ(std::wstring(logged.begin(), logged.end()),
+              fw::log::RedactUrl(std::wstring(url.begin(), url.end())))
+        << c.url;
+  }
 }
 
 TEST_F(LoggingTest, LineLayoutWithAndWithoutContext) {

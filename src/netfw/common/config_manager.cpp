@@ -7,7 +7,15 @@
 namespace netfw::common {
 namespace {
 std::mutex g_fill_mutex;  // guards the first-use fills of the device id and MAC texts
+
+// The identity can be replaced on another thread at any time, so its texts are handed out from
+// a copy that belongs to the calling thread: valid until that thread asks for the same field
+// again (or ends).
+const char* ThreadCopy(std::string& slot, std::string value) {
+  slot = std::move(value);
+  return slot.c_str();
 }
+}  // namespace
 
 bool ConfigManager::Init(const char* base_folder, const char* ini_path, const char* app_tag) {
   if (!ini_path || !app_tag) return false;
@@ -30,7 +38,10 @@ bool ConfigManager::SetUserID(const char* user_id, LogCallback callback) {
 
 bool ConfigManager::Reserved(int32_t, int32_t, int32_t) { return true; }
 
-const char* ConfigManager::GetXua() { return Configuration::GetInstance().xua().c_str(); }
+const char* ConfigManager::GetXua() {
+  thread_local std::string copy;
+  return ThreadCopy(copy, Configuration::GetInstance().xua());
+}
 
 const char* ConfigManager::GetDeviceId() {
   std::lock_guard<std::mutex> lock(g_fill_mutex);
@@ -46,15 +57,22 @@ const char* ConfigManager::GetMacAddr() {
   return text.c_str();
 }
 
-const char* ConfigManager::GetUserID() { return Configuration::GetInstance().user_id().c_str(); }
+const char* ConfigManager::GetUserID() {
+  thread_local std::string copy;
+  return ThreadCopy(copy, Configuration::GetInstance().user_id());
+}
 
-const char* ConfigManager::GetGuid() { return Configuration::GetInstance().guid_str().c_str(); }
+const char* ConfigManager::GetGuid() {
+  thread_local std::string copy;
+  return ThreadCopy(copy, Configuration::GetInstance().guid_str());
+}
 
 const uint8_t* ConfigManager::GetGuidBuffer(int* length) {
   if (!length) return nullptr;
-  const std::vector<uint8_t>& guid = Configuration::GetInstance().guid();
-  *length = static_cast<int>(guid.size());
-  return guid.empty() ? nullptr : guid.data();
+  thread_local std::vector<uint8_t> copy;
+  copy = Configuration::GetInstance().guid();
+  *length = static_cast<int>(copy.size());
+  return copy.empty() ? nullptr : copy.data();
 }
 
 const char* ConfigManager::GetWebAddressDef() {

@@ -1,10 +1,14 @@
 #pragma once
 // The interface through which the rest of the system reaches the framework's configuration
 // store. It has no state of its own: every operation works on Configuration::GetInstance().
-// Returned texts are owned by the store and stay valid until the store changes that field.
+// Returned texts are owned by the store and stay valid until the store changes that field,
+// except the identity's (GetXua, GetUserID, GetGuid, GetGuidBuffer), which may change on any
+// thread at any time: those are the calling thread's own copy, valid until the same thread calls
+// the same getter again.
 //
 // Thread safety: GetDeviceId and GetMacAddr may be called from any thread (their first-use
-// fill is guarded); the other operations follow the store's rules (start-up thread, then reads).
+// fill is guarded), and so may SetUserID, Refresh and the identity's getters; the other
+// operations follow the store's rules (start-up thread, then reads).
 
 #include <cstdint>
 

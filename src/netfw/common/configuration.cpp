@@ -28,6 +28,8 @@ constexpr int kLogBackups = 3;
 
 std::mutex g_system_info_mutex;
 const SystemInfo* g_system_info = nullptr;
+int g_screen_width = 0;   // guarded by g_system_info_mutex
+int g_screen_height = 0;  // guarded by g_system_info_mutex
 
 std::string Who(const char* function) { return std::string(kClass) + "::" + function; }
 
@@ -57,10 +59,11 @@ int ReadIniInt(const std::wstring& ini, const wchar_t* section, const wchar_t* k
   return static_cast<int>(GetPrivateProfileIntW(section, key, def, ini.c_str()));
 }
 
+// REQUIRES: g_system_info_mutex held.
 SystemInfo RealSystemInfo() {
   SystemInfo info;
-  info.screen_width = GetSystemMetrics(SM_CXSCREEN);
-  info.screen_height = GetSystemMetrics(SM_CYSCREEN);
+  info.screen_width = g_screen_width;
+  info.screen_height = g_screen_height;
   utsname name{};
   int major = 0, minor = 0, build = 0;
   if (uname(&name) == 0) std::sscanf(name.release, "%d.%d.%d", &major, &minor, &build);
@@ -96,6 +99,12 @@ Configuration& Configuration::GetInstance() {
 Configuration::Configuration() = default;
 Configuration::~Configuration() = default;
 
+void Configuration::SetScreenSize(int width, int height) {
+  std::lock_guard<std::mutex> lock(g_system_info_mutex);
+  g_screen_width = width;
+  g_screen_height = height;
+}
+
 void Configuration::SetSystemInfoForTesting(const SystemInfo* info) {
   std::lock_guard<std::mutex> lock(g_system_info_mutex);
   g_system_info = info;
@@ -107,8 +116,29 @@ void Configuration::ResetForTesting() {
   new (this) Configuration();
 }
 
+std::string Configuration::xua() const {
+  std::lock_guard<std::mutex> lock(identity_mutex_);
+  return xua_;
+}
+
+std::string Configuration::user_id() const {
+  std::lock_guard<std::mutex> lock(identity_mutex_);
+  return user_id_;
+}
+
+std::string Configuration::guid_str() const {
+  std::lock_guard<std::mutex> lock(identity_mutex_);
+  return guid_str_;
+}
+
+std::vector<uint8_t> Configuration::guid() const {
+  std::lock_guard<std::mutex> lock(identity_mutex_);
+  return guid_;
+}
+
 bool Configuration::Init(const std::string& base_folder, const std::string& ini_path,
                          const std::string& app_tag) {
+  std::lock_guard<std::mutex> write(write_mutex_);
   ini_path_ = Utf8ToWide(ini_path);
   temp_dir_name_ = app_tag;
   std::error_code ec;
@@ -200,7 +230,11 @@ void Configuration::ReadCacheFromRegedit() {
   HKEY key = reg::GetAppRegRootKey(temp_dir_name_);
   if (!key) return;
   KeyCloser closer{key};
-  reg::GetReqStringValue(key, "netfw_xua", xua_);
+  std::string xua = xua_;
+  if (reg::GetReqStringValue(key, "netfw_xua", xua)) {
+    std::lock_guard<std::mutex> lock(identity_mutex_);
+    xua_ = std::move(xua);
+  }
   reg::GetReqStringValue(key, "netfw_push_token", push_token_);
   std::string ip_text;
   reg::GetReqStringValue(key, IpListValueName(), ip_text);
@@ -218,6 +252,11 @@ void Configuration::ReadCacheFromRegedit() {
 }
 
 void Configuration::SaveCache() {
+  std::lock_guard<std::mutex> write(write_mutex_);
+  SaveCacheLocked();
+}
+
+void Configuration::SaveCacheLocked() {
   try {
     WriteCacheToRegedit();
   } catch (...) {
@@ -240,11 +279,15 @@ void Configuration::WriteCacheToRegedit() {
 }
 
 void Configuration::InitLastUid() {
-  user_id_.clear();
+  std::string last_uid;
   HKEY key = reg::GetAppRegRootKey(temp_dir_name_);
   if (key) {
     KeyCloser closer{key};
-    reg::GetReqStringValue(key, "last_uid", user_id_);
+    if (!reg::GetReqStringValue(key, "last_uid", last_uid)) last_uid.clear();
+  }
+  {
+    std::lock_guard<std::mutex> lock(identity_mutex_);
+    user_id_ = std::move(last_uid);
   }
   NETFW_LOG(kInfo, Who("InitLastUid"), "|InitLastUid=" << user_id_);
 }
@@ -264,18 +307,19 @@ bool Configuration::GetRegeditGuidByTag(const std::string& user_id, std::vector<
 
 void Configuration::InitGuid() {
   std::vector<uint8_t> bytes;
-  if (GetRegeditGuidByTag(user_id_, bytes)) guid_ = bytes;
-  SetGuidStr(guid_);
+  if (!GetRegeditGuidByTag(user_id_, bytes)) bytes = guid_;
+  SetGuid(bytes);
   NETFW_LOG(kInfo, Who("InitGuid"), "|init guid=" << guid_str_);
 }
 
-void Configuration::SetGuidStr(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) {
-    guid_str_.clear();
-    return;
+void Configuration::SetGuid(const std::vector<uint8_t>& bytes) {
+  const std::string text = bytes.empty() ? std::string() : LowerHex(bytes);
+  {
+    std::lock_guard<std::mutex> lock(identity_mutex_);
+    guid_ = bytes;
+    guid_str_ = text;
   }
-  guid_str_ = LowerHex(bytes);
-  netfw::log::WriteLog("Configuration", "SetGuidStr|guid=" + guid_str_);
+  if (!text.empty()) netfw::log::WriteLog("Configuration", "SetGuidStr|guid=" + text);
 }
 
 bool Configuration::SetAppVersion(uint32_t code_low, uint32_t code_high, const char* ver_str,
@@ -296,10 +340,14 @@ bool Configuration::SetChannelNum(int orig, int curr) {
 
 bool Configuration::SetUserID(const char* user_id, LogCallback callback) {
   if (!user_id) return false;
+  std::lock_guard<std::mutex> write(write_mutex_);
   log_callback_ = callback;
   NETFW_LOG(kInfo, Who("SetUserID"), "|new_uid=" << user_id << ", old_uid=" << user_id_);
   if (user_id_ == user_id) return true;
-  user_id_ = user_id;
+  {
+    std::lock_guard<std::mutex> lock(identity_mutex_);
+    user_id_ = user_id;
+  }
   if (!user_id_.empty()) {
     HKEY key = reg::GetAppRegRootKey(temp_dir_name_);
     if (key) {
@@ -309,13 +357,17 @@ bool Configuration::SetUserID(const char* user_id, LogCallback callback) {
   }
   std::vector<uint8_t> bytes;
   if (!GetRegeditGuidByTag(user_id_, bytes)) bytes.clear();
-  guid_ = bytes;
-  SetGuidStr(guid_);
-  SaveCache();
+  SetGuid(bytes);
+  SaveCacheLocked();
   return true;
 }
 
 bool Configuration::BuildXua() {
+  std::lock_guard<std::mutex> write(write_mutex_);
+  return BuildXuaLocked();
+}
+
+bool Configuration::BuildXuaLocked() {
   std::string xua = "SN=" + platform_name_ + "_" + app_id_ + "&VN=" + std::to_string(app_ver_code_) +
                     "_" + app_ver_str_ + "_" + std::to_string(app_build_no_) + "_" +
                     app_ver_type_ + "&RL=" + std::to_string(screen_width_) + "_" +
@@ -324,7 +376,10 @@ bool Configuration::BuildXua() {
                     std::to_string(curr_channel_num_) + "&MN=" + module_name_ +
                     "&SDK=" + netfw_sdk_ver_ + "&MO=&VC=&RV=";
   const bool changed = xua != xua_;
-  if (changed) xua_ = xua;
+  if (changed) {
+    std::lock_guard<std::mutex> lock(identity_mutex_);
+    xua_ = xua;
+  }
   netfw::log::WriteLog("Configuration", "BuildXua|" + xua);
   return changed;
 }
@@ -353,7 +408,10 @@ void Configuration::UpdateRemoteIpList(int8_t login_ver, const IpList& list) {
 }
 
 void Configuration::Refresh() {
-  if (BuildXua()) SaveCache();
+  {
+    std::lock_guard<std::mutex> write(write_mutex_);
+    if (BuildXuaLocked()) SaveCacheLocked();
+  }
   UpdateRemoteIpList(login_ver_, ip_list_);
 }
 

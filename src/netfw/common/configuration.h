@@ -6,12 +6,15 @@
 // registry (XUA, push token, server IP list, channel numbers, login version). Reached through
 // the facade ConfigManager.
 //
-// Thread safety: none of its own. It is written during start-up on the thread that initialises
-// the framework, before any reader exists, and afterwards only read, except SetUserID and the
-// facade's first-use fills (which the facade guards).
+// Thread safety: written during start-up on the thread that initialises the framework, before
+// any reader exists, and afterwards only read, except the identity (user id, GUID and XUA),
+// which SetUserID, BuildXua and Refresh may change on any thread at any time: those writers are
+// serialised, and the identity's accessors return copies taken under a lock. The facade guards
+// its own first-use fills.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,9 @@ namespace netfw::common {
 
 using LogCallback = void (*)(const char* tag, const char* text);
 
-// What the store reads of the machine; replaceable in tests.
+// What the store reads of the machine; replaceable in tests. The OS version is read here; the
+// screen size is handed in by the layer that owns the display (SetScreenSize), so that the
+// framework needs no windowing library.
 struct SystemInfo {
   int screen_width = 0;
   int screen_height = 0;
@@ -52,10 +57,11 @@ class Configuration {
   // BuildXua; SaveCache when it changed; UpdateRemoteIpList with the cached values.
   void Refresh();
 
-  const std::string& xua() const { return xua_; }
-  const std::string& user_id() const { return user_id_; }
-  const std::string& guid_str() const { return guid_str_; }
-  const std::vector<uint8_t>& guid() const { return guid_; }
+  // Copies: the identity may be replaced on another thread while a caller holds them.
+  std::string xua() const;
+  std::string user_id() const;
+  std::string guid_str() const;
+  std::vector<uint8_t> guid() const;
   const std::string& web_address_def() const { return web_address_def_; }
   const std::string& cache_path_utf8() const { return cache_path_utf8_; }
   const std::string& app_tag() const { return temp_dir_name_; }
@@ -81,6 +87,9 @@ class Configuration {
   const IpList& ip_list() const { return ip_list_; }
   const std::string& push_token() const { return push_token_; }
 
+  // The primary screen's size in pixels, for the XUA text built after it; 0 x 0 until set.
+  // Call before Init. Any thread.
+  static void SetScreenSize(int width, int height);
   static void SetSystemInfoForTesting(const SystemInfo* info);  // null: the real machine
   // Back to the values before Init (the registry and files are left alone).
   void ResetForTesting();
@@ -99,7 +108,11 @@ class Configuration {
   void WriteCacheToRegedit();
   void InitLastUid();
   void InitGuid();
-  void SetGuidStr(const std::vector<uint8_t>& bytes);
+  // The unserialised bodies of the public writers. REQUIRES: write_mutex_ held.
+  bool BuildXuaLocked();
+  void SaveCacheLocked();
+  // Replaces guid_ and guid_str_. REQUIRES: write_mutex_ held.
+  void SetGuid(const std::vector<uint8_t>& bytes);
   bool GetRegeditGuidByTag(const std::string& user_id, std::vector<uint8_t>& bytes);
   std::string IpListValueName() const;
 
@@ -130,6 +143,13 @@ class Configuration {
   std::string statistics_bizz_id_;
   int debug_level_ = 0;
   LogCallback log_callback_ = nullptr;
+  // Serialises the writers of the identity (and of the cache they save). Taken before
+  // identity_mutex_; no log line is written while identity_mutex_ is held.
+  std::mutex write_mutex_;
+  // Guards the identity against readers: xua_, guid_, user_id_ and guid_str_ are assigned
+  // under it (with write_mutex_ held) and copied out under it. Writers read them under
+  // write_mutex_ alone.
+  mutable std::mutex identity_mutex_;
   std::string xua_;
   std::vector<uint8_t> guid_;
   std::string push_token_;

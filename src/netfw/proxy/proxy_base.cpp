@@ -1,8 +1,6 @@
 #include "src/netfw/proxy/proxy_base.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
 
 #include <cstring>
 
@@ -209,32 +207,39 @@ bool proxy_base::CheckReadResult(const boost::system::error_code& error, std::si
   return true;
 }
 
-bool proxy_base::ResolveDstIpv4(const char* function, uint8_t out[4], uint16_t& port) {
+bool proxy_base::WithDstIpv4(const char* function, DstThen then) {
   const std::string dst = GetDstAddr();
   std::string host;
   int port_value = 0;
-  bool ok = util::GetIpPortFromAddr(dst, host, port_value) && port_value >= 0 && port_value <= 65535;
-  if (ok) {
-    in_addr addr{};
-    if (inet_pton(AF_INET, host.c_str(), &addr) == 1) {
-      std::memcpy(out, &addr, 4);
-    } else {
-      addrinfo hints{};
-      hints.ai_family = AF_INET;
-      hints.ai_socktype = SOCK_STREAM;
-      addrinfo* found = nullptr;
-      ok = !host.empty() && getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found != nullptr;
-      if (ok) std::memcpy(out, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, 4);
-      if (found) freeaddrinfo(found);
-    }
+  const bool parsed = util::GetIpPortFromAddr(dst, host, port_value) && port_value >= 0 &&
+                      port_value <= 65535 && !host.empty();
+  const uint16_t port = static_cast<uint16_t>(port_value);
+  in_addr addr{};
+  std::shared_ptr<ProxyTransport> socket;
+  if (parsed && inet_pton(AF_INET, host.c_str(), &addr) == 1) {
+    ProxyTransport::Ipv4 ip;
+    std::memcpy(ip.data(), &addr, 4);
+    return then(ip, port);
   }
-  if (!ok) {
-    NETFW_LOG(kError, Fn(function), "|proxy invalid dst addr=" << dst);
-    DisConn();
-    return false;
+  if (parsed) socket = GetSocket();
+  auto self = shared_from_this();
+  const uint64_t id = handshake_id_;
+  if (socket && socket->AsyncResolveIpv4(host, [self, id, function, dst, port, then](
+                                                   const boost::system::error_code& error,
+                                                   const ProxyTransport::Ipv4& ip) {
+        if (id != self->handshake_id_) return;
+        if (error) {
+          NETFW_LOG(kError, self->Fn(function), "|proxy invalid dst addr=" << dst << ", error=" << error.message());
+          self->DisConn();
+          return;
+        }
+        then(ip, port);
+      })) {
+    return true;
   }
-  port = static_cast<uint16_t>(port_value);
-  return true;
+  NETFW_LOG(kError, Fn(function), "|proxy invalid dst addr=" << dst);
+  DisConn();
+  return false;
 }
 
 std::shared_ptr<proxy_base> CreateProxy(enum_ProxyType type) {

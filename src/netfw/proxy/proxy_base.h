@@ -66,9 +66,12 @@ class proxy_base : public std::enable_shared_from_this<proxy_base> {
   // Shared first steps of RecvProxyPacket: logs, and on a read error or a short read fails
   // the handshake.
   bool CheckReadResult(const boost::system::error_code& error, std::size_t bytes);
-  // Destination host as an IPv4 address in network order (dotted text or first IPv4 of a
-  // name lookup); false after logging and failing the handshake.
-  bool ResolveDstIpv4(const char* function, uint8_t out[4], uint16_t& port);
+  // Runs `then` with the destination as an IPv4 address in network order and its port: at once
+  // for dotted text, after the transport's lookup of the first IPv4 address for a name (then
+  // only while the same handshake runs). Returns what `then` returns, true while a lookup is
+  // pending, and false after logging and failing the handshake when there is no address.
+  using DstThen = std::function<bool(const ProxyTransport::Ipv4& ip, uint16_t port)>;
+  bool WithDstIpv4(const char* function, DstThen then);
 
   std::string Fn(const char* function) const;  // "netfw::proxy::<class>::<function>"
 

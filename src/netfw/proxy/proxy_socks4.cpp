@@ -13,12 +13,11 @@ int proxy_socks4::GetRecvPacketLength() { return GetStage() == PROXY_STAGE_FIRST
 
 bool proxy_socks4::SendProxyPacket() {
   if (GetStage() != PROXY_STAGE_FIRST_SENT) return false;
-  uint8_t ip[4];
-  uint16_t port = 0;
-  if (!ResolveDstIpv4("SendProxyPacket", ip, port)) return false;
-  send_buffer_ = {0x04, 0x01, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port & 0xFF),
-                  ip[0], ip[1], ip[2], ip[3], 0x00};
-  return SendProxyBuffer();
+  return WithDstIpv4("SendProxyPacket", [this](const ProxyTransport::Ipv4& ip, uint16_t port) {
+    send_buffer_ = {0x04, 0x01, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port & 0xFF),
+                    ip[0], ip[1], ip[2], ip[3], 0x00};
+    return SendProxyBuffer();
+  });
 }
 
 bool proxy_socks4::RecvProxyPacket(const boost::system::error_code& error, std::size_t bytes) {

@@ -44,14 +44,12 @@ bool proxy_socks5::SendProxyPacket() {
       send_buffer_.insert(send_buffer_.end(), pwd.begin(), pwd.end());
       break;
     }
-    case PROXY_STAGE_CONNECT_SENT: {
-      uint8_t ip[4];
-      uint16_t port = 0;
-      if (!ResolveDstIpv4("SendProxyPacket", ip, port)) return false;
-      send_buffer_ = {0x05, 0x01, 0x00, 0x01, ip[0], ip[1], ip[2], ip[3],
-                      static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port & 0xFF)};
-      break;
-    }
+    case PROXY_STAGE_CONNECT_SENT:
+      return WithDstIpv4("SendProxyPacket", [this](const ProxyTransport::Ipv4& ip, uint16_t port) {
+        send_buffer_ = {0x05, 0x01, 0x00, 0x01, ip[0], ip[1], ip[2], ip[3],
+                        static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port & 0xFF)};
+        return SendProxyBuffer();
+      });
     default:
       return false;
   }

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <stdexcept>
 #include <new>
 
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
@@ -14,6 +14,8 @@
 #include "src/netfw/util/netfw_log.h"
 
 #define CONN_FN(name) "netfw::connection::Connection::" name
+// Every method that touches the socket, the timers or the worker-thread state starts with this.
+#define DCHECK_ON_WORKER() QRVL_DCHECK_CALLED_ON_VALID_THREAD(worker_->thread_checker())
 
 namespace netfw::connection {
 
@@ -44,6 +46,7 @@ Connection::Connection(IoWorker* worker, const ConnectionSettings& settings)
       conn_id_(g_connection_counter.fetch_add(1)),
       socket_(worker->context()),
       deadline_(worker->context()),
+      resolver_(settings.resolver ? settings.resolver(worker->context()) : CreateSystemResolver(worker->context())),
       reader_(settings.max_body_length) {}
 
 Connection::~Connection() {
@@ -98,6 +101,7 @@ bool Connection::ReConnect() {
 }
 
 bool Connection::Connect() {
+  DCHECK_ON_WORKER();
   if (closed_.load()) return false;
   const std::string addr = GetConnectAddr();
   if (!util::IsAddrValid(addr)) {
@@ -109,7 +113,10 @@ bool Connection::Connect() {
   const uint64_t link = link_.fetch_add(1) + 1;
   boost::system::error_code ignored;
   socket_.close(ignored);
-  socket_open_.store(false);
+  resolver_->Cancel();
+  resolving_link_ = 0;
+  endpoints_.clear();
+  next_endpoint_ = 0;
   deadline_.cancel();
   FailQueuedSends();
   {
@@ -117,48 +124,104 @@ bool Connection::Connect() {
     dial_via_proxy_ = addr == proxy_addr_ && proxy_type_ != PROXY_TYPE_NONE;
   }
   SetConnStatus(CONN_STATUS_CONNECTING);
+  // From here until the link drops the connection counts as open, so the manager's check does
+  // not redial while the name is being looked up.
+  socket_open_.store(true);
+  deadline_.expires_after(settings_.connect_deadline);
+  deadline_.async_wait([self = shared_from_this(), link](const boost::system::error_code& ec) {
+    self->OnDeadline(ec, link);
+  });
 
   std::string host;
   int port = 0;
   util::GetIpPortFromAddr(addr, host, port);
-  try {
-    tcp::resolver resolver(worker_->context());
-    tcp::resolver::results_type results = resolver.resolve(host, std::to_string(port));
-    if (results.empty()) throw std::runtime_error("no address for host " + host);
-    const tcp::endpoint endpoint = results.begin()->endpoint();
-    NETFW_LOG(kInfo, CONN_FN("Connect"), "|ip=" << endpoint.address().to_string());
-    socket_.open(endpoint.protocol());
-    socket_open_.store(true);
-    deadline_.expires_after(settings_.connect_deadline);
-    deadline_.async_wait([self = shared_from_this(), link](const boost::system::error_code& ec) {
-      self->OnDeadline(ec, link);
-    });
-    socket_.async_connect(endpoint, [self = shared_from_this(), link](const boost::system::error_code& ec) {
-      self->ConnectCallback(ec, link);
-    });
-  } catch (const std::exception& e) {
-    NETFW_LOG(kError, CONN_FN("Connect"), "|connection exception. addr=" << addr << ", exp=" << e.what());
-    socket_.close(ignored);
-    socket_open_.store(false);
-    deadline_.cancel();
-    SetConnStatus(CONN_STATUS_DISCONNECTED);
-    auto_reconnect_.store(true);
-    return false;
+  boost::system::error_code not_numeric;
+  const boost::asio::ip::address numeric = boost::asio::ip::make_address(host, not_numeric);
+  if (!not_numeric) {
+    endpoints_.emplace_back(numeric, static_cast<uint16_t>(port));
+    return DialNext(link);
   }
+  resolving_link_ = link;
+  // Weak: a resolver that never answers must not keep the connection alive.
+  std::weak_ptr<Connection> weak = weak_from_this();
+  resolver_->AsyncResolve(host, static_cast<uint16_t>(port), false,
+                          [weak, link](const boost::system::error_code& ec, HostResolver::Endpoints endpoints) {
+                            if (auto self = weak.lock()) self->OnResolved(ec, std::move(endpoints), link);
+                          });
   return true;
 }
 
+void Connection::OnResolved(const boost::system::error_code& error, HostResolver::Endpoints endpoints,
+                            uint64_t link) {
+  DCHECK_ON_WORKER();
+  // Abandoned by DisConn, or replaced by a later dial.
+  if (link != link_.load() || link != resolving_link_) return;
+  resolving_link_ = 0;
+  if (error || endpoints.empty()) {
+    FailDial(GetConnectAddr(), error ? error.message() : "no address for host");
+    return;
+  }
+  endpoints_ = std::move(endpoints);
+  next_endpoint_ = 0;
+  DialNext(link);
+}
+
+bool Connection::DialNext(uint64_t link) {
+  DCHECK_ON_WORKER();
+  boost::system::error_code error;
+  while (next_endpoint_ < endpoints_.size()) {
+    const tcp::endpoint endpoint = endpoints_[next_endpoint_++];
+    NETFW_LOG(kInfo, CONN_FN("Connect"), "|ip=" << endpoint.address().to_string());
+    socket_.close(error);
+    socket_.open(endpoint.protocol(), error);
+    if (error) {
+      NETFW_LOG(kWarn, CONN_FN("Connect"), "|socket open fail. ip=" << endpoint.address().to_string()
+                                               << ", error=" << error.message());
+      continue;
+    }
+    socket_.async_connect(endpoint, [self = shared_from_this(), link](const boost::system::error_code& ec) {
+      self->ConnectCallback(ec, link);
+    });
+    return true;
+  }
+  FailDial(GetConnectAddr(), error ? error.message() : "no address to dial");
+  return false;
+}
+
+void Connection::FailDial(const std::string& addr, const std::string& reason) {
+  DCHECK_ON_WORKER();
+  NETFW_LOG(kError, CONN_FN("Connect"), "|connection exception. addr=" << addr << ", exp=" << reason);
+  boost::system::error_code ignored;
+  socket_.close(ignored);
+  socket_open_.store(false);
+  deadline_.cancel();
+  endpoints_.clear();
+  // Armed before the owner hears of the failure, so that it sees the redial rule in force.
+  auto_reconnect_.store(true);
+  SetConnStatus(CONN_STATUS_DISCONNECTED);
+}
+
 void Connection::ConnectCallback(const boost::system::error_code& error, uint64_t link) {
+  DCHECK_ON_WORKER();
   if (g_first_connect.exchange(false)) auto_reconnect_.store(true);
   if (link != link_.load()) return;
   const std::string addr = GetConnectAddr();
   NETFW_LOG(kInfo, CONN_FN("ConnectCallback"), "|remote_addr=" << addr);
   if (error) {
+    // An address that refuses: the next one, unless DisConn or the deadline closed the link.
+    if (error != boost::asio::error::operation_aborted && socket_.is_open() &&
+        next_endpoint_ < endpoints_.size()) {
+      NETFW_LOG(kWarn, CONN_FN("ConnectCallback"), "|address fail, dialling the next. addr="
+                                                       << addr << ", error=" << error.message());
+      DialNext(link);
+      return;
+    }
     NETFW_LOG(kError, CONN_FN("ConnectCallback"),
               "|connect fail. addr=" << addr << ", error=" << error.value() << "," << error.message());
     DisConnInner();
     return;
   }
+  endpoints_.clear();
   ReleaseBuffers();
   boost::system::error_code ignored;
   socket_.set_option(boost::asio::socket_base::linger(true, 0), ignored);
@@ -178,10 +241,11 @@ void Connection::ConnectCallback(const boost::system::error_code& error, uint64_
 }
 
 void Connection::OnDeadline(const boost::system::error_code& error, uint64_t link) {
+  DCHECK_ON_WORKER();
   if (error || link != link_.load() || status_.load() != CONN_STATUS_CONNECTING) return;
   NETFW_LOG(kError, CONN_FN("OnDeadline"), "|connect deadline passed. addr=" << GetConnectAddr()
                                                << ", deadline_ms=" << settings_.connect_deadline.count());
-  if (socket_.is_open()) {
+  if (socket_.is_open() || resolving_link_ == link) {
     DisConnInner();
   } else {
     SetConnStatus(CONN_STATUS_DISCONNECTED);
@@ -241,6 +305,7 @@ bool Connection::UpdateProxyInfo() {
 }
 
 bool Connection::StartProxyConnect() {
+  DCHECK_ON_WORKER();
   std::shared_ptr<proxy::proxy_base> p;
   {
     std::lock_guard<std::mutex> lock(settings_mutex_);
@@ -262,6 +327,7 @@ bool Connection::StartProxyConnect() {
 }
 
 void Connection::OnProxyStageChanged(enum_ProxyStageType stage, uint64_t link) {
+  DCHECK_ON_WORKER();
   if (link != link_.load()) return;
   std::string proxy_addr;
   {
@@ -281,6 +347,7 @@ void Connection::OnProxyStageChanged(enum_ProxyStageType stage, uint64_t link) {
 }
 
 bool Connection::AsyncReadExactly(void* buf, std::size_t n, IoHandler handler) {
+  DCHECK_ON_WORKER();
   if (!socket_.is_open()) return false;
   boost::asio::async_read(socket_, boost::asio::buffer(buf, n),
                           [self = shared_from_this(), h = std::move(handler)](
@@ -289,6 +356,7 @@ bool Connection::AsyncReadExactly(void* buf, std::size_t n, IoHandler handler) {
 }
 
 bool Connection::AsyncWriteAll(const void* buf, std::size_t n, IoHandler handler) {
+  DCHECK_ON_WORKER();
   if (!socket_.is_open()) return false;
   boost::asio::async_write(socket_, boost::asio::buffer(buf, n),
                            [self = shared_from_this(), h = std::move(handler)](
@@ -296,9 +364,38 @@ bool Connection::AsyncWriteAll(const void* buf, std::size_t n, IoHandler handler
   return true;
 }
 
-void Connection::StartReceiving() { RecvSome(); }
+bool Connection::AsyncResolveIpv4(const std::string& host, ResolveHandler handler) {
+  DCHECK_ON_WORKER();
+  if (!socket_.is_open()) return false;
+  std::weak_ptr<Connection> weak = weak_from_this();
+  resolver_->AsyncResolve(
+      host, 0, true,
+      [weak, link = link_.load(), h = std::move(handler)](const boost::system::error_code& ec,
+                                                          HostResolver::Endpoints endpoints) {
+        auto self = weak.lock();
+        if (!self) return;
+        QRVL_DCHECK_CALLED_ON_VALID_THREAD(self->worker_->thread_checker());
+        // The link went down or was replaced while the name was looked up.
+        if (link != self->link_.load() || !self->socket_.is_open()) return;
+        Ipv4 ip{};
+        for (const tcp::endpoint& endpoint : endpoints) {
+          if (!endpoint.address().is_v4()) continue;
+          ip = endpoint.address().to_v4().to_bytes();
+          h(ec, ip);
+          return;
+        }
+        h(ec ? ec : boost::asio::error::host_not_found, ip);
+      });
+  return true;
+}
+
+void Connection::StartReceiving() {
+  DCHECK_ON_WORKER();
+  RecvSome();
+}
 
 void Connection::RecvSome() {
+  DCHECK_ON_WORKER();
   if (!socket_.is_open()) return;
   char* space = reader_.WritableData();
   if (space == nullptr) {
@@ -339,6 +436,7 @@ void Connection::LogFrameError(const frame::FrameError& error) {
 }
 
 void Connection::HandleRead(const boost::system::error_code& error, std::size_t bytes, uint64_t link) {
+  DCHECK_ON_WORKER();
   if (link != link_.load()) return;
   NETFW_LOG(kDebug, CONN_FN("HandleHeadData"), "|error=" << error.message() << ", bytes_trans=" << bytes);
   if (error || bytes == 0) {
@@ -422,6 +520,7 @@ void Connection::ReturnSendBuffer(std::unique_ptr<SendBuffer> buffer) {
 }
 
 void Connection::ReleaseBuffers() {
+  DCHECK_ON_WORKER();
   reader_.Reset();
   std::lock_guard<std::mutex> lock(free_sends_mutex_);
   free_sends_.clear();
@@ -429,12 +528,14 @@ void Connection::ReleaseBuffers() {
 }
 
 void Connection::CompleteSend(std::unique_ptr<SendBuffer> buffer, bool success) {
+  DCHECK_ON_WORKER();
   const long req_id = buffer->req_id;
   ReturnSendBuffer(std::move(buffer));
   if (send_callback_) send_callback_(conn_id_, req_id, success);
 }
 
 void Connection::PostSend(std::unique_ptr<SendBuffer> buffer) {
+  DCHECK_ON_WORKER();
   const std::size_t payload = buffer->bytes.size() - (buffer->direct ? 0 : frame::kSendHeaderLength);
   if (buffer->direct) {
     NETFW_LOG(kInfo, CONN_FN("DirectPostSend"), "|length=" << payload << ", pages=" << ChunksFor(payload)
@@ -455,6 +556,7 @@ void Connection::PostSend(std::unique_ptr<SendBuffer> buffer) {
 }
 
 void Connection::WriteNext() {
+  DCHECK_ON_WORKER();
   if (write_head_ >= write_queue_.size()) {
     write_queue_.clear();
     write_head_ = 0;
@@ -471,6 +573,7 @@ void Connection::WriteNext() {
 }
 
 void Connection::SendCallback(const boost::system::error_code& error, std::size_t bytes, uint64_t link) {
+  DCHECK_ON_WORKER();
   std::unique_ptr<SendBuffer> buffer = std::move(write_queue_[write_head_++]);
   writing_ = false;
   NETFW_LOG(kDebug, CONN_FN("SendCallback"), "|error=" << error.message() << ", req_id=" << buffer->req_id
@@ -495,6 +598,7 @@ void Connection::SendCallback(const boost::system::error_code& error, std::size_
 }
 
 void Connection::FailQueuedSends() {
+  DCHECK_ON_WORKER();
   // The request being written (if any) completes through its own callback.
   const std::size_t keep = write_head_ + (writing_ ? 1 : 0);
   std::vector<std::unique_ptr<SendBuffer>> failed;
@@ -516,6 +620,7 @@ void Connection::SendHeartBeat() {
 }
 
 void Connection::SendHeartBeatInner() {
+  DCHECK_ON_WORKER();
   NETFW_LOG(kInfo, CONN_FN("SendHeartBeatInner"), "|");
   if (heartbeat_callback_) heartbeat_callback_(conn_id_);
 }
@@ -529,6 +634,7 @@ void Connection::CheckServerStatus() {
 }
 
 void Connection::CheckServerStatusInner() {
+  DCHECK_ON_WORKER();
   NETFW_LOG(kInfo, CONN_FN("CheckServerStatusInner"), "|");
   reconnect_counter_.store(kMaxReconnectCounter);
   DisConnInner();
@@ -546,9 +652,15 @@ void Connection::Close() {
 }
 
 void Connection::DisConnInner() {
-  const bool open = socket_.is_open();
+  DCHECK_ON_WORKER();
+  // A link still looking its name up is as good as open: drop the lookup with it.
+  const bool open = socket_.is_open() || resolving_link_ != 0;
   NETFW_LOG(kInfo, CONN_FN("DisConn"), "|open=" << (open ? 1 : 0) << "| addr=" << GetConnectAddr());
   if (!open) return;
+  // Whatever the link still looks up (its own name or a proxy's destination) goes with it.
+  resolver_->Cancel();
+  resolving_link_ = 0;
+  endpoints_.clear();
   boost::system::error_code ec;
   socket_.close(ec);
   if (ec) {
@@ -561,6 +673,7 @@ void Connection::DisConnInner() {
 }
 
 void Connection::SetConnStatus(enum_ConnStatus status) {
+  DCHECK_ON_WORKER();
   if (status_.exchange(status) == status) return;
   NETFW_LOG(kInfo, CONN_FN("SetConnStatus"), "| connStatus=" << static_cast<int>(status)
                                                  << "| addr=" << GetConnectAddr());

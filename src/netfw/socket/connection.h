@@ -5,12 +5,16 @@
 // for a heartbeat after 30 s without sending and drops a link silent for 300 s. The connection
 // manager creates and owns connections and drives reconnects and the two checks.
 //
-// Thread safety: all socket work runs on the I/O worker thread. Send, DirectSend, DisConn,
-// ReConnect, Start, SetProxyInfo, SendHeartBeat, CheckServerStatus and the accessors are safe
-// from any thread; DisConn from another thread runs on the worker and waits for it, so the
-// status callback has run when it returns. The four callbacks must be set before the first
-// Start and not changed afterwards. Callbacks run on the worker thread (DisConn: on the thread
-// that asked, when that is the worker or the worker is stopped).
+// Host names are looked up through the connection's resolver (off the I/O thread), and every
+// address found is dialled in turn until one answers; numeric addresses are dialled at once.
+// The connect deadline covers the lookup, the dial and the proxy handshake.
+//
+// Thread safety: all socket work runs on the I/O worker thread (checked in debug builds).
+// Send, DirectSend, DisConn, ReConnect, Start, SetProxyInfo, SendHeartBeat, CheckServerStatus
+// and the accessors are safe from any thread; DisConn from another thread runs on the worker
+// and waits for it, so the status callback has run when it returns. The four callbacks must be
+// set before the first Start and not changed afterwards. Callbacks run on the worker thread
+// (DisConn: on the thread that asked, when that is the worker or the worker is stopped).
 
 #include <atomic>
 #include <cstdint>
@@ -26,6 +30,7 @@
 #include "src/netfw/proxy/proxy_transport.h"
 #include "src/netfw/socket/connection_types.h"
 #include "src/netfw/socket/frame_reader.h"
+#include "src/netfw/socket/host_resolver.h"
 #include "src/netfw/socket/io_worker.h"
 #include "src/netfw/socket/posted_step_memory.h"
 
@@ -53,6 +58,7 @@ class Connection : public proxy::ProxyTransport, public std::enable_shared_from_
 
   long GetConnId() const { return conn_id_; }
   enum_ConnStatus GetStatus() const { return status_.load(); }
+  // True from the start of a dial (its name lookup included) until the link drops.
   bool IsSocketOpen() const { return socket_open_.load(); }
   std::string GetServerAddr() const;
   void SetServerAddr(const std::string& addr);
@@ -70,6 +76,7 @@ class Connection : public proxy::ProxyTransport, public std::enable_shared_from_
   // ProxyTransport (worker thread only).
   bool AsyncReadExactly(void* buf, std::size_t n, IoHandler handler) override;
   bool AsyncWriteAll(const void* buf, std::size_t n, IoHandler handler) override;
+  bool AsyncResolveIpv4(const std::string& host, ResolveHandler handler) override;
 
  private:
   // One outbound request: the bytes that go on the wire.
@@ -86,12 +93,19 @@ class Connection : public proxy::ProxyTransport, public std::enable_shared_from_
   std::unique_ptr<SendBuffer> TakeSendBuffer();
   void ReturnSendBuffer(std::unique_ptr<SendBuffer> buffer);
 
-  // Worker thread only.
-  bool Connect();
-  void ConnectCallback(const boost::system::error_code& error, uint64_t link);
-  void OnDeadline(const boost::system::error_code& error, uint64_t link);
+  // Any thread (they work under settings_mutex_).
   bool UpdateProxyInfo();
   bool ReCreateProxyPtr();
+
+  // Worker thread only.
+  bool Connect();
+  void OnResolved(const boost::system::error_code& error, HostResolver::Endpoints endpoints, uint64_t link);
+  // Dials the next address of endpoints_; false (nothing dialled) when none is left.
+  bool DialNext(uint64_t link);
+  // A dial that ended before any connect: logs, marks the link down and arms the redial.
+  void FailDial(const std::string& addr, const std::string& reason);
+  void ConnectCallback(const boost::system::error_code& error, uint64_t link);
+  void OnDeadline(const boost::system::error_code& error, uint64_t link);
   bool StartProxyConnect();
   void OnProxyStageChanged(proxy::proxy_struct::enum_ProxyStageType stage, uint64_t link);
   void StartReceiving();
@@ -143,6 +157,13 @@ class Connection : public proxy::ProxyTransport, public std::enable_shared_from_
   // Worker-thread state.
   boost::asio::ip::tcp::socket socket_;
   boost::asio::steady_timer deadline_;
+  const std::unique_ptr<HostResolver> resolver_;
+  // The link whose host lookup is in flight (0: none); a lookup belongs to its link, and one
+  // that DisConn abandoned must not dial when its answer comes in anyway.
+  uint64_t resolving_link_ = 0;
+  // The addresses of the current dial, tried in order; next_endpoint_ is the next to try.
+  HostResolver::Endpoints endpoints_;
+  std::size_t next_endpoint_ = 0;
   // Bumped by every dial so that completions belonging to an earlier link are ignored.
   // Written on the worker only; read elsewhere to tag send requests with their link.
   std::atomic<uint64_t> link_{0};

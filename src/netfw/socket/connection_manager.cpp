@@ -77,7 +77,6 @@ void ConnectionManager::CheckConnection(const boost::system::error_code& error) 
     return;
   }
   try {
-    std::unique_lock<std::shared_mutex> lock(table_mutex_);
     Walk();
     if (check_state_->active.load()) ArmTimer();
   } catch (const std::exception& e) {
@@ -85,13 +84,17 @@ void ConnectionManager::CheckConnection(const boost::system::error_code& error) 
   }
 }
 
-void ConnectionManager::RunCheckOnce() {
-  std::unique_lock<std::shared_mutex> lock(table_mutex_);
-  Walk();
-}
+void ConnectionManager::RunCheckOnce() { Walk(); }
 
 void ConnectionManager::Walk() {
-  for (const auto& entry : table_) {
+  // The connections are called with no lock held, so that whatever they call back into (the
+  // manager itself included) cannot deadlock against the table.
+  std::vector<std::pair<long, std::shared_ptr<Connection>>> connections;
+  {
+    std::shared_lock<std::shared_mutex> lock(table_mutex_);
+    connections.assign(table_.begin(), table_.end());
+  }
+  for (const auto& entry : connections) {
     Connection& connection = *entry.second;
     if (!connection.IsSocketOpen()) {
       if (connection.IsAutoReconnect()) {

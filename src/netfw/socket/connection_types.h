@@ -4,9 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "src/netfw/proxy/proxy_types.h"
 #include "src/netfw/socket/frame_format.h"
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace netfw {
 
@@ -28,14 +33,20 @@ using HeartbeatCallback = std::function<void(long conn_id)>;
 // Wall-clock seconds; injectable so that tests can drive the heartbeat and silence rules.
 using Clock = std::function<int64_t()>;
 
+class HostResolver;
+// Makes one connection's name resolver on the I/O context; injectable for tests.
+using ResolverFactory = std::function<std::unique_ptr<HostResolver>(boost::asio::io_context&)>;
+
 // Settings of every connection of a manager.
 struct ConnectionSettings {
   // Received heads announcing a longer body close the link instead of allocating it.
   uint32_t max_body_length = frame::kDefaultMaxBodyLength;
-  // Time allowed for the TCP connect plus the proxy handshake.
+  // Time allowed for the name lookup, the TCP connect and the proxy handshake together.
   std::chrono::milliseconds connect_deadline{15000};
   // Empty: the system calendar clock.
   Clock clock;
+  // Empty: the system's resolver.
+  ResolverFactory resolver;
 };
 
 constexpr int64_t kHeartbeatAfterSeconds = 30;

@@ -9,7 +9,7 @@
 
 namespace netfw {
 
-IoWorker::IoWorker() = default;
+IoWorker::IoWorker() { checker_.DetachFromThread(); }
 
 IoWorker::~IoWorker() { Stop(); }
 
@@ -21,8 +21,13 @@ bool IoWorker::Start() {
   guard_ = std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
       io_.get_executor());
   running_.store(true);
+  checker_.DetachFromThread();
   thread_ = std::thread([this] {
     thread_id_.store(std::this_thread::get_id());
+    // Bind before any step runs, so that the first checked call cannot bind another thread.
+    // The binding is kept in every build (it costs a lock per start); only the checks that
+    // read it are compiled out of release builds.
+    checker_.CalledOnValidThread();
     // A step that throws must not end the only thread that runs the framework's sockets.
     while (true) {
       try {
@@ -54,14 +59,25 @@ void IoWorker::Stop() {
   }
   thread_id_.store(std::thread::id());
   running_.store(false);
+  checker_.DetachFromThread();
   NETFW_LOG(kInfo, "netfw::IoWorker::Stop", "|uninit work service");
 }
 
 bool IoWorker::IsCurrentThread() const { return thread_id_.load() == std::this_thread::get_id(); }
 
+void IoWorker::RunInline(const std::function<void()>& task) {
+  checker_.DetachFromThread();
+  task();
+  checker_.DetachFromThread();
+}
+
 void IoWorker::RunAndWait(const std::function<void()>& task) {
-  if (IsCurrentThread() || !running_.load()) {
+  if (IsCurrentThread()) {
     task();
+    return;
+  }
+  if (!running_.load()) {
+    RunInline(task);
     return;
   }
   struct Job {
@@ -85,7 +101,7 @@ void IoWorker::RunAndWait(const std::function<void()>& task) {
       // The worker will not run it: do it here, unless the worker already started it.
       if (!job->claimed.exchange(true)) {
         lock.unlock();
-        task();
+        RunInline(task);
         return;
       }
     }

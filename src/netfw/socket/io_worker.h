@@ -5,7 +5,12 @@
 // manager's Init and Stops it after the manager's UnInit.
 //
 // Thread safety: Start/Stop from the owning (main) thread; context(), IsCurrentThread(),
-// IsRunning() and RunAndWait() from any thread.
+// IsRunning(), thread_checker() and RunAndWait() from any thread.
+//
+// thread_checker() is bound to the thread that runs the steps: the worker thread while it runs
+// (each Start binds it to the new thread), and the caller of RunAndWait for the length of a task
+// that RunAndWait runs inline because the worker does not run. Classes whose methods belong to
+// the I/O thread check against it.
 
 #include <atomic>
 #include <functional>
@@ -15,6 +20,8 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+
+#include "base/threading/thread_checker.h"
 
 namespace netfw {
 
@@ -34,18 +41,23 @@ class IoWorker {
   boost::asio::io_context& context() { return io_; }
   bool IsCurrentThread() const;
   bool IsRunning() const { return running_.load(); }
+  const base::ThreadChecker& thread_checker() const { return checker_; }
 
   // Runs `task` on the worker thread and waits for it. Runs it inline when called on the
   // worker thread or when the worker does not run (then nothing else touches its sockets).
   void RunAndWait(const std::function<void()>& task);
 
  private:
+  // Runs `task` on the calling thread, which stands in for the absent worker meanwhile.
+  void RunInline(const std::function<void()>& task);
+
   boost::asio::io_context io_;
   std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard_;
   std::thread thread_;
   std::atomic<std::thread::id> thread_id_{};
   std::atomic<bool> running_{false};
   std::mutex start_stop_mutex_;
+  base::ThreadChecker checker_;
 };
 
 }  // namespace netfw

@@ -94,6 +94,16 @@ TEST_F(ConfigurationTest, ClientDescriptorText) {
   EXPECT_EQ(0u, Configuration::GetInstance().xua().rfind("SN=WIN_&VN=", 0));
 }
 
+TEST_F(ConfigurationTest, ScreenSizeComesFromTheDisplayOwner) {
+  Configuration::SetSystemInfoForTesting(nullptr);
+  Configuration::SetScreenSize(1366, 768);
+  const bool started = Start();
+  Configuration::SetScreenSize(0, 0);
+  ASSERT_TRUE(started);
+  EXPECT_NE(std::string::npos, Configuration::GetInstance().xua().find("&RL=1366_768&OS="))
+      << Configuration::GetInstance().xua();
+}
+
 TEST_F(ConfigurationTest, VersionAndChannelSetters) {
   Configuration& c = Configuration::GetInstance();
   c.SetAppVersion(5, 1, nullptr, 2, "DD");

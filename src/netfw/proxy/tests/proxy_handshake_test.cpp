@@ -9,6 +9,7 @@
 #include "testing/framed_server/log_capture.h"
 #include "testing/framed_server/netfw_client_harness.h"
 #include "testing/proxies/scripted_proxy.h"
+#include "testing/framed_server/scripted_resolver.h"
 
 namespace netfw::proxy {
 namespace {
@@ -173,6 +174,49 @@ TEST_F(ProxyHandshakeTest, Socks4Granted) {
   ASSERT_TRUE(client_.WaitForStatus(id, CONN_STATUS_CONNECTED)) << logs_.Joined();
   ExpectTunnelCarriesFrames(id);
   EXPECT_EQ(proxy.Handshakes()[0], Bytes({4, 1}) + ServerPortBytes() + Bytes({127, 0, 0, 1, 0}));
+}
+
+TEST_F(ProxyHandshakeTest, SocksDestinationNameIsLookedUpThroughTheConnectionsResolver) {
+  const std::string dst = "quotes.test:" + std::to_string(server_.port());
+  struct Case {
+    ProxyScript::Kind kind;
+    enum_ProxyType type;
+    bool answered;
+    std::string request;  // the destination request as the proxy receives it
+  };
+  const Case cases[] = {
+      {ProxyScript::Kind::kSocks4, PROXY_TYPE_SOCKS4, true, Bytes({4, 1}) + ServerPortBytes() + Bytes({127, 0, 0, 1, 0})},
+      {ProxyScript::Kind::kSocks5, PROXY_TYPE_SOCKS5, true,
+       Bytes({5, 2, 0, 2}) + Bytes({5, 1, 0, 1, 127, 0, 0, 1}) + ServerPortBytes()},
+      {ProxyScript::Kind::kSocks5, PROXY_TYPE_SOCKS5, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.answered);
+    ScriptedProxy proxy(Script(c.kind, "", "", false));
+    ASSERT_TRUE(proxy.Start());
+    qrvl_testing::ScriptedResolver resolver;
+    connection::ConnectionSettings settings;
+    settings.resolver = resolver.Factory();
+    qrvl_testing::NetfwClientHarness client(settings);
+    const long id = client.Open();
+    client.manager().SetProxyInfo(id, c.type, proxy.Address().c_str(), "", "");
+    ASSERT_TRUE(client.manager().Connected(id, dst.c_str()));
+    // The proxy itself is dialled by number; the lookup is the destination's, IPv4 only.
+    ASSERT_TRUE(resolver.WaitForLookups(1));
+    EXPECT_EQ(resolver.Lookups()[0].host, "quotes.test");
+    EXPECT_TRUE(resolver.Lookups()[0].ipv4_only);
+    if (c.answered) {
+      resolver.Answer(0, qrvl_testing::ScriptedResolver::Loopback(0));
+      ASSERT_TRUE(client.WaitForStatus(id, CONN_STATUS_CONNECTED)) << logs_.Joined();
+      EXPECT_EQ(proxy.Handshakes()[0], c.request);
+    } else {
+      resolver.Fail(0, boost::asio::error::host_not_found);
+      ASSERT_TRUE(client.WaitForStatus(id, CONN_STATUS_DISCONNECTED)) << logs_.Joined();
+      EXPECT_EQ(client.Statuses(id), (std::vector<int>{CONN_STATUS_CONNECTING, CONN_STATUS_DISCONNECTED}));
+      EXPECT_TRUE(logs_.Contains("SendProxyPacket|proxy invalid dst addr=" + dst)) << logs_.Joined();
+    }
+    EXPECT_EQ(resolver.Lookups().size(), 1u);
+  }
 }
 
 TEST_F(ProxyHandshakeTest, HttpConnectWithAndWithoutCredentials) {

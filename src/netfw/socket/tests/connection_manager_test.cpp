@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "src/netfw/socket/frame_format.h"
 #include "testing/framed_server/framed_server.h"
 #include "testing/framed_server/log_capture.h"
@@ -150,6 +154,41 @@ TEST_F(ConnectionManagerTest, DisabledAutoReconnectOnlyLogs) {
   client_.Tick();
   EXPECT_EQ(logs_.Count("|reconnect Disable, conn_id="), 2u);
   EXPECT_EQ(client_.Statuses(id), (std::vector<int>{CONN_STATUS_CONNECTING, CONN_STATUS_DISCONNECTED}));
+}
+
+TEST_F(ConnectionManagerTest, CheckCallsConnectionsWithoutHoldingTheTable) {
+  // The walk's log lines reach the sink from inside the walk, on the walking thread: a sink
+  // that opens a connection there must find the table free.
+  const long id = client_.Open();
+  std::atomic<long> opened{-1};
+  std::atomic<bool> once{false};
+  const std::string walked_line = "|reconnect Disable, conn_id=" + std::to_string(id);
+  util::LogSink previous = util::SetLogSink(nullptr);
+  util::SetLogSink([&, previous](util::LogLevel level, const std::string& line) {
+    if (previous) previous(level, line);
+    if (line.find(walked_line) == std::string::npos || once.exchange(true)) return;
+    long other = -1;
+    if (client_.manager().Open(&other)) opened.store(other);
+  });
+  std::promise<void> walked;
+  std::future<void> done = walked.get_future();
+  std::thread check([&] {
+    try {
+      client_.manager().RunCheckOnce();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the walk threw: " << e.what();
+    }
+    walked.set_value();
+  });
+  const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  util::SetLogSink(previous);
+  if (!finished) {
+    check.detach();
+    FAIL() << "the walk deadlocked against the table";
+  }
+  check.join();
+  ASSERT_GE(opened.load(), 0);
+  EXPECT_NE(client_.manager().GetConnection(opened.load()), nullptr);
 }
 
 TEST_F(ConnectionManagerTest, UnknownIdsAndBadArgumentsAreRefused) {
