@@ -28,6 +28,8 @@ constexpr auto kServerPatience = 20s;
 // Short limits so the table runs in seconds; the cases prove the limits apply, not their size.
 constexpr auto kTestTotal = 3s;
 constexpr auto kSlack = 5s;  // scheduling and sanitizer slowness on top of a limit
+// A capped reply reaches 16 MiB (its string briefly holds twice that while growing); without
+// the cap the gzip bomb alone inflates to 2 GiB.
 constexpr long kPeakGrowthLimitKb = 80 * 1024;
 
 long PeakRssKb() {
@@ -177,9 +179,10 @@ class HostileServerTest : public ::testing::Test {
 };
 
 TEST_F(HostileServerTest, EngineEndsEveryExchangeWithItsErrorAndNoBody) {
-  const long peak_before = PeakRssKb();
   for (HostileCase& c : HostileCases()) {
     SCOPED_TRACE(c.name);
+    // Per case: the peak only grows, and freed memory a sanitizer holds back counts in it.
+    const long peak_before = PeakRssKb();
     ScriptedTcpServer server(c.script);
     ASSERT_TRUE(server.Start());
     qrvl_testing::LogCapture log;
@@ -211,9 +214,9 @@ TEST_F(HostileServerTest, EngineEndsEveryExchangeWithItsErrorAndNoBody) {
 TEST_F(HostileServerTest, ManagerCompletesEveryExchangeAsAFailureWithNoBody) {
   HttpManager manager;
   manager.Init();
-  const long peak_before = PeakRssKb();
   for (HostileCase& c : HostileCases()) {
     SCOPED_TRACE(c.name);
+    const long peak_before = PeakRssKb();
     ScriptedTcpServer server(c.script);
     ASSERT_TRUE(server.Start());
     qrvl_testing::LogCapture log;
