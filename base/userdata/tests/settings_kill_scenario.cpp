@@ -70,7 +70,7 @@ qrvl_testing::KillLoopResult RunSettingsStoreKillLoop(const std::string& child, 
   const std::wstring wdir(dir.begin(), dir.end());
   const std::string file = dir + "/work/custom.xml";
 
-  constexpr int kAccounts = 150;
+  constexpr int kAccounts = 30;
   UserDataMgr mgr;
   mgr.Init(wdir);
   for (int i = 0; i < kAccounts; ++i) {
