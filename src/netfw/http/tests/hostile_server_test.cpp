@@ -29,8 +29,13 @@ constexpr auto kServerPatience = 20s;
 constexpr auto kTestTotal = 3s;
 constexpr auto kSlack = 5s;  // scheduling and sanitizer slowness on top of a limit
 // A capped reply reaches 16 MiB (its string briefly holds twice that while growing); without
-// the cap the gzip bomb alone inflates to 2 GiB.
+// the cap the gzip bomb alone inflates to 2 GiB. ThreadSanitizer's shadow memory multiplies
+// what each heap byte costs, so its builds get a wider (still far from 2 GiB) bound.
+#if defined(__SANITIZE_THREAD__)
+constexpr long kPeakGrowthLimitKb = 4 * 80 * 1024;
+#else
 constexpr long kPeakGrowthLimitKb = 80 * 1024;
+#endif
 
 long PeakRssKb() {
   rusage usage{};
