@@ -24,9 +24,11 @@ using Peer = ScriptedTcpServer::Peer;
 using namespace std::chrono_literals;
 
 // Long enough that a client without its limits would still be waiting when the test gives up.
-constexpr auto kServerPatience = 20s;
-// Short limits so the table runs in seconds; the cases prove the limits apply, not their size.
-constexpr auto kTestTotal = 3s;
+constexpr auto kServerPatience = 30s;
+// Short limits so the table runs in seconds: the stalling servers end by the low-speed limit
+// (1 s) long before the total, which leaves room to move a capped 16 MiB body on a loaded,
+// sanitized build.
+constexpr auto kTestTotal = 10s;
 constexpr auto kSlack = 5s;  // scheduling and sanitizer slowness on top of a limit
 // A capped reply reaches 16 MiB (its string briefly holds twice that while growing); without
 // the cap the gzip bomb alone inflates to 2 GiB. ThreadSanitizer's shadow memory multiplies
