@@ -191,8 +191,11 @@ std::string FramedServer::FaultBytes(Fault fault) {
       netfw::frame::PutInt32Le(&head[8], 0x7FFFFFF0);
       return head;
     }
+    case Fault::kCloseMidFrame:
+      return netfw::frame::BuildFrame(10020, std::string(1000, 'm')).substr(0, 500);
     case Fault::kSilence:
     case Fault::kClose:
+    case Fault::kReset:
       return std::string();
   }
   return std::string();
@@ -203,6 +206,11 @@ void FramedServer::InjectFault(Fault fault) {
     silent_.store(true);
   } else if (fault == Fault::kClose) {
     CloseClients();
+  } else if (fault == Fault::kCloseMidFrame) {
+    Push(FaultBytes(fault));
+    CloseClients();
+  } else if (fault == Fault::kReset) {
+    ResetClients();
   } else {
     Push(FaultBytes(fault));
   }
@@ -217,6 +225,23 @@ void FramedServer::CloseClients() {
   for (auto& client : clients) {
     std::lock_guard<std::mutex> lock(client->write_mutex);
     if (client->fd >= 0) ::shutdown(client->fd, SHUT_RDWR);
+  }
+}
+
+void FramedServer::ResetClients() {
+  std::vector<std::shared_ptr<Client>> clients;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clients = clients_;
+  }
+  for (auto& client : clients) {
+    std::lock_guard<std::mutex> lock(client->write_mutex);
+    if (client->fd < 0) continue;
+    // With a zero linger time the close that ends the client's thread sends RST; shutting down
+    // only the reading side wakes that thread without sending anything.
+    linger hard{1, 0};
+    ::setsockopt(client->fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::shutdown(client->fd, SHUT_RD);
   }
 }
 

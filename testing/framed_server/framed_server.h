@@ -2,7 +2,7 @@
 // A framed TCP server for tests on 127.0.0.1, port 0. It reads the client's frames (quote
 // frames, or the framework's Send header), records them, answers through a script, and can
 // push frames or inject faults (bad flag, short body, bad trailer, huge length, silence,
-// close) to its clients.
+// close, close in the middle of a frame, reset) to its clients.
 //
 // Thread safety: every public method may be called from any thread; the script runs on the
 // server's per-client thread.
@@ -26,7 +26,16 @@ class FramedServer {
     kQuoteFrame,  // head (flag, type, length) + body with trailer, as DirectSend carries them
     kSendHeader,  // big-endian total length, 4 reserved bytes, request id, payload
   };
-  enum class Fault { kBadFlag, kShortBody, kBadTrailer, kHugeLength, kSilence, kClose };
+  enum class Fault {
+    kBadFlag,
+    kShortBody,
+    kBadTrailer,
+    kHugeLength,
+    kSilence,
+    kClose,
+    kCloseMidFrame,  // a frame's head and part of its body, then FIN
+    kReset,          // RST instead of FIN
+  };
 
   struct ClientFrame {
     uint64_t connection = 0;  // id of the client connection, counted from 1 per accept
@@ -63,6 +72,7 @@ class FramedServer {
   void InjectFault(Fault fault);
   static std::string FaultBytes(Fault fault);
   void CloseClients();
+  void ResetClients();
 
   bool WaitForFrames(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool WaitForAccepts(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <random>
 #include <string>
 
 #include "base/userdata/user_data_mgr.h"
+#include "base/userdata/tests/settings_kill_scenario.h"
 #include "base/userdata/tests/user_data_test_util.h"
 
 extern char** environ;
@@ -94,22 +94,16 @@ void ExpectAccounts(const TempAppData& app, int accounts) {
   EXPECT_EQ(check.Items().back().pwd, L"密码0");
 }
 
-TEST(UserDataProcessTest, KillDuringSaveNeverLeavesABrokenFile) {
-  TempAppData app;
-  constexpr int kAccounts = 150;
-  WriteAccounts(app, kAccounts);
-  std::mt19937 rng(7);
-  for (int round = 0; round < 30; ++round) {
-    SCOPED_TRACE(round);
-    {
-      Child child("save-loop", app.dir());
-      ASSERT_GT(child.pid, 0);
-      ASSERT_EQ(child.ReadLine(), "loaded=" + std::to_string(kAccounts));
-      usleep(1000 + rng() % 60000);
-      child.Kill();
-    }
-    ExpectAccounts(app, kAccounts);
-  }
+// The writer is killed at random moments spread over its whole save; the full count of rounds
+// runs in bench/store_kill.
+TEST(UserDataProcessTest, KillDuringSaveLeavesTheWholeOldOrTheWholeNewFile) {
+  constexpr int kRounds = 30;
+  const qrvl_testing::KillLoopResult result =
+      RunSettingsStoreKillLoop(USERDATA_TEST_CHILD, kRounds, 7);
+  EXPECT_EQ(result.rounds, kRounds);
+  for (const std::string& failure : result.failures) ADD_FAILURE() << failure;
+  // The kills must land inside saves, or the loop proves nothing.
+  EXPECT_GE(result.killed_inside_save, kRounds / 2);
 }
 
 // The child's file-size limit kills it inside the write itself (SIGXFSZ), the one moment where

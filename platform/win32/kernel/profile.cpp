@@ -17,6 +17,7 @@
 #include "platform/log_sink.h"
 #include "profile_file.h"
 #include "registry_utf8.h"
+#include "store_file.h"
 
 using platform::profile::IniFile;
 
@@ -111,6 +112,13 @@ bool Rewrite(const std::string& path, const std::function<bool(IniFile&)>& edit)
           ::unlink(tmp.c_str());
           platform::Log(platform::LogLevel::kWarn,
                         "profile: cannot write " + path + ": " + std::strerror(errno));
+        } else {
+          if (!platform::store_file::SyncFolderOf(path)) {
+            platform::Log(platform::LogLevel::kWarn, "profile: cannot sync the folder of " +
+                                                         path + ": " + std::strerror(errno));
+          }
+          // Writers killed between creating their temporary file and renaming it left it.
+          platform::store_file::RemoveOrphanedTemps(path, ".tmp", '_');
         }
       }
     }

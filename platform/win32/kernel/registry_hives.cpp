@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/log_sink.h"
+#include "store_file.h"
 
 namespace platform::registry {
 namespace {
@@ -75,6 +76,12 @@ bool WriteAtomically(const std::string& path, const std::string& content) {
     ::unlink(tmp.c_str());
     return false;
   }
+  if (!store_file::SyncFolderOf(path)) {
+    platform::Log(LogLevel::kWarn, "registry: cannot sync the folder of " + path + ": " +
+                                       std::strerror(errno));
+  }
+  // Writers killed between creating their temporary file and renaming it left it behind.
+  store_file::RemoveOrphanedTemps(path, ".tmp.", '.');
   return true;
 }
 

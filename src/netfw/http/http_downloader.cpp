@@ -16,6 +16,7 @@
 #include "base/util/native_path.h"
 #include "src/netfw/http/curl_global.h"
 #include "src/netfw/http/http_request.h"
+#include "src/netfw/http/http_time_limits.h"
 #include "src/logmgr/fw_log.h"
 #include "src/netfw/util/netfw_log.h"
 
@@ -64,6 +65,7 @@ class HttpDownloader::DownloadHelper {
     long long offset;
     long long end;  // 0 whole file, -1 open end
     std::string headers;
+    bool over_size = false;
   };
 
   DownloadHelper() {
@@ -105,12 +107,7 @@ class HttpDownloader::DownloadHelper {
       curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, probe_timeout_ms_);
       curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AppendToString);
       curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header_);
-      int result;
-      try {
-        result = curl_easy_perform(curl);
-      } catch (...) {
-        result = 55;
-      }
+      const int result = curl_easy_perform(curl);
       long code = 0;
       curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
       http_code_ = static_cast<int>(code);
@@ -141,6 +138,14 @@ class HttpDownloader::DownloadHelper {
     file_size_ = GetDownloadFileSize();
     if (!etag_.empty() && http_code_ == 304) return 0;
     if (file_size_ < 0) return 2;
+    if (file_size_ > static_cast<double>(max_file_bytes_)) {
+      NETFW_LOG(kError, "HttpDownloader::DownloadHelper::Download",
+                "|file of " << static_cast<long long>(file_size_) << " bytes over the cap of "
+                            << max_file_bytes_ << " bytes");
+      error_ = curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
+      finish_callback_(request_id_, false, error_);
+      return CURLE_FILESIZE_EXCEEDED;
+    }
 
     const std::filesystem::path target = PathOfAnsi(file_path_);
     std::filesystem::path temp = target;
@@ -211,19 +216,21 @@ class HttpDownloader::DownloadHelper {
       curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
       curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &DownloadHelper::Progress);
       curl_easy_setopt(curl, CURLOPT_XFERINFODATA, part);
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, GetHttpTimeLimits().low_speed_bytes);
       curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, low_speed_time_);
+      curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_file_bytes_));
       std::string range;
       if (part->end != 0) {
         range = std::to_string(part->offset) + "-";
         if (part->end >= 1) range += std::to_string(part->end);
         curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
       }
-      int result;
-      try {
-        result = curl_easy_perform(curl);
-      } catch (...) {
-        result = 55;
+      int result = curl_easy_perform(curl);
+      if (part->over_size) {
+        result = CURLE_FILESIZE_EXCEEDED;
+        NETFW_LOG(kError, "HttpDownloader::DownloadHelper::RunPart",
+                  "|server sent more than the " << static_cast<long long>(file_size_)
+                                                << " bytes it announced");
       }
       long code = 0;
       curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
@@ -256,9 +263,24 @@ class HttpDownloader::DownloadHelper {
   }
 
   static size_t WritePart(char* data, size_t size, size_t count, void* user) {
-    auto* part = static_cast<Part*>(user);
+    // An exception must not unwind through libcurl's C frames.
+    try {
+      return WritePartInner(data, size, count, static_cast<Part*>(user));
+    } catch (...) {
+      return 0;
+    }
+  }
+
+  static size_t WritePartInner(char* data, size_t size, size_t count, Part* part) {
     DownloadHelper* self = part->helper;
     size_t len = size * count;
+    // A part without an upper bound ends at the probed size: more is a server that lied (or
+    // never stops).
+    if (part->end <= 0 && static_cast<double>(part->offset) + static_cast<double>(len) >
+                              self->file_size_) {
+      part->over_size = true;
+      return 0;
+    }
     if (part->end > 0 && part->offset <= part->end &&
         part->end < part->offset + static_cast<long long>(len)) {
       len = static_cast<size_t>(part->end - part->offset + 1);
@@ -279,13 +301,17 @@ class HttpDownloader::DownloadHelper {
   static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* part = static_cast<Part*>(user);
     DownloadHelper* self = part->helper;
-    double total, done;
-    {
-      std::lock_guard<std::mutex> lock(self->write_mutex_);
-      total = self->file_size_;
-      done = self->downloaded_;
+    try {
+      double total, done;
+      {
+        std::lock_guard<std::mutex> lock(self->write_mutex_);
+        total = self->file_size_;
+        done = self->downloaded_;
+      }
+      return self->progress_callback_(total, done, nullptr);
+    } catch (...) {
+      return 1;  // aborts the part
     }
-    return self->progress_callback_(total, done, nullptr);
   }
 
   int request_id_ = 0;
@@ -293,6 +319,7 @@ class HttpDownloader::DownloadHelper {
   long timeout_ms_ = 0;
   long probe_timeout_ms_ = 5000;
   long low_speed_time_ = 5;
+  long long max_file_bytes_ = kDefaultMaxFileBytes;
   std::string file_path_;
   std::string url_;
   std::string header_;
@@ -345,6 +372,9 @@ int HttpDownloader::SetProbeTimeoutMs(long milliseconds) {
 }
 int HttpDownloader::SetLowSpeedTime(long seconds) {
   QRVL_WITH_HELPER(helper_->low_speed_time_ = seconds);
+}
+int HttpDownloader::SetMaxFileBytes(long long bytes) {
+  QRVL_WITH_HELPER(if (bytes > 0) helper_->max_file_bytes_ = bytes);
 }
 int HttpDownloader::SetProgressCallback(ProgressCallback callback) {
   QRVL_WITH_HELPER(if (callback) helper_->progress_callback_ = std::move(callback));

@@ -4,15 +4,49 @@
 #include <vector>
 
 #include "src/netfw/http/curl_global.h"
+#include "src/netfw/http/http_time_limits.h"
 #include "src/netfw/util/netfw_log.h"
 
 namespace netfw::http {
 
 size_t AppendToString(char* data, size_t size, size_t count, void* user) {
-  auto* out = static_cast<std::string*>(user);
-  out->append(data, size * count);
-  return size * count;
+  // An exception must not unwind through libcurl's C frames.
+  try {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+  } catch (...) {
+    return 0;
+  }
 }
+
+namespace {
+
+// Where the reply body goes, with its cap. The write callback stops the transfer (returns a
+// short count) past the cap or when memory runs out, and says which.
+struct BodySink {
+  std::string* out = nullptr;
+  long long cap = kDefaultMaxReplyBytes;
+  bool over_cap = false;
+  bool out_of_memory = false;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t n = size * count;
+  if (static_cast<long long>(sink->out->size() + n) > sink->cap) {
+    sink->over_cap = true;
+    return 0;
+  }
+  try {
+    sink->out->append(data, n);
+    return n;
+  } catch (...) {
+    sink->out_of_memory = true;
+    return 0;
+  }
+}
+
+}  // namespace
 
 // Owns the transfer handle, header list and reply of one exchange.
 class HttpRequest::RequestHelper {
@@ -66,6 +100,7 @@ class HttpRequest::RequestHelper {
 
   void SetTimeoutMs(long ms) {
     if (curl_) curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, ms);
+    timeout_set_ = true;
   }
 
   int Perform() {
@@ -77,31 +112,54 @@ class HttpRequest::RequestHelper {
       }
       response_body_.clear();
       response_header_.clear();
+      BodySink sink;
+      sink.out = &response_body_;
+      sink.cap = max_body_bytes_;
+      const HttpTimeLimits limits = GetHttpTimeLimits();
+      if (!timeout_set_) {
+        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(limits.default_request_total.count()));
+      }
+      curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
+      curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME,
+                       static_cast<long>(limits.low_speed_time.count()));
+      // Refuses an announced length past the cap before any of the body arrives; bodies of
+      // unknown length (and what gzip inflates to) are counted by WriteBody.
+      curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes_));
       curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 5L);
       curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
       curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &AppendToString);
       curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &response_header_);
-      curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &AppendToString);
-      curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &response_body_);
+      curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &WriteBody);
+      curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
       curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
       curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
       curl_easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "gzip");
-      int result;
-      try {
-        result = curl_easy_perform(curl_);
-      } catch (...) {
-        result = 55;
-      }
+      int result = curl_easy_perform(curl_);
+      if (sink.over_cap) result = CURLE_FILESIZE_EXCEEDED;
+      if (sink.out_of_memory) result = CURLE_OUT_OF_MEMORY;
       long code = 0;
       curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &code);
       http_code_ = static_cast<int>(code);
+      if (result == CURLE_FILESIZE_EXCEEDED) {
+        NETFW_LOG(kError, "HttpRequest::RequestHelper::Perform",
+                  "|reply body over the cap of " << max_body_bytes_ << " bytes");
+      }
+      if (result != 0) {
+        // Whatever arrived before the failure is not a reply.
+        std::string().swap(response_body_);
+      }
       callback_(request_id_, result == 0 && http_code_ == 200, result, http_code_, response_body_);
       FreeHeaders();
       return result;
     } catch (...) {
       FreeHeaders();
-      callback_(request_id_, false, 2, http_code_, response_body_);
+      std::string().swap(response_body_);
       NETFW_LOG(kError, "HttpRequest::RequestHelper::Perform", "|exp");
+      try {
+        callback_(request_id_, false, 2, http_code_, response_body_);
+      } catch (...) {
+      }
       return 2;
     }
   }
@@ -118,6 +176,8 @@ class HttpRequest::RequestHelper {
   curl_slist* header_list_ = nullptr;
   int request_id_ = 0;
   int http_code_ = 0;
+  bool timeout_set_ = false;
+  long long max_body_bytes_ = kDefaultMaxReplyBytes;
   std::string response_body_;
   std::string response_header_;
   std::vector<char> post_data_;
@@ -159,6 +219,10 @@ void HttpRequest::SetTimeout(int seconds) {
 
 void HttpRequest::SetTimeoutMs(long milliseconds) {
   if (helper_) helper_->SetTimeoutMs(milliseconds);
+}
+
+void HttpRequest::SetMaxBodyBytes(long long bytes) {
+  if (helper_ && bytes > 0) helper_->max_body_bytes_ = bytes;
 }
 
 int HttpRequest::Perform() { return helper_ ? helper_->Perform() : 2; }

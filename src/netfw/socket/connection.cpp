@@ -31,6 +31,8 @@ std::atomic<bool> g_first_connect{true};
 
 constexpr std::size_t kChunk = 1024;
 constexpr std::size_t kMaxFreeSendBuffers = 64;
+// Larger buffers are freed rather than kept for reuse, so the free list stays small.
+constexpr std::size_t kMaxFreeSendBufferCapacity = 64 * 1024;
 
 std::size_t ChunksFor(std::size_t length) { return (length + frame::kHeadLength) / kChunk + 1; }
 
@@ -482,6 +484,23 @@ long Connection::QueueSend(const char* data, unsigned int len, bool direct) {
     NETFW_LOG(kError, fn, "|invalid send,conn is not connected!");
     return -1;
   }
+  const std::size_t limit = settings_.max_queued_send_bytes;
+  const std::size_t queued = queued_send_bytes_.load();
+  if (refusing_sends_.load()) {
+    if (queued >= limit / 2) return -1;  // the episode's line is already logged
+    if (refusing_sends_.exchange(false)) {
+      NETFW_LOG(kInfo, fn, "|send queue drained to " << queued << " bytes, accepting again");
+    }
+  }
+  if (queued > limit) {
+    if (!refusing_sends_.exchange(true)) {
+      NETFW_LOG(kWarn, fn, "|send queue full: " << queued << " bytes queued, limit " << limit
+                                                << "; refusing until below half");
+    }
+    return -1;
+  }
+  const std::size_t size = direct ? len : frame::kSendHeaderLength + len;
+  queued_send_bytes_.fetch_add(size);
   const long req_id = g_request_counter.fetch_add(1);
   std::unique_ptr<SendBuffer> buffer = TakeSendBuffer();
   buffer->req_id = req_id;
@@ -515,6 +534,7 @@ std::unique_ptr<Connection::SendBuffer> Connection::TakeSendBuffer() {
 }
 
 void Connection::ReturnSendBuffer(std::unique_ptr<SendBuffer> buffer) {
+  if (buffer->bytes.capacity() > kMaxFreeSendBufferCapacity) return;
   std::lock_guard<std::mutex> lock(free_sends_mutex_);
   if (free_sends_.size() < kMaxFreeSendBuffers) free_sends_.push_back(std::move(buffer));
 }
@@ -530,6 +550,7 @@ void Connection::ReleaseBuffers() {
 void Connection::CompleteSend(std::unique_ptr<SendBuffer> buffer, bool success) {
   DCHECK_ON_WORKER();
   const long req_id = buffer->req_id;
+  queued_send_bytes_.fetch_sub(buffer->bytes.size());
   ReturnSendBuffer(std::move(buffer));
   if (send_callback_) send_callback_(conn_id_, req_id, success);
 }

@@ -45,7 +45,8 @@ class Connection : public proxy::ProxyTransport, public std::enable_shared_from_
   bool Start();
   // Posts a new dial when auto-reconnect is on and the counter allows it (then counts it).
   bool ReConnect();
-  // Request id, or -1 when refused (no data, or not connected).
+  // Request id, or -1 when refused (no data, not connected, or the send backlog is over
+  // settings.max_queued_send_bytes and has not yet fallen below half of it).
   long Send(const char* data, unsigned int len);
   long DirectSend(const char* data, unsigned int len);
   void DisConn();
@@ -66,6 +67,8 @@ class Connection : public proxy::ProxyTransport, public std::enable_shared_from_
   bool IsAutoReconnect() const { return auto_reconnect_.load(); }
   void EnableHeartBeat(bool on) { heartbeat_enabled_.store(on); }
   int GetReconnectTimes() const { return reconnect_counter_.load(); }
+  // Bytes of accepted requests not yet completed (written, or failed with their link).
+  std::size_t QueuedSendBytes() const { return queued_send_bytes_.load(); }
   void SetReconnectTimes(int value) { reconnect_counter_.store(value); }
 
   void SetRecvDataCallback(RecvDataCallback cb) { recv_callback_ = std::move(cb); }
@@ -172,6 +175,10 @@ class Connection : public proxy::ProxyTransport, public std::enable_shared_from_
   std::vector<std::unique_ptr<SendBuffer>> write_queue_;  // [write_head_] is being written
   std::size_t write_head_ = 0;
   bool writing_ = false;
+
+  // Send backlog accounting: raised by the sending thread, lowered as requests complete.
+  std::atomic<std::size_t> queued_send_bytes_{0};
+  std::atomic<bool> refusing_sends_{false};
 
   const std::shared_ptr<PostedStepMemory> step_memory_ = std::make_shared<PostedStepMemory>();
   std::mutex free_sends_mutex_;  // guards free_sends_

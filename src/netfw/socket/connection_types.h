@@ -2,6 +2,7 @@
 // Types shared by the framework's TCP connections, their manager and the manager's users.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,10 @@ struct ConnectionSettings {
   uint32_t max_body_length = frame::kDefaultMaxBodyLength;
   // Time allowed for the name lookup, the TCP connect and the proxy handshake together.
   std::chrono::milliseconds connect_deadline{15000};
+  // Send/DirectSend refuse once more than this many bytes wait to be written on the link (a
+  // peer that stops reading must not grow the client without bound), and accept again once
+  // the backlog is below half of it.
+  std::size_t max_queued_send_bytes = 4 * 1024 * 1024;
   // Empty: the system calendar clock.
   Clock clock;
   // Empty: the system's resolver.

@@ -1,18 +1,37 @@
 // Test-only child process for the settings store:
 //   save-loop <app data dir>  loads custom.xml, then changes an option and saves, forever
+//   save-alternate <app data dir>  loads custom.xml, then saves it forever with the current
+//                             account alternating between 1000 and 1001, saying "saving"
+//                             before and "saved <microseconds>" after each save
 //   save-limited <app data dir>  loads custom.xml, limits its file size to half of it and
 //                             saves once (the limit kills it inside the write)
 //   guest <app data dir>      takes the guest lock, prints "existed=<0|1>", holds the lock
 //                             until its standard input closes
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+
+namespace {
+
+// Unbuffered, so that a parent reading the pipe sees each line the moment it is written.
+void Say(const std::string& line) {
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(1, line.data() + done, line.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
@@ -25,6 +44,17 @@ int main(int argc, char** argv) {
     for (int round = 0;; ++round) {
       mgr.SetCloseAppType(round % 2);
       mgr.Save();
+    }
+  }
+  if (std::strcmp(argv[1], "save-alternate") == 0) {
+    for (int round = 0;; ++round) {
+      mgr.current_account_id = round % 2 ? L"1001" : L"1000";
+      const auto start = std::chrono::steady_clock::now();
+      Say("saving\n");
+      mgr.Save();
+      const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::steady_clock::now() - start);
+      Say("saved " + std::to_string(took.count()) + "\n");
     }
   }
   if (std::strcmp(argv[1], "save-limited") == 0) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,57 @@ TEST_F(HttpDownloaderTest, ProgressCallbackCanAbort) {
   EXPECT_EQ(CURLE_ABORTED_BY_CALLBACK, dl.Download());
   EXPECT_FALSE(fs::exists(Target()));
   EXPECT_FALSE(fs::exists(Temp()));
+}
+
+}  // namespace
+}  // namespace netfw::http
+
+namespace netfw::http {
+namespace {
+
+TEST_F(HttpDownloaderTest, OversizedOrMisbehavingFilesFailAndLeaveNothing) {
+  // /big announces more than the cap; /liar announces 1000 bytes and then sends 2 MiB.
+  server_.Route("/big", HttpReply::File(Pattern(static_cast<size_t>(2 * kMiB))));
+  auto small = Pattern(1000);
+  auto large = Pattern(static_cast<size_t>(2 * kMiB));
+  server_.Route("/liar", [small, large](const qrvl_testing::RecordedRequest& r) {
+    if (r.method == "HEAD") return HttpReply::File(small);
+    HttpReply reply = HttpReply::Text(*large);
+    reply.omit_length = true;
+    return reply;
+  });
+  server_.Route("/ok", HttpReply::File(Pattern(1000)));
+  struct Case {
+    const char* path;
+    bool throwing_progress;
+    int result;
+    int body_requests;  // -1: not checked (the abort may come before the request goes out)
+  } cases[] = {
+      {"/big", false, CURLE_FILESIZE_EXCEEDED, 0},
+      {"/liar", false, CURLE_FILESIZE_EXCEEDED, 1},
+      {"/ok", true, CURLE_ABORTED_BY_CALLBACK, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ofstream(Target()) << "last good copy";
+    HttpDownloader dl;
+    dl.SetUrl(server_.Url(c.path));
+    dl.SetFilePath(Target());
+    dl.SetMaxFileBytes(static_cast<long long>(1 * kMiB));
+    if (c.throwing_progress) {
+      dl.SetProgressCallback([](double, double, void*) -> int { throw std::runtime_error("x"); });
+    }
+    bool finish_ok = true;
+    dl.SetFinishCallback([&](int, bool ok, const std::string&) { finish_ok = ok; });
+    dl.Reset();
+    EXPECT_EQ(c.result, dl.Download());
+    EXPECT_FALSE(finish_ok);
+    if (c.body_requests >= 0) {
+      EXPECT_EQ(static_cast<size_t>(c.body_requests), RangesAsked(c.path).size());
+    }
+    EXPECT_EQ("last good copy", ReadFile(Target()));
+    EXPECT_FALSE(fs::exists(Temp()));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Frames over a real loopback link: round trips, the Send header, and every injected fault.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <map>
 
@@ -13,6 +14,12 @@ namespace netfw::connection {
 namespace {
 
 using qrvl_testing::FramedServer;
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 class FramedConnectionTest : public ::testing::Test {
  protected:
@@ -102,7 +109,10 @@ TEST_F(FramedConnectionTest, EveryInjectedFaultDisconnectsWithALogLine) {
       {FramedServer::Fault::kBadTrailer, "HandleBodyData|check the msg error. tail length = "},
       {FramedServer::Fault::kHugeLength, "HandleHeadData|body length over cap. body_len=2147483632"},
       {FramedServer::Fault::kClose, "HandleHeadData|read fail. addr="},
+      {FramedServer::Fault::kCloseMidFrame, "HandleHeadData|read fail. addr="},
+      {FramedServer::Fault::kReset, "error=Connection reset by peer"},
   };
+  const long peak_before = PeakRssKb();
   for (const auto& c : cases) {
     FramedServer server;
     ASSERT_TRUE(server.Start());
@@ -111,6 +121,8 @@ TEST_F(FramedConnectionTest, EveryInjectedFaultDisconnectsWithALogLine) {
     EXPECT_TRUE(client_.WaitForStatus(id, CONN_STATUS_DISCONNECTED)) << c.log_line;
     EXPECT_TRUE(logs_.WaitFor(c.log_line)) << c.log_line << "\n" << logs_.Joined();
     EXPECT_FALSE(client_.manager().IsConnConnected(id));
+    // No fault may make the client allocate what the peer announces.
+    EXPECT_LT(PeakRssKb() - peak_before, 64 * 1024) << c.log_line;
   }
   EXPECT_TRUE(client_.Frames().empty());
 }

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "src/netfw/socket/frame_format.h"
@@ -24,7 +25,9 @@ TEST(PendingSendsTest, DroppedLinkFailsEveryUnfinishedRequest) {
   int peer = -1;
   std::thread acceptor([&] { peer = ::accept(listener, nullptr, nullptr); });
 
-  qrvl_testing::NetfwClientHarness client;
+  ConnectionSettings settings;
+  settings.max_queued_send_bytes = 64 * 1024 * 1024;  // this test wants the backlog
+  qrvl_testing::NetfwClientHarness client(settings);
   const long id = client.Open();
   client.manager().Connected(id, ("127.0.0.1:" + std::to_string(port)).c_str());
   ASSERT_TRUE(client.WaitForStatus(id, CONN_STATUS_CONNECTED));
@@ -55,6 +58,76 @@ TEST(PendingSendsTest, DroppedLinkFailsEveryUnfinishedRequest) {
   EXPECT_EQ(client.Statuses(id).back(), CONN_STATUS_DISCONNECTED);
   ::close(peer);
   ::close(listener);
+}
+
+// A peer that never reads holds the client's send backlog at the limit: Send and DirectSend
+// refuse past it with one log line per episode, and accept again once the peer reads the
+// backlog below half of the limit.
+TEST(PendingSendsTest, BacklogPastTheLimitIsRefusedUntilItDrainsBelowHalf) {
+  const ConnectionSettings defaults;
+  const std::size_t limit = defaults.max_queued_send_bytes;
+  const std::string payload(64 * 1024, 'q');
+  const std::string quote_frame = frame::BuildFrame(10020, payload);
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "DirectSend" : "Send");
+    qrvl_testing::LogCapture logs;
+    uint16_t port = 0;
+    const int listener = qrvl_testing::ListenLoopback(&port);
+    ASSERT_GE(listener, 0);
+    int peer = -1;
+    std::thread acceptor([&] { peer = ::accept(listener, nullptr, nullptr); });
+    qrvl_testing::NetfwClientHarness client;
+    const long id = client.Open();
+    client.manager().Connected(id, ("127.0.0.1:" + std::to_string(port)).c_str());
+    ASSERT_TRUE(client.WaitForStatus(id, CONN_STATUS_CONNECTED));
+    acceptor.join();
+    ASSERT_GE(peer, 0);
+    std::shared_ptr<Connection> conn = client.manager().GetConnection(id);
+    ASSERT_TRUE(conn);
+    auto send = [&] {
+      return direct ? client.manager().DirectSend(id, quote_frame.data(),
+                                                  static_cast<unsigned int>(quote_frame.size()))
+                    : client.manager().Send(id, payload.data(),
+                                            static_cast<unsigned int>(payload.size()));
+    };
+    const std::size_t frame_bytes = direct ? quote_frame.size() : payload.size() + 12;
+
+    // Far more than the socket buffers and the limit together could take.
+    size_t accepted = 0, refused = 0;
+    std::size_t peak = 0;
+    for (int i = 0; i < 4096; ++i) {
+      if (send() >= 0) {
+        ASSERT_EQ(0u, refused) << "accepted again while the peer reads nothing";
+        ++accepted;
+      } else {
+        ++refused;
+      }
+      peak = std::max(peak, conn->QueuedSendBytes());
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(accepted, 0u);
+    EXPECT_LE(peak, limit + frame_bytes);
+    EXPECT_GT(conn->QueuedSendBytes(), limit / 2);
+    EXPECT_EQ(1u, logs.Count("send queue full")) << logs.Joined();
+
+    // The peer reads everything; the backlog drains and sends are taken again.
+    std::thread reader([peer] {
+      char buf[65536];
+      while (::read(peer, buf, sizeof buf) > 0) {
+      }
+    });
+    ASSERT_TRUE(client.WaitForSendResults(accepted, std::chrono::seconds(30)));
+    EXPECT_EQ(0u, conn->QueuedSendBytes());
+    EXPECT_GE(send(), 0);
+    EXPECT_TRUE(logs.Contains("accepting again")) << logs.Joined();
+    EXPECT_EQ(1u, logs.Count("send queue full"));
+
+    client.manager().DisConn(id);
+    ::shutdown(peer, SHUT_RDWR);
+    reader.join();
+    ::close(peer);
+    ::close(listener);
+  }
 }
 
 }  // namespace
