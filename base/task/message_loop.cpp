@@ -38,6 +38,7 @@ MessageLoop::MessageLoop(int type) : type_(type) {
 }
 
 MessageLoop::~MessageLoop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   std::vector<DestructionObserver*> observers = destruction_observers_;
   for (DestructionObserver* observer : observers) observer->OnLoopDestroying();
 
@@ -87,6 +88,7 @@ void MessageLoop::PostNonNestableDelayedTask(std::unique_ptr<Task> task, int64_t
 }
 
 void MessageLoop::set_thread_name(const std::string& name) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   thread_name_ = name;
 }
 
@@ -145,6 +147,7 @@ QueuedTask MessageLoop::PopDelayedQueue() {
 }
 
 void MessageLoop::Run() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   RunState state;
   state.depth = run_ ? run_->depth + 1 : 1;
   state.previous = run_;
@@ -155,10 +158,12 @@ void MessageLoop::Run() {
 }
 
 void MessageLoop::Quit() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (run_) run_->quit_received = true;
 }
 
 void MessageLoop::AddDestructionObserver(DestructionObserver* observer) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (std::find(destruction_observers_.begin(), destruction_observers_.end(), observer) ==
       destruction_observers_.end()) {
     destruction_observers_.push_back(observer);
@@ -166,12 +171,14 @@ void MessageLoop::AddDestructionObserver(DestructionObserver* observer) {
 }
 
 void MessageLoop::RemoveDestructionObserver(DestructionObserver* observer) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   destruction_observers_.erase(
       std::remove(destruction_observers_.begin(), destruction_observers_.end(), observer),
       destruction_observers_.end());
 }
 
 bool MessageLoop::DoWork() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   for (;;) {
     ReloadWorkQueue();
     if (work_queue_.empty()) return false;
@@ -198,6 +205,7 @@ bool MessageLoop::DoWork() {
 }
 
 bool MessageLoop::DoDelayedWork(int64_t* next_run_time) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (delayed_queue_.empty()) {
     *next_run_time = 0;
     return false;
@@ -218,6 +226,7 @@ bool MessageLoop::DoDelayedWork(int64_t* next_run_time) {
 }
 
 bool MessageLoop::DoIdleWork() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (run_depth() == 1 && !deferred_queue_.empty()) {
     QueuedTask pending = std::move(deferred_queue_.front());
     deferred_queue_.pop_front();
@@ -269,6 +278,7 @@ bool MessageLoop::DeleteAllUnrun() {
 }
 
 void MessageLoop::DeletePendingTasksUnrun() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   for (int pass = 0; pass < kMaxShutdownPasses; ++pass) {
     DeleteAllUnrun();
     ReloadWorkQueue();

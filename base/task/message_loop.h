@@ -21,6 +21,7 @@
 #include "base/task/message_pump.h"
 #include "base/task/ref_counted.h"
 #include "base/task/task.h"
+#include "base/threading/thread_checker.h"
 
 namespace async_task {
 
@@ -130,6 +131,9 @@ class MessageLoop : public MessagePump::Delegate {
 
   RunState* run_ = nullptr;
   int32_t next_sequence_ = 0;
+
+  // Bound to the thread that constructs the loop, which is the thread the loop belongs to.
+  base::ThreadChecker thread_checker_;
 };
 
 }  // namespace async_task
