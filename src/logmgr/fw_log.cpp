@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/logging/log.h"
 #include "base/text/encoding.h"
 #if __has_include("win32/clock.h")
 #include "win32/clock.h"
@@ -65,6 +66,12 @@ void WriteNarrow(int level, std::string text, const char* function, int line) {
 void SetTickSourceForTesting(uint32_t (*ticks)()) { g_ticks.store(ticks ? ticks : &SteadyTicks); }
 
 }  // namespace detail
+
+void InstallBaseSink() {
+  static const base::logging::LogSink sink{&detail::ClientEnabled, &detail::WriteWide,
+                                           &detail::WriteNarrow};
+  base::logging::SetLogSink(&sink);
+}
 
 LogMessage::LogMessage(const char* file, int line, const char* function, int level_index)
     : file_(file ? file : ""), line_(line), function_(function ? function : ""),
