@@ -861,7 +861,7 @@ struct MonitorDesc {
 std::vector<MonitorDesc> Monitors();
 void SetMonitors(const std::vector<MonitorDesc>& monitors);
 // Parses a QRVL_SCREENS value; an empty or malformed value gives the default screen.
-std::vector<MonitorDesc> ParseScreens(const std::string& spec);
+std::vector<MonitorDesc> ParseScreens(const std::string& screen_layout);
 
 // The last FlashWindowEx request for `hwnd`: flags (FLASHW_STOP when none or stopped) and
 // how many requests were made.
