@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "base/task/main_message_loop.h"
 #include "base/task/message_loop.h"
 #include "base/task/message_pump_default.h"
 #include "base/task/message_pump_io.h"
@@ -85,6 +86,15 @@ TEST(MessagePumpThreadDeathTest, IoPumpAbortsOnAnotherThread) {
     pump->PostCompletion(nullptr, new IOContext(), 0, 0);
   });
   EXPECT_DEATH(OnAnotherThread([&] { pump->ScheduleDelayedWork(1); }), kWrongThread);
+}
+
+TEST(MainMessageLoopThreadDeathTest, WrapperAbortsOnAnotherThread) {
+  SKIP_WITHOUT_THREAD_CHECKS();
+  MainMessageLoopWrapper wrapper;
+  MSG msg{};
+  wrapper.WillProcessMessage(msg);
+  EXPECT_DEATH(OnAnotherThread([&] { wrapper.WillProcessMessage(msg); }), kWrongThread);
+  EXPECT_DEATH(OnAnotherThread([&] { wrapper.DidProcessMessage(msg); }), kWrongThread);
 }
 
 TEST(ThreadSwitchThreadDeathTest, CreatingTheTaskWindowOnAnotherThreadAborts) {
