@@ -10,6 +10,7 @@
 #include "base/task/message_pump_default.h"
 #include "base/task/message_pump_io.h"
 #include "base/task/message_pump_ui.h"
+#include "base/task/thread.h"
 #include "base/task/thread_switch.h"
 
 namespace async_task {
@@ -95,6 +96,15 @@ TEST(MainMessageLoopThreadDeathTest, WrapperAbortsOnAnotherThread) {
   wrapper.WillProcessMessage(msg);
   EXPECT_DEATH(OnAnotherThread([&] { wrapper.WillProcessMessage(msg); }), kWrongThread);
   EXPECT_DEATH(OnAnotherThread([&] { wrapper.DidProcessMessage(msg); }), kWrongThread);
+}
+
+TEST(ThreadControlDeathTest, StartingOrStoppingFromAnotherThreadAborts) {
+  SKIP_WITHOUT_THREAD_CHECKS();
+  Thread worker("controlled");
+  EXPECT_DEATH(OnAnotherThread([&] { worker.Start(); }), kWrongThread);
+  ASSERT_TRUE(worker.Start());
+  EXPECT_DEATH(OnAnotherThread([&] { worker.Stop(); }), kWrongThread);
+  worker.Stop();
 }
 
 TEST(ThreadSwitchThreadDeathTest, CreatingTheTaskWindowOnAnotherThreadAborts) {
