@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "base/logging/log.h"
 #include "base/text/encoding.h"
 #include "base/util/native_path.h"
-#include "src/logmgr/fw_log.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool ReadGzNative(const std::string& native, std::vector<uint8_t>& data) {
     if (n < 0) {
       int code = 0;
       const char* why = gzerror(file, &code);
-      fw::log::LogError("ReadGzFileData|read failed: %s|%s", why ? why : "", Utf8ToWide(native));
+      base::logging::LogError("ReadGzFileData|read failed: %s|%s", why ? why : "", Utf8ToWide(native));
       ok = false;
       break;
     }
@@ -31,7 +31,7 @@ bool ReadGzNative(const std::string& native, std::vector<uint8_t>& data) {
   // A stream cut short can end a read without an error; the close reports it then.
   int closed = gzclose_r(file);
   if (ok && closed != Z_OK) {
-    fw::log::LogError("ReadGzFileData|damaged or truncated stream (%d)|%s", closed, Utf8ToWide(native));
+    base::logging::LogError("ReadGzFileData|damaged or truncated stream (%d)|%s", closed, Utf8ToWide(native));
     ok = false;
   }
   if (!ok) data.clear();

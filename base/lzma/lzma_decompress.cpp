@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "src/logmgr/fw_log.h"
+#include "base/logging/log.h"
 
 extern "C" {
 #include <lzma/LzmaDec.h>
@@ -50,7 +50,7 @@ bool DecompressLzmaToVector(const uint8_t* data, int length, std::vector<uint8_t
       return true;
     }
     if (output.size() >= cap) {
-      fw::log::LogError("DecompressLzmaToVector|output exceeds the limit of %zu bytes", limit);
+      base::logging::LogError("DecompressLzmaToVector|output exceeds the limit of %zu bytes", limit);
       output.clear();
       return false;
     }

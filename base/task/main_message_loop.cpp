@@ -21,6 +21,7 @@ MainMessageLoopWrapper::MainMessageLoopWrapper(ShortcutHandler shortcut_handler)
     : shortcut_handler_(std::move(shortcut_handler)) {}
 
 void MainMessageLoopWrapper::WillProcessMessage(const MSG& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (msg.hwnd && HasClass(msg.hwnd, kTaskWindowClass, MAX_PATH)) return;
 
   if (shortcut_handler_) shortcut_handler_(msg);
@@ -39,6 +40,7 @@ void MainMessageLoopWrapper::WillProcessMessage(const MSG& msg) {
 }
 
 void MainMessageLoopWrapper::DidProcessMessage(const MSG& /*msg*/) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!held_back_flag_) return;
   // A copy: dispatching may run a modal loop whose messages pass through here again.
   std::vector<MSG> messages = held_back_;

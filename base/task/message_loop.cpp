@@ -38,6 +38,7 @@ MessageLoop::MessageLoop(int type) : type_(type) {
 }
 
 MessageLoop::~MessageLoop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   std::vector<DestructionObserver*> observers = destruction_observers_;
   for (DestructionObserver* observer : observers) observer->OnLoopDestroying();
 
@@ -52,31 +53,49 @@ MessageLoop::~MessageLoop() {
 
   if (tls_current_loop == this) tls_current_loop = nullptr;
   scoped_refptr<MessagePump> released;
+  std::deque<QueuedTask> unrun;
   {
     std::lock_guard<std::mutex> lock(incoming_lock_);
     released = std::move(pump_for_posters_);
+    // Whatever the bounded passes left behind is destroyed here, unrun, on the loop's thread
+    // and outside the lock. A task that a destructor posts from now on is destroyed at once.
+    unrun.swap(incoming_queue_);
+    accepting_tasks_ = false;
   }
+  unrun.clear();
+  work_queue_.clear();
+  deferred_queue_.clear();
+  delayed_queue_.clear();
   pump_ = nullptr;
 }
 
 MessageLoop* MessageLoop::Current() { return tls_current_loop; }
 
-void MessageLoop::PostTask(Task* task) { PostTaskHelper(task, 0, true); }
-
-void MessageLoop::PostDelayedTask(Task* task, int64_t delay_ms) {
-  PostTaskHelper(task, delay_ms, true);
+void MessageLoop::PostTask(std::unique_ptr<Task> task) {
+  PostTaskHelper(std::move(task), 0, true);
 }
 
-void MessageLoop::PostNonNestableTask(Task* task) { PostTaskHelper(task, 0, false); }
-
-void MessageLoop::PostNonNestableDelayedTask(Task* task, int64_t delay_ms) {
-  PostTaskHelper(task, delay_ms, false);
+void MessageLoop::PostDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) {
+  PostTaskHelper(std::move(task), delay_ms, true);
 }
 
-void MessageLoop::PostTaskHelper(Task* task, int64_t delay_ms, bool nestable) {
+void MessageLoop::PostNonNestableTask(std::unique_ptr<Task> task) {
+  PostTaskHelper(std::move(task), 0, false);
+}
+
+void MessageLoop::PostNonNestableDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) {
+  PostTaskHelper(std::move(task), delay_ms, false);
+}
+
+void MessageLoop::set_thread_name(const std::string& name) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  thread_name_ = name;
+}
+
+void MessageLoop::PostTaskHelper(std::unique_ptr<Task> task, int64_t delay_ms, bool nestable) {
   if (!task) return;
   QueuedTask pending;
-  pending.task = task;
+  pending.task = std::move(task);
   pending.nestable = nestable;
   if (delay_ms > 0) {
     // Longer delays are outside the contract; the cap keeps the arithmetic defined.
@@ -84,11 +103,16 @@ void MessageLoop::PostTaskHelper(Task* task, int64_t delay_ms, bool nestable) {
     pending.run_time = NowMicros() + delay_ms * 1000;
   }
 
+  QueuedTask refused;  // destroyed after the lock is released
   scoped_refptr<MessagePump> pump;
   {
     std::lock_guard<std::mutex> lock(incoming_lock_);
+    if (!accepting_tasks_) {
+      refused = std::move(pending);
+      return;
+    }
     bool was_empty = incoming_queue_.empty();
-    incoming_queue_.push_back(pending);
+    incoming_queue_.push_back(std::move(pending));
     if (!was_empty) return;  // the owner sees it at its next reload
     pump = pump_for_posters_;
   }
@@ -103,26 +127,27 @@ void MessageLoop::ReloadWorkQueue() {
   if (!incoming_queue_.empty()) work_queue_.swap(incoming_queue_);
 }
 
-void MessageLoop::RunTask(const QueuedTask& pending) {
+void MessageLoop::RunTask(QueuedTask pending) {
   pending.task->Run();
-  delete pending.task;
+  // Destroyed here, when `pending` goes out of scope, before the next task runs.
 }
 
 void MessageLoop::AddToDelayedQueue(QueuedTask pending) {
   pending.sequence = next_sequence_;
   next_sequence_ = static_cast<int32_t>(static_cast<uint32_t>(next_sequence_) + 1u);
-  delayed_queue_.push_back(pending);
+  delayed_queue_.push_back(std::move(pending));
   std::push_heap(delayed_queue_.begin(), delayed_queue_.end(), DelayedLater);
 }
 
 QueuedTask MessageLoop::PopDelayedQueue() {
   std::pop_heap(delayed_queue_.begin(), delayed_queue_.end(), DelayedLater);
-  QueuedTask top = delayed_queue_.back();
+  QueuedTask top = std::move(delayed_queue_.back());
   delayed_queue_.pop_back();
   return top;
 }
 
 void MessageLoop::Run() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   RunState state;
   state.depth = run_ ? run_->depth + 1 : 1;
   state.previous = run_;
@@ -133,10 +158,12 @@ void MessageLoop::Run() {
 }
 
 void MessageLoop::Quit() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (run_) run_->quit_received = true;
 }
 
 void MessageLoop::AddDestructionObserver(DestructionObserver* observer) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (std::find(destruction_observers_.begin(), destruction_observers_.end(), observer) ==
       destruction_observers_.end()) {
     destruction_observers_.push_back(observer);
@@ -144,36 +171,41 @@ void MessageLoop::AddDestructionObserver(DestructionObserver* observer) {
 }
 
 void MessageLoop::RemoveDestructionObserver(DestructionObserver* observer) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   destruction_observers_.erase(
       std::remove(destruction_observers_.begin(), destruction_observers_.end(), observer),
       destruction_observers_.end());
 }
 
 bool MessageLoop::DoWork() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   for (;;) {
     ReloadWorkQueue();
     if (work_queue_.empty()) return false;
     while (!work_queue_.empty()) {
-      QueuedTask pending = work_queue_.front();
+      QueuedTask pending = std::move(work_queue_.front());
       work_queue_.pop_front();
       if (pending.run_time != 0) {
         int32_t sequence = next_sequence_;
-        AddToDelayedQueue(pending);
+        const Task* task = pending.task.get();
+        int64_t run_time = pending.run_time;
+        AddToDelayedQueue(std::move(pending));
         if (delayed_queue_.front().sequence == sequence &&
-            delayed_queue_.front().task == pending.task) {
-          pump_->ScheduleDelayedWork(pending.run_time);
+            delayed_queue_.front().task.get() == task) {
+          pump_->ScheduleDelayedWork(run_time);
         }
       } else if (pending.nestable || run_depth() == 1) {
-        RunTask(pending);
+        RunTask(std::move(pending));
         return true;
       } else {
-        deferred_queue_.push_back(pending);
+        deferred_queue_.push_back(std::move(pending));
       }
     }
   }
 }
 
 bool MessageLoop::DoDelayedWork(int64_t* next_run_time) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (delayed_queue_.empty()) {
     *next_run_time = 0;
     return false;
@@ -186,18 +218,19 @@ bool MessageLoop::DoDelayedWork(int64_t* next_run_time) {
   QueuedTask pending = PopDelayedQueue();
   if (!delayed_queue_.empty()) *next_run_time = delayed_queue_.front().run_time;
   if (pending.nestable || run_depth() == 1) {
-    RunTask(pending);
+    RunTask(std::move(pending));
     return true;
   }
-  deferred_queue_.push_back(pending);
+  deferred_queue_.push_back(std::move(pending));
   return false;
 }
 
 bool MessageLoop::DoIdleWork() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (run_depth() == 1 && !deferred_queue_.empty()) {
-    QueuedTask pending = deferred_queue_.front();
+    QueuedTask pending = std::move(deferred_queue_.front());
     deferred_queue_.pop_front();
-    RunTask(pending);
+    RunTask(std::move(pending));
     return true;
   }
   if (run_ && run_->quit_received) pump_->Quit();
@@ -208,25 +241,22 @@ bool MessageLoop::DrainAtShutdown() {
   bool found = false;
   while (!work_queue_.empty()) {
     found = true;
-    QueuedTask pending = work_queue_.front();
+    QueuedTask pending = std::move(work_queue_.front());
     work_queue_.pop_front();
-    if (pending.run_time != 0) {
-      delete pending.task;
-    } else {
-      RunTask(pending);
-    }
+    if (pending.run_time == 0) RunTask(std::move(pending));
+    // A delayed one is destroyed unrun as `pending` goes out of scope.
   }
   while (!deferred_queue_.empty()) {
     found = true;
-    QueuedTask pending = deferred_queue_.front();
+    QueuedTask pending = std::move(deferred_queue_.front());
     deferred_queue_.pop_front();
-    RunTask(pending);
+    RunTask(std::move(pending));
   }
   if (!delayed_queue_.empty()) {
     found = true;
     std::vector<QueuedTask> delayed;
     delayed.swap(delayed_queue_);
-    for (QueuedTask& pending : delayed) delete pending.task;
+    delayed.clear();
   }
   return found;
 }
@@ -240,14 +270,15 @@ bool MessageLoop::DeleteAllUnrun() {
   deferred.swap(deferred_queue_);
   std::vector<QueuedTask> delayed;
   delayed.swap(delayed_queue_);
-  for (QueuedTask& pending : work) delete pending.task;
-  for (QueuedTask& pending : deferred) delete pending.task;
-  for (QueuedTask& pending : delayed) delete pending.task;
   found = !work.empty() || !deferred.empty() || !delayed.empty();
+  work.clear();
+  deferred.clear();
+  delayed.clear();
   return found;
 }
 
 void MessageLoop::DeletePendingTasksUnrun() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   for (int pass = 0; pass < kMaxShutdownPasses; ++pass) {
     DeleteAllUnrun();
     ReloadWorkQueue();

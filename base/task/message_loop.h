@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,12 +21,13 @@
 #include "base/task/message_pump.h"
 #include "base/task/ref_counted.h"
 #include "base/task/task.h"
+#include "base/threading/thread_checker.h"
 
 namespace async_task {
 
 // One posted task as the loop keeps it.
 struct QueuedTask {
-  Task* task = nullptr;   // owned by the loop
+  std::unique_ptr<Task> task;
   int64_t run_time = 0;   // microseconds on NowMicros; 0 = as soon as possible
   int32_t sequence = 0;   // assigned when the record enters the delayed queue
   bool nestable = true;
@@ -55,11 +57,21 @@ class MessageLoop : public MessagePump::Delegate {
 
   static MessageLoop* Current();
 
-  // Any thread. A delay of 0 or less is the same as an immediate post.
-  void PostTask(Task* task);
-  void PostDelayedTask(Task* task, int64_t delay_ms);
-  void PostNonNestableTask(Task* task);
-  void PostNonNestableDelayedTask(Task* task, int64_t delay_ms);
+  // Any thread. A delay of 0 or less is the same as an immediate post. The loop owns the task
+  // from here on: it runs it at most once and destroys it exactly once, run or not.
+  void PostTask(std::unique_ptr<Task> task);
+  void PostDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms);
+  void PostNonNestableTask(std::unique_ptr<Task> task);
+  void PostNonNestableDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms);
+  // The same for a task passed by raw pointer, which the loop adopts.
+  void PostTask(Task* task) { PostTask(std::unique_ptr<Task>(task)); }
+  void PostDelayedTask(Task* task, int64_t delay_ms) {
+    PostDelayedTask(std::unique_ptr<Task>(task), delay_ms);
+  }
+  void PostNonNestableTask(Task* task) { PostNonNestableTask(std::unique_ptr<Task>(task)); }
+  void PostNonNestableDelayedTask(Task* task, int64_t delay_ms) {
+    PostNonNestableDelayedTask(std::unique_ptr<Task>(task), delay_ms);
+  }
 
   // Loop thread. Runs the pump until the run ends; may be nested inside a running task.
   void Run();
@@ -72,7 +84,8 @@ class MessageLoop : public MessagePump::Delegate {
 
   int type() const { return type_; }
   const std::string& thread_name() const { return thread_name_; }
-  void set_thread_name(const std::string& name) { thread_name_ = name; }
+  // Loop thread.
+  void set_thread_name(const std::string& name);
   // Depth of the active Run on this loop (1 = outermost), 0 when not running.
   int run_depth() const { return run_ ? run_->depth : 0; }
   MessagePump* pump() const { return pump_.get(); }
@@ -94,9 +107,9 @@ class MessageLoop : public MessagePump::Delegate {
     RunState* previous = nullptr;
   };
 
-  void PostTaskHelper(Task* task, int64_t delay_ms, bool nestable);
+  void PostTaskHelper(std::unique_ptr<Task> task, int64_t delay_ms, bool nestable);
   void ReloadWorkQueue();
-  void RunTask(const QueuedTask& pending);
+  void RunTask(QueuedTask pending);
   void AddToDelayedQueue(QueuedTask pending);
   QueuedTask PopDelayedQueue();
   // One drain of the shut-down sequence; true when any queue held a record.
@@ -113,10 +126,14 @@ class MessageLoop : public MessagePump::Delegate {
 
   std::mutex incoming_lock_;
   std::deque<QueuedTask> incoming_queue_;  // guarded by incoming_lock_
+  bool accepting_tasks_ = true;            // guarded by incoming_lock_; false in the end
   scoped_refptr<MessagePump> pump_for_posters_;  // guarded by incoming_lock_
 
   RunState* run_ = nullptr;
   int32_t next_sequence_ = 0;
+
+  // Bound to the thread that constructs the loop, which is the thread the loop belongs to.
+  base::ThreadChecker thread_checker_;
 };
 
 }  // namespace async_task

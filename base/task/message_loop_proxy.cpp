@@ -18,33 +18,37 @@ MessageLoopProxyImpl::~MessageLoopProxyImpl() {
   if (target_ && MessageLoop::Current() == target_) target_->RemoveDestructionObserver(this);
 }
 
-bool MessageLoopProxyImpl::PostTask(Task* task) { return PostTaskHelper(task, 0, true); }
-
-bool MessageLoopProxyImpl::PostDelayedTask(Task* task, int64_t delay_ms) {
-  return PostTaskHelper(task, delay_ms, true);
+bool MessageLoopProxyImpl::PostTask(std::unique_ptr<Task> task) {
+  return PostTaskHelper(std::move(task), 0, true);
 }
 
-bool MessageLoopProxyImpl::PostNonNestableTask(Task* task) {
-  return PostTaskHelper(task, 0, false);
+bool MessageLoopProxyImpl::PostDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) {
+  return PostTaskHelper(std::move(task), delay_ms, true);
 }
 
-bool MessageLoopProxyImpl::PostNonNestableDelayedTask(Task* task, int64_t delay_ms) {
-  return PostTaskHelper(task, delay_ms, false);
+bool MessageLoopProxyImpl::PostNonNestableTask(std::unique_ptr<Task> task) {
+  return PostTaskHelper(std::move(task), 0, false);
 }
 
-bool MessageLoopProxyImpl::PostTaskHelper(Task* task, int64_t delay_ms, bool nestable) {
+bool MessageLoopProxyImpl::PostNonNestableDelayedTask(std::unique_ptr<Task> task,
+                                                      int64_t delay_ms) {
+  return PostTaskHelper(std::move(task), delay_ms, false);
+}
+
+bool MessageLoopProxyImpl::PostTaskHelper(std::unique_ptr<Task> task, int64_t delay_ms,
+                                          bool nestable) {
   {
     std::lock_guard<std::mutex> lock(lock_);
     if (target_) {
       if (nestable) {
-        target_->PostDelayedTask(task, delay_ms);
+        target_->PostDelayedTask(std::move(task), delay_ms);
       } else {
-        target_->PostNonNestableDelayedTask(task, delay_ms);
+        target_->PostNonNestableDelayedTask(std::move(task), delay_ms);
       }
       return true;
     }
   }
-  delete task;
+  // The loop is gone: `task` is destroyed here, outside the lock, unrun.
   return false;
 }
 
@@ -63,7 +67,7 @@ void MessageLoopProxyImpl::OnLastRelease() const {
   {
     std::lock_guard<std::mutex> lock(lock_);
     if (target_ && MessageLoop::Current() != target_) {
-      target_->PostNonNestableTask(new DeleteTask<MessageLoopProxyImpl>(self));
+      target_->PostNonNestableTask(std::make_unique<DeleteTask<MessageLoopProxyImpl>>(self));
       return;
     }
   }

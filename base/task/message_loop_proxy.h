@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "base/task/message_loop.h"
@@ -25,11 +26,20 @@ struct MessageLoopProxyTraits {
 
 class MessageLoopProxy : public RefCountedThreadSafe<MessageLoopProxy, MessageLoopProxyTraits> {
  public:
-  // Each returns false, and deletes the task, when the loop is gone.
-  virtual bool PostTask(Task* task) = 0;
-  virtual bool PostDelayedTask(Task* task, int64_t delay_ms) = 0;
-  virtual bool PostNonNestableTask(Task* task) = 0;
-  virtual bool PostNonNestableDelayedTask(Task* task, int64_t delay_ms) = 0;
+  // Each returns false, and destroys the task, when the loop is gone.
+  virtual bool PostTask(std::unique_ptr<Task> task) = 0;
+  virtual bool PostDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) = 0;
+  virtual bool PostNonNestableTask(std::unique_ptr<Task> task) = 0;
+  virtual bool PostNonNestableDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) = 0;
+  // The same for a task passed by raw pointer, which the proxy adopts.
+  bool PostTask(Task* task) { return PostTask(std::unique_ptr<Task>(task)); }
+  bool PostDelayedTask(Task* task, int64_t delay_ms) {
+    return PostDelayedTask(std::unique_ptr<Task>(task), delay_ms);
+  }
+  bool PostNonNestableTask(Task* task) { return PostNonNestableTask(std::unique_ptr<Task>(task)); }
+  bool PostNonNestableDelayedTask(Task* task, int64_t delay_ms) {
+    return PostNonNestableDelayedTask(std::unique_ptr<Task>(task), delay_ms);
+  }
   // True while the loop exists and is the calling thread's current loop.
   virtual bool BelongsToCurrentThread() = 0;
 
@@ -44,10 +54,14 @@ class MessageLoopProxy : public RefCountedThreadSafe<MessageLoopProxy, MessageLo
 
 class MessageLoopProxyImpl : public MessageLoopProxy, public MessageLoop::DestructionObserver {
  public:
-  bool PostTask(Task* task) override;
-  bool PostDelayedTask(Task* task, int64_t delay_ms) override;
-  bool PostNonNestableTask(Task* task) override;
-  bool PostNonNestableDelayedTask(Task* task, int64_t delay_ms) override;
+  using MessageLoopProxy::PostDelayedTask;
+  using MessageLoopProxy::PostNonNestableDelayedTask;
+  using MessageLoopProxy::PostNonNestableTask;
+  using MessageLoopProxy::PostTask;
+  bool PostTask(std::unique_ptr<Task> task) override;
+  bool PostDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) override;
+  bool PostNonNestableTask(std::unique_ptr<Task> task) override;
+  bool PostNonNestableDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) override;
   bool BelongsToCurrentThread() override;
 
   void OnLoopDestroying() override;
@@ -61,7 +75,7 @@ class MessageLoopProxyImpl : public MessageLoopProxy, public MessageLoop::Destru
   MessageLoopProxyImpl();  // on the loop's thread
   ~MessageLoopProxyImpl() override;
 
-  bool PostTaskHelper(Task* task, int64_t delay_ms, bool nestable);
+  bool PostTaskHelper(std::unique_ptr<Task> task, int64_t delay_ms, bool nestable);
 
   mutable std::mutex lock_;
   MessageLoop* target_;  // guarded by lock_; null once the loop announced its destruction

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/task/ref_counted.h"
+#include "base/threading/thread_checker.h"
 
 namespace async_task {
 
@@ -35,6 +36,11 @@ class MessagePump : public RefCountedThreadSafe<MessagePump> {
   virtual void ScheduleWork() = 0;
   // Loop thread: the earliest delayed run time changed.
   virtual void ScheduleDelayedWork(int64_t run_time_micros) = 0;
+
+ protected:
+  // Bound to the thread that constructs the pump: its loop's thread, which the loop creates it
+  // on. The destructor is not checked: a poster may release the last reference.
+  base::ThreadChecker thread_checker_;
 };
 
 }  // namespace async_task

@@ -11,6 +11,7 @@ MessagePumpDefault::~MessagePumpDefault() {
 }
 
 void MessagePumpDefault::Run(Delegate* delegate) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   for (;;) {
     bool did = delegate->DoWork();
     if (quit_) break;
@@ -36,11 +37,15 @@ void MessagePumpDefault::Run(Delegate* delegate) {
   quit_ = false;
 }
 
-void MessagePumpDefault::Quit() { quit_ = true; }
+void MessagePumpDefault::Quit() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  quit_ = true;
+}
 
 void MessagePumpDefault::ScheduleWork() { SetEvent(event_); }
 
 void MessagePumpDefault::ScheduleDelayedWork(int64_t run_time_micros) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   delayed_work_time_ = run_time_micros;
 }
 

@@ -19,6 +19,7 @@ void MessagePumpForIO::ScheduleWork() {
 }
 
 void MessagePumpForIO::ScheduleDelayedWork(int64_t run_time_micros) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   delayed_work_time_ = run_time_micros;
 }
 
@@ -36,6 +37,7 @@ void MessagePumpForIO::Enqueue(const Packet& packet) {
 }
 
 void MessagePumpForIO::DoRunLoop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   for (;;) {
     bool more = state_->delegate->DoWork();
     if (state_->should_quit) break;
@@ -61,6 +63,7 @@ void MessagePumpForIO::DoRunLoop() {
 }
 
 bool MessagePumpForIO::WaitForIOCompletion(DWORD timeout_ms) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   Packet packet;
   for (;;) {
     {

@@ -24,9 +24,16 @@ MessagePumpForUI::MessagePumpForUI() : thread_switch_(new CThreadSwitch()) {
   hwnd_.store(thread_switch_->CreateTaskWindow(this), std::memory_order_release);
 }
 
-MessagePumpForUI::~MessagePumpForUI() { DestroyTaskWindow(); }
+// Unchecked: after the loop destroyed the window this only finds nothing left to destroy, on
+// whichever thread released the pump last.
+MessagePumpForUI::~MessagePumpForUI() { ReleaseTaskWindow(); }
 
 void MessagePumpForUI::DestroyTaskWindow() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  ReleaseTaskWindow();
+}
+
+void MessagePumpForUI::ReleaseTaskWindow() {
   HWND hwnd = hwnd_.exchange(nullptr, std::memory_order_acq_rel);
   if (hwnd) {
     KillTimer(hwnd, timer_id());
@@ -49,6 +56,7 @@ void MessagePumpForUI::ScheduleWork() {
 }
 
 void MessagePumpForUI::ScheduleDelayedWork(int64_t run_time_micros) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   delayed_work_time_ = run_time_micros;
   DWORD delay = run_time_micros == 0 ? 0 : MillisUntil(run_time_micros);
   if (delay < kMinTimerMs) delay = kMinTimerMs;
@@ -56,6 +64,7 @@ void MessagePumpForUI::ScheduleDelayedWork(int64_t run_time_micros) {
 }
 
 void MessagePumpForUI::DoRunLoop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   for (;;) {
     bool sent_waiting = (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0;
     MSG msg;
@@ -84,6 +93,7 @@ void MessagePumpForUI::DoRunLoop() {
 }
 
 bool MessagePumpForUI::ProcessOneMessage(const MSG& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (msg.message == WM_QUIT) {
     state_->should_quit = true;
     // Posted again so that an enclosing message loop ends as well.
@@ -122,6 +132,7 @@ bool MessagePumpForUI::TakeReplacementMessage() {
 }
 
 void MessagePumpForUI::SleepUntilWork() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   DWORD timeout = delayed_work_time_ == 0 ? INFINITE : MillisUntil(delayed_work_time_);
   DWORD result =
       MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -139,6 +150,7 @@ void MessagePumpForUI::SleepUntilWork() {
 }
 
 void MessagePumpForUI::HandleWorkMessage() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!state_) {
     // Not running (a modal loop before the main loop): the tasks wait for the pump's own loop.
     have_work_.store(0, std::memory_order_release);
@@ -149,6 +161,7 @@ void MessagePumpForUI::HandleWorkMessage() {
 }
 
 void MessagePumpForUI::HandleTimerMessage() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!state_) return;
   state_->delegate->DoDelayedWork(&delayed_work_time_);
   if (delayed_work_time_ != 0) ScheduleDelayedWork(delayed_work_time_);

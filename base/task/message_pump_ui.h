@@ -43,6 +43,8 @@ class MessagePumpForUI : public MessagePumpWin {
   friend class CThreadSwitch;
 
   void DoRunLoop() override;
+  // Kills the timer, destroys the window and the thread switch, if still there.
+  void ReleaseTaskWindow();
   bool ProcessOneMessage(const MSG& msg);
   bool TakeReplacementMessage();
   void SleepUntilWork();

@@ -8,9 +8,11 @@
 // lock). RevokeAll and the owner's destruction belong to the thread that runs the tasks, so a
 // task and a revoke of the same factory never overlap.
 //
-// A task gives back its owner reference only while its factory is not revoked: a revoke
-// normally comes from the owner's destruction, and the owner may already be gone. So a
-// RevokeAll on a live owner leaves the references of its pending tasks with the owner.
+// A task gives back its owner reference when it is run, cancelled or destroyed, revoked or
+// not, for as long as the owner exists. Revocation only stops the call. The factory's
+// destruction (the owner going away by some other path than its last reference, such as an
+// owner on the stack) is the one event after which tasks no longer touch the owner: they learn
+// it from a liveness record shared by the factory and every task it made.
 #pragma once
 
 #include <atomic>
@@ -47,6 +49,22 @@ class RunnableValidityFlag {
   std::atomic<std::atomic<RunnableValidityFlag*>*> owner_slot_;
 };
 
+// Whether the factory, and so its owner, still exists. One per factory, shared with each task
+// it made; the last holder deletes it.
+class RunnableOwnerLiveness {
+ public:
+  bool IsAlive() const { return alive_.load(std::memory_order_acquire); }
+  void OwnerGone() { alive_.store(false, std::memory_order_release); }
+  void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void Release() {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+
+ private:
+  std::atomic<bool> alive_{true};
+  std::atomic<int32_t> refs_{1};  // the factory's reference
+};
+
 template <class T>
 class ScopedRunnableMethodFactory {
  public:
@@ -55,8 +73,13 @@ class ScopedRunnableMethodFactory {
   template <class Method, class Params>
   class RunnableMethod : public CancelableTask {
    public:
-    RunnableMethod(RunnableValidityFlag* flag, T* owner, Method method, Params&& params)
-        : flag_(flag), owner_(owner), method_(method), params_(std::move(params)) {}
+    RunnableMethod(RunnableValidityFlag* flag, RunnableOwnerLiveness* liveness, T* owner,
+                   Method method, Params&& params)
+        : flag_(flag),
+          liveness_(liveness),
+          owner_(owner),
+          method_(method),
+          params_(std::move(params)) {}
     ~RunnableMethod() override { ReleaseLinks(); }
 
     void Run() override {
@@ -69,20 +92,33 @@ class ScopedRunnableMethodFactory {
    private:
     void ReleaseLinks() {
       if (!flag_) return;
-      if (flag_->IsValid() && owner_) owner_->Release();
-      flag_->Release();
+      RunnableValidityFlag* flag = flag_;
+      RunnableOwnerLiveness* liveness = liveness_;
+      T* owner = owner_;
       flag_ = nullptr;
+      liveness_ = nullptr;
       owner_ = nullptr;
+      flag->Release();
+      // The owner's last reference may go here; its factory then marks the record gone,
+      // which this task still holds, so the record is released last.
+      if (liveness->IsAlive() && owner) owner->Release();
+      liveness->Release();
     }
 
     RunnableValidityFlag* flag_;
+    RunnableOwnerLiveness* liveness_;
     T* owner_;
     Method method_;
     Params params_;
   };
 
-  explicit ScopedRunnableMethodFactory(T* owner) : owner_(owner) {}
-  ~ScopedRunnableMethodFactory() { RevokeAll(); }
+  explicit ScopedRunnableMethodFactory(T* owner)
+      : liveness_(new RunnableOwnerLiveness()), owner_(owner) {}
+  ~ScopedRunnableMethodFactory() {
+    RevokeAll();
+    liveness_->OwnerGone();
+    liveness_->Release();
+  }
 
   // The caller posts the result; the loop then owns it.
   template <class Method, class... Args>
@@ -90,7 +126,8 @@ class ScopedRunnableMethodFactory {
     using Params = std::tuple<std::decay_t<Args>...>;
     RunnableValidityFlag* flag = AcquireFlag();
     owner_->AddRef();
-    return new RunnableMethod<Method, Params>(flag, owner_, method,
+    liveness_->AddRef();
+    return new RunnableMethod<Method, Params>(flag, liveness_, owner_, method,
                                               Params(std::forward<Args>(args)...));
   }
 
@@ -130,6 +167,7 @@ class ScopedRunnableMethodFactory {
 
   std::mutex lock_;
   std::atomic<RunnableValidityFlag*> flag_{nullptr};
+  RunnableOwnerLiveness* const liveness_;
   T* const owner_;
 };
 

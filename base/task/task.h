@@ -21,10 +21,13 @@ class CancelableTask : public Task {
 
 // Deletes an object on the thread that runs the task (used to move a deletion onto the
 // object's own thread). Cancel forgets the object, which is then never deleted by this task.
+// A task destroyed unrun still deletes its object, on the thread that destroys it: a loop that
+// drops its pending tasks at shut-down does so on its own thread, and the object must not leak.
 template <class T>
 class DeleteTask : public CancelableTask {
  public:
   explicit DeleteTask(T* object) : object_(object) {}
+  ~DeleteTask() override { delete object_; }
   void Run() override {
     T* object = object_;
     object_ = nullptr;

@@ -25,6 +25,7 @@ Thread::~Thread() { Stop(); }
 bool Thread::Start() { return StartWithOptions(Options()); }
 
 bool Thread::StartWithOptions(const Options& options) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(controller_checker_);
   if (started_) return false;
   StartupData startup;
   startup.options = options;
@@ -89,6 +90,7 @@ void Thread::ThreadMain() {
 void Thread::Run(MessageLoop* loop) { loop->Run(); }
 
 void Thread::Stop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(controller_checker_);
   if (!started_) return;
   MessageLoop* loop = message_loop_.load(std::memory_order_acquire);
   if (!stopping_ && loop) {

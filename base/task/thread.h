@@ -4,8 +4,9 @@
 // loop's destruction then runs the ones that arrived afterwards.
 //
 // Thread safety: Start and Stop belong to the controlling thread (never the thread itself, never
-// two threads at once). message_loop(), proxy() and thread_id() may be read by the owner after
-// Start returned true.
+// two threads at once): the thread that constructs the object, checked in builds with thread
+// checks. message_loop(), proxy() and thread_id() may be read by the owner after Start returned
+// true.
 #pragma once
 
 #include <pthread.h>
@@ -17,6 +18,7 @@
 #include "base/task/message_loop.h"
 #include "base/task/message_loop_proxy.h"
 #include "base/task/task.h"
+#include "base/threading/thread_checker.h"
 
 namespace async_task {
 
@@ -74,6 +76,7 @@ class Thread : public ThreadDelegate {
   scoped_refptr<MessageLoopProxy> proxy_;
   std::atomic<uint32_t> thread_id_{0};
   std::string name_;
+  base::ThreadChecker controller_checker_;
 };
 
 // Ends the run of the loop current on the thread that runs it (posted by Thread::Stop).

@@ -5,6 +5,7 @@
 namespace async_task {
 
 HWND CThreadSwitch::CreateTaskWindow(MessagePumpForUI* pump) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   HWND hwnd = Create(GetDesktopWindow(), nullptr, L"MyFenlo", WS_POPUP, 0);
   if (!hwnd) return nullptr;
   // The pump's address travels in wParam of the work message and as the timer id; the window

@@ -6,6 +6,8 @@
 
 #include <atlwin.h>
 
+#include "base/threading/thread_checker.h"
+
 namespace async_task {
 
 class MessagePumpForUI;
@@ -21,6 +23,10 @@ class CThreadSwitch : public CWindowImpl<CThreadSwitch, CWindow, CNullTraits> {
   HWND CreateTaskWindow(MessagePumpForUI* pump);
 
   static LRESULT CALLBACK TaskWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+ private:
+  // Bound to the thread that constructs the switch (its pump's, so its loop's, thread).
+  base::ThreadChecker thread_checker_;
 };
 
 }  // namespace async_task

@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <cwchar>
-#include <windows.h>
+#include "win32/winbase.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "base/text/string_util.h"
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 #include "base/text/base64_text.h"
 #include "base/text/encoding.h"

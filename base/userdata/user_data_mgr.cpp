@@ -9,11 +9,11 @@
 
 #include "base/crypto/saved_string_cipher.h"
 #include "base/files/app_paths.h"
+#include "base/logging/log.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_item_fields.h"
 #include "base/xml/xml_doc.h"
 #include "base/xml/xml_file.h"
-#include "src/logmgr/fw_log.h"
 
 namespace {
 
@@ -94,11 +94,11 @@ void UserDataMgr::Load() {
     // Keep the unreadable file out of the way of the next save instead of overwriting it.
     const std::wstring aside = path + kSetAsideSuffix;
     if (std::rename(NativePath(path).c_str(), NativePath(aside).c_str()) == 0) {
-      fw::log::LogError(L"UserDataMgr::Load | unreadable custom.xml kept as %s (%s)",
+      base::logging::LogError(L"UserDataMgr::Load | unreadable custom.xml kept as %s (%s)",
                         aside.c_str(), doc.GetResult().c_str());
     } else {
       saves_allowed_ = false;
-      fw::log::LogError(L"UserDataMgr::Load | unreadable custom.xml could not be kept aside; "
+      base::logging::LogError(L"UserDataMgr::Load | unreadable custom.xml could not be kept aside; "
                         L"saves refused (%s)", doc.GetResult().c_str());
     }
     return;
@@ -124,7 +124,7 @@ void UserDataMgr::Load() {
 
 void UserDataMgr::Save() {
   if (!saves_allowed_) {
-    fw::log::LogError(L"UserDataMgr::Save | refused: the unreadable custom.xml is still in place");
+    base::logging::LogError(L"UserDataMgr::Save | refused: the unreadable custom.xml is still in place");
     return;
   }
   XmlDoc doc;
@@ -151,7 +151,7 @@ void UserDataMgr::Save() {
   doc.LeaveElement();
   std::wstring status;
   if (!WriteTextFileUtf8(UserFilePath(), doc.GetDocText(), &status, nullptr, 0600)) {
-    fw::log::LogError(L"UserDataMgr::Save | custom.xml not written: %s", status.c_str());
+    base::logging::LogError(L"UserDataMgr::Save | custom.xml not written: %s", status.c_str());
   }
 }
 
@@ -255,10 +255,10 @@ void UserDataMgr::LockGuestAccount() {
   is_guest = true;
   bool existed = false;
   if (!guest_lock_.Create(L"ovgp_" + user_name_, &existed)) {
-    fw::log::LogError(L"UserDataMgr::LockGuestAccount | guest lock not available");
+    base::logging::LogError(L"UserDataMgr::LockGuestAccount | guest lock not available");
   }
   guest_lock_existed_ = existed;
-  if (existed) fw::log::LogInfo(L"游客账号已经登录！！！");
+  if (existed) base::logging::LogInfo(L"游客账号已经登录！！！");
 }
 
 void UserDataMgr::ReleaseGuestLock() { guest_lock_.Release(); }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 // Appends the whole file to output (when given; it is not cleared). False only when the file
 // cannot be opened; a read error ends the reading like the end of the file.

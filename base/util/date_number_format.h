@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 constexpr int64_t kInvalidQuoteValue = 87654321;
 

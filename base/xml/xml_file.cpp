@@ -12,7 +12,7 @@
 #include <cstring>
 #include <random>
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 #include "base/text/encoding.h"
 

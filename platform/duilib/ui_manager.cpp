@@ -59,6 +59,7 @@ std::unique_ptr<ZipReader>& SkinZip() {
 CPaintManagerUI::CPaintManagerUI() = default;
 
 CPaintManagerUI::~CPaintManagerUI() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   s_aPreMessages.erase(std::remove(s_aPreMessages.begin(), s_aPreMessages.end(), this),
                        s_aPreMessages.end());
   RemoveAllTimers();
@@ -74,6 +75,7 @@ CPaintManagerUI::~CPaintManagerUI() {
 }
 
 void CPaintManagerUI::Init(HWND hWnd, const wchar_t* pstrName) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   m_hWndPaint = hWnd;
   m_sName = pstrName;
   if (std::find(s_aPreMessages.begin(), s_aPreMessages.end(), this) == s_aPreMessages.end())
@@ -81,6 +83,7 @@ void CPaintManagerUI::Init(HWND hWnd, const wchar_t* pstrName) {
 }
 
 bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   SetFocus(nullptr);
   m_pEventKey = m_pEventHover = m_pEventClick = nullptr;
   if (m_pRoot) {
@@ -93,6 +96,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
 }
 
 bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!pControl) return false;
   pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), true);
   pControl->FindControl(FindControlFromNameHash, this, UIFIND_ALL);
@@ -107,6 +111,7 @@ CControlUI* CALLBACK CollectAll(CControlUI* c, LPVOID data) {
 }  // namespace
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!pControl) return;
   std::vector<CControlUI*> subtree;
   pControl->FindControl(CollectAll, &subtree, UIFIND_ALL);
@@ -129,6 +134,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::UpdateLayout() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!m_pRoot) return;
   RECT rc{};
   if (m_hWndPaint) GetClientRect(m_hWndPaint, &rc);
@@ -147,6 +153,7 @@ void CPaintManagerUI::UpdateLayout() {
 }
 
 void CPaintManagerUI::Invalidate(const RECT& rcItem) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (m_hWndPaint && !IsRectEmpty(&rcItem)) InvalidateRect(m_hWndPaint, &rcItem, FALSE);
 }
 
@@ -318,6 +325,7 @@ void CPaintManagerUI::RemoveAllOptionGroups() { m_mOptionGroups.clear(); }
 // --- focus, capture, timers -------------------------------------------------------------------
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (m_bNoFocus && pControl) return;
   if (pControl == m_pFocus) return;
   if (pControl && m_hWndPaint && ::GetFocus() != m_hWndPaint) ::SetFocus(m_hWndPaint);
@@ -341,16 +349,19 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::SetCapture() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (m_hWndPaint) ::SetCapture(m_hWndPaint);
   m_bMouseCapture = true;
 }
 
 void CPaintManagerUI::ReleaseCapture() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (m_bMouseCapture && m_hWndPaint && ::GetCapture() == m_hWndPaint) ::ReleaseCapture();
   m_bMouseCapture = false;
 }
 
 bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!pControl || !m_hWndPaint) return false;
   for (auto& t : m_aTimers) {
     if (t.pSender == pControl && t.nLocalID == nTimerID) {
@@ -365,6 +376,7 @@ bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse
 }
 
 bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   for (auto it = m_aTimers.begin(); it != m_aTimers.end(); ++it) {
     if (it->pSender == pControl && it->nLocalID == nTimerID) {
       if (m_hWndPaint) ::KillTimer(m_hWndPaint, it->uWinTimer);
@@ -376,6 +388,7 @@ bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
 }
 
 void CPaintManagerUI::KillTimer(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   for (auto it = m_aTimers.begin(); it != m_aTimers.end();) {
     if (it->pSender == pControl) {
       if (m_hWndPaint) ::KillTimer(m_hWndPaint, it->uWinTimer);
@@ -387,6 +400,7 @@ void CPaintManagerUI::KillTimer(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::RemoveAllTimers() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   for (auto& t : m_aTimers)
     if (m_hWndPaint) ::KillTimer(m_hWndPaint, t.uWinTimer);
   m_aTimers.clear();
@@ -486,6 +500,7 @@ void CPaintManagerUI::SendNotify(CControlUI* pControl, const wchar_t* type, WPAR
 }
 
 void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   Msg.dwTimestamp = GetTickCount();
   if (m_hWndPaint) {
     POINT pt{};
@@ -510,6 +525,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
 }
 
 void CPaintManagerUI::DispatchAsyncNotify() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (m_bInAsyncDispatch) return;
   m_bInAsyncDispatch = true;
   // Notifications queued while these run are delivered in the same pass, in order.
@@ -544,16 +560,32 @@ bool RemoveOnce(std::vector<T*>& list, T* p) {
 }
 }  // namespace
 
-bool CPaintManagerUI::AddNotifier(INotifyUI* p) { return AddOnce(m_aNotifiers, p); }
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) { return RemoveOnce(m_aNotifiers, p); }
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) { return AddOnce(m_aMessageFilters, p); }
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) { return RemoveOnce(m_aMessageFilters, p); }
-bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* p) { return AddOnce(m_aPreMessageFilters, p); }
+bool CPaintManagerUI::AddNotifier(INotifyUI* p) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  return AddOnce(m_aNotifiers, p);
+}
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  return RemoveOnce(m_aNotifiers, p);
+}
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  return AddOnce(m_aMessageFilters, p);
+}
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  return RemoveOnce(m_aMessageFilters, p);
+}
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* p) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  return AddOnce(m_aPreMessageFilters, p);
+}
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* p) {
   return RemoveOnce(m_aPreMessageFilters, p);
 }
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!pControl) return;
   ReapObjects(pControl);
   pControl->SetManager(this, nullptr, false);
@@ -562,6 +594,7 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::RunDelayedCleanup() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   std::vector<CControlUI*> items;
   items.swap(m_aDelayedCleanup);
   for (CControlUI* c : items) delete c;
@@ -570,6 +603,7 @@ void CPaintManagerUI::RunDelayedCleanup() {
 // --- message handling -------------------------------------------------------------------------
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   std::vector<IMessageFilterUI*> filters = m_aPreMessageFilters;
   for (IMessageFilterUI* f : filters) {
     bool handled = false;
@@ -626,6 +660,7 @@ void CPaintManagerUI::Paint() {
 }
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!m_hWndPaint) return false;
   std::vector<IMessageFilterUI*> filters = m_aMessageFilters;
   for (IMessageFilterUI* f : filters) {
@@ -816,6 +851,7 @@ CControlUI* CALLBACK CollectTabStops(CControlUI* c, LPVOID data) {
 }  // namespace
 
 bool CPaintManagerUI::SetNextTabControl(bool bForward) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!m_pRoot) return false;
   std::vector<CControlUI*> stops;
   m_pRoot->FindControl(CollectTabStops, &stops, UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);

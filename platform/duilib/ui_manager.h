@@ -3,6 +3,9 @@
 // hover, control timers, option groups, fonts, default attributes and styles. Statics hold the
 // process-wide skin source (folder, zip or pack) and its index of ids.
 // Not thread safe: a manager lives on its window's UI thread; the statics are set at start-up.
+// The manager is bound to the thread that constructs it, and its window-facing methods (the
+// message handlers, notifications, focus, capture, timers, layout) check that thread in builds
+// with thread checks.
 #pragma once
 
 #include <map>
@@ -11,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/threading/thread_checker.h"
 #include "ui_control.h"
 
 namespace DuiLib {
@@ -237,6 +241,7 @@ class CPaintManagerUI {
   std::vector<IMessageFilterUI*> m_aMessageFilters;
   std::vector<IMessageFilterUI*> m_aPreMessageFilters;
   std::vector<CControlUI*> m_aDelayedCleanup;
+  base::ThreadChecker m_threadChecker;
 
   static HINSTANCE s_hInstance;
   static CDuiString s_resourcePath;

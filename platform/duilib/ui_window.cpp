@@ -31,6 +31,7 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exS
 
 HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x, int y,
                         int cx, int cy, HMENU menu) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!RegisterWindowClass()) return nullptr;
   if (x == CW_USEDEFAULT) x = 0;
   if (y == CW_USEDEFAULT) y = 0;
@@ -46,11 +47,13 @@ HWND CWindowWnd::CreateDuiWindow(HWND parent, const wchar_t* name, DWORD style, 
 }
 
 void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!IsWindow(m_hWnd)) return;
   ::ShowWindow(m_hWnd, bShow ? (bTakeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE) : SW_HIDE);
 }
 
 UINT CWindowWnd::ShowModal() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!IsWindow(m_hWnd)) return 0;
   HWND self = m_hWnd;
   HWND owner = GetWindow(self, GW_OWNER);
@@ -91,6 +94,7 @@ void CWindowWnd::Close(UINT nRet) {
 }
 
 void CWindowWnd::CenterWindow() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!IsWindow(m_hWnd)) return;
   RECT rc{};
   GetWindowRect(m_hWnd, &rc);
@@ -110,6 +114,7 @@ void CWindowWnd::CenterWindow() {
 }
 
 void CWindowWnd::ResizeClient(int cx, int cy) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   RECT rc{};
   GetClientRect(m_hWnd, &rc);
   if (cx != -1) rc.right = cx;

@@ -1,7 +1,10 @@
 // CWindowWnd: a native window whose messages go to a C++ object (HandleMessage), with modal
 // showing. WindowImplBase: a toolkit window built from a skin file, with the default caption
 // hit testing, key handling and the close/min/max/restore buttons.
-// Not thread safe: a window lives on the thread that created it.
+// Not thread safe: a window lives on the thread that created it. The object is bound to the
+// thread that constructs it; creating, showing, sizing and running it modally check that thread
+// in builds with thread checks (SendMessage, PostMessage and Close go through the message queue
+// and may come from any thread).
 #pragma once
 
 #include "ui_manager.h"
@@ -56,6 +59,9 @@ class CWindowWnd {
   static LRESULT CALLBACK __WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   HWND m_hWnd = nullptr;
+
+ private:
+  base::ThreadChecker m_threadChecker;
 };
 
 class WindowImplBase : public CWindowWnd,

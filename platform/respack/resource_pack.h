@@ -12,7 +12,6 @@
 
 #include "win32/types.h"
 #include "win32/modules.h"
-#include "win32/winuser.h"
 
 namespace platform::respack {
 

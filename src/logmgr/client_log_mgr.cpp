@@ -52,6 +52,7 @@ bool ClientLogMgr::Init(const std::wstring& path, uint32_t max_file_size, int ba
   file_appender_ = MakeRollingFileAppender(path, max_file_size, backup_count, "client.log");
   client.addAppender(file_appender_);
   InstallPlatformSink();
+  InstallBaseSink();
   return true;
 }
 

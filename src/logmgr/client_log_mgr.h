@@ -22,8 +22,8 @@ class ClientLogMgr : public LogManager {
   ~ClientLogMgr() override;
 
   // Sets the level of "client", opens the console when wanted and attaches a rolling file
-  // appender named "client.log" on path (folders must exist). Also routes platform log lines
-  // into "client".
+  // appender named "client.log" on path (folders must exist). Also routes platform and
+  // foundation (base/) log lines into "client".
   bool Init(const std::wstring& path, uint32_t max_file_size, int backup_count) override;
   bool AddUploadLog(const std::wstring& path, uint32_t max_file_size, int backup_count) override;
 

@@ -3,17 +3,12 @@
 #include "src/logmgr/log4cplus_narrow.h"
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <unordered_map>
 
+#include "base/logging/log.h"
 #include "base/text/encoding.h"
-#if __has_include("win32/clock.h")
 #include "win32/clock.h"
-#define QRVL_HAVE_PROCESS_CLOCK 1
-#else
-#define QRVL_HAVE_PROCESS_CLOCK 0
-#endif
 #include "src/logmgr/log_core.h"
 
 namespace fw {
@@ -24,15 +19,7 @@ namespace {
 constexpr size_t kMaxChars = 1023;
 constexpr const char* kSourceFile = "src\\logmgr\\logref";
 
-uint32_t SteadyTicks() {
-#if QRVL_HAVE_PROCESS_CLOCK
-  return static_cast<uint32_t>(GetTickCount());
-#else
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-#endif
-}
+uint32_t SteadyTicks() { return static_cast<uint32_t>(GetTickCount()); }
 
 std::atomic<uint32_t (*)()> g_ticks{&SteadyTicks};
 
@@ -65,6 +52,12 @@ void WriteNarrow(int level, std::string text, const char* function, int line) {
 void SetTickSourceForTesting(uint32_t (*ticks)()) { g_ticks.store(ticks ? ticks : &SteadyTicks); }
 
 }  // namespace detail
+
+void InstallBaseSink() {
+  static const base::logging::LogSink sink{&detail::ClientEnabled, &detail::WriteWide,
+                                           &detail::WriteNarrow};
+  base::logging::SetLogSink(&sink);
+}
 
 LogMessage::LogMessage(const char* file, int line, const char* function, int level_index)
     : file_(file ? file : ""), line_(line), function_(function ? function : ""),

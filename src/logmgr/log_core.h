@@ -25,6 +25,9 @@ log4cplus::SharedAppenderPtr MakeRollingFileAppender(const std::wstring& path, u
 
 // Routes the platform layer's log lines into the logger "client".
 void InstallPlatformSink();
+// Routes the foundation's (base/) log lines into the logger "client", as if written by
+// LogError and friends here.
+void InstallBaseSink();
 
 }  // namespace log
 }  // namespace fw

@@ -12,8 +12,8 @@
 #include "base/files/app_paths.h"
 #include "base/files/file_ops.h"
 #include "base/files/gzip_file.h"
+#include "base/logging/log.h"
 #include "base/text/encoding.h"
-#include "src/logmgr/client_log_mgr.h"
 
 namespace fs = std::filesystem;
 
@@ -194,9 +194,20 @@ TEST_F(GzipTest, PathWithoutGzDoesNothing) {
   EXPECT_FALSE(fs::exists(dir_ / "a."));
 }
 
+// Error lines reach whatever sink the program installed; this one keeps them.
+std::vector<std::string> g_error_lines;
+bool AtLeastInfo(int level) { return level >= base::logging::kLevelInfo; }
+void KeepNarrow(int level, std::string text, const char*, int) {
+  if (level == base::logging::kLevelError) g_error_lines.push_back(std::move(text));
+}
+void KeepWide(int level, std::wstring text, const char* f, int line) {
+  KeepNarrow(level, WideToUtf8(text), f, line);
+}
+const base::logging::LogSink kKeepErrors{&AtLeastInfo, &KeepWide, &KeepNarrow};
+
 TEST_F(GzipTest, TruncatedOrMissingFilesFailWithALogLine) {
-  fw::log::ClientLogMgr log(std::vector<std::wstring>{L"info"});
-  ASSERT_TRUE(log.Init(base_ + L"client.log", 0x500000, 3));
+  g_error_lines.clear();
+  base::logging::SetLogSink(&kKeepErrors);
 
   std::string text(200000, 'q');
   for (size_t i = 0; i < text.size(); i += 13) text[i] = static_cast<char>('a' + i % 26);
@@ -214,7 +225,9 @@ TEST_F(GzipTest, TruncatedOrMissingFilesFailWithALogLine) {
   EXPECT_FALSE(GunzipFileNextTo(base_ + L"cut.gz", out_path, status));
   std::vector<uint8_t> data;
   EXPECT_FALSE(ReadGzFileData((dir_ / "nope.gz").c_str(), data));
-  EXPECT_NE(std::string::npos, Slurp(dir_ / "client.log").find("ERROR client ReadGzFileData|"));
+  base::logging::SetLogSink(nullptr);
+  ASSERT_FALSE(g_error_lines.empty());
+  EXPECT_EQ(0u, g_error_lines.back().rfind("ReadGzFileData|", 0)) << g_error_lines.back();
 }
 
 }  // namespace

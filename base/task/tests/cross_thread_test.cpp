@@ -44,8 +44,8 @@ class Counter : public RefCountedThreadSafe<Counter> {
   ScopedRunnableMethodFactory<Counter> factory_;  // last member: revoked first
 };
 
-// An owner that lives on the test's stack and only counts its references. Revoked tasks keep
-// the reference they took (their owner may already be gone), so revocation is tested with it.
+// An owner that lives on the test's stack and only counts its references, so revocation is
+// tested without an owner that deletes itself.
 class LocalOwner {
  public:
   LocalOwner() : factory_(this) {}

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 #include "base/text/encoding.h"
 #include "base/xml/xml_doc.h"

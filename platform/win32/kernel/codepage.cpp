@@ -3,12 +3,7 @@
 // and real conversions share one path.
 #include "win32/codepage.h"
 
-#if __has_include("win32/errors.h")
 #include "win32/errors.h"
-#define QRVL_HAVE_LAST_ERROR 1
-#else
-#define QRVL_HAVE_LAST_ERROR 0
-#endif
 
 #include <errno.h>
 #include <iconv.h>
@@ -24,9 +19,7 @@ thread_local DWORD t_last_error = 0;
 
 void SetError(DWORD code) {
   t_last_error = code;
-#if QRVL_HAVE_LAST_ERROR
   if (code != 0) SetLastError(code);
-#endif
 }
 
 bool IsAnsi(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THREAD_ACP || cp == CP_GBK || cp == CP_MACCP; }

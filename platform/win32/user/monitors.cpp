@@ -45,8 +45,8 @@ bool ParseOne(const std::string& item, LONG* x, LONG* y, LONG* w, LONG* h) {
 
 const std::vector<MonitorDesc>& MonitorsLocked() {
   if (!g_monitors) {
-    const char* spec = std::getenv("QRVL_SCREENS");
-    g_monitors = new std::vector<MonitorDesc>(ParseScreens(spec ? spec : ""));
+    const char* screen_layout = std::getenv("QRVL_SCREENS");
+    g_monitors = new std::vector<MonitorDesc>(ParseScreens(screen_layout ? screen_layout : ""));
   }
   return *g_monitors;
 }
@@ -79,11 +79,11 @@ HMONITOR Fallback(DWORD flags, POINT p) {
 
 }  // namespace
 
-std::vector<MonitorDesc> ParseScreens(const std::string& spec) {
+std::vector<MonitorDesc> ParseScreens(const std::string& screen_layout) {
   std::vector<MonitorDesc> out;
-  std::stringstream stream(spec);
+  std::stringstream stream(screen_layout);
   std::string item;
-  bool ok = !spec.empty();
+  bool ok = !screen_layout.empty();
   while (ok && std::getline(stream, item, ';')) {
     if (item.empty()) continue;
     LONG x, y, w, h;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/logging/log.h"
 #include "base/text/encoding.h"
 #include "platform/log_sink.h"
 #include "src/logmgr/client_log_mgr.h"
@@ -238,6 +239,21 @@ TEST_F(LoggingTest, PlatformLinesReachTheLog) {
   std::vector<std::string> lines = ReadLines(log_);
   ASSERT_EQ(1u, lines.size());
   EXPECT_NE(std::string::npos, lines[0].find("WARN client platform: posted queue full"));
+}
+
+TEST_F(LoggingTest, FoundationLinesReadLikeTheProgramsOwn) {
+  Start({L"info"});
+  base::logging::LogError("ReadGzFileData|damaged or truncated stream (%d)|%s", -3, L"a.gz");
+  fw::log::LogError("ReadGzFileData|damaged or truncated stream (%d)|%s", -3, L"a.gz");
+  base::logging::LogInfo(L"kept as %s", L"custom.xml");
+  fw::log::LogInfo(L"kept as %s", L"custom.xml");
+  std::vector<std::string> lines = ReadLines(log_);
+  ASSERT_EQ(4u, lines.size());
+  // Equal but for the time stamp in front of the thread id.
+  for (size_t i = 0; i < lines.size(); i += 2) {
+    EXPECT_EQ(lines[i].substr(lines[i].find(" [")), lines[i + 1].substr(lines[i + 1].find(" [")));
+  }
+  EXPECT_NE(std::string::npos, lines[0].find("ERROR client ReadGzFileData|damaged or truncated stream (-3)|a.gz"));
 }
 
 TEST_F(LoggingTest, ReplacedManagerStopsWriting) {

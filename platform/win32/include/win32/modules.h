@@ -49,6 +49,11 @@ BOOL WINAPI VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffe
 #ifndef ERROR_RESOURCE_NAME_NOT_FOUND
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 #endif
+// Integer resource names and types, as FindResourceW takes them.
+#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
+#define MAKEINTRESOURCE MAKEINTRESOURCEW
+#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
+
 #ifndef RT_ICON
 #define RT_ICON ((LPWSTR)((ULONG_PTR)3))
 #define RT_RCDATA ((LPWSTR)((ULONG_PTR)10))

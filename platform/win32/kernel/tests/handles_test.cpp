@@ -3,7 +3,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
-#include <windows.h>
+#include "win32/winbase.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 #include <vector>
-#include <windows.h>
+#include "win32/winbase.h"
 
 namespace {
 

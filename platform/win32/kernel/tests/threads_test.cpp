@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <windows.h>
+#include "win32/winbase.h"
 
 namespace {
 

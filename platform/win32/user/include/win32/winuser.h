@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win32/types.h"
+#include "win32/modules.h"
 
 // ---------------------------------------------------------------------------------------------
 // Messages.
@@ -531,9 +532,6 @@ typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
 typedef void(CALLBACK* SENDASYNCPROC)(HWND, UINT, ULONG_PTR, LRESULT);
 
 #define MAKEINTATOM(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
-#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
-#define MAKEINTRESOURCE MAKEINTRESOURCEW
-#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 
 typedef struct tagWNDCLASSEXW {
   UINT cbSize;
@@ -861,7 +859,7 @@ struct MonitorDesc {
 std::vector<MonitorDesc> Monitors();
 void SetMonitors(const std::vector<MonitorDesc>& monitors);
 // Parses a QRVL_SCREENS value; an empty or malformed value gives the default screen.
-std::vector<MonitorDesc> ParseScreens(const std::string& spec);
+std::vector<MonitorDesc> ParseScreens(const std::string& screen_layout);
 
 // The last FlashWindowEx request for `hwnd`: flags (FLASHW_STOP when none or stopped) and
 // how many requests were made.
