@@ -11,7 +11,6 @@
 #include "base/text/string_util.h"
 #include "src/logmgr/fw_log.h"
 #include "win32/modules.h"
-#include "win32/winuser.h"
 
 namespace {
 

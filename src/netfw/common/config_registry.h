@@ -6,7 +6,7 @@
 //
 // Thread safety: stateless; the registry stand-in serialises access itself.
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "src/netfw/common/configuration.h"
 
 #include <sys/utsname.h>
-#include <windows.h>
+#include "win32/winbase.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <iterator>
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "src/netfw/common/configuration.h"
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 #include <algorithm>
 

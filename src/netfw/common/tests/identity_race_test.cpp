@@ -2,7 +2,7 @@
 // user id and a refresh rebuilds the XUA on another. Run under ThreadSanitizer, this catches a
 // getter that hands out the store's own string while a writer reassigns it.
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 #include <atomic>
 #include <string>

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include <windows.h>
+#include "win32/winbase.h"
 
 #include "platform/win32/kernel/tests/store_kill_scenario.h"
 
