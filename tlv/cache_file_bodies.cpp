@@ -54,8 +54,7 @@ TlvResult DecodeListBody(const uint8_t* data, size_t size, std::vector<Record>* 
   if (size > UINT32_MAX) return TlvResult::Fail("tlv input too large");
   try {
     TlvInStream in(data, static_cast<uint32_t>(size));
-    std::vector<Record> decoded = std::move(SpareRecords<Record>());
-    decoded.clear();
+    std::vector<Record> decoded = std::move(SpareRecords<Record>());  // empty, kept only for its capacity
     in.PushPrecision(-1);
     in.ReadStructList(decoded, kBodyTag, false);
     in.PopPrecision();
