@@ -145,7 +145,8 @@ void BM_LzmaDecompressSdkOneShot(benchmark::State& state) {
 }
 BENCHMARK(BM_LzmaDecompressSdkOneShot)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, then each project figure beside its anchor (the median when repeated).
+// Console output as usual, then each project figure beside its anchor (the median when repeated),
+// in CPU time of the one thread that does the work.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -153,7 +154,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+      units_[run.run_name.str()] = benchmark::GetTimeUnitString(run.time_unit);
     }
   }
   void Finalize() override {
@@ -165,14 +167,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     };
     for (const auto& p : pairs) {
       if (times_.count(p[1]) && times_.count(p[2]) && times_[p[2]] > 0) {
-        std::printf("%s: ours %.1f, anchor %.1f (%s), ratio %.2fx\n", p[0], times_[p[1]], times_[p[2]],
-                    p[2], times_[p[1]] / times_[p[2]]);
+        std::printf("%s: ours %.1f %s, anchor %.1f %s (%s), ratio %.2fx\n", p[0], times_[p[1]], units_[p[1]].c_str(),
+                    times_[p[2]], units_[p[2]].c_str(), p[2], times_[p[1]] / times_[p[2]]);
       }
     }
   }
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, std::string> units_;
 };
 
 }  // namespace

@@ -231,7 +231,8 @@ void BM_GridRepaintAllTextsChanged(benchmark::State& state) {
 BENCHMARK(BM_GridRepaintAllTextsChanged)->Unit(benchmark::kMillisecond);
 
 // Console output as usual, then the grid's time against the raw pango anchor, and the cost per
-// visible cell of each grid height against the 15-row grid's.
+// visible cell of each grid height against the 15-row grid's. Everything paints on one thread, so
+// CPU time is compared: on a shared machine it wobbles far less than wall time.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -240,7 +241,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       // With repetitions only the median counts; a single run counts as itself.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_ms_[run.run_name.str()] = run.GetAdjustedRealTime();
+      times_ms_[run.run_name.str()] = run.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
@@ -249,7 +250,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string ours = "BM_GridRepaintCachedLayouts/" + std::to_string(rows);
       const std::string anchor = "BM_PangoGridRepaint/" + std::to_string(rows);
       if (times_ms_.count(ours) && times_ms_.count(anchor) && times_ms_[anchor] > 0) {
-        std::printf("cached %dx%d repaint: %.3f ms, raw pango %.3f ms, ratio %.2fx\n", kCols, rows,
+        std::printf("cached %dx%d repaint: %.3f ms CPU, raw pango %.3f ms CPU, ratio %.2fx\n", kCols, rows,
                     times_ms_[ours], times_ms_[anchor], times_ms_[ours] / times_ms_[anchor]);
       }
     }
