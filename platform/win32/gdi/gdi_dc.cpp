@@ -59,6 +59,7 @@ bool MakeCanvas(DC* dc, Canvas* out) {
   } else {
     return false;
   }
+  out->dc = dc;
   out->surface = s;
   out->data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
   out->stride = cairo_image_surface_get_stride(s) / 4;
@@ -86,6 +87,24 @@ cairo_t* MakeCairo(const Canvas& c) {
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   cairo_clip(cr);
+  return cr;
+}
+
+cairo_t* TextCairo(Canvas& c) {
+  // A grid draws hundreds of texts per paint; a context made and destroyed for each costs more
+  // than the drawing of a cached layout. Only the clip and antialiasing change between calls.
+  DC* dc = c.dc;
+  if (!dc) return MakeCairo(c);
+  if (dc->text_cairo && cairo_get_target(dc->text_cairo) != c.surface) dc->DropTextCairo();
+  if (!dc->text_cairo) dc->text_cairo = cairo_create(c.surface);
+  cairo_t* cr = dc->text_cairo;
+  cairo_reset_clip(cr);
+  cairo_new_path(cr);
+  for (const RECT& r : c.clip) {
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  cairo_clip(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   return cr;
 }
 
