@@ -4,6 +4,10 @@
 
 #include "platform/win32/gdi/gdi_internal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::gdi::internal {
 
 
@@ -122,6 +126,22 @@ void Plot(Canvas& c, int x, int y, uint32_t argb, int rop2) {
   }
 }
 
+namespace {
+
+// Background fills cover whole windows; four pixels per store where the target has SSE2.
+void FillPixels(uint32_t* p, int n, uint32_t argb) {
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(argb));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+  for (; i < n; ++i) p[i] = argb;
+#else
+  std::fill(p, p + n, argb);
+#endif
+}
+
+}  // namespace
+
 void FillSpan(Canvas& c, int y, int x0, int x1, uint32_t argb, int rop2) {
   if (x1 <= x0) return;
   for (const RECT& r : c.clip) {
@@ -136,7 +156,7 @@ void FillSpan(Canvas& c, int y, int x0, int x1, uint32_t argb, int rop2) {
       case R2_XORPEN:
         for (int x = a; x < b; ++x) p[x] = ((p[x] ^ argb) & 0xFFFFFFu) | 0xFF000000u;
         break;
-      default: std::fill(p + a, p + b, argb); break;
+      default: FillPixels(p + a, b - a, argb); break;
     }
   }
 }
@@ -155,7 +175,7 @@ void FillBox(Canvas& c, const RECT& box, uint32_t argb, int rop2) {
           for (int x = l; x < ri; ++x) p[x] = ((p[x] ^ argb) & 0xFFFFFFu) | 0xFF000000u;
           break;
         default:
-          if (ri > l) std::fill(p + l, p + ri, argb);
+          if (ri > l) FillPixels(p + l, ri - l, argb);
           break;
       }
     }
