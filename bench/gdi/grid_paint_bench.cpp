@@ -216,7 +216,7 @@ void BM_PangoGridRepaint(benchmark::State& state) {
   grid.Paint();
   for (auto _ : state) grid.Paint();
 }
-BENCHMARK(BM_PangoGridRepaint)->Arg(15)->Arg(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PangoGridRepaint)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond);
 
 void BM_GridRepaintAllTextsChanged(benchmark::State& state) {
   Grid grid;
@@ -246,7 +246,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (int rows : {15, 120}) {
+    for (int rows : {15, 30, 60, 120}) {
       const std::string ours = "BM_GridRepaintCachedLayouts/" + std::to_string(rows);
       const std::string anchor = "BM_PangoGridRepaint/" + std::to_string(rows);
       if (times_ms_.count(ours) && times_ms_.count(anchor) && times_ms_[anchor] > 0) {
@@ -254,15 +254,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     times_ms_[ours], times_ms_[anchor], times_ms_[ours] / times_ms_[anchor]);
       }
     }
-    const std::string base = "BM_GridRepaintCachedLayouts/15";
-    if (!times_ms_.count(base)) return;
-    const double base_per_cell = times_ms_[base] / (15 * kCols);
-    for (int rows : {30, 60, 120}) {
-      const std::string name = "BM_GridRepaintCachedLayouts/" + std::to_string(rows);
-      if (!times_ms_.count(name)) continue;
-      const double per_cell = times_ms_[name] / (rows * kCols);
-      std::printf("%d rows: %.2f us per cell, %.2fx the 15-row grid's %.2f us\n", rows, per_cell * 1000,
-                  per_cell / base_per_cell, base_per_cell * 1000);
+    // A taller grid paints a larger surface that fits the caches less well, so raw pango's cost
+    // per cell grows somewhat too; it is printed beside the grid's for comparison.
+    for (const char* name : {"BM_GridRepaintCachedLayouts/", "BM_PangoGridRepaint/"}) {
+      const std::string base = std::string(name) + "15";
+      if (!times_ms_.count(base)) continue;
+      const double base_per_cell = times_ms_[base] / (15 * kCols);
+      for (int rows : {30, 60, 120}) {
+        const std::string run = std::string(name) + std::to_string(rows);
+        if (!times_ms_.count(run)) continue;
+        const double per_cell = times_ms_[run] / (rows * kCols);
+        std::printf("%s%d rows: %.2f us per cell, %.2fx the 15-row grid's %.2f us\n", name, rows, per_cell * 1000,
+                    per_cell / base_per_cell, base_per_cell * 1000);
+      }
     }
   }
 
