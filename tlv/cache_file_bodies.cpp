@@ -10,18 +10,43 @@ namespace {
 
 constexpr uint8_t kBodyTag = 1;
 
+// A body is written into the buffer that the previous body on this thread left behind and then
+// swapped into place, so writing a file again neither grows a buffer step by step nor copies
+// the finished body. Buffers above the cap are not kept around.
+constexpr size_t kSpareBufferCap = size_t{8} << 20;
+
+std::vector<uint8_t>& SpareBuffer() {
+  thread_local std::vector<uint8_t> spare;
+  return spare;
+}
+
+void Publish(TlvOutStream& out, std::vector<uint8_t>* body) {
+  std::vector<uint8_t> bytes = out.TakeBytes();
+  body->swap(bytes);
+  if (bytes.capacity() <= kSpareBufferCap) SpareBuffer() = std::move(bytes);
+}
+
 template <typename Record>
 TlvResult EncodeListBody(const std::vector<Record>& records, std::vector<uint8_t>* body) {
   try {
-    TlvOutStream out;
+    TlvOutStream out(std::move(SpareBuffer()));
     out.PushPrecision(kTlvNoPrecision);  // the top-level record carries no precision of its own
     if (!records.empty()) out.WriteStructList(records, kBodyTag);
     out.PopPrecision();
-    *body = out.GetBytes();
+    Publish(out, body);
     return TlvResult::Ok();
   } catch (const TlvException& e) {
     return TlvResult::Fail(e.what());
   }
+}
+
+// Lists decode into the array that the caller's previous list on this thread left behind, so
+// reading a file again does not map and fault in a fresh array of records. Arrays above the cap
+// are not kept around.
+template <typename Record>
+std::vector<Record>& SpareRecords() {
+  thread_local std::vector<Record> spare;
+  return spare;
 }
 
 template <typename Record>
@@ -29,11 +54,13 @@ TlvResult DecodeListBody(const uint8_t* data, size_t size, std::vector<Record>* 
   if (size > UINT32_MAX) return TlvResult::Fail("tlv input too large");
   try {
     TlvInStream in(data, static_cast<uint32_t>(size));
-    std::vector<Record> decoded;
+    std::vector<Record> decoded = std::move(SpareRecords<Record>());  // empty, kept only for its capacity
     in.PushPrecision(-1);
     in.ReadStructList(decoded, kBodyTag, false);
     in.PopPrecision();
-    *records = std::move(decoded);
+    records->swap(decoded);
+    decoded.clear();
+    if (decoded.capacity() * sizeof(Record) <= kSpareBufferCap) SpareRecords<Record>() = std::move(decoded);
     return TlvResult::Ok();
   } catch (const TlvException& e) {
     return TlvResult::Fail(e.what());
@@ -44,11 +71,11 @@ TlvResult DecodeListBody(const uint8_t* data, size_t size, std::vector<Record>* 
 
 TlvResult EncodeCodeTableBody(const RegCodesData& table, std::vector<uint8_t>* body) {
   try {
-    TlvOutStream out;
+    TlvOutStream out(std::move(SpareBuffer()));
     out.PushPrecision(table.precision);
     out.WriteStruct(table, kBodyTag);
     out.PopPrecision();
-    *body = out.GetBytes();
+    Publish(out, body);
     return TlvResult::Ok();
   } catch (const TlvException& e) {
     return TlvResult::Fail(e.what());

@@ -33,7 +33,7 @@ void QXItemData::writeTo(TlvOutStream& out) const {
   const double doubles[] = {dCashPer10,   dBonusPer10,     dTransferPer10, dRightsPer10, dRightsPrice,
                             dPlacementPrice, dIssueQuantity, dValue9,        dValue10};
   for (uint8_t i = 0; i < 9; ++i) {
-    if (doubles[i] != 0.0) out.WriteDouble(doubles[i], static_cast<uint8_t>(i + 2));
+    out.WriteDoubleUnlessZero(doubles[i], static_cast<uint8_t>(i + 2));
   }
   out.WriteInt32(eChangeType, 11);
 }

@@ -1,5 +1,7 @@
 #include "tlv/finance_records.h"
 
+#include <iterator>
+
 #include "tlv/tlv_record_scope.h"
 
 namespace netfw {
@@ -28,9 +30,7 @@ const CWDoubleField kCWDoubles[] = {
     {41, &CWData::dUndistProfit},
 };
 
-void WriteDoubleIfSet(TlvOutStream& out, double value, uint8_t tag) {
-  if (value != 0.0) out.WriteDouble(value, tag);
-}
+void WriteDoubleIfSet(TlvOutStream& out, double value, uint8_t tag) { out.WriteDoubleUnlessZero(value, tag); }
 
 }  // namespace
 
@@ -62,7 +62,13 @@ void CWData::writeTo(TlvOutStream& out) const {
   out.WriteString(sCode, 2);
   if (iUpdateDate != 0) out.WriteInt32(iUpdateDate, 3);
   if (iListDate != 0) out.WriteInt32(iListDate, 4);
-  for (const CWDoubleField& field : kCWDoubles) WriteDoubleIfSet(out, this->*field.member, field.tag);
+  double values[std::size(kCWDoubles)];
+  uint8_t tags[std::size(kCWDoubles)];
+  for (size_t i = 0; i < std::size(kCWDoubles); ++i) {
+    values[i] = this->*kCWDoubles[i].member;
+    tags[i] = kCWDoubles[i].tag;
+  }
+  out.WriteDoublesUnlessZero(values, tags, std::size(kCWDoubles));
   if (lReportPeriod != 0) out.WriteInt64(lReportPeriod, 42);
   if (!sIndustry.empty()) out.WriteString(sIndustry, 43);
   WriteDoubleIfSet(out, dIssuePrice, 44);

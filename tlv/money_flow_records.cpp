@@ -39,7 +39,7 @@ void MFlowData::writeTo(TlvOutStream& out) const {
   if (!sCode.empty()) out.WriteString(sCode, 3);
   uint8_t tag = kMFlowFirstDoubleTag;
   for (double MFlowData::*member : kMFlowDoubles) {
-    if (this->*member != 0.0) out.WriteDouble(this->*member, tag);
+    out.WriteDoubleUnlessZero(this->*member, tag);
     ++tag;
   }
 }

@@ -37,7 +37,7 @@ void TlvInStream::ThrowRequired(uint8_t tag) const {
   throw TlvDecodeRequireNotExist(TlvFormat("require field not exist, tag: %d", tag));
 }
 
-bool TlvInStream::SkipToTag(uint8_t tag, uint8_t* type) {
+bool TlvInStream::SkipToTagSlow(uint8_t tag, uint8_t* type) {
   try {
     while (position_ < length_) {
       Head head = PeekHead();
@@ -205,12 +205,7 @@ void TlvInStream::ReadUInt32(uint32_t& target, uint8_t tag, bool required) {
   target = static_cast<uint32_t>(value);
 }
 
-void TlvInStream::ReadDouble(double& target, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
-    if (required) ThrowRequired(tag);
-    return;
-  }
+void TlvInStream::ReadDoublePayload(double& target, uint8_t tag, uint8_t type) {
   switch (type) {
     case kTlvZero: target = 0.0; break;
     case kTlvFloat: {

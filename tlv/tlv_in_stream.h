@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tlv/tlv_exceptions.h"
+#include "tlv/tlv_precision.h"
 #include "tlv/tlv_wire.h"
 
 namespace netfw {
@@ -39,7 +41,38 @@ class TlvInStream {
   void ReadInt32(int32_t& target, uint8_t tag, bool required);
   void ReadInt64(int64_t& target, uint8_t tag, bool required);
   void ReadUInt32(uint32_t& target, uint8_t tag, bool required);
-  void ReadDouble(double& target, uint8_t tag, bool required);
+  // Plain and compressed doubles with their whole payload in the input decode inline here; every
+  // other case (zero, float, a short input, a bad type) goes through ReadDoublePayload.
+  void ReadDouble(double& target, uint8_t tag, bool required) {
+    uint8_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required) ThrowRequired(tag);
+      return;
+    }
+    const uint32_t left = length_ - position_;
+    const uint8_t* at = data_ + position_;
+    if (type == kTlvCompressedDouble && left >= 9) {
+      const int precision = at[0] >> 4;
+      const int width = at[0] & 0x0F;
+      // Widths vary from value to value, so a branch on them mispredicts: the value is one load
+      // and one shift whatever its width.
+      constexpr uint32_t kValidWidths = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8);
+      if (((kValidWidths >> width) & 1u) != 0) {
+        const int64_t raw = static_cast<int64_t>(LoadBigEndian(at + 1, 8));
+        const int64_t v = width == 0 ? 0 : raw >> ((64 - 8 * width) & 63);
+        position_ += 1 + static_cast<uint32_t>(width);
+        target = static_cast<double>(v) / PowerOfTen(precision);
+        precision_ = static_cast<int8_t>(precision > precision_ ? precision : precision_);
+        return;
+      }
+    } else if (type == kTlvDouble && left >= 8) {
+      const uint64_t bits = LoadBigEndian(at, 8);
+      std::memcpy(&target, &bits, sizeof(target));
+      position_ += 8;
+      return;
+    }
+    ReadDoublePayload(target, tag, type);
+  }
   // The compressed value after its head; raises the stream's precision to the value's.
   void ReadDoubleCompress(double& target, uint8_t tag);
   void ReadString(std::string& target, uint8_t tag, bool required);
@@ -108,7 +141,34 @@ class TlvInStream {
   }
   // Walks to the field with `tag`. True: its head is consumed and *type holds its wire type.
   // False: absent (a higher tag, a StructEnd, the end of input, or a decode error on the way).
-  bool SkipToTag(uint8_t tag, uint8_t* type);
+  // Records are written in tag order, so the next head is nearly always the wanted field or,
+  // when that field was left out, a later one; both cases are decided here from the next head
+  // alone. Only fields with lower tags to skip (and the end of input) take SkipToTagSlow.
+  bool SkipToTag(uint8_t tag, uint8_t* type) {
+    const uint32_t left = length_ - position_;
+    if (left != 0) {
+      const uint8_t b = data_[position_];
+      uint8_t head_tag;
+      uint32_t head_size;
+      if (b < 0xF0) {
+        head_tag = static_cast<uint8_t>(b >> 4);
+        head_size = 1;
+      } else if (left >= 2) {
+        head_tag = data_[position_ + 1];
+        head_size = 2;
+      } else {
+        return SkipToTagSlow(tag, type);
+      }
+      const uint8_t head_type = static_cast<uint8_t>(b & 0x0F);
+      if (head_type == kTlvStructEnd || head_tag > tag) return false;
+      if (head_tag == tag) {
+        position_ += head_size;
+        *type = head_type;
+        return true;
+      }
+    }
+    return SkipToTagSlow(tag, type);
+  }
   void SkipField(uint8_t type);
   void SkipOneField();
   void SkipToStructEnd();
@@ -120,15 +180,43 @@ class TlvInStream {
   uint32_t remaining() const { return length_ - position_; }
 
  private:
+  // The payload of a double field whose head ReadDouble consumed.
+  void ReadDoublePayload(double& target, uint8_t tag, uint8_t type);
   // An integer of wire type 0..3 or 12 (the caller checked the type), sign-extended.
   int64_t ReadIntegerPayload(uint8_t type);
+  // Callers pass a constant width of 1, 2, 4 or 8, so each call compiles to one load.
   uint64_t ReadBigEndian(int width) {
     if (static_cast<uint32_t>(width) > length_ - position_) ThrowPeekOverflow();
-    uint64_t value = 0;
-    for (int i = 0; i < width; ++i) value = (value << 8) | data_[position_ + i];
+    const uint8_t* at = data_ + position_;
     position_ += static_cast<uint32_t>(width);
-    return value;
+    return LoadBigEndian(at, width);
   }
+  static uint64_t LoadBigEndian(const uint8_t* at, int width) {
+    switch (width) {
+      case 1: return at[0];
+      case 2: {
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        return __builtin_bswap16(v);
+      }
+      case 4: {
+        uint32_t v;
+        std::memcpy(&v, at, 4);
+        return __builtin_bswap32(v);
+      }
+      case 8: {
+        uint64_t v;
+        std::memcpy(&v, at, 8);
+        return __builtin_bswap64(v);
+      }
+      default: {
+        uint64_t value = 0;
+        for (int i = 0; i < width; ++i) value = (value << 8) | at[i];
+        return value;
+      }
+    }
+  }
+  bool SkipToTagSlow(uint8_t tag, uint8_t* type);
   void Skip(uint32_t n);
   // Count of a list: ReadUInt32 at tag 0, refused above the input length.
   uint32_t ReadCount(uint8_t tag, uint8_t type);

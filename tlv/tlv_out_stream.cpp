@@ -14,66 +14,7 @@ void TlvOutStream::Grow(uint32_t piece) {
   uint64_t grown = needed * 2;
   if (grown > UINT32_MAX) grown = UINT32_MAX;
   if (needed > grown) throw std::bad_alloc();
-  std::unique_ptr<uint8_t[]> fresh(new uint8_t[grown]);
-  if (length_ != 0) std::memcpy(fresh.get(), buffer_.get(), length_);
-  buffer_ = std::move(fresh);
-  capacity_ = static_cast<uint32_t>(grown);
-}
-
-void TlvOutStream::WriteChar(int8_t value, uint8_t tag) {
-  if (value == 0) {
-    WriteHead(kTlvZero, tag);
-    return;
-  }
-  WriteHead(kTlvChar, tag);
-  AppendByte(static_cast<uint8_t>(value));
-}
-
-void TlvOutStream::WriteShort(int16_t value, uint8_t tag) {
-  if (value >= -128 && value <= 127) {
-    WriteChar(static_cast<int8_t>(value), tag);
-    return;
-  }
-  WriteHead(kTlvShort, tag);
-  AppendBigEndian(static_cast<uint16_t>(value), 2);
-}
-
-void TlvOutStream::WriteInt32(int32_t value, uint8_t tag) {
-  if (value >= -32768 && value <= 32767) {
-    WriteShort(static_cast<int16_t>(value), tag);
-    return;
-  }
-  WriteHead(kTlvInt32, tag);
-  AppendBigEndian(static_cast<uint32_t>(value), 4);
-}
-
-void TlvOutStream::WriteInt64(int64_t value, uint8_t tag) {
-  if (static_cast<uint64_t>(value) + (uint64_t{1} << 31) <= UINT32_MAX) {
-    WriteInt32(static_cast<int32_t>(value), tag);
-    return;
-  }
-  WriteHead(kTlvInt64, tag);
-  AppendBigEndian(static_cast<uint64_t>(value), 8);
-}
-
-void TlvOutStream::WriteDouble(double value, uint8_t tag) {
-  if (precision_ >= 0 && precision_ <= kTlvMaxPrecision) {
-    WriteDoubleCompress(value, tag);
-    return;
-  }
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof(bits));
-  WriteHead(kTlvDouble, tag);
-  AppendBigEndian(bits, 8);
-}
-
-void TlvOutStream::WriteDoubleCompress(double value, uint8_t tag) {
-  int precision = precision_ < 0 ? 0 : (precision_ > kTlvMaxPrecision ? kTlvMaxPrecision : precision_);
-  int64_t v = ScaleToFixedPoint(value, precision);
-  int width = FixedPointWidth(v);
-  WriteHead(kTlvCompressedDouble, tag);
-  AppendByte(static_cast<uint8_t>(precision * 16 + width));
-  AppendBigEndian(static_cast<uint64_t>(v), width);
+  storage_.resize(grown);
 }
 
 void TlvOutStream::WriteString(const std::string& value, uint8_t tag) {
@@ -82,14 +23,16 @@ void TlvOutStream::WriteString(const std::string& value, uint8_t tag) {
                                           static_cast<unsigned>(value.size())));
   }
   uint32_t n = static_cast<uint32_t>(value.size());
+  // Head, length and text take one reservation; n is below 2^27, so the sum cannot wrap.
+  uint8_t* at = Room(kMaxHead + 4 + n);
   if (n <= 255) {
-    WriteHead(kTlvString1, tag);
-    AppendByte(static_cast<uint8_t>(n));
+    at = PutHead(at, kTlvString1, tag);
+    *at++ = static_cast<uint8_t>(n);
   } else {
-    WriteHead(kTlvString4, tag);
-    AppendBigEndian(n, 4);
+    at = PutBigEndian(PutHead(at, kTlvString4, tag), n, 4);
   }
-  Append(value.data(), n);
+  if (n != 0) std::memcpy(at, value.data(), n);
+  Commit(at + n);
 }
 
 void TlvOutStream::WriteStringMap(const std::map<std::string, std::string>& value, uint8_t tag) {
@@ -103,7 +46,7 @@ void TlvOutStream::WriteStringMap(const std::map<std::string, std::string>& valu
 
 void TlvOutStream::WriteBytes(const std::vector<uint8_t>& value, uint8_t tag) {
   WriteHead(kTlvSimpleList, tag);
-  AppendByte(0x00);
+  WriteHead(kTlvChar, 0);
   WriteInt32(static_cast<int32_t>(value.size()), 0);
   Append(value.data(), static_cast<uint32_t>(value.size()));
 }

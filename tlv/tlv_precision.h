@@ -19,20 +19,22 @@ inline double PowerOfTen(int precision) {
 inline int64_t ScaleToFixedPoint(double value, int precision) {
   if (std::isnan(value)) return 0;
   double y = value * PowerOfTen(precision);
-  double rounded = value >= 0 ? std::trunc(y + 0.5) : std::trunc(y - 0.5);
+  // Half away from zero is y +- 0.5 truncated toward zero, which the integer conversion does by
+  // itself. The limits compare the same before truncation: 2^63 is an integer, and doubles of
+  // that size have no fraction left to truncate. The half takes the value's sign without a branch
+  // (signs vary from value to value); only -0.0 gets -0.5 instead of +0.5, and both give 0.
+  double shifted = y + std::copysign(0.5, value);
   constexpr double kLimit = 9223372036854775808.0;  // 2^63, exact as a double
-  if (rounded >= kLimit) return INT64_MAX;
-  if (rounded < -kLimit) return INT64_MIN;
-  return static_cast<int64_t>(rounded);
+  if (shifted >= kLimit) return INT64_MAX;
+  if (shifted < -kLimit) return INT64_MIN;
+  return static_cast<int64_t>(shifted);
 }
 
-// Bytes a compressed double needs for the fixed-point value v: 0, 1, 2, 4 or 8.
+// Bytes a compressed double needs for the fixed-point value v: 0, 1, 2, 4 or 8. Widths vary from
+// value to value, so branches on them mispredict; the four tests are independent and summed.
 inline int FixedPointWidth(int64_t v) {
-  if (v == 0) return 0;
-  if (v >= -128 && v <= 127) return 1;
-  if (v >= -32768 && v <= 32767) return 2;
-  if (v >= INT32_MIN && v <= INT32_MAX) return 4;
-  return 8;
+  return static_cast<int>(v != 0) + static_cast<int>(v != static_cast<int8_t>(v)) +
+         2 * static_cast<int>(v != static_cast<int16_t>(v)) + 4 * static_cast<int>(v != static_cast<int32_t>(v));
 }
 
 }  // namespace netfw

@@ -24,6 +24,24 @@ constexpr size_t kPropsSize = LZMA_PROPS_SIZE;
 void SetLzmaOutputLimit(size_t bytes) { g_limit.store(bytes); }
 size_t LzmaOutputLimit() { return g_limit.load(); }
 
+namespace {
+
+// The decoder state with its probability tables, freed on every way out.
+class Decoder {
+ public:
+  Decoder() { LzmaDec_Construct(&dec_); }
+  ~Decoder() { LzmaDec_FreeProbs(&dec_, &g_alloc); }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+  CLzmaDec* operator->() { return &dec_; }
+  CLzmaDec* get() { return &dec_; }
+
+ private:
+  CLzmaDec dec_;
+};
+
+}  // namespace
+
 bool DecompressLzmaToVector(const uint8_t* data, int length, std::vector<uint8_t>& output) {
   if (!data || length <= 0) return false;
   const size_t limit = LzmaOutputLimit();
@@ -35,18 +53,33 @@ bool DecompressLzmaToVector(const uint8_t* data, int length, std::vector<uint8_t
   if (static_cast<size_t>(length) <= kPropsSize) return false;
   if (output.size() > cap) output.resize(cap);
 
+  const uint8_t* src = data + kPropsSize;
+  SizeT src_left = static_cast<size_t>(length) - kPropsSize;
+  // The range coder needs its first bytes before anything decodes.
+  constexpr SizeT kRangeCoderInitSize = 5;
+  Decoder dec;
+  if (src_left < kRangeCoderInitSize || LzmaDec_AllocateProbs(dec.get(), data, kPropsSize, &g_alloc) != SZ_OK) {
+    output.clear();
+    return false;
+  }
+  // The output buffer is the decoder's dictionary: matches refer back into what is already
+  // decoded there, so when it fills up it grows and decoding goes on where it stopped.
+  dec->dic = output.data();
+  dec->dicBufSize = output.size();
+  LzmaDec_Init(dec.get());
   for (;;) {
-    SizeT dest_len = output.size();
-    SizeT src_len = static_cast<size_t>(length) - kPropsSize;
+    SizeT consumed = src_left;
     ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-    SRes res = LzmaDecode(output.data(), &dest_len, data + kPropsSize, &src_len, data, kPropsSize,
-                          LZMA_FINISH_ANY, &status, &g_alloc);
-    if (res != SZ_OK) {
+    SRes res = LzmaDec_DecodeToDic(dec.get(), output.size(), src, &consumed, LZMA_FINISH_ANY, &status);
+    src += consumed;
+    src_left -= consumed;
+    const size_t decoded = dec->dicPos;
+    if (res != SZ_OK || status == LZMA_STATUS_NEEDS_MORE_INPUT) {
       output.clear();
       return false;
     }
-    if (status == LZMA_STATUS_FINISHED_WITH_MARK && dest_len <= limit) {
-      output.resize(dest_len);
+    if (status == LZMA_STATUS_FINISHED_WITH_MARK && decoded <= limit) {
+      output.resize(decoded);
       return true;
     }
     if (output.size() >= cap) {
@@ -54,12 +87,14 @@ bool DecompressLzmaToVector(const uint8_t* data, int length, std::vector<uint8_t
       output.clear();
       return false;
     }
-    if (status != LZMA_STATUS_NOT_FINISHED || dest_len < output.size()) {
+    if (status != LZMA_STATUS_NOT_FINISHED || decoded < output.size()) {
       output.clear();
       return false;
     }
     size_t next = output.size() * 2;
     if (next == 0) next = 1;
     output.resize(next < cap ? next : cap);
+    dec->dic = output.data();
+    dec->dicBufSize = output.size();
   }
 }

@@ -1,9 +1,19 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <lzma/LzmaDec.h>
+#include <lzma/LzmaEnc.h>
+}
+
+#include "base/lzma/lzma_decompress.h"
 #include "base/text/encoding.h"
 #include "base/util/md5.h"
 #include "src/logmgr/client_log_mgr.h"
@@ -64,6 +74,117 @@ void BM_DisabledLogCall(benchmark::State& state) {
 }
 BENCHMARK(BM_DisabledLogCall);
 
+void* LzmaAlloc(void*, size_t size) { return std::malloc(size); }
+void LzmaFree(void*, void* p) { std::free(p); }
+ISzAlloc g_lzma_alloc = {LzmaAlloc, LzmaFree};
+
+// A data-file-like block: records of digits and a few names, packed the way the downloads
+// carry them (5 property bytes, the stream, the end marker; no size). Argument: unpacked KiB.
+struct LzmaBlock {
+  std::vector<uint8_t> plain;
+  std::vector<uint8_t> packed;
+};
+
+const LzmaBlock& Block(size_t kib) {
+  static std::map<size_t, LzmaBlock> blocks;
+  auto it = blocks.find(kib);
+  if (it != blocks.end()) return it->second;
+  LzmaBlock b;
+  std::mt19937 rng(7);
+  static const char* const kWords[] = {"600519", "000001", "SH", "SZ", "bank", "power", "tech", "pharma"};
+  while (b.plain.size() < kib * 1024) {
+    char line[96];
+    int n = std::snprintf(line, sizeof(line), "%s|%s|%u.%02u|%u\n", kWords[rng() % 8], kWords[rng() % 8],
+                          static_cast<unsigned>(rng() % 3000), static_cast<unsigned>(rng() % 100),
+                          static_cast<unsigned>(rng() % 100000));
+    b.plain.insert(b.plain.end(), line, line + n);
+  }
+  b.plain.resize(kib * 1024);
+  CLzmaEncProps props;
+  LzmaEncProps_Init(&props);
+  props.level = 5;
+  props.dictSize = 1 << 22;
+  b.packed.resize(b.plain.size() + b.plain.size() / 2 + 1024);
+  SizeT dest_len = b.packed.size() - LZMA_PROPS_SIZE;
+  SizeT props_size = LZMA_PROPS_SIZE;
+  LzmaEncode(b.packed.data() + LZMA_PROPS_SIZE, &dest_len, b.plain.data(), b.plain.size(), &props,
+             b.packed.data(), &props_size, 1, nullptr, &g_lzma_alloc, &g_lzma_alloc);
+  b.packed.resize(LZMA_PROPS_SIZE + dest_len);
+  return blocks.emplace(kib, std::move(b)).first->second;
+}
+
+// The project's decoder as callers use it: no size guess, so the output grows from the packed size.
+void BM_LzmaDecompressOurs(benchmark::State& state) {
+  const LzmaBlock& b = Block(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<uint8_t> out;
+    if (!DecompressLzmaToVector(b.packed.data(), static_cast<int>(b.packed.size()), out) ||
+        out.size() != b.plain.size()) {
+      state.SkipWithError("decode failed");
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.plain.size()));
+}
+BENCHMARK(BM_LzmaDecompressOurs)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// Anchor: the SDK's one-shot decode into a buffer that already has the exact unpacked size.
+void BM_LzmaDecompressSdkOneShot(benchmark::State& state) {
+  const LzmaBlock& b = Block(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<uint8_t> out(b.plain.size() + 1);
+    SizeT dest_len = out.size();
+    SizeT src_len = b.packed.size() - LZMA_PROPS_SIZE;
+    ELzmaStatus status;
+    SRes res = LzmaDecode(out.data(), &dest_len, b.packed.data() + LZMA_PROPS_SIZE, &src_len, b.packed.data(),
+                          LZMA_PROPS_SIZE, LZMA_FINISH_ANY, &status, &g_lzma_alloc);
+    if (res != SZ_OK || dest_len != b.plain.size()) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.plain.size()));
+}
+BENCHMARK(BM_LzmaDecompressSdkOneShot)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// Console output as usual, then each project figure beside its anchor (the median when repeated),
+// in CPU time of the one thread that does the work.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+      units_[run.run_name.str()] = benchmark::GetTimeUnitString(run.time_unit);
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const char* const pairs[][3] = {
+        {"MD5 1 MiB", "BM_Md5Ours/1048576", "BM_Md5OpenSsl/1048576"},
+        {"LZMA 64 KiB", "BM_LzmaDecompressOurs/64", "BM_LzmaDecompressSdkOneShot/64"},
+        {"LZMA 4 MiB", "BM_LzmaDecompressOurs/4096", "BM_LzmaDecompressSdkOneShot/4096"},
+    };
+    for (const auto& p : pairs) {
+      if (times_.count(p[1]) && times_.count(p[2]) && times_[p[2]] > 0) {
+        std::printf("%s: ours %.1f %s, anchor %.1f %s (%s), ratio %.2fx\n", p[0], times_[p[1]], units_[p[1]].c_str(),
+                    times_[p[2]], units_[p[2]].c_str(), p[2], times_[p[1]] / times_[p[2]]);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+  std::map<std::string, std::string> units_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,10 +1,16 @@
 // Message queue hot paths: cross-thread post throughput, the wake latency of a thread blocked
-// in GetMessage, and the round trip of a cross-thread SendMessage.
+// in GetMessage, and the round trip of a cross-thread SendMessage beside its anchor, a
+// mutex-and-condition-variable ping-pong between two threads (ratio printed at the end).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 #include <windows.h>
@@ -138,6 +144,75 @@ void BM_SendRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_SendRoundTrip)->UseRealTime();
 
+// Anchor: the least a blocking cross-thread call can do with the standard library: hand a value
+// to a waiting thread under a mutex, wake it through a condition variable, wait for its answer.
+void BM_CondVarPingPong(benchmark::State& state) {
+  std::mutex mu;
+  std::condition_variable to_server, to_client;
+  bool has_request = false, has_reply = false, quit = false;
+  uint64_t request = 0, reply = 0;
+  std::thread server([&] {
+    std::unique_lock<std::mutex> lock(mu);
+    for (;;) {
+      to_server.wait(lock, [&] { return has_request || quit; });
+      if (quit) return;
+      has_request = false;
+      reply = request + 1;
+      has_reply = true;
+      to_client.notify_one();
+    }
+  });
+  uint64_t value = 0;
+  for (auto _ : state) {
+    std::unique_lock<std::mutex> lock(mu);
+    request = value++;
+    has_request = true;
+    to_server.notify_one();
+    to_client.wait(lock, [&] { return has_reply; });
+    has_reply = false;
+    benchmark::DoNotOptimize(reply);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    quit = true;
+  }
+  to_server.notify_one();
+  server.join();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CondVarPingPong)->UseRealTime();
+
+// Console output as usual, then the send round trip beside the ping-pong (medians when repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times_ns_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const std::string ours = "BM_SendRoundTrip/real_time", anchor = "BM_CondVarPingPong/real_time";
+    if (times_ns_.count(ours) && times_ns_.count(anchor) && times_ns_[anchor] > 0) {
+      std::printf("SendMessage round trip %.2f us, condition-variable ping-pong %.2f us, ratio %.2fx\n",
+                  times_ns_[ours] / 1000, times_ns_[anchor] / 1000, times_ns_[ours] / times_ns_[anchor]);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_ns_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -131,15 +131,17 @@ BENCHMARK(BM_ProtobufEncodeFinance)->Arg(255)->Arg(2)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_TlvDecodeFinance)->Arg(255)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtobufDecodeFinance)->Arg(255)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, plus the tagged-stream / protobuf time ratio of each pair.
+// Console output as usual, plus the tagged-stream / protobuf time ratio of each pair. Both run
+// on one thread, so CPU time is compared: on a shared machine it wobbles far less than wall time.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
+      if (run.error_occurred) continue;
+      // Repeated runs count by their median; a single run counts as itself.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times_[run.run_name.str()] = run.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
@@ -149,8 +151,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const std::string tlv = std::string("BM_Tlv") + op + "Finance/" + arg;
         const std::string pb = std::string("BM_Protobuf") + op + "Finance/" + arg;
         if (times_.count(tlv) && times_.count(pb) && times_[pb] > 0) {
-          std::printf("%s, precision %s: tagged stream takes %.2fx the time of protobuf\n", op, arg,
-                      times_[tlv] / times_[pb]);
+          std::printf("%s, precision %s: tagged stream %.1f us CPU, protobuf %.1f us CPU, %.2fx the time (%.2fx the throughput)\n",
+                      op, arg, times_[tlv], times_[pb], times_[tlv] / times_[pb], times_[pb] / times_[tlv]);
         }
       }
     }

@@ -107,6 +107,34 @@ TEST(CacheFileBodiesTest, MissingRequiredFieldFailsTheBody) {
   EXPECT_TRUE(infos[0].sCode.empty());
 }
 
+// Bodies on one thread reuse each other's buffers: nothing of a larger earlier body or list may
+// show in a smaller or empty later one, and the caller's old contents never come back.
+TEST(CacheFileBodiesTest, LaterBodiesOnTheThreadCarryNothingOfEarlierOnes) {
+  const tlvtest::GeneratedMarket big = tlvtest::MarketGenerator(7, 2).Generate(300);
+  const tlvtest::GeneratedMarket small = tlvtest::MarketGenerator(8, 255).Generate(3);
+  Bytes big_body, small_body;
+  ASSERT_TRUE(netfw::EncodeCWDataBody(big.finance, &big_body));
+  ASSERT_TRUE(netfw::EncodeCWDataBody(small.finance, &small_body));
+  Bytes again;
+  ASSERT_TRUE(netfw::EncodeCWDataBody(big.finance, &again));
+  EXPECT_EQ(again, big_body);
+  ASSERT_TRUE(netfw::EncodeCWDataBody(small.finance, &again));
+  EXPECT_EQ(again, small_body);
+
+  std::vector<netfw::CWData> first, second;
+  ASSERT_TRUE(netfw::DecodeCWDataBody(big_body.data(), big_body.size(), &first));
+  ASSERT_TRUE(netfw::DecodeCWDataBody(small_body.data(), small_body.size(), &first));
+  ASSERT_EQ(first.size(), small.finance.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(first[i] == small.finance[i]) << i;
+  ASSERT_TRUE(netfw::DecodeCWDataBody(nullptr, 0, &second));
+  EXPECT_TRUE(second.empty());
+  ASSERT_TRUE(netfw::DecodeCWDataBody(big_body.data(), big_body.size(), &second));
+  ASSERT_EQ(second.size(), big.finance.size());
+  for (size_t i = 0; i < second.size(); ++i) ASSERT_TRUE(second[i] == big.finance[i]) << i;
+  ASSERT_TRUE(netfw::DecodeCWDataBody(nullptr, 0, &second));
+  EXPECT_TRUE(second.empty());
+}
+
 TEST(CacheFileBodiesTest, OversizedStringFailsEncodingAsResult) {
   std::vector<netfw::CWData> records(1);
   records[0].sIndustry.assign(netfw::kTlvMaxStringSize + 1, 'x');

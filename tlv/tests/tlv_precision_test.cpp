@@ -1,5 +1,7 @@
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,58 @@ TEST(TlvPrecisionTest, CompressedDoublesGolden) {
     EXPECT_EQ(read, c.read_back) << c.value << " at " << int(c.precision);
     const int expected_precision = c.precision <= 15 ? c.precision : -1;
     EXPECT_EQ(in.precision(), expected_precision);
+  }
+}
+
+// A run of doubles written at once must give the bytes of the fields written one by one (zeros
+// left out), at every width boundary; read back with input to spare after each value and with
+// the value ending the input, they give the same doubles and the same record precision.
+TEST(TlvPrecisionTest, RunsOfDoublesMatchSingleFieldsAtEveryWidth) {
+  const double values[] = {0.0,     -0.0,        1.27,         1.28,        -1.28,        -1.29,
+                           327.67,  327.68,      -327.68,      -327.69,     21474836.47,  21474836.48,
+                           -21474836.48, -21474836.49, 1e300, -1e300,   std::numeric_limits<double>::quiet_NaN(),
+                           0.004,   -0.005};
+  const size_t n = std::size(values);
+  std::vector<uint8_t> tags;
+  for (size_t i = 0; i < n; ++i) tags.push_back(static_cast<uint8_t>(10 + i));  // heads of both sizes
+  for (uint8_t precision : {uint8_t{2}, uint8_t{255}}) {
+    SCOPED_TRACE(static_cast<int>(precision));
+    TlvOutStream one_by_one;
+    one_by_one.PushPrecision(precision);
+    for (size_t i = 0; i < n; ++i) {
+      if (values[i] != 0.0) one_by_one.WriteDouble(values[i], tags[i]);
+    }
+    TlvOutStream run;
+    run.PushPrecision(precision);
+    run.WriteDoublesUnlessZero(values, tags.data(), n);
+    const Bytes bytes = one_by_one.GetBytes();
+    ASSERT_EQ(tlvtest::Hex(run.GetBytes()), tlvtest::Hex(bytes));
+
+    for (size_t padding : {size_t{0}, size_t{16}}) {
+      Bytes input = bytes;
+      input.insert(input.end(), padding, 0x0B);  // StructEnd heads: nothing more to read
+      TlvInStream in(input.data(), static_cast<uint32_t>(input.size()));
+      for (size_t i = 0; i < n; ++i) {
+        double read = -99;
+        in.ReadDouble(read, tags[i], false);
+        double expected = -99;
+        if (values[i] != 0.0) {
+          TlvOutStream alone;
+          alone.PushPrecision(precision);
+          alone.WriteDouble(values[i], tags[i]);
+          const Bytes field = alone.GetBytes();
+          TlvInStream field_in(field.data(), static_cast<uint32_t>(field.size()));
+          field_in.ReadDouble(expected, tags[i], true);
+        }
+        if (std::isnan(expected)) {
+          EXPECT_TRUE(std::isnan(read)) << i;
+        } else {
+          EXPECT_EQ(read, expected) << "value " << i << " padding " << padding;
+        }
+      }
+      EXPECT_EQ(in.position(), bytes.size());
+      EXPECT_EQ(in.precision(), precision <= 15 ? precision : -1);
+    }
   }
 }
 

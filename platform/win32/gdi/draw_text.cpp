@@ -14,6 +14,7 @@ bool IsCjk(wchar_t c) { return static_cast<uint32_t>(c) >= 0x1100; }
 struct Line {
   std::wstring text;
   int underline = -1;  // index of the & prefixed character in `text`
+  int width = -1;      // MeasureText of `text` once known
 };
 
 // Removes & prefixes; returns the index of the underlined character or -1.
@@ -197,7 +198,7 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
       size_t offset = 0;
       for (std::wstring& w : Wrap(*font, p, max_w, format & DT_EDITCONTROL)) {
         size_t at = p.find(w, offset);
-        Line l{w, -1};
+        Line l{w, -1, -1};
         if (underline >= 0 && at != std::wstring::npos && static_cast<size_t>(underline) >= at &&
             static_cast<size_t>(underline) < at + w.size()) {
           l.underline = underline - static_cast<int>(at);
@@ -206,7 +207,7 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
         lines.push_back(l);
       }
     } else {
-      lines.push_back({p, underline});
+      lines.push_back({p, underline, -1});
     }
   }
 
@@ -215,7 +216,11 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   const UINT ellipsis = format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
   if (ellipsis && !calc) {
     for (Line& l : lines) {
-      if (MeasureText(*font, l.text) <= max_w) continue;
+      const int w = MeasureText(*font, l.text);
+      if (w <= max_w) {
+        l.width = w;
+        continue;
+      }
       if (format & DT_PATH_ELLIPSIS) l.text = PathEllipsis(*font, l.text, max_w);
       else if (format & DT_WORD_ELLIPSIS) l.text = WordEllipsis(*font, l.text, max_w);
       else l.text = EndEllipsis(*font, l.text, max_w);
@@ -224,8 +229,12 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
     }
   }
 
+  // Each line is measured once; a grid cell costs one layout lookup here and one to paint.
   int widest = 0;
-  for (const Line& l : lines) widest = std::max(widest, MeasureText(*font, l.text));
+  for (Line& l : lines) {
+    if (l.width < 0) l.width = MeasureText(*font, l.text);
+    widest = std::max(widest, l.width);
+  }
   const int total_h = line_h * static_cast<int>(lines.size());
 
   int y = rc->top;
@@ -233,10 +242,13 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   else if (single && (format & DT_BOTTOM)) y = rc->bottom - line_h;
   const int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y - rc->top + total_h : total_h;
 
+  const bool modify = modified && (format & DT_MODIFYSTRING) && text && count != 0;
   std::wstring shown;
-  for (size_t i = 0; i < lines.size(); ++i) shown += (i ? L"\n" : L"") + lines[i].text;
+  if (modify || (!calc && Recording())) {
+    for (size_t i = 0; i < lines.size(); ++i) shown += (i ? L"\n" : L"") + lines[i].text;
+  }
 
-  if (modified && (format & DT_MODIFYSTRING) && text && count != 0) {
+  if (modify) {
     // The caller's buffer is only known to hold the original characters (plus the terminator
     // when the count was -1), so the written-back text never grows past that. Every line goes
     // back, not just the first, so text after a line break is not lost.
@@ -272,7 +284,7 @@ int DrawTextW(HDC h, LPCWSTR text, int count, LPRECT rc, UINT format) {
   const bool glyphs = !(format & DT_PREFIXONLY);
   const bool show_prefix = !(format & DT_HIDEPREFIX);
   for (const Line& l : lines) {
-    int w = MeasureText(*font, l.text);
+    const int w = l.width;
     int x = rc->left;
     if (format & DT_CENTER) x = (rc->left + rc->right - w) / 2;
     else if (format & DT_RIGHT) x = rc->right - w;

@@ -4,6 +4,10 @@
 
 #include "platform/win32/gdi/gdi_internal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::gdi::internal {
 
 
@@ -59,6 +63,7 @@ bool MakeCanvas(DC* dc, Canvas* out) {
   } else {
     return false;
   }
+  out->dc = dc;
   out->surface = s;
   out->data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
   out->stride = cairo_image_surface_get_stride(s) / 4;
@@ -89,6 +94,24 @@ cairo_t* MakeCairo(const Canvas& c) {
   return cr;
 }
 
+cairo_t* TextCairo(Canvas& c) {
+  // A grid draws hundreds of texts per paint; a context made and destroyed for each costs more
+  // than the drawing of a cached layout. Only the clip and antialiasing change between calls.
+  DC* dc = c.dc;
+  if (!dc) return MakeCairo(c);
+  if (dc->text_cairo && cairo_get_target(dc->text_cairo) != c.surface) dc->DropTextCairo();
+  if (!dc->text_cairo) dc->text_cairo = cairo_create(c.surface);
+  cairo_t* cr = dc->text_cairo;
+  cairo_reset_clip(cr);
+  cairo_new_path(cr);
+  for (const RECT& r : c.clip) {
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  cairo_clip(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  return cr;
+}
+
 void Plot(Canvas& c, int x, int y, uint32_t argb, int rop2) {
   for (const RECT& r : c.clip) {
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
@@ -102,6 +125,22 @@ void Plot(Canvas& c, int x, int y, uint32_t argb, int rop2) {
     }
   }
 }
+
+namespace {
+
+// Background fills cover whole windows; four pixels per store where the target has SSE2.
+void FillPixels(uint32_t* p, int n, uint32_t argb) {
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(argb));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+  for (; i < n; ++i) p[i] = argb;
+#else
+  std::fill(p, p + n, argb);
+#endif
+}
+
+}  // namespace
 
 void FillSpan(Canvas& c, int y, int x0, int x1, uint32_t argb, int rop2) {
   if (x1 <= x0) return;
@@ -117,7 +156,7 @@ void FillSpan(Canvas& c, int y, int x0, int x1, uint32_t argb, int rop2) {
       case R2_XORPEN:
         for (int x = a; x < b; ++x) p[x] = ((p[x] ^ argb) & 0xFFFFFFu) | 0xFF000000u;
         break;
-      default: std::fill(p + a, p + b, argb); break;
+      default: FillPixels(p + a, b - a, argb); break;
     }
   }
 }
@@ -136,7 +175,7 @@ void FillBox(Canvas& c, const RECT& box, uint32_t argb, int rop2) {
           for (int x = l; x < ri; ++x) p[x] = ((p[x] ^ argb) & 0xFFFFFFu) | 0xFF000000u;
           break;
         default:
-          if (ri > l) std::fill(p + l, p + ri, argb);
+          if (ri > l) FillPixels(p + l, ri - l, argb);
           break;
       }
     }

@@ -94,6 +94,13 @@ struct DcState {
 
 struct DC : Object {
   DC() : Object(Kind::kDC) {}
+  ~DC() override { DropTextCairo(); }
+  // The cairo context text is drawn with, kept across calls for the surface it was made on.
+  void DropTextCairo() {
+    if (text_cairo) cairo_destroy(text_cairo);
+    text_cairo = nullptr;
+  }
+  cairo_t* text_cairo = nullptr;
   Target target = Target::kMemory;
   HWND hwnd = nullptr;
   bool window_dc = false;      // from GetDC/BeginPaint (released, not deleted)
@@ -131,6 +138,7 @@ COLORREF BrushColor(DC* dc, const Brush* brush);
 
 // ---- canvas: a DC resolved to pixels for one drawing call ----
 struct Canvas {
+  DC* dc = nullptr;  // the DC resolved, whose cached text context the canvas may use
   cairo_surface_t* surface = nullptr;
   uint32_t* data = nullptr;
   int stride = 0;  // in pixels
@@ -148,6 +156,10 @@ void BeginPixels(Canvas& c);
 void EndPixels(Canvas& c);
 // A cairo context on the canvas surface, clipped to the canvas clip (surface coordinates).
 cairo_t* MakeCairo(const Canvas& c);
+// The DC's own text context on the canvas surface (made on first use, or again when the surface
+// changed), clipped to the canvas clip, default antialiasing; the DC keeps it, callers do not
+// destroy it.
+cairo_t* TextCairo(Canvas& c);
 
 inline uint32_t ToArgb(COLORREF c) {
   return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);

@@ -449,6 +449,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
       if (b->selected && !b->stock) return nullptr;  // already selected into another DC
       old = dc->st.bitmap;
       dc->st.bitmap = static_cast<HBITMAP>(obj);
+      dc->DropTextCairo();  // it holds the old bitmap's surface
       if (!b->stock) b->selected = true;
       break;
     }

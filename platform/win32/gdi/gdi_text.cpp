@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwctype>
 #include <list>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/utf8.h"
@@ -49,9 +50,21 @@ std::string ToUtf8(const std::wstring& w) { return platform::kernel_text::ToUtf8
 
 // Per-thread pango state: pango objects are not thread safe, so each drawing thread has its own
 // context and its own LRU of shaped layouts keyed by (font, text).
+//
+// Layouts are found by the font's key and then the UTF-16 text itself, so a hit builds no key
+// string and converts nothing to UTF-8; the pixel width and baseline are kept beside each layout.
+// The capacity holds every visible cell of the largest grid several times over: a grid repaints
+// its cells in the same order every time, and once that cycle is longer than an LRU, every text
+// misses and is shaped again.
+struct CachedLayout {
+  PangoLayout* layout = nullptr;
+  int width = 0;
+  int baseline = 0;  // pixels from the layout's top
+};
+
 class PangoCache {
  public:
-  static constexpr size_t kCapacity = 4096;
+  static constexpr size_t kCapacity = 16384;
 
   PangoCache() {
     PangoFontMap* map = pango_cairo_font_map_get_default();
@@ -63,7 +76,7 @@ class PangoCache {
     cairo_font_options_destroy(opts);
   }
   ~PangoCache() {
-    for (auto& e : lru_) g_object_unref(e.second);
+    for (auto& e : lru_) g_object_unref(e.entry.layout);
     for (auto& d : descs_) pango_font_description_free(d.second);
     g_object_unref(ctx_);
   }
@@ -96,19 +109,18 @@ class PangoCache {
     return m;
   }
 
-  PangoLayout* Layout(const Font& f, const std::wstring& text) {
-    key_.assign(f.key);
-    key_ += '\x1f';
-    key_ += ToUtf8(text);
-    auto it = index_.find(key_);
-    if (it != index_.end()) {
+  // The entry stays valid until the next Layout call on this thread (which may evict it).
+  const CachedLayout& Layout(const Font& f, const std::wstring& text) {
+    FontLayouts& font = LayoutsOf(f);
+    auto it = font.index.find(text);
+    if (it != font.index.end()) {
       lru_.splice(lru_.begin(), lru_, it->second);
-      return it->second->second;
+      return it->second->entry;
     }
     PangoLayout* layout = pango_layout_new(ctx_);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     pango_layout_set_font_description(layout, Desc(f));
-    const std::string& utf8 = key_.substr(f.key.size() + 1);
+    const std::string utf8 = ToUtf8(text);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     if (f.lf.lfUnderline || f.lf.lfStrikeOut) {
       PangoAttrList* attrs = pango_attr_list_new();
@@ -117,24 +129,52 @@ class PangoCache {
       pango_layout_set_attributes(layout, attrs);
       pango_attr_list_unref(attrs);
     }
-    lru_.emplace_front(key_, layout);
-    index_[key_] = lru_.begin();
+    CachedLayout entry;
+    entry.layout = layout;
+    int h = 0;
+    pango_layout_get_pixel_size(layout, &entry.width, &h);
+    entry.baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+    lru_.push_front(Node{&font, text, entry});
+    font.index.emplace(lru_.front().text, lru_.begin());
     if (lru_.size() > kCapacity) {
-      auto& last = lru_.back();
-      index_.erase(last.first);
-      g_object_unref(last.second);
+      Node& last = lru_.back();
+      last.font->index.erase(last.text);
+      g_object_unref(last.entry.layout);
       lru_.pop_back();
     }
-    return layout;
+    return lru_.front().entry;
   }
 
  private:
+  struct FontLayouts;
+  struct Node {
+    FontLayouts* font;
+    std::wstring text;
+    CachedLayout entry;
+  };
+  using NodeIt = std::list<Node>::iterator;
+  struct FontLayouts {
+    std::unordered_map<std::wstring, NodeIt> index;
+  };
+
+  // Texts are drawn in runs of one font, so the last font found is checked first.
+  FontLayouts& LayoutsOf(const Font& f) {
+    if (last_font_ && *last_key_ == f.key) return *last_font_;
+    auto it = fonts_.find(f.key);
+    if (it == fonts_.end()) it = fonts_.emplace(f.key, std::make_unique<FontLayouts>()).first;
+    last_key_ = &it->first;
+    last_font_ = it->second.get();
+    return *last_font_;
+  }
+
   PangoContext* ctx_ = nullptr;
-  std::list<std::pair<std::string, PangoLayout*>> lru_;
-  std::unordered_map<std::string, std::list<std::pair<std::string, PangoLayout*>>::iterator> index_;
+  std::list<Node> lru_;
+  // Per font key; entries are never removed, so the pointers above stay valid.
+  std::unordered_map<std::string, std::unique_ptr<FontLayouts>> fonts_;
+  const std::string* last_key_ = nullptr;
+  FontLayouts* last_font_ = nullptr;
   std::unordered_map<std::string, PangoFontDescription*> descs_;
   std::unordered_map<std::string, FontMetrics> metrics_;
-  std::string key_;
 };
 
 PangoCache& Cache() {
@@ -155,9 +195,7 @@ int MeasureText(const Font& font, const std::wstring& text) {
     for (wchar_t c : text) w += BoxAdvance(font, c);
     return w;
   }
-  int w = 0, h = 0;
-  pango_layout_get_pixel_size(Cache().Layout(font, text), &w, &h);
-  return w;
+  return Cache().Layout(font, text).width;
 }
 
 void PaintText(Canvas& c, const Font& font, int x, int y, const std::wstring& text,
@@ -186,17 +224,17 @@ void PaintText(Canvas& c, const Font& font, int x, int y, const std::wstring& te
     EndPixels(c);
     return;
   }
-  PangoLayout* layout = Cache().Layout(font, text);
-  cairo_t* cr = MakeCairo(c);
+  // Copied out: the MeasureText calls below may evict the entry.
+  const CachedLayout layout = Cache().Layout(font, text);
+  cairo_t* cr = TextCairo(c);
   if (font.lf.lfQuality == 3 /* NONANTIALIASED_QUALITY */) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   }
   cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
                        GetBValue(color) / 255.0);
-  int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
   if (draw_glyphs) {
-    cairo_move_to(cr, x, y + m.ascent - baseline);
-    pango_cairo_show_layout(cr, layout);
+    cairo_move_to(cr, x, y + m.ascent - layout.baseline);
+    pango_cairo_show_layout(cr, layout.layout);
   }
   if (underline_index >= 0 && underline_index < static_cast<int>(text.size())) {
     int ux = x + MeasureText(font, text.substr(0, underline_index));
@@ -204,7 +242,7 @@ void PaintText(Canvas& c, const Font& font, int x, int y, const std::wstring& te
     cairo_rectangle(cr, ux, y + m.ascent + 1, uw, 1);
     cairo_fill(cr);
   }
-  cairo_destroy(cr);
+  cairo_new_path(cr);
 }
 
 }  // namespace internal

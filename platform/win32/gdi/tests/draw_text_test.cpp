@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <vector>
 
 #include "platform/gdi_recorder.h"
 #include "platform/win32/gdi/tests/gdi_test_util.h"
@@ -223,6 +224,61 @@ TEST(RealFontText, CjkTextMeasuresAboutAnEmPerCharacterAndDraws) {
   EXPECT_GT(drawn.right - drawn.left, 40);
   SelectObject(canvas.dc(), old);
   DeleteObject(font);
+  platform::gdi::SetBoxFontMode(true);
+}
+
+// A DC draws text through one cairo context across calls: each call must still clip to its
+// own rectangle, antialias by its own font and land on the bitmap selected at the time.
+TEST(RealFontText, EachCallClipsAntialiasesAndTargetsAnew) {
+  platform::gdi::SetBoxFontMode(false);
+  HFONT smooth = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
+  HFONT sharp = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 3 /* NONANTIALIASED_QUALITY */, 0, L"微软雅黑");
+  const UINT format = DT_SINGLELINE | DT_VCENTER;
+
+  // The same text drawn by a fresh DC: what every later call must give.
+  gdi_test::Canvas fresh(200, 30);
+  SetBkMode(fresh.dc(), TRANSPARENT);
+  HGDIOBJ fresh_old = SelectObject(fresh.dc(), smooth);
+  RECT right_half{100, 0, 200, 30};
+  DrawTextW(fresh.dc(), L"浦发银行", -1, &right_half, format);
+  SelectObject(fresh.dc(), fresh_old);
+
+  gdi_test::Canvas canvas(200, 30);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  HGDIOBJ old = SelectObject(canvas.dc(), sharp);
+  RECT narrow{0, 0, 20, 30};
+  DrawTextW(canvas.dc(), L"浦发银行", -1, &narrow, format);
+  EXPECT_LE(canvas.Drawn().right, 20);
+  SelectObject(canvas.dc(), smooth);
+  DrawTextW(canvas.dc(), L"浦发银行", -1, &right_half, format);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 100; x < 200; ++x) ASSERT_EQ(canvas.Raw(x, y), fresh.Raw(x, y)) << x << "," << y;
+  }
+
+  // Another bitmap in the same DC receives the next text; the first one no longer changes.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 200;
+  bi.bmiHeader.biHeight = -30;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP second = CreateDIBSection(canvas.dc(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(second, nullptr);
+  std::vector<uint32_t> first_before(canvas.bits(), canvas.bits() + 200 * 30);
+  HGDIOBJ first = SelectObject(canvas.dc(), second);
+  DrawTextW(canvas.dc(), L"浦发银行", -1, &right_half, format);
+  const uint32_t* second_bits = static_cast<const uint32_t*>(bits);
+  int inked = 0;
+  for (int i = 0; i < 200 * 30; ++i) inked += second_bits[i] != 0;
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(std::vector<uint32_t>(canvas.bits(), canvas.bits() + 200 * 30), first_before);
+  SelectObject(canvas.dc(), first);
+  DeleteObject(second);
+
+  SelectObject(canvas.dc(), old);
+  DeleteObject(smooth);
+  DeleteObject(sharp);
   platform::gdi::SetBoxFontMode(true);
 }
 
