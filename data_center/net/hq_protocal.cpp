@@ -1,5 +1,6 @@
 #include "data_center/net/hq_protocal.h"
 
+#include "data_center/hq_settings.h"
 #include "data_center/net/hq_connection.h"
 #include "src/logmgr/fw_log.h"
 
@@ -18,6 +19,9 @@ bool HqProtocal::Init(const std::string& address, const std::string& server_name
     addr_ = address;
     serverName_ = server_name;
   }
+  // The login account is a setting of the installation; the built-in pair is its default.
+  const LoginCredentials login = ReadLoginCredentials(ServerIniPath());
+  HqConnection::GetInstance()->builder().SetLoginCredentials(login.user, login.password);
   const bool ok = HqConnection::GetInstance()->Start(address, server_name, proxy);
   fw::log::LogInfo("HqProtocal::Init|addr=%s, succ=%d", address, ok ? 1 : 0);
   return ok;
