@@ -208,14 +208,20 @@ TEST_F(QuoteConnectionTest, FramesOfAReplacedConnectionAreDroppedOnTheWorker) {
   ASSERT_TRUE(conn_->Start(server.Address(), "BJ1", {}));
   ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
   const long old_id = conn_->conn_id();
-  DrainWorker();
-  const size_t before = LoginRecorder::Get().Count();
   // A frame the I/O thread handed over just before the switch reaches the worker afterwards.
-  const std::string frame = qrvl_testing::quote::LoginReply(200, 93000);
+  // (A refused login is the one reply no live server sends here.)
+  const std::string frame = qrvl_testing::quote::LoginReply(401, 93000);
+  DrainWorker();
+  const size_t from = LoginRecorder::Get().Count();
   conn_->Stop();
   ASSERT_TRUE(conn_->Start(server.Address(), "BJ1", {}));
   conn_->HandleRecvDataWrapper(old_id, frame);
-  EXPECT_EQ(before, LoginRecorder::Get().Count());
+  DrainWorker();
+  {
+    std::lock_guard<std::mutex> lock(LoginRecorder::Get().mutex);
+    const auto& answers = LoginRecorder::Get().answers;
+    for (size_t i = from; i < answers.size(); ++i) EXPECT_EQ(0, answers[i].status);
+  }
   EXPECT_TRUE(log.Contains("conn_id unmatch. new_conn_id=" + std::to_string(old_id) +
                            ", curr_conn_id=" + std::to_string(conn_->conn_id())));
 }
