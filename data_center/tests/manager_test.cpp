@@ -9,6 +9,8 @@
 #include "data_center/async_task_manager.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/quote_types.h"
+#include "data_center/net/recv_dispatch.h"
+#include <thread>
 #include "data_center/tests/log_lines.h"
 #include "src/netfw/netfw_factory.h"
 #include "src/netfw/tests/root_test_env.h"
@@ -181,3 +183,26 @@ TEST_F(ManagerConnectTest, ConnectsThroughTheFrameworkRootAndSkipsTheSameServer)
 
 }  // namespace
 }  // namespace data_center
+
+namespace data_center::net {
+namespace {
+
+// The trade date is written by the worker after each connect and read on the UI thread.
+TEST(TradeDateTest, WrittenAndReadFromTwoThreads) {
+  const int32_t start = CurrentTradeDate();
+  EXPECT_GT(start, 20000101);
+  std::thread writer([] {
+    for (int i = 0; i < 1000; ++i) SetCurrentTradeDate(20260101 + i % 28);
+  });
+  // Read while the writer runs (ThreadSanitizer reports an unguarded date here).
+  for (int i = 0; i < 1000; ++i) {
+    const int32_t seen = CurrentTradeDate();
+    EXPECT_TRUE(seen == start || (seen >= 20260101 && seen <= 20260128)) << seen;
+  }
+  writer.join();
+  EXPECT_EQ(20260101 + 999 % 28, CurrentTradeDate());
+  SetCurrentTradeDate(start);
+}
+
+}  // namespace
+}  // namespace data_center::net
