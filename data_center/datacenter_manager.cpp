@@ -25,6 +25,7 @@ DataCenterManager* DataCenterManager::GetInstance() {
 }
 
 bool DataCenterManager::Init(const structs::DataCenterInitParam& p) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(uiThread_);
   ScopedPerfLog perf("data_center::DataCenterManager::Init");
   if (!AsyncTaskManager::GetInstance()->Init()) {
     fw::log::LogMessage(__FILE__, __LINE__, "data_center::DataCenterManager::Init", 3)
@@ -46,6 +47,7 @@ bool DataCenterManager::Init(const structs::DataCenterInitParam& p) {
 }
 
 bool DataCenterManager::RegCallback(AnyCallback callback, std::string name) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(uiThread_);
   if (name.empty() || !callback) return false;
   std::unique_lock<std::shared_mutex> lock(callbackMutex_);
   callbackMap_.emplace(std::move(name), callback);  // keeps the first registration
@@ -61,6 +63,7 @@ AnyCallback DataCenterManager::GetCallback(const char* name) const {
 
 bool DataCenterManager::SetReconnectAddrList(const std::vector<structs::ServerAddrInfo>& first,
                                              const std::vector<structs::ServerAddrInfo>& second) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(uiThread_);
   if (first.empty() && second.empty()) {
     fw::log::LogError("[DataCenterManager::SetReconnectAddrList] param empty");
     return false;
@@ -70,6 +73,7 @@ bool DataCenterManager::SetReconnectAddrList(const std::vector<structs::ServerAd
 }
 
 bool DataCenterManager::ConnectHqServer(const structs::HqServerInfo& server) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(uiThread_);
   if (server.address == serverInfo_.address && server.servername == serverInfo_.servername &&
       net::HqConnection::GetInstance()->connected()) {
     return true;
@@ -101,6 +105,7 @@ void DataCenterManager::ResetForTesting() {
   std::unique_lock<std::shared_mutex> lock(callbackMutex_);
   callbackMap_.clear();
   serverInfo_ = {};
+  uiThread_.DetachFromThread();
   initParam_ = {};
 }
 

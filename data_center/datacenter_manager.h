@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/threading/thread_checker.h"
 #include "data_center/structs/records.h"
 
 namespace data_center {
@@ -64,8 +65,11 @@ class DataCenterManager {
   void ResetForTesting();
 
  private:
-  DataCenterManager() = default;
+  DataCenterManager() { uiThread_.DetachFromThread(); }
 
+  // Binds to the thread of the first UI-thread call (Init, RegCallback, ConnectHqServer,
+  // SetReconnectAddrList).
+  base::ThreadChecker uiThread_;
   structs::DataCenterInitParam initParam_;
   structs::HqServerInfo serverInfo_;
   mutable std::shared_mutex callbackMutex_;
