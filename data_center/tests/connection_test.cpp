@@ -246,3 +246,42 @@ TEST_F(QuoteConnectionTest, PickIsWeightedAmongUntriedAddressesThenTheSecondList
 
 }  // namespace
 }  // namespace data_center::net
+
+namespace data_center::net {
+namespace {
+
+TEST_F(QuoteConnectionTest, HeartbeatCarriesAFreshRequestIdOnlyForTheCurrentConnection) {
+  qrvl_testing::quote::QuoteServer server;
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(conn_->Start(server.Address(), "BJ1", {}));
+  ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
+  conn_->HeartbeatCallback(conn_->conn_id() + 1000);  // another connection's: nothing
+  SetRequestIdCounterForTesting(41);
+  conn_->HeartbeatCallback(conn_->conn_id());
+  auto beat = server.WaitForFrame(qrvl_testing::quote::FrameMatch{HQ_MSG_HEARTBEAT, -1, ""});
+  ASSERT_TRUE(beat);
+  EXPECT_EQ(42, beat->req_id);
+  EXPECT_EQ("", beat->text);
+  size_t beats = 0;
+  for (const auto& f : server.Frames()) beats += f.type == HQ_MSG_HEARTBEAT;
+  EXPECT_EQ(1u, beats);
+}
+
+// Weights 5 and 1 give running totals 5 and 6: a draw of 5 still picks the first address.
+TEST_F(QuoteConnectionTest, WeightedPickTakesTheFirstRunningTotalNotBelowTheDraw) {
+  conn_->Stop();
+  HqConnection::Hooks hooks;
+  hooks.connection_manager = [this]() -> netfw::IConnectionManager* { return &manager_; };
+  hooks.on_status = [this](const NetStatus& s) { OnStatus(s); };
+  hooks.random = [] { return 5; };
+  conn_ = HqConnection::Create(std::move(hooks));
+  conn_->SetReconnectAddrList({{"127.0.0.1", 1, "a", 5}, {"127.0.0.1", 2, "b", 1}}, {});
+  ASSERT_TRUE(conn_->Start("127.0.0.1:4", "start", {}));
+  const NetStatus first = WaitForStatus(structs::kNetLost, 1);
+  EXPECT_EQ("a", first.sServerName);
+  EXPECT_EQ("127.0.0.1:1", first.sAddress);
+  EXPECT_EQ("b", WaitForStatus(structs::kNetLost, 2).sServerName);
+}
+
+}  // namespace
+}  // namespace data_center::net
