@@ -137,9 +137,11 @@ TEST_F(QuoteConnectionTest, KilledServerMovesToTheNextAddressAndListenersResubsc
 class ProxiedConnectionTest : public ConnectionFixture,
                               public ::testing::WithParamInterface<qrvl_testing::ProxyScript::Kind> {};
 
-TEST_P(ProxiedConnectionTest, LogsInThroughTheProxy) {
-  QuoteServer server;
-  ASSERT_TRUE(server.Start());
+// Login, loss, redial and re-subscription, all through the proxy.
+TEST_P(ProxiedConnectionTest, LogsInAndReconnectsThroughTheProxy) {
+  QuoteServer a, b;
+  ASSERT_TRUE(a.Start());
+  ASSERT_TRUE(b.Start());
   qrvl_testing::ProxyScript script;
   script.kind = GetParam();
   script.user = "puser";
@@ -152,14 +154,29 @@ TEST_P(ProxiedConnectionTest, LogsInThroughTheProxy) {
   info.port = std::stoi(proxy.Address().substr(proxy.Address().find(':') + 1));
   info.user = "puser";
   info.pwd = "ppass";
+  conn_->SetReconnectAddrList({{"127.0.0.1", b.port(), "B", 1}}, {});
+  SetListener([&](const NetStatus& s) {
+    if (s.eNetStatusCode == structs::kNetConnected)
+      conn_->builder().RegStockHq(TradeRecords(1), NextRequestId());
+  });
   data_center_testing::LogLines log;
-  ASSERT_TRUE(conn_->Start(server.Address(), "BJ1", info));
+  ASSERT_TRUE(conn_->Start(a.Address(), "A", info));
   ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
-  ASSERT_TRUE(server.WaitForFrame(FrameMatch{HQ_MSG_COMMAND, 77, ""}));
-  EXPECT_EQ(HQ_MSG_LOGIN, server.Frames().at(0).type);
+  ASSERT_TRUE(a.WaitForFrame(FrameMatch{HQ_MSG_SUBSCRIBE, -1, "\\+130"}));
+  EXPECT_EQ(HQ_MSG_LOGIN, a.Frames().at(0).type);
   EXPECT_EQ(1u, proxy.Tunnels());
-  ASSERT_EQ(1u, proxy.Handshakes().size());
-  EXPECT_FALSE(proxy.Handshakes()[0].empty());
+
+  a.Stop();
+  const NetStatus again = WaitForStatus(structs::kNetConnected, 2);
+  ASSERT_EQ(structs::kNetConnected, again.eNetStatusCode);
+  EXPECT_EQ(b.Address(), again.sAddress);
+  ASSERT_TRUE(b.WaitForFrame(FrameMatch{HQ_MSG_SUBSCRIBE, -1, "\\+130"}));
+  EXPECT_EQ(2u, proxy.Tunnels());
+  EXPECT_EQ(HQ_MSG_LOGIN, b.Frames().at(0).type);
+  size_t subscribes = 0;
+  for (const auto& f : b.Frames()) subscribes += f.type == HQ_MSG_SUBSCRIBE;
+  EXPECT_EQ(1u, subscribes);
+  EXPECT_EQ(1, conn_->builder().HqRef(kStock, 130));
   EXPECT_TRUE(log.Contains("proxyUser=puser"));
   EXPECT_FALSE(log.Contains("ppass"));  // the proxy password never reaches the log
 }
