@@ -4,6 +4,8 @@
 #include <pthread.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "data_center/async_task_manager.h"
@@ -155,6 +157,14 @@ struct StatusLog {
 using ManagerConnectTest = netfw::RootEnv;
 
 TEST_F(ManagerConnectTest, ConnectsThroughTheFrameworkRootAndSkipsTheSameServer) {
+  // The login account comes from the installation's server.ini and never reaches the log.
+  std::filesystem::create_directories(dir_ / "config");
+  std::ofstream(dir_ / "config" / "server.ini") << "[hqlogin]\nuser=acct7\npassword=Zq9-secret-Wx\n";
+  ::setenv("QRVL_HOME", dir_.c_str(), 1);
+  struct UnsetHome {
+    ~UnsetHome() { ::unsetenv("QRVL_HOME"); }
+  } unset_home;
+  data_center_testing::LogLines log;
   ASSERT_TRUE(netfw::GetNetfwFactory()->Init());
   DataCenterManager* m = DataCenterManager::GetInstance();
   m->RegCallback(&StatusLog::OnStatus, "netStatus");
@@ -174,6 +184,8 @@ TEST_F(ManagerConnectTest, ConnectsThroughTheFrameworkRootAndSkipsTheSameServer)
   size_t logins = 0;
   for (const auto& f : server.Frames()) logins += f.type == net::HQ_MSG_LOGIN;
   EXPECT_EQ(1u, logins);
+  EXPECT_EQ("Version=1.20\nUserName=acct7\nPassword=Zq9-secret-Wx", server.Frames().at(0).text);
+  EXPECT_FALSE(log.Contains("Zq9-secret-Wx"));
   EXPECT_TRUE(Uninit());
   EXPECT_TRUE(StatusLog::Get().WaitFor(structs::kNetLost));
   EXPECT_EQ(-1, net::HqConnection::GetInstance()->conn_id());
