@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <zlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "data_center/body_reader.h"
 #include "data_center/security_id.h"
@@ -165,6 +170,61 @@ TEST(SecurityIdTest, HashesAndTextHelpers) {
   EXPECT_EQ("0.50\xA2\xDA", out);
   FormatReportValue(out, 0.5, 5);
   EXPECT_EQ("0.50", out);
+}
+
+}  // namespace
+}  // namespace data_center
+
+namespace data_center {
+namespace {
+
+TEST(UtilityTest, MakeDirectoriesCreatesEachMissingFolder) {
+  const std::string root = ::testing::TempDir() + "dc_dirs_" + std::to_string(::getpid());
+  EXPECT_FALSE(MakeDirectories(nullptr));
+  EXPECT_TRUE(MakeDirectories((root + "\\a/b\\c").c_str()));  // either separator
+  EXPECT_TRUE(std::filesystem::is_directory(root + "/a/b/c"));
+  EXPECT_TRUE(MakeDirectories((root + "/a/b/").c_str()));  // existing folders are fine
+  std::ofstream(root + "/file") << "x";
+  EXPECT_FALSE(MakeDirectories((root + "/file/sub").c_str()));
+  EXPECT_FALSE(MakeDirectories(("/" + std::string(300, 'x')).c_str()));
+  std::filesystem::remove_all(root);
+}
+
+std::string Compress(const std::string& data, int window_bits) {
+  z_stream zs{};
+  deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&zs, data.size()) + 32, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+TEST(UtilityTest, InflateChipDataTakesZlibOrGzipAndStopsAtTheTarget) {
+  std::string data(3000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  for (int bits : {15, 31}) {  // zlib header, gzip header
+    const std::string packed = Compress(data, bits);
+    std::vector<uint8_t> out(4000);
+    uint32_t length = static_cast<uint32_t>(out.size());
+    ASSERT_EQ(0, InflateChipData(reinterpret_cast<const uint8_t*>(packed.data()),
+                                 static_cast<uint32_t>(packed.size()), out.data(), &length)) << bits;
+    EXPECT_EQ(data.size(), length);
+    EXPECT_EQ(data, std::string(out.begin(), out.begin() + length));
+    uint32_t small = 100;
+    ASSERT_EQ(0, InflateChipData(reinterpret_cast<const uint8_t*>(packed.data()),
+                                 static_cast<uint32_t>(packed.size()), out.data(), &small));
+    EXPECT_EQ(100u, small);
+  }
+  const std::string raw = Compress(data, -15);  // no header: refused
+  std::vector<uint8_t> out(4000);
+  uint32_t length = static_cast<uint32_t>(out.size());
+  EXPECT_EQ(-1, InflateChipData(reinterpret_cast<const uint8_t*>(raw.data()),
+                                static_cast<uint32_t>(raw.size()), out.data(), &length));
 }
 
 }  // namespace
