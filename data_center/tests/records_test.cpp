@@ -229,3 +229,31 @@ TEST(UtilityTest, InflateChipDataTakesZlibOrGzipAndStopsAtTheTarget) {
 
 }  // namespace
 }  // namespace data_center
+
+#include "data_center/wire_values.h"
+
+namespace data_center {
+namespace {
+
+TEST(WireValuesTest, ScalingsOfTheRecurringForms) {
+  EXPECT_DOUBLE_EQ(429496.7295, WirePrice(0xFFFFFFFFu));
+  EXPECT_DOUBLE_EQ(-1.5, WireSignedPrice(-15000));
+  EXPECT_EQ(123, WireVolume(12345));
+  EXPECT_EQ(-123, WireVolume(-12345));
+  EXPECT_DOUBLE_EQ(123.45, WireAmount(12345));
+  const WireTimeOfDay t = WireTime(93005123);
+  EXPECT_EQ(93005, t.iTime);
+  EXPECT_EQ(570, t.iMinute);
+  EXPECT_EQ(23 * 60 + 59, WireTime(235959999).iMinute);
+  // 2026-12-17 22:13:20 UTC, whatever the local zone.
+  ::setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  const WireStamp s = WireTimeStamp(1797465600 + 22 * 3600 + 13 * 60 + 20);
+  ::unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(20261217, s.date);
+  EXPECT_EQ(1333, s.minute);
+}
+
+}  // namespace
+}  // namespace data_center
