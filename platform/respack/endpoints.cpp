@@ -57,8 +57,12 @@ std::string EndpointsPath() {
     wchar_t exe[4096];
     DWORD n = GetModuleFileNameW(nullptr, exe, 4096);
     std::wstring w(exe, n);
+    // The installation root is the folder above the executable's own (bin/), the same root the
+    // program's other configuration files are read from.
     size_t slash = w.rfind(L'/');
     w = slash == std::wstring::npos ? L"." : w.substr(0, slash);
+    slash = w.rfind(L'/');
+    w = slash == std::wstring::npos ? L".." : (slash == 0 ? L"/" : w.substr(0, slash));
     int len = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
     base.assign(static_cast<size_t>(len > 0 ? len : 0), '\0');
     if (len > 0) WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &base[0], len, nullptr, nullptr);

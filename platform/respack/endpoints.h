@@ -12,7 +12,8 @@ namespace platform::respack {
 // false when the file cannot be read; later duplicates win.
 bool LoadEndpoints(const std::string& path, std::map<std::wstring, std::wstring>* out);
 
-// $QRVL_ENDPOINTS when set, else <program folder or $QRVL_HOME>/config/endpoints.ini.
+// $QRVL_ENDPOINTS when set, else <$QRVL_HOME, or the folder above the program's folder>
+// /config/endpoints.ini: the installation root that config/server.ini is read from too.
 std::string EndpointsPath();
 
 }  // namespace platform::respack

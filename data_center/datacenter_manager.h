@@ -1,0 +1,86 @@
+#pragma once
+// DataCenterManager is the quote service's process-wide hub: it starts the worker threads and
+// the market data store, keeps the name -> callback registry through which every answer leaves
+// the quote service, and forwards the chosen quote server and the reconnect lists to the
+// connection. It owns no thread and no timer.
+//
+// A callback is stored untyped; its name fixes its signature: "netStatus" takes
+// (const NetStatus&), every other name (const X_ans&, const X_req&, const ResultMsg&) of its
+// kind. Fetch it with GetTypedCallback<Signature>.
+//
+// Thread safety: Init, RegCallback, ConnectHqServer and SetReconnectAddrList run on the UI
+// thread. GetCallback may be called from any thread (the data worker, the network thread);
+// the registry is guarded, so a late registration is safe too.
+
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "base/threading/thread_checker.h"
+#include "data_center/structs/records.h"
+
+namespace data_center {
+
+// The market data store as the quote service starts it. Installed by the store's owner; the
+// manager does not own it.
+class MarketStore {
+ public:
+  virtual ~MarketStore() = default;
+  virtual bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) = 0;
+  virtual bool Reload(const std::vector<std::wstring>& changed_files) = 0;
+};
+
+using AnyCallback = void (*)();
+
+class DataCenterManager {
+ public:
+  static DataCenterManager* GetInstance();
+
+  bool Init(const structs::DataCenterInitParam& p);
+  // False for an empty name or a null callback; a second registration of a name keeps the
+  // first callback and reports true.
+  bool RegCallback(AnyCallback callback, std::string name);
+  template <class Fn>
+  bool RegCallback(Fn* callback, std::string name) {
+    return RegCallback(reinterpret_cast<AnyCallback>(callback), std::move(name));
+  }
+  AnyCallback GetCallback(const char* name) const;
+  template <class Fn>
+  Fn* GetTypedCallback(const char* name) const {
+    return reinterpret_cast<Fn*>(GetCallback(name));
+  }
+
+  bool SetReconnectAddrList(const std::vector<structs::ServerAddrInfo>& first,
+                            const std::vector<structs::ServerAddrInfo>& second);
+  // Connects unless already connected to the same address and name (the proxy is not compared).
+  bool ConnectHqServer(const structs::HqServerInfo& server);
+
+  void SetMarketStore(MarketStore* store);
+  MarketStore* market_store() const;
+  const structs::DataCenterInitParam& init_param() const { return initParam_; }
+
+  // Forgets every registered callback and the stored server (tests).
+  void ResetForTesting();
+
+ private:
+  DataCenterManager() { uiThread_.DetachFromThread(); }
+
+  // Binds to the thread of the first UI-thread call (Init, RegCallback, ConnectHqServer,
+  // SetReconnectAddrList).
+  base::ThreadChecker uiThread_;
+  structs::DataCenterInitParam initParam_;
+  structs::HqServerInfo serverInfo_;
+  mutable std::shared_mutex callbackMutex_;
+  std::map<std::string, AnyCallback> callbackMap_;
+  mutable std::mutex storeMutex_;
+  MarketStore* store_ = nullptr;
+};
+
+// Stops the worker threads and the quote connection at program exit.
+bool Uninit();
+// Hands the names of freshly downloaded data files to the market data store.
+bool ReloadData(const std::vector<std::wstring>& changed_files);
+
+}  // namespace data_center

@@ -1,0 +1,39 @@
+#pragma once
+// The installation's quote-server settings file, config/server.ini under the installation
+// root: the level-1 and level-2 server lists, the compression flag, and the quote login
+// credentials (a setting whose defaults are the built-in pair; never logged).
+//
+// The installation root is $QRVL_HOME when it is set, else the folder above the executable's
+// folder (GetHomeDir); the endpoints file of the resource layer is found under the same root.
+//
+// Thread safety: plain functions over files; run them on the UI thread at start.
+
+#include <string>
+#include <vector>
+
+#include "data_center/structs/records.h"
+
+namespace data_center {
+
+// The built-in default quote-server host, used where an entry names none.
+constexpr const char* kDefaultQuoteHost = "127.0.0.1";
+
+// With a trailing '/'.
+std::wstring InstallRoot();
+std::wstring ServerIniPath();
+
+// Appends the entries of one section ("hqserverL1" or "hqserverL2"): total, then ip%d,
+// port%d (8601), servername%d ("BJ1") and weight%d clamped into 1..99.
+void ReadServerList(const std::wstring& ini_path, const wchar_t* section,
+                    std::vector<structs::ServerAddrInfo>* list);
+// "hqserver" "compressflag" (default 1) == 1.
+bool ReadCompressFlag(const std::wstring& ini_path);
+
+struct LoginCredentials {
+  std::string user;
+  std::string password;
+};
+// "hqlogin" "user" and "password"; the built-in pair where a key is missing.
+LoginCredentials ReadLoginCredentials(const std::wstring& ini_path);
+
+}  // namespace data_center

@@ -1,0 +1,196 @@
+#pragma once
+// Typed signals and the slot holders that receive them. A signal keeps a list of (holder,
+// member function) connections; emitting calls every connected slot synchronously on the
+// emitting thread, in connection order. A holder (any class derived from has_slots<>) knows
+// the signals it is connected to and disconnects itself from all of them when it is destroyed,
+// so a signal never calls into a dead object.
+//
+// Use a signal where any number of listeners, unknown to the emitter, want the same event and
+// may come and go at run time (the quote and web hubs). For one known receiver, a plain
+// callback is simpler.
+//
+// Thread safety (multi_threaded_local, the only policy): every signal and every holder carries
+// its own lock. connect, disconnect and emit may be called from any thread. No slot runs while
+// a signal's or a holder's list lock is held: emit copies the connection list first. Each
+// connection has a call lock (recursive, so a slot may disconnect or re-connect itself); a
+// holder's destructor takes the call lock of each of its connections, so it waits for a slot
+// of that holder that another thread is running, and after it returns no slot of the holder
+// starts. A slot must therefore not wait on a thread that is destroying the same holder.
+// Signals outlive their holders' disconnects (the hubs live for the process).
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace sigslot {
+
+// Lock-per-object threading policy: the only one this program uses.
+class multi_threaded_local {
+ public:
+  void lock() { mutex_.lock(); }
+  void unlock() { mutex_.unlock(); }
+
+ private:
+  std::mutex mutex_;
+};
+
+template <class mt_policy>
+class has_slots;
+
+namespace detail {
+
+// One signal as a holder sees it: the holder tells the signal to drop it when it dies.
+template <class mt_policy>
+class signal_base_interface {
+ public:
+  virtual ~signal_base_interface() = default;
+  virtual void slot_disconnect(has_slots<mt_policy>* holder) = 0;
+};
+
+// Shared between the signal's list and the emitters that copied it.
+struct connection_state {
+  std::recursive_mutex call;
+  bool alive = true;  // guarded by call
+};
+
+}  // namespace detail
+
+template <class mt_policy = multi_threaded_local>
+class has_slots {
+ public:
+  has_slots() = default;
+  // A copy starts unconnected: connections belong to the object that made them.
+  has_slots(const has_slots&) {}
+  has_slots& operator=(const has_slots&) { return *this; }
+  // Last resort: by now the derived part is gone, so a class whose slots may run on another
+  // thread calls disconnect_all() at the start of its own destructor.
+  virtual ~has_slots() { disconnect_all(); }
+
+  void signal_connect(detail::signal_base_interface<mt_policy>* sender) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    senders_.insert(sender);
+  }
+  void signal_disconnect(detail::signal_base_interface<mt_policy>* sender) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    senders_.erase(sender);
+  }
+  // Disconnects from every signal; waits for slots of this holder that other threads run.
+  void disconnect_all() {
+    std::set<detail::signal_base_interface<mt_policy>*> senders;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      senders.swap(senders_);
+    }
+    for (auto* sender : senders) sender->slot_disconnect(this);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<detail::signal_base_interface<mt_policy>*> senders_;
+};
+
+template <class mt_policy, class... Args>
+class signal_n : public detail::signal_base_interface<mt_policy> {
+ public:
+  signal_n() = default;
+  signal_n(const signal_n&) = delete;
+  signal_n& operator=(const signal_n&) = delete;
+  ~signal_n() override { disconnect_all(); }
+
+  template <class Dest>
+  void connect(Dest* holder, void (Dest::*method)(Args...)) {
+    auto conn = std::make_shared<connection>();
+    conn->holder = holder;
+    conn->call_slot = [holder, method](Args... args) { (holder->*method)(args...); };
+    {
+      std::lock_guard<mt_policy> lock(policy_);
+      connections_.push_back(conn);
+    }
+    holder->signal_connect(this);
+  }
+
+  // Drops every connection of the holder; waits for a slot of it that another thread runs.
+  void disconnect(has_slots<mt_policy>* holder) {
+    if (remove(holder)) holder->signal_disconnect(this);
+  }
+
+  void disconnect_all() {
+    std::vector<std::shared_ptr<connection>> all;
+    {
+      std::lock_guard<mt_policy> lock(policy_);
+      all.swap(connections_);
+    }
+    std::set<has_slots<mt_policy>*> holders;
+    for (auto& conn : all) {
+      kill(*conn);
+      holders.insert(conn->holder);
+    }
+    for (auto* holder : holders) holder->signal_disconnect(this);
+  }
+
+  bool empty() const {
+    std::lock_guard<mt_policy> lock(policy_);
+    return connections_.empty();
+  }
+  size_t size() const {
+    std::lock_guard<mt_policy> lock(policy_);
+    return connections_.size();
+  }
+
+  void emit(Args... args) {
+    std::vector<std::shared_ptr<connection>> copy;
+    {
+      std::lock_guard<mt_policy> lock(policy_);
+      copy = connections_;
+    }
+    for (auto& conn : copy) {
+      std::lock_guard<std::recursive_mutex> call(conn->state.call);
+      if (conn->state.alive) conn->call_slot(args...);
+    }
+  }
+  void operator()(Args... args) { emit(args...); }
+
+  void slot_disconnect(has_slots<mt_policy>* holder) override { remove(holder); }
+
+ private:
+  struct connection {
+    has_slots<mt_policy>* holder = nullptr;
+    std::function<void(Args...)> call_slot;
+    detail::connection_state state;
+  };
+
+  static void kill(connection& conn) {
+    std::lock_guard<std::recursive_mutex> call(conn.state.call);
+    conn.state.alive = false;
+  }
+
+  bool remove(has_slots<mt_policy>* holder) {
+    std::vector<std::shared_ptr<connection>> removed;
+    {
+      std::lock_guard<mt_policy> lock(policy_);
+      auto it = std::stable_partition(connections_.begin(), connections_.end(),
+                                      [holder](const auto& c) { return c->holder != holder; });
+      removed.assign(it, connections_.end());
+      connections_.erase(it, connections_.end());
+    }
+    for (auto& conn : removed) kill(*conn);
+    return !removed.empty();
+  }
+
+  mutable mt_policy policy_;
+  std::vector<std::shared_ptr<connection>> connections_;
+};
+
+template <class mt_policy = multi_threaded_local>
+using signal0 = signal_n<mt_policy>;
+template <class A1, class mt_policy = multi_threaded_local>
+using signal1 = signal_n<mt_policy, A1>;
+template <class A1, class A2, class mt_policy = multi_threaded_local>
+using signal2 = signal_n<mt_policy, A1, A2>;
+template <class A1, class A2, class A3, class mt_policy = multi_threaded_local>
+using signal3 = signal_n<mt_policy, A1, A2, A3>;
+
+}  // namespace sigslot
