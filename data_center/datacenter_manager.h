@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 #include "data_center/structs/records.h"
 
 namespace data_center {
@@ -69,7 +69,7 @@ class DataCenterManager {
 
   // Binds to the thread of the first UI-thread call (Init, RegCallback, ConnectHqServer,
   // SetReconnectAddrList).
-  base::ThreadChecker uiThread_;
+  platform::ThreadChecker uiThread_;
   structs::DataCenterInitParam initParam_;
   structs::HqServerInfo serverInfo_;
   mutable std::shared_mutex callbackMutex_;

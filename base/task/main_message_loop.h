@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/task/message_loop_ui.h"
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 
 class MainMessageLoopForUI : public async_task::MessageLoopForUI {
  public:
@@ -43,5 +43,5 @@ class MainMessageLoopWrapper : public async_task::MessagePumpWin::Observer {
   ShortcutHandler shortcut_handler_;
   std::vector<MSG> held_back_;  // system commands taken from the queue, in queue order
   bool held_back_flag_ = false;
-  base::ThreadChecker thread_checker_;  // the UI thread, which constructs the wrapper
+  platform::ThreadChecker thread_checker_;  // the UI thread, which constructs the wrapper
 };

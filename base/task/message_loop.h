@@ -21,7 +21,7 @@
 #include "base/task/message_pump.h"
 #include "base/task/ref_counted.h"
 #include "base/task/task.h"
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 
 namespace async_task {
 
@@ -133,7 +133,7 @@ class MessageLoop : public MessagePump::Delegate {
   int32_t next_sequence_ = 0;
 
   // Bound to the thread that constructs the loop, which is the thread the loop belongs to.
-  base::ThreadChecker thread_checker_;
+  platform::ThreadChecker thread_checker_;
 };
 
 }  // namespace async_task

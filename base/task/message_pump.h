@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/task/ref_counted.h"
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 
 namespace async_task {
 
@@ -40,7 +40,7 @@ class MessagePump : public RefCountedThreadSafe<MessagePump> {
  protected:
   // Bound to the thread that constructs the pump: its loop's thread, which the loop creates it
   // on. The destructor is not checked: a poster may release the last reference.
-  base::ThreadChecker thread_checker_;
+  platform::ThreadChecker thread_checker_;
 };
 
 }  // namespace async_task

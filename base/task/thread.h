@@ -18,7 +18,7 @@
 #include "base/task/message_loop.h"
 #include "base/task/message_loop_proxy.h"
 #include "base/task/task.h"
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 
 namespace async_task {
 
@@ -76,7 +76,7 @@ class Thread : public ThreadDelegate {
   scoped_refptr<MessageLoopProxy> proxy_;
   std::atomic<uint32_t> thread_id_{0};
   std::string name_;
-  base::ThreadChecker controller_checker_;
+  platform::ThreadChecker controller_checker_;
 };
 
 // Ends the run of the loop current on the thread that runs it (posted by Thread::Stop).

@@ -6,7 +6,7 @@
 
 #include <atlwin.h>
 
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 
 namespace async_task {
 
@@ -26,7 +26,7 @@ class CThreadSwitch : public CWindowImpl<CThreadSwitch, CWindow, CNullTraits> {
 
  private:
   // Bound to the thread that constructs the switch (its pump's, so its loop's, thread).
-  base::ThreadChecker thread_checker_;
+  platform::ThreadChecker thread_checker_;
 };
 
 }  // namespace async_task

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 #include "ui_control.h"
 
 namespace DuiLib {
@@ -241,7 +241,7 @@ class CPaintManagerUI {
   std::vector<IMessageFilterUI*> m_aMessageFilters;
   std::vector<IMessageFilterUI*> m_aPreMessageFilters;
   std::vector<CControlUI*> m_aDelayedCleanup;
-  base::ThreadChecker m_threadChecker;
+  platform::ThreadChecker m_threadChecker;
 
   static HINSTANCE s_hInstance;
   static CDuiString s_resourcePath;

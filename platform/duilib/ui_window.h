@@ -61,7 +61,7 @@ class CWindowWnd {
   HWND m_hWnd = nullptr;
 
  private:
-  base::ThreadChecker m_threadChecker;
+  platform::ThreadChecker m_threadChecker;
 };
 
 class WindowImplBase : public CWindowWnd,

@@ -21,7 +21,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 
 namespace netfw {
 
@@ -41,7 +41,7 @@ class IoWorker {
   boost::asio::io_context& context() { return io_; }
   bool IsCurrentThread() const;
   bool IsRunning() const { return running_.load(); }
-  const base::ThreadChecker& thread_checker() const { return checker_; }
+  const platform::ThreadChecker& thread_checker() const { return checker_; }
 
   // Runs `task` on the worker thread and waits for it. Runs it inline when called on the
   // worker thread or when the worker does not run (then nothing else touches its sockets).
@@ -57,7 +57,7 @@ class IoWorker {
   std::atomic<std::thread::id> thread_id_{};
   std::atomic<bool> running_{false};
   std::mutex start_stop_mutex_;
-  base::ThreadChecker checker_;
+  platform::ThreadChecker checker_;
 };
 
 }  // namespace netfw

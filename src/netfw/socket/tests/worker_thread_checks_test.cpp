@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 #include "src/netfw/socket/connection.h"
 #include "src/netfw/socket/io_worker.h"
 

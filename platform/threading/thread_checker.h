@@ -13,8 +13,8 @@
 //
 // Thread safety: CalledOnValidThread and DetachFromThread may be called from any thread.
 //
-// This library depends on nothing but the standard library, so the platform layers below the
-// foundation may use it too.
+// It lives at the bottom of the tree and depends on nothing but the standard library, so the
+// window and layout layers can check their UI-thread rules as the task framework does.
 #pragma once
 
 #include <mutex>
@@ -28,7 +28,7 @@
 #endif
 #endif
 
-namespace base {
+namespace platform {
 
 class ThreadChecker {
  public:
@@ -50,13 +50,13 @@ class ThreadChecker {
   mutable std::thread::id bound_;  // default id = detached
 };
 
-}  // namespace base
+}  // namespace platform
 
 #if QRVL_THREAD_CHECKS
 #define QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker)                          \
   do {                                                                       \
     if (!(checker).CalledOnValidThread())                                    \
-      ::base::ThreadChecker::Fail(__FILE__, __LINE__, #checker, (checker));  \
+      ::platform::ThreadChecker::Fail(__FILE__, __LINE__, #checker, (checker));  \
   } while (0)
 #define QRVL_DETACH_FROM_THREAD(checker) (checker).DetachFromThread()
 #else

@@ -1,4 +1,4 @@
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 
 #include <thread>
 
@@ -12,11 +12,11 @@ class Owned {
   void HandOver() { QRVL_DETACH_FROM_THREAD(checker_); }
 
  private:
-  base::ThreadChecker checker_;
+  platform::ThreadChecker checker_;
 };
 
 TEST(ThreadCheckerTest, BindsToTheConstructingThreadAndRebindsAfterDetach) {
-  base::ThreadChecker checker;
+  platform::ThreadChecker checker;
   EXPECT_TRUE(checker.CalledOnValidThread());
   bool other = true;
   std::thread([&] { other = checker.CalledOnValidThread(); }).join();

@@ -1,10 +1,10 @@
-#include "base/threading/thread_checker.h"
+#include "platform/threading/thread_checker.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
-namespace base {
+namespace platform {
 
 ThreadChecker::ThreadChecker() : bound_(std::this_thread::get_id()) {}
 
@@ -37,4 +37,4 @@ void ThreadChecker::Fail(const char* file, int line, const char* what,
   std::abort();
 }
 
-}  // namespace base
+}  // namespace platform
