@@ -31,7 +31,7 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, ServerListsClampWeightsAndFillDefaults) {
   const std::wstring ini = Write(
-      "[hqserverL1]\ntotal=4\nip1=10.0.0.1\nport1=9000\nservername1=A\nweight1=150\n"
+      "[hqserver]\ndefaulthost=10.9.9.9\n[hqserverL1]\ntotal=4\nip1=10.0.0.1\nport1=9000\nservername1=A\nweight1=150\n"
       "ip2=h2\nweight2=0\nip3=h3\nweight3=-5\n"
       "ip5=ignored\n"
       "[hqserverL2]\ntotal=0\nip1=x\n");
@@ -46,7 +46,7 @@ TEST_F(SettingsTest, ServerListsClampWeightsAndFillDefaults) {
   EXPECT_EQ(1, l1[1].weight);
   EXPECT_EQ(1, l1[2].weight);
   // An entry whose keys are missing still counts, with the defaults.
-  EXPECT_EQ(kDefaultQuoteHost, l1[3].host);
+  EXPECT_EQ("10.9.9.9", l1[3].host);
   EXPECT_EQ(8601, l1[3].port);
   EXPECT_EQ("BJ1", l1[3].name);
   EXPECT_EQ(1, l1[3].weight);
@@ -79,6 +79,7 @@ TEST_F(SettingsTest, ShippedFileListsBothLevelsAndTheDefaultAccount) {
   ASSERT_FALSE(l1.empty());
   ASSERT_FALSE(l2.empty());
   EXPECT_EQ("127.0.0.1", l1[0].host);
+  EXPECT_EQ("127.0.0.1", ReadDefaultQuoteHost(shipped));
   const LoginCredentials c = ReadLoginCredentials(shipped);
   EXPECT_EQ("olh_qhamqp", c.user);
   EXPECT_EQ("sek_tandor_qlm", c.password);
