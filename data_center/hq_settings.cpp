@@ -42,7 +42,7 @@ std::wstring ServerIniPath() { return InstallRoot() + L"config/server.ini"; }
 void ReadServerList(const std::wstring& ini, const wchar_t* section,
                     std::vector<structs::ServerAddrInfo>* list) {
   const int total = ReadInt(ini, section, L"total", 0);
-  const std::wstring default_host = AsciiToWide(kDefaultQuoteHost);
+  const std::wstring default_host = AnsiToWide(ReadDefaultQuoteHost(ini));
   for (int n = 1; n <= total && n <= 1000; ++n) {
     structs::ServerAddrInfo entry;
     entry.host = ReadText(ini, section, Numbered(L"ip", n), default_host);
@@ -52,6 +52,10 @@ void ReadServerList(const std::wstring& ini, const wchar_t* section,
     entry.weight = weight > 99 ? 99 : (weight < 1 ? 1 : weight);
     list->push_back(entry);
   }
+}
+
+std::string ReadDefaultQuoteHost(const std::wstring& ini) {
+  return ReadText(ini, L"hqserver", L"defaulthost", L"");
 }
 
 bool ReadCompressFlag(const std::wstring& ini) { return ReadInt(ini, L"hqserver", L"compressflag", 1) == 1; }

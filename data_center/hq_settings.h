@@ -15,15 +15,18 @@
 
 namespace data_center {
 
-// The built-in default quote-server host, used where an entry names none.
-constexpr const char* kDefaultQuoteHost = "127.0.0.1";
-
 // With a trailing '/'.
 std::wstring InstallRoot();
 std::wstring ServerIniPath();
 
-// Appends the entries of one section ("hqserverL1" or "hqserverL2"): total, then ip%d,
-// port%d (8601), servername%d ("BJ1") and weight%d clamped into 1..99.
+// "hqserver" "defaulthost": the host taken where a list entry or the override file names
+// none. A setting of the installation, so a deployment points it at its own server; empty
+// when the key is missing.
+std::string ReadDefaultQuoteHost(const std::wstring& ini_path);
+
+// Appends the entries of one section ("hqserverL1" or "hqserverL2"): total, then ip%d
+// (the default host), port%d (8601), servername%d ("BJ1") and weight%d clamped into 1..99.
+// Entries beyond total are not read; the list is not emptied first.
 void ReadServerList(const std::wstring& ini_path, const wchar_t* section,
                     std::vector<structs::ServerAddrInfo>* list);
 // "hqserver" "compressflag" (default 1) == 1.

@@ -8,6 +8,7 @@
 #include "data_center/async_task_manager.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/net/recv_dispatch.h"
+#include "data_center/weighted_pick.h"
 #include "src/logmgr/fw_log.h"
 #include "src/netfw/netfw_factory.h"
 #include "src/netfw/socket/connection_manager_interface.h"
@@ -285,8 +286,7 @@ void HqConnection::GetNextAddr(std::string* address, std::string* name) {
   }
   if (candidates.empty()) return;
   const int64_t r = hooks_.random() % total;
-  size_t pick = 0;
-  while (pick + 1 < candidates.size() && totals[pick] < r) ++pick;
+  const size_t pick = PickByRunningTotal(totals, r);
   char buf[300];
   std::snprintf(buf, sizeof(buf), "%s:%d", candidates[pick]->host.c_str(), candidates[pick]->port);
   *address = buf;

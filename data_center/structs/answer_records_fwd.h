@@ -6,7 +6,6 @@
 namespace data_center {
 namespace structs {
 
-struct GetTestNetRes_ans;
 struct RegCodes_ans;
 struct RegCodes_req;
 struct RegCPTMin_ans;

@@ -1,7 +1,7 @@
 #pragma once
 // The plain value records that cross the quote service's border: the result record that
 // travels with every answer, the connection status, a security, a server address, the
-// start parameters, the login request and answer, and the full quote of one security
+// start parameters, the login request and answer, the tested-server record, and the full quote of one security
 // (HStockHq) with its parts. Numbers of HStockHq start at "no value" sentinels so that a
 // window can tell a missing value from a real zero.
 //
@@ -103,6 +103,18 @@ struct GetUserLogin_req {
 struct GetUserLogin_ans {
   int32_t eStatus = 0;  // 0 accepted, 1 refused (2 and 3 are given meaning by the login subsystem)
   std::string sMessage;
+};
+
+// One tested quote server, the record of the "serverInfo" kind. Declared so that the registry
+// and the hub can carry the kind; nothing in the quote service fills it.
+struct GetTestNetRes_ans {
+  std::string sAddress;
+  int32_t iPort = 0;
+  int32_t iTickTime = 0;
+  int32_t ConnNum = 0;
+  int32_t MaxConnNum = 0;
+  std::string sServerName;
+  NetStatus netStatus;
 };
 
 // ---- HStockHq and its parts -----------------------------------------------------------------

@@ -29,30 +29,6 @@ class SettingsTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(SettingsTest, ServerListsClampWeightsAndFillDefaults) {
-  const std::wstring ini = Write(
-      "[hqserverL1]\ntotal=4\nip1=10.0.0.1\nport1=9000\nservername1=A\nweight1=150\n"
-      "ip2=h2\nweight2=0\nip3=h3\nweight3=-5\n"
-      "ip5=ignored\n"
-      "[hqserverL2]\ntotal=0\nip1=x\n");
-  std::vector<structs::ServerAddrInfo> l1, l2;
-  ReadServerList(ini, L"hqserverL1", &l1);
-  ReadServerList(ini, L"hqserverL2", &l2);
-  ASSERT_EQ(4u, l1.size());
-  EXPECT_EQ("10.0.0.1", l1[0].host);
-  EXPECT_EQ(9000, l1[0].port);
-  EXPECT_EQ("A", l1[0].name);
-  EXPECT_EQ(99, l1[0].weight);
-  EXPECT_EQ(1, l1[1].weight);
-  EXPECT_EQ(1, l1[2].weight);
-  // An entry whose keys are missing still counts, with the defaults.
-  EXPECT_EQ(kDefaultQuoteHost, l1[3].host);
-  EXPECT_EQ(8601, l1[3].port);
-  EXPECT_EQ("BJ1", l1[3].name);
-  EXPECT_EQ(1, l1[3].weight);
-  EXPECT_TRUE(l2.empty());
-}
-
 TEST_F(SettingsTest, LoginCredentialsAreASettingWithTheBuiltInDefaults) {
   const std::wstring missing = Write("[hqserver]\ncompressflag=0\n");
   LoginCredentials c = ReadLoginCredentials(missing);
@@ -79,6 +55,7 @@ TEST_F(SettingsTest, ShippedFileListsBothLevelsAndTheDefaultAccount) {
   ASSERT_FALSE(l1.empty());
   ASSERT_FALSE(l2.empty());
   EXPECT_EQ("127.0.0.1", l1[0].host);
+  EXPECT_EQ("127.0.0.1", ReadDefaultQuoteHost(shipped));
   const LoginCredentials c = ReadLoginCredentials(shipped);
   EXPECT_EQ("olh_qhamqp", c.user);
   EXPECT_EQ("sek_tandor_qlm", c.password);

@@ -1,0 +1,291 @@
+#include "data_center/proxy_and_server_manager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/crypto/saved_string_cipher.h"
+#include "base/text/encoding.h"
+#include "win32/profile.h"
+
+namespace data_center {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installation root (config/server.ini, config/xxxx.ini) and a user data folder
+// (QRVL-Search/data/custom.ini), both under one temp folder.
+class ProxyAndServerManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dc_proxy_mgr_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "config");
+    fs::create_directories(dir_ / "appdata" / "QRVL-Search" / "data");
+    ::setenv("QRVL_HOME", dir_.c_str(), 1);
+    const char* xdg = ::getenv("XDG_DATA_HOME");
+    saved_xdg_ = xdg ? xdg : "";
+    had_xdg_ = xdg != nullptr;
+    ::setenv("XDG_DATA_HOME", (dir_ / "appdata").c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("QRVL_HOME");
+    if (had_xdg_)
+      ::setenv("XDG_DATA_HOME", saved_xdg_.c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(dir_);
+  }
+  fs::path ServerIni() const { return dir_ / "config" / "server.ini"; }
+  fs::path OverrideIni() const { return dir_ / "config" / "xxxx.ini"; }
+  fs::path UserIni() const { return dir_ / "appdata" / "QRVL-Search" / "data" / "custom.ini"; }
+  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+  static std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string UserValue(const wchar_t* section, const wchar_t* key) const {
+    wchar_t buf[261] = {0};
+    GetPrivateProfileStringW(section, key, L"<missing>", buf, 261, Utf8ToWide(UserIni().string()).c_str());
+    return WideToAnsi(buf);
+  }
+
+  fs::path dir_;
+  std::string saved_xdg_;
+  bool had_xdg_ = false;
+};
+
+TEST_F(ProxyAndServerManagerTest, ServerListsClampWeightsStopAtTotalAndFillDefaults) {
+  Write(ServerIni(),
+        "[hqserver]\ndefaulthost=10.9.9.9\n"
+        "[hqserverL1]\ntotal=5\n"
+        "ip1=h1\nport1=9001\nservername1=A\nweight1=150\n"
+        "ip2=h2\nweight2=0\n"
+        "ip3=h3\nweight3=-5\n"
+        "ip4=h4\n"               // weight key missing
+        "weight5=7\n"            // every other key missing
+        "ip6=beyond\nweight6=9\n"  // beyond total
+        "[hqserverL2]\ntotal=0\nip1=x\n"
+        "[noTotal]\nip1=x\n");
+  struct Row {
+    int index;
+    const char* host;
+    int port;
+    const char* name;
+    int weight;
+  };
+  const Row rows[] = {
+      {0, "h1", 9001, "A", 99},   {1, "h2", 8601, "BJ1", 1},       {2, "h3", 8601, "BJ1", 1},
+      {3, "h4", 8601, "BJ1", 1},  {4, "10.9.9.9", 8601, "BJ1", 7},
+  };
+  ProxyAndServerManager m;
+  std::vector<structs::ServerAddrInfo> l1, l2, none;
+  m.ReadServerList(L"hqserverL1", &l1);
+  m.ReadServerList(L"hqserverL2", &l2);
+  m.ReadServerList(L"noTotal", &none);
+  ASSERT_EQ(5u, l1.size());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.index);
+    EXPECT_EQ(r.host, l1[r.index].host);
+    EXPECT_EQ(r.port, l1[r.index].port);
+    EXPECT_EQ(r.name, l1[r.index].name);
+    EXPECT_EQ(r.weight, l1[r.index].weight);
+  }
+  EXPECT_TRUE(l2.empty());
+  EXPECT_TRUE(none.empty());
+  // The list is appended to, never emptied first.
+  m.ReadServerList(L"hqserverL1", &l1);
+  EXPECT_EQ(10u, l1.size());
+}
+
+// GetNetConfig over the three files: what is chosen, and what is left alone.
+TEST_F(ProxyAndServerManagerTest, NetConfigChoosesFromOverrideUserChoiceOrWeightedPick) {
+  const std::string servers =
+      "[hqserver]\ndefaulthost=10.9.9.9\n"
+      "[hqserverL1]\ntotal=1\nip1=10.0.0.1\nport1=7001\nservername1=L1A\nweight1=5\n"
+      "[hqserverL2]\ntotal=2\nip1=10.0.0.2\nport1=7002\nservername1=L2A\nip2=10.0.0.3\nservername2=L2B\n";
+  const std::string pwd = WideToAnsi(BlowfishEncryptString(L"s3cret"));
+  const std::string proxy = "[Proxy]\nType=3\nIP=10.1.1.1\nPort=1080\nUser=pu\nPwd=" + pwd + "\n";
+  struct Case {
+    const char* label;
+    std::string server_ini;  // empty: no file
+    std::string user_ini;    // empty: no file
+    const char* override_ini;  // null: no file
+    bool ok;
+    const char* address;
+    const char* servername;
+    bool is_auto;
+    bool is_override;
+    bool proxy_read;
+  };
+  const Case cases[] = {
+      {"saved choice", servers,
+       "[selecthqserver]\nisAuto=0\naddress=10.5.5.5:7100\nservername=MINE\n" + proxy, nullptr, true,
+       "10.5.5.5:7100", "MINE", false, false, true},
+      {"address without name: weighted pick replaces both", servers,
+       "[selecthqserver]\naddress=10.5.5.5:7100\n" + proxy, nullptr, true, "10.0.0.1:7001", "L1A", true,
+       false, true},
+      {"name without address: weighted pick replaces both", servers,
+       "[selecthqserver]\nisAuto=1\nservername=MINE\n" + proxy, nullptr, true, "10.0.0.1:7001", "L1A", true,
+       false, true},
+      {"no user INI: automatic, weighted pick", servers, "", nullptr, true, "10.0.0.1:7001", "L1A", true,
+       false, false},
+      {"no server.ini and no choice: nothing to connect to", "", proxy, nullptr, false, "", "", true, false,
+       false},
+      {"override pins its server, user INI untouched", servers,
+       "[selecthqserver]\nisAuto=0\naddress=10.5.5.5:7100\nservername=MINE\n" + proxy,
+       "[hqserver]\naddress=10.7.7.7:7700\nservername=TEST\n", true, "10.7.7.7:7700", "TEST", true, true,
+       false},
+      {"override without keys: default host and name", servers, proxy, "", true, "10.9.9.9:8601", "BJ1",
+       true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(ServerIni());
+    fs::remove(UserIni());
+    fs::remove(OverrideIni());
+    if (!c.server_ini.empty()) Write(ServerIni(), c.server_ini);
+    if (!c.user_ini.empty()) Write(UserIni(), c.user_ini);
+    if (c.override_ini) Write(OverrideIni(), c.override_ini);
+
+    ProxyAndServerManager m;
+    structs::HqServerInfo out;
+    ASSERT_EQ(c.ok, m.GetNetConfig(&out));
+    EXPECT_EQ(c.address, out.address);
+    EXPECT_EQ(c.servername, out.servername);
+    EXPECT_EQ(c.is_auto, m.is_auto());
+    EXPECT_EQ(c.is_override, m.is_override());
+    EXPECT_EQ(c.is_override, m.user_ini_path().empty());
+    structs::ProxyInfo expected_proxy;
+    if (c.proxy_read) expected_proxy = {3, "10.1.1.1", 1080, "pu", "s3cret"};
+    EXPECT_EQ(expected_proxy, m.proxy());
+    if (c.ok) {
+      EXPECT_EQ(expected_proxy, out.proxy);
+    }
+    // Only a manual choice becomes the manual server.
+    EXPECT_EQ(c.ok && !c.is_auto ? out : structs::HqServerInfo(), m.manual_server());
+    if (!c.server_ini.empty()) {
+      EXPECT_EQ(1u, m.level1_list().size());
+      EXPECT_EQ(2u, m.level2_list().size());
+    }
+    if (!c.user_ini.empty() && c.override_ini) {
+      EXPECT_EQ(c.user_ini, Slurp(UserIni()));
+    }
+  }
+}
+
+TEST_F(ProxyAndServerManagerTest, ProxyPasswordThatCannotBeDecryptedIsEmpty) {
+  Write(UserIni(), "[selecthqserver]\naddress=h:1\nservername=N\n[Proxy]\nType=1\nPwd=\n");
+  ProxyAndServerManager m;
+  structs::HqServerInfo out;
+  ASSERT_TRUE(m.GetNetConfig(&out));
+  EXPECT_EQ(1, out.proxy.type);
+  EXPECT_EQ("", out.proxy.pwd);
+}
+
+// SaveConfig by mode: which sections are written from which record.
+TEST_F(ProxyAndServerManagerTest, SaveConfigWritesTheChoiceOfItsMode) {
+  auto before = [](bool is_auto) {
+    return std::string("[selecthqserver]\nisAuto=") + (is_auto ? "1" : "0") +
+           "\naddress=old1:1\nservername=OLD1\n"
+           "[bestlv2hqserver]\naddress=old2:2\nservername=OLD2\n"
+           "[Proxy]\nType=0\n[other]\nkeep=me\n";
+  };
+  const structs::HqServerInfo auto_l1{"a1:10", "AUTO1", {}};
+  const structs::HqServerInfo best_l2{"b2:20", "BEST2", {}};
+  const structs::HqServerInfo manual{"m:30", "MAN", {}};
+  struct Case {
+    const char* label;
+    bool is_auto;
+    bool level2;
+    bool empty_auto_server;
+    const char* isAuto;
+    const char* sel_address;
+    const char* sel_name;
+    const char* l2_address;
+    const char* l2_name;
+  };
+  const Case cases[] = {
+      {"automatic", true, false, false, "1", "a1:10", "AUTO1", "b2:20", "BEST2"},
+      {"automatic with no server yet: empty values, pick again next start", true, false, true, "1", "", "",
+       "b2:20", "BEST2"},
+      {"manual level 1", false, false, false, "0", "m:30", "MAN", "old2:2", "OLD2"},
+      {"manual level 2: level-1 choice kept", false, true, false, "0", "old1:1", "OLD1", "m:30", "MAN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Write(UserIni(), before(c.is_auto));
+    ProxyAndServerManager m;
+    structs::HqServerInfo out;
+    ASSERT_TRUE(m.GetNetConfig(&out));
+    ASSERT_EQ(c.is_auto, m.is_auto());
+    m.set_level2(c.level2);
+    if (!c.empty_auto_server) m.auto_level1_server() = auto_l1;
+    m.best_level2_server() = best_l2;
+    m.manual_server() = manual;
+    m.SaveConfig();
+    EXPECT_EQ(c.isAuto, UserValue(L"selecthqserver", L"isAuto"));
+    EXPECT_EQ(c.sel_address, UserValue(L"selecthqserver", L"address"));
+    EXPECT_EQ(c.sel_name, UserValue(L"selecthqserver", L"servername"));
+    EXPECT_EQ(c.l2_address, UserValue(L"bestlv2hqserver", L"address"));
+    EXPECT_EQ(c.l2_name, UserValue(L"bestlv2hqserver", L"servername"));
+    EXPECT_EQ("0", UserValue(L"Proxy", L"Type"));
+    EXPECT_EQ("me", UserValue(L"other", L"keep"));
+  }
+}
+
+TEST_F(ProxyAndServerManagerTest, WithTheOverrideSaveConfigWritesNoFile) {
+  Write(OverrideIni(), "[hqserver]\naddress=10.7.7.7:7700\nservername=TEST\n");
+  const std::string user = "[selecthqserver]\nisAuto=1\naddress=u:1\nservername=U\n";
+  Write(UserIni(), user);
+  ProxyAndServerManager m;
+  structs::HqServerInfo out;
+  ASSERT_TRUE(m.GetNetConfig(&out));
+  m.auto_level1_server() = {"a1:10", "AUTO1", {}};
+  m.SaveConfig();
+  EXPECT_EQ(user, Slurp(UserIni()));
+  // Nor a file at an empty or relative path.
+  std::vector<std::string> config_files;
+  for (const auto& e : fs::directory_iterator(dir_ / "config")) config_files.push_back(e.path().filename());
+  EXPECT_EQ(std::vector<std::string>{"xxxx.ini"}, config_files);
+}
+
+// Weights 5 and 2: running totals 5 and 7, draws taken modulo 7. The first entry covers 0 to 5
+// (a lower bound over the totals), the second only 6.
+TEST_F(ProxyAndServerManagerTest, WeightedPickTakesTheFirstRunningTotalNotBelowTheDraw) {
+  const std::vector<structs::ServerAddrInfo> list = {{"h1", 1, "A", 5}, {"h2", 2, "B", 2}};
+  struct Row {
+    int draw;
+    const char* address;
+    const char* name;
+    const char* host;
+  };
+  const Row rows[] = {{0, "h1:1", "A", "h1"}, {5, "h1:1", "A", "h1"}, {6, "h2:2", "B", "h2"},
+                      {7, "h1:1", "A", "h1"}, {13, "h2:2", "B", "h2"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.draw);
+    ProxyAndServerManager m;
+    m.SetRandomForTesting([&] { return row.draw; });
+    structs::HqServerInfo out;
+    out.proxy.type = 3;
+    ASSERT_TRUE(m.PickServerByWeight(list, &out));
+    EXPECT_EQ(row.address, out.address);
+    EXPECT_EQ(row.name, out.servername);
+    EXPECT_EQ(row.host, m.picked_host());
+    EXPECT_EQ(3, out.proxy.type);  // the proxy is not the pick's
+  }
+  ProxyAndServerManager m;
+  structs::HqServerInfo out;
+  out.address = "keep:1";
+  EXPECT_FALSE(m.PickServerByWeight({}, &out));
+  EXPECT_EQ("keep:1", out.address);
+  EXPECT_EQ("", m.picked_host());
+}
+
+}  // namespace
+}  // namespace data_center
