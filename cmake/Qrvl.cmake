@@ -74,6 +74,7 @@ function(qrvl_tests)
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${Q_NAME} PRIVATE
     QRVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QRVL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set_property(GLOBAL APPEND PROPERTY QRVL_TEST_PROGRAMS "$<TARGET_FILE:${Q_NAME}>")
   foreach(label IN LISTS Q_LABELS)
     set_property(GLOBAL APPEND PROPERTY QRVL_LABELLED_${label} ${Q_NAME})
   endforeach()
