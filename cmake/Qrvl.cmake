@@ -102,8 +102,10 @@ endfunction()
 
 # qrvl_fuzzer(NAME <exe> SOURCES <files...> DEPS <targets...>) -- a libFuzzer target, built only
 # with QRVL_FUZZ=ON and clang; CI runs everything under <build>/fuzz for a bounded time.
+# Optimised (-O1, as the sanitizer builds) so that a second of fuzzing tries several times the
+# inputs of an -O0 build; asserts stay on (Debug).
 if(QRVL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(NOT TARGET fuzzers)
