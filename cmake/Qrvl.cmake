@@ -2,8 +2,9 @@
 
 # The compiler cache is shared by every checkout on the machine: paths below the source root are
 # hashed relative to it and the working directory is not hashed, so a clone in another folder
-# (CI's) compiles from the cache that an earlier build left. The debug info then names the source
-# root ".", not the folder of whichever checkout filled the cache.
+# (CI's) compiles from the cache that an earlier build left. An object taken from the cache keeps
+# the compilation folder of the checkout that filled it in its debug info (source names in it
+# are relative): debuggers find the sources from the source root.
 find_program(QRVL_CCACHE ccache)
 if(QRVL_CCACHE)
   set(QRVL_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
@@ -11,7 +12,6 @@ if(QRVL_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${QRVL_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QRVL_CCACHE_LAUNCHER})
 endif()
-add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
