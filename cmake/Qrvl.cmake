@@ -1,9 +1,16 @@
 # Shared build rules: warnings, sanitizers, ccache and the two helpers every folder uses.
 
+# The compiler cache is shared by every checkout on the machine: paths below the source root are
+# hashed relative to it and the working directory is not hashed, so a clone in another folder
+# (CI's) compiles from the cache that an earlier build left. An object taken from the cache keeps
+# the compilation folder of the checkout that filled it in its debug info (source names in it
+# are relative): debuggers find the sources from the source root.
 find_program(QRVL_CCACHE ccache)
 if(QRVL_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QRVL_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QRVL_CCACHE})
+  set(QRVL_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      ${QRVL_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${QRVL_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QRVL_CCACHE_LAUNCHER})
 endif()
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
@@ -67,6 +74,7 @@ function(qrvl_tests)
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${Q_NAME} PRIVATE
     QRVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QRVL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set_property(GLOBAL APPEND PROPERTY QRVL_TEST_PROGRAMS "$<TARGET_FILE:${Q_NAME}>")
   foreach(label IN LISTS Q_LABELS)
     set_property(GLOBAL APPEND PROPERTY QRVL_LABELLED_${label} ${Q_NAME})
   endforeach()
@@ -94,8 +102,10 @@ endfunction()
 
 # qrvl_fuzzer(NAME <exe> SOURCES <files...> DEPS <targets...>) -- a libFuzzer target, built only
 # with QRVL_FUZZ=ON and clang; CI runs everything under <build>/fuzz for a bounded time.
+# Optimised (-O1, as the sanitizer builds) so that a second of fuzzing tries several times the
+# inputs of an -O0 build; asserts stay on (Debug).
 if(QRVL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(NOT TARGET fuzzers)

@@ -203,6 +203,13 @@ CControlUI* CDialogBuilder::Parse(const XmlNode& parent, CControlUI* pParent, CP
       Warn("unknown control element: " + WideToUtf8(cls));
       continue;
     }
+    // Only a container takes children, and only the first top-level control is handed back:
+    // any other control has no owner and is dropped rather than leaked.
+    if (!container && (pParent || first)) {
+      Warn("control outside a container dropped: " + WideToUtf8(cls));
+      delete ctrl;
+      continue;
+    }
     if (!n.children.empty()) Parse(n, ctrl, pm, depth + 1);
     if (container) container->Add(ctrl);
     // Attributes apply before the control joins a manager, so nothing is notified while the

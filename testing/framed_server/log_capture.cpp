@@ -34,6 +34,16 @@ bool LogCapture::WaitFor(const std::string& text, std::chrono::milliseconds time
   });
 }
 
+bool LogCapture::WaitForCount(const std::string& text, size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return added_.wait_for(lock, timeout, [&] {
+    size_t n = 0;
+    for (const auto& line : lines_)
+      if (line.find(text) != std::string::npos) ++n;
+    return n >= count;
+  });
+}
+
 std::vector<std::string> LogCapture::Lines() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return lines_;

@@ -21,6 +21,9 @@ class LogCapture {
   bool Contains(const std::string& text) const;
   size_t Count(const std::string& text) const;
   bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Until at least `count` lines contain `text`.
+  bool WaitForCount(const std::string& text, size_t count,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
   std::vector<std::string> Lines() const;
   std::string Joined() const;  // for failure messages
 

@@ -14,17 +14,12 @@
 #include "src/logmgr/client_log_mgr.h"
 #include "src/netfw/common/configuration.h"
 #include "src/netfw/netfw_factory.h"
+#include "testing/thread_snapshot.h"
 
 namespace netfw {
 namespace {
 
 namespace fs = std::filesystem;
-
-size_t ThreadCount() {
-  size_t n = 0;
-  for (const auto& e : fs::directory_iterator("/proc/self/task")) n += e.exists() ? 1 : 0;
-  return n;
-}
 
 class AdapterEnv : public ::testing::Test {
  protected:
@@ -145,7 +140,7 @@ class AdapterTest : public AdapterEnv {
 
 TEST_F(AdapterTest, StartsAndShutsDownWithNoThreadLeft) {
   DestoryFactory();
-  const size_t threads_before = ThreadCount();
+  const qrvl_testing::ThreadSnapshot threads;
   Write("home/data/build_info.ini", "[build]\nVer_No=v2.0\nVer_Sub_No=1\nBuild_Number=77\nVer_Type=RL\n");
   Write("home/data/update/version.ini", "[VersionInfo]\nCurrentVersion=2000001\n");
   auto* adapter = new NetfwAdapter(sources_, Utf8ToWide((root_ / "appdata").string() + "/"));
@@ -153,7 +148,7 @@ TEST_F(AdapterTest, StartsAndShutsDownWithNoThreadLeft) {
   ASSERT_TRUE(NetfwAdapter::GetInstance()->Init());
   EXPECT_EQ(1, connects_);
   EXPECT_NE(nullptr, GetNetfwFactory()->GetHttpManager());
-  EXPECT_GT(ThreadCount(), threads_before);
+  EXPECT_FALSE(threads.Started().empty());
   const std::string xua = common::Configuration::GetInstance().xua();
   EXPECT_NE(std::string::npos, xua.find("VN=2000001_v2.0.1_77_RL")) << xua;
   EXPECT_NE(std::string::npos, xua.find("CHID=4001_4001")) << xua;
@@ -161,7 +156,8 @@ TEST_F(AdapterTest, StartsAndShutsDownWithNoThreadLeft) {
 
   ASSERT_TRUE(NetfwAdapter::GetInstance()->UnInit());
   EXPECT_EQ(1, disconnects_);
-  EXPECT_EQ(threads_before, ThreadCount());
+  const std::vector<pid_t> left = threads.WaitUntilStartedThreadsGone();
+  EXPECT_TRUE(left.empty()) << "threads left: " << qrvl_testing::ThreadList(left);
   EXPECT_EQ(nullptr, GetNetfwFactory()->GetHttpManager());  // a fresh, uninitialised root
   DestoryFactory();
   NetfwAdapter::SetInstance(nullptr);

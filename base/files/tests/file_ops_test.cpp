@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -64,20 +65,44 @@ TEST_F(FileOpsTest, UserFoldersFollowXdg) {
   unsetenv("XDG_CACHE_HOME");
 }
 
-TEST_F(FileOpsTest, HomeDirIsAboveTheExecutablesFolderAndSetOnce) {
+// The first GetHomeDir() of a process: the folder above QRVL_HOME's bin becomes the home and the
+// current directory, and later calls give the cached folder without moving again. Returns what
+// went wrong, empty when nothing.
+std::string CheckFirstHomeDirCall(const fs::path& dir) {
+  std::string problems;
+  auto check = [&problems](bool ok, const std::string& what) {
+    if (!ok) problems += what + "\n";
+  };
   const fs::path before = fs::current_path();
-  fs::create_directories(dir_ / "App" / "bin");
-  setenv("QRVL_HOME", (dir_ / "App" / "bin").c_str(), 1);
+  fs::create_directories(dir / "App" / "bin");
+  setenv("QRVL_HOME", (dir / "App" / "bin").c_str(), 1);
+  const fs::path app = fs::canonical(dir / "App");
   const std::wstring home = GetHomeDir();
-  EXPECT_EQ(W(fs::canonical(dir_ / "App")) + L"/", home);
-  EXPECT_EQ(fs::canonical(dir_ / "App"), fs::current_path());
-  EXPECT_EQ(home + L"image/", GetImageDir());
-  EXPECT_FALSE(GetExeFileName().empty());
-  EXPECT_EQ(std::wstring::npos, GetExeFileName().find(L'/'));
+  check(home == Utf8ToWide(app.string()) + L"/", "home is " + WideToUtf8(home));
+  check(fs::current_path() == app, "the current directory is " + fs::current_path().string());
+  check(GetImageDir() == home + L"image/", "image folder is " + WideToUtf8(GetImageDir()));
+  check(!GetExeFileName().empty() && GetExeFileName().find(L'/') == std::wstring::npos,
+        "executable name is " + WideToUtf8(GetExeFileName()));
   fs::current_path(before);
-  EXPECT_EQ(home, GetHomeDir());  // cached: the current directory stays where it is
-  EXPECT_EQ(before, fs::current_path());
+  check(GetHomeDir() == home, "the second call gave " + WideToUtf8(GetHomeDir()));
+  check(fs::current_path() == before, "the second call moved to " + fs::current_path().string());
   unsetenv("QRVL_HOME");
+  return problems;
+}
+
+// The home folder is computed once per process, so the first call is made in a fresh copy of this
+// program ("threadsafe" death tests re-execute the binary): an earlier test or an earlier
+// --gtest_repeat iteration cannot have cached it there.
+TEST_F(FileOpsTest, HomeDirIsAboveTheExecutablesFolderAndSetOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string problems = CheckFirstHomeDirCall(dir_);
+        fs::remove_all(dir_);
+        std::fputs(problems.c_str(), stderr);
+        std::_Exit(problems.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileOpsTest, CreateEmptyFileAndMakeSureDirExists) {

@@ -90,7 +90,18 @@ TEST(SharedConstantsTest, SeatTypesAreGbkAndRankedSixDownToOne) {
   EXPECT_EQ(-1, LhbSeatTypeNumber(""));
 }
 
-TEST(SharedConstantsTest, ImagePairs) {
+// PanelSwitchImages is filled once by the program; the test empties it before and after so that
+// it sees the first fill in every run of the process.
+class PanelSwitchImagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clear(); }
+  void TearDown() override { Clear(); }
+  static void Clear() {
+    for (std::wstring& image : PanelSwitchImages) image.clear();
+  }
+};
+
+TEST_F(PanelSwitchImagesTest, ImagePairs) {
   EXPECT_STREQ(L"file = 'common\\grid_arrow.png' source='0,0,7,9'", GridSortArrowImage(true));
   EXPECT_STREQ(L"file = 'common\\grid_arrow.png' source='7,0,14,9'", GridSortArrowImage(false));
   EXPECT_TRUE(PanelSwitchImages[0].empty());

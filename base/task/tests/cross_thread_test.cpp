@@ -10,6 +10,7 @@
 #include "base/task/message_loop_proxy.h"
 #include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"
+#include "base/task/tests/freed_on_thread.h"
 #include "base/task/tests/task_test_util.h"
 #include "base/task/thread.h"
 
@@ -137,22 +138,21 @@ TEST(MessageLoopProxyTest, LastReleaseOnAnotherThreadDeletesTheProxyOnItsLoop) {
   MessageLoop loop;
   scoped_refptr<MessageLoopProxy> proxy = MessageLoopProxy::CreateForCurrentThread();
   EXPECT_TRUE(proxy->BelongsToCurrentThread());
-  std::atomic<int> runs{0};
+  MessageLoopProxy* raw = proxy.get();
+  testing::FreedOnThread freed(dynamic_cast<const void*>(raw));
   {
     Thread worker("proxy_releaser");
     ASSERT_TRUE(worker.Start());
-    MessageLoopProxy* raw = proxy.get();
     raw->AddRef();
     proxy = nullptr;
     // The worker drops the last reference: the proxy must not die there but on our loop.
     worker.message_loop()->PostTask(NewFunctionTask([raw] { raw->Release(); }));
     worker.Stop();
   }
-  // Still alive and usable from this loop until our loop runs the deletion.
-  loop.PostTask(new TrackedTask(&runs, nullptr));
+  EXPECT_EQ(freed.thread_id(), 0u) << "deleted on the thread that released it";
   loop.PostTask(new ThreadQuitTask());
   loop.Run();
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(freed.thread_id(), GetCurrentThreadId()) << "not deleted by its own loop";
 }
 
 class AppLoopsTest : public ::testing::Test {

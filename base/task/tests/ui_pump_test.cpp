@@ -21,15 +21,18 @@ using testing::ManualClockScope;
 using testing::TrackedTask;
 
 // Moves the manual clock 1 ms at a time, with real pauses between steps so that the UI thread
-// can react to each step, until `done` or the step limit.
+// can react to each step, until `done` or the step limit. At the limit it posts WM_QUIT to the
+// thread that made it, so that a loop waiting for a task that never comes ends and the test
+// fails instead of hanging.
 class ClockStepper {
  public:
   ClockStepper(std::atomic<bool>* done, int max_steps)
-      : thread_([done, max_steps] {
+      : thread_([done, max_steps, ui = GetCurrentThreadId()] {
           for (int i = 0; i < max_steps && !*done; ++i) {
             Sleep(25);
             platform::clock::Advance(1);
           }
+          if (!*done) PostThreadMessageW(ui, WM_QUIT, 0, 0);
         }) {}
   ~ClockStepper() { thread_.join(); }
 
@@ -62,6 +65,7 @@ TEST(UiPumpTest, DelayedTaskInThePumpsOwnLoopRunsOnItsWaitNotOnTheTimer) {
   }));
   loop.Run();
   stepper.reset();
+  TakeQuitMessage();  // the stepper's, when it gave up
   EXPECT_GE(elapsed_us, 3000);
   EXPECT_LT(elapsed_us, 10000);  // before the 10 ms backstop timer could have fired
 }
@@ -90,6 +94,8 @@ TEST(UiPumpTest, DelayedTaskInsideANestedModalLoopRunsOnTheTenMillisecondTimer) 
     loop.Quit();
   }));
   loop.Run();
+  TakeQuitMessage();  // the stepper's, when it gave up
+  EXPECT_TRUE(done) << "the delayed task never ran";
   EXPECT_EQ(immediate_runs, 1);  // immediate tasks run inside the modal loop too
   EXPECT_GE(elapsed_us, 10000);
   EXPECT_LT(elapsed_us, 60000);

@@ -88,10 +88,10 @@ TEST(X11Flash, FlashingAsksTheWindowManagerForAttentionUntilStopped) {
   ASSERT_TRUE(PumpUntil(presenter, [&] { return presenter.XWindowOf(hwnd) != 0; }));
   ::Window xwin = presenter.XWindowOf(hwnd);
 
-  // Next _NET_WM_STATE action for our window: 1 add, 0 remove, -1 none within the wait.
-  auto next_action = [&] {
+  // Next _NET_WM_STATE action for our window: 1 add, 0 remove, -1 none within `limit`.
+  auto next_action = [&](std::chrono::milliseconds limit = qrvl_test::kEventWait) {
     long action = -1;
-    PumpUntil(presenter, [&] {
+    auto seen = [&] {
       while (XPending(dpy)) {
         XEvent ev;
         XNextEvent(dpy, &ev);
@@ -102,7 +102,8 @@ TEST(X11Flash, FlashingAsksTheWindowManagerForAttentionUntilStopped) {
         }
       }
       return false;
-    });
+    };
+    PumpUntil(presenter, seen, limit);
     return action;
   };
 
@@ -121,7 +122,9 @@ TEST(X11Flash, FlashingAsksTheWindowManagerForAttentionUntilStopped) {
   presenter.Pump();
   info.dwFlags = FLASHW_STOP;
   FlashWindowEx(&info);
-  EXPECT_EQ(next_action(), -1);
+  // Nothing may come: an absence is only watched for a while (a late request would be missed,
+  // never a correct run failed).
+  EXPECT_EQ(next_action(std::chrono::seconds(1)), -1);
 
   XCloseDisplay(dpy);
   presenter.Stop();

@@ -322,26 +322,13 @@ TEST(X11Presenter, MessageLoopPumpsXByItself) {
   presenter.PumpFromMessageLoop(5);
   Display* dpy = XOpenDisplay(server.display().c_str());
   ASSERT_NE(dpy, nullptr);
-  auto loop_until = [&](auto done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < until) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (done()) return true;
-      usleep(2000);
-    }
-    return false;
-  };
-  ASSERT_TRUE(loop_until([&] { return presenter.XWindowOf(hwnd) != 0; }));
+  ASSERT_TRUE(qrvl_test::DispatchUntil([&] { return presenter.XWindowOf(hwnd) != 0; }));
   g_clicks.clear();
   XTestFakeMotionEvent(dpy, -1, 105, 107, 0);
   XTestFakeButtonEvent(dpy, 1, True, 0);
   XTestFakeButtonEvent(dpy, 1, False, 0);
   XFlush(dpy);
-  ASSERT_TRUE(loop_until([] { return g_clicks.size() >= 2; }));
+  ASSERT_TRUE(qrvl_test::DispatchUntil([] { return g_clicks.size() >= 2; }));
   EXPECT_EQ(GET_X_LPARAM(g_clicks[0].lParam), 5);
   EXPECT_EQ(GET_Y_LPARAM(g_clicks[0].lParam), 7);
   XCloseDisplay(dpy);

@@ -92,16 +92,41 @@ inline void PumpBoth(platform::x11::Presenter& p) {
   p.Pump();
 }
 
-// Pumps until `done` or two seconds pass.
-template <typename F>
-bool PumpUntil(platform::x11::Presenter& p, F done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < until) {
-    PumpBoth(p);
+// How long a test waits for an X event it expects. Only a missing event takes this long, so it is
+// generous: a loaded machine (tests in parallel, each with its own Xvfb) must not fail a test.
+constexpr std::chrono::milliseconds kEventWait = std::chrono::seconds(20);
+
+// Runs `step` and polls `done` until it holds or `limit` passes.
+template <typename Step, typename F>
+bool StepUntil(Step step, F done, std::chrono::milliseconds limit) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    step();
     if (done()) return true;
-    usleep(5000);
+    if (std::chrono::steady_clock::now() >= until) return false;
+    usleep(2000);
   }
-  return false;
+}
+
+// Pumps until `done` or `limit` passes.
+template <typename F>
+bool PumpUntil(platform::x11::Presenter& p, F done, std::chrono::milliseconds limit = kEventWait) {
+  return StepUntil([&p] { PumpBoth(p); }, done, limit);
+}
+
+// Dispatches this thread's messages only (the message loop pumps X by itself) until `done` or
+// `limit` passes.
+template <typename F>
+bool DispatchUntil(F done, std::chrono::milliseconds limit = kEventWait) {
+  return StepUntil(
+      [] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          TranslateMessage(&msg);
+          DispatchMessageW(&msg);
+        }
+      },
+      done, limit);
 }
 
 }  // namespace qrvl_test

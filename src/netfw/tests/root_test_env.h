@@ -1,6 +1,6 @@
 #pragma once
 // A private registry store for tests that bring the framework root up (its start writes the
-// configuration cache), and a count of the process's threads.
+// configuration cache).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,15 +10,6 @@
 #include <string>
 
 namespace netfw {
-
-inline size_t ThreadCount() {
-  size_t n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    (void)entry;
-    ++n;
-  }
-  return n;
-}
 
 class RootEnv : public ::testing::Test {
  protected:

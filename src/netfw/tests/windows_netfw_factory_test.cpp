@@ -4,6 +4,7 @@
 #include "src/netfw/socket/connection_manager_interface.h"
 #include "src/netfw/tests/root_test_env.h"
 #include "testing/framed_server/log_capture.h"
+#include "testing/thread_snapshot.h"
 
 namespace netfw {
 namespace {
@@ -12,7 +13,7 @@ using RootTest = RootEnv;
 
 TEST_F(RootTest, StartsAndShutsDownInOrderWithNoThreadLeft) {
   DestoryFactory();
-  const size_t threads_before = ThreadCount();
+  const qrvl_testing::ThreadSnapshot threads;
   qrvl_testing::LogCapture capture;
   auto* root = static_cast<WindowsNetfwFactory*>(GetNetfwFactory());
   EXPECT_EQ(root, GetNetfwFactory());
@@ -28,7 +29,7 @@ TEST_F(RootTest, StartsAndShutsDownInOrderWithNoThreadLeft) {
   ASSERT_NE(nullptr, root->GetConnectionManager());
   ASSERT_NE(nullptr, root->GetHttpManager());
   EXPECT_EQ(nullptr, root->GetService3());
-  EXPECT_GT(ThreadCount(), threads_before);
+  EXPECT_FALSE(threads.Started().empty());
   long id = -1;
   EXPECT_TRUE(root->GetConnectionManager()->Open(&id));
   EXPECT_TRUE(root->Init());
@@ -38,7 +39,8 @@ TEST_F(RootTest, StartsAndShutsDownInOrderWithNoThreadLeft) {
   EXPECT_FALSE(root->worker_running());
   EXPECT_EQ(nullptr, root->GetConnectionManager());
   EXPECT_EQ(nullptr, root->GetHttpManager());
-  EXPECT_EQ(threads_before, ThreadCount());
+  const std::vector<pid_t> left = threads.WaitUntilStartedThreadsGone();
+  EXPECT_TRUE(left.empty()) << "threads left: " << qrvl_testing::ThreadList(left);
   // The order of the shut-down: connections, HTTP queues, then the I/O thread.
   const auto lines = capture.Lines();
   auto index = [&](const std::string& text) {

@@ -81,8 +81,12 @@ QRVL_CHILD_ROLE(mutex_probe) {
   return 0;
 }
 
+// Unique per call, not only per process: the single-instance lock stays with this process once
+// taken, so a repeated test needs a name no earlier run has held.
 std::string UniqueName(const char* what) {
-  return std::string("qrvl-test-") + what + "-" + std::to_string(::getpid());
+  static std::atomic<int> serial{0};
+  return std::string("qrvl-test-") + what + "-" + std::to_string(::getpid()) + "-" +
+         std::to_string(++serial);
 }
 
 TEST(InstanceTest, ASecondCopyFindsTheFirstAndMakesItRaise) {

@@ -77,7 +77,23 @@ LRESULT CALLBACK AskBackProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
   return EchoProc(hwnd, m, w, l);
 }
 
-TEST(QueueTest, RetrievalOrderSentPostedQuitInputPaintTimer) {
+std::atomic<int> g_late_calls{0};
+std::atomic<int> g_timer_proc_calls{0};
+std::vector<std::string> g_log_lines;
+
+// The counters and the captured log are process-wide: each test starts them from nothing, so
+// that a repeated or shuffled run sees only its own calls.
+class QueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_late_calls = 0;
+    g_timer_proc_calls = 0;
+    g_log_lines.clear();
+  }
+  void TearDown() override { platform::SetLogSink(nullptr); }
+};
+
+TEST_F(QueueTest, RetrievalOrderSentPostedQuitInputPaintTimer) {
   ManualClock clock;
   HWND hwnd = MakeWindow("w", WS_VISIBLE, nullptr);  // hidden windows get no WM_PAINT
   // A cross-thread send that is pending when the pump starts.
@@ -114,7 +130,7 @@ TEST(QueueTest, RetrievalOrderSentPostedQuitInputPaintTimer) {
   DestroyWindow(hwnd);
 }
 
-TEST(QueueTest, PeekFiltersAndNoRemove) {
+TEST_F(QueueTest, PeekFiltersAndNoRemove) {
   HWND parent = MakeWindow("p", 0, nullptr);
   HWND child = MakeWindow("c", WS_CHILD, parent);
   HWND other = MakeWindow("o", 0, nullptr);
@@ -146,7 +162,7 @@ TEST(QueueTest, PeekFiltersAndNoRemove) {
   DestroyWindow(other);
 }
 
-TEST(QueueTest, CrossThreadSendIsServedOnTheReceiverWhileItWaits) {
+TEST_F(QueueTest, CrossThreadSendIsServedOnTheReceiverWhileItWaits) {
   PumpThread receiver(&EchoProc);
   LRESULT replied = SendMessageW(receiver.hwnd(), kPing, 0, 0);
   EXPECT_EQ(static_cast<DWORD>(replied), receiver.thread_id());
@@ -155,7 +171,7 @@ TEST(QueueTest, CrossThreadSendIsServedOnTheReceiverWhileItWaits) {
   EXPECT_EQ(static_cast<DWORD>(result), receiver.thread_id());
 }
 
-TEST(QueueTest, NestedSendsBetweenTwoThreadsDoNotDeadlock) {
+TEST_F(QueueTest, NestedSendsBetweenTwoThreadsDoNotDeadlock) {
   HWND mine = MakeWindow("main", 0, HWND_MESSAGE);
   SetWindowLongPtrW(mine, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EchoProc));
   g_main_window = mine;
@@ -166,7 +182,7 @@ TEST(QueueTest, NestedSendsBetweenTwoThreadsDoNotDeadlock) {
   DestroyWindow(mine);
 }
 
-TEST(QueueTest, SendToADeadReceiverGivesZero) {
+TEST_F(QueueTest, SendToADeadReceiverGivesZero) {
   // The send is queued and not yet served when the receiver's window or thread dies.
   for (bool thread_dies : {true, false}) {
     HWND target = nullptr;
@@ -191,13 +207,12 @@ TEST(QueueTest, SendToADeadReceiverGivesZero) {
   }
 }
 
-std::atomic<int> g_late_calls{0};
 LRESULT CALLBACK CountingProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
   if (m == kPing) ++g_late_calls;
   return DefWindowProcW(hwnd, m, w, l);
 }
 
-TEST(QueueTest, TimedOutSendIsAbandonedNotDeliveredLate) {
+TEST_F(QueueTest, TimedOutSendIsAbandonedNotDeliveredLate) {
   HWND target = nullptr;
   HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -222,7 +237,7 @@ TEST(QueueTest, TimedOutSendIsAbandonedNotDeliveredLate) {
   CloseHandle(go);
 }
 
-TEST(QueueTest, ThreadMessagesAndQuit) {
+TEST_F(QueueTest, ThreadMessagesAndQuit) {
   PostThreadMessageW(GetCurrentThreadId(), WM_USER + 3, 11, 22);
   PostQuitMessage(9);
   MSG msg;
@@ -242,10 +257,9 @@ TEST(QueueTest, ThreadMessagesAndQuit) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
 }
 
-std::vector<std::string> g_log_lines;
 void CaptureLog(platform::LogLevel, const std::string& line) { g_log_lines.push_back(line); }
 
-TEST(QueueTest, PostedFifoIsCappedAndFailedPostsAreLogged) {
+TEST_F(QueueTest, PostedFifoIsCappedAndFailedPostsAreLogged) {
   platform::SetLogSink(&CaptureLog);
   std::thread([] {
     const DWORD self = GetCurrentThreadId();
@@ -265,7 +279,7 @@ TEST(QueueTest, PostedFifoIsCappedAndFailedPostsAreLogged) {
   EXPECT_NE(g_log_lines[0].find("full"), std::string::npos);
 }
 
-TEST(QueueTest, QueueStatusReportsArrivedSinceLastCheckAndPresent) {
+TEST_F(QueueTest, QueueStatusReportsArrivedSinceLastCheckAndPresent) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
@@ -282,7 +296,7 @@ TEST(QueueTest, QueueStatusReportsArrivedSinceLastCheckAndPresent) {
   }
 }
 
-TEST(QueueTest, MsgWaitReportsHandlesNewInputAndPresentInput) {
+TEST_F(QueueTest, MsgWaitReportsHandlesNewInputAndPresentInput) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
@@ -314,10 +328,9 @@ TEST(QueueTest, MsgWaitReportsHandlesNewInputAndPresentInput) {
   CloseHandle(e);
 }
 
-TEST(QueueTest, MsgWaitOnlyReportsASendThatPeekThenServes) {
+TEST_F(QueueTest, MsgWaitOnlyReportsASendThatPeekThenServes) {
   HWND hwnd = MakeWindow("w", 0, HWND_MESSAGE);
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
-  g_late_calls = 0;
   std::thread sender([hwnd] { SendMessageW(hwnd, kPing, 0, 0); });
   EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_SENDMESSAGE, 0), WAIT_OBJECT_0);
   EXPECT_EQ(g_late_calls.load(), 0) << "a wait must not run the sent message";
@@ -340,7 +353,7 @@ LRESULT CALLBACK ReplyEarlyProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
   return EchoProc(hwnd, m, w, l);
 }
 
-TEST(QueueTest, ReplyMessageReleasesTheSenderEarly) {
+TEST_F(QueueTest, ReplyMessageReleasesTheSenderEarly) {
   g_reply_gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   PumpThread receiver(&ReplyEarlyProc);
   EXPECT_EQ(SendMessageW(receiver.hwnd(), kPing, 0, 0), 5);
@@ -351,7 +364,7 @@ TEST(QueueTest, ReplyMessageReleasesTheSenderEarly) {
   CloseHandle(g_reply_gate);
 }
 
-TEST(QueueTest, WaitMessageReturnsOnlyForNewMessages) {
+TEST_F(QueueTest, WaitMessageReturnsOnlyForNewMessages) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
@@ -371,7 +384,7 @@ TEST(QueueTest, WaitMessageReturnsOnlyForNewMessages) {
   }
 }
 
-TEST(QueueTest, TimersOnTheManualClock) {
+TEST_F(QueueTest, TimersOnTheManualClock) {
   ManualClock clock;
   HWND hwnd = MakeWindow("t", 0, HWND_MESSAGE);
   auto ticks = [hwnd] {
@@ -412,12 +425,11 @@ TEST(QueueTest, TimersOnTheManualClock) {
   EXPECT_EQ(ticks(), 0) << "timers die with their window";
 }
 
-std::atomic<int> g_timer_proc_calls{0};
 void CALLBACK TimerProc(HWND, UINT m, UINT_PTR, DWORD) {
   if (m == WM_TIMER) ++g_timer_proc_calls;
 }
 
-TEST(QueueTest, GetMessageWakesForATimerWhenTheClockAdvances) {
+TEST_F(QueueTest, GetMessageWakesForATimerWhenTheClockAdvances) {
   ManualClock clock;
   UINT_PTR id = SetTimer(nullptr, 0, 30, &TimerProc);
   ASSERT_NE(id, 0u);
@@ -447,7 +459,7 @@ LRESULT CALLBACK FilterHookB(int code, WPARAM w, LPARAM l) {
   return CallNextHookEx(g_hook_b, code, w, l);
 }
 
-TEST(QueueTest, MessageFilterHooksChain) {
+TEST_F(QueueTest, MessageFilterHooksChain) {
   HHOOK a = SetWindowsHookExW(WH_MSGFILTER, &FilterHookA, nullptr, GetCurrentThreadId());
   g_hook_b = SetWindowsHookExW(WH_MSGFILTER, &FilterHookB, nullptr, GetCurrentThreadId());
   ASSERT_NE(a, nullptr);
@@ -473,7 +485,7 @@ TEST(QueueTest, MessageFilterHooksChain) {
   EXPECT_FALSE(CallMsgFilterW(&msg, MSGF_USER));
 }
 
-TEST(QueueTest, InputUpdatesKeyStateExtraInfoAndTranslatesToChars) {
+TEST_F(QueueTest, InputUpdatesKeyStateExtraInfoAndTranslatesToChars) {
   HWND hwnd = MakeWindow("k", 0, HWND_MESSAGE);
   auto input = [hwnd](UINT m, WPARAM w, ULONG_PTR extra, const std::wstring& text = L"") {
     MSG msg{};
@@ -486,6 +498,8 @@ TEST(QueueTest, InputUpdatesKeyStateExtraInfoAndTranslatesToChars) {
       ASSERT_TRUE(platform::user::PostInputKeyMessage(msg, extra, text));
     }
   };
+  // The toggle bit lives in the thread's key state and outlives the test: compare with it.
+  const SHORT toggled_before = GetKeyState(VK_SHIFT) & 1;
   input(WM_KEYDOWN, VK_SHIFT, 0);
   input(WM_KEYDOWN, 'Q', 10011);
   input(WM_KEYDOWN, 'Z', 0, L"\u4e2d\u6587");
@@ -504,11 +518,11 @@ TEST(QueueTest, InputUpdatesKeyStateExtraInfoAndTranslatesToChars) {
   while (PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE)) {
   }
   EXPECT_GE(GetKeyState(VK_SHIFT), 0);
-  EXPECT_EQ(GetKeyState(VK_SHIFT) & 1, 1) << "toggled once by the press";
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 1, toggled_before ^ 1) << "toggled once by the press";
   DestroyWindow(hwnd);
 }
 
-TEST(QueueTest, DestroyDropsTheWindowsQueuedMessages) {
+TEST_F(QueueTest, DestroyDropsTheWindowsQueuedMessages) {
   HWND doomed = MakeWindow("d", 0, HWND_MESSAGE);
   HWND kept = MakeWindow("k", 0, HWND_MESSAGE);
   PostMessageW(doomed, WM_USER, 0, 0);

@@ -242,15 +242,35 @@ TEST(ConnectionManagerTimerTest, PeriodicCheckRunsUntilUnInit) {
   ASSERT_TRUE(manager.Init(&worker));
   long id = -1;
   ASSERT_TRUE(manager.Open(&id));
-  ASSERT_TRUE(logs.WaitFor("|reconnect Disable, conn_id=" + std::to_string(id)));
+  // The connection is opened after Init's own walk, so each line is a walk of the timer.
+  const std::string walk = "|reconnect Disable, conn_id=" + std::to_string(id);
+  ASSERT_TRUE(logs.WaitForCount(walk, 2)) << "the check did not repeat";
   EXPECT_TRUE(manager.UnInit());
-  const size_t after = logs.Count("|reconnect Disable");
+  // Stopping is checked over several intervals: a re-armed timer would walk again meanwhile.
+  const size_t after = logs.Count(walk);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(logs.Count("|reconnect Disable"), after);
-  // The cancelled wait reports its error once, at debug and at error level.
+  EXPECT_EQ(logs.Count(walk), after);
+  // UnInit may find the wait pending (cancelled: one error line at each level) or already
+  // fired (its handler then finds the manager inactive and says nothing).
+  const size_t cancelled = logs.Count("ConnectionManager::CheckConnection|error=Operation canceled");
+  EXPECT_LE(cancelled, 1u) << logs.Joined();
+  EXPECT_EQ(logs.Count("ConnectionManager::CheckConnectionOperation canceled"), cancelled);
+  worker.Stop();
+}
+
+TEST(ConnectionManagerTimerTest, UnInitCancelsThePendingWaitAndReportsItOnce) {
+  qrvl_testing::LogCapture logs(netfw::util::LogLevel::kDebug);
+  IoWorker worker;
+  ASSERT_TRUE(worker.Start());
+  ConnectionManagerOptions options;
+  options.check_interval = std::chrono::hours(1);  // pending for the whole test
+  ConnectionManager manager(options);
+  ASSERT_TRUE(manager.Init(&worker));
+  EXPECT_TRUE(manager.UnInit());
+  ASSERT_TRUE(logs.WaitFor("ConnectionManager::CheckConnectionOperation canceled")) << logs.Joined();
+  worker.Stop();  // runs whatever the worker still had: nothing more may be reported
   EXPECT_EQ(logs.Count("ConnectionManager::CheckConnection|error=Operation canceled"), 1u) << logs.Joined();
   EXPECT_EQ(logs.Count("ConnectionManager::CheckConnectionOperation canceled"), 1u);
-  worker.Stop();
 }
 
 }  // namespace
