@@ -8,7 +8,9 @@
 #include "base/userdata/user_data_mgr.h"
 #include "src/logmgr/fw_log.h"
 #include "src/netfw/common/config_manager.h"
+#include "src/netfw/common/configuration.h"
 #include "src/netfw/netfw_factory.h"
+#include "win32/winuser.h"
 
 namespace netfw {
 namespace {
@@ -74,6 +76,8 @@ bool NetfwAdapter::InitNetfwFactory() {
   NetfwFactory* root = GetNetfwFactory();
   common::ConfigManager* config = root ? root->GetConfigManager() : nullptr;
   if (!config) return false;
+  // The framework has no windowing library of its own; the XUA reports the screen it is given.
+  common::Configuration::SetScreenSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   config->Init(WideToUtf8(app_data_base_).c_str(),
                WideToUtf8(sources_.home_dir + L"config/netfw.ini").c_str(), "QRVL-Search");
   const AppIdentity id = ReadAppIdentity(sources_);

@@ -152,6 +152,10 @@ TEST_F(AdapterTest, StartsAndShutsDownWithNoThreadLeft) {
   const std::string xua = common::Configuration::GetInstance().xua();
   EXPECT_NE(std::string::npos, xua.find("VN=2000001_v2.0.1_77_RL")) << xua;
   EXPECT_NE(std::string::npos, xua.find("CHID=4001_4001")) << xua;
+  const std::string screen = "&RL=" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "_" +
+                             std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "&";
+  ASSERT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+  EXPECT_NE(std::string::npos, xua.find(screen)) << xua;
   EXPECT_TRUE(fs::is_directory(root_ / "appdata/QRVL-Search/logs"));
 
   ASSERT_TRUE(NetfwAdapter::GetInstance()->UnInit());
