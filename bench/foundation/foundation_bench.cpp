@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@ extern "C" {
 #include "base/lzma/lzma_decompress.h"
 #include "base/text/encoding.h"
 #include "base/util/md5.h"
+#include "bench/common/median_reporter.h"
 #include "src/logmgr/client_log_mgr.h"
 #include "src/logmgr/fw_log.h"
 
@@ -145,46 +145,29 @@ void BM_LzmaDecompressSdkOneShot(benchmark::State& state) {
 }
 BENCHMARK(BM_LzmaDecompressSdkOneShot)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, then each project figure beside its anchor (the median when repeated),
-// in CPU time of the one thread that does the work.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Each project figure beside its anchor, in CPU time of the one thread that does the work.
+class RatioReporter : public qrvl_bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-      units_[run.run_name.str()] = benchmark::GetTimeUnitString(run.time_unit);
-    }
-  }
+  RatioReporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    MedianReporter::Finalize();
     const char* const pairs[][3] = {
         {"MD5 1 MiB", "BM_Md5Ours/1048576", "BM_Md5OpenSsl/1048576"},
         {"LZMA 64 KiB", "BM_LzmaDecompressOurs/64", "BM_LzmaDecompressSdkOneShot/64"},
         {"LZMA 4 MiB", "BM_LzmaDecompressOurs/4096", "BM_LzmaDecompressSdkOneShot/4096"},
     };
     for (const auto& p : pairs) {
-      if (times_.count(p[1]) && times_.count(p[2]) && times_[p[2]] > 0) {
-        std::printf("%s: ours %.1f %s, anchor %.1f %s (%s), ratio %.2fx\n", p[0], times_[p[1]], units_[p[1]].c_str(),
-                    times_[p[2]], units_[p[2]].c_str(), p[2], times_[p[1]] / times_[p[2]]);
+      if (HavePair(p[1], p[2])) {
+        std::printf("%s: ours %.1f %s, anchor %.1f %s (%s), ratio %.2fx\n", p[0], Time(p[1]), Unit(p[1]).c_str(),
+                    Time(p[2]), Unit(p[2]).c_str(), p[2], Time(p[1]) / Time(p[2]));
       }
     }
   }
-
- private:
-  std::map<std::string, double> times_;
-  std::map<std::string, std::string> units_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
 }

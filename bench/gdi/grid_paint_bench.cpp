@@ -8,11 +8,12 @@
 #include <pango/pangocairo.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <windows.h>
+
+#include "bench/common/median_reporter.h"
 
 #include "platform/gdi.h"
 #include "platform/utf8.h"
@@ -230,57 +231,41 @@ void BM_GridRepaintAllTextsChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_GridRepaintAllTextsChanged)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, then the grid's time against the raw pango anchor, and the cost per
-// visible cell of each grid height against the 15-row grid's. Everything paints on one thread, so
-// CPU time is compared: on a shared machine it wobbles far less than wall time.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The grid's time against the raw pango anchor, and the cost per visible cell of each grid height
+// against the 15-row grid's. Everything paints on one thread, so CPU time is compared.
+class RatioReporter : public qrvl_bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // With repetitions only the median counts; a single run counts as itself.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_ms_[run.run_name.str()] = run.GetAdjustedCPUTime();
-    }
-  }
+  RatioReporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    MedianReporter::Finalize();
     for (int rows : {15, 30, 60, 120}) {
       const std::string ours = "BM_GridRepaintCachedLayouts/" + std::to_string(rows);
       const std::string anchor = "BM_PangoGridRepaint/" + std::to_string(rows);
-      if (times_ms_.count(ours) && times_ms_.count(anchor) && times_ms_[anchor] > 0) {
+      if (HavePair(ours, anchor)) {
         std::printf("cached %dx%d repaint: %.3f ms CPU, raw pango %.3f ms CPU, ratio %.2fx\n", kCols, rows,
-                    times_ms_[ours], times_ms_[anchor], times_ms_[ours] / times_ms_[anchor]);
+                    Time(ours), Time(anchor), Time(ours) / Time(anchor));
       }
     }
     // A taller grid paints a larger surface that fits the caches less well, so raw pango's cost
     // per cell grows somewhat too; it is printed beside the grid's for comparison.
     for (const char* name : {"BM_GridRepaintCachedLayouts/", "BM_PangoGridRepaint/"}) {
       const std::string base = std::string(name) + "15";
-      if (!times_ms_.count(base)) continue;
-      const double base_per_cell = times_ms_[base] / (15 * kCols);
+      if (!Has(base)) continue;
+      const double base_per_cell = Time(base) / (15 * kCols);
       for (int rows : {30, 60, 120}) {
         const std::string run = std::string(name) + std::to_string(rows);
-        if (!times_ms_.count(run)) continue;
-        const double per_cell = times_ms_[run] / (rows * kCols);
+        if (!Has(run)) continue;
+        const double per_cell = Time(run) / (rows * kCols);
         std::printf("%s%d rows: %.2f us per cell, %.2fx the 15-row grid's %.2f us\n", name, rows, per_cell * 1000,
                     per_cell / base_per_cell, base_per_cell * 1000);
       }
     }
   }
-
- private:
-  std::map<std::string, double> times_ms_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
 }

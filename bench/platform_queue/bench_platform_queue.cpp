@@ -8,12 +8,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 #include <windows.h>
+
+#include "bench/common/median_reporter.h"
 
 namespace {
 
@@ -182,37 +183,23 @@ void BM_CondVarPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_CondVarPingPong)->UseRealTime();
 
-// Console output as usual, then the send round trip beside the ping-pong (medians when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
+// The send round trip beside the ping-pong. Both cross threads, so real time is compared.
+class RatioReporter : public qrvl_bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_ns_[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-  }
+  RatioReporter() : MedianReporter(Clock::kReal) {}
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    MedianReporter::Finalize();
     const std::string ours = "BM_SendRoundTrip/real_time", anchor = "BM_CondVarPingPong/real_time";
-    if (times_ns_.count(ours) && times_ns_.count(anchor) && times_ns_[anchor] > 0) {
+    if (HavePair(ours, anchor)) {
       std::printf("SendMessage round trip %.2f us, condition-variable ping-pong %.2f us, ratio %.2fx\n",
-                  times_ns_[ours] / 1000, times_ns_[anchor] / 1000, times_ns_[ours] / times_ns_[anchor]);
+                  Time(ours) / 1000, Time(anchor) / 1000, Time(ours) / Time(anchor));
     }
   }
-
- private:
-  std::map<std::string, double> times_ns_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
 }

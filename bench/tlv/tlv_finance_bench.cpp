@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/median_reporter.h"
+
 #include "finance_body.pb.h"
 #include "tlv/cache_file_bodies.h"
 #include "tlv/tests/generated_market.h"
@@ -131,45 +133,31 @@ BENCHMARK(BM_ProtobufEncodeFinance)->Arg(255)->Arg(2)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_TlvDecodeFinance)->Arg(255)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtobufDecodeFinance)->Arg(255)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, plus the tagged-stream / protobuf time ratio of each pair. Both run
-// on one thread, so CPU time is compared: on a shared machine it wobbles far less than wall time.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The tagged-stream / protobuf time ratio of each pair. Both run on one thread, so CPU time is
+// compared.
+class RatioReporter : public qrvl_bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // Repeated runs count by their median; a single run counts as itself.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-    }
-  }
+  RatioReporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    MedianReporter::Finalize();
     for (const char* op : {"Encode", "Decode"}) {
       for (const char* arg : {"255", "2"}) {
         const std::string tlv = std::string("BM_Tlv") + op + "Finance/" + arg;
         const std::string pb = std::string("BM_Protobuf") + op + "Finance/" + arg;
-        if (times_.count(tlv) && times_.count(pb) && times_[pb] > 0) {
+        if (HavePair(tlv, pb)) {
           std::printf("%s, precision %s: tagged stream %.1f us CPU, protobuf %.1f us CPU, %.2fx the time (%.2fx the throughput)\n",
-                      op, arg, times_[tlv], times_[pb], times_[tlv] / times_[pb], times_[pb] / times_[tlv]);
+                      op, arg, Time(tlv), Time(pb), Time(tlv) / Time(pb), Time(pb) / Time(tlv));
         }
       }
     }
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const int result = qrvl_bench::RunBenchmarks(argc, argv, reporter);
   google::protobuf::ShutdownProtobufLibrary();
-  return 0;
+  return result;
 }

@@ -1,0 +1,57 @@
+// A console reporter that also remembers each benchmark's figure, so that a bench can print its
+// project figure beside its anchor's when the run ends. With repetitions a benchmark's figure is
+// its median; a single run counts as itself. Header only: every bench program includes it.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qrvl_bench {
+
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  // CPU time suits work done on one thread (it wobbles far less than wall time on a shared
+  // machine); work that crosses threads needs real time.
+  enum class Clock { kCpu, kReal };
+  explicit MedianReporter(Clock clock) : clock_(clock) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      const std::string name = run.run_name.str();
+      times_[name] = clock_ == Clock::kCpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+      units_[name] = benchmark::GetTimeUnitString(run.time_unit);
+    }
+  }
+
+ protected:
+  bool Has(const std::string& name) const { return times_.count(name) != 0; }
+  // In the benchmark's own time unit. REQUIRES: Has(name).
+  double Time(const std::string& name) const { return times_.at(name); }
+  const std::string& Unit(const std::string& name) const { return units_.at(name); }
+  // Both ran and the anchor took a measurable time.
+  bool HavePair(const std::string& ours, const std::string& anchor) const {
+    return Has(ours) && Has(anchor) && Time(anchor) > 0;
+  }
+
+ private:
+  Clock clock_;
+  std::map<std::string, double> times_;
+  std::map<std::string, std::string> units_;
+};
+
+// The body of a bench program's main with its own reporter.
+inline int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace qrvl_bench
