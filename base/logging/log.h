@@ -11,6 +11,25 @@
 
 #include "win32/format.h"
 
+// Defines one printf-style log function `name` of `level`: it asks `enabled` and hands the
+// formatted text to `write`, filed under the program's own signature of that function. The
+// logging subsystem defines its functions with the same two macros, so a line reads the same
+// whichever layer wrote it.
+#define QRVL_DEFINE_LOG_WIDE(name, level, line, enabled, write)                          \
+  template <typename... A>                                                                \
+  void name(const wchar_t* format, const A&... args) {                                    \
+    if (!enabled(level) || !format) return;                                               \
+    write(level, platform::FormatW(format, args...),                                      \
+          "void __cdecl fw::log::" #name "(wchar_t *,...)", line);                        \
+  }
+#define QRVL_DEFINE_LOG_NARROW(name, level, line, enabled, write)                        \
+  template <typename... A>                                                                \
+  void name(const char* format, const A&... args) {                                       \
+    if (!enabled(level) || !format) return;                                               \
+    write(level, platform::FormatA(format, args...),                                      \
+          "void __cdecl fw::log::" #name "(char *,...)", line);                           \
+  }
+
 namespace base {
 namespace logging {
 
@@ -41,28 +60,10 @@ void WriteWide(int level, std::wstring text, const char* function, int line);
 void WriteNarrow(int level, std::string text, const char* function, int line);
 }  // namespace detail
 
-#define QRVL_BASE_LOG_WIDE(name, level, line)                                             \
-  template <typename... A>                                                                \
-  void name(const wchar_t* format, const A&... args) {                                    \
-    if (!detail::Enabled(level) || !format) return;                                       \
-    detail::WriteWide(level, platform::FormatW(format, args...),                          \
-                      "void __cdecl fw::log::" #name "(wchar_t *,...)", line);            \
-  }
-#define QRVL_BASE_LOG_NARROW(name, level, line)                                           \
-  template <typename... A>                                                                \
-  void name(const char* format, const A&... args) {                                       \
-    if (!detail::Enabled(level) || !format) return;                                       \
-    detail::WriteNarrow(level, platform::FormatA(format, args...),                        \
-                        "void __cdecl fw::log::" #name "(char *,...)", line);             \
-  }
-
-QRVL_BASE_LOG_WIDE(LogInfo, kLevelInfo, 30)
-QRVL_BASE_LOG_NARROW(LogInfo, kLevelInfo, 31)
-QRVL_BASE_LOG_WIDE(LogError, kLevelError, 50)
-QRVL_BASE_LOG_NARROW(LogError, kLevelError, 51)
-
-#undef QRVL_BASE_LOG_WIDE
-#undef QRVL_BASE_LOG_NARROW
+QRVL_DEFINE_LOG_WIDE(LogInfo, kLevelInfo, 30, detail::Enabled, detail::WriteWide)
+QRVL_DEFINE_LOG_NARROW(LogInfo, kLevelInfo, 31, detail::Enabled, detail::WriteNarrow)
+QRVL_DEFINE_LOG_WIDE(LogError, kLevelError, 50, detail::Enabled, detail::WriteWide)
+QRVL_DEFINE_LOG_NARROW(LogError, kLevelError, 51, detail::Enabled, detail::WriteNarrow)
 
 }  // namespace logging
 }  // namespace base

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/logging/log.h"
 #include "win32/format.h"
 
 namespace fw {
@@ -33,33 +34,15 @@ void WriteNarrow(int level, std::string text, const char* function, int line);
 void SetTickSourceForTesting(uint32_t (*ticks)());
 }  // namespace detail
 
-#define QRVL_FW_LOG_WIDE(name, level, line)                                               \
-  template <typename... A>                                                                \
-  void name(const wchar_t* format, const A&... args) {                                    \
-    if (!detail::ClientEnabled(level) || !format) return;                                 \
-    detail::WriteWide(level, platform::FormatW(format, args...),                          \
-                      "void __cdecl fw::log::" #name "(wchar_t *,...)", line);            \
-  }
-#define QRVL_FW_LOG_NARROW(name, level, line)                                             \
-  template <typename... A>                                                                \
-  void name(const char* format, const A&... args) {                                       \
-    if (!detail::ClientEnabled(level) || !format) return;                                 \
-    detail::WriteNarrow(level, platform::FormatA(format, args...),                        \
-                        "void __cdecl fw::log::" #name "(char *,...)", line);             \
-  }
-
-QRVL_FW_LOG_WIDE(LogDebug, kLevelDebug, 20)
-QRVL_FW_LOG_NARROW(LogDebug, kLevelDebug, 21)
-QRVL_FW_LOG_WIDE(LogInfo, kLevelInfo, 30)
-QRVL_FW_LOG_NARROW(LogInfo, kLevelInfo, 31)
-QRVL_FW_LOG_WIDE(LogWarning, kLevelWarn, 40)
-QRVL_FW_LOG_NARROW(LogWarning, kLevelWarn, 41)
-QRVL_FW_LOG_WIDE(LogError, kLevelError, 50)
-QRVL_FW_LOG_NARROW(LogError, kLevelError, 51)
-QRVL_FW_LOG_NARROW(LogFatal, kLevelFatal, 61)
-
-#undef QRVL_FW_LOG_WIDE
-#undef QRVL_FW_LOG_NARROW
+QRVL_DEFINE_LOG_WIDE(LogDebug, kLevelDebug, 20, detail::ClientEnabled, detail::WriteWide)
+QRVL_DEFINE_LOG_NARROW(LogDebug, kLevelDebug, 21, detail::ClientEnabled, detail::WriteNarrow)
+QRVL_DEFINE_LOG_WIDE(LogInfo, kLevelInfo, 30, detail::ClientEnabled, detail::WriteWide)
+QRVL_DEFINE_LOG_NARROW(LogInfo, kLevelInfo, 31, detail::ClientEnabled, detail::WriteNarrow)
+QRVL_DEFINE_LOG_WIDE(LogWarning, kLevelWarn, 40, detail::ClientEnabled, detail::WriteWide)
+QRVL_DEFINE_LOG_NARROW(LogWarning, kLevelWarn, 41, detail::ClientEnabled, detail::WriteNarrow)
+QRVL_DEFINE_LOG_WIDE(LogError, kLevelError, 50, detail::ClientEnabled, detail::WriteWide)
+QRVL_DEFINE_LOG_NARROW(LogError, kLevelError, 51, detail::ClientEnabled, detail::WriteNarrow)
+QRVL_DEFINE_LOG_NARROW(LogFatal, kLevelFatal, 61, detail::ClientEnabled, detail::WriteNarrow)
 
 // A log record built by streaming; it logs "function|text" at its level when destroyed.
 // Level index: 0 DEBUG, 1 INFO, 2 WARN, 3 ERROR, 4 FATAL; any other index logs nothing.
