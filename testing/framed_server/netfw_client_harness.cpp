@@ -1,6 +1,13 @@
 #include "testing/framed_server/netfw_client_harness.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
 #include "src/netfw/socket/frame_format.h"
+#include "testing/framed_server/blocking_socket.h"
 
 namespace qrvl_testing {
 
@@ -26,6 +33,22 @@ NetfwClientHarness::NetfwClientHarness(netfw::connection::ConnectionSettings set
 NetfwClientHarness::~NetfwClientHarness() {
   manager_.UnInit();
   worker_.Stop();
+}
+
+long NetfwClientHarness::OpenToRawPeer(int* peer) {
+  *peer = -1;
+  uint16_t port = 0;
+  const int listener = ListenLoopback(&port);
+  if (listener < 0) return -1;
+  std::thread acceptor([&] { *peer = ::accept(listener, nullptr, nullptr); });
+  const long id = Open();
+  const bool connected =
+      id >= 0 && manager_.Connected(id, ("127.0.0.1:" + std::to_string(port)).c_str()) &&
+      WaitForStatus(id, netfw::CONN_STATUS_CONNECTED);
+  if (!connected) ::shutdown(listener, SHUT_RDWR);  // wakes the acceptor
+  acceptor.join();
+  ::close(listener);
+  return connected && *peer >= 0 ? id : -1;
 }
 
 long NetfwClientHarness::Open() {

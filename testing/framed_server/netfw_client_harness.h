@@ -29,6 +29,10 @@ class NetfwClientHarness {
 
   // Opens a connection with all four callbacks recorded; -1 on failure.
   long Open();
+  // Opens a connection to a plain socket on 127.0.0.1 and waits until it is connected; `*peer`
+  // is the accepted end, for a test to read what the client writes (or to read nothing). The
+  // caller closes it. -1 on failure.
+  long OpenToRawPeer(int* peer);
   void AdvanceClock(int64_t seconds) { now_.fetch_add(seconds); }
   // One check of the manager, then waits until the steps it posted have run.
   void Tick();

@@ -18,20 +18,13 @@ namespace {
 
 TEST(PendingSendsTest, DroppedLinkFailsEveryUnfinishedRequest) {
   qrvl_testing::LogCapture logs;
-  // A peer that accepts and never reads, so that writes back up.
-  uint16_t port = 0;
-  const int listener = qrvl_testing::ListenLoopback(&port);
-  ASSERT_GE(listener, 0);
-  int peer = -1;
-  std::thread acceptor([&] { peer = ::accept(listener, nullptr, nullptr); });
-
   ConnectionSettings settings;
   settings.max_queued_send_bytes = 64 * 1024 * 1024;  // this test wants the backlog
   qrvl_testing::NetfwClientHarness client(settings);
-  const long id = client.Open();
-  client.manager().Connected(id, ("127.0.0.1:" + std::to_string(port)).c_str());
-  ASSERT_TRUE(client.WaitForStatus(id, CONN_STATUS_CONNECTED));
-  acceptor.join();
+  // A peer that accepts and never reads, so that writes back up.
+  int peer = -1;
+  const long id = client.OpenToRawPeer(&peer);
+  ASSERT_GE(id, 0);
 
   const std::string frame = frame::BuildFrame(10020, std::string(1024 * 1024, 'w'));
   std::vector<long> ids;
@@ -57,7 +50,6 @@ TEST(PendingSendsTest, DroppedLinkFailsEveryUnfinishedRequest) {
   EXPECT_GT(failed, 0u) << "24 MiB cannot all fit into the socket buffers of a peer that never reads";
   EXPECT_EQ(client.Statuses(id).back(), CONN_STATUS_DISCONNECTED);
   ::close(peer);
-  ::close(listener);
 }
 
 // A peer that never reads holds the client's send backlog at the limit: Send and DirectSend
@@ -71,17 +63,10 @@ TEST(PendingSendsTest, BacklogPastTheLimitIsRefusedUntilItDrainsBelowHalf) {
   for (const bool direct : {true, false}) {
     SCOPED_TRACE(direct ? "DirectSend" : "Send");
     qrvl_testing::LogCapture logs;
-    uint16_t port = 0;
-    const int listener = qrvl_testing::ListenLoopback(&port);
-    ASSERT_GE(listener, 0);
-    int peer = -1;
-    std::thread acceptor([&] { peer = ::accept(listener, nullptr, nullptr); });
     qrvl_testing::NetfwClientHarness client;
-    const long id = client.Open();
-    client.manager().Connected(id, ("127.0.0.1:" + std::to_string(port)).c_str());
-    ASSERT_TRUE(client.WaitForStatus(id, CONN_STATUS_CONNECTED));
-    acceptor.join();
-    ASSERT_GE(peer, 0);
+    int peer = -1;
+    const long id = client.OpenToRawPeer(&peer);
+    ASSERT_GE(id, 0);
     std::shared_ptr<Connection> conn = client.manager().GetConnection(id);
     ASSERT_TRUE(conn);
     auto send = [&] {
@@ -126,7 +111,6 @@ TEST(PendingSendsTest, BacklogPastTheLimitIsRefusedUntilItDrainsBelowHalf) {
     ::shutdown(peer, SHUT_RDWR);
     reader.join();
     ::close(peer);
-    ::close(listener);
   }
 }
 

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "src/netfw/socket/frame_format.h"
 #include "src/netfw/socket/frame_reader.h"
@@ -66,17 +65,10 @@ TEST(WireBytesTest, ReaderAcceptsTheLiteralFrameAndRejectsAnotherMask) {
 }
 
 TEST(WireBytesTest, SendHeaderIsBigEndianLengthZeroesAndLittleEndianRequestId) {
-  uint16_t port = 0;
-  const int listener = qrvl_testing::ListenLoopback(&port);
-  ASSERT_GE(listener, 0);
-  int peer = -1;
-  std::thread acceptor([&] { peer = ::accept(listener, nullptr, nullptr); });
   qrvl_testing::NetfwClientHarness client;
-  const long id = client.Open();
-  client.manager().Connected(id, ("127.0.0.1:" + std::to_string(port)).c_str());
-  ASSERT_TRUE(client.WaitForStatus(id, CONN_STATUS_CONNECTED));
-  acceptor.join();
-  ASSERT_GE(peer, 0);
+  int peer = -1;
+  const long id = client.OpenToRawPeer(&peer);
+  ASSERT_GE(id, 0);
 
   // Request ids count from 0 per process; a zero id would read the same in either byte order.
   long req = -1;
@@ -94,7 +86,6 @@ TEST(WireBytesTest, SendHeaderIsBigEndianLengthZeroesAndLittleEndianRequestId) {
       "ping";
   EXPECT_EQ(std::string(wire, sizeof(wire)), expected);
   ::close(peer);
-  ::close(listener);
 }
 
 }  // namespace
