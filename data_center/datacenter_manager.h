@@ -32,6 +32,11 @@ class MarketStore {
   virtual ~MarketStore() = default;
   virtual bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) = 0;
   virtual bool Reload(const std::vector<std::wstring>& changed_files) = 0;
+  // The request checks: whether the store holds a market, and a code in that market's index.
+  virtual bool HasMarket(int16_t /*market*/) const { return false; }
+  virtual bool IsStockCodeExist(int16_t /*market*/, const std::string& /*code*/) const {
+    return false;
+  }
 };
 
 using AnyCallback = void (*)();

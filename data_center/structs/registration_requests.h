@@ -47,5 +47,19 @@ struct RegOrderQueue_req {
   int32_t ePushFlag = 0;
 };
 
+// Accepted by their request functions and not read: no frame exists for these kinds.
+struct GetQXData_req {
+  int16_t market = 0;
+  std::string code;
+};
+struct GetCWData_req {
+  int16_t market = 0;
+  std::string code;
+};
+struct GetLTGData_req {
+  int16_t market = 0;
+  std::string code;
+};
+
 }  // namespace structs
 }  // namespace data_center
