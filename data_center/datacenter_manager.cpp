@@ -107,6 +107,12 @@ void DataCenterManager::ResetForTesting() {
   serverInfo_ = {};
   uiThread_.DetachFromThread();
   initParam_ = {};
+  optReqMap_.clear();
+  optStockIndex_.clear();
+  optCurrentReqId_ = 0;
+  blockReqMap_.clear();
+  blockKeyHolders_.clear();
+  blockKeyOwner_.clear();
 }
 
 bool Uninit() {

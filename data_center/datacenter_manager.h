@@ -14,12 +14,14 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
 #include "platform/threading/thread_checker.h"
 #include "data_center/structs/records.h"
+#include "data_center/structs/registration_requests.h"
 
 namespace data_center {
 
@@ -30,6 +32,11 @@ class MarketStore {
   virtual ~MarketStore() = default;
   virtual bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) = 0;
   virtual bool Reload(const std::vector<std::wstring>& changed_files) = 0;
+  // The request checks: whether the store holds a market, and a code in that market's index.
+  virtual bool HasMarket(int16_t /*market*/) const { return false; }
+  virtual bool IsStockCodeExist(int16_t /*market*/, const std::string& /*code*/) const {
+    return false;
+  }
 };
 
 using AnyCallback = void (*)();
@@ -61,7 +68,30 @@ class DataCenterManager {
   MarketStore* market_store() const;
   const structs::DataCenterInitParam& init_param() const { return initParam_; }
 
-  // Forgets every registered callback and the stored server (tests).
+  // Watch-list and block bookkeeping (UI thread). ManagerReq_optStockHq merges every watch-list
+  // registration into one combined request over all held stocks and may take a new id into
+  // *reqId; ManagerReq_block2Stock splits a block registration into codes nobody holds yet
+  // (push) and codes already held (get). False only for a push flag out of range.
+  bool ManagerReq_optStockHq(int32_t* reqId, const structs::RegOptStockHq_req& req,
+                             structs::RegOptStockHq_req* combined);
+  bool ManagerReq_block2Stock(int32_t* reqId, const structs::RegBlock2Stock_req& req,
+                              structs::RegBlock2Stock_req* get, structs::RegBlock2Stock_req* push);
+  // After a connection loss: empties the request cache, the shared registrations and the
+  // bookkeeping above. optReqMap stays, so an unregister of an earlier id still finds its record.
+  void ClearAllReqInfo();
+
+  static std::string StockKeyOf(int16_t market, const std::string& code);
+  static structs::StkInfo StockFromKey(const std::string& key);
+  static std::string BlockKeyOf(const structs::RegBlock2Stock_req& req, size_t i);
+
+  const std::map<int32_t, structs::RegOptStockHq_req>& optReqMap() const { return optReqMap_; }
+  const std::map<std::string, std::set<int32_t>>& optStockIndex() const { return optStockIndex_; }
+  int32_t optCurrentReqId() const { return optCurrentReqId_; }
+  const std::map<int32_t, structs::RegBlock2Stock_req>& blockReqMap() const { return blockReqMap_; }
+  const std::map<std::string, std::set<int32_t>>& blockKeyHolders() const { return blockKeyHolders_; }
+  const std::map<std::string, int32_t>& blockKeyOwner() const { return blockKeyOwner_; }
+
+  // Forgets every registered callback, the stored server and the bookkeeping (tests).
   void ResetForTesting();
 
  private:
@@ -76,6 +106,14 @@ class DataCenterManager {
   std::map<std::string, AnyCallback> callbackMap_;
   mutable std::mutex storeMutex_;
   MarketStore* store_ = nullptr;
+
+  // Watch-list and block bookkeeping; UI thread only, so no lock.
+  std::map<int32_t, structs::RegOptStockHq_req> optReqMap_;
+  std::map<std::string, std::set<int32_t>> optStockIndex_;
+  int32_t optCurrentReqId_ = 0;
+  std::map<int32_t, structs::RegBlock2Stock_req> blockReqMap_;
+  std::map<std::string, std::set<int32_t>> blockKeyHolders_;
+  std::map<std::string, int32_t> blockKeyOwner_;
 };
 
 // Stops the worker threads and the quote connection at program exit.

@@ -319,12 +319,10 @@ bool HqFrameBuilder::GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req&
 }
 
 bool HqFrameBuilder::GetFile(const structs::GetFile_req& req, int32_t req_id) {
-  if (req.iPos > 0) {
-    GetFileData(req.sFileName, req.iPos, req.iLen, req_id);
-  } else {
-    SendCommand(HQ_MSG_COMMAND, req_id, 0, 77, Format("%s=?", req.sFileName.c_str()));
-  }
-  return true;
+  // The caller learns whether the frame was written; a refused send must not look like a
+  // request in flight.
+  if (req.iPos > 0) return GetFileData(req.sFileName, req.iPos, req.iLen, req_id);
+  return SendCommand(HQ_MSG_COMMAND, req_id, 0, 77, Format("%s=?", req.sFileName.c_str()));
 }
 
 bool HqFrameBuilder::GetFileData(const std::string& name, int32_t first, int32_t length,

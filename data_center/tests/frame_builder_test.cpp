@@ -299,8 +299,12 @@ TEST_F(FrameBuilderTest, RefusedSendsAndOversizedTextsReportFailure) {
   capture_.Refuse(false);
   structs::GetFile_req huge;
   huge.sFileName.assign(HqFrameBuilder::kMaxTextLength, 'x');
-  EXPECT_TRUE(builder_.GetFile(huge, 1));  // the file query reports true; nothing is sent
+  EXPECT_FALSE(builder_.GetFile(huge, 1));  // nothing could be written, and it says so
   EXPECT_TRUE(capture_.Take().empty());
+  capture_.Refuse(true);
+  EXPECT_FALSE(builder_.GetFile({"a.gz", 0, "", 0, false}, 2));
+  EXPECT_FALSE(builder_.GetFile({"a.gz", 20480, "", 20480, false}, 3));
+  capture_.Refuse(false);
   huge.sFileName.resize(HqFrameBuilder::kMaxTextLength - 2);
   builder_.GetFile(huge, 1);
   auto frames = capture_.Take();

@@ -1,0 +1,35 @@
+#include "data_center/shared_registry.h"
+
+#include "src/logmgr/fw_log.h"
+
+namespace data_center {
+namespace requst {
+
+void WriteRegistryLog(int level, const std::string& line) {
+  if (level == 0)
+    fw::log::LogInfo("%s", line.c_str());
+  else
+    fw::log::LogWarning("%s", line.c_str());
+}
+
+}  // namespace requst
+
+StockHqReqManager* StockHqReqManager::GetInstance() {
+  static StockHqReqManager instance;
+  return &instance;
+}
+
+void StockHqReqManager::ClearCache() {
+  size_t req_size = 0;
+  size_t unused_size = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    req_size = reqMap_.size();
+    unused_size = unusedList_.size();
+    reqMap_.clear();
+  }
+  fw::log::LogMessage(__FILE__, __LINE__, "data_center::StockHqReqManager::ClearCache", 1)
+      << "req_map_size=" << req_size << ", unused_list_size=" << unused_size;
+}
+
+}  // namespace data_center
