@@ -415,6 +415,9 @@ void ServeSentMessages(ThreadQueue& q) {
       if (q.sent.empty()) return;
       record = std::move(q.sent.front());
       q.sent.pop_front();
+      // The notice of a new send goes with the last send served, wherever it was served (a
+      // nested SendMessage serves them too), so that no later wait wakes for an answered send.
+      if (q.sent.empty()) q.new_bits &= ~static_cast<DWORD>(QS_SENDMESSAGE);
     }
     int expected = SentRecord::kPending;
     if (!record->state.compare_exchange_strong(expected, SentRecord::kRunning)) continue;

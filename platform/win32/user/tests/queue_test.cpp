@@ -179,6 +179,8 @@ TEST_F(QueueTest, NestedSendsBetweenTwoThreadsDoNotDeadlock) {
   // Other's procedure sends back to us while we are blocked: we must serve it.
   LRESULT r = SendMessageW(other.hwnd(), kAsk, 0, 0);
   EXPECT_EQ(static_cast<DWORD>(r), GetCurrentThreadId() + 1);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_SENDMESSAGE, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "the send served inside our own send is no longer news";
   DestroyWindow(mine);
 }
 
@@ -331,7 +333,11 @@ TEST_F(QueueTest, MsgWaitReportsHandlesNewInputAndPresentInput) {
 TEST_F(QueueTest, MsgWaitOnlyReportsASendThatPeekThenServes) {
   HWND hwnd = MakeWindow("w", 0, HWND_MESSAGE);
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
-  std::thread sender([hwnd] { SendMessageW(hwnd, kPing, 0, 0); });
+  // Bounded, so that a wait that returns too early fails the test instead of hanging it.
+  std::thread sender([hwnd] {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(hwnd, kPing, 0, 0, SMTO_NORMAL, 10000, &ignored);
+  });
   EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_SENDMESSAGE, 0), WAIT_OBJECT_0);
   EXPECT_EQ(g_late_calls.load(), 0) << "a wait must not run the sent message";
   MSG msg;
