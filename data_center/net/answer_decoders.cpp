@@ -1,0 +1,28 @@
+#include "data_center/net/answer_decoders.h"
+
+#include "data_center/net/money_flow_answers.h"
+
+namespace data_center {
+namespace net {
+
+namespace {
+
+RecvHandlerNode g_mflow_push{132, &HandleMFlowPush, nullptr, nullptr};
+RecvHandlerNode g_mflow_ex_push{134, &HandleMFlowExPush, nullptr, nullptr};
+RecvHandlerNode g_mflow_by_day{99, nullptr, &HandleMFlowByDayReply, nullptr};
+RecvHandlerNode g_mflow_by_day_ex{380, nullptr, &HandleMFlowByDayExReply, nullptr};
+
+}  // namespace
+
+const std::vector<RecvHandlerNode*>& AnswerMsgTypeNodes() {
+  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_push, &g_mflow_ex_push};
+  return nodes;
+}
+
+const std::vector<RecvHandlerNode*>& AnswerCommandNodes() {
+  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex};
+  return nodes;
+}
+
+}  // namespace net
+}  // namespace data_center
