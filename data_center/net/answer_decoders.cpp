@@ -1,5 +1,6 @@
 #include "data_center/net/answer_decoders.h"
 
+#include "data_center/net/chip_answers.h"
 #include "data_center/net/money_flow_answers.h"
 
 namespace data_center {
@@ -11,6 +12,8 @@ RecvHandlerNode g_mflow_push{132, &HandleMFlowPush, nullptr, nullptr};
 RecvHandlerNode g_mflow_ex_push{134, &HandleMFlowExPush, nullptr, nullptr};
 RecvHandlerNode g_mflow_by_day{99, nullptr, &HandleMFlowByDayReply, nullptr};
 RecvHandlerNode g_mflow_by_day_ex{380, nullptr, &HandleMFlowByDayExReply, nullptr};
+RecvHandlerNode g_chip{501, nullptr, &DecodeChipReply, nullptr};
+RecvHandlerNode g_nmx{98, nullptr, &DecodeNmxReply, nullptr};
 
 }  // namespace
 
@@ -20,7 +23,7 @@ const std::vector<RecvHandlerNode*>& AnswerMsgTypeNodes() {
 }
 
 const std::vector<RecvHandlerNode*>& AnswerCommandNodes() {
-  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex};
+  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex, &g_chip, &g_nmx};
   return nodes;
 }
 
