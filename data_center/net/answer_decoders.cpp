@@ -2,6 +2,7 @@
 
 #include "data_center/net/chip_answers.h"
 #include "data_center/net/money_flow_answers.h"
+#include "data_center/net/rank_answers.h"
 
 namespace data_center {
 namespace net {
@@ -14,6 +15,7 @@ RecvHandlerNode g_mflow_by_day{99, nullptr, &HandleMFlowByDayReply, nullptr};
 RecvHandlerNode g_mflow_by_day_ex{380, nullptr, &HandleMFlowByDayExReply, nullptr};
 RecvHandlerNode g_chip{501, nullptr, &DecodeChipReply, nullptr};
 RecvHandlerNode g_nmx{98, nullptr, &DecodeNmxReply, nullptr};
+RecvHandlerNode g_zh_rank{71, nullptr, &OnZhRankAns, nullptr};
 
 }  // namespace
 
@@ -23,7 +25,7 @@ const std::vector<RecvHandlerNode*>& AnswerMsgTypeNodes() {
 }
 
 const std::vector<RecvHandlerNode*>& AnswerCommandNodes() {
-  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex, &g_chip, &g_nmx};
+  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex, &g_chip, &g_nmx, &g_zh_rank};
   return nodes;
 }
 
