@@ -3,9 +3,11 @@
 // push or a command reply through the real dispatch, and a recorder of the last answer a
 // named callback received.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <optional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,23 +69,48 @@ inline void DispatchReply(const std::string& reply_body) {
   DispatchPush(data_center::net::HQ_MSG_COMMAND, reply_body);
 }
 
-// The answers one callback name received, kept per answer type; Reset between cases.
+// The answers of one answer type, whichever callback name they came through. Every test of a
+// name registers this same function (the registry keeps the first registration of a name).
+// Entries() is for a test whose decoders run on its own thread; Snapshot() and WaitFor() for
+// answers that arrive on the data worker.
 template <class Ans, class Req>
 struct AnswerRecorder {
   struct Entry {
     Ans ans;
+    Req req;
     data_center::structs::ResultMsg result;
   };
   static std::vector<Entry>& Entries() {
     static std::vector<Entry> entries;
     return entries;
   }
-  static void On(const Ans& ans, const Req&, const data_center::structs::ResultMsg& result) {
-    Entries().push_back({ans, result});
+  static void On(const Ans& ans, const Req& req, const data_center::structs::ResultMsg& result) {
+    std::lock_guard<std::mutex> lock(Mutex());
+    Entries().push_back({ans, req, result});
+    Changed().notify_all();
   }
   static void Register(const char* name) {
     data_center::DataCenterManager::GetInstance()->RegCallback(&On, name);
+    std::lock_guard<std::mutex> lock(Mutex());
     Entries().clear();
+  }
+  static std::vector<Entry> Snapshot() {
+    std::lock_guard<std::mutex> lock(Mutex());
+    return Entries();
+  }
+  static bool WaitFor(size_t n) {
+    std::unique_lock<std::mutex> lock(Mutex());
+    return Changed().wait_for(lock, std::chrono::seconds(10), [&] { return Entries().size() >= n; });
+  }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::condition_variable& Changed() {
+    static std::condition_variable c;
+    return c;
   }
 };
 

@@ -82,27 +82,15 @@ TEST(RankAnswersTest, RepliesDecodeByTheirSortCodeAndClass) {
 }
 
 TEST(RankAnswersTest, TheRequestComesBackFromTheReply) {
-  // The recorder keeps no request: this test registers a callback of its own.
-  struct Req {
-    static structs::GetZhRank_req& Last() {
-      static structs::GetZhRank_req r;
-      return r;
-    }
-    static void On(const structs::GetZhRank_ans&, const structs::GetZhRank_req& req,
-                   const structs::ResultMsg&) {
-      Last() = req;
-    }
-  };
-  DataCenterManager::GetInstance()->ResetForTesting();
-  DataCenterManager::GetInstance()->RegCallback(&Req::On, "zhRank");
-  Req::Last() = structs::GetZhRank_req();
+  RankRecorder::Register("zhRank");
   data_center_testing::DispatchReply(Reply(0, 134, 2016, 2, 112, kTwoItems));
-  EXPECT_EQ(31, Req::Last().eSortType);
-  EXPECT_EQ(2, Req::Last().iNum);
-  EXPECT_EQ(4, Req::Last().eRankKind);
-  EXPECT_EQ(0, Req::Last().market);
-  EXPECT_EQ(0, Req::Last().ePushFlag);
-  DataCenterManager::GetInstance()->ResetForTesting();
+  ASSERT_EQ(1u, RankRecorder::Entries().size());
+  const structs::GetZhRank_req& req = RankRecorder::Entries()[0].req;
+  EXPECT_EQ(31, req.eSortType);
+  EXPECT_EQ(2, req.iNum);
+  EXPECT_EQ(4, req.eRankKind);
+  EXPECT_EQ(0, req.market);
+  EXPECT_EQ(0, req.ePushFlag);
 }
 
 TEST(RankAnswersTest, LogsTheThreeLines) {

@@ -16,6 +16,7 @@
 #include "data_center/net/tick_answers.h"
 #include "data_center/structs/requests.h"
 #include "data_center/structs/tick_records.h"
+#include "data_center/tests/answer_fixture.h"
 #include "data_center/tests/connection_fixture.h"
 #include "data_center/tests/log_lines.h"
 #include "testing/quote_server/quote_server.h"
@@ -32,38 +33,9 @@ using structs::GetTickData_ans;
 using structs::GetTickData_req;
 
 // "tickData" answers, from the worker thread or the test's own.
-struct TickRecorder {
-  struct Entry {
-    GetTickData_ans ans;
-    GetTickData_req req;
-    structs::ResultMsg result;
-  };
-  static TickRecorder& Get() {
-    static TickRecorder r;
-    return r;
-  }
-  static void On(const GetTickData_ans& ans, const GetTickData_req& req, const structs::ResultMsg& result) {
-    auto& r = Get();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.entries.push_back({ans, req, result});
-    r.changed.notify_all();
-  }
-  static void Reset() {
-    DataCenterManager::GetInstance()->RegCallback(&On, "tickData");
-    std::lock_guard<std::mutex> lock(Get().mutex);
-    Get().entries.clear();
-  }
-  static std::vector<Entry> Entries() {
-    std::lock_guard<std::mutex> lock(Get().mutex);
-    return Get().entries;
-  }
-  static bool WaitFor(size_t n) {
-    std::unique_lock<std::mutex> lock(Get().mutex);
-    return Get().changed.wait_for(lock, std::chrono::seconds(10), [&] { return Get().entries.size() >= n; });
-  }
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<Entry> entries;
+struct TickRecorder : data_center_testing::AnswerRecorder<GetTickData_ans, GetTickData_req> {
+  static void Reset() { Register("tickData"); }
+  static std::vector<Entry> Entries() { return Snapshot(); }
 };
 
 // Page requests the decoder sends, without a connection.
