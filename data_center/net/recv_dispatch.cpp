@@ -6,6 +6,7 @@
 
 #include "data_center/body_reader.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_decoders.h"
 #include "data_center/net/quote_types.h"
 #include "src/logmgr/fw_log.h"
 #include "src/netfw/socket/frame_format.h"
@@ -39,6 +40,8 @@ void EnsureBuiltIns() {
     Push(g_msg_type_list, &g_command_node);
     Push(g_msg_type_list, &g_login_node);
     Push(g_msg_type_list, &g_ignore_165_node);
+    for (RecvHandlerNode* n : AnswerMsgTypeNodes()) Push(g_msg_type_list, n);
+    for (RecvHandlerNode* n : AnswerCommandNodes()) Push(g_command_list, n);
   });
 }
 

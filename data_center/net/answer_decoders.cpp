@@ -1,0 +1,38 @@
+#include "data_center/net/answer_decoders.h"
+
+#include "data_center/net/chip_answers.h"
+#include "data_center/net/money_flow_answers.h"
+#include "data_center/net/rank_answers.h"
+#include "data_center/net/tick_answers.h"
+
+namespace data_center {
+namespace net {
+
+namespace {
+
+RecvHandlerNode g_mflow_push{132, &HandleMFlowPush, nullptr, nullptr};
+RecvHandlerNode g_mflow_ex_push{134, &HandleMFlowExPush, nullptr, nullptr};
+RecvHandlerNode g_mflow_by_day{99, nullptr, &HandleMFlowByDayReply, nullptr};
+RecvHandlerNode g_mflow_by_day_ex{380, nullptr, &HandleMFlowByDayExReply, nullptr};
+RecvHandlerNode g_chip{501, nullptr, &DecodeChipReply, nullptr};
+RecvHandlerNode g_nmx{98, nullptr, &DecodeNmxReply, nullptr};
+RecvHandlerNode g_zh_rank{71, nullptr, &OnZhRankAns, nullptr};
+RecvHandlerNode g_tick_pages{61, nullptr, &CollectTickPages, nullptr};
+RecvHandlerNode g_trade_push{130, &HandleTradePush, nullptr, nullptr};
+RecvHandlerNode g_trade_multi_push{136, &HandleTradeMultiPush, nullptr, nullptr};
+
+}  // namespace
+
+const std::vector<RecvHandlerNode*>& AnswerMsgTypeNodes() {
+  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_push, &g_mflow_ex_push, &g_trade_push,
+                                                     &g_trade_multi_push};
+  return nodes;
+}
+
+const std::vector<RecvHandlerNode*>& AnswerCommandNodes() {
+  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex, &g_chip, &g_nmx, &g_zh_rank, &g_tick_pages};
+  return nodes;
+}
+
+}  // namespace net
+}  // namespace data_center
