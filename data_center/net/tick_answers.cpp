@@ -231,21 +231,21 @@ void HandleTickDataReply(const TickPageCache::Records& records) {
   Deliver(ans, req, ans.vTicks.empty() ? -10 : 0);
 }
 
-void HandleTradePush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
-  if (!body) return;
-  BodyReader reader = BodyReader::ForBody(body, body_length);
-  int32_t security = 0;
-  if (!reader.ReadInt32(&security)) {
-    DropShortBody("HandleTradePush", reader.length(), 4);
-    return;
+namespace {
+
+// Reads the security that heads a trade push and returns how many whole records of
+// `record_length` follow it: 0 when the body is short (logged) or holds none.
+size_t OpenTradePush(const char* handler, BodyReader& reader, size_t record_length, int32_t* security) {
+  if (!reader.ReadInt32(security)) {
+    DropShortBody(handler, reader.length(), 4);
+    return 0;
   }
-  const size_t count = reader.remaining() / kTickRecordLength;
-  if (count == 0) return;
-  structs::GetTickData_ans ans;
-  ans.vTicks.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    if (!DecodeTrade(security, reader.cursor() + i * kTickRecordLength, &ans.vTicks[i])) return;
-  ans.iCount = static_cast<int32_t>(count);
+  return reader.remaining() / record_length;
+}
+
+// Delivers the records of a trade push under the security that headed it, marked as a push.
+void DeliverTradePush(structs::GetTickData_ans& ans, int32_t security) {
+  ans.iCount = static_cast<int32_t>(ans.vTicks.size());
   structs::GetTickData_req req;
   const structs::StkInfo stock = SecurityIDToStock(security);
   req.market = stock.market;
@@ -254,15 +254,26 @@ void HandleTradePush(int32_t, int32_t, const uint8_t* body, int32_t body_length)
   Deliver(ans, req, 0);
 }
 
+}  // namespace
+
+void HandleTradePush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
+  if (!body) return;
+  BodyReader reader = BodyReader::ForBody(body, body_length);
+  int32_t security = 0;
+  const size_t count = OpenTradePush("HandleTradePush", reader, kTickRecordLength, &security);
+  if (count == 0) return;
+  structs::GetTickData_ans ans;
+  ans.vTicks.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    if (!DecodeTrade(security, reader.cursor() + i * kTickRecordLength, &ans.vTicks[i])) return;
+  DeliverTradePush(ans, security);
+}
+
 void HandleTradeMultiPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
   if (!body) return;
   BodyReader reader = BodyReader::ForBody(body, body_length);
   int32_t security = 0;
-  if (!reader.ReadInt32(&security)) {
-    DropShortBody("HandleTradeMultiPush", reader.length(), 4);
-    return;
-  }
-  const size_t count = reader.remaining() / kMultiRecordLength;
+  const size_t count = OpenTradePush("HandleTradeMultiPush", reader, kMultiRecordLength, &security);
   if (count == 0) return;
   structs::GetTickData_ans ans;
   ans.vTicks.resize(count);
@@ -290,13 +301,7 @@ void HandleTradeMultiPush(int32_t, int32_t, const uint8_t* body, int32_t body_le
     item.dAmount = WireAmount(amount);
     item.shtFlag = direction;
   }
-  ans.iCount = static_cast<int32_t>(count);
-  structs::GetTickData_req req;
-  const structs::StkInfo stock = SecurityIDToStock(security);
-  req.market = stock.market;
-  req.code = stock.code;
-  req.shtFlag = -1;
-  Deliver(ans, req, 0);
+  DeliverTradePush(ans, security);
 }
 
 }  // namespace net
