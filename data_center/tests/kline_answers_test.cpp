@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "data_center/net/kline_answers.h"
+#include "data_center/net/quote_types.h"
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/structs/kline_records.h"
 #include "data_center/structs/requests.h"
 #include "data_center/tests/answer_fixture.h"
+#include "data_center/tests/connection_fixture.h"
+#include "testing/quote_server/quote_server.h"
 #include "src/netfw/socket/frame_format.h"
 #include "testing/quote_server/quote_wire.h"
 
@@ -265,6 +268,77 @@ TEST_F(KLineAnswersTest, DuplicateDailyKeyKeepsTheFirstBar) {
   EXPECT_DOUBLE_EQ(10.0, entries[0].ans.mapBars.begin()->second.dOpen);
   // The day list keeps the later record of a date.
   EXPECT_DOUBLE_EQ(20.05, entries[0].ans.dayExtra.mapDays.at(20240103).dHigh);
+}
+
+}  // namespace
+}  // namespace data_center::net
+
+namespace data_center::net {
+namespace {
+
+// Against the local quote server: the client pages back through a daily history by itself.
+class KLineHistoryTest : public data_center_testing::ConnectionFixture {
+ protected:
+  void TearDown() override {
+    SetKLinePageRequester(nullptr);
+    DayRangeCache().clear();
+    data_center_testing::ConnectionFixture::TearDown();
+  }
+};
+
+TEST_F(KLineHistoryTest, TheClientPagesThroughTheDailyHistory) {
+  struct Case {
+    int days;
+    std::vector<size_t> pages;  // bars per delivered page
+  } cases[] = {
+      {2345, {1000, 1000, 347}},  // each next page repeats the day it was asked from
+      {1000, {1000, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.days);
+    DayRangeCache().clear();
+    KLineRecorder::Reset();
+    qrvl_testing::quote::QuoteServerOptions options;
+    options.simulator.history_days = c.days;
+    qrvl_testing::quote::QuoteServer server(options);
+    ASSERT_TRUE(server.Start());
+    SetKLinePageRequester([this](const RegKLine_req& req, int32_t* id) {
+      *id = 42;
+      return conn_->builder().RegKLine(req, *id);
+    });
+    ASSERT_TRUE(conn_->Start(server.Address(), "BJ1", {}));
+    ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected, &c - cases + 1).eNetStatusCode);
+    RegKLine_req first;
+    first.market = 1;
+    first.code = "600519";
+    first.lDate = 209912310000LL;
+    first.iWantNum = -1000;
+    first.ePushFlag = 1;
+    ASSERT_TRUE(conn_->builder().RegKLine(first, 9));
+    ASSERT_TRUE(KLineRecorder::WaitFor(c.pages.size()));
+    const auto entries = KLineRecorder::Snapshot();
+    ASSERT_EQ(c.pages.size(), entries.size());
+    std::vector<std::string> texts;
+    for (const auto& m : server.Frames())
+      if (m.type == HQ_MSG_COMMAND && m.command == 90) texts.push_back(m.text);
+    ASSERT_EQ(c.pages.size(), texts.size());
+    EXPECT_EQ(std::to_string(kStock) + "=20991231,1000", texts[0]);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(c.pages[i], entries[i].ans.mapBars.size()) << i;
+      EXPECT_EQ(i + 1 == entries.size(), entries[i].result.bLastPage) << i;
+      if (i + 1 < entries.size()) {
+        // The next page is asked from the first date of this one.
+        const int64_t first_key = entries[i].ans.mapBars.begin()->first;
+        EXPECT_EQ(std::to_string(kStock) + "=" + std::to_string(first_key / 10000) + ",1000", texts[i + 1]);
+        EXPECT_TRUE(entries[i].ans.dayExtra.mapDays.empty());
+      }
+    }
+    const auto& extra = entries.back().ans.dayExtra;
+    EXPECT_EQ(static_cast<size_t>(c.days), extra.mapDays.size());
+    EXPECT_EQ("600519", extra.sCode);
+    EXPECT_TRUE(DayRangeCache().empty());
+    conn_->Stop();
+  }
 }
 
 }  // namespace
