@@ -11,6 +11,7 @@
 #include "data_center/net/kline_answers.h"
 #include "data_center/net/quote_types.h"
 #include "data_center/net/recv_dispatch.h"
+#include "data_center/shared_registry.h"
 #include "data_center/structs/kline_records.h"
 #include "data_center/structs/requests.h"
 #include "data_center/tests/answer_fixture.h"
@@ -258,6 +259,32 @@ INSTANTIATE_TEST_SUITE_P(Zones, KLineRecordTest, ::testing::Values("Asia/Shangha
 TEST(KLinePeriodStartDateTest, KindsOutsideTheTableGiveTheDateBack) {
   EXPECT_EQ(20240815, KLinePeriodStartDate(20240815, 0));
   EXPECT_EQ(20240815, KLinePeriodStartDate(20240815, 5));
+}
+
+TEST_F(KLineAnswersTest, CallbackCarriesTheStoredRequestOfTheReplyId) {
+  auto& registry = requst::RegKLineRequst::GetInstance();
+  registry.Clear();
+  RegKLine_req stored;
+  stored.market = 1;
+  stored.code = "600519";
+  stored.eLineType = 7;
+  stored.iWantNum = 300;
+  stored.ePushFlag = structs::kPushGet;
+  int32_t id = 55;
+  RegKLine_req sent;
+  bool no_send = false;
+  ASSERT_TRUE(registry.ManagerReq(&id, stored, &sent, &no_send));
+  Dispatch(91, {DayBar(20240612)}, 0, id);
+  Dispatch(91, {DayBar(20240612)}, 0, 56);  // no stored request: market and code only
+  const auto entries = KLineRecorder::Snapshot();
+  ASSERT_EQ(2u, entries.size());
+  EXPECT_EQ(7, entries[0].req.eLineType);
+  EXPECT_EQ(300, entries[0].req.iWantNum);
+  EXPECT_EQ(id, entries[0].result.nReqId);
+  EXPECT_EQ(0, entries[1].req.eLineType);
+  EXPECT_EQ("600519", entries[1].req.code);
+  EXPECT_FALSE(entries[1].req.bFlag);
+  registry.Clear();
 }
 
 TEST_F(KLineAnswersTest, DuplicateDailyKeyKeepsTheFirstBar) {
