@@ -23,6 +23,7 @@ RecvHandlerNode g_tick_pages{61, nullptr, &CollectTickPages, nullptr};
 RecvHandlerNode g_trade_push{130, &HandleTradePush, nullptr, nullptr};
 RecvHandlerNode g_trade_multi_push{136, &HandleTradeMultiPush, nullptr, nullptr};
 RecvHandlerNode g_min_push{120, &HandleMinDataPush, nullptr, nullptr};
+RecvHandlerNode g_snap_push{123, &HandleHqSnapPush, nullptr, nullptr};
 RecvHandlerNode g_kline[] = {{90, nullptr, &HandleKLineDay, nullptr},     {91, nullptr, &HandleKLineWeek, nullptr},
                              {92, nullptr, &HandleKLineMonth, nullptr},   {93, nullptr, &HandleKLineSeason, nullptr},
                              {94, nullptr, &HandleKLineYear, nullptr},    {300, nullptr, &HandleKLineMin1, nullptr},
@@ -33,7 +34,7 @@ RecvHandlerNode g_kline[] = {{90, nullptr, &HandleKLineDay, nullptr},     {91, n
 
 const std::vector<RecvHandlerNode*>& AnswerMsgTypeNodes() {
   static const std::vector<RecvHandlerNode*> nodes{&g_mflow_push, &g_mflow_ex_push, &g_trade_push,
-                                                     &g_trade_multi_push, &g_min_push};
+                                                     &g_trade_multi_push, &g_min_push, &g_snap_push};
   return nodes;
 }
 

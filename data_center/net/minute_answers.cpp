@@ -162,6 +162,35 @@ void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_lengt
   Deliver("rtMinData", ans, req, ResultFor(stock.code));
 }
 
+void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
+  if (!body) return;
+  BodyReader reader = BodyReader::ForBody(body, body_length);
+  int32_t security = 0;
+  if (!reader.ReadInt32(&security)) return;
+  const size_t count = reader.length() / kMinuteRecordLength;
+  const size_t whole = reader.remaining() / kMinuteRecordLength;
+  if (count == 0) return;
+  const structs::StkInfo stock = SecurityIDToStock(security);
+  const uint8_t* records = reader.cursor();
+  const size_t n = count < whole ? count : whole;
+  structs::GetStockHqSnap_ans ans;
+  for (size_t i = 0; i < n; ++i) {
+    const MinuteRecord m = ReadRecord(records + i * kMinuteRecordLength);
+    if (m.close == 0) continue;
+    structs::StockHqSnapItem item;
+    const int minute = 555 + static_cast<int>(i);  // 09:15 onwards
+    item.shtMinute = static_cast<int16_t>(minute);
+    item.dPrice = WirePrice(m.close);
+    item.lVolume = WireVolume(m.volume);
+    item.iTime = (minute / 60) * 10000 + (minute % 60) * 100;
+    ans.vItems.push_back(item);
+  }
+  structs::GetStockHqSnap_req req;
+  req.market = stock.market;
+  req.code = stock.code;
+  Deliver("stockHqSnap", ans, req, ResultFor(stock.code));
+}
+
 void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
   if (!body) return;
   int32_t security = 0, count = 0;

@@ -17,6 +17,9 @@ constexpr size_t kMinuteRecordLength = 44;
 // Type 120: the record count comes from the length; a body without a whole record is ignored.
 void HandleMinDataPush(int32_t default_req_id, int32_t default_code, const uint8_t* body,
                        int32_t body_length);
+// Type 123, the call-auction minutes from 09:15; zero-price records are skipped.
+void HandleHqSnapPush(int32_t default_req_id, int32_t default_code, const uint8_t* body,
+                      int32_t body_length);
 // Command 300 replies; one whose length does not cover its stated records is dropped.
 void HandleHisMinData(const uint8_t* body, int32_t body_length);
 void HandleHisMinBatchData(const uint8_t* body, int32_t body_length);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "data_center/structs/kline_records.h"
+#include "data_center/structs/records.h"
+#include "data_center/structs/tick_records.h"
 
 namespace data_center {
 namespace structs {
@@ -55,6 +57,21 @@ struct GetHisMinData_ans {
 struct GetHisMinBatchData_ans {
   std::map<int32_t, double> mapPreClose;             // by yyyymmdd
   std::map<int32_t, std::vector<MinItem>> mapItems;  // by yyyymmdd
+};
+
+// One call-auction minute: the decoder fills shtMinute, dPrice, lVolume and iTime (HHMMSS) of
+// the tick part; the quote stays at its "no value" sentinels.
+struct StockHqSnapItem : TickItem {
+  HStockHq hq;
+};
+
+struct GetStockHqSnap_req {
+  int16_t market = 0;
+  std::string code;
+};
+
+struct GetStockHqSnap_ans {
+  std::vector<StockHqSnapItem> vItems;
 };
 
 }  // namespace structs

@@ -28,6 +28,7 @@ using namespace structs;
 struct KLineRecorder : data_center_testing::AnswerRecorder<RegKLine_ans, RegKLine_req> {};
 struct RtRecorder : data_center_testing::AnswerRecorder<GetMinData_ans, GetMinData_req> {};
 struct BatchRecorder : data_center_testing::AnswerRecorder<GetHisMinBatchData_ans, GetHisMinBatchData_req> {};
+struct SnapRecorder : data_center_testing::AnswerRecorder<GetStockHqSnap_ans, GetStockHqSnap_req> {};
 struct HisRecorder : data_center_testing::AnswerRecorder<GetHisMinData_ans, GetHisMinData_req> {};
 
 constexpr int32_t kStock = 100600519;
@@ -57,6 +58,7 @@ class KLineMalformedTest : public ::testing::Test {
     RtRecorder::Register("rtMinData");
     BatchRecorder::Register("hisMinBatch");
     HisRecorder::Register("hisRtMinute");
+    SnapRecorder::Register("stockHqSnap");
     SetKLinePageRequester([](const RegKLine_req&, int32_t*) { return true; });
     DayRangeCache().clear();
   }
@@ -92,11 +94,13 @@ TEST_F(KLineMalformedTest, ShortBodiesAreDropped) {
       if (n >= 8 && command == 300) netfw::frame::PutInt32Le(&body[4], 3);
       DispatchByMsgType(netfw::frame::BuildFrame(HQ_MSG_COMMAND, body));
       DispatchByMsgType(netfw::frame::BuildFrame(120, body));
+      DispatchByMsgType(netfw::frame::BuildFrame(123, body));
     }
   }
   // Only 28-byte heads with a zero count are whole replies; no body under 48 bytes holds a
   // whole minute record after its security id.
   EXPECT_TRUE(RtRecorder::Snapshot().empty());
+  EXPECT_TRUE(SnapRecorder::Snapshot().empty());
   for (const auto& e : KLineRecorder::Snapshot()) EXPECT_TRUE(e.ans.mapBars.empty());
 }
 
@@ -106,7 +110,7 @@ TEST_F(KLineMalformedTest, SeededMutationsDecodeOrDropCleanly) {
       BarsReply(1, 0, 0, 90, kStock, Bars(12, 20240101)), BarsReply(1, 0, 0, 91, kStock, Bars(5, 20240101)),
       BarsReply(1, 0, 0, 300, kStock, Bars(12, 1718011860)), BarsReply(1, 2, 0, 300, kStock, Bars(7, 1718011860)),
       BarsReply(1, 3, 0, 300, kStock, Bars(9, 1718011860)), MinutePush(120, kStock, Bars(10, 0)),
-      MinutePush(120, 900888004, Bars(10, 0))};
+      MinutePush(120, 900888004, Bars(10, 0)), MinutePush(123, kStock, Bars(15, 0))};
   for (const std::string& form : forms) {
     const int32_t type = netfw::frame::GetInt32Le(&form[4]);
     const std::string contents = form.substr(kFrameHead, form.size() - kFrameHead - 4);  // no trailer
@@ -126,6 +130,7 @@ TEST_F(KLineMalformedTest, SeededMutationsDecodeOrDropCleanly) {
   }
   for (const auto& e : KLineRecorder::Snapshot()) EXPECT_LE(e.ans.mapBars.size(), 12u);
   for (const auto& e : HisRecorder::Snapshot()) EXPECT_LE(e.ans.vItems.size(), 7u);
+  for (const auto& e : SnapRecorder::Snapshot()) EXPECT_LE(e.ans.vItems.size(), 15u);
   for (const auto& e : RtRecorder::Snapshot()) EXPECT_LE(e.ans.vItems.size() + e.ans.vPairs.size(), 11u);
 }
 

@@ -26,6 +26,7 @@ using namespace structs;
 struct RtRecorder : data_center_testing::AnswerRecorder<GetMinData_ans, GetMinData_req> {};
 struct BatchRecorder : data_center_testing::AnswerRecorder<GetHisMinBatchData_ans, GetHisMinBatchData_req> {};
 struct HisRecorder : data_center_testing::AnswerRecorder<GetHisMinData_ans, GetHisMinData_req> {};
+struct SnapRecorder : data_center_testing::AnswerRecorder<GetStockHqSnap_ans, GetStockHqSnap_req> {};
 struct KLineRecorder : data_center_testing::AnswerRecorder<RegKLine_ans, RegKLine_req> {};
 
 constexpr int32_t kStock = 100000001;  // market 1, "000001"
@@ -52,6 +53,7 @@ class MinuteAnswersTest : public ::testing::Test {
     BatchRecorder::Register("hisMinBatch");
     HisRecorder::Register("hisRtMinute");
     KLineRecorder::Register("regKLine");
+    SnapRecorder::Register("stockHqSnap");
     saved_date_ = CurrentTradeDate();
     SetCurrentTradeDate(20240610);
   }
@@ -140,6 +142,24 @@ TEST_F(MinuteAnswersTest, MinutePushWithoutAWholeRecordIsIgnored) {
     DispatchByMsgType(netfw::frame::BuildFrame(120, body));
   }
   EXPECT_TRUE(RtRecorder::Snapshot().empty());
+}
+
+TEST_F(MinuteAnswersTest, AuctionMinutesSkipZeroPrices) {
+  DispatchByMsgType(MinutePush(123, kStock, {Minute(0, 100000), Minute(1, 0), Minute(2, 102000)}));
+  DispatchByMsgType(MinutePush(123, kStock, {Minute(0, 0)}));
+  const auto entries = SnapRecorder::Snapshot();
+  ASSERT_EQ(2u, entries.size());
+  const auto& items = entries[0].ans.vItems;
+  ASSERT_EQ(2u, items.size());
+  EXPECT_EQ(555, items[0].shtMinute);
+  EXPECT_EQ(91500, items[0].iTime);
+  EXPECT_DOUBLE_EQ(10.0, items[0].dPrice);
+  EXPECT_EQ(123, items[0].lVolume);
+  EXPECT_EQ(557, items[1].shtMinute);  // the skipped record still takes its minute
+  EXPECT_EQ(91700, items[1].iTime);
+  EXPECT_EQ(1, entries[0].result.nReqId);
+  EXPECT_EQ("000001", entries[0].req.code);
+  EXPECT_TRUE(entries[1].ans.vItems.empty());
 }
 
 constexpr int32_t k221320 = 1718057600;  // 2024-06-10 22:13:20 UTC
