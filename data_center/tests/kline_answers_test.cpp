@@ -16,6 +16,7 @@
 #include "data_center/structs/requests.h"
 #include "data_center/tests/answer_fixture.h"
 #include "data_center/tests/connection_fixture.h"
+#include "data_center/tests/log_lines.h"
 #include "testing/quote_server/quote_server.h"
 #include "src/netfw/socket/frame_format.h"
 #include "testing/quote_server/quote_wire.h"
@@ -145,6 +146,18 @@ TEST_F(KLineAnswersTest, RefusedNextPageStillDeliversThePageAtHand) {
   EXPECT_FALSE(entries[0].result.bLastPage);
   // The days stay until a later history of the security ends.
   EXPECT_EQ(1000u, DayRangeCache()[kStock].mapDays.size());
+}
+
+// Without a connection the request functions refuse the next page themselves.
+TEST_F(KLineAnswersTest, OfflineConnectionRefusesTheNextPage) {
+  data_center_testing::LogLines log;
+  SetKLinePageRequester(nullptr);
+  Dispatch(90, DayBars(30000001, 1000));
+  EXPECT_TRUE(log.Contains("[datacenter::net::HQ_RegKLine] Net disconnect!"));
+  const auto entries = KLineRecorder::Snapshot();
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ(1000u, entries[0].ans.mapBars.size());
+  EXPECT_FALSE(entries[0].result.bLastPage);
 }
 
 TEST_F(KLineAnswersTest, NonDailyPeriodsNeitherPageNorKeepDays) {
