@@ -1,6 +1,8 @@
 #include "data_center/net/answer_decoders.h"
 
 #include "data_center/net/chip_answers.h"
+#include "data_center/net/kline_answers.h"
+#include "data_center/net/minute_answers.h"
 #include "data_center/net/money_flow_answers.h"
 #include "data_center/net/rank_answers.h"
 #include "data_center/net/tick_answers.h"
@@ -20,17 +22,25 @@ RecvHandlerNode g_zh_rank{71, nullptr, &OnZhRankAns, nullptr};
 RecvHandlerNode g_tick_pages{61, nullptr, &CollectTickPages, nullptr};
 RecvHandlerNode g_trade_push{130, &HandleTradePush, nullptr, nullptr};
 RecvHandlerNode g_trade_multi_push{136, &HandleTradeMultiPush, nullptr, nullptr};
+RecvHandlerNode g_min_push{120, &HandleMinDataPush, nullptr, nullptr};
+RecvHandlerNode g_snap_push{123, &HandleHqSnapPush, nullptr, nullptr};
+RecvHandlerNode g_kline[] = {{90, nullptr, &HandleKLineDay, nullptr},     {91, nullptr, &HandleKLineWeek, nullptr},
+                             {92, nullptr, &HandleKLineMonth, nullptr},   {93, nullptr, &HandleKLineSeason, nullptr},
+                             {94, nullptr, &HandleKLineYear, nullptr},    {300, nullptr, &HandleKLineMin1, nullptr},
+                             {301, nullptr, &HandleKLineMin5, nullptr},   {302, nullptr, &HandleKLineMin15, nullptr},
+                             {303, nullptr, &HandleKLineMin30, nullptr},  {304, nullptr, &HandleKLineMin60, nullptr}};
 
 }  // namespace
 
 const std::vector<RecvHandlerNode*>& AnswerMsgTypeNodes() {
   static const std::vector<RecvHandlerNode*> nodes{&g_mflow_push, &g_mflow_ex_push, &g_trade_push,
-                                                     &g_trade_multi_push};
+                                                     &g_trade_multi_push, &g_min_push, &g_snap_push};
   return nodes;
 }
 
 const std::vector<RecvHandlerNode*>& AnswerCommandNodes() {
-  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex, &g_chip, &g_nmx, &g_zh_rank, &g_tick_pages};
+  static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex, &g_chip, &g_nmx, &g_zh_rank, &g_tick_pages,
+      &g_kline[0], &g_kline[1], &g_kline[2], &g_kline[3], &g_kline[4], &g_kline[5], &g_kline[6], &g_kline[7], &g_kline[8], &g_kline[9]};
   return nodes;
 }
 

@@ -1,0 +1,240 @@
+#include "data_center/net/minute_answers.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "data_center/body_reader.h"
+#include "data_center/datacenter_manager.h"
+#include "data_center/net/recv_dispatch.h"
+#include "data_center/security_id.h"
+#include "data_center/structs/minute_records.h"
+#include "data_center/structs/requests.h"
+#include "data_center/wire_values.h"
+#include "src/logmgr/fw_log.h"
+
+namespace data_center {
+namespace net {
+
+namespace {
+
+constexpr size_t kHisHead = 28;
+constexpr int32_t kPairMarket = 9;
+constexpr const char* kPairCode = "888004";
+
+struct MinuteRecord {
+  int32_t time = 0;
+  uint32_t pre = 0, open = 0, high = 0, low = 0, close = 0;
+  int64_t volume = 0, amount = 0;
+};
+
+MinuteRecord ReadRecord(const uint8_t* p) {
+  BodyReader r(p, kMinuteRecordLength);
+  MinuteRecord m;
+  r.ReadInt32(&m.time);
+  r.ReadUint32(&m.pre);
+  r.ReadUint32(&m.open);
+  r.ReadUint32(&m.high);
+  r.ReadUint32(&m.low);
+  r.ReadUint32(&m.close);
+  r.ReadInt64(&m.volume);
+  r.ReadInt64(&m.amount);
+  return m;
+}
+
+structs::MinItem Point(int16_t minute, const MinuteRecord& m) {
+  structs::MinItem item;
+  item.shtMinute = minute;
+  item.dPrice = item.dAvgPrice = WirePrice(m.close);
+  item.lVolume = m.volume;
+  item.dAmount = WireAmount(m.amount);
+  return item;
+}
+
+structs::MinItem OpeningPoint(const MinuteRecord& m) {
+  structs::MinItem item;
+  item.dPrice = item.dAvgPrice = WirePrice(m.open);
+  return item;
+}
+
+structs::ResultMsg ResultFor(const std::string& code) {
+  structs::ResultMsg result;
+  result.nReqId = std::atoi(code.c_str());
+  return result;
+}
+
+template <class Ans, class Req>
+void Deliver(const char* name, const Ans& ans, const Req& req, const structs::ResultMsg& result) {
+  using Callback = void(const Ans&, const Req&, const structs::ResultMsg&);
+  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>(name))
+    callback(ans, req, result);
+}
+
+// The head of a command-300 reply; false (with the warning line) when the length does not
+// cover the stated records. A negative count reads as none.
+bool ReadHisHead(const char* decoder, const uint8_t* body, int32_t body_length, int32_t* security,
+                 int32_t* count, const uint8_t** records) {
+  BodyReader reader = BodyReader::ForBody(body, body_length);
+  reader.Seek(16);
+  reader.ReadInt32(security);
+  reader.ReadInt32(count);
+  reader.Seek(kHisHead);
+  if (*count < 0) *count = 0;
+  if (!reader.ok() || !reader.FitsRecords(*count, kMinuteRecordLength)) {
+    DropShortBody(decoder, reader.length(), kHisHead + static_cast<size_t>(*count) * kMinuteRecordLength);
+    return false;
+  }
+  *records = reader.cursor();
+  return true;
+}
+
+}  // namespace
+
+int16_t MinuteOfIndex(int32_t index) {
+  return static_cast<int16_t>(index < 120 ? 570 + index : 660 + index);
+}
+
+void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
+  if (!body) return;
+  BodyReader reader = BodyReader::ForBody(body, body_length);
+  int32_t security = 0;
+  if (!reader.ReadInt32(&security)) return;
+  const size_t count = reader.length() / kMinuteRecordLength;
+  // The records start after the security id, so the last counted one may not be whole.
+  const size_t whole = reader.remaining() / kMinuteRecordLength;
+  if (count == 0) return;
+  const structs::StkInfo stock = SecurityIDToStock(security);
+  fw::log::LogInfo("[QUOTE_TYPE_KLINE_MIN]SecurityID:%d,Count:%d", security, static_cast<int>(count));
+  const uint8_t* records = reader.cursor();
+  const size_t n = count < whole ? count : whole;
+  structs::GetMinData_ans ans;
+  if (stock.market == kPairMarket && stock.code == kPairCode) {
+    for (size_t i = 0; i < n; ++i) {
+      BodyReader r(records + i * kMinuteRecordLength, kMinuteRecordLength);
+      int32_t index = 0, first = 0, value = 0, second = 0, value2 = 0;
+      uint32_t valid = 0;
+      r.ReadInt32(&index);
+      r.ReadUint32(&valid);
+      if (valid == 0) break;
+      r.ReadInt32(&first);
+      r.ReadInt32(&value);
+      r.ReadInt32(&second);
+      r.ReadInt32(&value2);
+      const structs::StkInfo a = SecurityIDToStock(first);
+      structs::MinPairItem pair;
+      pair.shtMinute = MinuteOfIndex(index);
+      pair.iMarket = a.market;
+      pair.sCode = a.code;
+      pair.dValue = WireSignedPrice(value);
+      pair.sCode2 = SecurityIDToStock(second).code;
+      pair.dValue2 = WireSignedPrice(value2);
+      ans.vPairs.push_back(pair);
+    }
+  } else {
+    const int32_t trade_date = CurrentTradeDate();
+    for (size_t i = 0; i < n; ++i) {
+      const MinuteRecord m = ReadRecord(records + i * kMinuteRecordLength);
+      if (m.close == 0) break;  // minutes not yet traded
+      const int16_t minute = MinuteOfIndex(m.time);
+      if (m.time == 0) {
+        ans.dPreClose = WirePrice(m.pre);
+        ans.vItems.push_back(OpeningPoint(m));
+      }
+      ans.vItems.push_back(Point(minute, m));
+      structs::KLineBar bar;
+      bar.iDate = trade_date;
+      bar.shtMinute = minute;
+      bar.dPreClose = WirePrice(m.pre);
+      bar.dOpen = WirePrice(m.open);
+      bar.dHigh = WirePrice(m.high);
+      bar.dLow = WirePrice(m.low);
+      bar.dClose = WirePrice(m.close);
+      bar.dAmount = WireAmount(m.amount);
+      bar.lVolume = WireVolume(m.volume);
+      bar.lPeriodDate = bar.lTime = bar.lTime2 = bar.lTime3 = static_cast<int64_t>(m.time);
+      bar.dHigh2 = bar.dHigh;
+      bar.dLow2 = bar.dLow;
+      ans.mapBars.emplace(structs::KLineBarKey(trade_date, minute), bar);
+    }
+  }
+  structs::GetMinData_req req;
+  req.market = stock.market;
+  req.code = stock.code;
+  Deliver("rtMinData", ans, req, ResultFor(stock.code));
+}
+
+void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
+  if (!body) return;
+  BodyReader reader = BodyReader::ForBody(body, body_length);
+  int32_t security = 0;
+  if (!reader.ReadInt32(&security)) return;
+  const size_t count = reader.length() / kMinuteRecordLength;
+  const size_t whole = reader.remaining() / kMinuteRecordLength;
+  if (count == 0) return;
+  const structs::StkInfo stock = SecurityIDToStock(security);
+  const uint8_t* records = reader.cursor();
+  const size_t n = count < whole ? count : whole;
+  structs::GetStockHqSnap_ans ans;
+  for (size_t i = 0; i < n; ++i) {
+    const MinuteRecord m = ReadRecord(records + i * kMinuteRecordLength);
+    if (m.close == 0) continue;
+    structs::StockHqSnapItem item;
+    const int minute = 555 + static_cast<int>(i);  // 09:15 onwards
+    item.shtMinute = static_cast<int16_t>(minute);
+    item.dPrice = WirePrice(m.close);
+    item.lVolume = WireVolume(m.volume);
+    item.iTime = (minute / 60) * 10000 + (minute % 60) * 100;
+    ans.vItems.push_back(item);
+  }
+  structs::GetStockHqSnap_req req;
+  req.market = stock.market;
+  req.code = stock.code;
+  Deliver("stockHqSnap", ans, req, ResultFor(stock.code));
+}
+
+void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
+  if (!body) return;
+  int32_t security = 0, count = 0;
+  const uint8_t* records = nullptr;
+  if (!ReadHisHead("HandleHisMinBatchData", body, body_length, &security, &count, &records)) return;
+  const structs::StkInfo stock = SecurityIDToStock(security);
+  structs::GetHisMinBatchData_ans ans;
+  for (int32_t i = 0; i < count; ++i) {
+    const MinuteRecord m = ReadRecord(records + static_cast<size_t>(i) * kMinuteRecordLength);
+    const WireStamp stamp = WireTimeStamp(m.time);
+    auto items = ans.mapItems.find(stamp.date);
+    if (items == ans.mapItems.end()) {
+      items = ans.mapItems.emplace(stamp.date, std::vector<structs::MinItem>()).first;
+      items->second.push_back(OpeningPoint(m));
+    }
+    ans.mapPreClose.emplace(stamp.date, WirePrice(m.pre));
+    items->second.push_back(Point(static_cast<int16_t>(stamp.minute), m));
+  }
+  structs::GetHisMinBatchData_req req;
+  req.market = stock.market;
+  req.code = stock.code;
+  Deliver("hisMinBatch", ans, req, ResultFor(stock.code));
+}
+
+void HandleHisMinData(const uint8_t* body, int32_t body_length) {
+  if (!body) return;
+  int32_t security = 0, count = 0;
+  const uint8_t* records = nullptr;
+  if (!ReadHisHead("HandleHisMinData", body, body_length, &security, &count, &records)) return;
+  const structs::StkInfo stock = SecurityIDToStock(security);
+  structs::GetHisMinData_ans ans;
+  for (int32_t i = 0; i < count; ++i) {
+    const MinuteRecord m = ReadRecord(records + static_cast<size_t>(i) * kMinuteRecordLength);
+    if (i == 0) ans.dPreClose = WirePrice(m.pre);
+    ans.vItems.push_back(Point(static_cast<int16_t>(WireTimeStamp(m.time).minute), m));
+  }
+  structs::GetHisMinData_req req;
+  req.market = stock.market;
+  req.code = stock.code;
+  structs::ResultMsg result = ResultFor(stock.code);
+  result.iVersion = 100;
+  Deliver("hisRtMinute", ans, req, result);
+  fw::log::LogInfo("[datacenter::processor::HisMinData] succ,server ans nReqId:%d", result.nReqId);
+}
+
+}  // namespace net
+}  // namespace data_center
