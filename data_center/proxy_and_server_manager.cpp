@@ -118,25 +118,37 @@ void ProxyAndServerManager::SaveConfig() {
 bool ProxyAndServerManager::PickServerByWeight(const std::vector<structs::ServerAddrInfo>& list,
                                                structs::HqServerInfo* out) {
   if (list.empty()) return false;
+  // A negative weight counts as 0: subtracted, it would make the running totals fall and hand
+  // a later entry the range of an earlier one. 64-bit totals cannot overflow on 32-bit weights.
   std::vector<int64_t> totals;
   int64_t total = 0;
   for (const auto& entry : list) {
-    total += entry.weight;
+    total += entry.weight > 0 ? entry.weight : 0;
     totals.push_back(total);
   }
+  const int64_t seconds = clock_ ? clock_() : static_cast<int64_t>(std::time(nullptr));
+  const uint32_t seed = static_cast<uint32_t>(seconds);
   int draw;
-  if (random_) {
-    draw = random_();
+  if (draw_) {
+    draw = draw_(seed);
   } else {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    draw = std::rand();
+    Rand15 generator;
+    generator.Seed(seed);
+    draw = generator.Next();
   }
-  const int64_t r = total > 0 ? draw % total : 0;
+  // All weights 0: no draw to take a modulo of; the first entry is the choice.
+  const int64_t r = total > 0 ? (draw < 0 ? 0 : draw) % total : 0;
   const structs::ServerAddrInfo& entry = list[PickByRunningTotal(totals, r)];
   out->address = entry.host + ":" + std::to_string(entry.port);
   out->servername = entry.name;
+  std::lock_guard<std::mutex> lock(picked_host_mutex_);
   picked_host_ = entry.host;
   return true;
+}
+
+std::string ProxyAndServerManager::GetPickedServerHost() const {
+  std::lock_guard<std::mutex> lock(picked_host_mutex_);
+  return picked_host_;
 }
 
 }  // namespace data_center

@@ -10,7 +10,9 @@
 // Thread safety: UI thread only; no lock. The proxy password is plain text in memory only and
 // is never logged.
 
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,13 @@ class ProxyAndServerManager {
   // picked host is kept. False, with |out| untouched, for an empty list.
   bool PickServerByWeight(const std::vector<structs::ServerAddrInfo>& list, structs::HqServerInfo* out);
 
-  // Replaces the draw (the C library's rand() seeded with the time on every pick).
-  void SetRandomForTesting(std::function<int()> random) { random_ = std::move(random); }
+  // The host of the last successful pick (empty before one); a copy, safe from any thread.
+  std::string GetPickedServerHost() const;
+
+  // Every pick seeds the generator with the clock's seconds and draws once. The seams replace
+  // the clock and the seeded draw (default: Rand15 seeded with the seed, one Next()).
+  void SetClockForTesting(std::function<int64_t()> seconds) { clock_ = std::move(seconds); }
+  void SetDrawForTesting(std::function<int(uint32_t seed)> draw) { draw_ = std::move(draw); }
 
   const std::vector<structs::ServerAddrInfo>& level1_list() const { return level1_list_; }
   const std::vector<structs::ServerAddrInfo>& level2_list() const { return level2_list_; }
@@ -48,7 +55,6 @@ class ProxyAndServerManager {
   void set_level2(bool level2) { level2_ = level2; }
   bool is_override() const { return override_; }
   const std::wstring& user_ini_path() const { return user_ini_path_; }
-  const std::string& picked_host() const { return picked_host_; }
 
   structs::HqServerInfo& auto_level1_server() { return auto_level1_server_; }
   structs::HqServerInfo& best_level2_server() { return best_level2_server_; }
@@ -65,8 +71,10 @@ class ProxyAndServerManager {
   structs::HqServerInfo auto_level1_server_;
   structs::HqServerInfo best_level2_server_;
   structs::HqServerInfo manual_server_;
+  mutable std::mutex picked_host_mutex_;  // the web pool reads the host while a pick writes it
   std::string picked_host_;
-  std::function<int()> random_;
+  std::function<int64_t()> clock_;
+  std::function<int(uint32_t seed)> draw_;
 };
 
 }  // namespace data_center

@@ -8,4 +8,9 @@ size_t PickByRunningTotal(const std::vector<int64_t>& running_totals, int64_t r)
   return pick;
 }
 
+int Rand15::Next() {
+  state_ = state_ * 1103515245u + 12345u;
+  return static_cast<int>((state_ >> 16) & 0x7FFF);
+}
+
 }  // namespace data_center

@@ -1,6 +1,7 @@
 #include "data_center/net/answer_decoders.h"
 
 #include "data_center/net/chip_answers.h"
+#include "data_center/net/file_answers.h"
 #include "data_center/net/kline_answers.h"
 #include "data_center/net/minute_answers.h"
 #include "data_center/net/money_flow_answers.h"
@@ -20,6 +21,8 @@ RecvHandlerNode g_chip{501, nullptr, &DecodeChipReply, nullptr};
 RecvHandlerNode g_nmx{98, nullptr, &DecodeNmxReply, nullptr};
 RecvHandlerNode g_zh_rank{71, nullptr, &OnZhRankAns, nullptr};
 RecvHandlerNode g_tick_pages{61, nullptr, &CollectTickPages, nullptr};
+RecvHandlerNode g_file_info{77, nullptr, &OnFileInfoAns, nullptr};
+RecvHandlerNode g_file_data{76, nullptr, &OnFileDataAns, nullptr};
 RecvHandlerNode g_trade_push{130, &HandleTradePush, nullptr, nullptr};
 RecvHandlerNode g_trade_multi_push{136, &HandleTradeMultiPush, nullptr, nullptr};
 RecvHandlerNode g_min_push{120, &HandleMinDataPush, nullptr, nullptr};
@@ -40,6 +43,7 @@ const std::vector<RecvHandlerNode*>& AnswerMsgTypeNodes() {
 
 const std::vector<RecvHandlerNode*>& AnswerCommandNodes() {
   static const std::vector<RecvHandlerNode*> nodes{&g_mflow_by_day, &g_mflow_by_day_ex, &g_chip, &g_nmx, &g_zh_rank, &g_tick_pages,
+      &g_file_info, &g_file_data,
       &g_kline[0], &g_kline[1], &g_kline[2], &g_kline[3], &g_kline[4], &g_kline[5], &g_kline[6], &g_kline[7], &g_kline[8], &g_kline[9]};
   return nodes;
 }

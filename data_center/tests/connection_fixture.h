@@ -13,6 +13,7 @@
 
 #include "data_center/async_task_manager.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/file_answers.h"
 #include "data_center/net/hq_connection.h"
 #include "src/netfw/socket/connection_manager.h"
 #include "src/netfw/socket/io_worker.h"
@@ -63,12 +64,15 @@ class ConnectionFixture : public ::testing::Test {
     hooks.connection_manager = [this]() -> netfw::IConnectionManager* { return ManagerForConnection(); };
     hooks.on_status = [this](const NetStatus& s) { OnStatus(s); };
     conn_ = data_center::net::HqConnection::Create(std::move(hooks));
+    // File replies (GlobalInfo.dat after every login) ask for their pieces on this connection.
+    data_center::net::SetFileBuilderForTesting(&conn_->builder());
   }
   void TearDown() override {
     conn_->Stop();
     manager_.UnInit();
     worker_.Stop();
     data_center::AsyncTaskManager::GetInstance()->UnInit();
+    data_center::net::SetFileBuilderForTesting(nullptr);
     conn_.reset();
   }
   virtual netfw::IConnectionManager* ManagerForConnection() { return &manager_; }

@@ -1,6 +1,9 @@
 #include "data_center/proxy_and_server_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 
 #include "base/crypto/saved_string_cipher.h"
 #include "base/text/encoding.h"
+#include "data_center/weighted_pick.h"
 #include "win32/profile.h"
 
 namespace data_center {
@@ -255,36 +259,119 @@ TEST_F(ProxyAndServerManagerTest, WithTheOverrideSaveConfigWritesNoFile) {
   EXPECT_EQ(std::vector<std::string>{"xxxx.ini"}, config_files);
 }
 
-// Weights 5 and 2: running totals 5 and 7, draws taken modulo 7. The first entry covers 0 to 5
-// (a lower bound over the totals), the second only 6.
+structs::ServerAddrInfo Entry(int i, int weight) {
+  return {"h" + std::to_string(i), 1000 + i, "S" + std::to_string(i), weight};
+}
+
+// r is the draw modulo the total, and the entry is the first running total not below r (a
+// lower bound): entry 0 takes one value more than its weight, the last one value less.
 TEST_F(ProxyAndServerManagerTest, WeightedPickTakesTheFirstRunningTotalNotBelowTheDraw) {
-  const std::vector<structs::ServerAddrInfo> list = {{"h1", 1, "A", 5}, {"h2", 2, "B", 2}};
   struct Row {
-    int draw;
-    const char* address;
-    const char* name;
-    const char* host;
+    std::vector<int> weights;
+    int first_r, last_r;  // every draw in this range
+    int entry;
   };
-  const Row rows[] = {{0, "h1:1", "A", "h1"}, {5, "h1:1", "A", "h1"}, {6, "h2:2", "B", "h2"},
-                      {7, "h1:1", "A", "h1"}, {13, "h2:2", "B", "h2"}};
+  const Row rows[] = {
+      {{10, 20, 30}, 0, 10, 0}, {{10, 20, 30}, 11, 30, 1}, {{10, 20, 30}, 31, 59, 2},
+      {{10, 20, 30}, 60, 70, 0},  // draws wrap modulo the total
+      {{1, 1}, 0, 5, 0},           // r is 0 or 1: the second entry is never chosen
+      {{7}, 0, 20, 0},
+      // A negative weight counts as 0 and cannot pull a later total below an earlier one.
+      {{5, -5, 5}, 0, 5, 0}, {{5, -5, 5}, 6, 9, 2},
+      {{0, 0}, 0, 32767, 0},  // nothing to draw modulo of: the first entry
+  };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.draw);
-    ProxyAndServerManager m;
-    m.SetRandomForTesting([&] { return row.draw; });
-    structs::HqServerInfo out;
-    out.proxy.type = 3;
-    ASSERT_TRUE(m.PickServerByWeight(list, &out));
-    EXPECT_EQ(row.address, out.address);
-    EXPECT_EQ(row.name, out.servername);
-    EXPECT_EQ(row.host, m.picked_host());
-    EXPECT_EQ(3, out.proxy.type);  // the proxy is not the pick's
+    std::vector<structs::ServerAddrInfo> list;
+    for (size_t i = 0; i < row.weights.size(); ++i) list.push_back(Entry(static_cast<int>(i), row.weights[i]));
+    for (int draw : {row.first_r, (row.first_r + row.last_r) / 2, row.last_r}) {
+      SCOPED_TRACE(::testing::Message() << "weights[0]=" << row.weights[0] << " draw=" << draw);
+      ProxyAndServerManager m;
+      m.SetDrawForTesting([&](uint32_t) { return draw; });
+      structs::HqServerInfo out;
+      out.proxy.type = 3;
+      ASSERT_TRUE(m.PickServerByWeight(list, &out));
+      const structs::ServerAddrInfo& want = list[static_cast<size_t>(row.entry)];
+      EXPECT_EQ(want.host + ":" + std::to_string(want.port), out.address);
+      EXPECT_EQ(want.name, out.servername);
+      EXPECT_EQ(want.host, m.GetPickedServerHost());
+      EXPECT_EQ(3, out.proxy.type);  // the proxy is not the pick's
+    }
   }
   ProxyAndServerManager m;
   structs::HqServerInfo out;
   out.address = "keep:1";
   EXPECT_FALSE(m.PickServerByWeight({}, &out));
   EXPECT_EQ("keep:1", out.address);
-  EXPECT_EQ("", m.picked_host());
+  EXPECT_EQ("", m.GetPickedServerHost());
+}
+
+// Every pick seeds the generator with the clock's seconds: picks within one second agree, and
+// the seed is the time, not a counter.
+TEST_F(ProxyAndServerManagerTest, EveryPickIsSeededWithTheTimeInSeconds) {
+  std::vector<structs::ServerAddrInfo> list;
+  for (int i = 0; i < 50; ++i) list.push_back(Entry(i, 100));
+  ProxyAndServerManager m;
+  int64_t now = 1798000000;
+  m.SetClockForTesting([&] { return now; });
+  std::vector<uint32_t> seeds;
+  m.SetDrawForTesting([&](uint32_t seed) {
+    seeds.push_back(seed);
+    Rand15 g;
+    g.Seed(seed);
+    return g.Next();
+  });
+  structs::HqServerInfo a, b, c;
+  ASSERT_TRUE(m.PickServerByWeight(list, &a));
+  ASSERT_TRUE(m.PickServerByWeight(list, &b));
+  now += 1;
+  ASSERT_TRUE(m.PickServerByWeight(list, &c));
+  EXPECT_EQ(a.address, b.address);
+  EXPECT_EQ((std::vector<uint32_t>{1798000000u, 1798000000u, 1798000001u}), seeds);
+
+  // The default draw is the same generator under the same seed.
+  ProxyAndServerManager d;
+  d.SetClockForTesting([&] { return int64_t{1798000000}; });
+  structs::HqServerInfo e;
+  ASSERT_TRUE(d.PickServerByWeight(list, &e));
+  EXPECT_EQ(a.address, e.address);
+}
+
+TEST(Rand15Test, DrawsStayInFifteenBitsAndFollowTheSeed) {
+  Rand15 a, b;
+  a.Seed(12345);
+  b.Seed(12345);
+  bool high_seen = false;
+  for (int i = 0; i < 1000; ++i) {
+    const int x = a.Next();
+    ASSERT_GE(x, 0);
+    ASSERT_LE(x, 32767);
+    high_seen = high_seen || x >= 16384;
+    ASSERT_EQ(x, b.Next());
+  }
+  EXPECT_TRUE(high_seen);
+  b.Seed(12346);
+  a.Seed(12345);
+  EXPECT_NE(a.Next(), b.Next());
+}
+
+// The web pool reads the host while the UI thread picks: a torn or racing read is what TSan
+// reports here.
+TEST(PickedHostTest, ReadFromAnotherThreadWhilePicking) {
+  ProxyAndServerManager m;
+  const std::vector<structs::ServerAddrInfo> list = {Entry(1, 1), Entry(22222, 1)};
+  int n = 0;
+  m.SetDrawForTesting([&](uint32_t) { return n++ % 3; });
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      const std::string host = m.GetPickedServerHost();
+      ASSERT_TRUE(host.empty() || host == "h1" || host == "h22222") << host;
+    }
+  });
+  structs::HqServerInfo out;
+  for (int i = 0; i < 2000; ++i) m.PickServerByWeight(list, &out);
+  stop = true;
+  reader.join();
 }
 
 }  // namespace

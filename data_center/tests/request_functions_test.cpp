@@ -185,7 +185,9 @@ class RequestFunctionsTest : public data_center_testing::ConnectionFixture {
         continue;
       }
       if (m.text == mark + "=?") break;
-      if (after_previous && m.type != HQ_MSG_HEARTBEAT) out.push_back(m);
+      // The pieces of GlobalInfo.dat that every connect fetches arrive at any point.
+      const bool global_info_piece = m.command == 76 && m.text.rfind("GlobalInfo.dat=", 0) == 0;
+      if (after_previous && m.type != HQ_MSG_HEARTBEAT && !global_info_piece) out.push_back(m);
     }
     return out;
   }
