@@ -15,6 +15,7 @@
 #include "data_center/structs/kline_records.h"
 #include "data_center/structs/requests.h"
 #include "data_center/tests/answer_fixture.h"
+#include "data_center/tests/chart_answer_recorders.h"
 #include "data_center/tests/connection_fixture.h"
 #include "data_center/tests/log_lines.h"
 #include "testing/quote_server/quote_server.h"
@@ -29,9 +30,7 @@ using qrvl_testing::quote::BarsReply;
 using structs::RegKLine_ans;
 using structs::RegKLine_req;
 
-struct KLineRecorder : data_center_testing::AnswerRecorder<RegKLine_ans, RegKLine_req> {
-  static void Reset() { Register("regKLine"); }
-};
+using data_center_testing::KLineRecorder;
 
 std::vector<RegKLine_req>& SentPages() {
   static std::vector<RegKLine_req> pages;
@@ -68,7 +67,7 @@ void Dispatch(int32_t command, const std::vector<Bar>& bars, int32_t sub_kind = 
 class KLineAnswersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KLineRecorder::Reset();
+    KLineRecorder::Register("regKLine");
     DayRangeCache().clear();
     SentPages().clear();
     SetKLinePageRequester([this](const RegKLine_req& req, int32_t* id) {
@@ -257,7 +256,7 @@ TEST_P(KLineRecordTest, RecordTable) {
                {93, 20240815, 20240701},  {93, 20241231, 20241001}, {93, 20240201, 20240101},
                {92, 20240229, 20240201},  {94, 20240815, 20240101}, {90, 20240815, 20240815}};
   for (const Case& c : cases) {
-    KLineRecorder::Reset();
+    KLineRecorder::Register("regKLine");
     Dispatch(c.command, {DayBar(c.date)});
     const auto e = KLineRecorder::Snapshot();
     ASSERT_EQ(1u, e.size());
@@ -337,7 +336,7 @@ TEST_F(KLineHistoryTest, TheClientPagesThroughTheDailyHistory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.days);
     DayRangeCache().clear();
-    KLineRecorder::Reset();
+    KLineRecorder::Register("regKLine");
     qrvl_testing::quote::QuoteServerOptions options;
     options.simulator.history_days = c.days;
     qrvl_testing::quote::QuoteServer server(options);

@@ -14,6 +14,7 @@
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/requests.h"
 #include "data_center/tests/answer_fixture.h"
+#include "data_center/tests/chart_answer_recorders.h"
 #include "src/netfw/socket/frame_format.h"
 #include "testing/quote_server/quote_wire.h"
 
@@ -24,12 +25,12 @@ using qrvl_testing::quote::Bar;
 using qrvl_testing::quote::BarsReply;
 using qrvl_testing::quote::MinutePush;
 using namespace structs;
+using data_center_testing::BatchRecorder;
+using data_center_testing::HisRecorder;
+using data_center_testing::KLineRecorder;
+using data_center_testing::RtRecorder;
+using data_center_testing::SnapRecorder;
 
-struct KLineRecorder : data_center_testing::AnswerRecorder<RegKLine_ans, RegKLine_req> {};
-struct RtRecorder : data_center_testing::AnswerRecorder<GetMinData_ans, GetMinData_req> {};
-struct BatchRecorder : data_center_testing::AnswerRecorder<GetHisMinBatchData_ans, GetHisMinBatchData_req> {};
-struct SnapRecorder : data_center_testing::AnswerRecorder<GetStockHqSnap_ans, GetStockHqSnap_req> {};
-struct HisRecorder : data_center_testing::AnswerRecorder<GetHisMinData_ans, GetHisMinData_req> {};
 
 constexpr int32_t kStock = 100600519;
 constexpr size_t kFrameHead = 12;
@@ -54,11 +55,7 @@ size_t Delivered() {
 class KLineMalformedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KLineRecorder::Register("regKLine");
-    RtRecorder::Register("rtMinData");
-    BatchRecorder::Register("hisMinBatch");
-    HisRecorder::Register("hisRtMinute");
-    SnapRecorder::Register("stockHqSnap");
+    data_center_testing::RegisterChartAnswerRecorders();
     SetKLinePageRequester([](const RegKLine_req&, int32_t*) { return true; });
     DayRangeCache().clear();
   }

@@ -13,6 +13,7 @@
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/requests.h"
 #include "data_center/tests/answer_fixture.h"
+#include "data_center/tests/chart_answer_recorders.h"
 #include "testing/quote_server/quote_wire.h"
 
 namespace data_center::net {
@@ -22,12 +23,12 @@ using qrvl_testing::quote::Bar;
 using qrvl_testing::quote::BarsReply;
 using qrvl_testing::quote::MinutePush;
 using namespace structs;
+using data_center_testing::BatchRecorder;
+using data_center_testing::HisRecorder;
+using data_center_testing::KLineRecorder;
+using data_center_testing::RtRecorder;
+using data_center_testing::SnapRecorder;
 
-struct RtRecorder : data_center_testing::AnswerRecorder<GetMinData_ans, GetMinData_req> {};
-struct BatchRecorder : data_center_testing::AnswerRecorder<GetHisMinBatchData_ans, GetHisMinBatchData_req> {};
-struct HisRecorder : data_center_testing::AnswerRecorder<GetHisMinData_ans, GetHisMinData_req> {};
-struct SnapRecorder : data_center_testing::AnswerRecorder<GetStockHqSnap_ans, GetStockHqSnap_req> {};
-struct KLineRecorder : data_center_testing::AnswerRecorder<RegKLine_ans, RegKLine_req> {};
 
 constexpr int32_t kStock = 100000001;  // market 1, "000001"
 constexpr int32_t kPairs = 900888004;  // market 9, "888004"
@@ -49,11 +50,7 @@ Bar Minute(int32_t time, uint32_t close) {
 class MinuteAnswersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RtRecorder::Register("rtMinData");
-    BatchRecorder::Register("hisMinBatch");
-    HisRecorder::Register("hisRtMinute");
-    KLineRecorder::Register("regKLine");
-    SnapRecorder::Register("stockHqSnap");
+    data_center_testing::RegisterChartAnswerRecorders();
     saved_date_ = CurrentTradeDate();
     SetCurrentTradeDate(20240610);
   }
