@@ -4,6 +4,7 @@
 
 #include "data_center/body_reader.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/chip_records.h"
 #include "src/logmgr/fw_log.h"
@@ -57,10 +58,7 @@ void DecodeChipReply(const uint8_t* body, int32_t body_length) {
     reader.ReadUint32(&level.uPrice);
     reader.ReadInt64(&level.lVolume);
   }
-  using Callback = void(const structs::GetChip_ans&, const structs::GetChip_req&,
-                        const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("getChip"))
-    callback(ans, structs::GetChip_req(), structs::ResultMsg());
+  DeliverAnswer("getChip", ans, structs::GetChip_req(), structs::ResultMsg());
 }
 
 void DecodeNmxReply(const uint8_t* body, int32_t body_length) {
@@ -78,10 +76,7 @@ void DecodeNmxReply(const uint8_t* body, int32_t body_length) {
   if (id != kNmxSecurity || count != 1) return;
   structs::GetMarketNMX_ans ans;
   ans.iNmx = static_cast<int32_t>(static_cast<double>(value) * 0.0001);
-  using Callback = void(const structs::GetMarketNMX_ans&, const structs::GetMarketNMX_req&,
-                        const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("nmx"))
-    callback(ans, structs::GetMarketNMX_req(), structs::ResultMsg());
+  DeliverAnswer("nmx", ans, structs::GetMarketNMX_req(), structs::ResultMsg());
 }
 
 }  // namespace net

@@ -8,6 +8,7 @@
 
 #include "data_center/body_reader.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/hq_frame_builder.h"
 #include "data_center/net/recv_dispatch.h"
@@ -180,10 +181,7 @@ void OnFileDataAns(const uint8_t* body, int32_t body_length) {
   msg.code = result;
   msg.nReqId = req_id;
   msg.iVersion = 100;
-  using Callback = void(const structs::GetFile_ans&, const structs::GetFile_req&,
-                        const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("getFile"))
-    callback(ans, req, msg);
+  DeliverAnswer("getFile", ans, req, msg);
 }
 
 void ApplyGlobalInfo(const std::vector<uint8_t>& file) {
@@ -199,8 +197,6 @@ void ApplyGlobalInfo(const std::vector<uint8_t>& file) {
     return;
   }
   SetCurrentTradeDate(date);
-  using Callback = void(const structs::RegCPTMin_ans&, const structs::RegCPTMin_req&,
-                        const structs::ResultMsg&);
   for (int16_t market : {1, 0, 3, 8}) {
     structs::RegCPTMin_ans ans;
     ans.dwTradeSequence = static_cast<uint32_t>(date);
@@ -211,8 +207,7 @@ void ApplyGlobalInfo(const std::vector<uint8_t>& file) {
     structs::ResultMsg msg;
     msg.nReqId = -1;
     // Looked up per call: a callback registered meanwhile still gets the later markets.
-    if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("regCPTMin"))
-      callback(ans, req, msg);
+    DeliverAnswer("regCPTMin", ans, req, msg);
   }
 }
 

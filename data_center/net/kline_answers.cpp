@@ -7,6 +7,7 @@
 
 #include "data_center/body_reader.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/hq_request.h"
 #include "data_center/net/minute_answers.h"
 #include "data_center/security_id.h"
@@ -194,10 +195,7 @@ void DecodeKLineReply(const uint8_t* body, int32_t body_length, int eLineType, b
   const int kind = result.iVersion;
   requst::RegKLineRequst::GetInstance().GetReqInfo(&req_id, &kind, &req, &ids);
 
-  using Callback = void(const structs::RegKLine_ans&, const structs::RegKLine_req&,
-                        const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("regKLine"))
-    callback(ans, req, result);
+  DeliverAnswer("regKLine", ans, req, result);
 }
 
 void HandleKLineDay(const uint8_t* b, int32_t n) { DecodeKLineReply(b, n, 0, true); }

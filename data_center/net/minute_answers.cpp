@@ -5,6 +5,7 @@
 
 #include "data_center/body_reader.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/minute_records.h"
@@ -60,13 +61,6 @@ structs::ResultMsg ResultFor(const std::string& code) {
   structs::ResultMsg result;
   result.nReqId = std::atoi(code.c_str());
   return result;
-}
-
-template <class Ans, class Req>
-void Deliver(const char* name, const Ans& ans, const Req& req, const structs::ResultMsg& result) {
-  using Callback = void(const Ans&, const Req&, const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>(name))
-    callback(ans, req, result);
 }
 
 // The head of a command-300 reply; false (with the warning line) when the length does not
@@ -156,10 +150,8 @@ void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_lengt
       ans.mapBars.emplace(structs::KLineBarKey(trade_date, minute), bar);
     }
   }
-  structs::GetMinData_req req;
-  req.market = stock.market;
-  req.code = stock.code;
-  Deliver("rtMinData", ans, req, ResultFor(stock.code));
+  const auto req = RequestForSecurity<structs::GetMinData_req>(security);
+  DeliverAnswer("rtMinData", ans, req, ResultFor(stock.code));
 }
 
 void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
@@ -170,7 +162,6 @@ void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length
   const size_t count = reader.length() / kMinuteRecordLength;
   const size_t whole = reader.remaining() / kMinuteRecordLength;
   if (count == 0) return;
-  const structs::StkInfo stock = SecurityIDToStock(security);
   const uint8_t* records = reader.cursor();
   const size_t n = count < whole ? count : whole;
   structs::GetStockHqSnap_ans ans;
@@ -185,10 +176,8 @@ void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length
     item.iTime = (minute / 60) * 10000 + (minute % 60) * 100;
     ans.vItems.push_back(item);
   }
-  structs::GetStockHqSnap_req req;
-  req.market = stock.market;
-  req.code = stock.code;
-  Deliver("stockHqSnap", ans, req, ResultFor(stock.code));
+  const auto req = RequestForSecurity<structs::GetStockHqSnap_req>(security);
+  DeliverAnswer("stockHqSnap", ans, req, ResultFor(req.code));
 }
 
 void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
@@ -196,7 +185,6 @@ void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
   int32_t security = 0, count = 0;
   const uint8_t* records = nullptr;
   if (!ReadHisHead("HandleHisMinBatchData", body, body_length, &security, &count, &records)) return;
-  const structs::StkInfo stock = SecurityIDToStock(security);
   structs::GetHisMinBatchData_ans ans;
   for (int32_t i = 0; i < count; ++i) {
     const MinuteRecord m = ReadRecord(records + static_cast<size_t>(i) * kMinuteRecordLength);
@@ -209,10 +197,8 @@ void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
     ans.mapPreClose.emplace(stamp.date, WirePrice(m.pre));
     items->second.push_back(Point(static_cast<int16_t>(stamp.minute), m));
   }
-  structs::GetHisMinBatchData_req req;
-  req.market = stock.market;
-  req.code = stock.code;
-  Deliver("hisMinBatch", ans, req, ResultFor(stock.code));
+  const auto req = RequestForSecurity<structs::GetHisMinBatchData_req>(security);
+  DeliverAnswer("hisMinBatch", ans, req, ResultFor(req.code));
 }
 
 void HandleHisMinData(const uint8_t* body, int32_t body_length) {
@@ -220,19 +206,16 @@ void HandleHisMinData(const uint8_t* body, int32_t body_length) {
   int32_t security = 0, count = 0;
   const uint8_t* records = nullptr;
   if (!ReadHisHead("HandleHisMinData", body, body_length, &security, &count, &records)) return;
-  const structs::StkInfo stock = SecurityIDToStock(security);
   structs::GetHisMinData_ans ans;
   for (int32_t i = 0; i < count; ++i) {
     const MinuteRecord m = ReadRecord(records + static_cast<size_t>(i) * kMinuteRecordLength);
     if (i == 0) ans.dPreClose = WirePrice(m.pre);
     ans.vItems.push_back(Point(static_cast<int16_t>(WireTimeStamp(m.time).minute), m));
   }
-  structs::GetHisMinData_req req;
-  req.market = stock.market;
-  req.code = stock.code;
-  structs::ResultMsg result = ResultFor(stock.code);
+  const auto req = RequestForSecurity<structs::GetHisMinData_req>(security);
+  structs::ResultMsg result = ResultFor(req.code);
   result.iVersion = 100;
-  Deliver("hisRtMinute", ans, req, result);
+  DeliverAnswer("hisRtMinute", ans, req, result);
   fw::log::LogInfo("[datacenter::processor::HisMinData] succ,server ans nReqId:%d", result.nReqId);
 }
 

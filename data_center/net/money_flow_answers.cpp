@@ -4,6 +4,7 @@
 
 #include "data_center/body_reader.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/money_flow_records.h"
@@ -81,10 +82,7 @@ void DecodePush(const uint8_t* body, int32_t body_length, bool extended, const c
   FillFlows(reader, 0, extended, ans);
   structs::ResultMsg result;
   result.nReqId = -1;
-  using Callback = void(const GetStockMFlow_ans&, const structs::GetStockMFlow_req&,
-                        const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>(callback_name))
-    callback(ans, structs::GetStockMFlow_req(), result);
+  DeliverAnswer(callback_name, ans, structs::GetStockMFlow_req(), result);
 }
 
 void DecodeByDay(const uint8_t* body, int32_t body_length, bool extended, const char* decoder,
@@ -119,10 +117,7 @@ void DecodeByDay(const uint8_t* body, int32_t body_length, bool extended, const 
   }
   structs::ResultMsg result;
   result.nReqId = req_id;
-  using Callback = void(const structs::GetStockMFlowByDay_ans&,
-                        const structs::GetStockMFlowByDay_req&, const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>(callback_name))
-    callback(answer, structs::GetStockMFlowByDay_req(), result);
+  DeliverAnswer(callback_name, answer, structs::GetStockMFlowByDay_req(), result);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "data_center/body_reader.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/rank_records.h"
 #include "data_center/structs/requests.h"
@@ -102,10 +103,7 @@ void OnZhRankAns(const uint8_t* body, int32_t body_length) {
   req.eRankKind = rank_kind;
   structs::ResultMsg result;
   result.nReqId = req_id;
-  using Callback = void(const structs::GetZhRank_ans&, const structs::GetZhRank_req&,
-                        const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("zhRank"))
-    callback(ans, req, result);
+  DeliverAnswer("zhRank", ans, req, result);
 }
 
 }  // namespace net

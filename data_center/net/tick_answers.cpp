@@ -6,6 +6,7 @@
 
 #include "data_center/body_reader.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/market_events.h"
 #include "data_center/security_id.h"
@@ -39,15 +40,11 @@ bool RequestPage(int32_t security, int32_t first, int32_t last) {
   return HqConnection::GetInstance()->builder().GetTickPage(security, first, last, 0);
 }
 
-using Callback = void(const structs::GetTickData_ans&, const structs::GetTickData_req&,
-                      const structs::ResultMsg&);
-
 void Deliver(const structs::GetTickData_ans& ans, const structs::GetTickData_req& req, int32_t code) {
   structs::ResultMsg result;
   result.code = code;
   result.nReqId = -1;
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("tickData"))
-    callback(ans, req, result);
+  DeliverAnswer("tickData", ans, req, result);
 }
 
 // One trade record from its time word on (44 bytes: time, serial, serial2, price, volume, 8
@@ -246,10 +243,7 @@ size_t OpenTradePush(const char* handler, BodyReader& reader, size_t record_leng
 // Delivers the records of a trade push under the security that headed it, marked as a push.
 void DeliverTradePush(structs::GetTickData_ans& ans, int32_t security) {
   ans.iCount = static_cast<int32_t>(ans.vTicks.size());
-  structs::GetTickData_req req;
-  const structs::StkInfo stock = SecurityIDToStock(security);
-  req.market = stock.market;
-  req.code = stock.code;
+  structs::GetTickData_req req = RequestForSecurity<structs::GetTickData_req>(security);
   req.shtFlag = -1;
   Deliver(ans, req, 0);
 }
