@@ -65,19 +65,25 @@ structs::ResultMsg ResultFor(const std::string& code) {
 
 // The head of a command-300 reply; false (with the warning line) when the length does not
 // cover the stated records. A negative count reads as none.
-bool ReadHisHead(const char* decoder, const uint8_t* body, int32_t body_length, int32_t* security,
-                 int32_t* count, const uint8_t** records) {
+struct HisBody {
+  int32_t security = 0;
+  int32_t count = 0;
+  const uint8_t* records = nullptr;
+};
+
+bool ReadHisHead(const char* decoder, const uint8_t* body, int32_t body_length, HisBody* his) {
+  if (!body) return false;
   BodyReader reader = BodyReader::ForBody(body, body_length);
   reader.Seek(16);
-  reader.ReadInt32(security);
-  reader.ReadInt32(count);
+  reader.ReadInt32(&his->security);
+  reader.ReadInt32(&his->count);
   reader.Seek(kHisHead);
-  if (*count < 0) *count = 0;
-  if (!reader.ok() || !reader.FitsRecords(*count, kMinuteRecordLength)) {
-    DropShortBody(decoder, reader.length(), kHisHead + static_cast<size_t>(*count) * kMinuteRecordLength);
+  if (his->count < 0) his->count = 0;
+  if (!reader.ok() || !reader.FitsRecords(his->count, kMinuteRecordLength)) {
+    DropShortBody(decoder, reader.length(), kHisHead + static_cast<size_t>(his->count) * kMinuteRecordLength);
     return false;
   }
-  *records = reader.cursor();
+  his->records = reader.cursor();
   return true;
 }
 
@@ -181,13 +187,11 @@ void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length
 }
 
 void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
-  if (!body) return;
-  int32_t security = 0, count = 0;
-  const uint8_t* records = nullptr;
-  if (!ReadHisHead("HandleHisMinBatchData", body, body_length, &security, &count, &records)) return;
+  HisBody his;
+  if (!ReadHisHead("HandleHisMinBatchData", body, body_length, &his)) return;
   structs::GetHisMinBatchData_ans ans;
-  for (int32_t i = 0; i < count; ++i) {
-    const MinuteRecord m = ReadRecord(records + static_cast<size_t>(i) * kMinuteRecordLength);
+  for (int32_t i = 0; i < his.count; ++i) {
+    const MinuteRecord m = ReadRecord(his.records + static_cast<size_t>(i) * kMinuteRecordLength);
     const WireStamp stamp = WireTimeStamp(m.time);
     auto items = ans.mapItems.find(stamp.date);
     if (items == ans.mapItems.end()) {
@@ -197,22 +201,20 @@ void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
     ans.mapPreClose.emplace(stamp.date, WirePrice(m.pre));
     items->second.push_back(Point(static_cast<int16_t>(stamp.minute), m));
   }
-  const auto req = RequestForSecurity<structs::GetHisMinBatchData_req>(security);
+  const auto req = RequestForSecurity<structs::GetHisMinBatchData_req>(his.security);
   DeliverAnswer("hisMinBatch", ans, req, ResultFor(req.code));
 }
 
 void HandleHisMinData(const uint8_t* body, int32_t body_length) {
-  if (!body) return;
-  int32_t security = 0, count = 0;
-  const uint8_t* records = nullptr;
-  if (!ReadHisHead("HandleHisMinData", body, body_length, &security, &count, &records)) return;
+  HisBody his;
+  if (!ReadHisHead("HandleHisMinData", body, body_length, &his)) return;
   structs::GetHisMinData_ans ans;
-  for (int32_t i = 0; i < count; ++i) {
-    const MinuteRecord m = ReadRecord(records + static_cast<size_t>(i) * kMinuteRecordLength);
+  for (int32_t i = 0; i < his.count; ++i) {
+    const MinuteRecord m = ReadRecord(his.records + static_cast<size_t>(i) * kMinuteRecordLength);
     if (i == 0) ans.dPreClose = WirePrice(m.pre);
     ans.vItems.push_back(Point(static_cast<int16_t>(WireTimeStamp(m.time).minute), m));
   }
-  const auto req = RequestForSecurity<structs::GetHisMinData_req>(security);
+  const auto req = RequestForSecurity<structs::GetHisMinData_req>(his.security);
   structs::ResultMsg result = ResultFor(req.code);
   result.iVersion = 100;
   DeliverAnswer("hisRtMinute", ans, req, result);

@@ -25,11 +25,7 @@ using qrvl_testing::quote::Bar;
 using qrvl_testing::quote::BarsReply;
 using qrvl_testing::quote::MinutePush;
 using namespace structs;
-using data_center_testing::BatchRecorder;
-using data_center_testing::HisRecorder;
-using data_center_testing::KLineRecorder;
-using data_center_testing::RtRecorder;
-using data_center_testing::SnapRecorder;
+using namespace data_center_testing;
 
 
 constexpr int32_t kStock = 100600519;
