@@ -10,12 +10,23 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
 
 extern char** environ;
 
 namespace qrvl_testing {
 namespace {
+
+// Unbuffered, so that the parent reading the pipe sees each line the moment it is written.
+void Say(const std::string& line) {
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(1, line.data() + done, line.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
 
 // Reads one line from fd, waiting at most `timeout_ms` for each byte; false on EOF or time-out.
 bool ReadLine(int fd, std::string* line, int timeout_ms) {
@@ -107,6 +118,17 @@ KillLoopResult RunKillLoop(const std::vector<std::string>& writer_argv, int roun
     if (!problem.empty()) result.failures.push_back(tag + problem);
   }
   return result;
+}
+
+int SaveUntilKilled(const std::function<bool(int round)>& save) {
+  for (int round = 0;; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    Say("saving\n");
+    if (!save(round)) return 3;
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    Say("saved " + std::to_string(took.count()) + "\n");
+  }
 }
 
 }  // namespace qrvl_testing

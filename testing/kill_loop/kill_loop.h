@@ -31,4 +31,8 @@ struct KillLoopResult {
 KillLoopResult RunKillLoop(const std::vector<std::string>& writer_argv, int rounds,
                            const std::function<std::string()>& check, unsigned seed);
 
+// The writer's side: calls `save(round)` for round 0, 1, 2, ... and speaks "saving" and
+// "saved <micros>" around each call, until killed. Returns 3 as soon as a save reports false.
+int SaveUntilKilled(const std::function<bool(int round)>& save);
+
 }  // namespace qrvl_testing

@@ -11,27 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
-
-namespace {
-
-// Unbuffered, so that a parent reading the pipe sees each line the moment it is written.
-void Say(const std::string& line) {
-  size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(1, line.data() + done, line.size() - done);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-}  // namespace
+#include "testing/kill_loop/kill_loop.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
@@ -47,15 +33,11 @@ int main(int argc, char** argv) {
     }
   }
   if (std::strcmp(argv[1], "save-alternate") == 0) {
-    for (int round = 0;; ++round) {
+    return qrvl_testing::SaveUntilKilled([&mgr](int round) {
       mgr.current_account_id = round % 2 ? L"1001" : L"1000";
-      const auto start = std::chrono::steady_clock::now();
-      Say("saving\n");
       mgr.Save();
-      const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-          std::chrono::steady_clock::now() - start);
-      Say("saved " + std::to_string(took.count()) + "\n");
-    }
+      return true;
+    });
   }
   if (std::strcmp(argv[1], "save-limited") == 0) {
     struct stat st;
