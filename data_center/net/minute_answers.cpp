@@ -87,6 +87,28 @@ bool ReadHisHead(const char* decoder, const uint8_t* body, int32_t body_length, 
   return true;
 }
 
+// The head of a minute push (120, 123): the security id, then records counted as the
+// server counts them (the whole body over the record size); only the whole records after the
+// id are read. False when there is nothing to read.
+struct MinutePushBody {
+  int32_t security = 0;
+  size_t count = 0;  // as the sender counts them, for the log line
+  size_t whole = 0;  // min(count, the whole records present)
+  const uint8_t* records = nullptr;
+};
+
+bool OpenMinutePush(const uint8_t* body, int32_t body_length, MinutePushBody* push) {
+  if (!body) return false;
+  BodyReader reader = BodyReader::ForBody(body, body_length);
+  if (!reader.ReadInt32(&push->security)) return false;
+  push->count = reader.length() / kMinuteRecordLength;
+  // The records start after the security id, so the last counted one may not be whole.
+  const size_t present = reader.remaining() / kMinuteRecordLength;
+  push->whole = push->count < present ? push->count : present;
+  push->records = reader.cursor();
+  return push->count != 0;
+}
+
 }  // namespace
 
 int16_t MinuteOfIndex(int32_t index) {
@@ -94,18 +116,14 @@ int16_t MinuteOfIndex(int32_t index) {
 }
 
 void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
-  if (!body) return;
-  BodyReader reader = BodyReader::ForBody(body, body_length);
-  int32_t security = 0;
-  if (!reader.ReadInt32(&security)) return;
-  const size_t count = reader.length() / kMinuteRecordLength;
-  // The records start after the security id, so the last counted one may not be whole.
-  const size_t whole = reader.remaining() / kMinuteRecordLength;
-  if (count == 0) return;
+  MinutePushBody push;
+  if (!OpenMinutePush(body, body_length, &push)) return;
+  const int32_t security = push.security;
+  const size_t count = push.count;
+  const size_t n = push.whole;
+  const uint8_t* records = push.records;
   const structs::StkInfo stock = SecurityIDToStock(security);
   fw::log::LogInfo("[QUOTE_TYPE_KLINE_MIN]SecurityID:%d,Count:%d", security, static_cast<int>(count));
-  const uint8_t* records = reader.cursor();
-  const size_t n = count < whole ? count : whole;
   structs::GetMinData_ans ans;
   if (stock.market == kPairMarket && stock.code == kPairCode) {
     for (size_t i = 0; i < n; ++i) {
@@ -161,15 +179,11 @@ void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_lengt
 }
 
 void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
-  if (!body) return;
-  BodyReader reader = BodyReader::ForBody(body, body_length);
-  int32_t security = 0;
-  if (!reader.ReadInt32(&security)) return;
-  const size_t count = reader.length() / kMinuteRecordLength;
-  const size_t whole = reader.remaining() / kMinuteRecordLength;
-  if (count == 0) return;
-  const uint8_t* records = reader.cursor();
-  const size_t n = count < whole ? count : whole;
+  MinutePushBody push;
+  if (!OpenMinutePush(body, body_length, &push)) return;
+  const int32_t security = push.security;
+  const size_t n = push.whole;
+  const uint8_t* records = push.records;
   structs::GetStockHqSnap_ans ans;
   for (size_t i = 0; i < n; ++i) {
     const MinuteRecord m = ReadRecord(records + i * kMinuteRecordLength);
