@@ -76,6 +76,38 @@ class CMarket {
   size_t BuildCodeIndex();
   // Rebuilt first when `rebuild` and the market is 0, 1, 3 or 8.
   const std::vector<MarketCodeInfo>& GetKeySearchList(bool rebuild);
+  // Home copies to the cache folder: the code table, then the versioned set.
+  void SyncFiles();
+  void SyncStkInfo();
+  void SyncVersionFiles();
+  // The full load: clears everything, then every flagged file. False only when the
+  // base-information file cannot be had (the later files then stay unloaded).
+  bool LoadData();
+  // The reload after a data-file update, of the named parts only.
+  bool LoadData(bool codes, bool ex_rights, bool money_flow, bool money_flow_ex, bool his_money_flow);
+  bool LoadData_MB();
+  bool LoadData_BaseInfo();
+  bool LoadData_Ver();
+  bool LoadData_CW();
+  bool LoadData_ShareChg_Base();
+  bool LoadData_ShareChg_Increase();
+  bool LoadData_QX();
+  bool LoadData_MFlow();
+  bool LoadData_MFlowEx();
+  bool LoadData_HisMFlow();
+  // The load-time text dumps, and the update-time dump of one kind: 1 code table, 2 base
+  // information, 3 new versions, 4 finance, 5 ex-rights.
+  void DumpDataOnLoad();
+  void DumpData(int32_t kind);
+
+  // ---- cache files: an 8-byte little-endian payload length, the payload, anything after it
+  // ignored. True only when the whole announced payload was read.
+  static bool ReadFileData(const std::string& path, std::vector<uint8_t>& out);
+  // The whole file without a prefix.
+  static bool ReadRawFile(const std::string& path, std::vector<uint8_t>& out);
+  // Replaces the file whole (an empty payload gives an empty file); false when it cannot.
+  static bool WriteFileData(const std::string& path, const std::vector<uint8_t>& bytes);
+  static bool WriteFileData(const std::string& path, const uint8_t* data, int64_t length);
 
   // ---- updates from quote-service answers
   // Replaces the code table (names trimmed of blanks) and rebuilds the index; an empty list
@@ -85,13 +117,14 @@ class CMarket {
   int32_t UpdateCWInfo(const std::vector<CWDataItem>& items);
   int32_t UpdateBaseInfo(const std::vector<StockBaseInfo>& items);
   void UpdateQXInfo(const std::vector<QXStockInfo>& items);
-  // Replaces the new version map.
+  // Replaces the new version map, then the version dump (3).
   void UpdateVerInfo(const std::vector<StockVerInfo>& items);
   // Rebuilds the finance, ex-rights and circulating-share update lists from the two version
   // maps.
   void CompareVerInfo();
   // Carries the new versions of the updated codes into the local map: kind 4 finance,
-  // kind 5 ex-rights; any other kind does nothing.
+  // kind 5 ex-rights; any other kind does nothing. The local map is then written to the cache
+  // "version" file (when the paths are set).
   void StoreVerInfo(int32_t kind);
   void UpdateCPTMin(const CPTMinInfo& clock);
   // Merges one money-flow history value (column 8192, 12288 or 20480) of an A share of the
@@ -146,8 +179,22 @@ class CMarket {
   const std::vector<MarketCodeInfo>& CodeTable() const { return codes_; }
 
  private:
+  enum class FallbackRead { kRead, kNothing, kFailed };
   // Slot of a history column (0, 1, 2), or -1.
   static int HisMFlowSlot(int32_t column);
+  // The cache file, else the home copy copied over it and read again. kNothing when the cache
+  // read fails and there is no home copy.
+  FallbackRead ReadWithHomeFallback(MarketFile file, std::vector<uint8_t>& out);
+  // The cache file alone, with the loader's lines for a missing or unreadable file.
+  bool ReadCacheOnly(MarketFile file, const char* loader, std::vector<uint8_t>& out);
+  bool ReadShareChgFile(const std::string& path, const char* loader, std::vector<uint8_t>& out);
+  bool LoadMoneyFlowFile(MarketFile file, bool extended);
+  std::string FormatCodeTableDump() const;
+  std::string FormatFinanceDump() const;
+  std::string FormatBaseInfoDump() const;
+  std::string FormatVersionDump(const std::unordered_map<int32_t, StockVerInfo>& versions) const;
+  std::string FormatExRightsDump() const;
+  void WriteDump(const char* trigger, const std::string& text) const;
 
   std::string home_folder_;
   std::string cache_folder_;

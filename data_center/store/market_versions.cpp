@@ -1,13 +1,16 @@
 // The two version maps: what the cache files hold and what the quote service last reported.
 
-#include "data_center/store/market.h"
 #include "data_center/security_id.h"
+#include "data_center/store/market.h"
+#include "src/logmgr/fw_log.h"
+#include "tlv/cache_file_bodies.h"
 
 namespace data_center {
 
 void CMarket::UpdateVerInfo(const std::vector<StockVerInfo>& items) {
   new_versions_.clear();
   for (const StockVerInfo& item : items) new_versions_[StringHashNoCase(item.sCode.c_str())] = item;
+  DumpData(3);
 }
 
 void CMarket::CompareVerInfo() {
@@ -31,6 +34,7 @@ void CMarket::CompareVerInfo() {
     if (fresh.lLTGVersion != local->second.lLTGVersion && fresh.lLTGVersion != 0)
       ltg_update_list_.push_back(stock);
   }
+  DumpData(3);
 }
 
 void CMarket::StoreVerInfo(int32_t kind) {
@@ -58,6 +62,21 @@ void CMarket::StoreVerInfo(int32_t kind) {
     record.lLTGVersion = 0;
     local_versions_[key] = record;
   }
+  if (cache_folder_.empty()) return;
+  std::vector<netfw::VerData> records;
+  records.reserve(local_versions_.size());
+  for (const auto& [key, v] : local_versions_) {
+    netfw::VerData r;
+    r.shtMarket = v.shtMarket;
+    r.sCode = v.sCode;
+    r.lCWVersion = v.lCWVersion;
+    r.lQXVersion = v.lQXVersion;
+    r.lLTGVersion = v.lLTGVersion;
+    records.push_back(std::move(r));
+  }
+  std::vector<uint8_t> body;
+  if (!netfw::EncodeVerDataBody(records, &body) || !WriteFileData(CachePath(kFileVersion), body))
+    fw::log::LogWarning("[CMarket::StoreVerInfo] WriteFileData fail,path:%s", CachePath(kFileVersion).c_str());
 }
 
 }  // namespace data_center
