@@ -287,14 +287,21 @@ bool CMarket::LoadMoneyFlowFile(MarketFile file, bool extended) {
     fw::log::LogInfo("CMarket::%s no data!", name);
     return false;
   }
+  if (quotes_.empty()) quotes_.reserve(codes_.size());
+  // A code's periods come one after the other: one lookup serves them all.
+  const std::string* last_code = nullptr;
+  structs::HStockHq* hq = nullptr;
   for (const netfw::MFlowData& r : records) {
     const int slot = PeriodSlot(r.iPeriod);
     if (slot < 0) continue;
-    structs::HStockHq& hq = *GetStockHq(r.sCode);
+    if (last_code == nullptr || *last_code != r.sCode) {
+      hq = GetStockHq(r.sCode);
+      last_code = &r.sCode;
+    }
     if (extended)
-      FillMFlowSlotEx(ToFlowRecord(r), FlowStamp::kPeriodCode, hq.mfPeriods[slot]);
+      FillMFlowSlotEx(ToFlowRecord(r), FlowStamp::kPeriodCode, hq->mfPeriods[slot]);
     else
-      FillMFlowSlot(ToFlowRecord(r), FlowStamp::kPeriodCode, hq.mfPeriods[5 + slot]);
+      FillMFlowSlot(ToFlowRecord(r), FlowStamp::kPeriodCode, hq->mfPeriods[5 + slot]);
   }
   return true;
 }
