@@ -103,6 +103,18 @@ TEST_F(TextDumpsTest, OnlyExistingTriggersGetADumpAndFoldersStay) {
   EXPECT_TRUE(fs::is_directory(Trigger("ConvertData_MB")));
 }
 
+TEST_F(TextDumpsTest, LongFieldsAreNeverCut) {
+  CWDataItem cw;
+  cw.sCode = "600000";
+  cw.sIndustry = std::string(9000, 'x');
+  market_->UpdateCWInfo({cw});
+  WriteRaw(Trigger("ConvertData_CW2"), "");
+  market_->DumpData(4);
+  const std::string dump = ReadRaw(Trigger("ConvertData_CW2"));
+  EXPECT_NE(std::string::npos, dump.find(Utf8ToGbk("行业:") + cw.sIndustry + ","));
+  EXPECT_EQ(Utf8ToGbk("每股收益动态:0.000000,\n"), dump.substr(dump.size() - Utf8ToGbk("每股收益动态:0.000000,\n").size()));
+}
+
 TEST_F(TextDumpsTest, ExRightsDumpNamesTheKind) {
   QXStockInfo stock{1, "600000", {}};
   QXItem item;
