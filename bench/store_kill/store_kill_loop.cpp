@@ -1,6 +1,7 @@
-// Kills the writer of each store (settings store, registry value, INI key) inside its save,
-// 200 rounds each unless a count is given, and reports per store how many kills landed inside
-// a save and whether the file was ever anything but a whole version. Exits 1 on any failure.
+// Kills the writer of each store (settings store, registry value, INI key, market cache file)
+// inside its save, 200 rounds each unless a count is given, and reports per store how many kills
+// landed inside a save and whether the file was ever anything but a whole version. Exits 1 on
+// any failure.
 //
 //   store_kill_loop [rounds]
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "base/userdata/tests/settings_kill_scenario.h"
+#include "data_center/store/tests/cache_kill_scenario.h"
 #include "platform/win32/kernel/tests/store_kill_scenario.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
       {"settings store (custom.xml)", RunSettingsStoreKillLoop(USERDATA_TEST_CHILD, rounds, 1)},
       {"registry value", RunRegistryKillLoop(KERNEL_STORE_WRITER, rounds, 2)},
       {"INI key", RunIniKillLoop(KERNEL_STORE_WRITER, rounds, 3)},
+      {"market cache file (caiwu)", RunCacheFileKillLoop(CACHE_FILE_WRITER, rounds, 4)},
   };
   bool ok = true;
   for (const Store& s : stores) {

@@ -1,0 +1,175 @@
+// The four field-group merges of a pushed quote item into the stored quote, and the two
+// money-flow slot fills. The engine picks the groups; these only apply them.
+
+#include <algorithm>
+#include <cstring>
+
+#include "data_center/security_id.h"
+#include "data_center/store/market.h"
+
+namespace data_center {
+
+using structs::HqFlowBlock;
+using structs::HStockHq;
+using structs::StockHqItem;
+
+namespace {
+
+// yyyymmdd of a count of seconds since 1970-01-01 00:00 UTC, read in UTC+8.
+int32_t BeijingDateOfStamp(int64_t seconds) {
+  int64_t days = (seconds + 28800) / 86400;
+  if ((seconds + 28800) % 86400 < 0) --days;
+  // Civil date of a day count (proleptic Gregorian).
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t doe = days - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return static_cast<int32_t>(year * 10000 + month * 100 + day);
+}
+
+bool IsPriceValid(double price) { return price != 0 && price != structs::kInvalidDouble; }
+
+// The parts both fills share; returns the four nets.
+void FillSlotCommon(const structs::MoneyFlowBlock& record, CMarket::FlowStamp stamp, HqFlowBlock& slot) {
+  // The money-flow files carry a period code where pushes carry a time: no date then.
+  slot.iFlowDate = stamp == CMarket::FlowStamp::kTime ? BeijingDateOfStamp(record.iFlowDate)
+                                                     : structs::kInvalidInt32;
+  slot.iFlowValue = record.shtMarket;
+  std::memset(slot.szCode, 0, sizeof(slot.szCode));
+  std::memcpy(slot.szCode, record.sCode.data(), std::min<size_t>(6, record.sCode.size()));
+  for (int i = 0; i < 8; ++i) slot.dFlow[i] = record.dFlow[i];
+  for (int k = 0; k < 4; ++k) slot.dNetFlow[k] = record.dFlow[2 * k] - record.dFlow[2 * k + 1];
+}
+
+void FillSlotPercents(double total, HqFlowBlock& slot) {
+  for (int k = 0; k < 4; ++k) slot.dNetFlowPercent[k] = total == 0 ? 0 : slot.dNetFlow[k] * 100 / total;
+  slot.dTotalPercent = total == 0 ? 0 : slot.dFlowTotal * 100 / total;
+}
+
+}  // namespace
+
+void CMarket::FillMFlowSlotEx(const structs::MoneyFlowBlock& record, FlowStamp stamp, HqFlowBlock& slot) {
+  FillSlotCommon(record, stamp, slot);
+  slot.dFlowTotal = record.dFlow[9];
+  FillSlotPercents(record.dFlow[0] + record.dFlow[2] + record.dFlow[4] + record.dFlow[6], slot);
+}
+
+void CMarket::FillMFlowSlot(const structs::MoneyFlowBlock& record, FlowStamp stamp, HqFlowBlock& slot) {
+  FillSlotCommon(record, stamp, slot);
+  slot.dFlowTotal = slot.dNetFlow[0] + slot.dNetFlow[1];
+  double total = 0;
+  for (int i = 0; i < 8; ++i) total += record.dFlow[i];
+  FillSlotPercents(total, slot);
+}
+
+HStockHq* CMarket::GetStockHq(const std::string& code) {
+  return &quotes_[StringHashNoCase(code.c_str())];
+}
+
+void CMarket::MergePriceGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
+  const structs::PriceBlock& p = item.price;
+  hq.dTickChange = IsPriceValid(hq.dNowPrice) ? p.dNowPrice - hq.dNowPrice : 0;
+  const int32_t kind = info.iDataKind;
+  if (kind == 1 || (kind >= 3 && kind <= 6)) {
+    // These kinds carry the last price only; a zero previous close carries no value.
+    hq.dNowPrice = p.dNowPrice;
+    if (p.dPreClose != 0) hq.dPreClose = p.dPreClose;
+    hq.dChange = hq.dNowPrice - hq.dPreClose;
+    hq.dChangePercent = hq.dPreClose == 0 ? 0 : hq.dChange * 100 / hq.dPreClose;
+    return;
+  }
+  hq.dNowPrice = p.dNowPrice;
+  hq.dOpen = p.dOpen;
+  hq.dHigh = p.dHigh;
+  hq.dLow = p.dLow;
+  hq.lVolume = p.lVolume;
+  hq.dAmount = p.dAmount;
+  hq.dPreClose = p.dPreClose;
+  hq.dChange = hq.dNowPrice - hq.dPreClose;
+  if (hq.dPreClose == 0) {
+    hq.dChangePercent = 0;
+    hq.dRangePercent = 0;
+  } else {
+    hq.dChangePercent = hq.dChange * 100 / hq.dPreClose;
+    hq.dRangePercent = (hq.dHigh - hq.dLow) * 100 / hq.dPreClose;
+  }
+  if (item.stat.dTotalMarketValue != 0 && item.stat.dCirculateValue != 0) {
+    hq.dTotalMarketValue = item.stat.dTotalMarketValue;
+    hq.dCirculateValue = item.stat.dCirculateValue;
+  }
+  // The item holds the pair as (earnings ratio, price ratio), the record the other way round.
+  hq.dPriceRatio = p.dPriceRatio;
+  hq.dPeRatio = p.dPeRatio;
+}
+
+void CMarket::MergeOrderBookGroup(const StockHqItem& item, const QuoteMergeInfo&, HStockHq& hq) {
+  const structs::DepthBlock& d = item.depth;
+  structs::HStockHqDepth& out = hq.depth;
+  out.lExtVolume = d.lExtVolume;
+  out.lInside = d.lInside;
+  out.lOutside = d.lOutside;
+  out.vBuyp = d.vBuyp;
+  out.vBuyv = d.vBuyv;
+  out.vSellp = d.vSellp;
+  out.vSellv = d.vSellv;
+  out.dAvgPrice = d.dAvgPrice;
+  if (d.dZTPrice != 0) out.dZTPrice = d.dZTPrice;
+  if (d.dDTPrice != 0) out.dDTPrice = d.dDTPrice;
+  out.dTurnoverRate = d.dTurnoverRate;
+  out.iMinute = d.iMinute;
+  out.iDate = d.iDate;
+  out.iTime = d.iTime;
+  out.cFlag = d.cFlag;
+  int64_t bid = 0;
+  int64_t ask = 0;
+  for (int64_t v : d.vBuyv) bid += v;
+  for (int64_t v : d.vSellv) ask += v;
+  out.dImbalance = static_cast<double>(bid - ask);
+  out.dImbalancePercent = bid + ask == 0 ? 0 : out.dImbalance * 100 / static_cast<double>(bid + ask);
+  out.shtTradeStatus = item.price.dNowPrice != 0 ? d.cTradeStatus : 'P';
+}
+
+void CMarket::MergeExtensionGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
+  const structs::StatBlock& s = item.stat;
+  structs::HStockHqExt& out = hq.hqExt;
+  out.shtMarket = s.shtMarket;
+  out.sCode = s.sCode;
+  out.dStatValue[0] = s.dStatValue[0];
+  out.dStatValue[1] = s.dStatValue[1];
+  for (int i = 0; i < 5; ++i) out.iCount[i] = s.iCount[i];
+  out.dTotalMarketValue = s.dTotalMarketValue;
+  out.dCirculateValue = s.dCirculateValue;
+  if (info.iDataKind == 2) {
+    out.iStat = s.iStat;
+    for (int i = 0; i < 3; ++i) out.dStatTail[i] = s.dStatTail[i];
+  }
+}
+
+void CMarket::MergePeriodStatGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
+  const int32_t k = info.iDataKind;
+  const int32_t f = k == 0 ? info.iFlags : -1;
+  HqFlowBlock* slot = nullptr;
+  if (k == 2 || k == 3 || f == 32 || f == 47 || f == 48)
+    slot = &hq.mfFlow;
+  else if (k == 4 || f == 64 || f == 80)
+    slot = &hq.mfPeriods[1];
+  else if (k == 5 || f == 128 || f == 144)
+    slot = &hq.mfPeriods[2];
+  else if (k == 6 || f == 256 || f == 272)
+    slot = &hq.mfPeriods[3];
+  else if (k == 7 || f == 288 || f == 304)
+    slot = &hq.mfPeriods[4];
+  if (slot == nullptr) return;
+  FillMFlowSlotEx(item.mflow, FlowStamp::kTime, *slot);
+  if (slot == &hq.mfFlow) hq.dExtAmount = item.dExtAmount;
+  // A snapshot's base price carries no value.
+  if (info.iQuoteType != QuoteMergeInfo::kSnapshotQuoteType) slot->dRefPrice = item.mflow.dFlow[8];
+  slot->dPricePercent = slot->dRefPrice == 0 ? 0 : (hq.dNowPrice - slot->dRefPrice) * 100 / slot->dRefPrice;
+}
+
+}  // namespace data_center
