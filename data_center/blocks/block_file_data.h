@@ -45,7 +45,8 @@ class BlockFileData {
 
   // Both folders end in a separator ("\" or "/").
   void Init(const std::wstring& home_block_dir, const std::wstring& cache_block_dir);
-  // Files longer than this are refused (logged, nothing loaded from them).
+  // Files longer than this are refused (logged, nothing loaded from them); the engine takes
+  // the value from ReadBlockFileMaxBytes.
   void SetMaxFileBytes(uint64_t max_bytes) { max_file_bytes_ = max_bytes; }
 
   // Copies each registered file missing from the cache folder from the home folder. True.

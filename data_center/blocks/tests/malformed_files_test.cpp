@@ -7,6 +7,7 @@
 
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/blocks/block_file_reader.h"
+#include "data_center/blocks/block_file_settings.h"
 #include "data_center/blocks/tests/block_folder.h"
 #include "data_center/tests/log_lines.h"
 
@@ -198,6 +199,25 @@ TEST(MalformedFileTest, FilesOverTheSizeCapAreRefused) {
   store.SetMaxFileBytes(sample.size());
   store.Reload(L"sector_SecuritySample.xml");
   EXPECT_EQ(9, store.GetBlks("ALL_BLOCK", blocks));
+}
+
+TEST(MalformedFileTest, TheSizeCapIsASetting) {
+  BlockFolder folder;
+  const std::wstring ini = folder.HomeDir() + L"server.ini";
+  struct Case {
+    const char* text;
+    uint64_t cap;
+  } cases[] = {
+      {"[blockfile]\nmaxmb=8\n", 8ull << 20},
+      {"[blockfile]\nmaxmb=0\n", kDefaultBlockFileMaxBytes},
+      {"[blockfile]\nmaxmb=-3\n", kDefaultBlockFileMaxBytes},
+      {"[hqserver]\ncompressflag=1\n", kDefaultBlockFileMaxBytes},
+  };
+  for (const Case& c : cases) {
+    folder.WriteHome("server.ini", c.text);
+    EXPECT_EQ(c.cap, ReadBlockFileMaxBytes(ini)) << c.text;
+  }
+  EXPECT_EQ(kDefaultBlockFileMaxBytes, ReadBlockFileMaxBytes(folder.HomeDir() + L"absent.ini"));
 }
 
 TEST(MalformedFileTest, NestingDeeperThanAnyBlockFileIsRefusedWithoutRecursing) {
