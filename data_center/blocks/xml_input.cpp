@@ -31,7 +31,8 @@ bool NestingWithin(const char* text, int limit) {
 bool Parse(char* text, Document* doc) {
   if (!text || !NestingWithin(text, kMaxDepth)) return false;
   try {
-    doc->parse<0>(text);
+    // Element texts are read through value(); separate text nodes would only cost allocations.
+    doc->parse<rapidxml::parse_no_data_nodes>(text);
   } catch (const rapidxml::parse_error&) {
     doc->clear();
     return false;
