@@ -87,9 +87,10 @@ XmlParse ParseIndexSample(char* text, IndexSampleTables* out) {
   for (Node* block = FirstChild(root, "SecurityBlock"); block; block = NextElement(block)) {
     const std::string index_id = Attr(block, "BlockId");
     const int16_t market = SecurityIDToStock(DecimalToInt32(index_id)).market;
-    std::vector<structs::StkInfo>& list = (*out)[market][index_id];
+    std::vector<structs::StkInfo>* list = nullptr;  // made by the first component only
     for (Node* sec = FirstChild(block, "Security"); sec; sec = NextElement(sec)) {
-      list.push_back(SecurityIDToStock(DecimalToInt32(Text(sec))));
+      if (!list) list = &(*out)[market][index_id];
+      list->push_back(SecurityIDToStock(DecimalToInt32(Text(sec))));
     }
   }
   return XmlParse::kOk;
