@@ -39,7 +39,10 @@ void WriteText(const std::wstring& ini, const wchar_t* section, const wchar_t* k
   WritePrivateProfileStringW(section, key, AnsiToWide(value).c_str(), ini.c_str());
 }
 
+// A record with no server is not written: it would erase the stored choice (a run that never
+// went to level 2 has no level-2 server), and the next start would have nothing to go back to.
 void WriteServer(const std::wstring& ini, const wchar_t* section, const structs::HqServerInfo& s) {
+  if (s.address.empty() || s.servername.empty()) return;
   WriteText(ini, section, L"address", s.address);
   WriteText(ini, section, L"servername", s.servername);
 }
