@@ -54,6 +54,13 @@ bool FileExists(const std::wstring& path) {
 
 }  // namespace
 
+ProxyAndServerManager::ProxyAndServerManager() {
+  // Made wherever GetInstance is first called; bound by the first UI-thread call.
+  ui_thread_.DetachFromThread();
+}
+
+ProxyAndServerManager::~ProxyAndServerManager() { disconnect_all(); }
+
 bool ProxyAndServerManager::GetNetConfig(structs::HqServerInfo* out) {
   const std::wstring server_ini = ServerIniPath();
   const std::wstring override_ini = InstallRoot() + L"config/xxxx.ini";
@@ -101,6 +108,12 @@ void ProxyAndServerManager::ReadProxyConfig() {
   GetPrivateProfileStringW(kProxySection, L"Pwd", L"", &stored[0], kProxyValueChars, ini.c_str());
   stored.resize(std::wcslen(stored.c_str()));
   proxy_.pwd = WideToAnsi(BlowfishDecryptString(stored));
+}
+
+void ProxyAndServerManager::ReadSavedLevel2Server(structs::HqServerInfo* server) {
+  user_ini_path_ = GetCustomIniPath();
+  server->address = ReadText(user_ini_path_, kBestLv2Section, L"address", L"", kServerValueChars);
+  server->servername = ReadText(user_ini_path_, kBestLv2Section, L"servername", L"", kServerValueChars);
 }
 
 void ProxyAndServerManager::SaveConfig() {
