@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,6 +25,7 @@
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
+#include "data_center/net/hq_protocal.h"
 #include "data_center/net/quote_types.h"
 #include "data_center/proxy_and_server_manager.h"
 #include "data_center/tests/log_lines.h"
@@ -348,6 +350,123 @@ TEST_F(ServerSwitchingTest, ALevel2RunSavesBothServers) {
   EXPECT_EQ("L1A", UserValue(L"selecthqserver", L"servername"));
   EXPECT_EQ(c_.Address(), UserValue(L"bestlv2hqserver", L"address"));
   EXPECT_EQ("L2C", UserValue(L"bestlv2hqserver", L"servername"));
+}
+
+// Init against the INI files: the weights, a saved manual choice and the override decide which
+// of two servers it connects to; the connection always gets (no list, the level-1 list), and
+// SaveConfig afterwards writes the server the run started on and erases nothing.
+TEST_F(ServerSwitchingTest, InitConnectsToTheServerTheSettingsChoose) {
+  const std::string old_l2 = "[bestlv2hqserver]\naddress=127.0.0.1:1\nservername=OLD2\n";
+  struct Case {
+    const char* label;
+    const char* w0;  // null: no weight key
+    const char* w1;
+    int draw;
+    std::string user_ini;
+    bool override_file;
+    bool to_b;
+    const char* name;
+  };
+  const std::string manual_b = "[selecthqserver]\nisAuto=0\naddress=" + b_.Address() + "\nservername=MINE\n";
+  const std::string manual_a = "[selecthqserver]\nisAuto=0\naddress=" + a_.Address() + "\nservername=MINE\n";
+  const Case cases[] = {
+      // Weights 1 and 99: r = draw % 100, the first server takes r 0..1.
+      {"weight 0 counts as 1", "0", "150", 1, old_l2, false, false, "S0"},
+      {"weight -5 counts as 1", "-5", "150", 1, old_l2, false, false, "S0"},
+      {"a missing weight counts as 1", nullptr, "150", 1, old_l2, false, false, "S0"},
+      {"weight 150 is cut to 99", "1", "150", 100, old_l2, false, false, "S0"},
+      {"past the first running total", "1", "150", 2, old_l2, false, true, "S1"},
+      {"a saved manual choice wins over the weights", "5", "5", 0, manual_b + old_l2, false, true, "MINE"},
+      {"the override pins its server over the user's", "5", "5", 0, manual_a + old_l2, true, true, "TEST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string ini = "[hqserverL1]\ntotal=2\nip1=127.0.0.1\nport1=" + std::to_string(a_.port()) +
+                      "\nservername1=S0\nip2=127.0.0.1\nport2=" + std::to_string(b_.port()) + "\nservername2=S1\n";
+    if (c.w0) ini += std::string("weight1=") + c.w0 + "\n";
+    ini += std::string("weight2=") + c.w1 + "\n";
+    Write(dir_ / "config" / "server.ini", ini);
+    Write(UserIni(), c.user_ini);
+    fs::remove(dir_ / "config" / "xxxx.ini");
+    if (c.override_file) {
+      Write(dir_ / "config" / "xxxx.ini", "[hqserver]\naddress=" + b_.Address() + "\nservername=TEST\n");
+    }
+    const int w0 = c.w0 && std::stoi(c.w0) > 0 ? std::min(std::stoi(c.w0), 99) : 1;
+    const int w1 = std::min(std::max(std::stoi(c.w1), 1), 99);
+    const std::vector<ServerAddrInfo> l1 = {{"127.0.0.1", a_.port(), "S0", w0}, {"127.0.0.1", b_.port(), "S1", w1}};
+    const QuoteServer& want = c.to_b ? b_ : a_;
+
+    ProxyAndServerManager m;
+    m.SetDrawForTesting([&](uint32_t) { return c.draw; });
+    ASSERT_TRUE(m.Init());
+    ASSERT_TRUE(StatusQueue::Get().PumpUntilConnected(want.Address()));
+    EXPECT_EQ(want.Address(), m.current_server().address);
+    EXPECT_EQ(c.name, m.current_server().servername);
+    ExpectLists({}, l1);
+
+    m.SaveConfig();
+    if (c.override_file) {
+      EXPECT_EQ(c.user_ini, Slurp(UserIni()));
+    } else {
+      EXPECT_EQ(want.Address(), UserValue(L"selecthqserver", L"address"));
+      EXPECT_EQ(c.name, UserValue(L"selecthqserver", L"servername"));
+      EXPECT_EQ("127.0.0.1:1", UserValue(L"bestlv2hqserver", L"address"));
+      EXPECT_EQ("OLD2", UserValue(L"bestlv2hqserver", L"servername"));
+    }
+    // The next row starts from no connection, as a new run would.
+    net::HqProtocal::GetInstance()->Disconnect();
+    StatusQueue::Get().Clear();
+  }
+}
+
+TEST_F(ServerSwitchingTest, InitLogsWhyItFailed) {
+  data_center_testing::LogLines log;
+  {
+    ProxyAndServerManager m;  // no server.ini and no saved choice
+    EXPECT_FALSE(m.Init());
+  }
+  EXPECT_TRUE(log.Contains("ProxyAndServerManager::Init|Get net config fail！！！"));
+  Write(UserIni(), "[selecthqserver]\nisAuto=0\naddress=no port here\nservername=X\n");
+  {
+    ProxyAndServerManager m;
+    EXPECT_FALSE(m.Init());
+  }
+  EXPECT_TRUE(log.Contains("ProxyAndServerManager::Init|Connect hq server fail！！！"));
+  // Neither failure listens to the hub.
+  EXPECT_FALSE(log.Contains("connect hq server succ!"));
+}
+
+// Only a connect report moves the current server; it carries the configured proxy whatever the
+// connect asked for, and it refreshes the automatic level-1 server only while not on level 2.
+TEST_F(ServerSwitchingTest, ConnectReportsMoveTheCurrentServer) {
+  Write(UserIni(), "[selecthqserver]\nisAuto=1\naddress=h:1\nservername=START\n[Proxy]\nType=2\nIP=p\nPort=9\n");
+  ProxyAndServerManager m;
+  structs::HqServerInfo start;
+  ASSERT_TRUE(m.GetNetConfig(&start));
+  m.auto_level1_server() = start;
+  const structs::ProxyInfo proxy{2, "p", 9, "", ""};
+  struct Step {
+    int32_t code;
+    bool level2;
+    const char* address;
+    const char* want_current;
+    const char* want_auto;
+  };
+  const Step steps[] = {
+      {structs::kNetLost, false, "x:1", "", "h:1"},
+      {structs::kNetConnecting, false, "x:2", "", "h:1"},
+      {structs::kNetConnected, false, "x:3", "x:3", "x:3"},
+      {structs::kNetConnected, true, "x:4", "x:4", "x:3"},
+      {structs::kNetLost, false, "x:5", "x:4", "x:3"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.address);
+    m.set_level2(s.level2);
+    m.GetNetStatusHandleData({s.code, s.address, "N"});
+    EXPECT_EQ(s.want_current, m.current_server().address);
+    if (*s.want_current) EXPECT_EQ(proxy, m.current_server().proxy);
+    EXPECT_EQ(s.want_auto, m.auto_level1_server().address);
+  }
 }
 
 }  // namespace
