@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -52,13 +53,24 @@ struct StatusQueue {
   }
   static void OnStatus(const NetStatus& s) {
     auto& q = Get();
+    // As the web pool may at any time: a switch that held the picked-host lock while its
+    // disconnect waits for this thread would hang here.
+    std::string picked;
+    if (ProxyAndServerManager* m = q.host_reader.load()) picked = m->GetPickedServerHost();
     std::lock_guard<std::mutex> lock(q.mutex);
     q.pending.push_back(s);
+    if (!picked.empty()) q.picked_seen = picked;
     q.cv.notify_all();
   }
+  std::string PickedSeen() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return picked_seen;
+  }
   void Clear() {
+    host_reader = nullptr;
     std::lock_guard<std::mutex> lock(mutex);
     pending.clear();
+    picked_seen.clear();
   }
   // Emits queued reports on the calling thread until one connects to |address|; bounded.
   bool PumpUntilConnected(const std::string& address) {
@@ -78,6 +90,8 @@ struct StatusQueue {
   std::mutex mutex;
   std::condition_variable cv;
   std::deque<NetStatus> pending;
+  std::atomic<ProxyAndServerManager*> host_reader{nullptr};
+  std::string picked_seen;
 };
 
 std::string ListText(const std::vector<ServerAddrInfo>& list) {
@@ -209,6 +223,7 @@ TEST_F(ServerSwitchingTest, SwitchesBetweenLevelsThroughTheConfiguredProxy) {
 
   ProxyAndServerManager m;
   m.SetDrawForTesting([](uint32_t) { return 0; });  // level-2 pick: the first entry, B
+  StatusQueue::Get().host_reader = &m;
   const structs::ProxyInfo configured{3, "127.0.0.1", std::stoi(PortOf(proxy.Address())), "puser", "ppass"};
   const HqServerInfo at_a{a_.Address(), "L1A", configured};
   const HqServerInfo at_b{b_.Address(), "L2B", configured};
@@ -240,6 +255,7 @@ TEST_F(ServerSwitchingTest, SwitchesBetweenLevelsThroughTheConfiguredProxy) {
   EXPECT_TRUE(reconnecting);
   EXPECT_EQ(at_b, given);
   expect_at(b_, at_b, true, "level 2");
+  EXPECT_EQ("127.0.0.1", StatusQueue::Get().PickedSeen());
   ExpectLists(L2(), L2());
   EXPECT_TRUE(log.Contains("ProxyAndServerManager::ReConnectLV2HqServer|Reconnecting L2 hq server!Addr=" +
                            b_.Address() + ",ServerName=L2B,ProxyType=3"));
@@ -273,6 +289,7 @@ TEST_F(ServerSwitchingTest, SwitchesBetweenLevelsThroughTheConfiguredProxy) {
   EXPECT_EQ(id, net::HqConnection::GetInstance()->conn_id());
   EXPECT_FALSE(log.Contains("ppass"));
 
+  StatusQueue::Get().host_reader = nullptr;
   m.SaveConfig();
   EXPECT_EQ("1", UserValue(L"selecthqserver", L"isAuto"));
   EXPECT_EQ(a_.Address(), UserValue(L"selecthqserver", L"address"));
@@ -350,6 +367,29 @@ TEST_F(ServerSwitchingTest, ALevel2RunSavesBothServers) {
   EXPECT_EQ("L1A", UserValue(L"selecthqserver", L"servername"));
   EXPECT_EQ(c_.Address(), UserValue(L"bestlv2hqserver", L"address"));
   EXPECT_EQ("L2C", UserValue(L"bestlv2hqserver", L"servername"));
+}
+
+// In manual mode the way back from level 2 is the user's own server, also when the caller does
+// not say it came from level 2; SaveConfig then stores that server.
+TEST_F(ServerSwitchingTest, ManualModeReturnsToTheUsersServer) {
+  WriteServers();
+  Write(UserIni(), "[selecthqserver]\nisAuto=0\naddress=" + a_.Address() + "\nservername=MINE\n");
+  ProxyAndServerManager m;
+  ASSERT_TRUE(m.Init());
+  ASSERT_TRUE(StatusQueue::Get().PumpUntilConnected(a_.Address()));
+  bool reconnecting = false;
+  HqServerInfo server;
+  ASSERT_TRUE(m.ReConnectLV2HqServer(&reconnecting, &server));
+  ASSERT_TRUE(StatusQueue::Get().PumpUntilConnected(b_.Address()));
+  ASSERT_TRUE(m.ReConnectHqServerAuto(false));
+  ASSERT_TRUE(StatusQueue::Get().PumpUntilConnected(a_.Address()));
+  EXPECT_EQ((HqServerInfo{a_.Address(), "MINE", {}}), m.current_server());
+  EXPECT_FALSE(m.is_level2());
+  ExpectLists({}, L1());
+  m.SaveConfig();
+  EXPECT_EQ("0", UserValue(L"selecthqserver", L"isAuto"));
+  EXPECT_EQ(a_.Address(), UserValue(L"selecthqserver", L"address"));
+  EXPECT_EQ("MINE", UserValue(L"selecthqserver", L"servername"));
 }
 
 // Init against the INI files: the weights, a saved manual choice and the override decide which
