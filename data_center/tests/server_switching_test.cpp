@@ -375,6 +375,7 @@ TEST_F(ServerSwitchingTest, ManualModeReturnsToTheUsersServer) {
   WriteServers();
   Write(UserIni(), "[selecthqserver]\nisAuto=0\naddress=" + a_.Address() + "\nservername=MINE\n");
   ProxyAndServerManager m;
+  m.SetDrawForTesting([](uint32_t) { return 0; });  // level 2: B
   ASSERT_TRUE(m.Init());
   ASSERT_TRUE(StatusQueue::Get().PumpUntilConnected(a_.Address()));
   bool reconnecting = false;
