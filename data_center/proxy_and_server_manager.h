@@ -65,7 +65,8 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   void ReadServerList(const wchar_t* section, std::vector<structs::ServerAddrInfo>* list);
   // Reads the user INI's "Proxy" section; the password is stored encrypted.
   void ReadProxyConfig();
-  // Writes the choice back to the user INI; writes nothing while the override is on.
+  // Writes the choice back to the user INI; writes nothing while the override is on. A record
+  // with no server leaves the stored one as it is.
   void SaveConfig();
 
   // A weighted random entry of |list| into |out|'s address and name (proxy untouched); the
