@@ -39,7 +39,10 @@ void WriteText(const std::wstring& ini, const wchar_t* section, const wchar_t* k
   WritePrivateProfileStringW(section, key, AnsiToWide(value).c_str(), ini.c_str());
 }
 
+// A record with no server is not written: it would erase the stored choice (a run that never
+// went to level 2 has no level-2 server), and the next start would have nothing to go back to.
 void WriteServer(const std::wstring& ini, const wchar_t* section, const structs::HqServerInfo& s) {
+  if (s.address.empty() || s.servername.empty()) return;
   WriteText(ini, section, L"address", s.address);
   WriteText(ini, section, L"servername", s.servername);
 }
@@ -50,6 +53,13 @@ bool FileExists(const std::wstring& path) {
 }
 
 }  // namespace
+
+ProxyAndServerManager::ProxyAndServerManager() {
+  // Made wherever GetInstance is first called; bound by the first UI-thread call.
+  ui_thread_.DetachFromThread();
+}
+
+ProxyAndServerManager::~ProxyAndServerManager() { disconnect_all(); }
 
 bool ProxyAndServerManager::GetNetConfig(structs::HqServerInfo* out) {
   const std::wstring server_ini = ServerIniPath();
@@ -98,6 +108,12 @@ void ProxyAndServerManager::ReadProxyConfig() {
   GetPrivateProfileStringW(kProxySection, L"Pwd", L"", &stored[0], kProxyValueChars, ini.c_str());
   stored.resize(std::wcslen(stored.c_str()));
   proxy_.pwd = WideToAnsi(BlowfishDecryptString(stored));
+}
+
+void ProxyAndServerManager::ReadSavedLevel2Server(structs::HqServerInfo* server) {
+  user_ini_path_ = GetCustomIniPath();
+  server->address = ReadText(user_ini_path_, kBestLv2Section, L"address", L"", kServerValueChars);
+  server->servername = ReadText(user_ini_path_, kBestLv2Section, L"servername", L"", kServerValueChars);
 }
 
 void ProxyAndServerManager::SaveConfig() {

@@ -82,6 +82,12 @@ std::string HqConnection::current_name() const {
   return currName_;
 }
 
+std::pair<std::vector<structs::ServerAddrInfo>, std::vector<structs::ServerAddrInfo>>
+HqConnection::reconnect_lists() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {addrList1_, addrList2_};
+}
+
 bool HqConnection::Start(const std::string& address, const std::string& name,
                          const structs::ProxyInfo& proxy) {
   {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_center/net/hq_frame_builder.h"
@@ -73,6 +74,8 @@ class HqConnection : public std::enable_shared_from_this<HqConnection> {
   HqFrameBuilder& builder() { return builder_; }
   std::string current_address() const;
   std::string current_name() const;
+  // Copies of the two reconnect lists, as SetReconnectAddrList left them.
+  std::pair<std::vector<structs::ServerAddrInfo>, std::vector<structs::ServerAddrInfo>> reconnect_lists() const;
 
   // Framework callbacks (public for tests that drive them directly).
   void ConnStatusChangedCallback(long conn_id, netfw::enum_ConnStatus status);

@@ -208,6 +208,7 @@ TEST_F(ProxyAndServerManagerTest, SaveConfigWritesTheChoiceOfItsMode) {
     bool is_auto;
     bool level2;
     bool empty_auto_server;
+    bool empty_best_l2;
     const char* isAuto;
     const char* sel_address;
     const char* sel_name;
@@ -215,11 +216,14 @@ TEST_F(ProxyAndServerManagerTest, SaveConfigWritesTheChoiceOfItsMode) {
     const char* l2_name;
   };
   const Case cases[] = {
-      {"automatic", true, false, false, "1", "a1:10", "AUTO1", "b2:20", "BEST2"},
-      {"automatic with no server yet: empty values, pick again next start", true, false, true, "1", "", "",
-       "b2:20", "BEST2"},
-      {"manual level 1", false, false, false, "0", "m:30", "MAN", "old2:2", "OLD2"},
-      {"manual level 2: level-1 choice kept", false, true, false, "0", "old1:1", "OLD1", "m:30", "MAN"},
+      {"automatic", true, false, false, false, "1", "a1:10", "AUTO1", "b2:20", "BEST2"},
+      // An empty record never overwrites what the file holds.
+      {"automatic with no server yet: the saved choice stays", true, false, true, false, "1", "old1:1",
+       "OLD1", "b2:20", "BEST2"},
+      {"automatic, never on level 2: the saved level-2 server stays", true, false, false, true, "1", "a1:10",
+       "AUTO1", "old2:2", "OLD2"},
+      {"manual level 1", false, false, false, false, "0", "m:30", "MAN", "old2:2", "OLD2"},
+      {"manual level 2: level-1 choice kept", false, true, false, false, "0", "old1:1", "OLD1", "m:30", "MAN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -230,7 +234,7 @@ TEST_F(ProxyAndServerManagerTest, SaveConfigWritesTheChoiceOfItsMode) {
     ASSERT_EQ(c.is_auto, m.is_auto());
     m.set_level2(c.level2);
     if (!c.empty_auto_server) m.auto_level1_server() = auto_l1;
-    m.best_level2_server() = best_l2;
+    if (!c.empty_best_l2) m.best_level2_server() = best_l2;
     m.manual_server() = manual;
     m.SaveConfig();
     EXPECT_EQ(c.isAuto, UserValue(L"selecthqserver", L"isAuto"));
