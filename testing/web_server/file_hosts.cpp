@@ -61,7 +61,10 @@ std::string FileHosts::DataFileSourceUrl(const std::string& name) const {
 }
 
 size_t FileHosts::Count(FileHost host, const std::string& path) const {
-  return (host == FileHost::kCdn ? cdn_ : source_).RequestsTo(path).size();
+  size_t fetches = 0;
+  for (const RecordedRequest& r : (host == FileHost::kCdn ? cdn_ : source_).RequestsTo(path))
+    fetches += r.method != "HEAD";
+  return fetches;
 }
 
 HttpReply FileHosts::Serve(FileHost host, const RecordedRequest& request) {

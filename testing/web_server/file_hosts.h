@@ -54,7 +54,8 @@ class FileHosts {
                        FileMode mode = FileMode::kGood);
   std::string DataFileSourceUrl(const std::string& name) const;
 
-  // Requests that reached |path| on |host| (the query is not part of the path).
+  // Fetches of |path| on |host| (the query is not part of the path; the HEAD probes of a
+  // download do not count).
   size_t Count(FileHost host, const std::string& path) const;
 
  private:
