@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+#include "base/util/md5.h"
+
 namespace qrvl_testing::web {
 
 namespace {
@@ -43,6 +45,81 @@ int64_t NowMs() {
 const char kUserJson[] =
     "{\"userId\":10001,\"centralToken\":\"central-token-10001\",\"nickName\":\"\xE6\xA8\xA1\xE6\x8B\x9F"
     "\xE7\x94\xA8\xE6\x88\xB7\",\"ovNo\":\"QV10001\",\"phoneNumber\":\"13800000000\"}";
+
+// Replies whose "status" form and "data" kind follow what each API accepts: the text "1" or the
+// number 1, an object, an array, or an object holding "records" or "list".
+const std::map<std::string, std::string>& CannedBodies() {
+  static const std::map<std::string, std::string> bodies = {
+      // Day lists and executives.
+      {"IDR_URL_GET_EXEC_DATE_LIST", R"({"status":"1","data":[20261217,20261216,20261215,20261212]})"},
+      {"IDR_URL_GET_SEARCHSERVER_DATE_LIST",
+       R"({"status":1,"data":{"dateList":[20261217,20261216,20261215,20261212,20261211]}})"},
+      {"IDR_URL_GET_TRADE_DATE_LIST",
+       R"({"status":1,"data":{"dateList":[20261217,20261216,20261215,20261212,20261211]}})"},
+      {"IDR_URL_GET_EXEC_PER_MONTH_POSITION_LIST",
+       R"({"status":"1","data":[{"incrNum":12,"incrRatio":0.6,"decrNum":8,"decrRatio":0.4,"lastTradeDay":20261130}]})"},
+      {"IDR_URL_GET_EXEC_LIST", R"({"status":1,"data":{"total":0,"records":[]}})"},
+      {"IDR_URL_GET_MANAGER_KLINE", R"({"status":1,"data":{"total":0,"records":[]}})"},
+      // Stock connect, staff holdings, block money flow.
+      {"IDR_URL_GET_HSGTZB",
+       R"({"status":"1","data":[{"tradeDate":20261216,"holdVolume":1200000,"holdRatio":1.25}]})"},
+      {"IDR_URL_GET_HSGTMONEY",
+       R"({"status":"1","data":[{"tradeDate":20261216,"netInflow":325000000.0}]})"},
+      {"IDR_URL_GET_STAFF_STOCK", R"({"status":"1","data":{"total":0,"list":[]}})"},
+      {"IDR_URL_GET_BLOCK_HIS_MFLOW",
+       R"({"status":1,"data":[{"blockId":800000001,"tradeDate":20261216,"netTurnover":1.5e8}]})"},
+      {"IDR_URL_GET_BLOCK_STOCK_HIS_MFLOW",
+       R"({"status":1,"data":[{"stockId":100600000,"tradeDate":20261216,"netTurnover":2.5e7}]})"},
+      {"IDR_URL_GET_HIS_MFLOW_TRADE_DATE", R"({"status":1,"data":[20261211,20261212,20261215,20261216]})"},
+      // Strategy and chart-pattern tools.
+      {"IDR_URL_GET_GENE_EXTRACT", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_SHAPE_GROUP_STAT", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_SHAPE_STOCK_LIST", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_STOCK_SHAPE_LIST", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_DYNAMIC_STOCK", R"({"status":1,"data":{"total":0,"list":[]}})"},
+      {"IDR_URL_GET_POINTEER_BLOCK", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_POINTEER_STOCK", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_MASS_COUNT", R"({"status":1,"data":[{"type":1,"count":3}]})"},
+      {"IDR_URL_GET_MASS_STOCK", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_FLOWSER", R"({"status":1,"data":{"total":0,"list":[]}})"},
+      {"IDR_URL_GET_INDEX_TACTICS", R"({"status":1,"data":[]})"},
+      {"IDR_URL_GET_TACTICS_SEARCH", R"({"status":1,"data":[]})"},
+      {"IDR_URL_GET_INDEX_SIGNAL_POOL", R"({"status":1,"data":[]})"},
+      {"IDR_URL_ALERTSETING", R"({"status":1,"data":[]})"},
+      {"IDR_URL_UPDATE_MINE_MONITOR_WARNING", R"({"status":1,"message":"OK"})"},
+      // Permissions and explanations.
+      {"IDR_URL_COMMAND_PERMISSION", R"({"status":"1","data":[{"command":"ALL","permission":1}]})"},
+      {"IDR_URL_FUNCTION_EXPLAIN", R"({"status":"1","data":[{"title":"Help","content":"-"}]})"},
+      // Private funds and circulating holders.
+      {"IDR_URL_GET_SIMU_KLINE_DETAIL_NEW",
+       R"({"status":1,"data":[{"holdingStatus":"1","bullFlag":1,"holderName":"Fund A","holdVolume":1000000,"changeVolume":200000,"declareDateInt":"20261030","endDateInt":"20260930","holderId":"H1"}]})"},
+      {"IDR_UR_CIR_HOLDER_ADD_ATTENTION", R"({"status":1,"data":{"id":17}})"},
+      {"IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION", R"({"status":1})"},
+      {"IDR_URL_GET_CIR_CHANGE_ZB_DATA", R"({"status":1,"data":"20260930-5,20261030-3"})"},
+      {"IDR_URL_GET_CIR_HOLDER_BULL_LIST", R"({"status":1,"data":{"records":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST",
+       R"({"status":1,"data":{"total":0,"limitStart":0,"limitEnd":20,"records":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST", R"({"status":1,"data":{"records":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_HOLD_RECORD", R"({"status":1,"data":{"records":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_ROBBERY", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_END_DATE", R"({"status":1,"data":[20260930,20260630,20260331]})"},
+      // Three-star tool.
+      {"IDR_URL_THREE_STAR_DETAIL", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_SAVE_THREE_STAR_CONDITION", R"({"status":1,"message":"OK"})"},
+      {"IDR_URL_DELETE_THREE_STAR_CONDITION", R"({"status":1,"message":"OK"})"},
+      // Capital and seats: the capital switches answer with the text "1".
+      {"IDR_URL_ADD_FOLLOW_CAP", R"({"status":"1","message":"OK"})"},
+      {"IDR_URL_CANCEL_FOLLOW_CAP", R"({"status":"1","message":"OK"})"},
+      {"IDR_URL_UPDATE_FOLLOW_CAP_SEAT", R"({"status":1,"data":{"id":5}})"},
+      // Blocks.
+      {"IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT",
+       R"({"status":1,"data":[{"stockId":100600000,"hot":88}]})"},
+      {"IDR_URL_GET_LEADING_STOCK", R"({"status":1,"data":[]})"},
+      {"IDR_URL_GET_COMMENT", R"({"status":1,"data":[]})"},
+  };
+  return bodies;
+}
 
 }  // namespace
 
@@ -163,17 +240,22 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
     return UsageReport(body.substr(5), "{\"status\":1,\"message\":\"OK\"}");
   }
   if (key == "IDR_URL_UPGRADE") {
-    return Json("{\"status\":1,\"message\":\"OK\",\"data\":{\"version\":\"1.0.0\",\"url\":\"" +
-                context.update_base + "/setup/QRVLSearch-1.0.0.exe\",\"force\":0}}");
+    // upgradeCode 0 never starts the updater of a client run against the simulators.
+    return Json("{\"status\":\"1\",\"message\":\"OK\",\"data\":{\"versionCode\":\"1.0.0\","
+                "\"upgradeCode\":0,\"url\":\"" + context.update_base + "/setup/QRVLSearch-1.0.0.exe\"}}");
   }
-  if (key == "IDR_URL_GET_SEARCHSERVER_DATE_LIST" || key == "IDR_URL_GET_TRADE_DATE_LIST" ||
-      key == "IDR_URL_GET_EXEC_DATE_LIST") {
-    return Json("{\"status\":1,\"data\":[20261217,20261216,20261215,20261214,20261211]}");
+  if (key == "IDR_URL_MANAGER_MD5OFDATEFILE" || key == "IDR_URL_BLOCKTRADE_MD5OFDATEFILE" ||
+      key == "IDR_URL_PUBLIC_OFFERING_MD5OfDateFile") {
+    HttpReply reply;
+    reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><HeroTradeDate><md5>" +
+                 Md5Hex(key) + "</md5></HeroTradeDate>";
+    reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
+    return reply;
   }
-  if (key == "IDR_URL_COMMAND_PERMISSION")
-    return Json("{\"status\":1,\"data\":[{\"command\":\"ALL\",\"permission\":1}]}");
-  // Holder, strategy, like, fund, capital, three-star, stock-connect, block and tool routes take
-  // what the client accepts as an empty page.
+  auto it = CannedBodies().find(key);
+  if (it != CannedBodies().end()) return Json(it->second);
+  // The remaining routes (likes, holder statistics, capital lists, stock-connect funds, news...)
+  // answer an accepted empty list.
   return Json("{\"status\":1,\"message\":\"OK\",\"data\":[]}");
 }
 

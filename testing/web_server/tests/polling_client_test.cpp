@@ -1,6 +1,10 @@
 // A client polling every route round after round, through canned and scripted replies and the
 // file hosts: every poll is answered, and under AddressSanitizer nothing leaks.
 
+#include <json/json.h>
+
+#include <sstream>
+
 #include "testing/web_server/data_files.h"
 #include "testing/web_server/sample_files.h"
 #include "testing/web_server/tests/web_fixture.h"
@@ -32,6 +36,18 @@ TEST_F(WebServiceTest, ClientPollingEveryRouteIsAlwaysAnswered) {
       } else {
         EXPECT_EQ(200, e.status) << k.key;
       }
+      if (round > 0 || !e.ok) continue;
+      // Every reply passes the client's first checks: an md5 XML document, or a JSON object
+      // whose "status" is present and not null.
+      const std::string text = DuiLib::WideToUtf8(e.text);
+      if (text.rfind("<?xml", 0) == 0) {
+        EXPECT_NE(std::string::npos, text.find("<HeroTradeDate><md5>")) << k.key;
+        continue;
+      }
+      Json::Value root;
+      std::istringstream in(text);
+      ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr)) << k.key;
+      EXPECT_TRUE(root.isObject() && root.isMember("status") && !root["status"].isNull()) << k.key;
     }
     for (int32_t id : kSampleStockIds) {
       const std::string local = (dir_ / "poll.gz").string();
