@@ -203,6 +203,11 @@ void HttpTestServer::Route(const std::string& path, HttpHandler handler) {
   routes_[path] = std::move(handler);
 }
 
+void HttpTestServer::RoutePrefix(const std::string& prefix, HttpHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  prefix_routes_[prefix] = std::move(handler);
+}
+
 std::vector<RecordedRequest> HttpTestServer::Requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
@@ -263,7 +268,13 @@ HttpReply HttpTestServer::Dispatch(const RecordedRequest& request) {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
     auto it = routes_.find(request.path);
-    if (it != routes_.end()) handler = it->second;
+    if (it != routes_.end()) {
+      handler = it->second;
+    } else {
+      // Longer prefixes sort after their own beginnings, so the last match is the longest.
+      for (const auto& [prefix, h] : prefix_routes_)
+        if (request.path.compare(0, prefix.size(), prefix) == 0) handler = h;
+    }
   }
   if (!handler) return HttpReply::Text("no route", 404);
   return handler(request);
@@ -348,12 +359,34 @@ void HttpTestServer::Serve(const std::shared_ptr<Connection>& conn) {
           req.keep_alive() && !reply.omit_length && reply.cut_body_at == std::string::npos;
       std::string head_text = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
       for (const auto& [name, value] : headers) head_text += name + ": " + value + "\r\n";
-      if (!reply.omit_length && status != 304 && status != 204)
+      const bool has_body = !head && status != 304 && status != 204;
+      const bool chunked = reply.chunked && has_body;
+      if (chunked)
+        head_text += "Transfer-Encoding: chunked\r\n";
+      else if (!reply.omit_length && status != 304 && status != 204)
         head_text += "Content-Length: " + std::to_string(content_length) + "\r\n";
       head_text += keep_alive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
       head_text += "\r\n";
-      const bool has_body = !head && status != 304 && status != 204;
-      if (has_body && reply.cut_body_at < body.size()) body.resize(reply.cut_body_at);
+      const bool cut = has_body && reply.cut_body_at < body.size();
+      if (chunked) {
+        // Chunks are sized from the whole body; a cut reply stops inside one of them, so the
+        // client sees a chunk announced longer than what came and no terminating chunk.
+        const size_t step = std::max<size_t>(reply.chunk_size, 1);
+        const size_t limit = cut ? reply.cut_body_at : body.size();
+        std::string framed;
+        for (size_t at = 0; at < body.size() && at < limit; at += step) {
+          const size_t n = std::min(step, body.size() - at);
+          char size_line[24];
+          std::snprintf(size_line, sizeof(size_line), "%zx\r\n", n);
+          framed += size_line;
+          framed.append(body, at, std::min(n, limit - at));
+          if (at + n <= limit) framed += "\r\n";
+        }
+        if (!cut) framed += "0\r\n\r\n";
+        body = std::move(framed);
+      } else if (cut) {
+        body.resize(reply.cut_body_at);
+      }
       if (has_body && reply.stall_body.count() == 0 && body.size() < 65536) {
         // Header and a small body in one write, so a kept-alive client does not wait for a
         // delayed acknowledgement between the two.

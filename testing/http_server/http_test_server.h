@@ -2,7 +2,8 @@
 // An HTTP or HTTPS server on 127.0.0.1 (port 0) for tests of the framework's HTTP code. Replies
 // are scripted per route (the request path without its query); every request is recorded.
 // A reply can be gzip-encoded, redirect, carry an ETag and answer a matching If-None-Match with
-// 304, honour or ignore Range, stall before or inside the body, and cut the body short.
+// 304, honour or ignore Range, stall before or inside the body, cut the body short and be sent in
+// chunks. A prefix route answers every path below it that has no exact route of its own.
 // HTTPS uses a certificate authority made when the server starts (CaFile() names its PEM).
 //
 // Thread safety: Route/Requests/Clear may be called from any thread while the server runs;
@@ -49,6 +50,10 @@ struct HttpReply {
   std::chrono::milliseconds stall_body{0};  // wait between header and body
   size_t cut_body_at = std::string::npos;   // send only so many body bytes, then close
   bool omit_length = false;                 // no Content-Length; the body ends with the close
+  // "Transfer-Encoding: chunked", in chunks of at most `chunk_size` bytes; with `cut_body_at`
+  // the connection closes inside the chunks, before the terminating empty chunk.
+  bool chunked = false;
+  size_t chunk_size = 1024;
 
   static HttpReply Text(std::string body, int status = 200);
   static HttpReply Redirect(const std::string& location, int status = 302);
@@ -81,6 +86,9 @@ class HttpTestServer {
 
   void Route(const std::string& path, HttpReply reply);
   void Route(const std::string& path, HttpHandler handler);
+  // Answers every path that starts with `prefix` and has no exact route; the longest matching
+  // prefix wins ("/" is a fallback for the whole server).
+  void RoutePrefix(const std::string& prefix, HttpHandler handler);
 
   std::vector<RecordedRequest> Requests() const;
   std::vector<RecordedRequest> RequestsTo(const std::string& path) const;
@@ -107,6 +115,7 @@ class HttpTestServer {
   mutable std::mutex mutex_;
   std::condition_variable stop_cv_;
   std::map<std::string, HttpHandler> routes_;
+  std::map<std::string, HttpHandler> prefix_routes_;
   std::vector<RecordedRequest> requests_;
   std::list<std::shared_ptr<Connection>> connections_;
 };

@@ -1,0 +1,262 @@
+#include "testing/web_server/canned_replies.h"
+
+#include <json/json.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include "base/util/md5.h"
+
+namespace qrvl_testing::web {
+
+namespace {
+
+HttpReply Json(const std::string& body, int status = 200) {
+  HttpReply reply;
+  reply.status = status;
+  reply.body = body;
+  reply.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+  return reply;
+}
+
+bool ParsesAsJson(const std::string& text, Json::Value* root) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  return reader->parse(text.data(), text.data() + text.size(), root, &errors);
+}
+
+HttpReply SignRefused() { return Json("{\"status\":1001,\"message\":\"sign error\"}"); }
+
+HttpReply UsageReport(const std::string& json_text, const char* ok_body) {
+  Json::Value root;
+  if (!ParsesAsJson(json_text, &root) || !root.isObject())
+    return Json("{\"status\":0,\"message\":\"bad json\"}", 400);
+  return Json(ok_body);
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+const char kUserJson[] =
+    "{\"userId\":10001,\"centralToken\":\"central-token-10001\",\"nickName\":\"\xE6\xA8\xA1\xE6\x8B\x9F"
+    "\xE7\x94\xA8\xE6\x88\xB7\",\"ovNo\":\"QV10001\",\"phoneNumber\":\"13800000000\"}";
+
+// Replies whose "status" form and "data" kind follow what each API accepts: the text "1" or the
+// number 1, an object, an array, or an object holding "records" or "list".
+const std::map<std::string, std::string>& CannedBodies() {
+  static const std::map<std::string, std::string> bodies = {
+      // Day lists and executives.
+      {"IDR_URL_GET_EXEC_DATE_LIST", R"({"status":"1","data":[20261217,20261216,20261215,20261212]})"},
+      {"IDR_URL_GET_SEARCHSERVER_DATE_LIST",
+       R"({"status":1,"data":{"dateList":[20261217,20261216,20261215,20261212,20261211]}})"},
+      {"IDR_URL_GET_TRADE_DATE_LIST",
+       R"({"status":1,"data":{"dateList":[20261217,20261216,20261215,20261212,20261211]}})"},
+      {"IDR_URL_GET_EXEC_PER_MONTH_POSITION_LIST",
+       R"({"status":"1","data":[{"incrNum":12,"incrRatio":0.6,"decrNum":8,"decrRatio":0.4,"lastTradeDay":20261130}]})"},
+      {"IDR_URL_GET_EXEC_LIST", R"({"status":1,"data":{"total":0,"records":[]}})"},
+      {"IDR_URL_GET_MANAGER_KLINE", R"({"status":1,"data":{"total":0,"records":[]}})"},
+      // Stock connect, staff holdings, block money flow.
+      {"IDR_URL_GET_HSGTZB",
+       R"({"status":"1","data":[{"tradeDate":20261216,"holdVolume":1200000,"holdRatio":1.25}]})"},
+      {"IDR_URL_GET_HSGTMONEY",
+       R"({"status":"1","data":[{"tradeDate":20261216,"netInflow":325000000.0}]})"},
+      {"IDR_URL_GET_STAFF_STOCK", R"({"status":"1","data":{"total":0,"list":[]}})"},
+      {"IDR_URL_GET_BLOCK_HIS_MFLOW",
+       R"({"status":1,"data":[{"blockId":800000001,"tradeDate":20261216,"netTurnover":1.5e8}]})"},
+      {"IDR_URL_GET_BLOCK_STOCK_HIS_MFLOW",
+       R"({"status":1,"data":[{"stockId":100600000,"tradeDate":20261216,"netTurnover":2.5e7}]})"},
+      {"IDR_URL_GET_HIS_MFLOW_TRADE_DATE", R"({"status":1,"data":[20261211,20261212,20261215,20261216]})"},
+      // Strategy and chart-pattern tools.
+      {"IDR_URL_GET_GENE_EXTRACT", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_SHAPE_GROUP_STAT", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_SHAPE_STOCK_LIST", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_STOCK_SHAPE_LIST", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_DYNAMIC_STOCK", R"({"status":1,"data":{"total":0,"list":[]}})"},
+      {"IDR_URL_GET_POINTEER_BLOCK", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_POINTEER_STOCK", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_MASS_COUNT", R"({"status":1,"data":[{"type":1,"count":3}]})"},
+      {"IDR_URL_GET_MASS_STOCK", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_FLOWSER", R"({"status":1,"data":{"total":0,"list":[]}})"},
+      {"IDR_URL_GET_INDEX_TACTICS", R"({"status":1,"data":[]})"},
+      {"IDR_URL_GET_TACTICS_SEARCH", R"({"status":1,"data":[]})"},
+      {"IDR_URL_GET_INDEX_SIGNAL_POOL", R"({"status":1,"data":[]})"},
+      {"IDR_URL_ALERTSETING", R"({"status":1,"data":[]})"},
+      {"IDR_URL_UPDATE_MINE_MONITOR_WARNING", R"({"status":1,"message":"OK"})"},
+      // Permissions and explanations.
+      {"IDR_URL_COMMAND_PERMISSION", R"({"status":"1","data":[{"command":"ALL","permission":1}]})"},
+      {"IDR_URL_FUNCTION_EXPLAIN", R"({"status":"1","data":[{"title":"Help","content":"-"}]})"},
+      // Private funds and circulating holders.
+      {"IDR_URL_GET_SIMU_KLINE_DETAIL_NEW",
+       R"({"status":1,"data":[{"holdingStatus":"1","bullFlag":1,"holderName":"Fund A","holdVolume":1000000,"changeVolume":200000,"declareDateInt":"20261030","endDateInt":"20260930","holderId":"H1"}]})"},
+      {"IDR_UR_CIR_HOLDER_ADD_ATTENTION", R"({"status":1,"data":{"id":17}})"},
+      {"IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION", R"({"status":1})"},
+      {"IDR_URL_GET_CIR_CHANGE_ZB_DATA", R"({"status":1,"data":"20260930-5,20261030-3"})"},
+      {"IDR_URL_GET_CIR_HOLDER_BULL_LIST", R"({"status":1,"data":{"records":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST",
+       R"({"status":1,"data":{"total":0,"limitStart":0,"limitEnd":20,"records":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST", R"({"status":1,"data":{"records":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_HOLD_RECORD", R"({"status":1,"data":{"records":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_ROBBERY", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_GET_CIR_HOLDER_END_DATE", R"({"status":1,"data":[20260930,20260630,20260331]})"},
+      // Three-star tool.
+      {"IDR_URL_THREE_STAR_DETAIL", R"({"status":1,"data":{"list":[]}})"},
+      {"IDR_URL_SAVE_THREE_STAR_CONDITION", R"({"status":1,"message":"OK"})"},
+      {"IDR_URL_DELETE_THREE_STAR_CONDITION", R"({"status":1,"message":"OK"})"},
+      // Capital and seats: the capital switches answer with the text "1".
+      {"IDR_URL_ADD_FOLLOW_CAP", R"({"status":"1","message":"OK"})"},
+      {"IDR_URL_CANCEL_FOLLOW_CAP", R"({"status":"1","message":"OK"})"},
+      {"IDR_URL_UPDATE_FOLLOW_CAP_SEAT", R"({"status":1,"data":{"id":5}})"},
+      // Blocks.
+      {"IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT",
+       R"({"status":1,"data":[{"stockId":100600000,"hot":88}]})"},
+      {"IDR_URL_GET_LEADING_STOCK", R"({"status":1,"data":[]})"},
+      {"IDR_URL_GET_COMMENT", R"({"status":1,"data":[]})"},
+  };
+  return bodies;
+}
+
+}  // namespace
+
+std::string FakeImageBytes() {
+  return std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xD9",
+                     22);
+}
+
+HttpReply WatchListStatusReply(const std::string& status) {
+  static const std::map<std::string, std::string> kMessages = {
+      {"400003", "\xE8\x87\xAA\xE9\x80\x89\xE8\x82\xA1\xE5\xB7\xB2\xE8\xBE\xBE\xE4\xB8\x8A\xE9\x99\x90"},
+      {"400004", "\xE8\x87\xAA\xE9\x80\x89\xE8\x82\xA1\xE5\xB7\xB2\xE8\xBE\xBE\xE4\xB8\x8A\xE9\x99\x90"},
+      {"400009", "\xE7\xB3\xBB\xE7\xBB\x9F\xE7\xB9\x81\xE5\xBF\x99"}};
+  auto it = kMessages.find(status);
+  const std::string message = it != kMessages.end() ? it->second : std::string("error");
+  return Json("{\"status\":\"" + status + "\",\"message\":\"" + message + "\",\"data\":[]}");
+}
+
+HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
+                      const CannedContext& context) {
+  const std::string& body = request.body;
+  // Login and account.
+  if (key == "IDR_URL_GET_NOW_TIME_FROM_SERVER") {
+    return Json("{\"status\":1,\"message\":\"OK\",\"data\":{\"timeStr\":\"2026-12-17 09:30:00\","
+                "\"time\":" + std::to_string(NowMs()) + "}}");
+  }
+  if (key == "IDR_URL_GET_AUTH_TOKEN") {
+    if (!CheckSignedBody(body, context.secrets.sign_word, nullptr)) return SignRefused();
+    return Json("{\"status\":1,\"message\":\"OK\",\"data\":\"auth-" +
+                FormValue(body, "deviceId") + "\"}");
+  }
+  if (key == "IDR_URL_GET_XCX_QRCODE") {
+    if (!CheckSignedBody(body, context.secrets.sign_word, nullptr)) return SignRefused();
+    HttpReply reply;
+    reply.body = FakeImageBytes();
+    reply.headers.emplace_back("Content-Type", "image/jpeg");
+    return reply;
+  }
+  if (key == "IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN") {
+    if (!CheckSignedBody(body, context.secrets.sign_word, nullptr)) return SignRefused();
+    return Json("{\"status\":1,\"message\":\"OK\",\"data\":\"central-token-10001\"}");
+  }
+  if (key == "IDR_URL_GET_USER_INFO") {
+    if (FormValue(body, "centralToken").empty())
+      return Json("{\"status\":1002,\"message\":\"token missing\"}");
+    return Json(std::string("{\"status\":1,\"message\":\"OK\",\"data\":") + kUserJson + "}");
+  }
+  if (key == "IDR_URL_GET_ACCOUNT_PWD_LOGIN") {
+    if (!CheckSignedBody(body, context.secrets.sign_word, nullptr)) return SignRefused();
+    std::string account, password;
+    const std::string& k = context.secrets.login_key_base64;
+    if (!DecryptLoginField(FormValue(body, "accountName"), k, &account) ||
+        !DecryptLoginField(FormValue(body, "pwd"), k, &password) || account != context.account ||
+        password != context.password) {
+      return Json("{\"status\":1003,\"message\":\"\xE8\xB4\xA6\xE5\x8F\xB7\xE6\x88\x96\xE5\xAF\x86"
+                  "\xE7\xA0\x81\xE9\x94\x99\xE8\xAF\xAF\"}");
+    }
+    return Json("{\"status\":1,\"message\":\"OK\",\"data\":\"central-token-10001\"}");
+  }
+  if (key == "IDR_URL_PWD_LOGIN" || key == "IDR_URL_AUTH_LOGIN") {
+    if (FormValue(body, "phoneNumber").empty())
+      return Json("{\"status\":\"400001\",\"message\":\"phone number missing\"}");
+    return Json(std::string("{\"status\":\"1\",\"message\":\"OK\",\"data\":") + kUserJson + "}");
+  }
+  if (key == "IDR_URL_SEND_AUTH_CODE") return Json("{\"status\":\"1\",\"message\":\"OK\"}");
+  // Banners and the simulated account.
+  if (key == "IDR_URL_GET_LOGIN_BANNER") {
+    return Json("{\"status\":\"1\",\"data\":[{\"isSkip\":0,\"link\":\"" + context.web_base +
+                "/promo\",\"imgUrlClient\":\"" + context.web_base + kLoginBannerImagePath + "\"}]}");
+  }
+  if (key == "IDR_URL_GET_EXIT_BANNER") {
+    return Json("{\"status\":\"1\",\"data\":[{\"isStart\":1,\"isSkip\":0,\"link\":\"" +
+                context.web_base + "/promo\",\"imgUrlClient\":\"" + context.web_base +
+                kExitBannerImagePath + "\"},{\"isStart\":1,\"isSkip\":1,\"link\":\"" +
+                context.web_base + "/promo\",\"imgUrlClient\":\"" + context.web_base +
+                kMissingBannerImagePath + "\"}]}");
+  }
+  if (key == "IDR_URL_GET_MONI_USER_INFO") {
+    return Json("{\"status\":1,\"message\":\"OK\",\"data\":{\"userAccount\":\"SIM10001\","
+                "\"password\":\"simtrade10001\"}}");
+  }
+  if (key == "IDR_URL_ALL_ZB_LIST") {
+    return Json("{\"status\":\"1\",\"data\":[{\"product_id\":1,\"id\":7,\"keywords\":\"MACD\","
+                "\"targetName\":\"MACD\",\"stockNum\":12,\"type\":1}]}");
+  }
+  // Watch-list.
+  if (key == "IDR_URL_GET_ALL_ZXG_LIST" || key == "IDR_URL_GET_ZXG_LIST") {
+    return Json("{\"status\":\"1\",\"data\":[{\"groupId\":1,\"list\":[{\"stockCode\":\"600000.XSHG\","
+                "\"groupId\":1},{\"stockCode\":\"000001.XSHE\",\"groupId\":1}]}]}");
+  }
+  if (key == "IDR_URL_GET_ZXG_GROUP") {
+    return Json("{\"status\":\"1\",\"data\":[{\"groupName\":\"\xE8\x87\xAA\xE9\x80\x89\xE8\x82\xA1\","
+                "\"id\":1,\"defaultGroup\":1,\"sortNum\":0}]}");
+  }
+  if (key == "IDR_URL_EDIT_ZXG_GROUP") return Json("{\"status\":\"1\",\"data\":123}");
+  if (key == "IDR_URL_ADD_ZXG_TO_GROUP" || key == "IDR_URL_DELETE_ZXG" ||
+      key == "IDR_URL_SORT_GROUP_ZXG" || key == "IDR_URL_DELETE_ZXG_GROUP" ||
+      key == "IDR_URL_DELETE_ZXG_FROM_GROUP" || key == "IDR_URL_MOVE_ZXG_STOCK_BETWEEN_GROUPS") {
+    return WatchListStatusReply("1");
+  }
+  // Top-trader list: the dates file's MD5 comes as XML.
+  if (key == "IDR_URL_LHB_MD5OfDateFile") {
+    HttpReply reply;
+    reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><HeroTradeDate><md5>" +
+                 context.top_trader_md5 + "</md5></HeroTradeDate>";
+    reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
+    return reply;
+  }
+  if (key == "IDR_URL_GET_LHB_ZXSB_STOCK") {
+    return Json("{\"status\":1,\"data\":[{\"stockCode\":\"600519\",\"stockName\":\"\xE8\xB4\xB5\xE5"
+                "\xB7\x9E\xE8\x8C\x85\xE5\x8F\xB0\",\"tradeDate\":20261216,\"netBuy\":12345678.0}]}");
+  }
+  // Usage reports validate their JSON.
+  if (key == "IDR_URL_BURIED_POINT") return UsageReport(body, "{\"status\":1,\"message\":\"OK\"}");
+  if (key == "IDR_URL_PAGE_DURATION_STATISTIC") return UsageReport(body, kDurationReply);
+  if (key == "IDR_URL_USER_BEINFO") {
+    if (body.compare(0, 5, "data=") != 0) return Json("{\"status\":0,\"message\":\"no data\"}", 400);
+    return UsageReport(body.substr(5), "{\"status\":1,\"message\":\"OK\"}");
+  }
+  if (key == "IDR_URL_UPGRADE") {
+    // upgradeCode 0 never starts the updater of a client run against the simulators.
+    return Json("{\"status\":\"1\",\"message\":\"OK\",\"data\":{\"versionCode\":\"1.0.0\","
+                "\"upgradeCode\":0,\"url\":\"" + context.update_base + "/setup/QRVLSearch-1.0.0.exe\"}}");
+  }
+  if (key == "IDR_URL_MANAGER_MD5OFDATEFILE" || key == "IDR_URL_BLOCKTRADE_MD5OFDATEFILE" ||
+      key == "IDR_URL_PUBLIC_OFFERING_MD5OfDateFile") {
+    HttpReply reply;
+    reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><HeroTradeDate><md5>" +
+                 Md5Hex(key) + "</md5></HeroTradeDate>";
+    reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
+    return reply;
+  }
+  auto it = CannedBodies().find(key);
+  if (it != CannedBodies().end()) return Json(it->second);
+  // The remaining routes (likes, holder statistics, capital lists, stock-connect funds, news...)
+  // answer an accepted empty list.
+  return Json("{\"status\":1,\"message\":\"OK\",\"data\":[]}");
+}
+
+}  // namespace qrvl_testing::web

@@ -1,0 +1,43 @@
+#pragma once
+// The replies of the simulator mode: small, plausible bodies per URL key, so that the client can
+// log in, show its banners and fill its pages against the fake web service. Keys without a reply
+// of their own get an accepted empty list. Signed requests whose sign does not check out, and
+// usage reports whose JSON does not parse, are refused.
+//
+// Thread safety: plain functions over their arguments.
+
+#include <string>
+
+#include "testing/http_server/http_test_server.h"
+#include "testing/web_server/request_checks.h"
+
+namespace qrvl_testing::web {
+
+struct CannedContext {
+  std::string web_base;     // "http://127.0.0.1:<port>" of the listener that answers
+  std::string update_base;  // where the version check points the updater
+  WebSecrets secrets;
+  std::string account = "simuser";  // the account the account-and-password login accepts
+  std::string password = "simpass";
+  std::string top_trader_md5;  // MD5 of the top-trader dates file on the file hosts
+};
+
+// The reply for |key| to |request|.
+HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
+                      const CannedContext& context);
+
+// A watch-list reply carrying a server status ("400003" to "400009"; "1" is success).
+HttpReply WatchListStatusReply(const std::string& status);
+
+// Paths of the banner images on the web listener: the login banner and the first exit banner
+// are served, the second exit banner's image is missing (404).
+constexpr const char* kLoginBannerImagePath = "/images/banner/login_bk.jpg";
+constexpr const char* kExitBannerImagePath = "/images/banner/exit_bk0.png";
+constexpr const char* kMissingBannerImagePath = "/images/banner/exit_bk1.png";
+// Bytes of a tiny JPEG-framed image (the QR code and the banners).
+std::string FakeImageBytes();
+
+// The reply the page-visit duration report gets.
+constexpr const char* kDurationReply = "{\"status\":1,\"message\":\"OK\",\"data\":\"42\"}";
+
+}  // namespace qrvl_testing::web

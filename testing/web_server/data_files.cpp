@@ -1,0 +1,145 @@
+#include "testing/web_server/data_files.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/util/md5.h"
+#include "testing/http_server/http_test_server.h"
+
+namespace qrvl_testing::web {
+
+namespace {
+
+template <typename T>
+void PutAt(std::string& buf, size_t offset, T value) {
+  std::memcpy(&buf[offset], &value, sizeof(T));  // little-endian hosts only, as the files are
+}
+
+void PutText(std::string& buf, size_t offset, size_t width, const std::string& text) {
+  std::memcpy(&buf[offset], text.data(), std::min(width - 1, text.size()));
+}
+
+struct Security {
+  int32_t id;
+  const char* gbk_name;
+  uint32_t price1;
+  int64_t total_shares;
+};
+
+std::string SecurityInfo() {
+  // Names in GBK: 浦发银行, 贵州茅台, 平安银行. Shanghai (1xxxxxxxx) before Shenzhen (2xxxxxxxx):
+  // the importer wants the market part of the identifier never to decrease.
+  const Security rows[] = {
+      {100600000, "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", 102300, 29352080397LL},
+      {100600519, "\xB9\xF3\xD6\xDD\xC3\xA9\xCC\xA8", 14825000, 1256197800LL},
+      {200000001, "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0", 113500, 19405918198LL},
+  };
+  std::string out;
+  for (const Security& s : rows) {
+    std::string rec(300, '\0');
+    PutAt<int32_t>(rec, 0, s.id);
+    PutText(rec, 24, 24, s.gbk_name);
+    PutText(rec, 48, 48, "A");
+    PutAt<uint32_t>(rec, 96, (1u << 16) | 1u);
+    PutAt<uint32_t>(rec, 104, s.price1);
+    PutAt<uint32_t>(rec, 108, s.price1 + 100);
+    PutAt<int64_t>(rec, 124, s.total_shares);
+    PutAt<int64_t>(rec, 132, s.total_shares / 2);
+    PutAt<int32_t>(rec, 144, 19991110);
+    PutAt<int32_t>(rec, 216, 20261030);
+    out += rec;
+  }
+  return out;
+}
+
+std::string ExRightsFactors() {
+  std::string rec(36, '\0');
+  PutAt<int32_t>(rec, 0, 100600000);
+  PutAt<int32_t>(rec, 4, 20260715);
+  PutAt<int32_t>(rec, 8, 41400);  // 4.14 cash per 10 shares
+  return rec;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> MakeMarketDataFiles() {
+  std::map<std::string, std::string> files;
+  files["SecurityInfo.dat.gz"] = GzipForTest(SecurityInfo());
+  files["dired_right_factor.dat.gz"] = GzipForTest(ExRightsFactors());
+  // Identifier, value, former name (GBK: 浦发).
+  files["security_history_name.txt.gz"] =
+      GzipForTest("100600000\t19991110\t\xC6\xD6\xB7\xA2\r\n");
+  files["sh_index_sample.xml.gz"] = GzipForTest(
+      "<?xml version=\"1.0\" encoding=\"gbk\"?><IndexSample><Index id=\"100000001\">"
+      "<Stock id=\"100600000\"/><Stock id=\"100600519\"/></Index></IndexSample>");
+  return files;
+}
+
+std::map<std::string, std::string> ReadGzFilesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.size() < 4 || name.compare(name.size() - 3, 3, ".gz") != 0)
+      continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[name] = bytes.str();
+  }
+  return files;
+}
+
+std::string DataFileListXml(const std::map<std::string, std::string>& files,
+                            const std::string& source_base) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DataFileList>\n";
+  for (const auto& [name, bytes] : files) {
+    xml += "  <FileInfo><ID>" + Md5Hex(bytes) + "</ID><Name>" + name + "</Name><URL>" +
+           source_base + "/files/" + name + "</URL></FileInfo>\n";
+  }
+  xml += "</DataFileList>\n";
+  return xml;
+}
+
+std::string IndicatorFile(const std::vector<IndicatorItem>& items, int32_t part_count,
+                          const std::string& part_list) {
+  constexpr int32_t kStride = 32;
+  const int32_t part_offset = 0;  // the part section follows the header directly
+  const int32_t section_size = 8 + static_cast<int32_t>(part_list.size());
+  const int32_t data_offset = 28 + part_offset + section_size;
+  const int64_t data_size = static_cast<int64_t>(items.size()) * kStride;
+  std::string out(static_cast<size_t>(data_offset + data_size), '\0');
+  PutAt<int32_t>(out, 0, data_offset);
+  PutAt<int32_t>(out, 4, static_cast<int32_t>(items.size()));
+  PutAt<int64_t>(out, 8, data_size);
+  PutAt<int32_t>(out, 20, kStride);
+  PutAt<int32_t>(out, 24, part_offset);
+  PutAt<int32_t>(out, 28, part_count);
+  PutAt<int32_t>(out, 32, static_cast<int32_t>(part_list.size()));
+  std::memcpy(&out[36], part_list.data(), part_list.size());
+  size_t at = static_cast<size_t>(data_offset);
+  for (const IndicatorItem& item : items) {
+    PutAt<int32_t>(out, at, item.key ^ 0x5a5a);  // bytes 0-7 are not a key: keep them distinct
+    PutAt<int32_t>(out, at + 8, item.key);
+    PutAt<int64_t>(out, at + 16, item.value64);
+    PutAt<int32_t>(out, at + 24, item.value32);
+    at += kStride;
+  }
+  return out;
+}
+
+std::string ChangeDateJson(const std::string& new_and_add, const std::string& decr_and_quit) {
+  return "{\"newAndAdd\":\"" + new_and_add + "\",\"decrAndQuit\":\"" + decr_and_quit + "\"}";
+}
+
+std::string IndicatorFileName(int32_t stock_id, int32_t part) {
+  return "shx_" + std::to_string(stock_id) + "_" + std::to_string(part) + ".dat.gz";
+}
+
+std::string ChangeDateFileName(int32_t stock_id) {
+  return "Simu_Kline_File_" + std::to_string(stock_id) + ".gz";
+}
+
+}  // namespace qrvl_testing::web

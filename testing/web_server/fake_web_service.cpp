@@ -1,0 +1,119 @@
+#include "testing/web_server/fake_web_service.h"
+
+#include <utility>
+
+#include "base/util/md5.h"
+
+namespace qrvl_testing::web {
+
+namespace {
+
+// Hosts that the web listener stands for besides "web".
+bool ServedOnWeb(const std::string& token) {
+  return token == "web" || token == "push" || token == "update";
+}
+
+}  // namespace
+
+FakeWebService::FakeWebService(FakeWebServiceOptions options) : options_(std::move(options)) {}
+
+FakeWebService::~FakeWebService() { Stop(); }
+
+bool FakeWebService::Start(std::string* error) {
+  std::string why;
+  if (!LoadUrlKeys(options_.bundle_path, &keys_, &why)) {
+    if (error != nullptr) *error = why;
+    return false;
+  }
+  const bool started = web_.Start() && (!options_.https || secure_.Start()) && files_.Start();
+  if (!started) {
+    if (error != nullptr) *error = "cannot listen on 127.0.0.1";
+    Stop();
+    return false;
+  }
+  const std::string dates =
+      GzipForTest("<?xml version=\"1.0\" encoding=\"utf-8\"?><HeroDates><Date>20261216</Date>"
+                  "<Date>20261217</Date></HeroDates>");
+  files_.Publish(kTopTraderDatesPath, dates);
+  context_.web_base = web_.BaseUrl();
+  context_.update_base = web_.BaseUrl();
+  context_.secrets = options_.secrets;
+  context_.top_trader_md5 = Md5Hex(dates);
+  secure_context_ = context_;
+  secure_context_.web_base = options_.https ? secure_.BaseUrl() : web_.BaseUrl();
+
+  for (HttpTestServer* server : {&web_, &secure_}) {
+    const bool https = server == &secure_;
+    for (const UrlKey& k : keys_) {
+      if (!ServedOnWeb(k.token) || k.path.empty()) continue;
+      const std::string key = k.key;
+      server->Route(k.path, [this, key, https](const RecordedRequest& r) {
+        return Answer(key, r, https);
+      });
+    }
+    HttpReply image;
+    image.body = FakeImageBytes();
+    image.headers.emplace_back("Content-Type", "image/jpeg");
+    server->Route(kLoginBannerImagePath, image);
+    server->Route(kExitBannerImagePath, image);
+  }
+  return true;
+}
+
+void FakeWebService::Stop() {
+  web_.Stop();
+  secure_.Stop();
+  files_.Stop();
+}
+
+std::map<std::string, std::string> FakeWebService::Endpoints() const {
+  return {{"web", web_.BaseUrl()},
+          {"push", web_.BaseUrl()},
+          {"update", web_.BaseUrl()},
+          {"cdn", files_.BaseUrl(FileHost::kCdn)},
+          {"source", files_.BaseUrl(FileHost::kSource)}};
+}
+
+std::string FakeWebService::EndpointsIni() const {
+  std::string text =
+      "; Written for the local simulators; the %{name} tokens of the URL bundle.\n[endpoints]\n";
+  for (const auto& [name, value] : Endpoints()) text += name + "=" + value + "\n";
+  return text;
+}
+
+const UrlKey* FakeWebService::FindKey(const std::string& key) const {
+  for (const UrlKey& k : keys_)
+    if (k.key == key) return &k;
+  return nullptr;
+}
+
+bool FakeWebService::Script(const std::string& key, HttpReply reply) {
+  const UrlKey* k = FindKey(key);
+  if (k == nullptr || !ServedOnWeb(k->token) || k->path.empty()) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  scripts_[key] = std::move(reply);
+  return true;
+}
+
+void FakeWebService::ClearScripts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scripts_.clear();
+}
+
+std::vector<RecordedRequest> FakeWebService::RequestsFor(const std::string& key, bool https) const {
+  const UrlKey* k = FindKey(key);
+  if (k == nullptr || k->path.empty()) return {};
+  return (https ? secure_ : web_).RequestsTo(k->path);
+}
+
+HttpReply FakeWebService::Answer(const std::string& key, const RecordedRequest& request,
+                                 bool https) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = scripts_.find(key);
+    if (it != scripts_.end()) return it->second;
+  }
+  return CannedReply(key, request, https ? secure_context_ : context_);
+}
+
+}  // namespace qrvl_testing::web

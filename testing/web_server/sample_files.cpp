@@ -1,0 +1,36 @@
+#include "testing/web_server/sample_files.h"
+
+#include "testing/http_server/http_test_server.h"
+#include "testing/web_server/data_files.h"
+
+namespace qrvl_testing::web {
+
+std::string IndicatorFilePath(int32_t stock_id, int32_t part) {
+  return "/zb/" + std::to_string(stock_id) + "/" + IndicatorFileName(stock_id, part);
+}
+
+std::string ChangeDateFilePath(int32_t stock_id) {
+  return "/simu/kline/" + ChangeDateFileName(stock_id);
+}
+
+std::string PublishSampleFiles(FileHosts& hosts, int32_t trade_date,
+                               const std::map<std::string, std::string>& files) {
+  for (const auto& [name, bytes] : files) hosts.PublishDataFile(trade_date, name, bytes);
+  for (int32_t id : kSampleStockIds) {
+    const bool split = id == kSampleStockIds[0];
+    const std::vector<IndicatorItem> first = {{1, id * 10LL, 11}, {2, id * 20LL, 22}};
+    hosts.Publish(IndicatorFilePath(id, 0),
+                  GzipForTest(IndicatorFile(first, split ? 2 : 1, split ? "0,1" : "0")));
+    if (split) {
+      const std::vector<IndicatorItem> second = {{2, -5, 222}, {3, 7, 33}};
+      hosts.Publish(IndicatorFilePath(id, 1), GzipForTest(IndicatorFile(second, 1, "0")));
+    }
+    const std::string date = std::to_string(trade_date);
+    hosts.Publish(ChangeDateFilePath(id),
+                  GzipForTest(ChangeDateJson(date + "-3-1-" + date + ",20261201-2-0-null",
+                                             "20261201-1-0-null")));
+  }
+  return DataFileListXml(files, hosts.BaseUrl(FileHost::kSource));
+}
+
+}  // namespace qrvl_testing::web

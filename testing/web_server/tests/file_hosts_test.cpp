@@ -1,0 +1,233 @@
+// The CDN and source hosts as the client's downloads see them, and the files they carry read
+// back with small reference readers of the file forms.
+
+#include <json/json.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "base/util/md5.h"
+#include "testing/web_server/data_files.h"
+#include "testing/web_server/sample_files.h"
+#include "testing/web_server/tests/web_fixture.h"
+
+namespace qrvl_testing::web {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Gunzip(const std::string& gz) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 31) != Z_OK) return std::string();
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
+  zs.avail_in = static_cast<uInt>(gz.size());
+  std::string out;
+  char buf[4096];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    zs.next_out = reinterpret_cast<Bytef*>(buf);
+    zs.avail_out = sizeof(buf);
+    rc = inflate(&zs, Z_NO_FLUSH);
+    out.append(buf, sizeof(buf) - zs.avail_out);
+  }
+  inflateEnd(&zs);
+  return rc == Z_STREAM_END ? out : std::string();
+}
+
+template <typename T>
+T At(const std::string& b, size_t offset) {
+  T v{};
+  std::memcpy(&v, b.data() + offset, sizeof(T));
+  return v;
+}
+
+// Reference reader of the indicator file: the items by key (a later item of a key wins), the
+// part count and the part list. False for a file whose header or areas do not fit.
+struct IndicatorRead {
+  std::map<int32_t, std::pair<int64_t, int32_t>> items;
+  int32_t part_count = 0;
+  std::string part_list;
+};
+bool ReadIndicator(const std::string& f, IndicatorRead* out) {
+  if (f.size() <= 28) return false;
+  const int32_t data_offset = At<int32_t>(f, 0), count = At<int32_t>(f, 4);
+  const int64_t data_size = At<int64_t>(f, 8);
+  const int32_t stride = At<int32_t>(f, 20), part_offset = At<int32_t>(f, 24);
+  if (data_offset < 0 || data_offset + data_size > static_cast<int64_t>(f.size()) ||
+      static_cast<int64_t>(count) * stride > data_size) {
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(data_offset) + static_cast<size_t>(i) * stride;
+    out->items[At<int32_t>(f, at + 8)] = {At<int64_t>(f, at + 16), At<int32_t>(f, at + 24)};
+  }
+  const size_t section = 28 + static_cast<size_t>(part_offset);
+  if (section + 8 > f.size()) return false;
+  out->part_count = At<int32_t>(f, section);
+  const int32_t length = At<int32_t>(f, section + 4);
+  if (section + 8 + static_cast<size_t>(length) > f.size()) return false;
+  out->part_list = f.substr(section + 8, static_cast<size_t>(length));
+  return true;
+}
+
+class FileHostsTest : public WebServiceTest {
+ protected:
+  // Downloads |url| with the client's file download; the bytes, or nullopt when it failed.
+  std::optional<std::string> Download(const std::string& url) {
+    const std::string local = (dir_ / "download.bin").string();
+    std::filesystem::remove(local);
+    if (!AUtil::Net::DownloadFile(DuiLib::Utf8ToWide(url), DuiLib::Utf8ToWide(local)))
+      return std::nullopt;
+    return ReadAll(local);
+  }
+  // A download that falls back from the CDN to the source host, as the client's does.
+  std::optional<std::string> DownloadWithFallback(const std::string& url) {
+    if (auto bytes = Download(url)) return bytes;
+    std::string source = url;
+    const std::string cdn = files().BaseUrl(FileHost::kCdn);
+    if (source.find(cdn) != 0) return std::nullopt;
+    source.replace(0, cdn.size(), files().BaseUrl(FileHost::kSource));
+    return Download(source);
+  }
+  FileHosts& files() { return service_->files(); }
+};
+
+TEST_F(FileHostsTest, EachModeAnswersTheDownloadAsItSaysAndRequestsAreCounted) {
+  const std::string bytes = GzipForTest(std::string(40000, 'q') + "end");
+  const std::string path = "/20261217/SecurityInfo.dat.gz";
+  files().PublishDataFile(20261217, "SecurityInfo.dat.gz", bytes);
+  struct Case {
+    FileMode mode;
+    bool downloaded;
+    bool same_bytes;
+  } cases[] = {{FileMode::kGood, true, true},       {FileMode::kWrongBytes, true, false},
+               {FileMode::kNotFound, false, false}, {FileMode::kCutShort, false, false},
+               {FileMode::kPartial, true, true}};
+  size_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    ASSERT_TRUE(files().SetMode(path, FileHost::kCdn, c.mode));
+    const auto got = Download(files().BaseUrl(FileHost::kCdn) + path);
+    EXPECT_EQ(c.downloaded, got.has_value());
+    if (got) {
+      EXPECT_EQ(c.same_bytes, Md5Hex(*got) == Md5Hex(bytes));
+      EXPECT_EQ(bytes.size(), got->size());
+    }
+    EXPECT_EQ(++n, files().Count(FileHost::kCdn, path));
+  }
+  // The list file's URL on the source is untouched by the CDN's mode.
+  EXPECT_EQ(bytes, Download(files().DataFileSourceUrl("SecurityInfo.dat.gz")).value_or(""));
+  EXPECT_EQ(0u, files().Count(FileHost::kSource, path));
+  EXPECT_EQ(1u, files().Count(FileHost::kSource, "/files/SecurityInfo.dat.gz"));
+  EXPECT_FALSE(files().SetMode("/not/published", FileHost::kCdn, FileMode::kGood));
+}
+
+TEST_F(FileHostsTest, FallbackPathsAreMissingOnTheCdnOnly) {
+  struct Case {
+    const char* path;
+    bool on_cdn;
+  } cases[] = {{"/fund/a.gz", false},    {"/hero/b.xml.gz", false}, {"/simu/c.gz", false},
+               {"/foreign/d.gz", false}, {"/manage/e.gz", false},   {"/trade/f.gz", false},
+               {"/funds/g.gz", true},    {"/zb/1/h.gz", true},      {"/x/fund/i.gz", true}};
+  for (const Case& c : cases) {
+    files().Publish(c.path, std::string("bytes of ") + c.path);
+    EXPECT_EQ(c.on_cdn, Download(files().BaseUrl(FileHost::kCdn) + c.path).has_value()) << c.path;
+    EXPECT_TRUE(Download(files().BaseUrl(FileHost::kSource) + c.path).has_value()) << c.path;
+    EXPECT_EQ(1u, files().Count(FileHost::kCdn, c.path));
+    EXPECT_EQ(1u, files().Count(FileHost::kSource, c.path));
+  }
+}
+
+TEST_F(FileHostsTest, ListFileNamesEachDataFileWithItsMd5AndSourceUrl) {
+  const auto data = MakeMarketDataFiles();
+  const std::string list = PublishSampleFiles(files(), 20261217, data);
+  static const std::regex kEntry(
+      "<FileInfo><ID>([0-9a-f]{32})</ID><Name>([^<]+)</Name><URL>([^<]+)</URL></FileInfo>");
+  size_t entries = 0;
+  for (std::sregex_iterator it(list.begin(), list.end(), kEntry), end; it != end; ++it, ++entries) {
+    const std::string name = (*it)[2];
+    ASSERT_EQ(1u, data.count(name)) << name;
+    const auto got = Download((*it)[3]);
+    ASSERT_TRUE(got.has_value()) << name;
+    EXPECT_EQ((*it)[1], Md5Hex(*got)) << name;
+    // The importer's record sizes: 300-byte security records, 36-byte ex-rights records.
+    const size_t record = name == "SecurityInfo.dat.gz" ? 300 : name == "dired_right_factor.dat.gz" ? 36 : 1;
+    EXPECT_EQ(0u, Gunzip(*got).size() % record) << name;
+    EXPECT_FALSE(Gunzip(*got).empty()) << name;
+  }
+  EXPECT_EQ(data.size(), entries);
+}
+
+TEST_F(FileHostsTest, TwoPartIndicatorFileAndChangeDateFileReadBack) {
+  const int32_t date = 20261217;
+  PublishSampleFiles(files(), date, {});
+  const int32_t id = kSampleStockIds[0];
+  const std::string cdn = files().BaseUrl(FileHost::kCdn);
+
+  // The first file names part 1, fetched from the URL whose last '0' becomes the part number.
+  const std::string first_url = cdn + IndicatorFilePath(id, 0);
+  IndicatorRead read;
+  ASSERT_TRUE(ReadIndicator(Gunzip(DownloadWithFallback(first_url).value_or("")), &read));
+  EXPECT_EQ(2, read.part_count);
+  EXPECT_EQ("0,1", read.part_list);
+  std::string part_url = first_url;
+  part_url.replace(part_url.rfind('0'), std::string::npos, "1.dat.gz");
+  EXPECT_EQ(cdn + IndicatorFilePath(id, 1), part_url);
+  IndicatorRead part;
+  ASSERT_TRUE(ReadIndicator(Gunzip(DownloadWithFallback(part_url).value_or("")), &part));
+  EXPECT_EQ(1, part.part_count);
+  for (const auto& [key, value] : part.items) read.items[key] = value;
+  const std::map<int32_t, std::pair<int64_t, int32_t>> expected = {
+      {1, {id * 10LL, 11}}, {2, {-5, 222}}, {3, {7, 33}}};
+  EXPECT_EQ(expected, read.items);
+  IndicatorRead single;
+  ASSERT_TRUE(ReadIndicator(
+      Gunzip(DownloadWithFallback(cdn + IndicatorFilePath(kSampleStockIds[1], 0)).value_or("")),
+      &single));
+  EXPECT_EQ(1, single.part_count);
+
+  // The change-date file sits below /simu: the CDN refuses it, the source serves it.
+  const std::string change_url = cdn + ChangeDateFilePath(id);
+  const std::string json = Gunzip(DownloadWithFallback(change_url).value_or(""));
+  EXPECT_EQ(1u, files().Count(FileHost::kCdn, ChangeDateFilePath(id)));
+  EXPECT_EQ(1u, files().Count(FileHost::kSource, ChangeDateFilePath(id)));
+  Json::Value root;
+  std::istringstream in(json);
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr)) << json;
+  struct Mark {
+    int flags = 0, add_value = 0, decr_value = 0, bull = 0, add_param = 0;
+    bool operator==(const Mark& o) const {
+      return flags == o.flags && add_value == o.add_value && decr_value == o.decr_value &&
+             bull == o.bull && add_param == o.add_param;
+    }
+  };
+  std::map<int, Mark> marks;
+  for (const auto& [member, bit] : {std::make_pair("newAndAdd", 1), std::make_pair("decrAndQuit", 2)}) {
+    std::stringstream pieces(root[member].asString());
+    for (std::string piece; std::getline(pieces, piece, ',');) {
+      std::vector<std::string> parts;
+      std::stringstream ps(piece);
+      for (std::string p; std::getline(ps, p, '-');) parts.push_back(p);
+      if (parts.size() < 3) continue;
+      Mark& m = marks[std::stoi(parts[0])];
+      m.flags |= bit;
+      (bit == 1 ? m.add_value : m.decr_value) = std::stoi(parts[1]);
+      if (m.bull == 0) m.bull = std::stoi(parts[2]);
+      if (bit == 1 && parts.size() == 4 && parts[3] != "null") m.add_param = std::stoi(parts[3]);
+    }
+  }
+  const std::map<int, Mark> want = {{date, {1, 3, 0, 1, date}}, {20261201, {3, 2, 1, 0, 0}}};
+  EXPECT_TRUE(want == marks);
+}
+
+}  // namespace
+}  // namespace qrvl_testing::web

@@ -1,0 +1,144 @@
+// testing/run-sims as a new user starts it: both simulators come up on free ports, the settings
+// files point at them, and Ctrl-C stops both.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/framed_server/blocking_socket.h"
+
+extern char** environ;
+
+namespace qrvl_testing::web {
+namespace {
+
+// The script as a child in a process group of its own, its output on a pipe.
+class Script {
+ public:
+  explicit Script(const std::string& home) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    std::vector<std::string> env = {"QRVL_SIMS_HOME=" + home,
+                                    std::string("QRVL_FAKE_WEB_SERVER=") + QRVL_FAKE_WEB_SERVER,
+                                    std::string("QRVL_FAKE_QUOTE_SERVER=") + QRVL_FAKE_QUOTE_SERVER};
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::string path = std::string(QRVL_SOURCE_DIR) + "/testing/run-sims";
+    char* argv[] = {&path[0], nullptr};
+    if (posix_spawn(&pid_, argv[0], &actions, &attr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(out[1]);
+    out_ = out[0];
+  }
+  ~Script() {
+    if (pid_ > 0) {
+      ::kill(-pid_, SIGKILL);
+      Wait();
+    }
+    if (out_ >= 0) ::close(out_);
+  }
+  // One line, waiting at most 20 seconds; empty at the end of the output.
+  std::string ReadLine() {
+    std::string line;
+    char c = 0;
+    while (true) {
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, 20000) <= 0 || ::read(out_, &c, 1) != 1 || c == '\n') return line;
+      line += c;
+    }
+  }
+  void Interrupt() { ::kill(pid_, SIGINT); }
+  int Wait() {
+    int status = 0;
+    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Accepts(uint16_t port) {
+  const int fd = ConnectTo("127.0.0.1", port);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
+
+TEST(RunSimsTest, StartsBothSimulatorsWritesTheSettingsAndStopsOnCtrlC) {
+  std::string home = ::testing::TempDir() + "run_sims_XXXXXX";
+  ASSERT_NE(mkdtemp(&home[0]), nullptr);
+  Script script(home);
+  ASSERT_TRUE(script.started());
+  std::map<std::string, std::string> said;
+  std::vector<std::string> settings;
+  for (std::string line = script.ReadLine(); !line.empty(); line = script.ReadLine()) {
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+      std::string value = line.substr(colon + 1);
+      value.erase(0, value.find_first_not_of(' '));
+      if (line.compare(0, colon, "settings") == 0) settings.push_back(value);
+      said[line.substr(0, colon)] = value;
+    }
+    if (line == "Ctrl-C stops both.") break;
+  }
+  ASSERT_EQ(1u, said.count("web port")) << "the script did not come up";
+  const uint16_t web_port = static_cast<uint16_t>(std::stoi(said["web port"]));
+  const uint16_t quote_port = static_cast<uint16_t>(std::stoi(said["quote port"]));
+  EXPECT_TRUE(Accepts(web_port));
+  EXPECT_TRUE(Accepts(quote_port));
+  EXPECT_EQ((std::vector<std::string>{home + "/config/endpoints.ini", home + "/config/server.ini"}),
+            settings);
+  const std::string endpoints = ReadAll(home + "/config/endpoints.ini");
+  EXPECT_NE(std::string::npos,
+            endpoints.find("web=http://127.0.0.1:" + std::to_string(web_port) + "\n"));
+  for (const char* name : {"cdn=http://127.0.0.1:", "source=http://127.0.0.1:", "push=", "update="})
+    EXPECT_NE(std::string::npos, endpoints.find(name)) << name;
+  const std::string server_ini = ReadAll(home + "/config/server.ini");
+  EXPECT_NE(std::string::npos, server_ini.find("port1=" + std::to_string(quote_port) + "\n"));
+  EXPECT_EQ(std::string::npos, server_ini.find("port1=8601"));
+  EXPECT_TRUE(std::filesystem::exists(home + "/data/data_file_list.xml"));
+
+  script.Interrupt();
+  EXPECT_EQ("simulators stopped", script.ReadLine());
+  EXPECT_EQ(0, script.Wait());
+  // Both programs are gone: their ports refuse connections.
+  EXPECT_FALSE(Accepts(web_port));
+  EXPECT_FALSE(Accepts(quote_port));
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace
+}  // namespace qrvl_testing::web
