@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/threading/thread_checker.h"
+#include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/registration_requests.h"
 
@@ -37,6 +38,13 @@ class MarketStore {
   virtual bool IsStockCodeExist(int16_t /*market*/, const std::string& /*code*/) const {
     return false;
   }
+  // The pushed-quote merges, on the data worker thread. UpdateStockHq appends a copy of each
+  // merged quote to *merged; items of a market without a store are skipped.
+  virtual void UpdateStockHq(const std::vector<structs::StockHqItem>& /*items*/,
+                             const structs::QuoteMergeInfo& /*info*/,
+                             std::vector<structs::HStockHq>* /*merged*/) {}
+  virtual void UpdateType2StockSimple(const std::vector<structs::StockHqItem>& /*items*/,
+                                      const structs::QuoteMergeInfo& /*info*/) {}
 };
 
 using AnyCallback = void (*)();

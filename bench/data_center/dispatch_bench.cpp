@@ -11,6 +11,7 @@
 #include "data_center/datacenter_manager.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/recv_dispatch.h"
+#include "src/netfw/socket/frame_format.h"
 #include "testing/quote_server/quote_wire.h"
 
 namespace {
@@ -23,8 +24,10 @@ void OnLogin(const structs::GetUserLogin_ans&, const structs::GetUserLogin_req&,
   g_delivered.fetch_add(1, std::memory_order_relaxed);
 }
 
-// A snapshot-sized decoder standing in for the push decoders: reads the 52-byte body field by
-// field through the bounds-checked reader into a quote item.
+// A snapshot-sized decoder that isolates the receive path from the push decoders (measured in
+// quote_push_bench.cpp): reads the 52-byte body field by field through the bounds-checked reader
+// into a quote item. It takes a message type of its own, as 100 has its real decoder.
+constexpr int32_t kStandInType = 9100;
 void DecodeSnapshot(int32_t, int32_t, const uint8_t* body, int32_t length) {
   BodyReader r = BodyReader::ForBody(body, length);
   structs::StockHqItem item;
@@ -45,7 +48,7 @@ void DecodeSnapshot(int32_t, int32_t, const uint8_t* body, int32_t length) {
   g_delivered.fetch_add(1, std::memory_order_relaxed);
 }
 
-net::RecvHandlerNode g_snapshot{100, &DecodeSnapshot, nullptr, nullptr};
+net::RecvHandlerNode g_snapshot{kStandInType, &DecodeSnapshot, nullptr, nullptr};
 
 void RunFrames(benchmark::State& state, const std::string& frame) {
   const int batch = static_cast<int>(state.range(0));
@@ -74,7 +77,8 @@ void BM_SnapshotPushDispatch(benchmark::State& state) {
   s.last = 123400;
   s.pre_close = 120000;
   s.volume = 123456;
-  RunFrames(state, qrvl_testing::quote::SnapshotPush(s));
+  const std::string frame = qrvl_testing::quote::SnapshotPush(s);
+  RunFrames(state, netfw::frame::BuildFrame(kStandInType, frame.substr(12, frame.size() - 16)));
 }
 BENCHMARK(BM_SnapshotPushDispatch)->Arg(1000)->Arg(100000)->UseRealTime();
 

@@ -2,9 +2,11 @@
 
 #include "data_center/net/chip_answers.h"
 #include "data_center/net/file_answers.h"
+#include "data_center/net/full_market_answers.h"
 #include "data_center/net/kline_answers.h"
 #include "data_center/net/minute_answers.h"
 #include "data_center/net/money_flow_answers.h"
+#include "data_center/net/quote_push_answers.h"
 #include "data_center/net/rank_answers.h"
 #include "data_center/net/tick_answers.h"
 
@@ -27,6 +29,13 @@ RecvHandlerNode g_trade_push{130, &HandleTradePush, nullptr, nullptr};
 RecvHandlerNode g_trade_multi_push{136, &HandleTradeMultiPush, nullptr, nullptr};
 RecvHandlerNode g_min_push{120, &HandleMinDataPush, nullptr, nullptr};
 RecvHandlerNode g_snap_push{123, &HandleHqSnapPush, nullptr, nullptr};
+RecvHandlerNode g_quote_pushes[] = {{100, &HandlePriceSnapshotPush, nullptr, nullptr}, {101, &HandleQuotePush101, nullptr, nullptr},
+                                    {102, &HandleQuoteExtPush, nullptr, nullptr},      {110, &HandleDepthPush, nullptr, nullptr},
+                                    {170, &HandleIndexBreadthPush, nullptr, nullptr}};
+RecvHandlerNode g_full_market[] = {{kFullMarketShares, &HandleFullMarketShares, nullptr, nullptr},
+                                   {kFullMarketBlocks, &HandleFullMarketBlocks, nullptr, nullptr},
+                                   {kFullMarketIndices, &HandleFullMarketIndices, nullptr, nullptr},
+                                   {kFullMarketMarket3, &HandleFullMarketMarket3, nullptr, nullptr}};
 RecvHandlerNode g_kline[] = {{90, nullptr, &HandleKLineDay, nullptr},     {91, nullptr, &HandleKLineWeek, nullptr},
                              {92, nullptr, &HandleKLineMonth, nullptr},   {93, nullptr, &HandleKLineSeason, nullptr},
                              {94, nullptr, &HandleKLineYear, nullptr},    {300, nullptr, &HandleKLineMin1, nullptr},
@@ -37,7 +46,9 @@ RecvHandlerNode g_kline[] = {{90, nullptr, &HandleKLineDay, nullptr},     {91, n
 
 const std::vector<RecvHandlerNode*>& AnswerMsgTypeNodes() {
   static const std::vector<RecvHandlerNode*> nodes{&g_mflow_push, &g_mflow_ex_push, &g_trade_push,
-                                                     &g_trade_multi_push, &g_min_push, &g_snap_push};
+                                                     &g_trade_multi_push, &g_min_push, &g_snap_push,
+      &g_quote_pushes[0], &g_quote_pushes[1], &g_quote_pushes[2], &g_quote_pushes[3], &g_quote_pushes[4],
+      &g_full_market[0], &g_full_market[1], &g_full_market[2], &g_full_market[3]};
   return nodes;
 }
 

@@ -36,6 +36,8 @@ TEST(ManagerRegistryTest, FirstRegistrationWinsAndUnknownNamesGiveNull) {
   EXPECT_EQ(nullptr, m->GetCallback("StockHq"));  // case-sensitive
   EXPECT_EQ(nullptr, m->GetCallback("neverRegistered"));
   EXPECT_EQ(nullptr, m->GetCallback(nullptr));
+  // "stockHq" has a real decoder: leave no callback of another signature behind for it.
+  m->ResetForTesting();
 }
 
 TEST(ManagerRegistryTest, ReconnectListsNeedAtLeastOneEntry) {

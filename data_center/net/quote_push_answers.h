@@ -1,0 +1,55 @@
+#pragma once
+// The pushed quotes of one subscribed security: 100 prices, volume and amount; 101 (unused,
+// accepted and ignored); 102 turnover and valuation figures; 110 the ten-level order book;
+// 170 index breadth counters. Each push writes only its own fields into the security's entry
+// of the latest-item cache and publishes a copy of the whole entry: the market data store
+// merges it and the merged quotes go to "stockHq". The statistics codes of market 9 in a 170
+// push take their own road (market_statistics.h).
+//
+// A 100, 102 or 110 body shorter than its layout is dropped with a warning.
+//
+// Thread safety: run on the data worker thread only; the cache has no lock.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "data_center/structs/records.h"
+
+namespace data_center {
+namespace net {
+
+void HandlePriceSnapshotPush(int32_t default_req_id, int32_t default_code, const uint8_t* body,
+                             int32_t body_length);
+void HandleQuotePush101(int32_t default_req_id, int32_t default_code, const uint8_t* body,
+                        int32_t body_length);
+void HandleQuoteExtPush(int32_t default_req_id, int32_t default_code, const uint8_t* body,
+                        int32_t body_length);
+void HandleDepthPush(int32_t default_req_id, int32_t default_code, const uint8_t* body,
+                     int32_t body_length);
+void HandleIndexBreadthPush(int32_t default_req_id, int32_t default_code, const uint8_t* body,
+                            int32_t body_length);
+
+// The latest item of every security a push named; entries are never removed and survive
+// reconnects.
+class LatestItemCache {
+ public:
+  static LatestItemCache& Get();
+  // The entry of `security`, a new item when there is none.
+  structs::StockHqItem& Find(int32_t security) { return items_[security]; }
+  size_t size() const { return items_.size(); }
+  void ClearForTesting() { items_.clear(); }
+
+ private:
+  std::map<int32_t, structs::StockHqItem> items_;
+};
+
+// The store merges `items` into its quotes ("stockHq", quote type result.iVersion, flags 15,
+// kind 0); the merged quotes, when there are any, go to "stockHq" with `result`.
+void PublishStockHq(const std::vector<structs::StockHqItem>& items, const structs::ResultMsg& result);
+
+// The ResultMsg of every pushed quote: request id -1, version 100.
+structs::ResultMsg PushedQuoteResult();
+
+}  // namespace net
+}  // namespace data_center
