@@ -166,8 +166,9 @@ class Reader {
 
   void CloseBlock() {
     if (mode_ == Mode::kBody) {
+      // The body closes its record, so a damaged line after it cannot take this record down.
       current_.body_line = block_first_line_;
-      mode_ = Mode::kRecord;
+      FinishRecord();
     } else {
       FinishFragment(true);
       mode_ = Mode::kTop;
@@ -248,8 +249,6 @@ class Reader {
       current_.explanation += gbk;
     } else if (word == "body") {
       if (!rest.empty()) return Break(line_no, "text after \"body\"");
-      if (seen_body_) return Break(line_no, "body given twice");
-      seen_body_ = true;
       StartBlock(Mode::kBody, line_no);
     } else {
       Break(line_no, "unknown directive \"" + word + "\"");
@@ -288,7 +287,7 @@ class Reader {
     current_.record.group = group_;
     current_.record.index = -1;
     broken_ = false;
-    seen_id_ = seen_desc_ = seen_explain_ = seen_body_ = false;
+    seen_id_ = seen_desc_ = seen_explain_ = false;
     id_line_ = line_no;
     std::string gbk;
     if (!IsNameText(name)) return Break(line_no, "bad name \"" + name + "\"");
@@ -350,7 +349,7 @@ class Reader {
   bool broken_ = false;
   int32_t broken_line_ = 0;
   std::string broken_message_;
-  bool seen_id_ = false, seen_desc_ = false, seen_explain_ = false, seen_body_ = false;
+  bool seen_id_ = false, seen_desc_ = false, seen_explain_ = false;
   int32_t id_line_ = 0;
 
   ParsedFragment fragment_;

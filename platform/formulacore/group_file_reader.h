@@ -1,6 +1,8 @@
 // Reads one formula group file (UTF-8 text, one directive a line, "#" comments) into records.
 // The reader is pure and bounds-checked: a broken record is dropped with one "file:line:" report
-// line while its neighbours load, and a file over the size cap is refused whole. Bodies and
+// line while its neighbours load, and a file over the size cap is refused whole. A record runs
+// from its "formula" line to its body's "end" (or to the next "formula" when it has no body),
+// so a damaged line between records costs no record. Bodies and
 // fragments are kept as written, with the line they start on, for the compiler.
 //
 // Thread safety: pure function.
