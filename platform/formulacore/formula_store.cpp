@@ -32,7 +32,11 @@ int32_t FormulaStore::LoadGroup(uint8_t group) {
     AddReport(label + ":1: cannot read the file; nothing loaded");
   } else if (size > kMaxGroupFileBytes) {
     // Refused before reading, so an oversized file costs no memory.
-    bytes.assign(kMaxGroupFileBytes + 1, '\0');
+    const std::string line =
+        label + FormatText(":1: file larger than %zu bytes; nothing loaded", kMaxGroupFileBytes);
+    KernelLog(platform::LogLevel::kWarn, line);
+    AddReport(line);
+    return 0;
   } else {
     std::ifstream in(path, std::ios::binary);
     bytes.resize(static_cast<size_t>(size));
