@@ -118,11 +118,11 @@ ICalcKernel* NewCalcKernel() {
 void DelCalcKernel(ICalcKernel* face) {
   if (!face) return;
   FormulaRoot* root = FormulaRoot::Current();
+  if (root && !root->OnRootThread("DelCalcKernel")) return;
   if (!root || !root->IsLiveKernel(face)) {
     KernelLog(platform::LogLevel::kError, "DelCalcKernel: not a live kernel; ignored");
     return;
   }
-  if (!root->OnRootThread("DelCalcKernel")) return;
   auto* kernel = static_cast<CalcKernel*>(face);
   if (root->plugin()) root->plugin()->Notify(kernel->context(), kNotifyDeleted, 0, 0);
   root->RemoveKernel(kernel);
