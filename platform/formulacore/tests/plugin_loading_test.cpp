@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,20 @@ TEST_F(PluginLoadingTest, AGoodPluginSendsNoMessageAndAsksForNoPluginWithADash) 
     EXPECT_EQ(static_cast<fc::FormulaRoot*>(root.get())->plugin(), nullptr);
   }
   EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(PluginLoadingTest, TheDefaultPluginIsTheOneBesideTheFormulaFolder) {
+  std::filesystem::copy_file(FakePlug::Path("good"), folder_.path() + "/libcalcplug.so");
+  FakePlug::Rows().push_back(MakeRow("MA", "220", &FnA));
+  MessageCapture messages;
+  fc::IFormulaRoot* root = fc::NewSelfFace(folder_.path().c_str());
+  ASSERT_NE(root, nullptr);
+  auto* impl = static_cast<fc::FormulaRoot*>(root);
+  ASSERT_NE(impl->plugin(), nullptr);
+  EXPECT_EQ(impl->plugin()->path(), folder_.path() + "/libcalcplug.so");
+  EXPECT_EQ(impl->functions().size(), 1u);
+  EXPECT_TRUE(messages.messages().empty());
+  fc::DelSelfFace(root);
 }
 
 TEST_F(PluginLoadingTest, RowsAreCopiedAndBadRowsRejectedWithTheirLines) {
