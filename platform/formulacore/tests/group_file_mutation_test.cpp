@@ -59,11 +59,16 @@ void CheckWellFormed(const fc::ParsedGroupFile& parsed) {
   }
 }
 
-std::string Mutate(std::mt19937& rng, std::string span) {
+// Every hundredth seed carries a 1 MiB string (a rare shape that costs the most to read).
+std::string Mutate(std::mt19937& rng, std::string span, bool huge) {
   static const char* const kTokens[] = {"end", "body", "formula ", "fragment X", "param", "#", "\n",
                                         "id 1001", "\r", "\xC3", "\xF0\x9F\x98\x80", "\0", "  "};
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-  switch (pick(5)) {
+  if (huge) {
+    span.insert(pick(span.size() + 1), "'" + std::string(1u << 20, 'S') + "'");
+    return span;
+  }
+  switch (pick(4)) {
     case 0:  // bit flips
       for (size_t i = 0, n = 1 + pick(4); i < n && !span.empty(); ++i)
         span[pick(span.size())] ^= static_cast<char>(1u << pick(8));
@@ -76,11 +81,8 @@ std::string Mutate(std::mt19937& rng, std::string span) {
       span.insert(pick(span.size() + 1), std::string(token, std::max<size_t>(1, std::strlen(token))));
       break;
     }
-    case 3:  // deep nesting
+    default:  // deep nesting
       span.insert(pick(span.size() + 1), std::string(10000, '('));
-      break;
-    default:  // a 1 MiB string
-      span.insert(pick(span.size() + 1), "'" + std::string(1u << 20, 'S') + "'");
       break;
   }
   return span;
@@ -98,7 +100,7 @@ TEST(GroupFileMutationTest, DamageStaysInsideTheDamagedRecord) {
     // The record's last newline stays, so the next record still starts a line.
     const size_t begin = seed.starts[k], end = seed.starts[k + 1] - 1;
     const std::string text = seed.text.substr(0, begin) +
-                             Mutate(rng, seed.text.substr(begin, end - begin)) +
+                             Mutate(rng, seed.text.substr(begin, end - begin), s % 100 == 0) +
                              seed.text.substr(end);
     const fc::ParsedGroupFile parsed = fc::ReadGroupFile(text, "group0.fml", 0, {});
     SCOPED_TRACE("seed " + std::to_string(s) + ", record " + std::to_string(k));
