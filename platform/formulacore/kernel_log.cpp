@@ -3,10 +3,16 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace fc {
 
 void KernelLog(platform::LogLevel level, const std::string& utf8_text) {
-  platform::Log(level, "[formulacore] " + utf8_text);
+  // Report lines quote file text, which may be damaged; the log stays UTF-8 whatever it holds.
+  namespace text = platform::kernel_text;
+  const std::string line =
+      text::IsValidUtf8(utf8_text) ? utf8_text : text::ToUtf8(text::FromUtf8(utf8_text));
+  platform::Log(level, "[formulacore] " + line);
 }
 
 std::string FormatText(const char* format, ...) {
