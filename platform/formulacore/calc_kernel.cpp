@@ -50,7 +50,8 @@ bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, cons
   // Callers size their reads from bar_count, so a cut count would send them past the arrays:
   // an out-of-range count is refused and the previous bars stay.
   if (count < 0 || count > kMaxBars)
-    return Fail(FormatText("SetData: bar count %d outside 0..%d; previous bars kept", count, kMaxBars));
+    return Fail(
+        FormatText("SetData: bar count %d outside 0..%d; previous bars kept", count, kMaxBars));
   if (count > 0 && !bars) return Fail("SetData: no bars given; previous bars kept");
   const size_t code_len = code ? strnlen(code, sizeof ctx_.code) : 0;
   if (code_len >= sizeof ctx_.code)

@@ -160,7 +160,9 @@ const char* FormulaRoot::GetLoadReport() {
   return store_.Report().c_str();
 }
 
-IFormulaRoot* NewSelfFace(const char* folder) { return NewSelfFaceEx(RootOptions{folder, nullptr}); }
+IFormulaRoot* NewSelfFace(const char* folder) {
+  return NewSelfFaceEx(RootOptions{folder, nullptr});
+}
 
 IFormulaRoot* NewSelfFaceEx(const RootOptions& options) {
   if (FormulaRoot* root = g_root.load()) {
@@ -188,7 +190,8 @@ void DelSelfFace(IFormulaRoot* face) {
   }
   if (!root->OnRootThread("DelSelfFace")) return;
   if (root->live_kernels() != 0) {
-    LogError(FormatText("DelSelfFace: %zu kernels still live; nothing freed", root->live_kernels()));
+    LogError(
+        FormatText("DelSelfFace: %zu kernels still live; nothing freed", root->live_kernels()));
     return;
   }
   g_root.store(nullptr);

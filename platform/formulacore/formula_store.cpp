@@ -46,9 +46,8 @@ int32_t FormulaStore::LoadGroup(uint8_t group) {
     }
   }
 
-  ParsedGroupFile parsed = ReadGroupFile(bytes, label, group, [this](int32_t id) {
-    return FindById(id) != nullptr;
-  });
+  ParsedGroupFile parsed =
+      ReadGroupFile(bytes, label, group, [this](int32_t id) { return FindById(id) != nullptr; });
   for (const std::string& line : parsed.report) {
     KernelLog(platform::LogLevel::kWarn, line);
     AddReport(line);
@@ -72,8 +71,8 @@ int32_t FormulaStore::LoadGroup(uint8_t group) {
     s.record = &g.records[i];
   }
   g.fragments = std::move(parsed.fragments);
-  KernelLog(platform::LogLevel::kInfo,
-            FormatText("%s: %d formulas, %zu fragments", label.c_str(), g.count, g.fragments.size()));
+  KernelLog(platform::LogLevel::kInfo, FormatText("%s: %d formulas, %zu fragments", label.c_str(),
+                                                  g.count, g.fragments.size()));
   return g.count;
 }
 

@@ -21,11 +21,11 @@ inline constexpr int32_t kGroupCount = 8;
 // What a kernel binds: the record and everything the file said about it.
 struct StoredFormula {
   const FormulaRecord* record = nullptr;
-  std::string explanation;        // GBK; record->explanation points here
+  std::string explanation;  // GBK; record->explanation points here
   std::vector<ParamRecord> params;
-  std::string body;               // UTF-8
+  std::string body;  // UTF-8
   int32_t body_line = 0;
-  std::string file;               // "group0.fml", for compile errors
+  std::string file;  // "group0.fml", for compile errors
 };
 
 class FormulaStore {
@@ -40,7 +40,7 @@ class FormulaStore {
 
   const FormulaRecord* Get(uint8_t group, const char* name) const;  // null name: the first
   const FormulaRecord* GetAt(uint8_t group, int32_t index) const;
-  int32_t Find(uint8_t group, const char* name) const;              // byte-exact, or -1
+  int32_t Find(uint8_t group, const char* name) const;  // byte-exact, or -1
   int32_t Count(uint8_t group) const;
   const StoredFormula* FindById(int32_t id) const;
   const std::vector<ParsedFragment>* Fragments(uint8_t group) const;

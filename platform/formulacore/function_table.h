@@ -15,12 +15,12 @@
 namespace fc {
 
 struct FunctionRow {
-  std::string name;               // base name, as formulas write it
+  std::string name;  // base name, as formulas write it
   std::string category;
-  std::string signature;          // result kind, then one character per argument; '6' read as '2'
+  std::string signature;  // result kind, then one character per argument; '6' read as '2'
   std::string draw_signature;
   CalcFn fn = nullptr;
-  int32_t arg_count = 0;          // the signature's
+  int32_t arg_count = 0;               // the signature's
   int32_t min_args = 0, max_args = 0;  // equal to arg_count for a fixed count
   uint8_t record_flag = 0, is_drawing = 0, writes_args = 0;
 

@@ -13,8 +13,8 @@ bool Utf8ToGbkExact(const std::string& utf8, std::string* gbk) {
   if (wide.find(L'\0') != std::wstring::npos) return false;
   const int wide_len = static_cast<int>(wide.size());
   BOOL used_default = FALSE;
-  const int needed = WideCharToMultiByte(CP_GBK, 0, wide.c_str(), wide_len, nullptr, 0,
-                                         nullptr, &used_default);
+  const int needed =
+      WideCharToMultiByte(CP_GBK, 0, wide.c_str(), wide_len, nullptr, 0, nullptr, &used_default);
   if (needed <= 0 || used_default) return false;
   gbk->resize(static_cast<size_t>(needed));
   used_default = FALSE;

@@ -78,7 +78,8 @@ bool ParseFloat(const std::string& s, float* out) {
 
 bool EqualsNoCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
       return false;
   }
   return *a == *b;
@@ -134,7 +135,8 @@ class Reader {
         return;
       }
       const std::vector<std::string> words = SplitBlanks(bare);
-      if (!words.empty() && words.size() >= 2 && (words[0] == "formula" || words[0] == "fragment")) {
+      if (!words.empty() && words.size() >= 2 &&
+          (words[0] == "formula" || words[0] == "fragment")) {
         // A new record where "end" was due: the open block never ended.
         UnendedBlock();
         OnDirective(bare, line_no);
@@ -267,7 +269,8 @@ class Reader {
     if (gbk.size() >= sizeof p.name) return Break(line_no, "parameter name longer than 31 bytes");
     std::memcpy(p.name, gbk.data(), gbk.size());
     for (const ParamRecord& other : current_.params) {
-      if (EqualsNoCase(other.name, p.name)) return Break(line_no, "duplicate parameter " + words[0]);
+      if (EqualsNoCase(other.name, p.name))
+        return Break(line_no, "duplicate parameter " + words[0]);
     }
     if (!ParseFloat(words[1], &p.min_value) || !ParseFloat(words[2], &p.max_value) ||
         !ParseFloat(words[3], &p.default_value))
@@ -303,7 +306,8 @@ class Reader {
     mode_ = Mode::kTop;
     const std::string name = current_.record.name;
     if (!broken_ && !seen_id_) Break(current_.line, "missing id");
-    if (!broken_ && (ids_.count(current_.record.id) || (id_taken_ && id_taken_(current_.record.id))))
+    if (!broken_ &&
+        (ids_.count(current_.record.id) || (id_taken_ && id_taken_(current_.record.id))))
       Break(id_line_, FormatText("duplicate id %d", current_.record.id));
     if (!broken_ && names_.count(name)) Break(current_.line, "duplicate name");
     if (!broken_ && static_cast<int32_t>(out_.formulas.size()) >= kMaxFormulasPerFile)
@@ -320,10 +324,11 @@ class Reader {
   void FinishFragment(bool ended) {
     if (!ended) return Report(fragment_line_, "fragment has no \"end\"; fragment dropped");
     if (!IsNameText(fragment_.name))
-      return Report(fragment_line_, "bad fragment name \"" + fragment_.name + "\"; fragment dropped");
+      return Report(fragment_line_,
+                    "bad fragment name \"" + fragment_.name + "\"; fragment dropped");
     if (block_overflow_)
-      return Report(fragment_line_, FormatText("fragment larger than %zu bytes; fragment dropped",
-                                               kMaxBodyBytes));
+      return Report(fragment_line_,
+                    FormatText("fragment larger than %zu bytes; fragment dropped", kMaxBodyBytes));
     for (const ParsedFragment& f : out_.fragments) {
       if (f.name == fragment_.name)
         return Report(fragment_line_, "duplicate fragment " + f.name + "; fragment dropped");

@@ -24,17 +24,17 @@ inline constexpr size_t kMaxBodyBytes = 64u << 10;
 inline constexpr int32_t kMaxParams = 16;
 
 struct ParsedFormula {
-  FormulaRecord record{};         // explanation still null, index still -1
-  std::string explanation;        // GBK, lines joined with LF
+  FormulaRecord record{};   // explanation still null, index still -1
+  std::string explanation;  // GBK, lines joined with LF
   std::vector<ParamRecord> params;
-  std::string body;               // UTF-8 as written, lines joined with LF
-  int32_t line = 0;               // of the "formula" directive
-  int32_t body_line = 0;          // of the first body line; 0 when there is none
+  std::string body;       // UTF-8 as written, lines joined with LF
+  int32_t line = 0;       // of the "formula" directive
+  int32_t body_line = 0;  // of the first body line; 0 when there is none
 };
 
 struct ParsedFragment {
-  std::string name;               // UTF-8, as "use NAME;" writes it
-  std::string text;               // UTF-8, lines joined with LF
+  std::string name;  // UTF-8, as "use NAME;" writes it
+  std::string text;  // UTF-8, lines joined with LF
   int32_t first_line = 0;
 };
 

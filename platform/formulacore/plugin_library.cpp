@@ -17,9 +17,10 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
   auto version = reinterpret_cast<VersionFn>(dlsym(handle, "CalcPlugAbiVersion"));
   lib->register_ = reinterpret_cast<RegisterFn>(dlsym(handle, "RegisterExternCalc"));
   lib->notify_ = reinterpret_cast<NotifyFn>(dlsym(handle, "NotifyDelICalcKernel"));
-  const char* missing = !version ? "CalcPlugAbiVersion"
+  const char* missing = !version          ? "CalcPlugAbiVersion"
                         : !lib->register_ ? "RegisterExternCalc"
-                        : !lib->notify_ ? "NotifyDelICalcKernel" : nullptr;
+                        : !lib->notify_   ? "NotifyDelICalcKernel"
+                                          : nullptr;
   if (missing) {
     *error = FormatText("the plug-in %s lacks the export %s", path.c_str(), missing);
     return nullptr;
@@ -44,7 +45,8 @@ PluginLibrary::~PluginLibrary() { dlclose(handle_); }
 bool PluginLibrary::Register(RegisterFunctionFn reg, DataIOFn data_io) {
   try {
     const int32_t rc = register_(reg, data_io);
-    if (rc != 0) KernelLog(platform::LogLevel::kWarn, FormatText("RegisterExternCalc returned %d", rc));
+    if (rc != 0)
+      KernelLog(platform::LogLevel::kWarn, FormatText("RegisterExternCalc returned %d", rc));
     return true;
   } catch (...) {
     KernelLog(platform::LogLevel::kError, "the plug-in threw from RegisterExternCalc");

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "formulacore_test_support.h"
 #include "platform/formulacore/formula_root.h"
@@ -12,7 +12,7 @@ namespace {
 using fc_test::ScopedRoot;
 using fc_test::TempFolder;
 
-const char kBefore[] = "formula ALPHA\nid 1\nbody\nA:C;\nend\n";   // lines 1-5
+const char kBefore[] = "formula ALPHA\nid 1\nbody\nA:C;\nend\n";  // lines 1-5
 const char kAfter[] = "formula GAMMA\nid 3\nbody\nG:C;\nend\n";
 
 std::string Params(int n) {
@@ -23,8 +23,8 @@ std::string Params(int n) {
 
 struct BrokenCase {
   const char* what;
-  std::string record;       // placed from line 6, between two good records
-  std::string report;       // expected report line
+  std::string record;  // placed from line 6, between two good records
+  std::string report;  // expected report line
 };
 
 TEST(FormulaStoreTest, EachBrokenRecordIsDroppedWithItsLineWhileNeighboursLoad) {
@@ -37,17 +37,22 @@ TEST(FormulaStoreTest, EachBrokenRecordIsDroppedWithItsLineWhileNeighboursLoad) 
       {"bad name", "formula BE-TA\nid 2\n", "group0.fml:6: bad name \"BE-TA\""},
       {"unknown directive", "formula BETA\nid 2\ncolour red\n",
        "group0.fml:8: unknown directive \"colour\""},
-      {"min above max", "formula BETA\nid 2\nparam N 10 5 7\n", "group0.fml:8: param N: min above max"},
+      {"min above max", "formula BETA\nid 2\nparam N 10 5 7\n",
+       "group0.fml:8: param N: min above max"},
       {"default outside", "formula BETA\nid 2\nparam N 1 5 7\n",
        "group0.fml:8: param N: default outside [min, max]"},
-      {"bad number", "formula BETA\nid 2\nparam N 1 5 nan\n", "group0.fml:8: bad number in param N"},
-      {"no GBK form", "formula BETA\xF0\x9F\x98\x80\nid 2\n", "group0.fml:6: name \"BETA\xF0\x9F\x98\x80\" has no GBK form"},
+      {"bad number", "formula BETA\nid 2\nparam N 1 5 nan\n",
+       "group0.fml:8: bad number in param N"},
+      {"no GBK form", "formula BETA\xF0\x9F\x98\x80\nid 2\n",
+       "group0.fml:6: name \"BETA\xF0\x9F\x98\x80\" has no GBK form"},
       {"invalid UTF-8", "formula BETA\xC3\nid 2\n", "has no GBK form"},
       {"missing end", "formula BETA\nid 2\nbody\nB:C;\n", "group0.fml:8: body has no \"end\""},
-      {"17 parameters", "formula BETA\nid 2\n" + Params(17), "group0.fml:24: more than 16 parameters"},
+      {"17 parameters", "formula BETA\nid 2\n" + Params(17),
+       "group0.fml:24: more than 16 parameters"},
       {"oversized body", "formula BETA\nid 2\nbody\n" + std::string(70000, 'x') + "\nend\n",
        "group0.fml:8: body larger than 65536 bytes"},
-      {"name too long", "formula " + std::string(64, 'N') + "\nid 2\n", "group0.fml:6: name longer than 63 bytes"},
+      {"name too long", "formula " + std::string(64, 'N') + "\nid 2\n",
+       "group0.fml:6: name longer than 63 bytes"},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,7 +82,8 @@ TEST(FormulaStoreTest, AMissingEndAtTheEndOfTheFileDropsOnlyTheLastRecord) {
 TEST(FormulaStoreTest, FileCapsRefuseTheOversizedFileAndTheFormulasPastTheLimit) {
   TempFolder folder;
   std::string many;
-  for (int i = 1; i <= 4097; ++i) many += "formula F" + std::to_string(i) + "\nid " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 4097; ++i)
+    many += "formula F" + std::to_string(i) + "\nid " + std::to_string(i) + "\n";
   folder.WriteGroup(0, many);
   folder.WriteGroup(1, "formula BIG\nid 90001\n# " + std::string(4u << 20, 'x') + "\n");
   folder.WriteGroup(2, "formula NEXT\nid 90002\n");
@@ -89,7 +95,8 @@ TEST(FormulaStoreTest, FileCapsRefuseTheOversizedFileAndTheFormulasPastTheLimit)
   EXPECT_EQ(root->LoadGroup(2, 0), 1);  // the next file still loads
   const std::string report = root->GetLoadReport();
   EXPECT_NE(report.find("group0.fml:8193: more than 4096 formulas"), std::string::npos) << report;
-  EXPECT_NE(report.find("group1.fml:1: file larger than 4194304 bytes"), std::string::npos) << report;
+  EXPECT_NE(report.find("group1.fml:1: file larger than 4194304 bytes"), std::string::npos)
+      << report;
 }
 
 TEST(FormulaStoreTest, IdsAreUniqueAcrossGroups) {
@@ -100,7 +107,8 @@ TEST(FormulaStoreTest, IdsAreUniqueAcrossGroups) {
   root->LoadGroup(0, 0);
   EXPECT_EQ(root->LoadGroup(1, 0), 1);
   EXPECT_EQ(root->FindFormula(1, "C"), 0);
-  EXPECT_NE(std::string(root->GetLoadReport()).find("group1.fml:2: duplicate id 7"), std::string::npos);
+  EXPECT_NE(std::string(root->GetLoadReport()).find("group1.fml:2: duplicate id 7"),
+            std::string::npos);
 }
 
 TEST(FormulaStoreTest, LookupsAreByteExactAndIndexed) {

@@ -1,12 +1,12 @@
 // Seeded mutations of a well-formed group file: each damages one record, and the reader must
 // stay inside its bounds, keep what it returns well-formed, and still load every other record.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/formulacore/group_file_reader.h"
 
@@ -28,8 +28,10 @@ Seed MakeSeed() {
     seed.names.push_back(name);
     seed.ids.push_back(id);
     seed.text += "formula " + name + "\nid " + std::to_string(id) + "\ndesc 说明 " + name +
-                 "\nregion " + (k % 2 ? "main" : "sub") + "\nparam N 1 100 " + std::to_string(k + 2) +
-                 "\nparam M 2 50 9\nexplain 第一行\nexplain line two\nbody\nX:MA(C,N);\nY:EMA(X,M),COLORSTICK;\nend\n";
+                 "\nregion " + (k % 2 ? "main" : "sub") + "\nparam N 1 100 " +
+                 std::to_string(k + 2) +
+                 "\nparam M 2 50 9\nexplain 第一行\nexplain line "
+                 "two\nbody\nX:MA(C,N);\nY:EMA(X,M),COLORSTICK;\nend\n";
     if (k == 5) {
       seed.starts.push_back(seed.text.size());  // a fragment between records, not a record
       seed.names.push_back("");
@@ -61,8 +63,9 @@ void CheckWellFormed(const fc::ParsedGroupFile& parsed) {
 
 // Every hundredth seed carries a 1 MiB string (a rare shape that costs the most to read).
 std::string Mutate(std::mt19937& rng, std::string span, bool huge) {
-  static const char* const kTokens[] = {"end", "body", "formula ", "fragment X", "param", "#", "\n",
-                                        "id 1001", "\r", "\xC3", "\xF0\x9F\x98\x80", "\0", "  "};
+  static const char* const kTokens[] = {
+      "end",     "body", "formula ", "fragment X",       "param", "#", "\n",
+      "id 1001", "\r",   "\xC3",     "\xF0\x9F\x98\x80", "\0",    "  "};
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
   if (huge) {
     span.insert(pick(span.size() + 1), "'" + std::string(1u << 20, 'S') + "'");
@@ -78,7 +81,8 @@ std::string Mutate(std::mt19937& rng, std::string span, bool huge) {
       break;
     case 2: {  // token splice
       const char* token = kTokens[pick(sizeof kTokens / sizeof kTokens[0])];
-      span.insert(pick(span.size() + 1), std::string(token, std::max<size_t>(1, std::strlen(token))));
+      span.insert(pick(span.size() + 1),
+                  std::string(token, std::max<size_t>(1, std::strlen(token))));
       break;
     }
     default:  // deep nesting
@@ -112,8 +116,8 @@ TEST(GroupFileMutationTest, DamageStaysInsideTheDamagedRecord) {
       for (const fc::ParsedFormula& f : parsed.formulas) {
         const bool same_id = f.record.id == want.record.id;
         const bool same_name = std::strcmp(f.record.name, want.record.name) == 0;
-        loaded |= same_id && same_name && f.body == want.body && f.explanation == want.explanation &&
-                  f.params.size() == want.params.size();
+        loaded |= same_id && same_name && f.body == want.body &&
+                  f.explanation == want.explanation && f.params.size() == want.params.size();
         claimed |= same_id || same_name;
       }
       // Only the damaged record taking its id or name may push an untouched record out.

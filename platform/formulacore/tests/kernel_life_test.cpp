@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "formulacore_test_support.h"
 #include "platform/formulacore/calc_kernel.h"
@@ -19,7 +19,9 @@ using fc_test::MakeBars;
 using fc_test::ScopedRoot;
 using fc_test::TempFolder;
 
-const fc::CalcKernelContext& Ctx(fc::ICalcKernel* k) { return *static_cast<fc::CalcKernel*>(k)->context(); }
+const fc::CalcKernelContext& Ctx(fc::ICalcKernel* k) {
+  return *static_cast<fc::CalcKernel*>(k)->context();
+}
 
 std::string Event(int type, const char* name, int bars) {
   char text[96];
@@ -56,9 +58,12 @@ TEST_F(KernelLifeTest, ThePluginHearsCreationLengthChangesDeletionAndUnloadInOrd
     EXPECT_TRUE(k->SetData(fc::kPDay, 1, "600000", twelve.data(), 12, 0, 0));
     fc::DelCalcKernel(k);
   }
-  const std::vector<std::string> expected = {
-      "register",           Event(1, name.c_str(), 0),  Event(84, name.c_str(), 10),
-      Event(84, name.c_str(), 12), Event(2, name.c_str(), 12), Event(2, "null", -1)};
+  const std::vector<std::string> expected = {"register",
+                                             Event(1, name.c_str(), 0),
+                                             Event(84, name.c_str(), 10),
+                                             Event(84, name.c_str(), 12),
+                                             Event(2, name.c_str(), 12),
+                                             Event(2, "null", -1)};
   EXPECT_EQ(FakePlug::Events(), expected);
 }
 
@@ -109,7 +114,8 @@ TEST_F(KernelLifeTest, KernelsCreatedAndDeletedLeaveNothingBehind) {
     // The root refuses to go while kernels live, and keeps serving.
     LogCapture log;
     fc::DelSelfFace(root.get());
-    EXPECT_TRUE(log.Contains("ERROR [formulacore] DelSelfFace: 100 kernels still live; nothing freed"));
+    EXPECT_TRUE(
+        log.Contains("ERROR [formulacore] DelSelfFace: 100 kernels still live; nothing freed"));
     EXPECT_EQ(fc::FormulaRoot::Current(), impl);
     EXPECT_EQ(root->FindFormula(0, "MACD"), 0);
   }
@@ -248,7 +254,8 @@ TEST_F(KernelLifeTest, DataRequestsReachTheHostWithTheKernelsContext) {
   using AskFn = int32_t (*)(uint16_t, void*, uint32_t);
   using DataIOGetter = fc::DataIOFn (*)();
   auto ask = reinterpret_cast<AskFn>(fc_test::FakePlugSymbol("good", "FakePlugAsk"));
-  auto registered = reinterpret_cast<DataIOGetter>(fc_test::FakePlugSymbol("good", "FakePlugDataIO"));
+  auto registered =
+      reinterpret_cast<DataIOGetter>(fc_test::FakePlugSymbol("good", "FakePlugDataIO"));
   ASSERT_NE(ask, nullptr);
   ASSERT_NE(registered, nullptr);
   EXPECT_EQ(registered(), &fc::KernelDataIO);
@@ -305,7 +312,8 @@ TEST_F(KernelLifeTest, CallsFromAnotherThreadAreRefusedAndChangeNothing) {
                            "LoadGroup", "DelCalcKernel", "DelSelfFace"}) {
     EXPECT_TRUE(log.Contains(std::string("ERROR [formulacore] ") + what +
                              " called off the formula root's thread; refused"))
-        << what << "\n" << log.Joined();
+        << what << "\n"
+        << log.Joined();
   }
   EXPECT_EQ(FakePlug::Events().size(), events);
   EXPECT_EQ(Ctx(k).bar_count, 4);

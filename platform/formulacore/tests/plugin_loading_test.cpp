@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "formulacore_test_support.h"
 #include "platform/formulacore/formula_root.h"
@@ -127,12 +127,11 @@ TEST_F(PluginLoadingTest, RowsAreCopiedAndBadRowsRejectedWithTheirLines) {
   LogCapture log;
   ScopedRoot root(folder_.path(), FakePlug::Path("good"));
   const fc::FunctionTable& table = static_cast<fc::FormulaRoot*>(root.get())->functions();
-  for (const char* line : {"plug-in row \"1ABC\" rejected: bad name",
-                           "plug-in row \"NOFN\" rejected: null function",
-                           "plug-in row \"BADSIG\" rejected: signature \"2Q\" holds 'Q'",
-                           "plug-in row \"WIDE\" rejected: 33 arguments",
-                           "rejected: a text field is not terminated",
-                           "plug-in row \"RANGED\" rejected: argument range 4-3"}) {
+  for (const char* line :
+       {"plug-in row \"1ABC\" rejected: bad name", "plug-in row \"NOFN\" rejected: null function",
+        "plug-in row \"BADSIG\" rejected: signature \"2Q\" holds 'Q'",
+        "plug-in row \"WIDE\" rejected: 33 arguments", "rejected: a text field is not terminated",
+        "plug-in row \"RANGED\" rejected: argument range 4-3"}) {
     EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Joined();
   }
   EXPECT_EQ(table.size(), 3u);
@@ -153,11 +152,16 @@ TEST(FunctionTableTest, LookupFollowsNameCaseAndArgumentCountRules) {
   drawicon.min_args = 3;
   drawicon.max_args = 4;
   const std::vector<fc::CalcFunctionRecord> rows = {
-      MakeRow("STD", "220", &FnA),        MakeRow("Std", "220", &FnB),
-      MakeRow("Count", "220", &FnC),      MakeRow("COUNT", "220", &FnC, "other"),
-      MakeRow("FINANCE(1)", "20", &FnD),  MakeRow("FINANCE(7)", "20", &FnD, "other"),
-      MakeRow("DMA", "220", &FnE),        MakeRow("DMA", "22", &FnF),
-      drawicon,                           MakeRow("TIE", "20", &FnH),
+      MakeRow("STD", "220", &FnA),
+      MakeRow("Std", "220", &FnB),
+      MakeRow("Count", "220", &FnC),
+      MakeRow("COUNT", "220", &FnC, "other"),
+      MakeRow("FINANCE(1)", "20", &FnD),
+      MakeRow("FINANCE(7)", "20", &FnD, "other"),
+      MakeRow("DMA", "220", &FnE),
+      MakeRow("DMA", "22", &FnF),
+      drawicon,
+      MakeRow("TIE", "20", &FnH),
       MakeRow("TIE", "22", &FnA),
   };
   LogCapture log;
