@@ -1,11 +1,11 @@
 // This file includes the shared header and nothing else of ours: it must compile alone.
 #include "platform/formulacore/calc_abi.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
