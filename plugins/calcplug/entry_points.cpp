@@ -4,6 +4,7 @@
 #include "plugins/calcplug/debug_print.h"
 #include "plugins/calcplug/function_table.h"
 
+namespace fc {
 extern "C" {
 
 uint32_t CalcPlugAbiVersion() { return fc::kAbiVersion; }
@@ -33,3 +34,4 @@ int32_t NotifyDelICalcKernel(fc::CalcKernelContext* kernel, int32_t type, uint32
 }
 
 }  // extern "C"
+}  // namespace fc
