@@ -76,13 +76,15 @@ void* CalcSMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
   const int32_t j = FirstValidBar(x, count);
   if (j >= count) return out_p;
   out[j] = x[j];
+  double y = x[j];  // the running value, kept unrounded between bars
   for (int32_t k = j + 1; k < count; ++k) {
     if (!IsInvalidValue(ns[k]) && !IsInvalidValue(ms[k]) && ms[k] < ns[k] && ns[k] > 0) {
       n = ns[k];
       m = ms[k];
     }
     // An invalid input keeps the previous value rather than entering the formula.
-    out[k] = IsInvalidValue(x[k]) ? out[k - 1] : (m * x[k] + (n - m) * out[k - 1]) / n;
+    if (!IsInvalidValue(x[k])) y = (double{m} * x[k] + (double{n} - m) * y) / n;
+    out[k] = static_cast<float>(y);
   }
   return out_p;
 }
@@ -112,13 +114,12 @@ void* CalcEMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
   const int32_t j = FirstValidBar(x, count);
   if (j >= count) return out_p;
   out[j] = x[j];
+  double y = x[j];  // the running value, kept unrounded between bars
   for (int32_t k = j + 1; k < count; ++k) {
     if (!IsInvalidValue(ns[k]) && std::fabs(ns[k] + 1) > 0.000001f) n = ns[k];
-    if (!IsInvalidValue(x[k]) && !IsInvalidValue(out[k - 1])) {
-      out[k] = (2 * x[k] + (n - 1) * out[k - 1]) / (n + 1);
-    } else {
-      out[k] = out[k - 1];  // invalid when the previous one is
-    }
+    // out[k-1] is valid from j on, so an invalid input keeps the previous value.
+    if (!IsInvalidValue(x[k])) y = (2.0 * x[k] + (double{n} - 1) * y) / (double{n} + 1);
+    out[k] = static_cast<float>(y);
   }
   return out_p;
 }
@@ -265,9 +266,9 @@ namespace {
 
 enum class Step { kMema, kExpmema };
 
-float StepValue(Step step, float prev, float x, int32_t n) {
-  const float nf = static_cast<float>(n);
-  return step == Step::kMema ? ((nf - 1) * prev + x) / nf : (2 * x + (nf - 1) * prev) / (nf + 1);
+double StepValue(Step step, double prev, float x, int32_t n) {
+  const double nf = n;
+  return step == Step::kMema ? ((nf - 1) * prev + x) / nf : (2.0 * x + (nf - 1) * prev) / (nf + 1);
 }
 
 // MEMA and EXPMEMA share their seed and their step; they differ in the formula and in whether
@@ -287,13 +288,11 @@ void* Smoothed(Step step, fc::CalcKernelContext* ctx, void* out_p, void* const* 
   if (FullCalc(ctx)) {
     const int32_t last = SeedAverage(x, ns, count, &n, out);
     if (last < 0) return out_p;
+    double y = out[last];  // the running value, kept unrounded between bars
     for (int32_t k = last + 1; k < count; ++k) {
       PositivePeriod(ns[k], &n);
-      if (!IsInvalidValue(out[k - 1]) && !IsInvalidValue(x[k])) {
-        out[k] = StepValue(step, out[k - 1], x[k], n);
-      } else {
-        out[k] = out[k - 1];
-      }
+      if (!IsInvalidValue(x[k])) y = StepValue(step, y, x[k], n);
+      out[k] = static_cast<float>(y);
     }
     return out_p;
   }
@@ -316,7 +315,7 @@ void* Smoothed(Step step, fc::CalcKernelContext* ctx, void* out_p, void* const* 
     if (PositivePeriod(ns[k], &period)) break;
   }
   if (!IsInvalidValue(out[i - 1]) && !IsInvalidValue(x[i])) {
-    out[i] = StepValue(step, out[i - 1], x[i], period);
+    out[i] = static_cast<float>(StepValue(step, out[i - 1], x[i], period));
   } else {
     out[i] = out[i - 1];
   }
@@ -356,14 +355,16 @@ void* CalcDMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
   const int32_t s = FirstValidBarOfBoth(x, a, count);
   if (s >= count) return out_p;
   out[s] = x[s];
+  double y = x[s];  // the running value, kept unrounded between bars
   for (int32_t k = s + 1; k < count; ++k) {
     if (IsInvalidValue(x[k]) || IsInvalidValue(a[k])) {
-      out[k] = out[k - 1];
+      // an invalid input keeps the previous value
     } else if (a[k] >= 1) {
-      out[k] = x[k];
+      y = x[k];
     } else {
-      out[k] = a[k] * x[k] + (1 - a[k]) * out[k - 1];
+      y = double{a[k]} * x[k] + (1.0 - a[k]) * y;
     }
+    out[k] = static_cast<float>(y);
   }
   return out_p;
 }
