@@ -77,13 +77,17 @@ void* CalcSMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
   if (j >= count) return out_p;
   out[j] = x[j];
   double y = x[j];  // the running value, kept unrounded between bars
+  double wx = double{m} / n, wy = (double{n} - m) / n;
   for (int32_t k = j + 1; k < count; ++k) {
-    if (!IsInvalidValue(ns[k]) && !IsInvalidValue(ms[k]) && ms[k] < ns[k] && ns[k] > 0) {
+    if ((ns[k] != n || ms[k] != m) && !IsInvalidValue(ns[k]) && !IsInvalidValue(ms[k]) &&
+        ms[k] < ns[k] && ns[k] > 0) {
       n = ns[k];
       m = ms[k];
+      wx = double{m} / n;
+      wy = (double{n} - m) / n;
     }
     // An invalid input keeps the previous value rather than entering the formula.
-    if (!IsInvalidValue(x[k])) y = (double{m} * x[k] + (double{n} - m) * y) / n;
+    if (!IsInvalidValue(x[k])) y = wy * y + wx * x[k];
     out[k] = static_cast<float>(y);
   }
   return out_p;
@@ -115,10 +119,15 @@ void* CalcEMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
   if (j >= count) return out_p;
   out[j] = x[j];
   double y = x[j];  // the running value, kept unrounded between bars
+  double wx = 2.0 / (double{n} + 1), wy = (double{n} - 1) / (double{n} + 1);
   for (int32_t k = j + 1; k < count; ++k) {
-    if (!IsInvalidValue(ns[k]) && std::fabs(ns[k] + 1) > 0.000001f) n = ns[k];
+    if (ns[k] != n && !IsInvalidValue(ns[k]) && std::fabs(ns[k] + 1) > 0.000001f) {
+      n = ns[k];
+      wx = 2.0 / (double{n} + 1);
+      wy = (double{n} - 1) / (double{n} + 1);
+    }
     // out[k-1] is valid from j on, so an invalid input keeps the previous value.
-    if (!IsInvalidValue(x[k])) y = (2.0 * x[k] + (double{n} - 1) * y) / (double{n} + 1);
+    if (!IsInvalidValue(x[k])) y = wy * y + wx * x[k];
     out[k] = static_cast<float>(y);
   }
   return out_p;
@@ -149,12 +158,17 @@ void* CalcMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t
   const int32_t last = SeedAverage(x, ns, count, &n, out);
   if (last < 0) return out_p;
   // Running sum over the window [k-n+1, k]; recomputed whenever the period changes.
-  double sum = 0;
+  double sum = 0, scale = 1.0 / n;
   int32_t window = -1;
+  float seen = ns[last];  // the period is read again only where its element changes
   for (int32_t k = last + 1; k < count; ++k) {
-    PositivePeriod(ns[k], &n);
+    if (ns[k] != seen) {
+      seen = ns[k];
+      PositivePeriod(seen, &n);
+    }
     FillFromPrevious(x, k);
     if (n != window) {
+      scale = 1.0 / n;
       sum = 0;
       for (int32_t l = static_cast<int32_t>(std::max<int64_t>(0, int64_t{k} - n + 1)); l <= k; ++l) {
         FillFromPrevious(x, l);
@@ -165,7 +179,7 @@ void* CalcMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t
       if (!IsInvalidValue(x[k])) sum += x[k];
       if (k - n >= 0 && !IsInvalidValue(x[k - n])) sum -= x[k - n];
     }
-    out[k] = static_cast<float>(sum / n);
+    out[k] = static_cast<float>(sum * scale);
   }
   return out_p;
 }
