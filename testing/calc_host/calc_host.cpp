@@ -199,7 +199,7 @@ CallResult CalcHost::Call(Kernel& kernel, const std::string& name, const std::ve
   const size_t slots = drawing ? static_cast<size_t>(std::max(nargs, 1)) : 1;
   std::unique_ptr<unsigned char[]> out(new unsigned char[sizeof(float) * bars * slots]);
   fc::FillInvalid(reinterpret_cast<float*>(out.get()), static_cast<int32_t>(bars * slots));
-  if (prefill) {
+  if (prefill && bars > 0) {
     std::memcpy(out.get(), prefill->data(), sizeof(float) * std::min(prefill->size(), bars));
   }
   result.returned_output = row->fn(&kernel.ctx(), out.get(), pointers.data(), nargs) == out.get();

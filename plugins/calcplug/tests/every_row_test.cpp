@@ -45,7 +45,8 @@ std::vector<Arg> RandomArgs(std::mt19937& rng, const fc::CalcFunctionRecord& row
 }
 
 bool SameBytes(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  if (a.size() != b.size()) return false;
+  return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 std::vector<float> Broadcast(const Arg& a, int32_t bars) {
