@@ -2,7 +2,6 @@
 // overrun), arguments left byte-identical unless the row declares it writes them, no bars
 // handled, and the same output whatever the number of OpenMP threads.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cstring>
 #include <random>
@@ -11,6 +10,10 @@
 
 #include "plugins/calcplug/tests/linked_plugin.h"
 #include "plugins/calcplug/tests/random_series.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace {
 
@@ -82,6 +85,9 @@ TEST(EveryRow, ExactArgumentsUntouchedUnlessDeclaredInBothModes) {
 }
 
 TEST(EveryRow, OutputIsTheSameWithOneOrEightThreads) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
   calc_host::CalcHost host(calcplug_test::LinkedExports());
   auto kernel = host.NewKernel();
   const int saved = omp_get_max_threads();
@@ -98,6 +104,7 @@ TEST(EveryRow, OutputIsTheSameWithOneOrEightThreads) {
     }
   }
   omp_set_num_threads(saved);
+#endif
 }
 
 }  // namespace
