@@ -77,19 +77,17 @@ TEST(SharedLibrary, LoadsRegistersAndUnloadsWithEnvironmentsLeft) {
     const auto r = host.Call(*kernel, "MA", {calc_host::Arg::Series({1, 2, 3, 4}),
                                              calc_host::Arg::Number(2)});
     EXPECT_FLOAT_EQ(r.out[3], 3.5f);
-    // Left alive on purpose: unloading must release what the map still holds (a leak
-    // checker reports it otherwise).
-    for (int i = 0; i < 3; ++i) {
-      fc::CalcKernelContext* leftover = new fc::CalcKernelContext{};
-      std::snprintf(leftover->kernel_name, sizeof leftover->kernel_name, "left%d", i);
-      leftover->bar_count = 10;
-      plugin->exports().notify(leftover, fc::kNotifyCreated, 0, 0);
-      plugin->exports().notify(leftover, fc::kNotifyDataLength, 0, 0);
-      delete leftover;
-    }
     kernel.reset();
   }
-  // The host's destructor sent the kernel-less deletion; send nothing more and unload.
+  // The host's destructor sent the kernel-less deletion. Environments created after it are
+  // left alive on purpose: unloading must release them (a leak checker reports it otherwise).
+  for (int i = 0; i < 3; ++i) {
+    fc::CalcKernelContext leftover{};
+    std::snprintf(leftover.kernel_name, sizeof leftover.kernel_name, "left%d", i);
+    leftover.bar_count = 10;
+    EXPECT_EQ(plugin->exports().notify(&leftover, fc::kNotifyCreated, 0, 0), 0);
+    EXPECT_EQ(plugin->exports().notify(&leftover, fc::kNotifyDataLength, 0, 0), 0);
+  }
   plugin.reset();
 }
 
