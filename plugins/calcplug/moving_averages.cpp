@@ -195,10 +195,7 @@ void* CalcXMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
   if (s >= count || IsInvalidValue(ns[count - 1])) return out_p;
   const int32_t m = TruncToInt(ns[count - 1]);
   if (m <= 0) return out_p;
-  if (m == 1) {  // no offsets at all: the bar itself
-    for (int32_t i = s; i < count; ++i) out[i] = x[i];
-    return out_p;
-  }
+  // M = 1 gives h = 0: the window is the bar itself (never an empty range divided by zero).
   const int64_t h = m / 2;
   double sum = 0;
   int64_t terms = 0;
