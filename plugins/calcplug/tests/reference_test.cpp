@@ -27,22 +27,21 @@ using calc_host::Arg;
 constexpr int32_t kBars = 5000;
 const int32_t kPeriods[] = {1, 2, 3, 5, 12, 26, 100, 999, 4000, 4999, 5000, 5001, 70000};
 
-bool ReferencesPresent() {
+// Under CI the references are part of the install step, so their absence fails the run;
+// elsewhere the comparison is skipped with one line naming what is missing.
 #ifdef CALC_REFERENCE_FOUND
-  return true;
+#define REQUIRE_REFERENCES()
 #else
-  const char* ci = std::getenv("CI");
-  if (ci && std::string(ci) == "true") {
-    ADD_FAILURE() << "reference libraries missing: " << CALC_REFERENCE_MISSING;
-  }
-  return false;
+#define REQUIRE_REFERENCES()                                                          \
+  do {                                                                                \
+    const char* ci = std::getenv("CI");                                               \
+    if (ci && std::string(ci) == "true") {                                            \
+      FAIL() << "reference libraries missing: " << CALC_REFERENCE_MISSING;            \
+    }                                                                                 \
+    GTEST_SKIP() << "reference libraries missing: " << CALC_REFERENCE_MISSING         \
+                 << " (run scripts/install-deps)";                                    \
+  } while (0)
 #endif
-}
-
-#define REQUIRE_REFERENCES()                                                    \
-  if (!ReferencesPresent()) {                                                   \
-    GTEST_SKIP() << "reference libraries missing; run scripts/install-deps"; \
-  }
 
 #ifdef CALC_REFERENCE_FOUND
 
