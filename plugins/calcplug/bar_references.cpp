@@ -3,7 +3,6 @@
 // "Nonzero" is a plain comparison with 0, so an invalid element counts as nonzero.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
@@ -143,11 +142,10 @@ void* CalcCOUNT(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int3
   FillSeries(out, 0.0f, count);
   const int32_t s = FirstValidBar(x, count);
   if (s >= count) return out_p;
-  // true_before[k] = number of true bars among s .. k-1.
-  std::vector<int32_t> true_before(static_cast<size_t>(count - s) + 1, 0);
-  for (int32_t k = s; k < count; ++k) {
-    true_before[k - s + 1] = true_before[k - s] + (std::fabs(x[k]) > 0.00001f ? 1 : 0);
-  }
+  // A sliding window [lo, hi] with its count of true bars; it only moves forward while the
+  // period holds, and is counted afresh when a longer period reaches further back.
+  auto is_true = [x](int32_t l) { return std::fabs(x[l]) > 0.00001f; };
+  int32_t lo = s, hi = s - 1, trues = 0;
   for (int32_t k = s; k < count; ++k) {
     if (IsInvalidValue(x[k])) {
       out[k] = 0;
@@ -155,8 +153,19 @@ void* CalcCOUNT(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int3
     }
     int32_t n = count;
     if (!IsInvalidValue(ns[k]) && ns[k] >= 0.00001f) n = TruncToInt(ns[k]);
-    const int32_t lo = std::max(k - std::min(n, k) + 1, s);
-    out[k] = static_cast<float>(lo > k ? 0 : true_before[k - s + 1] - true_before[lo - s]);
+    const int32_t want_lo = std::max(k - std::min(n, k) + 1, s);
+    if (want_lo > k) {
+      out[k] = 0;
+      continue;
+    }
+    if (want_lo < lo || want_lo > hi + 1) {  // counted afresh
+      lo = want_lo;
+      hi = lo - 1;
+      trues = 0;
+    }
+    while (hi < k) trues += is_true(++hi) ? 1 : 0;
+    while (lo < want_lo) trues -= is_true(lo++) ? 1 : 0;
+    out[k] = static_cast<float>(trues);
   }
   return out_p;
 }
