@@ -1,0 +1,45 @@
+#include "plugins/calcplug/calc_series.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace calcplug {
+
+float InvalidValue() {
+  float v;
+  const uint32_t bits = fc::kInvalidBits;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+int32_t FirstValidBar(const float* series, int32_t count) {
+  int32_t i = 0;
+  while (i < count && IsInvalidValue(series[i])) ++i;
+  return count > 0 ? i : 0;
+}
+
+int32_t FirstValidBarOfBoth(const float* a, const float* b, int32_t count) {
+  int32_t i = 0;
+  while (i < count && (IsInvalidValue(a[i]) || IsInvalidValue(b[i]))) ++i;
+  return count > 0 ? i : 0;
+}
+
+void FillSeries(float* out, float value, int32_t count) {
+  if (count <= 0) return;
+#pragma omp parallel for schedule(static) if (count >= kParallelThreshold)
+  for (int32_t i = 0; i < count; ++i) out[i] = value;
+}
+
+int32_t TruncToInt(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+int32_t CurrentBar(const fc::CalcKernelContext* ctx) {
+  const int32_t i = ctx->current_bar;
+  return (i >= 0 && i < ctx->bar_count) ? i : -1;
+}
+
+}  // namespace calcplug

@@ -1,0 +1,383 @@
+// Smoothing functions. Loops carry state from bar to bar, so they run sequentially. Window
+// sums are kept in double so that a long running sum does not drift; every stored value is a
+// float. An invalid element never enters a sum as a number.
+#include <algorithm>
+#include <cmath>
+
+#include "plugins/calcplug/calc_functions.h"
+#include "plugins/calcplug/calc_series.h"
+
+namespace calcplug {
+
+namespace {
+
+float* Series(void* const* args, int i) { return static_cast<float*>(args[i]); }
+
+// The in-place fill of a seed window: an invalid X[k], k >= 1, takes X[k-1]. It stays invalid
+// only when everything before it is.
+void FillFromPrevious(float* x, int32_t k) {
+  if (k >= 1 && IsInvalidValue(x[k])) x[k] = x[k - 1];
+}
+
+// A period is usable when its element is valid and truncates to a positive whole number.
+bool PositivePeriod(float v, int32_t* period) {
+  if (IsInvalidValue(v)) return false;
+  const int32_t p = TruncToInt(v);
+  if (p <= 0) return false;
+  *period = p;
+  return true;
+}
+
+// The seed average shared by MA, MEMA and EXPMEMA: from the start j of X over n bars (the
+// period at the window's last bar takes over when usable), stored at the last bar summed.
+// Returns that bar, or -1 when X has no valid element.
+int32_t SeedAverage(float* x, const float* n_series, int32_t count, int32_t* n, float* out) {
+  const int32_t j = FirstValidBar(x, count);
+  if (j >= count) return -1;
+  if (static_cast<int64_t>(j) + *n - 1 < count) PositivePeriod(n_series[j + *n - 1], n);
+  const int32_t last = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(j) + *n - 1,
+                                                              count - 1));
+  double sum = 0;
+  for (int32_t k = j; k <= last; ++k) {
+    FillFromPrevious(x, k);
+    sum += x[k];
+  }
+  out[last] = static_cast<float>(sum / *n);
+  return last;
+}
+
+}  // namespace
+
+// SMA(X, N, M): Y = (M*X + (N-M)*Y') / N.
+void* CalcSMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  const float* ms = Series(args, 2);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return out_p;
+  if (!FullCalc(ctx)) {
+    const int32_t i = CurrentBar(ctx);
+    if (i < 0) return out_p;
+    const float n = ns[i], m = ms[i];
+    if (!(m < n && n >= 0.000001f)) return out_p;
+    if (i == 0 || IsInvalidValue(x[i]) || IsInvalidValue(n) || IsInvalidValue(m) ||
+        IsInvalidValue(out[i - 1])) {
+      out[i] = x[i];
+    } else {
+      out[i] = (m * x[i] + (n - m) * out[i - 1]) / n;
+    }
+    return out_p;
+  }
+  const int32_t sn = FirstValidBar(ns, count), sm = FirstValidBar(ms, count);
+  if (sn >= count || sm >= count) return out_p;
+  float n = ns[sn], m = ms[sm];
+  if (!(m < n && n >= 0.000001f)) return out_p;
+  const int32_t j = FirstValidBar(x, count);
+  if (j >= count) return out_p;
+  out[j] = x[j];
+  double y = x[j];  // the running value, kept unrounded between bars
+  double wx = double{m} / n, wy = (double{n} - m) / n;
+  for (int32_t k = j + 1; k < count; ++k) {
+    if ((ns[k] != n || ms[k] != m) && !IsInvalidValue(ns[k]) && !IsInvalidValue(ms[k]) &&
+        ms[k] < ns[k] && ns[k] > 0) {
+      n = ns[k];
+      m = ms[k];
+      wx = double{m} / n;
+      wy = (double{n} - m) / n;
+    }
+    // An invalid input keeps the previous value rather than entering the formula.
+    if (!IsInvalidValue(x[k])) y = wy * y + wx * x[k];
+    out[k] = static_cast<float>(y);
+  }
+  return out_p;
+}
+
+// EMA(X, N) and EXPMA(X, N): Y = (2*X + (N-1)*Y') / (N+1).
+void* CalcEMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return out_p;
+  if (!FullCalc(ctx)) {
+    const int32_t i = CurrentBar(ctx);
+    if (i < 0 || IsInvalidValue(ns[i]) || std::fabs(ns[i] + 1) <= 0.000001f) return out_p;
+    if (i == 0 || IsInvalidValue(x[i]) || IsInvalidValue(out[i - 1])) {
+      out[i] = x[i];
+    } else {
+      const float n = ns[i];
+      out[i] = (2 * x[i] + (n - 1) * out[i - 1]) / (n + 1);
+    }
+    return out_p;
+  }
+  const int32_t sn = FirstValidBar(ns, count);
+  if (sn >= count) return out_p;
+  float n = ns[sn];
+  if (std::fabs(n + 1) <= 0.000001f) return out_p;
+  const int32_t j = FirstValidBar(x, count);
+  if (j >= count) return out_p;
+  out[j] = x[j];
+  double y = x[j];  // the running value, kept unrounded between bars
+  double wx = 2.0 / (double{n} + 1), wy = (double{n} - 1) / (double{n} + 1);
+  for (int32_t k = j + 1; k < count; ++k) {
+    if (ns[k] != n && !IsInvalidValue(ns[k]) && std::fabs(ns[k] + 1) > 0.000001f) {
+      n = ns[k];
+      wx = 2.0 / (double{n} + 1);
+      wy = (double{n} - 1) / (double{n} + 1);
+    }
+    // out[k-1] is valid from j on, so an invalid input keeps the previous value.
+    if (!IsInvalidValue(x[k])) y = wy * y + wx * x[k];
+    out[k] = static_cast<float>(y);
+  }
+  return out_p;
+}
+
+// MA(X, N): the plain average of the last N bars, divided by N even where fewer exist.
+void* CalcMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  const int32_t count = ctx->bar_count;
+  float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return out_p;
+  const int32_t s = FirstValidBar(ns, count);
+  int32_t n = 0;
+  if (s >= count || !PositivePeriod(ns[s], &n) || static_cast<int64_t>(s) + n > count) {
+    return out_p;
+  }
+  if (!FullCalc(ctx)) {
+    const int32_t i = CurrentBar(ctx);
+    if (i < 0 || IsInvalidValue(x[i]) || !PositivePeriod(ns[i], &n)) return out_p;
+    double sum = 0;
+    for (int32_t k = static_cast<int32_t>(std::max<int64_t>(0, int64_t{i} + 1 - n)); k <= i; ++k) {
+      if (!IsInvalidValue(x[k])) sum += x[k];
+    }
+    out[i] = static_cast<float>(sum / n);
+    return out_p;
+  }
+  const int32_t last = SeedAverage(x, ns, count, &n, out);
+  if (last < 0) return out_p;
+  // Running sum over the window [k-n+1, k]; recomputed whenever the period changes.
+  double sum = 0, scale = 1.0 / n;
+  int32_t window = -1;
+  float seen = ns[last];  // the period is read again only where its element changes
+  for (int32_t k = last + 1; k < count; ++k) {
+    if (ns[k] != seen) {
+      seen = ns[k];
+      PositivePeriod(seen, &n);
+    }
+    FillFromPrevious(x, k);
+    if (n != window) {
+      scale = 1.0 / n;
+      sum = 0;
+      for (int32_t l = static_cast<int32_t>(std::max<int64_t>(0, int64_t{k} - n + 1)); l <= k; ++l) {
+        FillFromPrevious(x, l);
+        if (!IsInvalidValue(x[l])) sum += x[l];
+      }
+      window = n;
+    } else {
+      if (!IsInvalidValue(x[k])) sum += x[k];
+      if (k - n >= 0 && !IsInvalidValue(x[k - n])) sum -= x[k - n];
+    }
+    out[k] = static_cast<float>(sum * scale);
+  }
+  return out_p;
+}
+
+// XMA(X, N): centred average over offsets -h..h (h = N/2), fewer terms at both ends.
+void* CalcXMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return out_p;
+  const int32_t s = FirstValidBar(x, count);
+  if (s >= count || IsInvalidValue(ns[count - 1])) return out_p;
+  const int32_t m = TruncToInt(ns[count - 1]);
+  if (m <= 0) return out_p;
+  // M = 1 gives h = 0: the window is the bar itself (never an empty range divided by zero).
+  const int64_t h = m / 2;
+  double sum = 0;
+  int64_t terms = 0;
+  int64_t hi = s - 1;  // last index in the window
+  int64_t lo = s;      // first index in the window
+  for (int64_t i = s; i < count; ++i) {
+    const int64_t want_hi = std::min<int64_t>(i + h, count - 1);
+    while (hi < want_hi) {
+      ++hi;
+      if (!IsInvalidValue(x[hi])) { sum += x[hi]; ++terms; }
+    }
+    const int64_t want_lo = std::max<int64_t>(i - h, s);
+    while (lo < want_lo) {
+      if (!IsInvalidValue(x[lo])) { sum -= x[lo]; --terms; }
+      ++lo;
+    }
+    if (terms > 0) out[i] = static_cast<float>(sum / static_cast<double>(terms));
+  }
+  return out_p;
+}
+
+// DJRJ(A, B, X, M) is XMA(X, M).
+void* CalcDJRJ(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t nargs) {
+  void* const xma_args[2] = {args[2], args[3]};
+  return CalcXMA(ctx, out_p, xma_args, nargs);
+}
+
+namespace {
+
+// The full WMA over bars 0 .. limit-1; writes every computed bar, or only `only` when >= 0.
+void WmaCore(float* x, const float* ns, int32_t limit, float* out, int32_t only) {
+  const int32_t s = FirstValidBarOfBoth(x, ns, limit);
+  if (s >= limit) return;
+  int32_t n = 0;
+  if (!PositivePeriod(ns[s], &n) || static_cast<int64_t>(s) + n > limit) return;
+  for (int32_t k = s; k < s + n; ++k) FillFromPrevious(x, k);
+  double wsum = 0, sum = 0;  // weighted and plain sums of the window ending at k-1
+  int32_t window = -1;
+  for (int32_t k = s + n; k < limit; ++k) {
+    PositivePeriod(ns[k], &n);
+    FillFromPrevious(x, k);
+    if (n != window) {
+      wsum = sum = 0;
+      for (int64_t l = std::max<int64_t>(0, int64_t{k} - n + 1); l <= k; ++l) {
+        if (IsInvalidValue(x[l])) continue;
+        wsum += static_cast<double>(n - k + l) * x[l];
+        sum += x[l];
+      }
+      window = n;
+    } else {
+      const float xk = IsInvalidValue(x[k]) ? 0.0f : x[k];
+      const float xo = (k - n >= 0 && !IsInvalidValue(x[k - n])) ? x[k - n] : 0.0f;
+      wsum += static_cast<double>(n) * xk - sum;
+      sum += static_cast<double>(xk) - xo;
+    }
+    if (only < 0 || k == only) {
+      out[k] = static_cast<float>(2.0 * wsum / (static_cast<double>(n) * (n + 1.0)));
+    }
+  }
+}
+
+}  // namespace
+
+// WMA(X, N): weights 1 (oldest) to N (newest).
+void* CalcWMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  const int32_t count = ctx->bar_count;
+  if (count <= 0) return out_p;
+  float* out = static_cast<float*>(out_p);
+  if (FullCalc(ctx)) {
+    WmaCore(Series(args, 0), Series(args, 1), count, out, -1);
+  } else {
+    const int32_t i = CurrentBar(ctx);
+    if (i >= 0) WmaCore(Series(args, 0), Series(args, 1), i + 1, out, i);
+  }
+  return out_p;
+}
+
+namespace {
+
+enum class Step { kMema, kExpmema };
+
+double StepValue(Step step, double prev, float x, int32_t n) {
+  const double nf = n;
+  return step == Step::kMema ? ((nf - 1) * prev + x) / nf : (2.0 * x + (nf - 1) * prev) / (nf + 1);
+}
+
+// MEMA and EXPMEMA share their seed and their step; they differ in the formula and in whether
+// the first period may reach the last bar. The current-bar mode steps from out[i-1] exactly as
+// the full mode does, so the two modes agree.
+void* Smoothed(Step step, fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
+  const int32_t count = ctx->bar_count;
+  float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return out_p;
+  const int32_t s = FirstValidBar(ns, count);
+  int32_t n = 0;
+  if (s >= count || !PositivePeriod(ns[s], &n)) return out_p;
+  const int64_t reach = static_cast<int64_t>(s) + n;
+  if (step == Step::kMema ? reach >= count : reach > count) return out_p;
+  if (FullCalc(ctx)) {
+    const int32_t last = SeedAverage(x, ns, count, &n, out);
+    if (last < 0) return out_p;
+    double y = out[last];  // the running value, kept unrounded between bars
+    for (int32_t k = last + 1; k < count; ++k) {
+      PositivePeriod(ns[k], &n);
+      if (!IsInvalidValue(x[k])) y = StepValue(step, y, x[k], n);
+      out[k] = static_cast<float>(y);
+    }
+    return out_p;
+  }
+  const int32_t i = CurrentBar(ctx);
+  if (i < 0) return out_p;
+  // Where the full mode puts its seed: computed, not read, so the seed window is filled alike.
+  const int32_t j = FirstValidBar(x, i + 1);
+  if (j > i) return out_p;
+  int32_t seed_n = n;
+  if (static_cast<int64_t>(j) + seed_n - 1 < count) PositivePeriod(ns[j + seed_n - 1], &seed_n);
+  const int64_t seed_last = std::min<int64_t>(static_cast<int64_t>(j) + seed_n - 1, count - 1);
+  if (i < seed_last) return out_p;
+  if (i == seed_last) {
+    SeedAverage(x, ns, count, &n, out);
+    return out_p;
+  }
+  // The period in force at bar i: the latest usable one since the seed.
+  int32_t period = seed_n;
+  for (int32_t k = i; k > seed_last; --k) {
+    if (PositivePeriod(ns[k], &period)) break;
+  }
+  if (!IsInvalidValue(out[i - 1]) && !IsInvalidValue(x[i])) {
+    out[i] = static_cast<float>(StepValue(step, out[i - 1], x[i], period));
+  } else {
+    out[i] = out[i - 1];
+  }
+  return out_p;
+}
+
+}  // namespace
+
+// MEMA(X, N): Y = ((N-1)*Y' + X) / N, seeded by the first N bars' average.
+void* CalcMEMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  return Smoothed(Step::kMema, ctx, out_p, args);
+}
+
+// EXPMEMA(X, N): Y = (2*X + (N-1)*Y') / (N+1), seeded by the first N bars' average.
+void* CalcEXPMEMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  return Smoothed(Step::kExpmema, ctx, out_p, args);
+}
+
+// DMA(X, A): Y = A*X + (1-A)*Y'.
+void* CalcDMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* a = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return out_p;
+  if (!FullCalc(ctx)) {
+    const int32_t i = CurrentBar(ctx);
+    if (i < 0) return out_p;
+    if (i == 0 || IsInvalidValue(x[i]) || IsInvalidValue(a[i]) || a[i] >= 1 ||
+        IsInvalidValue(out[i - 1])) {
+      out[i] = x[i];
+    } else {
+      out[i] = a[i] * x[i] + (1 - a[i]) * out[i - 1];
+    }
+    return out_p;
+  }
+  const int32_t s = FirstValidBarOfBoth(x, a, count);
+  if (s >= count) return out_p;
+  out[s] = x[s];
+  double y = x[s];  // the running value, kept unrounded between bars
+  for (int32_t k = s + 1; k < count; ++k) {
+    if (IsInvalidValue(x[k]) || IsInvalidValue(a[k])) {
+      // an invalid input keeps the previous value
+    } else if (a[k] >= 1) {
+      y = x[k];
+    } else {
+      y = double{a[k]} * x[k] + (1.0 - a[k]) * y;
+    }
+    out[k] = static_cast<float>(y);
+  }
+  return out_p;
+}
+
+}  // namespace calcplug

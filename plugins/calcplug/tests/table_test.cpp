@@ -1,0 +1,118 @@
+// Registration and the function table's rows: order, fields, GBK text, shared functions.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <strings.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plugins/calcplug/data_slot.h"
+#include "plugins/calcplug/tests/linked_plugin.h"
+
+namespace {
+
+std::string Gbk(const std::string& utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size(), out_left = out.size();
+  char* dst = &out[0];
+  const size_t rc = iconv(cd, &in, &in_left, &dst, &out_left);
+  iconv_close(cd);
+  EXPECT_NE(rc, static_cast<size_t>(-1)) << utf8;
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+int32_t DataIOStub(const fc::DataRequest*) { return 0; }
+
+TEST(Registration, NullCallbackOnlyStoresTheDataFunction) {
+  calcplug::SetDataIO(nullptr);
+  EXPECT_EQ(fc::RegisterExternCalc(nullptr, &DataIOStub), 0);
+  EXPECT_EQ(calcplug::GetDataIO(), &DataIOStub);
+  EXPECT_EQ(fc::CalcPlugAbiVersion(), fc::kAbiVersion);
+}
+
+TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
+  const auto& rows = host.rows();
+  // category, name, signature, record flag, writes_args, in table order.
+  struct Expected { const char* category; const char* name; const char* signature; int flag;
+                    int writes; };
+  const Expected expected[] = {
+      {"几何函数", "SMA", "2200", 0, 0},     {"几何函数", "MA", "220", 0, 1},
+      {"几何函数", "XMA", "220", 0, 0},      {"几何函数", "WMA", "220", 0, 1},
+      {"几何函数", "EXPMA", "220", 0, 0},    {"几何函数", "EMA", "220", 0, 0},
+      {"几何函数", "MEMA", "220", 0, 1},     {"几何函数", "EXPMEMA", "220", 0, 1},
+      {"几何函数", "DMA", "220", 0, 0},      {"几何函数", "BACKSET", "220", 0, 0},
+      {"几何函数", "TOTALBARSCOUNT", "0", 0, 0}, {"几何函数", "BARSCOUNT", "22", 0, 0},
+      {"几何函数", "CURRBARSCOUNT", "2", 0, 0},  {"几何函数", "BARSLAST", "22", 0, 0},
+      {"几何函数", "BARSSINCE", "22", 0, 0}, {"几何函数", "Count", "220", 0, 0},
+      {"几何函数", "REF", "220", 0, 0},      {"几何函数", "SUM", "220", 0, 0},
+      {"几何函数", "SUMBARS", "222", 0, 0},  {"几何函数", "DJRJ", "22220", 0, 0},
+      {"引用函数", "BACKSET", "220", 0, 0},  {"引用函数", "BARSCOUNT", "22", 0, 0},
+      {"引用函数", "DATACOUNT", "0", 2, 0},  {"引用函数", "ISLASTBAR", "2", 0, 0},
+      {"引用函数", "BARPOS", "2", 0, 0},     {"引用函数", "BARSLAST", "22", 0, 0},
+      {"引用函数", "BARSSINCE", "22", 0, 0}, {"引用函数", "COUNT", "220", 0, 0},
+      {"引用函数", "DMA", "220", 0, 0},      {"引用函数", "REF", "220", 0, 0},
+      {"引用函数", "SUM", "220", 0, 0},      {"引用函数", "SUMBARS", "222", 0, 0},
+      {"引用函数", "MEMA", "220", 0, 1},     {"引用函数", "EXPMA", "220", 0, 0},
+      {"引用函数", "EXPMEMA", "220", 0, 1},  {"统计函数", "SYSPARAM", "00", 2, 0},
+  };
+  ASSERT_EQ(rows.size(), sizeof expected / sizeof expected[0]);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const fc::CalcFunctionRecord& r = rows[i];
+    SCOPED_TRACE(std::string("row ") + std::to_string(i) + " " + r.name);
+    EXPECT_EQ(std::string(r.category), Gbk(expected[i].category));
+    EXPECT_STREQ(r.name, expected[i].name);
+    EXPECT_STREQ(r.signature, expected[i].signature);
+    EXPECT_EQ(r.record_flag, expected[i].flag);
+    EXPECT_EQ(r.writes_args, expected[i].writes);
+    EXPECT_NE(r.fn, nullptr);
+    EXPECT_EQ(r.is_drawing, 0);
+    EXPECT_EQ(r.draw_signature[0], '\0');
+    EXPECT_EQ(r.min_args + r.max_args, 0);
+    // Every text ends inside its field and the signature uses only the known characters.
+    EXPECT_LT(strnlen(r.title, sizeof r.title), sizeof r.title);
+    EXPECT_LT(strnlen(r.help, sizeof r.help), sizeof r.help);
+    EXPECT_GT(std::strlen(r.title), 0u);
+    EXPECT_EQ(std::strspn(r.signature, "012BE6X"), std::strlen(r.signature));
+    // Help: description, CR LF, "用法:", CR LF, usage naming the function.
+    std::string help = r.help, name = r.name;
+    for (char& ch : help) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : name) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    const size_t usage = std::string(r.help).find("\r\n" + Gbk("用法:") + "\r\n");
+    ASSERT_NE(usage, std::string::npos);
+    EXPECT_GT(usage, 0u);
+    EXPECT_NE(help.find(name, usage), std::string::npos);
+  }
+  EXPECT_EQ(std::string(rows[0].title), Gbk("累积平均"));
+  EXPECT_EQ(std::string(rows.back().title), Gbk("主图可见K线最初位置"));
+  ASSERT_EQ(host.scratch_pointers().size(), rows.size());
+  EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
+                .size(),
+            1u);
+  EXPECT_TRUE(host.scratch_always_zero());
+}
+
+TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
+  std::map<std::string, fc::CalcFn> by_name;
+  for (const auto& r : host.rows()) {
+    std::string key = r.name;
+    for (char& c : key) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    auto it = by_name.emplace(key, r.fn).first;
+    EXPECT_EQ(it->second, r.fn) << r.name;
+  }
+  const auto* ema = host.Find("EMA", 2);
+  const auto* expma = host.Find("EXPMA", 2);
+  ASSERT_TRUE(ema && expma);
+  EXPECT_EQ(ema->fn, expma->fn);
+  EXPECT_EQ(host.Find("DATACOUNT", 0)->fn, host.Find("TOTALBARSCOUNT", 0)->fn);
+  EXPECT_NE(host.Find("count", 2), nullptr);  // Count / COUNT: one function
+}
+
+}  // namespace
