@@ -12,6 +12,7 @@ namespace {
 class EngineMarketStore : public MarketStore {
  public:
   void set_engine(CPTDBEngine* engine) { engine_.store(engine); }
+  bool clear_if(CPTDBEngine* engine) { return engine_.compare_exchange_strong(engine, nullptr); }
 
   // The manager hands the folders home first; the engine takes the cache folder first.
   bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) override {
@@ -45,6 +46,10 @@ EngineMarketStore& Bridge() {
 void InstallMarketStore(CPTDBEngine* engine) {
   Bridge().set_engine(engine);
   DataCenterManager::GetInstance()->SetMarketStore(engine ? &Bridge() : nullptr);
+}
+
+void UninstallMarketStore(CPTDBEngine* engine) {
+  if (engine && Bridge().clear_if(engine)) DataCenterManager::GetInstance()->SetMarketStore(nullptr);
 }
 
 }  // namespace data_center

@@ -12,5 +12,7 @@ class CPTDBEngine;
 // Makes the manager's store calls (Init, Reload, the market and code checks) reach `engine`,
 // which must outlive the installation; null uninstalls.
 void InstallMarketStore(CPTDBEngine* engine);
+// Uninstalls `engine` when it is the installed one (an engine going away).
+void UninstallMarketStore(CPTDBEngine* engine);
 
 }  // namespace data_center

@@ -50,17 +50,17 @@ std::wstring WithSeparator(const std::wstring& dir) {
 }  // namespace
 
 CPTDBEngine* CPTDBEngine::GetInstance() {
-  static CPTDBEngine* const instance = [] {
-    auto* engine = new CPTDBEngine();
-    InstallMarketStore(engine);
-    return engine;
-  }();
-  return instance;
+  // Destroyed at process exit, after the data threads have stopped.
+  static CPTDBEngine engine;
+  static const bool installed = (InstallMarketStore(&engine), true);
+  (void)installed;
+  return &engine;
 }
 
 CPTDBEngine::CPTDBEngine() { FillDefaultTables(); }
 
 CPTDBEngine::~CPTDBEngine() {
+  UninstallMarketStore(this);
   std::function<void()> destroy;
   {
     std::lock_guard<std::mutex> lock(wiring_mutex_);

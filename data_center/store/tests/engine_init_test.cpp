@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data_center/datacenter_manager.h"
+#include "data_center/store/market_store_bridge.h"
 #include "data_center/store/tests/engine_fixture.h"
 #include "data_center/tests/log_lines.h"
 
@@ -215,6 +216,14 @@ TEST_F(EngineInitTest, KeyboardHitsAndNameLookups) {
     EXPECT_TRUE(log.Contains("[CPTDBEngine::GetMarketInfo] fail,market:3"));
   }
 
+  // Names the import added are attached by the next build.
+  engine_->AddFormerNames(100000001, {{5, "OLDIDX", 0}});
+  ASSERT_TRUE(engine_->BuildKeyboardIndex());
+  ASSERT_EQ(2, index_->builds);
+  ASSERT_EQ(1u, engine_->GetMarketInfo(1, 1)->vFormerNames.size());
+  EXPECT_EQ("OLDIDX", engine_->GetMarketInfo(1, 1)->vFormerNames[0].sName);
+  EXPECT_EQ("1:1:000001|OLDIDX@5", Describe(index_->added[3]));
+
   std::string name = "kept";
   EXPECT_TRUE(engine_->GetMarketCodeInfo(1, "123456", name));
   EXPECT_EQ("kept", name);
@@ -242,6 +251,12 @@ TEST_F(EngineInitTest, ListBuildersCollectByTypeAndMarket) {
   EXPECT_EQ((std::vector<std::string>{"8:880303:SW1", "8:880301:IND"}), codes(out));
   out.clear();
   EXPECT_FALSE(engine_->GetMarketStocks({}, out));
+  std::vector<data_center::structs::StkInfo> keyed(1);
+  EXPECT_FALSE(engine_->GetKeyedStocks("AH", keyed));
+  EXPECT_EQ(1u, keyed.size());  // untouched
+  engine_->SetKeyedStocks("AH", {{1, "600000"}, {0, "000001"}});
+  ASSERT_TRUE(engine_->GetKeyedStocks("AH", keyed));
+  EXPECT_EQ(2u, keyed.size());
   ASSERT_TRUE(engine_->GetMarketStocks({8}, out));
   EXPECT_EQ((std::vector<std::string>{"8:880301:IND", "8:880302:IDXSEC", "8:880303:SW1"}), codes(out));
 }
@@ -317,6 +332,17 @@ TEST_F(EngineInitTest, TheQuoteServiceReachesTheProcessEngine) {
   EXPECT_TRUE(store->Reload({}));
   engine->ResetForTesting();
   EXPECT_FALSE(store->IsStockCodeExist(1, "600000"));
+
+  // An engine going away uninstalls itself only when it is the installed one.
+  {
+    CPTDBEngine local;
+    data_center::InstallMarketStore(&local);
+    EXPECT_TRUE(data_center::DataCenterManager::GetInstance()->market_store()->HasMarket(1));
+  }
+  EXPECT_EQ(nullptr, data_center::DataCenterManager::GetInstance()->market_store());
+  data_center::InstallMarketStore(engine);
+  { CPTDBEngine other; }
+  EXPECT_NE(nullptr, data_center::DataCenterManager::GetInstance()->market_store());
 }
 
 }  // namespace
