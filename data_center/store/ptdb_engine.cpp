@@ -6,6 +6,7 @@
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
 #include "data_center/blocks/block_file_data.h"
+#include "data_center/blocks/block_file_settings.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/security_id.h"
 #include "data_center/store/former_names.h"
@@ -129,10 +130,16 @@ void CPTDBEngine::SetRoots(const std::filesystem::path& home, const std::filesys
 }
 
 std::wstring CPTDBEngine::HomeDir() const {
+  ReadLock lock(guard_);
   return home_root_.empty() ? GetHomeDir() : WithSeparator(home_root_.wstring());
 }
 
 std::wstring CPTDBEngine::CacheDir() const {
+  ReadLock lock(guard_);
+  return CacheDirLocked();
+}
+
+std::wstring CPTDBEngine::CacheDirLocked() const {
   return cache_root_.empty() ? GetAppDataDir() : WithSeparator(cache_root_.wstring());
 }
 
@@ -198,6 +205,7 @@ bool CPTDBEngine::CreatFileSysLocked(const std::wstring& cache_dir, const std::w
     fw::log::LogWarning("[CPTDBEngine::CreatFileSys] market Creat Block CacheDir fail");
     return false;
   }
+  Blocks().SetMaxFileBytes(ReadBlockFileMaxBytes(home + L"config/server.ini"));
   Blocks().Init(home + L"data/BLOCK/", cache + L"data/BLOCK/");
   return true;
 }
@@ -321,7 +329,7 @@ bool CPTDBEngine::BuildKeyboardIndex() {
 void CPTDBEngine::CollectKeyboardEntriesLocked(std::vector<KeyboardEntry>& keyboard) {
   keyboard.clear();
   if (former_names_.empty()) {
-    const std::string path = WideToAnsi(CacheDir()) + "data/TEMP/security_history_name.txt.gz";
+    const std::string path = WideToAnsi(CacheDirLocked()) + "data/TEMP/security_history_name.txt.gz";
     LoadFormerNamesFile(path, former_names_);
   }
   for (const auto& [market, store] : markets_) {

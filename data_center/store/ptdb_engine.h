@@ -168,6 +168,7 @@ class CPTDBEngine {
 
   void FillDefaultTables();
   CMarket* FindMarket(int16_t market) const;
+  std::wstring CacheDirLocked() const;
   // The Locked forms expect the guard held by the caller.
   bool CreatFileSysLocked(const std::wstring& cache_dir, const std::wstring& home_dir);
   void SyncBlockFileLocked();
