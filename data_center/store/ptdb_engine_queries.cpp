@@ -317,4 +317,6 @@ bool CPTDBEngine::GetStockHisMFlowByColumn(const std::vector<int16_t>& markets, 
   return true;
 }
 
+#undef QRVL_CHECK_CODE_AND_MARKET
+
 }  // namespace data_center

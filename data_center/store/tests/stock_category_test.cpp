@@ -2,6 +2,7 @@
 // texts from the built resource pack.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -27,6 +28,9 @@ class StockCategoryTest : public ::testing::Test {
  protected:
   // Market 0 holds one entry of every type: the type, not the market, decides.
   void SetUp() override {
+    // No name-history file where the index build looks for one.
+    CPTDBEngine::GetInstance()->SetRoots(std::filesystem::temp_directory_path() / "no_such_qrvl_home",
+                                         std::filesystem::temp_directory_path() / "no_such_qrvl_cache");
     std::vector<data_center::MarketCodeInfo> codes;
     for (int16_t type : kAllTypes) {
       data_center::MarketCodeInfo entry;
