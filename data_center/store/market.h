@@ -76,6 +76,11 @@ class CMarket {
   size_t BuildCodeIndex();
   // Rebuilt first when `rebuild` and the market is 0, 1, 3 or 8.
   const std::vector<MarketCodeInfo>& GetKeySearchList(bool rebuild);
+  // An entry of the keyboard-search list (the index build attaches former names); null out of
+  // range.
+  MarketCodeInfo* KeySearchEntry(size_t position) {
+    return position < key_search_list_.size() ? &key_search_list_[position] : nullptr;
+  }
   // Home copies to the cache folder: the code table, then the versioned set.
   void SyncFiles();
   void SyncStkInfo();

@@ -1,0 +1,204 @@
+#pragma once
+// CPTDBEngine: the process-wide market data store. It owns one CMarket per known market
+// (0 "SZ", 1 "SH", 8 "BLOCK"), the folder layout on disk, the market-status and trade-period
+// tables and the former-name table, and is the single door through which the program reads
+// code tables, quotes, finance, ex-rights, base information, money flow and block membership.
+//
+// Thread safety: one store guard (a reader-writer lock) covers the engine, every CMarket and
+// the block-file store. Queries share it; updates, stores, reloads and merges hold it alone.
+// Nothing is handed out by reference except GetMarketInfo's pointer, which stays valid until
+// the code table changes (only on the UI thread). Operations that call out (feeding the
+// keyboard-search manager, emitting BlockFilesReloaded) release the guard first, so the
+// callee may query the store.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "data_center/blocks/block_records.h"
+#include "data_center/store/keyboard_index.h"
+#include "data_center/store/market.h"
+#include "data_center/store/market_code_info.h"
+#include "data_center/store/market_records.h"
+#include "data_center/structs/records.h"
+
+namespace data_center {
+
+class BlockFileData;
+
+// One trading session of a market, in minutes of the day.
+struct TradePeriod {
+  int32_t iValue = 0;  // filled by the trade-period answers, 0 in the defaults
+  int32_t iBegin = 0;
+  int32_t iEnd = 0;
+};
+
+// The head of a code-table payload as the import stores it.
+struct CodeTableHeader {
+  int16_t shtMarket = 0;
+  int16_t shtFlag = 0;  // 1: the payload is the whole table
+  std::string sCheckCode;
+};
+
+using FormerNameTable = std::map<int32_t, std::vector<FormerNameEntry>>;
+
+class CPTDBEngine {
+ public:
+  static CPTDBEngine* GetInstance();
+
+  CPTDBEngine();
+  virtual ~CPTDBEngine();
+  CPTDBEngine(const CPTDBEngine&) = delete;
+  CPTDBEngine& operator=(const CPTDBEngine&) = delete;
+
+  // ---- wiring
+  // The keyboard-search manager's owner installs these; empty hooks skip the feeding.
+  void SetKeyboardSearchHooks(KeyboardSearchHooks hooks);
+  // The block-file store (the process-wide one unless a test gives its own; not owned).
+  void SetBlockFileData(BlockFileData* blocks);
+  BlockFileData& Blocks() const;
+  // The installation and per-user roots before Init replaces them (GetHomeDir, GetAppDataDir
+  // unless injected).
+  void SetRoots(const std::filesystem::path& home, const std::filesystem::path& cache);
+  std::wstring HomeDir() const;
+  std::wstring CacheDir() const;
+  // Back to the state of a fresh engine: default tables, empty markets, no roots, no former
+  // names. The hooks and the block-file store stay.
+  void ResetForTesting();
+
+  // ---- lifecycle and files (UI thread)
+  bool Init(const std::wstring& cache_dir, const std::wstring& home_dir);
+  bool CreatFileSys(const std::wstring& cache_dir, const std::wstring& home_dir);
+  void SyncBlockFile();
+  bool LoadData();
+  bool Reload(const std::vector<std::wstring>& file_names);
+  bool BuildKeyboardIndex();
+  void ReloadBlockFile(const std::wstring& file_name);
+  void GetMarketNames(std::map<int16_t, std::string>& out) const;
+  // Whether the folder table holds the market (the quote service's request check).
+  bool HasMarket(int16_t market) const;
+
+  // ---- answers from the quote service (UI thread)
+  void UpdateMarketCodes(int16_t market, int16_t full_table, const std::string& check_code,
+                         const std::vector<MarketCodeInfo>& codes);
+  void UpdateMarketStatus(int16_t market, const std::vector<std::pair<int32_t, int32_t>>& type_status);
+  void UpdateTradePeriod(const std::map<int16_t, std::vector<TradePeriod>>& periods);
+  void UpdateCPTMin(int16_t market, const CPTMinInfo& clock);
+  void UpdateVerInfo(int16_t market, const std::vector<StockVerInfo>& versions);
+  void UpdateCWInfo(int16_t market, const std::vector<CWDataItem>& items);
+  void UpdateQXInfo(int16_t market, const std::vector<QXStockInfo>& items);
+  void UpdateBaseInfo(int16_t market, const std::vector<StockBaseInfo>& items);
+  void GetNeedUpdateCW(int16_t market, std::vector<structs::StkInfo>& out) const;
+  void GetNeedUpdateLTG(int16_t market, std::vector<structs::StkInfo>& out) const;
+
+  // ---- stores: write one cache file whole (the import, on the web-service pool). False, with
+  // the operation's market line, for an unknown market or a file that could not be written.
+  bool StoreMarketCodes(const CodeTableHeader& header, const std::vector<uint8_t>& bytes);
+  bool StoreBaseInfo(int16_t market, const std::vector<uint8_t>& bytes);
+  bool StoreCWInfo(int16_t market, const std::vector<uint8_t>& bytes);
+  bool StoreQXInfo(int16_t market, const std::vector<uint8_t>& bytes);
+  bool StoreMFlowInfo(int16_t market, const std::vector<uint8_t>& bytes);
+  bool StoreMFlowInfoEx(int16_t market, const std::vector<uint8_t>& bytes);
+  bool StoreHisMFlowInfo(int16_t market, const std::vector<uint8_t>& bytes);
+  bool StoreTodayMFlowInfo(int16_t market, const std::vector<uint8_t>& bytes);
+  // The import's additions to the former-name table.
+  void AddFormerNames(int32_t security_id, const std::vector<FormerNameEntry>& entries);
+  bool GetFormerNames(int32_t security_id, std::vector<FormerNameEntry>& out) const;
+
+  // ---- quote merges run fn on the market's store with the guard held alone; false for an
+  // unknown market.
+  bool WithMarketExclusive(int16_t market, const std::function<void(CMarket&)>& fn);
+
+  // ---- queries (copies into the caller's records)
+  bool GetMarketCodeInfo(int16_t market, const std::string& code, MarketCodeInfo& out) const;
+  // True whenever the market is known; the name is copied only for a known code.
+  bool GetMarketCodeInfo(int16_t market, const std::string& code, std::string& name) const;
+  bool GetMarketCodeNextCodeInfo(int16_t market, const std::string& code, bool forward,
+                                 MarketCodeInfo& out) const;
+  // Into the market's keyboard-search list; see the thread-safety note above.
+  virtual const MarketCodeInfo* GetMarketInfo(int32_t market, uint32_t position) const;
+  bool IsStockCodeExist(int16_t market, const std::string& code) const;
+  bool IsKeySearchStock(int16_t market, const std::string& code) const;
+  bool GetCurrStockData(int16_t market, const std::string& code, structs::HStockHq& out) const;
+  bool GetCWData(int16_t market, const std::string& code, CWDataItem& out) const;
+  bool GetBaseInfo(int16_t market, const std::string& code, StockBaseInfo& out) const;
+  bool GetQXInfo(int16_t market, const std::string& code, std::vector<QXItem>& out) const;
+  bool GetHistoryShareChgData(int16_t market, const std::string& code, ShareChgInfo& out) const;
+  bool GetStockHisMFlowInfoByDate(int16_t market, const std::string& code, int32_t date,
+                                  HisMFlowInfo& out) const;
+  void GetCPTMin(int16_t market, CPTMinInfo& previous, CPTMinInfo& current) const;
+  bool GetMarketStatusType(int16_t market, const std::string& code, int32_t& type) const;
+  bool GetMarketStatus(int16_t market, const std::string& code, int32_t& status) const;
+  void GetTradePeriods(std::map<int16_t, std::vector<TradePeriod>>& out) const;
+  bool GetRZRQInfo(int16_t market, const std::string& code, MarginStockInfo& out) const;
+  bool GetSectorStarChartHis(const std::string& key, std::vector<StarChartPoint>& out) const;
+  // The stock list kept under a key; false, leaving out unchanged, while none is kept there.
+  bool GetKeyedStocks(const std::string& key, std::vector<structs::StkInfo>& out) const;
+  void SetKeyedStocks(const std::string& key, const std::vector<structs::StkInfo>& stocks);
+
+  // ---- list builders (append; the counts are the list's size afterwards)
+  int32_t GetBlockStockInfos(const std::string& block_code, std::vector<StkNameInfo>& out) const;
+  int32_t GetIndexStockInfos(const std::string& index_id, std::vector<StkNameInfo>& out) const;
+  int32_t GetBlockFileStockInfos(int32_t key, const std::string& block_id,
+                                 std::vector<StkNameInfo>& out) const;
+  bool GetStockUpInfoByType(const std::vector<int16_t>& markets, const std::vector<int32_t>& types,
+                            std::vector<StkNameInfo>& out) const;
+  bool GetStockUpInfoByTypeAll(const std::vector<int32_t>& types, std::vector<StkNameInfo>& out) const;
+  bool GetMarketStocks(const std::vector<int16_t>& markets, std::vector<StkNameInfo>& out) const;
+  bool GetHisMFlowStocksByDate(const std::vector<int16_t>& markets, int32_t date, int32_t column,
+                               std::vector<StkNameInfo>& out) const;
+  bool GetStockHisMFlowByColumn(const std::vector<int16_t>& markets, const std::string& code,
+                                int32_t column, std::vector<StkNameInfo>& out) const;
+
+ private:
+  using ReadLock = std::shared_lock<std::shared_mutex>;
+  using WriteLock = std::unique_lock<std::shared_mutex>;
+  // One searchable entry to hand to the keyboard-search manager once the guard is released.
+  struct KeyboardEntry {
+    int market;
+    int position;
+    MarketCodeInfo entry;
+  };
+
+  void FillDefaultTables();
+  CMarket* FindMarket(int16_t market) const;
+  std::wstring CacheDirLocked() const;
+  // The Locked forms expect the guard held by the caller.
+  bool CreatFileSysLocked(const std::wstring& cache_dir, const std::wstring& home_dir);
+  void SyncBlockFileLocked();
+  bool LoadDataLocked(std::vector<KeyboardEntry>& keyboard);
+  void CollectKeyboardEntriesLocked(std::vector<KeyboardEntry>& keyboard);
+  // Feeds the manager; the guard must not be held.
+  void FeedKeyboardIndex(const std::vector<KeyboardEntry>& keyboard);
+  bool ReloadBlockFileLocked(const std::wstring& file_name);
+  static bool IsBlockListName(const std::wstring& file_name);
+  bool GetMarketCodeInfoLocked(int16_t market, const std::string& code, MarketCodeInfo& out) const;
+  bool GetMarketStatusTypeLocked(int16_t market, const std::string& code, int32_t& type) const;
+  // The shared tail of the single-file stores.
+  bool StoreFile(int16_t market, MarketFile file, const char* operation,
+                 const std::vector<uint8_t>& bytes, int32_t version_kind);
+  std::string FormatMarketStatusTable() const;
+
+  mutable std::shared_mutex guard_;
+  std::filesystem::path home_root_;
+  std::filesystem::path cache_root_;
+  FormerNameTable former_names_;
+  std::map<int16_t, std::unique_ptr<CMarket>> markets_;
+  std::map<int16_t, std::string> market_folders_;
+  std::map<int16_t, std::map<std::string, bool>> file_flags_;
+  std::map<int16_t, std::map<int32_t, int32_t>> market_status_;
+  std::map<int16_t, std::vector<TradePeriod>> trade_periods_;
+  std::map<std::string, std::vector<structs::StkInfo>> keyed_stocks_;
+
+  mutable std::mutex wiring_mutex_;
+  KeyboardSearchHooks keyboard_hooks_;
+  BlockFileData* blocks_ = nullptr;
+};
+
+}  // namespace data_center

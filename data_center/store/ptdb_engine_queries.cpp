@@ -1,0 +1,322 @@
+// The engine's queries and list builders: each copies into the caller's records under the
+// shared guard.
+#include "data_center/blocks/block_file_data.h"
+#include "data_center/store/ptdb_engine.h"
+#include "src/logmgr/fw_log.h"
+
+namespace data_center {
+
+namespace {
+
+// The code check, then the market check, each with its operation's line.
+#define QRVL_CHECK_CODE_AND_MARKET(operation, result)                              \
+  if (code.empty()) {                                                              \
+    fw::log::LogError("[CPTDBEngine::" operation "] fail,code is NULL");           \
+    return result;                                                                 \
+  }                                                                                \
+  CMarket* store = FindMarket(market);                                             \
+  if (!store) {                                                                    \
+    fw::log::LogError("[CPTDBEngine::" operation "] fail,market:%d", market);      \
+    return result;                                                                 \
+  }
+
+}  // namespace
+
+bool CPTDBEngine::GetMarketCodeInfoLocked(int16_t market, const std::string& code,
+                                          MarketCodeInfo& out) const {
+  QRVL_CHECK_CODE_AND_MARKET("GetMarketCodeInfo", false)
+  return store->GetStockUpInfo(code, out);
+}
+
+bool CPTDBEngine::GetMarketCodeInfo(int16_t market, const std::string& code, MarketCodeInfo& out) const {
+  ReadLock lock(guard_);
+  return GetMarketCodeInfoLocked(market, code, out);
+}
+
+bool CPTDBEngine::GetMarketCodeInfo(int16_t market, const std::string& code, std::string& name) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetMarketCodeInfo", false)
+  MarketCodeInfo entry;
+  if (store->GetStockUpInfo(code, entry)) name = entry.sName;
+  return true;
+}
+
+bool CPTDBEngine::GetMarketCodeNextCodeInfo(int16_t market, const std::string& code, bool forward,
+                                            MarketCodeInfo& out) const {
+  ReadLock lock(guard_);
+  if (code.empty()) {
+    fw::log::LogError("[CPTDBEngine::GetMarketCodeNextCodeInfo] fail,code is NULL");
+    return false;
+  }
+  CMarket* store = FindMarket(market);
+  if (!store) {
+    fw::log::LogError("[CPTDBEngine::GetMarketCodeNextCodeInfo] fail,market invalid,market:%d", market);
+    return false;
+  }
+  return store->GetMarketCodeNextCodeInfo(code, forward, out);
+}
+
+const MarketCodeInfo* CPTDBEngine::GetMarketInfo(int32_t market, uint32_t position) const {
+  ReadLock lock(guard_);
+  auto it = markets_.find(static_cast<int16_t>(market));
+  if (market < INT16_MIN || market > INT16_MAX || it == markets_.end()) {
+    fw::log::LogError("[CPTDBEngine::GetMarketInfo] fail,market:%d", market);
+    return nullptr;
+  }
+  return it->second->KeySearchEntry(position);
+}
+
+bool CPTDBEngine::IsStockCodeExist(int16_t market, const std::string& code) const {
+  if (code.empty()) return false;
+  ReadLock lock(guard_);
+  CMarket* store = FindMarket(market);
+  return store && store->IsStockCodeExist(code);
+}
+
+bool CPTDBEngine::IsKeySearchStock(int16_t market, const std::string& code) const {
+  if (code.empty()) return false;
+  ReadLock lock(guard_);
+  CMarket* store = FindMarket(market);
+  return store && store->IsKeySearchStock(code);
+}
+
+bool CPTDBEngine::GetCurrStockData(int16_t market, const std::string& code, structs::HStockHq& out) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetCurrStockData", false)
+  return store->GetCurrStockData(code, out);
+}
+
+bool CPTDBEngine::GetCWData(int16_t market, const std::string& code, CWDataItem& out) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetCWData", false)
+  return store->GetCWData(code, out);
+}
+
+bool CPTDBEngine::GetBaseInfo(int16_t market, const std::string& code, StockBaseInfo& out) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetBaseInfo", false)
+  return store->GetBaseInfo(code, out);
+}
+
+bool CPTDBEngine::GetQXInfo(int16_t market, const std::string& code, std::vector<QXItem>& out) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetQXInfo", false)
+  return store->GetQXInfo(code, out);
+}
+
+bool CPTDBEngine::GetHistoryShareChgData(int16_t market, const std::string& code, ShareChgInfo& out) const {
+  ReadLock lock(guard_);
+  if (code.empty()) {
+    fw::log::LogError("data_center::CPTDBEngine::GetHistoryShareChgData fail,code is NULL");
+    return false;
+  }
+  CMarket* store = FindMarket(market);
+  if (!store) {
+    fw::log::LogError("data_center::CPTDBEngine::GetHistoryShareChgData fail,market:%d", market);
+    return false;
+  }
+  return store->GetHistoryShareChgData(code, out);
+}
+
+bool CPTDBEngine::GetStockHisMFlowInfoByDate(int16_t market, const std::string& code, int32_t date,
+                                             HisMFlowInfo& out) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetStockHisMFlowInfoByDate", false)
+  return store->GetCurrStockHisMFlowDataByDate(code, date, out);
+}
+
+void CPTDBEngine::GetCPTMin(int16_t market, CPTMinInfo& previous, CPTMinInfo& current) const {
+  ReadLock lock(guard_);
+  CMarket* store = FindMarket(market);
+  if (!store) {
+    fw::log::LogError("[CPTDBEngine::GetCPTMin] fail,market:%d", market);
+    return;
+  }
+  previous = store->GetPrevCPTMin();
+  current = store->GetCurrCPTMin();
+}
+
+bool CPTDBEngine::GetMarketStatusTypeLocked(int16_t market, const std::string& code, int32_t& type) const {
+  CMarket* store = FindMarket(market);
+  if (!store) {
+    fw::log::LogError("[CPTDBEngine::GetMarketStatus] fail,market:%d", market);
+    return false;
+  }
+  if (code.empty()) {
+    fw::log::LogError("[CPTDBEngine::GetMarketStatus] fail,code is null");
+    return false;
+  }
+  MarketCodeInfo entry;
+  if (!store->GetStockUpInfo(code, entry)) return false;
+  const int16_t t = entry.shtType;
+  if ((market == 1 && t == 2) || t == 3 || t == 4) {
+    type = 1;
+  } else if (market == 1 && t == 1) {
+    type = 2;
+  } else if (t >= 22 && t <= 25) {
+    type = 2;
+  } else if (market == 0 && t == 7) {
+    type = 0;
+  } else if (t >= 8 && t <= 10) {
+    type = 0;
+  } else if (market == 0 && t == 6) {
+    type = 2;
+  } else {
+    fw::log::LogError("[CPTDBEngine::GetMarketStatus] Unkonw stock type,market:%d,code:%s,shtType:%d", market,
+                      code.c_str(), t);
+    return false;
+  }
+  return true;
+}
+
+bool CPTDBEngine::GetMarketStatusType(int16_t market, const std::string& code, int32_t& type) const {
+  ReadLock lock(guard_);
+  return GetMarketStatusTypeLocked(market, code, type);
+}
+
+bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32_t& status) const {
+  ReadLock lock(guard_);
+  int32_t type = 0;
+  if (!GetMarketStatusTypeLocked(market, code, type)) {
+    fw::log::LogError("[CPTDBEngine::GetMarketStatus] GetMarketStatusType fail");
+    return false;
+  }
+  auto row = market_status_.find(market);
+  if (row == market_status_.end()) {
+    fw::log::LogError("[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail!");
+    return false;
+  }
+  auto found = row->second.find(type);
+  if (found == row->second.end()) {
+    fw::log::LogError("[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail! market[%d], "
+                      "sCode[%s], eType[%d]",
+                      market, code.c_str(), type);
+    return false;
+  }
+  status = found->second;
+  return true;
+}
+
+void CPTDBEngine::GetTradePeriods(std::map<int16_t, std::vector<TradePeriod>>& out) const {
+  ReadLock lock(guard_);
+  out = trade_periods_;
+}
+
+bool CPTDBEngine::GetRZRQInfo(int16_t market, const std::string& code, MarginStockInfo& out) const {
+  ReadLock lock(guard_);
+  if (code.empty()) {
+    fw::log::LogError("[CPTDBEngine::GetRZRQInfo] fail,code is empty!");
+    return false;
+  }
+  if (!FindMarket(market)) {
+    fw::log::LogError("[CPTDBEngine::GetRZRQInfo] fail,market:%d", market);
+    return false;
+  }
+  return Blocks().GetRZRQInfo(market, code, out);
+}
+
+bool CPTDBEngine::GetSectorStarChartHis(const std::string& key, std::vector<StarChartPoint>& out) const {
+  ReadLock lock(guard_);
+  return Blocks().GetSectorStarChartHis(key, out);
+}
+
+bool CPTDBEngine::GetKeyedStocks(const std::string& key, std::vector<structs::StkInfo>& out) const {
+  ReadLock lock(guard_);
+  auto it = keyed_stocks_.find(key);
+  if (it == keyed_stocks_.end()) return false;
+  out = it->second;
+  return true;
+}
+
+void CPTDBEngine::SetKeyedStocks(const std::string& key, const std::vector<structs::StkInfo>& stocks) {
+  WriteLock lock(guard_);
+  keyed_stocks_[key] = stocks;
+}
+
+int32_t CPTDBEngine::GetBlockStockInfos(const std::string& block_code, std::vector<StkNameInfo>& out) const {
+  ReadLock lock(guard_);
+  std::vector<structs::StkInfo> members;
+  Blocks().GetStks(block_code, members);
+  for (const structs::StkInfo& member : members) {
+    MarketCodeInfo entry;
+    if (GetMarketCodeInfoLocked(member.market, member.code, entry))
+      out.push_back({member.market, member.code, entry.sName, 0});
+  }
+  return static_cast<int32_t>(out.size());
+}
+
+int32_t CPTDBEngine::GetIndexStockInfos(const std::string& index_id, std::vector<StkNameInfo>& out) const {
+  ReadLock lock(guard_);
+  std::vector<structs::StkInfo> members;
+  Blocks().GetIndexStks(index_id, members);
+  for (const structs::StkInfo& member : members) {
+    MarketCodeInfo entry;
+    if (GetMarketCodeInfoLocked(member.market, member.code, entry))
+      out.push_back({member.market, member.code, entry.sName, 0});
+  }
+  return static_cast<int32_t>(out.size());
+}
+
+int32_t CPTDBEngine::GetBlockFileStockInfos(int32_t key, const std::string& block_id,
+                                            std::vector<StkNameInfo>& out) const {
+  ReadLock lock(guard_);
+  std::vector<SStockInfo> members;
+  Blocks().GetBlockFileStks(key, block_id, members);
+  for (const SStockInfo& member : members) {
+    const auto market = static_cast<int16_t>(member.market);
+    MarketCodeInfo entry;
+    if (GetMarketCodeInfoLocked(market, member.code, entry)) out.push_back({market, member.code, entry.sName, 0});
+  }
+  return static_cast<int32_t>(out.size());
+}
+
+bool CPTDBEngine::GetStockUpInfoByType(const std::vector<int16_t>& markets, const std::vector<int32_t>& types,
+                                       std::vector<StkNameInfo>& out) const {
+  if (markets.empty() || types.empty()) return false;
+  ReadLock lock(guard_);
+  for (int16_t market : markets)
+    if (CMarket* store = FindMarket(market)) store->GetStockUpInfoByType(types, out);
+  return true;
+}
+
+bool CPTDBEngine::GetStockUpInfoByTypeAll(const std::vector<int32_t>& types, std::vector<StkNameInfo>& out) const {
+  if (types.empty()) return false;
+  ReadLock lock(guard_);
+  for (const auto& entry : markets_) entry.second->GetStockUpInfoByType(types, out);
+  return true;
+}
+
+bool CPTDBEngine::GetMarketStocks(const std::vector<int16_t>& markets, std::vector<StkNameInfo>& out) const {
+  if (markets.empty()) return false;
+  ReadLock lock(guard_);
+  for (int16_t market : markets) {
+    CMarket* store = FindMarket(market);
+    if (!store) continue;
+    const std::vector<MarketCodeInfo>& codes = store->CodeTable();
+    out.reserve(out.size() + codes.size());
+    for (const MarketCodeInfo& entry : codes) out.push_back({market, entry.sCode, entry.sName, 0});
+  }
+  return true;
+}
+
+bool CPTDBEngine::GetHisMFlowStocksByDate(const std::vector<int16_t>& markets, int32_t date, int32_t column,
+                                          std::vector<StkNameInfo>& out) const {
+  if (markets.empty()) return false;
+  ReadLock lock(guard_);
+  for (int16_t market : markets)
+    if (CMarket* store = FindMarket(market)) store->GetHisMFlowStocksByDate(date, column, out);
+  return true;
+}
+
+bool CPTDBEngine::GetStockHisMFlowByColumn(const std::vector<int16_t>& markets, const std::string& code,
+                                           int32_t column, std::vector<StkNameInfo>& out) const {
+  if (markets.empty()) return false;
+  ReadLock lock(guard_);
+  for (int16_t market : markets)
+    if (CMarket* store = FindMarket(market)) store->GetStockHisMFlowByColumn(code, column, out);
+  return true;
+}
+
+#undef QRVL_CHECK_CODE_AND_MARKET
+
+}  // namespace data_center

@@ -1,0 +1,108 @@
+// The store guard with its three kinds of thread at once: the UI thread querying and
+// reloading, a pool thread storing cache files, and the data worker merging pushed quotes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "data_center/datacenter_signal.h"
+#include "data_center/store/tests/engine_fixture.h"
+
+namespace {
+
+using data_center_testing::EngineTree;
+
+const char* const kCodes[] = {"600000", "000001", "900901", "688001"};
+
+data_center::structs::StockHqItem Item(const char* code, int round) {
+  data_center::structs::StockHqItem item;
+  item.shtMarket = 1;
+  item.sCode = code;
+  // Whole numbers: the change of a whole merge is exact.
+  item.price.dNowPrice = 10 + round % 97;
+  item.price.dPreClose = 5 + 2 * (round % 89);
+  item.price.dOpen = item.price.dHigh = item.price.dLow = item.price.dNowPrice;
+  return item;
+}
+
+// Merges every code once, the way the quote merges hold the guard: alone, per pass.
+void MergeRound(data_center::CPTDBEngine& engine, int round) {
+  data_center::QuoteMergeInfo info;
+  info.sName = "type2StockSimple";
+  info.iQuoteType = 100;
+  engine.WithMarketExclusive(1, [&](data_center::CMarket& market) {
+    for (const char* code : kCodes) {
+      data_center::structs::HStockHq* hq = market.GetStockHq(code);
+      data_center::CMarket::MergePriceGroup(Item(code, round), info, *hq);
+    }
+  });
+}
+
+struct QueryingGrid : sigslot::has_slots<sigslot::multi_threaded_local> {
+  void OnReloaded(const data_center::structs::ResultMsg&) {
+    std::vector<data_center::StkNameInfo> rows;
+    engine->GetMarketStocks({1}, rows);
+    ++heard;
+  }
+  data_center::CPTDBEngine* engine = nullptr;
+  int heard = 0;
+};
+
+class EngineGuardTest : public EngineTree {};
+
+TEST_F(EngineGuardTest, ReadersNeverCopyAHalfMergedQuote) {
+  ASSERT_TRUE(InitEngine());
+  MergeRound(*engine_, 0);
+  QueryingGrid grid;
+  grid.engine = engine_.get();
+  data_center::GetBlockFilesReloadedSignal().connect(&grid, &QueryingGrid::OnReloaded);
+
+  constexpr int kMergeRounds = 3000;
+  std::atomic<bool> merging_done{false};
+  std::thread worker([&] {
+    for (int round = 1; round <= kMergeRounds; ++round) MergeRound(*engine_, round);
+    merging_done = true;
+  });
+  std::atomic<int> store_failures{0};
+  std::thread pool([&] {
+    std::vector<uint8_t> payload(64, 7);
+    for (int i = 0; i < 60; ++i) {
+      if (!engine_->StoreMFlowInfoEx(1, payload)) ++store_failures;
+      if (!engine_->StoreTodayMFlowInfo(0, payload)) ++store_failures;
+      data_center::CPTMinInfo prev, curr;
+      engine_->GetCPTMin(1, prev, curr);
+    }
+  });
+
+  int torn = 0;
+  int copies = 0;
+  int ui_rounds = 0;
+  // The UI thread keeps reading until the merges are over (a bounded amount of work).
+  while (!merging_done || ui_rounds < 50) {
+    for (const char* code : kCodes) {
+      data_center::structs::HStockHq hq;
+      if (!engine_->GetCurrStockData(1, code, hq)) continue;
+      ++copies;
+      if (hq.dChange != hq.dNowPrice - hq.dPreClose) ++torn;
+    }
+    if (ui_rounds % 10 == 0) {
+      ASSERT_TRUE(engine_->Reload({L"SecurityInfo.dat.gz", L"QRVL_SGT.xml.gz"}));
+      data_center::MarketCodeInfo entry;
+      EXPECT_TRUE(engine_->GetMarketCodeInfo(1, "600000", entry));
+    }
+    ++ui_rounds;
+  }
+  worker.join();
+  pool.join();
+  data_center::GetBlockFilesReloadedSignal().disconnect(&grid);
+
+  EXPECT_EQ(0, torn) << "of " << copies;
+  EXPECT_GT(copies, 0);
+  EXPECT_EQ(0, store_failures.load());
+  EXPECT_EQ((ui_rounds + 9) / 10, grid.heard);  // every reload's slot ran and returned
+  data_center::structs::HStockHq last;
+  ASSERT_TRUE(engine_->GetCurrStockData(1, "600000", last));
+  EXPECT_EQ(10 + kMergeRounds % 97, last.dNowPrice);
+}
+
+}  // namespace
