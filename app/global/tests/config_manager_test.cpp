@@ -182,7 +182,7 @@ TEST_F(RemoteConfigTest, ReplyReachesItsModuleOnTheUiLoop) {
     std::unique_lock<std::mutex> lock(m);
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return known; }));
   }
-  async_task::AppLoops::Register(ui.message_loop(), ui.message_loop());
+  async_task::AppLoops::Register(ui.message_loop(), ui.proxy(), ui.message_loop(), ui.proxy());
 
   std::string doc;
   Base64EncodeBytes("{\"switch\":\"on\",\"n\":3}", doc);

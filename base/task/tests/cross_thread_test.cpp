@@ -174,7 +174,7 @@ TEST_F(AppLoopsTest, ThreadSwitchPostsOnlyWhileLoopsAreRegistered) {
   Thread logic("logic_thread");
   ASSERT_TRUE(logic.Start());
   MessageLoop ui_loop;
-  AppLoops::Register(&ui_loop, logic.message_loop());
+  AppLoops::Register(&ui_loop, &logic);
   EXPECT_TRUE(AppLoops::ready());
 
   uint32_t logic_id = logic.thread_id();
@@ -201,7 +201,7 @@ TEST_F(AppLoopsTest, ThreadSwitchToARevokedOwnerDoesNothing) {
   MessageLoop ui_loop;
   Thread logic("logic_thread");
   ASSERT_TRUE(logic.Start());
-  AppLoops::Register(&ui_loop, logic.message_loop());
+  AppLoops::Register(&ui_loop, &logic);
   PostToUIThread(owner.factory(), &LocalOwner::Add, 5);
   owner.factory()->RevokeAll();
   ui_loop.PostTask(new ThreadQuitTask());
@@ -209,6 +209,25 @@ TEST_F(AppLoopsTest, ThreadSwitchToARevokedOwnerDoesNothing) {
   EXPECT_EQ(owner.total, 0);
   AppLoops::ClearLoops();
   logic.Stop();
+}
+
+TEST_F(AppLoopsTest, ATaskForALoopThatHasEndedIsDeletedUnrun) {
+  LocalOwner owner;
+  Thread logic("logic_thread");
+  ASSERT_TRUE(logic.Start());
+  {
+    MessageLoop ui_loop;
+    AppLoops::Register(&ui_loop, &logic);
+    ASSERT_TRUE(AppLoops::ui_proxy());
+  }  // the UI loop ends while it is still registered
+  PostToUIThread(owner.factory(), &LocalOwner::Add, 5);
+  logic.Stop();
+  PostToLogicThread(owner.factory(), &LocalOwner::Add, 7);
+  EXPECT_EQ(owner.total, 0);
+  EXPECT_EQ(owner.refs, 0) << "the dropped tasks gave their owner references back";
+  AppLoops::ClearLoops();
+  EXPECT_FALSE(AppLoops::ui_proxy());
+  EXPECT_FALSE(AppLoops::logic_proxy());
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <memory>
 #include <mutex>
 
-#include "src/netfw/http/fifo_thread_pool.h"
+#include "platform/threadpool/fifo_thread_pool.h"
 #include "src/netfw/http/http_interfaces.h"
 
 namespace netfw::http {
+
+using platform::threadpool::FifoThreadPool;
 
 class HttpManager : public IHttpManager {
  public:

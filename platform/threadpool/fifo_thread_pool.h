@@ -3,17 +3,18 @@
 // strictly one after another, in submission order, which is what the HTTP manager's request
 // and download queues need.
 //
-// Thread safety: Submit and WaitIdle are safe from any thread (WaitIdle not from a pool
-// thread). The destructor lets queued tasks finish and joins the threads.
+// Thread safety: Submit, WaitIdle and DiscardAndWait are safe from any thread but a pool
+// thread. The destructor lets queued tasks finish and joins the threads.
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-namespace netfw::http {
+namespace platform::threadpool {
 
 class FifoThreadPool {
  public:
@@ -26,6 +27,10 @@ class FifoThreadPool {
   bool Submit(std::function<void()> task);
   // Blocks until no task is queued and none runs.
   void WaitIdle();
+  // Drops every queued task unrun (destroyed outside the pool's lock), then blocks until the
+  // running ones have finished. The threads stay: later submissions run as before. Returns the
+  // number of tasks dropped.
+  size_t DiscardAndWait();
 
  private:
   void Run();
@@ -39,4 +44,4 @@ class FifoThreadPool {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace netfw::http
+}  // namespace platform::threadpool

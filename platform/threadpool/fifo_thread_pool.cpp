@@ -1,6 +1,6 @@
-#include "src/netfw/http/fifo_thread_pool.h"
+#include "platform/threadpool/fifo_thread_pool.h"
 
-namespace netfw::http {
+namespace platform::threadpool {
 
 FifoThreadPool::FifoThreadPool(int threads) {
   for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { Run(); });
@@ -30,6 +30,19 @@ void FifoThreadPool::WaitIdle() {
   idle_cv_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
 }
 
+size_t FifoThreadPool::DiscardAndWait() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropped.swap(queue_);
+  }
+  const size_t count = dropped.size();
+  dropped.clear();  // what the dropped tasks captured dies here, outside the lock
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_cv_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+  return count;
+}
+
 void FifoThreadPool::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -46,4 +59,4 @@ void FifoThreadPool::Run() {
   }
 }
 
-}  // namespace netfw::http
+}  // namespace platform::threadpool
