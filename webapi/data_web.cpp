@@ -63,6 +63,7 @@ void DataWeb::RunDelivery(const std::function<void()>& emit) {
 }
 
 void DataWeb::Stop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
   if (auto pool = Pool()) pool->DiscardAndWait();
   stopped_.store(true, std::memory_order_release);
 }

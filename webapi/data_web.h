@@ -9,7 +9,7 @@
 // result tasks hold references of their own; the last release deletes the client.
 //
 // Thread safety: NextRequestId, NewRequest, Schedule and Deliver may be called from any thread.
-// Stop runs on the UI thread (or a test's thread), never on a worker.
+// Stop runs on the thread that created the client (checked), never on a worker.
 #pragma once
 
 #include <atomic>
@@ -20,6 +20,7 @@
 
 #include "base/task/runnable_method_factory.h"
 #include "base/util/param_template.h"
+#include "platform/threading/thread_checker.h"
 #include "platform/threadpool/fifo_thread_pool.h"
 #include "webapi/http_request_info.h"
 
@@ -69,7 +70,8 @@ class DataWeb {
   void Deliver(Receiver receiver, std::function<void()> emit);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
-  // Later operations still queue and run.
+  // Later operations still queue and run. On the thread that created the client (the UI
+  // thread).
   void Stop();
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
 
@@ -91,5 +93,6 @@ class DataWeb {
   std::shared_ptr<platform::threadpool::FifoThreadPool> pool_;
   std::atomic<bool> stopped_{false};
   std::atomic<int64_t> m_requestId{0};
+  platform::ThreadChecker checker_;  // the creating (UI) thread
   async_task::ScopedRunnableMethodFactory<DataWeb> factory_;  // last: revoked first
 };

@@ -76,7 +76,7 @@ TEST(DataWebIdTest, TwoThreadsDrawDistinctIdentifiersStartingAtOne) {
   EXPECT_EQ(2 * kEach + 1, all.back());
 }
 
-TEST(DataWebStopTest, StopDiscardsQueuedStepsWaitsForTheRunningOneAndLaterWorkStillRuns) {
+TEST(DataWebStopTest, StopDiscardsQueuedStepsWaitsForTheRunningOnesAndLaterWorkStillRuns) {
   Client client;
   Gate gate1, gate2;
   std::atomic<int> finished{0}, queued_ran{0};
@@ -90,16 +90,25 @@ TEST(DataWebStopTest, StopDiscardsQueuedStepsWaitsForTheRunningOneAndLaterWorkSt
   });
   ASSERT_TRUE(gate1.WaitEntered());
   ASSERT_TRUE(gate2.WaitEntered());
-  for (int i = 0; i < 5; ++i) client.web->Schedule([&] { ++queued_ran; });
-  auto stopping = std::async(std::launch::async, [&] { client.web->Stop(); });
-  EXPECT_EQ(std::future_status::timeout, stopping.wait_for(50ms));
-  EXPECT_FALSE(client.web->stopped());
-  gate1.Open();
-  gate2.Open();
-  stopping.get();
+  auto witness = std::make_shared<int>(0);
+  for (int i = 0; i < 5; ++i) client.web->Schedule([&queued_ran, witness] { ++queued_ran; });
+  // Lets the running steps end once Stop has dropped the queued ones (their captures are gone).
+  std::atomic<bool> stopped_early{false};
+  std::thread opener([&] {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (witness.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
+    stopped_early = client.web->stopped();
+    gate1.Open();
+    gate2.Open();
+  });
+  client.web->Stop();
+  opener.join();
+  EXPECT_FALSE(stopped_early) << "marked stopped while steps were still running";
   EXPECT_TRUE(client.web->stopped());
-  EXPECT_EQ(2, finished);
+  EXPECT_EQ(2, finished) << "Stop returned before the running steps ended";
   EXPECT_EQ(0, queued_ran);
+  EXPECT_EQ(1, witness.use_count());
 
   std::promise<std::thread::id> after;
   client.web->Schedule([&] { after.set_value(std::this_thread::get_id()); });
