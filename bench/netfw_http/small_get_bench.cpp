@@ -1,7 +1,8 @@
 // Requests per second of small GETs against the local test server: the framework's engine
-// (a fresh transfer per exchange, as the engine works), the framework's HTTP client, a reused
-// libcurl handle (keep-alive), and the curl program driving the same server with keep-alive,
-// all measured in the same run so the numbers compare.
+// (a new request object per exchange, reusing the thread's kept-alive connection), the
+// framework's HTTP client, a reused libcurl handle (keep-alive), a fresh libcurl handle per
+// exchange (what the engine cost before it kept connections), and the curl program driving the
+// same server with keep-alive, all measured in the same run so the numbers compare.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -95,7 +95,83 @@ String RedactUrlText(const String& url) {
   return out;
 }
 
+template <class Char>
+bool IsSecretField(const Char* name, size_t length) {
+  static const char* const kSecret[] = {"token",     "centraltoken", "clientcentraltoken",
+                                        "pwd",       "password",     "code",
+                                        "smscode",   "authcode",     "verifycode",
+                                        "piccode",   "phone",        "mobile",
+                                        "accountname"};
+  for (const char* secret : kSecret) {
+    size_t i = 0;
+    for (; i < length && secret[i]; ++i) {
+      Char c = name[i];
+      if (c >= Char('A') && c <= Char('Z')) c = Char(c - Char('A') + Char('a'));
+      if (c != Char(secret[i])) break;
+    }
+    if (i == length && secret[i] == 0) return true;
+  }
+  return false;
+}
+
+template <class String>
+String RedactBodyText(const String& body) {
+  using Char = typename String::value_type;
+  using size_type = typename String::size_type;
+  const String kMask = {Char('*'), Char('*'), Char('*')};
+  auto is_space = [](Char c) {
+    return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n');
+  };
+  String out = body;
+  // JSON members: "name" : "value" or "name" : scalar.
+  for (size_type pos = out.find(Char('"')); pos != String::npos;) {
+    const size_type end = out.find(Char('"'), pos + 1);
+    if (end == String::npos) break;
+    size_type colon = end + 1;
+    while (colon < out.size() && is_space(out[colon])) ++colon;
+    if (colon >= out.size() || out[colon] != Char(':') ||
+        !IsSecretField(out.data() + pos + 1, end - pos - 1)) {
+      pos = out.find(Char('"'), end + 1);
+      continue;
+    }
+    size_type value = colon + 1;
+    while (value < out.size() && is_space(out[value])) ++value;
+    size_type value_end = value;
+    if (value < out.size() && out[value] == Char('"')) {
+      ++value;
+      value_end = value;
+      while (value_end < out.size() && out[value_end] != Char('"')) {
+        value_end += out[value_end] == Char('\\') ? 2 : 1;
+      }
+      if (value_end > out.size()) value_end = out.size();
+    } else {
+      while (value_end < out.size() && out[value_end] != Char(',') &&
+             out[value_end] != Char('}') && out[value_end] != Char(']') &&
+             !is_space(out[value_end])) {
+        ++value_end;
+      }
+    }
+    out.replace(value, value_end - value, kMask);
+    pos = out.find(Char('"'), value + kMask.size() + 1);
+  }
+  // Form fields: name=value pieces between '&'.
+  for (size_type start = 0; start <= out.size();) {
+    size_type stop = out.find(Char('&'), start);
+    if (stop == String::npos) stop = out.size();
+    const size_type equals = out.find(Char('='), start);
+    if (equals != String::npos && equals < stop && IsSecretField(out.data() + start, equals - start)) {
+      out.replace(equals + 1, stop - equals - 1, kMask);
+      stop = equals + 1 + kMask.size();
+    }
+    start = stop + 1;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string RedactBody(const std::string& body) { return RedactBodyText(body); }
+std::wstring RedactBody(const std::wstring& body) { return RedactBodyText(body); }
 
 std::string RedactUrl(const std::string& url) { return RedactUrlText(url); }
 std::wstring RedactUrl(const std::wstring& url) { return RedactUrlText(url); }

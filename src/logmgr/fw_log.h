@@ -73,6 +73,11 @@ class LogMessage {
 // as "user:pass@" before the host.
 std::string RedactUrl(const std::string& url);
 std::wstring RedactUrl(const std::wstring& url);
+// The same for request and reply bodies: the value of every secret or personal field (tokens,
+// passwords, verification codes, phone numbers, account names) becomes "***", in form text
+// ("name=value&...") and in JSON text ("name": value) alike; everything else stays.
+std::string RedactBody(const std::string& body);
+std::wstring RedactBody(const std::wstring& body);
 
 // Named stopwatch: PerfLogEnd logs "PerfLog|<name>|cost = <ms> ms" at INFO for a name begun
 // earlier and forgets it. Null names are ignored. Thread-safe.

@@ -110,6 +110,36 @@ TEST(RedactUrlTest, DropsQueryFragmentAndCredentials) {
   }
 }
 
+TEST(RedactBodyTest, MasksSecretFieldsInFormAndJsonText) {
+  struct Case {
+    const char* body;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"accountName=A1&loginSource=3&pwd=P.x_&timestamp=1&sign=AB",
+       "accountName=***&loginSource=3&pwd=***&timestamp=1&sign=AB"},
+      {"centralToken=t0k", "centralToken=***"},
+      {"Token=x&TOKEN=y&tokens=z", "Token=***&TOKEN=***&tokens=z"},
+      {"phone=13800000000&code=1234&smsCode=9&stockcode=600000",
+       "phone=***&code=***&smsCode=***&stockcode=600000"},
+      {"password=&pwd", "password=***&pwd"},
+      {"{\"token\":\"a\\\"b\",\"n\":1}", "{\"token\":\"***\",\"n\":1}"},
+      {"{ \"clientCentralToken\" : \"zz\" , \"password\":12345}",
+       "{ \"clientCentralToken\" : \"***\" , \"password\":***}"},
+      {"data={\"userId\":7,\"mobile\":\"138\"}", "data={\"userId\":7,\"mobile\":\"***\"}"},
+      {"{\"name\":\"token\",\"v\":\"x\"}", "{\"name\":\"token\",\"v\":\"x\"}"},
+      {"{\"pwd\":\"unterminated", "{\"pwd\":\"***"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.logged, fw::log::RedactBody(std::string(c.body))) << c.body;
+    const std::string body(c.body), logged(c.logged);
+    EXPECT_EQ(std::wstring(logged.begin(), logged.end()),
+              fw::log::RedactBody(std::wstring(body.begin(), body.end())))
+        << c.body;
+  }
+}
+
 TEST_F(LoggingTest, LineLayoutWithAndWithoutContext) {
   Start({L"info"});
   fw::log::LogInfo(L"wide %s %d", L"中文", 42);

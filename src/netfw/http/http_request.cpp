@@ -46,6 +46,44 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   }
 }
 
+// Idle transfer handles of one thread. A handle keeps its open connections when it is reset, so
+// the next exchange on the thread reuses a kept-alive connection to the same host instead of
+// opening one. Handles are kept per thread rather than through the share handle's connection
+// cache, which libcurl does not make safe for concurrent threads; a handle is never in two
+// exchanges at once because it leaves the cache while in use. Every option is set anew for each
+// exchange (time limits, redirects, ranges and certificate checks stay per request), and libcurl
+// only reuses a connection whose TLS settings match. A reused connection that the server has
+// closed is retried once on a fresh one by libcurl itself.
+class IdleHandles {
+ public:
+  static constexpr size_t kMaxIdle = 4;
+  ~IdleHandles() {
+    for (CURL* handle : handles_) curl_easy_cleanup(handle);
+  }
+  CURL* Take() {
+    if (handles_.empty()) return curl_easy_init();
+    CURL* handle = handles_.back();
+    handles_.pop_back();
+    return handle;
+  }
+  void Give(CURL* handle) {
+    curl_easy_reset(handle);  // drops every option, with the pointers into the finished exchange
+    if (handles_.size() >= kMaxIdle) {
+      curl_easy_cleanup(handle);
+      return;
+    }
+    handles_.push_back(handle);
+  }
+
+ private:
+  std::vector<CURL*> handles_;
+};
+
+IdleHandles& ThreadIdleHandles() {
+  thread_local IdleHandles handles;
+  return handles;
+}
+
 }  // namespace
 
 // Owns the transfer handle, header list and reply of one exchange.
@@ -56,7 +94,7 @@ class HttpRequest::RequestHelper {
     CurlGlobal& global = CurlGlobal::Instance();
     request_id_ = global.request_counter();
     callback_ = [](int, bool, int, int, const std::string&) {};
-    curl_ = curl_easy_init();
+    curl_ = ThreadIdleHandles().Take();
     if (curl_) {
       global.ApplyShareOptions(curl_);
       global.ApplyCertificateOptions(curl_);
@@ -65,7 +103,7 @@ class HttpRequest::RequestHelper {
   ~RequestHelper() {
     NETFW_LOG(kInfo, "HttpRequest::RequestHelper::~RequestHelper", "|this=" << this);
     if (header_list_) curl_slist_free_all(header_list_);
-    if (curl_) curl_easy_cleanup(curl_);
+    if (curl_) ThreadIdleHandles().Give(curl_);
   }
 
   void SetUrl(const char* url) {

@@ -1,0 +1,84 @@
+#include "webapi/data_web.h"
+
+#include <utility>
+
+#include "base/task/app_loops.h"
+#include "webapi/common_params.h"
+#include "webapi/request_building.h"
+
+DataWebHolder::DataWebHolder() : web_(new DataWeb()) { web_->AddRef(); }
+
+// Among the static objects, the workers stop before anything a step touches is destroyed.
+DataWebHolder::~DataWebHolder() {
+  web_->ShutDownWorkers();
+  web_->Release();
+}
+
+DataWeb* DataWeb::GetInstance() {
+  static DataWebHolder holder;
+  return holder.get();
+}
+
+DataWeb::DataWeb()
+    : pool_(std::make_shared<platform::threadpool::FifoThreadPool>(kWorkerThreads)),
+      factory_(this) {}
+
+DataWeb::~DataWeb() { ShutDownWorkers(); }
+
+void DataWeb::AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
+
+void DataWeb::Release() {
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+int64_t DataWeb::NextRequestId() { return m_requestId.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+HttpRequestInfo DataWeb::NewRequest(const wchar_t* url_key, CParamTemplate& params) {
+  HttpRequestInfo request;
+  request.id = NextRequestId();
+  request.url = BuildUrl(url_key, params);
+  request.headers = GetCommonParams();
+  return request;
+}
+
+std::shared_ptr<platform::threadpool::FifoThreadPool> DataWeb::Pool() {
+  std::lock_guard<std::mutex> lock(pool_lock_);
+  return pool_;
+}
+
+void DataWeb::Schedule(std::function<void()> step) {
+  if (auto pool = Pool()) pool->Submit(std::move(step));
+}
+
+void DataWeb::Deliver(Receiver receiver, std::function<void()> emit) {
+  if (receiver == Receiver::kLogicThread) {
+    PostToLogicThread(&factory_, &DataWeb::RunDelivery, std::move(emit));
+  } else {
+    PostToUIThread(&factory_, &DataWeb::RunDelivery, std::move(emit));
+  }
+}
+
+void DataWeb::RunDelivery(const std::function<void()>& emit) {
+  if (emit) emit();
+}
+
+void DataWeb::Stop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
+  if (auto pool = Pool()) pool->DiscardAndWait();
+  stopped_.store(true, std::memory_order_release);
+}
+
+void DataWeb::ShutDownWorkers() {
+  factory_.RevokeAll();
+  std::shared_ptr<platform::threadpool::FifoThreadPool> pool;
+  {
+    std::lock_guard<std::mutex> lock(pool_lock_);
+    pool.swap(pool_);
+  }
+  if (pool) {
+    pool->DiscardAndWait();
+    stopped_.store(true, std::memory_order_release);
+    pool.reset();  // joins the workers; nothing is queued any more
+  }
+  factory_.RevokeAll();
+}

@@ -1,0 +1,98 @@
+// The process-wide client of the HTTP/JSON web services. A request operation (added per API
+// beside this core) copies its request, takes an identifier, and schedules its worker step on
+// the client's pool of two threads with one first-in-first-out queue; the worker step runs the
+// exchange and hands its record to the receiving thread through Deliver.
+//
+// Lifetime: GetInstance creates the client on first use, held by a process-wide holder. At
+// process end the holder revokes every pending result, discards queued steps and joins the
+// workers before it lets its reference go, so no step runs during static destruction. Posted
+// result tasks hold references of their own; the last release deletes the client.
+//
+// Thread safety: NextRequestId, NewRequest, Schedule and Deliver may be called from any thread.
+// Stop runs on the thread that created the client (checked), never on a worker.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "base/task/runnable_method_factory.h"
+#include "base/util/param_template.h"
+#include "platform/threading/thread_checker.h"
+#include "platform/threadpool/fifo_thread_pool.h"
+#include "webapi/http_request_info.h"
+
+class DataWeb;
+
+// Holds one reference to a client it creates. Its destruction is the client's end: pending
+// results are revoked, queued steps discarded, the running ones awaited and the workers joined
+// before the reference goes. GetInstance keeps one among the static objects; a test may own one.
+class DataWebHolder {
+ public:
+  DataWebHolder();
+  ~DataWebHolder();
+  DataWebHolder(const DataWebHolder&) = delete;
+  DataWebHolder& operator=(const DataWebHolder&) = delete;
+  DataWeb* get() const { return web_; }
+  DataWeb* operator->() const { return web_; }
+
+ private:
+  DataWeb* const web_;
+};
+
+class DataWeb {
+ public:
+  // The thread on which a record is emitted.
+  enum class Receiver { kUIThread, kLogicThread };
+  static constexpr int kWorkerThreads = 2;
+
+  // The process's client, held by a static DataWebHolder.
+  static DataWeb* GetInstance();
+
+  void AddRef();
+  void Release();
+
+  // The next request identifier; the first is 1. One atomic step, so concurrent callers never
+  // share a value.
+  int64_t NextRequestId();
+  // A request for |url_key|: a new identifier, the expanded URL, the common parameters as
+  // headers; no body.
+  HttpRequestInfo NewRequest(const wchar_t* url_key, CParamTemplate& params);
+
+  // Queues a worker step; never blocks on the network. After the workers were shut down at
+  // process end the step is dropped.
+  void Schedule(std::function<void()> step);
+  // Step 7 of a worker step: posts |emit| to |receiver|'s loop through its proxy while the
+  // application's loops are published (a loop that has ended drops it); otherwise runs it at
+  // once on the calling thread. Nothing runs once the client is being torn down.
+  void Deliver(Receiver receiver, std::function<void()> emit);
+
+  // Discards every queued step, waits until none is running, and marks the client stopped.
+  // Later operations still queue and run. On the thread that created the client (the UI
+  // thread).
+  void Stop();
+  bool stopped() const { return stopped_.load(std::memory_order_acquire); }
+
+ private:
+  friend class DataWebHolder;
+  DataWeb();
+  ~DataWeb();
+  DataWeb(const DataWeb&) = delete;
+  DataWeb& operator=(const DataWeb&) = delete;
+
+  // Revokes pending results, discards queued steps, waits for running ones and joins the
+  // workers; later steps are dropped.
+  void ShutDownWorkers();
+  void RunDelivery(const std::function<void()>& emit);
+  std::shared_ptr<platform::threadpool::FifoThreadPool> Pool();
+
+  std::atomic<int32_t> refs_{0};
+  std::mutex pool_lock_;  // guards pool_ (the pointer, not the pool)
+  std::shared_ptr<platform::threadpool::FifoThreadPool> pool_;
+  std::atomic<bool> stopped_{false};
+  std::atomic<int64_t> m_requestId{0};
+  platform::ThreadChecker checker_;  // the creating (UI) thread
+  async_task::ScopedRunnableMethodFactory<DataWeb> factory_;  // last: revoked first
+};

@@ -1,0 +1,63 @@
+// The frame that every worker step follows between building its record and delivering it:
+// send the request, check the transport, parse the reply, apply the API's acceptance rule and
+// decode. The APIs differ only in the rule they hand in.
+//
+// Log lines begin with the step's full name: " | 数据获取失败，%d, %s[, %s]" (HTTP status, URL
+// without its query[, body with its secret fields masked]) when the exchange fails, and
+// " | response error,reason:%s" with the reply (or, for steps whose replies carry secrets, its
+// length) when it is not JSON.
+//
+// Thread safety: runs on a worker thread; touches only its arguments.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "webapi/http_request_info.h"
+
+namespace webstep {
+
+// Which "status" a reply must carry to be accepted.
+enum class StatusRule { kTextOne, kNumberOne, kTextOrNumberOne, kAny };
+// What "data" must be.
+enum class DataRule { kNone, kPresent, kObject, kArray, kNonEmptyArray };
+// The transport-failure line a step writes.
+enum class FailureLine { kNone, kStatusAndUrl, kStatusUrlAndBody };
+
+struct StepRule {
+  const char* name = "";  // the step's full name, "DataWeb::DoGetUserInfo"
+  bool post = false;
+  FailureLine failure_line = FailureLine::kStatusAndUrl;
+  bool log_parse_error = true;
+  // Login and token APIs: their bodies are never written and the parse line shows the reply's
+  // length instead of its text.
+  bool secret_exchange = false;
+  StatusRule status = StatusRule::kNumberOne;
+  DataRule data = DataRule::kNone;
+  // An unaccepted "status" (or "data") yields flag 1 with nothing decoded instead of flag 0.
+  bool unaccepted_is_empty_success = false;
+};
+
+// What the exchange gave, for steps that copy the HTTP status into their record.
+struct Exchange {
+  int http_status = 0;
+};
+
+using Decoder = std::function<void(const rapidjson::Value& root)>;
+
+// Steps 2 to 6: returns the success flag, 1 when the reply was accepted and |decode| (may be
+// empty) returned; 0 on a transport failure, a reply that is not JSON, one the rule refuses
+// (unless the rule is lenient) or an exception while decoding.
+int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const Decoder& decode,
+                  Exchange* exchange = nullptr);
+
+// Whether |root| passes |rule| ("status" present, not null and accepted; "data" as required).
+bool Accepts(const StepRule& rule, const rapidjson::Value& root);
+
+// The URL and body as they may appear in a log line.
+std::wstring LoggedUrl(const std::wstring& url);
+std::wstring LoggedBody(const std::wstring& body, bool secret_exchange);
+
+}  // namespace webstep
