@@ -8,13 +8,8 @@ namespace netfw {
 
 namespace {
 
-struct CWDoubleField {
-  uint8_t tag;
-  double CWData::*member;
-};
-
 // The run of doubles at tags 5..41, in tag order.
-const CWDoubleField kCWDoubles[] = {
+const TlvDoubleField<CWData> kCWDoubles[] = {
     {5, &CWData::dTotalShares},        {6, &CWData::dFloatShares},        {7, &CWData::dBShares},
     {8, &CWData::dHShares},            {9, &CWData::dSharesPerHolder},    {10, &CWData::dEps},
     {11, &CWData::dNavPerShare},       {12, &CWData::dValue12},           {13, &CWData::dReservePerShare},
@@ -47,7 +42,7 @@ void CWData::readFrom(TlvInStream& in) {
   in.ReadString(sCode, 2, true);
   in.ReadInt32(iUpdateDate, 3, false);
   in.ReadInt32(iListDate, 4, false);
-  for (const CWDoubleField& field : kCWDoubles) in.ReadDouble(this->*field.member, field.tag, false);
+  in.ReadDoubles(*this, kCWDoubles);
   in.ReadInt64(lReportPeriod, 42, false);
   in.ReadString(sIndustry, 43, false);
   in.ReadDouble(dIssuePrice, 44, false);

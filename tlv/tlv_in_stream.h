@@ -13,6 +13,13 @@
 
 namespace netfw {
 
+// One double member of a record and its tag, for TlvInStream::ReadDoubles.
+template <typename Record>
+struct TlvDoubleField {
+  uint8_t tag;
+  double Record::*member;
+};
+
 // Reads the tagged binary stream from a buffer the caller keeps alive. Every read asks for one
 // field by tag and walks forward to it, skipping fields with lower tags; fields must therefore be
 // read in ascending tag order. An absent optional field leaves the target untouched; every
@@ -56,7 +63,6 @@ class TlvInStream {
       const int width = at[0] & 0x0F;
       // Widths vary from value to value, so a branch on them mispredicts: the value is one load
       // and one shift whatever its width.
-      constexpr uint32_t kValidWidths = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8);
       if (((kValidWidths >> width) & 1u) != 0) {
         const int64_t raw = static_cast<int64_t>(LoadBigEndian(at + 1, 8));
         const int64_t v = width == 0 ? 0 : raw >> ((64 - 8 * width) & 63);
@@ -72,6 +78,71 @@ class TlvInStream {
       return;
     }
     ReadDoublePayload(target, tag, type);
+  }
+  // ReadDouble(record.*field.member, field.tag, false) for each field in turn (tags ascending),
+  // with the same results, errors and precision. Records hold long runs of doubles: here the read
+  // position and the precision stay in registers for the whole run instead of going through
+  // memory at every field, and only what ReadDouble's inline part would not decide (a field to
+  // skip, a zero, a float, a short input, a bad type) goes through ReadDouble itself.
+  template <typename Record, size_t N>
+  void ReadDoubles(Record& record, const TlvDoubleField<Record> (&fields)[N]) {
+    const uint8_t* const data = data_;
+    const uint32_t length = length_;
+    uint32_t position = position_;
+    int precision = precision_;
+    for (size_t i = 0; i < N; ++i) {
+      double& target = record.*fields[i].member;
+      const uint8_t tag = fields[i].tag;
+      // A two-byte head, the precision byte and eight value bytes: every load below is in range.
+      if (length - position >= 11) {
+        const uint8_t* at = data + position;
+        const uint8_t b = at[0];
+        uint8_t head_tag;
+        if (b < 0xF0) {
+          head_tag = static_cast<uint8_t>(b >> 4);
+          at += 1;
+        } else {
+          head_tag = at[1];
+          at += 2;
+        }
+        const uint8_t type = static_cast<uint8_t>(b & 0x0F);
+        if (head_tag == tag) {
+          if (type == kTlvCompressedDouble) {
+            const int value_precision = at[0] >> 4;
+            const int width = at[0] & 0x0F;
+            if (width == 4) {
+              const int64_t v = static_cast<int32_t>(LoadBigEndian(at + 1, 4));
+              target = static_cast<double>(v) / PowerOfTen(value_precision);
+              position = static_cast<uint32_t>(at - data) + 5;
+              precision = value_precision > precision ? value_precision : precision;
+              continue;
+            }
+            if (((kValidWidths >> width) & 1u) != 0) {
+              const int64_t raw = static_cast<int64_t>(LoadBigEndian(at + 1, 8));
+              const int64_t v = width == 0 ? 0 : raw >> ((64 - 8 * width) & 63);
+              target = static_cast<double>(v) / PowerOfTen(value_precision);
+              position = static_cast<uint32_t>(at - data) + 1 + static_cast<uint32_t>(width);
+              precision = value_precision > precision ? value_precision : precision;
+              continue;
+            }
+          } else if (type == kTlvDouble) {
+            const uint64_t bits = LoadBigEndian(at, 8);
+            std::memcpy(&target, &bits, sizeof(target));
+            position = static_cast<uint32_t>(at - data) + 8;
+            continue;
+          }
+        } else if (type == kTlvStructEnd || head_tag > tag) {
+          continue;  // absent
+        }
+      }
+      position_ = position;
+      precision_ = static_cast<int8_t>(precision);
+      ReadDouble(target, tag, false);
+      position = position_;
+      precision = precision_;
+    }
+    position_ = position;
+    precision_ = static_cast<int8_t>(precision);
   }
   // The compressed value after its head; raises the stream's precision to the value's.
   void ReadDoubleCompress(double& target, uint8_t tag);
@@ -180,6 +251,8 @@ class TlvInStream {
   uint32_t remaining() const { return length_ - position_; }
 
  private:
+  // The widths a compressed double may take (0, 1, 2, 4 or 8 bytes), as a bit set.
+  static constexpr uint32_t kValidWidths = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8);
   // The payload of a double field whose head ReadDouble consumed.
   void ReadDoublePayload(double& target, uint8_t tag, uint8_t type);
   // An integer of wire type 0..3 or 12 (the caller checked the type), sign-extended.
