@@ -29,10 +29,19 @@ void WriteDoubleIfSet(TlvOutStream& out, double value, uint8_t tag) { out.WriteD
 
 }  // namespace
 
+// Field by field rather than assigning a fresh record: every record read starts here, and a
+// fresh record costs a block fill of the whole struct and two temporary strings.
 void CWData::resetDefault() {
-  uint8_t keep = precision;
-  *this = CWData();
-  precision = keep;
+  shtMarket = 0;
+  sCode.clear();
+  iUpdateDate = 0;
+  iListDate = 0;
+  for (const TlvDoubleField<CWData>& field : kCWDoubles) this->*field.member = 0.0;
+  lReportPeriod = 0;
+  sIndustry.clear();
+  dIssuePrice = 0.0;
+  lVersion = 0;
+  dDynamicEps = 0.0;
 }
 
 void CWData::readFrom(TlvInStream& in) {
