@@ -174,13 +174,13 @@ class TlvInStream {
   }
 
   // Reuses the elements already in `records` (each is reset by its readFrom), appends new ones
-  // only as they are read, and trims to the count.
+  // only as they are read, and trims to the count. False: the list is absent, `records` untouched.
   template <typename Record>
-  void ReadStructList(std::vector<Record>& records, uint8_t tag, bool required) {
+  bool ReadStructList(std::vector<Record>& records, uint8_t tag, bool required) {
     uint8_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required) ThrowRequired(tag);
-      return;
+      return false;
     }
     if (type != kTlvList) {
       throw TlvDecodeMismatch(
@@ -195,6 +195,7 @@ class TlvInStream {
       if (i == records.size()) records.emplace_back();
       ReadStruct(records[i], 0, true);
     }
+    return true;
   }
 
   // Record bookkeeping: readFrom pushes -1, reads, takes precision() into the record, pops.
