@@ -44,9 +44,26 @@ class TlvInStream {
   TlvInStream& operator=(const TlvInStream&) = delete;
 
   void ReadChar(int8_t& target, uint8_t tag, bool required);
-  void ReadShort(int16_t& target, uint8_t tag, bool required);
-  void ReadInt32(int32_t& target, uint8_t tag, bool required);
-  void ReadInt64(int64_t& target, uint8_t tag, bool required);
+  // Integers present with eight bytes of input left decode inline; the rest (absent, a bad
+  // type, a short input) finishes out of line.
+  void ReadShort(int16_t& target, uint8_t tag, bool required) {
+    uint8_t type = 0;
+    const bool found = SkipToTag(tag, &type);
+    if (found && TakeInteger(type, kShortTypes, &target)) return;
+    FinishShort(target, tag, required, found, type);
+  }
+  void ReadInt32(int32_t& target, uint8_t tag, bool required) {
+    uint8_t type = 0;
+    const bool found = SkipToTag(tag, &type);
+    if (found && TakeInteger(type, kInt32Types, &target)) return;
+    FinishInt32(target, tag, required, found, type);
+  }
+  void ReadInt64(int64_t& target, uint8_t tag, bool required) {
+    uint8_t type = 0;
+    const bool found = SkipToTag(tag, &type);
+    if (found && TakeInteger(type, kInt64Types, &target)) return;
+    FinishInt64(target, tag, required, found, type);
+  }
   void ReadUInt32(uint32_t& target, uint8_t tag, bool required);
   // Plain and compressed doubles with their whole payload in the input decode inline here; every
   // other case (zero, float, a short input, a bad type) goes through ReadDoublePayload.
@@ -252,6 +269,26 @@ class TlvInStream {
   uint32_t remaining() const { return length_ - position_; }
 
  private:
+  // The wire types each integer read accepts, as bit sets.
+  static constexpr uint32_t kShortTypes = (1u << kTlvChar) | (1u << kTlvShort) | (1u << kTlvZero);
+  static constexpr uint32_t kInt32Types = kShortTypes | (1u << kTlvInt32);
+  static constexpr uint32_t kInt64Types = kInt32Types | (1u << kTlvInt64);
+  // The payload of an integer whose head was consumed, when `type` is in `types` and eight bytes
+  // are left. Widths vary from value to value, so a branch on them mispredicts: the value is one
+  // load and one shift whatever its width (Char, Short, Int32 and Int64 take 1 << type bytes).
+  template <typename Int>
+  bool TakeInteger(uint8_t type, uint32_t types, Int* target) {
+    if (((types >> type) & 1u) == 0 || length_ - position_ < 8) return false;
+    const int width = type == kTlvZero ? 0 : 1 << type;
+    const int64_t raw = static_cast<int64_t>(LoadBigEndian(data_ + position_, 8));
+    *target = static_cast<Int>(width == 0 ? 0 : raw >> ((64 - 8 * width) & 63));
+    position_ += static_cast<uint32_t>(width);
+    return true;
+  }
+  // What the integer reads do besides their inline case: `found` and `type` come from SkipToTag.
+  void FinishShort(int16_t& target, uint8_t tag, bool required, bool found, uint8_t type);
+  void FinishInt32(int32_t& target, uint8_t tag, bool required, bool found, uint8_t type);
+  void FinishInt64(int64_t& target, uint8_t tag, bool required, bool found, uint8_t type);
   // The widths a compressed double may take (0, 1, 2, 4 or 8 bytes), as a bit set.
   static constexpr uint32_t kValidWidths = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8);
   // The payload of a double field whose head ReadDouble consumed.

@@ -135,17 +135,35 @@ TEST(TlvReaderTest, NarrowerIntegersSignExtend) {
       {{0x13, 0x80, 0, 0, 0, 0, 0, 0, 0}, INT64_MIN},
       {{0x1C}, 0},
   };
+  // Each value ending the input and with input to spare (decoded inline), read at every width
+  // that accepts it.
   for (const Case& c : cases) {
-    int64_t l = 99;
-    TlvInStream in(c.input.data(), static_cast<uint32_t>(c.input.size()));
-    in.ReadInt64(l, 1, true);
-    EXPECT_EQ(l, c.expected) << tlvtest::Hex(c.input);
+    for (size_t padding : {size_t{0}, size_t{8}}) {
+      Bytes input = c.input;
+      input.insert(input.end(), padding, 0x0B);
+      const uint32_t size = static_cast<uint32_t>(input.size());
+      SCOPED_TRACE(tlvtest::Hex(input));
+      int64_t l = 99;
+      TlvInStream in(input.data(), size);
+      in.ReadInt64(l, 1, true);
+      EXPECT_EQ(l, c.expected);
+      EXPECT_EQ(in.position(), c.input.size());
+      if (c.expected >= INT32_MIN && c.expected <= INT32_MAX) {
+        int32_t i = 99;
+        TlvInStream in32(input.data(), size);
+        in32.ReadInt32(i, 1, true);
+        EXPECT_EQ(i, c.expected);
+        EXPECT_EQ(in32.position(), c.input.size());
+      }
+      if (c.expected >= INT16_MIN && c.expected <= INT16_MAX) {
+        int16_t s = 99;
+        TlvInStream in16(input.data(), size);
+        in16.ReadShort(s, 1, true);
+        EXPECT_EQ(s, c.expected);
+        EXPECT_EQ(in16.position(), c.input.size());
+      }
+    }
   }
-  const Bytes char_ff = {0x10, 0xFF};
-  int32_t i = 0;
-  TlvInStream in32(char_ff.data(), 2);
-  in32.ReadInt32(i, 1, true);
-  EXPECT_EQ(i, -1);
 
   const Bytes wide = {0x13, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05};
   uint32_t u = 0;
