@@ -66,13 +66,7 @@ void CWData::writeTo(TlvOutStream& out) const {
   out.WriteString(sCode, 2);
   if (iUpdateDate != 0) out.WriteInt32(iUpdateDate, 3);
   if (iListDate != 0) out.WriteInt32(iListDate, 4);
-  double values[std::size(kCWDoubles)];
-  uint8_t tags[std::size(kCWDoubles)];
-  for (size_t i = 0; i < std::size(kCWDoubles); ++i) {
-    values[i] = this->*kCWDoubles[i].member;
-    tags[i] = kCWDoubles[i].tag;
-  }
-  out.WriteDoublesUnlessZero(values, tags, std::size(kCWDoubles));
+  out.WriteDoublesUnlessZero(*this, kCWDoubles);
   if (lReportPeriod != 0) out.WriteInt64(lReportPeriod, 42);
   if (!sIndustry.empty()) out.WriteString(sIndustry, 43);
   WriteDoubleIfSet(out, dIssuePrice, 44);

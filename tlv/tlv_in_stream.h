@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tlv/tlv_double_field.h"
 #include "tlv/tlv_exceptions.h"
 #include "tlv/tlv_precision.h"
 #include "tlv/tlv_wire.h"
 
 namespace netfw {
-
-// One double member of a record and its tag, for TlvInStream::ReadDoubles.
-template <typename Record>
-struct TlvDoubleField {
-  uint8_t tag;
-  double Record::*member;
-};
 
 // Reads the tagged binary stream from a buffer the caller keeps alive. Every read asks for one
 // field by tag and walks forward to it, skipping fields with lower tags; fields must therefore be
