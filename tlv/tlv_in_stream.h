@@ -121,6 +121,8 @@ class TlvInStream {
           if (type == kTlvCompressedDouble) {
             const int value_precision = at[0] >> 4;
             const int width = at[0] & 0x0F;
+            // On a predicted branch the next field's position does not wait for this width byte
+            // to load; four bytes, the common width of amounts at two decimals, takes it.
             if (width == 4) {
               const int64_t v = static_cast<int32_t>(LoadBigEndian(at + 1, 4));
               target = static_cast<double>(v) / PowerOfTen(value_precision);
