@@ -135,8 +135,40 @@ TEST(TlvReaderTest, NarrowerIntegersSignExtend) {
       {{0x13, 0x80, 0, 0, 0, 0, 0, 0, 0}, INT64_MIN},
       {{0x1C}, 0},
   };
-  // Each value ending the input and with input to spare (decoded inline), read at every width
-  // that accepts it.
+  for (const Case& c : cases) {
+    int64_t l = 99;
+    TlvInStream in(c.input.data(), static_cast<uint32_t>(c.input.size()));
+    in.ReadInt64(l, 1, true);
+    EXPECT_EQ(l, c.expected) << tlvtest::Hex(c.input);
+  }
+  const Bytes char_ff = {0x10, 0xFF};
+  int32_t i = 0;
+  TlvInStream in32(char_ff.data(), 2);
+  in32.ReadInt32(i, 1, true);
+  EXPECT_EQ(i, -1);
+
+  const Bytes wide = {0x13, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05};
+  uint32_t u = 0;
+  TlvInStream in_u(wide.data(), static_cast<uint32_t>(wide.size()));
+  in_u.ReadUInt32(u, 1, true);
+  EXPECT_EQ(u, 5u);  // low 32 bits kept
+}
+
+// The same values with input to spare after them (decoded inline) and ending the input, read at
+// every width that accepts them: the same value and the same position either way.
+TEST(TlvReaderTest, IntegersReadTheSameWithOrWithoutInputToSpare) {
+  struct Case {
+    Bytes input;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {{0x10, 0xFF}, -1},
+      {{0x10, 0x7F}, 127},
+      {{0x11, 0x80, 0x00}, -32768},
+      {{0x12, 0x80, 0x00, 0x00, 0x00}, INT32_MIN},
+      {{0x13, 0x80, 0, 0, 0, 0, 0, 0, 0}, INT64_MIN},
+      {{0x1C}, 0},
+  };
   for (const Case& c : cases) {
     for (size_t padding : {size_t{0}, size_t{8}}) {
       Bytes input = c.input;
@@ -164,12 +196,6 @@ TEST(TlvReaderTest, NarrowerIntegersSignExtend) {
       }
     }
   }
-
-  const Bytes wide = {0x13, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05};
-  uint32_t u = 0;
-  TlvInStream in_u(wide.data(), static_cast<uint32_t>(wide.size()));
-  in_u.ReadUInt32(u, 1, true);
-  EXPECT_EQ(u, 5u);  // low 32 bits kept
 }
 
 TEST(TlvReaderTest, DoubleAcceptsFloatZeroAndPlain) {
