@@ -49,17 +49,29 @@ std::vector<Record>& SpareRecords() {
   return spare;
 }
 
+// Records whose readFrom sets every one of their fields, so that an element left over from an
+// earlier list reads exactly like a fresh one. Their spare arrays keep their elements too: reading
+// a file again then neither builds nor destroys a record and its strings per element. Records
+// that keep a field the stream leaves out (a nested list, say) start from empty elements.
+template <typename Record>
+constexpr bool kReadSetsEveryField = false;
+template <>
+constexpr bool kReadSetsEveryField<CWData> = true;
+template <>
+constexpr bool kReadSetsEveryField<BaseInfoData> = true;
+
 template <typename Record>
 TlvResult DecodeListBody(const uint8_t* data, size_t size, std::vector<Record>* records) {
   if (size > UINT32_MAX) return TlvResult::Fail("tlv input too large");
   try {
     TlvInStream in(data, static_cast<uint32_t>(size));
-    std::vector<Record> decoded = std::move(SpareRecords<Record>());  // empty, kept only for its capacity
+    std::vector<Record> decoded = std::move(SpareRecords<Record>());
     in.PushPrecision(-1);
-    in.ReadStructList(decoded, kBodyTag, false);
+    const bool present = in.ReadStructList(decoded, kBodyTag, false);
     in.PopPrecision();
+    if (!present) decoded.clear();
     records->swap(decoded);
-    decoded.clear();
+    if (!kReadSetsEveryField<Record>) decoded.clear();
     if (decoded.capacity() * sizeof(Record) <= kSpareBufferCap) SpareRecords<Record>() = std::move(decoded);
     return TlvResult::Ok();
   } catch (const TlvException& e) {

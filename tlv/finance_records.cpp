@@ -8,13 +8,8 @@ namespace netfw {
 
 namespace {
 
-struct CWDoubleField {
-  uint8_t tag;
-  double CWData::*member;
-};
-
 // The run of doubles at tags 5..41, in tag order.
-const CWDoubleField kCWDoubles[] = {
+const TlvDoubleField<CWData> kCWDoubles[] = {
     {5, &CWData::dTotalShares},        {6, &CWData::dFloatShares},        {7, &CWData::dBShares},
     {8, &CWData::dHShares},            {9, &CWData::dSharesPerHolder},    {10, &CWData::dEps},
     {11, &CWData::dNavPerShare},       {12, &CWData::dValue12},           {13, &CWData::dReservePerShare},
@@ -34,10 +29,19 @@ void WriteDoubleIfSet(TlvOutStream& out, double value, uint8_t tag) { out.WriteD
 
 }  // namespace
 
+// Field by field rather than assigning a fresh record: every record read starts here, and a
+// fresh record costs a block fill of the whole struct and two temporary strings.
 void CWData::resetDefault() {
-  uint8_t keep = precision;
-  *this = CWData();
-  precision = keep;
+  shtMarket = 0;
+  sCode.clear();
+  iUpdateDate = 0;
+  iListDate = 0;
+  for (const TlvDoubleField<CWData>& field : kCWDoubles) this->*field.member = 0.0;
+  lReportPeriod = 0;
+  sIndustry.clear();
+  dIssuePrice = 0.0;
+  lVersion = 0;
+  dDynamicEps = 0.0;
 }
 
 void CWData::readFrom(TlvInStream& in) {
@@ -47,7 +51,7 @@ void CWData::readFrom(TlvInStream& in) {
   in.ReadString(sCode, 2, true);
   in.ReadInt32(iUpdateDate, 3, false);
   in.ReadInt32(iListDate, 4, false);
-  for (const CWDoubleField& field : kCWDoubles) in.ReadDouble(this->*field.member, field.tag, false);
+  in.ReadDoubles(*this, kCWDoubles);
   in.ReadInt64(lReportPeriod, 42, false);
   in.ReadString(sIndustry, 43, false);
   in.ReadDouble(dIssuePrice, 44, false);
@@ -62,13 +66,7 @@ void CWData::writeTo(TlvOutStream& out) const {
   out.WriteString(sCode, 2);
   if (iUpdateDate != 0) out.WriteInt32(iUpdateDate, 3);
   if (iListDate != 0) out.WriteInt32(iListDate, 4);
-  double values[std::size(kCWDoubles)];
-  uint8_t tags[std::size(kCWDoubles)];
-  for (size_t i = 0; i < std::size(kCWDoubles); ++i) {
-    values[i] = this->*kCWDoubles[i].member;
-    tags[i] = kCWDoubles[i].tag;
-  }
-  out.WriteDoublesUnlessZero(values, tags, std::size(kCWDoubles));
+  out.WriteDoublesUnlessZero(*this, kCWDoubles);
   if (lReportPeriod != 0) out.WriteInt64(lReportPeriod, 42);
   if (!sIndustry.empty()) out.WriteString(sIndustry, 43);
   WriteDoubleIfSet(out, dIssuePrice, 44);

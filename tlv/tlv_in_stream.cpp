@@ -158,9 +158,8 @@ void TlvInStream::ReadChar(int8_t& target, uint8_t tag, bool required) {
   target = static_cast<int8_t>(ReadIntegerPayload(type));
 }
 
-void TlvInStream::ReadShort(int16_t& target, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
+void TlvInStream::FinishShort(int16_t& target, uint8_t tag, bool required, bool found, uint8_t type) {
+  if (!found) {
     if (required) ThrowRequired(tag);
     return;
   }
@@ -171,9 +170,8 @@ void TlvInStream::ReadShort(int16_t& target, uint8_t tag, bool required) {
   target = static_cast<int16_t>(ReadIntegerPayload(type));
 }
 
-void TlvInStream::ReadInt32(int32_t& target, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
+void TlvInStream::FinishInt32(int32_t& target, uint8_t tag, bool required, bool found, uint8_t type) {
+  if (!found) {
     if (required) {
       throw TlvDecodeRequireNotExist(
           TlvFormat("require field not exist, tag: %d headType: %d, headTag: %d", tag, 1, 1));
@@ -186,9 +184,8 @@ void TlvInStream::ReadInt32(int32_t& target, uint8_t tag, bool required) {
   target = static_cast<int32_t>(ReadIntegerPayload(type));
 }
 
-void TlvInStream::ReadInt64(int64_t& target, uint8_t tag, bool required) {
-  uint8_t type = 0;
-  if (!SkipToTag(tag, &type)) {
+void TlvInStream::FinishInt64(int64_t& target, uint8_t tag, bool required, bool found, uint8_t type) {
+  if (!found) {
     if (required) ThrowRequired(tag);
     return;
   }

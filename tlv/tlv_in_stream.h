@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tlv/tlv_double_field.h"
 #include "tlv/tlv_exceptions.h"
 #include "tlv/tlv_precision.h"
 #include "tlv/tlv_wire.h"
@@ -37,9 +38,26 @@ class TlvInStream {
   TlvInStream& operator=(const TlvInStream&) = delete;
 
   void ReadChar(int8_t& target, uint8_t tag, bool required);
-  void ReadShort(int16_t& target, uint8_t tag, bool required);
-  void ReadInt32(int32_t& target, uint8_t tag, bool required);
-  void ReadInt64(int64_t& target, uint8_t tag, bool required);
+  // Integers present with eight bytes of input left decode inline; the rest (absent, a bad
+  // type, a short input) finishes out of line.
+  void ReadShort(int16_t& target, uint8_t tag, bool required) {
+    uint8_t type = 0;
+    const bool found = SkipToTag(tag, &type);
+    if (found && TakeInteger(type, kShortTypes, &target)) return;
+    FinishShort(target, tag, required, found, type);
+  }
+  void ReadInt32(int32_t& target, uint8_t tag, bool required) {
+    uint8_t type = 0;
+    const bool found = SkipToTag(tag, &type);
+    if (found && TakeInteger(type, kInt32Types, &target)) return;
+    FinishInt32(target, tag, required, found, type);
+  }
+  void ReadInt64(int64_t& target, uint8_t tag, bool required) {
+    uint8_t type = 0;
+    const bool found = SkipToTag(tag, &type);
+    if (found && TakeInteger(type, kInt64Types, &target)) return;
+    FinishInt64(target, tag, required, found, type);
+  }
   void ReadUInt32(uint32_t& target, uint8_t tag, bool required);
   // Plain and compressed doubles with their whole payload in the input decode inline here; every
   // other case (zero, float, a short input, a bad type) goes through ReadDoublePayload.
@@ -56,7 +74,6 @@ class TlvInStream {
       const int width = at[0] & 0x0F;
       // Widths vary from value to value, so a branch on them mispredicts: the value is one load
       // and one shift whatever its width.
-      constexpr uint32_t kValidWidths = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8);
       if (((kValidWidths >> width) & 1u) != 0) {
         const int64_t raw = static_cast<int64_t>(LoadBigEndian(at + 1, 8));
         const int64_t v = width == 0 ? 0 : raw >> ((64 - 8 * width) & 63);
@@ -72,6 +89,73 @@ class TlvInStream {
       return;
     }
     ReadDoublePayload(target, tag, type);
+  }
+  // ReadDouble(record.*field.member, field.tag, false) for each field in turn (tags ascending),
+  // with the same results, errors and precision. Records hold long runs of doubles: here the read
+  // position and the precision stay in registers for the whole run instead of going through
+  // memory at every field, and only what ReadDouble's inline part would not decide (a field to
+  // skip, a zero, a float, a short input, a bad type) goes through ReadDouble itself.
+  template <typename Record, size_t N>
+  void ReadDoubles(Record& record, const TlvDoubleField<Record> (&fields)[N]) {
+    const uint8_t* const data = data_;
+    const uint32_t length = length_;
+    uint32_t position = position_;
+    int precision = precision_;
+    for (size_t i = 0; i < N; ++i) {
+      double& target = record.*fields[i].member;
+      const uint8_t tag = fields[i].tag;
+      // A two-byte head, the precision byte and eight value bytes: every load below is in range.
+      if (length - position >= 11) {
+        const uint8_t* at = data + position;
+        const uint8_t b = at[0];
+        uint8_t head_tag;
+        if (b < 0xF0) {
+          head_tag = static_cast<uint8_t>(b >> 4);
+          at += 1;
+        } else {
+          head_tag = at[1];
+          at += 2;
+        }
+        const uint8_t type = static_cast<uint8_t>(b & 0x0F);
+        if (head_tag == tag) {
+          if (type == kTlvCompressedDouble) {
+            const int value_precision = at[0] >> 4;
+            const int width = at[0] & 0x0F;
+            // On a predicted branch the next field's position does not wait for this width byte
+            // to load; four bytes, the common width of amounts at two decimals, takes it.
+            if (width == 4) {
+              const int64_t v = static_cast<int32_t>(LoadBigEndian(at + 1, 4));
+              target = static_cast<double>(v) / PowerOfTen(value_precision);
+              position = static_cast<uint32_t>(at - data) + 5;
+              precision = value_precision > precision ? value_precision : precision;
+              continue;
+            }
+            if (((kValidWidths >> width) & 1u) != 0) {
+              const int64_t raw = static_cast<int64_t>(LoadBigEndian(at + 1, 8));
+              const int64_t v = width == 0 ? 0 : raw >> ((64 - 8 * width) & 63);
+              target = static_cast<double>(v) / PowerOfTen(value_precision);
+              position = static_cast<uint32_t>(at - data) + 1 + static_cast<uint32_t>(width);
+              precision = value_precision > precision ? value_precision : precision;
+              continue;
+            }
+          } else if (type == kTlvDouble) {
+            const uint64_t bits = LoadBigEndian(at, 8);
+            std::memcpy(&target, &bits, sizeof(target));
+            position = static_cast<uint32_t>(at - data) + 8;
+            continue;
+          }
+        } else if (type == kTlvStructEnd || head_tag > tag) {
+          continue;  // absent
+        }
+      }
+      position_ = position;
+      precision_ = static_cast<int8_t>(precision);
+      ReadDouble(target, tag, false);
+      position = position_;
+      precision = precision_;
+    }
+    position_ = position;
+    precision_ = static_cast<int8_t>(precision);
   }
   // The compressed value after its head; raises the stream's precision to the value's.
   void ReadDoubleCompress(double& target, uint8_t tag);
@@ -103,13 +187,13 @@ class TlvInStream {
   }
 
   // Reuses the elements already in `records` (each is reset by its readFrom), appends new ones
-  // only as they are read, and trims to the count.
+  // only as they are read, and trims to the count. False: the list is absent, `records` untouched.
   template <typename Record>
-  void ReadStructList(std::vector<Record>& records, uint8_t tag, bool required) {
+  bool ReadStructList(std::vector<Record>& records, uint8_t tag, bool required) {
     uint8_t type = 0;
     if (!SkipToTag(tag, &type)) {
       if (required) ThrowRequired(tag);
-      return;
+      return false;
     }
     if (type != kTlvList) {
       throw TlvDecodeMismatch(
@@ -124,6 +208,7 @@ class TlvInStream {
       if (i == records.size()) records.emplace_back();
       ReadStruct(records[i], 0, true);
     }
+    return true;
   }
 
   // Record bookkeeping: readFrom pushes -1, reads, takes precision() into the record, pops.
@@ -180,6 +265,28 @@ class TlvInStream {
   uint32_t remaining() const { return length_ - position_; }
 
  private:
+  // The wire types each integer read accepts, as bit sets.
+  static constexpr uint32_t kShortTypes = (1u << kTlvChar) | (1u << kTlvShort) | (1u << kTlvZero);
+  static constexpr uint32_t kInt32Types = kShortTypes | (1u << kTlvInt32);
+  static constexpr uint32_t kInt64Types = kInt32Types | (1u << kTlvInt64);
+  // The payload of an integer whose head was consumed, when `type` is in `types` and eight bytes
+  // are left. Widths vary from value to value, so a branch on them mispredicts: the value is one
+  // load and one shift whatever its width (Char, Short, Int32 and Int64 take 1 << type bytes).
+  template <typename Int>
+  bool TakeInteger(uint8_t type, uint32_t types, Int* target) {
+    if (((types >> type) & 1u) == 0 || length_ - position_ < 8) return false;
+    const int width = type == kTlvZero ? 0 : 1 << type;
+    const int64_t raw = static_cast<int64_t>(LoadBigEndian(data_ + position_, 8));
+    *target = static_cast<Int>(width == 0 ? 0 : raw >> ((64 - 8 * width) & 63));
+    position_ += static_cast<uint32_t>(width);
+    return true;
+  }
+  // What the integer reads do besides their inline case: `found` and `type` come from SkipToTag.
+  void FinishShort(int16_t& target, uint8_t tag, bool required, bool found, uint8_t type);
+  void FinishInt32(int32_t& target, uint8_t tag, bool required, bool found, uint8_t type);
+  void FinishInt64(int64_t& target, uint8_t tag, bool required, bool found, uint8_t type);
+  // The widths a compressed double may take (0, 1, 2, 4 or 8 bytes), as a bit set.
+  static constexpr uint32_t kValidWidths = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8);
   // The payload of a double field whose head ReadDouble consumed.
   void ReadDoublePayload(double& target, uint8_t tag, uint8_t type);
   // An integer of wire type 0..3 or 12 (the caller checked the type), sign-extended.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tlv/tlv_double_field.h"
 #include "tlv/tlv_exceptions.h"
 #include "tlv/tlv_precision.h"
 #include "tlv/tlv_wire.h"
@@ -62,20 +63,13 @@ class TlvOutStream {
   // WriteDoubleUnlessZero for a run of fields at once: one reservation, one precision check and
   // the write position kept in a register for the whole run.
   void WriteDoublesUnlessZero(const double* values, const uint8_t* tags, size_t count) {
-    uint8_t* const base = Room(static_cast<uint32_t>(count) * (kMaxHead + 1 + 8));
-    uint8_t* at = base;
-    if (precision_ >= 0 && precision_ <= kTlvMaxPrecision) {
-      const int precision = precision_;
-      for (size_t i = 0; i < count; ++i) at = PutCompressedDoubleUnlessZero(at, values[i], tags[i], precision);
-    } else {
-      for (size_t i = 0; i < count; ++i) {
-        uint64_t bits;
-        std::memcpy(&bits, &values[i], sizeof(bits));
-        uint8_t* end = PutBigEndian(PutHead(at, kTlvDouble, tags[i]), bits, 8);
-        at = KeepUnlessZero(at, end, values[i]);
-      }
-    }
-    length_ += static_cast<uint32_t>(at - base);
+    PutDoublesUnlessZero(count, [&](size_t i) { return values[i]; }, [&](size_t i) { return tags[i]; });
+  }
+  // The same for a record's own members, read in place.
+  template <typename Record, size_t N>
+  void WriteDoublesUnlessZero(const Record& record, const TlvDoubleField<Record> (&fields)[N]) {
+    PutDoublesUnlessZero(
+        N, [&](size_t i) { return record.*fields[i].member; }, [&](size_t i) { return fields[i].tag; });
   }
   // The compressed form at the stream's precision (which must be 0..15).
   void WriteDoubleCompress(double value, uint8_t tag) {
@@ -134,6 +128,25 @@ class TlvOutStream {
 
  private:
   static constexpr uint32_t kMaxHead = 2;
+
+  template <typename ValueAt, typename TagAt>
+  void PutDoublesUnlessZero(size_t count, ValueAt value_at, TagAt tag_at) {
+    uint8_t* const base = Room(static_cast<uint32_t>(count) * (kMaxHead + 1 + 8));
+    uint8_t* at = base;
+    if (precision_ >= 0 && precision_ <= kTlvMaxPrecision) {
+      const int precision = precision_;
+      for (size_t i = 0; i < count; ++i) at = PutCompressedDoubleUnlessZero(at, value_at(i), tag_at(i), precision);
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        const double value = value_at(i);
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        uint8_t* end = PutBigEndian(PutHead(at, kTlvDouble, tag_at(i)), bits, 8);
+        at = KeepUnlessZero(at, end, value);
+      }
+    }
+    length_ += static_cast<uint32_t>(at - base);
+  }
 
   void WriteInteger(int64_t value, uint8_t tag) {
     uint8_t* at = Room(kMaxHead + 8);

@@ -9,6 +9,7 @@
 #include "tlv/money_flow_records.h"
 #include "tlv/tlv_in_stream.h"
 #include "tlv/tlv_out_stream.h"
+#include "tlv/tlv_precision.h"
 #include "tlv/tests/tlv_test_util.h"
 
 namespace {
@@ -142,6 +143,50 @@ TEST(TlvPrecisionTest, UnrepresentableValuesSaturate) {
     out.PushPrecision(2);
     out.WriteDouble(c.value, 1);
     EXPECT_EQ(tlvtest::Hex(out.GetBytes()), tlvtest::Hex(c.bytes)) << c.value;
+  }
+}
+
+// The fixed-point value and its width at every edge: each width boundary from both sides, the
+// saturation limits (2^63 itself saturates, -2^63 is the last value that does not), infinities,
+// NaN and both zeros.
+TEST(TlvPrecisionTest, FixedPointValuesAndWidthsAtTheEdges) {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    int precision;
+    int64_t fixed;
+    int width;
+  };
+  const Case cases[] = {
+      {0.0, 2, 0, 0},
+      {-0.0, 2, 0, 0},
+      {0.004, 2, 0, 0},
+      {-0.005, 2, -1, 1},
+      {1.27, 2, 127, 1},
+      {1.28, 2, 128, 2},
+      {-1.28, 2, -128, 1},
+      {-1.29, 2, -129, 2},
+      {32767, 0, 32767, 2},
+      {32768, 0, 32768, 4},
+      {-32768, 0, -32768, 2},
+      {-32769, 0, -32769, 4},
+      {2147483647, 0, INT32_MAX, 4},
+      {2147483648.0, 0, int64_t{INT32_MAX} + 1, 8},
+      {-2147483648.0, 0, INT32_MIN, 4},
+      {-2147483649.0, 0, int64_t{INT32_MIN} - 1, 8},
+      {9223372036854774784.0, 0, 9223372036854774784, 8},  // the largest double below 2^63
+      {kTwo63, 0, INT64_MAX, 8},
+      {-kTwo63, 0, INT64_MIN, 8},
+      {-kTwo63, 2, INT64_MIN, 8},
+      {kInf, 2, INT64_MAX, 8},
+      {-kInf, 2, INT64_MIN, 8},
+      {std::numeric_limits<double>::quiet_NaN(), 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const int64_t fixed = netfw::ScaleToFixedPoint(c.value, c.precision);
+    EXPECT_EQ(fixed, c.fixed) << c.value << " at " << c.precision;
+    EXPECT_EQ(netfw::FixedPointWidth(fixed), c.width) << c.value;
   }
 }
 

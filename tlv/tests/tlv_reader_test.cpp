@@ -154,6 +154,50 @@ TEST(TlvReaderTest, NarrowerIntegersSignExtend) {
   EXPECT_EQ(u, 5u);  // low 32 bits kept
 }
 
+// The same values with input to spare after them (decoded inline) and ending the input, read at
+// every width that accepts them: the same value and the same position either way.
+TEST(TlvReaderTest, IntegersReadTheSameWithOrWithoutInputToSpare) {
+  struct Case {
+    Bytes input;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {{0x10, 0xFF}, -1},
+      {{0x10, 0x7F}, 127},
+      {{0x11, 0x80, 0x00}, -32768},
+      {{0x12, 0x80, 0x00, 0x00, 0x00}, INT32_MIN},
+      {{0x13, 0x80, 0, 0, 0, 0, 0, 0, 0}, INT64_MIN},
+      {{0x1C}, 0},
+  };
+  for (const Case& c : cases) {
+    for (size_t padding : {size_t{0}, size_t{8}}) {
+      Bytes input = c.input;
+      input.insert(input.end(), padding, 0x0B);
+      const uint32_t size = static_cast<uint32_t>(input.size());
+      SCOPED_TRACE(tlvtest::Hex(input));
+      int64_t l = 99;
+      TlvInStream in(input.data(), size);
+      in.ReadInt64(l, 1, true);
+      EXPECT_EQ(l, c.expected);
+      EXPECT_EQ(in.position(), c.input.size());
+      if (c.expected >= INT32_MIN && c.expected <= INT32_MAX) {
+        int32_t i = 99;
+        TlvInStream in32(input.data(), size);
+        in32.ReadInt32(i, 1, true);
+        EXPECT_EQ(i, c.expected);
+        EXPECT_EQ(in32.position(), c.input.size());
+      }
+      if (c.expected >= INT16_MIN && c.expected <= INT16_MAX) {
+        int16_t s = 99;
+        TlvInStream in16(input.data(), size);
+        in16.ReadShort(s, 1, true);
+        EXPECT_EQ(s, c.expected);
+        EXPECT_EQ(in16.position(), c.input.size());
+      }
+    }
+  }
+}
+
 TEST(TlvReaderTest, DoubleAcceptsFloatZeroAndPlain) {
   const Bytes input = {0x14, 0x3F, 0xC0, 0x00, 0x00,                          // float 1.5
                        0x2C,                                                  // zero

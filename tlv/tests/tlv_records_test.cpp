@@ -6,6 +6,7 @@
 #include "tlv/ex_rights_records.h"
 #include "tlv/finance_records.h"
 #include "tlv/version_records.h"
+#include "tlv/tests/generated_market.h"
 #include "tlv/tests/tlv_test_util.h"
 
 namespace {
@@ -153,6 +154,23 @@ TEST(TlvRecordsTest, ListReadReusesAndTrimsExistingElements) {
   TlvInStream in_empty(empty.data(), 2);
   in_empty.ReadStructList(list, 4, false);
   EXPECT_TRUE(list.empty());
+}
+
+// A finance record read over a fully populated one keeps nothing of it: every field the stream
+// leaves out is back at its default.
+TEST(TlvRecordsTest, FinanceRecordReadOverAFullOneKeepsNothingOfIt) {
+  netfw::CWData minimal;
+  minimal.shtMarket = 1;
+  minimal.sCode = "600000";
+  const Bytes bytes = Framed(minimal);
+  for (uint8_t precision : {uint8_t{2}, uint8_t{255}}) {
+    netfw::CWData full = tlvtest::MarketGenerator(3, precision).Generate(1).finance[0];
+    full.iUpdateDate = 20240102;
+    full.lVersion = 9;
+    TlvInStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    in.ReadStruct(full, 0, true);
+    EXPECT_TRUE(full == ReadFramed<netfw::CWData>(bytes)) << int(precision);
+  }
 }
 
 TEST(TlvRecordsTest, AbsentOptionalRecordLeavesTargetUntouched) {
