@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "platform/input.h"
 #include "ui_manager.h"
 #include "ui_render.h"
 #include "ui_resource_manager.h"
@@ -240,6 +241,13 @@ void CControlUI::Init() {
   OnInit(this);
 }
 
+bool CControlUI::ApplyCursorAttribute() const {
+  HCURSOR c = m_sCursor.IsEmpty() ? nullptr : platform::input::StockCursorByName(m_sCursor);
+  if (!c) return false;
+  ::SetCursor(c);
+  return true;
+}
+
 void CControlUI::Event(TEventUI& event) {
   if (OnEvent(&event)) DoEvent(event);
 }
@@ -248,6 +256,7 @@ void CControlUI::DoEvent(TEventUI& event) {
   if (!m_pManager) return;
   switch (event.Type) {
     case UIEVENT_SETCURSOR:
+      if (!ApplyCursorAttribute()) ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
       return;
     case UIEVENT_SETFOCUS:
       m_bFocused = true;

@@ -49,6 +49,18 @@ bool ReadFileBytes(const std::string& path, std::string* out) {
   return true;
 }
 
+// MK_ flags of the buttons and modifiers as the thread's input left them, for events that do
+// not come with their own (set-cursor, hover, keys).
+WPARAM MouseKeyState() {
+  WPARAM w = 0;
+  if (GetKeyState(VK_LBUTTON) & 0x8000) w |= MK_LBUTTON;
+  if (GetKeyState(VK_RBUTTON) & 0x8000) w |= MK_RBUTTON;
+  if (GetKeyState(VK_MBUTTON) & 0x8000) w |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) & 0x8000) w |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) & 0x8000) w |= MK_CONTROL;
+  return w;
+}
+
 std::unique_ptr<ZipReader>& SkinZip() {
   static std::unique_ptr<ZipReader> zip;
   return zip;
@@ -719,6 +731,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_CAPTURECHANGED:
       m_bMouseCapture = false;
       return false;
+    case WM_SETCURSOR:
+      if (!HandleSetCursor(wParam, lParam)) return false;
+      lRes = TRUE;
+      return true;
     case WM_DESTROY:
       RemoveAllTimers();
       return false;
@@ -840,6 +856,30 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     default:
       return;
   }
+}
+
+bool CPaintManagerUI::HandleSetCursor(WPARAM wParam, LPARAM lParam) {
+  // A native child passing its set-cursor up is not over any of our controls.
+  if (reinterpret_cast<HWND>(wParam) != m_hWndPaint || LOWORD(lParam) != HTCLIENT) return false;
+  if (m_bMouseCapture) return true;  // the capturing control keeps its cursor
+  POINT pt{};
+  GetCursorPos(&pt);
+  ScreenToClient(m_hWndPaint, &pt);
+  CControlUI* c = FindControl(pt);
+  if (!c || c->GetManager() != this) return false;
+  if (c->GetControlFlags() & UIFLAG_SETCURSOR) {
+    TEventUI ev;
+    ev.Type = UIEVENT_SETCURSOR;
+    ev.pSender = c;
+    ev.ptMouse = pt;
+    ev.wParam = wParam;
+    ev.lParam = lParam;
+    ev.wKeyState = static_cast<WORD>(MouseKeyState());
+    ev.dwTimestamp = GetTickCount();
+    c->Event(ev);
+    return true;
+  }
+  return c->ApplyCursorAttribute();
 }
 
 namespace {

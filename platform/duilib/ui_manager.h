@@ -195,6 +195,7 @@ class CPaintManagerUI {
   static CControlUI* CALLBACK FindControlFromClass(CControlUI*, LPVOID);
   void DispatchAsyncNotify();
   void HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
   bool HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
   void Paint();
   void DeleteFonts();

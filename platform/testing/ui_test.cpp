@@ -183,6 +183,25 @@ bool UiTest::Click(HWND hwnd, const wchar_t* name) {
   return true;
 }
 
+bool UiTest::MoveTo(HWND hwnd, const wchar_t* name) {
+  POINT pt{};
+  if (!PointOf(hwnd, name, &pt)) return false;
+  platform::input::Move(pt.x, pt.y);
+  PumpUntilIdle();
+  return true;
+}
+
+void UiTest::MoveTo(HWND hwnd, POINT client) {
+  PumpUntilIdle();
+  ClientToScreen(hwnd, &client);
+  platform::input::Move(client.x, client.y);
+  PumpUntilIdle();
+}
+
+std::string UiTest::CursorName() const {
+  return platform::input::PointerShapeName(platform::input::ShapeOfCursor(GetCursor()));
+}
+
 bool UiTest::ClickAt(HWND hwnd, POINT client) {
   PumpUntilIdle();
   ClientToScreen(hwnd, &client);

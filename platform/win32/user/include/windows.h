@@ -12,4 +12,5 @@
 #include "win32/wingdi.h"
 #include "win32/paint.h"
 #include "win32/input.h"
+#include "win32/cursor.h"
 #include "win32/tray.h"
