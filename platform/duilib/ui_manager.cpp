@@ -719,14 +719,23 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
     case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+    case WM_MOUSEHOVER:
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
       HandleMouse(uMsg, wParam, lParam);
+      // The right release goes on to DefWindowProcW, which turns it into WM_CONTEXTMENU.
       return uMsg != WM_CONTEXTMENU && uMsg != WM_RBUTTONUP;
     case WM_CHAR:
     case WM_KEYDOWN:
     case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
       return HandleKey(uMsg, wParam, lParam);
     case WM_CAPTURECHANGED:
       m_bMouseCapture = false;
@@ -755,7 +764,7 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_MOUSEMOVE: {
       if (!m_bMouseTracking) {
-        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, m_hWndPaint, HOVER_DEFAULT};
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE | TME_HOVER, m_hWndPaint, HOVER_DEFAULT};
         TrackMouseEvent(&tme);
         m_bMouseTracking = true;
       }
@@ -782,6 +791,16 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ev.pSender = target;
         target->Event(ev);
       }
+      return;
+    }
+    case WM_MOUSEHOVER: {
+      // Hover fires once per tracking request; the next move asks again.
+      m_bMouseTracking = false;
+      CControlUI* c = FindControl(pt);
+      if (!c || c->GetManager() != this || c != m_pEventHover) return;
+      ev.Type = UIEVENT_MOUSEHOVER;
+      ev.pSender = c;
+      c->Event(ev);
       return;
     }
     case WM_MOUSELEAVE:
@@ -817,21 +836,35 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       c->Event(ev);
       return;
     }
-    case WM_RBUTTONDOWN: {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: {
       CControlUI* c = FindControl(pt);
       if (!c || c->GetManager() != this) return;
       if (!m_bNoFocusOnPress) c->SetFocus();
+      // Right drags (zoom boxes, panning) keep their events outside the window, as left ones do.
+      m_pEventClick = c;
+      SetCapture();
       ev.Type = UIEVENT_RBUTTONDOWN;
       ev.pSender = c;
       c->Event(ev);
-      m_pEventClick = c;
       return;
     }
     case WM_RBUTTONUP: {
+      ReleaseCapture();
       CControlUI* c = m_pEventClick ? m_pEventClick : FindControl(pt);
       m_pEventClick = nullptr;
       if (!c || c->GetManager() != this) return;
       ev.Type = UIEVENT_RBUTTONUP;
+      ev.pSender = c;
+      c->Event(ev);
+      return;
+    }
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP: {
+      CControlUI* c = FindControl(pt);
+      if (!c || c->GetManager() != this) return;
+      ev.Type = uMsg == WM_MBUTTONUP ? UIEVENT_MBUTTONUP : UIEVENT_MBUTTONDOWN;
       ev.pSender = c;
       c->Event(ev);
       return;
@@ -907,17 +940,23 @@ bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       (!m_pFocus || (m_pFocus->GetControlFlags() & UIFLAG_WANTRETURN) == 0))
     return SetNextTabControl((GetKeyState(VK_SHIFT) & 0x8000) == 0);
   if (!m_pFocus) return false;
+  const bool sys = uMsg == WM_SYSKEYDOWN || uMsg == WM_SYSKEYUP || uMsg == WM_SYSCHAR;
   TEventUI ev;
-  ev.Type = uMsg == WM_CHAR ? UIEVENT_CHAR : uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_KEYUP;
+  ev.Type = sys ? UIEVENT_SYSKEY
+                : uMsg == WM_CHAR ? UIEVENT_CHAR : uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_KEYUP;
   ev.pSender = m_pFocus;
   ev.chKey = static_cast<wchar_t>(wParam);
   ev.wParam = wParam;
   ev.lParam = lParam;
+  ev.wKeyState = static_cast<WORD>(MouseKeyState());
+  GetCursorPos(&ev.ptMouse);
+  ScreenToClient(m_hWndPaint, &ev.ptMouse);
   ev.dwTimestamp = GetTickCount();
   m_pEventKey = m_pFocus;
   m_pFocus->Event(ev);
   m_pEventKey = nullptr;
-  return true;
+  // System keys still reach DefWindowProcW (Alt+F4 closes the window).
+  return !sys;
 }
 
 // --- skin source ------------------------------------------------------------------------------
