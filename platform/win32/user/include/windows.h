@@ -13,4 +13,5 @@
 #include "win32/paint.h"
 #include "win32/input.h"
 #include "win32/cursor.h"
+#include "win32/tooltips.h"
 #include "win32/tray.h"
