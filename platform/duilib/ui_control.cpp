@@ -89,7 +89,10 @@ CDuiString CControlUI::GetToolTip() const {
   return CResourceManager::GetInstance().TextOrSelf(m_sToolTip);
 }
 
-void CControlUI::SetToolTip(const wchar_t* pstrText) { m_sToolTip = pstrText; }
+void CControlUI::SetToolTip(const wchar_t* pstrText) {
+  m_sToolTip = pstrText;
+  if (m_pManager) m_pManager->OnToolTipChanged(this);
+}
 
 void CControlUI::SetBkColor(DWORD c) { m_dwBackColor = c; Invalidate(); }
 void CControlUI::SetBkColor2(DWORD c) { m_dwBackColor2 = c; Invalidate(); }
@@ -155,6 +158,7 @@ SIZE CControlUI::EstimateSize(SIZE) { return m_cxyFixed; }
 void CControlUI::ReportVisibility(bool was) {
   bool now = IsVisible();
   if (was == now || !m_pManager) return;
+  if (!now) m_pManager->OnControlHidden(this);
   m_pManager->SendNotify(this, DUI_MSGTYPE_VISIBLESETED, now ? 1 : 0, 0, false);
 }
 

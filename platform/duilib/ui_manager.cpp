@@ -75,6 +75,9 @@ CPaintManagerUI::~CPaintManagerUI() {
   s_aPreMessages.erase(std::remove(s_aPreMessages.begin(), s_aPreMessages.end(), this),
                        s_aPreMessages.end());
   RemoveAllTimers();
+  m_pTipControl = nullptr;
+  if (m_hwndTooltip && IsWindow(m_hwndTooltip)) DestroyWindow(m_hwndTooltip);
+  m_hwndTooltip = nullptr;
   m_aAsyncNotify.clear();
   m_aNotifiers.clear();
   CControlUI* root = m_pRoot;
@@ -129,6 +132,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   pControl->FindControl(CollectAll, &subtree, UIFIND_ALL);
   if (subtree.empty()) subtree.push_back(pControl);
   for (CControlUI* c : subtree) {
+    if (c == m_pTipControl) HideToolTip();
     if (c == m_pEventKey) m_pEventKey = nullptr;
     if (c == m_pEventHover) m_pEventHover = nullptr;
     if (c == m_pEventClick) m_pEventClick = nullptr;
@@ -746,6 +750,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       return true;
     case WM_DESTROY:
       RemoveAllTimers();
+      m_pTipControl = nullptr;
+      if (m_hwndTooltip && IsWindow(m_hwndTooltip)) DestroyWindow(m_hwndTooltip);
+      m_hwndTooltip = nullptr;
       return false;
     default:
       return false;
@@ -761,6 +768,7 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   ev.lParam = lParam;
   ev.wKeyState = static_cast<WORD>(wParam);
   ev.dwTimestamp = GetTickCount();
+  if (uMsg != WM_MOUSEMOVE && uMsg != WM_MOUSEHOVER && uMsg != WM_MOUSELEAVE) HideToolTip();
   switch (uMsg) {
     case WM_MOUSEMOVE: {
       if (!m_bMouseTracking) {
@@ -771,6 +779,7 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       CControlUI* hit = FindControl(pt);
       if (hit && hit->GetManager() != this) hit = nullptr;
       if (hit != m_pEventHover) {
+        HideToolTip();
         if (m_pEventHover) {
           ev.Type = UIEVENT_MOUSELEAVE;
           ev.pSender = m_pEventHover;
@@ -801,10 +810,12 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       ev.Type = UIEVENT_MOUSEHOVER;
       ev.pSender = c;
       c->Event(ev);
+      if (c == m_pEventHover && c->GetManager() == this) ShowToolTip(c);
       return;
     }
     case WM_MOUSELEAVE:
       m_bMouseTracking = false;
+      HideToolTip();
       if (m_pEventHover) {
         ev.Type = UIEVENT_MOUSELEAVE;
         ev.pSender = m_pEventHover;
@@ -889,6 +900,61 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     default:
       return;
   }
+}
+
+void CPaintManagerUI::ShowToolTip(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  CDuiString text = pControl->GetToolTip();
+  if (text.IsEmpty()) {
+    HideToolTip();
+    return;
+  }
+  if (!m_hwndTooltip || !IsWindow(m_hwndTooltip)) {
+    m_hwndTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWndPaint, nullptr, nullptr, nullptr);
+    if (!m_hwndTooltip) return;
+  }
+  std::wstring buffer = text.str();
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_TRACK;
+  ti.hwnd = m_hWndPaint;
+  ti.uId = reinterpret_cast<UINT_PTR>(m_hWndPaint);
+  ti.rect = pControl->GetPos();
+  ti.lpszText = buffer.data();
+  ::SendMessageW(m_hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  POINT pt{};
+  GetCursorPos(&pt);
+  ::SendMessageW(m_hwndTooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x, pt.y));
+  ::SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+  m_pTipControl = pControl;
+}
+
+void CPaintManagerUI::HideToolTip() {
+  if (!m_pTipControl) return;
+  m_pTipControl = nullptr;
+  if (m_hwndTooltip && IsWindow(m_hwndTooltip)) ::SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, FALSE, 0);
+}
+
+void CPaintManagerUI::OnToolTipChanged(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (pControl != m_pTipControl) return;
+  CDuiString text = pControl->GetToolTip();
+  if (text.IsEmpty()) {
+    HideToolTip();
+    return;
+  }
+  std::wstring buffer = text.str();
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = m_hWndPaint;
+  ti.uId = reinterpret_cast<UINT_PTR>(m_hWndPaint);
+  ti.lpszText = buffer.data();
+  ::SendMessageW(m_hwndTooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void CPaintManagerUI::OnControlHidden(CControlUI* pControl) {
+  if (pControl == m_pTipControl) HideToolTip();
 }
 
 bool CPaintManagerUI::HandleSetCursor(WPARAM wParam, LPARAM lParam) {

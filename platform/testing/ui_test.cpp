@@ -202,6 +202,13 @@ std::string UiTest::CursorName() const {
   return platform::input::PointerShapeName(platform::input::ShapeOfCursor(GetCursor()));
 }
 
+std::optional<platform::tooltips::VisibleTip> UiTest::ShownTip() const {
+  auto tips = platform::tooltips::Visible();
+  EXPECT_LE(tips.size(), 1u) << "more than one tooltip is shown";
+  if (tips.empty()) return std::nullopt;
+  return tips.front();
+}
+
 bool UiTest::ClickAt(HWND hwnd, POINT client) {
   PumpUntilIdle();
   ClientToScreen(hwnd, &client);
