@@ -77,6 +77,8 @@ class ProbeWindow : public duitest::MarkupWindow {
   CControlUI* CreateControl(const wchar_t* cls) override {
     return std::wstring(cls) == L"RawProbe" ? new RawProbeUI : nullptr;
   }
+  // The log must outlive the window's last messages.
+  ~ProbeWindow() override { Destroy(); }
   void InitWindow() override { pm().AddMessageFilter(&log); }
   RawLog log;
 };
