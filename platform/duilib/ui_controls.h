@@ -10,3 +10,4 @@
 #include "ui_option.h"
 #include "ui_scrollbar.h"
 #include "ui_text.h"
+#include "ui_tile_layout.h"
