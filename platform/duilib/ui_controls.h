@@ -3,6 +3,7 @@
 
 #include "ui_button.h"
 #include "ui_check_box.h"
+#include "ui_combo.h"
 #include "ui_container.h"
 #include "ui_edit.h"
 #include "ui_label.h"
