@@ -158,6 +158,7 @@ SIZE CControlUI::EstimateSize(SIZE) { return m_cxyFixed; }
 void CControlUI::ReportVisibility(bool was) {
   bool now = IsVisible();
   if (was == now || !m_pManager) return;
+  m_pManager->ForgetHit();
   if (!now) m_pManager->OnControlHidden(this);
   m_pManager->SendNotify(this, DUI_MSGTYPE_VISIBLESETED, now ? 1 : 0, 0, false);
 }

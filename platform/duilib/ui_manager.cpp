@@ -131,6 +131,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   std::vector<CControlUI*> subtree;
   pControl->FindControl(CollectAll, &subtree, UIFIND_ALL);
   if (subtree.empty()) subtree.push_back(pControl);
+  m_bHitCached = false;
   for (CControlUI* c : subtree) {
     if (c == m_pTipControl) HideToolTip();
     if (c == m_pEventKey) m_pEventKey = nullptr;
@@ -158,6 +159,7 @@ void CPaintManagerUI::UpdateLayout() {
   bool firstLayout = m_bFirstLayout;
   if (m_bUpdateNeeded || m_pRoot->IsUpdateNeeded() || !EqualRect(&rc, &m_pRoot->GetPos())) {
     m_bUpdateNeeded = false;
+    m_bHitCached = false;
     m_pRoot->SetPos(rc, false);
     // Controls that asked for an update inside the tree get one pass more.
     std::vector<CControlUI*> dirty;
@@ -170,6 +172,7 @@ void CPaintManagerUI::UpdateLayout() {
 
 void CPaintManagerUI::Invalidate(const RECT& rcItem) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  m_bHitCached = false;
   if (m_hWndPaint && !IsRectEmpty(&rcItem)) InvalidateRect(m_hWndPaint, &rcItem, FALSE);
 }
 
@@ -678,6 +681,7 @@ void CPaintManagerUI::Paint() {
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!m_hWndPaint) return false;
+  if (uMsg != WM_SETCURSOR && uMsg != WM_MOUSEMOVE && uMsg != WM_NCHITTEST) m_bHitCached = false;
   std::vector<IMessageFilterUI*> filters = m_aMessageFilters;
   for (IMessageFilterUI* f : filters) {
     bool handled = false;
@@ -776,7 +780,8 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         TrackMouseEvent(&tme);
         m_bMouseTracking = true;
       }
-      CControlUI* hit = FindControl(pt);
+      CControlUI* hit = m_bHitCached && m_ptHitCache.x == pt.x && m_ptHitCache.y == pt.y ? m_pHitCache : FindControl(pt);
+      m_bHitCached = false;
       if (hit && hit->GetManager() != this) hit = nullptr;
       if (hit != m_pEventHover) {
         HideToolTip();
@@ -965,6 +970,9 @@ bool CPaintManagerUI::HandleSetCursor(WPARAM wParam, LPARAM lParam) {
   GetCursorPos(&pt);
   ScreenToClient(m_hWndPaint, &pt);
   CControlUI* c = FindControl(pt);
+  m_ptHitCache = pt;
+  m_pHitCache = c;
+  m_bHitCached = true;
   if (!c || c->GetManager() != this) return false;
   if (c->GetControlFlags() & UIFLAG_SETCURSOR) {
     TEventUI ev;

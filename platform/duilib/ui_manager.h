@@ -128,6 +128,8 @@ class CPaintManagerUI {
   // visibility here; leaving, pressing, the wheel, hiding and deleting the control hide it.
   void OnToolTipChanged(CControlUI* pControl);
   void OnControlHidden(CControlUI* pControl);
+  // Drops the remembered hit test of the last set-cursor (the tree changed).
+  void ForgetHit() { m_bHitCached = false; }
   CControlUI* GetToolTipControl() const { return m_pTipControl; }
   HWND GetTooltipWindow() const { return m_hwndTooltip; }
   // Moves focus to the next (or previous) visible, enabled tab stop, wrapping around.
@@ -220,6 +222,11 @@ class CPaintManagerUI {
   CControlUI* m_pEventClick = nullptr;
   CControlUI* m_pEventKey = nullptr;
   CControlUI* m_pTipControl = nullptr;
+  // The router asks for the cursor right before each move, at the same point: the control
+  // found then serves the move, unless anything changed in between.
+  bool m_bHitCached = false;
+  POINT m_ptHitCache{};
+  CControlUI* m_pHitCache = nullptr;
   HWND m_hwndTooltip = nullptr;
   bool m_bUpdateNeeded = false;
   bool m_bFirstLayout = true;
