@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/input.h"
@@ -75,6 +76,37 @@ TEST_F(CursorTest, ACapturingControlKeepsItsCursorWhileDragging) {
   PumpUntilIdle();
   ASSERT_TRUE(MoveTo(hwnd, L"e"));
   EXPECT_EQ(CursorName(), "ibeam");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CursorTest, AMoveAfterTheTreeChangedFindsItsControlAfresh) {
+  duitest::MarkupWindow w(duitest::InWindow(
+      L"<VerticalLayout><Control name=\"top\" height=\"50\"/><Control name=\"below\"/></VerticalLayout>"));
+  HWND hwnd = w.Open(100, 100, 400, 300);
+  PumpUntilIdle();
+  struct Case {
+    const char* what;
+    std::function<void(CPaintManagerUI&)> change;
+    bool over_top;  // whether the move at (10, 10) lands on "top"
+  } cases[] = {
+      {"nothing changed", [](CPaintManagerUI&) {}, true},
+      {"the control was hidden", [](CPaintManagerUI& pm) { pm.FindControl(L"top")->SetVisible(false); }, false},
+      {"the control was removed",
+       [](CPaintManagerUI& pm) { static_cast<CContainerUI*>(pm.GetRoot())->Remove(pm.FindControl(L"top")); }, false},
+  };
+  for (const Case& c : cases) {
+    // Park the pointer outside, then ask for the cursor at (10, 10) as the router would.
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(390, 290));
+    platform::input::Move(110, 110);  // sends set-cursor and posts the move
+    c.change(w.pm());
+    PumpUntilIdle();
+    CControlUI* hover = w.pm().GetHoverControl();
+    const bool on_top = hover && std::wstring(hover->GetName().str()) == L"top";
+    EXPECT_EQ(on_top, c.over_top) << c.what;
+  }
 }
 
 }  // namespace
