@@ -325,6 +325,7 @@ void CComboUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
   auto color = [&](DWORD* out) {
     if (ParseColor(pstrValue, &clr)) *out = clr;
   };
+  if (SetListInfoAttribute(&m_ListInfo, pstrName, pstrValue)) return;
   if (n == L"dropboxsize") m_szDropBox = ParseSize(pstrValue);
   else if (n == L"scrollselect") m_bScrollSelect = ParseBool(pstrValue);
   else if (n == L"textpadding") m_rcTextPadding = ParseRect(pstrValue);
