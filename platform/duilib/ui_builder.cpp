@@ -40,6 +40,9 @@ CControlUI* CDialogBuilder::CreateBuiltin(const wchar_t* cls) {
   if (n == L"VerticalLayout") return new CVerticalLayoutUI;
   if (n == L"HorizontalLayout") return new CHorizontalLayoutUI;
   if (n == L"TabLayout") return new CTabLayoutUI;
+  if (n == L"TileLayout") return new CTileLayoutUI;
+  if (n == L"Combo") return new CComboUI;
+  if (n == L"RichEdit") return new CRichEditUI;
   if (n == L"ChildLayout") return new CChildLayoutUI;
   if (n == L"Label") return new CLabelUI;
   if (n == L"Text") return new CTextUI;

@@ -77,6 +77,9 @@ void CButtonUI::DoEvent(TEventUI& event) {
         if (inside) Activate();
       }
       return;
+    case UIEVENT_SETCURSOR:
+      ::SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      return;
     case UIEVENT_CONTEXTMENU:
       if (IsContextMenuUsed()) m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
       return;

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "platform/input.h"
 #include "ui_manager.h"
 #include "ui_render.h"
 #include "ui_resource_manager.h"
@@ -88,7 +89,10 @@ CDuiString CControlUI::GetToolTip() const {
   return CResourceManager::GetInstance().TextOrSelf(m_sToolTip);
 }
 
-void CControlUI::SetToolTip(const wchar_t* pstrText) { m_sToolTip = pstrText; }
+void CControlUI::SetToolTip(const wchar_t* pstrText) {
+  m_sToolTip = pstrText;
+  if (m_pManager) m_pManager->OnToolTipChanged(this);
+}
 
 void CControlUI::SetBkColor(DWORD c) { m_dwBackColor = c; Invalidate(); }
 void CControlUI::SetBkColor2(DWORD c) { m_dwBackColor2 = c; Invalidate(); }
@@ -154,6 +158,8 @@ SIZE CControlUI::EstimateSize(SIZE) { return m_cxyFixed; }
 void CControlUI::ReportVisibility(bool was) {
   bool now = IsVisible();
   if (was == now || !m_pManager) return;
+  m_pManager->ForgetHit();
+  if (!now) m_pManager->OnControlHidden(this);
   m_pManager->SendNotify(this, DUI_MSGTYPE_VISIBLESETED, now ? 1 : 0, 0, false);
 }
 
@@ -240,6 +246,13 @@ void CControlUI::Init() {
   OnInit(this);
 }
 
+bool CControlUI::ApplyCursorAttribute() const {
+  HCURSOR c = m_sCursor.IsEmpty() ? nullptr : platform::input::StockCursorByName(m_sCursor);
+  if (!c) return false;
+  ::SetCursor(c);
+  return true;
+}
+
 void CControlUI::Event(TEventUI& event) {
   if (OnEvent(&event)) DoEvent(event);
 }
@@ -248,6 +261,7 @@ void CControlUI::DoEvent(TEventUI& event) {
   if (!m_pManager) return;
   switch (event.Type) {
     case UIEVENT_SETCURSOR:
+      if (!ApplyCursorAttribute()) ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
       return;
     case UIEVENT_SETFOCUS:
       m_bFocused = true;

@@ -115,6 +115,8 @@ class CControlUI {
   CDuiString GetVirtualWnd() const;
   void SetVirtualWnd(const wchar_t* p);
   const wchar_t* GetCursorName() const { return m_sCursor; }
+  // Shows the cursor the `cursor` attribute names; false when it names none.
+  bool ApplyCursorAttribute() const;
   int GetClickReportId() const { return m_iClickReportId; }
 
   virtual CControlUI* FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags);

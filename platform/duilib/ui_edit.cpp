@@ -175,6 +175,9 @@ void CEditUI::DoEvent(TEventUI& event) {
     return;
   }
   switch (event.Type) {
+    case UIEVENT_SETCURSOR:
+      ::SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
+      return;
     case UIEVENT_SETFOCUS:
       CLabelUI::DoEvent(event);
       if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SETFOCUS);

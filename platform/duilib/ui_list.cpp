@@ -76,7 +76,33 @@ void PaintItemBk(HDC hDC, CControlUI* self, IListItemUI* item, bool hot, const R
   }
 }
 
+// The item images over the colours: the plain image, then the one of the item's state.
+void PaintItemImages(HDC hDC, CControlUI* self, IListItemUI* item, bool hot, const RECT& rcItem,
+                     const RECT& rcPaint, bool selectedImage) {
+  IListOwnerUI* owner = item->GetOwner();
+  if (!owner || !self->GetManager()) return;
+  TListInfoUI* info = owner->GetListInfo();
+  auto draw = [&](const CDuiString& image) {
+    if (!image.IsEmpty()) CRenderEngine::DrawImageString(hDC, self->GetManager(), rcItem, rcPaint, image);
+  };
+  draw(info->sBkImage);
+  if (!self->IsEnabled()) draw(info->sDisabledImage);
+  else if (item->IsSelected()) {
+    if (selectedImage) draw(info->sSelectedImage);
+  } else if (hot) draw(info->sHotImage);
+}
+
 }  // namespace
+
+bool SetListInfoAttribute(TListInfoUI* info, const wchar_t* name, const wchar_t* value) {
+  std::wstring n(name);
+  if (n == L"itembkimage") info->sBkImage = value;
+  else if (n == L"itemhotimage") info->sHotImage = value;
+  else if (n == L"itemselectedimage") info->sSelectedImage = value;
+  else if (n == L"itemdisabledimage") info->sDisabledImage = value;
+  else return false;
+  return true;
+}
 
 // --- header -----------------------------------------------------------------------------------
 
@@ -364,6 +390,7 @@ void CListUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
   auto color = [&](DWORD* out) {
     if (ParseColor(pstrValue, &clr)) *out = clr;
   };
+  if (SetListInfoAttribute(&m_ListInfo, pstrName, pstrValue)) return;
   if (n == L"header") m_pHeader->SetVisible(v != L"hidden");
   else if (n == L"headerbkimage") m_pHeader->SetBkImage(pstrValue);
   else if (n == L"multiselect") SetMultiSelect(ParseBool(pstrValue));
@@ -419,7 +446,14 @@ void CListElementUI::DoEvent(TEventUI& event) {
 
 void CListElementUI::PaintBkColor(HDC hDC) {
   CControlUI::PaintBkColor(hDC);
+  DrawItemBk(hDC, m_rcItem);
+}
+
+void CListElementUI::DrawItemBk(HDC hDC, const RECT& rcItem) { DrawItemBkImages(hDC, rcItem, true); }
+
+void CListElementUI::DrawItemBkImages(HDC hDC, const RECT& rcItem, bool bSelectedImage) {
   PaintItemBk(hDC, this, this, m_bHot, m_rcPaint);
+  PaintItemImages(hDC, this, this, m_bHot, rcItem, m_rcPaint, bSelectedImage);
 }
 
 const wchar_t* CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
@@ -486,7 +520,14 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
 
 void CListContainerElementUI::PaintBkColor(HDC hDC) {
   CHorizontalLayoutUI::PaintBkColor(hDC);
+  DrawItemBk(hDC, m_rcItem);
+}
+
+void CListContainerElementUI::DrawItemBk(HDC hDC, const RECT& rcItem) { DrawItemBkImages(hDC, rcItem, true); }
+
+void CListContainerElementUI::DrawItemBkImages(HDC hDC, const RECT& rcItem, bool bSelectedImage) {
   PaintItemBk(hDC, this, this, m_bHot, m_rcPaint);
+  PaintItemImages(hDC, this, this, m_bHot, rcItem, m_rcPaint, bSelectedImage);
 }
 
 }  // namespace DuiLib

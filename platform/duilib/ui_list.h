@@ -36,7 +36,15 @@ struct TListInfoUI {
   bool bShowHtml = false;
   bool bShowRowLine = false;
   bool bShowColumnLine = false;
+  // Image strings drawn over the item colours: the plain one first, then the state's own.
+  CDuiString sBkImage;
+  CDuiString sHotImage;
+  CDuiString sSelectedImage;
+  CDuiString sDisabledImage;
 };
+
+// Sets an item* look attribute shared by lists and combos; false when `name` is not one.
+bool SetListInfoAttribute(TListInfoUI* info, const wchar_t* name, const wchar_t* value);
 
 class IListOwnerUI {
  public:
@@ -149,8 +157,12 @@ class CListElementUI : public CControlUI, public IListItemUI {
   bool Select(bool bSelect = true) override;
   void DoEvent(TEventUI& event) override;
   void PaintBkColor(HDC hDC) override;
+  // The item's background: its state colour, then the item images. Elements that draw their
+  // selection themselves override it and leave the selected image out.
+  virtual void DrawItemBk(HDC hDC, const RECT& rcItem);
 
  protected:
+  void DrawItemBkImages(HDC hDC, const RECT& rcItem, bool bSelectedImage);
   int m_iIndex = -1;
   bool m_bSelected = false;
   bool m_bHot = false;
@@ -177,6 +189,11 @@ class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
   bool Select(bool bSelect = true) override;
   void DoEvent(TEventUI& event) override;
   void PaintBkColor(HDC hDC) override;
+  // As CListElementUI::DrawItemBk.
+  virtual void DrawItemBk(HDC hDC, const RECT& rcItem);
+
+ protected:
+  void DrawItemBkImages(HDC hDC, const RECT& rcItem, bool bSelectedImage);
 
  private:
   int m_iIndex = -1;

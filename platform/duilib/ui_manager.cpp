@@ -49,6 +49,18 @@ bool ReadFileBytes(const std::string& path, std::string* out) {
   return true;
 }
 
+// MK_ flags of the buttons and modifiers as the thread's input left them, for events that do
+// not come with their own (set-cursor, hover, keys).
+WPARAM MouseKeyState() {
+  WPARAM w = 0;
+  if (GetKeyState(VK_LBUTTON) & 0x8000) w |= MK_LBUTTON;
+  if (GetKeyState(VK_RBUTTON) & 0x8000) w |= MK_RBUTTON;
+  if (GetKeyState(VK_MBUTTON) & 0x8000) w |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) & 0x8000) w |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) & 0x8000) w |= MK_CONTROL;
+  return w;
+}
+
 std::unique_ptr<ZipReader>& SkinZip() {
   static std::unique_ptr<ZipReader> zip;
   return zip;
@@ -63,6 +75,9 @@ CPaintManagerUI::~CPaintManagerUI() {
   s_aPreMessages.erase(std::remove(s_aPreMessages.begin(), s_aPreMessages.end(), this),
                        s_aPreMessages.end());
   RemoveAllTimers();
+  m_pTipControl = nullptr;
+  if (m_hwndTooltip && IsWindow(m_hwndTooltip)) DestroyWindow(m_hwndTooltip);
+  m_hwndTooltip = nullptr;
   m_aAsyncNotify.clear();
   m_aNotifiers.clear();
   CControlUI* root = m_pRoot;
@@ -116,7 +131,9 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   std::vector<CControlUI*> subtree;
   pControl->FindControl(CollectAll, &subtree, UIFIND_ALL);
   if (subtree.empty()) subtree.push_back(pControl);
+  m_bHitCached = false;
   for (CControlUI* c : subtree) {
+    if (c == m_pTipControl) HideToolTip();
     if (c == m_pEventKey) m_pEventKey = nullptr;
     if (c == m_pEventHover) m_pEventHover = nullptr;
     if (c == m_pEventClick) m_pEventClick = nullptr;
@@ -142,6 +159,7 @@ void CPaintManagerUI::UpdateLayout() {
   bool firstLayout = m_bFirstLayout;
   if (m_bUpdateNeeded || m_pRoot->IsUpdateNeeded() || !EqualRect(&rc, &m_pRoot->GetPos())) {
     m_bUpdateNeeded = false;
+    m_bHitCached = false;
     m_pRoot->SetPos(rc, false);
     // Controls that asked for an update inside the tree get one pass more.
     std::vector<CControlUI*> dirty;
@@ -154,6 +172,7 @@ void CPaintManagerUI::UpdateLayout() {
 
 void CPaintManagerUI::Invalidate(const RECT& rcItem) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  m_bHitCached = false;
   if (m_hWndPaint && !IsRectEmpty(&rcItem)) InvalidateRect(m_hWndPaint, &rcItem, FALSE);
 }
 
@@ -662,6 +681,7 @@ void CPaintManagerUI::Paint() {
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!m_hWndPaint) return false;
+  if (uMsg != WM_SETCURSOR && uMsg != WM_MOUSEMOVE && uMsg != WM_NCHITTEST) m_bHitCached = false;
   std::vector<IMessageFilterUI*> filters = m_aMessageFilters;
   for (IMessageFilterUI* f : filters) {
     bool handled = false;
@@ -707,20 +727,36 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
     case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+    case WM_MOUSEHOVER:
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
       HandleMouse(uMsg, wParam, lParam);
+      // The right release goes on to DefWindowProcW, which turns it into WM_CONTEXTMENU.
       return uMsg != WM_CONTEXTMENU && uMsg != WM_RBUTTONUP;
     case WM_CHAR:
     case WM_KEYDOWN:
     case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
       return HandleKey(uMsg, wParam, lParam);
     case WM_CAPTURECHANGED:
       m_bMouseCapture = false;
       return false;
+    case WM_SETCURSOR:
+      if (!HandleSetCursor(wParam, lParam)) return false;
+      lRes = TRUE;
+      return true;
     case WM_DESTROY:
       RemoveAllTimers();
+      m_pTipControl = nullptr;
+      if (m_hwndTooltip && IsWindow(m_hwndTooltip)) DestroyWindow(m_hwndTooltip);
+      m_hwndTooltip = nullptr;
       return false;
     default:
       return false;
@@ -736,16 +772,19 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   ev.lParam = lParam;
   ev.wKeyState = static_cast<WORD>(wParam);
   ev.dwTimestamp = GetTickCount();
+  if (uMsg != WM_MOUSEMOVE && uMsg != WM_MOUSEHOVER && uMsg != WM_MOUSELEAVE) HideToolTip();
   switch (uMsg) {
     case WM_MOUSEMOVE: {
       if (!m_bMouseTracking) {
-        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, m_hWndPaint, HOVER_DEFAULT};
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE | TME_HOVER, m_hWndPaint, HOVER_DEFAULT};
         TrackMouseEvent(&tme);
         m_bMouseTracking = true;
       }
-      CControlUI* hit = FindControl(pt);
+      CControlUI* hit = m_bHitCached && m_ptHitCache.x == pt.x && m_ptHitCache.y == pt.y ? m_pHitCache : FindControl(pt);
+      m_bHitCached = false;
       if (hit && hit->GetManager() != this) hit = nullptr;
       if (hit != m_pEventHover) {
+        HideToolTip();
         if (m_pEventHover) {
           ev.Type = UIEVENT_MOUSELEAVE;
           ev.pSender = m_pEventHover;
@@ -768,8 +807,20 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       }
       return;
     }
+    case WM_MOUSEHOVER: {
+      // Hover fires once per tracking request; the next move asks again.
+      m_bMouseTracking = false;
+      CControlUI* c = FindControl(pt);
+      if (!c || c->GetManager() != this || c != m_pEventHover) return;
+      ev.Type = UIEVENT_MOUSEHOVER;
+      ev.pSender = c;
+      c->Event(ev);
+      if (c == m_pEventHover && c->GetManager() == this) ShowToolTip(c);
+      return;
+    }
     case WM_MOUSELEAVE:
       m_bMouseTracking = false;
+      HideToolTip();
       if (m_pEventHover) {
         ev.Type = UIEVENT_MOUSELEAVE;
         ev.pSender = m_pEventHover;
@@ -801,21 +852,35 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       c->Event(ev);
       return;
     }
-    case WM_RBUTTONDOWN: {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: {
       CControlUI* c = FindControl(pt);
       if (!c || c->GetManager() != this) return;
       if (!m_bNoFocusOnPress) c->SetFocus();
+      // Right drags (zoom boxes, panning) keep their events outside the window, as left ones do.
+      m_pEventClick = c;
+      SetCapture();
       ev.Type = UIEVENT_RBUTTONDOWN;
       ev.pSender = c;
       c->Event(ev);
-      m_pEventClick = c;
       return;
     }
     case WM_RBUTTONUP: {
+      ReleaseCapture();
       CControlUI* c = m_pEventClick ? m_pEventClick : FindControl(pt);
       m_pEventClick = nullptr;
       if (!c || c->GetManager() != this) return;
       ev.Type = UIEVENT_RBUTTONUP;
+      ev.pSender = c;
+      c->Event(ev);
+      return;
+    }
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP: {
+      CControlUI* c = FindControl(pt);
+      if (!c || c->GetManager() != this) return;
+      ev.Type = uMsg == WM_MBUTTONUP ? UIEVENT_MBUTTONUP : UIEVENT_MBUTTONDOWN;
       ev.pSender = c;
       c->Event(ev);
       return;
@@ -840,6 +905,88 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     default:
       return;
   }
+}
+
+void CPaintManagerUI::ShowToolTip(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  CDuiString text = pControl->GetToolTip();
+  if (text.IsEmpty()) {
+    HideToolTip();
+    return;
+  }
+  if (!m_hwndTooltip || !IsWindow(m_hwndTooltip)) {
+    m_hwndTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWndPaint, nullptr, nullptr, nullptr);
+    if (!m_hwndTooltip) return;
+  }
+  std::wstring buffer = text.str();
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_TRACK;
+  ti.hwnd = m_hWndPaint;
+  ti.uId = reinterpret_cast<UINT_PTR>(m_hWndPaint);
+  ti.rect = pControl->GetPos();
+  ti.lpszText = buffer.data();
+  ::SendMessageW(m_hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  POINT pt{};
+  GetCursorPos(&pt);
+  ::SendMessageW(m_hwndTooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x, pt.y));
+  ::SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+  m_pTipControl = pControl;
+}
+
+void CPaintManagerUI::HideToolTip() {
+  if (!m_pTipControl) return;
+  m_pTipControl = nullptr;
+  if (m_hwndTooltip && IsWindow(m_hwndTooltip)) ::SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, FALSE, 0);
+}
+
+void CPaintManagerUI::OnToolTipChanged(CControlUI* pControl) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (pControl != m_pTipControl) return;
+  CDuiString text = pControl->GetToolTip();
+  if (text.IsEmpty()) {
+    HideToolTip();
+    return;
+  }
+  std::wstring buffer = text.str();
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = m_hWndPaint;
+  ti.uId = reinterpret_cast<UINT_PTR>(m_hWndPaint);
+  ti.lpszText = buffer.data();
+  ::SendMessageW(m_hwndTooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void CPaintManagerUI::OnControlHidden(CControlUI* pControl) {
+  if (pControl == m_pTipControl) HideToolTip();
+}
+
+bool CPaintManagerUI::HandleSetCursor(WPARAM wParam, LPARAM lParam) {
+  // A native child passing its set-cursor up is not over any of our controls.
+  if (reinterpret_cast<HWND>(wParam) != m_hWndPaint || LOWORD(lParam) != HTCLIENT) return false;
+  if (m_bMouseCapture) return true;  // the capturing control keeps its cursor
+  POINT pt{};
+  GetCursorPos(&pt);
+  ScreenToClient(m_hWndPaint, &pt);
+  CControlUI* c = FindControl(pt);
+  m_ptHitCache = pt;
+  m_pHitCache = c;
+  m_bHitCached = true;
+  if (!c || c->GetManager() != this) return false;
+  if (c->GetControlFlags() & UIFLAG_SETCURSOR) {
+    TEventUI ev;
+    ev.Type = UIEVENT_SETCURSOR;
+    ev.pSender = c;
+    ev.ptMouse = pt;
+    ev.wParam = wParam;
+    ev.lParam = lParam;
+    ev.wKeyState = static_cast<WORD>(MouseKeyState());
+    ev.dwTimestamp = GetTickCount();
+    c->Event(ev);
+    return true;
+  }
+  return c->ApplyCursorAttribute();
 }
 
 namespace {
@@ -867,17 +1014,23 @@ bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       (!m_pFocus || (m_pFocus->GetControlFlags() & UIFLAG_WANTRETURN) == 0))
     return SetNextTabControl((GetKeyState(VK_SHIFT) & 0x8000) == 0);
   if (!m_pFocus) return false;
+  const bool sys = uMsg == WM_SYSKEYDOWN || uMsg == WM_SYSKEYUP || uMsg == WM_SYSCHAR;
   TEventUI ev;
-  ev.Type = uMsg == WM_CHAR ? UIEVENT_CHAR : uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_KEYUP;
+  ev.Type = sys ? UIEVENT_SYSKEY
+                : uMsg == WM_CHAR ? UIEVENT_CHAR : uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_KEYUP;
   ev.pSender = m_pFocus;
   ev.chKey = static_cast<wchar_t>(wParam);
   ev.wParam = wParam;
   ev.lParam = lParam;
+  ev.wKeyState = static_cast<WORD>(MouseKeyState());
+  GetCursorPos(&ev.ptMouse);
+  ScreenToClient(m_hWndPaint, &ev.ptMouse);
   ev.dwTimestamp = GetTickCount();
   m_pEventKey = m_pFocus;
   m_pFocus->Event(ev);
   m_pEventKey = nullptr;
-  return true;
+  // System keys still reach DefWindowProcW (Alt+F4 closes the window).
+  return !sys;
 }
 
 // --- skin source ------------------------------------------------------------------------------

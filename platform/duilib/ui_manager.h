@@ -123,6 +123,15 @@ class CPaintManagerUI {
   void ReleaseCapture();
   bool IsCaptured() const { return m_bMouseCapture; }
   CControlUI* GetHoverControl() const { return m_pEventHover; }
+
+  // The tip of the hovered control's `tooltip`. Controls report changes to their tip text and
+  // visibility here; leaving, pressing, the wheel, hiding and deleting the control hide it.
+  void OnToolTipChanged(CControlUI* pControl);
+  void OnControlHidden(CControlUI* pControl);
+  // Drops the remembered hit test of the last set-cursor (the tree changed).
+  void ForgetHit() { m_bHitCached = false; }
+  CControlUI* GetToolTipControl() const { return m_pTipControl; }
+  HWND GetTooltipWindow() const { return m_hwndTooltip; }
   // Moves focus to the next (or previous) visible, enabled tab stop, wrapping around.
   bool SetNextTabControl(bool bForward = true);
 
@@ -195,6 +204,9 @@ class CPaintManagerUI {
   static CControlUI* CALLBACK FindControlFromClass(CControlUI*, LPVOID);
   void DispatchAsyncNotify();
   void HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
+  void ShowToolTip(CControlUI* pControl);
+  void HideToolTip();
   bool HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
   void Paint();
   void DeleteFonts();
@@ -209,6 +221,13 @@ class CPaintManagerUI {
   CControlUI* m_pEventHover = nullptr;
   CControlUI* m_pEventClick = nullptr;
   CControlUI* m_pEventKey = nullptr;
+  CControlUI* m_pTipControl = nullptr;
+  // The router asks for the cursor right before each move, at the same point: the control
+  // found then serves the move, unless anything changed in between.
+  bool m_bHitCached = false;
+  POINT m_ptHitCache{};
+  CControlUI* m_pHitCache = nullptr;
+  HWND m_hwndTooltip = nullptr;
   bool m_bUpdateNeeded = false;
   bool m_bFirstLayout = true;
   bool m_bMouseCapture = false;

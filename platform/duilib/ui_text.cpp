@@ -114,6 +114,12 @@ void CTextUI::DoEvent(TEventUI& event) {
     else CLabelUI::DoEvent(event);
     return;
   }
+  if (event.Type == UIEVENT_SETCURSOR) {
+    bool onLink = false;
+    for (int i = 0; i < m_nLinks; ++i) onLink = onLink || PtInRect(&m_rcLinks[i], event.ptMouse);
+    ::SetCursor(LoadCursorW(nullptr, onLink ? IDC_HAND : IDC_ARROW));
+    return;
+  }
   if (event.Type == UIEVENT_BUTTONUP && IsEnabled()) {
     for (int i = 0; i < m_nLinks; ++i) {
       if (PtInRect(&m_rcLinks[i], event.ptMouse)) {

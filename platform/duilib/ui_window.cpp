@@ -21,6 +21,7 @@ bool CWindowWnd::RegisterWindowClass() {
   wc.lpfnWndProc = &CWindowWnd::__WndProc;
   wc.hInstance = CPaintManagerUI::GetInstance();
   wc.lpszClassName = GetWindowClassName();
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   return RegisterClassExW(&wc) != 0;
 }
 

@@ -183,6 +183,32 @@ bool UiTest::Click(HWND hwnd, const wchar_t* name) {
   return true;
 }
 
+bool UiTest::MoveTo(HWND hwnd, const wchar_t* name) {
+  POINT pt{};
+  if (!PointOf(hwnd, name, &pt)) return false;
+  platform::input::Move(pt.x, pt.y);
+  PumpUntilIdle();
+  return true;
+}
+
+void UiTest::MoveTo(HWND hwnd, POINT client) {
+  PumpUntilIdle();
+  ClientToScreen(hwnd, &client);
+  platform::input::Move(client.x, client.y);
+  PumpUntilIdle();
+}
+
+std::string UiTest::CursorName() const {
+  return platform::input::PointerShapeName(platform::input::ShapeOfCursor(GetCursor()));
+}
+
+std::optional<platform::tooltips::VisibleTip> UiTest::ShownTip() const {
+  auto tips = platform::tooltips::Visible();
+  EXPECT_LE(tips.size(), 1u) << "more than one tooltip is shown";
+  if (tips.empty()) return std::nullopt;
+  return tips.front();
+}
+
 bool UiTest::ClickAt(HWND hwnd, POINT client) {
   PumpUntilIdle();
   ClientToScreen(hwnd, &client);

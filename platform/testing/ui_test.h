@@ -17,6 +17,7 @@
 #include "UIlib.h"
 #include "platform/dialogs.h"
 #include "platform/gdi_recorder.h"
+#include "platform/tooltips.h"
 
 namespace platform::testing {
 
@@ -67,6 +68,13 @@ class UiTest : public ::testing::Test {
   bool RightClick(HWND hwnd, const wchar_t* name);
   bool DoubleClick(HWND hwnd, const wchar_t* name);
   bool ClickAt(HWND hwnd, POINT client);
+  // Moves the pointer to the centre of a named control (or a client point) and pumps.
+  bool MoveTo(HWND hwnd, const wchar_t* name);
+  void MoveTo(HWND hwnd, POINT client);
+  // The current cursor's shape name ("arrow", "hand", "ibeam", "sizewe", ...).
+  std::string CursorName() const;
+  // The tooltip shown now, if exactly one is; several at once fail the test.
+  std::optional<platform::tooltips::VisibleTip> ShownTip() const;
   bool Wheel(HWND hwnd, const wchar_t* name, int delta);
   void Key(UINT vk);
   void Type(const std::wstring& text);

@@ -41,6 +41,12 @@ void PresentHook(HWND top_level, const RECT& dirty) {
   if (impl && GetCurrentThreadId() == impl->thread) impl->Present(top_level, dirty);
 }
 
+// The program changed the cursor; only the presenter thread's pointer is on X.
+void CursorHook(HCURSOR cursor) {
+  Presenter::Impl* impl = g_active;
+  if (impl && GetCurrentThreadId() == impl->thread) impl->ApplyCursor(cursor);
+}
+
 bool IsPopup(HWND hwnd) {
   LONG style = GetWindowLongW(hwnd, GWL_STYLE);
   LONG ex = GetWindowLongW(hwnd, GWL_EXSTYLE);
@@ -617,6 +623,7 @@ bool Presenter::Start(const std::string& display_name) {
   g_active = impl_;
   platform::display::SetPresenter(&PresentHook);
   platform::input::SetHotKeyGrabber(&GrabHotKey);
+  platform::input::SetCursorObserver(&CursorHook);
   Sync();
   return true;
 }
@@ -629,6 +636,7 @@ void Presenter::Stop() {
     impl_->pump_window = nullptr;
   }
   if (g_active == impl_) {
+    platform::input::SetCursorObserver(nullptr);
     platform::input::SetHotKeyGrabber(nullptr);
     platform::display::SetPresenter(nullptr);
     g_active = nullptr;
@@ -641,6 +649,7 @@ void Presenter::Stop() {
     if (t.colormap) XFreeColormap(impl_->dpy, t.colormap);
   }
   impl_->tray.clear();
+  impl_->FreeCursors();
   impl_->tray_manager = 0;
   impl_->tray_generation = ~uint64_t{0};
   impl_->randr_event = -1;

@@ -68,6 +68,12 @@ struct Presenter::Impl {
   ::Window tray_manager = 0;
   uint64_t tray_generation = ~uint64_t{0};
   std::vector<TrayWin> tray;
+  // Cursors: one X font cursor per shape, made on first use and named for XFixes readers.
+  std::unordered_map<int, Cursor> x_cursors;
+
+  // Shows `cursor` on the X window of the top-level window under the pointer.
+  void ApplyCursor(HCURSOR cursor);
+  void FreeCursors();
 
   void ReadMonitors();
   void SyncFlash(HWND hwnd, Win& win);

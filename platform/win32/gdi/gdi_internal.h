@@ -13,7 +13,7 @@
 
 namespace platform::gdi::internal {
 
-enum class Kind { kPen, kBrush, kFont, kBitmap, kRegion, kDC };
+enum class Kind { kPen, kBrush, kFont, kBitmap, kRegion, kDC, kIcon };
 
 // Base of every GDI object. Objects live in one process-wide table keyed by never-reused ids;
 // the table is guarded by a mutex, the objects themselves are used by one thread at a time.
@@ -63,6 +63,18 @@ struct Bitmap : Object {
   std::string tag;
   bool is_dib = false;
   bool selected = false;  // a bitmap is selected into at most one DC
+};
+
+// An icon: colour with alpha, as loaded from an .ico file. Not selectable into a DC.
+struct Icon : Object {
+  Icon() : Object(Kind::kIcon) {}
+  ~Icon() override {
+    if (surface) cairo_surface_destroy(surface);
+  }
+  cairo_surface_t* surface = nullptr;  // ARGB32, premultiplied
+  int width = 0;
+  int height = 0;
+  std::string tag;
 };
 
 struct Region : Object {

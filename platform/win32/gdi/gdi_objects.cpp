@@ -108,7 +108,8 @@ bool DeleteOrDefer(const void* handle) {
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mu);
     auto it = t.objects.find(IdOf(handle));
-    if (it == t.objects.end() || it->second->kind == Kind::kDC) return false;
+    // DCs and icons have their own destroy calls.
+    if (it == t.objects.end() || it->second->kind == Kind::kDC || it->second->kind == Kind::kIcon) return false;
     Object* o = it->second;
     if (o->stock) return true;
     if (o->select_count > 0) {
@@ -383,6 +384,7 @@ DWORD GetObjectType(HGDIOBJ obj) {
     case Kind::kBitmap: return OBJ_BITMAP;
     case Kind::kRegion: return OBJ_REGION;
     case Kind::kDC: return static_cast<DC*>(o)->target == Target::kMemory ? OBJ_MEMDC : OBJ_DC;
+    case Kind::kIcon: return 0;
   }
   return 0;
 }

@@ -80,9 +80,21 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MOUSEHWHEEL:
       if (IsChildWindow(hwnd, &parent)) return SendMessageW(parent, message, wParam, lParam);
       return 0;
-    case WM_SETCURSOR:
-      if (IsChildWindow(hwnd, &parent)) return SendMessageW(parent, message, wParam, lParam);
+    case WM_SETCURSOR: {
+      // The parent may claim the cursor for its children (a splitter over a chart, say).
+      if (IsChildWindow(hwnd, &parent) && SendMessageW(parent, message, wParam, lParam)) return TRUE;
+      const int hit = static_cast<int16_t>(LOWORD(lParam));
+      if (hit == HTCLIENT) {
+        if (auto c = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd, GCLP_HCURSOR))) SetCursor(c);
+        return FALSE;
+      }
+      LPCWSTR shape = IDC_ARROW;
+      if (hit == HTLEFT || hit == HTRIGHT) shape = IDC_SIZEWE;
+      else if (hit == HTTOP || hit == HTBOTTOM) shape = IDC_SIZENS;
+      else if (hit >= HTTOPLEFT && hit <= HTBOTTOMRIGHT) shape = IDC_SIZEALL;
+      if (hit != HTNOWHERE && hit != HTERROR && hit != HTTRANSPARENT) SetCursor(LoadCursorW(nullptr, shape));
       return FALSE;
+    }
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
       HWND unused;

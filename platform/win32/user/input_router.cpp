@@ -179,8 +179,16 @@ void Move(int x, int y, ULONG_PTR extra) {
       SetTimer(target, kHoverTimerId, t, HoverProc);
     }
   }
-  LRESULT hit;
-  if (NonClient(target, pt, &hit)) {
+  LRESULT hit = HTCLIENT;
+  const bool non_client = NonClient(target, pt, &hit);
+  // The window under the pointer picks the cursor before it sees the move; a captured
+  // pointer keeps the cursor its capturer chose.
+  if (!GetCapture()) {
+    SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(hit)), WM_MOUSEMOVE));
+    if (!IsWindow(target)) return;
+  }
+  if (non_client) {
     Post(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(x), static_cast<int16_t>(y)), extra);
   } else {
     Post(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, pt), extra);

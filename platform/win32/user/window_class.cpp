@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/win32/user/user_state.h"
+#include "platform/win32/user/window_hooks.h"
 
 namespace platform::user {
 namespace {
@@ -32,6 +33,14 @@ ClassTable& Classes() {
     dialog->info.cbWndExtra = 30;  // DLGWINDOWEXTRA
     t->by_key[L"#32770"] = dialog;
     t->by_atom[dialog->atom] = dialog;
+    auto tip = std::make_shared<WndClass>();
+    tip->name = L"tooltips_class32";
+    tip->atom = t->next_atom++;
+    tip->info.cbSize = sizeof(WNDCLASSEXW);
+    tip->info.lpfnWndProc = &TooltipWindowProc;
+    tip->info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    t->by_key[L"tooltips_class32"] = tip;
+    t->by_atom[tip->atom] = tip;
     return t;
   }();
   return *table;

@@ -120,6 +120,9 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int
   }
   bool activate = false;
   bool became_visible = false;
+  // A visible child that moves uncovers part of its parent and shows at a new place.
+  HWND uncover_parent = nullptr;
+  RECT uncovered{};
   {
     std::lock_guard<std::mutex> lock(UserLock());
     Window* w = FindWindowLocked(hwnd);
@@ -144,10 +147,16 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int
     if ((became_visible || !(changed & SWP_NOSIZE)) && IsVisibleLocked(w) && !(pos.flags & SWP_NOREDRAW)) {
       MarkSubtreeNeedsPaintLocked(w);
     }
+    if (w->parent && !(changed & SWP_NOMOVE) && IsVisibleLocked(w) && !(pos.flags & SWP_NOREDRAW)) {
+      MarkSubtreeNeedsPaintLocked(w);
+      uncover_parent = w->parent;
+      uncovered = old;
+    }
     activate = IsTopLevelLocked(w) && !(pos.flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) &&
                !(w->ex_style & WS_EX_NOACTIVATE);
     pos.flags = changed;
   }
+  if (uncover_parent) InvalidateRect(uncover_parent, &uncovered, FALSE);
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (activate) ActivateWindow(hwnd, WA_ACTIVE);
   return TRUE;

@@ -18,5 +18,7 @@ void AddWindowDestroyedObserver(WindowDestroyedFn);
 bool PostInputMessage(const MSG& msg, ULONG_PTR extra_info);
 // The same for a key press that carries the characters it types (X: Xutf8LookupString;
 // tests: Type); TranslateMessage turns them into WM_CHAR instead of using the US layout.
+// The procedure of the built-in "tooltips_class32" class.
+LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 bool PostInputKeyMessage(const MSG& msg, ULONG_PTR extra_info, const std::wstring& text);
 }

@@ -11,5 +11,8 @@
 #include "win32/clipboard.h"
 #include "win32/wingdi.h"
 #include "win32/paint.h"
+#include "win32/gdi_extras.h"
 #include "win32/input.h"
+#include "win32/cursor.h"
+#include "win32/tooltips.h"
 #include "win32/tray.h"

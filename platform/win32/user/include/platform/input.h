@@ -35,6 +35,18 @@ bool HotKey(UINT modifiers, UINT vk, ULONG_PTR extra = 0);
 using HotKeyGrabFn = bool (*)(UINT modifiers, UINT vk, bool grab);
 void SetHotKeyGrabber(HotKeyGrabFn fn);
 
+// Cursor shapes, for tests and the presenter: which stock cursor a handle is.
+enum class PointerShape { kNone, kArrow, kHand, kIBeam, kSizeWE, kSizeNS, kSizeAll, kCross, kWait, kOther };
+PointerShape ShapeOfCursor(HCURSOR cursor);
+// "arrow", "hand", "ibeam", "sizewe", "sizens", "sizeall", "cross", "wait"; "none", "other".
+const char* PointerShapeName(PointerShape shape);
+// The stock cursor of a shape name (any case), as markup's `cursor` attribute writes it; null
+// for an unknown name.
+HCURSOR StockCursorByName(const wchar_t* name);
+// Called on the thread that changed the cursor, each time it changes (the X11 presenter).
+using CursorChangedFn = void (*)(HCURSOR cursor);
+void SetCursorObserver(CursorChangedFn fn);
+
 // Forgets buttons, keys, clicks and tracking (tests).
 void Reset();
 
