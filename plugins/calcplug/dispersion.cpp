@@ -36,7 +36,8 @@ bool WrittenBars(const fc::CalcKernelContext* ctx, int32_t first_full, int32_t* 
 
 enum class Figure { kSampleVar, kPopulationVar, kSampleStd, kPopulationStd, kDevSq };
 
-void WriteFigure(fc::CalcKernelContext* ctx, float* out, const float* x, int32_t n, Figure f) {
+template <Figure f>
+void WriteFigure(fc::CalcKernelContext* ctx, float* out, const float* x, int32_t n) {
   const int32_t count = ctx->bar_count;
   if (count <= 0 || n <= 0) return;
   const bool sample = f == Figure::kSampleVar || f == Figure::kSampleStd;
@@ -46,20 +47,18 @@ void WriteFigure(fc::CalcKernelContext* ctx, float* out, const float* x, int32_t
   if (first_full >= count || !WrittenBars(ctx, static_cast<int32_t>(first_full), &from, &to)) {
     return;
   }
-  const std::vector<WindowMoment> m = WindowMoments(x, n, from, to);
-  for (int32_t k = from; k <= to; ++k) {
-    const WindowMoment& w = m[static_cast<size_t>(k - from)];
-    if (!w.valid) continue;
-    double v = w.devsq;
-    switch (f) {
-      case Figure::kSampleVar: v /= (n - 1); break;
-      case Figure::kPopulationVar: v /= n; break;
-      case Figure::kSampleStd: v = std::sqrt(v / (n - 1)); break;
-      case Figure::kPopulationStd: v = std::sqrt(v / n); break;
+  const double per_sample = 1.0 / (n - 1), per_bar = 1.0 / n;
+  ForEachWindowMoment(x, n, from, to, [&](int32_t k, double, double devsq) {
+    double v = devsq;
+    switch (f) {  // resolved at compile time
+      case Figure::kSampleVar: v *= per_sample; break;
+      case Figure::kPopulationVar: v *= per_bar; break;
+      case Figure::kSampleStd: v = std::sqrt(v * per_sample); break;
+      case Figure::kPopulationStd: v = std::sqrt(v * per_bar); break;
       case Figure::kDevSq: break;
     }
     out[k] = static_cast<float>(v);
-  }
+  });
 }
 
 // The least-squares line over the n bars ending at each bar, t = 0 for the oldest.
@@ -106,30 +105,27 @@ void* CalcAVEDEV(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int
   const int32_t n = Period(Series(args, 1)[count - 1]);
   const int32_t s = FirstValidBar(x, count);
   if (n <= 0 || static_cast<int64_t>(s) + n > count) return out_p;
-  const std::vector<WindowMoment> m = WindowMoments(x, n, s + n - 1, count - 1);
-  for (int32_t k = s + n - 1; k < count; ++k) {
-    const WindowMoment& w = m[static_cast<size_t>(k - (s + n - 1))];
-    if (!w.valid) continue;
+  ForEachWindowMoment(x, n, s + n - 1, count - 1, [&](int32_t k, double mean, double) {
     double dev = 0;
-    for (int32_t j = k - n + 1; j <= k; ++j) dev += std::fabs(x[j] - w.mean);
+    for (int32_t j = k - n + 1; j <= k; ++j) dev += std::fabs(x[j] - mean);
     out[k] = static_cast<float>(dev / n);
-  }
+  });
   return out_p;
 }
 
 // Std(X, N): the rolling sample standard deviation, N read at bar 0.
 void* CalcStd(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
   if (ctx->bar_count <= 0) return out;
-  WriteFigure(ctx, static_cast<float*>(out), Series(args, 0), Period(Series(args, 1)[0]),
-              Figure::kSampleStd);
+  WriteFigure<Figure::kSampleStd>(ctx, static_cast<float*>(out), Series(args, 0),
+                                  Period(Series(args, 1)[0]));
   return out;
 }
 
 #define CALCPLUG_FIGURE(name, figure)                                                        \
   void* name(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {            \
     if (ctx->bar_count <= 0) return out;                                                     \
-    WriteFigure(ctx, static_cast<float*>(out), Series(args, 0), Period(Series(args, 1)[0]), \
-                figure);                                                                     \
+    WriteFigure<figure>(ctx, static_cast<float*>(out), Series(args, 0),                     \
+                        Period(Series(args, 1)[0]));                                         \
     return out;                                                                              \
   }
 CALCPLUG_FIGURE(CalcSTD, Figure::kSampleStd)
