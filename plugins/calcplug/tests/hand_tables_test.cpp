@@ -117,5 +117,11 @@ void RunTable(const std::string& file) {
 
 TEST(HandTables, MovingAverages) { RunTable("averages.txt"); }
 TEST(HandTables, BarCountingAndReferences) { RunTable("bar_references.txt"); }
+TEST(HandTables, Maths) { RunTable("maths.txt"); }
+TEST(HandTables, WholeNumbersAndIntervals) { RunTable("whole_numbers.txt"); }
+TEST(HandTables, ExtremesAndCrossings) { RunTable("extremes.txt"); }
+TEST(HandTables, DispersionAndRegression) { RunTable("dispersion.txt"); }
+TEST(HandTables, BarConditions) { RunTable("bar_conditions.txt"); }
+TEST(HandTables, SignalFilters) { RunTable("signal_filters.txt"); }
 
 }  // namespace

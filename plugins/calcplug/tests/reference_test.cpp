@@ -144,6 +144,30 @@ std::vector<float> CallRow(calc_host::CalcHost& host, calc_host::Kernel& kernel,
   return r.out;
 }
 
+// A reference scaled by a factor per value (sample against population and the like).
+Reference Scaled(Reference r, double factor) {
+  for (double& v : r.value) v *= factor;
+  return r;
+}
+
+// Bars since the window's extreme: bar - TA_MAXINDEX / TA_MININDEX.
+Reference BarsSince(TA_RetCode (*fn)(int, int, const double[], int, int*, int*, int[]),
+                    const std::vector<float>& x, int32_t s, int period) {
+  static const bool initialised = TA_Initialize() == TA_SUCCESS;
+  Reference r;
+  std::vector<double> in(x.begin() + s, x.end());
+  std::vector<int> out(in.size());
+  int begin = 0, n = 0;
+  if (!initialised || in.empty() ||
+      fn(0, static_cast<int>(in.size()) - 1, in.data(), period, &begin, &n, out.data()) !=
+          TA_SUCCESS) {
+    return r;
+  }
+  r.first = s + begin;
+  for (int t = 0; t < n; ++t) r.value.push_back(begin + t - out[t]);
+  return r;
+}
+
 #endif  // CALC_REFERENCE_FOUND
 
 TEST(ReferenceLibraries, AveragesAgreeWithTulipAndTaLib) {
@@ -201,6 +225,89 @@ TEST(ReferenceLibraries, AveragesAgreeWithTulipAndTaLib) {
                    Arg::Number(static_cast<float>(nm.second))}),
               Tulip(ti_ema, ti_ema_start, w.x, w.s, p));
     }
+  }
+#endif
+}
+
+// Not compared, for these reasons:
+// - SAR: its start window, first trend and reversal rules differ from both libraries';
+// - CEILING and FLOOR: whole numbers step by one, unlike any library's rounding;
+// - the maths functions: their values are the C library's own.
+TEST(ReferenceLibraries, ExtremesCrossingsAndDispersionAgree) {
+  REQUIRE_REFERENCES();
+#ifdef CALC_REFERENCE_FOUND
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
+  auto kernel = host.NewKernel();
+  kernel->SetBarCount(kBars);
+  for (const Fixture& w : Walks()) {
+    const auto series = Arg::Series(w.x);
+    for (int32_t p : kPeriods) {
+      const float n = static_cast<float>(p);
+      const Arg period = Arg::Number(n);
+      SCOPED_TRACE("(period " + std::to_string(p) + ")");
+      const int32_t full = w.s + p - 1;
+      auto ours = [&](const char* name) { return CallRow(host, *kernel, name, {series, period}); };
+      Compare({"HHV", w.seed, p, full}, w.x, w.s, ours("HHV"), Tulip(ti_max, ti_max_start, w.x, w.s, p));
+      Compare({"LLV", w.seed, p, full}, w.x, w.s, ours("LLV"), Tulip(ti_min, ti_min_start, w.x, w.s, p));
+      Compare({"AVEDEV", w.seed, p, full}, w.x, w.s, ours("AVEDEV"),
+              Tulip(ti_md, ti_md_start, w.x, w.s, p));
+      Compare({"VARP", w.seed, p, full}, w.x, w.s, ours("VARP"),
+              Tulip(ti_var, ti_var_start, w.x, w.s, p));
+      Compare({"STDP", w.seed, p, full}, w.x, w.s, ours("STDP"),
+              Tulip(ti_stddev, ti_stddev_start, w.x, w.s, p));
+      Compare({"DEVSQ", w.seed, p, full}, w.x, w.s, ours("DEVSQ"),
+              Scaled(Tulip(ti_var, ti_var_start, w.x, w.s, p), p));
+      if (p < 2 || p > 100000) continue;
+      // Equal values would be ties, which TA-Lib gives to the earlier bar and we to the
+      // later (the hand table has them): a rising offset makes every value distinct.
+      std::vector<float> distinct = w.x;
+      for (int32_t k = w.s; k < kBars; ++k) distinct[k] += 1e-4f * static_cast<float>(k);
+      const std::vector<Arg> distinct_args = {Arg::Series(distinct), period};
+      Compare({"HHVBARS", w.seed, p, full}, distinct, w.s,
+              CallRow(host, *kernel, "HHVBARS", distinct_args),
+              BarsSince(TA_MAXINDEX, distinct, w.s, p));
+      Compare({"LLVBARS", w.seed, p, full}, distinct, w.s,
+              CallRow(host, *kernel, "LLVBARS", distinct_args),
+              BarsSince(TA_MININDEX, distinct, w.s, p));
+      Compare({"AVEDEV/TA", w.seed, p, full}, w.x, w.s, ours("AVEDEV"), TaLib(TA_AVGDEV, w.x, w.s, p));
+      const double sample = std::sqrt(static_cast<double>(p) / (p - 1));
+      for (const char* std_name : {"Std", "STD"}) {
+        Compare({std_name, w.seed, p, full}, w.x, w.s, ours(std_name),
+                Scaled(Tulip(ti_stddev, ti_stddev_start, w.x, w.s, p), sample));
+      }
+      Compare({"VAR", w.seed, p, full}, w.x, w.s, ours("VAR"),
+              Scaled(Tulip(ti_var, ti_var_start, w.x, w.s, p), sample * sample));
+      if (p >= kBars) continue;  // the line needs fewer bars than the series holds
+      const std::vector<float> slope = ours("SLOPE"), forcast = ours("FORCAST");
+      Compare({"SLOPE", w.seed, p, full}, w.x, w.s, slope,
+              Tulip(ti_linregslope, ti_linregslope_start, w.x, w.s, p));
+      // TA-Lib sums the squares of the positions in an int, which overflows past ~1800 bars.
+      if (p <= 1000) {
+        Compare({"SLOPE/TA", w.seed, p, full}, w.x, w.s, slope,
+                TaLib(TA_LINEARREG_SLOPE, w.x, w.s, p));
+        Compare({"FORCAST/TA", w.seed, p, full}, w.x, w.s, forcast,
+                TaLib(TA_LINEARREG, w.x, w.s, p));
+      }
+      Compare({"FORCAST", w.seed, p, full}, w.x, w.s, forcast,
+              Tulip(ti_linreg, ti_linreg_start, w.x, w.s, p));
+    }
+
+    // CROSS on two walks kept at least 0.001 apart, where the touch rule never applies.
+    std::mt19937 rng(w.seed + 1000);
+    std::vector<float> b = calcplug_test::RandomWalk(rng, kBars, 0);
+    const int32_t f = w.s;
+    for (int32_t k = 0; k < kBars; ++k) {
+      if (!calcplug::IsInvalidValue(w.x[k]) && std::fabs(w.x[k] - b[k]) < 0.001f) b[k] += 0.01f;
+    }
+    std::vector<double> in_a(w.x.begin() + f, w.x.end()), in_b(b.begin() + f, b.end());
+    Reference ref;
+    ref.first = f + 1;
+    ref.value.assign(in_a.size() - 1, 0);
+    const double* inputs[] = {in_a.data(), in_b.data()};
+    double* outputs[] = {ref.value.data()};
+    ASSERT_EQ(ti_crossover(static_cast<int>(in_a.size()), inputs, nullptr, outputs), TI_OKAY);
+    Compare({"CROSS", w.seed, 2, f + 1}, w.x, f,
+            CallRow(host, *kernel, "CROSS", {series, Arg::Series(b)}), ref);
   }
 #endif
 }

@@ -43,24 +43,56 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
   struct Expected { const char* category; const char* name; const char* signature; int flag;
                     int writes; };
   const Expected expected[] = {
-      {"几何函数", "SMA", "2200", 0, 0},     {"几何函数", "MA", "220", 0, 1},
-      {"几何函数", "XMA", "220", 0, 0},      {"几何函数", "WMA", "220", 0, 1},
-      {"几何函数", "EXPMA", "220", 0, 0},    {"几何函数", "EMA", "220", 0, 0},
-      {"几何函数", "MEMA", "220", 0, 1},     {"几何函数", "EXPMEMA", "220", 0, 1},
-      {"几何函数", "DMA", "220", 0, 0},      {"几何函数", "BACKSET", "220", 0, 0},
-      {"几何函数", "TOTALBARSCOUNT", "0", 0, 0}, {"几何函数", "BARSCOUNT", "22", 0, 0},
+      {"几何函数", "SMA", "2200", 0, 0},  {"几何函数", "MA", "220", 0, 1},
+      {"几何函数", "XMA", "220", 0, 0},  {"几何函数", "WMA", "220", 0, 1},
+      {"几何函数", "EXPMA", "220", 0, 0},  {"几何函数", "EMA", "220", 0, 0},
+      {"几何函数", "MEMA", "220", 0, 1},  {"几何函数", "EXPMEMA", "220", 0, 1},
+      {"几何函数", "DMA", "220", 0, 0},  {"几何函数", "BACKSET", "220", 0, 0},
+      {"几何函数", "TOTALBARSCOUNT", "0", 0, 0},  {"几何函数", "BARSCOUNT", "22", 0, 0},
       {"几何函数", "CURRBARSCOUNT", "2", 0, 0},  {"几何函数", "BARSLAST", "22", 0, 0},
-      {"几何函数", "BARSSINCE", "22", 0, 0}, {"几何函数", "Count", "220", 0, 0},
-      {"几何函数", "REF", "220", 0, 0},      {"几何函数", "SUM", "220", 0, 0},
-      {"几何函数", "SUMBARS", "222", 0, 0},  {"几何函数", "DJRJ", "22220", 0, 0},
-      {"引用函数", "BACKSET", "220", 0, 0},  {"引用函数", "BARSCOUNT", "22", 0, 0},
-      {"引用函数", "DATACOUNT", "0", 2, 0},  {"引用函数", "ISLASTBAR", "2", 0, 0},
-      {"引用函数", "BARPOS", "2", 0, 0},     {"引用函数", "BARSLAST", "22", 0, 0},
-      {"引用函数", "BARSSINCE", "22", 0, 0}, {"引用函数", "COUNT", "220", 0, 0},
-      {"引用函数", "DMA", "220", 0, 0},      {"引用函数", "REF", "220", 0, 0},
-      {"引用函数", "SUM", "220", 0, 0},      {"引用函数", "SUMBARS", "222", 0, 0},
-      {"引用函数", "MEMA", "220", 0, 1},     {"引用函数", "EXPMA", "220", 0, 0},
-      {"引用函数", "EXPMEMA", "220", 0, 1},  {"统计函数", "SYSPARAM", "00", 2, 0},
+      {"几何函数", "BARSSINCE", "22", 0, 0},  {"几何函数", "Count", "220", 0, 0},
+      {"几何函数", "Hhv", "220", 0, 0},  {"几何函数", "HHVBARS", "220", 0, 0},
+      {"几何函数", "LLV", "220", 0, 0},  {"几何函数", "LLVBARS", "220", 0, 0},
+      {"几何函数", "REF", "220", 0, 0},  {"几何函数", "SUM", "220", 0, 0},
+      {"几何函数", "SUMBARS", "222", 0, 0},  {"几何函数", "CROSS", "222", 0, 0},
+      {"几何函数", "DJRJ", "22220", 0, 0},  {"内嵌函数", "SQRT", "22", 0, 0},
+      {"内嵌函数", "EXP", "22", 0, 0},  {"内嵌函数", "LOG", "22", 0, 0},
+      {"内嵌函数", "LN", "22", 0, 0},  {"内嵌函数", "LOG10", "22", 0, 0},
+      {"内嵌函数", "ABS", "22", 0, 0},  {"内嵌函数", "ACOS", "22", 0, 0},
+      {"内嵌函数", "ASIN", "22", 0, 0},  {"内嵌函数", "ATAN", "22", 0, 0},
+      {"内嵌函数", "COS", "22", 0, 0},  {"内嵌函数", "COSH", "22", 0, 0},
+      {"内嵌函数", "SIN", "22", 0, 0},  {"内嵌函数", "SINH", "22", 0, 0},
+      {"内嵌函数", "TAN", "22", 0, 0},  {"内嵌函数", "TANH", "22", 0, 0},
+      {"内嵌函数", "POW", "222", 0, 0},  {"内嵌函数", "FMOD", "222", 0, 0},
+      {"内嵌函数", "MOD", "222", 0, 0},  {"内嵌函数", "MAX", "222", 0, 0},
+      {"内嵌函数", "MIN", "222", 0, 0},  {"引用函数", "DRAWNULL", "2", 0, 0},
+      {"引用函数", "NODRAW", "2", 0, 0},  {"引用函数", "BACKSET", "220", 0, 0},
+      {"引用函数", "BARSCOUNT", "22", 0, 0},  {"引用函数", "DATACOUNT", "0", 2, 0},
+      {"引用函数", "ISLASTBAR", "2", 0, 0},  {"引用函数", "BARPOS", "2", 0, 0},
+      {"引用函数", "BARSLAST", "22", 0, 0},  {"引用函数", "BARSSINCE", "22", 0, 0},
+      {"引用函数", "COUNT", "220", 0, 0},  {"引用函数", "DMA", "220", 0, 0},
+      {"引用函数", "HHV", "220", 0, 0},  {"引用函数", "HHVBARS", "220", 0, 0},
+      {"引用函数", "LLV", "220", 0, 0},  {"引用函数", "LLVBARS", "220", 0, 0},
+      {"引用函数", "REF", "220", 0, 0},  {"引用函数", "REFDATE", "220", 0, 0},
+      {"引用函数", "SUM", "220", 0, 0},  {"引用函数", "FILTER", "220", 0, 0},
+      {"引用函数", "FILTERX", "220", 0, 0},  {"引用函数", "TFILTER", "2220", 0, 0},
+      {"引用函数", "SUMBARS", "222", 0, 0},  {"引用函数", "MEMA", "220", 0, 1},
+      {"引用函数", "EXPMA", "220", 0, 0},  {"引用函数", "EXPMEMA", "220", 0, 1},
+      {"引用函数", "RANGE", "2222", 0, 0},  {"引用函数", "REVERSE", "22", 0, 0},
+      {"逻辑函数", "CROSS", "222", 0, 0},  {"逻辑函数", "LONGCROSS", "2220", 0, 0},
+      {"逻辑函数", "UPNDAY", "220", 0, 0},  {"逻辑函数", "DOWNNDAY", "220", 0, 0},
+      {"逻辑函数", "NDAY", "2220", 0, 0},  {"逻辑函数", "EXIST", "222", 0, 0},
+      {"逻辑函数", "EVERY", "220", 0, 0},  {"逻辑函数", "LAST", "2200", 0, 0},
+      {"算术函数", "IFF", "2222", 0, 0},  {"算术函数", "IFN", "2222", 0, 0},
+      {"数学函数", "CEILING", "22", 0, 0},  {"数学函数", "FLOOR", "22", 0, 0},
+      {"数学函数", "INTPART", "22", 0, 0},  {"数学函数", "BETWEEN", "2222", 0, 0},
+      {"数学函数", "SGN", "22", 0, 0},  {"统计函数", "Avedev", "220", 0, 0},
+      {"统计函数", "Std", "220", 0, 0},  {"统计函数", "AVEDEV", "220", 0, 0},
+      {"统计函数", "DEVSQ", "220", 0, 0},  {"统计函数", "FORCAST", "220", 0, 0},
+      {"统计函数", "SLOPE", "220", 0, 0},  {"统计函数", "STD", "220", 0, 0},
+      {"统计函数", "STDP", "220", 0, 0},  {"统计函数", "VAR", "220", 0, 0},
+      {"统计函数", "VARP", "220", 0, 0},  {"统计函数", "SYSPARAM", "00", 2, 0},
+      {"指数函数", "SAR", "2000", 0, 0},  {"指数函数", "SARTURN", "2000", 0, 0},
   };
   ASSERT_EQ(rows.size(), sizeof expected / sizeof expected[0]);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -90,7 +122,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_NE(help.find(name, usage), std::string::npos);
   }
   EXPECT_EQ(std::string(rows[0].title), Gbk("累积平均"));
-  EXPECT_EQ(std::string(rows.back().title), Gbk("主图可见K线最初位置"));
+  EXPECT_EQ(std::string(rows.back().title), Gbk("抛物转向点"));
   ASSERT_EQ(host.scratch_pointers().size(), rows.size());
   EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
                 .size(),
@@ -102,6 +134,8 @@ TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
   calc_host::CalcHost host(calcplug_test::LinkedExports());
   std::map<std::string, fc::CalcFn> by_name;
   for (const auto& r : host.rows()) {
+    // The rolling Std and the window statistic STD are two functions, told apart by case.
+    if (std::string(r.name) == "Std") continue;
     std::string key = r.name;
     for (char& c : key) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     auto it = by_name.emplace(key, r.fn).first;
@@ -113,6 +147,11 @@ TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
   EXPECT_EQ(ema->fn, expma->fn);
   EXPECT_EQ(host.Find("DATACOUNT", 0)->fn, host.Find("TOTALBARSCOUNT", 0)->fn);
   EXPECT_NE(host.Find("count", 2), nullptr);  // Count / COUNT: one function
+  EXPECT_EQ(host.Find("HHV", 2)->fn, host.Find("Hhv", 2)->fn);
+  EXPECT_EQ(host.Find("MOD", 2)->fn, host.Find("FMOD", 2)->fn);
+  EXPECT_EQ(host.Find("LN", 1)->fn, host.Find("LOG", 1)->fn);
+  EXPECT_EQ(host.Find("NODRAW", 0)->fn, host.Find("DRAWNULL", 0)->fn);
+  EXPECT_EQ(host.Find("AVEDEV", 2)->fn, host.Find("Avedev", 2)->fn);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+// Window extremes and their positions, and crossings. Invalid elements take part as ordinary
+// floats (a large negative number), as the formulas written against these functions expect.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "plugins/calcplug/calc_functions.h"
+#include "plugins/calcplug/calc_series.h"
+
+namespace calcplug {
+
+namespace {
+
+float* Series(void* const* args, int i) { return static_cast<float*>(args[i]); }
+
+// HHV and LLV: each bar's window starts N[k] - 1 bars back (not before the first valid bar);
+// a period below 1 or beyond the bar's own history takes the whole history. A monotone queue
+// serves windows whose start never moves back; one that does is rebuilt.
+template <bool kHigh>
+void* Extreme(fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (!FullCalc(ctx) || count <= 0) return out_p;
+  const int32_t s = FirstValidBar(x, count);
+  if (s >= count) return out_p;
+  auto better = [](float a, float b) { return kHigh ? a >= b : a <= b; };  // later wins ties
+  std::deque<int32_t> q;
+  int32_t prev_start = s;
+  for (int32_t k = s; k < count; ++k) {
+    const float n = ns[k];
+    int64_t start;
+    if (IsInvalidValue(n) || !(n >= 1) || n > k + 1.9f) {
+      start = 0;
+    } else {
+      start = static_cast<int64_t>(k) - TruncToInt(n) + 1;
+    }
+    const int32_t st = static_cast<int32_t>(std::max<int64_t>(start, s));
+    if (st < prev_start) {
+      q.clear();
+      for (int32_t j = st; j < k; ++j) {
+        while (!q.empty() && better(x[j], x[q.back()])) q.pop_back();
+        q.push_back(j);
+      }
+    }
+    prev_start = st;
+    while (!q.empty() && better(x[k], x[q.back()])) q.pop_back();
+    q.push_back(k);
+    while (q.front() < st) q.pop_front();
+    out[k] = x[q.front()];
+  }
+  return out_p;
+}
+
+// HHVBARS and LLVBARS: bars since the window's best bar, the later of equal bars winning.
+template <bool kHigh>
+void* ExtremeBars(fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (!FullCalc(ctx) || count <= 0) return out_p;
+  const int32_t s = FirstValidBar(x, count);
+  if (s >= count) return out_p;
+  int64_t n = IsInvalidValue(ns[count - 1]) ? 0 : TruncToInt(ns[count - 1]);
+  if (n < 1) n = count;
+  auto better = [](float a, float b) { return kHigh ? a >= b : a <= b; };
+  int32_t b = s;
+  const int64_t ramp_end = std::min<int64_t>(s + n - 2, count - 1);
+  for (int64_t k = s + 1; k <= ramp_end; ++k) {
+    if (better(x[k], x[b])) b = static_cast<int32_t>(k);
+    if (n == count) out[k] = static_cast<float>(k - b);
+  }
+  for (int64_t k = std::max<int64_t>(s + n - 1, s); k < count; ++k) {
+    if (k - b < n) {
+      if (better(x[k], x[b])) b = static_cast<int32_t>(k);
+    } else {
+      b = static_cast<int32_t>(k - n + 1);
+      for (int64_t j = k - n + 2; j <= k; ++j) {
+        if (better(x[j], x[b])) b = static_cast<int32_t>(j);
+      }
+    }
+    out[k] = static_cast<float>(k - b);
+  }
+  return out_p;
+}
+
+}  // namespace
+
+void* CalcHHV(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
+  return Extreme<true>(ctx, out, args);
+}
+
+void* CalcLLV(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
+  return Extreme<false>(ctx, out, args);
+}
+
+void* CalcHHVBARS(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
+  return ExtremeBars<true>(ctx, out, args);
+}
+
+void* CalcLLVBARS(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
+  return ExtremeBars<false>(ctx, out, args);
+}
+
+// CROSS(A, B): A rises through B. A bar where the two touch is passed over, so a touch and a
+// rise count as one crossing.
+void* CalcCROSS(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  const int32_t count = ctx->bar_count;
+  const float* a = Series(args, 0);
+  const float* b = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (!FullCalc(ctx) || count <= 0) return out_p;
+  const int32_t f = FirstValidBarOfBoth(a, b, count);
+#pragma omp parallel for schedule(static) if (count >= kParallelThreshold)
+  for (int32_t k = f + 1; k < count; ++k) {
+    int32_t p = k - 1;
+    if (a[p] == b[p] && k > f + 1) p = k - 2;
+    out[k] = (a[k] - b[k] >= 0.000001f && b[p] - a[p] >= 0.000001f) ? 1.0f : 0.0f;
+  }
+  return out_p;
+}
+
+// LONGCROSS(A, B): A no longer below B after more than two bars with B above A.
+void* CalcLONGCROSS(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
+  const int32_t count = ctx->bar_count;
+  const float* a = Series(args, 0);
+  const float* b = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (!FullCalc(ctx) || count <= 0) return out_p;
+  out[0] = 0;
+  int32_t run = 0;
+  for (int32_t k = 1; k < count; ++k) {
+    out[k] = 0;
+    if (b[k] > a[k]) {
+      ++run;
+    } else {
+      if (run > 2) out[k] = 1;
+      run = 0;
+    }
+  }
+  return out_p;
+}
+
+}  // namespace calcplug
