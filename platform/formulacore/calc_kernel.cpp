@@ -66,7 +66,8 @@ bool CalcKernel::SetFormula(int32_t id, int32_t, int32_t) {
 }
 
 void CalcKernel::BuildColumns() {
-  const size_t n = bars_.size(), stride = std::max<size_t>(n, 1);
+  const size_t n = bars_.size();
+  const size_t stride = static_cast<size_t>(BufferStride(static_cast<int32_t>(n)));
   columns_.resize(static_cast<size_t>(BarColumn::kCount) * stride);
   float* col[static_cast<size_t>(BarColumn::kCount)];
   for (size_t c = 0; c < static_cast<size_t>(BarColumn::kCount); ++c) col[c] = &columns_[c * stride];
@@ -80,7 +81,8 @@ void CalcKernel::BuildColumns() {
     col[static_cast<size_t>(BarColumn::kVol)][i] = static_cast<float>(b.volume / 100);
     col[static_cast<size_t>(BarColumn::kAmount)][i] = b.amount;
   }
-  if (n == 0) FillInvalid(columns_.data(), static_cast<int32_t>(columns_.size()));
+  for (size_t c = 0; c < static_cast<size_t>(BarColumn::kCount); ++c)
+    FillInvalid(col[c] + n, static_cast<int32_t>(stride - n));
 }
 
 bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, const BarRecord* bars,
@@ -131,7 +133,7 @@ bool CalcKernel::Calc() {
   for (ParamRecord& p : params_) p.value = std::min(std::max(p.value, p.min_value), p.max_value);
   const CompiledFormula& prog = *program_;
   const int32_t bars = ctx_.bar_count;
-  const size_t stride = static_cast<size_t>(std::max(bars, 1));
+  const size_t stride = static_cast<size_t>(BufferStride(bars));
   if (columns_.empty()) BuildColumns();
 
   kernel_floats_.resize(static_cast<size_t>(prog.kernel_buffers) * stride);
