@@ -8,6 +8,7 @@
 namespace fc_test {
 
 void (*g_during_call)() = nullptr;
+bool g_record_calls = true;
 
 std::vector<std::string>& RowCalls() {
   static std::vector<std::string> calls;
@@ -25,6 +26,7 @@ float* F(void* p) { return static_cast<float*>(p); }
 float Arg0(void* const* args, int i) { return F(args[i])[0]; }
 
 void Record(const char* name, void* const* args, int32_t nargs) {
+  if (!g_record_calls) return;
   std::string line = std::string(name) + " nargs=" + std::to_string(nargs) + " null=";
   for (int32_t i = 0; i < nargs; ++i) line += args[i] ? "0" : "1";
   RowCalls().push_back(line);
@@ -51,7 +53,7 @@ void* Sum(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t narg
 
 void* Ma(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t nargs) {
   Sum(ctx, out, args, nargs);
-  RowCalls().back().replace(0, 3, "MA");
+  if (g_record_calls) RowCalls().back().replace(0, 3, "MA");
   const float n = Arg0(args, 1);
   for (int i = 0; i < ctx->bar_count; ++i) {
     if (!fc::IsInvalid(F(out)[i])) F(out)[i] /= n;

@@ -16,5 +16,7 @@ std::vector<std::string>& RowCalls();
 std::vector<std::string>& RowTexts();
 // Called by the "ASK" row during Calc; lets a test reach back into the kernel from there.
 extern void (*g_during_call)();
+// Off: the rows record nothing (and so allocate nothing).
+extern bool g_record_calls;
 
 }  // namespace fc_test
