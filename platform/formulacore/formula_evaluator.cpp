@@ -16,30 +16,74 @@ float InvalidValue() {
 }
 const float kInvalid = InvalidValue();
 
-inline float Apply(Operator op, float a, float b) {
-  if (IsInvalid(a) || IsInvalid(b)) return kInvalid;
-  switch (op) {
-    case Operator::kNeg: return -a;
-    case Operator::kNot: return a == 0.0f ? 1.0f : 0.0f;
-    case Operator::kAdd: return a + b;
-    case Operator::kSub: return a - b;
-    case Operator::kMul: return a * b;
-    case Operator::kDiv: return b == 0.0f ? 0.0f : a / b;
-    case Operator::kEq: return a == b ? 1.0f : 0.0f;
-    case Operator::kNe: return a != b ? 1.0f : 0.0f;
-    case Operator::kLt: return a < b ? 1.0f : 0.0f;
-    case Operator::kLe: return a <= b ? 1.0f : 0.0f;
-    case Operator::kGt: return a > b ? 1.0f : 0.0f;
-    case Operator::kGe: return a >= b ? 1.0f : 0.0f;
-    case Operator::kAnd: return a != 0.0f && b != 0.0f ? 1.0f : 0.0f;
-    case Operator::kOr: return a != 0.0f || b != 0.0f ? 1.0f : 0.0f;
+inline uint32_t Bits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, 4);
+  return b;
+}
+
+// Branch-free, so the loops below vectorise: the result is computed and then replaced by the
+// invalid value where an operand is invalid.
+template <Operator kOp>
+inline float ApplyOp(float a, float b) {
+  float r = 0.0f;
+  switch (kOp) {
+    case Operator::kNeg: r = -a; break;
+    case Operator::kNot: r = a == 0.0f ? 1.0f : 0.0f; break;
+    case Operator::kAdd: r = a + b; break;
+    case Operator::kSub: r = a - b; break;
+    case Operator::kMul: r = a * b; break;
+    case Operator::kDiv: r = b == 0.0f ? 0.0f : a / (b == 0.0f ? 1.0f : b); break;
+    case Operator::kEq: r = a == b ? 1.0f : 0.0f; break;
+    case Operator::kNe: r = a != b ? 1.0f : 0.0f; break;
+    case Operator::kLt: r = a < b ? 1.0f : 0.0f; break;
+    case Operator::kLe: r = a <= b ? 1.0f : 0.0f; break;
+    case Operator::kGt: r = a > b ? 1.0f : 0.0f; break;
+    case Operator::kGe: r = a >= b ? 1.0f : 0.0f; break;
+    case Operator::kAnd: r = a != 0.0f && b != 0.0f ? 1.0f : 0.0f; break;
+    case Operator::kOr: r = a != 0.0f || b != 0.0f ? 1.0f : 0.0f; break;
   }
-  return kInvalid;
+  const bool invalid = (Bits(a) == kInvalidBits) | (Bits(b) == kInvalidBits);
+  return invalid ? kInvalid : r;
+}
+
+// One loop per operator and operand shape, so the operator is chosen once per run and not once
+// per bar. A null operand pointer stands for the scalar beside it.
+template <Operator kOp>
+void OpLoop(float* d, const float* a, float as, const float* b, float bs, int32_t n) {
+  if (a && b) {
+    for (int32_t i = 0; i < n; ++i) d[i] = ApplyOp<kOp>(a[i], b[i]);
+  } else if (a) {
+    for (int32_t i = 0; i < n; ++i) d[i] = ApplyOp<kOp>(a[i], bs);
+  } else if (b) {
+    for (int32_t i = 0; i < n; ++i) d[i] = ApplyOp<kOp>(as, b[i]);
+  } else {
+    const float v = ApplyOp<kOp>(as, bs);
+    for (int32_t i = 0; i < n; ++i) d[i] = v;
+  }
+}
+
+void RunOp(Operator op, float* d, const float* a, float as, const float* b, float bs, int32_t n) {
+  switch (op) {
+#define QRVL_OP_CASE(name) \
+  case Operator::name: return OpLoop<Operator::name>(d, a, as, b, bs, n);
+    QRVL_OP_CASE(kNeg) QRVL_OP_CASE(kNot) QRVL_OP_CASE(kAdd) QRVL_OP_CASE(kSub)
+    QRVL_OP_CASE(kMul) QRVL_OP_CASE(kDiv) QRVL_OP_CASE(kEq) QRVL_OP_CASE(kNe)
+    QRVL_OP_CASE(kLt) QRVL_OP_CASE(kLe) QRVL_OP_CASE(kGt) QRVL_OP_CASE(kGe)
+    QRVL_OP_CASE(kAnd) QRVL_OP_CASE(kOr)
+#undef QRVL_OP_CASE
+  }
+}
+
+float Apply(Operator op, float a, float b) {
+  float d;
+  RunOp(op, &d, nullptr, a, nullptr, b, 1);
+  return d;
 }
 
 inline float ChooseIf(float c, float a, float b) {
-  if (IsInvalid(c)) return kInvalid;
-  return c != 0.0f ? a : b;
+  const float r = c != 0.0f ? a : b;
+  return Bits(c) == kInvalidBits ? kInvalid : r;
 }
 
 template <typename F>
@@ -84,43 +128,36 @@ class Runner {
       b_.scalars[o.dst.index] = Apply(o.op, Scalar(o.a), 0.0f);
       return;
     }
-    float* d = Series(o.dst);
-    const float* a = Series(o.a);
-    const Operator op = o.op;
-    ForBars(b_.bars, [&](int32_t i) { d[i] = Apply(op, a[i], 0.0f); });
+    RunOp(o.op, Series(o.dst), Series(o.a), 0.0f, nullptr, 0.0f, b_.bars);
   }
 
   void Binary(const Operation& o) {
-    const Operator op = o.op;
     if (o.dst.IsScalar()) {
-      b_.scalars[o.dst.index] = Apply(op, Scalar(o.a), Scalar(o.b));
+      b_.scalars[o.dst.index] = Apply(o.op, Scalar(o.a), Scalar(o.b));
       return;
     }
-    float* d = Series(o.dst);
-    if (o.a.IsScalar()) {
-      const float a = Scalar(o.a);
-      const float* b = Series(o.b);
-      ForBars(b_.bars, [&](int32_t i) { d[i] = Apply(op, a, b[i]); });
-    } else if (o.b.IsScalar()) {
-      const float* a = Series(o.a);
-      const float b = Scalar(o.b);
-      ForBars(b_.bars, [&](int32_t i) { d[i] = Apply(op, a[i], b); });
-    } else {
-      const float* a = Series(o.a);
-      const float* b = Series(o.b);
-      ForBars(b_.bars, [&](int32_t i) { d[i] = Apply(op, a[i], b[i]); });
-    }
+    RunOp(o.op, Series(o.dst), o.a.IsScalar() ? nullptr : Series(o.a),
+          o.a.IsScalar() ? Scalar(o.a) : 0.0f, o.b.IsScalar() ? nullptr : Series(o.b),
+          o.b.IsScalar() ? Scalar(o.b) : 0.0f, b_.bars);
   }
 
-  float At(Ref r, int32_t i) const { return r.IsScalar() ? Scalar(r) : Series(r)[i]; }
 
   void If(const Operation& o) {
     if (o.dst.IsScalar()) {
       b_.scalars[o.dst.index] = ChooseIf(Scalar(o.a), Scalar(o.b), Scalar(o.c));
       return;
     }
+    // A scalar operand is read with step 0, so one loop serves every shape.
     float* d = Series(o.dst);
-    ForBars(b_.bars, [&](int32_t i) { d[i] = ChooseIf(At(o.a, i), At(o.b, i), At(o.c, i)); });
+    const float* c = o.a.IsScalar() ? &b_.scalars[o.a.index] : Series(o.a);
+    const float* a = o.b.IsScalar() ? &b_.scalars[o.b.index] : Series(o.b);
+    const float* b = o.c.IsScalar() ? &b_.scalars[o.c.index] : Series(o.c);
+    const size_t sc = o.a.IsScalar() ? 0 : 1, sa = o.b.IsScalar() ? 0 : 1,
+                 sb = o.c.IsScalar() ? 0 : 1;
+    for (int32_t i = 0; i < b_.bars; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      d[i] = ChooseIf(c[k * sc], a[k * sa], b[k * sb]);
+    }
   }
 
   void Output(const Operation& o, bool sanitize) {
@@ -136,10 +173,10 @@ class Runner {
       if (b_.bars > 0) std::memcpy(d, a, sizeof(float) * static_cast<size_t>(b_.bars));
       return;
     }
-    ForBars(b_.bars, [&](int32_t i) {
+    for (int32_t i = 0; i < b_.bars; ++i) {
       const float v = a[i];
-      d[i] = !IsInvalid(v) && !std::isfinite(v) ? kInvalid : v;
-    });
+      d[i] = std::isfinite(v) ? v : kInvalid;  // the invalid pattern is a finite number
+    }
   }
 
   bool Call(const Operation& o, std::string* error) {
