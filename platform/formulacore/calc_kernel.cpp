@@ -110,7 +110,11 @@ bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, cons
     bars_.swap(copy);
   }
   ClearValues();
-  BuildColumns();
+  try {
+    BuildColumns();
+  } catch (const std::bad_alloc&) {
+    columns_.clear();  // rebuilt by the next Calc
+  }
   has_data_ = true;
   ctx_.period = period == kPTodayIntraday ? static_cast<int16_t>(kPIntraday) : period;
   ctx_.market = market;
@@ -134,23 +138,33 @@ bool CalcKernel::Calc() {
   const CompiledFormula& prog = *program_;
   const int32_t bars = ctx_.bar_count;
   const size_t stride = static_cast<size_t>(BufferStride(bars));
-  if (columns_.empty()) BuildColumns();
-
-  kernel_floats_.resize(static_cast<size_t>(prog.kernel_buffers) * stride);
-  const size_t byte_slots = prog.kernel_byte_slots.size();
-  if (kernel_bytes_.size() < byte_slots) kernel_bytes_.resize(byte_slots);
-  kernel_byte_ptrs_.resize(byte_slots);
-  for (size_t i = 0; i < byte_slots; ++i) {
-    const int32_t size = prog.kernel_byte_slots[i];
-    kernel_bytes_[i].resize(size < 0 ? BarTextBytes(static_cast<int32_t>(stride))
-                                     : static_cast<size_t>(size));
-    kernel_byte_ptrs_[i] = kernel_bytes_[i].data();
+  float* temps = nullptr;
+  char* temp_bytes = nullptr;
+  // Sizes come from the program and the bar count, both bounded; a failure to grow is still a
+  // failed run, never an exception across the interface.
+  try {
+    if (columns_.empty()) BuildColumns();
+    kernel_floats_.resize(static_cast<size_t>(prog.kernel_buffers) * stride);
+    const size_t byte_slots = prog.kernel_byte_slots.size();
+    if (kernel_bytes_.size() < byte_slots) kernel_bytes_.resize(byte_slots);
+    kernel_byte_ptrs_.resize(byte_slots);
+    for (size_t i = 0; i < byte_slots; ++i) {
+      const int32_t size = prog.kernel_byte_slots[i];
+      kernel_bytes_[i].resize(size < 0 ? BarTextBytes(static_cast<int32_t>(stride))
+                                       : static_cast<size_t>(size));
+      kernel_byte_ptrs_[i] = kernel_bytes_[i].data();
+    }
+    text_ptrs_.resize(prog.texts.size());
+    for (size_t i = 0; i < prog.texts.size(); ++i) text_ptrs_[i] = prog.texts[i].data();
+    scalars_.resize(prog.scalar_init.size());
+    std::copy(prog.scalar_init.begin(), prog.scalar_init.end(), scalars_.begin());
+    for (size_t i = 0; i < params_.size() && i < scalars_.size(); ++i) scalars_[i] = params_[i].value;
+    temps = root_->TempArena(static_cast<size_t>(prog.temp_buffers) * stride);
+    temp_bytes = root_->TempBytes(static_cast<size_t>(prog.temp_byte_buffers) *
+                                  BarTextBytes(static_cast<int32_t>(stride)));
+  } catch (const std::bad_alloc&) {
+    return FailCalc(FormatText("Calc: no memory for %d bars", bars));
   }
-  text_ptrs_.resize(prog.texts.size());
-  for (size_t i = 0; i < prog.texts.size(); ++i) text_ptrs_[i] = prog.texts[i].data();
-  scalars_.resize(prog.scalar_init.size());
-  std::copy(prog.scalar_init.begin(), prog.scalar_init.end(), scalars_.begin());
-  for (size_t i = 0; i < params_.size() && i < scalars_.size(); ++i) scalars_[i] = params_[i].value;
 
   RunBuffers run;
   run.ctx = &ctx_;
@@ -160,9 +174,8 @@ bool CalcKernel::Calc() {
   run.columns = columns_.data();
   run.kernel = kernel_floats_.data();
   run.kernel_bytes = kernel_byte_ptrs_.data();
-  run.temps = root_->TempArena(static_cast<size_t>(prog.temp_buffers) * stride);
-  run.temp_bytes = root_->TempBytes(static_cast<size_t>(prog.temp_byte_buffers) *
-                                    BarTextBytes(static_cast<int32_t>(stride)));
+  run.temps = temps;
+  run.temp_bytes = temp_bytes;
   run.zero_text = root_->ZeroText();
   run.texts = text_ptrs_.data();
 
