@@ -304,6 +304,12 @@ class Compiler {
 
   // A hidden variable's value outlives its statement: temporaries move to the kernel.
   Ref Keep(Ref value) {
+    if (value.kind == RefKind::kTempBytes) {
+      const Ref kept = NewKernelBytes(-1);
+      Emit(OpCode::kCopyBytes, kept, value);
+      Release(value);
+      return kept;
+    }
     if (value.kind != RefKind::kTemp) return value;
     const Ref kept = NewKernelBuffer();
     Emit(OpCode::kCopy, kept, value);
@@ -355,9 +361,16 @@ class Compiler {
   }
 
   // ---- expressions -------------------------------------------------------------------------
-  void RequireNumber(Ref r, const Token& at) {
-    if (r.kind == RefKind::kNone && !drawing_calls_.empty())
+  // A drawing call has no value: using it anywhere is a drawing call inside an expression.
+  void RequireValue(Ref r, const Token& at) {
+    if (r.kind != RefKind::kNone) return;
+    if (!drawing_calls_.empty())
       Fail(tokens_[drawing_calls_.back().start], "drawing call inside an expression");
+    Fail(at, "a drawing has no value");
+  }
+
+  void RequireNumber(Ref r, const Token& at) {
+    RequireValue(r, at);
     if (!r.IsScalar() && !r.IsSeries()) Fail(at, "text used as a number");
   }
 
@@ -480,7 +493,10 @@ class Compiler {
   Ref BareName(const Token& at) {
     std::string gbk;
     const std::string key = Utf8ToGbkExact(at.text, &gbk) ? Upper(gbk) : Upper(at.text);
-    if (auto v = variables_.find(key); v != variables_.end()) return v->second;
+    if (auto v = variables_.find(key); v != variables_.end()) {
+      if (v->second.kind == RefKind::kNone) Fail(at, "the drawing " + at.text + " has no value");
+      return v->second;
+    }
     if (auto p = params_.find(key); p != params_.end()) return Ref{RefKind::kScalar, p->second};
     BarColumn column;
     if (IsColumn(key, &column)) return Ref{RefKind::kColumn, static_cast<int32_t>(column)};
@@ -535,6 +551,7 @@ class Compiler {
     call.nargs = row.max_args;
     std::vector<Ref> staged;
     for (size_t i = 0; i < args.size(); ++i) {
+      RequireValue(args[i].first, args[i].second);
       CallArg arg;
       arg.value = args[i].first;
       arg.want = row.signature[i + 1];

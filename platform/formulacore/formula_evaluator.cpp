@@ -289,6 +289,9 @@ class Runner {
         case OpCode::kIf: If(o); break;
         case OpCode::kOutput: Output(o, true); break;
         case OpCode::kCopy: Output(o, false); break;
+        case OpCode::kCopyBytes:
+          std::memcpy(Bytes(o.dst), Bytes(o.a), BarTextBytes(b_.stride));
+          break;
         case OpCode::kCall:
           if (!Call(o, error)) return false;
           break;

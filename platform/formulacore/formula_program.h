@@ -46,6 +46,7 @@ enum class OpCode : uint8_t {
   kCall,       // a plug-in call
   kOutput,     // kernel buffer dst = a, broadcast and with NaN/Inf made invalid
   kCopy,       // kernel buffer dst = a, as it is
+  kCopyBytes,  // kernel per-bar text dst = per-bar text a
 };
 
 enum class Operator : uint8_t {

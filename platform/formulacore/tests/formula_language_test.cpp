@@ -127,6 +127,7 @@ TEST_F(FormulaTest, EachCompileErrorNamesItsPlace) {
       {"X:TXT(C);", "group0.fml:4:7: a number where TXT wants a text"},
       {"X:STICKLINE(C,0,C,1,0)+1;", "group0.fml:4:3: drawing call inside an expression"},
       {"X:=STICKLINE(C,0,C,1,0);", "group0.fml:4:4: drawing call inside an expression"},
+      {"X:TXT(STICKLINE(C,0,C,1,0));", "group0.fml:4:7: drawing call inside an expression"},
       {"X:C;\nx:C;", "group0.fml:5:1: duplicate name x"},
       {"CLOSE:C;", "group0.fml:4:1: reserved name CLOSE"},
       {"X:" + std::string(64, '-') + "-1;", "group0.fml:4:67: nesting deeper than 64"},

@@ -48,6 +48,8 @@ TEST_F(FormulaTest, TextsAreRepeatedOrCutToTheKindWanted) {
       {"X:BTXT('hi');", {"hi", "hi", "hi"}},         // a text repeated per bar
       {"X:BTXT(MKTXT);", {"b0", "b1", "b2"}},        // a per-bar text as it is
       {"X:TXT(MKTXT);", {std::string("b2") + std::string(254, '\0')}},  // its last bar
+      // A per-bar text kept in a variable outlives the temporaries of later statements.
+      {"T:=MKTXT; X:BTXT(T); Y:BTXT('zz'); Z:BTXT(T);", {"b0", "b1", "b2"}},
   };
   for (const auto& c : cases) {
     const auto out = Run(c.body);
