@@ -70,7 +70,8 @@ void CalcKernel::BuildColumns() {
   const size_t stride = static_cast<size_t>(BufferStride(static_cast<int32_t>(n)));
   columns_.resize(static_cast<size_t>(BarColumn::kCount) * stride);
   float* col[static_cast<size_t>(BarColumn::kCount)];
-  for (size_t c = 0; c < static_cast<size_t>(BarColumn::kCount); ++c) col[c] = &columns_[c * stride];
+  for (size_t c = 0; c < static_cast<size_t>(BarColumn::kCount); ++c)
+    col[c] = &columns_[c * stride];
   for (size_t i = 0; i < n; ++i) {
     const BarRecord& b = bars_[i];
     col[static_cast<size_t>(BarColumn::kOpen)][i] = b.open;
@@ -158,7 +159,8 @@ bool CalcKernel::Calc() {
     for (size_t i = 0; i < prog.texts.size(); ++i) text_ptrs_[i] = prog.texts[i].data();
     scalars_.resize(prog.scalar_init.size());
     std::copy(prog.scalar_init.begin(), prog.scalar_init.end(), scalars_.begin());
-    for (size_t i = 0; i < params_.size() && i < scalars_.size(); ++i) scalars_[i] = params_[i].value;
+    for (size_t i = 0; i < params_.size() && i < scalars_.size(); ++i)
+      scalars_[i] = params_[i].value;
     temps = root_->TempArena(static_cast<size_t>(prog.temp_buffers) * stride);
     temp_bytes = root_->TempBytes(static_cast<size_t>(prog.temp_byte_buffers) *
                                   BarTextBytes(static_cast<int32_t>(stride)));

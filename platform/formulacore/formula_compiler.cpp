@@ -438,7 +438,8 @@ class Compiler {
 
   struct DepthGuard {
     DepthGuard(Compiler* c, const Token& at) : c_(c) {
-      if (++c_->depth_ > kMaxNesting) c_->Fail(at, FormatText("nesting deeper than %d", kMaxNesting));
+      if (++c_->depth_ > kMaxNesting)
+        c_->Fail(at, FormatText("nesting deeper than %d", kMaxNesting));
     }
     ~DepthGuard() { --c_->depth_; }
     Compiler* c_;

@@ -34,7 +34,9 @@ bool RunFormula(const CompiledFormula& program, const RunBuffers& buffers, std::
 // Floats per buffer. Some rows write a fixed count whatever the bars (DRAWRECTREL's five
 // elements), so no buffer is shorter than that, even over one bar or none.
 inline constexpr int32_t kMinBufferFloats = 8;
-inline int32_t BufferStride(int32_t bars) { return bars > kMinBufferFloats ? bars : kMinBufferFloats; }
+inline int32_t BufferStride(int32_t bars) {
+  return bars > kMinBufferFloats ? bars : kMinBufferFloats;
+}
 
 // The 'B' bytes of one per-bar text buffer.
 inline size_t BarTextBytes(int32_t stride) { return static_cast<size_t>(stride) * kTextBytes; }

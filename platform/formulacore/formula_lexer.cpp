@@ -82,9 +82,10 @@ Token FormulaLexer::Next() {
       Advance();
       while (std::isdigit(static_cast<unsigned char>(Peek()))) Advance();
     }
+    const bool signed_exponent =
+        (Peek(1) == '+' || Peek(1) == '-') && std::isdigit(static_cast<unsigned char>(Peek(2)));
     if ((Peek() == 'e' || Peek() == 'E') &&
-        (std::isdigit(static_cast<unsigned char>(Peek(1))) ||
-         ((Peek(1) == '+' || Peek(1) == '-') && std::isdigit(static_cast<unsigned char>(Peek(2)))))) {
+        (std::isdigit(static_cast<unsigned char>(Peek(1))) || signed_exponent)) {
       Advance();
       if (Peek() == '+' || Peek() == '-') Advance();
       while (std::isdigit(static_cast<unsigned char>(Peek()))) Advance();

@@ -157,7 +157,8 @@ TEST_F(FormulaLifeTest, CallsIntoTheKernelDuringCalcAreRefused) {
   g_kernel->SetData(fc::kPDay, 1, "600000", bars.data(), 3, 0, 0);
   EXPECT_TRUE(g_kernel->Calc()) << g_kernel->GetLastError();
   EXPECT_EQ(g_reentry, (std::vector<std::string>{"-", "-", "-", "-"}));
-  EXPECT_TRUE(log.Contains("ERROR [formulacore] Calc called during a Calc; refused")) << log.Joined();
+  EXPECT_TRUE(log.Contains("ERROR [formulacore] Calc called during a Calc; refused"))
+      << log.Joined();
   int32_t count = 0;
   EXPECT_EQ(g_kernel->GetOutputs(&count)[0].values[2], 12.0f);  // the outer run is intact
   fc::DelCalcKernel(g_kernel);

@@ -82,7 +82,8 @@ class FormulaTest : public ::testing::Test {
         for (int32_t a = 0; a < o[i].arg_count; ++a) {
           const fc::DrawArg& arg = o[i].args[a];
           out.arg_values.back().emplace_back(
-              arg.values ? std::vector<float>(arg.values, arg.values + bars) : std::vector<float>());
+              arg.values ? std::vector<float>(arg.values, arg.values + bars)
+                         : std::vector<float>());
           std::string text;
           for (int b = 0; arg.text && b < (arg.kind == fc::ArgKind::BarText ? bars : 1); ++b)
             text += (b ? "|" : "") + std::string(arg.text + b * fc::kTextBytes);

@@ -217,8 +217,8 @@ fc::CalcFunctionRecord Row(const char* name, const char* signature, fc::CalcFn f
 
 fc::CalcFunctionRecord DrawRow(const char* name, const char* signature, fc::CalcFn fn) {
   fc::CalcFunctionRecord r = MakeRow(name, signature, fn);
-  std::snprintf(r.draw_signature, sizeof r.draw_signature, "%s",
-                signature[0] == 'E' ? signature + 1 : signature + 1);
+  // The argument kinds, without the result kind (DRAWRECTREL has a '2' in its place).
+  std::snprintf(r.draw_signature, sizeof r.draw_signature, "%s", signature + 1);
   r.is_drawing = 1;
   return r;
 }
