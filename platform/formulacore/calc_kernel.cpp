@@ -1,9 +1,11 @@
 #include "platform/formulacore/calc_kernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
 
+#include "platform/formulacore/formula_evaluator.h"
 #include "platform/formulacore/formula_root.h"
 #include "platform/formulacore/kernel_data_io.h"
 #include "platform/formulacore/kernel_log.h"
@@ -33,15 +35,55 @@ bool CalcKernel::Fail(std::string error) {
   return false;
 }
 
+bool CalcKernel::FailCalc(std::string error) {
+  ClearValues();
+  Fail(std::move(error));
+  KernelLog(platform::LogLevel::kError, last_error_);
+  SendHandlerMessage(2, formula_ ? formula_->record->id : 0, 0);
+  return false;
+}
+
+void CalcKernel::ClearValues() {
+  for (OutputRecord& o : outputs_) o.values = nullptr;
+}
+
 bool CalcKernel::SetFormula(int32_t id, int32_t, int32_t) {
   if (!root_->OnRootThread("SetFormula")) return false;
   const StoredFormula* stored = root_->store().FindById(id);
   if (!stored) return Fail(FormatText("unknown formula id %d", id));
+  const FormulaRoot::Compiled* compiled = root_->CompiledById(id);
+  if (!compiled) return Fail(FormatText("formula id %d was never compiled", id));
+  if (!compiled->ok) return Fail(compiled->error);
   formula_ = stored;
+  program_ = &compiled->program;
+  // Assigning equal sizes reuses the storage: binding the same formula again allocates nothing.
   params_ = stored->params;
   for (ParamRecord& p : params_) p.value = p.default_value;
+  outputs_.resize(program_->outputs.size());
+  for (size_t i = 0; i < outputs_.size(); ++i) outputs_[i] = program_->outputs[i].record;
   last_error_.clear();
   return true;
+}
+
+void CalcKernel::BuildColumns() {
+  const size_t n = bars_.size();
+  const size_t stride = static_cast<size_t>(BufferStride(static_cast<int32_t>(n)));
+  columns_.resize(static_cast<size_t>(BarColumn::kCount) * stride);
+  float* col[static_cast<size_t>(BarColumn::kCount)];
+  for (size_t c = 0; c < static_cast<size_t>(BarColumn::kCount); ++c)
+    col[c] = &columns_[c * stride];
+  for (size_t i = 0; i < n; ++i) {
+    const BarRecord& b = bars_[i];
+    col[static_cast<size_t>(BarColumn::kOpen)][i] = b.open;
+    col[static_cast<size_t>(BarColumn::kHigh)][i] = b.high;
+    col[static_cast<size_t>(BarColumn::kLow)][i] = b.low;
+    col[static_cast<size_t>(BarColumn::kClose)][i] = b.close;
+    // Hands of 100 shares, whole hands only.
+    col[static_cast<size_t>(BarColumn::kVol)][i] = static_cast<float>(b.volume / 100);
+    col[static_cast<size_t>(BarColumn::kAmount)][i] = b.amount;
+  }
+  for (size_t c = 0; c < static_cast<size_t>(BarColumn::kCount); ++c)
+    FillInvalid(col[c] + n, static_cast<int32_t>(stride - n));
 }
 
 bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, const BarRecord* bars,
@@ -56,14 +98,24 @@ bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, cons
   const size_t code_len = code ? strnlen(code, sizeof ctx_.code) : 0;
   if (code_len >= sizeof ctx_.code)
     return Fail("SetData: security code longer than 15 bytes; previous bars kept");
-  std::vector<BarRecord> copy;
-  try {
-    copy.assign(bars, bars + count);
-  } catch (const std::bad_alloc&) {
-    return Fail(FormatText("SetData: no memory for %d bars; previous bars kept", count));
-  }
   const bool length_changed = !has_data_ || ctx_.bar_count != count;
-  bars_.swap(copy);
+  if (static_cast<size_t>(count) == bars_.size()) {
+    if (count > 0) std::copy(bars, bars + count, bars_.begin());  // a warm run: no allocation
+  } else {
+    std::vector<BarRecord> copy;
+    try {
+      copy.assign(bars, bars + count);
+    } catch (const std::bad_alloc&) {
+      return Fail(FormatText("SetData: no memory for %d bars; previous bars kept", count));
+    }
+    bars_.swap(copy);
+  }
+  ClearValues();
+  try {
+    BuildColumns();
+  } catch (const std::bad_alloc&) {
+    columns_.clear();  // rebuilt by the next Calc
+  }
   has_data_ = true;
   ctx_.period = period == kPTodayIntraday ? static_cast<int16_t>(kPIntraday) : period;
   ctx_.market = market;
@@ -81,8 +133,84 @@ bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, cons
 
 bool CalcKernel::Calc() {
   if (!root_->OnRootThread("Calc")) return false;
-  if (!formula_) return Fail("Calc: no formula bound");
-  return Fail("Calc: this kernel build has no formula evaluator");
+  if (!formula_ || !program_) return Fail("Calc: no formula bound");
+  ClearValues();
+  for (ParamRecord& p : params_) p.value = std::min(std::max(p.value, p.min_value), p.max_value);
+  const CompiledFormula& prog = *program_;
+  const int32_t bars = ctx_.bar_count;
+  const size_t stride = static_cast<size_t>(BufferStride(bars));
+  float* temps = nullptr;
+  char* temp_bytes = nullptr;
+  // Sizes come from the program and the bar count, both bounded; a failure to grow is still a
+  // failed run, never an exception across the interface.
+  try {
+    if (columns_.empty()) BuildColumns();
+    kernel_floats_.resize(static_cast<size_t>(prog.kernel_buffers) * stride);
+    const size_t byte_slots = prog.kernel_byte_slots.size();
+    if (kernel_bytes_.size() < byte_slots) kernel_bytes_.resize(byte_slots);
+    kernel_byte_ptrs_.resize(byte_slots);
+    for (size_t i = 0; i < byte_slots; ++i) {
+      const int32_t size = prog.kernel_byte_slots[i];
+      kernel_bytes_[i].resize(size < 0 ? BarTextBytes(static_cast<int32_t>(stride))
+                                       : static_cast<size_t>(size));
+      kernel_byte_ptrs_[i] = kernel_bytes_[i].data();
+    }
+    text_ptrs_.resize(prog.texts.size());
+    for (size_t i = 0; i < prog.texts.size(); ++i) text_ptrs_[i] = prog.texts[i].data();
+    scalars_.resize(prog.scalar_init.size());
+    std::copy(prog.scalar_init.begin(), prog.scalar_init.end(), scalars_.begin());
+    for (size_t i = 0; i < params_.size() && i < scalars_.size(); ++i)
+      scalars_[i] = params_[i].value;
+    temps = root_->TempArena(static_cast<size_t>(prog.temp_buffers) * stride);
+    temp_bytes = root_->TempBytes(static_cast<size_t>(prog.temp_byte_buffers) *
+                                  BarTextBytes(static_cast<int32_t>(stride)));
+  } catch (const std::bad_alloc&) {
+    return FailCalc(FormatText("Calc: no memory for %d bars", bars));
+  }
+
+  RunBuffers run;
+  run.ctx = &ctx_;
+  run.bars = bars;
+  run.stride = static_cast<int32_t>(stride);
+  run.scalars = scalars_.data();
+  run.columns = columns_.data();
+  run.kernel = kernel_floats_.data();
+  run.kernel_bytes = kernel_byte_ptrs_.data();
+  run.temps = temps;
+  run.temp_bytes = temp_bytes;
+  run.zero_text = root_->ZeroText();
+  run.texts = text_ptrs_.data();
+
+  ctx_.current_bar = bars - 1;
+  ctx_.full_calc = 1;
+  ctx_.uses_post_market = 0;
+  std::string error;
+  root_->SetCalculating(true);
+  const bool ok = RunFormula(prog, run, &error);
+  root_->SetCalculating(false);
+  if (!ok) return FailCalc("Calc: " + error);
+
+  for (size_t i = 0; i < outputs_.size(); ++i) {
+    const CompiledOutput& compiled = prog.outputs[i];
+    OutputRecord& rec = outputs_[i];
+    rec.values = compiled.values.kind == RefKind::kKernel
+                     ? &kernel_floats_[static_cast<size_t>(compiled.values.index) * stride]
+                     : nullptr;
+    if (compiled.call < 0) continue;
+    const CallSite& call = prog.calls[static_cast<size_t>(compiled.call)];
+    rec.arg_count = static_cast<int32_t>(call.slots.size());
+    for (size_t k = 0; k < call.slots.size(); ++k) {
+      DrawArg& arg = rec.args[k];
+      const Ref slot = call.slots[k];
+      arg.kind = static_cast<ArgKind>(call.slot_kinds[k]);
+      arg.values = slot.kind == RefKind::kKernel
+                       ? &kernel_floats_[static_cast<size_t>(slot.index) * stride]
+                       : nullptr;
+      arg.text = slot.kind == RefKind::kKernelBytes ? kernel_byte_ptrs_[slot.index] : nullptr;
+    }
+  }
+  last_error_.clear();
+  return true;
 }
 
 ParamRecord* CalcKernel::GetParams(int32_t* count) {
@@ -94,8 +222,9 @@ ParamRecord* CalcKernel::GetParams(int32_t* count) {
 
 const OutputRecord* CalcKernel::GetOutputs(int32_t* count) {
   if (count) *count = 0;
-  root_->OnRootThread("GetOutputs");
-  return nullptr;
+  if (!root_->OnRootThread("GetOutputs") || !formula_ || outputs_.empty()) return nullptr;
+  if (count) *count = static_cast<int32_t>(outputs_.size());
+  return outputs_.data();
 }
 
 const char* CalcKernel::GetLastError() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/formulacore/calc_abi.h"
+#include "platform/formulacore/formula_program.h"
 #include "platform/formulacore/formula_store.h"
 
 namespace fc {
@@ -36,6 +37,9 @@ class CalcKernel final : public ICalcKernel {
 
  private:
   bool Fail(std::string error);
+  bool FailCalc(std::string error);
+  void BuildColumns();
+  void ClearValues();
 
   FormulaRoot* const root_;
   CalcKernelContext ctx_{};
@@ -44,6 +48,17 @@ class CalcKernel final : public ICalcKernel {
   const StoredFormula* formula_ = nullptr;
   std::vector<ParamRecord> params_;
   std::string last_error_;
+
+  // The bound program and the buffers it runs over. They keep their sizes while the same formula
+  // stays bound over the same bar count, so a warm run allocates nothing.
+  const CompiledFormula* program_ = nullptr;
+  std::vector<float> columns_;  // BarColumn::kCount buffers, built once per SetData
+  std::vector<float> kernel_floats_;
+  std::vector<std::vector<char>> kernel_bytes_;
+  std::vector<char*> kernel_byte_ptrs_;
+  std::vector<const char*> text_ptrs_;
+  std::vector<float> scalars_;
+  std::vector<OutputRecord> outputs_;
 };
 
 }  // namespace fc

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/formulacore/calc_kernel.h"
+#include "platform/formulacore/formula_compiler.h"
 #include "platform/formulacore/kernel_data_io.h"
 #include "platform/formulacore/kernel_log.h"
 
@@ -45,10 +46,56 @@ FormulaRoot::~FormulaRoot() {
 
 FormulaRoot* FormulaRoot::Current() { return g_root.load(); }
 
-bool FormulaRoot::OnRootThread(const char* what) const {
-  if (checker_.CalledOnValidThread()) return true;
-  LogError(FormatText("%s called off the formula root's thread; refused", what));
-  return false;
+bool FormulaRoot::OnRootThread(const char* what, bool during_calc) const {
+  if (!checker_.CalledOnValidThread()) {
+    LogError(FormatText("%s called off the formula root's thread; refused", what));
+    return false;
+  }
+  if (calculating_ && !during_calc) {
+    LogError(FormatText("%s called during a Calc; refused", what));
+    return false;
+  }
+  return true;
+}
+
+const FormulaRoot::Compiled* FormulaRoot::CompiledById(int32_t id) const {
+  auto it = compiled_.find(id);
+  return it == compiled_.end() ? nullptr : it->second.get();
+}
+
+float* FormulaRoot::TempArena(size_t floats) {
+  if (arena_.size() < floats) arena_.resize(floats);
+  return arena_.data();
+}
+
+char* FormulaRoot::TempBytes(size_t bytes) {
+  if (arena_bytes_.size() < bytes) arena_bytes_.resize(bytes);
+  return arena_bytes_.data();
+}
+
+void FormulaRoot::CompileGroup(uint8_t group) {
+  const int32_t count = store_.Count(group);
+  for (int32_t i = 0; i < count; ++i) {
+    const StoredFormula* stored = store_.StoredAt(group, i);
+    auto compiled = std::make_unique<Compiled>();
+    CompileSource source;
+    source.body = &stored->body;
+    source.first_line = stored->body_line;
+    source.file = stored->file;
+    source.params = &stored->params;
+    source.fragments = store_.Fragments(group);
+    source.functions = &functions_;
+    CompileError error;
+    compiled->ok = CompileFormula(source, &compiled->program, &error);
+    if (!compiled->ok) {
+      compiled->error = error.text;
+      compiled->program = CompiledFormula{};
+      KernelLog(platform::LogLevel::kWarn, error.text);
+      store_.AddReport(error.text);
+      SendHandlerMessage(1, stored->record->id, error.line);
+    }
+    compiled_[stored->record->id] = std::move(compiled);
+  }
 }
 
 void FormulaRoot::LoadPlugin(const char* plugin_path) {
@@ -152,7 +199,11 @@ int32_t FormulaRoot::GetFormulaCount(uint8_t group) {
 
 int32_t FormulaRoot::LoadGroup(uint8_t group, int32_t /*reserved*/) {
   if (!OnRootThread("LoadGroup")) return -1;
-  return store_.LoadGroup(group);
+  const bool fresh = group < kGroupCount && store_.Count(group) == 0 &&
+                     store_.Fragments(group) == nullptr;
+  const int32_t count = store_.LoadGroup(group);
+  if (fresh) CompileGroup(group);
+  return count;
 }
 
 const char* FormulaRoot::GetLoadReport() {

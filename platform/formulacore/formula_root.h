@@ -6,11 +6,14 @@
 // Thread safety: only Current() and OnRootThread() may be called from any thread.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/formulacore/calc_abi.h"
+#include "platform/formulacore/formula_program.h"
 #include "platform/formulacore/formula_store.h"
 #include "platform/formulacore/function_table.h"
 #include "platform/formulacore/plugin_library.h"
@@ -36,8 +39,25 @@ class FormulaRoot final : public IFormulaRoot {
   int32_t LoadGroup(uint8_t group, int32_t reserved) override;
   const char* GetLoadReport() override;
 
-  // False, after an ERROR line naming `what`, off the root's thread.
-  bool OnRootThread(const char* what) const;
+  // False, after an ERROR line naming `what`, off the root's thread, and during a Calc unless
+  // `during_calc` (the plug-in's data requests arrive then; the host's calls back must not).
+  bool OnRootThread(const char* what, bool during_calc = false) const;
+
+  // A body's compile: the program, or the error that makes SetFormula refuse it.
+  struct Compiled {
+    bool ok = false;
+    CompiledFormula program;
+    std::string error;
+  };
+  const Compiled* CompiledById(int32_t id) const;
+
+  // Marks the running Calc; calls into the root or a kernel meanwhile are refused.
+  void SetCalculating(bool on) { calculating_ = on; }
+
+  // The temporaries of the running Calc, grown to the largest program seen and never shrunk.
+  float* TempArena(size_t floats);
+  char* TempBytes(size_t bytes);
+  char* ZeroText() { return zero_text_; }
 
   const std::string& folder() const { return folder_; }
   const FormulaStore& store() const { return store_; }
@@ -60,6 +80,7 @@ class FormulaRoot final : public IFormulaRoot {
   friend void DelSelfFace(IFormulaRoot*);
 
   void LoadPlugin(const char* plugin_path);
+  void CompileGroup(uint8_t group);
   static int32_t RegisterRow(const CalcFunctionRecord* record, void* scratch);
 
   platform::ThreadChecker checker_;
@@ -71,6 +92,11 @@ class FormulaRoot final : public IFormulaRoot {
   bool message_pending_ = false;
   std::set<CalcKernel*> kernels_;
   std::string report_copy_;
+  std::map<int32_t, std::unique_ptr<Compiled>> compiled_;
+  bool calculating_ = false;
+  std::vector<float> arena_;
+  std::vector<char> arena_bytes_;
+  char zero_text_[kTextBytes] = {};
 };
 
 // Sends a handler message when a handler is installed.

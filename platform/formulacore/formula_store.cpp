@@ -113,6 +113,12 @@ const StoredFormula* FormulaStore::FindById(int32_t id) const {
   return nullptr;
 }
 
+const StoredFormula* FormulaStore::StoredAt(uint8_t group, int32_t index) const {
+  const Group* g = Loaded(group);
+  if (!g || index < 0 || index >= g->count) return nullptr;
+  return &g->stored[index];
+}
+
 const std::vector<ParsedFragment>* FormulaStore::Fragments(uint8_t group) const {
   const Group* g = Loaded(group);
   return g ? &g->fragments : nullptr;

@@ -43,6 +43,7 @@ class FormulaStore {
   int32_t Find(uint8_t group, const char* name) const;  // byte-exact, or -1
   int32_t Count(uint8_t group) const;
   const StoredFormula* FindById(int32_t id) const;
+  const StoredFormula* StoredAt(uint8_t group, int32_t index) const;
   const std::vector<ParsedFragment>* Fragments(uint8_t group) const;
 
   // Every report line so far, each ended by LF.

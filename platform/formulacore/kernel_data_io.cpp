@@ -16,7 +16,7 @@ void RegisterDataIO(DataIOFn host) { g_host.store(host); }
 
 int32_t KernelDataIO(const DataRequest* request) {
   FormulaRoot* root = FormulaRoot::Current();
-  if (!root || !root->OnRootThread("a data request")) return -1;
+  if (!root || !root->OnRootThread("a data request", /*during_calc=*/true)) return -1;
   // The context is the plug-in's word for which kernel asks; only a live one reaches the host.
   if (!request || !request->ctx || !root->IsLiveContext(request->ctx)) {
     KernelLog(platform::LogLevel::kError, "data request without a live kernel's context; refused");

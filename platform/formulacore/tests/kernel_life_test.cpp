@@ -154,9 +154,8 @@ TEST_F(KernelLifeTest, SetFormulaBindsKnownIdsAndResetsTheirParameters) {
   count = 0;
   EXPECT_STREQ(k->GetParams(&count)[0].name, "N");
   EXPECT_EQ(count, 1);
-  // The evaluator is not part of this kernel yet: Calc says so instead of pretending.
-  EXPECT_FALSE(k->Calc());
-  EXPECT_STRNE(k->GetLastError(), "");
+  // A record without a body computes nothing and says so with no outputs.
+  EXPECT_TRUE(k->Calc()) << k->GetLastError();
   EXPECT_EQ(k->GetOutputs(&count), nullptr);
   EXPECT_EQ(count, 0);
   fc::DelCalcKernel(k);
