@@ -101,9 +101,10 @@ TEST(SecurityClassTest, ClassWordsAndCategoryNames) {
 }
 
 TEST_F(DataFileImportTest, SecurityMasterReadsBackThroughTheQueries) {
-  const std::string name24(24, 'N');  // fills its field: no NUL
-  Put("SecurityInfo.dat.gz", df::SecurityInfoBytes({Row(100600000, "PFYH", 0x20000001),
-                                                    Row(200000001, name24.c_str(), 0x20000001),
+  const std::string name24(24, 'N');  // fills its field: no NUL, and the category follows
+  df::SecurityRow no_nul = Row(200000001, name24.c_str(), 0x20000001);
+  no_nul.category = "CAT";
+  Put("SecurityInfo.dat.gz", df::SecurityInfoBytes({Row(100600000, "PFYH", 0x20000001), no_nul,
                                                     Row(800880303, "SW1", 0x19210000)}));
   Put("security_history_name.txt.gz", df::FormerNamesText({{100600000, 19991110, "OLD"}}));
   // The names first, so that the code table carries them.
