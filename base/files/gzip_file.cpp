@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "base/logging/log.h"
@@ -10,12 +11,15 @@
 
 namespace {
 
+std::atomic<size_t> g_limit{size_t{256} << 20};
+
 bool ReadGzNative(const std::string& native, std::vector<uint8_t>& data) {
   gzFile file = gzopen(native.c_str(), "rb");
   if (!file) return false;
   data.clear();
   uint8_t block[4096];
   bool ok = true;
+  const size_t limit = g_limit.load();
   for (;;) {
     int n = gzread(file, block, sizeof(block));
     if (n < 0) {
@@ -25,12 +29,22 @@ bool ReadGzNative(const std::string& native, std::vector<uint8_t>& data) {
       ok = false;
       break;
     }
+    if (static_cast<size_t>(n) > limit - data.size()) {
+      base::logging::LogError("ReadGzFileData|inflates beyond the limit of %zu bytes|%s", limit,
+                              Utf8ToWide(native));
+      ok = false;
+      break;
+    }
     data.insert(data.end(), block, block + n);
     if (n < static_cast<int>(sizeof(block))) break;
   }
   // A stream cut short can end a read without an error; the close reports it then.
   int closed = gzclose_r(file);
-  if (ok && closed != Z_OK) {
+  if (!ok) {
+    data.clear();
+    return false;
+  }
+  if (closed != Z_OK) {
     base::logging::LogError("ReadGzFileData|damaged or truncated stream (%d)|%s", closed, Utf8ToWide(native));
     ok = false;
   }
@@ -39,6 +53,9 @@ bool ReadGzNative(const std::string& native, std::vector<uint8_t>& data) {
 }
 
 }  // namespace
+
+void SetGzOutputLimit(size_t bytes) { g_limit.store(bytes); }
+size_t GzOutputLimit() { return g_limit.load(); }
 
 bool ReadGzFileData(const char* path, std::vector<uint8_t>& data) {
   if (!path) return false;

@@ -109,7 +109,17 @@ class CPTDBEngine {
   bool StoreTodayMFlowInfo(int16_t market, const std::vector<uint8_t>& bytes);
   // The import's additions to the former-name table.
   void AddFormerNames(int32_t security_id, const std::vector<FormerNameEntry>& entries);
+  // Each identifier of |table| gets its list from |table|; the others keep theirs, so a
+  // repeated name-history import lists each name once.
+  void ReplaceFormerNames(const FormerNameTable& table);
   bool GetFormerNames(int32_t security_id, std::vector<FormerNameEntry>& out) const;
+
+  // ---- import of downloaded data files (on the web-service pool; the store guard is taken by
+  // the store operations only). Each known name in the cache's "data/TEMP/" becomes its cache
+  // files, former names or copy; unknown names are left alone. Returns the known names whose
+  // import failed (missing, damaged, beyond the inflate limit or not written), so that the
+  // caller does not record them as current.
+  std::vector<std::wstring> ImportDataFiles(const std::vector<std::wstring>& file_names);
 
   // ---- quote merges run fn on the market's store with the guard held alone; false for an
   // unknown market.
@@ -180,6 +190,12 @@ class CPTDBEngine {
   static bool IsBlockListName(const std::wstring& file_name);
   bool GetMarketCodeInfoLocked(int16_t market, const std::string& code, MarketCodeInfo& out) const;
   bool GetMarketStatusTypeLocked(int16_t market, const std::string& code, int32_t& type) const;
+  // The import's parsers, by downloaded file; false when a file was not stored whole.
+  bool ImportSecurityInfo(const std::vector<uint8_t>& bytes);
+  void ImportFormerNames(const std::vector<uint8_t>& bytes);
+  bool ImportExRights(const std::vector<uint8_t>& bytes);
+  bool ImportMoneyFlow(const std::vector<uint8_t>& bytes, bool extended);
+  bool ImportInstStat(const std::vector<uint8_t>& bytes, bool today);
   // The shared tail of the single-file stores.
   bool StoreFile(int16_t market, MarketFile file, const char* operation,
                  const std::vector<uint8_t>& bytes, int32_t version_kind);

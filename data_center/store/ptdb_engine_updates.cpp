@@ -225,6 +225,11 @@ void CPTDBEngine::AddFormerNames(int32_t security_id, const std::vector<FormerNa
   list.insert(list.end(), entries.begin(), entries.end());
 }
 
+void CPTDBEngine::ReplaceFormerNames(const FormerNameTable& table) {
+  WriteLock lock(guard_);
+  for (const auto& [id, entries] : table) former_names_[id] = entries;
+}
+
 bool CPTDBEngine::GetFormerNames(int32_t security_id, std::vector<FormerNameEntry>& out) const {
   ReadLock lock(guard_);
   auto it = former_names_.find(security_id);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/util/md5.h"
+#include "testing/data_files/data_file_writer.h"
 #include "testing/http_server/http_test_server.h"
 
 namespace qrvl_testing::web {
@@ -17,49 +18,44 @@ void PutAt(std::string& buf, size_t offset, T value) {
   std::memcpy(&buf[offset], &value, sizeof(T));  // little-endian hosts only, as the files are
 }
 
-void PutText(std::string& buf, size_t offset, size_t width, const std::string& text) {
-  std::memcpy(&buf[offset], text.data(), std::min(width - 1, text.size()));
-}
-
-struct Security {
-  int32_t id;
-  const char* gbk_name;
-  uint32_t price1;
-  int64_t total_shares;
-};
-
 std::string SecurityInfo() {
   // Names in GBK: 浦发银行, 贵州茅台, 平安银行. Shanghai (1xxxxxxxx) before Shenzhen (2xxxxxxxx):
   // the importer wants the market part of the identifier never to decrease.
+  struct Security {
+    int32_t id;
+    const char* gbk_name;
+    uint32_t price1;
+    int64_t total_shares;
+  };
   const Security rows[] = {
       {100600000, "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", 102300, 29352080397LL},
       {100600519, "\xB9\xF3\xD6\xDD\xC3\xA9\xCC\xA8", 14825000, 1256197800LL},
       {200000001, "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0", 113500, 19405918198LL},
   };
-  std::string out;
+  std::vector<data_files::SecurityRow> records;
   for (const Security& s : rows) {
-    std::string rec(300, '\0');
-    PutAt<int32_t>(rec, 0, s.id);
-    PutText(rec, 24, 24, s.gbk_name);
-    PutText(rec, 48, 48, "A");
-    PutAt<uint32_t>(rec, 96, (1u << 16) | 1u);
-    PutAt<uint32_t>(rec, 104, s.price1);
-    PutAt<uint32_t>(rec, 108, s.price1 + 100);
-    PutAt<int64_t>(rec, 124, s.total_shares);
-    PutAt<int64_t>(rec, 132, s.total_shares / 2);
-    PutAt<int32_t>(rec, 144, 19991110);
-    PutAt<int32_t>(rec, 216, 20261030);
-    out += rec;
+    data_files::SecurityRow r;
+    r.id = s.id;
+    r.name = s.gbk_name;
+    r.category = "A";
+    r.class_word = (1u << 16) | 1u;
+    r.price1 = s.price1;
+    r.price2 = s.price1 + 100;
+    r.total_shares = s.total_shares;
+    r.float_shares = s.total_shares / 2;
+    r.list_date = 19991110;
+    r.update_date = 20261030;
+    records.push_back(r);
   }
-  return out;
+  return data_files::SecurityInfoBytes(records);
 }
 
 std::string ExRightsFactors() {
-  std::string rec(36, '\0');
-  PutAt<int32_t>(rec, 0, 100600000);
-  PutAt<int32_t>(rec, 4, 20260715);
-  PutAt<int32_t>(rec, 8, 41400);  // 4.14 cash per 10 shares
-  return rec;
+  data_files::ExRightsRow row;
+  row.id = 100600000;
+  row.date = 20260715;
+  row.figures[0] = 41400;  // 4.14 cash per 10 shares
+  return data_files::ExRightsBytes({row});
 }
 
 }  // namespace

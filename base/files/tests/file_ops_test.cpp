@@ -255,4 +255,24 @@ TEST_F(GzipTest, TruncatedOrMissingFilesFailWithALogLine) {
   EXPECT_EQ(0u, g_error_lines.back().rfind("ReadGzFileData|", 0)) << g_error_lines.back();
 }
 
+TEST_F(GzipTest, OutputBeyondTheLimitFailsWithALogLine) {
+  g_error_lines.clear();
+  base::logging::SetLogSink(&kKeepErrors);
+  // A megabyte of zeros packs to about a kilobyte: the shape of a decompression bomb.
+  Write(dir_ / "bomb", std::string(size_t{1} << 20, '\0'));
+  ASSERT_EQ(0, std::system(("gzip -k '" + (dir_ / "bomb").string() + "'").c_str()));
+  const std::string path = (dir_ / "bomb.gz").string();
+  std::vector<uint8_t> data;
+  SetGzOutputLimit((size_t{1} << 20) - 1);
+  EXPECT_FALSE(ReadGzFileData(path.c_str(), data));
+  EXPECT_TRUE(data.empty());
+  SetGzOutputLimit(size_t{1} << 20);  // exactly enough
+  EXPECT_TRUE(ReadGzFileData(path.c_str(), data));
+  EXPECT_EQ(size_t{1} << 20, data.size());
+  SetGzOutputLimit(size_t{256} << 20);
+  base::logging::SetLogSink(nullptr);
+  ASSERT_EQ(1u, g_error_lines.size());
+  EXPECT_NE(std::string::npos, g_error_lines[0].find("beyond the limit")) << g_error_lines[0];
+}
+
 }  // namespace
