@@ -60,7 +60,15 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"引用函数", "DMA", "220", 0, 0},      {"引用函数", "REF", "220", 0, 0},
       {"引用函数", "SUM", "220", 0, 0},      {"引用函数", "SUMBARS", "222", 0, 0},
       {"引用函数", "MEMA", "220", 0, 1},     {"引用函数", "EXPMA", "220", 0, 0},
-      {"引用函数", "EXPMEMA", "220", 0, 1},  {"统计函数", "SYSPARAM", "00", 2, 0},
+      {"引用函数", "EXPMEMA", "220", 0, 1},  {"引用函数", "DATE", "2", 0, 0},
+      {"引用函数", "PERIOD", "2", 2, 0},     {"引用函数", "CURRENTDATE", "2", 2, 0},
+      {"引用函数", "CURTDDATE", "2", 2, 0},  {"引用函数", "TIME", "2", 2, 0},
+      {"引用函数", "CURRENTTIME", "2", 2, 0}, {"引用函数", "YEAR", "2", 2, 0},
+      {"引用函数", "MONTH", "2", 2, 0},      {"引用函数", "WEEKDAY", "2", 2, 0},
+      {"引用函数", "DAY", "2", 2, 0},        {"引用函数", "HOUR", "2", 2, 0},
+      {"引用函数", "MINUTE", "2", 2, 0},     {"引用函数", "FROMOPEN", "2", 2, 0},
+      {"引用函数", "DATATYPE", "2", 2, 0},   {"引用函数", "STKTYPE", "2", 2, 0},
+      {"统计函数", "SYSPARAM", "00", 2, 0},
   };
   ASSERT_EQ(rows.size(), sizeof expected / sizeof expected[0]);
   for (size_t i = 0; i < rows.size(); ++i) {
