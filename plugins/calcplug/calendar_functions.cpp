@@ -144,6 +144,11 @@ void* CalcCURRENTDATE(fc::CalcKernelContext* ctx, void* out, void* const*, int32
   return Fill(ctx, out, static_cast<float>(DateNumber(now.year, now.month, now.day)));
 }
 
+void* CalcTradeTime(fc::CalcKernelContext* ctx, void* out, void* const*, int32_t) {
+  const WallClockTime now = WallClockNow();
+  return Fill(ctx, out, static_cast<float>(now.hour * 60 + now.minute));
+}
+
 void* CalcFROMOPEN(fc::CalcKernelContext* ctx, void* out, void* const*, int32_t) {
   const WallClockTime now = WallClockNow();
   return Fill(ctx, out, static_cast<float>(MinutesFromOpen(now.hour, now.minute)));

@@ -101,6 +101,7 @@ TEST_F(CalendarFunctions, WallClockValuesFillEveryBar) {
   g_now = {2026, 12, 17, 9, 30, 0};
   EXPECT_EQ(Call("CURRENTDATE"), std::vector<float>(3, 1261217));
   EXPECT_EQ(Call("CURTDDATE"), std::vector<float>(3, 1261217));
+  EXPECT_EQ(Call("TradeTime"), std::vector<float>(3, 570));
 }
 
 TEST_F(CalendarFunctions, PeriodAndDataTypeForEveryPeriodType) {

@@ -43,6 +43,33 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
   struct Expected { const char* category; const char* name; const char* signature; int flag;
                     int writes; };
   const Expected expected[] = {
+      {"行情函数", "OPEN", "2", 2, 0},
+      {"行情函数", "O", "2", 2, 0},
+      {"行情函数", "VOL", "2", 2, 0},
+      {"行情函数", "V", "2", 2, 0},
+      {"行情函数", "Amount", "2", 2, 0},
+      {"行情函数", "VOLINSTK", "2", 2, 0},
+      {"行情函数", "HIGH", "2", 2, 0},
+      {"行情函数", "H", "2", 2, 0},
+      {"行情函数", "CLOSE", "2", 2, 0},
+      {"行情函数", "C", "2", 2, 0},
+      {"行情函数", "LOW", "2", 2, 0},
+      {"行情函数", "L", "2", 2, 0},
+      {"行情函数", "ASKPRICE", "20", 2, 0},
+      {"行情函数", "ASKVOL", "20", 2, 0},
+      {"行情函数", "BARSTATUS", "2", 2, 0},
+      {"行情函数", "BIDPRICE", "20", 2, 0},
+      {"行情函数", "BIDVOL", "20", 2, 0},
+      {"行情函数", "BUYVOL", "2", 2, 0},
+      {"行情函数", "ISBUYORDER", "2", 0, 0},
+      {"行情函数", "ISDOWN", "2", 2, 0},
+      {"行情函数", "ISEQUAL", "2", 2, 0},
+      {"行情函数", "ISUP", "2", 2, 0},
+      {"行情函数", "VOLUNIT", "2", 2, 0},
+      {"行情函数", "TradeTime", "2", 2, 0},
+      {"行情函数", "SYS_CLEARP", "2", 0, 0},
+      {"行情函数", "ZST_PRICE", "2", 0, 0},
+      {"行情函数", "ZST_VOLUME", "2", 0, 0},
       {"几何函数", "SMA", "2200", 0, 0},     {"几何函数", "MA", "220", 0, 1},
       {"几何函数", "XMA", "220", 0, 0},      {"几何函数", "WMA", "220", 0, 1},
       {"几何函数", "EXPMA", "220", 0, 0},    {"几何函数", "EMA", "220", 0, 0},
@@ -60,7 +87,8 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"引用函数", "DMA", "220", 0, 0},      {"引用函数", "REF", "220", 0, 0},
       {"引用函数", "SUM", "220", 0, 0},      {"引用函数", "SUMBARS", "222", 0, 0},
       {"引用函数", "MEMA", "220", 0, 1},     {"引用函数", "EXPMA", "220", 0, 0},
-      {"引用函数", "EXPMEMA", "220", 0, 1},  {"引用函数", "DATE", "2", 0, 0},
+      {"引用函数", "EXPMEMA", "220", 0, 1},  {"引用函数", "VOLUNIT", "2", 2, 0},
+      {"引用函数", "DATE", "2", 0, 0},
       {"引用函数", "PERIOD", "2", 2, 0},     {"引用函数", "CURRENTDATE", "2", 2, 0},
       {"引用函数", "CURTDDATE", "2", 2, 0},  {"引用函数", "TIME", "2", 2, 0},
       {"引用函数", "CURRENTTIME", "2", 2, 0}, {"引用函数", "YEAR", "2", 2, 0},
@@ -97,7 +125,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_GT(usage, 0u);
     EXPECT_NE(help.find(name, usage), std::string::npos);
   }
-  EXPECT_EQ(std::string(rows[0].title), Gbk("累积平均"));
+  EXPECT_EQ(std::string(rows[0].title), Gbk("开盘价"));
   EXPECT_EQ(std::string(rows.back().title), Gbk("主图可见K线最初位置"));
   ASSERT_EQ(host.scratch_pointers().size(), rows.size());
   EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
