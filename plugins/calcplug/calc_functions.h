@@ -75,6 +75,10 @@ CALCPLUG_DECLARE(CalcBIDPRICE)
 CALCPLUG_DECLARE(CalcBIDVOL)
 CALCPLUG_DECLARE(CalcBUYVOL)
 
+// Financial record and share capital.
+CALCPLUG_DECLARE(CalcFINANCE)
+CALCPLUG_DECLARE(CalcCAPITAL)
+
 #undef CALCPLUG_DECLARE
 
 // Runs F unless the call cannot be served (no context or output, fewer arguments than F

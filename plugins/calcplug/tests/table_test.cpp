@@ -97,6 +97,45 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"引用函数", "MINUTE", "2", 2, 0},     {"引用函数", "FROMOPEN", "2", 2, 0},
       {"引用函数", "DATATYPE", "2", 2, 0},   {"引用函数", "STKTYPE", "2", 2, 0},
       {"统计函数", "SYSPARAM", "00", 2, 0},
+      {"财务函数", "FINANCE(1)", "20", 2, 0},
+      {"财务函数", "FINANCE(2)", "20", 2, 0},
+      {"财务函数", "FINANCE(3)", "20", 2, 0},
+      {"财务函数", "FINANCE(4)", "20", 2, 0},
+      {"财务函数", "FINANCE(5)", "20", 2, 0},
+      {"财务函数", "FINANCE(6)", "20", 2, 0},
+      {"财务函数", "FINANCE(7)", "20", 2, 0},
+      {"财务函数", "CAPITAL", "2", 2, 0},
+      {"财务函数", "FINANCE(8)", "20", 2, 0},
+      {"财务函数", "FINANCE(10)", "20", 2, 0},
+      {"财务函数", "FINANCE(11)", "20", 2, 0},
+      {"财务函数", "FINANCE(12)", "20", 2, 0},
+      {"财务函数", "FINANCE(13)", "20", 2, 0},
+      {"财务函数", "FINANCE(14)", "20", 2, 0},
+      {"财务函数", "FINANCE(15)", "20", 2, 0},
+      {"财务函数", "FINANCE(16)", "20", 2, 0},
+      {"财务函数", "FINANCE(17)", "20", 2, 0},
+      {"财务函数", "FINANCE(18)", "20", 2, 0},
+      {"财务函数", "FINANCE(19)", "20", 2, 0},
+      {"财务函数", "FINANCE(20)", "20", 2, 0},
+      {"财务函数", "FINANCE(21)", "20", 2, 0},
+      {"财务函数", "FINANCE(22)", "20", 2, 0},
+      {"财务函数", "FINANCE(23)", "20", 2, 0},
+      {"财务函数", "FINANCE(24)", "20", 2, 0},
+      {"财务函数", "FINANCE(25)", "20", 2, 0},
+      {"财务函数", "FINANCE(26)", "20", 2, 0},
+      {"财务函数", "FINANCE(27)", "20", 2, 0},
+      {"财务函数", "FINANCE(28)", "20", 2, 0},
+      {"财务函数", "FINANCE(29)", "20", 2, 0},
+      {"财务函数", "FINANCE(30)", "20", 2, 0},
+      {"财务函数", "FINANCE(31)", "20", 2, 0},
+      {"财务函数", "FINANCE(32)", "20", 2, 0},
+      {"财务函数", "FINANCE(33)", "20", 2, 0},
+      {"财务函数", "FINANCE(34)", "20", 2, 0},
+      {"财务函数", "FINANCE(35)", "20", 2, 0},
+      {"财务函数", "FINANCE(36)", "20", 2, 0},
+      {"财务函数", "FINANCE(40)", "20", 2, 0},
+      {"财务函数", "FINANCE(41)", "20", 2, 0},
+      {"财务函数", "FINANCE(42)", "20", 2, 0},
   };
   ASSERT_EQ(rows.size(), sizeof expected / sizeof expected[0]);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -126,7 +165,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_NE(help.find(name, usage), std::string::npos);
   }
   EXPECT_EQ(std::string(rows[0].title), Gbk("开盘价"));
-  EXPECT_EQ(std::string(rows.back().title), Gbk("主图可见K线最初位置"));
+  EXPECT_EQ(std::string(rows.back().title), Gbk("上市日期"));
   ASSERT_EQ(host.scratch_pointers().size(), rows.size());
   EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
                 .size(),
