@@ -29,9 +29,9 @@ void* PerBar(fc::CalcKernelContext* ctx, void* out_p, F f) {
 
 // The order-book level an argument names (1 = best), as an index limited to 0..last.
 int32_t BookLevel(void* const* args, int32_t last) {
-  const int32_t k = TruncToInt(static_cast<const float*>(args[0])[0]) - 1;
-  if (k < 0) return 0;
-  return k > last ? last : k;
+  const int32_t n = TruncToInt(static_cast<const float*>(args[0])[0]);
+  if (n < 1) return 0;  // an invalid argument saturates far below 1
+  return n - 1 > last ? last : n - 1;
 }
 
 // Fetches the snapshot and fills the series with pick(snapshot); nothing without bars or
@@ -136,22 +136,26 @@ void* CalcVOLUNIT(fc::CalcKernelContext* ctx, void* out, void* const*, int32_t) 
 
 // Five ask levels are published, ten bid levels.
 void* CalcASKPRICE(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
+  if (ctx->bar_count <= 0) return out;  // the argument has no element to read
   const int32_t k = BookLevel(args, 4);
   return FromSnapshot(ctx, out, [k](const fc::QuoteSnapshot& s) { return s.ask[k]; });
 }
 
 void* CalcASKVOL(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
+  if (ctx->bar_count <= 0) return out;  // the argument has no element to read
   const int32_t k = BookLevel(args, 4);
   return FromSnapshot(ctx, out,
                       [k](const fc::QuoteSnapshot& s) { return static_cast<float>(s.ask_volume[k]); });
 }
 
 void* CalcBIDPRICE(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
+  if (ctx->bar_count <= 0) return out;  // the argument has no element to read
   const int32_t k = BookLevel(args, 9);
   return FromSnapshot(ctx, out, [k](const fc::QuoteSnapshot& s) { return s.bid[k]; });
 }
 
 void* CalcBIDVOL(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
+  if (ctx->bar_count <= 0) return out;  // the argument has no element to read
   const int32_t k = BookLevel(args, 9);
   return FromSnapshot(ctx, out,
                       [k](const fc::QuoteSnapshot& s) { return static_cast<float>(s.bid_volume[k]); });
