@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <exception>
-#include <iomanip>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
 
 std::wstring FormatNumberWithUnit(double value) {
   const double magnitude = std::fabs(value);
@@ -19,15 +19,17 @@ std::wstring FormatNumberWithUnit(double value) {
     divisor = 1e4;
     unit = L"万";
   }
-  std::wostringstream out;
-  out << std::fixed << std::setprecision(2) << value / divisor;
-  std::wstring text = out.str();
-  if (text.find(L'.') != std::wstring::npos) {
-    while (!text.empty() && text.back() == L'0') text.pop_back();
-    if (!text.empty() && text.back() == L'.') text.pop_back();
+  // The same digits as fixed-point stream output with precision 2, without a stream.
+  char digits[400];
+  int n = std::snprintf(digits, sizeof(digits), "%.2f", value / divisor);
+  if (n < 0 || n >= static_cast<int>(sizeof(digits))) return std::wstring();
+  if (std::memchr(digits, '.', n)) {
+    while (n > 0 && digits[n - 1] == '0') --n;
+    if (n > 0 && digits[n - 1] == '.') --n;
   }
+  std::wstring text(digits, digits + n);
   if (text == L"-0") text = L"0";  // a tiny negative amount rounds to nothing, not to "-0"
-  return text + unit;
+  return text.append(unit);
 }
 
 int32_t StoiNoThrow(const std::string& text) {
