@@ -228,6 +228,42 @@ TEST_F(WebDeliveryTest, DayListsTravelOnThreeSignalsTwoOfThemOnTheLogicThread) {
   logic.Stop();
 }
 
+// Records every reply of the money-flow day list in emission order.
+class OrderReceiver : public sigslot::has_slots<> {
+ public:
+  void OnDayList(int, const GetDayListRsp& rsp) { ids.push_back(rsp.id); }
+  std::vector<int64_t> ids;
+};
+
+TEST_F(WebDeliveryTest, TwoPoolThreadsPostingToOneLoopAreEmittedInPostingOrder) {
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic("logic_thread");
+  ASSERT_TRUE(logic.Start());
+  async_task::AppLoops::Register(&ui_loop, &logic);
+  OrderReceiver receiver;
+  GetDataSignalHub()->m_sigGetMFlowDayList.connect(&receiver, &OrderReceiver::OnDayList);
+  // The later request posts first: the step of request 2 waits until that of request 1 is
+  // running on the other pool thread, posts, and lets it post after.
+  std::promise<void> first_running, second_posted, first_posted;
+  web_->Schedule([&] {
+    first_running.set_value();
+    second_posted.get_future().wait();
+    web_->DeliverGetMFlowDayList(1, DayList(1));
+    first_posted.set_value();
+  });
+  web_->Schedule([&] {
+    first_running.get_future().wait();
+    web_->DeliverGetMFlowDayList(1, DayList(2));
+    second_posted.set_value();
+  });
+  first_posted.get_future().wait();
+  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.Run();
+  EXPECT_EQ((std::vector<int64_t>{2, 1}), receiver.ids);
+  async_task::AppLoops::ClearLoops();
+  logic.Stop();
+}
+
 TEST_F(WebDeliveryTest, AReplyForAUILoopThatHasEndedIsNeverEmitted) {
   DayListReceiver receiver(9);
   GetDataSignalHub()->m_sigGetMFlowDayList.connect(&receiver, &DayListReceiver::OnDayList);
