@@ -18,11 +18,14 @@
 #include <memory>
 #include <mutex>
 
+#include "base/task/app_loops.h"
 #include "base/task/runnable_method_factory.h"
 #include "base/util/param_template.h"
 #include "platform/threading/thread_checker.h"
 #include "platform/threadpool/fifo_thread_pool.h"
 #include "webapi/http_request_info.h"
+#include "webapi/web_delivery_table.h"
+#include "webapi/web_records.h"
 
 class DataWeb;
 
@@ -69,6 +72,19 @@ class DataWeb {
   // once on the calling thread. Nothing runs once the client is being torn down.
   void Deliver(Receiver receiver, std::function<void()> emit);
 
+  // The typed thread switch of the delivery table: posts (|emit|, |ok|, a copy of |record|) to
+  // |receiver|'s loop while the application's loops are published, otherwise calls |emit| at
+  // once on the calling thread. Nothing runs once the client is being torn down.
+  template <class Method, class Record>
+  void PostOrEmit(Receiver receiver, Method emit, int ok, const Record& record);
+
+  // One deliver operation per row of the delivery table, called by its worker step once the
+  // record is complete; the caller may destroy its record when it returns.
+#define QRVL_DECLARE_DELIVER(name, hub, position, signal, record, receiver, passing) \
+  void Deliver##name(int ok, const data_web_signal::record& rsp);
+  QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
+#undef QRVL_DECLARE_DELIVER
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).
@@ -86,6 +102,17 @@ class DataWeb {
   // workers; later steps are dropped.
   void ShutDownWorkers();
   void RunDelivery(const std::function<void()>& emit);
+
+  // The emit operations, run on the receiving thread: raise the row's signal. A by-value
+  // operation owns its copy, which modifiable signals hand to their slots.
+#define QRVL_WEB_PASS_ByValue(R) R
+#define QRVL_WEB_PASS_ByRef(R) const R&
+#define QRVL_DECLARE_EMIT(name, hub, position, signal, record, receiver, passing) \
+  void Emit##name(int ok, QRVL_WEB_PASS_##passing(data_web_signal::record) rsp);
+  QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_EMIT)
+#undef QRVL_DECLARE_EMIT
+#undef QRVL_WEB_PASS_ByValue
+#undef QRVL_WEB_PASS_ByRef
   std::shared_ptr<platform::threadpool::FifoThreadPool> Pool();
 
   std::atomic<int32_t> refs_{0};
@@ -96,3 +123,12 @@ class DataWeb {
   platform::ThreadChecker checker_;  // the creating (UI) thread
   async_task::ScopedRunnableMethodFactory<DataWeb> factory_;  // last: revoked first
 };
+
+template <class Method, class Record>
+void DataWeb::PostOrEmit(Receiver receiver, Method emit, int ok, const Record& record) {
+  if (receiver == Receiver::kLogicThread) {
+    PostToLogicThread(&factory_, emit, ok, record);
+  } else {
+    PostToUIThread(&factory_, emit, ok, record);
+  }
+}

@@ -1,6 +1,8 @@
 #include "webapi/worker_step.h"
 
+#include <cstdint>
 #include <exception>
+#include <stdexcept>
 
 #include "base/text/encoding.h"
 #include "src/logmgr/fw_log.h"
@@ -10,9 +12,19 @@
 namespace webstep {
 namespace {
 
-bool StatusAccepted(StatusRule rule, const rapidjson::Value& status) {
+// The integer conversion of the ANSI form's reader: numbers truncate, true is 1; text cannot
+// be converted.
+bool AnsiIntegerIsOne(const rapidjson::Value& status) {
+  if (status.IsBool()) return status.GetBool();
+  if (status.IsNumber()) return static_cast<int64_t>(status.GetDouble()) == 1;
+  throw std::invalid_argument("status is not convertible to an integer");
+}
+
+bool StatusAccepted(StatusRule rule, ReplyForm form, const rapidjson::Value& status) {
   const bool text_one = status.IsString() && std::string(status.GetString()) == "1";
-  const bool number_one = status.IsInt64() && status.GetInt64() == 1;
+  const bool number_one = form == ReplyForm::kAnsiJson
+                              ? (rule == StatusRule::kNumberOne && AnsiIntegerIsOne(status))
+                              : status.IsInt64() && status.GetInt64() == 1;
   switch (rule) {
     case StatusRule::kTextOne:
       return text_one;
@@ -53,12 +65,20 @@ std::wstring LoggedBody(const std::wstring& body, bool secret_exchange) {
 bool Accepts(const StepRule& rule, const rapidjson::Value& root) {
   const rapidjson::Value* status = webjson::Member(root, "status");
   if (!status) return false;  // also every root that is not an object
-  return StatusAccepted(rule.status, *status) &&
+  return StatusAccepted(rule.status, rule.form, *status) &&
          DataAccepted(rule.data, webjson::Member(root, "data"));
 }
 
+bool Delivers(const StepRule& rule, StepEnd end) {
+  if (rule.delivery == DeliveryPolicy::kAlways) return true;
+  return end == StepEnd::kRefused || end == StepEnd::kDecoded;
+}
+
 int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const Decoder& decode,
-                  Exchange* exchange) {
+                  Exchange* exchange, StepEnd* end) {
+  StepEnd ignored;
+  StepEnd& where = end ? *end : ignored;
+  where = StepEnd::kTransportFailed;
   const std::wstring name = AnsiToWide(rule.name);
   int status = 0;
   std::wstring reply;
@@ -74,10 +94,12 @@ int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const De
     }
     return 0;
   }
+  where = StepEnd::kNotParsed;
   try {
     rapidjson::Document doc;
-    const std::string utf8 = WideToUtf8(reply);
-    doc.Parse(utf8.data(), utf8.size());
+    const std::string text =
+        rule.form == ReplyForm::kAnsiJson ? WideToAnsi(reply) : WideToUtf8(reply);
+    doc.Parse(text.data(), text.size());
     if (doc.HasParseError()) {
       if (rule.log_parse_error) {
         fw::log::LogError(L"%s | response error,reason:%s", name,
@@ -86,13 +108,18 @@ int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const De
       }
       return 0;
     }
+    where = StepEnd::kRefused;
     if (!webjson::Member(doc, "status")) return 0;  // a root that is not an object, or no status
     if (!Accepts(rule, doc)) return rule.unaccepted_is_empty_success ? 1 : 0;
+    where = StepEnd::kDecodeThrew;
     if (decode) decode(doc);
+    where = StepEnd::kDecoded;
     return 1;
   } catch (const std::exception&) {
+    if (where == StepEnd::kRefused) where = StepEnd::kDecodeThrew;  // the ANSI status conversion
     return 0;
   } catch (...) {
+    if (where == StepEnd::kRefused) where = StepEnd::kDecodeThrew;
     return 0;
   }
 }

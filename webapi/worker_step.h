@@ -23,6 +23,12 @@ namespace webstep {
 enum class StatusRule { kTextOne, kNumberOne, kTextOrNumberOne, kAny };
 // What "data" must be.
 enum class DataRule { kNone, kPresent, kObject, kArray, kNonEmptyArray };
+// How the reply text is parsed: as the UTF-16 text it arrived as, or converted to the ANSI code
+// page first, where "status" passes the number rule by its integer conversion (1, 1.0, true)
+// and a text "status" cannot be converted (flag 0).
+enum class ReplyForm { kUtf16Json, kAnsiJson };
+// Which outcomes reach the receivers: every one, or only those of a reply that parsed.
+enum class DeliveryPolicy { kAlways, kParsedRepliesOnly };
 // The transport-failure line a step writes.
 enum class FailureLine { kNone, kStatusAndUrl, kStatusUrlAndBody };
 
@@ -38,7 +44,12 @@ struct StepRule {
   DataRule data = DataRule::kNone;
   // An unaccepted "status" (or "data") yields flag 1 with nothing decoded instead of flag 0.
   bool unaccepted_is_empty_success = false;
+  ReplyForm form = ReplyForm::kUtf16Json;
+  DeliveryPolicy delivery = DeliveryPolicy::kAlways;
 };
+
+// Where a step ended, which decides whether its outcome is delivered.
+enum class StepEnd { kTransportFailed, kNotParsed, kRefused, kDecodeThrew, kDecoded };
 
 // What the exchange gave, for steps that copy the HTTP status into their record.
 struct Exchange {
@@ -51,7 +62,27 @@ using Decoder = std::function<void(const rapidjson::Value& root)>;
 // empty) returned; 0 on a transport failure, a reply that is not JSON, one the rule refuses
 // (unless the rule is lenient) or an exception while decoding.
 int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const Decoder& decode,
-                  Exchange* exchange = nullptr);
+                  Exchange* exchange = nullptr, StepEnd* end = nullptr);
+
+// Whether a step of |rule| that ended at |end| hands its record to the receivers.
+bool Delivers(const StepRule& rule, StepEnd end);
+
+// The whole step: a record whose head is the request, steps 2 to 6 with |decode| filling the
+// record, then (flag, record) to |deliver| unless the rule's policy keeps that outcome back. A
+// decoder that throws in the middle of a list leaves the entries read so far, with flag 0.
+template <class Record, class Deliver>
+void RunStep(const StepRule& rule, const HttpRequestInfo& request,
+             const std::function<void(const rapidjson::Value& root, Record& rsp)>& decode,
+             Deliver&& deliver) {
+  Record rsp;
+  static_cast<HttpRequestInfo&>(rsp) = request;
+  StepEnd end = StepEnd::kDecoded;
+  const int flag = RunWorkerStep(
+      rule, request,
+      decode ? Decoder([&](const rapidjson::Value& root) { decode(root, rsp); }) : Decoder(),
+      nullptr, &end);
+  if (Delivers(rule, end)) deliver(flag, rsp);
+}
 
 // Whether |root| passes |rule| ("status" present, not null and accepted; "data" as required).
 bool Accepts(const StepRule& rule, const rapidjson::Value& root);

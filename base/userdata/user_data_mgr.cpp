@@ -165,16 +165,19 @@ void UserDataMgr::Shutdown() {
   ReleaseGuestLock();
 }
 
-void UserDataMgr::SetLoginUser(const LoginUserInfo& info, int login_kind_value, bool set_id,
+void UserDataMgr::SetLoginUser(const LoginUserRecord& info, int login_kind_value, bool set_id,
                                const std::wstring& user_name, const std::wstring& password,
                                bool set_password) {
-  if (set_id) current_account_id = std::to_wstring(info.user_id);
-  token_ = info.token;
+  if (set_id) current_account_id = std::to_wstring(info.userId);
+  token_ = info.centralToken;
   phone_ = info.phone;
-  phone_mask_ = info.phone_mask;
-  user_id = info.user_id;
-  display_name_ = info.display_name;
-  if (info.product_id >= 1) product_id = info.product_id;
+  phone_mask_ = info.phoneMask;
+  user_id = info.userId;
+  display_name_ = info.nickName;
+  avatar_url_ = info.avatarUrl;
+  vip_flag_ = info.vipFlag;
+  level2_flag_ = info.level2Flag;
+  if (info.productId >= 1) product_id = info.productId;
   login_kind = login_kind_value;
   user_name_ = user_name;
   if (set_password) password_ = password;

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "base/userdata/guest_lock.h"
-#include "base/userdata/login_user_info.h"
+#include "base/userdata/login_user_record.h"
 #include "base/userdata/user_item.h"
 
 class UserDataMgr {
@@ -52,7 +52,7 @@ class UserDataMgr {
   // installed by the login layer; without a hook the state is 0.
   void SetLevel2StateHook(std::function<int32_t()> hook) { level2_state_ = std::move(hook); }
 
-  void SetLoginUser(const LoginUserInfo& info, int login_kind, bool set_id,
+  void SetLoginUser(const LoginUserRecord& info, int login_kind, bool set_id,
                     const std::wstring& user_name, const std::wstring& password, bool set_password);
   void SaveUserItem(int remember, int auto_login);
   void AddOrUpdateUserItem(int type, int remember, int auto_login, const std::wstring& name,
@@ -83,6 +83,9 @@ class UserDataMgr {
   std::wstring GetPhoneMask() const { return phone_mask_; }
   std::wstring GetToken() const { return token_; }
   std::wstring GetDisplayName() const { return display_name_; }
+  std::wstring GetAvatarUrl() const { return avatar_url_; }
+  uint8_t GetVipFlag() const { return vip_flag_; }
+  uint8_t GetLevel2Flag() const { return level2_flag_; }
   std::wstring GetStockZbName() const { return stock_zb_name_; }
   std::wstring GetBlockZbName() const { return block_zb_name_; }
   std::wstring GetIndexZbName() const { return index_zb_name_; }
@@ -125,6 +128,9 @@ class UserDataMgr {
   std::wstring phone_;
   std::wstring phone_mask_;
   std::wstring display_name_;
+  std::wstring avatar_url_;
+  uint8_t vip_flag_ = 0;
+  uint8_t level2_flag_ = 0;
   std::wstring user_name_;
   std::wstring password_;
   std::wstring stock_zb_name_;

@@ -33,11 +33,11 @@ class WebTestEnvironment : public ::testing::Environment {
     ASSERT_TRUE(log_->Init(Utf8ToWide((Dir() / "client.log").string()), 0x4000000, 1));
     UserDataMgr& user = UserDataMgr::GetInstance();
     user.Init(Utf8ToWide((Dir() / "appdata").string()));
-    LoginUserInfo info;
-    info.token = Utf8ToWide(kToken);
+    LoginUserRecord info;
+    info.centralToken = Utf8ToWide(kToken);
     info.phone = Utf8ToWide(kPhone);
-    info.user_id = 4321;
-    info.product_id = 7;
+    info.userId = 4321;
+    info.productId = 7;
     user.SetLoginUser(info, 1, true, Utf8ToWide(kPhone), Utf8ToWide(kPassword), true);
   }
 

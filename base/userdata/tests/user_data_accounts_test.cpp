@@ -7,14 +7,14 @@
 
 namespace {
 
-LoginUserInfo Login(int32_t id, int32_t product) {
-  LoginUserInfo info;
-  info.token = L"tok-" + std::to_wstring(id);
+LoginUserRecord Login(int32_t id, int32_t product) {
+  LoginUserRecord info;
+  info.centralToken = L"tok-" + std::to_wstring(id);
   info.phone = L"13800000000";
-  info.phone_mask = L"138****0000";
-  info.user_id = id;
-  info.display_name = L"用户" + std::to_wstring(id);
-  info.product_id = product;
+  info.phoneMask = L"138****0000";
+  info.userId = id;
+  info.nickName = L"用户" + std::to_wstring(id);
+  info.productId = product;
   return info;
 }
 
@@ -60,6 +60,33 @@ TEST_F(UserDataAccountsTest, LoginThenSaveUserItem) {
   EXPECT_EQ(mgr_.Items().front().pwd, L"pw");  // the password flag was not set
   EXPECT_EQ(mgr_.Items().front().closeapptype, 0);
   EXPECT_EQ(mgr_.GetCloseAppType(), 0);
+}
+
+TEST_F(UserDataAccountsTest, LoginRecordFieldsReachTheCurrentUser) {
+  LoginUserRecord record = Login(55, 3);
+  record.avatarUrl = L"https://img/a.png";
+  record.vipFlag = 1;
+  record.level2Flag = 1;
+  record.realName = L"not kept";
+  mgr_.SetLoginUser(record, 1, true, L"carol", L"", false);
+  EXPECT_EQ(mgr_.GetToken(), L"tok-55");
+  EXPECT_EQ(mgr_.GetPhone(), L"13800000000");
+  EXPECT_EQ(mgr_.GetPhoneMask(), L"138****0000");
+  EXPECT_EQ(mgr_.user_id, 55);
+  EXPECT_EQ(mgr_.GetAvatarUrl(), L"https://img/a.png");
+  EXPECT_EQ(mgr_.GetVipFlag(), 1);
+  EXPECT_EQ(mgr_.GetLevel2Flag(), 1);
+  EXPECT_EQ(mgr_.product_id, 3);
+
+  // The stored product changes only for a product of 1 or more.
+  const struct {
+    int32_t product;
+    int32_t stored;
+  } cases[] = {{0, 3}, {-2, 3}, {1, 1}, {8, 8}};
+  for (const auto& c : cases) {
+    mgr_.SetLoginUser(Login(55, c.product), 1, true, L"carol", L"", false);
+    EXPECT_EQ(mgr_.product_id, c.stored) << c.product;
+  }
 }
 
 TEST_F(UserDataAccountsTest, AutomaticLoginNeedsAPassword) {

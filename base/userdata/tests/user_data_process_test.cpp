@@ -141,7 +141,7 @@ TEST(UserDataProcessTest, TwoProcessesContendForTheGuestLock) {
 
   UserDataMgr mgr;
   mgr.Init(app.wdir());
-  mgr.SetLoginUser(LoginUserInfo(), 7, false, UserDataMgr::kGuestId, L"", false);
+  mgr.SetLoginUser(LoginUserRecord(), 7, false, UserDataMgr::kGuestId, L"", false);
   mgr.current_account_id = UserDataMgr::kGuestId;
   mgr.LockGuestAccount();
   EXPECT_TRUE(mgr.is_guest);

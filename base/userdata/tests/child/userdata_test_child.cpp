@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     return 0;  // not reached when the limit works
   }
   if (std::strcmp(argv[1], "guest") == 0) {
-    LoginUserInfo info;
+    LoginUserRecord info;
     mgr.SetLoginUser(info, 7, false, UserDataMgr::kGuestId, L"", false);
     mgr.current_account_id = UserDataMgr::kGuestId;
     mgr.LockGuestAccount();

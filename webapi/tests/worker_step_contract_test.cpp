@@ -1,0 +1,157 @@
+// The typed step skeleton against the local web service: heads, status rules per reply form,
+// delivery policies and partial lists.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/text/encoding.h"
+#include "testing/web_server/tests/web_fixture.h"
+#include "webapi/data_web.h"
+#include "webapi/json_reader.h"
+#include "webapi/tests/web_test_env.h"
+#include "webapi/worker_step.h"
+
+namespace qrvl_testing::web {
+namespace {
+
+using namespace std::chrono_literals;
+using webstep::DeliveryPolicy;
+using webstep::ReplyForm;
+using webstep::StatusRule;
+using webstep::StepRule;
+
+struct ListRsp : HttpRequestInfo {
+  std::vector<int32_t> values;
+};
+
+struct Delivery {
+  int flag = -1;
+  ListRsp rsp;
+};
+
+HttpReply Body(std::string body, int status = 200) {
+  HttpReply r;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+class WorkerStepContractTest : public WebServiceTest {
+ protected:
+  // Runs the step on the pool; empty when it delivered nothing.
+  std::optional<Delivery> Run(const StepRule& rule, const HttpReply& reply,
+                              HttpRequestInfo* sent = nullptr) {
+    EXPECT_TRUE(service_->Script("IDR_URL_GET_HSGTZB", reply));
+    CParamTemplate params;
+    HttpRequestInfo request = web_->NewRequest(L"IDR_URL_GET_HSGTZB", params);
+    if (sent) *sent = request;
+    std::promise<std::optional<Delivery>> out;
+    web_->Schedule([&] {
+      std::optional<Delivery> delivered;
+      webstep::RunStep<ListRsp>(
+          rule, request,
+          [](const rapidjson::Value& root, ListRsp& rsp) {
+            for (const auto& v : root["data"].GetArray()) {
+              if (!v.IsInt()) throw std::runtime_error("not an integer");
+              rsp.values.push_back(v.GetInt());
+            }
+          },
+          [&](int flag, const ListRsp& rsp) { delivered = Delivery{flag, rsp}; });
+      out.set_value(std::move(delivered));
+    });
+    auto result = out.get_future();
+    EXPECT_EQ(std::future_status::ready, result.wait_for(20s));
+    return result.get();
+  }
+
+  DataWebHolder web_;
+};
+
+TEST_F(WorkerStepContractTest, FailuresDeliverTheHeadWithFlagZeroOrNothingByPolicy) {
+  StepRule rule;
+  rule.name = "DataWeb::DoContract404";
+  HttpRequestInfo sent;
+  auto got = Run(rule, Body("gone", 404), &sent);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(0, got->flag);
+  EXPECT_EQ(sent.id, got->rsp.id);
+  EXPECT_EQ(sent.url, got->rsp.url);
+  EXPECT_EQ(sent.headers, got->rsp.headers);
+  EXPECT_NE(std::string::npos,
+            webapi_testing::LogText().find("DataWeb::DoContract404 | 数据获取失败，404, "));
+
+  rule.name = "DataWeb::DoContractEmpty";
+  got = Run(rule, Body(""));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(0, got->flag);
+  const std::string log = webapi_testing::LogText();
+  const std::string line = "DataWeb::DoContractEmpty | response error,reason:";
+  const size_t at = log.find(line);
+  ASSERT_NE(std::string::npos, at);
+  EXPECT_EQ('\n', log[at + line.size()]) << "the reason is not empty";
+
+  // Delivering parsed replies only: the transport and parse failures and an exception keep
+  // the record back; a refused reply still delivers flag 0.
+  rule.delivery = DeliveryPolicy::kParsedRepliesOnly;
+  EXPECT_FALSE(Run(rule, Body("gone", 404)));
+  EXPECT_FALSE(Run(rule, Body("not json")));
+  EXPECT_FALSE(Run(rule, Body("{\"status\":1,\"data\":[1,\"x\"]}")));
+  got = Run(rule, Body("{\"status\":2,\"data\":[1]}"));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(0, got->flag);
+}
+
+TEST_F(WorkerStepContractTest, AnExceptionInTheMiddleOfAListKeepsTheEntriesReadSoFar) {
+  StepRule rule;
+  rule.name = "DataWeb::DoContractList";
+  auto got = Run(rule, Body("{\"status\":1,\"data\":[4,5,{},6]}"));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(0, got->flag);
+  EXPECT_EQ((std::vector<int32_t>{4, 5}), got->rsp.values);
+}
+
+TEST_F(WorkerStepContractTest, StatusValuesUnderEachRuleAndForm) {
+  struct Rule {
+    StatusRule status;
+    ReplyForm form;
+  };
+  const Rule text{StatusRule::kTextOne, ReplyForm::kUtf16Json};
+  const Rule number{StatusRule::kNumberOne, ReplyForm::kUtf16Json};
+  const Rule ansi{StatusRule::kNumberOne, ReplyForm::kAnsiJson};
+  const struct {
+    const char* reply;
+    int text, number, ansi;
+  } cases[] = {
+      {"{\"status\":\"1\",\"data\":[7]}", 1, 0, 0},
+      {"{\"status\":1,\"data\":[7]}", 0, 1, 1},
+      {"{\"status\":1.0,\"data\":[7]}", 0, 0, 1},
+      {"{\"status\":true,\"data\":[7]}", 0, 0, 1},
+      {"{\"status\":null,\"data\":[7]}", 0, 0, 0},
+      {"{\"data\":[7]}", 0, 0, 0},
+      {"[{\"status\":1,\"data\":[7]}]", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::pair<Rule, int> runs[] = {{text, c.text}, {number, c.number}, {ansi, c.ansi}};
+    for (const auto& [r, expected] : runs) {
+      StepRule rule;
+      rule.name = "DataWeb::DoContractStatus";
+      rule.status = r.status;
+      rule.form = r.form;
+      auto got = Run(rule, Body(c.reply));
+      ASSERT_TRUE(got) << c.reply;
+      EXPECT_EQ(expected, got->flag) << c.reply << " form " << static_cast<int>(r.form)
+                                     << " rule " << static_cast<int>(r.status);
+      EXPECT_EQ(expected ? std::vector<int32_t>{7} : std::vector<int32_t>{}, got->rsp.values);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qrvl_testing::web

@@ -1,0 +1,221 @@
+// The response records of the web services, in namespace data_web_signal. Each record begins
+// with its head, the copy of the request that produced it, so a receiver can tell by the head's
+// identifier whose reply it holds even when the reply failed. The fields after the head are
+// added with the worker step that fills them; a record without them carries only its head.
+//
+// Records are plain values: copying copies every member, the head included. A double field
+// holding kMissingValue has no value.
+//
+// Thread safety: none of their own; a record belongs to one thread at a time (built on a worker,
+// copied into the delivery, read by the receivers during the emission).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/userdata/login_user_record.h"
+#include "webapi/http_request_info.h"
+
+namespace data_web_signal {
+
+constexpr double kMissingValue = 7654321.0;
+
+using ::LoginUserRecord;
+
+// The result of one static-file download: file name to result text.
+using FileResultMap = std::map<std::wstring, std::wstring>;
+
+// The paging members of a paged list reply's "data" object; all 0 and false when the reply
+// carried none. A flag is true only for the JSON literal true.
+struct PagedRecord : HttpRequestInfo {
+  int32_t total = 0;
+  int32_t pages = 0;
+  int32_t pageNum = 0;
+  int32_t pageSize = 0;
+  int32_t size = 0;
+  int32_t prePage = 0;
+  int32_t nextPage = 0;
+  bool isFirstPage = false;
+  bool isLastPage = false;
+  bool hasPreviousPage = false;
+  bool hasNextPage = false;
+};
+
+struct GetLhbBranchSeatStockRsp : PagedRecord {};
+struct GetLhbStockSeatStockRsp : PagedRecord {};
+struct GetCirHolderLastPositionRsp : PagedRecord {};
+struct GetCirHolderTradeRecordRsp : PagedRecord {};
+struct GetExecListRsp : PagedRecord {};
+
+// The user's price alerts for one security; the window shows only the alerts whose flag is set.
+struct SetMineMonitorWarningRsp : HttpRequestInfo {
+  bool hasAlertPriceChgDown = false;
+  double alertPriceChgDown = 0;
+  bool hasAlertPriceChgUp = false;
+  double alertPriceChgUp = 0;
+  bool hasAlertPriceHigh = false;
+  double alertPriceHigh = 0;
+  bool hasAlertPriceLow = false;
+  double alertPriceLow = 0;
+};
+
+// One holder's change in a private fund's holdings.
+struct SmChangeDetailItem {
+  bool bullFlag = false;
+  std::string holderName;  // ANSI code page
+  double holdVolume = kMissingValue;
+  double changeVolume = kMissingValue;
+  // Not filled from the web reply; the panels that share the entry fill them.
+  double extraValue1 = kMissingValue;
+  double extraValue2 = kMissingValue;
+  std::string declareDateInt;
+  std::string endDateInt;
+  std::wstring holderId;
+};
+
+// One list per holding status, in the order "2", "1", "3", "4".
+struct GetSmChangeDetailRsp : HttpRequestInfo {
+  std::vector<SmChangeDetailItem> status2;
+  std::vector<SmChangeDetailItem> status1;
+  std::vector<SmChangeDetailItem> status3;
+  std::vector<SmChangeDetailItem> status4;
+};
+
+// One point of a block's money-flow history.
+struct BlockHisMFlowItem {
+  int32_t market = -1;
+  std::string code;
+  std::string name;  // empty when the code table does not hold the block
+  double value = 0;
+};
+
+struct GetBlockHisMFlowRsp : HttpRequestInfo {
+  std::vector<BlockHisMFlowItem> items;  // in reply order
+};
+
+// The only record without a head: its reply is matched by kind, not by request.
+struct GetSimulatedTradeUserInfoRsp {};
+
+struct PwdLoginRsp : HttpRequestInfo {};
+struct SendPhoneAuthCodeRsp : HttpRequestInfo {};
+struct PhoneAuthCodeLoginRsp : HttpRequestInfo {};
+struct GetNowTimeFromServerRsp : HttpRequestInfo {};
+struct GetAuthTokenAndXcxQrcodeRsp : HttpRequestInfo {};
+struct GetAuthTokenExchangeTokenRsp : HttpRequestInfo {};
+struct GetUserInfoRsp : HttpRequestInfo {};
+struct AccountPwdLoginRsp : HttpRequestInfo {};
+struct GetLoginBannerRsp : HttpRequestInfo {};
+struct GetBannerRsp : HttpRequestInfo {};
+struct ZxgListRsp : HttpRequestInfo {};
+struct UpdateZxgRsp : HttpRequestInfo {};
+struct GetZxgGroupRsp : HttpRequestInfo {};
+struct EditZxgGroupRsp : HttpRequestInfo {};
+struct MoveZxgStockBetweenGroupsRsp : HttpRequestInfo {};
+struct GetLhbMd5OfDateFileRsp : HttpRequestInfo {};
+struct GetLhbLastestOnListStockInfoRsp : HttpRequestInfo {};
+struct GetLhbLastestOnListStockRsp : HttpRequestInfo {};
+struct GetLhbLastestOnListStockBranchRsp : HttpRequestInfo {};
+struct GetLhbHeroBranchStatRsp : HttpRequestInfo {};
+struct GetLhbBranchSeatAttentionRsp : HttpRequestInfo {};
+struct GetStockInstitutionDetailsRsp : HttpRequestInfo {};
+struct GetJueceStockSearchResultRsp : HttpRequestInfo {};
+struct GetGsclArticleTagStockRsp : HttpRequestInfo {};
+struct GetJcfjStockRsp : HttpRequestInfo {};
+struct GetStockRadarRsp : HttpRequestInfo {};
+struct GetLeadingBlockRsp : HttpRequestInfo {};
+struct GetBullStockStyleRsp : HttpRequestInfo {};
+struct GetBlockConstituentStockHotRsp : HttpRequestInfo {};
+struct GetNetValMinuteRsp : HttpRequestInfo {};
+struct GetSnFundDataRsp : HttpRequestInfo {};
+struct GetSDCJGRsp : HttpRequestInfo {};
+struct GetSnFundSouthDataRsp : HttpRequestInfo {};
+struct GetStockCompareRsp : HttpRequestInfo {};
+struct GetBlockTrendCommentRsp : HttpRequestInfo {};
+struct HttpRequestFileRsp : HttpRequestInfo {};
+struct HttpRequestFileCDNFirstRsp : HttpRequestInfo {};
+struct GetStockTop10HoldersRsp : HttpRequestInfo {};
+struct GetCirHolderBaseInfoRsp : HttpRequestInfo {};
+struct GetCirHolderUnionFightRecordRsp : HttpRequestInfo {};
+struct GetCirHolderSeasonsRsp : HttpRequestInfo {};
+struct GetAddLikeRsp : HttpRequestInfo {};
+struct GetDelLikeRsp : HttpRequestInfo {};
+struct GetLikeListRsp : HttpRequestInfo {};
+struct GetExecPerMonthPositionRsp : HttpRequestInfo {};
+struct GetManagerMd5OfDateFileRsp : HttpRequestInfo {};
+struct GetPublicOfferingMd5OfDateFileRsp : HttpRequestInfo {};
+struct GetSmChangeMd5OfDateFileRsp : HttpRequestInfo {};
+struct GetBlockTradeMd5OfDateFileRsp : HttpRequestInfo {};
+struct GetBlockTradeListRsp : HttpRequestInfo {};
+struct GetHSGTZBRsp : HttpRequestInfo {};
+struct GetHSGTMoneyRsp : HttpRequestInfo {};
+struct GetStaffStockRsp : HttpRequestInfo {};
+struct GetGeneExtractRsp : HttpRequestInfo {};
+struct GetDynamicStockRsp : HttpRequestInfo {};
+struct GetPoineerBlockRsp : HttpRequestInfo {};
+struct GetPoineerStockRsp : HttpRequestInfo {};
+struct GetMassStrategyCountRsp : HttpRequestInfo {};
+struct GetMassStrategyStockRsp : HttpRequestInfo {};
+struct GetShapeGroupStatRsp : HttpRequestInfo {};
+struct GetShapeStockListRsp : HttpRequestInfo {};
+struct GetMultiSignalStockListRsp : HttpRequestInfo {};
+struct GetStockShapeListRsp : HttpRequestInfo {};
+struct GetIndexTacticsRsp : HttpRequestInfo {};
+struct GetIndexSignalPoolRsp : HttpRequestInfo {};
+struct GetThreeFlowersStockRsp : HttpRequestInfo {};
+struct UpdateMineMonitorWarningRsp : HttpRequestInfo {};
+struct DeleteMineMonitorWarningRsp : HttpRequestInfo {};
+struct GetStockHolderListRsp : HttpRequestInfo {};
+struct GetDayListRsp : HttpRequestInfo {};
+struct GetPrivatePlacementRsp : HttpRequestInfo {};
+struct GetBlockStockHisMFlowRsp : HttpRequestInfo {};
+struct GetFunctionExplainInfoRsp : HttpRequestInfo {};
+struct GetZbDataForeignHoldRsp : HttpRequestInfo {};
+struct GetZbDataMarginDeltaRsp : HttpRequestInfo {};
+struct GetZbDataShxRsp : HttpRequestInfo {};
+struct GetZbDataVvtrRsp : HttpRequestInfo {};
+struct GetZbDataWxppeRsp : HttpRequestInfo {};
+struct GetZbDataCIRsp : HttpRequestInfo {};
+struct GetMaResonateRsp : HttpRequestInfo {};
+struct GetDPointSignalRsp : HttpRequestInfo {};
+struct GetStockPickBasicRsp : HttpRequestInfo {};
+struct GetStockPickIndustrySelectionRsp : HttpRequestInfo {};
+struct GetStockPickFundSelectionRsp : HttpRequestInfo {};
+struct GetStockPickFundamentalRsp : HttpRequestInfo {};
+struct GetStockPickWhiteHorseBlueChipRsp : HttpRequestInfo {};
+struct GetStockPickDtgsptVSelectionRsp : HttpRequestInfo {};
+struct GetStockPickLatestDateRsp : HttpRequestInfo {};
+struct GetSmOrgHldDetailRsp : HttpRequestInfo {};
+struct GetCapInfoListRsp : HttpRequestInfo {};
+struct GetCapSeatListRsp : HttpRequestInfo {};
+struct GetCapStockListRsp : HttpRequestInfo {};
+struct AddFollowCapSeatRsp : HttpRequestInfo {};
+struct CancelFollowCapSeatRsp : HttpRequestInfo {};
+struct AddFollowCapRsp : HttpRequestInfo {};
+struct CancelFollowCapRsp : HttpRequestInfo {};
+struct GetSmSeriesListRsp : HttpRequestInfo {};
+struct GetSmSeriesRelaListRsp : HttpRequestInfo {};
+struct GetThreeStarDetailRsp : HttpRequestInfo {};
+struct SaveThreeStarConditionRsp : HttpRequestInfo {};
+struct GetThreeStarConditionRsp : HttpRequestInfo {};
+struct DeleteThreeStarConditionRsp : HttpRequestInfo {};
+struct GetCirHolderBullListRsp : HttpRequestInfo {};
+struct GetCirHolderHoldRecordListRsp : HttpRequestInfo {};
+struct GetCirHolderJointOperationListRsp : HttpRequestInfo {};
+struct GetCirHolderEndDateIntListRsp : HttpRequestInfo {};
+struct GetCirHolderStockPeriodStatsListRsp : HttpRequestInfo {};
+struct GetCirHolderRobberyRsp : HttpRequestInfo {};
+struct GetCirHolderStockHoldStatsLatListRsp : HttpRequestInfo {};
+struct GetCirHolderChangeZbDataRsp : HttpRequestInfo {};
+struct GetCirHolderReturnInvestListRsp : HttpRequestInfo {};
+struct CirHolderAddAttentionRsp : HttpRequestInfo {};
+struct CirHolderDelAttentionRsp : HttpRequestInfo {};
+struct GetCirHolderAttentionStockStatsListRsp : HttpRequestInfo {};
+struct GetCirHolderAttentionOrgStatsListRsp : HttpRequestInfo {};
+struct GetCirHolderDataPageListRsp : HttpRequestInfo {};
+struct GetCirHolderSeriesRelaPageListRsp : HttpRequestInfo {};
+struct GetSmChangeDateRsp : HttpRequestInfo {};
+struct UserCommandPermissionRsp : HttpRequestInfo {};
+
+}  // namespace data_web_signal
