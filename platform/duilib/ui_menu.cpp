@@ -141,7 +141,7 @@ void CMenuElementUI::DoEvent(TEventUI& event) {
       CListContainerElementUI::DoEvent(event);
       if (!menu) return;
       if (HasSubMenu() && IsEnabled()) {
-        m_pManager->SendNotify(this, L"POP_CHILD_MENU");
+        if (!m_pSubMenu) CreateMenuWnd();
       } else {
         menu->CloseSubMenus();
       }
@@ -164,6 +164,14 @@ void CMenuElementUI::DoEvent(TEventUI& event) {
   }
 }
 
+CMenuWnd* CMenuElementUI::CreateMenuWnd() {
+  CMenuWnd* menu = MenuOf(this);
+  if (!menu) return nullptr;
+  CMenuWnd* sub = menu->OpenSubMenu(this);
+  if (sub) m_pManager->SendNotify(this, L"POP_CHILD_MENU", reinterpret_cast<WPARAM>(sub), 0, false);
+  return sub;
+}
+
 void CMenuElementUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
   std::wstring n(pstrName);
   if (n == L"checked") m_bChecked = ParseBool(pstrValue);
@@ -184,7 +192,9 @@ void CMenuWnd::Init(CMenuElementUI* pOwner, const wchar_t* xml, POINT point, CPa
   m_dwAlignment = align;
   HWND owner = pOwner ? pOwner->GetManager()->GetPaintWindow() : (pMainPM ? pMainPM->GetPaintWindow() : nullptr);
   ContextMenuObserver::Get().Add(this);
+  if (pOwner) pOwner->m_pSubMenu = this;
   if (!Create(owner, L"", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 0, 0, 1, 1)) {
+    if (pOwner && pOwner->m_pSubMenu == this) pOwner->m_pSubMenu = nullptr;
     ContextMenuObserver::Get().Remove(this);
     delete this;
     return;
@@ -199,8 +209,18 @@ CControlUI* CMenuWnd::CreateControl(const wchar_t* cls) {
   return nullptr;
 }
 
+void CMenuWnd::ApplyChecks() {
+  if (!m_pLayout || !m_pCheckInfo) return;
+  for (int i = 0; i < m_pLayout->GetCount(); ++i) {
+    auto* e = static_cast<CMenuElementUI*>(m_pLayout->GetItemAt(i)->GetInterface(L"MenuElement"));
+    auto it = e ? m_pCheckInfo->find(e->GetName()) : m_pCheckInfo->end();
+    if (it != m_pCheckInfo->end()) e->SetChecked(it->second);
+  }
+}
+
 void CMenuWnd::ResizeMenu() {
   if (!m_pLayout) return;
+  ApplyChecks();
   SIZE sz = m_pLayout->EstimateSize(SIZE{2000, 2000});
   sz.cx = std::max<LONG>(sz.cx, 60);
   RECT rc{m_BasedPoint.x, m_BasedPoint.y, m_BasedPoint.x + sz.cx, m_BasedPoint.y + sz.cy};
@@ -225,16 +245,21 @@ void CMenuWnd::RemoveItem(CMenuElementUI* item) {
   if (m_pLayout && m_pLayout->Remove(item)) ResizeMenu();
 }
 
-void CMenuWnd::OpenSubMenu(CMenuElementUI* item) {
-  if (item->m_pSubMenu) return;
+CMenuWnd* CMenuWnd::OpenSubMenu(CMenuElementUI* item) {
+  if (item->m_pSubMenu) return nullptr;
   CloseSubMenus();
   RECT rc = item->GetPos();
   POINT pt{rc.right, rc.top};
   ClientToScreen(m_hWnd, &pt);
   auto* sub = new CMenuWnd();
   m_pChild = sub;
-  item->m_pSubMenu = sub;
   sub->Init(item, L"", pt, m_pMainPM, m_pCheckInfo, eMenuAlignment_Left | eMenuAlignment_Top);
+  // Init deletes a window it could not create; the item's link tells which happened.
+  if (item->m_pSubMenu != sub) {
+    m_pChild = nullptr;
+    return nullptr;
+  }
+  return sub;
 }
 
 void CMenuWnd::CloseSubMenus() {
@@ -244,13 +269,6 @@ void CMenuWnd::CloseSubMenus() {
   // Focus comes back here first, so the closing level's focus loss does not close us all.
   if (IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
   DestroyWindow(child->GetHWND());
-}
-
-void CMenuWnd::Notify(TNotifyUI& msg) {
-  if (msg.sType == L"POP_CHILD_MENU" && msg.pSender) {
-    auto* item = static_cast<CMenuElementUI*>(msg.pSender->GetInterface(L"MenuElement"));
-    if (item) OpenSubMenu(item);
-  }
 }
 
 LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -272,16 +290,8 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
           delete root;
           return -1;
         }
-        if (m_pCheckInfo) {
-          for (int i = 0; i < m_pLayout->GetCount(); ++i) {
-            auto* e = static_cast<CMenuElementUI*>(m_pLayout->GetItemAt(i)->GetInterface(L"MenuElement"));
-            auto it = e ? m_pCheckInfo->find(e->GetName()) : m_pCheckInfo->end();
-            if (it != m_pCheckInfo->end()) e->SetChecked(it->second);
-          }
-        }
       }
       m_pm.AttachDialog(m_pLayout);
-      m_pm.AddNotifier(this);
       ResizeMenu();
       return 0;
     }
@@ -299,9 +309,18 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       CloseSubMenus();
       if (m_pOwner) {
-        // Hand the sub-items back to the element that owns them.
+        // Hand the sub-items back to the element that owns them; items a receiver added to
+        // this opening only belong to it and go with it.
+        std::vector<CMenuElementUI*> owned = m_pOwner->SubItems();
+        std::vector<CControlUI*> added;
+        for (int i = 0; i < m_pLayout->GetCount(); ++i) {
+          CControlUI* c = m_pLayout->GetItemAt(i);
+          auto* e = static_cast<CMenuElementUI*>(c->GetInterface(L"MenuElement"));
+          if (!e || std::find(owned.begin(), owned.end(), e) == owned.end()) added.push_back(c);
+        }
         m_pLayout->RemoveAll();
-        for (CMenuElementUI* e : m_pOwner->SubItems()) {
+        for (CControlUI* c : added) delete c;
+        for (CMenuElementUI* e : owned) {
           e->SetOwner(nullptr);
           e->SetManager(m_pOwner->GetManager(), m_pOwner, false);
         }

@@ -2,7 +2,11 @@
 // CMenuElementUI elements form sub-menus, shown when their parent item is hovered
 // ("POP_CHILD_MENU"). A click on a leaf sends "itemclick" (sender = the element) through the
 // paint manager of the window that opened the menu and closes every menu level. Esc, a click
-// elsewhere or focus leaving the menus closes them; a closed menu deletes itself.
+// elsewhere or focus leaving the menus closes them; a closed menu deletes itself, and it dies
+// with the window that opened it.
+// Menus can be built in code after Init: create CMenuElementUI items, style them with the menu's
+// "MenuElement" default list, nest them, add them to GetMenuUI() and call ResizeMenu. A sub-menu
+// can be filled when it opens: the "POP_CHILD_MENU" receiver gets the new CMenuWnd in wParam.
 // Not thread safe: UI thread only.
 #pragma once
 
@@ -60,6 +64,11 @@ class CMenuElementUI : public CListContainerElementUI {
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
   void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+  // Opens this item's sub-menu window beside it and then sends "POP_CHILD_MENU" (sender = this
+  // item, wParam = the new CMenuWnd*) through the item's paint manager, so a receiver can fill
+  // the sub-menu or select its current item. Synchronous: the window is alive during the call.
+  // Returns null when the item is not in an open menu or the window cannot be created.
+  virtual CMenuWnd* CreateMenuWnd();
   CMenuWnd* m_pSubMenu = nullptr;
 
  private:
@@ -68,7 +77,7 @@ class CMenuElementUI : public CListContainerElementUI {
   CDuiString m_sIcon;
 };
 
-class CMenuWnd : public CWindowWnd, public INotifyUI, public IDialogBuilderCallback {
+class CMenuWnd : public CWindowWnd, public IDialogBuilderCallback {
  public:
   CMenuWnd() = default;
   // `pOwner` null: a top menu from `xml`; else the sub-menu of that element. `point` is in
@@ -79,9 +88,11 @@ class CMenuWnd : public CWindowWnd, public INotifyUI, public IDialogBuilderCallb
   CMenuUI* GetMenuUI() const { return m_pLayout; }
   CPaintManagerUI& GetPaintManager() { return m_pm; }
   void RemoveItem(CMenuElementUI* pItem);
-  // Sizes the window to its items again and fits it into the work area.
+  // Takes the check marks from the check map again, sizes the window to its items and fits it
+  // into the work area; call it after adding or removing items in code.
   void ResizeMenu();
-  void Notify(TNotifyUI& msg) override;
+  // The open sub-menu of this level, if any.
+  CMenuWnd* GetSubMenu() const { return m_pChild; }
   CControlUI* CreateControl(const wchar_t* pstrClass) override;
 
  protected:
@@ -92,8 +103,9 @@ class CMenuWnd : public CWindowWnd, public INotifyUI, public IDialogBuilderCallb
 
  private:
   friend class CMenuElementUI;
-  void OpenSubMenu(CMenuElementUI* item);
+  CMenuWnd* OpenSubMenu(CMenuElementUI* item);
   void CloseSubMenus();
+  void ApplyChecks();
 
   CMenuElementUI* m_pOwner = nullptr;
   CDuiString m_xml;

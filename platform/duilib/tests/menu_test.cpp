@@ -111,4 +111,161 @@ TEST_F(MenuTest, MenuIsFittedIntoTheWorkArea) {
   EXPECT_EQ(ContextMenuObserver::Get().OpenCount(), 0u);
 }
 
+// Fills a sub-menu in code when it opens, as a page fills a period menu from its settings.
+class PeriodFiller : public INotifyUI {
+ public:
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType != L"POP_CHILD_MENU") return;
+    auto* sub = reinterpret_cast<CMenuWnd*>(msg.wParam);
+    opened.push_back(sub);
+    alive_when_told = alive_when_told && IsWindow(sub->GetHWND());
+    for (const wchar_t* name : {L"d1", L"d5", L"d15"}) {
+      auto* e = new CMenuElementUI();
+      e->SetName(name);
+      e->SetText(name);
+      sub->GetMenuUI()->Add(e);
+    }
+    sub->GetMenuUI()->SelectItem(1);
+    sub->ResizeMenu();
+  }
+  std::vector<CMenuWnd*> opened;
+  bool alive_when_told = true;
+};
+
+const wchar_t* kEmptyMenu = L"<Window><Default name=\"MenuElement\" value=\"height=&quot;30&quot;\"/><Menu/></Window>";
+
+CMenuWnd* BuildPeriodMenu(CPaintManagerUI* opener, CStdStringPtrMap_MenuCheck* checks, INotifyUI* filler) {
+  auto* menu = new CMenuWnd();
+  menu->Init(nullptr, kEmptyMenu, POINT{100, 100}, opener, checks, 6);
+  CPaintManagerUI& pm = menu->GetPaintManager();
+  pm.AddNotifier(filler);
+  auto* period = new CMenuElementUI();
+  period->ApplyAttributeList(pm.GetDefaultAttributeList(L"MenuElement"));
+  period->SetName(L"period");
+  period->SetText(L"周期");
+  period->SetAttribute(L"expland", L"true");
+  auto* grid = new CMenuElementUI();
+  grid->ApplyAttributeList(pm.GetDefaultAttributeList(L"MenuElement"));
+  grid->SetName(L"grid");
+  grid->SetText(L"网格");
+  menu->GetMenuUI()->Add(period);
+  menu->GetMenuUI()->Add(grid);
+  menu->ResizeMenu();
+  return menu;
+}
+
+TEST_F(MenuTest, CodeBuiltMenuFillsItsSubMenuWhenItOpens) {
+  duitest::MarkupWindow w(duitest::InWindow(L"<Control/>", 800, 600));
+  w.Open(0, 0, 800, 600);
+  PumpUntilIdle();
+  platform::testing::NotifySpy spy(&w.pm());
+  CStdStringPtrMap_MenuCheck checks{{L"grid", true}};
+  PeriodFiller filler;
+  for (int opening = 1; opening <= 2; ++opening) {
+    CMenuWnd* menu = BuildPeriodMenu(&w.pm(), &checks, &filler);
+    PumpUntilIdle();
+    auto* grid = static_cast<CMenuElementUI*>(menu->GetPaintManager().FindControl(L"grid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetPos().bottom - grid->GetPos().top, 30);  // styled by the default list
+    EXPECT_TRUE(grid->IsChecked());                              // the map applies to code-built items
+    ASSERT_TRUE(Hover(L"period"));
+    ASSERT_EQ(filler.opened.size(), static_cast<size_t>(opening));  // exactly one per opening
+    EXPECT_TRUE(filler.alive_when_told);
+    CMenuWnd* sub = filler.opened.back();
+    EXPECT_EQ(menu->GetSubMenu(), sub);
+    EXPECT_EQ(sub->GetMenuUI()->GetCurSel(), 1);
+    RECT rc{};
+    GetWindowRect(sub->GetHWND(), &rc);
+    RECT d15 = sub->GetPaintManager().FindControl(L"d15")->GetPos();
+    EXPECT_GE(rc.bottom - rc.top, d15.bottom);  // refitted to the items added in code
+    POINT pt{};
+    ASSERT_TRUE(Hover(L"d5", &pt));
+    platform::input::Click(pt.x, pt.y);
+    PumpUntilIdle();
+    EXPECT_EQ(spy.Seen(DUI_MSGTYPE_ITEMCLICK).back(), L"itemclick:d5");
+    EXPECT_EQ(ContextMenuObserver::Get().OpenCount(), 0u);
+    EXPECT_EQ(checks[L"d5"], opening == 1);  // each click flips the code-built item's check
+  }
+}
+
+TEST_F(MenuTest, ChecksSurviveReopeningAndRemovalRefitsTheMenu) {
+  duitest::MarkupWindow w(duitest::InWindow(L"<Control/>", 800, 600));
+  w.Open(0, 0, 800, 600);
+  PumpUntilIdle();
+  CStdStringPtrMap_MenuCheck checks;
+  for (const wchar_t* item : {L"sub1", L"flag"}) {
+    auto* menu = new CMenuWnd();
+    menu->Init(nullptr, kMenu, POINT{100, 100}, &w.pm(), &checks, 6);
+    POINT pt{};
+    if (std::wstring(item) == L"sub1") ASSERT_TRUE(Hover(L"more"));
+    ASSERT_TRUE(Hover(item, &pt));
+    platform::input::Click(pt.x, pt.y);
+    PumpUntilIdle();
+  }
+  auto* menu = new CMenuWnd();
+  menu->Init(nullptr, kMenu, POINT{100, 100}, &w.pm(), &checks, 6);
+  PumpUntilIdle();
+  CPaintManagerUI& pm = menu->GetPaintManager();
+  EXPECT_TRUE(static_cast<CMenuElementUI*>(pm.FindControl(L"flag"))->IsChecked());
+  ASSERT_TRUE(Hover(L"more"));
+  ASSERT_NE(menu->GetSubMenu(), nullptr);
+  auto* sub1 = static_cast<CMenuElementUI*>(menu->GetSubMenu()->GetPaintManager().FindControl(L"sub1"));
+  ASSERT_NE(sub1, nullptr);
+  EXPECT_TRUE(sub1->IsChecked());  // a sub-menu item keeps its check across openings
+
+  RECT before{}, after{};
+  GetWindowRect(menu->GetHWND(), &before);
+  auto* open = static_cast<CMenuElementUI*>(pm.FindControl(L"open"));
+  const LONG item_h = open->GetPos().bottom - open->GetPos().top;
+  menu->RemoveItem(open);
+  GetWindowRect(menu->GetHWND(), &after);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top - item_h);
+  EXPECT_EQ(after.top, before.top);
+
+  // The opener's window going away takes every menu level with it.
+  ASSERT_EQ(ContextMenuObserver::Get().OpenCount(), 2u);
+  w.Destroy();
+  PumpUntilIdle();
+  EXPECT_EQ(ContextMenuObserver::Get().OpenCount(), 0u);
+}
+
+// A menu item that marks its selection with its check column, so the list's selected image
+// would only hide the text behind it.
+class PlainSelectionItem : public CMenuElementUI {
+ public:
+  void DrawItemBk(HDC hDC, const RECT& rcItem) override { DrawItemBkImages(hDC, rcItem, false); }
+};
+
+TEST_F(MenuTest, MenuItemsCanLeaveTheSelectedImageOut) {
+  duitest::MarkupWindow w(duitest::InWindow(L"<Control/>", 800, 600));
+  w.Open(0, 0, 800, 600);
+  PumpUntilIdle();
+  auto* menu = new CMenuWnd();
+  menu->Init(nullptr, L"<Window><Menu itemselectedimage=\"common/button_bg.png\"/></Window>", POINT{50, 50},
+             &w.pm(), nullptr, 6);
+  auto* plain = new CMenuElementUI();
+  plain->SetName(L"plain");
+  plain->SetText(L"a");
+  auto* own = new PlainSelectionItem();
+  own->SetName(L"own");
+  own->SetText(L"b");
+  menu->GetMenuUI()->Add(plain);
+  menu->GetMenuUI()->Add(own);
+  menu->ResizeMenu();
+  PumpUntilIdle();
+  auto selected_images = [&](int index, const char* name) {
+    menu->GetMenuUI()->SelectItem(index);
+    auto ops = Repaint(menu->GetHWND());
+    int n = 0;
+    const platform::gdi::DrawOps in = ops.In(name);
+    for (const auto& op : in.ops())
+      if (op.image == "common/button_bg.png") ++n;
+    return n;
+  };
+  EXPECT_EQ(selected_images(0, "plain"), 1);
+  EXPECT_EQ(selected_images(1, "own"), 0);
+  menu->Close(IDCANCEL);
+  PumpUntilIdle();
+}
+
 }  // namespace
