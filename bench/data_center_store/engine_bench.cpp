@@ -14,7 +14,6 @@
 
 namespace {
 
-using data_center::CMarket;
 using data_center::CPTDBEngine;
 using data_center::MarketCodeInfo;
 
@@ -36,20 +35,16 @@ struct EngineFixture {
     engine.UpdateMarketCodes(1, 1, "", table);
     Merge(1);
   }
-  // One pass over every code, the guard held alone for the pass.
+  // One price-only frame over every code through the real merge.
   void Merge(int round) {
-    data_center::QuoteMergeInfo info;
-    info.iQuoteType = 100;
-    data_center::structs::StockHqItem item;
-    item.shtMarket = 1;
-    engine.WithMarketExclusive(1, [&](CMarket& market) {
-      for (const std::string& code : codes) {
-        item.sCode = code;
-        item.price.dNowPrice = 10 + round % 50;
-        item.price.dPreClose = 10;
-        CMarket::MergePriceGroup(item, info, *market.GetStockHq(code));
-      }
-    });
+    std::vector<data_center::structs::StockHqItem> frame(codes.size());
+    for (size_t k = 0; k < codes.size(); ++k) {
+      frame[k].shtMarket = 1;
+      frame[k].sCode = codes[k];
+      frame[k].price.dNowPrice = 10 + round % 50;
+      frame[k].price.dPreClose = 10;
+    }
+    engine.UpdateType2StockSimple(frame, data_center::QuoteMergeInfo{"type2StockSimple", 100, 0, 1});
   }
   CPTDBEngine engine;
   std::vector<std::string> codes;
@@ -74,20 +69,10 @@ void BM_EngineGetCurrStockDataWhileMerging(benchmark::State& state) {
   EngineFixture& f = Shared();
   std::atomic<bool> stop{false};
   std::atomic<int64_t> passes{0};
-  // The writer merges one item per guard hold, the finest grain a merge may take.
+  // The writer merges whole frames; the merge takes the guard once per item.
   std::thread writer([&] {
-    data_center::QuoteMergeInfo info;
-    data_center::structs::StockHqItem item;
-    item.shtMarket = 1;
     for (int round = 0; !stop.load(std::memory_order_relaxed); ++round) {
-      for (size_t k = 0; k < f.codes.size() && !stop.load(std::memory_order_relaxed); ++k) {
-        item.sCode = f.codes[k];
-        item.price.dNowPrice = 10 + round % 50;
-        item.price.dPreClose = 10;
-        f.engine.WithMarketExclusive(1, [&](CMarket& market) {
-          CMarket::MergePriceGroup(item, info, *market.GetStockHq(item.sCode));
-        });
-      }
+      f.Merge(round);
       ++passes;
     }
   });

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "data_center/datacenter_manager.h"
+#include "data_center/structs/quote_push_records.h"
 #include "data_center/store/ptdb_engine.h"
 
 namespace data_center {
@@ -31,8 +32,23 @@ class EngineMarketStore : public MarketStore {
     CPTDBEngine* engine = engine_.load();
     return engine && engine->IsStockCodeExist(market, code);
   }
+  void UpdateStockHq(const std::vector<structs::StockHqItem>& items, const structs::QuoteMergeInfo& info,
+                     std::vector<structs::HStockHq>* merged) override {
+    CPTDBEngine* engine = engine_.load();
+    if (!engine || !merged) return;
+    engine->UpdateStockHq(items, ToStoreInfo(info), *merged);
+  }
+  void UpdateType2StockSimple(const std::vector<structs::StockHqItem>& items,
+                              const structs::QuoteMergeInfo& info) override {
+    if (CPTDBEngine* engine = engine_.load()) engine->UpdateType2StockSimple(items, ToStoreInfo(info));
+  }
 
  private:
+  // The quote service names the flags and the kind after its request fields.
+  static QuoteMergeInfo ToStoreInfo(const structs::QuoteMergeInfo& info) {
+    return QuoteMergeInfo{info.sName, info.iQuoteType, info.eStockHqData, info.eStockDataEnv};
+  }
+
   std::atomic<CPTDBEngine*> engine_{nullptr};
 };
 

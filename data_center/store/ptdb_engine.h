@@ -121,9 +121,12 @@ class CPTDBEngine {
   // caller does not record them as current.
   std::vector<std::wstring> ImportDataFiles(const std::vector<std::wstring>& file_names);
 
-  // ---- quote merges run fn on the market's store with the guard held alone; false for an
-  // unknown market.
-  bool WithMarketExclusive(int16_t market, const std::function<void(CMarket&)>& fn);
+  // ---- pushed-quote merges (data worker thread). Items of a market without a store are
+  // skipped; a code without a stored quote gets one. UpdateStockHq appends a copy of each
+  // merged quote, taken under the guard.
+  void UpdateStockHq(const std::vector<structs::StockHqItem>& items, const QuoteMergeInfo& info,
+                     std::vector<structs::HStockHq>& merged);
+  void UpdateType2StockSimple(const std::vector<structs::StockHqItem>& items, const QuoteMergeInfo& info);
 
   // ---- queries (copies into the caller's records)
   bool GetMarketCodeInfo(int16_t market, const std::string& code, MarketCodeInfo& out) const;

@@ -238,12 +238,4 @@ bool CPTDBEngine::GetFormerNames(int32_t security_id, std::vector<FormerNameEntr
   return true;
 }
 
-bool CPTDBEngine::WithMarketExclusive(int16_t market, const std::function<void(CMarket&)>& fn) {
-  WriteLock lock(guard_);
-  CMarket* store = FindMarket(market);
-  if (!store) return false;
-  fn(*store);
-  return true;
-}
-
 }  // namespace data_center

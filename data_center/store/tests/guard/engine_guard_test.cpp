@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/tests/engine_fixture.h"
@@ -22,20 +24,30 @@ data_center::structs::StockHqItem Item(const char* code, int round) {
   item.price.dNowPrice = 10 + round % 97;
   item.price.dPreClose = 5 + 2 * (round % 89);
   item.price.dOpen = item.price.dHigh = item.price.dLow = item.price.dNowPrice;
+  item.extra.dExtValue[1] = item.extra.dExtValue[3] = round;
+  item.extra.dExtValue[2] = 3 * round;
   return item;
 }
 
-// Merges every code once, the way the quote merges hold the guard: alone, per pass.
-void MergeRound(data_center::CPTDBEngine& engine, int round) {
-  data_center::QuoteMergeInfo info;
-  info.sName = "type2StockSimple";
-  info.iQuoteType = 100;
-  engine.WithMarketExclusive(1, [&](data_center::CMarket& market) {
-    for (const char* code : kCodes) {
-      data_center::structs::HStockHq* hq = market.GetStockHq(code);
-      data_center::CMarket::MergePriceGroup(Item(code, round), info, *hq);
+// A full-market frame of 6,000 items: the four codes above again and again, then fillers.
+std::vector<data_center::structs::StockHqItem> Frame(int round) {
+  std::vector<data_center::structs::StockHqItem> frame;
+  frame.reserve(6000);
+  for (int i = 0; i < 6000; ++i) {
+    if (i < 400) {
+      frame.push_back(Item(kCodes[i % 4], round));
+    } else {
+      std::string code = std::to_string(300000 + i);
+      frame.push_back(Item(code.c_str(), round));
     }
-  });
+  }
+  return frame;
+}
+
+// One frame through the real merge, the way the quote service hands it over.
+void MergeRound(data_center::CPTDBEngine& engine, int round) {
+  data_center::QuoteMergeInfo info{"type2StockSimple", 100, 0, 2};
+  engine.UpdateType2StockSimple(Frame(round), info);
 }
 
 struct QueryingGrid : sigslot::has_slots<sigslot::multi_threaded_local> {
@@ -57,7 +69,7 @@ TEST_F(EngineGuardTest, ReadersNeverCopyAHalfMergedQuote) {
   grid.engine = engine_.get();
   data_center::GetBlockFilesReloadedSignal().connect(&grid, &QueryingGrid::OnReloaded);
 
-  constexpr int kMergeRounds = 3000;
+  constexpr int kMergeRounds = 60;
   std::atomic<bool> merging_done{false};
   std::thread worker([&] {
     for (int round = 1; round <= kMergeRounds; ++round) MergeRound(*engine_, round);
@@ -84,7 +96,11 @@ TEST_F(EngineGuardTest, ReadersNeverCopyAHalfMergedQuote) {
       if (!engine_->GetCurrStockData(1, code, hq)) continue;
       ++copies;
       if (hq.dChange != hq.dNowPrice - hq.dPreClose) ++torn;
+      if (hq.dExtDiff != hq.dExtValue[2] - hq.dExtValue[3] || hq.dExtValue[1] != hq.dExtValue[3]) ++torn;
     }
+    std::vector<data_center::StkNameInfo> rows;
+    engine_->GetMarketStocks({1}, rows);
+    EXPECT_FALSE(rows.empty());
     if (ui_rounds % 10 == 0) {
       ASSERT_TRUE(engine_->Reload({L"SecurityInfo.dat.gz", L"QRVL_SGT.xml.gz"}));
       data_center::MarketCodeInfo entry;

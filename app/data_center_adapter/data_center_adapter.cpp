@@ -1,0 +1,90 @@
+#include "app/data_center_adapter/data_center_adapter.h"
+
+#include <atomic>
+
+#include "base/task/app_loops.h"
+#include "base/task/message_loop.h"
+#include "base/task/message_loop_proxy.h"
+#include "data_center/datacenter_manager.h"
+#include "data_center/datacenter_signal.h"
+
+namespace data_center {
+
+namespace {
+
+std::atomic<DataCenterAdapter*> g_instance{nullptr};
+
+// Gives the process-wide reference back at exit.
+struct InstanceReleaser {
+  ~InstanceReleaser() { DataCenterAdapter::SetInstance(nullptr); }
+};
+InstanceReleaser g_instance_releaser;
+
+}  // namespace
+
+DataCenterAdapter* DataCenterAdapter::GetInstance() {
+  if (DataCenterAdapter* instance = g_instance.load(std::memory_order_acquire)) return instance;
+  SetInstance(new DataCenterAdapter());
+  return g_instance.load(std::memory_order_acquire);
+}
+
+void DataCenterAdapter::SetInstance(DataCenterAdapter* p) {
+  if (p) p->AddRef();
+  if (DataCenterAdapter* old = g_instance.exchange(p, std::memory_order_acq_rel)) old->Release();
+}
+
+DataCenterAdapter::DataCenterAdapter() { RegisterCallbacks(); }
+
+DataCenterAdapter::~DataCenterAdapter() = default;
+
+template <auto Emit, class... Records>
+void DataCenterAdapter::Carry(const Records&... records) {
+  DataCenterAdapter* self = GetInstance();
+  // As PostToUIThread, except that the posted task goes through EmitWhileLoopRuns while the
+  // direct call does not.
+  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy = async_task::AppLoops::ui_proxy();
+  if (async_task::AppLoops::ready() && proxy) {
+    // The task takes copies: the quote service's records are gone when this returns.
+    proxy->PostTask(self->factory_.NewRunnableMethod(&DataCenterAdapter::EmitWhileLoopRuns<Emit, Records...>,
+                                                     records...));
+    return;
+  }
+  if (DataCenterAdapter* owner = self->factory_.LiveOwner()) (owner->*Emit)(records...);
+}
+
+template <auto Emit, class... Records>
+void DataCenterAdapter::EmitWhileLoopRuns(const Records&... records) {
+  async_task::MessageLoop* loop = async_task::MessageLoop::Current();
+  if (loop && loop->run_depth() == 0) return;
+  (this->*Emit)(records...);
+}
+
+void DataCenterAdapter::RegisterCallbacks() {
+  DataCenterManager* manager = DataCenterManager::GetInstance();
+  manager->RegCallback(&Carry<&DataCenterAdapter::NetStatusSignalEmit, structs::NetStatus>, "netStatus");
+  manager->RegCallback(&Carry<&DataCenterAdapter::ServerInfoSignalEmit, structs::GetTestNetRes_ans>,
+                       "serverInfo");
+#define QRVL_REGISTER(name, Stem, Ans, Req, Signal)                                                      \
+  manager->RegCallback(                                                                                  \
+      &Carry<&DataCenterAdapter::Stem##SignalEmit, structs::Ans, structs::Req, structs::ResultMsg>, name);
+  QRVL_DATA_CENTER_ANSWER_ROWS(QRVL_REGISTER)
+#undef QRVL_REGISTER
+}
+
+void DataCenterAdapter::NetStatusSignalEmit(const structs::NetStatus& status) {
+  DataCenterSignal::GetInstance()->NetStatus(status);
+}
+
+void DataCenterAdapter::ServerInfoSignalEmit(const structs::GetTestNetRes_ans& info) {
+  DataCenterSignal::GetInstance()->ServerInfo(info);
+}
+
+#define QRVL_DEFINE_EMIT(name, Stem, Ans, Req, Signal)                                         \
+  void DataCenterAdapter::Stem##SignalEmit(const structs::Ans& ans, const structs::Req& req,   \
+                                           const structs::ResultMsg& result) {                 \
+    DataCenterSignal::GetInstance()->Signal(ans, req, result);                                 \
+  }
+QRVL_DATA_CENTER_ANSWER_ROWS(QRVL_DEFINE_EMIT)
+#undef QRVL_DEFINE_EMIT
+
+}  // namespace data_center
