@@ -26,6 +26,7 @@ struct Presenter::Impl {
     Colormap colormap = 0;  // own colormap of a 32-bit window
     XIC ic = nullptr;       // input context (root-window style), when an input method is open
     bool flashing = false;  // _NET_WM_STATE_DEMANDS_ATTENTION asked for
+    int shape = -1;         // the pointer shape defined on xwin, -1 before the first
   };
   // One notification-area icon docked in the desktop's tray.
   struct TrayWin {

@@ -38,6 +38,9 @@ void Presenter::Impl::ApplyCursor(HCURSOR cursor) {
   auto win = wins.find(top);
   if (win == wins.end() || !win->second.xwin) return;
   const PointerShape shape = platform::input::ShapeOfCursor(cursor);
+  // Every move sets the cursor again; only a window that shows another shape is redefined.
+  if (win->second.shape == static_cast<int>(shape)) return;
+  win->second.shape = static_cast<int>(shape);
   if (shape == PointerShape::kNone) {
     XUndefineCursor(dpy, win->second.xwin);
   } else {

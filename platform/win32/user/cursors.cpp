@@ -98,9 +98,9 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 HCURSOR SetCursor(HCURSOR cursor) {
   CursorState& s = cursors();
   HCURSOR old = s.current.exchange(cursor);
-  if (old != cursor) {
-    if (CursorChangedFn fn = s.observer.load()) fn(cursor);
-  }
+  // Told on every call, not only on a change: the pointer can move into another window that
+  // must show the same shape, and only the observer knows which window shows what.
+  if (CursorChangedFn fn = s.observer.load()) fn(cursor);
   return old;
 }
 
