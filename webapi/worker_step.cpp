@@ -1,8 +1,10 @@
 #include "webapi/worker_step.h"
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include "base/text/encoding.h"
 #include "src/logmgr/fw_log.h"
@@ -82,8 +84,16 @@ int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const De
   const std::wstring name = AnsiToWide(rule.name);
   int status = 0;
   std::wstring reply;
-  const bool ok = AUtil::Net::HttpRequestMethod(request.url, request.body, rule.post, reply,
-                                                &status, request.headers);
+  const int attempts = rule.retry == Retry::kThreeAttempts ? 3 : 1;
+  bool ok = false;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    reply.clear();
+    status = 0;
+    ok = AUtil::Net::HttpRequestMethod(request.url, request.body, rule.post, reply, &status,
+                                       request.headers);
+    if (ok || attempt == attempts) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
+  }
   if (exchange) exchange->http_status = status;
   if (!ok) {
     if (rule.failure_line == FailureLine::kStatusUrlAndBody && !rule.secret_exchange) {
@@ -115,8 +125,12 @@ int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const De
     if (decode) decode(doc);
     where = StepEnd::kDecoded;
     return 1;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     if (where == StepEnd::kRefused) where = StepEnd::kDecodeThrew;  // the ANSI status conversion
+    if (rule.exception_log == ExceptionLog::kLogged) {
+      fw::log::LogError("%s | response exception, what:%s", std::string(rule.name),
+                        std::string(e.what()));
+    }
     return 0;
   } catch (...) {
     if (where == StepEnd::kRefused) where = StepEnd::kDecodeThrew;

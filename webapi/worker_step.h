@@ -31,6 +31,13 @@ enum class ReplyForm { kUtf16Json, kAnsiJson };
 enum class DeliveryPolicy { kAlways, kParsedRepliesOnly };
 // The transport-failure line a step writes.
 enum class FailureLine { kNone, kStatusAndUrl, kStatusUrlAndBody };
+// How often the exchange is tried: once, or up to three times with a pause of kRetryPause
+// after each failed attempt that another follows. The failure line is written once, for the
+// last attempt.
+enum class Retry { kOnce, kThreeAttempts };
+// Whether an exception caught while reading the reply is logged: silently dropped, or as the
+// narrow line "<name> | response exception, what:<message>".
+enum class ExceptionLog { kSilent, kLogged };
 
 struct StepRule {
   const char* name = "";  // the step's full name, "DataWeb::DoGetUserInfo"
@@ -46,7 +53,11 @@ struct StepRule {
   bool unaccepted_is_empty_success = false;
   ReplyForm form = ReplyForm::kUtf16Json;
   DeliveryPolicy delivery = DeliveryPolicy::kAlways;
+  Retry retry = Retry::kOnce;
+  ExceptionLog exception_log = ExceptionLog::kSilent;
 };
+
+constexpr int kRetryPauseMs = 300;
 
 // Where a step ended, which decides whether its outcome is delivered.
 enum class StepEnd { kTransportFailed, kNotParsed, kRefused, kDecodeThrew, kDecoded };

@@ -71,8 +71,65 @@ class WorkerStepContractTest : public WebServiceTest {
     return result.get();
   }
 
+  size_t Requests() const {
+    return service_->RequestsFor("IDR_URL_GET_HSGTZB").size() +
+           service_->RequestsFor("IDR_URL_GET_HSGTZB", true).size();
+  }
+
   DataWebHolder web_;
 };
+
+TEST_F(WorkerStepContractTest, ThreeAttemptsRetryOnlyFailedExchanges) {
+  StepRule rule;
+  rule.name = "DataWeb::DoContractRetry";
+  rule.retry = webstep::Retry::kThreeAttempts;
+  size_t before = Requests();
+  auto got = Run(rule, Body("busy", 503));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(0, got->flag);
+  EXPECT_EQ(3u, Requests() - before);
+  const std::string log = webapi_testing::LogText();
+  const std::string line = "DataWeb::DoContractRetry | 数据获取失败，503, ";
+  const size_t at = log.find(line);
+  ASSERT_NE(std::string::npos, at);
+  EXPECT_EQ(std::string::npos, log.find(line, at + 1)) << "one failure line for the step";
+
+  before = Requests();
+  got = Run(rule, Body("{\"status\":1,\"data\":[3]}"));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(1, got->flag);
+  EXPECT_EQ(1u, Requests() - before);
+
+  rule.retry = webstep::Retry::kOnce;
+  before = Requests();
+  EXPECT_EQ(0, Run(rule, Body("busy", 503)).value().flag);
+  EXPECT_EQ(1u, Requests() - before);
+}
+
+TEST_F(WorkerStepContractTest, ACaughtExceptionIsLoggedOnlyByTheLoggedVariant) {
+  const std::string throwing = "{\"status\":1,\"data\":[1,\"x\"]}";
+  StepRule rule;
+  rule.name = "DataWeb::DoContractSilent";
+  auto got = Run(rule, Body(throwing));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(0, got->flag);
+  EXPECT_EQ(std::string::npos, webapi_testing::LogText().find("DoContractSilent | response"));
+
+  rule.name = "DataWeb::DoContractLogged";
+  rule.exception_log = webstep::ExceptionLog::kLogged;
+  got = Run(rule, Body(throwing));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(0, got->flag);
+  EXPECT_EQ((std::vector<int32_t>{1}), got->rsp.values);
+  EXPECT_NE(std::string::npos,
+            webapi_testing::LogText().find(
+                "DataWeb::DoContractLogged | response exception, what:not an integer"));
+
+  // A reply that parses and is accepted logs nothing.
+  rule.name = "DataWeb::DoContractClean";
+  EXPECT_EQ(1, Run(rule, Body("{\"status\":1,\"data\":[2]}")).value().flag);
+  EXPECT_EQ(std::string::npos, webapi_testing::LogText().find("DoContractClean |"));
+}
 
 TEST_F(WorkerStepContractTest, FailuresDeliverTheHeadWithFlagZeroOrNothingByPolicy) {
   StepRule rule;
