@@ -99,13 +99,14 @@ TEST_F(WorkerStepContractTest, ThreeAttemptsRetryOnlyFailedExchanges) {
   rule.name = "DataWeb::DoContractRetry";
   rule.retry = webstep::Retry::kThreeAttempts;
   size_t before = Requests();
+  const size_t logged_before = webapi_testing::LogText().size();
   auto got = Run(rule, Body("busy", 503));
   ASSERT_TRUE(got);
   EXPECT_EQ(0, got->flag);
   EXPECT_EQ(3u, Requests() - before);
   const std::string log = webapi_testing::LogText();
   const std::string line = "DataWeb::DoContractRetry | 数据获取失败，503, ";
-  const size_t at = log.find(line);
+  const size_t at = log.find(line, logged_before);
   ASSERT_NE(std::string::npos, at);
   EXPECT_EQ(std::string::npos, log.find(line, at + 1)) << "one failure line for the step";
 
