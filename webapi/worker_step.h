@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include <json/value.h>
 #include <rapidjson/document.h>
 
 #include "webapi/http_request_info.h"
@@ -23,14 +24,17 @@ namespace webstep {
 enum class StatusRule { kTextOne, kNumberOne, kTextOrNumberOne, kAny };
 // What "data" must be.
 enum class DataRule { kNone, kPresent, kObject, kArray, kNonEmptyArray };
-// How the reply text is parsed: as the UTF-16 text it arrived as, or converted to the ANSI code
-// page first, where "status" passes the number rule by its integer conversion (1, 1.0, true)
-// and a text "status" cannot be converted (flag 0).
-enum class ReplyForm { kUtf16Json, kAnsiJson };
 // Which outcomes reach the receivers: every one, or only those of a reply that parsed.
 enum class DeliveryPolicy { kAlways, kParsedRepliesOnly };
 // The transport-failure line a step writes.
 enum class FailureLine { kNone, kStatusAndUrl, kStatusUrlAndBody };
+// How often the exchange is tried: once, or up to three times with a pause of kRetryPause
+// after each failed attempt that another follows. The failure line is written once, for the
+// last attempt.
+enum class Retry { kOnce, kThreeAttempts };
+// Whether an exception caught while reading the reply is logged: silently dropped, or as the
+// narrow line "<name> | response exception, what:<message>".
+enum class ExceptionLog { kSilent, kLogged };
 
 struct StepRule {
   const char* name = "";  // the step's full name, "DataWeb::DoGetUserInfo"
@@ -44,9 +48,12 @@ struct StepRule {
   DataRule data = DataRule::kNone;
   // An unaccepted "status" (or "data") yields flag 1 with nothing decoded instead of flag 0.
   bool unaccepted_is_empty_success = false;
-  ReplyForm form = ReplyForm::kUtf16Json;
   DeliveryPolicy delivery = DeliveryPolicy::kAlways;
+  Retry retry = Retry::kOnce;
+  ExceptionLog exception_log = ExceptionLog::kSilent;
 };
+
+constexpr int kRetryPauseMs = 300;
 
 // Where a step ended, which decides whether its outcome is delivered.
 enum class StepEnd { kTransportFailed, kNotParsed, kRefused, kDecodeThrew, kDecoded };
@@ -57,12 +64,22 @@ struct Exchange {
 };
 
 using Decoder = std::function<void(const rapidjson::Value& root)>;
+// The ANSI form's decoder: the reply converted to the ANSI code page and read by jsoncpp.
+using AnsiDecoder = std::function<void(const Json::Value& root)>;
 
 // Steps 2 to 6: returns the success flag, 1 when the reply was accepted and |decode| (may be
 // empty) returned; 0 on a transport failure, a reply that is not JSON, one the rule refuses
 // (unless the rule is lenient) or an exception while decoding.
 int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const Decoder& decode,
                   Exchange* exchange = nullptr, StepEnd* end = nullptr);
+
+// The same for a step whose reply form is ANSI JSON: the reply is converted to the ANSI code
+// page and read by jsoncpp's reader with comments collected. There the number rule takes the
+// integer conversion of "status" (1, 1.0, 1.5 and true pass), and a "status" that has none (a
+// text, a number out of range) throws inside the step: flag 0, delivered as an exception.
+int RunAnsiWorkerStep(const StepRule& rule, const HttpRequestInfo& request,
+                      const AnsiDecoder& decode, Exchange* exchange = nullptr,
+                      StepEnd* end = nullptr);
 
 // Whether a step of |rule| that ended at |end| hands its record to the receivers.
 bool Delivers(const StepRule& rule, StepEnd end);
@@ -84,8 +101,26 @@ void RunStep(const StepRule& rule, const HttpRequestInfo& request,
   if (Delivers(rule, end)) deliver(flag, rsp);
 }
 
+// RunStep for a step in the ANSI form.
+template <class Record, class Deliver>
+void RunAnsiStep(const StepRule& rule, const HttpRequestInfo& request,
+                 const std::function<void(const Json::Value& root, Record& rsp)>& decode,
+                 Deliver&& deliver) {
+  Record rsp;
+  static_cast<HttpRequestInfo&>(rsp) = request;
+  StepEnd end = StepEnd::kDecoded;
+  const int flag = RunAnsiWorkerStep(
+      rule, request,
+      decode ? AnsiDecoder([&](const Json::Value& root) { decode(root, rsp); }) : AnsiDecoder(),
+      nullptr, &end);
+  if (Delivers(rule, end)) deliver(flag, rsp);
+}
+
 // Whether |root| passes |rule| ("status" present, not null and accepted; "data" as required).
 bool Accepts(const StepRule& rule, const rapidjson::Value& root);
+// The same for a reply read in the ANSI form; throws when the number rule meets a "status"
+// without an integer conversion.
+bool Accepts(const StepRule& rule, const Json::Value& root);
 
 // The URL and body as they may appear in a log line.
 std::wstring LoggedUrl(const std::wstring& url);

@@ -42,10 +42,16 @@ MessageLoop::~MessageLoop() {
   std::vector<DestructionObserver*> observers = destruction_observers_;
   for (DestructionObserver* observer : observers) observer->OnLoopDestroying();
 
-  for (int pass = 0; pass < kMaxShutdownPasses; ++pass) {
-    DrainAtShutdown();
-    ReloadWorkQueue();
-    if (!DrainAtShutdown()) break;
+  if (type_ == TYPE_UI) {
+    // Nothing runs on a UI thread once its loop is going: a reply that a worker posted just
+    // before the quit would reach windows and receivers that are being torn down.
+    DeletePendingTasksUnrun();
+  } else {
+    for (int pass = 0; pass < kMaxShutdownPasses; ++pass) {
+      DrainAtShutdown();
+      ReloadWorkQueue();
+      if (!DrainAtShutdown()) break;
+    }
   }
 
   // A poster may hold the last pump reference; the hidden window must still die on this thread.

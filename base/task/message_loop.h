@@ -52,7 +52,8 @@ class MessageLoop : public MessagePump::Delegate {
   explicit MessageLoop(int type = TYPE_DEFAULT);
   // On the owning thread, after the run returned. Tells the destruction observers, then runs
   // every immediate task still queued (also ones they post meanwhile, for at most 100 passes)
-  // and drops the delayed ones unrun.
+  // and drops the delayed ones unrun. A UI loop runs none of them: it deletes every task it
+  // still holds unrun, each once, also the ones their destructors post meanwhile.
   ~MessageLoop() override;
 
   static MessageLoop* Current();

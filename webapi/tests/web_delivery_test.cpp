@@ -19,6 +19,7 @@
 #include "base/task/app_loops.h"
 #include "base/task/logic_thread.h"
 #include "base/task/message_loop.h"
+#include "base/task/message_loop_ui.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/data_web.h"
 #include "webapi/web_signal_hubs.h"
@@ -260,6 +261,29 @@ TEST_F(WebDeliveryTest, TwoPoolThreadsPostingToOneLoopAreEmittedInPostingOrder) 
   ui_loop.PostTask(new async_task::ThreadQuitTask());
   ui_loop.Run();
   EXPECT_EQ((std::vector<int64_t>{2, 1}), receiver.ids);
+  async_task::AppLoops::ClearLoops();
+  logic.Stop();
+}
+
+TEST_F(WebDeliveryTest, AReplyPostedAsTheUILoopQuitsIsNeverEmitted) {
+  DayListReceiver receiver(8);
+  GetDataSignalHub()->m_sigGetMFlowDayList.connect(&receiver, &DayListReceiver::OnDayList);
+  CLogicThread logic("logic_thread");
+  ASSERT_TRUE(logic.Start());
+  {
+    async_task::MessageLoopForUI ui_loop;
+    async_task::AppLoops::Register(&ui_loop, &logic);
+    ui_loop.PostTask(new async_task::ThreadQuitTask());
+    ui_loop.Run();
+    // The run has ended but the loop still stands and is registered: the reply is queued.
+    std::promise<void> posted;
+    web_->Schedule([&] {
+      web_->DeliverGetMFlowDayList(1, DayList(8));
+      posted.set_value();
+    });
+    posted.get_future().wait();
+  }  // tearing the loop down deletes the queued reply unrun
+  EXPECT_TRUE(receiver.flags().empty());
   async_task::AppLoops::ClearLoops();
   logic.Stop();
 }

@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "base/task/logic_thread.h"
 #include "base/task/message_loop.h"
+#include "base/task/message_loop_ui.h"
 #include "base/task/tests/task_test_util.h"
 #include "base/task/thread.h"
 
@@ -32,6 +34,42 @@ TEST(MessageLoopLifecycleTest, DestructionRunsLateImmediateTasksOnItsThreadAndTh
   EXPECT_EQ(journal.entries(), (std::vector<std::string>{"late-on-loop", "follow-up"}));
   EXPECT_EQ(delayed_runs, 0);
   EXPECT_EQ(delayed_deletions, 1);
+  EXPECT_EQ(MessageLoop::Current(), nullptr);
+}
+
+TEST(MessageLoopLifecycleTest, AUILoopDeletesEveryTaskLeftAtDestructionUnrunOnce) {
+  std::atomic<int> runs{0}, deletions{0};
+  std::atomic<int> late_runs{0}, late_deletions{0};
+  {
+    MessageLoopForUI loop;
+    loop.PostTask(new ThreadQuitTask());
+    loop.Run();
+    // Left behind by the run: posted from another thread, immediate, non-nestable and delayed,
+    // and one whose destruction posts another.
+    std::thread poster([&] { loop.PostTask(new TrackedTask(&runs, &deletions)); });
+    poster.join();
+    loop.PostNonNestableTask(new TrackedTask(&runs, &deletions));
+    loop.PostDelayedTask(new TrackedTask(&runs, &deletions), 1000);
+    struct PostsWhenDeleted : TrackedTask {
+      PostsWhenDeleted(std::atomic<int>* runs, std::atomic<int>* deletions, MessageLoop* loop,
+                       std::atomic<int>* late_runs, std::atomic<int>* late_deletions)
+          : TrackedTask(runs, deletions),
+            loop_(loop),
+            late_runs_(late_runs),
+            late_deletions_(late_deletions) {}
+      ~PostsWhenDeleted() override {
+        loop_->PostTask(new TrackedTask(late_runs_, late_deletions_));
+      }
+      MessageLoop* loop_;
+      std::atomic<int>* late_runs_;
+      std::atomic<int>* late_deletions_;
+    };
+    loop.PostTask(new PostsWhenDeleted(&runs, &deletions, &loop, &late_runs, &late_deletions));
+  }
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(deletions, 4);
+  EXPECT_EQ(late_runs, 0);
+  EXPECT_EQ(late_deletions, 1);
   EXPECT_EQ(MessageLoop::Current(), nullptr);
 }
 
