@@ -7,18 +7,6 @@
 
 namespace data_center {
 
-namespace {
-// Logs "PerfLog|<name>|cost = <ms> ms" when the timed function returns, by any path.
-class ScopedPerfLog {
- public:
-  explicit ScopedPerfLog(const char* name) : name_(name) { fw::log::PerfLogBegin(name_); }
-  ~ScopedPerfLog() { fw::log::PerfLogEnd(name_); }
-
- private:
-  const char* name_;
-};
-}  // namespace
-
 DataCenterManager* DataCenterManager::GetInstance() {
   static DataCenterManager* instance = new DataCenterManager();
   return instance;
@@ -26,7 +14,7 @@ DataCenterManager* DataCenterManager::GetInstance() {
 
 bool DataCenterManager::Init(const structs::DataCenterInitParam& p) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(uiThread_);
-  ScopedPerfLog perf("data_center::DataCenterManager::Init");
+  fw::log::ScopedPerfLog perf("data_center::DataCenterManager::Init");
   if (!AsyncTaskManager::GetInstance()->Init()) {
     fw::log::LogMessage(__FILE__, __LINE__, "data_center::DataCenterManager::Init", 3)
         << "|async task manager init fail";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/common/median_reporter.h"
+#include "bench/calcplug/tulip_ratio_reporter.h"
 #include "platform/formulacore/calc_abi.h"
 #include "testing/calc_host/calc_host.h"
 
@@ -89,27 +89,11 @@ BENCHMARK_CAPTURE(Tulip, ema_12, ti_ema, 12)->Arg(4000)->Arg(100000);
 BENCHMARK_CAPTURE(Ours, SMA_9_1, Case{"SMA", {9, 1}})->Arg(4000)->Arg(100000);
 BENCHMARK_CAPTURE(Tulip, ema_17, ti_ema, 17)->Arg(4000)->Arg(100000);
 
-class RatioReporter : public qrvl_bench::MedianReporter {
- public:
-  RatioReporter() : MedianReporter(Clock::kCpu) {}
-  void Finalize() override {
-    MedianReporter::Finalize();
-    const char* pairs[][2] = {{"Ours/MA_20", "Tulip/sma_20"}, {"Ours/EMA_12", "Tulip/ema_12"},
-                              {"Ours/SMA_9_1", "Tulip/ema_17"}};
-    for (const auto& p : pairs) {
-      for (const char* bars : {"/4000", "/100000"}) {
-        const std::string ours = std::string(p[0]) + bars, tulip = std::string(p[1]) + bars;
-        if (!HavePair(ours, tulip)) continue;
-        std::printf("%s: %.2fx Tulip's speed (goal >= 0.5)\n", ours.c_str(),
-                    Time(tulip) / Time(ours));
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  RatioReporter reporter;
+  qrvl_bench::TulipRatioReporter reporter({{"Ours/MA_20", "Tulip/sma_20"},
+                                             {"Ours/EMA_12", "Tulip/ema_12"},
+                                             {"Ours/SMA_9_1", "Tulip/ema_17"}});
   return qrvl_bench::RunBenchmarks(argc, argv, reporter);
 }

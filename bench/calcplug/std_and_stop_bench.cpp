@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/common/median_reporter.h"
+#include "bench/calcplug/tulip_ratio_reporter.h"
 #include "platform/formulacore/calc_abi.h"
 #include "testing/calc_host/calc_host.h"
 
@@ -113,26 +113,10 @@ BENCHMARK(TulipStddev)->Arg(4000)->Arg(100000);
 BENCHMARK_CAPTURE(Ours, SAR_10_2_20, Case{"SAR", false, {10, 2, 20}})->Arg(4000)->Arg(100000);
 BENCHMARK(TulipPsar)->Arg(4000)->Arg(100000);
 
-class RatioReporter : public qrvl_bench::MedianReporter {
- public:
-  RatioReporter() : MedianReporter(Clock::kCpu) {}
-  void Finalize() override {
-    MedianReporter::Finalize();
-    const char* pairs[][2] = {{"Ours/Std_20", "TulipStddev"}, {"Ours/SAR_10_2_20", "TulipPsar"}};
-    for (const auto& p : pairs) {
-      for (const char* bars : {"/4000", "/100000"}) {
-        const std::string ours = std::string(p[0]) + bars, tulip = std::string(p[1]) + bars;
-        if (!HavePair(ours, tulip)) continue;
-        std::printf("%s: %.2fx Tulip's speed (goal >= 0.5)\n", ours.c_str(),
-                    Time(tulip) / Time(ours));
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  RatioReporter reporter;
+  qrvl_bench::TulipRatioReporter reporter(
+      {{"Ours/Std_20", "TulipStddev"}, {"Ours/SAR_10_2_20", "TulipPsar"}});
   return qrvl_bench::RunBenchmarks(argc, argv, reporter);
 }

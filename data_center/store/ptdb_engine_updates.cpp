@@ -7,20 +7,6 @@
 
 namespace data_center {
 
-namespace {
-
-// Logs "PerfLog|<name>|cost = <ms> ms" when the timed store returns, by any path.
-class ScopedPerfLog {
- public:
-  explicit ScopedPerfLog(const char* name) : name_(name) { fw::log::PerfLogBegin(name_); }
-  ~ScopedPerfLog() { fw::log::PerfLogEnd(name_); }
-
- private:
-  const char* name_;
-};
-
-}  // namespace
-
 void CPTDBEngine::UpdateMarketCodes(int16_t market, int16_t full_table, const std::string& check_code,
                                     const std::vector<MarketCodeInfo>& codes) {
   std::vector<KeyboardEntry> keyboard;
@@ -160,7 +146,7 @@ void CPTDBEngine::GetNeedUpdateLTG(int16_t market, std::vector<structs::StkInfo>
 }
 
 bool CPTDBEngine::StoreMarketCodes(const CodeTableHeader& header, const std::vector<uint8_t>& bytes) {
-  ScopedPerfLog perf("data_center::CPTDBEngine::StoreMarketCodes");
+  fw::log::ScopedPerfLog perf("data_center::CPTDBEngine::StoreMarketCodes");
   WriteLock lock(guard_);
   CMarket* store = FindMarket(header.shtMarket);
   if (!store) {
@@ -190,12 +176,12 @@ bool CPTDBEngine::StoreFile(int16_t market, MarketFile file, const char* operati
 }
 
 bool CPTDBEngine::StoreBaseInfo(int16_t market, const std::vector<uint8_t>& bytes) {
-  ScopedPerfLog perf("data_center::CPTDBEngine::StoreBaseInfo");
+  fw::log::ScopedPerfLog perf("data_center::CPTDBEngine::StoreBaseInfo");
   return StoreFile(market, kFileBaseInfo, "StoreBaseInfo", bytes, 0);
 }
 
 bool CPTDBEngine::StoreCWInfo(int16_t market, const std::vector<uint8_t>& bytes) {
-  ScopedPerfLog perf("data_center::CPTDBEngine::StoreCWInfo");
+  fw::log::ScopedPerfLog perf("data_center::CPTDBEngine::StoreCWInfo");
   return StoreFile(market, kFileCaiwu, "StoreCWInfo", bytes, 4);
 }
 

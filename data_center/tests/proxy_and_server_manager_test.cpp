@@ -12,6 +12,7 @@
 
 #include "base/crypto/saved_string_cipher.h"
 #include "base/text/encoding.h"
+#include "data_center/tests/install_folders_test_base.h"
 #include "data_center/weighted_pick.h"
 #include "win32/profile.h"
 
@@ -22,46 +23,14 @@ namespace fs = std::filesystem;
 
 // An installation root (config/server.ini, config/xxxx.ini) and a user data folder
 // (QRVL-Search/data/custom.ini), both under one temp folder.
-class ProxyAndServerManagerTest : public ::testing::Test {
+class ProxyAndServerManagerTest : public InstallFoldersTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dc_proxy_mgr_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "config");
-    fs::create_directories(dir_ / "appdata" / "QRVL-Search" / "data");
-    ::setenv("QRVL_HOME", dir_.c_str(), 1);
-    const char* xdg = ::getenv("XDG_DATA_HOME");
-    saved_xdg_ = xdg ? xdg : "";
-    had_xdg_ = xdg != nullptr;
-    ::setenv("XDG_DATA_HOME", (dir_ / "appdata").c_str(), 1);
+    EnterFolders(fs::temp_directory_path() / ("dc_proxy_mgr_" + std::to_string(::getpid())));
   }
-  void TearDown() override {
-    ::unsetenv("QRVL_HOME");
-    if (had_xdg_)
-      ::setenv("XDG_DATA_HOME", saved_xdg_.c_str(), 1);
-    else
-      ::unsetenv("XDG_DATA_HOME");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { LeaveFolders(); }
   fs::path ServerIni() const { return dir_ / "config" / "server.ini"; }
   fs::path OverrideIni() const { return dir_ / "config" / "xxxx.ini"; }
-  fs::path UserIni() const { return dir_ / "appdata" / "QRVL-Search" / "data" / "custom.ini"; }
-  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
-  static std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string UserValue(const wchar_t* section, const wchar_t* key) const {
-    wchar_t buf[261] = {0};
-    GetPrivateProfileStringW(section, key, L"<missing>", buf, 261, Utf8ToWide(UserIni().string()).c_str());
-    return WideToAnsi(buf);
-  }
-
-  fs::path dir_;
-  std::string saved_xdg_;
-  bool had_xdg_ = false;
 };
 
 TEST_F(ProxyAndServerManagerTest, ServerListsClampWeightsStopAtTotalAndFillDefaults) {

@@ -29,6 +29,7 @@
 #include "data_center/net/hq_protocal.h"
 #include "data_center/net/quote_types.h"
 #include "data_center/proxy_and_server_manager.h"
+#include "data_center/tests/install_folders_test_base.h"
 #include "data_center/tests/log_lines.h"
 #include "src/netfw/netfw_factory.h"
 #include "testing/proxies/scripted_proxy.h"
@@ -100,22 +101,14 @@ std::string ListText(const std::vector<ServerAddrInfo>& list) {
   return out;
 }
 
-class ServerSwitchingTest : public ::testing::Test {
+class ServerSwitchingTest : public InstallFoldersTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dc_switch_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    EnterFolders(fs::temp_directory_path() /
+                 ("dc_switch_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_ / "registry");
-    fs::create_directories(dir_ / "config");
-    fs::create_directories(dir_ / "appdata" / "QRVL-Search" / "data");
     ::setenv("QRVL_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
-    ::setenv("QRVL_HOME", dir_.c_str(), 1);
-    const char* xdg = ::getenv("XDG_DATA_HOME");
-    had_xdg_ = xdg != nullptr;
-    saved_xdg_ = xdg ? xdg : "";
-    ::setenv("XDG_DATA_HOME", (dir_ / "appdata").c_str(), 1);
 
     ASSERT_TRUE(netfw::GetNetfwFactory()->Init());
     DataCenterManager::GetInstance()->ResetForTesting();
@@ -131,27 +124,9 @@ class ServerSwitchingTest : public ::testing::Test {
     DataCenterManager::GetInstance()->ResetForTesting();
     StatusQueue::Get().Clear();
     ::unsetenv("QRVL_REGISTRY_DIR");
-    ::unsetenv("QRVL_HOME");
-    if (had_xdg_)
-      ::setenv("XDG_DATA_HOME", saved_xdg_.c_str(), 1);
-    else
-      ::unsetenv("XDG_DATA_HOME");
-    fs::remove_all(dir_);
+    LeaveFolders();
   }
 
-  fs::path UserIni() const { return dir_ / "appdata" / "QRVL-Search" / "data" / "custom.ini"; }
-  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
-  static std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string UserValue(const wchar_t* section, const wchar_t* key) const {
-    wchar_t buf[261] = {0};
-    GetPrivateProfileStringW(section, key, L"<missing>", buf, 261, Utf8ToWide(UserIni().string()).c_str());
-    return WideToAnsi(buf);
-  }
   // server.ini with level 1 = A and level 2 = B, C (or no level-2 entries).
   void WriteServers(bool with_level2 = true) {
     std::string ini = "[hqserverL1]\ntotal=1\nip1=127.0.0.1\nport1=" + std::to_string(a_.port()) +
@@ -196,9 +171,6 @@ class ServerSwitchingTest : public ::testing::Test {
   }
 
   QuoteServer a_, b_, c_;
-  fs::path dir_;
-  bool had_xdg_ = false;
-  std::string saved_xdg_;
 };
 
 // The SOCKS5 connect request ends with the destination port, big-endian.

@@ -4,6 +4,7 @@
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
+#include "plugins/calcplug/elementwise.h"
 #include "plugins/calcplug/security_codes.h"
 #include "plugins/calcplug/wall_clock.h"
 
@@ -17,18 +18,6 @@ bool IsLeapYear(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0
 
 int32_t DateNumber(int32_t year, int32_t month, int32_t day) {
   return (year < 1900 ? 0 : year - 1900) * 10000 + month * 100 + day;
-}
-
-// Writes f(bar) to every element; nothing without bars.
-template <typename F>
-void* PerBar(fc::CalcKernelContext* ctx, void* out_p, F f) {
-  const int32_t count = ctx->bar_count;
-  if (count <= 0 || !ctx->bars) return out_p;
-  const fc::BarRecord* bars = ctx->bars;
-  float* out = Out(out_p);
-#pragma omp parallel for schedule(static) if (count >= kParallelThreshold)
-  for (int32_t k = 0; k < count; ++k) out[k] = static_cast<float>(f(bars[k]));
-  return out_p;
 }
 
 void* Fill(fc::CalcKernelContext* ctx, void* out_p, float value) {

@@ -1,4 +1,4 @@
-// The per-bar loop the element-wise functions share: an invalid input bar leaves its output
+// The per-bar loops the element-wise functions share: an invalid input bar leaves its output
 // bar as the kernel passed it in both modes, since the invalid value is a marker, not a number.
 #pragma once
 
@@ -29,6 +29,19 @@ void ForEachValidBar(const fc::CalcKernelContext* ctx, const float* const* input
   for (int32_t k = first; k < count; ++k) {
     if (valid(k)) f(k);
   }
+}
+
+// Writes f(bar) to every element, whatever the mode; nothing without bars. For the functions
+// that read a field of the bar record itself rather than an input series.
+template <typename F>
+void* PerBar(const fc::CalcKernelContext* ctx, void* out_p, F f) {
+  const int32_t count = ctx->bar_count;
+  if (count <= 0 || !ctx->bars) return out_p;
+  const fc::BarRecord* bars = ctx->bars;
+  float* out = static_cast<float*>(out_p);
+#pragma omp parallel for schedule(static) if (count >= kParallelThreshold)
+  for (int32_t k = 0; k < count; ++k) out[k] = static_cast<float>(f(bars[k]));
+  return out_p;
 }
 
 }  // namespace calcplug

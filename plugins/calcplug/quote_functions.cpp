@@ -7,6 +7,7 @@
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
+#include "plugins/calcplug/elementwise.h"
 #include "plugins/calcplug/quote_snapshot.h"
 #include "plugins/calcplug/security_codes.h"
 
@@ -15,17 +16,6 @@ namespace calcplug {
 namespace {
 
 float* Out(void* out) { return static_cast<float*>(out); }
-
-template <typename F>
-void* PerBar(fc::CalcKernelContext* ctx, void* out_p, F f) {
-  const int32_t count = ctx->bar_count;
-  if (count <= 0 || !ctx->bars) return out_p;
-  const fc::BarRecord* bars = ctx->bars;
-  float* out = Out(out_p);
-#pragma omp parallel for schedule(static) if (count >= kParallelThreshold)
-  for (int32_t k = 0; k < count; ++k) out[k] = f(bars[k]);
-  return out_p;
-}
 
 // The order-book level an argument names (1 = best), as an index limited to 0..last.
 int32_t BookLevel(void* const* args, int32_t last) {

@@ -84,6 +84,19 @@ std::wstring RedactBody(const std::wstring& body);
 void PerfLogBegin(const char* name);
 void PerfLogEnd(const char* name);
 
+// Times the enclosing scope under `name`: logs "PerfLog|<name>|cost = <ms> ms" when the scope
+// is left, by any path. `name` must outlive the object (a string literal).
+class ScopedPerfLog {
+ public:
+  explicit ScopedPerfLog(const char* name) : name_(name) { PerfLogBegin(name_); }
+  ~ScopedPerfLog() { PerfLogEnd(name_); }
+  ScopedPerfLog(const ScopedPerfLog&) = delete;
+  ScopedPerfLog& operator=(const ScopedPerfLog&) = delete;
+
+ private:
+  const char* name_;
+};
+
 // Owner of one logger's appenders. Created before other threads log; not thread-safe itself.
 class LogManager {
  public:

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "data_center/blocks/block_records.h"
+#include "data_center/structs/records.h"
 
 namespace data_center_testing {
 
@@ -99,6 +101,21 @@ inline std::string SecuritySampleXml() {
       L" <SecurityBlock BlockID=\"800801010\" BlockName=\"申万银行\" BlockTypeName=\"申万一级行业\"/>\n"
       L" <SecurityBlock BlockID=\"800801011\" BlockName=\"国有大行\" BlockTypeName=\"申万二级行业\"/>\n"
       L"</SecurityBlocks>\n");
+}
+
+// What the lookups hand back, as text that compares whole in one expectation: block codes, and
+// stocks as "market:code".
+inline std::vector<std::string> Codes(const std::vector<data_center::BlockInfo>& blocks) {
+  std::vector<std::string> out;
+  for (const data_center::BlockInfo& b : blocks) out.push_back(b.code);
+  return out;
+}
+
+inline std::vector<std::string> Stocks(const std::vector<data_center::structs::StkInfo>& stocks) {
+  std::vector<std::string> out;
+  for (const data_center::structs::StkInfo& s : stocks)
+    out.push_back(std::to_string(s.market) + ":" + s.code);
+  return out;
 }
 
 }  // namespace data_center_testing

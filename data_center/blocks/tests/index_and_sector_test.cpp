@@ -11,13 +11,8 @@ namespace data_center {
 namespace {
 
 using data_center_testing::BlockFolder;
+using data_center_testing::Stocks;
 using data_center_testing::Gbk;
-
-std::vector<std::string> Stocks(const std::vector<structs::StkInfo>& stocks) {
-  std::vector<std::string> out;
-  for (const structs::StkInfo& s : stocks) out.push_back(std::to_string(s.market) + ":" + s.code);
-  return out;
-}
 
 TEST(IndexSampleTest, ComponentsAreFiledUnderTheIndexOwnMarketAndIdentifier) {
   BlockFolder folder;

@@ -12,19 +12,9 @@ namespace data_center {
 namespace {
 
 using data_center_testing::BlockFolder;
+using data_center_testing::Codes;
+using data_center_testing::Stocks;
 using data_center_testing::Gbk;
-
-std::vector<std::string> Codes(const std::vector<BlockInfo>& blocks) {
-  std::vector<std::string> out;
-  for (const BlockInfo& b : blocks) out.push_back(b.code);
-  return out;
-}
-
-std::vector<std::string> Stocks(const std::vector<structs::StkInfo>& stocks) {
-  std::vector<std::string> out;
-  for (const structs::StkInfo& s : stocks) out.push_back(std::to_string(s.market) + ":" + s.code);
-  return out;
-}
 
 class SecuritySampleTest : public ::testing::Test {
  protected:

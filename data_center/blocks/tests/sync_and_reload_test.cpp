@@ -13,13 +13,8 @@ namespace data_center {
 namespace {
 
 using data_center_testing::BlockFolder;
+using data_center_testing::Codes;
 using data_center_testing::Gbk;
-
-std::vector<std::string> Codes(const std::vector<BlockInfo>& blocks) {
-  std::vector<std::string> out;
-  for (const BlockInfo& b : blocks) out.push_back(b.code);
-  return out;
-}
 
 TEST(SyncBlockFileTest, MissingCacheFilesComeFromHomeAndPresentOnesStay) {
   BlockFolder folder;

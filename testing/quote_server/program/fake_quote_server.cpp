@@ -3,21 +3,16 @@
 // as one line ("port=N"), moves its simulated market once a tick, sends keep-alives every 30
 // ticks, and runs until it gets SIGINT or SIGTERM.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <thread>
 
 #include "testing/quote_server/quote_server.h"
+#include "testing/server_program.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnSignal(int) { g_stop = 1; }
 
 int Usage() {
   std::fprintf(stderr,
@@ -26,18 +21,11 @@ int Usage() {
   return 2;
 }
 
-int32_t Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   qrvl_testing::quote::QuoteServerOptions options;
-  options.simulator.trade_date = Today();
+  options.simulator.trade_date = qrvl_testing::TodayYyyymmdd();
   long tick_ms = 1000;
   bool port_given = false;
   for (int i = 1; i < argc; ++i) {
@@ -63,9 +51,7 @@ int main(int argc, char** argv) {
   }
   if (!port_given || options.data_dir.empty()) return Usage();
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  std::signal(SIGPIPE, SIG_IGN);
+  qrvl_testing::HandleStopSignals();
   qrvl_testing::quote::QuoteServer server(options);
   if (!server.Start()) {
     std::fprintf(stderr, "fake_quote_server: cannot listen on 127.0.0.1\n");
@@ -75,9 +61,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   int ticks = 0;
-  while (!g_stop) {
+  while (!qrvl_testing::StopRequested()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(tick_ms));
-    if (g_stop) break;
+    if (qrvl_testing::StopRequested()) break;
     server.Tick();
     if (++ticks % 30 == 0) server.SendKeepAlives();
   }

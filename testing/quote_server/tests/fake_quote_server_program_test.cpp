@@ -1,75 +1,29 @@
 // The program: it prints its port, serves the data folder, and ends on SIGTERM.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "src/netfw/socket/frame_format.h"
+#include "testing/child_program.h"
 #include "testing/quote_server/quote_test_client.h"
 #include "testing/quote_server/quote_wire.h"
-
-extern char** environ;
 
 namespace qrvl_testing::quote {
 namespace {
 
-// A child process with its standard output on a pipe.
-class Program {
+// The fake quote server as a child, its standard output on a pipe.
+class Program : public ChildProgram {
  public:
-  explicit Program(std::vector<std::string> args) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    args.insert(args.begin(), QRVL_FAKE_QUOTE_SERVER);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    out_ = out[0];
-  }
-  ~Program() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      Wait();
-    }
-    if (out_ >= 0) ::close(out_);
-  }
-
-  // One line of output, waiting at most ten seconds for it.
-  std::string ReadLine() {
-    std::string line;
-    char c = 0;
-    while (true) {
-      pollfd p{out_, POLLIN, 0};
-      if (::poll(&p, 1, 10000) <= 0 || ::read(out_, &c, 1) != 1 || c == '\n') return line;
-      line += c;
-    }
-  }
-  // The exit status once the program has ended; -1 when it was killed by a signal.
-  int Wait() {
-    int status = 0;
-    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void Terminate() { ::kill(pid_, SIGTERM); }
-  bool started() const { return pid_ > 0; }
+  explicit Program(std::vector<std::string> args) : ChildProgram(WithPath(std::move(args))) {}
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
+  static std::vector<std::string> WithPath(std::vector<std::string> args) {
+    args.insert(args.begin(), QRVL_FAKE_QUOTE_SERVER);
+    return args;
+  }
 };
 
 TEST(FakeQuoteServerProgramTest, PrintsItsPortAndServesTheDataFolder) {

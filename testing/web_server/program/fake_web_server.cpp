@@ -5,36 +5,24 @@
 // prints one "name=value" line per listener and the CA file, then "ready", and runs until SIGINT
 // or SIGTERM. With --endpoints it also writes the endpoints file that points the client here.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "testing/server_program.h"
 #include "testing/web_server/data_files.h"
 #include "testing/web_server/fake_web_service.h"
 #include "testing/web_server/sample_files.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnSignal(int) { g_stop = 1; }
-
 int Usage() {
   std::fprintf(stderr,
                "usage: fake_web_server --data DIR [--bundle FILE] [--date YYYYMMDD] "
                "[--endpoints FILE]\n");
   return 2;
-}
-
-int32_t Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
@@ -50,7 +38,7 @@ int main(int argc, char** argv) {
   FakeWebServiceOptions options;
   options.bundle_path = ShippedBundlePath(QRVL_SOURCE_DIR);
   std::string data_dir, endpoints_path;
-  int32_t date = Today();
+  int32_t date = qrvl_testing::TodayYyyymmdd();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -63,9 +51,7 @@ int main(int argc, char** argv) {
   }
   if (data_dir.empty()) return Usage();
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  std::signal(SIGPIPE, SIG_IGN);
+  qrvl_testing::HandleStopSignals();
   std::map<std::string, std::string> files = ReadGzFilesIn(data_dir);
   if (files.empty()) {
     files = MakeMarketDataFiles();
@@ -93,7 +79,7 @@ int main(int argc, char** argv) {
               service.files().BaseUrl(FileHost::kCdn).c_str(),
               service.files().BaseUrl(FileHost::kSource).c_str());
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (!qrvl_testing::StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   service.Stop();
   std::printf("stopped\n");
   return 0;

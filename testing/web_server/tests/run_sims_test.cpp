@@ -3,11 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,71 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "testing/child_program.h"
 #include "testing/framed_server/blocking_socket.h"
-
-extern char** environ;
 
 namespace qrvl_testing::web {
 namespace {
 
 // The script as a child in a process group of its own, its output on a pipe.
-class Script {
+class Script : public ChildProgram {
  public:
-  explicit Script(const std::string& home) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    std::vector<std::string> env = {"QRVL_SIMS_HOME=" + home,
-                                    std::string("QRVL_FAKE_WEB_SERVER=") + QRVL_FAKE_WEB_SERVER,
-                                    std::string("QRVL_FAKE_QUOTE_SERVER=") + QRVL_FAKE_QUOTE_SERVER};
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::string path = std::string(QRVL_SOURCE_DIR) + "/testing/run-sims";
-    char* argv[] = {&path[0], nullptr};
-    if (posix_spawn(&pid_, argv[0], &actions, &attr, argv, envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    ::close(out[1]);
-    out_ = out[0];
-  }
-  ~Script() {
-    if (pid_ > 0) {
-      ::kill(-pid_, SIGKILL);
-      Wait();
-    }
-    if (out_ >= 0) ::close(out_);
-  }
-  // One line, waiting at most 20 seconds; empty at the end of the output.
-  std::string ReadLine() {
-    std::string line;
-    char c = 0;
-    while (true) {
-      pollfd p{out_, POLLIN, 0};
-      if (::poll(&p, 1, 20000) <= 0 || ::read(out_, &c, 1) != 1 || c == '\n') return line;
-      line += c;
-    }
-  }
-  void Interrupt() { ::kill(pid_, SIGINT); }
-  int Wait() {
-    int status = 0;
-    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  bool started() const { return pid_ > 0; }
+  explicit Script(const std::string& home)
+      : ChildProgram({std::string(QRVL_SOURCE_DIR) + "/testing/run-sims"}, ScriptOptions(home)) {}
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
+  static Options ScriptOptions(const std::string& home) {
+    Options options;
+    options.env = {"QRVL_SIMS_HOME=" + home,
+                   std::string("QRVL_FAKE_WEB_SERVER=") + QRVL_FAKE_WEB_SERVER,
+                   std::string("QRVL_FAKE_QUOTE_SERVER=") + QRVL_FAKE_QUOTE_SERVER};
+    options.own_process_group = true;
+    options.line_timeout_ms = 20000;
+    return options;
+  }
 };
 
 std::string ReadAll(const std::string& path) {
