@@ -127,13 +127,98 @@ struct GetJcfjStockRsp : HttpRequestInfo {};
 struct GetStockRadarRsp : HttpRequestInfo {};
 struct GetLeadingBlockRsp : HttpRequestInfo {};
 struct GetBullStockStyleRsp : HttpRequestInfo {};
-struct GetBlockConstituentStockHotRsp : HttpRequestInfo {};
-struct GetNetValMinuteRsp : HttpRequestInfo {};
-struct GetSnFundDataRsp : HttpRequestInfo {};
-struct GetSDCJGRsp : HttpRequestInfo {};
-struct GetSnFundSouthDataRsp : HttpRequestInfo {};
-struct GetStockCompareRsp : HttpRequestInfo {};
-struct GetBlockTrendCommentRsp : HttpRequestInfo {};
+// Stock-connect funds, block heat and trend comment, stock comparison. Narrow texts are in the
+// ANSI code page; maps keyed by narrow text order by its bytes.
+struct BlockHotItem {
+  int32_t market = 0;  // of the block's identifier; its code part is not kept
+  std::string blockCode;
+  std::string name = "--";  // not sent by the service; left for the reader
+  int32_t blockHotValue = 0;
+};
+struct GetBlockConstituentStockHotRsp : HttpRequestInfo {
+  std::vector<BlockHotItem> blocks;  // in reply order
+};
+struct NetValMinuteItem {
+  int32_t upNum = 0;
+  int32_t flatNum = 0;
+  int32_t downNum = 0;
+  double priceChg = 0;
+  std::string tradeDate;
+  std::string dayAmtRemain;
+  std::string indexCode;
+  std::string indexName;
+  std::string stockCode;
+  std::string stockName;
+};
+struct GetNetValMinuteRsp : HttpRequestInfo {
+  std::map<std::string, NetValMinuteItem> data;  // by "dataType"
+};
+// One of the day's most-traded stocks of the "sh" (market 1) or "sz" (market 0) list.
+struct TopStockItem {
+  int32_t market = 0;
+  std::string securityCode;
+  std::string securityName;
+  double closePrice = 0;
+  double changeRate = 0;
+  std::string netBuyAmt;
+  std::string buyAmt;
+  std::string sellAmt;
+  double dealAmt = 0;
+  std::string tradeDate;
+};
+struct SnNorthFundHistoryItem {
+  int32_t tradeDate = 0;  // yyyymmdd
+  float netValSh = 0;
+  float netValSz = 0;
+  float netValSum = 0;
+};
+struct GetSnFundDataRsp : HttpRequestInfo {
+  std::vector<SnNorthFundHistoryItem> history;
+  std::vector<TopStockItem> sh;
+  std::vector<TopStockItem> sz;
+};
+struct GetSDCJGRsp : HttpRequestInfo {
+  std::vector<TopStockItem> sh;
+  std::vector<TopStockItem> sz;
+};
+struct SnFundSouthChangeItem {
+  int32_t up = 0;
+  int32_t chp = 0;
+  int32_t down = 0;
+  double dayNetAmtIn = 0;
+  double dayAmtRemain = 0;
+  double blockChange = 0;
+};
+struct SnFundSouthTrendItem {
+  std::string tradeDate;
+  double hBalance = 0;
+  double zBalance = 0;
+  double hNetFlowIn = 0;
+  double zNetFlowIn = 0;
+};
+struct SnFundSouthStockItem {
+  int32_t market = 2;
+  std::string stockCode;
+  std::string stockName;
+  double latest_price = 0;
+  double px_change_rate = 0;
+  double business_amount = 0;
+  double px_change_balance = 0;
+};
+struct GetSnFundSouthDataRsp : HttpRequestInfo {
+  std::map<std::string, SnFundSouthChangeItem> change;  // "sh2hk" and "sz2hk"
+  std::vector<SnFundSouthTrendItem> trend;
+  std::vector<SnFundSouthStockItem> sh2hk;
+  std::vector<SnFundSouthStockItem> sz2hk;
+};
+// Row title to display text, per security of the comparison.
+struct GetStockCompareRsp : HttpRequestInfo {
+  std::map<std::string, std::string> firstRows;
+  std::map<std::string, std::string> secondRows;
+};
+struct GetBlockTrendCommentRsp : HttpRequestInfo {
+  std::string comment;
+};
 struct HttpRequestFileRsp : HttpRequestInfo {};
 struct HttpRequestFileCDNFirstRsp : HttpRequestInfo {};
 struct GetStockTop10HoldersRsp : HttpRequestInfo {};
