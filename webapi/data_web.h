@@ -101,6 +101,15 @@ class DataWeb {
   void DoGetTacticsSearch(const HttpRequestInfo& request);
   void DoGetIndexSignalPool(const HttpRequestInfo& request);
 
+  // Stock-connect funds, block heat and trend comment, stock comparison: worker steps.
+  void DoGetNetValMinute(const HttpRequestInfo& request);
+  void DoGetSnFundSouthInfo(const HttpRequestInfo& request);
+  void DoGetSnFundDataInfo(const HttpRequestInfo& request);
+  void DoGetSDCJG(const HttpRequestInfo& request);
+  void DoGetBlockConstituentStockHot(const HttpRequestInfo& request);
+  void DoGetBlockTrendComment(const HttpRequestInfo& request);
+  void DoGetStockCompare(const HttpRequestInfo& request, int32_t first_id, int32_t second_id);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).
