@@ -85,6 +85,31 @@ class DataWeb {
   QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
 #undef QRVL_DECLARE_DELIVER
 
+  // Gene extraction, chart patterns, stock pools and tactics: worker steps, run on the pool.
+  void DoGetGeneExtract(const HttpRequestInfo& request);
+  void DoGetShapeGroupStat(const HttpRequestInfo& request);
+  void DoGetShapeStockList(const HttpRequestInfo& request);
+  void DoGetMultiSignalStockList(const HttpRequestInfo& request);
+  void DoGetStockShapeList(const HttpRequestInfo& request);
+  void DoGetDynamicStock(const HttpRequestInfo& request);
+  void DoGetPoineerBlock(const HttpRequestInfo& request);
+  void DoGetPoineerStock(const HttpRequestInfo& request);
+  void DoGetMassStrategyCount(const HttpRequestInfo& request);
+  void DoGetMassStrategyStock(const HttpRequestInfo& request);
+  void DoGetThreeFlowersStock(const HttpRequestInfo& request);
+  void DoGetIndexTactics(const HttpRequestInfo& request);
+  void DoGetTacticsSearch(const HttpRequestInfo& request);
+  void DoGetIndexSignalPool(const HttpRequestInfo& request);
+
+  // Stock-connect funds, block heat and trend comment, stock comparison: worker steps.
+  void DoGetNetValMinute(const HttpRequestInfo& request);
+  void DoGetSnFundSouthInfo(const HttpRequestInfo& request);
+  void DoGetSnFundDataInfo(const HttpRequestInfo& request);
+  void DoGetSDCJG(const HttpRequestInfo& request);
+  void DoGetBlockConstituentStockHot(const HttpRequestInfo& request);
+  void DoGetBlockTrendComment(const HttpRequestInfo& request);
+  void DoGetStockCompare(const HttpRequestInfo& request, int32_t first_id, int32_t second_id);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).

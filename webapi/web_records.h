@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/userdata/login_user_record.h"
+#include "data_center/structs/records.h"
 #include "webapi/http_request_info.h"
 
 namespace data_web_signal {
@@ -126,13 +127,98 @@ struct GetJcfjStockRsp : HttpRequestInfo {};
 struct GetStockRadarRsp : HttpRequestInfo {};
 struct GetLeadingBlockRsp : HttpRequestInfo {};
 struct GetBullStockStyleRsp : HttpRequestInfo {};
-struct GetBlockConstituentStockHotRsp : HttpRequestInfo {};
-struct GetNetValMinuteRsp : HttpRequestInfo {};
-struct GetSnFundDataRsp : HttpRequestInfo {};
-struct GetSDCJGRsp : HttpRequestInfo {};
-struct GetSnFundSouthDataRsp : HttpRequestInfo {};
-struct GetStockCompareRsp : HttpRequestInfo {};
-struct GetBlockTrendCommentRsp : HttpRequestInfo {};
+// Stock-connect funds, block heat and trend comment, stock comparison. Narrow texts are in the
+// ANSI code page; maps keyed by narrow text order by its bytes.
+struct BlockHotItem {
+  int32_t market = 0;  // of the block's identifier; its code part is not kept
+  std::string blockCode;
+  std::string name = "--";  // not sent by the service; left for the reader
+  int32_t blockHotValue = 0;
+};
+struct GetBlockConstituentStockHotRsp : HttpRequestInfo {
+  std::vector<BlockHotItem> blocks;  // in reply order
+};
+struct NetValMinuteItem {
+  int32_t upNum = 0;
+  int32_t flatNum = 0;
+  int32_t downNum = 0;
+  double priceChg = 0;
+  std::string tradeDate;
+  std::string dayAmtRemain;
+  std::string indexCode;
+  std::string indexName;
+  std::string stockCode;
+  std::string stockName;
+};
+struct GetNetValMinuteRsp : HttpRequestInfo {
+  std::map<std::string, NetValMinuteItem> data;  // by "dataType"
+};
+// One of the day's most-traded stocks of the "sh" (market 1) or "sz" (market 0) list.
+struct TopStockItem {
+  int32_t market = 0;
+  std::string securityCode;
+  std::string securityName;
+  double closePrice = 0;
+  double changeRate = 0;
+  std::string netBuyAmt;
+  std::string buyAmt;
+  std::string sellAmt;
+  double dealAmt = 0;
+  std::string tradeDate;
+};
+struct SnNorthFundHistoryItem {
+  int32_t tradeDate = 0;  // yyyymmdd
+  float netValSh = 0;
+  float netValSz = 0;
+  float netValSum = 0;
+};
+struct GetSnFundDataRsp : HttpRequestInfo {
+  std::vector<SnNorthFundHistoryItem> history;
+  std::vector<TopStockItem> sh;
+  std::vector<TopStockItem> sz;
+};
+struct GetSDCJGRsp : HttpRequestInfo {
+  std::vector<TopStockItem> sh;
+  std::vector<TopStockItem> sz;
+};
+struct SnFundSouthChangeItem {
+  int32_t up = 0;
+  int32_t chp = 0;
+  int32_t down = 0;
+  double dayNetAmtIn = 0;
+  double dayAmtRemain = 0;
+  double blockChange = 0;
+};
+struct SnFundSouthTrendItem {
+  std::string tradeDate;
+  double hBalance = 0;
+  double zBalance = 0;
+  double hNetFlowIn = 0;
+  double zNetFlowIn = 0;
+};
+struct SnFundSouthStockItem {
+  int32_t market = 2;
+  std::string stockCode;
+  std::string stockName;
+  double latest_price = 0;
+  double px_change_rate = 0;
+  double business_amount = 0;
+  double px_change_balance = 0;
+};
+struct GetSnFundSouthDataRsp : HttpRequestInfo {
+  std::map<std::string, SnFundSouthChangeItem> change;  // "sh2hk" and "sz2hk"
+  std::vector<SnFundSouthTrendItem> trend;
+  std::vector<SnFundSouthStockItem> sh2hk;
+  std::vector<SnFundSouthStockItem> sz2hk;
+};
+// Row title to display text, per security of the comparison.
+struct GetStockCompareRsp : HttpRequestInfo {
+  std::map<std::string, std::string> firstRows;
+  std::map<std::string, std::string> secondRows;
+};
+struct GetBlockTrendCommentRsp : HttpRequestInfo {
+  std::string comment;
+};
 struct HttpRequestFileRsp : HttpRequestInfo {};
 struct HttpRequestFileCDNFirstRsp : HttpRequestInfo {};
 struct GetStockTop10HoldersRsp : HttpRequestInfo {};
@@ -151,19 +237,128 @@ struct GetBlockTradeListRsp : HttpRequestInfo {};
 struct GetHSGTZBRsp : HttpRequestInfo {};
 struct GetHSGTMoneyRsp : HttpRequestInfo {};
 struct GetStaffStockRsp : HttpRequestInfo {};
-struct GetGeneExtractRsp : HttpRequestInfo {};
-struct GetDynamicStockRsp : HttpRequestInfo {};
-struct GetPoineerBlockRsp : HttpRequestInfo {};
-struct GetPoineerStockRsp : HttpRequestInfo {};
-struct GetMassStrategyCountRsp : HttpRequestInfo {};
-struct GetMassStrategyStockRsp : HttpRequestInfo {};
-struct GetShapeGroupStatRsp : HttpRequestInfo {};
-struct GetShapeStockListRsp : HttpRequestInfo {};
-struct GetMultiSignalStockListRsp : HttpRequestInfo {};
-struct GetStockShapeListRsp : HttpRequestInfo {};
-struct GetIndexTacticsRsp : HttpRequestInfo {};
-struct GetIndexSignalPoolRsp : HttpRequestInfo {};
-struct GetThreeFlowersStockRsp : HttpRequestInfo {};
+// Gene extraction, chart patterns, stock pools and tactics: lists of securities picked by the
+// service. Narrow texts are in the ANSI code page.
+struct GeneExtractSummary {
+  double maxProfitDay3 = 0;
+  double avgProfitDay3 = 0;
+  double successedRatioDay3 = 0;
+  double maxProfitDay5 = 0;
+  double avgProfitDay5 = 0;
+  double successedRatioDay5 = 0;
+  double maxProfitDay10 = 0;
+  double avgProfitDay10 = 0;
+  double successedRatioDay10 = 0;
+  double maxProfitDay20 = 0;
+  double avgProfitDay20 = 0;
+  double successedRatioDay20 = 0;
+};
+struct GeneExtractItem {
+  data_center::structs::StkInfo stock;
+  int32_t startDate = 0;
+  int32_t endDate = 0;
+  double similarity = 0;
+  double maxLossDay3 = 0;
+  double maxProfitDay3 = 0;
+  double chgBwdDay3 = 0;
+  double maxLossDay5 = 0;
+  double maxProfitDay5 = 0;
+  double chgBwdDay5 = 0;
+  double maxLossDay10 = 0;
+  double maxProfitDay10 = 0;
+  double chgBwdDay10 = 0;
+  double maxLossDay20 = 0;
+  double maxProfitDay20 = 0;
+  double chgBwdDay20 = 0;
+};
+struct GetGeneExtractRsp : HttpRequestInfo {
+  GeneExtractSummary summary;
+  std::vector<GeneExtractItem> dataList;
+};
+struct GetDynamicStockRsp : HttpRequestInfo {
+  int32_t total = 0;
+  int32_t page = 0;
+  int32_t totalPage = 0;
+  std::vector<data_center::structs::StkInfo> resultList;
+};
+struct PoineerBlockItem {
+  data_center::structs::StkInfo stock;
+  int32_t number = 0;
+};
+struct GetPoineerBlockRsp : HttpRequestInfo {
+  std::vector<PoineerBlockItem> blockIds;
+};
+struct GetPoineerStockRsp : HttpRequestInfo {
+  std::vector<data_center::structs::StkInfo> stockIds;
+};
+struct MassStrategyCountItem {
+  std::string name;
+  int32_t count = 0;
+  std::string type;
+};
+struct GetMassStrategyCountRsp : HttpRequestInfo {
+  std::vector<MassStrategyCountItem> data;
+};
+struct GetMassStrategyStockRsp : HttpRequestInfo {
+  std::vector<data_center::structs::StkInfo> stockIds;
+};
+struct ShapeGroupStatItem {
+  std::string patternName;
+  int32_t patternType = 0;
+  int32_t patternCount = 0;
+  int32_t oxBearType = 0;
+  int32_t tradeDate = 0;
+};
+struct GetShapeGroupStatRsp : HttpRequestInfo {
+  std::map<std::string, ShapeGroupStatItem> dataList;  // by pattern name, in byte order
+};
+struct ShapeStockItem {
+  std::string code;
+  int32_t market = 0;
+  int64_t firstNumber = 0;
+  int64_t secondNumber = 0;
+};
+struct GetShapeStockListRsp : HttpRequestInfo {
+  std::vector<ShapeStockItem> stockIds;
+};
+struct MultiSignalStockItem {
+  int32_t stockId = 0;  // the security identifier as received
+  std::string code;
+  int32_t market = 0;
+  std::vector<std::string> patternNames;
+};
+struct GetMultiSignalStockListRsp : HttpRequestInfo {
+  std::vector<MultiSignalStockItem> dataList;
+};
+struct StockShapeItem {
+  std::string patternName;
+  int32_t startDate = 0;
+  int32_t endDate = 0;
+};
+struct GetStockShapeListRsp : HttpRequestInfo {
+  std::vector<StockShapeItem> dataList;
+};
+struct IndexTacticsItem {
+  data_center::structs::StkInfo stock;
+  std::string stockName;  // not sent by the service; left for the panels
+  int32_t tradeDate = 0;
+  std::vector<std::string> desc;
+};
+struct GetIndexTacticsRsp : HttpRequestInfo {
+  std::vector<IndexTacticsItem> data;
+};
+struct IndexSignalPoolItem {
+  data_center::structs::StkInfo stock;
+  std::string stockName;  // not sent by the service; left for the panels
+  int32_t tradeDate = 0;
+};
+struct GetIndexSignalPoolRsp : HttpRequestInfo {
+  std::vector<IndexSignalPoolItem> data;
+};
+struct GetThreeFlowersStockRsp : HttpRequestInfo {
+  int32_t tradeDate = 0;
+  std::vector<data_center::structs::StkInfo> stockIds;
+};
 struct UpdateMineMonitorWarningRsp : HttpRequestInfo {};
 struct DeleteMineMonitorWarningRsp : HttpRequestInfo {};
 struct GetStockHolderListRsp : HttpRequestInfo {};

@@ -166,7 +166,10 @@ int RunWorkerStep(const StepRule& rule, const HttpRequestInfo& request, const De
       return 0;
     }
     where = StepEnd::kRefused;
-    if (!webjson::Member(doc, "status")) return 0;  // a root that is not an object, or no status
+    if (!webjson::Member(doc, "status")) {  // a root that is not an object, or no status
+      if (rule.log_unshaped_reply) LogParseError(rule, reply);
+      return 0;
+    }
     if (!Accepts(rule, doc)) return rule.unaccepted_is_empty_success ? 1 : 0;
     where = StepEnd::kDecodeThrew;
     if (decode) decode(doc);

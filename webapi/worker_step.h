@@ -51,6 +51,9 @@ struct StepRule {
   DeliveryPolicy delivery = DeliveryPolicy::kAlways;
   Retry retry = Retry::kOnce;
   ExceptionLog exception_log = ExceptionLog::kSilent;
+  // Stock-connect funds: a reply that parses but is no object with a "status" also writes the
+  // response-error line.
+  bool log_unshaped_reply = false;
 };
 
 constexpr int kRetryPauseMs = 300;
