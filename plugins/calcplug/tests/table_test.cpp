@@ -252,6 +252,52 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"财务函数", "FINANCE(40)", "20", 2, 0},
       {"财务函数", "FINANCE(41)", "20", 2, 0},
       {"财务函数", "FINANCE(42)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(3)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(4)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(5)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(6)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(7)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(8)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(9)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(10)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(11)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(12)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(13)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(14)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(15)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(16)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(17)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(20)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(21)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(22)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(23)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(25)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(26)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(27)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(28)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(29)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(30)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(31)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(32)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(33)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(34)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(35)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(36)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(37)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(39)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(40)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(50)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(51)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(52)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(53)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(54)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(55)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(56)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(57)", "20", 2, 0},
+      {"动态行情", "L2_BIDPRICE", "20", 2, 0},
+      {"动态行情", "L2_BIDVOLUME", "20", 2, 0},
+      {"动态行情", "L2_SELLPRICE", "20", 2, 0},
+      {"动态行情", "L2_SELLVOLUME", "20", 2, 0},
   };
   ASSERT_EQ(rows.size(), sizeof expected / sizeof expected[0]);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -281,7 +327,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_NE(help.find(name, usage), std::string::npos);
   }
   EXPECT_EQ(std::string(rows[0].title), Gbk("开盘价"));
-  EXPECT_EQ(std::string(rows.back().title), Gbk("上市日期"));
+  EXPECT_EQ(std::string(rows.back().title), Gbk("Level-2委卖量"));
   ASSERT_EQ(host.scratch_pointers().size(), rows.size());
   EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
                 .size(),
