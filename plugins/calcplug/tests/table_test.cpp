@@ -213,6 +213,16 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"统计函数", "SYSPARAM", "00", 2, 0},
       {"指数函数", "SAR", "2000", 0, 0},
       {"指数函数", "SARTURN", "2000", 0, 0},
+      {"指数函数", "BHTRADEUNIT", "2", 0, 0},
+      {"指数函数", "BHTRADEAVE", "2", 0, 0},
+      {"指数函数", "INDEXA", "2", 2, 0},
+      {"指数函数", "INDEXADV", "2", 2, 0},
+      {"指数函数", "INDEXDEC", "2", 2, 0},
+      {"指数函数", "INDEXC", "2", 2, 0},
+      {"指数函数", "INDEXH", "2", 2, 0},
+      {"指数函数", "INDEXL", "2", 2, 0},
+      {"指数函数", "INDEXO", "2", 2, 0},
+      {"指数函数", "INDEXV", "2", 2, 0},
       {"财务函数", "FINANCE(1)", "20", 2, 0},
       {"财务函数", "FINANCE(2)", "20", 2, 0},
       {"财务函数", "FINANCE(3)", "20", 2, 0},
@@ -357,6 +367,7 @@ TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
   EXPECT_EQ(host.Find("LN", 1)->fn, host.Find("LOG", 1)->fn);
   EXPECT_EQ(host.Find("NODRAW", 0)->fn, host.Find("DRAWNULL", 0)->fn);
   EXPECT_EQ(host.Find("AVEDEV", 2)->fn, host.Find("Avedev", 2)->fn);
+  EXPECT_EQ(host.Find("BHTRADEAVE", 0)->fn, host.Find("SYS_CLEARP", 0)->fn);
 }
 
 }  // namespace
