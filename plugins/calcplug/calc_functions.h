@@ -193,6 +193,13 @@ CALCPLUG_DECLARE(CalcINDEXO)
 CALCPLUG_DECLARE(CalcINDEXV)
 CALCPLUG_DECLARE(CalcBHTRADEUNIT)
 
+// Post-market prices and the message box.
+CALCPLUG_DECLARE(CalcPHOPEN)
+CALCPLUG_DECLARE(CalcPHHIGH)
+CALCPLUG_DECLARE(CalcPHCLOSE)
+CALCPLUG_DECLARE(CalcPHLOW)
+CALCPLUG_DECLARE(CalcMESSAGEBOX)
+
 #undef CALCPLUG_DECLARE
 
 // Runs F unless the call cannot be served (no context or output, fewer arguments than F

@@ -43,6 +43,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
   struct Expected { const char* category; const char* name; const char* signature; int flag;
                     int writes; };
   const Expected expected[] = {
+      {"行情函数", "MESSAGEBOX", "11", 1, 0},
       {"行情函数", "OPEN", "2", 2, 0},
       {"行情函数", "O", "2", 2, 0},
       {"行情函数", "VOL", "2", 2, 0},
@@ -55,6 +56,10 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"行情函数", "C", "2", 2, 0},
       {"行情函数", "LOW", "2", 2, 0},
       {"行情函数", "L", "2", 2, 0},
+      {"行情函数", "PHOPEN", "2", 2, 0},
+      {"行情函数", "PHHIGH", "2", 2, 0},
+      {"行情函数", "PHCLOSE", "2", 2, 0},
+      {"行情函数", "PHLOW", "2", 2, 0},
       {"行情函数", "ASKPRICE", "20", 2, 0},
       {"行情函数", "ASKVOL", "20", 2, 0},
       {"行情函数", "BARSTATUS", "2", 2, 0},
@@ -336,7 +341,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_GT(usage, 0u);
     EXPECT_NE(help.find(name, usage), std::string::npos);
   }
-  EXPECT_EQ(std::string(rows[0].title), Gbk("开盘价"));
+  EXPECT_EQ(std::string(rows[0].title), Gbk("提示信息"));
   EXPECT_EQ(std::string(rows.back().title), Gbk("Level-2委卖量"));
   ASSERT_EQ(host.scratch_pointers().size(), rows.size());
   EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
