@@ -157,11 +157,11 @@ void* CalcSTKINDI(fc::CalcKernelContext* ctx, void* out_p, void* const*, int32_t
   if (n <= 0) return out_p;
   float* out = Out(out_p);
   out[0] = records[0].close;
+  DateSearch search(records.data(), n);
   int32_t start = 0;
   for (int32_t i = 0; i < count; ++i) {
-    int32_t j = start;
-    while (j < n && !SameDate(records[j], ctx->bars[i])) ++j;
-    if (j < n) {
+    const int32_t j = search.Find(ctx->bars[i], start);
+    if (j >= 0) {
       out[i] = records[j].close;
       if (records[j].close < 0.001f && i > 0) out[i] = out[i - 1];
       start = j + 1;

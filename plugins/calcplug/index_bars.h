@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/formulacore/calc_abi.h"
 
@@ -16,9 +18,27 @@ const char* MainIndexCode(uint16_t market);
 int32_t RequestIndexBars(const fc::CalcKernelContext* ctx, fc::BarRecord* out, int32_t count,
                          const void* extra);
 
-// Same year, month and day.
-inline bool SameDate(const fc::BarRecord& a, const fc::BarRecord& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day;
-}
+// The first record at or after a cursor with a bar's date. Records in the bars' order match at
+// the cursor; otherwise a search over the records sorted by date (built on first need) stands in
+// for walking every record after the cursor, which a bar whose date the records lack would do.
+class DateSearch {
+ public:
+  DateSearch(const fc::BarRecord* records, int32_t count) : records_(records), count_(count) {}
+  // The smallest record index >= `from` with the date of `bar`, or -1.
+  int32_t Find(const fc::BarRecord& bar, int32_t from) {
+    if (from >= 0 && from < count_) {
+      const fc::BarRecord& r = records_[from];
+      if (r.day == bar.day && r.month == bar.month && r.year == bar.year) return from;
+    }
+    return FindSorted(bar, from);
+  }
+
+ private:
+  int32_t FindSorted(const fc::BarRecord& bar, int32_t from);
+
+  const fc::BarRecord* records_;
+  int32_t count_;
+  std::vector<std::pair<uint32_t, int32_t>> keys_;  // (date key, record index), ascending
+};
 
 }  // namespace calcplug

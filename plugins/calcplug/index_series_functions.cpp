@@ -32,11 +32,11 @@ void* IndexSeries(fc::CalcKernelContext* ctx, void* out_p, F field) {
 
   float* out = Out(out_p);
   out[0] = static_cast<float>(field(records[0]));
+  DateSearch search(records.data(), count);
   int32_t cursor = 0;
   for (int32_t i = 0; i < count; ++i) {
-    int32_t j = cursor;
-    while (j < count && !SameDate(records[j], ctx->bars[i])) ++j;
-    if (j < count) {
+    const int32_t j = search.Find(ctx->bars[i], cursor);
+    if (j >= 0) {
       const float v = static_cast<float>(field(records[j]));
       out[i] = (v < 0.001f && i > 0) ? out[i - 1] : v;
       cursor = j + 1;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "plugins/calcplug/data_slot.h"
+#include "plugins/calcplug/index_bars.h"
 #include "plugins/calcplug/tests/linked_plugin.h"
 
 namespace {
@@ -161,6 +163,25 @@ TEST_F(IndexSeriesFunctions, HandSizeAndSettlement) {
   claimed_ = -1;
   EXPECT_EQ(Call("BHTRADEUNIT"), (std::vector<float>{0, 0}));
   EXPECT_EQ(Call("BHTRADEAVE"), (std::vector<float>{3.5f, 3.75f}));
+}
+
+// The sorted search finds what walking the records from the cursor finds, duplicates and
+// missing dates included.
+TEST(DateSearch, FindsTheFirstRecordFromTheCursorWithTheDate) {
+  std::mt19937 rng(52);
+  std::uniform_int_distribution<int> day(1, 6);
+  std::vector<fc::BarRecord> records;
+  for (int j = 0; j < 40; ++j) records.push_back(At(day(rng)));
+  records.push_back(fc::BarRecord{});  // a zeroed record matches no bar's date
+  calcplug::DateSearch search(records.data(), static_cast<int32_t>(records.size()));
+  const int32_t n = static_cast<int32_t>(records.size());
+  for (int d = 1; d <= 7; ++d) {  // the 7th is never present
+    for (int32_t from = 0; from <= n; ++from) {
+      int32_t walk = from;
+      while (walk < n && !(records[walk].year == 2024 && records[walk].day == d)) ++walk;
+      EXPECT_EQ(search.Find(At(d), from), walk < n ? walk : -1) << d << " from " << from;
+    }
+  }
 }
 
 }  // namespace
