@@ -17,8 +17,10 @@ bool FetchQuoteSnapshot(const fc::CalcKernelContext* ctx, fc::QuoteSnapshot* sna
   request.out = snapshot;
   request.count = 1;
   request.flag = 1;
-  // A caller that does not consult the answer reads the zeros a refused request leaves.
+  // A caller that does not consult the answer reads zeros after a refusal, whatever the host
+  // may have left in the record.
   const int32_t result = ctx->data_io(&request);
+  if (result <= 0) std::memset(snapshot, 0, sizeof *snapshot);
   if (answer) *answer = result;
   return true;
 }
