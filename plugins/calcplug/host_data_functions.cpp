@@ -29,9 +29,9 @@ void* DirectSeries(fc::CalcKernelContext* ctx, void* out_p, uint16_t request) {
   const int32_t count = ctx->bar_count;
   if (count <= 0 || !GetDataIO()) return out_p;
   std::vector<float> series(static_cast<size_t>(count), 0.0f);
-  const int32_t n = RecordsWritten(
-      RequestThroughSlot(ctx, request, series.data(), static_cast<uint32_t>(count), nullptr, 0, ctx),
-      count);
+  const int32_t answer = RequestThroughSlot(ctx, request, series.data(),
+                                            static_cast<uint32_t>(count), nullptr, 0, ctx);
+  const int32_t n = RecordsWritten(answer, count);
   float* out = Out(out_p);
   for (int32_t k = 0; k < n; ++k) out[k] = series[k];
   return out_p;
@@ -42,9 +42,9 @@ void* MoneyFlowField(fc::CalcKernelContext* ctx, void* out_p, uint16_t request, 
   const int32_t count = ctx->bar_count;
   if (count <= 0 || !GetDataIO()) return out_p;
   std::vector<fc::MoneyFlowRecord> records(static_cast<size_t>(count), fc::MoneyFlowRecord{});
-  const int32_t n = RecordsWritten(RequestThroughSlot(ctx, request, records.data(),
-                                                      static_cast<uint32_t>(count), nullptr, 0, ctx),
-                                   count);
+  const int32_t answer = RequestThroughSlot(ctx, request, records.data(),
+                                            static_cast<uint32_t>(count), nullptr, 0, ctx);
+  const int32_t n = RecordsWritten(answer, count);
   float* out = Out(out_p);
 #pragma omp parallel for schedule(static) if (n >= kParallelThreshold)
   for (int32_t k = 0; k < n; ++k) out[k] = records[k].flow[field];

@@ -79,7 +79,8 @@ void* CalcINDEXO(fc::CalcKernelContext* ctx, void* out, void* const*, int32_t) {
 
 // Shares, not hands: the volume is passed through as the index reports it.
 void* CalcINDEXV(fc::CalcKernelContext* ctx, void* out, void* const*, int32_t) {
-  return IndexSeries(ctx, out, [](const fc::BarRecord& r) { return static_cast<double>(r.volume); });
+  return IndexSeries(ctx, out,
+                     [](const fc::BarRecord& r) { return static_cast<double>(r.volume); });
 }
 
 void* CalcBHTRADEUNIT(fc::CalcKernelContext* ctx, void* out_p, void* const*, int32_t) {

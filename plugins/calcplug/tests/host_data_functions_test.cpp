@@ -73,7 +73,9 @@ class HostDataFunctions : public ::testing::Test {
     });
     for (uint16_t code : {fc::kReqIsYesterday, fc::kReqTradeDate}) {
       host_.Answer(code, [this](const fc::DataRequest& r) {
-        if (Written(r) > 0) *static_cast<int32_t*>(r.out) = r.request == fc::kReqIsYesterday ? 1 : 20240105;
+        if (Written(r) > 0) {
+          *static_cast<int32_t*>(r.out) = r.request == fc::kReqIsYesterday ? 1 : 20240105;
+        }
         return script_.claimed;
       });
     }
