@@ -41,6 +41,7 @@ class HostDataFunctions : public ::testing::Test {
     for (int d = 1; d <= kBars; ++d) bars.push_back(DayBar(d));
     kernel_->SetBars(bars);
     kernel_->ctx().period = fc::kPDay;
+    kernel_->ctx().request_flag = 3;  // requests carry the context's flag, whatever it is
     SetCode(1, "600000");
     // Money flow: record i, field f holds 100 * i + f.
     for (uint16_t code = fc::kReqMoneyFlow; code <= fc::kReqMoneyFlowL2 + 2; ++code) {
@@ -166,7 +167,7 @@ TEST_F(HostDataFunctions, MoneyFlowAndCloudSeriesAskAndRead) {
     EXPECT_EQ(r.code, "600000");
     EXPECT_EQ(r.market, 1);
     EXPECT_EQ(r.count, static_cast<uint32_t>(kBars));
-    EXPECT_EQ(r.flag, 1);
+    EXPECT_EQ(r.flag, 3);
     EXPECT_TRUE(r.dates_zero);
     EXPECT_EQ(r.ctx, &kernel_->ctx());
     EXPECT_EQ(r.extra, &kernel_->ctx());
@@ -195,6 +196,7 @@ TEST_F(HostDataFunctions, AdvanceAndDeclineFillTheLastBarsFromTheMainIndex) {
     EXPECT_EQ(r.code, row.index);
     EXPECT_EQ(r.market, row.market);
     EXPECT_EQ(r.count, static_cast<uint32_t>(kBars));
+    EXPECT_EQ(r.flag, 3);
     EXPECT_EQ(r.ctx, &kernel_->ctx());
     EXPECT_EQ(r.extra, nullptr);
   }
