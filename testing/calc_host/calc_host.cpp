@@ -122,6 +122,7 @@ int32_t CalcHost::DataIO(const fc::DataRequest* request) {
   CalcHost* host = kernel->host_;
   RecordedRequest recorded;
   recorded.ctx_set = true;
+  recorded.ctx = request->ctx;
   recorded.code = request->code ? request->code : "";
   recorded.market = request->market;
   recorded.request = request->request;

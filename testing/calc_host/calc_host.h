@@ -47,6 +47,7 @@ struct Arg {
 
 struct RecordedRequest {
   bool ctx_set = false;
+  const fc::CalcKernelContext* ctx = nullptr;
   std::string code;
   uint16_t market = 0, request = 0;
   uint32_t count = 0;

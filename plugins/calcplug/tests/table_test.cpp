@@ -43,6 +43,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
   struct Expected { const char* category; const char* name; const char* signature; int flag;
                     int writes; };
   const Expected expected[] = {
+      {"行情函数", "MESSAGEBOX", "11", 1, 0},
       {"行情函数", "OPEN", "2", 2, 0},
       {"行情函数", "O", "2", 2, 0},
       {"行情函数", "VOL", "2", 2, 0},
@@ -55,6 +56,10 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"行情函数", "C", "2", 2, 0},
       {"行情函数", "LOW", "2", 2, 0},
       {"行情函数", "L", "2", 2, 0},
+      {"行情函数", "PHOPEN", "2", 2, 0},
+      {"行情函数", "PHHIGH", "2", 2, 0},
+      {"行情函数", "PHCLOSE", "2", 2, 0},
+      {"行情函数", "PHLOW", "2", 2, 0},
       {"行情函数", "ASKPRICE", "20", 2, 0},
       {"行情函数", "ASKVOL", "20", 2, 0},
       {"行情函数", "BARSTATUS", "2", 2, 0},
@@ -66,6 +71,32 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"行情函数", "ISEQUAL", "2", 2, 0},
       {"行情函数", "ISUP", "2", 2, 0},
       {"行情函数", "VOLUNIT", "2", 2, 0},
+      {"行情函数", "ADVANCE", "2", 2, 0},
+      {"行情函数", "DECLINE", "2", 2, 0},
+      {"行情函数", "GPJYVALUE", "2000", 2, 0},
+      {"行情函数", "YUN_VIVATRI", "2", 2, 0},
+      {"行情函数", "YUN_STAFF", "20", 2, 0},
+      {"行情函数", "YUN_CI", "20", 2, 0},
+      {"行情函数", "YUN_EMOTION", "20", 2, 0},
+      {"行情函数", "YUN_DATA", "20", 2, 0},
+      {"行情函数", "L2_SUPERIN", "20", 2, 0},
+      {"行情函数", "L2_SUPEROUT", "20", 2, 0},
+      {"行情函数", "L2_BIGIN", "20", 2, 0},
+      {"行情函数", "L2_BIGOUT", "20", 2, 0},
+      {"行情函数", "L2_MIDIN", "20", 2, 0},
+      {"行情函数", "L2_MIDOUT", "20", 2, 0},
+      {"行情函数", "L2_SMALLIN", "20", 2, 0},
+      {"行情函数", "L2_SMALLOUT", "20", 2, 0},
+      {"行情函数", "SYS_SUPERIN", "2", 2, 0},
+      {"行情函数", "SYS_SUPEROUT", "2", 2, 0},
+      {"行情函数", "SYS_BIGIN", "2", 2, 0},
+      {"行情函数", "SYS_BIGOUT", "2", 2, 0},
+      {"行情函数", "SYS_MIDIN", "2", 2, 0},
+      {"行情函数", "SYS_MIDOUT", "2", 2, 0},
+      {"行情函数", "SYS_SMALLIN", "2", 2, 0},
+      {"行情函数", "SYS_SMALLOUT", "2", 2, 0},
+      {"行情函数", "ISYESTERDAY", "2", 2, 0},
+      {"行情函数", "TRADEDATE", "2", 2, 0},
       {"行情函数", "TradeTime", "2", 2, 0},
       {"行情函数", "SYS_CLEARP", "2", 0, 0},
       {"行情函数", "ZST_PRICE", "2", 0, 0},
@@ -142,6 +173,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"引用函数", "EXPMEMA", "220", 0, 1},
       {"引用函数", "RANGE", "2222", 0, 0},
       {"引用函数", "VOLUNIT", "2", 2, 0},
+      {"引用函数", "STKINDI", "211X", 0, 0},
       {"引用函数", "DATE", "2", 0, 0},
       {"引用函数", "PERIOD", "2", 2, 0},
       {"引用函数", "CURRENTDATE", "2", 2, 0},
@@ -186,6 +218,16 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"统计函数", "SYSPARAM", "00", 2, 0},
       {"指数函数", "SAR", "2000", 0, 0},
       {"指数函数", "SARTURN", "2000", 0, 0},
+      {"指数函数", "BHTRADEUNIT", "2", 0, 0},
+      {"指数函数", "BHTRADEAVE", "2", 0, 0},
+      {"指数函数", "INDEXA", "2", 2, 0},
+      {"指数函数", "INDEXADV", "2", 2, 0},
+      {"指数函数", "INDEXDEC", "2", 2, 0},
+      {"指数函数", "INDEXC", "2", 2, 0},
+      {"指数函数", "INDEXH", "2", 2, 0},
+      {"指数函数", "INDEXL", "2", 2, 0},
+      {"指数函数", "INDEXO", "2", 2, 0},
+      {"指数函数", "INDEXV", "2", 2, 0},
       {"财务函数", "FINANCE(1)", "20", 2, 0},
       {"财务函数", "FINANCE(2)", "20", 2, 0},
       {"财务函数", "FINANCE(3)", "20", 2, 0},
@@ -225,6 +267,52 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"财务函数", "FINANCE(40)", "20", 2, 0},
       {"财务函数", "FINANCE(41)", "20", 2, 0},
       {"财务函数", "FINANCE(42)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(3)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(4)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(5)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(6)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(7)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(8)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(9)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(10)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(11)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(12)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(13)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(14)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(15)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(16)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(17)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(20)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(21)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(22)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(23)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(25)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(26)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(27)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(28)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(29)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(30)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(31)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(32)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(33)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(34)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(35)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(36)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(37)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(39)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(40)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(50)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(51)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(52)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(53)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(54)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(55)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(56)", "20", 2, 0},
+      {"动态行情", "DYNAINFO(57)", "20", 2, 0},
+      {"动态行情", "L2_BIDPRICE", "20", 2, 0},
+      {"动态行情", "L2_BIDVOLUME", "20", 2, 0},
+      {"动态行情", "L2_SELLPRICE", "20", 2, 0},
+      {"动态行情", "L2_SELLVOLUME", "20", 2, 0},
   };
   ASSERT_EQ(rows.size(), sizeof expected / sizeof expected[0]);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -253,8 +341,8 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_GT(usage, 0u);
     EXPECT_NE(help.find(name, usage), std::string::npos);
   }
-  EXPECT_EQ(std::string(rows[0].title), Gbk("开盘价"));
-  EXPECT_EQ(std::string(rows.back().title), Gbk("上市日期"));
+  EXPECT_EQ(std::string(rows[0].title), Gbk("提示信息"));
+  EXPECT_EQ(std::string(rows.back().title), Gbk("Level-2委卖量"));
   ASSERT_EQ(host.scratch_pointers().size(), rows.size());
   EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
                 .size(),
@@ -284,6 +372,7 @@ TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
   EXPECT_EQ(host.Find("LN", 1)->fn, host.Find("LOG", 1)->fn);
   EXPECT_EQ(host.Find("NODRAW", 0)->fn, host.Find("DRAWNULL", 0)->fn);
   EXPECT_EQ(host.Find("AVEDEV", 2)->fn, host.Find("Avedev", 2)->fn);
+  EXPECT_EQ(host.Find("BHTRADEAVE", 0)->fn, host.Find("SYS_CLEARP", 0)->fn);
 }
 
 }  // namespace
