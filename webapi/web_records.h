@@ -17,6 +17,7 @@
 
 #include "base/userdata/login_user_record.h"
 #include "webapi/http_request_info.h"
+#include "webapi/zxg_request_info.h"  // watch-list
 
 namespace data_web_signal {
 
@@ -108,11 +109,47 @@ struct GetUserInfoRsp : HttpRequestInfo {};
 struct AccountPwdLoginRsp : HttpRequestInfo {};
 struct GetLoginBannerRsp : HttpRequestInfo {};
 struct GetBannerRsp : HttpRequestInfo {};
-struct ZxgListRsp : HttpRequestInfo {};
-struct UpdateZxgRsp : HttpRequestInfo {};
-struct GetZxgGroupRsp : HttpRequestInfo {};
-struct EditZxgGroupRsp : HttpRequestInfo {};
-struct MoveZxgStockBetweenGroupsRsp : HttpRequestInfo {};
+// Watch-list: one stock of the server's list; numbered from 1 across all groups of a reply.
+struct ZxgServerStock {
+  int32_t order = 0;
+  int32_t order2 = 0;  // the same number
+  int32_t groupId = 0;
+  std::wstring code;   // the key's part before the point
+  int32_t market = 0;  // 0 "XSHE", 1 "XSHG", 8 "BLOCK"
+};
+// One server group.
+struct ZxgServerGroup {
+  std::string groupName;  // ANSI code page
+  std::string id;         // decimal
+  int32_t defaultGroup = 0;
+  int32_t sortNum = 0;
+};
+struct ZxgListRsp : HttpRequestZxgInfo {
+  int32_t rspPlateId = 0;
+  int32_t httpStatus = 0;  // 0 when no answer came
+  std::wstring statusText;
+  std::vector<ZxgServerStock> stocks;
+};
+struct UpdateZxgRsp : HttpRequestZxgInfo {
+  int32_t rspPlateId = 0;
+  int32_t httpStatus = 0;
+  std::wstring requestUrl;
+  bool rspFirstFlag = false;   // copied by the add step, clear in the delete reply
+  bool rspSecondFlag = false;
+  std::wstring statusText;
+};
+struct GetZxgGroupRsp : HttpRequestInfo {
+  std::wstring statusText;
+  std::vector<ZxgServerGroup> groups;  // by ascending sort number
+};
+struct EditZxgGroupRsp : HttpRequestZxgGroupInfo {
+  std::string newGroupId;  // decimal, from a successful create or rename
+  std::string errorCode;   // the status text when it is not "1"
+  std::wstring statusText;
+};
+struct MoveZxgStockBetweenGroupsRsp : HttpRequestInfo {
+  std::wstring statusText;
+};
 struct GetLhbMd5OfDateFileRsp : HttpRequestInfo {};
 struct GetLhbLastestOnListStockInfoRsp : HttpRequestInfo {};
 struct GetLhbLastestOnListStockRsp : HttpRequestInfo {};
