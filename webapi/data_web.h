@@ -85,6 +85,21 @@ class DataWeb {
   QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
 #undef QRVL_DECLARE_DELIVER
 
+  // Watch-list: queue the worker step of the same name with a copy of the request, which the
+  // caller built (zxg_requests.h); the reply arrives on the watch-list hub. Any thread.
+  void GetZxgList(const HttpRequestZxgInfo& request);
+  void AddZxgToGroup(const HttpRequestZxgInfo& request);
+  void DeleteZxg(const HttpRequestZxgInfo& request);
+  void SortGroupZxg(const HttpRequestInfo& request);  // answers no one
+  void GetZxgGroup(const HttpRequestInfo& request);
+  void EditZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DeleteZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
+  // Builds the request from the joined stock keys and the server ids of the group the stocks
+  // leave and of the one they join; returns its identifier, which the reply's head carries.
+  int64_t MoveZxgStockBetweenGroups(const std::wstring& stock_keys, const std::wstring& del_group_id,
+                                    const std::wstring& add_group_id);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).
@@ -114,6 +129,18 @@ class DataWeb {
 #undef QRVL_WEB_PASS_ByValue
 #undef QRVL_WEB_PASS_ByRef
   std::shared_ptr<platform::threadpool::FifoThreadPool> Pool();
+
+  // Watch-list worker steps (zxg_steps.cpp). The sort step's result is whether the POST went
+  // through; it decodes nothing.
+  void DoGetZxgList(const HttpRequestZxgInfo& request);
+  void DoAddZxgToGroup(const HttpRequestZxgInfo& request);
+  void DoDeleteZxg(const HttpRequestZxgInfo& request);
+  bool DoSortGroupZxg(const HttpRequestInfo& request);
+  void DoGetZxgGroup(const HttpRequestInfo& request);
+  void DoEditZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DoDeleteZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DoDeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
+  void DoMoveZxgStockBetweenGroups(const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::mutex pool_lock_;  // guards pool_ (the pointer, not the pool)
