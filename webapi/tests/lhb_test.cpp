@@ -117,13 +117,14 @@ Operation LatestOp() {
   return {"IDR_URL_GET_LHB_ZXSB_STOCK", "Latest",
           [](DataWeb& web) { return web.GetLhbLastestOnListStock(20261216); }};
 }
-Operation BranchesOp() {
+Operation BranchesOp(const std::wstring& code = L"600000") {
   return {"IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH", "Branches",
-          [](DataWeb& web) { return web.GetLhbLastestOnListStockBranch(20261216, L"600000", 2); }};
+          [code](DataWeb& web) { return web.GetLhbLastestOnListStockBranch(20261216, code, 2); }};
 }
-Operation HeroOp(const std::wstring& branch = L"\u4E2D\u4FE1\u8BC1\u5238") {
-  return {"IDR_URL_GET_LHB_HERO_BRANCH_STAT", "Hero", [branch](DataWeb& web) {
-            return web.GetLhbHeroBranchStat(0, 20, true, 5, false, L"netBuy", branch);
+Operation HeroOp(const std::wstring& branch = L"\u4E2D\u4FE1\u8BC1\u5238",
+                 const std::wstring& sort_field = L"netBuy") {
+  return {"IDR_URL_GET_LHB_HERO_BRANCH_STAT", "Hero", [branch, sort_field](DataWeb& web) {
+            return web.GetLhbHeroBranchStat(0, 20, true, 5, false, sort_field, branch);
           }};
 }
 Operation SeatSummaryOp() {
@@ -202,6 +203,15 @@ TEST_F(LhbTest, EveryOperationsUrlAndItsRecord) {
       {HeroOp(L"A&B \u8425\u4E1A\u90E8"),
        "/api/get_lhb_hero_branch_stat?limitstart=0&limitend=20&sortfiled=netBuy&sortdirection=true"
        "&branchname=A%26B%20%E8%90%A5%E4%B8%9A%E9%83%A8&daytype=5&attentionflag=false&token=" +
+           kToken,
+       true},
+      {BranchesOp(L"600000&wavetype=9"),
+       "/api/get_lhb_zxsb_stock_branch?tradedate=20261216&token=" + kToken +
+           "&stockcode=600000%26wavetype%3D9&wavetype=2",
+       true},
+      {HeroOp(L"B", L"net buy&x"),
+       "/api/get_lhb_hero_branch_stat?limitstart=0&limitend=20&sortfiled=net%20buy%26x"
+       "&sortdirection=true&branchname=B&daytype=5&attentionflag=false&token=" +
            kToken,
        true},
       {SeatSummaryOp(), "/api/lhb_branch_stock_list?daytype=5&pageno=2&pagesize=50&branchcode=B001",
