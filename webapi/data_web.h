@@ -109,6 +109,34 @@ class DataWeb {
   void DoGetBlockConstituentStockHot(const HttpRequestInfo& request);
   void DoGetBlockTrendComment(const HttpRequestInfo& request);
   void DoGetStockCompare(const HttpRequestInfo& request, int32_t first_id, int32_t second_id);
+  // Watch-list: queue the worker step of the same name with a copy of the request, which the
+  // caller built (zxg_requests.h); the reply arrives on the watch-list hub. Any thread.
+  void GetZxgList(const HttpRequestZxgInfo& request);
+  void AddZxgToGroup(const HttpRequestZxgInfo& request);
+  void DeleteZxg(const HttpRequestZxgInfo& request);
+  void SortGroupZxg(const HttpRequestInfo& request);  // answers no one
+  void GetZxgGroup(const HttpRequestInfo& request);
+  void EditZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DeleteZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
+  // Builds the request from the joined stock keys and the server ids of the group the stocks
+  // leave and of the one they join; returns its identifier, which the reply's head carries.
+  int64_t MoveZxgStockBetweenGroups(const std::wstring& stock_keys, const std::wstring& del_group_id,
+                                    const std::wstring& add_group_id);
+
+  // Top-trader list: the reply arrives on the top-trader hub. The four that take a request
+  // queue a copy (lhb_requests.h builds them); the three others build their own and return its
+  // identifier. Typed texts (sort field, branch name, stock code) are percent-encoded as UTF-8.
+  void GetLhbLastestOnListStockInfo(const HttpRequestInfo& request);
+  int64_t GetLhbLastestOnListStock(int32_t trade_date);
+  int64_t GetLhbLastestOnListStockBranch(int32_t trade_date, const std::wstring& stock_code,
+                                         int32_t wave_type);
+  int64_t GetLhbHeroBranchStat(int32_t limit_start, int32_t limit_end, bool sort_direction,
+                               int32_t day_type, bool attention_flag,
+                               const std::wstring& sort_field, const std::wstring& branch_name);
+  void GetLhbSeatToStocksSummary(const HttpRequestInfo& request);
+  void GetLhbMd5OfDateFile(const HttpRequestInfo& request);
+  void GetLhbStockToStocksSummary(const HttpRequestInfo& request);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
@@ -139,6 +167,27 @@ class DataWeb {
 #undef QRVL_WEB_PASS_ByValue
 #undef QRVL_WEB_PASS_ByRef
   std::shared_ptr<platform::threadpool::FifoThreadPool> Pool();
+
+  // Watch-list worker steps (zxg_steps.cpp). The sort step's result is whether the POST went
+  // through; it decodes nothing.
+  void DoGetZxgList(const HttpRequestZxgInfo& request);
+  void DoAddZxgToGroup(const HttpRequestZxgInfo& request);
+  void DoDeleteZxg(const HttpRequestZxgInfo& request);
+  bool DoSortGroupZxg(const HttpRequestInfo& request);
+  void DoGetZxgGroup(const HttpRequestInfo& request);
+  void DoEditZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DoDeleteZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DoDeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
+  void DoMoveZxgStockBetweenGroups(const HttpRequestInfo& request);
+
+  // Top-trader list worker steps (lhb_steps.cpp).
+  void DoGetLhbLastestOnListStockInfo(const HttpRequestInfo& request);
+  void DoGetLhbLastestOnListStock(const HttpRequestInfo& request);
+  void DoGetLhbLastestOnListStockBranch(const HttpRequestInfo& request);
+  void DoGetLhbHeroBranchStat(const HttpRequestInfo& request);
+  void DoGetLhbSeatToStocksSummary(const HttpRequestInfo& request);
+  void DoGetLhbMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetLhbStockToStocksSummary(const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::mutex pool_lock_;  // guards pool_ (the pointer, not the pool)

@@ -18,6 +18,7 @@
 #include "base/userdata/login_user_record.h"
 #include "data_center/structs/records.h"
 #include "webapi/http_request_info.h"
+#include "webapi/zxg_request_info.h"  // watch-list
 
 namespace data_web_signal {
 
@@ -44,8 +45,28 @@ struct PagedRecord : HttpRequestInfo {
   bool hasNextPage = false;
 };
 
-struct GetLhbBranchSeatStockRsp : PagedRecord {};
-struct GetLhbStockSeatStockRsp : PagedRecord {};
+// Top-trader list: one list entry of a branch or of a stock summary. Doubles are 0 when the
+// reply carried none.
+struct LhbSeatStock {
+  int32_t market = 0;  // 0 for "marketType" 1, 1 for 2
+  std::string stockCode;
+  std::string stockName;
+  int32_t tradeDate = 0;
+  int32_t waveType = 0;
+  double waveValue = 0;  // branch summaries only
+  std::string waveName;
+  double priceChg = 0;
+  double tradeAmount = 0;
+  double tradeMoney = 0;
+  double buyAllMoney = 0;
+  double sellAllMoney = 0;
+};
+struct GetLhbBranchSeatStockRsp : PagedRecord {
+  std::vector<LhbSeatStock> entries;
+};
+struct GetLhbStockSeatStockRsp : PagedRecord {
+  std::vector<LhbSeatStock> entries;
+};
 struct GetCirHolderLastPositionRsp : PagedRecord {};
 struct GetCirHolderTradeRecordRsp : PagedRecord {};
 struct GetExecListRsp : PagedRecord {};
@@ -109,16 +130,120 @@ struct GetUserInfoRsp : HttpRequestInfo {};
 struct AccountPwdLoginRsp : HttpRequestInfo {};
 struct GetLoginBannerRsp : HttpRequestInfo {};
 struct GetBannerRsp : HttpRequestInfo {};
-struct ZxgListRsp : HttpRequestInfo {};
-struct UpdateZxgRsp : HttpRequestInfo {};
-struct GetZxgGroupRsp : HttpRequestInfo {};
-struct EditZxgGroupRsp : HttpRequestInfo {};
-struct MoveZxgStockBetweenGroupsRsp : HttpRequestInfo {};
-struct GetLhbMd5OfDateFileRsp : HttpRequestInfo {};
-struct GetLhbLastestOnListStockInfoRsp : HttpRequestInfo {};
-struct GetLhbLastestOnListStockRsp : HttpRequestInfo {};
-struct GetLhbLastestOnListStockBranchRsp : HttpRequestInfo {};
-struct GetLhbHeroBranchStatRsp : HttpRequestInfo {};
+// Watch-list: one stock of the server's list; numbered from 1 across all groups of a reply.
+struct ZxgServerStock {
+  int32_t order = 0;
+  int32_t order2 = 0;  // the same number
+  int32_t groupId = 0;
+  std::wstring code;   // the key's part before the point
+  int32_t market = 0;  // 0 "XSHE", 1 "XSHG", 8 "BLOCK"
+};
+// One server group.
+struct ZxgServerGroup {
+  std::string groupName;  // ANSI code page
+  std::string id;         // decimal
+  int32_t defaultGroup = 0;
+  int32_t sortNum = 0;
+};
+struct ZxgListRsp : HttpRequestZxgInfo {
+  int32_t rspPlateId = 0;
+  int32_t httpStatus = 0;  // 0 when no answer came
+  std::wstring statusText;
+  std::vector<ZxgServerStock> stocks;
+};
+struct UpdateZxgRsp : HttpRequestZxgInfo {
+  int32_t rspPlateId = 0;
+  int32_t httpStatus = 0;
+  std::wstring requestUrl;
+  bool rspFirstFlag = false;   // copied by the add step, clear in the delete reply
+  bool rspSecondFlag = false;
+  std::wstring statusText;
+};
+struct GetZxgGroupRsp : HttpRequestInfo {
+  std::wstring statusText;
+  std::vector<ZxgServerGroup> groups;  // by ascending sort number
+};
+struct EditZxgGroupRsp : HttpRequestZxgGroupInfo {
+  std::string newGroupId;  // decimal, from a successful create or rename
+  std::string errorCode;   // the status text when it is not "1"
+  std::wstring statusText;
+};
+struct MoveZxgStockBetweenGroupsRsp : HttpRequestInfo {
+  std::wstring statusText;
+};
+// Top-trader list: one branch on one side of a stock's list entry.
+struct LhbBranch {
+  std::string branchCode;
+  std::string seatType;
+  std::string branchName;
+  double buyMoney = 0;
+  double sellMoney = 0;
+  std::string tagType;
+  double successRateNext = 0;
+};
+// One stock on the list; |index| counts the accepted stocks of a reply from 0.
+struct LhbOnListStock {
+  int32_t index = 0;
+  int32_t market = 0;  // 0 for "marketType" 1, 1 for 2
+  std::string code;
+  std::string name;  // from the code table
+  int32_t waveType = 0;
+  std::string waveName;
+  double tradeMoney = 0;  // in yuan: the reply's value times 10000
+  double buyAllMoney = 0;
+  double sellAllMoney = 0;
+  int32_t tradeDate = 0;
+  int32_t starType = 0;
+  double mainNetTurnover = 0;
+  double allNetDealAmt = 0;
+  double nextDayMainNetTurnover = kMissingValue;  // kMissingValue when the reply carries none
+  int32_t continueLimitDays = 0;
+  std::vector<std::string> seatTypeList;      // latest-stock replies only
+  std::vector<std::string> sellSeatTypeList;  // latest-stock replies only
+  std::vector<std::wstring> seatNameList;     // latest-stock replies only
+  int32_t highAndLow = 0;                     // latest-stock replies only
+  std::vector<LhbBranch> buyBranch;           // stock-info replies only
+  std::vector<LhbBranch> sellBranch;          // stock-info replies only
+};
+// Statistics of one branch.
+struct LhbHeroBranch {
+  int32_t id = 0;
+  std::string branchCode;
+  std::string branchName;
+  double capitalScale = 0;
+  int32_t onlistCount = 0;
+  double pricechgAvgNext = 0;
+  double pricechgAvgDay3 = 0;
+  double pricechgAvgDay5 = 0;
+  double pricechgAvgDay10 = 0;
+  double pricechgAvgDay20 = 0;
+  std::string seatType;
+  std::string strengthType;
+  double successRateNext = 0;
+  double successRateDay3 = 0;
+  double successRateDay5 = 0;
+  double successRateDay10 = 0;
+  double successRateDay20 = 0;
+};
+struct GetLhbMd5OfDateFileRsp : HttpRequestInfo {
+  std::wstring md5;
+};
+struct GetLhbLastestOnListStockInfoRsp : HttpRequestInfo {
+  std::vector<LhbOnListStock> stocks;
+};
+struct GetLhbLastestOnListStockRsp : HttpRequestInfo {
+  std::vector<LhbOnListStock> stocks;
+};
+struct GetLhbLastestOnListStockBranchRsp : HttpRequestInfo {
+  std::vector<LhbBranch> buyBranch;
+  std::vector<LhbBranch> sellBranch;
+};
+struct GetLhbHeroBranchStatRsp : HttpRequestInfo {
+  int32_t total = 0;
+  int32_t limitStart = 0;
+  int32_t limitEnd = 0;
+  std::vector<LhbHeroBranch> branches;
+};
 struct GetLhbBranchSeatAttentionRsp : HttpRequestInfo {};
 struct GetStockInstitutionDetailsRsp : HttpRequestInfo {};
 struct GetJueceStockSearchResultRsp : HttpRequestInfo {};
