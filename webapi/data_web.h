@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "base/task/app_loops.h"
 #include "base/task/runnable_method_factory.h"
@@ -85,6 +86,17 @@ class DataWeb {
   QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
 #undef QRVL_DECLARE_DELIVER
 
+  // login: the login window's APIs (data_web_login*.cpp, login*_steps.cpp). The building
+  // operations return the request identifier. Any thread.
+  // |time_stamp| empty signs with the local clock in milliseconds.
+  int64_t GetNowTimeFromServer();
+  int64_t GetAuthTokenAndXcxQrcode(const std::string& time_stamp);
+  int64_t GetAuthTokenExchangeToken(const std::string& auth_token, const std::string& time_stamp);
+  int64_t GetUserInfo(const std::wstring& central_token);
+  // |account| and |pwd| already in the login-field cipher's form.
+  int64_t AccountPwdLogin(const std::string& account, const std::string& pwd,
+                          const std::string& time_stamp);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).
@@ -114,6 +126,14 @@ class DataWeb {
 #undef QRVL_WEB_PASS_ByValue
 #undef QRVL_WEB_PASS_ByRef
   std::shared_ptr<platform::threadpool::FifoThreadPool> Pool();
+
+  // login: the worker steps of the operations above.
+  void DoGetNowTimeFromServer(const HttpRequestInfo& request);
+  void DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request, const std::string& time_stamp,
+                                  const std::wstring& qrcode_url);
+  void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
+  void DoGetUserInfo(const HttpRequestInfo& request);
+  void DoAccountPwdLogin(const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::mutex pool_lock_;  // guards pool_ (the pointer, not the pool)
