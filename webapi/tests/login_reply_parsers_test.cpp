@@ -274,3 +274,47 @@ TEST(SendPhoneAuthCodeParserTest, StatusTextIsTheErrorCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoginReplyParserTest, UserMessageAndRefusals) {
+  const std::string user =
+      "{\"centralToken\":\"ct\",\"phoneNumber\":\"139\",\"phoneMask\":\"1**\",\"userId\":12,"
+      "\"nickName\":\"n\",\"productId\":3,\"vipFlag\":1,\"level2Flag\":2,\"registerTime\":\"r\"}";
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool ok;
+    const char* token;  // the user's central token afterwards
+    const char* message;
+  } cases[] = {
+      {"Login", "{\"status\":\"1\",\"message\":\"OK\",\"data\":" + user + "}", true, "ct", "OK"},
+      {"Refused", "{\"status\":\"400002\",\"message\":\"\xE5\xAF\x86\xE7\xA0\x81\",\"data\":" + user + "}",
+       false, "old", "\xE5\xAF\x86\xE7\xA0\x81"},
+      {"NumberStatus", "{\"status\":1,\"data\":" + user + "}", false, "old", ""},
+      {"NoToken", "{\"status\":\"1\",\"data\":{\"userId\":12}}", false, "old", ""},
+      {"DataNotAnObject", "{\"status\":\"1\",\"data\":\"ct\"}", false, "old", ""},
+      {"Malformed", "{\"status\":\"1\",\"data\":", false, "old", "stale"},
+      {"RootArray", "[{\"status\":\"1\"}]", false, "old", "stale"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginUserRecord record;
+    record.centralToken = L"old";
+    std::string message = "stale";
+    EXPECT_EQ(c.ok, ParseLoginReply(W(c.reply), record, message));
+    EXPECT_EQ(W(c.token), record.centralToken);
+    EXPECT_EQ(c.message, message);
+    if (c.ok) {
+      EXPECT_EQ(L"139", record.phone);
+      EXPECT_EQ(L"1**", record.phoneMask);
+      EXPECT_EQ(12, record.userId);
+      EXPECT_EQ(3, record.productId);
+      EXPECT_EQ(1, record.vipFlag);
+      EXPECT_EQ(1, record.level2Flag);
+      EXPECT_EQ(L"r", record.registerTime);
+    }
+  }
+}
+
+}  // namespace
