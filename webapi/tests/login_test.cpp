@@ -1,117 +1,26 @@
 // The login phase's web APIs against the local web service, as the login window drives them.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <optional>
-#include <sstream>
+#include <functional>
+#include <map>
 #include <string>
-#include <vector>
 
-#include "base/task/app_loops.h"
-#include "base/task/logic_thread.h"
-#include "base/task/message_loop.h"
-#include "base/text/encoding.h"
-#include "base/userdata/user_data_mgr.h"
-#include "platform/sigslot/sigslot.h"
 #include "src/netfw/http/curl_global.h"
-#include "testing/web_server/tests/web_fixture.h"
-#include "webapi/common_params.h"
-#include "webapi/data_web.h"
 #include "webapi/request_signing.h"
+#include "webapi/tests/login_fixture.h"
 #include "webapi/tests/web_test_env.h"
-#include "webapi/trade_account_file.h"
 #include "webapi/web_signal_hubs.h"
-#include "webapi/worker_step.h"
 
 namespace qrvl_testing::web {
 namespace {
 
 using namespace std::chrono_literals;
 using namespace data_web_signal;
-namespace fs = std::filesystem;
 
-// Keeps the records of one signal with their flag and the loop that emitted them.
-template <class Rsp, class Arg>
-class Catcher : public sigslot::has_slots<> {
- public:
-  struct Got {
-    int ok;
-    Rsp rsp;
-    async_task::MessageLoop* loop;
-  };
-  void On(int ok, Arg rsp) {
-    std::lock_guard<std::mutex> lock(m_);
-    got_.push_back({ok, rsp, async_task::MessageLoop::Current()});
-    cv_.notify_all();
-  }
-  // The first record whose head carries |id|; waits a bounded time for it.
-  std::optional<Got> WaitFor(int64_t id) {
-    std::unique_lock<std::mutex> lock(m_);
-    std::optional<Got> found;
-    cv_.wait_for(lock, 20s, [&] {
-      for (const Got& g : got_)
-        if (g.rsp.id == id) found = g;
-      return found.has_value();
-    });
-    return found;
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::vector<Got> got_;
-};
-
-template <class Rsp, class Arg, class Signal>
-std::unique_ptr<Catcher<Rsp, Arg>> Catch(Signal& signal) {
-  auto catcher = std::make_unique<Catcher<Rsp, Arg>>();
-  signal.connect(catcher.get(), &Catcher<Rsp, Arg>::On);
-  return catcher;
-}
-
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(WideToUtf8(path), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-HttpReply Body(std::string body, int status = 200) {
-  HttpReply r;
-  r.status = status;
-  r.body = std::move(body);
-  return r;
-}
-
-// The client with the application's loops published: login records arrive on the logic thread.
-class LoginTest : public WebServiceTest {
- protected:
-  void SetUp() override {
-    WebServiceTest::SetUp();
-    async_task::AppLoops::ResetForTesting();
-    ASSERT_TRUE(logic_.Start());
-    async_task::AppLoops::Register(&ui_loop_, &logic_);
-  }
-  void TearDown() override {
-    web_.reset();
-    async_task::AppLoops::ResetForTesting();
-    logic_.Stop();
-    WebServiceTest::TearDown();
-  }
-  async_task::MessageLoop* logic_loop() { return logic_.message_loop(); }
-  std::wstring WorkDir() { return UserDataMgr::GetInstance().GetWorkDir(); }
-
-  async_task::MessageLoop ui_loop_;
-  CLogicThread logic_{"logic_thread"};
-  std::unique_ptr<DataWebHolder> web_ = std::make_unique<DataWebHolder>();
-  DataWeb* web() { return web_->get(); }
-};
+class LoginTest : public LoginFixture {};
 
 TEST_F(LoginTest, QrCodeLoginFlowAsTheWindowDrivesIt) {
   LoginSignalHub* hub = GetLoginSignalHub();
