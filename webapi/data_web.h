@@ -86,8 +86,10 @@ class DataWeb {
   QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
 #undef QRVL_DECLARE_DELIVER
 
-  // login: the login window's APIs (data_web_login*.cpp, login*_steps.cpp). The building
-  // operations return the request identifier. Any thread.
+  // login: the login window's APIs, its banners, the simulated-trading account and the list
+  // of all indicators (data_web_login*.cpp, login*_steps.cpp, account_and_banners.cpp). The
+  // building operations return the request identifier; the others queue a copy of the caller's
+  // request (or, for the simulated account, build their own). Any thread.
   // |time_stamp| empty signs with the local clock in milliseconds.
   int64_t GetNowTimeFromServer();
   int64_t GetAuthTokenAndXcxQrcode(const std::string& time_stamp);
@@ -96,6 +98,18 @@ class DataWeb {
   // |account| and |pwd| already in the login-field cipher's form.
   int64_t AccountPwdLogin(const std::string& account, const std::string& pwd,
                           const std::string& time_stamp);
+  void PwdLogin(const HttpRequestInfo& request);
+  void SendPhoneAuthCode(const HttpRequestInfo& request);
+  void PhoneAuthCodeLogin(const HttpRequestInfo& request);
+  void GetLoginBanner(const HttpRequestInfo& request);
+  void GetExitBanner(const HttpRequestInfo& request);
+  void GetSimulatedTradeUserInfo();
+  void GetAllZbList(const HttpRequestInfo& request);
+  // The trading client's account file under the installation root; false when it cannot be
+  // made or the account would not stay one key. Worker threads.
+  bool SaveAccountInfo(data_web_signal::GetSimulatedTradeUserInfoRsp rsp);
+  // |url| into |file_name| ("/"-separated) below the per-user work folder. Worker threads.
+  bool DownloadBannerImage(const std::wstring& url, const std::wstring& file_name);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
@@ -134,6 +148,13 @@ class DataWeb {
   void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
   void DoGetUserInfo(const HttpRequestInfo& request);
   void DoAccountPwdLogin(const HttpRequestInfo& request);
+  void DoPwdLogin(const HttpRequestInfo& request);
+  void DoSendPhoneAuthCode(const HttpRequestInfo& request);
+  void DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
+  void DoGetLoginBanner(const HttpRequestInfo& request);
+  void DoGetExitBanner(const HttpRequestInfo& request);
+  void DoGetSimulatedTradeUserInfo(const std::wstring& url);
+  void DoGetAllZbList(const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::mutex pool_lock_;  // guards pool_ (the pointer, not the pool)
