@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "base/task/app_loops.h"
 #include "base/task/runnable_method_factory.h"
@@ -137,6 +138,30 @@ class DataWeb {
   void GetLhbSeatToStocksSummary(const HttpRequestInfo& request);
   void GetLhbMd5OfDateFile(const HttpRequestInfo& request);
   void GetLhbStockToStocksSummary(const HttpRequestInfo& request);
+  // login: the login window's APIs, its banners, the simulated-trading account and the list
+  // of all indicators (data_web_login*.cpp, login*_steps.cpp, account_and_banners.cpp). The
+  // building operations return the request identifier; the others queue a copy of the caller's
+  // request (or, for the simulated account, build their own). Any thread.
+  // |time_stamp| empty signs with the local clock in milliseconds.
+  int64_t GetNowTimeFromServer();
+  int64_t GetAuthTokenAndXcxQrcode(const std::string& time_stamp);
+  int64_t GetAuthTokenExchangeToken(const std::string& auth_token, const std::string& time_stamp);
+  int64_t GetUserInfo(const std::wstring& central_token);
+  // |account| and |pwd| already in the login-field cipher's form.
+  int64_t AccountPwdLogin(const std::string& account, const std::string& pwd,
+                          const std::string& time_stamp);
+  void PwdLogin(const HttpRequestInfo& request);
+  void SendPhoneAuthCode(const HttpRequestInfo& request);
+  void PhoneAuthCodeLogin(const HttpRequestInfo& request);
+  void GetLoginBanner(const HttpRequestInfo& request);
+  void GetExitBanner(const HttpRequestInfo& request);
+  void GetSimulatedTradeUserInfo();
+  void GetAllZbList(const HttpRequestInfo& request);
+  // The trading client's account file under the installation root; false when it cannot be
+  // made or the account would not stay one key. Worker threads.
+  bool SaveAccountInfo(data_web_signal::GetSimulatedTradeUserInfoRsp rsp);
+  // |url| into |file_name| ("/"-separated) below the per-user work folder. Worker threads.
+  bool DownloadBannerImage(const std::wstring& url, const std::wstring& file_name);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
@@ -188,6 +213,20 @@ class DataWeb {
   void DoGetLhbSeatToStocksSummary(const HttpRequestInfo& request);
   void DoGetLhbMd5OfDateFile(const HttpRequestInfo& request);
   void DoGetLhbStockToStocksSummary(const HttpRequestInfo& request);
+  // login: the worker steps of the operations above.
+  void DoGetNowTimeFromServer(const HttpRequestInfo& request);
+  void DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request, const std::string& time_stamp,
+                                  const std::wstring& qrcode_url);
+  void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
+  void DoGetUserInfo(const HttpRequestInfo& request);
+  void DoAccountPwdLogin(const HttpRequestInfo& request);
+  void DoPwdLogin(const HttpRequestInfo& request);
+  void DoSendPhoneAuthCode(const HttpRequestInfo& request);
+  void DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
+  void DoGetLoginBanner(const HttpRequestInfo& request);
+  void DoGetExitBanner(const HttpRequestInfo& request);
+  void DoGetSimulatedTradeUserInfo(const std::wstring& url);
+  void DoGetAllZbList(const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::mutex pool_lock_;  // guards pool_ (the pointer, not the pool)

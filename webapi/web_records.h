@@ -118,26 +118,92 @@ struct GetBlockHisMFlowRsp : HttpRequestInfo {
 };
 
 // The only record without a head: its reply is matched by kind, not by request.
-struct GetSimulatedTradeUserInfoRsp {};
+struct GetSimulatedTradeUserInfoRsp {
+  int32_t httpStatus = 0;
+  std::string userAccount;  // as the reply carried it (ANSI code page)
+  std::string password;     // as the reply carried it; never logged
+  std::string message;      // the service's reason when the account was not given
+  bool timeout = false;
+};
 
-struct PwdLoginRsp : HttpRequestInfo {};
-struct SendPhoneAuthCodeRsp : HttpRequestInfo {};
-struct PhoneAuthCodeLoginRsp : HttpRequestInfo {};
-struct GetNowTimeFromServerRsp : HttpRequestInfo {};
-struct GetAuthTokenAndXcxQrcodeRsp : HttpRequestInfo {};
-struct GetAuthTokenExchangeTokenRsp : HttpRequestInfo {};
-struct GetUserInfoRsp : HttpRequestInfo {};
-struct AccountPwdLoginRsp : HttpRequestInfo {};
-struct GetLoginBannerRsp : HttpRequestInfo {};
-struct GetBannerRsp : HttpRequestInfo {};
-// Watch-list: one stock of the server's list; numbered from 1 across all groups of a reply.
+// A password or SMS-code login: the user as the reply described it and the service's message.
+struct PwdLoginRsp : HttpRequestInfo {
+  int32_t httpStatus = 0;
+  LoginUserRecord userInfo;
+  std::string message;  // UTF-8
+  bool timeout = false;
+  bool success = false;
+};
+struct SendPhoneAuthCodeRsp : HttpRequestInfo {
+  int32_t httpStatus = 0;
+  std::string errorCode;  // the reply's "status" when it was not "1" (ANSI code page)
+  bool timeout = false;
+  bool success = false;
+};
+struct PhoneAuthCodeLoginRsp : HttpRequestInfo {
+  int32_t httpStatus = 0;
+  LoginUserRecord userInfo;
+  std::string message;  // UTF-8
+  bool timeout = false;
+  bool success = false;
+};
+struct GetNowTimeFromServerRsp : HttpRequestInfo {
+  std::wstring timeStr;
+  std::string time;  // the server's 64-bit milliseconds in decimal, sign kept
+};
+// Its head is the QR-code request once the token arrived, under the operation's identifier.
+struct GetAuthTokenAndXcxQrcodeRsp : HttpRequestInfo {
+  std::wstring authToken;
+  std::wstring qrcodeFile;  // the saved image, set only when it was written
+  int32_t status = 0;
+  std::wstring message;
+};
+struct GetAuthTokenExchangeTokenRsp : HttpRequestInfo {
+  std::wstring data;  // the user's central token
+  int32_t status = 0;
+  std::wstring message;
+};
+struct GetUserInfoRsp : HttpRequestInfo {
+  int32_t userId = 0;
+  std::wstring nickName;
+  std::wstring ovNo;
+};
+struct AccountPwdLoginRsp : HttpRequestInfo {
+  int32_t status = 0;
+  std::wstring data;  // the user's central token
+  std::wstring message;
+};
+// One banner of the login window or of the exit prompt.
+struct BannerItem {
+  int32_t isSkip = 0;
+  std::string link;  // ANSI code page
+  std::wstring imgUrlClient;
+  std::wstring localImagePath;  // set once the image is downloaded
+  bool downloaded = false;
+};
+
+struct GetLoginBannerRsp : HttpRequestInfo {
+  int32_t httpStatus = 0;
+  bool imageDownloaded = false;
+  BannerItem banner;
+  bool timeout = false;
+};
+struct GetBannerRsp : HttpRequestInfo {
+  int32_t httpStatus = 0;
+  bool decoded = false;
+  std::vector<BannerItem> banners;
+  bool timeout = false;
+  bool isStart = false;  // show the banners when the program starts
+};
+// One security of the user's server-side watch-list.
 struct ZxgServerStock {
-  int32_t order = 0;
+  int32_t order = 0;   // running number within the whole reply, from 1
   int32_t order2 = 0;  // the same number
   int32_t groupId = 0;
-  std::wstring code;   // the key's part before the point
-  int32_t market = 0;  // 0 "XSHE", 1 "XSHG", 8 "BLOCK"
+  std::wstring code;
+  int32_t market = 0;  // 0 Shenzhen, 1 Shanghai, 8 blocks
 };
+
 // One server group.
 struct ZxgServerGroup {
   std::string groupName;  // ANSI code page

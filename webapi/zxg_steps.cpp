@@ -13,7 +13,7 @@
 #include "webapi/data_web.h"
 #include "webapi/json_reader.h"
 #include "webapi/worker_step.h"
-#include "webapi/zxg_list_parser.h"
+#include "webapi/login_reply_parsers.h"
 
 namespace {
 

@@ -46,6 +46,14 @@ const char kUserJson[] =
     "{\"userId\":10001,\"centralToken\":\"central-token-10001\",\"nickName\":\"\xE6\xA8\xA1\xE6\x8B\x9F"
     "\xE7\x94\xA8\xE6\x88\xB7\",\"ovNo\":\"QV10001\",\"phoneNumber\":\"13800000000\"}";
 
+// The user of a password or SMS-code login: the profile's members and what the store keeps.
+const char kLoginUserJson[] =
+    "{\"userId\":10001,\"centralToken\":\"central-token-10001\",\"phoneNumber\":\"13800000000\","
+    "\"phoneMask\":\"138****0000\",\"nickName\":\"\xE6\xA8\xA1\xE6\x8B\x9F\xE7\x94\xA8\xE6\x88\xB7\","
+    "\"avatarUrl\":\"\",\"realName\":\"\",\"productId\":7,\"vipFlag\":1,\"level2Flag\":0,"
+    "\"userType\":1,\"inviteCode\":\"QV10001\",\"channelId\":3,\"registerTime\":\"2025-03-01 10:00:00\","
+    "\"lastLoginTime\":\"2026-12-16 18:20:00\"}";
+
 // Replies whose "status" form and "data" kind follow what each API accepts: the text "1" or the
 // number 1, an object, an array, or an object holding "records" or "list".
 const std::map<std::string, std::string>& CannedBodies() {
@@ -182,7 +190,10 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   if (key == "IDR_URL_PWD_LOGIN" || key == "IDR_URL_AUTH_LOGIN") {
     if (FormValue(body, "phoneNumber").empty())
       return Json("{\"status\":\"400001\",\"message\":\"phone number missing\"}");
-    return Json(std::string("{\"status\":\"1\",\"message\":\"OK\",\"data\":") + kUserJson + "}");
+    const char* secret = key == "IDR_URL_PWD_LOGIN" ? "password" : "phoneAuthCode";
+    if (FormValue(body, secret).empty())
+      return Json(std::string("{\"status\":\"400002\",\"message\":\"") + secret + " missing\"}");
+    return Json(std::string("{\"status\":\"1\",\"message\":\"OK\",\"data\":") + kLoginUserJson + "}");
   }
   if (key == "IDR_URL_SEND_AUTH_CODE") return Json("{\"status\":\"1\",\"message\":\"OK\"}");
   // Banners and the simulated account.
