@@ -85,6 +85,15 @@ class DataWeb {
   QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
 #undef QRVL_DECLARE_DELIVER
 
+  // Capital lists, seats and follow switches. Worker steps, on the pool.
+  void DoGetCapInfoList(const HttpRequestInfo& request);
+  void DoGetCapSeatList(const HttpRequestInfo& request);
+  void DoGetCapStockList(const HttpRequestInfo& request);
+  void DoAddFollowCapSeat(const HttpRequestInfo& request);
+  void DoCancelFollowCapSeat(const HttpRequestInfo& request);
+  void DoAddFollowCap(const HttpRequestInfo& request);
+  void DoCancelFollowCap(const HttpRequestInfo& request);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).

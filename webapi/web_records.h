@@ -187,10 +187,48 @@ struct GetStockPickWhiteHorseBlueChipRsp : HttpRequestInfo {};
 struct GetStockPickDtgsptVSelectionRsp : HttpRequestInfo {};
 struct GetStockPickLatestDateRsp : HttpRequestInfo {};
 struct GetSmOrgHldDetailRsp : HttpRequestInfo {};
-struct GetCapInfoListRsp : HttpRequestInfo {};
-struct GetCapSeatListRsp : HttpRequestInfo {};
-struct GetCapStockListRsp : HttpRequestInfo {};
-struct AddFollowCapSeatRsp : HttpRequestInfo {};
+// Capital lists, seats and their follow switches. A capital is also the row record of the
+// hot-money grid, so it stays a plain value.
+struct Cap {
+  int32_t refCapId = 0;
+  std::wstring refCapName;
+  std::wstring updateTime;
+  bool followFlag = false;  // true only for the JSON literal true
+};
+struct GetCapInfoListRsp : HttpRequestInfo {
+  std::vector<Cap> data;
+};
+// A seat whose figures the reply leaves incomplete carries -1 and "-1" in them.
+struct CapSeatItem {
+  std::wstring branchName;
+  int32_t branchCode = 0;
+  std::wstring seatType;
+  int32_t onlistCount = 0;
+  std::wstring strengthType;
+  bool followFlag = false;
+  int32_t followId = 0;  // -1 when the reply's is null
+};
+struct GetCapSeatListRsp : HttpRequestInfo {
+  std::wstring refCapDec;
+  std::vector<CapSeatItem> list;
+};
+struct CapStockItem {
+  std::wstring stockName;
+  std::wstring stockCode;
+  int32_t stockId = 0;
+  int32_t tradeDate = 0;  // yyyymmdd
+  double priceChg = 0;
+  double buyAllMoney = 0;
+  std::wstring waveName;
+  std::wstring blockName;
+};
+struct GetCapStockListRsp : HttpRequestInfo {
+  std::vector<CapStockItem> data;
+};
+// |data| is the server's identifier of the new follow entry; 0 after a failed reply.
+struct AddFollowCapSeatRsp : HttpRequestInfo {
+  int32_t data = 0;
+};
 struct CancelFollowCapSeatRsp : HttpRequestInfo {};
 struct AddFollowCapRsp : HttpRequestInfo {};
 struct CancelFollowCapRsp : HttpRequestInfo {};
