@@ -85,7 +85,7 @@ class DataWeb {
   QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
 #undef QRVL_DECLARE_DELIVER
 
-  // Capital lists, seats and follow switches. Worker steps, on the pool.
+  // Capital lists, seats and follow switches; the three-star tool. Worker steps, on the pool.
   void DoGetCapInfoList(const HttpRequestInfo& request);
   void DoGetCapSeatList(const HttpRequestInfo& request);
   void DoGetCapStockList(const HttpRequestInfo& request);
@@ -93,6 +93,10 @@ class DataWeb {
   void DoCancelFollowCapSeat(const HttpRequestInfo& request);
   void DoAddFollowCap(const HttpRequestInfo& request);
   void DoCancelFollowCap(const HttpRequestInfo& request);
+  void DoGetThreeStarDetail(const HttpRequestInfo& request);
+  void DoSaveThreeStarCondition(const HttpRequestInfo& request);
+  void DoGetThreeStarCondition(const HttpRequestInfo& request);
+  void DoDeleteThreeStarCondition(const HttpRequestInfo& request);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI

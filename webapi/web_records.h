@@ -234,9 +234,60 @@ struct AddFollowCapRsp : HttpRequestInfo {};
 struct CancelFollowCapRsp : HttpRequestInfo {};
 struct GetSmSeriesListRsp : HttpRequestInfo {};
 struct GetSmSeriesRelaListRsp : HttpRequestInfo {};
-struct GetThreeStarDetailRsp : HttpRequestInfo {};
+// The three-star tool: four kinds of evidence for one stock, a fund-fight summary, and the
+// user's saved screening conditions. Narrow texts are in the ANSI code page.
+struct ThreeStarHeroStockItem {
+  int32_t tradeDate = 0;  // yyyymmdd
+  std::string waveName;
+  double priceChg = 0;
+  double netMoney = 0;  // the day's buying minus its selling
+};
+struct ThreeStarCirHolderItem {
+  std::string bullFlag;  // decimal text, "0" when the reply has none
+  std::string holderName;
+  int32_t changeVolume = 0;
+  int64_t holdVolume = 0;
+};
+struct ThreeStarManageItem {
+  int32_t chngDay = 0;
+  std::string holder;
+  std::string post;
+  double chngVol = 0;
+  double chngMoney = 0;
+  double chngPct = 0;
+  std::string relation;
+  std::string chngRsn;
+  double endVol = 0;
+};
+struct ThreeStarBlockTradeItem {
+  std::wstring tradeDate;
+  double dealPrice = 0;
+  int32_t dealVolume = 0;  // truncated toward zero
+  double dealAmt = 0;
+  double premiunRatio = 0;
+  std::wstring buyerName;
+  std::wstring sellerName;
+};
+// Without a complete fund fight in the reply, |endDate| stays empty and the three figures 0.
+struct GetThreeStarDetailRsp : HttpRequestInfo {
+  std::vector<ThreeStarHeroStockItem> herostock;
+  std::vector<ThreeStarCirHolderItem> cirholdernew;
+  std::vector<ThreeStarManageItem> manage;
+  std::vector<ThreeStarBlockTradeItem> blocktrade;
+  std::string endDate;
+  int64_t secAmt = 0;
+  double mktSec = 0;
+  double stkPct = 0;
+};
 struct SaveThreeStarConditionRsp : HttpRequestInfo {};
-struct GetThreeStarConditionRsp : HttpRequestInfo {};
+struct ThreeStarCondition {
+  std::wstring conditionName;
+  std::string conditionParam;
+  std::string delItem;
+};
+struct GetThreeStarConditionRsp : HttpRequestInfo {
+  std::vector<ThreeStarCondition> data;
+};
 struct DeleteThreeStarConditionRsp : HttpRequestInfo {};
 struct GetCirHolderBullListRsp : HttpRequestInfo {};
 struct GetCirHolderHoldRecordListRsp : HttpRequestInfo {};
