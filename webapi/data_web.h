@@ -23,6 +23,7 @@
 #include "base/util/param_template.h"
 #include "platform/threading/thread_checker.h"
 #include "platform/threadpool/fifo_thread_pool.h"
+#include "webapi/http_request_file_info.h"  // file downloads
 #include "webapi/http_request_info.h"
 #include "webapi/web_delivery_table.h"
 #include "webapi/web_records.h"
@@ -97,6 +98,10 @@ class DataWeb {
   void DoSaveThreeStarCondition(const HttpRequestInfo& request);
   void DoGetThreeStarCondition(const HttpRequestInfo& request);
   void DoDeleteThreeStarCondition(const HttpRequestInfo& request);
+
+  // The multi-part indicator-data file. Worker step, on the pool.
+  void DoGetZbDataShx(const HttpRequestFileInfo& info, int32_t stockId,
+                      const std::wstring& cdn_domain, const std::wstring& source_domain);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI

@@ -173,7 +173,19 @@ struct GetBlockStockHisMFlowRsp : HttpRequestInfo {};
 struct GetFunctionExplainInfoRsp : HttpRequestInfo {};
 struct GetZbDataForeignHoldRsp : HttpRequestInfo {};
 struct GetZbDataMarginDeltaRsp : HttpRequestInfo {};
-struct GetZbDataShxRsp : HttpRequestInfo {};
+// Indicator data of one security from its multi-part data file: the first 16 bytes of each
+// file entry (its key at bytes 8 to 11) with the entry's two values, by key.
+struct ZbDataEntry {
+  uint8_t bytes[16] = {};
+  int64_t value64 = 0;
+  int32_t value32 = 0;
+};
+struct GetZbDataShxRsp : HttpRequestInfo {
+  std::wstring fileName;
+  std::wstring localPath;
+  int32_t stockId = 0;
+  std::map<int32_t, ZbDataEntry> table;
+};
 struct GetZbDataVvtrRsp : HttpRequestInfo {};
 struct GetZbDataWxppeRsp : HttpRequestInfo {};
 struct GetZbDataCIRsp : HttpRequestInfo {};
