@@ -1,11 +1,15 @@
 #include "webapi/zbdata_file_loader.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <vector>
 
-#include "base/files/atomic_file.h"
 #include "base/files/gzip_file.h"
 #include "base/text/encoding.h"
 #include "base/text/string_util.h"
+#include "base/util/native_path.h"
 #include "webapi/file_download_fallback.h"
 #include "webapi/zbdata_table.h"
 
@@ -24,13 +28,27 @@ bool Inside(int64_t offset, int64_t length, size_t size) {
          length <= static_cast<int64_t>(size) - offset;
 }
 
-// Reads the ".gz" file at |gz_path| inflated and leaves the inflated copy beside it. The copy
-// is written whole and renamed into place, so a reader of it never meets half a file.
+// Writes |bytes| as |path| through a temporary of its own renamed into place, so a reader never
+// meets half a file. Not flushed to disk: the copy is rebuilt from the download at every load.
+bool WriteWholeFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+  static std::atomic<uint64_t> serial{0};
+  const std::string target = ToNativePath(path);
+  const std::string temp = target + "." + std::to_string(::getpid()) + "-" +
+                           std::to_string(serial.fetch_add(1) + 1) + ".part";
+  FILE* out = std::fopen(temp.c_str(), "wb");
+  if (!out) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ok = std::fclose(out) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
+
+// Reads the ".gz" file at |gz_path| inflated and leaves the inflated copy beside it.
 bool UnpackAndRead(const std::wstring& gz_path, std::vector<uint8_t>* bytes) {
   if (gz_path.size() <= 3 || gz_path.compare(gz_path.size() - 3, 3, L".gz") != 0) return false;
   if (!ReadGzFileData(WideToAnsi(gz_path).c_str(), *bytes) || bytes->empty()) return false;
-  const std::wstring unpacked = gz_path.substr(0, gz_path.size() - 3);
-  return WriteFileBytesAtomic(unpacked, bytes->data(), bytes->size());
+  return WriteWholeFile(gz_path.substr(0, gz_path.size() - 3), *bytes);
 }
 
 bool IsPartNumber(const std::string& piece) {
