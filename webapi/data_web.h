@@ -99,7 +99,10 @@ class DataWeb {
   void DoGetThreeStarCondition(const HttpRequestInfo& request);
   void DoDeleteThreeStarCondition(const HttpRequestInfo& request);
 
-  // The multi-part indicator-data file. Worker step, on the pool.
+  // Private-fund change marks and details; the multi-part indicator-data file. Worker steps.
+  void DoGetSmChangeDate(const HttpRequestFileInfo& info, int32_t securityId,
+                         const std::wstring& cdn_domain, const std::wstring& source_domain);
+  void DoGetSmChangeDetail(const HttpRequestInfo& request);
   void DoGetZbDataShx(const HttpRequestFileInfo& info, int32_t stockId,
                       const std::wstring& cdn_domain, const std::wstring& source_domain);
 

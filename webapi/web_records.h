@@ -17,6 +17,7 @@
 
 #include "base/userdata/login_user_record.h"
 #include "webapi/http_request_info.h"
+#include "win32/types.h"  // RECT of the change marks
 
 namespace data_web_signal {
 
@@ -316,7 +317,25 @@ struct GetCirHolderAttentionStockStatsListRsp : HttpRequestInfo {};
 struct GetCirHolderAttentionOrgStatsListRsp : HttpRequestInfo {};
 struct GetCirHolderDataPageListRsp : HttpRequestInfo {};
 struct GetCirHolderSeriesRelaPageListRsp : HttpRequestInfo {};
-struct GetSmChangeDateRsp : HttpRequestInfo {};
+// The private-fund change marks of one date. |flags| has 1 when funds entered or added that
+// day and 2 when they reduced or left; the rectangles are where the chart drew the marks.
+struct SmChangeMark {
+  int32_t flags = 0;
+  int32_t newAndAddValue = 0;
+  int32_t decrAndQuitValue = 0;
+  int32_t newAndAddParam = 0;
+  int32_t decrAndQuitParam = 0;
+  int32_t bullFlag = 0;  // the first non-zero bull number of the date's pieces
+  RECT addRect = {};
+  RECT decrRect = {};
+  RECT bullRect = {};
+};
+struct GetSmChangeDateRsp : HttpRequestInfo {
+  std::wstring fileName;
+  std::wstring localPath;
+  int32_t securityId = 0;
+  std::map<int32_t, SmChangeMark> changeMarks;  // by date, yyyymmdd
+};
 struct UserCommandPermissionRsp : HttpRequestInfo {};
 
 }  // namespace data_web_signal
