@@ -34,31 +34,31 @@ struct Item {
 };
 
 // An unpacked indicator file: header, items at 28, the part section right after the items.
-struct FileSpec {
+struct FileLayout {
   std::vector<Item> items;
   int32_t stride = 32;
   int32_t part_count = 1;
   std::string part_list;
 };
 
-std::string Build(const FileSpec& spec) {
-  const size_t items = spec.items.size() * static_cast<size_t>(spec.stride);
-  std::string out(28 + items + 8 + spec.part_list.size(), '\0');
+std::string Build(const FileLayout& layout) {
+  const size_t items = layout.items.size() * static_cast<size_t>(layout.stride);
+  std::string out(28 + items + 8 + layout.part_list.size(), '\0');
   Put<int32_t>(out, 0, 28);
-  Put<int32_t>(out, 4, static_cast<int32_t>(spec.items.size()));
+  Put<int32_t>(out, 4, static_cast<int32_t>(layout.items.size()));
   Put<int64_t>(out, 8, static_cast<int64_t>(items));
-  Put<int32_t>(out, 20, spec.stride);
+  Put<int32_t>(out, 20, layout.stride);
   Put<int32_t>(out, 24, static_cast<int32_t>(items));
-  for (size_t i = 0; i < spec.items.size(); ++i) {
-    const size_t at = 28 + i * spec.stride;
+  for (size_t i = 0; i < layout.items.size(); ++i) {
+    const size_t at = 28 + i * layout.stride;
     for (size_t b = 0; b < 8; ++b) out[at + b] = static_cast<char>('a' + b);
-    Put<int32_t>(out, at + 8, spec.items[i].key);
-    Put<int64_t>(out, at + 16, spec.items[i].value64);
-    Put<int32_t>(out, at + 24, spec.items[i].value32);
+    Put<int32_t>(out, at + 8, layout.items[i].key);
+    Put<int64_t>(out, at + 16, layout.items[i].value64);
+    Put<int32_t>(out, at + 24, layout.items[i].value32);
   }
-  Put<int32_t>(out, 28 + items, spec.part_count);
-  Put<int32_t>(out, 28 + items + 4, static_cast<int32_t>(spec.part_list.size()));
-  std::memcpy(&out[28 + items + 8], spec.part_list.data(), spec.part_list.size());
+  Put<int32_t>(out, 28 + items, layout.part_count);
+  Put<int32_t>(out, 28 + items + 4, static_cast<int32_t>(layout.part_list.size()));
+  std::memcpy(&out[28 + items + 8], layout.part_list.data(), layout.part_list.size());
   return out;
 }
 
@@ -89,8 +89,8 @@ class ZbDataTest : public WebStepTest {
     info.localPath = Utf8ToWide((zb_ / PartName(0)).string());
     return info;
   }
-  void Publish(int part, const FileSpec& spec) {
-    service_->files().Publish(PartPath(part), GzipForTest(Build(spec)));
+  void Publish(int part, const FileLayout& layout) {
+    service_->files().Publish(PartPath(part), GzipForTest(Build(layout)));
   }
   std::pair<int, GetZbDataShxRsp> Load() {
     RecordCatcher<GetZbDataShxRsp> catcher(GetDataSignalHub()->m_sigGetZbDataShx);
@@ -125,8 +125,8 @@ class ZbDataTest : public WebStepTest {
 };
 
 TEST_F(ZbDataTest, PartsAreFollowedOnlyAsFarAsTheFirstListedOne) {
-  const FileSpec part1{{{2, 200, 20}, {3, 300, 30}}, 40};
-  const FileSpec part2{{{9, 900, 90}}, 28};
+  const FileLayout part1{{{2, 200, 20}, {3, 300, 30}}, 40};
+  const FileLayout part2{{{9, 900, 90}}, 28};
   struct Case {
     const char* name;
     int32_t part_count;
@@ -146,7 +146,7 @@ TEST_F(ZbDataTest, PartsAreFollowedOnlyAsFarAsTheFirstListedOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearFetches();
-    Publish(0, FileSpec{{{1, 100, 10}, {2, 101, 11}}, 32, c.part_count, c.list});
+    Publish(0, FileLayout{{{1, 100, 10}, {2, 101, 11}}, 32, c.part_count, c.list});
     Publish(1, part1);
     Publish(2, part2);
     if (c.cdn_fails) ASSERT_TRUE(service_->files().SetMode(PartPath(1), FileHost::kCdn, FileMode::kNotFound));
@@ -184,7 +184,7 @@ TEST_F(ZbDataTest, AFileMissingOnBothHostsOrOffTheCdnIsTriedAsTheHostsAllow) {
 }
 
 TEST_F(ZbDataTest, HostileFilesLoadOnlyWhatTheChecksAllow) {
-  const std::string good = Build(FileSpec{{{1, 100, 10}, {2, 101, 11}}, 32, 2, "0,1"});
+  const std::string good = Build(FileLayout{{{1, 100, 10}, {2, 101, 11}}, 32, 2, "0,1"});
   auto with = [&](size_t at, int64_t value, size_t width) {
     std::string f = good;
     if (width == 4) Put<int32_t>(f, at, static_cast<int32_t>(value));
@@ -192,9 +192,9 @@ TEST_F(ZbDataTest, HostileFilesLoadOnlyWhatTheChecksAllow) {
     return f;
   };
   auto listed = [&](const std::string& list) {
-    return Build(FileSpec{{{1, 100, 10}, {2, 101, 11}}, 32, 2, list});
+    return Build(FileLayout{{{1, 100, 10}, {2, 101, 11}}, 32, 2, list});
   };
-  Publish(1, FileSpec{{{7, 700, 70}}, 28});
+  Publish(1, FileLayout{{{7, 700, 70}}, 28});
   struct Case {
     const char* name;
     std::string bytes;
@@ -236,7 +236,7 @@ TEST_F(ZbDataTest, HostileFilesLoadOnlyWhatTheChecksAllow) {
 }
 
 TEST_F(ZbDataTest, FillKeepsTheLastEntryOfAKeyAndIgnoresImpossibleRuns) {
-  const std::string f = Build(FileSpec{{{5, 1, 1}, {6, 2, 2}, {5, 3, 3}}, 28});
+  const std::string f = Build(FileLayout{{{5, 1, 1}, {6, 2, 2}, {5, 3, 3}}, 28});
   const auto* items = reinterpret_cast<const uint8_t*>(f.data() + 28);
   GetZbDataShxRsp rsp;
   FillZbDataTable(rsp, items, 0, 28);
@@ -250,7 +250,7 @@ TEST_F(ZbDataTest, FillKeepsTheLastEntryOfAKeyAndIgnoresImpossibleRuns) {
 TEST_F(ZbDataTest, TwoLoadsOfOneSecurityAtOnceEachSeeAWholeFile) {
   std::vector<Item> items;
   for (int32_t k = 0; k < 5000; ++k) items.push_back({k, k * 10LL, k});
-  const std::string gz = GzipForTest(Build(FileSpec{items, 32}));
+  const std::string gz = GzipForTest(Build(FileLayout{items, 32}));
   // Each reply pauses between its header and its body, so the two downloads overlap.
   service_->files().cdn().Route(PartPath(0), [gz](const RecordedRequest&) {
     HttpReply r = HttpReply::File(gz);
