@@ -24,6 +24,7 @@
 #include "base/util/param_template.h"
 #include "platform/threading/thread_checker.h"
 #include "platform/threadpool/fifo_thread_pool.h"
+#include "webapi/http_request_file_info.h"  // file downloads
 #include "webapi/http_request_info.h"
 #include "webapi/web_delivery_table.h"
 #include "webapi/web_records.h"
@@ -162,6 +163,25 @@ class DataWeb {
   bool SaveAccountInfo(data_web_signal::GetSimulatedTradeUserInfoRsp rsp);
   // |url| into |file_name| ("/"-separated) below the per-user work folder. Worker threads.
   bool DownloadBannerImage(const std::wstring& url, const std::wstring& file_name);
+  // Capital lists, seats and follow switches; the three-star tool. Worker steps, on the pool.
+  void DoGetCapInfoList(const HttpRequestInfo& request);
+  void DoGetCapSeatList(const HttpRequestInfo& request);
+  void DoGetCapStockList(const HttpRequestInfo& request);
+  void DoAddFollowCapSeat(const HttpRequestInfo& request);
+  void DoCancelFollowCapSeat(const HttpRequestInfo& request);
+  void DoAddFollowCap(const HttpRequestInfo& request);
+  void DoCancelFollowCap(const HttpRequestInfo& request);
+  void DoGetThreeStarDetail(const HttpRequestInfo& request);
+  void DoSaveThreeStarCondition(const HttpRequestInfo& request);
+  void DoGetThreeStarCondition(const HttpRequestInfo& request);
+  void DoDeleteThreeStarCondition(const HttpRequestInfo& request);
+
+  // Private-fund change marks and details; the multi-part indicator-data file. Worker steps.
+  void DoGetSmChangeDate(const HttpRequestFileInfo& info, int32_t securityId,
+                         const std::wstring& cdn_domain, const std::wstring& source_domain);
+  void DoGetSmChangeDetail(const HttpRequestInfo& request);
+  void DoGetZbDataShx(const HttpRequestFileInfo& info, int32_t stockId,
+                      const std::wstring& cdn_domain, const std::wstring& source_domain);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI

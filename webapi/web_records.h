@@ -19,6 +19,7 @@
 #include "data_center/structs/records.h"
 #include "webapi/http_request_info.h"
 #include "webapi/zxg_request_info.h"  // watch-list
+#include "win32/types.h"  // RECT of the change marks
 
 namespace data_web_signal {
 
@@ -559,7 +560,19 @@ struct GetBlockStockHisMFlowRsp : HttpRequestInfo {};
 struct GetFunctionExplainInfoRsp : HttpRequestInfo {};
 struct GetZbDataForeignHoldRsp : HttpRequestInfo {};
 struct GetZbDataMarginDeltaRsp : HttpRequestInfo {};
-struct GetZbDataShxRsp : HttpRequestInfo {};
+// Indicator data of one security from its multi-part data file: the first 16 bytes of each
+// file entry (its key at bytes 8 to 11) with the entry's two values, by key.
+struct ZbDataEntry {
+  uint8_t bytes[16] = {};
+  int64_t value64 = 0;
+  int32_t value32 = 0;
+};
+struct GetZbDataShxRsp : HttpRequestInfo {
+  std::wstring fileName;
+  std::wstring localPath;
+  int32_t stockId = 0;
+  std::map<int32_t, ZbDataEntry> table;
+};
 struct GetZbDataVvtrRsp : HttpRequestInfo {};
 struct GetZbDataWxppeRsp : HttpRequestInfo {};
 struct GetZbDataCIRsp : HttpRequestInfo {};
@@ -573,18 +586,107 @@ struct GetStockPickWhiteHorseBlueChipRsp : HttpRequestInfo {};
 struct GetStockPickDtgsptVSelectionRsp : HttpRequestInfo {};
 struct GetStockPickLatestDateRsp : HttpRequestInfo {};
 struct GetSmOrgHldDetailRsp : HttpRequestInfo {};
-struct GetCapInfoListRsp : HttpRequestInfo {};
-struct GetCapSeatListRsp : HttpRequestInfo {};
-struct GetCapStockListRsp : HttpRequestInfo {};
-struct AddFollowCapSeatRsp : HttpRequestInfo {};
+// Capital lists, seats and their follow switches. A capital is also the row record of the
+// hot-money grid, so it stays a plain value.
+struct Cap {
+  int32_t refCapId = 0;
+  std::wstring refCapName;
+  std::wstring updateTime;
+  bool followFlag = false;  // true only for the JSON literal true
+};
+struct GetCapInfoListRsp : HttpRequestInfo {
+  std::vector<Cap> data;
+};
+// A seat whose figures the reply leaves incomplete carries -1 and "-1" in them.
+struct CapSeatItem {
+  std::wstring branchName;
+  int32_t branchCode = 0;
+  std::wstring seatType;
+  int32_t onlistCount = 0;
+  std::wstring strengthType;
+  bool followFlag = false;
+  int32_t followId = 0;  // -1 when the reply's is null
+};
+struct GetCapSeatListRsp : HttpRequestInfo {
+  std::wstring refCapDec;
+  std::vector<CapSeatItem> list;
+};
+struct CapStockItem {
+  std::wstring stockName;
+  std::wstring stockCode;
+  int32_t stockId = 0;
+  int32_t tradeDate = 0;  // yyyymmdd
+  double priceChg = 0;
+  double buyAllMoney = 0;
+  std::wstring waveName;
+  std::wstring blockName;
+};
+struct GetCapStockListRsp : HttpRequestInfo {
+  std::vector<CapStockItem> data;
+};
+// |data| is the server's identifier of the new follow entry; 0 after a failed reply.
+struct AddFollowCapSeatRsp : HttpRequestInfo {
+  int32_t data = 0;
+};
 struct CancelFollowCapSeatRsp : HttpRequestInfo {};
 struct AddFollowCapRsp : HttpRequestInfo {};
 struct CancelFollowCapRsp : HttpRequestInfo {};
 struct GetSmSeriesListRsp : HttpRequestInfo {};
 struct GetSmSeriesRelaListRsp : HttpRequestInfo {};
-struct GetThreeStarDetailRsp : HttpRequestInfo {};
+// The three-star tool: four kinds of evidence for one stock, a fund-fight summary, and the
+// user's saved screening conditions. Narrow texts are in the ANSI code page.
+struct ThreeStarHeroStockItem {
+  int32_t tradeDate = 0;  // yyyymmdd
+  std::string waveName;
+  double priceChg = 0;
+  double netMoney = 0;  // the day's buying minus its selling
+};
+struct ThreeStarCirHolderItem {
+  std::string bullFlag;  // decimal text, "0" when the reply has none
+  std::string holderName;
+  int32_t changeVolume = 0;
+  int64_t holdVolume = 0;
+};
+struct ThreeStarManageItem {
+  int32_t chngDay = 0;
+  std::string holder;
+  std::string post;
+  double chngVol = 0;
+  double chngMoney = 0;
+  double chngPct = 0;
+  std::string relation;
+  std::string chngRsn;
+  double endVol = 0;
+};
+struct ThreeStarBlockTradeItem {
+  std::wstring tradeDate;
+  double dealPrice = 0;
+  int32_t dealVolume = 0;  // truncated toward zero
+  double dealAmt = 0;
+  double premiunRatio = 0;
+  std::wstring buyerName;
+  std::wstring sellerName;
+};
+// Without a complete fund fight in the reply, |endDate| stays empty and the three figures 0.
+struct GetThreeStarDetailRsp : HttpRequestInfo {
+  std::vector<ThreeStarHeroStockItem> herostock;
+  std::vector<ThreeStarCirHolderItem> cirholdernew;
+  std::vector<ThreeStarManageItem> manage;
+  std::vector<ThreeStarBlockTradeItem> blocktrade;
+  std::string endDate;
+  int64_t secAmt = 0;
+  double mktSec = 0;
+  double stkPct = 0;
+};
 struct SaveThreeStarConditionRsp : HttpRequestInfo {};
-struct GetThreeStarConditionRsp : HttpRequestInfo {};
+struct ThreeStarCondition {
+  std::wstring conditionName;
+  std::string conditionParam;
+  std::string delItem;
+};
+struct GetThreeStarConditionRsp : HttpRequestInfo {
+  std::vector<ThreeStarCondition> data;
+};
 struct DeleteThreeStarConditionRsp : HttpRequestInfo {};
 struct GetCirHolderBullListRsp : HttpRequestInfo {};
 struct GetCirHolderHoldRecordListRsp : HttpRequestInfo {};
@@ -601,7 +703,25 @@ struct GetCirHolderAttentionStockStatsListRsp : HttpRequestInfo {};
 struct GetCirHolderAttentionOrgStatsListRsp : HttpRequestInfo {};
 struct GetCirHolderDataPageListRsp : HttpRequestInfo {};
 struct GetCirHolderSeriesRelaPageListRsp : HttpRequestInfo {};
-struct GetSmChangeDateRsp : HttpRequestInfo {};
+// The private-fund change marks of one date. |flags| has 1 when funds entered or added that
+// day and 2 when they reduced or left; the rectangles are where the chart drew the marks.
+struct SmChangeMark {
+  int32_t flags = 0;
+  int32_t newAndAddValue = 0;
+  int32_t decrAndQuitValue = 0;
+  int32_t newAndAddParam = 0;
+  int32_t decrAndQuitParam = 0;
+  int32_t bullFlag = 0;  // the first non-zero bull number of the date's pieces
+  RECT addRect = {};
+  RECT decrRect = {};
+  RECT bullRect = {};
+};
+struct GetSmChangeDateRsp : HttpRequestInfo {
+  std::wstring fileName;
+  std::wstring localPath;
+  int32_t securityId = 0;
+  std::map<int32_t, SmChangeMark> changeMarks;  // by date, yyyymmdd
+};
 struct UserCommandPermissionRsp : HttpRequestInfo {};
 
 }  // namespace data_web_signal

@@ -119,7 +119,7 @@ const std::map<std::string, std::string>& CannedBodies() {
       // Capital and seats: the capital switches answer with the text "1".
       {"IDR_URL_ADD_FOLLOW_CAP", R"({"status":"1","message":"OK"})"},
       {"IDR_URL_CANCEL_FOLLOW_CAP", R"({"status":"1","message":"OK"})"},
-      {"IDR_URL_UPDATE_FOLLOW_CAP_SEAT", R"({"status":1,"data":{"id":5}})"},
+      {"IDR_URL_UPDATE_FOLLOW_CAP_SEAT", R"({"status":1,"data":5})"},
       // Blocks.
       {"IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT",
        R"({"status":1,"data":[{"stockId":100600000,"hot":88}]})"},
