@@ -47,7 +47,33 @@ struct GetLhbBranchSeatStockRsp : PagedRecord {};
 struct GetLhbStockSeatStockRsp : PagedRecord {};
 struct GetCirHolderLastPositionRsp : PagedRecord {};
 struct GetCirHolderTradeRecordRsp : PagedRecord {};
-struct GetExecListRsp : PagedRecord {};
+// One executive's (or a relative's) change in a company's shares.
+struct ExecTradeItem {
+  int32_t id = 0;
+  int32_t comCode = 0;
+  int32_t itemId = 0;
+  std::string stockCode;  // ANSI code page, like every narrow text here
+  std::string mngName;
+  std::string post;
+  int32_t indiId = 0;
+  std::string holder;
+  std::string relation;
+  double beginVol = 0;
+  double chngVol = 0;
+  double chngPct = 0;
+  double chngMoney = 0;
+  double endVol = 0;
+  std::string chngRsn;
+  int32_t chngDay = 0;  // yyyymmdd
+  double chegEp = 0;
+  std::string curncy;
+  int32_t holderCode = 0;
+  int32_t isShortTrade = 0;
+};
+
+struct GetExecListRsp : PagedRecord {
+  std::vector<ExecTradeItem> items;  // in reply order
+};
 
 // The user's price alerts for one security; the window shows only the alerts whose flag is set.
 struct SetMineMonitorWarningRsp : HttpRequestInfo {
@@ -120,12 +146,83 @@ struct GetLhbLastestOnListStockBranchRsp : HttpRequestInfo {};
 struct GetLhbHeroBranchStatRsp : HttpRequestInfo {};
 struct GetLhbBranchSeatAttentionRsp : HttpRequestInfo {};
 struct GetStockInstitutionDetailsRsp : HttpRequestInfo {};
-struct GetJueceStockSearchResultRsp : HttpRequestInfo {};
-struct GetGsclArticleTagStockRsp : HttpRequestInfo {};
+// One stock found by the theme search or the stock-pool search; "--" marks a text the reply left
+// out.
+struct JueceSearchStock {
+  std::string code;
+  int16_t market = 0;
+  std::string blockCode;  // theme search only
+  std::string themeName = "--";       // the three theme texts: stock-pool search only
+  std::string themeType = "--";
+  std::string teachingSeries = "--";
+  std::string publishDate = "--";      // "%Y-%m-%d", theme search
+  std::string poolPublishDate = "--";  // "%Y-%m-%d", stock-pool search
+  int32_t extraNumber = 0;             // not filled by the searches
+  int32_t id = 0;                      // stock-pool search only
+};
+
+struct GetJueceStockSearchResultRsp : HttpRequestInfo {
+  std::vector<JueceSearchStock> items;  // in reply order
+};
+// One stock of a strategy article's tag.
+struct GsclTagStock {
+  int32_t id = 0;
+  int16_t market = 0;
+  std::wstring code;
+  std::wstring name;
+  double price = 0;
+  int32_t status = 0;
+  double outPrice = 0;
+  int32_t outDate = -1;  // -1: not out yet
+  double yieldRate = 0;
+  int32_t sortno = 0;
+};
+
+// Every tag has an entry in both maps, its stock list possibly empty.
+struct GetGsclArticleTagStockRsp : HttpRequestInfo {
+  std::map<int32_t, std::wstring> tagNames;
+  std::map<int32_t, std::vector<GsclTagStock>> tagStocks;
+};
 struct GetJcfjStockRsp : HttpRequestInfo {};
-struct GetStockRadarRsp : HttpRequestInfo {};
-struct GetLeadingBlockRsp : HttpRequestInfo {};
-struct GetBullStockStyleRsp : HttpRequestInfo {};
+struct StockRadarItem {
+  int32_t riskItemCount = 0;
+  std::string riskItemList;
+  int32_t market = 0;
+  std::string code;
+};
+
+struct GetStockRadarRsp : HttpRequestInfo {
+  int32_t totalCount = 0;
+  std::vector<StockRadarItem> items;
+};
+// A leading block; only its code and hot value come from the reply, the rest is the pages'.
+struct LeadingBlockItem {
+  std::string blockCode;
+  std::string extraText1;
+  int32_t blockHotValue = 0;
+  double extraValue1 = 0;
+  std::string extraText2;
+  double extraValue2 = 0;
+  double extraValue3 = 0;
+};
+
+struct GetLeadingBlockRsp : HttpRequestInfo {
+  std::string extraText;  // not filled from the reply
+  std::vector<LeadingBlockItem> items;
+};
+struct BullStockStyleItem {
+  std::string styleName;
+  int32_t market = 0;
+  std::string stockCode;
+  std::string stockName;
+  std::string description;
+  double styleValue = 0;
+  std::string calculateDate;  // as sent
+};
+
+struct GetBullStockStyleRsp : HttpRequestInfo {
+  std::vector<BullStockStyleItem> items;
+};
 struct GetBlockConstituentStockHotRsp : HttpRequestInfo {};
 struct GetNetValMinuteRsp : HttpRequestInfo {};
 struct GetSnFundDataRsp : HttpRequestInfo {};
@@ -139,9 +236,26 @@ struct GetStockTop10HoldersRsp : HttpRequestInfo {};
 struct GetCirHolderBaseInfoRsp : HttpRequestInfo {};
 struct GetCirHolderUnionFightRecordRsp : HttpRequestInfo {};
 struct GetCirHolderSeasonsRsp : HttpRequestInfo {};
-struct GetAddLikeRsp : HttpRequestInfo {};
-struct GetDelLikeRsp : HttpRequestInfo {};
-struct GetLikeListRsp : HttpRequestInfo {};
+struct GetAddLikeRsp : HttpRequestInfo {
+  std::string followContent;
+};
+struct GetDelLikeRsp : HttpRequestInfo {
+  std::string followContent;
+};
+
+// One followed item of a module (200 foreign-capital holders, 300 executive-trade stocks).
+struct LikeItem {
+  std::string moduleCode;
+  std::string moduleName;
+  std::string followContent;
+  std::string followDate;
+  std::string comment;
+  bool hasNew = false;  // only for the JSON literal true
+};
+
+struct GetLikeListRsp : HttpRequestInfo {
+  std::vector<LikeItem> items;
+};
 struct GetExecPerMonthPositionRsp : HttpRequestInfo {};
 struct GetManagerMd5OfDateFileRsp : HttpRequestInfo {};
 struct GetPublicOfferingMd5OfDateFileRsp : HttpRequestInfo {};
