@@ -85,6 +85,22 @@ class DataWeb {
   QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
 #undef QRVL_DECLARE_DELIVER
 
+  // strategy/search: pass-through operations of the strategy and stock-search pages. Each
+  // copies the page's request and schedules the worker step of the same name with the prefix
+  // Do, which emits the record on its signal in every case.
+  void GetJrfkStockSearchResult(const HttpRequestInfo& request);
+  void GetGsclArticleTagStock(const HttpRequestInfo& request);
+  void GetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request);
+  void GetStockRadar(const HttpRequestInfo& request);
+  void GetLeadingBlock(const HttpRequestInfo& request);
+  void GetBullStockStyle(const HttpRequestInfo& request);
+  void DoGetJrfkStockSearchResult(const HttpRequestInfo& request);
+  void DoGetGsclArticleTagStock(const HttpRequestInfo& request);
+  void DoGetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request);
+  void DoGetStockRadar(const HttpRequestInfo& request);
+  void DoGetLeadingBlock(const HttpRequestInfo& request);
+  void DoGetBullStockStyle(const HttpRequestInfo& request);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).
