@@ -100,6 +100,15 @@ class DataWeb {
   void DoGetStockRadar(const HttpRequestInfo& request);
   void DoGetLeadingBlock(const HttpRequestInfo& request);
   void DoGetBullStockStyle(const HttpRequestInfo& request);
+  // strategy/search: the like and executive-trade pages' operations, alike.
+  void GetAddLike(const HttpRequestInfo& request);
+  void GetDelLike(const HttpRequestInfo& request);
+  void GetLikeList(const HttpRequestInfo& request);
+  void GetExecList(const HttpRequestInfo& request);
+  void DoGetAddLike(const HttpRequestInfo& request);
+  void DoGetDelLike(const HttpRequestInfo& request);
+  void DoGetLikeList(const HttpRequestInfo& request);
+  void DoGetExecList(const HttpRequestInfo& request);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
