@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/userdata/login_user_record.h"
+#include "data_center/structs/records.h"
 #include "webapi/http_request_info.h"
 
 namespace data_web_signal {
@@ -256,15 +257,62 @@ struct LikeItem {
 struct GetLikeListRsp : HttpRequestInfo {
   std::vector<LikeItem> items;
 };
-struct GetExecPerMonthPositionRsp : HttpRequestInfo {};
-struct GetManagerMd5OfDateFileRsp : HttpRequestInfo {};
-struct GetPublicOfferingMd5OfDateFileRsp : HttpRequestInfo {};
+// One month of executives' holding changes.
+struct ExecPerMonthPositionItem {
+  int32_t incrNum = 0;
+  int32_t decrNum = 0;
+  double incrRatio = 0;
+  double decrRatio = 0;
+  int32_t lastTradeDay = 0;
+};
+
+struct GetExecPerMonthPositionRsp : HttpRequestInfo {
+  std::vector<ExecPerMonthPositionItem> data;
+};
+struct GetManagerMd5OfDateFileRsp : HttpRequestInfo {
+  std::wstring md5;
+};
+struct GetPublicOfferingMd5OfDateFileRsp : HttpRequestInfo {
+  std::wstring md5;
+};
 struct GetSmChangeMd5OfDateFileRsp : HttpRequestInfo {};
-struct GetBlockTradeMd5OfDateFileRsp : HttpRequestInfo {};
+struct GetBlockTradeMd5OfDateFileRsp : HttpRequestInfo {
+  std::wstring md5;
+};
 struct GetBlockTradeListRsp : HttpRequestInfo {};
-struct GetHSGTZBRsp : HttpRequestInfo {};
-struct GetHSGTMoneyRsp : HttpRequestInfo {};
-struct GetStaffStockRsp : HttpRequestInfo {};
+// One statistics day of a security's Stock Connect holding.
+struct HSGTZBItem {
+  float holdNum = 0;
+  float aStkPctCor = 0;
+};
+
+struct GetHSGTZBRsp : HttpRequestInfo {
+  std::wstring stockCode;
+  std::map<int32_t, HSGTZBItem> data;  // by day (yyyymmdd), one entry per day
+};
+
+struct GetHSGTMoneyRsp : HttpRequestInfo {
+  int32_t direction = 0;            // the caller's market selector: 1 for "001", 0 for "003"
+  std::map<int32_t, float> data;    // trade day to fund inflow, one entry per day
+};
+
+// One staff shareholding plan.
+struct StaffStockItem {
+  data_center::structs::StkInfo security;
+  std::string planName;  // ANSI code page, like every narrow text here
+  std::string stkSrc;
+  std::string fundSrc;
+  int32_t prg = 0;
+  std::string partyTarg;
+  double objStkNum = 0;
+  double objStkPct = 0;
+  double refCostPrc = 0;
+  int32_t declareDay = 0;
+};
+
+struct GetStaffStockRsp : PagedRecord {
+  std::vector<StaffStockItem> list;
+};
 struct GetGeneExtractRsp : HttpRequestInfo {};
 struct GetDynamicStockRsp : HttpRequestInfo {};
 struct GetPoineerBlockRsp : HttpRequestInfo {};
@@ -281,9 +329,22 @@ struct GetThreeFlowersStockRsp : HttpRequestInfo {};
 struct UpdateMineMonitorWarningRsp : HttpRequestInfo {};
 struct DeleteMineMonitorWarningRsp : HttpRequestInfo {};
 struct GetStockHolderListRsp : HttpRequestInfo {};
-struct GetDayListRsp : HttpRequestInfo {};
+struct GetDayListRsp : HttpRequestInfo {
+  std::vector<int32_t> dateList;  // yyyymmdd
+};
 struct GetPrivatePlacementRsp : HttpRequestInfo {};
-struct GetBlockStockHisMFlowRsp : HttpRequestInfo {};
+// One constituent of a block with its money-flow value on a past day.
+struct BlockStockHisMFlowItem {
+  int16_t market = 0;
+  std::string code;
+  std::string name;  // empty when the code table does not hold the stock
+  double value = 0;
+  double cirShare = 0;
+};
+
+struct GetBlockStockHisMFlowRsp : HttpRequestInfo {
+  std::vector<BlockStockHisMFlowItem> data;  // in reply order
+};
 struct GetFunctionExplainInfoRsp : HttpRequestInfo {};
 struct GetZbDataForeignHoldRsp : HttpRequestInfo {};
 struct GetZbDataMarginDeltaRsp : HttpRequestInfo {};
