@@ -110,6 +110,25 @@ class DataWeb {
   void DoGetLikeList(const HttpRequestInfo& request);
   void DoGetExecList(const HttpRequestInfo& request);
 
+  // daylists/stockconnect: worker steps of the date-file checksums, day lists, Stock Connect,
+  // staff holdings, price alerts and block money flow; each delivers through its row.
+  void DoGetMangerMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetBlockTradeMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetPublicOfferingMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetExecDayList(const HttpRequestInfo& request);
+  void DoGetSearchServerDayList(const HttpRequestInfo& request);
+  void DoGetSpecifiedSizeSearchServerDayList(const HttpRequestInfo& request);
+  void DoGetExecPerMonthPosition(const HttpRequestInfo& request);
+  void DoGetMFlowDayList(const HttpRequestInfo& request);
+  void DoGetHSGTZB(const HttpRequestInfo& request);
+  // |direction| (1 for market type "001", 0 for "003") is stored in the record unchanged.
+  void DoGetHSGTMoney(const HttpRequestInfo& request, int32_t direction);
+  void DoGetStaffStock(const HttpRequestInfo& request);
+  void DoGetBlockHisMFlow(const HttpRequestInfo& request);
+  void DoGetBlockStockHisMFlow(const HttpRequestInfo& request);
+  void DoUpdateMineMonitorWarning(const HttpRequestInfo& request);
+  void DoGetMineMonitorWarning(const HttpRequestInfo& request);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "base/task/message_loop.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/tests/web_test_env.h"
 
@@ -20,6 +22,7 @@ template <class Rsp>
 struct Delivered {
   int flag = -1;  // -1: nothing arrived in time
   Rsp rsp;
+  async_task::MessageLoop* loop = nullptr;  // the loop the slot ran on, if any
 };
 
 // Connects to |signal| for its lifetime; slots may run on any thread.
@@ -33,7 +36,7 @@ class StepReceiver : public sigslot::has_slots<> {
 
   void OnRecord(int ok, const Rsp& rsp) {
     std::lock_guard<std::mutex> lock(mutex_);
-    got_[rsp.id] = Delivered<Rsp>{ok, rsp};
+    got_[rsp.id] = Delivered<Rsp>{ok, rsp, async_task::MessageLoop::Current()};
     arrived_.notify_all();
   }
 
@@ -45,6 +48,15 @@ class StepReceiver : public sigslot::has_slots<> {
       return Delivered<Rsp>();
     }
     return got_[id];
+  }
+
+  // The record of request |id| if it has arrived; for steps that may deliver nothing, asked
+  // once the step has returned.
+  std::optional<Delivered<Rsp>> Find(int64_t id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = got_.find(id);
+    if (it == got_.end()) return std::nullopt;
+    return it->second;
   }
 
  private:
