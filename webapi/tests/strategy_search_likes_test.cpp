@@ -298,8 +298,9 @@ TEST_F(LikeExecTest, MalformedRepliesAndTransferFailuresFailWithTheStepsLine) {
       const std::string line = step.name + " | 数据获取失败，" +
                                std::to_string(c.transfer_status) + ", http://127.0.0.1:";
       EXPECT_EQ(c.transfer_status >= 0, log.find(line) != std::string::npos) << log;
-      if (c.transfer_status >= 0 && !step.body_in_line.empty())
+      if (c.transfer_status >= 0 && !step.body_in_line.empty()) {
         EXPECT_NE(std::string::npos, log.find(step.body_in_line)) << log;
+      }
     }
   }
   const LogMark mark;

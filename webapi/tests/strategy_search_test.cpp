@@ -124,7 +124,6 @@ TEST_F(StrategySearchTest, EachOperationSendsThePagesRequestAndDeliversUnderItsI
     std::string method;
     std::string target;
   };
-  auto& web = *web_.get();
   const std::vector<Case> cases = {
       {"IDR_URL_GET_JC_JRFK_SEARCH_RESULT",
        [&] { return Theme("{\"status\":\"1\",\"data\":[{\"relationStock\":[]}]}").rsp.id; },
