@@ -182,6 +182,49 @@ class DataWeb {
   void DoGetSmChangeDetail(const HttpRequestInfo& request);
   void DoGetZbDataShx(const HttpRequestFileInfo& info, int32_t stockId,
                       const std::wstring& cdn_domain, const std::wstring& source_domain);
+  // strategy/search: pass-through operations of the strategy and stock-search pages. Each
+  // copies the page's request and schedules the worker step of the same name with the prefix
+  // Do, which emits the record on its signal in every case.
+  void GetJrfkStockSearchResult(const HttpRequestInfo& request);
+  void GetGsclArticleTagStock(const HttpRequestInfo& request);
+  void GetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request);
+  void GetStockRadar(const HttpRequestInfo& request);
+  void GetLeadingBlock(const HttpRequestInfo& request);
+  void GetBullStockStyle(const HttpRequestInfo& request);
+  void DoGetJrfkStockSearchResult(const HttpRequestInfo& request);
+  void DoGetGsclArticleTagStock(const HttpRequestInfo& request);
+  void DoGetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request);
+  void DoGetStockRadar(const HttpRequestInfo& request);
+  void DoGetLeadingBlock(const HttpRequestInfo& request);
+  void DoGetBullStockStyle(const HttpRequestInfo& request);
+  // strategy/search: the like and executive-trade pages' operations, alike.
+  void GetAddLike(const HttpRequestInfo& request);
+  void GetDelLike(const HttpRequestInfo& request);
+  void GetLikeList(const HttpRequestInfo& request);
+  void GetExecList(const HttpRequestInfo& request);
+  void DoGetAddLike(const HttpRequestInfo& request);
+  void DoGetDelLike(const HttpRequestInfo& request);
+  void DoGetLikeList(const HttpRequestInfo& request);
+  void DoGetExecList(const HttpRequestInfo& request);
+
+  // daylists/stockconnect: worker steps of the date-file checksums, day lists, Stock Connect,
+  // staff holdings, price alerts and block money flow; each delivers through its row.
+  void DoGetMangerMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetBlockTradeMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetPublicOfferingMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetExecDayList(const HttpRequestInfo& request);
+  void DoGetSearchServerDayList(const HttpRequestInfo& request);
+  void DoGetSpecifiedSizeSearchServerDayList(const HttpRequestInfo& request);
+  void DoGetExecPerMonthPosition(const HttpRequestInfo& request);
+  void DoGetMFlowDayList(const HttpRequestInfo& request);
+  void DoGetHSGTZB(const HttpRequestInfo& request);
+  // |direction| (1 for market type "001", 0 for "003") is stored in the record unchanged.
+  void DoGetHSGTMoney(const HttpRequestInfo& request, int32_t direction);
+  void DoGetStaffStock(const HttpRequestInfo& request);
+  void DoGetBlockHisMFlow(const HttpRequestInfo& request);
+  void DoGetBlockStockHisMFlow(const HttpRequestInfo& request);
+  void DoUpdateMineMonitorWarning(const HttpRequestInfo& request);
+  void DoGetMineMonitorWarning(const HttpRequestInfo& request);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI

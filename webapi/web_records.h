@@ -70,7 +70,33 @@ struct GetLhbStockSeatStockRsp : PagedRecord {
 };
 struct GetCirHolderLastPositionRsp : PagedRecord {};
 struct GetCirHolderTradeRecordRsp : PagedRecord {};
-struct GetExecListRsp : PagedRecord {};
+// One executive's (or a relative's) change in a company's shares.
+struct ExecTradeItem {
+  int32_t id = 0;
+  int32_t comCode = 0;
+  int32_t itemId = 0;
+  std::string stockCode;  // ANSI code page, like every narrow text here
+  std::string mngName;
+  std::string post;
+  int32_t indiId = 0;
+  std::string holder;
+  std::string relation;
+  double beginVol = 0;
+  double chngVol = 0;
+  double chngPct = 0;
+  double chngMoney = 0;
+  double endVol = 0;
+  std::string chngRsn;
+  int32_t chngDay = 0;  // yyyymmdd
+  double chegEp = 0;
+  std::string curncy;
+  int32_t holderCode = 0;
+  int32_t isShortTrade = 0;
+};
+
+struct GetExecListRsp : PagedRecord {
+  std::vector<ExecTradeItem> items;  // in reply order
+};
 
 // The user's price alerts for one security; the window shows only the alerts whose flag is set.
 struct SetMineMonitorWarningRsp : HttpRequestInfo {
@@ -313,12 +339,44 @@ struct GetLhbHeroBranchStatRsp : HttpRequestInfo {
 };
 struct GetLhbBranchSeatAttentionRsp : HttpRequestInfo {};
 struct GetStockInstitutionDetailsRsp : HttpRequestInfo {};
-struct GetJueceStockSearchResultRsp : HttpRequestInfo {};
-struct GetGsclArticleTagStockRsp : HttpRequestInfo {};
+// One stock found by the theme search or the stock-pool search; "--" marks a text the reply left
+// out.
+struct JueceSearchStock {
+  std::string code;
+  int16_t market = 0;
+  std::string blockCode;  // theme search only
+  std::string themeName = "--";       // the three theme texts: stock-pool search only
+  std::string themeType = "--";
+  std::string teachingSeries = "--";
+  std::string publishDate = "--";      // "%Y-%m-%d", theme search
+  std::string poolPublishDate = "--";  // "%Y-%m-%d", stock-pool search
+  int32_t extraNumber = 0;             // not filled by the searches
+  int32_t id = 0;                      // stock-pool search only
+};
+
+struct GetJueceStockSearchResultRsp : HttpRequestInfo {
+  std::vector<JueceSearchStock> items;  // in reply order
+};
+// One stock of a strategy article's tag.
+struct GsclTagStock {
+  int32_t id = 0;
+  int16_t market = 0;
+  std::wstring code;
+  std::wstring name;
+  double price = 0;
+  int32_t status = 0;
+  double outPrice = 0;
+  int32_t outDate = -1;  // -1: not out yet
+  double yieldRate = 0;
+  int32_t sortno = 0;
+};
+
+// Every tag has an entry in both maps, its stock list possibly empty.
+struct GetGsclArticleTagStockRsp : HttpRequestInfo {
+  std::map<int32_t, std::wstring> tagNames;
+  std::map<int32_t, std::vector<GsclTagStock>> tagStocks;
+};
 struct GetJcfjStockRsp : HttpRequestInfo {};
-struct GetStockRadarRsp : HttpRequestInfo {};
-struct GetLeadingBlockRsp : HttpRequestInfo {};
-struct GetBullStockStyleRsp : HttpRequestInfo {};
 // Stock-connect funds, block heat and trend comment, stock comparison. Narrow texts are in the
 // ANSI code page; maps keyed by narrow text order by its bytes.
 struct BlockHotItem {
@@ -411,24 +469,94 @@ struct GetStockCompareRsp : HttpRequestInfo {
 struct GetBlockTrendCommentRsp : HttpRequestInfo {
   std::string comment;
 };
+struct StockRadarItem {
+  int32_t riskItemCount = 0;
+  std::string riskItemList;
+  int32_t market = 0;
+  std::string code;
+};
+
+struct GetStockRadarRsp : HttpRequestInfo {
+  int32_t totalCount = 0;
+  std::vector<StockRadarItem> items;
+};
+// A leading block; only its code and hot value come from the reply, the rest is the pages'.
+struct LeadingBlockItem {
+  std::string blockCode;
+  std::string extraText1;
+  int32_t blockHotValue = 0;
+  double extraValue1 = 0;
+  std::string extraText2;
+  double extraValue2 = 0;
+  double extraValue3 = 0;
+};
+
+struct GetLeadingBlockRsp : HttpRequestInfo {
+  std::string extraText;  // not filled from the reply
+  std::vector<LeadingBlockItem> items;
+};
+struct BullStockStyleItem {
+  std::string styleName;
+  int32_t market = 0;
+  std::string stockCode;
+  std::string stockName;
+  std::string description;
+  double styleValue = 0;
+  std::string calculateDate;  // as sent
+};
+
+struct GetBullStockStyleRsp : HttpRequestInfo {
+  std::vector<BullStockStyleItem> items;
+};
 struct HttpRequestFileRsp : HttpRequestInfo {};
 struct HttpRequestFileCDNFirstRsp : HttpRequestInfo {};
 struct GetStockTop10HoldersRsp : HttpRequestInfo {};
 struct GetCirHolderBaseInfoRsp : HttpRequestInfo {};
 struct GetCirHolderUnionFightRecordRsp : HttpRequestInfo {};
 struct GetCirHolderSeasonsRsp : HttpRequestInfo {};
-struct GetAddLikeRsp : HttpRequestInfo {};
-struct GetDelLikeRsp : HttpRequestInfo {};
-struct GetLikeListRsp : HttpRequestInfo {};
-struct GetExecPerMonthPositionRsp : HttpRequestInfo {};
-struct GetManagerMd5OfDateFileRsp : HttpRequestInfo {};
-struct GetPublicOfferingMd5OfDateFileRsp : HttpRequestInfo {};
+struct GetAddLikeRsp : HttpRequestInfo {
+  std::string followContent;
+};
+struct GetDelLikeRsp : HttpRequestInfo {
+  std::string followContent;
+};
+
+// One followed item of a module (200 foreign-capital holders, 300 executive-trade stocks).
+struct LikeItem {
+  std::string moduleCode;
+  std::string moduleName;
+  std::string followContent;
+  std::string followDate;
+  std::string comment;
+  bool hasNew = false;  // only for the JSON literal true
+};
+
+struct GetLikeListRsp : HttpRequestInfo {
+  std::vector<LikeItem> items;
+};
+// One month of executives' holding changes.
+struct ExecPerMonthPositionItem {
+  int32_t incrNum = 0;
+  int32_t decrNum = 0;
+  double incrRatio = 0;
+  double decrRatio = 0;
+  int32_t lastTradeDay = 0;
+};
+
+struct GetExecPerMonthPositionRsp : HttpRequestInfo {
+  std::vector<ExecPerMonthPositionItem> data;
+};
+struct GetManagerMd5OfDateFileRsp : HttpRequestInfo {
+  std::wstring md5;
+};
+struct GetPublicOfferingMd5OfDateFileRsp : HttpRequestInfo {
+  std::wstring md5;
+};
 struct GetSmChangeMd5OfDateFileRsp : HttpRequestInfo {};
-struct GetBlockTradeMd5OfDateFileRsp : HttpRequestInfo {};
+struct GetBlockTradeMd5OfDateFileRsp : HttpRequestInfo {
+  std::wstring md5;
+};
 struct GetBlockTradeListRsp : HttpRequestInfo {};
-struct GetHSGTZBRsp : HttpRequestInfo {};
-struct GetHSGTMoneyRsp : HttpRequestInfo {};
-struct GetStaffStockRsp : HttpRequestInfo {};
 // Gene extraction, chart patterns, stock pools and tactics: lists of securities picked by the
 // service. Narrow texts are in the ANSI code page.
 struct GeneExtractSummary {
@@ -551,12 +679,58 @@ struct GetThreeFlowersStockRsp : HttpRequestInfo {
   int32_t tradeDate = 0;
   std::vector<data_center::structs::StkInfo> stockIds;
 };
+// One statistics day of a security's Stock Connect holding.
+struct HSGTZBItem {
+  float holdNum = 0;
+  float aStkPctCor = 0;
+};
+
+struct GetHSGTZBRsp : HttpRequestInfo {
+  std::wstring stockCode;
+  std::map<int32_t, HSGTZBItem> data;  // by day (yyyymmdd), one entry per day
+};
+
+struct GetHSGTMoneyRsp : HttpRequestInfo {
+  int32_t direction = 0;            // the caller's market selector: 1 for "001", 0 for "003"
+  std::map<int32_t, float> data;    // trade day to fund inflow, one entry per day
+};
+
+// One staff shareholding plan.
+struct StaffStockItem {
+  data_center::structs::StkInfo security;
+  std::string planName;  // ANSI code page, like every narrow text here
+  std::string stkSrc;
+  std::string fundSrc;
+  int32_t prg = 0;
+  std::string partyTarg;
+  double objStkNum = 0;
+  double objStkPct = 0;
+  double refCostPrc = 0;
+  int32_t declareDay = 0;
+};
+
+struct GetStaffStockRsp : PagedRecord {
+  std::vector<StaffStockItem> list;
+};
 struct UpdateMineMonitorWarningRsp : HttpRequestInfo {};
 struct DeleteMineMonitorWarningRsp : HttpRequestInfo {};
 struct GetStockHolderListRsp : HttpRequestInfo {};
-struct GetDayListRsp : HttpRequestInfo {};
+struct GetDayListRsp : HttpRequestInfo {
+  std::vector<int32_t> dateList;  // yyyymmdd
+};
 struct GetPrivatePlacementRsp : HttpRequestInfo {};
-struct GetBlockStockHisMFlowRsp : HttpRequestInfo {};
+// One constituent of a block with its money-flow value on a past day.
+struct BlockStockHisMFlowItem {
+  int16_t market = 0;
+  std::string code;
+  std::string name;  // empty when the code table does not hold the stock
+  double value = 0;
+  double cirShare = 0;
+};
+
+struct GetBlockStockHisMFlowRsp : HttpRequestInfo {
+  std::vector<BlockStockHisMFlowItem> data;  // in reply order
+};
 struct GetFunctionExplainInfoRsp : HttpRequestInfo {};
 struct GetZbDataForeignHoldRsp : HttpRequestInfo {};
 struct GetZbDataMarginDeltaRsp : HttpRequestInfo {};
