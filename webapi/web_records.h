@@ -425,8 +425,9 @@ struct GetCirHolderReturnInvestListRsp : HttpRequestInfo {
 };
 
 // A reply without "data" leaves the identifiers at -1: the change is confirmed, its entry unknown.
+// The new entry's identifier is not named id, which would hide the head's request identifier.
 struct CirHolderAddAttentionRsp : HttpRequestInfo {
-  int32_t id = -1;
+  int32_t attentionId = -1;
   int32_t holderId = -1;
   int32_t stockId = -1;
 };
