@@ -290,5 +290,45 @@ TEST_F(HolderPagesTest, AttentionChangesRestOnTheStatusAlone) {
   EXPECT_EQ(0, del("not json").flag);
 }
 
+TEST_F(HolderPagesTest, TheLocalServiceAnswersTheHolderPagesWithRepliesTheClientAccepts) {
+  service_->ClearScripts();
+  const auto run = [&](const wchar_t* key, void (DataWeb::*operation)(const HttpRequestInfo&),
+                       auto catcher) {
+    CParamTemplate params;
+    const HttpRequestInfo request = web_->NewRequest(key, params);
+    catcher->Want(request.id);
+    (web_.get()->*operation)(request);
+    return catcher->Wait();
+  };
+  ArrivalCatcher<GetStockTop10HoldersRsp> top(&Hub::m_sigGetLastSeasonTop10Holders);
+  const auto holders =
+      run(L"IDR_URL_GET_SM_STOCK_TOP10_HOLDERS", &DataWeb::GetLastSeasonTop10Holders, &top);
+  ASSERT_TRUE(holders);
+  EXPECT_EQ(1, holders->flag);
+  EXPECT_FALSE(holders->rsp.holders.empty());
+  ArrivalCatcher<GetCirHolderBaseInfoRsp> base(&Hub::m_sigGetCirHolderBaseInfo);
+  const auto info = run(L"IDR_URL_GET_CIRHOLDER_BASE_INFO", &DataWeb::GetCirHolderBaseInfo, &base);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(1, info->flag);
+  EXPECT_FALSE(info->rsp.holderName.empty());
+  ArrivalCatcher<GetCirHolderLastPositionRsp> last(&Hub::m_sigGetCirHolderLastPosition);
+  const auto positions =
+      run(L"IDR_URL_GET_CIRHOLDER_LAST_POSITION", &DataWeb::GetCirHolderLastPosition, &last);
+  ASSERT_TRUE(positions);
+  EXPECT_EQ(1, positions->flag);
+  EXPECT_FALSE(positions->rsp.list.empty());
+  ArrivalCatcher<GetCirHolderTradeRecordRsp> trade(&Hub::m_sigGetCirHolderTradeRecord);
+  const auto trades =
+      run(L"IDR_URL_GET_CIRHOLDER_TRADE_RECORD", &DataWeb::GetCirHolderTradeRecord, &trade);
+  ASSERT_TRUE(trades);
+  EXPECT_EQ(1, trades->flag);
+  EXPECT_FALSE(trades->rsp.list.empty());
+  ArrivalCatcher<GetCirHolderSeasonsRsp> quarter(&Hub::m_sigGetCirHolderSeasons);
+  const auto seasons = run(L"IDR_URL_GET_CIRHOLDER_QUARTER", &DataWeb::GetCirHolderSeasons, &quarter);
+  ASSERT_TRUE(seasons);
+  EXPECT_EQ(1, seasons->flag);
+  EXPECT_FALSE(seasons->rsp.seasons.empty());
+}
+
 }  // namespace
 }  // namespace qrvl_testing::web
