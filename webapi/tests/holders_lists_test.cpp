@@ -189,6 +189,8 @@ TEST_F(HoldersWebTest, EveryListStepFollowsTheSharedReplyRules) {
       {"no data", [](const ListStep&) { return std::string(R"({"status":1})"); }, 1, 0},
       {"null data", [](const ListStep&) { return std::string(R"({"status":1,"data":null})"); },
        1, 0},
+      {"data without its list",
+       [](const ListStep&) { return std::string(R"({"status":1,"data":{"total":3}})"); }, 1, 0},
       {"list not an array", [](const ListStep& s) { return NotAnArray(s.shape); }, 1, 0},
       {"status as text", [](const ListStep& s) { return Wrap(s.shape, s.good, "\"1\""); }, 0, 0},
       {"status 0", [](const ListStep& s) { return Wrap(s.shape, s.good, "0"); }, 0, 0},
