@@ -86,6 +86,12 @@ class DataWeb {
   QRVL_WEB_DELIVERY_ROWS(QRVL_DECLARE_DELIVER)
 #undef QRVL_DECLARE_DELIVER
 
+  // Discards every queued step, waits until none is running, and marks the client stopped.
+  // Later operations still queue and run. On the thread that created the client (the UI
+  // thread).
+  void Stop();
+  bool stopped() const { return stopped_.load(std::memory_order_acquire); }
+
   // Holders: the holder pages pass their own requests (the caller keeps the identifier); the
   // circulating-holder requests are built from their arguments and return the new identifier.
   // Each worker step delivers its record on the data hub's signal of the operation's name.
@@ -131,12 +137,6 @@ class DataWeb {
   void DoGetCirHolderAttentionOrgStatsList(const HttpRequestInfo& request);
   void DoGetCirHolderDataPageList(const HttpRequestInfo& request);
   void DoGetCirHolderSeriesRelaPageList(const HttpRequestInfo& request);
-
-  // Discards every queued step, waits until none is running, and marks the client stopped.
-  // Later operations still queue and run. On the thread that created the client (the UI
-  // thread).
-  void Stop();
-  bool stopped() const { return stopped_.load(std::memory_order_acquire); }
 
  private:
   friend class DataWebHolder;
