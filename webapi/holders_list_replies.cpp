@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text/encoding.h"
@@ -43,9 +44,29 @@ struct Field {
 template <class Item>
 using FieldTable = std::vector<Field<Item>>;
 
+// Replies list an element's members in the table's order as a rule: the member after the last
+// one read is tried first, and the element is searched only when it is another.
+class MemberCursor {
+ public:
+  explicit MemberCursor(const rapidjson::Value& element)
+      : element_(element), next_(element.MemberBegin()) {}
+  const rapidjson::Value* Find(const char* name) {
+    if (next_ != element_.MemberEnd() &&
+        std::string_view(next_->name.GetString(), next_->name.GetStringLength()) == name) {
+      const rapidjson::Value& v = (next_++)->value;
+      return v.IsNull() ? nullptr : &v;
+    }
+    return webjson::Member(element_, name);
+  }
+
+ private:
+  const rapidjson::Value& element_;
+  rapidjson::Value::ConstMemberIterator next_;
+};
+
 template <class Item>
-void ReadField(const rapidjson::Value& element, const Field<Item>& f, Item& item) {
-  const rapidjson::Value* v = webjson::Member(element, f.name);
+void ReadField(MemberCursor& members, const Field<Item>& f, Item& item) {
+  const rapidjson::Value* v = members.Find(f.name);
   if (f.int_field) {
     if (!v) {
       item.*f.int_field = f.int_fallback;
@@ -78,7 +99,8 @@ void ReadField(const rapidjson::Value& element, const Field<Item>& f, Item& item
 template <class Item>
 void ReadFields(const rapidjson::Value& element, const FieldTable<Item>& table, Item& item) {
   if (!element.IsObject()) throw WrongMember("element");
-  for (const Field<Item>& f : table) ReadField(element, f, item);
+  MemberCursor members(element);
+  for (const Field<Item>& f : table) ReadField(members, f, item);
 }
 
 // Where a list lies in its reply; null when it is absent or not an array.
@@ -295,7 +317,8 @@ void DecodeDataPageList(const rapidjson::Value& root, GetCirHolderDataPageListRs
       {"total", &GetCirHolderDataPageListRsp::total},
       {"limitStart", &GetCirHolderDataPageListRsp::limitStart},
       {"limitEnd", &GetCirHolderDataPageListRsp::limitEnd}};
-  for (const auto& f : window) ReadField(data, f, rsp);
+  MemberCursor members(data);
+  for (const auto& f : window) ReadField(members, f, rsp);
   AppendTable(records, HolderDataFields(), rsp.records);
 }
 
