@@ -25,6 +25,7 @@
 #include "platform/threading/thread_checker.h"
 #include "platform/threadpool/fifo_thread_pool.h"
 #include "webapi/http_request_file_info.h"  // file downloads
+#include "webapi/cir_holder_page_query.h"  // holders
 #include "webapi/http_request_info.h"
 #include "webapi/web_delivery_table.h"
 #include "webapi/web_records.h"
@@ -231,6 +232,52 @@ class DataWeb {
   // thread).
   void Stop();
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
+
+  // Holders: the holder pages pass their own requests (the caller keeps the identifier); the
+  // circulating-holder requests are built from their arguments and return the new identifier.
+  // Each worker step delivers its record on the data hub's signal of the operation's name.
+  void GetLastSeasonTop10Holders(const HttpRequestInfo& request);
+  void GetCirHolderBaseInfo(const HttpRequestInfo& request);
+  void GetCirHolderLastPosition(const HttpRequestInfo& request);
+  void GetCirHolderTradeRecord(const HttpRequestInfo& request);
+  void GetCirHolderSeasons(const HttpRequestInfo& request);
+  int64_t GetCirHolderBullList(bool sunshine);
+  int64_t GetCirHolderHoldRecordList(int32_t holderId, int32_t productsId, bool byProduct,
+                                     const std::wstring& holderDirections);
+  int64_t GetCirHolderJointOperationList(int32_t holderId);
+  int64_t GetCirHolderEndDateIntList();
+  int64_t GetCirHolderStockPeriodStatsList(int32_t endDate, int32_t serviceType);
+  int64_t GetCirHolderRobbery(int32_t endDate);
+  int64_t GetCirHolderStockHoldStatsLatList(int32_t stockId, int32_t endDate);
+  int64_t GetCirHolderChangeZbData(int32_t stockId, int32_t holderId);
+  int64_t GetCirHolderReturnInvestList(int32_t holderId, int32_t companyId, int32_t productsId,
+                                       int32_t holderLinksType);
+  int64_t CirHolderAddAttention(int32_t attentionType, int32_t holderId, int32_t stockId);
+  int64_t CirHolderDelAttention(int32_t attentionId);
+  int64_t GetCirHolderAttentionStockStatsList();
+  int64_t GetCirHolderAttentionOrgStatsList();
+  int64_t GetCirHolderDataPageList(CirHolderDataPageQuery query);
+  int64_t GetCirHolderSeriesRelaPageList(int32_t seriesId);
+  void DoGetLastSeasonTop10Holders(const HttpRequestInfo& request);
+  void DoGetCirHolderBaseInfo(const HttpRequestInfo& request);
+  void DoGetCirHolderLastPosition(const HttpRequestInfo& request);
+  void DoGetCirHolderTradeRecord(const HttpRequestInfo& request);
+  void DoGetCirHolderSeasons(const HttpRequestInfo& request);
+  void DoGetCirHolderBullList(const HttpRequestInfo& request);
+  void DoGetCirHolderHoldRecordList(const HttpRequestInfo& request);
+  void DoGetCirHolderJointOperationList(const HttpRequestInfo& request);
+  void DoGetCirHolderEndDateIntList(const HttpRequestInfo& request);
+  void DoGetCirHolderStockPeriodStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderRobbery(const HttpRequestInfo& request);
+  void DoGetCirHolderStockHoldStatsLatList(const HttpRequestInfo& request);
+  void DoGetCirHolderChangeZbData(const HttpRequestInfo& request);
+  void DoGetCirHolderReturnInvestList(const HttpRequestInfo& request);
+  void DoCirHolderAddAttention(const HttpRequestInfo& request);
+  void DoCirHolderDelAttention(const HttpRequestInfo& request);
+  void DoGetCirHolderAttentionStockStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderAttentionOrgStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderDataPageList(const HttpRequestInfo& request);
+  void DoGetCirHolderSeriesRelaPageList(const HttpRequestInfo& request);
 
  private:
   friend class DataWebHolder;

@@ -68,8 +68,6 @@ struct GetLhbBranchSeatStockRsp : PagedRecord {
 struct GetLhbStockSeatStockRsp : PagedRecord {
   std::vector<LhbSeatStock> entries;
 };
-struct GetCirHolderLastPositionRsp : PagedRecord {};
-struct GetCirHolderTradeRecordRsp : PagedRecord {};
 // One executive's (or a relative's) change in a company's shares.
 struct ExecTradeItem {
   int32_t id = 0;
@@ -96,6 +94,45 @@ struct ExecTradeItem {
 
 struct GetExecListRsp : PagedRecord {
   std::vector<ExecTradeItem> items;  // in reply order
+};
+// Holders: one of a holder institution's current positions.
+struct CirHolderLastPositionItem {
+  double declareClosePrice = 0;
+  std::string declareDate;  // ANSI code page, as every narrow text of the holder records
+  std::string endDate;
+  int64_t holdNum = 0;
+  int64_t addNum = 0;
+  int32_t holderRetailNum = 0;
+  int32_t holderForeignNum = 0;
+  std::string holdDirection;
+  std::string industry;
+  int32_t market = 0;
+  std::string code;
+  double highestProfitRatio = 0;
+};
+
+struct GetCirHolderLastPositionRsp : PagedRecord {
+  std::vector<CirHolderLastPositionItem> list;  // in reply order
+};
+
+// Holders: one trade of a holder institution as the season reports show it.
+struct CirHolderTradeRecordItem {
+  double declareClosePrice = 0;
+  std::string declareDate;
+  std::string endDate;
+  int64_t holdNum = 0;
+  std::string holderName;
+  std::string holderNameDigest;
+  std::string industry;
+  std::string orgCode;  // the decimal text of the reply's number
+  int32_t market = 0;
+  std::string code;
+  double profitRatio = 0;
+  double highestProfitRatio = 0;
+};
+
+struct GetCirHolderTradeRecordRsp : PagedRecord {
+  std::vector<CirHolderTradeRecordItem> list;  // in reply order
 };
 
 // The user's price alerts for one security; the window shows only the alerts whose flag is set.
@@ -510,10 +547,39 @@ struct GetBullStockStyleRsp : HttpRequestInfo {
 };
 struct HttpRequestFileRsp : HttpRequestInfo {};
 struct HttpRequestFileCDNFirstRsp : HttpRequestInfo {};
-struct GetStockTop10HoldersRsp : HttpRequestInfo {};
-struct GetCirHolderBaseInfoRsp : HttpRequestInfo {};
+// Holders: one of a stock's ten largest holders; narrow texts in the ANSI code page.
+struct StockTop10Holder {
+  int32_t market = 0;
+  std::string code;
+  std::string name;
+  int32_t orgCode = 0;
+  int64_t holdNum = 0;
+  bool isRetail = false;  // a private fund
+};
+
+struct GetStockTop10HoldersRsp : HttpRequestInfo {
+  std::vector<StockTop10Holder> holders;  // in reply order
+};
+
+// Holders: a holder institution's base information and track record.
+struct GetCirHolderBaseInfoRsp : HttpRequestInfo {
+  std::string firstDeclareDate;
+  std::string firstEndDate;
+  std::string holderName;
+  std::string holderNameDigest;
+  std::string latestDeclareDate;
+  std::string latestEndDate;
+  int32_t orgCode = 0;
+  std::string orgType;
+  std::map<std::string, int32_t> industryStat;  // industry name to weight
+  double avgProfitRatio = 0;
+  double maxProfitRatio = 0;
+  int32_t negativeProfitRatio = 0;
+  int32_t lteThirtyProfitRatio = 0;
+  int32_t lteHundredProfitRatio = 0;
+  int32_t gtHundredProfitRatio = 0;
+};
 struct GetCirHolderUnionFightRecordRsp : HttpRequestInfo {};
-struct GetCirHolderSeasonsRsp : HttpRequestInfo {};
 struct GetAddLikeRsp : HttpRequestInfo {
   std::string followContent;
 };
@@ -551,6 +617,15 @@ struct GetManagerMd5OfDateFileRsp : HttpRequestInfo {
 };
 struct GetPublicOfferingMd5OfDateFileRsp : HttpRequestInfo {
   std::wstring md5;
+};
+// Holders: a season for which holder data exist.
+struct CirHolderSeason {
+  int32_t year = 0;
+  int32_t quarter = 0;
+};
+
+struct GetCirHolderSeasonsRsp : HttpRequestInfo {
+  std::vector<CirHolderSeason> seasons;  // in reply order
 };
 struct GetSmChangeMd5OfDateFileRsp : HttpRequestInfo {};
 struct GetBlockTradeMd5OfDateFileRsp : HttpRequestInfo {
@@ -862,21 +937,6 @@ struct GetThreeStarConditionRsp : HttpRequestInfo {
   std::vector<ThreeStarCondition> data;
 };
 struct DeleteThreeStarConditionRsp : HttpRequestInfo {};
-struct GetCirHolderBullListRsp : HttpRequestInfo {};
-struct GetCirHolderHoldRecordListRsp : HttpRequestInfo {};
-struct GetCirHolderJointOperationListRsp : HttpRequestInfo {};
-struct GetCirHolderEndDateIntListRsp : HttpRequestInfo {};
-struct GetCirHolderStockPeriodStatsListRsp : HttpRequestInfo {};
-struct GetCirHolderRobberyRsp : HttpRequestInfo {};
-struct GetCirHolderStockHoldStatsLatListRsp : HttpRequestInfo {};
-struct GetCirHolderChangeZbDataRsp : HttpRequestInfo {};
-struct GetCirHolderReturnInvestListRsp : HttpRequestInfo {};
-struct CirHolderAddAttentionRsp : HttpRequestInfo {};
-struct CirHolderDelAttentionRsp : HttpRequestInfo {};
-struct GetCirHolderAttentionStockStatsListRsp : HttpRequestInfo {};
-struct GetCirHolderAttentionOrgStatsListRsp : HttpRequestInfo {};
-struct GetCirHolderDataPageListRsp : HttpRequestInfo {};
-struct GetCirHolderSeriesRelaPageListRsp : HttpRequestInfo {};
 // The private-fund change marks of one date. |flags| has 1 when funds entered or added that
 // day and 2 when they reduced or left; the rectangles are where the chart drew the marks.
 struct SmChangeMark {
@@ -895,6 +955,253 @@ struct GetSmChangeDateRsp : HttpRequestInfo {
   std::wstring localPath;
   int32_t securityId = 0;
   std::map<int32_t, SmChangeMark> changeMarks;  // by date, yyyymmdd
+};
+// Holders: the circulating-holder lists, attention changes and the holder-change series. An
+// attentionId of -1 marks an entry that is not on the user's attention list.
+struct CirHolderBullItem {
+  int32_t holderId = 0;
+  std::wstring holderName;
+  int32_t stockCountOperate = 0;
+  int32_t stockCountCurrentHold = 0;
+  double successRate = 0;
+  double returnAvg = 0;
+  double holdCostMax = 0;
+  double holdMoneyCurrent = 0;
+  double holdPeriodAvg = 0;
+  int32_t attentionId = -1;
+  int32_t companyId = 0;
+  int32_t productsId = 0;
+  int32_t holderLinksType = 0;
+  int32_t hasNew = 0;  // non-zero: shown with a new mark
+};
+
+struct GetCirHolderBullListRsp : HttpRequestInfo {
+  std::vector<CirHolderBullItem> records;
+};
+
+struct CirHolderHoldRecordItem {
+  int32_t stockId = 0;
+  double maxHoldingCost = 0;
+  int32_t holdingStatus = 0;
+  int32_t holdingQuantity = 0;
+  int32_t holdingPeriod = 0;
+  int32_t changeVolume = 0;
+  double floatingProfitLoss = 0;
+  int32_t endDateInt = 0;
+  int32_t attentionId = -1;
+  std::wstring productsName;
+  int32_t holderId = 0;
+  double currentValue = 0;
+  double holdingShareValue = 0;
+  int32_t startEndDateInt = 0;
+};
+
+struct GetCirHolderHoldRecordListRsp : HttpRequestInfo {
+  std::vector<CirHolderHoldRecordItem> records;
+};
+
+struct CirHolderJointStockItem {
+  std::wstring stockCode;
+  std::wstring stockName;
+  std::wstring declareDate;
+};
+
+struct CirHolderJointOperationItem {
+  std::wstring jointHolderName;
+  int32_t attentionId = -1;
+  int32_t commonStockNum = 0;
+  std::vector<CirHolderJointStockItem> operateStockList;
+};
+
+struct GetCirHolderJointOperationListRsp : HttpRequestInfo {
+  std::vector<CirHolderJointOperationItem> data;
+};
+
+struct GetCirHolderEndDateIntListRsp : HttpRequestInfo {
+  std::vector<int32_t> data;  // yyyymmdd, in reply order
+};
+
+struct CirHolderPeriodStatsItem {
+  int32_t stockId = 0;
+  int32_t holdChangeCount = 0;
+  int32_t holdingQuantityChange = 0;
+  double increaseRatioToCirculating = 0;
+  double increasedAmount = 0;
+  std::wstring maxBullHolderName;
+  int32_t declareDateInt = 0;
+  std::wstring declareDate;
+  int32_t endDateInt = 0;
+  std::wstring trappedBullHolderName;
+  double holdingCost = 0;
+  double trappedRatio = 0;
+  int32_t holdVolume = 0;
+  int32_t bullHoldVolume = 0;
+  int32_t attentionId = -1;
+  int32_t holderId = 0;
+  std::wstring blockName;
+  double floatProfitRatio = 0;
+  int32_t holderType = 0;
+  double declareProfitRatio = 0;
+  double declareRangeProfitRatio = 0;
+};
+
+struct GetCirHolderStockPeriodStatsListRsp : HttpRequestInfo {
+  std::vector<CirHolderPeriodStatsItem> data;
+};
+
+struct CirHolderRobberyItem {
+  int32_t stockId = 0;
+  int32_t holdChangeCount = 0;
+  int32_t holdVolume = 0;
+  int32_t changeVolume = 0;
+  std::wstring maxHolderName;
+  double floatProfitRatio = 0;
+  std::wstring blockName;
+  int32_t declareDateInt = 0;
+  int32_t endDateInt = 0;
+  int32_t attentionId = -1;
+  int32_t holderId = 0;
+  int32_t holderType = 0;
+};
+
+struct GetCirHolderRobberyRsp : HttpRequestInfo {
+  std::vector<CirHolderRobberyItem> list;
+};
+
+struct CirHolderHoldStatsItem {
+  int32_t holderId = 0;
+  std::wstring holderName;
+  int32_t holdingStatus = 0;
+  double holdingCosts = 0;
+  double recordHoldPct = 0;
+  double floatingProfitLoss = 0;
+  int32_t attentionId = -1;
+  int32_t bullFlag = 0;
+  int32_t holderType = 0;
+};
+
+struct GetCirHolderStockHoldStatsLatListRsp : HttpRequestInfo {
+  std::vector<CirHolderHoldStatsItem> data;
+};
+
+// The dated series of the holder-change indicator: yyyymmdd to change, ascending.
+struct GetCirHolderChangeZbDataRsp : HttpRequestInfo {
+  std::map<int32_t, int64_t> data;
+};
+
+struct CirHolderReturnInvestItem {
+  std::wstring updateTime;
+  int32_t profit = 0;
+  int32_t loss = 0;
+  int32_t profit20 = 0;
+  int32_t profit50 = 0;
+  int32_t profitBeyond50 = 0;
+  int32_t loss20 = 0;
+  int32_t loss50 = 0;
+  int32_t lossBeyond50 = 0;
+};
+
+struct GetCirHolderReturnInvestListRsp : HttpRequestInfo {
+  std::vector<CirHolderReturnInvestItem> data;
+};
+
+// A reply without "data" leaves the identifiers at -1: the change is confirmed, its entry unknown.
+// The new entry's identifier is not named id, which would hide the head's request identifier.
+struct CirHolderAddAttentionRsp : HttpRequestInfo {
+  int32_t attentionId = -1;
+  int32_t holderId = -1;
+  int32_t stockId = -1;
+};
+
+struct CirHolderDelAttentionRsp : HttpRequestInfo {
+  int32_t holderId = -1;
+  int32_t stockId = -1;
+};
+
+struct CirHolderAttentionStockItem {
+  int32_t stockId = 0;
+  std::wstring holderName;
+  double maxHoldingCost = 0;
+  double floatingProfitLoss = 0;
+  std::wstring attentionStockTime;  // at most 10 characters: the date part
+  double attentionPriceFwd = 0;
+  int32_t endDateInt = 0;
+  std::wstring blockName;
+  int32_t holderId = 0;
+  int32_t attentionId = -1;
+  int32_t holderType = 0;
+};
+
+struct GetCirHolderAttentionStockStatsListRsp : HttpRequestInfo {
+  std::vector<CirHolderAttentionStockItem> data;
+};
+
+struct CirHolderOrgStatsItem {
+  int32_t holderId = 0;
+  std::wstring holderName;
+  int32_t stockCountOperate = 0;
+  int32_t stockCountCurrentHold = 0;
+  double successRate = 0;
+  double returnAvg = 0;
+  double holdCostMax = 0;
+  double holdMoneyCurrent = 0;
+  double holdPeriodAvg = 0;
+  int32_t companyId = 0;
+  int32_t productsId = 0;
+  int32_t holderLinksType = 0;
+  int32_t attentionId = -1;
+  int32_t hasNew = 0;
+};
+
+struct GetCirHolderAttentionOrgStatsListRsp : HttpRequestInfo {
+  std::vector<CirHolderOrgStatsItem> data;
+};
+
+// One holder organisation; also the row record of the private-fund grids, so a plain value.
+struct CirHolderData {
+  int32_t holderId = 0;
+  std::wstring holderName;
+  int32_t stockCountOperate = 0;
+  int32_t stockCountCurrentHold = 0;
+  double successRate = 0;
+  double returnAvg = 0;
+  double holdCostMax = 0;
+  double holdMoneyCurrent = 0;
+  double holdPeriodAvg = 0;
+  int32_t relatedFunds = 0;
+  int32_t attentionId = -1;
+  int32_t companyId = 0;
+  int32_t productsId = 0;
+  int32_t holderLinksType = 0;
+  int32_t hasNew = 0;
+};
+
+// total, limitStart and limitEnd stay 0 when the reply carried no "records" array.
+struct GetCirHolderDataPageListRsp : HttpRequestInfo {
+  int32_t total = 0;
+  int32_t limitStart = 0;
+  int32_t limitEnd = 0;
+  std::vector<CirHolderData> records;
+};
+
+struct CirHolderSeriesRelaItem {
+  std::wstring holderName;
+  int32_t stockCountOperate = 0;
+  int32_t stockCountCurrentHold = 0;
+  double successRate = 0;
+  double returnAvg = 0;
+  double holdCostMax = 0;
+  double holdMoneyCurrent = 0;
+  double holdPeriodAvg = 0;
+  int32_t holderId = 0;
+  int32_t companyId = 0;
+  int32_t productsId = 0;
+  int32_t holderLinksType = 0;
+  int32_t attentionId = -1;
+};
+
+struct GetCirHolderSeriesRelaPageListRsp : HttpRequestInfo {
+  std::vector<CirHolderSeriesRelaItem> records;
 };
 struct UserCommandPermissionRsp : HttpRequestInfo {};
 

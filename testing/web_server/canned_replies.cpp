@@ -112,6 +112,17 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_URL_GET_CIR_HOLDER_HOLD_RECORD", R"({"status":1,"data":{"records":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_ROBBERY", R"({"status":1,"data":{"list":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_END_DATE", R"({"status":1,"data":[20260930,20260630,20260331]})"},
+      // Holders: the holder pages' replies carry "status" as text.
+      {"IDR_URL_GET_SM_STOCK_TOP10_HOLDERS",
+       R"({"status":"1","data":[{"stockId":100600519,"name":"Fund A","orgCode":80012345,"holdNum":12000000,"isRetail":1}]})"},
+      {"IDR_URL_GET_CIRHOLDER_BASE_INFO",
+       R"({"status":"1","data":{"holder":{"holderName":"Fund A","orgCode":80012345,"orgType":"PE","firstDeclareDate":"2019-04-30","firstEndDate":"2019-03-31","latestDeclareDate":"2026-10-30","latestEndDate":"2026-09-30"},"stat":{"avgProfitRatio":0.2,"maxProfitRatio":1.1,"profitStat":{"negativeProfitRatio":2,"lteThirtyProfitRatio":4,"lteHundredProfitRatio":1,"gtHundredProfitRatio":1},"industryStat":[{"industry":"Banks","weight":60}]}}})"},
+      {"IDR_URL_GET_CIRHOLDER_LAST_POSITION",
+       R"({"status":"1","data":{"total":1,"pages":1,"pageNum":1,"pageSize":20,"size":1,"isFirstPage":true,"isLastPage":true,"list":[{"stockId":100600519,"holdNum":12000000,"addNum":500000,"declareDate":"2026-10-30","endDate":"2026-09-30","declareClosePrice":1680.5,"holdDirection":"1","industry":"Liquor"}]}})"},
+      {"IDR_URL_GET_CIRHOLDER_TRADE_RECORD",
+       R"({"status":"1","data":{"total":1,"pages":1,"pageNum":1,"pageSize":20,"size":1,"isFirstPage":true,"isLastPage":true,"list":[{"stockId":100600519,"orgCode":80012345,"holdNum":12000000,"holderName":"Fund A","declareDate":"2026-10-30","endDate":"2026-09-30","profitRatio":0.12}]}})"},
+      {"IDR_URL_GET_CIRHOLDER_QUARTER",
+       R"({"status":"1","data":[{"YEAR":2026,"QUARTER":3},{"YEAR":2026,"QUARTER":2}]})"},
       // Three-star tool.
       {"IDR_URL_THREE_STAR_DETAIL", R"({"status":1,"data":{"list":[]}})"},
       {"IDR_URL_SAVE_THREE_STAR_CONDITION", R"({"status":1,"message":"OK"})"},
