@@ -134,6 +134,8 @@ class CPTDBEngine {
   // Into the market's keyboard-search list; see the thread-safety note above.
   virtual const MarketCodeInfo* GetMarketInfo(int32_t market, uint32_t position) const;
   bool IsStockCodeExist(int16_t market, const std::string& code) const;
+  // The check code the market's code table came with; false for a market the table lacks.
+  bool GetCheckCode(int16_t market, std::string& out) const;
   bool IsKeySearchStock(int16_t market, const std::string& code) const;
   bool GetCurrStockData(int16_t market, const std::string& code, structs::HStockHq& out) const;
   bool GetCWData(int16_t market, const std::string& code, CWDataItem& out) const;
