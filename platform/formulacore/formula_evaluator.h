@@ -1,4 +1,4 @@
-// Runs a compiled formula over one kernel's bars: the operators and IF bar by bar, plug-in calls
+// Runs a compiled formula over one kernel's bars: the operators and IF over whole series, plug-in calls
 // with their arguments marshalled as the plug-in interface asks, and the outputs copied into the
 // kernel's buffers. Every buffer is sized by the caller; the run itself allocates nothing.
 //

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formula_run_fixture.h"
+#include "platform/formulacore/formula_series_ops.h"
 
 namespace {
 
@@ -79,10 +80,14 @@ TEST_F(FormulaTest, AnInvalidOperandMakesThatBarInvalidThroughEveryOperator) {
   }
 }
 
-// Long runs go through the operators in chunks of whole vectors and a scalar tail; every bar
-// must follow the same rules as a short run. The operands change validity, sign and zeroness at
-// bars that fall inside vectors and chunks alike, and the bar count leaves a ragged tail.
+// Long runs go through the operators in chunks of whole vectors and a scalar tail, with the wide
+// loops and with the baseline ones; every bar must follow the same rules as a short run. The
+// operands change validity, sign and zeroness at bars that fall inside vectors and chunks alike,
+// and the bar count leaves a ragged tail.
 TEST_F(FormulaTest, LongRunsFollowTheOperatorRulesAtEveryBar) {
+  struct WideAgain {
+    ~WideAgain() { fc::AllowWideSeriesOps(true); }
+  } wide_again;
   using Value = std::optional<float>;  // empty: invalid
   constexpr int kBars = 531;
   const std::string head =
@@ -141,21 +146,23 @@ TEST_F(FormulaTest, LongRunsFollowTheOperatorRulesAtEveryBar) {
                      const Value a = a_at(i);
                      return a && std::isfinite(*a * 1e37f) ? Value(*a * 1e37f) : Value();
                    }});
-  for (const Case& c : cases) {
-    const Outcome out = Run(head + c.expr + ";", kBars);
-    ASSERT_TRUE(out.calculated) << c.expr << ": " << out.error;
-    ASSERT_EQ(out.values.size(), 1u) << c.expr;
-    int wrong = 0;
-    for (int i = 0; i < kBars && wrong < 3; ++i) {
-      const Value want = c.want(i);
-      const float got = out.values[0][static_cast<size_t>(i)];
-      const bool same = want ? !fc::IsInvalid(got) && got == *want : fc::IsInvalid(got);
-      if (!same) {
-        ++wrong;
-        ADD_FAILURE() << c.expr << " at bar " << i << ": got "
-                      << (fc::IsInvalid(got) ? std::string("invalid") : std::to_string(got))
-                      << ", want "
-                      << (want ? std::to_string(*want) : std::string("invalid"));
+  for (const bool wide : {true, false}) {
+    fc::AllowWideSeriesOps(wide);
+    for (const Case& c : cases) {
+      const Outcome out = Run(head + c.expr + ";", kBars);
+      ASSERT_TRUE(out.calculated) << c.expr << ": " << out.error;
+      ASSERT_EQ(out.values.size(), 1u) << c.expr;
+      int wrong = 0;
+      for (int i = 0; i < kBars && wrong < 3; ++i) {
+        const Value want = c.want(i);
+        const float got = out.values[0][static_cast<size_t>(i)];
+        const bool same = want ? !fc::IsInvalid(got) && got == *want : fc::IsInvalid(got);
+        if (!same) {
+          ++wrong;
+          ADD_FAILURE() << c.expr << (wide ? "" : " (baseline)") << " at bar " << i << ": got "
+                        << (fc::IsInvalid(got) ? std::string("invalid") : std::to_string(got))
+                        << ", want " << (want ? std::to_string(*want) : std::string("invalid"));
+        }
       }
     }
   }
