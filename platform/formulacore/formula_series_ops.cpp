@@ -175,7 +175,10 @@ QRVL_VEC_INLINE void Broadcast(float* d, float v, int32_t n) {
 
 template <int L, Operator kOp, typename A, typename B>
 QRVL_VEC_INLINE void OpChunk(float* d, A a, B b, int32_t n) {
-  Produce<L>(d, n, [&](int32_t i) QRVL_LANE_FN { return Vec<L>::template Apply<kOp>(a.Lanes(i), b.Lanes(i)); },
+  Produce<L>(d, n,
+             [&](int32_t i) QRVL_LANE_FN {
+               return Vec<L>::template Apply<kOp>(a.Lanes(i), b.Lanes(i));
+             },
              [&](int32_t i) QRVL_LANE_FN { return ApplyScalar<kOp>(a[i], b[i]); });
 }
 
@@ -206,7 +209,10 @@ QRVL_VEC_INLINE void RunOp(Operator op, float* d, const float* a, float as, cons
 
 template <int L, typename C, typename A, typename B>
 QRVL_VEC_INLINE void IfChunk(float* d, C c, A a, B b, int32_t n) {
-  Produce<L>(d, n, [&](int32_t i) QRVL_LANE_FN { return Vec<L>::ChooseIf(c.Lanes(i), a.Lanes(i), b.Lanes(i)); },
+  Produce<L>(d, n,
+             [&](int32_t i) QRVL_LANE_FN {
+               return Vec<L>::ChooseIf(c.Lanes(i), a.Lanes(i), b.Lanes(i));
+             },
              [&](int32_t i) QRVL_LANE_FN { return ChooseScalar(c[i], a[i], b[i]); });
 }
 

@@ -134,7 +134,8 @@ TEST_F(FormulaTest, LongRunsFollowTheOperatorRulesAtEveryBar) {
     cases.push_back({std::string("0 ") + op.op + " B", [=](int i) { return f(0.0f, b_at(i)); }});
   }
   cases.push_back({"-A", [=](int i) { return a_at(i) ? Value(-*a_at(i)) : Value(); }});
-  cases.push_back({"NOT A", [=](int i) { return a_at(i) ? Value(truth(*a_at(i) == 0)) : Value(); }});
+  cases.push_back(
+      {"NOT A", [=](int i) { return a_at(i) ? Value(truth(*a_at(i) == 0)) : Value(); }});
   cases.push_back({"IF(A,B,3)", [=](int i) { return choose(a_at(i), b_at(i), 3.0f); }});
   cases.push_back({"IF(B,7,A)", [=](int i) { return choose(b_at(i), 7.0f, a_at(i)); }});
   cases.push_back({"IF(A>0,A,B)", [=](int i) {
