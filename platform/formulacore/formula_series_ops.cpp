@@ -160,21 +160,48 @@ struct ScalarIn {
   QRVL_VEC_INLINE float operator[](int32_t) const { return v; }
 };
 
-// vf(lanes from i) over whole vectors, then sf(bar i) over the tail. Each vector is loaded
-// before it is stored, so the destination may be one of the operands.
-template <int L, typename V, typename S>
-QRVL_VEC_INLINE void Produce(float* d, int32_t n, V vf, S sf) {
-  int32_t i = 0;
-  for (; i + L <= n; i += L) Vec<L>::Store(d + i, vf(i));
-  for (; i < n; ++i) d[i] = sf(i);
-}
-
 QRVL_VEC_INLINE void Broadcast(float* d, float v, int32_t n) {
   for (int32_t i = 0; i < n; ++i) d[i] = v;
 }
 
+// Where an operation's result goes: its own buffer and, when an output statement takes that
+// result straight away, the output's buffer too, made valid there in the same pass.
+struct Dst {
+  float* d;
+  float* out;  // or null
+};
+
+// vf(lanes from i) over whole vectors, then sf(bar i) over the tail. Each vector is loaded
+// before it is stored, so a destination may be one of the operands.
+template <int L, typename V, typename S>
+QRVL_VEC_INLINE void Produce(Dst dst, int32_t n, V vf, S sf) {
+  float* d = dst.d;
+  float* out = dst.out;
+  int32_t i = 0;
+  if (out) {
+    for (; i + L <= n; i += L) {
+      const typename Vec<L>::F v = vf(i);
+      Vec<L>::Store(d + i, v);
+      Vec<L>::Store(out + i, Vec<L>::Sanitized(v));
+    }
+    for (; i < n; ++i) {
+      const float v = sf(i);
+      d[i] = v;
+      out[i] = SanitizeScalar(v);
+    }
+    return;
+  }
+  for (; i + L <= n; i += L) Vec<L>::Store(d + i, vf(i));
+  for (; i < n; ++i) d[i] = sf(i);
+}
+
+QRVL_VEC_INLINE void Broadcast(Dst dst, float v, int32_t n) {
+  Broadcast(dst.d, v, n);
+  if (dst.out) Broadcast(dst.out, SanitizeScalar(v), n);
+}
+
 template <int L, Operator kOp, typename A, typename B>
-QRVL_VEC_INLINE void OpChunk(float* d, A a, B b, int32_t n) {
+QRVL_VEC_INLINE void OpChunk(Dst d, A a, B b, int32_t n) {
   Produce<L>(d, n,
              [&](int32_t i) QRVL_LANE_FN {
                return Vec<L>::template Apply<kOp>(a.Lanes(i), b.Lanes(i));
@@ -184,7 +211,7 @@ QRVL_VEC_INLINE void OpChunk(float* d, A a, B b, int32_t n) {
 
 // A null operand pointer stands for the scalar beside it.
 template <int L, Operator kOp>
-QRVL_VEC_INLINE void OpShape(float* d, const float* a, float as, const float* b, float bs,
+QRVL_VEC_INLINE void OpShape(Dst d, const float* a, float as, const float* b, float bs,
                              int32_t n) {
   if (a && b) return OpChunk<L, kOp>(d, SeriesIn<L>{a}, SeriesIn<L>{b}, n);
   if (a) return OpChunk<L, kOp>(d, SeriesIn<L>{a}, ScalarIn<L>{bs}, n);
@@ -194,7 +221,7 @@ QRVL_VEC_INLINE void OpShape(float* d, const float* a, float as, const float* b,
 
 // The operator is chosen once per chunk, not once per bar.
 template <int L>
-QRVL_VEC_INLINE void RunOp(Operator op, float* d, const float* a, float as, const float* b,
+QRVL_VEC_INLINE void RunOp(Operator op, Dst d, const float* a, float as, const float* b,
                            float bs, int32_t n) {
   switch (op) {
 #define QRVL_OP_CASE(name) \
@@ -208,7 +235,7 @@ QRVL_VEC_INLINE void RunOp(Operator op, float* d, const float* a, float as, cons
 }
 
 template <int L, typename C, typename A, typename B>
-QRVL_VEC_INLINE void IfChunk(float* d, C c, A a, B b, int32_t n) {
+QRVL_VEC_INLINE void IfChunk(Dst d, C c, A a, B b, int32_t n) {
   Produce<L>(d, n,
              [&](int32_t i) QRVL_LANE_FN {
                return Vec<L>::ChooseIf(c.Lanes(i), a.Lanes(i), b.Lanes(i));
@@ -217,13 +244,13 @@ QRVL_VEC_INLINE void IfChunk(float* d, C c, A a, B b, int32_t n) {
 }
 
 template <int L, typename C, typename A>
-QRVL_VEC_INLINE void IfShape3(float* d, C c, A a, const float* b, float bs, int32_t n) {
+QRVL_VEC_INLINE void IfShape3(Dst d, C c, A a, const float* b, float bs, int32_t n) {
   if (b) return IfChunk<L>(d, c, a, SeriesIn<L>{b}, n);
   IfChunk<L>(d, c, a, ScalarIn<L>{bs}, n);
 }
 
 template <int L, typename C>
-QRVL_VEC_INLINE void IfShape2(float* d, C c, const float* a, float as, const float* b, float bs,
+QRVL_VEC_INLINE void IfShape2(Dst d, C c, const float* a, float as, const float* b, float bs,
                               int32_t n) {
   if (a) return IfShape3<L>(d, c, SeriesIn<L>{a}, b, bs, n);
   IfShape3<L>(d, c, ScalarIn<L>{as}, b, bs, n);
@@ -231,7 +258,7 @@ QRVL_VEC_INLINE void IfShape2(float* d, C c, const float* a, float as, const flo
 
 // As RunOp, a null operand pointer stands for the scalar beside it.
 template <int L>
-QRVL_VEC_INLINE void RunIf(float* d, const float* c, float cs, const float* a, float as,
+QRVL_VEC_INLINE void RunIf(Dst d, const float* c, float cs, const float* a, float as,
                            const float* b, float bs, int32_t n) {
   if (c) return IfShape2<L>(d, SeriesIn<L>{c}, a, as, b, bs, n);
   IfShape2<L>(d, ScalarIn<L>{cs}, a, as, b, bs, n);
@@ -240,7 +267,8 @@ QRVL_VEC_INLINE void RunIf(float* d, const float* c, float cs, const float* a, f
 template <int L>
 QRVL_VEC_INLINE void RunSanitize(float* d, const float* a, int32_t n) {
   const SeriesIn<L> in{a};
-  Produce<L>(d, n, [&](int32_t i) QRVL_LANE_FN { return Vec<L>::Sanitized(in.Lanes(i)); },
+  Produce<L>(Dst{d, nullptr}, n,
+             [&](int32_t i) QRVL_LANE_FN { return Vec<L>::Sanitized(in.Lanes(i)); },
              [&](int32_t i) QRVL_LANE_FN { return SanitizeScalar(in[i]); });
 }
 
@@ -251,20 +279,22 @@ inline const float* Operand(const RunBuffers& b, Ref r, int32_t at, float* s) {
 }
 
 template <int L>
-QRVL_VEC_INLINE void ChunkOp(const RunBuffers& b, const Operation& o, int32_t at, int32_t n) {
+QRVL_VEC_INLINE void ChunkOp(const RunBuffers& b, const Operation& o, float* out, int32_t at,
+                             int32_t n) {
   float* d = SeriesBuffer(b, o.dst) + at;
+  const Dst dst{d, out};
   float as, bs, cs;
   const float* a = Operand(b, o.a, at, &as);
   switch (o.code) {
-    case OpCode::kUnary: return RunOp<L>(o.op, d, a, as, nullptr, 0.0f, n);
+    case OpCode::kUnary: return RunOp<L>(o.op, dst, a, as, nullptr, 0.0f, n);
     case OpCode::kBinary: {
       const float* pb = Operand(b, o.b, at, &bs);
-      return RunOp<L>(o.op, d, a, as, pb, bs, n);
+      return RunOp<L>(o.op, dst, a, as, pb, bs, n);
     }
     case OpCode::kIf: {
       const float* pb = Operand(b, o.b, at, &bs);
       const float* pc = Operand(b, o.c, at, &cs);
-      return RunIf<L>(d, a, as, pb, bs, pc, cs, n);
+      return RunIf<L>(dst, a, as, pb, bs, pc, cs, n);
     }
     case OpCode::kOutput:
       if (a) return RunSanitize<L>(d, a, n);
@@ -281,11 +311,27 @@ QRVL_VEC_INLINE void ChunkOp(const RunBuffers& b, const Operation& o, int32_t at
 
 constexpr int32_t kChunk = 256;
 
+// An output statement that only copies the result of the operation before it rides along with
+// that operation.
+bool FeedsOutput(const Operation& o, const Operation& next) {
+  const bool computes =
+      o.code == OpCode::kUnary || o.code == OpCode::kBinary || o.code == OpCode::kIf;
+  return computes && next.code == OpCode::kOutput && next.a.kind == o.dst.kind &&
+         next.a.index == o.dst.index;
+}
+
 template <int L>
 QRVL_VEC_INLINE void RunChunks(const Operation* ops, size_t count, const RunBuffers& b) {
   for (int32_t at = 0; at < b.bars; at += kChunk) {
     const int32_t n = std::min(kChunk, b.bars - at);
-    for (size_t i = 0; i < count; ++i) ChunkOp<L>(b, ops[i], at, n);
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 1 < count && FeedsOutput(ops[i], ops[i + 1])) {
+        ChunkOp<L>(b, ops[i], SeriesBuffer(b, ops[i + 1].dst) + at, at, n);
+        ++i;
+      } else {
+        ChunkOp<L>(b, ops[i], nullptr, at, n);
+      }
+    }
   }
 }
 
