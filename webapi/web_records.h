@@ -490,7 +490,9 @@ struct GetStockHolderListRsp : HttpRequestInfo {};
 struct GetDayListRsp : HttpRequestInfo {};
 struct GetPrivatePlacementRsp : HttpRequestInfo {};
 struct GetBlockStockHisMFlowRsp : HttpRequestInfo {};
-struct GetFunctionExplainInfoRsp : HttpRequestInfo {};
+struct GetFunctionExplainInfoRsp : HttpRequestInfo {
+  std::string link;  // ANSI code page; empty until a reply names one
+};
 struct GetZbDataForeignHoldRsp : HttpRequestInfo {};
 struct GetZbDataMarginDeltaRsp : HttpRequestInfo {};
 struct GetZbDataShxRsp : HttpRequestInfo {};
@@ -536,6 +538,14 @@ struct GetCirHolderAttentionOrgStatsListRsp : HttpRequestInfo {};
 struct GetCirHolderDataPageListRsp : HttpRequestInfo {};
 struct GetCirHolderSeriesRelaPageListRsp : HttpRequestInfo {};
 struct GetSmChangeDateRsp : HttpRequestInfo {};
-struct UserCommandPermissionRsp : HttpRequestInfo {};
+// One command the user may use; the main window looks its keyword up (exact comparison).
+struct CommandPermissionItem {
+  int32_t functionId = 0;  // 0 when the reply leaves it out
+  std::wstring keyword;
+  std::wstring name;
+};
+struct UserCommandPermissionRsp : HttpRequestInfo {
+  std::vector<CommandPermissionItem> data;  // reply order
+};
 
 }  // namespace data_web_signal
