@@ -138,6 +138,10 @@ class DataWeb {
   void GetLhbMd5OfDateFile(const HttpRequestInfo& request);
   void GetLhbStockToStocksSummary(const HttpRequestInfo& request);
 
+  // Command permissions and function explanations: worker steps, run on the pool.
+  void DoGetUserCommandPermission(const HttpRequestInfo& request);
+  void DoGetFunctionExplainInfo(const HttpRequestInfo& request);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).
