@@ -138,7 +138,17 @@ class DataWeb {
   void GetLhbMd5OfDateFile(const HttpRequestInfo& request);
   void GetLhbStockToStocksSummary(const HttpRequestInfo& request);
 
-  // Command permissions and function explanations: worker steps, run on the pool.
+  // Usage reports, command permissions, function explanations and the version check. The
+  // event and the analysis record are queued; the duration record is sent on the calling thread
+  // and blocks it for the exchange, |record_id| taking the id of an accepted reply.
+  void BuriedPoint(const std::wstring& members);
+  void DurationStatistic(int64_t start_time, int64_t end_time, std::string& record_id,
+                         const std::string& module_code, const std::string& event_page,
+                         int64_t time_cost_ms, const std::string& event_id);
+  void PostAnalysisData(const HttpRequestInfo& request);
+  // Their worker steps, run on the pool.
+  void DoBuriedPoint(const HttpRequestInfo& request);
+  void DoPostAnalysisData(const HttpRequestInfo& request);
   void DoGetUserCommandPermission(const HttpRequestInfo& request);
   void DoGetFunctionExplainInfo(const HttpRequestInfo& request);
 
