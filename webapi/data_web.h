@@ -151,6 +151,10 @@ class DataWeb {
   void DoPostAnalysisData(const HttpRequestInfo& request);
   void DoGetUserCommandPermission(const HttpRequestInfo& request);
   void DoGetFunctionExplainInfo(const HttpRequestInfo& request);
+  void DoGetClientVersion(const HttpRequestInfo& request);
+  // Starts a private copy of the updater when |version| or |upgrade_code| is newer than the
+  // installed program; nothing is started when the copy fails.
+  void LaunchUpdater(const std::string& version, int64_t upgrade_code);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
