@@ -143,6 +143,25 @@ TEST_F(PermissionsTest, PermissionRepliesDecodeInOrderOrFail) {
   }
 }
 
+TEST_F(PermissionsTest, SimulatorRepliesGrantTheEntryButtonsAndALink) {
+  service_->ClearScripts();
+  const HttpRequestInfo list_request = Request(L"IDR_URL_COMMAND_PERMISSION");
+  web_.Schedule([this, list_request] { web_.DoGetUserCommandPermission(list_request); });
+  const auto list = receiver_.List(list_request.id);
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(1, list->flag);
+  std::vector<std::wstring> keywords;
+  for (const CommandPermissionItem& item : list->rsp.data) keywords.push_back(item.keyword);
+  EXPECT_EQ((std::vector<std::wstring>{L"ZJLX", L"TLJF"}), keywords);
+
+  const HttpRequestInfo link_request = Request(L"IDR_URL_FUNCTION_EXPLAIN");
+  web_.Schedule([this, link_request] { web_.DoGetFunctionExplainInfo(link_request); });
+  const auto link = receiver_.Link(link_request.id);
+  ASSERT_TRUE(link.has_value());
+  EXPECT_EQ(1, link->flag);
+  EXPECT_FALSE(link->rsp.link.empty());
+}
+
 TEST_F(PermissionsTest, ExplanationTakesTheFirstLinkOrFails) {
   struct Case {
     const char* body;
