@@ -72,7 +72,10 @@ void DataWeb::DurationStatistic(int64_t start_time, int64_t end_time, std::strin
     if (!accepted || !accepted->IsInt64() || accepted->GetInt64() != 1) return;
     if (!root.HasMember("data")) return;
     if (webjson::GetWString(root, "message") != L"OK") return;
-    record_id = webjson::GetAnsiString(root, "data");
+    // "data" is read as text; a number stands for its decimal digits.
+    const rapidjson::Value& data = root["data"];
+    record_id = data.IsInt64() ? std::to_string(data.GetInt64())
+                               : webjson::GetAnsiString(root, "data");
   } catch (const std::exception&) {
   }
 }

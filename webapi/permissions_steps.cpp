@@ -36,11 +36,15 @@ void DataWeb::DoGetUserCommandPermission(const HttpRequestInfo& request) {
   RunWithoutBody<UserCommandPermissionRsp>(
       Rule("DataWeb::DoGetUserCommandPermission"), request,
       &permissions::DecodeCommandPermissions,
-      [this](int ok, const UserCommandPermissionRsp& rsp) { DeliverGetUserCommandPermission(ok, rsp); });
+      [this](int ok, const UserCommandPermissionRsp& rsp) {
+        DeliverGetUserCommandPermission(ok, rsp);
+      });
 }
 
 void DataWeb::DoGetFunctionExplainInfo(const HttpRequestInfo& request) {
   RunWithoutBody<GetFunctionExplainInfoRsp>(
       Rule("DataWeb::DoGetFunctionExplainInfo"), request, &permissions::DecodeFunctionExplain,
-      [this](int ok, const GetFunctionExplainInfoRsp& rsp) { DeliverGetFunctionExplainInfo(ok, rsp); });
+      [this](int ok, const GetFunctionExplainInfoRsp& rsp) {
+        DeliverGetFunctionExplainInfo(ok, rsp);
+      });
 }

@@ -63,7 +63,8 @@ std::wstring BuriedPointBody(const ReportSender& sender, const std::wstring& mem
   body += L",\"userId\":" + std::to_wstring(sender.user_id);
   body += L",\"deviceId\":" + Quoted(AnsiToWide(sender.device_id));
   body += L",";
-  body += L"\"deviceInfo\":{\"deviceType\":\"pc\",\"os\":" + Quoted(AnsiToWide(sender.os_name)) + L"}";
+  body += L"\"deviceInfo\":{\"deviceType\":\"pc\",\"os\":" + Quoted(AnsiToWide(sender.os_name)) +
+          L"}";
   body += L",";
   body += L"\"networkInfo\":{\"clientIp\":\"\"}";
   body += L",";

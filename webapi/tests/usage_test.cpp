@@ -87,7 +87,9 @@ TEST_F(UsageTest, EventRecordIsValidJsonInMemberOrderAndEscapesItsOwnValues) {
   sender.user_id = 77;
   sender.device_id = "dev\"1\\";
   sender.os_name = "Linux \"x\\64\"\n";
-  const std::wstring caller = LR"("eventInfo":{"eventId":"e1","eventType":"click"},"eventExtra":{"stockCode":"600000"})";
+  const std::wstring caller =
+      LR"("eventInfo":{"eventId":"e1","eventType":"click"},)"
+      LR"("eventExtra":{"stockCode":"600000"})";
   const HttpRequestInfo request =
       Request(L"IDR_URL_BURIED_POINT", usage::BuriedPointBody(sender, caller));
   const std::string log = LoggedBy([&] { web_.DoBuriedPoint(request); });
@@ -161,6 +163,7 @@ TEST_F(UsageTest, DurationReplyHandsBackTheIdOnlyWhenAccepted) {
     std::string id;
   } cases[] = {
       {R"({"status":1,"data":"42","message":"OK"})", 200, "42"},
+      {R"({"status":1,"data":42,"message":"OK"})", 200, "42"},
       {R"({"status":1,"data":"42","message":"ok"})", 200, "kept"},
       {R"({"status":"1","data":"42","message":"OK"})", 200, "kept"},
       {R"({"status":0,"data":"42","message":"OK"})", 200, "kept"},
@@ -210,9 +213,11 @@ TEST_F(UsageTest, FailedTransfersLogTheirLineWithoutTheBody) {
     ASSERT_TRUE(service_->Script(key, Reply("{}", 502)));
   }
   const HttpRequestInfo event =
-      Request(L"IDR_URL_BURIED_POINT", usage::BuriedPointBody(usage::CurrentSender(), L"\"marker\":1"));
+      Request(L"IDR_URL_BURIED_POINT",
+              usage::BuriedPointBody(usage::CurrentSender(), L"\"marker\":1"));
   const HttpRequestInfo analysis =
-      Request(L"IDR_URL_USER_BEINFO", L"data={\"token\":\"" + Utf8ToWide(kToken) + L"\",\"marker\":1}");
+      Request(L"IDR_URL_USER_BEINFO",
+              L"data={\"token\":\"" + Utf8ToWide(kToken) + L"\",\"marker\":1}");
   std::string id = "kept";
   const std::string log = LoggedBy([&] {
     web_.DoBuriedPoint(event);

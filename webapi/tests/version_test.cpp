@@ -218,7 +218,8 @@ TEST_F(ClientVersionStepTest, FailuresLogTheirLineAndRefusedRepliesNone) {
   qrvl_testing::HttpReply reply;
   reply.status = 500;
   std::string log = LoggedFor(reply);
-  EXPECT_NE(std::string::npos, log.find("DataWeb::DoGetClientVersion | 数据获取失败，500, ")) << log;
+  EXPECT_NE(std::string::npos, log.find("DataWeb::DoGetClientVersion | 数据获取失败，500, "))
+      << log;
   EXPECT_EQ(std::string::npos, log.find("checkcode")) << log;
 
   reply.status = 200;
