@@ -71,6 +71,12 @@ HttpReply Reply(const std::string& body, int status = 200) {
 
 class PermissionsTest : public WebServiceTest {
  protected:
+  // A queued step may still be inside its exchange when the test has seen what it waited for:
+  // let it end before the network framework goes down.
+  void TearDown() override {
+    web_.Stop();
+    WebServiceTest::TearDown();
+  }
   HttpRequestInfo Request(const wchar_t* key) {
     CParamTemplate params;
     params.SetParam(L"TOKEN", DuiLib::Utf8ToWide(webapi_testing::kToken).c_str());

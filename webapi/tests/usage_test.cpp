@@ -52,6 +52,12 @@ std::string Local(int64_t seconds) {
 
 class UsageTest : public WebServiceTest {
  protected:
+  // A queued step may still be inside its exchange when the test has seen what it waited for:
+  // let it end before the network framework goes down.
+  void TearDown() override {
+    web_.Stop();
+    WebServiceTest::TearDown();
+  }
   HttpRequestInfo Request(const wchar_t* key, const std::wstring& body) {
     CParamTemplate params;
     HttpRequestInfo request = web_.NewRequest(key, params);
