@@ -227,6 +227,24 @@ class DataWeb {
   void DoUpdateMineMonitorWarning(const HttpRequestInfo& request);
   void DoGetMineMonitorWarning(const HttpRequestInfo& request);
 
+  // Usage reports, command permissions, function explanations and the version check. The
+  // event and the analysis record are queued; the duration record is sent on the calling thread
+  // and blocks it for the exchange, |record_id| taking the id of an accepted reply.
+  void BuriedPoint(const std::wstring& members);
+  void DurationStatistic(int64_t start_time, int64_t end_time, std::string& record_id,
+                         const std::string& module_code, const std::string& event_page,
+                         int64_t time_cost_ms, const std::string& event_id);
+  void PostAnalysisData(const HttpRequestInfo& request);
+  // Their worker steps, run on the pool.
+  void DoBuriedPoint(const HttpRequestInfo& request);
+  void DoPostAnalysisData(const HttpRequestInfo& request);
+  void DoGetUserCommandPermission(const HttpRequestInfo& request);
+  void DoGetFunctionExplainInfo(const HttpRequestInfo& request);
+  void DoGetClientVersion(const HttpRequestInfo& request);
+  // Starts a private copy of the updater when |version| or |upgrade_code| is newer than the
+  // installed program; nothing is started when the copy fails.
+  void LaunchUpdater(const std::string& version, int64_t upgrade_code);
+
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).

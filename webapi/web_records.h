@@ -806,7 +806,9 @@ struct BlockStockHisMFlowItem {
 struct GetBlockStockHisMFlowRsp : HttpRequestInfo {
   std::vector<BlockStockHisMFlowItem> data;  // in reply order
 };
-struct GetFunctionExplainInfoRsp : HttpRequestInfo {};
+struct GetFunctionExplainInfoRsp : HttpRequestInfo {
+  std::string link;  // ANSI code page; empty until a reply names one
+};
 struct GetZbDataForeignHoldRsp : HttpRequestInfo {};
 struct GetZbDataMarginDeltaRsp : HttpRequestInfo {};
 // Indicator data of one security from its multi-part data file: the first 16 bytes of each
@@ -1203,6 +1205,14 @@ struct CirHolderSeriesRelaItem {
 struct GetCirHolderSeriesRelaPageListRsp : HttpRequestInfo {
   std::vector<CirHolderSeriesRelaItem> records;
 };
-struct UserCommandPermissionRsp : HttpRequestInfo {};
+// One command the user may use; the main window looks its keyword up (exact comparison).
+struct CommandPermissionItem {
+  int32_t functionId = 0;  // 0 when the reply leaves it out
+  std::wstring keyword;
+  std::wstring name;
+};
+struct UserCommandPermissionRsp : HttpRequestInfo {
+  std::vector<CommandPermissionItem> data;  // reply order
+};
 
 }  // namespace data_web_signal

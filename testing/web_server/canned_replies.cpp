@@ -97,8 +97,9 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_URL_ALERTSETING", R"({"status":1,"data":[]})"},
       {"IDR_URL_UPDATE_MINE_MONITOR_WARNING", R"({"status":1,"message":"OK"})"},
       // Permissions and explanations.
-      {"IDR_URL_COMMAND_PERMISSION", R"({"status":"1","data":[{"command":"ALL","permission":1}]})"},
-      {"IDR_URL_FUNCTION_EXPLAIN", R"({"status":"1","data":[{"title":"Help","content":"-"}]})"},
+      {"IDR_URL_COMMAND_PERMISSION",
+       R"({"status":"1","data":[{"functionId":1,"keyword":"ZJLX","name":"ZJLX"},{"functionId":2,"keyword":"TLJF","name":"TLJF"}]})"},
+      {"IDR_URL_FUNCTION_EXPLAIN", R"({"status":"1","data":[{"link":"https://help.invalid/function"}]})"},
       // Private funds and circulating holders.
       {"IDR_URL_GET_SIMU_KLINE_DETAIL_NEW",
        R"({"status":1,"data":[{"holdingStatus":"1","bullFlag":1,"holderName":"Fund A","holdVolume":1000000,"changeVolume":200000,"declareDateInt":"20261030","endDateInt":"20260930","holderId":"H1"}]})"},
