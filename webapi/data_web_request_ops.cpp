@@ -6,6 +6,7 @@
 
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "src/netfw/http_sync_helpers.h"
 #include "webapi/common_params.h"
 #include "webapi/data_web.h"
 #include "webapi/request_building.h"
@@ -144,10 +145,11 @@ int64_t DataWeb::GetCapStockList(int32_t cap_id, int32_t day_type) {
   return IssueBuilt(this, kCapStockList, params);
 }
 
+// The branch name goes form-encoded (a blank as "+"), as the seat service reads its form bodies.
 int64_t DataWeb::AddFollowCapSeat(int32_t branch_code, const std::string& branch_name) {
   std::wostringstream body;
   body << L"branchCode=" << branch_code << L"&branchName="
-       << UrlEncodeTypedText(AnsiToWide(branch_name)) << L"&dr=0" << L"&centralToken="
+       << AnsiToWide(AUtil::Net::UrlEncode(AnsiToUtf8(branch_name))) << L"&dr=0" << L"&centralToken="
        << Token();
   return IssueBuilt(this, kAddFollowCapSeat, CParamTemplate(), body.str());
 }
