@@ -27,6 +27,8 @@
 #include "webapi/http_request_file_info.h"  // file downloads
 #include "webapi/cir_holder_page_query.h"  // holders
 #include "webapi/http_request_info.h"
+#include "webapi/http_request_his_block_mf_info.h"  // request operations
+#include "webapi/request_ops_table.h"  // request operations
 #include "webapi/web_delivery_table.h"
 #include "webapi/web_records.h"
 
@@ -244,6 +246,38 @@ class DataWeb {
   // Starts a private copy of the updater when |version| or |upgrade_code| is newer than the
   // installed program; nothing is started when the copy fails.
   void LaunchUpdater(const std::string& version, int64_t upgrade_code);
+  // request operations of the tool, fund, capital, three-star and block pages
+  // (data_web_request_ops*.cpp). The table's operations and the two below queue their worker
+  // step with a copy of the caller's request; the caller keeps its identifier. The others build
+  // their own request and return its new identifier. All of them return at once; the record
+  // arrives on the data hub's signal of the operation. Any thread.
+#define QRVL_DECLARE_PASS_THROUGH_OP(name, request_type) void name(const request_type& request);
+  QRVL_WEB_PASS_THROUGH_OPS(QRVL_DECLARE_PASS_THROUGH_OP)
+#undef QRVL_DECLARE_PASS_THROUGH_OP
+  // |direction| (1 for market type "001", 0 for "003") reaches the worker step unchanged.
+  void GetHSGTMoney(const HttpRequestInfo& request, int32_t direction);
+  // The reply's items are filed under the first or the second security.
+  void GetStockCompare(const HttpRequestInfo& request, int32_t first_id, int32_t second_id);
+  int64_t GetSpecifiedSizeSearchServerDayList(int32_t size);
+  // |follow_only| asks for the followed capitals alone.
+  int64_t GetCapInfoList(bool follow_only);
+  int64_t GetCapSeatList(int32_t cap_id);
+  int64_t GetCapStockList(int32_t cap_id, int32_t day_type);
+  // |branch_name| in the ANSI code page; it travels percent-encoded as UTF-8.
+  int64_t AddFollowCapSeat(int32_t branch_code, const std::string& branch_name);
+  int64_t CancelFollowCapSeat(int32_t follow_id);
+  int64_t AddFollowCap(int32_t cap_id);
+  int64_t CancelFollowCap(int32_t cap_id);
+  // |json| is posted as it stands, as "application/json".
+  int64_t GetThreeStarDetail(const std::wstring& json);
+  int64_t SaveThreeStarCondition(const std::wstring& json);
+  int64_t GetThreeStarCondition();
+  int64_t DeleteThreeStarCondition(const std::wstring& json);
+  // |holder_status| ("1,2", "3,4") goes into the URL as it stands.
+  int64_t GetSmChangeDetail(int32_t stock_id, int32_t declare_date,
+                            const std::wstring& holder_status);
+  // The help link of the analysis function shown at |place|.
+  int64_t GetFunctionExplainInfo(const std::wstring& place);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
