@@ -146,6 +146,27 @@ CALCPLUG_DECLARE(CalcBUYVOL)
 CALCPLUG_DECLARE(CalcFINANCE)
 CALCPLUG_DECLARE(CalcCAPITAL)
 
+// Drawing rows: arguments copied into the kernel's output block.
+CALCPLUG_DECLARE(CalcPLOYLINE)
+CALCPLUG_DECLARE(CalcDRAWLINE)
+CALCPLUG_DECLARE(CalcSTICKLINE3DEX)
+CALCPLUG_DECLARE(CalcDRAWKLINE)
+CALCPLUG_DECLARE(CalcDRAWNUMBER_FIX)
+CALCPLUG_DECLARE(CalcDRAWTEXT)
+CALCPLUG_DECLARE(CalcDRAWTEXTEX)
+CALCPLUG_DECLARE(CalcDRAWBMP)
+CALCPLUG_DECLARE(CalcDRAWGBK)
+CALCPLUG_DECLARE(CalcDRAWGBKLAST)
+CALCPLUG_DECLARE(CalcDRAWICON)
+CALCPLUG_DECLARE(CalcDRAWTEXTABS)
+CALCPLUG_DECLARE(CalcDRAWSL)
+CALCPLUG_DECLARE(CalcSTRIP)
+CALCPLUG_DECLARE(CalcFILLBACK)
+CALCPLUG_DECLARE(CalcFILLALLBACK)
+CALCPLUG_DECLARE(CalcFILLRGN)
+CALCPLUG_DECLARE(CalcRGB)
+CALCPLUG_DECLARE(CalcDRAWRECTREL)
+
 #undef CALCPLUG_DECLARE
 
 // Runs F unless the call cannot be served (no context or output, fewer arguments than F
@@ -161,6 +182,32 @@ void* FunctionGuard(fc::CalcKernelContext* ctx, void* out, void* const* args, in
   } catch (...) {
     return out;
   }
+}
+
+// Rows whose trailing arguments may be left out: the kernel passes a null pointer for each, so
+// only the leading kRequired must be present and the function checks the rest.
+template <void* (*F)(fc::CalcKernelContext*, void*, void* const*, int32_t), int kRequired>
+void* OptionalTailGuard(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t nargs) {
+  if (!ctx || !out || nargs < kRequired || (nargs > 0 && !args)) return out;
+  for (int i = 0; i < kRequired; ++i) {
+    if (!args[i]) return out;
+  }
+  try {
+    return F(ctx, out, args, nargs);
+  } catch (...) {
+    return out;
+  }
+}
+
+template <>
+inline void* FunctionGuard<&CalcDRAWICON, 4>(fc::CalcKernelContext* ctx, void* out,
+                                             void* const* args, int32_t nargs) {
+  return OptionalTailGuard<&CalcDRAWICON, 3>(ctx, out, args, nargs);
+}
+template <>
+inline void* FunctionGuard<&CalcFILLRGN, 32>(fc::CalcKernelContext* ctx, void* out,
+                                             void* const* args, int32_t nargs) {
+  return OptionalTailGuard<&CalcFILLRGN, 2>(ctx, out, args, nargs);
 }
 
 }  // namespace calcplug

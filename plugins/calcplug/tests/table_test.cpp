@@ -225,8 +225,41 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"财务函数", "FINANCE(40)", "20", 2, 0},
       {"财务函数", "FINANCE(41)", "20", 2, 0},
       {"财务函数", "FINANCE(42)", "20", 2, 0},
+      {"画图函数", "PLOYLINE", "E22", 0, 0},
+      {"画图函数", "POLYLINE", "E22", 0, 0},
+      {"画图函数", "DRAWLINE", "E22222", 0, 0},
+      {"画图函数", "DRAWKLINE", "E2222", 0, 0},
+      {"画图函数", "DRAWNUMBER", "E2222", 0, 0},
+      {"画图函数", "DRAWNUMBER_FIX", "E20002", 0, 0},
+      {"画图函数", "DRAWTEXT", "E22B", 0, 0},
+      {"画图函数", "DRAWTEXTEX", "E20001", 0, 0},
+      {"画图函数", "DRAWBMP", "E221", 0, 0},
+      {"画图函数", "DRAWGBK", "E200010", 0, 0},
+      {"画图函数", "DRAWGBKLAST", "E20", 0, 0},
+      {"画图函数", "DRAWICON", "E2220", 0, 0},
+      {"画图函数", "DRAWTEXTABS", "E001", 0, 0},
+      {"画图函数", "DRAWTEXTREL", "E001", 0, 0},
+      {"画图函数", "FILLRGN", "E22202020202020202020202020202020", 0, 0},
+      {"画图函数", "FILLBACK", "E22211", 0, 0},
+      {"画图函数", "FILLALLBACK", "E211", 0, 0},
+      {"画图函数", "PARTLINE", "E22", 0, 0},
+      {"画图函数", "RGB", "2000", 0, 0},
+      {"画图函数", "STICKLINE", "E22222", 0, 0},
+      {"画图函数", "DRAWSL", "E20000", 0, 0},
+      {"画图函数", "DRAWRECTREL", "200000", 0, 0},
+      {"画图函数", "STICKLINE3D", "E22222", 0, 0},
+      {"画图函数", "STICKLINE3DEX", "E222221", 0, 0},
+      {"画图函数", "DRAWOX", "E2222", 0, 0},
+      {"画图函数", "STRIP", "E000", 0, 0},
+      {"画图函数", "TIPTEXT", "E221", 0, 0},
+      {"画图函数", "VERTLINE", "E20", 0, 0},
   };
   ASSERT_EQ(rows.size(), sizeof expected / sizeof expected[0]);
+  const std::map<std::string, std::pair<int, int>> variable_counts = {
+      {"DRAWICON", {3, 4}}, {"FILLRGN", {2, 32}}, {"SELLSHORT", {0, 1}}};
+  auto name_is_not = [](const char* name, const fc::CalcFunctionRecord& r) {
+    return std::strcmp(r.name, name) != 0;
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
     const fc::CalcFunctionRecord& r = rows[i];
     SCOPED_TRACE(std::string("row ") + std::to_string(i) + " " + r.name);
@@ -236,9 +269,14 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_EQ(r.record_flag, expected[i].flag);
     EXPECT_EQ(r.writes_args, expected[i].writes);
     EXPECT_NE(r.fn, nullptr);
-    EXPECT_EQ(r.is_drawing, 0);
-    EXPECT_EQ(r.draw_signature[0], '\0');
-    EXPECT_EQ(r.min_args + r.max_args, 0);
+    // Drawing rows (RGB computes a colour) carry their argument kinds; three rows take a
+    // variable count of arguments.
+    const bool drawing = std::string(r.category) == Gbk("画图函数") && name_is_not("RGB", r);
+    EXPECT_EQ(r.is_drawing, drawing ? 1 : 0);
+    EXPECT_STREQ(r.draw_signature, drawing ? r.signature + 1 : "");
+    const auto range = variable_counts.find(r.name);
+    EXPECT_EQ(r.min_args, range == variable_counts.end() ? 0 : range->second.first);
+    EXPECT_EQ(r.max_args, range == variable_counts.end() ? 0 : range->second.second);
     // Every text ends inside its field and the signature uses only the known characters.
     EXPECT_LT(strnlen(r.title, sizeof r.title), sizeof r.title);
     EXPECT_LT(strnlen(r.help, sizeof r.help), sizeof r.help);
@@ -254,7 +292,8 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_NE(help.find(name, usage), std::string::npos);
   }
   EXPECT_EQ(std::string(rows[0].title), Gbk("开盘价"));
-  EXPECT_EQ(std::string(rows.back().title), Gbk("上市日期"));
+  EXPECT_EQ(std::string(rows.back().title), Gbk("画垂直线"));
+  EXPECT_EQ(std::strlen(host.Find("FILLRGN", 32)->signature), 33u);
   ASSERT_EQ(host.scratch_pointers().size(), rows.size());
   EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
                 .size(),
