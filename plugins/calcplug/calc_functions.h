@@ -167,6 +167,12 @@ CALCPLUG_DECLARE(CalcFILLRGN)
 CALCPLUG_DECLARE(CalcRGB)
 CALCPLUG_DECLARE(CalcDRAWRECTREL)
 
+// Number formatting and text joining.
+CALCPLUG_DECLARE(CalcNUMTOSTR)
+CALCPLUG_DECLARE(CalcVAR2STR)
+CALCPLUG_DECLARE(CalcVARCAT)
+CALCPLUG_DECLARE(CalcTOCONST)
+
 #undef CALCPLUG_DECLARE
 
 // Runs F unless the call cannot be served (no context or output, fewer arguments than F
