@@ -173,6 +173,13 @@ CALCPLUG_DECLARE(CalcVAR2STR)
 CALCPLUG_DECLARE(CalcVARCAT)
 CALCPLUG_DECLARE(CalcTOCONST)
 
+// Market-extension series read from files beside the program.
+CALCPLUG_DECLARE(CalcINDEXDPD)
+CALCPLUG_DECLARE(CalcDPTZ1)
+CALCPLUG_DECLARE(CalcDPTZ2)
+CALCPLUG_DECLARE(CalcDPTZ3)
+CALCPLUG_DECLARE(CalcDPTZ4)
+
 #undef CALCPLUG_DECLARE
 
 // Runs F unless the call cannot be served (no context or output, fewer arguments than F
