@@ -180,6 +180,13 @@ CALCPLUG_DECLARE(CalcDPTZ2)
 CALCPLUG_DECLARE(CalcDPTZ3)
 CALCPLUG_DECLARE(CalcDPTZ4)
 
+// Zig-zag, peaks and troughs.
+CALCPLUG_DECLARE(CalcZIG)
+CALCPLUG_DECLARE(CalcPEAK)
+CALCPLUG_DECLARE(CalcPEAKBARS)
+CALCPLUG_DECLARE(CalcTROUGH)
+CALCPLUG_DECLARE(CalcTROUGHBARS)
+
 #undef CALCPLUG_DECLARE
 
 // Runs F unless the call cannot be served (no context or output, fewer arguments than F
