@@ -187,6 +187,9 @@ CALCPLUG_DECLARE(CalcPEAKBARS)
 CALCPLUG_DECLARE(CalcTROUGH)
 CALCPLUG_DECLARE(CalcTROUGHBARS)
 
+// The trade signal.
+CALCPLUG_DECLARE(CalcSELLSHORT)
+
 #undef CALCPLUG_DECLARE
 
 // Runs F unless the call cannot be served (no context or output, fewer arguments than F
@@ -228,6 +231,11 @@ template <>
 inline void* FunctionGuard<&CalcFILLRGN, 32>(fc::CalcKernelContext* ctx, void* out,
                                              void* const* args, int32_t nargs) {
   return OptionalTailGuard<&CalcFILLRGN, 2>(ctx, out, args, nargs);
+}
+template <>
+inline void* FunctionGuard<&CalcSELLSHORT, 1>(fc::CalcKernelContext* ctx, void* out,
+                                              void* const* args, int32_t nargs) {
+  return OptionalTailGuard<&CalcSELLSHORT, 0>(ctx, out, args, nargs);
 }
 
 }  // namespace calcplug

@@ -239,6 +239,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"财务函数", "FINANCE(40)", "20", 2, 0},
       {"财务函数", "FINANCE(41)", "20", 2, 0},
       {"财务函数", "FINANCE(42)", "20", 2, 0},
+      {"交易函数", "SELLSHORT", "01", 0, 0},
       {"画图函数", "PLOYLINE", "E22", 0, 0},
       {"画图函数", "POLYLINE", "E22", 0, 0},
       {"画图函数", "DRAWLINE", "E22222", 0, 0},
