@@ -190,6 +190,14 @@ CALCPLUG_DECLARE(CalcTROUGHBARS)
 // The trade signal.
 CALCPLUG_DECLARE(CalcSELLSHORT)
 
+// Chip distribution.
+CALCPLUG_DECLARE(CalcCOST)
+CALCPLUG_DECLARE(CalcWINNER)
+CALCPLUG_DECLARE(CalcLWINNER)
+CALCPLUG_DECLARE(CalcPWINNER)
+CALCPLUG_DECLARE(CalcCOSTEX)
+CALCPLUG_DECLARE(CalcPPART)
+
 #undef CALCPLUG_DECLARE
 
 // Runs F unless the call cannot be served (no context or output, fewer arguments than F
