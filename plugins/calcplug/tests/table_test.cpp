@@ -303,6 +303,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_LT(strnlen(r.help, sizeof r.help), sizeof r.help);
     EXPECT_GT(std::strlen(r.title), 0u);
     EXPECT_EQ(std::strspn(r.signature, "012BE6X"), std::strlen(r.signature));
+    EXPECT_LE(std::strlen(r.signature), 33u) << "the kernel takes at most 32 arguments";
     // Help: description, CR LF, "用法:", CR LF, usage naming the function.
     std::string help = r.help, name = r.name;
     for (char& ch : help) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
@@ -344,6 +345,30 @@ TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
   EXPECT_EQ(host.Find("LN", 1)->fn, host.Find("LOG", 1)->fn);
   EXPECT_EQ(host.Find("NODRAW", 0)->fn, host.Find("DRAWNULL", 0)->fn);
   EXPECT_EQ(host.Find("AVEDEV", 2)->fn, host.Find("Avedev", 2)->fn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Registration, DrawingAndTradeCategoriesAreWhole) {
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
+  std::map<std::string, int> per_category;
+  int drawing = 0;
+  for (const auto& r : host.rows()) {
+    ++per_category[r.category];
+    drawing += r.is_drawing;
+  }
+  EXPECT_EQ(per_category[Gbk("画图函数")], 28);
+  EXPECT_EQ(per_category[Gbk("交易函数")], 1);
+  EXPECT_EQ(drawing, 27);
+  // The variable-count rows are reached with their fewest and their most arguments.
+  for (const auto& [name, count] : std::vector<std::pair<const char*, int>>{
+           {"DRAWICON", 3}, {"DRAWICON", 4}, {"FILLRGN", 2}, {"FILLRGN", 32},
+           {"SELLSHORT", 0}, {"SELLSHORT", 1}}) {
+    EXPECT_NE(host.Find(name, count), nullptr) << name << " " << count;
+  }
+  EXPECT_EQ(host.Find("FILLRGN", 33), nullptr);
 }
 
 }  // namespace
