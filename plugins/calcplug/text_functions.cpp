@@ -39,6 +39,7 @@ void* CalcNUMTOSTR(fc::CalcKernelContext* ctx, void* out, void* const* args, int
 
 void* CalcVAR2STR(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
   const int32_t count = ctx->bar_count;
+  if (count <= 0) return out;
   const float* a = static_cast<const float*>(args[0]);
   const int decimals = ClampDecimals(static_cast<const float*>(args[1])[0]);
   char* texts = static_cast<char*>(out);
