@@ -17,12 +17,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "base/task/app_loops.h"
 #include "base/task/runnable_method_factory.h"
 #include "base/util/param_template.h"
 #include "platform/threading/thread_checker.h"
 #include "platform/threadpool/fifo_thread_pool.h"
+#include "webapi/http_request_file_info.h"  // file downloads
+#include "webapi/cir_holder_page_query.h"  // holders
 #include "webapi/http_request_info.h"
 #include "webapi/web_delivery_table.h"
 #include "webapi/web_records.h"
@@ -109,12 +112,172 @@ class DataWeb {
   void DoGetBlockConstituentStockHot(const HttpRequestInfo& request);
   void DoGetBlockTrendComment(const HttpRequestInfo& request);
   void DoGetStockCompare(const HttpRequestInfo& request, int32_t first_id, int32_t second_id);
+  // Watch-list: queue the worker step of the same name with a copy of the request, which the
+  // caller built (zxg_requests.h); the reply arrives on the watch-list hub. Any thread.
+  void GetZxgList(const HttpRequestZxgInfo& request);
+  void AddZxgToGroup(const HttpRequestZxgInfo& request);
+  void DeleteZxg(const HttpRequestZxgInfo& request);
+  void SortGroupZxg(const HttpRequestInfo& request);  // answers no one
+  void GetZxgGroup(const HttpRequestInfo& request);
+  void EditZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DeleteZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
+  // Builds the request from the joined stock keys and the server ids of the group the stocks
+  // leave and of the one they join; returns its identifier, which the reply's head carries.
+  int64_t MoveZxgStockBetweenGroups(const std::wstring& stock_keys, const std::wstring& del_group_id,
+                                    const std::wstring& add_group_id);
+
+  // Top-trader list: the reply arrives on the top-trader hub. The four that take a request
+  // queue a copy (lhb_requests.h builds them); the three others build their own and return its
+  // identifier. Typed texts (sort field, branch name, stock code) are percent-encoded as UTF-8.
+  void GetLhbLastestOnListStockInfo(const HttpRequestInfo& request);
+  int64_t GetLhbLastestOnListStock(int32_t trade_date);
+  int64_t GetLhbLastestOnListStockBranch(int32_t trade_date, const std::wstring& stock_code,
+                                         int32_t wave_type);
+  int64_t GetLhbHeroBranchStat(int32_t limit_start, int32_t limit_end, bool sort_direction,
+                               int32_t day_type, bool attention_flag,
+                               const std::wstring& sort_field, const std::wstring& branch_name);
+  void GetLhbSeatToStocksSummary(const HttpRequestInfo& request);
+  void GetLhbMd5OfDateFile(const HttpRequestInfo& request);
+  void GetLhbStockToStocksSummary(const HttpRequestInfo& request);
+  // login: the login window's APIs, its banners, the simulated-trading account and the list
+  // of all indicators (data_web_login*.cpp, login*_steps.cpp, account_and_banners.cpp). The
+  // building operations return the request identifier; the others queue a copy of the caller's
+  // request (or, for the simulated account, build their own). Any thread.
+  // |time_stamp| empty signs with the local clock in milliseconds.
+  int64_t GetNowTimeFromServer();
+  int64_t GetAuthTokenAndXcxQrcode(const std::string& time_stamp);
+  int64_t GetAuthTokenExchangeToken(const std::string& auth_token, const std::string& time_stamp);
+  int64_t GetUserInfo(const std::wstring& central_token);
+  // |account| and |pwd| already in the login-field cipher's form.
+  int64_t AccountPwdLogin(const std::string& account, const std::string& pwd,
+                          const std::string& time_stamp);
+  void PwdLogin(const HttpRequestInfo& request);
+  void SendPhoneAuthCode(const HttpRequestInfo& request);
+  void PhoneAuthCodeLogin(const HttpRequestInfo& request);
+  void GetLoginBanner(const HttpRequestInfo& request);
+  void GetExitBanner(const HttpRequestInfo& request);
+  void GetSimulatedTradeUserInfo();
+  void GetAllZbList(const HttpRequestInfo& request);
+  // The trading client's account file under the installation root; false when it cannot be
+  // made or the account would not stay one key. Worker threads.
+  bool SaveAccountInfo(data_web_signal::GetSimulatedTradeUserInfoRsp rsp);
+  // |url| into |file_name| ("/"-separated) below the per-user work folder. Worker threads.
+  bool DownloadBannerImage(const std::wstring& url, const std::wstring& file_name);
+  // Capital lists, seats and follow switches; the three-star tool. Worker steps, on the pool.
+  void DoGetCapInfoList(const HttpRequestInfo& request);
+  void DoGetCapSeatList(const HttpRequestInfo& request);
+  void DoGetCapStockList(const HttpRequestInfo& request);
+  void DoAddFollowCapSeat(const HttpRequestInfo& request);
+  void DoCancelFollowCapSeat(const HttpRequestInfo& request);
+  void DoAddFollowCap(const HttpRequestInfo& request);
+  void DoCancelFollowCap(const HttpRequestInfo& request);
+  void DoGetThreeStarDetail(const HttpRequestInfo& request);
+  void DoSaveThreeStarCondition(const HttpRequestInfo& request);
+  void DoGetThreeStarCondition(const HttpRequestInfo& request);
+  void DoDeleteThreeStarCondition(const HttpRequestInfo& request);
+
+  // Private-fund change marks and details; the multi-part indicator-data file. Worker steps.
+  void DoGetSmChangeDate(const HttpRequestFileInfo& info, int32_t securityId,
+                         const std::wstring& cdn_domain, const std::wstring& source_domain);
+  void DoGetSmChangeDetail(const HttpRequestInfo& request);
+  void DoGetZbDataShx(const HttpRequestFileInfo& info, int32_t stockId,
+                      const std::wstring& cdn_domain, const std::wstring& source_domain);
+  // strategy/search: pass-through operations of the strategy and stock-search pages. Each
+  // copies the page's request and schedules the worker step of the same name with the prefix
+  // Do, which emits the record on its signal in every case.
+  void GetJrfkStockSearchResult(const HttpRequestInfo& request);
+  void GetGsclArticleTagStock(const HttpRequestInfo& request);
+  void GetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request);
+  void GetStockRadar(const HttpRequestInfo& request);
+  void GetLeadingBlock(const HttpRequestInfo& request);
+  void GetBullStockStyle(const HttpRequestInfo& request);
+  void DoGetJrfkStockSearchResult(const HttpRequestInfo& request);
+  void DoGetGsclArticleTagStock(const HttpRequestInfo& request);
+  void DoGetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request);
+  void DoGetStockRadar(const HttpRequestInfo& request);
+  void DoGetLeadingBlock(const HttpRequestInfo& request);
+  void DoGetBullStockStyle(const HttpRequestInfo& request);
+  // strategy/search: the like and executive-trade pages' operations, alike.
+  void GetAddLike(const HttpRequestInfo& request);
+  void GetDelLike(const HttpRequestInfo& request);
+  void GetLikeList(const HttpRequestInfo& request);
+  void GetExecList(const HttpRequestInfo& request);
+  void DoGetAddLike(const HttpRequestInfo& request);
+  void DoGetDelLike(const HttpRequestInfo& request);
+  void DoGetLikeList(const HttpRequestInfo& request);
+  void DoGetExecList(const HttpRequestInfo& request);
+
+  // daylists/stockconnect: worker steps of the date-file checksums, day lists, Stock Connect,
+  // staff holdings, price alerts and block money flow; each delivers through its row.
+  void DoGetMangerMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetBlockTradeMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetPublicOfferingMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetExecDayList(const HttpRequestInfo& request);
+  void DoGetSearchServerDayList(const HttpRequestInfo& request);
+  void DoGetSpecifiedSizeSearchServerDayList(const HttpRequestInfo& request);
+  void DoGetExecPerMonthPosition(const HttpRequestInfo& request);
+  void DoGetMFlowDayList(const HttpRequestInfo& request);
+  void DoGetHSGTZB(const HttpRequestInfo& request);
+  // |direction| (1 for market type "001", 0 for "003") is stored in the record unchanged.
+  void DoGetHSGTMoney(const HttpRequestInfo& request, int32_t direction);
+  void DoGetStaffStock(const HttpRequestInfo& request);
+  void DoGetBlockHisMFlow(const HttpRequestInfo& request);
+  void DoGetBlockStockHisMFlow(const HttpRequestInfo& request);
+  void DoUpdateMineMonitorWarning(const HttpRequestInfo& request);
+  void DoGetMineMonitorWarning(const HttpRequestInfo& request);
 
   // Discards every queued step, waits until none is running, and marks the client stopped.
   // Later operations still queue and run. On the thread that created the client (the UI
   // thread).
   void Stop();
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
+
+  // Holders: the holder pages pass their own requests (the caller keeps the identifier); the
+  // circulating-holder requests are built from their arguments and return the new identifier.
+  // Each worker step delivers its record on the data hub's signal of the operation's name.
+  void GetLastSeasonTop10Holders(const HttpRequestInfo& request);
+  void GetCirHolderBaseInfo(const HttpRequestInfo& request);
+  void GetCirHolderLastPosition(const HttpRequestInfo& request);
+  void GetCirHolderTradeRecord(const HttpRequestInfo& request);
+  void GetCirHolderSeasons(const HttpRequestInfo& request);
+  int64_t GetCirHolderBullList(bool sunshine);
+  int64_t GetCirHolderHoldRecordList(int32_t holderId, int32_t productsId, bool byProduct,
+                                     const std::wstring& holderDirections);
+  int64_t GetCirHolderJointOperationList(int32_t holderId);
+  int64_t GetCirHolderEndDateIntList();
+  int64_t GetCirHolderStockPeriodStatsList(int32_t endDate, int32_t serviceType);
+  int64_t GetCirHolderRobbery(int32_t endDate);
+  int64_t GetCirHolderStockHoldStatsLatList(int32_t stockId, int32_t endDate);
+  int64_t GetCirHolderChangeZbData(int32_t stockId, int32_t holderId);
+  int64_t GetCirHolderReturnInvestList(int32_t holderId, int32_t companyId, int32_t productsId,
+                                       int32_t holderLinksType);
+  int64_t CirHolderAddAttention(int32_t attentionType, int32_t holderId, int32_t stockId);
+  int64_t CirHolderDelAttention(int32_t attentionId);
+  int64_t GetCirHolderAttentionStockStatsList();
+  int64_t GetCirHolderAttentionOrgStatsList();
+  int64_t GetCirHolderDataPageList(CirHolderDataPageQuery query);
+  int64_t GetCirHolderSeriesRelaPageList(int32_t seriesId);
+  void DoGetLastSeasonTop10Holders(const HttpRequestInfo& request);
+  void DoGetCirHolderBaseInfo(const HttpRequestInfo& request);
+  void DoGetCirHolderLastPosition(const HttpRequestInfo& request);
+  void DoGetCirHolderTradeRecord(const HttpRequestInfo& request);
+  void DoGetCirHolderSeasons(const HttpRequestInfo& request);
+  void DoGetCirHolderBullList(const HttpRequestInfo& request);
+  void DoGetCirHolderHoldRecordList(const HttpRequestInfo& request);
+  void DoGetCirHolderJointOperationList(const HttpRequestInfo& request);
+  void DoGetCirHolderEndDateIntList(const HttpRequestInfo& request);
+  void DoGetCirHolderStockPeriodStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderRobbery(const HttpRequestInfo& request);
+  void DoGetCirHolderStockHoldStatsLatList(const HttpRequestInfo& request);
+  void DoGetCirHolderChangeZbData(const HttpRequestInfo& request);
+  void DoGetCirHolderReturnInvestList(const HttpRequestInfo& request);
+  void DoCirHolderAddAttention(const HttpRequestInfo& request);
+  void DoCirHolderDelAttention(const HttpRequestInfo& request);
+  void DoGetCirHolderAttentionStockStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderAttentionOrgStatsList(const HttpRequestInfo& request);
+  void DoGetCirHolderDataPageList(const HttpRequestInfo& request);
+  void DoGetCirHolderSeriesRelaPageList(const HttpRequestInfo& request);
 
  private:
   friend class DataWebHolder;
@@ -139,6 +302,41 @@ class DataWeb {
 #undef QRVL_WEB_PASS_ByValue
 #undef QRVL_WEB_PASS_ByRef
   std::shared_ptr<platform::threadpool::FifoThreadPool> Pool();
+
+  // Watch-list worker steps (zxg_steps.cpp). The sort step's result is whether the POST went
+  // through; it decodes nothing.
+  void DoGetZxgList(const HttpRequestZxgInfo& request);
+  void DoAddZxgToGroup(const HttpRequestZxgInfo& request);
+  void DoDeleteZxg(const HttpRequestZxgInfo& request);
+  bool DoSortGroupZxg(const HttpRequestInfo& request);
+  void DoGetZxgGroup(const HttpRequestInfo& request);
+  void DoEditZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DoDeleteZxgGroup(const HttpRequestZxgGroupInfo& request);
+  void DoDeleteZxgFromGroup(const HttpRequestZxgGroupInfo& request);
+  void DoMoveZxgStockBetweenGroups(const HttpRequestInfo& request);
+
+  // Top-trader list worker steps (lhb_steps.cpp).
+  void DoGetLhbLastestOnListStockInfo(const HttpRequestInfo& request);
+  void DoGetLhbLastestOnListStock(const HttpRequestInfo& request);
+  void DoGetLhbLastestOnListStockBranch(const HttpRequestInfo& request);
+  void DoGetLhbHeroBranchStat(const HttpRequestInfo& request);
+  void DoGetLhbSeatToStocksSummary(const HttpRequestInfo& request);
+  void DoGetLhbMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetLhbStockToStocksSummary(const HttpRequestInfo& request);
+  // login: the worker steps of the operations above.
+  void DoGetNowTimeFromServer(const HttpRequestInfo& request);
+  void DoGetAuthTokenAndXcxQrcode(const HttpRequestInfo& request, const std::string& time_stamp,
+                                  const std::wstring& qrcode_url);
+  void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
+  void DoGetUserInfo(const HttpRequestInfo& request);
+  void DoAccountPwdLogin(const HttpRequestInfo& request);
+  void DoPwdLogin(const HttpRequestInfo& request);
+  void DoSendPhoneAuthCode(const HttpRequestInfo& request);
+  void DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
+  void DoGetLoginBanner(const HttpRequestInfo& request);
+  void DoGetExitBanner(const HttpRequestInfo& request);
+  void DoGetSimulatedTradeUserInfo(const std::wstring& url);
+  void DoGetAllZbList(const HttpRequestInfo& request);
 
   std::atomic<int32_t> refs_{0};
   std::mutex pool_lock_;  // guards pool_ (the pointer, not the pool)

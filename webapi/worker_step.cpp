@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <thread>
 
 #include <json/reader.h>
@@ -83,6 +85,30 @@ bool AnsiDataAccepted(DataRule rule, const Json::Value& root) {
   return false;
 }
 
+// daylists/stockconnect: the replaceable retry pause.
+std::mutex& RetryPauseLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::function<void(int)>& RetryPauseHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+void RetryPause(int milliseconds) {
+  std::function<void(int)> hook;
+  {
+    std::lock_guard<std::mutex> lock(RetryPauseLock());
+    hook = RetryPauseHook();
+  }
+  if (hook) {
+    hook(milliseconds);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+}
+
 // Step 2 with its failure line; true when the server answered 200, with |reply| filled.
 bool RunExchange(const StepRule& rule, const HttpRequestInfo& request, std::wstring* reply,
                  Exchange* exchange) {
@@ -95,7 +121,7 @@ bool RunExchange(const StepRule& rule, const HttpRequestInfo& request, std::wstr
     ok = AUtil::Net::HttpRequestMethod(request.url, request.body, rule.post, *reply, &status,
                                        request.headers);
     if (ok || attempt == attempts) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
+    RetryPause(kRetryPauseMs);
   }
   if (exchange) exchange->http_status = status;
   if (ok) return true;
@@ -123,6 +149,11 @@ void LogException(const StepRule& rule, const std::exception& e) {
 }
 
 }  // namespace
+
+void SetRetryPauseForTesting(std::function<void(int milliseconds)> pause) {
+  std::lock_guard<std::mutex> lock(RetryPauseLock());
+  RetryPauseHook() = std::move(pause);
+}
 
 std::wstring LoggedUrl(const std::wstring& url) { return fw::log::RedactUrl(url); }
 

@@ -58,6 +58,11 @@ struct StepRule {
 
 constexpr int kRetryPauseMs = 300;
 
+// daylists/stockconnect: the pause between retried attempts, replaceable so that tests observe
+// the pauses instead of waiting them out. An empty function restores the real sleep. Set it
+// while no step runs.
+void SetRetryPauseForTesting(std::function<void(int milliseconds)> pause);
+
 // Where a step ended, which decides whether its outcome is delivered.
 enum class StepEnd { kTransportFailed, kNotParsed, kRefused, kDecodeThrew, kDecoded };
 

@@ -7,6 +7,8 @@
 #include "base/task/message_loop_proxy.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
+#include "data_center/store/ptdb_engine.h"
+#include "src/logmgr/fw_log.h"
 
 namespace data_center {
 
@@ -19,6 +21,21 @@ struct InstanceReleaser {
   ~InstanceReleaser() { DataCenterAdapter::SetInstance(nullptr); }
 };
 InstanceReleaser g_instance_releaser;
+
+// The store steps before an emission, so that every slot of the signal reads a current store.
+// The store takes its own guard; none is held here while the signal runs.
+template <class Ans, class Req>
+void UpdateStoreBeforeEmit(const Ans&, const Req&) {}
+
+void UpdateStoreBeforeEmit(const structs::RegCodes_ans& ans, const structs::RegCodes_req&) {
+  CPTDBEngine::GetInstance()->UpdateMarketCodes(ans.shtMarket, ans.shtFlag, ans.sCheckCode, ans.vCodes);
+  fw::log::LogInfo("[DataCenterAdapter::RegCodesSignalEmit] UpdateMarketCodes,market:%d,flage:%d,code count:%d",
+                   static_cast<int>(ans.shtMarket), static_cast<int>(ans.shtFlag), static_cast<int>(ans.vCodes.size()));
+}
+
+void UpdateStoreBeforeEmit(const structs::RegMarketStatus_ans& ans, const structs::RegMarketStatus_req& req) {
+  CPTDBEngine::GetInstance()->UpdateMarketStatus(req.market, ans.vTypeStatus);
+}
 
 }  // namespace
 
@@ -59,16 +76,24 @@ void DataCenterAdapter::EmitWhileLoopRuns(const Records&... records) {
   (this->*Emit)(records...);
 }
 
+std::vector<DataCenterAdapter::CallbackRow> DataCenterAdapter::CallbackTable() {
+  std::vector<CallbackRow> rows = {
+      {"netStatus",
+       reinterpret_cast<AnyCallback>(&Carry<&DataCenterAdapter::NetStatusSignalEmit, structs::NetStatus>)},
+      {"serverInfo", reinterpret_cast<AnyCallback>(
+                         &Carry<&DataCenterAdapter::ServerInfoSignalEmit, structs::GetTestNetRes_ans>)},
+  };
+#define QRVL_CALLBACK_ROW(name, Stem, Ans, Req, Signal)                                                     \
+  rows.push_back({name, reinterpret_cast<AnyCallback>(&Carry<&DataCenterAdapter::Stem##SignalEmit, structs::Ans, \
+                                                             structs::Req, structs::ResultMsg>)});
+  QRVL_DATA_CENTER_ANSWER_ROWS(QRVL_CALLBACK_ROW)
+#undef QRVL_CALLBACK_ROW
+  return rows;
+}
+
 void DataCenterAdapter::RegisterCallbacks() {
   DataCenterManager* manager = DataCenterManager::GetInstance();
-  manager->RegCallback(&Carry<&DataCenterAdapter::NetStatusSignalEmit, structs::NetStatus>, "netStatus");
-  manager->RegCallback(&Carry<&DataCenterAdapter::ServerInfoSignalEmit, structs::GetTestNetRes_ans>,
-                       "serverInfo");
-#define QRVL_REGISTER(name, Stem, Ans, Req, Signal)                                                      \
-  manager->RegCallback(                                                                                  \
-      &Carry<&DataCenterAdapter::Stem##SignalEmit, structs::Ans, structs::Req, structs::ResultMsg>, name);
-  QRVL_DATA_CENTER_ANSWER_ROWS(QRVL_REGISTER)
-#undef QRVL_REGISTER
+  for (const CallbackRow& row : CallbackTable()) manager->RegCallback(row.callback, row.name);
 }
 
 void DataCenterAdapter::NetStatusSignalEmit(const structs::NetStatus& status) {
@@ -82,6 +107,7 @@ void DataCenterAdapter::ServerInfoSignalEmit(const structs::GetTestNetRes_ans& i
 #define QRVL_DEFINE_EMIT(name, Stem, Ans, Req, Signal)                                         \
   void DataCenterAdapter::Stem##SignalEmit(const structs::Ans& ans, const structs::Req& req,   \
                                            const structs::ResultMsg& result) {                 \
+    UpdateStoreBeforeEmit(ans, req);                                                           \
     DataCenterSignal::GetInstance()->Signal(ans, req, result);                                 \
   }
 QRVL_DATA_CENTER_ANSWER_ROWS(QRVL_DEFINE_EMIT)

@@ -12,10 +12,12 @@
 // callbacks run on any thread and only copy and post. The emit methods run on the UI thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "app/data_center_adapter/adapter_rows.h"
 #include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"
+#include "data_center/datacenter_manager.h"
 
 namespace data_center {
 
@@ -25,6 +27,14 @@ class DataCenterAdapter : public async_task::RefCountedThreadSafe<DataCenterAdap
   static DataCenterAdapter* GetInstance();
   // Takes a reference on p (when not null) before giving back the previous instance's.
   static void SetInstance(DataCenterAdapter* p);
+
+  // One row of the registry: the name and the callback registered under it.
+  struct CallbackRow {
+    const char* name;
+    AnyCallback callback;
+  };
+  // Every row, in the order the constructor registers them.
+  static std::vector<CallbackRow> CallbackTable();
 
   DataCenterAdapter();
   DataCenterAdapter(const DataCenterAdapter&) = delete;

@@ -326,3 +326,15 @@ int UserDataMgr::GetCloseTypeNoTip() {
   const UserItem* item = CurrentItem();
   return item ? item->closetypenotip : 1;
 }
+
+void UserDataMgr::SetAllZbList(std::vector<ZbListEntry> list) {
+  std::vector<ZbListEntry> old;
+  std::lock_guard<std::mutex> lock(zb_list_lock_);
+  old.swap(zb_list_);
+  zb_list_ = std::move(list);
+}
+
+std::vector<ZbListEntry> UserDataMgr::GetAllZbList() const {
+  std::lock_guard<std::mutex> lock(zb_list_lock_);
+  return zb_list_;
+}

@@ -12,17 +12,20 @@
 // before anything is written, so that a later save never silently drops saved accounts; when
 // it cannot be moved aside, saves are refused (and logged) for the rest of the run.
 //
-// Thread safety: none. The store is written on the UI thread only; the push thread reads
-// user_id, a single 32-bit value.
+// Thread safety: none, except for the indicator list (locked). The store is written on the UI
+// thread only; the push thread reads user_id, a single 32-bit value.
 #include <any>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/userdata/guest_lock.h"
 #include "base/userdata/login_user_record.h"
 #include "base/userdata/user_item.h"
+#include "base/userdata/zb_list_entry.h"
 
 class UserDataMgr {
  public:
@@ -92,6 +95,11 @@ class UserDataMgr {
   std::wstring GetWorkDir() const { return work_dir_; }
   const std::list<UserItem>& Items() const { return items_; }
 
+  // The list of all indicators, replaced whole by the web client's worker thread and read by
+  // any thread (the one part of the store that is locked).
+  void SetAllZbList(std::vector<ZbListEntry> list);
+  std::vector<ZbListEntry> GetAllZbList() const;
+
   // A copy of data_web_signal::GetBannerRsp; the store reads no field of it.
   void SetHomeBanner(std::any reply) { home_banner = std::move(reply); }
 
@@ -141,4 +149,6 @@ class UserDataMgr {
   bool guest_lock_existed_ = false;
   bool saves_allowed_ = true;
   std::function<int32_t()> level2_state_;
+  mutable std::mutex zb_list_lock_;  // guards zb_list_
+  std::vector<ZbListEntry> zb_list_;
 };

@@ -1,6 +1,7 @@
-// The store engine's guard on the hot paths: GetCurrStockData of a 6,000-code market alone and
+// The store engine's guard on the hot paths: GetCurrStockData of a 6,000-code market alone,
 // while a writer thread merges pushed items as fast as it can (goal for the copy: under
-// 0.5 us), and a list builder over the whole market.
+// 0.5 us) and, as the control, beside a writer that only builds the frames; and a list builder
+// over the whole market.
 
 #include <benchmark/benchmark.h>
 
@@ -35,8 +36,8 @@ struct EngineFixture {
     engine.UpdateMarketCodes(1, 1, "", table);
     Merge(1);
   }
-  // One price-only frame over every code through the real merge.
-  void Merge(int round) {
+  // One price-only frame over every code, as the decoder hands it over.
+  std::vector<data_center::structs::StockHqItem> Frame(int round) const {
     std::vector<data_center::structs::StockHqItem> frame(codes.size());
     for (size_t k = 0; k < codes.size(); ++k) {
       frame[k].shtMarket = 1;
@@ -44,7 +45,11 @@ struct EngineFixture {
       frame[k].price.dNowPrice = 10 + round % 50;
       frame[k].price.dPreClose = 10;
     }
-    engine.UpdateType2StockSimple(frame, data_center::QuoteMergeInfo{"type2StockSimple", 100, 0, 1});
+    return frame;
+  }
+  // The frame through the real merge.
+  void Merge(int round) {
+    engine.UpdateType2StockSimple(Frame(round), data_center::QuoteMergeInfo{"type2StockSimple", 100, 0, 1});
   }
   CPTDBEngine engine;
   std::vector<std::string> codes;
@@ -86,6 +91,30 @@ void BM_EngineGetCurrStockDataWhileMerging(benchmark::State& state) {
   state.counters["writer_passes"] = static_cast<double>(passes.load());
 }
 BENCHMARK(BM_EngineGetCurrStockDataWhileMerging)->UseRealTime();
+
+// The control of the one above: a writer that builds the same frames and never takes the
+// guard. What the copy loses beside it is the machine's and the allocator's share, not the
+// guard's.
+void BM_EngineGetCurrStockDataBesideFrameBuilding(benchmark::State& state) {
+  EngineFixture& f = Shared();
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> passes{0};
+  std::thread writer([&] {
+    for (int round = 0; !stop.load(std::memory_order_relaxed); ++round) {
+      benchmark::DoNotOptimize(f.Frame(round));
+      ++passes;
+    }
+  });
+  data_center::structs::HStockHq hq;
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f.engine.GetCurrStockData(1, f.codes[i++ % f.codes.size()], hq));
+  }
+  stop = true;
+  writer.join();
+  state.counters["writer_passes"] = static_cast<double>(passes.load());
+}
+BENCHMARK(BM_EngineGetCurrStockDataBesideFrameBuilding)->UseRealTime();
 
 void BM_EngineMarketStocksList(benchmark::State& state) {
   EngineFixture& f = Shared();

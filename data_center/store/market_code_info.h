@@ -8,26 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "data_center/structs/market_code_records.h"
+
 namespace data_center {
 
-// One former name of a security.
-struct FormerNameEntry {
-  int64_t lValue = 0;  // second column of the name-history file
-  std::string sName;   // ANSI code page
-  int32_t iValue = 0;
-};
-
-// One code-table entry.
-struct MarketCodeInfo {
-  std::string sCode;        // six characters
-  int16_t shtLotSize = 0;   // shares per trading unit
-  std::string sName;        // ANSI code page
-  int64_t lVolumeBase = 0;  // base volume of the volume ratio
-  uint8_t cDecimals = 0;
-  int16_t shtType = 0;      // security type, below
-  int32_t iAttribute = 0;
-  std::vector<FormerNameEntry> vFormerNames;
-};
+// The code-table entry travels in the quote service's answers; the store keeps the same record.
+using structs::FormerNameEntry;
+using structs::MarketCodeInfo;
 
 // One row of a security list. `iValue` is 0, or the record's date (yyyymmdd) in the
 // money-flow history lists.

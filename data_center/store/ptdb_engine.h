@@ -27,17 +27,14 @@
 #include "data_center/store/market_code_info.h"
 #include "data_center/store/market_records.h"
 #include "data_center/structs/records.h"
+#include "data_center/structs/store_answer_records.h"
 
 namespace data_center {
 
 class BlockFileData;
 
-// One trading session of a market, in minutes of the day.
-struct TradePeriod {
-  int32_t iValue = 0;  // filled by the trade-period answers, 0 in the defaults
-  int32_t iBegin = 0;
-  int32_t iEnd = 0;
-};
+// One trading session of a market, as the trade-period answer carries it.
+using structs::TradePeriod;
 
 // The head of a code-table payload as the import stores it.
 struct CodeTableHeader {
@@ -137,6 +134,8 @@ class CPTDBEngine {
   // Into the market's keyboard-search list; see the thread-safety note above.
   virtual const MarketCodeInfo* GetMarketInfo(int32_t market, uint32_t position) const;
   bool IsStockCodeExist(int16_t market, const std::string& code) const;
+  // The check code the market's code table came with; false for a market the table lacks.
+  bool GetCheckCode(int16_t market, std::string& out) const;
   bool IsKeySearchStock(int16_t market, const std::string& code) const;
   bool GetCurrStockData(int16_t market, const std::string& code, structs::HStockHq& out) const;
   bool GetCWData(int16_t market, const std::string& code, CWDataItem& out) const;

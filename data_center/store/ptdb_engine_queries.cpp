@@ -41,6 +41,14 @@ bool CPTDBEngine::GetMarketCodeInfo(int16_t market, const std::string& code, std
   return true;
 }
 
+bool CPTDBEngine::GetCheckCode(int16_t market, std::string& out) const {
+  ReadLock lock(guard_);
+  const CMarket* store = FindMarket(market);
+  if (!store) return false;
+  out = store->GetCheckCode();
+  return true;
+}
+
 bool CPTDBEngine::GetMarketCodeNextCodeInfo(int16_t market, const std::string& code, bool forward,
                                             MarketCodeInfo& out) const {
   ReadLock lock(guard_);

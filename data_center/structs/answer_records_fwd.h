@@ -1,7 +1,8 @@
 #pragma once
 // Records of the answer kinds whose fields are fixed by their decoders and by the tagged
 // serialisation, declared here so that the callback registry and the signal hub can name
-// them. Each is defined, in data_center::structs, together with the code that fills it.
+// them. Each is defined, in data_center::structs, together with the code that fills it, or in
+// store_answer_records.h and carried_answer_records.h for the kinds no decoder delivers.
 
 namespace data_center {
 namespace structs {

@@ -1,9 +1,9 @@
 #include "platform/formulacore/formula_evaluator.h"
 
-#include <cmath>
 #include <cstring>
 #include <exception>
 
+#include "platform/formulacore/formula_series_ops.h"
 #include "platform/formulacore/kernel_log.h"
 
 namespace fc {
@@ -15,81 +15,6 @@ float InvalidValue() {
   return v;
 }
 const float kInvalid = InvalidValue();
-
-inline uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-
-// Branch-free, so the loops below vectorise: the result is computed and then replaced by the
-// invalid value where an operand is invalid.
-template <Operator kOp>
-inline float ApplyOp(float a, float b) {
-  float r = 0.0f;
-  switch (kOp) {
-    case Operator::kNeg: r = -a; break;
-    case Operator::kNot: r = a == 0.0f ? 1.0f : 0.0f; break;
-    case Operator::kAdd: r = a + b; break;
-    case Operator::kSub: r = a - b; break;
-    case Operator::kMul: r = a * b; break;
-    case Operator::kDiv: r = b == 0.0f ? 0.0f : a / (b == 0.0f ? 1.0f : b); break;
-    case Operator::kEq: r = a == b ? 1.0f : 0.0f; break;
-    case Operator::kNe: r = a != b ? 1.0f : 0.0f; break;
-    case Operator::kLt: r = a < b ? 1.0f : 0.0f; break;
-    case Operator::kLe: r = a <= b ? 1.0f : 0.0f; break;
-    case Operator::kGt: r = a > b ? 1.0f : 0.0f; break;
-    case Operator::kGe: r = a >= b ? 1.0f : 0.0f; break;
-    case Operator::kAnd: r = a != 0.0f && b != 0.0f ? 1.0f : 0.0f; break;
-    case Operator::kOr: r = a != 0.0f || b != 0.0f ? 1.0f : 0.0f; break;
-  }
-  const bool invalid = (Bits(a) == kInvalidBits) | (Bits(b) == kInvalidBits);
-  return invalid ? kInvalid : r;
-}
-
-// One loop per operator and operand shape, so the operator is chosen once per run and not once
-// per bar. A null operand pointer stands for the scalar beside it.
-template <Operator kOp>
-void OpLoop(float* d, const float* a, float as, const float* b, float bs, int32_t n) {
-  if (a && b) {
-    for (int32_t i = 0; i < n; ++i) d[i] = ApplyOp<kOp>(a[i], b[i]);
-  } else if (a) {
-    for (int32_t i = 0; i < n; ++i) d[i] = ApplyOp<kOp>(a[i], bs);
-  } else if (b) {
-    for (int32_t i = 0; i < n; ++i) d[i] = ApplyOp<kOp>(as, b[i]);
-  } else {
-    const float v = ApplyOp<kOp>(as, bs);
-    for (int32_t i = 0; i < n; ++i) d[i] = v;
-  }
-}
-
-void RunOp(Operator op, float* d, const float* a, float as, const float* b, float bs, int32_t n) {
-  switch (op) {
-#define QRVL_OP_CASE(name) \
-  case Operator::name: return OpLoop<Operator::name>(d, a, as, b, bs, n);
-    QRVL_OP_CASE(kNeg) QRVL_OP_CASE(kNot) QRVL_OP_CASE(kAdd) QRVL_OP_CASE(kSub)
-    QRVL_OP_CASE(kMul) QRVL_OP_CASE(kDiv) QRVL_OP_CASE(kEq) QRVL_OP_CASE(kNe)
-    QRVL_OP_CASE(kLt) QRVL_OP_CASE(kLe) QRVL_OP_CASE(kGt) QRVL_OP_CASE(kGe)
-    QRVL_OP_CASE(kAnd) QRVL_OP_CASE(kOr)
-#undef QRVL_OP_CASE
-  }
-}
-
-float Apply(Operator op, float a, float b) {
-  float d;
-  RunOp(op, &d, nullptr, a, nullptr, b, 1);
-  return d;
-}
-
-inline float ChooseIf(float c, float a, float b) {
-  const float r = c != 0.0f ? a : b;
-  return Bits(c) == kInvalidBits ? kInvalid : r;
-}
-
-template <typename F>
-void ForBars(int32_t bars, F f) {
-  for (int32_t i = 0; i < bars; ++i) f(i);
-}
 
 uint64_t Checksum(const void* p, size_t n) {
   const auto* bytes = static_cast<const unsigned char*>(p);
@@ -104,15 +29,7 @@ class Runner {
  public:
   Runner(const CompiledFormula& p, const RunBuffers& b) : p_(p), b_(b) {}
 
-  float* Series(Ref r) const {
-    const size_t at = static_cast<size_t>(r.index) * static_cast<size_t>(b_.stride);
-    switch (r.kind) {
-      case RefKind::kColumn: return const_cast<float*>(b_.columns) + at;
-      case RefKind::kKernel: return b_.kernel + at;
-      case RefKind::kTemp: return b_.temps + at;
-      default: return nullptr;
-    }
-  }
+  float* Series(Ref r) const { return SeriesBuffer(b_, r); }
   char* Bytes(Ref r) const {
     switch (r.kind) {
       case RefKind::kText: return const_cast<char*>(b_.texts[r.index]);
@@ -123,59 +40,14 @@ class Runner {
   }
   float Scalar(Ref r) const { return b_.scalars[r.index]; }
 
-  void Unary(const Operation& o) {
-    if (o.dst.IsScalar()) {
-      b_.scalars[o.dst.index] = Apply(o.op, Scalar(o.a), 0.0f);
-      return;
-    }
-    RunOp(o.op, Series(o.dst), Series(o.a), 0.0f, nullptr, 0.0f, b_.bars);
-  }
-
-  void Binary(const Operation& o) {
-    if (o.dst.IsScalar()) {
-      b_.scalars[o.dst.index] = Apply(o.op, Scalar(o.a), Scalar(o.b));
-      return;
-    }
-    RunOp(o.op, Series(o.dst), o.a.IsScalar() ? nullptr : Series(o.a),
-          o.a.IsScalar() ? Scalar(o.a) : 0.0f, o.b.IsScalar() ? nullptr : Series(o.b),
-          o.b.IsScalar() ? Scalar(o.b) : 0.0f, b_.bars);
-  }
-
-
-  void If(const Operation& o) {
-    if (o.dst.IsScalar()) {
-      b_.scalars[o.dst.index] = ChooseIf(Scalar(o.a), Scalar(o.b), Scalar(o.c));
-      return;
-    }
-    // A scalar operand is read with step 0, so one loop serves every shape.
-    float* d = Series(o.dst);
-    const float* c = o.a.IsScalar() ? &b_.scalars[o.a.index] : Series(o.a);
-    const float* a = o.b.IsScalar() ? &b_.scalars[o.b.index] : Series(o.b);
-    const float* b = o.c.IsScalar() ? &b_.scalars[o.c.index] : Series(o.c);
-    const size_t sc = o.a.IsScalar() ? 0 : 1, sa = o.b.IsScalar() ? 0 : 1,
-                 sb = o.c.IsScalar() ? 0 : 1;
-    for (int32_t i = 0; i < b_.bars; ++i) {
-      const size_t k = static_cast<size_t>(i);
-      d[i] = ChooseIf(c[k * sc], a[k * sa], b[k * sb]);
-    }
-  }
-
-  void Output(const Operation& o, bool sanitize) {
-    float* d = Series(o.dst);
-    if (o.a.IsScalar()) {
-      float v = Scalar(o.a);
-      if (sanitize && !IsInvalid(v) && !std::isfinite(v)) v = kInvalid;
-      ForBars(b_.bars, [&](int32_t i) { d[i] = v; });
-      return;
-    }
-    const float* a = Series(o.a);
-    if (!sanitize) {
-      if (b_.bars > 0) std::memcpy(d, a, sizeof(float) * static_cast<size_t>(b_.bars));
-      return;
-    }
-    for (int32_t i = 0; i < b_.bars; ++i) {
-      const float v = a[i];
-      d[i] = std::isfinite(v) ? v : kInvalid;  // the invalid pattern is a finite number
+  // Operations on numbers only: run once, never per bar.
+  void ScalarOp(const Operation& o) {
+    float* d = &b_.scalars[o.dst.index];
+    switch (o.code) {
+      case OpCode::kUnary: *d = ApplyOperator(o.op, Scalar(o.a), 0.0f); break;
+      case OpCode::kBinary: *d = ApplyOperator(o.op, Scalar(o.a), Scalar(o.b)); break;
+      case OpCode::kIf: *d = ChooseIf(Scalar(o.a), Scalar(o.b), Scalar(o.c)); break;
+      default: break;
     }
   }
 
@@ -281,20 +153,29 @@ class Runner {
   }
 
   bool Run(std::string* error) {
-    for (const Operation& o : p_.ops) {
+    const size_t count = p_.ops.size();
+    for (size_t i = 0; i < count;) {
+      if (IsSeriesOp(p_.ops[i])) {
+        size_t last = i + 1;
+        while (last < count && IsSeriesOp(p_.ops[last])) ++last;
+        RunSeriesOps(&p_.ops[i], last - i, b_);
+        i = last;
+        continue;
+      }
+      const Operation& o = p_.ops[i++];
       switch (o.code) {
         case OpCode::kParam: break;
-        case OpCode::kUnary: Unary(o); break;
-        case OpCode::kBinary: Binary(o); break;
-        case OpCode::kIf: If(o); break;
-        case OpCode::kOutput: Output(o, true); break;
-        case OpCode::kCopy: Output(o, false); break;
+        case OpCode::kUnary:
+        case OpCode::kBinary:
+        case OpCode::kIf: ScalarOp(o); break;
         case OpCode::kCopyBytes:
           std::memcpy(Bytes(o.dst), Bytes(o.a), BarTextBytes(b_.stride));
           break;
         case OpCode::kCall:
           if (!Call(o, error)) return false;
           break;
+        case OpCode::kOutput:
+        case OpCode::kCopy: break;  // element-wise, run above
       }
     }
     return true;

@@ -1,6 +1,7 @@
-// Runs a compiled formula over one kernel's bars: the operators and IF bar by bar, plug-in calls
-// with their arguments marshalled as the plug-in interface asks, and the outputs copied into the
-// kernel's buffers. Every buffer is sized by the caller; the run itself allocates nothing.
+// Runs a compiled formula over one kernel's bars: the operators and IF over whole series
+// (formula_series_ops.h), plug-in calls with their arguments marshalled as the plug-in interface
+// asks, and the outputs copied into the kernel's buffers. Every buffer is sized by the caller;
+// the run itself allocates nothing.
 //
 // Thread safety: the root's thread only (the arena is shared by all kernels).
 #pragma once

@@ -3,13 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "plugins/calcplug/data_slot.h"
 #include "plugins/calcplug/security_codes.h"
 
 namespace calcplug {
 
-int32_t RequestRecord(const fc::CalcKernelContext* ctx, uint16_t request, void* out,
-                      uint32_t count, const char* code, uint16_t market, const void* extra) {
-  if (!ctx->data_io) return -1;
+namespace {
+
+int32_t Send(fc::DataIOFn data_io, const fc::CalcKernelContext* ctx, uint16_t request, void* out,
+             uint32_t count, const char* code, uint16_t market, const void* extra) {
+  if (!data_io) return -1;
   fc::DataRequest r{};
   r.ctx = ctx;
   r.code = code ? code : ctx->code;
@@ -19,7 +22,24 @@ int32_t RequestRecord(const fc::CalcKernelContext* ctx, uint16_t request, void* 
   r.count = count;
   r.flag = ctx->request_flag;
   r.extra = extra;
-  return ctx->data_io(&r);
+  return data_io(&r);
+}
+
+}  // namespace
+
+int32_t RequestRecord(const fc::CalcKernelContext* ctx, uint16_t request, void* out,
+                      uint32_t count, const char* code, uint16_t market, const void* extra) {
+  return Send(ctx->data_io, ctx, request, out, count, code, market, extra);
+}
+
+int32_t RequestThroughSlot(const fc::CalcKernelContext* ctx, uint16_t request, void* out,
+                           uint32_t count, const char* code, uint16_t market, const void* extra) {
+  return Send(GetDataIO(), ctx, request, out, count, code, market, extra);
+}
+
+int32_t RecordsWritten(int32_t answer, int32_t room) {
+  if (answer <= 0 || room <= 0) return 0;
+  return answer < room ? answer : room;
 }
 
 bool LoadCapitalSeries(const fc::CalcKernelContext* ctx, fc::CapitalPair* out, int32_t* records) {
@@ -35,8 +55,8 @@ bool LoadCapitalSeries(const fc::CalcKernelContext* ctx, fc::CapitalPair* out, i
   }
   const int32_t answer = RequestRecord(ctx, fc::kReqCapital, out, static_cast<uint32_t>(count),
                                        nullptr, 0, dates.data());
-  if (answer <= 0) return false;
-  *records = answer < count ? answer : count;
+  *records = RecordsWritten(answer, count);
+  if (*records == 0) return false;
   return out[0].tradable_shares != 0.0f && out[0].total_shares != 0.0f;
 }
 

@@ -14,6 +14,16 @@ int32_t RequestRecord(const fc::CalcKernelContext* ctx, uint16_t request, void* 
                       uint32_t count, const char* code = nullptr, uint16_t market = 0,
                       const void* extra = nullptr);
 
+// The same request through the process-wide data function stored at registration; -1 without
+// one (nothing is sent).
+int32_t RequestThroughSlot(const fc::CalcKernelContext* ctx, uint16_t request, void* out,
+                           uint32_t count, const char* code = nullptr, uint16_t market = 0,
+                           const void* extra = nullptr);
+
+// How many of `room` records an answer may be read as: none for a refusal (-1) or an empty
+// answer, never more than the room asked for whatever count the host claims.
+int32_t RecordsWritten(int32_t answer, int32_t room);
+
 // Fills `out` (one pair per bar, zeroed first) with the share capital on each bar's date. For an
 // index, without bars or on a refused answer returns false with nothing asked or nothing usable;
 // otherwise true when the first pair holds both figures. `records` receives how many pairs the

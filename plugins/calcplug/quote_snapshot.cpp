@@ -4,8 +4,10 @@
 
 namespace calcplug {
 
-bool FetchQuoteSnapshot(const fc::CalcKernelContext* ctx, fc::QuoteSnapshot* snapshot) {
+bool FetchQuoteSnapshot(const fc::CalcKernelContext* ctx, fc::QuoteSnapshot* snapshot,
+                        int32_t* answer) {
   std::memset(snapshot, 0, sizeof *snapshot);
+  if (answer) *answer = -1;
   if (!ctx->data_io) return false;
   fc::DataRequest request{};
   request.ctx = ctx;
@@ -15,8 +17,11 @@ bool FetchQuoteSnapshot(const fc::CalcKernelContext* ctx, fc::QuoteSnapshot* sna
   request.out = snapshot;
   request.count = 1;
   request.flag = 1;
-  // The answer is not consulted: a refused request leaves the zeros.
-  ctx->data_io(&request);
+  // A caller that does not consult the answer reads zeros after a refusal, whatever the host
+  // may have left in the record.
+  const int32_t result = ctx->data_io(&request);
+  if (result <= 0) std::memset(snapshot, 0, sizeof *snapshot);
+  if (answer) *answer = result;
   return true;
 }
 

@@ -47,6 +47,7 @@ struct Arg {
 
 struct RecordedRequest {
   bool ctx_set = false;
+  const fc::CalcKernelContext* ctx = nullptr;
   std::string code;
   uint16_t market = 0, request = 0;
   uint32_t count = 0;
@@ -110,7 +111,7 @@ class CalcHost {
 
   // Calls a row as the kernel does: each argument in a buffer of exactly its size (numbers
   // broadcast over the bars, texts in 256-byte slots), the output prefilled invalid, or with
-  // `prefill` when given.
+  // `prefill` when given (its bytes, as far as they fit, for a text result).
   CallResult Call(Kernel& kernel, const std::string& name, const std::vector<Arg>& args,
                   const std::vector<float>* prefill = nullptr);
 

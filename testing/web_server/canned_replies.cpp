@@ -46,6 +46,14 @@ const char kUserJson[] =
     "{\"userId\":10001,\"centralToken\":\"central-token-10001\",\"nickName\":\"\xE6\xA8\xA1\xE6\x8B\x9F"
     "\xE7\x94\xA8\xE6\x88\xB7\",\"ovNo\":\"QV10001\",\"phoneNumber\":\"13800000000\"}";
 
+// The user of a password or SMS-code login: the profile's members and what the store keeps.
+const char kLoginUserJson[] =
+    "{\"userId\":10001,\"centralToken\":\"central-token-10001\",\"phoneNumber\":\"13800000000\","
+    "\"phoneMask\":\"138****0000\",\"nickName\":\"\xE6\xA8\xA1\xE6\x8B\x9F\xE7\x94\xA8\xE6\x88\xB7\","
+    "\"avatarUrl\":\"\",\"realName\":\"\",\"productId\":7,\"vipFlag\":1,\"level2Flag\":0,"
+    "\"userType\":1,\"inviteCode\":\"QV10001\",\"channelId\":3,\"registerTime\":\"2025-03-01 10:00:00\","
+    "\"lastLoginTime\":\"2026-12-16 18:20:00\"}";
+
 // Replies whose "status" form and "data" kind follow what each API accepts: the text "1" or the
 // number 1, an object, an array, or an object holding "records" or "list".
 const std::map<std::string, std::string>& CannedBodies() {
@@ -104,6 +112,17 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_URL_GET_CIR_HOLDER_HOLD_RECORD", R"({"status":1,"data":{"records":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_ROBBERY", R"({"status":1,"data":{"list":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_END_DATE", R"({"status":1,"data":[20260930,20260630,20260331]})"},
+      // Holders: the holder pages' replies carry "status" as text.
+      {"IDR_URL_GET_SM_STOCK_TOP10_HOLDERS",
+       R"({"status":"1","data":[{"stockId":100600519,"name":"Fund A","orgCode":80012345,"holdNum":12000000,"isRetail":1}]})"},
+      {"IDR_URL_GET_CIRHOLDER_BASE_INFO",
+       R"({"status":"1","data":{"holder":{"holderName":"Fund A","orgCode":80012345,"orgType":"PE","firstDeclareDate":"2019-04-30","firstEndDate":"2019-03-31","latestDeclareDate":"2026-10-30","latestEndDate":"2026-09-30"},"stat":{"avgProfitRatio":0.2,"maxProfitRatio":1.1,"profitStat":{"negativeProfitRatio":2,"lteThirtyProfitRatio":4,"lteHundredProfitRatio":1,"gtHundredProfitRatio":1},"industryStat":[{"industry":"Banks","weight":60}]}}})"},
+      {"IDR_URL_GET_CIRHOLDER_LAST_POSITION",
+       R"({"status":"1","data":{"total":1,"pages":1,"pageNum":1,"pageSize":20,"size":1,"isFirstPage":true,"isLastPage":true,"list":[{"stockId":100600519,"holdNum":12000000,"addNum":500000,"declareDate":"2026-10-30","endDate":"2026-09-30","declareClosePrice":1680.5,"holdDirection":"1","industry":"Liquor"}]}})"},
+      {"IDR_URL_GET_CIRHOLDER_TRADE_RECORD",
+       R"({"status":"1","data":{"total":1,"pages":1,"pageNum":1,"pageSize":20,"size":1,"isFirstPage":true,"isLastPage":true,"list":[{"stockId":100600519,"orgCode":80012345,"holdNum":12000000,"holderName":"Fund A","declareDate":"2026-10-30","endDate":"2026-09-30","profitRatio":0.12}]}})"},
+      {"IDR_URL_GET_CIRHOLDER_QUARTER",
+       R"({"status":"1","data":[{"YEAR":2026,"QUARTER":3},{"YEAR":2026,"QUARTER":2}]})"},
       // Three-star tool.
       {"IDR_URL_THREE_STAR_DETAIL", R"({"status":1,"data":{"list":[]}})"},
       {"IDR_URL_SAVE_THREE_STAR_CONDITION", R"({"status":1,"message":"OK"})"},
@@ -111,7 +130,7 @@ const std::map<std::string, std::string>& CannedBodies() {
       // Capital and seats: the capital switches answer with the text "1".
       {"IDR_URL_ADD_FOLLOW_CAP", R"({"status":"1","message":"OK"})"},
       {"IDR_URL_CANCEL_FOLLOW_CAP", R"({"status":"1","message":"OK"})"},
-      {"IDR_URL_UPDATE_FOLLOW_CAP_SEAT", R"({"status":1,"data":{"id":5}})"},
+      {"IDR_URL_UPDATE_FOLLOW_CAP_SEAT", R"({"status":1,"data":5})"},
       // Blocks.
       {"IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT",
        R"({"status":1,"data":[{"stockId":100600000,"hot":88}]})"},
@@ -182,7 +201,10 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   if (key == "IDR_URL_PWD_LOGIN" || key == "IDR_URL_AUTH_LOGIN") {
     if (FormValue(body, "phoneNumber").empty())
       return Json("{\"status\":\"400001\",\"message\":\"phone number missing\"}");
-    return Json(std::string("{\"status\":\"1\",\"message\":\"OK\",\"data\":") + kUserJson + "}");
+    const char* secret = key == "IDR_URL_PWD_LOGIN" ? "password" : "phoneAuthCode";
+    if (FormValue(body, secret).empty())
+      return Json(std::string("{\"status\":\"400002\",\"message\":\"") + secret + " missing\"}");
+    return Json(std::string("{\"status\":\"1\",\"message\":\"OK\",\"data\":") + kLoginUserJson + "}");
   }
   if (key == "IDR_URL_SEND_AUTH_CODE") return Json("{\"status\":\"1\",\"message\":\"OK\"}");
   // Banners and the simulated account.

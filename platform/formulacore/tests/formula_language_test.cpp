@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formula_run_fixture.h"
+#include "platform/formulacore/formula_series_ops.h"
 
 namespace {
 
@@ -74,6 +77,95 @@ TEST_F(FormulaTest, AnInvalidOperandMakesThatBarInvalidThroughEveryOperator) {
     const Outcome out = Run(body);
     EXPECT_TRUE(fc::IsInvalid(out.values[0][0])) << body;
     EXPECT_FALSE(fc::IsInvalid(out.values[0][1])) << body;
+  }
+}
+
+// Long runs go through the operators in chunks of whole vectors and a scalar tail, with the wide
+// loops and with the baseline ones; every bar must follow the same rules as a short run. The
+// operands change validity, sign and zeroness at bars that fall inside vectors and chunks alike,
+// and the bar count leaves a ragged tail.
+TEST_F(FormulaTest, LongRunsFollowTheOperatorRulesAtEveryBar) {
+  struct WideAgain {
+    ~WideAgain() { fc::AllowWideSeriesOps(true); }
+  } wide_again;
+  using Value = std::optional<float>;  // empty: invalid
+  constexpr int kBars = 531;
+  const std::string head =
+      "A:=IF(C>100 AND C<200,REF(C,1000),C-300); B:=IF(C>250 AND C<400,REF(C,1000),500-C); X:";
+  auto a_at = [](int i) -> Value {
+    const float c = 10.0f + static_cast<float>(i);
+    return c > 100 && c < 200 ? Value() : Value(c - 300);
+  };
+  auto b_at = [](int i) -> Value {
+    const float c = 10.0f + static_cast<float>(i);
+    return c > 250 && c < 400 ? Value() : Value(500 - c);
+  };
+  auto both = [](float (*f)(float, float)) {
+    return [f](Value a, Value b) { return a && b ? Value(f(*a, *b)) : Value(); };
+  };
+  auto truth = [](bool t) { return t ? 1.0f : 0.0f; };
+  const struct {
+    const char* op;
+    std::function<Value(Value, Value)> f;
+  } ops[] = {
+      {"+", both([](float a, float b) { return a + b; })},
+      {"-", both([](float a, float b) { return a - b; })},
+      {"*", both([](float a, float b) { return a * b; })},
+      {"/", both([](float a, float b) { return b == 0 ? 0.0f : a / b; })},
+      {"=", both([](float a, float b) { return a == b ? 1.0f : 0.0f; })},
+      {"<>", both([](float a, float b) { return a != b ? 1.0f : 0.0f; })},
+      {"<", both([](float a, float b) { return a < b ? 1.0f : 0.0f; })},
+      {"<=", both([](float a, float b) { return a <= b ? 1.0f : 0.0f; })},
+      {">", both([](float a, float b) { return a > b ? 1.0f : 0.0f; })},
+      {">=", both([](float a, float b) { return a >= b ? 1.0f : 0.0f; })},
+      {"AND", both([](float a, float b) { return a != 0 && b != 0 ? 1.0f : 0.0f; })},
+      {"OR", both([](float a, float b) { return a != 0 || b != 0 ? 1.0f : 0.0f; })},
+  };
+  auto choose = [](Value c, Value a, Value b) { return c ? (*c != 0 ? a : b) : Value(); };
+  struct Case {
+    std::string expr;
+    std::function<Value(int)> want;
+  };
+  std::vector<Case> cases;
+  for (const auto& op : ops) {
+    auto f = op.f;
+    cases.push_back({std::string("A ") + op.op + " B", [=](int i) { return f(a_at(i), b_at(i)); }});
+    cases.push_back({std::string("A ") + op.op + " 2", [=](int i) { return f(a_at(i), 2.0f); }});
+    cases.push_back({std::string("0 ") + op.op + " B", [=](int i) { return f(0.0f, b_at(i)); }});
+  }
+  cases.push_back({"-A", [=](int i) { return a_at(i) ? Value(-*a_at(i)) : Value(); }});
+  cases.push_back(
+      {"NOT A", [=](int i) { return a_at(i) ? Value(truth(*a_at(i) == 0)) : Value(); }});
+  cases.push_back({"IF(A,B,3)", [=](int i) { return choose(a_at(i), b_at(i), 3.0f); }});
+  cases.push_back({"IF(B,7,A)", [=](int i) { return choose(b_at(i), 7.0f, a_at(i)); }});
+  cases.push_back({"IF(A>0,A,B)", [=](int i) {
+                     const Value a = a_at(i);
+                     return choose(a ? Value(truth(*a > 0)) : Value(), a, b_at(i));
+                   }});
+  // Products past the float range are infinite, and infinite outputs are invalid.
+  cases.push_back({"A*1e37", [=](int i) {
+                     const Value a = a_at(i);
+                     return a && std::isfinite(*a * 1e37f) ? Value(*a * 1e37f) : Value();
+                   }});
+  for (const bool wide : {true, false}) {
+    fc::AllowWideSeriesOps(wide);
+    for (const Case& c : cases) {
+      const Outcome out = Run(head + c.expr + ";", kBars);
+      ASSERT_TRUE(out.calculated) << c.expr << ": " << out.error;
+      ASSERT_EQ(out.values.size(), 1u) << c.expr;
+      int wrong = 0;
+      for (int i = 0; i < kBars && wrong < 3; ++i) {
+        const Value want = c.want(i);
+        const float got = out.values[0][static_cast<size_t>(i)];
+        const bool same = want ? !fc::IsInvalid(got) && got == *want : fc::IsInvalid(got);
+        if (!same) {
+          ++wrong;
+          ADD_FAILURE() << c.expr << (wide ? "" : " (baseline)") << " at bar " << i << ": got "
+                        << (fc::IsInvalid(got) ? std::string("invalid") : std::to_string(got))
+                        << ", want " << (want ? std::to_string(*want) : std::string("invalid"));
+        }
+      }
+    }
   }
 }
 

@@ -33,6 +33,10 @@ std::vector<Arg> RandomArgs(std::mt19937& rng, const fc::CalcFunctionRecord& row
   std::uniform_real_distribution<float> number(0.5f, 60.0f);
   for (int32_t i = 0; i < ArgCount(row); ++i) {
     const char kind = row.signature[i + 1];
+    if (kind == '1' || kind == 'B') {
+      args.push_back(Arg::Text("600000"));
+      continue;
+    }
     if (kind == '0' && number_kind(rng) > 0) {
       const int k = number_kind(rng);
       args.push_back(Arg::Number(k == 0 ? calcplug::InvalidValue() : k == 1 ? 0.0f
@@ -81,8 +85,7 @@ TEST(EveryRow, ExactArgumentsUntouchedUnlessDeclaredInBothModes) {
         }
         if (row.writes_args) continue;
         for (size_t i = 0; i < args.size(); ++i) {
-          const char kind = row.signature[i + 1];
-          if (kind == '1' || kind == 'B') continue;  // text slots are not read back
+          if (args[i].kind == Arg::Kind::kText) continue;  // the host keeps no copy of texts
           EXPECT_TRUE(SameBytes(r.args_after[i], Broadcast(args[i], bars))) << "argument " << i;
         }
       }

@@ -138,9 +138,11 @@ TEST_F(QuoteFunctions, OrderBookLevelsFromOneSnapshotRequest) {
 TEST_F(QuoteFunctions, RefusedSnapshotGivesZerosAndNoDataFunctionWritesNothing) {
   kernel_->SetBars({Bar(1, 1, 0), Bar(1, 1, 0)});
   // The host fills the book but refuses: the answer is not trusted, the values read zero.
-  host_.Answer(fc::kReqQuote, [](const fc::DataRequest&) { return -1; });
-  EXPECT_EQ(Call("BIDPRICE", {Arg::Number(1)}), std::vector<float>(2, 0));
-  EXPECT_EQ(Call("BUYVOL"), std::vector<float>(2, 0));
+  for (int32_t refused : {-1, 0}) {
+    AnswerBook(refused);
+    EXPECT_EQ(Call("BIDPRICE", {Arg::Number(1)}), std::vector<float>(2, 0)) << refused;
+    EXPECT_EQ(Call("BUYVOL"), std::vector<float>(2, 0)) << refused;
+  }
 
   kernel_->ctx().data_io = nullptr;
   const size_t before = host_.requests().size();

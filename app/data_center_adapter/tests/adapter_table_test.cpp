@@ -1,0 +1,180 @@
+// The adapter's table: every name of the quote service's registry registered once, in the
+// registry's order, and every three-record kind carried to the UI thread and emitted on its
+// own hub signal.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/data_center_adapter/data_center_adapter.h"
+#include "base/task/app_loops.h"
+#include "base/task/message_loop.h"
+#include "base/task/thread.h"
+#include "data_center/datacenter_manager.h"
+#include "data_center/datacenter_signal.h"
+#include "data_center/store/ptdb_engine.h"
+
+namespace data_center {
+namespace {
+
+using structs::ResultMsg;
+
+class AdapterTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    async_task::AppLoops::ResetForTesting();
+    DataCenterManager::GetInstance()->ResetForTesting();
+    DataCenterAdapter::SetInstance(nullptr);
+    DataCenterAdapter::GetInstance();
+  }
+  void TearDown() override {
+    async_task::AppLoops::ResetForTesting();
+    DataCenterAdapter::SetInstance(nullptr);
+    DataCenterManager::GetInstance()->ResetForTesting();
+    CPTDBEngine::GetInstance()->ResetForTesting();  // the two store rows ran with empty answers
+  }
+};
+
+TEST_F(AdapterTableTest, RegistersEveryNameOnceInTheRegistryOrder) {
+  const std::vector<std::string> registry = {
+      "netStatus", "serverInfo", "regCodes", "regCPTMin", "stockHq", "optStockHq",
+      "type2Stock", "type2StockSimple", "block2Stock", "stock2Block", "regKLine", "regKLineOverlay",
+      "regStatus", "transData", "orderQueue", "getPeriod", "stockBaseBatch", "tickData",
+      "hisTick", "rtMinData", "overlayMinData", "hisRtMinute", "hisMinBatch", "kLineData",
+      "stockMFlow", "stockMFlowEx", "stockMFlowBatch", "stockMFlowByDay", "stockMFlowByDayEx", "mfByTrade",
+      "getQXInfo", "getCWData", "getCWVer", "zhRank", "mfRankSimp", "bkLed",
+      "getFile", "stockAHList", "userLogin", "stockHqSnap", "nmx", "getChip"};
+  const std::vector<DataCenterAdapter::CallbackRow> rows = DataCenterAdapter::CallbackTable();
+  std::vector<std::string> names;
+  for (const auto& row : rows) names.push_back(row.name);
+  EXPECT_EQ(registry, names);
+
+  // What the constructor registered is the table's own callback under each name, each a
+  // callback of its own.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].callback, DataCenterManager::GetInstance()->GetCallback(rows[i].name)) << rows[i].name;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(rows[i].callback, rows[j].callback) << rows[i].name << " " << rows[j].name;
+  }
+}
+
+struct Heard {
+  std::string signal;
+  int32_t request_id;
+  std::string desc;
+  std::thread::id thread;
+  bool operator==(const Heard& o) const {
+    return signal == o.signal && request_id == o.request_id && desc == o.desc && thread == o.thread;
+  }
+};
+
+void PrintTo(const Heard& h, std::ostream* os) { *os << h.signal << "#" << h.request_id << ":" << h.desc; }
+
+template <class Ans, class Req>
+struct Probe : sigslot::has_slots<sigslot::multi_threaded_local> {
+  Probe(std::string label, std::vector<Heard>* heard) : label(std::move(label)), heard(heard) {}
+  void On(const Ans&, const Req&, const ResultMsg& r) {
+    heard->push_back({label, r.nReqId, r.desc, std::this_thread::get_id()});
+  }
+  std::string label;
+  std::vector<Heard>* heard;
+};
+
+// One kind of the table: its callback name, the hub signal it must arrive on, a listener on that
+// signal and a way to call its callback as the quote service does.
+struct Kind {
+  std::string name;
+  std::string signal;
+  std::shared_ptr<sigslot::has_slots<sigslot::multi_threaded_local>> probe;
+  std::function<void(const ResultMsg&)> deliver;
+};
+
+template <class Ans, class Req>
+Kind MakeKind(const char* name, const char* label, AnswerSignal<Ans, Req>& signal, std::vector<Heard>* heard) {
+  auto probe = std::make_shared<Probe<Ans, Req>>(label, heard);
+  signal.connect(probe.get(), &Probe<Ans, Req>::On);
+  auto deliver = [name](const ResultMsg& r) {
+    auto* callback =
+        DataCenterManager::GetInstance()->GetTypedCallback<void(const Ans&, const Req&, const ResultMsg&)>(name);
+    ASSERT_NE(callback, nullptr) << name;
+    callback(Ans(), Req(), r);
+  };
+  return {name, label, probe, deliver};
+}
+
+TEST_F(AdapterTableTest, EveryKindIsEmittedOnItsOwnSignalOnTheUIThread) {
+  std::vector<Heard> heard;
+  DataCenterSignal& hub = *DataCenterSignal::GetInstance();
+  const std::vector<Kind> kinds = {
+      MakeKind("regCodes", "RegCodes", hub.RegCodes, &heard),
+      MakeKind("regCPTMin", "RegCPTMin", hub.RegCPTMin, &heard),
+      MakeKind("stockHq", "StockHq", hub.StockHq, &heard),
+      MakeKind("optStockHq", "OptStockHq", hub.OptStockHq, &heard),
+      MakeKind("type2Stock", "Type2Stock", hub.Type2Stock, &heard),
+      MakeKind("type2StockSimple", "Type2StockSimple", hub.Type2StockSimple, &heard),
+      MakeKind("block2Stock", "Block2Stock", hub.Block2Stock, &heard),
+      MakeKind("stock2Block", "Stock2Block", hub.Stock2Block, &heard),
+      MakeKind("regKLine", "RegKLine", hub.RegKLine, &heard),
+      MakeKind("regKLineOverlay", "RegKLineOverlay", hub.RegKLineOverlay, &heard),
+      MakeKind("regStatus", "RegMarketStatus", hub.RegMarketStatus, &heard),
+      MakeKind("transData", "TransData", hub.TransData, &heard),
+      MakeKind("orderQueue", "OrderQueue", hub.OrderQueue, &heard),
+      MakeKind("getPeriod", "TradePeriod", hub.TradePeriod, &heard),
+      MakeKind("stockBaseBatch", "StockBaseBatch", hub.StockBaseBatch, &heard),
+      MakeKind("tickData", "TickData", hub.TickData, &heard),
+      MakeKind("hisTick", "HisTick", hub.HisTick, &heard),
+      MakeKind("rtMinData", "RtMinData", hub.RtMinData, &heard),
+      MakeKind("overlayMinData", "OverlayMinData", hub.OverlayMinData, &heard),
+      MakeKind("hisRtMinute", "HisRtMinute", hub.HisRtMinute, &heard),
+      MakeKind("hisMinBatch", "HisMinBatch", hub.HisMinBatch, &heard),
+      MakeKind("kLineData", "KLineData", hub.KLineData, &heard),
+      MakeKind("stockMFlow", "StockMFlow", hub.StockMFlow, &heard),
+      MakeKind("stockMFlowEx", "StockMFlowEx", hub.StockMFlowEx, &heard),
+      MakeKind("stockMFlowBatch", "StockMFlowBatch", hub.StockMFlowBatch, &heard),
+      MakeKind("stockMFlowByDay", "StockMFlowByDay", hub.StockMFlowByDay, &heard),
+      MakeKind("stockMFlowByDayEx", "StockMFlowByDayEx", hub.StockMFlowByDayEx, &heard),
+      MakeKind("mfByTrade", "MFlowByTrade", hub.MFlowByTrade, &heard),
+      MakeKind("getQXInfo", "QXInfo", hub.QXInfo, &heard),
+      MakeKind("getCWData", "CWData", hub.CWData, &heard),
+      MakeKind("getCWVer", "CWVer", hub.CWVer, &heard),
+      MakeKind("zhRank", "ZhRank", hub.ZhRank, &heard),
+      MakeKind("mfRankSimp", "MfRankSimp", hub.MfRankSimp, &heard),
+      MakeKind("bkLed", "BkLed", hub.BkLed, &heard),
+      MakeKind("getFile", "File", hub.File, &heard),
+      MakeKind("stockAHList", "StockAHList", hub.StockAHList, &heard),
+      MakeKind("userLogin", "UserLogin", hub.UserLogin, &heard),
+      MakeKind("stockHqSnap", "StockHqSnap", hub.StockHqSnap, &heard),
+      MakeKind("nmx", "MarketNMX", hub.MarketNMX, &heard),
+      MakeKind("getChip", "Chip", hub.Chip, &heard),
+  };
+
+  async_task::Thread logic("logic_thread");
+  ASSERT_TRUE(logic.Start());
+  async_task::MessageLoop ui_loop;
+  async_task::AppLoops::Register(&ui_loop, &logic);
+  std::thread worker([&] {
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      ResultMsg result;
+      result.nReqId = static_cast<int32_t>(i + 1);
+      result.code = 3;  // a failed answer travels like any other
+      result.desc = kinds[i].name;
+      kinds[i].deliver(result);  // the result dies here: the task holds a copy
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(heard.empty()) << "nothing is emitted off the UI thread";
+  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.Run();
+  async_task::AppLoops::ClearLoops();
+  logic.Stop();
+
+  std::vector<Heard> expected;
+  for (size_t i = 0; i < kinds.size(); ++i)
+    expected.push_back({kinds[i].signal, static_cast<int32_t>(i + 1), kinds[i].name, std::this_thread::get_id()});
+  EXPECT_EQ(expected, heard);
+}
+
+}  // namespace
+}  // namespace data_center

@@ -1,0 +1,13 @@
+// One file download as it travels from its builder to the worker step and back in its reply;
+// copied by value wherever it goes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct HttpRequestFileInfo {
+  int64_t id = 0;          // from DataWeb's counter
+  std::wstring url;        // the complete download URL
+  std::wstring fileName;   // the file's name as the caller knows it, carried into the reply
+  std::wstring localPath;  // full path of the file to write
+};

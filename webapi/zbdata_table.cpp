@@ -1,0 +1,32 @@
+#include "webapi/zbdata_table.h"
+
+#include <cstring>
+
+namespace {
+
+// The files are little-endian whatever the machine.
+template <class T>
+T ReadLittleEndian(const uint8_t* p) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  return static_cast<T>(v);
+}
+
+}  // namespace
+
+void FillZbDataTable(data_web_signal::GetZbDataShxRsp& reply, const uint8_t* entries,
+                     int32_t count, int32_t stride) {
+  if (!entries || count <= 0 || stride < kZbDataEntrySize) return;
+  for (int64_t i = 0; i < count; ++i) {
+    const uint8_t* e = entries + i * stride;
+    const int32_t key = ReadLittleEndian<int32_t>(e + 8);
+    // Files list their keys in ascending order: appending at the end costs no search.
+    data_web_signal::ZbDataEntry& slot =
+        !reply.table.empty() && reply.table.rbegin()->first < key
+            ? reply.table.emplace_hint(reply.table.end(), key, data_web_signal::ZbDataEntry())->second
+            : reply.table[key];
+    std::memcpy(slot.bytes, e, sizeof(slot.bytes));
+    slot.value64 = ReadLittleEndian<int64_t>(e + 16);
+    slot.value32 = ReadLittleEndian<int32_t>(e + 24);
+  }
+}
