@@ -189,7 +189,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"引用函数", "FROMOPEN", "2", 2, 0},
       {"引用函数", "DATATYPE", "2", 2, 0},
       {"引用函数", "STKTYPE", "2", 2, 0},
-      {"引用函数", "REVERSE", "22", 0, 0},
+      {"引用函数", "REVERSE", "22", 2, 0},
       {"引用函数", "NUMTOSTR", "120", 0, 0},
       {"引用函数", "TOCONST", "02", 0, 0},
       {"引用函数", "VAR2STR", "B20", 0, 0},
