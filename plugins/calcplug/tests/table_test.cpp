@@ -440,16 +440,27 @@ TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
 
 namespace {
 
-TEST(Registration, DrawingAndTradeCategoriesAreWhole) {
+TEST(Registration, EveryCategoryAndFlagIsWhole) {
   calc_host::CalcHost host(calcplug_test::LinkedExports());
   std::map<std::string, int> per_category;
+  std::map<int, int> per_flag;
   int drawing = 0;
   for (const auto& r : host.rows()) {
     ++per_category[r.category];
+    ++per_flag[r.record_flag];
     drawing += r.is_drawing;
   }
-  EXPECT_EQ(per_category[Gbk("画图函数")], 28);
-  EXPECT_EQ(per_category[Gbk("交易函数")], 1);
+  // The register callback saw every row once, the closing empty record not at all.
+  EXPECT_EQ(host.rows().size(), 319u);
+  EXPECT_EQ(host.scratch_pointers().size(), 319u);
+  const std::pair<const char*, int> categories[] = {
+      {"行情函数", 58}, {"几何函数", 25}, {"内嵌函数", 20}, {"引用函数", 48}, {"逻辑函数", 8},
+      {"算术函数", 2},  {"数学函数", 5},  {"统计函数", 11}, {"指数函数", 28}, {"财务函数", 39},
+      {"动态行情", 46}, {"交易函数", 1},  {"画图函数", 28}};
+  std::map<std::string, int> expected_categories;
+  for (const auto& [category, count] : categories) expected_categories[Gbk(category)] = count;
+  EXPECT_EQ(per_category, expected_categories);
+  EXPECT_EQ(per_flag, (std::map<int, int>{{0, 143}, {1, 1}, {2, 175}}));
   EXPECT_EQ(drawing, 27);
   // The variable-count rows are reached with their fewest and their most arguments.
   for (const auto& [name, count] : std::vector<std::pair<const char*, int>>{
