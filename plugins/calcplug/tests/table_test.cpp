@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/formulacore/function_table.h"
 #include "plugins/calcplug/data_slot.h"
 #include "plugins/calcplug/tests/linked_plugin.h"
 
@@ -469,6 +470,31 @@ TEST(Registration, EveryCategoryAndFlagIsWhole) {
     EXPECT_NE(host.Find(name, count), nullptr) << name << " " << count;
   }
   EXPECT_EQ(host.Find("FILLRGN", 33), nullptr);
+}
+
+// The kernel's own table takes every row and reaches each one by its formula name and its
+// argument count: no row is refused, and none hides behind another of the same name.
+TEST(Registration, KernelAcceptsAndReachesEveryRow) {
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
+  fc::FunctionTable kernel_table;
+  for (const auto& r : host.rows()) {
+    std::string why;
+    EXPECT_TRUE(kernel_table.Add(r, &why)) << r.name << ": " << why;
+  }
+  for (const auto& r : host.rows()) {
+    const std::string name(r.name);
+    const std::string base = name.substr(0, name.find('('));
+    const int32_t nargs = r.max_args > 0 ? r.max_args
+                                         : static_cast<int32_t>(std::strlen(r.signature)) - 1;
+    const fc::FunctionLookup found = kernel_table.Lookup(base, nargs);
+    ASSERT_EQ(found.status, fc::LookupStatus::kFound) << name;
+    EXPECT_EQ(found.row->fn, r.fn) << name;
+    if (r.min_args != r.max_args) {
+      const fc::FunctionLookup fewest = kernel_table.Lookup(base, r.min_args);
+      ASSERT_EQ(fewest.status, fc::LookupStatus::kFound) << name;
+      EXPECT_EQ(fewest.row->fn, r.fn) << name;
+    }
+  }
 }
 
 }  // namespace
