@@ -5,6 +5,7 @@
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/data_requests.h"
+#include "plugins/calcplug/debug_print.h"
 #include "plugins/calcplug/elementwise.h"
 
 namespace calcplug {
@@ -35,6 +36,8 @@ void* CalcMESSAGEBOX(fc::CalcKernelContext* ctx, void* out, void* const* args, i
   char text[fc::kTextBytes + 1] = {};
   std::memcpy(text, args[0], fc::kTextBytes);
   const size_t length = std::strlen(text);
+  // The diagnostic channel keeps the message too: a headless host shows no box to read.
+  DebugPrint("MESSAGEBOX: %s", text);
   RequestRecord(ctx, fc::kReqMessageBox, nullptr, static_cast<uint32_t>(length), text,
                 ctx->market);
   return out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/calcplug/debug_print.h"
 #include "plugins/calcplug/tests/linked_plugin.h"
 
 namespace {
@@ -48,10 +49,16 @@ TEST_F(PostMarketAndMessage, PostMarketPricesAreTheBarPricesAndMarkTheContext) {
 TEST_F(PostMarketAndMessage, MessageBoxHandsTheTextToTheHostAndWritesNothing) {
   host_.Answer(fc::kReqMessageBox, [](const fc::DataRequest&) { return 0; });
   const std::vector<float> prefill(3, 42.0f);
+  std::vector<std::string> lines;
+  auto previous = calcplug::SetDebugSink([&](const std::string& l) { lines.push_back(l); });
   const calc_host::CallResult r =
       host_.Call(*kernel_, "MESSAGEBOX", {Arg::Text("\xB3\xCC\xCA\xBD")}, &prefill);
+  calcplug::SetDebugSink(std::move(previous));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\xB3\xCC\xCA\xBD"), std::string::npos) << lines[0];
   ASSERT_TRUE(r.called);
-  EXPECT_EQ(r.out, prefill);
+  ASSERT_EQ(r.text_out.size(), static_cast<size_t>(fc::kTextBytes));
+  EXPECT_EQ(std::memcmp(r.text_out.data(), prefill.data(), sizeof(float) * prefill.size()), 0);
   ASSERT_EQ(host_.requests().size(), 1u);
   const calc_host::RecordedRequest& sent = host_.requests()[0];
   EXPECT_EQ(sent.request, fc::kReqMessageBox);
