@@ -41,6 +41,10 @@ class CBasicEnvInfo : public ICalcClassInterface {
   uint32_t* work_values() { return work_values_; }
   int32_t remembered_bar_count() const { return remembered_bar_count_; }
 
+  // WINNER on this environment's kernel: the share of the chips priced at or below `price`,
+  // per bar, into `out`. Writes nothing without buffers covering every bar.
+  void CalcWinner(const float* price, float* out);
+
  private:
   ~CBasicEnvInfo() override;
   bool Resize();

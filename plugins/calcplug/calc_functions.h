@@ -199,6 +199,57 @@ CALCPLUG_DECLARE(CalcPHHIGH)
 CALCPLUG_DECLARE(CalcPHCLOSE)
 CALCPLUG_DECLARE(CalcPHLOW)
 CALCPLUG_DECLARE(CalcMESSAGEBOX)
+// Drawing rows: arguments copied into the kernel's output block.
+CALCPLUG_DECLARE(CalcPLOYLINE)
+CALCPLUG_DECLARE(CalcDRAWLINE)
+CALCPLUG_DECLARE(CalcSTICKLINE3DEX)
+CALCPLUG_DECLARE(CalcDRAWKLINE)
+CALCPLUG_DECLARE(CalcDRAWNUMBER_FIX)
+CALCPLUG_DECLARE(CalcDRAWTEXT)
+CALCPLUG_DECLARE(CalcDRAWTEXTEX)
+CALCPLUG_DECLARE(CalcDRAWBMP)
+CALCPLUG_DECLARE(CalcDRAWGBK)
+CALCPLUG_DECLARE(CalcDRAWGBKLAST)
+CALCPLUG_DECLARE(CalcDRAWICON)
+CALCPLUG_DECLARE(CalcDRAWTEXTABS)
+CALCPLUG_DECLARE(CalcDRAWSL)
+CALCPLUG_DECLARE(CalcSTRIP)
+CALCPLUG_DECLARE(CalcFILLBACK)
+CALCPLUG_DECLARE(CalcFILLALLBACK)
+CALCPLUG_DECLARE(CalcFILLRGN)
+CALCPLUG_DECLARE(CalcRGB)
+CALCPLUG_DECLARE(CalcDRAWRECTREL)
+
+// Number formatting and text joining.
+CALCPLUG_DECLARE(CalcNUMTOSTR)
+CALCPLUG_DECLARE(CalcVAR2STR)
+CALCPLUG_DECLARE(CalcVARCAT)
+CALCPLUG_DECLARE(CalcTOCONST)
+
+// Market-extension series read from files beside the program.
+CALCPLUG_DECLARE(CalcINDEXDPD)
+CALCPLUG_DECLARE(CalcDPTZ1)
+CALCPLUG_DECLARE(CalcDPTZ2)
+CALCPLUG_DECLARE(CalcDPTZ3)
+CALCPLUG_DECLARE(CalcDPTZ4)
+
+// Zig-zag, peaks and troughs.
+CALCPLUG_DECLARE(CalcZIG)
+CALCPLUG_DECLARE(CalcPEAK)
+CALCPLUG_DECLARE(CalcPEAKBARS)
+CALCPLUG_DECLARE(CalcTROUGH)
+CALCPLUG_DECLARE(CalcTROUGHBARS)
+
+// The trade signal.
+CALCPLUG_DECLARE(CalcSELLSHORT)
+
+// Chip distribution.
+CALCPLUG_DECLARE(CalcCOST)
+CALCPLUG_DECLARE(CalcWINNER)
+CALCPLUG_DECLARE(CalcLWINNER)
+CALCPLUG_DECLARE(CalcPWINNER)
+CALCPLUG_DECLARE(CalcCOSTEX)
+CALCPLUG_DECLARE(CalcPPART)
 
 #undef CALCPLUG_DECLARE
 
@@ -215,6 +266,37 @@ void* FunctionGuard(fc::CalcKernelContext* ctx, void* out, void* const* args, in
   } catch (...) {
     return out;
   }
+}
+
+// Rows whose trailing arguments may be left out: the kernel passes a null pointer for each, so
+// only the leading kRequired must be present and the function checks the rest.
+template <void* (*F)(fc::CalcKernelContext*, void*, void* const*, int32_t), int kRequired>
+void* OptionalTailGuard(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t nargs) {
+  if (!ctx || !out || nargs < kRequired || (nargs > 0 && !args)) return out;
+  for (int i = 0; i < kRequired; ++i) {
+    if (!args[i]) return out;
+  }
+  try {
+    return F(ctx, out, args, nargs);
+  } catch (...) {
+    return out;
+  }
+}
+
+template <>
+inline void* FunctionGuard<&CalcDRAWICON, 4>(fc::CalcKernelContext* ctx, void* out,
+                                             void* const* args, int32_t nargs) {
+  return OptionalTailGuard<&CalcDRAWICON, 3>(ctx, out, args, nargs);
+}
+template <>
+inline void* FunctionGuard<&CalcFILLRGN, 32>(fc::CalcKernelContext* ctx, void* out,
+                                             void* const* args, int32_t nargs) {
+  return OptionalTailGuard<&CalcFILLRGN, 2>(ctx, out, args, nargs);
+}
+template <>
+inline void* FunctionGuard<&CalcSELLSHORT, 1>(fc::CalcKernelContext* ctx, void* out,
+                                              void* const* args, int32_t nargs) {
+  return OptionalTailGuard<&CalcSELLSHORT, 0>(ctx, out, args, nargs);
 }
 
 }  // namespace calcplug

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plugins/calcplug/calc_functions.h"
+#include "plugins/calcplug/drawing_rows.h"
 
 namespace calcplug {
 
@@ -57,6 +58,7 @@ std::vector<fc::CalcFunctionRecord> BuildTable() {
     record.fn = row.fn;
     record.record_flag = row.record_flag;
     record.writes_args = row.writes_args;
+    FillDrawingFields(&record);
   }
   return table;
 }

@@ -197,16 +197,50 @@ CallResult CalcHost::Call(Kernel& kernel, const std::string& name, const std::ve
     sizes.push_back(size);
     pointers.push_back(p);
   }
-  const size_t slots = drawing ? static_cast<size_t>(std::max(nargs, 1)) : 1;
-  std::unique_ptr<unsigned char[]> out(new unsigned char[sizeof(float) * bars * slots]);
-  fc::FillInvalid(reinterpret_cast<float*>(out.get()), static_cast<int32_t>(bars * slots));
-  if (prefill && bars > 0) {
+  // A text result is one 256-byte slot, a per-bar text 256 bytes per bar.
+  const char result_kind = row->signature[0];
+  const bool text_out = result_kind == '1' || result_kind == 'B';
+  const size_t out_size = result_kind == '1'   ? static_cast<size_t>(fc::kTextBytes)
+                          : result_kind == 'B' ? fc::kTextBytes * bars
+                                               : sizeof(float) * bars;
+  std::unique_ptr<unsigned char[]> out(new unsigned char[out_size > 0 ? out_size : 1]);
+  std::memset(out.get(), 0xF8, out_size);
+  if (prefill && bars > 0 && !text_out) {
     std::memcpy(out.get(), prefill->data(), sizeof(float) * std::min(prefill->size(), bars));
   }
-  result.returned_output = row->fn(&kernel.ctx(), out.get(), pointers.data(), nargs) == out.get();
+  // A drawing row writes into an output block: one slot per written argument, each of its
+  // argument's size and prefilled invalid; slot 0 is the output above.
+  std::vector<std::unique_ptr<unsigned char[]>> slot_buffers;
+  std::vector<void*> block(fc::kMaxDrawArgs, nullptr);
+  const bool block_out = row->signature[0] == 'E';
+  if (block_out) {
+    block[0] = out.get();
+    for (int32_t i = 1; i < nargs && i < fc::kMaxDrawArgs; ++i) {
+      if (!pointers[i]) continue;
+      const size_t size = std::max<size_t>(sizes[i], sizeof(float));
+      slot_buffers.emplace_back(new unsigned char[size]);
+      std::memset(slot_buffers.back().get(), 0xF8, size);
+      block[i] = slot_buffers.back().get();
+    }
+  }
+  void* out_arg = block_out ? static_cast<void*>(block.data()) : static_cast<void*>(out.get());
+  result.returned_output = row->fn(&kernel.ctx(), out_arg, pointers.data(), nargs) == out_arg;
   result.called = true;
-  const float* of = reinterpret_cast<const float*>(out.get());
-  result.out.assign(of, of + bars);
+  if (text_out) {
+    result.text_out.assign(out.get(), out.get() + out_size);
+  } else {
+    const float* of = reinterpret_cast<const float*>(out.get());
+    result.out.assign(of, of + bars);
+  }
+  if (block_out) {
+    for (int32_t i = 1, b = 0; i < fc::kMaxDrawArgs; ++i) {
+      result.slots_after.emplace_back();
+      if (!block[i]) continue;
+      const size_t size = std::max<size_t>(sizes[i], sizeof(float));
+      const unsigned char* p = slot_buffers[b++].get();
+      result.slots_after.back().assign(p, p + size);
+    }
+  }
   for (int32_t i = 0; i < nargs; ++i) {
     const char kind = kinds[i] ? kinds[i] : '2';
     if (kind == '1' || kind == 'B') {

@@ -85,7 +85,10 @@ struct CallResult {
   const fc::CalcFunctionRecord* row = nullptr;
   bool returned_output = false;     // the function returned its output pointer
   std::vector<float> out;            // bar_count floats (slot 0 for drawing rows)
+  std::vector<unsigned char> text_out;  // text results instead: 256 bytes, or 256 per bar
   std::vector<std::vector<float>> args_after;  // every number or series argument after the call
+  // Drawing rows: the bytes of output slots 1 .. 31 after the call (empty for a null slot).
+  std::vector<std::vector<unsigned char>> slots_after;
 };
 
 class CalcHost {

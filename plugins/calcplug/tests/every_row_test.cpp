@@ -77,10 +77,16 @@ TEST(EveryRow, ExactArgumentsUntouchedUnlessDeclaredInBothModes) {
         const calc_host::CallResult r = host.Call(*kernel, row.name, args);
         ASSERT_TRUE(r.called);
         EXPECT_TRUE(r.returned_output);
-        ASSERT_EQ(r.out.size(), static_cast<size_t>(bars));
+        const char result = row.signature[0];
+        if (result == '1' || result == 'B') {
+          ASSERT_EQ(r.text_out.size(), result == '1' ? 256u : 256u * bars);
+        } else {
+          ASSERT_EQ(r.out.size(), static_cast<size_t>(bars));
+        }
         if (row.writes_args) continue;
         for (size_t i = 0; i < args.size(); ++i) {
-          if (args[i].kind == Arg::Kind::kText) continue;  // the host keeps no copy of texts
+          const char kind = row.signature[i + 1];
+          if (kind == '1' || kind == 'B') continue;  // text slots are not read back
           EXPECT_TRUE(SameBytes(r.args_after[i], Broadcast(args[i], bars))) << "argument " << i;
         }
       }

@@ -190,6 +190,10 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"引用函数", "DATATYPE", "2", 2, 0},
       {"引用函数", "STKTYPE", "2", 2, 0},
       {"引用函数", "REVERSE", "22", 0, 0},
+      {"引用函数", "NUMTOSTR", "120", 0, 0},
+      {"引用函数", "TOCONST", "02", 0, 0},
+      {"引用函数", "VAR2STR", "B20", 0, 0},
+      {"引用函数", "VARCAT", "BBB", 0, 0},
       {"逻辑函数", "CROSS", "222", 0, 0},
       {"逻辑函数", "LONGCROSS", "2220", 0, 0},
       {"逻辑函数", "UPNDAY", "220", 0, 0},
@@ -216,6 +220,9 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"统计函数", "VAR", "220", 0, 0},
       {"统计函数", "VARP", "220", 0, 0},
       {"统计函数", "SYSPARAM", "00", 2, 0},
+      {"指数函数", "COST", "20", 2, 0},
+      {"指数函数", "PEAK", "2200", 0, 0},
+      {"指数函数", "PEAKBARS", "2200", 0, 0},
       {"指数函数", "SAR", "2000", 0, 0},
       {"指数函数", "SARTURN", "2000", 0, 0},
       {"指数函数", "BHTRADEUNIT", "2", 0, 0},
@@ -228,6 +235,19 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"指数函数", "INDEXL", "2", 2, 0},
       {"指数函数", "INDEXO", "2", 2, 0},
       {"指数函数", "INDEXV", "2", 2, 0},
+      {"指数函数", "TROUGH", "2200", 0, 0},
+      {"指数函数", "TROUGHBARS", "2200", 0, 0},
+      {"指数函数", "WINNER", "E2", 2, 0},
+      {"指数函数", "LWINNER", "220", 2, 0},
+      {"指数函数", "PWINNER", "220", 2, 0},
+      {"指数函数", "COSTEX", "222", 2, 0},
+      {"指数函数", "PPART", "20", 2, 0},
+      {"指数函数", "ZIG", "220", 0, 0},
+      {"指数函数", "INDEXDPD", "2", 2, 0},
+      {"指数函数", "DPTZ1", "2", 2, 0},
+      {"指数函数", "DPTZ2", "2", 2, 0},
+      {"指数函数", "DPTZ3", "2", 2, 0},
+      {"指数函数", "DPTZ4", "2", 2, 0},
       {"财务函数", "FINANCE(1)", "20", 2, 0},
       {"财务函数", "FINANCE(2)", "20", 2, 0},
       {"财务函数", "FINANCE(3)", "20", 2, 0},
@@ -313,8 +333,42 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"动态行情", "L2_BIDVOLUME", "20", 2, 0},
       {"动态行情", "L2_SELLPRICE", "20", 2, 0},
       {"动态行情", "L2_SELLVOLUME", "20", 2, 0},
+      {"交易函数", "SELLSHORT", "01", 0, 0},
+      {"画图函数", "PLOYLINE", "E22", 0, 0},
+      {"画图函数", "POLYLINE", "E22", 0, 0},
+      {"画图函数", "DRAWLINE", "E22222", 0, 0},
+      {"画图函数", "DRAWKLINE", "E2222", 0, 0},
+      {"画图函数", "DRAWNUMBER", "E2222", 0, 0},
+      {"画图函数", "DRAWNUMBER_FIX", "E20002", 0, 0},
+      {"画图函数", "DRAWTEXT", "E22B", 0, 0},
+      {"画图函数", "DRAWTEXTEX", "E20001", 0, 0},
+      {"画图函数", "DRAWBMP", "E221", 0, 0},
+      {"画图函数", "DRAWGBK", "E200010", 0, 0},
+      {"画图函数", "DRAWGBKLAST", "E20", 0, 0},
+      {"画图函数", "DRAWICON", "E2220", 0, 0},
+      {"画图函数", "DRAWTEXTABS", "E001", 0, 0},
+      {"画图函数", "DRAWTEXTREL", "E001", 0, 0},
+      {"画图函数", "FILLRGN", "E22202020202020202020202020202020", 0, 0},
+      {"画图函数", "FILLBACK", "E22211", 0, 0},
+      {"画图函数", "FILLALLBACK", "E211", 0, 0},
+      {"画图函数", "PARTLINE", "E22", 0, 0},
+      {"画图函数", "RGB", "2000", 0, 0},
+      {"画图函数", "STICKLINE", "E22222", 0, 0},
+      {"画图函数", "DRAWSL", "E20000", 0, 0},
+      {"画图函数", "DRAWRECTREL", "200000", 0, 0},
+      {"画图函数", "STICKLINE3D", "E22222", 0, 0},
+      {"画图函数", "STICKLINE3DEX", "E222221", 0, 0},
+      {"画图函数", "DRAWOX", "E2222", 0, 0},
+      {"画图函数", "STRIP", "E000", 0, 0},
+      {"画图函数", "TIPTEXT", "E221", 0, 0},
+      {"画图函数", "VERTLINE", "E20", 0, 0},
   };
   ASSERT_EQ(rows.size(), sizeof expected / sizeof expected[0]);
+  const std::map<std::string, std::pair<int, int>> variable_counts = {
+      {"DRAWICON", {3, 4}}, {"FILLRGN", {2, 32}}, {"SELLSHORT", {0, 1}}};
+  auto name_is_not = [](const char* name, const fc::CalcFunctionRecord& r) {
+    return std::strcmp(r.name, name) != 0;
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
     const fc::CalcFunctionRecord& r = rows[i];
     SCOPED_TRACE(std::string("row ") + std::to_string(i) + " " + r.name);
@@ -324,14 +378,20 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_EQ(r.record_flag, expected[i].flag);
     EXPECT_EQ(r.writes_args, expected[i].writes);
     EXPECT_NE(r.fn, nullptr);
-    EXPECT_EQ(r.is_drawing, 0);
-    EXPECT_EQ(r.draw_signature[0], '\0');
-    EXPECT_EQ(r.min_args + r.max_args, 0);
+    // Drawing rows (RGB computes a colour) carry their argument kinds; three rows take a
+    // variable count of arguments.
+    const bool drawing = std::string(r.category) == Gbk("画图函数") && name_is_not("RGB", r);
+    EXPECT_EQ(r.is_drawing, drawing ? 1 : 0);
+    EXPECT_STREQ(r.draw_signature, drawing ? r.signature + 1 : "");
+    const auto range = variable_counts.find(r.name);
+    EXPECT_EQ(r.min_args, range == variable_counts.end() ? 0 : range->second.first);
+    EXPECT_EQ(r.max_args, range == variable_counts.end() ? 0 : range->second.second);
     // Every text ends inside its field and the signature uses only the known characters.
     EXPECT_LT(strnlen(r.title, sizeof r.title), sizeof r.title);
     EXPECT_LT(strnlen(r.help, sizeof r.help), sizeof r.help);
     EXPECT_GT(std::strlen(r.title), 0u);
     EXPECT_EQ(std::strspn(r.signature, "012BE6X"), std::strlen(r.signature));
+    EXPECT_LE(std::strlen(r.signature), 33u) << "the kernel takes at most 32 arguments";
     // Help: description, CR LF, "用法:", CR LF, usage naming the function.
     std::string help = r.help, name = r.name;
     for (char& ch : help) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
@@ -342,7 +402,8 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
     EXPECT_NE(help.find(name, usage), std::string::npos);
   }
   EXPECT_EQ(std::string(rows[0].title), Gbk("提示信息"));
-  EXPECT_EQ(std::string(rows.back().title), Gbk("Level-2委卖量"));
+  EXPECT_EQ(std::string(rows.back().title), Gbk("画垂直线"));
+  EXPECT_EQ(std::strlen(host.Find("FILLRGN", 32)->signature), 33u);
   ASSERT_EQ(host.scratch_pointers().size(), rows.size());
   EXPECT_EQ(std::set<const void*>(host.scratch_pointers().begin(), host.scratch_pointers().end())
                 .size(),
@@ -373,6 +434,30 @@ TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
   EXPECT_EQ(host.Find("NODRAW", 0)->fn, host.Find("DRAWNULL", 0)->fn);
   EXPECT_EQ(host.Find("AVEDEV", 2)->fn, host.Find("Avedev", 2)->fn);
   EXPECT_EQ(host.Find("BHTRADEAVE", 0)->fn, host.Find("SYS_CLEARP", 0)->fn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Registration, DrawingAndTradeCategoriesAreWhole) {
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
+  std::map<std::string, int> per_category;
+  int drawing = 0;
+  for (const auto& r : host.rows()) {
+    ++per_category[r.category];
+    drawing += r.is_drawing;
+  }
+  EXPECT_EQ(per_category[Gbk("画图函数")], 28);
+  EXPECT_EQ(per_category[Gbk("交易函数")], 1);
+  EXPECT_EQ(drawing, 27);
+  // The variable-count rows are reached with their fewest and their most arguments.
+  for (const auto& [name, count] : std::vector<std::pair<const char*, int>>{
+           {"DRAWICON", 3}, {"DRAWICON", 4}, {"FILLRGN", 2}, {"FILLRGN", 32},
+           {"SELLSHORT", 0}, {"SELLSHORT", 1}}) {
+    EXPECT_NE(host.Find(name, count), nullptr) << name << " " << count;
+  }
+  EXPECT_EQ(host.Find("FILLRGN", 33), nullptr);
 }
 
 }  // namespace
