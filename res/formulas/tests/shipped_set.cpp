@@ -21,6 +21,10 @@ std::map<uint16_t, int32_t>& Counts() {
   return counts;
 }
 bool g_fail_capital = false;
+std::vector<fc::CapitalPair>& CapitalAnswer() {
+  static std::vector<fc::CapitalPair> pairs;
+  return pairs;
+}
 
 // A value per bar and request code that changes sign and size from bar to bar.
 float HostValue(uint16_t code, uint32_t bar) {
@@ -87,6 +91,12 @@ int32_t FakeHost(const fc::DataRequest* r) {
     case fc::kReqCapital: {
       if (g_fail_capital) return -1;
       auto* out = static_cast<fc::CapitalPair*>(r->out);
+      const std::vector<fc::CapitalPair>& given = CapitalAnswer();
+      if (!given.empty()) {
+        const uint32_t n = std::min<uint32_t>(r->count, static_cast<uint32_t>(given.size()));
+        std::copy(given.begin(), given.begin() + n, out);
+        return static_cast<int32_t>(n);
+      }
       for (uint32_t i = 0; i < r->count; ++i) out[i] = {2.0e9f, 1.0e9f};
       return static_cast<int32_t>(r->count);
     }
@@ -130,6 +140,7 @@ int32_t HostRequestsSeen(uint16_t code) {
 }
 void ResetHostCounts() { Counts().clear(); }
 void FailCapital(bool fail) { g_fail_capital = fail; }
+void SetCapitalAnswer(std::vector<fc::CapitalPair> pairs) { CapitalAnswer() = std::move(pairs); }
 
 ProgramFolder::ProgramFolder() {
   std::string templ = (std::filesystem::temp_directory_path() / "formula_set_XXXXXX").string();

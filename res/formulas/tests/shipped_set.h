@@ -24,6 +24,8 @@ int32_t HostRequestsSeen(uint16_t code);
 void ResetHostCounts();
 // Makes 103 fail from now on (true) or answer again (false).
 void FailCapital(bool fail);
+// 103 answers these pairs (as many as asked for and given); empty: 2e9 total, 1e9 tradable.
+void SetCapitalAnswer(std::vector<fc::CapitalPair> pairs);
 
 // A temporary program folder holding `files` (name -> contents) under formulas/, or the shipped
 // group files when `files` is empty; removed with the object.
