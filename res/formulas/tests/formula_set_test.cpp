@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,35 @@ TEST_F(ShippedSet, EveryBoundNameDrawsOnDayBars) {
       EXPECT_GT(ValidCount(r.values[i]), 0) << r.records[i].name;
     }
   }
+}
+
+// The common-indicator texts of the string bundle are formula names: each must bind and draw.
+TEST_F(ShippedSet, EveryBundleIndicatorTextNamesAFormula) {
+  std::ifstream in(std::string(QRVL_SOURCE_DIR) + "/res/skin/i18n/string_bundle.xml");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string bundle = text.str();
+  std::set<int> seen;
+  const std::vector<fc::BarRecord> bars = DayBars();
+  const std::string prefix = "id=\"IDR_TEXT_KLINE_ZBCOMM_", value = "\" value=\"";
+  for (size_t at = bundle.find(prefix); at != std::string::npos; at = bundle.find(prefix, at + 1)) {
+    const size_t key_begin = at + prefix.size(), key_end = bundle.find(value, key_begin);
+    ASSERT_NE(key_end, std::string::npos);
+    const size_t name_begin = key_end + value.size(), name_end = bundle.find('"', name_begin);
+    ASSERT_NE(name_end, std::string::npos);
+    const std::string name = bundle.substr(name_begin, name_end - name_begin);
+    SCOPED_TRACE(name);
+    seen.insert(std::stoi(bundle.substr(key_begin, key_end - key_begin)));
+    const int32_t id = IdOf(name);
+    ASSERT_GT(id, 0);
+    const fc::FormulaRecord* f = root()->GetFormula(0, Gbk(name).c_str());
+    EXPECT_STRNE(f->explanation, "");
+    const RunResult r = RunFormula(id, fc::kPDay, bars);
+    EXPECT_TRUE(r.calculated) << r.error;
+  }
+  // Keys 1 to 36, key 11 unused.
+  EXPECT_EQ(seen.size(), 35u);
+  EXPECT_EQ(seen.count(11), 0u);
 }
 
 TEST_F(ShippedSet, EveryNameCalculatesOnMinuteBarsAndIntradayNamesDraw) {
