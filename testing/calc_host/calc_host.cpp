@@ -205,8 +205,10 @@ CallResult CalcHost::Call(Kernel& kernel, const std::string& name, const std::ve
                                                : sizeof(float) * bars;
   std::unique_ptr<unsigned char[]> out(new unsigned char[out_size > 0 ? out_size : 1]);
   std::memset(out.get(), 0xF8, out_size);
-  if (prefill && bars > 0 && !text_out) {
-    std::memcpy(out.get(), prefill->data(), sizeof(float) * std::min(prefill->size(), bars));
+  if (prefill && bars > 0) {
+    // A text result takes the prefill's bytes as far as they fit.
+    const size_t bytes = std::min(sizeof(float) * std::min(prefill->size(), bars), out_size);
+    std::memcpy(out.get(), prefill->data(), bytes);
   }
   // A drawing row writes into an output block: one slot per written argument, each of its
   // argument's size and prefilled invalid; slot 0 is the output above.

@@ -111,7 +111,7 @@ class CalcHost {
 
   // Calls a row as the kernel does: each argument in a buffer of exactly its size (numbers
   // broadcast over the bars, texts in 256-byte slots), the output prefilled invalid, or with
-  // `prefill` when given.
+  // `prefill` when given (its bytes, as far as they fit, for a text result).
   CallResult Call(Kernel& kernel, const std::string& name, const std::vector<Arg>& args,
                   const std::vector<float>* prefill = nullptr);
 

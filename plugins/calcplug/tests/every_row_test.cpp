@@ -85,8 +85,7 @@ TEST(EveryRow, ExactArgumentsUntouchedUnlessDeclaredInBothModes) {
         }
         if (row.writes_args) continue;
         for (size_t i = 0; i < args.size(); ++i) {
-          const char kind = row.signature[i + 1];
-          if (kind == '1' || kind == 'B') continue;  // text slots are not read back
+          if (args[i].kind == Arg::Kind::kText) continue;  // the host keeps no copy of texts
           EXPECT_TRUE(SameBytes(r.args_after[i], Broadcast(args[i], bars))) << "argument " << i;
         }
       }

@@ -51,7 +51,8 @@ TEST_F(PostMarketAndMessage, MessageBoxHandsTheTextToTheHostAndWritesNothing) {
   const calc_host::CallResult r =
       host_.Call(*kernel_, "MESSAGEBOX", {Arg::Text("\xB3\xCC\xCA\xBD")}, &prefill);
   ASSERT_TRUE(r.called);
-  EXPECT_EQ(r.out, prefill);
+  ASSERT_EQ(r.text_out.size(), static_cast<size_t>(fc::kTextBytes));
+  EXPECT_EQ(std::memcmp(r.text_out.data(), prefill.data(), sizeof(float) * prefill.size()), 0);
   ASSERT_EQ(host_.requests().size(), 1u);
   const calc_host::RecordedRequest& sent = host_.requests()[0];
   EXPECT_EQ(sent.request, fc::kReqMessageBox);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/formulacore/function_table.h"
 #include "plugins/calcplug/data_slot.h"
 #include "plugins/calcplug/tests/linked_plugin.h"
 
@@ -189,7 +190,7 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"引用函数", "FROMOPEN", "2", 2, 0},
       {"引用函数", "DATATYPE", "2", 2, 0},
       {"引用函数", "STKTYPE", "2", 2, 0},
-      {"引用函数", "REVERSE", "22", 0, 0},
+      {"引用函数", "REVERSE", "22", 2, 0},
       {"引用函数", "NUMTOSTR", "120", 0, 0},
       {"引用函数", "TOCONST", "02", 0, 0},
       {"引用函数", "VAR2STR", "B20", 0, 0},
@@ -225,6 +226,14 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"指数函数", "PEAKBARS", "2200", 0, 0},
       {"指数函数", "SAR", "2000", 0, 0},
       {"指数函数", "SARTURN", "2000", 0, 0},
+      {"指数函数", "TROUGH", "2200", 0, 0},
+      {"指数函数", "TROUGHBARS", "2200", 0, 0},
+      {"指数函数", "WINNER", "E2", 2, 0},
+      {"指数函数", "LWINNER", "220", 2, 0},
+      {"指数函数", "PWINNER", "220", 2, 0},
+      {"指数函数", "COSTEX", "222", 2, 0},
+      {"指数函数", "PPART", "20", 2, 0},
+      {"指数函数", "ZIG", "220", 0, 0},
       {"指数函数", "BHTRADEUNIT", "2", 0, 0},
       {"指数函数", "BHTRADEAVE", "2", 0, 0},
       {"指数函数", "INDEXA", "2", 2, 0},
@@ -235,14 +244,6 @@ TEST(Registration, RowsInTableOrderWithOneZeroedScratch) {
       {"指数函数", "INDEXL", "2", 2, 0},
       {"指数函数", "INDEXO", "2", 2, 0},
       {"指数函数", "INDEXV", "2", 2, 0},
-      {"指数函数", "TROUGH", "2200", 0, 0},
-      {"指数函数", "TROUGHBARS", "2200", 0, 0},
-      {"指数函数", "WINNER", "E2", 2, 0},
-      {"指数函数", "LWINNER", "220", 2, 0},
-      {"指数函数", "PWINNER", "220", 2, 0},
-      {"指数函数", "COSTEX", "222", 2, 0},
-      {"指数函数", "PPART", "20", 2, 0},
-      {"指数函数", "ZIG", "220", 0, 0},
       {"指数函数", "INDEXDPD", "2", 2, 0},
       {"指数函数", "DPTZ1", "2", 2, 0},
       {"指数函数", "DPTZ2", "2", 2, 0},
@@ -440,16 +441,27 @@ TEST(Registration, NamesEqualIgnoringCaseShareOneFunction) {
 
 namespace {
 
-TEST(Registration, DrawingAndTradeCategoriesAreWhole) {
+TEST(Registration, EveryCategoryAndFlagIsWhole) {
   calc_host::CalcHost host(calcplug_test::LinkedExports());
   std::map<std::string, int> per_category;
+  std::map<int, int> per_flag;
   int drawing = 0;
   for (const auto& r : host.rows()) {
     ++per_category[r.category];
+    ++per_flag[r.record_flag];
     drawing += r.is_drawing;
   }
-  EXPECT_EQ(per_category[Gbk("画图函数")], 28);
-  EXPECT_EQ(per_category[Gbk("交易函数")], 1);
+  // The register callback saw every row once, the closing empty record not at all.
+  EXPECT_EQ(host.rows().size(), 319u);
+  EXPECT_EQ(host.scratch_pointers().size(), 319u);
+  const std::pair<const char*, int> categories[] = {
+      {"行情函数", 58}, {"几何函数", 25}, {"内嵌函数", 20}, {"引用函数", 48}, {"逻辑函数", 8},
+      {"算术函数", 2},  {"数学函数", 5},  {"统计函数", 11}, {"指数函数", 28}, {"财务函数", 39},
+      {"动态行情", 46}, {"交易函数", 1},  {"画图函数", 28}};
+  std::map<std::string, int> expected_categories;
+  for (const auto& [category, count] : categories) expected_categories[Gbk(category)] = count;
+  EXPECT_EQ(per_category, expected_categories);
+  EXPECT_EQ(per_flag, (std::map<int, int>{{0, 143}, {1, 1}, {2, 175}}));
   EXPECT_EQ(drawing, 27);
   // The variable-count rows are reached with their fewest and their most arguments.
   for (const auto& [name, count] : std::vector<std::pair<const char*, int>>{
@@ -458,6 +470,31 @@ TEST(Registration, DrawingAndTradeCategoriesAreWhole) {
     EXPECT_NE(host.Find(name, count), nullptr) << name << " " << count;
   }
   EXPECT_EQ(host.Find("FILLRGN", 33), nullptr);
+}
+
+// The kernel's own table takes every row and reaches each one by its formula name and its
+// argument count: no row is refused, and none hides behind another of the same name.
+TEST(Registration, KernelAcceptsAndReachesEveryRow) {
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
+  fc::FunctionTable kernel_table;
+  for (const auto& r : host.rows()) {
+    std::string why;
+    EXPECT_TRUE(kernel_table.Add(r, &why)) << r.name << ": " << why;
+  }
+  for (const auto& r : host.rows()) {
+    const std::string name(r.name);
+    const std::string base = name.substr(0, name.find('('));
+    const int32_t nargs = r.max_args > 0 ? r.max_args
+                                         : static_cast<int32_t>(std::strlen(r.signature)) - 1;
+    const fc::FunctionLookup found = kernel_table.Lookup(base, nargs);
+    ASSERT_EQ(found.status, fc::LookupStatus::kFound) << name;
+    EXPECT_EQ(found.row->fn, r.fn) << name;
+    if (r.min_args != r.max_args) {
+      const fc::FunctionLookup fewest = kernel_table.Lookup(base, r.min_args);
+      ASSERT_EQ(fewest.status, fc::LookupStatus::kFound) << name;
+      EXPECT_EQ(fewest.row->fn, r.fn) << name;
+    }
+  }
 }
 
 }  // namespace
