@@ -1,77 +1,360 @@
-// The kernel's operators against the same expression written as a plain loop, over 10,000 bars.
-// Goal: the kernel's Calc within 1.5x of the loop.
+// The formula kernel with the real calcplug, in three parts, each on the same seeded random walk:
+//  - anchored cases: X:MA(C,20), X:EMA(C,20), X:SAR(10,2,20) and X:SMA(C,20,1) as bars/s of Calc
+//    on a bound kernel, beside Tulip Indicators and TA-Lib (goal: at least 0.5x Tulip's bars/s;
+//    SMA has no goal). Without the reference sources only our cases run, and the bench says so;
+//  - functions: MA, EMA, SMA, REF, HHV, SUM, CROSS and Std through the kernel against a plain
+//    loop of the same definition (goal: within 2x), and the operators against theirs (1.5x);
+//  - the chart: MA, MA2, VOL, MACD, KDJ, RSI, BOLL, WR, DMI and BIAS over 10,000 bars, each in the
+//    chart's per-run order (goal: under 5 ms in all), also as a multiple of one ti_sma pass.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/common/median_reporter.h"
 #include "platform/formulacore/calc_abi.h"
+
+#ifdef CALC_REFERENCE_FOUND
+extern "C" {
+#include "indicators.h"
+#include "ta_libc.h"
+}
+#endif
 
 namespace {
 
-constexpr int kBars = 10000;
-
-std::vector<fc::BarRecord> Bars() {
-  std::vector<fc::BarRecord> bars(kBars);
-  for (int i = 0; i < kBars; ++i) {
+std::vector<fc::BarRecord> Walk(int32_t count) {
+  std::mt19937 rng(20240102);
+  std::normal_distribution<float> step(0.0f, 0.2f);
+  std::uniform_real_distribution<float> wick(0.0f, 0.3f);
+  std::vector<fc::BarRecord> bars(static_cast<size_t>(count));
+  float close = 50.0f;
+  for (int32_t i = 0; i < count; ++i) {
     fc::BarRecord& b = bars[static_cast<size_t>(i)];
-    const float base = 10.0f + 3.0f * std::sin(i * 0.01f);
-    b.open = base + (i % 7 == 0 ? 0.2f : -0.1f);
-    b.close = base;
-    b.high = base + 0.5f;
-    b.low = base - 0.5f;
-    b.volume = 100000 + i;
+    b.year = static_cast<uint16_t>(1990 + i / 240);
+    b.month = static_cast<uint8_t>(1 + (i / 20) % 12);
+    b.day = static_cast<uint8_t>(1 + i % 20);
+    b.open = close;
+    close = std::max(1.0f, close + step(rng));
+    b.close = close;
+    b.high = std::max(b.open, b.close) + wick(rng);
+    b.low = std::max(0.5f, std::min(b.open, b.close) - wick(rng));
+    b.volume = 100000 + static_cast<int64_t>(rng() % 900000);
+    b.amount = static_cast<float>(b.volume) * b.close;
   }
   return bars;
 }
 
-void BM_KernelOperators(benchmark::State& state) {
-  std::string folder = (std::filesystem::temp_directory_path() / "fc_bench_XXXXXX").string();
-  folder = mkdtemp(folder.data());
-  std::filesystem::create_directory(folder + "/formulas");
-  std::ofstream(folder + "/formulas/group0.fml")
-      << "formula B\nid 1\nbody\nX:IF(C>O,(H-L)/C*100,0);\nend\n";
-  fc::IFormulaRoot* root = fc::NewSelfFaceEx(fc::RootOptions{folder.c_str(), "-"});
-  root->LoadGroup(0, 0);
+// The bench formulas, appended to the shipped set so the chart binds the shipped formulas.
+const std::map<int32_t, const char*>& BenchBodies() {
+  static const std::map<int32_t, const char*> bodies = {
+      {9001, "X:MA(C,20);"},  {9002, "X:EMA(C,20);"}, {9003, "X:SAR(10,2,20);"},
+      {9004, "X:SMA(C,20,1);"}, {9005, "X:REF(C,20);"}, {9006, "X:HHV(H,20);"},
+      {9007, "X:SUM(C,20);"}, {9008, "X:CROSS(C,O);"}, {9009, "X:Std(C,20);"},
+      {9010, "X:IF(C>O,(H-L)/C*100,0);"}};
+  return bodies;
+}
+
+// One root for the whole run (the kernel allows one), over a temporary program folder.
+class BenchRoot {
+ public:
+  static BenchRoot& Get() {
+    static BenchRoot* root = new BenchRoot;
+    return *root;
+  }
+  int32_t IdOf(const char* name) {
+    const fc::FormulaRecord* f = root_->GetFormula(0, name);
+    return f ? f->id : -1;
+  }
+
+ private:
+  BenchRoot() {
+    std::string templ = (std::filesystem::temp_directory_path() / "fc_bench_XXXXXX").string();
+    folder_ = mkdtemp(templ.data());
+    std::filesystem::create_directory(folder_ + "/formulas");
+    std::ifstream in(std::string(FORMULA_FILES_DIR) + "/group0.fml", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf() << "\n";
+    for (const auto& [id, body] : BenchBodies())
+      text << "formula BENCH" << id << "\nid " << id << "\nbody\n" << body << "\nend\n";
+    std::ofstream(folder_ + "/formulas/group0.fml", std::ios::binary) << text.str();
+    root_ = fc::NewSelfFaceEx(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH});
+    root_->LoadGroup(0, 0);
+    if (*root_->GetLoadReport()) std::fprintf(stderr, "load report:\n%s\n", root_->GetLoadReport());
+    std::filesystem::remove_all(folder_);
+  }
+  std::string folder_;
+  fc::IFormulaRoot* root_ = nullptr;
+};
+
+void OursCalc(benchmark::State& state, int32_t id) {
+  BenchRoot::Get();
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const std::vector<fc::BarRecord> bars = Walk(n);
   fc::ICalcKernel* k = fc::NewCalcKernel();
-  const std::vector<fc::BarRecord> bars = Bars();
-  k->SetFormula(1, 0, 0);
-  k->SetData(fc::kPDay, 1, "600000", bars.data(), kBars, 0, 0);
+  if (!k->SetFormula(id, 0, 0)) {
+    state.SkipWithError(k->GetLastError());
+    fc::DelCalcKernel(k);
+    return;
+  }
+  k->SetData(fc::kPDay, 1, "600000", bars.data(), n, 0, 0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(k->Calc());
-    int32_t n = 0;
-    benchmark::DoNotOptimize(k->GetOutputs(&n)->values);
+    int32_t count = 0;
+    benchmark::DoNotOptimize(k->GetOutputs(&count)->values);
   }
+  state.SetItemsProcessed(state.iterations() * n);
   fc::DelCalcKernel(k);
-  fc::DelSelfFace(root);
-  std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_KernelOperators);
 
-void BM_PlainLoop(benchmark::State& state) {
-  const std::vector<fc::BarRecord> bars = Bars();
-  std::vector<float> o(kBars), h(kBars), l(kBars), c(kBars), out(kBars);
-  for (int i = 0; i < kBars; ++i) {
-    o[i] = bars[i].open;
-    h[i] = bars[i].high;
-    l[i] = bars[i].low;
-    c[i] = bars[i].close;
+// ---- Plain loops of the same definitions (float, as the kernel computes) ----
+
+std::vector<float> Closes(const std::vector<fc::BarRecord>& bars) {
+  std::vector<float> c;
+  for (const fc::BarRecord& b : bars) c.push_back(b.close);
+  return c;
+}
+
+enum class Loop { kMA, kEMA, kSMA, kREF, kHHV, kSUM, kCROSS, kStd, kOperators };
+
+void PlainLoop(benchmark::State& state, Loop which) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const std::vector<fc::BarRecord> bars = Walk(n);
+  std::vector<float> o(n), h(n), l(n), c(n), out(n);
+  for (int32_t i = 0; i < n; ++i) {
+    o[i] = bars[i].open, h[i] = bars[i].high, l[i] = bars[i].low, c[i] = bars[i].close;
   }
+  const int32_t p = 20;
   for (auto _ : state) {
-    for (int i = 0; i < kBars; ++i) {
-      const float v = c[i] > o[i] ? (c[i] == 0 ? 0.0f : (h[i] - l[i]) / c[i] * 100) : 0.0f;
-      out[i] = std::isfinite(v) ? v : v;
+    switch (which) {
+      case Loop::kMA: {
+        double sum = 0;
+        for (int32_t i = 0; i < n; ++i) {
+          sum += c[i];
+          if (i >= p) sum -= c[i - p];
+          out[i] = i >= p - 1 ? static_cast<float>(sum / p) : 0.0f;
+        }
+        break;
+      }
+      case Loop::kEMA:
+      case Loop::kSMA: {
+        const float a = which == Loop::kEMA ? 2.0f / (p + 1) : 1.0f / p;
+        float y = c[0];
+        for (int32_t i = 0; i < n; ++i) out[i] = y = i == 0 ? c[0] : a * c[i] + (1 - a) * y;
+        break;
+      }
+      case Loop::kREF:
+        for (int32_t i = 0; i < n; ++i) out[i] = c[std::max(0, i - p)];
+        break;
+      case Loop::kHHV:
+        for (int32_t i = 0; i < n; ++i) {
+          float m = h[i];
+          for (int32_t j = std::max(0, i - p + 1); j < i; ++j) m = std::max(m, h[j]);
+          out[i] = m;
+        }
+        break;
+      case Loop::kSUM: {
+        double sum = 0;
+        for (int32_t i = 0; i < n; ++i) {
+          sum += c[i];
+          if (i >= p) sum -= c[i - p];
+          out[i] = static_cast<float>(sum);
+        }
+        break;
+      }
+      case Loop::kCROSS:
+        out[0] = 0;
+        for (int32_t i = 1; i < n; ++i) out[i] = c[i - 1] < o[i - 1] && c[i] > o[i] ? 1.0f : 0.0f;
+        break;
+      case Loop::kStd:
+        for (int32_t i = 0; i < n; ++i) {
+          if (i < p - 1) continue;
+          double s = 0, s2 = 0;
+          for (int32_t j = i - p + 1; j <= i; ++j) s += c[j], s2 += double(c[j]) * c[j];
+          out[i] = static_cast<float>(std::sqrt(std::max(0.0, (s2 - s * s / p) / (p - 1))));
+        }
+        break;
+      case Loop::kOperators:
+        for (int32_t i = 0; i < n; ++i)
+          out[i] = c[i] > o[i] ? (c[i] == 0 ? 0.0f : (h[i] - l[i]) / c[i] * 100) : 0.0f;
+        break;
     }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_PlainLoop);
+
+#define FUNCTION_CASE(NAME, ID)                                          \
+  BENCHMARK_CAPTURE(OursCalc, NAME, ID)->Arg(4000)->Arg(10000);          \
+  BENCHMARK_CAPTURE(PlainLoop, NAME, Loop::k##NAME)->Arg(4000)->Arg(10000);
+FUNCTION_CASE(MA, 9001)
+FUNCTION_CASE(EMA, 9002)
+FUNCTION_CASE(SMA, 9004)
+FUNCTION_CASE(REF, 9005)
+FUNCTION_CASE(HHV, 9006)
+FUNCTION_CASE(SUM, 9007)
+FUNCTION_CASE(CROSS, 9008)
+FUNCTION_CASE(Std, 9009)
+FUNCTION_CASE(Operators, 9010)
+BENCHMARK_CAPTURE(OursCalc, SAR, 9003)->Arg(4000)->Arg(10000);
+
+// ---- The chart: ten indicators, each run as the chart runs it ----
+
+const char* const kChart[] = {"MA", "MA2", "VOL", "MACD", "KDJ", "RSI", "BOLL", "WR", "DMI",
+                              "BIAS"};
+
+void Chart(benchmark::State& state) {
+  BenchRoot& root = BenchRoot::Get();
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const std::vector<fc::BarRecord> bars = Walk(n);
+  std::vector<fc::ICalcKernel*> kernels;
+  std::vector<int32_t> ids;
+  for (const char* name : kChart) {
+    kernels.push_back(fc::NewCalcKernel());
+    ids.push_back(root.IdOf(name));
+  }
+  for (auto _ : state) {
+    for (size_t i = 0; i < kernels.size(); ++i) {
+      fc::ICalcKernel* k = kernels[i];
+      k->SetData(fc::kPDay, 1, "600000", bars.data(), n, 0, 0);
+      k->SetFormula(ids[i], 0, 0);
+      int32_t count = 0;
+      benchmark::DoNotOptimize(k->GetParams(&count));
+      benchmark::DoNotOptimize(k->Calc());
+      benchmark::DoNotOptimize(k->GetOutputs(&count));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  for (fc::ICalcKernel* k : kernels) fc::DelCalcKernel(k);
+}
+BENCHMARK(Chart)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+#ifdef CALC_REFERENCE_FOUND
+std::vector<double> Column(const std::vector<fc::BarRecord>& bars, float fc::BarRecord::*field) {
+  std::vector<double> v;
+  for (const fc::BarRecord& b : bars) v.push_back(b.*field);
+  return v;
+}
+
+enum class Ti { kSma, kEma, kPsar, kWilders };
+
+void Tulip(benchmark::State& state, Ti which) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const std::vector<fc::BarRecord> bars = Walk(n);
+  const std::vector<double> close = Column(bars, &fc::BarRecord::close),
+                            high = Column(bars, &fc::BarRecord::high),
+                            low = Column(bars, &fc::BarRecord::low);
+  std::vector<double> out(n);
+  double* outputs[] = {out.data()};
+  for (auto _ : state) {
+    switch (which) {
+      case Ti::kSma:
+      case Ti::kEma:
+      case Ti::kWilders: {
+        const double* inputs[] = {close.data()};
+        const double options[] = {20};
+        const auto fn = which == Ti::kSma ? ti_sma : which == Ti::kEma ? ti_ema : ti_wilders;
+        benchmark::DoNotOptimize(fn(n, inputs, options, outputs));
+        break;
+      }
+      case Ti::kPsar: {
+        const double* inputs[] = {high.data(), low.data()};
+        const double options[] = {0.02, 0.2};
+        benchmark::DoNotOptimize(ti_psar(n, inputs, options, outputs));
+        break;
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void TaLib(benchmark::State& state, Ti which) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const std::vector<fc::BarRecord> bars = Walk(n);
+  const std::vector<double> close = Column(bars, &fc::BarRecord::close),
+                            high = Column(bars, &fc::BarRecord::high),
+                            low = Column(bars, &fc::BarRecord::low);
+  std::vector<double> out(n);
+  for (auto _ : state) {
+    int begin = 0, count = 0;
+    switch (which) {
+      case Ti::kSma:
+        benchmark::DoNotOptimize(TA_SMA(0, n - 1, close.data(), 20, &begin, &count, out.data()));
+        break;
+      case Ti::kEma:
+        benchmark::DoNotOptimize(TA_EMA(0, n - 1, close.data(), 20, &begin, &count, out.data()));
+        break;
+      default:
+        benchmark::DoNotOptimize(
+            TA_SAR(0, n - 1, high.data(), low.data(), 0.02, 0.2, &begin, &count, out.data()));
+        break;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK_CAPTURE(Tulip, sma, Ti::kSma)->Arg(4000)->Arg(10000);
+BENCHMARK_CAPTURE(Tulip, ema, Ti::kEma)->Arg(4000)->Arg(10000);
+BENCHMARK_CAPTURE(Tulip, psar, Ti::kPsar)->Arg(4000)->Arg(10000);
+BENCHMARK_CAPTURE(Tulip, wilders, Ti::kWilders)->Arg(4000)->Arg(10000);
+BENCHMARK_CAPTURE(TaLib, SMA, Ti::kSma)->Arg(4000)->Arg(10000);
+BENCHMARK_CAPTURE(TaLib, EMA, Ti::kEma)->Arg(4000)->Arg(10000);
+BENCHMARK_CAPTURE(TaLib, SAR, Ti::kPsar)->Arg(4000)->Arg(10000);
+#endif
+
+class FormulaReporter : public qrvl_bench::MedianReporter {
+ public:
+  FormulaReporter() : MedianReporter(Clock::kCpu) {}
+  void Finalize() override {
+    MedianReporter::Finalize();
+    for (const char* bars : {"/4000", "/10000"}) {
+      const std::string b = bars;
+      struct Anchor { const char* ours; const char* other; const char* label; double goal; };
+      const Anchor anchors[] = {
+          {"OursCalc/MA", "Tulip/sma", "Tulip", 0.5},    {"OursCalc/MA", "TaLib/SMA", "TA-Lib", 0},
+          {"OursCalc/EMA", "Tulip/ema", "Tulip", 0.5},   {"OursCalc/EMA", "TaLib/EMA", "TA-Lib", 0},
+          {"OursCalc/SAR", "Tulip/psar", "Tulip", 0.5},  {"OursCalc/SAR", "TaLib/SAR", "TA-Lib", 0},
+          {"OursCalc/SMA", "Tulip/wilders", "Tulip", 0}};
+      for (const Anchor& a : anchors) {
+        if (!HavePair(a.ours + b, a.other + b)) continue;
+        std::printf("%s%s: %.2fx %s's bars/s%s\n", a.ours, bars, Time(a.other + b) / Time(a.ours + b),
+                    a.label, a.goal > 0 ? " (goal >= 0.5)" : "");
+      }
+      for (const char* f : {"MA", "EMA", "SMA", "REF", "HHV", "SUM", "CROSS", "Std", "Operators"}) {
+        const std::string ours = std::string("OursCalc/") + f + b, loop = std::string("PlainLoop/") + f + b;
+        if (!HavePair(ours, loop)) continue;
+        std::printf("%s: %.2fx the plain loop's time (goal <= %s)\n", ours.c_str(),
+                    Time(ours) / Time(loop), std::string(f) == "Operators" ? "1.5" : "2");
+      }
+    }
+    if (Has("Chart/10000")) {
+      std::printf("Chart/10000: %.3f ms for ten indicators (goal < 5)\n", Time("Chart/10000"));
+      // Chart is in ms, Tulip in ns.
+      if (HavePair("Chart/10000", "Tulip/sma/10000"))
+        std::printf("Chart/10000: %.1fx one ti_sma pass\n",
+                    Time("Chart/10000") * 1e6 / Time("Tulip/sma/10000"));
+    }
+#ifndef CALC_REFERENCE_FOUND
+    std::printf("Reference libraries absent (scripts/install-deps): our cases only\n");
+#endif
+  }
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  FormulaReporter reporter;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
+}

@@ -135,6 +135,7 @@ bool CalcKernel::Calc() {
   if (!root_->OnRootThread("Calc")) return false;
   if (!formula_ || !program_) return Fail("Calc: no formula bound");
   ClearValues();
+  chip_lists_.Clear();
   for (ParamRecord& p : params_) p.value = std::min(std::max(p.value, p.min_value), p.max_value);
   const CompiledFormula& prog = *program_;
   const int32_t bars = ctx_.bar_count;

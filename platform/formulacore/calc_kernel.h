@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/formulacore/calc_abi.h"
+#include "platform/formulacore/chip_lists.h"
 #include "platform/formulacore/formula_program.h"
 #include "platform/formulacore/formula_store.h"
 
@@ -34,6 +35,8 @@ class CalcKernel final : public ICalcKernel {
   CalcKernelContext* context() { return &ctx_; }
   const CalcKernelContext* context() const { return &ctx_; }
   const StoredFormula* formula() const { return formula_; }
+  // The chip lists of the running Calc (request 400); emptied when the next Calc starts.
+  ChipLists& chip_lists() { return chip_lists_; }
 
  private:
   bool Fail(std::string error);
@@ -59,6 +62,7 @@ class CalcKernel final : public ICalcKernel {
   std::vector<const char*> text_ptrs_;
   std::vector<float> scalars_;
   std::vector<OutputRecord> outputs_;
+  ChipLists chip_lists_;
 };
 
 }  // namespace fc

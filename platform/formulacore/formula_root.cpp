@@ -171,10 +171,14 @@ bool FormulaRoot::IsLiveKernel(const ICalcKernel* kernel) const {
 }
 
 bool FormulaRoot::IsLiveContext(const CalcKernelContext* ctx) const {
+  return KernelOf(ctx) != nullptr;
+}
+
+CalcKernel* FormulaRoot::KernelOf(const CalcKernelContext* ctx) const {
   for (CalcKernel* k : kernels_) {
-    if (k->context() == ctx) return true;
+    if (k->context() == ctx) return k;
   }
-  return false;
+  return nullptr;
 }
 
 const FormulaRecord* FormulaRoot::GetFormula(uint8_t group, const char* name) {

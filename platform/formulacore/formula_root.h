@@ -70,6 +70,8 @@ class FormulaRoot final : public IFormulaRoot {
   void RemoveKernel(CalcKernel* kernel) { kernels_.erase(kernel); }
   bool IsLiveKernel(const ICalcKernel* kernel) const;
   bool IsLiveContext(const CalcKernelContext* ctx) const;
+  // The live kernel whose context `ctx` is, or null.
+  CalcKernel* KernelOf(const CalcKernelContext* ctx) const;
   size_t live_kernels() const { return kernels_.size(); }
 
   // Message 3 for a root without its plug-in reaches the first handler installed after it.
