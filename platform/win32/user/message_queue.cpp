@@ -387,7 +387,11 @@ std::shared_ptr<ThreadQueue> CurrentQueuePtr() {
   return t_queue.queue;
 }
 
-ThreadQueue& CurrentQueue() { return *CurrentQueuePtr(); }
+ThreadQueue& CurrentQueue() {
+  // The thread's own reference keeps the queue alive; no need to copy it per call.
+  if (!t_queue.queue) CurrentQueuePtr();
+  return *t_queue.queue;
+}
 
 void NotifyQueue(ThreadQueue& q) { q.waiter->Notify(); }
 
