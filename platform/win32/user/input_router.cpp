@@ -182,22 +182,24 @@ LPARAM KeyLParam(UINT vk, bool down, bool alt, bool was_down) {
 void Move(int x, int y, ULONG_PTR extra) {
   POINT pt{x, y};
   const uint64_t now = platform::clock::NowMs();
+  const DWORD time = static_cast<DWORD>(now);
+  // Only the window procedures called below can change the capture.
+  const HWND capture = GetCapture();
+  HWND target = MouseTarget(pt, capture);
+  HWND left = nullptr;
   {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mu);
     s.cursor = pt;
-  }
-  // Only the window procedures called below can change the capture.
-  const HWND capture = GetCapture();
-  HWND target = MouseTarget(pt, capture);
-  CheckLeave(target);
-  if (!target) return;
-  {
+    if (s.leave_hwnd && s.leave_hwnd != target) {
+      left = s.leave_hwnd;
+      s.leave_hwnd = nullptr;
+    }
     // Moving restarts a pending hover.
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mu);
-    if (s.hover_hwnd == target) s.hover_due = now + s.hover_time;
+    if (target && s.hover_hwnd == target) s.hover_due = now + s.hover_time;
   }
+  if (left && IsWindow(left)) PostAt(left, WM_MOUSELEAVE, 0, 0, 0, pt, time);
+  if (!target) return;
   LRESULT hit = HTCLIENT;
   const bool non_client = NonClient(target, pt, &hit, capture);
   // The window under the pointer picks the cursor before it sees the move; a captured
@@ -207,7 +209,6 @@ void Move(int x, int y, ULONG_PTR extra) {
                  MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(hit)), WM_MOUSEMOVE));
     if (!IsWindow(target)) return;
   }
-  const DWORD time = static_cast<DWORD>(now);
   if (non_client) {
     PostAt(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(x), static_cast<int16_t>(y)),
            extra, pt, time);
