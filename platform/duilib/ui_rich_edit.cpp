@@ -149,6 +149,9 @@ void CRichEditUI::Insert(const std::wstring& s) {
 
 void CRichEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
+  // Text set before the first layout scrolled against a one-line box; with the real height the
+  // top line comes back as far as the text allows.
+  ScrollTo(m_iTopLine);
   EnsureCaretVisible();
 }
 

@@ -227,21 +227,20 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool& bHandled)
   ScreenToClient(m_hWnd, &pt);
   RECT rc{};
   GetClientRect(m_hWnd, &rc);
-  if (!IsZoomed(m_hWnd)) {
-    RECT sb = m_PaintManager.GetSizeBox();
-    if (pt.y < rc.top + sb.top) {
-      if (pt.x < rc.left + sb.left) return HTTOPLEFT;
-      if (pt.x > rc.right - sb.right) return HTTOPRIGHT;
-      return HTTOP;
-    }
-    if (pt.y > rc.bottom - sb.bottom) {
-      if (pt.x < rc.left + sb.left) return HTBOTTOMLEFT;
-      if (pt.x > rc.right - sb.right) return HTBOTTOMRIGHT;
-      return HTBOTTOM;
-    }
-    if (pt.x < rc.left + sb.left) return HTLEFT;
-    if (pt.x > rc.right - sb.right) return HTRIGHT;
+  // The sizing border only counts when the window is not maximised; asking that only when the
+  // point is on the border keeps the common case (every mouse move) to the arithmetic.
+  const RECT sb = m_PaintManager.GetSizeBox();
+  LRESULT sizing = HTCLIENT;
+  if (pt.y < rc.top + sb.top) {
+    sizing = pt.x < rc.left + sb.left ? HTTOPLEFT : pt.x > rc.right - sb.right ? HTTOPRIGHT : HTTOP;
+  } else if (pt.y > rc.bottom - sb.bottom) {
+    sizing = pt.x < rc.left + sb.left ? HTBOTTOMLEFT : pt.x > rc.right - sb.right ? HTBOTTOMRIGHT : HTBOTTOM;
+  } else if (pt.x < rc.left + sb.left) {
+    sizing = HTLEFT;
+  } else if (pt.x > rc.right - sb.right) {
+    sizing = HTRIGHT;
   }
+  if (sizing != HTCLIENT && !IsZoomed(m_hWnd)) return sizing;
   RECT cap = m_PaintManager.GetCaptionRect();
   if (pt.x >= rc.left + cap.left && pt.x < rc.right - cap.right && pt.y >= cap.top &&
       pt.y < cap.bottom) {

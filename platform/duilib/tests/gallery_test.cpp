@@ -12,7 +12,7 @@ namespace {
 
 class GalleryTest : public platform::testing::UiTest {};
 
-// Every phase-1 control in one layout from the skin, painted with real fonts. With
+// Every control kind in one layout from the skin, painted with real fonts. With
 // QRVL_TEST_PNG_DIR set, the picture is saved as gallery.png for a person to look at.
 TEST_F(GalleryTest, GalleryBuildsPaintsAndCanBeSaved) {
   platform::gdi::SetBoxFontMode(false);
@@ -26,13 +26,25 @@ TEST_F(GalleryTest, GalleryBuildsPaintsAndCanBeSaved) {
   GetClientRect(hwnd, &rc);
   EXPECT_EQ(rc.right, 760);  // <Window size>
   for (const wchar_t* name : {L"html", L"btn", L"opt1", L"chk", L"edit", L"list", L"tabs", L"hbar", L"vbar",
-                              L"child_label"})
+                              L"child_label", L"combo", L"rich", L"tiles", L"tile_kc"})
     EXPECT_NE(w.pm().FindControl(name), nullptr) << WideToUtf8(name);
+  auto* combo = Find<CComboUI>(hwnd, L"combo");
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->SelectItem(1));
   auto ops = Repaint(hwnd);
   std::wstring texts;
   for (const auto& t : ops.Texts()) texts += t + L"|";
-  for (const wchar_t* want : {L"控件一览", L"关闭", L"按钮 Button", L"浦发银行", L"子布局 ChildLayout", L"******"})
+  for (const wchar_t* want : {L"控件一览", L"关闭", L"按钮 Button", L"浦发银行", L"子布局 ChildLayout", L"******",
+                              L"周线", L"多行文本 RichEdit", L"第二行", L"上证指数", L"科创50"})
     EXPECT_NE(texts.find(want), std::wstring::npos) << WideToUtf8(want);
+  // The combo shows its selected item, the rich edit its two lines and the tiles wrap after
+  // four columns, each inside its own control.
+  EXPECT_FALSE(ops.In("combo").Texts().empty());
+  EXPECT_EQ(Find<CRichEditUI>(hwnd, L"rich")->GetLineCount(), 2);
+  const RECT first = Find(hwnd, L"tile_sh")->GetPos();
+  const RECT fifth = Find(hwnd, L"tile_kc")->GetPos();
+  EXPECT_EQ(fifth.left, first.left);
+  EXPECT_GT(fifth.top, first.top);
   EXPECT_FALSE(ops.In("btn").Of("alpha_blend").empty());  // the button's nine-grid image
   SavePng(hwnd, "gallery");
   platform::gdi::SetBoxFontMode(true);

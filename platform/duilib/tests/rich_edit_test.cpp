@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/testing/ui_test.h"
 #include "tests/test_window.h"
@@ -97,6 +98,20 @@ TEST_F(RichEditTest, TheCaretStaysInViewAtLine500) {
   caret = note_->GetCaretRect();
   EXPECT_EQ(note_->GetFirstVisibleLine(), 0);
   EXPECT_GE(caret.top, view.top);
+}
+
+// Markup sets the text before the control has a height: once laid out, every line that fits
+// shows from the first, not from the caret's.
+TEST_F(RichEditTest, TextFromMarkupShowsFromTheFirstLineWhenItFits) {
+  duitest::MarkupWindow w(duitest::InWindow(
+      L"<VerticalLayout><RichEdit name=\"r\" height=\"120\" text=\"one&#10;two&#10;three\"/><Control/></VerticalLayout>"));
+  HWND hwnd = w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  auto* r = Find<CRichEditUI>(hwnd, L"r");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetFirstVisibleLine(), 0);
+  const std::vector<std::wstring> drawn = Repaint(hwnd).In("r").Texts();
+  EXPECT_EQ(drawn, (std::vector<std::wstring>{L"one", L"two", L"three"}));
 }
 
 }  // namespace

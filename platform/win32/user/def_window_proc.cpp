@@ -82,10 +82,24 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_SETCURSOR: {
       // The parent may claim the cursor for its children (a splitter over a chart, say).
-      if (IsChildWindow(hwnd, &parent) && SendMessageW(parent, message, wParam, lParam)) return TRUE;
+      // A top-level window reads its class cursor in the same look-up: this runs on every move.
+      HCURSOR class_cursor = nullptr;
+      bool child = false;
+      {
+        std::lock_guard<std::mutex> lock(UserLock());
+        if (Window* w = FindWindowLocked(hwnd)) {
+          child = w->parent != nullptr;
+          parent = w->parent;
+          if (!child && w->cls) class_cursor = w->cls->info.hCursor;
+        }
+      }
+      if (child) {
+        if (SendMessageW(parent, message, wParam, lParam)) return TRUE;
+        class_cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd, GCLP_HCURSOR));
+      }
       const int hit = static_cast<int16_t>(LOWORD(lParam));
       if (hit == HTCLIENT) {
-        if (auto c = reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd, GCLP_HCURSOR))) SetCursor(c);
+        if (class_cursor) SetCursor(class_cursor);
         return FALSE;
       }
       LPCWSTR shape = IDC_ARROW;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "platform/input.h"
+#include "win32/clock.h"
 #include "platform/win32/user/window_hooks.h"
 
 namespace platform::input {
@@ -41,6 +42,9 @@ struct State {
   HWND leave_hwnd = nullptr;  // TME_LEAVE
   HWND hover_hwnd = nullptr;  // TME_HOVER
   DWORD hover_time = 0;
+  // Moves push the hover back by moving this deadline rather than re-arming the timer each
+  // time; the timer, when it fires early, waits out the rest.
+  uint64_t hover_due = 0;
   POINT hover_pt{0, 0};
   std::vector<HotKeyEntry> hot_keys;
   HotKeyGrabFn grabber = nullptr;
@@ -71,23 +75,27 @@ POINT Cursor() {
   return s.cursor;
 }
 
-void Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, ULONG_PTR extra) {
+void PostAt(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, ULONG_PTR extra, POINT pt, DWORD time) {
   MSG m{};
   m.hwnd = hwnd;
   m.message = msg;
   m.wParam = wp;
   m.lParam = lp;
-  m.time = GetTickCount();
-  m.pt = Cursor();
+  m.time = time;
+  m.pt = pt;
   platform::user::PostInputMessage(m, extra);
+}
+
+void Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, ULONG_PTR extra) {
+  PostAt(hwnd, msg, wp, lp, extra, Cursor(), GetTickCount());
 }
 
 // The window that gets mouse input at the cursor: the capture window, else the deepest visible
 // window there. A disabled window disables its children too, so the click goes to the parent
 // of the outermost disabled window; none when that is the top-level window (a modal dialog's
 // owner).
-HWND MouseTarget(POINT pt) {
-  if (HWND cap = GetCapture()) return cap;
+HWND MouseTarget(POINT pt, HWND capture) {
+  if (capture) return capture;
   HWND hit = WindowFromPoint(pt);
   HWND outermost_disabled = nullptr;
   for (HWND w = hit; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr) {
@@ -98,17 +106,29 @@ HWND MouseTarget(POINT pt) {
   return GetParent(outermost_disabled);
 }
 
+HWND MouseTarget(POINT pt) { return MouseTarget(pt, GetCapture()); }
+
 LPARAM ClientPoint(HWND hwnd, POINT screen) {
   ScreenToClient(hwnd, &screen);
   return MAKELPARAM(static_cast<int16_t>(screen.x), static_cast<int16_t>(screen.y));
 }
 
 void HoverProc(HWND hwnd, UINT, UINT_PTR id, DWORD) {
-  KillTimer(hwnd, id);
   POINT pt;
   {
+    const uint64_t now = platform::clock::NowMs();
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mu);
+    std::unique_lock<std::mutex> lock(s.mu);
+    if (s.hover_hwnd == hwnd && now < s.hover_due) {
+      // The pointer moved since the timer was set: wait for the rest of the hover time.
+      const UINT rest = static_cast<UINT>(s.hover_due - now);
+      lock.unlock();
+      SetTimer(hwnd, id, rest, HoverProc);
+      return;
+    }
+    lock.unlock();
+    KillTimer(hwnd, id);
+    lock.lock();
     if (s.hover_hwnd != hwnd) return;
     s.hover_hwnd = nullptr;
     pt = s.cursor;
@@ -131,8 +151,8 @@ void CheckLeave(HWND now_under) {
 }
 
 // Sends WM_NCHITTEST; a non-client answer turns the message into its WM_NC* form.
-bool NonClient(HWND hwnd, POINT pt, LRESULT* hit) {
-  if (GetCapture() == hwnd) return false;
+bool NonClient(HWND hwnd, POINT pt, LRESULT* hit, HWND capture) {
+  if (capture == hwnd) return false;
   *hit = SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)));
   return *hit != HTCLIENT && *hit != HTNOWHERE && *hit != HTTRANSPARENT;
 }
@@ -161,26 +181,27 @@ LPARAM KeyLParam(UINT vk, bool down, bool alt, bool was_down) {
 
 void Move(int x, int y, ULONG_PTR extra) {
   POINT pt{x, y};
+  const uint64_t now = platform::clock::NowMs();
+  const DWORD time = static_cast<DWORD>(now);
+  // Only the window procedures called below can change the capture.
+  const HWND capture = GetCapture();
+  HWND target = MouseTarget(pt, capture);
+  HWND left = nullptr;
   {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mu);
     s.cursor = pt;
-  }
-  HWND target = MouseTarget(pt);
-  CheckLeave(target);
-  if (!target) return;
-  {
-    // Moving restarts a pending hover.
-    State& s = state();
-    std::unique_lock<std::mutex> lock(s.mu);
-    if (s.hover_hwnd == target) {
-      DWORD t = s.hover_time;
-      lock.unlock();
-      SetTimer(target, kHoverTimerId, t, HoverProc);
+    if (s.leave_hwnd && s.leave_hwnd != target) {
+      left = s.leave_hwnd;
+      s.leave_hwnd = nullptr;
     }
+    // Moving restarts a pending hover.
+    if (target && s.hover_hwnd == target) s.hover_due = now + s.hover_time;
   }
+  if (left && IsWindow(left)) PostAt(left, WM_MOUSELEAVE, 0, 0, 0, pt, time);
+  if (!target) return;
   LRESULT hit = HTCLIENT;
-  const bool non_client = NonClient(target, pt, &hit);
+  const bool non_client = NonClient(target, pt, &hit, capture);
   // The window under the pointer picks the cursor before it sees the move; a captured
   // pointer keeps the cursor its capturer chose.
   if (!GetCapture()) {
@@ -189,9 +210,10 @@ void Move(int x, int y, ULONG_PTR extra) {
     if (!IsWindow(target)) return;
   }
   if (non_client) {
-    Post(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(x), static_cast<int16_t>(y)), extra);
+    PostAt(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(x), static_cast<int16_t>(y)),
+           extra, pt, time);
   } else {
-    Post(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, pt), extra);
+    PostAt(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, pt), extra, pt, time);
   }
 }
 
@@ -232,7 +254,7 @@ void Down(Button button, ULONG_PTR extra) {
   }
   UINT out = dbl ? msg + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN) : msg;
   LRESULT hit;
-  if (NonClient(target, pt, &hit)) {
+  if (NonClient(target, pt, &hit, GetCapture())) {
     Post(target, NonClientMessage(out), static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)), extra);
   } else {
     Post(target, out, MouseKeys(), ClientPoint(target, pt), extra);
@@ -250,7 +272,7 @@ void Up(Button button, ULONG_PTR extra) {
   if (!target) return;
   UINT msg = ButtonMessage(button, false);
   LRESULT hit;
-  if (NonClient(target, pt, &hit)) {
+  if (NonClient(target, pt, &hit, GetCapture())) {
     Post(target, NonClientMessage(msg), static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)), extra);
   } else {
     Post(target, msg, MouseKeys(), ClientPoint(target, pt), extra);
@@ -468,6 +490,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
       } else {
         s.hover_hwnd = tme->hwndTrack;
         s.hover_time = hover_time;
+        s.hover_due = platform::clock::NowMs() + hover_time;
         start_hover = true;
       }
     }

@@ -387,7 +387,11 @@ std::shared_ptr<ThreadQueue> CurrentQueuePtr() {
   return t_queue.queue;
 }
 
-ThreadQueue& CurrentQueue() { return *CurrentQueuePtr(); }
+ThreadQueue& CurrentQueue() {
+  // The thread's own reference keeps the queue alive; no need to copy it per call.
+  if (!t_queue.queue) CurrentQueuePtr();
+  return *t_queue.queue;
+}
 
 void NotifyQueue(ThreadQueue& q) { q.waiter->Notify(); }
 
@@ -659,9 +663,25 @@ bool ResolveSendTarget(HWND hwnd, std::shared_ptr<ThreadQueue>* target) {
 }  // namespace
 
 LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A send to a window of this thread (the input router sends two per mouse move) finds the
+  // procedure in the same look-up that finds the owner, and takes no queue reference.
   std::shared_ptr<ThreadQueue> target;
-  if (!ResolveSendTarget(hwnd, &target)) return 0;
-  if (target->thread_id == GetCurrentThreadId()) return CallProc(hwnd, message, wParam, lParam);
+  WNDPROC proc = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(UserLock());
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || w->dead) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (!w->queue || w->is_desktop) return 0;
+    if (w->queue->thread_id != GetCurrentThreadId()) {
+      target = w->queue;
+    } else {
+      proc = w->proc;
+    }
+  }
+  if (!target) return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   SendAcrossThreads(target, hwnd, message, wParam, lParam, INFINITE, &result, true);
   return result;

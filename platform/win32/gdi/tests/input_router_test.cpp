@@ -22,7 +22,7 @@ std::vector<Got> g_got;
 
 LRESULT CALLBACK LogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if ((msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) || (msg >= WM_KEYDOWN && msg <= WM_SYSCHAR) ||
-      msg == WM_HOTKEY || msg == WM_MOUSELEAVE || (msg >= WM_NCMOUSEMOVE && msg <= WM_NCRBUTTONUP)) {
+      msg == WM_HOTKEY || msg == WM_MOUSELEAVE || msg == WM_MOUSEHOVER || (msg >= WM_NCMOUSEMOVE && msg <= WM_NCRBUTTONUP)) {
     g_got.push_back({hwnd, msg, wp, lp, GetMessageExtraInfo()});
   }
   if (msg == WM_NCHITTEST) {
@@ -240,6 +240,37 @@ TEST_F(InputRouterTest, TrackMouseEventReportsLeaving) {
   EXPECT_EQ(got[0].hwnd, child_);
   platform::input::Move(260, 150);
   EXPECT_TRUE(Take(WM_MOUSELEAVE).empty());  // tracking ended with the leave
+}
+
+// The hover comes once the pointer has rested for the hover time: each move starts the wait
+// again, however many moves the pending timer has seen.
+TEST_F(InputRouterTest, HoverWaitsForThePointerToRest) {
+  platform::clock::UseManual();
+  platform::input::Move(220, 150);
+  TRACKMOUSEEVENT tme{sizeof(tme), TME_HOVER, top_, 400};
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  struct Step {
+    const char* what;
+    DWORD wait_ms;
+    bool move_after;
+    size_t hovers_so_far;
+  } steps[] = {
+      {"rested 300 of 400 ms", 300, true, 0},
+      {"the first timer is due but the pointer moved 100 ms ago", 100, true, 0},
+      {"rested 390 ms since the last move", 390, false, 0},
+      {"rested the full time", 10, false, 1},
+      {"hover fires once per tracking request", 1000, false, 1},
+  };
+  size_t hovers = 0;
+  int x = 220;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    platform::clock::Advance(st.wait_ms);
+    hovers += Take(WM_MOUSEHOVER).size();
+    EXPECT_EQ(hovers, st.hovers_so_far);
+    if (st.move_after) platform::input::Move(++x, 150);
+  }
+  platform::clock::UseReal();
 }
 
 }  // namespace
