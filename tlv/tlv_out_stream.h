@@ -135,8 +135,12 @@ class TlvOutStream {
     uint8_t* at = base;
     if (precision_ >= 0 && precision_ <= kTlvMaxPrecision) {
       const int precision = precision_;
+      // Unrolled, a record's fixed table of fields folds into constant offsets and heads: no
+      // member pointer or tag is loaded and no head width is tested per field.
+#pragma GCC unroll 64
       for (size_t i = 0; i < count; ++i) at = PutCompressedDoubleUnlessZero(at, value_at(i), tag_at(i), precision);
     } else {
+#pragma GCC unroll 64
       for (size_t i = 0; i < count; ++i) {
         const double value = value_at(i);
         uint64_t bits;
