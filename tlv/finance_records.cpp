@@ -24,6 +24,10 @@ const TlvDoubleField<CWData> kCWDoubles[] = {
     {38, &CWData::dLongTermLiabilities}, {39, &CWData::dNetAssets},       {40, &CWData::dCapitalReserve},
     {41, &CWData::dUndistProfit},
 };
+// The two doubles after the run, each on its own: the run readers and writers keep the position
+// in a register and decide the common cases inline, which the single-field calls do not.
+const TlvDoubleField<CWData> kCWIssuePrice[] = {{44, &CWData::dIssuePrice}};
+const TlvDoubleField<CWData> kCWDynamicEps[] = {{46, &CWData::dDynamicEps}};
 
 void WriteDoubleIfSet(TlvOutStream& out, double value, uint8_t tag) { out.WriteDoubleUnlessZero(value, tag); }
 
@@ -54,9 +58,9 @@ void CWData::readFrom(TlvInStream& in) {
   in.ReadDoubles(*this, kCWDoubles);
   in.ReadInt64(lReportPeriod, 42, false);
   in.ReadString(sIndustry, 43, false);
-  in.ReadDouble(dIssuePrice, 44, false);
+  in.ReadDoubles(*this, kCWIssuePrice);
   in.ReadInt64(lVersion, 45, false);
-  in.ReadDouble(dDynamicEps, 46, false);
+  in.ReadDoubles(*this, kCWDynamicEps);
   scope.Finish(precision);
 }
 
@@ -69,9 +73,9 @@ void CWData::writeTo(TlvOutStream& out) const {
   out.WriteDoublesUnlessZero(*this, kCWDoubles);
   if (lReportPeriod != 0) out.WriteInt64(lReportPeriod, 42);
   if (!sIndustry.empty()) out.WriteString(sIndustry, 43);
-  WriteDoubleIfSet(out, dIssuePrice, 44);
+  out.WriteDoublesUnlessZero(*this, kCWIssuePrice);
   if (lVersion != 0) out.WriteInt64(lVersion, 45);
-  WriteDoubleIfSet(out, dDynamicEps, 46);
+  out.WriteDoublesUnlessZero(*this, kCWDynamicEps);
 }
 
 void BaseInfoData::resetDefault() {

@@ -101,6 +101,8 @@ class TlvInStream {
     const uint32_t length = length_;
     uint32_t position = position_;
     int precision = precision_;
+    // Unrolled, a record's fixed table of fields folds into constant offsets and tags.
+#pragma GCC unroll 64
     for (size_t i = 0; i < N; ++i) {
       double& target = record.*fields[i].member;
       const uint8_t tag = fields[i].tag;

@@ -80,8 +80,9 @@ class TlvOutStream {
     *at++ = static_cast<uint8_t>(precision * 16 + width);
     // Widths vary from value to value, so a branch on them mispredicts: all eight bytes are
     // stored with the value's significant bytes first, and only `width` of them are kept.
+    // Width 0 means v is 0, which any shift keeps: no test on the width.
     const int shift = (64 - 8 * width) & 63;
-    PutBigEndian(at, width == 0 ? 0 : static_cast<uint64_t>(v) << shift, 8);
+    PutBigEndian(at, static_cast<uint64_t>(v) << shift, 8);
     Commit(at + width);
   }
   // Raises TlvDecodeInvalidValue for more than kTlvMaxStringSize bytes, writing nothing.
@@ -135,8 +136,12 @@ class TlvOutStream {
     uint8_t* at = base;
     if (precision_ >= 0 && precision_ <= kTlvMaxPrecision) {
       const int precision = precision_;
+      // Unrolled, a record's fixed table of fields folds into constant offsets and heads: no
+      // member pointer or tag is loaded and no head width is tested per field.
+#pragma GCC unroll 64
       for (size_t i = 0; i < count; ++i) at = PutCompressedDoubleUnlessZero(at, value_at(i), tag_at(i), precision);
     } else {
+#pragma GCC unroll 64
       for (size_t i = 0; i < count; ++i) {
         const double value = value_at(i);
         uint64_t bits;
@@ -170,8 +175,10 @@ class TlvOutStream {
     const int width = FixedPointWidth(v);
     uint8_t* end = PutHead(at, kTlvCompressedDouble, tag);
     *end++ = static_cast<uint8_t>(precision * 16 + width);
+    // Width 0 means v is 0, which any shift keeps: a test on the width here compiles to a
+    // branch that mispredicts on every zero.
     const int shift = (64 - 8 * width) & 63;
-    PutBigEndian(end, width == 0 ? 0 : static_cast<uint64_t>(v) << shift, 8);
+    PutBigEndian(end, static_cast<uint64_t>(v) << shift, 8);
     return KeepUnlessZero(at, end + width, value);
   }
   // `end` when the value is non-zero, else `start` (the field put down is dropped), by a mask:
