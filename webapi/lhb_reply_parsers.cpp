@@ -8,7 +8,7 @@
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "webapi/json_reader.h"
-#include "webapi/paged_reply.h"
+#include "webapi/paging_block.h"
 
 namespace lhb {
 namespace {
@@ -237,7 +237,7 @@ void DecodeBranchSummary(const rapidjson::Value& root,
   if (!data) return;
   const rapidjson::Value* list = ArrayMember(*data, "list");
   if (!list || list->Empty()) return;
-  ReadPagingBlock(*data, rsp);
+  webjson::ReadPagingBlock(*data, rsp);
   ReadSeatStocks(*list, true, rsp.entries);
 }
 
@@ -247,7 +247,7 @@ bool DecodeStockSummary(const rapidjson::Value& root,
   if (!data) return false;
   const rapidjson::Value* list = ArrayMember(*data, "list");
   if (!list) return false;
-  ReadPagingBlock(*data, rsp);
+  webjson::ReadPagingBlock(*data, rsp);
   ReadSeatStocks(*list, false, rsp.entries);
   return true;
 }
