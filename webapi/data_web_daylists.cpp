@@ -8,24 +8,16 @@
 #include "src/netfw/http_sync_helpers.h"
 #include "webapi/data_web.h"
 #include "webapi/daylists_reply_parsers.h"
+#include "webapi/step_rules.h"
 #include "webapi/worker_step.h"
 
 namespace {
 
 using webstep::DataRule;
 using webstep::FailureLine;
+using webstep::MakeRule;
 using webstep::StatusRule;
 using webstep::StepRule;
-
-StepRule Rule(const char* name, StatusRule status, DataRule data, bool post = false) {
-  StepRule rule;
-  rule.name = name;
-  rule.post = post;
-  rule.failure_line = post ? FailureLine::kStatusUrlAndBody : FailureLine::kStatusAndUrl;
-  rule.status = status;
-  rule.data = data;
-  return rule;
-}
 
 // The three checksum steps. Every outcome is delivered: a document of another kind too, with
 // flag 0, so that the chart never waits for an answer that does not come.
@@ -77,7 +69,7 @@ void DataWeb::DoGetPublicOfferingMd5OfDateFile(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetExecDayList(const HttpRequestInfo& request) {
   static const StepRule rule =
-      Rule("DataWeb::DoGetExecDayList", StatusRule::kTextOne, DataRule::kArray);
+      MakeRule("DataWeb::DoGetExecDayList", StatusRule::kTextOne, DataRule::kArray);
   webstep::RunStep<data_web_signal::GetDayListRsp>(
       rule, request, &daylists_replies::DecodeExecDayList,
       [this](int ok, const auto& rsp) { DeliverDayList(ok, rsp); });
@@ -85,8 +77,8 @@ void DataWeb::DoGetExecDayList(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetSearchServerDayList(const HttpRequestInfo& request) {
   static const StepRule rule = [] {
-    StepRule r = Rule("DataWeb::DoGetSearchServerDayList", StatusRule::kNumberOne,
-                      DataRule::kPresent);
+    StepRule r =
+        MakeRule("DataWeb::DoGetSearchServerDayList", StatusRule::kNumberOne, DataRule::kPresent);
     r.retry = webstep::Retry::kThreeAttempts;
     return r;
   }();
@@ -99,8 +91,8 @@ void DataWeb::DoGetSearchServerDayList(const HttpRequestInfo& request) {
 }
 
 void DataWeb::DoGetSpecifiedSizeSearchServerDayList(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoGetSpecifiedSizeSearchServerDayList",
-                                    StatusRule::kNumberOne, DataRule::kPresent);
+  static const StepRule rule = MakeRule("DataWeb::DoGetSpecifiedSizeSearchServerDayList",
+                                        StatusRule::kNumberOne, DataRule::kPresent);
   webstep::RunStep<data_web_signal::GetDayListRsp>(
       rule, request,
       [](const rapidjson::Value& root, data_web_signal::GetDayListRsp& rsp) {
@@ -111,7 +103,7 @@ void DataWeb::DoGetSpecifiedSizeSearchServerDayList(const HttpRequestInfo& reque
 
 void DataWeb::DoGetExecPerMonthPosition(const HttpRequestInfo& request) {
   static const StepRule rule =
-      Rule("DataWeb::DoGetExecPerMonthPosition", StatusRule::kTextOne, DataRule::kArray);
+      MakeRule("DataWeb::DoGetExecPerMonthPosition", StatusRule::kTextOne, DataRule::kArray);
   webstep::RunStep<data_web_signal::GetExecPerMonthPositionRsp>(
       rule, request, &daylists_replies::DecodeExecPerMonthPosition,
       [this](int ok, const auto& rsp) { DeliverGetExecPerMonthPosition(ok, rsp); });
@@ -119,7 +111,7 @@ void DataWeb::DoGetExecPerMonthPosition(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetMFlowDayList(const HttpRequestInfo& request) {
   static const StepRule rule =
-      Rule("DataWeb::DoGetMFlowDayList", StatusRule::kNumberOne, DataRule::kPresent, true);
+      MakeRule("DataWeb::DoGetMFlowDayList", StatusRule::kNumberOne, DataRule::kPresent, true);
   webstep::RunStep<data_web_signal::GetDayListRsp>(
       rule, request, &daylists_replies::DecodeMFlowDayList,
       [this](int ok, const auto& rsp) { DeliverGetMFlowDayList(ok, rsp); });

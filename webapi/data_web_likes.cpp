@@ -1,6 +1,7 @@
 // The like and executive-trade operations and their worker steps.
 #include "webapi/data_web.h"
 #include "webapi/like_reply_parsers.h"
+#include "webapi/step_rules.h"
 #include "webapi/worker_step.h"
 
 namespace {
@@ -11,12 +12,7 @@ using webstep::StatusRule;
 using webstep::StepRule;
 
 StepRule LikeRule(const char* name, bool post) {
-  StepRule rule;
-  rule.name = name;
-  rule.post = post;
-  rule.failure_line = post ? FailureLine::kStatusUrlAndBody : FailureLine::kStatusAndUrl;
-  rule.status = StatusRule::kTextOne;
-  return rule;
+  return webstep::MakeRule(name, StatusRule::kTextOne, DataRule::kNone, post);
 }
 
 }  // namespace

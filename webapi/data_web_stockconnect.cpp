@@ -10,6 +10,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
+#include "webapi/step_rules.h"
 #include "webapi/stockconnect_reply_parsers.h"
 #include "webapi/worker_step.h"
 
@@ -18,19 +19,10 @@ namespace {
 using webstep::DataRule;
 using webstep::DeliveryPolicy;
 using webstep::FailureLine;
+using webstep::MakeRule;
 using webstep::StatusRule;
 using webstep::StepEnd;
 using webstep::StepRule;
-
-StepRule Rule(const char* name, StatusRule status, DataRule data, bool post = false) {
-  StepRule rule;
-  rule.name = name;
-  rule.post = post;
-  rule.failure_line = post ? FailureLine::kStatusUrlAndBody : FailureLine::kStatusAndUrl;
-  rule.status = status;
-  rule.data = data;
-  return rule;
-}
 
 // The reply as it may appear in a log line: its secret fields masked.
 std::wstring LoggedReply(const rapidjson::Value& root) {
@@ -44,7 +36,7 @@ std::wstring LoggedReply(const rapidjson::Value& root) {
 
 void DataWeb::DoGetHSGTZB(const HttpRequestInfo& request) {
   static const StepRule rule = [] {
-    StepRule r = Rule("DataWeb::DoGetHSGTZB", StatusRule::kTextOne, DataRule::kNone);
+    StepRule r = MakeRule("DataWeb::DoGetHSGTZB", StatusRule::kTextOne, DataRule::kNone);
     r.delivery = DeliveryPolicy::kParsedRepliesOnly;
     return r;
   }();
@@ -63,7 +55,7 @@ void DataWeb::DoGetHSGTZB(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetHSGTMoney(const HttpRequestInfo& request, int32_t direction) {
   static const StepRule rule = [] {
-    StepRule r = Rule("DataWeb::DoGetHSGTMoney", StatusRule::kTextOne, DataRule::kNone);
+    StepRule r = MakeRule("DataWeb::DoGetHSGTMoney", StatusRule::kTextOne, DataRule::kNone);
     r.delivery = DeliveryPolicy::kParsedRepliesOnly;
     return r;
   }();
@@ -91,7 +83,7 @@ void DataWeb::DoGetHSGTMoney(const HttpRequestInfo& request, int32_t direction) 
 
 void DataWeb::DoGetStaffStock(const HttpRequestInfo& request) {
   static const StepRule rule =
-      Rule("DataWeb::DoGetStaffStock", StatusRule::kTextOne, DataRule::kPresent);
+      MakeRule("DataWeb::DoGetStaffStock", StatusRule::kTextOne, DataRule::kPresent);
   webstep::RunStep<data_web_signal::GetStaffStockRsp>(
       rule, request, &stockconnect_replies::DecodeStaffStock,
       [this](int ok, const auto& rsp) { DeliverGetStaffStock(ok, rsp); });
@@ -99,8 +91,8 @@ void DataWeb::DoGetStaffStock(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetBlockHisMFlow(const HttpRequestInfo& request) {
   static const StepRule rule = [] {
-    StepRule r = Rule("DataWeb::DoGetBlockHisMFlow", StatusRule::kNumberOne, DataRule::kNone,
-                      true);
+    StepRule r =
+        MakeRule("DataWeb::DoGetBlockHisMFlow", StatusRule::kNumberOne, DataRule::kNone, true);
     r.exception_log = webstep::ExceptionLog::kLogged;
     return r;
   }();
@@ -115,8 +107,8 @@ void DataWeb::DoGetBlockHisMFlow(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetBlockStockHisMFlow(const HttpRequestInfo& request) {
   static const StepRule rule = [] {
-    StepRule r = Rule("DataWeb::DoGetBlockStockHisMFlow", StatusRule::kNumberOne,
-                      DataRule::kArray, true);
+    StepRule r = MakeRule("DataWeb::DoGetBlockStockHisMFlow", StatusRule::kNumberOne,
+                          DataRule::kArray, true);
     r.exception_log = webstep::ExceptionLog::kLogged;
     return r;
   }();
@@ -130,8 +122,8 @@ void DataWeb::DoGetBlockStockHisMFlow(const HttpRequestInfo& request) {
 }
 
 void DataWeb::DoUpdateMineMonitorWarning(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoUpdateMineMonitorWarning",
-                                    StatusRule::kNumberOne, DataRule::kNone, true);
+  static const StepRule rule = MakeRule("DataWeb::DoUpdateMineMonitorWarning",
+                                        StatusRule::kNumberOne, DataRule::kNone, true);
   webstep::RunStep<data_web_signal::UpdateMineMonitorWarningRsp>(
       rule, request, nullptr,
       [this](int ok, const auto& rsp) { DeliverUpdateMineMonitorWarning(ok, rsp); });
@@ -141,8 +133,8 @@ void DataWeb::DoUpdateMineMonitorWarning(const HttpRequestInfo& request) {
 // reply that carries no settings (nothing saved, another status) delivers nothing, so that the
 // window keeps what it shows; failures deliver the record without thresholds.
 void DataWeb::DoGetMineMonitorWarning(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoGetMineMonitorWarning", StatusRule::kNumberOne,
-                                    DataRule::kPresent);
+  static const StepRule rule =
+      MakeRule("DataWeb::DoGetMineMonitorWarning", StatusRule::kNumberOne, DataRule::kPresent);
   data_web_signal::SetMineMonitorWarningRsp rsp;
   static_cast<HttpRequestInfo&>(rsp) = request;
   bool saved = true;

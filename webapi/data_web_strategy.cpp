@@ -1,5 +1,6 @@
 // The strategy and stock-search operations and their worker steps.
 #include "webapi/data_web.h"
+#include "webapi/step_rules.h"
 #include "webapi/strategy_reply_parsers.h"
 #include "webapi/worker_step.h"
 
@@ -7,16 +8,9 @@ namespace {
 
 using webstep::DataRule;
 using webstep::FailureLine;
+using webstep::MakeRule;
 using webstep::StatusRule;
 using webstep::StepRule;
-
-StepRule Rule(const char* name, StatusRule status, DataRule data) {
-  StepRule rule;
-  rule.name = name;
-  rule.status = status;
-  rule.data = data;
-  return rule;
-}
 
 }  // namespace
 
@@ -45,8 +39,8 @@ void DataWeb::GetBullStockStyle(const HttpRequestInfo& request) {
 }
 
 void DataWeb::DoGetJrfkStockSearchResult(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoGetJrfkStockSearchResult", StatusRule::kTextOne,
-                                    DataRule::kNonEmptyArray);
+  static const StepRule rule = MakeRule("DataWeb::DoGetJrfkStockSearchResult", StatusRule::kTextOne,
+                                        DataRule::kNonEmptyArray);
   webstep::RunAnsiStep<data_web_signal::GetJueceStockSearchResultRsp>(
       rule, request, &strategy_replies::DecodeJrfkSearch,
       [this](int ok, const auto& rsp) { DeliverGetJrfkStockSearchResult(ok, rsp); });
@@ -54,8 +48,8 @@ void DataWeb::DoGetJrfkStockSearchResult(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetGsclArticleTagStock(const HttpRequestInfo& request) {
   static const StepRule rule = [] {
-    StepRule r = Rule("DataWeb::DoGetGsclArticleTagStock", StatusRule::kTextOne,
-                      DataRule::kPresent);
+    StepRule r =
+        MakeRule("DataWeb::DoGetGsclArticleTagStock", StatusRule::kTextOne, DataRule::kPresent);
     r.log_parse_error = false;
     return r;
   }();
@@ -65,8 +59,8 @@ void DataWeb::DoGetGsclArticleTagStock(const HttpRequestInfo& request) {
 }
 
 void DataWeb::DoGetStrategyStockPoolStockSearchResult(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoGetStrategyStockPoolStockSearchResult",
-                                    StatusRule::kTextOne, DataRule::kArray);
+  static const StepRule rule = MakeRule("DataWeb::DoGetStrategyStockPoolStockSearchResult",
+                                        StatusRule::kTextOne, DataRule::kArray);
   webstep::RunStep<data_web_signal::GetJueceStockSearchResultRsp>(
       rule, request, &strategy_replies::DecodeStockPoolSearch,
       [this](int ok, const auto& rsp) { DeliverGetStrategyStockPoolStockSearchResult(ok, rsp); });
@@ -76,7 +70,7 @@ void DataWeb::DoGetStrategyStockPoolStockSearchResult(const HttpRequestInfo& req
 // decoders leave the list empty for a status they do not take.
 void DataWeb::DoGetStockRadar(const HttpRequestInfo& request) {
   static const StepRule rule = [] {
-    StepRule r = Rule("DataWeb::DoGetStockRadar", StatusRule::kAny, DataRule::kNone);
+    StepRule r = MakeRule("DataWeb::DoGetStockRadar", StatusRule::kAny, DataRule::kNone);
     r.post = true;
     r.failure_line = FailureLine::kNone;
     return r;
@@ -88,7 +82,7 @@ void DataWeb::DoGetStockRadar(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetLeadingBlock(const HttpRequestInfo& request) {
   static const StepRule rule =
-      Rule("DataWeb::DoGetLeadingBlock", StatusRule::kAny, DataRule::kNone);
+      MakeRule("DataWeb::DoGetLeadingBlock", StatusRule::kAny, DataRule::kNone);
   webstep::RunStep<data_web_signal::GetLeadingBlockRsp>(
       rule, request, &strategy_replies::DecodeLeadingBlock,
       [this](int ok, const auto& rsp) { DeliverGetLeadingBlock(ok, rsp); });
@@ -96,7 +90,7 @@ void DataWeb::DoGetLeadingBlock(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetBullStockStyle(const HttpRequestInfo& request) {
   static const StepRule rule =
-      Rule("DataWeb::DoGetBullStockStyle", StatusRule::kAny, DataRule::kNone);
+      MakeRule("DataWeb::DoGetBullStockStyle", StatusRule::kAny, DataRule::kNone);
   webstep::RunStep<data_web_signal::GetBullStockStyleRsp>(
       rule, request, &strategy_replies::DecodeBullStockStyle,
       [this](int ok, const auto& rsp) { DeliverGetBullStockStyle(ok, rsp); });

@@ -3,26 +3,16 @@
 // rule for "status".
 #include "webapi/data_web.h"
 #include "webapi/funds_compare_reply_parsers.h"
+#include "webapi/step_rules.h"
 #include "webapi/worker_step.h"
 
 namespace {
 
 using webstep::DataRule;
+using webstep::MakeRule;
 using webstep::StatusRule;
 using webstep::StepRule;
 using namespace data_web_signal;
-
-StepRule Rule(const char* name, StatusRule status, DataRule data = DataRule::kNone) {
-  StepRule rule;
-  rule.name = name;
-  rule.post = false;
-  rule.failure_line = webstep::FailureLine::kStatusAndUrl;
-  rule.status = status;
-  rule.data = data;
-  rule.delivery = webstep::DeliveryPolicy::kAlways;
-  rule.exception_log = webstep::ExceptionLog::kSilent;
-  return rule;
-}
 
 // The two north/south panels also want the reply in the log when it is no status object.
 StepRule LoggingUnshaped(StepRule rule) {
@@ -34,7 +24,7 @@ StepRule LoggingUnshaped(StepRule rule) {
 
 // A reply without "data" is an empty map, not a failure.
 void DataWeb::DoGetNetValMinute(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoGetNetValMinute", StatusRule::kTextOne);
+  static const StepRule rule = MakeRule("DataWeb::DoGetNetValMinute", StatusRule::kTextOne);
   webstep::RunStep<GetNetValMinuteRsp>(
       rule, request, &funds_compare::ReadNetValMinute,
       [this](int ok, const GetNetValMinuteRsp& rsp) { DeliverGetNetValMinute(ok, rsp); });
@@ -42,7 +32,7 @@ void DataWeb::DoGetNetValMinute(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetSnFundSouthInfo(const HttpRequestInfo& request) {
   static const StepRule rule =
-      LoggingUnshaped(Rule("DataWeb::DoGetSnFundSouthInfo", StatusRule::kTextOne));
+      LoggingUnshaped(MakeRule("DataWeb::DoGetSnFundSouthInfo", StatusRule::kTextOne));
   webstep::RunStep<GetSnFundSouthDataRsp>(
       rule, request, &funds_compare::ReadSnFundSouthInfo,
       [this](int ok, const GetSnFundSouthDataRsp& rsp) { DeliverGetSnFundSouthInfo(ok, rsp); });
@@ -50,21 +40,22 @@ void DataWeb::DoGetSnFundSouthInfo(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetSnFundDataInfo(const HttpRequestInfo& request) {
   static const StepRule rule =
-      LoggingUnshaped(Rule("DataWeb::DoGetSnFundDataInfo", StatusRule::kTextOne));
+      LoggingUnshaped(MakeRule("DataWeb::DoGetSnFundDataInfo", StatusRule::kTextOne));
   webstep::RunStep<GetSnFundDataRsp>(
       rule, request, &funds_compare::ReadSnFundDataInfo,
       [this](int ok, const GetSnFundDataRsp& rsp) { DeliverGetSnFundDataInfo(ok, rsp); });
 }
 
 void DataWeb::DoGetSDCJG(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoGetSDCJG", StatusRule::kTextOne, DataRule::kObject);
+  static const StepRule rule =
+      MakeRule("DataWeb::DoGetSDCJG", StatusRule::kTextOne, DataRule::kObject);
   webstep::RunStep<GetSDCJGRsp>(rule, request, &funds_compare::ReadSDCJG,
                                 [this](int ok, const GetSDCJGRsp& rsp) { DeliverGetSDCJG(ok, rsp); });
 }
 
 // Any "status" is a success here: the window shows a refused reply as an empty ranking.
 void DataWeb::DoGetBlockConstituentStockHot(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoGetBlockConstituentStockHot", StatusRule::kAny);
+  static const StepRule rule = MakeRule("DataWeb::DoGetBlockConstituentStockHot", StatusRule::kAny);
   webstep::RunStep<GetBlockConstituentStockHotRsp>(
       rule, request, &funds_compare::ReadBlockConstituentStockHot,
       [this](int ok, const GetBlockConstituentStockHotRsp& rsp) {
@@ -73,7 +64,7 @@ void DataWeb::DoGetBlockConstituentStockHot(const HttpRequestInfo& request) {
 }
 
 void DataWeb::DoGetBlockTrendComment(const HttpRequestInfo& request) {
-  static const StepRule rule = Rule("DataWeb::DoGetBlockTrendComment", StatusRule::kAny);
+  static const StepRule rule = MakeRule("DataWeb::DoGetBlockTrendComment", StatusRule::kAny);
   webstep::RunStep<GetBlockTrendCommentRsp>(
       rule, request, &funds_compare::ReadBlockTrendComment,
       [this](int ok, const GetBlockTrendCommentRsp& rsp) { DeliverGetBlockTrendComment(ok, rsp); });
@@ -83,7 +74,7 @@ void DataWeb::DoGetBlockTrendComment(const HttpRequestInfo& request) {
 // reply to every request it makes.
 void DataWeb::DoGetStockCompare(const HttpRequestInfo& request, int32_t first_id,
                                 int32_t second_id) {
-  static const StepRule rule = Rule("DataWeb::DoGetStockCompare", StatusRule::kAny);
+  static const StepRule rule = MakeRule("DataWeb::DoGetStockCompare", StatusRule::kAny);
   bool two_objects = true;
   webstep::RunStep<GetStockCompareRsp>(
       rule, request,

@@ -3,6 +3,7 @@
 // a log line.
 #include "webapi/data_web.h"
 #include "webapi/gene_patterns_reply_parsers.h"
+#include "webapi/step_rules.h"
 #include "webapi/worker_step.h"
 
 namespace {
@@ -12,16 +13,7 @@ using webstep::StepRule;
 using namespace data_web_signal;
 
 StepRule Rule(const char* name, bool post, DataRule data = DataRule::kPresent) {
-  StepRule rule;
-  rule.name = name;
-  rule.post = post;
-  rule.failure_line =
-      post ? webstep::FailureLine::kStatusUrlAndBody : webstep::FailureLine::kStatusAndUrl;
-  rule.status = webstep::StatusRule::kNumberOne;
-  rule.data = data;
-  rule.delivery = webstep::DeliveryPolicy::kAlways;
-  rule.exception_log = webstep::ExceptionLog::kSilent;
-  return rule;
+  return webstep::MakeRule(name, webstep::StatusRule::kNumberOne, data, post);
 }
 
 }  // namespace

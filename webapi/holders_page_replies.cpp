@@ -11,6 +11,7 @@
 #include "data_center/security_id.h"
 #include "webapi/holders_reply_parsers.h"
 #include "webapi/json_reader.h"
+#include "webapi/paging_block.h"
 
 namespace holders {
 namespace {
@@ -21,6 +22,7 @@ using webjson::GetDouble;
 using webjson::GetInt;
 using webjson::GetInt64;
 using webjson::Member;
+using webjson::ReadPagingBlock;
 
 // A reply whose "data" lacks what the record needs; the step ends with flag 0, silently.
 class MissingMember : public std::runtime_error {
@@ -156,20 +158,6 @@ void DecodeSeasons(const rapidjson::Value& root, GetCirHolderSeasonsRsp& rsp) {
 }
 
 }  // namespace
-
-void ReadPagingBlock(const rapidjson::Value& data, PagedRecord& rsp) {
-  rsp.total = GetInt(data, "total");
-  rsp.pages = GetInt(data, "pages");
-  rsp.pageNum = GetInt(data, "pageNum");
-  rsp.pageSize = GetInt(data, "pageSize");
-  rsp.size = GetInt(data, "size");
-  rsp.prePage = GetInt(data, "prePage");
-  rsp.nextPage = GetInt(data, "nextPage");
-  rsp.isFirstPage = webjson::GetBool(data, "isFirstPage");
-  rsp.isLastPage = webjson::GetBool(data, "isLastPage");
-  rsp.hasPreviousPage = webjson::GetBool(data, "hasPreviousPage");
-  rsp.hasNextPage = webjson::GetBool(data, "hasNextPage");
-}
 
 using webstep::DataRule;
 using webstep::StatusRule;

@@ -24,9 +24,6 @@ struct ReplyForm {
   void (*decode)(const rapidjson::Value& root, Record& rsp);
 };
 
-// Reads the paging block from |data|: numbers 0 when absent, flags true only for JSON true.
-void ReadPagingBlock(const rapidjson::Value& data, data_web_signal::PagedRecord& rsp);
-
 // The five holder page replies.
 const ReplyForm<data_web_signal::GetStockTop10HoldersRsp>& Top10HoldersForm();
 const ReplyForm<data_web_signal::GetCirHolderBaseInfoRsp>& BaseInfoForm();

@@ -1,5 +1,7 @@
 #include "webapi/json_reader.h"
 
+#include <cstring>
+
 #include "base/text/encoding.h"
 
 namespace webjson {
@@ -38,7 +40,14 @@ std::wstring GetWString(const rapidjson::Value& object, const char* name) {
 }
 
 std::string GetAnsiString(const rapidjson::Value& object, const char* name) {
-  return WideToAnsi(GetWString(object, name));
+  const rapidjson::Value* v = Member(object, name);
+  if (!v || !v->IsString()) return {};
+  const char* text = v->GetString();
+  const size_t length = std::strlen(text);  // rapidjson ends every string with a NUL
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return WideToAnsi(GetWString(object, name));
+  }
+  return std::string(text, length);
 }
 
 }  // namespace webjson

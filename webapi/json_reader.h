@@ -20,7 +20,9 @@ double GetDouble(const rapidjson::Value& object, const char* name, double fallba
 bool GetBool(const rapidjson::Value& object, const char* name, bool fallback = false);
 // A text member as wide text (the reply is UTF-8); empty for other types.
 std::wstring GetWString(const rapidjson::Value& object, const char* name);
-// The same text in the ANSI code page, for the narrow fields of records.
+// The same text in the ANSI code page, for the narrow fields of records. Like the conversion, the
+// text ends at its first NUL. Plain ASCII, the same bytes in every code page, is copied as it
+// stands: codes and most names are ASCII, and the conversion dominates the cost of a long reply.
 std::string GetAnsiString(const rapidjson::Value& object, const char* name);
 
 }  // namespace webjson

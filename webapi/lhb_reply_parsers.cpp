@@ -1,6 +1,5 @@
 #include "webapi/lhb_reply_parsers.h"
 
-#include <algorithm>
 #include <vector>
 
 #include <rapidxml/rapidxml.hpp>
@@ -8,7 +7,7 @@
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "webapi/json_reader.h"
-#include "webapi/paged_reply.h"
+#include "webapi/paging_block.h"
 
 namespace lhb {
 namespace {
@@ -17,22 +16,10 @@ using data_web_signal::LhbBranch;
 using data_web_signal::LhbHeroBranch;
 using data_web_signal::LhbOnListStock;
 using data_web_signal::LhbSeatStock;
+using webjson::GetAnsiString;
 using webjson::GetDouble;
 using webjson::GetInt;
 using webjson::Member;
-
-// A text member in the ANSI code page. Codes and most names are plain ASCII, which every code
-// page shares, so those skip the conversion that dominates the cost of a long reply.
-std::string GetAnsiString(const rapidjson::Value& object, const char* name) {
-  const rapidjson::Value* value = Member(object, name);
-  if (!value || !value->IsString()) return std::string();
-  const char* text = value->GetString();
-  const size_t size = value->GetStringLength();
-  const bool ascii = std::all_of(text, text + size, [](char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-  });
-  return ascii ? std::string(text, size) : Utf8ToAnsi(std::string(text, size));
-}
 
 // The service numbers Shenzhen 1 and Shanghai 2; -1 for anything else.
 int32_t MarketOf(const rapidjson::Value& object) {
@@ -237,7 +224,7 @@ void DecodeBranchSummary(const rapidjson::Value& root,
   if (!data) return;
   const rapidjson::Value* list = ArrayMember(*data, "list");
   if (!list || list->Empty()) return;
-  ReadPagingBlock(*data, rsp);
+  webjson::ReadPagingBlock(*data, rsp);
   ReadSeatStocks(*list, true, rsp.entries);
 }
 
@@ -247,7 +234,7 @@ bool DecodeStockSummary(const rapidjson::Value& root,
   if (!data) return false;
   const rapidjson::Value* list = ArrayMember(*data, "list");
   if (!list) return false;
-  ReadPagingBlock(*data, rsp);
+  webjson::ReadPagingBlock(*data, rsp);
   ReadSeatStocks(*list, false, rsp.entries);
   return true;
 }

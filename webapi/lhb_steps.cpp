@@ -9,21 +9,15 @@
 #include "src/netfw/http_sync_helpers.h"
 #include "webapi/data_web.h"
 #include "webapi/lhb_reply_parsers.h"
+#include "webapi/step_rules.h"
 #include "webapi/worker_step.h"
 
 namespace {
 
 using namespace data_web_signal;
 using webstep::DataRule;
+using webstep::MakeRule;
 using webstep::StatusRule;
-
-webstep::StepRule Rule(const char* name, StatusRule status, DataRule data = DataRule::kNone) {
-  webstep::StepRule rule;
-  rule.name = name;
-  rule.status = status;
-  rule.data = data;
-  return rule;
-}
 
 // |decode| for a step whose flag stays 1 once "status" was accepted: what it read before an
 // exception stays in the record.
@@ -42,26 +36,24 @@ std::function<void(const rapidjson::Value&, Record&)> StatusDecides(
 
 void DataWeb::DoGetLhbLastestOnListStockInfo(const HttpRequestInfo& request) {
   webstep::RunStep<GetLhbLastestOnListStockInfoRsp>(
-      Rule("DataWeb::DoGetLhbLastestOnListStockInfo", StatusRule::kTextOrNumberOne,
-           DataRule::kArray),
-      request, lhb::DecodeStockInfo,
-      [this](int ok, const GetLhbLastestOnListStockInfoRsp& rsp) {
+      MakeRule("DataWeb::DoGetLhbLastestOnListStockInfo", StatusRule::kTextOrNumberOne,
+               DataRule::kArray),
+      request, lhb::DecodeStockInfo, [this](int ok, const GetLhbLastestOnListStockInfoRsp& rsp) {
         DeliverGetLhbLastestOnListStockInfo(ok, rsp);
       });
 }
 
 void DataWeb::DoGetLhbLastestOnListStock(const HttpRequestInfo& request) {
   webstep::RunStep<GetLhbLastestOnListStockRsp>(
-      Rule("DataWeb::DoGetLhbLastestOnListStock", StatusRule::kNumberOne, DataRule::kArray),
-      request, lhb::DecodeLatestStocks,
-      [this](int ok, const GetLhbLastestOnListStockRsp& rsp) {
+      MakeRule("DataWeb::DoGetLhbLastestOnListStock", StatusRule::kNumberOne, DataRule::kArray),
+      request, lhb::DecodeLatestStocks, [this](int ok, const GetLhbLastestOnListStockRsp& rsp) {
         DeliverGetLhbLastestOnListStock(ok, rsp);
       });
 }
 
 void DataWeb::DoGetLhbLastestOnListStockBranch(const HttpRequestInfo& request) {
   webstep::RunStep<GetLhbLastestOnListStockBranchRsp>(
-      Rule("DataWeb::DoGetLhbLastestOnListStockBranch", StatusRule::kNumberOne), request,
+      MakeRule("DataWeb::DoGetLhbLastestOnListStockBranch", StatusRule::kNumberOne), request,
       StatusDecides(&lhb::DecodeStockBranches),
       [this](int ok, const GetLhbLastestOnListStockBranchRsp& rsp) {
         DeliverGetLhbLastestOnListStockBranch(ok, rsp);
@@ -70,14 +62,14 @@ void DataWeb::DoGetLhbLastestOnListStockBranch(const HttpRequestInfo& request) {
 
 void DataWeb::DoGetLhbHeroBranchStat(const HttpRequestInfo& request) {
   webstep::RunStep<GetLhbHeroBranchStatRsp>(
-      Rule("DataWeb::DoGetLhbHeroBranchStat", StatusRule::kNumberOne), request,
+      MakeRule("DataWeb::DoGetLhbHeroBranchStat", StatusRule::kNumberOne), request,
       StatusDecides(&lhb::DecodeHeroBranchStat),
       [this](int ok, const GetLhbHeroBranchStatRsp& rsp) { DeliverGetLhbHeroBranchStat(ok, rsp); });
 }
 
 void DataWeb::DoGetLhbSeatToStocksSummary(const HttpRequestInfo& request) {
   webstep::RunStep<GetLhbBranchSeatStockRsp>(
-      Rule("DataWeb::DoGetLhbSeatToStocksSummary", StatusRule::kTextOne), request,
+      MakeRule("DataWeb::DoGetLhbSeatToStocksSummary", StatusRule::kTextOne), request,
       StatusDecides(&lhb::DecodeBranchSummary),
       [this](int ok, const GetLhbBranchSeatStockRsp& rsp) {
         DeliverGetLhbSeatToStocksSummary(ok, rsp);
@@ -89,7 +81,7 @@ void DataWeb::DoGetLhbStockToStocksSummary(const HttpRequestInfo& request) {
   static_cast<HttpRequestInfo&>(rsp) = request;
   bool listed = false;
   const int flag = webstep::RunWorkerStep(
-      Rule("DataWeb::DoGetLhbStockToStocksSummary", StatusRule::kTextOne), request,
+      MakeRule("DataWeb::DoGetLhbStockToStocksSummary", StatusRule::kTextOne), request,
       [&](const rapidjson::Value& root) { listed = lhb::DecodeStockSummary(root, rsp); });
   DeliverGetLhbStockToStocksSummary(flag == 1 && listed ? 1 : 0, rsp);
 }

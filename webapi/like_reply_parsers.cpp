@@ -10,18 +10,7 @@
 namespace like_replies {
 namespace {
 
-// Most texts of a reply are ASCII, the same bytes in the ANSI code page; only the others pay for
-// the conversion.
-std::string GetAnsiString(const rapidjson::Value& object, const char* name) {
-  const rapidjson::Value* v = webjson::Member(object, name);
-  if (!v || !v->IsString()) return std::string();
-  const char* text = v->GetString();
-  const size_t length = v->GetStringLength();
-  for (size_t i = 0; i < length; ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return webjson::GetAnsiString(object, name);
-  }
-  return std::string(text, length);
-}
+using webjson::GetAnsiString;
 
 // The texts that a trade list repeats from row to row (posts, relations, reasons) converted once
 // per reply.

@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <future>
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "platform/sigslot/sigslot.h"
 #include "testing/web_server/tests/web_fixture.h"
 #include "webapi/data_web.h"
+#include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -29,30 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace data_web_signal;
 
-template <class Rsp>
-struct Got {
-  int flag = -1;
-  Rsp rsp;
-};
-
-template <class Rsp>
-class Catcher : public sigslot::has_slots<> {
- public:
-  explicit Catcher(int64_t id) : id_(id) {}
-  void On(int flag, const Rsp& rsp) {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (rsp.id != id_ || done_) return;
-    done_ = true;
-    out_.set_value(Got<Rsp>{flag, rsp});
-  }
-  std::future<Got<Rsp>> Future() { return out_.get_future(); }
-
- private:
-  const int64_t id_;
-  std::mutex lock_;
-  bool done_ = false;
-  std::promise<Got<Rsp>> out_;
-};
+using webapi_testing::Body;
+using webapi_testing::Got;
 
 // The comparison rows in UTF-8, for golden texts.
 std::map<std::string, std::string> Utf8Rows(const std::map<std::string, std::string>& rows) {
@@ -69,24 +46,7 @@ class FundsCompareTest : public WebServiceTest {
   Got<Rsp> Run(sigslot::signal2<int, const Rsp&>& signal, const char* key,
                std::function<void(DataWeb*, const HttpRequestInfo&)> step,
                const std::string& body, int status = 200) {
-    HttpReply reply;
-    reply.status = status;
-    reply.body = body;
-    EXPECT_TRUE(service_->Script(key, reply)) << key;
-    CParamTemplate params;
-    const HttpRequestInfo request = web_->NewRequest(Utf8ToWide(std::string(key)).c_str(), params);
-    Catcher<Rsp> catcher(request.id);
-    signal.connect(&catcher, &Catcher<Rsp>::On);
-    auto got = catcher.Future();
-    DataWeb* web = web_.get();
-    web_->Schedule([web, step, request] { step(web, request); });
-    const bool ready = got.wait_for(20s) == std::future_status::ready;
-    signal.disconnect(&catcher);
-    EXPECT_TRUE(ready) << key << " delivered nothing on its signal";
-    if (!ready) return {};
-    Got<Rsp> result = got.get();
-    EXPECT_EQ(request.url, result.rsp.url);
-    return result;
+    return webapi_testing::RunOnPool(*service_, web_.get(), signal, key, step, Body(body, status));
   }
 
   DataSignalHub* hub() { return GetDataSignalHub(); }

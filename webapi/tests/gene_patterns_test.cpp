@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -18,6 +16,7 @@
 #include "platform/sigslot/sigslot.h"
 #include "testing/web_server/tests/web_fixture.h"
 #include "webapi/data_web.h"
+#include "webapi/tests/web_step_support.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace qrvl_testing::web {
@@ -28,33 +27,8 @@ using namespace data_web_signal;
 using Step = void (DataWeb::*)(const HttpRequestInfo&);
 using Stocks = std::vector<std::pair<int, std::string>>;  // (market, code)
 
-template <class Rsp>
-struct Got {
-  int flag = -1;
-  Rsp rsp;
-};
-
-// Catches the record of one request identifier on one signal.
-template <class Rsp>
-class Catcher : public sigslot::has_slots<> {
- public:
-  explicit Catcher(int64_t id) : id_(id) {}
-  void On(int flag, const Rsp& rsp) {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (rsp.id != id_ || done_) return;
-    done_ = true;
-    out_.set_value(Got<Rsp>{flag, rsp});
-  }
-  std::future<Got<Rsp>> Future() { return out_.get_future(); }
-
- private:
-  const int64_t id_;
-  std::mutex lock_;
-  bool done_ = false;
-  std::promise<Got<Rsp>> out_;
-};
-
-std::wstring Wide(const char* key) { return Utf8ToWide(std::string(key)); }
+using webapi_testing::Body;
+using webapi_testing::Got;
 
 Stocks Of(const std::vector<data_center::structs::StkInfo>& stocks) {
   Stocks out;
@@ -68,25 +42,7 @@ class GenePatternsTest : public WebServiceTest {
   template <class Rsp>
   Got<Rsp> Run(sigslot::signal2<int, const Rsp&>& signal, const char* key, Step step,
                const std::string& body, int status = 200) {
-    HttpReply reply;
-    reply.status = status;
-    reply.body = body;
-    EXPECT_TRUE(service_->Script(key, reply)) << key;
-    CParamTemplate params;
-    const HttpRequestInfo request = web_->NewRequest(Wide(key).c_str(), params);
-    Catcher<Rsp> catcher(request.id);
-    signal.connect(&catcher, &Catcher<Rsp>::On);
-    auto got = catcher.Future();
-    DataWeb* web = web_.get();
-    web_->Schedule([web, step, request] { (web->*step)(request); });
-    const bool ready = got.wait_for(20s) == std::future_status::ready;
-    signal.disconnect(&catcher);
-    EXPECT_TRUE(ready) << key << " delivered nothing on its signal";
-    if (!ready) return {};
-    Got<Rsp> result = got.get();
-    EXPECT_EQ(request.id, result.rsp.id);
-    EXPECT_EQ(request.url, result.rsp.url);
-    return result;
+    return webapi_testing::RunOnPool(*service_, web_.get(), signal, key, step, Body(body, status));
   }
 
   DataSignalHub* hub() { return GetDataSignalHub(); }

@@ -5,10 +5,8 @@
 
 #include <any>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "testing/web_server/tests/web_fixture.h"
 #include "webapi/data_web.h"
 #include "webapi/lhb_requests.h"
+#include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -28,14 +27,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace data_web_signal;
 
-struct Arrival {
-  std::string signal;
-  int flag = -1;
-  std::any record;
-};
+using webapi_testing::Arrival;
 
 // Keeps every top-trader record by its head's identifier.
-class LhbReceiver : public sigslot::has_slots<> {
+class LhbReceiver : public webapi_testing::ArrivalLog {
  public:
   LhbReceiver() {
     LhbSignalHub* hub = GetLhbSignalHub();
@@ -62,32 +57,9 @@ class LhbReceiver : public sigslot::has_slots<> {
   void OnStockSummary(int ok, const GetLhbStockSeatStockRsp& r) {
     Add("StockSummary", ok, r.id, r);
   }
-
-  Arrival WaitFor(int64_t id) {
-    std::unique_lock<std::mutex> lock(m_);
-    if (!cv_.wait_for(lock, 20s, [&] { return arrivals_.count(id) != 0; })) return Arrival();
-    return arrivals_[id];
-  }
-
- private:
-  template <class Record>
-  void Add(const char* signal, int ok, int64_t id, const Record& record) {
-    std::lock_guard<std::mutex> lock(m_);
-    arrivals_[id] = Arrival{signal, ok, record};
-    cv_.notify_all();
-  }
-
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::map<int64_t, Arrival> arrivals_;
 };
 
-HttpReply Reply(const std::string& body, int status = 200) {
-  HttpReply reply;
-  reply.status = status;
-  reply.body = body;
-  return reply;
-}
+using webapi_testing::Body;
 
 data_center::MarketCodeInfo Code(const char* code, const std::wstring& name, int16_t type) {
   data_center::MarketCodeInfo entry;
@@ -172,7 +144,7 @@ class LhbTest : public WebServiceTest {
   }
   template <class Record>
   Record Decoded(const Operation& op, const std::string& body, int flag) {
-    const Arrival arrival = Run(op, Reply(body));
+    const Arrival arrival = Run(op, Body(body));
     EXPECT_EQ(flag, arrival.flag) << body;
     const Record* rsp = std::any_cast<Record>(&arrival.record);
     return rsp ? *rsp : Record();
@@ -399,7 +371,7 @@ TEST_F(LhbTest, SummariesAndTheirPagingBlocks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Arrival arrival = Run(c.op, Reply(c.reply));
+    const Arrival arrival = Run(c.op, Body(c.reply));
     EXPECT_EQ(c.flag, arrival.flag);
     const PagedRecord* paging = nullptr;
     std::vector<LhbSeatStock> entries;
@@ -455,14 +427,14 @@ TEST_F(LhbTest, DatesFileMd5) {
               added.find("DataWeb::DoGetLhbMd5OfDateFile | 解析xml文件错误,reason:") !=
                   std::string::npos);
   }
-  const Arrival refused = Run(Md5Op(), Reply("<HeroTradeDate/>", 500));
+  const Arrival refused = Run(Md5Op(), Body("<HeroTradeDate/>", 500));
   EXPECT_EQ(0, refused.flag);
   EXPECT_NE(std::string::npos,
             webapi_testing::LogText().find("DataWeb::DoGetLhbMd5OfDateFile | 数据获取失败，500, "));
 }
 
 TEST_F(LhbTest, MalformedRepliesFailWithTheStepsLine) {
-  HttpReply stalled = Reply(R"({"status":1,"data":[]})");
+  HttpReply stalled = Body(R"({"status":1,"data":[]})");
   stalled.stall = 7000ms;  // past the exchange's limit
   struct Case {
     const char* name;
@@ -471,14 +443,14 @@ TEST_F(LhbTest, MalformedRepliesFailWithTheStepsLine) {
     HttpReply reply;
     const char* line;  // null: the step writes none
   } cases[] = {
-      {"RootArray", LatestOp(), "DoGetLhbLastestOnListStock", Reply(R"([{"status":1}])"), nullptr},
+      {"RootArray", LatestOp(), "DoGetLhbLastestOnListStock", Body(R"([{"status":1}])"), nullptr},
       {"DataWrongKind", StockInfoOp(), "DoGetLhbLastestOnListStockInfo",
-       Reply(R"({"status":"1","data":"x"})"), nullptr},
+       Body(R"({"status":"1","data":"x"})"), nullptr},
       {"StatusWrongKind", BranchesOp(), "DoGetLhbLastestOnListStockBranch",
-       Reply(R"({"status":[1]})"), nullptr},
-      {"NotJson", HeroOp(), "DoGetLhbHeroBranchStat", Reply("<html>busy</html>"),
+       Body(R"({"status":[1]})"), nullptr},
+      {"NotJson", HeroOp(), "DoGetLhbHeroBranchStat", Body("<html>busy</html>"),
        " | response error,reason:"},
-      {"ServerError", SeatSummaryOp(), "DoGetLhbSeatToStocksSummary", Reply("oops", 500),
+      {"ServerError", SeatSummaryOp(), "DoGetLhbSeatToStocksSummary", Body("oops", 500),
        " | 数据获取失败，500, "},
       {"Stalled", StockSummaryOp(), "DoGetLhbStockToStocksSummary", stalled,
        " | 数据获取失败，0, "},

@@ -13,6 +13,7 @@
 #include "webapi/data_web.h"
 #include "webapi/strategy_requests.h"
 #include "webapi/tests/step_receiver.h"
+#include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -24,12 +25,7 @@ using webapi_testing::Delivered;
 using webapi_testing::LogMark;
 using webapi_testing::StepReceiver;
 
-HttpReply Body(std::string body, int status = 200) {
-  HttpReply r;
-  r.status = status;
-  r.body = std::move(body);
-  return r;
-}
+using webapi_testing::Body;
 
 class LikeExecTest : public WebServiceTest {
  protected:
@@ -75,9 +71,7 @@ class LikeExecTest : public WebServiceTest {
   }
 
   RecordedRequest LastRequest(const std::string& key) {
-    const auto requests = service_->RequestsFor(key);
-    EXPECT_FALSE(requests.empty()) << key;
-    return requests.empty() ? RecordedRequest() : requests.back();
+    return webapi_testing::LastRequestTo(*service_, key);
   }
 
   DataWebHolder web_;

@@ -16,6 +16,7 @@
 #include "webapi/data_web.h"
 #include "webapi/strategy_requests.h"
 #include "webapi/tests/step_receiver.h"
+#include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -27,12 +28,7 @@ using webapi_testing::Delivered;
 using webapi_testing::LogMark;
 using webapi_testing::StepReceiver;
 
-HttpReply Body(std::string body, int status = 200) {
-  HttpReply r;
-  r.status = status;
-  r.body = std::move(body);
-  return r;
-}
+using webapi_testing::Body;
 
 // The local day of |seconds| since 1970, as the pages show it.
 std::string LocalDay(time_t seconds) {
@@ -108,9 +104,7 @@ class StrategySearchTest : public WebServiceTest {
   }
 
   RecordedRequest LastRequest(const std::string& key) {
-    const auto requests = service_->RequestsFor(key);
-    EXPECT_FALSE(requests.empty()) << key;
-    return requests.empty() ? RecordedRequest() : requests.back();
+    return webapi_testing::LastRequestTo(*service_, key);
   }
 
   DataWebHolder web_;

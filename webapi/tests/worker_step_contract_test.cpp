@@ -16,6 +16,7 @@
 #include "testing/web_server/tests/web_fixture.h"
 #include "webapi/data_web.h"
 #include "webapi/json_reader.h"
+#include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
 #include "webapi/worker_step.h"
 
@@ -37,12 +38,7 @@ struct Delivery {
   ListRsp rsp;
 };
 
-HttpReply Body(std::string body, int status = 200) {
-  HttpReply r;
-  r.status = status;
-  r.body = std::move(body);
-  return r;
-}
+using webapi_testing::Body;
 
 class WorkerStepContractTest : public WebServiceTest {
  protected:

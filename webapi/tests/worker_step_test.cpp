@@ -22,6 +22,7 @@
 #include "webapi/json_reader.h"
 #include "webapi/request_building.h"
 #include "webapi/request_signing.h"
+#include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
 
 namespace qrvl_testing::web {
@@ -33,12 +34,7 @@ using webstep::FailureLine;
 using webstep::StatusRule;
 using webstep::StepRule;
 
-HttpReply Body(std::string body, int status = 200) {
-  HttpReply r;
-  r.status = status;
-  r.body = std::move(body);
-  return r;
-}
+using webapi_testing::Body;
 
 // A loopback port on which nothing listens.
 int ClosedPort() {

@@ -5,10 +5,8 @@
 
 #include <any>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "testing/web_server/tests/web_fixture.h"
 #include "webapi/data_web.h"
 #include "webapi/web_signal_hubs.h"
+#include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
 #include "webapi/zxg_requests.h"
 
@@ -30,15 +29,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace data_web_signal;
 
-// One record as it reached a watch-list signal.
-struct Arrival {
-  std::string signal;
-  int flag = -1;
-  std::any record;
-};
+using webapi_testing::Arrival;
 
 // Keeps every watch-list record by its head's identifier.
-class ZxgReceiver : public sigslot::has_slots<> {
+class ZxgReceiver : public webapi_testing::ArrivalLog {
  public:
   ZxgReceiver() {
     ZxgSignalHub* hub = GetZxgSignalHub();
@@ -62,33 +56,9 @@ class ZxgReceiver : public sigslot::has_slots<> {
   void OnMove(int ok, const MoveZxgStockBetweenGroupsRsp& r) {
     Add("MoveZxgStockBetweenGroups", ok, r.id, r);
   }
-
-  // The record of request |id|; an empty arrival when none came within the bound.
-  Arrival WaitFor(int64_t id) {
-    std::unique_lock<std::mutex> lock(m_);
-    if (!cv_.wait_for(lock, 20s, [&] { return arrivals_.count(id) != 0; })) return Arrival();
-    return arrivals_[id];
-  }
-
- private:
-  template <class Record>
-  void Add(const char* signal, int ok, int64_t id, const Record& record) {
-    std::lock_guard<std::mutex> lock(m_);
-    arrivals_[id] = Arrival{signal, ok, record};
-    cv_.notify_all();
-  }
-
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::map<int64_t, Arrival> arrivals_;
 };
 
-HttpReply JsonReply(const std::string& body, int status = 200) {
-  HttpReply reply;
-  reply.status = status;
-  reply.body = body;
-  return reply;
-}
+using webapi_testing::Body;
 
 data_center::MarketCodeInfo Code(const char* code, int16_t type) {
   data_center::MarketCodeInfo entry;
@@ -325,7 +295,7 @@ TEST_F(ZxgTest, ListReplies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(service_->Script("IDR_URL_GET_ALL_ZXG_LIST", JsonReply(c.reply)));
+    ASSERT_TRUE(service_->Script("IDR_URL_GET_ALL_ZXG_LIST", Body(c.reply)));
     const HttpRequestZxgInfo request = MakeGetZxgListRequest(web_, 0);
     web_.GetZxgList(request);
     const Arrival arrival = receiver_.WaitFor(request.id);
@@ -363,7 +333,7 @@ TEST_F(ZxgTest, GroupListIsSortedBySortNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(service_->Script("IDR_URL_GET_ZXG_GROUP", JsonReply(c.reply)));
+    ASSERT_TRUE(service_->Script("IDR_URL_GET_ZXG_GROUP", Body(c.reply)));
     const HttpRequestInfo request = MakeGetZxgGroupRequest(web_);
     web_.GetZxgGroup(request);
     const Arrival arrival = receiver_.WaitFor(request.id);
@@ -462,7 +432,7 @@ TEST_F(ZxgTest, StatusRulesOfTheUpdateSteps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + (" " + c.reply));
-    ASSERT_TRUE(service_->Script(c.key, JsonReply(c.reply)));
+    ASSERT_TRUE(service_->Script(c.key, Body(c.reply)));
     const Arrival arrival = receiver_.WaitFor(c.send());
     EXPECT_EQ(c.flag, arrival.flag);
     std::wstring status;
@@ -484,7 +454,7 @@ TEST_F(ZxgTest, StatusRulesOfTheUpdateSteps) {
 }
 
 TEST_F(ZxgTest, AnAddRefusedWithStatus500KeepsItsPlateAndStatus) {
-  ASSERT_TRUE(service_->Script("IDR_URL_ADD_ZXG_TO_GROUP", JsonReply(R"({"status":"1"})", 500)));
+  ASSERT_TRUE(service_->Script("IDR_URL_ADD_ZXG_TO_GROUP", Body(R"({"status":"1"})", 500)));
   const HttpRequestZxgInfo request = MakeAddZxgToGroupRequest(web_, {L"600000.XSHG"}, L"5", 9);
   web_.AddZxgToGroup(request);
   const Arrival arrival = receiver_.WaitFor(request.id);
@@ -499,14 +469,13 @@ TEST_F(ZxgTest, AnAddRefusedWithStatus500KeepsItsPlateAndStatus) {
 }
 
 TEST_F(ZxgTest, FailureLinesShowNeitherTheTokenNorTheQuery) {
-  ASSERT_TRUE(service_->Script("IDR_URL_ADD_ZXG_TO_GROUP", JsonReply("", 500)));
+  ASSERT_TRUE(service_->Script("IDR_URL_ADD_ZXG_TO_GROUP", Body("", 500)));
   const HttpRequestZxgInfo add = MakeAddZxgToGroupRequest(web_, {L"600000.XSHG"}, L"5", 1);
   web_.AddZxgToGroup(add);
   ASSERT_EQ(0, receiver_.WaitFor(add.id).flag);
-  ASSERT_TRUE(service_->Script("IDR_URL_MOVE_ZXG_STOCK_BETWEEN_GROUPS", JsonReply("", 503)));
+  ASSERT_TRUE(service_->Script("IDR_URL_MOVE_ZXG_STOCK_BETWEEN_GROUPS", Body("", 503)));
   ASSERT_EQ(0, receiver_.WaitFor(web_.MoveZxgStockBetweenGroups(L"600000.XSHG", L"5", L"6")).flag);
-  ASSERT_TRUE(
-      service_->Script("IDR_URL_MOVE_ZXG_STOCK_BETWEEN_GROUPS", JsonReply("not json token=x")));
+  ASSERT_TRUE(service_->Script("IDR_URL_MOVE_ZXG_STOCK_BETWEEN_GROUPS", Body("not json token=x")));
   ASSERT_EQ(0, receiver_.WaitFor(web_.MoveZxgStockBetweenGroups(L"600000.XSHG", L"5", L"6")).flag);
 
   const std::string log = webapi_testing::LogText();
