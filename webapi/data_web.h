@@ -25,6 +25,7 @@
 #include "platform/threading/thread_checker.h"
 #include "platform/threadpool/fifo_thread_pool.h"
 #include "webapi/http_request_file_info.h"  // file downloads
+#include "webapi/static_file_info.h"  // reference-data downloads
 #include "webapi/cir_holder_page_query.h"  // holders
 #include "webapi/http_request_info.h"
 #include "webapi/web_delivery_table.h"
@@ -183,6 +184,11 @@ class DataWeb {
   void DoGetSmChangeDetail(const HttpRequestInfo& request);
   void DoGetZbDataShx(const HttpRequestFileInfo& info, int32_t stockId,
                       const std::wstring& cdn_domain, const std::wstring& source_domain);
+  // Reference-data files of the data-file updater (data_web_static_files.cpp): the request
+  // queues the worker step with a copy of the list; the results (name -> MD5 of each file that
+  // was downloaded, verified and imported) arrive on the file-result hub. Any thread.
+  void DownloadStaticFiles(const FileInfoList& list);
+  void DoGetFile(const FileInfoList& list, const std::wstring& cdn_template);
   // strategy/search: pass-through operations of the strategy and stock-search pages. Each
   // copies the page's request and schedules the worker step of the same name with the prefix
   // Do, which emits the record on its signal in every case.
