@@ -189,6 +189,15 @@ class DataWeb {
   // was downloaded, verified and imported) arrive on the file-result hub. Any thread.
   void DownloadStaticFiles(const FileInfoList& list);
   void DoGetFile(const FileInfoList& list, const std::wstring& cdn_template);
+  // Single data files (data_web_file_downloads.cpp): each request queues its worker step; the
+  // reply arrives on the data hub. GetZbDataShx and GetSmChangeDate return the request id.
+  void GetSingleFile(const HttpRequestFileInfo& info);
+  void GetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info);
+  int64_t GetZbDataShx(int32_t stockId);
+  int64_t GetSmChangeDate(int32_t number);
+  void DoGetSingleFile(const HttpRequestFileInfo& info, const std::wstring& cdn_domain,
+                       const std::wstring& source_domain);
+  void DoGetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info, const std::wstring& cdn_base);
   // strategy/search: pass-through operations of the strategy and stock-search pages. Each
   // copies the page's request and schedules the worker step of the same name with the prefix
   // Do, which emits the record on its signal in every case.
