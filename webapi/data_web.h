@@ -25,6 +25,7 @@
 #include "platform/threading/thread_checker.h"
 #include "platform/threadpool/fifo_thread_pool.h"
 #include "webapi/http_request_file_info.h"  // file downloads
+#include "webapi/static_file_info.h"  // reference-data downloads
 #include "webapi/cir_holder_page_query.h"  // holders
 #include "webapi/http_request_info.h"
 #include "webapi/http_request_his_block_mf_info.h"  // request operations
@@ -185,6 +186,20 @@ class DataWeb {
   void DoGetSmChangeDetail(const HttpRequestInfo& request);
   void DoGetZbDataShx(const HttpRequestFileInfo& info, int32_t stockId,
                       const std::wstring& cdn_domain, const std::wstring& source_domain);
+  // Reference-data files of the data-file updater (data_web_static_files.cpp): the request
+  // queues the worker step with a copy of the list; the results (name -> MD5 of each file that
+  // was downloaded, verified and imported) arrive on the file-result hub. Any thread.
+  void DownloadStaticFiles(const FileInfoList& list);
+  void DoGetFile(const FileInfoList& list, const std::wstring& cdn_template);
+  // Single data files (data_web_file_downloads.cpp): each request queues its worker step; the
+  // reply arrives on the data hub. GetZbDataShx and GetSmChangeDate return the request id.
+  void GetSingleFile(const HttpRequestFileInfo& info);
+  void GetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info);
+  int64_t GetZbDataShx(int32_t stockId);
+  int64_t GetSmChangeDate(int32_t number);
+  void DoGetSingleFile(const HttpRequestFileInfo& info, const std::wstring& cdn_domain,
+                       const std::wstring& source_domain);
+  void DoGetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info, const std::wstring& cdn_base);
   // strategy/search: pass-through operations of the strategy and stock-search pages. Each
   // copies the page's request and schedules the worker step of the same name with the prefix
   // Do, which emits the record on its signal in every case.

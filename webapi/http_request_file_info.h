@@ -11,3 +11,13 @@ struct HttpRequestFileInfo {
   std::wstring fileName;   // the file's name as the caller knows it, carried into the reply
   std::wstring localPath;  // full path of the file to write
 };
+
+// A file at a server-relative |path| (beginning with "/"), fetched from the CDN base first when
+// |cdnFirst| is set, then from the current quote server's host.
+struct HttpRequestFileCDNFirstInfo {
+  int64_t id = 0;
+  std::wstring path;
+  std::wstring fileName;
+  std::wstring localPath;
+  bool cdnFirst = false;
+};

@@ -545,8 +545,18 @@ struct BullStockStyleItem {
 struct GetBullStockStyleRsp : HttpRequestInfo {
   std::vector<BullStockStyleItem> items;
 };
-struct HttpRequestFileRsp : HttpRequestInfo {};
-struct HttpRequestFileCDNFirstRsp : HttpRequestInfo {};
+// Single-file downloads: the request's fields, copied; the signal's flag says whether the file
+// is on disk.
+struct HttpRequestFileRsp : HttpRequestInfo {
+  std::wstring fileName;
+  std::wstring localPath;
+};
+struct HttpRequestFileCDNFirstRsp : HttpRequestInfo {
+  std::wstring path;  // server-relative, beginning with "/"
+  std::wstring fileName;
+  std::wstring localPath;
+  bool cdnFirst = false;
+};
 // Holders: one of a stock's ten largest holders; narrow texts in the ANSI code page.
 struct StockTop10Holder {
   int32_t market = 0;
