@@ -1,10 +1,7 @@
 // Single data files against the local file hosts: which failures fall back to the source
 // domain, the inflated copy beside a ".gz", and the CDN-first request without a quote host.
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
 #include "base/files/app_paths.h"
+#include "app/global_data_mgr/tests/signal_catcher.h"
 #include "base/text/encoding.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/web_server/tests/web_fixture.h"
@@ -17,24 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 template <class Record>
-struct Catcher : sigslot::has_slots<> {
-  void On(int ok, const Record& r) {
-    std::lock_guard<std::mutex> lock(mutex);
-    got.push_back({ok, r});
-    cv.notify_all();
-  }
-  std::pair<int, Record> Wait() {
-    std::unique_lock<std::mutex> lock(mutex);
-    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [this] { return !got.empty(); }));
-    if (got.empty()) return {};
-    auto first = got.front();
-    got.clear();
-    return first;
-  }
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::vector<std::pair<int, Record>> got;
-};
+using Catcher = SignalCatcher<Record>;
 
 class SingleFileTest : public WebServiceTest {
  protected:

@@ -1,9 +1,6 @@
 // The web client's reference-data downloads against the local CDN and source host: MD5 checks,
 // the source fall-back, the port rewrite, and what a failed download or import leaves behind.
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
+#include "app/global_data_mgr/tests/signal_catcher.h"
 #include "base/files/app_paths.h"
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
@@ -21,24 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int32_t kDate = 20260105;
 
-struct ResultCatcher : sigslot::has_slots<> {
-  void On(int ok, data_web_signal::FileResultMap results) {
-    std::lock_guard<std::mutex> lock(mutex);
-    got.push_back({ok, std::move(results)});
-    cv.notify_all();
-  }
-  std::pair<int, data_web_signal::FileResultMap> Wait() {
-    std::unique_lock<std::mutex> lock(mutex);
-    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [this] { return !got.empty(); }));
-    if (got.empty()) return {};
-    auto first = got.front();
-    got.clear();
-    return first;
-  }
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::vector<std::pair<int, data_web_signal::FileResultMap>> got;
-};
+using ResultCatcher =
+    SignalCatcher<data_web_signal::FileResultMap, data_web_signal::FileResultMap>;
 
 class StaticDownloadsTest : public WebServiceTest {
  protected:
