@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/tests/fresh_adapter.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop.h"
 #include "base/task/thread.h"
@@ -53,10 +54,7 @@ struct Listener : sigslot::has_slots<sigslot::multi_threaded_local> {
 class AdapterDeliveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    async_task::AppLoops::ResetForTesting();
-    DataCenterManager::GetInstance()->ResetForTesting();
-    DataCenterAdapter::SetInstance(nullptr);
-    DataCenterAdapter::GetInstance();
+    StartWithFreshAdapter();
     DataCenterSignal& hub = *DataCenterSignal::GetInstance();
     hub.StockHq.connect(&listener_, &Listener::OnStockHq);
     hub.RegKLine.connect(&listener_, &Listener::OnKLine);
@@ -70,9 +68,7 @@ class AdapterDeliveryTest : public ::testing::Test {
   }
   void TearDown() override {
     listener_.disconnect_all();
-    async_task::AppLoops::ResetForTesting();
-    DataCenterAdapter::SetInstance(nullptr);
-    DataCenterManager::GetInstance()->ResetForTesting();
+    DropAdapter();
   }
 
   template <class Ans, class Req>

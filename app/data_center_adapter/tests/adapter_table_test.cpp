@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/data_center_adapter/data_center_adapter.h"
+#include "app/data_center_adapter/tests/fresh_adapter.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop.h"
 #include "base/task/thread.h"
@@ -25,15 +26,10 @@ using structs::ResultMsg;
 class AdapterTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    async_task::AppLoops::ResetForTesting();
-    DataCenterManager::GetInstance()->ResetForTesting();
-    DataCenterAdapter::SetInstance(nullptr);
-    DataCenterAdapter::GetInstance();
+    StartWithFreshAdapter();
   }
   void TearDown() override {
-    async_task::AppLoops::ResetForTesting();
-    DataCenterAdapter::SetInstance(nullptr);
-    DataCenterManager::GetInstance()->ResetForTesting();
+    DropAdapter();
     CPTDBEngine::GetInstance()->ResetForTesting();  // the two store rows ran with empty answers
   }
 };
