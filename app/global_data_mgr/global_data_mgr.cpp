@@ -108,7 +108,11 @@ void GlobalDataMgr::Init() {
   hub->NetStatus.connect(this, &GlobalDataMgr::GetNetStatusHandleData);
   hub->RegCPTMin.connect(this, &GlobalDataMgr::RegCPTMinHandleData);
   hub->TradePeriod.connect(this, &GlobalDataMgr::GetTradePeriodHandleData);
+  hub->CWData.connect(this, &GlobalDataMgr::GetCWDataHandleData);
+  hub->StockBaseBatch.connect(this, &GlobalDataMgr::GetStockBaseBatchHandleData);
   hub->File.connect(this, &GlobalDataMgr::GetFileHandleData);
+  hub->CWVer.connect(this, &GlobalDataMgr::GetVerInfoHandleData);
+  hub->QXInfo.connect(this, &GlobalDataMgr::GetQXDataHandleData);
   data_web_signal::GetFileResultSignalHub()->m_sigDownloadStaticFiles.connect(
       this, &GlobalDataMgr::OnDownloadStaticFiles);
   const std::wstring app_data = GetAppDataDir();

@@ -2,8 +2,8 @@
 // connection it waits, fetches the data-file list from the quote server in pieces, compares
 // each tracked file's MD5 with the one recorded in md5config.ini, has the web client download
 // the changed files (which verifies and imports them), records the new MD5s and reloads the
-// store. It also relays the clock and trade periods into the store and posts the delayed
-// time-out answers of six web requests.
+// store. It also relays the clock, trade periods, base information, finance, ex-rights and
+// versions into the store and posts the delayed time-out answers of six web requests.
 //
 // Lifetime: one process-wide, reference-counted object made by GetInstance; delayed tasks are
 // made by its task factory, so those still queued when it dies do nothing.
@@ -78,6 +78,19 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void GetTradePeriodHandleData(const data_center::structs::GetTradePeriod_ans& ans,
                                 const data_center::structs::GetTradePeriod_req& req,
                                 const data_center::structs::ResultMsg& result);
+  void GetStockBaseBatchHandleData(const data_center::structs::GetStockBaseBatch_ans& ans,
+                                   const data_center::structs::GetStockBaseBatch_req& req,
+                                   const data_center::structs::ResultMsg& result);
+  void GetCWDataHandleData(const data_center::structs::GetCWData_ans& ans,
+                           const data_center::structs::GetCWData_req& req,
+                           const data_center::structs::ResultMsg& result);
+  // New versions of a market: stored, then the out-of-date data are asked for.
+  void GetVerInfoHandleData(const data_center::structs::GetCWVer_ans& ans,
+                            const data_center::structs::GetCWVer_req& req,
+                            const data_center::structs::ResultMsg& result);
+  void GetQXDataHandleData(const data_center::structs::GetQXData_ans& ans,
+                           const data_center::structs::GetQXData_req& req,
+                           const data_center::structs::ResultMsg& result);
   void GetFileHandleData(const data_center::structs::GetFile_ans& ans,
                          const data_center::structs::GetFile_req& req,
                          const data_center::structs::ResultMsg& result);
@@ -91,6 +104,12 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   // block folder and extracted there, anything else into the temporary folder.
   bool UpdateFile(const std::wstring& name, bool compressed, const std::vector<uint8_t>& bytes);
   void CheckNeedUpdateFiles();
+
+  // Ask the quote service for the finance, ex-rights and circulating-share data of the codes of
+  // |market| that the store reports out of date; nothing is asked when none is.
+  void GetCWData(int16_t market);
+  void GetQXInfo(int16_t market);
+  void GetLTGInfo(int16_t market);
 
   // Time-out answers, posted on the loop that delivers the server's reply.
   void PostGetLoginBannerTimeout(const HttpRequestInfo& request);

@@ -2,13 +2,13 @@
 // data-file update. Each loader decodes a whole file before it applies any record, so a
 // broken file leaves that file's data unapplied.
 
-#include <cmath>
 #include <cstdio>
 
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/store/market.h"
 #include "data_center/store/market_file_io.h"
+#include "data_center/store/tlv_record_conversion.h"
 #include "src/logmgr/fw_log.h"
 #include "tlv/cache_file_bodies.h"
 
@@ -46,96 +46,6 @@ structs::MoneyFlowBlock ToFlowRecord(const netfw::MFlowData& r) {
   const double values[10] = {r.dIn1, r.dOut1, r.dIn2, r.dOut2, r.dIn3, r.dOut3, r.dIn4, r.dOut4, r.dValue12, r.dNet12};
   for (int i = 0; i < 10; ++i) block.dFlow[i] = values[i];
   return block;
-}
-
-CWDataItem ToFinance(const netfw::CWData& r) {
-  CWDataItem d;
-  d.shtMarket = r.shtMarket;
-  d.sCode = r.sCode;
-  d.iUpdateDate = r.iUpdateDate;
-  d.iListDate = r.iListDate;
-  d.dTotalShares = r.dTotalShares;
-  d.dFloatShares = r.dFloatShares;
-  d.dBShares = r.dBShares;
-  d.dHShares = r.dHShares;
-  d.dSharesPerHolder = r.dSharesPerHolder;
-  d.dEps = r.dEps;
-  d.dNavPerShare = r.dNavPerShare;
-  d.dValue12 = r.dValue12;
-  d.dReservePerShare = r.dReservePerShare;
-  d.dUndistPerShare = r.dUndistPerShare;
-  d.dRevenueYoY = r.dRevenueYoY;
-  d.dNetProfitYoY = r.dNetProfitYoY;
-  d.dRoe = r.dRoe;
-  d.dNetMargin = r.dNetMargin;
-  d.dOperMargin = r.dOperMargin;
-  d.dGrossMargin = r.dGrossMargin;
-  d.dCurrentRatio = r.dCurrentRatio;
-  d.dDebtRatio = r.dDebtRatio;
-  d.dEquityRatio = r.dEquityRatio;
-  d.dRevenue = r.dRevenue;
-  d.dOperCost = r.dOperCost;
-  d.dInvestIncome = r.dInvestIncome;
-  d.dOperProfit = r.dOperProfit;
-  d.dNonOperBalance = r.dNonOperBalance;
-  d.dTotalProfit = r.dTotalProfit;
-  d.dNetProfit = r.dNetProfit;
-  d.dTotalAssets = r.dTotalAssets;
-  d.dCurrentAssets = r.dCurrentAssets;
-  d.dFixedAssets = r.dFixedAssets;
-  d.dIntangibleAssets = r.dIntangibleAssets;
-  d.dLongTermInvest = r.dLongTermInvest;
-  d.dTotalLiabilities = r.dTotalLiabilities;
-  d.dCurrentLiabilities = r.dCurrentLiabilities;
-  d.dLongTermLiabilities = r.dLongTermLiabilities;
-  d.dNetAssets = r.dNetAssets;
-  d.dCapitalReserve = r.dCapitalReserve;
-  d.dUndistProfit = r.dUndistProfit;
-  d.lReportPeriod = r.lReportPeriod;
-  d.sIndustry = r.sIndustry;
-  d.dIssuePrice = r.dIssuePrice;
-  d.lVersion = r.lVersion;
-  d.dDynamicEps = r.dDynamicEps;
-  if (std::fabs(d.dTotalShares) >= 0.000001)
-    FormatReportValue(d.sEarningsText, d.dEps, static_cast<int32_t>(d.lReportPeriod));
-  return d;
-}
-
-StockBaseInfo ToBaseInfo(const netfw::BaseInfoData& r) {
-  StockBaseInfo d;
-  d.shtMarket = r.shtMarket;
-  d.sCode = r.sCode;
-  d.sText = r.sName;
-  d.dPe = r.dPe;
-  d.cValue5 = r.cValue5;
-  d.dValue6 = r.dValue6;
-  d.dTotalValue = r.dTotalValue;
-  d.dFloatValue = r.dFloatValue;
-  d.cFlag9 = r.cValue9;
-  d.cFlag10 = r.cValue10;
-  d.dPb = r.dPb;
-  d.iValue12 = r.iValue12;
-  d.dExtra[0] = r.dValue13;
-  d.dExtra[2] = r.dValue14;
-  d.dExtra[4] = r.dPrice16;
-  d.dExtra[5] = r.dPrice17;
-  return d;
-}
-
-QXItem ToQXItem(const netfw::QXItemData& r) {
-  QXItem d;
-  d.lDate = r.lDate;
-  d.dCashPer10 = r.dCashPer10;
-  d.dBonusPer10 = r.dBonusPer10;
-  d.dTransferPer10 = r.dTransferPer10;
-  d.dRightsPer10 = r.dRightsPer10;
-  d.dRightsPrice = r.dRightsPrice;
-  d.dPlacementPrice = r.dPlacementPrice;
-  d.dIssueQuantity = r.dIssueQuantity;
-  d.dValue9 = r.dValue9;
-  d.dValue10 = r.dValue10;
-  d.iKind = r.eChangeType;
-  return d;
 }
 
 // One record of the share-capital files.
@@ -248,8 +158,7 @@ bool CMarket::LoadData_Ver() {
     return false;
   }
   for (const netfw::VerData& r : records)
-    local_versions_[StringHashNoCase(r.sCode.c_str())] =
-        StockVerInfo{r.shtMarket, r.sCode, r.lCWVersion, r.lQXVersion, r.lLTGVersion};
+    local_versions_[StringHashNoCase(r.sCode.c_str())] = ToVerInfo(r);
   return true;
 }
 

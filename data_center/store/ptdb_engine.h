@@ -91,6 +91,11 @@ class CPTDBEngine {
   void UpdateCWInfo(int16_t market, const std::vector<CWDataItem>& items);
   void UpdateQXInfo(int16_t market, const std::vector<QXStockInfo>& items);
   void UpdateBaseInfo(int16_t market, const std::vector<StockBaseInfo>& items);
+  // The quote service's answers as they arrive, each entry made the store's record.
+  void UpdateVerInfo(int16_t market, const structs::GetCWVer_ans& answer);
+  void UpdateCWInfo(int16_t market, const structs::GetCWData_ans& answer);
+  void UpdateQXInfo(int16_t market, const structs::GetQXData_ans& answer);
+  void UpdateBaseInfo(int16_t market, const structs::GetStockBaseBatch_ans& answer);
   void GetNeedUpdateCW(int16_t market, std::vector<structs::StkInfo>& out) const;
   void GetNeedUpdateLTG(int16_t market, std::vector<structs::StkInfo>& out) const;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/store/tlv_record_conversion.h"
 #include "src/logmgr/fw_log.h"
 
 namespace data_center {
@@ -123,6 +124,34 @@ void CPTDBEngine::UpdateBaseInfo(int16_t market, const std::vector<StockBaseInfo
   }
   store->UpdateBaseInfo(items);
   store->DumpData(2);
+}
+
+namespace {
+
+template <class Answer, class Convert>
+auto Converted(const Answer& answer, Convert convert) {
+  std::vector<decltype(convert(answer.front()))> records;
+  records.reserve(answer.size());
+  for (const auto& entry : answer) records.push_back(convert(entry));
+  return records;
+}
+
+}  // namespace
+
+void CPTDBEngine::UpdateVerInfo(int16_t market, const structs::GetCWVer_ans& answer) {
+  UpdateVerInfo(market, Converted(answer, ToVerInfo));
+}
+
+void CPTDBEngine::UpdateCWInfo(int16_t market, const structs::GetCWData_ans& answer) {
+  UpdateCWInfo(market, Converted(answer, ToFinance));
+}
+
+void CPTDBEngine::UpdateQXInfo(int16_t market, const structs::GetQXData_ans& answer) {
+  UpdateQXInfo(market, Converted(answer, ToQXStockInfo));
+}
+
+void CPTDBEngine::UpdateBaseInfo(int16_t market, const structs::GetStockBaseBatch_ans& answer) {
+  UpdateBaseInfo(market, Converted(answer, ToBaseInfo));
 }
 
 void CPTDBEngine::GetNeedUpdateCW(int16_t market, std::vector<structs::StkInfo>& out) const {

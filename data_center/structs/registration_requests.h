@@ -47,18 +47,19 @@ struct RegOrderQueue_req {
   int32_t ePushFlag = 0;
 };
 
-// Accepted by their request functions and not read: no frame exists for these kinds.
+// The codes of one market whose data are out of date. Accepted by their request functions and
+// not read: no frame exists for these kinds.
 struct GetQXData_req {
   int16_t market = 0;
-  std::string code;
+  std::vector<std::string> vCodes;
 };
 struct GetCWData_req {
   int16_t market = 0;
-  std::string code;
+  std::vector<std::string> vCodes;
 };
 struct GetLTGData_req {
   int16_t market = 0;
-  std::string code;
+  std::vector<std::string> vCodes;
 };
 
 }  // namespace structs
