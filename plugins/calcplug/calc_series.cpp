@@ -1,6 +1,5 @@
 #include "plugins/calcplug/calc_series.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace calcplug {
@@ -24,17 +23,25 @@ int32_t FirstValidBarOfBoth(const float* a, const float* b, int32_t count) {
   return count > 0 ? i : 0;
 }
 
+CALCPLUG_WIDE_LOOP bool SameFrom(const float* series, int32_t from, int32_t count) {
+  if (from >= count) return true;
+  uint32_t first;
+  std::memcpy(&first, series + from, sizeof first);
+  // No early exit: the whole pass in vector registers costs less than a branch per element.
+  uint32_t differ = 0;
+#pragma omp simd reduction(| : differ)
+  for (int32_t k = from + 1; k < count; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, series + k, sizeof bits);
+    differ |= bits ^ first;
+  }
+  return differ == 0;
+}
+
 void FillSeries(float* out, float value, int32_t count) {
   if (count <= 0) return;
 #pragma omp parallel for schedule(static) if (count >= kParallelThreshold)
   for (int32_t i = 0; i < count; ++i) out[i] = value;
-}
-
-int32_t TruncToInt(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(v);
 }
 
 int32_t CurrentBar(const fc::CalcKernelContext* ctx) {
