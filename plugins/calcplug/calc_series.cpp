@@ -1,5 +1,6 @@
 #include "plugins/calcplug/calc_series.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace calcplug {
@@ -36,6 +37,22 @@ CALCPLUG_WIDE_LOOP bool SameFrom(const float* series, int32_t from, int32_t coun
     differ |= bits ^ first;
   }
   return differ == 0;
+}
+
+CALCPLUG_WIDE_LOOP int32_t ExponentSpread(const float* series, int32_t from, int32_t count) {
+  uint32_t lowest = 0xff, highest = 0, unusable = 0;
+#pragma omp simd reduction(min : lowest) reduction(max : highest) reduction(| : unusable)
+  for (int32_t k = from; k < count; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, series + k, sizeof bits);
+    const uint32_t e = (bits >> 23) & 0xff;
+    unusable |= static_cast<uint32_t>(bits == fc::kInvalidBits) | static_cast<uint32_t>(e == 0xff);
+    highest = std::max(highest, e);
+    // A subnormal has the unit of the smallest normal exponent; a zero adds nothing.
+    lowest = std::min(lowest, (bits & 0x7fffffffu) == 0 ? 0xffu : std::max(e, 1u));
+  }
+  if (unusable) return -1;
+  return highest > lowest ? static_cast<int32_t>(highest - lowest) : 0;
 }
 
 void FillSeries(float* out, float value, int32_t count) {

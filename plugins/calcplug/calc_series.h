@@ -35,6 +35,12 @@ int32_t FirstValidBarOfBoth(const float* a, const float* b, int32_t count);
 // left), so that a row may read a period once rather than per bar.
 bool SameFrom(const float* series, int32_t from, int32_t count);
 
+// The spread of binary exponents (largest minus smallest, zeros left out) over elements
+// from .. count - 1, or -1 when one of them is invalid, infinite or NaN. Every element is then
+// a whole multiple of the smallest one's unit, so sums and differences of up to
+// 2^(29 - spread) of them are exact in double: any order of adding gives the same bits.
+int32_t ExponentSpread(const float* series, int32_t from, int32_t count);
+
 // Sets elements 0 .. count - 1 to `value`; nothing for count <= 0.
 void FillSeries(float* out, float value, int32_t count);
 
