@@ -40,18 +40,24 @@ CALCPLUG_WIDE_LOOP bool SameFrom(const float* series, int32_t from, int32_t coun
 }
 
 CALCPLUG_WIDE_LOOP int32_t ExponentSpread(const float* series, int32_t from, int32_t count) {
-  uint32_t lowest = 0xff, highest = 0, unusable = 0;
-#pragma omp simd reduction(min : lowest) reduction(max : highest) reduction(| : unusable)
+  // The largest and the smallest nonzero magnitude, compared as bit patterns (the order of
+  // positive floats); the smallest is kept less one, so that a zero wraps to the top.
+  uint32_t largest = 0, smallest_less_one = 0xffffffffu;
+#pragma omp simd reduction(max : largest) reduction(min : smallest_less_one)
   for (int32_t k = from; k < count; ++k) {
     uint32_t bits;
     std::memcpy(&bits, series + k, sizeof bits);
-    const uint32_t e = (bits >> 23) & 0xff;
-    unusable |= static_cast<uint32_t>(bits == fc::kInvalidBits) | static_cast<uint32_t>(e == 0xff);
-    highest = std::max(highest, e);
-    // A subnormal has the unit of the smallest normal exponent; a zero adds nothing.
-    lowest = std::min(lowest, (bits & 0x7fffffffu) == 0 ? 0xffu : std::max(e, 1u));
+    const uint32_t magnitude = bits & 0x7fffffffu;
+    largest = std::max(largest, magnitude);
+    smallest_less_one = std::min(smallest_less_one, magnitude - 1);
   }
-  if (unusable) return -1;
+  // The invalid value's exponent, and every one above it up to the infinities and NaN.
+  constexpr uint32_t kUnusable = (fc::kInvalidBits & 0x7fffffffu) >> 23;
+  const uint32_t highest = largest >> 23;
+  if (highest >= kUnusable) return -1;
+  if (smallest_less_one == 0xffffffffu) return 0;  // zeros only
+  // A subnormal has the unit of the smallest normal exponent.
+  const uint32_t lowest = std::max((smallest_less_one + 1) >> 23, 1u);
   return highest > lowest ? static_cast<int32_t>(highest - lowest) : 0;
 }
 

@@ -36,7 +36,8 @@ int32_t FirstValidBarOfBoth(const float* a, const float* b, int32_t count);
 bool SameFrom(const float* series, int32_t from, int32_t count);
 
 // The spread of binary exponents (largest minus smallest, zeros left out) over elements
-// from .. count - 1, or -1 when one of them is invalid, infinite or NaN. Every element is then
+// from .. count - 1, or -1 when one of them is invalid, infinite, NaN or of a magnitude from
+// the invalid value's binary exponent (2^114) up. Every element is then
 // a whole multiple of the smallest one's unit, so sums and differences of up to
 // 2^(29 - spread) of them are exact in double: any order of adding gives the same bits.
 int32_t ExponentSpread(const float* series, int32_t from, int32_t count);

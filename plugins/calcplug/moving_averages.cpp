@@ -48,14 +48,13 @@ int32_t SeedAverage(float* x, const float* n_series, int32_t count, int32_t* n, 
 
 // MA after its seed when the period is the same on every later bar and every sum of the window
 // is exact in double (no invalid element to fill, exponents close enough): the running sum then
-// takes one addition per bar, the difference of the bars entering and leaving being computed
-// apart from it, and each bar gets the bits the add-then-subtract order gives. False, with
-// nothing written, when the series does not qualify.
+// needs no particular order of additions, and each bar still gets the bits the bar-by-bar
+// add-then-subtract order gives. False, with nothing written, when the series does not qualify.
 bool ExactRunningAverage(const float* x, const float* ns, int32_t count, int32_t last,
                          int32_t n, float* out) {
   if (last + 1 >= count || !SameFrom(ns, last, count)) return false;
   const int32_t spread = ExponentSpread(x, FirstValidBar(x, count), count);
-  // Each intermediate is at most n + 1 elements' worth; the margin covers the differences.
+  // An intermediate is at most a window sum and four differences: n + 8 elements' worth.
   if (spread < 0 || spread > 28 || ((int64_t{n} + 8) << spread) > (int64_t{1} << 29)) {
     return false;
   }
@@ -65,7 +64,21 @@ bool ExactRunningAverage(const float* x, const float* ns, int32_t count, int32_t
   double sum = 0;
   for (int32_t l = first - n + 1; l <= first; ++l) sum += x[l];
   out[first] = static_cast<float>(sum * scale);
-  for (int32_t k = first + 1; k < count; ++k) {
+  // Four bars at a time: the differences are added among themselves first, so that the sum
+  // carried from block to block waits for one addition per four bars.
+  int32_t k = first + 1;
+  for (; k + 3 < count; k += 4) {
+    const double d0 = double{x[k]} - double{x[k - n]};
+    const double d01 = d0 + (double{x[k + 1]} - double{x[k + 1 - n]});
+    const double d012 = d01 + (double{x[k + 2]} - double{x[k + 2 - n]});
+    const double d0123 = d012 + (double{x[k + 3]} - double{x[k + 3 - n]});
+    out[k] = static_cast<float>((sum + d0) * scale);
+    out[k + 1] = static_cast<float>((sum + d01) * scale);
+    out[k + 2] = static_cast<float>((sum + d012) * scale);
+    sum += d0123;
+    out[k + 3] = static_cast<float>(sum * scale);
+  }
+  for (; k < count; ++k) {
     sum += double{x[k]} - double{x[k - n]};
     out[k] = static_cast<float>(sum * scale);
   }
