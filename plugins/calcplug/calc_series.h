@@ -11,9 +11,9 @@ namespace calcplug {
 // Below this many bars a fork/join of the OpenMP team costs more than the loop it splits.
 inline constexpr int32_t kParallelThreshold = 50000;
 
-// The loops that test a whole series before a row takes its short way are built for the
-// processor's widest vectors as well, chosen when the plug-in loads. AVX2 brings no fused
-// multiply-add, so no result is rounded differently from the baseline build.
+// Whole-series loops that run in vector registers are built for AVX2 as well, chosen when the
+// plug-in loads. AVX2 brings no fused multiply-add, so no result is rounded differently from
+// the baseline build.
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define CALCPLUG_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
@@ -36,10 +36,10 @@ int32_t FirstValidBarOfBoth(const float* a, const float* b, int32_t count);
 bool SameFrom(const float* series, int32_t from, int32_t count);
 
 // The spread of binary exponents (largest minus smallest, zeros left out) over elements
-// from .. count - 1, or -1 when one of them is invalid, infinite, NaN or of a magnitude from
-// the invalid value's binary exponent (2^114) up. Every element is then
-// a whole multiple of the smallest one's unit, so sums and differences of up to
-// 2^(29 - spread) of them are exact in double: any order of adding gives the same bits.
+// from .. count - 1, or -1 when one of them is invalid, infinite, NaN or at least 2^114 (the
+// invalid value's binary exponent). Every element is a whole multiple of the smallest one's
+// unit, so sums and differences of up to 2^(29 - spread) of them are exact in double: any
+// order of adding gives the same bits.
 int32_t ExponentSpread(const float* series, int32_t from, int32_t count);
 
 // Sets elements 0 .. count - 1 to `value`; nothing for count <= 0.
