@@ -176,7 +176,8 @@ void PlainLoop(benchmark::State& state, Loop which) {
         out[0] = 0;
         for (int32_t i = 1; i < n; ++i) {
           const int32_t q = c[i - 1] == o[i - 1] && i > 1 ? i - 2 : i - 1;
-          out[i] = c[i] - o[i] >= 0.000001f && o[q] - c[q] >= 0.000001f ? 1.0f : 0.0f;
+          const bool up = c[i] - o[i] >= 0.000001f, was_below = o[q] - c[q] >= 0.000001f;
+          out[i] = up & was_below ? 1.0f : 0.0f;
         }
         break;
       case Loop::kStd:
