@@ -172,8 +172,13 @@ void PlainLoop(benchmark::State& state, Loop which) {
         break;
       }
       case Loop::kCROSS:
+        // CROSS's own rule: a margin of 0.000001, and a touch on the bar before is looked past.
         out[0] = 0;
-        for (int32_t i = 1; i < n; ++i) out[i] = c[i - 1] < o[i - 1] && c[i] > o[i] ? 1.0f : 0.0f;
+        for (int32_t i = 1; i < n; ++i) {
+          const int32_t q = c[i - 1] == o[i - 1] && i > 1 ? i - 2 : i - 1;
+          const bool up = c[i] - o[i] >= 0.000001f, was_below = o[q] - c[q] >= 0.000001f;
+          out[i] = up & was_below ? 1.0f : 0.0f;
+        }
         break;
       case Loop::kStd:
         for (int32_t i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 // "Nonzero" is a plain comparison with 0, so an invalid element counts as nonzero.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
@@ -177,7 +178,21 @@ void* CalcREF(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
   const float* x = Series(args, 0);
   const float* ns = Series(args, 1);
   float* out = Out(out_p);
-  for (int32_t k = FirstValidBarOfBoth(x, ns, count); k < count; ++k) {
+  const int32_t f = FirstValidBarOfBoth(x, ns, count);
+  if (f < count && out != x && SameFrom(ns, f, count)) {
+    // One period for every bar (the usual constant): a run that repeats the bar before, then
+    // a straight copy from n bars back. (An output that is its own input keeps the bar order.)
+    const int32_t n = TruncToInt(ns[f]);
+    const int32_t copy_from = n < 1 ? f : std::min(count, std::max(f, n));
+    for (int32_t k = f; k < copy_from; ++k) out[k] = k == 0 ? x[0] : out[k - 1];
+    if (copy_from < count) {
+      const int32_t back = n < 1 ? 0 : n;
+      std::memcpy(out + copy_from, x + copy_from - back,
+                  sizeof(float) * static_cast<size_t>(count - copy_from));
+    }
+    return out_p;
+  }
+  for (int32_t k = f; k < count; ++k) {
     const int32_t n = TruncToInt(ns[k]);
     if (n < 1) {
       out[k] = x[k];

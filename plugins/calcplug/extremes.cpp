@@ -87,6 +87,21 @@ void* ExtremeBars(fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
   return out_p;
 }
 
+// CROSS over bars [from, to), from at least two bars past the start. Both looks back are read
+// on every bar and one chosen, so that the loop runs in vector registers.
+CALCPLUG_WIDE_LOOP void CrossBars(const float* a, const float* b, float* out, int32_t from,
+                                  int32_t to) {
+#pragma omp simd
+  for (int32_t k = from; k < to; ++k) {
+    const bool touch = a[k - 1] == b[k - 1];
+    const float pa = touch ? a[k - 2] : a[k - 1];
+    const float pb = touch ? b[k - 2] : b[k - 1];
+    const bool up = a[k] - b[k] >= 0.000001f;
+    const bool was_below = pb - pa >= 0.000001f;
+    out[k] = (up & was_below) ? 1.0f : 0.0f;
+  }
+}
+
 }  // namespace
 
 void* CalcHHV(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
@@ -114,11 +129,17 @@ void* CalcCROSS(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int3
   float* out = static_cast<float*>(out_p);
   if (!FullCalc(ctx) || count <= 0) return out_p;
   const int32_t f = FirstValidBarOfBoth(a, b, count);
-#pragma omp parallel for schedule(static) if (count >= kParallelThreshold)
-  for (int32_t k = f + 1; k < count; ++k) {
-    int32_t p = k - 1;
-    if (a[p] == b[p] && k > f + 1) p = k - 2;
-    out[k] = (a[k] - b[k] >= 0.000001f && b[p] - a[p] >= 0.000001f) ? 1.0f : 0.0f;
+  if (f + 1 >= count) return out_p;
+  // The bar after the start has no bar before a touch to look back to.
+  out[f + 1] = (a[f + 1] - b[f + 1] >= 0.000001f && b[f] - a[f] >= 0.000001f) ? 1.0f : 0.0f;
+  if (count < kParallelThreshold) {
+    CrossBars(a, b, out, f + 2, count);
+    return out_p;
+  }
+  constexpr int32_t kSpan = 8192;
+#pragma omp parallel for schedule(static)
+  for (int32_t at = f + 2; at < count; at += kSpan) {
+    CrossBars(a, b, out, at, std::min(count, at + kSpan));
   }
   return out_p;
 }

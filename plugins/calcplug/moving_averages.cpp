@@ -46,6 +46,45 @@ int32_t SeedAverage(float* x, const float* n_series, int32_t count, int32_t* n, 
   return last;
 }
 
+// MA after its seed when the period is the same on every later bar and every sum of the window
+// is exact in double (no invalid element to fill, exponents close enough): the running sum then
+// needs no particular order of additions, and each bar still gets the bits the bar-by-bar
+// add-then-subtract order gives. False, with nothing written, when the series does not qualify.
+bool ExactRunningAverage(const float* x, const float* ns, int32_t count, int32_t last,
+                         int32_t n, float* out) {
+  if (last + 1 >= count || !SameFrom(ns, last, count)) return false;
+  const int32_t spread = ExponentSpread(x, FirstValidBar(x, count), count);
+  // An intermediate is at most a window sum and four differences: n + 8 elements' worth.
+  if (spread < 0 || spread > 28 || ((int64_t{n} + 8) << spread) > (int64_t{1} << 29)) {
+    return false;
+  }
+  // The seed ended n bars after the start of X, so every window from here lies inside X.
+  const double scale = 1.0 / n;
+  const int32_t first = last + 1;
+  double sum = 0;
+  for (int32_t l = first - n + 1; l <= first; ++l) sum += x[l];
+  out[first] = static_cast<float>(sum * scale);
+  // Four bars at a time: the differences are added among themselves first, so that the sum
+  // carried from block to block waits for one addition per four bars.
+  int32_t k = first + 1;
+  for (; k + 3 < count; k += 4) {
+    const double d0 = double{x[k]} - double{x[k - n]};
+    const double d01 = d0 + (double{x[k + 1]} - double{x[k + 1 - n]});
+    const double d012 = d01 + (double{x[k + 2]} - double{x[k + 2 - n]});
+    const double d0123 = d012 + (double{x[k + 3]} - double{x[k + 3 - n]});
+    out[k] = static_cast<float>((sum + d0) * scale);
+    out[k + 1] = static_cast<float>((sum + d01) * scale);
+    out[k + 2] = static_cast<float>((sum + d012) * scale);
+    sum += d0123;
+    out[k + 3] = static_cast<float>(sum * scale);
+  }
+  for (; k < count; ++k) {
+    sum += double{x[k]} - double{x[k - n]};
+    out[k] = static_cast<float>(sum * scale);
+  }
+  return true;
+}
+
 }  // namespace
 
 // SMA(X, N, M): Y = (M*X + (N-M)*Y') / N.
@@ -157,6 +196,7 @@ void* CalcMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t
   }
   const int32_t last = SeedAverage(x, ns, count, &n, out);
   if (last < 0) return out_p;
+  if (ExactRunningAverage(x, ns, count, last, n, out)) return out_p;
   // Running sum over the window [k-n+1, k]; recomputed whenever the period changes.
   double sum = 0, scale = 1.0 / n;
   int32_t window = -1;
