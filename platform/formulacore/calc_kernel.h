@@ -1,6 +1,6 @@
-// One calculation kernel: the context the plug-in sees, the kernel's own copy of the bars, the
-// bound formula and its parameters. The chart makes one per indicator, binds it with SetFormula
-// before every run and feeds it with SetData.
+// One calculation kernel: the context the plug-in sees, a copy of the bars it was given (one copy
+// for all kernels given the same bars), the bound formula and its parameters. The chart makes one
+// per indicator, binds it with SetFormula before every run and feeds it with SetData.
 //
 // Thread safety: the root's thread only; other threads are refused with an ERROR line.
 #pragma once
