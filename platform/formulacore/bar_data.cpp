@@ -44,7 +44,7 @@ bool TakeBars(const BarRecord* bars, int32_t count, std::shared_ptr<BarData>* he
     *held = *newest;
     return true;
   }
-  if (*held && (*held)->Holds(bars, count)) return true;
+  if (*held && *held != *newest && (*held)->Holds(bars, count)) return true;
   // A set seen by no other kernel (the root's newest pointer aside) is rewritten in place, so a
   // kernel whose bars change between runs (a new tick) allocates nothing while the count stays.
   const long others = *held && *held == *newest ? 2 : 1;
