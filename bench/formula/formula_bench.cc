@@ -5,7 +5,8 @@
 //  - functions: MA, EMA, SMA, REF, HHV, SUM, CROSS and Std through the kernel against a plain
 //    loop of the same definition (goal: within 2x), and the operators against theirs (1.5x);
 //  - the chart: MA, MA2, VOL, MACD, KDJ, RSI, BOLL, WR, DMI and BIAS over 10,000 bars, each in the
-//    chart's per-run order (goal: under 5 ms in all), also as a multiple of one ti_sma pass.
+//    chart's per-run order (goal: under 5 ms in all), also as a multiple of one ti_sma pass; and
+//    the same with the newest bar changed before every pass.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -218,17 +219,24 @@ BENCHMARK_CAPTURE(OursCalc, SAR, 9003)->Arg(4000)->Arg(10000);
 const char* const kChart[] = {"MA", "MA2", "VOL", "MACD", "KDJ", "RSI", "BOLL", "WR", "DMI",
                               "BIAS"};
 
-void Chart(benchmark::State& state) {
+// With `tick`, the newest bar changes before every pass, as it does while the market is open:
+// the first kernel then copies the bars and the other nine find that copy.
+void RunChart(benchmark::State& state, bool tick) {
   BenchRoot& root = BenchRoot::Get();
   const int32_t n = static_cast<int32_t>(state.range(0));
-  const std::vector<fc::BarRecord> bars = Walk(n);
+  std::vector<fc::BarRecord> bars = Walk(n);
   std::vector<fc::ICalcKernel*> kernels;
   std::vector<int32_t> ids;
   for (const char* name : kChart) {
     kernels.push_back(fc::NewCalcKernel());
     ids.push_back(root.IdOf(name));
   }
+  float step = 0.01f;
   for (auto _ : state) {
+    if (tick) {
+      bars.back().close += step;
+      step = -step;
+    }
     for (size_t i = 0; i < kernels.size(); ++i) {
       fc::ICalcKernel* k = kernels[i];
       k->SetData(fc::kPDay, 1, "600000", bars.data(), n, 0, 0);
@@ -242,7 +250,10 @@ void Chart(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   for (fc::ICalcKernel* k : kernels) fc::DelCalcKernel(k);
 }
+void Chart(benchmark::State& state) { RunChart(state, false); }
+void ChartTick(benchmark::State& state) { RunChart(state, true); }
 BENCHMARK(Chart)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartTick)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 #ifdef CALC_REFERENCE_FOUND
 std::vector<double> Column(const std::vector<fc::BarRecord>& bars, float fc::BarRecord::*field) {
@@ -344,6 +355,9 @@ class FormulaReporter : public qrvl_bench::MedianReporter {
                     Time(ours) / Time(loop), std::string(f) == "Operators" ? "1.5" : "2");
       }
     }
+    if (Has("ChartTick/10000"))
+      std::printf("ChartTick/10000: %.3f ms for ten indicators, newest bar changed (goal < 5)\n",
+                  Time("ChartTick/10000"));
     if (Has("Chart/10000")) {
       std::printf("Chart/10000: %.3f ms for ten indicators (goal < 5)\n", Time("Chart/10000"));
       // Chart is in ms, Tulip in ns.

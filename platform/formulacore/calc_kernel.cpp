@@ -19,7 +19,8 @@ std::atomic<uint32_t> g_kernel_serial{0};
 
 }  // namespace
 
-CalcKernel::CalcKernel(FormulaRoot* root, uint32_t serial) : root_(root) {
+CalcKernel::CalcKernel(FormulaRoot* root, uint32_t serial)
+    : root_(root), data_(std::make_shared<BarData>()) {
   ctx_.abi_version = kAbiVersion;
   ctx_.period = kPDay;
   ctx_.request_flag = 1;
@@ -65,27 +66,6 @@ bool CalcKernel::SetFormula(int32_t id, int32_t, int32_t) {
   return true;
 }
 
-void CalcKernel::BuildColumns() {
-  const size_t n = bars_.size();
-  const size_t stride = static_cast<size_t>(BufferStride(static_cast<int32_t>(n)));
-  columns_.resize(static_cast<size_t>(BarColumn::kCount) * stride);
-  float* col[static_cast<size_t>(BarColumn::kCount)];
-  for (size_t c = 0; c < static_cast<size_t>(BarColumn::kCount); ++c)
-    col[c] = &columns_[c * stride];
-  for (size_t i = 0; i < n; ++i) {
-    const BarRecord& b = bars_[i];
-    col[static_cast<size_t>(BarColumn::kOpen)][i] = b.open;
-    col[static_cast<size_t>(BarColumn::kHigh)][i] = b.high;
-    col[static_cast<size_t>(BarColumn::kLow)][i] = b.low;
-    col[static_cast<size_t>(BarColumn::kClose)][i] = b.close;
-    // Hands of 100 shares, whole hands only.
-    col[static_cast<size_t>(BarColumn::kVol)][i] = static_cast<float>(b.volume / 100);
-    col[static_cast<size_t>(BarColumn::kAmount)][i] = b.amount;
-  }
-  for (size_t c = 0; c < static_cast<size_t>(BarColumn::kCount); ++c)
-    FillInvalid(col[c] + n, static_cast<int32_t>(stride - n));
-}
-
 bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, const BarRecord* bars,
                          int32_t count, uint8_t exrights, int32_t) {
   if (!root_->OnRootThread("SetData")) return false;
@@ -99,30 +79,16 @@ bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, cons
   if (code_len >= sizeof ctx_.code)
     return Fail("SetData: security code longer than 15 bytes; previous bars kept");
   const bool length_changed = !has_data_ || ctx_.bar_count != count;
-  if (static_cast<size_t>(count) == bars_.size()) {
-    if (count > 0) std::copy(bars, bars + count, bars_.begin());  // a warm run: no allocation
-  } else {
-    std::vector<BarRecord> copy;
-    try {
-      copy.assign(bars, bars + count);
-    } catch (const std::bad_alloc&) {
-      return Fail(FormatText("SetData: no memory for %d bars; previous bars kept", count));
-    }
-    bars_.swap(copy);
-  }
+  if (!TakeBars(bars, count, &data_, root_->newest_bars()))
+    return Fail(FormatText("SetData: no memory for %d bars; previous bars kept", count));
   ClearValues();
-  try {
-    BuildColumns();
-  } catch (const std::bad_alloc&) {
-    columns_.clear();  // rebuilt by the next Calc
-  }
   has_data_ = true;
   ctx_.period = period == kPTodayIntraday ? static_cast<int16_t>(kPIntraday) : period;
   ctx_.market = market;
   std::memset(ctx_.code, 0, sizeof ctx_.code);
   if (code_len) std::memcpy(ctx_.code, code, code_len);
   ctx_.bar_count = count;
-  ctx_.bars = bars_.empty() ? nullptr : bars_.data();
+  ctx_.bars = data_->bars.empty() ? nullptr : data_->bars.data();
   ctx_.exrights = exrights;
   ctx_.current_bar = count - 1;
   ctx_.first_visible_bar = 0;
@@ -145,7 +111,7 @@ bool CalcKernel::Calc() {
   // Sizes come from the program and the bar count, both bounded; a failure to grow is still a
   // failed run, never an exception across the interface.
   try {
-    if (columns_.empty()) BuildColumns();
+    if (data_->columns.empty()) data_->BuildColumns();
     kernel_floats_.resize(static_cast<size_t>(prog.kernel_buffers) * stride);
     const size_t byte_slots = prog.kernel_byte_slots.size();
     if (kernel_bytes_.size() < byte_slots) kernel_bytes_.resize(byte_slots);
@@ -174,7 +140,7 @@ bool CalcKernel::Calc() {
   run.bars = bars;
   run.stride = static_cast<int32_t>(stride);
   run.scalars = scalars_.data();
-  run.columns = columns_.data();
+  run.columns = data_->columns.data();
   run.kernel = kernel_floats_.data();
   run.kernel_bytes = kernel_byte_ptrs_.data();
   run.temps = temps;
@@ -258,6 +224,7 @@ void DelCalcKernel(ICalcKernel* face) {
   if (root->plugin()) root->plugin()->Notify(kernel->context(), kNotifyDeleted, 0, 0);
   root->RemoveKernel(kernel);
   delete kernel;
+  root->ReleaseUnheldBars();
 }
 
 }  // namespace fc

@@ -1,14 +1,16 @@
-// One calculation kernel: the context the plug-in sees, the kernel's own copy of the bars, the
-// bound formula and its parameters. The chart makes one per indicator, binds it with SetFormula
-// before every run and feeds it with SetData.
+// One calculation kernel: the context the plug-in sees, a copy of the bars it was given (one copy
+// for all kernels given the same bars), the bound formula and its parameters. The chart makes one
+// per indicator, binds it with SetFormula before every run and feeds it with SetData.
 //
 // Thread safety: the root's thread only; other threads are refused with an ERROR line.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/formulacore/bar_data.h"
 #include "platform/formulacore/calc_abi.h"
 #include "platform/formulacore/chip_lists.h"
 #include "platform/formulacore/formula_program.h"
@@ -41,12 +43,11 @@ class CalcKernel final : public ICalcKernel {
  private:
   bool Fail(std::string error);
   bool FailCalc(std::string error);
-  void BuildColumns();
   void ClearValues();
 
   FormulaRoot* const root_;
   CalcKernelContext ctx_{};
-  std::vector<BarRecord> bars_;
+  std::shared_ptr<BarData> data_;  // never null; shared with kernels given the same bars
   bool has_data_ = false;
   const StoredFormula* formula_ = nullptr;
   std::vector<ParamRecord> params_;
@@ -55,7 +56,6 @@ class CalcKernel final : public ICalcKernel {
   // The bound program and the buffers it runs over. They keep their sizes while the same formula
   // stays bound over the same bar count, so a warm run allocates nothing.
   const CompiledFormula* program_ = nullptr;
-  std::vector<float> columns_;  // BarColumn::kCount buffers, built once per SetData
   std::vector<float> kernel_floats_;
   std::vector<std::vector<char>> kernel_bytes_;
   std::vector<char*> kernel_byte_ptrs_;

@@ -25,6 +25,20 @@ uint64_t Checksum(const void* p, size_t n) {
 
 bool g_check_argument_writes = false;
 
+// A number passed where a row takes a series fills a whole buffer on every call, so it is
+// written once at the head and then doubled with block copies, which run at the width of the
+// machine's widest moves instead of one float per store.
+void FillSeries(float* d, float v, int32_t n) {
+  constexpr int32_t kHead = 16;
+  const int32_t head = n < kHead ? n : kHead;
+  for (int32_t k = 0; k < head; ++k) d[k] = v;
+  for (int32_t done = head; done < n;) {
+    const int32_t chunk = done < n - done ? done : n - done;
+    std::memcpy(d + done, d, sizeof(float) * static_cast<size_t>(chunk));
+    done += chunk;
+  }
+}
+
 class Runner {
  public:
   Runner(const CompiledFormula& p, const RunBuffers& b) : p_(p), b_(b) {}
@@ -65,8 +79,7 @@ class Runner {
         }
         float* s = Series(arg.staging);
         if (arg.value.IsScalar()) {
-          const float v = Scalar(arg.value);
-          for (int32_t k = 0; k < b_.stride; ++k) s[k] = v;
+          FillSeries(s, Scalar(arg.value), b_.stride);
         } else {
           std::memcpy(s, Series(arg.value), sizeof(float) * static_cast<size_t>(b_.stride));
         }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/formulacore/bar_data.h"
 #include "platform/formulacore/calc_abi.h"
 #include "platform/formulacore/formula_program.h"
 #include "platform/formulacore/formula_store.h"
@@ -59,6 +60,13 @@ class FormulaRoot final : public IFormulaRoot {
   char* TempBytes(size_t bytes);
   char* ZeroText() { return zero_text_; }
 
+  // The bar set a kernel's SetData took last, for the next kernel given the same bars; kept
+  // only while a kernel holds it.
+  std::shared_ptr<BarData>* newest_bars() { return &newest_bars_; }
+  void ReleaseUnheldBars() {
+    if (newest_bars_.use_count() == 1) newest_bars_.reset();
+  }
+
   const std::string& folder() const { return folder_; }
   const FormulaStore& store() const { return store_; }
   // The plug-in's rows, for the compiler; empty without a plug-in.
@@ -99,6 +107,7 @@ class FormulaRoot final : public IFormulaRoot {
   std::vector<float> arena_;
   std::vector<char> arena_bytes_;
   char zero_text_[kTextBytes] = {};
+  std::shared_ptr<BarData> newest_bars_;
 };
 
 // Sends a handler message when a handler is installed.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formula_run_fixture.h"
+#include "platform/formulacore/calc_kernel.h"
 
 // Counts allocations of this test program while a test asks; the warm-run test checks that the
 // chart's per-run order allocates nothing.
@@ -169,7 +170,7 @@ TEST_F(FormulaLifeTest, AWarmRunInTheChartsOrderAllocatesNothing) {
   ScopedRoot root(folder_.path(), FakePlug::Path("good"));
   root->LoadGroup(0, 0);
   fc::ICalcKernel* k = fc::NewCalcKernel();
-  const std::vector<fc::BarRecord> bars = MakeBars(500);
+  std::vector<fc::BarRecord> bars = MakeBars(500);
   auto run = [&] {
     int32_t count = 0;
     return k->SetData(fc::kPDay, 1, "600000", bars.data(), 500, 0, 0) &&
@@ -180,12 +181,72 @@ TEST_F(FormulaLifeTest, AWarmRunInTheChartsOrderAllocatesNothing) {
   fc_test::g_record_calls = false;
   g_allocations = 0;
   g_counting = true;
-  const bool ok = run();
+  bool ok = run();
+  bars[499].close += 0.5f;  // a new tick: the same count, the newest bar changed
+  ok = ok && run();
   g_counting = false;
   fc_test::g_record_calls = true;
   EXPECT_TRUE(ok);
   EXPECT_EQ(g_allocations.load(), 0);
   fc::DelCalcKernel(k);
+}
+
+TEST_F(FormulaLifeTest, KernelsGivenTheSameBarsEachKeepTheBarsTheyWereGiven) {
+  // Kernels given bitwise equal bars may share them; what one kernel is given later must never
+  // show through another. Each step feeds one kernel, then every kernel must still compute
+  // over exactly the bars it was given last.
+  Write("X:C; Y:VOL;");
+  ScopedRoot root(folder_.path(), FakePlug::Path("good"));
+  root->LoadGroup(0, 0);
+  const std::vector<fc::BarRecord> x = MakeBars(40), z = MakeBars(41);
+  std::vector<fc::BarRecord> y = x, w = x;
+  y[39].close = 99.0f;  // the newest bar changed
+  y[39].volume = 12345;
+  w[0].close = 5.0f;    // the oldest bar changed
+  const std::vector<fc::BarRecord>* const sets[] = {&x, &y, &z, &w};
+  enum { X, Y, Z, W };
+  const struct {
+    int kernel;  // 3: delete kernel 2 and make a new one in its place
+    int set;
+  } steps[] = {{0, X}, {1, X}, {2, X}, {1, Y}, {0, Y}, {2, X}, {2, W}, {1, X}, {0, X},
+               {0, Z}, {0, Y}, {0, X}, {3, W}, {2, X}, {1, Z}, {1, X}, {2, Y}, {0, Y}};
+  fc::ICalcKernel* kernels[3] = {};
+  int given[3] = {-1, -1, -1};  // the set each kernel was given last
+  for (int i = 0; i < 3; ++i) {
+    kernels[i] = fc::NewCalcKernel();
+    ASSERT_TRUE(kernels[i]->SetFormula(1, 0, 0));
+  }
+  for (size_t s = 0; s < sizeof steps / sizeof steps[0]; ++s) {
+    int k = steps[s].kernel;
+    if (k == 3) {
+      fc::DelCalcKernel(kernels[2]);
+      kernels[2] = fc::NewCalcKernel();
+      ASSERT_TRUE(kernels[2]->SetFormula(1, 0, 0));
+      given[2] = -1;
+      k = 2;
+    }
+    const std::vector<fc::BarRecord>& bars = *sets[steps[s].set];
+    ASSERT_TRUE(kernels[k]->SetData(fc::kPDay, 1, "600000", bars.data(),
+                                    static_cast<int32_t>(bars.size()), 0, 0));
+    given[k] = steps[s].set;
+    for (int j = 0; j < 3; ++j) {
+      if (given[j] < 0) continue;
+      SCOPED_TRACE("step " + std::to_string(s) + ", kernel " + std::to_string(j));
+      const std::vector<fc::BarRecord>& want = *sets[given[j]];
+      const fc::CalcKernelContext& ctx = *static_cast<fc::CalcKernel*>(kernels[j])->context();
+      ASSERT_EQ(ctx.bar_count, static_cast<int32_t>(want.size()));
+      ASSERT_TRUE(kernels[j]->Calc()) << kernels[j]->GetLastError();
+      int32_t count = 0;
+      const fc::OutputRecord* out = kernels[j]->GetOutputs(&count);
+      ASSERT_EQ(count, 2);
+      for (size_t b = 0; b < want.size(); ++b) {
+        ASSERT_EQ(ctx.bars[b].close, want[b].close) << "bar " << b;
+        ASSERT_EQ(out[0].values[b], want[b].close) << "bar " << b;
+        ASSERT_EQ(out[1].values[b], static_cast<float>(want[b].volume / 100)) << "bar " << b;
+      }
+    }
+  }
+  for (fc::ICalcKernel* k : kernels) fc::DelCalcKernel(k);
 }
 
 }  // namespace

@@ -40,6 +40,20 @@ TEST_F(FormulaTest, CallsGetTheArgumentsTheirRowsDeclare) {
   EXPECT_EQ(RowTexts()[0], "ab" + std::string(254, '\0'));  // zero-padded 256-byte slot
 }
 
+TEST_F(FormulaTest, ANumberPassedAsASeriesReachesEveryBar) {
+  // Bar counts around the buffer's minimum and its fill's steps, where a short fill would leave
+  // the tail of the series unwritten.
+  for (const int bars : {1, 8, 15, 16, 17, 33, 100, 1001}) {
+    const auto out = Run("STICKLINE(2.5,0,C,6,0);", bars);
+    ASSERT_TRUE(out.calculated) << bars << ": " << out.error;
+    ASSERT_EQ(out.arg_values[0][0].size(), static_cast<size_t>(bars));
+    for (int i = 0; i < bars; ++i) {
+      ASSERT_EQ(out.arg_values[0][0][i], 2.5f) << bars << " bars, bar " << i;
+      ASSERT_EQ(out.arg_values[0][3][i], 6.0f) << bars << " bars, bar " << i;
+    }
+  }
+}
+
 TEST_F(FormulaTest, TextsAreRepeatedOrCutToTheKindWanted) {
   const struct {
     const char* body;
