@@ -114,7 +114,9 @@ TEST_F(UpdaterTest, AnswerFormsOfTheFileQuery) {
     size_t file_lines = 0;
     for (const std::string& line : lines) file_lines += line.find("GetFileHandleData") != std::string::npos;
     EXPECT_EQ(c.want_log ? 1u : 0u, file_lines);
-    if (c.want_log) EXPECT_TRUE(log.Contains(c.want_log));
+    if (c.want_log) {
+      EXPECT_TRUE(log.Contains(c.want_log));
+    }
   }
 }
 
