@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/data_center_adapter/init_data_center.h"
 #include "app/global_data_mgr/safe_zip_extract.h"
 #include "base/files/app_paths.h"
 #include "base/files/atomic_file.h"
@@ -348,8 +347,4 @@ void GlobalDataMgr::GetTradePeriodHandleData(const GetTradePeriod_ans& ans,
   (void)req;
   (void)result;
   data_center::CPTDBEngine::GetInstance()->UpdateTradePeriod(ans);
-}
-
-void InstallDataFileUpdaterStarter() {
-  data_center::SetDataFileUpdaterStarter([] { GlobalDataMgr::GetInstance()->Init(); });
 }

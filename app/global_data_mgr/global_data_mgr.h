@@ -158,6 +158,3 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   platform::ThreadChecker checker_;
   async_task::ScopedRunnableMethodFactory<GlobalDataMgr> factory_{this};
 };
-
-// Has InitDataCenter start the updater (GetInstance, then Init) once the data center runs.
-void InstallDataFileUpdaterStarter();

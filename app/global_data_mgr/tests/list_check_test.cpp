@@ -1,6 +1,7 @@
 // The list file: which tracked files a cycle hands to the web client, and how the file query's
 // three answer forms are taken.
 #include "app/global_data_mgr/tests/updater_fixture.h"
+#include "data_center/tests/log_lines.h"
 #include "win32/profile.h"
 
 namespace global_data_mgr_testing {
@@ -86,15 +87,20 @@ TEST_F(UpdaterTest, AnswerFormsOfTheFileQuery) {
     int32_t code;
     bool earlier_cycle;
     size_t want_pending, want_queries;
+    const char* want_log;  // null: the answer leaves no line
   };
   const std::vector<Case> cases = {
-      {"no change", "ignored", false, false, 0, false, 0, 1},
-      {"short continuation", std::string(100, 'x'), true, true, 0, false, 0, 1},
-      {"error code", list, true, false, 5, false, 1, 1},
-      {"earlier cycle", list, true, false, 0, true, 1, 1},
+      {"no change", "ignored", false, false, 0, false, 0, 1,
+       "GetBlockFile|no change|data_file_list.xml"},
+      {"short continuation", std::string(100, 'x'), true, true, 0, false, 0, 1,
+       "[GlobalDataMgr::GetFileHandleData] GetFileHandleData fail,filename:data_file_list.xml,"
+       "ans.vBuf.size():100"},
+      {"error code", list, true, false, 5, false, 1, 1, nullptr},
+      {"earlier cycle", list, true, false, 0, true, 1, 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    data_center_testing::LogLines log;
     fs::remove(Temp() / "data_file_list.xml");
     queries_.clear();
     downloads_.clear();
@@ -104,6 +110,13 @@ TEST_F(UpdaterTest, AnswerFormsOfTheFileQuery) {
     EXPECT_EQ(c.want_queries, queries_.size());
     EXPECT_FALSE(fs::exists(Temp() / "data_file_list.xml"));
     EXPECT_TRUE(downloads_.empty());
+    const std::vector<std::string> lines = log.Lines();
+    size_t file_lines = 0;
+    for (const std::string& line : lines) file_lines += line.find("GetFileHandleData") != std::string::npos;
+    EXPECT_EQ(c.want_log ? 1u : 0u, file_lines);
+    if (c.want_log) {
+      EXPECT_TRUE(log.Contains(c.want_log));
+    }
   }
 }
 

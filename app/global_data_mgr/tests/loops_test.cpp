@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/global_data_mgr/tests/updater_fixture.h"
+#include "data_center/datacenter_manager.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace global_data_mgr_testing {
@@ -56,6 +57,23 @@ TEST_F(LoopsTest, CycleFindingTheConnectionDownDoesNothing) {
   ui_loop_.PostTask(new async_task::ThreadQuitTask());
   RunUiLoop();
   EXPECT_TRUE(queries_.empty());
+}
+
+TEST_F(UpdaterTest, LostConnectionForgetsTheRegisteredRequests) {
+  // The manager's request bookkeeping reads -1 once cleared, 0 when fresh.
+  const struct {
+    int32_t status;
+    int32_t want_req_id;
+  } cases[] = {{kNetLost, -1}, {kNetConnecting, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    data_center::DataCenterManager::GetInstance()->ResetForTesting();
+    NetStatus status;
+    status.eNetStatusCode = c.status;
+    mgr_->GetNetStatusHandleData(status);
+    EXPECT_EQ(c.want_req_id, data_center::DataCenterManager::GetInstance()->optCurrentReqId());
+  }
+  data_center::DataCenterManager::GetInstance()->ResetForTesting();
 }
 
 struct TimeoutListener : sigslot::has_slots<sigslot::multi_threaded_local> {

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/data_center_adapter/init_data_center.h"
+#include "app/data_center_init/init_data_center.h"
+#include "app/global_data_mgr/global_data_mgr.h"
 #include "data_center/datacenter_manager.h"
 
 namespace data_center {
@@ -33,19 +34,26 @@ class InitDataCenterTest : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_ / "config");
     ::setenv("QRVL_HOME", root_.string().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_ / "share").string().c_str(), 1);
     DataCenterManager::GetInstance()->ResetForTesting();
-    SetDataFileUpdaterStarter([this] { ++starts_; });
+    GlobalDataMgr::SetInstance(new GlobalDataMgr());
   }
   void TearDown() override {
-    SetDataFileUpdaterStarter(nullptr);
+    GlobalDataMgr::SetInstance(nullptr);
     DataCenterManager::GetInstance()->SetMarketStore(nullptr);
     DataCenterManager::GetInstance()->ResetForTesting();
     ::unsetenv("QRVL_HOME");
+    ::unsetenv("XDG_DATA_HOME");
     fs::remove_all(root_);
   }
 
+  // The updater is started when its folders were set up, which only its Init does.
+  static bool UpdaterStarted() {
+    const std::wstring& block = GlobalDataMgr::GetInstance()->block_dir();
+    return !block.empty() && fs::is_directory(fs::path(block));
+  }
+
   fs::path root_;
-  int starts_ = 0;
 };
 
 TEST_F(InitDataCenterTest, CompressionFlagFollowsTheSettingsFile) {
@@ -66,12 +74,12 @@ TEST_F(InitDataCenterTest, CompressionFlagFollowsTheSettingsFile) {
     SCOPED_TRACE(c.name);
     fs::remove(root_ / "config" / "server.ini");
     if (c.ini) std::ofstream(root_ / "config" / "server.ini") << c.ini;
-    const int starts_before = starts_;
+    GlobalDataMgr::SetInstance(new GlobalDataMgr());
     ASSERT_TRUE(InitDataCenter());
     EXPECT_EQ(c.compress, DataCenterManager::GetInstance()->init_param().bCompress);
     EXPECT_FALSE(DataCenterManager::GetInstance()->init_param().sHomeDir.empty());
     EXPECT_FALSE(DataCenterManager::GetInstance()->init_param().sCacheDir.empty());
-    EXPECT_EQ(starts_before + 1, starts_);
+    EXPECT_TRUE(UpdaterStarted());
   }
 }
 
@@ -81,7 +89,7 @@ TEST_F(InitDataCenterTest, FailingDataCenterDoesNotStartTheUpdater) {
   EXPECT_FALSE(InitDataCenter());
   DataCenterManager::GetInstance()->SetMarketStore(nullptr);
   EXPECT_FALSE(InitDataCenter());
-  EXPECT_EQ(0, starts_);
+  EXPECT_FALSE(UpdaterStarted());
 }
 
 }  // namespace
