@@ -139,6 +139,9 @@ bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 HWND RootLocked(HWND hwnd);
 bool IsVisibleLocked(Window* w);
 POINT ScreenOriginLocked(Window* w);  // screen position of the window's top-left corner
+// WindowFromPoint's walk in one lock round. REQUIRES: UserLock held and no window region
+// (display::AnyWindowRegion() false): regions are asked with no lock held.
+HWND WindowFromPointLocked(POINT point);
 void AddWindowLocked(std::shared_ptr<Window> w);
 void RemoveWindowLocked(HWND hwnd);
 
