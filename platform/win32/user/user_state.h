@@ -118,7 +118,8 @@ struct ThreadQueue {
   // UserLock.
   HWND focus = nullptr;
   HWND active = nullptr;
-  HWND capture = nullptr;
+  // Written under UserLock; GetCapture reads it without (the router asks on every move).
+  std::atomic<HWND> capture{nullptr};
 };
 
 constexpr size_t kPostedCap = 100000;
