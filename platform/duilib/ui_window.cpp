@@ -224,9 +224,15 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
 LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool& bHandled) {
   bHandled = true;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  ScreenToClient(m_hWnd, &pt);
+  // Windows here have no frame: one window rect gives both the client size and its origin,
+  // in one look-up on this every-move path.
   RECT rc{};
-  GetClientRect(m_hWnd, &rc);
+  RECT wr{};
+  if (GetWindowRect(m_hWnd, &wr)) {
+    pt.x -= wr.left;
+    pt.y -= wr.top;
+    rc = RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+  }
   // The sizing border only counts when the window is not maximised; asking that only when the
   // point is on the border keeps the common case (every mouse move) to the arithmetic.
   const RECT sb = m_PaintManager.GetSizeBox();
