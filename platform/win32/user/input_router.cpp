@@ -115,14 +115,25 @@ HWND EnabledTargetLocked(HWND hit) {
   return disabled->parent ? disabled->parent : ((disabled->style & WS_POPUP) ? disabled->owner : nullptr);
 }
 
+// The procedure SendMessageW would call for `hwnd` on this thread; null when the window belongs
+// to another thread or has none (SendMessageW then does the rest). REQUIRES: UserLock held.
+WNDPROC OwnProcLocked(HWND hwnd) {
+  platform::user::Window* w = platform::user::FindWindowLocked(hwnd);
+  if (!w || w->dead || w->is_desktop || !w->queue || w->queue->thread_id != GetCurrentThreadId()) return nullptr;
+  return w->proc;
+}
+
 // The window that gets mouse input at the cursor: the capture window, else the deepest visible
 // window there that takes input. Every move asks, so without window regions (asked with no
-// lock held) it is one lock round.
-HWND MouseTarget(POINT pt, HWND capture) {
+// lock held) it is one lock round, which also finds the procedure for the hit test (`proc`,
+// when asked for and known).
+HWND MouseTarget(POINT pt, HWND capture, WNDPROC* proc = nullptr) {
   if (capture) return capture;
   if (!platform::display::AnyWindowRegion()) {
     std::lock_guard<std::mutex> lock(platform::user::UserLock());
-    return EnabledTargetLocked(platform::user::WindowFromPointLocked(pt));
+    HWND target = EnabledTargetLocked(platform::user::WindowFromPointLocked(pt));
+    if (proc && target) *proc = OwnProcLocked(target);
+    return target;
   }
   HWND hit = WindowFromPoint(pt);
   std::lock_guard<std::mutex> lock(platform::user::UserLock());
@@ -187,10 +198,12 @@ void CheckLeave(HWND now_under) {
   if (leave && IsWindow(leave)) Post(leave, WM_MOUSELEAVE, 0, 0, 0);
 }
 
-// Sends WM_NCHITTEST; a non-client answer turns the message into its WM_NC* form.
-bool NonClient(HWND hwnd, POINT pt, LRESULT* hit, HWND capture) {
+// Sends WM_NCHITTEST (straight to `proc` when the caller has just looked it up); a non-client
+// answer turns the message into its WM_NC* form.
+bool NonClient(HWND hwnd, POINT pt, LRESULT* hit, HWND capture, WNDPROC proc = nullptr) {
   if (capture == hwnd) return false;
-  *hit = SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)));
+  const LPARAM at = MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y));
+  *hit = proc ? proc(hwnd, WM_NCHITTEST, 0, at) : SendMessageW(hwnd, WM_NCHITTEST, 0, at);
   return *hit != HTCLIENT && *hit != HTNOWHERE && *hit != HTTRANSPARENT;
 }
 
@@ -222,7 +235,8 @@ void Move(int x, int y, ULONG_PTR extra) {
   const DWORD time = static_cast<DWORD>(now);
   // Only the window procedures called below can change the capture.
   const HWND capture = GetCapture();
-  HWND target = MouseTarget(pt, capture);
+  WNDPROC proc = nullptr;  // nothing below runs window code before the hit test uses it
+  HWND target = MouseTarget(pt, capture, &proc);
   HWND left = nullptr;
   WPARAM keys;
   {
@@ -240,7 +254,7 @@ void Move(int x, int y, ULONG_PTR extra) {
   if (left && IsWindow(left)) PostAt(left, WM_MOUSELEAVE, 0, 0, 0, pt, time);
   if (!target) return;
   LRESULT hit = HTCLIENT;
-  const bool non_client = NonClient(target, pt, &hit, capture);
+  const bool non_client = NonClient(target, pt, &hit, capture, proc);
   // The window under the pointer picks the cursor before it sees the move; a captured
   // pointer keeps the cursor its capturer chose.
   bool set_cursor = false;
