@@ -132,18 +132,38 @@ LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CWindowWnd::OnFinalMessage(HWND) {}
 
+namespace {
+// The window this thread last dispatched to and its object. A mouse move brings three messages
+// in a row to one window (hit test, set-cursor, move); each would otherwise look its object up
+// in the window table. Only this procedure sets the object, and WM_NCDESTROY forgets it.
+struct LastWindow {
+  HWND hwnd = nullptr;
+  CWindowWnd* self = nullptr;
+};
+thread_local LastWindow t_last_window;
+}  // namespace
+
 LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   CWindowWnd* self = nullptr;
+  LastWindow& last = t_last_window;
   if (uMsg == WM_NCCREATE) {
     auto* cs = reinterpret_cast<LPCREATESTRUCTW>(lParam);
     self = static_cast<CWindowWnd*>(cs->lpCreateParams);
     self->m_hWnd = hWnd;
     SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    last = LastWindow{hWnd, self};
   } else {
-    self = reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    if (last.hwnd == hWnd) {
+      self = last.self;
+    } else {
+      self = reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+      if (self) last = LastWindow{hWnd, self};
+    }
     if (uMsg == WM_NCDESTROY && self) {
       LRESULT r = self->HandleMessage(uMsg, wParam, lParam);
       SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+      // The handler may have dispatched to other windows in between.
+      if (t_last_window.hwnd == hWnd) t_last_window = LastWindow{};
       self->m_hWnd = nullptr;
       self->OnFinalMessage(hWnd);
       return r;
@@ -224,9 +244,15 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
 LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool& bHandled) {
   bHandled = true;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  ScreenToClient(m_hWnd, &pt);
+  // Windows here have no frame: one window rect gives both the client size and its origin,
+  // in one look-up on this every-move path.
   RECT rc{};
-  GetClientRect(m_hWnd, &rc);
+  RECT wr{};
+  if (GetWindowRect(m_hWnd, &wr)) {
+    pt.x -= wr.left;
+    pt.y -= wr.top;
+    rc = RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+  }
   // The sizing border only counts when the window is not maximised; asking that only when the
   // point is on the border keeps the common case (every mouse move) to the arithmetic.
   const RECT sb = m_PaintManager.GetSizeBox();

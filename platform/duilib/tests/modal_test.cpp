@@ -73,17 +73,29 @@ TEST_F(ModalTest, CloseButtonOfTheBaseMapClosesTheWindow) {
 }
 
 TEST_F(ModalTest, CaptionHitTestSkipsEnabledButtons) {
-  duitest::MarkupWindow w(L"<Window size=\"400,300\" caption=\"0,0,0,40\"><HorizontalLayout>"
+  duitest::MarkupWindow w(L"<Window size=\"400,300\" caption=\"0,0,0,40\" sizebox=\"4,4,4,4\"><HorizontalLayout>"
                           L"<Button name=\"btn\" width=\"50\" height=\"40\"/>"
                           L"<Button name=\"off\" width=\"50\" height=\"40\" enabled=\"false\"/>"
                           L"<Control/></HorizontalLayout></Window>");
+  // Off the screen origin, so a point left in screen coordinates lands elsewhere.
   HWND hwnd = w.Open(100, 100, 400, 300);
   PumpUntilIdle();
-  auto hit = [&](int x, int y) { return SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 100 + y)); };
-  EXPECT_EQ(hit(25, 20), HTCLIENT);   // enabled button
-  EXPECT_EQ(hit(75, 20), HTCAPTION);  // disabled button
-  EXPECT_EQ(hit(200, 20), HTCAPTION);
-  EXPECT_EQ(hit(200, 100), HTCLIENT);
+  const struct {
+    int x, y;  // window coordinates
+    LRESULT expected;
+  } cases[] = {
+      {25, 20, HTCLIENT},   // enabled button
+      {75, 20, HTCAPTION},  // disabled button
+      {200, 20, HTCAPTION},
+      {200, 100, HTCLIENT},
+      {1, 150, HTLEFT},
+      {398, 150, HTRIGHT},  // the far edge needs the window's width
+      {200, 1, HTTOP},
+      {398, 298, HTBOTTOMRIGHT},  // and its height
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(100 + c.x, 100 + c.y)), c.expected) << c.x << "," << c.y;
+  }
 }
 
 }  // namespace

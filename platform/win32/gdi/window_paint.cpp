@@ -1,6 +1,7 @@
 // Update regions and window DCs: InvalidateRect and friends, BeginPaint/EndPaint, GetDC,
 // UpdateWindow, RedrawWindow and window regions.
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -28,6 +29,8 @@ struct Table {
   std::mutex mu;
   std::unordered_map<HWND, State> states;
   std::unordered_map<HWND, std::vector<RECT>> window_rgns;  // window coordinates
+  // window_rgns.size(), readable without the lock: hit tests skip regions while there are none.
+  std::atomic<size_t> region_count{0};
 };
 
 Table& table() {
@@ -182,6 +185,7 @@ void OnDestroyed(HWND hwnd) {
     std::lock_guard<std::mutex> lock(t.mu);
     t.states.erase(hwnd);
     t.window_rgns.erase(hwnd);
+    t.region_count.store(t.window_rgns.size(), std::memory_order_release);
   }
   platform::display::OnWindowDestroyed(hwnd);
 }
@@ -391,6 +395,7 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     std::lock_guard<std::mutex> lock(t.mu);
     if (r) t.window_rgns[hwnd] = r->rects;
     else t.window_rgns.erase(hwnd);
+    t.region_count.store(t.window_rgns.size(), std::memory_order_release);
   }
   // The system owns a region once it is set.
   if (r) DeleteObject(rgn);
@@ -456,6 +461,10 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* pos, SIZE* size, HDC src, POINT*
   ValidateRect(hwnd, nullptr);
   platform::display::Present(hwnd, RECT{0, 0, w, h});
   return TRUE;
+}
+
+bool platform::display::AnyWindowRegion() {
+  return table().region_count.load(std::memory_order_acquire) != 0;
 }
 
 bool platform::display::InsideWindowRegion(HWND hwnd, POINT pt) {

@@ -97,7 +97,9 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 
 HCURSOR SetCursor(HCURSOR cursor) {
   CursorState& s = cursors();
-  HCURSOR old = s.current.exchange(cursor);
+  // Every mouse move sets the shape it already has: a read then, not a write to the shared line.
+  HCURSOR old = s.current.load();
+  if (old != cursor) old = s.current.exchange(cursor);
   // Told on every call, not only on a change: the pointer can move into another window that
   // must show the same shape, and only the observer knows which window shows what.
   if (CursorChangedFn fn = s.observer.load()) fn(cursor);

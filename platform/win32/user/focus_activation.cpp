@@ -222,11 +222,7 @@ BOOL WINAPI ReleaseCapture() {
   return TRUE;
 }
 
-HWND WINAPI GetCapture() {
-  ThreadQueue& q = CurrentQueue();
-  std::lock_guard<std::mutex> lock(UserLock());
-  return q.capture;
-}
+HWND WINAPI GetCapture() { return CurrentQueue().capture.load(); }
 
 namespace {
 std::mutex g_flash_mu;

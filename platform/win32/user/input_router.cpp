@@ -8,8 +8,10 @@
 
 #include <windows.h>
 
+#include "platform/display.h"
 #include "platform/input.h"
 #include "win32/clock.h"
+#include "platform/win32/user/user_state.h"
 #include "platform/win32/user/window_hooks.h"
 
 namespace platform::input {
@@ -57,9 +59,7 @@ State& state() {
 
 UINT VkOf(Button b) { return b == Button::kLeft ? VK_LBUTTON : b == Button::kRight ? VK_RBUTTON : VK_MBUTTON; }
 
-WPARAM MouseKeys() {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.mu);
+WPARAM MouseKeysLocked(const State& s) {
   WPARAM w = 0;
   if (s.keys[VK_LBUTTON] & 0x80) w |= MK_LBUTTON;
   if (s.keys[VK_RBUTTON] & 0x80) w |= MK_RBUTTON;
@@ -67,6 +67,12 @@ WPARAM MouseKeys() {
   if (s.keys[VK_SHIFT] & 0x80) w |= MK_SHIFT;
   if (s.keys[VK_CONTROL] & 0x80) w |= MK_CONTROL;
   return w;
+}
+
+WPARAM MouseKeys() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  return MouseKeysLocked(s);
 }
 
 POINT Cursor() {
@@ -90,20 +96,62 @@ void Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, ULONG_PTR extra) {
   PostAt(hwnd, msg, wp, lp, extra, Cursor(), GetTickCount());
 }
 
-// The window that gets mouse input at the cursor: the capture window, else the deepest visible
-// window there. A disabled window disables its children too, so the click goes to the parent
-// of the outermost disabled window; none when that is the top-level window (a modal dialog's
-// owner).
-HWND MouseTarget(POINT pt, HWND capture) {
-  if (capture) return capture;
-  HWND hit = WindowFromPoint(pt);
+// The window that gets input for a hit: a disabled window disables its children too, so the
+// click goes to the parent of the outermost disabled window; none when that is the top-level
+// window (a modal dialog's owner). REQUIRES: UserLock held.
+HWND EnabledTargetLocked(HWND hit) {
+  using platform::user::FindWindowLocked;
+  using platform::user::Window;
   HWND outermost_disabled = nullptr;
-  for (HWND w = hit; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr) {
-    if (!IsWindowEnabled(w)) outermost_disabled = w;
+  Window* disabled = nullptr;
+  for (HWND h = hit; h;) {
+    Window* w = FindWindowLocked(h);
+    if (!w || w->dead || (w->style & WS_DISABLED)) outermost_disabled = h, disabled = w;
+    if (!w || !(w->style & WS_CHILD)) break;
+    h = w->parent ? w->parent : ((w->style & WS_POPUP) ? w->owner : nullptr);
   }
   if (!outermost_disabled) return hit;
-  if (!(GetWindowLongW(outermost_disabled, GWL_STYLE) & WS_CHILD)) return nullptr;
-  return GetParent(outermost_disabled);
+  if (!disabled || !(disabled->style & WS_CHILD)) return nullptr;
+  return disabled->parent ? disabled->parent : ((disabled->style & WS_POPUP) ? disabled->owner : nullptr);
+}
+
+// The procedure SendMessageW would call for `hwnd` on this thread; null when the window belongs
+// to another thread or has none (SendMessageW then does the rest). REQUIRES: UserLock held.
+WNDPROC OwnProcLocked(HWND hwnd) {
+  platform::user::Window* w = platform::user::FindWindowLocked(hwnd);
+  if (!w || w->dead || w->is_desktop || !w->queue || w->queue->thread_id != GetCurrentThreadId()) return nullptr;
+  return w->proc;
+}
+
+// The window that gets mouse input at the cursor: the capture window, else the deepest visible
+// window there that takes input. Every move asks, so without window regions (asked with no
+// lock held) it is one lock round, which also finds the procedure for the hit test (`proc`,
+// when asked for and known).
+HWND MouseTarget(POINT pt, HWND capture, WNDPROC* proc = nullptr) {
+  if (capture) return capture;
+  if (!platform::display::AnyWindowRegion()) {
+    std::lock_guard<std::mutex> lock(platform::user::UserLock());
+    HWND target = EnabledTargetLocked(platform::user::WindowFromPointLocked(pt));
+    if (proc && target) *proc = OwnProcLocked(target);
+    return target;
+  }
+  HWND hit = WindowFromPoint(pt);
+  std::lock_guard<std::mutex> lock(platform::user::UserLock());
+  return EnabledTargetLocked(hit);
+}
+
+// Where `screen` lies in the client area of `hwnd`; false when the window is gone.
+bool LiveClientPoint(HWND hwnd, POINT screen, LPARAM* out) {
+  using platform::user::Window;
+  POINT origin;
+  {
+    std::lock_guard<std::mutex> lock(platform::user::UserLock());
+    Window* w = platform::user::FindWindowLocked(hwnd);
+    if (!w || w->dead) return false;
+    origin = platform::user::ScreenOriginLocked(w);
+  }
+  *out = MAKELPARAM(static_cast<int16_t>(screen.x - origin.x), static_cast<int16_t>(screen.y - origin.y));
+  return true;
 }
 
 HWND MouseTarget(POINT pt) { return MouseTarget(pt, GetCapture()); }
@@ -150,10 +198,12 @@ void CheckLeave(HWND now_under) {
   if (leave && IsWindow(leave)) Post(leave, WM_MOUSELEAVE, 0, 0, 0);
 }
 
-// Sends WM_NCHITTEST; a non-client answer turns the message into its WM_NC* form.
-bool NonClient(HWND hwnd, POINT pt, LRESULT* hit, HWND capture) {
+// Sends WM_NCHITTEST (straight to `proc` when the caller has just looked it up); a non-client
+// answer turns the message into its WM_NC* form.
+bool NonClient(HWND hwnd, POINT pt, LRESULT* hit, HWND capture, WNDPROC proc = nullptr) {
   if (capture == hwnd) return false;
-  *hit = SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)));
+  const LPARAM at = MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y));
+  *hit = proc ? proc(hwnd, WM_NCHITTEST, 0, at) : SendMessageW(hwnd, WM_NCHITTEST, 0, at);
   return *hit != HTCLIENT && *hit != HTNOWHERE && *hit != HTTRANSPARENT;
 }
 
@@ -185,8 +235,10 @@ void Move(int x, int y, ULONG_PTR extra) {
   const DWORD time = static_cast<DWORD>(now);
   // Only the window procedures called below can change the capture.
   const HWND capture = GetCapture();
-  HWND target = MouseTarget(pt, capture);
+  WNDPROC proc = nullptr;  // nothing below runs window code before the hit test uses it
+  HWND target = MouseTarget(pt, capture, &proc);
   HWND left = nullptr;
+  WPARAM keys;
   {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mu);
@@ -197,23 +249,29 @@ void Move(int x, int y, ULONG_PTR extra) {
     }
     // Moving restarts a pending hover.
     if (target && s.hover_hwnd == target) s.hover_due = now + s.hover_time;
+    keys = MouseKeysLocked(s);
   }
   if (left && IsWindow(left)) PostAt(left, WM_MOUSELEAVE, 0, 0, 0, pt, time);
   if (!target) return;
   LRESULT hit = HTCLIENT;
-  const bool non_client = NonClient(target, pt, &hit, capture);
+  const bool non_client = NonClient(target, pt, &hit, capture, proc);
   // The window under the pointer picks the cursor before it sees the move; a captured
   // pointer keeps the cursor its capturer chose.
+  bool set_cursor = false;
   if (!GetCapture()) {
     SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                  MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(hit)), WM_MOUSEMOVE));
-    if (!IsWindow(target)) return;
+    set_cursor = true;
   }
   if (non_client) {
+    if (set_cursor && !IsWindow(target)) return;
     PostAt(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(x), static_cast<int16_t>(y)),
            extra, pt, time);
   } else {
-    PostAt(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, pt), extra, pt, time);
+    // One look-up tells both whether set-cursor destroyed the window and where its client is.
+    LPARAM client;
+    if (!LiveClientPoint(target, pt, &client)) return;
+    PostAt(target, WM_MOUSEMOVE, keys, client, extra, pt, time);
   }
 }
 

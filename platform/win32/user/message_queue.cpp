@@ -306,7 +306,7 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD thread_id) {
 }
 
 bool PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                       ULONG_PTR extra, bool input, std::wstring text = {}) {
+                       ULONG_PTR extra, bool input, std::wstring text = {}, DWORD time = 0) {
   std::shared_ptr<ThreadQueue> q;
   {
     std::lock_guard<std::mutex> lock(UserLock());
@@ -322,7 +322,7 @@ bool PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
   m.msg.message = message;
   m.msg.wParam = wParam;
   m.msg.lParam = lParam;
-  m.msg.time = GetTickCount();
+  m.msg.time = time ? time : GetTickCount();
   m.extra_info = extra;
   m.text = std::move(text);
   return PostToQueue(q, std::move(m), input);
@@ -492,11 +492,11 @@ bool SendAcrossThreads(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UI
 }
 
 bool PostInputMessage(const MSG& msg, ULONG_PTR extra_info) {
-  return PostWindowMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, extra_info, true);
+  return PostWindowMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, extra_info, true, {}, msg.time);
 }
 
 bool PostInputKeyMessage(const MSG& msg, ULONG_PTR extra_info, const std::wstring& text) {
-  return PostWindowMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, extra_info, true, text);
+  return PostWindowMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, extra_info, true, text, msg.time);
 }
 
 BOOL PostMessageWithExtraInfo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

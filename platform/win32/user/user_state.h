@@ -118,7 +118,8 @@ struct ThreadQueue {
   // UserLock.
   HWND focus = nullptr;
   HWND active = nullptr;
-  HWND capture = nullptr;
+  // Written under UserLock; GetCapture reads it without (the router asks on every move).
+  std::atomic<HWND> capture{nullptr};
 };
 
 constexpr size_t kPostedCap = 100000;
@@ -139,6 +140,9 @@ bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 HWND RootLocked(HWND hwnd);
 bool IsVisibleLocked(Window* w);
 POINT ScreenOriginLocked(Window* w);  // screen position of the window's top-left corner
+// WindowFromPoint's walk in one lock round. REQUIRES: UserLock held and no window region
+// (display::AnyWindowRegion() false): regions are asked with no lock held.
+HWND WindowFromPointLocked(POINT point);
 void AddWindowLocked(std::shared_ptr<Window> w);
 void RemoveWindowLocked(HWND hwnd);
 

@@ -58,6 +58,29 @@ RECT WorkAreaFor(const RECT& r) {
 }
 
 }  // namespace
+
+HWND WindowFromPointLocked(POINT point) {
+  Window* parent = DesktopLocked();
+  HWND found = nullptr;
+  POINT local = point;  // in the coordinates of `parent`
+  for (;;) {
+    Window* next = nullptr;
+    for (HWND h : parent->children) {
+      Window* w = FindWindowLocked(h);
+      if (!w || w->dead || !(w->style & WS_VISIBLE)) continue;
+      if (!found && ((w->style & WS_MINIMIZE) || (w->ex_style & WS_EX_TRANSPARENT))) continue;
+      if (local.x < w->rect.left || local.x >= w->rect.right || local.y < w->rect.top || local.y >= w->rect.bottom) continue;
+      if ((w->style & WS_DISABLED) && found) return found;  // disabled children take no input
+      next = w;
+      local = POINT{local.x - w->rect.left, local.y - w->rect.top};
+      break;
+    }
+    if (!next) return found;
+    found = next->hwnd;
+    parent = next;
+  }
+}
+
 }  // namespace platform::user
 
 using namespace platform::user;
@@ -371,6 +394,11 @@ int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 }
 
 HWND WINAPI WindowFromPoint(POINT point) {
+  // Every mouse move asks this: without regions the walk is one lock round.
+  if (!platform::display::AnyWindowRegion()) {
+    std::lock_guard<std::mutex> lock(UserLock());
+    return WindowFromPointLocked(point);
+  }
   // Window regions belong to the display code, which has its own lock: rects are read under
   // the window lock, regions are asked with no lock held.
   struct Candidate {

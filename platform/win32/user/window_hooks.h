@@ -14,7 +14,8 @@ void SetDefaultPaintHandler(DefaultPaintFn); // default handler just clears Need
 using WindowDestroyedFn = void (*)(HWND);    // after WM_NCDESTROY, before the HWND dies
 void AddWindowDestroyedObserver(WindowDestroyedFn);
 // Router input: append to the input FIFO of hwnd's thread (QS_MOUSE/QS_KEY status), with
-// the extra-info returned by GetMessageExtraInfo when removed.
+// the extra-info returned by GetMessageExtraInfo when removed. The message keeps the time the
+// router gave it (msg.time), or the current tick count when that is 0.
 bool PostInputMessage(const MSG& msg, ULONG_PTR extra_info);
 // The same for a key press that carries the characters it types (X: Xutf8LookupString;
 // tests: Type); TranslateMessage turns them into WM_CHAR instead of using the US layout.

@@ -28,5 +28,7 @@ bool WithSurface(HWND top_level, void (*fn)(void* cairo_surface, void* ctx), voi
 // Hit-testing of SetWindowRgn shapes: true when the window has no region or `window_pt` (window
 // coordinates) lies inside it. WindowFromPoint can use it to skip shaped-out areas.
 bool InsideWindowRegion(HWND hwnd, POINT window_pt);
+// False while no window has a region, without taking the display lock.
+bool AnyWindowRegion();
 
 }  // namespace platform::display
