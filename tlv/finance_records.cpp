@@ -31,36 +31,43 @@ const TlvDoubleField<CWData> kCWDynamicEps[] = {{46, &CWData::dDynamicEps}};
 
 void WriteDoubleIfSet(TlvOutStream& out, double value, uint8_t tag) { out.WriteDoubleUnlessZero(value, tag); }
 
+// Every field but the doubles, which the reader's runs set themselves.
+void ResetAllButDoubles(CWData& record) {
+  record.shtMarket = 0;
+  record.sCode.clear();
+  record.iUpdateDate = 0;
+  record.iListDate = 0;
+  record.lReportPeriod = 0;
+  record.sIndustry.clear();
+  record.lVersion = 0;
+}
+
 }  // namespace
 
-// Field by field rather than assigning a fresh record: every record read starts here, and a
-// fresh record costs a block fill of the whole struct and two temporary strings.
+// Field by field rather than assigning a fresh record: a fresh record costs a block fill of the
+// whole struct and two temporary strings.
 void CWData::resetDefault() {
-  shtMarket = 0;
-  sCode.clear();
-  iUpdateDate = 0;
-  iListDate = 0;
+  ResetAllButDoubles(*this);
   for (const TlvDoubleField<CWData>& field : kCWDoubles) this->*field.member = 0.0;
-  lReportPeriod = 0;
-  sIndustry.clear();
   dIssuePrice = 0.0;
-  lVersion = 0;
   dDynamicEps = 0.0;
 }
 
+// Every record read starts from defaults; the double runs write each of their fields once (an
+// absent one as 0.0), so zeroing them first would only store every double twice.
 void CWData::readFrom(TlvInStream& in) {
-  resetDefault();
+  ResetAllButDoubles(*this);
   TlvRecordReadScope scope(in);
   in.ReadShort(shtMarket, 1, true);
   in.ReadString(sCode, 2, true);
   in.ReadInt32(iUpdateDate, 3, false);
   in.ReadInt32(iListDate, 4, false);
-  in.ReadDoubles(*this, kCWDoubles);
+  in.ReadDoublesOrZero(*this, kCWDoubles);
   in.ReadInt64(lReportPeriod, 42, false);
   in.ReadString(sIndustry, 43, false);
-  in.ReadDoubles(*this, kCWIssuePrice);
+  in.ReadDoublesOrZero(*this, kCWIssuePrice);
   in.ReadInt64(lVersion, 45, false);
-  in.ReadDoubles(*this, kCWDynamicEps);
+  in.ReadDoublesOrZero(*this, kCWDynamicEps);
   scope.Finish(precision);
 }
 

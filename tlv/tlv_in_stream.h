@@ -97,6 +97,19 @@ class TlvInStream {
   // skip, a zero, a float, a short input, a bad type) goes through ReadDouble itself.
   template <typename Record, size_t N>
   void ReadDoubles(Record& record, const TlvDoubleField<Record> (&fields)[N]) {
+    ReadDoubleRun<false>(record, fields);
+  }
+  // ReadDoubles, but each field is set to 0.0 before it is read, so an absent field ends up 0.0
+  // (a record's default) instead of keeping what it held. Every field of the run is written once,
+  // which spares a record reader zeroing the run beforehand.
+  template <typename Record, size_t N>
+  void ReadDoublesOrZero(Record& record, const TlvDoubleField<Record> (&fields)[N]) {
+    ReadDoubleRun<true>(record, fields);
+  }
+
+ private:
+  template <bool kZeroAbsent, typename Record, size_t N>
+  void ReadDoubleRun(Record& record, const TlvDoubleField<Record> (&fields)[N]) {
     const uint8_t* const data = data_;
     const uint32_t length = length_;
     uint32_t position = position_;
@@ -147,11 +160,13 @@ class TlvInStream {
             continue;
           }
         } else if (type == kTlvStructEnd || head_tag > tag) {
+          if (kZeroAbsent) target = 0.0;
           continue;  // absent
         }
       }
       position_ = position;
       precision_ = static_cast<int8_t>(precision);
+      if (kZeroAbsent) target = 0.0;
       ReadDouble(target, tag, false);
       position = position_;
       precision = precision_;
@@ -159,6 +174,8 @@ class TlvInStream {
     position_ = position;
     precision_ = static_cast<int8_t>(precision);
   }
+
+ public:
   // The compressed value after its head; raises the stream's precision to the value's.
   void ReadDoubleCompress(double& target, uint8_t tag);
   void ReadString(std::string& target, uint8_t tag, bool required);

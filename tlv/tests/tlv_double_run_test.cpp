@@ -1,6 +1,7 @@
 // ReadDoubles decodes a run of double fields on its own path; on any input it must leave exactly
 // what reading the same fields one by one with ReadDouble leaves: the values (bit for bit), the
-// read position, the precision and the error raised.
+// read position, the precision and the error raised. ReadDoublesOrZero likewise, with each field
+// zeroed just before its read.
 #include <cstring>
 #include <random>
 #include <string>
@@ -38,23 +39,33 @@ DoubleRun Filled() {
   return run;
 }
 
-Outcome OneByOne(const Bytes& body, int8_t start_precision) {
+// `zero_absent`: each field is set to 0.0 before its read, what ReadDoublesOrZero promises.
+Outcome OneByOne(const Bytes& body, int8_t start_precision, bool zero_absent) {
   TlvInStream in(body.data(), static_cast<uint32_t>(body.size()));
   in.PushPrecision(start_precision);
   Outcome out{Filled(), 0, 0, {}};
   out.raised = tlvtest::Capture([&] {
-    for (const auto& field : kRun) in.ReadDouble(out.values.*field.member, field.tag, false);
+    for (const auto& field : kRun) {
+      if (zero_absent) out.values.*field.member = 0.0;
+      in.ReadDouble(out.values.*field.member, field.tag, false);
+    }
   });
   out.position = in.position();
   out.precision = in.precision();
   return out;
 }
 
-Outcome AsRun(const Bytes& body, int8_t start_precision) {
+Outcome AsRun(const Bytes& body, int8_t start_precision, bool zero_absent) {
   TlvInStream in(body.data(), static_cast<uint32_t>(body.size()));
   in.PushPrecision(start_precision);
   Outcome out{Filled(), 0, 0, {}};
-  out.raised = tlvtest::Capture([&] { in.ReadDoubles(out.values, kRun); });
+  out.raised = tlvtest::Capture([&] {
+    if (zero_absent) {
+      in.ReadDoublesOrZero(out.values, kRun);
+    } else {
+      in.ReadDoubles(out.values, kRun);
+    }
+  });
   out.position = in.position();
   out.precision = in.precision();
   return out;
@@ -118,9 +129,10 @@ TEST(TlvDoubleRunTest, RunMatchesFieldByFieldOnRandomInput) {
   for (int round = 0; round < 20000; ++round) {
     const Bytes body = RandomBody(rng);
     const int8_t start_precision = static_cast<int8_t>(static_cast<int>(rng() % 18) - 1);
-    const Outcome expected = OneByOne(body, start_precision);
-    const Outcome actual = AsRun(body, start_precision);
-    SCOPED_TRACE(tlvtest::Hex(body));
+    const bool zero_absent = round % 2 == 1;
+    const Outcome expected = OneByOne(body, start_precision, zero_absent);
+    const Outcome actual = AsRun(body, start_precision, zero_absent);
+    SCOPED_TRACE(tlvtest::Hex(body) + (zero_absent ? " (absent fields zeroed)" : ""));
     ASSERT_EQ(std::memcmp(&actual.values, &expected.values, sizeof(DoubleRun)), 0);
     ASSERT_EQ(actual.position, expected.position);
     ASSERT_EQ(actual.precision, expected.precision);
