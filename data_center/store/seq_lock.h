@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 #include <type_traits>
 
 namespace data_center {
@@ -40,16 +41,22 @@ class SeqLock {
   }
   void EndWrite() { seq_.fetch_add(1, std::memory_order_release); }
 
-  // The sequence to hand to ReadValid once the copy is taken; waits out a rewrite under way.
+  // The sequence to hand to ReadValid once the copy is taken; waits out a rewrite under way,
+  // giving the processor up when the writer seems to have lost its own (a loaded machine).
   uint32_t ReadBegin() const {
     uint32_t seq = seq_.load(std::memory_order_acquire);
-    while (seq & 1) seq = seq_.load(std::memory_order_acquire);
+    for (int spins = 0; seq & 1; ++spins) {
+      if (spins >= kSpinsBeforeYield) std::this_thread::yield();
+      seq = seq_.load(std::memory_order_acquire);
+    }
     return seq;
   }
   // Whether the words read since ReadBegin returned |begin| belong to one rewrite.
   bool ReadValid(uint32_t begin) const { return seq_.load(std::memory_order_acquire) == begin; }
 
  private:
+  // A rewrite takes a few hundred nanoseconds; this many spins outlast it.
+  static constexpr int kSpinsBeforeYield = 1000;
   std::atomic<uint32_t> seq_{0};
 };
 
