@@ -99,9 +99,7 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
   thread_local HStockHq scratch;
   // The periods the merge fills; a caller that wants the merged quotes gets them whole.
   FlowPeriods periods;
-  if (merged) {
-    periods = FlowPeriods::All();
-  } else if (groups & kPeriodStat) {
+  if (groups & kPeriodStat) {
     const int period = CMarket::MergedFlowPeriod(info);
     if (period >= 0) periods = FlowPeriods{period, 1};
   }
@@ -117,7 +115,7 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
         CMarket* store = FindMarket(item.shtMarket);
         if (!store) continue;
         QuoteRow* row = store->FindQuoteRow(item.sCode);
-        if (row && MergeInPlace(*row, periods, scratch, [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); })) {
+        if (row && MergeInPlace(*row, periods, merged != nullptr, scratch, [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); })) {
           if (merged) merged->push_back(scratch);
           continue;
         }

@@ -8,6 +8,7 @@
 // Thread safety: CopyQuote and MergeInPlace need the store guard held (shared is enough);
 // anything else that writes a row needs the guard alone.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "data_center/store/seq_lock.h"
@@ -46,17 +47,20 @@ void PublishQuoteNumbers(const structs::HStockHq& from, FlowPeriods periods, str
 
 // Runs |merge| over a copy (|scratch|) of the row's quote and publishes the result in place;
 // when another writer rewrote the row meanwhile, the merge runs again over its result. The
-// merge may touch no period outside |periods|; the scratch's other periods are left stale.
-// False, leaving the row as it was, when the merge changed the shape: that merge needs the store
-// guard alone.
+// merge may touch no period outside |periods|. The scratch's other periods are left stale
+// unless |whole|, which fills them from the row while no other writer can change it, so that
+// the scratch is the whole merged quote. False, leaving the row as it was, when the merge
+// changed the shape: that merge needs the store guard alone.
 template <typename Merge>
-bool MergeInPlace(QuoteRow& row, FlowPeriods periods, structs::HStockHq& scratch, Merge&& merge) {
+bool MergeInPlace(QuoteRow& row, FlowPeriods periods, bool whole, structs::HStockHq& scratch, Merge&& merge) {
   for (;;) {
     const uint32_t seen = CopyQuoteNumbers(row, periods, scratch);
     merge(scratch);
     if (!SameQuoteShape(scratch, row.hq)) return false;
     if (!row.seq.TryBeginWrite(seen)) continue;
     PublishQuoteNumbers(scratch, periods, row.hq);
+    // The write side keeps other writers out: plain reads of the row are whole here.
+    if (whole) std::copy(row.hq.mfPeriods, row.hq.mfPeriods + structs::HStockHq::kFlowPeriods, scratch.mfPeriods);
     row.seq.EndWrite();
     return true;
   }
