@@ -227,16 +227,20 @@ TEST(EngineMergesTest, SecondMergeOverAStoredQuoteKeepsTheFirst) {
     HStockHq hq;
     ASSERT_TRUE(engine.GetCurrStockData(1, "SZ300A", hq));
     c.check(hq);
-    // A single-stock push over it hands back the whole quote, periods included.
+    // A single-stock push over it hands back the whole quote, periods included (the first push
+    // may bring the statistics code; the second merges in place).
     std::vector<HStockHq> merged;
-    engine.UpdateStockHq({second}, QuoteMergeInfo{"stockHq", 0, 15, 0}, merged);
-    ASSERT_EQ(1u, merged.size());
+    for (int push = 0; push < 2; ++push)
+      engine.UpdateStockHq({second}, QuoteMergeInfo{"stockHq", 0, 15, 0}, merged);
+    ASSERT_EQ(2u, merged.size());
     HStockHq after;
     ASSERT_TRUE(engine.GetCurrStockData(1, "SZ300A", after));
-    for (int i = 0; i < HStockHq::kFlowPeriods; ++i)
-      EXPECT_EQ(after.mfPeriods[i].dFlow[0], merged[0].mfPeriods[i].dFlow[0]) << "period " << i;
+    for (const HStockHq& copy : merged) {
+      for (int i = 0; i < HStockHq::kFlowPeriods; ++i)
+        EXPECT_EQ(after.mfPeriods[i].dFlow[0], copy.mfPeriods[i].dFlow[0]) << "period " << i;
+      EXPECT_EQ(after.dNowPrice, copy.dNowPrice);
+    }
     EXPECT_EQ(hq.mfPeriods[1].dFlow[0], after.mfPeriods[1].dFlow[0]);
-    EXPECT_EQ(after.dNowPrice, merged[0].dNowPrice);
   }
 }
 
