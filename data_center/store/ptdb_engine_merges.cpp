@@ -115,7 +115,8 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
         CMarket* store = FindMarket(item.shtMarket);
         if (!store) continue;
         QuoteRow* row = store->FindQuoteRow(item.sCode);
-        if (row && MergeInPlace(*row, periods, merged != nullptr, scratch, [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); })) {
+        const auto merge = [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); };
+        if (row && MergeInPlace(*row, periods, merged != nullptr, scratch, merge)) {
           if (merged) merged->push_back(scratch);
           continue;
         }

@@ -84,7 +84,8 @@ void ForEachNumber(HStockHq& to, const HStockHq& from, FlowPeriods periods, Fn f
   QRVL_EACH(lValue);
   QRVL_EACH(iLotSize);
 #undef QRVL_EACH
-  if (periods.count > 0) fn(to.mfPeriods + periods.first, from.mfPeriods + periods.first, size_t(periods.count));
+  if (periods.count > 0)
+    fn(to.mfPeriods + periods.first, from.mfPeriods + periods.first, static_cast<size_t>(periods.count));
 }
 
 }  // namespace
@@ -109,8 +110,8 @@ uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& ou
   const char* base_end = reinterpret_cast<const char*>(hq.mfPeriods);
   for (const char* line = begin; line < base_end; line += 64) __builtin_prefetch(line);
   const char* periods_end = reinterpret_cast<const char*>(hq.mfPeriods + periods.first + periods.count);
-  for (const char* line = reinterpret_cast<const char*>(hq.mfPeriods + periods.first); line < periods_end; line += 64)
-    __builtin_prefetch(line);
+  const char* periods_begin = reinterpret_cast<const char*>(hq.mfPeriods + periods.first);
+  for (const char* line = periods_begin; line < periods_end; line += 64) __builtin_prefetch(line);
   // The shape is steady while the caller holds the store guard: plain copies.
   out.sCode = hq.sCode;
   out.sName = hq.sName;
@@ -123,7 +124,8 @@ uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& ou
   out.hqExt.vSignedStat.resize(hq.hqExt.vSignedStat.size());
   for (;;) {
     const uint32_t seen = row.seq.ReadBegin();
-    ForEachNumber(out, hq, periods, [](auto* to, const auto* from, size_t count) { RacyRead(to, from, count); });
+    ForEachNumber(out, hq, periods,
+                  [](auto* to, const auto* from, size_t count) { RacyRead(to, from, count); });
     if (row.seq.ReadValid(seen)) return seen;
   }
 }

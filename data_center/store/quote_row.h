@@ -52,7 +52,8 @@ void PublishQuoteNumbers(const structs::HStockHq& from, FlowPeriods periods, str
 // the scratch is the whole merged quote. False, leaving the row as it was, when the merge
 // changed the shape: that merge needs the store guard alone.
 template <typename Merge>
-bool MergeInPlace(QuoteRow& row, FlowPeriods periods, bool whole, structs::HStockHq& scratch, Merge&& merge) {
+bool MergeInPlace(QuoteRow& row, FlowPeriods periods, bool whole, structs::HStockHq& scratch,
+                  Merge&& merge) {
   for (;;) {
     const uint32_t seen = CopyQuoteNumbers(row, periods, scratch);
     merge(scratch);
@@ -60,7 +61,8 @@ bool MergeInPlace(QuoteRow& row, FlowPeriods periods, bool whole, structs::HStoc
     if (!row.seq.TryBeginWrite(seen)) continue;
     PublishQuoteNumbers(scratch, periods, row.hq);
     // The write side keeps other writers out: plain reads of the row are whole here.
-    if (whole) std::copy(row.hq.mfPeriods, row.hq.mfPeriods + structs::HStockHq::kFlowPeriods, scratch.mfPeriods);
+    if (whole)
+      std::copy(row.hq.mfPeriods, row.hq.mfPeriods + structs::HStockHq::kFlowPeriods, scratch.mfPeriods);
     row.seq.EndWrite();
     return true;
   }

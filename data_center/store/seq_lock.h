@@ -113,7 +113,8 @@ inline void RacyWrite(T* to, const T* from, size_t count) {
   W* dst = reinterpret_cast<W*>(to);
 #pragma GCC unroll 8
   for (size_t i = 0; i < words; ++i)
-    if (__atomic_load_n(dst + i, __ATOMIC_RELAXED) != src[i]) __atomic_store_n(dst + i, src[i], __ATOMIC_RELEASE);
+    if (__atomic_load_n(dst + i, __ATOMIC_RELAXED) != src[i])
+      __atomic_store_n(dst + i, src[i], __ATOMIC_RELEASE);
 }
 
 }  // namespace data_center
