@@ -74,7 +74,8 @@ void BM_EngineGetCurrStockDataWhileMerging(benchmark::State& state) {
   EngineFixture& f = Shared();
   std::atomic<bool> stop{false};
   std::atomic<int64_t> passes{0};
-  // The writer merges whole frames; the merge takes the guard once per item.
+  // The writer merges whole frames: shared holds of the guard, each quote rewritten in place
+  // through its sequence lock, so the copy waits for no merge.
   std::thread writer([&] {
     for (int round = 0; !stop.load(std::memory_order_relaxed); ++round) {
       f.Merge(round);

@@ -8,8 +8,9 @@
 //
 // Thread safety: none of its own. The engine reaches every CMarket from the UI thread, the
 // data worker thread and the web-service pool under one store guard; a pointer from
-// GetStockHq is valid only while the merge that asked for it holds that guard. Every query
-// copies out.
+// GetStockHq or FindQuoteRow is valid only while the merge that asked for it holds that guard.
+// Every query copies out. The stored quotes are QuoteRows: a merge holding the guard shared may
+// rewrite a row's numbers through its sequence lock, so GetCurrStockData copies through it too.
 
 #include <cstdint>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "data_center/store/market_code_info.h"
 #include "data_center/store/market_records.h"
+#include "data_center/store/quote_row.h"
 #include "data_center/structs/records.h"
 
 namespace data_center {
@@ -138,8 +140,11 @@ class CMarket {
                      double value);
 
   // ---- quote merges
-  // The stored quote of the code, created with its "no value" defaults when absent.
+  // The stored quote of the code, created with its "no value" defaults when absent. Needs the
+  // store guard alone.
   structs::HStockHq* GetStockHq(const std::string& code);
+  // The stored quote's row, or null; creates nothing, so the guard held shared will do.
+  QuoteRow* FindQuoteRow(const std::string& code);
   static void MergePriceGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,
                               structs::HStockHq& hq);
   static void MergeOrderBookGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,
@@ -148,6 +153,10 @@ class CMarket {
                                   structs::HStockHq& hq);
   static void MergePeriodStatGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,
                                    structs::HStockHq& hq);
+  // The slot the period-statistic merge of |info| fills: the current flow (mfFlow), else the
+  // mfPeriods index MergedFlowPeriod gives, else none (-1).
+  static bool FillsCurrentFlow(const QuoteMergeInfo& info);
+  static int MergedFlowPeriod(const QuoteMergeInfo& info);
   // How the record's first integer reads: a push's time stamp, or the period code of the
   // money-flow files (no date then).
   enum class FlowStamp { kTime, kPeriodCode };
@@ -222,7 +231,7 @@ class CMarket {
   std::unordered_map<int32_t, QXStockInfo> ex_rights_;
   std::unordered_map<int32_t, StockVerInfo> local_versions_;
   std::unordered_map<int32_t, StockVerInfo> new_versions_;
-  std::unordered_map<int32_t, structs::HStockHq> quotes_;
+  std::unordered_map<int32_t, QuoteRow> quotes_;
   std::vector<structs::StkInfo> cw_update_list_;
   std::vector<structs::StkInfo> qx_update_list_;
   std::vector<structs::StkInfo> ltg_update_list_;

@@ -75,6 +75,13 @@ bool CMarket::GetMarketCodeNextCodeInfo(const std::string& code, bool forward,
 
 namespace {
 
+template <typename Out, typename Stored>
+void CopyOut(const Stored& stored, Out& out) {
+  out = stored;
+}
+// A stored quote may be rewritten in place by a merge beside this copy.
+void CopyOut(const QuoteRow& row, structs::HStockHq& out) { CopyQuote(row, out); }
+
 // The copy-out shared by the per-code maps.
 template <typename Map, typename Out>
 bool CopyByCode(const Map& map, const char* operation, const std::string& code, int16_t market,
@@ -86,7 +93,7 @@ bool CopyByCode(const Map& map, const char* operation, const std::string& code, 
   try {
     auto it = map.find(StringHashNoCase(code.c_str()));
     if (it == map.end()) return false;
-    out = it->second;
+    CopyOut(it->second, out);
     return true;
   } catch (const std::exception&) {
     LogQueryFailure(operation, code, market);

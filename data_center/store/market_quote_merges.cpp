@@ -68,7 +68,12 @@ void CMarket::FillMFlowSlot(const structs::MoneyFlowBlock& record, FlowStamp sta
 }
 
 HStockHq* CMarket::GetStockHq(const std::string& code) {
-  return &quotes_[StringHashNoCase(code.c_str())];
+  return &quotes_[StringHashNoCase(code.c_str())].hq;
+}
+
+QuoteRow* CMarket::FindQuoteRow(const std::string& code) {
+  auto it = quotes_.find(StringHashNoCase(code.c_str()));
+  return it == quotes_.end() ? nullptr : &it->second;
 }
 
 void CMarket::MergePriceGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
@@ -150,21 +155,32 @@ void CMarket::MergeExtensionGroup(const StockHqItem& item, const QuoteMergeInfo&
   }
 }
 
-void CMarket::MergePeriodStatGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
+bool CMarket::FillsCurrentFlow(const QuoteMergeInfo& info) {
   const int32_t k = info.iDataKind;
   const int32_t f = k == 0 ? info.iFlags : -1;
+  return k == 2 || k == 3 || f == 32 || f == 47 || f == 48;
+}
+
+int CMarket::MergedFlowPeriod(const QuoteMergeInfo& info) {
+  if (FillsCurrentFlow(info)) return -1;
+  const int32_t k = info.iDataKind;
+  const int32_t f = k == 0 ? info.iFlags : -1;
+  if (k == 4 || f == 64 || f == 80) return 1;
+  if (k == 5 || f == 128 || f == 144) return 2;
+  if (k == 6 || f == 256 || f == 272) return 3;
+  if (k == 7 || f == 288 || f == 304) return 4;
+  return -1;
+}
+
+void CMarket::MergePeriodStatGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
   HqFlowBlock* slot = nullptr;
-  if (k == 2 || k == 3 || f == 32 || f == 47 || f == 48)
+  if (FillsCurrentFlow(info)) {
     slot = &hq.mfFlow;
-  else if (k == 4 || f == 64 || f == 80)
-    slot = &hq.mfPeriods[1];
-  else if (k == 5 || f == 128 || f == 144)
-    slot = &hq.mfPeriods[2];
-  else if (k == 6 || f == 256 || f == 272)
-    slot = &hq.mfPeriods[3];
-  else if (k == 7 || f == 288 || f == 304)
-    slot = &hq.mfPeriods[4];
-  if (slot == nullptr) return;
+  } else {
+    const int period = MergedFlowPeriod(info);
+    if (period < 0) return;
+    slot = &hq.mfPeriods[period];
+  }
   FillMFlowSlotEx(item.mflow, FlowStamp::kTime, *slot);
   if (slot == &hq.mfFlow) hq.dExtAmount = item.dExtAmount;
   // A snapshot's base price carries no value.

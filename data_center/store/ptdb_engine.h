@@ -5,7 +5,10 @@
 // code tables, quotes, finance, ex-rights, base information, money flow and block membership.
 //
 // Thread safety: one store guard (a reader-writer lock) covers the engine, every CMarket and
-// the block-file store. Queries share it; updates, stores, reloads and merges hold it alone.
+// the block-file store. Queries share it; updates, stores and reloads hold it alone. A pushed
+// quote merge shares it too and rewrites the stored quote's numbers through the quote's
+// sequence lock (QuoteRow), so a copy of a quote never waits for a frame; only a merge that
+// creates a quote or changes its texts or order-book length holds the guard alone.
 // Nothing is handed out by reference except GetMarketInfo's pointer, which stays valid until
 // the code table changes (only on the UI thread). Operations that call out (feeding the
 // keyboard-search manager, emitting BlockFilesReloaded) release the guard first, so the
@@ -207,6 +210,10 @@ class CPTDBEngine {
   bool StoreFile(int16_t market, MarketFile file, const char* operation,
                  const std::vector<uint8_t>& bytes, int32_t version_kind);
   std::string FormatMarketStatusTable() const;
+  // The merge pass of both pushed-quote merges over the field groups |groups|; appends each
+  // merged quote to |merged| when given.
+  void MergeItems(const std::vector<structs::StockHqItem>& items, uint32_t groups,
+                  const QuoteMergeInfo& info, std::vector<structs::HStockHq>* merged);
 
   mutable std::shared_mutex guard_;
   std::filesystem::path home_root_;

@@ -1,7 +1,9 @@
 // The pushed-quote merges: which field groups each pushed item brings, and the volume and
-// trade blocks, which belong to no market-store group. The guard is taken per item so the UI
-// thread's copies and list builds interleave with a 6,000-item frame instead of waiting for it.
+// trade blocks, which belong to no market-store group. A frame is merged under the guard held
+// shared, each quote rewritten in place through its sequence lock, so the UI thread's copies
+// and list builds run beside a 6,000-item frame instead of waiting for it.
 
+#include <algorithm>
 #include <exception>
 
 #include "data_center/store/ptdb_engine.h"
@@ -26,6 +28,10 @@ constexpr uint32_t kEveryGroup = kPrice | kOrderBook | kExtension | kPeriodStat 
 constexpr uint32_t kSingleStockGroups = kPrice | kOrderBook | kTrade | kExtension | kVolume;
 // An unsupported data kind: the pass ends at the item.
 constexpr uint32_t kEndPass = 1u << 31;
+// Items merged per hold of the shared guard: long enough that the guard's own cache line
+// rarely moves between the merging core and the querying ones, short enough that a reload
+// waiting for the guard alone waits for a few microseconds of merging.
+constexpr size_t kItemsPerSharedHold = 64;
 
 bool IsPeriodStatFlags(int32_t flags) {
   switch (flags) {
@@ -87,17 +93,52 @@ void MergeGroups(uint32_t groups, const StockHqItem& item, const QuoteMergeInfo&
 
 }  // namespace
 
+void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t groups,
+                             const QuoteMergeInfo& info, std::vector<HStockHq>* merged) {
+  // The merge's copy of the quote it rewrites; kept per thread so a frame allocates nothing.
+  thread_local HStockHq scratch;
+  // The periods the merge fills; a caller that wants the merged quotes gets them whole.
+  FlowPeriods periods;
+  if (groups & kPeriodStat) {
+    const int period = CMarket::MergedFlowPeriod(info);
+    if (period >= 0) periods = FlowPeriods{period, 1};
+  }
+  size_t next = 0;
+  while (next < items.size()) {
+    // The guard is let go between chunks so that a reload waiting for it alone gets in.
+    const size_t chunk_end = std::min(items.size(), next + kItemsPerSharedHold);
+    const StockHqItem* reshaping = nullptr;
+    {
+      ReadLock lock(guard_);
+      for (; next < chunk_end; ++next) {
+        const StockHqItem& item = items[next];
+        CMarket* store = FindMarket(item.shtMarket);
+        if (!store) continue;
+        QuoteRow* row = store->FindQuoteRow(item.sCode);
+        const auto merge = [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); };
+        if (row && MergeInPlace(*row, periods, merged != nullptr, scratch, merge)) {
+          if (merged) merged->push_back(scratch);
+          continue;
+        }
+        reshaping = &item;
+        ++next;
+        break;
+      }
+    }
+    if (!reshaping) continue;
+    WriteLock lock(guard_);
+    CMarket* store = FindMarket(reshaping->shtMarket);
+    if (!store) continue;
+    HStockHq& hq = *store->GetStockHq(reshaping->sCode);
+    MergeGroups(groups, *reshaping, info, hq);
+    if (merged) merged->push_back(hq);
+  }
+}
+
 void CPTDBEngine::UpdateStockHq(const std::vector<StockHqItem>& items, const QuoteMergeInfo& info,
                                 std::vector<HStockHq>& merged) {
   try {
-    for (const StockHqItem& item : items) {
-      WriteLock lock(guard_);
-      CMarket* store = FindMarket(item.shtMarket);
-      if (!store) continue;
-      HStockHq& hq = *store->GetStockHq(item.sCode);
-      MergeGroups(kSingleStockGroups, item, info, hq);
-      merged.push_back(hq);
-    }
+    MergeItems(items, kSingleStockGroups, info, &merged);
   } catch (const std::exception&) {
     // Out of memory mid-pass: what was merged stays merged, the rest waits for the next push.
   }
@@ -107,12 +148,7 @@ void CPTDBEngine::UpdateType2StockSimple(const std::vector<StockHqItem>& items, 
   const uint32_t groups = FullMarketGroups(info.iDataKind, info.iFlags);
   if (groups & kEndPass) return;
   try {
-    for (const StockHqItem& item : items) {
-      WriteLock lock(guard_);
-      CMarket* store = FindMarket(item.shtMarket);
-      if (!store) continue;
-      MergeGroups(groups, item, info, *store->GetStockHq(item.sCode));
-    }
+    MergeItems(items, groups, info, nullptr);
   } catch (const std::exception&) {
     // As above: the items before the failure stay merged.
   }

@@ -162,6 +162,88 @@ TEST(EngineMergesTest, SnapshotZerosKeepTheStoredVolumeValues) {
   }
 }
 
+// A second merge over a stored quote: in place when only numbers change, else with the guard
+// alone; either way the copy afterwards holds both merges, and a period merge keeps the other
+// periods.
+TEST(EngineMergesTest, SecondMergeOverAStoredQuoteKeepsTheFirst) {
+  const QuoteMergeInfo full{"type2StockSimple", 0, 0, 2};
+  const struct {
+    const char* name;
+    QuoteMergeInfo first_info;
+    QuoteMergeInfo second_info;
+    void (*change)(StockHqItem&);
+    void (*check)(const HStockHq&);
+  } cases[] = {
+      {"price only", full, {"type2StockSimple", 0, 0, 1},
+       [](StockHqItem& item) { item.price.dNowPrice = 12; },
+       [](const HStockHq& hq) {
+         EXPECT_EQ(12, hq.dNowPrice);
+         EXPECT_EQ(2, hq.dChange);
+         EXPECT_EQ(1.5, hq.dTickChange);
+         EXPECT_EQ(10.25, hq.depth.dAvgPrice);
+         EXPECT_EQ(std::vector<double>{10.4}, hq.depth.vBuyp);
+         EXPECT_EQ(500, hq.mfFlow.dFlow[0]);
+         EXPECT_EQ(5e9, hq.hqExt.dTotalMarketValue);
+       }},
+      {"longer order book", full, {"type2StockSimple", 0, 2, 0},
+       [](StockHqItem& item) {
+         item.depth.vBuyp = {10.4, 10.3};
+         item.depth.vBuyv = {100, 300};
+       },
+       [](const HStockHq& hq) {
+         EXPECT_EQ((std::vector<double>{10.4, 10.3}), hq.depth.vBuyp);
+         EXPECT_EQ((std::vector<int64_t>{100, 300}), hq.depth.vBuyv);
+         EXPECT_EQ(400, hq.depth.dImbalance);
+         EXPECT_EQ(10.5, hq.dNowPrice);
+       }},
+      {"code in other letters", {"type2StockSimple", 0, 0, 1}, {"type2StockSimple", 0, 0, 1},
+       [](StockHqItem& item) {
+         item.sCode = "sz300a";
+         item.price.dNowPrice = 11;
+       },
+       [](const HStockHq& hq) {
+         EXPECT_EQ("sz300a", hq.sCode);
+         EXPECT_EQ(11, hq.dNowPrice);
+       }},
+      {"a later period", {"type2StockSimple", 0, 0, 4}, {"type2StockSimple", 0, 0, 5},
+       [](StockHqItem& item) { item.mflow.dFlow[0] = 700; },
+       [](const HStockHq& hq) {
+         EXPECT_EQ(500, hq.mfPeriods[1].dFlow[0]);
+         EXPECT_EQ(700, hq.mfPeriods[2].dFlow[0]);
+         EXPECT_EQ(kInvalidDouble, hq.mfFlow.dFlow[0]);
+       }},
+      {"the same period again", {"type2StockSimple", 0, 0, 7}, {"type2StockSimple", 0, 0, 7},
+       [](StockHqItem& item) { item.mflow.dFlow[0] = 800; },
+       [](const HStockHq& hq) { EXPECT_EQ(800, hq.mfPeriods[4].dFlow[0]); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPTDBEngine engine;
+    StockHqItem first = FullItem(1, "SZ300A");
+    engine.UpdateType2StockSimple({first}, c.first_info);
+    StockHqItem second = FullItem(1, "SZ300A");
+    c.change(second);
+    engine.UpdateType2StockSimple({second}, c.second_info);
+    HStockHq hq;
+    ASSERT_TRUE(engine.GetCurrStockData(1, "SZ300A", hq));
+    c.check(hq);
+    // A single-stock push over it hands back the whole quote, periods included (the first push
+    // may bring the statistics code; the second merges in place).
+    std::vector<HStockHq> merged;
+    for (int push = 0; push < 2; ++push)
+      engine.UpdateStockHq({second}, QuoteMergeInfo{"stockHq", 0, 15, 0}, merged);
+    ASSERT_EQ(2u, merged.size());
+    HStockHq after;
+    ASSERT_TRUE(engine.GetCurrStockData(1, "SZ300A", after));
+    for (const HStockHq& copy : merged) {
+      for (int i = 0; i < HStockHq::kFlowPeriods; ++i)
+        EXPECT_EQ(after.mfPeriods[i].dFlow[0], copy.mfPeriods[i].dFlow[0]) << "period " << i;
+      EXPECT_EQ(after.dNowPrice, copy.dNowPrice);
+    }
+    EXPECT_EQ(hq.mfPeriods[1].dFlow[0], after.mfPeriods[1].dFlow[0]);
+  }
+}
+
 TEST(EngineMergesTest, UnsupportedKindLeavesEarlierMergesIntact) {
   CPTDBEngine engine;
   engine.UpdateType2StockSimple({FullItem(1, "600000")}, QuoteMergeInfo{"type2StockSimple", 0, 0, 1});

@@ -1,0 +1,139 @@
+#include "data_center/store/quote_row.h"
+
+#include <vector>
+
+namespace data_center {
+
+using structs::HStockHq;
+
+namespace {
+
+// Every number of the quote, one call of |fn|(to, from, count) per field, array or vector.
+// A field added to HStockHq must join this list (or the shape check, for a text or a length):
+// the size check below fails until it does.
+static_assert(sizeof(HStockHq) == 2808, "a new HStockHq field must join ForEachNumber or SameQuoteShape");
+
+template <typename T, typename Fn>
+void Each(T& to, const T& from, Fn& fn) {
+  fn(&to, &from, 1);
+}
+template <typename T, size_t N, typename Fn>
+void Each(T (&to)[N], const T (&from)[N], Fn& fn) {
+  fn(to, from, N);
+}
+// The lengths are equal (one shape): only the elements move.
+template <typename T, typename Fn>
+void Each(std::vector<T>& to, const std::vector<T>& from, Fn& fn) {
+  fn(to.data(), from.data(), from.size());
+}
+
+template <typename Fn>
+void ForEachNumber(HStockHq& to, const HStockHq& from, FlowPeriods periods, Fn fn) {
+#define QRVL_EACH(field) Each(to.field, from.field, fn)
+  QRVL_EACH(shtKind);
+  QRVL_EACH(shtMarket);
+  QRVL_EACH(dNowPrice);
+  QRVL_EACH(dOpen);
+  QRVL_EACH(dHigh);
+  QRVL_EACH(dLow);
+  QRVL_EACH(dPreClose);
+  QRVL_EACH(lVolume);
+  QRVL_EACH(dAmount);
+  QRVL_EACH(dChange);
+  QRVL_EACH(dChangePercent);
+  QRVL_EACH(dRangePercent);
+  QRVL_EACH(dTickChange);
+  QRVL_EACH(dTotalMarketValue);
+  QRVL_EACH(dCirculateValue);
+  QRVL_EACH(dPriceRatio);
+  QRVL_EACH(dPeRatio);
+  QRVL_EACH(depth.lExtVolume);
+  QRVL_EACH(depth.lInside);
+  QRVL_EACH(depth.lOutside);
+  QRVL_EACH(depth.vBuyp);
+  QRVL_EACH(depth.vBuyv);
+  QRVL_EACH(depth.vSellp);
+  QRVL_EACH(depth.vSellv);
+  QRVL_EACH(depth.dAvgPrice);
+  QRVL_EACH(depth.dZTPrice);
+  QRVL_EACH(depth.dDTPrice);
+  QRVL_EACH(depth.dTurnoverRate);
+  QRVL_EACH(depth.iMinute);
+  QRVL_EACH(depth.iDate);
+  QRVL_EACH(depth.iTime);
+  QRVL_EACH(depth.cFlag);
+  QRVL_EACH(depth.shtTradeStatus);
+  QRVL_EACH(depth.dImbalancePercent);
+  QRVL_EACH(depth.dImbalance);
+  QRVL_EACH(dExtValue);
+  QRVL_EACH(iExtValue);
+  QRVL_EACH(dExtDiff);
+  QRVL_EACH(mfFlow);
+  QRVL_EACH(dExtAmount);
+  QRVL_EACH(hqExt.shtMarket);
+  QRVL_EACH(hqExt.dStatValue);
+  QRVL_EACH(hqExt.iCount);
+  QRVL_EACH(hqExt.dTotalMarketValue);
+  QRVL_EACH(hqExt.dCirculateValue);
+  QRVL_EACH(hqExt.iStat);
+  QRVL_EACH(hqExt.dStatTail);
+  QRVL_EACH(hqExt.iExtStat);
+  QRVL_EACH(hqExt.vSignedStat);
+  QRVL_EACH(dLiangBi);
+  QRVL_EACH(dRatioExt);
+  QRVL_EACH(lValue);
+  QRVL_EACH(iLotSize);
+#undef QRVL_EACH
+  if (periods.count > 0)
+    fn(to.mfPeriods + periods.first, from.mfPeriods + periods.first, static_cast<size_t>(periods.count));
+}
+
+}  // namespace
+
+bool SameQuoteShape(const HStockHq& a, const HStockHq& b) {
+  return a.sCode == b.sCode && a.sName == b.sName && a.hqExt.sCode == b.hqExt.sCode &&
+         a.hqExt.sName == b.hqExt.sName && a.depth.vBuyp.size() == b.depth.vBuyp.size() &&
+         a.depth.vBuyv.size() == b.depth.vBuyv.size() && a.depth.vSellp.size() == b.depth.vSellp.size() &&
+         a.depth.vSellv.size() == b.depth.vSellv.size() &&
+         a.hqExt.vSignedStat.size() == b.hqExt.vSignedStat.size();
+}
+
+uint32_t CopyQuote(const QuoteRow& row, HStockHq& out) {
+  return CopyQuoteNumbers(row, FlowPeriods::All(), out);
+}
+
+uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {
+  const HStockHq& hq = row.hq;
+  // The copy wants a few dozen mostly cold cache lines: ask for them all at once rather than
+  // one by one as the word-by-word copy reaches them. The periods lie at the end.
+  const char* begin = reinterpret_cast<const char*>(&row);
+  const char* base_end = reinterpret_cast<const char*>(hq.mfPeriods);
+  for (const char* line = begin; line < base_end; line += 64) __builtin_prefetch(line);
+  const char* periods_end = reinterpret_cast<const char*>(hq.mfPeriods + periods.first + periods.count);
+  const char* periods_begin = reinterpret_cast<const char*>(hq.mfPeriods + periods.first);
+  for (const char* line = periods_begin; line < periods_end; line += 64) __builtin_prefetch(line);
+  // The shape is steady while the caller holds the store guard: plain copies.
+  out.sCode = hq.sCode;
+  out.sName = hq.sName;
+  out.hqExt.sCode = hq.hqExt.sCode;
+  out.hqExt.sName = hq.hqExt.sName;
+  out.depth.vBuyp.resize(hq.depth.vBuyp.size());
+  out.depth.vBuyv.resize(hq.depth.vBuyv.size());
+  out.depth.vSellp.resize(hq.depth.vSellp.size());
+  out.depth.vSellv.resize(hq.depth.vSellv.size());
+  out.hqExt.vSignedStat.resize(hq.hqExt.vSignedStat.size());
+  for (;;) {
+    const uint32_t seen = row.seq.ReadBegin();
+    ForEachNumber(out, hq, periods,
+                  [](auto* to, const auto* from, size_t count) { RacyRead(to, from, count); });
+    if (row.seq.ReadValid(seen)) return seen;
+  }
+}
+
+void PublishQuoteNumbers(const HStockHq& from, FlowPeriods periods, HStockHq& to) {
+  ForEachNumber(to, from, periods, [](auto* to_field, const auto* from_field, size_t count) {
+    RacyWrite(to_field, from_field, count);
+  });
+}
+
+}  // namespace data_center
