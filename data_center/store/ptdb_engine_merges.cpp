@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 #include "data_center/store/ptdb_engine.h"
 
@@ -93,6 +94,11 @@ void MergeGroups(uint32_t groups, const StockHqItem& item, const QuoteMergeInfo&
 
 }  // namespace
 
+QuoteRow* CPTDBEngine::FindRow(const StockHqItem& item) {
+  CMarket* store = FindMarket(item.shtMarket);
+  return store ? store->FindQuoteRow(item.sCode) : nullptr;
+}
+
 void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t groups,
                              const QuoteMergeInfo& info, std::vector<HStockHq>* merged) {
   // The merge's copy of the quote it rewrites; kept per thread so a frame allocates nothing.
@@ -103,6 +109,8 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
     const int period = CMarket::MergedFlowPeriod(info);
     if (period >= 0) periods = FlowPeriods{period, 1};
   }
+  // One merge at a time, so that each is its rows' only writer (MergeInPlace).
+  std::lock_guard<std::mutex> merging(merge_mutex_);
   size_t next = 0;
   while (next < items.size()) {
     // The guard is let go between chunks so that a reload waiting for it alone gets in.
@@ -112,9 +120,8 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
       ReadLock lock(guard_);
       for (; next < chunk_end; ++next) {
         const StockHqItem& item = items[next];
-        CMarket* store = FindMarket(item.shtMarket);
-        if (!store) continue;
-        QuoteRow* row = store->FindQuoteRow(item.sCode);
+        QuoteRow* const row = FindRow(item);
+        if (!row && !FindMarket(item.shtMarket)) continue;
         const auto merge = [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); };
         if (row && MergeInPlace(*row, periods, merged != nullptr, scratch, merge)) {
           if (merged) merged->push_back(scratch);
