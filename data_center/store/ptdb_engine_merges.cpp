@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 #include "data_center/store/ptdb_engine.h"
 
@@ -32,6 +33,9 @@ constexpr uint32_t kEndPass = 1u << 31;
 // rarely moves between the merging core and the querying ones, short enough that a reload
 // waiting for the guard alone waits for a few microseconds of merging.
 constexpr size_t kItemsPerSharedHold = 64;
+// How many items before its merge a row's lines are asked for: enough to cover a cold read
+// under load, few enough that they stay in the cache until used.
+constexpr size_t kRowsAhead = 2;
 
 bool IsPeriodStatFlags(int32_t flags) {
   switch (flags) {
@@ -93,6 +97,11 @@ void MergeGroups(uint32_t groups, const StockHqItem& item, const QuoteMergeInfo&
 
 }  // namespace
 
+QuoteRow* CPTDBEngine::FindRow(const StockHqItem& item) {
+  CMarket* store = FindMarket(item.shtMarket);
+  return store ? store->FindQuoteRow(item.sCode) : nullptr;
+}
+
 void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t groups,
                              const QuoteMergeInfo& info, std::vector<HStockHq>* merged) {
   // The merge's copy of the quote it rewrites; kept per thread so a frame allocates nothing.
@@ -103,6 +112,9 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
     const int period = CMarket::MergedFlowPeriod(info);
     if (period >= 0) periods = FlowPeriods{period, 1};
   }
+  const FlowPeriods copied = merged ? FlowPeriods::All() : periods;
+  // One merge at a time, so that each is its rows' only writer (MergeInPlace).
+  std::lock_guard<std::mutex> merging(merge_mutex_);
   size_t next = 0;
   while (next < items.size()) {
     // The guard is let go between chunks so that a reload waiting for it alone gets in.
@@ -110,11 +122,20 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
     const StockHqItem* reshaping = nullptr;
     {
       ReadLock lock(guard_);
+      // A frame's rows are cold, and waiting for them is most of a merge. The chunk's rows
+      // are looked up first, in a loop of lookups alone that the processor runs many at once,
+      // and each row's lines are asked for a few items before it merges.
+      QuoteRow* rows[kItemsPerSharedHold];
+      const size_t first = next;
+      for (size_t i = first; i < chunk_end; ++i) rows[i - first] = FindRow(items[i]);
+      for (size_t i = first; i < chunk_end && i < first + kRowsAhead; ++i)
+        if (rows[i - first]) PrefetchQuote(*rows[i - first], copied);
       for (; next < chunk_end; ++next) {
         const StockHqItem& item = items[next];
-        CMarket* store = FindMarket(item.shtMarket);
-        if (!store) continue;
-        QuoteRow* row = store->FindQuoteRow(item.sCode);
+        QuoteRow* const row = rows[next - first];
+        if (next + kRowsAhead < chunk_end && rows[next + kRowsAhead - first])
+          PrefetchQuote(*rows[next + kRowsAhead - first], copied);
+        if (!row && !FindMarket(item.shtMarket)) continue;
         const auto merge = [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); };
         if (row && MergeInPlace(*row, periods, merged != nullptr, scratch, merge)) {
           if (merged) merged->push_back(scratch);

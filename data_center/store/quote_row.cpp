@@ -1,5 +1,6 @@
 #include "data_center/store/quote_row.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace data_center {
@@ -102,17 +103,22 @@ uint32_t CopyQuote(const QuoteRow& row, HStockHq& out) {
   return CopyQuoteNumbers(row, FlowPeriods::All(), out);
 }
 
-uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {
+void PrefetchQuote(const QuoteRow& row, FlowPeriods periods) {
+  // A copy wants a few dozen mostly cold cache lines: ask for them all at once rather than one
+  // by one as the word-by-word copy reaches them. The periods lie at the end.
   const HStockHq& hq = row.hq;
-  // The copy wants a few dozen mostly cold cache lines: ask for them all at once rather than
-  // one by one as the word-by-word copy reaches them. The periods lie at the end.
   const char* begin = reinterpret_cast<const char*>(&row);
   const char* base_end = reinterpret_cast<const char*>(hq.mfPeriods);
   for (const char* line = begin; line < base_end; line += 64) __builtin_prefetch(line);
   const char* periods_end = reinterpret_cast<const char*>(hq.mfPeriods + periods.first + periods.count);
   const char* periods_begin = reinterpret_cast<const char*>(hq.mfPeriods + periods.first);
   for (const char* line = periods_begin; line < periods_end; line += 64) __builtin_prefetch(line);
-  // The shape is steady while the caller holds the store guard: plain copies.
+}
+
+namespace {
+
+// The shape is steady while the caller holds the store guard: plain copies.
+void CopyShape(const HStockHq& hq, HStockHq& out) {
   out.sCode = hq.sCode;
   out.sName = hq.sName;
   out.hqExt.sCode = hq.hqExt.sCode;
@@ -122,12 +128,33 @@ uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& ou
   out.depth.vSellp.resize(hq.depth.vSellp.size());
   out.depth.vSellv.resize(hq.depth.vSellv.size());
   out.hqExt.vSignedStat.resize(hq.hqExt.vSignedStat.size());
+}
+
+}  // namespace
+
+uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {
+  PrefetchQuote(row, periods);
+  CopyShape(row.hq, out);
   for (;;) {
     const uint32_t seen = row.seq.ReadBegin();
-    ForEachNumber(out, hq, periods,
+    ForEachNumber(out, row.hq, periods,
                   [](auto* to, const auto* from, size_t count) { RacyRead(to, from, count); });
     if (row.seq.ReadValid(seen)) return seen;
   }
+}
+
+void CopyOwnQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {
+  PrefetchQuote(row, periods);
+  CopyShape(row.hq, out);
+  // Readers only read the row, and no other writer is in: nothing changes it under the copy.
+  ForEachNumber(out, row.hq, periods,
+                [](auto* to, const auto* from, size_t count) {
+                  // Most fields are single numbers: a move, not a call of memmove.
+                  if (count == 1)
+                    *to = *from;
+                  else
+                    std::copy(from, from + count, to);
+                });
 }
 
 void PublishQuoteNumbers(const HStockHq& from, FlowPeriods periods, HStockHq& to) {

@@ -5,8 +5,9 @@
 // shape) change only under the store guard held alone, so a copier holding the guard shared
 // reads them plainly.
 //
-// Thread safety: CopyQuote and MergeInPlace need the store guard held (shared is enough);
-// anything else that writes a row needs the guard alone.
+// Thread safety: CopyQuote and MergeInPlace need the store guard held (shared is enough), and
+// MergeInPlace a lock that keeps other merges out too; anything else that writes a row needs
+// the guard alone.
 
 #include <algorithm>
 #include <cstdint>
@@ -45,27 +46,31 @@ uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, structs::HSt
 // only those in |periods|. The caller holds the write side of the row's sequence lock.
 void PublishQuoteNumbers(const structs::HStockHq& from, FlowPeriods periods, structs::HStockHq& to);
 
-// Runs |merge| over a copy (|scratch|) of the row's quote and publishes the result in place;
-// when another writer rewrote the row meanwhile, the merge runs again over its result. The
-// merge may touch no period outside |periods|. The scratch's other periods are left stale
-// unless |whole|, which fills them from the row while no other writer can change it, so that
-// the scratch is the whole merged quote. False, leaving the row as it was, when the merge
-// changed the shape: that merge needs the store guard alone.
+// Asks for the cache lines of the row's numbers but the periods outside |periods|, so that
+// the next merge or copy of the row finds them on their way in.
+void PrefetchQuote(const QuoteRow& row, FlowPeriods periods);
+
+// The writer's own copy of the row's numbers but the periods outside |periods|, in plain
+// copies: the caller must be the row's only writer (see MergeInPlace).
+void CopyOwnQuoteNumbers(const QuoteRow& row, FlowPeriods periods, structs::HStockHq& out);
+
+// Runs |merge| over a copy (|scratch|) of the row's quote and publishes the result in place.
+// The caller keeps every other writer of the row out with a lock of its own (other writers
+// hold the store guard alone), so the copy needs no sequence check and the write side is its
+// for the asking: the row is odd only while the changed words are stored. The merge may touch
+// no period outside |periods|. The scratch's other periods are left stale unless |whole|,
+// which copies them too, so that the scratch is the whole merged quote. False, leaving the row
+// as it was, when the merge changed the shape: that merge needs the store guard alone.
 template <typename Merge>
 bool MergeInPlace(QuoteRow& row, FlowPeriods periods, bool whole, structs::HStockHq& scratch,
                   Merge&& merge) {
-  for (;;) {
-    const uint32_t seen = CopyQuoteNumbers(row, periods, scratch);
-    merge(scratch);
-    if (!SameQuoteShape(scratch, row.hq)) return false;
-    if (!row.seq.TryBeginWrite(seen)) continue;
-    PublishQuoteNumbers(scratch, periods, row.hq);
-    // The write side keeps other writers out: plain reads of the row are whole here.
-    if (whole)
-      std::copy(row.hq.mfPeriods, row.hq.mfPeriods + structs::HStockHq::kFlowPeriods, scratch.mfPeriods);
-    row.seq.EndWrite();
-    return true;
-  }
+  CopyOwnQuoteNumbers(row, whole ? FlowPeriods::All() : periods, scratch);
+  merge(scratch);
+  if (!SameQuoteShape(scratch, row.hq)) return false;
+  row.seq.BeginSoleWrite();
+  PublishQuoteNumbers(scratch, periods, row.hq);
+  row.seq.EndSoleWrite();
+  return true;
 }
 
 }  // namespace data_center

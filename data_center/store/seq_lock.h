@@ -17,7 +17,9 @@
 // for the copy-in, so a reader that meets a rewrite waits a few hundred nanoseconds at most.
 //
 // Thread safety: any number of readers and writers at once; of two writers that read one
-// sequence, only one gets the write side.
+// sequence, only one gets the write side. A writer that a lock of its own keeps alone among
+// the writers may instead read the record with plain copies (no reader writes it) and take the
+// write side with BeginSoleWrite, which never fails.
 
 #include <atomic>
 #include <cstddef>
@@ -39,6 +41,14 @@ class SeqLock {
   bool TryBeginWrite(uint32_t seen) {
     return seq_.compare_exchange_strong(seen, seen + 1, std::memory_order_acquire, std::memory_order_relaxed);
   }
+  // The write side for a writer that other writers are kept from by a lock of the caller's
+  // own, so none can come in between: a plain store where TryBeginWrite takes a locked
+  // exchange. The rewrite's words are stored with release, so a reader that sees one of them
+  // also sees the odd sequence stored before it.
+  void BeginSoleWrite() {
+    seq_.store(seq_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  void EndSoleWrite() { seq_.store(seq_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
   void EndWrite() { seq_.fetch_add(1, std::memory_order_release); }
 
   // The sequence to hand to ReadValid once the copy is taken; waits out a rewrite under way,

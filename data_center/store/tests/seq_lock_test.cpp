@@ -49,5 +49,29 @@ TEST(SeqLockTest, CopiesAndRewritesAreRejectedOnceAnotherWriteCameBetween) {
   lock.EndWrite();
 }
 
+TEST(SeqLockTest, ASoleWriteRejectsCopiesBegunBeforeOrDuringIt) {
+  SeqLock lock;
+  Record shared{10.5, 3, 'A'};
+  const uint32_t before = lock.ReadBegin();
+
+  lock.BeginSoleWrite();
+  const Record rewritten{12.0, 4, 'C'};
+  RacyWrite(&shared, &rewritten, 1);
+  // A copy begun before the write cannot stand, while it lasts or after it.
+  EXPECT_FALSE(lock.ReadValid(before));
+  lock.EndSoleWrite();
+  EXPECT_FALSE(lock.ReadValid(before));
+  // A writer that read the old sequence cannot come in after a sole write either.
+  EXPECT_FALSE(lock.TryBeginWrite(before));
+
+  const uint32_t after = lock.ReadBegin();
+  Record copy{};
+  RacyRead(&copy, &shared, 1);
+  EXPECT_TRUE(lock.ReadValid(after));
+  EXPECT_EQ(12.0, copy.price);
+  EXPECT_EQ(4, copy.kind);
+  EXPECT_EQ('C', copy.flag);
+}
+
 }  // namespace
 }  // namespace data_center
