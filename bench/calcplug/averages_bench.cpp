@@ -11,6 +11,7 @@
 
 #include "bench/calcplug/tulip_ratio_reporter.h"
 #include "platform/formulacore/calc_abi.h"
+#include "plugins/calcplug/tests/linked_plugin.h"
 #include "testing/calc_host/calc_host.h"
 
 extern "C" {
@@ -28,21 +29,13 @@ std::vector<float> Walk(int32_t bars) {
   return x;
 }
 
-calc_host::PluginExports Exports() {
-  calc_host::PluginExports e;
-  e.abi_version = &fc::CalcPlugAbiVersion;
-  e.register_extern_calc = &fc::RegisterExternCalc;
-  e.notify = &fc::NotifyDelICalcKernel;
-  return e;
-}
-
 struct Case { const char* row; std::vector<float> numbers; };
 
 // One row called as the kernel calls it: arguments and output allocated once, the input
 // restored before each call (MA fills its argument in place).
 void Ours(benchmark::State& state, Case c) {
   const int32_t bars = static_cast<int32_t>(state.range(0));
-  calc_host::CalcHost host(Exports());
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
   const fc::CalcFunctionRecord* row = host.Find(c.row, 1 + static_cast<int32_t>(c.numbers.size()));
   if (!row) {
     state.SkipWithError("row not registered");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/formulacore/calc_abi.h"
+#include "plugins/calcplug/tests/linked_plugin.h"
 #include "testing/calc_host/calc_host.h"
 
 namespace {
@@ -40,16 +41,8 @@ std::vector<fc::BarRecord> Bars() {
   return bars;
 }
 
-calc_host::PluginExports Exports() {
-  calc_host::PluginExports e;
-  e.abi_version = &fc::CalcPlugAbiVersion;
-  e.register_extern_calc = &fc::RegisterExternCalc;
-  e.notify = &fc::NotifyDelICalcKernel;
-  return e;
-}
-
 void Chip(benchmark::State& state, const char* name, std::vector<calc_host::Arg> args) {
-  calc_host::CalcHost host(Exports());
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
   auto kernel = host.NewKernel();
   std::strncpy(kernel->ctx().code, "600000", sizeof kernel->ctx().code - 1);
   kernel->ctx().market = 1;

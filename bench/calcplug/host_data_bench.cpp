@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "platform/formulacore/calc_abi.h"
+#include "plugins/calcplug/tests/linked_plugin.h"
 #include "testing/calc_host/calc_host.h"
 
 namespace {
-
-calc_host::PluginExports Exports() {
-  calc_host::PluginExports e;
-  e.abi_version = &fc::CalcPlugAbiVersion;
-  e.register_extern_calc = &fc::RegisterExternCalc;
-  e.notify = &fc::NotifyDelICalcKernel;
-  return e;
-}
 
 // What the bench host answers with; one bench runs at a time.
 struct Answers {
@@ -57,7 +50,7 @@ int32_t BenchDataIO(const fc::DataRequest* r) {
 void Run(benchmark::State& state, const char* name, int32_t nargs, float argument,
          bool dates_match) {
   const int32_t bars = static_cast<int32_t>(state.range(0));
-  calc_host::CalcHost host(Exports());
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
   fc::RegisterExternCalc(nullptr, &BenchDataIO);
   auto kernel = host.NewKernel();
   std::vector<float> closes(static_cast<size_t>(bars));

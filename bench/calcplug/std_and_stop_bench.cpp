@@ -11,6 +11,7 @@
 
 #include "bench/calcplug/tulip_ratio_reporter.h"
 #include "platform/formulacore/calc_abi.h"
+#include "plugins/calcplug/tests/linked_plugin.h"
 #include "testing/calc_host/calc_host.h"
 
 extern "C" {
@@ -35,19 +36,11 @@ std::vector<fc::BarRecord> Walk(int32_t bars) {
   return records;
 }
 
-calc_host::PluginExports Exports() {
-  calc_host::PluginExports e;
-  e.abi_version = &fc::CalcPlugAbiVersion;
-  e.register_extern_calc = &fc::RegisterExternCalc;
-  e.notify = &fc::NotifyDelICalcKernel;
-  return e;
-}
-
 struct Case { const char* row; bool close_first; std::vector<float> numbers; };
 
 void Ours(benchmark::State& state, Case c) {
   const int32_t bars = static_cast<int32_t>(state.range(0));
-  calc_host::CalcHost host(Exports());
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
   const int32_t nargs = static_cast<int32_t>(c.numbers.size()) + (c.close_first ? 1 : 0);
   const fc::CalcFunctionRecord* row = host.Find(c.row, nargs);
   if (!row) {
