@@ -10,6 +10,7 @@ namespace fc {
 inline constexpr uint32_t kAbiVersion = 1, kInvalidBits = 0xF8F8F8F8u;  // invalid: bitwise test
 inline constexpr int32_t kTextBytes = 256, kMaxDrawArgs = 32, kMaxBars = 1 << 20;
 inline bool IsInvalid(float v) { uint32_t b; std::memcpy(&b, &v, 4); return b == kInvalidBits; }
+inline float InvalidFloat() { float v; std::memcpy(&v, &kInvalidBits, 4); return v; }
 inline void FillInvalid(float* p, int32_t n) { if (n > 0) std::memset(p, 0xF8, 4u * n); }
 
 enum PeriodCode : int16_t { kP5Min = 0, kP15Min, kP30Min, kP60Min, kPDay, kPWeek, kPMonth,

@@ -9,12 +9,7 @@
 namespace fc {
 namespace {
 
-float InvalidValue() {
-  float v;
-  std::memcpy(&v, &kInvalidBits, 4);
-  return v;
-}
-const float kInvalid = InvalidValue();
+const float kInvalid = InvalidFloat();
 
 uint64_t Checksum(const void* p, size_t n) {
   const auto* bytes = static_cast<const unsigned char*>(p);

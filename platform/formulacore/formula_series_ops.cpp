@@ -13,12 +13,7 @@
 namespace fc {
 namespace {
 
-float InvalidValue() {
-  float v;
-  std::memcpy(&v, &kInvalidBits, 4);
-  return v;
-}
-const float kInvalid = InvalidValue();
+const float kInvalid = InvalidFloat();
 
 inline uint32_t Bits(float v) {
   uint32_t b;

@@ -5,12 +5,7 @@
 
 namespace calcplug {
 
-float InvalidValue() {
-  float v;
-  const uint32_t bits = fc::kInvalidBits;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
+float InvalidValue() { return fc::InvalidFloat(); }
 
 int32_t FirstValidBar(const float* series, int32_t count) {
   int32_t i = 0;
