@@ -9,18 +9,12 @@
 #include "base/files/gzip_file.h"
 #include "base/text/encoding.h"
 #include "base/text/string_util.h"
+#include "base/util/little_endian.h"
 #include "base/util/native_path.h"
 #include "webapi/file_download_fallback.h"
 #include "webapi/zbdata_table.h"
 
 namespace {
-
-template <class T>
-T ReadLittleEndian(const uint8_t* p) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-  return static_cast<T>(v);
-}
 
 // Whether [offset, offset + length) lies inside a buffer of |size| bytes.
 bool Inside(int64_t offset, int64_t length, size_t size) {

@@ -2,17 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-// The files are little-endian whatever the machine.
-template <class T>
-T ReadLittleEndian(const uint8_t* p) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-  return static_cast<T>(v);
-}
-
-}  // namespace
+#include "base/util/little_endian.h"
 
 void FillZbDataTable(data_web_signal::GetZbDataShxRsp& reply, const uint8_t* entries,
                      int32_t count, int32_t stride) {
