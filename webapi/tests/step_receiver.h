@@ -65,6 +65,20 @@ class StepReceiver : public sigslot::has_slots<> {
   std::map<int64_t, Delivered<Rsp>> got_;
 };
 
+// Scripts |key| of |service| with |reply|, runs |operation| of |web| for |request| and returns
+// the record it delivered on |signal|, which must carry the request's identifier.
+template <class Rsp, class Service, class Web, class Signal, class Operation, class Request,
+          class Reply>
+Delivered<Rsp> RunScripted(Service& service, Web& web, Signal& signal, Operation operation,
+                           const Request& request, const std::string& key, const Reply& reply) {
+  EXPECT_TRUE(service.Script(key, reply));
+  StepReceiver<Rsp> receiver(signal);
+  (web.*operation)(request);
+  Delivered<Rsp> out = receiver.Wait(request.id);
+  EXPECT_EQ(request.id, out.rsp.id);
+  return out;
+}
+
 // The log written since the mark was taken.
 class LogMark {
  public:

@@ -55,11 +55,8 @@ class StrategySearchTest : public WebServiceTest {
   Delivered<Rsp> Run(Signal& signal, void (DataWeb::*operation)(const HttpRequestInfo&),
                      const HttpRequestInfo& request, const std::string& key,
                      const HttpReply& reply) {
-    EXPECT_TRUE(service_->Script(key, reply));
-    StepReceiver<Rsp> receiver(signal);
-    (web_.get()->*operation)(request);
-    Delivered<Rsp> out = receiver.Wait(request.id);
-    EXPECT_EQ(request.id, out.rsp.id);
+    Delivered<Rsp> out = webapi_testing::RunScripted<Rsp>(*service_, *web_.get(), signal, operation,
+                                                          request, key, reply);
     EXPECT_EQ(request.url, out.rsp.url);
     return out;
   }
