@@ -70,15 +70,15 @@ void BM_EngineGetCurrStockData(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineGetCurrStockData);
 
-void BM_EngineGetCurrStockDataWhileMerging(benchmark::State& state) {
-  EngineFixture& f = Shared();
+// Copies quotes while a second thread runs |pass| (given the round) over and over; the
+// writer's pass count shows that it really ran beside the copies.
+template <class Pass>
+void CopyBesideWriter(benchmark::State& state, EngineFixture& f, Pass pass) {
   std::atomic<bool> stop{false};
   std::atomic<int64_t> passes{0};
-  // The writer merges whole frames: shared holds of the guard, each quote rewritten in place
-  // through its sequence lock, so the copy waits for no merge.
   std::thread writer([&] {
     for (int round = 0; !stop.load(std::memory_order_relaxed); ++round) {
-      f.Merge(round);
+      pass(round);
       ++passes;
     }
   });
@@ -91,6 +91,13 @@ void BM_EngineGetCurrStockDataWhileMerging(benchmark::State& state) {
   writer.join();
   state.counters["writer_passes"] = static_cast<double>(passes.load());
 }
+
+void BM_EngineGetCurrStockDataWhileMerging(benchmark::State& state) {
+  EngineFixture& f = Shared();
+  // The writer merges whole frames: shared holds of the guard, each quote rewritten in place
+  // through its sequence lock, so the copy waits for no merge.
+  CopyBesideWriter(state, f, [&](int round) { f.Merge(round); });
+}
 BENCHMARK(BM_EngineGetCurrStockDataWhileMerging)->UseRealTime();
 
 // The control of the one above: a writer that builds the same frames and never takes the
@@ -98,22 +105,7 @@ BENCHMARK(BM_EngineGetCurrStockDataWhileMerging)->UseRealTime();
 // guard's.
 void BM_EngineGetCurrStockDataBesideFrameBuilding(benchmark::State& state) {
   EngineFixture& f = Shared();
-  std::atomic<bool> stop{false};
-  std::atomic<int64_t> passes{0};
-  std::thread writer([&] {
-    for (int round = 0; !stop.load(std::memory_order_relaxed); ++round) {
-      benchmark::DoNotOptimize(f.Frame(round));
-      ++passes;
-    }
-  });
-  data_center::structs::HStockHq hq;
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(f.engine.GetCurrStockData(1, f.codes[i++ % f.codes.size()], hq));
-  }
-  stop = true;
-  writer.join();
-  state.counters["writer_passes"] = static_cast<double>(passes.load());
+  CopyBesideWriter(state, f, [&](int round) { benchmark::DoNotOptimize(f.Frame(round)); });
 }
 BENCHMARK(BM_EngineGetCurrStockDataBesideFrameBuilding)->UseRealTime();
 
