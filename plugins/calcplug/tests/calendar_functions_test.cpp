@@ -38,9 +38,7 @@ class CalendarFunctions : public ::testing::Test {
     return r.out;
   }
   void SetCode(uint16_t market, const char* code) {
-    kernel_->ctx().market = market;
-    std::memset(kernel_->ctx().code, 0, sizeof kernel_->ctx().code);
-    std::strncpy(kernel_->ctx().code, code, sizeof kernel_->ctx().code - 1);
+    calcplug_test::SetKernelCode(*kernel_, market, code);
   }
 
   calc_host::CalcHost host_{calcplug_test::LinkedExports()};

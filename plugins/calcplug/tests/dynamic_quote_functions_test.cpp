@@ -69,15 +69,10 @@ class DynamicQuoteFunctions : public ::testing::Test {
   }
 
   void SetCode(uint16_t market, const char* code) {
-    kernel_->ctx().market = market;
-    std::memset(kernel_->ctx().code, 0, sizeof kernel_->ctx().code);
-    std::strncpy(kernel_->ctx().code, code, sizeof kernel_->ctx().code - 1);
+    calcplug_test::SetKernelCode(*kernel_, market, code);
   }
   std::vector<float> Call(const std::string& name, float n) {
-    const std::vector<float> prefill(static_cast<size_t>(kernel_->ctx().bar_count), kUntouched);
-    calc_host::CallResult r = host_.Call(*kernel_, name, {Arg::Number(n)}, &prefill);
-    EXPECT_TRUE(r.called) << name;
-    return r.out;
+    return calcplug_test::CallPrefilled(host_, *kernel_, name, {Arg::Number(n)}, kUntouched);
   }
   std::vector<float> Dyna(float n) { return Call("DYNAINFO(3)", n); }  // one function for every row
   static std::vector<float> All(float v) { return std::vector<float>(3, v); }

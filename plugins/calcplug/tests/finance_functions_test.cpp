@@ -52,15 +52,10 @@ class FinanceFunctions : public ::testing::Test {
   }
 
   void SetCode(uint16_t market, const char* code) {
-    kernel_->ctx().market = market;
-    std::memset(kernel_->ctx().code, 0, sizeof kernel_->ctx().code);
-    std::strncpy(kernel_->ctx().code, code, sizeof kernel_->ctx().code - 1);
+    calcplug_test::SetKernelCode(*kernel_, market, code);
   }
   std::vector<float> Call(const std::string& name, std::vector<Arg> args = {}) {
-    const std::vector<float> prefill(static_cast<size_t>(kernel_->ctx().bar_count), kUntouched);
-    calc_host::CallResult r = host_.Call(*kernel_, name, args, &prefill);
-    EXPECT_TRUE(r.called) << name;
-    return r.out;
+    return calcplug_test::CallPrefilled(host_, *kernel_, name, args, kUntouched);
   }
   std::vector<float> Finance(float n) { return Call("FINANCE(1)", {Arg::Number(n)}); }  // every row shares one function
   static std::vector<float> All(float v) { return std::vector<float>(3, v); }

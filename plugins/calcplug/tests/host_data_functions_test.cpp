@@ -87,15 +87,10 @@ class HostDataFunctions : public ::testing::Test {
     return std::min<uint32_t>(static_cast<uint32_t>(std::max(script_.written, 0)), r.count);
   }
   void SetCode(uint16_t market, const char* code) {
-    kernel_->ctx().market = market;
-    std::memset(kernel_->ctx().code, 0, sizeof kernel_->ctx().code);
-    std::strncpy(kernel_->ctx().code, code, sizeof kernel_->ctx().code - 1);
+    calcplug_test::SetKernelCode(*kernel_, market, code);
   }
   std::vector<float> Call(const std::string& name, std::vector<Arg> args = {}) {
-    const std::vector<float> prefill(static_cast<size_t>(kernel_->ctx().bar_count), kUntouched);
-    calc_host::CallResult r = host_.Call(*kernel_, name, args, &prefill);
-    EXPECT_TRUE(r.called) << name;
-    return r.out;
+    return calcplug_test::CallPrefilled(host_, *kernel_, name, args, kUntouched);
   }
   // Bars [0, n) from f, the rest untouched.
   static std::vector<float> Head(int32_t n, float (*f)(int32_t)) {

@@ -59,15 +59,10 @@ class IndexSeriesFunctions : public ::testing::Test {
     return claimed_;
   }
   void SetCode(uint16_t market, const char* code) {
-    kernel_->ctx().market = market;
-    std::memset(kernel_->ctx().code, 0, sizeof kernel_->ctx().code);
-    std::strncpy(kernel_->ctx().code, code, sizeof kernel_->ctx().code - 1);
+    calcplug_test::SetKernelCode(*kernel_, market, code);
   }
   std::vector<float> Call(const std::string& name) {
-    const std::vector<float> prefill(static_cast<size_t>(kernel_->ctx().bar_count), kUntouched);
-    calc_host::CallResult r = host_.Call(*kernel_, name, {}, &prefill);
-    EXPECT_TRUE(r.called) << name;
-    return r.out;
+    return calcplug_test::CallPrefilled(host_, *kernel_, name, {}, kUntouched);
   }
 
   calc_host::CalcHost host_{calcplug_test::LinkedExports()};

@@ -36,9 +36,7 @@ class QuoteFunctions : public ::testing::Test {
     return r.out;
   }
   void SetCode(uint16_t market, const char* code) {
-    kernel_->ctx().market = market;
-    std::memset(kernel_->ctx().code, 0, sizeof kernel_->ctx().code);
-    std::strncpy(kernel_->ctx().code, code, sizeof kernel_->ctx().code - 1);
+    calcplug_test::SetKernelCode(*kernel_, market, code);
   }
   // Answers the snapshot request with a book whose level k holds prices 10 + k (bids) and
   // 20 + k (asks), volumes 100 + k and 200 + k, and an outer volume of 4321.
