@@ -239,7 +239,7 @@ class DataWeb {
   // |direction| (1 for market type "001", 0 for "003") is stored in the record unchanged.
   void DoGetHSGTMoney(const HttpRequestInfo& request, int32_t direction);
   void DoGetStaffStock(const HttpRequestInfo& request);
-  void DoGetBlockHisMFlow(const HttpRequestInfo& request);
+  void DoGetBlockHisMFlow(const HttpRequestHisBlockMFInfo& request);
   void DoGetBlockStockHisMFlow(const HttpRequestInfo& request);
   void DoUpdateMineMonitorWarning(const HttpRequestInfo& request);
   void DoGetMineMonitorWarning(const HttpRequestInfo& request);

@@ -23,13 +23,19 @@ namespace {
 const wchar_t* const kSourceOnlySegments[] = {L"/fund", L"/hero", L"/simu", L"/foreign", L"/manage",
                                               L"/trade"};
 
-// Writes the inflated copy of a ".gz" file beside it, without the ".gz". A file that cannot be
-// read as gzip leaves only the ".gz" (true); throws what the reading throws.
-void InflateBeside(const std::wstring& gz_path) {
-  if (gz_path.find(L".gz") == std::wstring::npos) return;
-  std::vector<uint8_t> bytes;
-  if (!ReadGzFileData(WideToAnsi(gz_path).c_str(), bytes)) return;
-  WriteFileBytesAtomic(gz_path.substr(0, gz_path.size() - 3), bytes.data(), bytes.size());
+// Writes the inflated copy of a ".gz" file beside it, without the ".gz"; a path without ".gz"
+// is left alone. False when the file cannot be read as gzip or the copy cannot be written: the
+// page would otherwise read a stale or missing copy as the one just fetched. The copy is
+// replaced whole, so after a failure an earlier copy stays as it was.
+bool InflateBeside(const std::wstring& gz_path) {
+  if (gz_path.find(L".gz") == std::wstring::npos) return true;
+  try {
+    std::vector<uint8_t> bytes;
+    if (!ReadGzFileData(WideToAnsi(gz_path).c_str(), bytes)) return false;
+    return WriteFileBytesAtomic(gz_path.substr(0, gz_path.size() - 3), bytes.data(), bytes.size());
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -57,14 +63,10 @@ void DataWeb::DoGetSingleFile(const HttpRequestFileInfo& info, const std::wstrin
       break;
     }
   }
-  if (ok) {
-    try {
-      InflateBeside(info.localPath);
-    } catch (const std::exception&) {
-      fw::log::LogError(L"DataWeb::DoGetSingleFile | error gzip extract:%s, url:%s", info.localPath,
-                        info.url);
-      ok = 0;
-    }
+  if (ok && !InflateBeside(info.localPath)) {
+    fw::log::LogError(L"DataWeb::DoGetSingleFile | error gzip extract:%s, url:%s", info.localPath,
+                      info.url);
+    ok = 0;
   }
   DeliverGetSingleFile(ok, rsp);
 }
@@ -83,16 +85,18 @@ void DataWeb::DoGetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info, const s
   rsp.cdnFirst = info.cdnFirst;
   const std::wstring host =
       AnsiToWide(data_center::ProxyAndServerManager::GetInstance()->GetPickedServerHost());
-  bool done = info.cdnFirst && DownloadFileInPlace(cdn_base + info.path, info.localPath);
+  std::wstring url = cdn_base + info.path;
+  bool done = info.cdnFirst && DownloadFileInPlace(url, info.localPath);
   // Without a picked quote server there is no host to ask.
-  if (!done && !host.empty()) done = DownloadFileInPlace(host + info.path, info.localPath);
+  if (!done && !host.empty()) {
+    url = host + info.path;
+    done = DownloadFileInPlace(url, info.localPath);
+  }
   int ok = done ? 1 : 0;
-  if (ok) {
-    try {
-      InflateBeside(info.localPath);
-    } catch (const std::exception&) {
-      ok = 0;
-    }
+  if (ok && !InflateBeside(info.localPath)) {
+    fw::log::LogError(L"DataWeb::DoGetFileCdnFirst | error gzip extract:%s, url:%s", info.localPath,
+                      url);
+    ok = 0;
   }
   DeliverGetFileCdnFirst(ok, rsp);
 }

@@ -2,6 +2,7 @@
 // each a table walked by one routine: the pages' own requests handed on to their worker steps,
 // and the requests built here from a few arguments.
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 #include "base/text/encoding.h"
@@ -13,11 +14,13 @@
 
 namespace {
 
-// Queues |step| with a copy of the caller's request and of any further argument. The copy keeps
-// the request's whole type; the step takes what it reads of it.
+// Queues |step| with a copy of the caller's request and of any further argument. The step takes
+// the request's whole type, so a request with fields of its own (a block type) reaches the step,
+// and the record's head, without losing them.
 template <class StepRequest, class... StepArgs, class Request, class... Args>
 void QueueCopy(DataWeb* web, void (DataWeb::*step)(const StepRequest&, StepArgs...),
                const Request& request, Args... args) {
+  static_assert(std::is_same_v<StepRequest, Request>, "the worker step must take the whole request");
   web->Schedule([web, step, request, args...] { (web->*step)(request, args...); });
 }
 

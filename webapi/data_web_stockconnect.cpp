@@ -89,7 +89,7 @@ void DataWeb::DoGetStaffStock(const HttpRequestInfo& request) {
       [this](int ok, const auto& rsp) { DeliverGetStaffStock(ok, rsp); });
 }
 
-void DataWeb::DoGetBlockHisMFlow(const HttpRequestInfo& request) {
+void DataWeb::DoGetBlockHisMFlow(const HttpRequestHisBlockMFInfo& request) {
   static const StepRule rule = [] {
     StepRule r =
         MakeRule("DataWeb::DoGetBlockHisMFlow", StatusRule::kNumberOne, DataRule::kNone, true);

@@ -17,6 +17,7 @@
 
 #include "base/userdata/login_user_record.h"
 #include "data_center/structs/records.h"
+#include "webapi/http_request_his_block_mf_info.h"
 #include "webapi/http_request_info.h"
 #include "webapi/zxg_request_info.h"  // watch-list
 #include "win32/types.h"  // RECT of the change marks
@@ -177,7 +178,9 @@ struct BlockHisMFlowItem {
   double value = 0;
 };
 
-struct GetBlockHisMFlowRsp : HttpRequestInfo {
+// The head is the whole request, block type included, so that the panel can tell its two block
+// types' answers apart.
+struct GetBlockHisMFlowRsp : HttpRequestHisBlockMFInfo {
   std::vector<BlockHisMFlowItem> items;  // in reply order
 };
 

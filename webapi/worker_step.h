@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include <json/value.h>
 #include <rapidjson/document.h>
@@ -92,15 +93,23 @@ int RunAnsiWorkerStep(const StepRule& rule, const HttpRequestInfo& request,
 // Whether a step of |rule| that ended at |end| hands its record to the receivers.
 bool Delivers(const StepRule& rule, StepEnd end);
 
+// Makes |rsp|'s head a copy of |request|: the whole request when the record is built on the
+// request's own type (a request with fields of its own), its HttpRequestInfo part otherwise.
+template <class Record, class Request>
+void CopyHead(Record& rsp, const Request& request) {
+  using Head = std::conditional_t<std::is_base_of_v<Request, Record>, Request, HttpRequestInfo>;
+  static_cast<Head&>(rsp) = request;
+}
+
 // The whole step: a record whose head is the request, steps 2 to 6 with |decode| filling the
 // record, then (flag, record) to |deliver| unless the rule's policy keeps that outcome back. A
 // decoder that throws in the middle of a list leaves the entries read so far, with flag 0.
-template <class Record, class Deliver>
-void RunStep(const StepRule& rule, const HttpRequestInfo& request,
+template <class Record, class Request, class Deliver>
+void RunStep(const StepRule& rule, const Request& request,
              const std::function<void(const rapidjson::Value& root, Record& rsp)>& decode,
              Deliver&& deliver) {
   Record rsp;
-  static_cast<HttpRequestInfo&>(rsp) = request;
+  CopyHead(rsp, request);
   StepEnd end = StepEnd::kDecoded;
   const int flag = RunWorkerStep(
       rule, request,
@@ -110,12 +119,12 @@ void RunStep(const StepRule& rule, const HttpRequestInfo& request,
 }
 
 // RunStep for a step in the ANSI form.
-template <class Record, class Deliver>
-void RunAnsiStep(const StepRule& rule, const HttpRequestInfo& request,
+template <class Record, class Request, class Deliver>
+void RunAnsiStep(const StepRule& rule, const Request& request,
                  const std::function<void(const Json::Value& root, Record& rsp)>& decode,
                  Deliver&& deliver) {
   Record rsp;
-  static_cast<HttpRequestInfo&>(rsp) = request;
+  CopyHead(rsp, request);
   StepEnd end = StepEnd::kDecoded;
   const int flag = RunAnsiWorkerStep(
       rule, request,

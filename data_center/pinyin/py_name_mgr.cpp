@@ -27,13 +27,21 @@ constexpr size_t kMaxCacheEntries = 200000;
 
 bool IsChinese(wchar_t c) { return c >= kChineseFirst && c <= kChineseLast; }
 
+// Full-width capitals (U+FF21..U+FF3B, the last one being the bracket after "Z") count as
+// their ASCII twins, so "万科Ａ" is typed as "WKA". Other full-width forms are dropped.
+constexpr wchar_t kFullWidthCapitalFirst = 0xFF21;
+constexpr wchar_t kFullWidthCapitalLast = 0xFF3B;
+constexpr wchar_t kFullWidthOffset = 0xFEE0;
+// ASCII from "!" up to and including DEL stays; space and the control characters are dropped.
+constexpr wchar_t kAsciiKeptFirst = 0x21;
+constexpr wchar_t kAsciiKeptLast = 0x7F;
+
 // What a non-Chinese character adds to both the initials and the full pinyin; 0 drops it.
-// Full-width ASCII (U+FF01..U+FF5E) counts as its half-width twin, so "ＴＣＬ５Ｇ" is typed
-// as "TCL5G" like its half-width spelling.
 wchar_t PlainChar(wchar_t c) {
-  if (c >= 0xFF01 && c <= 0xFF5E) c = static_cast<wchar_t>(c - 0xFEE0);
+  if (c >= kFullWidthCapitalFirst && c <= kFullWidthCapitalLast)
+    return static_cast<wchar_t>(c - kFullWidthOffset);
   if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - L'a' + L'A');
-  if (c >= 0x21 && c <= 0x7E) return c;
+  if (c >= kAsciiKeptFirst && c <= kAsciiKeptLast) return c;
   return 0;
 }
 

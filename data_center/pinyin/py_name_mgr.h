@@ -29,7 +29,8 @@ class PyNameMgr {
 
   // Every combination of initials / of full pinyin, separated by single spaces; empty for a null
   // or empty name. Latin letters and digits keep their place (letters in upper case), other
-  // ASCII stays, full-width ASCII counts as its half-width twin, anything else is dropped. A
+  // ASCII from "!" to DEL stays, full-width capitals (U+FF21..U+FF3B) count as their ASCII
+  // twins, anything else (full-width digits and small letters among it) is dropped. A
   // Chinese character without initials ends the initials; one without a reading adds nothing
   // to the full pinyin.
   virtual std::wstring GetInitials(const wchar_t* name) = 0;

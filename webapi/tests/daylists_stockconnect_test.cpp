@@ -36,8 +36,6 @@ using webapi_testing::StepReceiver;
 
 using webapi_testing::Body;
 
-using Step = std::function<void(DataWeb*, const HttpRequestInfo&)>;
-
 class DaylistsStockConnectTest : public WebServiceTest {
  protected:
   HttpRequestInfo Request(const wchar_t* key, std::map<std::wstring, std::wstring> values = {},
@@ -51,10 +49,9 @@ class DaylistsStockConnectTest : public WebServiceTest {
 
   // Runs |step| for |request| on the pool against |reply| and returns what |signal| carried
   // for the request by the time the step returned; nothing when it delivered nothing.
-  template <class Rsp, class Signal>
-  std::optional<Delivered<Rsp>> Run(Signal& signal, const Step& step,
-                                    const HttpRequestInfo& request, const std::string& key,
-                                    const HttpReply& reply) {
+  template <class Rsp, class Signal, class Step, class Request>
+  std::optional<Delivered<Rsp>> Run(Signal& signal, const Step& step, const Request& request,
+                                    const std::string& key, const HttpReply& reply) {
     EXPECT_TRUE(service_->Script(key, reply));
     StepReceiver<Rsp> receiver(signal);
     std::promise<void> done;
@@ -135,13 +132,23 @@ class DaylistsStockConnectTest : public WebServiceTest {
                 L"sourceApp=qrvlpc&sourceDataType=1&stockCode=600000&alertPriceHigh=12.5"),
         "IDR_URL_UPDATE_MINE_MONITOR_WARNING", reply);
   }
-  std::optional<Delivered<GetBlockHisMFlowRsp>> BlockFlow(const std::string& body) {
+  // The money-flow panel's request for one block type ("1020" or "1021").
+  HttpRequestHisBlockMFInfo BlockFlowRequest(const std::string& block_type) {
+    HttpRequestHisBlockMFInfo request;
+    static_cast<HttpRequestInfo&>(request) =
+        Request(L"IDR_URL_GET_BLOCK_HIS_MFLOW", {},
+                L"{\"blockTypeInt\":" + Utf8ToWide(block_type) +
+                    L",\"tradeDate\":20240305,\"capSection\":1,\"moneyType\":1}");
+    request.headers["Content-Type"] = "application/json";
+    request.block_type = block_type;
+    return request;
+  }
+  std::optional<Delivered<GetBlockHisMFlowRsp>> BlockFlow(const std::string& body,
+                                                          const std::string& block_type = "1020") {
     return Run<GetBlockHisMFlowRsp>(
         GetDataSignalHub()->m_sigGetBlockHisMFlow,
-        [](DataWeb* w, const HttpRequestInfo& r) { w->DoGetBlockHisMFlow(r); },
-        Request(L"IDR_URL_GET_BLOCK_HIS_MFLOW", {},
-                L"{\"blockTypeInt\":1020,\"tradeDate\":20240305,\"capSection\":1,\"moneyType\":1}"),
-        "IDR_URL_GET_BLOCK_HIS_MFLOW", Body(body));
+        [](DataWeb* w, const HttpRequestHisBlockMFInfo& r) { w->DoGetBlockHisMFlow(r); },
+        BlockFlowRequest(block_type), "IDR_URL_GET_BLOCK_HIS_MFLOW", Body(body));
   }
   std::optional<Delivered<GetBlockStockHisMFlowRsp>> StockFlow(const std::string& body) {
     return Run<GetBlockStockHisMFlowRsp>(
@@ -533,7 +540,8 @@ TEST_F(DaylistsStockConnectTest, PriceAlerts) {
   EXPECT_EQ("sourceApp=qrvlpc&sourceDataType=1&stockCode=600000&alertPriceHigh=12.5", sent.body);
 }
 
-TEST_F(DaylistsStockConnectTest, BlockMoneyFlowWithNamesFromTheCodeTable) {
+// Puts 000001 平安银行 (market 0) and 600000 浦发银行 (market 1) into the code table.
+void AddTwoBanksToTheCodeTable() {
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   data_center::MarketCodeInfo bank;
   bank.sCode = "000001";
@@ -545,6 +553,10 @@ TEST_F(DaylistsStockConnectTest, BlockMoneyFlowWithNamesFromTheCodeTable) {
   sh.sName = WideToAnsi(L"浦发银行");
   sh.shtType = 2;
   store->UpdateMarketCodes(1, 1, "t1", {sh});
+}
+
+TEST_F(DaylistsStockConnectTest, BlockMoneyFlowWithNamesFromTheCodeTable) {
+  AddTwoBanksToTheCodeTable();
 
   const auto blocks = BlockFlow(
       "{\"status\":1,\"data\":[{\"blockId\":200000001,\"value\":12.5},"
@@ -625,6 +637,58 @@ TEST_F(DaylistsStockConnectTest, BlockMoneyFlowWithNamesFromTheCodeTable) {
 
 // Members of the wrong type and root arrays for every step: the step's flag 0 (or its lenient
 // answer), never a crash.
+// The panel asks for its two block types side by side and tells the answers apart by the head:
+// whether the step is run directly or reached through the operation, decoded or failed, the head
+// is the request as sent, block type included.
+TEST_F(DaylistsStockConnectTest, BlockMoneyFlowHeadIsTheWholeRequest) {
+  AddTwoBanksToTheCodeTable();
+  const std::string decoded = "{\"status\":1,\"data\":[{\"blockId\":200000001,\"value\":12.5}]}";
+  struct Case {
+    const char* block_type;
+    bool through_operation;
+    HttpReply reply;
+    int flag;
+  } cases[] = {
+      {"1020", false, Body(decoded), 1},      {"1021", false, Body(decoded), 1},
+      {"1020", true, Body(decoded), 1},       {"1021", true, Body(decoded), 1},
+      {"1021", true, Body(decoded, 500), 0},  {"1020", false, Body("{\"status\":0}"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block_type << (c.through_operation ? " operation" : " step")
+                                    << " flag " << c.flag);
+    const HttpRequestHisBlockMFInfo request = BlockFlowRequest(c.block_type);
+    Delivered<GetBlockHisMFlowRsp> got;
+    if (c.through_operation) {
+      got = webapi_testing::RunScripted<GetBlockHisMFlowRsp>(
+          *service_, *web_.get(), GetDataSignalHub()->m_sigGetBlockHisMFlow,
+          &DataWeb::GetBlockHisMFlow, request, "IDR_URL_GET_BLOCK_HIS_MFLOW", c.reply);
+    } else {
+      const auto step = Run<GetBlockHisMFlowRsp>(
+          GetDataSignalHub()->m_sigGetBlockHisMFlow,
+          [](DataWeb* w, const HttpRequestHisBlockMFInfo& r) { w->DoGetBlockHisMFlow(r); },
+          request, "IDR_URL_GET_BLOCK_HIS_MFLOW", c.reply);
+      ASSERT_TRUE(step.has_value());
+      got = *step;
+    }
+    EXPECT_EQ(c.flag, got.flag);
+    EXPECT_EQ(request.id, got.rsp.id);
+    EXPECT_EQ(request.url, got.rsp.url);
+    EXPECT_EQ(request.headers, got.rsp.headers);
+    EXPECT_EQ(request.body, got.rsp.body);
+    EXPECT_EQ(c.block_type, got.rsp.block_type);
+    EXPECT_EQ(WideToUtf8(request.body), LastRequest("IDR_URL_GET_BLOCK_HIS_MFLOW").body);
+    if (c.flag == 1) {
+      ASSERT_EQ(1u, got.rsp.items.size());
+      EXPECT_EQ(0, got.rsp.items[0].market);
+      EXPECT_EQ("000001", got.rsp.items[0].code);
+      EXPECT_EQ(WideToAnsi(L"平安银行"), got.rsp.items[0].name);
+      EXPECT_EQ(12.5, got.rsp.items[0].value);
+    } else {
+      EXPECT_TRUE(got.rsp.items.empty());
+    }
+  }
+}
+
 TEST_F(DaylistsStockConnectTest, WrongTypesAndRootArraysNeverCrash) {
   const std::string wrong =
       "{\"status\":\"1\",\"data\":[{\"statDate\":5,\"holdNum\":\"x\",\"tradeDate\":\"y\","

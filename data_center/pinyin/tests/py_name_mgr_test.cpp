@@ -78,7 +78,6 @@ TEST(PyNameMgrTest, InitialsAndFullPinyinOverSmallTables) {
       {L"平\u4E2A安", L"P", L"pingan"},                           // in neither table
       {L"长\u4E28安", L"Z C", L"zhanggunan changgunan"},          // ends after the expansion
       {L"\uFF34\uFF23\uFF2C平", L"TCLP", L"TCLping"},              // full-width capitals
-      {L"\uFF54\uFF15\uFF0B平", L"T5+P", L"T5+ping"},              // other full-width ASCII too
       {L"\u3000 \u00E9", L"", L""},                              // nothing left
   };
   for (const Case& c : cases) {
@@ -88,6 +87,39 @@ TEST(PyNameMgrTest, InitialsAndFullPinyinOverSmallTables) {
     // The cached answer is the same.
     EXPECT_EQ(mgr->GetInitials(c.name), c.initials) << c.name;
     EXPECT_EQ(mgr->GetFullPinyin(c.name), c.full) << c.name;
+  }
+}
+
+// Where each class of character begins and ends: a character just inside a kept class must be
+// kept (full-width capitals as their ASCII form), one just outside must be dropped, both on its
+// own and between Chinese characters.
+TEST(PyNameMgrTest, CharacterClassBoundaries) {
+  struct Case {
+    wchar_t c;
+    const wchar_t* kept;  // what the character adds to both answers; empty when dropped
+  } cases[] = {
+      {0x0020, L""},   // space
+      {0x0021, L"!"},  // first kept ASCII
+      {0x007E, L"~"},
+      {0x007F, L"\x7F"},  // last kept ASCII
+      {0x0080, L""},
+      {0xFF20, L""},  // full-width "@", just below the capitals
+      {0xFF21, L"A"},  // first full-width capital
+      {0xFF3B, L"["},  // last of the range: the bracket after "Z"
+      {0xFF3C, L""},
+      {0xFF41, L""},  // full-width small "a"
+      {0xFF10, L""},  // full-width "0"
+  };
+  for (const Case& c : cases) {
+    const std::wstring alone(1, c.c);
+    const std::wstring inside = L"平" + alone + L"安";
+    const std::wstring kept = c.kept;
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << std::uppercase << static_cast<int>(c.c));
+    auto mgr = SmallTables();
+    EXPECT_EQ(mgr->GetInitials(alone.c_str()), kept);
+    EXPECT_EQ(mgr->GetFullPinyin(alone.c_str()), kept);
+    EXPECT_EQ(mgr->GetInitials(inside.c_str()), L"P" + kept + L"A");
+    EXPECT_EQ(mgr->GetFullPinyin(inside.c_str()), L"ping" + kept + L"an");
   }
 }
 
