@@ -85,7 +85,10 @@ class SpyModel : public TableModel {
   std::vector<std::string> calls;
   bool record_paint_queries = false;
 
-  int GetColumnCount() override { Rec("GetColumnCount()"); return TableModel::GetColumnCount(); }
+  int GetColumnCount() override {
+    if (record_paint_queries) Rec(std::string("GetColumnCount()"));
+    return TableModel::GetColumnCount();
+  }
   int GetRowCount() override { return TableModel::GetRowCount(); }  // asked constantly; not worth a line
   int GetColumnWidth(int c) override { Rec("GetColumnWidth(" + std::to_string(c) + ")"); return TableModel::GetColumnWidth(c); }
   int GetHeaderData(int column, std::wstring& text, COLORREF& tc, COLORREF& bg, UINT& f) override;
@@ -93,8 +96,8 @@ class SpyModel : public TableModel {
   int GetCellDataEx(int row, int column, bool sel, std::wstring& text, COLORREF& tc, COLORREF& bg, UINT& f,
                     std::wstring& image, bool& rich) override;
   std::shared_ptr<void> GetRowUserData(int row) override { Rec("GetRowUserData", row); return TableModel::GetRowUserData(row); }
-  void StartGetData() override { Rec("StartGetData()"); }
-  void StopGetData() override { Rec("StopGetData()"); }
+  void StartGetData() override { Rec(std::string("StartGetData()")); }
+  void StopGetData() override { Rec(std::string("StopGetData()")); }
   int DrawCell(int row, int column, HDC dc, const RECT& rect, bool selected, int reserved, bool hover,
                int sort_state, HBITMAP arrow, const RECT* src, DuiLib::CPaintManagerUI* pm) override;
   int SetSortColumn(int c, bool asc) override { Rec("SetSortColumn", c, asc); return TableModel::SetSortColumn(c, asc); }
@@ -113,13 +116,13 @@ class SpyModel : public TableModel {
   void OnActive(bool a) override { Rec("OnActive", a); }
   void SetPainting(bool p) override { if (record_paint_queries) Rec("SetPainting", p); }
   bool DrawLeaveCell(int r, int c, HDC, UINT, const RECT&, POINT, POINT) override { Rec("DrawLeaveCell", r, c); return false; }
-  void ClearCache() override { Rec("ClearCache()"); }
+  void ClearCache() override { Rec(std::string("ClearCache()")); }
   void GetRowCodes(std::vector<StockCodeItem>&, int n) override { Rec("GetRowCodes", n); }
-  void OnScroll() override { Rec("OnScroll()"); }
+  void OnScroll() override { Rec(std::string("OnScroll()")); }
   void SetVisibleRows(int sc, int first, int count) override { Rec("SetVisibleRows", sc, first, count); }
   bool OnCellClick(int r, int c, int x, int y) override { Rec("OnCellClick", r, c, x, y); return false; }
   bool OnSortChanged(int c) override { Rec("OnSortChanged", c); return false; }
-  void ClearVisibleRows() override { Rec("ClearVisibleRows()"); }
+  void ClearVisibleRows() override { Rec(std::string("ClearVisibleRows()")); }
 
   // The recorded names only, without arguments.
   std::vector<std::string> Names() const;
