@@ -206,7 +206,6 @@ void GridCtrl::ResetScroll() {
 void GridCtrl::OnModelDataChanged(INT_PTR reselect, INT_PTR /*unused*/) {
   if (model_ && sort_column_ >= 0) {
     SortByColumn(sort_column_, sort_ascending_, false);
-    resorted_ = true;
     if (reselect != 0) SelectRow(0, -1, false);
   }
   Invalidate();

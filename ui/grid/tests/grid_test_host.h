@@ -6,12 +6,21 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/gdi.h"
+#include "platform/gdi_recorder.h"
 #include "platform/input.h"
 #include "ui/grid/mf_base.h"
 #include "win32/clock.h"
 
 namespace grid_test {
+
+// The ops of one kind, as a list of its own (a range-for over Of(kind).ops() would walk a
+// temporary that is already gone).
+inline std::vector<platform::gdi::DrawOp> OpsOf(const platform::gdi::DrawOps& ops, const char* kind) {
+  return ops.Of(kind).ops();
+}
 
 class HostTest : public ::testing::Test {
  protected:

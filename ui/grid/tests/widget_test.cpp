@@ -81,7 +81,7 @@ TEST_F(WidgetTest, OnePaintIsOneBlitClippedToTheClipRectangle) {
   EXPECT_EQ(ops.Of("fill_rect")[0].brush, RGB(1, 1, 1));
   EXPECT_EQ(ops.Of("fill_rect")[1].rect.left, 0);
   std::vector<platform::gdi::DrawOp> to_window;
-  for (const auto& op : ops.Of("blt").ops()) {
+  for (const auto& op : grid_test::OpsOf(ops, "blt")) {
     if (op.hwnd == host_) to_window.push_back(op);
   }
   ASSERT_EQ(to_window.size(), 1u);
