@@ -428,7 +428,7 @@ void GridCtrl::PaintToHost(HDC host_dc) {
     last_paint_cells_ = static_cast<int>(changed.size());
     return;
   }
-  Fill(back_dc_, RECT{0, 0, w, h}, RGB(1, 1, 1));
+  // No RGB(1,1,1) ground here: the pass fills the whole grid first.
   drawn_.clear();
   into_back_buffer_ = true;
   Paint(back_dc_, rect_.left, rect_.top);
