@@ -137,6 +137,7 @@ int GridCtrl::ModelColumn(int displayed_column) const {
 bool GridCtrl::IsMultiModel() const { return model_ && model_->IsMultiSelect(); }
 
 void GridCtrl::setDataModel(GridListDataModel* model, bool reset, int last_frozen_column) {
+  PaintBatch batch(this);
   if (model_) {
     platform::Log(platform::LogLevel::kInfo,
                   platform::FormatA("GridCtrl::setDataModel|***delete old model :%x", reinterpret_cast<uintptr_t>(model_)));
@@ -203,7 +204,16 @@ void GridCtrl::ResetScroll() {
   current_row_ = -1;
 }
 
+void GridCtrl::Invalidate() {
+  if (paint_hold_ > 0) {
+    paint_pending_ = true;
+    return;
+  }
+  CMFBase::Invalidate();
+}
+
 void GridCtrl::OnModelDataChanged(INT_PTR reselect, INT_PTR /*unused*/) {
+  PaintBatch batch(this);
   if (model_ && sort_column_ >= 0) {
     SortByColumn(sort_column_, sort_ascending_, false);
     if (reselect != 0) SelectRow(0, -1, false);
@@ -280,6 +290,7 @@ void GridCtrl::Refresh() {
 }
 
 void GridCtrl::PageScroll(bool forward) {
+  PaintBatch batch(this);
   const int rows = GetRowCount();
   if (forward) {
     if (last_visible_row_ >= rows - 1) return;
@@ -303,6 +314,7 @@ void GridCtrl::SwapRow(const GridCell& from, const GridCell& to) {
 }
 
 void GridCtrl::ResetColumnOrdering() {
+  PaintBatch batch(this);
   if (!model_ || sort_column_ < 0) return;
   sort_column_ = default_sort_column_;
   sort_ascending_ = true;
@@ -545,7 +557,7 @@ GridCell GridCtrl::HitTest(int x, int y) {
 
 RECT GridCtrl::GetCellRect(const GridCell& cell) const {
   auto it = cell_rects_.find({cell.row, cell.column});
-  return it == cell_rects_.end() ? RECT{} : it->second;
+  return it == cell_rects_.end() ? RECT{} : it->second.rect;
 }
 
 bool GridCtrl::HitColumnBorder(int x, int y) {
@@ -799,6 +811,7 @@ int GridCtrl::OnLButtonUp(UINT keys, int x, int y) {
                            x > rect_.left && x < rect_.right;
     const RECT body = BodyArea();
     const POINT p{x, y};
+    PaintBatch batch(this);
     if (in_header && hit == anchor_ && sortable_ && model_) {
       // The column under the pointer, frozen columns where they stand and the others as if
       // nothing were scrolled off.
@@ -882,6 +895,7 @@ int GridCtrl::OnTimer(UINT_PTR id) {
 }
 
 int GridCtrl::OnKeyDown(UINT vk, UINT, UINT) {
+  PaintBatch batch(this);
   const int rows = GetRowCount();
   auto page_moved = [&]() {
     layout_dirty_ = true;
@@ -994,6 +1008,7 @@ int GridCtrl::OnKeyDown(UINT vk, UINT, UINT) {
 }
 
 void GridCtrl::OnKeyUp(UINT vk) {
+  PaintBatch batch(this);
   switch (vk) {
     case VK_PRIOR:
     case VK_NEXT:

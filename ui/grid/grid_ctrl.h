@@ -85,6 +85,8 @@ class GridCtrl : public CMFGridBase {
   int ProcessMsg(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Paint(HDC dc, int x_offset, int y_offset) override;
   int OnSize(int width, int height) override;
+  // Repaints now, or once at the end of a step that would otherwise repaint several times.
+  void Invalidate() override;
   int OnMouseWheel(UINT keys, int delta, int x, int y) override;
   int OnLButtonDown(UINT keys, int x, int y) override;
   int OnLButtonUp(UINT keys, int x, int y) override;
@@ -173,7 +175,15 @@ class GridCtrl : public CMFGridBase {
     bool selected = false;
     bool hover = false;
     RECT rect{};  // grid-relative
+    unsigned pass = 0;
   };
+  struct StampedRect {
+    RECT rect{};
+    unsigned pass = 0;
+  };
+  // Drops the cells the last pass did not draw. Entries are kept from pass to pass so that
+  // their nodes and text buffers are reused.
+  void ForgetUndrawnCells();
   // Everything of a pass besides the cells' own content; equal frames allow a partial repaint.
   struct Frame {
     RECT rect{};
@@ -189,6 +199,22 @@ class GridCtrl : public CMFGridBase {
   };
 
   void OnModelDataChanged(INT_PTR reselect, INT_PTR unused);
+  // Holds the repaints of the steps in between and repaints once when the outermost ends.
+  class PaintBatch {
+   public:
+    explicit PaintBatch(GridCtrl* grid) : grid_(grid) { ++grid_->paint_hold_; }
+    ~PaintBatch() {
+      if (--grid_->paint_hold_ == 0 && grid_->paint_pending_) {
+        grid_->paint_pending_ = false;
+        grid_->Invalidate();
+      }
+    }
+    PaintBatch(const PaintBatch&) = delete;
+    PaintBatch& operator=(const PaintBatch&) = delete;
+
+   private:
+    GridCtrl* grid_;
+  };
   void OnRestoreClicked(INT_PTR id, INT_PTR caption);
   void Fire(Event event, INT_PTR first, INT_PTR second);
   int ModelColumn(int displayed_column) const;
@@ -224,7 +250,10 @@ class GridCtrl : public CMFGridBase {
   POINT last_drag_point_{-1, -1};
   int mouse_mode_ = kIdle;
   bool button_held_ = false;
-  std::map<std::pair<int, int>, RECT> cell_rects_;
+  std::map<std::pair<int, int>, StampedRect> cell_rects_;
+  unsigned pass_ = 0;
+  int paint_hold_ = 0;
+  bool paint_pending_ = false;
   std::vector<int> multi_selection_;
   std::vector<int> column_order_;
   unsigned input_flags_ = 0;

@@ -110,18 +110,23 @@ int GridCtrl::DrawCellAt(HDC dc, int row, int displayed_column, const RECT& rect
   }
   bool shown_selected = false, hover = false;
   CellFlags(row, selected, &shown_selected, &hover);
-  DrawnCell record;
   const bool remember = painting_ && into_back_buffer_;
-  model_->SetDrawnCellSink(remember ? &record.drawn : nullptr);
+  DrawnCell* record = remember ? &drawn_[{row, displayed_column}] : nullptr;
+  if (record) {
+    record->drawn.valid = false;
+    record->selected = shown_selected;
+    record->hover = hover;
+    record->rect = rect;
+    record->pass = pass_;
+  }
+  model_->SetDrawnCellSink(record ? &record->drawn : nullptr);
   const int result = model_->DrawCell(row, displayed_column < 0 ? -1 : ModelColumn(displayed_column), dc, rect,
                                       shown_selected, 0, hover, sort_state, arrow, source, pm_);
   model_->SetDrawnCellSink(nullptr);
-  if (painting_ && displayed_column >= 0) cell_rects_[{row, displayed_column}] = rect;
-  if (remember) {
-    record.selected = shown_selected;
-    record.hover = hover;
-    record.rect = rect;
-    drawn_[{row, displayed_column}] = record;
+  if (painting_ && displayed_column >= 0) {
+    StampedRect& slot = cell_rects_[{row, displayed_column}];
+    slot.rect = rect;
+    slot.pass = pass_;
   }
   if (display_flags_ & kDisplayUnderline) {
     HGDIOBJ old = SelectObject(dc, underline_pen_);
@@ -137,18 +142,22 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   painting_ = true;
   layout_dirty_ = true;
   Relayout();
-  cell_rects_.clear();
+  ++pass_;
 
   const int left = rect_.left - x_offset, top = rect_.top - y_offset;
   const int width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
   const int right = left + width;
-  Fill(dc, RECT{left, top, right, top + height}, RGB(9, 9, 16));
+  const bool lines = grid_lines_ > 0;
+  const int rows = GetRowCount();
+  // The grid's background shows where the header, the rows and the lines leave a gap: with
+  // grid lines on that is only the part under the last row, so only that is filled.
+  const int covered_rows = rows > 0 ? std::max(0, std::min(last_visible_row_, rows - 1) - first_visible_row_ + 1) : 0;
+  const int ground_top = lines ? top + header_height_ + 1 + covered_rows * row_height_ : top;
+  Fill(dc, RECT{left, ground_top, right, top + height}, RGB(9, 9, 16));
   const COLORREF old_color = SetTextColor(dc, RGB(102, 102, 102));
   const int old_mode = SetBkMode(dc, TRANSPARENT);
   HGDIOBJ old_font = SelectObject(dc, header_font_);
   HGDIOBJ old_pen = SelectObject(dc, line_pen_);
-  const bool lines = grid_lines_ > 0;
-  const int rows = GetRowCount();
 
   // Header row.
   const int hh = header_height_;
@@ -253,6 +262,7 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
 
   layout_dirty_ = false;
   painting_ = false;
+  ForgetUndrawnCells();
   model_->SetPainting(false);
 
   if (page_label_ && rows_per_page_ > 0 && rows > 0) {
@@ -261,6 +271,16 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
     const int pages = rows / rows_per_page_ + (rows % rows_per_page_ ? 1 : 0);
     const std::wstring text = platform::FormatW(L"%d/%d", page, pages);
     if (page_label_->GetText().GetData() != text) page_label_->SetText(text.c_str());
+  }
+}
+
+void GridCtrl::ForgetUndrawnCells() {
+  for (auto it = cell_rects_.begin(); it != cell_rects_.end();) {
+    it = it->second.pass == pass_ ? std::next(it) : cell_rects_.erase(it);
+  }
+  if (!into_back_buffer_) return;
+  for (auto it = drawn_.begin(); it != drawn_.end();) {
+    it = it->second.pass == pass_ ? std::next(it) : drawn_.erase(it);
   }
 }
 
@@ -429,7 +449,6 @@ void GridCtrl::PaintToHost(HDC host_dc) {
     return;
   }
   // No RGB(1,1,1) ground here: the pass fills the whole grid first.
-  drawn_.clear();
   into_back_buffer_ = true;
   Paint(back_dc_, rect_.left, rect_.top);
   into_back_buffer_ = false;

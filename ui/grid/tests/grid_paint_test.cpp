@@ -133,8 +133,11 @@ TEST_F(GridPaintTest, TheNoDataTextIsCentredInWhite) {
     EXPECT_TRUE(EqualRect(&op.rect, &whole));
   }
   EXPECT_TRUE(found);
-  // Only header cells besides it: no row background.
-  EXPECT_TRUE(RowFills(ops, RGB(9, 9, 16)).empty());
+  // Only the header besides it: no row background.
+  const auto fills = grid_test::OpsOf(ops, "fill_rect");
+  EXPECT_EQ(std::count_if(fills.begin(), fills.end(),
+                          [](const DrawOp& op) { return op.rect.top > 28 && op.rect.bottom - op.rect.top == 28; }),
+            0);
 }
 
 TEST_F(GridPaintTest, TheRestoreButtonIsDrawnAndClickableOnlyWithASortColumn) {
