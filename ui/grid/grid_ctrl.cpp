@@ -40,7 +40,7 @@ GridCtrl::GridCtrl() {
   restore_->SetGridTextColors(RGB(166, 166, 166), RGB(204, 204, 204), RGB(204, 204, 204), RGB(229, 229, 229));
   restore_->SetFillColors(RGB(64, 70, 79), RGB(74, 81, 92), RGB(74, 81, 92), RGB(96, 96, 96));
   restore_->SetOwner(this);
-  restore_->AddClickHandler(new MemHandler<GridCtrl>(this, &GridCtrl::OnRestoreClicked));
+  restore_->AddClickHandler(new MemHandler<GridCtrl>(this, &GridCtrl::OnButtonClicked));
   sort_column_ = default_sort_column_;
 }
 
@@ -112,6 +112,7 @@ bool GridCtrl::LoadSortArrows(const std::wstring& png_path) {
 void GridCtrl::AddTabButton(GridButton* button) {
   if (!button) return;
   button->SetOwner(this);
+  button->AddClickHandler(new MemHandler<GridCtrl>(this, &GridCtrl::OnButtonClicked));
   tab_buttons_.emplace_back(button);
   layout_dirty_ = true;
 }
@@ -221,7 +222,7 @@ void GridCtrl::OnModelDataChanged(INT_PTR reselect, INT_PTR /*unused*/) {
   Invalidate();
 }
 
-void GridCtrl::OnRestoreClicked(INT_PTR id, INT_PTR) { OnClickTab(static_cast<int>(id)); }
+void GridCtrl::OnButtonClicked(INT_PTR id, INT_PTR) { OnClickTab(static_cast<int>(id)); }
 
 void GridCtrl::SortByColumn(int displayed_column, bool ascending, bool force) {
   if (!model_ || displayed_column >= static_cast<int>(column_order_.size())) return;
@@ -478,45 +479,6 @@ void GridCtrl::ComputeVisibleColumns() {
       hbar_->SetPos(horizontal_offset_);
     }
   }
-}
-
-void GridCtrl::ScrollToRow(int row, bool move_bar) {
-  const int rows = GetRowCount();
-  if (row > rows - rows_per_page_) return;
-  if (row < 0 || rows == 0) row = 0;
-  if (row == first_visible_row_) return;
-  if (move_bar && vbar_) vbar_->SetPos(row);
-  first_visible_row_ = row;
-  ComputeVisibleRows();
-  layout_dirty_ = true;
-  FirePageScrolled();
-  if (model_) {
-    model_->OnScroll();
-    if (first_visible_row_ > 0) model_->SetVisibleRows(sort_column_, first_visible_row_, rows_per_page_);
-  }
-  Invalidate();
-}
-
-void GridCtrl::ScrollToX(int offset, bool /*move_bar*/) {
-  if (offset == horizontal_offset_) return;
-  if (hbar_) {
-    hbar_->SetPos(offset);
-    horizontal_offset_ = hbar_->GetPos();
-  } else {
-    horizontal_offset_ = std::max(0, offset);
-  }
-  int first = last_frozen_column_ + 1;
-  int sum = 0;
-  for (int i = last_frozen_column_ + 1; i < ColumnCount(); ++i) {
-    sum += ColumnWidthAt(i);
-    if (sum >= horizontal_offset_) break;
-    ++first;
-  }
-  if (horizontal_offset_ <= 1) first = last_frozen_column_ + 1;
-  first_scrolled_column_ = first;
-  layout_dirty_ = true;
-  Relayout();
-  Invalidate();
 }
 
 GridCell GridCtrl::HitTest(int x, int y) {
@@ -875,16 +837,15 @@ void GridCtrl::OnRightClick(UINT, int x, int y) {
   if (model_) model_->OnRightClick(hit.row, hit.column, x, y);
 }
 
-int GridCtrl::OnMouseWheel(UINT, int delta, int, int) {
-  if (page_label_) return 0;
-  ScrollToRow(first_visible_row_ - delta / 120, true);
-  return 1;
+int GridCtrl::OnMouseWheel(UINT keys, int delta, int x, int y) {
+  if (page_label_) return 0;  // paged grids do not scroll by wheel
+  return CMFGridBase::OnMouseWheel(keys, delta, x, y);
 }
 
-int GridCtrl::OnSize(int, int) {
-  layout_dirty_ = true;
-  Relayout();
-  return 0;
+void GridCtrl::OnScrolled() {
+  if (!model_) return;
+  model_->OnScroll();
+  if (first_visible_row_ > 0) model_->SetVisibleRows(sort_column_, first_visible_row_, rows_per_page_);
 }
 
 int GridCtrl::OnTimer(UINT_PTR id) {
@@ -901,10 +862,7 @@ int GridCtrl::OnKeyDown(UINT vk, UINT, UINT) {
     layout_dirty_ = true;
     Relayout();
     FirePageScrolled();
-    if (model_) {
-      model_->OnScroll();
-      if (first_visible_row_ > 0) model_->SetVisibleRows(sort_column_, first_visible_row_, rows_per_page_);
-    }
+    OnScrolled();
     Invalidate();
   };
   switch (vk) {

@@ -84,7 +84,6 @@ class GridCtrl : public CMFGridBase {
   void SetVisible(bool visible) override;
   int ProcessMsg(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Paint(HDC dc, int x_offset, int y_offset) override;
-  int OnSize(int width, int height) override;
   // Repaints now, or once at the end of a step that would otherwise repaint several times.
   void Invalidate() override;
   int OnMouseWheel(UINT keys, int delta, int x, int y) override;
@@ -98,9 +97,9 @@ class GridCtrl : public CMFGridBase {
   void Relayout() override;
   void ComputeVisibleRows() override;
   void ComputeVisibleColumns() override;
-  void ScrollToRow(int row, bool move_bar) override;
-  void ScrollToX(int offset, bool move_bar) override;
   void OnSelChanged(int row) override;
+  // The model hears of every vertical scroll and of the rows now in view.
+  void OnScrolled() override;
   void OnDbClick(int row) override;
   void GetHeaderText(int column, std::wstring& text, COLORREF& color, UINT& format) override;
   int BottomStripHeight() const override;
@@ -215,7 +214,8 @@ class GridCtrl : public CMFGridBase {
    private:
     GridCtrl* grid_;
   };
-  void OnRestoreClicked(INT_PTR id, INT_PTR caption);
+  // The restore button and the tab buttons report their clicks here.
+  void OnButtonClicked(INT_PTR id, INT_PTR caption);
   void Fire(Event event, INT_PTR first, INT_PTR second);
   int ModelColumn(int displayed_column) const;
   bool IsMultiModel() const;

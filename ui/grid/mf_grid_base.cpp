@@ -52,14 +52,15 @@ void CMFGridBase::ComputeVisibleColumns() {
 
 void CMFGridBase::ScrollToRow(int row, bool move_bar) {
   const int rows = GetRowCount();
-  if (row > rows - rows_per_page_ && row > 0) return;
+  if (row > rows - rows_per_page_) return;
   if (row < 0 || rows == 0) row = 0;
   if (row == first_visible_row_) return;
-  first_visible_row_ = row;
   if (move_bar && vbar_) vbar_->SetPos(row);
+  first_visible_row_ = row;
   ComputeVisibleRows();
   layout_dirty_ = true;
   FirePageScrolled();
+  OnScrolled();
   Invalidate();
 }
 
@@ -71,6 +72,17 @@ void CMFGridBase::ScrollToX(int offset, bool /*move_bar*/) {
   } else {
     horizontal_offset_ = std::max(0, offset);
   }
+  // Sideways scrolling goes by whole columns.
+  int first = last_frozen_column_ + 1;
+  int sum = 0;
+  for (int i = last_frozen_column_ + 1; i < ColumnCount(); ++i) {
+    sum += ColumnWidthAt(i);
+    if (sum >= horizontal_offset_) break;
+    ++first;
+  }
+  if (horizontal_offset_ <= 1) first = last_frozen_column_ + 1;
+  first_scrolled_column_ = first;
+  layout_dirty_ = true;
   Relayout();
   Invalidate();
 }

@@ -11,6 +11,7 @@
 #include "UIlib.h"
 #include "platform/gdi_recorder.h"
 #include "platform/input.h"
+#include "platform/log_sink.h"
 #include "ui/grid/tests/grid_fixture.h"
 
 namespace {
@@ -343,6 +344,88 @@ TEST_F(GridInputTest, ContractCallsOfAClickAKeyReleaseAndASort) {
   grid_->ProcessMsg(WM_LBUTTONDBLCLK, MK_LBUTTON, At(CellPoint(6, 1).x, CellPoint(6, 1).y));
   EXPECT_EQ(m->calls, (std::vector<std::string>{"OnDBClick(6,0)"}));
   EXPECT_EQ(grid_->GetCurrentRow(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>* g_log_lines = nullptr;
+void CaptureLog(platform::LogLevel, const std::string& line) {
+  if (g_log_lines) g_log_lines->push_back(line);
+}
+
+TEST_F(GridInputTest, ModelChangesLogWholeAddresses) {
+  std::vector<std::string> lines;
+  g_log_lines = &lines;
+  platform::SetLogSink(&CaptureLog);
+  TableModel* first = Bind(3);
+  TableModel* second = grid_test::MakeTable(3);
+  grid_->setDataModel(second, true, -1);
+  platform::SetLogSink(nullptr);
+  g_log_lines = nullptr;
+  auto hex = [](const void* p) { return platform::FormatA("%x", reinterpret_cast<uintptr_t>(p)); };
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], "GridCtrl::setDataModel|***delete old model :" + hex(first));
+  EXPECT_EQ(lines.back(), "GridCtrl::setDataModel|***set new model :" + hex(second));
+  EXPECT_GT(hex(second).size(), 8u);  // more than the low 32 bits
+}
+
+TEST_F(GridInputTest, TabButtonsFormARadioStripAlongTheBottom) {
+  SpyModel* m = Bind<SpyModel>(200);
+  EventLog tabs;
+  grid_->AddHandler(GridCtrl::kEventTabClick, new MemHandler<EventLog>(&tabs, &EventLog::On));
+  std::vector<GridButton*> buttons;
+  for (int id : {1, 2, 3}) {
+    auto* b = new GridButton;
+    b->CMFBase::Create(0, 0, 0, 0, host_);
+    b->SetId(id);
+    b->width = 40;
+    b->SetToggle(id != 3);
+    grid_->AddTabButton(b);
+    buttons.push_back(b);
+  }
+  grid_->ProcessMsg(WM_SIZE, 0, 0);
+  EXPECT_EQ(grid_->BottomStripHeight(), 20);
+  EXPECT_EQ(grid_->GetRowsPerPage(), 13);  // measured over the full height
+  const RECT second = buttons[1]->GetRect();
+  EXPECT_EQ(second.left, 10 + 41);
+  EXPECT_EQ(second.top, 420 - 20);
+  m->calls.clear();
+  Click(POINT{second.left + 20, second.top + 10});
+  EXPECT_EQ(m->calls, (std::vector<std::string>{"OnClickTab(2)"}));
+  EXPECT_EQ(tabs.seen, (std::vector<std::pair<INT_PTR, INT_PTR>>{{2, 0}}));
+  auto checked = [&] {
+    std::vector<bool> out;
+    for (GridButton* b : buttons) out.push_back(b->IsChecked());
+    return out;
+  };
+  EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
+  grid_->ClickTab(3);  // not a toggle: the others keep their state
+  EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
+  grid_->ClickTab(1);
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(tabs.seen.size(), 3u);
+}
+
+TEST_F(GridInputTest, DoubleClicksOutsideTheRowsChangeNothing) {
+  SpyModel* m = Bind<SpyModel>(5);
+  m->calls.clear();
+  for (POINT p : {HeaderPoint(1), CellPoint(7, 1)}) {
+    grid_->ProcessMsg(WM_LBUTTONDBLCLK, MK_LBUTTON, At(p.x, p.y));
+  }
+  EXPECT_TRUE(m->calls.empty());
+  EXPECT_EQ(grid_->GetCurrentRow(), 0);
+}
+
+TEST_F(GridInputTest, EachGridTakesFourTimerIdsAndStopsThemWhenTheyFire) {
+  GridCtrl other;
+  ASSERT_EQ(grid_->TimerIds().size(), 4u);
+  EXPECT_EQ(other.TimerIds()[0], grid_->TimerIds()[0] + 4);
+  EXPECT_EQ(grid_->TimerIds()[3], grid_->TimerIds()[0] + 3);
+  SetTimer(host_, grid_->TimerIds()[2], 50, nullptr);
+  EXPECT_EQ(grid_->ProcessMsg(WM_TIMER, grid_->TimerIds()[2], 0), 1);
+  EXPECT_EQ(grid_->ProcessMsg(WM_TIMER, 1, 0), 0);  // not the grid's
 }
 
 }  // namespace
