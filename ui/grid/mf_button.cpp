@@ -191,12 +191,15 @@ int CMFButton::ProcessMsg(UINT message, WPARAM wparam, LPARAM lparam) {
   return CMFBase::ProcessMsg(message, wparam, lparam);
 }
 
+bool CMFButton::PaintedByOwner(HDC dc, int x_offset, int y_offset) {
+  if (!dc || !visible_) return true;
+  if (!custom_paint_) return false;
+  custom_paint_(dc, this, x_offset, y_offset);
+  return true;
+}
+
 void CMFButton::Paint(HDC dc, int x_offset, int y_offset) {
-  if (!dc || !visible_) return;
-  if (custom_paint_) {
-    custom_paint_(dc, this, x_offset, y_offset);
-    return;
-  }
+  if (PaintedByOwner(dc, x_offset, y_offset)) return;
   const RECT r = Offset(rect_, x_offset, y_offset);
   Gdiplus::Image* picture = nullptr;
   COLORREF text = fallback_text_;
@@ -303,11 +306,7 @@ void GridButton::SetGridTextColors(COLORREF normal, COLORREF hover, COLORREF pre
 }
 
 void GridButton::Paint(HDC dc, int x_offset, int y_offset) {
-  if (!dc || !visible_) return;
-  if (custom_paint_) {
-    custom_paint_(dc, this, x_offset, y_offset);
-    return;
-  }
+  if (PaintedByOwner(dc, x_offset, y_offset)) return;
   const RECT r = Offset(rect_, x_offset, y_offset);
   FillSolid(dc, r, RGB(28, 29, 33));
   const int i = checked_ ? 3 : state_ == kPressed ? 2 : state_ == kHover ? 1 : 0;

@@ -55,6 +55,8 @@ class CMFButton : public CMFBase {
 
  protected:
   void SetStateAndRepaint(int state);
+  // True when there is nothing to paint (no DC, hidden) or the custom paint function did it.
+  bool PaintedByOwner(HDC dc, int x_offset, int y_offset);
 
   int state_ = kNormal;
   bool checked_ = false;
