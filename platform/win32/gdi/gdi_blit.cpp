@@ -26,15 +26,15 @@ bool ReadSource(DC* src, int sx, int sy, int w, int h, Source* out) {
   out->width = w;
   out->height = h;
   out->pixels.assign(static_cast<size_t>(w) * h, 0);
-  RECT bounds{0, 0, c.width, c.height};
-  for (int y = 0; y < h; ++y) {
+  // Row by row, the part of each row inside the surface in one copy.
+  const int x0 = sx + c.offset.x;
+  const int first = std::max(0, -x0), last = std::min(w, c.width - x0);
+  for (int y = 0; y < h && first < last; ++y) {
     int yy = sy + y + c.offset.y;
-    if (yy < bounds.top || yy >= bounds.bottom) continue;
-    for (int x = 0; x < w; ++x) {
-      int xx = sx + x + c.offset.x;
-      if (xx < bounds.left || xx >= bounds.right) continue;
-      out->pixels[static_cast<size_t>(y) * w + x] = c.data[static_cast<ptrdiff_t>(yy) * c.stride + xx];
-    }
+    if (yy < 0 || yy >= c.height) continue;
+    std::memcpy(&out->pixels[static_cast<size_t>(y) * w + first],
+                c.data + static_cast<ptrdiff_t>(yy) * c.stride + x0 + first,
+                static_cast<size_t>(last - first) * sizeof(uint32_t));
   }
   return true;
 }
@@ -134,6 +134,45 @@ BOOL StretchBlt(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int sx, int sy
     return TRUE;
   }
   RecordBlt(dst, src, "blt", x, y, cx, cy, rop, 255);
+  if (rop == SRCCOPY && cx == scx && cy == scy) {
+    // A plain copy between two surfaces: each clipped row straight across, without the
+    // intermediate copy that overlapping blits need (the grids copy their back buffers so).
+    Canvas from, c;
+    if (!MakeCanvas(src, &from)) return FALSE;
+    if (!MakeCanvas(dst, &c)) return TRUE;
+    if (from.surface != c.surface) {
+      BeginPixels(from);
+      BeginPixels(c);
+      const int ox = x + c.offset.x, oy = y + c.offset.y;  // target surface
+      const int fx = sx + from.offset.x, fy = sy + from.offset.y;  // source surface
+      for (const RECT& r : c.clip) {
+        int l = std::max<int>(r.left, ox), t = std::max<int>(r.top, oy);
+        int ri = std::min<int>(r.right, ox + cx), b = std::min<int>(r.bottom, oy + cy);
+        // Source pixels outside the source surface read as transparent.
+        for (int py = t; py < b && l < ri; ++py) {
+          uint32_t* row = c.data + static_cast<ptrdiff_t>(py) * c.stride;
+          const int syy = py - oy + fy;
+          if (syy < 0 || syy >= from.height) {
+            std::fill(row + l, row + ri, 0u);
+            continue;
+          }
+          const uint32_t* src_row = from.data + static_cast<ptrdiff_t>(syy) * from.stride;
+          for (int px = l; px < ri;) {
+            const int sxx = px - ox + fx;
+            if (sxx < 0 || sxx >= from.width) {
+              row[px++] = 0;
+              continue;
+            }
+            const int run = std::min(ri - px, from.width - sxx);
+            std::memcpy(row + px, src_row + sxx, static_cast<size_t>(run) * sizeof(uint32_t));
+            px += run;
+          }
+        }
+      }
+      EndPixels(c);
+      return TRUE;
+    }
+  }
   Source s;
   if (!ReadSource(src, sx, sy, scx, scy, &s)) return FALSE;
   Canvas c;

@@ -316,6 +316,35 @@ TEST(PixelRules, StretchBltNearestAndBitBltCopy) {
   EXPECT_EQ(Str(dst.Drawn()), "(0,0,8,8)");
 }
 
+TEST(PixelRules, BitBltCopiesRowsAcrossSurfacesWithinTheClipAndReadsOutsideAsTransparent) {
+  Canvas src(3, 3, "src");
+  RECT all{0, 0, 3, 3};
+  FillRect(src.dc(), &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  SetPixel(src.dc(), 0, 0, kRed);
+  Canvas dst(10, 10);
+  // The source rectangle starts one pixel above and left of the source surface.
+  ASSERT_TRUE(BitBlt(dst.dc(), 2, 2, 4, 4, src.dc(), -1, -1, SRCCOPY));
+  EXPECT_EQ(dst.Raw(2, 2), 0u);
+  EXPECT_EQ(dst.Raw(5, 2), 0u);  // the row above the source
+  EXPECT_EQ(dst.Raw(2, 5), 0u);  // the column left of it
+  EXPECT_EQ(dst.At(3, 3), kRed);
+  EXPECT_EQ(dst.At(5, 5), RGB(128, 128, 128));
+  EXPECT_EQ(dst.At(6, 6), kWhite);  // beyond the copied rectangle
+  // A clip region limits the copy.
+  HRGN clip = CreateRectRgn(0, 0, 7, 7);
+  SelectClipRgn(dst.dc(), clip);
+  DeleteObject(clip);
+  ASSERT_TRUE(BitBlt(dst.dc(), 6, 6, 3, 3, src.dc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(dst.At(6, 6), kRed);
+  EXPECT_EQ(dst.Raw(7, 7), 0xFFFFFFFFu);  // still white: outside the clip
+  // Within one surface the copy may overlap itself.
+  Canvas same(6, 1);
+  for (int x = 0; x < 6; ++x) SetPixel(same.dc(), x, 0, RGB(x * 10, 0, 0));
+  ASSERT_TRUE(BitBlt(same.dc(), 1, 0, 5, 1, same.dc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(same.At(1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(same.At(5, 0), RGB(40, 0, 0));
+}
+
 TEST(PixelRules, GdiWritesOpaquePixels) {
   Canvas c(4, 4);
   BITMAPINFO bi{};

@@ -1,0 +1,312 @@
+// GridCtrl: the windowless quote grid. A rectangle inside a host window that draws a header
+// row, a row-number column, frozen and sideways-scrolled columns and two scroll bars, and turns
+// mouse and keyboard input into selection, sorting, paging, column resizing and row and column
+// dragging. Everything it shows comes from its GridListDataModel, which it owns.
+//
+// Painting keeps a back buffer and what each visible cell showed. When only data changed since
+// the last pass (geometry, row order, scroll, hover, selection and the rest of the frame as they
+// were), a repaint redraws and copies just the cells whose content changed; anything else is a
+// full pass. UI thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/grid/grid_data_model.h"
+#include "ui/grid/mf_button.h"
+#include "ui/grid/mf_grid_base.h"
+
+namespace DuiLib {
+class CControlUI;
+class CPaintManagerUI;
+}  // namespace DuiLib
+
+struct GridCell {
+  int row = -1;
+  int column = -1;
+  bool operator==(const GridCell& o) const { return row == o.row && column == o.column; }
+  bool operator!=(const GridCell& o) const { return !(*this == o); }
+};
+
+class GridCtrl : public CMFGridBase {
+ public:
+  enum Event {
+    kEventSelect = 0,
+    kEventDoubleClick,
+    kEventSpare1,
+    kEventPaintHook,
+    kEventSpare2,
+    kEventRightClick,
+    kEventVkReturn,
+    kEventVkF10,
+    kEventVkF1,
+    kEventRowDragged,
+    kEventTabClick,
+    kEventVkInsert,
+    kEventVkDelete,
+    kEventVkF5,
+    kEventCount
+  };
+  enum MouseMode { kIdle = 0, kRowDrag = 1, kMultiSelect = 2, kOnBorder = 3, kResizing = 4, kColumnDrag = 5 };
+  enum InputFlags { kInputSelect = 1, kInputRowDrag = 2, kInputColumnDrag = 4, kInputResize = 0x10 };
+  enum DisplayFlags { kDisplayUnderline = 4, kDisplayHighlight = 8 };
+  static constexpr int kRestoreButtonId = 10001;
+
+  GridCtrl();
+  ~GridCtrl() override;
+
+  // Takes ownership of `model` and deletes the previous one.
+  void setDataModel(GridListDataModel* model, bool reset, int last_frozen_column);
+  GridListDataModel* GetDataModel() const { return model_; }
+  void ClickTab(int id) { OnClickTab(id); }
+  void InsertColumn(int position, int width);
+  int DrawCellAt(HDC dc, int row, int displayed_column, const RECT& rect, bool selected);
+  void OnRightClick(UINT keys, int x, int y);
+  void OnKeyUp(UINT vk);
+  void OnClickTab(int id);
+  void BeginRowDrag(int x, int y);
+  void RowDragMove(int x, int y);
+  void EndRowDrag(int x, int y);
+  void BeginColumnDrag(int x, int y);
+  void ColumnDragMove(int x, int y);
+  void EndColumnDrag(int x, int y);
+  bool HitColumnBorder(int x, int y);
+  // Grid-relative coordinates.
+  bool HitHeaderColumn(int x, int y);
+  void ResetScroll();
+
+  // Overrides of the bases.
+  bool Create(int x, int y, int width, int height, HWND host, bool with_horizontal_bar) override;
+  using CMFGridBase::Create;
+  void SetVisible(bool visible) override;
+  int ProcessMsg(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void Paint(HDC dc, int x_offset, int y_offset) override;
+  // Repaints now, or once at the end of a step that would otherwise repaint several times.
+  void Invalidate() override;
+  int OnMouseWheel(UINT keys, int delta, int x, int y) override;
+  int OnLButtonDown(UINT keys, int x, int y) override;
+  int OnLButtonUp(UINT keys, int x, int y) override;
+  int OnMouseMove(UINT keys, int x, int y) override;
+  int OnTimer(UINT_PTR id) override;
+  int OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  POINT GetDragPoint() override { return last_drag_point_; }
+  int GetRowCount() override;
+  void Relayout() override;
+  void ComputeVisibleRows() override;
+  void ComputeVisibleColumns() override;
+  void OnSelChanged(int row) override;
+  // The model hears of every vertical scroll and of the rows now in view.
+  void OnScrolled() override;
+  void OnDbClick(int row) override;
+  void GetHeaderText(int column, std::wstring& text, COLORREF& color, UINT& format) override;
+  int BottomStripHeight() const override;
+
+  int SelectRow(int row, int column, bool force);
+  void PageScroll(bool forward);
+  void SortByColumn(int displayed_column, bool ascending, bool force);
+  void SwapRow(const GridCell& from, const GridCell& to);
+  int GetSelectRows(std::vector<int>& out);
+  std::shared_ptr<void> GetRowUserData(int row);
+  void Refresh();
+  // A full pass now, whatever changed (the host lost its pixels, or a test wants every op).
+  void RepaintAll() {
+    back_valid_ = false;
+    Invalidate();
+  }
+  void ResetColumnOrdering();
+  void ResetState();
+  GridCell HitTest(int x, int y);
+  RECT GetCellRect(const GridCell& cell) const;
+  bool IsRowSelected(int row);
+  void AddToSelection(int row);
+
+  // Takes ownership of the handler.
+  void AddHandler(Event event, IHandler* handler);
+  // Two owned pictures, each holding both 7 x 9 arrows; the ascending arrow is (0,0,7,9) of the
+  // first, the descending one (7,0,14,9) of the second.
+  void SetSortArrows(HBITMAP ascending, HBITMAP descending);
+  // Loads both arrow pictures from one PNG file (the skin's "common/grid_arrow.png").
+  bool LoadSortArrows(const std::wstring& png_path);
+  // Takes ownership; the button becomes part of the tab strip along the bottom edge.
+  void AddTabButton(GridButton* button);
+  void DeleteTabButtons();
+  GridButton* RestoreButton() { return restore_.get(); }
+
+  void SetInputFlags(unsigned flags) { input_flags_ = flags; }
+  unsigned GetInputFlags() const { return input_flags_; }
+  void SetDisplayFlags(unsigned flags) { display_flags_ = flags; }
+  void SetDefaultSortColumn(int column) { default_sort_column_ = column; }
+  void SetSortColumn(int column, bool ascending) { sort_column_ = column; sort_ascending_ = ascending; }
+  void SetHqTips(const std::wstring& text) { tip_text_ = text; layout_dirty_ = true; }
+  void SetNoDataTips(const std::wstring& text) { no_data_text_ = text; }
+  void SetPageLabel(DuiLib::CControlUI* label) { page_label_ = label; }
+  void SetPaintManager(DuiLib::CPaintManagerUI* pm) { pm_ = pm; }
+  void SetSortable(bool on) { sortable_ = on; }
+  void ShowRestoreButton(bool show) { restore_shown_ = show; layout_dirty_ = true; }
+  void SetTabButtonsActive(bool on) { tab_buttons_active_ = on; }
+
+  int GetMouseMode() const { return mouse_mode_; }
+  const std::vector<int>& MultiSelection() const { return multi_selection_; }
+  const std::vector<int>& ColumnOrder() const { return column_order_; }
+  const std::vector<int>& ColumnWidths() const { return column_widths_; }
+  GridCell HoverCell() const { return hover_; }
+  const std::vector<int>& TimerIds() const { return timer_ids_; }
+  // How the last repaint through the back buffer went: a full pass, or the number of cells
+  // redrawn alone (0 when nothing had changed).
+  bool LastPaintWasFull() const { return last_paint_full_; }
+  int LastPaintCellCount() const { return last_paint_cells_; }
+  HDC BackBufferDC() const { return back_dc_; }
+
+ protected:
+  void PaintToHost(HDC host_dc) override;
+
+ private:
+  struct ColumnRecord {
+    std::wstring title;
+    int width = 0;
+  };
+  // What one visible cell showed in the last pass into the back buffer.
+  struct DrawnCell {
+    GridListDataModel::DrawnCell drawn;
+    bool selected = false;
+    bool hover = false;
+    RECT rect{};  // grid-relative
+    unsigned pass = 0;
+  };
+  struct StampedRect {
+    RECT rect{};
+    unsigned pass = 0;
+  };
+  // Drops the cells the last pass did not draw. Entries are kept from pass to pass so that
+  // their nodes and text buffers are reused.
+  void ForgetUndrawnCells();
+  // Everything of a pass besides the cells' own content; equal frames allow a partial repaint.
+  struct Frame {
+    RECT rect{};
+    int rows = 0, first = 0, last = 0, per_page = 0, first_scrolled = 0, last_column = 0, offset = 0;
+    int current = -1, sort_column = -1, mode = 0, frozen = -1;
+    bool ascending = false, restore = false, drag = false;
+    GridCell hover;
+    std::vector<int> widths, order, selection;
+    std::wstring tip, no_data;
+    std::vector<int> button_states;
+    int vbar_pos = 0, vbar_hot = 0, hbar_pos = 0, hbar_hot = 0;
+    bool operator==(const Frame& o) const;
+  };
+
+  void OnModelDataChanged(INT_PTR reselect, INT_PTR unused);
+  // Holds the repaints of the steps in between and repaints once when the outermost ends.
+  class PaintBatch {
+   public:
+    explicit PaintBatch(GridCtrl* grid) : grid_(grid) { ++grid_->paint_hold_; }
+    ~PaintBatch() {
+      if (--grid_->paint_hold_ == 0 && grid_->paint_pending_) {
+        grid_->paint_pending_ = false;
+        grid_->Invalidate();
+      }
+    }
+    PaintBatch(const PaintBatch&) = delete;
+    PaintBatch& operator=(const PaintBatch&) = delete;
+
+   private:
+    GridCtrl* grid_;
+  };
+  // The restore button and the tab buttons report their clicks here.
+  void OnButtonClicked(INT_PTR id, INT_PTR caption);
+  void Fire(Event event, INT_PTR first, INT_PTR second);
+  int ModelColumn(int displayed_column) const;
+  bool IsMultiModel() const;
+  // Row drawn as selected in a pass (display flag 8, current or multi-selected, no row drag).
+  bool RowShownSelected(int row);
+  bool RowShownHover(int row);
+  // The selected and hover flags a pass hands the painter for a cell of `row`.
+  void CellFlags(int row, bool caller_selected, bool* selected, bool* hover);
+  COLORREF RowBackground(int row);
+  // Grid-relative left edge of a displayed column as drawn now.
+  int ColumnLeft(int displayed_column) const;
+  int ScrolledOffWidth() const;
+  int DataWidth() const;
+  RECT BodyArea() const;
+  RECT GridArea() const;  // less the vertical bar's thickness and the bottom strip
+  bool CursorInside() const;
+  void DropDragPicture();
+  HDC MakePicture(int width, int height, HBITMAP* bitmap);
+  void FramePicture(HDC dc, int width, int height);
+  Frame CurrentFrame();
+  void EnsureBackBuffer(HDC host_dc);
+  // Redraws one cell of the back buffer; false when the cell is not on screen any more.
+  bool RedrawCell(HDC dc, int row, int displayed_column, const RECT& rect);
+  void BlitToHost(HDC host_dc, const RECT& grid_relative);
+
+  GridListDataModel* model_ = nullptr;
+  std::vector<ColumnRecord> column_records_;
+  std::vector<std::unique_ptr<GridButton>> tab_buttons_;
+  int tab_strip_height_ = 20;
+  GridCell hover_, previous_hover_, anchor_, drag_source_, last_stay_;
+  POINT press_point_{-1, -1};
+  POINT last_drag_point_{-1, -1};
+  int mouse_mode_ = kIdle;
+  bool button_held_ = false;
+  std::map<std::pair<int, int>, StampedRect> cell_rects_;
+  unsigned pass_ = 0;
+  int paint_hold_ = 0;
+  bool paint_pending_ = false;
+  std::vector<int> multi_selection_;
+  std::vector<int> column_order_;
+  unsigned input_flags_ = 0;
+  unsigned display_flags_ = 11;
+  int resize_column_ = -1;
+  int resize_column_left_ = -1;
+  std::vector<int> timer_ids_;
+  GridCell hover_copy_;
+  POINT hover_point_{-1, -1};
+  RECT hover_rect_{};
+  bool pointer_inside_ = false;
+  bool painting_ = false;
+  COLORREF header_back_ = RGB(37, 38, 42);
+  COLORREF selected_back_ = RGB(45, 50, 69);
+  COLORREF hover_back_ = RGB(29, 32, 44);
+  COLORREF even_back_ = RGB(9, 9, 16);
+  COLORREF odd_back_ = RGB(9, 9, 16);
+  bool tab_buttons_active_ = true;
+  int default_sort_column_ = -1;
+  std::wstring tip_text_;
+  std::wstring no_data_text_;
+  std::unique_ptr<GridButton> restore_;
+  bool restore_shown_ = false;
+  DuiLib::CControlUI* page_label_ = nullptr;
+  DuiLib::CPaintManagerUI* pm_ = nullptr;
+  bool sortable_ = true;
+  std::vector<std::unique_ptr<IHandler>> events_[kEventCount];
+  HDC drag_dc_ = nullptr;
+  HBITMAP drag_bitmap_ = nullptr;
+  HGDIOBJ drag_old_ = nullptr;
+  SIZE drag_size_{};
+  POINT drag_start_{-1, -1};
+  HBITMAP arrow_ascending_ = nullptr;
+  HBITMAP arrow_descending_ = nullptr;
+
+  HFONT header_font_ = nullptr;
+  HFONT body_font_ = nullptr;
+  HFONT drag_font_ = nullptr;
+  HPEN line_pen_ = nullptr;
+  HPEN marker_pen_ = nullptr;
+  HPEN frame_pen_ = nullptr;
+  HPEN underline_pen_ = nullptr;
+
+  // The back buffer and what each visible cell of it shows.
+  HDC back_dc_ = nullptr;
+  HBITMAP back_bitmap_ = nullptr;
+  HGDIOBJ back_old_ = nullptr;
+  SIZE back_size_{};
+  bool back_valid_ = false;
+  bool resorted_ = false;  // a data change re-sorted the rows since the last pass
+  bool into_back_buffer_ = false;
+  Frame last_frame_;
+  std::map<std::pair<int, int>, DrawnCell> drawn_;
+  bool last_paint_full_ = false;
+  int last_paint_cells_ = 0;
+};

@@ -1,0 +1,465 @@
+// GridCtrl's painting: the full pass, single cells, drag pictures and the partial repaint of
+// the cells a data change touched.
+#include <algorithm>
+
+#include "UIlib.h"
+#include "ui/grid/grid_ctrl.h"
+#include "win32/format.h"
+
+namespace {
+
+constexpr RECT kAscendingArrow{0, 0, 7, 9};
+constexpr RECT kDescendingArrow{7, 0, 14, 9};
+
+void Fill(HDC dc, const RECT& r, COLORREF color) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const COLORREF old = SetDCBrushColor(dc, color);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, old);
+}
+
+void Line(HDC dc, int x1, int y1, int x2, int y2) {
+  MoveToEx(dc, x1, y1, nullptr);
+  LineTo(dc, x2, y2);
+}
+
+}  // namespace
+
+bool GridCtrl::Frame::operator==(const Frame& o) const {
+  return EqualRect(&rect, &o.rect) && rows == o.rows && first == o.first && last == o.last &&
+         per_page == o.per_page && first_scrolled == o.first_scrolled && last_column == o.last_column &&
+         offset == o.offset && current == o.current && sort_column == o.sort_column && mode == o.mode &&
+         frozen == o.frozen && ascending == o.ascending && restore == o.restore && drag == o.drag && hover == o.hover &&
+         widths == o.widths && order == o.order && selection == o.selection && tip == o.tip &&
+         no_data == o.no_data && button_states == o.button_states && vbar_pos == o.vbar_pos &&
+         vbar_hot == o.vbar_hot && hbar_pos == o.hbar_pos && hbar_hot == o.hbar_hot;
+}
+
+GridCtrl::Frame GridCtrl::CurrentFrame() {
+  Frame f;
+  f.rect = rect_;
+  f.rows = GetRowCount();
+  f.first = first_visible_row_;
+  f.last = last_visible_row_;
+  f.per_page = rows_per_page_;
+  f.first_scrolled = first_scrolled_column_;
+  f.last_column = last_visible_column_;
+  f.offset = horizontal_offset_;
+  f.current = current_row_;
+  f.sort_column = sort_column_;
+  f.mode = mouse_mode_;
+  f.frozen = last_frozen_column_;
+  f.ascending = sort_ascending_;
+  f.restore = restore_shown_;
+  f.drag = drag_dc_ != nullptr;
+  f.hover = hover_;
+  f.widths = column_widths_;
+  f.order = column_order_;
+  f.selection = multi_selection_;
+  f.tip = tip_text_;
+  f.no_data = no_data_text_;
+  f.button_states.push_back(restore_->GetState() * 2 + (restore_->IsEnabled() ? 1 : 0));
+  for (auto& b : tab_buttons_) f.button_states.push_back(b->GetState() * 2 + (b->IsChecked() ? 1 : 0));
+  if (vbar_) {
+    f.vbar_pos = vbar_->GetPos();
+    f.vbar_hot = vbar_->GetHotState();
+  }
+  if (hbar_) {
+    f.hbar_pos = hbar_->GetPos();
+    f.hbar_hot = hbar_->GetHotState();
+  }
+  return f;
+}
+
+bool GridCtrl::RowShownSelected(int row) {
+  if (!(display_flags_ & kDisplayHighlight) || row < 0 || mouse_mode_ == kRowDrag) return false;
+  const bool listed = std::find(multi_selection_.begin(), multi_selection_.end(), row) != multi_selection_.end();
+  if (IsMultiModel() && !multi_selection_.empty()) return listed;
+  return row == current_row_ || listed;
+}
+
+bool GridCtrl::RowShownHover(int row) {
+  if (mouse_mode_ == kRowDrag || row < 0 || row != hover_.row) return false;
+  if (IsMultiModel() && !multi_selection_.empty() &&
+      std::find(multi_selection_.begin(), multi_selection_.end(), row) == multi_selection_.end()) {
+    return false;
+  }
+  return true;
+}
+
+void GridCtrl::CellFlags(int row, bool caller_selected, bool* selected, bool* hover) {
+  *selected = (display_flags_ & kDisplayHighlight) && (caller_selected || RowShownSelected(row));
+  *hover = RowShownHover(row);
+}
+
+COLORREF GridCtrl::RowBackground(int row) {
+  if (RowShownSelected(row)) return selected_back_;
+  if (RowShownHover(row)) return hover_back_;
+  return row % 2 ? odd_back_ : even_back_;
+}
+
+int GridCtrl::DrawCellAt(HDC dc, int row, int displayed_column, const RECT& rect, bool selected) {
+  if (!model_) return 0;
+  int sort_state = 0;
+  HBITMAP arrow = nullptr;
+  const RECT* source = nullptr;
+  if (sort_column_ >= 0 && displayed_column == sort_column_) {
+    sort_state = sort_ascending_ ? -1 : 1;
+    arrow = sort_ascending_ ? arrow_ascending_ : arrow_descending_;
+    source = sort_ascending_ ? &kAscendingArrow : &kDescendingArrow;
+  }
+  bool shown_selected = false, hover = false;
+  CellFlags(row, selected, &shown_selected, &hover);
+  const bool remember = painting_ && into_back_buffer_;
+  DrawnCell* record = remember ? &drawn_[{row, displayed_column}] : nullptr;
+  if (record) {
+    record->drawn.valid = false;
+    record->selected = shown_selected;
+    record->hover = hover;
+    record->rect = rect;
+    record->pass = pass_;
+  }
+  model_->SetDrawnCellSink(record ? &record->drawn : nullptr);
+  const int result = model_->DrawCell(row, displayed_column < 0 ? -1 : ModelColumn(displayed_column), dc, rect,
+                                      shown_selected, 0, hover, sort_state, arrow, source, pm_);
+  model_->SetDrawnCellSink(nullptr);
+  if (painting_ && displayed_column >= 0) {
+    StampedRect& slot = cell_rects_[{row, displayed_column}];
+    slot.rect = rect;
+    slot.pass = pass_;
+  }
+  if (display_flags_ & kDisplayUnderline) {
+    HGDIOBJ old = SelectObject(dc, underline_pen_);
+    Line(dc, rect.left, rect.bottom - 1, rect.right, rect.bottom - 1);
+    SelectObject(dc, old);
+  }
+  return result;
+}
+
+void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
+  if (!dc || !model_) return;
+  model_->SetPainting(true);
+  painting_ = true;
+  layout_dirty_ = true;
+  Relayout();
+  ++pass_;
+
+  const int left = rect_.left - x_offset, top = rect_.top - y_offset;
+  const int width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
+  const int right = left + width;
+  const bool lines = grid_lines_ > 0;
+  const int rows = GetRowCount();
+  // The grid's background shows where the header, the rows and the lines leave a gap: with
+  // grid lines on that is only the part under the last row, so only that is filled.
+  const int covered_rows = rows > 0 ? std::max(0, std::min(last_visible_row_, rows - 1) - first_visible_row_ + 1) : 0;
+  const int ground_top = lines ? top + header_height_ + 1 + covered_rows * row_height_ : top;
+  Fill(dc, RECT{left, ground_top, right, top + height}, RGB(9, 9, 16));
+  const COLORREF old_color = SetTextColor(dc, RGB(102, 102, 102));
+  const int old_mode = SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ old_font = SelectObject(dc, header_font_);
+  HGDIOBJ old_pen = SelectObject(dc, line_pen_);
+
+  // Header row.
+  const int hh = header_height_;
+  const RECT corner{left, top, left + row_number_width_ - 1, top + hh};
+  Fill(dc, corner, header_back_);
+  DrawCellAt(dc, -1, -1, corner, false);
+  if (lines) Line(dc, corner.right, top, corner.right, top + hh);
+  std::vector<int> shown;
+  for (int c = 0; c <= last_frozen_column_ && c < ColumnCount(); ++c) shown.push_back(c);
+  for (int c = first_scrolled_column_; c <= last_visible_column_ && c < ColumnCount(); ++c) shown.push_back(c);
+  int header_end = left + row_number_width_;
+  int drop_x = -1;
+  for (int c : shown) {
+    const int x = left + ColumnLeft(c), w = ColumnWidthAt(c);
+    const RECT cell{x, top, x + w, top + hh};
+    Fill(dc, RECT{x, top, x + w - 1, top + hh}, header_back_);
+    DrawCellAt(dc, -1, c, cell, false);
+    if (lines) Line(dc, x + w - 1, top, x + w - 1, top + hh);
+    if (mouse_mode_ == kColumnDrag && c == hover_.column) drop_x = x + w - 1;
+    header_end = x + w;
+  }
+  Fill(dc, RECT{header_end, top, right, top + hh}, header_back_);
+
+  // Body.
+  SelectObject(dc, body_font_);
+  int body_top = top + hh;
+  if (lines) {
+    Line(dc, left, top + hh, right, top + hh);
+    ++body_top;
+  }
+  if (rows > 0) {
+    for (int k = first_visible_row_; k <= last_visible_row_ && k < rows; ++k) {
+      const int y = body_top + (k - first_visible_row_) * row_height_;
+      const int bottom = y + row_height_;
+      Fill(dc, RECT{left, y, right, bottom}, RowBackground(k));
+      if (lines) Line(dc, left, bottom - 1, right, bottom - 1);
+      const RECT number{left, y, left + row_number_width_ - 1, bottom};
+      DrawCellAt(dc, k, -1, number, false);
+      if (lines) Line(dc, number.right, y, number.right, bottom);
+      for (int c : shown) {
+        const int x = left + ColumnLeft(c), w = ColumnWidthAt(c);
+        DrawCellAt(dc, k, c, RECT{x, y, x + w, bottom}, false);
+        if (lines) Line(dc, x + w - 1, y, x + w - 1, bottom);
+      }
+      if (mouse_mode_ == kRowDrag && k == hover_.row) {
+        SelectObject(dc, marker_pen_);
+        Line(dc, left, bottom - 1, right, bottom - 1);
+        SelectObject(dc, line_pen_);
+      }
+    }
+    if (mouse_mode_ == kColumnDrag && hover_.column > last_frozen_column_ && drop_x >= 0) {
+      SelectObject(dc, marker_pen_);
+      Line(dc, drop_x, top, drop_x, top + height);
+      SelectObject(dc, line_pen_);
+    }
+  }
+
+  const int strip_top = top + height - BottomStripHeight();
+  if (!tip_text_.empty()) {
+    RECT tip{left + 15, strip_top - row_height_, right, strip_top};
+    SetTextColor(dc, RGB(255, 255, 255));
+    DrawTextW(dc, tip_text_.c_str(), static_cast<int>(tip_text_.size()), &tip, DT_SINGLELINE | DT_VCENTER);
+  }
+  if (rows == 0 && !no_data_text_.empty()) {
+    RECT all{left, top, right, top + height};
+    SetTextColor(dc, RGB(255, 255, 255));
+    DrawTextW(dc, no_data_text_.c_str(), static_cast<int>(no_data_text_.size()), &all,
+              DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  }
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_font);
+  SetBkMode(dc, old_mode);
+  SetTextColor(dc, old_color);
+
+  if (vbar_) vbar_->Paint(dc, x_offset, y_offset);
+  if (hbar_) hbar_->Paint(dc, x_offset, y_offset);
+  for (auto& b : tab_buttons_) b->Paint(dc, x_offset, y_offset);
+  if (restore_shown_ && sort_column_ >= 0) {
+    restore_->SetEnabled(true);
+    restore_->Paint(dc, x_offset, y_offset);
+  } else {
+    restore_->SetEnabled(false);
+  }
+
+  if (drag_dc_ && CursorInside()) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(host_, &cursor);
+    int x, y;
+    if (mouse_mode_ == kRowDrag) {
+      x = left + (cursor.x - drag_start_.x);
+      y = cursor.y - y_offset - drag_size_.cy / 2;
+    } else {
+      x = cursor.x - x_offset - drag_size_.cx / 2;
+      y = top + (cursor.y - drag_start_.y);
+    }
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 230, 0};
+    AlphaBlend(dc, x, y, drag_size_.cx, drag_size_.cy, drag_dc_, 0, 0, drag_size_.cx, drag_size_.cy, blend);
+  }
+
+  Fire(kEventPaintHook, reinterpret_cast<INT_PTR>(dc), static_cast<INT_PTR>(MAKELONG(x_offset, y_offset)));
+
+  layout_dirty_ = false;
+  painting_ = false;
+  ForgetUndrawnCells();
+  model_->SetPainting(false);
+
+  if (page_label_ && rows_per_page_ > 0 && rows > 0) {
+    const int shown_rows = last_visible_row_ + 1;
+    const int page = shown_rows / rows_per_page_ + (shown_rows % rows_per_page_ ? 1 : 0);
+    const int pages = rows / rows_per_page_ + (rows % rows_per_page_ ? 1 : 0);
+    const std::wstring text = platform::FormatW(L"%d/%d", page, pages);
+    if (page_label_->GetText().GetData() != text) page_label_->SetText(text.c_str());
+  }
+}
+
+void GridCtrl::ForgetUndrawnCells() {
+  for (auto it = cell_rects_.begin(); it != cell_rects_.end();) {
+    it = it->second.pass == pass_ ? std::next(it) : cell_rects_.erase(it);
+  }
+  if (!into_back_buffer_) return;
+  for (auto it = drawn_.begin(); it != drawn_.end();) {
+    it = it->second.pass == pass_ ? std::next(it) : drawn_.erase(it);
+  }
+}
+
+bool GridCtrl::CursorInside() const {
+  POINT cursor{};
+  if (!host_ || !GetCursorPos(&cursor)) return false;
+  ScreenToClient(host_, &cursor);
+  return PtInRect(&rect_, cursor) != FALSE;
+}
+
+HDC GridCtrl::MakePicture(int width, int height, HBITMAP* bitmap) {
+  HDC host_dc = GetDC(host_);
+  if (!host_dc) return nullptr;
+  HDC dc = CreateCompatibleDC(host_dc);
+  *bitmap = CreateCompatibleBitmap(host_dc, width, height);
+  ReleaseDC(host_, host_dc);
+  drag_old_ = SelectObject(dc, *bitmap);
+  Fill(dc, RECT{0, 0, width, height}, selected_back_);
+  SetBkMode(dc, TRANSPARENT);
+  SelectObject(dc, drag_font_);
+  return dc;
+}
+
+void GridCtrl::FramePicture(HDC dc, int width, int height) {
+  HGDIOBJ old_pen = SelectObject(dc, frame_pen_);
+  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, 0, 0, width, height);
+  SelectObject(dc, old_brush);
+  SelectObject(dc, old_pen);
+}
+
+void GridCtrl::DropDragPicture() {
+  if (!drag_dc_) return;
+  SelectObject(drag_dc_, drag_old_);
+  DeleteObject(drag_bitmap_);
+  DeleteDC(drag_dc_);
+  drag_dc_ = nullptr;
+  drag_bitmap_ = nullptr;
+}
+
+void GridCtrl::BeginRowDrag(int x, int y) {
+  const int row = drag_source_.row;
+  if (row < 0 || !host_ || !model_) return;
+  DropDragPicture();
+  const int width = rect_.right - rect_.left;
+  HDC dc = MakePicture(width, row_height_, &drag_bitmap_);
+  if (!dc) return;
+  drag_dc_ = dc;
+  drag_size_ = SIZE{width, row_height_};
+  DrawCellAt(dc, row, -1, RECT{0, 0, row_number_width_ - 1, row_height_}, true);
+  for (int c = 0; c <= last_frozen_column_ && c < ColumnCount(); ++c) {
+    const int cx = ColumnLeft(c);
+    DrawCellAt(dc, row, c, RECT{cx, 0, cx + ColumnWidthAt(c), row_height_}, true);
+  }
+  for (int c = first_scrolled_column_; c <= last_visible_column_ && c < ColumnCount(); ++c) {
+    const int cx = ColumnLeft(c);
+    DrawCellAt(dc, row, c, RECT{cx, 0, cx + ColumnWidthAt(c), row_height_}, true);
+  }
+  FramePicture(dc, width, row_height_);
+  drag_start_ = POINT{x, y};
+  mouse_mode_ = kRowDrag;
+  Invalidate();
+}
+
+void GridCtrl::BeginColumnDrag(int x, int y) {
+  const int column = drag_source_.column;
+  if (!model_ || GetRowCount() == 0 || column < last_frozen_column_ || column < 0 || !host_) return;
+  DropDragPicture();
+  const int width = model_->GetColumnWidth(column);
+  const int height = rect_.bottom - rect_.top;
+  if (width <= 0 || height <= 0) return;
+  HDC dc = MakePicture(width, height, &drag_bitmap_);
+  if (!dc) return;
+  drag_dc_ = dc;
+  drag_size_ = SIZE{width, height};
+  DrawCellAt(dc, -1, column, RECT{0, 0, width, header_height_}, false);
+  for (int k = first_visible_row_; k <= last_visible_row_ && k < GetRowCount(); ++k) {
+    const int cy = header_height_ + 1 + (k - first_visible_row_) * row_height_;
+    DrawCellAt(dc, k, column, RECT{0, cy, width, cy + row_height_}, true);
+  }
+  FramePicture(dc, width, height);
+  drag_start_ = POINT{x, y};
+  mouse_mode_ = kColumnDrag;
+  Invalidate();
+}
+
+void GridCtrl::EnsureBackBuffer(HDC host_dc) {
+  const SIZE size{rect_.right - rect_.left, rect_.bottom - rect_.top};
+  if (back_dc_ && size.cx == back_size_.cx && size.cy == back_size_.cy) return;
+  if (back_dc_) {
+    SelectObject(back_dc_, back_old_);
+    DeleteObject(back_bitmap_);
+    DeleteDC(back_dc_);
+  }
+  back_dc_ = CreateCompatibleDC(host_dc);
+  back_bitmap_ = CreateCompatibleBitmap(host_dc, size.cx, size.cy);
+  back_old_ = SelectObject(back_dc_, back_bitmap_);
+  back_size_ = size;
+  back_valid_ = false;
+}
+
+bool GridCtrl::RedrawCell(HDC dc, int row, int displayed_column, const RECT& rect) {
+  // The same fills the pass made under this cell, its grid lines left alone.
+  if (row == -1) {
+    Fill(dc, displayed_column < 0 ? rect : RECT{rect.left, rect.top, rect.right - 1, rect.bottom}, header_back_);
+  } else {
+    const int right = displayed_column < 0 ? rect.right : rect.right - 1;
+    Fill(dc, RECT{rect.left, rect.top, right, rect.bottom - 1}, RowBackground(row));
+  }
+  HGDIOBJ old_font = SelectObject(dc, row == -1 ? header_font_ : body_font_);
+  DrawCellAt(dc, row, displayed_column, rect, false);
+  SelectObject(dc, old_font);
+  return true;
+}
+
+void GridCtrl::BlitToHost(HDC host_dc, const RECT& r) {
+  RECT on_host{r.left + rect_.left, r.top + rect_.top, r.right + rect_.left, r.bottom + rect_.top};
+  RECT part{};
+  const RECT visible = VisiblePart();
+  if (!IntersectRect(&part, &on_host, &visible)) return;
+  BitBlt(host_dc, part.left, part.top, part.right - part.left, part.bottom - part.top, back_dc_,
+         part.left - rect_.left, part.top - rect_.top, SRCCOPY);
+}
+
+void GridCtrl::PaintToHost(HDC host_dc) {
+  const int w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
+  if (w <= 0 || h <= 0) return;
+  if (!model_) {
+    back_valid_ = false;
+    CMFBase::PaintToHost(host_dc);
+    return;
+  }
+  EnsureBackBuffer(host_dc);
+  painting_ = true;  // the comparison lays out as the pass would
+  layout_dirty_ = true;
+  Relayout();
+  painting_ = false;
+  const bool data_only = back_valid_ && !resorted_ && CurrentFrame() == last_frame_ &&
+                         !(display_flags_ & kDisplayUnderline) && !drag_dc_ &&
+                         events_[kEventPaintHook].empty();
+  resorted_ = false;
+  if (data_only) {
+    model_->SetPainting(true);
+    painting_ = true;
+    into_back_buffer_ = true;
+    std::vector<std::pair<std::pair<int, int>, RECT>> changed;
+    for (const auto& [key, cell] : drawn_) {
+      const int row = key.first, column = key.second;
+      bool selected = false, hover = false;
+      CellFlags(row, false, &selected, &hover);
+      if (!cell.drawn.valid || selected != cell.selected || hover != cell.hover) {
+        changed.push_back({key, cell.rect});
+        continue;
+      }
+      const GridCellContent now = model_->QueryCell(row, column < 0 ? -1 : ModelColumn(column), selected, hover);
+      if (now != cell.drawn.content) changed.push_back({key, cell.rect});
+    }
+    SetBkMode(back_dc_, TRANSPARENT);
+    for (const auto& [key, r] : changed) RedrawCell(back_dc_, key.first, key.second, r);
+    for (const auto& [key, r] : changed) BlitToHost(host_dc, r);
+    into_back_buffer_ = false;
+    painting_ = false;
+    model_->SetPainting(false);
+    last_paint_full_ = false;
+    last_paint_cells_ = static_cast<int>(changed.size());
+    return;
+  }
+  // No RGB(1,1,1) ground here: the pass fills the whole grid first.
+  into_back_buffer_ = true;
+  Paint(back_dc_, rect_.left, rect_.top);
+  into_back_buffer_ = false;
+  last_frame_ = CurrentFrame();
+  back_valid_ = true;
+  paint_rect_ = RECT{0, 0, w, h};
+  const RECT part = VisiblePart();
+  if (!IsRectEmpty(&part)) {
+    BitBlt(host_dc, part.left, part.top, part.right - part.left, part.bottom - part.top, back_dc_,
+           part.left - rect_.left, part.top - rect_.top, SRCCOPY);
+  }
+  last_paint_full_ = true;
+  last_paint_cells_ = 0;
+}
