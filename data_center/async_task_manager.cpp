@@ -57,7 +57,7 @@ bool AsyncTaskManager::PostWorkerTask(async_task::Task* task, int, int) {
     delete task;
     return false;
   }
-  if (!proxy->PostTask(task)) {
+  if (!proxy->PostTask(std::unique_ptr<async_task::Task>(task))) {
     fw::log::LogMessage(__FILE__, __LINE__, "AsyncTaskManager::PostWorkerTask", 2)
         << "|message loop null";
     return false;

@@ -25,12 +25,6 @@ DataWeb::DataWeb()
 
 DataWeb::~DataWeb() { ShutDownWorkers(); }
 
-void DataWeb::AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
-
-void DataWeb::Release() {
-  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-}
-
 int64_t DataWeb::NextRequestId() { return m_requestId.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 HttpRequestInfo DataWeb::NewRequest(const wchar_t* url_key, CParamTemplate& params) {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "base/task/app_loops.h"
+#include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"
 #include "base/util/param_template.h"
 #include "platform/threading/thread_checker.h"
@@ -51,7 +52,7 @@ class DataWebHolder {
   DataWeb* const web_;
 };
 
-class DataWeb {
+class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
  public:
   // The thread on which a record is emitted.
   enum class Receiver { kUIThread, kLogicThread };
@@ -59,9 +60,6 @@ class DataWeb {
 
   // The process's client, held by a static DataWebHolder.
   static DataWeb* GetInstance();
-
-  void AddRef();
-  void Release();
 
   // The next request identifier; the first is 1. One atomic step, so concurrent callers never
   // share a value.
@@ -348,6 +346,7 @@ class DataWeb {
 
  private:
   friend class DataWebHolder;
+  friend struct async_task::destruct::RefCountedThreadPtrDestruct;
   DataWeb();
   ~DataWeb();
   DataWeb(const DataWeb&) = delete;
@@ -405,7 +404,6 @@ class DataWeb {
   void DoGetSimulatedTradeUserInfo(const std::wstring& url);
   void DoGetAllZbList(const HttpRequestInfo& request);
 
-  std::atomic<int32_t> refs_{0};
   std::mutex pool_lock_;  // guards pool_ (the pointer, not the pool)
   std::shared_ptr<platform::threadpool::FifoThreadPool> pool_;
   std::atomic<bool> stopped_{false};

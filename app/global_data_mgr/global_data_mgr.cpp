@@ -95,12 +95,6 @@ GlobalDataMgr::~GlobalDataMgr() {
   disconnect_all();
 }
 
-void GlobalDataMgr::AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
-
-void GlobalDataMgr::Release() {
-  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-}
-
 void GlobalDataMgr::Init() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
   data_center::DataCenterSignal* hub = data_center::DataCenterSignal::GetInstance();

@@ -13,7 +13,6 @@
 // atomic.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "base/task/message_loop.h"
+#include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/file_records.h"
@@ -48,7 +48,8 @@ struct PendingFile {
   std::vector<uint8_t> bytes;
 };
 
-class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
+class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local>,
+                      public async_task::RefCountedThreadSafe<GlobalDataMgr> {
  public:
   static constexpr int32_t kPieceLength = 20480;
   static const char kListFileName[];
@@ -62,9 +63,6 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   ~GlobalDataMgr() override;
   GlobalDataMgr(const GlobalDataMgr&) = delete;
   GlobalDataMgr& operator=(const GlobalDataMgr&) = delete;
-
-  void AddRef();
-  void Release();
 
   void Init();
   void StartUpdating();
@@ -145,7 +143,6 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
                    const Record& record);
   void RecordMd5(const std::wstring& name, const std::wstring& md5);
 
-  std::atomic<int32_t> refs_{0};
   std::string server_now_time_;
   std::map<int16_t, std::string> market_names_;
   std::wstring data_dir_, block_dir_, md5_file_, temp_dir_;

@@ -64,15 +64,6 @@ class MessageLoop : public MessagePump::Delegate {
   void PostDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms);
   void PostNonNestableTask(std::unique_ptr<Task> task);
   void PostNonNestableDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms);
-  // The same for a task passed by raw pointer, which the loop adopts.
-  void PostTask(Task* task) { PostTask(std::unique_ptr<Task>(task)); }
-  void PostDelayedTask(Task* task, int64_t delay_ms) {
-    PostDelayedTask(std::unique_ptr<Task>(task), delay_ms);
-  }
-  void PostNonNestableTask(Task* task) { PostNonNestableTask(std::unique_ptr<Task>(task)); }
-  void PostNonNestableDelayedTask(Task* task, int64_t delay_ms) {
-    PostNonNestableDelayedTask(std::unique_ptr<Task>(task), delay_ms);
-  }
 
   // Loop thread. Runs the pump until the run ends; may be nested inside a running task.
   void Run();

@@ -31,15 +31,6 @@ class MessageLoopProxy : public RefCountedThreadSafe<MessageLoopProxy, MessageLo
   virtual bool PostDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) = 0;
   virtual bool PostNonNestableTask(std::unique_ptr<Task> task) = 0;
   virtual bool PostNonNestableDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) = 0;
-  // The same for a task passed by raw pointer, which the proxy adopts.
-  bool PostTask(Task* task) { return PostTask(std::unique_ptr<Task>(task)); }
-  bool PostDelayedTask(Task* task, int64_t delay_ms) {
-    return PostDelayedTask(std::unique_ptr<Task>(task), delay_ms);
-  }
-  bool PostNonNestableTask(Task* task) { return PostNonNestableTask(std::unique_ptr<Task>(task)); }
-  bool PostNonNestableDelayedTask(Task* task, int64_t delay_ms) {
-    return PostNonNestableDelayedTask(std::unique_ptr<Task>(task), delay_ms);
-  }
   // True while the loop exists and is the calling thread's current loop.
   virtual bool BelongsToCurrentThread() = 0;
 
@@ -54,10 +45,6 @@ class MessageLoopProxy : public RefCountedThreadSafe<MessageLoopProxy, MessageLo
 
 class MessageLoopProxyImpl : public MessageLoopProxy, public MessageLoop::DestructionObserver {
  public:
-  using MessageLoopProxy::PostDelayedTask;
-  using MessageLoopProxy::PostNonNestableDelayedTask;
-  using MessageLoopProxy::PostNonNestableTask;
-  using MessageLoopProxy::PostTask;
   bool PostTask(std::unique_ptr<Task> task) override;
   bool PostDelayedTask(std::unique_ptr<Task> task, int64_t delay_ms) override;
   bool PostNonNestableTask(std::unique_ptr<Task> task) override;

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <type_traits>
@@ -122,13 +123,13 @@ class ScopedRunnableMethodFactory {
 
   // The caller posts the result; the loop then owns it.
   template <class Method, class... Args>
-  CancelableTask* NewRunnableMethod(Method method, Args&&... args) {
+  std::unique_ptr<CancelableTask> NewRunnableMethod(Method method, Args&&... args) {
     using Params = std::tuple<std::decay_t<Args>...>;
     RunnableValidityFlag* flag = AcquireFlag();
     owner_->AddRef();
     liveness_->AddRef();
-    return new RunnableMethod<Method, Params>(flag, liveness_, owner_, method,
-                                              Params(std::forward<Args>(args)...));
+    return std::make_unique<RunnableMethod<Method, Params>>(flag, liveness_, owner_, method,
+                                                            Params(std::forward<Args>(args)...));
   }
 
   // Every task made so far does nothing when it runs.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace async_task {
@@ -52,6 +53,8 @@ class FunctionTask : public Task {
   std::function<void()> fn_;
 };
 
-inline Task* NewFunctionTask(std::function<void()> fn) { return new FunctionTask(std::move(fn)); }
+inline std::unique_ptr<Task> NewFunctionTask(std::function<void()> fn) {
+  return std::make_unique<FunctionTask>(std::move(fn));
+}
 
 }  // namespace async_task

@@ -95,7 +95,7 @@ void Thread::Stop() {
   MessageLoop* loop = message_loop_.load(std::memory_order_acquire);
   if (!stopping_ && loop) {
     stopping_ = true;
-    loop->PostTask(new ThreadQuitTask());
+    loop->PostTask(std::make_unique<ThreadQuitTask>());
   }
   pthread_join(handle_, nullptr);
   started_ = false;

@@ -40,7 +40,7 @@ class UiLoopScope {
   }
   // Runs every task posted so far.
   void Drain() {
-    loop_.PostTask(new async_task::ThreadQuitTask());
+    loop_.PostTask(std::make_unique<async_task::ThreadQuitTask>());
     loop_.Run();
   }
 

@@ -12,9 +12,14 @@ namespace DuiLib {
 CContainerUI::CContainerUI() = default;
 
 CContainerUI::~CContainerUI() {
-  // Children go first: their destructors may still reach the manager through us.
-  for (CControlUI* c : m_items) delete c;
-  m_items.clear();
+  // Children go first: their destructors may still reach the manager through us. Without
+  // auto-destroy they belong to someone else and only leave the tree.
+  std::vector<CControlUI*> items;
+  items.swap(m_items);
+  for (CControlUI* c : items) {
+    if (m_bAutoDestroy) delete c;
+    else Detach(c);
+  }
   delete m_pVerticalScrollBar;
   delete m_pHorizontalScrollBar;
 }
@@ -71,7 +76,7 @@ bool CContainerUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
   m_items.erase(m_items.begin() + iIndex);
   NeedUpdate();
   if (!m_bAutoDestroy || bDoNotDestroy) {
-    if (m_pManager) m_pManager->ReapObjects(p);
+    Detach(p);
     return true;
   }
   if (m_bDelayedDestroy && m_pManager) m_pManager->AddDelayedCleanup(p);
@@ -84,7 +89,7 @@ void CContainerUI::RemoveAll() {
   items.swap(m_items);
   for (CControlUI* p : items) {
     if (!m_bAutoDestroy) {
-      if (m_pManager) m_pManager->ReapObjects(p);
+      Detach(p);
     } else if (m_bDelayedDestroy && m_pManager) {
       m_pManager->AddDelayedCleanup(p);
     } else {
@@ -93,6 +98,12 @@ void CContainerUI::RemoveAll() {
   }
   m_szScrollPos = {0, 0};
   NeedUpdate();
+}
+
+void CContainerUI::Detach(CControlUI* p) {
+  // The control outlives this container, and maybe the manager: it must point at neither.
+  if (m_pManager) m_pManager->ReapObjects(p);
+  p->SetManager(nullptr, nullptr, false);
 }
 
 void CContainerUI::SetInset(RECT rc) { m_rcInset = rc; NeedUpdate(); }

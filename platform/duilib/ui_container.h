@@ -1,5 +1,5 @@
-// Containers: CContainerUI owns its children and lays them out; the vertical, horizontal, tab
-// and child layouts decide the child rectangles. A child's rectangle comes from the parent's
+// Containers: CContainerUI owns its children (unless auto-destroy is off) and lays them out;
+// the vertical, horizontal, tab and child layouts decide the child rectangles. A child's rectangle comes from the parent's
 // rect less its inset, the children's padding, childpadding between siblings, fixed sizes,
 // and min/max limits on stretched ones; floating children are placed by their pos.
 // Not thread safe: UI thread only.
@@ -46,8 +46,11 @@ class CContainerUI : public CControlUI, public IContainerUI {
   bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
   void RemoveAll() override;
 
-  // Children removed are deleted (auto destroy); with delayed destroy the deletion waits until
-  // the current message is handled, so a control can remove itself from its own handler.
+  // Children removed, and those left when the container is destroyed, are deleted (auto
+  // destroy); with delayed destroy a removed child's deletion waits until the current message
+  // is handled, so a control can remove itself from its own handler. With auto-destroy off
+  // the children belong to the caller: removing them, or destroying the container, only takes
+  // them out of the tree (no manager, no parent) and the caller deletes them.
   bool IsAutoDestroy() const { return m_bAutoDestroy; }
   void SetAutoDestroy(bool b) { m_bAutoDestroy = b; }
   bool IsDelayedDestroy() const { return m_bDelayedDestroy; }
@@ -110,6 +113,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   // Places a floating child from its pos, float percents and the parent's rect.
   virtual void SetFloatPos(int iIndex);
   RECT ContentRect(RECT rc) const;
+  // Takes a control that is not deleted here out of the tree.
+  void Detach(CControlUI* p);
 
   std::vector<CControlUI*> m_items;
   RECT m_rcInset{};

@@ -171,7 +171,7 @@ TEST_F(DataWebDeliveryTest, RecordsReachTheirThreadOrTheWorkerBeforeTheLoopsExis
   EXPECT_TRUE(on_logic_loop.get()) << "the logic record ran off the logic thread";
   posted.get_future().wait();
   EXPECT_TRUE(ui_order.empty()) << "a UI record ran before the UI loop did";
-  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   ui_loop.Run();
   EXPECT_EQ((std::vector<int>{0, 1, 2}), ui_order);
   async_task::AppLoops::ClearLoops();
@@ -188,7 +188,7 @@ TEST_F(DataWebDeliveryTest, NothingIsEmittedOnceTheClientIsTornDown) {
     Client client;
     client.web->Deliver(DataWeb::Receiver::kUIThread, [&] { emitted = true; });
   }  // the posted task still holds a reference; the client's end revoked it
-  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   ui_loop.Run();
   EXPECT_FALSE(emitted);
   async_task::AppLoops::ClearLoops();

@@ -773,7 +773,7 @@ TEST_F(DaylistsStockConnectTest, LoginDayListsArriveOnTheLogicThreadTheOthersOnT
   ASSERT_EQ(std::future_status::ready, stepped.get_future().wait_for(60s));
   EXPECT_FALSE(flow_days.Find(flow.id).has_value());
   // Both UI records are queued on the UI loop by now, ahead of the quit task.
-  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   ui_loop.Run();
   EXPECT_EQ(&ui_loop, flow_days.Wait(flow.id).loop);
   EXPECT_EQ(&ui_loop, md5.Wait(checksum.id).loop);

@@ -566,7 +566,7 @@ TEST_F(RequestOpsTest, EveryOperationReachesTheServerAndItsRecordItsSignal) {
     for (size_t i = 0; i < rows.size(); ++i)
       if (!catchers[i]->Find(expected[i].id, &unused)) return;
     quit_posted = true;
-    ui_loop.PostTask(new async_task::ThreadQuitTask());
+    ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   };
   {
     std::lock_guard<std::mutex> lock(check_lock);
@@ -583,7 +583,7 @@ TEST_F(RequestOpsTest, EveryOperationReachesTheServerAndItsRecordItsSignal) {
   }
   arrived();
   // Bounds the wait should a record never come.
-  ui_loop.PostDelayedTask(new async_task::ThreadQuitTask(), 60000);
+  ui_loop.PostDelayedTask(std::make_unique<async_task::ThreadQuitTask>(), 60000);
   ui_loop.Run();
 
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -218,7 +218,7 @@ TEST_F(WebDeliveryTest, DayListsTravelOnThreeSignalsTwoOfThemOnTheLogicThread) {
   // The logic rows run although the UI loop has not run yet; the UI row waits for it.
   ASSERT_TRUE(exec.WaitFor(1) && sized.WaitFor(1));
   EXPECT_TRUE(mflow.flags().empty());
-  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   ui_loop.Run();
 
   EXPECT_EQ(std::vector<async_task::MessageLoop*>{logic.message_loop()}, exec.loops());
@@ -258,7 +258,7 @@ TEST_F(WebDeliveryTest, TwoPoolThreadsPostingToOneLoopAreEmittedInPostingOrder) 
     second_posted.set_value();
   });
   first_posted.get_future().wait();
-  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   ui_loop.Run();
   EXPECT_EQ((std::vector<int64_t>{2, 1}), receiver.ids);
   async_task::AppLoops::ClearLoops();
@@ -273,7 +273,7 @@ TEST_F(WebDeliveryTest, AReplyPostedAsTheUILoopQuitsIsNeverEmitted) {
   {
     async_task::MessageLoopForUI ui_loop;
     async_task::AppLoops::Register(&ui_loop, &logic);
-    ui_loop.PostTask(new async_task::ThreadQuitTask());
+    ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
     ui_loop.Run();
     // The run has ended but the loop still stands and is registered: the reply is queued.
     std::promise<void> posted;
@@ -296,7 +296,7 @@ TEST_F(WebDeliveryTest, AReplyForAUILoopThatHasEndedIsNeverEmitted) {
   {
     async_task::MessageLoop ui_loop;
     async_task::AppLoops::Register(&ui_loop, &logic);
-    ui_loop.PostTask(new async_task::ThreadQuitTask());
+    ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
     ui_loop.Run();
   }  // the UI loop is gone; shut-down has not cleared the registration yet
   std::promise<void> posted;

@@ -144,7 +144,7 @@ TEST_F(AdapterDeliveryTest, PostedAnswersAreCopiedAndEmittedInOrderOnTheUIThread
   });
   worker.join();
   EXPECT_TRUE(listener_.heard.empty()) << "nothing is emitted off the UI thread";
-  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   ui_loop.Run();
   EXPECT_EQ((std::vector<std::string>{"stockHq:600000:0", "stockHq:000001:0",
                                       "netStatus:" + std::to_string(structs::kNetConnecting)}),

@@ -161,7 +161,7 @@ TEST_F(AdapterTableTest, EveryKindIsEmittedOnItsOwnSignalOnTheUIThread) {
   });
   worker.join();
   EXPECT_TRUE(heard.empty()) << "nothing is emitted off the UI thread";
-  ui_loop.PostTask(new async_task::ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   ui_loop.Run();
   async_task::AppLoops::ClearLoops();
   logic.Stop();

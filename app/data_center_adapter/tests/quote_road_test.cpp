@@ -86,7 +86,7 @@ class QuoteRoadTest : public data_center_testing::ConnectionFixture {
   }
   // Runs the UI loop until the listener quits it, or gives up after ten seconds.
   void RunUiLoop() {
-    ui_loop_.PostDelayedTask(new async_task::ThreadQuitTask(), 10000);
+    ui_loop_.PostDelayedTask(std::make_unique<async_task::ThreadQuitTask>(), 10000);
     ui_loop_.Run();
   }
   void Connect(wire::QuoteServer& server) {

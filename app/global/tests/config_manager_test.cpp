@@ -172,7 +172,7 @@ TEST_F(RemoteConfigTest, ReplyReachesItsModuleOnTheUiLoop) {
     void Run() override { f_(); }
     std::function<void()> f_;
   };
-  ui.message_loop()->PostTask(new Probe([&] {
+  ui.message_loop()->PostTask(std::make_unique<Probe>([&] {
     ui_id = std::this_thread::get_id();
     std::lock_guard<std::mutex> lock(m);
     known = true;

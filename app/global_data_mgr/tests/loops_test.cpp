@@ -31,7 +31,7 @@ class LoopsTest : public UpdaterTest {
   }
   // Runs the UI loop until something quits it; gives up after ten seconds.
   void RunUiLoop() {
-    ui_loop_.PostDelayedTask(new async_task::ThreadQuitTask(), 10000);
+    ui_loop_.PostDelayedTask(std::make_unique<async_task::ThreadQuitTask>(), 10000);
     ui_loop_.Run();
   }
 
@@ -54,7 +54,7 @@ TEST_F(LoopsTest, CycleFindingTheConnectionDownDoesNothing) {
   Status(kNetConnected);
   Status(kNetConnecting);
   // Queued after the cycle's task, so it runs once that task has run.
-  ui_loop_.PostTask(new async_task::ThreadQuitTask());
+  ui_loop_.PostTask(std::make_unique<async_task::ThreadQuitTask>());
   RunUiLoop();
   EXPECT_TRUE(queries_.empty());
 }
@@ -80,7 +80,7 @@ struct TimeoutListener : sigslot::has_slots<sigslot::multi_threaded_local> {
   void Seen(const char* what, int ok, bool timeout, int64_t id) {
     std::lock_guard<std::mutex> lock(mutex);
     seen.push_back({what, ok, timeout, id, std::this_thread::get_id()});
-    if (seen.size() == 6) ui->PostTask(new async_task::ThreadQuitTask());
+    if (seen.size() == 6) ui->PostTask(std::make_unique<async_task::ThreadQuitTask>());
   }
   void LoginBanner(int ok, GetLoginBannerRsp& r) { Seen("login banner", ok, r.timeout, r.id); }
   void ExitBanner(int ok, GetBannerRsp& r) { Seen("exit banner", ok, r.timeout, r.id); }

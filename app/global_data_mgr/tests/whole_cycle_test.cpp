@@ -137,7 +137,7 @@ class WholeCycleTest : public WebServiceTest {
   }
   // Runs the UI loop until the cycle under way ends; gives up after twenty seconds.
   void RunCycle() {
-    ui_loop_.PostDelayedTask(new async_task::ThreadQuitTask(), 20000);
+    ui_loop_.PostDelayedTask(std::make_unique<async_task::ThreadQuitTask>(), 20000);
     ui_loop_.Run();
   }
   void NextCycle() {

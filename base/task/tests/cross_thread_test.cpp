@@ -69,7 +69,7 @@ TEST(RunnableMethodTest, RevokedTasksDoNothingAndLaterTasksRunAgain) {
   owner.factory()->RevokeAll();
   EXPECT_EQ(owner.factory()->LiveOwner(), &owner);  // a new flag: valid again
   loop.PostTask(owner.factory()->NewRunnableMethod(&LocalOwner::Add, 10));
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   EXPECT_EQ(owner.total, 10);
 }
@@ -81,7 +81,7 @@ TEST(RunnableMethodTest, ArgumentsAreCopiedWhenTheTaskIsMade) {
   std::string note = "a";
   loop.PostTask(counter->factory()->NewRunnableMethod(&Counter::Add, 1, note));
   note = "changed";  // the task holds its own copy
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   EXPECT_EQ(counter->notes(), "a");
 }
@@ -90,13 +90,13 @@ TEST(RunnableMethodTest, CancelledTaskDoesNothingAndGivesItsOwnerBack) {
   std::atomic<int> destroyed{0};
   Counter* counter = new Counter(&destroyed);
   counter->AddRef();
-  CancelableTask* task = counter->factory()->NewRunnableMethod(&Counter::Add, 5, std::string("x"));
+  std::unique_ptr<CancelableTask> task = counter->factory()->NewRunnableMethod(&Counter::Add, 5, std::string("x"));
   task->Cancel();
   task->Run();
   EXPECT_EQ(counter->total(), 0);
   counter->Release();
   EXPECT_EQ(destroyed, 1);  // the cancelled task no longer holds its owner
-  delete task;              // and does not touch it any more
+  task.reset();             // and does not touch it any more
 }
 
 TEST(RunnableMethodTest, PendingTasksKeepTheirOwnerAliveUntilDeleted) {
@@ -110,7 +110,7 @@ TEST(RunnableMethodTest, PendingTasksKeepTheirOwnerAliveUntilDeleted) {
   EXPECT_EQ(destroyed, 0);
   std::atomic<int> seen_destroyed{-1};
   loop.PostTask(NewFunctionTask([&] { seen_destroyed = destroyed.load(); }));
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   EXPECT_EQ(seen_destroyed, 1);  // gone once both tasks had run and been deleted
 }
@@ -122,14 +122,14 @@ TEST(MessageLoopProxyTest, PostingAfterTheThreadEndedFailsAndDestroysTheTask) {
     ASSERT_TRUE(thread.Start());
     proxy = thread.proxy();
     std::atomic<int> runs{0};
-    EXPECT_TRUE(proxy->PostTask(new TrackedTask(&runs, nullptr)));
+    EXPECT_TRUE(proxy->PostTask(std::make_unique<TrackedTask>(&runs, nullptr)));
     EXPECT_FALSE(proxy->BelongsToCurrentThread());
     thread.Stop();
     EXPECT_EQ(runs, 1);
   }
   std::atomic<int> runs{0}, deletions{0};
-  EXPECT_FALSE(proxy->PostTask(new TrackedTask(&runs, &deletions)));
-  EXPECT_FALSE(proxy->PostNonNestableDelayedTask(new TrackedTask(&runs, &deletions), 5));
+  EXPECT_FALSE(proxy->PostTask(std::make_unique<TrackedTask>(&runs, &deletions)));
+  EXPECT_FALSE(proxy->PostNonNestableDelayedTask(std::make_unique<TrackedTask>(&runs, &deletions), 5));
   EXPECT_EQ(runs, 0);
   EXPECT_EQ(deletions, 2);
 }
@@ -150,7 +150,7 @@ TEST(MessageLoopProxyTest, LastReleaseOnAnotherThreadDeletesTheProxyOnItsLoop) {
     worker.Stop();
   }
   EXPECT_EQ(freed.thread_id(), 0u) << "deleted on the thread that released it";
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   EXPECT_EQ(freed.thread_id(), GetCurrentThreadId()) << "not deleted by its own loop";
 }
@@ -185,7 +185,7 @@ TEST_F(AppLoopsTest, ThreadSwitchPostsOnlyWhileLoopsAreRegistered) {
 
   PostToUIThread(counter->factory(), &Counter::Add, 100, std::string("ui"));
   EXPECT_EQ(counter->total(), 11);  // waits for the UI loop to run
-  ui_loop.PostTask(new ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<ThreadQuitTask>());
   ui_loop.Run();
   EXPECT_EQ(counter->total(), 111);
 
@@ -204,7 +204,7 @@ TEST_F(AppLoopsTest, ThreadSwitchToARevokedOwnerDoesNothing) {
   AppLoops::Register(&ui_loop, &logic);
   PostToUIThread(owner.factory(), &LocalOwner::Add, 5);
   owner.factory()->RevokeAll();
-  ui_loop.PostTask(new ThreadQuitTask());
+  ui_loop.PostTask(std::make_unique<ThreadQuitTask>());
   ui_loop.Run();
   EXPECT_EQ(owner.total, 0);
   AppLoops::ClearLoops();

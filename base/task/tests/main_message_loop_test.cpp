@@ -42,8 +42,8 @@ TEST(MainMessageLoopTest, TasksStillQueuedAtQuitAreDeletedUnrun) {
   {
     MainMessageLoopForUI loop;
     loop.PostTask(NewFunctionTask([] { PostQuitMessage(0); }));
-    loop.PostTask(new TrackedTask(&runs, &deletions));
-    loop.PostDelayedTask(new TrackedTask(&runs, &deletions), 60000);
+    loop.PostTask(std::make_unique<TrackedTask>(&runs, &deletions));
+    loop.PostDelayedTask(std::make_unique<TrackedTask>(&runs, &deletions), 60000);
     loop.Run();
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
@@ -68,7 +68,7 @@ TEST(MainMessageLoopTest, SystemCommandBurstIsDispatchedBeforeOtherQueuedMessage
   // A key message for the hidden task window never reaches the hot-key manager.
   PostMessageW(loop.pump_ui()->task_window(), WM_KEYDOWN, 'A', 0);
   window.PostMessage(WM_KEYUP, 'B', 0);
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
 
   EXPECT_EQ(window.journal.entries(),
@@ -130,7 +130,7 @@ TEST(MainMessageLoopTest, WheelOverAnUnfocusedBrowserPageMovesTheFocusAndReaches
     ClientToScreen(frame, &inside);
     ASSERT_EQ(WindowFromPoint(inside), render.m_hWnd);
     render.PostMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(inside.x, inside.y));
-    loop.PostTask(new ThreadQuitTask());
+    loop.PostTask(std::make_unique<ThreadQuitTask>());
     loop.Run();
 
     EXPECT_EQ(GetFocus(), control.m_hWnd);

@@ -22,10 +22,10 @@ TEST(MessageLoopLifecycleTest, DestructionRunsLateImmediateTasksOnItsThreadAndTh
   std::atomic<int> delayed_runs{0}, delayed_deletions{0};
   {
     MessageLoop loop;
-    loop.PostTask(new ThreadQuitTask());
+    loop.PostTask(std::make_unique<ThreadQuitTask>());
     loop.Run();
     // Posted after the run returned: run by the destructor, which also picks up what they post.
-    loop.PostDelayedTask(new TrackedTask(&delayed_runs, &delayed_deletions), 1000);
+    loop.PostDelayedTask(std::make_unique<TrackedTask>(&delayed_runs, &delayed_deletions), 1000);
     loop.PostTask(NewFunctionTask([&journal] {
       journal.Add(MessageLoop::Current() ? "late-on-loop" : "late-without-loop");
       MessageLoop::Current()->PostTask(NewFunctionTask([&journal] { journal.Add("follow-up"); }));
@@ -42,14 +42,14 @@ TEST(MessageLoopLifecycleTest, AUILoopDeletesEveryTaskLeftAtDestructionUnrunOnce
   std::atomic<int> late_runs{0}, late_deletions{0};
   {
     MessageLoopForUI loop;
-    loop.PostTask(new ThreadQuitTask());
+    loop.PostTask(std::make_unique<ThreadQuitTask>());
     loop.Run();
     // Left behind by the run: posted from another thread, immediate, non-nestable and delayed,
     // and one whose destruction posts another.
-    std::thread poster([&] { loop.PostTask(new TrackedTask(&runs, &deletions)); });
+    std::thread poster([&] { loop.PostTask(std::make_unique<TrackedTask>(&runs, &deletions)); });
     poster.join();
-    loop.PostNonNestableTask(new TrackedTask(&runs, &deletions));
-    loop.PostDelayedTask(new TrackedTask(&runs, &deletions), 1000);
+    loop.PostNonNestableTask(std::make_unique<TrackedTask>(&runs, &deletions));
+    loop.PostDelayedTask(std::make_unique<TrackedTask>(&runs, &deletions), 1000);
     struct PostsWhenDeleted : TrackedTask {
       PostsWhenDeleted(std::atomic<int>* runs, std::atomic<int>* deletions, MessageLoop* loop,
                        std::atomic<int>* late_runs, std::atomic<int>* late_deletions)
@@ -58,13 +58,13 @@ TEST(MessageLoopLifecycleTest, AUILoopDeletesEveryTaskLeftAtDestructionUnrunOnce
             late_runs_(late_runs),
             late_deletions_(late_deletions) {}
       ~PostsWhenDeleted() override {
-        loop_->PostTask(new TrackedTask(late_runs_, late_deletions_));
+        loop_->PostTask(std::make_unique<TrackedTask>(late_runs_, late_deletions_));
       }
       MessageLoop* loop_;
       std::atomic<int>* late_runs_;
       std::atomic<int>* late_deletions_;
     };
-    loop.PostTask(new PostsWhenDeleted(&runs, &deletions, &loop, &late_runs, &late_deletions));
+    loop.PostTask(std::make_unique<PostsWhenDeleted>(&runs, &deletions, &loop, &late_runs, &late_deletions));
   }
   EXPECT_EQ(runs, 0);
   EXPECT_EQ(deletions, 4);
@@ -145,7 +145,7 @@ TEST(ThreadTest, CanBeStartedAgainAfterStop) {
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(thread.Start());
     std::atomic<int> runs{0};
-    thread.message_loop()->PostTask(new TrackedTask(&runs, nullptr));
+    thread.message_loop()->PostTask(std::make_unique<TrackedTask>(&runs, nullptr));
     thread.Stop();
     EXPECT_EQ(runs, 1);
   }

@@ -1,7 +1,9 @@
 // Order in which a loop runs what was posted to it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/task/message_loop.h"
@@ -29,12 +31,12 @@ struct OrderCase {
 
 void PostOne(MessageLoop* loop, const Post& post, Journal* journal) {
   std::string name = post.name;
-  Task* task = NewFunctionTask([journal, name] { journal->Add(name); });
+  std::unique_ptr<Task> task = NewFunctionTask([journal, name] { journal->Add(name); });
   switch (post.kind) {
-    case Post::kImmediate: loop->PostTask(task); break;
-    case Post::kDelayed: loop->PostDelayedTask(task, post.delay_ms); break;
-    case Post::kNonNestable: loop->PostNonNestableTask(task); break;
-    case Post::kNonNestableDelayed: loop->PostNonNestableDelayedTask(task, post.delay_ms); break;
+    case Post::kImmediate: loop->PostTask(std::move(task)); break;
+    case Post::kDelayed: loop->PostDelayedTask(std::move(task), post.delay_ms); break;
+    case Post::kNonNestable: loop->PostNonNestableTask(std::move(task)); break;
+    case Post::kNonNestableDelayed: loop->PostNonNestableDelayedTask(std::move(task), post.delay_ms); break;
   }
 }
 
@@ -80,7 +82,7 @@ TEST(MessageLoopOrderTest, RunsPostedTasksInTheDefinedOrder) {
       MessageLoop loop;
       for (const Post& post : c.posts) PostOne(&loop, post, &journal);
       platform::clock::Advance(c.advance_ms);
-      loop.PostTask(new ThreadQuitTask());
+      loop.PostTask(std::make_unique<ThreadQuitTask>());
       loop.Run();
       EXPECT_EQ(journal.entries(), c.expected);
     }
@@ -94,9 +96,9 @@ TEST(MessageLoopOrderTest, QuitWaitsForQueuedImmediateTasksButNotForLaterDelayed
   std::atomic<int> runs{0}, deletions{0}, delayed_runs{0}, delayed_deletions{0};
   {
     MessageLoop loop;
-    loop.PostDelayedTask(new testing::TrackedTask(&delayed_runs, &delayed_deletions), 60000);
-    loop.PostTask(new ThreadQuitTask());
-    for (int i = 0; i < 10; ++i) loop.PostTask(new testing::TrackedTask(&runs, &deletions));
+    loop.PostDelayedTask(std::make_unique<testing::TrackedTask>(&delayed_runs, &delayed_deletions), 60000);
+    loop.PostTask(std::make_unique<ThreadQuitTask>());
+    for (int i = 0; i < 10; ++i) loop.PostTask(std::make_unique<testing::TrackedTask>(&runs, &deletions));
     loop.Run();
     EXPECT_EQ(runs, 10);
     EXPECT_EQ(delayed_deletions, 0);
@@ -119,10 +121,10 @@ TEST(MessageLoopOrderTest, NonNestableTasksWaitForTheOutermostRun) {
       journal.Add("depth=" + std::to_string(loop.run_depth()));
       platform::clock::Advance(5);
     }));
-    loop.PostTask(new ThreadQuitTask());
+    loop.PostTask(std::make_unique<ThreadQuitTask>());
     loop.Run();  // nested
     journal.Add("outer-end");
-    loop.PostTask(new ThreadQuitTask());
+    loop.PostTask(std::make_unique<ThreadQuitTask>());
   }));
   loop.Run();
   EXPECT_EQ(journal.entries(),
@@ -137,7 +139,7 @@ TEST(MessageLoopOrderTest, SettingTheWallClockBackDoesNotStallDelayedTasks) {
   loop.PostDelayedTask(NewFunctionTask([&] { journal.Add("ran"); }), 61000);
   platform::clock::SetWallTimeOffsetMs(-3600 * 1000);
   platform::clock::Advance(61000);
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   platform::clock::SetWallTimeOffsetMs(0);
   EXPECT_EQ(journal.entries(), std::vector<std::string>{"ran"});
@@ -148,7 +150,7 @@ TEST(MessageLoopOrderTest, WorkerLoopWakesForADelayedTaskWhenItComesDue) {
   Thread thread("delayed_worker");
   ASSERT_TRUE(thread.Start());
   std::atomic<int> runs{0};
-  thread.message_loop()->PostDelayedTask(new testing::TrackedTask(&runs, nullptr), 20);
+  thread.message_loop()->PostDelayedTask(std::make_unique<testing::TrackedTask>(&runs, nullptr), 20);
   // The worker sleeps on the process clock; moving it wakes the worker.
   for (int i = 0; i < 2000 && runs == 0; ++i) {
     platform::clock::Advance(1);

@@ -61,7 +61,7 @@ TEST_P(RevokedFactoryTest, RevokedTaskGivesBackItsOwnerOnce) {
     }
     owner->factory()->RevokeAll();
     if (GetParam() == RevokedTaskEnd::kRun) {
-      loop->PostTask(new ThreadQuitTask());
+      loop->PostTask(std::make_unique<ThreadQuitTask>());
       loop->Run();
     }
   }
@@ -108,7 +108,7 @@ TEST(RevokedFactoryTest, TaskOutlivingItsOwnerNeverTouchesIt) {
     loop.PostTask(owner->factory()->NewRunnableMethod(&HandOwner::Touch));
     EXPECT_EQ(HandOwner::refs, 2);
     delete owner;  // its factory goes with it; both tasks are still queued
-    loop.PostTask(new ThreadQuitTask());
+    loop.PostTask(std::make_unique<ThreadQuitTask>());
     loop.Run();  // runs one of them; the delayed one goes with the loop
   }
   EXPECT_EQ(HandOwner::releases_after_gone, 0);
@@ -145,7 +145,7 @@ TEST(DeleteTaskTest, RunDeletesOnceAndDestructionDoesNotDeleteAgain) {
   std::atomic<int> destroyed{0};
   MessageLoop loop;
   loop.PostTask(std::make_unique<DeleteTask<Doomed>>(new Doomed(&destroyed)));
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   EXPECT_EQ(destroyed, 1);
 }
@@ -198,7 +198,7 @@ class Reposter : public Task {
     ++*made_;
   }
   ~Reposter() override { ++*destroyed_; }
-  void Run() override { MessageLoop::Current()->PostTask(new Reposter(made_, destroyed_)); }
+  void Run() override { MessageLoop::Current()->PostTask(std::make_unique<Reposter>(made_, destroyed_)); }
 
  private:
   std::atomic<int>* made_;
@@ -214,7 +214,7 @@ class ReposterOnDestroy : public Task {
   }
   ~ReposterOnDestroy() override {
     ++*destroyed_;
-    if (*made_ < 1000) loop_->PostTask(new ReposterOnDestroy(loop_, made_, destroyed_));
+    if (*made_ < 1000) loop_->PostTask(std::make_unique<ReposterOnDestroy>(loop_, made_, destroyed_));
   }
   void Run() override {}
 
@@ -228,7 +228,7 @@ TEST(TaskOwnershipTest, TaskStillQueuedWhenTheShutdownDrainsGiveUpIsDestroyed) {
   std::atomic<int> made{0}, destroyed{0};
   {
     MessageLoop loop;
-    loop.PostTask(new Reposter(&made, &destroyed));
+    loop.PostTask(std::make_unique<Reposter>(&made, &destroyed));
   }
   EXPECT_GT(made, 1);
   EXPECT_EQ(destroyed, made);
@@ -238,7 +238,7 @@ TEST(TaskOwnershipTest, UiLoopDroppingTasksThatPostMoreDestroysEveryOne) {
   std::atomic<int> made{0}, destroyed{0};
   {
     MainMessageLoopForUI loop;
-    loop.PostTask(new ReposterOnDestroy(&loop, &made, &destroyed));
+    loop.PostTask(std::make_unique<ReposterOnDestroy>(&loop, &made, &destroyed));
   }
   EXPECT_GT(made, 1);
   EXPECT_EQ(destroyed, made);

@@ -83,7 +83,7 @@ TEST(UiPumpTest, DelayedTaskInsideANestedModalLoopRunsOnTheTenMillisecondTimer) 
                            done = true;
                          }),
                          3);
-    loop.PostTask(new TrackedTask(&immediate_runs, nullptr));
+    loop.PostTask(std::make_unique<TrackedTask>(&immediate_runs, nullptr));
     ClockStepper stepper(&done, 60);
     // A second message loop on the same thread, as a modal window runs.
     MSG msg;
@@ -105,7 +105,7 @@ TEST(UiPumpTest, PostsFromTwoThreadsToAnIdlePumpProduceOneWorkMessage) {
   MessageLoopForUI loop;
   std::atomic<int> runs{0};
   auto poster = [&] {
-    loop.PostTask(new TrackedTask(&runs, nullptr));
+    loop.PostTask(std::make_unique<TrackedTask>(&runs, nullptr));
     loop.pump()->ScheduleWork();
   };
   std::thread a(poster), b(poster);
@@ -118,7 +118,7 @@ TEST(UiPumpTest, PostsFromTwoThreadsToAnIdlePumpProduceOneWorkMessage) {
   while (PeekMessageW(&msg, task_window, kWorkMessage, kWorkMessage, PM_REMOVE)) ++work_messages;
   EXPECT_EQ(work_messages, 1);
 
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   EXPECT_EQ(runs, 2);
 }
@@ -133,7 +133,7 @@ TEST(UiPumpTest, QuitMessageEndsTheRunAndStaysQueuedWithItsExitCode) {
 TEST(UiPumpTest, TaskPostedBeforeTheLoopRunsWaitsThroughAModalLoop) {
   MessageLoopForUI loop;
   std::atomic<int> runs{0};
-  loop.PostTask(new TrackedTask(&runs, nullptr));
+  loop.PostTask(std::make_unique<TrackedTask>(&runs, nullptr));
   // A modal loop before the main loop (the login window) dispatches the work message.
   const UINT kModalDone = WM_APP + 1;
   PostThreadMessageW(GetCurrentThreadId(), kModalDone, 0, 0);
@@ -146,7 +146,7 @@ TEST(UiPumpTest, TaskPostedBeforeTheLoopRunsWaitsThroughAModalLoop) {
   EXPECT_EQ(dispatched, 1);
   EXPECT_EQ(runs, 0);
 
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   EXPECT_EQ(runs, 1);
 }
@@ -185,7 +185,7 @@ TEST(UiPumpTest, MessageFilterHookCanConsumeAMessageBeforeDispatch) {
   HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, &SwallowOddAsks, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
   for (int i = 1; i <= 4; ++i) window.PostMessage(AnswerWindow::kAsk, i, 0);
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   loop.Run();
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(window.asked, (std::vector<int>{2, 4}));
@@ -200,7 +200,7 @@ TEST(UiPumpTest, WorkerSendMessageIsServedWhileTheUiThreadWaitsInItsPump) {
   std::atomic<LRESULT> answer{0};
   std::thread worker([&] {
     answer = SendMessageW(hwnd, AnswerWindow::kAsk, 1, 0);
-    loop.PostTask(new ThreadQuitTask());
+    loop.PostTask(std::make_unique<ThreadQuitTask>());
   });
   loop.Run();
   worker.join();
@@ -230,7 +230,7 @@ TEST(UiPumpTest, WorkMessageReplacementPassesOverTheDeferredMessage) {
   const UINT kPlain = WM_APP + 5;
   // Queue: work message, the deferred message, a plain one. The work message is replaced by
   // the next message, but the deferred one goes back to the end of the queue instead.
-  loop.PostTask(new ThreadQuitTask());
+  loop.PostTask(std::make_unique<ThreadQuitTask>());
   window.PostMessage(kDeferredReplacementMessage, 0, 0);
   window.PostMessage(kPlain, 0, 0);
   loop.Run();
@@ -246,7 +246,7 @@ TEST(UiPumpTest, UiTypeThreadOwnsItsOwnHiddenWindow) {
   std::atomic<HWND> task_window{nullptr};
   std::atomic<uint32_t> window_thread{0};
   std::atomic<int> runs{0};
-  thread.message_loop()->PostTask(new TrackedTask(&runs, nullptr, [&] {
+  thread.message_loop()->PostTask(std::make_unique<TrackedTask>(&runs, nullptr, [&] {
     task_window = MessageLoopForUI::Current()->pump_ui()->task_window();
     window_thread = GetWindowThreadProcessId(task_window, nullptr);
   }));
