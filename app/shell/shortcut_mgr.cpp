@@ -144,44 +144,44 @@ bool ShortcutMgr::IsRegistered(uint16_t id, IShortCutHandler* handler) const {
   return std::find(list.begin(), list.end(), handler) != list.end();
 }
 
-bool ShortcutMgr::RegisterShortcutHandler(uint16_t id, IShortCutHandler* handler, HWND window) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+std::vector<IShortCutHandler*>* ShortcutMgr::HandlersFor(const wchar_t* operation, uint16_t id,
+                                                          IShortCutHandler* handler) {
+  const std::wstring prefix = std::wstring(L"[ShortcutMgr][") + operation + L"]";
   if (!handler) {
-    fw::log::LogWarning(L"[ShortcutMgr][RegisterShortcutHandler]handler empty, id:%d", id);
-    return false;
+    fw::log::LogWarning((prefix + L"handler empty, id:%d").c_str(), id);
+    return nullptr;
   }
   auto it = table_.find(id);
   if (it == table_.end()) {
-    fw::log::LogWarning(L"[ShortcutMgr][RegisterShortcutHandler]Can't find shortcut, id:%d", id);
-    return false;
+    fw::log::LogWarning((prefix + L"Can't find shortcut, id:%d").c_str(), id);
+    return nullptr;
   }
-  if (IsRegistered(id, handler)) {
+  return &it->second.handlers;
+}
+
+bool ShortcutMgr::RegisterShortcutHandler(uint16_t id, IShortCutHandler* handler, HWND window) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  std::vector<IShortCutHandler*>* list = HandlersFor(L"RegisterShortcutHandler", id, handler);
+  if (!list) return false;
+  if (std::find(list->begin(), list->end(), handler) != list->end()) {
     fw::log::LogWarning(L"[ShortcutMgr][RegisterShortcutHandler]handler already registered, id:%d", id);
     return false;
   }
   if (window) handler->SetShortcutWnd(window);
-  it->second.handlers.push_back(handler);
+  list->push_back(handler);
   return true;
 }
 
 bool ShortcutMgr::UnRegisterShortcutHandler(uint16_t id, IShortCutHandler* handler) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (!handler) {
-    fw::log::LogWarning(L"[ShortcutMgr][UnRegisterShortcutHandler]handler empty, id:%d", id);
-    return false;
-  }
-  auto it = table_.find(id);
-  if (it == table_.end()) {
-    fw::log::LogWarning(L"[ShortcutMgr][UnRegisterShortcutHandler]Can't find shortcut, id:%d", id);
-    return false;
-  }
-  auto& list = it->second.handlers;
-  auto pos = std::find(list.begin(), list.end(), handler);
-  if (pos == list.end()) {
+  std::vector<IShortCutHandler*>* list = HandlersFor(L"UnRegisterShortcutHandler", id, handler);
+  if (!list) return false;
+  auto pos = std::find(list->begin(), list->end(), handler);
+  if (pos == list->end()) {
     fw::log::LogWarning(L"[ShortcutMgr][UnRegisterShortcutHandler]handler hasn't registered, id:%d", id);
     return false;
   }
-  list.erase(pos);
+  list->erase(pos);
   return true;
 }
 

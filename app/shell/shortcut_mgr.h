@@ -67,6 +67,10 @@ class ShortcutMgr {
 
   ShortcutMgr() = default;
   bool IsRegistered(uint16_t id, shortcut_rel::IShortCutHandler* handler) const;
+  // The handler list of `id`, or null (with a warning naming `operation`) for a null handler
+  // or an unknown id.
+  std::vector<shortcut_rel::IShortCutHandler*>* HandlersFor(const wchar_t* operation, uint16_t id,
+                                                            shortcut_rel::IShortCutHandler* handler);
 
   std::map<uint16_t, Entry> table_;
   HWND window_ = nullptr;

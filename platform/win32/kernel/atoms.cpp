@@ -72,19 +72,22 @@ bool ParseName(LPCWSTR name, ATOM* integer, std::wstring* folded) {
   return true;
 }
 
-}  // namespace
-
-ATOM WINAPI GlobalAddAtomW(LPCWSTR lpString) {
+// The atom of `name`; with `add`, added when absent or counted once more.
+ATOM AtomOf(LPCWSTR name, bool add) {
   ATOM integer = 0;
   std::wstring folded;
-  if (!ParseName(lpString, &integer, &folded)) return 0;
+  if (!ParseName(name, &integer, &folded)) return 0;
   if (integer) return integer;
   Table& t = table();
   std::lock_guard<std::mutex> lock(t.mu);
   auto it = t.by_name.find(folded);
   if (it != t.by_name.end()) {
-    ++it->second.count;
+    if (add) ++it->second.count;
     return static_cast<ATOM>(kFirstStringAtom + it->second.slot);
+  }
+  if (!add) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
   }
   if (t.free_slots.empty()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -96,6 +99,10 @@ ATOM WINAPI GlobalAddAtomW(LPCWSTR lpString) {
   t.names[slot] = folded;
   return static_cast<ATOM>(kFirstStringAtom + slot);
 }
+
+}  // namespace
+
+ATOM WINAPI GlobalAddAtomW(LPCWSTR lpString) { return AtomOf(lpString, true); }
 
 ATOM WINAPI GlobalDeleteAtom(ATOM nAtom) {
   if (nAtom > 0 && nAtom < kFirstStringAtom) return 0;  // integer atoms are not stored
@@ -115,15 +122,4 @@ ATOM WINAPI GlobalDeleteAtom(ATOM nAtom) {
   return 0;
 }
 
-ATOM WINAPI GlobalFindAtomW(LPCWSTR lpString) {
-  ATOM integer = 0;
-  std::wstring folded;
-  if (!ParseName(lpString, &integer, &folded)) return 0;
-  if (integer) return integer;
-  Table& t = table();
-  std::lock_guard<std::mutex> lock(t.mu);
-  auto it = t.by_name.find(folded);
-  if (it != t.by_name.end()) return static_cast<ATOM>(kFirstStringAtom + it->second.slot);
-  SetLastError(ERROR_FILE_NOT_FOUND);
-  return 0;
-}
+ATOM WINAPI GlobalFindAtomW(LPCWSTR lpString) { return AtomOf(lpString, false); }
