@@ -10,7 +10,7 @@
 #include <X11/keysym.h>
 
 #include "app/shell/shortcut_mgr.h"
-#include "platform/x11/presenter.h"
+#include "app/shell/tests/test_frame.h"
 #include "platform/x11/tests/x11_test_support.h"
 
 namespace {
@@ -24,24 +24,12 @@ class BossKey : public shortcut_rel::IShortCutHandler {
   std::vector<std::string> fired;
 };
 
-LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
-
 TEST(BossKeyX11, AltZReachesShortcutOneThroughTheServersGrab) {
   if (!qrvl_test::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: the boss key under X11 is not tested";
-  qrvl_test::Xvfb server;
-  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
-  platform::x11::Presenter presenter;
-  ASSERT_TRUE(presenter.Start(server.display()));
-  Display* dpy = XOpenDisplay(server.display().c_str());
-  ASSERT_NE(dpy, nullptr);
-
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = PlainProc;
-  wc.lpszClassName = L"shell_boss_key_main";
-  RegisterClassExW(&wc);
-  HWND main = CreateWindowExW(0, L"shell_boss_key_main", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                              nullptr);
+  qrvl_test::PresentedDisplay x;
+  ASSERT_TRUE(x.Start()) << "Xvfb or the presenter did not start";
+  Display* dpy = x.display();
+  HWND main = shell_test::MakePlainWindow(L"main");
   ShortcutMgr* mgr = ShortcutMgr::GetInstance();
   mgr->LoadShortcut(ShortcutMgr::MakeShortcutIdList());
   mgr->SetMainWnd(main);
@@ -57,7 +45,7 @@ TEST(BossKeyX11, AltZReachesShortcutOneThroughTheServersGrab) {
   XFlush(dpy);
   const bool fired = qrvl_test::StepUntil(
       [&] {
-        presenter.Pump();
+        x.presenter().Pump();
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
           mgr->HandleKeyMessage(msg);
@@ -70,8 +58,6 @@ TEST(BossKeyX11, AltZReachesShortcutOneThroughTheServersGrab) {
 
   mgr->UnRegisterShortcut();
   mgr->SetMainWnd(nullptr);
-  XCloseDisplay(dpy);
-  presenter.Stop();
   DestroyWindow(main);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/shortcut_mgr.h"
+#include "app/shell/tests/test_frame.h"
 #include "data_center/tests/log_lines.h"
 #include "platform/input.h"
 #include "platform/testing/ui_test.h"
@@ -37,17 +38,7 @@ class Recorder : public IShortCutHandler {
   bool result_;
 };
 
-LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
-
-HWND MakeWindow(const wchar_t* name) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = PlainProc;
-  wc.lpszClassName = L"shell_shortcut_test";
-  RegisterClassExW(&wc);
-  return CreateWindowExW(0, L"shell_shortcut_test", name, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                         nullptr, nullptr);
-}
+using shell_test::MakePlainWindow;
 
 class ShortcutMgrTest : public platform::testing::UiTest {
  protected:
@@ -55,8 +46,8 @@ class ShortcutMgrTest : public platform::testing::UiTest {
     UiTest::SetUp();
     mgr_ = ShortcutMgr::GetInstance();
     mgr_->LoadShortcut(ShortcutMgr::MakeShortcutIdList());
-    main_ = MakeWindow(L"main");
-    other_ = MakeWindow(L"other");
+    main_ = MakePlainWindow(L"main");
+    other_ = MakePlainWindow(L"other");
   }
   void TearDown() override {
     mgr_->UnRegisterShortcut();
@@ -284,7 +275,7 @@ TEST_F(ShortcutMgrTest, SystemWideHotKeysFallBackToAtomsAndGiveUpOnAHeldCombinat
 
 TEST_F(ShortcutMgrTest, AtomAttemptsThatFailForOtherReasonsEndWithoutLeavingAnAtom) {
   EXPECT_EQ(0, mgr_->RegisterHotKeyByAtom(L"", MOD_ALT, 'Q'));
-  HWND gone = MakeWindow(L"gone");
+  HWND gone = MakePlainWindow(L"gone");
   DestroyWindow(gone);
   mgr_->SetMainWnd(gone);  // registration for it fails with an invalid window, not a held key
   EXPECT_EQ(0, mgr_->RegisterHotKeyByAtom(L"qrvl_probe", MOD_ALT, 'Q'));

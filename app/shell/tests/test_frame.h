@@ -1,4 +1,4 @@
-// A frame built from inline markup, for the shell's UI tests.
+// Windows for the shell's UI tests: a frame built from inline markup, and a plain window.
 #pragma once
 
 #include <string>
@@ -21,5 +21,20 @@ class MarkupFrame : public duilib_base::FrameBase {
  private:
   std::wstring markup_;
 };
+
+inline LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// A visible popup of a plain class, for messages that only need a live window.
+inline HWND MakePlainWindow(const wchar_t* name) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = PlainWindowProc;
+  wc.lpszClassName = L"shell_test_plain";
+  RegisterClassExW(&wc);
+  return CreateWindowExW(0, L"shell_test_plain", name, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                         nullptr, nullptr);
+}
 
 }  // namespace shell_test
