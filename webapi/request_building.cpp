@@ -2,10 +2,10 @@
 
 #include "base/text/encoding.h"
 #include "base/text/string_util.h"
-#include "platform/duilib/ui_resource_manager.h"
+#include "platform/respack/string_bundle.h"
 
 std::wstring GetUrlTemplate(const wchar_t* url_key) {
-  return DuiLib::CResourceManager::GetInstance().GetText(url_key).str();
+  return StringBundle::GetText(url_key ? url_key : L"");
 }
 
 std::wstring BuildUrl(const wchar_t* url_key, CParamTemplate& params) {

@@ -29,7 +29,7 @@ class MainMessageLoopForUI : public async_task::MessageLoopForUI {
 class MainMessageLoopWrapper : public async_task::MessagePumpWin::Observer {
  public:
   // Receives each dispatched message before any window sees it (the shell passes
-  // ShortcutMgr::HandleMessage); its result is not used. May be empty.
+  // ShortcutMgr::HandleKeyMessage); its result is not used. May be empty.
   using ShortcutHandler = std::function<void(const MSG& msg)>;
 
   explicit MainMessageLoopWrapper(ShortcutHandler shortcut_handler = ShortcutHandler());

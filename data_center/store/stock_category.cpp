@@ -2,7 +2,7 @@
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
-#include "platform/duilib/ui_resource_manager.h"
+#include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 
 namespace stockcategory {
@@ -126,7 +126,7 @@ std::wstring GetTradeStatusText(int32_t status) {
   if (status >= 0 && status <= 8) key = kKeys[status];
   if (status == 20) key = L"IDR_TEXT_BIZ_TRADE_JHJJ";
   if (!key) return std::wstring();
-  return DuiLib::CResourceManager::GetInstance().GetText(key).str();
+  return StringBundle::GetText(key);
 }
 
 }  // namespace data_center

@@ -1,6 +1,7 @@
 #include "ui_resource_manager.h"
 
 #include "platform/log_sink.h"
+#include "platform/respack/text_table.h"
 #include "ui_manager.h"
 #include "ui_xml.h"
 
@@ -31,54 +32,37 @@ bool CResourceManager::LoadText(const wchar_t* xml) {
     const wchar_t* id = node->Attr(L"id");
     const wchar_t* value = node->Attr(L"value");
     if (!id || !value) continue;
-    texts_[id] = ExpandVariables(value);
+    platform::respack::TextTable::GetInstance().Load(id, value);
   }
   return true;
 }
 
 std::wstring CResourceManager::ExpandVariables(const std::wstring& value) const {
-  std::wstring out;
-  size_t i = 0;
-  while (i < value.size()) {
-    if (value[i] == L'%' && i + 1 < value.size() && value[i + 1] == L'{') {
-      size_t end = value.find(L'}', i + 2);
-      if (end != std::wstring::npos) {
-        auto it = vars_.find(value.substr(i + 2, end - i - 2));
-        if (it != vars_.end()) {
-          out += it->second;
-          i = end + 1;
-          continue;
-        }
-      }
-    }
-    out += value[i++];
-  }
-  return out;
+  return platform::respack::TextTable::GetInstance().ExpandVariables(value);
 }
 
 CDuiString CResourceManager::GetText(const wchar_t* id) const {
-  auto it = texts_.find(id ? id : L"");
-  return it == texts_.end() ? CDuiString(id) : CDuiString(it->second);
+  auto text = platform::respack::TextTable::GetInstance().Find(id ? id : L"");
+  return text ? CDuiString(*text) : CDuiString(id);
 }
 
 CDuiString CResourceManager::TextOrSelf(const CDuiString& value) const {
-  auto it = texts_.find(value.str());
-  return it == texts_.end() ? value : CDuiString(it->second);
+  auto text = platform::respack::TextTable::GetInstance().Find(value.str());
+  return text ? CDuiString(*text) : value;
 }
 
-bool CResourceManager::HasText(const wchar_t* id) const { return texts_.count(id ? id : L"") != 0; }
+bool CResourceManager::HasText(const wchar_t* id) const {
+  return platform::respack::TextTable::GetInstance().Find(id ? id : L"").has_value();
+}
 
 void CResourceManager::SetText(const wchar_t* id, const wchar_t* value) {
-  texts_[id ? id : L""] = value ? value : L"";
+  platform::respack::TextTable::GetInstance().Set(id ? id : L"", value ? value : L"");
 }
 
 void CResourceManager::SetTextVariables(const std::map<std::wstring, std::wstring>& vars) {
-  vars_ = vars;
+  platform::respack::TextTable::GetInstance().SetVariables(vars);
 }
 
-void CResourceManager::Reset() {
-  texts_.clear();
-  vars_.clear();
-}
+void CResourceManager::Reset() { platform::respack::TextTable::GetInstance().Reset(); }
 
 }  // namespace DuiLib

@@ -1,7 +1,10 @@
-// CResourceManager: the text tables (the string and URL bundles). LoadText reads <Text id=""
-// value=""/> elements; a later entry wins. %{name} tokens in values are filled from the text
-// variables (the endpoints) when the bundle loads; $NAME$ placeholders are left alone.
-// Not thread safe: load at start-up on the UI thread, then read from it.
+// CResourceManager: the toolkit's face of the text table (platform/respack/text_table.h), which
+// holds the string and URL bundles. LoadText reads <Text id="" value=""/> elements into it; a
+// later entry wins. %{name} tokens in values are filled from the text variables (the endpoints)
+// when the bundle loads; $NAME$ placeholders are left alone. Layouts show a key the table lacks
+// as the key itself; code outside layouts reads the same table through StringBundle, which
+// answers such a key with an empty text.
+// Thread safety: as the table's, any thread; bundles are loaded at start-up on the UI thread.
 #pragma once
 
 #include <map>
@@ -28,12 +31,8 @@ class CResourceManager {
   void SetTextVariables(const std::map<std::wstring, std::wstring>& vars);
   // Fills %{name} tokens; unknown tokens stay as they are.
   std::wstring ExpandVariables(const std::wstring& value) const;
-  const std::map<std::wstring, std::wstring>& Texts() const { return texts_; }
+  // Empties the table: texts and variables.
   void Reset();
-
- private:
-  std::map<std::wstring, std::wstring> texts_;
-  std::map<std::wstring, std::wstring> vars_;
 };
 
 }  // namespace DuiLib

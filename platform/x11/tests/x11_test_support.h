@@ -15,6 +15,8 @@
 
 #include <windows.h>
 
+#include <X11/Xlib.h>
+
 #include "platform/x11/presenter.h"
 
 extern char** environ;
@@ -81,6 +83,29 @@ inline bool XvfbInstalled() {
   }
   return false;
 }
+
+// An Xvfb server with the presenter started on it and a connection of the test's own, which
+// plays the other programs on the display. Stopped in reverse order.
+class PresentedDisplay {
+ public:
+  // False when Xvfb, the presenter or the connection does not start.
+  bool Start() {
+    if (!server_.Start() || !presenter_.Start(server_.display())) return false;
+    dpy_ = XOpenDisplay(server_.display().c_str());
+    return dpy_ != nullptr;
+  }
+  ~PresentedDisplay() {
+    if (dpy_) XCloseDisplay(dpy_);
+    presenter_.Stop();
+  }
+  platform::x11::Presenter& presenter() { return presenter_; }
+  Display* display() const { return dpy_; }
+
+ private:
+  Xvfb server_;
+  platform::x11::Presenter presenter_;
+  Display* dpy_ = nullptr;
+};
 
 inline void PumpBoth(platform::x11::Presenter& p) {
   MSG msg;

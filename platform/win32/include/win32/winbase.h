@@ -6,6 +6,7 @@
 
 #include "win32/types.h"
 
+#include "win32/atoms.h"
 #include "win32/clock.h"
 #include "win32/codepage.h"
 #include "win32/errors.h"
