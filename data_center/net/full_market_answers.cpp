@@ -169,7 +169,7 @@ void Publish(const HqFullDataMatrix& matrix, int market) {
   req.market = static_cast<int16_t>(market);
   req.eStockHqData = 15;
   req.eStockDataEnv = 0;
-  DeliverAnswer("type2StockSimple", structs::RegType2StockSimple_ans(), req, structs::ResultMsg());
+  DeliverAnswer<answers::Type2StockSimple>(structs::RegType2StockSimple_ans(), req, structs::ResultMsg());
 }
 
 }  // namespace

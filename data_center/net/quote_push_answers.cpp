@@ -89,7 +89,7 @@ void PublishStockHq(const std::vector<StockHqItem>& items, const structs::Result
   structs::RegStockHq_ans merged;
   store->UpdateStockHq(items, info, &merged);
   if (merged.empty()) return;
-  DeliverAnswer("stockHq", merged, structs::RegStockHq_req(), result);
+  DeliverAnswer<answers::StockHq>(merged, structs::RegStockHq_req(), result);
 }
 
 void HandlePriceSnapshotPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/net/answer_decoders.h"
 #include "data_center/net/quote_types.h"
 #include "src/logmgr/fw_log.h"
@@ -138,11 +138,7 @@ void OnHqLoginAns(int32_t default_req_id, int32_t default_code, const uint8_t* b
   result.code = default_code;
   result.nReqId = default_req_id;
   result.iVersion = 100;
-  using Callback = void(const structs::GetUserLogin_ans&, const structs::GetUserLogin_req&,
-                        const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("userLogin")) {
-    callback(ans, structs::GetUserLogin_req(), result);
-  }
+  DeliverAnswer<answers::UserLogin>(ans, structs::GetUserLogin_req(), result);
 }
 
 }  // namespace net
