@@ -87,15 +87,9 @@ bool DataCenterManager::ConnectHqServer(const structs::HqServerInfo& server) {
   return true;
 }
 
-void DataCenterManager::SetMarketStore(MarketStore* store) {
-  std::lock_guard<std::mutex> lock(storeMutex_);
-  store_ = store;
-}
+void DataCenterManager::SetMarketStore(MarketStore* store) { SetInstalledMarketStore(store); }
 
-MarketStore* DataCenterManager::market_store() const {
-  std::lock_guard<std::mutex> lock(storeMutex_);
-  return store_;
-}
+MarketStore* DataCenterManager::market_store() const { return InstalledMarketStore(); }
 
 void DataCenterManager::ResetForTesting() {
   answers::AnswerRegistry::GetInstance()->ClearForTesting();

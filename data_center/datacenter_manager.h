@@ -14,39 +14,18 @@
 // the registry is guarded, so a late registration is safe too.
 
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data_center/answers/answer_registry.h"
+#include "data_center/market_store.h"
 #include "platform/threading/thread_checker.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/registration_requests.h"
 
 namespace data_center {
-
-// The market data store as the quote service starts it. Installed by the store's owner; the
-// manager does not own it.
-class MarketStore {
- public:
-  virtual ~MarketStore() = default;
-  virtual bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) = 0;
-  virtual bool Reload(const std::vector<std::wstring>& changed_files) = 0;
-  // The request checks: whether the store holds a market, and a code in that market's index.
-  virtual bool HasMarket(int16_t /*market*/) const { return false; }
-  virtual bool IsStockCodeExist(int16_t /*market*/, const std::string& /*code*/) const {
-    return false;
-  }
-  // The pushed-quote merges, on the data worker thread. UpdateStockHq appends a copy of each
-  // merged quote to *merged; items of a market without a store are skipped.
-  virtual void UpdateStockHq(const std::vector<structs::StockHqItem>& /*items*/,
-                             const structs::QuoteMergeInfo& /*info*/,
-                             std::vector<structs::HStockHq>* /*merged*/) {}
-  virtual void UpdateType2StockSimple(const std::vector<structs::StockHqItem>& /*items*/,
-                                      const structs::QuoteMergeInfo& /*info*/) {}
-};
 
 class DataCenterManager {
  public:
@@ -121,8 +100,6 @@ class DataCenterManager {
   platform::ThreadChecker uiThread_;
   structs::DataCenterInitParam initParam_;
   structs::HqServerInfo serverInfo_;
-  mutable std::mutex storeMutex_;
-  MarketStore* store_ = nullptr;
 
   // Watch-list and block bookkeeping; UI thread only, so no lock.
   std::map<int32_t, structs::RegOptStockHq_req> optReqMap_;

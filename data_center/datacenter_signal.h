@@ -2,8 +2,10 @@
 // DataCenterSignal is the hub through which quote answers reach the windows: one signal per
 // answer kind, in the order of the kind table (answers/answer_kinds.h), with
 // BlockFilesReloaded after the tenth. The data-center adapter carries each answer to the UI
-// thread and emits it here. Windows, grid models and managers connect on creation and are
-// disconnected when their slot holder dies. The hub holds only the connection lists and never looks into the
+// thread and emits it here; the market data store's block-file reloads arrive through the
+// store's notice hook, which the hub sets when it is created (before that no slot could
+// listen). Windows, grid models and managers connect on creation and are disconnected when
+// their slot holder dies. The hub holds only the connection lists and never looks into the
 // records. Signals are reached by name; two signals of the same argument types (the k-line
 // pair, the money-flow pairs) are told apart only by which one is used.
 //
@@ -34,7 +36,7 @@ struct DataCenterSignal {
 #undef QRVL_HUB_ONLY
 
  private:
-  DataCenterSignal() = default;
+  DataCenterSignal();
 };
 
 // Accessors by the names the windows use.

@@ -14,6 +14,7 @@
 #include "data_center/structs/file_records.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/requests.h"
+#include "data_center/trade_date.h"
 #include "src/logmgr/fw_log.h"
 
 namespace data_center {

@@ -9,6 +9,7 @@
 #include "data_center/security_id.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/requests.h"
+#include "data_center/trade_date.h"
 #include "data_center/wire_values.h"
 #include "src/logmgr/fw_log.h"
 

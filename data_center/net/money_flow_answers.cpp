@@ -7,6 +7,7 @@
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/money_flow_records.h"
+#include "data_center/trade_date.h"
 #include "data_center/wire_values.h"
 
 namespace data_center {

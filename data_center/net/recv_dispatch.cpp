@@ -1,7 +1,5 @@
 #include "data_center/net/recv_dispatch.h"
 
-#include <atomic>
-#include <ctime>
 #include <mutex>
 
 #include "data_center/body_reader.h"
@@ -43,18 +41,6 @@ void EnsureBuiltIns() {
     for (RecvHandlerNode* n : AnswerMsgTypeNodes()) Push(g_msg_type_list, n);
     for (RecvHandlerNode* n : AnswerCommandNodes()) Push(g_command_list, n);
   });
-}
-
-int32_t LocalDate() {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
-}
-
-std::atomic<int32_t>& TradeDate() {
-  static std::atomic<int32_t> date{LocalDate()};
-  return date;
 }
 
 }  // namespace
@@ -118,10 +104,6 @@ void DispatchByCommand(int32_t, int32_t, const uint8_t* body, int32_t body_lengt
     }
   }
 }
-
-int32_t CurrentTradeDate() { return TradeDate().load(std::memory_order_relaxed); }
-
-void SetCurrentTradeDate(int32_t yyyymmdd) { TradeDate().store(yyyymmdd, std::memory_order_relaxed); }
 
 void OnHqLoginAns(int32_t default_req_id, int32_t default_code, const uint8_t* body,
                   int32_t body_length) {

@@ -7,7 +7,7 @@
 #include "base/text/encoding.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/blocks/block_file_settings.h"
-#include "data_center/datacenter_signal.h"
+#include "data_center/market_store.h"
 #include "data_center/security_id.h"
 #include "data_center/store/former_names.h"
 #include "data_center/store/market_store_bridge.h"
@@ -292,7 +292,7 @@ bool CPTDBEngine::Reload(const std::vector<std::wstring>& file_names) {
   if (rebuilt) FeedKeyboardIndex(keyboard);
   // The slots (the sector grids) query the store: emitted with the guard released, once per
   // reloaded block list.
-  for (int i = 0; i < block_lists; ++i) GetBlockFilesReloadedSignal().emit(structs::ResultMsg{});
+  for (int i = 0; i < block_lists; ++i) ReportBlockFilesReloaded(structs::ResultMsg{});
   return true;
 }
 
@@ -302,7 +302,7 @@ void CPTDBEngine::ReloadBlockFile(const std::wstring& file_name) {
     WriteLock lock(guard_);
     list = ReloadBlockFileLocked(file_name);
   }
-  if (list) GetBlockFilesReloadedSignal().emit(structs::ResultMsg{});
+  if (list) ReportBlockFilesReloaded(structs::ResultMsg{});
 }
 
 bool CPTDBEngine::ReloadBlockFileLocked(const std::wstring& file_name) {

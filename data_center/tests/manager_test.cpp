@@ -14,6 +14,7 @@
 #include "data_center/net/recv_dispatch.h"
 #include <thread>
 #include "data_center/tests/log_lines.h"
+#include "data_center/trade_date.h"
 #include "src/netfw/netfw_factory.h"
 #include "src/netfw/tests/root_test_env.h"
 #include "testing/quote_server/quote_server.h"
