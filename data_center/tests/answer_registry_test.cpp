@@ -20,20 +20,13 @@
 #include "data_center/structs/registration_requests.h"
 #include "data_center/structs/store_answer_records.h"
 #include "data_center/structs/tick_records.h"
+#include "data_center/tests/answer_kind_order.h"
 #include "data_center/tests/log_lines.h"
 
 namespace data_center {
 namespace {
 
-// The kinds of the quote service in the order its registry, the hub and the adapter keep.
-const std::vector<std::string> kRegistryOrder = {
-    "netStatus", "serverInfo", "regCodes", "regCPTMin", "stockHq", "optStockHq",
-    "type2Stock", "type2StockSimple", "block2Stock", "stock2Block", "regKLine", "regKLineOverlay",
-    "regStatus", "transData", "orderQueue", "getPeriod", "stockBaseBatch", "tickData",
-    "hisTick", "rtMinData", "overlayMinData", "hisRtMinute", "hisMinBatch", "kLineData",
-    "stockMFlow", "stockMFlowEx", "stockMFlowBatch", "stockMFlowByDay", "stockMFlowByDayEx", "mfByTrade",
-    "getQXInfo", "getCWData", "getCWVer", "zhRank", "mfRankSimp", "bkLed",
-    "getFile", "stockAHList", "userLogin", "stockHqSnap", "nmx", "getChip"};
+using data_center_testing::AnswerKindOrder;
 
 std::vector<std::string>& Heard() {
   static std::vector<std::string> heard;
@@ -80,7 +73,7 @@ class AnswerRegistryTest : public ::testing::Test {
 
 TEST_F(AnswerRegistryTest, EveryKindInTheRegistryOrderByKeyAndByName) {
   std::vector<std::string> names(std::begin(answers::kKindNames), std::end(answers::kKindNames));
-  EXPECT_EQ(kRegistryOrder, names);
+  EXPECT_EQ(AnswerKindOrder(), names);
   for (const bool by_name : {false, true}) {
     SCOPED_TRACE(by_name ? "by name" : "by key");
     DataCenterManager::GetInstance()->ResetForTesting();
@@ -88,7 +81,7 @@ TEST_F(AnswerRegistryTest, EveryKindInTheRegistryOrderByKeyAndByName) {
 #define QRVL_REGISTER_KIND(name, Stem, ...) RegisterAndFind<answers::Stem>(by_name, &order);
     QRVL_ANSWER_KINDS(QRVL_REGISTER_KIND, QRVL_REGISTER_KIND, QRVL_ANSWER_SKIP)
 #undef QRVL_REGISTER_KIND
-    EXPECT_EQ(kRegistryOrder, order);
+    EXPECT_EQ(AnswerKindOrder(), order);
 #define QRVL_DELIVER_KIND(name, Stem, ...) DeliverThroughKey<answers::Stem>();
     QRVL_ANSWER_KINDS(QRVL_DELIVER_KIND, QRVL_DELIVER_KIND, QRVL_ANSWER_SKIP)
 #undef QRVL_DELIVER_KIND

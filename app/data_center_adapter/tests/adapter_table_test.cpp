@@ -17,6 +17,7 @@
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/tests/answer_kind_order.h"
 
 namespace data_center {
 namespace {
@@ -35,18 +36,10 @@ class AdapterTableTest : public ::testing::Test {
 };
 
 TEST_F(AdapterTableTest, RegistersEveryNameOnceInTheRegistryOrder) {
-  const std::vector<std::string> registry = {
-      "netStatus", "serverInfo", "regCodes", "regCPTMin", "stockHq", "optStockHq",
-      "type2Stock", "type2StockSimple", "block2Stock", "stock2Block", "regKLine", "regKLineOverlay",
-      "regStatus", "transData", "orderQueue", "getPeriod", "stockBaseBatch", "tickData",
-      "hisTick", "rtMinData", "overlayMinData", "hisRtMinute", "hisMinBatch", "kLineData",
-      "stockMFlow", "stockMFlowEx", "stockMFlowBatch", "stockMFlowByDay", "stockMFlowByDayEx", "mfByTrade",
-      "getQXInfo", "getCWData", "getCWVer", "zhRank", "mfRankSimp", "bkLed",
-      "getFile", "stockAHList", "userLogin", "stockHqSnap", "nmx", "getChip"};
   const std::vector<DataCenterAdapter::CallbackRow> rows = DataCenterAdapter::CallbackTable();
   std::vector<std::string> names;
   for (const auto& row : rows) names.push_back(row.name);
-  EXPECT_EQ(registry, names);
+  EXPECT_EQ(data_center_testing::AnswerKindOrder(), names);
 
   // What the constructor registered is the table's own callback under each name, each a
   // callback of its own.
