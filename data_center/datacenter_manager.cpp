@@ -34,19 +34,27 @@ bool DataCenterManager::Init(const structs::DataCenterInitParam& p) {
   return true;
 }
 
-bool DataCenterManager::RegCallback(AnyCallback callback, std::string name) {
+bool DataCenterManager::RegCallback(const answers::AnswerCallback& callback, std::string name) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(uiThread_);
-  if (name.empty() || !callback) return false;
-  std::unique_lock<std::shared_mutex> lock(callbackMutex_);
-  callbackMap_.emplace(std::move(name), callback);  // keeps the first registration
-  return true;
+  using Result = answers::AnswerRegistry::Result;
+  switch (answers::AnswerRegistry::GetInstance()->Register(callback, name)) {
+    case Result::kAdded:
+    case Result::kKeptFirst:
+      return true;
+    case Result::kEmpty:
+      return false;
+    case Result::kUnknownName:
+      fw::log::LogError("[DataCenterManager::RegCallback] unknown callback name:%s", name.c_str());
+      return false;
+    case Result::kOtherKind:
+      fw::log::LogError("[DataCenterManager::RegCallback] callback of another kind,name:%s", name.c_str());
+      return false;
+  }
+  return false;
 }
 
-AnyCallback DataCenterManager::GetCallback(const char* name) const {
-  if (!name) return nullptr;
-  std::shared_lock<std::shared_mutex> lock(callbackMutex_);
-  auto it = callbackMap_.find(name);
-  return it == callbackMap_.end() ? nullptr : it->second;
+answers::AnswerCallback DataCenterManager::GetCallback(const char* name) const {
+  return answers::AnswerRegistry::GetInstance()->Find(name);
 }
 
 bool DataCenterManager::SetReconnectAddrList(const std::vector<structs::ServerAddrInfo>& first,
@@ -79,19 +87,12 @@ bool DataCenterManager::ConnectHqServer(const structs::HqServerInfo& server) {
   return true;
 }
 
-void DataCenterManager::SetMarketStore(MarketStore* store) {
-  std::lock_guard<std::mutex> lock(storeMutex_);
-  store_ = store;
-}
+void DataCenterManager::SetMarketStore(MarketStore* store) { SetInstalledMarketStore(store); }
 
-MarketStore* DataCenterManager::market_store() const {
-  std::lock_guard<std::mutex> lock(storeMutex_);
-  return store_;
-}
+MarketStore* DataCenterManager::market_store() const { return InstalledMarketStore(); }
 
 void DataCenterManager::ResetForTesting() {
-  std::unique_lock<std::shared_mutex> lock(callbackMutex_);
-  callbackMap_.clear();
+  answers::AnswerRegistry::GetInstance()->ClearForTesting();
   serverInfo_ = {};
   uiThread_.DetachFromThread();
   initParam_ = {};

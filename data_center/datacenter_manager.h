@@ -4,21 +4,22 @@
 // the quote service, and forwards the chosen quote server and the reconnect lists to the
 // connection. It owns no thread and no timer.
 //
-// A callback is stored untyped; its name fixes its signature: "netStatus" takes
-// (const NetStatus&), every other name (const X_ans&, const X_req&, const ResultMsg&) of its
-// kind. Fetch it with GetTypedCallback<Signature>.
+// A callback is registered for an answer kind (answers/answer_kinds.h), whose name fixes its
+// type: "netStatus" takes (const NetStatus&), every other name (const X_ans&, const X_req&,
+// const ResultMsg&) of its kind. Registering through the kind's key checks that type at
+// compile time; registering by a name checks it at run time.
 //
 // Thread safety: Init, RegCallback, ConnectHqServer and SetReconnectAddrList run on the UI
 // thread. GetCallback may be called from any thread (the data worker, the network thread);
 // the registry is guarded, so a late registration is safe too.
 
 #include <map>
-#include <mutex>
 #include <set>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include "data_center/answers/answer_registry.h"
+#include "data_center/market_store.h"
 #include "platform/threading/thread_checker.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/records.h"
@@ -26,45 +27,34 @@
 
 namespace data_center {
 
-// The market data store as the quote service starts it. Installed by the store's owner; the
-// manager does not own it.
-class MarketStore {
- public:
-  virtual ~MarketStore() = default;
-  virtual bool Init(const std::wstring& home_dir, const std::wstring& cache_dir) = 0;
-  virtual bool Reload(const std::vector<std::wstring>& changed_files) = 0;
-  // The request checks: whether the store holds a market, and a code in that market's index.
-  virtual bool HasMarket(int16_t /*market*/) const { return false; }
-  virtual bool IsStockCodeExist(int16_t /*market*/, const std::string& /*code*/) const {
-    return false;
-  }
-  // The pushed-quote merges, on the data worker thread. UpdateStockHq appends a copy of each
-  // merged quote to *merged; items of a market without a store are skipped.
-  virtual void UpdateStockHq(const std::vector<structs::StockHqItem>& /*items*/,
-                             const structs::QuoteMergeInfo& /*info*/,
-                             std::vector<structs::HStockHq>* /*merged*/) {}
-  virtual void UpdateType2StockSimple(const std::vector<structs::StockHqItem>& /*items*/,
-                                      const structs::QuoteMergeInfo& /*info*/) {}
-};
-
-using AnyCallback = void (*)();
-
 class DataCenterManager {
  public:
   static DataCenterManager* GetInstance();
 
   bool Init(const structs::DataCenterInitParam& p);
-  // False for an empty name or a null callback; a second registration of a name keeps the
-  // first callback and reports true.
-  bool RegCallback(AnyCallback callback, std::string name);
+  // Registers a callback for its kind: RegCallback(&OnQuote, answers::StockHq()). A function
+  // of another type than the kind's does not compile.
+  template <class Kind>
+  bool RegCallback(typename Kind::Callback* callback, Kind) {
+    return RegCallback(answers::AnswerCallback::Of<Kind>(callback), Kind::kName);
+  }
+  // Registers by name; the function must have the named kind's type (checked as it runs).
   template <class Fn>
   bool RegCallback(Fn* callback, std::string name) {
-    return RegCallback(reinterpret_cast<AnyCallback>(callback), std::move(name));
+    static_assert(answers::kIsAnswerCallback<Fn>, "not the callback type of any answer kind");
+    const answers::AnswerCallback typed = answers::AnswerCallback::ForName(name.c_str(), callback);
+    return RegCallback(typed, std::move(name));
   }
-  AnyCallback GetCallback(const char* name) const;
-  template <class Fn>
-  Fn* GetTypedCallback(const char* name) const {
-    return reinterpret_cast<Fn*>(GetCallback(name));
+  // False for an empty name or callback, and, with an error line, for a name no kind has
+  // ("[DataCenterManager::RegCallback] unknown callback name:<name>") or a callback of another
+  // kind than the name's ("[DataCenterManager::RegCallback] callback of another kind,name:<name>").
+  // A second registration of a name keeps the first callback and reports true.
+  bool RegCallback(const answers::AnswerCallback& callback, std::string name);
+  // The callback of a name; empty for a name without one.
+  answers::AnswerCallback GetCallback(const char* name) const;
+  template <class Kind>
+  typename Kind::Callback* GetCallback() const {
+    return answers::AnswerRegistry::GetInstance()->Find<Kind>();
   }
 
   bool SetReconnectAddrList(const std::vector<structs::ServerAddrInfo>& first,
@@ -110,10 +100,6 @@ class DataCenterManager {
   platform::ThreadChecker uiThread_;
   structs::DataCenterInitParam initParam_;
   structs::HqServerInfo serverInfo_;
-  mutable std::shared_mutex callbackMutex_;
-  std::map<std::string, AnyCallback> callbackMap_;
-  mutable std::mutex storeMutex_;
-  MarketStore* store_ = nullptr;
 
   // Watch-list and block bookkeeping; UI thread only, so no lock.
   std::map<int32_t, structs::RegOptStockHq_req> optReqMap_;

@@ -5,7 +5,6 @@
 
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
-#include "data_center/net/hq_frame_builder.h"
 #include "win32/profile.h"
 
 namespace data_center {
@@ -62,8 +61,8 @@ bool ReadCompressFlag(const std::wstring& ini) { return ReadInt(ini, L"hqserver"
 
 LoginCredentials ReadLoginCredentials(const std::wstring& ini) {
   LoginCredentials c;
-  c.user = ReadText(ini, L"hqlogin", L"user", AsciiToWide(net::kDefaultLoginUser));
-  c.password = ReadText(ini, L"hqlogin", L"password", AsciiToWide(net::kDefaultLoginPassword));
+  c.user = ReadText(ini, L"hqlogin", L"user", AsciiToWide(kDefaultLoginUser));
+  c.password = ReadText(ini, L"hqlogin", L"password", AsciiToWide(kDefaultLoginPassword));
   return c;
 }
 

@@ -32,6 +32,10 @@ void ReadServerList(const std::wstring& ini_path, const wchar_t* section,
 // "hqserver" "compressflag" (default 1) == 1.
 bool ReadCompressFlag(const std::wstring& ini_path);
 
+// The built-in defaults of the login credential setting.
+constexpr const char* kDefaultLoginUser = "olh_qhamqp";
+constexpr const char* kDefaultLoginPassword = "sek_tandor_qlm";
+
 struct LoginCredentials {
   std::string user;
   std::string password;

@@ -76,41 +76,42 @@ void DataCenterAdapter::EmitWhileLoopRuns(const Records&... records) {
   (this->*Emit)(records...);
 }
 
+// The callback of each kind: its emit method carried over with the kind's records. A row whose
+// emit method takes other records than its kind's does not compile.
+#define QRVL_CARRIED_CALLBACK(Stem, ...) &Carry<&DataCenterAdapter::Stem##SignalEmit, __VA_ARGS__>
+#define QRVL_ROW_OF_RECORD(name, Stem, Record, ...) \
+  rows.push_back({name, answers::AnswerCallback::Of<answers::Stem>(QRVL_CARRIED_CALLBACK(Stem, structs::Record))});
+#define QRVL_ROW_OF_ANSWER(name, Stem, Ans, Req, ...)                                                            \
+  rows.push_back({name, answers::AnswerCallback::Of<answers::Stem>(                                              \
+                            QRVL_CARRIED_CALLBACK(Stem, structs::Ans, structs::Req, structs::ResultMsg))});
+
 std::vector<DataCenterAdapter::CallbackRow> DataCenterAdapter::CallbackTable() {
-  std::vector<CallbackRow> rows = {
-      {"netStatus",
-       reinterpret_cast<AnyCallback>(&Carry<&DataCenterAdapter::NetStatusSignalEmit, structs::NetStatus>)},
-      {"serverInfo", reinterpret_cast<AnyCallback>(
-                         &Carry<&DataCenterAdapter::ServerInfoSignalEmit, structs::GetTestNetRes_ans>)},
-  };
-#define QRVL_CALLBACK_ROW(name, Stem, Ans, Req, Signal)                                                     \
-  rows.push_back({name, reinterpret_cast<AnyCallback>(&Carry<&DataCenterAdapter::Stem##SignalEmit, structs::Ans, \
-                                                             structs::Req, structs::ResultMsg>)});
-  QRVL_DATA_CENTER_ANSWER_ROWS(QRVL_CALLBACK_ROW)
-#undef QRVL_CALLBACK_ROW
+  std::vector<CallbackRow> rows;
+  QRVL_ANSWER_KINDS(QRVL_ROW_OF_RECORD, QRVL_ROW_OF_ANSWER, QRVL_ANSWER_SKIP)
   return rows;
 }
+
+#undef QRVL_ROW_OF_RECORD
+#undef QRVL_ROW_OF_ANSWER
+#undef QRVL_CARRIED_CALLBACK
 
 void DataCenterAdapter::RegisterCallbacks() {
   DataCenterManager* manager = DataCenterManager::GetInstance();
   for (const CallbackRow& row : CallbackTable()) manager->RegCallback(row.callback, row.name);
 }
 
-void DataCenterAdapter::NetStatusSignalEmit(const structs::NetStatus& status) {
-  DataCenterSignal::GetInstance()->NetStatus(status);
-}
-
-void DataCenterAdapter::ServerInfoSignalEmit(const structs::GetTestNetRes_ans& info) {
-  DataCenterSignal::GetInstance()->ServerInfo(info);
-}
-
-#define QRVL_DEFINE_EMIT(name, Stem, Ans, Req, Signal)                                         \
+#define QRVL_DEFINE_RECORD_EMIT(name, Stem, Record, Signal, ...)            \
+  void DataCenterAdapter::Stem##SignalEmit(const structs::Record& record) { \
+    DataCenterSignal::GetInstance()->Signal(record);                        \
+  }
+#define QRVL_DEFINE_ANSWER_EMIT(name, Stem, Ans, Req, Signal, ...)                             \
   void DataCenterAdapter::Stem##SignalEmit(const structs::Ans& ans, const structs::Req& req,   \
                                            const structs::ResultMsg& result) {                 \
     UpdateStoreBeforeEmit(ans, req);                                                           \
     DataCenterSignal::GetInstance()->Signal(ans, req, result);                                 \
   }
-QRVL_DATA_CENTER_ANSWER_ROWS(QRVL_DEFINE_EMIT)
-#undef QRVL_DEFINE_EMIT
+QRVL_ANSWER_KINDS(QRVL_DEFINE_RECORD_EMIT, QRVL_DEFINE_ANSWER_EMIT, QRVL_ANSWER_SKIP)
+#undef QRVL_DEFINE_RECORD_EMIT
+#undef QRVL_DEFINE_ANSWER_EMIT
 
 }  // namespace data_center

@@ -14,10 +14,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/data_center_adapter/adapter_rows.h"
 #include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"
-#include "data_center/datacenter_manager.h"
+#include "data_center/answers/answer_registry.h"
+#include "data_center/structs/carried_answer_records.h"
+#include "data_center/structs/chip_records.h"
+#include "data_center/structs/file_records.h"
+#include "data_center/structs/kline_records.h"
+#include "data_center/structs/minute_records.h"
+#include "data_center/structs/money_flow_records.h"
+#include "data_center/structs/quote_push_records.h"
+#include "data_center/structs/rank_records.h"
+#include "data_center/structs/records.h"
+#include "data_center/structs/registration_requests.h"
+#include "data_center/structs/requests.h"
+#include "data_center/structs/store_answer_records.h"
+#include "data_center/structs/tick_records.h"
 
 namespace data_center {
 
@@ -31,7 +43,7 @@ class DataCenterAdapter : public async_task::RefCountedThreadSafe<DataCenterAdap
   // One row of the registry: the name and the callback registered under it.
   struct CallbackRow {
     const char* name;
-    AnyCallback callback;
+    answers::AnswerCallback callback;
   };
   // Every row, in the order the constructor registers them.
   static std::vector<CallbackRow> CallbackTable();
@@ -40,12 +52,13 @@ class DataCenterAdapter : public async_task::RefCountedThreadSafe<DataCenterAdap
   DataCenterAdapter(const DataCenterAdapter&) = delete;
   DataCenterAdapter& operator=(const DataCenterAdapter&) = delete;
 
-  void NetStatusSignalEmit(const structs::NetStatus& status);
-  void ServerInfoSignalEmit(const structs::GetTestNetRes_ans& info);
-#define QRVL_DECLARE_EMIT(name, Stem, Ans, Req, Signal) \
+  // One emit method per answer kind, named after its key: StockHqSignalEmit.
+#define QRVL_DECLARE_RECORD_EMIT(name, Stem, Record, ...) void Stem##SignalEmit(const structs::Record& record);
+#define QRVL_DECLARE_ANSWER_EMIT(name, Stem, Ans, Req, ...) \
   void Stem##SignalEmit(const structs::Ans& ans, const structs::Req& req, const structs::ResultMsg& result);
-  QRVL_DATA_CENTER_ANSWER_ROWS(QRVL_DECLARE_EMIT)
-#undef QRVL_DECLARE_EMIT
+  QRVL_ANSWER_KINDS(QRVL_DECLARE_RECORD_EMIT, QRVL_DECLARE_ANSWER_EMIT, QRVL_ANSWER_SKIP)
+#undef QRVL_DECLARE_RECORD_EMIT
+#undef QRVL_DECLARE_ANSWER_EMIT
 
  private:
   friend struct async_task::destruct::RefCountedThreadPtrDestruct;

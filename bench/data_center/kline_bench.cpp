@@ -12,6 +12,7 @@
 #include "data_center/structs/kline_records.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/requests.h"
+#include "data_center/trade_date.h"
 #include "testing/quote_server/quote_wire.h"
 
 namespace {
@@ -61,7 +62,7 @@ BENCHMARK(BM_DailyPage1000)->Unit(benchmark::kMicrosecond);
 
 void BM_MinutePushFullDay(benchmark::State& state) {
   DataCenterManager::GetInstance()->RegCallback(&OnMinutes, "rtMinData");
-  net::SetCurrentTradeDate(20240610);
+  SetCurrentTradeDate(20240610);
   const std::string frame = wire::MinutePush(120, 100600519, Bars(241, 0, 1));
   for (auto _ : state) net::DispatchByMsgType(frame);
   benchmark::DoNotOptimize(g_minutes);

@@ -49,17 +49,16 @@ class UiLoopScope {
   async_task::MessageLoop loop_;
 };
 
-template <class Ans, class Req>
-auto* CallbackOf(const char* name) {
-  using Callback = void(const Ans&, const Req&, const ResultMsg&);
-  return data_center::DataCenterManager::GetInstance()->GetTypedCallback<Callback>(name);
+template <class Kind>
+auto* CallbackOf() {
+  return data_center::DataCenterManager::GetInstance()->GetCallback<Kind>();
 }
 
 void BM_AdapterSmallAnswer(benchmark::State& state) {
   UiLoopScope scope;
   Sink sink;
   data_center::DataCenterSignal::GetInstance()->StockHq.connect(&sink, &Sink::OnStockHq);
-  auto* callback = CallbackOf<data_center::structs::RegStockHq_ans, data_center::structs::RegStockHq_req>("stockHq");
+  auto* callback = CallbackOf<data_center::answers::StockHq>();
   data_center::structs::RegStockHq_ans ans;
   ans.emplace_back();
   ans.back().sCode = "600000";
@@ -79,7 +78,7 @@ void BM_AdapterKLineAnswer(benchmark::State& state) {
   UiLoopScope scope;
   Sink sink;
   data_center::DataCenterSignal::GetInstance()->RegKLine.connect(&sink, &Sink::OnKLine);
-  auto* callback = CallbackOf<data_center::structs::RegKLine_ans, data_center::structs::RegKLine_req>("regKLine");
+  auto* callback = CallbackOf<data_center::answers::RegKLine>();
   data_center::structs::RegKLine_ans ans;
   for (int i = 0; i < 10000; ++i) {
     data_center::structs::KLineBar bar;

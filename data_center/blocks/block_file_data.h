@@ -9,8 +9,12 @@
 // data-file update (Reload); pages ask the lookups. Every file comes from a download: a file
 // that is missing, too large or malformed is logged and costs only its own data.
 //
-// Thread safety: none of its own. Everything runs on one thread (the UI thread); the checker
-// binds to the first thread that calls a checked method.
+// Thread safety: no lock of its own; the market data store's guard covers it. Loading
+// (Init, SyncBlockFile, LoadData, Reload) and the lookups the pages call directly run on the
+// UI thread (checked in debug builds; the checker binds to the first thread that calls a
+// checked method). The read-only lookups the store's queries reach (GetStks, GetIndexStks,
+// GetBlockFileStks, GetRZRQInfo, GetSectorStarChartHis) may run on any thread while the
+// store's guard is shared, since the store loads and reloads only with its guard held alone.
 
 #include <cstdint>
 #include <map>
@@ -62,23 +66,26 @@ class BlockFileData {
   int32_t GetBlksByBigBlockCodes(const std::vector<std::string>& kinds,
                                  std::vector<BlockInfo>& out);
   int32_t GetBlksByBlkCodes(const std::vector<std::string>& codes, std::vector<BlockInfo>& out);
-  int32_t GetStks(const std::string& block_code, std::vector<structs::StkInfo>& out);
-  int32_t GetIndexStks(const std::string& index_id, std::vector<structs::StkInfo>& out);
+  // Any thread under the store's shared guard.
+  int32_t GetStks(const std::string& block_code, std::vector<structs::StkInfo>& out) const;
+  int32_t GetIndexStks(const std::string& index_id, std::vector<structs::StkInfo>& out) const;
   // 1 DYBK, 2 HYBK, 3 CONCEPT, 4 FGBK, 5 SWYJHYBK, 6 SWEJHYBK (the first kind that lists the
   // code, in that order); -1 for an empty code or none.
   int32_t GetBlockType(const std::string& block_code);
   bool GetIndustryByCode(int16_t market, const std::string& code, std::string& out);
   bool GetBlocksByCode(int16_t market, const std::string& code, std::vector<BlockInfo>& out);
   StockTag GetStockTag(int16_t market, const std::string& code);
-  // Appends (does not empty |out|); false when the key holds no parsed file.
-  bool GetBlockFileStks(int32_t key, const std::string& block_id, std::vector<SStockInfo>& out);
-  bool GetRZRQInfo(int16_t market, const std::string& code, MarginStockInfo& out);
+  // Appends (does not empty |out|); false when the key holds no parsed file. Any thread under
+  // the store's shared guard, as is GetRZRQInfo.
+  bool GetBlockFileStks(int32_t key, const std::string& block_id, std::vector<SStockInfo>& out) const;
+  bool GetRZRQInfo(int16_t market, const std::string& code, MarginStockInfo& out) const;
   bool GetUdePercentDay(int32_t index, std::map<int32_t, std::vector<UdeRecord>>& out);
   int32_t GetSWSubSectors(const std::string& sector_code, std::vector<BlockInfo>& out);
   // One list per record key in ascending key order, appended.
   bool GetAllHotSectorRatioHis(std::vector<std::vector<HotSectorRatio>>& out);
   bool GetHotSectorRatioHis(int32_t key, std::vector<HotSectorRatio>& out);
-  bool GetSectorStarChartHis(const std::string& code, std::vector<StarChartPoint>& out);
+  // Any thread under the store's shared guard.
+  bool GetSectorStarChartHis(const std::string& code, std::vector<StarChartPoint>& out) const;
 
   // Read directly by the hot-sector page.
   const HotSectorGroupTables& hot_sector_groups() const { return hot_groups_; }

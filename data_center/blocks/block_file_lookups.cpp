@@ -88,8 +88,7 @@ int32_t BlockFileData::GetBlksByBlkCodes(const std::vector<std::string>& codes,
   return static_cast<int32_t>(out.size());
 }
 
-int32_t BlockFileData::GetStks(const std::string& block_code, std::vector<structs::StkInfo>& out) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
+int32_t BlockFileData::GetStks(const std::string& block_code, std::vector<structs::StkInfo>& out) const {
   out.clear();
   if (block_code.empty()) {
     fw::log::LogError(L"[BlockFileData::GetStks] strBlockCode is empty");
@@ -105,8 +104,7 @@ int32_t BlockFileData::GetStks(const std::string& block_code, std::vector<struct
 }
 
 int32_t BlockFileData::GetIndexStks(const std::string& index_id,
-                                    std::vector<structs::StkInfo>& out) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
+                                    std::vector<structs::StkInfo>& out) const {
   out.clear();
   if (index_id.empty()) {
     fw::log::LogError(L"[BlockFileData::GetIndexStks] strIndexId is empty");
@@ -197,8 +195,7 @@ StockTag BlockFileData::GetStockTag(int16_t market, const std::string& code) {
 }
 
 bool BlockFileData::GetBlockFileStks(int32_t key, const std::string& block_id,
-                                     std::vector<SStockInfo>& out) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
+                                     std::vector<SStockInfo>& out) const {
   auto it = block_lists_.find(key);
   if (it == block_lists_.end()) return false;
   for (const SBlockInfo& block : it->second) {
@@ -207,8 +204,7 @@ bool BlockFileData::GetBlockFileStks(int32_t key, const std::string& block_id,
   return true;
 }
 
-bool BlockFileData::GetRZRQInfo(int16_t market, const std::string& code, MarginStockInfo& out) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
+bool BlockFileData::GetRZRQInfo(int16_t market, const std::string& code, MarginStockInfo& out) const {
   auto m = margin_.find(market);
   if (m == margin_.end()) return false;
   auto it = m->second.stocks.find(code);
@@ -250,8 +246,7 @@ bool BlockFileData::GetHotSectorRatioHis(int32_t key, std::vector<HotSectorRatio
   return true;
 }
 
-bool BlockFileData::GetSectorStarChartHis(const std::string& code, std::vector<StarChartPoint>& out) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
+bool BlockFileData::GetSectorStarChartHis(const std::string& code, std::vector<StarChartPoint>& out) const {
   out.clear();
   auto it = star_chart_.find(code);
   if (it == star_chart_.end()) return false;

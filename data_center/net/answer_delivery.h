@@ -1,21 +1,23 @@
 #pragma once
-// How a decoder hands its answer on: to the callback registered under the answer's name, with
-// the signature that name fixes. An unregistered name drops the answer.
+// How a decoder hands its answer on: to the callback registered for the answer's kind, named
+// by its typed key (DeliverAnswer<answers::TickData>(ans, req, result)), so records of another
+// type than the kind's do not compile. A kind without a callback drops the answer.
 
 #include <cstdint>
+#include <type_traits>
 
-#include "data_center/datacenter_manager.h"
+#include "data_center/answers/answer_registry.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/records.h"
 
 namespace data_center {
 namespace net {
 
-template <class Ans, class Req>
-void DeliverAnswer(const char* name, const Ans& ans, const Req& req, const structs::ResultMsg& result) {
-  using Callback = void(const Ans&, const Req&, const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>(name))
-    callback(ans, req, result);
+template <class Kind, class... Records>
+void DeliverAnswer(const Records&... records) {
+  static_assert(std::is_same_v<typename Kind::Callback, void(const Records&...)>,
+                "the records of another kind");
+  if (auto* callback = answers::AnswerRegistry::GetInstance()->Find<Kind>()) callback(records...);
 }
 
 // The request record of an answer about one security: its market and code from the wire id.

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/chip_records.h"
@@ -58,7 +57,7 @@ void DecodeChipReply(const uint8_t* body, int32_t body_length) {
     reader.ReadUint32(&level.uPrice);
     reader.ReadInt64(&level.lVolume);
   }
-  DeliverAnswer("getChip", ans, structs::GetChip_req(), structs::ResultMsg());
+  DeliverAnswer<answers::GetChip>(ans, structs::GetChip_req(), structs::ResultMsg());
 }
 
 void DecodeNmxReply(const uint8_t* body, int32_t body_length) {
@@ -76,7 +75,7 @@ void DecodeNmxReply(const uint8_t* body, int32_t body_length) {
   if (id != kNmxSecurity || count != 1) return;
   structs::GetMarketNMX_ans ans;
   ans.iNmx = static_cast<int32_t>(static_cast<double>(value) * 0.0001);
-  DeliverAnswer("nmx", ans, structs::GetMarketNMX_req(), structs::ResultMsg());
+  DeliverAnswer<answers::Nmx>(ans, structs::GetMarketNMX_req(), structs::ResultMsg());
 }
 
 }  // namespace net

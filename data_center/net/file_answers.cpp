@@ -7,7 +7,6 @@
 #include <string>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/hq_frame_builder.h"
@@ -15,6 +14,7 @@
 #include "data_center/structs/file_records.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/requests.h"
+#include "data_center/trade_date.h"
 #include "src/logmgr/fw_log.h"
 
 namespace data_center {
@@ -181,7 +181,7 @@ void OnFileDataAns(const uint8_t* body, int32_t body_length) {
   msg.code = result;
   msg.nReqId = req_id;
   msg.iVersion = 100;
-  DeliverAnswer("getFile", ans, req, msg);
+  DeliverAnswer<answers::GetFile>(ans, req, msg);
 }
 
 void ApplyGlobalInfo(const std::vector<uint8_t>& file) {
@@ -207,7 +207,7 @@ void ApplyGlobalInfo(const std::vector<uint8_t>& file) {
     structs::ResultMsg msg;
     msg.nReqId = -1;
     // Looked up per call: a callback registered meanwhile still gets the later markets.
-    DeliverAnswer("regCPTMin", ans, req, msg);
+    DeliverAnswer<answers::RegCPTMin>(ans, req, msg);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
+#include "data_center/market_store.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/quote_push_records.h"
@@ -157,7 +157,7 @@ void Publish(const HqFullDataMatrix& matrix, int market) {
   const size_t stride = static_cast<size_t>(matrix.columns) * 4;
   for (int32_t r = 0; r < matrix.rows; ++r)
     FillItem(Row{matrix.AdmFullData.data.get() + static_cast<size_t>(r) * stride}, items[static_cast<size_t>(r)]);
-  if (MarketStore* store = DataCenterManager::GetInstance()->market_store()) {
+  if (MarketStore* store = InstalledMarketStore()) {
     structs::QuoteMergeInfo info;
     info.sName = "type2StockSimple";
     info.iQuoteType = 100;
@@ -169,7 +169,7 @@ void Publish(const HqFullDataMatrix& matrix, int market) {
   req.market = static_cast<int16_t>(market);
   req.eStockHqData = 15;
   req.eStockDataEnv = 0;
-  DeliverAnswer("type2StockSimple", structs::RegType2StockSimple_ans(), req, structs::ResultMsg());
+  DeliverAnswer<answers::Type2StockSimple>(structs::RegType2StockSimple_ans(), req, structs::ResultMsg());
 }
 
 }  // namespace

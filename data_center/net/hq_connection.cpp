@@ -6,7 +6,7 @@
 #include <random>
 
 #include "data_center/async_task_manager.h"
-#include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/weighted_pick.h"
 #include "src/logmgr/fw_log.h"
@@ -53,11 +53,7 @@ HqConnection::HqConnection(Hooks hooks)
     hooks_.connection_manager = [] { return netfw::GetNetfwFactory()->GetConnectionManager(); };
   }
   if (!hooks_.on_status) {
-    hooks_.on_status = [](const structs::NetStatus& status) {
-      auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<void(const structs::NetStatus&)>(
-          "netStatus");
-      if (callback) callback(status);
-    };
+    hooks_.on_status = [](const structs::NetStatus& status) { DeliverAnswer<answers::NetStatus>(status); };
   }
   if (!hooks_.post_to_worker) {
     hooks_.post_to_worker = [](std::function<void()> work) {

@@ -24,15 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "data_center/hq_settings.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/requests.h"
 
 namespace data_center {
 namespace net {
-
-// The built-in defaults of the login credential setting.
-constexpr const char* kDefaultLoginUser = "olh_qhamqp";
-constexpr const char* kDefaultLoginPassword = "sek_tandor_qlm";
 
 class HqFrameBuilder {
  public:

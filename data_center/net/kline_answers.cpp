@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/hq_request.h"
 #include "data_center/net/minute_answers.h"
@@ -195,7 +194,7 @@ void DecodeKLineReply(const uint8_t* body, int32_t body_length, int eLineType, b
   const int kind = result.iVersion;
   requst::RegKLineRequst::GetInstance().GetReqInfo(&req_id, &kind, &req, &ids);
 
-  DeliverAnswer("regKLine", ans, req, result);
+  DeliverAnswer<answers::RegKLine>(ans, req, result);
 }
 
 void HandleKLineDay(const uint8_t* b, int32_t n) { DecodeKLineReply(b, n, 0, true); }

@@ -90,7 +90,7 @@ void PublishMarketStatistics(BodyReader& reader, size_t count, int16_t market, c
   }
   structs::RegStockHq_ans ans;
   ans.push_back(std::move(hq));
-  DeliverAnswer("stockHq", ans, structs::RegStockHq_req(), PushedQuoteResult());
+  DeliverAnswer<answers::StockHq>(ans, structs::RegStockHq_req(), PushedQuoteResult());
 }
 
 }  // namespace net

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/requests.h"
+#include "data_center/trade_date.h"
 #include "data_center/wire_values.h"
 #include "src/logmgr/fw_log.h"
 
@@ -175,7 +175,7 @@ void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_lengt
     }
   }
   const auto req = RequestForSecurity<structs::GetMinData_req>(security);
-  DeliverAnswer("rtMinData", ans, req, ResultFor(stock.code));
+  DeliverAnswer<answers::RtMinData>(ans, req, ResultFor(stock.code));
 }
 
 void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
@@ -197,7 +197,7 @@ void HandleHqSnapPush(int32_t, int32_t, const uint8_t* body, int32_t body_length
     ans.vItems.push_back(item);
   }
   const auto req = RequestForSecurity<structs::GetStockHqSnap_req>(security);
-  DeliverAnswer("stockHqSnap", ans, req, ResultFor(req.code));
+  DeliverAnswer<answers::StockHqSnap>(ans, req, ResultFor(req.code));
 }
 
 void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
@@ -216,7 +216,7 @@ void HandleHisMinBatchData(const uint8_t* body, int32_t body_length) {
     items->second.push_back(Point(static_cast<int16_t>(stamp.minute), m));
   }
   const auto req = RequestForSecurity<structs::GetHisMinBatchData_req>(his.security);
-  DeliverAnswer("hisMinBatch", ans, req, ResultFor(req.code));
+  DeliverAnswer<answers::HisMinBatch>(ans, req, ResultFor(req.code));
 }
 
 void HandleHisMinData(const uint8_t* body, int32_t body_length) {
@@ -231,7 +231,7 @@ void HandleHisMinData(const uint8_t* body, int32_t body_length) {
   const auto req = RequestForSecurity<structs::GetHisMinData_req>(his.security);
   structs::ResultMsg result = ResultFor(req.code);
   result.iVersion = 100;
-  DeliverAnswer("hisRtMinute", ans, req, result);
+  DeliverAnswer<answers::HisRtMinute>(ans, req, result);
   fw::log::LogInfo("[datacenter::processor::HisMinData] succ,server ans nReqId:%d", result.nReqId);
 }
 

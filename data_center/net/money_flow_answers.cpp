@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/money_flow_records.h"
+#include "data_center/trade_date.h"
 #include "data_center/wire_values.h"
 
 namespace data_center {
@@ -66,8 +66,9 @@ void FillFlows(BodyReader& reader, size_t block, bool extended, GetStockMFlow_an
   }
 }
 
-void DecodePush(const uint8_t* body, int32_t body_length, bool extended, const char* decoder,
-                const char* callback_name) {
+// Kind: the answer kind it is delivered as (the plain or the extended one).
+template <class Kind>
+void DecodePush(const uint8_t* body, int32_t body_length, bool extended, const char* decoder) {
   if (!body) return;
   BodyReader reader = BodyReader::ForBody(body, body_length);
   const size_t need = extended ? kExBlockLength : kBlockLength;
@@ -82,11 +83,11 @@ void DecodePush(const uint8_t* body, int32_t body_length, bool extended, const c
   FillFlows(reader, 0, extended, ans);
   structs::ResultMsg result;
   result.nReqId = -1;
-  DeliverAnswer(callback_name, ans, structs::GetStockMFlow_req(), result);
+  DeliverAnswer<Kind>(ans, structs::GetStockMFlow_req(), result);
 }
 
-void DecodeByDay(const uint8_t* body, int32_t body_length, bool extended, const char* decoder,
-                 const char* callback_name) {
+template <class Kind>
+void DecodeByDay(const uint8_t* body, int32_t body_length, bool extended, const char* decoder) {
   if (!body) return;
   BodyReader reader = BodyReader::ForBody(body, body_length);
   int32_t req_id = 0, id = 0, count = 0;
@@ -117,25 +118,25 @@ void DecodeByDay(const uint8_t* body, int32_t body_length, bool extended, const 
   }
   structs::ResultMsg result;
   result.nReqId = req_id;
-  DeliverAnswer(callback_name, answer, structs::GetStockMFlowByDay_req(), result);
+  DeliverAnswer<Kind>(answer, structs::GetStockMFlowByDay_req(), result);
 }
 
 }  // namespace
 
 void HandleMFlowPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
-  DecodePush(body, body_length, false, "HandleMFlowPush", "stockMFlow");
+  DecodePush<answers::StockMFlow>(body, body_length, false, "HandleMFlowPush");
 }
 
 void HandleMFlowExPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
-  DecodePush(body, body_length, true, "HandleMFlowExPush", "stockMFlowEx");
+  DecodePush<answers::StockMFlowEx>(body, body_length, true, "HandleMFlowExPush");
 }
 
 void HandleMFlowByDayReply(const uint8_t* body, int32_t body_length) {
-  DecodeByDay(body, body_length, false, "HandleMFlowByDayReply", "stockMFlowByDay");
+  DecodeByDay<answers::StockMFlowByDay>(body, body_length, false, "HandleMFlowByDayReply");
 }
 
 void HandleMFlowByDayExReply(const uint8_t* body, int32_t body_length) {
-  DecodeByDay(body, body_length, true, "HandleMFlowByDayExReply", "stockMFlowByDayEx");
+  DecodeByDay<answers::StockMFlowByDayEx>(body, body_length, true, "HandleMFlowByDayExReply");
 }
 
 }  // namespace net

@@ -1,13 +1,14 @@
 #include "data_center/net/quote_push_answers.h"
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
+#include "data_center/market_store.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/net/market_statistics.h"
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/requests.h"
+#include "data_center/trade_date.h"
 #include "data_center/wire_values.h"
 #include "tlv/security_category.h"
 
@@ -79,7 +80,7 @@ structs::ResultMsg PushedQuoteResult() {
 }
 
 void PublishStockHq(const std::vector<StockHqItem>& items, const structs::ResultMsg& result) {
-  MarketStore* store = DataCenterManager::GetInstance()->market_store();
+  MarketStore* store = InstalledMarketStore();
   if (!store || items.empty()) return;
   structs::QuoteMergeInfo info;
   info.sName = "stockHq";
@@ -89,7 +90,7 @@ void PublishStockHq(const std::vector<StockHqItem>& items, const structs::Result
   structs::RegStockHq_ans merged;
   store->UpdateStockHq(items, info, &merged);
   if (merged.empty()) return;
-  DeliverAnswer("stockHq", merged, structs::RegStockHq_req(), result);
+  DeliverAnswer<answers::StockHq>(merged, structs::RegStockHq_req(), result);
 }
 
 void HandlePriceSnapshotPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {

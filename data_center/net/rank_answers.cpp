@@ -1,7 +1,6 @@
 #include "data_center/net/rank_answers.h"
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/rank_records.h"
@@ -103,7 +102,7 @@ void OnZhRankAns(const uint8_t* body, int32_t body_length) {
   req.eRankKind = rank_kind;
   structs::ResultMsg result;
   result.nReqId = req_id;
-  DeliverAnswer("zhRank", ans, req, result);
+  DeliverAnswer<answers::ZhRank>(ans, req, result);
 }
 
 }  // namespace net

@@ -1,11 +1,9 @@
 #include "data_center/net/recv_dispatch.h"
 
-#include <atomic>
-#include <ctime>
 #include <mutex>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
+#include "data_center/net/answer_delivery.h"
 #include "data_center/net/answer_decoders.h"
 #include "data_center/net/quote_types.h"
 #include "src/logmgr/fw_log.h"
@@ -43,18 +41,6 @@ void EnsureBuiltIns() {
     for (RecvHandlerNode* n : AnswerMsgTypeNodes()) Push(g_msg_type_list, n);
     for (RecvHandlerNode* n : AnswerCommandNodes()) Push(g_command_list, n);
   });
-}
-
-int32_t LocalDate() {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
-}
-
-std::atomic<int32_t>& TradeDate() {
-  static std::atomic<int32_t> date{LocalDate()};
-  return date;
 }
 
 }  // namespace
@@ -119,10 +105,6 @@ void DispatchByCommand(int32_t, int32_t, const uint8_t* body, int32_t body_lengt
   }
 }
 
-int32_t CurrentTradeDate() { return TradeDate().load(std::memory_order_relaxed); }
-
-void SetCurrentTradeDate(int32_t yyyymmdd) { TradeDate().store(yyyymmdd, std::memory_order_relaxed); }
-
 void OnHqLoginAns(int32_t default_req_id, int32_t default_code, const uint8_t* body,
                   int32_t body_length) {
   if (!body) return;
@@ -138,11 +120,7 @@ void OnHqLoginAns(int32_t default_req_id, int32_t default_code, const uint8_t* b
   result.code = default_code;
   result.nReqId = default_req_id;
   result.iVersion = 100;
-  using Callback = void(const structs::GetUserLogin_ans&, const structs::GetUserLogin_req&,
-                        const structs::ResultMsg&);
-  if (auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>("userLogin")) {
-    callback(ans, structs::GetUserLogin_req(), result);
-  }
+  DeliverAnswer<answers::UserLogin>(ans, structs::GetUserLogin_req(), result);
 }
 
 }  // namespace net

@@ -44,11 +44,6 @@ void DispatchByMsgType(const std::string& frame);
 void DispatchByCommand(int32_t default_req_id, int32_t default_code, const uint8_t* body,
                        int32_t body_length);
 
-// The process-wide trading date (yyyymmdd): the local date at start, then the date of
-// "GlobalInfo.dat" after each connect. Atomic: read on the worker and the UI thread.
-int32_t CurrentTradeDate();
-void SetCurrentTradeDate(int32_t yyyymmdd);
-
 // The login reply decoder (message type 10001); reports through "userLogin".
 void OnHqLoginAns(int32_t default_req_id, int32_t default_code, const uint8_t* body,
                   int32_t body_length);

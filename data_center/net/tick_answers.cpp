@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "data_center/body_reader.h"
-#include "data_center/datacenter_manager.h"
 #include "data_center/net/answer_delivery.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/market_events.h"
@@ -44,7 +43,7 @@ void Deliver(const structs::GetTickData_ans& ans, const structs::GetTickData_req
   structs::ResultMsg result;
   result.code = code;
   result.nReqId = -1;
-  DeliverAnswer("tickData", ans, req, result);
+  DeliverAnswer<answers::TickData>(ans, req, result);
 }
 
 // One trade record from its time word on (44 bytes: time, serial, serial2, price, volume, 8

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/store/market.h"
 #include "data_center/store/market_file_io.h"
 #include "data_center/store/tlv_record_conversion.h"
+#include "data_center/trade_date.h"
 #include "src/logmgr/fw_log.h"
 #include "tlv/cache_file_bodies.h"
 
@@ -170,7 +170,7 @@ bool CMarket::LoadData_QX() {
     fw::log::LogError("[CMarket::LoadData_QX] except!");
     return false;
   }
-  const int64_t today = net::CurrentTradeDate();
+  const int64_t today = CurrentTradeDate();
   for (const netfw::QXData& r : records) {
     QXStockInfo stock;
     stock.shtMarket = r.shtMarket;

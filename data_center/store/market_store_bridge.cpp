@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "data_center/datacenter_manager.h"
+#include "data_center/market_store.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/store/ptdb_engine.h"
 
@@ -61,11 +61,11 @@ EngineMarketStore& Bridge() {
 
 void InstallMarketStore(CPTDBEngine* engine) {
   Bridge().set_engine(engine);
-  DataCenterManager::GetInstance()->SetMarketStore(engine ? &Bridge() : nullptr);
+  SetInstalledMarketStore(engine ? &Bridge() : nullptr);
 }
 
 void UninstallMarketStore(CPTDBEngine* engine) {
-  if (engine && Bridge().clear_if(engine)) DataCenterManager::GetInstance()->SetMarketStore(nullptr);
+  if (engine && Bridge().clear_if(engine)) SetInstalledMarketStore(nullptr);
 }
 
 }  // namespace data_center

@@ -7,7 +7,7 @@
 #include "base/text/encoding.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/blocks/block_file_settings.h"
-#include "data_center/datacenter_signal.h"
+#include "data_center/market_store.h"
 #include "data_center/security_id.h"
 #include "data_center/store/former_names.h"
 #include "data_center/store/market_store_bridge.h"
@@ -58,7 +58,11 @@ CPTDBEngine* CPTDBEngine::GetInstance() {
   return &engine;
 }
 
-CPTDBEngine::CPTDBEngine() { FillDefaultTables(); }
+CPTDBEngine::CPTDBEngine() {
+  // The process-wide engine may be made on any thread; it belongs to the first UI-thread call.
+  QRVL_DETACH_FROM_THREAD(ui_thread_);
+  FillDefaultTables();
+}
 
 CPTDBEngine::~CPTDBEngine() {
   UninstallMarketStore(this);
@@ -100,6 +104,7 @@ void CPTDBEngine::FillDefaultTables() {
 }
 
 void CPTDBEngine::ResetForTesting() {
+  QRVL_DETACH_FROM_THREAD(ui_thread_);
   WriteLock lock(guard_);
   home_root_.clear();
   cache_root_.clear();
@@ -159,6 +164,7 @@ void CPTDBEngine::GetMarketNames(std::map<int16_t, std::string>& out) const {
 }
 
 bool CPTDBEngine::Init(const std::wstring& cache_dir, const std::wstring& home_dir) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   std::vector<KeyboardEntry> keyboard;
   try {
     WriteLock lock(guard_);
@@ -180,6 +186,7 @@ bool CPTDBEngine::Init(const std::wstring& cache_dir, const std::wstring& home_d
 }
 
 bool CPTDBEngine::CreatFileSys(const std::wstring& cache_dir, const std::wstring& home_dir) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   WriteLock lock(guard_);
   return CreatFileSysLocked(cache_dir, home_dir);
 }
@@ -211,6 +218,7 @@ bool CPTDBEngine::CreatFileSysLocked(const std::wstring& cache_dir, const std::w
 }
 
 void CPTDBEngine::SyncBlockFile() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   WriteLock lock(guard_);
   SyncBlockFileLocked();
 }
@@ -221,6 +229,7 @@ void CPTDBEngine::SyncBlockFileLocked() {
 }
 
 bool CPTDBEngine::LoadData() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   std::vector<KeyboardEntry> keyboard;
   bool ok;
   {
@@ -247,6 +256,7 @@ bool CPTDBEngine::LoadDataLocked(std::vector<KeyboardEntry>& keyboard) {
 }
 
 bool CPTDBEngine::Reload(const std::vector<std::wstring>& file_names) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   std::vector<KeyboardEntry> keyboard;
   bool rebuilt = false;
   int block_lists = 0;
@@ -292,17 +302,18 @@ bool CPTDBEngine::Reload(const std::vector<std::wstring>& file_names) {
   if (rebuilt) FeedKeyboardIndex(keyboard);
   // The slots (the sector grids) query the store: emitted with the guard released, once per
   // reloaded block list.
-  for (int i = 0; i < block_lists; ++i) GetBlockFilesReloadedSignal().emit(structs::ResultMsg{});
+  for (int i = 0; i < block_lists; ++i) ReportBlockFilesReloaded(structs::ResultMsg{});
   return true;
 }
 
 void CPTDBEngine::ReloadBlockFile(const std::wstring& file_name) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   bool list;
   {
     WriteLock lock(guard_);
     list = ReloadBlockFileLocked(file_name);
   }
-  if (list) GetBlockFilesReloadedSignal().emit(structs::ResultMsg{});
+  if (list) ReportBlockFilesReloaded(structs::ResultMsg{});
 }
 
 bool CPTDBEngine::ReloadBlockFileLocked(const std::wstring& file_name) {
@@ -317,6 +328,7 @@ bool CPTDBEngine::IsBlockListName(const std::wstring& file_name) {
 }
 
 bool CPTDBEngine::BuildKeyboardIndex() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   std::vector<KeyboardEntry> keyboard;
   {
     WriteLock lock(guard_);

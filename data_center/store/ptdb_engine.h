@@ -5,14 +5,20 @@
 // code tables, quotes, finance, ex-rights, base information, money flow and block membership.
 //
 // Thread safety: one store guard (a reader-writer lock) covers the engine, every CMarket and
-// the block-file store. Queries share it; updates, stores and reloads hold it alone. A pushed
-// quote merge shares it too and rewrites the stored quote's numbers through the quote's
-// sequence lock (QuoteRow), so a copy of a quote never waits for a frame; only a merge that
-// creates a quote or changes its texts or order-book length holds the guard alone.
-// Nothing is handed out by reference except GetMarketInfo's pointer, which stays valid until
-// the code table changes (only on the UI thread). Operations that call out (feeding the
-// keyboard-search manager, emitting BlockFilesReloaded) release the guard first, so the
-// callee may query the store.
+// the block-file store.
+//  - Any thread: the queries and list builders below copy into the caller's records under the
+//    guard shared (those over the block-file store too), except GetMarketInfo. The stores and
+//    the import (the web-service pool) and the other quote-service updates hold the guard
+//    alone. A pushed quote merge (the data worker) shares the guard and rewrites the stored
+//    quote's numbers through the quote's sequence lock (QuoteRow), so a copy of a quote never
+//    waits for a frame; only a merge that creates a quote or changes its texts or order-book
+//    length holds the guard alone.
+//  - UI thread only, checked in debug builds: the lifecycle and file operations (Init to
+//    ReloadBlockFile), UpdateMarketCodes and GetMarketInfo. GetMarketInfo hands out a pointer
+//    into a code table, which stays valid until the table changes, and only these operations
+//    change it; so a UI-thread caller may keep the pointer while it does not yield.
+// Operations that call out (feeding the keyboard-search manager, reporting a block-file
+// reload) release the guard first, so the callee may query the store.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +37,7 @@
 #include "data_center/store/market_records.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
+#include "platform/threading/thread_checker.h"
 
 namespace data_center {
 
@@ -72,7 +79,7 @@ class CPTDBEngine {
   // names. The hooks and the block-file store stay.
   void ResetForTesting();
 
-  // ---- lifecycle and files (UI thread)
+  // ---- lifecycle and files (UI thread only)
   bool Init(const std::wstring& cache_dir, const std::wstring& home_dir);
   bool CreatFileSys(const std::wstring& cache_dir, const std::wstring& home_dir);
   void SyncBlockFile();
@@ -84,7 +91,9 @@ class CPTDBEngine {
   // Whether the folder table holds the market (the quote service's request check).
   bool HasMarket(int16_t market) const;
 
-  // ---- answers from the quote service (UI thread)
+  // ---- answers from the quote service, made on the UI thread by the adapter and the data-file
+  // updater. UpdateMarketCodes changes a code table and is UI thread only; the others hold the
+  // guard alone and may come from any thread.
   void UpdateMarketCodes(int16_t market, int16_t full_table, const std::string& check_code,
                          const std::vector<MarketCodeInfo>& codes);
   void UpdateMarketStatus(int16_t market, const std::vector<std::pair<int32_t, int32_t>>& type_status);
@@ -133,13 +142,13 @@ class CPTDBEngine {
                      std::vector<structs::HStockHq>& merged);
   void UpdateType2StockSimple(const std::vector<structs::StockHqItem>& items, const QuoteMergeInfo& info);
 
-  // ---- queries (copies into the caller's records)
+  // ---- queries (copies into the caller's records; any thread but GetMarketInfo)
   bool GetMarketCodeInfo(int16_t market, const std::string& code, MarketCodeInfo& out) const;
   // True whenever the market is known; the name is copied only for a known code.
   bool GetMarketCodeInfo(int16_t market, const std::string& code, std::string& name) const;
   bool GetMarketCodeNextCodeInfo(int16_t market, const std::string& code, bool forward,
                                  MarketCodeInfo& out) const;
-  // Into the market's keyboard-search list; see the thread-safety note above.
+  // Into the market's keyboard-search list; UI thread only (see the thread-safety note above).
   virtual const MarketCodeInfo* GetMarketInfo(int32_t market, uint32_t position) const;
   bool IsStockCodeExist(int16_t market, const std::string& code) const;
   // The check code the market's code table came with; false for a market the table lacks.
@@ -231,6 +240,9 @@ class CPTDBEngine {
   std::map<int16_t, std::map<int32_t, int32_t>> market_status_;
   std::map<int16_t, std::vector<TradePeriod>> trade_periods_;
   std::map<std::string, std::vector<structs::StkInfo>> keyed_stocks_;
+
+  // The UI thread of the operations that change code tables and of GetMarketInfo.
+  platform::ThreadChecker ui_thread_;
 
   mutable std::mutex wiring_mutex_;
   KeyboardSearchHooks keyboard_hooks_;

@@ -65,6 +65,7 @@ bool CPTDBEngine::GetMarketCodeNextCodeInfo(int16_t market, const std::string& c
 }
 
 const MarketCodeInfo* CPTDBEngine::GetMarketInfo(int32_t market, uint32_t position) const {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   ReadLock lock(guard_);
   auto it = markets_.find(static_cast<int16_t>(market));
   if (market < INT16_MIN || market > INT16_MAX || it == markets_.end()) {

@@ -11,6 +11,7 @@
 #include "data_center/tests/answer_fixture.h"
 #include "data_center/tests/frame_capture.h"
 #include "data_center/tests/log_lines.h"
+#include "data_center/trade_date.h"
 
 namespace data_center::net {
 namespace {

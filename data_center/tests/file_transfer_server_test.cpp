@@ -10,6 +10,7 @@
 #include "data_center/structs/file_records.h"
 #include "data_center/tests/answer_fixture.h"
 #include "data_center/tests/connection_fixture.h"
+#include "data_center/trade_date.h"
 #include "testing/quote_server/quote_server.h"
 
 namespace data_center::net {

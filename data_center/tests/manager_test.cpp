@@ -14,6 +14,7 @@
 #include "data_center/net/recv_dispatch.h"
 #include <thread>
 #include "data_center/tests/log_lines.h"
+#include "data_center/trade_date.h"
 #include "src/netfw/netfw_factory.h"
 #include "src/netfw/tests/root_test_env.h"
 #include "testing/quote_server/quote_server.h"
@@ -28,15 +29,14 @@ TEST(ManagerRegistryTest, FirstRegistrationWinsAndUnknownNamesGiveNull) {
   DataCenterManager* m = DataCenterManager::GetInstance();
   m->ResetForTesting();
   EXPECT_FALSE(m->RegCallback(&CallbackA, ""));
-  EXPECT_FALSE(m->RegCallback(static_cast<AnyCallback>(nullptr), "stockHq"));
-  EXPECT_EQ(nullptr, m->GetCallback("stockHq"));
-  EXPECT_TRUE(m->RegCallback(&CallbackA, "stockHq"));
-  EXPECT_TRUE(m->RegCallback(&CallbackB, "stockHq"));
-  EXPECT_EQ(&CallbackA, m->GetTypedCallback<void(const structs::NetStatus&)>("stockHq"));
-  EXPECT_EQ(nullptr, m->GetCallback("StockHq"));  // case-sensitive
+  EXPECT_FALSE(m->RegCallback(static_cast<answers::NetStatus::Callback*>(nullptr), "netStatus"));
+  EXPECT_EQ(nullptr, m->GetCallback("netStatus"));
+  EXPECT_TRUE(m->RegCallback(&CallbackA, "netStatus"));
+  EXPECT_TRUE(m->RegCallback(&CallbackB, answers::NetStatus()));
+  EXPECT_EQ(&CallbackA, m->GetCallback<answers::NetStatus>());
+  EXPECT_EQ(nullptr, m->GetCallback("NetStatus"));  // case-sensitive
   EXPECT_EQ(nullptr, m->GetCallback("neverRegistered"));
   EXPECT_EQ(nullptr, m->GetCallback(nullptr));
-  // "stockHq" has a real decoder: leave no callback of another signature behind for it.
   m->ResetForTesting();
 }
 

@@ -14,6 +14,7 @@
 #include "data_center/structs/requests.h"
 #include "data_center/tests/answer_fixture.h"
 #include "data_center/tests/chart_answer_recorders.h"
+#include "data_center/trade_date.h"
 #include "testing/quote_server/quote_wire.h"
 
 namespace data_center::net {

@@ -6,6 +6,7 @@
 #include "data_center/structs/money_flow_records.h"
 #include "data_center/tests/answer_fixture.h"
 #include "data_center/tests/log_lines.h"
+#include "data_center/trade_date.h"
 
 namespace data_center::net {
 namespace {

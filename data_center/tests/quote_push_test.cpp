@@ -14,6 +14,7 @@
 #include "data_center/tests/connection_fixture.h"
 #include "data_center/tests/log_lines.h"
 #include "data_center/tests/quote_store_fake.h"
+#include "data_center/trade_date.h"
 #include "testing/quote_server/quote_server.h"
 #include "testing/quote_server/quote_wire.h"
 

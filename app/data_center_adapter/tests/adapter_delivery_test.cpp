@@ -71,11 +71,11 @@ class AdapterDeliveryTest : public ::testing::Test {
     DropAdapter();
   }
 
-  template <class Ans, class Req>
-  static void Deliver(const char* name, const Ans& ans, const Req& req, const ResultMsg& result) {
-    using Callback = void(const Ans&, const Req&, const ResultMsg&);
-    auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<Callback>(name);
-    ASSERT_NE(callback, nullptr) << name;
+  // Calls the kind's registered callback as the quote service does.
+  template <class Kind, class Ans, class Req>
+  static void Deliver(const Ans& ans, const Req& req, const ResultMsg& result) {
+    auto* callback = DataCenterManager::GetInstance()->GetCallback<Kind>();
+    ASSERT_NE(callback, nullptr) << Kind::kName;
     callback(ans, req, result);
   }
 
@@ -103,13 +103,13 @@ TEST_F(AdapterDeliveryTest, OneInstanceRegistersEveryCarriedName) {
 TEST_F(AdapterDeliveryTest, TwinKindsArriveOnTheirOwnSignals) {
   structs::RegKLine_req req;
   req.code = "600000";
-  Deliver("regKLine", structs::RegKLine_ans(), req, ResultMsg());
+  Deliver<answers::RegKLine>(structs::RegKLine_ans(), req, ResultMsg());
   req.code = "000001";
-  Deliver("regKLineOverlay", structs::RegKLine_ans(), req, ResultMsg());
-  Deliver("stockMFlowEx", structs::GetStockMFlow_ans(), structs::GetStockMFlow_req(), ResultMsg());
-  Deliver("stockMFlow", structs::GetStockMFlow_ans(), structs::GetStockMFlow_req(), ResultMsg());
-  Deliver("stockMFlowByDayEx", structs::GetStockMFlowByDay_ans(), structs::GetStockMFlowByDay_req(), ResultMsg());
-  Deliver("stockMFlowByDay", structs::GetStockMFlowByDay_ans(), structs::GetStockMFlowByDay_req(), ResultMsg());
+  Deliver<answers::RegKLineOverlay>(structs::RegKLine_ans(), req, ResultMsg());
+  Deliver<answers::StockMFlowEx>(structs::GetStockMFlow_ans(), structs::GetStockMFlow_req(), ResultMsg());
+  Deliver<answers::StockMFlow>(structs::GetStockMFlow_ans(), structs::GetStockMFlow_req(), ResultMsg());
+  Deliver<answers::StockMFlowByDayEx>(structs::GetStockMFlowByDay_ans(), structs::GetStockMFlowByDay_req(), ResultMsg());
+  Deliver<answers::StockMFlowByDay>(structs::GetStockMFlowByDay_ans(), structs::GetStockMFlowByDay_req(), ResultMsg());
   EXPECT_EQ((std::vector<std::string>{"regKLine:600000", "regKLineOverlay:000001", "stockMFlowEx", "stockMFlow",
                                       "stockMFlowByDayEx", "stockMFlowByDay"}),
             listener_.heard);
@@ -121,7 +121,7 @@ TEST_F(AdapterDeliveryTest, WithoutAUILoopTheAnswerIsEmittedOnTheCallingThread) 
     caller = std::this_thread::get_id();
     ResultMsg failed;
     failed.code = 7;  // a failed answer is emitted all the same
-    Deliver("stockHq", Quote("600000"), structs::RegStockHq_req(), failed);
+    Deliver<answers::StockHq>(Quote("600000"), structs::RegStockHq_req(), failed);
   });
   worker.join();
   EXPECT_EQ(std::vector<std::string>{"stockHq:600000:7"}, listener_.heard);
@@ -135,10 +135,10 @@ TEST_F(AdapterDeliveryTest, PostedAnswersAreCopiedAndEmittedInOrderOnTheUIThread
   async_task::AppLoops::Register(&ui_loop, &logic);
   std::thread worker([&] {
     // The records die before the UI loop runs: the tasks must hold copies.
-    for (const char* code : {"600000", "000001"}) Deliver("stockHq", Quote(code), structs::RegStockHq_req(), ResultMsg());
+    for (const char* code : {"600000", "000001"}) Deliver<answers::StockHq>(Quote(code), structs::RegStockHq_req(), ResultMsg());
     structs::NetStatus status;
     status.eNetStatusCode = structs::kNetConnecting;
-    auto* callback = DataCenterManager::GetInstance()->GetTypedCallback<void(const structs::NetStatus&)>("netStatus");
+    auto* callback = DataCenterManager::GetInstance()->GetCallback<answers::NetStatus>();
     ASSERT_NE(callback, nullptr);
     callback(status);
   });
@@ -160,9 +160,9 @@ TEST_F(AdapterDeliveryTest, AnswerQueuedWhenTheUILoopEndsIsNeverEmitted) {
   {
     async_task::MessageLoop ui_loop;
     async_task::AppLoops::Register(&ui_loop, &logic);
-    Deliver("stockHq", Quote("600000"), structs::RegStockHq_req(), ResultMsg());
+    Deliver<answers::StockHq>(Quote("600000"), structs::RegStockHq_req(), ResultMsg());
   }  // the loop ends with the task still queued
-  Deliver("stockHq", Quote("000001"), structs::RegStockHq_req(), ResultMsg());  // proxy of an ended loop
+  Deliver<answers::StockHq>(Quote("000001"), structs::RegStockHq_req(), ResultMsg());  // proxy of an ended loop
   async_task::AppLoops::ClearLoops();
   logic.Stop();
   EXPECT_TRUE(listener_.heard.empty()) << ::testing::PrintToString(listener_.heard);
@@ -171,9 +171,9 @@ TEST_F(AdapterDeliveryTest, AnswerQueuedWhenTheUILoopEndsIsNeverEmitted) {
 }
 
 TEST_F(AdapterDeliveryTest, NoAnswerIsEmittedAsABlockFileReload) {
-  Deliver("stockHq", Quote("600000"), structs::RegStockHq_req(), ResultMsg());
-  Deliver("type2StockSimple", structs::RegType2StockSimple_ans(), structs::RegType2StockSimple_req(), ResultMsg());
-  Deliver("getFile", structs::GetFile_ans(), structs::GetFile_req(), ResultMsg());
+  Deliver<answers::StockHq>(Quote("600000"), structs::RegStockHq_req(), ResultMsg());
+  Deliver<answers::Type2StockSimple>(structs::RegType2StockSimple_ans(), structs::RegType2StockSimple_req(), ResultMsg());
+  Deliver<answers::GetFile>(structs::GetFile_ans(), structs::GetFile_req(), ResultMsg());
   EXPECT_EQ(std::vector<std::string>{"stockHq:600000:0"}, listener_.heard);
 }
 

@@ -71,11 +71,10 @@ class AdapterStoreStepsTest : public ::testing::Test {
     DataCenterAdapter::SetInstance(nullptr);
     DataCenterManager::GetInstance()->ResetForTesting();
   }
-  template <class Ans, class Req>
-  static void Deliver(const char* name, const Ans& ans, const Req& req) {
-    auto* callback =
-        DataCenterManager::GetInstance()->GetTypedCallback<void(const Ans&, const Req&, const ResultMsg&)>(name);
-    ASSERT_NE(callback, nullptr) << name;
+  template <class Kind, class Ans, class Req>
+  static void Deliver(const Ans& ans, const Req& req) {
+    auto* callback = DataCenterManager::GetInstance()->GetCallback<Kind>();
+    ASSERT_NE(callback, nullptr) << Kind::kName;
     callback(ans, req, ResultMsg());
   }
 
@@ -111,7 +110,7 @@ TEST_F(AdapterStoreStepsTest, CodeTableAnswerUpdatesTheStoreBeforeItsSignal) {
     structs::RegCodes_req req;
     req.market = 1;
     reader_.seen_codes.clear();
-    Deliver("regCodes", ans, req);
+    Deliver<answers::RegCodes>(ans, req);
     EXPECT_EQ(std::vector<std::string>{c.seen}, reader_.seen_codes);
     EXPECT_TRUE(log.Contains(c.line));
   }
@@ -129,7 +128,7 @@ TEST_F(AdapterStoreStepsTest, StatusAnswerUpdatesTheRequestsMarketBeforeItsSigna
   ans.vTypeStatus = {{2, 5}};
   structs::RegMarketStatus_req req;
   req.market = 1;
-  Deliver("regStatus", ans, req);
+  Deliver<answers::RegStatus>(ans, req);
   EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{5, sz_before}}), reader_.seen_status);
 }
 

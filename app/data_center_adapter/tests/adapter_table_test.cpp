@@ -17,6 +17,7 @@
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/tests/answer_kind_order.h"
 
 namespace data_center {
 namespace {
@@ -35,18 +36,10 @@ class AdapterTableTest : public ::testing::Test {
 };
 
 TEST_F(AdapterTableTest, RegistersEveryNameOnceInTheRegistryOrder) {
-  const std::vector<std::string> registry = {
-      "netStatus", "serverInfo", "regCodes", "regCPTMin", "stockHq", "optStockHq",
-      "type2Stock", "type2StockSimple", "block2Stock", "stock2Block", "regKLine", "regKLineOverlay",
-      "regStatus", "transData", "orderQueue", "getPeriod", "stockBaseBatch", "tickData",
-      "hisTick", "rtMinData", "overlayMinData", "hisRtMinute", "hisMinBatch", "kLineData",
-      "stockMFlow", "stockMFlowEx", "stockMFlowBatch", "stockMFlowByDay", "stockMFlowByDayEx", "mfByTrade",
-      "getQXInfo", "getCWData", "getCWVer", "zhRank", "mfRankSimp", "bkLed",
-      "getFile", "stockAHList", "userLogin", "stockHqSnap", "nmx", "getChip"};
   const std::vector<DataCenterAdapter::CallbackRow> rows = DataCenterAdapter::CallbackTable();
   std::vector<std::string> names;
   for (const auto& row : rows) names.push_back(row.name);
-  EXPECT_EQ(registry, names);
+  EXPECT_EQ(data_center_testing::AnswerKindOrder(), names);
 
   // What the constructor registered is the table's own callback under each name, each a
   // callback of its own.
@@ -87,13 +80,13 @@ struct Kind {
   std::function<void(const ResultMsg&)> deliver;
 };
 
-template <class Ans, class Req>
+template <class Key, class Ans, class Req>
 Kind MakeKind(const char* name, const char* label, AnswerSignal<Ans, Req>& signal, std::vector<Heard>* heard) {
   auto probe = std::make_shared<Probe<Ans, Req>>(label, heard);
   signal.connect(probe.get(), &Probe<Ans, Req>::On);
   auto deliver = [name](const ResultMsg& r) {
-    auto* callback =
-        DataCenterManager::GetInstance()->GetTypedCallback<void(const Ans&, const Req&, const ResultMsg&)>(name);
+    // Found by its name, the callback must be one of the kind the name belongs to.
+    auto* callback = DataCenterManager::GetInstance()->GetCallback(name).As<Key>();
     ASSERT_NE(callback, nullptr) << name;
     callback(Ans(), Req(), r);
   };
@@ -104,46 +97,46 @@ TEST_F(AdapterTableTest, EveryKindIsEmittedOnItsOwnSignalOnTheUIThread) {
   std::vector<Heard> heard;
   DataCenterSignal& hub = *DataCenterSignal::GetInstance();
   const std::vector<Kind> kinds = {
-      MakeKind("regCodes", "RegCodes", hub.RegCodes, &heard),
-      MakeKind("regCPTMin", "RegCPTMin", hub.RegCPTMin, &heard),
-      MakeKind("stockHq", "StockHq", hub.StockHq, &heard),
-      MakeKind("optStockHq", "OptStockHq", hub.OptStockHq, &heard),
-      MakeKind("type2Stock", "Type2Stock", hub.Type2Stock, &heard),
-      MakeKind("type2StockSimple", "Type2StockSimple", hub.Type2StockSimple, &heard),
-      MakeKind("block2Stock", "Block2Stock", hub.Block2Stock, &heard),
-      MakeKind("stock2Block", "Stock2Block", hub.Stock2Block, &heard),
-      MakeKind("regKLine", "RegKLine", hub.RegKLine, &heard),
-      MakeKind("regKLineOverlay", "RegKLineOverlay", hub.RegKLineOverlay, &heard),
-      MakeKind("regStatus", "RegMarketStatus", hub.RegMarketStatus, &heard),
-      MakeKind("transData", "TransData", hub.TransData, &heard),
-      MakeKind("orderQueue", "OrderQueue", hub.OrderQueue, &heard),
-      MakeKind("getPeriod", "TradePeriod", hub.TradePeriod, &heard),
-      MakeKind("stockBaseBatch", "StockBaseBatch", hub.StockBaseBatch, &heard),
-      MakeKind("tickData", "TickData", hub.TickData, &heard),
-      MakeKind("hisTick", "HisTick", hub.HisTick, &heard),
-      MakeKind("rtMinData", "RtMinData", hub.RtMinData, &heard),
-      MakeKind("overlayMinData", "OverlayMinData", hub.OverlayMinData, &heard),
-      MakeKind("hisRtMinute", "HisRtMinute", hub.HisRtMinute, &heard),
-      MakeKind("hisMinBatch", "HisMinBatch", hub.HisMinBatch, &heard),
-      MakeKind("kLineData", "KLineData", hub.KLineData, &heard),
-      MakeKind("stockMFlow", "StockMFlow", hub.StockMFlow, &heard),
-      MakeKind("stockMFlowEx", "StockMFlowEx", hub.StockMFlowEx, &heard),
-      MakeKind("stockMFlowBatch", "StockMFlowBatch", hub.StockMFlowBatch, &heard),
-      MakeKind("stockMFlowByDay", "StockMFlowByDay", hub.StockMFlowByDay, &heard),
-      MakeKind("stockMFlowByDayEx", "StockMFlowByDayEx", hub.StockMFlowByDayEx, &heard),
-      MakeKind("mfByTrade", "MFlowByTrade", hub.MFlowByTrade, &heard),
-      MakeKind("getQXInfo", "QXInfo", hub.QXInfo, &heard),
-      MakeKind("getCWData", "CWData", hub.CWData, &heard),
-      MakeKind("getCWVer", "CWVer", hub.CWVer, &heard),
-      MakeKind("zhRank", "ZhRank", hub.ZhRank, &heard),
-      MakeKind("mfRankSimp", "MfRankSimp", hub.MfRankSimp, &heard),
-      MakeKind("bkLed", "BkLed", hub.BkLed, &heard),
-      MakeKind("getFile", "File", hub.File, &heard),
-      MakeKind("stockAHList", "StockAHList", hub.StockAHList, &heard),
-      MakeKind("userLogin", "UserLogin", hub.UserLogin, &heard),
-      MakeKind("stockHqSnap", "StockHqSnap", hub.StockHqSnap, &heard),
-      MakeKind("nmx", "MarketNMX", hub.MarketNMX, &heard),
-      MakeKind("getChip", "Chip", hub.Chip, &heard),
+      MakeKind<answers::RegCodes>("regCodes", "RegCodes", hub.RegCodes, &heard),
+      MakeKind<answers::RegCPTMin>("regCPTMin", "RegCPTMin", hub.RegCPTMin, &heard),
+      MakeKind<answers::StockHq>("stockHq", "StockHq", hub.StockHq, &heard),
+      MakeKind<answers::OptStockHq>("optStockHq", "OptStockHq", hub.OptStockHq, &heard),
+      MakeKind<answers::Type2Stock>("type2Stock", "Type2Stock", hub.Type2Stock, &heard),
+      MakeKind<answers::Type2StockSimple>("type2StockSimple", "Type2StockSimple", hub.Type2StockSimple, &heard),
+      MakeKind<answers::Block2Stock>("block2Stock", "Block2Stock", hub.Block2Stock, &heard),
+      MakeKind<answers::Stock2Block>("stock2Block", "Stock2Block", hub.Stock2Block, &heard),
+      MakeKind<answers::RegKLine>("regKLine", "RegKLine", hub.RegKLine, &heard),
+      MakeKind<answers::RegKLineOverlay>("regKLineOverlay", "RegKLineOverlay", hub.RegKLineOverlay, &heard),
+      MakeKind<answers::RegStatus>("regStatus", "RegMarketStatus", hub.RegMarketStatus, &heard),
+      MakeKind<answers::TransData>("transData", "TransData", hub.TransData, &heard),
+      MakeKind<answers::OrderQueue>("orderQueue", "OrderQueue", hub.OrderQueue, &heard),
+      MakeKind<answers::GetPeriod>("getPeriod", "TradePeriod", hub.TradePeriod, &heard),
+      MakeKind<answers::StockBaseBatch>("stockBaseBatch", "StockBaseBatch", hub.StockBaseBatch, &heard),
+      MakeKind<answers::TickData>("tickData", "TickData", hub.TickData, &heard),
+      MakeKind<answers::HisTick>("hisTick", "HisTick", hub.HisTick, &heard),
+      MakeKind<answers::RtMinData>("rtMinData", "RtMinData", hub.RtMinData, &heard),
+      MakeKind<answers::OverlayMinData>("overlayMinData", "OverlayMinData", hub.OverlayMinData, &heard),
+      MakeKind<answers::HisRtMinute>("hisRtMinute", "HisRtMinute", hub.HisRtMinute, &heard),
+      MakeKind<answers::HisMinBatch>("hisMinBatch", "HisMinBatch", hub.HisMinBatch, &heard),
+      MakeKind<answers::KLineData>("kLineData", "KLineData", hub.KLineData, &heard),
+      MakeKind<answers::StockMFlow>("stockMFlow", "StockMFlow", hub.StockMFlow, &heard),
+      MakeKind<answers::StockMFlowEx>("stockMFlowEx", "StockMFlowEx", hub.StockMFlowEx, &heard),
+      MakeKind<answers::StockMFlowBatch>("stockMFlowBatch", "StockMFlowBatch", hub.StockMFlowBatch, &heard),
+      MakeKind<answers::StockMFlowByDay>("stockMFlowByDay", "StockMFlowByDay", hub.StockMFlowByDay, &heard),
+      MakeKind<answers::StockMFlowByDayEx>("stockMFlowByDayEx", "StockMFlowByDayEx", hub.StockMFlowByDayEx, &heard),
+      MakeKind<answers::MfByTrade>("mfByTrade", "MFlowByTrade", hub.MFlowByTrade, &heard),
+      MakeKind<answers::GetQXInfo>("getQXInfo", "QXInfo", hub.QXInfo, &heard),
+      MakeKind<answers::GetCWData>("getCWData", "CWData", hub.CWData, &heard),
+      MakeKind<answers::GetCWVer>("getCWVer", "CWVer", hub.CWVer, &heard),
+      MakeKind<answers::ZhRank>("zhRank", "ZhRank", hub.ZhRank, &heard),
+      MakeKind<answers::MfRankSimp>("mfRankSimp", "MfRankSimp", hub.MfRankSimp, &heard),
+      MakeKind<answers::BkLed>("bkLed", "BkLed", hub.BkLed, &heard),
+      MakeKind<answers::GetFile>("getFile", "File", hub.File, &heard),
+      MakeKind<answers::StockAHList>("stockAHList", "StockAHList", hub.StockAHList, &heard),
+      MakeKind<answers::UserLogin>("userLogin", "UserLogin", hub.UserLogin, &heard),
+      MakeKind<answers::StockHqSnap>("stockHqSnap", "StockHqSnap", hub.StockHqSnap, &heard),
+      MakeKind<answers::Nmx>("nmx", "MarketNMX", hub.MarketNMX, &heard),
+      MakeKind<answers::GetChip>("getChip", "Chip", hub.Chip, &heard),
   };
 
   async_task::Thread logic("logic_thread");

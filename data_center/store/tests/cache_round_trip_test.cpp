@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "data_center/net/recv_dispatch.h"
 #include "data_center/security_id.h"
 #include "data_center/store/tests/cache_files_fixture.h"
+#include "data_center/trade_date.h"
 
 namespace data_center {
 namespace {
@@ -13,7 +13,7 @@ using data_center_testing::SixDigits;
 constexpr int kCodes = 5000;
 
 TEST_F(CacheFilesTest, EveryFileOfAGeneratedMarketRoundTrips) {
-  net::SetCurrentTradeDate(20991231);
+  SetCurrentTradeDate(20991231);
   WriteBody(Cache(kFileStkInfo2), netfw::EncodeCodeTableBody, data_center_testing::CodeTable(kCodes));
   WriteBody(Cache(kFileCaiwu), netfw::EncodeCWDataBody, data_center_testing::Finance(kCodes));
   WriteBody(Cache(kFileBaseInfo), netfw::EncodeBaseInfoBody, data_center_testing::BaseInfo(kCodes));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data_center/net/recv_dispatch.h"
 #include "data_center/store/tests/cache_files_fixture.h"
+#include "data_center/trade_date.h"
 
 namespace data_center {
 namespace {
@@ -52,7 +52,7 @@ TEST_F(CacheFilesTest, ExRightsAfterTheTradeDateAreDropped) {
   records[0].vItems[1].lDate = 20240311;
   records[0].vItems[2].lDate = 20240309;
   WriteBody(Cache(kFileChuquan), netfw::EncodeQXDataBody, records);
-  net::SetCurrentTradeDate(20240310);
+  SetCurrentTradeDate(20240310);
   ASSERT_TRUE(market_->LoadData_QX());
   std::vector<QXItem> items;
   ASSERT_TRUE(market_->GetQXInfo("600000", items));
