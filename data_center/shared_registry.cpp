@@ -1,6 +1,7 @@
 #include "data_center/shared_registry.h"
 
 #include "src/logmgr/fw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 namespace requst {
@@ -18,6 +19,9 @@ StockHqReqManager* StockHqReqManager::GetInstance() {
   static StockHqReqManager instance;
   return &instance;
 }
+
+QRVL_SINGLETON_RESET("StockHqReqManager", platform::ResetLayer::kService,
+                     [] { StockHqReqManager::GetInstance()->ClearCache(); });
 
 void StockHqReqManager::ClearCache() {
   size_t req_size = 0;
