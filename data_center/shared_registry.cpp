@@ -15,6 +15,13 @@ void WriteRegistryLog(int level, const std::string& line) {
 
 }  // namespace requst
 
+// The three shared registrations are templates defined in the header; their one reset is here.
+QRVL_SINGLETON_RESET("SharedRegistries", platform::ResetLayer::kService, [] {
+  requst::RegKLineRequst::GetInstance().Clear();
+  requst::HQ_RegTransData::GetInstance().Clear();
+  requst::HQ_RegOrderQueue::GetInstance().Clear();
+});
+
 StockHqReqManager* StockHqReqManager::GetInstance() {
   static StockHqReqManager instance;
   return &instance;
