@@ -40,18 +40,10 @@ struct HubProbe : sigslot::has_slots<sigslot::multi_threaded_local> {
   std::vector<double> prices;
 };
 
+// A snapshot of 600000 whose last price is |last| (1/10000 yuan).
 std::string Push(uint32_t last) {
-  wire::Snapshot s;
-  s.security = kStock;
-  s.time = 100000000;
-  s.pre_close = 100000;
-  s.open = 101000;
-  s.high = 140000;
-  s.low = 99000;
-  s.last = last;  // 1/10000 yuan
-  s.volume = 1000;
-  s.amount = 1000000;
-  return wire::SnapshotPush(s);
+  // security, time, pre-close, open, high, low, last, volume, amount
+  return wire::SnapshotPush({kStock, 100000000, 100000, 101000, 140000, 99000, last, 1000, 1000000});
 }
 
 class PageRoadTest : public qrvl_testing::AppFixture {
