@@ -1,6 +1,7 @@
 #include "data_center/async_task_manager.h"
 
 #include "src/logmgr/fw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 
@@ -8,6 +9,9 @@ AsyncTaskManager* AsyncTaskManager::GetInstance() {
   static AsyncTaskManager* instance = new AsyncTaskManager();  // lives to the end of the process
   return instance;
 }
+
+QRVL_SINGLETON_RESET("AsyncTaskManager", platform::ResetLayer::kService,
+                     [] { AsyncTaskManager::GetInstance()->UnInit(); });
 
 AsyncTaskManager::AsyncTaskManager()
     : worker_(std::make_unique<CLogicThread>("data_worker_thread")),

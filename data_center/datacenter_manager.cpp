@@ -4,6 +4,7 @@
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/hq_protocal.h"
 #include "src/logmgr/fw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 
@@ -11,6 +12,9 @@ DataCenterManager* DataCenterManager::GetInstance() {
   static DataCenterManager* instance = new DataCenterManager();
   return instance;
 }
+
+QRVL_SINGLETON_RESET("DataCenterManager", platform::ResetLayer::kService,
+                     [] { DataCenterManager::GetInstance()->ResetForTesting(); });
 
 bool DataCenterManager::Init(const structs::DataCenterInitParam& p) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(uiThread_);

@@ -1,6 +1,7 @@
 #include "data_center/shared_registry.h"
 
 #include "src/logmgr/fw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 namespace requst {
@@ -14,10 +15,20 @@ void WriteRegistryLog(int level, const std::string& line) {
 
 }  // namespace requst
 
+// The three shared registrations are templates defined in the header; their one reset is here.
+QRVL_SINGLETON_RESET("SharedRegistries", platform::ResetLayer::kService, [] {
+  requst::RegKLineRequst::GetInstance().Clear();
+  requst::HQ_RegTransData::GetInstance().Clear();
+  requst::HQ_RegOrderQueue::GetInstance().Clear();
+});
+
 StockHqReqManager* StockHqReqManager::GetInstance() {
   static StockHqReqManager instance;
   return &instance;
 }
+
+QRVL_SINGLETON_RESET("StockHqReqManager", platform::ResetLayer::kService,
+                     [] { StockHqReqManager::GetInstance()->ClearCache(); });
 
 void StockHqReqManager::ClearCache() {
   size_t req_size = 0;

@@ -9,6 +9,7 @@
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 
@@ -44,6 +45,9 @@ DataCenterAdapter* DataCenterAdapter::GetInstance() {
   SetInstance(new DataCenterAdapter());
   return g_instance.load(std::memory_order_acquire);
 }
+
+QRVL_SINGLETON_RESET("DataCenterAdapter", platform::ResetLayer::kApplication,
+                     [] { DataCenterAdapter::SetInstance(nullptr); });
 
 void DataCenterAdapter::SetInstance(DataCenterAdapter* p) {
   if (p) p->AddRef();

@@ -22,6 +22,7 @@
 #include "webapi/data_web.h"
 #include "webapi/web_signal_hubs.h"
 #include "win32/profile.h"
+#include "platform/singletons/singleton_resets.h"
 
 using namespace data_center::structs;
 
@@ -77,6 +78,9 @@ GlobalDataMgr* GlobalDataMgr::GetInstance() {
   if (!g_instance) SetInstance(new GlobalDataMgr());
   return g_instance;
 }
+
+QRVL_SINGLETON_RESET("GlobalDataMgr", platform::ResetLayer::kApplication,
+                     [] { GlobalDataMgr::SetInstance(nullptr); });
 
 void GlobalDataMgr::SetInstance(GlobalDataMgr* p) {
   if (p) p->AddRef();

@@ -11,6 +11,7 @@
 #include "src/netfw/common/configuration.h"
 #include "src/netfw/netfw_factory.h"
 #include "win32/winuser.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace netfw {
 namespace {
@@ -47,6 +48,9 @@ NetfwAdapter* NetfwAdapter::GetInstance() {
   std::lock_guard<std::mutex> lock(g_instance_mutex);
   return Instance().get();
 }
+
+QRVL_SINGLETON_RESET("NetfwAdapter", platform::ResetLayer::kApplication,
+                     [] { NetfwAdapter::SetInstance(nullptr); });
 
 void NetfwAdapter::SetInstance(NetfwAdapter* adapter) {
   async_task::scoped_refptr<NetfwAdapter> previous;

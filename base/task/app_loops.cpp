@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/task/thread.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace async_task {
 
@@ -51,6 +52,9 @@ void AppLoops::ResetForTesting() {
   ClearLoops();
   ready_.store(0, std::memory_order_release);
 }
+
+QRVL_SINGLETON_RESET("AppLoops", platform::ResetLayer::kFramework,
+                     [] { AppLoops::ResetForTesting(); });
 
 scoped_refptr<MessageLoopProxy> AppLoops::ui_proxy() {
   std::lock_guard<std::mutex> lock(proxy_lock_);

@@ -16,6 +16,7 @@
 #include "data_center/structs/requests.h"
 #include "data_center/trade_date.h"
 #include "src/logmgr/fw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 namespace net {
@@ -81,6 +82,9 @@ void ResetFileTransfersForTesting() {
   std::lock_guard<std::mutex> lock(g_table_mutex);
   Table().clear();
 }
+
+QRVL_SINGLETON_RESET("FileTransfers", platform::ResetLayer::kService,
+                     [] { ResetFileTransfersForTesting(); });
 
 void OnFileInfoAns(const uint8_t* body, int32_t body_length) {
   if (!body) return;

@@ -12,6 +12,7 @@
 #include "data_center/structs/requests.h"
 #include "data_center/wire_values.h"
 #include "src/logmgr/fw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 namespace net {
@@ -235,6 +236,9 @@ const HqFullDataMatrix* FullMarketMatrixForTesting(int32_t market_base, int32_t 
 }
 
 void ClearFullMarketMatricesForTesting() { Matrices().clear(); }
+
+QRVL_SINGLETON_RESET("FullMarketMatrices", platform::ResetLayer::kService,
+                     [] { ClearFullMarketMatricesForTesting(); });
 
 }  // namespace net
 }  // namespace data_center

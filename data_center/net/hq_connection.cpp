@@ -12,6 +12,7 @@
 #include "src/logmgr/fw_log.h"
 #include "src/netfw/netfw_factory.h"
 #include "src/netfw/socket/connection_manager_interface.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 namespace net {
@@ -41,6 +42,9 @@ HqConnection* HqConnection::GetInstance() {
   static std::shared_ptr<HqConnection>* instance = new std::shared_ptr<HqConnection>(Create());
   return instance->get();
 }
+
+QRVL_SINGLETON_RESET("HqConnection", platform::ResetLayer::kService,
+                     [] { HqConnection::GetInstance()->Stop(); });
 
 std::shared_ptr<HqConnection> HqConnection::Create(Hooks hooks) {
   return std::shared_ptr<HqConnection>(new HqConnection(std::move(hooks)));

@@ -11,6 +11,7 @@
 #include "data_center/trade_date.h"
 #include "data_center/wire_values.h"
 #include "tlv/security_category.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 namespace net {
@@ -71,6 +72,9 @@ LatestItemCache& LatestItemCache::Get() {
   static LatestItemCache cache;
   return cache;
 }
+
+QRVL_SINGLETON_RESET("LatestItemCache", platform::ResetLayer::kService,
+                     [] { LatestItemCache::Get().ClearForTesting(); });
 
 structs::ResultMsg PushedQuoteResult() {
   structs::ResultMsg result;

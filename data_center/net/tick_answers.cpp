@@ -13,6 +13,7 @@
 #include "data_center/structs/tick_records.h"
 #include "data_center/wire_values.h"
 #include "src/logmgr/fw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 namespace net {
@@ -97,6 +98,9 @@ TickPageCache& TickPageCache::Get() {
   static TickPageCache cache;
   return cache;
 }
+
+QRVL_SINGLETON_RESET("TickPageCache", platform::ResetLayer::kService,
+                     [] { TickPageCache::Get().ClearForTesting(); });
 
 void TickPageCache::Store(int32_t security, int32_t serial, const Record& record) {
   pages_[security][serial] = record;

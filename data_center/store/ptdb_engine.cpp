@@ -13,6 +13,7 @@
 #include "data_center/store/market_store_bridge.h"
 #include "src/logmgr/fw_log.h"
 #include "win32/clock.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
 
@@ -57,6 +58,9 @@ CPTDBEngine* CPTDBEngine::GetInstance() {
   (void)installed;
   return &engine;
 }
+
+QRVL_SINGLETON_RESET("CPTDBEngine", platform::ResetLayer::kService,
+                     [] { CPTDBEngine::GetInstance()->ResetForTesting(); });
 
 CPTDBEngine::CPTDBEngine() {
   // The process-wide engine may be made on any thread; it belongs to the first UI-thread call.

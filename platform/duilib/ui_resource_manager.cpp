@@ -4,6 +4,7 @@
 #include "platform/respack/text_table.h"
 #include "ui_manager.h"
 #include "ui_xml.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace DuiLib {
 
@@ -11,6 +12,9 @@ CResourceManager& CResourceManager::GetInstance() {
   static CResourceManager* instance = new CResourceManager();
   return *instance;
 }
+
+QRVL_SINGLETON_RESET("CResourceManager", platform::ResetLayer::kPlatform,
+                     [] { CResourceManager::GetInstance().Reset(); });
 
 bool CResourceManager::LoadText(const wchar_t* xml) {
   if (!xml || !*xml) return false;

@@ -7,6 +7,7 @@
 #include "src/netfw/socket/connection_manager.h"
 #include "src/netfw/socket/io_worker.h"
 #include "src/netfw/util/netfw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace netfw {
 namespace {
@@ -36,6 +37,17 @@ void DestoryFactory() {
   delete root;
   NETFW_LOG(kInfo, "netfw::DestoryFactory", "|destroy");
 }
+
+// Brought down the way the program ends it: UnInit, then the root goes.
+QRVL_SINGLETON_RESET("netfw::NetfwFactory", platform::ResetLayer::kFramework, [] {
+  WindowsNetfwFactory* root;
+  {
+    std::lock_guard<std::mutex> lock(g_root_mutex);
+    root = g_root;
+  }
+  if (root) root->UnInit();
+  DestoryFactory();
+});
 
 WindowsNetfwFactory::WindowsNetfwFactory()
     : config_(std::make_unique<common::ConfigManager>()), worker_(std::make_unique<IoWorker>()) {}

@@ -4,7 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/testing/ui_test.h"
-#include "tests/test_window.h"
+#include "platform/testing/test_window.h"
 
 using namespace DuiLib;
 

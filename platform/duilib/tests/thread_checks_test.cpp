@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "UIlib.h"
-#include "test_window.h"
+#include "platform/testing/test_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/input.h"
 #include "platform/testing/ui_test.h"
-#include "tests/test_window.h"
+#include "platform/testing/test_window.h"
 
 using namespace DuiLib;
 

@@ -17,6 +17,7 @@
 #include "src/netfw/util/device_id.h"
 #include "src/netfw/util/netfw_log.h"
 #include "src/netfw/web/address_manager.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace netfw::common {
 namespace {
@@ -95,6 +96,9 @@ Configuration& Configuration::GetInstance() {
   static Configuration* store = new Configuration();
   return *store;
 }
+
+QRVL_SINGLETON_RESET("netfw::common::Configuration", platform::ResetLayer::kFramework,
+                     [] { Configuration::GetInstance().ResetForTesting(); });
 
 Configuration::Configuration() = default;
 Configuration::~Configuration() = default;

@@ -1,6 +1,7 @@
 #include "src/netfw/web/address_manager.h"
 
 #include "src/netfw/util/netfw_log.h"
+#include "platform/singletons/singleton_resets.h"
 
 namespace netfw::web {
 
@@ -25,6 +26,9 @@ AddressManager& AddressManager::GetInstance() {
   static AddressManager* manager = new AddressManager();
   return *manager;
 }
+
+QRVL_SINGLETON_RESET("netfw::web::AddressManager", platform::ResetLayer::kFramework,
+                     [] { AddressManager::GetInstance().ResetForTesting(); });
 
 void AddressManager::UpdateIpList(const std::vector<Base::IPListInfo>& list, bool local) {
   NETFW_LOG(kInfo, "[netfw::web::AddressManager]",

@@ -12,11 +12,11 @@
 #include "base/util/param_template.h"
 #include "platform/duilib/ui_resource_manager.h"
 #include "platform/duilib/ui_xml.h"
-#include "platform/respack/endpoints.h"
 #include "src/netfw/http/curl_global.h"
 #include "src/netfw/http_sync_helpers.h"
 #include "src/netfw/netfw_factory.h"
 #include "src/netfw/tests/root_test_env.h"
+#include "testing/web_server/aim_bundle.h"
 #include "testing/web_server/fake_web_service.h"
 
 namespace qrvl_testing::web {
@@ -42,18 +42,7 @@ class WebServiceTest : public netfw::RootEnv {
   }
 
   // Writes the service's endpoints file and loads the shipped bundle against it.
-  void LoadBundle() {
-    const std::string ini = (dir_ / "endpoints.ini").string();
-    std::ofstream(ini) << service_->EndpointsIni();
-    std::map<std::wstring, std::wstring> vars;
-    ASSERT_TRUE(platform::respack::LoadEndpoints(ini, &vars));
-    auto& rm = DuiLib::CResourceManager::GetInstance();
-    rm.Reset();
-    rm.SetTextVariables(vars);
-    std::ifstream in(ShippedBundlePath(QRVL_SOURCE_DIR), std::ios::binary);
-    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(rm.LoadText(DuiLib::Utf8ToWide(xml).c_str()));
-  }
+  void LoadBundle() { ASSERT_TRUE(AimBundleAt(*service_, QRVL_SOURCE_DIR, dir_.string())); }
 
   // The URL of |key| with |params| set, as the client builds it.
   static std::wstring UrlOf(const std::string& key,

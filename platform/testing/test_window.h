@@ -1,4 +1,8 @@
-// A toolkit window built from markup given in the test, for the toolkit's own tests.
+// A toolkit window built from markup given in the test: the toolkit's own tests use it, and so
+// do the tests of every layer above that needs a real window (pages, grids, charts). Header
+// only; link platform_testing (or platform_duilib) for the toolkit.
+//
+// Thread safety: a window belongs to the thread that opens it; use it from the test's thread.
 #pragma once
 
 #include <string>

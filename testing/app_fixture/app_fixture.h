@@ -1,0 +1,72 @@
+// AppFixture: the application as a window sees it, for tests that join a window with the
+// simulators. On top of UiTest (headless display, box fonts, temporary folders, the skin) it
+//   - puts every process singleton back to its start state (SingletonResets) before and after
+//     each test;
+//   - starts the local quote server and the fake web service on free ports and aims the
+//     program's settings at them (config/server.ini under QRVL_HOME, the endpoints file and the
+//     URL bundle);
+//   - registers the test's thread as the UI loop and a started "logic_thread" in AppLoops, so
+//     answers reach windows on the UI thread as in the program;
+//   - starts the network framework, the data-center adapter, the quote service (worker threads
+//     and store) connected to the quote server, and a web client with a logged-in test user.
+// The clock is the real one: connections, redials and delayed tasks need time to pass. Wait
+// with RunUntil, which runs the UI loop until a condition holds, bounded.
+//
+// Thread safety: use from the test's thread, which is the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "base/task/message_loop_ui.h"
+#include "base/task/thread.h"
+#include "platform/testing/ui_test.h"
+#include "testing/quote_server/quote_server.h"
+#include "testing/web_server/fake_web_service.h"
+
+class DataWeb;
+class DataWebHolder;
+
+namespace qrvl_testing {
+
+class AppFixture : public platform::testing::UiTest {
+ protected:
+  AppFixture();
+  ~AppFixture() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the UI loop until |done| holds (checked every few milliseconds and after each task
+  // that quits the loop) or |timeout_ms| has passed; returns done().
+  bool RunUntil(const std::function<bool()>& done, int64_t timeout_ms = 15000);
+  // Runs the UI loop until the quote link has reported "connected" |times| times in all, as
+  // the UI thread heard it from the hub.
+  bool WaitForLinkUp(int times = 1);
+  int link_ups() const;
+
+  quote::QuoteServer& quote_server() { return *quote_; }
+  web::FakeWebService& web_service() { return *web_; }
+  DataWeb& web_client();
+  std::thread::id ui_thread() const { return ui_thread_; }
+  // The address of the quote server as the settings name it.
+  std::string QuoteAddress() const;
+
+ private:
+  class LinkCounter;
+  void AimSettings();
+  void StartQuoteService();
+  void LogInTestUser();
+
+  std::thread::id ui_thread_;
+  std::unique_ptr<quote::QuoteServer> quote_;
+  std::unique_ptr<web::FakeWebService> web_;
+  std::unique_ptr<async_task::MessageLoopForUI> ui_loop_;
+  std::unique_ptr<async_task::Thread> logic_;
+  std::unique_ptr<DataWebHolder> web_client_;
+  std::unique_ptr<LinkCounter> link_counter_;
+};
+
+}  // namespace qrvl_testing
