@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/ui_test.h"
-#include "tests/test_window.h"
+#include "platform/testing/test_window.h"
 
 using namespace DuiLib;
 
