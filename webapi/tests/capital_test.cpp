@@ -290,8 +290,12 @@ TEST_F(CapitalStepTest, MalformedRepliesDeliverFlagZeroWithTheStepsLine) {
       HttpRequestInfo request = Request(Utf8ToWide(s.key).c_str());
       if (s.post) request.body = L"id=5&dr=1&centralToken=" + kToken;
       EXPECT_EQ(0, s.run(this, request));
-      if (http != 200) EXPECT_TRUE(HasFailureLine(s.name, http, request));
-      if (body[0] == '<') EXPECT_TRUE(HasParseLine(s.name, body));
+      if (http != 200) {
+        EXPECT_TRUE(HasFailureLine(s.name, http, request));
+      }
+      if (body[0] == '<') {
+        EXPECT_TRUE(HasParseLine(s.name, body));
+      }
     }
   }
   // A reply that stalls past the exchange's limit fails like no answer at all.

@@ -38,7 +38,7 @@ struct FileLayout {
   std::vector<Item> items;
   int32_t stride = 32;
   int32_t part_count = 1;
-  std::string part_list;
+  std::string part_list = {};
 };
 
 std::string Build(const FileLayout& layout) {
@@ -149,7 +149,9 @@ TEST_F(ZbDataTest, PartsAreFollowedOnlyAsFarAsTheFirstListedOne) {
     Publish(0, FileLayout{{{1, 100, 10}, {2, 101, 11}}, 32, c.part_count, c.list});
     Publish(1, part1);
     Publish(2, part2);
-    if (c.cdn_fails) ASSERT_TRUE(service_->files().SetMode(PartPath(1), FileHost::kCdn, FileMode::kNotFound));
+    if (c.cdn_fails) {
+      ASSERT_TRUE(service_->files().SetMode(PartPath(1), FileHost::kCdn, FileMode::kNotFound));
+    }
     auto [ok, rsp] = Load();
     EXPECT_EQ(c.flag, ok);
     EXPECT_EQ(c.values, Values(rsp));
@@ -229,7 +231,9 @@ TEST_F(ZbDataTest, HostileFilesLoadOnlyWhatTheChecksAllow) {
     LoadZbDataShxFile(info, rsp, ok, cdn_, source_);
     EXPECT_EQ(c.flag, ok);
     EXPECT_EQ(c.items, rsp.table.size());
-    if (c.flag == 0) EXPECT_EQ(0u, service_->files().cdn().RequestCount() + service_->files().source().RequestCount());
+    if (c.flag == 0) {
+      EXPECT_EQ(0u, service_->files().cdn().RequestCount() + service_->files().source().RequestCount());
+    }
     EXPECT_EQ(std::vector<std::string>(), FilesOutsideZb());
     fs::remove_all(zb_);
   }

@@ -65,7 +65,9 @@ TEST_F(SingleFileTest, SourceOnlyPathsFallBackAndGzIsInflated) {
     EXPECT_EQ(info.localPath, got.second.localPath);
     const fs::path plain = Work() / fs::path(c.path).stem();
     EXPECT_EQ(c.want_ok == 1, fs::exists(Work() / fs::path(c.path).filename()));
-    if (c.want_ok) EXPECT_EQ(std::string("body of ") + c.path, ReadAll(plain));
+    if (c.want_ok) {
+      EXPECT_EQ(std::string("body of ") + c.path, ReadAll(plain));
+    }
   }
   EXPECT_EQ(0u, hosts.Count(FileHost::kSource, "/other/b.txt.gz"));
   catcher.disconnect_all();

@@ -42,7 +42,9 @@ TEST(ContainerOwnershipTest, ChildrenAreDeletedOnlyWithAutoDestroy) {
     ASSERT_TRUE(box->Add(child));
     ASSERT_EQ(child->GetParent(), box);
     if (c.how == Leave::kRemoveAll) box->RemoveAll();
-    if (c.how == Leave::kRemove) EXPECT_TRUE(box->Remove(child));
+    if (c.how == Leave::kRemove) {
+      EXPECT_TRUE(box->Remove(child));
+    }
     delete box;
     ASSERT_EQ(deleted, c.deleted);
     if (deleted) continue;

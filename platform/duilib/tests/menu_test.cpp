@@ -197,7 +197,9 @@ TEST_F(MenuTest, ChecksSurviveReopeningAndRemovalRefitsTheMenu) {
     auto* menu = new CMenuWnd();
     menu->Init(nullptr, kMenu, POINT{100, 100}, &w.pm(), &checks, 6);
     POINT pt{};
-    if (std::wstring(item) == L"sub1") ASSERT_TRUE(Hover(L"more"));
+    if (std::wstring(item) == L"sub1") {
+      ASSERT_TRUE(Hover(L"more"));
+    }
     ASSERT_TRUE(Hover(item, &pt));
     platform::input::Click(pt.x, pt.y);
     PumpUntilIdle();

@@ -362,13 +362,17 @@ TEST_F(GridPaintTest, SeededRandomInputKeepsTheGridConsistent) {
       const int rows = m->GetRowCount();
       ASSERT_GE(grid_->GetCurrentRow(), -1) << step;
       ASSERT_LT(grid_->GetCurrentRow(), std::max(rows, 1)) << step;
-      if (rows == 0) ASSERT_EQ(grid_->GetCurrentRow(), -1) << step;
+      if (rows == 0) {
+        ASSERT_EQ(grid_->GetCurrentRow(), -1) << step;
+      }
       ASSERT_GE(grid_->GetFirstVisibleRow(), 0) << step;
       ASSERT_LE(grid_->GetFirstVisibleRow(), std::max(0, rows - 1)) << step;
       const int mode = grid_->GetMouseMode();
       ASSERT_TRUE(mode >= GridCtrl::kIdle && mode <= GridCtrl::kColumnDrag) << step;
-      if (!held) ASSERT_TRUE(mode != GridCtrl::kRowDrag && mode != GridCtrl::kResizing && mode != GridCtrl::kColumnDrag)
-          << step << " mode " << mode;
+      if (!held) {
+        ASSERT_TRUE(mode != GridCtrl::kRowDrag && mode != GridCtrl::kResizing && mode != GridCtrl::kColumnDrag)
+            << step << " mode " << mode;
+      }
     }
     Release(POINT{100, 100});
   }
