@@ -18,6 +18,11 @@
 namespace webstep {
 namespace {
 
+// A member looked up without searching for the key's terminator.
+const Json::Value* FindMember(const Json::Value& root, const char* key, size_t length) {
+  return root.find(key, key + length);
+}
+
 bool StatusAccepted(StatusRule rule, const rapidjson::Value& status) {
   const bool text_one = status.IsString() && std::string(status.GetString()) == "1";
   const bool number_one = status.IsInt64() && status.GetInt64() == 1;
@@ -68,7 +73,7 @@ bool DataAccepted(DataRule rule, const rapidjson::Value* data) {
 }
 
 bool AnsiDataAccepted(DataRule rule, const Json::Value& root) {
-  const Json::Value* data = root.find("data", "data" + 4);
+  const Json::Value* data = FindMember(root, "data", 4);
   if (data && data->isNull()) data = nullptr;
   switch (rule) {
     case DataRule::kNone:
@@ -170,7 +175,7 @@ bool Accepts(const StepRule& rule, const rapidjson::Value& root) {
 
 bool Accepts(const StepRule& rule, const Json::Value& root) {
   if (!root.isObject()) return false;
-  const Json::Value* status = root.find("status", "status" + 6);
+  const Json::Value* status = FindMember(root, "status", 6);
   if (!status || status->isNull()) return false;
   return AnsiStatusAccepted(rule.status, *status) && AnsiDataAccepted(rule.data, root);
 }
@@ -237,7 +242,7 @@ int RunAnsiWorkerStep(const StepRule& rule, const HttpRequestInfo& request,
     }
     where = StepEnd::kRefused;
     if (!root.isObject()) return 0;
-    const Json::Value* status = root.find("status", "status" + 6);
+    const Json::Value* status = FindMember(root, "status", 6);
     if (!status || status->isNull()) return 0;
     if (!Accepts(rule, root)) return rule.unaccepted_is_empty_success ? 1 : 0;
     where = StepEnd::kDecodeThrew;

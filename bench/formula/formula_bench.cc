@@ -119,12 +119,6 @@ void OursCalc(benchmark::State& state, int32_t id) {
 
 // ---- Plain loops of the same definitions (float, as the kernel computes) ----
 
-std::vector<float> Closes(const std::vector<fc::BarRecord>& bars) {
-  std::vector<float> c;
-  for (const fc::BarRecord& b : bars) c.push_back(b.close);
-  return c;
-}
-
 enum class Loop { kMA, kEMA, kSMA, kREF, kHHV, kSUM, kCROSS, kStd, kOperators };
 
 void PlainLoop(benchmark::State& state, Loop which) {

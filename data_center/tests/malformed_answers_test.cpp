@@ -115,7 +115,7 @@ std::vector<Form> Forms() {
                      [rank_class](const std::string& c) {
                        const size_t min_item = rank_class == 2007 ? 64 : 112;
                        for (const auto& e : RankRecorder::Entries())
-                         if (!e.ans.vItem.empty()) EXPECT_LE(44 + e.ans.vItem.size() * min_item, c.size());
+                         if (!e.ans.vItem.empty()) { EXPECT_LE(44 + e.ans.vItem.size() * min_item, c.size()); }
                        return RankRecorder::Entries().size();
                      },
                      nullptr, ""});

@@ -282,8 +282,8 @@ TEST_F(RequestFunctionsTest, WhatEachFunctionSendsWhileConnected) {
     ASSERT_FALSE(frames.empty());
     const ClientMessage& f = frames.front();
     EXPECT_EQ(f.type, e.type);
-    if (e.command >= 0) EXPECT_EQ(f.command, e.command);
-    if (!e.text.empty()) EXPECT_TRUE((FrameMatch{-1, -1, e.text}.Matches(f))) << f.text;
+    if (e.command >= 0) { EXPECT_EQ(f.command, e.command); }
+    if (!e.text.empty()) { EXPECT_TRUE((FrameMatch{-1, -1, e.text}.Matches(f))) << f.text; }
     const int32_t want_id = e.idRule == kFixed ? e.frameId : e.idRule == kNewId ? before + 1 : e.callerId;
     for (const auto& fr : frames) EXPECT_EQ(fr.req_id, want_id) << fr.text;
   }

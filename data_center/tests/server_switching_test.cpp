@@ -477,7 +477,7 @@ TEST_F(ServerSwitchingTest, ConnectReportsMoveTheCurrentServer) {
     m.set_level2(s.level2);
     m.GetNetStatusHandleData({s.code, s.address, "N"});
     EXPECT_EQ(s.want_current, m.current_server().address);
-    if (*s.want_current) EXPECT_EQ(proxy, m.current_server().proxy);
+    if (*s.want_current) { EXPECT_EQ(proxy, m.current_server().proxy); }
     EXPECT_EQ(s.want_auto, m.auto_level1_server().address);
   }
 }
