@@ -117,7 +117,9 @@ TEST_F(ToolTipsTest, OneWindowPerKindKeepsItsFirstOwner) {
   HWND other = shell_test::MakePlainWindow(L"other owner");
   EXPECT_EQ(first, GetKToolTip(other));
   EXPECT_EQ(ProcessOwner(), GetWindow(first->GetHWND(), GW_OWNER));
-  EXPECT_NE(static_cast<CKToolTip*>(GetColorToolTip(other)), first);
+  CColorToolTip* color = GetColorToolTip(ProcessOwner());
+  EXPECT_EQ(color, GetColorToolTip(other));
+  EXPECT_NE(static_cast<CKToolTip*>(color), first);
   CCustomMarketTrendToolTip* market = GetCustomMarketTrendToolTip(ProcessOwner());
   ASSERT_TRUE(IsWindow(market->GetHWND()));
   EXPECT_EQ(market, GetCustomMarketTrendToolTip(other));
