@@ -11,6 +11,7 @@ ControlHolder::~ControlHolder() {
 }
 
 DuiLib::CControlUI* ControlHolder::MoveTo(DuiLib::CContainerUI* target) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!m_pControl) return nullptr;
   if (target == m_pContainer) return m_pControl;
   if (m_pContainer) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "UIlib.h"
+#include "platform/threading/thread_checker.h"
 
 namespace global {
 class IPageTagHandler;
@@ -42,6 +43,7 @@ class ControlHolder {
   DuiLib::CContainerUI* m_pContainer = nullptr;
   DuiLib::CControlUI* m_pControl;
   bool m_bAttached = false;
+  platform::ThreadChecker m_threadChecker;
 };
 
 // The main-panel handler registered for `window`; null for a null or unregistered window.

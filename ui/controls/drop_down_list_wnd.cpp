@@ -12,6 +12,7 @@ CDropDownListWnd::~CDropDownListWnd() {
 }
 
 void CDropDownListWnd::ShowAt(DuiLib::CControlUI* owner, int x, int y) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   m_pOwner = owner;
   SizeList();
   SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, m_nWidth, m_nHeight, SWP_NOREDRAW | SWP_NOACTIVATE);

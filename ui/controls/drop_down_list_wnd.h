@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/shell/frame_base.h"
+#include "platform/threading/thread_checker.h"
 
 class CDropDownListWnd : public duilib_base::FrameBase {
  public:
@@ -38,4 +39,5 @@ class CDropDownListWnd : public duilib_base::FrameBase {
   std::wstring m_sSkinFile;
   int m_nWidth = 0;
   int m_nHeight = 0;
+  platform::ThreadChecker m_threadChecker;
 };

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "UIlib.h"
+#include "platform/threading/thread_checker.h"
 
 namespace duilib_base {
 
@@ -66,6 +67,7 @@ class PanelBase : public TContainer, public DuiLib::IDialogBuilderCallback, publ
   // parent is null or refuses the panel, or when the layout builds nothing.
   // REQUIRES: `parent` belongs to a paint manager.
   virtual bool Create(DuiLib::CContainerUI* parent, const DuiLib::CDuiString& layout, DuiLib::CNotifyPump* pump) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
     if (m_bCreated || !parent) return false;
     if (!static_cast<DuiLib::IContainerUI*>(parent)->Add(this)) return false;
     DuiLib::CDialogBuilder builder;
@@ -103,6 +105,7 @@ class PanelBase : public TContainer, public DuiLib::IDialogBuilderCallback, publ
  private:
   static const DuiLib::DUI_MSGMAP_ENTRY _messageEntries[];
   bool m_bRegistered = false;  // this panel's entry is the one under m_sBaseName
+  platform::ThreadChecker m_threadChecker;
 };
 
 template <class TContainer>

@@ -27,6 +27,7 @@ HFONT CKToolTip::CreateTipFont() const {
 }
 
 void CKToolTip::SetTipText(const std::wstring& text) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!IsWindow(m_hWnd) || text == m_tipText) return;
   m_tipText = text;
   HDC dc = GetDC(m_hWnd);
@@ -45,6 +46,7 @@ void CKToolTip::SetTipText(const std::wstring& text) {
 }
 
 void CKToolTip::UpdateWindowSize() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!IsWindow(m_hWnd)) return;
   m_rcClient = RECT{0, 0, m_width, m_height};
   SetWindowPos(m_hWnd, HWND_TOP, 0, 0, m_width, m_height, SWP_NOMOVE | SWP_NOACTIVATE);
@@ -99,6 +101,7 @@ void CKToolTip::DrawContent(HDC dc) {
 }
 
 void CColorToolTip::SetColorItems(const std::vector<ColorTipItem>& items) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!IsWindow(m_hWnd) || items == m_items) return;
   m_items = items;
   std::wstring all;

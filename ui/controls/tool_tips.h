@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shell/frame_base.h"
+#include "platform/threading/thread_checker.h"
 
 // One coloured piece of a colour tip; color is 0xRRGGBB, -1 for none (drawn white).
 struct ColorTipItem {
@@ -54,6 +55,7 @@ class CKToolTip : public duilib_base::FrameBase {
   int m_height = 0;
   RECT m_rcClient{};
   std::wstring m_tipText;
+  platform::ThreadChecker m_threadChecker;
 };
 
 class CColorToolTip : public CKToolTip {

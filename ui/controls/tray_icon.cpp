@@ -32,6 +32,7 @@ CTrayIconEx::~CTrayIconEx() {
 }
 
 void CTrayIconEx::Create(HWND owner, const wchar_t* tip) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!owner) return;
   m_uCallbackMessage = kCallbackMessage;
   HICON icon = LoadProgramIcon(kIconId);
@@ -52,6 +53,7 @@ void CTrayIconEx::Create(HWND owner, const wchar_t* tip) {
 }
 
 bool CTrayIconEx::SetIcon(int icon_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   HICON icon = LoadProgramIcon(icon_id);
   HICON replaced = nullptr;
   if (icon) {

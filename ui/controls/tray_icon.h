@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/threading/thread_checker.h"
 #include "win32/tray.h"
 #include "win32/types.h"
 
@@ -43,4 +44,5 @@ class CTrayIconEx {
   UINT m_uCallbackMessage = kIdleMessage;
   HICON m_hIcon = nullptr;
   NOTIFYICONDATAW m_nid;
+  platform::ThreadChecker m_threadChecker;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 bool CWndBase::CreateWnd(HWND parent, int x, int y) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   return Create(parent, GetWindowTitle(), GetStyle(), GetExStyle(), x, y, 0, 0) != nullptr;
 }
 
@@ -114,6 +115,7 @@ LRESULT CWndBase::OnSize(UINT, WPARAM, LPARAM, bool& bHandled) {
 }
 
 int CWndBase::ShowModal() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   m_bModal = true;
   HWND self = m_hWnd;
   HWND owner = GetWindow(self, GW_OWNER);

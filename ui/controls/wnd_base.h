@@ -12,6 +12,7 @@
 #pragma once
 
 #include "UIlib.h"
+#include "platform/threading/thread_checker.h"
 
 class CWndBase : public DuiLib::CWindowWnd {
  public:
@@ -56,4 +57,7 @@ class CWndBase : public DuiLib::CWindowWnd {
   DuiLib::CPaintManagerUI m_pm;
   bool m_bModal = false;
   bool m_bCloseRequested = false;
+
+ private:
+  platform::ThreadChecker m_threadChecker;
 };
