@@ -13,7 +13,7 @@ namespace {
 using shell_test::MarkupFrame;
 
 constexpr const wchar_t* kList =
-    L"<Window><List name=\"list\" itemselectedbkcolor=\"#FF3A3C44\">"
+    L"<Window><List name=\"list\" header=\"hidden\" itemselectedbkcolor=\"#FF3A3C44\">"
     L"<ListLabelElement text=\"全部\" height=\"24\"/><ListLabelElement text=\"机构\" height=\"24\"/>"
     L"<ListLabelElement text=\"游资\" height=\"24\"/><ListLabelElement text=\"北向\" height=\"24\"/>"
     L"</List></Window>";
@@ -79,8 +79,8 @@ TEST_F(DropDownTest, PickingTheThirdItemReachesTheButtonOnce) {
   auto* list = Find<DuiLib::CListUI>(list_->GetHWND(), L"list");
   ASSERT_NE(nullptr, list);
   const RECT third = list->GetItemAt(2)->GetPos();
-  ASSERT_TRUE(ClickAt(list_->GetHWND(), POINT{(third.left + third.right) / 2, (third.top + third.bottom) / 2}))
-      << third.top;
+  EXPECT_EQ(2 * 24, third.top);  // the popup shows every item
+  ASSERT_TRUE(ClickAt(list_->GetHWND(), POINT{(third.left + third.right) / 2, (third.top + third.bottom) / 2}));
   EXPECT_EQ(std::vector<int>{2}, picks_);
   EXPECT_EQ(L"游资", button_->GetText().str());
   EXPECT_FALSE(IsWindowVisible(list_->GetHWND()));
