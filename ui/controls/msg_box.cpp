@@ -1,6 +1,7 @@
 #include "ui/controls/msg_box.h"
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "UIlib.h"
 #include "base/files/app_paths.h"
@@ -40,6 +41,35 @@ class MsgBoxBase : public CWndBase {
   void OnBtnOkClick() { SetResultAndClose(0); }
   void OnBtnCancelClick() { SetResultAndClose(1); }
 
+  // One control a box needs: its name (null = the root), the text its error line names, where
+  // it goes, and whether it must be a CTextExUI.
+  struct Need {
+    const wchar_t* name;
+    const wchar_t* what;
+    CControlUI** out;
+    bool text_ex = false;
+  };
+  // Finds the controls in order. At the first missing one: its error line, the half-made window
+  // destroyed (the object with it) and false.
+  bool FindAll(const wchar_t* prefix, std::initializer_list<Need> needs) {
+    for (const Need& n : needs) {
+      CControlUI* c = n.name ? m_pm.FindControl(n.name) : m_pm.GetRoot();
+      if (c && n.text_ex && !dynamic_cast<CTextExUI*>(c)) c = nullptr;
+      if (!c) {
+        fw::log::LogError(L"%s%s is NULL", prefix, n.what);
+        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+        return false;
+      }
+      *n.out = c;
+    }
+    return true;
+  }
+  // A window could not be made at all, so nothing else will delete this object.
+  void FailToCreate(const wchar_t* prefix) {
+    fw::log::LogError(L"%s%s is NULL", prefix, L"pBtnClose");
+    delete this;
+  }
+
   int* m_pResult = nullptr;
 
  private:
@@ -55,15 +85,6 @@ class MsgBoxBase : public CWndBase {
     Close(r);
   }
 };
-
-// Logs the first missing control and destroys the half-made window.
-template <class T>
-bool Found(T* c, const wchar_t* prefix, const wchar_t* what, HWND hwnd) {
-  if (c) return true;
-  fw::log::LogError(L"%s%s is NULL", prefix, what);
-  if (IsWindow(hwnd)) DestroyWindow(hwnd);
-  return false;
-}
 
 // Posts the release of the click that opened the box, in screen coordinates, so the parent
 // does not keep a pressed state.
@@ -82,47 +103,34 @@ class CMsgBoxWnd : public MsgBoxBase {
   int ShowMessageBox(HWND parent, const wchar_t* title, const wchar_t* subtitle, const wchar_t* body,
                      int show_cancel, int icon_kind) {
     int result = (show_cancel == 0 || show_cancel == 1) ? show_cancel : 1;
-    if (!CreateWnd(parent, 0, 0)) {  // no window: nothing will ever delete this object
-      Found<CControlUI>(nullptr, m_prefix, L"pBtnClose", nullptr);
-      delete this;
+    if (!CreateWnd(parent, 0, 0)) {
+      FailToCreate(m_prefix);
       return result;
     }
     HWND hwnd = m_hWnd;
     DuiLib::CPaintManagerUI& pm = m_pm;
-    auto find = [&pm](const wchar_t* n) { return pm.FindControl(n); };
-    CControlUI* btn_close = find(L"btn_close");
-    if (!Found(btn_close, m_prefix, L"pBtnClose", hwnd)) return result;
-    CControlUI* btn_ok = find(L"btn_ok");
-    if (!Found(btn_ok, m_prefix, L"pBtnOK", hwnd)) return result;
-    CControlUI* btn_cancel = find(L"btn_cancel");
-    if (!Found(btn_cancel, m_prefix, L"pBtnCancel", hwnd)) return result;
-    CControlUI* root = pm.GetRoot();
-    if (!Found(root, m_prefix, L"pRoot", hwnd)) return result;
-    CControlUI* title_main = find(L"title_main");
-    if (!Found(title_main, m_prefix, L"pMainTitle", hwnd)) return result;
-    auto* title_sub = dynamic_cast<CTextExUI*>(find(L"title_sub"));
-    if (!Found(title_sub, m_prefix, L"pSubTitle", hwnd)) return result;
-    auto* text_body = dynamic_cast<CTextExUI*>(find(L"body"));
-    if (!Found(text_body, m_prefix, L"pTextBody", hwnd)) return result;
-    CControlUI* icon_container = find(L"icon_container");
-    if (!Found(icon_container, m_prefix, L"pIconContainer", hwnd)) return result;
-    static const wchar_t* const kIcons[4][2] = {{L"icon_ok", L"pIconOK"},
-                                                {L"icon_info", L"pIconInfo"},
-                                                {L"icon_warning", L"pIconWarning"},
-                                                {L"icon_error", L"pIconError"}};
+    CControlUI *btn_close, *btn_ok, *btn_cancel, *root, *title_main, *sub, *body_text, *icon_container, *l_main,
+        *l_body, *l_title, *l_btn;
     CControlUI* icons[4] = {};
-    for (int i = 0; i < 4; ++i) {
-      icons[i] = find(kIcons[i][0]);
-      if (!Found(icons[i], m_prefix, kIcons[i][1], hwnd)) return result;
-    }
-    CControlUI* l_main = find(L"l_main");
-    if (!Found(l_main, m_prefix, L"pLayoutMain", hwnd)) return result;
-    CControlUI* l_body = find(L"l_body");
-    if (!Found(l_body, m_prefix, L"pLayoutBody", hwnd)) return result;
-    CControlUI* l_title = find(L"l_title");
-    if (!Found(l_title, m_prefix, L"pLayoutTitle", hwnd)) return result;
-    CControlUI* l_btn = find(L"l_btn");
-    if (!Found(l_btn, m_prefix, L"pLayoutBtn", hwnd)) return result;
+    if (!FindAll(m_prefix, {{L"btn_close", L"pBtnClose", &btn_close},
+                            {L"btn_ok", L"pBtnOK", &btn_ok},
+                            {L"btn_cancel", L"pBtnCancel", &btn_cancel},
+                            {nullptr, L"pRoot", &root},
+                            {L"title_main", L"pMainTitle", &title_main},
+                            {L"title_sub", L"pSubTitle", &sub, true},
+                            {L"body", L"pTextBody", &body_text, true},
+                            {L"icon_container", L"pIconContainer", &icon_container},
+                            {L"icon_ok", L"pIconOK", &icons[0]},
+                            {L"icon_info", L"pIconInfo", &icons[1]},
+                            {L"icon_warning", L"pIconWarning", &icons[2]},
+                            {L"icon_error", L"pIconError", &icons[3]},
+                            {L"l_main", L"pLayoutMain", &l_main},
+                            {L"l_body", L"pLayoutBody", &l_body},
+                            {L"l_title", L"pLayoutTitle", &l_title},
+                            {L"l_btn", L"pLayoutBtn", &l_btn}}))
+      return result;
+    auto* title_sub = static_cast<CTextExUI*>(sub);
+    auto* text_body = static_cast<CTextExUI*>(body_text);
 
     m_pResult = &result;
     if (!IsEmptyText(title)) title_main->SetText(title);
@@ -209,26 +217,21 @@ class CMsgBoxWndSaveLayout : public MsgBoxBase {
     int result = 1;
     const wchar_t* prefix = L"[CMsgBoxWnd][ShowMessageBox]";
     if (!CreateWnd(parent, 0, 0)) {
-      Found<CControlUI>(nullptr, prefix, L"pBtnClose", nullptr);
-      delete this;
+      FailToCreate(prefix);
       return result;
     }
     HWND hwnd = m_hWnd;
-    auto find = [this](const wchar_t* n) { return m_pm.FindControl(n); };
-    CControlUI* btn_close = find(L"btn_close");
-    if (!Found(btn_close, prefix, L"pBtnClose", hwnd)) return result;
-    CControlUI* btn_ok = find(L"btn_ok");
-    if (!Found(btn_ok, prefix, L"pBtnOK", hwnd)) return result;
-    CControlUI* btn_cancel = find(L"btn_cancel");
-    if (!Found(btn_cancel, prefix, L"pBtnCancel", hwnd)) return result;
-    if (!Found(m_pm.GetRoot(), prefix, L"pRoot", hwnd)) return result;
-    if (!Found(find(L"title_main"), prefix, L"pMainTitle", hwnd)) return result;
-    if (!Found(find(L"l_main"), prefix, L"pLayoutMain", hwnd)) return result;
-    m_pLayoutBody = find(L"l_body");
-    if (!Found(m_pLayoutBody, prefix, L"pLayoutBody", hwnd)) return result;
-    m_pName = find(L"save_layout_name");
-    if (!Found(m_pName, prefix, L"pSaveLayoutName", hwnd)) return result;
-    if (!Found(find(L"l_btn"), prefix, L"pLayoutBtn", hwnd)) return result;
+    CControlUI *btn_close, *btn_ok, *btn_cancel, *unused;
+    if (!FindAll(prefix, {{L"btn_close", L"pBtnClose", &btn_close},
+                          {L"btn_ok", L"pBtnOK", &btn_ok},
+                          {L"btn_cancel", L"pBtnCancel", &btn_cancel},
+                          {nullptr, L"pRoot", &unused},
+                          {L"title_main", L"pMainTitle", &unused},
+                          {L"l_main", L"pLayoutMain", &unused},
+                          {L"l_body", L"pLayoutBody", &m_pLayoutBody},
+                          {L"save_layout_name", L"pSaveLayoutName", &m_pName},
+                          {L"l_btn", L"pLayoutBtn", &unused}}))
+      return result;
 
     m_pResult = &result;
     m_pNameOut = name;

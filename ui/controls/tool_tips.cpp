@@ -135,29 +135,28 @@ void CColorToolTip::DrawContent(HDC dc) {
   }
 }
 
+namespace {
+// The process-wide tip of one kind. It is never deleted: a static destructor must not destroy
+// windows at exit, and the process ends with the tip anyway.
+template <class Tip>
+Tip* MakeTip(HWND owner, const wchar_t* name) {
+  auto* tip = new Tip();
+  CreatePopup(tip, owner, name);
+  return tip;
+}
+}  // namespace
+
 CKToolTip* GetKToolTip(HWND owner) {
-  static CKToolTip* tip = [owner] {
-    auto* t = new CKToolTip();
-    t->CreateTipWindow(owner, L"KToolTip");
-    return t;
-  }();
+  static CKToolTip* tip = MakeTip<CKToolTip>(owner, L"KToolTip");
   return tip;
 }
 
 CColorToolTip* GetColorToolTip(HWND owner) {
-  static CColorToolTip* tip = [owner] {
-    auto* t = new CColorToolTip();
-    t->CreateTipWindow(owner, L"ColorToolTip");
-    return t;
-  }();
+  static CColorToolTip* tip = MakeTip<CColorToolTip>(owner, L"ColorToolTip");
   return tip;
 }
 
 CCustomMarketTrendToolTip* GetCustomMarketTrendToolTip(HWND owner) {
-  static CCustomMarketTrendToolTip* tip = [owner] {
-    auto* t = new CCustomMarketTrendToolTip();
-    CreatePopup(t, owner, L"CustomMarketTrendToolTip");
-    return t;
-  }();
+  static CCustomMarketTrendToolTip* tip = MakeTip<CCustomMarketTrendToolTip>(owner, L"CustomMarketTrendToolTip");
   return tip;
 }
