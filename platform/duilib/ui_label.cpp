@@ -93,16 +93,21 @@ void CLabelUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
   }
 }
 
-void CLabelUI::PaintText(HDC hDC) {
-  if (!m_pManager) return;
-  DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-  if (!IsEnabled())
-    color = m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
+RECT CLabelUI::GetTextRect() const {
   RECT rc = m_rcItem;
   rc.left += m_rcTextPadding.left;
   rc.right -= m_rcTextPadding.right;
   rc.top += m_rcTextPadding.top;
   rc.bottom -= m_rcTextPadding.bottom;
+  return rc;
+}
+
+void CLabelUI::PaintText(HDC hDC) {
+  if (!m_pManager) return;
+  DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
+  if (!IsEnabled())
+    color = m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
+  RECT rc = GetTextRect();
   CDuiString text = GetText();
   if (text.IsEmpty()) return;
   if (m_bShowHtml) {

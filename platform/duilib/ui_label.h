@@ -34,6 +34,8 @@ class CLabelUI : public CControlUI {
   void PaintText(HDC hDC) override;
 
  protected:
+  // The control's rectangle less the text padding: where the text goes.
+  RECT GetTextRect() const;
   DWORD m_dwTextColor = 0;
   DWORD m_dwDisabledTextColor = 0;
   int m_iFont = -1;

@@ -151,11 +151,7 @@ void CTextUI::PaintText(HDC hDC) {
   DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
   if (!IsEnabled())
     color = m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
-  RECT rc = m_rcItem;
-  rc.left += m_rcTextPadding.left;
-  rc.right -= m_rcTextPadding.right;
-  rc.top += m_rcTextPadding.top;
-  rc.bottom -= m_rcTextPadding.bottom;
+  RECT rc = GetTextRect();
   m_nLinks = kMaxLinks;
   if (m_bShowHtml) {
     std::wstring marked = MarkLinks(text.str(), m_nHoverLink, m_pManager->GetDefaultLinkHoverFontColor());

@@ -224,3 +224,46 @@ TEST_F(ResourcePackTest, EveryUrlInTheBundleNamesItsHostThroughAToken) {
 }
 
 }  // namespace
+
+namespace {
+
+// Icons of a resource module decode from the pack's .ico bytes.
+TEST_F(ResourcePackTest, IconResourcesLoadFromThePack) {
+  fs::create_directories(dir_ + "/res/icons");
+  fs::create_directories(dir_ + "/res/skin");
+  std::ofstream(dir_ + "/res/skin/index.xml") << "<Index/>";
+  fs::copy_file(std::string(QRVL_SOURCE_DIR) + "/res/icons/102.ico", dir_ + "/res/icons/102.ico");
+  fs::create_directories(dir_ + "/res/rcdata");
+  std::ofstream(dir_ + "/res/rcdata/104.bin") << "not an icon";
+  std::ofstream(dir_ + "/res/icons/103.ico") << "not an icon either";
+  platform::respack::SetPackPath(L"QRVLRes.dll", Pack(dir_ + "/res", "QRVLRes.pak"));
+  HMODULE h = platform::respack::LoadLibraryW(L"QRVLRes.dll");
+  ASSERT_NE(h, nullptr);
+
+  HICON icon = LoadIconW(h, MAKEINTRESOURCEW(102));
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP bm{};
+  GetObjectW(info.hbmColor, sizeof bm, &bm);
+  EXPECT_EQ(GetSystemMetrics(SM_CXICON), bm.bmWidth);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_TRUE(DestroyIcon(icon));
+
+  struct Case {
+    HMODULE module;
+    const wchar_t* name;
+  };
+  const Case failures[] = {
+      {h, MAKEINTRESOURCEW(104)},  // only an RCDATA entry of that id
+      {h, MAKEINTRESOURCEW(103)},  // damaged bytes
+      {h, MAKEINTRESOURCEW(999)},  // absent
+      {nullptr, MAKEINTRESOURCEW(102)},
+  };
+  for (const Case& c : failures) EXPECT_EQ(LoadIconW(c.module, c.name), nullptr) << reinterpret_cast<uintptr_t>(c.name);
+  platform::respack::FreeLibrary(h);
+  platform::respack::SetPackPath(L"QRVLRes.dll", "");
+}
+
+}  // namespace

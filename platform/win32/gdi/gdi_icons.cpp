@@ -58,6 +58,29 @@ cairo_surface_t* Stretched(cairo_surface_t* src, int sw, int sh, int w, int h) {
 
 Icon* IconOf(HICON h) { return LookupAs<Icon>(h, Kind::kIcon); }
 
+// An icon from the bytes of an .ico file, cx x cy (0 = the entry's own size); null with the
+// last error set when the bytes are not an icon.
+HANDLE IconFromBytes(const uint8_t* data, size_t size, int cx, int cy, std::string tag) {
+  platform::image::Image img;
+  std::string error;
+  if (platform::image::Sniff(data, size) != platform::image::Format::kIco ||
+      !platform::image::Decode(data, size, &img, &error, cx > 0 ? cx : 0)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  cairo_surface_t* s = SurfaceOf(img);
+  if (!s) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  auto* icon = new Icon;
+  icon->width = cx > 0 ? cx : img.width;
+  icon->height = cy > 0 ? cy : img.height;
+  icon->surface = Stretched(s, img.width, img.height, icon->width, icon->height);
+  icon->tag = std::move(tag);
+  return HandleOf(Register(icon));
+}
+
 }  // namespace
 
 HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
@@ -73,26 +96,27 @@ HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  platform::image::Image img;
-  std::string error;
-  if (platform::image::Sniff(data, bytes.size()) != platform::image::Format::kIco ||
-      !platform::image::Decode(data, bytes.size(), &img, &error, cx > 0 ? cx : 0)) {
+  const size_t slash = path.find_last_of('/');
+  return IconFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), cx, cy,
+                       slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+  if (!instance || !name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HRSRC entry = FindResourceW(instance, name, RT_ICON);
+  if (!entry) return nullptr;  // FindResourceW set the last error
+  const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(instance, entry)));
+  const DWORD size = SizeofResource(instance, entry);
+  if (!data || size > kMaxIconFileBytes) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  cairo_surface_t* s = SurfaceOf(img);
-  if (!s) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  auto* icon = new Icon;
-  icon->width = cx > 0 ? cx : img.width;
-  icon->height = cy > 0 ? cy : img.height;
-  icon->surface = Stretched(s, img.width, img.height, icon->width, icon->height);
-  const size_t slash = path.find_last_of('/');
-  icon->tag = slash == std::string::npos ? path : path.substr(slash + 1);
-  return HandleOf(Register(icon));
+  const std::string tag = IS_INTRESOURCE(name) ? "ICON/" + std::to_string(reinterpret_cast<uintptr_t>(name))
+                                               : "ICON/" + platform::kernel_text::ToUtf8(name);
+  return static_cast<HICON>(IconFromBytes(data, size, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), tag));
 }
 
 BOOL GetIconInfo(HICON h, PICONINFO info) {

@@ -1,5 +1,6 @@
-// Icons and gradient fills. Icons load from .ico files only (LoadImageW with IMAGE_ICON and
-// LR_LOADFROMFILE); they are GDI objects, so LiveObjects counts them until DestroyIcon.
+// Icons and gradient fills. Icons load from .ico files (LoadImageW with IMAGE_ICON and
+// LR_LOADFROMFILE) or from the .ico bytes of a module's icon resource (LoadIconW); they are
+// GDI objects, so LiveObjects counts them until DestroyIcon.
 // GradientFill fills horizontal and vertical rectangles; triangles are refused.
 #pragma once
 
@@ -33,6 +34,10 @@ typedef struct _ICONINFO {
 // (LR_DEFAULTSIZE: 32 px).
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 #define LoadImage LoadImageW
+// The icon resource `name` (RT_ICON: .ico bytes) of the resource module `instance`, at the
+// system icon size. Null when the module has no such resource or it is not an icon.
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+#define LoadIcon LoadIconW
 BOOL GetIconInfo(HICON icon, PICONINFO info);
 // Draws the icon with its alpha at (x, y), stretched to cx x cy (0 = its own size). A brush
 // fills the rectangle first.

@@ -1,0 +1,8 @@
+#include "ui/controls/control_registration.h"
+
+#include "ui/controls/text_ex.h"
+
+void RegisterCommonControls() {
+  auto* factory = DuiLib::CControlFactory::GetInstance();
+  factory->RegistControl(L"CTextExUI", [] { return new DuiLib::CTextExUI(); });
+}

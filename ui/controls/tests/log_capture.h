@@ -1,0 +1,23 @@
+// Collects what the program logs to the "client" logger while it lives, for tests that assert
+// error lines.
+// Not thread safe: create and read on the test's thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ui_controls_test {
+
+class ClientLogCapture {
+ public:
+  ClientLogCapture();
+  ~ClientLogCapture();
+  bool Contains(const std::string& text) const;
+  std::string Joined() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace ui_controls_test
