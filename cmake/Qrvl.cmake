@@ -21,12 +21,15 @@ set(QRVL_WARNINGS -Wall -Wextra)
 if(QRVL_TSAN AND QRVL_ASAN)
   message(FATAL_ERROR "QRVL_TSAN and QRVL_ASAN are exclusive")
 endif()
+# The instrumented trees (ThreadSanitizer, AddressSanitizer, fuzzing) carry line tables only
+# (-g1): a sanitizer's report needs function names and file:line in its stacks, nothing more, and
+# full debug info makes their objects about twice as large and slower to compile and link.
 if(QRVL_TSAN)
-  add_compile_options(-fsanitize=thread -g -O1)
+  add_compile_options(-fsanitize=thread -g1 -O1)
   add_link_options(-fsanitize=thread)
 endif()
 if(QRVL_ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g -O1)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1 -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -198,7 +201,7 @@ endfunction()
 # Optimised (-O1, as the sanitizer builds) so that a second of fuzzing tries several times the
 # inputs of an -O0 build; asserts stay on (Debug).
 if(QRVL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g1 -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(NOT TARGET fuzzers)
