@@ -23,7 +23,7 @@ if(QRVL_TSAN AND QRVL_ASAN)
 endif()
 # The instrumented trees (ThreadSanitizer, AddressSanitizer, fuzzing) carry line tables only
 # (-g1): a sanitizer's report needs function names and file:line in its stacks, nothing more, and
-# full debug info makes their objects about twice as large and slower to compile and link.
+# full debug info makes their objects nearly four times as large and a third slower to compile.
 if(QRVL_TSAN)
   add_compile_options(-fsanitize=thread -g1 -O1)
   add_link_options(-fsanitize=thread)
