@@ -153,6 +153,12 @@ function(qrvl_library)
   endif()
 endfunction()
 
+# Test programs of the main (RelWithDebInfo) tree carry line tables only: a failing test's stack
+# still names file:line, and their full debug info cost a third of their compile time, which is
+# most of ./test's. The libraries and programs keep full debug info. Set it to -g to step through
+# a test with its variables (or use a Debug tree).
+set(QRVL_TEST_DEBUG_INFO -g1 CACHE STRING "Debug-info flag of the test programs in RelWithDebInfo trees")
+
 # qrvl_tests(NAME <exe> DEPS <targets...> [LABELS <labels...>] [SOURCES <extra...>]
 #            [NO_UNITY <files...>])
 # One GoogleTest executable from tests/*.cpp, registered with CTest. Labels pick the suites
@@ -166,7 +172,8 @@ function(qrvl_tests)
   endif()
   add_executable(${Q_NAME} ${srcs})
   qrvl_unity(${Q_NAME} ${Q_NO_UNITY})
-  target_compile_options(${Q_NAME} PRIVATE ${QRVL_WARNINGS})
+  target_compile_options(${Q_NAME} PRIVATE ${QRVL_WARNINGS}
+                         $<$<CONFIG:RelWithDebInfo>:${QRVL_TEST_DEBUG_INFO}>)
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${Q_NAME} PRIVATE
     QRVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QRVL_BINARY_DIR="${CMAKE_BINARY_DIR}")
