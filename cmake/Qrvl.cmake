@@ -21,12 +21,15 @@ set(QRVL_WARNINGS -Wall -Wextra)
 if(QRVL_TSAN AND QRVL_ASAN)
   message(FATAL_ERROR "QRVL_TSAN and QRVL_ASAN are exclusive")
 endif()
+# The instrumented trees (ThreadSanitizer, AddressSanitizer, fuzzing) carry line tables only
+# (-g1): a sanitizer's report needs function names and file:line in its stacks, nothing more, and
+# full debug info makes their objects nearly four times as large and a third slower to compile.
 if(QRVL_TSAN)
-  add_compile_options(-fsanitize=thread -g -O1)
+  add_compile_options(-fsanitize=thread -g1 -O1)
   add_link_options(-fsanitize=thread)
 endif()
 if(QRVL_ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g -O1)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1 -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -37,14 +40,105 @@ find_package(PkgConfig REQUIRED)
 # The repository root is the include root for our own headers ("base/task/message_loop.h").
 include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 
-# qrvl_library(NAME <target> [DEPS <targets...>] [SOURCES <extra...>] [INCLUDE <dirs...>])
+# Unity builds: the C++ sources of each library and test program are compiled QRVL_UNITY_BATCH at
+# a time as one unit, so the headers they share (the standard library, GoogleTest, the record
+# headers) are parsed once per batch instead of once per file. Parsing those headers is most of a
+# cold build's time, and the sanitizer and fuzz trees pay it again.
+# The batch files are our own rather than CMake's UNITY_BUILD: they include the sources by their
+# path below the source root ("base/task/app_loops.cpp", found through the root include folder),
+# so a batch is the same text in every clone and the compiler cache serves one checkout's batches
+# to another (CMake's batches name the sources by absolute path, a cache miss in any other clone).
+# A file that cannot share a unit with its neighbours (it defines a macro or a file-local name
+# that another file of the target also defines) is named in the NO_UNITY list of qrvl_library /
+# qrvl_tests and is compiled alone; so is a file with compile options, definitions or include
+# folders of its own, and a generated one. -DQRVL_UNITY=OFF compiles every file alone, to find such
+# clashes or to rebuild one file quickly while iterating.
+option(QRVL_UNITY "Compile the sources of each library and test program in batches" ON)
+set(QRVL_UNITY_BATCH 8 CACHE STRING "C++ sources per unity batch")
+
+# qrvl_unity(<target> [<files that cannot join a batch>...]) -- files relative to the calling
+# folder or absolute. The batches are made when the folder's CMakeLists.txt has been read, so the
+# source properties it sets after this call are seen.
+function(qrvl_unity target)
+  if(NOT QRVL_UNITY)
+    return()
+  endif()
+  set(alone)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(f ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND alone ${f})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY QRVL_NO_UNITY ${alone})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _qrvl_unity_batches [[${target}]])")
+endfunction()
+
+function(_qrvl_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(alone ${target} QRVL_NO_UNITY)
+  set(kept)
+  set(batch)
+  set(batches)
+  foreach(src IN LISTS sources)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    set(joins TRUE)
+    if(NOT abs MATCHES "\\.(cpp|cc|cxx)$" OR rel MATCHES "^\\.\\./" OR abs IN_LIST alone)
+      set(joins FALSE)
+    else()
+      foreach(prop GENERATED HEADER_FILE_ONLY SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS
+                   COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${src} ${prop})
+        if(value)
+          set(joins FALSE)
+        endif()
+      endforeach()
+    endif()
+    if(NOT joins)
+      list(APPEND kept ${src})
+      continue()
+    endif()
+    list(APPEND batch ${rel})
+    list(LENGTH batch n)
+    if(n EQUAL QRVL_UNITY_BATCH)
+      list(JOIN batch "|" joined)
+      list(APPEND batches ${joined})
+      set(batch)
+    endif()
+  endforeach()
+  if(batch)
+    list(JOIN batch "|" joined)
+    list(APPEND batches ${joined})
+  endif()
+  set(index 0)
+  foreach(joined IN LISTS batches)
+    string(REPLACE "|" ";" files "${joined}")
+    list(LENGTH files n)
+    if(n EQUAL 1)
+      list(APPEND kept ${CMAKE_SOURCE_DIR}/${files})
+      continue()
+    endif()
+    set(content "// Generated: one compilation unit for several sources of ${target}.\n")
+    foreach(f IN LISTS files)
+      string(APPEND content "#include \"${f}\"\n")
+    endforeach()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+    file(CONFIGURE OUTPUT ${out} CONTENT "${content}" @ONLY)
+    list(APPEND kept ${out})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+endfunction()
+
+# qrvl_library(NAME <target> [DEPS <targets...>] [SOURCES <extra...>] [INCLUDE <dirs...>]
+#              [NO_UNITY <files...>])
 # Builds every *.cpp/*.c of the calling folder (not of tests/) into one static library.
 function(qrvl_library)
-  cmake_parse_arguments(Q "" "NAME" "DEPS;SOURCES;INCLUDE" ${ARGN})
+  cmake_parse_arguments(Q "" "NAME" "DEPS;SOURCES;INCLUDE;NO_UNITY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(APPEND srcs ${Q_SOURCES})
   if(srcs)
     add_library(${Q_NAME} STATIC ${srcs})
+    qrvl_unity(${Q_NAME} ${Q_NO_UNITY})
     target_compile_options(${Q_NAME} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QRVL_WARNINGS}>)
     target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS} Threads::Threads)
     if(Q_INCLUDE)
@@ -59,18 +153,27 @@ function(qrvl_library)
   endif()
 endfunction()
 
-# qrvl_tests(NAME <exe> DEPS <targets...> [LABELS <labels...>] [SOURCES <extra...>])
+# Test programs of the main (RelWithDebInfo) tree carry line tables only: a failing test's stack
+# still names file:line, and their full debug info cost a third of their compile time, which is
+# most of ./test's. The libraries and programs keep full debug info. Set it to -g to step through
+# a test with its variables (or use a Debug tree).
+set(QRVL_TEST_DEBUG_INFO -g1 CACHE STRING "Debug-info flag of the test programs in RelWithDebInfo trees")
+
+# qrvl_tests(NAME <exe> DEPS <targets...> [LABELS <labels...>] [SOURCES <extra...>]
+#            [NO_UNITY <files...>])
 # One GoogleTest executable from tests/*.cpp, registered with CTest. Labels pick the suites
 # that CI also runs under a sanitizer: "tsan" (threads, queues, sockets), "asan" (parsers).
 function(qrvl_tests)
-  cmake_parse_arguments(Q "" "NAME" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(Q "" "NAME" "DEPS;LABELS;SOURCES;NO_UNITY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   list(APPEND srcs ${Q_SOURCES})
   if(NOT srcs)
     return()
   endif()
   add_executable(${Q_NAME} ${srcs})
-  target_compile_options(${Q_NAME} PRIVATE ${QRVL_WARNINGS})
+  qrvl_unity(${Q_NAME} ${Q_NO_UNITY})
+  target_compile_options(${Q_NAME} PRIVATE ${QRVL_WARNINGS}
+                         $<$<CONFIG:RelWithDebInfo>:${QRVL_TEST_DEBUG_INFO}>)
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${Q_NAME} PRIVATE
     QRVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QRVL_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -105,7 +208,7 @@ endfunction()
 # Optimised (-O1, as the sanitizer builds) so that a second of fuzzing tries several times the
 # inputs of an -O0 build; asserts stay on (Debug).
 if(QRVL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g1 -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(NOT TARGET fuzzers)
