@@ -1,0 +1,52 @@
+// One picture per chart control with real fonts, saved only when QRVL_TEST_PNG_DIR is set, so
+// that a person can look at the drawing; the assertions live in the controls' own tests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/gdi.h"
+#include "ui/controls/bar_chart_ui.h"
+#include "ui/controls/tests/chart_host.h"
+
+using charts_test::HostWindow;
+
+namespace {
+
+class ChartPngTest : public platform::testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    if (!std::getenv("QRVL_TEST_PNG_DIR")) GTEST_SKIP() << "QRVL_TEST_PNG_DIR not set";
+    platform::gdi::SetBoxFontMode(false);
+  }
+  void Save(HostWindow& w, const std::string& name) {
+    PumpUntilIdle();
+    Repaint(w.GetHWND());
+    SavePng(w.GetHWND(), name);
+  }
+};
+
+TEST_F(ChartPngTest, BarChart) {
+  HostWindow w(L"<BarChart name=\"c\" bkcolor=\"#FF16171B\" enablecross=\"true\" itemleftspacing=\"4\" "
+               L"itemrightspacing=\"4\" xruletextalign=\"center\"/>",
+               600, 320);
+  auto* chart = w.Get<CBarChartUI>();
+  charts::BarChartData data;
+  data.minValue = -40;
+  data.maxValue = 80;
+  const int values[] = {60, -30, 25, 70, -10, 5, 40};
+  for (int i = 0; i < 7; ++i) {
+    charts::BarChartItem item;
+    item.label = L"第" + std::to_wstring(i + 1) + L"档";
+    item.valueText = std::to_wstring(values[i]);
+    item.segments[values[i]].fillColor = values[i] >= 0 ? 0xFFEA2827 : 0xFF26DE5B;
+    if (values[i] > 20) item.segments[values[i] / 3].fillColor = 0xFFF2B134;
+    data.items.push_back(item);
+  }
+  data.legend.push_back({5, L"上涨", 0xFFEA2827, L"4", L"#BCBFC4", L"#EA2827"});
+  data.legend.push_back({5, L"下跌", 0xFF26DE5B, L"2", L"#BCBFC4", L"#26DE5B"});
+  chart->SetData(data);
+  Save(w, "bar_chart");
+}
+
+}  // namespace
