@@ -2,8 +2,12 @@
 
 #include "UIlib.h"
 #include "ui/controls/bar_chart_ui.h"
+#include "ui/controls/chart_pie_ui.h"
+#include "ui/controls/dashboard_ui.h"
 
 void RegisterChartControls() {
   DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
   factory->RegistControl(L"CBarChartUI", [] { return new CBarChartUI(); });
+  factory->RegistControl(L"CChartPieUI", [] { return new CChartPieUI(); });
+  factory->RegistControl(L"CDashboardUI", [] { return new CDashboardUI(); });
 }

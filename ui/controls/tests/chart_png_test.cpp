@@ -6,6 +6,8 @@
 
 #include "platform/gdi.h"
 #include "ui/controls/bar_chart_ui.h"
+#include "ui/controls/chart_pie_ui.h"
+#include "ui/controls/dashboard_ui.h"
 #include "ui/controls/tests/chart_host.h"
 
 using charts_test::HostWindow;
@@ -47,6 +49,26 @@ TEST_F(ChartPngTest, BarChart) {
   data.legend.push_back({5, L"下跌", 0xFF26DE5B, L"2", L"#BCBFC4", L"#26DE5B"});
   chart->SetData(data);
   Save(w, "bar_chart");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPngTest, PieAndGauge) {
+  {
+    HostWindow w(L"<ChartPie name=\"c\" bkcolor=\"#FF16171B\" hollow=\"true\" hollowradius=\"50\" hollowbkcolor=\"#FF16171B\" "
+                 L"bordercolor1=\"#FF63646A\" bordercolor2=\"#FF16171B\" markwidth=\"20\" markheight=\"10\"/>",
+                 300, 240);
+    auto* pie = w.Get<CChartPieUI>();
+    pie->AddItem(3, L"a", 0xFFEA2827);
+    pie->AddItem(2, L"b", 0xFF26DE5B);
+    pie->AddItem(1, L"c", 0xFFF2B134);
+    Save(w, "chart_pie");
+  }
+  HostWindow w(L"<Dashboard name=\"c\" bkcolor=\"#FF16171B\" height=\"240\" text=\"市场温度\" textcolor=\"#FFBCBFC4\"/>", 240, 240);
+  w.Get<CDashboardUI>()->SetValue(69);
+  Save(w, "dashboard");
 }
 
 }  // namespace
