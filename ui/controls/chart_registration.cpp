@@ -4,10 +4,12 @@
 #include "ui/controls/bar_chart_ui.h"
 #include "ui/controls/chart_pie_ui.h"
 #include "ui/controls/dashboard_ui.h"
+#include "ui/controls/line_chart_ui.h"
 
 void RegisterChartControls() {
   DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
   factory->RegistControl(L"CBarChartUI", [] { return new CBarChartUI(); });
   factory->RegistControl(L"CChartPieUI", [] { return new CChartPieUI(); });
   factory->RegistControl(L"CDashboardUI", [] { return new CDashboardUI(); });
+  factory->RegistControl(L"CLineChartUI", [] { return new CLineChartUI(); });
 }

@@ -8,6 +8,8 @@
 #include "ui/controls/bar_chart_ui.h"
 #include "ui/controls/chart_pie_ui.h"
 #include "ui/controls/dashboard_ui.h"
+#include "ui/controls/line_chart_ui.h"
+#include <cmath>
 #include "ui/controls/tests/chart_host.h"
 
 using charts_test::HostWindow;
@@ -69,6 +71,25 @@ TEST_F(ChartPngTest, PieAndGauge) {
   HostWindow w(L"<Dashboard name=\"c\" bkcolor=\"#FF16171B\" height=\"240\" text=\"市场温度\" textcolor=\"#FFBCBFC4\"/>", 240, 240);
   w.Get<CDashboardUI>()->SetValue(69);
   Save(w, "dashboard");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPngTest, LineChart) {
+  HostWindow w(L"<LineChart name=\"c\" bkcolor=\"#FF16171B\" bordercolor=\"#FF2A2C33\" yscalewidth=\"50\" "
+               L"xscaleheight=\"30\" linewidth=\"2\"/>",
+               600, 300);
+  charts::LineChartCategoryAxis axis;
+  std::vector<double> a, b;
+  for (int i = 0; i < 12; ++i) {
+    axis.labels.push_back(std::to_wstring(i + 1) + L"月");
+    a.push_back(30 * std::sin(i / 2.0) + 5);
+    b.push_back(i == 5 ? charts::kMissingValue : 2.5 * i - 12);
+  }
+  w.Get<CLineChartUI>()->SetData(axis, {{0xFFEA2827, a}, {0xFF2080F0, b}}, {});
+  Save(w, "line_chart");
 }
 
 }  // namespace
