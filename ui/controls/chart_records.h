@@ -75,6 +75,8 @@ struct LineChartTickAxis {
 
 // Pen colour to the values of one curve, value i at point i.
 using LineChartSeries = std::map<DWORD, std::vector<double>>;
+// Pen colour to the values of the selection dots: the n-th entry in key order is point n.
+using LineChartPointValues = std::map<DWORD, std::map<int, double>>;
 // Hover tip of each point.
 using LineChartTips = std::vector<std::wstring>;
 

@@ -4,6 +4,7 @@
 #include "ui/controls/bar_chart_ui.h"
 #include "ui/controls/chart_pie_ui.h"
 #include "ui/controls/dashboard_ui.h"
+#include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
 
 void RegisterChartControls() {
@@ -12,4 +13,5 @@ void RegisterChartControls() {
   factory->RegistControl(L"CChartPieUI", [] { return new CChartPieUI(); });
   factory->RegistControl(L"CDashboardUI", [] { return new CDashboardUI(); });
   factory->RegistControl(L"CLineChartUI", [] { return new CLineChartUI(); });
+  factory->RegistControl(L"CLineChartExUI", [] { return new CLineChartExUI(); });
 }

@@ -71,7 +71,7 @@ void CLineChartUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   if (!IntersectRect(&dirty, &rcPaint, &m_rcItem)) return;
   CControlUI::DoPaint(hDC, rcPaint);
   DuiLib::CPaintManagerUI* pm = GetManager();
-  const RECT plot{m_rcItem.left + yScaleWidth_, m_rcItem.top + 10, m_rcItem.right - 10, m_rcItem.bottom - xScaleHeight_};
+  const RECT plot = PlotRect();
   CRenderEngine::DrawRect(hDC, plot, 1, m_dwBorderColor);
   plotRect_ = plot;
 
@@ -95,6 +95,7 @@ void CLineChartUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   // every point stays inside the plot.
   max_value = std::ceil(max_value) * 1.1;
   min_value = min_value < 0 ? std::floor(min_value) * 1.1 : std::trunc(min_value) * 0.9;
+  AdjustRange(&min_value, &max_value);
   if (max_value - min_value < 1) max_value = min_value + 1;
   maxValue_ = max_value;
   minValue_ = min_value;
@@ -110,8 +111,7 @@ void CLineChartUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     const double value = min_value + i * valuePerRow_;
     DuiLib::CDuiString label;
     label.Format(L"%.0lf", value);
-    RECT rc{m_rcItem.left, y - row_height / 2, plot.left - 5, y + row_height / 2};
-    CRenderEngine::DrawText(hDC, pm, rc, label.GetData(), textColor_, ruleFont_, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+    PaintValueLabel(hDC, plot, y, row_height, label.GetData());
     if (i > 0 && i < rows) CRenderEngine::DrawLine(hDC, RECT{plot.left, y, plot.right, y}, value == 0 ? 2 : 1, m_dwBorderColor);
   }
   if (series_.empty()) {
@@ -153,17 +153,31 @@ void CLineChartUI::DoPaint(HDC hDC, const RECT& rcPaint) {
       points.emplace_back(static_cast<int>(plot.left + i * xStep_),
                           static_cast<int>(plot.bottom - (v - min_value) / valuePerRow_ * row_height));
     }
-    Gdiplus::Pen pen(Gdiplus::Color(color), static_cast<Gdiplus::REAL>(lineWidth_));
+    Gdiplus::Pen pen(Gdiplus::Color(color), static_cast<Gdiplus::REAL>(PenWidth(color)));
     if (points.size() >= 2) {
       g.DrawCurve(&pen, points.data(), static_cast<int>(points.size()), 0.1f);
     } else if (points.size() == 1) {
       Gdiplus::SolidBrush dot{Gdiplus::Color(color)};
-      const float d = static_cast<float>(std::max(2, lineWidth_));
+      const float d = static_cast<float>(std::max(2, PenWidth(color)));
       g.FillEllipse(&dot, points[0].X - d / 2, points[0].Y - d / 2, d, d);
     }
   }
   if (enableCross_) PaintCross(hDC, plot);
+  PaintOverCurves(hDC, plot);
 }
+
+RECT CLineChartUI::PlotRect() const {
+  return RECT{m_rcItem.left + yScaleWidth_, m_rcItem.top + 10, m_rcItem.right - 10, m_rcItem.bottom - xScaleHeight_};
+}
+
+void CLineChartUI::AdjustRange(double*, double*) const {}
+
+void CLineChartUI::PaintValueLabel(HDC hDC, const RECT& plot, int y, int row_height, const wchar_t* label) {
+  RECT rc{m_rcItem.left, y - row_height / 2, plot.left - 5, y + row_height / 2};
+  CRenderEngine::DrawText(hDC, GetManager(), rc, label, textColor_, ruleFont_, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+}
+
+int CLineChartUI::PenWidth(DWORD) const { return lineWidth_; }
 
 void CLineChartUI::PaintCross(HDC hDC, const RECT& plot) {
   if (!crossOn_ || !charts::InsideInclusive(plot, mouse_)) return;

@@ -35,6 +35,14 @@ class CLineChartUI : public DuiLib::CControlUI {
   bool crossOn() const { return crossOn_; }
 
  protected:
+  // Steps the extended chart changes.
+  virtual RECT PlotRect() const;
+  virtual void AdjustRange(double* min_value, double* max_value) const;
+  virtual void PaintValueLabel(HDC hDC, const RECT& plot, int y, int row_height, const wchar_t* label);
+  virtual int PenWidth(DWORD color) const;
+  // After the curves and the cross, only when there are series.
+  virtual void PaintOverCurves(HDC, const RECT&) {}
+
   DWORD textColor_ = 0xFFBCBFC4;
   DWORD crossColor_ = 0xFFCCCCCC;
   DWORD tipBkColor_ = 0xE0414663;

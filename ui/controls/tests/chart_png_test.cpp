@@ -8,6 +8,7 @@
 #include "ui/controls/bar_chart_ui.h"
 #include "ui/controls/chart_pie_ui.h"
 #include "ui/controls/dashboard_ui.h"
+#include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
 #include <cmath>
 #include "ui/controls/tests/chart_host.h"
@@ -90,6 +91,33 @@ TEST_F(ChartPngTest, LineChart) {
   }
   w.Get<CLineChartUI>()->SetData(axis, {{0xFFEA2827, a}, {0xFF2080F0, b}}, {});
   Save(w, "line_chart");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPngTest, LineChartEx) {
+  HostWindow w(L"<LineChartEx name=\"c\" bkcolor=\"#FF16171B\" bordercolor=\"#FF2A2C33\" yscalewidth=\"50\" "
+               L"xscaleheight=\"30\" linewidth=\"1\"/>",
+               600, 300);
+  auto* chart = w.Get<CLineChartExUI>();
+  charts::LineChartTickAxis axis;
+  charts::LineChartSeries series;
+  charts::LineChartPointValues points;
+  const DWORD colors[] = {0xFFEA2827, 0xFF2080F0, 0xFFF2B134};
+  for (int s = 0; s < 3; ++s)
+    for (int i = 0; i < 24; ++i) {
+      const double v = 150 * std::sin(i / 4.0 + s) + 40 * s;
+      series[colors[s]].push_back(v);
+      points[colors[s]][i] = v;
+    }
+  for (int i = 0; i < 24; i += 4) axis.ticks[i] = std::to_wstring(i / 2 + 1) + L"月";
+  chart->SetDataEx(axis, series, {});
+  chart->SetPenWidths({{0xFFEA2827, 2}});
+  chart->SetPointValues(points, w.GetHWND());
+  chart->ShowSelection(9, series);
+  Save(w, "line_chart_ex");
 }
 
 }  // namespace
