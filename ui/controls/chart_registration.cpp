@@ -1,6 +1,7 @@
 #include "ui/controls/chart_registration.h"
 
 #include "UIlib.h"
+#include "ui/controls/bar_chart_ex_ui.h"
 #include "ui/controls/bar_chart_ui.h"
 #include "ui/controls/chart_pie_ui.h"
 #include "ui/controls/dashboard_ui.h"
@@ -10,6 +11,7 @@
 void RegisterChartControls() {
   DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
   factory->RegistControl(L"CBarChartUI", [] { return new CBarChartUI(); });
+  factory->RegistControl(L"CBarChartExUI", [] { return new CBarChartExUI(); });
   factory->RegistControl(L"CChartPieUI", [] { return new CChartPieUI(); });
   factory->RegistControl(L"CDashboardUI", [] { return new CDashboardUI(); });
   factory->RegistControl(L"CLineChartUI", [] { return new CLineChartUI(); });

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi.h"
+#include "ui/controls/bar_chart_ex_ui.h"
 #include "ui/controls/bar_chart_ui.h"
 #include "ui/controls/chart_pie_ui.h"
 #include "ui/controls/dashboard_ui.h"
@@ -118,6 +119,34 @@ TEST_F(ChartPngTest, LineChartEx) {
   chart->SetPointValues(points, w.GetHWND());
   chart->ShowSelection(9, series);
   Save(w, "line_chart_ex");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPngTest, BarChartEx) {
+  HostWindow w(L"<BarChartEx name=\"c\" bkcolor=\"#FF16171B\" titletext=\"主力净流入\" titlecolor=\"#FFBCBFC4\" "
+               L"xrulecolor=\"#FF2A2C33\" textcolor1=\"#FFEA2827\" textcolor2=\"#FF26DE5B\" xscalecolor=\"#FFBCBFC4\" "
+               L"clickenable=\"true\" bcontent=\"true\" contentheight=\"70\"/>",
+               500, 360);
+  charts::BarChartExData data;
+  const double values[] = {3.2, -1.5, 5.8, -4.1, 0.6};
+  const wchar_t* names[] = {L"超大单", L"大单", L"中单", L"小单", L"散户"};
+  for (int i = 0; i < 5; ++i) {
+    charts::BarChartExItem item;
+    item.value = std::fabs(values[i]);
+    item.rising = values[i] > 0;
+    item.color = item.rising ? 0xFFB23036 : 0xFF2E8B4A;
+    item.valueText = std::to_wstring(static_cast<int>(values[i] * 1000)) + L"万";
+    item.scaleText = names[i];
+    item.contentText = names[i];
+    data.items.push_back(item);
+  }
+  auto* chart = w.Get<CBarChartExUI>();
+  chart->SetData(data);
+  chart->ApplyClickedItem();
+  Save(w, "bar_chart_ex");
 }
 
 }  // namespace
