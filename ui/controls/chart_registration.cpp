@@ -7,6 +7,7 @@
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
+#include "ui/controls/tree_map_ui.h"
 
 void RegisterChartControls() {
   DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
@@ -16,4 +17,5 @@ void RegisterChartControls() {
   factory->RegistControl(L"CDashboardUI", [] { return new CDashboardUI(); });
   factory->RegistControl(L"CLineChartUI", [] { return new CLineChartUI(); });
   factory->RegistControl(L"CLineChartExUI", [] { return new CLineChartExUI(); });
+  factory->RegistControl(L"CTreeMapUI", [] { return new CTreeMapUI(); });
 }

@@ -11,6 +11,7 @@
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
+#include "ui/controls/tree_map_ui.h"
 #include <cmath>
 #include "ui/controls/tests/chart_host.h"
 
@@ -147,6 +148,34 @@ TEST_F(ChartPngTest, BarChartEx) {
   chart->SetData(data);
   chart->ApplyClickedItem();
   Save(w, "bar_chart_ex");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPngTest, TreeMap) {
+  HostWindow w(L"<TreeMap name=\"c\" titlefont=\"0\" contentfont=\"0\"/>", 640, 400);
+  std::vector<charts::TreeMapNode> roots;
+  const wchar_t* sectors[] = {L"银行", L"半导体", L"医药", L"汽车", L"白酒"};
+  int id = 1;
+  for (int s = 0; s < 5; ++s) {
+    charts::TreeMapNode group;
+    group.name = sectors[s];
+    for (int i = 0; i < 3 + s * 2; ++i) {
+      charts::TreeMapNode leaf;
+      leaf.id = id++;
+      leaf.weight = ((i * 37 + s * 11) % 90 - 40) / 10.0;
+      leaf.name = DuiLib::CDuiString(L"股票") + std::to_wstring(leaf.id).c_str();
+      leaf.valueText = (std::to_wstring(static_cast<int>(leaf.weight * 10) / 10.0).substr(0, 4) + L"%").c_str();
+      leaf.color = leaf.weight >= 0 ? 0xFFB23036 : 0xFF2E8B4A;
+      group.weight += std::fabs(leaf.weight);
+      group.children.push_back(leaf);
+    }
+    roots.push_back(group);
+  }
+  w.Get<CTreeMapUI>()->SetNodes(roots);
+  Save(w, "tree_map");
 }
 
 }  // namespace
