@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "gdiplus.h"
 #include "ui/controls/chart_text.h"
@@ -154,6 +155,43 @@ std::vector<TreeMapRect> Squarify(const std::vector<float>& values, float w, flo
 
 }  // namespace charts
 
+namespace charts {
+
+// Fills and outlines the tiles of one paint. Thousands of tiles share a handful of colours, so
+// brushes are made once per colour and the outline pen once per paint; a tile keeps the pixels
+// the aliased float rectangle would cover, rounded to whole pixels.
+class TilePainter {
+ public:
+  explicit TilePainter(HDC dc) : dc_(dc) {}
+  ~TilePainter() {
+    for (auto& [color, brush] : brushes_) DeleteObject(brush);
+  }
+  TilePainter(const TilePainter&) = delete;
+  TilePainter& operator=(const TilePainter&) = delete;
+
+  void Tile(const RECT& rc, DWORD argb) {
+    if ((argb >> 24) == 0xFF) FillRect(dc_, &rc, Brush(argb));
+    else CRenderEngine::DrawColor(dc_, rc, argb);  // translucent colours are blended
+    FrameRect(dc_, &rc, Brush(0xFF000000));
+  }
+  void Mark(const RECT& rc) {
+    RECT inner{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
+    FrameRect(dc_, &inner, Brush(0xFFFFF001));
+  }
+
+ private:
+  HBRUSH Brush(DWORD argb) {
+    HBRUSH& brush = brushes_[argb];
+    if (!brush) brush = CreateSolidBrush(CRenderEngine::ToColorRef(argb));
+    return brush;
+  }
+
+  HDC dc_;
+  std::unordered_map<DWORD, HBRUSH> brushes_;
+};
+
+}  // namespace charts
+
 namespace {
 
 // Rounded to the nearest integer, halves away from zero.
@@ -196,11 +234,12 @@ void CTreeMapUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   hovered_ = nullptr;
   drawnLeaves_.clear();
   hoverFound_ = false;
-  DrawNodes(hDC, roots_, m_rcItem);
+  charts::TilePainter painter(hDC);
+  DrawNodes(hDC, painter, roots_, m_rcItem);
   UpdateHover();
 }
 
-void CTreeMapUI::DrawNodes(HDC hDC, std::vector<charts::TreeMapNode>& nodes, const RECT& rc) {
+void CTreeMapUI::DrawNodes(HDC hDC, charts::TilePainter& painter, std::vector<charts::TreeMapNode>& nodes, const RECT& rc) {
   std::vector<float> values;
   values.reserve(nodes.size());
   float total = 0;
@@ -216,7 +255,6 @@ void CTreeMapUI::DrawNodes(HDC hDC, std::vector<charts::TreeMapNode>& nodes, con
                                       static_cast<float>(rc.left), static_cast<float>(rc.top));
   if (rects.size() != nodes.size()) return;
   DuiLib::CPaintManagerUI* pm = GetManager();
-  Gdiplus::Graphics g(hDC);
   for (size_t i = 0; i < nodes.size(); ++i) {
     charts::TreeMapNode& node = nodes[i];
     charts::TreeMapRect r = rects[i];
@@ -232,28 +270,24 @@ void CTreeMapUI::DrawNodes(HDC hDC, std::vector<charts::TreeMapNode>& nodes, con
         }
         inner.top = top + 15;
       }
-      DrawNodes(hDC, node.children, inner);
+      DrawNodes(hDC, painter, node.children, inner);
       continue;
     }
     const LONG left = Near(r.x), top = Near(r.y);
     node.rect = RECT{left, top, left + Near(r.w), top + Near(r.h)};
-    drawnLeaves_.push_back(node);
-    Gdiplus::SolidBrush fill{Gdiplus::Color(node.color)};
-    Gdiplus::Pen edge(Gdiplus::Color(0xFF000000), 1.0f);
-    g.FillRectangle(&fill, r.x, r.y, r.w, r.h);
-    g.DrawRectangle(&edge, r.x, r.y, r.w, r.h);
+    drawnLeaves_.push_back(TreeMapSelection{node.rect, node.id});
+    painter.Tile(node.rect, node.color);
     if (PtInRect(&node.rect, mouse_)) {
-      Gdiplus::Pen mark(Gdiplus::Color(0xFFFFF001), 1.0f);
-      g.DrawRectangle(&mark, r.x + 1, r.y + 1, r.w - 2, r.h - 2);
+      painter.Mark(node.rect);
       hovered_ = &node;
       hover_.rect = node.rect;
       hover_.id = node.id;
       hoverFound_ = true;
     }
-    const SIZE name = TextExtent(hDC, node.name);
-    const SIZE value = TextExtent(hDC, node.valueText);
     const LONG width = node.rect.right - node.rect.left, height = node.rect.bottom - node.rect.top;
-    if (std::max(name.cx, value.cx) < width && 2 * std::max(name.cy, value.cy) < height) {
+    // Both lines must fit; a name that does not settles it without measuring the value.
+    auto fits = [&](const SIZE& e) { return e.cx < width && 2 * e.cy < height; };
+    if (width > 0 && height > 0 && fits(TextExtent(hDC, node.name)) && fits(TextExtent(hDC, node.valueText))) {
       RECT upper{node.rect.left, node.rect.top, node.rect.right, node.rect.top + Near(r.h * 0.5f)};
       RECT lower{node.rect.left, upper.bottom, node.rect.right, node.rect.bottom};
       CRenderEngine::DrawText(hDC, pm, upper, node.name.GetData(), 0xFFFFFFFF, contentFont_,
@@ -284,7 +318,7 @@ void CTreeMapUI::DoEvent(DuiLib::TEventUI& event) {
   DuiLib::CPaintManagerUI* pm = GetManager();
   switch (event.Type) {
     case DuiLib::UIEVENT_MOUSEMOVE: {
-      const charts::TreeMapNode* hit = nullptr;
+      const TreeMapSelection* hit = nullptr;
       for (const auto& leaf : drawnLeaves_)
         if (PtInRect(&leaf.rect, mouse_)) {
           hit = &leaf;

@@ -27,6 +27,8 @@ struct TreeMapRect {
 // (w, h) at (x, y): one rectangle per value, in value order.
 std::vector<TreeMapRect> Squarify(const std::vector<float>& values, float w, float h, float x, float y);
 
+class TilePainter;
+
 }  // namespace charts
 
 class CTreeMapUI : public DuiLib::CContainerUI {
@@ -42,12 +44,13 @@ class CTreeMapUI : public DuiLib::CContainerUI {
   void SetNodes(const std::vector<charts::TreeMapNode>& nodes);
   void ResetHover();
 
-  // The nodes with the rectangles of the last paint, and the leaves it drew.
+  // The nodes with the rectangles of the last paint, and the tiles it drew (rectangle and id),
+  // in drawing order.
   const std::vector<charts::TreeMapNode>& nodes() const { return roots_; }
-  const std::vector<charts::TreeMapNode>& drawnLeaves() const { return drawnLeaves_; }
+  const std::vector<TreeMapSelection>& drawnLeaves() const { return drawnLeaves_; }
 
  private:
-  void DrawNodes(HDC hDC, std::vector<charts::TreeMapNode>& nodes, const RECT& rc);
+  void DrawNodes(HDC hDC, charts::TilePainter& painter, std::vector<charts::TreeMapNode>& nodes, const RECT& rc);
   void UpdateHover();
   void Report();
 
@@ -58,6 +61,6 @@ class CTreeMapUI : public DuiLib::CContainerUI {
   const charts::TreeMapNode* hovered_ = nullptr;
   TreeMapSelection hover_;
   TreeMapSelection lastReported_;
-  std::vector<charts::TreeMapNode> drawnLeaves_;
+  std::vector<TreeMapSelection> drawnLeaves_;
   bool hoverFound_ = false;
 };
