@@ -7,6 +7,7 @@
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
+#include "ui/controls/subject_star_panel_ui.h"
 #include "ui/controls/tree_map_ui.h"
 
 void RegisterChartControls() {
@@ -18,4 +19,5 @@ void RegisterChartControls() {
   factory->RegistControl(L"CLineChartUI", [] { return new CLineChartUI(); });
   factory->RegistControl(L"CLineChartExUI", [] { return new CLineChartExUI(); });
   factory->RegistControl(L"CTreeMapUI", [] { return new CTreeMapUI(); });
+  factory->RegistControl(L"CSubjectStarPanelUI", [] { return new CSubjectStarPanelUI(); });
 }

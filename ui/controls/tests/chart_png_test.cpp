@@ -11,6 +11,7 @@
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
+#include "ui/controls/subject_star_panel_ui.h"
 #include "ui/controls/tree_map_ui.h"
 #include <cmath>
 #include "ui/controls/tests/chart_host.h"
@@ -176,6 +177,30 @@ TEST_F(ChartPngTest, TreeMap) {
   }
   w.Get<CTreeMapUI>()->SetNodes(roots);
   Save(w, "tree_map");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPngTest, StarChart) {
+  HostWindow w(L"<SubjectStarPanel name=\"c\" bkcolor=\"#FF16171B\"/>", 800, 480);
+  std::vector<SubjectStarItem> items;
+  const wchar_t* names[] = {L"芯片", L"锂电池", L"光伏", L"白酒", L"券商", L"军工", L"医美", L"煤炭"};
+  for (int i = 0; i < 8; ++i) {
+    SubjectStarItem s;
+    s.id = std::to_wstring(100 + i);
+    s.name = names[i];
+    s.timeValue = 10 + i * 28;
+    s.countValue = 1 + (i * 5) % 13;
+    s.change = (i * 97) % 700 - 350;
+    s.amount = (10 + i * 12) * 1000000000LL;
+    items.push_back(s);
+  }
+  auto* chart = w.Get<CSubjectStarPanelUI>();
+  chart->SetStarItems(items);
+  charts_test::SendMouse(chart, DuiLib::UIEVENT_MOUSEMOVE, chart->items()[3].x, chart->items()[3].y);
+  Save(w, "star_chart");
 }
 
 }  // namespace
