@@ -7,6 +7,7 @@
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
+#include "ui/controls/polygon_label_ui.h"
 #include "ui/controls/subject_star_panel_ui.h"
 #include "ui/controls/tree_map_ui.h"
 
@@ -20,4 +21,6 @@ void RegisterChartControls() {
   factory->RegistControl(L"CLineChartExUI", [] { return new CLineChartExUI(); });
   factory->RegistControl(L"CTreeMapUI", [] { return new CTreeMapUI(); });
   factory->RegistControl(L"CSubjectStarPanelUI", [] { return new CSubjectStarPanelUI(); });
+  factory->RegistControl(L"CPolygonLabelUI", [] { return new CPolygonLabelUI(); });
+  factory->RegistControl(L"CPolygonMultiLabelUI", [] { return new CPolygonMultiLabelUI(); });
 }

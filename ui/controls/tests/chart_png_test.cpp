@@ -11,6 +11,7 @@
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
+#include "ui/controls/polygon_label_ui.h"
 #include "ui/controls/subject_star_panel_ui.h"
 #include "ui/controls/tree_map_ui.h"
 #include <cmath>
@@ -201,6 +202,21 @@ TEST_F(ChartPngTest, StarChart) {
   chart->SetStarItems(items);
   charts_test::SendMouse(chart, DuiLib::UIEVENT_MOUSEMOVE, chart->items()[3].x, chart->items()[3].y);
   Save(w, "star_chart");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPngTest, SegmentBar) {
+  HostWindow w(L"<VerticalLayout bkcolor=\"#FF16171B\" inset=\"10,0,10,10\"><Control height=\"30\"/><PolygonMultiLabel name=\"c\" height=\"20\"/>"
+               L"<PolygonLabel name=\"p\" height=\"24\" bkcolor=\"#FF3A3D45\" clippadding=\"12,0,0,0\"/></VerticalLayout>",
+               320, 90);
+  auto* bar = w.Get<CPolygonMultiLabelUI>();
+  bar->SetItems({{2120, 0xffea2827}, {310, 0xff666666}, {1830, 0xff61c869}}, false);
+  bar->SetSegmentTexts({{L"2120", 0xFFFFFFFF}, {L"310", 0xFFFFFFFF}, {L"1830", 0xFFFFFFFF}}, false);
+  bar->SetCaptions({{L"上涨", 0xFFEA2827}, {L"平盘", 0xFF999999}, {L"下跌", 0xFF61C869}}, 22, true);
+  Save(w, "segment_bar");
 }
 
 }  // namespace
