@@ -7,6 +7,7 @@
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
+#include "ui/controls/picture_rotation_ui.h"
 #include "ui/controls/polygon_label_ui.h"
 #include "ui/controls/subject_star_panel_ui.h"
 #include "ui/controls/tree_map_ui.h"
@@ -23,4 +24,5 @@ void RegisterChartControls() {
   factory->RegistControl(L"CSubjectStarPanelUI", [] { return new CSubjectStarPanelUI(); });
   factory->RegistControl(L"CPolygonLabelUI", [] { return new CPolygonLabelUI(); });
   factory->RegistControl(L"CPolygonMultiLabelUI", [] { return new CPolygonMultiLabelUI(); });
+  factory->RegistControl(L"CPictureRotationUI", [] { return new CPictureRotationUI(); });
 }
