@@ -5,6 +5,7 @@
 #include "ui/controls/bar_chart_ui.h"
 #include "ui/controls/chart_pie_ui.h"
 #include "ui/controls/dashboard_ui.h"
+#include "ui/controls/head_icon_ui.h"
 #include "ui/controls/line_chart_ex_ui.h"
 #include "ui/controls/line_chart_ui.h"
 #include "ui/controls/picture_rotation_ui.h"
@@ -25,4 +26,5 @@ void RegisterChartControls() {
   factory->RegistControl(L"CPolygonLabelUI", [] { return new CPolygonLabelUI(); });
   factory->RegistControl(L"CPolygonMultiLabelUI", [] { return new CPolygonMultiLabelUI(); });
   factory->RegistControl(L"CPictureRotationUI", [] { return new CPictureRotationUI(); });
+  factory->RegistControl(L"CHeadIconUI", [] { return new CHeadIconUI(); });
 }
