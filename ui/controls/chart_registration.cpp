@@ -10,6 +10,7 @@
 #include "ui/controls/line_chart_ui.h"
 #include "ui/controls/picture_rotation_ui.h"
 #include "ui/controls/polygon_label_ui.h"
+#include "ui/controls/selfadapt_tile_layout_ui.h"
 #include "ui/controls/subject_star_panel_ui.h"
 #include "ui/controls/tree_map_ui.h"
 
@@ -27,4 +28,5 @@ void RegisterChartControls() {
   factory->RegistControl(L"CPolygonMultiLabelUI", [] { return new CPolygonMultiLabelUI(); });
   factory->RegistControl(L"CPictureRotationUI", [] { return new CPictureRotationUI(); });
   factory->RegistControl(L"CHeadIconUI", [] { return new CHeadIconUI(); });
+  factory->RegistControl(L"CSelfadaptTileLayoutUI", [] { return new CSelfadaptTileLayoutUI(); });
 }
