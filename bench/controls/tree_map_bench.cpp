@@ -13,6 +13,7 @@
 
 #include "UIlib.h"
 #include "bench/common/grid_scene.h"
+#include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
 #include "platform/gdi.h"
 #include "ui/controls/tree_map_ui.h"
@@ -22,19 +23,12 @@ namespace {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 900;
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
-
 // A tree map attached to a paint manager of a headless window, painted into a memory bitmap.
 class Scene {
  public:
   Scene() {
     platform::gdi::SetBoxFontMode(false);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = HostProc;
-    wc.lpszClassName = L"qrvl_tree_map_bench_host";
-    RegisterClassExW(&wc);
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+    host_ = qrvl_bench::CreateHostWindow(L"qrvl_tree_map_bench_host", kWidth, kHeight, WS_POPUP);
     pm_.Init(host_);
     map_ = new CTreeMapUI();
     pm_.AttachDialog(map_);

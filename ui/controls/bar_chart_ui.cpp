@@ -62,15 +62,7 @@ void CBarChartUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue
   } else if (name == L"autocalcxrule") autoCalcXRule_ = charts::IsTrueText(pstrValue);
   else if (name == L"enablecross") { if (charts::IsTrueText(pstrValue)) enableCross_ = true; }
   else if (name == L"gradient") { if (charts::IsTrueText(pstrValue)) gradient_ = true; }
-  else if (name == L"innerpadding") {
-    wchar_t* p = nullptr;
-    RECT r{};
-    r.left = wcstol(pstrValue, &p, 10);
-    if (*p) r.top = wcstol(p + 1, &p, 10);
-    if (*p) r.right = wcstol(p + 1, &p, 10);
-    if (*p) r.bottom = wcstol(p + 1, &p, 10);
-    innerPadding_ = r;
-  }
+  else if (name == L"innerpadding") innerPadding_ = charts::ParseFourInts(pstrValue);
 }
 
 void CBarChartUI::DoEvent(DuiLib::TEventUI& event) {

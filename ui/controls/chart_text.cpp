@@ -60,6 +60,17 @@ DWORD ParseArgb(const wchar_t* value) {
   return static_cast<DWORD>(wcstoul(value, nullptr, 16));
 }
 
+RECT ParseFourInts(const wchar_t* value) {
+  RECT r{};
+  if (!value) return r;
+  wchar_t* p = nullptr;
+  r.left = wcstol(value, &p, 10);
+  if (*p) r.top = wcstol(p + 1, &p, 10);
+  if (*p) r.right = wcstol(p + 1, &p, 10);
+  if (*p) r.bottom = wcstol(p + 1, &p, 10);
+  return r;
+}
+
 bool IsTrueText(const wchar_t* value) { return value && wcscasecmp(value, L"true") == 0; }
 
 }  // namespace charts

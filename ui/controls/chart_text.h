@@ -39,6 +39,10 @@ inline bool InsideInclusive(const RECT& r, POINT p) {
 // Parses a colour attribute: an optional "#" then hexadecimal digits, 8 of them ARGB.
 DWORD ParseArgb(const wchar_t* value);
 
+// Four decimal numbers, each separated from the next by one character ("50,20,40,50"), as a
+// RECT (left, top, right, bottom); missing numbers are 0.
+RECT ParseFourInts(const wchar_t* value);
+
 // True for "true" in any case.
 bool IsTrueText(const wchar_t* value);
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gdiplus.h"
+#include "ui/controls/chart_text.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ CPolygonLabelUI::~CPolygonLabelUI() = default;
 
 void CPolygonLabelUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
   CLabelUI::SetAttribute(pstrName, pstrValue);
-  if (wcscasecmp(pstrName, L"clippadding") != 0) return;
-  wchar_t* p = nullptr;
-  RECT r{};
-  r.left = wcstol(pstrValue, &p, 10);
-  if (*p) r.top = wcstol(p + 1, &p, 10);
-  if (*p) r.right = wcstol(p + 1, &p, 10);
-  if (*p) r.bottom = wcstol(p + 1, &p, 10);
-  clipPadding_ = r;
+  if (wcscasecmp(pstrName, L"clippadding") == 0) clipPadding_ = charts::ParseFourInts(pstrValue);
 }
 
 void CPolygonLabelUI::DoPaint(HDC hDC, const RECT& rcPaint) {

@@ -8,7 +8,7 @@ using charts_test::HostWindow;
 
 namespace {
 
-class BarChartExTest : public platform::testing::UiTest {
+class BarChartExTest : public charts_test::ControlTest {
  protected:
   CBarChartExUI* Open(int w, int h, const std::vector<double>& values, const std::wstring& attrs = L"clickenable=\"true\"") {
     win_ = std::make_unique<HostWindow>(L"<BarChartEx name=\"c\" " + attrs + L"/>", w, h);
@@ -37,7 +37,6 @@ class BarChartExTest : public platform::testing::UiTest {
       if (e.type == L"click") out.push_back(e.wParam);
     return out;
   }
-  std::unique_ptr<HostWindow> win_;
 };
 
 TEST_F(BarChartExTest, LargestValueFillsHalfThePlotAndTinyValuesShowOnePixel) {

@@ -15,7 +15,7 @@ namespace {
 constexpr DWORD kRed = 0xFFEA2827;
 constexpr DWORD kGreen = 0xFF26DE5B;
 
-class BarChartTest : public platform::testing::UiTest {
+class BarChartTest : public charts_test::ControlTest {
  protected:
   // A chart filling a w x h window; the plot is inset 50, 20, 40, 50 (30 less at the bottom
   // without a legend).
@@ -24,8 +24,6 @@ class BarChartTest : public platform::testing::UiTest {
     PumpUntilIdle();
     return win_->Get<CBarChartUI>();
   }
-  platform::gdi::DrawOps Paint() { return Repaint(win_->GetHWND()).In("c"); }
-  std::unique_ptr<HostWindow> win_;
 };
 
 charts::BarChartItem Item(std::map<int, DWORD> segments, const std::wstring& label = L"", const std::wstring& value = L"") {

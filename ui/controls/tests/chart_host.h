@@ -2,6 +2,7 @@
 // chart tests. The chart controls are registered once so layouts can name them.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "UIlib.h"
@@ -32,6 +33,25 @@ class HostWindow : public DuiLib::WindowImplBase {
 
  private:
   std::wstring markup_;
+};
+
+// A test with one host window at a time: the control under test is named "c".
+class ControlTest : public platform::testing::UiTest {
+ protected:
+  void TearDown() override {
+    win_.reset();
+    UiTest::TearDown();
+  }
+  template <typename T>
+  T* Open(const std::wstring& element, int w, int h) {
+    win_ = std::make_unique<HostWindow>(element, w, h);
+    PumpUntilIdle();
+    return win_->Get<T>();
+  }
+  // What a repaint of the window drew inside the control "c".
+  platform::gdi::DrawOps Paint() { return Repaint(win_->GetHWND()).In("c"); }
+
+  std::unique_ptr<HostWindow> win_;
 };
 
 // Mouse event straight to a control, as the router would deliver it.

@@ -13,7 +13,7 @@ namespace {
 
 const std::string kFace = std::string(QRVL_SOURCE_DIR) + "/res/skin/common/button_bg.png";
 
-class HeadIconTest : public platform::testing::UiTest {
+class HeadIconTest : public charts_test::ControlTest {
  protected:
   CHeadIconUI* Open(const std::wstring& attrs, int w, int h, const wchar_t* bk = L"#FF16171B") {
     win_ = std::make_unique<HostWindow>(L"<HorizontalLayout bkcolor=\"" + std::wstring(bk) + L"\"><HeadIcon name=\"c\" width=\"" +
@@ -23,8 +23,6 @@ class HeadIconTest : public platform::testing::UiTest {
     PumpUntilIdle();
     return win_->Get<CHeadIconUI>();
   }
-  platform::gdi::DrawOps Paint() { return Repaint(win_->GetHWND()).In("c"); }
-  std::unique_ptr<HostWindow> win_;
 };
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }

@@ -36,12 +36,11 @@ class RecordingWindow : public ILineChartFloatingWindow {
 };
 
 // An 800 x 300 chart: the plot runs from x 50 to 750 and y 10 to 270.
-class LineChartExTest : public platform::testing::UiTest {
+class LineChartExTest : public charts_test::ControlTest {
  protected:
   void TearDown() override {
     CLineChartExUI::SetFloatingWindowCreator(nullptr);
-    win_.reset();
-    UiTest::TearDown();
+    ControlTest::TearDown();
   }
   CLineChartExUI* OpenWith(const std::vector<double>& values) {
     win_ = std::make_unique<HostWindow>(
@@ -57,8 +56,6 @@ class LineChartExTest : public platform::testing::UiTest {
     chart->SetPenWidths({{kRed, 2}, {kBlue, 0}});
     return chart;
   }
-  platform::gdi::DrawOps Paint() { return Repaint(win_->GetHWND()).In("c"); }
-  std::unique_ptr<HostWindow> win_;
 };
 
 TEST_F(LineChartExTest, BoundsRoundAwayFromZero) {

@@ -12,7 +12,7 @@ namespace {
 constexpr DWORD kBlue = 0xFF2080F0;
 
 // A 400 x 240 chart: plot from (50, 10) to (390, 210), 10 rows of 20 px.
-class LineChartTest : public platform::testing::UiTest {
+class LineChartTest : public charts_test::ControlTest {
  protected:
   CLineChartUI* Open(const std::wstring& attrs = L"") {
     win_ = std::make_unique<HostWindow>(
@@ -34,12 +34,10 @@ class LineChartTest : public platform::testing::UiTest {
       if (e.type == L"mousemove_when_drawcross") out.push_back(e);
     return out;
   }
-  platform::gdi::DrawOps Paint() { return Repaint(win_->GetHWND()).In("c"); }
   std::vector<platform::gdi::DrawOp> Curves() {
     const auto ops = Paint().Of("gp_draw_path");
     return ops.ops();
   }
-  std::unique_ptr<HostWindow> win_;
 };
 
 TEST_F(LineChartTest, MissingValuesAreBridged) {

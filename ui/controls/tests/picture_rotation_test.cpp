@@ -9,7 +9,7 @@ using charts_test::HostWindow;
 namespace {
 
 // A 200 x 100 carousel with 10 x 6 dots 8 px apart, 5 px above the bottom, turning every second.
-class CarouselTest : public platform::testing::UiTest {
+class CarouselTest : public charts_test::ControlTest {
  protected:
   CPictureRotationUI* Open(const std::vector<DuiLib::CDuiString>& pictures) {
     win_ = std::make_unique<HostWindow>(
@@ -23,7 +23,6 @@ class CarouselTest : public platform::testing::UiTest {
     spy_ = std::make_unique<platform::testing::NotifySpy>(&win_->pm());
     return c;
   }
-  platform::gdi::DrawOps Paint() { return Repaint(win_->GetHWND()).In("c"); }
   void Release(CPictureRotationUI* c, POINT p) { charts_test::SendMouse(c, DuiLib::UIEVENT_BUTTONUP, p.x, p.y); }
   std::vector<WPARAM> Clicks() {
     std::vector<WPARAM> out;
@@ -33,10 +32,8 @@ class CarouselTest : public platform::testing::UiTest {
   }
   void TearDown() override {
     spy_.reset();
-    win_.reset();
-    UiTest::TearDown();
+    ControlTest::TearDown();
   }
-  std::unique_ptr<HostWindow> win_;
   std::unique_ptr<platform::testing::NotifySpy> spy_;
 };
 

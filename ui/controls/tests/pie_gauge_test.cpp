@@ -11,19 +11,12 @@ using charts_test::Ref;
 
 namespace {
 
-class PieGaugeTest : public platform::testing::UiTest {
+class PieGaugeTest : public charts_test::ControlTest {
  protected:
-  template <typename T>
-  T* Open(const std::wstring& element, int w, int h) {
-    win_ = std::make_unique<HostWindow>(element, w, h);
-    PumpUntilIdle();
-    return win_->Get<T>();
-  }
   std::vector<platform::gdi::DrawOp> Fills() {
-    const auto ops = Repaint(win_->GetHWND()).In("c").Of("gp_fill_path");
+    const auto ops = Paint().Of("gp_fill_path");
     return ops.ops();
   }
-  std::unique_ptr<HostWindow> win_;
 };
 
 void ExpectBox(const RECT& r, int l, int t, int rt, int b) {

@@ -10,17 +10,7 @@ using Text = CPolygonMultiLabelUI::SegmentText;
 
 namespace {
 
-class PolygonLabelTest : public platform::testing::UiTest {
- protected:
-  template <typename T>
-  T* Open(const std::wstring& element, int w, int h) {
-    win_ = std::make_unique<HostWindow>(element, w, h);
-    PumpUntilIdle();
-    return win_->Get<T>();
-  }
-  platform::gdi::DrawOps Paint() { return Repaint(win_->GetHWND()).In("c"); }
-  std::unique_ptr<HostWindow> win_;
-};
+class PolygonLabelTest : public charts_test::ControlTest {};
 
 std::vector<std::pair<LONG, LONG>> Corners(const platform::gdi::DrawOp& op) {
   std::vector<std::pair<LONG, LONG>> out;

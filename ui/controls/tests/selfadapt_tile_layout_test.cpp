@@ -11,7 +11,7 @@ namespace {
 
 // A 200 px wide layout: tags of 24 px high, text padded 6 px on each side, 8 px after each
 // tag and a 12 x 12 remove button.
-class TagLayoutTest : public platform::testing::UiTest {
+class TagLayoutTest : public charts_test::ControlTest {
  protected:
   CSelfadaptTileLayoutUI* Open() {
     win_ = std::make_unique<HostWindow>(
@@ -35,7 +35,6 @@ class TagLayoutTest : public platform::testing::UiTest {
     }
     return rows;
   }
-  std::unique_ptr<HostWindow> win_;
 };
 
 using RowList = std::vector<std::vector<std::wstring>>;

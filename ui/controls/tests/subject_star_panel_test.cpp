@@ -20,7 +20,7 @@ SubjectStarItem Star(int id, int count, int rank, int change, int64_t amount = 0
   return s;
 }
 
-class StarChartTest : public platform::testing::UiTest {
+class StarChartTest : public charts_test::ControlTest {
  protected:
   CSubjectStarPanelUI* Open(const std::vector<SubjectStarItem>& items) {
     win_ = std::make_unique<HostWindow>(L"<SubjectStarPanel name=\"c\"/>", 800, 500);
@@ -29,7 +29,6 @@ class StarChartTest : public platform::testing::UiTest {
     chart->SetStarItems(items);
     return chart;
   }
-  std::unique_ptr<HostWindow> win_;
 };
 
 std::vector<std::wstring> L(std::initializer_list<const wchar_t*> list) { return {list.begin(), list.end()}; }

@@ -41,7 +41,7 @@ struct SelectLog : DuiLib::INotifyUI {
   }
 };
 
-class TreeMapTest : public platform::testing::UiTest {
+class TreeMapTest : public charts_test::ControlTest {
  protected:
   CTreeMapUI* Open(int w, int h, const std::vector<TreeMapNode>& nodes) {
     win_ = std::make_unique<HostWindow>(L"<TreeMap name=\"c\" titlefont=\"0\" contentfont=\"0\"/>", w, h);
@@ -51,12 +51,10 @@ class TreeMapTest : public platform::testing::UiTest {
     Paint();
     return map;
   }
-  platform::gdi::DrawOps Paint() { return Repaint(win_->GetHWND()).In("c"); }
   void Send(CTreeMapUI* map, int type, int x, int y) {
     charts_test::SendMouse(map, type, x, y);
     Paint();
   }
-  std::unique_ptr<HostWindow> win_;
 };
 
 TEST_F(TreeMapTest, OneTileFillsTheControlAndNegativeWeightsCountByMagnitude) {
