@@ -81,8 +81,11 @@ TEST_F(StarChartTest, ClickSelectsAndClickOnEmptySpaceClears) {
   charts_test::SendMouse(chart, DuiLib::UIEVENT_BUTTONUP, first.x + 3, first.y);
   PumpUntilIdle();
   ASSERT_EQ(spy.Count(L"dui_msgtype_star_click"), 1u);
-  for (const auto& e : spy.entries())
-    if (e.type == L"dui_msgtype_star_click") EXPECT_EQ(e.wParam, 11u);
+  for (const auto& e : spy.entries()) {
+    if (e.type == L"dui_msgtype_star_click") {
+      EXPECT_EQ(e.wParam, 11u);
+    }
+  }
   EXPECT_EQ(chart->items()[0].color >> 24, 0xFFu);
   EXPECT_EQ(chart->items()[0].radius, 25);  // 20 and the 5 px border
   EXPECT_EQ(chart->items()[1].color >> 24, 0x33u);

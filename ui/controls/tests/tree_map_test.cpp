@@ -181,8 +181,9 @@ TEST_F(TreeMapTest, LargeRandomTreeKeepsTilesInsideTheirGroups) {
   const auto groups = charts::Squarify(weights, 1200, 800, 0, 0);
   size_t drawn = 0;
   for (size_t g = 0; g < roots.size(); ++g) {
-    const RECT bounds{std::lround(groups[g].x), std::lround(groups[g].y),
-                      std::lround(groups[g].x) + std::lround(groups[g].w - 4), std::lround(groups[g].y) + std::lround(groups[g].h)};
+    auto near = [](float v) { return static_cast<LONG>(std::lround(v)); };
+    const RECT bounds{near(groups[g].x), near(groups[g].y), near(groups[g].x) + near(groups[g].w - 4),
+                      near(groups[g].y) + near(groups[g].h)};
     for (const auto& leaf : map->nodes()[g].children) {
       if (!std::isfinite(leaf.weight)) continue;  // weighs nothing
       ++drawn;
