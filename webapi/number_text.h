@@ -1,5 +1,5 @@
-// Short amount texts with a Chinese magnitude unit, and text-to-number conversions that never
-// throw: web replies and panels carry numbers as text that may be empty or malformed.
+// Text-to-number conversions that never throw: web replies and panels carry numbers as text
+// that may be empty or malformed. The unit formatter lives in base/text and is re-exported here.
 //
 // Thread safety: plain functions without state.
 #pragma once
@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
-// |value| with at most two decimals (trailing zeros dropped) and the unit "万亿", "亿" or "万"
-// chosen by its magnitude; below 10000 no unit.
-std::wstring FormatNumberWithUnit(double value);
+#include "base/text/number_unit.h"
+
 
 // The leading decimal integer of |text| (blanks skipped, optional sign, trailing text ignored);
 // 0 when there is none or it does not fit.

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "bench/common/grid_scene.h"
+#include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
 #include "platform/gdi.h"
 #include "ui/grid/grid_ctrl.h"
@@ -50,23 +51,15 @@ TableCell MakeCell(int row, int column, int tick) {
   return c;
 }
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
-
 // A headless host window with one grid of 40 x 15 visible cells over the table.
 class Scene {
  public:
   Scene() {
     platform::gdi::SetBoxFontMode(false);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = HostProc;
-    wc.lpszClassName = L"qrvl_grid_bench_host";
-    RegisterClassExW(&wc);
     // The row-number width counts on both sides of the data width, the bar takes 8.
     width_ = 55 + 55 + kCols * kCellW + 8;
     height_ = 28 + kVisibleRows * 28;
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, width_, height_, nullptr, nullptr,
-                            nullptr, nullptr);
+    host_ = qrvl_bench::CreateHostWindow(L"qrvl_grid_bench_host", width_, height_);
     std::vector<TableColumn> columns;
     for (int c = 0; c < kCols; ++c) columns.push_back({platform::FormatW(L"列%d", c), kCellW, c < 2 ? 0x24u : 0x26u});
     model_ = new TableModel(columns);

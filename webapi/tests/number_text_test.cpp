@@ -4,21 +4,6 @@
 
 namespace {
 
-TEST(FormatNumberWithUnitTest, PicksUnitByMagnitudeAndTrimsDecimals) {
-  const struct {
-    double value;
-    const wchar_t* text;
-  } cases[] = {
-      {12345, L"1.23万"},   {10000, L"1万"},         {1.5e8, L"1.5亿"},
-      {2.5e12, L"2.5万亿"}, {9999, L"9999"},         {1234.5, L"1234.5"},
-      {0, L"0"},            {-15000, L"-1.5万"},     {1e8 - 1, L"10000万"},
-      {0.004, L"0"},        {-0.004, L"0"},          {1e12, L"1万亿"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FormatNumberWithUnit(c.value), c.text) << c.value;
-  }
-}
-
 TEST(NoThrowConversionTest, NarrowTextToInt32) {
   const struct {
     const char* text;

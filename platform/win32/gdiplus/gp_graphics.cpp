@@ -206,7 +206,8 @@ bool Acquire(HDC dc, Image* image, Target* t) {
 // `build` make the path, records the op and fills and/or strokes it.
 static Status Paint(HDC dc, Image* image, Graphics::State* st, SmoothingMode smoothing, PixelOffsetMode offset_mode,
                     const char* kind, const Brush* brush, const Pen* pen, const std::function<void(cairo_t*)>& build,
-                    FillMode fill_mode = FillModeAlternate, const Image* source_image = nullptr) {
+                    FillMode fill_mode = FillModeAlternate, const Image* source_image = nullptr,
+                    const std::vector<PointF>* vertices = nullptr) {
   if ((!brush && !pen)) return InvalidParameter;
   Target t;
   bool drawable = Acquire(dc, image, &t);
@@ -267,6 +268,14 @@ static Status Paint(HDC dc, Image* image, Graphics::State* st, SmoothingMode smo
       op.alpha = c.GetA();
     }
     if (source_image) op.image = source_image->tag();
+    // A polygon's corners, where the path put them, so that tests can check a shape's outline.
+    if (vertices) {
+      for (const PointF& v : *vertices) {
+        double vx = v.X - 0.5, vy = v.Y - 0.5;
+        cairo_user_to_device(cr, &vx, &vy);
+        op.points.push_back(POINT{static_cast<LONG>(std::lround(vx)) - shift.x, static_cast<LONG>(std::lround(vy)) - shift.y});
+      }
+    }
     gdi::Record(std::move(op));
   }
   if (drawable) {
@@ -465,12 +474,13 @@ Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL st
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* pts, INT count, FillMode mode) {
   if (!pts || count < 3) return InvalidParameter;
+  const std::vector<PointF> vertices(pts, pts + count);
   return Paint(dc_, image_, state_.get(), smoothing_, pixel_offset_, "gp_fill_path", brush, nullptr,
                [&](cairo_t* cr) {
                  for (INT i = 0; i < count; ++i) cairo_line_to(cr, pts[i].X - 0.5, pts[i].Y - 0.5);
                  cairo_close_path(cr);
                },
-               mode);
+               mode, nullptr, &vertices);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* pts, INT count, FillMode mode) {

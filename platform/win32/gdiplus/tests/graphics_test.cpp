@@ -181,6 +181,19 @@ TEST(GdiplusGraphics, DrawsIntoADcAndIsRecorded) {
     EXPECT_EQ(ops[0].alpha, 128);
     EXPECT_EQ(ops[1].kind, "gp_string");
     EXPECT_EQ(ops[1].text, L"ab");
+    // A polygon records its corners, moved with the transform, in device pixels.
+    rec.Clear();
+    g.TranslateTransform(2, 1);
+    const PointF corners[] = {PointF(30, 2), PointF(26, 12), PointF(36, 12)};
+    g.FillPolygon(&fill, corners, 3);
+    g.ResetTransform();
+    ASSERT_EQ(rec.ops().size(), 1u);
+    const std::vector<POINT> want = {POINT{32, 3}, POINT{28, 13}, POINT{38, 13}};
+    ASSERT_EQ(rec.ops()[0].points.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(rec.ops()[0].points[i].x, want[i].x) << i;
+      EXPECT_EQ(rec.ops()[0].points[i].y, want[i].y) << i;
+    }
   }
   // Half-transparent red over transparent black, premultiplied: the pixel reads back as red.
   EXPECT_EQ(GetPixel(dc, 5, 6), RGB(128, 0, 0));

@@ -1,0 +1,11 @@
+// Short amount texts with a Chinese magnitude unit, shared by the web client's reply decoders
+// and the chart controls' value axes.
+//
+// Thread safety: a plain function without state.
+#pragma once
+
+#include <string>
+
+// |value| with at most two decimals (trailing zeros dropped) and the unit "万亿", "亿" or "万"
+// chosen by its magnitude; below 10000 no unit.
+std::wstring FormatNumberWithUnit(double value);
