@@ -12,7 +12,7 @@ using charts_test::Ref;
 
 namespace {
 
-constexpr DWORD kRed = 0xFFEA2827;
+using charts_test::kRed;
 constexpr DWORD kGreen = 0xFF26DE5B;
 
 class BarChartTest : public charts_test::ControlTest {

@@ -11,6 +11,9 @@
 
 namespace charts_test {
 
+// The series colours the chart tests draw with.
+constexpr DWORD kRed = 0xFFEA2827;
+
 class HostWindow : public DuiLib::WindowImplBase {
  public:
   HostWindow(const std::wstring& element, int w, int h)

@@ -12,7 +12,7 @@ using charts_test::Ref;
 namespace {
 
 constexpr DWORD kBlue = 0xFF2080F0;
-constexpr DWORD kRed = 0xFFEA2827;
+using charts_test::kRed;
 
 // Records what the chart asks of its floating window.
 struct FloatingLog {

@@ -4,7 +4,8 @@
 
 namespace ui_controls_test {
 
-namespace {
+// Named outside an unnamed namespace: the capture's Impl holds it, and the file may be compiled
+// inside a batch with others.
 class LinesAppender : public log4cplus::Appender {
  public:
   std::vector<std::string> lines;
@@ -14,7 +15,6 @@ class LinesAppender : public log4cplus::Appender {
  protected:
   void append(const log4cplus::spi::InternalLoggingEvent& event) override { lines.push_back(event.getMessage()); }
 };
-}  // namespace
 
 struct ClientLogCapture::Impl {
   log4cplus::SharedAppenderPtr appender;

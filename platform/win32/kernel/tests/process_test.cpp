@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/win32/kernel/tests/file_bytes.h"
 #include "win32/errors.h"
 #include "win32/process.h"
 #include "win32/shell.h"
@@ -18,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kernel_test::Slurp;
 
 bool WaitForFile(const fs::path& p) {
   for (int i = 0; i < 500; ++i) {

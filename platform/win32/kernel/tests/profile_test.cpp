@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/win32/kernel/tests/file_bytes.h"
 #include "process_test_child.h"
 #include "win32/profile.h"
 
@@ -15,12 +16,7 @@ namespace fs = std::filesystem;
 
 std::wstring W(const std::string& s) { return fs::path(s).wstring(); }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kernel_test::Slurp;
 
 QRVL_CHILD_ROLE(profile_read) {
   wchar_t buf[256];
