@@ -281,6 +281,16 @@ std::string MappedFamily(const std::wstring& face) {
   return "Noto Sans CJK SC";
 }
 
+HBITMAP CreateTopDownBitmap32(HDC dc, int width, int height, void** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 void SetBitmapTag(HBITMAP bitmap, const std::string& tag) {
   if (Bitmap* b = LookupAs<Bitmap>(bitmap, Kind::kBitmap)) b->tag = tag;
 }

@@ -277,14 +277,8 @@ HBITMAP ToBitmap(const Image& image, const std::string& tag) {
       image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
     return nullptr;
   }
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = image.width;
-  bi.bmiHeader.biHeight = -image.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bmp = platform::gdi::CreateTopDownBitmap32(nullptr, image.width, image.height, &bits);
   if (!bmp) return nullptr;
   // cairo rows may be padded beyond width * 4.
   BITMAP info;

@@ -7,6 +7,7 @@
 
 #include <gdiplus.h>
 
+#include "platform/gdi.h"
 #include "platform/image.h"
 #include "platform/win32/gdi/gdi_internal.h"
 #include "platform/win32/gdiplus/gp_internal.h"
@@ -164,14 +165,8 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& c) {
 
 Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) const {
   if (!out || !surface_) return InvalidParameter;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width_;
-  bi.bmiHeader.biHeight = -height_;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP h = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP h = platform::gdi::CreateTopDownBitmap32(nullptr, width_, height_, &bits);
   if (!h) return OutOfMemory;
   using namespace platform::gdi::internal;
   auto* b = LookupAs<platform::gdi::internal::Bitmap>(h, Kind::kBitmap);

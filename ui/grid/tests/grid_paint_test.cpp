@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "UIlib.h"
 #include "platform/display.h"
 #include "platform/gdi_recorder.h"
@@ -214,15 +215,9 @@ TEST_F(GridPaintTest, ThePaintHookGetsTheMemoryDcAndPackedOffsets) {
 class PixelCompare {
  public:
   explicit PixelCompare(int w, int h) : w_(w), h_(h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     for (int i = 0; i < 2; ++i) {
       dc_[i] = CreateCompatibleDC(nullptr);
-      bmp_[i] = CreateDIBSection(dc_[i], &bi, DIB_RGB_COLORS, &bits_[i], nullptr, 0);
+      bmp_[i] = platform::gdi::CreateTopDownBitmap32(dc_[i], w, h, &bits_[i]);
       old_[i] = SelectObject(dc_[i], bmp_[i]);
     }
   }

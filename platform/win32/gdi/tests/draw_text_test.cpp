@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
 #include "platform/win32/gdi/tests/gdi_test_util.h"
 
@@ -256,14 +257,8 @@ TEST(RealFontText, EachCallClipsAntialiasesAndTargetsAnew) {
   }
 
   // Another bitmap in the same DC receives the next text; the first one no longer changes.
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = 200;
-  bi.bmiHeader.biHeight = -30;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP second = CreateDIBSection(canvas.dc(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP second = platform::gdi::CreateTopDownBitmap32(canvas.dc(), 200, 30, &bits);
   ASSERT_NE(second, nullptr);
   std::vector<uint32_t> first_before(canvas.bits(), canvas.bits() + 200 * 30);
   HGDIOBJ first = SelectObject(canvas.dc(), second);

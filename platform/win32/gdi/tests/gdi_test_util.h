@@ -14,14 +14,8 @@ class Canvas {
  public:
   Canvas(int w, int h, const char* tag = "canvas") : w_(w), h_(h) {
     dc_ = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    bmp_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bmp_ = platform::gdi::CreateTopDownBitmap32(dc_, w, h, &bits);
     bits_ = static_cast<uint32_t*>(bits);
     platform::gdi::SetBitmapTag(bmp_, tag);
     old_ = SelectObject(dc_, bmp_);

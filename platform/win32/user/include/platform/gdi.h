@@ -26,4 +26,8 @@ std::string MappedFamily(const std::wstring& face);
 void SetBitmapTag(HBITMAP bitmap, const std::string& tag);
 std::string BitmapTag(HBITMAP bitmap);
 
+// A 32-bit top-down DIB section of width x height for dc (or none); *bits receives its first
+// row. The only DIB layout the program draws into.
+HBITMAP CreateTopDownBitmap32(HDC dc, int width, int height, void** bits);
+
 }  // namespace platform::gdi
