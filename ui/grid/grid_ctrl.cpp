@@ -98,14 +98,19 @@ bool GridCtrl::LoadSortArrows(const std::wstring& png_path) {
   for (wchar_t c : png_path) path += static_cast<char>(c);  // skin paths are ASCII
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Pictures are tagged by their skin name.
+  const size_t skin = path.rfind("skin/");
+  return LoadSortArrows(bytes.data(), bytes.size(), skin == std::string::npos ? path : path.substr(skin + 5));
+}
+
+bool GridCtrl::LoadSortArrows(const uint8_t* png, size_t size, const std::string& tag) {
   platform::image::Image image;
   std::string error;
-  if (bytes.empty() || !platform::image::Decode(bytes.data(), bytes.size(), &image, &error)) {
-    platform::Log(platform::LogLevel::kWarn, "GridCtrl::LoadSortArrows|cannot read " + path + " " + error);
+  if (!png || size == 0 || !platform::image::Decode(png, size, &image, &error)) {
+    platform::Log(platform::LogLevel::kWarn, "GridCtrl::LoadSortArrows|cannot read " + tag + " " + error);
     return false;
   }
-  SetSortArrows(platform::image::ToBitmap(image, "common/grid_arrow.png"),
-                platform::image::ToBitmap(image, "common/grid_arrow.png"));
+  SetSortArrows(platform::image::ToBitmap(image, tag), platform::image::ToBitmap(image, tag));
   return true;
 }
 

@@ -116,6 +116,13 @@ class GridCtrl : public CMFGridBase {
     back_valid_ = false;
     Invalidate();
   }
+  // A full pass into a device context the host paints (its own paint cycle), clipped as
+  // SetClipRect says. Nothing while the grid is hidden.
+  void PaintInto(HDC dc) {
+    if (!dc || !visible_) return;
+    back_valid_ = false;
+    PaintToHost(dc);
+  }
   void ResetColumnOrdering();
   void ResetState();
   GridCell HitTest(int x, int y);
@@ -130,6 +137,8 @@ class GridCtrl : public CMFGridBase {
   void SetSortArrows(HBITMAP ascending, HBITMAP descending);
   // Loads both arrow pictures from one PNG file (the skin's "common/grid_arrow.png").
   bool LoadSortArrows(const std::wstring& png_path);
+  // The same from the PNG's bytes; `tag` names the picture's source.
+  bool LoadSortArrows(const uint8_t* png, size_t size, const std::string& tag);
   // Takes ownership; the button becomes part of the tab strip along the bottom edge.
   void AddTabButton(GridButton* button);
   void DeleteTabButtons();
@@ -150,6 +159,7 @@ class GridCtrl : public CMFGridBase {
 
   int GetMouseMode() const { return mouse_mode_; }
   const std::vector<int>& MultiSelection() const { return multi_selection_; }
+  void ClearMultiSelection() { multi_selection_.clear(); }
   const std::vector<int>& ColumnOrder() const { return column_order_; }
   const std::vector<int>& ColumnWidths() const { return column_widths_; }
   GridCell HoverCell() const { return hover_; }

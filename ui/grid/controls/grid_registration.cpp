@@ -1,0 +1,9 @@
+#include "ui/grid/controls/grid_registration.h"
+
+#include "UIlib.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+
+void RegisterGridControls() {
+  auto* factory = DuiLib::CControlFactory::GetInstance();
+  factory->RegistControl(L"CGridCtrlUI", &CGridCtrlUI::CreateControl);
+}
