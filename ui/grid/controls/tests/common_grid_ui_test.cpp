@@ -316,4 +316,100 @@ TEST_F(CommonGridTest, WatchListChangeOfTheHoldingsRepaintsFromFreshCells) {
   EXPECT_EQ(1, std::count(model_->calls.begin(), model_->calls.end(), "ClearCache()"));
 }
 
+// The right-click menu, opened by a real right click on the stock row.
+class MenuHQTest : public CommonGridTest {
+ protected:
+  HWND OpenMenu() {
+    ClickCell(2, 1, Button::kRight);
+    return FindWindowW(L"QrvlMenuWnd", nullptr);
+  }
+  static DuiLib::CMenuUI* Root(HWND menu) {
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menu);
+    return pm ? static_cast<DuiLib::CMenuUI*>(pm->GetRoot()->GetInterface(L"Menu")) : nullptr;
+  }
+  static DuiLib::CMenuElementUI* Item(HWND menu, const wchar_t* name) {
+    DuiLib::CMenuUI* root = Root(menu);
+    for (int i = 0; root && i < root->GetCount(); ++i) {
+      DuiLib::CControlUI* c = root->GetItemAt(i);
+      if (c->GetName() == name) return static_cast<DuiLib::CMenuElementUI*>(c->GetInterface(L"MenuElement"));
+    }
+    return nullptr;
+  }
+  void ClickItem(HWND menu, DuiLib::CControlUI* item) {
+    const RECT rc = item->GetPos();
+    POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ClientToScreen(menu, &p);
+    platform::input::Click(p.x, p.y);
+    PumpUntilIdle();
+  }
+};
+
+TEST_F(MenuHQTest, InTheWatchListWithThreeRowsSelected) {
+  watch_list_.held.insert({0, L"600000"});
+  ClickCell(1, 1);
+  const POINT p = Screen(CellPoint(3, 1));
+  platform::input::KeyDown(VK_CONTROL);
+  platform::input::Click(p.x, p.y);
+  platform::input::KeyUp(VK_CONTROL);
+  PumpKeys();
+  HWND menu = OpenMenu();
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(nullptr, Item(menu, L"menu_add"));
+  ASSERT_NE(nullptr, Item(menu, L"menu_delete"));
+  ASSERT_NE(nullptr, Item(menu, L"menu_check"));
+  EXPECT_FALSE(Item(menu, L"menu_check")->IsEnabled());
+  watch_list_.calls.clear();
+  ClickItem(menu, Item(menu, L"menu_delete"));
+  EXPECT_EQ(std::vector<std::string>{"DelFromZxgBatchEx([0:399001 0:000001 0:600000])"}, watch_list_.Changes());
+  EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());  // closed and freed (ASan)
+  EXPECT_EQ(nullptr, FindWindowW(L"QrvlMenuWnd", nullptr));
+}
+
+TEST_F(MenuHQTest, InNoPlateWithOnePlateTheItemAddsToPlateZero) {
+  watch_list_.plates = {ZxgPlateInfo{5, L"只一个"}};
+  HWND menu = OpenMenu();
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(nullptr, Item(menu, L"menu_delete"));
+  DuiLib::CMenuElementUI* add = Item(menu, L"menu_add");
+  ASSERT_NE(nullptr, add);
+  EXPECT_FALSE(add->HasSubMenu());
+  EXPECT_TRUE(Item(menu, L"menu_check")->IsEnabled());
+  ClickItem(menu, add);
+  EXPECT_EQ(std::vector<std::string>{"AddToZxgBatchEx([0:600000],0)"}, watch_list_.Changes());
+  EXPECT_EQ(1u, log_.Of(L"gridlist_menu").size());
+  EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
+}
+
+TEST_F(MenuHQTest, TwoPlatesGiveSubItemsInPlateOrderEachWithItsPlate) {
+  watch_list_.plates = {ZxgPlateInfo{9, L"乙"}, ZxgPlateInfo{3, L"甲"}};
+  HWND menu = OpenMenu();
+  ASSERT_NE(nullptr, menu);
+  DuiLib::CMenuElementUI* add = Item(menu, L"menu_add");
+  ASSERT_NE(nullptr, add);
+  ASSERT_TRUE(add->HasSubMenu());
+  const auto subs = add->SubItems();
+  ASSERT_EQ(2u, subs.size());
+  EXPECT_EQ(L"乙", std::wstring(subs[0]->GetText().GetData()));
+  EXPECT_EQ(L"甲", std::wstring(subs[1]->GetText().GetData()));
+  for (auto* sub : subs) EXPECT_EQ(L"menu_add", std::wstring(sub->GetName().GetData()));
+  // What a click on the second plate sends through the grid's manager.
+  window_->pm().SendNotify(subs[1], DUI_MSGTYPE_ITEMCLICK);
+  EXPECT_EQ(std::vector<std::string>{"AddToZxgBatchEx([0:600000],3)"}, watch_list_.Changes());
+  DuiLib::ContextMenuObserver::Get().CloseAll();
+  PumpUntilIdle();
+  EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
+}
+
+TEST_F(MenuHQTest, ALayoutWithoutTheDeleteItemGivesAnInertMenu) {
+  grid_->SetMenuLayout(L"menu_layout/menu_star.xml");
+  HWND menu = OpenMenu();
+  ASSERT_NE(nullptr, menu);
+  ASSERT_NE(nullptr, Item(menu, L"menu_check"));
+  ASSERT_NE(nullptr, Item(menu, L"menu_add"));  // left as the layout has it
+  ClickItem(menu, Item(menu, L"menu_check"));
+  EXPECT_TRUE(log_.Of(L"gridlist_menu").empty());
+  EXPECT_TRUE(handler_.calls.empty());
+  EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
+}
+
 }  // namespace
