@@ -58,6 +58,14 @@ class GridCtrl : public CMFGridBase {
   GridCtrl();
   ~GridCtrl() override;
 
+  // The painted band of a compact grid: from y = kCompactBandTop (or the grid's top, if lower)
+  // to the band bottom limit less a header height (or the grid's bottom, if higher), in host
+  // coordinates. A full grid's band is its rectangle.
+  static constexpr int kCompactBandTop = 96;
+  static constexpr int kCompactBandBottomLimit = 651;
+  RECT PaintedBand() const;
+  bool IsCompact() const { return compact_; }
+
   // Takes ownership of `model` and deletes the previous one.
   void setDataModel(GridListDataModel* model, bool reset, int last_frozen_column);
   GridListDataModel* GetDataModel() const { return model_; }
@@ -171,7 +179,14 @@ class GridCtrl : public CMFGridBase {
   HDC BackBufferDC() const { return back_dc_; }
 
  protected:
+  // The compact grid (MiniGridCtrl) is this grid with a few switches: a painted band cut to the
+  // compact window, its own colours, row height and timer ids, header lines only, no scroll
+  // bars, plainer keys and sorting, and narrower column limits.
+  explicit GridCtrl(bool compact);
   void PaintToHost(HDC host_dc) override;
+  // The compact grid's double-buffered paint of its band.
+  void PaintBand(HDC dc);
+  int DoubleClickCompact(LPARAM lparam);
 
  private:
   struct ColumnRecord {
@@ -207,7 +222,9 @@ class GridCtrl : public CMFGridBase {
     bool operator==(const Frame& o) const;
   };
 
+  friend class MiniGridCtrl;
   void OnModelDataChanged(INT_PTR reselect, INT_PTR unused);
+  void RebuildColumns();
   // Holds the repaints of the steps in between and repaints once when the outermost ends.
   class PaintBatch {
    public:
@@ -251,6 +268,7 @@ class GridCtrl : public CMFGridBase {
   bool RedrawCell(HDC dc, int row, int displayed_column, const RECT& rect);
   void BlitToHost(HDC host_dc, const RECT& grid_relative);
 
+  const bool compact_ = false;
   GridListDataModel* model_ = nullptr;
   std::vector<ColumnRecord> column_records_;
   std::vector<std::unique_ptr<GridButton>> tab_buttons_;

@@ -27,12 +27,19 @@ bool ArrivesAsShortcut(WPARAM vk) {
   }
 }
 
+bool CompactDropsKey(WPARAM vk) {
+  return vk == VK_RETURN || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_INSERT || vk == VK_DELETE;
+}
+
 bool ReachesGridOnRelease(WPARAM vk) { return vk == VK_UP || vk == VK_DOWN || vk == VK_INSERT || vk == VK_DELETE; }
 
 }  // namespace
 
-CGridCtrlUI::CGridCtrlUI() : grid_(std::make_unique<GridCtrl>()) {
+CGridCtrlUI::CGridCtrlUI() : CGridCtrlUI(std::make_unique<GridCtrl>()) {}
+
+CGridCtrlUI::CGridCtrlUI(std::unique_ptr<GridCtrl> grid) : grid_(std::move(grid)), compact_(grid_->IsCompact()) {
   data_center::GetNetStatusSignal().connect(this, &CGridCtrlUI::OnNetStatusChangedCallback);
+  if (compact_) return;
   GetMainWndStateSignal().connect(this, &CGridCtrlUI::OnMainFrameMiniMaxChanged);
   grid_->SetInputFlags(grid_->GetInputFlags() | GridCtrl::kInputColumnDrag);
   grid_->SetInputFlags(grid_->GetInputFlags() | GridCtrl::kInputSelect);
@@ -42,9 +49,10 @@ CGridCtrlUI::~CGridCtrlUI() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (inited_) {
     ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
-    for (uint16_t id : {kShortcutEnterF5, kShortcutPageUp, kShortcutPageDown, kShortcutF10, kShortcutSelectAll}) {
+    for (uint16_t id : {kShortcutEnterF5, kShortcutPageUp, kShortcutPageDown, kShortcutF10}) {
       shortcuts->UnRegisterShortcutHandler(id, this);
     }
+    if (!compact_) shortcuts->UnRegisterShortcutHandler(kShortcutSelectAll, this);
   }
   grid_.reset();  // deletes the model; its handlers point here
   disconnect_all();
@@ -68,25 +76,34 @@ void CGridCtrlUI::Init() {
   if (grid_ && m_pManager) {
     HWND window = m_pManager->GetPaintWindow();
     grid_->Create(0, 0, 0, 0, window, true);
-    grid_->SetRowNumberWidth(60);
+    grid_->SetRowNumberWidth(compact_ ? 0 : 60);
     grid_->SetInputFlags(grid_->GetInputFlags() | GridCtrl::kInputResize);
     ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
-    for (uint16_t id : {kShortcutEnterF5, kShortcutPageUp, kShortcutPageDown, kShortcutF10}) {
+    for (uint16_t id : {kShortcutEnterF5, kShortcutPageUp, kShortcutPageDown}) {
       shortcuts->RegisterShortcutHandler(id, this, nullptr);
     }
-    shortcuts->RegisterShortcutHandler(kShortcutSelectAll, this, window);
+    if (compact_) {
+      shortcuts->RegisterShortcutHandler(kShortcutF10, this, window);
+    } else {
+      shortcuts->RegisterShortcutHandler(kShortcutF10, this, nullptr);
+      shortcuts->RegisterShortcutHandler(kShortcutSelectAll, this, window);
+    }
   }
   if (grid_) {
+    const wchar_t* arrows = compact_ ? L"image\\util\\grid_arrow.png" : L"common\\grid_arrow.png";
     std::string png;
-    if (DuiLib::CPaintManagerUI::LoadSkinFile(L"common\\grid_arrow.png", &png)) {
-      grid_->LoadSortArrows(reinterpret_cast<const uint8_t*>(png.data()), png.size(), "common/grid_arrow.png");
+    if (DuiLib::CPaintManagerUI::LoadSkinFile(arrows, &png)) {
+      grid_->LoadSortArrows(reinterpret_cast<const uint8_t*>(png.data()), png.size(),
+                            compact_ ? "image/util/grid_arrow.png" : "common/grid_arrow.png");
     }
-    grid_notify::Bind(*grid_, *this, grid_notify::kWrapperBindings, grid_notify::kWrapperBindingCount);
+    // The compact grid's page-scroll list stays unbound: it never sends "notify_grid_scroll".
+    grid_notify::Bind(*grid_, *this, grid_notify::kWrapperBindings,
+                      compact_ ? grid_notify::kWrapperBindingCount - 1 : grid_notify::kWrapperBindingCount);
   }
   OnNotify.Add(this, [this](void* param) { return OnNotifyThis(param); });
   if (grid_) grid_->SetVisible(IsVisible());
   inited_ = true;
-  if (grid_) grid_->SetPaintManager(m_pManager);
+  if (grid_ && !compact_) grid_->SetPaintManager(m_pManager);
 }
 
 void CGridCtrlUI::SendGridNotify(const wchar_t* name, WPARAM wparam, LPARAM lparam) {
@@ -98,7 +115,7 @@ void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
   const LPARAM at = MAKELPARAM(event.ptMouse.x, event.ptMouse.y);
   switch (event.Type) {
     case DuiLib::UIEVENT_KEYDOWN:
-      if (!ArrivesAsShortcut(event.wParam)) grid_->ProcessMsg(WM_KEYDOWN, event.wParam, event.lParam);
+      if (compact_ ? !CompactDropsKey(event.wParam) : !ArrivesAsShortcut(event.wParam)) grid_->ProcessMsg(WM_KEYDOWN, event.wParam, event.lParam);
       return;
     case DuiLib::UIEVENT_KEYUP:
       if (ReachesGridOnRelease(event.wParam)) grid_->ProcessMsg(WM_KEYUP, event.wParam, event.lParam);
@@ -117,18 +134,20 @@ void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
       grid_->ProcessMsg(WM_RBUTTONDOWN, event.wParam, at);
       break;
     case DuiLib::UIEVENT_RBUTTONUP:
-      if (GetMessageExtraInfo() == static_cast<LPARAM>(kInjectedMouseExtraInfo)) return;
+      if (!compact_ && GetMessageExtraInfo() == static_cast<LPARAM>(kInjectedMouseExtraInfo)) return;
       grid_->ProcessMsg(WM_RBUTTONUP, event.wParam, at);
       break;
     case DuiLib::UIEVENT_DBLCLICK:
       grid_->ProcessMsg(WM_LBUTTONDBLCLK, event.wParam, at);
       break;
     case DuiLib::UIEVENT_SCROLLWHEEL:
+      if (compact_) break;  // the compact grid does not scroll by wheel
       // The toolkit hands over the wheel message's own parameters: the delta in the high word
       // of wParam, the screen position in lParam.
       grid_->ProcessMsg(WM_MOUSEWHEEL, event.wParam, event.lParam);
       return;
     case DuiLib::UIEVENT_KILLFOCUS:
+      if (compact_) break;  // keeps its multi-selection
       fw::log::LogInfo(L"GridCtrl::DealOnKillFocus|Clear Mul select rows");
       ClearSelectRows();
       break;
@@ -141,6 +160,10 @@ void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
 void CGridCtrlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   CControlUI::DoPaint(hDC, rcPaint);
   if (!grid_) return;
+  if (compact_) {
+    grid_->PaintInto(hDC);  // its band, unclipped
+    return;
+  }
   // Only what every visible ancestor shows: a grid scrolled partly out of its container must
   // not paint over the container's neighbours.
   RECT clip = m_rcItem;
@@ -162,6 +185,7 @@ bool CGridCtrlUI::OnShortCut(uint16_t id, bool released, const shortcut_rel::Key
   if (!grid_ || !m_pManager || !IsFocused() || !IsVisible() || !IsWindowVisible(m_pManager->GetPaintWindow())) {
     return true;
   }
+  if (compact_) return OnCompactShortCut(id, released, key);
   switch (id) {
     case kShortcutEnterF5:
       if (!released) {
@@ -191,6 +215,32 @@ bool CGridCtrlUI::OnShortCut(uint16_t id, bool released, const shortcut_rel::Key
     case kShortcutSelectAll:
       if (!released) grid_->ProcessMsg(WM_KEYDOWN, 'A', 0);
       return true;
+    default:
+      return true;
+  }
+}
+
+bool CGridCtrlUI::OnCompactShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& key) {
+  switch (id) {
+    case kShortcutEnterF5:
+      // Enter acts on any release while focused (its press is not tracked); the release of F5
+      // is taken from earlier handlers although the compact grid ignores F5.
+      if (!released) return true;
+      if (key.key == VK_RETURN) grid_->ProcessMsg(WM_KEYDOWN, VK_RETURN, 0);
+      if (key.key == VK_F5) {
+        grid_->ProcessMsg(WM_KEYDOWN, VK_F5, 0);
+        return false;
+      }
+      return true;
+    case kShortcutF10:
+      if (released) grid_->ProcessMsg(WM_KEYDOWN, VK_F10, 0);
+      return true;
+    case kShortcutPageUp:
+      grid_->ProcessMsg(released ? WM_KEYUP : WM_KEYDOWN, VK_PRIOR, 0);
+      return false;
+    case kShortcutPageDown:
+      grid_->ProcessMsg(released ? WM_KEYUP : WM_KEYDOWN, VK_NEXT, 0);
+      return false;
     default:
       return true;
   }
@@ -252,7 +302,7 @@ bool CGridCtrlUI::OnNotifyThis(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (msg && msg->pSender == this && msg->sType == DUI_MSGTYPE_VISIBLESETED) {
     if (grid_) grid_->SetVisible(IsVisible());
-    fw::log::LogDebug(L"CGridCtrlUI %X OnVisible:%d", reinterpret_cast<uintptr_t>(this), IsVisible() ? 1 : 0);
+    fw::log::LogDebug(compact_ ? L"CMiniGridCtrlUI %X OnVisible:%d" : L"CGridCtrlUI %X OnVisible:%d", reinterpret_cast<uintptr_t>(this), IsVisible() ? 1 : 0);
   }
   return true;
 }
@@ -265,11 +315,14 @@ void CGridCtrlUI::OnMainFrameMiniMaxChanged(int state, HWND window) {
 }
 
 void CGridCtrlUI::OnNetStatusChangedCallback(const data_center::structs::NetStatus& status) {
-  fw::log::LogInfo(L"CGridCtrlUI::OnNetStatusChangedCallback|Enter, eNetStatusCode:%d", status.eNetStatusCode);
+  fw::log::LogInfo(compact_ ? L"CMiniGridCtrlUI::OnNetStatusChangedCallback|Enter, eNetStatusCode:%d"
+                            : L"CGridCtrlUI::OnNetStatusChangedCallback|Enter, eNetStatusCode:%d",
+                   status.eNetStatusCode);
   if (!grid_) return;
   GridListDataModel* model = grid_->GetDataModel();
   if (status.eNetStatusCode != 0 && status.eNetStatusCode != 1) return;
   const bool active = status.eNetStatusCode == 0;
-  fw::log::LogInfo(L"GridCtrl::OnGridActive|Enter, bActive:%d", active ? 1 : 0);
+  fw::log::LogInfo(compact_ ? L"MiniGridCtrl::OnGridActive|Enter, bActive:%d" : L"GridCtrl::OnGridActive|Enter, bActive:%d",
+                   active ? 1 : 0);
   if (model) model->OnActive(active);
 }

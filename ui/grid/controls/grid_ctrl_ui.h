@@ -7,6 +7,8 @@
 // Pages name it "GridCtrl" in a layout (or use CCommonGridUI, which adds the security-aware
 // handling) and hand it a model with SetDataModel; the grid owns the model from then on.
 //
+// CMiniGridCtrlUI (mini_grid_ctrl_ui.h) is this control over the compact grid, with its switches.
+//
 // Thread safety: UI thread only. The net-status and window-state signals are emitted there.
 #pragma once
 
@@ -76,10 +78,20 @@ class CGridCtrlUI : public DuiLib::CControlUI,
   void OnNetStatusChangedCallback(const data_center::structs::NetStatus& status);
 
  protected:
+  // Over the compact grid when `grid` is one: no column dragging or mouse multi-selection,
+  // no row-number column, no Ctrl+A, F10 bound to the window, no page-scroll notification,
+  // F5 key presses and injected right releases reach the grid, the wheel and focus loss do
+  // not, no clipping to the ancestors and no window-state signal (the subclass follows the
+  // compact window's own).
+  explicit CGridCtrlUI(std::unique_ptr<GridCtrl> grid);
   void SendGridNotify(const wchar_t* name, WPARAM wparam, LPARAM lparam) override;
+  bool compact() const { return compact_; }
 
  private:
+  bool OnCompactShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& key);
+
   std::unique_ptr<GridCtrl> grid_;
+  const bool compact_;
   bool inited_ = false;
   bool enter_pressed_ = false;
   platform::ThreadChecker thread_checker_;

@@ -64,11 +64,11 @@ inline grid_testing::SpyModel* MakeSpyTable(int rows) {
 
 class GridWindowTest : public platform::testing::UiTest {
  protected:
-  // `grid_element` is the layout element of the control, named "grid".
-  void OpenWith(const std::wstring& body) {
+  // Opens a window of the given size whose layout body is `body`.
+  void OpenWith(const std::wstring& body, int width = 600, int height = 400) {
     ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList());
-    window_ = std::make_unique<duitest::MarkupWindow>(duitest::InWindow(body, 600, 400));
-    hwnd_ = window_->Open(100, 100, 600, 400);
+    window_ = std::make_unique<duitest::MarkupWindow>(duitest::InWindow(body, width, height));
+    hwnd_ = window_->Open(100, 100, width, height);
     ShortcutMgr::GetInstance()->SetMainWnd(hwnd_);
     window_->pm().AddNotifier(&log_);
     PumpUntilIdle();
