@@ -185,14 +185,16 @@ bool CGridCtrlUI::OnShortCut(uint16_t id, bool released, const shortcut_rel::Key
   if (!grid_ || !m_pManager || !IsFocused() || !IsVisible() || !IsWindowVisible(m_pManager->GetPaintWindow())) {
     return true;
   }
-  if (compact_) return OnCompactShortCut(id, released, key);
   switch (id) {
     case kShortcutEnterF5:
       if (!released) {
-        if (key.key == VK_RETURN) enter_pressed_ = true;
+        if (key.key == VK_RETURN && !compact_) enter_pressed_ = true;
         return true;
       }
-      if (key.key == VK_RETURN && enter_pressed_) {
+      // The full grid takes Enter only when its press was seen too (not, say, the press that
+      // closed a dialog over it); the compact grid takes any release. The release of F5 is
+      // taken from earlier handlers, even by the compact grid, which ignores F5.
+      if (key.key == VK_RETURN && (compact_ || enter_pressed_)) {
         enter_pressed_ = false;
         grid_->ProcessMsg(WM_KEYDOWN, VK_RETURN, 0);
         return true;
@@ -205,7 +207,7 @@ bool CGridCtrlUI::OnShortCut(uint16_t id, bool released, const shortcut_rel::Key
       return true;
     case kShortcutF10:
       if (released) grid_->ProcessMsg(WM_KEYDOWN, VK_F10, 0);
-      return false;
+      return compact_;
     case kShortcutPageUp:
       grid_->ProcessMsg(released ? WM_KEYUP : WM_KEYDOWN, VK_PRIOR, 0);
       return false;
@@ -213,34 +215,8 @@ bool CGridCtrlUI::OnShortCut(uint16_t id, bool released, const shortcut_rel::Key
       grid_->ProcessMsg(released ? WM_KEYUP : WM_KEYDOWN, VK_NEXT, 0);
       return false;
     case kShortcutSelectAll:
-      if (!released) grid_->ProcessMsg(WM_KEYDOWN, 'A', 0);
+      if (!released && !compact_) grid_->ProcessMsg(WM_KEYDOWN, 'A', 0);
       return true;
-    default:
-      return true;
-  }
-}
-
-bool CGridCtrlUI::OnCompactShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& key) {
-  switch (id) {
-    case kShortcutEnterF5:
-      // Enter acts on any release while focused (its press is not tracked); the release of F5
-      // is taken from earlier handlers although the compact grid ignores F5.
-      if (!released) return true;
-      if (key.key == VK_RETURN) grid_->ProcessMsg(WM_KEYDOWN, VK_RETURN, 0);
-      if (key.key == VK_F5) {
-        grid_->ProcessMsg(WM_KEYDOWN, VK_F5, 0);
-        return false;
-      }
-      return true;
-    case kShortcutF10:
-      if (released) grid_->ProcessMsg(WM_KEYDOWN, VK_F10, 0);
-      return true;
-    case kShortcutPageUp:
-      grid_->ProcessMsg(released ? WM_KEYUP : WM_KEYDOWN, VK_PRIOR, 0);
-      return false;
-    case kShortcutPageDown:
-      grid_->ProcessMsg(released ? WM_KEYUP : WM_KEYDOWN, VK_NEXT, 0);
-      return false;
     default:
       return true;
   }

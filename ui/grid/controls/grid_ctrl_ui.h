@@ -88,8 +88,6 @@ class CGridCtrlUI : public DuiLib::CControlUI,
   bool compact() const { return compact_; }
 
  private:
-  bool OnCompactShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& key);
-
   std::unique_ptr<GridCtrl> grid_;
   const bool compact_;
   bool inited_ = false;

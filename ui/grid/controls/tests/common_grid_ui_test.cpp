@@ -347,11 +347,7 @@ class MenuHQTest : public CommonGridTest {
 TEST_F(MenuHQTest, InTheWatchListWithThreeRowsSelected) {
   watch_list_.held.insert({0, L"600000"});
   ClickCell(1, 1);
-  const POINT p = Screen(CellPoint(3, 1));
-  platform::input::KeyDown(VK_CONTROL);
-  platform::input::Click(p.x, p.y);
-  platform::input::KeyUp(VK_CONTROL);
-  PumpKeys();
+  CtrlClickCell(3, 1);
   HWND menu = OpenMenu();
   ASSERT_NE(nullptr, menu);
   EXPECT_EQ(nullptr, Item(menu, L"menu_add"));

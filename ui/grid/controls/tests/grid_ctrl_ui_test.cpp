@@ -230,11 +230,7 @@ TEST_F(GridCtrlUiTest, NewModelReplacesTheOldOneAndNullKeepsIt) {
 
 TEST_F(GridCtrlUiTest, LosingTheFocusEmptiesTheMultiSelection) {
   ClickCell(1, 1);
-  const POINT p = Screen(CellPoint(3, 1));
-  platform::input::KeyDown(VK_CONTROL);
-  platform::input::Click(p.x, p.y);
-  platform::input::KeyUp(VK_CONTROL);
-  PumpKeys();
+  CtrlClickCell(3, 1);
   ASSERT_EQ(2u, grid_->GetGrid()->MultiSelection().size());
   Find<DuiLib::CControlUI>(hwnd_, L"other")->SetFocus();
   EXPECT_TRUE(grid_->GetGrid()->MultiSelection().empty());

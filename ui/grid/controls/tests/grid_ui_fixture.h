@@ -114,6 +114,14 @@ class GridWindowTest : public platform::testing::UiTest {
     platform::input::Click(p.x, p.y, button, extra);
     PumpKeys();
   }
+  // A click with Ctrl held: adds the row to the multi-selection.
+  void CtrlClickCell(int visible_row, int column) {
+    const POINT p = Screen(CellPoint(visible_row, column));
+    platform::input::KeyDown(VK_CONTROL);
+    platform::input::Click(p.x, p.y);
+    platform::input::KeyUp(VK_CONTROL);
+    PumpKeys();
+  }
   void DoubleClickCell(int visible_row, int column) {
     const POINT p = Screen(CellPoint(visible_row, column));
     platform::input::Click(p.x, p.y);
