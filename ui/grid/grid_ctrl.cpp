@@ -544,6 +544,21 @@ void GridCtrl::ComputeVisibleColumns() {
   }
 }
 
+int GridCtrl::HeaderColumnAt(int x) const {
+  // Frozen columns where they stand, the others as if nothing were scrolled off.
+  int gx = x - rect_.left;
+  int frozen_right = row_number_width_;
+  for (int i = 0; i <= last_frozen_column_ && i < ColumnCount(); ++i) frozen_right += ColumnWidthAt(i);
+  if (gx > frozen_right) gx += ScrolledOffWidth();
+  int left = row_number_width_;
+  for (int i = 0; i < ColumnCount(); ++i) {
+    const int right = left + ColumnWidthAt(i);
+    if (gx > left && gx < right) return i;
+    left = right;
+  }
+  return -1;
+}
+
 GridCell GridCtrl::HitTest(int x, int y) {
   GridCell hit;
   RECT area = GridArea();
@@ -856,15 +871,7 @@ int GridCtrl::OnLButtonUp(UINT keys, int x, int y) {
     const POINT p{x, y};
     PaintBatch batch(this);
     if (compact_ && in_header && model_) {
-      int column = -1, left = rect_.left + row_number_width_;
-      for (int i = 0; i <= last_frozen_column_ && i < ColumnCount() && column < 0; ++i) {
-        if (x > left && x < left + ColumnWidthAt(i)) column = i;
-        left += ColumnWidthAt(i);
-      }
-      for (int i = first_scrolled_column_; i <= last_visible_column_ && i < ColumnCount() && column < 0; ++i) {
-        if (x > left && x < left + ColumnWidthAt(i)) column = i;
-        left += ColumnWidthAt(i);
-      }
+      const int column = HeaderColumnAt(x);
       if (column >= 0) {
         if (column == sort_column_) sort_ascending_ = !sort_ascending_;
         sort_column_ = column;
@@ -877,21 +884,7 @@ int GridCtrl::OnLButtonUp(UINT keys, int x, int y) {
         Invalidate();
       }
     } else if (!compact_ && in_header && hit == anchor_ && sortable_ && model_) {
-      // The column under the pointer, frozen columns where they stand and the others as if
-      // nothing were scrolled off.
-      int gx = x - rect_.left;
-      int frozen_right = row_number_width_;
-      for (int i = 0; i <= last_frozen_column_ && i < ColumnCount(); ++i) frozen_right += ColumnWidthAt(i);
-      if (gx > frozen_right) gx += ScrolledOffWidth();
-      int column = -1, left = row_number_width_;
-      for (int i = 0; i < ColumnCount(); ++i) {
-        const int right = left + ColumnWidthAt(i);
-        if (gx > left && gx < right) {
-          column = i;
-          break;
-        }
-        left = right;
-      }
+      const int column = HeaderColumnAt(x);
       if (column >= 0) {
         if (column == sort_column_) sort_ascending_ = !sort_ascending_;
         sort_column_ = column;

@@ -245,6 +245,8 @@ class GridCtrl : public CMFGridBase {
   void OnButtonClicked(INT_PTR id, INT_PTR caption);
   void Fire(Event event, INT_PTR first, INT_PTR second);
   int ModelColumn(int displayed_column) const;
+  // The displayed column under a header point's x (host coordinates), or -1.
+  int HeaderColumnAt(int x) const;
   bool IsMultiModel() const;
   // Row drawn as selected in a pass (display flag 8, current or multi-selected, no row drag).
   bool RowShownSelected(int row);

@@ -47,7 +47,7 @@ CGridCtrlUI::CGridCtrlUI(std::unique_ptr<GridCtrl> grid) : grid_(std::move(grid)
 
 CGridCtrlUI::~CGridCtrlUI() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (inited_) {
+  if (shortcuts_registered_) {
     ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
     for (uint16_t id : {kShortcutEnterF5, kShortcutPageUp, kShortcutPageDown, kShortcutF10}) {
       shortcuts->UnRegisterShortcutHandler(id, this);
@@ -88,6 +88,7 @@ void CGridCtrlUI::Init() {
       shortcuts->RegisterShortcutHandler(kShortcutF10, this, nullptr);
       shortcuts->RegisterShortcutHandler(kShortcutSelectAll, this, window);
     }
+    shortcuts_registered_ = true;
   }
   if (grid_) {
     const wchar_t* arrows = compact_ ? L"image\\util\\grid_arrow.png" : L"common\\grid_arrow.png";

@@ -91,6 +91,7 @@ class CGridCtrlUI : public DuiLib::CControlUI,
   std::unique_ptr<GridCtrl> grid_;
   const bool compact_;
   bool inited_ = false;
+  bool shortcuts_registered_ = false;
   bool enter_pressed_ = false;
   platform::ThreadChecker thread_checker_;
 };
