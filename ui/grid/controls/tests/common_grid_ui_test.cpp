@@ -13,6 +13,7 @@
 #include "base/text/encoding.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/testing/modal_action.h"
 #include "ui/controls/control_registration.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/menu_hq.h"
@@ -62,18 +63,6 @@ SecurityModel* MakeSecurities() {
 
 WPARAM IdOf(const char* code) { return static_cast<WPARAM>(data_center::GetSecurityID(0, code)); }
 
-constexpr UINT kRunAction = WM_APP + 21;
-std::function<void()> g_action;
-LRESULT CALLBACK ActionProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kRunAction) {
-    auto run = std::move(g_action);
-    g_action = nullptr;
-    if (run) run();
-    return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
 class CommonGridTest : public grid_ui_test::GridWindowTest {
  protected:
   void SetUp() override {
@@ -108,17 +97,8 @@ class CommonGridTest : public grid_ui_test::GridWindowTest {
     grid_->SetFocus();
     PumpUntilIdle();
     Forget();
-
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ActionProc;
-    wc.lpszClassName = L"common_grid_test_actions";
-    RegisterClassExW(&wc);
-    actions_ = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
-    g_action = nullptr;
-    DestroyWindow(actions_);
     UnRegisterPageTagHandler(hwnd_);
     GridWindowTest::TearDown();
     SetGridWatchList(nullptr);
@@ -145,14 +125,13 @@ class CommonGridTest : public grid_ui_test::GridWindowTest {
   // The body of the message box shown while the queue drains; the box is closed.
   std::wstring BoxBodyWhilePumping() {
     std::wstring body = L"(no box)";
-    g_action = [&] {
+    action_.Post([&] {
       HWND box = FindWindowW(L"MsgBoxWndClass", nullptr);
       DuiLib::CPaintManagerUI* pm = box ? DuiLib::CPaintManagerUI::FromWindow(box) : nullptr;
       DuiLib::CControlUI* text = pm ? pm->FindControl(L"body") : nullptr;
       if (text) body = text->GetText().GetData();
       if (box) PostMessageW(box, WM_CLOSE, 0, 0);
-    };
-    PostMessageW(actions_, kRunAction, 0, 0);
+    });
     PumpUntilIdle();
     return body;
   }
@@ -163,7 +142,7 @@ class CommonGridTest : public grid_ui_test::GridWindowTest {
   CCommonGridUI* grid_ = nullptr;
   DuiLib::CControlUI* page_ = nullptr;
   SecurityModel* model_ = nullptr;
-  HWND actions_ = nullptr;
+  platform::testing::ModalAction action_;
 };
 
 TEST_F(CommonGridTest, DetailPagesFollowTheSecurityAndTheKey) {
