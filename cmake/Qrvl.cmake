@@ -162,6 +162,10 @@ set(QRVL_TEST_DEBUG_INFO -g1 CACHE STRING "Debug-info flag of the test programs 
 # the tests themselves spend their time waiting on sockets and threads, not in their own code.
 # The libraries they test keep -O2.
 set(QRVL_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the test programs in RelWithDebInfo trees")
+# In the sanitizer trees the test programs are not optimised at all: instrumented, a test file
+# compiles in less than half the time at -O0 than at -O1. The libraries under test keep -O1, and
+# at -O0 the sanitizers see every access of the test code itself.
+set(QRVL_SANITIZED_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation flag of the test programs in sanitizer trees")
 
 # qrvl_tests(NAME <exe> DEPS <targets...> [LABELS <labels...>] [SOURCES <extra...>]
 #            [NO_UNITY <files...>])
@@ -179,6 +183,9 @@ function(qrvl_tests)
   target_compile_options(${Q_NAME} PRIVATE ${QRVL_WARNINGS}
                          $<$<CONFIG:RelWithDebInfo>:${QRVL_TEST_DEBUG_INFO}>
                          $<$<CONFIG:RelWithDebInfo>:${QRVL_TEST_OPTIMIZE}>)
+  if(QRVL_TSAN OR QRVL_ASAN)
+    target_compile_options(${Q_NAME} PRIVATE ${QRVL_SANITIZED_TEST_OPTIMIZE})
+  endif()
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${Q_NAME} PRIVATE
     QRVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QRVL_BINARY_DIR="${CMAKE_BINARY_DIR}")
