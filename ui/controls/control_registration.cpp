@@ -4,10 +4,13 @@
 #include "ui/controls/close_tab_ui.h"
 #include "ui/controls/container_option_ui.h"
 #include "ui/controls/horizontal_layout_ex_ui.h"
+#include "ui/controls/list_controls_ui.h"
 #include "ui/controls/menu_element_ex_ui.h"
 #include "ui/controls/option_select_no_event_ui.h"
+#include "ui/controls/small_controls_ui.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 #include "ui/controls/text_ex.h"
+#include "ui/controls/tick_list_ui.h"
 
 void RegisterCommonControls() {
   auto* factory = DuiLib::CControlFactory::GetInstance();
@@ -18,5 +21,11 @@ void RegisterCommonControls() {
   factory->RegistControl(L"CContainerOptionUI", [] { return new CContainerOptionUI(); });
   factory->RegistControl(L"COptionSelectNoEventUI", [] { return new COptionSelectNoEventUI(); });
   factory->RegistControl(L"CMenuElementExUI", [] { return new CMenuElementExUI(); });
+  factory->RegistControl(L"CHScrollLayoutUI", [] { return new CHScrollLayoutUI(); });
+  factory->RegistControl(L"CAutoHeightLabelUI", [] { return new CAutoHeightLabelUI(); });
+  factory->RegistControl(L"CButtonExUI", [] { return new CButtonExUI(); });
+  factory->RegistControl(L"CListContainerElementExUI", [] { return new CListContainerElementExUI(); });
+  factory->RegistControl(L"CTickListUI", [] { return new CTickListUI(); });
+  factory->RegistControl(L"CTickListContainerElementUI", [] { return new CTickListContainerElementUI(); });
   RegisterChartControls();
 }
