@@ -3,6 +3,7 @@
 #include "ui/controls/chart_registration.h"
 #include "ui/controls/close_tab_ui.h"
 #include "ui/controls/container_option_ui.h"
+#include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/horizontal_layout_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
 #include "ui/controls/menu_element_ex_ui.h"
@@ -27,5 +28,6 @@ void RegisterCommonControls() {
   factory->RegistControl(L"CListContainerElementExUI", [] { return new CListContainerElementExUI(); });
   factory->RegistControl(L"CTickListUI", [] { return new CTickListUI(); });
   factory->RegistControl(L"CTickListContainerElementUI", [] { return new CTickListContainerElementUI(); });
+  factory->RegistControl(L"CDateTimeExUI", [] { return new DuiLib::CDateTimeExUI(); });
   RegisterChartControls();
 }
