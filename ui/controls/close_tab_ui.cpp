@@ -38,6 +38,8 @@ void CCloseTabUI::DoInit() {
   padding.right += m_szCloseBtn.cx + m_rcCloseBtnPadding.left + m_rcCloseBtnPadding.right;
   SetTextPadding(padding);
   SetKeyboardEnabled(false);
+  // Shown from the start, not only after the first mouse event.
+  UpdateIcon(IsSelected());
 }
 
 void CCloseTabUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {

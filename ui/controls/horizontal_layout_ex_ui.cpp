@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "src/logmgr/fw_log.h"
+
 using namespace DuiLib;
+
+namespace {
+// Layouts are outside input: a tiny minimum width must not build thousands of cards.
+constexpr int kMaxTemplateCopies = 64;
+
+CControlUI* CALLBACK FindTemplateRow(CControlUI* c, LPVOID) {
+  return c->GetInterface(L"HorizontalLayoutEx") ? c : nullptr;
+}
+}  // namespace
 
 CHorizontalLayoutExUI::~CHorizontalLayoutExUI() = default;
 
@@ -45,7 +56,15 @@ void CHorizontalLayoutExUI::SetPos(RECT rc, bool bNeedInvalidate) {
 CControlUI* CHorizontalLayoutExUI::BuildCopy() {
   if (m_sTemplateXml.IsEmpty() || !m_pManager) return nullptr;
   CDialogBuilder builder;
-  return builder.Create(m_sTemplateXml.GetData(), nullptr, nullptr, m_pManager, nullptr);
+  CControlUI* copy = builder.Create(m_sTemplateXml.GetData(), nullptr, nullptr, m_pManager, nullptr);
+  // A card holding a template row of its own would multiply the copies level by level.
+  if (copy && copy->FindControl(FindTemplateRow, nullptr, UIFIND_ALL)) {
+    fw::log::LogWarning(L"CHorizontalLayoutExUI::BuildCopy|template holds a template row, ignored: %s",
+                        m_sTemplateXml.GetData());
+    delete copy;
+    return nullptr;
+  }
+  return copy;
 }
 
 void CHorizontalLayoutExUI::Recount(int width) {
@@ -54,6 +73,7 @@ void CHorizontalLayoutExUI::Recount(int width) {
   int s = width / m_nTemplateMaxWidth + width / m_nTemplateMinWidth;
   int count = s % 2 == 0 ? s / 2 : s / 2 + 1;
   if (m_nMaxCount != -1) count = std::min(count, std::max(m_nMaxCount, 0));
+  count = std::min(count, kMaxTemplateCopies);
   m_nPrevCount = m_nCount;
   if (m_nCount == 0) {
     for (int i = 0; i < count; ++i) {

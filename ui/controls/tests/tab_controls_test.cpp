@@ -88,6 +88,18 @@ TEST_F(TabControlsTest, TemplateRowCountIsCappedAndZeroWidthsAreIgnored) {
   row->SetTemplateMinWidth(0);  // would divide by zero: the count stays
   Resize(400, 100);
   EXPECT_EQ(row->GetTemplateCount(), 3);
+
+  // Outside input: a one-pixel card builds no more than 64 copies, and a card holding a
+  // template row of its own is refused rather than multiplied level by level.
+  row = Open<CHorizontalLayoutExUI>(
+      L"<HorizontalLayoutEx name=\"c\" templatexml=\"&lt;Control/&gt;\" templateminwidth=\"1\" templatemaxwidth=\"1\"/>", 1600, 100);
+  EXPECT_EQ(row->GetCount(), 64);
+  row = Open<CHorizontalLayoutExUI>(
+      L"<HorizontalLayoutEx name=\"c\" templateminwidth=\"100\" templatemaxwidth=\"100\" "
+      L"templatexml=\"&lt;HorizontalLayoutEx templatexml=&quot;&amp;lt;Control/&amp;gt;&quot; templateminwidth=&quot;1&quot; templatemaxwidth=&quot;1&quot;/&gt;\"/>",
+      400, 100);
+  EXPECT_EQ(row->GetTemplateCount(), 4);
+  EXPECT_EQ(row->GetCount(), 0);
 }
 
 // ---- close tab -------------------------------------------------------------------------------
@@ -153,6 +165,7 @@ TEST_F(TabControlsTest, CloseTabGeometryAndIconByType) {
   EXPECT_TRUE(charts_test::SameRect(tab->GetCloseBtnRect(), RECT{94, 0, 110, 16}));
   const wchar_t* kHot = L"file = 'util/pagetag.png' dest = '4,4,18,18' source='14,0,28,14'";
   const wchar_t* kNormal = L"file = 'util/pagetag.png' dest = '4,4,18,18' source='0,0,14,14'";
+  EXPECT_STREQ(tab->GetBkImage(), kNormal);  // from the start
   charts_test::SendMouse(tab, DuiLib::UIEVENT_MOUSEMOVE, 40, 15);
   EXPECT_STREQ(tab->GetBkImage(), kHot);
   charts_test::SendMouse(tab, DuiLib::UIEVENT_MOUSELEAVE, 400, 15);
