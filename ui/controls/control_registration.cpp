@@ -1,5 +1,6 @@
 #include "ui/controls/control_registration.h"
 
+#include "ui/controls/block_switch_ui.h"
 #include "ui/controls/chart_registration.h"
 #include "ui/controls/close_tab_ui.h"
 #include "ui/controls/container_option_ui.h"
@@ -29,5 +30,8 @@ void RegisterCommonControls() {
   factory->RegistControl(L"CTickListUI", [] { return new CTickListUI(); });
   factory->RegistControl(L"CTickListContainerElementUI", [] { return new CTickListContainerElementUI(); });
   factory->RegistControl(L"CDateTimeExUI", [] { return new DuiLib::CDateTimeExUI(); });
+  factory->RegistControl(L"CBlockSwitchOptionUI", [] { return new CBlockSwitchOptionUI(); });
+  factory->RegistControl(L"CBlockSwitchListUI", [] { return new CBlockSwitchListUI(); });
+  factory->RegistControl(L"CBlockSwitchButtonUI", [] { return new CBlockSwitchButtonUI(); });
   RegisterChartControls();
 }
