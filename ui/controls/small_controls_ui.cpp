@@ -105,7 +105,10 @@ void CAutoHeightLabelUI::SetAttribute(const wchar_t* pstrName, const wchar_t* ps
 
 SIZE CAutoHeightLabelUI::EstimateSize(SIZE szAvailable) {
   if (!m_pManager || (!IsAutoCalcWidth() && !m_bAutoCalcHeight)) return CLabelUI::EstimateSize(szAvailable);
-  RECT rc{0, 0, szAvailable.cx > 0 ? szAvailable.cx : 9999, szAvailable.cy > 0 ? szAvailable.cy : 9999};
+  // A label of fixed width wraps its text within that width, not within the parent's.
+  int width = !IsAutoCalcWidth() && m_cxyFixed.cx > 0 ? m_cxyFixed.cx - m_rcTextPadding.left - m_rcTextPadding.right
+                                                      : szAvailable.cx;
+  RECT rc{0, 0, width > 0 ? width : 9999, 9999};
   CDuiString text = GetText();
   HDC dc = CreateCompatibleDC(nullptr);
   if (m_bShowHtml) {

@@ -174,6 +174,18 @@ bool CTagTabLayoutUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
   return removed;
 }
 
+bool CTagTabLayoutUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
+  CControlUI* tab = GetItemAt(iIndex);
+  return tab && Remove(tab, bDoNotDestroy);
+}
+
+void CTagTabLayoutUI::RemoveAll() {
+  m_hidden.clear();
+  CHorizontalLayoutUI::RemoveAll();
+  m_nVisibleCount = 0;
+  m_bOverflow = false;
+}
+
 void CTagTabLayoutUI::ShowHiddenItemAt(int index) {
   if (index == -1 || m_nVisibleCount == 0) return;
   if (index < 0 || index >= static_cast<int>(m_hidden.size())) return;

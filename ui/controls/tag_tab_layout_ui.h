@@ -24,6 +24,10 @@ class CTagTabLayoutUI : public DuiLib::CHorizontalLayoutUI {
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
   bool Add(DuiLib::CControlUI* pControl) override;
   bool Remove(DuiLib::CControlUI* pControl, bool bDoNotDestroy = false) override;
+  // Also through these the removed tabs leave the hidden list, which must never hold a
+  // deleted tab.
+  bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
+  void RemoveAll() override;
 
   // The width the strip may take; ignored unless above 0.
   void SetAvailableWidth(int width);

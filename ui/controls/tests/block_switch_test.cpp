@@ -16,6 +16,7 @@
 #include "platform/respack/resource_pack.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tests/chart_host.h"
+#include "ui/controls/tests/common_control_test.h"
 #include "ui/controls/tests/log_capture.h"
 
 namespace {
@@ -33,11 +34,10 @@ std::string BlockSampleXml() {
   return WideToAnsi(xml);
 }
 
-class BlockSwitchTest : public charts_test::ControlTest {
+class BlockSwitchTest : public controls_test::CommonControlTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
-    RegisterCommonControls();
+    CommonControlTest::SetUp();
     // The popup's layout is named by its key, as the program's start loads the index.
     ASSERT_TRUE(DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml"));
     // The pinyin tables are resources of the pack.
@@ -51,7 +51,7 @@ class BlockSwitchTest : public charts_test::ControlTest {
     data_center::CPTDBEngine::GetInstance()->SetBlockFileData(&store_);
   }
   void TearDown() override {
-    ControlTest::TearDown();
+    CommonControlTest::TearDown();
     data_center::CPTDBEngine::GetInstance()->SetBlockFileData(nullptr);
     platform::respack::SetPackPath(L"QRVLRes.dll", "");
   }

@@ -7,6 +7,7 @@
 
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tests/chart_host.h"
+#include "ui/controls/tests/common_control_test.h"
 
 using DuiLib::CDateTimeExUI;
 using DuiLib::CDateTimeWndEx;
@@ -36,19 +37,21 @@ int NextDay(int ymd) {
   return y * 10000 + m * 100 + d;
 }
 
-class DateTimeExTest : public charts_test::ControlTest {
+class DateTimeExTest : public controls_test::CommonControlTest {
  protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    RegisterCommonControls();
-  }
   void TearDown() override {
     DuiLib::SetTradeDaysProvider(nullptr);
-    ControlTest::TearDown();
+    CommonControlTest::TearDown();
   }
   CDateTimeExUI* OpenButton() {
     return Open<CDateTimeExUI>(L"<HorizontalLayout height=\"30\"><Control/><DateTimeEx name=\"c\" width=\"100\"/></HorizontalLayout>",
                                400, 300);
+  }
+  // A button showing `ymd` with future days allowed, pressed: the calendar it opened.
+  CDateTimeWndEx* OpenAt(CDateTimeExUI* button, int ymd) {
+    button->selectedDate = Day(ymd);
+    button->futureDisabled = false;
+    return Press(button);
   }
   // Presses the button and returns the calendar it opened.
   CDateTimeWndEx* Press(CDateTimeExUI* button) {
@@ -90,9 +93,7 @@ TEST_F(DateTimeExTest, SelectDateParsesOnlyThreeParts) {
 
 TEST_F(DateTimeExTest, FebruaryStartingOnSundayOpensWithAWeekOfJanuary) {
   CDateTimeExUI* button = OpenButton();
-  button->selectedDate = Day(20150210);
-  button->futureDisabled = false;
-  CDateTimeWndEx* cal = Press(button);
+  CDateTimeWndEx* cal = OpenAt(button, 20150210);
   ASSERT_NE(cal, nullptr);
   std::vector<int> firstRow;
   for (int i = 0; i < 7; ++i) firstRow.push_back(cal->CellDate(i));
@@ -146,10 +147,8 @@ TEST_F(DateTimeExTest, FutureDaysAreDisabledFromTomorrow) {
 
 TEST_F(DateTimeExTest, NavigatingAwayAndBackKeepsThePick) {
   CDateTimeExUI* button = OpenButton();
-  button->selectedDate = Day(20210115);
-  button->futureDisabled = false;
   platform::testing::NotifySpy spy(&win_->pm());
-  CDateTimeWndEx* cal = Press(button);
+  CDateTimeWndEx* cal = OpenAt(button, 20210115);
   ASSERT_NE(cal, nullptr);
   HWND calHwnd = cal->GetHWND();
   ASSERT_TRUE(Click(calHwnd, L"date_time_pre_month"));
@@ -166,10 +165,8 @@ TEST_F(DateTimeExTest, NavigatingAwayAndBackKeepsThePick) {
 
 TEST_F(DateTimeExTest, APickAnnouncesOnceAndClosesAFocusLossClosesSilently) {
   CDateTimeExUI* button = OpenButton();
-  button->selectedDate = Day(20210115);
-  button->futureDisabled = false;
   platform::testing::NotifySpy spy(&win_->pm());
-  CDateTimeWndEx* cal = Press(button);
+  CDateTimeWndEx* cal = OpenAt(button, 20210115);
   ASSERT_NE(cal, nullptr);
   ClickCell(cal, CellOf(cal, 20210120));
   PumpUntilIdle();

@@ -12,6 +12,7 @@
 #include "ui/controls/page_number_model.h"
 #include "ui/controls/small_controls_ui.h"
 #include "ui/controls/tests/chart_host.h"
+#include "ui/controls/tests/common_control_test.h"
 #include "ui/controls/tick_list_ui.h"
 
 using platform::testing::NotifySpy;
@@ -59,16 +60,8 @@ TEST(PageNumberModelTest, PageWindowsAndButtonStates) {
   EXPECT_EQ(m.pageCount, 0);
 }
 
-class ListControlsTest : public charts_test::ControlTest {
+class ListControlsTest : public controls_test::CommonControlTest {
  protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    RegisterCommonControls();
-  }
-  void Resize(int w, int h) {
-    SetWindowPos(win_->GetHWND(), nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PumpUntilIdle();
-  }
   static void Key(DuiLib::CControlUI* c, wchar_t vk) {
     DuiLib::TEventUI e;
     e.Type = DuiLib::UIEVENT_KEYDOWN;
@@ -108,6 +101,34 @@ TEST_F(ListControlsTest, ScrollLayoutHidesButtonsWhenAllFitAndStopsAtTheEnd) {
   EXPECT_TRUE(prev->IsEnabled());
   ASSERT_TRUE(Click(win_->GetHWND(), L"btn_pre"));
   EXPECT_EQ(shown(), (Names{L"i1", L"i2", L"i3"}));
+}
+
+TEST_F(ListControlsTest, HoverButtonPostsOnlyWhileEnabledAndLabelsFitTheirText) {
+  Open<DuiLib::CControlUI>(
+      L"<VerticalLayout name=\"c\"><ButtonEx name=\"b\" height=\"30\" text=\"按钮\"/>"
+      L"<AutoHeightLabel name=\"l\" width=\"80\" autocalcheight=\"true\" multiline=\"true\" textpadding=\"0,3,0,5\" "
+      L"text=\"一段会换行的很长很长的文字\"/><AutoHeightLabel name=\"s\" width=\"80\" text=\"短\"/><Control/></VerticalLayout>",
+      300, 200);
+  NotifySpy spy(&win_->pm());
+  auto* button = win_->Get<CButtonExUI>(L"b");
+  ASSERT_TRUE(MoveTo(win_->GetHWND(), L"b"));
+  MoveTo(win_->GetHWND(), POINT{290, 190});
+  button->SetEnabled(false);
+  ASSERT_TRUE(MoveTo(win_->GetHWND(), L"b"));
+  MoveTo(win_->GetHWND(), POINT{290, 190});
+  Names hover;
+  for (const auto& seen : spy.Seen())
+    if (seen.rfind(L"mouse", 0) == 0 && seen.find(L":b") != std::wstring::npos) hover.push_back(seen);
+  EXPECT_EQ(hover, (Names{L"mouseenter:b", L"mouseleave:b"}));
+
+  // Box fonts: the long text wraps into several lines, each a font height; the padding adds 8.
+  auto* wrapped = win_->Get<CAutoHeightLabelUI>(L"l");
+  auto* single = win_->Get<CAutoHeightLabelUI>(L"s");
+  const int line = win_->pm().GetDefaultFontInfo()->tm.tmHeight;
+  EXPECT_GT(wrapped->GetHeight(), 2 * line + 8 - 1);
+  EXPECT_EQ((wrapped->GetHeight() - 8) % line, 0);
+  EXPECT_FALSE(single->IsAutoCalcHeight());
+  EXPECT_EQ(single->GetHeight(), line + 4);
 }
 
 // A global PgUp/PgDn action.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/controls/tests/chart_host.h"
+#include "ui/controls/tests/common_control_test.h"
 
 using namespace navigatetab;
 
@@ -26,7 +27,7 @@ struct NavSupplier : IItemInfoGener, IItemEventHandler {
   void OnItemSelected(uint16_t group, int previous, int index) override { reports.push_back({group, previous, index}); }
 };
 
-class NavigateTabTest : public charts_test::ControlTest {
+class NavigateTabTest : public controls_test::CommonControlTest {
  protected:
   // A column of group `group` added to the container `holder`.
   CNavigateTabCtrlUI* AddColumn(const wchar_t* holder, uint16_t group, NavSupplier* supplier) {

@@ -12,18 +12,15 @@
 #include "ui/controls/menu_element_ex_ui.h"
 #include "ui/controls/option_select_no_event_ui.h"
 #include "ui/controls/tests/chart_host.h"
+#include "ui/controls/tests/common_control_test.h"
 
 using platform::testing::NotifySpy;
 using Names = std::vector<std::wstring>;
 
 namespace {
 
-class OptionControlsTest : public charts_test::ControlTest {
+class OptionControlsTest : public controls_test::CommonControlTest {
  protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    RegisterCommonControls();
-  }
 };
 
 // Three grouped cards (a starts selected from the layout), one ungrouped card, three grouped

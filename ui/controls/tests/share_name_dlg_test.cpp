@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tests/chart_host.h"
+#include "ui/controls/tests/common_control_test.h"
 
 using data_center::CPTDBEngine;
 using data_center::MarketCodeInfo;
@@ -27,11 +28,10 @@ MarketCodeInfo PickerCode(const char* code, int16_t type, const wchar_t* name) {
   return info;
 }
 
-class ShareNameDlgTest : public charts_test::ControlTest {
+class ShareNameDlgTest : public controls_test::CommonControlTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
-    RegisterCommonControls();
+    CommonControlTest::SetUp();
     CPTDBEngine* engine = CPTDBEngine::GetInstance();
     engine->ResetForTesting();
     // Shenzhen is market 0, Shanghai 1.
@@ -55,7 +55,7 @@ class ShareNameDlgTest : public charts_test::ControlTest {
   }
   void TearDown() override {
     dlg_.reset();
-    ControlTest::TearDown();
+    CommonControlTest::TearDown();
     CPTDBEngine::GetInstance()->SetBlockFileData(nullptr);
     CPTDBEngine::GetInstance()->ResetForTesting();
   }

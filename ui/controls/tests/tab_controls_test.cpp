@@ -10,6 +10,7 @@
 #include "ui/controls/horizontal_layout_ex_ui.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 #include "ui/controls/tests/chart_host.h"
+#include "ui/controls/tests/common_control_test.h"
 
 using platform::input::Button;
 
@@ -26,16 +27,8 @@ struct Counter {
   }
 };
 
-class TabControlsTest : public charts_test::ControlTest {
+class TabControlsTest : public controls_test::CommonControlTest {
  protected:
-  void SetUp() override {
-    ControlTest::SetUp();
-    RegisterCommonControls();
-  }
-  void Resize(int w, int h) {
-    SetWindowPos(win_->GetHWND(), nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PumpUntilIdle();
-  }
   POINT Screen(POINT client) {
     ClientToScreen(win_->GetHWND(), &client);
     return client;
@@ -274,6 +267,12 @@ TEST_F(TagStripTest, HiddenTabsComeBackByIndexOrByNameAndUserData) {
   Repaint(win_->GetHWND());
   EXPECT_TRUE(strip->GetItemAt(8)->IsVisible());
   EXPECT_EQ(HiddenNames(strip), (std::vector<std::wstring>{L"t9", L"t8"}));
+
+  // Removed by index, a hidden tab leaves the hidden list too (it is deleted).
+  ASSERT_TRUE(strip->RemoveAt(strip->GetItemIndex(strip->GetHiddenItems()[0])));
+  EXPECT_EQ(HiddenNames(strip), (std::vector<std::wstring>{L"t8"}));
+  strip->ShowHiddenItem(L"t9", L"page9");  // must not touch the deleted tab
+  EXPECT_EQ(strip->GetCount(), 10);
 }
 
 TEST_F(TagStripTest, DraggingSwapsTabsButNeverTheFirst) {
