@@ -228,21 +228,23 @@ TEST_F(ListControlsTest, ExtendedRowReportsRightReleaseAndFreesItsValues) {
   price->fltVal = 1688.5f;
   row->Values()[1] = price;
 
-  NotifySpy spy(&win_->pm());
-  const RECT r = row->GetPos();
-  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(win_->GetHWND(), &p);
-  platform::input::Move(p.x, p.y);
-  platform::input::Down(platform::input::Button::kRight);
-  PumpUntilIdle();
-  spy.Clear();
-  platform::input::Up(platform::input::Button::kRight);
-  PumpUntilIdle();
-  Names items;
-  for (const auto& seen : spy.Seen())
-    if (seen.rfind(L"itemclick", 0) == 0 || seen.rfind(L"itemrclick", 0) == 0) items.push_back(seen);
-  EXPECT_EQ(items, (Names{L"itemclick:r1", L"itemrclick:r1"}));
-  EXPECT_EQ(list->GetCurSel(), 1);
+  {  // the spy goes before the window
+    NotifySpy spy(&win_->pm());
+    const RECT r = row->GetPos();
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(win_->GetHWND(), &p);
+    platform::input::Move(p.x, p.y);
+    platform::input::Down(platform::input::Button::kRight);
+    PumpUntilIdle();
+    spy.Clear();
+    platform::input::Up(platform::input::Button::kRight);
+    PumpUntilIdle();
+    Names items;
+    for (const auto& seen : spy.Seen())
+      if (seen.rfind(L"itemclick", 0) == 0 || seen.rfind(L"itemrclick", 0) == 0) items.push_back(seen);
+    EXPECT_EQ(items, (Names{L"itemclick:r1", L"itemrclick:r1"}));
+    EXPECT_EQ(list->GetCurSel(), 1);
+  }
   // The row owns the values: closing the window frees the string (ASan checks it).
   win_.reset();
 }
@@ -329,7 +331,8 @@ TEST_F(TickListTest, AlternatingRowsPaintOnlyOddRows) {
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     bool filled = false;
-    for (const auto& op : ops.In("r" + std::to_string(i)).Of("fill_rect").ops()) filled = filled || op.brush == bk;
+    const platform::gdi::DrawOps fills = ops.In("r" + std::to_string(i)).Of("fill_rect");
+    for (const auto& op : fills.ops()) filled = filled || op.brush == bk;
     EXPECT_EQ(filled, i % 2 == 1);
   }
 }

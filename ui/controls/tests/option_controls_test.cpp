@@ -107,7 +107,8 @@ TEST_F(OptionControlsTest, SelectedCardKeepsItsColourWhileHovered) {
   NotifySpy spy(&win_->pm());
   auto fills = [&](const char* name) {
     std::vector<COLORREF> out;
-    for (const auto& op : Repaint(h).In(name).Of("fill_rect").ops()) out.push_back(op.brush);
+    const platform::gdi::DrawOps ops = Repaint(h).In(name).Of("fill_rect");
+    for (const auto& op : ops.ops()) out.push_back(op.brush);
     return out;
   };
   const COLORREF selected = charts_test::Ref(0xFF3366CC);
@@ -171,7 +172,8 @@ TEST_F(OptionControlsTest, MenuElementExSubMenuAndSelectedImage) {
     bool image = false;
     for (const auto& op : ops.ops()) image = image || op.image == "common/button_bg.png";
     bool colour = false;
-    for (const auto& op : ops.Of("fill_rect").ops()) colour = colour || op.brush == charts_test::Ref(0xFF445566);
+    const platform::gdi::DrawOps fills = ops.Of("fill_rect");
+    for (const auto& op : fills.ops()) colour = colour || op.brush == charts_test::Ref(0xFF445566);
     EXPECT_TRUE(colour);
     EXPECT_EQ(image, std::string(name) == "plain");
   }
