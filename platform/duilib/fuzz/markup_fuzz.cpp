@@ -10,8 +10,13 @@
 // fontconfig keeps its caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// A fuzzer built with a program's controls defines this to register them, so that markup
+// naming them builds them too.
+extern "C" void QrvlFuzzRegisterControls() __attribute__((weak));
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::gdi::SetBoxFontMode(true);
+  if (QrvlFuzzRegisterControls) QrvlFuzzRegisterControls();
   return 0;
 }
 

@@ -13,6 +13,7 @@ namespace charts_test {
 
 // The series colours the chart tests draw with.
 constexpr DWORD kRed = 0xFFEA2827;
+constexpr DWORD kBlue = 0xFF2080F0;
 
 class HostWindow : public DuiLib::WindowImplBase {
  public:

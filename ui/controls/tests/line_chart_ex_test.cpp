@@ -7,11 +7,11 @@
 #include "ui/controls/tests/chart_host.h"
 
 using charts_test::HostWindow;
+using charts_test::kBlue;
 using charts_test::Ref;
 
 namespace {
 
-constexpr DWORD kBlue = 0xFF2080F0;
 using charts_test::kRed;
 
 // Records what the chart asks of its floating window.

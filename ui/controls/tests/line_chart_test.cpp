@@ -5,11 +5,11 @@
 #include "ui/controls/tests/chart_host.h"
 
 using charts_test::HostWindow;
+using charts_test::kBlue;
 using charts_test::Ref;
 
 namespace {
 
-constexpr DWORD kBlue = 0xFF2080F0;
 
 // A 400 x 240 chart: plot from (50, 10) to (390, 210), 10 rows of 20 px.
 class LineChartTest : public charts_test::ControlTest {

@@ -1,0 +1,66 @@
+// Lists that pages create in code or name in layouts:
+// - CKeyListUI: a list that, while the mouse is over it and it has the focus, keeps PgUp and
+//   PgDn from the global shortcut actions, so the keys page the list instead.
+// - CListScrollFocusUI: a list whose arrow keys move the selection one row and stop at both
+//   ends, which takes the focus when wheeled, and whose selection does not scroll.
+// - CListContainerElementExUI: a list row that reports right releases ("itemclick", then
+//   "itemrclick") and double clicks ("dbclick"), raises OnResize (with the row) when its width
+//   changes, and keeps one VARIANT per column for sorting and filtering; the row owns them and
+//   frees their strings.
+// UI thread only.
+#pragma once
+
+#include <map>
+
+#include "UIlib.h"
+#include "app/shell/shortcut_handler.h"
+#include "win32/oleauto.h"
+
+class CKeyListUI : public DuiLib::CListUI, public shortcut_rel::IShortCutHandler {
+ public:
+  // The shortcut ids of PgUp and PgDn.
+  static constexpr uint16_t kPageUpShortcut = 16;
+  static constexpr uint16_t kPageDownShortcut = 17;
+
+  ~CKeyListUI() override;
+  // Registers the list for the two keys; the toolkit's init steps do not run for this list.
+  void Init() override;
+  // False (stop the global action) for PgUp and PgDn while the list is focused, visible, under
+  // the cursor and in a visible window.
+  bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
+
+ private:
+  bool m_bRegistered = false;
+};
+
+class CListScrollFocusUI : public CKeyListUI {
+ public:
+  const wchar_t* GetClass() const override;
+  void DoEvent(DuiLib::TEventUI& event) override;
+  // Clears the selection and selects `iIndex` without scrolling to it; the list takes the focus
+  // only when the mouse was last inside it. "itemselect" (wParam = index) when the current
+  // index changed.
+  bool SelectItem(int iIndex, bool bTakeFocus = false) override;
+  int GetCurSel() const override { return m_iCurrent; }
+
+ private:
+  int m_iCurrent = -1;
+};
+
+class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
+ public:
+  ~CListContainerElementExUI() override;
+  const wchar_t* GetClass() const override;
+  LPVOID GetInterface(const wchar_t* pstrName) override;
+  void DoEvent(DuiLib::TEventUI& event) override;
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+
+  // Column index -> value. The values are heap VARIANTs owned by the row: the row clears them
+  // (freeing BSTRs) and deletes them when it is destroyed.
+  std::map<int, VARIANT*>& Values() { return m_values; }
+
+  DuiLib::CEventSource OnResize;
+
+ private:
+  std::map<int, VARIANT*> m_values;
+};
