@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "data_center/net/hq_connection.h"
 #include "data_center/tests/connection_fixture.h"
@@ -75,7 +77,12 @@ TEST_F(StopDuringStatusTest, DisconnectWhileTheConnectedCallbackRunsDoesNotDeadl
     in_callback.set_value();
     // Stay in the I/O thread's callback until the UI thread is inside Close (bounded), then use
     // the connection's own state, as a page does when it re-registers on "connected".
-    for (int i = 0; i < 100000 && !observed_.close_begun.load(); ++i) std::this_thread::yield();
+    // The bound is time, not a count of yields: on a loaded machine a count ran out before the
+    // UI thread got to Close.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!observed_.close_begun.load() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::yield();
+    }
     saw_close.store(observed_.close_begun.load());
     conn_->current_address();
     structs::RegStockHq_req req;
