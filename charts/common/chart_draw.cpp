@@ -244,31 +244,27 @@ void FillMirrorGradient(HDC hdc, const RECT& rect, int edge, int middle, int dir
   }
 }
 
-SIZE TextOutColor(HDC hdc, int x, int y, int colour, const std::wstring& text) {
+// Measures (x or y INT_MAX) or draws `text` in the colour, restoring the previous one.
+template <class Text, class Measure, class Draw>
+SIZE TextOutWith(HDC hdc, int x, int y, int colour, const Text& text, Measure measure, Draw draw) {
   SIZE size{0, 0};
   if (hdc == nullptr) return size;
   if (x == INT_MAX || y == INT_MAX) {
-    GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+    measure(hdc, text.c_str(), static_cast<int>(text.size()), &size);
     return size;
   }
   const COLORREF old = SetTextColor(hdc, ToColorRef(colour));
-  TextOutW(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
+  draw(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
   SetTextColor(hdc, old);
   return size;
 }
 
+SIZE TextOutColor(HDC hdc, int x, int y, int colour, const std::wstring& text) {
+  return TextOutWith(hdc, x, y, colour, text, GetTextExtentPoint32W, TextOutW);
+}
+
 SIZE TextOutNarrow(HDC hdc, int x, int y, int colour, const std::string& formatted) {
-  SIZE size{0, 0};
-  if (hdc == nullptr) return size;
-  const std::string text = formatted.substr(0, 799);
-  if (x == INT_MAX || y == INT_MAX) {
-    GetTextExtentPoint32A(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size;
-  }
-  const COLORREF old = SetTextColor(hdc, ToColorRef(colour));
-  TextOutA(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
-  SetTextColor(hdc, old);
-  return size;
+  return TextOutWith(hdc, x, y, colour, formatted.substr(0, 799), GetTextExtentPoint32A, TextOutA);
 }
 
 double RoundToStep(int decimals, bool upward, double value, double step) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "charts/common/single_window.h"
 #include "platform/respack/string_bundle.h"
 
 namespace {
@@ -11,15 +12,7 @@ FxtInfoFrame* g_fxtInfoFrame = nullptr;
 FxtInfoFrame* GetFxtInfoFrame(HWND owner) {
   if (owner == nullptr) return g_fxtInfoFrame;
   if (g_fxtInfoFrame != nullptr && g_fxtInfoFrame->m_owner == owner) return g_fxtInfoFrame;
-  if (g_fxtInfoFrame != nullptr) {
-    // Its final message deletes it and clears the pointer.
-    if (IsWindow(g_fxtInfoFrame->GetHWND())) {
-      DestroyWindow(g_fxtInfoFrame->GetHWND());
-    } else {
-      delete g_fxtInfoFrame;
-    }
-    g_fxtInfoFrame = nullptr;
-  }
+  EndSingleWindow(g_fxtInfoFrame);
   auto* frame = new FxtInfoFrame();
   frame->m_owner = owner;
   if (frame->Create(owner, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, FxtInfoFrame::kWidth, FxtInfoFrame::kExtraHeight) ==

@@ -44,6 +44,8 @@ class FxtInfoFrame : public duilib_base::FrameBase {
   friend FxtInfoFrame* GetFxtInfoFrame(HWND owner);
   FxtInfoFrame() = default;
   ~FxtInfoFrame() override = default;
+  template <class Wnd>
+  friend void EndSingleWindow(Wnd*& current);
 
   const wchar_t* GetWindowClassName() const override { return L"bjc"; }
   DuiLib::CDuiString GetSkinFile() override { return L"fxtinfo\\fxtinfo_frame.xml"; }

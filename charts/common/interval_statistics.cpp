@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "charts/common/chart_draw.h"
+#include "charts/common/single_window.h"
 #include "platform/respack/string_bundle.h"
 #include "ui/controls/msg_box.h"
 
@@ -33,15 +34,7 @@ template <class Dlg>
 Dlg* GetIntervalDlg(Dlg*& current, HWND owner) {
   if (owner == nullptr) return current;
   if (current != nullptr && current->m_owner == owner) return current;
-  if (current != nullptr) {
-    Dlg* old = current;
-    current = nullptr;
-    if (IsWindow(old->GetHWND())) {
-      DestroyWindow(old->GetHWND());  // its final message deletes it
-    } else {
-      delete old;
-    }
-  }
+  EndSingleWindow(current);
   auto* dlg = new Dlg();
   dlg->m_owner = owner;
   if (dlg->Create(owner, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, IntervalStatDlgBase::kWidth, 30) == nullptr) {

@@ -1,6 +1,7 @@
 #include "charts/common/kline_zbset.h"
 
 #include "base/text/string_util.h"
+#include "charts/common/single_window.h"
 #include "platform/respack/string_bundle.h"
 
 namespace {
@@ -9,15 +10,7 @@ KLine_ZBSet* g_zbSet = nullptr;
 
 KLine_ZBSet* KLine_ZBSet::ShowWindowFor(HWND parent) {
   if (parent == nullptr) return g_zbSet;
-  if (g_zbSet != nullptr) {
-    KLine_ZBSet* old = g_zbSet;
-    g_zbSet = nullptr;
-    if (IsWindow(old->GetHWND())) {
-      DestroyWindow(old->GetHWND());  // its final message deletes it
-    } else {
-      delete old;
-    }
-  }
+  EndSingleWindow(g_zbSet);
   auto* wnd = new KLine_ZBSet();
   if (wnd->Create(parent, L"指标介绍", WS_POPUPWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 380,
                   200) == nullptr) {

@@ -23,6 +23,8 @@ class KLine_ZBSet : public duilib_base::FrameBase {
  protected:
   KLine_ZBSet() = default;
   ~KLine_ZBSet() override = default;
+  template <class Wnd>
+  friend void EndSingleWindow(Wnd*& current);
   DuiLib::CDuiString GetSkinFile() override { return L"IDR_ZB_TIP_FRAME_XML"; }
   void OnClick(DuiLib::TNotifyUI& msg) override;
   LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;

@@ -29,6 +29,13 @@ class TabBarTest : public platform::testing::UiTest {
     UiTest::SetUp();
     ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
   }
+  // A bar that asks its host through the callback, with tabs A and B (ids 10 and 20, 60 x 28).
+  static void Prepare(CKLineTabBar& bar, std::vector<TabEvent>* events) {
+    bar.SetPaintMode(1);
+    bar.SetCallback(&RecordTabEvent, events);
+    bar.AddItem(10, L"A", 60, 28);
+    bar.AddItem(20, L"B", 60, 28);
+  }
 };
 
 // Bar at (10, 5), 300 x 30; tabs 60 wide from x 1 with spacing 2: host x 11-71, 73-133, 135-195.
@@ -65,10 +72,7 @@ TEST_F(TabBarTest, MessagesMoveHoverAndSelection) {
     SCOPED_TRACE(c.what);
     std::vector<TabEvent> events;
     CKLineTabBar bar;
-    bar.SetPaintMode(1);
-    bar.SetCallback(&RecordTabEvent, &events);
-    bar.AddItem(10, L"A", 60, 28);
-    bar.AddItem(20, L"B", 60, 28);
+    Prepare(bar, &events);
     bar.AddItem(30, L"C", 60, 28);
     bar.SetPos(10, 5, 300, 30);
     for (const Step& s : c.before) bar.HandleMessage(s.message, 0, At(s.x, s.y));
@@ -84,10 +88,7 @@ TEST_F(TabBarTest, MessagesMoveHoverAndSelection) {
 TEST_F(TabBarTest, TabsAndSelectionById) {
   std::vector<TabEvent> events;
   CKLineTabBar bar;
-  bar.SetPaintMode(1);
-  bar.SetCallback(&RecordTabEvent, &events);
-  bar.AddItem(10, L"A", 60, 28);
-  bar.AddItem(20, L"B", 60, 28);
+  Prepare(bar, &events);
   bar.AddItem(10, L"dup", 200, 28);  // the first tab keeps its text and size
   ASSERT_EQ(2u, bar.size());
   EXPECT_EQ(L"A", bar.text_of(0));
