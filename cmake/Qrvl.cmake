@@ -158,6 +158,10 @@ endfunction()
 # most of ./test's. The libraries and programs keep full debug info. Set it to -g to step through
 # a test with its variables (or use a Debug tree).
 set(QRVL_TEST_DEBUG_INFO -g1 CACHE STRING "Debug-info flag of the test programs in RelWithDebInfo trees")
+# ... and are optimised less: at -O1 a test file compiles in about 30% less time than at -O2, and
+# the tests themselves spend their time waiting on sockets and threads, not in their own code.
+# The libraries they test keep -O2.
+set(QRVL_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the test programs in RelWithDebInfo trees")
 
 # qrvl_tests(NAME <exe> DEPS <targets...> [LABELS <labels...>] [SOURCES <extra...>]
 #            [NO_UNITY <files...>])
@@ -173,7 +177,8 @@ function(qrvl_tests)
   add_executable(${Q_NAME} ${srcs})
   qrvl_unity(${Q_NAME} ${Q_NO_UNITY})
   target_compile_options(${Q_NAME} PRIVATE ${QRVL_WARNINGS}
-                         $<$<CONFIG:RelWithDebInfo>:${QRVL_TEST_DEBUG_INFO}>)
+                         $<$<CONFIG:RelWithDebInfo>:${QRVL_TEST_DEBUG_INFO}>
+                         $<$<CONFIG:RelWithDebInfo>:${QRVL_TEST_OPTIMIZE}>)
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${Q_NAME} PRIVATE
     QRVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QRVL_BINARY_DIR="${CMAKE_BINARY_DIR}")

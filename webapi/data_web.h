@@ -414,9 +414,8 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
 
 template <class Method, class Record>
 void DataWeb::PostOrEmit(Receiver receiver, Method emit, int ok, const Record& record) {
-  if (receiver == Receiver::kLogicThread) {
-    PostToLogicThread(&factory_, emit, ok, record);
-  } else {
-    PostToUIThread(&factory_, emit, ok, record);
-  }
+  // One closure type per record through the untyped Deliver: a typed post per receiver thread
+  // instantiated the binding machinery twice for each of the table's record types, which made
+  // the delivery table the slowest file of the library to compile.
+  Deliver(receiver, [this, emit, ok, record]() { (this->*emit)(ok, record); });
 }

@@ -185,6 +185,11 @@ bool ShortcutMgr::UnRegisterShortcutHandler(uint16_t id, IShortCutHandler* handl
   return true;
 }
 
+size_t ShortcutMgr::HandlerCount(uint16_t id) const {
+  auto it = table_.find(id);
+  return it == table_.end() ? 0 : it->second.handlers.size();
+}
+
 bool ShortcutMgr::HandleKeyMessage(const MSG& msg) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!window_ || !::IsWindow(window_)) return false;

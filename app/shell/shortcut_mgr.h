@@ -51,6 +51,9 @@ class ShortcutMgr {
   // itself) from inside OnShortCut: the removed one is not called for the current key event.
   bool UnRegisterShortcutHandler(uint16_t id, shortcut_rel::IShortCutHandler* handler);
 
+  // How many handlers shortcut `id` has (0 for an unknown id).
+  size_t HandlerCount(uint16_t id) const;
+
   // Calls the handlers of every shortcut that `msg` matches. True when some shortcut matched.
   bool HandleKeyMessage(const MSG& msg);
 

@@ -241,12 +241,24 @@ const GridColumnDef* GridColumnRow(int32_t id) {
   return &GridColumnTable()[static_cast<size_t>(id)];
 }
 
+GridColumnDef& GridColumnDef::AssignWithKey(GridColumnDef& target, const GridColumnDef& source,
+                                            const std::wstring& key) {
+  if (&target != &source) target = source;
+  target.key = key;
+  return target;
+}
+
 GridColumnDef CopyGridColumn(int32_t id, const std::wstring& key) {
   const GridColumnDef* row = GridColumnRow(id);
-  if (!row) return GridColumnDef{};
-  GridColumnDef copy = *row;
-  copy.key = key;
-  return copy;
+  GridColumnDef copy;
+  if (!row) return copy;
+  return GridColumnDef::AssignWithKey(copy, *row, key);
+}
+
+std::wstring GetColumnTitle(int32_t id) {
+  if (id < 0) return L"序号";
+  const GridColumnDef* row = GridColumnRow(id);
+  return row ? row->title : std::wstring();
 }
 
 uint32_t GridColumnFormat(int32_t id) {

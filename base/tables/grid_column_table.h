@@ -16,6 +16,10 @@ struct GridColumnDef {
   uint32_t format = 0;  // DrawText flags for the cell text
   std::wstring title;   // header caption
   std::wstring key;     // empty in the table; set by the model that copies the row
+
+  // `target` becomes a copy of `source` carrying `key`; returns `target`. The one copy rule of
+  // the table (CopyGridColumn is this over a table row).
+  static GridColumnDef& AssignWithKey(GridColumnDef& target, const GridColumnDef& source, const std::wstring& key);
 };
 
 constexpr int32_t kGridColumnCount = 204;
@@ -29,6 +33,10 @@ const GridColumnDef* GridColumnRow(int32_t id);
 // An independent copy of row `id` carrying `key` (a default GridColumnDef with id -1 when id
 // is out of range). Changing the copy leaves the table as it is.
 GridColumnDef CopyGridColumn(int32_t id, const std::wstring& key);
+
+// The header title of column `id`: "序号" (the row-number column) for a negative id, empty
+// beyond the table.
+std::wstring GetColumnTitle(int32_t id);
 
 // The DrawText flags of column `id`'s cells (the single-line right-aligned set for an id
 // outside the table).

@@ -17,12 +17,17 @@
 // of that holder that another thread is running, and after it returns no slot of the holder
 // starts. A slot must therefore not wait on a thread that is destroying the same holder.
 // Signals outlive their holders' disconnects (the hubs live for the process).
+//
+// Only connect and emit depend on a signal's argument types; the list keeping lives once in
+// sigslot.cpp. The hubs declare hundreds of signal types, and instantiating the list code for
+// each of them cost most of a hub file's compile time.
 
-#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace sigslot {
@@ -43,23 +48,54 @@ class has_slots;
 namespace detail {
 
 // One signal as a holder sees it: the holder tells the signal to drop it when it dies.
-template <class mt_policy>
 class signal_base_interface {
  public:
   virtual ~signal_base_interface() = default;
-  virtual void slot_disconnect(has_slots<mt_policy>* holder) = 0;
+  virtual void slot_disconnect(has_slots<multi_threaded_local>* holder) = 0;
 };
 
-// Shared between the signal's list and the emitters that copied it.
-struct connection_state {
+// One connection, shared between the signal's list and the emitters that copied it. The typed
+// part (the call) lives in the signal's own connection type.
+struct connection_base {
+  virtual ~connection_base() = default;
+  has_slots<multi_threaded_local>* holder = nullptr;
   std::recursive_mutex call;
   bool alive = true;  // guarded by call
+};
+
+// The connection list of one signal, whatever its argument types.
+class signal_core : public signal_base_interface {
+ public:
+  signal_core() = default;
+  signal_core(const signal_core&) = delete;
+  signal_core& operator=(const signal_core&) = delete;
+  ~signal_core() override;
+
+  // Drops every connection of the holder; waits for a slot of it that another thread runs.
+  void disconnect(has_slots<multi_threaded_local>* holder);
+  void disconnect_all();
+  bool empty() const;
+  size_t size() const;
+  void slot_disconnect(has_slots<multi_threaded_local>* holder) override;
+
+ protected:
+  void add(std::shared_ptr<connection_base> conn);
+  std::vector<std::shared_ptr<connection_base>> snapshot() const;
+
+ private:
+  bool remove(has_slots<multi_threaded_local>* holder);
+
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<connection_base>> connections_;
 };
 
 }  // namespace detail
 
 template <class mt_policy = multi_threaded_local>
 class has_slots {
+  static_assert(std::is_same<mt_policy, multi_threaded_local>::value,
+                "multi_threaded_local is the only threading policy");
+
  public:
   has_slots() = default;
   // A copy starts unconnected: connections belong to the object that made them.
@@ -69,17 +105,17 @@ class has_slots {
   // thread calls disconnect_all() at the start of its own destructor.
   virtual ~has_slots() { disconnect_all(); }
 
-  void signal_connect(detail::signal_base_interface<mt_policy>* sender) {
+  void signal_connect(detail::signal_base_interface* sender) {
     std::lock_guard<std::mutex> lock(mutex_);
     senders_.insert(sender);
   }
-  void signal_disconnect(detail::signal_base_interface<mt_policy>* sender) {
+  void signal_disconnect(detail::signal_base_interface* sender) {
     std::lock_guard<std::mutex> lock(mutex_);
     senders_.erase(sender);
   }
   // Disconnects from every signal; waits for slots of this holder that other threads run.
   void disconnect_all() {
-    std::set<detail::signal_base_interface<mt_policy>*> senders;
+    std::set<detail::signal_base_interface*> senders;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       senders.swap(senders_);
@@ -89,99 +125,35 @@ class has_slots {
 
  private:
   std::mutex mutex_;
-  std::set<detail::signal_base_interface<mt_policy>*> senders_;
+  std::set<detail::signal_base_interface*> senders_;
 };
 
 template <class mt_policy, class... Args>
-class signal_n : public detail::signal_base_interface<mt_policy> {
- public:
-  signal_n() = default;
-  signal_n(const signal_n&) = delete;
-  signal_n& operator=(const signal_n&) = delete;
-  ~signal_n() override { disconnect_all(); }
+class signal_n : public detail::signal_core {
+  static_assert(std::is_same<mt_policy, multi_threaded_local>::value,
+                "multi_threaded_local is the only threading policy");
 
+ public:
   template <class Dest>
   void connect(Dest* holder, void (Dest::*method)(Args...)) {
     auto conn = std::make_shared<connection>();
     conn->holder = holder;
     conn->call_slot = [holder, method](Args... args) { (holder->*method)(args...); };
-    {
-      std::lock_guard<mt_policy> lock(policy_);
-      connections_.push_back(conn);
-    }
-    holder->signal_connect(this);
-  }
-
-  // Drops every connection of the holder; waits for a slot of it that another thread runs.
-  void disconnect(has_slots<mt_policy>* holder) {
-    if (remove(holder)) holder->signal_disconnect(this);
-  }
-
-  void disconnect_all() {
-    std::vector<std::shared_ptr<connection>> all;
-    {
-      std::lock_guard<mt_policy> lock(policy_);
-      all.swap(connections_);
-    }
-    std::set<has_slots<mt_policy>*> holders;
-    for (auto& conn : all) {
-      kill(*conn);
-      holders.insert(conn->holder);
-    }
-    for (auto* holder : holders) holder->signal_disconnect(this);
-  }
-
-  bool empty() const {
-    std::lock_guard<mt_policy> lock(policy_);
-    return connections_.empty();
-  }
-  size_t size() const {
-    std::lock_guard<mt_policy> lock(policy_);
-    return connections_.size();
+    add(std::move(conn));
   }
 
   void emit(Args... args) {
-    std::vector<std::shared_ptr<connection>> copy;
-    {
-      std::lock_guard<mt_policy> lock(policy_);
-      copy = connections_;
-    }
-    for (auto& conn : copy) {
-      std::lock_guard<std::recursive_mutex> call(conn->state.call);
-      if (conn->state.alive) conn->call_slot(args...);
+    for (auto& conn : snapshot()) {
+      std::lock_guard<std::recursive_mutex> call(conn->call);
+      if (conn->alive) static_cast<connection&>(*conn).call_slot(args...);
     }
   }
   void operator()(Args... args) { emit(args...); }
 
-  void slot_disconnect(has_slots<mt_policy>* holder) override { remove(holder); }
-
  private:
-  struct connection {
-    has_slots<mt_policy>* holder = nullptr;
+  struct connection : detail::connection_base {
     std::function<void(Args...)> call_slot;
-    detail::connection_state state;
   };
-
-  static void kill(connection& conn) {
-    std::lock_guard<std::recursive_mutex> call(conn.state.call);
-    conn.state.alive = false;
-  }
-
-  bool remove(has_slots<mt_policy>* holder) {
-    std::vector<std::shared_ptr<connection>> removed;
-    {
-      std::lock_guard<mt_policy> lock(policy_);
-      auto it = std::stable_partition(connections_.begin(), connections_.end(),
-                                      [holder](const auto& c) { return c->holder != holder; });
-      removed.assign(it, connections_.end());
-      connections_.erase(it, connections_.end());
-    }
-    for (auto& conn : removed) kill(*conn);
-    return !removed.empty();
-  }
-
-  mutable mt_policy policy_;
-  std::vector<std::shared_ptr<connection>> connections_;
 };
 
 template <class mt_policy = multi_threaded_local>

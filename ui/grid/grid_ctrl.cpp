@@ -12,21 +12,35 @@
 
 namespace {
 
-// Each grid takes four consecutive timer ids from one process-wide counter.
+// Each grid takes four consecutive timer ids from a process-wide counter; compact grids have a
+// counter of their own.
 int g_next_timer_id = 3699;
+int g_next_compact_timer_id = 5699;
 
 bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 }  // namespace
 
-GridCtrl::GridCtrl() {
-  for (int i = 0; i < 4; ++i) timer_ids_.push_back(g_next_timer_id + i);
-  g_next_timer_id += 4;
+GridCtrl::GridCtrl() : GridCtrl(false) {}
+
+GridCtrl::GridCtrl(bool compact) : compact_(compact) {
+  int& next_timer_id = compact ? g_next_compact_timer_id : g_next_timer_id;
+  for (int i = 0; i < 4; ++i) timer_ids_.push_back(next_timer_id + i);
+  next_timer_id += 4;
   colors_[0] = RGB(9, 9, 16);
-  header_font_ = CreateFontW(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
+  if (compact) {
+    colors_[0] = RGB(28, 29, 33);
+    header_back_ = RGB(37, 40, 49);
+    selected_back_ = RGB(47, 51, 56);
+    hover_back_ = RGB(50, 51, 55);
+    even_back_ = RGB(32, 36, 41);
+    odd_back_ = RGB(28, 29, 33);
+    row_height_ = 35;
+  }
+  header_font_ = CreateFontW(compact ? -14 : -15, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
   body_font_ = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
   drag_font_ = CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
-  line_pen_ = CreatePen(PS_SOLID, 1, RGB(50, 51, 55));
+  line_pen_ = CreatePen(PS_SOLID, 1, compact ? RGB(23, 23, 23) : RGB(50, 51, 55));
   marker_pen_ = CreatePen(PS_SOLID, 1, RGB(59, 91, 143));
   frame_pen_ = CreatePen(PS_SOLID, 1, RGB(77, 92, 117));
   underline_pen_ = CreatePen(PS_SOLID, 1, RGB(41, 41, 41));
@@ -98,14 +112,19 @@ bool GridCtrl::LoadSortArrows(const std::wstring& png_path) {
   for (wchar_t c : png_path) path += static_cast<char>(c);  // skin paths are ASCII
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Pictures are tagged by their skin name.
+  const size_t skin = path.rfind("skin/");
+  return LoadSortArrows(bytes.data(), bytes.size(), skin == std::string::npos ? path : path.substr(skin + 5));
+}
+
+bool GridCtrl::LoadSortArrows(const uint8_t* png, size_t size, const std::string& tag) {
   platform::image::Image image;
   std::string error;
-  if (bytes.empty() || !platform::image::Decode(bytes.data(), bytes.size(), &image, &error)) {
-    platform::Log(platform::LogLevel::kWarn, "GridCtrl::LoadSortArrows|cannot read " + path + " " + error);
+  if (!png || size == 0 || !platform::image::Decode(png, size, &image, &error)) {
+    platform::Log(platform::LogLevel::kWarn, "GridCtrl::LoadSortArrows|cannot read " + tag + " " + error);
     return false;
   }
-  SetSortArrows(platform::image::ToBitmap(image, "common/grid_arrow.png"),
-                platform::image::ToBitmap(image, "common/grid_arrow.png"));
+  SetSortArrows(platform::image::ToBitmap(image, tag), platform::image::ToBitmap(image, tag));
   return true;
 }
 
@@ -152,13 +171,8 @@ void GridCtrl::setDataModel(GridListDataModel* model, bool reset, int last_froze
   platform::Log(platform::LogLevel::kInfo,
                 platform::FormatA("GridCtrl::setDataModel|***set new model :%x", reinterpret_cast<uintptr_t>(model)));
   if (reset && model_) {
-    column_widths_.clear();
-    column_records_.clear();
-    column_order_.clear();
-    total_column_width_ = 0;
-    current_row_ = -1;
+    RebuildColumns();
     const int n = model_->GetColumnCount();
-    for (int i = 0; i < n; ++i) InsertColumn(i, model_->GetColumnWidth(i));
     if (last_frozen_column >= -1 && last_frozen_column < n) {
       last_frozen_column_ = last_frozen_column;
       if (last_frozen_column + 1 < n) first_scrolled_column_ = last_frozen_column + 1;
@@ -169,6 +183,16 @@ void GridCtrl::setDataModel(GridListDataModel* model, bool reset, int last_froze
   if (sort_column_ >= 0) SortByColumn(sort_column_, sort_ascending_, false);
   SelectRow(0, -1, false);
   Invalidate();
+}
+
+void GridCtrl::RebuildColumns() {
+  column_widths_.clear();
+  column_records_.clear();
+  column_order_.clear();
+  total_column_width_ = 0;
+  current_row_ = -1;
+  const int n = model_->GetColumnCount();
+  for (int i = 0; i < n; ++i) InsertColumn(i, model_->GetColumnWidth(i));
 }
 
 void GridCtrl::InsertColumn(int position, int width) {
@@ -194,6 +218,7 @@ void GridCtrl::ResetState() {
   column_records_.clear();
   column_widths_.clear();
   total_column_width_ = 0;
+  if (compact_) sort_column_ = default_sort_column_;  // a compact grid forgets its order
   if (GetRowCount() > 0) {
     layout_dirty_ = true;
     Relayout();
@@ -215,6 +240,17 @@ void GridCtrl::Invalidate() {
 
 void GridCtrl::OnModelDataChanged(INT_PTR reselect, INT_PTR /*unused*/) {
   PaintBatch batch(this);
+  if (compact_) {
+    if (model_ && sort_column_ >= 0) {
+      const int column = ModelColumn(sort_column_);
+      model_->SetSortColumn(column, sort_ascending_);
+      model_->Sort(column, sort_ascending_, current_row_, multi_selection_);
+      resorted_ = true;
+      Invalidate();
+    }
+    Invalidate();
+    return;
+  }
   if (model_ && sort_column_ >= 0) {
     SortByColumn(sort_column_, sort_ascending_, false);
     if (reselect != 0) SelectRow(0, -1, false);
@@ -391,6 +427,8 @@ void GridCtrl::Relayout() {
   }
   const int strip_x = tab_buttons_active_ ? x : rect_.left;
   if (restore_shown_) restore_->Move(strip_x + 12, rect_.top + 7, 35, 15);
+  layout_dirty_ = false;
+  if (compact_) return;  // a compact grid shows no scroll bars
   const int rows = GetRowCount();
   if (vbar_) {
     if (rows_per_page_ < rows) {
@@ -411,8 +449,33 @@ void GridCtrl::Relayout() {
   layout_dirty_ = false;
 }
 
+RECT GridCtrl::PaintedBand() const {
+  if (!compact_) return rect_;
+  return RECT{rect_.left, std::max<LONG>(rect_.top, kCompactBandTop), rect_.right,
+              std::min<LONG>(rect_.bottom, kCompactBandBottomLimit - header_height_)};
+}
+
 void GridCtrl::ComputeVisibleRows() {
   const int rows = GetRowCount();
+  if (compact_) {
+    // Rows of a grid that reaches above the band count as scrolled off.
+    const RECT band = PaintedBand();
+    rows_per_page_ = row_height_ > 0 ? (band.bottom - band.top - header_height_) / row_height_ : 0;
+    if (!tip_text_.empty()) --rows_per_page_;
+    rows_per_page_ = std::max(0, rows_per_page_);
+    first_visible_row_ = row_height_ > 0 ? (band.top - rect_.top) / row_height_ : 0;
+    if (first_visible_row_ + rows_per_page_ > rows) first_visible_row_ = rows - rows_per_page_;
+    first_visible_row_ = std::max(0, first_visible_row_);
+    if (band.bottom < rect_.bottom) {
+      last_visible_row_ = std::max(0, std::min(rows - 1, first_visible_row_ + rows_per_page_ - 1));
+    } else {
+      first_visible_row_ = std::max(0, rows - rows_per_page_);
+      last_visible_row_ = rows - 1;
+    }
+    current_row_ = std::max(-1, std::min(current_row_, rows - 1));
+    if (rows == 0 && current_row_ != -1) OnSelChanged(-1);
+    return;
+  }
   const int old_first = first_visible_row_, old_last = last_visible_row_;
   const int old_current = current_row_;
   if (!fixed_rows_per_page_) {
@@ -481,16 +544,33 @@ void GridCtrl::ComputeVisibleColumns() {
   }
 }
 
+int GridCtrl::HeaderColumnAt(int x) const {
+  // Frozen columns where they stand, the others as if nothing were scrolled off.
+  int gx = x - rect_.left;
+  int frozen_right = row_number_width_;
+  for (int i = 0; i <= last_frozen_column_ && i < ColumnCount(); ++i) frozen_right += ColumnWidthAt(i);
+  if (gx > frozen_right) gx += ScrolledOffWidth();
+  int left = row_number_width_;
+  for (int i = 0; i < ColumnCount(); ++i) {
+    const int right = left + ColumnWidthAt(i);
+    if (gx > left && gx < right) return i;
+    left = right;
+  }
+  return -1;
+}
+
 GridCell GridCtrl::HitTest(int x, int y) {
   GridCell hit;
-  const RECT area = GridArea();
+  RECT area = GridArea();
+  const RECT band = PaintedBand();
+  if (compact_) area = RECT{band.left, band.top, band.right - 8, band.bottom};
   const POINT p{x, y};
   if (!PtInRect(&area, p)) return hit;
-  if (y > rect_.top && y < rect_.top + header_height_) {
+  if (y > band.top && y < band.top + header_height_) {
     hit.row = -2;
   } else if (GetRowCount() > 0) {
     for (int k = first_visible_row_; k <= last_visible_row_; ++k) {
-      const int top = rect_.top + header_height_ + (k - first_visible_row_) * row_height_;
+      const int top = band.top + header_height_ + (k - first_visible_row_) * row_height_;
       if (y >= top && y <= top + row_height_) {
         hit.row = k;
         break;
@@ -561,7 +641,23 @@ bool GridCtrl::HitHeaderColumn(int x, int y) {
 
 // ---- input ----
 
+int GridCtrl::DoubleClickCompact(LPARAM lparam) {
+  if (!model_) return 0;
+  const int x = mf_internal::XOf(lparam), y = mf_internal::YOf(lparam);
+  if (!Contains(x, y)) return 1;
+  const GridCell hit = HitTest(x, y);
+  if (IsValidCell(hit.row, hit.column)) {
+    OnSelChanged(hit.row);
+    AddToSelection(hit.row);
+    Invalidate();
+    model_->OnDBClick(hit.row, 0);
+    Fire(kEventDoubleClick, hit.row, 0);
+  }
+  return 1;
+}
+
 int GridCtrl::ProcessMsg(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (compact_ && message == WM_LBUTTONDBLCLK) return DoubleClickCompact(lparam);
   if (mouse_mode_ == kResizing && message == WM_PAINT) return 0;
   if (message == WM_RBUTTONUP) {
     if (visible_ && Contains(mf_internal::XOf(lparam), mf_internal::YOf(lparam))) {
@@ -754,7 +850,7 @@ int GridCtrl::OnLButtonUp(UINT keys, int x, int y) {
     EndRowDrag(x, y);
   } else if (mouse_mode_ == kResizing) {
     if (resize_column_ >= 0 && resize_column_ < ColumnCount()) {
-      const int width = std::max(50, std::min(2000, x - resize_column_left_));
+      const int width = std::max(50, std::min(compact_ ? 500 : 2000, x - resize_column_left_));
       total_column_width_ += width - column_widths_[static_cast<size_t>(resize_column_)];
       column_widths_[static_cast<size_t>(resize_column_)] = width;
     }
@@ -774,22 +870,21 @@ int GridCtrl::OnLButtonUp(UINT keys, int x, int y) {
     const RECT body = BodyArea();
     const POINT p{x, y};
     PaintBatch batch(this);
-    if (in_header && hit == anchor_ && sortable_ && model_) {
-      // The column under the pointer, frozen columns where they stand and the others as if
-      // nothing were scrolled off.
-      int gx = x - rect_.left;
-      int frozen_right = row_number_width_;
-      for (int i = 0; i <= last_frozen_column_ && i < ColumnCount(); ++i) frozen_right += ColumnWidthAt(i);
-      if (gx > frozen_right) gx += ScrolledOffWidth();
-      int column = -1, left = row_number_width_;
-      for (int i = 0; i < ColumnCount(); ++i) {
-        const int right = left + ColumnWidthAt(i);
-        if (gx > left && gx < right) {
-          column = i;
-          break;
-        }
-        left = right;
+    if (compact_ && in_header && model_) {
+      const int column = HeaderColumnAt(x);
+      if (column >= 0) {
+        if (column == sort_column_) sort_ascending_ = !sort_ascending_;
+        sort_column_ = column;
+        model_->SetSortColumn(ModelColumn(column), sort_ascending_);
+        model_->Sort(ModelColumn(column), sort_ascending_, current_row_, multi_selection_);
+        resorted_ = true;
+        SelectRow(0, -1, false);
+        Invalidate();
+        ScrollToRow(0, true);
+        Invalidate();
       }
+    } else if (!compact_ && in_header && hit == anchor_ && sortable_ && model_) {
+      const int column = HeaderColumnAt(x);
       if (column >= 0) {
         if (column == sort_column_) sort_ascending_ = !sort_ascending_;
         sort_column_ = column;
@@ -807,7 +902,7 @@ int GridCtrl::OnLButtonUp(UINT keys, int x, int y) {
         OnSelChanged(-1);
         SelectRow(hit.row, -1, false);
       }
-      if (model_ && model_column > 0 && hit.row >= 0) {
+      if (!compact_ && model_ && model_column > 0 && hit.row >= 0) {
         const int row_bottom =
             rect_.top + header_height_ + (hit.row - first_visible_row_ + 1) * row_height_;
         POINT screen{rect_.left + 360, row_bottom};
@@ -845,7 +940,7 @@ int GridCtrl::OnMouseWheel(UINT keys, int delta, int x, int y) {
 void GridCtrl::OnScrolled() {
   if (!model_) return;
   model_->OnScroll();
-  if (first_visible_row_ > 0) model_->SetVisibleRows(sort_column_, first_visible_row_, rows_per_page_);
+  if (!compact_ && first_visible_row_ > 0) model_->SetVisibleRows(sort_column_, first_visible_row_, rows_per_page_);
 }
 
 int GridCtrl::OnTimer(UINT_PTR id) {
@@ -865,6 +960,45 @@ int GridCtrl::OnKeyDown(UINT vk, UINT, UINT) {
     OnScrolled();
     Invalidate();
   };
+  if (compact_) {
+    // Paging moves the rows without scroll events; the arrows scroll by one row at the edges;
+    // F5 and Ctrl+A do nothing.
+    auto page = [&](int by) {
+      first_visible_row_ += by;
+      current_row_ += by;
+      layout_dirty_ = true;
+      Relayout();
+      Invalidate();
+    };
+    switch (vk) {
+      case VK_PRIOR:
+        if (first_visible_row_ != 0) page(-rows_per_page_);
+        return 1;
+      case VK_NEXT:
+        if (last_visible_row_ < rows - 1) page(rows_per_page_);
+        return 1;
+      case VK_UP:
+      case VK_DOWN: {
+        const int next = current_row_ + (vk == VK_DOWN ? 1 : -1);
+        if (next < 0 || next >= rows) return 1;
+        OnSelChanged(next);
+        if (next < first_visible_row_) {
+          ScrollToRow(first_visible_row_ - 1, true);
+        } else if (next > last_visible_row_) {
+          ScrollToRow(first_visible_row_ + 1, true);
+        } else {
+          Invalidate();
+        }
+        return 1;
+      }
+      case VK_F5:
+        return 1;
+      case 'A':
+        return CtrlDown() ? 1 : 0;
+      default:
+        break;
+    }
+  }
   switch (vk) {
     case VK_PRIOR:
       if (first_visible_row_ == 0) return 1;

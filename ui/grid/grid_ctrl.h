@@ -58,6 +58,14 @@ class GridCtrl : public CMFGridBase {
   GridCtrl();
   ~GridCtrl() override;
 
+  // The painted band of a compact grid: from y = kCompactBandTop (or the grid's top, if lower)
+  // to the band bottom limit less a header height (or the grid's bottom, if higher), in host
+  // coordinates. A full grid's band is its rectangle.
+  static constexpr int kCompactBandTop = 96;
+  static constexpr int kCompactBandBottomLimit = 651;
+  RECT PaintedBand() const;
+  bool IsCompact() const { return compact_; }
+
   // Takes ownership of `model` and deletes the previous one.
   void setDataModel(GridListDataModel* model, bool reset, int last_frozen_column);
   GridListDataModel* GetDataModel() const { return model_; }
@@ -116,6 +124,13 @@ class GridCtrl : public CMFGridBase {
     back_valid_ = false;
     Invalidate();
   }
+  // A full pass into a device context the host paints (its own paint cycle), clipped as
+  // SetClipRect says. Nothing while the grid is hidden.
+  void PaintInto(HDC dc) {
+    if (!dc || !visible_) return;
+    back_valid_ = false;
+    PaintToHost(dc);
+  }
   void ResetColumnOrdering();
   void ResetState();
   GridCell HitTest(int x, int y);
@@ -130,6 +145,8 @@ class GridCtrl : public CMFGridBase {
   void SetSortArrows(HBITMAP ascending, HBITMAP descending);
   // Loads both arrow pictures from one PNG file (the skin's "common/grid_arrow.png").
   bool LoadSortArrows(const std::wstring& png_path);
+  // The same from the PNG's bytes; `tag` names the picture's source.
+  bool LoadSortArrows(const uint8_t* png, size_t size, const std::string& tag);
   // Takes ownership; the button becomes part of the tab strip along the bottom edge.
   void AddTabButton(GridButton* button);
   void DeleteTabButtons();
@@ -150,6 +167,7 @@ class GridCtrl : public CMFGridBase {
 
   int GetMouseMode() const { return mouse_mode_; }
   const std::vector<int>& MultiSelection() const { return multi_selection_; }
+  void ClearMultiSelection() { multi_selection_.clear(); }
   const std::vector<int>& ColumnOrder() const { return column_order_; }
   const std::vector<int>& ColumnWidths() const { return column_widths_; }
   GridCell HoverCell() const { return hover_; }
@@ -161,7 +179,14 @@ class GridCtrl : public CMFGridBase {
   HDC BackBufferDC() const { return back_dc_; }
 
  protected:
+  // The compact grid (MiniGridCtrl) is this grid with a few switches: a painted band cut to the
+  // compact window, its own colours, row height and timer ids, header lines only, no scroll
+  // bars, plainer keys and sorting, and narrower column limits.
+  explicit GridCtrl(bool compact);
   void PaintToHost(HDC host_dc) override;
+  // The compact grid's double-buffered paint of its band.
+  void PaintBand(HDC dc);
+  int DoubleClickCompact(LPARAM lparam);
 
  private:
   struct ColumnRecord {
@@ -197,7 +222,9 @@ class GridCtrl : public CMFGridBase {
     bool operator==(const Frame& o) const;
   };
 
+  friend class MiniGridCtrl;
   void OnModelDataChanged(INT_PTR reselect, INT_PTR unused);
+  void RebuildColumns();
   // Holds the repaints of the steps in between and repaints once when the outermost ends.
   class PaintBatch {
    public:
@@ -218,6 +245,8 @@ class GridCtrl : public CMFGridBase {
   void OnButtonClicked(INT_PTR id, INT_PTR caption);
   void Fire(Event event, INT_PTR first, INT_PTR second);
   int ModelColumn(int displayed_column) const;
+  // The displayed column under a header point's x (host coordinates), or -1.
+  int HeaderColumnAt(int x) const;
   bool IsMultiModel() const;
   // Row drawn as selected in a pass (display flag 8, current or multi-selected, no row drag).
   bool RowShownSelected(int row);
@@ -241,6 +270,7 @@ class GridCtrl : public CMFGridBase {
   bool RedrawCell(HDC dc, int row, int displayed_column, const RECT& rect);
   void BlitToHost(HDC host_dc, const RECT& grid_relative);
 
+  const bool compact_ = false;
   GridListDataModel* model_ = nullptr;
   std::vector<ColumnRecord> column_records_;
   std::vector<std::unique_ptr<GridButton>> tab_buttons_;

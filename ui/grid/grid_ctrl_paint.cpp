@@ -73,6 +73,7 @@ GridCtrl::Frame GridCtrl::CurrentFrame() {
 
 bool GridCtrl::RowShownSelected(int row) {
   if (!(display_flags_ & kDisplayHighlight) || row < 0 || mouse_mode_ == kRowDrag) return false;
+  if (compact_) return row == current_row_;  // multi-selected rows are not highlighted
   const bool listed = std::find(multi_selection_.begin(), multi_selection_.end(), row) != multi_selection_.end();
   if (IsMultiModel() && !multi_selection_.empty()) return listed;
   return row == current_row_ || listed;
@@ -144,16 +145,19 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   Relayout();
   ++pass_;
 
-  const int left = rect_.left - x_offset, top = rect_.top - y_offset;
-  const int width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
+  // A compact grid draws its band: the header always at the band's top.
+  const RECT area = PaintedBand();
+  const int left = area.left - x_offset, top = area.top - y_offset;
+  const int width = area.right - area.left, height = area.bottom - area.top;
   const int right = left + width;
-  const bool lines = grid_lines_ > 0;
+  const bool header_lines = compact_ || grid_lines_ > 0;
+  const bool lines = !compact_ && grid_lines_ > 0;
   const int rows = GetRowCount();
   // The grid's background shows where the header, the rows and the lines leave a gap: with
   // grid lines on that is only the part under the last row, so only that is filled.
   const int covered_rows = rows > 0 ? std::max(0, std::min(last_visible_row_, rows - 1) - first_visible_row_ + 1) : 0;
   const int ground_top = lines ? top + header_height_ + 1 + covered_rows * row_height_ : top;
-  Fill(dc, RECT{left, ground_top, right, top + height}, RGB(9, 9, 16));
+  Fill(dc, RECT{left, ground_top, right, top + height}, colors_[0]);
   const COLORREF old_color = SetTextColor(dc, RGB(102, 102, 102));
   const int old_mode = SetBkMode(dc, TRANSPARENT);
   HGDIOBJ old_font = SelectObject(dc, header_font_);
@@ -164,7 +168,7 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   const RECT corner{left, top, left + row_number_width_ - 1, top + hh};
   Fill(dc, corner, header_back_);
   DrawCellAt(dc, -1, -1, corner, false);
-  if (lines) Line(dc, corner.right, top, corner.right, top + hh);
+  if (header_lines) Line(dc, corner.right, top, corner.right, top + hh);
   std::vector<int> shown;
   for (int c = 0; c <= last_frozen_column_ && c < ColumnCount(); ++c) shown.push_back(c);
   for (int c = first_scrolled_column_; c <= last_visible_column_ && c < ColumnCount(); ++c) shown.push_back(c);
@@ -175,7 +179,7 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
     const RECT cell{x, top, x + w, top + hh};
     Fill(dc, RECT{x, top, x + w - 1, top + hh}, header_back_);
     DrawCellAt(dc, -1, c, cell, false);
-    if (lines) Line(dc, x + w - 1, top, x + w - 1, top + hh);
+    if (header_lines) Line(dc, x + w - 1, top, x + w - 1, top + hh);
     if (mouse_mode_ == kColumnDrag && c == hover_.column) drop_x = x + w - 1;
     header_end = x + w;
   }
@@ -184,10 +188,8 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   // Body.
   SelectObject(dc, body_font_);
   int body_top = top + hh;
-  if (lines) {
-    Line(dc, left, top + hh, right, top + hh);
-    ++body_top;
-  }
+  if (header_lines) Line(dc, left, top + hh, right, top + hh);
+  if (header_lines) ++body_top;
   if (rows > 0) {
     for (int k = first_visible_row_; k <= last_visible_row_ && k < rows; ++k) {
       const int y = body_top + (k - first_visible_row_) * row_height_;
@@ -221,7 +223,7 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
     SetTextColor(dc, RGB(255, 255, 255));
     DrawTextW(dc, tip_text_.c_str(), static_cast<int>(tip_text_.size()), &tip, DT_SINGLELINE | DT_VCENTER);
   }
-  if (rows == 0 && !no_data_text_.empty()) {
+  if (rows == 0 && !no_data_text_.empty() && !compact_) {
     RECT all{left, top, right, top + height};
     SetTextColor(dc, RGB(255, 255, 255));
     DrawTextW(dc, no_data_text_.c_str(), static_cast<int>(no_data_text_.size()), &all,
@@ -232,8 +234,8 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   SetBkMode(dc, old_mode);
   SetTextColor(dc, old_color);
 
-  if (vbar_) vbar_->Paint(dc, x_offset, y_offset);
-  if (hbar_) hbar_->Paint(dc, x_offset, y_offset);
+  if (vbar_ && !compact_) vbar_->Paint(dc, x_offset, y_offset);
+  if (hbar_ && !compact_) hbar_->Paint(dc, x_offset, y_offset);
   for (auto& b : tab_buttons_) b->Paint(dc, x_offset, y_offset);
   if (restore_shown_ && sort_column_ >= 0) {
     restore_->SetEnabled(true);
@@ -265,7 +267,7 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   ForgetUndrawnCells();
   model_->SetPainting(false);
 
-  if (page_label_ && rows_per_page_ > 0 && rows > 0) {
+  if (page_label_ && !compact_ && rows_per_page_ > 0 && rows > 0) {
     const int shown_rows = last_visible_row_ + 1;
     const int page = shown_rows / rows_per_page_ + (shown_rows % rows_per_page_ ? 1 : 0);
     const int pages = rows / rows_per_page_ + (rows % rows_per_page_ ? 1 : 0);
@@ -405,7 +407,27 @@ void GridCtrl::BlitToHost(HDC host_dc, const RECT& r) {
          part.left - rect_.left, part.top - rect_.top, SRCCOPY);
 }
 
+void GridCtrl::PaintBand(HDC dc) {
+  if (!dc || !visible_ || !host_ || !IsWindowVisible(host_)) return;
+  const RECT band = PaintedBand();
+  const int w = band.right - band.left, h = band.bottom - band.top;
+  if (w <= 0 || h <= 0) return;
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  Fill(mem, RECT{0, 0, w, h}, RGB(1, 1, 1));
+  Paint(mem, band.left, band.top);
+  BitBlt(dc, band.left, band.top, w, h, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+}
+
 void GridCtrl::PaintToHost(HDC host_dc) {
+  if (compact_) {
+    PaintBand(host_dc);
+    return;
+  }
   const int w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
   if (w <= 0 || h <= 0) return;
   if (!model_) {

@@ -48,6 +48,13 @@ struct StockCodeItem {
   std::wstring code;
 };
 
+// The row user data of the quote models (GetRowUserData): a row's security with its name.
+struct HQRowIndex {
+  short market = 0;
+  std::wstring code;
+  std::wstring name;
+};
+
 namespace grid_colors {
 constexpr COLORREF kRiseFlash = 0x00080B39;  // RGB(57,11,8)
 constexpr COLORREF kFallFlash = 0x00152D13;  // RGB(19,45,21)

@@ -645,6 +645,9 @@ class SeatPanel : public sigslot::has_slots<> {
   explicit SeatPanel(DataSignalHub* hub) { hub->m_sigGetCapSeatList.connect(this, &SeatPanel::On); }
   ~SeatPanel() override { disconnect_all(); }
   void Keep(int64_t id) { wanted_ = id; }
+  // Replies wait while the lock is held, as on the UI thread a reply waits until the code that
+  // made the request has kept its id.
+  std::unique_lock<std::mutex> Hold() { return std::unique_lock<std::mutex>(mutex_); }
   void On(int, const GetCapSeatListRsp& rsp) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (rsp.id == wanted_.load()) shown_.push_back(rsp.id);
@@ -663,9 +666,13 @@ class SeatPanel : public sigslot::has_slots<> {
 TEST_F(RequestOpsTest, APanelKeepingTheSecondSeatListIgnoresTheFirstReply) {
   SeatPanel panel(GetDataSignalHub());
   StepReceiver<GetCapSeatListRsp> seats(GetDataSignalHub()->m_sigGetCapSeatList);
-  const int64_t first = web()->GetCapSeatList(12);
-  const int64_t second = web()->GetCapSeatList(12);
-  panel.Keep(second);
+  int64_t first = 0, second = 0;
+  {
+    auto hold = panel.Hold();
+    first = web()->GetCapSeatList(12);
+    second = web()->GetCapSeatList(12);
+    panel.Keep(second);
+  }
   ASSERT_NE(first, second);
   seats.Wait(first);
   seats.Wait(second);

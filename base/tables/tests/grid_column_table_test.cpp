@@ -80,4 +80,27 @@ TEST(GridColumnTableTest, ACopyIsIndependentOfTheTable) {
   EXPECT_EQ(-1, CopyGridColumn(204, L"x").id);
 }
 
+TEST(GridColumnTableTest, AssignWithKeyCopiesAModelsRowAsItIs) {
+  GridColumnDef widened = CopyGridColumn(1, L"A");
+  widened.width = 160;
+  GridColumnDef target = CopyGridColumn(5, L"old");
+  GridColumnDef& result = GridColumnDef::AssignWithKey(target, widened, L"HS02-ZDF");
+  EXPECT_EQ(&target, &result);
+  EXPECT_EQ(1, target.id);
+  EXPECT_EQ(160, target.width);  // the source's own width, not the table's
+  EXPECT_EQ(L"名称", target.title);
+  EXPECT_EQ(GridColumnRow(1)->format, target.format);
+  EXPECT_EQ(L"HS02-ZDF", target.key);
+  EXPECT_EQ(L"A", widened.key);
+  GridColumnDef::AssignWithKey(target, target, L"self");
+  EXPECT_EQ(160, target.width);
+  EXPECT_EQ(L"self", target.key);
+}
+
+TEST(GridColumnTableTest, ColumnTitles) {
+  EXPECT_EQ(L"序号", GetColumnTitle(-1));
+  EXPECT_EQ(L"名称", GetColumnTitle(1));
+  EXPECT_EQ(L"", GetColumnTitle(204));
+}
+
 }  // namespace

@@ -12,26 +12,12 @@
 
 #include "base/files/app_paths.h"
 #include "platform/input.h"
+#include "platform/testing/modal_action.h"
 #include "platform/testing/ui_test.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tests/log_capture.h"
 
 namespace {
-
-constexpr UINT kRunAction = WM_APP + 11;
-
-// The box's owner: runs the test's action when kRunAction arrives, which the box's modal loop
-// dispatches once the box is up.
-std::function<void()> g_action;
-LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kRunAction) {
-    auto run = std::move(g_action);
-    g_action = nullptr;
-    if (run) run();
-    return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
 
 class MsgBoxTest : public platform::testing::UiTest {
  protected:
@@ -41,7 +27,7 @@ class MsgBoxTest : public platform::testing::UiTest {
     DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml");
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = OwnerProc;
+    wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = L"msgbox_test_owner";
     RegisterClassExW(&wc);
     owner_ = CreateWindowExW(0, L"msgbox_test_owner", L"owner", WS_POPUP | WS_VISIBLE, 200, 150, 800, 600, nullptr,
@@ -49,16 +35,12 @@ class MsgBoxTest : public platform::testing::UiTest {
     ASSERT_NE(nullptr, owner_);
   }
   void TearDown() override {
-    g_action = nullptr;
     DestroyWindow(owner_);
     UiTest::TearDown();
   }
 
   // Runs `action` inside the box's modal loop.
-  void WhenShown(std::function<void()> action) {
-    g_action = std::move(action);
-    PostMessageW(owner_, kRunAction, 0, 0);
-  }
+  void WhenShown(std::function<void()> action) { action_.Post(std::move(action)); }
   static HWND Box(const wchar_t* cls) { return FindWindowW(cls, nullptr); }
   static DuiLib::CControlUI* Control(HWND box, const wchar_t* name) {
     DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(box);
@@ -83,6 +65,7 @@ class MsgBoxTest : public platform::testing::UiTest {
   }
 
   HWND owner_ = nullptr;
+  platform::testing::ModalAction action_;
 };
 
 TEST_F(MsgBoxTest, ResultOfEveryWayOfClosing) {
@@ -207,7 +190,6 @@ TEST_F(MsgBoxTest, BossKeyChoiceIsStoredEvenWhenCancelled) {
     SavePng(box, "msgbox_bosskey");
     PressControl(box, L"check_remind");
     WhenShown([box] { PressControl(box, L"btn_cancel"); });  // after the tick is handled
-    PostMessageW(GetWindow(box, GW_OWNER), kRunAction, 0, 0);
   });
   EXPECT_EQ(1, ShowBossKeyMsgBox(owner_, L"老板键", L"隐藏主窗口？"));
   EXPECT_TRUE(GetNoRemindBossKey());

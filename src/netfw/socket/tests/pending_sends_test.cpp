@@ -56,14 +56,17 @@ TEST(PendingSendsTest, DroppedLinkFailsEveryUnfinishedRequest) {
 // refuse past it with one log line per episode, and accept again once the peer reads the
 // backlog below half of the limit.
 TEST(PendingSendsTest, BacklogPastTheLimitIsRefusedUntilItDrainsBelowHalf) {
-  const ConnectionSettings defaults;
-  const std::size_t limit = defaults.max_queued_send_bytes;
+  // Well above what the kernel can take off the backlog on loopback (the send buffer grows to
+  // 4 MiB with the window there), so only the peer's reading can bring it below half.
+  ConnectionSettings settings;
+  settings.max_queued_send_bytes = 16 * 1024 * 1024;
+  const std::size_t limit = settings.max_queued_send_bytes;
   const std::string payload(64 * 1024, 'q');
   const std::string quote_frame = frame::BuildFrame(10020, payload);
   for (const bool direct : {true, false}) {
     SCOPED_TRACE(direct ? "DirectSend" : "Send");
     qrvl_testing::LogCapture logs;
-    qrvl_testing::NetfwClientHarness client;
+    qrvl_testing::NetfwClientHarness client(settings);
     int peer = -1;
     const long id = client.OpenToRawPeer(&peer);
     ASSERT_GE(id, 0);
