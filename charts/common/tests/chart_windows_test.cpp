@@ -3,42 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "charts/common/fxt_info_frame.h"
 #include "charts/common/interval_statistics.h"
 #include "charts/common/kline_zbset.h"
+#include "platform/testing/modal_action.h"
 #include "platform/testing/ui_test.h"
 #include "ui/controls/control_registration.h"
 
 namespace {
 
-constexpr UINT kRunActionMsg = WM_APP + 20;
-constexpr UINT kCloseBoxMsg = WM_APP + 21;
-
-// The chart windows' owner. kRunActionMsg runs g_action; kCloseBoxMsg, posted behind it, is
-// delivered by the message box's modal loop when the action opened one: it keeps the box's
-// body text and closes the box.
-std::function<void()> g_action;
-std::wstring g_boxBody;
+// The chart windows' owner: a plain window.
 LRESULT CALLBACK ChartOwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kRunActionMsg) {
-    auto run = std::move(g_action);
-    g_action = nullptr;
-    if (run) run();
-    return 0;
-  }
-  if (msg == kCloseBoxMsg) {
-    HWND box = FindWindowW(L"MsgBoxWndClass", nullptr);
-    if (box == nullptr) return 0;
-    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(box);
-    if (pm && pm->FindControl(L"body")) g_boxBody = pm->FindControl(L"body")->GetText().GetData();
-    PostMessageW(box, WM_CLOSE, 0, 0);
-    return 0;
-  }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// The body text of the message box that is up, and closes it; empty when none is.
+std::wstring CloseMessageBox() {
+  HWND box = FindWindowW(L"MsgBoxWndClass", nullptr);
+  if (box == nullptr) return std::wstring();
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(box);
+  std::wstring body = pm && pm->FindControl(L"body") ? pm->FindControl(L"body")->GetText().GetData() : L"";
+  PostMessageW(box, WM_CLOSE, 0, 0);
+  return body;
 }
 
 class FakeIntervalChart : public IIntervalStatOwner {
@@ -64,10 +53,8 @@ class ChartWindowsTest : public platform::testing::UiTest {
     wc.lpszClassName = L"chart_windows_test_owner";
     RegisterClassExW(&wc);
     owner_ = NewOwner();
-    g_boxBody.clear();
   }
   void TearDown() override {
-    g_action = nullptr;
     for (HWND w : owners_) DestroyWindow(w);  // owned popups go with their owner
     PumpUntilIdle();
     UiTest::TearDown();
@@ -373,20 +360,20 @@ TEST_F(ChartWindowsTest, KLineIntervalButtonsReachTheChart) {
   for (const Gene& g : genes) {
     SCOPED_TRACE(g.bars);
     chart = FakeIntervalChart();
-    g_boxBody.clear();
     d.bar_count = g.bars;
     dlg->SetData(d);
-    // The click is notified from a posted action so that the close request queued behind it
-    // reaches the box's modal loop.
-    g_action = [&] {
+    // The click is notified from a posted action; the box's modal loop then runs the second
+    // action, posted behind it, which reads and closes the box.
+    platform::testing::ModalAction click, close;
+    std::wstring box_body;
+    click.Post([&] {
       DuiLib::CControlUI* button = Find(hwnd, L"btnExtractGene");
       ASSERT_TRUE(button && button->IsVisible());
       DuiLib::CPaintManagerUI::FromWindow(hwnd)->SendNotify(button, L"click");
-    };
-    PostMessageW(owner_, kRunActionMsg, 0, 0);
-    PostMessageW(owner_, kCloseBoxMsg, 0, 0);
+    });
+    close.Post([&] { box_body = CloseMessageBox(); });
     PumpUntilIdle();
-    EXPECT_EQ(g.box, g_boxBody);
+    EXPECT_EQ(g.box, box_body);
     EXPECT_EQ(g.resets, chart.resets);
     EXPECT_EQ(g.extractions, chart.extractions);
   }
