@@ -1,0 +1,27 @@
+// libFuzzer target: any bytes as a drawing file are loaded or set aside, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "charts/drawing/draw_obj_mgr.h"
+#include "charts/drawing/tests/test_draw_objects.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/qrvl_draw_fuzz_XXXXXX";
+    return std::string(mkdtemp(tmpl));
+  }();
+  RegisterTestDrawObjects();
+  {
+    std::ofstream out(dir + "/1_600000_0.draw", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  CDrawObjMgr store;
+  store.SetFolder(std::wstring(dir.begin(), dir.end()));
+  store.SetFileWriter([](const std::wstring&, const std::string&) { return true; });
+  store.SetStockPeriod(1, L"600000", 0);
+  return 0;
+}
