@@ -1,26 +1,23 @@
 #include "gridkit/grid_ctrl_ui.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid/grid_notifier.h"
 
 namespace {
 
-// The library's notifications, bound in this order. Insert keeps the spelling that hosts of
-// the library already match on.
-constexpr grid_notify::Binding kGridkitBindings[] = {
-    {GridCtrl::kEventVkReturn, L"notify_grid_vk_return"},
-    {GridCtrl::kEventDoubleClick, L"notify_grid_db_click"},
-    {GridCtrl::kEventVkF1, L"notify_grid_vk_f1"},
-    {GridCtrl::kEventVkF10, L"notify_grid_vk_f10"},
-    {GridCtrl::kEventRightClick, L"notify_grid_right_click"},
-    {GridCtrl::kEventSelect, L"notify_grid_select"},
-    {GridCtrl::kEventTabClick, L"notify_grid_click_tab"},
-    {GridCtrl::kEventRowDragged, L"notify_grid_swap_row"},
-    {GridCtrl::kEventVkInsert, L"notify_grid_vk_inset"},
-    {GridCtrl::kEventVkDelete, L"notify_grid_vk_delete"},
-};
+// The library's notifications: the layout wrappers' bindings in their order, without F5 and
+// page scrolling, and with Insert spelled as the library's hosts already match it.
+std::vector<grid_notify::Binding> LibraryBindings() {
+  std::vector<grid_notify::Binding> out;
+  for (const grid_notify::Binding& b : grid_notify::kWrapperBindings) {
+    if (b.event == GridCtrl::kEventVkF5 || b.event == grid_notify::kPageScrolled) continue;
+    out.push_back(b.event == GridCtrl::kEventVkInsert ? grid_notify::Binding{b.event, L"notify_grid_vk_inset"} : b);
+  }
+  return out;
+}
 
 // Hosts of the library follow the narrower model contract.
 GridCtrl::ModelCalls LibraryModelCalls() {
@@ -76,7 +73,8 @@ void CGridCtrlUI::Init() {
     grid_->SetPaintManager(m_pManager);
   }
   if (grid_) {
-    grid_notify::Bind(*grid_, *notifier_, kGridkitBindings, sizeof(kGridkitBindings) / sizeof(kGridkitBindings[0]));
+    const std::vector<grid_notify::Binding> bindings = LibraryBindings();
+    grid_notify::Bind(*grid_, *notifier_, bindings.data(), bindings.size());
   }
   OnNotify.Add(this, [this](void* param) { return OnNotifyThis(param); });
   if (grid_) grid_->SetVisible(IsVisible());

@@ -23,7 +23,6 @@
 #include "platform/testing/ui_test.h"
 #include "ui/grid/testing/table_model.h"
 #include "win32/debug.h"
-#include "win32/format.h"
 
 namespace {
 
@@ -56,15 +55,18 @@ class HostModel : public grid_testing::SpyModel {
   int custom_paints = 0;
 };
 
+// Securities with falling prices: sorting by price ascending reverses the rows.
 HostModel* MakeHostTable(int rows) {
   using grid_testing::TableCell;
-  auto* m = new HostModel(std::vector<grid_testing::TableColumn>{
-      {L"code", 80, 0x24}, {L"price", 80}, {L"change", 80}, {L"volume", 80}, {L"amount", 80}});
+  auto* table = new HostModel(std::vector<grid_testing::TableColumn>{
+      {L"code", 80, 0x24}, {L"price", 80}, {L"name", 80, 0x24}, {L"volume", 80}, {L"turnover", 80}});
   for (int r = 0; r < rows; ++r) {
-    m->AddRow({TableCell::Text(platform::FormatW(L"%06d", 600000 + r)), TableCell::Number(1000.0 - r),
-               TableCell::Number((r * 37 % 21) - 10.0), TableCell::Int((r * 7919) % 1000), TableCell::Int(r * 100)});
+    std::vector<TableCell> row{TableCell::Text(std::to_wstring(600000 + r)), TableCell::Number(50.0 - r * 0.5),
+                               TableCell::Text(L"stock " + std::to_wstring(r)), TableCell::Int(1000 + r),
+                               TableCell::Missing()};
+    table->AddRow(std::move(row), std::make_shared<int>(r));
   }
-  return m;
+  return table;
 }
 
 std::vector<std::wstring>* g_host_debug_lines = nullptr;
@@ -177,20 +179,13 @@ TEST_F(GridkitHostTest, InputBecomesTheTenNotificationsEachWithItsRowAndColumn) 
       {"row swap", [&] {
          grid_->EnableSwapRow(true);
          DragRow(1, 3);
-       }, {"notify_grid_swap_row(1,3)"}},
+       }, {"notify_grid_swap_row(1,3)", "notify_grid_select(3,-1)"}},  // the dropped row becomes current
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     spy_.Clear();
     s.act();
-    // A drag may reselect; only the step's own notifications are asserted, in order.
-    std::vector<std::string> seen = GridNotifications();
-    if (std::string(s.what) == "row swap") {
-      seen.erase(std::remove_if(seen.begin(), seen.end(),
-                                [](const std::string& n) { return n.rfind("notify_grid_select", 0) == 0; }),
-                 seen.end());
-    }
-    EXPECT_EQ(s.expected, seen);
+    EXPECT_EQ(s.expected, GridNotifications());
   }
   EXPECT_TRUE(ModelCalled("OnClickTab(8)"));
   EXPECT_TRUE(ModelCalled("OnSwapRow(1,3)"));
@@ -256,6 +251,9 @@ TEST_F(GridkitHostTest, InertCallsChangeNothingAndSelectionCallsReportAsDocument
   EXPECT_EQ(0, state);
   EXPECT_TRUE(model_->calls.empty()) << testing::PrintToString(model_->calls);
   EXPECT_TRUE(GridNotifications().empty());
+  const std::shared_ptr<void> data = grid_->GetRowUserData(6);
+  ASSERT_NE(nullptr, data);
+  EXPECT_EQ(6, *std::static_pointer_cast<int>(data));
 
   struct Case {
     const char* what;
