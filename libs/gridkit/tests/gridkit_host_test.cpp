@@ -211,6 +211,17 @@ TEST_F(GridkitHostTest, KeysTheHostMustForwardAndF5) {
   EXPECT_EQ(1, grid_->ProcessMsg(WM_KEYDOWN, VK_RETURN, 0));
   EXPECT_EQ(GridNotifications(), std::vector<std::string>{"notify_grid_vk_return(3,0)"});
   EXPECT_TRUE(ModelCalled("OnVKReturn(3)"));
+  // A Page Down press the host forwards moves the current row a page on; its release comes
+  // through the control and reports the new row.
+  spy_.Clear();
+  grid_->ProcessMsg(WM_KEYDOWN, VK_NEXT, 0);
+  const int paged = grid_->GetCurRow();
+  EXPECT_GT(paged, 3 + 5);
+  EXPECT_TRUE(GridNotifications().empty());
+  platform::input::KeyUp(VK_NEXT);
+  PumpUntilIdle();
+  EXPECT_EQ(paged, grid_->GetCurRow());
+  EXPECT_EQ(GridNotifications(), std::vector<std::string>{"notify_grid_select(" + std::to_string(paged) + ",0)"});
 }
 
 TEST_F(GridkitHostTest, ShowingTheContainerSelectsTheFirstRowEachTime) {
@@ -409,7 +420,8 @@ TEST(GridkitFileTest, NeedsNoLoggingOrSignalsAndLeavesTheToolkitToTheHost) {
       CommandLines(std::string("nm -D --undefined-only --demangle '") + GRIDKIT_FILE + "'");
   bool uses_toolkit = false;
   for (const std::string& line : undefined) {
-    for (const char* banned : {"fw::log", "log4cplus", "logmgr", "sigslot"}) {
+    // It may log through the platform's sink but never installs one: that is the host's.
+    for (const char* banned : {"fw::log", "log4cplus", "logmgr", "sigslot", "SetLogSink"}) {
       EXPECT_EQ(std::string::npos, line.find(banned)) << line;
     }
     uses_toolkit = uses_toolkit || line.find("DuiLib::CControlUI::DoEvent") != std::string::npos;
