@@ -154,7 +154,13 @@ int GridCtrl::ModelColumn(int displayed_column) const {
   return column_order_[static_cast<size_t>(displayed_column)];
 }
 
-bool GridCtrl::IsMultiModel() const { return model_ && model_->IsMultiSelect(); }
+bool GridCtrl::IsMultiModel() const { return model_ && model_calls_.multi_select && model_->IsMultiSelect(); }
+
+std::vector<int>& GridCtrl::SortSelection() {
+  if (model_calls_.sort_with_selection) return multi_selection_;
+  no_selection_.clear();
+  return no_selection_;
+}
 
 void GridCtrl::setDataModel(GridListDataModel* model, bool reset, int last_frozen_column) {
   PaintBatch batch(this);
@@ -244,7 +250,7 @@ void GridCtrl::OnModelDataChanged(INT_PTR reselect, INT_PTR /*unused*/) {
     if (model_ && sort_column_ >= 0) {
       const int column = ModelColumn(sort_column_);
       model_->SetSortColumn(column, sort_ascending_);
-      model_->Sort(column, sort_ascending_, current_row_, multi_selection_);
+      model_->Sort(column, sort_ascending_, current_row_, SortSelection());
       resorted_ = true;
       Invalidate();
     }
@@ -265,7 +271,7 @@ void GridCtrl::SortByColumn(int displayed_column, bool ascending, bool force) {
   if (IsMultiModel() && !force && multi_selection_.size() >= 2) return;
   const int column = displayed_column < 0 ? -1 : ModelColumn(displayed_column);
   model_->SetSortColumn(column, ascending);
-  model_->Sort(column, ascending, current_row_, multi_selection_);
+  model_->Sort(column, ascending, current_row_, SortSelection());
   resorted_ = true;
   Invalidate();
 }
@@ -356,7 +362,7 @@ void GridCtrl::ResetColumnOrdering() {
   sort_column_ = default_sort_column_;
   sort_ascending_ = true;
   // The default column is a model column already: it is not mapped through the order.
-  model_->Sort(default_sort_column_, true, current_row_, multi_selection_);
+  model_->Sort(default_sort_column_, true, current_row_, SortSelection());
   resorted_ = true;
   SelectRow(0, -1, true);
   Invalidate();
@@ -876,7 +882,7 @@ int GridCtrl::OnLButtonUp(UINT keys, int x, int y) {
         if (column == sort_column_) sort_ascending_ = !sort_ascending_;
         sort_column_ = column;
         model_->SetSortColumn(ModelColumn(column), sort_ascending_);
-        model_->Sort(ModelColumn(column), sort_ascending_, current_row_, multi_selection_);
+        model_->Sort(ModelColumn(column), sort_ascending_, current_row_, SortSelection());
         resorted_ = true;
         SelectRow(0, -1, false);
         Invalidate();
@@ -1085,7 +1091,7 @@ int GridCtrl::OnKeyDown(UINT vk, UINT, UINT) {
     case VK_F5:
       if (current_row_ >= 0) {
         Fire(kEventVkF5, current_row_, 0);
-        if (model_) model_->OnVKF5(current_row_);
+        if (model_ && model_calls_.f5) model_->OnVKF5(current_row_);
       }
       return 1;
     case VK_F10:

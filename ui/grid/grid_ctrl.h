@@ -164,6 +164,16 @@ class GridCtrl : public CMFGridBase {
   void SetSortable(bool on) { sortable_ = on; }
   void ShowRestoreButton(bool show) { restore_shown_ = show; layout_dirty_ = true; }
   void SetTabButtonsActive(bool on) { tab_buttons_active_ = on; }
+  // What the grid asks of its model beyond cells, rows and events. A grid shipped to outside
+  // hosts uses a narrower contract: the standard painter for every cell, a single-selection
+  // model, no F5 callback and sorting without the selected rows.
+  struct ModelCalls {
+    bool custom_painting = true;
+    bool multi_select = true;
+    bool f5 = true;
+    bool sort_with_selection = true;
+  };
+  void SetModelCalls(const ModelCalls& calls) { model_calls_ = calls; }
 
   int GetMouseMode() const { return mouse_mode_; }
   const std::vector<int>& MultiSelection() const { return multi_selection_; }
@@ -248,6 +258,8 @@ class GridCtrl : public CMFGridBase {
   // The displayed column under a header point's x (host coordinates), or -1.
   int HeaderColumnAt(int x) const;
   bool IsMultiModel() const;
+  // The selected rows a sort moves with their items: none under the narrower contract.
+  std::vector<int>& SortSelection();
   // Row drawn as selected in a pass (display flag 8, current or multi-selected, no row drag).
   bool RowShownSelected(int row);
   bool RowShownHover(int row);
@@ -310,6 +322,8 @@ class GridCtrl : public CMFGridBase {
   DuiLib::CControlUI* page_label_ = nullptr;
   DuiLib::CPaintManagerUI* pm_ = nullptr;
   bool sortable_ = true;
+  ModelCalls model_calls_;
+  std::vector<int> no_selection_;
   std::vector<std::unique_ptr<IHandler>> events_[kEventCount];
   HDC drag_dc_ = nullptr;
   HBITMAP drag_bitmap_ = nullptr;

@@ -121,8 +121,12 @@ int GridCtrl::DrawCellAt(HDC dc, int row, int displayed_column, const RECT& rect
     record->pass = pass_;
   }
   model_->SetDrawnCellSink(record ? &record->drawn : nullptr);
-  const int result = model_->DrawCell(row, displayed_column < 0 ? -1 : ModelColumn(displayed_column), dc, rect,
-                                      shown_selected, 0, hover, sort_state, arrow, source, pm_);
+  const int column = displayed_column < 0 ? -1 : ModelColumn(displayed_column);
+  const int result =
+      model_calls_.custom_painting
+          ? model_->DrawCell(row, column, dc, rect, shown_selected, 0, hover, sort_state, arrow, source, pm_)
+          : model_->GridListDataModel::DrawCell(row, column, dc, rect, shown_selected, 0, hover, sort_state, arrow,
+                                                source, pm_);
   model_->SetDrawnCellSink(nullptr);
   if (painting_ && displayed_column >= 0) {
     StampedRect& slot = cell_rects_[{row, displayed_column}];

@@ -46,6 +46,8 @@ class CMFGridBase : public CMFBase {
   void AddPageScrollHandler(IHandler* handler) { page_scroll_handlers_.emplace_back(handler); }
 
   int GetCurrentRow() const { return current_row_; }
+  // Stores the row only: no scrolling, repaint or notification.
+  void SetCurrentRow(int row) { current_row_ = row; }
   int GetFirstVisibleRow() const { return first_visible_row_; }
   int GetLastVisibleRow() const { return last_visible_row_; }
   int GetRowsPerPage() const { return rows_per_page_; }
