@@ -17,6 +17,7 @@
 #include "base/sys/process_control.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "data_center/hq_settings.h"
 #include "platform/dialogs.h"
 #include "platform/x11/presenter.h"
 #include "webapi/data_web.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
   options.guard.log_arguments = args;
   options.make_services = [] {
     UserDataMgr::GetInstance().Init();
-    SetWebSecrets(LoadWebSecrets(GetHomeDir() + L"config/server.ini"));
+    SetWebSecrets(LoadWebSecrets(data_center::InstallRoot() + L"config/server.ini"));
     return MakeServices();
   };
   options.after_app = [] { UserDataMgr::GetInstance().Shutdown(); };
