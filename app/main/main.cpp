@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "UIlib.h"
+#include "app/main/duilib_resource_init.h"
 #include "app/main/program_entry.h"
 #include "app/main/stop_signals.h"
 #include "app/main/stop_target.h"
@@ -19,6 +21,7 @@
 #include "base/userdata/user_data_mgr.h"
 #include "data_center/hq_settings.h"
 #include "platform/dialogs.h"
+#include "platform/respack/endpoints.h"
 #include "platform/x11/presenter.h"
 #include "webapi/data_web.h"
 #include "webapi/web_secrets.h"
@@ -79,7 +82,15 @@ AppServices MakeServices() {
       else presenter.reset();
     }
     UiStartOptions ui;
-    ui.login_title = L"QRVLSearch";
+    ui.load_resources = [] {
+      // The URL bundle's %{name} tokens take the endpoints before the bundles load.
+      std::map<std::wstring, std::wstring> endpoints;
+      platform::respack::LoadEndpoints(platform::respack::EndpointsPath(), &endpoints);
+      DuiLib::CResourceManager::GetInstance().SetTextVariables(endpoints);
+      DuilibResourceInit(data_center::InstallRoot());
+    };
+    ui.release_resources = [] { ReleaseDuilibResources(); };
+    ui.before_login = [](HWND) { UserDataMgr::GetInstance().SetForgetPwdPanel(0); };
     ui.shortcut_handler = [](const MSG& msg) { ShortcutMgr::GetInstance()->HandleKeyMessage(msg); };
     ui.on_loops_ready = [] { process_control::StartActivationReceiver(); };
     ui.on_login_cancelled = [] {

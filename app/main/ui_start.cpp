@@ -6,6 +6,7 @@
 #include "app/shell/frame_base.h"
 #include "base/task/app_loops.h"
 #include "base/task/logic_thread.h"
+#include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 
 using fw::log::LogError;
@@ -47,7 +48,10 @@ std::unique_ptr<duilib_base::FrameBase> MakeFrame(const UiStartOptions& options,
 
 bool ShowLoginWindow(const UiStartOptions& options) {
   std::unique_ptr<duilib_base::FrameBase> frame = MakeFrame(options, L"WeChatLoginFrame");
-  HWND hwnd = frame->Create(nullptr, options.login_title.c_str(), kLoginStyle, 0, 0, 0,
+  const std::wstring title = options.login_title.empty()
+                                ? StringBundle::GetText(L"IDR_TEXT_LOGIN_FRAME_NAME")
+                                : options.login_title;
+  HWND hwnd = frame->Create(nullptr, title.c_str(), kLoginStyle, 0, 0, 0,
                             kLoginWidth, kLoginHeight);
   if (!hwnd) {
     LogError("[ShowLoginWindow] the login window could not be created");
@@ -64,6 +68,7 @@ bool ShowLoginWindow(const UiStartOptions& options) {
 }
 
 bool RunApplicationUi(IMainWndDestroyHandler* destroy_handler, const UiStartOptions& options) {
+  if (options.load_resources) options.load_resources();
   auto observer = std::make_unique<MainMessageLoopWrapper>(options.shortcut_handler);
   auto ui_loop = std::make_unique<MainMessageLoopForUI>();
   ui_loop->AddObserver(observer.get());
@@ -88,5 +93,6 @@ bool RunApplicationUi(IMainWndDestroyHandler* destroy_handler, const UiStartOpti
   logic.reset();
   ui_loop.reset();
   observer.reset();
+  if (options.release_resources) options.release_resources();
   return logged_in;
 }

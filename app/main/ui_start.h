@@ -27,9 +27,12 @@ class FrameBase;
 using FrameCreator = std::function<std::unique_ptr<duilib_base::FrameBase>()>;
 
 struct UiStartOptions {
+  // First: the toolkit's skin, control classes and bundles; last: their release.
+  std::function<void()> load_resources;
+  std::function<void()> release_resources;
   // By class name: "WeChatLoginFrame", "MainFrame".
   std::map<std::wstring, FrameCreator> frames;
-  // Title of the login window (the text of IDR_TEXT_LOGIN_FRAME_NAME).
+  // Title of the login window; empty: the text of IDR_TEXT_LOGIN_FRAME_NAME.
   std::wstring login_title;
   // Handed each message the UI loop dispatches (the hot-key manager's key handler).
   MainMessageLoopWrapper::ShortcutHandler shortcut_handler;
