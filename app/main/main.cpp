@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "app/login/wechat_login_frame.h"
 #include "app/main/duilib_resource_init.h"
 #include "app/main/program_entry.h"
 #include "app/main/stop_signals.h"
@@ -13,6 +14,7 @@
 #include "app/main/ui_start.h"
 #include "app/netfw_adapter/netfw_adapter.h"
 #include "app/netfw_adapter/netfw_adapter_hooks.h"
+#include "app/shell/behavior_telemetry.h"
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "base/files/app_paths.h"
@@ -91,6 +93,11 @@ AppServices MakeServices() {
     };
     ui.release_resources = [] { ReleaseDuilibResources(); };
     ui.before_login = [](HWND) { UserDataMgr::GetInstance().SetForgetPwdPanel(0); };
+    ui.frames[L"WeChatLoginFrame"] = [] { return std::make_unique<WeChatLoginFrame>(); };
+    ui.after_login = [] {
+      CheckFirstRunMarker(GetAppDataDir());
+      ReportStartupEvent(false);
+    };
     ui.shortcut_handler = [](const MSG& msg) { ShortcutMgr::GetInstance()->HandleKeyMessage(msg); };
     ui.on_loops_ready = [] { process_control::StartActivationReceiver(); };
     ui.on_login_cancelled = [] {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/login/modal_run.h"
 #include "app/main/stop_target.h"
 #include "app/shell/frame_base.h"
 #include "base/task/app_loops.h"
@@ -60,8 +61,9 @@ bool ShowLoginWindow(const UiStartOptions& options) {
   if (options.before_login) options.before_login(hwnd);
   frame->CenterWindow();
   if (GetWindow(hwnd, GW_HWNDFIRST) != hwnd) BringWindowToTop(hwnd);
+  LogInfo("[ShowLoginWindow] the login window is open");
   SetStopTargetWindow(hwnd, 0);
-  const UINT result = frame->ShowModal();
+  const UINT result = RunModalInLoop(*frame);
   SetStopTargetWindow(nullptr, 0);
   if (result != 1 && options.on_login_cancelled) options.on_login_cancelled();
   return result == 1;

@@ -31,6 +31,8 @@ class ProgramProcessTest : public ::testing::Test {
     for (const char* sub : {"data", "cfg", "cache", "run", "home/config", "reg"})
       fs::create_directories(root_ / sub);
     fs::permissions(root_ / "run", fs::perms::owner_all);
+    // The resource pack, so that the login window has its layout.
+    fs::create_symlink(fs::path(QRVL_BINARY_DIR) / "QRVLRes.pak", root_ / "home/QRVLRes.pak");
   }
   void TearDown() override {
     for (pid_t pid : running_) {
@@ -111,7 +113,7 @@ class ProgramProcessTest : public ::testing::Test {
   std::vector<pid_t> running_;
 };
 
-constexpr const char* kLoginOpen = "WeChatLoginFrame not built, a placeholder opens";
+constexpr const char* kLoginOpen = "[ShowLoginWindow] the login window is open";
 
 TEST_F(ProgramProcessTest, ASecondStartExitsAndTheFirstEndsOnSigterm) {
   const pid_t first = Start({"info"});
