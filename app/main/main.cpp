@@ -1,6 +1,8 @@
 // Entry point of QRVLSearch: fills the start-up's table of services and windows with what is
 // built and runs the entry sequence. A service or window that does not exist yet stays empty
 // in the table; the start-up logs it as not built and goes on.
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "data_center/hq_settings.h"
+#include "base/sys/exe_version.h"
+#include "platform/crashrpt/crash_reporter.h"
 #include "platform/dialogs.h"
 #include "platform/respack/endpoints.h"
 #include "platform/x11/presenter.h"
@@ -109,6 +113,26 @@ AppServices MakeServices() {
   return s;
 }
 
+// Reports stay in the local folder of unsent reports; a crash restarts the program with
+// "/restart" only after it ran for the time the setting [crashrpt] restartafter gives
+// (seconds, 60 by default), so a crash at start-up cannot loop.
+int InstallCrashReporter() {
+  std::wstring name = GetExeProductName();
+  const std::wstring product = name;
+  if (name.empty()) name = GetExeFileName();
+  platform::crashrpt::InstallInfo info;
+  info.app_name = WideToUtf8(name);
+  info.app_version = WideToUtf8(GetExeFileVersion());
+  info.report_dir = WideToUtf8(GetLocalAppDataDir() + L"/CrashRpt/UnsentCrashReports/" + product);
+  char self[4096] = {0};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (n > 0) info.restart_argv = {std::string(self, static_cast<size_t>(n)), "/restart"};
+  const std::wstring ini = data_center::InstallRoot() + L"config/server.ini";
+  info.restart_after_seconds =
+      static_cast<int>(GetPrivateProfileIntW(L"crashrpt", L"restartafter", 60, ini.c_str()));
+  return platform::crashrpt::Install(info);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +150,8 @@ int main(int argc, char** argv) {
   options.command_line = command_line;
   options.guard.app_data_dir = GetAppDataDir();
   options.guard.log_arguments = args;
+  options.guard.install_crash_reporter = InstallCrashReporter;
+  options.guard.uninstall_crash_reporter = [] { platform::crashrpt::Uninstall(); };
   options.make_services = [] {
     UserDataMgr::GetInstance().Init();
     SetWebSecrets(LoadWebSecrets(data_center::InstallRoot() + L"config/server.ini"));

@@ -162,4 +162,22 @@ TEST_F(ProgramProcessTest, TheClearDataSwitchDeletesTheDataFolderButNotALinkedTa
   EXPECT_NE(log.find("AppImpl::Uninit|end"), std::string::npos) << log;
 }
 
+TEST_F(ProgramProcessTest, ACrashLeavesALocalReportAndNoEarlyRestart) {
+  const pid_t pid = Start({"info"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForLog(kLoginOpen)) << Log();
+  ASSERT_EQ(::kill(pid, SIGSEGV), 0);
+  EXPECT_EQ(WaitExit(pid), -2000 - SIGSEGV);
+  std::vector<fs::path> reports;
+  for (const auto& entry : fs::recursive_directory_iterator(root_ / "cache/CrashRpt/UnsentCrashReports"))
+    if (entry.path().filename().string().rfind("crash-", 0) == 0) reports.push_back(entry.path());
+  ASSERT_EQ(reports.size(), 1u);
+  std::ifstream in(reports[0]);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().rfind("signal: 11\n", 0), 0u) << text.str();
+  // It crashed within its first minute: no new copy is started.
+  EXPECT_NE(text.str().find("restart: no\n"), std::string::npos) << text.str();
+}
+
 }  // namespace
