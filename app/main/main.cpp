@@ -10,6 +10,7 @@
 #include "UIlib.h"
 #include "app/login/wechat_login_frame.h"
 #include "app/main/duilib_resource_init.h"
+#include "app/main/message_box_window.h"
 #include "app/main/program_entry.h"
 #include "app/main/stop_signals.h"
 #include "app/main/stop_target.h"
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
   // Before any thread starts, so that every thread inherits the blocked signals.
   StopSignalWatcher stop_signals;
   stop_signals.Start([](int) { RequestStop(); });
+
+  // On a display the stock boxes show a window; headless runs keep their default answers.
+  if (platform::x11::ShouldPresent()) InstallMessageBoxWindow();
 
   EntryOptions options;
   options.command_line = command_line;
