@@ -35,6 +35,22 @@
 
 namespace {
 
+// The X11 presenter of the UI (main) thread, from before the first window (the low-disk box)
+// to after the last.
+std::unique_ptr<platform::x11::Presenter> g_presenter;
+
+void StartPresenter() {
+  if (!platform::x11::ShouldPresent()) return;
+  g_presenter = std::make_unique<platform::x11::Presenter>();
+  if (g_presenter->Start()) g_presenter->PumpFromMessageLoop();
+  else g_presenter.reset();
+}
+
+void StopPresenter() {
+  if (g_presenter) g_presenter->Stop();
+  g_presenter.reset();
+}
+
 // Holds one slot of the user-login signal for the network adapter.
 class LoginSlot : public sigslot::has_slots<> {
  public:
@@ -82,12 +98,6 @@ AppServices MakeServices() {
   };
   s.drop_shortcut_mgr = [] { ShortcutMgr::GetInstance()->UnRegisterShortcut(); };
   s.run_ui = [](IMainWndDestroyHandler* handler) {
-    std::unique_ptr<platform::x11::Presenter> presenter;
-    if (platform::x11::ShouldPresent()) {
-      presenter = std::make_unique<platform::x11::Presenter>();
-      if (presenter->Start()) presenter->PumpFromMessageLoop();
-      else presenter.reset();
-    }
     UiStartOptions ui;
     ui.load_resources = [] {
       // The URL bundle's %{name} tokens take the endpoints before the bundles load.
@@ -109,7 +119,6 @@ AppServices MakeServices() {
       if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
     };
     RunApplicationUi(handler, ui);
-    if (presenter) presenter->Stop();
   };
   return s;
 }
@@ -147,7 +156,8 @@ int main(int argc, char** argv) {
   StopSignalWatcher stop_signals;
   stop_signals.Start([](int) { RequestStop(); });
 
-  // On a display the stock boxes show a window; headless runs keep their default answers.
+  // On a display the stock boxes show a window (the presenter starts with the services);
+  // headless runs keep their default answers.
   if (platform::x11::ShouldPresent()) InstallMessageBoxWindow();
 
   EntryOptions options;
@@ -157,10 +167,14 @@ int main(int argc, char** argv) {
   options.guard.install_crash_reporter = InstallCrashReporter;
   options.guard.uninstall_crash_reporter = [] { platform::crashrpt::Uninstall(); };
   options.make_services = [] {
+    StartPresenter();
     UserDataMgr::GetInstance().Init();
     SetWebSecrets(LoadWebSecrets(data_center::InstallRoot() + L"config/server.ini"));
     return MakeServices();
   };
-  options.after_app = [] { UserDataMgr::GetInstance().Shutdown(); };
+  options.after_app = [] {
+    UserDataMgr::GetInstance().Shutdown();
+    StopPresenter();
+  };
   return RunProgramEntry(std::move(options));
 }

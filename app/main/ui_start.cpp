@@ -88,6 +88,10 @@ bool RunApplicationUi(IMainWndDestroyHandler* destroy_handler, const UiStartOpti
       PostQuitMessage(0);
     }
     ui_loop->Run();
+    // The pump posts the quit again for an enclosing loop; this one is the outermost.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
   }
   // Nothing may post to the loops once they are going.
   async_task::AppLoops::ClearLoops();
