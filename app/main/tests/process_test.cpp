@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,10 @@ class ProgramProcessTest : public ::testing::Test {
         "QRVL_REGISTRY_DIR=" + (root_ / "reg").string(), "QRVL_HOME=" + (root_ / "home").string(),
         "QRVL_HEADLESS=1",                               "HOME=" + root_.string(),
         "PATH=/usr/bin:/bin"};
+    // Under ThreadSanitizer the program's font stack (fontconfig, pango: not instrumented)
+    // races inside itself; only our own code's accesses are of interest.
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    env.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") + " ignore_noninstrumented_modules=1");
     const std::string program = std::string(QRVL_BINARY_DIR) + "/app/main/QRVLSearch";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
