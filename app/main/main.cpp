@@ -1,14 +1,180 @@
-// Entry point of QRVLSearch. Today the program only announces itself: the start-up sequence
-// (process guard, application init, the UI loop) arrives with the application shell.
-#include <cstdio>
+// Entry point of QRVLSearch: fills the start-up's table of services and windows with what is
+// built and runs the entry sequence. A service or window that does not exist yet stays empty
+// in the table; the start-up logs it as not built and goes on.
+#include <unistd.h>
 
-#include "app/version.h"
-#include "platform/log_sink.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UIlib.h"
+#include "app/login/wechat_login_frame.h"
+#include "app/main/duilib_resource_init.h"
+#include "app/main/message_box_window.h"
+#include "app/main/program_entry.h"
+#include "app/main/stop_signals.h"
+#include "app/main/stop_target.h"
+#include "app/main/ui_start.h"
+#include "app/netfw_adapter/netfw_adapter.h"
+#include "app/netfw_adapter/netfw_adapter_hooks.h"
+#include "app/shell/behavior_telemetry.h"
+#include "app/shell/shortcut_mgr.h"
+#include "app/shell/ui_signals.h"
+#include "base/files/app_paths.h"
+#include "base/sys/process_control.h"
+#include "base/text/encoding.h"
+#include "base/userdata/user_data_mgr.h"
+#include "data_center/hq_settings.h"
+#include "base/sys/exe_version.h"
+#include "platform/crashrpt/crash_reporter.h"
+#include "platform/dialogs.h"
+#include "platform/respack/endpoints.h"
+#include "platform/x11/presenter.h"
+#include "webapi/data_web.h"
+#include "webapi/web_secrets.h"
+
+namespace {
+
+// The X11 presenter of the UI (main) thread, from before the first window (the low-disk box)
+// to after the last.
+std::unique_ptr<platform::x11::Presenter> g_presenter;
+
+void StartPresenter() {
+  if (!platform::x11::ShouldPresent()) return;
+  g_presenter = std::make_unique<platform::x11::Presenter>();
+  if (g_presenter->Start()) g_presenter->PumpFromMessageLoop();
+  else g_presenter.reset();
+}
+
+void StopPresenter() {
+  if (g_presenter) g_presenter->Stop();
+  g_presenter.reset();
+}
+
+// Holds one slot of the user-login signal for the network adapter.
+class LoginSlot : public sigslot::has_slots<> {
+ public:
+  explicit LoginSlot(std::function<void(int&)> slot) : slot_(std::move(slot)) {}
+  ~LoginSlot() override { disconnect_all(); }
+  void OnLogin(int state) { slot_(state); }
+
+ private:
+  std::function<void(int&)> slot_;
+};
+
+void InstallNetfwHooks() {
+  netfw::NetfwAdapterHooks hooks;
+  hooks.connect_login_signal = [](std::function<void(int&)> slot) -> std::function<void()> {
+    auto holder = std::make_shared<LoginSlot>(std::move(slot));
+    GetUserLoginSignal().connect(holder.get(), &LoginSlot::OnLogin);
+    return [holder] { holder->disconnect_all(); };
+  };
+  netfw::SetNetfwAdapterHooks(std::move(hooks));
+}
+
+AppServices MakeServices() {
+  AppServices s;
+  s.app_data_dir = GetAppDataDir();
+  s.disk_free = [](const std::wstring& path, uint64_t* free_bytes) {
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr)) return false;
+    *free_bytes = available.QuadPart;
+    return true;
+  };
+  s.show_warning = [](const std::wstring& text, const std::wstring& caption) {
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+  };
+  s.netfw_init = [] {
+    InstallNetfwHooks();
+    netfw::NetfwAdapter::SetInstance(new netfw::NetfwAdapter());
+    return netfw::NetfwAdapter::GetInstance()->Init();
+  };
+  s.netfw_uninit = [] {
+    if (netfw::NetfwAdapter* adapter = netfw::NetfwAdapter::GetInstance()) adapter->UnInit();
+  };
+  s.load_shortcut = [] { ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList()); };
+  s.stop_web_client = [] {
+    if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
+  };
+  s.drop_shortcut_mgr = [] { ShortcutMgr::GetInstance()->UnRegisterShortcut(); };
+  s.run_ui = [](IMainWndDestroyHandler* handler) {
+    UiStartOptions ui;
+    ui.load_resources = [] {
+      // The URL bundle's %{name} tokens take the endpoints before the bundles load.
+      std::map<std::wstring, std::wstring> endpoints;
+      platform::respack::LoadEndpoints(platform::respack::EndpointsPath(), &endpoints);
+      DuiLib::CResourceManager::GetInstance().SetTextVariables(endpoints);
+      DuilibResourceInit(data_center::InstallRoot());
+    };
+    ui.release_resources = [] { ReleaseDuilibResources(); };
+    ui.before_login = [](HWND) { UserDataMgr::GetInstance().SetForgetPwdPanel(0); };
+    ui.frames[L"WeChatLoginFrame"] = [] { return std::make_unique<WeChatLoginFrame>(); };
+    ui.after_login = [] {
+      CheckFirstRunMarker(GetAppDataDir());
+      ReportStartupEvent(false);
+    };
+    ui.shortcut_handler = [](const MSG& msg) { ShortcutMgr::GetInstance()->HandleKeyMessage(msg); };
+    ui.on_loops_ready = [] { process_control::StartActivationReceiver(); };
+    ui.on_login_cancelled = [] {
+      if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
+    };
+    RunApplicationUi(handler, ui);
+  };
+  return s;
+}
+
+// Reports stay in the local folder of unsent reports; a crash restarts the program with
+// "/restart" only after it ran for the time the setting [crashrpt] restartafter gives
+// (seconds, 60 by default), so a crash at start-up cannot loop.
+int InstallCrashReporter() {
+  std::wstring name = GetExeProductName();
+  const std::wstring product = name;
+  if (name.empty()) name = GetExeFileName();
+  platform::crashrpt::InstallInfo info;
+  info.app_name = WideToUtf8(name);
+  info.app_version = WideToUtf8(GetExeFileVersion());
+  info.report_dir = WideToUtf8(GetLocalAppDataDir() + L"/CrashRpt/UnsentCrashReports/" + product);
+  char self[4096] = {0};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (n > 0) info.restart_argv = {std::string(self, static_cast<size_t>(n)), "/restart"};
+  const std::wstring ini = data_center::InstallRoot() + L"config/server.ini";
+  info.restart_after_seconds =
+      static_cast<int>(GetPrivateProfileIntW(L"crashrpt", L"restartafter", 60, ini.c_str()));
+  return platform::crashrpt::Install(info);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::printf("QRVLSearch %s\n", QRVL_VERSION_TEXT);
-  std::printf("The application shell is not built yet; nothing more to show.\n");
-  return 0;
+  std::vector<std::wstring> args;
+  std::wstring command_line;
+  for (int i = 1; i < argc; ++i) {
+    args.push_back(Utf8ToWide(argv[i]));
+    command_line += (i > 1 ? L" " : L"") + args.back();
+  }
+  // Before any thread starts, so that every thread inherits the blocked signals.
+  StopSignalWatcher stop_signals;
+  stop_signals.Start([](int) { RequestStop(); });
+
+  // On a display the stock boxes show a window (the presenter starts with the services);
+  // headless runs keep their default answers.
+  if (platform::x11::ShouldPresent()) InstallMessageBoxWindow();
+
+  EntryOptions options;
+  options.command_line = command_line;
+  options.guard.app_data_dir = GetAppDataDir();
+  options.guard.log_arguments = args;
+  options.guard.install_crash_reporter = InstallCrashReporter;
+  options.guard.uninstall_crash_reporter = [] { platform::crashrpt::Uninstall(); };
+  options.make_services = [] {
+    StartPresenter();
+    UserDataMgr::GetInstance().Init();
+    SetWebSecrets(LoadWebSecrets(data_center::InstallRoot() + L"config/server.ini"));
+    return MakeServices();
+  };
+  options.after_app = [] {
+    UserDataMgr::GetInstance().Shutdown();
+    StopPresenter();
+  };
+  return RunProgramEntry(std::move(options));
 }

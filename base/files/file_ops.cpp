@@ -145,6 +145,9 @@ bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& out) {
   try {
     std::string native = ToNativePath(path);
     if (::access(native.c_str(), F_OK) != 0) return false;
+    // A folder opens too, and its "size" would be taken as a byte count to allocate.
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     FILE* f = std::fopen(native.c_str(), "rb");
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;

@@ -57,6 +57,28 @@ std::vector<std::pair<std::string, std::string>> ParseForm(const std::string& bo
   return out;
 }
 
+std::string FormDecode(const std::string& value) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '+') {
+      out += ' ';
+    } else if (value[i] == '%' && i + 2 < value.size() && hex(value[i + 1]) >= 0 &&
+               hex(value[i + 2]) >= 0) {
+      out += static_cast<char>(hex(value[i + 1]) * 16 + hex(value[i + 2]));
+      i += 2;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
 std::string FormValue(const std::string& body, const std::string& name) {
   for (const auto& [key, value] : ParseForm(body))
     if (key == name) return value;

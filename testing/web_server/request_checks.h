@@ -21,6 +21,8 @@ struct WebSecrets {
 // "a=1&b=2" into its pairs in order; a piece without '=' becomes a name with an empty value.
 // Values are taken as they stand (the signed bodies are not percent-encoded).
 std::vector<std::pair<std::string, std::string>> ParseForm(const std::string& body);
+// A form value percent-decoded, '+' as a blank (a bad escape is kept as it stands).
+std::string FormDecode(const std::string& value);
 // The value of the first field of that name, empty when absent.
 std::string FormValue(const std::string& body, const std::string& name);
 

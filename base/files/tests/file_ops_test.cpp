@@ -189,6 +189,8 @@ TEST_F(FileOpsTest, ReadFileBytes) {
   EXPECT_TRUE(ReadFileBytes(base_ + L"中文.bin", out));
   EXPECT_EQ((std::vector<uint8_t>{'a', 0, 'b'}), out);
   EXPECT_FALSE(ReadFileBytes(base_ + L"missing", out));
+  std::filesystem::create_directories(dir_ / "folder");
+  EXPECT_FALSE(ReadFileBytes(base_ + L"folder", out));
 }
 
 class GzipTest : public FileOpsTest {};

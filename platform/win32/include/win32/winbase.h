@@ -10,6 +10,7 @@
 #include "win32/clock.h"
 #include "win32/codepage.h"
 #include "win32/debug.h"
+#include "win32/disk.h"
 #include "win32/errors.h"
 #include "win32/format.h"
 #include "win32/guid.h"

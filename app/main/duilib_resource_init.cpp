@@ -1,0 +1,89 @@
+#include "app/main/duilib_resource_init.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "UIlib.h"
+#include "base/files/file_ops.h"
+#include "base/text/encoding.h"
+#include "platform/respack/resource_pack.h"
+#include "src/logmgr/fw_log.h"
+#include "ui/controls/chart_registration.h"
+#include "ui/controls/control_registration.h"
+
+namespace {
+
+constexpr const wchar_t* kStringBundleId = L"IDR_I18N_STRING_XML";
+constexpr const wchar_t* kUrlBundleId = L"IDR_I18N_URL_XML";
+
+// The resource module held from LoadSkin to the release (UI thread only).
+HMODULE g_resource_module = nullptr;
+
+bool Indexed(const wchar_t* id) {
+  return std::wstring(DuiLib::CPaintManagerUI::ResolveResourceId(id).GetData()) != id;
+}
+
+bool FileExists(const std::wstring& path) {
+  struct stat st {};
+  return ::stat(WideToUtf8(path).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+void RegisterControlClasses() {
+  RegisterCommonControls();
+  RegisterChartControls();
+}
+
+void LoadSkin() {
+  namespace respack = platform::respack;
+  if (!g_resource_module) g_resource_module = respack::LoadLibraryW(respack::kResourceModule);
+  HMODULE module = g_resource_module;
+  DuiLib::CPaintManagerUI::SetResourceType(DuiLib::UILIB_ZIPRESOURCE);
+  HRSRC skin = module ? respack::FindResourceW(module, L"IDR_ZIPRES1", L"ZIPRES") : nullptr;
+  HGLOBAL bytes = skin ? respack::LoadResource(module, skin) : nullptr;
+  const DWORD size = skin ? respack::SizeofResource(module, skin) : 0;
+  if (bytes && size != 0) {
+    DuiLib::CPaintManagerUI::SetResourceZip(respack::LockResource(bytes), size);
+    DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml");
+  }
+  RegisterControlClasses();
+}
+
+void LoadBundle(const std::wstring& install_root, const wchar_t* override_name,
+                const wchar_t* skin_id) {
+  const std::wstring path = install_root + override_name;
+  if (!FileExists(path)) {
+    DuiLib::CResourceManager::GetInstance().LoadText(skin_id);
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    fw::log::LogError("[DuilibResourceInit] cannot read %s", path);
+    return;
+  }
+  // Straight from UTF-8: a detour through the ANSI code page would lose what GBK lacks.
+  std::wstring text = Utf8ToWide(std::string(bytes.begin(), bytes.end()));
+  if (!text.empty() && text[0] == L'\xFEFF') text.erase(0, 1);
+  if (!text.empty()) DuiLib::CResourceManager::GetInstance().LoadText(text.c_str());
+}
+
+bool DuilibResourceInit(const std::wstring& install_root) {
+  LoadSkin();
+  if (!Indexed(kStringBundleId) || !Indexed(kUrlBundleId)) {
+    fw::log::LogError(L"[DuilibResourceInit] 加载 xml 路失败！！！");
+    return false;
+  }
+  LoadBundle(install_root, L"string_bundle.xml", kStringBundleId);
+  LoadBundle(install_root, L"url_bundle.xml", kUrlBundleId);
+  return true;
+}
+
+void ReleaseDuilibResources() {
+  DuiLib::CResourceManager::GetInstance().Reset();
+  DuiLib::CPaintManagerUI::ResetSkin();
+  if (g_resource_module) platform::respack::FreeLibrary(g_resource_module);
+  g_resource_module = nullptr;
+}

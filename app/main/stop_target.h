@@ -1,0 +1,20 @@
+// Where a stop request (SIGINT, SIGTERM) goes: WM_CLOSE with lParam 11 (exit without the close
+// question) to the main window, or WM_CLOSE to the login window so that its modal loop ends.
+// A request that comes before either window exists is kept and delivered to the first window
+// registered.
+//
+// Thread safety: every function may be called from any thread (one lock; PostMessage is
+// thread-safe and is called outside it).
+#pragma once
+
+#include "win32/types.h"
+
+// The lParam of WM_CLOSE that ends the program without asking.
+constexpr LPARAM kCloseWithoutQuestion = 11;
+
+// Registers (or, with null, removes) the window that a stop request closes.
+void SetStopTargetWindow(HWND window, LPARAM close_lparam);
+// Closes the registered window, or keeps the request for the next one.
+void RequestStop();
+bool StopRequested();
+void ResetStopTargetForTesting();
