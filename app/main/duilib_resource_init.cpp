@@ -10,8 +10,8 @@
 #include "base/text/encoding.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
-#include "ui/controls/chart_registration.h"
 #include "ui/controls/control_registration.h"
+#include "ui/grid/controls/grid_registration.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ bool FileExists(const std::wstring& path) {
 }  // namespace
 
 void RegisterControlClasses() {
-  RegisterCommonControls();
-  RegisterChartControls();
+  RegisterCommonControls();  // with the chart controls
+  RegisterGridControls();
 }
 
 void LoadSkin() {

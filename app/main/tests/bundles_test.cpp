@@ -105,10 +105,12 @@ TEST_F(BundlesTest, ASkinWithoutBundleIdsLoadsNoBundle) {
   ASSERT_GE(line, 0) << log.Joined();
   EXPECT_EQ(log.Lines()[line].level, "ERROR");
   EXPECT_EQ(Text(L"IDR_TEXT_OK"), std::nullopt);
-  // The control classes are registered without a skin too.
-  std::unique_ptr<DuiLib::CControlUI> control(
-      DuiLib::CControlFactory::GetInstance()->CreateControl(L"CBarChartUI"));
-  EXPECT_NE(control, nullptr);
+  // The control classes are registered without a skin too: common, chart and grid controls.
+  for (const wchar_t* name : {L"CBarChartUI", L"CCloseTabUI", L"CCommonGridUI"}) {
+    std::unique_ptr<DuiLib::CControlUI> control(
+        DuiLib::CControlFactory::GetInstance()->CreateControl(name));
+    EXPECT_NE(control, nullptr) << WideToUtf8(name);
+  }
 }
 
 }  // namespace
