@@ -69,4 +69,19 @@ bool AsyncTaskManager::PostWorkerTask(async_task::Task* task, int, int) {
   return true;
 }
 
+bool AsyncTaskManager::PostWorkerDelayedTask(std::unique_ptr<async_task::Task> task, int64_t delay_ms) {
+  if (!task) return false;
+  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    proxy = worker_proxy_;
+  }
+  if (!proxy) {
+    fw::log::LogMessage(__FILE__, __LINE__, "AsyncTaskManager::PostWorkerDelayedTask", 2)
+        << "|worker thread not running";
+    return false;
+  }
+  return proxy->PostDelayedTask(std::move(task), delay_ms);
+}
+
 }  // namespace data_center
