@@ -38,6 +38,8 @@ class AsyncTaskManager {
  private:
   AsyncTaskManager();
   ~AsyncTaskManager();
+  // The worker's loop, or null (logged for `who`) when it does not run.
+  async_task::scoped_refptr<async_task::MessageLoopProxy> RunningWorker(const char* who) const;
 
   std::unique_ptr<CLogicThread> worker_;
   std::unique_ptr<CLogicThread> io_;

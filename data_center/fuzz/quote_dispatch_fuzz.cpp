@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data_center/datacenter_manager.h"
+#include "data_center/fuzz/fuzz_store.h"
 #include "data_center/net/answer_decoders.h"
 #include "data_center/net/kline_answers.h"
 #include "data_center/net/quote_push_answers.h"
@@ -22,21 +23,6 @@
 namespace {
 
 using namespace data_center;
-
-class MergingStore : public MarketStore {
- public:
-  bool Init(const std::wstring&, const std::wstring&) override { return true; }
-  bool Reload(const std::vector<std::wstring>&) override { return true; }
-  bool HasMarket(int16_t) const override { return true; }
-  void UpdateStockHq(const std::vector<structs::StockHqItem>& items, const structs::QuoteMergeInfo&,
-                     std::vector<structs::HStockHq>* merged) override {
-    for (const auto& item : items) {
-      structs::HStockHq hq;
-      hq.sCode = item.sCode;
-      merged->push_back(hq);
-    }
-  }
-};
 
 std::vector<int32_t> TypesOf(const std::vector<net::RecvHandlerNode*>& nodes) {
   std::vector<int32_t> ids;
@@ -53,7 +39,7 @@ int32_t Pick(const std::vector<int32_t>& known, int32_t value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static MergingStore store;
+  static data_center_fuzz::CheckingStore store;
   static const std::vector<int32_t> types = [] {
     std::vector<int32_t> t = TypesOf(net::AnswerMsgTypeNodes());
     t.push_back(net::HQ_MSG_COMMAND);
