@@ -169,10 +169,23 @@ TEST_F(HostileServerTest, AfterARedialNoFrameOfTheOldLinkIsDecoded) {
     ASSERT_EQ(kFrames, a.frames_sent());
     const std::string marker = netfw::frame::BuildFrame(kMarkerType, std::string(8, 'm'));
     ASSERT_TRUE(a.server().PushRaw(a.server().Connections().at(0), marker));
-    // Every frame, the marker last, is in the worker's queue before the server closes.
+    // Every frame, the marker last, is in the worker's queue before the server closes. (A reply
+    // the server still had in hand when it fell silent may queue too: the count then has to
+    // reach at least the flood and the marker and stay put.)
     const size_t queued = kFrames * (kSnapshotFrame + kFrameCost) + marker.size() + kFrameCost;
-    ASSERT_TRUE(WaitUntil([&] { return conn_->backlog_bytes() == queued; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(WaitUntil([&] { return conn_->backlog_bytes() >= queued; }, std::chrono::seconds(10)))
         << conn_->backlog_bytes() << " of " << queued;
+    size_t seen = conn_->backlog_bytes();
+    Clock::time_point still_since = Clock::now();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          if (conn_->backlog_bytes() != seen) {
+            seen = conn_->backlog_bytes();
+            still_since = Clock::now();
+          }
+          return Clock::now() - still_since > std::chrono::milliseconds(300);
+        },
+        std::chrono::seconds(10)));
     closed_at = Clock::now();
     a.Stop();
     ASSERT_EQ(structs::kNetLost, WaitForStatus(structs::kNetLost).eNetStatusCode);
