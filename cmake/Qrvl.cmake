@@ -218,9 +218,12 @@ endfunction()
 # qrvl_fuzzer(NAME <exe> SOURCES <files...> DEPS <targets...>) -- a libFuzzer target, built only
 # with QRVL_FUZZ=ON and clang; CI runs everything under <build>/fuzz for a bounded time.
 # Optimised (-O1, as the sanitizer builds) so that a second of fuzzing tries several times the
-# inputs of an -O0 build; asserts stay on (Debug).
+# inputs of an -O0 build; asserts stay on (Debug). Undefined behaviour stops the run at its
+# first report (-fno-sanitize-recover), so libFuzzer keeps the input as a crash instead of
+# printing "runtime error" and going on.
 if(QRVL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g1 -O1)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g1 -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(NOT TARGET fuzzers)

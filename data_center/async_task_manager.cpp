@@ -48,16 +48,20 @@ bool AsyncTaskManager::worker_running() const {
   return worker_proxy_.get() != nullptr;
 }
 
-bool AsyncTaskManager::PostWorkerTask(async_task::Task* task, int, int) {
-  if (!task) return false;
+async_task::scoped_refptr<async_task::MessageLoopProxy> AsyncTaskManager::RunningWorker(const char* who) const {
   async_task::scoped_refptr<async_task::MessageLoopProxy> proxy;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     proxy = worker_proxy_;
   }
+  if (!proxy) fw::log::LogMessage(__FILE__, __LINE__, who, 2) << "|worker thread not running";
+  return proxy;
+}
+
+bool AsyncTaskManager::PostWorkerTask(async_task::Task* task, int, int) {
+  if (!task) return false;
+  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy = RunningWorker("AsyncTaskManager::PostWorkerTask");
   if (!proxy) {
-    fw::log::LogMessage(__FILE__, __LINE__, "AsyncTaskManager::PostWorkerTask", 2)
-        << "|worker thread not running";
     delete task;
     return false;
   }
@@ -67,6 +71,13 @@ bool AsyncTaskManager::PostWorkerTask(async_task::Task* task, int, int) {
     return false;
   }
   return true;
+}
+
+bool AsyncTaskManager::PostWorkerDelayedTask(std::unique_ptr<async_task::Task> task, int64_t delay_ms) {
+  if (!task) return false;
+  async_task::scoped_refptr<async_task::MessageLoopProxy> proxy =
+      RunningWorker("AsyncTaskManager::PostWorkerDelayedTask");
+  return proxy && proxy->PostDelayedTask(std::move(task), delay_ms);
 }
 
 }  // namespace data_center

@@ -8,6 +8,7 @@
 // may be called from any thread, also while UnInit runs: a task posted to a stopped worker is
 // refused (deleted unrun) and the call reports false.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -29,12 +30,16 @@ class AsyncTaskManager {
   // of the original interface are accepted and not used.
   bool PostWorkerTask(async_task::Task* task, int = 0, int = 0);
   bool PostWorkerTask(std::unique_ptr<async_task::Task> task) { return PostWorkerTask(task.release()); }
+  // Queues `task` to run on the worker once `delay_ms` have passed; refused as PostWorkerTask.
+  bool PostWorkerDelayedTask(std::unique_ptr<async_task::Task> task, int64_t delay_ms);
 
   bool worker_running() const;
 
  private:
   AsyncTaskManager();
   ~AsyncTaskManager();
+  // The worker's loop, or null (logged for `who`) when it does not run.
+  async_task::scoped_refptr<async_task::MessageLoopProxy> RunningWorker(const char* who) const;
 
   std::unique_ptr<CLogicThread> worker_;
   std::unique_ptr<CLogicThread> io_;

@@ -57,6 +57,11 @@ std::string ReadDefaultQuoteHost(const std::wstring& ini) {
   return ReadText(ini, L"hqserver", L"defaulthost", L"");
 }
 
+int ReadLoginDeadlineSeconds(const std::wstring& ini) {
+  const int seconds = ReadInt(ini, L"hqserver", L"logindeadline", 15);
+  return seconds < 1 ? 1 : (seconds > 3600 ? 3600 : seconds);
+}
+
 bool ReadCompressFlag(const std::wstring& ini) { return ReadInt(ini, L"hqserver", L"compressflag", 1) == 1; }
 
 LoginCredentials ReadLoginCredentials(const std::wstring& ini) {

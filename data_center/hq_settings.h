@@ -29,6 +29,9 @@ std::string ReadDefaultQuoteHost(const std::wstring& ini_path);
 // Entries beyond total are not read; the list is not emptied first.
 void ReadServerList(const std::wstring& ini_path, const wchar_t* section,
                     std::vector<structs::ServerAddrInfo>* list);
+// "hqserver" "logindeadline": seconds from a connect report to the login answer, past which
+// the client leaves the server for the next; 15 when missing, clamped into 1..3600.
+int ReadLoginDeadlineSeconds(const std::wstring& ini_path);
 // "hqserver" "compressflag" (default 1) == 1.
 bool ReadCompressFlag(const std::wstring& ini_path);
 

@@ -13,10 +13,27 @@ namespace {
 
 std::atomic<size_t> g_limit{size_t{256} << 20};
 
+// True when the file starts with the gzip magic (1f 8b). zlib's reader hands any other input
+// through as it stands, so without this check an empty, cut or plain-text download would be
+// taken as its own unpacked contents.
+bool HasGzipMagic(const std::string& native) {
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) return false;
+  unsigned char magic[2] = {0, 0};
+  const size_t n = std::fread(magic, 1, sizeof(magic), f);
+  std::fclose(f);
+  return n == sizeof(magic) && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
 bool ReadGzNative(const std::string& native, std::vector<uint8_t>& data) {
+  data.clear();
   gzFile file = gzopen(native.c_str(), "rb");
   if (!file) return false;
-  data.clear();
+  if (!HasGzipMagic(native)) {
+    gzclose_r(file);
+    base::logging::LogError("ReadGzFileData|not a gzip file|%s", Utf8ToWide(native));
+    return false;
+  }
   uint8_t block[4096];
   bool ok = true;
   const size_t limit = g_limit.load();

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Replaces data with the inflated contents of the gzip file at path (a GBK narrow path).
-// False when the file cannot be opened, the stream is damaged or cut short, or it inflates to
+// False (data empty) when the file cannot be opened, does not start with the gzip magic (an
+// empty, cut or plain-text download), the stream is damaged or cut short, or it inflates to
 // more than the output limit (logged).
 bool ReadGzFileData(const char* path, std::vector<uint8_t>& data);
 // Largest inflated size accepted (default 256 MiB): a small download that claims gigabytes

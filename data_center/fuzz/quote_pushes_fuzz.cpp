@@ -7,34 +7,14 @@
 #include <vector>
 
 #include "data_center/datacenter_manager.h"
+#include "data_center/fuzz/fuzz_store.h"
 #include "data_center/net/full_market_answers.h"
 #include "data_center/net/quote_push_answers.h"
 
-namespace {
-
 using namespace data_center;
 
-class CheckingStore : public MarketStore {
- public:
-  bool Init(const std::wstring&, const std::wstring&) override { return true; }
-  bool Reload(const std::vector<std::wstring>&) override { return true; }
-  void UpdateStockHq(const std::vector<structs::StockHqItem>& items, const structs::QuoteMergeInfo&,
-                     std::vector<structs::HStockHq>* merged) override {
-    for (const auto& item : items) {
-      structs::HStockHq hq;
-      hq.sCode = item.sCode;
-      merged->push_back(hq);
-    }
-  }
-  void UpdateType2StockSimple(const std::vector<structs::StockHqItem>& items, const structs::QuoteMergeInfo&) override {
-    if (items.empty()) abort();
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CheckingStore store;
+  static data_center_fuzz::CheckingStore store;
   DataCenterManager::GetInstance()->SetMarketStore(&store);
   if (size < 1) return 0;
   const uint8_t* body = data + 1;

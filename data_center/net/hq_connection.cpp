@@ -6,12 +6,15 @@
 #include <random>
 
 #include "data_center/async_task_manager.h"
+#include "data_center/hq_settings.h"
 #include "data_center/net/answer_delivery.h"
+#include "data_center/net/quote_types.h"
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/weighted_pick.h"
 #include "src/logmgr/fw_log.h"
 #include "src/netfw/netfw_factory.h"
 #include "src/netfw/socket/connection_manager_interface.h"
+#include "src/netfw/socket/frame_format.h"
 #include "platform/singletons/singleton_resets.h"
 
 namespace data_center {
@@ -46,6 +49,8 @@ HqConnection* HqConnection::GetInstance() {
 QRVL_SINGLETON_RESET("HqConnection", platform::ResetLayer::kService,
                      [] { HqConnection::GetInstance()->Stop(); });
 
+std::shared_ptr<HqConnection> HqConnection::Create() { return Create(Hooks()); }
+
 std::shared_ptr<HqConnection> HqConnection::Create(Hooks hooks) {
   return std::shared_ptr<HqConnection>(new HqConnection(std::move(hooks)));
 }
@@ -66,6 +71,15 @@ HqConnection::HqConnection(Hooks hooks)
   }
   if (!hooks_.dispatch) hooks_.dispatch = &DispatchByMsgType;
   if (!hooks_.random) hooks_.random = &TimeSeededRandom;
+  if (!hooks_.post_delayed_to_worker) {
+    hooks_.post_delayed_to_worker = [](std::function<void()> work, int64_t delay_ms) {
+      return AsyncTaskManager::GetInstance()->PostWorkerDelayedTask(async_task::NewFunctionTask(std::move(work)),
+                                                                    delay_ms);
+    };
+  }
+  if (!hooks_.login_deadline) {
+    hooks_.login_deadline = [] { return std::chrono::milliseconds(ReadLoginDeadlineSeconds(ServerIniPath()) * 1000); };
+  }
 }
 
 HqConnection::~HqConnection() { Stop(); }
@@ -105,6 +119,7 @@ bool HqConnection::Start(const std::string& address, const std::string& name,
   if (!manager) return false;
   long id = -1;
   if (!manager->Open(&id)) return false;
+  link_.fetch_add(1, std::memory_order_acq_rel);
   connId_.store(id, std::memory_order_release);
 
   std::weak_ptr<HqConnection> weak = weak_from_this();
@@ -153,6 +168,7 @@ bool HqConnection::Stop() {
   // The id is forgotten before Close, so that frames already posted for it are dropped by the
   // worker and the status report that Close makes does not redial.
   connId_.store(-1, std::memory_order_release);
+  link_.fetch_add(1, std::memory_order_acq_rel);
   if (!manager->Close(id)) {
     fw::log::LogError("HqConnection::Stop|close fail. conn_id=%d, curr_addr=%s", id, current_address());
   }
@@ -186,6 +202,9 @@ void HqConnection::ConnStatusChangedCallback(long conn_id, netfw::enum_ConnStatu
   fw::log::LogInfo("HqConnection::ConnStatusChangedCallback|conn_id=%d, succ=%d", conn_id,
                    static_cast<int>(status));
   connected_.store(status == netfw::CONN_STATUS_CONNECTED, std::memory_order_release);
+  // Every report starts a new link: frames still queued from the one before are dropped
+  // unread, whatever the next server is.
+  link_.fetch_add(1, std::memory_order_acq_rel);
   structs::NetStatus net;
   switch (status) {
     case netfw::CONN_STATUS_CONNECTED: {
@@ -200,6 +219,7 @@ void HqConnection::ConnStatusChangedCallback(long conn_id, netfw::enum_ConnStatu
         builder_.GetHQLogin(structs::GetUserLogin_req());
       }
       builder_.RequestGlobalInfo();
+      ArmLoginDeadline(conn_id);
       break;
     }
     case netfw::CONN_STATUS_CONNECTING:
@@ -304,30 +324,72 @@ void HqConnection::HeartbeatCallback(long conn_id) {
   builder_.SendHeartbeat(NextRequestId());
 }
 
+namespace {
+
+// Gives a frame task's bytes back to the backlog when the task is run or deleted unrun.
+// Each queued frame counts its bytes and this much more: the copy, the task and its closure
+// cost about as much again, and a flood of small frames must not slip past the budget.
+constexpr size_t kQueuedFrameCost = 256;
+
+class BacklogShare {
+ public:
+  BacklogShare(std::shared_ptr<std::atomic<size_t>> backlog, size_t bytes)
+      : backlog_(std::move(backlog)), bytes_(bytes) {}
+  BacklogShare(const BacklogShare&) = delete;
+  BacklogShare& operator=(const BacklogShare&) = delete;
+  ~BacklogShare() { backlog_->fetch_sub(bytes_, std::memory_order_acq_rel); }
+
+ private:
+  std::shared_ptr<std::atomic<size_t>> backlog_;
+  size_t bytes_;
+};
+
+bool IsLoginAnswer(const char* data, unsigned length) {
+  return length >= netfw::frame::kHeadLength && netfw::frame::GetInt32Le(data + 4) == HQ_MSG_LOGIN;
+}
+
+}  // namespace
+
 void HqConnection::RecvDataCallback(long conn_id, const char* data, unsigned length) {
   if (conn_id != this->conn_id()) return;
   if (!data || length == 0) {
     fw::log::LogError("HqConnection::HandleRecvData|recv data empty. data is NULL or length = 0");
     return;
   }
+  const uint64_t link = link_id();
+  const size_t cost = length + kQueuedFrameCost;
+  const size_t queued = backlog_->fetch_add(cost, std::memory_order_acq_rel) + cost;
+  if (queued > hooks_.backlog_budget) {
+    backlog_->fetch_sub(cost, std::memory_order_acq_rel);
+    fw::log::LogError(
+        "HqConnection::RecvDataCallback|worker backlog over budget, closing the link. conn_id=%d, queued=%d, "
+        "budget=%d, addr=%s",
+        conn_id, static_cast<int64_t>(queued), static_cast<int64_t>(hooks_.backlog_budget), current_address());
+    DropLink(conn_id);
+    return;
+  }
   try {
+    auto share = std::make_shared<BacklogShare>(backlog_, cost);
+    if (IsLoginAnswer(data, length)) login_answered_link_.store(link, std::memory_order_release);
     auto self = shared_from_this();
     std::string frame(data, length);
-    hooks_.post_to_worker([self, conn_id, frame = std::move(frame)] {
-      self->HandleRecvDataWrapper(conn_id, frame);
+    hooks_.post_to_worker([self, conn_id, link, share, frame = std::move(frame)] {
+      self->HandleRecvDataWrapper(conn_id, link, frame);
     });
   } catch (const std::exception&) {
     fw::log::LogError("HqConnection::RecvDataCallback|exp. conn_id=%d", conn_id);
   }
 }
 
-void HqConnection::HandleRecvDataWrapper(long conn_id, const std::string& frame) {
+void HqConnection::HandleRecvDataWrapper(long conn_id, uint64_t link, const std::string& frame) {
   static const char* const kWho = "data_center::net::HqConnection::HandleRecvDataWrapper";
   if (conn_id != this->conn_id()) {
     fw::log::LogMessage(__FILE__, __LINE__, kWho, 2)
         << "|conn_id unmatch. new_conn_id=" << conn_id << ", curr_conn_id=" << this->conn_id();
     return;
   }
+  // Frames of an ended link are dropped quietly: after a flood there may be many of them.
+  if (link != link_id()) return;
   if (frame.empty()) {
     fw::log::LogMessage(__FILE__, __LINE__, kWho, 2) << "|recv data empty";
     return;
@@ -337,6 +399,33 @@ void HqConnection::HandleRecvDataWrapper(long conn_id, const std::string& frame)
   } catch (...) {
     fw::log::LogMessage(__FILE__, __LINE__, kWho, 3) << "|exp. conn_id=" << conn_id;
   }
+}
+
+void HqConnection::DropLink(long conn_id) {
+  link_.fetch_add(1, std::memory_order_acq_rel);
+  netfw::IConnectionManager* manager = Manager();
+  if (manager) manager->DisConn(conn_id);
+}
+
+void HqConnection::ArmLoginDeadline(long conn_id) {
+  const uint64_t link = link_id();
+  const int64_t deadline_ms = hooks_.login_deadline().count();
+  if (deadline_ms <= 0) return;
+  std::weak_ptr<HqConnection> weak = weak_from_this();
+  const bool armed = hooks_.post_delayed_to_worker(
+      [weak, conn_id, link, deadline_ms] {
+        if (auto self = weak.lock()) self->CheckLoginDeadline(conn_id, link, deadline_ms);
+      },
+      deadline_ms);
+  if (!armed) fw::log::LogError("HqConnection::ArmLoginDeadline|not armed, worker refused. conn_id=%d", conn_id);
+}
+
+void HqConnection::CheckLoginDeadline(long conn_id, uint64_t link, int64_t deadline_ms) {
+  if (conn_id != this->conn_id() || link != link_id()) return;
+  if (login_answered_link_.load(std::memory_order_acquire) == link) return;
+  fw::log::LogError("HqConnection::CheckLoginDeadline|no login answer in %d ms, closing the link. conn_id=%d, addr=%s",
+                    deadline_ms, conn_id, current_address());
+  DropLink(conn_id);
 }
 
 }  // namespace net

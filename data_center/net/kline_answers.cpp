@@ -52,6 +52,9 @@ std::map<int32_t, structs::KLineDayExtra>& DayRangeCache() {
 }
 
 int KLinePeriodStartDate(int date, int kind) {
+  // A date past year 9999 (or before year 0) has no period start: its year * 10000 would not
+  // fit the result.
+  if (kind >= 1 && kind <= 4 && (date < 0 || date > 99991231)) return 0;
   const int year = date / 10000;
   const int month = date / 100 % 100;
   switch (kind) {
@@ -114,7 +117,14 @@ bool DecodeKLineRecord(const uint8_t* record, int eLineType, bool dayForm, struc
   bar->dAmount = WireAmount(amount);
   bar->lVolume = WireVolume(volume);
   bar->lPeriodDate = bar->lTime = bar->lTime2 = bar->lTime3 = static_cast<int64_t>(time);
-  if (eLineType >= 7 && eLineType <= 10) bar->lPeriodDate = KLinePeriodStartDate(time, eLineType - 6);
+  if (eLineType >= 7 && eLineType <= 10) {
+    bar->lPeriodDate = KLinePeriodStartDate(time, eLineType - 6);
+    if (bar->lPeriodDate == 0) {
+      fw::log::LogWarning("[DecodeKLineRecord] date out of range, record dropped. date:%d,kind:%d", time,
+                          eLineType);
+      return false;
+    }
+  }
   bar->dHigh2 = bar->dHigh;
   bar->dLow2 = bar->dLow;
   return !(IsZero(bar->dOpen) || IsZero(bar->dHigh) || IsZero(bar->dLow));

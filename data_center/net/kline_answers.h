@@ -32,7 +32,8 @@ void SetKLinePageRequester(KLinePageRequester requester);
 std::map<int32_t, structs::KLineDayExtra>& DayRangeCache();
 
 // First day of the period holding `date` (yyyymmdd): kind 1 week (its Monday), 2 month,
-// 3 season, 4 year; any other kind gives the date back; 0 for a week date that is no date.
+// 3 season, 4 year; any other kind gives the date back; 0 for a week date that is no date and
+// for a date outside years 0..9999 (the decoder drops such a record).
 int KLinePeriodStartDate(int date, int kind);
 
 // Decodes one 44-byte record; false when the bar has no open, high or low.

@@ -112,8 +112,19 @@ bool OpenMinutePush(const uint8_t* body, int32_t body_length, MinutePushBody* pu
 }  // namespace
 
 int16_t MinuteOfIndex(int32_t index) {
+  // Compared before the addition: an index near the top of int32 must not overflow it.
+  if (index < 0 || index >= kMinutesPerDay - 660) return -1;
   return static_cast<int16_t>(index < 120 ? 570 + index : 660 + index);
 }
+
+namespace {
+
+void DropBadMinuteIndex(const char* decoder, int32_t security, int32_t index) {
+  fw::log::LogWarning("[%s] minute index out of range, record dropped. SecurityID:%d,index:%d", decoder,
+                      security, index);
+}
+
+}  // namespace
 
 void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
   MinutePushBody push;
@@ -137,9 +148,14 @@ void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_lengt
       r.ReadInt32(&value);
       r.ReadInt32(&second);
       r.ReadInt32(&value2);
+      const int16_t minute = MinuteOfIndex(index);
+      if (minute < 0) {
+        DropBadMinuteIndex("HandleMinDataPush", security, index);
+        continue;
+      }
       const structs::StkInfo a = SecurityIDToStock(first);
       structs::MinPairItem pair;
-      pair.shtMinute = MinuteOfIndex(index);
+      pair.shtMinute = minute;
       pair.iMarket = a.market;
       pair.sCode = a.code;
       pair.dValue = WireSignedPrice(value);
@@ -153,6 +169,10 @@ void HandleMinDataPush(int32_t, int32_t, const uint8_t* body, int32_t body_lengt
       const MinuteRecord m = ReadRecord(records + i * kMinuteRecordLength);
       if (m.close == 0) break;  // minutes not yet traded
       const int16_t minute = MinuteOfIndex(m.time);
+      if (minute < 0) {
+        DropBadMinuteIndex("HandleMinDataPush", security, m.time);
+        continue;
+      }
       if (m.time == 0) {
         ans.dPreClose = WirePrice(m.pre);
         ans.vItems.push_back(OpeningPoint(m));

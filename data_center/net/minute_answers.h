@@ -25,7 +25,9 @@ void HandleHisMinData(const uint8_t* body, int32_t body_length);
 void HandleHisMinBatchData(const uint8_t* body, int32_t body_length);
 
 // The minute of the day of a minute index of the trading day: 09:30 onwards for the morning's
-// 120 minutes, 13:00 onwards after them.
+// 120 minutes, 13:00 onwards after them. -1 for an index that names no minute of the day
+// (negative, or past 23:59): the decoders drop such a record with a warning.
+constexpr int32_t kMinutesPerDay = 1440;
 int16_t MinuteOfIndex(int32_t index);
 
 }  // namespace net

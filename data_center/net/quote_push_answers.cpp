@@ -10,6 +10,7 @@
 #include "data_center/structs/requests.h"
 #include "data_center/trade_date.h"
 #include "data_center/wire_values.h"
+#include "src/logmgr/fw_log.h"
 #include "tlv/security_category.h"
 #include "platform/singletons/singleton_resets.h"
 
@@ -36,12 +37,13 @@ bool OpenBody(const uint8_t* body, int32_t body_length, size_t need, const char*
   return false;
 }
 
-// The cache entry of `security` with its header set.
-StockHqItem& CachedItem(int32_t security, const structs::StkInfo& stock) {
-  StockHqItem& item = LatestItemCache::Get().Find(security);
-  item.shtKind = 2;
-  item.shtMarket = stock.market;
-  item.sCode = stock.code;
+// The cache entry of `security` with its header set; null when the cache refuses it.
+StockHqItem* CachedItem(int32_t security, const structs::StkInfo& stock) {
+  StockHqItem* item = LatestItemCache::Get().Find(security);
+  if (!item) return nullptr;
+  item->shtKind = 2;
+  item->shtMarket = stock.market;
+  item->sCode = stock.code;
   return item;
 }
 
@@ -73,8 +75,18 @@ LatestItemCache& LatestItemCache::Get() {
   return cache;
 }
 
-QRVL_SINGLETON_RESET("LatestItemCache", platform::ResetLayer::kService,
-                     [] { LatestItemCache::Get().ClearForTesting(); });
+StockHqItem* LatestItemCache::Find(int32_t security) {
+  auto it = items_.find(security);
+  if (it != items_.end()) return &it->second;
+  if (items_.size() >= kMaxSecurities) {
+    if (refused_++ % 10000 == 0) {
+      fw::log::LogWarning("LatestItemCache::Find|cache full, push dropped. security=%d, cached=%d, refused=%d",
+                          security, static_cast<int64_t>(items_.size()), static_cast<int64_t>(refused_));
+    }
+    return nullptr;
+  }
+  return &items_[security];
+}
 
 structs::ResultMsg PushedQuoteResult() {
   structs::ResultMsg result;
@@ -114,7 +126,9 @@ void HandlePriceSnapshotPush(int32_t, int32_t, const uint8_t* body, int32_t body
   if (stock.market != 1 && stock.market != 0 && stock.market != 3 && stock.market != 8) return;
   const uint32_t category = netfw::SecurityCategory(security, MarketBase(stock.market));
 
-  StockHqItem& item = CachedItem(security, stock);
+  StockHqItem* cached = CachedItem(security, stock);
+  if (!cached) return;
+  StockHqItem& item = *cached;
   structs::PriceBlock& p = item.price;
   p.dPreClose = WirePrice(prices[0]);
   p.dOpen = WirePrice(prices[1]);
@@ -159,7 +173,9 @@ void HandleQuoteExtPush(int32_t, int32_t, const uint8_t* body, int32_t body_leng
   reader.ReadInt64(&total_value);
   reader.ReadInt64(&circulating);
 
-  StockHqItem& item = CachedItem(security, SecurityIDToStock(security));
+  StockHqItem* cached = CachedItem(security, SecurityIDToStock(security));
+  if (!cached) return;
+  StockHqItem& item = *cached;
   item.valuation.dLiangBi = liang_bi * 0.01;
   item.depth.dTurnoverRate = WireSignedPrice(turnover) * 100;  // a percentage
   item.depth.lInside = WireVolume(inside);
@@ -178,10 +194,11 @@ void HandleDepthPush(int32_t, int32_t, const uint8_t* body, int32_t body_length)
   if (!OpenBody(body, body_length, kDepthLength, "HandleDepthPush", &reader)) return;
   int32_t security = 0;
   reader.ReadInt32(&security);
-  StockHqItem& item = CachedItem(security, SecurityIDToStock(security));
-  ReadLevels(reader, kBidsOffset, item.depth.vBuyp, item.depth.vBuyv);
-  ReadLevels(reader, kAsksOffset, item.depth.vSellp, item.depth.vSellv);
-  PublishOne(item);
+  StockHqItem* item = CachedItem(security, SecurityIDToStock(security));
+  if (!item) return;
+  ReadLevels(reader, kBidsOffset, item->depth.vBuyp, item->depth.vBuyv);
+  ReadLevels(reader, kAsksOffset, item->depth.vSellp, item->depth.vSellv);
+  PublishOne(*item);
 }
 
 void HandleIndexBreadthPush(int32_t, int32_t, const uint8_t* body, int32_t body_length) {
@@ -213,7 +230,9 @@ void HandleIndexBreadthPush(int32_t, int32_t, const uint8_t* body, int32_t body_
     if (type != kBreadthCounters) continue;
     // Each record's item carries its own record's security, so a push of several indices
     // labels none of them with the first one's code.
-    StockHqItem& item = CachedItem(security, SecurityIDToStock(security));
+    StockHqItem* cached = CachedItem(security, SecurityIDToStock(security));
+    if (!cached) continue;
+    StockHqItem& item = *cached;
     item.stat.iCount[3] = a;
     item.stat.iCount[4] = b;
     item.stat.iCount[1] = c;

@@ -30,18 +30,28 @@ void HandleDepthPush(int32_t default_req_id, int32_t default_code, const uint8_t
 void HandleIndexBreadthPush(int32_t default_req_id, int32_t default_code, const uint8_t* body,
                             int32_t body_length);
 
-// The latest item of every security a push named; entries are never removed and survive
-// reconnects.
+// The latest item of every security a push named. Bounded, because the securities come from
+// the server: past kMaxSecurities entries no new security is cached, and a push for one is
+// dropped with a warning (the first refusal, then every 10000th). Entries are not removed and
+// survive reconnects: a push writes only its own fields and the merge takes the whole item, so
+// an emptied entry would publish zeros over the fields other pushes had filled.
 class LatestItemCache {
  public:
+  // Above the code tables of all markets together; at 952 bytes an item, about 30 MiB.
+  static constexpr size_t kMaxSecurities = 32768;
   static LatestItemCache& Get();
-  // The entry of `security`, a new item when there is none.
-  structs::StockHqItem& Find(int32_t security) { return items_[security]; }
+  // The entry of `security`, a new item when there is none; null when the cache is full.
+  structs::StockHqItem* Find(int32_t security);
   size_t size() const { return items_.size(); }
-  void ClearForTesting() { items_.clear(); }
+  size_t refused() const { return refused_; }
+  void ClearForTesting() {
+    items_.clear();
+    refused_ = 0;
+  }
 
  private:
   std::map<int32_t, structs::StockHqItem> items_;
+  size_t refused_ = 0;
 };
 
 // The store merges `items` into its quotes ("stockHq", quote type result.iVersion, flags 15,

@@ -50,6 +50,9 @@ void Deliver(const structs::GetTickData_ans& ans, const structs::GetTickData_req
 // One trade record from its time word on (44 bytes: time, serial, serial2, price, volume, 8
 // bytes, direction or event type, event security), of the security `security`. False for a
 // market event whose type the table does not know.
+// 2^63: every double strictly inside (-2^63, 2^63) converts to int64_t.
+constexpr double kInt64Bound = 9223372036854775808.0;
+
 bool DecodeTrade(int32_t security, const uint8_t* record, structs::TickItem* item) {
   BodyReader r(record, 44);
   int32_t time = 0, event_type = 0, event_security = 0;
@@ -79,8 +82,15 @@ bool DecodeTrade(int32_t security, const uint8_t* record, structs::TickItem* ite
   const structs::StkInfo stock = SecurityIDToStock(event_security);
   item->shtMarket = stock.market;
   item->sCode = stock.code;
+  // The scaled volume is checked in floating point before the conversion: a value outside
+  // int64_t has no conversion.
+  const double scaled = static_cast<double>(volume) / event->volume_divisor * 100;
+  if (!(scaled > -kInt64Bound && scaled < kInt64Bound)) {
+    fw::log::LogWarning("DecodeTrade|event volume out of range, drop. type=%d, volume=%d", event_type, volume);
+    return false;
+  }
   item->dPrice = static_cast<double>(static_cast<int32_t>(price)) / event->price_divisor;
-  item->lVolume = static_cast<int64_t>(static_cast<double>(volume) / event->volume_divisor * 100);
+  item->lVolume = static_cast<int64_t>(scaled);
   item->iColour = static_cast<int32_t>(event->colour);
   item->sName = event->name;
   item->sFormat = event->format;

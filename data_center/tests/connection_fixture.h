@@ -63,6 +63,7 @@ class ConnectionFixture : public ::testing::Test {
     data_center::net::HqConnection::Hooks hooks;
     hooks.connection_manager = [this]() -> netfw::IConnectionManager* { return ManagerForConnection(); };
     hooks.on_status = [this](const NetStatus& s) { OnStatus(s); };
+    AdjustHooks(hooks);
     conn_ = data_center::net::HqConnection::Create(std::move(hooks));
     // File replies (GlobalInfo.dat after every login) ask for their pieces on this connection.
     data_center::net::SetFileBuilderForTesting(&conn_->builder());
@@ -76,6 +77,8 @@ class ConnectionFixture : public ::testing::Test {
     conn_.reset();
   }
   virtual netfw::IConnectionManager* ManagerForConnection() { return &manager_; }
+  // A suite's own budget, deadline or other seams for the connection it gets.
+  virtual void AdjustHooks(data_center::net::HqConnection::Hooks&) {}
 
   void OnStatus(const NetStatus& s) {
     std::function<void(const NetStatus&)> listener;

@@ -225,6 +225,7 @@ TEST_F(QuoteConnectionTest, FramesOfAReplacedConnectionAreDroppedOnTheWorker) {
   ASSERT_TRUE(conn_->Start(server.Address(), "BJ1", {}));
   ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
   const long old_id = conn_->conn_id();
+  const uint64_t old_link = conn_->link_id();
   // A frame the I/O thread handed over just before the switch reaches the worker afterwards.
   // (A refused login is the one reply no live server sends here.)
   const std::string frame = qrvl_testing::quote::LoginReply(401, 93000);
@@ -232,7 +233,7 @@ TEST_F(QuoteConnectionTest, FramesOfAReplacedConnectionAreDroppedOnTheWorker) {
   const size_t from = LoginRecorder::Get().Count();
   conn_->Stop();
   ASSERT_TRUE(conn_->Start(server.Address(), "BJ1", {}));
-  conn_->HandleRecvDataWrapper(old_id, frame);
+  conn_->HandleRecvDataWrapper(old_id, old_link, frame);
   DrainWorker();
   {
     std::lock_guard<std::mutex> lock(LoginRecorder::Get().mutex);

@@ -273,6 +273,24 @@ TEST(KLinePeriodStartDateTest, KindsOutsideTheTableGiveTheDateBack) {
   EXPECT_EQ(20240815, KLinePeriodStartDate(20240815, 5));
 }
 
+// A year past 9999 once overflowed the period start's year * 10000: the period kinds drop
+// such a record (the others around it stay), the start function says 0.
+TEST_F(KLineAnswersTest, DatesPastYear9999DropTheirRecordInEveryPeriod) {
+  for (int kind : {1, 2, 3, 4}) {
+    EXPECT_EQ(0, KLinePeriodStartDate(2147483647, kind)) << kind;
+    EXPECT_EQ(0, KLinePeriodStartDate(-20240101, kind)) << kind;
+  }
+  EXPECT_EQ(99990101, KLinePeriodStartDate(99991231, 4));
+  for (int32_t command : {91, 92, 93, 94}) {
+    KLineRecorder::Register("regKLine");
+    Dispatch(command, {DayBar(20240103), DayBar(2147483647), DayBar(214748 * 10000 + 101)});
+    const auto entries = KLineRecorder::Snapshot();
+    ASSERT_EQ(1u, entries.size()) << command;
+    ASSERT_EQ(1u, entries[0].ans.mapBars.size()) << command;
+    EXPECT_EQ(20240103, entries[0].ans.mapBars.begin()->second.lTime) << command;
+  }
+}
+
 TEST_F(KLineAnswersTest, CallbackCarriesTheStoredRequestOfTheReplyId) {
   auto& registry = requst::RegKLineRequst::GetInstance();
   registry.Clear();

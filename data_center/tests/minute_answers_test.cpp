@@ -130,6 +130,29 @@ TEST_F(MinuteAnswersTest, PairLineOnlyInMarketNine) {
   EXPECT_FALSE(entries[1].ans.vItems.empty());
 }
 
+// An index near the top of int32 once overflowed the minute sum; such records are dropped
+// and the well-formed ones around them kept, in the ordinary line and the pair line alike.
+TEST_F(MinuteAnswersTest, MinuteIndexesOutsideTheDayDropTheirRecord) {
+  for (int32_t index : {-1, 780, 2147483000, 2147483647}) {
+    EXPECT_EQ(-1, MinuteOfIndex(index)) << index;
+  }
+  EXPECT_EQ(570, MinuteOfIndex(0));
+  EXPECT_EQ(1439, MinuteOfIndex(779));
+
+  DispatchByMsgType(MinutePush(120, kStock, {Minute(3, 100000), Minute(2147483000, 101000), Minute(4, 102000)}));
+  DispatchByMsgType(MinutePush(120, kPairs, {Pair(2147483000, 1, 100600519, 1, 200000001, 1),
+                                             Pair(-7, 1, 100600519, 1, 200000001, 1),
+                                             Pair(1, 1, 100600519, 1, 200000001, 1)}));
+  const auto entries = RtRecorder::Snapshot();
+  ASSERT_EQ(2u, entries.size());
+  ASSERT_EQ(2u, entries[0].ans.vItems.size());
+  EXPECT_EQ(573, entries[0].ans.vItems[0].shtMinute);
+  EXPECT_EQ(574, entries[0].ans.vItems[1].shtMinute);
+  EXPECT_EQ(2u, entries[0].ans.mapBars.size());
+  ASSERT_EQ(1u, entries[1].ans.vPairs.size());
+  EXPECT_EQ(571, entries[1].ans.vPairs[0].shtMinute);
+}
+
 TEST_F(MinuteAnswersTest, MinutePushWithoutAWholeRecordIsIgnored) {
   for (size_t length : {0u, 4u, 43u}) {
     std::string body(length, '\0');

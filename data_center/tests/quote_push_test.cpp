@@ -182,6 +182,29 @@ TEST_F(QuotePushTest, PushesThatMustNotPublishLeaveCacheAndStoreAlone) {
   }
 }
 
+// A server naming ever new securities cannot grow the cache without end: once it is full a
+// push for a new security is dropped with one warning, the cached ones still publish.
+TEST_F(QuotePushTest, AFullCacheDropsPushesForNewSecuritiesAndKeepsServingItsOwn) {
+  constexpr size_t kFull = LatestItemCache::kMaxSecurities;
+  for (size_t i = 0; i < kFull; ++i) {
+    Dispatch(wire::DepthPush(MakeDepth(100000000 + static_cast<int32_t>(i))));
+  }
+  ASSERT_EQ(kFull, LatestItemCache::Get().size());
+  ASSERT_EQ(kFull, store_.StockHqCount());
+  data_center_testing::LogLines log;
+  for (int32_t extra = 0; extra < 3; ++extra) {
+    Dispatch(wire::SnapshotPush(MakeSnapshot(200000000 + extra, 100, 100)));
+    Dispatch(wire::DepthPush(MakeDepth(200000000 + extra)));
+  }
+  EXPECT_EQ(kFull, LatestItemCache::Get().size());
+  EXPECT_EQ(kFull, store_.StockHqCount());
+  EXPECT_EQ(1u, log.Count("LatestItemCache::Find|cache full, push dropped."));
+  EXPECT_EQ(6u, LatestItemCache::Get().refused());
+  Dispatch(wire::SnapshotPush(MakeSnapshot(100000005, 100, 100)));
+  EXPECT_EQ(kFull + 1, store_.StockHqCount());
+  EXPECT_EQ("000005", LastItem().sCode);
+}
+
 TEST_F(QuotePushTest, BreadthRecordsLabelEachItemWithItsOwnSecurity) {
   Dispatch(wire::BreadthPush({Breadth(kIndex, 1, 1200, 800, 100), Breadth(kIndex, 3, 9, 9, 9),
                               Breadth(200399001, 1, 5, 6, 7)}));

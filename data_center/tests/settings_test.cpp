@@ -42,6 +42,15 @@ TEST_F(SettingsTest, LoginCredentialsAreASettingWithTheBuiltInDefaults) {
   EXPECT_TRUE(ReadCompressFlag(set));
 }
 
+TEST_F(SettingsTest, LoginDeadlineDefaultsTo15SecondsAndStaysInRange) {
+  const struct {
+    const char* text;
+    int seconds;
+  } cases[] = {{"", 15}, {"[hqserver]\nlogindeadline=3\n", 3}, {"[hqserver]\nlogindeadline=0\n", 1},
+               {"[hqserver]\nlogindeadline=-5\n", 1}, {"[hqserver]\nlogindeadline=99999999\n", 3600}};
+  for (const auto& c : cases) EXPECT_EQ(c.seconds, ReadLoginDeadlineSeconds(Write(c.text))) << c.text;
+}
+
 TEST_F(SettingsTest, InstallRootHonoursQrvlHome) {
   ::setenv("QRVL_HOME", dir_.c_str(), 1);
   EXPECT_EQ(Utf8ToWide(dir_.string()) + L"/config/server.ini", ServerIniPath());

@@ -184,6 +184,22 @@ TEST_F(TickAnswersTest, AnUnknownEventTypeDropsTheWholeAnswerOrPush) {
   EXPECT_TRUE(TickRecorder::Entries().empty());
 }
 
+// An event volume whose scaled value leaves int64_t once met an undefined conversion: the
+// answer or push holding it is dropped like one with an unknown event, the largest volume
+// near the top still decodes.
+TEST_F(TickAnswersTest, AnEventVolumeOutsideInt64DropsTheAnswerOrPush) {
+  for (int64_t volume : {INT64_MAX, INT64_MIN, INT64_MAX / 50}) {
+    TickRecorder::Reset();
+    DispatchByMsgType(qrvl_testing::quote::TradePush(kEvents, {Event(1, 10400, 1, volume)}));
+    DispatchPage(0, {Event(1, 10300, 1, 1), Event(2, 10400, 1, volume)});
+    EXPECT_TRUE(TickRecorder::Entries().empty()) << volume;
+  }
+  DispatchByMsgType(qrvl_testing::quote::TradePush(kEvents, {Event(1, 10400, 1, 10000000000000000)}));
+  const auto entries = TickRecorder::Entries();
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ(1000000000000000000, entries[0].ans.vTicks[0].lVolume);
+}
+
 TEST_F(TickAnswersTest, TradePushesKeepTheirDirectionAndTheirSecurities) {
   Trade event = Event(5, 10300, 123456, 5000);
   DispatchByMsgType(qrvl_testing::quote::TradePush(kStock, {MakeTrade(0, 1, 2), MakeTrade(0, 2, 1)}));

@@ -257,6 +257,25 @@ TEST_F(GzipTest, TruncatedOrMissingFilesFailWithALogLine) {
   EXPECT_EQ(0u, g_error_lines.back().rfind("ReadGzFileData|", 0)) << g_error_lines.back();
 }
 
+// zlib reads input without the gzip magic through unchanged; such a file is refused with a
+// line, and the one-byte or plain-text file is not handed back as its own contents.
+TEST_F(GzipTest, InputWithoutTheGzipMagicFailsWithALogLine) {
+  g_error_lines.clear();
+  base::logging::SetLogSink(&kKeepErrors);
+  for (const std::string& body : {std::string(), std::string("\x1f", 1), std::string("plain text, not packed\n")}) {
+    Write(dir_ / "raw.gz", body);
+    std::vector<uint8_t> data = {7};
+    EXPECT_FALSE(ReadGzFileData((dir_ / "raw.gz").c_str(), data)) << body.size();
+    EXPECT_TRUE(data.empty()) << body.size();
+    std::wstring out_path;
+    int status = 1;
+    EXPECT_FALSE(GunzipFileNextTo(base_ + L"raw.gz", out_path, status)) << body.size();
+  }
+  base::logging::SetLogSink(nullptr);
+  ASSERT_FALSE(g_error_lines.empty());
+  EXPECT_NE(std::string::npos, g_error_lines.back().find("ReadGzFileData|not a gzip file")) << g_error_lines.back();
+}
+
 TEST_F(GzipTest, OutputBeyondTheLimitFailsWithALogLine) {
   g_error_lines.clear();
   base::logging::SetLogSink(&kKeepErrors);

@@ -315,6 +315,22 @@ TEST_F(DataFileImportTest, DamagedDownloadsCostOnlyTheirOwnFile) {
   EXPECT_EQ("NEW", name);
 }
 
+// A download that is not gzip at all (empty, one byte, plain text) is listed as failed and
+// the file the import keeps from the last good download stays as it was.
+TEST_F(DataFileImportTest, DownloadsWithoutTheGzipMagicFailAndKeepTheCachedFile) {
+  const std::string good = "<sample>kept</sample>";
+  Put("sh_index_sample.xml.gz", good);
+  ASSERT_TRUE(Import({L"sh_index_sample.xml.gz"}).empty());
+  const fs::path cached = CacheBlocks() / "sh_index_sample.xml";
+  for (const std::string& body : {std::string(), std::string("x"), std::string("<sample>plain</sample>")}) {
+    ASSERT_TRUE(df::WriteFiles(Temp(), {{"sh_index_sample.xml.gz", body}}));
+    EXPECT_EQ(std::vector<std::wstring>{L"sh_index_sample.xml.gz"}, Import({L"sh_index_sample.xml.gz"}))
+        << body.size();
+    const std::vector<uint8_t> kept = Slurp(cached);
+    EXPECT_EQ(good, std::string(kept.begin(), kept.end())) << body.size();
+  }
+}
+
 // Seeded damage to every parsed format: whatever the bytes, each cache file written decodes.
 TEST_F(DataFileImportTest, MutatedFilesNeverWriteUndecodableCacheFiles) {
   const std::vector<int32_t> ids = {100600000, 100600519, 200000001, 200300750, 800880301};

@@ -1,0 +1,231 @@
+// The quote connection against servers that attack it: a flood of pushes for ever new
+// securities, a link that dies with frames still queued, a server that never answers the login
+// and one that trickles a frame that never completes. Each must end with the client logged in
+// on the next server, with its memory bounded on the way.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+#include "data_center/async_task_manager.h"
+#include "data_center/net/recv_dispatch.h"
+#include "data_center/tests/connection_fixture.h"
+#include "data_center/tests/log_lines.h"
+#include "testing/quote_server/hostile_quote_server.h"
+#include "testing/quote_server/quote_server.h"
+#include "src/netfw/socket/frame_format.h"
+
+namespace data_center::net {
+namespace {
+
+using data_center_testing::ConnectionFixture;
+using data_center_testing::LoginRecorder;
+using qrvl_testing::quote::HostileQuoteServer;
+using qrvl_testing::quote::QuoteServer;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kBudget = size_t{8} << 20;
+constexpr int64_t kDeadlineMs = 400;
+// Counted per queued frame beside its bytes (the budget's own figure).
+constexpr size_t kFrameCost = 256;
+constexpr size_t kSnapshotFrame = 12 + 52 + 4;
+
+// Resident bytes of this process.
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Holds the data worker on one task until it goes out of scope: frames queue meanwhile, as
+// behind a slow decoder.
+class WorkerHold {
+ public:
+  WorkerHold() {
+    // The state outlives this object: the worker still takes the lock after the release.
+    std::shared_ptr<State> state = state_;
+    EXPECT_TRUE(AsyncTaskManager::GetInstance()->PostWorkerTask(async_task::NewFunctionTask([state] {
+      std::unique_lock<std::mutex> lock(state->mutex);
+      state->held = true;
+      state->changed.notify_all();
+      state->changed.wait(lock, [&] { return state->released; });
+    })));
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    EXPECT_TRUE(state_->changed.wait_for(lock, std::chrono::seconds(10), [this] { return state_->held; }));
+  }
+  ~WorkerHold() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A frame type no server sends, decoded by counting it.
+constexpr int32_t kMarkerType = 4343;
+std::atomic<int> g_markers_decoded{0};
+void CountMarker(int32_t, int32_t, const uint8_t*, int32_t) { g_markers_decoded.fetch_add(1); }
+RecvHandlerNode g_marker_node{kMarkerType, &CountMarker, nullptr, nullptr};
+
+template <typename Predicate>
+bool WaitUntil(Predicate done, std::chrono::milliseconds timeout) {
+  const auto end = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class HostileServerTest : public ConnectionFixture {
+ protected:
+  void AdjustHooks(HqConnection::Hooks& hooks) override {
+    hooks.backlog_budget = kBudget;
+    hooks.login_deadline = [] { return std::chrono::milliseconds(kDeadlineMs); };
+  }
+  void SetUp() override {
+    ConnectionFixture::SetUp();
+    ASSERT_TRUE(b_.Start());
+    conn_->SetReconnectAddrList({{"127.0.0.1", b_.port(), "B", 1}}, {});
+  }
+  // Waits for the next server's login answer to be decoded.
+  bool LoggedInOnB(size_t logins_before) {
+    return LoginRecorder::Get().WaitForCount(logins_before + 1) && b_.WaitForConnections(1);
+  }
+  QuoteServer b_;
+};
+
+// Bound: with an 8 MiB budget the process grows by less than 24 MiB (about 7.5 MiB measured),
+// the link is closed with one log line and the client logs in on the next server.
+TEST_F(HostileServerTest, AFloodPastTheBacklogBudgetClosesTheLinkWithMemoryBounded) {
+  // Enough frames to pass the budget three times over; the flood stops there on a client that
+  // would take them all.
+  HostileQuoteServer a(HostileQuoteServer::Behaviour::kFlood, 3 * kBudget / (kSnapshotFrame + kFrameCost));
+  ASSERT_TRUE(a.Start());
+  data_center_testing::LogLines log;
+  ASSERT_TRUE(conn_->Start(a.Address(), "A", {}));
+  ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
+  ASSERT_TRUE(LoginRecorder::Get().WaitForCount(1));
+  const size_t logins = LoginRecorder::Get().Count();
+  const size_t resident_before = ResidentBytes();
+  size_t resident_peak = 0;
+  {
+    WorkerHold hold;
+    ASSERT_TRUE(a.WaitForFloodEnd(std::chrono::seconds(20)));
+    resident_peak = ResidentBytes();
+    EXPECT_LE(conn_->backlog_bytes(), kBudget);
+    const structs::NetStatus lost = WaitForStatus(structs::kNetLost);
+    ASSERT_EQ(structs::kNetLost, lost.eNetStatusCode);
+    EXPECT_EQ(b_.Address(), lost.sAddress);
+  }
+  EXPECT_LT(resident_peak - std::min(resident_peak, resident_before), 3 * kBudget);
+  ASSERT_TRUE(LoggedInOnB(logins));
+  EXPECT_EQ(b_.Address(), conn_->current_address());
+  EXPECT_EQ(1u, log.Count("HqConnection::RecvDataCallback|worker backlog over budget, closing the link."));
+  // What the next server sent is decoded and given back.
+  EXPECT_TRUE(WaitUntil([&] { return conn_->backlog_bytes() == 0; }, std::chrono::seconds(10)));
+}
+
+// The old server floods below the budget, sends a marker and closes. Its queued frames, the
+// marker last, are dropped unread once the link is gone: the next server's login answer is
+// decoded within 2 s of the close and the marker never reaches its decoder.
+TEST_F(HostileServerTest, AfterARedialNoFrameOfTheOldLinkIsDecoded) {
+  static const bool registered = RegisterMsgTypeHandler(&g_marker_node);
+  ASSERT_TRUE(registered);
+  g_markers_decoded.store(0);
+  constexpr size_t kFrames = 10000;
+  static_assert(kFrames * (kSnapshotFrame + kFrameCost) < kBudget, "the flood stays below the budget");
+  HostileQuoteServer a(HostileQuoteServer::Behaviour::kFlood, kFrames, /*held=*/true);
+  ASSERT_TRUE(a.Start());
+  ASSERT_TRUE(conn_->Start(a.Address(), "A", {}));
+  ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
+  ASSERT_TRUE(LoginRecorder::Get().WaitForCount(1));
+  // From here the old server sends nothing but the flood and the marker, so that the worker's
+  // queue can be counted exactly.
+  a.server().InjectFault(QuoteServer::Fault::kSilence);
+  DrainWorker();
+  ASSERT_TRUE(WaitUntil([&] { return conn_->backlog_bytes() == 0; }, std::chrono::seconds(10)));
+  const size_t logins = LoginRecorder::Get().Count();
+  Clock::time_point closed_at;
+  {
+    WorkerHold hold;
+    a.ReleaseFlood();
+    ASSERT_TRUE(a.WaitForFloodEnd(std::chrono::seconds(20)));
+    ASSERT_EQ(kFrames, a.frames_sent());
+    const std::string marker = netfw::frame::BuildFrame(kMarkerType, std::string(8, 'm'));
+    ASSERT_TRUE(a.server().PushRaw(a.server().Connections().at(0), marker));
+    // Every frame, the marker last, is in the worker's queue before the server closes. (A reply
+    // the server still had in hand when it fell silent may queue too: the count then has to
+    // reach at least the flood and the marker and stay put.)
+    const size_t queued = kFrames * (kSnapshotFrame + kFrameCost) + marker.size() + kFrameCost;
+    ASSERT_TRUE(WaitUntil([&] { return conn_->backlog_bytes() >= queued; }, std::chrono::seconds(10)))
+        << conn_->backlog_bytes() << " of " << queued;
+    size_t seen = conn_->backlog_bytes();
+    Clock::time_point still_since = Clock::now();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          if (conn_->backlog_bytes() != seen) {
+            seen = conn_->backlog_bytes();
+            still_since = Clock::now();
+          }
+          return Clock::now() - still_since > std::chrono::milliseconds(300);
+        },
+        std::chrono::seconds(10)));
+    closed_at = Clock::now();
+    a.Stop();
+    ASSERT_EQ(structs::kNetLost, WaitForStatus(structs::kNetLost).eNetStatusCode);
+  }
+  ASSERT_TRUE(LoggedInOnB(logins));
+  EXPECT_LT(Clock::now() - closed_at, std::chrono::seconds(2));
+  DrainWorker();
+  EXPECT_EQ(0, g_markers_decoded.load());
+  EXPECT_TRUE(WaitUntil([&] { return conn_->backlog_bytes() == 0; }, std::chrono::seconds(10)));
+}
+
+class LoginDeadlineTest : public HostileServerTest,
+                          public ::testing::WithParamInterface<HostileQuoteServer::Behaviour> {};
+
+// A server that never answers the login, silent or trickling a frame that never completes,
+// is left for the next server once the login deadline has passed, with one log line.
+TEST_P(LoginDeadlineTest, TheClientMovesOnAfterTheLoginDeadline) {
+  HostileQuoteServer a(GetParam());
+  ASSERT_TRUE(a.Start());
+  data_center_testing::LogLines log;
+  const size_t logins = LoginRecorder::Get().Count();
+  ASSERT_TRUE(conn_->Start(a.Address(), "A", {}));
+  ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
+  const Clock::time_point connected_at = Clock::now();
+  const structs::NetStatus lost = WaitForStatus(structs::kNetLost);
+  ASSERT_EQ(structs::kNetLost, lost.eNetStatusCode);
+  const auto waited = Clock::now() - connected_at;
+  EXPECT_GE(waited, std::chrono::milliseconds(kDeadlineMs));
+  EXPECT_LT(waited, std::chrono::milliseconds(kDeadlineMs + 2000));
+  EXPECT_EQ(b_.Address(), lost.sAddress);
+  ASSERT_TRUE(LoggedInOnB(logins));
+  EXPECT_EQ(1u, log.Count("HqConnection::CheckLoginDeadline|no login answer in 400 ms, closing the link."));
+  if (GetParam() == HostileQuoteServer::Behaviour::kTrickleHead) {
+    EXPECT_GT(a.bytes_sent(), netfw::frame::kHeadLength);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LoginDeadlineTest,
+                         ::testing::Values(HostileQuoteServer::Behaviour::kSilent,
+                                           HostileQuoteServer::Behaviour::kTrickleHead));
+
+}  // namespace
+}  // namespace data_center::net
