@@ -1,0 +1,237 @@
+// The full-market feed of a model in a real grid wrapper, against the local quote server
+// through the whole application road: what the server is asked, whether the grid stays live
+// across a reconnect, and that hiding and destroying release once each.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "data_center/datacenter_manager.h"
+#include "data_center/datacenter_signal.h"
+#include "data_center/hq_request.h"
+#include "platform/testing/test_window.h"
+#include "testing/app_fixture/app_fixture.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/controls/grid_registration.h"
+#include "ui/grid_models/grid_model_hq_base.h"
+#include "ui/grid_models/grid_quote_feed.h"
+
+namespace {
+
+namespace structs = data_center::structs;
+namespace wire = qrvl_testing::quote;
+using grid_models::FullMarketFeed;
+
+constexpr int32_t kSubscribe = 10010;
+const std::pair<int32_t, int32_t> kShA{100000000, 0x20000000};
+const std::pair<int32_t, int32_t> kSzA{200000000, 0x20000000};
+
+// A model showing the A shares of both exchanges from the full-market feed.
+class LiveModel : public GridModelHQBase {
+ public:
+  explicit LiveModel(int* destroyed = nullptr)
+      : destroyed_(destroyed),
+        feed_({0, 2}, [this](const FullMarketFeed::Answer& a, const FullMarketFeed::Request& r,
+                             const structs::ResultMsg& m) { RegType2StockSimpleHandleData(a, r, m); }) {
+    m_vecRows.push_back({1, "600000", "PFYH", 0});
+    m_vecColumns.push_back(CopyGridColumn(0, L""));
+    m_vecColumns.push_back(CopyGridColumn(3, L""));
+  }
+  ~LiveModel() override {
+    StopGetData();
+    if (destroyed_) ++*destroyed_;
+  }
+  void StartGetData() override {
+    if (m_bGettingData) return;
+    m_bGettingData = true;
+    feed_.Start();
+  }
+  void StopGetData() override {
+    if (!m_bGettingData) return;
+    m_bGettingData = false;
+    feed_.Stop();
+  }
+  void RefreshData() override {
+    ++refreshes;
+    GridModelHQBase::RefreshData();
+  }
+  const FullMarketFeed& feed() const { return feed_; }
+
+  int refreshes = 0;
+
+ private:
+  int* destroyed_;
+  FullMarketFeed feed_;
+};
+
+class LiveFeedTest : public qrvl_testing::AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    RegisterGridControls();
+  }
+  void TearDown() override {
+    window_.reset();
+    AppFixture::TearDown();
+  }
+  // A window with one grid wrapper holding `model`; shown unless `hidden`.
+  void Open(LiveModel* model, bool hidden = false) {
+    window_ = std::make_unique<duitest::MarkupWindow>(duitest::InWindow(
+        std::wstring(L"<VerticalLayout><GridCtrl name=\"grid\"") + (hidden ? L" visible=\"false\"" : L"") +
+        L"/></VerticalLayout>", 400, 300));
+    hwnd_ = window_->Open(0, 0, 400, 300);
+    grid_ = Find<CGridCtrlUI>(hwnd_, L"grid");
+    ASSERT_NE(nullptr, grid_);
+    grid_->SetDataModel(model, -1);
+    PumpUntilIdle();
+  }
+  uint64_t Connection() {
+    const std::vector<uint64_t> open = quote_server().Connections();
+    return open.empty() ? 0 : open.back();
+  }
+  // Full-market subscribe (+) or release (-) frames of the A-share kinds, on one connection.
+  static size_t Count(wire::QuoteServer& server, char sign, uint64_t connection) {
+    const std::regex pattern(std::string("^[12]00000000=\\") + sign + "536870912$");
+    size_t n = 0;
+    for (const wire::ClientMessage& f : server.Frames())
+      n += f.type == kSubscribe && f.connection == connection && std::regex_search(f.text, pattern);
+    return n;
+  }
+  bool BothSubscribed(wire::QuoteServer& server, uint64_t connection) {
+    const auto keys = server.FullMarketSubscriptions(connection);
+    return keys.count(kShA) && keys.count(kSzA);
+  }
+
+  std::unique_ptr<duitest::MarkupWindow> window_;
+  HWND hwnd_ = nullptr;
+  CGridCtrlUI* grid_ = nullptr;
+};
+
+TEST_F(LiveFeedTest, VisibleAndActiveSubscribeOnceAndHidingReleasesOnce) {
+  auto* model = new LiveModel;
+  Open(model);
+  const uint64_t c = Connection();
+  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server(), c) && model->refreshes > 0; }));
+  // A second start and a repeated "connected" from the grid subscribe nothing more.
+  model->StartGetData();
+  model->OnActive(true);
+  PumpUntilIdle();
+  EXPECT_EQ(2u, Count(quote_server(), '+', c));
+  EXPECT_TRUE(model->feed().registered(0) && model->feed().registered(2));
+
+  // Updates arrive while live.
+  const int before = model->refreshes;
+  quote_server().Tick();
+  ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
+
+  // Hidden: released once; a second stop sends nothing.
+  model->SetVisible(false);
+  model->SetVisible(false);
+  ASSERT_TRUE(RunUntil([&] { return Count(quote_server(), '-', c) == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return quote_server().FullMarketSubscriptions(c).empty(); }));
+  const int hidden_at = model->refreshes;
+  quote_server().Tick();
+  PumpUntilIdle();
+  EXPECT_EQ(hidden_at, model->refreshes);
+  EXPECT_EQ(2u, Count(quote_server(), '-', c));
+}
+
+TEST_F(LiveFeedTest, AStopWithoutAStartSendsNothingAndDestroyingReleasesOnce) {
+  int destroyed = 0;
+  auto* hidden = new LiveModel(&destroyed);
+  Open(hidden, /*hidden=*/true);
+  const uint64_t c = Connection();
+  hidden->StopGetData();
+  hidden->OnActive(false);
+  hidden->OnActive(true);  // connected, but not shown
+  EXPECT_FALSE(hidden->feed().started());
+
+  // Another model on the same kinds keeps its subscription when the first goes.
+  auto* other = new LiveModel(&destroyed);
+  auto other_window = std::make_unique<duitest::MarkupWindow>(
+      duitest::InWindow(L"<VerticalLayout><GridCtrl name=\"grid\"/></VerticalLayout>", 400, 300));
+  HWND other_hwnd = other_window->Open(0, 0, 400, 300);
+  Find<CGridCtrlUI>(other_hwnd, L"grid")->SetDataModel(other, -1);
+  hidden->SetVisible(true);
+  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server(), c) && hidden->feed().started(); }));
+  EXPECT_EQ(2u, Count(quote_server(), '+', c));  // counted by the quote service, sent once
+
+  window_.reset();  // the grid deletes its model
+  ASSERT_EQ(1, destroyed);
+  PumpUntilIdle();
+  EXPECT_EQ(0u, Count(quote_server(), '-', c));
+  EXPECT_TRUE(BothSubscribed(quote_server(), c));
+  other_window.reset();
+  ASSERT_EQ(2, destroyed);
+  ASSERT_TRUE(RunUntil([&] { return Count(quote_server(), '-', c) == 2; }));
+  EXPECT_TRUE(quote_server().FullMarketSubscriptions(c).empty());
+}
+
+TEST_F(LiveFeedTest, AGridShownWhileTheLinkIsDownGoesLiveWhenItComes) {
+  // Only a second server on the reconnect list: the first one goes for good.
+  wire::QuoteServer second;
+  ASSERT_TRUE(second.Start());
+  structs::ServerAddrInfo next{"127.0.0.1", second.port(), "B", 1};
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
+  second.SetLogin(wire::QuoteServer::Login::kRejectAll);
+  quote_server().Stop();
+  // Wait until the request functions refuse: the link is down.
+  ASSERT_TRUE(RunUntil([] {
+    structs::RegType2StockSimple_req probe;
+    probe.eBlockType = 10;
+    probe.ePushFlag = structs::kPushGet;
+    int32_t id = 0;
+    return !data_center::net::HQ_RegType2StockSimple(probe, &id);
+  }));
+
+  auto* model = new LiveModel;
+  Open(model);
+  EXPECT_TRUE(model->feed().started());
+  EXPECT_FALSE(model->feed().registered(0));
+
+  second.SetLogin(wire::QuoteServer::Login::kAcceptAll);
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<uint64_t> open = second.Connections();
+    return !open.empty() && BothSubscribed(second, open.back());
+  }, 30000));
+  const uint64_t c = second.Connections().back();
+  const int before = model->refreshes;
+  second.Tick();
+  ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
+  EXPECT_EQ(2u, Count(second, '+', c));
+  window_.reset();
+  ASSERT_TRUE(RunUntil([&] { return second.FullMarketSubscriptions(c).empty(); }));
+  EXPECT_EQ(2u, Count(second, '-', c));
+}
+
+TEST_F(LiveFeedTest, AReconnectBringsUpdatesBackWithOneSubscriptionPerType) {
+  wire::QuoteServer second;
+  ASSERT_TRUE(second.Start());
+  structs::ServerAddrInfo next{"127.0.0.1", second.port(), "B", 1};
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
+  auto* model = new LiveModel;
+  Open(model);
+  const uint64_t first = Connection();
+  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server(), first); }));
+
+  quote_server().Stop();
+  ASSERT_TRUE(WaitForLinkUp(2));
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<uint64_t> open = second.Connections();
+    return !open.empty() && BothSubscribed(second, open.back());
+  }));
+  const uint64_t c = second.Connections().back();
+  const int before = model->refreshes;
+  second.Tick();
+  ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
+  PumpUntilIdle();
+  EXPECT_EQ(2u, Count(second, '+', c));
+  EXPECT_EQ(0u, Count(second, '-', c));
+  model->SetVisible(false);
+  ASSERT_TRUE(RunUntil([&] { return Count(second, '-', c) == 2; }));
+  EXPECT_TRUE(second.FullMarketSubscriptions(c).empty());
+}
+
+}  // namespace
