@@ -3,6 +3,7 @@
 // across a reconnect, and that hiding and destroying release once each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -11,6 +12,7 @@
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
+#include "data_center/store/ptdb_engine.h"
 #include "platform/testing/test_window.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
@@ -232,6 +234,110 @@ TEST_F(LiveFeedTest, AReconnectBringsUpdatesBackWithOneSubscriptionPerType) {
   model->SetVisible(false);
   ASSERT_TRUE(RunUntil([&] { return Count(second, '-', c) == 2; }));
   EXPECT_TRUE(second.FullMarketSubscriptions(c).empty());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kStock = 100000000 + 600000;  // 600000 of Shanghai
+
+// A model of one security fed by its own registration.
+class OneStockModel : public GridModelHQBase {
+ public:
+  OneStockModel()
+      : feed_([this](const grid_models::StockHqFeed::Answer& a, const grid_models::StockHqFeed::Request& r,
+                     const structs::ResultMsg& m) { RegStockHqHandleData(a, r, m); }) {
+    m_vecRows.push_back({1, "600000", "PFYH", 0});
+    m_vecColumns.push_back(CopyGridColumn(3, L""));
+  }
+  ~OneStockModel() override { StopGetData(); }
+  void StartGetData() override {
+    if (m_bGettingData) return;
+    m_bGettingData = true;
+    feed_.Start({{1, "600000"}});
+  }
+  void StopGetData() override {
+    if (!m_bGettingData) return;
+    m_bGettingData = false;
+    feed_.Stop();
+  }
+  void RefreshData() override {
+    ++refreshes;
+    GridModelHQBase::RefreshData();
+  }
+  std::wstring LastPrice() {
+    std::wstring text;
+    COLORREF c = 0, b = 0;
+    UINT f = 0;
+    bool rich = false;
+    GetCellData(0, 0, false, text, c, b, f, rich);
+    return text;
+  }
+  int refreshes = 0;
+
+ private:
+  grid_models::StockHqFeed feed_;
+};
+
+class StockFeedTest : public LiveFeedTest {
+ protected:
+  size_t Subscribes(char sign) {
+    const std::regex pattern(std::string("^100600000=\\") + sign);
+    size_t n = 0;
+    for (const wire::ClientMessage& f : quote_server().Frames())
+      n += f.type == kSubscribe && std::regex_search(f.text, pattern);
+    return n;
+  }
+  size_t TypesOfFirstSubscribe() {
+    for (const wire::ClientMessage& f : quote_server().Frames())
+      if (f.type == kSubscribe && f.text.rfind("100600000=+", 0) == 0)
+        return static_cast<size_t>(std::count(f.text.begin(), f.text.end(), '+'));
+    return 0;
+  }
+  bool Subscribed() {
+    for (uint64_t c : quote_server().Connections())
+      if (quote_server().Subscriptions(c).count(kStock)) return true;
+    return false;
+  }
+};
+
+TEST_F(StockFeedTest, OneRegistrationPerStartReleasedOnceAndRegisteredAgainAfterAReconnect) {
+  structs::MarketCodeInfo sh;
+  sh.sCode = "600000";
+  sh.shtType = 2;
+  sh.cDecimals = 2;
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", {sh});
+  auto* model = new OneStockModel;
+  window_ = std::make_unique<duitest::MarkupWindow>(
+      duitest::InWindow(L"<VerticalLayout><GridCtrl name=\"grid\"/></VerticalLayout>", 400, 300));
+  hwnd_ = window_->Open(0, 0, 400, 300);
+  Find<CGridCtrlUI>(hwnd_, L"grid")->SetDataModel(model, -1);
+  ASSERT_TRUE(RunUntil([&] { return Subscribed(); }));
+  // A registration is one frame naming every quote type; its release one frame per type.
+  PumpUntilIdle();
+  ASSERT_EQ(1u, Subscribes('+'));
+  const size_t types = TypesOfFirstSubscribe();
+  ASSERT_GT(types, 0u);
+  // A snapshot push: security, time, pre-close, open, high, low, last, volume, amount.
+  const std::string push = wire::SnapshotPush({kStock, 100000000, 100000, 101000, 140000, 99000, 123400, 1000, 1000000});
+  ASSERT_EQ(1u, quote_server().PushQuote(100, kStock, push));
+  ASSERT_TRUE(RunUntil([&] { return model->LastPrice() == L"12.34"; })) << model->LastPrice();
+
+  model->SetVisible(false);
+  ASSERT_TRUE(RunUntil([&] { return !Subscribed(); }));
+  EXPECT_EQ(types, Subscribes('-'));
+  model->SetVisible(true);
+  ASSERT_TRUE(RunUntil([&] { return Subscribed(); }));
+
+  quote_server().InjectFault(wire::QuoteServer::Fault::kClose);
+  ASSERT_TRUE(WaitForLinkUp(2));
+  ASSERT_TRUE(RunUntil([&] { return Subscribed(); }));
+  PumpUntilIdle();
+  EXPECT_EQ(3u, Subscribes('+'));  // then the show and the new connection, once each
+  window_.reset();
+  ASSERT_TRUE(RunUntil([&] { return !Subscribed(); }));
+  EXPECT_EQ(2 * types, Subscribes('-'));  // nothing released for the old connection
 }
 
 }  // namespace
