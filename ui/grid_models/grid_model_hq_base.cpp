@@ -209,7 +209,9 @@ GridSortKey GridModelHQBase::GetSortValue(int row, int column_id) {
   Quote quote;
   Finance finance;
   const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  store->GetCurrStockData(record.shtMarket, record.sCode, quote);
-  store->GetCWData(record.shtMarket, record.sCode, finance);
+  // One store copy per row and sort; the finance record only for the columns that show it.
+  if (column_id > 1) store->GetCurrStockData(record.shtMarket, record.sCode, quote);
+  if (column_id == 21 || column_id == 23 || column_id == 25 || column_id == 40)
+    store->GetCWData(record.shtMarket, record.sCode, finance);
   return QuoteSortKey(record, quote, finance, column_id);
 }
