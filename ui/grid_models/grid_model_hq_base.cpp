@@ -206,12 +206,13 @@ GridCellData GridModelHQBase::GetDataFromCache(int row, int column) {
 GridSortKey GridModelHQBase::GetSortValue(int row, int column_id) {
   if (row < 0 || row >= GetRowCount()) return GridSortKey();
   const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
-  Quote quote;
-  Finance finance;
   const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  // One store copy per row and sort; the finance record only for the columns that show it.
-  if (column_id > 1) store->GetCurrStockData(record.shtMarket, record.sCode, quote);
-  if (column_id == 21 || column_id == 23 || column_id == 25 || column_id == 40)
-    store->GetCWData(record.shtMarket, record.sCode, finance);
-  return QuoteSortKey(record, quote, finance, column_id);
+  // One store copy per row and sort, into records kept between rows so that their vectors and
+  // texts keep their storage; the finance record only for the columns that show it. A security
+  // the store lacks gets the default records.
+  if (column_id > 1 && !store->GetCurrStockData(record.shtMarket, record.sCode, sort_quote_)) sort_quote_.Reset();
+  if (column_id == 21 || column_id == 23 || column_id == 25 || column_id == 40) {
+    if (!store->GetCWData(record.shtMarket, record.sCode, sort_finance_)) sort_finance_ = Finance();
+  }
+  return QuoteSortKey(record, sort_quote_, sort_finance_, column_id);
 }

@@ -153,4 +153,8 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   std::map<int, std::vector<GridCellData>> m_mapRowCache;
   int m_nRowNumberOffset = 0;
   bool m_bMultiSelect = false;
+
+ private:
+  Quote sort_quote_;  // scratch records of GetSortValue
+  Finance sort_finance_;
 };

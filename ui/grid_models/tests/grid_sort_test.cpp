@@ -174,11 +174,15 @@ TEST(GridSortTest, SeededKeyListsSortIntoAStrictWeakOrder) {
       const GridSortKey& k = keys[static_cast<size_t>(order[i])];
       if (!k.Orderable()) {
         tail = true;
-        if (i > 0 && !keys[static_cast<size_t>(order[i - 1])].Orderable()) ASSERT_LT(order[i - 1], order[i]);
+        if (i > 0 && !keys[static_cast<size_t>(order[i - 1])].Orderable()) {
+          ASSERT_LT(order[i - 1], order[i]);
+        }
         continue;
       }
       ASSERT_FALSE(tail) << "a valid key after an invalid one in list " << list;
-      if (i > 0) ASSERT_FALSE(less(k, keys[static_cast<size_t>(order[i - 1])])) << "list " << list;
+      if (i > 0) {
+        ASSERT_FALSE(less(k, keys[static_cast<size_t>(order[i - 1])])) << "list " << list;
+      }
     }
     // Sampled triples: irreflexive, asymmetric, transitive, and incomparability transitive.
     std::vector<GridSortKey> valid;
@@ -191,10 +195,14 @@ TEST(GridSortTest, SeededKeyListsSortIntoAStrictWeakOrder) {
       const GridSortKey& c = valid[rng() % valid.size()];
       ASSERT_FALSE(less(a, a));
       ASSERT_FALSE(less(a, b) && less(b, a));
-      if (less(a, b) && less(b, c)) ASSERT_TRUE(less(a, c));
+      if (less(a, b) && less(b, c)) {
+        ASSERT_TRUE(less(a, c));
+      }
       const bool ab = !less(a, b) && !less(b, a);
       const bool bc = !less(b, c) && !less(c, b);
-      if (ab && bc) ASSERT_TRUE(!less(a, c) && !less(c, a));
+      if (ab && bc) {
+        ASSERT_TRUE(!less(a, c) && !less(c, a));
+      }
     }
   }
 }

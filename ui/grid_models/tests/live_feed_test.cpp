@@ -30,14 +30,39 @@ constexpr int32_t kSubscribe = 10010;
 const std::pair<int32_t, int32_t> kShA{100000000, 0x20000000};
 const std::pair<int32_t, int32_t> kSzA{200000000, 0x20000000};
 
-// A model showing the A shares of both exchanges from the full-market feed.
-class LiveModel : public GridModelHQBase {
+// A test model of 600000 whose feed starts and stops as the base's rules say, counting its
+// refreshes; the subclass names the feed.
+class FedModel : public GridModelHQBase {
+ public:
+  FedModel() { m_vecRows.push_back({1, "600000", "PFYH", 0}); }
+  void StartGetData() override {
+    if (m_bGettingData) return;
+    m_bGettingData = true;
+    StartFeed();
+  }
+  void StopGetData() override {
+    if (!m_bGettingData) return;
+    m_bGettingData = false;
+    StopFeed();
+  }
+  void RefreshData() override {
+    ++refreshes;
+    GridModelHQBase::RefreshData();
+  }
+  int refreshes = 0;
+
+ protected:
+  virtual void StartFeed() = 0;
+  virtual void StopFeed() = 0;
+};
+
+// The A shares of both exchanges from the full-market feed.
+class LiveModel : public FedModel {
  public:
   explicit LiveModel(int* destroyed = nullptr)
       : destroyed_(destroyed),
         feed_({0, 2}, [this](const FullMarketFeed::Answer& a, const FullMarketFeed::Request& r,
                              const structs::ResultMsg& m) { RegType2StockSimpleHandleData(a, r, m); }) {
-    m_vecRows.push_back({1, "600000", "PFYH", 0});
     m_vecColumns.push_back(CopyGridColumn(0, L""));
     m_vecColumns.push_back(CopyGridColumn(3, L""));
   }
@@ -45,25 +70,11 @@ class LiveModel : public GridModelHQBase {
     StopGetData();
     if (destroyed_) ++*destroyed_;
   }
-  void StartGetData() override {
-    if (m_bGettingData) return;
-    m_bGettingData = true;
-    feed_.Start();
-  }
-  void StopGetData() override {
-    if (!m_bGettingData) return;
-    m_bGettingData = false;
-    feed_.Stop();
-  }
-  void RefreshData() override {
-    ++refreshes;
-    GridModelHQBase::RefreshData();
-  }
   const FullMarketFeed& feed() const { return feed_; }
 
-  int refreshes = 0;
-
  private:
+  void StartFeed() override { feed_.Start(); }
+  void StopFeed() override { feed_.Stop(); }
   int* destroyed_;
   FullMarketFeed feed_;
 };
@@ -242,30 +253,15 @@ namespace {
 
 constexpr int32_t kStock = 100000000 + 600000;  // 600000 of Shanghai
 
-// A model of one security fed by its own registration.
-class OneStockModel : public GridModelHQBase {
+// One security fed by its own registration.
+class OneStockModel : public FedModel {
  public:
   OneStockModel()
       : feed_([this](const grid_models::StockHqFeed::Answer& a, const grid_models::StockHqFeed::Request& r,
                      const structs::ResultMsg& m) { RegStockHqHandleData(a, r, m); }) {
-    m_vecRows.push_back({1, "600000", "PFYH", 0});
     m_vecColumns.push_back(CopyGridColumn(3, L""));
   }
   ~OneStockModel() override { StopGetData(); }
-  void StartGetData() override {
-    if (m_bGettingData) return;
-    m_bGettingData = true;
-    feed_.Start({{1, "600000"}});
-  }
-  void StopGetData() override {
-    if (!m_bGettingData) return;
-    m_bGettingData = false;
-    feed_.Stop();
-  }
-  void RefreshData() override {
-    ++refreshes;
-    GridModelHQBase::RefreshData();
-  }
   std::wstring LastPrice() {
     std::wstring text;
     COLORREF c = 0, b = 0;
@@ -274,9 +270,10 @@ class OneStockModel : public GridModelHQBase {
     GetCellData(0, 0, false, text, c, b, f, rich);
     return text;
   }
-  int refreshes = 0;
 
  private:
+  void StartFeed() override { feed_.Start({{1, "600000"}}); }
+  void StopFeed() override { feed_.Stop(); }
   grid_models::StockHqFeed feed_;
 };
 

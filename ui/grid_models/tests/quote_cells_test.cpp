@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data_center/store/ptdb_engine.h"
+#include "platform/gdi.h"
+#include "platform/gdi_recorder.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 
@@ -259,6 +261,28 @@ TEST(QuoteCellsTest, CellsComeFromTheStoreThroughTheRowCache) {
   ASSERT_EQ(0, model.GetCellData(0, 2, true, text, color, background, format, rich));
   EXPECT_EQ(L"7.25%", text);
   EXPECT_EQ(RGB(50, 51, 55), background);
+  // Drawn by the standard painter, selected: the flash filled opaque one pixel short, its text
+  // colour forced.
+  {
+    platform::gdi::SetBoxFontMode(true);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 40);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    platform::gdi::Recorder recorder;
+    model.DrawCell(0, 1, dc, RECT{100, 0, 180, 28}, true, 0, false, 0, nullptr, nullptr, nullptr);
+    const platform::gdi::DrawOps fills = recorder.ops().Of("fill_rect");
+    ASSERT_EQ(1u, fills.size());
+    EXPECT_EQ(kRedFlash, fills[0].brush);
+    const RECT want{100, 0, 179, 27};
+    EXPECT_TRUE(EqualRect(&fills[0].rect, &want));
+    const platform::gdi::DrawOps texts = recorder.ops().Of("text");
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(L"12", texts[0].text);
+    EXPECT_EQ(RGB(255, 1, 0), texts[0].text_color);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
   // Unknown to the store: "---", on the row background.
   ASSERT_EQ(0, model.GetCellData(1, 1, false, text, color, background, format, rich));
   EXPECT_EQ(L"---", text);
