@@ -93,6 +93,20 @@ void BM_ModelRefreshSortAndVisibleCells(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelRefreshSortAndVisibleCells)->Unit(benchmark::kMillisecond);
 
+// What the sort cannot avoid: one copy of each security's quote out of the store.
+void BM_StoreCopies(benchmark::State& state) {
+  FillStore(0);
+  const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  std::vector<std::string> codes;
+  for (int i = 0; i < kSecurities; ++i) codes.push_back(CodeOf(i));
+  data_center::structs::HStockHq quote;
+  for (auto _ : state) {
+    for (const std::string& code : codes) store->GetCurrStockData(1, code, quote);
+    benchmark::DoNotOptimize(quote.dNowPrice);
+  }
+}
+BENCHMARK(BM_StoreCopies)->Unit(benchmark::kMillisecond);
+
 // The anchor: the same values sorted in a plain vector and the same cells formatted with swprintf.
 void BM_PlainSortAndSwprintf(benchmark::State& state) {
   std::vector<std::pair<double, int>> values(kSecurities);
@@ -129,7 +143,7 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     const std::string ours = "BM_ModelRefreshSortAndVisibleCells";
     if (!Has(ours)) return;
     std::printf("model refresh + sort + %d visible rows: %.3f ms CPU (goal < 2 ms)\n", kVisibleRows, Time(ours));
-    for (const char* anchor : {"BM_PlainSortAndSwprintf", "BM_GridRepaint30Rows"}) {
+    for (const char* anchor : {"BM_StoreCopies", "BM_PlainSortAndSwprintf", "BM_GridRepaint30Rows"}) {
       if (HavePair(ours, anchor))
         std::printf("  %.2fx %s (%.3f ms)\n", Time(ours) / Time(anchor), anchor, Time(anchor));
     }

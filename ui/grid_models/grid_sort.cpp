@@ -97,26 +97,35 @@ std::vector<int> SortedRowOrder(int row_count, bool ascending, int& current_row,
                                 const std::function<GridSortKey(int row)>& key_of) {
   std::vector<GridSortKey> sortable, tail;
   sortable.reserve(static_cast<size_t>(std::max(row_count, 0)));
+  std::vector<bool> selected(static_cast<size_t>(std::max(row_count, 0)));
+  for (int row : selection)
+    if (row >= 0 && row < row_count) selected[static_cast<size_t>(row)] = true;
   for (int row = 0; row < row_count; ++row) {
     GridSortKey key = key_of(row);
     key.row = row;
-    key.marked = row == current_row || std::find(selection.begin(), selection.end(), row) != selection.end();
+    key.marked = row == current_row || selected[static_cast<size_t>(row)];
     (key.Orderable() ? sortable : tail).push_back(std::move(key));
   }
-  std::stable_sort(sortable.begin(), sortable.end(), SortKeyCompare{ascending});
+  // Sorted by position: the keys themselves (two strings each) stay where they are.
+  std::vector<int> by_key(sortable.size());
+  for (size_t i = 0; i < by_key.size(); ++i) by_key[i] = static_cast<int>(i);
+  const SortKeyCompare less{ascending};
+  std::stable_sort(by_key.begin(), by_key.end(), [&](int a, int b) {
+    return less(sortable[static_cast<size_t>(a)], sortable[static_cast<size_t>(b)]);
+  });
 
   std::vector<int> order;
   order.reserve(sortable.size() + tail.size());
   std::vector<int> new_selection;
-  for (const std::vector<GridSortKey>* part : {&sortable, &tail}) {
-    for (const GridSortKey& key : *part) {
-      if (key.marked) {
-        current_row = static_cast<int>(order.size());
-        new_selection.push_back(current_row);
-      }
-      order.push_back(key.row);
+  auto append = [&](const GridSortKey& key) {
+    if (key.marked) {
+      current_row = static_cast<int>(order.size());
+      new_selection.push_back(current_row);
     }
-  }
+    order.push_back(key.row);
+  };
+  for (int index : by_key) append(sortable[static_cast<size_t>(index)]);
+  for (const GridSortKey& key : tail) append(key);
   if (new_selection.size() >= 2) selection.swap(new_selection);
   return order;
 }
