@@ -100,21 +100,26 @@ class LiveFeedTest : public qrvl_testing::AppFixture {
     grid_->SetDataModel(model, -1);
     PumpUntilIdle();
   }
-  uint64_t Connection() {
-    const std::vector<uint64_t> open = quote_server().Connections();
-    return open.empty() ? 0 : open.back();
-  }
-  // Full-market subscribe (+) or release (-) frames of the A-share kinds, on one connection.
-  static size_t Count(wire::QuoteServer& server, char sign, uint64_t connection) {
+  // Full-market subscribe (+) or release (-) frames of the A-share kinds a server received.
+  static size_t Count(wire::QuoteServer& server, char sign) {
     const std::regex pattern(std::string("^[12]00000000=\\") + sign + "536870912$");
     size_t n = 0;
     for (const wire::ClientMessage& f : server.Frames())
-      n += f.type == kSubscribe && f.connection == connection && std::regex_search(f.text, pattern);
+      n += f.type == kSubscribe && std::regex_search(f.text, pattern);
     return n;
   }
-  bool BothSubscribed(wire::QuoteServer& server, uint64_t connection) {
-    const auto keys = server.FullMarketSubscriptions(connection);
-    return keys.count(kShA) && keys.count(kSzA);
+  // Whether a connection of the server holds both A-share kinds, or any full-market kind.
+  static bool BothSubscribed(wire::QuoteServer& server) {
+    for (uint64_t c : server.Connections()) {
+      const auto keys = server.FullMarketSubscriptions(c);
+      if (keys.count(kShA) && keys.count(kSzA)) return true;
+    }
+    return false;
+  }
+  static bool NoneSubscribed(wire::QuoteServer& server) {
+    for (uint64_t c : server.Connections())
+      if (!server.FullMarketSubscriptions(c).empty()) return false;
+    return true;
   }
 
   std::unique_ptr<duitest::MarkupWindow> window_;
@@ -125,13 +130,12 @@ class LiveFeedTest : public qrvl_testing::AppFixture {
 TEST_F(LiveFeedTest, VisibleAndActiveSubscribeOnceAndHidingReleasesOnce) {
   auto* model = new LiveModel;
   Open(model);
-  const uint64_t c = Connection();
-  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server(), c) && model->refreshes > 0; }));
+  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server()) && model->refreshes > 0; }));
   // A second start and a repeated "connected" from the grid subscribe nothing more.
   model->StartGetData();
   model->OnActive(true);
   PumpUntilIdle();
-  EXPECT_EQ(2u, Count(quote_server(), '+', c));
+  EXPECT_EQ(2u, Count(quote_server(), '+'));
   EXPECT_TRUE(model->feed().registered(0) && model->feed().registered(2));
 
   // Updates arrive while live.
@@ -142,20 +146,19 @@ TEST_F(LiveFeedTest, VisibleAndActiveSubscribeOnceAndHidingReleasesOnce) {
   // Hidden: released once; a second stop sends nothing.
   model->SetVisible(false);
   model->SetVisible(false);
-  ASSERT_TRUE(RunUntil([&] { return Count(quote_server(), '-', c) == 2; }));
-  ASSERT_TRUE(RunUntil([&] { return quote_server().FullMarketSubscriptions(c).empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return Count(quote_server(), '-') == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return NoneSubscribed(quote_server()); }));
   const int hidden_at = model->refreshes;
   quote_server().Tick();
   PumpUntilIdle();
   EXPECT_EQ(hidden_at, model->refreshes);
-  EXPECT_EQ(2u, Count(quote_server(), '-', c));
+  EXPECT_EQ(2u, Count(quote_server(), '-'));
 }
 
 TEST_F(LiveFeedTest, AStopWithoutAStartSendsNothingAndDestroyingReleasesOnce) {
   int destroyed = 0;
   auto* hidden = new LiveModel(&destroyed);
   Open(hidden, /*hidden=*/true);
-  const uint64_t c = Connection();
   hidden->StopGetData();
   hidden->OnActive(false);
   hidden->OnActive(true);  // connected, but not shown
@@ -167,19 +170,19 @@ TEST_F(LiveFeedTest, AStopWithoutAStartSendsNothingAndDestroyingReleasesOnce) {
       duitest::InWindow(L"<VerticalLayout><GridCtrl name=\"grid\"/></VerticalLayout>", 400, 300));
   HWND other_hwnd = other_window->Open(0, 0, 400, 300);
   Find<CGridCtrlUI>(other_hwnd, L"grid")->SetDataModel(other, -1);
-  hidden->SetVisible(true);
-  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server(), c) && hidden->feed().started(); }));
-  EXPECT_EQ(2u, Count(quote_server(), '+', c));  // counted by the quote service, sent once
+  grid_->SetVisible(true);  // the wrapper tells its model
+  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server()) && hidden->feed().started(); }));
+  EXPECT_EQ(2u, Count(quote_server(), '+'));  // counted by the quote service, sent once
 
   window_.reset();  // the grid deletes its model
   ASSERT_EQ(1, destroyed);
   PumpUntilIdle();
-  EXPECT_EQ(0u, Count(quote_server(), '-', c));
-  EXPECT_TRUE(BothSubscribed(quote_server(), c));
+  EXPECT_EQ(0u, Count(quote_server(), '-'));
+  EXPECT_TRUE(BothSubscribed(quote_server()));
   other_window.reset();
   ASSERT_EQ(2, destroyed);
-  ASSERT_TRUE(RunUntil([&] { return Count(quote_server(), '-', c) == 2; }));
-  EXPECT_TRUE(quote_server().FullMarketSubscriptions(c).empty());
+  ASSERT_TRUE(RunUntil([&] { return Count(quote_server(), '-') == 2; }));
+  EXPECT_TRUE(NoneSubscribed(quote_server()));
 }
 
 TEST_F(LiveFeedTest, AGridShownWhileTheLinkIsDownGoesLiveWhenItComes) {
@@ -205,18 +208,14 @@ TEST_F(LiveFeedTest, AGridShownWhileTheLinkIsDownGoesLiveWhenItComes) {
   EXPECT_FALSE(model->feed().registered(0));
 
   second.SetLogin(wire::QuoteServer::Login::kAcceptAll);
-  ASSERT_TRUE(RunUntil([&] {
-    const std::vector<uint64_t> open = second.Connections();
-    return !open.empty() && BothSubscribed(second, open.back());
-  }, 30000));
-  const uint64_t c = second.Connections().back();
+  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(second); }, 30000));
   const int before = model->refreshes;
   second.Tick();
   ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
-  EXPECT_EQ(2u, Count(second, '+', c));
+  EXPECT_EQ(2u, Count(second, '+'));
   window_.reset();
-  ASSERT_TRUE(RunUntil([&] { return second.FullMarketSubscriptions(c).empty(); }));
-  EXPECT_EQ(2u, Count(second, '-', c));
+  ASSERT_TRUE(RunUntil([&] { return NoneSubscribed(second); }));
+  EXPECT_EQ(2u, Count(second, '-'));
 }
 
 TEST_F(LiveFeedTest, AReconnectBringsUpdatesBackWithOneSubscriptionPerType) {
@@ -226,25 +225,20 @@ TEST_F(LiveFeedTest, AReconnectBringsUpdatesBackWithOneSubscriptionPerType) {
   ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
   auto* model = new LiveModel;
   Open(model);
-  const uint64_t first = Connection();
-  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server(), first); }));
+  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server()); }));
 
   quote_server().Stop();
   ASSERT_TRUE(WaitForLinkUp(2));
-  ASSERT_TRUE(RunUntil([&] {
-    const std::vector<uint64_t> open = second.Connections();
-    return !open.empty() && BothSubscribed(second, open.back());
-  }));
-  const uint64_t c = second.Connections().back();
+  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(second); }));
   const int before = model->refreshes;
   second.Tick();
   ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
   PumpUntilIdle();
-  EXPECT_EQ(2u, Count(second, '+', c));
-  EXPECT_EQ(0u, Count(second, '-', c));
+  EXPECT_EQ(2u, Count(second, '+'));
+  EXPECT_EQ(0u, Count(second, '-'));
   model->SetVisible(false);
-  ASSERT_TRUE(RunUntil([&] { return Count(second, '-', c) == 2; }));
-  EXPECT_TRUE(second.FullMarketSubscriptions(c).empty());
+  ASSERT_TRUE(RunUntil([&] { return Count(second, '-') == 2; }));
+  EXPECT_TRUE(NoneSubscribed(second));
 }
 
 }  // namespace
