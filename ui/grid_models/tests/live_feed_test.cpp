@@ -12,6 +12,7 @@
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
+#include "base/util/date_number_format.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/testing/test_window.h"
 #include "testing/app_fixture/app_fixture.h"
@@ -138,10 +139,20 @@ TEST_F(LiveFeedTest, VisibleAndActiveSubscribeOnceAndHidingReleasesOnce) {
   EXPECT_EQ(2u, Count(quote_server(), '+'));
   EXPECT_TRUE(model->feed().registered(0) && model->feed().registered(2));
 
-  // Updates arrive while live.
+  // Updates arrive while live, and the cells show what the store merged.
   const int before = model->refreshes;
   quote_server().Tick();
   ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
+  structs::HStockHq stored;
+  ASSERT_TRUE(data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600000", stored));
+  data_center::MarketCodeInfo info;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(1, "600000", info);
+  std::wstring text;
+  COLORREF color = 0, background = 0;
+  UINT format = 0;
+  bool rich = false;
+  ASSERT_EQ(0, model->GetCellData(0, 1, false, text, color, background, format, rich));
+  EXPECT_EQ(FormatDecimal(static_cast<int8_t>(info.cDecimals), stored.dNowPrice), text);
 
   // Hidden: released once; a second stop sends nothing.
   model->SetVisible(false);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data_center/datacenter_signal.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 
 namespace {
@@ -144,7 +145,13 @@ TEST(ModelBaseTest, AnswersRefreshWithResetOnlyTheFirstTime) {
       {"a failed quote answer only logs", [&] { model.RegStockHqHandleData(one_quote, {}, failed); }, {1}},
       {"a quote answer refreshes without reset", [&] { model.RegStockHqHandleData(one_quote, {}, ok); }, {1, 0}},
       {"an empty block answer does nothing", [&] { model.RegType2Block2StockeHandleData(no_block, {}, ok); }, {1, 0}},
-      {"a block answer refreshes", [&] { model.RegType2Block2StockeHandleData(one_block, {}, ok); }, {1, 0, 0}},
+      {"a block answer emitted on the hub refreshes",
+       [&] {
+         data_center::GetBlock2StockSignal().connect(static_cast<GridModelHQBase*>(&model), &GridModelHQBase::RegType2Block2StockeHandleData);
+         data_center::GetBlock2StockSignal().emit(one_block, {}, ok);
+         data_center::GetBlock2StockSignal().disconnect(&model);
+       },
+       {1, 0, 0}},
   };
   for (const auto& step : cases) {
     SCOPED_TRACE(step.what);
