@@ -30,3 +30,33 @@ std::wstring FormatNumberWithUnit(double value) {
   if (text == L"-0") text = L"0";  // a tiny negative amount rounds to nothing, not to "-0"
   return text.append(unit);
 }
+
+std::wstring FormatNumberWithUnit(int64_t value) {
+  // The magnitude as unsigned, so that the most negative value has one too.
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const std::wstring sign = value < 0 ? L"-" : L"";
+  uint64_t divisor = 1;
+  const wchar_t* unit = L"";
+  if (magnitude >= 1000000000000ULL) {
+    divisor = 1000000000000ULL;
+    unit = L"万亿";
+  } else if (magnitude >= 100000000ULL) {
+    divisor = 100000000ULL;
+    unit = L"亿";
+  } else if (magnitude >= 10000ULL) {
+    divisor = 10000ULL;
+    unit = L"万";
+  }
+  if (divisor == 1) return sign + std::to_wstring(magnitude);
+  // Hundredths of the unit, rounded half up; no overflow, as the quotient is far below 2^64.
+  const uint64_t step = divisor / 100;
+  const uint64_t hundredths = magnitude / step + (magnitude % step >= step - step / 2 ? 1 : 0);
+  std::wstring text = sign + std::to_wstring(hundredths / 100);
+  const uint64_t cents = hundredths % 100;
+  if (cents != 0) {
+    text += L'.';
+    text += static_cast<wchar_t>(L'0' + cents / 10);
+    if (cents % 10 != 0) text += static_cast<wchar_t>(L'0' + cents % 10);
+  }
+  return text.append(unit);
+}

@@ -4,8 +4,12 @@
 // Thread safety: a plain function without state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // |value| with at most two decimals (trailing zeros dropped) and the unit "万亿", "亿" or "万"
 // chosen by its magnitude; below 10000 no unit.
 std::wstring FormatNumberWithUnit(double value);
+// The same units and decimals for a whole number (a volume); below 10000 the integer itself.
+// Exact over the whole 64-bit range: the two decimals are rounded half up from the integer.
+std::wstring FormatNumberWithUnit(int64_t value);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(FormatNumberWithUnitTest, PicksUnitByMagnitudeAndTrimsDecimals) {
@@ -13,6 +15,31 @@ TEST(FormatNumberWithUnitTest, PicksUnitByMagnitudeAndTrimsDecimals) {
       {2.5e12, L"2.5万亿"}, {9999, L"9999"},         {1234.5, L"1234.5"},
       {0, L"0"},            {-15000, L"-1.5万"},     {1e8 - 1, L"10000万"},
       {0.004, L"0"},        {-0.004, L"0"},          {1e12, L"1万亿"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatNumberWithUnit(c.value), c.text) << c.value;
+  }
+}
+
+TEST(FormatNumberWithUnitTest, WholeNumbersKeepIntegersBelowTenThousandAndAreExactAtTheLimits) {
+  const struct {
+    int64_t value;
+    const wchar_t* text;
+  } cases[] = {
+      {0, L"0"},
+      {9999, L"9999"},
+      {-9999, L"-9999"},
+      {10000, L"1万"},
+      {15000, L"1.5万"},
+      {12345, L"1.23万"},
+      {12350, L"1.24万"},  // half up, exactly, where a double would round 1.235 either way
+      {99999999, L"10000万"},
+      {100000000, L"1亿"},
+      {123456789, L"1.23亿"},
+      {-250000, L"-25万"},
+      {1234567890123, L"1.23万亿"},
+      {INT64_MAX, L"9223372.04万亿"},
+      {INT64_MIN, L"-9223372.04万亿"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatNumberWithUnit(c.value), c.text) << c.value;

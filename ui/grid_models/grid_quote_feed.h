@@ -1,0 +1,102 @@
+// The live quote feed a grid model owns. Two kinds:
+//   - FullMarketFeed: whole-market quote types (0 Shanghai A shares, 2 Shenzhen A shares,
+//     30 blocks, ...), shared by reference count in the quote service;
+//   - StockHqFeed: individual securities, one registration per Register call.
+// While started, the feed hands every answer of its kind to the model's slot (normally the
+// base's RegType2StockSimpleHandleData or RegStockHqHandleData, which refresh the model).
+//
+// The feed keeps the quote service's counts honest across connections:
+//   - a registration is recorded only when the request went out; a start registers whatever is
+//     missing, so a model started while the link was down registers when it comes up;
+//   - on "connected" every recorded registration is forgotten (the login emptied the service's
+//     counts and the new connection carries nothing), never released; a started feed then
+//     registers again;
+//   - Stop releases exactly what was recorded, once each, so it never takes away another
+//     model's subscription.
+// The model calls Start from StartGetData and Stop from StopGetData (and its destructor); both
+// are idempotent.
+//
+// Thread safety: UI thread only (checked in debug builds); answers and link statuses arrive on
+// the UI thread through the data-center adapter.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "data_center/structs/quote_push_records.h"
+#include "data_center/structs/records.h"
+#include "data_center/structs/requests.h"
+#include "platform/sigslot/sigslot.h"
+#include "platform/threading/thread_checker.h"
+
+namespace grid_models {
+
+class FullMarketFeed : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  using Answer = data_center::structs::RegType2StockSimple_ans;
+  using Request = data_center::structs::RegType2StockSimple_req;
+  using Slot = std::function<void(const Answer&, const Request&, const data_center::structs::ResultMsg&)>;
+
+  // |types|: the whole-market types the model shows; |slot| gets every answer while started.
+  FullMarketFeed(std::vector<int32_t> types, Slot slot);
+  ~FullMarketFeed() override;
+  FullMarketFeed(const FullMarketFeed&) = delete;
+  FullMarketFeed& operator=(const FullMarketFeed&) = delete;
+
+  void Start();
+  void Stop();
+  bool started() const { return started_; }
+  // Whether the current connection carries the type for this feed.
+  bool registered(int32_t type) const;
+
+  // Slots of the hub.
+  void OnAnswer(const Answer& answer, const Request& request, const data_center::structs::ResultMsg& result);
+  void OnNetStatus(const data_center::structs::NetStatus& status);
+
+ private:
+  void RegisterMissing();
+
+  Slot slot_;
+  std::map<int32_t, bool> types_;  // type -> registered on the current connection
+  bool started_ = false;
+  platform::ThreadChecker thread_checker_;
+};
+
+class StockHqFeed : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  using Answer = data_center::structs::RegStockHq_ans;
+  using Request = data_center::structs::RegStockHq_req;
+  using Slot = std::function<void(const Answer&, const Request&, const data_center::structs::ResultMsg&)>;
+
+  explicit StockHqFeed(Slot slot);
+  ~StockHqFeed() override;
+  StockHqFeed(const StockHqFeed&) = delete;
+  StockHqFeed& operator=(const StockHqFeed&) = delete;
+
+  // Starts the feed with the securities to register (replacing any earlier list); registers
+  // them now when the link is up, else when it comes up. |quote_kind| is the request's
+  // eStockHqData (1 basic, 15 full).
+  void Start(std::vector<data_center::structs::StkInfo> stocks, int32_t quote_kind = 15);
+  // Releases the registration made, once, and stops handing answers on.
+  void Stop();
+  bool started() const { return started_; }
+  bool registered() const { return registered_; }
+
+  void OnAnswer(const Answer& answer, const Request& request, const data_center::structs::ResultMsg& result);
+  void OnNetStatus(const data_center::structs::NetStatus& status);
+
+ private:
+  void Register();
+  void Release();
+
+  Slot slot_;
+  Request request_;
+  int32_t req_id_ = 0;
+  bool started_ = false;
+  bool registered_ = false;
+  platform::ThreadChecker thread_checker_;
+};
+
+}  // namespace grid_models

@@ -1,0 +1,131 @@
+#include "ui/grid_models/grid_sort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+GridSortKey GridSortKey::Int(int v, bool ok) {
+  GridSortKey k;
+  k.kind = kInt;
+  k.intValue = v;
+  k.valid = ok;
+  return k;
+}
+
+GridSortKey GridSortKey::Double(double v, bool ok) {
+  GridSortKey k;
+  k.kind = kDouble;
+  k.dblValue = v;
+  k.valid = ok;
+  return k;
+}
+
+GridSortKey GridSortKey::Int64(int64_t v, bool ok) {
+  GridSortKey k;
+  k.kind = kInt64;
+  k.i64Value = v;
+  k.valid = ok;
+  return k;
+}
+
+GridSortKey GridSortKey::Text(std::string v, bool ok) {
+  GridSortKey k;
+  k.kind = kText;
+  k.textValue = std::move(v);
+  k.valid = ok;
+  return k;
+}
+
+GridSortKey GridSortKey::Invalid() {
+  GridSortKey k;
+  k.valid = false;
+  return k;
+}
+
+bool GridSortKey::Orderable() const {
+  if (!valid) return false;
+  switch (kind) {
+    case kInt:
+    case kText:
+    case kInt64:
+      return true;
+    case kDouble:
+      return !std::isnan(dblValue);
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Byte order of GBK text: the order the program's lists have always had for codes and names
+// (ASCII digits and letters before the double-byte characters).
+int CompareBytes(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+  if (c != 0) return c;
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+template <class T>
+bool Before(const T& a, const T& b, bool ascending) {
+  return ascending ? a < b : b < a;
+}
+
+}  // namespace
+
+bool SortKeyCompare::operator()(const GridSortKey& lhs, const GridSortKey& rhs) const {
+  if (lhs.kind != rhs.kind) return lhs.kind < rhs.kind;
+  switch (lhs.kind) {
+    case GridSortKey::kInt:
+      return Before(lhs.intValue, rhs.intValue, ascending);
+    case GridSortKey::kInt64:
+      return Before(lhs.i64Value, rhs.i64Value, ascending);
+    case GridSortKey::kDouble:
+      return Before(lhs.dblValue, rhs.dblValue, ascending);
+    case GridSortKey::kText: {
+      const int c = CompareBytes(lhs.textValue, rhs.textValue);
+      if (c != 0) return ascending ? c < 0 : c > 0;
+      return CompareBytes(lhs.secondaryText, rhs.secondaryText) < 0;
+    }
+    default:
+      return false;
+  }
+}
+
+std::vector<int> SortedRowOrder(int row_count, bool ascending, int& current_row, std::vector<int>& selection,
+                                const std::function<GridSortKey(int row)>& key_of) {
+  std::vector<GridSortKey> sortable, tail;
+  sortable.reserve(static_cast<size_t>(std::max(row_count, 0)));
+  std::vector<bool> selected(static_cast<size_t>(std::max(row_count, 0)));
+  for (int row : selection)
+    if (row >= 0 && row < row_count) selected[static_cast<size_t>(row)] = true;
+  for (int row = 0; row < row_count; ++row) {
+    GridSortKey key = key_of(row);
+    key.row = row;
+    key.marked = row == current_row || selected[static_cast<size_t>(row)];
+    (key.Orderable() ? sortable : tail).push_back(std::move(key));
+  }
+  // Sorted by position: the keys themselves (two strings each) stay where they are.
+  std::vector<int> by_key(sortable.size());
+  for (size_t i = 0; i < by_key.size(); ++i) by_key[i] = static_cast<int>(i);
+  const SortKeyCompare less{ascending};
+  std::stable_sort(by_key.begin(), by_key.end(), [&](int a, int b) {
+    return less(sortable[static_cast<size_t>(a)], sortable[static_cast<size_t>(b)]);
+  });
+
+  std::vector<int> order;
+  order.reserve(sortable.size() + tail.size());
+  std::vector<int> new_selection;
+  auto append = [&](const GridSortKey& key) {
+    if (key.marked) {
+      current_row = static_cast<int>(order.size());
+      new_selection.push_back(current_row);
+    }
+    order.push_back(key.row);
+  };
+  for (int index : by_key) append(sortable[static_cast<size_t>(index)]);
+  for (const GridSortKey& key : tail) append(key);
+  if (new_selection.size() >= 2) selection.swap(new_selection);
+  return order;
+}

@@ -1,0 +1,123 @@
+// The watch-list manager against the fake web service: what it holds after loading, that a
+// change reaches the local copy only with the service's reply, and the batch limits.
+#include "watchlist/zxg_mgr_center.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data_center/store/ptdb_engine.h"
+#include "testing/app_fixture/app_fixture.h"
+
+namespace {
+
+class ZxgMgrCenterTest : public qrvl_testing::AppFixture, public sigslot::has_slots<> {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    data_center::structs::MarketCodeInfo sh, sz, sz2;
+    sh.sCode = "600000";
+    sh.shtType = 2;
+    sz.sCode = "000001";
+    sz.shtType = 7;
+    sz2.sCode = "000002";
+    sz2.shtType = 7;
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", {sh});
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(0, 1, "", {sz, sz2});
+    center_.SetWebClient(&web_client());
+    GetZxgStockChangedSignal().connect(this, &ZxgMgrCenterTest::OnChanged);
+  }
+  void TearDown() override {
+    GetZxgStockChangedSignal().disconnect(this);
+    AppFixture::TearDown();
+  }
+  void OnChanged(int kind, int, int) { changes.push_back(kind); }
+  size_t ListRequests() { return web_service().RequestsFor("IDR_URL_GET_ALL_ZXG_LIST").size(); }
+  bool LoadedCenter() {
+    center_.Load();
+    return RunUntil([&] { return center_.IsInZxg(1, L"600000", 0) && center_.GetPlateList().size() == 2; });
+  }
+  void ScriptGroups() {
+    qrvl_testing::HttpReply groups;
+    groups.headers = {{"Content-Type", "application/json"}};
+    groups.body =
+        "{\"status\":\"1\",\"data\":[{\"groupName\":\"A\",\"id\":1,\"defaultGroup\":1,\"sortNum\":0},"
+        "{\"groupName\":\"B\",\"id\":7,\"defaultGroup\":0,\"sortNum\":1}]}";
+    ASSERT_TRUE(web_service().Script("IDR_URL_GET_ZXG_GROUP", groups));
+    qrvl_testing::HttpReply list;
+    list.headers = groups.headers;
+    list.body =
+        "{\"status\":\"1\",\"data\":[{\"groupId\":1,\"list\":[{\"stockCode\":\"600000.XSHG\",\"groupId\":1}]},"
+        "{\"groupId\":7,\"list\":[{\"stockCode\":\"000001.XSHE\",\"groupId\":7},"
+        "{\"stockCode\":\"300999.XSHE\",\"groupId\":7}]}]}";
+    ASSERT_TRUE(web_service().Script("IDR_URL_GET_ALL_ZXG_LIST", list));
+  }
+
+  ZxgMgrCenter center_;
+  std::vector<int> changes;
+};
+
+TEST_F(ZxgMgrCenterTest, LoadsPlatesAndAnswersMembershipByPlate) {
+  ScriptGroups();
+  ASSERT_TRUE(LoadedCenter());
+  const std::vector<ZxgPlateInfo> plates = center_.GetPlateList();
+  EXPECT_EQ(0, plates[0].plate_id);
+  EXPECT_EQ(L"A", plates[0].name);
+  EXPECT_EQ(L"B", plates[1].name);
+  ASSERT_TRUE(RunUntil([&] { return center_.IsInZxg(0, L"000001", 1); }));
+  const struct {
+    short market;
+    const wchar_t* code;
+    int plate;
+    bool held;
+  } cases[] = {
+      {1, L"600000", 0, true},   {1, L"600000", -1, true}, {1, L"600000", 1, false},
+      {0, L"000001", -1, true},  {0, L"000001", 0, false}, {1, L"000001", -1, false},  // other market
+      {0, L"300999", -1, false},  // not in the code table
+      {0, L"000002", -1, false},  {1, L"600000", 15, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.held, center_.IsInZxg(c.market, c.code, c.plate)) << c.market << " " << c.plate;
+  }
+  EXPECT_FALSE(changes.empty());
+  EXPECT_EQ(0, changes.back());
+}
+
+TEST_F(ZxgMgrCenterTest, AChangeReachesTheLocalListWithTheServiceReply) {
+  ASSERT_TRUE(RunUntil([&] {
+    center_.Load();
+    return RunUntil([&] { return center_.IsInZxg(1, L"600000", -1); }, 3000);
+  }));
+  const size_t lists_before = ListRequests();
+  const size_t changes_before = changes.size();
+  // The service will list 000002 from now on; the add itself changes nothing locally.
+  qrvl_testing::HttpReply list;
+  list.headers = {{"Content-Type", "application/json"}};
+  list.body = "{\"status\":\"1\",\"data\":[{\"groupId\":1,\"list\":[{\"stockCode\":\"600000.XSHG\",\"groupId\":1},"
+              "{\"stockCode\":\"000002.XSHE\",\"groupId\":1}]}]}";
+  ASSERT_TRUE(web_service().Script("IDR_URL_GET_ALL_ZXG_LIST", list));
+  EXPECT_EQ(0, center_.AddToZxg(0, L"000002", 0));
+  EXPECT_FALSE(center_.IsInZxg(0, L"000002", -1));
+  ASSERT_TRUE(RunUntil([&] { return center_.IsInZxg(0, L"000002", 0); }));
+  EXPECT_EQ(1u, web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size());
+  EXPECT_GT(ListRequests(), lists_before);
+  EXPECT_GT(changes.size(), changes_before);
+  EXPECT_FALSE(center_.IsInZxg(0, L"000001", -1));  // gone from the new list
+
+  EXPECT_EQ(0, center_.DelFromZxg(0, L"000002", 0));
+  ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_DELETE_ZXG").size() == 1; }));
+}
+
+TEST_F(ZxgMgrCenterTest, BatchesAboveTheLimitAreRefusedWithoutARequest) {
+  std::vector<ZxgStockItem> many(ZxgMgrCenter::kBatchLimit + 1, ZxgStockItem{0, "000001"});
+  EXPECT_EQ(6, center_.AddToZxgBatchEx(many, 0));
+  EXPECT_EQ(7, center_.DelFromZxgBatchEx(many));
+  many.pop_back();
+  EXPECT_EQ(0, center_.AddToZxgBatchEx(many, 0));
+  ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size() == 1; }));
+  PumpUntilIdle();
+  EXPECT_TRUE(web_service().RequestsFor("IDR_URL_DELETE_ZXG").empty());
+}
+
+}  // namespace

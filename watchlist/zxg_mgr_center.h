@@ -1,0 +1,81 @@
+// ZxgMgrCenter: the user's watch-list as the grids and charts see it: the plates (the server's
+// groups, in their order, plate 0 first) and the securities of each. It is the least a
+// watch-list manager can be: it loads the groups and the list from the web service, answers
+// membership from its local copy, and sends additions and removals; the local copy changes
+// only when the service's reply arrives (the list is then loaded again), after which it emits
+// the watch-list change signal of the grids (kind 0, extra 0, the plate).
+//
+// It is the IGridWatchList the grids use; the program installs it at start-up with
+// SetGridWatchList(ZxgMgrCenter::GetInstance()).
+//
+// Thread safety: UI thread only (checked in debug builds); the web client delivers its records
+// on the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui_data/web_answer_receiver.h"
+#include "platform/threading/thread_checker.h"
+#include "ui/grid/controls/grid_services.h"
+#include "webapi/web_records.h"
+
+class DataWeb;
+
+class ZxgMgrCenter : public IGridWatchList {
+ public:
+  // Plates 0 to 14 are the user's lists; plate -1 in a query means any of them.
+  static constexpr int kPlateCount = 15;
+  // The most securities one batch request carries.
+  static constexpr size_t kBatchLimit = 50;
+
+  // Created on first use.
+  static ZxgMgrCenter* GetInstance();
+
+  ZxgMgrCenter();
+  ~ZxgMgrCenter();
+  ZxgMgrCenter(const ZxgMgrCenter&) = delete;
+  ZxgMgrCenter& operator=(const ZxgMgrCenter&) = delete;
+
+  // The client requests go through (not owned); null: the process-wide client.
+  void SetWebClient(DataWeb* web) { web_ = web; }
+  // Asks the service for the groups and the whole list; the copy follows when they arrive.
+  void Load();
+  // Back to an empty watch-list (logout, tests).
+  void Clear();
+
+  // True when the plate holds the security and the market's code table has the code.
+  bool IsInZxg(short market, const std::wstring& code, int plate_id) override;
+  int AddToZxg(short market, const std::wstring& code, int plate_id) override;
+  int DelFromZxg(short market, const std::wstring& code, int plate_id) override;
+  // 6 for more than kBatchLimit securities, else 0.
+  int AddToZxgBatchEx(const std::vector<ZxgStockItem>& items, int plate_id) override;
+  // 7 for more than kBatchLimit securities, else 0.
+  int DelFromZxgBatchEx(const std::vector<ZxgStockItem>& items) override;
+  std::vector<ZxgPlateInfo> GetPlateList() override;
+
+ private:
+  using Security = std::pair<short, std::wstring>;
+  DataWeb& Web();
+  std::wstring GroupOf(int plate_id) const;
+  void SendAdd(const std::vector<std::wstring>& keys, int plate_id);
+  void SendDelete(const std::vector<std::wstring>& keys, int plate_id);
+  void AskList();
+  void OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& groups);
+  void OnList(bool ok, const data_web_signal::ZxgListRsp& list);
+  void OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply);
+
+  DataWeb* web_ = nullptr;
+  std::vector<ZxgPlateInfo> plates_;
+  std::vector<std::string> group_ids_;  // the server group of each plate, by plate id
+  std::map<int, std::set<Security>> held_;  // plate -> securities
+  platform::ThreadChecker thread_checker_;
+  ui_data::WebAnswerReceiver<data_web_signal::GetZxgGroupRsp> groups_;
+  ui_data::WebAnswerReceiver<data_web_signal::ZxgListRsp> lists_;
+  ui_data::WebAnswerReceiver<data_web_signal::UpdateZxgRsp> adds_;
+  ui_data::WebAnswerReceiver<data_web_signal::UpdateZxgRsp> deletes_;
+};
