@@ -30,6 +30,8 @@
 #include "platform/dialogs.h"
 #include "platform/respack/endpoints.h"
 #include "platform/x11/presenter.h"
+#include "ui/grid/controls/grid_services.h"
+#include "watchlist/zxg_mgr_center.h"
 #include "webapi/data_web.h"
 #include "webapi/web_secrets.h"
 
@@ -112,6 +114,9 @@ AppServices MakeServices() {
     ui.after_login = [] {
       CheckFirstRunMarker(GetAppDataDir());
       ReportStartupEvent(false);
+      // The grids' watch-list keys and menu act on the user's list once it is known.
+      SetGridWatchList(ZxgMgrCenter::GetInstance());
+      ZxgMgrCenter::GetInstance()->Load();
     };
     ui.shortcut_handler = [](const MSG& msg) { ShortcutMgr::GetInstance()->HandleKeyMessage(msg); };
     ui.on_loops_ready = [] { process_control::StartActivationReceiver(); };
