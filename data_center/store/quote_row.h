@@ -26,6 +26,10 @@ struct QuoteRow {
 // signed-statistic lengths.
 bool SameQuoteShape(const structs::HStockHq& a, const structs::HStockHq& b);
 
+// Whether the two quotes hold the same shape and every number bit for bit (so a NaN equals
+// itself): what a stored quote must read back as after it was written.
+bool SameQuote(const structs::HStockHq& a, const structs::HStockHq& b);
+
 // A whole copy of the row's quote, taken again while the data worker rewrites it. Returns the
 // row's sequence the copy belongs to.
 uint32_t CopyQuote(const QuoteRow& row, structs::HStockHq& out);
