@@ -1,6 +1,9 @@
 #include "data_center/store/quote_rows.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace data_center {
@@ -9,10 +12,14 @@ namespace {
 
 // The smallest block: a market that was never loaded still merges a few hundred codes.
 constexpr size_t kMinBlockRows = 256;
+// A large block is laid on whole huge pages: the first touch of a start-up's rows then costs
+// a fault per 2 MB instead of one per 4 KB, which was most of what filling them took.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kLineSize = 64;
 
 }  // namespace
 
-void QuoteRows::Block::Free::operator()(QuoteRow* rows) const { ::operator delete(rows); }
+void QuoteRows::Block::Free::operator()(QuoteRow* rows) const { std::free(rows); }
 
 QuoteRows::~QuoteRows() { Clear(); }
 
@@ -28,11 +35,20 @@ void QuoteRows::Clear() {
 }
 
 void QuoteRows::AddBlock(size_t capacity) {
+  static_assert(alignof(QuoteRow) <= kLineSize, "rows are laid on cache lines");
+  const size_t align = capacity * sizeof(QuoteRow) >= kHugePage ? kHugePage : kLineSize;
+  const size_t bytes = (capacity * sizeof(QuoteRow) + align - 1) / align * align;
+  void* storage = std::aligned_alloc(align, bytes);
+  if (!storage) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  // Only advice: without huge pages the block is ordinary memory.
+  if (align == kHugePage) madvise(storage, bytes, MADV_HUGEPAGE);
+#endif
   Block block;
-  block.rows.reset(static_cast<QuoteRow*>(::operator new(capacity * sizeof(QuoteRow))));
-  block.capacity = capacity;
+  block.rows.reset(static_cast<QuoteRow*>(storage));
+  block.capacity = bytes / sizeof(QuoteRow);
+  capacity_ += block.capacity;
   blocks_.push_back(std::move(block));
-  capacity_ += capacity;
 }
 
 void QuoteRows::Reserve(size_t count) {

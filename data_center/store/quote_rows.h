@@ -1,8 +1,9 @@
 #pragma once
 // QuoteRows: a market's stored quotes, keyed by the code's StringHashNoCase value. The rows
 // live side by side in a few large blocks, never one heap node per row: a start-up load
-// creates thousands of rows at once, and a node of nearly 3 KB per code made the allocator
-// the largest cost of the first load in a fresh process. A row never moves once created (its
+// creates thousands of rows of nearly 3 KB at once, and in a fresh process an allocation and
+// the first touch of fresh pages per row were most of what that load paid. A large block lies
+// on huge pages where the system has them. A row never moves once created (its
 // sequence lock is shared with readers), so a block is never grown in place; a full block is
 // followed by a new one as large as all before it. The index is a flat table probed in place,
 // so a lookup touches one slot before the row itself.
