@@ -121,4 +121,45 @@ TEST_F(EngineGuardTest, ReadersNeverCopyAHalfMergedQuote) {
   EXPECT_EQ(10 + kMergeRounds % 97, last.dNowPrice);
 }
 
+// A single-stock push builds each merged quote in the list it hands back, straight from the
+// stored row, while the UI thread copies the same rows: both kinds of copy must be whole.
+TEST_F(EngineGuardTest, PushedCopiesAndReadersSeeWholeQuotes) {
+  ASSERT_TRUE(InitEngine());
+  const data_center::QuoteMergeInfo info{"stockHq", 0, 15, 0};
+  std::vector<data_center::structs::HStockHq> merged;
+  engine_->UpdateStockHq(Frame(0), info, merged);  // every code has its row from here on
+
+  constexpr int kPushRounds = 40;
+  std::atomic<bool> pushing_done{false};
+  int bad_handed_back = 0;
+  size_t handed_back = 0;
+  std::thread worker([&] {
+    for (int round = 1; round <= kPushRounds; ++round) {
+      merged.clear();
+      engine_->UpdateStockHq(Frame(round), info, merged);
+      handed_back += merged.size();
+      for (const auto& hq : merged)
+        if (hq.dNowPrice != 10 + round % 97 || hq.dChange != hq.dNowPrice - hq.dPreClose ||
+            hq.dExtValue[1] != round || hq.dExtDiff != 2 * round)
+          ++bad_handed_back;
+    }
+    pushing_done = true;
+  });
+  int torn = 0;
+  int copies = 0;
+  while (!pushing_done || copies < 200) {
+    for (const char* code : kCodes) {
+      data_center::structs::HStockHq hq;
+      if (!engine_->GetCurrStockData(1, code, hq)) continue;
+      ++copies;
+      if (hq.dChange != hq.dNowPrice - hq.dPreClose) ++torn;
+      if (hq.dExtDiff != hq.dExtValue[2] - hq.dExtValue[3] || hq.dExtValue[1] != hq.dExtValue[3]) ++torn;
+    }
+  }
+  worker.join();
+  EXPECT_EQ(0, torn) << "of " << copies;
+  EXPECT_EQ(size_t{kPushRounds} * 6000, handed_back);
+  EXPECT_EQ(0, bad_handed_back);
+}
+
 }  // namespace
