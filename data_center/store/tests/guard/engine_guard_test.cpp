@@ -50,6 +50,18 @@ void MergeRound(data_center::CPTDBEngine& engine, int round) {
   engine.UpdateType2StockSimple(Frame(round), info);
 }
 
+// The UI thread's copy of each of the four codes, counting the copies and those not whole
+// (a whole merge keeps both differences exact).
+void CopyTheFourCodes(data_center::CPTDBEngine& engine, int& copies, int& torn) {
+  for (const char* code : kCodes) {
+    data_center::structs::HStockHq hq;
+    if (!engine.GetCurrStockData(1, code, hq)) continue;
+    ++copies;
+    if (hq.dChange != hq.dNowPrice - hq.dPreClose) ++torn;
+    if (hq.dExtDiff != hq.dExtValue[2] - hq.dExtValue[3] || hq.dExtValue[1] != hq.dExtValue[3]) ++torn;
+  }
+}
+
 struct QueryingGrid : sigslot::has_slots<sigslot::multi_threaded_local> {
   void OnReloaded(const data_center::structs::ResultMsg&) {
     std::vector<data_center::StkNameInfo> rows;
@@ -91,13 +103,7 @@ TEST_F(EngineGuardTest, ReadersNeverCopyAHalfMergedQuote) {
   int ui_rounds = 0;
   // The UI thread keeps reading until the merges are over (a bounded amount of work).
   while (!merging_done || ui_rounds < 50) {
-    for (const char* code : kCodes) {
-      data_center::structs::HStockHq hq;
-      if (!engine_->GetCurrStockData(1, code, hq)) continue;
-      ++copies;
-      if (hq.dChange != hq.dNowPrice - hq.dPreClose) ++torn;
-      if (hq.dExtDiff != hq.dExtValue[2] - hq.dExtValue[3] || hq.dExtValue[1] != hq.dExtValue[3]) ++torn;
-    }
+    CopyTheFourCodes(*engine_, copies, torn);
     std::vector<data_center::StkNameInfo> rows;
     engine_->GetMarketStocks({1}, rows);
     EXPECT_FALSE(rows.empty());
@@ -147,15 +153,7 @@ TEST_F(EngineGuardTest, PushedCopiesAndReadersSeeWholeQuotes) {
   });
   int torn = 0;
   int copies = 0;
-  while (!pushing_done || copies < 200) {
-    for (const char* code : kCodes) {
-      data_center::structs::HStockHq hq;
-      if (!engine_->GetCurrStockData(1, code, hq)) continue;
-      ++copies;
-      if (hq.dChange != hq.dNowPrice - hq.dPreClose) ++torn;
-      if (hq.dExtDiff != hq.dExtValue[2] - hq.dExtValue[3] || hq.dExtValue[1] != hq.dExtValue[3]) ++torn;
-    }
-  }
+  while (!pushing_done || copies < 200) CopyTheFourCodes(*engine_, copies, torn);
   worker.join();
   EXPECT_EQ(0, torn) << "of " << copies;
   EXPECT_EQ(size_t{kPushRounds} * 6000, handed_back);
