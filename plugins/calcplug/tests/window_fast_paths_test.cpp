@@ -53,6 +53,13 @@ std::vector<float> MakeSeries(unsigned seed, int32_t count, Shape shape) {
   return x;
 }
 
+// A table row: which series, how long.
+struct SeriesCase {
+  unsigned seed;
+  int32_t count;
+  Shape shape;
+};
+
 // ---- Dispersion ----
 
 enum class Fig { kStd, kStdRolling, kStdp, kVar, kVarp, kDevsq, kAvedev };
@@ -101,17 +108,12 @@ bool PlainFigure(const std::vector<float>& x, int32_t n, int32_t k, Fig fig, lon
 
 TEST(WindowFastPaths, DispersionMatchesTwoPassWindowsWithinRounding) {
   calc_host::CalcHost host(calcplug_test::LinkedExports());
-  struct Case {
-    unsigned seed;
-    int32_t count;
-    Shape shape;
-  };
-  const Case cases[] = {{3, 300, Shape::kWalk},
+  const SeriesCase cases[] = {{3, 300, Shape::kWalk},
                         {4, 3000, Shape::kWalk},  // past the block and rebuild lengths
                         {5, 700, Shape::kFlatThenWalk},
                         {6, 1, Shape::kWalk},
                         {7, 2, Shape::kWalk}};
-  for (const Case& c : cases) {
+  for (const SeriesCase& c : cases) {
     const std::vector<float> x = MakeSeries(c.seed, c.count, c.shape);
     const int32_t periods[] = {0, 1, 2, 3, 20, 257, c.count - 1, c.count, c.count + 1, -2};
     auto kernel = host.NewKernel();
@@ -209,14 +211,9 @@ std::vector<float> PlainExtreme(const std::vector<float>& x, const std::vector<f
 
 TEST(WindowFastPaths, ExtremesMatchAScanOfEveryWindowBitForBit) {
   calc_host::CalcHost host(calcplug_test::LinkedExports());
-  struct Case {
-    unsigned seed;
-    int32_t count;
-    Shape shape;
-  };
-  const Case cases[] = {{11, 500, Shape::kWalk}, {12, 500, Shape::kTies}, {13, 300, Shape::kNaN},
+  const SeriesCase cases[] = {{11, 500, Shape::kWalk}, {12, 500, Shape::kTies}, {13, 300, Shape::kNaN},
                         {14, 1, Shape::kWalk},   {15, 3, Shape::kTies}};
-  for (const Case& c : cases) {
+  for (const SeriesCase& c : cases) {
     const std::vector<float> x = MakeSeries(c.seed, c.count, c.shape);
     auto kernel = host.NewKernel();
     kernel->SetBarCount(c.count);
