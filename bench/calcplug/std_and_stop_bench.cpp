@@ -1,6 +1,7 @@
 // Std(C,20) and SAR(10,2,20) through the registered rows' pointers, against ti_stddev and
 // ti_psar (step 0.02, limit 0.2) on the same 4,000- and 100,000-bar random walk. Figures: bars
-// per second, and at the end each function's speed as a share of Tulip's (goal: at least 0.5).
+// per second, and at the end each function's speed as a share of Tulip's (goals: Std at least
+// 1.0, SAR at least 0.8).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -110,6 +111,6 @@ BENCHMARK(TulipPsar)->Arg(4000)->Arg(100000);
 
 int main(int argc, char** argv) {
   qrvl_bench::TulipRatioReporter reporter(
-      {{"Ours/Std_20", "TulipStddev"}, {"Ours/SAR_10_2_20", "TulipPsar"}});
+      {{"Ours/Std_20", "TulipStddev", 1.0}, {"Ours/SAR_10_2_20", "TulipPsar", 0.8}});
   return qrvl_bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -1,11 +1,11 @@
 // Shared by the calcplug benchmarks: the median report, then each of our functions' speed as a
-// share of its Tulip counterpart's on the same input (goal: at least 0.5), for the 4,000- and
+// share of its Tulip counterpart's on the same input (goal: at least 0.5 unless a pair names its
+// own), for the 4,000- and
 // 100,000-bar runs that both sides have figures for.
 #pragma once
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bench/common/median_reporter.h"
@@ -14,23 +14,27 @@ namespace qrvl_bench {
 
 class TulipRatioReporter : public MedianReporter {
  public:
-  // Pairs of benchmark names without the bar count: {ours, Tulip's}.
-  explicit TulipRatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
+  // Benchmark names without the bar count, and the share of Tulip's speed ours should reach.
+  struct Pair {
+    std::string ours;
+    std::string tulip;
+    double goal = 0.5;
+  };
+  explicit TulipRatioReporter(std::vector<Pair> pairs)
       : MedianReporter(Clock::kCpu), pairs_(std::move(pairs)) {}
   void Finalize() override {
     MedianReporter::Finalize();
     for (const auto& p : pairs_) {
       for (const char* bars : {"/4000", "/100000"}) {
-        const std::string ours = p.first + bars, tulip = p.second + bars;
+        const std::string ours = p.ours + bars, tulip = p.tulip + bars;
         if (!HavePair(ours, tulip)) continue;
-        std::printf("%s: %.2fx Tulip's speed (goal >= 0.5)\n", ours.c_str(),
-                    Time(tulip) / Time(ours));
+        std::printf("%s: %.2fx Tulip's speed (goal >= %.1f)\n", ours.c_str(), Time(tulip) / Time(ours), p.goal);
       }
     }
   }
 
  private:
-  const std::vector<std::pair<std::string, std::string>> pairs_;
+  const std::vector<Pair> pairs_;
 };
 
 }  // namespace qrvl_bench

@@ -45,8 +45,27 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::string> units_;
 };
 
-// The body of a bench program's main with its own reporter.
+// The body of a bench program's main with its own reporter. Unless the command line says
+// otherwise, every benchmark runs kDefaultRepetitions times in a random interleaving with the
+// others, so that a figure and its anchor share the machine's load of the same moments, and
+// the report keeps the aggregates (the median is what MedianReporter takes).
+constexpr int kDefaultRepetitions = 5;
 inline int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+  std::vector<char*> args(argv, argv + argc);
+  const auto given = [&](const std::string& flag) {
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
+    return false;
+  };
+  static std::string repetitions = "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
+  static std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  static std::string aggregates = "--benchmark_display_aggregates_only=true";
+  if (!given("--benchmark_repetitions")) args.push_back(&repetitions[0]);
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(&interleaving[0]);
+  if (!given("--benchmark_display_aggregates_only")) args.push_back(&aggregates[0]);
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,12 +1,18 @@
-// The pushed-quote merges over 6,000-item frames, in items merged per second (goal: at least
-// 2 M/s): a full-market refresh (every group) and a single-stock push with its copies.
+// The pushed-quote merges over 6,000-item frames, in items merged per second: a full-market
+// refresh (every group; goal: at least 4 M/s) and a single-stock push with its copies (goal: at
+// least 2 M/s). Each is printed at the end beside an anchor that does in the same run what the
+// merge cannot do without, so that the ratio holds when the machine is loaded: for the copies,
+// copy-constructing the same 6,000 stored quotes into a reserved list; for the refresh, copying
+// the bytes of the same 6,000 quotes into a reserved buffer.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/common/median_reporter.h"
 #include "data_center/store/ptdb_engine.h"
 
 namespace {
@@ -60,4 +66,81 @@ void BM_MergeStockHqFrameWithCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeStockHqFrameWithCopies)->Unit(benchmark::kMicrosecond);
 
+// The stored quotes of the frame's codes after a single-stock push: the quotes both merges
+// rewrite and the copies hand back, order books included.
+std::vector<HStockHq> StoredQuotes() {
+  data_center::CPTDBEngine engine;
+  const std::vector<StockHqItem> frame = Frame();
+  std::vector<HStockHq> merged;
+  engine.UpdateStockHq(frame, data_center::QuoteMergeInfo{"stockHq", 100, 15, 0}, merged);
+  return merged;
+}
+
+void BM_AnchorCopyQuotesIntoList(benchmark::State& state) {
+  const std::vector<HStockHq> stored = StoredQuotes();
+  std::vector<HStockHq> copies;
+  copies.reserve(stored.size());
+  for (auto _ : state) {
+    copies.clear();
+    for (const HStockHq& hq : stored) copies.emplace_back(hq);
+    benchmark::DoNotOptimize(copies.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kFrameItems);
+}
+BENCHMARK(BM_AnchorCopyQuotesIntoList)->Unit(benchmark::kMicrosecond);
+
+void BM_AnchorCopyQuoteBytes(benchmark::State& state) {
+  const std::vector<HStockHq> stored = StoredQuotes();
+  std::vector<char> bytes(stored.size() * sizeof(HStockHq));
+  for (auto _ : state) {
+    char* to = bytes.data();
+    for (const HStockHq& hq : stored) {
+      std::memcpy(to, static_cast<const void*>(&hq), sizeof(HStockHq));
+      to += sizeof(HStockHq);
+    }
+    benchmark::DoNotOptimize(bytes.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kFrameItems);
+}
+BENCHMARK(BM_AnchorCopyQuoteBytes)->Unit(benchmark::kMicrosecond);
+
+// The medians, then each merge's speed beside its anchor's.
+class MergeReporter : public qrvl_bench::MedianReporter {
+ public:
+  MergeReporter() : MedianReporter(Clock::kCpu) {}
+  void Finalize() override {
+    MedianReporter::Finalize();
+    const struct {
+      const char* merge;
+      const char* anchor;
+      double goal;  // items per second
+    } pairs[] = {{"BM_MergeStockHqFrameWithCopies", "BM_AnchorCopyQuotesIntoList", 2e6},
+                 {"BM_MergeFullMarketFrame", "BM_AnchorCopyQuoteBytes", 4e6}};
+    double loadavg[1] = {0};
+    getloadavg(loadavg, 1);
+    // The store's lookups beside a text-keyed map of the same codes (store_bench.cpp).
+    for (const char* what : {"CodeInfo", "Quote"}) {
+      const std::string store = std::string("BM_Store") + (what[0] == 'C' ? "GetStockUpInfo" : "GetCurrStockData");
+      const std::string map = std::string("BM_StringMap") + what;
+      if (HavePair(store, map) && Time(store) > 0)
+        std::printf("%s: %.2fx the speed of %s\n", store.c_str(), Time(map) / Time(store), map.c_str());
+    }
+    for (const auto& p : pairs) {
+      if (!HavePair(p.merge, p.anchor) || Unit(p.merge) != "us" || Unit(p.anchor) != "us") continue;
+      const double merge_rate = kFrameItems / (Time(p.merge) * 1e-6);
+      const double anchor_rate = kFrameItems / (Time(p.anchor) * 1e-6);
+      std::printf("%s: %.2f M items/s (goal >= %.0f M/s); anchor %s %.2f M items/s; %.2fx the anchor's speed; "
+                  "load average %.2f\n",
+                  p.merge, merge_rate / 1e6, p.goal / 1e6, p.anchor, anchor_rate / 1e6, merge_rate / anchor_rate,
+                  loadavg[0]);
+    }
+  }
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  MergeReporter reporter;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
+}

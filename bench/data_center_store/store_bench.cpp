@@ -152,5 +152,3 @@ void BM_GroupMergesPerItem(benchmark::State& state) {
 BENCHMARK(BM_GroupMergesPerItem);
 
 }  // namespace
-
-BENCHMARK_MAIN();

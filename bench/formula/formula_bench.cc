@@ -1,9 +1,11 @@
 // The formula kernel with the real calcplug, in three parts, each on the same seeded random walk:
-//  - anchored cases: X:MA(C,20), X:EMA(C,20), X:SAR(10,2,20) and X:SMA(C,20,1) as bars/s of Calc
-//    on a bound kernel, beside Tulip Indicators and TA-Lib (goal: at least 0.5x Tulip's bars/s;
-//    SMA has no goal). Without the reference sources only our cases run, and the bench says so;
+//  - anchored cases: X:MA(C,20), X:EMA(C,20), X:SAR(10,2,20), X:SMA(C,20,1) and X:Std(C,20) as
+//    bars/s of Calc on a bound kernel, beside Tulip Indicators and TA-Lib (goals: MA and EMA at
+//    least 0.5x Tulip's bars/s, SAR 0.8x, Std 1.0x; SMA has none). Without the reference sources
+//    only our cases run, and the bench says so;
 //  - functions: MA, EMA, SMA, REF, HHV, SUM, CROSS and Std through the kernel against a plain
-//    loop of the same definition (goal: within 2x), and the operators against theirs (1.5x);
+//    loop of the same definition (goal: within 2x), and the operators against theirs (1.5x); the
+//    loops are the fair algorithms (HHV and Std slide their window, never rescan it);
 //  - the chart: MA, MA2, VOL, MACD, KDJ, RSI, BOLL, WR, DMI and BIAS over 10,000 bars, each in the
 //    chart's per-run order (goal: under 5 ms in all), also as a multiple of one ti_sma pass; and
 //    the same with the newest bar changed before every pass.
@@ -125,6 +127,7 @@ void PlainLoop(benchmark::State& state, Loop which) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   const std::vector<fc::BarRecord> bars = Walk(n);
   std::vector<float> o(n), h(n), l(n), c(n), out(n);
+  std::vector<float> from_start(n), to_end(n);  // the sliding maximum's block maxima
   for (int32_t i = 0; i < n; ++i) {
     o[i] = bars[i].open, h[i] = bars[i].high, l[i] = bars[i].low, c[i] = bars[i].close;
   }
@@ -150,13 +153,21 @@ void PlainLoop(benchmark::State& state, Loop which) {
       case Loop::kREF:
         for (int32_t i = 0; i < n; ++i) out[i] = c[std::max(0, i - p)];
         break;
-      case Loop::kHHV:
-        for (int32_t i = 0; i < n; ++i) {
-          float m = h[i];
-          for (int32_t j = std::max(0, i - p + 1); j < i; ++j) m = std::max(m, h[j]);
-          out[i] = m;
+      case Loop::kHHV: {
+        // A sliding window's maximum without rescanning the window (van Herk and Gil-Werman):
+        // in blocks of p bars, the running maximum from each block's start and the one to its
+        // end; a window spans at most two blocks, so its maximum is one of each. Three
+        // comparisons a bar and no branch on the data.
+        for (int32_t b = 0; b < n; b += p) {
+          const int32_t e = std::min(n, b + p);
+          float m = from_start[b] = h[b];
+          for (int32_t i = b + 1; i < e; ++i) from_start[i] = m = std::max(m, h[i]);
+          m = to_end[e - 1] = h[e - 1];
+          for (int32_t i = e - 2; i >= b; --i) to_end[i] = m = std::max(m, h[i]);
         }
+        for (int32_t i = 0; i < n; ++i) out[i] = i < p - 1 ? from_start[i] : std::max(to_end[i - p + 1], from_start[i]);
         break;
+      }
       case Loop::kSUM: {
         double sum = 0;
         for (int32_t i = 0; i < n; ++i) {
@@ -175,14 +186,18 @@ void PlainLoop(benchmark::State& state, Loop which) {
           out[i] = up & was_below ? 1.0f : 0.0f;
         }
         break;
-      case Loop::kStd:
+      case Loop::kStd: {
+        // Running sums of the window and of its squares, each bar added and dropped once.
+        const double per_bar = 1.0 / p, per_degree = 1.0 / (p - 1);
+        double s = 0, s2 = 0;
         for (int32_t i = 0; i < n; ++i) {
-          if (i < p - 1) continue;
-          double s = 0, s2 = 0;
-          for (int32_t j = i - p + 1; j <= i; ++j) s += c[j], s2 += double(c[j]) * c[j];
-          out[i] = static_cast<float>(std::sqrt(std::max(0.0, (s2 - s * s / p) / (p - 1))));
+          s += c[i], s2 += double(c[i]) * c[i];
+          if (i >= p) s -= c[i - p], s2 -= double(c[i - p]) * c[i - p];
+          if (i >= p - 1)
+            out[i] = static_cast<float>(std::sqrt(std::max(0.0, (s2 - s * s * per_bar) * per_degree)));
         }
         break;
+      }
       case Loop::kOperators:
         for (int32_t i = 0; i < n; ++i)
           out[i] = c[i] > o[i] ? (c[i] == 0 ? 0.0f : (h[i] - l[i]) / c[i] * 100) : 0.0f;
@@ -256,7 +271,7 @@ std::vector<double> Column(const std::vector<fc::BarRecord>& bars, float fc::Bar
   return v;
 }
 
-enum class Ti { kSma, kEma, kPsar, kWilders };
+enum class Ti { kSma, kEma, kPsar, kWilders, kStddev };
 
 void Tulip(benchmark::State& state, Ti which) {
   const int32_t n = static_cast<int32_t>(state.range(0));
@@ -281,6 +296,12 @@ void Tulip(benchmark::State& state, Ti which) {
         const double* inputs[] = {high.data(), low.data()};
         const double options[] = {0.02, 0.2};
         benchmark::DoNotOptimize(ti_psar(n, inputs, options, outputs));
+        break;
+      }
+      case Ti::kStddev: {
+        const double* inputs[] = {close.data()};
+        const double options[] = {20};
+        benchmark::DoNotOptimize(ti_stddev(n, inputs, options, outputs));
         break;
       }
     }
@@ -319,6 +340,7 @@ BENCHMARK_CAPTURE(Tulip, sma, Ti::kSma)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(Tulip, ema, Ti::kEma)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(Tulip, psar, Ti::kPsar)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(Tulip, wilders, Ti::kWilders)->Arg(4000)->Arg(10000);
+BENCHMARK_CAPTURE(Tulip, stddev, Ti::kStddev)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(TaLib, SMA, Ti::kSma)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(TaLib, EMA, Ti::kEma)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(TaLib, SAR, Ti::kPsar)->Arg(4000)->Arg(10000);
@@ -335,12 +357,14 @@ class FormulaReporter : public qrvl_bench::MedianReporter {
       const Anchor anchors[] = {
           {"OursCalc/MA", "Tulip/sma", "Tulip", 0.5},    {"OursCalc/MA", "TaLib/SMA", "TA-Lib", 0},
           {"OursCalc/EMA", "Tulip/ema", "Tulip", 0.5},   {"OursCalc/EMA", "TaLib/EMA", "TA-Lib", 0},
-          {"OursCalc/SAR", "Tulip/psar", "Tulip", 0.5},  {"OursCalc/SAR", "TaLib/SAR", "TA-Lib", 0},
-          {"OursCalc/SMA", "Tulip/wilders", "Tulip", 0}};
+          {"OursCalc/SAR", "Tulip/psar", "Tulip", 0.8},  {"OursCalc/SAR", "TaLib/SAR", "TA-Lib", 0},
+          {"OursCalc/SMA", "Tulip/wilders", "Tulip", 0}, {"OursCalc/Std", "Tulip/stddev", "Tulip", 1.0}};
       for (const Anchor& a : anchors) {
         if (!HavePair(a.ours + b, a.other + b)) continue;
-        std::printf("%s%s: %.2fx %s's bars/s%s\n", a.ours, bars, Time(a.other + b) / Time(a.ours + b),
-                    a.label, a.goal > 0 ? " (goal >= 0.5)" : "");
+        char goal[32] = "";
+        if (a.goal > 0) std::snprintf(goal, sizeof(goal), " (goal >= %.1f)", a.goal);
+        std::printf("%s%s: %.2fx %s's bars/s%s\n", a.ours, bars, Time(a.other + b) / Time(a.ours + b), a.label,
+                    goal);
       }
       for (const char* f : {"MA", "EMA", "SMA", "REF", "HHV", "SUM", "CROSS", "Std", "Operators"}) {
         const std::string ours = std::string("OursCalc/") + f + b, loop = std::string("PlainLoop/") + f + b;

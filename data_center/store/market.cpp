@@ -60,7 +60,7 @@ void CMarket::ClearData() {
   ex_rights_.clear();
   local_versions_.clear();
   new_versions_.clear();
-  quotes_.clear();
+  quotes_.Clear();
   cw_update_list_.clear();
   qx_update_list_.clear();
   ltg_update_list_.clear();

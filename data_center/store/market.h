@@ -20,7 +20,7 @@
 
 #include "data_center/store/market_code_info.h"
 #include "data_center/store/market_records.h"
-#include "data_center/store/quote_row.h"
+#include "data_center/store/quote_rows.h"
 #include "data_center/structs/records.h"
 
 namespace data_center {
@@ -231,7 +231,7 @@ class CMarket {
   std::unordered_map<int32_t, QXStockInfo> ex_rights_;
   std::unordered_map<int32_t, StockVerInfo> local_versions_;
   std::unordered_map<int32_t, StockVerInfo> new_versions_;
-  std::unordered_map<int32_t, QuoteRow> quotes_;
+  QuoteRows quotes_;
   std::vector<structs::StkInfo> cw_update_list_;
   std::vector<structs::StkInfo> qx_update_list_;
   std::vector<structs::StkInfo> ltg_update_list_;

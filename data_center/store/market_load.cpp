@@ -196,7 +196,8 @@ bool CMarket::LoadMoneyFlowFile(MarketFile file, bool extended) {
     fw::log::LogInfo("CMarket::%s no data!", name);
     return false;
   }
-  if (quotes_.empty()) quotes_.reserve(codes_.size());
+  // Every code of the table is likely to get its row here: one block for them all.
+  quotes_.Reserve(codes_.size());
   // A code's periods come one after the other: one lookup serves them all.
   const std::string* last_code = nullptr;
   structs::HStockHq* hq = nullptr;

@@ -82,6 +82,13 @@ void CopyOut(const Stored& stored, Out& out) {
 // A stored quote may be rewritten in place by a merge beside this copy.
 void CopyOut(const QuoteRow& row, structs::HStockHq& out) { CopyQuote(row, out); }
 
+template <typename Map>
+const typename Map::mapped_type* FindStored(const Map& map, int32_t key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+const QuoteRow* FindStored(const QuoteRows& rows, int32_t key) { return rows.Find(key); }
+
 // The copy-out shared by the per-code maps.
 template <typename Map, typename Out>
 bool CopyByCode(const Map& map, const char* operation, const std::string& code, int16_t market,
@@ -91,9 +98,9 @@ bool CopyByCode(const Map& map, const char* operation, const std::string& code, 
     return false;
   }
   try {
-    auto it = map.find(StringHashNoCase(code.c_str()));
-    if (it == map.end()) return false;
-    CopyOut(it->second, out);
+    const auto* stored = FindStored(map, StringHashNoCase(code.c_str()));
+    if (!stored) return false;
+    CopyOut(*stored, out);
     return true;
   } catch (const std::exception&) {
     LogQueryFailure(operation, code, market);

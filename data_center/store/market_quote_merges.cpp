@@ -68,12 +68,11 @@ void CMarket::FillMFlowSlot(const structs::MoneyFlowBlock& record, FlowStamp sta
 }
 
 HStockHq* CMarket::GetStockHq(const std::string& code) {
-  return &quotes_[StringHashNoCase(code.c_str())].hq;
+  return &quotes_.FindOrAdd(StringHashNoCase(code.c_str())).hq;
 }
 
 QuoteRow* CMarket::FindQuoteRow(const std::string& code) {
-  auto it = quotes_.find(StringHashNoCase(code.c_str()));
-  return it == quotes_.end() ? nullptr : &it->second;
+  return quotes_.Find(StringHashNoCase(code.c_str()));
 }
 
 void CMarket::MergePriceGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {

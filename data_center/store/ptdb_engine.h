@@ -224,9 +224,6 @@ class CPTDBEngine {
   void MergeItems(const std::vector<structs::StockHqItem>& items, uint32_t groups,
                   const QuoteMergeInfo& info, std::vector<structs::HStockHq>* merged);
 
-  // The stored quote of the item, or null when its market or quote is missing; needs the guard.
-  QuoteRow* FindRow(const structs::StockHqItem& item);
-
   mutable std::shared_mutex guard_;
   // Held across a pushed-quote merge, outside the guard: merges run one at a time, so each
   // rewrites its quotes as their only writer.

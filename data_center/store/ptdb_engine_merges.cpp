@@ -97,11 +97,6 @@ void MergeGroups(uint32_t groups, const StockHqItem& item, const QuoteMergeInfo&
 
 }  // namespace
 
-QuoteRow* CPTDBEngine::FindRow(const StockHqItem& item) {
-  CMarket* store = FindMarket(item.shtMarket);
-  return store ? store->FindQuoteRow(item.sCode) : nullptr;
-}
-
 void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t groups,
                              const QuoteMergeInfo& info, std::vector<HStockHq>* merged) {
   // The merge's copy of the quote it rewrites; kept per thread so a frame allocates nothing.
@@ -113,6 +108,10 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
     if (period >= 0) periods = FlowPeriods{period, 1};
   }
   const FlowPeriods copied = merged ? FlowPeriods::All() : periods;
+  // Each merged quote is copied once, straight into the caller's list: room for the frame is
+  // made up front, growing the list as a push_back would.
+  if (merged && merged->capacity() - merged->size() < items.size())
+    merged->reserve(std::max(merged->size() + items.size(), 2 * merged->capacity()));
   // One merge at a time, so that each is its rows' only writer (MergeInPlace).
   std::lock_guard<std::mutex> merging(merge_mutex_);
   size_t next = 0;
@@ -126,8 +125,15 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
       // are looked up first, in a loop of lookups alone that the processor runs many at once,
       // and each row's lines are asked for a few items before it merges.
       QuoteRow* rows[kItemsPerSharedHold];
+      bool stored_market[kItemsPerSharedHold];
       const size_t first = next;
-      for (size_t i = first; i < chunk_end; ++i) rows[i - first] = FindRow(items[i]);
+      // A frame is mostly of one market: its store is looked up again only when that changes.
+      CMarket* store = nullptr;
+      for (size_t i = first; i < chunk_end; ++i) {
+        if (i == first || items[i].shtMarket != items[i - 1].shtMarket) store = FindMarket(items[i].shtMarket);
+        stored_market[i - first] = store != nullptr;
+        rows[i - first] = store ? store->FindQuoteRow(items[i].sCode) : nullptr;
+      }
       for (size_t i = first; i < chunk_end && i < first + kRowsAhead; ++i)
         if (rows[i - first]) PrefetchQuote(*rows[i - first], copied);
       for (; next < chunk_end; ++next) {
@@ -135,10 +141,14 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
         QuoteRow* const row = rows[next - first];
         if (next + kRowsAhead < chunk_end && rows[next + kRowsAhead - first])
           PrefetchQuote(*rows[next + kRowsAhead - first], copied);
-        if (!row && !FindMarket(item.shtMarket)) continue;
+        if (!stored_market[next - first]) continue;
         const auto merge = [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); };
-        if (row && MergeInPlace(*row, periods, merged != nullptr, scratch, merge)) {
-          if (merged) merged->push_back(scratch);
+        if (row && merged) {
+          // The merging thread is the row's only writer: a plain copy of it is steady.
+          merged->emplace_back(row->hq);
+          if (MergeCopyInPlace(*row, periods, merged->back(), merge)) continue;
+          merged->pop_back();
+        } else if (row && MergeInPlace(*row, periods, scratch, merge)) {
           continue;
         }
         reshaping = &item;

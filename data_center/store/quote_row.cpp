@@ -1,6 +1,7 @@
 #include "data_center/store/quote_row.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace data_center {
@@ -97,6 +98,16 @@ bool SameQuoteShape(const HStockHq& a, const HStockHq& b) {
          a.depth.vBuyv.size() == b.depth.vBuyv.size() && a.depth.vSellp.size() == b.depth.vSellp.size() &&
          a.depth.vSellv.size() == b.depth.vSellv.size() &&
          a.hqExt.vSignedStat.size() == b.hqExt.vSignedStat.size();
+}
+
+bool SameQuote(const HStockHq& a, const HStockHq& b) {
+  if (!SameQuoteShape(a, b)) return false;
+  bool same = true;
+  // ForEachNumber walks a target and a source; neither is written here.
+  ForEachNumber(const_cast<HStockHq&>(a), b, FlowPeriods::All(), [&same](const auto* x, const auto* y, size_t count) {
+    same = same && std::memcmp(x, y, count * sizeof(*x)) == 0;
+  });
+  return same;
 }
 
 uint32_t CopyQuote(const QuoteRow& row, HStockHq& out) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "data_center/store/seq_lock.h"
 #include "data_center/structs/records.h"
@@ -25,6 +26,10 @@ struct QuoteRow {
 // Whether the two quotes have one shape: the same four texts and order-book and
 // signed-statistic lengths.
 bool SameQuoteShape(const structs::HStockHq& a, const structs::HStockHq& b);
+
+// Whether the two quotes hold the same shape and every number bit for bit (so a NaN equals
+// itself): what a stored quote must read back as after it was written.
+bool SameQuote(const structs::HStockHq& a, const structs::HStockHq& b);
 
 // A whole copy of the row's quote, taken again while the data worker rewrites it. Returns the
 // row's sequence the copy belongs to.
@@ -54,23 +59,31 @@ void PrefetchQuote(const QuoteRow& row, FlowPeriods periods);
 // copies: the caller must be the row's only writer (see MergeInPlace).
 void CopyOwnQuoteNumbers(const QuoteRow& row, FlowPeriods periods, structs::HStockHq& out);
 
+// Runs |merge| over |copy|, a copy of the row's quote that the caller took as the row's only
+// writer (see MergeInPlace; a plain copy construction will do) and that holds at least the
+// periods in |periods|, and publishes those periods and every other number in place. False,
+// leaving the row as it was, when the merge changed the shape. A caller that hands the merged
+// quote on builds it where it will be kept: one copy of the row is all its merge pays.
+template <typename Merge>
+bool MergeCopyInPlace(QuoteRow& row, FlowPeriods periods, structs::HStockHq& copy, Merge&& merge) {
+  merge(copy);
+  if (!SameQuoteShape(copy, row.hq)) return false;
+  row.seq.BeginSoleWrite();
+  PublishQuoteNumbers(copy, periods, row.hq);
+  row.seq.EndSoleWrite();
+  return true;
+}
+
 // Runs |merge| over a copy (|scratch|) of the row's quote and publishes the result in place.
 // The caller keeps every other writer of the row out with a lock of its own (other writers
 // hold the store guard alone), so the copy needs no sequence check and the write side is its
 // for the asking: the row is odd only while the changed words are stored. The merge may touch
-// no period outside |periods|. The scratch's other periods are left stale unless |whole|,
-// which copies them too, so that the scratch is the whole merged quote. False, leaving the row
-// as it was, when the merge changed the shape: that merge needs the store guard alone.
+// no period outside |periods|; the scratch's other periods are left stale. False, leaving the
+// row as it was, when the merge changed the shape: that merge needs the store guard alone.
 template <typename Merge>
-bool MergeInPlace(QuoteRow& row, FlowPeriods periods, bool whole, structs::HStockHq& scratch,
-                  Merge&& merge) {
-  CopyOwnQuoteNumbers(row, whole ? FlowPeriods::All() : periods, scratch);
-  merge(scratch);
-  if (!SameQuoteShape(scratch, row.hq)) return false;
-  row.seq.BeginSoleWrite();
-  PublishQuoteNumbers(scratch, periods, row.hq);
-  row.seq.EndSoleWrite();
-  return true;
+bool MergeInPlace(QuoteRow& row, FlowPeriods periods, structs::HStockHq& scratch, Merge&& merge) {
+  CopyOwnQuoteNumbers(row, periods, scratch);
+  return MergeCopyInPlace(row, periods, scratch, std::forward<Merge>(merge));
 }
 
 }  // namespace data_center

@@ -36,8 +36,26 @@ bool WrittenBars(const fc::CalcKernelContext* ctx, int32_t first_full, int32_t* 
 
 enum class Figure { kSampleVar, kPopulationVar, kSampleStd, kPopulationStd, kDevSq };
 
-template <Figure f>
-void WriteFigure(fc::CalcKernelContext* ctx, float* out, const float* x, int32_t n) {
+// One block's figures: the sum of squared deviations times `scale`, its square root for the
+// deviations. A loop per figure, so that each runs in vector registers.
+CALCPLUG_WIDE_LOOP void FinishFigures(const WindowBlock& b, double inv_n, double scale,
+                                      bool root, float* out) {
+  const double* sum = b.sum;
+  const double* sum2 = b.sum2;
+  if (root) {
+#pragma omp simd
+    for (int32_t i = 0; i < b.count; ++i) {
+      out[i] = static_cast<float>(std::sqrt(DevSq(sum[i], sum2[i], inv_n) * scale));
+    }
+  } else {
+#pragma omp simd
+    for (int32_t i = 0; i < b.count; ++i) {
+      out[i] = static_cast<float>(DevSq(sum[i], sum2[i], inv_n) * scale);
+    }
+  }
+}
+
+void WriteFigure(fc::CalcKernelContext* ctx, float* out, const float* x, int32_t n, Figure f) {
   const int32_t count = ctx->bar_count;
   if (count <= 0 || n <= 0) return;
   const bool sample = f == Figure::kSampleVar || f == Figure::kSampleStd;
@@ -47,17 +65,11 @@ void WriteFigure(fc::CalcKernelContext* ctx, float* out, const float* x, int32_t
   if (first_full >= count || !WrittenBars(ctx, static_cast<int32_t>(first_full), &from, &to)) {
     return;
   }
-  const double per_sample = 1.0 / (n - 1), per_bar = 1.0 / n;
-  ForEachWindowMoment(x, n, from, to, [&](int32_t k, double, double devsq) {
-    double v = devsq;
-    switch (f) {  // resolved at compile time
-      case Figure::kSampleVar: v *= per_sample; break;
-      case Figure::kPopulationVar: v *= per_bar; break;
-      case Figure::kSampleStd: v = std::sqrt(v * per_sample); break;
-      case Figure::kPopulationStd: v = std::sqrt(v * per_bar); break;
-      case Figure::kDevSq: break;
-    }
-    out[k] = static_cast<float>(v);
+  const double scale = f == Figure::kDevSq ? 1.0 : sample ? 1.0 / (n - 1) : 1.0 / n;
+  const bool root = f == Figure::kSampleStd || f == Figure::kPopulationStd;
+  const double inv_n = 1.0 / n;
+  ForEachWindowBlock(x, n, from, to, [&](const WindowBlock& b) {
+    FinishFigures(b, inv_n, scale, root, out + b.first);
   });
 }
 
@@ -105,10 +117,15 @@ void* CalcAVEDEV(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int
   const int32_t n = Period(Series(args, 1)[count - 1]);
   const int32_t s = FirstValidBar(x, count);
   if (n <= 0 || static_cast<int64_t>(s) + n > count) return out_p;
-  ForEachWindowMoment(x, n, s + n - 1, count - 1, [&](int32_t k, double mean, double) {
-    double dev = 0;
-    for (int32_t j = k - n + 1; j <= k; ++j) dev += std::fabs(x[j] - mean);
-    out[k] = static_cast<float>(dev / n);
+  const double inv_n = 1.0 / n;
+  ForEachWindowBlock(x, n, s + n - 1, count - 1, [&](const WindowBlock& b) {
+    for (int32_t i = 0; i < b.count; ++i) {
+      const int32_t k = b.first + i;
+      const double mean = b.ref + b.sum[i] * inv_n;
+      double dev = 0;
+      for (int32_t j = k - n + 1; j <= k; ++j) dev += std::fabs(x[j] - mean);
+      out[k] = static_cast<float>(dev / n);
+    }
   });
   return out_p;
 }
@@ -116,16 +133,16 @@ void* CalcAVEDEV(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int
 // Std(X, N): the rolling sample standard deviation, N read at bar 0.
 void* CalcStd(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
   if (ctx->bar_count <= 0) return out;
-  WriteFigure<Figure::kSampleStd>(ctx, static_cast<float*>(out), Series(args, 0),
-                                  Period(Series(args, 1)[0]));
+  WriteFigure(ctx, static_cast<float*>(out), Series(args, 0), Period(Series(args, 1)[0]),
+              Figure::kSampleStd);
   return out;
 }
 
 #define CALCPLUG_FIGURE(name, figure)                                                        \
   void* name(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {            \
     if (ctx->bar_count <= 0) return out;                                                     \
-    WriteFigure<figure>(ctx, static_cast<float*>(out), Series(args, 0),                     \
-                        Period(Series(args, 1)[0]));                                         \
+    WriteFigure(ctx, static_cast<float*>(out), Series(args, 0), Period(Series(args, 1)[0]),  \
+                figure);                                                                     \
     return out;                                                                              \
   }
 CALCPLUG_FIGURE(CalcSTD, Figure::kSampleStd)

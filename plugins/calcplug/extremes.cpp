@@ -2,6 +2,7 @@
 // floats (a large negative number), as the formulas written against these functions expect.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -14,9 +15,68 @@ namespace {
 
 float* Series(void* const* args, int i) { return static_cast<float*>(args[i]); }
 
+// Whether an element of from .. count - 1 is NaN, whose comparisons the sliding maximum below
+// does not order as the monotone queue does.
+CALCPLUG_WIDE_LOOP bool AnyNaN(const float* x, int32_t from, int32_t count) {
+  uint32_t any = 0;
+#pragma omp simd reduction(| : any)
+  for (int32_t k = from; k < count; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, x + k, sizeof bits);
+    any |= (bits & 0x7fffffffu) > 0x7f800000u ? 1u : 0u;
+  }
+  return any != 0;
+}
+
+// a if it is at least as good as b, else b: the later of two equal values wins, a being later.
+// Written as "b if strictly better" so that it is one max or min instruction; the two forms
+// differ only for NaN, which never reaches here.
+template <bool kHigh>
+float LaterBest(float a, float b) {
+  return (kHigh ? b > a : b < a) ? b : a;
+}
+
+// A constant period p >= 1 over bars s .. count - 1, each window starting no earlier than s.
+// The bars go in blocks of p from s: a window ending in block j covers the tail of block j - 1
+// and the head of block j, so its best is the better of the best of block j - 1 from the
+// window's start on and the best of block j up to its end. Three comparisons a bar, whatever
+// the data, where a queue of candidates pops an unforeseeable number.
+template <bool kHigh>
+void SlidingExtreme(const float* x, int32_t s, int32_t count, int64_t p, float* out) {
+  int32_t b = s;
+  int32_t e = static_cast<int32_t>(std::min<int64_t>(count, s + p));
+  float best = out[b] = x[b];
+  for (int32_t k = b + 1; k < e; ++k) out[k] = best = LaterBest<kHigh>(x[k], best);
+  if (e >= count) return;
+  // tail[i]: the best of block bars b + i .. e - 1, the later of equal values winning.
+  std::vector<float> tail(static_cast<size_t>(p));
+  while (e < count) {
+    float t = tail[static_cast<size_t>(e - 1 - b)] = x[e - 1];
+    for (int32_t i = e - 2; i >= b; --i) {
+      t = (kHigh ? x[i] > t : x[i] < t) ? x[i] : t;
+      tail[static_cast<size_t>(i - b)] = t;
+    }
+    const int32_t nb = e;
+    const int32_t ne = static_cast<int32_t>(std::min<int64_t>(count, nb + p));
+    // A window ending at k < mixed_end starts in the block before, at tail index k - nb + 1;
+    // the one ending at the block's last bar is the block itself.
+    const int32_t mixed_end = static_cast<int32_t>(std::min<int64_t>(ne, nb + p - 1));
+    best = x[nb];
+    out[nb] = nb < mixed_end ? LaterBest<kHigh>(best, tail[1]) : best;
+    for (int32_t k = nb + 1; k < mixed_end; ++k) {
+      best = LaterBest<kHigh>(x[k], best);
+      out[k] = LaterBest<kHigh>(best, tail[static_cast<size_t>(k - nb + 1)]);
+    }
+    if (mixed_end > nb && mixed_end < ne) out[mixed_end] = LaterBest<kHigh>(x[mixed_end], best);
+    b = nb;
+    e = ne;
+  }
+}
+
 // HHV and LLV: each bar's window starts N[k] - 1 bars back (not before the first valid bar);
-// a period below 1 or beyond the bar's own history takes the whole history. A monotone queue
-// serves windows whose start never moves back; one that does is rebuilt.
+// a period below 1 or beyond the bar's own history takes the whole history. A constant period
+// slides in blocks; otherwise a monotone queue serves windows whose start never moves back,
+// and one that does is rebuilt.
 template <bool kHigh>
 void* Extreme(fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
   const int32_t count = ctx->bar_count;
@@ -26,6 +86,13 @@ void* Extreme(fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
   if (!FullCalc(ctx) || count <= 0) return out_p;
   const int32_t s = FirstValidBar(x, count);
   if (s >= count) return out_p;
+  if (SameFrom(ns, s, count) && !AnyNaN(x, s, count)) {
+    const float n = ns[s];
+    // Below 1 or invalid: the whole history, one block as long as the series.
+    const int64_t p = IsInvalidValue(n) || !(n >= 1) ? int64_t{count} : TruncToInt(n);
+    SlidingExtreme<kHigh>(x, s, count, std::min<int64_t>(p, count), out);
+    return out_p;
+  }
   auto better = [](float a, float b) { return kHigh ? a >= b : a <= b; };  // later wins ties
   std::deque<int32_t> q;
   int32_t prev_start = s;

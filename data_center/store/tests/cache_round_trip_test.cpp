@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "data_center/security_id.h"
 #include "data_center/store/tests/cache_files_fixture.h"
 #include "data_center/trade_date.h"
@@ -92,6 +96,81 @@ TEST_F(CacheFilesTest, EveryFileOfAGeneratedMarketRoundTrips) {
   }
   ShareChgInfo other;
   EXPECT_FALSE(market_->GetHistoryShareChgData("000001", other));
+}
+
+// The money-flow files are what fills the stored quotes at a load. Seeded values differ in
+// every code and period, so a row handed to the wrong code, two rows sharing storage, or a row
+// lost while the store grows past its reserve shows as a quote that does not read back whole.
+TEST_F(CacheFilesTest, SeededMoneyFlowOfEveryCodeReadsBackWhole) {
+  std::mt19937 rng(20261218);
+  std::uniform_real_distribution<double> amount(-1e7, 1e7);
+  std::bernoulli_distribution delivered(0.8);
+  static const int32_t kPeriods[] = {32, 64, 128, 256, 288};
+  // The table's codes, and codes beyond it that only the money-flow files know of: they get
+  // their rows too, past the room reserved for the table.
+  constexpr int kBeyondTable = 700;
+  std::vector<netfw::MFlowData> plain, extended;
+  for (int i = 0; i < kCodes + kBeyondTable; ++i) {
+    for (int32_t period : kPeriods) {
+      for (auto* file : {&plain, &extended}) {
+        if (!delivered(rng)) continue;
+        netfw::MFlowData r;
+        r.iPeriod = period;
+        r.shtMarket = 1;
+        r.sCode = SixDigits(600000 + i);
+        for (double* v : {&r.dIn1, &r.dOut1, &r.dIn2, &r.dOut2, &r.dIn3, &r.dOut3, &r.dIn4, &r.dOut4,
+                          &r.dValue12, &r.dNet12})
+          *v = amount(rng);
+        file->push_back(r);
+      }
+    }
+  }
+  // The extended file in another order: its lookups find rows the plain file made.
+  std::shuffle(extended.begin(), extended.end(), rng);
+
+  // What each code's quote must read back as: the "no value" quote with the slots filled.
+  std::map<std::string, structs::HStockHq> expected;
+  const auto fill = [&expected](const std::vector<netfw::MFlowData>& records, bool is_extended) {
+    for (const netfw::MFlowData& r : records) {
+      structs::MoneyFlowBlock block;
+      block.iFlowDate = r.iPeriod;
+      block.shtMarket = r.shtMarket;
+      block.sCode = r.sCode;
+      const double values[10] = {r.dIn1, r.dOut1, r.dIn2, r.dOut2, r.dIn3, r.dOut3, r.dIn4, r.dOut4, r.dValue12, r.dNet12};
+      std::copy(values, values + 10, block.dFlow);
+      const int slot = static_cast<int>(std::find(std::begin(kPeriods), std::end(kPeriods), r.iPeriod) - kPeriods);
+      structs::HStockHq& hq = expected[r.sCode];
+      if (is_extended)
+        CMarket::FillMFlowSlotEx(block, CMarket::FlowStamp::kPeriodCode, hq.mfPeriods[slot]);
+      else
+        CMarket::FillMFlowSlot(block, CMarket::FlowStamp::kPeriodCode, hq.mfPeriods[5 + slot]);
+    }
+  };
+  fill(plain, false);
+  fill(extended, true);
+
+  WriteBody(Cache(kFileStkInfo2), netfw::EncodeCodeTableBody, data_center_testing::CodeTable(kCodes));
+  WriteBody(Cache(kFileBaseInfo), netfw::EncodeBaseInfoBody, data_center_testing::BaseInfo(kCodes));
+  WriteBody(Cache(kFileMFlow), netfw::EncodeMFlowBody, plain);
+  WriteBody(Cache(kFileMFlowEx), netfw::EncodeMFlowBody, extended);
+
+  // The second load clears the rows of the first and builds them again.
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load == 0 ? "first load" : "reload");
+    ASSERT_TRUE(market_->LoadData());
+    int read_back = 0;
+    for (int i = 0; i < kCodes + kBeyondTable + 10; ++i) {
+      const std::string code = SixDigits(600000 + i);
+      structs::HStockHq hq;
+      const bool stored = market_->GetCurrStockData(code, hq);
+      const auto want = expected.find(code);
+      ASSERT_EQ(want != expected.end(), stored) << code;
+      if (!stored) continue;
+      ASSERT_TRUE(SameQuote(want->second, hq)) << code;
+      ++read_back;
+    }
+    EXPECT_EQ(expected.size(), static_cast<size_t>(read_back));
+  }
 }
 
 TEST_F(CacheFilesTest, StoredVersionsReadBackFromTheFile) {

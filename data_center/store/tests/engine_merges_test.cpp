@@ -240,6 +240,8 @@ TEST(EngineMergesTest, SecondMergeOverAStoredQuoteKeepsTheFirst) {
         EXPECT_EQ(after.mfPeriods[i].dFlow[0], copy.mfPeriods[i].dFlow[0]) << "period " << i;
       EXPECT_EQ(after.dNowPrice, copy.dNowPrice);
     }
+    // The copy of the last push is the stored quote in every field.
+    EXPECT_TRUE(SameQuote(after, merged.back()));
     EXPECT_EQ(hq.mfPeriods[1].dFlow[0], after.mfPeriods[1].dFlow[0]);
   }
 }

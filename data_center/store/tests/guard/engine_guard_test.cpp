@@ -50,6 +50,18 @@ void MergeRound(data_center::CPTDBEngine& engine, int round) {
   engine.UpdateType2StockSimple(Frame(round), info);
 }
 
+// The UI thread's copy of each of the four codes, counting the copies and those not whole
+// (a whole merge keeps both differences exact).
+void CopyTheFourCodes(data_center::CPTDBEngine& engine, int& copies, int& torn) {
+  for (const char* code : kCodes) {
+    data_center::structs::HStockHq hq;
+    if (!engine.GetCurrStockData(1, code, hq)) continue;
+    ++copies;
+    if (hq.dChange != hq.dNowPrice - hq.dPreClose) ++torn;
+    if (hq.dExtDiff != hq.dExtValue[2] - hq.dExtValue[3] || hq.dExtValue[1] != hq.dExtValue[3]) ++torn;
+  }
+}
+
 struct QueryingGrid : sigslot::has_slots<sigslot::multi_threaded_local> {
   void OnReloaded(const data_center::structs::ResultMsg&) {
     std::vector<data_center::StkNameInfo> rows;
@@ -91,13 +103,7 @@ TEST_F(EngineGuardTest, ReadersNeverCopyAHalfMergedQuote) {
   int ui_rounds = 0;
   // The UI thread keeps reading until the merges are over (a bounded amount of work).
   while (!merging_done || ui_rounds < 50) {
-    for (const char* code : kCodes) {
-      data_center::structs::HStockHq hq;
-      if (!engine_->GetCurrStockData(1, code, hq)) continue;
-      ++copies;
-      if (hq.dChange != hq.dNowPrice - hq.dPreClose) ++torn;
-      if (hq.dExtDiff != hq.dExtValue[2] - hq.dExtValue[3] || hq.dExtValue[1] != hq.dExtValue[3]) ++torn;
-    }
+    CopyTheFourCodes(*engine_, copies, torn);
     std::vector<data_center::StkNameInfo> rows;
     engine_->GetMarketStocks({1}, rows);
     EXPECT_FALSE(rows.empty());
@@ -119,6 +125,39 @@ TEST_F(EngineGuardTest, ReadersNeverCopyAHalfMergedQuote) {
   data_center::structs::HStockHq last;
   ASSERT_TRUE(engine_->GetCurrStockData(1, "600000", last));
   EXPECT_EQ(10 + kMergeRounds % 97, last.dNowPrice);
+}
+
+// A single-stock push builds each merged quote in the list it hands back, straight from the
+// stored row, while the UI thread copies the same rows: both kinds of copy must be whole.
+TEST_F(EngineGuardTest, PushedCopiesAndReadersSeeWholeQuotes) {
+  ASSERT_TRUE(InitEngine());
+  const data_center::QuoteMergeInfo info{"stockHq", 0, 15, 0};
+  std::vector<data_center::structs::HStockHq> merged;
+  engine_->UpdateStockHq(Frame(0), info, merged);  // every code has its row from here on
+
+  constexpr int kPushRounds = 40;
+  std::atomic<bool> pushing_done{false};
+  int bad_handed_back = 0;
+  size_t handed_back = 0;
+  std::thread worker([&] {
+    for (int round = 1; round <= kPushRounds; ++round) {
+      merged.clear();
+      engine_->UpdateStockHq(Frame(round), info, merged);
+      handed_back += merged.size();
+      for (const auto& hq : merged)
+        if (hq.dNowPrice != 10 + round % 97 || hq.dChange != hq.dNowPrice - hq.dPreClose ||
+            hq.dExtValue[1] != round || hq.dExtDiff != 2 * round)
+          ++bad_handed_back;
+    }
+    pushing_done = true;
+  });
+  int torn = 0;
+  int copies = 0;
+  while (!pushing_done || copies < 200) CopyTheFourCodes(*engine_, copies, torn);
+  worker.join();
+  EXPECT_EQ(0, torn) << "of " << copies;
+  EXPECT_EQ(size_t{kPushRounds} * 6000, handed_back);
+  EXPECT_EQ(0, bad_handed_back);
 }
 
 }  // namespace
