@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/pagetag/global_page_tab_mgr.h"
+#include "app/shell/shortcut_mgr.h"
 #include "app/shell/tests/null_page_tag_handler.h"
 #include "app/shell/tests/test_frame.h"
 #include "app/shell/ui_signals.h"
@@ -334,6 +335,58 @@ TEST_F(PageTagTest, TheTagMenuClosesOneTagOrAsksTheWindowToCloseAll) {
   EXPECT_EQ(1, window.closeAll);
   EXPECT_EQ((Strings{"[排行]"}), Tabs());
   EXPECT_EQ(1u, mgr_->TagCount());
+}
+
+TEST_F(PageTagTest, ASecondaryWindowTakesTheTitleAndClosesWithItsLastTag) {
+  struct Case {
+    const char* what;
+    bool isMain;
+  };
+  for (const Case c : {Case{"secondary window", false}, Case{"main window", true}}) {
+    SCOPED_TRACE(c.what);
+    shell_test::MarkupFrame frame(L"<Window size=\"600,40\"><HorizontalLayout><TagTabLayout name=\"tags\"/>"
+                                  L"</HorizontalLayout></Window>");
+    HWND hwnd = frame.Open(600, 40);
+    ASSERT_NE(nullptr, hwnd);
+    SetWindowTextW(hwnd, L"原标题");
+    ShortcutMgr::GetInstance()->SetMainWnd(c.isMain ? hwnd : nullptr);
+    {
+      pagetag::GlobalPageTabMgr mgr;
+      mgr.SetTagBar(Find<CTagTabLayoutUI>(hwnd, L"tags"));
+      ASSERT_TRUE(mgr.ShowPageTag(Market(7, L"自选股")));
+      wchar_t title[32] = {};
+      GetWindowTextW(hwnd, title, 32);
+      EXPECT_EQ(c.isMain ? L"原标题" : L"自选股", std::wstring(title));
+      ASSERT_TRUE(DoubleClick(hwnd, L"自选股"));
+      PumpUntilIdle();
+      EXPECT_EQ(0, mgr.GetTagBar()->GetCount());
+      EXPECT_EQ(c.isMain, IsWindow(hwnd) != FALSE);
+      if (!IsWindow(hwnd)) mgr.SetTagBar(nullptr);  // the bar went with its window
+    }
+    ShortcutMgr::GetInstance()->SetMainWnd(nullptr);
+    if (IsWindow(hwnd)) frame.Close();
+    PumpUntilIdle();
+  }
+}
+
+TEST_F(PageTagTest, TabsLeftBehindByTheManagerOrItsBarDoNothing) {
+  ASSERT_TRUE(mgr_->ShowPageTag(Market(7, L"自选股")));
+  ASSERT_TRUE(mgr_->ShowPageTag(Market(8, L"排行")));
+  // A bar handed back: the manager no longer hears its selections.
+  mgr_->SetTagBar(nullptr);
+  owner_.heard.clear();
+  ASSERT_TRUE(Click(hwnd_, L"自选股"));
+  EXPECT_TRUE(owner_.heard.empty());
+  // The manager gone, its tabs stay but close nothing and call nobody.
+  mgr_->SetTagBar(bar_);
+  mgr_.reset();
+  ASSERT_TRUE(DoubleClick(hwnd_, L"排行"));
+  ClickClose(0);
+  ASSERT_TRUE(RightClick(hwnd_, L"排行"));
+  PumpUntilIdle();
+  EXPECT_EQ(2, bar_->GetCount());
+  EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
+  EXPECT_TRUE(owner_.heard.empty());
 }
 
 }  // namespace
