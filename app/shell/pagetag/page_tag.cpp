@@ -1,6 +1,7 @@
 #include "app/shell/pagetag/page_tag.h"
 
 #include <atomic>
+#include <memory>
 
 #include "app/shell/pagetag/cc_control_menu.h"
 #include "app/shell/page_tag_handler.h"
@@ -180,8 +181,9 @@ void PageItemBase::ShowTagMenu(CCloseTabUI* tab) {
   POINT at{rc.left, rc.bottom};
   ClientToScreen(window, &at);
   auto* menu = new CCControlMenu();
+  const std::shared_ptr<const bool> alive = menu->AliveFlag();
   menu->Init(nullptr, kTagMenuLayout, at, pm, nullptr, DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
-  if (!menu->GetHWND() || !menu->GetMenuUI()) return;  // the layout did not build; the menu freed itself
+  if (!*alive || !menu->GetMenuUI()) return;  // no window: the menu freed itself; no layout: nothing to add to
   menu->RemoveAllItems();
   const UINT_PTR tag = reinterpret_cast<UINT_PTR>(tab);
   DuiLib::CMenuElementUI* closeCurrent = menu->AddItem(kTagMenuCloseCurrent, 110, 25, tag);
