@@ -2,6 +2,7 @@
 // home tab, closing by button, double-click and menu, going back, and closing all tags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -335,6 +336,24 @@ TEST_F(PageTagTest, TheTagMenuClosesOneTagOrAsksTheWindowToCloseAll) {
   EXPECT_EQ(1, window.closeAll);
   EXPECT_EQ((Strings{"[排行]"}), Tabs());
   EXPECT_EQ(1u, mgr_->TagCount());
+}
+
+TEST_F(PageTagTest, AHiddenDetailTabBroughtBackByItsCodeBecomesCurrent) {
+  bar_->SetAvailableWidth(400);
+  for (uint16_t t = 1; t <= 12; ++t) ASSERT_TRUE(mgr_->ShowPageTag(Market(t, L"页" + std::to_wstring(t))));
+  ASSERT_TRUE(mgr_->ShowPageTag(Stock(pagetag::kTagSingleStock, L"600000", L"浦发银行")));
+  ASSERT_TRUE(mgr_->ShowPageTag(Market(1, L"")));
+  Repaint(hwnd_);
+  ASSERT_TRUE(bar_->IsOverflow());
+  std::vector<DuiLib::CControlUI*> hidden = bar_->GetHiddenItems();
+  CCloseTabUI* detail = mgr_->FindPageTag(Stock(pagetag::kTagSingleStock, L"", L""))->tab;
+  ASSERT_NE(hidden.end(), std::find(hidden.begin(), hidden.end(), detail));
+
+  owner_.heard.clear();
+  bar_->ShowHiddenItem(L"浦发银行", L"600000");
+  EXPECT_EQ((Strings{"active stock 600000/1"}), owner_.heard);
+  EXPECT_EQ(bar_->GetItemIndex(detail), static_cast<int>(bar_->GetTag()));
+  EXPECT_TRUE(detail->IsSelected());
 }
 
 TEST_F(PageTagTest, ASecondaryWindowTakesTheTitleAndClosesWithItsLastTag) {
