@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/page_tag_handler.h"
+#include "app/shell/tests/null_page_tag_handler.h"
 #include "ui/grid/controls/grid_services.h"
 #include "win32/format.h"
 
@@ -89,7 +90,7 @@ class FakePaging : public IGridDetailPaging {
   }
 };
 
-class FakePageHandler : public global::IPageTagHandler {
+class FakePageHandler : public shell_test::NullPageTagHandler {
  public:
   std::vector<std::string> calls;
   void ShowSingleStock(int16_t setcode, const std::wstring& code, const std::wstring&, int32_t id, int reserved,
@@ -110,36 +111,7 @@ class FakePageHandler : public global::IPageTagHandler {
   void OpenStockIfSingle(int32_t setcode, const std::wstring& code, const std::wstring&, int32_t id) override {
     calls.push_back(platform::FormatA("ShowStockF1(%d,%s,%d)", setcode, Narrow(code), id));
   }
-  int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase>) override { return 0; }
-
-  // The rest is not used by the grids.
-  void ShowWebTagPanel(uint16_t, uint16_t, const std::wstring&, const std::wstring&) override {}
-  void ShowPageTypeTag(uint32_t) override {}
-  void ShowZixuanPanel() override {}
-  void ShowAgrdPanel(const global::HushenHangqingBaojiaType&) override {}
-  void ShowAgrdPanel(const global::GlobalJijinType&) override {}
-  void ShowBlockPanel(const int32_t&) override {}
-  void ShowSingleStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int32_t) override {}
-  void ShowBlockStockForMiniFrame(const std::wstring&, const std::wstring&, int32_t) override {}
-  void ShowIndexStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int32_t) override {}
-  void CloseAllPageTags() override {}
-  PopWebFrame* GetPopWebFrame() override { return nullptr; }
-  MarketMineWarningFrame* GetMineWarningFrame(bool) override { return nullptr; }
-  MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool) override { return nullptr; }
-  CommonPopWebFrmMgr* GetCommonPopWebFrmMgr(bool) override { return nullptr; }
-  SuperHandicapStockFrame* GetSuperHandicapStockFrame(bool) override { return nullptr; }
-  void ShowStockWatchingPage() override {}
-  void HideStockWatching() override {}
-  void ShowFundTrackPanel() override {}
-  void ShowGeneResult(uint16_t, const std::wstring&, const std::wstring&, int64_t, int64_t) override {}
-  void ShowOptionalStockPanel() override {}
-  void ShowOptionalStockPanel(const std::vector<data_center::structs::StkInfo>&, const std::string&) override {}
-  void ShowShareholdersMonitoringPanel() override {}
-  void ShowExecLikedList() override {}
-  void ShowSmHeroList(int32_t) override {}
-  void ShowForeignFollowed() override {}
-  void SaveDetailIndicatorLists() override {}
-  void SaveSingleStockIndicatorList() override {}
+  // The rest is not used by the grids: the null handler's.
 };
 
 }  // namespace grid_ui_test
