@@ -228,51 +228,47 @@ int32_t ZBMgr::Answer(const fc::DataRequest& r) {
     const float any = m_mapMarginDelta[key].empty() ? 0.0f : 1.0f;
     return each([&](int32_t) { return any; });
   }
-  if (code >= 541 && code <= 546) {
-    const auto& days = m_mapWxppe[key];
-    const int k = code - 540;
+  // Exact records; a bar dated today without one gets today's value from the latest record
+  // (only once the stock has any record); other bars keep the kernel's value.
+  auto exact_or_today = [&](const auto& days, auto exact_value, auto today_value) {
     const int32_t today = data_center::CurrentTradeDate();
     int32_t written = 0;
     for (int32_t i = 0; i < n; ++i) {
       const int32_t d = date_of(i);
       if (const auto* x = Exact(days, d)) {
-        out[i] = static_cast<float>(x->values[k - 1]), ++written;
+        out[i] = static_cast<float>(exact_value(*x)), ++written;
       } else if (d == today && !days.empty()) {
-        const WxppeRecord& latest = days.rbegin()->second;
-        double v = static_cast<double>(latest.values[k - 1]);
-        data_center::structs::HStockHq hq;
-        if (k == 1 && LiveQuote(market, r.code, &hq) && hq.dNowPrice >= kMinPrice &&
-            hq.dChangePercent != kMissingQuote) {
-          v = hq.dNowPrice * 10000;
-        }
-        out[i] = static_cast<float>(v), ++written;
+        out[i] = static_cast<float>(today_value(days.rbegin()->second)), ++written;
       }
     }
     return written;
+  };
+  if (code >= 541 && code <= 546) {
+    const int k = code - 540;
+    return exact_or_today(
+        m_mapWxppe[key], [&](const WxppeRecord& x) { return static_cast<double>(x.values[k - 1]); },
+        [&](const WxppeRecord& latest) {
+          data_center::structs::HStockHq hq;
+          if (k == 1 && LiveQuote(market, r.code, &hq) && hq.dNowPrice >= kMinPrice &&
+              hq.dChangePercent != kMissingQuote) {
+            return hq.dNowPrice * 10000;
+          }
+          return static_cast<double>(latest.values[k - 1]);
+        });
   }
   if (code == 551 || code == 552) {
-    const auto& days = m_mapCI[key];
     const int k = code - 550;
-    const int32_t today = data_center::CurrentTradeDate();
-    int32_t written = 0;
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t d = date_of(i);
-      if (const auto* x = Exact(days, d)) {
-        out[i] = static_cast<float>(k == 1 ? x->value1 : x->value2), ++written;
-      } else if (d == today && !days.empty()) {
-        const CIRecord& latest = days.rbegin()->second;
-        double answer = 0;
-        if (k == 1 || r.market != 8) {
+    return exact_or_today(
+        m_mapCI[key],
+        [&](const CIRecord& x) { return static_cast<double>(k == 1 ? x.value1 : x.value2); },
+        [&](const CIRecord& latest) {
+          if (k == 2 && r.market == 8) return 0.0;
           const double s = LiveChange(market, r.code);
           const double ref = ReferenceChange(k == 1 ? latest.security1 : latest.security2);
           const double v = static_cast<double>(k == 1 ? latest.value1 : latest.value2);
           const double ratio = (s + 100) / (ref + 100);
-          answer = ((v * 0.0001 / 100 + 1) * ratio - 1) * 100 * 10000;
-        }
-        out[i] = static_cast<float>(answer), ++written;
-      }
-    }
-    return written;
+          return ((v * 0.0001 / 100 + 1) * ratio - 1) * 100 * 10000;
+        });
   }
   if (code >= 601 && code <= 699) {
     const auto& days = m_mapShx[key];
