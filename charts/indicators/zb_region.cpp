@@ -1,6 +1,7 @@
 #include "charts/indicators/zb_region.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <set>
