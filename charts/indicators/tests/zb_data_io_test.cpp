@@ -11,6 +11,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/store/tests/cache_files_fixture.h"
 #include "data_center/trade_date.h"
 
 namespace {
@@ -330,15 +331,6 @@ TEST_F(DataCallbackTest, QuoteFillsEveryFieldOfTheSnapshot) {
   EXPECT_EQ(0x5A5A, q.samples);
 }
 
-std::string ShareRecordBytes(int32_t id, int32_t date, int64_t first, int64_t second) {
-  std::string out(24, '\0');
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(static_cast<uint32_t>(id) >> (8 * i));
-  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>(static_cast<uint32_t>(date) >> (8 * i));
-  for (int i = 0; i < 8; ++i) out[8 + i] = static_cast<char>(static_cast<uint64_t>(first) >> (8 * i));
-  for (int i = 0; i < 8; ++i) out[16 + i] = static_cast<char>(static_cast<uint64_t>(second) >> (8 * i));
-  return out;
-}
-
 TEST_F(DataCallbackTest, CapitalWalksBothShareListsBackwardsFromTheCacheFile) {
   // The history file gives 600000 a first list changing on the 3rd and the 5th and a second
   // list changing on the 4th only.
@@ -346,9 +338,9 @@ TEST_F(DataCallbackTest, CapitalWalksBothShareListsBackwardsFromTheCacheFile) {
   std::filesystem::create_directories(root / "home");
   std::filesystem::create_directories(root / "cache" / "data" / "DB");
   std::ofstream(root / "cache" / "data" / "DB" / "ShareChgInfoHis.dat", std::ios::binary)
-      << ShareRecordBytes(100600000, 20240103, 1000, 500)
-      << ShareRecordBytes(100600000, 20240104, 1000, 600)
-      << ShareRecordBytes(100600000, 20240105, 1200, 600);
+      << data_center_testing::ShareRecord(100600000, 20240103, 1000, 500)
+      << data_center_testing::ShareRecord(100600000, 20240104, 1000, 600)
+      << data_center_testing::ShareRecord(100600000, 20240105, 1200, 600);
   ASSERT_TRUE(CPTDBEngine::GetInstance()->Init(Utf8ToWide((root / "cache").string()) + L"/",
                                                Utf8ToWide((root / "home").string()) + L"/"));
   const int32_t dates[] = {20240102, 20240103, 20240104, 20240105, 20240108};
