@@ -24,6 +24,7 @@
 #include "base/sys/process_control.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "charts/indicators/zb_mgr.h"
 #include "data_center/hq_settings.h"
 #include "base/sys/exe_version.h"
 #include "platform/crashrpt/crash_reporter.h"
@@ -94,6 +95,7 @@ AppServices MakeServices() {
   s.netfw_uninit = [] {
     if (netfw::NetfwAdapter* adapter = netfw::NetfwAdapter::GetInstance()) adapter->UnInit();
   };
+  s.zbmgr_init = [] { return ZBMgr::GetInstance().Init(); };
   s.load_shortcut = [] { ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList()); };
   s.stop_web_client = [] {
     if (DataWeb* web = DataWeb::GetInstance()) web->Stop();

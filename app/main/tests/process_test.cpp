@@ -131,6 +131,10 @@ TEST_F(ProgramProcessTest, ASecondStartExitsAndTheFirstEndsOnSigterm) {
   EXPECT_EQ(Count(after_second, "[wWinMain] The main program already exists,exit here and activate !"), 1u)
       << after_second;
   EXPECT_EQ(Count(after_second, "AppImpl::Init | begin"), 1u) << "the second copy started the app";
+  // The indicator manager opened the formula set beside the program.
+  EXPECT_EQ(Count(after_second, "AppImpl::Init | ZBMgr Init not built"), 0u);
+  EXPECT_EQ(Count(after_second, "AppImpl::Init | ZBMgr Init fail"), 0u);
+  EXPECT_EQ(Count(after_second, "AppImpl::Init | ZBMgr Init"), 1u) << after_second;
   EXPECT_EQ(::kill(first, 0), 0) << "the first copy must run on";
 
   ASSERT_EQ(::kill(first, SIGTERM), 0);
