@@ -5,6 +5,7 @@
 
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid/grid_notifier.h"
+#include "ui/grid/grid_pointer.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void CGridCtrlUI::Init() {
   if (grid_ && m_pManager) {
     grid_->Create(0, 0, 0, 0, m_pManager->GetPaintWindow(), true);
     grid_->SetRowNumberWidth(60);
-    grid_->SetInputFlags(grid_->GetInputFlags() | GridCtrl::kInputResize);
+    grid_->SetInputFlag(GridCtrl::kInputResize, true);
     grid_->SetPaintManager(m_pManager);
   }
   if (grid_) {
@@ -83,7 +84,6 @@ void CGridCtrlUI::Init() {
 
 void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
   if (!grid_) return;
-  const LPARAM at = MAKELPARAM(event.ptMouse.x, event.ptMouse.y);
   switch (event.Type) {
     case DuiLib::UIEVENT_KEYDOWN:
       if (!KeptFromGridOnPress(event.wParam)) grid_->ProcessMsg(WM_KEYDOWN, event.wParam, event.lParam);
@@ -98,31 +98,18 @@ void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
     case DuiLib::UIEVENT_KEYUP:
       if (ReachesGridOnRelease(event.wParam)) grid_->ProcessMsg(WM_KEYUP, event.wParam, event.lParam);
       break;
-    case DuiLib::UIEVENT_MOUSEMOVE:
-    case DuiLib::UIEVENT_MOUSEHOVER:
-      grid_->ProcessMsg(WM_MOUSEMOVE, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_BUTTONDOWN:
-      grid_->ProcessMsg(WM_LBUTTONDOWN, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_BUTTONUP:
-      grid_->ProcessMsg(WM_LBUTTONUP, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_RBUTTONDOWN:
-      grid_->ProcessMsg(WM_RBUTTONDOWN, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_RBUTTONUP:  // every release, whatever its extra information
-      grid_->ProcessMsg(WM_RBUTTONUP, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_DBLCLICK:
-      grid_->ProcessMsg(WM_LBUTTONDBLCLK, event.wParam, at);
+    case DuiLib::UIEVENT_MOUSEHOVER:  // a move too, for the grid
+      grid_pointer::Send(*grid_, WM_MOUSEMOVE, event);
       break;
     case DuiLib::UIEVENT_SCROLLWHEEL:
       // The toolkit hands over the wheel message's own parameters.
       grid_->ProcessMsg(WM_MOUSEWHEEL, event.wParam, event.lParam);
       break;
     default:
-      break;  // losing the focus keeps the multi-selected rows
+      // Every right release reaches the grid, whatever its extra information; losing the focus
+      // keeps the multi-selected rows.
+      grid_pointer::Forward(*grid_, event);
+      break;
   }
   CControlUI::DoEvent(event);
 }
@@ -180,15 +167,11 @@ int CGridCtrlUI::AddButton(const std::wstring& text, int id, int width) {
 }
 
 void CGridCtrlUI::EnableSwapRow(bool on) {
-  if (!grid_) return;
-  const unsigned flags = grid_->GetInputFlags();
-  grid_->SetInputFlags(on ? flags | GridCtrl::kInputRowDrag : flags & ~GridCtrl::kInputRowDrag);
+  if (grid_) grid_->SetInputFlag(GridCtrl::kInputRowDrag, on);
 }
 
 void CGridCtrlUI::EnableSwapColumn(bool on) {
-  if (!grid_) return;
-  const unsigned flags = grid_->GetInputFlags();
-  grid_->SetInputFlags(on ? flags | GridCtrl::kInputColumnDrag : flags & ~GridCtrl::kInputColumnDrag);
+  if (grid_) grid_->SetInputFlag(GridCtrl::kInputColumnDrag, on);
 }
 
 void CGridCtrlUI::EnableShowRecoverButton(bool on) {

@@ -154,6 +154,8 @@ class GridCtrl : public CMFGridBase {
 
   void SetInputFlags(unsigned flags) { input_flags_ = flags; }
   unsigned GetInputFlags() const { return input_flags_; }
+  // Turns one of the InputFlags on or off, leaving the others.
+  void SetInputFlag(unsigned flag, bool on) { input_flags_ = on ? input_flags_ | flag : input_flags_ & ~flag; }
   void SetDisplayFlags(unsigned flags) { display_flags_ = flags; }
   void SetDefaultSortColumn(int column) { default_sort_column_ = column; }
   void SetSortColumn(int column, bool ascending) { sort_column_ = column; sort_ascending_ = ascending; }

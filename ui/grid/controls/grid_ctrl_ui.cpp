@@ -6,6 +6,7 @@
 #include "app/shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/grid/grid_pointer.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ CGridCtrlUI::CGridCtrlUI(std::unique_ptr<GridCtrl> grid) : grid_(std::move(grid)
   data_center::GetNetStatusSignal().connect(this, &CGridCtrlUI::OnNetStatusChangedCallback);
   if (compact_) return;
   GetMainWndStateSignal().connect(this, &CGridCtrlUI::OnMainFrameMiniMaxChanged);
-  grid_->SetInputFlags(grid_->GetInputFlags() | GridCtrl::kInputColumnDrag);
-  grid_->SetInputFlags(grid_->GetInputFlags() | GridCtrl::kInputSelect);
+  grid_->SetInputFlag(GridCtrl::kInputColumnDrag, true);
+  grid_->SetInputFlag(GridCtrl::kInputSelect, true);
 }
 
 CGridCtrlUI::~CGridCtrlUI() {
@@ -77,7 +78,7 @@ void CGridCtrlUI::Init() {
     HWND window = m_pManager->GetPaintWindow();
     grid_->Create(0, 0, 0, 0, window, true);
     grid_->SetRowNumberWidth(compact_ ? 0 : 60);
-    grid_->SetInputFlags(grid_->GetInputFlags() | GridCtrl::kInputResize);
+    grid_->SetInputFlag(GridCtrl::kInputResize, true);
     ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
     for (uint16_t id : {kShortcutEnterF5, kShortcutPageUp, kShortcutPageDown}) {
       shortcuts->RegisterShortcutHandler(id, this, nullptr);
@@ -113,7 +114,6 @@ void CGridCtrlUI::SendGridNotify(const wchar_t* name, WPARAM wparam, LPARAM lpar
 
 void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
   if (!grid_) return;
-  const LPARAM at = MAKELPARAM(event.ptMouse.x, event.ptMouse.y);
   switch (event.Type) {
     case DuiLib::UIEVENT_KEYDOWN:
       if (compact_ ? !CompactDropsKey(event.wParam) : !ArrivesAsShortcut(event.wParam)) grid_->ProcessMsg(WM_KEYDOWN, event.wParam, event.lParam);
@@ -121,25 +121,12 @@ void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
     case DuiLib::UIEVENT_KEYUP:
       if (ReachesGridOnRelease(event.wParam)) grid_->ProcessMsg(WM_KEYUP, event.wParam, event.lParam);
       return;
-    case DuiLib::UIEVENT_MOUSEMOVE:
-    case DuiLib::UIEVENT_MOUSELEAVE:
-      grid_->ProcessMsg(WM_MOUSEMOVE, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_BUTTONDOWN:
-      grid_->ProcessMsg(WM_LBUTTONDOWN, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_BUTTONUP:
-      grid_->ProcessMsg(WM_LBUTTONUP, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_RBUTTONDOWN:
-      grid_->ProcessMsg(WM_RBUTTONDOWN, event.wParam, at);
+    case DuiLib::UIEVENT_MOUSELEAVE:  // a move to the leaving point, for the grid
+      grid_pointer::Send(*grid_, WM_MOUSEMOVE, event);
       break;
     case DuiLib::UIEVENT_RBUTTONUP:
       if (!compact_ && GetMessageExtraInfo() == static_cast<LPARAM>(kInjectedMouseExtraInfo)) return;
-      grid_->ProcessMsg(WM_RBUTTONUP, event.wParam, at);
-      break;
-    case DuiLib::UIEVENT_DBLCLICK:
-      grid_->ProcessMsg(WM_LBUTTONDBLCLK, event.wParam, at);
+      grid_pointer::Forward(*grid_, event);
       break;
     case DuiLib::UIEVENT_SCROLLWHEEL:
       if (compact_) break;  // the compact grid does not scroll by wheel
@@ -153,6 +140,7 @@ void CGridCtrlUI::DoEvent(DuiLib::TEventUI& event) {
       ClearSelectRows();
       break;
     default:
+      grid_pointer::Forward(*grid_, event);
       break;
   }
   CControlUI::DoEvent(event);
@@ -264,15 +252,11 @@ void CGridCtrlUI::ClearSelectRows() {
 }
 
 void CGridCtrlUI::EnableSwapRow(bool on) {
-  if (!grid_) return;
-  const unsigned flags = grid_->GetInputFlags();
-  grid_->SetInputFlags(on ? flags | GridCtrl::kInputRowDrag : flags & ~GridCtrl::kInputRowDrag);
+  if (grid_) grid_->SetInputFlag(GridCtrl::kInputRowDrag, on);
 }
 
 void CGridCtrlUI::EnableSwapColumn(bool on) {
-  if (!grid_) return;
-  const unsigned flags = grid_->GetInputFlags();
-  grid_->SetInputFlags(on ? flags | GridCtrl::kInputColumnDrag : flags & ~GridCtrl::kInputColumnDrag);
+  if (grid_) grid_->SetInputFlag(GridCtrl::kInputColumnDrag, on);
 }
 
 bool CGridCtrlUI::OnNotifyThis(void* param) {
