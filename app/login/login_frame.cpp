@@ -72,6 +72,14 @@ void LoginFrame::OnClick(DuiLib::TNotifyUI& msg) {
   else FrameBase::OnClick(msg);
 }
 
+void LoginFrame::OnFinalMessage(HWND hwnd) {
+  login_id_ = 0;
+  code_id_ = 0;
+  permission_id_ = 0;
+  login_password_.clear();
+  FrameBase::OnFinalMessage(hwnd);
+}
+
 void LoginFrame::ShowPage(int page) {
   if (auto* pages = static_cast<DuiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"pages")))
     pages->SelectItem(page);

@@ -13,7 +13,8 @@
 // with the two boxes as ticked, asks for the command permissions again and, once they
 // answered, emits the user-login signal with the store's login kind and ends the run with 1.
 // A refusal or a time-out shows the service's message (or a text of ours) and leaves the
-// window open. The password is never logged nor shown anywhere but masked in its box.
+// window open. Once the window is gone, answers still on their way change nothing. The
+// password is never logged nor shown anywhere but masked in its box.
 //
 // Records arrive on the logic thread (the web client's hubs); a relay posts a copy of each to
 // the UI thread, where alone the window reads them.
@@ -60,6 +61,8 @@ class LoginFrame : public duilib_base::FrameBase,
   DuiLib::CDuiString GetSkinFile() override { return L"login/login.xml"; }
   void InitWindow() override;
   void OnClick(DuiLib::TNotifyUI& msg) override;
+  // Forgets the requests still waiting: a reply after the window closed logs nobody in.
+  void OnFinalMessage(HWND hwnd) override;
 
  private:
   class Relay;

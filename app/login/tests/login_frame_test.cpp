@@ -315,6 +315,29 @@ TEST_P(LoginPageTest, ATimeOutAfterTheReplyAndARecordOfAnotherRequestChangeNothi
   CloseAndRun(hwnd, *frame);
 }
 
+TEST_P(LoginPageTest, AReplyAfterTheWindowClosedLogsNobodyIn) {
+  const LoginPage& p = GetParam();
+  HttpReply slow;
+  slow.body = "{\"status\":\"1\",\"message\":\"OK\",\"data\":{\"userId\":20002,\"centralToken\":\"late-token\"}}";
+  slow.headers.emplace_back("Content-Type", "application/json");
+  slow.stall = std::chrono::milliseconds(500);
+  ASSERT_TRUE(web_service().Script(p.url_key, slow));
+  LoginRecordTap records(ui_thread());
+  async_task::scoped_refptr<LoginFrame> frame(new LoginFrame(p.page));
+  HWND hwnd = Open(*frame);
+  Fill(hwnd, p.phone_edit, kPhone);
+  Fill(hwnd, p.secret_edit, p.secret);
+  ASSERT_TRUE(Click(hwnd, p.button));
+  const int64_t id = frame->pending_login();
+  ASSERT_NE(id, 0);
+  CloseAndRun(hwnd, *frame);
+  ASSERT_TRUE(RunUntil([&] { return records.Seen(id, false) == 1; }));
+  PumpUntilIdle();
+  EXPECT_NE(UserDataMgr::GetInstance().user_id, 20002);
+  EXPECT_EQ(UserDataMgr::GetInstance().login_kind, 1);
+  EXPECT_TRUE(web_service().RequestsFor("IDR_URL_COMMAND_PERMISSION").empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, LoginPageTest, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<LoginPage>& info) { return std::string(info.param.label); });
 
