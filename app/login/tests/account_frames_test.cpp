@@ -11,11 +11,11 @@
 #include "app/login/login_frame.h"
 #include "app/login/login_frames.h"
 #include "app/login/modal_run.h"
+#include "app/login/tests/login_test_util.h"
 #include "app/login/wechat_login_frame.h"
 #include "app/netfw_adapter/netfw_adapter_hooks.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
-#include "platform/input.h"
 #include "platform/singletons/singleton_resets.h"
 #include "platform/testing/ui_test.h"
 
@@ -40,12 +40,7 @@ class AccountFramesTest : public platform::testing::UiTest {
     DuiLib::CControlUI* c = Find(hwnd, name);
     ASSERT_NE(c, nullptr) << WideToUtf8(name);
     ASSERT_TRUE(c->IsVisible()) << WideToUtf8(name);
-    const RECT& rc = c->GetPos();
-    POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    ClientToScreen(hwnd, &pt);
-    platform::input::Reset();
-    platform::input::Move(pt.x, pt.y);
-    platform::input::Click(pt.x, pt.y);
+    login_testing::QueueClickOn(hwnd, *c);
   }
 };
 
@@ -90,7 +85,9 @@ TEST_F(AccountFramesTest, EachFrameComesFromTheCreatorsAndEndsWithItsButtonsResu
       ClickDuringRun(hwnd, button);
       auto* points = dynamic_cast<PointsFrame*>(account);
       EXPECT_EQ(points ? points->ShowPoints() : RunModalInLoop(*account), result);
-      if (auto* manager = dynamic_cast<ManagerAccountFrame*>(account)) EXPECT_FALSE(manager->changed());
+      if (auto* manager = dynamic_cast<ManagerAccountFrame*>(account)) {
+        EXPECT_FALSE(manager->changed());
+      }
     }
   }
   EXPECT_EQ(typeid(*frames[L"LoginFrame"]()), typeid(LoginFrame));

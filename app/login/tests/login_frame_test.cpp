@@ -9,13 +9,13 @@
 
 #include "app/global_data_mgr/global_data_mgr.h"
 #include "app/login/modal_run.h"
+#include "app/login/tests/login_test_util.h"
 #include "app/shell/command_permissions.h"
 #include "app/shell/ui_signals.h"
 #include "base/sys/exe_version.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
-#include "platform/input.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/log4cplus_narrow.h"
 #include "testing/app_fixture/app_fixture.h"
@@ -168,12 +168,7 @@ class LoginFrameTest : public qrvl_testing::AppFixture {
     PumpUntilIdle();
     DuiLib::CControlUI* c = Find(hwnd, name);
     ASSERT_NE(c, nullptr);
-    const RECT& rc = c->GetPos();
-    POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    ClientToScreen(hwnd, &pt);
-    platform::input::Reset();
-    platform::input::Move(pt.x, pt.y);
-    platform::input::Click(pt.x, pt.y);
+    login_testing::QueueClickOn(hwnd, *c);
   }
   void CloseAndRun(HWND hwnd, LoginFrame& frame) {
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
@@ -186,7 +181,27 @@ class LoginFrameTest : public qrvl_testing::AppFixture {
   log4cplus::SharedAppenderPtr log_tap_;
 };
 
-class LoginPageTest : public LoginFrameTest, public ::testing::WithParamInterface<LoginPage> {};
+class LoginPageTest : public LoginFrameTest, public ::testing::WithParamInterface<LoginPage> {
+ protected:
+  // The page's login answered with success for another user (20002), after |stall_ms|.
+  void ScriptSlowSuccess(int stall_ms) {
+    HttpReply slow;
+    slow.body = "{\"status\":\"1\",\"message\":\"OK\",\"data\":{\"userId\":20002,\"centralToken\":\"late-token\"}}";
+    slow.headers.emplace_back("Content-Type", "application/json");
+    slow.stall = std::chrono::milliseconds(stall_ms);
+    ASSERT_TRUE(web_service().Script(GetParam().url_key, slow));
+  }
+  // Opens the page with phone and secret filled and clicks its button; the request's id.
+  int64_t StartLogin(async_task::scoped_refptr<LoginFrame>& frame, HWND* hwnd) {
+    const LoginPage& p = GetParam();
+    frame = new LoginFrame(p.page);
+    *hwnd = Open(*frame);
+    Fill(*hwnd, p.phone_edit, kPhone);
+    Fill(*hwnd, p.secret_edit, p.secret);
+    EXPECT_TRUE(Click(*hwnd, p.button));
+    return frame->pending_login();
+  }
+};
 
 TEST_P(LoginPageTest, ALoginMakesTheUserCurrentSavesTheItemAndEndsWithOne) {
   const LoginPage& p = GetParam();
@@ -250,18 +265,11 @@ TEST_P(LoginPageTest, AnEmptySecretShowsTheServiceMessageAndTheWindowStaysOpen) 
 TEST_P(LoginPageTest, ATimeOutShowsItsTextAndTheLateReplyIsIgnored) {
   const LoginPage& p = GetParam();
   GlobalDataMgr::Settings().login_timeout_ms = 150;
-  HttpReply late;
-  late.body = "{\"status\":\"1\",\"message\":\"OK\",\"data\":{\"userId\":20002,\"centralToken\":\"late-token\"}}";
-  late.headers.emplace_back("Content-Type", "application/json");
-  late.stall = std::chrono::milliseconds(1200);
-  ASSERT_TRUE(web_service().Script(p.url_key, late));
+  ScriptSlowSuccess(1200);
   LoginRecordTap records(ui_thread());
-  async_task::scoped_refptr<LoginFrame> frame(new LoginFrame(p.page));
-  HWND hwnd = Open(*frame);
-  Fill(hwnd, p.phone_edit, kPhone);
-  Fill(hwnd, p.secret_edit, p.secret);
-  ASSERT_TRUE(Click(hwnd, p.button));
-  const int64_t id = frame->pending_login();
+  async_task::scoped_refptr<LoginFrame> frame;
+  HWND hwnd = nullptr;
+  const int64_t id = StartLogin(frame, &hwnd);
   ASSERT_NE(id, 0);
   ASSERT_TRUE(RunUntil([&] { return frame->StatusText() == Text(L"IDR_TEXT_LOGIN_TIMEOUT"); }))
       << WideToUtf8(frame->StatusText());
@@ -316,19 +324,11 @@ TEST_P(LoginPageTest, ATimeOutAfterTheReplyAndARecordOfAnotherRequestChangeNothi
 }
 
 TEST_P(LoginPageTest, AReplyAfterTheWindowClosedLogsNobodyIn) {
-  const LoginPage& p = GetParam();
-  HttpReply slow;
-  slow.body = "{\"status\":\"1\",\"message\":\"OK\",\"data\":{\"userId\":20002,\"centralToken\":\"late-token\"}}";
-  slow.headers.emplace_back("Content-Type", "application/json");
-  slow.stall = std::chrono::milliseconds(500);
-  ASSERT_TRUE(web_service().Script(p.url_key, slow));
+  ScriptSlowSuccess(500);
   LoginRecordTap records(ui_thread());
-  async_task::scoped_refptr<LoginFrame> frame(new LoginFrame(p.page));
-  HWND hwnd = Open(*frame);
-  Fill(hwnd, p.phone_edit, kPhone);
-  Fill(hwnd, p.secret_edit, p.secret);
-  ASSERT_TRUE(Click(hwnd, p.button));
-  const int64_t id = frame->pending_login();
+  async_task::scoped_refptr<LoginFrame> frame;
+  HWND hwnd = nullptr;
+  const int64_t id = StartLogin(frame, &hwnd);
   ASSERT_NE(id, 0);
   CloseAndRun(hwnd, *frame);
   ASSERT_TRUE(RunUntil([&] { return records.Seen(id, false) == 1; }));
