@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/global_data_mgr/global_data_mgr.h"
+#include "app/login/permission_request.h"
 #include "app/login/qr_code_image_ui.h"
-#include "app/shell/command_permissions.h"
 #include "base/sys/exe_version.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"
@@ -156,13 +156,9 @@ void WeChatLoginFrame::OnUserInfo(int ok, GetUserInfoRsp record) {
   users.SetLoginUser(user, kLoginKindQr, true, record.ovNo, L"", false);
   SetStatus(StringBundle::GetText(L"IDR_TEXT_LOGIN_QR_DONE"));
 
-  DataWeb* web = DataWeb::GetInstance();
-  CParamTemplate permission_params;
-  permission_params.SetParam(L"TOKEN", users.GetToken().c_str());
-  HttpRequestInfo permissions = web->NewRequest(L"IDR_URL_COMMAND_PERMISSION", permission_params);
-  permission_id_ = permissions.id;
-  web->GetUserCommandPermission(permissions);
+  permission_id_ = RequestCommandPermissions();
 
+  DataWeb* web = DataWeb::GetInstance();
   CParamTemplate banner_params;
   banner_params.SetParam(L"VERSIONCODE", GetExeVersionShort().c_str());
   HttpRequestInfo banners = web->NewRequest(L"IDR_URL_GET_EXIT_BANNER", banner_params);
@@ -175,12 +171,7 @@ void WeChatLoginFrame::OnPermissions(int ok, UserCommandPermissionRsp record) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (record.id != permission_id_ || permission_id_ == 0) return;
   permission_id_ = 0;
-  if (ok) {
-    std::vector<CommandPermission> list;
-    for (const CommandPermissionItem& item : record.data)
-      list.push_back({item.functionId, item.keyword, item.name});
-    SetCommandPermissions(std::move(list));
-  }
+  ApplyCommandPermissions(ok, record);
   permissions_answered_ = true;
   FinishIfDone();
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/login/wechat_login_frame.h"
+#include "app/login/login_frames.h"
 #include "app/main/duilib_resource_init.h"
 #include "app/main/message_box_window.h"
 #include "app/main/program_entry.h"
@@ -66,7 +66,8 @@ class LoginSlot : public sigslot::has_slots<> {
 };
 
 void InstallNetfwHooks() {
-  netfw::NetfwAdapterHooks hooks;
+  // The login library installs its own hook (the velk id); keep it.
+  netfw::NetfwAdapterHooks hooks = netfw::GetNetfwAdapterHooks();
   hooks.connect_login_signal = [](std::function<void(int&)> slot) -> std::function<void()> {
     auto holder = std::make_shared<LoginSlot>(std::move(slot));
     GetUserLoginSignal().connect(holder.get(), &LoginSlot::OnLogin);
@@ -112,7 +113,7 @@ AppServices MakeServices() {
     };
     ui.release_resources = [] { ReleaseDuilibResources(); };
     ui.before_login = [](HWND) { UserDataMgr::GetInstance().SetForgetPwdPanel(0); };
-    ui.frames[L"WeChatLoginFrame"] = [] { return std::make_unique<WeChatLoginFrame>(); };
+    RegisterLoginFrames(ui.frames);
     ui.after_login = [] {
       CheckFirstRunMarker(GetAppDataDir());
       ReportStartupEvent(false);

@@ -1,0 +1,21 @@
+// CAuthObjectWeb: what the login layer tells the rest of the program about the logged-in
+// account: its level-2 state (the account's level-2 flag) and its velk id (the user id as
+// text). Nothing here logs in to level-2 quotes yet, so the level-2 state only mirrors the flag
+// the login reply carried.
+//
+// Thread safety: reads the user store; UI thread, like the store's writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CAuthObjectWeb {
+ public:
+  // 1 while the logged-in account holds the level-2 right, else 0.
+  static int32_t Level2State();
+  // The logged-in user's id in decimal; empty while nobody is logged in.
+  static std::wstring VelkId();
+  // Installs both as the user store's level-2 hook and the network adapter's velk-id hook
+  // (the adapter's other hooks stay).
+  static void InstallHooks();
+};
