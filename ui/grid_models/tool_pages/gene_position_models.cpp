@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/text/encoding.h"
-#include "data_center/security_id.h"
 
 namespace {
 
@@ -39,20 +38,19 @@ std::wstring Fixed2(double value, const wchar_t* suffix = L"") {
 void GridModelGeneStock::SetData(const std::vector<data_web_signal::GeneExtractItem>& items, bool without_returns) {
   m_vecColumns.clear();
   m_vecRows.clear();
-  m_mapGeneItems.clear();
+  m_mapGeneItems.Clear();
   for (int id : {0, 1, kSimilarity, kStartDate, kEndDate}) m_vecColumns.push_back(CopyGridColumn(id, L""));
   if (!without_returns) {
     for (int id = kFirstReturn; id <= kLastReturn; ++id) m_vecColumns.push_back(CopyGridColumn(id, L""));
   }
   for (const data_web_signal::GeneExtractItem& item : items) {
     m_vecRows.push_back(grid_models::MakeNamedRow(item.stock.market, item.stock.code));
-    m_mapGeneItems[data_center::ToSecurityID(item.stock.code, item.stock.market)] = item;
+    m_mapGeneItems.Put(item.stock.market, item.stock.code, item);
   }
 }
 
 data_web_signal::GeneExtractItem GridModelGeneStock::FindGeneItem(int16_t market, const std::string& code) const {
-  auto it = m_mapGeneItems.find(data_center::ToSecurityID(code, market));
-  return it == m_mapGeneItems.end() ? data_web_signal::GeneExtractItem() : it->second;
+  return m_mapGeneItems.Find(market, code);
 }
 
 std::shared_ptr<void> GridModelGeneStock::GetRowUserData(int row) {
@@ -111,17 +109,16 @@ GridModelKaWeiStock::GridModelKaWeiStock() : AShareFedModel(L"GridModelKaWeiStoc
 void GridModelKaWeiStock::SetData(const std::vector<KaWeiStockItem>& items) {
   m_vecColumns.clear();
   m_vecRows.clear();
-  m_mapKaWeiItems.clear();
+  m_mapKaWeiItems.Clear();
   for (int id : {0, 1, 2, 3, 18, 16, kAttributes}) m_vecColumns.push_back(CopyGridColumn(id, L""));
   for (const KaWeiStockItem& item : items) {
     m_vecRows.push_back(grid_models::MakeNamedRow(item.market, item.code));
-    m_mapKaWeiItems[data_center::ToSecurityID(item.code, item.market)] = item;
+    m_mapKaWeiItems.Put(item.market, item.code, item);
   }
 }
 
 KaWeiStockItem GridModelKaWeiStock::FindKaWeiItem(int16_t market, const std::string& code) const {
-  auto it = m_mapKaWeiItems.find(data_center::ToSecurityID(code, market));
-  return it == m_mapKaWeiItems.end() ? KaWeiStockItem() : it->second;
+  return m_mapKaWeiItems.Find(market, code);
 }
 
 GridCellData GridModelKaWeiStock::CreateDataCache(const HQGridRow& row, const Quote& quote, const Finance& finance,

@@ -3,14 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "ui/grid_models/tool_pages/tool_model_common.h"
+#include "ui/grid_models/tool_pages/tool_page_records.h"
 #include "webapi/web_records.h"
 
 // The row user data of the gene grids: the match a selected row shows in its chart.
@@ -21,14 +20,6 @@ struct HQGeneStockRowIndex {
   int startDate = 0;
   int endDate = 0;
   double similarity = 0;
-};
-
-// One stock of the position-attribute page with the labels (GBK) of the attributes that picked
-// it, kept in byte order by the set.
-struct KaWeiStockItem {
-  short market = 0;
-  std::string code;
-  std::set<std::string> attributes;
 };
 
 // The matches of one gene reply. Registers no quotes: the cells change only on a sort.
@@ -48,7 +39,7 @@ class GridModelGeneStock : public GridModelHQBase {
   data_web_signal::GeneExtractItem FindGeneItem(int16_t market, const std::string& code) const;
 
  private:
-  std::map<int32_t, data_web_signal::GeneExtractItem> m_mapGeneItems;
+  grid_models::SecurityItems<data_web_signal::GeneExtractItem> m_mapGeneItems;
 };
 
 // The ticked stocks with their quote columns and their attribute labels.
@@ -65,5 +56,5 @@ class GridModelKaWeiStock : public grid_models::AShareFedModel {
   KaWeiStockItem FindKaWeiItem(int16_t market, const std::string& code) const;
 
  private:
-  std::map<int32_t, KaWeiStockItem> m_mapKaWeiItems;
+  grid_models::SecurityItems<KaWeiStockItem> m_mapKaWeiItems;
 };

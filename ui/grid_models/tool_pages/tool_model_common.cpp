@@ -1,6 +1,6 @@
 #include "ui/grid_models/tool_pages/tool_model_common.h"
 
-#include "base/text/string_util.h"
+#include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
 
@@ -12,6 +12,16 @@ HQGridRow MakeNamedRow(int16_t market, const std::string& code) {
   row.sCode = code;
   data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, row.sName);
   return row;
+}
+
+bool RowSuspended(const HQGridRow& row) {
+  data_center::structs::HStockHq quote;
+  return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(row.shtMarket, row.sCode, quote) &&
+         quote.depth.shtTradeStatus == 9;
+}
+
+std::wstring DatePart(const std::string& text) {
+  return AnsiToWide(text.substr(0, 10));
 }
 
 std::wstring PlainDateText(int32_t yyyymmdd) {

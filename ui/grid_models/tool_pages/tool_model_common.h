@@ -4,15 +4,49 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "ui/grid_models/grid_quote_feed.h"
+#include "data_center/security_id.h"
 
 namespace grid_models {
 
 // A row of the security with the name the code table gives (empty when it does not know it).
 HQGridRow MakeNamedRow(int16_t market, const std::string& code);
+
+// The record of every row, by security: a security listed twice keeps its later record, which
+// both of its rows show.
+template <class Item>
+class SecurityItems {
+ public:
+  void Clear() { items_.clear(); }
+  void Put(int16_t market, const std::string& code, const Item& item) {
+    items_[data_center::ToSecurityID(code, market)] = item;
+  }
+  // A default record for a security without one.
+  Item Find(int16_t market, const std::string& code) const {
+    auto it = items_.find(data_center::ToSecurityID(code, market));
+    return it == items_.end() ? Item() : it->second;
+  }
+  const Item* Get(const HQGridRow& row) const {
+    auto it = items_.find(data_center::ToSecurityID(row.sCode, row.shtMarket));
+    return it == items_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::map<int32_t, Item> items_;
+};
+
+// The text colour of the tool pages' plain figures.
+constexpr COLORREF kFigureText = RGB(229, 229, 229);
+
+// Whether the store holds the row's security as suspended: its figures then sort last.
+bool RowSuspended(const HQGridRow& row);
+
+// The first ten characters of a date text (its date part), widened.
+std::wstring DatePart(const std::string& text);
 
 // A yyyymmdd number as "y-m-d" without leading zeros (20240105 -> "2024-1-5").
 std::wstring PlainDateText(int32_t yyyymmdd);

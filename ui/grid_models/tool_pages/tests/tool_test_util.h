@@ -13,23 +13,42 @@
 
 namespace tool_test {
 
-// The store emptied before and after each test, with the named Shanghai and Shenzhen shares.
+// The store emptied before and after each test, with two named shares of each exchange.
 class SeededStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto* store = data_center::CPTDBEngine::GetInstance();
     store->ResetForTesting();
-    Name(1, "600000", "PFYH");
-    Name(0, "000001", "PAYH");
+    Names(1, {{"600000", "PFYH"}, {"600001", "HNGS"}});
+    Names(0, {{"000001", "PAYH"}, {"000002", "WKA"}});
   }
   void TearDown() override { data_center::CPTDBEngine::GetInstance()->ResetForTesting(); }
-  static void Name(int16_t market, const std::string& code, const std::string& name) {
-    data_center::MarketCodeInfo info;
-    info.sCode = code;
-    info.sName = name;
-    info.shtType = 2;
-    info.cDecimals = 2;
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(market, 1, "", {info});
+  // The whole code table of a market: shares with two decimals.
+  static void Names(int16_t market, const std::vector<std::pair<std::string, std::string>>& names) {
+    std::vector<data_center::MarketCodeInfo> table;
+    for (const auto& [code, name] : names) {
+      data_center::MarketCodeInfo info;
+      info.sCode = code;
+      info.sName = name;
+      info.shtType = 2;
+      info.cDecimals = 2;
+      table.push_back(info);
+    }
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(market, 1, "", table);
+  }
+  // A full quote of the security with |last| as its price; |status| 9 is suspended.
+  static void Price(int16_t market, const std::string& code, double last, char status = 0) {
+    data_center::structs::StockHqItem item;
+    item.shtKind = 3;
+    item.shtMarket = market;
+    item.sCode = code;
+    item.price.dNowPrice = item.price.dHigh = item.price.dLow = last;
+    item.price.dPreClose = item.price.dOpen = 10;
+    item.price.lVolume = 1000;
+    item.price.dAmount = 1e6;
+    item.depth.cTradeStatus = status;
+    std::vector<data_center::structs::HStockHq> merged;
+    data_center::CPTDBEngine::GetInstance()->UpdateStockHq({item}, {"stockHq", 0, 15, 0}, merged);
   }
 };
 
