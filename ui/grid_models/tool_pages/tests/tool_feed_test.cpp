@@ -13,6 +13,7 @@
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_registration.h"
+#include "ui/grid_models/tool_pages/fund_pool_models.h"
 #include "ui/grid_models/tool_pages/gene_position_models.h"
 #include "ui/grid_models/tool_pages/stock_radar_model.h"
 
@@ -24,6 +25,16 @@ struct FedCase {
   const char* name;
   std::function<grid_models::AShareFedModel*()> make;  // a filled model
 };
+
+// A model of |Model| filled by |fill|, as the fed-model table hands it out.
+template <class Model, class Fill>
+FedCase Fed(const char* name, Fill fill) {
+  return {name, [fill] {
+            auto* model = new Model;
+            fill(*model);
+            return static_cast<grid_models::AShareFedModel*>(model);
+          }};
+}
 
 // Counts the data-changed notifications a model sends.
 class ChangeCounter {
@@ -97,18 +108,27 @@ TEST_P(ToolFeedTest, LiveAgainAfterAReconnectAndHidingReleases) {
 
 INSTANTIATE_TEST_SUITE_P(
     FedModels, ToolFeedTest,
-    ::testing::Values(FedCase{"KaWei",
-                              [] {
-                                auto* model = new GridModelKaWeiStock;
-                                model->SetData({{1, "600000", {"QFII"}}, {0, "000001", {"MSCI"}}});
-                                return static_cast<grid_models::AShareFedModel*>(model);
-                              }},
-                      FedCase{"Radar",
-                              [] {
-                                auto* model = new GridModelStockRadar;
-                                model->SetData({{1, "a", 1, "600000"}, {0, "", 0, "000001"}});
-                                return static_cast<grid_models::AShareFedModel*>(model);
-                              }}),
+    ::testing::Values(
+        Fed<GridModelKaWeiStock>("KaWei", [](auto& m) { m.SetData({{1, "600000", {"QFII"}}, {0, "000001", {"MSCI"}}}); }),
+        Fed<GridModelStockRadar>("Radar", [](auto& m) { m.SetData({{1, "a", 1, "600000"}, {0, "", 0, "000001"}}); }),
+        Fed<GridModelForeignPoolStock>("ForeignPool", [](auto& m) {
+          ForeignStockPoolItem item;
+          item.market = 1;
+          item.code = "600000";
+          m.SetData({item}, 0);
+        }),
+        Fed<GridModelSmPoolStock>("FundPool", [](auto& m) {
+          SmPoolStockItem item;
+          item.market = 1;
+          item.code = "600000";
+          m.SetData({item}, 1);
+        }),
+        Fed<GridModelSmHookStock>("FundHook", [](auto& m) { m.SetData({{1, "600000", "2024-06-30", 11, 1000, 2}}); }),
+        Fed<GridModelStaffStock>("Staff", [](auto& m) {
+          data_web_signal::StaffStockItem item;
+          item.security = {1, "600000"};
+          m.SetData({item});
+        })),
     [](const ::testing::TestParamInfo<FedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
