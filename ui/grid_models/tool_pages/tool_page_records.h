@@ -15,6 +15,31 @@ struct KaWeiStockItem {
   std::set<std::string> attributes;
 };
 
+// One stock of the executives' trade statistics files. Doubles stay 7654321.0 and ints 87654321
+// until the file sets them (the quote records' missing-value markers).
+struct TopManagerTradeStockStat {
+  static constexpr double kNoValue = 7654321.0;
+  static constexpr int32_t kNoInt = 87654321;
+
+  int32_t id = kNoInt;
+  short market = 0;
+  std::string stockCode;
+  std::string chngDate;
+  double rateReturnMonth6 = kNoValue;  // percent
+  double incrStrength = kNoValue;
+  int32_t limitUpProfitDay = kNoInt;   // days
+  double incrSuccessRatioMonth6 = kNoValue;
+  std::string profitReturnRangeMonth6;
+  double incrCostYear = kNoValue;
+  double chngPctMonth1 = kNoValue, chngPctMonth2 = kNoValue, chngPctMonth3 = kNoValue, chngPctMonth6 = kNoValue,
+         chngPctYear1 = kNoValue;  // per mille
+  double chngVolMonth1 = kNoValue, chngVolMonth2 = kNoValue, chngVolMonth3 = kNoValue, chngVolMonth6 = kNoValue,
+         chngVolYear1 = kNoValue;
+  double chngMoneyMonth1 = kNoValue, chngMoneyMonth2 = kNoValue, chngMoneyMonth3 = kNoValue,
+         chngMoneyMonth6 = kNoValue, chngMoneyYear1 = kNoValue;
+  int32_t holdRetailNum = kNoInt;
+};
+
 // One holder's figures in a pool record, by figure name.
 using PoolHolderFigures = std::map<std::string, double>;
 

@@ -12,9 +12,9 @@
 namespace {
 
 using tool_test::CellAt;
+using tool_test::kFigure;
 using tool_test::RowCodes;
 using namespace hq_colors;
-constexpr COLORREF kFigure = RGB(229, 229, 229);
 
 ForeignStockPoolItem Foreign(short market, const std::string& code, int holders, int added, int entered) {
   ForeignStockPoolItem item;

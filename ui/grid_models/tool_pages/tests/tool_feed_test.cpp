@@ -13,6 +13,7 @@
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_registration.h"
+#include "ui/grid_models/tool_pages/exec_models.h"
 #include "ui/grid_models/tool_pages/fund_pool_models.h"
 #include "ui/grid_models/tool_pages/gene_position_models.h"
 #include "ui/grid_models/tool_pages/stock_radar_model.h"
@@ -34,6 +35,18 @@ FedCase Fed(const char* name, Fill fill) {
             fill(*model);
             return static_cast<grid_models::AShareFedModel*>(model);
           }};
+}
+
+// The executives' statistics of 600000 for one month.
+template <class Model>
+FedCase ExecStat(const char* name) {
+  return Fed<Model>(name, [](auto& m) {
+    TopManagerTradeStockStat stat;
+    stat.market = 1;
+    stat.stockCode = "600000";
+    int period = 2;
+    m.SetData({{100600000, stat}}, period);
+  });
 }
 
 // Counts the data-changed notifications a model sends.
@@ -128,6 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
           data_web_signal::StaffStockItem item;
           item.security = {1, "600000"};
           m.SetData({item});
+        }),
+        ExecStat<GridModelExecAddStock>("ExecAdd"), ExecStat<GridModelExecDecStock>("ExecDec"),
+        ExecStat<GridModelExecHoldStock>("ExecHold"), Fed<GridModelExecLikeStock>("ExecLike", [](auto& m) {
+          data_web_signal::LikeItem like;
+          like.followContent = "100600000";
+          like.hasNew = true;
+          m.SetData({{like.followContent, like}});
         })),
     [](const ::testing::TestParamInfo<FedCase>& info) { return std::string(info.param.name); });
 

@@ -13,6 +13,9 @@
 
 namespace tool_test {
 
+// The colour of the tool pages' plain figures.
+constexpr COLORREF kFigure = RGB(229, 229, 229);
+
 // The store emptied before and after each test, with two named shares of each exchange.
 class SeededStoreTest : public ::testing::Test {
  protected:
