@@ -209,11 +209,11 @@ int ExecChangeListModel::SetData(const std::vector<data_web_signal::ExecTradeIte
     m_vecColumns.push_back(column);
   }
   if (changes.empty()) return 0;
-  m_vecChanges = changes;
-  return static_cast<int>(m_vecChanges.size());
+  m_vecRecords = changes;
+  return static_cast<int>(m_vecRecords.size());
 }
 
-GridCellData ExecChangeListModel::ChangeCell(const data_web_signal::ExecTradeItem& change, int column_id) const {
+GridCellData ExecChangeListModel::RecordCell(const data_web_signal::ExecTradeItem& change, int column_id) const {
   GridCellData cell;
   const GridColumnDef* def = GridColumnRow(column_id);
   cell.format = def ? def->format : 0;
@@ -260,18 +260,7 @@ GridCellData ExecChangeListModel::ChangeCell(const data_web_signal::ExecTradeIte
   return cell;
 }
 
-void ExecChangeListModel::BuildRowCache(int row) {
-  if (m_mapRowCache.count(row) || row < 0 || row >= GetRowCount()) return;
-  const data_web_signal::ExecTradeItem& change = m_vecChanges[static_cast<size_t>(row)];
-  std::vector<GridCellData> cells;
-  cells.reserve(m_vecColumns.size());
-  for (const GridColumnDef& column : m_vecColumns) cells.push_back(ChangeCell(change, column.id));
-  m_mapRowCache[row] = std::move(cells);
-}
-
-GridSortKey ExecChangeListModel::GetSortValue(int row, int column_id) {
-  if (row < 0 || row >= GetRowCount()) return GridSortKey::Invalid();
-  const data_web_signal::ExecTradeItem& c = m_vecChanges[static_cast<size_t>(row)];
+GridSortKey ExecChangeListModel::RecordKey(const data_web_signal::ExecTradeItem& c, int column_id) const {
   auto number = [](double v) { return GridSortKey::Double(v, v != TopManagerTradeStockStat::kNoValue); };
   auto text = [](const std::string& v) { return GridSortKey::Text(v, !v.empty()); };
   switch (column_id) {
@@ -290,13 +279,6 @@ GridSortKey ExecChangeListModel::GetSortValue(int row, int column_id) {
     case 157: return text(c.chngRsn);
     default: return GridSortKey::Invalid();
   }
-}
-
-int ExecChangeListModel::Sort(int column, bool ascending, int& current_row, std::vector<int>& multi_selection) {
-  const int result = SortRowList(m_vecChanges, m_vecColumns, column, ascending, current_row, multi_selection,
-                                 [this](int row, int32_t id) { return GetSortValue(row, id); });
-  if (result == 0) m_mapRowCache.clear();
-  return result;
 }
 
 void ExecChangeListModel::RightClicked(int row, int column, int x, int y) {

@@ -91,7 +91,7 @@ struct ExecChangeLayout {
 };
 
 // One row per change, kept in its own list (the base's row list stays empty).
-class ExecChangeListModel : public GridModelHQBase {
+class ExecChangeListModel : public OwnRowsModel<data_web_signal::ExecTradeItem> {
  public:
   using RightClick = std::function<void(int row, int column, const std::wstring& text, int x, int y)>;
 
@@ -101,20 +101,14 @@ class ExecChangeListModel : public GridModelHQBase {
   // The number of changes; an empty list keeps the changes there were.
   int SetData(const std::vector<data_web_signal::ExecTradeItem>& changes);
 
-  int GetRowCount() override { return static_cast<int>(m_vecChanges.size()); }
-  std::shared_ptr<void> GetRowUserData(int) override { return nullptr; }
-  int Sort(int column, bool ascending, int& current_row, std::vector<int>& multi_selection) override;
-  void BuildRowCache(int row) override;
-  GridSortKey GetSortValue(int row, int column_id) override;
-  // The cell of one change.
-  GridCellData ChangeCell(const data_web_signal::ExecTradeItem& change, int column_id) const;
 
  protected:
+  GridCellData RecordCell(const data_web_signal::ExecTradeItem& change, int column_id) const override;
+  GridSortKey RecordKey(const data_web_signal::ExecTradeItem& change, int column_id) const override;
   void RightClicked(int row, int column, int x, int y);
 
  private:
   const ExecChangeLayout& layout_;
-  std::vector<data_web_signal::ExecTradeItem> m_vecChanges;
   RightClick m_fnRightClick;
 };
 

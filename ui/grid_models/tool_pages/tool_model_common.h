@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "ui/grid_models/grid_model_hq_base.h"
@@ -65,6 +67,40 @@ class AShareFedModel : public GridModelHQBase {
  private:
   const wchar_t* name_;
   FullMarketFeed feed_;
+};
+
+// A model whose rows are records of its own rather than securities (the base's row list stays
+// empty): cells and keys come from the record alone, the sort reorders the records.
+template <class Record>
+class OwnRowsModel : public GridModelHQBase {
+ public:
+  int GetRowCount() override { return static_cast<int>(m_vecRecords.size()); }
+  std::shared_ptr<void> GetRowUserData(int) override { return nullptr; }
+  void BuildRowCache(int row) override {
+    if (m_mapRowCache.count(row) || row < 0 || row >= GetRowCount()) return;
+    const Record& record = m_vecRecords[static_cast<size_t>(row)];
+    std::vector<GridCellData> cells;
+    cells.reserve(m_vecColumns.size());
+    for (const GridColumnDef& column : m_vecColumns) cells.push_back(RecordCell(record, column.id));
+    m_mapRowCache[row] = std::move(cells);
+  }
+  GridSortKey GetSortValue(int row, int column_id) override {
+    if (row < 0 || row >= GetRowCount()) return OutsideKey();
+    return RecordKey(m_vecRecords[static_cast<size_t>(row)], column_id);
+  }
+  int Sort(int column, bool ascending, int& current_row, std::vector<int>& multi_selection) override {
+    const int result = SortRowList(m_vecRecords, m_vecColumns, column, ascending, current_row, multi_selection,
+                                   [this](int row, int32_t id) { return GetSortValue(row, id); });
+    if (result == 0) m_mapRowCache.clear();
+    return result;
+  }
+
+ protected:
+  virtual GridCellData RecordCell(const Record& record, int column_id) const = 0;
+  virtual GridSortKey RecordKey(const Record& record, int column_id) const = 0;
+  virtual GridSortKey OutsideKey() const { return GridSortKey::Invalid(); }
+
+  std::vector<Record> m_vecRecords;
 };
 
 }  // namespace grid_models

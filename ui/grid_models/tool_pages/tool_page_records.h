@@ -40,6 +40,38 @@ struct TopManagerTradeStockStat {
   int32_t holdRetailNum = kNoInt;
 };
 
+// The disclosure statistics of one kind of operation: average price change and rise ratio 30,
+// 60 and 90 days after a disclosure (percent), and one more value.
+struct CirHolderDisclosureStat {
+  double declareAvgThirtyPriceChg = 7654321.0;
+  double declareAvgThirtyRatio = 7654321.0;
+  double declareAvgSixtyPriceChg = 7654321.0;
+  double declareAvgSixtyRatio = 7654321.0;
+  double declareAvgNinetyPriceChg = 7654321.0;
+  double declareAvgNinetyRatio = 7654321.0;
+  double extra = 7654321.0;
+};
+
+// One circulating holder (a foreign-capital organisation) of the holder files; values the file
+// gives as "---" keep their missing markers.
+struct CirHolderHeroInfo {
+  std::string holderName;  // GBK
+  std::string orgCode;
+  int32_t orgType = 1;
+  int32_t stockNum = 87654321;
+  double avgProfitRatio = 7654321.0;
+  double maxProfitRatio = 7654321.0;
+  double maxInvestment = 7654321.0;
+  double yearPeriodProfitRatio = 7654321.0;
+  bool hasNew = false;
+  bool extraFlag1 = false;
+  double extraValue = 7654321.0;
+  bool extraFlag2 = false;
+  CirHolderDisclosureStat buyStat;
+  CirHolderDisclosureStat sellStat;
+  CirHolderDisclosureStat allStat;
+};
+
 // One holder's figures in a pool record, by figure name.
 using PoolHolderFigures = std::map<std::string, double>;
 

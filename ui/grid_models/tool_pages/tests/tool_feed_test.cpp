@@ -16,6 +16,7 @@
 #include "ui/grid_models/tool_pages/exec_models.h"
 #include "ui/grid_models/tool_pages/fund_pool_models.h"
 #include "ui/grid_models/tool_pages/gene_position_models.h"
+#include "ui/grid_models/tool_pages/holder_models.h"
 #include "ui/grid_models/tool_pages/stock_radar_model.h"
 
 namespace {
@@ -148,6 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
           like.followContent = "100600000";
           like.hasNew = true;
           m.SetData({{like.followContent, like}});
+        }),
+        Fed<GridModelCirHolderPositionStock>("HolderPositions", [](auto& m) {
+          data_web_signal::CirHolderLastPositionItem item;
+          item.market = 1;
+          item.code = "600000";
+          m.SetData({item}, false);
+        }),
+        Fed<GridModelCirHolderTradeRecord>("HolderTrades", [](auto& m) {
+          data_web_signal::CirHolderTradeRecordItem item;
+          item.market = 1;
+          item.code = "600000";
+          m.SetData({item}, false);
         })),
     [](const ::testing::TestParamInfo<FedCase>& info) { return std::string(info.param.name); });
 
