@@ -63,8 +63,7 @@ void PoolStockModel<Item>::SetData(const std::vector<Item>& items, const int& vi
   m_nPoolView = view;
   for (const Item& item : items) {
     if (!Admits(item, view)) continue;
-    m_vecRows.push_back(MakeNamedRow(item.market, item.code));
-    items_.Put(item.market, item.code, item);
+    items_.AddRow(m_vecRows, item.market, item.code, item);
   }
 }
 
@@ -170,10 +169,7 @@ void GridModelSmHookStock::SetData(const std::vector<SmHookStockItem>& items) {
   m_vecColumns.push_back(CopyGridColumn(3, L"HS02-ZXJ"));
   for (int id : {kFundCount, kFundShares, 5, 6, 16, 20, 18, 21, 23, 22, 24})
     m_vecColumns.push_back(CopyGridColumn(id, L""));
-  for (const SmHookStockItem& item : items) {
-    m_vecRows.push_back(grid_models::MakeNamedRow(item.market, item.code));
-    m_mapItems.Put(item.market, item.code, item);
-  }
+  for (const SmHookStockItem& item : items) m_mapItems.AddRow(m_vecRows, item.market, item.code, item);
 }
 
 std::shared_ptr<void> GridModelSmHookStock::GetRowUserData(int row) {
@@ -219,10 +215,8 @@ void GridModelStaffStock::SetData(const std::vector<data_web_signal::StaffStockI
   m_vecRows.clear();
   m_mapItems.Clear();
   for (int id : {0, 1, kPlanDay, kCostPrice, kCostDifference, 3, 2}) m_vecColumns.push_back(CopyGridColumn(id, L""));
-  for (const data_web_signal::StaffStockItem& item : items) {
-    m_vecRows.push_back(grid_models::MakeNamedRow(item.security.market, item.security.code));
-    m_mapItems.Put(item.security.market, item.security.code, item);
-  }
+  for (const data_web_signal::StaffStockItem& item : items)
+    m_mapItems.AddRow(m_vecRows, item.security.market, item.security.code, item);
 }
 
 GridCellData GridModelStaffStock::CreateDataCache(const HQGridRow& row, const Quote& quote, const Finance& finance,

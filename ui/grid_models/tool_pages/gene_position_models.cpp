@@ -43,10 +43,8 @@ void GridModelGeneStock::SetData(const std::vector<data_web_signal::GeneExtractI
   if (!without_returns) {
     for (int id = kFirstReturn; id <= kLastReturn; ++id) m_vecColumns.push_back(CopyGridColumn(id, L""));
   }
-  for (const data_web_signal::GeneExtractItem& item : items) {
-    m_vecRows.push_back(grid_models::MakeNamedRow(item.stock.market, item.stock.code));
-    m_mapGeneItems.Put(item.stock.market, item.stock.code, item);
-  }
+  for (const data_web_signal::GeneExtractItem& item : items)
+    m_mapGeneItems.AddRow(m_vecRows, item.stock.market, item.stock.code, item);
 }
 
 data_web_signal::GeneExtractItem GridModelGeneStock::FindGeneItem(int16_t market, const std::string& code) const {
@@ -111,10 +109,7 @@ void GridModelKaWeiStock::SetData(const std::vector<KaWeiStockItem>& items) {
   m_vecRows.clear();
   m_mapKaWeiItems.Clear();
   for (int id : {0, 1, 2, 3, 18, 16, kAttributes}) m_vecColumns.push_back(CopyGridColumn(id, L""));
-  for (const KaWeiStockItem& item : items) {
-    m_vecRows.push_back(grid_models::MakeNamedRow(item.market, item.code));
-    m_mapKaWeiItems.Put(item.market, item.code, item);
-  }
+  for (const KaWeiStockItem& item : items) m_mapKaWeiItems.AddRow(m_vecRows, item.market, item.code, item);
 }
 
 KaWeiStockItem GridModelKaWeiStock::FindKaWeiItem(int16_t market, const std::string& code) const {

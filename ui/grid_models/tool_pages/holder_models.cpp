@@ -148,11 +148,9 @@ void GridModelCirHolderPositionStock::SetData(const std::vector<data_web_signal:
   m_vecColumns.clear();
   m_vecRows.clear();
   m_mapItems.Clear();
-  for (int id : {0, 1, 136, 140, 138, 139, 152, variant ? 122 : 123, 3, 2}) m_vecColumns.push_back(CopyGridColumn(id, L""));
-  for (const auto& item : items) {
-    m_vecRows.push_back(grid_models::MakeNamedRow(static_cast<int16_t>(item.market), item.code));
-    m_mapItems.Put(static_cast<int16_t>(item.market), item.code, item);
-  }
+  for (int id : {0, 1, 136, 140, 138, 139, 152, variant ? 122 : 123, 3, 2})
+    m_vecColumns.push_back(CopyGridColumn(id, L""));
+  for (const auto& item : items) m_mapItems.AddRow(m_vecRows, static_cast<int16_t>(item.market), item.code, item);
 }
 
 GridCellData GridModelCirHolderPositionStock::CreateDataCache(const HQGridRow& row, const Quote& quote,
@@ -240,10 +238,7 @@ void GridModelCirHolderTradeRecord::SetData(const std::vector<data_web_signal::C
   m_vecColumns = {CopyGridColumn(0, L""),   CopyGridColumn(1, L""), Column(136, L"投入资金"),
                   Column(129, variant ? L"最大收益率" : nullptr), Column(138, L"最早入场时间", 120),
                   CopyGridColumn(3, L""), CopyGridColumn(2, L"")};
-  for (const auto& item : items) {
-    m_vecRows.push_back(grid_models::MakeNamedRow(static_cast<int16_t>(item.market), item.code));
-    m_mapItems.Put(static_cast<int16_t>(item.market), item.code, item);
-  }
+  for (const auto& item : items) m_mapItems.AddRow(m_vecRows, static_cast<int16_t>(item.market), item.code, item);
 }
 
 GridCellData GridModelCirHolderTradeRecord::CreateDataCache(const HQGridRow& row, const Quote& quote,

@@ -24,6 +24,11 @@ template <class Item>
 class SecurityItems {
  public:
   void Clear() { items_.clear(); }
+  // Appends the security's named row to |rows| and keeps the item as the security's record.
+  void AddRow(std::vector<HQGridRow>& rows, int16_t market, const std::string& code, const Item& item) {
+    rows.push_back(MakeNamedRow(market, code));
+    Put(market, code, item);
+  }
   void Put(int16_t market, const std::string& code, const Item& item) {
     items_[data_center::ToSecurityID(code, market)] = item;
   }
