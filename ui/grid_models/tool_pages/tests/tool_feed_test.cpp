@@ -100,6 +100,7 @@ TEST_P(ToolFeedTest, LiveAgainAfterAReconnectAndHidingReleases) {
   HWND hwnd = window_->Open(0, 0, 600, 300);
   Find<CGridCtrlUI>(hwnd, L"grid")->SetDataModel(model, -1);
   ASSERT_TRUE(RunUntil([&] { return HoldingBoth(quote_server()) == 1; }));
+  SavePng(hwnd, std::string("tool_grid_") + GetParam().name);  // only with QRVL_TEST_PNG_DIR
 
   quote_server().Stop();
   ASSERT_TRUE(WaitForLinkUp(2));
