@@ -1,0 +1,62 @@
+#include "ui/grid_models/tool_pages/tool_model_common.h"
+
+#include "base/text/encoding.h"
+#include "data_center/store/ptdb_engine.h"
+#include "src/logmgr/fw_log.h"
+
+namespace grid_models {
+
+HQGridRow MakeNamedRow(int16_t market, const std::string& code) {
+  HQGridRow row;
+  row.shtMarket = market;
+  row.sCode = code;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, row.sName);
+  return row;
+}
+
+bool RowSuspended(const HQGridRow& row) {
+  data_center::structs::HStockHq quote;
+  return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(row.shtMarket, row.sCode, quote) &&
+         quote.depth.shtTradeStatus == 9;
+}
+
+std::wstring DatePart(const std::string& text) {
+  return AnsiToWide(text.substr(0, 10));
+}
+
+std::wstring PlainDateText(int32_t yyyymmdd) {
+  wchar_t text[48];
+  swprintf(text, sizeof(text) / sizeof(text[0]), L"%d-%d-%d", yyyymmdd / 10000, (yyyymmdd % 10000) / 100,
+           yyyymmdd % 100);
+  return text;
+}
+
+AShareFedModel::AShareFedModel(const wchar_t* name)
+    : name_(name),
+      feed_({0, 2}, [this](const FullMarketFeed::Answer& answer, const FullMarketFeed::Request& request,
+                           const data_center::structs::ResultMsg& result) {
+        RegType2StockSimpleHandleData(answer, request, result);
+      }) {
+  fw::log::LogInfo(L"%ls::%ls|***%ls():%p", name_, name_, name_, static_cast<void*>(this));
+}
+
+AShareFedModel::~AShareFedModel() {
+  StopGetData();
+  fw::log::LogInfo(L"%ls::~%ls|***~%ls():%p", name_, name_, name_, static_cast<void*>(this));
+}
+
+void AShareFedModel::StartGetData() {
+  if (m_bGettingData) return;
+  m_bGettingData = true;
+  feed_.Start();
+  fw::log::LogInfo(L"%ls::StartGetData|connect GetType2StockSimpleSignal:%p", name_, static_cast<void*>(this));
+}
+
+void AShareFedModel::StopGetData() {
+  if (!m_bGettingData) return;
+  m_bGettingData = false;
+  feed_.Stop();
+  fw::log::LogInfo(L"%ls::StopGetData|disconnect GetType2StockSimpleSignal:%p", name_, static_cast<void*>(this));
+}
+
+}  // namespace grid_models
