@@ -207,14 +207,17 @@ TEST_P(LoginDeadlineTest, TheClientMovesOnAfterTheLoginDeadline) {
   ASSERT_TRUE(a.Start());
   data_center_testing::LogLines log;
   const size_t logins = LoginRecorder::Get().Count();
+  // The deadline runs from the client's own connect report, which this thread sees only a
+  // little later: the lower bound counts from before the start, the upper one from the report.
+  const Clock::time_point started_at = Clock::now();
   ASSERT_TRUE(conn_->Start(a.Address(), "A", {}));
   ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
   const Clock::time_point connected_at = Clock::now();
   const structs::NetStatus lost = WaitForStatus(structs::kNetLost);
   ASSERT_EQ(structs::kNetLost, lost.eNetStatusCode);
-  const auto waited = Clock::now() - connected_at;
-  EXPECT_GE(waited, std::chrono::milliseconds(kDeadlineMs));
-  EXPECT_LT(waited, std::chrono::milliseconds(kDeadlineMs + 2000));
+  const Clock::time_point lost_at = Clock::now();
+  EXPECT_GE(lost_at - started_at, std::chrono::milliseconds(kDeadlineMs));
+  EXPECT_LT(lost_at - connected_at, std::chrono::milliseconds(kDeadlineMs + 2000));
   EXPECT_EQ(b_.Address(), lost.sAddress);
   ASSERT_TRUE(LoggedInOnB(logins));
   EXPECT_EQ(1u, log.Count("HqConnection::CheckLoginDeadline|no login answer in 400 ms, closing the link."));
