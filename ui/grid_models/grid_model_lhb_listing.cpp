@@ -51,7 +51,7 @@ void GridModelSeatStockBase::BuildColumns(bool with_security) {
   m_vecColumns.push_back(ListingColumn(111, 90, L"买卖比"));
 }
 
-GridCellData GridModelSeatStockBase::CreateRecordCell(const SeatStockListingItem& item, int id) const {
+GridCellData GridModelSeatStockBase::CreateRecordCell(const SeatStockListingItem& item, int id) {
   GridCellData cell;
   cell.format = CopyGridColumn(id, L"").format;
   const double buy = item.buyAllMoney;

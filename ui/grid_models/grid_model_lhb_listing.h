@@ -15,7 +15,7 @@
 // The cells and keys both listing models share.
 class GridModelSeatStockBase : public RecordGridModel<SeatStockListingItem> {
  public:
-  GridCellData CreateRecordCell(const SeatStockListingItem& item, int column_id) const override;
+  GridCellData CreateRecordCell(const SeatStockListingItem& item, int column_id) override;
   GridSortKey GetSortValue(int row, int column_id) override;
 
  protected:

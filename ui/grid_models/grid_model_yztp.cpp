@@ -41,7 +41,7 @@ void GridModelYZTP::ReplaceItems(const std::vector<data_web_signal::Cap>& items)
   m_mapRowCache.clear();
 }
 
-GridCellData GridModelYZTP::CreateRecordCell(const data_web_signal::Cap& item, int id) const {
+GridCellData GridModelYZTP::CreateRecordCell(const data_web_signal::Cap& item, int id) {
   GridCellData cell;
   if (id == 1) {
     cell.text = item.refCapName;

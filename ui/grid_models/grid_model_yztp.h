@@ -21,7 +21,7 @@ class GridModelYZTP : public RecordGridModel<data_web_signal::Cap> {
   // The items become a copy of |items| (which may be empty); the page then invalidates the grid.
   void ReplaceItems(const std::vector<data_web_signal::Cap>& items);
 
-  GridCellData CreateRecordCell(const data_web_signal::Cap& item, int column_id) const override;
+  GridCellData CreateRecordCell(const data_web_signal::Cap& item, int column_id) override;
   GridSortKey GetSortValue(int row, int column_id) override;
   // A shared copy of the row's Cap; empty outside the list.
   std::shared_ptr<void> GetRowUserData(int row) override;

@@ -16,7 +16,7 @@ template <class Item>
 class RecordGridModel : public GridModelHQBase {
  public:
   // One cell of an item; an id the model does not show gives an empty cell.
-  virtual GridCellData CreateRecordCell(const Item& item, int column_id) const = 0;
+  virtual GridCellData CreateRecordCell(const Item& item, int column_id) = 0;
 
   int GetRowCount() override { return static_cast<int>(m_vecItems.size()); }
 
