@@ -31,7 +31,8 @@ class RecordGridModel : public GridModelHQBase {
   }
 
   void BuildRowCache(int row) override {
-    if (row < 0 || row >= GetRowCount() || m_mapRowCache.count(row)) return;
+    // A model may report more rows than it has loaded (paged lists): only loaded items have cells.
+    if (row < 0 || row >= static_cast<int>(m_vecItems.size()) || m_mapRowCache.count(row)) return;
     const Item item = m_vecItems[static_cast<size_t>(row)];
     std::vector<GridCellData> cells;
     cells.reserve(m_vecColumns.size());
