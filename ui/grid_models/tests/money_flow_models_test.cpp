@@ -179,8 +179,6 @@ TEST_F(MoneyFlowStoreTest, MissingThreeDaySetKeysAsZero) {
   EXPECT_TRUE(model.GetSortValue(1, 7).valid);
 }
 
-double Flat(int) { return 1e6; }
-
 TEST_F(MoneyFlowStoreTest, CodeListAndMarketStatusAnswersOfTheHub) {
   LoadCodes(3);
   CountedBoard<GridModelZJPM> model;
