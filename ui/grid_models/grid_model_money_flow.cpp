@@ -26,8 +26,6 @@ const HqFlowBlock& PeriodSet(const GridModelHQBase::Quote& q, int days) {
   return q.mfPeriods[days == 3 ? 1 : days == 5 ? 2 : 3];
 }
 
-bool NotTraded(const GridModelHQBase::Quote& q) { return q.dNowPrice <= 0.00001; }
-
 COLORREF FlowSign(double v) {
   if (v > 0) return kRed;
   if (v < 0) return kGreen;
@@ -56,14 +54,6 @@ double FlowSum(const HqFlowBlock& set, bool all) {
   return sum;
 }
 
-double Quotient(const GridModelHQBase::Quote& q, int days, bool all_flows) {
-  const HqFlowBlock& period = PeriodSet(q, days);
-  if (Missing(period.dTotalPercent) || Missing(q.mfFlow.dTotalPercent)) return 0;
-  const double divisor = FlowSum(period, all_flows) + FlowSum(q.mfFlow, all_flows);
-  if (divisor == 0) return 0;
-  return GridModelMoneyFlowBoard::NDayNetBuy(q, days) / divisor;
-}
-
 }  // namespace
 
 MoneyFlowKind MoneyFlowKindOf(int kind) {
@@ -80,14 +70,14 @@ MoneyFlowKind MoneyFlowKindOf(int kind) {
   }
 }
 
-GridModelMoneyFlowBoard::GridModelMoneyFlowBoard(const wchar_t* name) : m_szName(name) {
+GridModelFlowFeedBase::GridModelFlowFeedBase(const wchar_t* name) : m_szName(name) {
   fw::log::LogInfo(L"%ls::%ls|GetRegMarketStatusSignal().connect", name, name);
-  data_center::GetRegMarketStatusSignal().connect(this, &GridModelMoneyFlowBoard::RegMarketStatusHandleData);
+  data_center::GetRegMarketStatusSignal().connect(this, &GridModelFlowFeedBase::RegMarketStatusHandleData);
   fw::log::LogInfo(L"%ls::%ls|GetMarketCodesSignal().connect", name, name);
-  data_center::GetMarketCodesSignal().connect(this, &GridModelMoneyFlowBoard::RegCodesHandleData);
+  data_center::GetMarketCodesSignal().connect(this, &GridModelFlowFeedBase::RegCodesHandleData);
 }
 
-GridModelMoneyFlowBoard::~GridModelMoneyFlowBoard() {
+GridModelFlowFeedBase::~GridModelFlowFeedBase() {
   StopGetData();
   disconnect_all();
 }
@@ -100,6 +90,16 @@ void GridModelMoneyFlowBoard::SetData(int kind, int day_type, const std::string&
   LoadRows();
 }
 
+std::vector<int32_t> GridModelMoneyFlowBoard::FeedTypes() const {
+  return MoneyFlowKindOf(m_nKind).marketTypes;
+}
+
+bool GridModelMoneyFlowBoard::ReloadRows() {
+  m_vecRows.clear();
+  LoadRows();
+  return true;
+}
+
 void GridModelMoneyFlowBoard::LoadRows() {
   const MoneyFlowKind k = MoneyFlowKindOf(m_nKind);
   const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
@@ -110,40 +110,41 @@ void GridModelMoneyFlowBoard::LoadRows() {
   }
 }
 
-void GridModelMoneyFlowBoard::StartGetData() {
+void GridModelFlowFeedBase::StartGetData() {
   fw::log::LogInfo(L"%ls::StartGetData|Enter, m_bGettingData:%d", m_szName, m_bGettingData ? 1 : 0);
   if (m_bGettingData) return;
   // The feed records what it registered and registers again on a new connection, so a start
   // while the link is down still brings the figures once it is up.
-  m_pFeed = std::make_unique<grid_models::FullMarketFeed>(
-      MoneyFlowKindOf(m_nKind).marketTypes,
-      [this](const grid_models::FullMarketFeed::Answer& a, const grid_models::FullMarketFeed::Request& r,
-             const data_center::structs::ResultMsg& m) { RegType2StockSimpleHandleData(a, r, m); });
+  grid_models::FullMarketFeed::Slot slot;
+  if (FeedDeliversAnswers()) {
+    slot = [this](const grid_models::FullMarketFeed::Answer& a, const grid_models::FullMarketFeed::Request& r,
+                  const data_center::structs::ResultMsg& m) { RegType2StockSimpleHandleData(a, r, m); };
+  }
+  m_pFeed = std::make_unique<grid_models::FullMarketFeed>(FeedTypes(), std::move(slot));
   m_pFeed->Start();
   m_bGettingData = true;
 }
 
-void GridModelMoneyFlowBoard::StopGetData() {
+void GridModelFlowFeedBase::StopGetData() {
   fw::log::LogInfo(L"%ls::StopGetData|Enter, m_bGettingData:%d", m_szName, m_bGettingData ? 1 : 0);
   if (!m_bGettingData) return;
   if (m_pFeed) m_pFeed->Stop();
   m_bGettingData = false;
 }
 
-void GridModelMoneyFlowBoard::RegCodesHandleData(const data_center::structs::RegCodes_ans& ans,
+void GridModelFlowFeedBase::RegCodesHandleData(const data_center::structs::RegCodes_ans& ans,
                                                  const data_center::structs::RegCodes_req&,
                                                  const data_center::structs::ResultMsg& result) {
   fw::log::LogInfo(L"%ls::RegCodesHandleData|retcode:%d, flag:%d, setcode:%d", m_szName, result.code,
                    static_cast<int>(ans.shtFlag), static_cast<int>(ans.shtMarket));
   if (result.code != 0 || ans.shtFlag != 1) return;
   fw::log::LogInfo(L"%ls::RegCodesHandleData|Reget Code list", m_szName);
-  m_vecRows.clear();
-  LoadRows();
+  if (!ReloadRows()) return;
   m_mapRowCache.clear();
   FireDataChanged(0, 0);
 }
 
-void GridModelMoneyFlowBoard::RegMarketStatusHandleData(const data_center::structs::RegMarketStatus_ans& ans,
+void GridModelFlowFeedBase::RegMarketStatusHandleData(const data_center::structs::RegMarketStatus_ans& ans,
                                                         const data_center::structs::RegMarketStatus_req&,
                                                         const data_center::structs::ResultMsg& result) {
   fw::log::LogInfo(L"%ls::RegMarketStatusHandleData|flag:%d", m_szName, result.code);
@@ -159,7 +160,19 @@ void GridModelMoneyFlowBoard::RegMarketStatusHandleData(const data_center::struc
   }
 }
 
-double GridModelMoneyFlowBoard::NDayNetBuy(const Quote& q, int days) {
+bool GridModelFlowFeedBase::NotTraded(const Quote& q) {
+  return q.dNowPrice <= 0.00001;
+}
+
+double GridModelFlowFeedBase::NDayQuotient(const Quote& q, int days, bool all_flows) {
+  const HqFlowBlock& period = PeriodSet(q, days);
+  if (Missing(period.dTotalPercent) || Missing(q.mfFlow.dTotalPercent)) return 0;
+  const double divisor = FlowSum(period, all_flows) + FlowSum(q.mfFlow, all_flows);
+  if (divisor == 0) return 0;
+  return NDayNetBuy(q, days) / divisor;
+}
+
+double GridModelFlowFeedBase::NDayNetBuy(const Quote& q, int days) {
   const double period = PeriodSet(q, days).dFlowTotal;
   const double today = q.mfFlow.dFlowTotal;
   if (Missing(period) || Missing(today)) return 0;
@@ -203,7 +216,7 @@ GridCellData GridModelMoneyFlowBoard::CreateDataCache(const HQGridRow& row, cons
       cell.textColor = FlowSign(net);
     }
   } else {
-    const double ratio = NDayQuotient(quote, id == 13 ? 3 : id == 14 ? 5 : 10) * 100;
+    const double ratio = BoardQuotient(quote, id == 13 ? 3 : id == 14 ? 5 : 10) * 100;
     if (IsZeroDouble(ratio)) {
       dash();
     } else {
@@ -230,7 +243,7 @@ GridSortKey GridModelMoneyFlowBoard::GetSortValue(int row, int id) {
   } else if (id >= 9 && id <= 11) {
     v = NDayNetBuy(m_sortQuote, id == 9 ? 3 : id == 10 ? 5 : 10);
   } else {
-    v = NDayQuotient(m_sortQuote, id == 13 ? 3 : id == 14 ? 5 : 10);
+    v = BoardQuotient(m_sortQuote, id == 13 ? 3 : id == 14 ? 5 : 10);
   }
   return GridSortKey::Double(v, m_sortQuote.depth.shtTradeStatus != kSuspended && !Missing(v));
 }
@@ -259,7 +272,9 @@ std::vector<GridColumnDef> GridModelZJPM::Columns() const {
           BoardColumn(15, L"HS03-ZLZB10D", L"10日主力净买占比", 150, 0x26)};
 }
 
-double GridModelZJPM::NDayQuotient(const Quote& quote, int days) const { return Quotient(quote, days, false); }
+double GridModelZJPM::BoardQuotient(const Quote& quote, int days) const {
+  return GridModelFlowFeedBase::NDayQuotient(quote, days, false);
+}
 
 GridModelZJXG::GridModelZJXG() : GridModelMoneyFlowBoard(L"GridModelZJXG") {}
 
@@ -283,4 +298,6 @@ std::vector<GridColumnDef> GridModelZJXG::Columns() const {
           BoardColumn(16, L"HS03-HSL", L"换手率", 0, 0x26)};
 }
 
-double GridModelZJXG::NDayQuotient(const Quote& quote, int days) const { return Quotient(quote, days, true); }
+double GridModelZJXG::BoardQuotient(const Quote& quote, int days) const {
+  return GridModelFlowFeedBase::NDayQuotient(quote, days, true);
+}

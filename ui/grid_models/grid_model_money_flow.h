@@ -27,43 +27,74 @@ struct MoneyFlowKind {
 };
 MoneyFlowKind MoneyFlowKindOf(int kind);
 
-// The shared part of both boards.
-class GridModelMoneyFlowBoard : public GridModelHQBase {
+// The part every money-flow model shares: the full-market feed it runs while shown, and the
+// hub's code-list and market-status answers, connected for the model's life. |name| prefixes
+// the log lines.
+class GridModelFlowFeedBase : public GridModelHQBase {
  public:
-  ~GridModelMoneyFlowBoard() override;
-
-  // Columns replaced, the kind's securities appended to the rows (the page calls it once).
-  void SetData(int kind, int day_type, const std::string& block_code);
+  ~GridModelFlowFeedBase() override;
 
   void StartGetData() override;
   void StopGetData() override;
+  // A new code table of a market (flag 1, result 0) lets the model rebuild its rows.
   void RegCodesHandleData(const data_center::structs::RegCodes_ans& ans, const data_center::structs::RegCodes_req& req,
                           const data_center::structs::ResultMsg& result);
+  // A status change of type 0 or 1 refreshes the cells.
   void RegMarketStatusHandleData(const data_center::structs::RegMarketStatus_ans& ans,
                                  const data_center::structs::RegMarketStatus_req& req,
                                  const data_center::structs::ResultMsg& result);
-  GridCellData CreateDataCache(const HQGridRow& row, const Quote& quote, const Finance& finance, const CodeInfo& info,
-                               int column_id) override;
-  GridSortKey GetSortValue(int row, int column_id) override;
 
-  int kind() const { return m_nKind; }
   // The running feed (null before the first start).
   const grid_models::FullMarketFeed* feed() const { return m_pFeed.get(); }
 
   // N-day main-force net buy (N 3, 5 or 10): the N-day set's plus today's, 0 when either is
   // missing.
   static double NDayNetBuy(const Quote& quote, int days);
+  // The N-day main-force quotient (without the factor 100): N-day net buy over the sum of flow
+  // amounts 0, 2, 4, 6 (or all eight) of the N-day and today's sets; 0 when either set's ratio
+  // is missing or the sum is 0.
+  static double NDayQuotient(const Quote& quote, int days, bool all_flows);
+  // A latest price of at most 0.00001: no trade today.
+  static bool NotTraded(const Quote& quote);
 
  protected:
-  explicit GridModelMoneyFlowBoard(const wchar_t* name);
+  explicit GridModelFlowFeedBase(const wchar_t* name);
+  // The full-market types the feed registers.
+  virtual std::vector<int32_t> FeedTypes() const = 0;
+  // Whether the feed hands answers to RegType2StockSimpleHandleData (false for a model that
+  // listens to the hub itself).
+  virtual bool FeedDeliversAnswers() const { return true; }
+  // Rebuilds the rows after a new code table; true when the grid must be told.
+  virtual bool ReloadRows() = 0;
+
+  const wchar_t* m_szName;
+
+ private:
+  std::unique_ptr<grid_models::FullMarketFeed> m_pFeed;
+};
+
+// The shared part of both boards.
+class GridModelMoneyFlowBoard : public GridModelFlowFeedBase {
+ public:
+  // Columns replaced, the kind's securities appended to the rows (the page calls it once).
+  void SetData(int kind, int day_type, const std::string& block_code);
+
+  GridCellData CreateDataCache(const HQGridRow& row, const Quote& quote, const Finance& finance, const CodeInfo& info,
+                               int column_id) override;
+  GridSortKey GetSortValue(int row, int column_id) override;
+
+  int kind() const { return m_nKind; }
+
+ protected:
+  explicit GridModelMoneyFlowBoard(const wchar_t* name) : GridModelFlowFeedBase(name) {}
   // The board's columns.
   virtual std::vector<GridColumnDef> Columns() const = 0;
   // The N-day ratio's quotient (without the factor 100), 0 when it cannot be formed.
-  virtual double NDayQuotient(const Quote& quote, int days) const = 0;
+  virtual double BoardQuotient(const Quote& quote, int days) const = 0;
   // Whether the board shows id 10, 11, 14, 15 (the 5- and 10-day figures).
   virtual bool HasLongPeriods() const = 0;
-
-  const wchar_t* m_szName;
+  std::vector<int32_t> FeedTypes() const override;
+  bool ReloadRows() override;
 
  private:
   void LoadRows();
@@ -71,7 +102,6 @@ class GridModelMoneyFlowBoard : public GridModelHQBase {
   int m_nKind = 9;
   int m_nDayType = 0;
   std::string m_strBlockCode;
-  std::unique_ptr<grid_models::FullMarketFeed> m_pFeed;
   Quote m_sortQuote;  // scratch record of GetSortValue
 };
 
@@ -82,7 +112,7 @@ class GridModelZJPM : public GridModelMoneyFlowBoard {
 
  protected:
   std::vector<GridColumnDef> Columns() const override;
-  double NDayQuotient(const Quote& quote, int days) const override;
+  double BoardQuotient(const Quote& quote, int days) const override;
   bool HasLongPeriods() const override { return true; }
 };
 
@@ -97,6 +127,6 @@ class GridModelZJXG : public GridModelMoneyFlowBoard {
 
  protected:
   std::vector<GridColumnDef> Columns() const override;
-  double NDayQuotient(const Quote& quote, int days) const override;
+  double BoardQuotient(const Quote& quote, int days) const override;
   bool HasLongPeriods() const override { return false; }
 };

@@ -130,7 +130,7 @@ TEST(MoneyFlowBoardsTest, QuoteFlowsToCells) {
   // The selection board divides by all eight flows: 1e8 * 100 / (8 * 2e7 + 8 * 1e7).
   GridModelZJXG zjxg;
   EXPECT_EQ(L"41.67%", zjxg.CreateDataCache({1, "600000", "N", 0}, FlowQuote(-2.0e7, 1.2e8), {}, {}, 13).text);
-  EXPECT_EQ(0.0, GridModelMoneyFlowBoard::NDayNetBuy(missing10, 10));
+  EXPECT_EQ(0.0, GridModelFlowFeedBase::NDayNetBuy(missing10, 10));
 }
 
 double Rising(int i) { return 1e6 * i; }
