@@ -3,18 +3,30 @@
 // of the hub.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "ui/grid_models/grid_model_money_flow.h"
+#include "ui/grid_models/grid_model_zjph.h"
 
 namespace {
 
 using namespace hq_colors;
 using data_center::structs::HStockHq;
 using data_center::structs::kInvalidDouble;
+
+std::wstring FlowCellText(GridModelHQBase& model, int row, int column, COLORREF* colour = nullptr) {
+  std::wstring text;
+  COLORREF c = 0, back = 0;
+  UINT format = 0;
+  bool rich = false;
+  EXPECT_EQ(0, model.GetCellData(row, column, false, text, c, back, format, rich)) << row << "," << column;
+  if (colour) *colour = c;
+  return text;
+}
 
 // A traded quote with today's and the 3-, 5- and 10-day main-force figures.
 HStockHq FlowQuote(double today, double day3, double day5 = 1e7, double day10 = 2e7) {
@@ -221,6 +233,83 @@ TEST_F(MoneyFlowStoreTest, CodeListAndMarketStatusAnswersOfTheHub) {
     data_center::GetRegMarketStatusSignal()(status, {}, ok);
     EXPECT_EQ(s.changes, model.changes - before) << s.entries.size();
   }
+}
+
+FundRankItem Ranked(int i, double net_buy, double ratio) {
+  FundRankItem item;
+  item.market = 1;
+  item.code = std::to_string(600000 + i);
+  item.name = "file name";
+  item.netBuy = net_buy;
+  item.ratio = ratio;
+  item.dayType = 2;
+  return item;
+}
+
+TEST_F(MoneyFlowStoreTest, FundRankingFileModeKeepsFileOrderOfKnownStocks) {
+  LoadCodes(298);
+  std::map<int, std::vector<FundRankItem>> lists;
+  std::vector<FundRankItem>& three_day = lists[2];
+  for (int i = 299; i >= 0; --i) three_day.push_back(Ranked(i, 1e6 * i, 0.5));  // 298, 299 unknown
+  three_day[10].ratio = -3.456;  // stock 289
+  three_day[20].netBuy = 0;      // stock 279
+  GridModelZJPH model;
+  model.SetData(2, false, lists);
+  ASSERT_EQ(298, model.GetRowCount());
+  ASSERT_EQ(6, model.GetColumnCount());
+  EXPECT_EQ(L"600297", FlowCellText(model, 0, 0));
+  EXPECT_EQ(L"N600297", FlowCellText(model, 0, 1));  // the code table's name
+  EXPECT_EQ(L"600000", FlowCellText(model, 297, 0));
+  COLORREF colour = 0;
+  EXPECT_EQ(L"-3.46%", FlowCellText(model, 8, 2, &colour));
+  EXPECT_EQ(kGreen, colour);
+  EXPECT_EQ(L"0", FlowCellText(model, 18, 3, &colour));
+  EXPECT_EQ(kDim, colour);
+  EXPECT_EQ(L"2.97亿", FlowCellText(model, 0, 3, &colour));
+  EXPECT_EQ(kRed, colour);
+  ASSERT_NE(nullptr, model.FindRankItem(0));
+  EXPECT_EQ("600297", model.FindRankItem(0)->code);
+
+  GridModelZJPH other;
+  other.SetData(1, false, lists);
+  EXPECT_EQ(2, other.GetColumnCount());
+  EXPECT_EQ(0, other.GetRowCount());
+  GridModelZJPH empty;
+  empty.SetData(3, false, lists);
+  EXPECT_TRUE(lists.count(3));  // the page's map gains the day type
+  EXPECT_EQ(6, empty.GetColumnCount());
+  EXPECT_EQ(0, empty.GetRowCount());
+}
+
+double Ascending(int i) { return 1e4 * (i + 1); }
+
+TEST_F(MoneyFlowStoreTest, FundRankingLiveModeRanksTradedStocksAndKeepsFifty) {
+  LoadCodes(100);
+  PushFlows(80, &Ascending);  // 20 codes without a quote take no part
+  std::map<int, std::vector<FundRankItem>> lists;
+  GridModelZJPH model;
+  model.SetData(2, true, lists);  // by the 3-day ratio
+  ASSERT_EQ(50, model.GetRowCount());
+  EXPECT_EQ(L"600079", FlowCellText(model, 0, 0));
+  EXPECT_EQ(L"600030", FlowCellText(model, 49, 0));
+  // Every full-market answer ranks again, also while the model is not started.
+  std::vector<data_center::structs::StockHqItem> jump(1);
+  jump[0].shtKind = 3;
+  jump[0].shtMarket = 1;
+  jump[0].sCode = "600000";
+  jump[0].price.dNowPrice = jump[0].price.dOpen = jump[0].price.dHigh = jump[0].price.dLow = 10;
+  jump[0].price.dPreClose = 9.5;
+  for (int f = 0; f < 8; ++f) jump[0].mflow.dFlow[f] = 1e6;
+  jump[0].mflow.dFlow[9] = 1e7;
+  store_->UpdateType2StockSimple(jump, {"type2StockSimple", 0, 0, 3});
+  data_center::GetType2StockSimpleSignal()({}, {}, {});
+  EXPECT_EQ(L"600000", FlowCellText(model, 0, 0));
+  EXPECT_EQ(50, model.GetRowCount());
+  // (1e4 + 1e7) * 100 / (8 * 1e6 + 8 * 1e6)
+  COLORREF colour = 0;
+  EXPECT_EQ(L"62.56%", FlowCellText(model, 0, 2, &colour));
+  EXPECT_EQ(kRed, colour);
+  EXPECT_EQ(L"1001万", FlowCellText(model, 0, 3));
 }
 
 }  // namespace
