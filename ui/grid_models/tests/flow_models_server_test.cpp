@@ -1,0 +1,142 @@
+// The money-flow models against the local quote server through the whole application road:
+// fund-ranking models sharing the full-market subscriptions, and a selection board that stays
+// live across a reconnect.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "data_center/datacenter_manager.h"
+#include "platform/testing/test_window.h"
+#include "testing/app_fixture/app_fixture.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/controls/grid_registration.h"
+#include "ui/grid_models/grid_model_money_flow.h"
+#include "ui/grid_models/grid_model_zjph.h"
+
+namespace {
+
+namespace flow_wire = qrvl_testing::quote;
+constexpr int32_t kFlowSubscribeFrame = 10010;
+const std::pair<int32_t, int32_t> kFlowShA{100000000, 0x20000000};
+const std::pair<int32_t, int32_t> kFlowSzA{200000000, 0x20000000};
+
+// A board that counts the refreshes the feed's answers cause.
+class CountedZJXG : public GridModelZJXG {
+ public:
+  void RefreshData() override {
+    ++refreshes;
+    GridModelZJXG::RefreshData();
+  }
+  int refreshes = 0;
+};
+
+class FlowModelsServerTest : public qrvl_testing::AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    RegisterGridControls();
+  }
+  void TearDown() override {
+    window_.reset();
+    AppFixture::TearDown();
+  }
+  // A window with |count| grids named g0, g1, ...
+  void OpenGrids(int count) {
+    std::wstring markup = L"<VerticalLayout>";
+    for (int i = 0; i < count; ++i) markup += L"<GridCtrl name=\"g" + std::to_wstring(i) + L"\"/>";
+    markup += L"</VerticalLayout>";
+    window_ = std::make_unique<duitest::MarkupWindow>(duitest::InWindow(markup, 400, 600));
+    hwnd_ = window_->Open(0, 0, 400, 600);
+  }
+  CGridCtrlUI* Grid(int i) {
+    const std::wstring name = L"g" + std::to_wstring(i);
+    return Find<CGridCtrlUI>(hwnd_, name.c_str());
+  }
+  // Full-market subscribe (+) or release (-) frames of the A-share kinds a server received.
+  static size_t FlowFrames(flow_wire::QuoteServer& server, char sign) {
+    const std::regex pattern(std::string("^[12]00000000=\\") + sign + "536870912$");
+    size_t n = 0;
+    for (const flow_wire::ClientMessage& f : server.Frames())
+      n += f.type == kFlowSubscribeFrame && std::regex_search(f.text, pattern);
+    return n;
+  }
+  static bool BothAShareKinds(flow_wire::QuoteServer& server) {
+    for (uint64_t c : server.Connections()) {
+      const auto keys = server.FullMarketSubscriptions(c);
+      if (keys.count(kFlowShA) && keys.count(kFlowSzA)) return true;
+    }
+    return false;
+  }
+  static bool NoFullMarketKind(flow_wire::QuoteServer& server) {
+    for (uint64_t c : server.Connections())
+      if (!server.FullMarketSubscriptions(c).empty()) return false;
+    return true;
+  }
+
+  std::unique_ptr<duitest::MarkupWindow> window_;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(FlowModelsServerTest, ThreeFundRankingModelsShareOneSubscriptionPerType) {
+  OpenGrids(3);
+  std::map<int, std::vector<FundRankItem>> lists;
+  std::vector<GridModelZJPH*> models;
+  const int day_types[3] = {0, 2, 3};
+  for (int i = 0; i < 3; ++i) {
+    auto* model = new GridModelZJPH;
+    model->SetData(day_types[i], false, lists);
+    Grid(i)->SetDataModel(model, -1);
+    models.push_back(model);
+  }
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKinds(quote_server()); }));
+  PumpUntilIdle();
+  EXPECT_EQ(2u, FlowFrames(quote_server(), '+'));
+  for (GridModelZJPH* model : models) {
+    ASSERT_NE(nullptr, model->feed());
+    EXPECT_TRUE(model->feed()->registered(0) && model->feed()->registered(2));
+  }
+  // Hiding two leaves the subscriptions of the third in place.
+  models[0]->SetVisible(false);
+  models[1]->SetVisible(false);
+  PumpUntilIdle();
+  EXPECT_EQ(0u, FlowFrames(quote_server(), '-'));
+  EXPECT_TRUE(BothAShareKinds(quote_server()));
+  models[2]->SetVisible(false);
+  ASSERT_TRUE(RunUntil([&] { return FlowFrames(quote_server(), '-') == 2; }));
+  EXPECT_TRUE(NoFullMarketKind(quote_server()));
+  // Destroying the hidden models releases nothing more.
+  window_.reset();
+  PumpUntilIdle();
+  EXPECT_EQ(2u, FlowFrames(quote_server(), '-'));
+}
+
+TEST_F(FlowModelsServerTest, ASelectionBoardUpdatesAgainAfterAReconnect) {
+  flow_wire::QuoteServer second;
+  ASSERT_TRUE(second.Start());
+  data_center::structs::ServerAddrInfo next{"127.0.0.1", second.port(), "B", 1};
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
+  OpenGrids(1);
+  auto* model = new CountedZJXG;
+  model->SetData(0, 0, "");
+  Grid(0)->SetDataModel(model, -1);
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKinds(quote_server()); }));
+
+  quote_server().Stop();
+  ASSERT_TRUE(WaitForLinkUp(2));
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKinds(second); }));
+  const int before = model->refreshes;
+  second.Tick();
+  ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
+  PumpUntilIdle();
+  EXPECT_EQ(2u, FlowFrames(second, '+'));
+  EXPECT_EQ(0u, FlowFrames(second, '-'));
+  window_.reset();
+  ASSERT_TRUE(RunUntil([&] { return FlowFrames(second, '-') == 2; }));
+  EXPECT_TRUE(NoFullMarketKind(second));
+}
+
+}  // namespace
