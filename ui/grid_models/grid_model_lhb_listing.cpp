@@ -6,6 +6,7 @@
 #include "base/text/encoding.h"
 #include "base/text/number_unit.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/grid_models/record_cells.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ GridColumnDef ListingColumn(int id, int width, const wchar_t* title) {
   return def;
 }
 
-std::wstring ListingPrintf(const wchar_t* format, double v) {
-  wchar_t buffer[64];
-  const int n = std::swprintf(buffer, 64, format, v);
-  return n < 0 ? std::wstring() : std::wstring(buffer, static_cast<size_t>(n));
-}
-
-COLORREF ListingSign(double v) {
-  if (v > 0) return kRed;
-  if (v < 0) return kGreen;
-  return kDim;
-}
+COLORREF ListingSign(double v) { return grid_models::SignColour(v, kDim); }
 
 }  // namespace
 
@@ -73,7 +64,7 @@ GridCellData GridModelSeatStockBase::CreateRecordCell(const SeatStockListingItem
       cell.textColor = kCyan;
       break;
     case 96:
-      cell.text = ListingPrintf(L"%.2f%%", item.priceChg);
+      cell.text = grid_models::FixedText(L"%.2f%%", item.priceChg);
       cell.textColor = ListingSign(item.priceChg);
       break;
     case 37:
@@ -94,7 +85,7 @@ GridCellData GridModelSeatStockBase::CreateRecordCell(const SeatStockListingItem
       break;
     case 111:
       if (sell > 0) {
-        cell.text = ListingPrintf(L"%.2f", buy / sell);
+        cell.text = grid_models::FixedText(L"%.2f", buy / sell);
         cell.textColor = ListingSign(net);
       } else {
         cell.text = L"---";
@@ -156,12 +147,7 @@ int GridModelBranchSeatStock::SetData(const std::vector<SeatStockListingItem>& i
 std::shared_ptr<void> GridModelBranchSeatStock::GetRowUserData(int row) {
   const SeatStockListingItem* item = ItemAt(row);
   if (!item) return nullptr;
-  auto index = std::make_shared<HuShenLHB::GridLHBStockRowIndex>();
-  index->market = static_cast<short>(item->market);
-  index->code = item->stockCode;
-  index->name = item->stockName;
-  index->waveType = item->waveType;
-  return index;
+  return HuShenLHB::MakeStockRowIndex(item->market, item->stockCode, item->stockName, item->waveType);
 }
 
 GridModelStockSeatStock::GridModelStockSeatStock() {

@@ -11,6 +11,7 @@
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/grid_models/record_cells.h"
 
 namespace {
 
@@ -26,17 +27,9 @@ const HqFlowBlock& PeriodSet(const GridModelHQBase::Quote& q, int days) {
   return q.mfPeriods[days == 3 ? 1 : days == 5 ? 2 : 3];
 }
 
-COLORREF FlowSign(double v) {
-  if (v > 0) return kRed;
-  if (v < 0) return kGreen;
-  return kDim;
-}
+COLORREF FlowSign(double v) { return grid_models::SignColour(v, kDim); }
 
-std::wstring FlowPercent(double v) {
-  wchar_t buffer[64];
-  const int n = std::swprintf(buffer, 64, L"%.2f%%", v);
-  return n < 0 ? std::wstring(L"---") : std::wstring(buffer, static_cast<size_t>(n));
-}
+std::wstring FlowPercent(double v) { return grid_models::FixedText(L"%.2f%%", v); }
 
 GridColumnDef BoardColumn(int id, const wchar_t* key, const wchar_t* title, int width = 0, UINT format = 0) {
   GridColumnDef def = CopyGridColumn(id, key);

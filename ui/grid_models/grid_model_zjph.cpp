@@ -11,6 +11,7 @@
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/grid_models/record_cells.h"
 
 namespace {
 
@@ -25,17 +26,9 @@ GridColumnDef RankColumn(int id, int width, UINT format, const wchar_t* title) {
   return def;
 }
 
-COLORREF RankSign(double v) {
-  if (v > 0) return kRed;
-  if (v < 0) return kGreen;
-  return kDim;
-}
+COLORREF RankSign(double v) { return grid_models::SignColour(v, kDim); }
 
-std::wstring RankPercent(double v) {
-  wchar_t buffer[64];
-  const int n = std::swprintf(buffer, 64, L"%.2f%%", v);
-  return n < 0 ? std::wstring(L"---") : std::wstring(buffer, static_cast<size_t>(n));
-}
+std::wstring RankPercent(double v) { return grid_models::FixedText(L"%.2f%%", v); }
 
 // The day type's period in days (0 for today's figures), -1 for an unknown day type.
 int DaysOf(int day_type) {

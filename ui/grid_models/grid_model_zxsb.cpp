@@ -90,12 +90,7 @@ void GridModelZxsb::StopGetData() {
 std::shared_ptr<void> GridModelZxsb::GetRowUserData(int row) {
   const OnListStockItem* item = ItemAt(row);
   if (!item) return nullptr;
-  auto index = std::make_shared<HuShenLHB::GridLHBStockRowIndex>();
-  index->market = static_cast<short>(item->market);
-  index->code = item->code;
-  index->name = item->name;
-  index->waveType = item->waveType;
-  return index;
+  return HuShenLHB::MakeStockRowIndex(item->market, item->code, item->name, item->waveType);
 }
 
 void GridModelZxsb::BuildRowCache(int row) {

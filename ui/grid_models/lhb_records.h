@@ -1,6 +1,7 @@
 // The top-trader list records the grid models show, and the row user data of the listing grids.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "webapi/web_records.h"
@@ -19,6 +20,16 @@ struct GridLHBStockRowIndex {
   std::string name;  // ANSI code page
   int waveType = 0;
 };
+
+inline std::shared_ptr<void> MakeStockRowIndex(int market, const std::string& code, const std::string& name,
+                                               int wave_type) {
+  auto index = std::make_shared<GridLHBStockRowIndex>();
+  index->market = static_cast<short>(market);
+  index->code = code;
+  index->name = name;
+  index->waveType = wave_type;
+  return index;
+}
 
 }  // namespace HuShenLHB
 

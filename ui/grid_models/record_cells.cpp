@@ -37,10 +37,10 @@ std::wstring FormatAmountWithUnit(double x) {
 
 namespace grid_models {
 
-COLORREF SignColour(double v) {
+COLORREF SignColour(double v, COLORREF zero) {
   if (v > 0) return hq_colors::kRed;
   if (v < 0) return hq_colors::kGreen;
-  return hq_colors::kGrey;
+  return zero;
 }
 
 std::wstring FixedText(const wchar_t* format, double v) {

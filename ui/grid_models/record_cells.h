@@ -16,8 +16,8 @@ std::wstring FormatAmountWithUnit(double x);
 
 namespace grid_models {
 
-// Rise colour above zero, fall colour below, grey at zero.
-COLORREF SignColour(double v);
+// Rise colour above zero, fall colour below, |zero| (grey unless given) at zero.
+COLORREF SignColour(double v, COLORREF zero = RGB(153, 153, 153));
 // printf of one double (|format| takes exactly one double); "-0.00" shows as "0.00".
 std::wstring FixedText(const wchar_t* format, double v);
 // The watch-list colour of a security: cyan when any watch-list plate holds it, else yellow.

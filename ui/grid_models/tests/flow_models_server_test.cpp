@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,14 @@
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid_models/grid_model_money_flow.h"
 #include "ui/grid_models/grid_model_zjph.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
 namespace flow_wire = qrvl_testing::quote;
-constexpr int32_t kFlowSubscribeFrame = 10010;
-const std::pair<int32_t, int32_t> kFlowShA{100000000, 0x20000000};
-const std::pair<int32_t, int32_t> kFlowSzA{200000000, 0x20000000};
+using grid_model_tests::BothAShareKindsHeld;
+using grid_model_tests::FullMarketFrames;
+using grid_model_tests::NoFullMarketKindHeld;
 
 // A board that counts the refreshes the feed's answers cause.
 class CountedZJXG : public GridModelZJXG {
@@ -56,27 +56,6 @@ class FlowModelsServerTest : public qrvl_testing::AppFixture {
     const std::wstring name = L"g" + std::to_wstring(i);
     return Find<CGridCtrlUI>(hwnd_, name.c_str());
   }
-  // Full-market subscribe (+) or release (-) frames of the A-share kinds a server received.
-  static size_t FlowFrames(flow_wire::QuoteServer& server, char sign) {
-    const std::regex pattern(std::string("^[12]00000000=\\") + sign + "536870912$");
-    size_t n = 0;
-    for (const flow_wire::ClientMessage& f : server.Frames())
-      n += f.type == kFlowSubscribeFrame && std::regex_search(f.text, pattern);
-    return n;
-  }
-  static bool BothAShareKinds(flow_wire::QuoteServer& server) {
-    for (uint64_t c : server.Connections()) {
-      const auto keys = server.FullMarketSubscriptions(c);
-      if (keys.count(kFlowShA) && keys.count(kFlowSzA)) return true;
-    }
-    return false;
-  }
-  static bool NoFullMarketKind(flow_wire::QuoteServer& server) {
-    for (uint64_t c : server.Connections())
-      if (!server.FullMarketSubscriptions(c).empty()) return false;
-    return true;
-  }
-
   std::unique_ptr<duitest::MarkupWindow> window_;
   HWND hwnd_ = nullptr;
 };
@@ -92,9 +71,9 @@ TEST_F(FlowModelsServerTest, ThreeFundRankingModelsShareOneSubscriptionPerType) 
     Grid(i)->SetDataModel(model, -1);
     models.push_back(model);
   }
-  ASSERT_TRUE(RunUntil([&] { return BothAShareKinds(quote_server()); }));
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(quote_server()); }));
   PumpUntilIdle();
-  EXPECT_EQ(2u, FlowFrames(quote_server(), '+'));
+  EXPECT_EQ(2u, FullMarketFrames(quote_server(), '+'));
   for (GridModelZJPH* model : models) {
     ASSERT_NE(nullptr, model->feed());
     EXPECT_TRUE(model->feed()->registered(0) && model->feed()->registered(2));
@@ -103,15 +82,15 @@ TEST_F(FlowModelsServerTest, ThreeFundRankingModelsShareOneSubscriptionPerType) 
   models[0]->SetVisible(false);
   models[1]->SetVisible(false);
   PumpUntilIdle();
-  EXPECT_EQ(0u, FlowFrames(quote_server(), '-'));
-  EXPECT_TRUE(BothAShareKinds(quote_server()));
+  EXPECT_EQ(0u, FullMarketFrames(quote_server(), '-'));
+  EXPECT_TRUE(BothAShareKindsHeld(quote_server()));
   models[2]->SetVisible(false);
-  ASSERT_TRUE(RunUntil([&] { return FlowFrames(quote_server(), '-') == 2; }));
-  EXPECT_TRUE(NoFullMarketKind(quote_server()));
+  ASSERT_TRUE(RunUntil([&] { return FullMarketFrames(quote_server(), '-') == 2; }));
+  EXPECT_TRUE(NoFullMarketKindHeld(quote_server()));
   // Destroying the hidden models releases nothing more.
   window_.reset();
   PumpUntilIdle();
-  EXPECT_EQ(2u, FlowFrames(quote_server(), '-'));
+  EXPECT_EQ(2u, FullMarketFrames(quote_server(), '-'));
 }
 
 TEST_F(FlowModelsServerTest, ASelectionBoardUpdatesAgainAfterAReconnect) {
@@ -123,20 +102,20 @@ TEST_F(FlowModelsServerTest, ASelectionBoardUpdatesAgainAfterAReconnect) {
   auto* model = new CountedZJXG;
   model->SetData(0, 0, "");
   Grid(0)->SetDataModel(model, -1);
-  ASSERT_TRUE(RunUntil([&] { return BothAShareKinds(quote_server()); }));
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(quote_server()); }));
 
   quote_server().Stop();
   ASSERT_TRUE(WaitForLinkUp(2));
-  ASSERT_TRUE(RunUntil([&] { return BothAShareKinds(second); }));
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(second); }));
   const int before = model->refreshes;
   second.Tick();
   ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
   PumpUntilIdle();
-  EXPECT_EQ(2u, FlowFrames(second, '+'));
-  EXPECT_EQ(0u, FlowFrames(second, '-'));
+  EXPECT_EQ(2u, FullMarketFrames(second, '+'));
+  EXPECT_EQ(0u, FullMarketFrames(second, '-'));
   window_.reset();
-  ASSERT_TRUE(RunUntil([&] { return FlowFrames(second, '-') == 2; }));
-  EXPECT_TRUE(NoFullMarketKind(second));
+  ASSERT_TRUE(RunUntil([&] { return FullMarketFrames(second, '-') == 2; }));
+  EXPECT_TRUE(NoFullMarketKindHeld(second));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "ui/grid_models/grid_model_zxsb.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
@@ -146,13 +147,9 @@ TEST(LatestListingModelTest, SortKeysPlaceMissingValuesLast) {
     ASSERT_EQ(0, model.Sort(c.column, c.ascending, current, selection));
     EXPECT_EQ(c.order, codes()) << c.column << (c.ascending ? " up" : " down");
   }
-  std::wstring text;
-  COLORREF colour = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  ASSERT_EQ(0, model.GetCellData(0, 3, false, text, colour, back, format, rich));
-  EXPECT_EQ(L"10.00%", text);
-  EXPECT_EQ(kRed, colour);
+  const grid_model_tests::ShownCell change = grid_model_tests::ReadCell(model, 0, 3);
+  EXPECT_EQ(L"10.00%", change.text);
+  EXPECT_EQ(kRed, change.colour);
   auto index = std::static_pointer_cast<HuShenLHB::GridLHBStockRowIndex>(model.GetRowUserData(0));
   ASSERT_TRUE(index);
   EXPECT_EQ("600001", index->code);

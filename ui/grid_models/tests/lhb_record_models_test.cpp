@@ -7,24 +7,15 @@
 
 #include "ui/grid_models/grid_model_lhb_listing.h"
 #include "ui/grid_models/grid_model_yztp.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
 using namespace hq_colors;
 
-struct LhbShown {
-  std::wstring text;
-  COLORREF colour;
-};
-
-LhbShown LhbCell(GridModelHQBase& model, int row, int column) {
-  std::wstring text;
-  COLORREF colour = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  EXPECT_EQ(0, model.GetCellData(row, column, false, text, colour, back, format, rich));
-  return {text, colour};
-}
+using grid_model_tests::CellResult;
+using grid_model_tests::ReadCell;
+using grid_model_tests::ShownCell;
 
 // The column index of an id, -1 when the model lacks it.
 int ColumnOf(GridModelHQBase& model, int id) {
@@ -81,13 +72,13 @@ TEST(LhbListingModelsTest, ListingToCells) {
   for (const auto& c : cases) {
     GridModelBranchSeatStock seat;
     ASSERT_EQ(1, seat.SetData({Listing("600000", c.buy, c.sell, c.change)}));
-    const LhbShown shown = LhbCell(seat, 0, ColumnOf(seat, c.id));
+    const ShownCell shown = ReadCell(seat, 0, ColumnOf(seat, c.id));
     EXPECT_EQ(c.text, shown.text) << c.id << " " << c.buy << "/" << c.sell;
     EXPECT_EQ(c.colour, shown.colour) << c.id << " " << c.buy << "/" << c.sell;
     if (c.id == 0) continue;
     GridModelStockSeatStock stock;
     ASSERT_NE(0, stock.SetData({Listing("600000", c.buy, c.sell, c.change)}));
-    EXPECT_EQ(c.text, LhbCell(stock, 0, ColumnOf(stock, c.id)).text) << c.id;
+    EXPECT_EQ(c.text, ReadCell(stock, 0, ColumnOf(stock, c.id)).text) << c.id;
   }
 }
 
@@ -100,7 +91,7 @@ TEST(LhbListingModelsTest, SortKeepsRowsWithoutSellLastAndRowCodesInReplyOrder) 
     std::vector<int> selection;
     ASSERT_EQ(0, model.Sort(ratio, ascending, current, selection));
     std::vector<std::wstring> codes;
-    for (int row = 0; row < 3; ++row) codes.push_back(LhbCell(model, row, ColumnOf(model, 0)).text);
+    for (int row = 0; row < 3; ++row) codes.push_back(ReadCell(model, row, ColumnOf(model, 0)).text);
     EXPECT_EQ(ascending ? (std::vector<std::wstring>{L"000002", L"000003", L"000001"})
                         : (std::vector<std::wstring>{L"000003", L"000002", L"000001"}),
               codes);
@@ -127,12 +118,8 @@ TEST(LhbListingModelsTest, StockListingHasNoSecurityColumnsNorUserData) {
   ASSERT_NE(0, model.SetData({Listing("000001", 1, 1), Listing("000002", 2, 1)}));
   EXPECT_FALSE(model.GetRowUserData(0));
   EXPECT_FALSE(model.CreateRecordCell(Listing("000001", 1, 1), 0).text.size());
-  std::wstring text;
-  COLORREF colour = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  EXPECT_EQ(-1, model.GetCellData(2, 0, false, text, colour, back, format, rich));
-  EXPECT_EQ(-1, model.GetCellData(0, 7, false, text, colour, back, format, rich));
+  EXPECT_EQ(-1, CellResult(model, 2, 0));
+  EXPECT_EQ(-1, CellResult(model, 0, 7));
 }
 
 data_web_signal::Cap Group(const wchar_t* name, const wchar_t* time, bool followed) {
@@ -157,13 +144,13 @@ TEST(HotMoneyModelTest, FollowColoursSortAndReplace) {
       {0, 0, L"b", kCyan}, {1, 0, L"", kYellow}, {0, 1, L"2026-12-01", RGB(229, 229, 229)},
   };
   for (const auto& c : cases) {
-    const LhbShown shown = LhbCell(model, c.row, c.column);
+    const ShownCell shown = ReadCell(model, c.row, c.column);
     EXPECT_EQ(c.text, shown.text) << c.row << "," << c.column;
     EXPECT_EQ(c.colour, shown.colour) << c.row << "," << c.column;
   }
   auto names = [&] {
     std::vector<std::wstring> out;
-    for (int row = 0; row < model.GetRowCount(); ++row) out.push_back(LhbCell(model, row, 0).text);
+    for (int row = 0; row < model.GetRowCount(); ++row) out.push_back(ReadCell(model, row, 0).text);
     return out;
   };
   int current = 0;
@@ -177,13 +164,9 @@ TEST(HotMoneyModelTest, FollowColoursSortAndReplace) {
   EXPECT_TRUE(cap->followFlag);
   model.ReplaceItems({});
   EXPECT_EQ(0, model.GetRowCount());
-  std::wstring text;
-  COLORREF colour = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  EXPECT_EQ(-1, model.GetCellData(0, 0, false, text, colour, back, format, rich));
+  EXPECT_EQ(-1, CellResult(model, 0, 0));
   model.ReplaceItems({Group(L"z", L"t", false)});
-  EXPECT_EQ(L"z", LhbCell(model, 0, 0).text);
+  EXPECT_EQ(L"z", ReadCell(model, 0, 0).text);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/tables/shared_constants.h"
 #include "ui/grid_models/grid_model_lhb_stats.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
@@ -27,19 +28,8 @@ HeroBranchStatItem Seat(int id, const std::string& strength = kStrong) {
   return item;
 }
 
-struct StatShown {
-  std::wstring text;
-  COLORREF colour;
-};
-
-StatShown StatCell(GridModelHQBase& model, int row, int column) {
-  std::wstring text;
-  COLORREF colour = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  EXPECT_EQ(0, model.GetCellData(row, column, false, text, colour, back, format, rich));
-  return {text, colour};
-}
+using grid_model_tests::CellResult;
+using grid_model_tests::ReadCell;
 
 TEST(LhbStatsModelsTest, SeatAndStockRecordsToCells) {
   HeroBranchStatItem seat = Seat(1);
@@ -128,12 +118,8 @@ TEST(LhbStatsModelsTest, PagedSeatsShowTheServerCountAndSortThere) {
     return true;
   });
   EXPECT_EQ(120, model.GetRowCount());
-  EXPECT_EQ(L"101", StatCell(model, 1, 2).text);  // the period of the request
-  std::wstring text;
-  COLORREF colour = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  for (int row : {40, 119}) EXPECT_EQ(-1, model.GetCellData(row, 0, false, text, colour, back, format, rich)) << row;
+  EXPECT_EQ(L"101", ReadCell(model, 1, 2).text);  // the period of the request
+  for (int row : {40, 119}) EXPECT_EQ(-1, CellResult(model, row, 0)) << row;
   EXPECT_FALSE(model.GetRowUserData(40));
   int current = 0;
   std::vector<int> selection;
@@ -147,9 +133,9 @@ TEST(LhbStatsModelsTest, PagedSeatsShowTheServerCountAndSortThere) {
   EXPECT_EQ("B0", index->branchCode);  // not reordered
   EXPECT_EQ(42, model.AppendData({Seat(40), Seat(41)}));
   EXPECT_EQ(0, model.AppendData({}));
-  EXPECT_EQ(L"seat41", StatCell(model, 41, 1).text);
+  EXPECT_EQ(L"seat41", ReadCell(model, 41, 1).text);
   model.ClearData();
-  EXPECT_EQ(-1, model.GetCellData(0, 0, false, text, colour, back, format, rich));
+  EXPECT_EQ(-1, CellResult(model, 0, 0));
   EXPECT_EQ(120, model.GetRowCount());
 }
 
@@ -162,7 +148,7 @@ TEST(LhbStatsModelsTest, FileSeatsSortByStrengthRank) {
   std::vector<int> selection;
   ASSERT_EQ(0, model.Sort(3, true, current, selection));
   std::vector<std::wstring> names;
-  for (int row = 0; row < 3; ++row) names.push_back(StatCell(model, row, 1).text);
+  for (int row = 0; row < 3; ++row) names.push_back(ReadCell(model, row, 1).text);
   EXPECT_EQ((std::vector<std::wstring>{L"seat2", L"seat3", L"seat1"}), names);
 }
 
@@ -185,8 +171,8 @@ TEST(LhbStatsModelsTest, StockSeatKeysFromItsItems) {
   int current = 0;
   std::vector<int> selection;
   ASSERT_EQ(0, model.Sort(7, true, current, selection));  // 3日成功率
-  EXPECT_EQ(L"600001", StatCell(model, 0, 0).text);
-  EXPECT_EQ(L"10.00%", StatCell(model, 0, 7).text);
+  EXPECT_EQ(L"600001", ReadCell(model, 0, 0).text);
+  EXPECT_EQ(L"10.00%", ReadCell(model, 0, 7).text);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "ui/grid_models/grid_model_money_flow.h"
 #include "ui/grid_models/grid_model_zjph.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
@@ -18,14 +19,11 @@ using namespace hq_colors;
 using data_center::structs::HStockHq;
 using data_center::structs::kInvalidDouble;
 
+// The text of a cell, and its colour into |colour| when given.
 std::wstring FlowCellText(GridModelHQBase& model, int row, int column, COLORREF* colour = nullptr) {
-  std::wstring text;
-  COLORREF c = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  EXPECT_EQ(0, model.GetCellData(row, column, false, text, c, back, format, rich)) << row << "," << column;
-  if (colour) *colour = c;
-  return text;
+  const grid_model_tests::ShownCell cell = grid_model_tests::ReadCell(model, row, column);
+  if (colour) *colour = cell.colour;
+  return cell.text;
 }
 
 // A traded quote with today's and the 3-, 5- and 10-day main-force figures.
@@ -161,19 +159,12 @@ TEST_F(MoneyFlowStoreTest, SelectionBoardShowsTheFirstFiftyOfTheWholeSort) {
   int current = 0;
   std::vector<int> selection;
   ASSERT_EQ(0, model.Sort(4, false, current, selection));  // 3日主力净买, largest first
-  std::wstring text;
-  COLORREF colour = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  ASSERT_EQ(0, model.GetCellData(0, 0, false, text, colour, back, format, rich));
-  EXPECT_EQ(L"604799", text);
-  ASSERT_EQ(0, model.GetCellData(49, 0, false, text, colour, back, format, rich));
-  EXPECT_EQ(L"604750", text);
-  EXPECT_EQ(-1, model.GetCellData(50, 0, false, text, colour, back, format, rich));
+  EXPECT_EQ(L"604799", FlowCellText(model, 0, 0));
+  EXPECT_EQ(L"604750", FlowCellText(model, 49, 0));
+  EXPECT_EQ(-1, grid_model_tests::CellResult(model, 50, 0));
   // A base column sorts the whole list too.
   ASSERT_EQ(0, model.Sort(0, false, current, selection));
-  ASSERT_EQ(0, model.GetCellData(0, 0, false, text, colour, back, format, rich));
-  EXPECT_EQ(L"604799", text);
+  EXPECT_EQ(L"604799", FlowCellText(model, 0, 0));
 }
 
 double Missing3(int i) { return i == 0 ? kInvalidDouble : 5e6; }

@@ -7,34 +7,21 @@
 #include <utility>
 #include <vector>
 
-#include "ui/grid/controls/grid_services.h"
 #include "ui/grid_models/grid_model_hsgt.h"
 #include "ui/grid_models/record_cells.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
 using namespace hq_colors;
 
-class ConnectWatchList : public IGridWatchList {
- public:
-  std::set<std::pair<short, std::wstring>> held;
-  bool IsInZxg(short market, const std::wstring& code, int plate_id) override {
-    EXPECT_EQ(-1, plate_id);
-    return held.count({market, code}) > 0;
-  }
-  int AddToZxg(short, const std::wstring&, int) override { return 0; }
-  int DelFromZxg(short, const std::wstring&, int) override { return 0; }
-  int AddToZxgBatchEx(const std::vector<ZxgStockItem>&, int) override { return 0; }
-  int DelFromZxgBatchEx(const std::vector<ZxgStockItem>&) override { return 0; }
-  std::vector<ZxgPlateInfo> GetPlateList() override { return {}; }
-};
 
 // Installs the watch list for one test and takes it away again.
 class StockConnectModelsTest : public ::testing::Test {
  protected:
   void SetUp() override { SetGridWatchList(&zxg_); }
   void TearDown() override { SetGridWatchList(nullptr); }
-  ConnectWatchList zxg_;
+  grid_model_tests::HeldCodes zxg_;
 };
 
 HsgtTopStock North(const char* code, double deal) {
@@ -54,24 +41,11 @@ GgtTopStock South(const char* code, const char* name, double rate) {
   return s;
 }
 
-struct Shown {
-  std::wstring text;
-  COLORREF colour;
-  UINT format;
-};
-
-Shown CellAt(GridModelHQBase& model, int row, int column) {
-  std::wstring text;
-  COLORREF colour = 0, back = 0;
-  UINT format = 0;
-  bool rich = false;
-  EXPECT_EQ(0, model.GetCellData(row, column, false, text, colour, back, format, rich));
-  return {text, colour, format};
-}
+using grid_model_tests::ReadCell;
 
 std::vector<std::wstring> Column(GridModelHQBase& model, int column) {
   std::vector<std::wstring> out;
-  for (int row = 0; row < model.GetRowCount(); ++row) out.push_back(CellAt(model, row, column).text);
+  for (int row = 0; row < model.GetRowCount(); ++row) out.push_back(ReadCell(model, row, column).text);
   return out;
 }
 
@@ -142,7 +116,7 @@ TEST_F(StockConnectModelsTest, SouthboundRecordToCellAndKey) {
   };
   ASSERT_EQ(6, model.GetColumnCount());
   for (const auto& c : cases) {
-    const Shown shown = CellAt(model, 0, c.column);
+    const grid_model_tests::ShownCell shown = ReadCell(model, 0, c.column);
     EXPECT_EQ(c.text, shown.text) << c.column;
     EXPECT_EQ(c.colour, shown.colour) << c.column;
     EXPECT_EQ(0x26u, shown.format) << c.column;
@@ -151,8 +125,8 @@ TEST_F(StockConnectModelsTest, SouthboundRecordToCellAndKey) {
     EXPECT_TRUE(key.valid) << c.column;
     EXPECT_DOUBLE_EQ(c.key, key.dblValue) << c.column;
   }
-  EXPECT_EQ(kCyan, CellAt(model, 0, 0).colour);
-  EXPECT_EQ(kCyan, CellAt(model, 0, 1).colour);
+  EXPECT_EQ(kCyan, ReadCell(model, 0, 0).colour);
+  EXPECT_EQ(kCyan, ReadCell(model, 0, 1).colour);
   EXPECT_EQ("00700", model.GetSortValue(0, 0).textValue);
   EXPECT_EQ("TENCENT", model.GetSortValue(0, 1).textValue);
   // The web reply's missing value keys as no value and sorts last.
@@ -179,12 +153,11 @@ TEST_F(StockConnectModelsTest, NorthboundKeepsItsDealAmountOrderThroughAHeaderSo
   EXPECT_EQ(1, index->market);
   EXPECT_EQ(L"N600003", index->name);
   EXPECT_FALSE(model.GetRowUserData(3));
+  EXPECT_EQ(-1, grid_model_tests::CellResult(model, 3, 0));
+  EXPECT_EQ(-1, grid_model_tests::CellResult(model, 0, 8));
   std::wstring text;
   COLORREF colour = 0, back = 0;
   UINT format = 0;
-  bool rich = false;
-  EXPECT_EQ(-1, model.GetCellData(3, 0, false, text, colour, back, format, rich));
-  EXPECT_EQ(-1, model.GetCellData(0, 8, false, text, colour, back, format, rich));
   model.GetHeaderData(-1, text, colour, back, format);
   EXPECT_EQ(L"排名", text);
   EXPECT_EQ(0x25u, format);
@@ -237,8 +210,8 @@ TEST_F(StockConnectModelsTest, SouthboundRowsOfOneNameShowTheFirstRecord) {
   GridModelGGT model;
   model.SetData({low, high});
   ASSERT_EQ(2, model.GetRowCount());
-  EXPECT_EQ(L"10.00", CellAt(model, 0, 2).text);
-  EXPECT_EQ(L"10.00", CellAt(model, 1, 2).text);
+  EXPECT_EQ(L"10.00", ReadCell(model, 0, 2).text);
+  EXPECT_EQ(L"10.00", ReadCell(model, 1, 2).text);
 }
 
 }  // namespace
