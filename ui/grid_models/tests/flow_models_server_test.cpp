@@ -1,6 +1,6 @@
 // The money-flow models against the local quote server through the whole application road:
-// fund-ranking models sharing the full-market subscriptions, and a selection board that stays
-// live across a reconnect.
+// fund-ranking models sharing the full-market subscriptions, and a selection board and a live
+// price-limit list that stay live across a reconnect.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +13,7 @@
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_registration.h"
+#include "ui/grid_models/grid_model_monitor_ceiling.h"
 #include "ui/grid_models/grid_model_money_flow.h"
 #include "ui/grid_models/grid_model_zjph.h"
 #include "ui/grid_models/tests/grid_model_test_util.h"
@@ -30,6 +31,16 @@ class CountedZJXG : public GridModelZJXG {
   void RefreshData() override {
     ++refreshes;
     GridModelZJXG::RefreshData();
+  }
+  int refreshes = 0;
+};
+
+// A live price-limit list that counts its refreshes.
+class CountedCeiling : public GridModelMonitorCeiling {
+ public:
+  void RefreshData() override {
+    ++refreshes;
+    GridModelMonitorCeiling::RefreshData();
   }
   int refreshes = 0;
 };
@@ -93,25 +104,32 @@ TEST_F(FlowModelsServerTest, ThreeFundRankingModelsShareOneSubscriptionPerType) 
   EXPECT_EQ(2u, FullMarketFrames(quote_server(), '-'));
 }
 
-TEST_F(FlowModelsServerTest, ASelectionBoardUpdatesAgainAfterAReconnect) {
+TEST_F(FlowModelsServerTest, SelectionBoardAndPriceLimitListUpdateAgainAfterAReconnect) {
   flow_wire::QuoteServer second;
   ASSERT_TRUE(second.Start());
   data_center::structs::ServerAddrInfo next{"127.0.0.1", second.port(), "B", 1};
   ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
-  OpenGrids(1);
-  auto* model = new CountedZJXG;
-  model->SetData(0, 0, "");
-  Grid(0)->SetDataModel(model, -1);
+  OpenGrids(2);
+  auto* board = new CountedZJXG;
+  board->SetData(0, 0, "");
+  Grid(0)->SetDataModel(board, -1);
+  auto* limits = new CountedCeiling;
+  CeilingStockItem item;
+  item.market = 1;
+  item.code = "600000";
+  limits->SetData(0, true, {item});
+  Grid(1)->SetDataModel(limits, -1);
   ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(quote_server()); }));
 
   quote_server().Stop();
   ASSERT_TRUE(WaitForLinkUp(2));
   ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(second); }));
-  const int before = model->refreshes;
+  const int board_before = board->refreshes;
+  const int limits_before = limits->refreshes;
   second.Tick();
-  ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
+  ASSERT_TRUE(RunUntil([&] { return board->refreshes > board_before && limits->refreshes > limits_before; }));
   PumpUntilIdle();
-  EXPECT_EQ(2u, FullMarketFrames(second, '+'));
+  EXPECT_EQ(2u, FullMarketFrames(second, '+'));  // one per type for both models
   EXPECT_EQ(0u, FullMarketFrames(second, '-'));
   window_.reset();
   ASSERT_TRUE(RunUntil([&] { return FullMarketFrames(second, '-') == 2; }));
