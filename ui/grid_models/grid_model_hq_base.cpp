@@ -173,7 +173,10 @@ void GridModelHQBase::RegStockHqHandleData(const data_center::structs::RegStockH
 
 void GridModelHQBase::BuildRowCache(int row) {
   if (m_mapRowCache.count(row) || row < 0 || row >= GetRowCount()) return;
-  const HQGridRow record = m_vecRows[static_cast<size_t>(row)];
+  CacheRowFromStore(row, m_vecRows[static_cast<size_t>(row)]);
+}
+
+void GridModelHQBase::CacheRowFromStore(int row, const HQGridRow& record) {
   Quote quote;
   Finance finance;
   CodeInfo info;

@@ -148,18 +148,7 @@ const CeilingStockItem* GridModelMonitorCeiling::Find(short market, const std::s
 void GridModelMonitorCeiling::BuildRowCache(int row) {
   const CeilingStockItem* item = ItemAt(row);
   if (!item || m_mapRowCache.count(row)) return;
-  const HQGridRow record{item->market, item->code, item->name, 0};
-  Quote quote;
-  Finance finance;
-  CodeInfo info;
-  const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  store->GetCurrStockData(record.shtMarket, record.sCode, quote);
-  store->GetCWData(record.shtMarket, record.sCode, finance);
-  store->GetMarketCodeInfo(record.shtMarket, record.sCode, info);
-  std::vector<GridCellData> cells;
-  cells.reserve(m_vecColumns.size());
-  for (const GridColumnDef& column : m_vecColumns) cells.push_back(CreateDataCache(record, quote, finance, info, column.id));
-  m_mapRowCache[row] = std::move(cells);
+  CacheRowFromStore(row, {item->market, item->code, item->name, 0});
 }
 
 GridCellData GridModelMonitorCeiling::CreateRecordCell(const CeilingStockItem& item, int column_id) {
