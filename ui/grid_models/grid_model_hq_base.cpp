@@ -173,7 +173,10 @@ void GridModelHQBase::RegStockHqHandleData(const data_center::structs::RegStockH
 
 void GridModelHQBase::BuildRowCache(int row) {
   if (m_mapRowCache.count(row) || row < 0 || row >= GetRowCount()) return;
-  const HQGridRow record = m_vecRows[static_cast<size_t>(row)];
+  CacheRowFromStore(row, m_vecRows[static_cast<size_t>(row)]);
+}
+
+void GridModelHQBase::CacheRowFromStore(int row, const HQGridRow& record) {
   Quote quote;
   Finance finance;
   CodeInfo info;
@@ -204,7 +207,8 @@ GridCellData GridModelHQBase::GetDataFromCache(int row, int column) {
 }
 
 GridSortKey GridModelHQBase::GetSortValue(int row, int column_id) {
-  if (row < 0 || row >= GetRowCount()) return GridSortKey();
+  // The sort keys every row of the list, also those a subclass does not show (a capped count).
+  if (row < 0 || row >= static_cast<int>(m_vecRows.size())) return GridSortKey();
   const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
   const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   // One store copy per row and sort, into records kept between rows so that their vectors and

@@ -139,6 +139,9 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   // copies call it directly.
   static GridSortKey QuoteSortKey(const HQGridRow& row, const Quote& quote, const Finance& finance,
                                   int column_id);
+  // Caches the cells of `row` for the security `record` (CreateDataCache per column over the
+  // store's records of it): for subclasses whose display order is not the base row list.
+  void CacheRowFromStore(int row, const HQGridRow& record);
 
   bool m_bVisible = false;
   bool m_bActive = true;

@@ -68,9 +68,13 @@ void FullMarketFeed::OnAnswer(const Answer& answer, const Request& request, cons
 
 void FullMarketFeed::OnNetStatus(const structs::NetStatus& status) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (status.eNetStatusCode != structs::kNetConnected) return;
-  // The new connection carries nothing of the old one, and the login reset the counts.
-  for (auto& entry : types_) entry.second = false;
+  // A link that is lost or being made carries nothing of the old connection (and the next login
+  // empties the service's counts): forget it here, not on "connected", since a grid told of
+  // "connected" before this feed may already have registered on the new connection.
+  if (status.eNetStatusCode != structs::kNetConnected) {
+    for (auto& entry : types_) entry.second = false;
+    return;
+  }
   if (started_) RegisterMissing();
 }
 
@@ -135,9 +139,12 @@ void StockHqFeed::OnAnswer(const Answer& answer, const Request& request, const s
 
 void StockHqFeed::OnNetStatus(const structs::NetStatus& status) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (status.eNetStatusCode != structs::kNetConnected) return;
-  registered_ = false;
-  if (started_) Register();
+  // As above: forgotten when the link goes, registered again when it is up.
+  if (status.eNetStatusCode != structs::kNetConnected) {
+    registered_ = false;
+    return;
+  }
+  if (started_ && !registered_) Register();
 }
 
 }  // namespace grid_models

@@ -8,9 +8,10 @@
 // The feed keeps the quote service's counts honest across connections:
 //   - a registration is recorded only when the request went out; a start registers whatever is
 //     missing, so a model started while the link was down registers when it comes up;
-//   - on "connected" every recorded registration is forgotten (the login emptied the service's
-//     counts and the new connection carries nothing), never released; a started feed then
-//     registers again;
+//   - when the link is lost or being made every recorded registration is forgotten (the new
+//     connection carries nothing and its login empties the service's counts), never released;
+//     on "connected" a started feed registers what is missing, so a model that registered
+//     first (its grid told before the feed) is not counted twice;
 //   - Stop releases exactly what was recorded, once each, so it never takes away another
 //     model's subscription.
 // The model calls Start from StartGetData and Stop from StopGetData (and its destructor); both

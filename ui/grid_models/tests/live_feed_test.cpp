@@ -20,16 +20,18 @@
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "ui/grid_models/grid_quote_feed.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
 namespace structs = data_center::structs;
 namespace wire = qrvl_testing::quote;
 using grid_models::FullMarketFeed;
+using grid_model_tests::BothAShareKindsHeld;
+using grid_model_tests::FullMarketFrames;
+using grid_model_tests::NoFullMarketKindHeld;
 
 constexpr int32_t kSubscribe = 10010;
-const std::pair<int32_t, int32_t> kShA{100000000, 0x20000000};
-const std::pair<int32_t, int32_t> kSzA{200000000, 0x20000000};
 
 // A test model of 600000 whose feed starts and stops as the base's rules say, counting its
 // refreshes; the subclass names the feed.
@@ -101,28 +103,6 @@ class LiveFeedTest : public qrvl_testing::AppFixture {
     grid_->SetDataModel(model, -1);
     PumpUntilIdle();
   }
-  // Full-market subscribe (+) or release (-) frames of the A-share kinds a server received.
-  static size_t Count(wire::QuoteServer& server, char sign) {
-    const std::regex pattern(std::string("^[12]00000000=\\") + sign + "536870912$");
-    size_t n = 0;
-    for (const wire::ClientMessage& f : server.Frames())
-      n += f.type == kSubscribe && std::regex_search(f.text, pattern);
-    return n;
-  }
-  // Whether a connection of the server holds both A-share kinds, or any full-market kind.
-  static bool BothSubscribed(wire::QuoteServer& server) {
-    for (uint64_t c : server.Connections()) {
-      const auto keys = server.FullMarketSubscriptions(c);
-      if (keys.count(kShA) && keys.count(kSzA)) return true;
-    }
-    return false;
-  }
-  static bool NoneSubscribed(wire::QuoteServer& server) {
-    for (uint64_t c : server.Connections())
-      if (!server.FullMarketSubscriptions(c).empty()) return false;
-    return true;
-  }
-
   std::unique_ptr<duitest::MarkupWindow> window_;
   HWND hwnd_ = nullptr;
   CGridCtrlUI* grid_ = nullptr;
@@ -131,12 +111,12 @@ class LiveFeedTest : public qrvl_testing::AppFixture {
 TEST_F(LiveFeedTest, VisibleAndActiveSubscribeOnceAndHidingReleasesOnce) {
   auto* model = new LiveModel;
   Open(model);
-  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server()) && model->refreshes > 0; }));
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(quote_server()) && model->refreshes > 0; }));
   // A second start and a repeated "connected" from the grid subscribe nothing more.
   model->StartGetData();
   model->OnActive(true);
   PumpUntilIdle();
-  EXPECT_EQ(2u, Count(quote_server(), '+'));
+  EXPECT_EQ(2u, FullMarketFrames(quote_server(), '+'));
   EXPECT_TRUE(model->feed().registered(0) && model->feed().registered(2));
 
   // Updates arrive while live, and the cells show what the store merged.
@@ -157,13 +137,13 @@ TEST_F(LiveFeedTest, VisibleAndActiveSubscribeOnceAndHidingReleasesOnce) {
   // Hidden: released once; a second stop sends nothing.
   model->SetVisible(false);
   model->SetVisible(false);
-  ASSERT_TRUE(RunUntil([&] { return Count(quote_server(), '-') == 2; }));
-  ASSERT_TRUE(RunUntil([&] { return NoneSubscribed(quote_server()); }));
+  ASSERT_TRUE(RunUntil([&] { return FullMarketFrames(quote_server(), '-') == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return NoFullMarketKindHeld(quote_server()); }));
   const int hidden_at = model->refreshes;
   quote_server().Tick();
   PumpUntilIdle();
   EXPECT_EQ(hidden_at, model->refreshes);
-  EXPECT_EQ(2u, Count(quote_server(), '-'));
+  EXPECT_EQ(2u, FullMarketFrames(quote_server(), '-'));
 }
 
 TEST_F(LiveFeedTest, AStopWithoutAStartSendsNothingAndDestroyingReleasesOnce) {
@@ -182,18 +162,18 @@ TEST_F(LiveFeedTest, AStopWithoutAStartSendsNothingAndDestroyingReleasesOnce) {
   HWND other_hwnd = other_window->Open(0, 0, 400, 300);
   Find<CGridCtrlUI>(other_hwnd, L"grid")->SetDataModel(other, -1);
   grid_->SetVisible(true);  // the wrapper tells its model
-  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server()) && hidden->feed().started(); }));
-  EXPECT_EQ(2u, Count(quote_server(), '+'));  // counted by the quote service, sent once
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(quote_server()) && hidden->feed().started(); }));
+  EXPECT_EQ(2u, FullMarketFrames(quote_server(), '+'));  // counted by the quote service, sent once
 
   window_.reset();  // the grid deletes its model
   ASSERT_EQ(1, destroyed);
   PumpUntilIdle();
-  EXPECT_EQ(0u, Count(quote_server(), '-'));
-  EXPECT_TRUE(BothSubscribed(quote_server()));
+  EXPECT_EQ(0u, FullMarketFrames(quote_server(), '-'));
+  EXPECT_TRUE(BothAShareKindsHeld(quote_server()));
   other_window.reset();
   ASSERT_EQ(2, destroyed);
-  ASSERT_TRUE(RunUntil([&] { return Count(quote_server(), '-') == 2; }));
-  EXPECT_TRUE(NoneSubscribed(quote_server()));
+  ASSERT_TRUE(RunUntil([&] { return FullMarketFrames(quote_server(), '-') == 2; }));
+  EXPECT_TRUE(NoFullMarketKindHeld(quote_server()));
 }
 
 TEST_F(LiveFeedTest, AGridShownWhileTheLinkIsDownGoesLiveWhenItComes) {
@@ -219,14 +199,14 @@ TEST_F(LiveFeedTest, AGridShownWhileTheLinkIsDownGoesLiveWhenItComes) {
   EXPECT_FALSE(model->feed().registered(0));
 
   second.SetLogin(wire::QuoteServer::Login::kAcceptAll);
-  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(second); }, 30000));
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(second); }, 30000));
   const int before = model->refreshes;
   second.Tick();
   ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
-  EXPECT_EQ(2u, Count(second, '+'));
+  EXPECT_EQ(2u, FullMarketFrames(second, '+'));
   window_.reset();
-  ASSERT_TRUE(RunUntil([&] { return NoneSubscribed(second); }));
-  EXPECT_EQ(2u, Count(second, '-'));
+  ASSERT_TRUE(RunUntil([&] { return NoFullMarketKindHeld(second); }));
+  EXPECT_EQ(2u, FullMarketFrames(second, '-'));
 }
 
 TEST_F(LiveFeedTest, AReconnectBringsUpdatesBackWithOneSubscriptionPerType) {
@@ -236,20 +216,20 @@ TEST_F(LiveFeedTest, AReconnectBringsUpdatesBackWithOneSubscriptionPerType) {
   ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
   auto* model = new LiveModel;
   Open(model);
-  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(quote_server()); }));
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(quote_server()); }));
 
   quote_server().Stop();
   ASSERT_TRUE(WaitForLinkUp(2));
-  ASSERT_TRUE(RunUntil([&] { return BothSubscribed(second); }));
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(second); }));
   const int before = model->refreshes;
   second.Tick();
   ASSERT_TRUE(RunUntil([&] { return model->refreshes > before; }));
   PumpUntilIdle();
-  EXPECT_EQ(2u, Count(second, '+'));
-  EXPECT_EQ(0u, Count(second, '-'));
+  EXPECT_EQ(2u, FullMarketFrames(second, '+'));
+  EXPECT_EQ(0u, FullMarketFrames(second, '-'));
   model->SetVisible(false);
-  ASSERT_TRUE(RunUntil([&] { return Count(second, '-') == 2; }));
-  EXPECT_TRUE(NoneSubscribed(second));
+  ASSERT_TRUE(RunUntil([&] { return FullMarketFrames(second, '-') == 2; }));
+  EXPECT_TRUE(NoFullMarketKindHeld(second));
 }
 
 }  // namespace

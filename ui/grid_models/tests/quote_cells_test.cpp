@@ -12,6 +12,7 @@
 #include "platform/gdi_recorder.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid_models/grid_model_hq_base.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
@@ -19,19 +20,7 @@ using data_center::structs::HStockHq;
 using data_center::structs::kInvalidDouble;
 using namespace hq_colors;
 
-class HeldCodes : public IGridWatchList {
- public:
-  std::set<std::pair<short, std::wstring>> held;
-  bool IsInZxg(short market, const std::wstring& code, int plate_id) override {
-    EXPECT_EQ(-1, plate_id);
-    return held.count({market, code}) > 0;
-  }
-  int AddToZxg(short, const std::wstring&, int) override { return 0; }
-  int DelFromZxg(short, const std::wstring&, int) override { return 0; }
-  int AddToZxgBatchEx(const std::vector<ZxgStockItem>&, int) override { return 0; }
-  int DelFromZxgBatchEx(const std::vector<ZxgStockItem>&) override { return 0; }
-  std::vector<ZxgPlateInfo> GetPlateList() override { return {}; }
-};
+using grid_model_tests::HeldCodes;
 
 // The base with its protected key rule reachable.
 class CellModel : public GridModelHQBase {
