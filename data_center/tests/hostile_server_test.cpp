@@ -133,7 +133,15 @@ TEST_F(HostileServerTest, AFloodPastTheBacklogBudgetClosesTheLinkWithMemoryBound
     ASSERT_EQ(structs::kNetLost, lost.eNetStatusCode);
     EXPECT_EQ(b_.Address(), lost.sAddress);
   }
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+  // A sanitizer's shadow memory grows with every byte the flood touches, several times over,
+  // so the resident bound holds in uninstrumented builds only; the backlog bound above holds
+  // everywhere.
   EXPECT_LT(resident_peak - std::min(resident_peak, resident_before), 3 * kBudget);
+#else
+  (void)resident_before;
+  (void)resident_peak;
+#endif
   ASSERT_TRUE(LoggedInOnB(logins));
   EXPECT_EQ(b_.Address(), conn_->current_address());
   EXPECT_EQ(1u, log.Count("HqConnection::RecvDataCallback|worker backlog over budget, closing the link."));
