@@ -105,7 +105,8 @@ bool SameQuote(const HStockHq& a, const HStockHq& b) {
   bool same = true;
   // ForEachNumber walks a target and a source; neither is written here.
   ForEachNumber(const_cast<HStockHq&>(a), b, FlowPeriods::All(), [&same](const auto* x, const auto* y, size_t count) {
-    same = same && std::memcmp(x, y, count * sizeof(*x)) == 0;
+    // An empty vector's data() may be null, which memcmp must not see even for no bytes.
+    same = same && (count == 0 || std::memcmp(x, y, count * sizeof(*x)) == 0);
   });
   return same;
 }
