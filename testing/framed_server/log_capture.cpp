@@ -4,10 +4,10 @@ namespace qrvl_testing {
 
 LogCapture::LogCapture(netfw::util::LogLevel level) {
   netfw::util::SetLogLevel(level);
-  netfw::util::SetLogSink([this](netfw::util::LogLevel, const std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_.push_back(line);
-    added_.notify_all();
+  netfw::util::SetLogSink([state = state_](netfw::util::LogLevel, const std::string& line) {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->lines.push_back(line);
+    state->added.notify_all();
   });
 }
 
@@ -19,34 +19,34 @@ LogCapture::~LogCapture() {
 bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
 
 size_t LogCapture::Count(const std::string& text) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(state_->mutex);
   size_t n = 0;
-  for (const auto& line : lines_) n += line.find(text) != std::string::npos;
+  for (const auto& line : state_->lines) n += line.find(text) != std::string::npos;
   return n;
 }
 
 bool LogCapture::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return added_.wait_for(lock, timeout, [&] {
-    for (const auto& line : lines_)
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  return state_->added.wait_for(lock, timeout, [&] {
+    for (const auto& line : state_->lines)
       if (line.find(text) != std::string::npos) return true;
     return false;
   });
 }
 
 bool LogCapture::WaitForCount(const std::string& text, size_t count, std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return added_.wait_for(lock, timeout, [&] {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  return state_->added.wait_for(lock, timeout, [&] {
     size_t n = 0;
-    for (const auto& line : lines_)
+    for (const auto& line : state_->lines)
       if (line.find(text) != std::string::npos) ++n;
     return n >= count;
   });
 }
 
 std::vector<std::string> LogCapture::Lines() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return lines_;
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->lines;
 }
 
 std::string LogCapture::Joined() const {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,9 +29,14 @@ class LogCapture {
   std::string Joined() const;  // for failure messages
 
  private:
-  mutable std::mutex mutex_;
-  std::condition_variable added_;
-  std::vector<std::string> lines_;
+  // Shared with the sink: a thread may still be inside the sink when the capture is destroyed
+  // (the log copies the sink and calls it outside its own lock), so the lines outlive it.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable added;
+    std::vector<std::string> lines;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace qrvl_testing
