@@ -45,16 +45,8 @@ class CountedCeiling : public GridModelMonitorCeiling {
   int refreshes = 0;
 };
 
-class FlowModelsServerTest : public qrvl_testing::AppFixture {
+class FlowModelsServerTest : public grid_model_tests::GridWindowTest {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    RegisterGridControls();
-  }
-  void TearDown() override {
-    window_.reset();
-    AppFixture::TearDown();
-  }
   // A window with |count| grids named g0, g1, ...
   void OpenGrids(int count) {
     std::wstring markup = L"<VerticalLayout>";
@@ -67,7 +59,6 @@ class FlowModelsServerTest : public qrvl_testing::AppFixture {
     const std::wstring name = L"g" + std::to_wstring(i);
     return Find<CGridCtrlUI>(hwnd_, name.c_str());
   }
-  std::unique_ptr<duitest::MarkupWindow> window_;
   HWND hwnd_ = nullptr;
 };
 

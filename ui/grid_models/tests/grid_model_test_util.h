@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -14,8 +15,26 @@
 #include "testing/quote_server/quote_server.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/grid_data_model.h"
+#include "testing/app_fixture/app_fixture.h"
+#include "platform/testing/test_window.h"
+#include "ui/grid/controls/grid_registration.h"
 
 namespace grid_model_tests {
+
+// The application fixture with the grid controls registered and a test window, which is
+// closed before the fixture's servers stop.
+class GridWindowTest : public qrvl_testing::AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    RegisterGridControls();
+  }
+  void TearDown() override {
+    window_.reset();
+    AppFixture::TearDown();
+  }
+  std::unique_ptr<duitest::MarkupWindow> window_;
+};
 
 // One cell as the grid reads it.
 struct ShownCell {

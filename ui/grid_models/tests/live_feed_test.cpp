@@ -82,16 +82,8 @@ class LiveModel : public FedModel {
   FullMarketFeed feed_;
 };
 
-class LiveFeedTest : public qrvl_testing::AppFixture {
+class LiveFeedTest : public grid_model_tests::GridWindowTest {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    RegisterGridControls();
-  }
-  void TearDown() override {
-    window_.reset();
-    AppFixture::TearDown();
-  }
   // A window with one grid wrapper holding `model`; shown unless `hidden`.
   void Open(LiveModel* model, bool hidden = false) {
     window_ = std::make_unique<duitest::MarkupWindow>(duitest::InWindow(
@@ -103,7 +95,6 @@ class LiveFeedTest : public qrvl_testing::AppFixture {
     grid_->SetDataModel(model, -1);
     PumpUntilIdle();
   }
-  std::unique_ptr<duitest::MarkupWindow> window_;
   HWND hwnd_ = nullptr;
   CGridCtrlUI* grid_ = nullptr;
 };

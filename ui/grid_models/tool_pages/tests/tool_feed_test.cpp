@@ -18,6 +18,7 @@
 #include "ui/grid_models/tool_pages/gene_position_models.h"
 #include "ui/grid_models/tool_pages/holder_models.h"
 #include "ui/grid_models/tool_pages/stock_radar_model.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace {
 
@@ -57,16 +58,8 @@ class ChangeCounter {
   int changes = 0;
 };
 
-class ToolFeedTest : public qrvl_testing::AppFixture, public ::testing::WithParamInterface<FedCase> {
+class ToolFeedTest : public grid_model_tests::GridWindowTest, public ::testing::WithParamInterface<FedCase> {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    RegisterGridControls();
-  }
-  void TearDown() override {
-    window_.reset();
-    AppFixture::TearDown();
-  }
   // A-share board subscribe ('+') or release ('-') frames a server received.
   static size_t BoardFrames(wire::QuoteServer& server, char sign) {
     const std::regex board(std::string("^[12]00000000=\\") + sign + "536870912$");
@@ -84,7 +77,6 @@ class ToolFeedTest : public qrvl_testing::AppFixture, public ::testing::WithPara
     return n;
   }
 
-  std::unique_ptr<duitest::MarkupWindow> window_;
   ChangeCounter counter_;
 };
 
