@@ -1,5 +1,6 @@
 // The GDI object table, stock objects and object creation, selection and deletion.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -153,10 +154,14 @@ void InitFont(Font* f, const LOGFONTW& lf) {
   f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
   f->family = MappedFamily(f->lf.lfFaceName);
   // A negative height is the em size; a positive one is the cell height (ascent + descent).
-  if (lf.lfHeight < 0) {
-    f->em = -lf.lfHeight;
-  } else if (lf.lfHeight > 0) {
-    f->em = std::max<int>(1, static_cast<int>(lf.lfHeight * 100 / 112));
+  // Skin files set heights, so a hostile one can be anything: the em is capped where the
+  // text layout's fixed-point sizes still fit an int.
+  constexpr int64_t kMaxEm = 16384;
+  const int64_t height = lf.lfHeight;
+  if (height < 0) {
+    f->em = static_cast<int>(std::min<int64_t>(kMaxEm, -height));
+  } else if (height > 0) {
+    f->em = static_cast<int>(std::clamp<int64_t>(height * 100 / 112, 1, kMaxEm));
   } else {
     f->em = 12;
   }

@@ -121,6 +121,26 @@ TEST(GdiObjects, BadArgumentsFailWithoutCrashing) {
   EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
 }
 
+TEST(GdiObjects, FontHeightsFromOutsideGiveBoundedMetrics) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (LONG height : {LONG{INT32_MIN}, LONG{-2000000000}, LONG{1183856192}, LONG{INT32_MAX}}) {
+    SCOPED_TRACE(height);
+    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+    EXPECT_GT(tm.tmHeight, 0);
+    EXPECT_LT(tm.tmHeight, 100000);
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32W(dc, L"abc", 3, &size));
+    EXPECT_GT(size.cx, 0);
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+}
+
 TEST(Regions, CombineTable) {
   struct Case {
     const char* name;
