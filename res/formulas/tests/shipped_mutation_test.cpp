@@ -106,7 +106,9 @@ void CheckOneMutation(const std::string& shipped, const std::vector<Record>& rec
     ASSERT_TRUE(intact || claimed) << "record " << j << " lost";
   }
   // Whatever the damaged record became binds and calculates, or refuses cleanly.
-  for (const auto& [id, name] : loaded) {
+  for (const auto& entry : loaded) {
+    const auto& id = entry.first;
+    const auto& name = entry.second;
     const bool untouched = std::any_of(records.begin(), records.end(), [&](const Record& rec) {
       return &rec != &damaged && rec.id == id && rec.name == name;
     });
