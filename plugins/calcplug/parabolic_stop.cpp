@@ -26,21 +26,25 @@ bool StopLine(fc::CalcKernelContext* ctx, float* out, void* const* args) {
   if (!FullCalc(ctx)) return true;
   float ep = bars[0].high, af = step;
   bool rising = true;
+  // The previous stop and bar live in locals: read back through `out`, which may alias the
+  // bars for all the compiler knows, every bar would wait on the store of the one before.
+  float prev = out[start - 1];
+  float prev_high = bars[start - 1].high, prev_low = bars[start - 1].low;
   for (int32_t i = start; i < n; ++i) {
-    const float prev = out[i - 1];
     const float high = bars[i].high, low = bars[i].low;
-    const float high2 = std::max(bars[i - 1].high, high), low2 = std::min(bars[i - 1].low, low);
+    const float high2 = std::max(prev_high, high), low2 = std::min(prev_low, low);
+    float stop;
     if (rising) {
       if (prev <= low) {
         if (high > ep) {
           ep = high;
           af = std::min(af + step, limit);
         }
-        out[i] = std::min(prev + af * (ep - prev), low2);
+        stop = std::min(prev + af * (ep - prev), low2);
       } else {
         rising = false;
         af = step;
-        out[i] = std::max(ep + af * (low - ep), high2);
+        stop = std::max(ep + af * (low - ep), high2);
         ep = low;
       }
     } else {
@@ -49,14 +53,18 @@ bool StopLine(fc::CalcKernelContext* ctx, float* out, void* const* args) {
           ep = low;
           af = std::min(af + step, limit);
         }
-        out[i] = std::max(prev + af * (ep - prev), high2);
+        stop = std::max(prev + af * (ep - prev), high2);
       } else {
         rising = true;
         af = step;
-        out[i] = std::min(prev + af * (high - ep), low2);
+        stop = std::min(prev + af * (high - ep), low2);
         ep = high;
       }
     }
+    out[i] = stop;
+    prev = stop;
+    prev_high = high;
+    prev_low = low;
   }
   return true;
 }
