@@ -45,7 +45,9 @@ CALCPLUG_WIDE_LOOP void FinishFigures(const WindowBlock& b, double inv_n, double
   if (root) {
 #pragma omp simd
     for (int32_t i = 0; i < b.count; ++i) {
-      out[i] = static_cast<float>(std::sqrt(DevSq(sum[i], sum2[i], inv_n) * scale));
+      // The root in single precision: it runs twice as wide, and a float result loses
+      // nothing the stored value would keep.
+      out[i] = std::sqrt(static_cast<float>(DevSq(sum[i], sum2[i], inv_n) * scale));
     }
   } else {
 #pragma omp simd
