@@ -208,11 +208,15 @@ void FillEllipseColor(HDC hdc, int left, int top, int right, int bottom, int col
 }
 
 void FillTriangleColor(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int colour) {
-  if (hdc == nullptr) return;
   const POINT pts[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
+  FillPolygonColor(hdc, pts, 3, colour);
+}
+
+void FillPolygonColor(HDC hdc, const POINT* points, int count, int colour) {
+  if (hdc == nullptr || points == nullptr || count < 3) return;
   ScopedSelect pen(hdc, GetStockObject(NULL_PEN), false);
   ScopedSelect brush(hdc, CreateChartBrush(colour), true);
-  Polygon(hdc, pts, 3);
+  Polygon(hdc, points, count);
 }
 
 void FillMirrorGradient(HDC hdc, const RECT& rect, int edge, int middle, int direction) {
