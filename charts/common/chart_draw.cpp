@@ -26,26 +26,6 @@ BYTE ChartFontCharset() {
   return charset;
 }
 
-// Selects `obj` for the life of the guard and deletes it afterwards (when owned).
-class ScopedSelect {
- public:
-  ScopedSelect(HDC hdc, HGDIOBJ obj, bool owned) : hdc_(hdc), obj_(obj), owned_(owned) {
-    old_ = SelectObject(hdc_, obj_);
-  }
-  ~ScopedSelect() {
-    SelectObject(hdc_, old_);
-    if (owned_) DeleteObject(obj_);
-  }
-  ScopedSelect(const ScopedSelect&) = delete;
-  ScopedSelect& operator=(const ScopedSelect&) = delete;
-
- private:
-  HDC hdc_;
-  HGDIOBJ obj_;
-  HGDIOBJ old_;
-  bool owned_;
-};
-
 std::wstring FormatTwoDecimals(double value) {
   wchar_t buf[64];
   swprintf(buf, 64, L"%.2f", value);
@@ -95,6 +75,15 @@ bool LocalMidnight(int year, int month, int day, std::tm* out) {
 }
 
 }  // namespace
+
+ScopedSelect::ScopedSelect(HDC hdc, HGDIOBJ obj, bool owned) : hdc_(hdc), obj_(obj), owned_(owned) {
+  old_ = SelectObject(hdc_, obj_);
+}
+
+ScopedSelect::~ScopedSelect() {
+  SelectObject(hdc_, old_);
+  if (owned_) DeleteObject(obj_);
+}
 
 HFONT CreateChartFont(int height, int weight, const wchar_t* face) {
   return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ChartFontCharset(), OUT_DEFAULT_PRECIS,

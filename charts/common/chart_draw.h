@@ -22,6 +22,22 @@
 #include "win32/wingdi.h"
 
 // GDI objects.
+// Selects `obj` into the device context for the guard's life, restores the previous object and
+// deletes `obj` afterwards when it is owned.
+class ScopedSelect {
+ public:
+  ScopedSelect(HDC hdc, HGDIOBJ obj, bool owned);
+  ~ScopedSelect();
+  ScopedSelect(const ScopedSelect&) = delete;
+  ScopedSelect& operator=(const ScopedSelect&) = delete;
+
+ private:
+  HDC hdc_;
+  HGDIOBJ obj_;
+  HGDIOBJ old_;
+  bool owned_;
+};
+
 HFONT CreateChartFont(int height, int weight, const wchar_t* face);
 HPEN CreateChartPen(int colour, int width);
 HBRUSH CreateChartBrush(int colour);

@@ -93,28 +93,11 @@ void UpperAscii(std::wstring& text) {
     if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
 }
 
-// Selects an object for the guard's life and deletes it afterwards.
-class Selected {
- public:
-  Selected(HDC hdc, HGDIOBJ object) : hdc_(hdc), object_(object) { old_ = SelectObject(hdc, object); }
-  ~Selected() {
-    SelectObject(hdc_, old_);
-    DeleteObject(object_);
-  }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC hdc_;
-  HGDIOBJ object_;
-  HGDIOBJ old_;
-};
-
 // The label font, selected with a transparent background for the guard's life.
 class LabelText {
  public:
   explicit LabelText(HDC hdc)
-      : font_(hdc, CreateChartFont(-12, FW_NORMAL, L"微软雅黑")), hdc_(hdc),
+      : font_(hdc, CreateChartFont(-12, FW_NORMAL, L"微软雅黑"), true), hdc_(hdc),
         mode_(SetBkMode(hdc, TRANSPARENT)) {}
   ~LabelText() { SetBkMode(hdc_, mode_); }
   LabelText(const LabelText&) = delete;
@@ -127,7 +110,7 @@ class LabelText {
   }
 
  private:
-  Selected font_;
+  ScopedSelect font_;
   HDC hdc_;
   int mode_;
 };
@@ -368,8 +351,8 @@ class OutputPainter {
   // Dots in the output's colour: discs of the line width above 3 pixels, else single pixels.
   void Dots(const float* values, int colour, int width) {
     if (width > 3) {
-      Selected pen(hdc_, CreateChartPen(colour, 1));
-      Selected brush(hdc_, CreateChartBrush(colour));
+      ScopedSelect pen(hdc_, CreateChartPen(colour, 1), true);
+      ScopedSelect brush(hdc_, CreateChartBrush(colour), true);
       for (int32_t i = first_; i < end_; ++i) {
         if (!Valid(values, i)) continue;
         const int x = r_.BarX(i) - width / 2, y = r_.ValueY(values[i]) - width / 2;
@@ -384,7 +367,7 @@ class OutputPainter {
 
   void StickLine(const fc::OutputRecord& d, int colour) {
     const float *on = Arg(d, 0), *a = Arg(d, 1), *b = Arg(d, 2);
-    Selected pen(hdc_, CreateChartPen(colour, 1));
+    ScopedSelect pen(hdc_, CreateChartPen(colour, 1), true);
     const COLORREF c = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
     for (int32_t i = first_; i < end_; ++i) {
       if (!Valid(on, i) || std::fabs(on[i]) <= 0.001f || !Valid(a, i) || !Valid(b, i)) continue;
@@ -465,7 +448,7 @@ class OutputPainter {
     const int top = ToPixel(r_.plot.top + h * d.values[1] / 1000);
     const int right = ToPixel(r_.plot.left + w * d.values[2] / 1000);
     const int bottom = ToPixel(r_.plot.top + h * d.values[3] / 1000);
-    Selected brush(hdc_, CreateChartBrush(RgbOfValue(d.values[4])));
+    ScopedSelect brush(hdc_, CreateChartBrush(RgbOfValue(d.values[4])), true);
     Rectangle(hdc_, left, top, right, bottom);
   }
 

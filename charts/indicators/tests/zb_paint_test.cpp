@@ -244,6 +244,19 @@ TEST_F(PaintTest, HeaderShowsTheTitleAndTheValuesAtTheCursorBar) {
     r->PaintHeader(canvas.dc());
     EXPECT_EQ(2u, rec.ops().Of("text").size()) << rec.ops().Dump();
   }
+  // A parameter that is not positive is left out; the bracket opens at the first one shown.
+  int32_t nparams = 0;
+  fc::ParamRecord* params = macd->kernel->GetParams(&nparams);
+  ASSERT_EQ(3, nparams);
+  params[0].value = 0.5f;
+  {
+    Canvas canvas;
+    platform::gdi::Recorder rec;
+    r->PaintHeader(canvas.dc());
+    ASSERT_FALSE(rec.ops().Texts().empty());
+    EXPECT_EQ(L"MACD(26,9)", rec.ops().Texts()[0]);
+  }
+  params[0].value = 12;
 
   // Outputs named with DUMP or IFF are never listed; a formula without parameters has no
   // bracket.
