@@ -125,10 +125,13 @@ void DrawAlignedNarrow(HDC hdc, int x, int y, int colour, const std::string& tex
 
 bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-std::wstring SkinImage(const wchar_t* file) {
-  std::wstring path = DuiLib::CPaintManagerUI::GetResourcePath().GetData();
-  if (!path.empty() && path.back() != L'/' && path.back() != L'\\') path += L'/';
-  return path + L"kline/images/" + file;
+// A header button picture from the skin, wherever it is served from (folder or pack); null when
+// the skin lacks it.
+Gdiplus::Image* SkinImage(const wchar_t* file) {
+  const std::wstring name = std::wstring(L"kline/images/") + file;
+  std::string bytes;
+  if (!DuiLib::CPaintManagerUI::LoadSkinFile(name.c_str(), &bytes)) return nullptr;
+  return Gdiplus::Bitmap::FromMemory(bytes.data(), bytes.size(), WideToUtf8(name));
 }
 
 }  // namespace
@@ -564,7 +567,7 @@ void tagTREGION::CreateButtons(int32_t list_mode) {
     button->Create(paint_window, 0, 0, width, kButtonSize, "");
     button->width = width;
     button->height = kButtonSize;
-    button->SetImage(SkinImage(normal).c_str(), SkinImage(hover).c_str(), SkinImage(pressed).c_str());
+    button->SetImages(SkinImage(normal), SkinImage(hover), SkinImage(pressed));
     if (tip) button->SetTipTextById(tip);
     button->AddClickHandler(new MemHandler<tagTREGION>(this, &tagTREGION::OnButtonClick));
     return button;

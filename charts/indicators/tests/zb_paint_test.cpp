@@ -701,8 +701,14 @@ TEST_F(PaintTest, HeaderButtonsReportTheirIdsAsZBBtnClick) {
     platform::gdi::Recorder rec;
     single.PaintButtons(dc);
     EXPECT_TRUE(rec.ops().empty());
+    // The settings and close pictures of the one sub-region left, from the skin.
     list.PaintButtons(dc);
-    EXPECT_FALSE(rec.ops().empty());
+    const DrawOps pictures = rec.ops().Of("gp_image");
+    ASSERT_EQ(2u, pictures.size()) << rec.ops().Dump();
+    EXPECT_EQ("kline/images/zbjs_nor.png", pictures[0].image);
+    EXPECT_EQ("kline/images/close_normal.png", pictures[1].image);
+    EXPECT_EQ(kCanvasWidth - 102, pictures[0].rect.left);
+    EXPECT_EQ(kCanvasWidth - 20, pictures[1].rect.left);
   }
   ReleaseDC(hwnd, dc);
   // A list without a paint window has no buttons.
