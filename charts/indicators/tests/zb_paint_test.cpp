@@ -591,8 +591,20 @@ TEST_F(PaintTest, HandMadeDescriptorsAreReadWithinTheirBounds) {
   truncated.arg_count = 1;  // the prices are missing
   truncated.args[0] = {fc::ArgKind::Series, ones.data(), nullptr};
   kernel.outputs.push_back(truncated);
+  // Two plain series: one for the header, one far outside any pixel range.
+  const std::vector<float> rising = {1, 2, 3, 4}, huge = {3e38f, -3e38f, 3e38f, -3e38f};
+  for (const char* name : {"V", "HUGE"}) {
+    fc::OutputRecord line{};
+    line.kind = fc::OutputKind::Series;
+    std::strncpy(line.name, name, sizeof line.name - 1);
+    line.values = std::strcmp(name, "V") == 0 ? rising.data() : huge.data();
+    line.call_id = static_cast<int32_t>(kernel.outputs.size());
+    kernel.outputs.push_back(line);
+  }
   o->output_count = static_cast<int32_t>(kernel.outputs.size());
-  o->outputs.assign(kernel.outputs.size(), std::vector<float>(kBars, 1.0f));
+  o->outputs.assign(kernel.outputs.size() - 2, std::vector<float>(kBars, 1.0f));
+  o->outputs.push_back(rising);
+  o->outputs.push_back(huge);
 
   Canvas canvas;
   {
@@ -604,21 +616,37 @@ TEST_F(PaintTest, HandMadeDescriptorsAreReadWithinTheirBounds) {
     EXPECT_EQ(std::wstring(fc::kTextBytes, L'B'), texts[4]);
     EXPECT_TRUE(rec.ops().Of("rectangle").empty());
     EXPECT_TRUE(rec.ops().Of("line").empty());
-    // The header's cursor bar is kept within the four bars.
-    rec.Clear();
-    r->cross_mode = false;
-    r->PaintHeader(canvas.dc());
+    // The lines, the huge one held to coordinates GDI can take.
+    const DrawOps paths = rec.ops().Of("gp_draw_path");
+    ASSERT_EQ(2u, paths.size());
+    EXPECT_GE(paths[1].rect.top, -10000001);
+    EXPECT_LE(paths[1].rect.bottom, 10000001);
+    // The header's cursor bar is kept within the four bars, in and out of cross mode.
+    for (bool cross : {false, true}) {
+      rec.Clear();
+      r->cross_mode = cross;
+      r->cursor_bar = 100000;
+      r->PaintHeader(canvas.dc());
+      ASSERT_LE(2u, rec.ops().Texts().size());
+      EXPECT_EQ(L"V : 4.000", rec.ops().Texts()[1]);
+    }
     EXPECT_EQ(0, kernel.calcs);
   }
   // A kernel reporting another output count than the object holds calculates again first.
   o->output_count = 1;
   r->PaintOutputs(canvas.dc(), o);
   EXPECT_EQ(1, kernel.calcs);
-  EXPECT_EQ(4, o->output_count);
+  EXPECT_EQ(6, o->output_count);
   // No days (a list whose range was never computed) and no plot: nothing, and no division.
   r->day_count = 0;
   {
     platform::gdi::Recorder rec;
+    r->cursor_bar = INT_MAX;
+    r->mouse = POINT{200, 700};
+    r->PaintHeader(canvas.dc());
+    ASSERT_LE(2u, rec.ops().Texts().size());
+    EXPECT_EQ(L"V : 4.000", rec.ops().Texts()[1]);  // the mouse maps to no bar: the last
+    rec.Clear();
     r->PaintOutputs(canvas.dc(), o);
     const DrawOps texts = rec.ops().Of("text");
     ASSERT_EQ(5u, texts.size());
