@@ -386,12 +386,11 @@ class OutputPainter {
 
   void Text(const fc::OutputRecord& d, int colour) {
     const float *on = Arg(d, 0), *price = Arg(d, 1);
-    const int mode = SetBkMode(hdc_, TRANSPARENT);
+    LabelText label(hdc_);
     for (int32_t i = first_; i < end_; ++i) {
       if (!Holds(on, i) || !Valid(price, i)) continue;
       TextOutNarrow(hdc_, r_.BarX(i) - 8, r_.ValueY(price[i]), colour, TextAt(d, 2, i));
     }
-    SetBkMode(hdc_, mode);
   }
 
   // DRAWTEXTEX and DRAWNUMBER_FIX: once, from the window's last bar, at a place given in parts
@@ -416,9 +415,8 @@ class OutputPainter {
     if (align != 1 && align != 2) align = 0;
     const int x = ToPixel(r_.plot.left + (r_.plot.right - r_.plot.left) * fx);
     const int y = ToPixel(r_.plot.top + (r_.plot.bottom - r_.plot.top) * fy);
-    const int mode = SetBkMode(hdc_, TRANSPARENT);
+    LabelText label(hdc_);
     DrawAlignedNarrow(hdc_, x, y, colour, text, align);
-    SetBkMode(hdc_, mode);
   }
 
   void Icon(const fc::OutputRecord& d) {
