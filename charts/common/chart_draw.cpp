@@ -26,26 +26,6 @@ BYTE ChartFontCharset() {
   return charset;
 }
 
-// Selects `obj` for the life of the guard and deletes it afterwards (when owned).
-class ScopedSelect {
- public:
-  ScopedSelect(HDC hdc, HGDIOBJ obj, bool owned) : hdc_(hdc), obj_(obj), owned_(owned) {
-    old_ = SelectObject(hdc_, obj_);
-  }
-  ~ScopedSelect() {
-    SelectObject(hdc_, old_);
-    if (owned_) DeleteObject(obj_);
-  }
-  ScopedSelect(const ScopedSelect&) = delete;
-  ScopedSelect& operator=(const ScopedSelect&) = delete;
-
- private:
-  HDC hdc_;
-  HGDIOBJ obj_;
-  HGDIOBJ old_;
-  bool owned_;
-};
-
 std::wstring FormatTwoDecimals(double value) {
   wchar_t buf[64];
   swprintf(buf, 64, L"%.2f", value);
@@ -95,6 +75,15 @@ bool LocalMidnight(int year, int month, int day, std::tm* out) {
 }
 
 }  // namespace
+
+ScopedSelect::ScopedSelect(HDC hdc, HGDIOBJ obj, bool owned) : hdc_(hdc), obj_(obj), owned_(owned) {
+  old_ = SelectObject(hdc_, obj_);
+}
+
+ScopedSelect::~ScopedSelect() {
+  SelectObject(hdc_, old_);
+  if (owned_) DeleteObject(obj_);
+}
 
 HFONT CreateChartFont(int height, int weight, const wchar_t* face) {
   return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ChartFontCharset(), OUT_DEFAULT_PRECIS,
@@ -208,11 +197,15 @@ void FillEllipseColor(HDC hdc, int left, int top, int right, int bottom, int col
 }
 
 void FillTriangleColor(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int colour) {
-  if (hdc == nullptr) return;
   const POINT pts[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
+  FillPolygonColor(hdc, pts, 3, colour);
+}
+
+void FillPolygonColor(HDC hdc, const POINT* points, int count, int colour) {
+  if (hdc == nullptr || points == nullptr || count < 3) return;
   ScopedSelect pen(hdc, GetStockObject(NULL_PEN), false);
   ScopedSelect brush(hdc, CreateChartBrush(colour), true);
-  Polygon(hdc, pts, 3);
+  Polygon(hdc, points, count);
 }
 
 void FillMirrorGradient(HDC hdc, const RECT& rect, int edge, int middle, int direction) {

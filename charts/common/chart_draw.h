@@ -22,6 +22,22 @@
 #include "win32/wingdi.h"
 
 // GDI objects.
+// Selects `obj` into the device context for the guard's life, restores the previous object and
+// deletes `obj` afterwards when it is owned.
+class ScopedSelect {
+ public:
+  ScopedSelect(HDC hdc, HGDIOBJ obj, bool owned);
+  ~ScopedSelect();
+  ScopedSelect(const ScopedSelect&) = delete;
+  ScopedSelect& operator=(const ScopedSelect&) = delete;
+
+ private:
+  HDC hdc_;
+  HGDIOBJ obj_;
+  HGDIOBJ old_;
+  bool owned_;
+};
+
 HFONT CreateChartFont(int height, int weight, const wchar_t* face);
 HPEN CreateChartPen(int colour, int width);
 HBRUSH CreateChartBrush(int colour);
@@ -50,6 +66,8 @@ void FillRoundRectColor(HDC hdc, const RECT& rect, int unused1, int unused2, int
 void FillDropTriangle(HDC hdc, const RECT& rect, int colour, double ratio);
 void FillEllipseColor(HDC hdc, int left, int top, int right, int bottom, int colour);
 void FillTriangleColor(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int colour);
+// A filled polygon with no outline; fewer than three points draw nothing.
+void FillPolygonColor(HDC hdc, const POINT* points, int count, int colour);
 // Edge colour at both sides, middle colour at the centre; direction 1 is horizontal, any other
 // vertical. Equal colours fill flat.
 void FillMirrorGradient(HDC hdc, const RECT& rect, int edge, int middle, int direction);

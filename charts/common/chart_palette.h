@@ -17,4 +17,14 @@ inline constexpr uint32_t kChartPalette[32] = {
 inline constexpr int kPaletteRise = 6;
 inline constexpr int kPaletteFall = 7;
 inline constexpr int kPaletteFlat = 8;
+// The six line colours that outputs without their own colour take in turn.
+inline constexpr int kPaletteLineFirst = 15;
+inline constexpr int kPaletteLineCount = 6;
+// The indicator regions' header strip, axis and cursor label.
+inline constexpr int kPaletteLabelBack = 24;
+inline constexpr int kPaletteAxisText = 25;
+inline constexpr int kPaletteHeaderFrame = 26;
+inline constexpr int kPaletteHeaderBack = 27;
+inline constexpr int kPaletteGrid = 28;
+inline constexpr int kPaletteWideMargin = 31;
 

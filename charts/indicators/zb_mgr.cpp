@@ -44,16 +44,18 @@ ZBMgr& ZBMgr::GetInstance() {
 
 bool ZBMgr::Init() {
   const std::string folder = ProgramFolder();
-  return OpenRoot(folder.empty() ? nullptr : fc::NewSelfFace(folder.c_str()));
+  return OpenRoot(folder.empty() ? nullptr : fc::NewSelfFace(folder.c_str()), folder);
 }
 
 bool ZBMgr::Init(const fc::RootOptions& options) {
-  return OpenRoot(options.folder ? fc::NewSelfFaceEx(options) : nullptr);
+  return OpenRoot(options.folder ? fc::NewSelfFaceEx(options) : nullptr,
+                  options.folder ? options.folder : "");
 }
 
-bool ZBMgr::OpenRoot(fc::IFormulaRoot* root) {
+bool ZBMgr::OpenRoot(fc::IFormulaRoot* root, const std::string& folder) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   m_lpSelf = root;
+  folder_ = root ? folder : std::string();
   if (!m_lpSelf) {
     // Without a root no indicator can be shown; the start sequence must hear of it.
     LogError(L"[ZBMgr][Init]打开指标公式库失败");
@@ -72,6 +74,7 @@ void ZBMgr::ResetForTesting() {
     fc::DelSelfFace(m_lpSelf);
   }
   m_lpSelf = nullptr;
+  folder_.clear();
   m_mapZBParam.clear();
   m_mapMFlowDay.clear();
   m_mapMFlowDayEx.clear();

@@ -43,6 +43,9 @@ class ZBMgr {
   void ResetForTesting();
 
   fc::IFormulaRoot* Root() const { return m_lpSelf; }
+  // The program folder the library was opened from (UTF-8; empty before Init). The formulas'
+  // icons are read from its "icon" folder.
+  const std::string& GetFolder() const { return folder_; }
   // The record of a formula, or null with an ERROR line.
   const fc::FormulaRecord* GetZB(uint8_t group, const char* name);
   // The entry of an indicator name, created with both values 0 when absent.
@@ -85,12 +88,13 @@ class ZBMgr {
   ZBMgr& operator=(const ZBMgr&) = delete;
 
   int32_t Answer(const fc::DataRequest& r);
-  bool OpenRoot(fc::IFormulaRoot* root);
+  bool OpenRoot(fc::IFormulaRoot* root, const std::string& folder);
 
   template <typename T>
   using StockMap = std::map<uint32_t, ZBDateMap<T>>;
 
   fc::IFormulaRoot* m_lpSelf = nullptr;
+  std::string folder_;
   std::map<std::string, ZBParam> m_mapZBParam;
   StockMap<MFlowDayRecord> m_mapMFlowDay;
   StockMap<MFlowDayRecord> m_mapMFlowDayEx;

@@ -1,26 +1,22 @@
 #include "charts/indicators/zb_region.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <set>
 
+#include "UIlib.h"
 #include "base/text/encoding.h"
 #include "charts/indicators/zb_mgr.h"
+#include "charts/indicators/zb_output_rules.h"
 #include "src/logmgr/fw_log.h"
 
 namespace {
 
-bool NameIs(const char* name, const char* upper) {
-  if (std::strlen(name) != std::strlen(upper)) return false;
-  for (size_t i = 0; name[i]; ++i) {
-    if (std::toupper(static_cast<unsigned char>(name[i])) != upper[i]) return false;
-  }
-  return true;
-}
-
-bool Valid(const float* values, int32_t i) { return values && !fc::IsInvalid(values[i]); }
+using zb_rules::Arg;
+using zb_rules::IsDrawing;
+using zb_rules::NameIs;
+using zb_rules::Valid;
 
 struct Range {
   double max_value = kZBNoMax, min_value = kZBNoMin;
@@ -32,7 +28,7 @@ struct Range {
 
 // A drawing output's contribution to the range at bar i, by its function's name.
 void TakeDrawing(const fc::OutputRecord& d, int32_t i, Range* range) {
-  auto arg = [&](int k) -> const float* { return k < d.arg_count ? d.args[k].values : nullptr; };
+  auto arg = [&](int k) { return Arg(d, k); };
   const char* f = d.function;
   if (NameIs(f, "STICKLINE") || NameIs(f, "STICKLINE3D") || NameIs(f, "STICKLINE3DEX") ||
       NameIs(f, "DRAWOX")) {
@@ -50,8 +46,6 @@ void TakeDrawing(const fc::OutputRecord& d, int32_t i, Range* range) {
     if (Valid(arg(0), i)) range->Take(arg(0)[i]);
   }
 }
-
-bool IsDrawing(const fc::OutputRecord& d) { return d.kind == fc::OutputKind::Drawing || d.is_drawing; }
 
 fc::IFormulaRoot* Root() { return ZBMgr::GetInstance().Root(); }
 
@@ -149,6 +143,7 @@ void ZBRegionList::Renumber() {
   for (size_t i = 0; i < regions_.size(); ++i) {
     regions_[i]->index = static_cast<int32_t>(i);
     regions_[i]->is_main = i == 0;
+    regions_[i]->NumberButtons();
   }
 }
 
@@ -168,6 +163,11 @@ tagTREGION* ZBRegionList::AddRegion() {
   auto* r = new tagTREGION;
   r->mode = mode_;
   r->kind = kind_;
+  r->pm = pm_;
+  r->owner = owner_;
+  r->paint_window = pm_ ? pm_->GetPaintWindow() : nullptr;
+  // The intraday charts paint their regions with the generic painter and its header buttons.
+  if (kind_ == 0) r->CreateButtons(mode_);
   regions_.push_back(r);
   Renumber();
   return r;
@@ -490,6 +490,7 @@ void ZBRegionList::Layout(int32_t x, int32_t y, const RECT& area, bool header, b
     }
     const int32_t height = maximised_ ? share * (count - 1) : share;
     r->SetRect(RECT{area.left, top, area.right, top + height}, header, wide_left);
+    r->PlaceButtons();
     if (!maximised_) top += share;
   }
 }

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace DuiLib {
 class CControlUI;
 class CPaintManagerUI;
 }  // namespace DuiLib
+class EvntButton;
 
 // An untouched range: the painters show 0 for it.
 inline constexpr double kZBNoMax = -1e8;
@@ -52,13 +54,48 @@ struct ZBModul {
   int32_t decimals = 2;         // 3 for MACD
 };
 
+// The ids the header buttons of region n carry, which "ZB_BTN_CLICK" reports as its wParam.
+inline constexpr int32_t kZBSettingsButton = 0x10000;
+inline constexpr int32_t kZBCloseButton = 0x80000;
+
 // One region.
 struct tagTREGION {
+  tagTREGION();
+  ~tagTREGION();
+  tagTREGION(const tagTREGION&) = delete;
+  tagTREGION& operator=(const tagTREGION&) = delete;
+
   // Left, top and right of the region; bottom = plot top (10 less for an intraday main region).
   RECT GetHeaderRect() const;
   ZBModul* GetZBAt(int32_t position) const;
   // Takes the rectangle and derives the plot rectangle.
   void SetRect(const RECT& rect, bool header, bool wide_left);
+
+  // Painting (zb_paint.cpp), with the chart's device context.
+  // The header strip: the first object's title and its output values at the cursor bar.
+  void PaintHeader(HDC hdc) const;
+  // The value grid and labels of a sub-region taller than 20 pixels.
+  void PaintAxis(HDC hdc) const;
+  // The cursor line in `colour` (0xRRGGBB) and, over the plot, the value label.
+  void PaintCursor(HDC hdc, int colour, bool draw_lines) const;
+  // The object's outputs: lines, sticks, dots and the drawing functions the painter supports.
+  void PaintOutputs(HDC hdc, ZBModul* object) const;
+  // The header buttons, children of the paint window: the drop button and, unless the list's
+  // mode is 1, the settings and close buttons. Once per region; nothing without a window.
+  void CreateButtons(int32_t list_mode);
+  // Gives the buttons the region's index (drop), index + kZBSettingsButton and + kZBCloseButton.
+  void NumberButtons();
+  // Places the buttons of a sub-region in its header strip (visible buttons only).
+  void PlaceButtons();
+
+  // x of bar i and y of value v; the step is 0 when the region has no days or no width.
+  double BarStep() const;
+  int BarX(int32_t i) const;
+  int ValueY(double v) const;
+
+  // The last bar the region's window can show for an object holding `data_length` bars:
+  // the window's end, cut to the data; -1 when there is none.
+  int32_t LastBar(int32_t data_length) const;
 
   RECT rect{}, plot{};
   double max_value = kZBNoMax, min_value = kZBNoMin, scale = 0, scale2 = 0;
@@ -72,7 +109,15 @@ struct tagTREGION {
   int32_t header_x = 0, header_y = 0;
   int32_t mode = 1;
   int32_t kind = 1;             // 1 K-line, 0 intraday
+  HWND paint_window = nullptr;
+  DuiLib::CPaintManagerUI* pm = nullptr;
+  DuiLib::CControlUI* owner = nullptr;
+  std::unique_ptr<EvntButton> drop_button, settings_button, close_button;
   std::vector<ZBModul*> objects;
+
+ private:
+  // The buttons' click: an asynchronous "ZB_BTN_CLICK" from the owner with the button's id.
+  void OnButtonClick(INT_PTR id, INT_PTR caption);
 };
 
 // The chart's bars, oldest first, as the K-line chart keeps them.
@@ -125,6 +170,14 @@ class ZBRegionList {
   void CalcRange(int32_t n, int32_t first, int32_t end, double price_max, double price_min);
   void CalcAllRanges(int32_t first, int32_t end, double price_max, double price_min);
   void SetCursorMode(bool cross);
+
+  // For every region in order: its grid and axis, then the outputs of each of its objects.
+  void PaintAll(HDC hdc);
+  // The settings and close buttons of every sub-region, when the mode is not 1.
+  void PaintButtons(HDC hdc);
+  // A mouse message of the paint window to the sub-regions' drop buttons and, when the mode is
+  // not 1, their settings and close buttons. Returns 1.
+  int ForwardMsgToButtons(UINT message, WPARAM wparam, LPARAM lparam);
 
   // The chart that owns the list decides which region is maximised (-1: none).
   void SetMaximised(int32_t n) { maximised_index_ = n; maximised_ = n >= 0; }

@@ -73,12 +73,17 @@ bool CMFButton::Create(HWND host, int x, int y, int width, int height, const cha
 }
 
 void CMFButton::SetImage(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed) {
+  SetImages(normal ? Gdiplus::Image::FromFile(normal) : nullptr, hover ? Gdiplus::Image::FromFile(hover) : nullptr,
+            pressed ? Gdiplus::Image::FromFile(pressed) : nullptr);
+}
+
+void CMFButton::SetImages(Gdiplus::Image* normal, Gdiplus::Image* hover, Gdiplus::Image* pressed) {
   delete normal_picture_;
   delete hover_picture_;
   delete pressed_picture_;
-  normal_picture_ = normal ? Gdiplus::Image::FromFile(normal) : nullptr;
-  hover_picture_ = hover ? Gdiplus::Image::FromFile(hover) : nullptr;
-  pressed_picture_ = pressed ? Gdiplus::Image::FromFile(pressed) : nullptr;
+  normal_picture_ = normal;
+  hover_picture_ = hover;
+  pressed_picture_ = pressed;
 }
 
 void CMFButton::SetTipTextById(const wchar_t* key) {

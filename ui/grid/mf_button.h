@@ -34,6 +34,8 @@ class CMFButton : public CMFBase {
 
   // Each null name leaves that picture empty; the old pictures are deleted.
   void SetImage(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed);
+  // The same with pictures already loaded (from the skin, say); takes ownership of each.
+  void SetImages(Gdiplus::Image* normal, Gdiplus::Image* hover, Gdiplus::Image* pressed);
   void SetText(const wchar_t* caption) { caption_ = caption ? caption : L""; }
   const std::wstring& GetText() const { return caption_; }
   void SetTipText(const std::wstring& tip) { tip_ = tip; }

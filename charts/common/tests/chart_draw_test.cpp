@@ -244,6 +244,12 @@ TEST_F(ChartFunctionsTest, DrawingLeavesTheContextAsItFoundIt) {
       {"drop triangle", [&](HDC dc) { FillDropTriangle(dc, rc, 0xFF0000, 0.6); }, "polygon"},
       {"ellipse", [](HDC dc) { FillEllipseColor(dc, 0, 0, 20, 20, 0xFF0000); }, "ellipse"},
       {"triangle", [](HDC dc) { FillTriangleColor(dc, 0, 0, 20, 0, 10, 10, 0xFF0000); }, "polygon"},
+      {"polygon",
+       [](HDC dc) {
+         const POINT quad[4] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+         FillPolygonColor(dc, quad, 4, 0xFF0000);
+       },
+       "polygon"},
       {"gradient", [&](HDC dc) { FillMirrorGradient(dc, rc, 0x000000, 0xFFFFFF, 1); }, "gradient"},
       {"flat gradient", [&](HDC dc) { FillMirrorGradient(dc, rc, 0x102030, 0xFF102030, 0); }, "fill_rect"},
       {"text out", [](HDC dc) { TextOutColor(dc, 1, 1, 0xFF0000, L"x"); }, "text"},
@@ -305,6 +311,9 @@ TEST_F(ChartFunctionsTest, SentinelsAndRefusals) {
     FillDropTriangle(state.dc(), RECT{0, 0, 8, 5}, 0xFF0000, 0.6);
     FillDropTriangle(state.dc(), RECT{0, 0, 8, 30}, 0xFF0000, 1.5);
     FillDropTriangle(state.dc(), RECT{0, 0, 8, 30}, 0xFF0000, -0.1);
+    const POINT two[2] = {{0, 0}, {5, 5}};
+    FillPolygonColor(state.dc(), two, 2, 0xFF0000);
+    FillPolygonColor(state.dc(), nullptr, 3, 0xFF0000);
     EXPECT_TRUE(rec.ops().empty()) << rec.ops().Dump();
     FillDropTriangle(state.dc(), RECT{0, 0, 8, 30}, 0xFF0000, 0.5);
     ASSERT_EQ(1u, rec.ops().Of("polygon").size());
