@@ -21,11 +21,6 @@ using data_web_signal::LeadingBlockItem;
 using tool_test::CellAt;
 using tool_test::RowCodes;
 
-constexpr COLORREF kRed = RGB(234, 40, 39);
-constexpr COLORREF kGreen = RGB(49, 237, 36);
-constexpr COLORREF kGrey = RGB(153, 153, 153);
-constexpr COLORREF kYellow = RGB(244, 246, 54);
-constexpr COLORREF kLight = RGB(230, 230, 230);
 
 // The block file: block id (market 8 base), name, kind and member identifiers.
 struct FileBlock {
@@ -145,18 +140,18 @@ TEST_F(BlockModelTest, LeadingBlockCellsByLeader) {
     std::vector<COLORREF> colours;
   } rows[] = {
       {{L"YH", L"50", L"0.00%", L"HNGS", L"600001", L"10.25", L"+2.50%"},
-       {tool_test::kFigure, tool_test::kFigure, kGreen, kYellow, tool_test::kFigure, kRed, kRed}},
+       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGreen, hq_colors::kYellow, tool_test::kFigure, hq_colors::kRed, hq_colors::kRed}},
       {{L"XNY", L"80", L"---", L"SMALL", L"000003", L"9.50", L"-5.00%"},
-       {tool_test::kFigure, tool_test::kFigure, kGrey, kYellow, tool_test::kFigure, kGreen, kGreen}},
+       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGrey, hq_colors::kYellow, tool_test::kFigure, hq_colors::kGreen, hq_colors::kGreen}},
       // Only a member without a quote: no leader.
       {{L"XP", L"70", L"---", L"---", L"---", L"---", L"---"},
-       {tool_test::kFigure, tool_test::kFigure, kGrey, kGrey, kGrey, kGrey, kGrey}},
+       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey}},
       // A block the block file does not list, nor the code table.
       {{L"", L"60", L"---", L"---", L"---", L"---", L"---"},
-       {tool_test::kFigure, tool_test::kFigure, kGrey, kGrey, kGrey, kGrey, kGrey}},
+       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey}},
       // Listed twice: the same item and leader.
       {{L"YH", L"50", L"0.00%", L"HNGS", L"600001", L"10.25", L"+2.50%"},
-       {tool_test::kFigure, tool_test::kFigure, kGreen, kYellow, tool_test::kFigure, kRed, kRed}},
+       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGreen, hq_colors::kYellow, tool_test::kFigure, hq_colors::kRed, hq_colors::kRed}},
   };
   ASSERT_EQ(7, model.GetColumnCount());
   ASSERT_EQ(5, model.GetRowCount());
@@ -180,7 +175,7 @@ TEST_F(BlockModelTest, LeadingBlockCellsByLeader) {
   model.RefreshData();
   EXPECT_EQ(L"HNGS", CellAt(model, 0, 3).text);
   EXPECT_EQ(L"9.90", CellAt(model, 0, 5).text);
-  EXPECT_EQ(kGreen, CellAt(model, 0, 5).color);
+  EXPECT_EQ(hq_colors::kGreen, CellAt(model, 0, 5).color);
   EXPECT_EQ(L"-1.00%", CellAt(model, 0, 6).text);
 }
 
@@ -294,7 +289,7 @@ TEST_F(BlockModelTest, BlocksOfAStockFollowTheBlockFile) {
   const std::vector<std::wstring> kinds{L"行业板块", L"概念板块", L"申万一级"};
   for (int r = 0; r < 3; ++r) {
     EXPECT_EQ(kinds[static_cast<size_t>(r)], CellAt(*model, r, 3).text);
-    EXPECT_EQ(kLight, CellAt(*model, r, 3).color);
+    EXPECT_EQ(hq_colors::kLight, CellAt(*model, r, 3).color);
   }
   EXPECT_EQ(L"银行", CellAt(*model, 0, 0).text);  // the block file's name
 
@@ -365,11 +360,11 @@ TEST_F(BlockModelTest, MarketStatusLineOnlyOnAChangeAcrossModels) {
     COLORREF colour;
     std::vector<std::string> new_lines;
   } steps[] = {
-      {-1, L"1.00%", kRed, {}},  // a failed lookup counts as 0, what was logged last
+      {-1, L"1.00%", hq_colors::kRed, {}},  // a failed lookup counts as 0, what was logged last
       {2, L"---", RGB(188, 191, 196), {"GridModelGGBK::CreateDataCachemarketstatus:2"}},
       {2, L"---", RGB(188, 191, 196), {}},  // the next model does not repeat it
-      {5, L"1.00%", kRed, {"GridModelGGBK::CreateDataCachemarketstatus:5"}},
-      {5, L"1.00%", kRed, {}},
+      {5, L"1.00%", hq_colors::kRed, {"GridModelGGBK::CreateDataCachemarketstatus:5"}},
+      {5, L"1.00%", hq_colors::kRed, {}},
   };
   size_t seen = 0;
   for (const Step& s : steps) {
