@@ -81,7 +81,8 @@ void GridModelLeadingBlock::SetData(const std::vector<LeadingBlockItem>& items) 
   m_vecRows.clear();
   m_mapBlockItems.Clear();
   m_mapBlockLeaders.clear();
-  for (int id : {kBlkNameColumn, kBlkHotColumn, kBlkChangeColumn, kBlkLeaderNameColumn, kBlkLeaderCodeColumn, kBlkLastColumn, kBlkRatioColumn})
+  for (int id : {kBlkNameColumn, kBlkHotColumn, kBlkChangeColumn, kBlkLeaderNameColumn, kBlkLeaderCodeColumn,
+                 kBlkLastColumn, kBlkRatioColumn})
     m_vecColumns.push_back(CopyGridColumn(id, L""));
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   for (const LeadingBlockItem& item : items) {

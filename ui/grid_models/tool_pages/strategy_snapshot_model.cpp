@@ -80,9 +80,12 @@ GridModelGsStrategy::~GridModelGsStrategy() {
 void GridModelGsStrategy::SetData(const std::map<int32_t, std::wstring>&,
                                   const std::map<int32_t, std::vector<TagStock>>& stocks,
                                   const std::string& select_text) {
-  m_vecColumns = {GsColumn(0, L"代码", 80, 0x24),          GsColumn(1, L"名称", 90, 0x24),
-                  GsColumn(kGsStatusColumn, L"状态", 65, 0x24),     GsColumn(kGsSelectColumn, L"入选日期", 120, 0x26),
-                  GsColumn(kGsFloatingColumn, L"浮动盈亏", 100, 0x26), GsColumn(kGsOutDateColumn, L"调出日期", 120, 0x26),
+  m_vecColumns = {GsColumn(0, L"代码", 80, 0x24),
+                  GsColumn(1, L"名称", 90, 0x24),
+                  GsColumn(kGsStatusColumn, L"状态", 65, 0x24),
+                  GsColumn(kGsSelectColumn, L"入选日期", 120, 0x26),
+                  GsColumn(kGsFloatingColumn, L"浮动盈亏", 100, 0x26),
+                  GsColumn(kGsOutDateColumn, L"调出日期", 120, 0x26),
                   GsColumn(kGsYieldColumn, L"实际收益率", 100, 0x26)};
   m_strSelectText = select_text;
   for (const auto& tag : stocks) {
@@ -218,7 +221,8 @@ GridSortKey GridModelGsStrategy::GetSortValue(int row, int column_id) {
       data_center::CPTDBEngine::GetInstance()->GetCurrStockData(record.shtMarket, record.sCode, quote);
       double reference = 0;
       double floating = 0;
-      const bool valid = !out && GsReferencePrice(quote, &reference) && GsFloatingResult(reference, item.price, &floating);
+      const bool valid =
+          !out && GsReferencePrice(quote, &reference) && GsFloatingResult(reference, item.price, &floating);
       return GridSortKey::Double(floating, valid);
     }
     default:

@@ -21,6 +21,13 @@ using data_web_signal::LeadingBlockItem;
 using tool_test::CellAt;
 using tool_test::RowCodes;
 
+// The cell colours, short for the tables.
+constexpr COLORREF kLbFig = tool_test::kFigure;
+constexpr COLORREF kLbRed = hq_colors::kRed;
+constexpr COLORREF kLbGreen = hq_colors::kGreen;
+constexpr COLORREF kLbGrey = hq_colors::kGrey;
+constexpr COLORREF kLbYellow = hq_colors::kYellow;
+
 
 // The block file: block id (market 8 base), name, kind and member identifiers.
 struct FileBlock {
@@ -51,8 +58,11 @@ class BlockModelTest : public tool_test::SeededStoreTest {
     SeededStoreTest::SetUp();
     Names(1, {{"600000", "PFYH"}, {"600001", "HNGS"}, {"600002", "QYGF"}});
     Names(0, {{"000001", "PAYH"}, {"000002", "WKA"}, {"000003", "SMALL"}});
-    BlockNames({{"880301", "YH"}, {"880302", "QS"}, {"880311", "XNY"}, {"880312", "XP"}, {"880313", "CN"},
-                {"880501", "SWYH"}});
+    // Type 8 reads the status of the block market's first part.
+    Names(8,
+          {{"880301", "YH"}, {"880302", "QS"}, {"880311", "XNY"}, {"880312", "XP"}, {"880313", "CN"},
+           {"880501", "SWYH"}},
+          8);
     WriteBlocks({
         {L"800880301", L"银行", L"行业板块", {L"100600000", L"100600001", L"200000001", L"100600099"}},
         {L"800880311", L"新能源", L"概念板块", {L"200000002", L"200000003"}},
@@ -70,19 +80,6 @@ class BlockModelTest : public tool_test::SeededStoreTest {
   }
   void WriteBlocks(const std::vector<FileBlock>& blocks) {
     folder_.WriteCache("sector_SecuritySample.xml", SecuritySample(blocks));
-  }
-  // The block market's code table; type 8 reads the status of the market's first part.
-  static void BlockNames(const std::vector<std::pair<std::string, std::string>>& names) {
-    std::vector<data_center::MarketCodeInfo> table;
-    for (const auto& [code, name] : names) {
-      data_center::MarketCodeInfo info;
-      info.sCode = code;
-      info.sName = name;
-      info.shtType = 8;
-      info.cDecimals = 2;
-      table.push_back(info);
-    }
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(8, 1, "", table);
   }
   // A quote with its circulating value (0: none sent).
   static void Quote(int16_t market, const std::string& code, double last, double pre_close, double circ = 0,
@@ -140,18 +137,18 @@ TEST_F(BlockModelTest, LeadingBlockCellsByLeader) {
     std::vector<COLORREF> colours;
   } rows[] = {
       {{L"YH", L"50", L"0.00%", L"HNGS", L"600001", L"10.25", L"+2.50%"},
-       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGreen, hq_colors::kYellow, tool_test::kFigure, hq_colors::kRed, hq_colors::kRed}},
+       {kLbFig, kLbFig, kLbGreen, kLbYellow, kLbFig, kLbRed, kLbRed}},
       {{L"XNY", L"80", L"---", L"SMALL", L"000003", L"9.50", L"-5.00%"},
-       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGrey, hq_colors::kYellow, tool_test::kFigure, hq_colors::kGreen, hq_colors::kGreen}},
+       {kLbFig, kLbFig, kLbGrey, kLbYellow, kLbFig, kLbGreen, kLbGreen}},
       // Only a member without a quote: no leader.
       {{L"XP", L"70", L"---", L"---", L"---", L"---", L"---"},
-       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey}},
+       {kLbFig, kLbFig, kLbGrey, kLbGrey, kLbGrey, kLbGrey, kLbGrey}},
       // A block the block file does not list, nor the code table.
       {{L"", L"60", L"---", L"---", L"---", L"---", L"---"},
-       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey, hq_colors::kGrey}},
+       {kLbFig, kLbFig, kLbGrey, kLbGrey, kLbGrey, kLbGrey, kLbGrey}},
       // Listed twice: the same item and leader.
       {{L"YH", L"50", L"0.00%", L"HNGS", L"600001", L"10.25", L"+2.50%"},
-       {tool_test::kFigure, tool_test::kFigure, hq_colors::kGreen, hq_colors::kYellow, tool_test::kFigure, hq_colors::kRed, hq_colors::kRed}},
+       {kLbFig, kLbFig, kLbGreen, kLbYellow, kLbFig, kLbRed, kLbRed}},
   };
   ASSERT_EQ(7, model.GetColumnCount());
   ASSERT_EQ(5, model.GetRowCount());
