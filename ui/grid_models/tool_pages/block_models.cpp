@@ -9,6 +9,7 @@
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/threading/thread_checker.h"
 #include "src/logmgr/fw_log.h"
 
 namespace {
@@ -215,8 +216,18 @@ constexpr int kBlkKindColumn = 200;
 constexpr int32_t kBlkAllBlocksType = 30;
 constexpr int32_t kBlkNotYetOpen = 2;
 
-// UI thread only, as every model.
-int g_ggbk_logged_market_status = 0;
+// The market status last logged by any blocks-of-a-stock model: UI thread only, as the models.
+struct GgbkLoggedStatus {
+  GgbkLoggedStatus() { checker.DetachFromThread(); }
+  int status = 0;
+  platform::ThreadChecker checker;
+};
+
+GgbkLoggedStatus& LoggedStatus() {
+  static GgbkLoggedStatus* const logged = new GgbkLoggedStatus;
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(logged->checker);
+  return *logged;
+}
 
 }  // namespace
 
@@ -235,9 +246,12 @@ GridModelGGBK::~GridModelGGBK() {
   fw::log::LogInfo(L"GridModelGGBK::~GridModelGGBK|~GridModelGGBK():%p", static_cast<void*>(this));
 }
 
-int GridModelGGBK::LoggedMarketStatus() { return g_ggbk_logged_market_status; }
+int GridModelGGBK::LoggedMarketStatus() { return LoggedStatus().status; }
 
-void GridModelGGBK::ResetLoggedMarketStatusForTesting() { g_ggbk_logged_market_status = 0; }
+void GridModelGGBK::ResetLoggedMarketStatusForTesting() {
+  LoggedStatus().status = 0;
+  LoggedStatus().checker.DetachFromThread();
+}
 
 void GridModelGGBK::SetStock(short market, const std::wstring& code) {
   m_vecColumns.clear();
@@ -293,9 +307,10 @@ GridCellData GridModelGGBK::CreateDataCache(const HQGridRow& row, const Quote& q
   GridCellData cell = GridModelHQBase::CreateDataCache(row, quote, finance, info, column_id);
   int32_t status = 0;
   data_center::CPTDBEngine::GetInstance()->GetMarketStatus(row.shtMarket, row.sCode, status);
-  if (status != g_ggbk_logged_market_status) {
+  GgbkLoggedStatus& logged = LoggedStatus();
+  if (status != logged.status) {
     fw::log::LogInfo(L"GridModelGGBK::CreateDataCachemarketstatus:%d", status);
-    g_ggbk_logged_market_status = status;
+    logged.status = status;
   }
   if (column_id == 2 && status == kBlkNotYetOpen) {
     cell.text = L"---";
