@@ -87,9 +87,10 @@ StockHqFeed::~StockHqFeed() {
   disconnect_all();
 }
 
-void StockHqFeed::Start(std::vector<structs::StkInfo> stocks, int32_t quote_kind) {
+void StockHqFeed::Start(std::vector<structs::StkInfo> stocks, int32_t quote_kind, int32_t request_kind) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (started_ && registered_ && stocks.size() == request_.vStock.size() && quote_kind == request_.eStockHqData) {
+  if (started_ && registered_ && stocks.size() == request_.vStock.size() && quote_kind == request_.eStockHqData &&
+      request_kind == request_.eStockDataEnv) {
     bool same = true;
     for (size_t i = 0; same && i < stocks.size(); ++i)
       same = stocks[i].market == request_.vStock[i].market && stocks[i].code == request_.vStock[i].code;
@@ -98,7 +99,7 @@ void StockHqFeed::Start(std::vector<structs::StkInfo> stocks, int32_t quote_kind
   Release();
   request_.vStock = std::move(stocks);
   request_.eStockHqData = quote_kind;
-  request_.eStockDataEnv = 0;
+  request_.eStockDataEnv = request_kind;
   if (!started_) {
     started_ = true;
     data_center::GetStockHqSignal().connect(this, &StockHqFeed::OnAnswer);

@@ -78,8 +78,9 @@ class StockHqFeed : public sigslot::has_slots<sigslot::multi_threaded_local> {
 
   // Starts the feed with the securities to register (replacing any earlier list); registers
   // them now when the link is up, else when it comes up. |quote_kind| is the request's
-  // eStockHqData (1 basic, 15 full).
-  void Start(std::vector<data_center::structs::StkInfo> stocks, int32_t quote_kind = 15);
+  // eStockHqData (1 basic, 15 full) and |request_kind| its eStockDataEnv (0 by quote kind;
+  // others name a fixed set of quote types, such as 2 for the price and the call auction).
+  void Start(std::vector<data_center::structs::StkInfo> stocks, int32_t quote_kind = 15, int32_t request_kind = 0);
   // Releases the registration made, once, and stops handing answers on.
   void Stop();
   bool started() const { return started_; }

@@ -158,3 +158,80 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Models fed by another full-market type than the A-share boards, in the same real grid
+// wrapper: one subscription of their type on the new connection after a reconnect, live again,
+// released when hidden.
+#include "ui/grid_models/tool_pages/block_models.h"
+
+namespace {
+
+struct KindFedCase {
+  const char* name;
+  int32_t base;  // the full-market key the server holds: base and kind
+  int32_t kind;
+  std::function<GridModelHQBase*()> make;  // a filled model
+};
+
+class KindFeedTest : public grid_model_tests::GridWindowTest, public ::testing::WithParamInterface<KindFedCase> {
+ protected:
+  // Subscribe ('+') or release ('-') frames of the case's key.
+  static size_t KindFrames(wire::QuoteServer& server, char sign) {
+    const std::string text = std::to_string(GetParam().base) + "=" + sign + std::to_string(GetParam().kind);
+    size_t n = 0;
+    for (const wire::ClientMessage& frame : server.Frames()) n += frame.type == 10010 && frame.text == text;
+    return n;
+  }
+  static size_t HoldingKind(wire::QuoteServer& server) {
+    size_t n = 0;
+    for (uint64_t connection : server.Connections())
+      n += server.FullMarketSubscriptions(connection).count({GetParam().base, GetParam().kind});
+    return n;
+  }
+
+  ChangeCounter counter_;
+};
+
+TEST_P(KindFeedTest, LiveAgainAfterAReconnectAndHidingReleases) {
+  wire::QuoteServer second;
+  ASSERT_TRUE(second.Start());
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(
+      {{"127.0.0.1", second.port(), "B", 1}}, {}));
+  GridModelHQBase* model = GetParam().make();
+  model->AddDataChangedHandler(new MemHandler<ChangeCounter>(&counter_, &ChangeCounter::OnChanged));
+  window_ = std::make_unique<duitest::MarkupWindow>(
+      duitest::InWindow(L"<VerticalLayout><GridCtrl name=\"grid\"/></VerticalLayout>", 600, 300));
+  HWND hwnd = window_->Open(0, 0, 600, 300);
+  Find<CGridCtrlUI>(hwnd, L"grid")->SetDataModel(model, -1);
+  ASSERT_TRUE(RunUntil([&] { return HoldingKind(quote_server()) == 1; }));
+
+  quote_server().Stop();
+  ASSERT_TRUE(WaitForLinkUp(2));
+  ASSERT_TRUE(RunUntil([&] { return HoldingKind(second) == 1; }));
+  const int before = counter_.changes;
+  second.Tick();
+  ASSERT_TRUE(RunUntil([&] { return counter_.changes > before; }));
+  PumpUntilIdle();
+  EXPECT_EQ(1u, KindFrames(second, '+'));
+  EXPECT_EQ(0u, KindFrames(second, '-'));
+
+  model->SetVisible(false);
+  ASSERT_TRUE(RunUntil([&] { return KindFrames(second, '-') == 1; }));
+  EXPECT_EQ(0u, HoldingKind(second));
+  const int hidden_at = counter_.changes;
+  second.Tick();
+  PumpUntilIdle();
+  EXPECT_EQ(hidden_at, counter_.changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KindFedModels, KindFeedTest,
+    ::testing::Values(KindFedCase{"BlocksOfAStock", 800000000, 0x19000000,
+                                  [] {
+                                    auto* model = new GridModelGGBK;
+                                    model->SetStock(1, L"600000");
+                                    return static_cast<GridModelHQBase*>(model);
+                                  }}),
+    [](const ::testing::TestParamInfo<KindFedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -26,14 +26,15 @@ class SeededStoreTest : public ::testing::Test {
     Names(0, {{"000001", "PAYH"}, {"000002", "WKA"}});
   }
   void TearDown() override { data_center::CPTDBEngine::GetInstance()->ResetForTesting(); }
-  // The whole code table of a market: shares with two decimals.
-  static void Names(int16_t market, const std::vector<std::pair<std::string, std::string>>& names) {
+  // The whole code table of a market: shares (or entries of |type|) with two decimals.
+  static void Names(int16_t market, const std::vector<std::pair<std::string, std::string>>& names,
+                    int16_t type = 2) {
     std::vector<data_center::MarketCodeInfo> table;
     for (const auto& [code, name] : names) {
       data_center::MarketCodeInfo info;
       info.sCode = code;
       info.sName = name;
-      info.shtType = 2;
+      info.shtType = type;
       info.cDecimals = 2;
       table.push_back(info);
     }
