@@ -95,8 +95,9 @@ HQGridRow StockPickModel::ItemRow(int16_t market, const std::string& code, const
   row.sCode = code;
   row.sName = name;
   row.iValue = flag;
-  std::string known;
-  if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, known)) row.sName = known;
+  // The name form of the lookup succeeds for a code its market lacks; the record form does not.
+  data_center::MarketCodeInfo known;
+  if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, known)) row.sName = known.sName;
   return row;
 }
 

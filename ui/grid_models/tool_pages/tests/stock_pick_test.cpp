@@ -251,6 +251,11 @@ TEST_F(StockPickTest, TradeDatesOnlyAsEightDigits) {
   GridModelPickStockList pool;
   pool.SetData({Pool(1, "600000", 20240105), Pool(0, "000001", 0), Pool(0, "000002", 20231231)});
   EXPECT_EQ(L"PAYH", CellAt(pool, 1, 1).text);  // the code table's name
+  data_web_signal::IndexSignalPoolItem unknown = Pool(0, "300999", 20240105);
+  unknown.stockName = "NEW";
+  GridModelPickStockList named;
+  named.SetData({unknown});
+  EXPECT_EQ(L"NEW", CellAt(named, 0, 1).text);  // the item's own name when the table lacks one
   EXPECT_EQ(L"---", CellAt(pool, 0, 2).text);
   EXPECT_EQ(L"2023-12-31", CellAt(pool, 2, 2).text);
   Sorted(pool, 2, false);
