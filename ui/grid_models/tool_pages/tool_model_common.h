@@ -141,10 +141,6 @@ class TypesFedModel : public GridModelHQBase {
   FullMarketFeed feed_;
 };
 
-}  // namespace grid_models
-
-namespace grid_models {
-
 // Whether the quote has no last price (none traded today, or none received).
 inline bool NoLastPrice(const GridModelHQBase::Quote& quote) { return quote.dNowPrice <= 0.00001; }
 
