@@ -47,3 +47,11 @@ std::wstring GetStockConceptText(int16_t market, const std::string& code) {
   });
   return text.empty() ? L"---" : text;
 }
+
+std::string GetStockSecondIndustryName(int16_t market, const std::string& code) {
+  std::string name;
+  ForEachBlockOf(market, code, [&](int32_t kind, const data_center::BlockInfo& block) {
+    if (kind == kShenwanLevel2Kind) name = block.name;
+  });
+  return name;
+}

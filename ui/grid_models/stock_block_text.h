@@ -13,3 +13,6 @@ std::wstring GetStockIndustryText(int16_t market, const std::string& code);
 // The names of the stock's concept blocks joined by "|", in the order the files list them;
 // "---" when it is in none.
 std::wstring GetStockConceptText(int16_t market, const std::string& code);
+// The name (GBK) of the last Shenwan second-level industry block that lists the stock, in the
+// order the files list them; empty when none does.
+std::string GetStockSecondIndustryName(int16_t market, const std::string& code);

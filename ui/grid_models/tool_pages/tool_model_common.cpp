@@ -60,3 +60,42 @@ void AShareFedModel::StopGetData() {
 }
 
 }  // namespace grid_models
+
+namespace grid_models {
+
+TypesFedModel::TypesFedModel(LogTexts texts, std::vector<int32_t> types)
+    : texts_(std::move(texts)),
+      feed_(std::move(types), [this](const FullMarketFeed::Answer& answer, const FullMarketFeed::Request& request,
+                                     const data_center::structs::ResultMsg& result) {
+        RegType2StockSimpleHandleData(answer, request, result);
+      }) {
+  fw::log::LogInfo(L"%ls::%ls|***%ls():%p", texts_.name, texts_.name, texts_.name, static_cast<void*>(this));
+}
+
+TypesFedModel::~TypesFedModel() {
+  StopGetData();
+  fw::log::LogInfo(L"%ls::~%ls|***~%ls():%p", texts_.name, texts_.name, texts_.name, static_cast<void*>(this));
+}
+
+void TypesFedModel::StartGetData() {
+  if (m_bGettingData) return;
+  m_bGettingData = true;
+  feed_.Start();
+  fw::log::LogInfo(texts_.start.c_str(), static_cast<void*>(this));
+}
+
+void TypesFedModel::StopGetData() {
+  if (!m_bGettingData) return;
+  m_bGettingData = false;
+  feed_.Stop();
+  fw::log::LogInfo(texts_.stop.c_str(), static_cast<void*>(this));
+}
+
+void TypesFedModel::RegType2StockSimpleHandleData(const data_center::structs::RegType2StockSimple_ans& ans,
+                                                  const data_center::structs::RegType2StockSimple_req& req,
+                                                  const data_center::structs::ResultMsg& result) {
+  if (!Accepts(req.market)) return;
+  GridModelHQBase::RegType2StockSimpleHandleData(ans, req, result);
+}
+
+}  // namespace grid_models

@@ -109,3 +109,39 @@ class OwnRowsModel : public GridModelHQBase {
 };
 
 }  // namespace grid_models
+
+namespace grid_models {
+
+// A model fed by the full-market quotes of its own types while shown, writing its own start
+// and stop lines (formats with one %p, the model). Answers whose merged market Accepts
+// refuses are dropped before the base sees them.
+class TypesFedModel : public GridModelHQBase {
+ public:
+  struct LogTexts {
+    const wchar_t* name;  // the class name of the construction lines
+    std::wstring start;
+    std::wstring stop;
+  };
+  TypesFedModel(LogTexts texts, std::vector<int32_t> types);
+  ~TypesFedModel() override;
+
+  void StartGetData() override;
+  void StopGetData() override;
+  void RegType2StockSimpleHandleData(const data_center::structs::RegType2StockSimple_ans& ans,
+                                     const data_center::structs::RegType2StockSimple_req& req,
+                                     const data_center::structs::ResultMsg& result) override;
+  const FullMarketFeed& feed() const { return feed_; }
+
+ protected:
+  // Whether an answer of data merged for |market| (1, 0, 3 or 8) concerns the model.
+  virtual bool Accepts(int16_t /*market*/) const { return true; }
+
+ private:
+  LogTexts texts_;
+  FullMarketFeed feed_;
+};
+
+// Whether the quote has no last price (none traded today, or none received).
+inline bool NoLastPrice(const GridModelHQBase::Quote& quote) { return quote.dNowPrice <= 0.00001; }
+
+}  // namespace grid_models
