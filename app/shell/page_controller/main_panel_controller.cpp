@@ -3,6 +3,13 @@
 #include <algorithm>
 
 #include "app/shell/usage_duration_stat.h"
+#include "base/userdata/user_data_mgr.h"
+#include "charts/indicators/zb_explain_mgr.h"
+#include "data_center/store/ptdb_engine.h"
+#include "data_center/store/stock_category.h"
+#include "panels/stock/single_detail_tab_layout.h"
+#include "platform/respack/string_bundle.h"
+#include "ui/controls/msg_box.h"
 #include "base/text/encoding.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/tag_tab_layout_ui.h"
@@ -15,6 +22,36 @@ constexpr uint16_t kPageTypeMine = 2;
 constexpr int kMineWatchListSubPage = 1;
 constexpr int kGlobalMarketIndex = 0;
 constexpr int kUsagePage = 2;
+constexpr int kGlobalDetailIndex = 2;
+constexpr int kUsageDetail = 1;
+constexpr int kWarningIcon = 3;
+constexpr uint16_t kOptionKeep = global::PanelOptionKeepCurrent;
+constexpr int32_t kAllRegions = 0x7fffffff;
+const wchar_t kNorthboundInflow[] = L"北向资金流入";
+
+std::vector<std::wstring> SplitList(const std::wstring& text) {
+  std::vector<std::wstring> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(L',', start);
+    const size_t end = comma == std::wstring::npos ? text.size() : comma;
+    if (end > start) out.push_back(text.substr(start, end - start));
+    if (comma == std::wstring::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+void RemoveRegion(IDetailKLineChart* chart, const std::wstring& name) {
+  const int32_t region = chart->FindRegionOfZB(name);
+  if (region >= 0 && chart->DelRegion(region)) chart->OnZBChanged(kAllRegions);
+}
+
+template <class Face>
+Face* FaceOf(SingleDetailPanelBase* panel, const wchar_t* name) {
+  DuiLib::CControlUI* control = panel ? panel->GetPanelControl() : nullptr;
+  return control ? static_cast<Face*>(control->GetInterface(name)) : nullptr;
+}
 
 }  // namespace
 
@@ -22,6 +59,38 @@ MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services
     : m_mainPanel(mainPanel), m_services(std::move(services)) {
   if (m_services.pageTypes.empty()) m_services.pageTypes = PageTypeTable();
   if (!m_services.usage) m_services.usage = [](int type, int id) { UsageDurationStat::GetInstance().SetCurrentItem(type, id); };
+  if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
+  if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreatePlaceholderDetailPanel;
+  if (!m_services.isShSzSingleStock) {
+    m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {
+      return stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(setcode), code);
+    };
+  }
+  if (!m_services.codeTableEntry) {
+    m_services.codeTableEntry = [](int32_t setcode, const std::wstring& code, std::wstring* name, int16_t* type) {
+      data_center::structs::MarketCodeInfo info;
+      data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+      if (!store || !store->GetMarketCodeInfo(static_cast<int16_t>(setcode), WideToAnsi(code), info)) return false;
+      if (name) *name = AnsiToWide(info.sName);
+      if (type) *type = info.shtType;
+      return true;
+    };
+  }
+  if (!m_services.defaultIndicatorList) {
+    m_services.defaultIndicatorList = [](int32_t kind) {
+      const UserDataMgr& user = UserDataMgr::GetInstance();
+      if (kind == kDetailBlock) return user.GetBlockZbName();
+      if (kind == kDetailIndex) return user.GetIndexZbName();
+      return user.GetStockZbName();
+    };
+  }
+  if (!m_services.isExplainedIndicator) {
+    m_services.isExplainedIndicator = [](const std::wstring& name) {
+      const std::map<std::wstring, ZBExplainInfo> explained = ZBExplainMgr::GetInstance().GetExplainMap();
+      auto it = explained.find(name);
+      return it != explained.end() && it->second.on != 0;
+    };
+  }
   FillPageTitles(m_services.pageTypes);
 }
 
@@ -51,6 +120,7 @@ void MainPanelController::Detach() {
   m_globalTabLayout = nullptr;
   m_marketTabLayout = nullptr;
   m_mainPanel = nullptr;
+  m_detailPanels.clear();
 }
 
 const PageTypeRow* MainPanelController::FindRow(uint16_t type) const {
@@ -154,3 +224,282 @@ void MainPanelController::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI*)
   fw::log::LogInfo(L"MainPanelController::OnjsCallback|callbackid:%s, cmdline:%s, jsoncode:%s",
                    Utf8ToWide(info.callbackid), Utf8ToWide(info.cmdline), Utf8ToWide(info.jsoncode));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Stock details.
+
+HWND MainPanelController::MainWindow() const {
+  return m_mainPanel && m_mainPanel->GetManager() ? m_mainPanel->GetManager()->GetPaintWindow() : nullptr;
+}
+
+void MainPanelController::MessageBox(const std::wstring& body) {
+  const std::wstring title = StringBundle::GetText(L"IDR_MSGBOX_CATION_STR");
+  m_services.msgBox(MainWindow(), title.c_str(), nullptr, body.c_str(), 0, kWarningIcon);
+}
+
+bool MainPanelController::RefuseNewTag() {
+  if (!m_pageTagBar || m_pageTagBar->GetCount() < pagetag::kMaxPageTags) return false;
+  MessageBox(StringBundle::GetText(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS"));
+  return true;
+}
+
+void MainPanelController::ClearNavigateSelection() {
+  if (pagetag::INavigateTabActiveHandler* navigate = NavigateHandler()) navigate->OnTagActive(0, 0);
+}
+
+CSingleDetailTabLayoutUI* MainPanelController::DetailLayout() const {
+  if (!m_globalTabLayout || !m_globalTabLayout->GetManager()) return nullptr;
+  DuiLib::CControlUI* found =
+      m_globalTabLayout->GetManager()->FindSubControlByName(m_globalTabLayout, L"singledetail_tablayout");
+  return found ? static_cast<CSingleDetailTabLayoutUI*>(found->GetInterface(L"SingleDetailTabLayout")) : nullptr;
+}
+
+SingleDetailPanelBase* MainPanelController::GetDetailPanel(int32_t kind) const {
+  auto it = m_detailPanels.find(kind);
+  return it == m_detailPanels.end() ? nullptr : it->second;
+}
+
+bool MainPanelController::IsBasicIndicator(const std::wstring& name) {
+  static const std::vector<std::wstring> basic = {L"MA",  L"MA2", L"VOL", L"MACD", L"KDJ", L"BOLL", L"RSI",
+                                                  L"WR",  L"DMI", L"QACD", L"WAD", L"AMV", L"HMA",  L"LMA",
+                                                  L"VMA", L"OBV", L"DPO", L"JLHB", L"BIAS"};
+  return std::find(basic.begin(), basic.end(), name) != basic.end();
+}
+
+bool MainPanelController::ShowSingleStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                          int32_t enterCommandId, DuiLib::CNotifyPump* pump, uint16_t option,
+                                          global::ZBConfigs configs) {
+  return ShowDetail(kDetailSingleStock, setcode, code, name, enterCommandId, pump, option, configs);
+}
+
+bool MainPanelController::ShowBlockStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                         int32_t enterCommandId, DuiLib::CNotifyPump* pump, global::ZBConfigs configs) {
+  return ShowDetail(kDetailBlock, setcode, code, name, enterCommandId, pump, kOptionKeep, configs);
+}
+
+bool MainPanelController::ShowIndexStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                         int32_t enterCommandId, DuiLib::CNotifyPump* pump, global::ZBConfigs configs) {
+  return ShowDetail(kDetailIndex, setcode, code, name, enterCommandId, pump, kOptionKeep, configs);
+}
+
+bool MainPanelController::ShowDetail(int32_t kind, int32_t setcode, std::wstring code, std::wstring name,
+                                     int32_t enterCommandId, DuiLib::CNotifyPump* pump, uint16_t option,
+                                     const global::ZBConfigs& configs) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (kind == kDetailSingleStock && !m_services.isShSzSingleStock(setcode, code)) {
+    MessageBox(StringBundle::GetText(L"系统正在加载行情数据，请稍后再试"));
+    return false;
+  }
+  CSingleDetailTabLayoutUI* layout = DetailLayout();
+  if (!layout) return false;
+  std::wstring entryName;
+  if (m_services.codeTableEntry(setcode, code, &entryName, nullptr)) {
+    if (kind == kDetailSingleStock || name.empty()) name = entryName;
+  }
+
+  SingleDetailPanelBase* panel = GetDetailPanel(kind);
+  const bool isNew = panel == nullptr;
+  if (isNew) {
+    if (RefuseNewTag()) return false;
+    DetailPanelOwners owners;
+    owners.layout = layout;
+    owners.mainPanel = m_mainPanel;
+    owners.singleHandler = this;
+    owners.blockHandler = this;
+    owners.indexHandler = this;
+    panel = m_services.detailPanelCreator(kind, owners, pump);
+    if (!panel) return false;
+    ClearNavigateSelection();
+  }
+  const bool wasVisible = panel->IsPanelVisible();
+
+  if (isNew) {
+    if (IDetailKLineChart* chart = panel->GetKLineChart()) {
+      chart->AddZB(L"MA");
+      chart->AddZB(L"VOL");
+    }
+    ApplyDefaultIndicators(panel, configs, kind);
+  } else {
+    // A request that only changes indicators leaves the panel on its security.
+    bool keep = !configs.items.empty() && code != panel->GetStockCode() && name != panel->GetStockName();
+    if (kind == kDetailSingleStock && configs.switchStock) keep = false;
+    if (kind == kDetailIndex && !configs.items.empty()) {
+      if (panel->GetStockCode() == L"399001" && panel->GetStockName() == L"深证成指") keep = true;
+      else if (configs.items.count(kNorthboundInflow)) keep = false;
+    }
+    if (keep) {
+      setcode = panel->GetStockSetcode();
+      code = panel->GetStockCode();
+      name = panel->GetStockName();
+    }
+    ApplyIndicatorConfigs(panel, configs, kind);
+  }
+
+  BindDetailPanel(kind, panel, setcode, code, enterCommandId);
+  if (kind == kDetailSingleStock && option != kOptionKeep) {
+    if (auto* single = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) single->SelectOption(option);
+  }
+  RunEnterCommand(kind, panel, layout, enterCommandId, configs);
+  layout->SelectItem(panel->GetPanelControl());
+
+  pagetag::tagPageTagData tag = DetailTag(kind, setcode, code);
+  tag.title = name;
+  if (m_pageTagBar) m_pageTagBar->ShowHiddenItem(name.c_str(), tag.stock.code.c_str());
+  if (!m_pageTabMgr.FindPageTag(tag) && !wasVisible) panel->FoldAnalysisArea();
+  m_pageTabMgr.ShowPageTag(tag);
+  if (m_globalTabLayout && m_marketTabLayout) {
+    m_globalTabLayout->SelectItem(kGlobalDetailIndex);
+    SetUsage(kUsageDetail, kind);
+  }
+  m_lastDetailKind = kind;
+  return true;
+}
+
+pagetag::tagPageTagData MainPanelController::DetailTag(int32_t kind, int32_t market, const std::wstring& code) {
+  pagetag::tagPageTagData tag;
+  tag.kind = static_cast<uint16_t>(kind);
+  tag.stock.market = market;
+  tag.SetCode(code);
+  tag.stock.singleHandler = &m_singleTagHandler;
+  tag.stock.blockHandler = &m_blockTagHandler;
+  tag.stock.indexHandler = &m_indexTagHandler;
+  return tag;
+}
+
+void MainPanelController::RunEnterCommand(int32_t kind, SingleDetailPanelBase* panel, CSingleDetailTabLayoutUI* layout,
+                                          int32_t enterCommandId, const global::ZBConfigs& configs) {
+  uint8_t flags[3] = {0, 0, 0};
+  if (kind == kDetailSingleStock) {
+    auto* single = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface);
+    if (!single || !layout->GetSingleDetailEnterCommandByID(enterCommandId, flags)) return;
+    if (flags[0]) {
+      layout->ClearFirstFlag(enterCommandId);
+      single->EnterByFirstFlag();
+    } else if (flags[1]) {
+      layout->ClearSecondFlag(enterCommandId);
+      single->EnterBySecondFlag();
+    } else if (flags[2]) {
+      single->EnterByThirdFlag();
+    }
+  } else if (kind == kDetailBlock) {
+    auto* block = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface);
+    if (!block) return;
+    if (layout->GetSingleDetailEnterCommandByID(enterCommandId, flags) && flags[2]) block->EnterByThirdFlag();
+    if (!configs.items.empty() && block->GetCurrentOption() == 0) block->SelectOption(2);
+  } else {
+    auto* index = FaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface);
+    if (!index) return;
+    if (layout->GetSingleDetailEnterCommandByID(enterCommandId, flags)) {
+      if (flags[0]) {
+        layout->ClearFirstFlag(enterCommandId);
+        index->EnterByFirstFlag();
+      } else if (flags[2]) {
+        index->EnterByThirdFlag();
+      }
+    }
+    if (!configs.items.empty() && index->GetCurrentOption() == 0) index->SelectOption(2);
+  }
+}
+
+void MainPanelController::BindDetailPanel(int32_t kind, SingleDetailPanelBase* base, int32_t setcode,
+                                          const std::wstring& code, int32_t enterCommandId) {
+  if (!base) return;
+  m_detailPanels[kind] = base;
+  if (!base->Bind(setcode, code, enterCommandId))
+    fw::log::LogError(L"[MainPanelController] failed to bind single setcode[%d], code[%s].", setcode, code);
+  if (m_lastDetailKind != kind) {
+    if (SingleDetailPanelBase* previous = GetDetailPanel(m_lastDetailKind)) {
+      previous->HidePanel();
+      base->TakeRememberState(previous->GetRememberStateGetter());
+    }
+  }
+  base->ShowPanel();
+}
+
+void MainPanelController::ApplyDefaultIndicators(SingleDetailPanelBase* panel, const global::ZBConfigs& configs,
+                                                 int32_t kind) {
+  std::vector<std::wstring> kept;
+  bool trevanor = false;
+  bool variant[3] = {false, false, false};
+  for (const std::wstring& name : SplitList(m_services.defaultIndicatorList(kind))) {
+    const bool branded = name.find(L"Trevanor") != std::wstring::npos;
+    if (!IsBasicIndicator(name) && !branded && !m_services.isExplainedIndicator(name)) continue;
+    kept.push_back(name);
+    if (!branded) continue;
+    trevanor = true;
+    for (int digit = 0; digit < 3; ++digit) {
+      if (name.find(static_cast<wchar_t>(L'1' + digit)) != std::wstring::npos) variant[digit] = true;
+    }
+  }
+  if (trevanor) panel->SetTrevanorFlags(variant[0], variant[1], variant[2]);
+  ShowIndicatorList(panel, kept);
+  if (!configs.items.empty()) ApplyIndicatorConfigs(panel, configs, kind);
+}
+
+void MainPanelController::ShowIndicatorList(SingleDetailPanelBase* panel, const std::vector<std::wstring>& names) {
+  IDetailKLineChart* chart = panel->GetKLineChart();
+  if (!chart) return;
+  for (const std::wstring& name : names) {
+    RemoveRegion(chart, name);
+    chart->AddZB(name);
+  }
+}
+
+void MainPanelController::ApplyIndicatorConfigs(SingleDetailPanelBase* panel, const global::ZBConfigs& configs,
+                                                int32_t kind) {
+  IDetailKLineChart* chart = panel->GetKLineChart();
+  if (!chart) return;
+  for (const auto& entry : configs.items) {
+    std::wstring name = entry.first;
+    if (kind == kDetailIndex && name == kNorthboundInflow) {
+      name = panel->GetStockSetcode() == 0 && panel->GetStockCode() == L"399001" ? L"深股通资金流入" : L"沪股通资金流入";
+    }
+    const global::ZBConfigItem& flags = entry.second;
+    if (!flags.show || !flags.addOnly) RemoveRegion(chart, name);
+    if (flags.show) chart->AddZB(name);
+  }
+}
+
+void MainPanelController::OnDetailTagActive(int32_t kind, int32_t market, const std::wstring& code) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  CSingleDetailTabLayoutUI* layout = DetailLayout();
+  if (!layout) return;
+  if (SingleDetailPanelBase* panel = GetDetailPanel(kind)) {
+    layout->SelectItem(panel->GetPanelControl());
+    if (kind == kDetailSingleStock) {
+      if (auto* h = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) h->OnTagActivate();
+    } else if (kind == kDetailBlock) {
+      if (auto* h = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface)) h->OnTagActivate();
+    } else if (auto* h = FaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface)) {
+      h->OnTagActivate();
+    }
+  }
+  if (m_globalTabLayout && m_marketTabLayout) {
+    m_globalTabLayout->SelectItem(kGlobalDetailIndex);
+    SetUsage(kUsageDetail, kind);
+  }
+  ClearNavigateSelection();
+  m_pageTabMgr.ShowPageTag(DetailTag(kind, market, code));
+}
+
+void MainPanelController::OnDetailTagHide(int32_t kind) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (SingleDetailPanelBase* panel = GetDetailPanel(kind)) panel->HidePanel();
+}
+
+void MainPanelController::GoBack() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (m_pageTabMgr.IsCurrentTagDetail()) {
+    for (const auto& entry : m_detailPanels) {
+      if (entry.second && entry.second->IsPanelVisible()) {
+        if (entry.second->GoBack()) return;
+        break;
+      }
+    }
+  }
+  m_pageTabMgr.GoBack();
+}
+
+void MainPanelController::OnSingleStockPanelOptionChanged(uint16_t) {}
+void MainPanelController::OnBlockStockPanelOptionChanged(uint16_t) {}
+void MainPanelController::OnIndexStockPanelOptionChanged(uint16_t) {}

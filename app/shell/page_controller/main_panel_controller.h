@@ -17,23 +17,30 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "UIlib.h"
 #include "app/shell/page_controller/page_panel_map.h"
+#include "app/shell/page_tag_handler.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "base/task/ref_counted.h"
+#include "panels/stock/detail_panel_creator.h"
 #include "base/task/runnable_method_factory.h"
 #include "platform/threading/thread_checker.h"
 #include "web/cef_bridge.h"
 
 class CTagTabLayoutUI;
+class CSingleDetailTabLayoutUI;
 
 class MainPanelController : public navigatetab::IItemInfoGener,
                             public navigatetab::IItemEventHandler,
                             public cefrel::IOnjsDialogHandler,
+                            public ISingleStockPanelOptionChangedHandler,
+                            public IBlockStockPanelOptionChangedHandler,
+                            public IIndexStockPanelOptionChangedHandler,
                             public async_task::RefCountedThreadSafe<MainPanelController> {
  public:
   // What the controller uses of the rest of the program; each empty member takes the program's
@@ -43,6 +50,18 @@ class MainPanelController : public navigatetab::IItemInfoGener,
     std::vector<PageTypeRow> pageTypes;
     // UsageDurationStat::SetCurrentItem (type, id).
     std::function<void(int, int)> usage;
+    // ShowMsgBox (owner, title, subtitle, body, show cancel, icon).
+    std::function<int(HWND, const wchar_t*, const wchar_t*, const wchar_t*, int, int)> msgBox;
+    // The detail panels; the placeholder panel until they are built.
+    DetailPanelCreator detailPanelCreator;
+    // stockcategory::IsShangHaiAndShenZhen_SingleStock.
+    std::function<bool(int32_t setcode, const std::wstring& code)> isShSzSingleStock;
+    // The security's code-table entry: its name and security type; false when it has none.
+    std::function<bool(int32_t setcode, const std::wstring& code, std::wstring* name, int16_t* type)> codeTableEntry;
+    // The current user's default indicator list of a detail kind, comma-separated.
+    std::function<std::wstring(int32_t kind)> defaultIndicatorList;
+    // Whether the indicator explanation store has a switched-on entry for the name.
+    std::function<bool(const std::wstring& name)> isExplainedIndicator;
   };
 
   // |mainPanel|: the root panel whose interfaces ("INavigateTabActiveHandler") the controller
@@ -86,10 +105,71 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   // existing page).
   void OnItemSelected(uint16_t type, int unused, int index) override;
 
+  // --- Stock details: one panel per kind (1 single stock, 2 block, 3 index), reused for every
+  // security of the kind; single stocks and indexes share one tag, blocks have another.
+  // False (with the loading message) for a single stock that is not a Shanghai or Shenzhen
+  // one, (with the limit message) when a new panel would exceed the open-tag limit, and when
+  // the detail layout is missing.
+  bool ShowSingleStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
+                       DuiLib::CNotifyPump* pump, uint16_t option, global::ZBConfigs configs);
+  bool ShowBlockStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
+                      DuiLib::CNotifyPump* pump, global::ZBConfigs configs);
+  bool ShowIndexStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
+                      DuiLib::CNotifyPump* pump, global::ZBConfigs configs);
+  // The back command: a detail panel steps back inside itself first, else the current tag
+  // closes and the one before shows.
+  void GoBack();
+  SingleDetailPanelBase* GetDetailPanel(int32_t kind) const;
+  int32_t LastDetailKind() const { return m_lastDetailKind; }
+  static bool IsBasicIndicator(const std::wstring& name);
+
+  // The detail tags' handlers, one face per kind.
+  pagetag::ISingleStockTagActiveHandler* SingleStockTagHandler() { return &m_singleTagHandler; }
+  pagetag::IBlockStockTagActiveHandler* BlockStockTagHandler() { return &m_blockTagHandler; }
+  pagetag::IIndexStockTagActiveHandler* IndexStockTagHandler() { return &m_indexTagHandler; }
+
+  // The panels' option changes need no answer: the tags show the security, not the option.
+  void OnSingleStockPanelOptionChanged(uint16_t option) override;
+  void OnBlockStockPanelOptionChanged(uint16_t option) override;
+  void OnIndexStockPanelOptionChanged(uint16_t option) override;
+
   // cefrel::IOnjsDialogHandler.
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) override;
 
  private:
+  // A detail tag's two operations, forwarded with the tag's kind (the three faces share their
+  // signatures, so each kind has its own object).
+  template <class Face>
+  class DetailTagHandler : public Face {
+   public:
+    DetailTagHandler(MainPanelController* owner, int32_t kind) : owner_(owner), kind_(kind) {}
+    void OnTagActive(int32_t market, const std::wstring& code) override { owner_->OnDetailTagActive(kind_, market, code); }
+    void OnTagHide(int32_t, const std::wstring&) override { owner_->OnDetailTagHide(kind_); }
+
+   private:
+    MainPanelController* owner_;
+    int32_t kind_;
+  };
+
+  bool ShowDetail(int32_t kind, int32_t setcode, std::wstring code, std::wstring name, int32_t enterCommandId,
+                  DuiLib::CNotifyPump* pump, uint16_t option, const global::ZBConfigs& configs);
+  void BindDetailPanel(int32_t kind, SingleDetailPanelBase* base, int32_t setcode, const std::wstring& code,
+                       int32_t enterCommandId);
+  void RunEnterCommand(int32_t kind, SingleDetailPanelBase* panel, CSingleDetailTabLayoutUI* layout,
+                       int32_t enterCommandId, const global::ZBConfigs& configs);
+  void ApplyDefaultIndicators(SingleDetailPanelBase* panel, const global::ZBConfigs& configs, int32_t kind);
+  void ApplyIndicatorConfigs(SingleDetailPanelBase* panel, const global::ZBConfigs& configs, int32_t kind);
+  static void ShowIndicatorList(SingleDetailPanelBase* panel, const std::vector<std::wstring>& names);
+  void OnDetailTagActive(int32_t kind, int32_t market, const std::wstring& code);
+  void OnDetailTagHide(int32_t kind);
+  pagetag::tagPageTagData DetailTag(int32_t kind, int32_t market, const std::wstring& code);
+  CSingleDetailTabLayoutUI* DetailLayout() const;
+  void ClearNavigateSelection();
+  HWND MainWindow() const;
+  // The limit message when a new tag would exceed the open-tag limit; true when refused.
+  bool RefuseNewTag();
+  void MessageBox(const std::wstring& body);
+
   const PageTypeRow* FindRow(uint16_t type) const;
   pagetag::INavigateTabActiveHandler* NavigateHandler() const;
   void SetUsage(int type, int id);
@@ -101,6 +181,11 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   DuiLib::CTabLayoutUI* m_marketTabLayout = nullptr;
   CTagTabLayoutUI* m_pageTagBar = nullptr;
   uint16_t m_curPageType = 0;
+  std::map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail layout
+  int32_t m_lastDetailKind = -1;
+  DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
+  DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
+  DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};
   pagetag::GlobalPageTabMgr m_pageTabMgr;
   platform::ThreadChecker m_threadChecker;
   // Last: revoked first.

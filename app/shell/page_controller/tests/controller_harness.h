@@ -14,6 +14,7 @@
 
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/tests/test_frame.h"
+#include "panels/stock/single_detail_tab_layout.h"
 #include "base/task/ref_counted.h"
 #include "platform/respack/string_bundle.h"
 #include "platform/testing/ui_test.h"
@@ -95,12 +96,13 @@ class ControllerTest : public platform::testing::UiTest {
       L"<TagTabLayout name=\"global_page_tag\" height=\"30\" itemMinWidth=\"60\"/>"
       L"<TabLayout name=\"global_page_tag_tablayout\">"
       L"<TabLayout name=\"main_market_tab\"/><TabLayout name=\"yunying_tablayout\"/>"
-      L"<TabLayout name=\"singledetail_tablayout\"/>"
+      L"<SingleDetailTabLayout name=\"singledetail_tablayout\"/>"
       L"</TabLayout></VerticalLayout></Window>";
 
   void SetUp() override {
     UiTest::SetUp();
     RegisterCommonControls();
+    RegisterSingleDetailTabLayout();
     std::ifstream in(SourceDir() + "/res/skin/i18n/string_bundle.xml");
     std::stringstream text;
     text << in.rdbuf();
