@@ -23,6 +23,9 @@ constexpr int kMineWatchListSubPage = 1;
 constexpr int kGlobalMarketIndex = 0;
 constexpr int kUsagePage = 2;
 constexpr int kGlobalDetailIndex = 2;
+constexpr int kGlobalWebIndex = 1;
+constexpr int16_t kWebLayoutOwnTitle = 7;     // keeps the caller's title, not the page's
+constexpr int16_t kWebLayoutAlwaysReload = 5;
 constexpr int kUsageDetail = 1;
 constexpr int kWarningIcon = 3;
 constexpr uint16_t kOptionKeep = global::PanelOptionKeepCurrent;
@@ -61,6 +64,7 @@ MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services
   if (!m_services.usage) m_services.usage = [](int type, int id) { UsageDurationStat::GetInstance().SetCurrentItem(type, id); };
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
   if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreatePlaceholderDetailPanel;
+  if (!m_services.webPanelCreator) m_services.webPanelCreator = CreatePlaceholderWebLayoutPanel;
   if (!m_services.isShSzSingleStock) {
     m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {
       return stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(setcode), code);
@@ -121,6 +125,7 @@ void MainPanelController::Detach() {
   m_marketTabLayout = nullptr;
   m_mainPanel = nullptr;
   m_detailPanels.clear();
+  m_webPanels.clear();
 }
 
 const PageTypeRow* MainPanelController::FindRow(uint16_t type) const {
@@ -245,6 +250,13 @@ bool MainPanelController::RefuseNewTag() {
 
 void MainPanelController::ClearNavigateSelection() {
   if (pagetag::INavigateTabActiveHandler* navigate = NavigateHandler()) navigate->OnTagActive(0, 0);
+}
+
+DuiLib::CTabLayoutUI* MainPanelController::WebLayout() const {
+  if (!m_globalTabLayout || !m_globalTabLayout->GetManager()) return nullptr;
+  DuiLib::CControlUI* found =
+      m_globalTabLayout->GetManager()->FindSubControlByName(m_globalTabLayout, L"yunying_tablayout");
+  return found ? static_cast<DuiLib::CTabLayoutUI*>(found->GetInterface(L"TabLayout")) : nullptr;
 }
 
 CSingleDetailTabLayoutUI* MainPanelController::DetailLayout() const {
@@ -503,3 +515,97 @@ void MainPanelController::GoBack() {
 void MainPanelController::OnSingleStockPanelOptionChanged(uint16_t) {}
 void MainPanelController::OnBlockStockPanelOptionChanged(uint16_t) {}
 void MainPanelController::OnIndexStockPanelOptionChanged(uint16_t) {}
+
+// ---------------------------------------------------------------------------------------------
+// Web pages.
+
+WebLayoutPanel* MainPanelController::GetWebPanel(int16_t layoutType) const {
+  auto it = m_webPanels.find(layoutType);
+  return it == m_webPanels.end() ? nullptr : it->second;
+}
+
+pagetag::tagPageTagData MainPanelController::WebTag(int16_t layoutType, const std::wstring& url, uint16_t flag) {
+  pagetag::tagPageTagData tag;
+  tag.kind = pagetag::kTagWeb;
+  tag.SetUrl(url);
+  tag.web.layoutId = layoutType;
+  tag.web.flag = flag;
+  tag.web.handler = this;
+  return tag;
+}
+
+bool MainPanelController::ShowWebTagPanel(uint16_t, int16_t layoutType, const std::wstring& title,
+                                          const std::wstring& url, DuiLib::CNotifyPump* pump, bool show) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  fw::log::LogInfo(L"MainPanelController::ShowWebTagPanel|title:%s, url:%s", title, url);
+  if (!show) return false;
+  DuiLib::CTabLayoutUI* layout = WebLayout();
+  if (!layout) return false;
+  WebLayoutPanel* panel = GetWebPanel(layoutType);
+  if (!panel) {
+    if (RefuseNewTag()) return false;
+    panel = m_services.webPanelCreator(layout, pump);
+    if (panel) {
+      panel->SetJsListener(this);
+      panel->LoadUrl(url, layoutType);
+      if (layoutType != kWebLayoutOwnTitle) panel->SetTitleListener(this);
+      m_webPanels[layoutType] = panel;
+    }
+    ClearNavigateSelection();
+  }
+  if (panel) {
+    if (panel->GetCurrentUrl() != url) panel->LoadUrl(url, layoutType);
+    panel->SetReloadWhenShown(true);
+    layout->SelectItem(panel->GetPanelControl());
+  }
+  pagetag::tagPageTagData tag = WebTag(layoutType, url, 1);
+  tag.title = title;
+  if (layoutType != kWebLayoutOwnTitle) {
+    if (const pagetag::tagPageTagData* existing = m_pageTabMgr.FindPageTag(tag)) tag.title = existing->title;
+  }
+  m_pageTabMgr.ShowPageTag(tag);
+  if (m_globalTabLayout && m_marketTabLayout) {
+    m_globalTabLayout->SelectItem(kGlobalWebIndex);
+    SetUsage(0, 0);
+  }
+  return true;
+}
+
+void MainPanelController::OnTagActive(int16_t layoutType, const std::wstring& url, uint16_t flag) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  DuiLib::CTabLayoutUI* layout = WebLayout();
+  if (!layout) return;
+  if (WebLayoutPanel* panel = GetWebPanel(layoutType)) {
+    panel->SetReloadWhenShown(layoutType == kWebLayoutAlwaysReload || flag != 0);
+    layout->SelectItem(panel->GetPanelControl());
+  }
+  if (m_globalTabLayout && m_marketTabLayout) {
+    m_globalTabLayout->SelectItem(kGlobalWebIndex);
+    SetUsage(0, 0);
+  }
+  ClearNavigateSelection();
+  m_pageTabMgr.ShowPageTag(WebTag(layoutType, url, 0));
+}
+
+void MainPanelController::OnTagClosed(int16_t layoutType, const std::wstring&, uint16_t) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  DuiLib::CTabLayoutUI* layout = WebLayout();
+  if (!layout) return;
+  WebLayoutPanel* panel = GetWebPanel(layoutType);
+  if (!panel) return;
+  m_webPanels.erase(layoutType);
+  layout->Remove(panel->GetPanelControl());
+}
+
+void MainPanelController::OnWebTitleChanged(int16_t layoutType, const std::wstring& url, const std::wstring& title) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  pagetag::tagPageTagData tag = WebTag(layoutType, url, 0);
+  tag.title = title;
+  m_pageTabMgr.ShowPageTag(tag);
+}
+
+void MainPanelController::CloseAllPageTags() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  m_pageTabMgr.CloseAllTags();
+  m_webPanels.clear();
+}

@@ -31,12 +31,15 @@
 #include "base/task/runnable_method_factory.h"
 #include "platform/threading/thread_checker.h"
 #include "web/cef_bridge.h"
+#include "web/web_layout_panel.h"
 
 class CTagTabLayoutUI;
 class CSingleDetailTabLayoutUI;
 
 class MainPanelController : public navigatetab::IItemInfoGener,
                             public navigatetab::IItemEventHandler,
+                            public pagetag::IWeblayoutTagActiveHandler,
+                            public IWebTitleChangedHandler,
                             public cefrel::IOnjsDialogHandler,
                             public ISingleStockPanelOptionChangedHandler,
                             public IBlockStockPanelOptionChangedHandler,
@@ -62,6 +65,8 @@ class MainPanelController : public navigatetab::IItemInfoGener,
     std::function<std::wstring(int32_t kind)> defaultIndicatorList;
     // Whether the indicator explanation store has a switched-on entry for the name.
     std::function<bool(const std::wstring& name)> isExplainedIndicator;
+    // The web pages of the page tags; the placeholder panel until the browser control exists.
+    WebLayoutPanelCreator webPanelCreator;
   };
 
   // |mainPanel|: the root panel whose interfaces ("INavigateTabActiveHandler") the controller
@@ -133,6 +138,22 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   void OnBlockStockPanelOptionChanged(uint16_t option) override;
   void OnIndexStockPanelOptionChanged(uint16_t option) override;
 
+  // --- Web pages: one panel per web-layout type, navigated again for another address. False
+  // when |show| is false, the web layout is missing, or a new panel would exceed the open-tag
+  // limit (with the limit message). |mainType| is not used here.
+  bool ShowWebTagPanel(uint16_t mainType, int16_t layoutType, const std::wstring& title, const std::wstring& url,
+                       DuiLib::CNotifyPump* pump, bool show);
+  WebLayoutPanel* GetWebPanel(int16_t layoutType) const;
+  // The window's "close all": every tag but the market tags of type 2 closes (and with them
+  // their web panels).
+  void CloseAllPageTags();
+
+  // pagetag::IWeblayoutTagActiveHandler: |flag| asks for a reload when shown.
+  void OnTagActive(int16_t layoutType, const std::wstring& url, uint16_t flag) override;
+  void OnTagClosed(int16_t layoutType, const std::wstring& url, uint16_t flag) override;
+  // IWebTitleChangedHandler: the web tag follows its page's title.
+  void OnWebTitleChanged(int16_t layoutType, const std::wstring& url, const std::wstring& title) override;
+
   // cefrel::IOnjsDialogHandler.
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) override;
 
@@ -164,6 +185,8 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   void OnDetailTagHide(int32_t kind);
   pagetag::tagPageTagData DetailTag(int32_t kind, int32_t market, const std::wstring& code);
   CSingleDetailTabLayoutUI* DetailLayout() const;
+  DuiLib::CTabLayoutUI* WebLayout() const;
+  pagetag::tagPageTagData WebTag(int16_t layoutType, const std::wstring& url, uint16_t flag);
   void ClearNavigateSelection();
   HWND MainWindow() const;
   // The limit message when a new tag would exceed the open-tag limit; true when refused.
@@ -183,6 +206,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   uint16_t m_curPageType = 0;
   std::map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail layout
   int32_t m_lastDetailKind = -1;
+  std::map<int16_t, WebLayoutPanel*> m_webPanels;  // owned by the web layout
   DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
   DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
   DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};
