@@ -23,12 +23,14 @@ class IOnjsDialogHandler;
 
 }  // namespace cefrel
 
-// The embedded browser control. Only the script call is declared here; the control itself
-// belongs to the browser layer.
+// The embedded browser control. Only what the page listeners call is declared here; the control
+// itself belongs to the browser layer.
 class CCefWebUI : public DuiLib::CControlUI {
  public:
   // Runs |script| (UTF-8) in the control's page.
   virtual void ExecuteJavaScript(const std::string& script) = 0;
+  // The address of the page shown now (UTF-8), for listeners that serve only some hosts.
+  virtual std::string GetPageUrl() const = 0;
 };
 
 namespace cefrel {

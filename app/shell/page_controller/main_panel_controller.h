@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,14 @@
 #include "base/task/runnable_method_factory.h"
 #include "platform/threading/thread_checker.h"
 #include "web/cef_bridge.h"
+#include "web/sqlite_operator.h"
 #include "web/web_layout_panel.h"
 
 class CTagTabLayoutUI;
 class CSingleDetailTabLayoutUI;
+namespace duilib_base {
+class FrameBase;
+}
 
 class MainPanelController : public navigatetab::IItemInfoGener,
                             public navigatetab::IItemEventHandler,
@@ -67,11 +72,16 @@ class MainPanelController : public navigatetab::IItemInfoGener,
     std::function<bool(const std::wstring& name)> isExplainedIndicator;
     // The web pages of the page tags; the placeholder panel until the browser control exists.
     WebLayoutPanelCreator webPanelCreator;
+    // The pages' database operation; SqliteOperator::Default() when null.
+    const SqliteOperator* sqlOperator = nullptr;
+    // The start-up's creator of "LoginFrame"; without one the request is logged and dropped.
+    std::function<std::unique_ptr<duilib_base::FrameBase>()> makeLoginFrame;
   };
 
   // |mainPanel|: the root panel whose interfaces ("INavigateTabActiveHandler") the controller
   // asks for; may be null in tests of the factory alone.
-  explicit MainPanelController(DuiLib::CControlUI* mainPanel, Services services = Services());
+  explicit MainPanelController(DuiLib::CControlUI* mainPanel);
+  MainPanelController(DuiLib::CControlUI* mainPanel, Services services);
   ~MainPanelController() override;
   MainPanelController(const MainPanelController&) = delete;
   MainPanelController& operator=(const MainPanelController&) = delete;
@@ -154,8 +164,12 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   // IWebTitleChangedHandler: the web tag follows its page's title.
   void OnWebTitleChanged(int16_t layoutType, const std::wstring& url, const std::wstring& title) override;
 
-  // cefrel::IOnjsDialogHandler.
+  // cefrel::IOnjsDialogHandler: the commands "open.web", "db.operation", "open.loginframe"
+  // and "click.id"; every other command is left to the page's own handler.
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) override;
+  // The deferred task of "open.loginframe": opens the login window modally over the main
+  // window, unless one opened this way is still open. The second argument is not used.
+  void ShowLoginFrame(cefrel::JsonInfo info, void* unused);
 
  private:
   // A detail tag's two operations, forwarded with the tag's kind (the three faces share their
@@ -193,6 +207,11 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   bool RefuseNewTag();
   void MessageBox(const std::wstring& body);
 
+  void OnOpenWeb(const cefrel::JsonInfo& info);
+  void OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control);
+  void OnClickId(const cefrel::JsonInfo& info);
+  DuiLib::CNotifyPump* MainPanelPump() const;
+
   const PageTypeRow* FindRow(uint16_t type) const;
   pagetag::INavigateTabActiveHandler* NavigateHandler() const;
   void SetUsage(int type, int id);
@@ -207,6 +226,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   std::map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail layout
   int32_t m_lastDetailKind = -1;
   std::map<int16_t, WebLayoutPanel*> m_webPanels;  // owned by the web layout
+  bool m_loginFrameShowing = false;
   DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
   DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
   DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};
