@@ -761,3 +761,226 @@ void MainPanelController::CloseAllPageTags() {
   m_pageTabMgr.CloseAllTags();
   m_webPanels.clear();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Entry operations.
+
+namespace {
+
+bool g_inShowHushenQuote = false;
+bool g_inShowHushenBlock = false;
+
+// Sets a re-entrancy guard for the scope.
+class GuardFlag {
+ public:
+  explicit GuardFlag(bool* flag) : flag_(flag) { *flag_ = true; }
+  ~GuardFlag() { *flag_ = false; }
+  GuardFlag(const GuardFlag&) = delete;
+  GuardFlag& operator=(const GuardFlag&) = delete;
+
+ private:
+  bool* flag_;
+};
+
+template <class Face>
+Face* PageFace(DuiLib::CControlUI* page, const wchar_t* name) {
+  return page ? static_cast<Face*>(page->GetInterface(name)) : nullptr;
+}
+
+// Security types of Shanghai and Shenzhen single stocks, and of indexes.
+bool IsSingleStockType(int16_t type) { return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75); }
+bool IsIndexType(int16_t type) { return type == 1 || type == 6; }
+
+constexpr int32_t kSmHeroConcernSubPage = 4;
+constexpr int32_t kExecLikedSubPage = 4;
+constexpr int32_t kForeignFollowedOption = 2;
+
+}  // namespace
+
+DuiLib::CControlUI* MainPanelController::SwitchAndGet(uint16_t type, DuiLib::CNotifyPump* pump, int32_t index) {
+  SwitchToPage(type, pump, nullptr, index);
+  return m_pagePanelMap.Get(type);
+}
+
+void MainPanelController::ShowZixuanPage(DuiLib::CNotifyPump* pump) { SwitchAndGet(2, pump, 0); }
+
+void MainPanelController::ShowHushenQuote(int32_t category, DuiLib::CNotifyPump* pump) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (g_inShowHushenQuote) return;
+  GuardFlag guard(&g_inShowHushenQuote);
+  if (auto* h = PageFace<IMarketHushenPanelHandler>(SwitchAndGet(3, pump, category), L"IMarketHushenPanelHandler"))
+    h->SelectQuoteCategory(category);
+}
+
+void MainPanelController::ShowHushenBlock(int32_t blockKind, DuiLib::CNotifyPump* pump) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (g_inShowHushenBlock) return;
+  GuardFlag guard(&g_inShowHushenBlock);
+  if (auto* board = PageFace<IMarketBlockBoardPanel>(SwitchAndGet(40, pump, blockKind), L"MarketHushenHangqingRMBKPanel"))
+    board->SwitchBlock(blockKind);
+}
+
+void MainPanelController::ShowZLZZPage(DuiLib::CNotifyPump* pump) { SwitchAndGet(13, pump, 0); }
+
+void MainPanelController::ShowGlobalJijin(int32_t fundType, DuiLib::CNotifyPump* pump) {
+  if (auto* h = PageFace<IMarketGlobalPanelHandler>(SwitchAndGet(14, pump, 0), L"IMarketGlobalPanelHandler"))
+    h->ShowFundTab(fundType);
+}
+
+void MainPanelController::ShowShareholdersAttention(DuiLib::CNotifyPump* pump) {
+  if (auto* h = PageFace<IMarketHushenShareholdersMonitoringPanelHandler>(
+          SwitchAndGet(60, pump, 0), L"IMarketHushenShareholdersMonitoringPanelHandler"))
+    h->ShowAttention();
+}
+
+void MainPanelController::ShowGeneResult(uint16_t kind, std::wstring name, std::wstring code, int64_t start,
+                                         int64_t end, DuiLib::CNotifyPump* pump) {
+  if (auto* page = PageFace<IMarketGeneResultPanel>(SwitchAndGet(64, pump, 0), L"MarketHuShenToolGeneResultPanel"))
+    page->ShowSampleResult(kind, name, code, start, end);
+}
+
+void MainPanelController::ShowSmHeroList(int32_t option, DuiLib::CNotifyPump* pump) {
+  auto* debate = PageFace<IMarketPrivateEquityDebatePanel>(SwitchAndGet(65, pump, 0), L"MarketPrivateEquityDebatePanel");
+  if (!debate) return;
+  DuiLib::CControlUI* concern = debate->GetPanelByType(kSmHeroConcernSubPage);
+  if (!concern && debate->GetSubPageContainer()) {
+    concern = debate->CreateMyConcernPanel();
+    if (concern) {
+      concern->SetName(std::to_wstring(kSmHeroConcernSubPage).c_str());
+      concern->SetTag(kSmHeroConcernSubPage);
+    }
+  }
+  if (auto* h = PageFace<IMarketHushenSmHeroListPanelHandler>(concern, L"IMarketHushenSmHeroListPanelHandler"))
+    h->SelectSmHeroOption(option);
+}
+
+void MainPanelController::ShowExecLikedList(DuiLib::CNotifyPump* pump) {
+  if (auto* h = PageFace<IMarketHushenExecPanelHandler>(SwitchAndGet(69, pump, 0), L"IMarketHushenExecPanelHandler"))
+    h->SelectSubPage(kExecLikedSubPage);
+}
+
+void MainPanelController::ShowVisualStockPick(std::vector<data_center::structs::StkInfo> stocks, std::string data,
+                                              DuiLib::CNotifyPump* pump) {
+  auto* page = PageFace<IMarketVisualStockPickPanel>(SwitchAndGet(74, pump, 0), L"MarketHuShenStockPickVisualPanel");
+  if (!page) return;
+  page->SetStocks(stocks, data);
+  page->SetPushPending(true);
+  page->PushStocksToWeb();
+}
+
+void MainPanelController::ShowForeignFollowed(DuiLib::CNotifyPump* pump) {
+  if (auto* h = PageFace<IMarketHushenForeignPanelHandler>(SwitchAndGet(80, pump, 0), L"IMarketHushenForeignPanelHandler"))
+    h->SelectForeignOption(kForeignFollowedOption);
+}
+
+void MainPanelController::OpenStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                    int32_t enterCommandId, bool indexesToo) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  int16_t type = 0;
+  if (!m_services.codeTableEntry(setcode, code, nullptr, &type)) return;
+  global::IPageTagHandler* handler = GetDefaultPageTagHandler();
+  if (!handler) return;
+  if (IsSingleStockType(type)) {
+    handler->ShowSingleStock(static_cast<int16_t>(setcode), code, name, enterCommandId, 0, kOptionKeep,
+                             global::ZBConfigs());
+  } else if (indexesToo && IsIndexType(type)) {
+    handler->ShowIndexStock(static_cast<int16_t>(setcode), code, name, enterCommandId, 0, 0, global::ZBConfigs());
+  }
+}
+
+void MainPanelController::OpenStockIfSingle(int32_t setcode, std::wstring code, std::wstring name,
+                                            int32_t enterCommandId) {
+  OpenStock(setcode, code, name, enterCommandId, false);
+}
+
+void MainPanelController::OpenStockByCategory(int32_t setcode, std::wstring code, std::wstring name,
+                                              int32_t enterCommandId) {
+  OpenStock(setcode, code, name, enterCommandId, true);
+}
+
+void MainPanelController::PostPageUpKey(HWND window) {
+  PostMessageW(window, WM_KEYDOWN, VK_PRIOR, 0);
+  PostMessageW(window, WM_KEYUP, VK_PRIOR, 0);
+}
+
+void MainPanelController::PostPageDownKey(HWND window) {
+  PostMessageW(window, WM_KEYDOWN, VK_NEXT, 0);
+  PostMessageW(window, WM_KEYUP, VK_NEXT, 0);
+}
+
+// Deferred fronts.
+
+void MainPanelController::AsyncShowSingleStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                               int32_t enterCommandId, DuiLib::CNotifyPump* pump, uint16_t option,
+                                               const global::ZBConfigs& configs) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowSingleStock, setcode, code, name, enterCommandId, pump,
+                 option, configs);
+}
+
+void MainPanelController::AsyncShowBlockStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                              int32_t enterCommandId, DuiLib::CNotifyPump* pump,
+                                              const global::ZBConfigs& configs) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowBlockStock, setcode, code, name, enterCommandId, pump,
+                 configs);
+}
+
+void MainPanelController::AsyncShowWebTagPanel(uint16_t mainType, int16_t layoutType, const std::wstring& title,
+                                               const std::wstring& url, DuiLib::CNotifyPump* pump, bool show) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowWebTagPanel, mainType, layoutType, title, url, pump, show);
+}
+
+void MainPanelController::AsyncOpenStockIfSingle(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                                 int32_t enterCommandId) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::OpenStockIfSingle, setcode, code, name, enterCommandId);
+}
+
+void MainPanelController::AsyncOpenStockByCategory(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                                   int32_t enterCommandId) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::OpenStockByCategory, setcode, code, name, enterCommandId);
+}
+
+void MainPanelController::AsyncShowVisualStockPick(const std::vector<data_center::structs::StkInfo>& stocks,
+                                                   const std::string& data, DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowVisualStockPick, stocks, data, pump);
+}
+
+void MainPanelController::AsyncShowGeneResult(uint16_t kind, const std::wstring& name, const std::wstring& code,
+                                              int64_t start, int64_t end, DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowGeneResult, kind, name, code, start, end, pump);
+}
+
+void MainPanelController::AsyncShowZixuanPage(DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowZixuanPage, pump);
+}
+
+void MainPanelController::AsyncShowZLZZPage(DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowZLZZPage, pump);
+}
+
+void MainPanelController::AsyncShowShareholdersAttention(DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowShareholdersAttention, pump);
+}
+
+void MainPanelController::AsyncShowExecLikedList(DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowExecLikedList, pump);
+}
+
+void MainPanelController::AsyncShowForeignFollowed(DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowForeignFollowed, pump);
+}
+
+void MainPanelController::AsyncShowGlobalJijin(int32_t fundType, DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowGlobalJijin, fundType, pump);
+}
+
+void MainPanelController::AsyncShowSmHeroList(int32_t option, DuiLib::CNotifyPump* pump) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowSmHeroList, option, pump);
+}
+
+void MainPanelController::AsyncPostPageUpKey(HWND window) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::PostPageUpKey, window);
+}
+
+void MainPanelController::AsyncPostPageDownKey(HWND window) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::PostPageDownKey, window);
+}

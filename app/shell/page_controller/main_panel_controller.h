@@ -26,6 +26,7 @@
 #include "app/shell/page_controller/page_panel_map.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/page_controller/page_type_table.h"
+#include "app/shell/page_controller/market_page_faces.h"
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "base/task/ref_counted.h"
 #include "panels/stock/detail_panel_creator.h"
@@ -164,6 +165,58 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   // IWebTitleChangedHandler: the web tag follows its page's title.
   void OnWebTitleChanged(int16_t layoutType, const std::wstring& url, const std::wstring& title) override;
 
+  // --- Entry operations: switch to a page, then steer it through its own faces
+  // (market_page_faces.h). A page that cannot be built is not steered.
+  void ShowZixuanPage(DuiLib::CNotifyPump* pump);
+  // Nested calls (from inside the switch) are dropped.
+  void ShowHushenQuote(int32_t category, DuiLib::CNotifyPump* pump);
+  void ShowHushenBlock(int32_t blockKind, DuiLib::CNotifyPump* pump);
+  void ShowZLZZPage(DuiLib::CNotifyPump* pump);
+  void ShowGlobalJijin(int32_t fundType, DuiLib::CNotifyPump* pump);
+  void ShowShareholdersAttention(DuiLib::CNotifyPump* pump);
+  void ShowGeneResult(uint16_t kind, std::wstring name, std::wstring code, int64_t start, int64_t end,
+                      DuiLib::CNotifyPump* pump);
+  void ShowSmHeroList(int32_t option, DuiLib::CNotifyPump* pump);
+  void ShowExecLikedList(DuiLib::CNotifyPump* pump);
+  void ShowVisualStockPick(std::vector<data_center::structs::StkInfo> stocks, std::string data,
+                           DuiLib::CNotifyPump* pump);
+  void ShowForeignFollowed(DuiLib::CNotifyPump* pump);
+  // Opens a Shanghai or Shenzhen single stock (and, by category, an index) through the default
+  // page-tag handler; other securities do nothing.
+  void OpenStockIfSingle(int32_t setcode, std::wstring code, std::wstring name, int32_t enterCommandId);
+  void OpenStockByCategory(int32_t setcode, std::wstring code, std::wstring name, int32_t enterCommandId);
+  // Key-down then key-up of Page Up / Page Down to |window|.
+  void PostPageUpKey(HWND window);
+  void PostPageDownKey(HWND window);
+
+  // --- Deferred fronts, safe to call from any thread that holds the main panel: the
+  // operation is posted to the published UI loop with copies of its arguments, or run at once
+  // while no loop is published. Calls queued when the controller is detached never run.
+  void AsyncShowSingleStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                            int32_t enterCommandId, DuiLib::CNotifyPump* pump, uint16_t option,
+                            const global::ZBConfigs& configs);
+  void AsyncShowBlockStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
+                           DuiLib::CNotifyPump* pump, const global::ZBConfigs& configs);
+  void AsyncShowWebTagPanel(uint16_t mainType, int16_t layoutType, const std::wstring& title, const std::wstring& url,
+                            DuiLib::CNotifyPump* pump, bool show);
+  void AsyncOpenStockIfSingle(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                              int32_t enterCommandId);
+  void AsyncOpenStockByCategory(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                                int32_t enterCommandId);
+  void AsyncShowVisualStockPick(const std::vector<data_center::structs::StkInfo>& stocks, const std::string& data,
+                                DuiLib::CNotifyPump* pump);
+  void AsyncShowGeneResult(uint16_t kind, const std::wstring& name, const std::wstring& code, int64_t start,
+                           int64_t end, DuiLib::CNotifyPump* pump);
+  void AsyncShowZixuanPage(DuiLib::CNotifyPump* pump);
+  void AsyncShowZLZZPage(DuiLib::CNotifyPump* pump);
+  void AsyncShowShareholdersAttention(DuiLib::CNotifyPump* pump);
+  void AsyncShowExecLikedList(DuiLib::CNotifyPump* pump);
+  void AsyncShowForeignFollowed(DuiLib::CNotifyPump* pump);
+  void AsyncShowGlobalJijin(int32_t fundType, DuiLib::CNotifyPump* pump);
+  void AsyncShowSmHeroList(int32_t option, DuiLib::CNotifyPump* pump);
+  void AsyncPostPageUpKey(HWND window);
+  void AsyncPostPageDownKey(HWND window);
+
   // cefrel::IOnjsDialogHandler: the commands "open.web", "db.operation", "open.loginframe"
   // and "click.id"; every other command is left to the page's own handler.
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) override;
@@ -206,6 +259,11 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   // The limit message when a new tag would exceed the open-tag limit; true when refused.
   bool RefuseNewTag();
   void MessageBox(const std::wstring& body);
+
+  // The page of |type| after switching to it, or null.
+  DuiLib::CControlUI* SwitchAndGet(uint16_t type, DuiLib::CNotifyPump* pump, int32_t index);
+  void OpenStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
+                 bool indexesToo);
 
   void OnOpenWeb(const cefrel::JsonInfo& info);
   void OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control);
