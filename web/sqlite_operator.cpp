@@ -9,6 +9,7 @@
 
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
+#include "base/text/string_util.h"
 #include "platform/formulacore/sqlite3/sqlite3_db.h"
 #include "platform/respack/endpoints.h"
 
@@ -40,19 +41,6 @@ std::string Authority(const std::string& url) {
   const size_t at = authority.rfind('@');
   if (at != std::string::npos) authority = authority.substr(at + 1);
   return authority;
-}
-
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t comma = text.find(',', start);
-    const std::string item = Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (!item.empty()) out.push_back(Lower(item));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return out;
 }
 
 // "[section]" -> key -> value of a small UTF-8 INI text.
@@ -140,7 +128,9 @@ WebDbSettings WebDbSettings::Load(const std::string& endpointsPath, const std::s
   auto ini = ReadIni(folder + "/web_db.ini");
   auto hosts = ini["hosts"].find("allow");
   if (hosts != ini["hosts"].end()) {
-    s.allowedHosts = SplitCommas(hosts->second);
+    for (const std::string& host : SplitString(hosts->second, ",", true)) {
+      if (!Trim(host).empty()) s.allowedHosts.push_back(Lower(Trim(host)));
+    }
   } else {
     std::map<std::wstring, std::wstring> endpoints;
     platform::respack::LoadEndpoints(endpointsPath, &endpoints);

@@ -3,20 +3,16 @@
 
 #include "panels/stock/detail_panel_creator.h"
 #include "panels/stock/single_detail_tab_layout.h"
-#include "platform/respack/string_bundle.h"
+#include "ui/controls/placeholder_lines.h"
 
 namespace {
 
-// Two lines: the bound security and the note that its detail page is not built.
+// Says which security it is bound to and that the detail page is not built.
 class PlaceholderDetailPanel : public DuiLib::CVerticalLayoutUI, public SingleDetailPanelBase {
  public:
   bool Build(CSingleDetailTabLayoutUI* layout) {
     if (!layout || !layout->Add(this)) return false;
-    SetBkColor(0xFF16171B);
-    SetInset(RECT{24, 24, 24, 24});
-    title_ = AddLine(L"detail_placeholder_title", 0xFFFFFFFF);
-    AddLine(L"detail_placeholder_note", 0xFFBCBFC4)->SetText(StringBundle::GetText(L"IDR_TEXT_PAGE_NOT_BUILT").c_str());
-    Add(new DuiLib::CControlUI());
+    title_ = FillPlaceholderLines(this, L"detail_placeholder_title", std::wstring());
     return true;
   }
 
@@ -46,15 +42,6 @@ class PlaceholderDetailPanel : public DuiLib::CVerticalLayoutUI, public SingleDe
   DuiLib::CControlUI* GetPanelControl() override { return this; }
 
  private:
-  DuiLib::CLabelUI* AddLine(const wchar_t* name, DWORD color) {
-    auto* label = new DuiLib::CLabelUI();
-    label->SetName(name);
-    label->SetTextColor(color);
-    label->SetFixedHeight(28);
-    Add(label);
-    return label;
-  }
-
   DuiLib::CLabelUI* title_ = nullptr;
   int32_t setcode_ = 0;
   std::wstring code_;

@@ -21,6 +21,7 @@
 #include "platform/respack/string_bundle.h"
 #include "ui/controls/msg_box.h"
 #include "base/text/encoding.h"
+#include "base/text/string_util.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 
@@ -70,19 +71,6 @@ std::string EscapeForScript(const std::string& text) {
   for (char c : text) {
     if (c == '\\' || c == '\'') out += '\\';
     out += c;
-  }
-  return out;
-}
-
-std::vector<std::wstring> SplitList(const std::wstring& text) {
-  std::vector<std::wstring> out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t comma = text.find(L',', start);
-    const size_t end = comma == std::wstring::npos ? text.size() : comma;
-    if (end > start) out.push_back(text.substr(start, end - start));
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
   }
   return out;
 }
@@ -585,7 +573,7 @@ void MainPanelController::ApplyDefaultIndicators(SingleDetailPanelBase* panel, c
   std::vector<std::wstring> kept;
   bool trevanor = false;
   bool variant[3] = {false, false, false};
-  for (const std::wstring& name : SplitList(m_services.defaultIndicatorList(kind))) {
+  for (const std::wstring& name : SplitCString(m_services.defaultIndicatorList(kind), L",")) {
     const bool branded = name.find(L"Trevanor") != std::wstring::npos;
     if (!IsBasicIndicator(name) && !branded && !m_services.isExplainedIndicator(name)) continue;
     kept.push_back(name);

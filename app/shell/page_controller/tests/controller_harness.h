@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell/page_controller/main_panel_controller.h"
+#include "app/shell/pagetag/tests/tab_texts.h"
 #include "app/shell/tests/test_frame.h"
 #include "panels/stock/single_detail_tab_layout.h"
 #include "base/task/ref_counted.h"
@@ -173,15 +174,7 @@ class ControllerTest : public platform::testing::UiTest {
   }
 
   // The tab texts in strip order; the current one in brackets.
-  std::vector<std::string> Tabs() {
-    std::vector<std::string> out;
-    const int current = static_cast<int>(bar_->GetTag());
-    for (int i = 0; i < bar_->GetCount(); ++i) {
-      std::string t = Narrow(bar_->GetItemAt(i)->GetText().GetData());
-      out.push_back(i == current ? "[" + t + "]" : t);
-    }
-    return out;
-  }
+  std::vector<std::string> Tabs() { return pagetag_test::TabTexts(bar_); }
   std::string Text(const wchar_t* key) { return Narrow(StringBundle::GetText(key)); }
   CCloseTabUI* TabNamed(const std::wstring& text) {
     for (int i = 0; i < bar_->GetCount(); ++i) {

@@ -72,9 +72,7 @@ class JsCommandTest : public ControllerTest {
  protected:
   void SetUp() override {
     ControllerTest::SetUp();
-    char pattern[] = "/tmp/qrvl_pagectl_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
+    dir_ = TempDir() + "/work";
     std::filesystem::create_directories(dir_ + "/userinfo");
     fc::SQLite3DB db;
     ASSERT_TRUE(db.open(dir_ + "/userinfo/u.dat"));
