@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include <json/json.h>
-#include <rapidjson/document.h>
 
-#include "app/shell/frame_base.h"
-#include "app/shell/page_controller/main_panel_handle.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
 #include "base/task/app_loops.h"
-#include "ui/controls/panel_base.h"
-#include "web/pop_web_frame.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/indicators/zb_explain_mgr.h"
 #include "data_center/store/ptdb_engine.h"
@@ -42,38 +36,6 @@ constexpr int kWarningIcon = 3;
 constexpr uint16_t kOptionKeep = global::PanelOptionKeepCurrent;
 constexpr int32_t kAllRegions = 0x7fffffff;
 const wchar_t kNorthboundInflow[] = L"北向资金流入";
-constexpr int16_t kWebLayoutPromotion = 0;
-constexpr int16_t kWebLayoutOpenWeb = 8;
-constexpr UINT kMsgClearMessageDot = 1130;
-constexpr DWORD kLoginFrameStyle = 0x96C80000;  // popup, visible, clip siblings and children, border, frame, menu
-constexpr int kLoginFrameWidth = 800;
-constexpr int kLoginFrameHeight = 572;
-
-// Parses a page's JSON; logs the warning line and gives false when it is not JSON.
-bool ParsePageJson(const std::string& text, Json::Value* root) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  if (reader->parse(text.data(), text.data() + text.size(), root, &errors)) return true;
-  fw::log::LogWarning(L"[WebLayoutPanel][OnjsCallback]unparsable json! %s", Utf8ToWide(text));
-  return false;
-}
-
-std::string StringMember(const Json::Value& root, const char* key) {
-  const Json::Value& v = root.isObject() ? root[key] : Json::Value::nullSingleton();
-  return v.isString() ? v.asString() : std::string();
-}
-
-// For a single-quoted JavaScript string: backslashes and single quotes escaped.
-std::string EscapeForScript(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\' || c == '\'') out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 void RemoveRegion(IDetailKLineChart* chart, const std::wstring& name) {
   const int32_t region = chart->FindRegionOfZB(name);
@@ -91,13 +53,16 @@ Face* FaceOf(SingleDetailPanelBase* panel, const wchar_t* name) {
 MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel) : MainPanelController(mainPanel, Services()) {}
 
 MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services services)
-    : m_mainPanel(mainPanel), m_services(std::move(services)) {
+    : m_mainPanel(mainPanel),
+      m_services(std::move(services)),
+      m_jsCommands(this, PageJsCommands::Options{L"MainPanelController", true, false},
+                   m_services.sqlOperator ? m_services.sqlOperator : &SqliteOperator::Default()),
+      m_loginFrame(m_services.makeLoginFrame) {
   if (m_services.pageTypes.empty()) m_services.pageTypes = PageTypeTable();
   if (!m_services.usage) m_services.usage = [](int type, int id) { UsageDurationStat::GetInstance().SetCurrentItem(type, id); };
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
   if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreatePlaceholderDetailPanel;
   if (!m_services.webPanelCreator) m_services.webPanelCreator = CreatePlaceholderWebLayoutPanel;
-  if (!m_services.sqlOperator) m_services.sqlOperator = &SqliteOperator::Default();
   if (!m_services.isShSzSingleStock) {
     m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {
       return stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(setcode), code);
@@ -259,115 +224,20 @@ void MainPanelController::OnItemSelected(uint16_t type, int, int index) {
 
 void MainPanelController::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  fw::log::LogInfo(L"MainPanelController::OnjsCallback|callbackid:%s, cmdline:%s, jsoncode:%s",
-                   Utf8ToWide(info.callbackid), Utf8ToWide(info.cmdline), Utf8ToWide(info.jsoncode));
-  if (info.cmdline == "open.web") {
-    OnOpenWeb(info);
-  } else if (info.cmdline == "db.operation") {
-    OnDbOperation(info, control);
-  } else if (info.cmdline == "open.loginframe") {
-    PostToUIThread(&m_taskFactory, &MainPanelController::ShowLoginFrame, info, static_cast<void*>(nullptr));
-  } else if (info.cmdline == "click.id") {
-    OnClickId(info);
-  }
-}
-
-DuiLib::CNotifyPump* MainPanelController::MainPanelPump() const {
-  return m_mainPanel ? static_cast<DuiLib::CNotifyPump*>(m_mainPanel->GetInterface(duilib_base::kNotifyPumpInterface))
-                     : nullptr;
-}
-
-void MainPanelController::OnOpenWeb(const cefrel::JsonInfo& info) {
-  if (!m_mainPanel) return;
-  Json::Value root;
-  if (!ParsePageJson(info.jsoncode, &root)) return;
-  if (!root.isObject()) return;
-  if (StringMember(root, "type") == "promotion") {
-    const Json::Value& data = root["data"];
-    ShowWebTagPanel(0, kWebLayoutPromotion, L"活动", Utf8ToWide(StringMember(data, "url")), nullptr, true);
-    return;
-  }
-  if (!root["url"].isString() || !root["title"].isString()) return;
-  const Json::Value& popup = root["popuptype"];
-  if (!popup.isNull() && !popup.isInt()) {
-    fw::log::LogError(L"[MainPanelController][OnjsCallback]parse json crashed! %s", Utf8ToWide(info.jsoncode));
-    return;
-  }
-  const int popupType = popup.isNull() ? 0 : popup.asInt();
-  const std::wstring title = Utf8ToWide(root["title"].asString());
-  const std::wstring url = Utf8ToWide(root["url"].asString());
-  if (popupType == 0) {
-    ShowWebTagPanel(0, kWebLayoutOpenWeb, title, url, MainPanelPump(), true);
-  } else if (popupType == 1) {
-    HWND main = MainWindow();
-    if (main) PostMessageW(main, kMsgClearMessageDot, 0, 0);
-    global::IPageTagHandler* handler = FindPageTagHandler(main);
-    PopWebFrame* popupFrame = handler ? handler->GetPopWebFrame() : nullptr;
-    if (popupFrame) popupFrame->ShowWebPopWindow(title, url);
-  }
-}
-
-void MainPanelController::OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control) {
-  Json::Value root;
-  if (!ParsePageJson(info.jsoncode, &root)) return;
-  const std::string dbName = StringMember(root, "dbname");
-  const std::string statement = StringMember(root, "dboperation");
-  if (dbName.empty() || statement.empty()) return;
-  SqlResult result;
-  if (!control || !m_services.sqlOperator->IsHostAllowed(control->GetPageUrl())) {
-    // Only the program's own pages may touch the user's databases.
-    fw::log::LogWarning(L"[MainPanelController][OnjsCallback]db.operation refused for page %s",
-                        control ? Utf8ToWide(control->GetPageUrl()) : std::wstring());
-    result.errcode = -1;
-    result.errmsg = "refused";
-  } else {
-    result = m_services.sqlOperator->ExcuteSqlStatement(dbName, statement);
-  }
-  Json::Value answer = result.data.isObject() ? result.data : Json::Value(Json::objectValue);
-  answer["ret"] = result.success ? 0 : -1;
-  answer["errcode"] = result.errcode;
-  answer["errmsg"] = result.errmsg;
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  writer["emitUTF8"] = true;
-  std::string text = Json::writeString(writer, answer);
-  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
-  const std::string script =
-      "nativeCallback('" + EscapeForScript(info.callbackid) + "', 0, '" + EscapeForScript(text) + "');";
-  fw::log::LogInfo(L"[MainPanelController][onjsCallback]ExecuteJavaScript:%s", Utf8ToWide(script));
-  if (control) control->ExecuteJavaScript(script);
-}
-
-void MainPanelController::OnClickId(const cefrel::JsonInfo& info) {
-  rapidjson::Document doc;
-  doc.Parse(info.jsoncode.c_str(), info.jsoncode.size());
-  if (doc.HasParseError() || !doc.IsObject()) return;
-  auto type = doc.FindMember("type");
-  if (type == doc.MemberEnd() || !type->value.IsString()) return;
-  if (std::string(type->value.GetString(), type->value.GetStringLength()) != "onlineservice") return;
-  auto* panel = m_mainPanel ? static_cast<IMainPanelHandle*>(m_mainPanel->GetInterface(kMainPanelHandleInterface))
-                            : nullptr;
-  if (panel) panel->ShowOnlineService();
+  m_jsCommands.OnjsCallback(info, control);
 }
 
 void MainPanelController::ShowLoginFrame(cefrel::JsonInfo, void*) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_loginFrameShowing) return;
-  if (!m_services.makeLoginFrame) {
-    fw::log::LogInfo(L"[MainPanelController] LoginFrame is not built");
-    return;
-  }
-  std::unique_ptr<duilib_base::FrameBase> frame = m_services.makeLoginFrame();
-  if (!frame) return;
-  m_loginFrameShowing = true;
   // The modal loop runs other tasks, this controller's release among them: hold it.
   async_task::scoped_refptr<MainPanelController> self(this);
-  const std::wstring title = StringBundle::GetText(L"IDR_TEXT_TITLE_LOGIN");
-  if (frame->Create(MainWindow(), title.c_str(), kLoginFrameStyle, 0, 0, 0, kLoginFrameWidth, kLoginFrameHeight)) {
-    frame->CenterWindow();
-    frame->ShowModal();
-  }
-  m_loginFrameShowing = false;
+  m_loginFrame.Show(MainWindow());
+}
+
+DuiLib::CControlUI* MainPanelController::RootPanel() const { return m_mainPanel; }
+
+void MainPanelController::PostShowLoginFrame(const cefrel::JsonInfo& info) {
+  PostToUIThread(&m_taskFactory, &MainPanelController::ShowLoginFrame, info, static_cast<void*>(nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/page_controller/page_panel_map.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/page_controller/page_type_table.h"
@@ -50,6 +51,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
                             public ISingleStockPanelOptionChangedHandler,
                             public IBlockStockPanelOptionChangedHandler,
                             public IIndexStockPanelOptionChangedHandler,
+                            private IPageCommandHost,
                             public async_task::RefCountedThreadSafe<MainPanelController> {
  public:
   // What the controller uses of the rest of the program; each empty member takes the program's
@@ -153,7 +155,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   // when |show| is false, the web layout is missing, or a new panel would exceed the open-tag
   // limit (with the limit message). |mainType| is not used here.
   bool ShowWebTagPanel(uint16_t mainType, int16_t layoutType, const std::wstring& title, const std::wstring& url,
-                       DuiLib::CNotifyPump* pump, bool show);
+                       DuiLib::CNotifyPump* pump, bool show) override;
   WebLayoutPanel* GetWebPanel(int16_t layoutType) const;
   // The window's "close all": every tag but the market tags of type 2 closes (and with them
   // their web panels).
@@ -217,8 +219,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   void AsyncPostPageUpKey(HWND window);
   void AsyncPostPageDownKey(HWND window);
 
-  // cefrel::IOnjsDialogHandler: the commands "open.web", "db.operation", "open.loginframe"
-  // and "click.id"; every other command is left to the page's own handler.
+  // cefrel::IOnjsDialogHandler: the commands of page_js_commands.h.
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) override;
   // The deferred task of "open.loginframe": opens the login window modally over the main
   // window, unless one opened this way is still open. The second argument is not used.
@@ -265,10 +266,9 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   void OpenStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
                  bool indexesToo);
 
-  void OnOpenWeb(const cefrel::JsonInfo& info);
-  void OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control);
-  void OnClickId(const cefrel::JsonInfo& info);
-  DuiLib::CNotifyPump* MainPanelPump() const;
+  // IPageCommandHost (ShowWebTagPanel is public above).
+  DuiLib::CControlUI* RootPanel() const override;
+  void PostShowLoginFrame(const cefrel::JsonInfo& info) override;
 
   const PageTypeRow* FindRow(uint16_t type) const;
   pagetag::INavigateTabActiveHandler* NavigateHandler() const;
@@ -284,7 +284,8 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   std::map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail layout
   int32_t m_lastDetailKind = -1;
   std::map<int16_t, WebLayoutPanel*> m_webPanels;  // owned by the web layout
-  bool m_loginFrameShowing = false;
+  PageJsCommands m_jsCommands;
+  LoginFrameOpener m_loginFrame;
   DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
   DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
   DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};

@@ -234,5 +234,51 @@ TEST_F(JsCommandTest, ClickIdOpensTheOnlineServiceAndUnknownCommandsAreIgnored) 
   EXPECT_EQ(1, Notes());
 }
 
+// A secondary window's controller as the commands see it.
+class SecondaryHost : public IPageCommandHost {
+ public:
+  explicit SecondaryHost(DuiLib::CControlUI* root) : root_(root) {}
+  bool ShowWebTagPanel(uint16_t, int16_t type, const std::wstring& title, const std::wstring& url,
+                       DuiLib::CNotifyPump*, bool) override {
+    calls.push_back("web " + std::to_string(type) + " " + Narrow(title) + " " + Narrow(url));
+    return true;
+  }
+  DuiLib::CControlUI* RootPanel() const override { return root_; }
+  void PostShowLoginFrame(const cefrel::JsonInfo&) override { calls.push_back("login"); }
+  Strings calls;
+
+ private:
+  DuiLib::CControlUI* root_;
+};
+
+TEST_F(JsCommandTest, TheSecondaryWindowsFormAnswersOpenWebFirstAndKnowsFewerCommands) {
+  auto* panel = new HandleRecorder();
+  panel->SetVisible(false);
+  Find<DuiLib::CVerticalLayoutUI>(hwnd_, L"main_panel")->Add(panel);
+  PopupWindow window;
+  RegisterPageTagHandler(hwnd_, &window);
+  SecondaryHost host(panel);
+  PageJsCommands commands(&host, PageJsCommands::Options{L"SubMainPanelController", false, true}, sql_.get());
+  RecordingWebControl page("http://127.0.0.1:18080/");
+  auto call = [&](const std::string& cmd, const std::string& json, const std::string& id = "cb7") {
+    commands.OnjsCallback(cefrel::JsonInfo{cmd, id, json}, &page);
+  };
+  call("open.web", R"js({"type":"promotion","data":{"url":"https://a.example/p"}})js");
+  call("open.web", R"js({"url":"https://b.example/","title":"研报"})js", "cb\n'1");
+  MSG msg;
+  while (PeekMessageW(&msg, hwnd_, 1130, 1130, PM_REMOVE)) {
+  }
+  call("open.web", R"js({"url":"https://c.example/","title":"弹窗","popuptype":1})js");
+  call("click.id", R"js({"type":"onlineservice"})js");
+  call("open.loginframe", "{}");
+  EXPECT_EQ((Strings{"web 8 研报 https://b.example/", "login"}), host.calls);
+  EXPECT_EQ((Strings{"弹窗 https://c.example/"}), window.popup.shown);
+  EXPECT_FALSE(PeekMessageW(&msg, hwnd_, 1130, 1130, PM_REMOVE));  // no message dot to clear
+  EXPECT_EQ(0, panel->onlineService);
+  // Each open.web with an address is answered before it acts; the id's line break and quote are
+  // escaped.
+  EXPECT_EQ((Strings{R"js(nativeCallback('cb\n\'1', 0, '');)js", "nativeCallback('cb7', 0, '');"}), page.scripts);
+}
+
 }  // namespace
 }  // namespace pagectl_test
