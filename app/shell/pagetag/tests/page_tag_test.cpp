@@ -11,6 +11,7 @@
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/tests/null_page_tag_handler.h"
+#include "app/shell/pagetag/tests/tab_texts.h"
 #include "app/shell/tests/test_frame.h"
 #include "app/shell/ui_signals.h"
 #include "platform/input.h"
@@ -113,15 +114,7 @@ class PageTagTest : public platform::testing::UiTest {
   }
 
   // The tab texts in strip order; the current one in brackets.
-  std::vector<std::string> Tabs() {
-    std::vector<std::string> out;
-    const int current = static_cast<int>(bar_->GetTag());
-    for (int i = 0; i < bar_->GetCount(); ++i) {
-      std::string t = Narrow(bar_->GetItemAt(i)->GetText().GetData());
-      out.push_back(i == current ? "[" + t + "]" : t);
-    }
-    return out;
-  }
+  std::vector<std::string> Tabs() { return pagetag_test::TabTexts(bar_); }
   CCloseTabUI* Tab(int i) { return static_cast<CCloseTabUI*>(bar_->GetItemAt(i)); }
   // A left click on the close button of tab `i`, as the user does it.
   void ClickClose(int i) {

@@ -1,0 +1,179 @@
+#include "app/shell/page_controller/page_js_commands.h"
+
+#include <json/json.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+
+#include "app/shell/frame_base.h"
+#include "app/shell/page_controller/main_panel_handle.h"
+#include "app/shell/page_tag_handler.h"
+#include "app/shell/ui_signals.h"
+#include "base/text/encoding.h"
+#include "platform/respack/string_bundle.h"
+#include "src/logmgr/fw_log.h"
+#include "ui/controls/panel_base.h"
+#include "web/pop_web_frame.h"
+#include "web/sqlite_operator.h"
+
+namespace {
+
+constexpr int16_t kWebLayoutPromotion = 0;
+constexpr int16_t kWebLayoutOpenWeb = 8;
+constexpr UINT kMsgClearMessageDot = 1130;
+constexpr DWORD kLoginFrameStyle = 0x96C80000;  // popup, visible, clip siblings and children, border, frame, menu
+constexpr int kLoginFrameWidth = 800;
+constexpr int kLoginFrameHeight = 572;
+
+// Parses a page's JSON; logs the warning line and gives false when it is not JSON.
+bool ParsePageJson(const std::string& text, Json::Value* root) {
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = true;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  if (reader->parse(text.data(), text.data() + text.size(), root, &errors)) return true;
+  fw::log::LogWarning(L"[WebLayoutPanel][OnjsCallback]unparsable json! %s", Utf8ToWide(text));
+  return false;
+}
+
+std::string StringMember(const Json::Value& root, const char* key) {
+  const Json::Value& v = root.isObject() ? root[key] : Json::Value::nullSingleton();
+  return v.isString() ? v.asString() : std::string();
+}
+
+// For a single-quoted JavaScript string: backslashes, single quotes and line breaks escaped.
+std::string EscapeForScript(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      if (c == '\\' || c == '\'') out += '\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+PageJsCommands::PageJsCommands(IPageCommandHost* host, Options options, const SqliteOperator* sql)
+    : host_(host), options_(std::move(options)), sql_(sql) {}
+
+HWND PageJsCommands::RootWindow() const {
+  DuiLib::CControlUI* root = host_->RootPanel();
+  return root && root->GetManager() ? root->GetManager()->GetPaintWindow() : nullptr;
+}
+
+void PageJsCommands::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) {
+  fw::log::LogInfo((options_.owner + L"::OnjsCallback|callbackid:%s, cmdline:%s, jsoncode:%s").c_str(),
+                   Utf8ToWide(info.callbackid), Utf8ToWide(info.cmdline), Utf8ToWide(info.jsoncode));
+  if (info.cmdline == "open.web") {
+    OnOpenWeb(info, control);
+  } else if (info.cmdline == "db.operation") {
+    OnDbOperation(info, control);
+  } else if (info.cmdline == "open.loginframe") {
+    host_->PostShowLoginFrame(info);
+  } else if (info.cmdline == "click.id" && options_.mainWindow) {
+    OnClickId(info);
+  }
+}
+
+void PageJsCommands::Answer(const cefrel::JsonInfo& info, CCefWebUI* control, const std::string& text) {
+  const std::string script =
+      "nativeCallback('" + EscapeForScript(info.callbackid) + "', 0, '" + EscapeForScript(text) + "');";
+  fw::log::LogInfo((L"[" + options_.owner + L"][onjsCallback]ExecuteJavaScript:%s").c_str(), Utf8ToWide(script));
+  if (control) control->ExecuteJavaScript(script);
+}
+
+void PageJsCommands::OnOpenWeb(const cefrel::JsonInfo& info, CCefWebUI* control) {
+  DuiLib::CControlUI* root = host_->RootPanel();
+  if (!root) return;
+  Json::Value json;
+  if (!ParsePageJson(info.jsoncode, &json) || !json.isObject()) return;
+  if (options_.mainWindow && StringMember(json, "type") == "promotion") {
+    const Json::Value& data = json["data"];
+    host_->ShowWebTagPanel(0, kWebLayoutPromotion, L"活动", Utf8ToWide(StringMember(data, "url")), nullptr, true);
+    return;
+  }
+  if (!json["url"].isString() || !json["title"].isString()) return;
+  const Json::Value& popup = json["popuptype"];
+  if (!popup.isNull() && !popup.isInt()) {
+    fw::log::LogError((L"[" + options_.owner + L"][OnjsCallback]parse json crashed! %s").c_str(),
+                      Utf8ToWide(info.jsoncode));
+    return;
+  }
+  const int popupType = popup.isNull() ? 0 : popup.asInt();
+  const std::wstring title = Utf8ToWide(json["title"].asString());
+  const std::wstring url = Utf8ToWide(json["url"].asString());
+  if (options_.answerOpenWeb) Answer(info, control, std::string());
+  if (popupType == 0) {
+    auto* pump = static_cast<DuiLib::CNotifyPump*>(root->GetInterface(duilib_base::kNotifyPumpInterface));
+    host_->ShowWebTagPanel(0, kWebLayoutOpenWeb, title, url, pump, true);
+  } else if (popupType == 1) {
+    HWND window = RootWindow();
+    if (window && options_.mainWindow) PostMessageW(window, kMsgClearMessageDot, 0, 0);
+    global::IPageTagHandler* handler = FindPageTagHandler(window);
+    PopWebFrame* popupFrame = handler ? handler->GetPopWebFrame() : nullptr;
+    if (popupFrame) popupFrame->ShowWebPopWindow(title, url);
+  }
+}
+
+void PageJsCommands::OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control) {
+  Json::Value root;
+  if (!ParsePageJson(info.jsoncode, &root)) return;
+  const std::string dbName = StringMember(root, "dbname");
+  const std::string statement = StringMember(root, "dboperation");
+  if (dbName.empty() || statement.empty()) return;
+  SqlResult result;
+  if (!control || !sql_ || !sql_->IsHostAllowed(control->GetPageUrl())) {
+    // Only the program's own pages may touch the user's databases.
+    fw::log::LogWarning((L"[" + options_.owner + L"][OnjsCallback]db.operation refused for page %s").c_str(),
+                        control ? Utf8ToWide(control->GetPageUrl()) : std::wstring());
+    result.errcode = -1;
+    result.errmsg = "refused";
+  } else {
+    result = sql_->ExcuteSqlStatement(dbName, statement);
+  }
+  Json::Value answer = result.data.isObject() ? result.data : Json::Value(Json::objectValue);
+  answer["ret"] = result.success ? 0 : -1;
+  answer["errcode"] = result.errcode;
+  answer["errmsg"] = result.errmsg;
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  writer["emitUTF8"] = true;
+  std::string text = Json::writeString(writer, answer);
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+  Answer(info, control, text);
+}
+
+void PageJsCommands::OnClickId(const cefrel::JsonInfo& info) {
+  rapidjson::Document doc;
+  doc.Parse(info.jsoncode.c_str(), info.jsoncode.size());
+  if (doc.HasParseError() || !doc.IsObject()) return;
+  auto type = doc.FindMember("type");
+  if (type == doc.MemberEnd() || !type->value.IsString()) return;
+  if (std::string(type->value.GetString(), type->value.GetStringLength()) != "onlineservice") return;
+  DuiLib::CControlUI* root = host_->RootPanel();
+  auto* panel = root ? static_cast<IMainPanelHandle*>(root->GetInterface(kMainPanelHandleInterface)) : nullptr;
+  if (panel) panel->ShowOnlineService();
+}
+
+void LoginFrameOpener::Show(HWND owner) {
+  if (showing_) return;
+  if (!creator_) {
+    fw::log::LogInfo(L"[LoginFrameOpener] LoginFrame is not built");
+    return;
+  }
+  std::unique_ptr<duilib_base::FrameBase> frame = creator_();
+  if (!frame) return;
+  showing_ = true;
+  const std::wstring title = StringBundle::GetText(L"IDR_TEXT_TITLE_LOGIN");
+  if (frame->Create(owner, title.c_str(), kLoginFrameStyle, 0, 0, 0, kLoginFrameWidth, kLoginFrameHeight)) {
+    frame->CenterWindow();
+    frame->ShowModal();
+  }
+  showing_ = false;
+}

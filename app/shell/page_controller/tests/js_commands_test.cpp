@@ -1,0 +1,284 @@
+// The pages' JavaScript commands: "open.web" in its three forms, "db.operation" with its answer
+// and the fences around it, "open.loginframe" opening one login window, "click.id", and what is
+// ignored or dropped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/shell/page_controller/main_panel_handle.h"
+#include "app/shell/page_controller/tests/controller_harness.h"
+#include "app/shell/tests/null_page_tag_handler.h"
+#include "app/shell/ui_signals.h"
+#include "platform/formulacore/sqlite3/sqlite3_db.h"
+#include "ui/controls/tests/log_capture.h"
+#include "web/pop_web_frame.h"
+
+namespace pagectl_test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class RecordingWebControl : public CCefWebUI {
+ public:
+  explicit RecordingWebControl(std::string url) : url_(std::move(url)) {}
+  void ExecuteJavaScript(const std::string& script) override { scripts.push_back(script); }
+  std::string GetPageUrl() const override { return url_; }
+  Strings scripts;
+
+ private:
+  std::string url_;
+};
+
+class RecordingPopup : public PopWebFrame {
+ public:
+  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
+    shown.push_back(Narrow(title) + " " + Narrow(url));
+  }
+  Strings shown;
+};
+
+class PopupWindow : public shell_test::NullPageTagHandler {
+ public:
+  PopWebFrame* GetPopWebFrame() override { return &popup; }
+  RecordingPopup popup;
+};
+
+// The main panel's handle for "click.id".
+class HandleRecorder : public FakeMainPanel, public IMainPanelHandle {
+ public:
+  LPVOID GetInterface(const wchar_t* name) override {
+    if (name && wcscmp(name, kMainPanelHandleInterface) == 0) return static_cast<IMainPanelHandle*>(this);
+    return FakeMainPanel::GetInterface(name);
+  }
+  void ShowOnlineService() override { ++onlineService; }
+  int onlineService = 0;
+};
+
+// A login window that runs a test step once it is up, then closes.
+class ClosingLoginFrame : public shell_test::MarkupFrame {
+ public:
+  explicit ClosingLoginFrame(std::function<void()> onOpen)
+      : MarkupFrame(L"<Window size=\"200,100\"><VerticalLayout/></Window>"), onOpen_(std::move(onOpen)) {}
+  void InitWindow() override {
+    if (onOpen_) onOpen_();
+    ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
+  }
+
+ private:
+  std::function<void()> onOpen_;
+};
+
+class JsCommandTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    dir_ = TempDir() + "/work";
+    std::filesystem::create_directories(dir_ + "/userinfo");
+    fc::SQLite3DB db;
+    ASSERT_TRUE(db.open(dir_ + "/userinfo/u.dat"));
+    ASSERT_EQ(1, db.execDML("create table notes(a text unique); insert into notes values('它''s');"));
+    WebDbSettings settings;
+    settings.workDir = dir_ + "/";
+    settings.databases = {{"userinfo", "userinfo/u.dat"}};
+    settings.allowedHosts = {"127.0.0.1:18080"};
+    sql_ = std::make_unique<SqliteOperator>(settings);
+  }
+  void TearDown() override {
+    UnRegisterPageTagHandler(hwnd_);
+    ControllerTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void MakeCommandController() {
+    MainPanelController::Services s;
+    s.pageTypes = RecordingTable();
+    s.sqlOperator = sql_.get();
+    s.makeLoginFrame = [this]() -> std::unique_ptr<duilib_base::FrameBase> {
+      ++loginFrames;
+      return std::make_unique<ClosingLoginFrame>(onLoginOpen);
+    };
+    MakeController(std::move(s));
+  }
+  void Call(const std::string& cmd, const std::string& json, CCefWebUI* control = nullptr) {
+    controller_->OnjsCallback(cefrel::JsonInfo{cmd, "cb7", json}, control);
+  }
+  const pagetag::tagPageTagData* WebTag(int16_t type) {
+    pagetag::tagPageTagData probe;
+    probe.kind = pagetag::kTagWeb;
+    probe.web.layoutId = type;
+    return controller_->GetPageTabMgr().FindPageTag(probe);
+  }
+  int64_t Notes() {
+    fc::SQLite3DB db;
+    db.open(dir_ + "/userinfo/u.dat");
+    return db.execScalar("select count(*) from notes;", -1);
+  }
+
+  std::string dir_;
+  std::unique_ptr<SqliteOperator> sql_;
+  int loginFrames = 0;
+  std::function<void()> onLoginOpen;
+};
+
+TEST_F(JsCommandTest, OpenWebOpensATagOrThePopupWindow) {
+  MakeCommandController();
+  PopupWindow window;
+  RegisterPageTagHandler(hwnd_, &window);
+  Call("open.web", R"js({"type":"promotion","data":{"url":"https://a.example/p"}})js");
+  ASSERT_NE(nullptr, WebTag(0));
+  EXPECT_EQ(L"活动", WebTag(0)->title);
+  EXPECT_EQ(L"https://a.example/p", WebTag(0)->web.url);
+
+  Call("open.web", R"js({"url":"https://b.example/","title":"研报"})js");
+  ASSERT_NE(nullptr, WebTag(8));
+  EXPECT_EQ(L"研报", WebTag(8)->title);
+
+  MSG msg;
+  while (PeekMessageW(&msg, hwnd_, 1130, 1130, PM_REMOVE)) {
+  }
+  Call("open.web", R"js({"url":"https://c.example/","title":"弹窗","popuptype":1})js");
+  EXPECT_EQ((Strings{"弹窗 https://c.example/"}), window.popup.shown);
+  EXPECT_TRUE(PeekMessageW(&msg, hwnd_, 1130, 1130, PM_REMOVE));
+  EXPECT_EQ(2u, controller_->GetPageTabMgr().TagCount());
+
+  // Neither another popup type nor a malformed form opens anything.
+  for (const char* json : {R"js({"url":"https://d.example/","title":"x","popuptype":2})js",
+                           R"js({"url":"https://d.example/","title":"x","popuptype":"1"})js",
+                           R"js({"url":"https://d.example/"})js", R"js(["url","title"])js"}) {
+    Call("open.web", json);
+  }
+  EXPECT_EQ(2u, controller_->GetPageTabMgr().TagCount());
+  EXPECT_EQ(1u, window.popup.shown.size());
+}
+
+TEST_F(JsCommandTest, DbOperationAnswersThePageInItsOwnControl) {
+  MakeCommandController();
+  RecordingWebControl page("http://127.0.0.1:18080/app/notes.html");
+  Call("db.operation", R"js({"dbname":"userinfo","dboperation":"insert into notes values('x')"})js", &page);
+  Call("db.operation", R"js({"dbname":"userinfo","dboperation":"insert into notes values('x')"})js", &page);
+  Call("db.operation", R"js({"dbname":"userinfo","dboperation":"select a from notes where a like '它%'"})js", &page);
+  ASSERT_EQ(3u, page.scripts.size());
+  EXPECT_EQ(R"js(nativeCallback('cb7', 0, '{"errcode":0,"errmsg":"","ret":0,"rows":[]}');)js", page.scripts[0]);
+  EXPECT_NE(std::string::npos, page.scripts[1].find(R"js("ret":-1)js"));
+  EXPECT_NE(std::string::npos, page.scripts[1].find("UNIQUE"));
+  // The quote inside the answer reaches the page's string escaped, so the string stays whole.
+  EXPECT_NE(std::string::npos, page.scripts[2].find(R"js("rows":[["它\'s"]])js")) << page.scripts[2];
+  EXPECT_EQ(2, Notes());
+
+  // Empty names or statements, and text that is not JSON, get no answer.
+  ui_controls_test::ClientLogCapture log;
+  Call("db.operation", R"js({"dbname":"","dboperation":"select 1"})js", &page);
+  Call("db.operation", R"js({"dbname":"userinfo"})js", &page);
+  Call("db.operation", "{dbname:", &page);
+  EXPECT_EQ(3u, page.scripts.size());
+  EXPECT_TRUE(log.Contains("[WebLayoutPanel][OnjsCallback]unparsable json! {dbname:")) << log.Joined();
+}
+
+TEST_F(JsCommandTest, DbOperationOutsideItsFencesAnswersFailureAndWritesNothing) {
+  MakeCommandController();
+  RecordingWebControl own("http://127.0.0.1:18080/app/");
+  RecordingWebControl foreign("https://ads.example.net/");
+  struct Case {
+    const char* what;
+    RecordingWebControl* page;
+    const char* json;
+  };
+  const std::vector<Case> cases = {
+      {"a page outside the allow-list", &foreign, R"js({"dbname":"userinfo","dboperation":"delete from notes"})js"},
+      {"a path as the name", &own,
+       R"js({"dbname":"userinfo/u.dat","dboperation":"delete from notes"})js"},
+      {"two statements", &own,
+       R"js({"dbname":"userinfo","dboperation":"insert into notes values('p'); delete from notes;"})js"},
+      {"attach", &own, R"js({"dbname":"userinfo","dboperation":"attach database 'x.db' as x"})js"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.page->scripts.clear();
+    Call("db.operation", c.json, c.page);
+    ASSERT_EQ(1u, c.page->scripts.size());
+    EXPECT_NE(std::string::npos, c.page->scripts[0].find(R"js("ret":-1)js"));
+    EXPECT_EQ(1, Notes());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/userinfo/x.db"));
+}
+
+TEST_F(JsCommandTest, TwoLoginRequestsOpenOneLoginWindow) {
+  MakeCommandController();
+  onLoginOpen = [this] { Call("open.loginframe", "{}"); };  // a second request while it is up
+  Call("open.loginframe", "{}");
+  PumpUntilIdle();
+  EXPECT_EQ(1, loginFrames);
+  onLoginOpen = nullptr;
+  Call("open.loginframe", "{}");  // closed: the next request opens it again
+  PumpUntilIdle();
+  EXPECT_EQ(2, loginFrames);
+}
+
+TEST_F(JsCommandTest, ClickIdOpensTheOnlineServiceAndUnknownCommandsAreIgnored) {
+  auto* panel = new HandleRecorder();
+  panel->SetVisible(false);
+  Find<DuiLib::CVerticalLayoutUI>(hwnd_, L"main_panel")->Add(panel);
+  mainPanel_ = panel;
+  MakeCommandController();
+  RecordingWebControl page("http://127.0.0.1:18080/");
+  Call("click.id", R"js({"type":"onlineservice"})js", &page);
+  Call("click.id", R"js({"type":"other"})js", &page);
+  Call("click.id", R"js({"type":7})js", &page);
+  Call("click.id", "not json", &page);
+  EXPECT_EQ(1, panel->onlineService);
+  for (const char* cmd : {"user.info", "open.stock", "OPEN.WEB", "popup.webwnd"})
+    Call(cmd, R"js({"url":"https://e.example/","title":"t","dbname":"userinfo","dboperation":"delete from notes"})js",
+         &page);
+  EXPECT_TRUE(page.scripts.empty());
+  EXPECT_EQ(0u, controller_->GetPageTabMgr().TagCount());
+  EXPECT_EQ(1, Notes());
+}
+
+// A secondary window's controller as the commands see it.
+class SecondaryHost : public IPageCommandHost {
+ public:
+  explicit SecondaryHost(DuiLib::CControlUI* root) : root_(root) {}
+  bool ShowWebTagPanel(uint16_t, int16_t type, const std::wstring& title, const std::wstring& url,
+                       DuiLib::CNotifyPump*, bool) override {
+    calls.push_back("web " + std::to_string(type) + " " + Narrow(title) + " " + Narrow(url));
+    return true;
+  }
+  DuiLib::CControlUI* RootPanel() const override { return root_; }
+  void PostShowLoginFrame(const cefrel::JsonInfo&) override { calls.push_back("login"); }
+  Strings calls;
+
+ private:
+  DuiLib::CControlUI* root_;
+};
+
+TEST_F(JsCommandTest, TheSecondaryWindowsFormAnswersOpenWebFirstAndKnowsFewerCommands) {
+  auto* panel = new HandleRecorder();
+  panel->SetVisible(false);
+  Find<DuiLib::CVerticalLayoutUI>(hwnd_, L"main_panel")->Add(panel);
+  PopupWindow window;
+  RegisterPageTagHandler(hwnd_, &window);
+  SecondaryHost host(panel);
+  PageJsCommands commands(&host, PageJsCommands::Options{L"SubMainPanelController", false, true}, sql_.get());
+  RecordingWebControl page("http://127.0.0.1:18080/");
+  auto call = [&](const std::string& cmd, const std::string& json, const std::string& id = "cb7") {
+    commands.OnjsCallback(cefrel::JsonInfo{cmd, id, json}, &page);
+  };
+  call("open.web", R"js({"type":"promotion","data":{"url":"https://a.example/p"}})js");
+  call("open.web", R"js({"url":"https://b.example/","title":"研报"})js", "cb\n'1");
+  MSG msg;
+  while (PeekMessageW(&msg, hwnd_, 1130, 1130, PM_REMOVE)) {
+  }
+  call("open.web", R"js({"url":"https://c.example/","title":"弹窗","popuptype":1})js");
+  call("click.id", R"js({"type":"onlineservice"})js");
+  call("open.loginframe", "{}");
+  EXPECT_EQ((Strings{"web 8 研报 https://b.example/", "login"}), host.calls);
+  EXPECT_EQ((Strings{"弹窗 https://c.example/"}), window.popup.shown);
+  EXPECT_FALSE(PeekMessageW(&msg, hwnd_, 1130, 1130, PM_REMOVE));  // no message dot to clear
+  EXPECT_EQ(0, panel->onlineService);
+  // Each open.web with an address is answered before it acts; the id's line break and quote are
+  // escaped.
+  EXPECT_EQ((Strings{R"js(nativeCallback('cb\n\'1', 0, '');)js", "nativeCallback('cb7', 0, '');"}), page.scripts);
+}
+
+}  // namespace
+}  // namespace pagectl_test
