@@ -336,7 +336,8 @@ void CFSLineChartPanelUI::OnNetStatus(const structs::NetStatus& status) {
   m_registered.clear();
   m_overlayRegistered.clear();
   m_nHqReqId = m_nBatchReqId = INT_MAX;
-  if (m_nMarket == -1 || IsHistory() || !CBaseLine::m_bVisible) return;
+  // A past day read from a file holds no feed; today's history chart is fed live like the rest.
+  if (m_nMarket == -1 || !CBaseLine::m_bVisible || (IsHistory() && !IsHisTLineDateLatest())) return;
   OnConnect();
 }
 

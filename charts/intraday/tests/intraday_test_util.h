@@ -125,7 +125,8 @@ class IntradayTest : public qrvl_testing::AppFixture {
   // A panel in a window of its own, laid out over the window's client area.
   CFSLineChartPanelUI* OpenPanel(int width = 800, int height = 600) {
     window_ = std::make_unique<duitest::MarkupWindow>(
-        duitest::InWindow(L"<VerticalLayout><FSLineChartPanel name=\"fs\"/></VerticalLayout>", width, height));
+        duitest::InWindow(L"<VerticalLayout bkcolor=\"#FF090910\"><FSLineChartPanel name=\"fs\"/></VerticalLayout>",
+                          width, height));
     HWND hwnd = window_->Open(0, 0, width, height);
     PumpUntilIdle();
     return Find<CFSLineChartPanelUI>(hwnd, L"fs");

@@ -9,6 +9,7 @@
 
 #include "app/shell/pagetag/cc_control_menu.h"
 #include "base/userdata/user_data_mgr.h"
+#include "ui/grid/mf_button.h"
 #include "charts/intraday/tests/intraday_test_util.h"
 #include "data_center/datacenter_manager.h"
 
@@ -232,6 +233,65 @@ TEST_F(IntradayRoadTest, AfterAReconnectPushesArriveOnOneNewRegistration) {
   EXPECT_EQ(1u, SubscribeFrames(second, kPufaRegister));
   panel.reset();
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(second, kPufaMinuteRelease) == 1; }));
+}
+
+}  // namespace
+}  // namespace intraday_tests
+
+namespace intraday_tests {
+namespace {
+
+TEST_F(IntradayPanelTest, HeaderButtonsAreMadeOnceAndPlacedByTheDisplay) {
+  struct Case {
+    const char* name;
+    int simple_mode;
+    bool header_shown;
+    bool zb_shown;
+  } cases[] = {{"full display", 0, true, false}, {"simple display", 1, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFSLineChartPanelUI* panel = OpenPanel(800, 600);
+    panel->m_pPaintManager = &window_->pm();
+    panel->m_nSimpleMode = c.simple_mode;
+    panel->DoInit();
+    EXPECT_EQ(window_->GetHWND(), panel->m_hWnd);
+    ASSERT_NE(nullptr, panel->m_btnHeader[4]);
+    EvntButton* first = panel->m_btnHeader[4].get();
+    panel->CreateIt();  // once per panel
+    EXPECT_EQ(first, panel->m_btnHeader[4].get());
+    panel->SetPos(RECT{0, 0, 800, 600});
+    const RECT dec = panel->m_btnHeader[4]->GetRect();
+    EXPECT_EQ(c.header_shown, panel->m_btnHeader[4]->IsVisible());
+    EXPECT_EQ(c.header_shown ? 780 : 0, dec.left);
+    EXPECT_EQ(c.header_shown ? 4 : 0, dec.top);
+    EXPECT_EQ(c.header_shown ? 740 : 0, panel->m_btnHeader[2]->GetRect().left);
+    EXPECT_FALSE(panel->m_btnHeader[1]->IsVisible());  // no main-region indicator
+    EXPECT_EQ(c.zb_shown, panel->m_btnZB->IsVisible());
+    if (c.zb_shown) EXPECT_EQ(745, panel->m_btnZB->GetRect().left);
+    window_.reset();
+  }
+}
+
+TEST_F(IntradayPanelTest, AHeaderClickNotificationStepsTheDayCount) {
+  CFSLineChartPanelUI panel;
+  FakeOwner owner(&panel);
+  panel.SetOwnerChart(&owner);
+  panel.SetStock(1, L"600000", INT_MAX, false);
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"ZB_BTN_CLICK";
+  msg.wParam = 0x30000;  // one more day
+  EXPECT_TRUE(panel.Notify(&msg));
+  EXPECT_EQ(2, panel.m_nDayNum);
+  EXPECT_EQ(std::vector<int>{101}, owner.periods);
+  msg.wParam = 0x40000;  // one day less
+  EXPECT_TRUE(panel.Notify(&msg));
+  EXPECT_EQ(1, panel.m_nDayNum);
+  msg.wParam = 0x190000;  // past the tags the panel knows
+  EXPECT_TRUE(panel.Notify(&msg));
+  EXPECT_EQ(1, panel.m_nDayNum);
+  msg.sType = L"click";
+  EXPECT_FALSE(panel.Notify(&msg));
+  EXPECT_FALSE(panel.Notify(nullptr));
 }
 
 }  // namespace
