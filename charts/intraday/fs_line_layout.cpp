@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/common/chart_draw.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "src/logmgr/fw_log.h"
@@ -136,7 +137,7 @@ void CFSLineChartPanelUI::CalcDataRange() {
 }
 
 void CFSLineChartPanelUI::ResetCurData() {
-  const double step0 = std::pow(10.0, -static_cast<int>(m_nDecimals));
+  const double step0 = NegPow10(m_nDecimals);
   const int n = GetShownSlotCount();
   if (n == 0) {
     fw::log::LogInfo("CFSLineChartPanelUI::ResetCurData,nCurTotalNum = 0");
@@ -349,7 +350,7 @@ int CFSLineChartPanelUI::OverlayPriceToY(double price, double preClose, double h
   int rows = hp / 20;
   if (rows % 2) --rows;
   rows = rows < 1 ? 1 : rows > 16 ? 16 : rows;
-  const double step = std::max(std::pow(10.0, -static_cast<int>(m_nDecimals)), 2 * d / rows);
+  const double step = std::max(NegPow10(m_nDecimals), 2 * d / rows);
   const double top_price = preClose + (rows / 2) * step;
   const double bottom_price = preClose - (rows / 2) * step;
   if (price < bottom_price || price > top_price) return INT_MAX;

@@ -121,6 +121,24 @@ TEST_F(IntradayDataTest, TheMarketIndexSeriesLandsOnlyWhereItIsShown) {
   EXPECT_TRUE(shown.m_mapDayMin[trade_date_].empty());  // the series is not the stock's minutes
 }
 
+TEST_F(IntradayDataTest, TheFirstAfternoonMinuteFollowsTheLastMorningMinute) {
+  CFSLineChartPanelUI panel;
+  panel.SetStock(1, L"600000", INT_MAX, false);
+  structs::GetMinData_req req;
+  req.market = 1;
+  req.code = "600000";
+  structs::GetMinData_ans whole;
+  whole.vItems = {Minute(0, 10.0), Minute(688, 10.1), Minute(689, 10.2)};
+  data_center::GetRtMinDataSignal().emit(whole, req, structs::ResultMsg());
+  structs::GetMinData_ans push;
+  push.vItems = {Minute(780, 10.3)};
+  data_center::GetRtMinDataSignal().emit(push, req, structs::ResultMsg());
+  ASSERT_EQ(4u, Today(&panel).size());
+  EXPECT_EQ(780, Today(&panel).back().shtMinute);
+  PumpUntilIdle();
+  EXPECT_EQ(0u, SubscribeFrames(R"(100600000=\+120)"));  // no gap: the day is not asked for again
+}
+
 // ---- History day ----------------------------------------------------------------------------
 
 // One 44-byte record of the history-day file, written field by field.
