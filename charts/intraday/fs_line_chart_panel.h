@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "app/ui_data/link_watch.h"
 #include "charts/drawing/draw_obj_mgr.h"
 #include "charts/drawing/rect_map_data.h"
 #include "charts/intraday/base_line.h"
@@ -191,7 +192,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void FSLineMultiDayMinResponse(const data_center::structs::GetHisMinBatchData_ans& ans,
                                  const data_center::structs::GetHisMinBatchData_req& req,
                                  const data_center::structs::ResultMsg& result);
-  void OnNetStatus(const data_center::structs::NetStatus& status);
+  // The quote link is back after a loss: the login emptied the service's registrations.
+  void OnLinkBack();
 
   // ---- layout and scale
   void Layout(const RECT& rect, bool withIndicators);
@@ -355,6 +357,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::set<std::pair<int16_t, std::string>> m_registered;
   std::set<std::string> m_overlayRegistered;
   platform::ThreadChecker m_threadChecker;
+  std::optional<ui_data::LinkWatch> m_linkWatch;  // last: stops listening before the rest goes
 };
 
 // Puts the panel into the toolkit's control factory under "CFSLineChartPanelUI".

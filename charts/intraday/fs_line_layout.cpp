@@ -112,11 +112,10 @@ void CFSLineChartPanelUI::CalcDataRange() {
       if (first) {
         m_dMaxPrice = m_dMinPrice = m.dPrice;
         first = false;
-      } else if (m.dPrice > m_dMaxPrice) {
-        m_dMaxPrice = m.dPrice;
-      } else if (m.dPrice < m_dMinPrice) {
-        m_dMinPrice = m.dPrice;
+        continue;
       }
+      if (m.dPrice > m_dMaxPrice) m_dMaxPrice = m.dPrice;
+      else if (m.dPrice < m_dMinPrice) m_dMinPrice = m.dPrice;
       if (m.dAvgPrice > m_dMaxPrice) m_dMaxPrice = m.dAvgPrice;
       else if (m.dAvgPrice < m_dMinPrice) m_dMinPrice = m.dAvgPrice;
     }

@@ -69,6 +69,7 @@ std::wstring SkinImage(const wchar_t* relative) {
 }  // namespace
 
 CFSLineChartPanelUI::CFSLineChartPanelUI() {
+  m_linkWatch.emplace([this] { OnLinkBack(); });
   m_drawObjMgr.SetOwner(this);
   ResetState();
   ConnectSignals();
@@ -76,6 +77,7 @@ CFSLineChartPanelUI::CFSLineChartPanelUI() {
 }
 
 CFSLineChartPanelUI::~CFSLineChartPanelUI() {
+  m_linkWatch.reset();
   HideInfo();
   OnDisConnect();
   // Overlays hold registrations of their own; a panel going away gives them back.
@@ -137,8 +139,6 @@ void CFSLineChartPanelUI::ConnectSignals() {
   data_center::GetRtMinDataSignal().connect(this, &CFSLineChartPanelUI::FSLineDataResponse);
   data_center::GetOverlayMinDataSignal().connect(this, &CFSLineChartPanelUI::OnOverlayMinData);
   data_center::GetHisMinBatchSignal().connect(this, &CFSLineChartPanelUI::FSLineMultiDayMinResponse);
-  // The link's state: a new login empties the service's registrations.
-  data_center::GetNetStatusSignal().connect(this, &CFSLineChartPanelUI::OnNetStatus);
 }
 
 void CFSLineChartPanelUI::DisconnectSignals() { disconnect_all(); }
@@ -330,8 +330,8 @@ void CFSLineChartPanelUI::OnVisibleHook(bool visible) {
   ResetIntervalSel();
 }
 
-void CFSLineChartPanelUI::OnNetStatus(const structs::NetStatus& status) {
-  if (status.eNetStatusCode != structs::kNetConnected) return;
+void CFSLineChartPanelUI::OnLinkBack() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   // The login emptied the service's counts: what this panel held is gone without a release.
   m_registered.clear();
   m_overlayRegistered.clear();

@@ -54,6 +54,20 @@ TEST_F(IntradayDataTest, ABatchReplacesDaysButNeverAKnownPreviousClose) {
   EXPECT_EQ(frames_after, quote_server().Frames().size());
 }
 
+TEST_F(IntradayDataTest, ConnectingAMultiDayViewAsksForTheMissingDays) {
+  CFSLineChartPanelUI panel;
+  panel.m_nSimpleMode = 0;
+  panel.SetStock(1, L"600000", INT_MAX, false);
+  panel.m_nDayNum = 3;
+  const size_t frames_before = quote_server().Frames().size();
+  panel.ReConnect();
+  const auto frame = quote_server().WaitForFrame({-1, 300, ""}, frames_before);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ("100600000=" + std::to_string(trade_date_) + ",3", frame->text);  // nothing loaded: 3 days
+  ASSERT_TRUE(RunUntil([&] { return panel.m_nBatchReqId == INT_MAX && panel.m_mapDayMin.size() > 1; }));
+  EXPECT_EQ(1u, SubscribeFrames(R"(100600000=\+100,\+102,\+120,\+123)"));
+}
+
 TEST_F(IntradayDataTest, ANewTradingDayDropsTheOldestOrEveryDayButACalendarChangeNothing) {
   const int next_day = 20240108;
   struct Case {
