@@ -580,6 +580,8 @@ void CFSLineChartPanelUI::PickOverlay() {
   if (m_pShareNameDlg->ShowModal() != 2) return;
   data_center::StkNameInfo chosen;
   m_pShareNameDlg->GetSelectedStock(chosen);
+  // OK with no stock focused chooses nothing; an empty code is no security to overlay.
+  if (chosen.sCode.empty()) return;
   AddOverlay(chosen.shtMarket, chosen.sCode);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charts/intraday/tests/intraday_test_util.h"
+#include "ui/controls/share_name_dlg.h"
 #include "webapi/data_web.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -293,6 +294,28 @@ TEST_F(IntradayDataTest, OverlaysGetMinutesOnTheirOwnRegistrationsUpToFour) {
   panel.reset();  // the panel's overlays go with it
   ASSERT_TRUE(RunUntil([&] { return HqRef(100601398, 120) == 0 && HqRef(kZhaoshang, 120) == 0; }));
   EXPECT_EQ(0, HqRef(100688981, 120));
+}
+
+CFSLineChartPanelUI* g_picking_panel = nullptr;
+
+TEST_F(IntradayDataTest, ThePickerClosedWithOkButNoStockAddsNoOverlay) {
+  CFSLineChartPanelUI* panel = OpenPanel();
+  panel->m_pPaintManager = &window_->pm();
+  panel->DoInit();
+  panel->SetStock(1, L"600000", INT_MAX, false);
+  g_picking_panel = panel;
+  // Once the picker runs modally: OK (result 2) without a stock chosen.
+  SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    PostMessageW(g_picking_panel->m_pShareNameDlg->GetHWND(), WM_CLOSE, 2, 0);
+  });
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"single_fs_share_name";
+  EXPECT_FALSE(panel->Notify(&msg));
+  ASSERT_NE(nullptr, panel->m_pShareNameDlg);
+  EXPECT_TRUE(panel->m_mapOverlay.empty());
+  EXPECT_FALSE(panel->m_bOverlayReq);
+  g_picking_panel = nullptr;
 }
 
 }  // namespace
