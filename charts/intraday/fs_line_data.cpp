@@ -335,7 +335,9 @@ void CFSLineChartPanelUI::HqDataHanding(const structs::HStockHq& quote) {
   }
   if (Differs(quote.dPreClose, m_dPreClose) && quote.dPreClose > 0) {
     m_dPreClose = quote.dPreClose;
-    m_mapPreClose[quote.depth.iDate] = quote.dPreClose;
+    // A quote without its trading day (the invalid value) belongs to the clock's day.
+    const int day = quote.depth.iDate >= 19000101 && quote.depth.iDate <= 29991231 ? quote.depth.iDate : m_nTradeDate;
+    if (day != 0) m_mapPreClose[day] = quote.dPreClose;
     changed = true;
   }
   if (Differs(quote.dOpen, m_dOpen) && quote.dPreClose >= 0) {

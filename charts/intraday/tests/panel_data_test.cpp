@@ -320,3 +320,50 @@ TEST_F(IntradayDataTest, ThePickerClosedWithOkButNoStockAddsNoOverlay) {
 
 }  // namespace
 }  // namespace intraday_tests
+
+namespace intraday_tests {
+namespace {
+
+TEST_F(IntradayDataTest, CallAuctionSnapshotsAppendOrUpdateByTime) {
+  CFSLineChartPanelUI panel;
+  panel.SetStock(1, L"600000", INT_MAX, false);
+  auto snap = [](int32_t time, double price) {
+    structs::StockHqSnapItem item;
+    item.iTime = time;
+    item.dPrice = price;
+    item.lVolume = 100;
+    return item;
+  };
+  struct Case {
+    const char* name;
+    std::vector<structs::StockHqSnapItem> items;
+    std::vector<double> prices;  // the points afterwards, in order
+  } cases[] = {
+      {"a batch replaces", {snap(91500, 10.0), snap(91600, 10.1)}, {10.0, 10.1}},
+      {"a later point appends", {snap(91700, 10.2)}, {10.0, 10.1, 10.2}},
+      {"a known time updates", {snap(91600, 10.5)}, {10.0, 10.5, 10.2}},
+      {"an earlier unknown time changes nothing", {snap(91000, 9.0)}, {10.0, 10.5, 10.2}},
+      {"an empty answer changes nothing", {}, {10.0, 10.5, 10.2}},
+  };
+  structs::GetStockHqSnap_req req;
+  req.market = 1;
+  req.code = "600000";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    structs::GetStockHqSnap_ans ans;
+    ans.vItems = c.items;
+    data_center::GetStockHqSnapSignal().emit(ans, req, structs::ResultMsg());
+    std::vector<double> prices;
+    for (const FSJhjjPoint& p : panel.m_vecJhjj) prices.push_back(p.price);
+    EXPECT_EQ(c.prices, prices);
+  }
+  structs::GetStockHqSnap_req other = req;
+  other.code = "600036";
+  structs::GetStockHqSnap_ans ans;
+  ans.vItems = {snap(91800, 1.0)};
+  data_center::GetStockHqSnapSignal().emit(ans, other, structs::ResultMsg());
+  EXPECT_EQ(3u, panel.m_vecJhjj.size());
+}
+
+}  // namespace
+}  // namespace intraday_tests
