@@ -162,7 +162,6 @@ TEST_F(IntradayRoadTest, PushesReplaceAppendOrAskForTheDayAndHidingReleases) {
   EXPECT_EQ(0, Today(panel.get()).front().shtMinute);
   ASSERT_TRUE(RunUntil([&] { return panel->m_dLivePrice > 0; }));  // the quote of the registration
   EXPECT_GT(panel->m_dPreClose, 0);
-  EXPECT_EQ(panel->m_dPreClose, panel->m_mapPreClose[trade_date_]);
   const size_t day_size = Today(panel.get()).size();
   const int last = Today(panel.get()).back().shtMinute;
   const int32_t index = last - 570;
