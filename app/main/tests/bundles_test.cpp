@@ -3,8 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "UIlib.h"
@@ -110,6 +113,23 @@ TEST_F(BundlesTest, ASkinWithoutBundleIdsLoadsNoBundle) {
     std::unique_ptr<DuiLib::CControlUI> control(
         DuiLib::CControlFactory::GetInstance()->CreateControl(name));
     EXPECT_NE(control, nullptr) << WideToUtf8(name);
+  }
+}
+
+// A key written twice in a shipped bundle loads silently with the later text, so two branches
+// that each add a key of one name would leave one of them showing the other's text.
+TEST(ShippedBundlesTest, EveryKeyIsWrittenOnce) {
+  const std::regex id("<Text id=\"([^\"]+)\"");
+  for (const char* name : {"string_bundle.xml", "url_bundle.xml"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(QRVL_SOURCE_DIR) + "/res/skin/i18n/" + name);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> seen;
+    for (std::sregex_iterator it(text.begin(), text.end(), id), end; it != end; ++it) {
+      EXPECT_TRUE(seen.insert((*it)[1]).second) << (*it)[1] << " is written twice";
+    }
+    EXPECT_GT(seen.size(), 10u);
   }
 }
 
