@@ -220,10 +220,12 @@ endfunction()
 # Optimised (-O1, as the sanitizer builds) so that a second of fuzzing tries several times the
 # inputs of an -O0 build; asserts stay on (Debug). Undefined behaviour stops the run at its
 # first report (-fno-sanitize-recover), so libFuzzer keeps the input as a crash instead of
-# printing "runtime error" and going on.
+# printing "runtime error" and going on. The ignore list leaves out checks of code that is not
+# ours (a system header's own pointer arithmetic), for every library that includes it.
 if(QRVL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer -g1 -O1)
+                      -fno-omit-frame-pointer -g1 -O1
+                      -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_ubsan_ignore.txt)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(NOT TARGET fuzzers)
