@@ -25,13 +25,20 @@ constexpr DWORD kLoginFrameStyle = 0x96C80000;  // popup, visible, clip siblings
 constexpr int kLoginFrameWidth = 800;
 constexpr int kLoginFrameHeight = 572;
 
-// Parses a page's JSON; logs the warning line and gives false when it is not JSON.
-bool ParsePageJson(const std::string& text, Json::Value* root) {
+// Parses a page's JSON; logs the warning line and gives false when it is not JSON. The reader
+// throws on nesting past its stack limit: that is logged as the owner's crash line, and the
+// command is dropped like any other it cannot read.
+bool ParsePageJson(const std::wstring& owner, const std::string& text, Json::Value* root) {
   Json::CharReaderBuilder builder;
   builder["collectComments"] = true;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
-  if (reader->parse(text.data(), text.data() + text.size(), root, &errors)) return true;
+  try {
+    if (reader->parse(text.data(), text.data() + text.size(), root, &errors)) return true;
+  } catch (const std::exception&) {
+    fw::log::LogError((L"[" + owner + L"][OnjsCallback]parse json crashed! %s").c_str(), Utf8ToWide(text));
+    return false;
+  }
   fw::log::LogWarning(L"[WebLayoutPanel][OnjsCallback]unparsable json! %s", Utf8ToWide(text));
   return false;
 }
@@ -92,7 +99,7 @@ void PageJsCommands::OnOpenWeb(const cefrel::JsonInfo& info, CCefWebUI* control)
   DuiLib::CControlUI* root = host_->RootPanel();
   if (!root) return;
   Json::Value json;
-  if (!ParsePageJson(info.jsoncode, &json) || !json.isObject()) return;
+  if (!ParsePageJson(options_.owner, info.jsoncode, &json) || !json.isObject()) return;
   if (options_.mainWindow && StringMember(json, "type") == "promotion") {
     const Json::Value& data = json["data"];
     host_->ShowWebTagPanel(0, kWebLayoutPromotion, L"活动", Utf8ToWide(StringMember(data, "url")), nullptr, true);
@@ -123,7 +130,7 @@ void PageJsCommands::OnOpenWeb(const cefrel::JsonInfo& info, CCefWebUI* control)
 
 void PageJsCommands::OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control) {
   Json::Value root;
-  if (!ParsePageJson(info.jsoncode, &root)) return;
+  if (!ParsePageJson(options_.owner, info.jsoncode, &root)) return;
   const std::string dbName = StringMember(root, "dbname");
   const std::string statement = StringMember(root, "dboperation");
   if (dbName.empty() || statement.empty()) return;

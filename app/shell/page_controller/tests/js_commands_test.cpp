@@ -141,10 +141,13 @@ TEST_F(JsCommandTest, OpenWebOpensATagOrThePopupWindow) {
   EXPECT_TRUE(PeekMessageW(&msg, hwnd_, 1130, 1130, PM_REMOVE));
   EXPECT_EQ(2u, controller_->GetPageTabMgr().TagCount());
 
-  // Neither another popup type nor a malformed form opens anything.
-  for (const char* json : {R"js({"url":"https://d.example/","title":"x","popuptype":2})js",
-                           R"js({"url":"https://d.example/","title":"x","popuptype":"1"})js",
-                           R"js({"url":"https://d.example/"})js", R"js(["url","title"])js"}) {
+  // Neither another popup type nor a malformed form opens anything; nesting past the reader's
+  // limit, which makes it throw, neither.
+  const std::string too_deep = std::string(5000, '[') + std::string(5000, ']');
+  for (const std::string& json : {std::string(R"js({"url":"https://d.example/","title":"x","popuptype":2})js"),
+                                  std::string(R"js({"url":"https://d.example/","title":"x","popuptype":"1"})js"),
+                                  std::string(R"js({"url":"https://d.example/"})js"),
+                                  std::string(R"js(["url","title"])js"), too_deep}) {
     Call("open.web", json);
   }
   EXPECT_EQ(2u, controller_->GetPageTabMgr().TagCount());
@@ -170,7 +173,9 @@ TEST_F(JsCommandTest, DbOperationAnswersThePageInItsOwnControl) {
   Call("db.operation", R"js({"dbname":"","dboperation":"select 1"})js", &page);
   Call("db.operation", R"js({"dbname":"userinfo"})js", &page);
   Call("db.operation", "{dbname:", &page);
+  Call("db.operation", std::string(5000, '[') + std::string(5000, ']'), &page);
   EXPECT_EQ(3u, page.scripts.size());
+  EXPECT_TRUE(log.Contains("[MainPanelController][OnjsCallback]parse json crashed! [[[")) << log.Joined();
   EXPECT_TRUE(log.Contains("[WebLayoutPanel][OnjsCallback]unparsable json! {dbname:")) << log.Joined();
 }
 
