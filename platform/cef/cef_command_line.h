@@ -2,7 +2,8 @@
 // plain arguments, read from and written as one Windows-style text.
 //
 // Switch names are compared without case (they are stored in lower case); values keep their
-// case. A switch given with its dashes ("--x" or "-x") is stored under its bare name.
+// case. A switch given with its dashes ("--x" or "-x") is stored under its bare name. As the
+// engine's, a switch given twice is looked up once (the last value wins) but written twice.
 // Thread safety: one object is used by one thread at a time.
 #pragma once
 
@@ -31,7 +32,7 @@ class CefCommandLine : public CefBase {
   void AppendSwitchWithValue(const CefString& name, const CefString& value);
   void AppendArgument(const CefString& argument);
   std::vector<std::wstring> GetArguments() const { return arguments_; }
-  // Switches in the order they were given: (name, value).
+  // Distinct switches in the order first given: (name, last value).
   const std::vector<std::pair<std::wstring, std::wstring>>& switches() const { return switches_; }
   // "program --a --b=value arg", quoted where a word holds blanks.
   CefString GetCommandLineString() const;
@@ -41,6 +42,7 @@ class CefCommandLine : public CefBase {
 
   std::wstring program_;
   std::vector<std::pair<std::wstring, std::wstring>> switches_;
+  std::vector<std::pair<std::wstring, std::wstring>> written_;  // every switch, as given
   std::vector<std::wstring> arguments_;
 
   IMPLEMENT_REFCOUNTING(CefCommandLine);

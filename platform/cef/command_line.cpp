@@ -25,6 +25,7 @@ CefRefPtr<CefCommandLine> CefCommandLine::CreateCommandLine() { return new CefCo
 void CefCommandLine::Reset() {
   program_.clear();
   switches_.clear();
+  written_.clear();
   arguments_.clear();
 }
 
@@ -55,6 +56,7 @@ void CefCommandLine::InitFromString(const CefString& command_line) {
 }
 
 void CefCommandLine::SetSwitch(const std::wstring& key, const std::wstring& value) {
+  written_.emplace_back(key, value);
   for (auto& s : switches_) {
     if (s.first == key) {
       s.second = value;
@@ -91,7 +93,7 @@ void CefCommandLine::AppendArgument(const CefString& argument) {
 
 CefString CefCommandLine::GetCommandLineString() const {
   std::wstring out = platform::process::QuoteArgument(program_);
-  for (const auto& s : switches_) {
+  for (const auto& s : written_) {
     out += L" " + platform::process::QuoteArgument(s.second.empty() ? L"--" + s.first : L"--" + s.first + L"=" + s.second);
   }
   if (!arguments_.empty()) out += L" --";

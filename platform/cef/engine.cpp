@@ -274,6 +274,7 @@ int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application, vo
   Engine::Get().Record([&](platform::cef::Records& r) {
     r.final_command_line = command_line->GetCommandLineString().ToWString();
     r.process_type = type;
+    r.renderer_app = application && application->GetRenderProcessHandler();
   });
   if (type == L"renderer" && application) {
     // The render thread starts and, with no browser process to serve, ends at once.

@@ -140,6 +140,7 @@ struct Records {
   // The command line after the application's step, of the last CefInitialize or sub-process.
   std::wstring final_command_line;
   std::wstring process_type;  // of the last CefExecuteProcess that ran a sub-process
+  bool renderer_app = false;  // ... and whether its application had a render-process handler
   CefSettings settings;       // of the last CefInitialize
 };
 Records GetRecords();
