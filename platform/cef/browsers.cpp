@@ -597,31 +597,47 @@ void Engine::CloseAll() {
   browsers_.clear();
 }
 
+void PaintBrowserArea(HWND render, const BrowserPaint& paint) {
+  HDC dc = GetDC(render);
+  if (!dc) return;
+  RECT rc;
+  GetClientRect(render, &rc);
+  const cef_color_t argb = paint.background;
+  HBRUSH brush = CreateSolidBrush(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+  FillRect(dc, &rc, brush);
+  DeleteObject(brush);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0xC0, 0xC0, 0xC0));
+  RECT text = rc;
+  InflateRect(&text, -4, -4);
+  DrawTextW(dc, paint.url.c_str(), static_cast<int>(paint.url.size()), &text,
+            DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
+  ReleaseDC(render, dc);
+}
+
 void Engine::PaintRender(HWND render) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(engine_thread_);
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(render, &ps);
-  CefRefPtr<CefBrowser> browser = FindByWindow(GetParent(render));
-  // The surface of a window tree is drawn by the thread of its top-level window only: under a
-  // host of another thread the page area stays as the host left it.
-  HWND root = GetAncestor(render, GA_ROOT);
-  if (dc && browser && GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId()) {
-    std::wstring url;
-    cef_color_t argb;
-    {
-      std::lock_guard<std::mutex> lock(browser->mu_);
-      url = browser->painted_url_;
-      argb = browser->background_;
-    }
-    RECT rc;
-    GetClientRect(render, &rc);
-    HBRUSH brush = CreateSolidBrush(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0xC0, 0xC0, 0xC0));
-    DrawTextW(dc, url.c_str(), static_cast<int>(url.size()), &rc, DT_LEFT | DT_TOP | DT_SINGLELINE);
-  }
+  BeginPaint(render, &ps);
   EndPaint(render, &ps);
+  CefRefPtr<CefBrowser> browser = FindByWindow(GetParent(render));
+  if (!browser) return;
+  BrowserPaint paint;
+  {
+    std::lock_guard<std::mutex> lock(browser->mu_);
+    paint.url = browser->painted_url_;
+    paint.background = browser->background_;
+  }
+  // The surface of a window tree is drawn by the thread of its top-level window: the engine
+  // thread draws its own top-level browsers, the relay those under a host of the UI thread.
+  // Any other host's thread has no relay, and the page area stays as that host left it.
+  const DWORD root_thread = GetWindowThreadProcessId(GetAncestor(render, GA_ROOT), nullptr);
+  HWND relay = PaintRelay();
+  if (root_thread == GetCurrentThreadId()) {
+    PaintBrowserArea(render, paint);
+  } else if (relay && root_thread == GetWindowThreadProcessId(relay, nullptr)) {
+    SendMessageW(relay, kPaintForEngine, reinterpret_cast<WPARAM>(render), reinterpret_cast<LPARAM>(&paint));
+  }
 }
 
 int ShowContextMenu(CefRefPtr<CefBrowser> browser, int type_flags) {

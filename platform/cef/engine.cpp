@@ -38,6 +38,14 @@ LRESULT CALLBACK RenderWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+LRESULT CALLBACK PaintRelayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kPaintForEngine) {
+    PaintBrowserArea(reinterpret_cast<HWND>(wp), *reinterpret_cast<const BrowserPaint*>(lp));
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
 void RegisterClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -48,6 +56,9 @@ void RegisterClasses() {
     RegisterClassExW(&wc);
     wc.lpfnWndProc = &RenderWndProc;
     wc.lpszClassName = kRenderWidgetClass;
+    RegisterClassExW(&wc);
+    wc.lpfnWndProc = &PaintRelayProc;
+    wc.lpszClassName = L"CefPaintRelay";
     RegisterClassExW(&wc);
   });
 }
@@ -102,6 +113,8 @@ bool Engine::Start(const CefSettings& settings, CefRefPtr<CefApp> app,
     r.final_command_line = command_line;
   });
   RegisterClasses();
+  HWND relay = CreateWindowExW(0, L"CefPaintRelay", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               nullptr, nullptr);
   HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::promise<DWORD> ready;
   std::future<DWORD> ready_id = ready.get_future();
@@ -127,6 +140,7 @@ bool Engine::Start(const CefSettings& settings, CefRefPtr<CefApp> app,
     thread_id_ = id;
     thread_ = std::move(thread);
     finished_ = finished;
+    paint_relay_ = relay;
     app_ = app;
   }
   if (app) {
@@ -155,6 +169,7 @@ void Engine::Stop() {
   std::thread thread;
   std::vector<std::thread> probes;
   CefRefPtr<CefApp> app;
+  HWND relay;
   {
     std::lock_guard<std::mutex> lock(mu_);
     running_ = false;
@@ -162,12 +177,19 @@ void Engine::Stop() {
     thread = std::move(thread_);
     probes.swap(probes_);
     finished_ = nullptr;
+    relay = std::exchange(paint_relay_, nullptr);
     tasks_.clear();
     app = std::move(app_);
   }
   thread.join();
   for (std::thread& p : probes) p.join();  // each fetch is bounded by the hook's time-outs
   CloseHandle(finished);
+  DestroyWindow(relay);  // fails harmlessly when Stop runs on another thread than Start
+}
+
+HWND Engine::PaintRelay() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return paint_relay_;
 }
 
 bool Engine::Post(std::function<void()> task) {

@@ -18,6 +18,17 @@
 
 namespace platform::cef {
 
+// What a browser's render child shows, handed to the thread that paints it.
+struct BrowserPaint {
+  cef_color_t background;
+  std::wstring url;
+};
+// Sent by the engine thread to the paint relay: wParam the render child, lParam a BrowserPaint.
+constexpr UINT kPaintForEngine = WM_APP + 0x1CF0;
+// Fills the render child with the background colour and writes the address in its corner.
+// Runs on the thread of the child's top-level window.
+void PaintBrowserArea(HWND render, const BrowserPaint& paint);
+
 class Engine {
  public:
   static Engine& Get();
@@ -27,6 +38,7 @@ class Engine {
   bool Post(std::function<void()> task);
   bool OnEngineThread() const;
   bool Running() const;
+  HWND PaintRelay() const;
   DWORD ThreadId() const;
 
   // Records, from any thread.
@@ -76,6 +88,10 @@ class Engine {
   DWORD thread_id_ = 0;
   std::thread thread_;
   HANDLE finished_ = nullptr;  // signalled when the engine thread has left its loop
+  // A message-only window of the thread that started the engine (the program's UI thread):
+  // browser windows under a host of that thread are painted through it, since a window tree's
+  // surface is drawn by the thread of its top-level window only.
+  HWND paint_relay_ = nullptr;
   std::deque<std::function<void()>> tasks_;
   std::map<std::wstring, ScriptedPage> scripts_;
   FetchHook fetch_hook_;

@@ -266,3 +266,54 @@ TEST(EngineStartTest, FailedStartLeavesNothingRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the render child's top strip that differ from the background, and the colour in
+// its middle; read on the thread that owns the child's top-level surface.
+struct AreaLook {
+  COLORREF middle = CLR_INVALID;
+  int text_pixels = 0;
+};
+
+AreaLook Look(HWND render, COLORREF background) {
+  AreaLook look;
+  HDC dc = GetDC(render);
+  RECT rc;
+  GetClientRect(render, &rc);
+  look.middle = GetPixel(dc, rc.right / 2, rc.bottom / 2 + 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < rc.right; ++x)
+      if (GetPixel(dc, x, y) != background) ++look.text_pixels;
+  ReleaseDC(render, dc);
+  return look;
+}
+
+TEST_F(EngineFixture, BrowserAreaShowsItsBackgroundAndAddressHostedOrDetached) {
+  CefRefPtr<RecordingClient> client = CreateChild(L"about:blank");
+  HWND window = client->browser()->GetHost()->GetWindowHandle();
+  HWND render = GetWindow(window, GW_CHILD);
+  const COLORREF background = RGB(0x10, 0x20, 0x30);
+
+  // Under the host: painted for the engine by the host's thread.
+  ASSERT_TRUE(platform::cef::RunOnEngine([render] {
+    InvalidateRect(render, nullptr, TRUE);
+    UpdateWindow(render);
+  }));
+  AreaLook hosted = Look(render, background);
+  EXPECT_EQ(background, hosted.middle);
+  EXPECT_GT(hosted.text_pixels, 20) << "no address drawn";
+
+  // Detached: a top-level window of the engine thread, painted there.
+  AreaLook detached;
+  ASSERT_TRUE(platform::cef::RunOnEngine([&] {
+    SetParent(window, nullptr);
+    InvalidateRect(render, nullptr, TRUE);
+    UpdateWindow(render);
+    detached = Look(render, background);
+  }));
+  EXPECT_EQ(background, detached.middle);
+  EXPECT_GT(detached.text_pixels, 20);
+}
+
+}  // namespace
