@@ -33,6 +33,9 @@ LRESULT CALLBACK RenderWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_MOUSEWHEEL:
+      Engine::Get().FocusHostOf(hwnd);
+      return 0;
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);
   }
@@ -41,6 +44,10 @@ LRESULT CALLBACK RenderWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK PaintRelayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kPaintForEngine) {
     PaintBrowserArea(reinterpret_cast<HWND>(wp), *reinterpret_cast<const BrowserPaint*>(lp));
+    return 0;
+  }
+  if (msg == kFocusForEngine) {
+    SetFocus(reinterpret_cast<HWND>(wp));
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -187,37 +194,43 @@ void Engine::Stop() {
   DestroyWindow(relay);  // fails harmlessly when Stop runs on another thread than Start
 }
 
+void Engine::FocusHostOf(HWND render) {
+  // The wheel gives the browser's host the keyboard focus; focus is per thread, so the host's
+  // thread takes it through the relay.
+  HWND host = GetParent(GetParent(render));
+  HWND relay = PaintRelay();
+  if (!host || !relay) return;
+  if (GetWindowThreadProcessId(host, nullptr) == GetWindowThreadProcessId(relay, nullptr))
+    SendMessageW(relay, kFocusForEngine, reinterpret_cast<WPARAM>(host), 0);
+  else if (GetWindowThreadProcessId(host, nullptr) == GetCurrentThreadId())
+    SetFocus(host);
+}
+
 HWND Engine::PaintRelay() const {
   std::lock_guard<std::mutex> lock(mu_);
   return paint_relay_;
 }
 
 bool Engine::Post(std::function<void()> task) {
-  DWORD id;
-  bool wake;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (!running_) return false;
-    wake = tasks_.empty();
-    tasks_.push_back(std::move(task));
-    id = thread_id_;
-  }
-  if (wake) PostThreadMessageW(id, kRunTasks, 0, 0);
+  // One thread message per task, so that tasks and messages posted to the engine's windows
+  // run in the order they were posted.
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!running_) return false;
+  if (!PostThreadMessageW(thread_id_, kRunTasks, 0, 0)) return false;
+  tasks_.push_back(std::move(task));
   return true;
 }
 
 void Engine::RunTasks() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(engine_thread_);
-  for (;;) {
-    std::function<void()> task;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      if (tasks_.empty()) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    task();
+  std::function<void()> task;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (tasks_.empty()) return;
+    task = std::move(tasks_.front());
+    tasks_.pop_front();
   }
+  task();
 }
 
 void Engine::SetScript(const std::wstring& url, ScriptedPage page) {

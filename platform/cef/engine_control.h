@@ -4,7 +4,8 @@
 // What the stand-in is: the engine's interface (cef_*.h) over a real engine thread (a
 // platform/win32 message loop with a task queue) that makes real child windows and calls the
 // client's handlers in the engine's order. Nothing renders: a browser's render child paints
-// its background colour and the current address. A page's outcome comes from one of two
+// its background colour and the current address, and a wheel over it gives the browser's host
+// (its grandparent) the keyboard focus. A page's outcome comes from one of two
 // drivers, chosen per navigation:
 //  - scripted: a test gives the outcome for a URL (ScriptPage);
 //  - probe (every URL without a script): the engine fetches the main-frame URL once through
@@ -157,7 +158,8 @@ void FailNextInitialize();
 void SetRendererApp(CefRefPtr<CefApp> app);
 
 // Posts `fn` to the engine thread and serves messages sent to the calling thread until it has
-// run, at most `timeout_ms`. False on time-out or when the engine is not running. Never
+// run, at most `timeout_ms`. Tasks and messages posted to the engine's windows run in the order
+// they were posted, so `fn` also runs after every such message posted before it. False on time-out or when the engine is not running. Never
 // blocks the calling thread on the engine thread without serving sends.
 bool RunOnEngine(std::function<void()> fn, DWORD timeout_ms = 10000);
 

@@ -25,6 +25,8 @@ struct BrowserPaint {
 };
 // Sent by the engine thread to the paint relay: wParam the render child, lParam a BrowserPaint.
 constexpr UINT kPaintForEngine = WM_APP + 0x1CF0;
+// Sent by the engine thread to the paint relay: wParam a window of the relay's thread to focus.
+constexpr UINT kFocusForEngine = WM_APP + 0x1CF1;
 // Fills the render child with the background colour and writes the address in its corner.
 // Runs on the thread of the child's top-level window.
 void PaintBrowserArea(HWND render, const BrowserPaint& paint);
@@ -68,6 +70,7 @@ class Engine {
   void CloseBrowser(CefRefPtr<CefBrowser> browser, bool force);
   void OnBrowserWindowDestroyed(HWND window);
   void PaintRender(HWND render_window);
+  void FocusHostOf(HWND render_window);
 
  private:
   Engine() = default;

@@ -317,3 +317,17 @@ TEST_F(EngineFixture, BrowserAreaShowsItsBackgroundAndAddressHostedOrDetached) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineFixture, WheelOverThePageGivesTheHostTheFocus) {
+  CefRefPtr<RecordingClient> client = CreateChild(L"about:blank");
+  HWND render = GetWindow(client->browser()->GetHost()->GetWindowHandle(), GW_CHILD);
+  SetFocus(nullptr);
+  ASSERT_EQ(nullptr, GetFocus());
+  ASSERT_TRUE(PostMessageW(render, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0));
+  ASSERT_TRUE(platform::cef::RunOnEngine([] {}));  // runs after the wheel: one queue, in order
+  EXPECT_EQ(host_, GetFocus());
+}
+
+}  // namespace
