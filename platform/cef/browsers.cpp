@@ -376,17 +376,34 @@ void Engine::ContinueNavigation(CefRefPtr<CefBrowser> browser, uint64_t serial, 
 }
 
 void Engine::StartProbe(CefRefPtr<CefBrowser> browser, uint64_t serial, const std::wstring& url) {
-  std::lock_guard<std::mutex> lock(mu_);
-  FetchHook hook = fetch_hook_;
-  const std::string target = platform::kernel_text::ToUtf8(url);
-  probes_.emplace_back([browser, serial, url, hook, target] {
-    FetchResult result;
-    if (hook) result = hook(target);
-    ScriptedPage page;
-    page.http_status = result.completed ? result.http_status : 0;
-    page.error_code = result.completed ? 0 : (result.error_code ? result.error_code : ERR_FAILED);
-    Engine::Get().Post([browser, serial, url, page] { Engine::Get().Complete(browser, serial, url, page); });
-  });
+  std::vector<std::thread> finished;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (auto it = probes_.begin(); it != probes_.end();) {
+      if (it->done->load()) {
+        finished.push_back(std::move(it->thread));
+        it = probes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    FetchHook hook = fetch_hook_;
+    const std::string target = platform::kernel_text::ToUtf8(url);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    probes_.push_back({std::thread([browser, serial, url, hook, target, done] {
+                         FetchResult result;
+                         if (hook) result = hook(target);
+                         ScriptedPage page;
+                         page.http_status = result.completed ? result.http_status : 0;
+                         page.error_code = result.completed ? 0 : (result.error_code ? result.error_code : ERR_FAILED);
+                         Engine::Get().Post([browser, serial, url, page] {
+                           Engine::Get().Complete(browser, serial, url, page);
+                         });
+                         done->store(true);
+                       }),
+                       done});
+  }
+  for (std::thread& t : finished) t.join();  // already past their last step
 }
 
 void Engine::MakeContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {

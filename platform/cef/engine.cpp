@@ -174,7 +174,7 @@ void Engine::Stop() {
     WaitServing(finished, INFINITE);
   }
   std::thread thread;
-  std::vector<std::thread> probes;
+  std::vector<Probe> probes;
   CefRefPtr<CefApp> app;
   HWND relay;
   {
@@ -189,7 +189,7 @@ void Engine::Stop() {
     app = std::move(app_);
   }
   thread.join();
-  for (std::thread& p : probes) p.join();  // each fetch is bounded by the hook's time-outs
+  for (Probe& p : probes) p.thread.join();  // each fetch is bounded by the hook's time-outs
   CloseHandle(finished);
   DestroyWindow(relay);  // fails harmlessly when Stop runs on another thread than Start
 }

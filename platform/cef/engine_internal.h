@@ -6,6 +6,7 @@
 // with a lock held.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -100,7 +101,13 @@ class Engine {
   FetchHook fetch_hook_;
   CefRefPtr<CefApp> renderer_app_;
   CefRefPtr<CefApp> app_;
-  std::vector<std::thread> probes_;
+  // Page fetches in flight or finished; finished ones are joined when the next one starts, the
+  // rest at Stop.
+  struct Probe {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Probe> probes_;
 
   std::mutex records_mu_;
   Records records_;
