@@ -1,5 +1,6 @@
 // The engine stand-in as the program sees it: browsers made on the engine thread under the
 // host, handlers called there in the engine's order, closing and detaching, and the recorders.
+#include <algorithm>
 #include <optional>
 
 #include "platform/cef/tests/engine_test_support.h"
@@ -328,6 +329,50 @@ TEST_F(EngineFixture, WheelOverThePageGivesTheHostTheFocus) {
   ASSERT_TRUE(PostMessageW(render, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0));
   ASSERT_TRUE(platform::cef::RunOnEngine([] {}));  // runs after the wheel: one queue, in order
   EXPECT_EQ(host_, GetFocus());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineFixture, DeveloperToolsAndAllowedPopUpsGetTopLevelBrowsersOfTheirOwn) {
+  platform::cef::ScriptedPage page;
+  page.popups = {L"http://a.test/pop"};
+  platform::cef::ScriptPage(kPage, page);
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  client->cancel_popups = false;
+  client->ArmFor(L"BeforePopup:http://a.test/pop");
+  CefWindowInfo info;
+  info.SetAsChild(host_, RECT{0, 0, 100, 100});
+  ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client, kPage, CefBrowserSettings(), nullptr));
+  ASSERT_TRUE(client->Wait());
+
+  CefWindowInfo tools;
+  tools.SetAsPopup(nullptr, L"Dev Tools");
+  tools.style = 0x16CF0000;
+  CefRefPtr<RecordingClient> tools_client = new RecordingClient();
+  tools_client->ArmFor(L"AfterCreated");
+  client->browser()->GetHost()->ShowDevTools(tools, tools_client, CefBrowserSettings(), CefPoint(0, 0));
+  ASSERT_TRUE(tools_client->Wait());
+
+  const platform::cef::Records r = platform::cef::GetRecords();
+  ASSERT_EQ(3u, r.creations.size());  // the page, its pop-up, the tools
+  const platform::cef::CreationRecord& popup = r.creations[1];
+  EXPECT_TRUE(popup.popup);
+  EXPECT_EQ(L"http://a.test/pop", popup.url);
+  EXPECT_EQ(nullptr, GetParent(popup.window));
+  ASSERT_EQ(1u, r.dev_tools.size());
+  EXPECT_EQ(client->browser()->GetIdentifier(), r.dev_tools[0].inspected_browser_id);
+  EXPECT_EQ(L"Dev Tools", r.dev_tools[0].window_name);
+  EXPECT_EQ(0x16CF0000u, r.dev_tools[0].style);
+  EXPECT_EQ(r.creations[2].window, r.dev_tools[0].window);
+  wchar_t title[32] = {};
+  GetWindowTextW(r.dev_tools[0].window, title, 32);
+  EXPECT_STREQ(L"Dev Tools", title);
+  // The page's client saw the pop-up's creation too, as the engine reports it.
+  const std::vector<std::wstring> events = client->events();
+  EXPECT_EQ(2, std::count(events.begin(), events.end(), L"AfterCreated"));
+  EXPECT_FALSE(client->browser()->IsPopup());
 }
 
 }  // namespace
