@@ -18,7 +18,10 @@ using platform::cef::Engine;
 
 CefFrame::CefFrame(CefBrowser* browser, int64_t id, std::wstring name, bool main)
     : browser_(browser), id_(id), name_(std::move(name)), main_(main) {}
-CefFrame::~CefFrame() = default;
+CefFrame::~CefFrame() {
+  // A context someone still holds must not name a frame that is gone.
+  if (context_) context_->Invalidate();
+}
 
 CefString CefFrame::GetURL() const {
   std::lock_guard<std::mutex> lock(browser_->mu_);
