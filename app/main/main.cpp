@@ -24,6 +24,8 @@
 #include "base/sys/process_control.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "browser/cef_web_browser.h"
+#include "browser/engine_fetch.h"
 #include "charts/indicators/zb_mgr.h"
 #include "data_center/hq_settings.h"
 #include "base/sys/exe_version.h"
@@ -88,6 +90,13 @@ AppServices MakeServices() {
   s.show_warning = [](const std::wstring& text, const std::wstring& caption) {
     MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
   };
+  s.initialize_cef = [](bool clear_cache) {
+    // The engine's default page driver fetches through the program's HTTP client.
+    InstallEngineFetchHook();
+    return CCefWebBrower::GetInstance().InitializeCef(nullptr, clear_cache);
+  };
+  s.close_cef_window = [] { CCefWebBrower::GetInstance().CloseHiddenWindow(); };
+  s.cef_shutdown = [] { CefShutdown(); };
   s.netfw_init = [] {
     InstallNetfwHooks();
     netfw::NetfwAdapter::SetInstance(new netfw::NetfwAdapter());

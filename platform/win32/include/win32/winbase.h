@@ -9,6 +9,7 @@
 #include "win32/atoms.h"
 #include "win32/clock.h"
 #include "win32/codepage.h"
+#include "win32/command_line.h"
 #include "win32/debug.h"
 #include "win32/disk.h"
 #include "win32/errors.h"
