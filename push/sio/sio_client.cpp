@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "push/sio/backoff.h"
+#include "platform/threading/thread_checker.h"
 #include "push/sio/sio_wire.h"
 #include "src/logmgr/fw_log.h"
 
@@ -200,6 +201,8 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
 
   // ---- network thread ----
   void Run() {
+    net_thread_.DetachFromThread();  // each run has a thread of its own
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     plain_ = std::make_unique<PlainEndpoint>();
     tls_endpoint_ = std::make_unique<TlsEndpoint>();
     Quieten(*plain_);
@@ -217,6 +220,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void StartLink() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     if (closing_) return;
     ++generation_;
     const uint64_t gen = generation_;
@@ -320,11 +324,13 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void Send(const std::string& text) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     if (send_) send_(text);
   }
 
   // Leaves the current connection: its later handlers see another generation and do nothing.
   void Abandon() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     // The generation moves first: cutting the link may call its handlers at once.
     ++generation_;
     auto close_link = std::move(close_link_);
@@ -336,6 +342,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
 
   // Sends the namespace's connect once per link.
   void JoinNamespace(const std::string& nsp) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     if (link_ != Link::kOpen || !joined_.insert(nsp).second) return;
     Send(EncodeConnect(nsp));
   }
@@ -349,12 +356,14 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   // The next attempt is timed before the listeners hear of the end, so a listener (or a test)
   // that moves the clock from there moves it past the wait.
   void LinkFailed() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     Abandon();
     ScheduleReconnect();
     Notify(fail_);
   }
 
   void LinkDropped(const char* why) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     fw::log::LogInfo("sio::Client|link to %s dropped: %s", log_url_, why);
     const bool was_open = link_ == Link::kOpen;
     Abandon();
@@ -367,6 +376,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void ScheduleReconnect() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     if (closing_) return;
     if (!options_.reconnect) {
       link_ = Link::kClosed;
@@ -380,6 +390,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void OnFrame(const std::string& text) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     CheckDeadlines();
     if (link_ != Link::kAwaitOpen && link_ != Link::kOpen) return;
     Frame frame;
@@ -417,6 +428,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void OnOpen(const OpenData& open) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     link_ = Link::kOpen;
     ping_window_ms_ = static_cast<uint64_t>(open.ping_interval_ms) + open.ping_timeout_ms;
     ping_deadline_ = Now() + ping_window_ms_;
@@ -432,6 +444,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void OnPacket(const SioPacket& packet) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     switch (packet.type) {
       case SioType::kConnect: {
         {
@@ -488,6 +501,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void CheckDeadlines() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     if (closing_) return;
     const uint64_t now = Now();
     if ((link_ == Link::kHandshake || link_ == Link::kAwaitOpen) && now >= open_deadline_) {
@@ -501,6 +515,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void ArmTick() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     if (closing_) return;
     uint64_t deadline = 0;
     if (link_ == Link::kHandshake || link_ == Link::kAwaitOpen) deadline = open_deadline_;
@@ -524,6 +539,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   void BeginClose() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     if (closing_) return;
     const bool was_open = link_ == Link::kOpen;
     if (was_open) Send(EncodeClose());
@@ -591,6 +607,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   std::string log_url_;
 
   // Network thread only.
+  platform::ThreadChecker net_thread_;
   Backoff backoff_;
   std::unique_ptr<PlainEndpoint> plain_;
   std::unique_ptr<TlsEndpoint> tls_endpoint_;

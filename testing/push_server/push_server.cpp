@@ -65,8 +65,8 @@ class PushServer::Impl {
       plain_ = std::make_unique<PlainEndpoint>();
       if (!Setup(*plain_)) return false;
     }
+    ArmPing();  // before the thread: from then on the timer is the server thread's
     thread_ = std::thread([this] { io_.run(); });
-    ArmPing();
     return true;
   }
 
@@ -204,7 +204,9 @@ class PushServer::Impl {
  private:
   struct Live {
     std::function<void(const std::string&, bool binary)> send;
-    std::function<void()> cut;
+    std::function<void()> cut;    // the TCP link, without a WebSocket close
+    std::function<void()> close;  // a WebSocket close, as a server that gave up on the client
+    bool awaiting_pong = false;   // pinged by the automatic ping and not answered yet
   };
 
   void Changed() {
@@ -258,6 +260,10 @@ class PushServer::Impl {
         boost::system::error_code ignored;
         c->get_raw_socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
       };
+      live.close = [&endpoint, hdl] {
+        websocketpp::lib::error_code ec;
+        endpoint.close(hdl, websocketpp::close::status::going_away, "ping timeout", ec);
+      };
       con->set_message_handler([this, id](websocketpp::connection_hdl, typename Endpoint::message_ptr msg) {
         if (msg->get_opcode() == websocketpp::frame::opcode::text) OnFrame(id, msg->get_payload());
       });
@@ -305,6 +311,7 @@ class PushServer::Impl {
     if (!sio::DecodeFrame(text, &frame, &error)) return;
     if (frame.type == sio::EioType::kPong) {
       if (CurrentFaults().ignore_pongs) return;
+      live->second.awaiting_pong = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         ++clients_[id].pongs;
@@ -362,12 +369,23 @@ class PushServer::Impl {
     return static_cast<int>(live_.size());
   }
 
+  // The automatic ping, as an Engine.IO server does it: a client that has not answered the
+  // previous ping by the next one is closed (this server looks once per interval, not after
+  // the ping timeout).
   void ArmPing() {
     if (!options_.auto_ping) return;
     ping_timer_.expires_after(std::chrono::milliseconds(options_.ping_interval_ms));
     ping_timer_.async_wait([this](const boost::system::error_code& ec) {
       if (ec) return;
-      PingAll();
+      std::vector<int> silent;
+      for (auto& c : live_)
+        if (c.second.awaiting_pong) silent.push_back(c.first);
+      for (int id : silent) {
+        live_[id].close();
+        live_.erase(id);
+      }
+      if (PingAll() > 0)
+        for (auto& c : live_) c.second.awaiting_pong = true;
       ArmPing();
     });
   }

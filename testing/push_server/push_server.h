@@ -57,7 +57,7 @@ class PushServer {
     bool refuse_upgrade = false;  // answer the WebSocket upgrade with 403
     bool no_open_packet = false;  // accept the upgrade, never send "0{...}"
     bool stop_pinging = false;    // no more pings, auto or Ping()
-    bool ignore_pongs = false;    // pongs are not counted
+    bool ignore_pongs = false;    // pongs are not counted; with auto_ping the client is closed
   };
 
   PushServer();

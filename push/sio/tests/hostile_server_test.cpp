@@ -64,5 +64,27 @@ TEST_F(SioHostileServerTest, ABurstOfTenThousandEventsArrivesWholeAndInOrder) {
   for (int i = 0; i < kBurst; ++i) ASSERT_EQ(events[i].text, std::to_string(i));
 }
 
+// On the real clock: a server that hears no pongs gives up on the client, which sees a drop and
+// comes back after its backoff (250 to 750 ms for the first attempt).
+TEST_F(SioHostileServerTest, AServerThatIgnoresPongsClosesTheLinkAndTheClientComesBack) {
+  auto options = ServerOptions();
+  options.auto_ping = true;
+  options.ping_interval_ms = 100;
+  StartServer(options);
+  server_->SetFaults({false, false, false, true});
+  sio::Client::Options client_options;
+  client_options.random = SeededRandom(kSeed);
+  client_ = std::make_unique<sio::Client>(client_options);
+  socket_ = client_->socket("/client");
+  recorder_.Attach(client_.get(), socket_, {"push_event"});
+  ASSERT_TRUE(client_->Connect(server_->BaseUrl(), {}));
+  ASSERT_TRUE(recorder_.WaitForOpens(2));
+  ASSERT_TRUE(recorder_.WaitForCloses(1));
+  EXPECT_EQ(recorder_.Closes().at(0), sio::CloseReason::kDrop);
+  EXPECT_EQ(server_->Clients().at(0).pongs, 0);
+  ASSERT_TRUE(server_->WaitForNamespace(2, "/client"));
+  ASSERT_TRUE(recorder_.WaitForOpens(4));
+}
+
 }  // namespace
 }  // namespace sio_test

@@ -85,13 +85,16 @@ TEST_F(SioLifetimeTest, DeletingFromAnotherThreadWaitsForARunningListener) {
 TEST_F(SioLifetimeTest, AListenerMayDeleteItsOwnClient) {
   StartServer(ServerOptions());
   ConnectAndOpen();
-  std::promise<void> deleted;
-  recorder_.SetOnEvent([&](const sio::Event&) {
+  // Its own listener, touching nothing of the fixture once the client is gone: the test may end
+  // while the listener returns.
+  auto deleted = std::make_shared<std::promise<void>>();
+  std::future<void> done = deleted->get_future();
+  socket_->On("push_event", [this, deleted](const sio::Event&) {
     client_.reset();  // on the client's own thread: must neither deadlock nor crash
-    deleted.set_value();
+    deleted->set_value();
   });
   ASSERT_EQ(server_->Push("/client", "push_event", "bye"), 1);
-  ASSERT_EQ(deleted.get_future().wait_for(kWait), std::future_status::ready);
+  ASSERT_EQ(done.wait_for(kWait), std::future_status::ready);
   EXPECT_TRUE(server_->WaitForDisconnect(1));
 }
 

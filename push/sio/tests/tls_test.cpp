@@ -55,8 +55,8 @@ TEST_F(SioTlsTest, ConnectsOnlyToACertificateOfTheGivenCaForTheUrlsHost) {
     ASSERT_TRUE(server.Start());
     auto client_options = ClientOptions();
     client_options.ca_file = WriteCa(c.right_ca ? server.CaPem() : other_ca.ca_cert_pem);
+    Recorder recorder;  // outlives the client, whose listeners write to it
     sio::Client client(client_options);
-    Recorder recorder;
     recorder.Attach(&client, client.socket("/client"), {"push_event"});
     const std::string url = "https://" + std::string(c.host) + ":" + std::to_string(server.port());
     ASSERT_TRUE(client.Connect(url, {{"userId", "MQ=="}}));
