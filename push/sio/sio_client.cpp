@@ -68,6 +68,8 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
       fw::log::LogError("sio::Client::Connect|unusable push URL %s", fw::log::RedactUrl(url));
       return false;
     }
+    std::unique_lock<std::mutex> closing(close_mutex_, std::try_to_lock);
+    if (!closing.owns_lock()) return false;  // a Close() elsewhere is still ending the last run
     std::lock_guard<std::mutex> lock(mutex_);
     if (thread_.joinable()) return false;
     tls_ = scheme == "https";
@@ -81,6 +83,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
     io_.restart();
     auto self = shared_from_this();
     thread_ = std::thread([self] { self->Run(); });
+    net_thread_id_ = thread_.get_id();
     return true;
   }
 
@@ -99,24 +102,32 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
 
   void Close() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!thread_.joinable()) {
-      ClearListenersLocked();
-      return;
-    }
-    const bool on_own_thread = std::this_thread::get_id() == thread_.get_id();
-    lock.unlock();
-    if (on_own_thread) {
+    if (std::this_thread::get_id() == net_thread_id_) {
+      // From a listener: the thread cannot join itself. It ends the link and finishes on its
+      // own, holding its reference to this object until then.
+      lock.unlock();
       BeginClose();
       lock.lock();
       ClearListenersLocked();
-      thread_.detach();
+      if (thread_.joinable()) thread_.detach();  // unless a closer elsewhere is joining it
       return;
     }
-    boost::asio::post(io_, [this] { BeginClose(); });
-    thread_.join();  // waits for a listener that runs now; none starts after BeginClose
+    lock.unlock();
+    // One closer at a time joins; a second one waits here until the thread has ended.
+    std::lock_guard<std::mutex> closing(close_mutex_);
     lock.lock();
+    std::thread thread = std::move(thread_);
+    lock.unlock();
+    const bool joins = thread.joinable();
+    if (joins) {
+      boost::asio::post(io_, [this] { BeginClose(); });
+      thread.join();  // waits for a listener that runs now; none starts after BeginClose
+    }
+    lock.lock();
+    if (joins) net_thread_id_ = std::thread::id();
     ClearListenersLocked();
   }
+
 
   // ---- listeners (any thread) ----
   void SetOpen(OpenListener l) { Locked([&] { open_ = std::move(l); }); }
@@ -590,8 +601,10 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   const Client::Options options_;
   boost::asio::io_context io_;
 
-  std::mutex mutex_;  // guards the listeners, sockets_, state_ and thread_
+  std::mutex close_mutex_;  // held by the one Close() that joins the thread
+  std::mutex mutex_;        // guards the listeners, sockets_, state_, thread_ and its id
   std::thread thread_;
+  std::thread::id net_thread_id_;
   OpenListener open_;
   CloseListener close_;
   FailListener fail_;

@@ -107,6 +107,27 @@ TEST_F(SioRoundTripTest, ClientToServerEventsAndQueryArriveExactly) {
   }
 }
 
+TEST_F(SioRoundTripTest, APushForOneQueryValueReachesOnlyTheClientsThatGaveIt) {
+  StartServer(ServerOptions());
+  ConnectAndOpen();  // userId "MQ=="
+  Recorder other_recorder;
+  sio::Client other(ClientOptions());
+  other_recorder.Attach(&other, other.socket("/client"), {"push_event"});
+  ASSERT_TRUE(other.Connect(server_->BaseUrl(), {{"userId", "Mg=="}}));
+  ASSERT_TRUE(server_->WaitForNamespace(2, "/client"));
+  ASSERT_TRUE(other_recorder.WaitForOpens(2));
+
+  EXPECT_EQ(server_->Push("/client", "push_event", "for 2", nullptr, "userId", "Mg=="), 1);
+  EXPECT_EQ(server_->Push("/client", "push_event", "for nobody", nullptr, "userId", "Mw=="), 0);
+  EXPECT_EQ(server_->Push("/client", "push_event", "for all"), 2);
+  ASSERT_TRUE(other_recorder.WaitForEvents(2));
+  ASSERT_TRUE(recorder_.WaitForEvents(1));
+  EXPECT_EQ(other_recorder.Events().at(0).text, "for 2");
+  EXPECT_EQ(other_recorder.Events().at(1).text, "for all");
+  ASSERT_EQ(recorder_.Events().size(), 1u);  // "for all" came after "for 2" on the server thread
+  EXPECT_EQ(recorder_.Events().at(0).text, "for all");
+}
+
 TEST_F(SioRoundTripTest, PingsAreAnsweredAndSilenceDropsTheLinkAfterIntervalPlusTimeout) {
   StartServer(ServerOptions());
   ConnectAndOpen();
