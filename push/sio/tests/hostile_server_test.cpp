@@ -58,7 +58,7 @@ TEST_F(SioHostileServerTest, ABurstOfTenThousandEventsArrivesWholeAndInOrder) {
   ConnectAndOpen();
   constexpr int kBurst = 10000;
   for (int i = 0; i < kBurst; ++i) ASSERT_EQ(server_->Push("/client", "push_event", std::to_string(i)), 1);
-  ASSERT_TRUE(recorder_.WaitForEvents(kBurst));
+  ASSERT_TRUE(recorder_.WaitForEvents(kBurst, std::chrono::seconds(60)));  // slow under sanitizers
   const auto events = recorder_.Events();
   ASSERT_EQ(events.size(), static_cast<size_t>(kBurst));
   for (int i = 0; i < kBurst; ++i) ASSERT_EQ(events[i].text, std::to_string(i));

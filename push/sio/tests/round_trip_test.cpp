@@ -7,6 +7,7 @@
 #include <string>
 
 #include "push/sio/backoff.h"
+#include "push/sio/sio_wire.h"
 #include "push/sio/tests/sio_fixture.h"
 
 namespace sio_test {

@@ -42,6 +42,10 @@ std::vector<sio::Event> Recorder::Events() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return events_;
 }
+size_t Recorder::EventCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return events_.size();
+}
 std::vector<std::string> Recorder::Errors() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return errors_;

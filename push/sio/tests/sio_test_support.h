@@ -52,6 +52,7 @@ class Recorder {
   std::vector<sio::CloseReason> Closes() const;
   int Fails() const;
   std::vector<sio::Event> Events() const;
+  size_t EventCount() const;
   std::vector<std::string> Errors() const;
   // Runs inside the event listener (on the client's thread) before it records the event.
   void SetOnEvent(std::function<void(const sio::Event&)> hook);
@@ -60,8 +61,8 @@ class Recorder {
   bool WaitForOpens(size_t n) {
     return WaitUntil([&] { return Opens().size() >= n; });
   }
-  bool WaitForEvents(size_t n) {
-    return WaitUntil([&] { return Events().size() >= n; });
+  bool WaitForEvents(size_t n, std::chrono::milliseconds timeout = kWait) {
+    return WaitUntil([&] { return EventCount() >= n; }, timeout);
   }
   bool WaitForFails(int n) {
     return WaitUntil([&] { return Fails() >= n; });
