@@ -152,7 +152,8 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   bool PostSend(const std::string& nsp, std::string text) {
-    if (!SocketConnected(nsp)) return false;
+    // A frame the server would refuse under the same cap is not sent at all.
+    if (text.size() > options_.max_frame_bytes || !SocketConnected(nsp)) return false;
     boost::asio::post(io_, [this, text = std::move(text)] {
       if (link_ == Link::kOpen) Send(text);
     });

@@ -58,8 +58,9 @@ class Socket {
   void OffAll();
   void OnError(ErrorListener listener);
   void OffError();
-  // Sends an event with one string argument; dropped while the namespace is not connected.
-  // With `ack_id` the server is asked to acknowledge it.
+  // Sends an event with one string argument; false (and nothing sent) while the namespace is
+  // not connected or when the frame would pass the frame cap. With `ack_id` the server is asked
+  // to acknowledge it.
   bool Emit(const std::string& event, const std::string& payload, const uint64_t* ack_id = nullptr);
   // Answers an event that asked for an acknowledgement.
   bool Ack(uint64_t ack_id, const std::string& payload);

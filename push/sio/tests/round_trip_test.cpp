@@ -129,6 +129,25 @@ TEST_F(SioRoundTripTest, APushForOneQueryValueReachesOnlyTheClientsThatGaveIt) {
   EXPECT_EQ(recorder_.Events().at(0).text, "for all");
 }
 
+// The way a session subscribes: from the socket-open listener of the default namespace, on the
+// client's own thread, it asks for its namespace socket, which then connects by itself.
+TEST_F(SioRoundTripTest, ASocketAskedForInsideTheOpenListenerConnectsAndHearsItsEvents) {
+  StartServer(ServerOptions());
+  client_ = std::make_unique<sio::Client>(ClientOptions());
+  client_->SetOpenListener([this](const std::string& nsp) {
+    if (nsp == "/") recorder_.AttachSocket(client_->socket("/client"), {"push_event"});
+  });
+  ASSERT_TRUE(client_->Connect(server_->BaseUrl(), {}));
+  ASSERT_TRUE(server_->WaitForNamespace(1, "/client"));
+  // The server answered the connect before it pushes: the client reads the two in that order.
+  ASSERT_EQ(server_->Push("/client", "push_event", "subscribed"), 1);
+  ASSERT_TRUE(recorder_.WaitForEvents(1));
+  EXPECT_EQ(recorder_.Events().at(0).text, "subscribed");
+  EXPECT_EQ(server_->Clients().at(0).namespaces, (std::vector<std::string>{"/", "/client"}));
+  EXPECT_TRUE(client_->socket("/client")->connected());
+  EXPECT_FALSE(client_->socket("/client")->Emit("big", std::string(sio::kMaxFrameBytes, 'x')));
+}
+
 TEST_F(SioRoundTripTest, PingsAreAnsweredAndSilenceDropsTheLinkAfterIntervalPlusTimeout) {
   StartServer(ServerOptions());
   ConnectAndOpen();
