@@ -71,7 +71,9 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
     std::unique_lock<std::mutex> closing(close_mutex_, std::try_to_lock);
     if (!closing.owns_lock()) return false;  // a Close() elsewhere is still ending the last run
     std::lock_guard<std::mutex> lock(mutex_);
-    if (thread_.joinable()) return false;
+    // A thread that was let go by a Close() from its own listener may still be finishing.
+    if (thread_.joinable() || running_) return false;
+    running_ = true;
     tls_ = scheme == "https";
     host_ = host;
     ws_url_ = std::string(tls_ ? "wss://" : "ws://") + host + ":" + port + HandshakeResource(query);
@@ -127,7 +129,6 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
     if (joins) net_thread_id_ = std::thread::id();
     ClearListenersLocked();
   }
-
 
   // ---- listeners (any thread) ----
   void SetOpen(OpenListener l) { Locked([&] { open_ = std::move(l); }); }
@@ -229,6 +230,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
     grace_.cancel();
     plain_.reset();
     tls_endpoint_.reset();
+    running_ = false;
   }
 
   void StartLink() {
@@ -613,6 +615,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   std::map<std::string, SocketState> state_;
 
   std::atomic<bool> closing_{false};
+  std::atomic<bool> running_{false};  // from Connect until the network thread's run has ended
 
   // Set by Connect before the thread starts, then read on the network thread only.
   bool tls_ = false;

@@ -123,5 +123,19 @@ TEST_F(SioLifetimeTest, NoListenerRunsAfterCloseReturns) {
   EXPECT_EQ(late, 0);
 }
 
+TEST_F(SioLifetimeTest, AClosedClientConnectsAgainWithItsSockets) {
+  StartServer(ServerOptions());
+  ConnectAndOpen();
+  client_->Close();
+  ASSERT_TRUE(server_->WaitForDisconnect(1));
+  recorder_.Attach(client_.get(), socket_, {"push_event"});  // Close removed the listeners
+  ASSERT_TRUE(client_->Connect(server_->BaseUrl(), {{"userId", "MQ=="}}));
+  EXPECT_FALSE(client_->Connect(server_->BaseUrl(), {}));  // one link at a time
+  ASSERT_TRUE(server_->WaitForNamespace(2, "/client"));
+  ASSERT_EQ(server_->Push("/client", "push_event", "again"), 1);
+  ASSERT_TRUE(recorder_.WaitForEvents(1));
+  EXPECT_EQ(recorder_.Events().at(0).text, "again");
+}
+
 }  // namespace
 }  // namespace sio_test
