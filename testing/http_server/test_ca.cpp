@@ -27,7 +27,7 @@ bool AddExt(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 CertPtr MakeCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer, EVP_PKEY* issuer_key,
-                 bool is_ca) {
+                 bool is_ca, const char* alt_names = "") {
   CertPtr cert(X509_new(), &X509_free);
   X509_set_version(cert.get(), 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
@@ -45,7 +45,7 @@ CertPtr MakeCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer, EVP_P
     AddExt(cert.get(), signer, NID_subject_key_identifier, "hash");
   } else {
     AddExt(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-    AddExt(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    AddExt(cert.get(), signer, NID_subject_alt_name, alt_names);
     AddExt(cert.get(), signer, NID_ext_key_usage, "serverAuth");
     AddExt(cert.get(), signer, NID_authority_key_identifier, "keyid");
   }
@@ -75,14 +75,17 @@ std::string KeyPem(EVP_PKEY* key) {
 
 }  // namespace
 
-TestCa MakeTestCa() {
+TestCa MakeTestCa() { return MakeTestCa(kTestServerNames); }
+
+TestCa MakeTestCa(const std::string& server_names) {
   TestCa out;
   KeyPtr ca_key = NewKey();
   KeyPtr server_key = NewKey();
   if (!ca_key || !server_key) return out;
   CertPtr ca = MakeCert(ca_key.get(), "Quorvel Test CA", 1, nullptr, nullptr, true);
   if (!ca) return out;
-  CertPtr server = MakeCert(server_key.get(), "127.0.0.1", 2, ca.get(), ca_key.get(), false);
+  CertPtr server =
+      MakeCert(server_key.get(), "127.0.0.1", 2, ca.get(), ca_key.get(), false, server_names.c_str());
   if (!server) return out;
   out.ca_cert_pem = CertPem(ca.get());
   out.server_cert_pem = CertPem(server.get());

@@ -15,6 +15,11 @@ struct TestCa {
   bool ok = false;
 };
 
+// The names the server certificate is made for.
+constexpr char kTestServerNames[] = "IP:127.0.0.1,DNS:localhost";
+
 TestCa MakeTestCa();
+// The same with other subject alternative names ("DNS:other.test"), for tests of the host check.
+TestCa MakeTestCa(const std::string& server_names);
 
 }  // namespace qrvl_testing

@@ -10,7 +10,7 @@ namespace {
 
 // Hosts that the web listener stands for besides "web".
 bool ServedOnWeb(const std::string& token) {
-  return token == "web" || token == "push" || token == "update";
+  return token == "web" || token == "update";
 }
 
 }  // namespace
@@ -67,11 +67,12 @@ void FakeWebService::Stop() {
 }
 
 std::map<std::string, std::string> FakeWebService::Endpoints() const {
-  return {{"web", web_.BaseUrl()},
-          {"push", web_.BaseUrl()},
-          {"update", web_.BaseUrl()},
-          {"cdn", files_.BaseUrl(FileHost::kCdn)},
-          {"source", files_.BaseUrl(FileHost::kSource)}};
+  std::map<std::string, std::string> out = {{"web", web_.BaseUrl()},
+                                            {"update", web_.BaseUrl()},
+                                            {"cdn", files_.BaseUrl(FileHost::kCdn)},
+                                            {"source", files_.BaseUrl(FileHost::kSource)}};
+  if (!options_.push_url.empty()) out["push"] = options_.push_url;
+  return out;
 }
 
 std::string FakeWebService::EndpointsIni() const {

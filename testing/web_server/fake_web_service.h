@@ -23,6 +23,9 @@ struct FakeWebServiceOptions {
   std::string bundle_path;  // the URL bundle whose keys are served
   WebSecrets secrets;
   bool https = true;
+  // The push server's base URL (testing/push_server), listed as "push" in the endpoints; empty
+  // lists none. The web listener serves no push route of its own.
+  std::string push_url;
 };
 
 class FakeWebService {
@@ -36,8 +39,8 @@ class FakeWebService {
   bool Start(std::string* error);
   void Stop();
 
-  // The endpoints file's values: "web", "push" and "update" name the web listener, "cdn" and
-  // "source" the file hosts.
+  // The endpoints file's values: "web" and "update" name the web listener, "cdn" and "source"
+  // the file hosts, "push" the push server when the options name one.
   std::map<std::string, std::string> Endpoints() const;
   // "[endpoints]" followed by one "name=value" line per endpoint.
   std::string EndpointsIni() const;

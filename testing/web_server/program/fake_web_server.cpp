@@ -1,9 +1,10 @@
-// fake_web_server --data DIR [--bundle FILE] [--date YYYYMMDD] [--endpoints FILE]
+// fake_web_server --data DIR [--bundle FILE] [--date YYYYMMDD] [--endpoints FILE] [--push URL]
 // The client's web services and file hosts on 127.0.0.1, for running the client against. It
 // publishes the *.gz files of DIR (or, when DIR has none, writes a small set there) as the data
 // files of the trade date, writes DIR/data_file_list.xml (the list the quote server hands out),
 // prints one "name=value" line per listener and the CA file, then "ready", and runs until SIGINT
-// or SIGTERM. With --endpoints it also writes the endpoints file that points the client here.
+// or SIGTERM. With --endpoints it also writes the endpoints file that points the client here,
+// and at the push server of --push (fake_push_server) for the "push" endpoint.
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: fake_web_server --data DIR [--bundle FILE] [--date YYYYMMDD] "
-               "[--endpoints FILE]\n");
+               "[--endpoints FILE] [--push URL]\n");
   return 2;
 }
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     else if (arg == "--bundle") options.bundle_path = value;
     else if (arg == "--date") date = static_cast<int32_t>(std::strtol(value, nullptr, 10));
     else if (arg == "--endpoints") endpoints_path = value;
+    else if (arg == "--push") options.push_url = value;
     else return Usage();
   }
   if (data_dir.empty()) return Usage();

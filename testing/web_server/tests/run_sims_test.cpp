@@ -1,5 +1,5 @@
-// testing/run-sims as a new user starts it: both simulators come up on free ports, the settings
-// files point at them, and Ctrl-C stops both.
+// testing/run-sims as a new user starts it: the simulators come up on free ports, the settings
+// files point at them, and Ctrl-C stops them all.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ class Script : public ChildProgram {
     Options options;
     options.env = {"QRVL_SIMS_HOME=" + home,
                    std::string("QRVL_FAKE_WEB_SERVER=") + QRVL_FAKE_WEB_SERVER,
-                   std::string("QRVL_FAKE_QUOTE_SERVER=") + QRVL_FAKE_QUOTE_SERVER};
+                   std::string("QRVL_FAKE_QUOTE_SERVER=") + QRVL_FAKE_QUOTE_SERVER,
+                   std::string("QRVL_FAKE_PUSH_SERVER=") + QRVL_FAKE_PUSH_SERVER};
     options.own_process_group = true;
     options.line_timeout_ms = 20000;
     return options;
@@ -50,7 +51,7 @@ bool Accepts(uint16_t port) {
   return fd >= 0;
 }
 
-TEST(RunSimsTest, StartsBothSimulatorsWritesTheSettingsAndStopsOnCtrlC) {
+TEST(RunSimsTest, StartsTheSimulatorsWritesTheSettingsAndStopsOnCtrlC) {
   std::string home = ::testing::TempDir() + "run_sims_XXXXXX";
   ASSERT_NE(mkdtemp(&home[0]), nullptr);
   Script script(home);
@@ -65,19 +66,25 @@ TEST(RunSimsTest, StartsBothSimulatorsWritesTheSettingsAndStopsOnCtrlC) {
       if (line.compare(0, colon, "settings") == 0) settings.push_back(value);
       said[line.substr(0, colon)] = value;
     }
-    if (line == "Ctrl-C stops both.") break;
+    if (line == "Ctrl-C stops them all.") break;
   }
   ASSERT_EQ(1u, said.count("web port")) << "the script did not come up";
   const uint16_t web_port = static_cast<uint16_t>(std::stoi(said["web port"]));
   const uint16_t quote_port = static_cast<uint16_t>(std::stoi(said["quote port"]));
+  ASSERT_EQ(1u, said.count("push port"));
+  const uint16_t push_port = static_cast<uint16_t>(std::stoi(said["push port"]));
   EXPECT_TRUE(Accepts(web_port));
   EXPECT_TRUE(Accepts(quote_port));
+  EXPECT_TRUE(Accepts(push_port));
   EXPECT_EQ((std::vector<std::string>{home + "/config/endpoints.ini", home + "/config/server.ini"}),
             settings);
   const std::string endpoints = ReadAll(home + "/config/endpoints.ini");
   EXPECT_NE(std::string::npos,
             endpoints.find("web=http://127.0.0.1:" + std::to_string(web_port) + "\n"));
-  for (const char* name : {"cdn=http://127.0.0.1:", "source=http://127.0.0.1:", "push=", "update="})
+  // The push endpoint names the push server, no longer the web listener.
+  EXPECT_NE(std::string::npos,
+            endpoints.find("push=http://127.0.0.1:" + std::to_string(push_port) + "\n"));
+  for (const char* name : {"cdn=http://127.0.0.1:", "source=http://127.0.0.1:", "update="})
     EXPECT_NE(std::string::npos, endpoints.find(name)) << name;
   const std::string server_ini = ReadAll(home + "/config/server.ini");
   EXPECT_NE(std::string::npos, server_ini.find("port1=" + std::to_string(quote_port) + "\n"));
@@ -90,6 +97,7 @@ TEST(RunSimsTest, StartsBothSimulatorsWritesTheSettingsAndStopsOnCtrlC) {
   // Both programs are gone: their ports refuse connections.
   EXPECT_FALSE(Accepts(web_port));
   EXPECT_FALSE(Accepts(quote_port));
+  EXPECT_FALSE(Accepts(push_port));
   std::filesystem::remove_all(home);
 }
 

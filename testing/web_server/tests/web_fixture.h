@@ -27,6 +27,8 @@ class WebServiceTest : public netfw::RootEnv {
     RootEnv::SetUp();
     FakeWebServiceOptions options;
     options.bundle_path = ShippedBundlePath(QRVL_SOURCE_DIR);
+    // No push server runs here: the push key only has to expand to the address it is given.
+    options.push_url = "http://127.0.0.1:9";
     service_ = std::make_unique<FakeWebService>(options);
     std::string error;
     ASSERT_TRUE(service_->Start(&error)) << error;
