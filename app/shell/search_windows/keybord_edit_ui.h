@@ -1,0 +1,20 @@
+// CKeybordEditUI: the keyboard-search window's edit. Besides the edit's own notifications it
+// reports the keys that move the list below it ("vkdown", "vkup") and Esc ("vkescap"), and with
+// the attribute uppercase="true" it turns typed letters to upper case.
+//
+// Thread safety: UI thread only, as every control.
+#pragma once
+
+#include "UIlib.h"
+
+class CKeybordEditUI : public DuiLib::CEditUI {
+ public:
+  const wchar_t* GetClass() const override { return L"KeybordEditUI"; }
+  void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+  void DoEvent(DuiLib::TEventUI& event) override;
+  bool uppercase() const { return uppercase_; }
+  void SetUppercase(bool on) { uppercase_ = on; }
+
+ private:
+  bool uppercase_ = false;
+};
