@@ -7,6 +7,10 @@
 
 #include "UIlib.h"
 
+// Sends "vkdown", "vkup" or "vkescap" from |edit| for a key-down of Down, Up or Esc; true when
+// it did (the edit then leaves the key alone).
+bool ReportListKey(DuiLib::CControlUI& edit, const DuiLib::TEventUI& event);
+
 class CKeybordEditUI : public DuiLib::CEditUI {
  public:
   const wchar_t* GetClass() const override { return L"KeybordEditUI"; }

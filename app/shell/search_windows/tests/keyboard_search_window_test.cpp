@@ -18,10 +18,12 @@
 #include "base/userdata/user_data_mgr.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/tests/log_lines.h"
-#include "testing/app_fixture/app_fixture.h"
+#include "app/shell/search_windows/tests/search_windows_fixture.h"
 #include "ui/grid/controls/grid_services.h"
 
 namespace {
+
+using search_windows_testing::Code;
 
 // What the window asked of its owner's page-tag handler, one line per call.
 class RecordingHandler : public shell_test::NullPageTagHandler {
@@ -79,27 +81,10 @@ class WatchList : public IGridWatchList {
   std::vector<ZxgPlateInfo> GetPlateList() override { return {}; }
 };
 
-data_center::MarketCodeInfo Code(const char* code, int16_t type, const std::wstring& name) {
-  data_center::MarketCodeInfo info;
-  info.sCode = code;
-  info.shtType = type;
-  info.sName = WideToAnsi(name);
-  return info;
-}
-
-class KeyboardSearchWindowTest : public qrvl_testing::AppFixture {
+class KeyboardSearchWindowTest : public search_windows_testing::SearchWindowsFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
-    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
-    ASSERT_TRUE(DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml"));
-    UserDataMgr::GetInstance().InitWorkDir(Utf8ToWide(TempDir()));
-    data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
-    InstallKeyboardSearchHooks(*engine);
-    engine->UpdateMarketCodes(0, 1, "", {Code("000001", 7, L"平安银行"), Code("399001", 6, L"深证成指"),
-                                         Code("000002", 7, L"万科A")});
-    engine->UpdateMarketCodes(1, 1, "", {Code("600000", 2, L"浦发银行"), Code("000001", 1, L"上证指数"),
-                                         Code("600004", 2, L"白云机场")});
+    SearchWindowsFixture::SetUp();
     owner_ = shell_test::MakePlainWindow(L"owner");
     RegisterPageTagHandler(owner_, &handler_);
     SetKeyboardSearchPaging(&paging_);
@@ -191,20 +176,21 @@ TEST_F(KeyboardSearchWindowTest, ArrowsStopAtBothEndsAndTheEmptyEditShowsHistory
   TypeInEdit(L"6000");
   DuiLib::CListUI* list = frame_->result_frame()->CurrentList();
   ASSERT_NE(nullptr, list);
-  ASSERT_EQ((std::vector<std::wstring>{L"600000", L"600004"}), ListCodes(list));
+  ASSERT_EQ((std::vector<std::wstring>{L"600000", L"600004", L"600001"}), ListCodes(list));
   EXPECT_EQ(0, list->GetCurSel());
   Key(VK_UP);
   EXPECT_EQ(0, list->GetCurSel());
   Key(VK_DOWN);
   Key(VK_DOWN);
-  EXPECT_EQ(1, list->GetCurSel());
+  Key(VK_DOWN);
+  EXPECT_EQ(2, list->GetCurSel());
   SavePng(hwnd_, "keyboard_search_matches");
   Key(VK_RETURN);
-  EXPECT_EQ(std::vector<std::wstring>{L"single 1 600004 白云机场 41 18"}, handler_.calls);
+  EXPECT_EQ(std::vector<std::wstring>{L"single 1 600001 PA科技 41 18"}, handler_.calls);
 
   Reopen();
   EXPECT_EQ(SearchResultFrame::kHistory, frame_->result_frame()->page());
-  EXPECT_EQ(std::vector<std::wstring>{L"600004"}, ListCodes(frame_->result_frame()->CurrentList()));
+  EXPECT_EQ(std::vector<std::wstring>{L"600001"}, ListCodes(frame_->result_frame()->CurrentList()));
   TypeInEdit(L"QQQ");
   EXPECT_EQ(SearchResultFrame::kNoMatch, frame_->result_frame()->page());
 }
@@ -237,6 +223,7 @@ TEST_F(KeyboardSearchWindowTest, RowButtonsFollowTheWatchListAndFundRowsHaveNone
   EXPECT_TRUE(sub(0, L"added_prompt")->IsVisible());
   EXPECT_FALSE(sub(0, L"add_btn")->IsVisible());
   EXPECT_TRUE(sub(1, L"add_btn")->IsVisible());
+  EXPECT_EQ(L"600004", ListCodes(list)[1]);
   SavePng(frame_->result_frame()->GetHWND(), "keyboard_search_watch_buttons");
   const RECT add_pos = sub(1, L"add_btn")->GetPos();
   ASSERT_TRUE(ClickAt(frame_->result_frame()->GetHWND(), {(add_pos.left + add_pos.right) / 2, (add_pos.top + add_pos.bottom) / 2}));
