@@ -247,6 +247,13 @@ struct KeyBoardSearchMgr::RankedHit {
   const Forms* forms = nullptr;  // the security's matched text; null for a command
 };
 
+// The display order: for a digit query by kind, position and type rank; for letters exact
+// matches first. Discovery order breaks ties, as a stable sort would keep them.
+bool KeyBoardSearchMgr::RanksBefore(const RankedHit& a, const RankedHit& b, bool digits) {
+  if (!digits && a.exact != b.exact) return a.exact;
+  return std::tie(a.kind, a.position, a.typeRank, a.seq) < std::tie(b.kind, b.position, b.typeRank, b.seq);
+}
+
 bool KeyBoardSearchMgr::MatchSearchText(const Forms& forms, const std::wstring& query, int former_index,
                                         RankedHit& hit) {
   const int offset = former_index >= 0 ? 3 : 0;
@@ -409,12 +416,8 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
   SearchCommands(query, digits, found);
   for (size_t i = 0; i < found.size(); ++i) found[i].seq = static_cast<uint32_t>(i);
 
-  // The display order (a stable sort: discovery order breaks ties), needed only for the first
-  // n; the rest only has to stay behind them.
-  auto before = [digits](const RankedHit& a, const RankedHit& b) {
-    if (!digits && a.exact != b.exact) return a.exact;
-    return std::tie(a.kind, a.position, a.typeRank, a.seq) < std::tie(b.kind, b.position, b.typeRank, b.seq);
-  };
+  // The display order is needed only for the first n; the rest only has to stay behind them.
+  const auto before = [digits](const RankedHit& a, const RankedHit& b) { return RanksBefore(a, b, digits); };
   const size_t n = std::min(found.size(), kMaxHits);
   if (found.size() > n) std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), found.end(), before);
   std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), before);
@@ -460,10 +463,7 @@ void KeyBoardSearchMgr::LiftHistory(std::vector<RankedHit>& hits, size_t n, bool
       if (ranked_history_[e].name == *h.name) h.historyRank = static_cast<int>(e);
   }
 
-  auto before = [digits](const RankedHit& a, const RankedHit& b) {
-    if (!digits && a.exact != b.exact) return a.exact;
-    return std::tie(a.kind, a.position, a.typeRank, a.seq) < std::tie(b.kind, b.position, b.typeRank, b.seq);
-  };
+  const auto before = [digits](const RankedHit& a, const RankedHit& b) { return RanksBefore(a, b, digits); };
   // Moves the hits behind the first c that |pick| selects to just behind them, in display order,
   // keeping the order of the others.
   std::vector<RankedHit> picked;

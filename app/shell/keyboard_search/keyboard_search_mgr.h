@@ -128,6 +128,7 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
 
   Forms IndexSearchText(const std::wstring& text, uint32_t id);
   Forms CommandForms(const std::wstring& caption) const;
+  static bool RanksBefore(const RankedHit& a, const RankedHit& b, bool digits);
   static bool MatchSearchText(const Forms& forms, const std::wstring& query, int former_index,
                               RankedHit& hit);
   void SearchCommands(const std::wstring& query, bool digits, std::vector<RankedHit>& hits) const;

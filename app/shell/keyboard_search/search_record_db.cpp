@@ -93,11 +93,17 @@ bool InitSearchRecordDB(const std::wstring& db_path) {
   return true;
 }
 
-bool LoadSearchRecords(const std::wstring& db_path, const std::wstring& user,
-                       const data_center::CPTDBEngine& engine, std::vector<SearchResultItem>& out) {
+namespace {
+
+// Runs |sql| (parameter 1: the user, in the ANSI code page) and hands each row whose code the
+// engine still lists for the keyboard search to |take| (the row, its market, its code). False
+// on a database error, after the rows read before it.
+template <typename Take>
+bool ReadUserRows(const std::wstring& db_path, const std::wstring& user, const char* sql,
+                  const data_center::CPTDBEngine& engine, Take take) {
   fc::SQLite3DB db;
   if (!OpenDb(db, db_path)) return false;
-  fc::SQLite3Statement select = db.compileStatement(search_record_sql::kSelectUserRows);
+  fc::SQLite3Statement select = db.compileStatement(sql);
   if (!select.valid()) {
     LogDbError(db.lastError(), __LINE__);
     return false;
@@ -106,13 +112,7 @@ bool LoadSearchRecords(const std::wstring& db_path, const std::wstring& user,
   for (fc::SQLite3Query rows = select.execQuery(); !rows.eof(); rows.nextRow()) {
     const auto market = static_cast<int16_t>(rows.getIntField("setcode", 0));
     const std::string code = rows.getStringField("code");
-    if (!engine.IsKeySearchStock(market, code)) continue;
-    SearchResultItem item;
-    item.typeText = AnsiToWide(rows.getStringField("setcodetype"));
-    item.market = market;
-    item.code = AnsiToWide(code);
-    item.name = AnsiToWide(rows.getStringField("name"));
-    out.push_back(std::move(item));
+    if (engine.IsKeySearchStock(market, code)) take(rows, market, AnsiToWide(code));
   }
   if (select.lastError().failed()) {
     LogDbError(select.lastError(), __LINE__);
@@ -121,28 +121,28 @@ bool LoadSearchRecords(const std::wstring& db_path, const std::wstring& user,
   return true;
 }
 
+}  // namespace
+
+bool LoadSearchRecords(const std::wstring& db_path, const std::wstring& user,
+                       const data_center::CPTDBEngine& engine, std::vector<SearchResultItem>& out) {
+  return ReadUserRows(db_path, user, search_record_sql::kSelectUserRows, engine,
+                      [&](const fc::SQLite3Query& row, int16_t market, std::wstring code) {
+                        SearchResultItem item;
+                        item.typeText = AnsiToWide(row.getStringField("setcodetype"));
+                        item.market = market;
+                        item.code = std::move(code);
+                        item.name = AnsiToWide(row.getStringField("name"));
+                        out.push_back(std::move(item));
+                      });
+}
+
 bool LoadSearchHistory(const std::wstring& db_path, const std::wstring& user,
                        const data_center::CPTDBEngine& engine, std::vector<SearchHistoryEntry>& out) {
-  fc::SQLite3DB db;
-  if (!OpenDb(db, db_path)) return false;
-  fc::SQLite3Statement select = db.compileStatement(search_record_sql::kSelectRecentRows);
-  if (!select.valid()) {
-    LogDbError(db.lastError(), __LINE__);
-    return false;
-  }
-  select.bind(1, WideToAnsi(user));
-  for (fc::SQLite3Query rows = select.execQuery(); !rows.eof(); rows.nextRow()) {
-    const auto market = static_cast<int16_t>(rows.getIntField("setcode", 0));
-    const std::string code = rows.getStringField("code");
-    if (!engine.IsKeySearchStock(market, code)) continue;
-    out.push_back({market, AnsiToWide(code), AnsiToWide(rows.getStringField("name")),
-                   rows.getInt64Field("timestamp", 0)});
-  }
-  if (select.lastError().failed()) {
-    LogDbError(select.lastError(), __LINE__);
-    return false;
-  }
-  return true;
+  return ReadUserRows(db_path, user, search_record_sql::kSelectRecentRows, engine,
+                      [&](const fc::SQLite3Query& row, int16_t market, std::wstring code) {
+                        out.push_back({market, std::move(code), AnsiToWide(row.getStringField("name")),
+                                       row.getInt64Field("timestamp", 0)});
+                      });
 }
 
 bool SaveSearchRecord(const std::wstring& db_path, const std::wstring& user,

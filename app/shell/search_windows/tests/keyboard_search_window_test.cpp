@@ -119,6 +119,7 @@ class KeyboardSearchWindowTest : public search_windows_testing::SearchWindowsFix
   DuiLib::CPaintManagerUI& ResultPm() { return frame_->result_frame()->GetPaintManager(); }
   bool Visible() const { return ::IsWindowVisible(hwnd_) != FALSE; }
   void Reopen() {
+    ::ShowWindow(hwnd_, SW_HIDE);
     ::ShowWindow(hwnd_, SW_SHOW);
     PumpUntilIdle();
   }
@@ -274,6 +275,28 @@ TEST_F(KeyboardSearchWindowTest, UnsupportedEnterRecordsNothingAndAClickRecordsT
   ASSERT_EQ(1u, history.size());
   EXPECT_EQ(L"600000", history[0].code);
   EXPECT_FALSE(Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyboardSearchWindowTest, AUserChangeReloadsTheHistoryPage) {
+  UserDataMgr& users = UserDataMgr::GetInstance();
+  SearchResultItem pick;
+  pick.typeText = L"沪A";
+  pick.market = 1;
+  pick.code = L"600000";
+  pick.name = L"浦发银行";
+  ASSERT_TRUE(SaveSearchRecord(GetSearchRecordDBPath(), users.GetUserName(), pick, 1766016000000));
+  std::vector<SearchResultItem> rows;
+  GetUserLoginSignal()(3);  // not a user change: the list stays as loaded
+  EXPECT_FALSE(frame_->result_frame()->records().GetRecords(rows));
+  GetUserLoginSignal()(5);
+  ASSERT_TRUE(frame_->result_frame()->records().GetRecords(rows));
+  EXPECT_EQ(L"600000", rows[0].code);
+  Reopen();
+  EXPECT_EQ(SearchResultFrame::kHistory, frame_->result_frame()->page());
 }
 
 }  // namespace
