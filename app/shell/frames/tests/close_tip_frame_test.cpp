@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "app/shell/frames/close_tip_frame.h"
+#include "app/shell/frames/tests/current_account.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "platform/testing/ui_test.h"
@@ -28,18 +30,12 @@ class CloseTipFrameTest : public platform::testing::UiTest {
     ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
     ASSERT_TRUE(DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml"));
     RegisterChartControls();
-    UserDataMgr& users = UserDataMgr::GetInstance();
-    users.InitWorkDir(Utf8ToWide(TempDir()));
-    users.AddOrUpdateUserItem(0, 1, 0, L"13800000000", L"", L"138****0000", L"321", L"13800000000");
-    saved_account_ = users.current_account_id;
-    users.current_account_id = L"321";
-    users.SetCloseAppType(1);
-    users.SetCloseTypeNoTip(1);
+    account_ = std::make_unique<frames_testing::CurrentAccount>(TempDir());
     banners_ = fs::path(TempDir()) / "Exit";
     fs::create_directories(banners_);
   }
   void TearDown() override {
-    UserDataMgr::GetInstance().current_account_id = saved_account_;
+    account_.reset();
     UiTest::TearDown();
   }
 
@@ -59,7 +55,7 @@ class CloseTipFrameTest : public platform::testing::UiTest {
   }
 
   fs::path banners_;
-  std::wstring saved_account_;
+  std::unique_ptr<frames_testing::CurrentAccount> account_;
 };
 
 TEST_F(CloseTipFrameTest, MiniWithNotPromptStoresMinimiseAndNoLaterQuestion) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/main/app_impl.h"
 #include "app/main/autostart.h"
 #include "app/shell/frames/system_setting_frame.h"
+#include "app/shell/frames/tests/current_account.h"
 #include "app/shell/tests/null_page_tag_handler.h"
 #include "app/shell/ui_signals.h"
 #include "base/text/encoding.h"
@@ -37,20 +39,14 @@ class SystemSettingFrameTest : public platform::testing::UiTest {
     UiTest::SetUp();
     ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
     RegisterCommonControls();
-    UserDataMgr& users = UserDataMgr::GetInstance();
-    users.InitWorkDir(Utf8ToWide(TempDir()));
-    users.AddOrUpdateUserItem(0, 1, 0, L"13800000000", L"", L"138****0000", L"321", L"13800000000");
-    saved_account_ = users.current_account_id;
-    users.current_account_id = L"321";
-    users.FindUserItemById(L"321")->auto_login = false;
-    users.SetCloseAppType(1);
+    account_ = std::make_unique<frames_testing::CurrentAccount>(TempDir());
     DeleteAppData();
     SetDefaultPageTagHandler(&handler_);
   }
   void TearDown() override {
     SetDefaultPageTagHandler(nullptr);
     DeleteAppData();
-    UserDataMgr::GetInstance().current_account_id = saved_account_;
+    account_.reset();
     UiTest::TearDown();
   }
 
@@ -123,7 +119,7 @@ class SystemSettingFrameTest : public platform::testing::UiTest {
   size_t next_ = 0;
   SavingHandler handler_;
   platform::testing::ModalAction action_;
-  std::wstring saved_account_;
+  std::unique_ptr<frames_testing::CurrentAccount> account_;
 };
 
 TEST_F(SystemSettingFrameTest, ConfirmingUnchangedRewritesTheAutostartEntryAndStoresTheChoices) {
@@ -154,7 +150,7 @@ TEST_F(SystemSettingFrameTest, ConfirmingUnchangedRewritesTheAutostartEntryAndSt
   EXPECT_EQ(0, UserDataMgr::GetInstance().GetCloseAppType());
   EXPECT_FALSE(GetOrCreateAppData()->auto_start);
   EXPECT_FALSE(fs::exists(AutoStartFilePath()));
-  EXPECT_TRUE(UserDataMgr::GetInstance().FindUserItemById(L"321")->auto_login);
+  EXPECT_TRUE(frames_testing::CurrentAccount::item()->auto_login);
 }
 
 TEST_F(SystemSettingFrameTest, DataCacheAloneEndsWithResultOneAndACancelledBoxKeepsTheDialog) {
