@@ -63,6 +63,12 @@ void KeyboardSearchFrame::InitWindow() {
     ::ShowWindow(result_->GetHWND(), SW_SHOWNOACTIVATE);
     result_->records().Reload();
   }
+  if (edit_) {
+    SearchResultFrame* result = result_.get();
+    edit_->SetWheelTarget([result](DuiLib::TEventUI& event) {
+      if (DuiLib::CListUI* list = result->CurrentList()) list->DoEvent(event);
+    });
+  }
   GetUserLoginSignal().connect(this, &KeyboardSearchFrame::OnUserLoginStatusChanged);
 }
 

@@ -26,6 +26,10 @@ bool ReportListKey(DuiLib::CControlUI& edit, const DuiLib::TEventUI& event) {
 
 void CKeybordEditUI::DoEvent(DuiLib::TEventUI& event) {
   if (ReportListKey(*this, event)) return;
+  if (event.Type == DuiLib::UIEVENT_SCROLLWHEEL) {
+    if (wheel_target_) wheel_target_(event);
+    return;
+  }
   if (event.Type == DuiLib::UIEVENT_CHAR && uppercase_ && event.chKey >= L'a' && event.chKey <= L'z')
     event.chKey = static_cast<wchar_t>(std::towupper(event.chKey));
   CEditUI::DoEvent(event);

@@ -1,9 +1,12 @@
 // CKeybordEditUI: the keyboard-search window's edit. Besides the edit's own notifications it
-// reports the keys that move the list below it ("vkdown", "vkup") and Esc ("vkescap"), and with
-// the attribute uppercase="true" it turns typed letters to upper case.
+// reports the keys that move the list below it ("vkdown", "vkup") and Esc ("vkescap"), hands
+// the mouse wheel to that list, and with the attribute uppercase="true" it turns typed letters
+// to upper case.
 //
 // Thread safety: UI thread only, as every control.
 #pragma once
+
+#include <functional>
 
 #include "UIlib.h"
 
@@ -18,7 +21,10 @@ class CKeybordEditUI : public DuiLib::CEditUI {
   void DoEvent(DuiLib::TEventUI& event) override;
   bool uppercase() const { return uppercase_; }
   void SetUppercase(bool on) { uppercase_ = on; }
+  // Receives the wheel turned over the edit, which itself does nothing with it.
+  void SetWheelTarget(std::function<void(DuiLib::TEventUI&)> target) { wheel_target_ = std::move(target); }
 
  private:
   bool uppercase_ = false;
+  std::function<void(DuiLib::TEventUI&)> wheel_target_;
 };

@@ -189,6 +189,17 @@ TEST_F(KeyboardSearchWindowTest, ArrowsStopAtBothEndsAndTheEmptyEditShowsHistory
   Key(VK_RETURN);
   EXPECT_EQ(std::vector<std::wstring>{L"single 1 600001 PA科技 41 18"}, handler_.calls);
 
+  // The wheel over the edit scrolls the list below it.
+  frame_->Search(L"0");
+  list = frame_->result_frame()->CurrentList();
+  ASSERT_NE(nullptr, list);
+  PumpUntilIdle();
+  ::UpdateWindow(frame_->result_frame()->GetHWND());
+  const int before = list->GetList()->GetScrollPos().cy;
+  ::SetFocus(hwnd_);  // the wheel goes to the focused window
+  ASSERT_TRUE(Wheel(hwnd_, L"jpjl_search", -120));
+  EXPECT_GT(list->GetList()->GetScrollPos().cy, before);
+
   Reopen();
   EXPECT_EQ(SearchResultFrame::kHistory, frame_->result_frame()->page());
   EXPECT_EQ(std::vector<std::wstring>{L"600001"}, ListCodes(frame_->result_frame()->CurrentList()));

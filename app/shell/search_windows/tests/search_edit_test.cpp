@@ -106,7 +106,7 @@ TEST_F(SearchEditTest, FilterModesKeepAShareOrBlockRows) {
 
   Clear();
   edit_->frame()->SetFilterMode(EditSearchFrame::kBlocks);
-  TypeInEdit(L"0");
+  TypeInEdit(L"880");
   ASSERT_TRUE(DropDownShown());
   ASSERT_EQ(1, edit_->frame()->CurrentList()->GetCount());
   EXPECT_EQ(L"880301", RowLabel(0, L"code"));

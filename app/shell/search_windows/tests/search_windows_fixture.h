@@ -31,8 +31,14 @@ class SearchWindowsFixture : public qrvl_testing::AppFixture {
     UserDataMgr::GetInstance().InitWorkDir(Utf8ToWide(TempDir()));
     data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
     InstallKeyboardSearchHooks(*engine);
-    engine->UpdateMarketCodes(0, 1, "", {Code("000001", 7, L"平安银行"), Code("399001", 6, L"深证成指"),
-                                         Code("000002", 7, L"万科A1")});
+    std::vector<data_center::MarketCodeInfo> shenzhen = {Code("000001", 7, L"平安银行"), Code("399001", 6, L"深证成指"),
+                                                         Code("000002", 7, L"万科A1")};
+    // Enough rows for a list longer than the window.
+    for (int i = 1; i <= 12; ++i) {
+      const std::string code = "3000" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+      shenzhen.push_back(Code(code.c_str(), 7, L"创业" + std::to_wstring(i)));
+    }
+    engine->UpdateMarketCodes(0, 1, "", shenzhen);
     engine->UpdateMarketCodes(1, 1, "", {Code("600000", 2, L"浦发银行"), Code("000001", 1, L"上证指数"),
                                          Code("600004", 2, L"白云机场"), Code("600001", 2, L"PA科技")});
     engine->UpdateMarketCodes(8, 1, "", {Code("880301", 22, L"石油化工")});
