@@ -72,6 +72,10 @@ TEST(RunSimsTest, StartsBothSimulatorsWritesTheSettingsAndStopsOnCtrlC) {
   const uint16_t quote_port = static_cast<uint16_t>(std::stoi(said["quote port"]));
   EXPECT_TRUE(Accepts(web_port));
   EXPECT_TRUE(Accepts(quote_port));
+  // The updater's version query is served by the web listener that "update=" names.
+  EXPECT_EQ(said["update"].rfind("http://127.0.0.1:" + std::to_string(web_port) +
+                                     "/client/queryClientVersion.htm", 0),
+            0u);
   EXPECT_EQ((std::vector<std::string>{home + "/config/endpoints.ini", home + "/config/server.ini"}),
             settings);
   const std::string endpoints = ReadAll(home + "/config/endpoints.ini");
