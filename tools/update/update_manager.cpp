@@ -127,6 +127,7 @@ bool UpdateManager::Init(const std::vector<std::wstring>& args) {
 }
 
 bool UpdateManager::ParseCommandLine(const std::vector<std::wstring>& args) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(main_thread_);
   return ParseUpdaterArguments(args, env_.endpoints, &command_line_);
 }
 
@@ -182,6 +183,7 @@ bool UpdateManager::PrepareFolders() {
 }
 
 bool UpdateManager::ReadVersions() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(main_thread_);
   stored_version_ = ReadStoredVersion(install_dir_);
   current_version_ = NormaliseVersion(command_line_.current_version);
   WriteLog(L"current version " + current_version_ + L", installed release " + stored_version_ + L"\n");

@@ -30,6 +30,8 @@ struct ClientCase {
   std::function<void(const RestResponse&, Servers&)> check;
 };
 
+void PrintTo(const ClientCase& c, std::ostream* os) { *os << c.name; }
+
 std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 size_t HeaderIndex(const qrvl_testing::RecordedRequest& r, const std::string& name) {

@@ -30,6 +30,8 @@ struct StartCase {
   std::vector<std::wstring> log;  // texts the log holds (none: no log at all)
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class UpdateProgramTest : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(UpdateProgramTest, StartsOrEndsAsItShould) {
@@ -43,6 +45,11 @@ TEST_P(UpdateProgramTest, StartsOrEndsAsItShould) {
   const std::string exe = app + "/update_temp";
   fs::copy_file(QRVL_UPDATE_EXE, exe);
 
+  // Set before the server starts and restored after it stopped, so no server thread sees a
+  // change.
+  ScopedEnv env;
+  env.Set("QRVL_REGISTRY_DIR", dir.Sub("registry"));
+  env.Set("XDG_RUNTIME_DIR", runtime);
   qrvl_testing::HttpTestServer server;
   ASSERT_TRUE(server.Start());
   qrvl_testing::web::UpdateService service(&server);
@@ -53,9 +60,6 @@ TEST_P(UpdateProgramTest, StartsOrEndsAsItShould) {
   ASSERT_TRUE(WriteFileBytes(dir.Sub("endpoints.ini"),
                              "[endpoints]\nweb=" + server.BaseUrl() + "\nupdate=" + server.BaseUrl() + "\n"));
 
-  ScopedEnv env;
-  env.Set("QRVL_REGISTRY_DIR", dir.Sub("registry"));
-  env.Set("XDG_RUNTIME_DIR", runtime);
   if (c.app_path) { ASSERT_TRUE(WriteAppPath(L"QRVLSearch.exe", install)); }
   if (c.cache_blocked) {
     ASSERT_TRUE(WriteFileBytes(dir.Sub("blocker"), "not a folder"));

@@ -103,6 +103,8 @@ struct RunCase {
   std::wstring notes;       // the release notes kept (when a window is shown)
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 ReleaseRecord Newer(int64_t is_upgrade = 0) {
   ReleaseRecord r;
   r.version_code = "1.0.6";
