@@ -4,15 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/child_program.h"
 #include "testing/http_server/http_test_server.h"
 #include "testing/web_server/update_service.h"
 #include "tools/update/tests/update_fixture.h"
-#include "win32/handles.h"
-#include "win32/mutex.h"
 
 namespace {
 
@@ -24,11 +25,20 @@ struct StartCase {
   std::vector<std::string> args;
   bool app_path = true;        // the installer's App Paths value exists
   bool cache_blocked = false;  // a file stands where the cache folder should be
-  bool hold_mutex = false;     // another updater of the edition runs
+  bool first_running = false;  // another updater of the edition runs (waiting for its reply)
   const char* version_ini;     // null: no file
   const char* output;          // the program's first output line ("" when silent)
   std::vector<std::wstring> log;  // texts the log holds (none: no log at all)
 };
+
+// Waits (at most 10 s) until the service has received `n` queries.
+bool WaitForQueries(const qrvl_testing::web::UpdateService& service, size_t n) {
+  for (int i = 0; i < 1000; ++i) {
+    if (service.Queries().size() >= n) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
@@ -68,20 +78,30 @@ TEST_P(UpdateProgramTest, StartsOrEndsAsItShould) {
   if (c.version_ini != nullptr) {
     ASSERT_TRUE(WriteFileBytes(install + "/data/update/version.ini", c.version_ini));
   }
-  HANDLE held = c.hold_mutex ? CreateMutexW(nullptr, FALSE, L"VERSION_SEARCH") : nullptr;
-
-  std::vector<std::string> argv{exe};
-  argv.insert(argv.end(), c.args.begin(), c.args.end());
   ChildProgram::Options options;
   options.env = {"QRVL_REGISTRY_DIR=" + dir.Sub("registry"), "XDG_RUNTIME_DIR=" + runtime,
                  "XDG_CONFIG_HOME=" + dir.Sub("config"), "XDG_DATA_HOME=" + dir.Sub("data"),
                  "XDG_CACHE_HOME=" + dir.Sub("cache"), "HOME=" + dir.Sub("home"),
                  "QRVL_ENDPOINTS=" + dir.Sub("endpoints.ini"), "QRVL_HOME=" + install};
+  std::unique_ptr<ChildProgram> first;
+  if (c.first_running) {
+    // The first updater, a copy of its own, holds the edition's mutex while it waits for a
+    // slow reply; it is killed when the test ends.
+    fs::create_directories(dir.Sub("first"));
+    fs::copy_file(QRVL_UPDATE_EXE, dir.Sub("first/update_temp"));
+    service.Script(qrvl_testing::web::ScriptedVersionReply(qrvl_testing::web::VersionScript::kSlow, release, "",
+                                                           std::chrono::seconds(30)));
+    first = std::make_unique<ChildProgram>(
+        std::vector<std::string>{dir.Sub("first/update_temp"), "1.0.5.13", "3", "0"}, options);
+    ASSERT_TRUE(WaitForQueries(service, 1)) << "the first updater never asked";
+  }
+
+  std::vector<std::string> argv{exe};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
   ChildProgram program(argv, options);
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.ReadLine(), c.output);
   EXPECT_EQ(program.Wait(), 0);
-  if (held != nullptr) CloseHandle(held);
 
   const std::wstring log = ReadAllLogs(app);
   if (c.log.empty()) {
@@ -95,7 +115,7 @@ TEST_P(UpdateProgramTest, StartsOrEndsAsItShould) {
   for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
     EXPECT_NE(entry.path().filename(), "tempqwer.tmp");
   const bool asked = !c.log.empty();
-  ASSERT_EQ(service.Queries().size(), asked ? 1u : 0u);
+  ASSERT_EQ(service.Queries().size(), (asked ? 1u : 0u) + (c.first_running ? 1u : 0u));
   if (asked) {
     EXPECT_EQ(service.Queries()[0].target, "/client/queryClientVersion.htm?checkCode=3");
     EXPECT_EQ(service.Queries()[0].Header("User-Agent"), "restclient for cpp v1.0");
