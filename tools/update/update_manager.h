@@ -98,6 +98,16 @@ class UpdateManager {
   const std::wstring& stored_version() const { return stored_version_; }
   const ServerVersionInfo& server_version() const { return server_version_; }
   HWND window() const { return window_.load(); }
+  // Guards the release's file list; a step that works on the list holds it from start to end.
+  std::mutex& list_lock() { return list_lock_; }
+  // The download's counts, read by the window: files that must be fetched, and files fetched
+  // and verified (-1 when the file list could not be fetched).
+  int files_to_fetch() const { return files_to_fetch_.load(); }
+  int files_fetched() const { return files_fetched_.load(); }
+  void SetFileCounts(int to_fetch, int fetched) {
+    files_to_fetch_ = to_fetch;
+    files_fetched_ = fetched;
+  }
   const UpdateEnvironment& environment() const { return env_; }
 
  private:
@@ -118,6 +128,9 @@ class UpdateManager {
   ServerVersionInfo server_version_;
   HANDLE mutex_ = nullptr;
   std::atomic<HWND> window_{nullptr};
+  std::mutex list_lock_;
+  std::atomic<int> files_to_fetch_{0};
+  std::atomic<int> files_fetched_{0};
   std::shared_ptr<Worker> install_;
   std::shared_ptr<Worker> download_;
 };
