@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/text/encoding.h"
+#include "base/text/string_util.h"
 #include "platform/respack/endpoints.h"
 
 #ifndef QRVL_UPDATE_WEB_DEFAULT
@@ -80,17 +81,7 @@ bool ParseUpdaterArguments(const std::vector<std::wstring>& args, const UpdateEn
   return true;
 }
 
-std::vector<std::wstring> SplitDots(const std::wstring& text) {
-  std::vector<std::wstring> pieces;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t dot = text.find(L'.', start);
-    if (dot == std::wstring::npos) dot = text.size();
-    if (dot > start) pieces.push_back(text.substr(start, dot - start));
-    start = dot + 1;
-  }
-  return pieces;
-}
+std::vector<std::wstring> SplitDots(const std::wstring& text) { return SplitWString(text, L".", true); }
 
 std::wstring NormaliseVersion(const std::wstring& version) {
   std::wstring text = version;
