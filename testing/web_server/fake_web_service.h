@@ -1,7 +1,8 @@
 #pragma once
 // The local stand-in for the client's web services and file hosts: a web listener that answers
 // every key of the URL bundle on the key's own path, the same routes on an HTTPS listener (its
-// test CA in CaFile()), and the CDN and source file hosts (FileHosts). A key answers with its
+// test CA in CaFile()), the updater's version query and releases on both (UpdateService), and
+// the CDN and source file hosts (FileHosts). A key answers with its
 // canned simulator reply until a test scripts another reply for it (status, body, delay, a close
 // in mid-body, chunks...). Every request is recorded per listener.
 //
@@ -15,6 +16,7 @@
 #include "testing/http_server/http_test_server.h"
 #include "testing/web_server/canned_replies.h"
 #include "testing/web_server/file_hosts.h"
+#include "testing/web_server/update_service.h"
 #include "testing/web_server/url_keys.h"
 
 namespace qrvl_testing::web {
@@ -58,6 +60,10 @@ class FakeWebService {
   HttpTestServer& web() { return web_; }
   HttpTestServer& secure() { return secure_; }
   FileHosts& files() { return files_; }
+  // The updater's version query and releases, on the web listener (the "update" endpoint) and
+  // on the HTTPS listener.
+  UpdateService& updates() { return updates_; }
+  UpdateService& secure_updates() { return secure_updates_; }
   const WebSecrets& secrets() const { return options_.secrets; }
   // Path of the top-trader dates file on the file hosts.
   static constexpr const char* kTopTraderDatesPath = "/hero/Hero_Stock_Dates.xml.gz";
@@ -70,6 +76,8 @@ class FakeWebService {
   HttpTestServer web_;
   HttpTestServer secure_{HttpTestServer::Scheme::kHttps};
   FileHosts files_;
+  UpdateService updates_{&web_};
+  UpdateService secure_updates_{&secure_};
   CannedContext context_;
   CannedContext secure_context_;
   mutable std::mutex mutex_;

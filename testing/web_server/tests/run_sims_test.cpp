@@ -76,6 +76,10 @@ TEST(RunSimsTest, StartsTheSimulatorsWritesTheSettingsAndStopsOnCtrlC) {
   EXPECT_TRUE(Accepts(web_port));
   EXPECT_TRUE(Accepts(quote_port));
   EXPECT_TRUE(Accepts(push_port));
+  // The updater's version query is served by the web listener that "update=" names.
+  EXPECT_EQ(said["update"].rfind("http://127.0.0.1:" + std::to_string(web_port) +
+                                     "/client/queryClientVersion.htm", 0),
+            0u);
   EXPECT_EQ((std::vector<std::string>{home + "/config/endpoints.ini", home + "/config/server.ini"}),
             settings);
   const std::string endpoints = ReadAll(home + "/config/endpoints.ini");

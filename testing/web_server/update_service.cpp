@@ -1,0 +1,137 @@
+#include "testing/web_server/update_service.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "base/util/md5.h"
+
+namespace qrvl_testing::web {
+
+namespace {
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof(buf), "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string DataJson(const ReleaseRecord& r, bool with_product_name) {
+  std::string data = "{\"description\":" + JsonString(r.description) +
+                     ",\"updateTime\":" + std::to_string(r.update_time);
+  if (with_product_name) data += ",\"productName\":" + JsonString(r.product_name);
+  data += ",\"versionCode\":" + JsonString(r.version_code) + ",\"checkCode\":" + JsonString(r.check_code) +
+          ",\"upgradeCode\":" + std::to_string(r.upgrade_code) + ",\"isUpgrade\":" + std::to_string(r.is_upgrade) +
+          "}";
+  return data;
+}
+
+HttpReply JsonReply(std::string body, int status = 200) {
+  HttpReply reply = HttpReply::Text(std::move(body), status);
+  reply.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+  return reply;
+}
+
+}  // namespace
+
+std::string VersionReplyJson(const ReleaseRecord& release) {
+  return "{\"status\":\"1\",\"message\":\"OK\",\"data\":" + DataJson(release, true) + "}";
+}
+
+HttpReply ScriptedVersionReply(VersionScript script, const ReleaseRecord& release, const std::string& location,
+                               std::chrono::milliseconds delay) {
+  switch (script) {
+    case VersionScript::kNumberStatus:
+      return JsonReply("{\"status\":1,\"data\":" + DataJson(release, true) + "}");
+    case VersionScript::kMissingProductName:
+      return JsonReply("{\"status\":\"1\",\"data\":" + DataJson(release, false) + "}");
+    case VersionScript::kGzip: {
+      HttpReply reply = JsonReply(VersionReplyJson(release));
+      reply.gzip = true;
+      return reply;
+    }
+    case VersionScript::kRedirect:
+      return HttpReply::Redirect(location);
+    case VersionScript::kSlow: {
+      HttpReply reply = JsonReply(VersionReplyJson(release));
+      reply.stall = delay;
+      return reply;
+    }
+    case VersionScript::kServerError:
+      return JsonReply("{\"status\":\"0\",\"message\":\"internal error\"}", 500);
+  }
+  return HttpReply::Text("", 500);
+}
+
+std::string Md5ListLine(const std::string& backslash_path, const std::string& bytes) {
+  const std::string digest = Md5Hex(bytes);
+  std::string words;
+  for (size_t w = 0; w < 4; ++w)
+    for (size_t b = 4; b-- > 0;) words += digest.substr(w * 8 + b * 2, 2);
+  const uint64_t size = bytes.size();
+  char sizes[20];
+  std::snprintf(sizes, sizeof(sizes), "%08x%08x", static_cast<unsigned>(size >> 32),
+                static_cast<unsigned>(size & 0xFFFFFFFFu));
+  return words + "\t" + sizes + "\t" + backslash_path;
+}
+
+UpdateService::UpdateService(HttpTestServer* server) : server_(server) {
+  server_->Route(kVersionQueryPath, [this](const RecordedRequest&) { return Answer(); });
+}
+
+void UpdateService::SetRelease(const ReleaseRecord& release) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  release_ = release;
+}
+
+void UpdateService::Script(HttpReply reply) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  script_ = std::move(reply);
+}
+
+void UpdateService::ClearScript() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  script_.reset();
+}
+
+HttpReply UpdateService::Answer() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (script_) return *script_;
+  return JsonReply(VersionReplyJson(release_));
+}
+
+std::string UpdateService::ReleaseFolderUrl(const std::string& channel, int64_t upgrade_code) const {
+  return server_->BaseUrl() + "/" + channel + "/" + std::to_string(upgrade_code);
+}
+
+std::string UpdateService::PublishRelease(const std::string& channel, int64_t upgrade_code,
+                                          const std::map<std::string, std::string>& files) {
+  const std::string folder = "/" + channel + "/" + std::to_string(upgrade_code);
+  std::string list;
+  for (const auto& [path, bytes] : files) {
+    std::string url_path = path;
+    for (char& c : url_path)
+      if (c == '\\') c = '/';
+    server_->Route(folder + url_path, HttpReply::File(bytes));
+    list += Md5ListLine(path, bytes) + "\r\n";
+  }
+  server_->Route(folder + "/md5.txt", HttpReply::File(list));
+  return list;
+}
+
+}  // namespace qrvl_testing::web

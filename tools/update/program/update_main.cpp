@@ -1,0 +1,29 @@
+// update <current version> <edition code> <flag>: asks the version service whether a newer
+// client is out and, when one is, offers and installs it. Started by the client as a private
+// copy; ends at once, without a trace, when it is started any other way.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/text/encoding.h"
+#include "platform/dialogs.h"
+#include "tools/update/update_manager.h"
+
+int main(int argc, char** argv) {
+  // No window exists to show a message box in yet: its text goes to standard output, where a
+  // person starting the program from a shell (and the program's tests) see it.
+  platform::dialogs::Handler handler;
+  handler.message_box = [](const platform::dialogs::MessageBoxRequest& request) {
+    std::printf("message box \"%s\": %s\n", WideToUtf8(request.caption).c_str(),
+                 WideToUtf8(request.text).c_str());
+    std::fflush(stdout);
+    return 0;
+  };
+  platform::dialogs::SetHandler(std::move(handler));
+
+  std::vector<std::wstring> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Utf8ToWide(argv[i]));
+  update::UpdateManager manager(update::ProcessEnvironment());
+  if (manager.Init(args)) manager.Run();
+  return 0;
+}
