@@ -11,7 +11,7 @@
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
-#include "panels/stock/single_detail_tab_layout.h"
+#include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 
