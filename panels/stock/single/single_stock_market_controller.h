@@ -49,6 +49,10 @@ class CSingleStockMarketController : public CDetailMarketControllerBase,
   void ResetRequests();
 
   bool IsSubscribed() const { return subscribed_; }
+  // The ids the quote service gave the last requests (0 before and after a failed one).
+  int32_t GetQuoteRequestId() const { return quoteRequestId_; }
+  int32_t GetTickRequestId() const { return tickRequestId_; }
+  int32_t GetDayFlowRequestId() const { return dayFlowRequestId_; }
   int32_t GetTradingStatus() const { return tradingStatus_; }
   const TickRecordMap& GetTicks() const { return ticks_; }
   const TickRecordMap& GetWatchingEvents() const { return watchingEvents_; }
