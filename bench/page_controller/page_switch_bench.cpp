@@ -95,6 +95,8 @@ class RatioReporter : public qrvl_bench::MedianReporter {
   RatioReporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
     MedianReporter::Finalize();
+    if (Has("BM_HeldPageDownStep"))
+      std::printf("held Page Down, one step: %.1f us CPU (goal < 200 us)\n", Time("BM_HeldPageDownStep"));
     const std::string ours = "BM_SwitchTwoPagesWith30Tags", anchor = "BM_TabLayoutSelectTwoPages";
     if (HavePair(ours, anchor)) {
       std::printf("page switch with 30 tags: %.1f us CPU (goal < 2000 us), tab layout select %.1f us CPU, ratio %.1fx\n",
