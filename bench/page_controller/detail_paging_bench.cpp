@@ -20,6 +20,7 @@
 #include "base/task/thread.h"
 #include "base/text/encoding.h"
 #include "bench/common/host_window.h"
+#include "bench/common/page_area.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "ui/controls/control_registration.h"
@@ -27,13 +28,7 @@
 
 namespace {
 
-const wchar_t kDetailArea[] =
-    L"<Window size=\"1600,900\"><VerticalLayout>"
-    L"<TagTabLayout name=\"global_page_tag\" height=\"30\" itemMinWidth=\"60\"/>"
-    L"<TabLayout name=\"global_page_tag_tablayout\">"
-    L"<TabLayout name=\"main_market_tab\"/><TabLayout name=\"yunying_tablayout\"/>"
-    L"<SingleDetailTabLayout name=\"singledetail_tablayout\"/>"
-    L"</TabLayout></VerticalLayout></Window>";
+using qrvl_bench::kPageAreaMarkup;
 
 constexpr int kShares = 200;
 
@@ -83,7 +78,7 @@ class Scene {
     host_ = qrvl_bench::CreateHostWindow(L"qrvl_detail_paging_bench_host", 1600, 900, WS_POPUP);
     pm_.Init(host_);
     DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* root = builder.Create(kDetailArea, nullptr, nullptr, &pm_);
+    DuiLib::CControlUI* root = builder.Create(kPageAreaMarkup, nullptr, nullptr, &pm_);
     pm_.AttachDialog(root);
     root->SetPos(RECT{0, 0, 1600, 900}, false);
     MainPanelController::Services services;

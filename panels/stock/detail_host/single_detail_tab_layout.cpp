@@ -92,24 +92,22 @@ bool CSingleDetailTabLayoutUI::GetSingleDetailEnterCommandByID(int32_t id, uint8
   return true;
 }
 
-bool CSingleDetailTabLayoutUI::ClearEnterCommandFirstFlag(int32_t id) {
+bool CSingleDetailTabLayoutUI::ClearEnterCommandFlag(int32_t id, uint8_t SingleDetailPanelEnterBase::*flag) {
   SingleDetailPanelEnterBase* command = FindCommand(id);
   if (!command) {
     fw::log::LogWarning(kUnknownIdLog);
     return false;
   }
-  command->openInformation = 0;
+  command->*flag = 0;
   return true;
 }
 
+bool CSingleDetailTabLayoutUI::ClearEnterCommandFirstFlag(int32_t id) {
+  return ClearEnterCommandFlag(id, &SingleDetailPanelEnterBase::openInformation);
+}
+
 bool CSingleDetailTabLayoutUI::ClearEnterCommandSecondFlag(int32_t id) {
-  SingleDetailPanelEnterBase* command = FindCommand(id);
-  if (!command) {
-    fw::log::LogWarning(kUnknownIdLog);
-    return false;
-  }
-  command->openTradeDetails = 0;
-  return true;
+  return ClearEnterCommandFlag(id, &SingleDetailPanelEnterBase::openTradeDetails);
 }
 
 SingleDetailPanelBase* CSingleDetailTabLayoutUI::GetCurrentDetailPanel() const {

@@ -78,6 +78,8 @@ class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
   size_t CommandCount() const { return commands_.size(); }
 
  private:
+  bool ClearEnterCommandFlag(int32_t id, uint8_t SingleDetailPanelEnterBase::*flag);
+
   std::map<int32_t, std::unique_ptr<SingleDetailPanelEnterBase>> commands_;
   bool shortcutsRegistered_ = false;
   bool wheelTimerRunning_ = false;

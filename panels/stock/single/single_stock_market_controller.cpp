@@ -54,15 +54,19 @@ void CSingleStockMarketController::DoHQRequest() {
   RequestMFlowByDay();
 }
 
-void CSingleStockMarketController::SubscribeQuote() {
-  if (subscribed_) return;
-  quoteRequestId_ = 0;
+structs::RegStockHq_req CSingleStockMarketController::QuoteRequest(int32_t pushFlag) const {
   structs::RegStockHq_req request;
   request.vStock.push_back(structs::StkInfo{static_cast<int16_t>(setcode_), code_});
   request.eStockHqData = kQuoteData;
   request.eStockDataEnv = kQuoteEnv;
-  request.ePushFlag = 1;
-  if (data_center::net::HQ_RegStockHq(request, &quoteRequestId_)) {
+  request.ePushFlag = pushFlag;
+  return request;
+}
+
+void CSingleStockMarketController::SubscribeQuote() {
+  if (subscribed_) return;
+  quoteRequestId_ = 0;
+  if (data_center::net::HQ_RegStockHq(QuoteRequest(kSubscribe), &quoteRequestId_)) {
     subscribed_ = true;
   } else {
     fw::log::LogError(
@@ -75,12 +79,7 @@ void CSingleStockMarketController::SubscribeQuote() {
 void CSingleStockMarketController::StopHQRequest() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!subscribed_) return;
-  structs::RegStockHq_req request;
-  request.vStock.push_back(structs::StkInfo{static_cast<int16_t>(setcode_), code_});
-  request.eStockHqData = kQuoteData;
-  request.eStockDataEnv = kQuoteEnv;
-  request.ePushFlag = 2;
-  data_center::net::HQ_RegStockHq(request, &quoteRequestId_);
+  data_center::net::HQ_RegStockHq(QuoteRequest(kUnsubscribe), &quoteRequestId_);
   subscribed_ = false;
 }
 

@@ -28,6 +28,8 @@ class CSingleStockMarketController : public CDetailMarketControllerBase,
   static constexpr int32_t kQuoteData = 15;
   static constexpr int32_t kQuoteEnv = 0;
   static constexpr int32_t kMoneyFlowDays = 10;
+  static constexpr int32_t kSubscribe = 1;
+  static constexpr int32_t kUnsubscribe = 2;
 
   CSingleStockMarketController();
   ~CSingleStockMarketController() override;
@@ -59,6 +61,8 @@ class CSingleStockMarketController : public CDetailMarketControllerBase,
 
  private:
   void SubscribeQuote();
+  // The quote registration of the security with |pushFlag|.
+  data_center::structs::RegStockHq_req QuoteRequest(int32_t pushFlag) const;
   void OnRegStockHqCallback(const data_center::structs::RegStockHq_ans& answer,
                             const data_center::structs::RegStockHq_req& request,
                             const data_center::structs::ResultMsg& result);
