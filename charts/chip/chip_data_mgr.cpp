@@ -52,6 +52,7 @@ void CChipDataMgr::LoadChipFile(const std::wstring& path) {
 }
 
 void CChipDataMgr::LoadChipBytes(const uint8_t* data, size_t size) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   size_t at = 0;
   while (data && size - at >= kHeadSize) {
     const uint8_t* head = data + at;
@@ -89,6 +90,7 @@ void CChipDataMgr::LoadChipBytes(const uint8_t* data, size_t size) {
 }
 
 int CChipDataMgr::SetFromChipAns(const data_center::structs::GetChip_ans& answer) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (answer.vecLevels.empty()) return 0;
   current_.date = answer.iDate;
   current_.pressure = Price(answer.uPressurePrice);
@@ -124,6 +126,7 @@ const ChipRecord* CChipDataMgr::GetChip(int32_t date) const {
 }
 
 void CChipDataMgr::Clear() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   records_.clear();
   earliestLoadedDate_ = kNoEarliestDate;
 }

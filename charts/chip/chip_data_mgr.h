@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/threading/thread_checker.h"
+
 namespace data_center {
 namespace structs {
 struct GetChip_ans;
@@ -88,6 +90,7 @@ class CChipDataMgr {
   std::map<int32_t, std::unique_ptr<ChipRecord>> records_;
   ChipRecord current_;
   int32_t earliestLoadedDate_ = kNoEarliestDate;
+  platform::ThreadChecker threadChecker_;
 };
 
 // The level nearest |price| in a record's ascending list (at equal distance the lower one);

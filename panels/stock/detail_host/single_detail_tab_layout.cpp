@@ -62,6 +62,7 @@ void CSingleDetailTabLayoutUI::DoEvent(DuiLib::TEventUI& event) {
 }
 
 int32_t CSingleDetailTabLayoutUI::AddSingleDetailEnterCommand(std::unique_ptr<SingleDetailPanelEnterBase> command) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!command) return 0;
   const bool wasEmpty = commands_.empty();
   const int32_t id = ++g_lastEnterCommandId;
@@ -81,6 +82,8 @@ SingleDetailPanelEnterBase* CSingleDetailTabLayoutUI::FindCommand(int32_t id) co
 }
 
 bool CSingleDetailTabLayoutUI::GetSingleDetailEnterCommandByID(int32_t id, uint8_t flags[3]) const {
+  // Id 0 is a show without a list (a web page, the mini window): nothing to warn about.
+  if (id == 0) return false;
   const SingleDetailPanelEnterBase* command = FindCommand(id);
   if (!command) {
     fw::log::LogWarning(kUnknownIdLog);
@@ -169,6 +172,7 @@ void CSingleDetailTabLayoutUI::SwitchStockFromSingleDetail(int32_t direction, in
 }
 
 void CSingleDetailTabLayoutUI::SwitchStocks(int32_t direction, int32_t count) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!switching_) {
     switching_ = true;
     walkStartPanel_ = GetCurrentDetailPanel();
@@ -177,6 +181,7 @@ void CSingleDetailTabLayoutUI::SwitchStocks(int32_t direction, int32_t count) {
 }
 
 void CSingleDetailTabLayoutUI::FinishSwitching() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!switching_) return;
   switching_ = false;
   if (SingleDetailPanelBase* panel = GetCurrentDetailPanel()) {

@@ -21,6 +21,7 @@
 #include "UIlib.h"
 #include "app/shell/shortcut_handler.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/grid/controls/detail_paging.h"
 
 class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
@@ -90,6 +91,7 @@ class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,
   bool switching_ = false;
   bool fullScreenSwitchSuspended_ = false;
   bool fullScreen_ = false;
+  platform::ThreadChecker threadChecker_;
 };
 
 // Registers SingleDetailTabLayout with the layout builder.
