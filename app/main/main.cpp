@@ -33,6 +33,7 @@
 #include "platform/dialogs.h"
 #include "platform/respack/endpoints.h"
 #include "platform/x11/presenter.h"
+#include "ui/grid/controls/detail_paging.h"
 #include "ui/grid/controls/grid_services.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "webapi/data_web.h"
@@ -128,6 +129,9 @@ AppServices MakeServices() {
       ReportStartupEvent(false);
       // The grids' watch-list keys and menu act on the user's list once it is known.
       SetGridWatchList(ZxgMgrCenter::GetInstance());
+      // Opening a row's security hands the grid's rows to the detail area for paging.
+      static DetailPaging paging;
+      SetGridDetailPaging(&paging);
       ZxgMgrCenter::GetInstance()->Load();
     };
     ui.shortcut_handler = [](const MSG& msg) { ShortcutMgr::GetInstance()->HandleKeyMessage(msg); };

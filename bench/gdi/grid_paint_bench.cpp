@@ -63,6 +63,11 @@ class RatioReporter : public qrvl_bench::MedianReporter {
                     Time(ours), Time(anchor), Time(ours) / Time(anchor));
       }
     }
+    const std::string chip = "BM_ChipPainter2000Levels", grid = "BM_GridRepaintCachedLayouts/15";
+    if (HavePair(chip, grid)) {
+      std::printf("chip painter, 2000 levels: %.3f ms CPU (goal < 2 ms), 15-row grid %.3f ms CPU\n", Time(chip),
+                  Time(grid));
+    }
     // A taller grid paints a larger surface that fits the caches less well, so raw pango's cost
     // per cell grows somewhat too; it is printed beside the grid's for comparison.
     for (const char* name : {"BM_GridRepaintCachedLayouts/", "BM_PangoGridRepaint/"}) {

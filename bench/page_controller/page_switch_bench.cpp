@@ -11,19 +11,14 @@
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
-#include "panels/stock/single_detail_tab_layout.h"
+#include "bench/common/page_area.h"
+#include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 
 namespace {
 
-const wchar_t kPageArea[] =
-    L"<Window size=\"1600,900\"><VerticalLayout>"
-    L"<TagTabLayout name=\"global_page_tag\" height=\"30\" itemMinWidth=\"60\"/>"
-    L"<TabLayout name=\"global_page_tag_tablayout\">"
-    L"<TabLayout name=\"main_market_tab\"/><TabLayout name=\"yunying_tablayout\"/>"
-    L"<SingleDetailTabLayout name=\"singledetail_tablayout\"/>"
-    L"</TabLayout></VerticalLayout></Window>";
+using qrvl_bench::kPageAreaMarkup;
 
 // The page area of a headless window with 30 placeholder pages and their tags.
 class Scene {
@@ -34,7 +29,7 @@ class Scene {
     host_ = qrvl_bench::CreateHostWindow(L"qrvl_page_switch_bench_host", 1600, 900, WS_POPUP);
     pm_.Init(host_);
     DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* root = builder.Create(kPageArea, nullptr, nullptr, &pm_);
+    DuiLib::CControlUI* root = builder.Create(kPageAreaMarkup, nullptr, nullptr, &pm_);
     pm_.AttachDialog(root);
     root->SetPos(RECT{0, 0, 1600, 900}, false);
     auto* bar = static_cast<CTagTabLayoutUI*>(pm_.FindControl(L"global_page_tag"));
@@ -95,6 +90,8 @@ class RatioReporter : public qrvl_bench::MedianReporter {
   RatioReporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
     MedianReporter::Finalize();
+    if (Has("BM_HeldPageDownStep"))
+      std::printf("held Page Down, one step: %.1f us CPU (goal < 200 us)\n", Time("BM_HeldPageDownStep"));
     const std::string ours = "BM_SwitchTwoPagesWith30Tags", anchor = "BM_TabLayoutSelectTwoPages";
     if (HavePair(ours, anchor)) {
       std::printf("page switch with 30 tags: %.1f us CPU (goal < 2000 us), tab layout select %.1f us CPU, ratio %.1fx\n",

@@ -11,7 +11,8 @@
 #include "charts/indicators/zb_explain_mgr.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/stock_category.h"
-#include "panels/stock/single_detail_tab_layout.h"
+#include "panels/stock/detail_host/single_detail_tab_layout.h"
+#include "panels/stock/single/single_stock_handler.h"
 #include "platform/respack/string_bundle.h"
 #include "ui/controls/msg_box.h"
 #include "base/text/encoding.h"
@@ -276,6 +277,14 @@ CSingleDetailTabLayoutUI* MainPanelController::DetailLayout() const {
   return found ? static_cast<CSingleDetailTabLayoutUI*>(found->GetInterface(L"SingleDetailTabLayout")) : nullptr;
 }
 
+int32_t MainPanelController::UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  fw::log::LogInfo(L"[MainPanel] MainPanel::UpdateShowSingleDetailEnterInfo");
+  CSingleDetailTabLayoutUI* layout = DetailLayout();
+  // Without a layout nobody will own the command: it goes with |command| here.
+  return layout ? layout->AddSingleDetailEnterCommand(std::move(command)) : 0;
+}
+
 SingleDetailPanelBase* MainPanelController::GetDetailPanel(int32_t kind) const {
   auto it = m_detailPanels.find(kind);
   return it == m_detailPanels.end() ? nullptr : it->second;
@@ -331,6 +340,7 @@ bool MainPanelController::ShowDetail(int32_t kind, int32_t setcode, std::wstring
     owners.indexHandler = this;
     panel = m_services.detailPanelCreator(kind, owners, pump);
     if (!panel) return false;
+    panel->SetHolder(layout);
     ClearNavigateSelection();
   }
   const bool wasVisible = panel->IsPanelVisible();
@@ -359,7 +369,7 @@ bool MainPanelController::ShowDetail(int32_t kind, int32_t setcode, std::wstring
 
   BindDetailPanel(kind, panel, setcode, code, enterCommandId);
   if (kind == kDetailSingleStock && option != kOptionKeep) {
-    if (auto* single = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) single->SelectOption(option);
+    if (auto* single = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) single->SelectPeriodOption(option);
   }
   RunEnterCommand(kind, panel, layout, enterCommandId, configs);
   layout->SelectItem(panel->GetPanelControl());
@@ -395,13 +405,13 @@ void MainPanelController::RunEnterCommand(int32_t kind, SingleDetailPanelBase* p
     auto* single = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface);
     if (!single || !layout->GetSingleDetailEnterCommandByID(enterCommandId, flags)) return;
     if (flags[0]) {
-      layout->ClearFirstFlag(enterCommandId);
-      single->EnterByFirstFlag();
+      layout->ClearEnterCommandFirstFlag(enterCommandId);
+      single->SelectStockInfoOption();
     } else if (flags[1]) {
-      layout->ClearSecondFlag(enterCommandId);
-      single->EnterBySecondFlag();
+      layout->ClearEnterCommandSecondFlag(enterCommandId);
+      single->SelectTradeDetailsOption();
     } else if (flags[2]) {
-      single->EnterByThirdFlag();
+      single->ResetPeriodOption();
     }
   } else if (kind == kDetailBlock) {
     auto* block = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface);
@@ -413,7 +423,7 @@ void MainPanelController::RunEnterCommand(int32_t kind, SingleDetailPanelBase* p
     if (!index) return;
     if (layout->GetSingleDetailEnterCommandByID(enterCommandId, flags)) {
       if (flags[0]) {
-        layout->ClearFirstFlag(enterCommandId);
+        layout->ClearEnterCommandFirstFlag(enterCommandId);
         index->EnterByFirstFlag();
       } else if (flags[2]) {
         index->EnterByThirdFlag();
@@ -432,7 +442,7 @@ void MainPanelController::BindDetailPanel(int32_t kind, SingleDetailPanelBase* b
   if (m_lastDetailKind != kind) {
     if (SingleDetailPanelBase* previous = GetDetailPanel(m_lastDetailKind)) {
       previous->HidePanel();
-      base->TakeRememberState(previous->GetRememberStateGetter());
+      base->UpdateRemeberState(previous->GetRememberStateGetter());
     }
   }
   base->ShowPanel();
@@ -489,7 +499,7 @@ void MainPanelController::OnDetailTagActive(int32_t kind, int32_t market, const 
   if (SingleDetailPanelBase* panel = GetDetailPanel(kind)) {
     layout->SelectItem(panel->GetPanelControl());
     if (kind == kDetailSingleStock) {
-      if (auto* h = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) h->OnTagActivate();
+      if (auto* h = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) h->SyncPeriodOption();
     } else if (kind == kDetailBlock) {
       if (auto* h = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface)) h->OnTagActivate();
     } else if (auto* h = FaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface)) {
@@ -514,7 +524,7 @@ void MainPanelController::GoBack() {
   if (m_pageTabMgr.IsCurrentTagDetail()) {
     for (const auto& entry : m_detailPanels) {
       if (entry.second && entry.second->IsPanelVisible()) {
-        if (entry.second->GoBack()) return;
+        if (entry.second->HandleGoBack()) return;
         break;
       }
     }

@@ -30,7 +30,7 @@
 #include "app/shell/page_controller/market_page_faces.h"
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "base/task/ref_counted.h"
-#include "panels/stock/detail_panel_creator.h"
+#include "panels/stock/detail_host/detail_panel_creator.h"
 #include "base/task/runnable_method_factory.h"
 #include "platform/threading/thread_checker.h"
 #include "web/cef_bridge.h"
@@ -134,6 +134,9 @@ class MainPanelController : public navigatetab::IItemInfoGener,
                       DuiLib::CNotifyPump* pump, global::ZBConfigs configs);
   bool ShowIndexStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
                       DuiLib::CNotifyPump* pump, global::ZBConfigs configs);
+  // Takes a list's paging command into the detail layout and answers its id; without a layout
+  // the command is destroyed and 0 answered.
+  int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command);
   // The back command: a detail panel steps back inside itself first, else the current tag
   // closes and the one before shows.
   void GoBack();

@@ -8,57 +8,48 @@
 #include <set>
 
 #include "app/shell/page_controller/tests/controller_harness.h"
-#include "panels/stock/single_detail_tab_layout.h"
+#include "base/text/encoding.h"
+#include "data_center/store/ptdb_engine.h"
+#include "panels/stock/detail_host/single_detail_tab_layout.h"
+#include "panels/stock/single/single_stock_handler.h"
 
 namespace pagectl_test {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// Every panel of a test writes into one log, prefixed by its kind ("1 add MA").
-class RecordingDetailPanel : public DuiLib::CVerticalLayoutUI,
-                             public SingleDetailPanelBase,
+// Every panel of a test writes into one log, prefixed by its kind ("1 add MA"). The security's
+// name comes from the code table, as the panels' base takes it.
+class RecordingDetailPanel : public SingleDetailPanelBase,
                              public ISingleStockHanlder,
                              public IBlockStockHandle,
                              public IIndexStockHandle,
-                             public IDetailKLineChart,
-                             public ISingleDetailPanelRememberStateInfoGetter {
+                             public IDetailKLineChart {
  public:
-  RecordingDetailPanel(int32_t kind, Strings* log, const std::map<std::wstring, std::wstring>* names)
-      : kind_(kind), log_(log), names_(names) {}
+  RecordingDetailPanel(DuiLib::CPaintManagerUI* manager, int32_t kind, Strings* log)
+      : SingleDetailPanelBase(manager), kind_(kind), log_(log) {}
 
   LPVOID GetInterface(const wchar_t* name) override {
     const std::wstring n = name ? name : L"";
-    if (n == kSingleDetailPanelBaseInterface) return static_cast<SingleDetailPanelBase*>(this);
     if (n == kSingleStockHandlerInterface && kind_ == kDetailSingleStock) return static_cast<ISingleStockHanlder*>(this);
     if (n == kBlockStockHandlerInterface && kind_ == kDetailBlock) return static_cast<IBlockStockHandle*>(this);
     if (n == kIndexStockHandlerInterface && kind_ == kDetailIndex) return static_cast<IIndexStockHandle*>(this);
-    return DuiLib::CVerticalLayoutUI::GetInterface(name);
+    return SingleDetailPanelBase::GetInterface(name);
   }
 
-  bool Bind(int32_t setcode, const std::wstring& code, int32_t) override {
-    setcode_ = setcode;
-    code_ = code;
-    auto it = names_->find(code);
-    name_ = it == names_->end() ? L"" : it->second;
+  bool Bind(int32_t setcode, const std::wstring& code, int32_t id) override {
     Log("bind " + Narrow(code));
-    return true;
+    return SingleDetailPanelBase::Bind(setcode, code, id);
   }
-  void ShowPanel() override { SetVisible(true); }
   void HidePanel() override {
-    SetVisible(false);
+    SingleDetailPanelBase::HidePanel();
     Log("hide");
   }
-  bool IsPanelVisible() const override { return IsVisible(); }
-  void TakeRememberState(ISingleDetailPanelRememberStateInfoGetter* from) override {
+  void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* from) override {
     tookFrom = from;
     Log(from ? "take state" : "take nothing");
   }
-  ISingleDetailPanelRememberStateInfoGetter* GetRememberStateGetter() override { return this; }
-  int32_t GetStockSetcode() const override { return setcode_; }
-  std::wstring GetStockCode() const override { return code_; }
-  std::wstring GetStockName() const override { return name_; }
-  bool GoBack() override {
+  bool HandleGoBack() override {
     Log("back");
     return steps > 0 && steps-- > 0;
   }
@@ -67,11 +58,32 @@ class RecordingDetailPanel : public DuiLib::CVerticalLayoutUI,
     Log(std::string("trevanor ") + (a ? "1" : "-") + (b ? "2" : "-") + (c ? "3" : "-"));
   }
   void FoldAnalysisArea() override { Log("fold"); }
-  DuiLib::CControlUI* GetPanelControl() override { return this; }
+  uint16_t GetPeriod() override { return 0; }
 
+  // ISingleStockHanlder: the host's calls are logged, the controller's are not used here.
+  void SyncPeriodOption() override { Log("activate"); }
+  void SelectStockInfoOption() override { Log("enter first"); }
+  void SelectTradeDetailsOption() override { Log("enter second"); }
+  void ResetPeriodOption() override { Log("enter third"); }
+  void SelectPeriodOption(uint16_t option) override { SelectOption(option); }
+  void PushHQInfo(const data_center::structs::HStockHq&) override {}
+  void PushTickData(const TickRecordMap&) override {}
+  void PushWatchingEvents(const TickRecordMap&) override {}
+  void EnableQuoteRequests(bool) override {}
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans&) override {}
+  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans&) override {}
+  void PushCPTMin(const data_center::structs::RegCPTMin_ans&) override {}
+  void OnNetStatusChanged(bool) override {}
+  bool IsPanelVisible() const override { return IsVisible(); }
+  void UpdateStockName(const std::wstring&) override {}
+  void UpdateLimitPrices(double, double) override {}
+  void OnMarketStatusChanged(int32_t) override {}
+  void PushOrderQueue(const data_center::structs::RegOrderQueue_ans&) override {}
+  void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
+
+  // IBlockStockHandle, IIndexStockHandle
   void OnTagActivate() override { Log("activate"); }
   void EnterByFirstFlag() override { Log("enter first"); }
-  void EnterBySecondFlag() override { Log("enter second"); }
   void EnterByThirdFlag() override { Log("enter third"); }
   void SelectOption(uint16_t option) override {
     currentOption = option;
@@ -97,17 +109,13 @@ class RecordingDetailPanel : public DuiLib::CVerticalLayoutUI,
   std::vector<std::wstring> regions;
   ISingleDetailPanelRememberStateInfoGetter* tookFrom = nullptr;
   uint16_t currentOption = 0;
-  int steps = 0;  // how often GoBack steps back inside the panel
+  int steps = 0;  // how often HandleGoBack steps back inside the panel
 
  private:
   void Log(const std::string& what) { log_->push_back(std::to_string(kind_) + " " + what); }
 
   int32_t kind_;
   Strings* log_;
-  const std::map<std::wstring, std::wstring>* names_;
-  int32_t setcode_ = 0;
-  std::wstring code_;
-  std::wstring name_;
 };
 
 class DetailTest : public ControllerTest {
@@ -116,6 +124,23 @@ class DetailTest : public ControllerTest {
     ControllerTest::SetUp();
     names_ = {{L"600000", L"浦发银行"}, {L"000001", L"平安银行"}, {L"399001", L"深证成指"},
               {L"000300", L"沪深300"},  {L"880001", L"银行"},    {L"00700", L"腾讯控股"}};
+    // The panels' base names the security from the code table; every test code in both markets.
+    auto* store = data_center::CPTDBEngine::GetInstance();
+    store->ResetForTesting();
+    std::vector<data_center::MarketCodeInfo> table;
+    for (const auto& entry : names_) {
+      data_center::MarketCodeInfo info;
+      info.sCode = WideToAnsi(entry.first);
+      info.sName = WideToAnsi(entry.second);
+      info.shtType = 2;
+      table.push_back(info);
+    }
+    store->UpdateMarketCodes(0, 1, "", table);
+    store->UpdateMarketCodes(1, 1, "", table);
+  }
+  void TearDown() override {
+    ControllerTest::TearDown();
+    data_center::CPTDBEngine::GetInstance()->ResetForTesting();
   }
 
   void MakeDetailController() {
@@ -126,7 +151,7 @@ class DetailTest : public ControllerTest {
       return 0;
     };
     s.detailPanelCreator = [this](int32_t kind, const DetailPanelOwners& owners, DuiLib::CNotifyPump*) {
-      auto* panel = new RecordingDetailPanel(kind, &log_, &names_);
+      auto* panel = new RecordingDetailPanel(owners.layout->GetManager(), kind, &log_);
       owners.layout->Add(panel);
       panels_[kind] = panel;
       log_.push_back(std::to_string(kind) + " created");
@@ -318,7 +343,9 @@ TEST_F(DetailTest, PagingFlagsPickTheEntryOperation) {
   for (const Case& c : cases) {
     std::unique_ptr<SingleDetailPanelEnterBase> command;
     CreateSingleDetailJPJLEnterCommand(&command);
-    std::copy(c.flags, c.flags + 3, command->flags);
+    command->openInformation = c.flags[0];
+    command->openTradeDetails = c.flags[1];
+    command->openedWithEnter = c.flags[2];
     const int32_t id = Layout()->AddSingleDetailEnterCommand(std::move(command));
     log_.clear();
     ASSERT_TRUE(Single(L"600000", {}, id));

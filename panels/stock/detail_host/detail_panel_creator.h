@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "UIlib.h"
-#include "panels/stock/detail_panel_faces.h"
+#include "panels/stock/detail_host/single_detail_panel_base.h"
 
 class CSingleDetailTabLayoutUI;
 
