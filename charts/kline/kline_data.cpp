@@ -250,7 +250,6 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans, con
     KLineSyncReq(0, kline::kPageSize, true);
     return;
   }
-  if (req.eLineType == kline::kPeriodDay) m_bHisDataEnd = static_cast<int32_t>(ans.mapBars.size()) < req.iWantNum;
   if (kline::IsLongPeriod(req.eLineType)) {
     if (m_nComposeMode == 0 && !ans.mapBars.empty()) {
       const int newest = ans.mapBars.rbegin()->second.iDate;
@@ -265,6 +264,14 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans, con
   RekeyPeriodBars(bars);
   CycleData* data = GetPeriodData(req.eLineType);
   if (!data) return;
+  const bool expected = (req.ePushFlag == 0 && data->nHisReqID != INT_MAX && data->nHisReqID == result.nReqId) ||
+                        (req.ePushFlag == structs::kPushRegister && data->nSyncPushReqID != INT_MAX &&
+                         data->nSyncPushReqID == result.nReqId);
+  // Only the answer the period waits for tells that the history is complete: a stray answer
+  // would otherwise stop the paging.
+  if (expected && req.eLineType == kline::kPeriodDay) {
+    m_bHisDataEnd = static_cast<int32_t>(ans.mapBars.size()) < req.iWantNum;
+  }
   if (req.ePushFlag == 0) {
     if (data->nHisReqID == INT_MAX || data->nHisReqID != result.nReqId) return;
     fw::log::LogInfo("CKLineChartPanelUI::KLineSyncResponse,nReqId:%d,get data num :%d", result.nReqId,
@@ -658,6 +665,9 @@ bool CKLineChartPanelUI::UpdateLastBar() {
   if (!m_pCurPeriodData || !kline::IsKLinePeriod(m_nPeriod)) return true;
   KLineBarMap& bars = m_pCurPeriodData->bars;
   const size_t before = bars.size();
+  // A longer period waits for its first answer: until then it is not known whether today
+  // opens a bar of its own or joins the newest one.
+  if (kline::IsLongPeriod(m_nPeriod) && m_nComposeMode == 0) return true;
   if (kline::IsDayLikePeriod(m_nPeriod)) {
     KLineBar today;
     if (kline::BarFromQuote(m_quote, &today)) {

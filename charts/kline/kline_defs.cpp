@@ -29,7 +29,10 @@ bool SplitDate(int date, int* y, int* m, int* d) {
   *y = date / 10000;
   *m = date / 100 % 100;
   *d = date % 100;
-  return date > 0 && *m >= 1 && *m <= 12 && *d >= 1 && *d <= 31;
+  if (date <= 0 || *m < 1 || *m > 12 || *d < 1) return false;
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (*y % 4 == 0 && *y % 100 != 0) || *y % 400 == 0;
+  return *d <= kDays[*m - 1] + (*m == 2 && leap ? 1 : 0);
 }
 
 }  // namespace
