@@ -50,6 +50,8 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   kline::InitKLineStaticTables();
   m_pFSLineChart = std::make_unique<CFSLineChartPanelUI>();
   m_pFSLineChart->SetOwnerChart(this);
+  // The embedded chart holds a feed only while it is the one shown (periods 100 and 101).
+  m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(m_nPeriod));
   InitPeriodData();
   m_nShowMode = 1;
   data_center::GetNetStatusSignal().connect(this, &CKLineChartPanelUI::OnNetStatusChangedCb);
@@ -349,7 +351,10 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   m_nPeriod = period;
   m_nComposeMode = 0;
   if (listener) listener->OnChartPeriodChanged(period);
-  if (m_pFSLineChart) m_pFSLineChart->SetPeriod(period);
+  if (m_pFSLineChart) {
+    m_pFSLineChart->SetPeriod(period);
+    m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(period));
+  }
   m_pCurPeriodData = kline::IsIntradayPeriod(period) ? &m_intradayData : GetPeriodData(period);
   if (period == kline::kPeriodDay) {
     m_mapOverlay = m_mapOverlaySaved;
