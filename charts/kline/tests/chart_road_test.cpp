@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "charts/kline/tests/kline_test_util.h"
+#include "charts/indicators/zb_mgr.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 
 namespace kline_tests {
 namespace {
@@ -284,6 +286,58 @@ TEST_F(KLineRoadTest, APushedQuoteMovesTodaysBar) {
            it->second.dClose == quote.dNowPrice;
   }));
   EXPECT_EQ(chart->m_nLastShow, static_cast<int>(chart->GetPeriodData(0)->bars.size()) - 1);
+}
+
+}  // namespace
+}  // namespace kline_tests
+
+namespace kline_tests {
+namespace {
+
+TEST_F(KLineRoadTest, LayoutsBuildTheChartByItsClassName) {
+  window_ = std::make_unique<duitest::MarkupWindow>(
+      duitest::InWindow(L"<VerticalLayout><KLineChartPanel name=\"kl\"/></VerticalLayout>", 640, 480));
+  HWND hwnd = window_->Open(0, 0, 640, 480);
+  PumpUntilIdle();
+  CKLineChartPanelUI* chart = Find<CKLineChartPanelUI>(hwnd, L"kl");
+  ASSERT_NE(nullptr, chart);
+  EXPECT_TRUE(chart->IsShowing());
+  EXPECT_EQ(kline::kPeriodIntraday, chart->m_nPeriod);
+  EXPECT_EQ(1, chart->m_nShowMode);
+  chart->SetWebClient(&web_client());
+  chart->SetStock(1, L"600000", false, INT_MAX, 0);
+  EXPECT_EQ(L"浦发银行", chart->m_strName);
+  chart->ClearAll();
+  EXPECT_EQ(-1, chart->m_nMarket);
+  EXPECT_TRUE(chart->m_strCode.empty());
+}
+
+}  // namespace
+}  // namespace kline_tests
+
+namespace kline_tests {
+namespace {
+
+TEST_F(KLineRoadTest, StockConnectRepliesReachTheIndicatorStoresOnlyForTheRequestKept) {
+  ZBMgr::GetInstance().ResetForTesting();
+  qrvl_testing::HttpReply reply;
+  reply.body = R"({"status":"1","data":[{"stockCode":"600000","statDate":"2023-12-29","holdNum":1200,"aStkPctCor":1.5}]})";
+  ASSERT_TRUE(web_service().Script("IDR_URL_GET_HSGTZB", reply));
+  auto chart = DayChart(1, L"600000");
+  ASSERT_TRUE(WaitForPushAnswer(*chart));
+  ASSERT_TRUE(RunUntil([&] { return !ZBMgr::GetInstance().GetHSGTZBData(1, L"600000").empty(); }));
+  EXPECT_EQ(1200.0f, ZBMgr::GetInstance().GetHSGTZBData(1, L"600000").at(20231229).first);
+  // A reply to a request the chart did not keep is dropped.
+  data_web_signal::GetHSGTZBRsp stray;
+  stray.id = chart->m_nHSGTZBReqID + 1000;
+  stray.stockCode = L"600000";
+  stray.data[20231228] = data_web_signal::HSGTZBItem{5, 5};
+  chart->OnHSGTZB(1, stray);
+  EXPECT_EQ(0u, ZBMgr::GetInstance().GetHSGTZBData(1, L"600000").count(20231228));
+  // The index's money reply lands under its market type.
+  auto index = DayChart(1, L"000001");
+  ASSERT_TRUE(RunUntil([&] { return !ZBMgr::GetInstance().GetHSGTMoneyData(1).empty(); }));
+  ZBMgr::GetInstance().ResetForTesting();
 }
 
 }  // namespace
