@@ -244,6 +244,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ForgetPendingRequests();
   bool SendStockHq(const std::vector<data_center::structs::StkInfo>& stocks, int32_t pushFlag, int32_t reqId);
   void ReqMFlow(bool extended);
+  // Hands the chart's daily money-flow map to the indicator manager's store of the security.
+  void PublishMoneyFlow(bool extended);
   void OnMFlowDays(bool extended, const data_center::structs::GetStockMFlowByDay_ans& ans,
                    const data_center::structs::ResultMsg& result);
   void OnMFlowToday(bool extended, const data_center::structs::GetStockMFlow_ans& ans,

@@ -498,11 +498,15 @@ void CKLineChartPanelUI::ReqMFlow(bool extended) {
   }
   if (!cached.empty()) {
     for (const auto& entry : cached) map.emplace(entry.first, entry.second);
-    if (extended) {
-      ZBMgr::GetInstance().SetMFlowDayExData(m_nMarket, m_strCode, map);
-    } else {
-      ZBMgr::GetInstance().SetMFlowDayData(m_nMarket, m_strCode, map);
-    }
+    PublishMoneyFlow(extended);
+  }
+}
+
+void CKLineChartPanelUI::PublishMoneyFlow(bool extended) {
+  if (extended) {
+    ZBMgr::GetInstance().SetMFlowDayExData(m_nMarket, m_strCode, m_mapMFlowDayEx);
+  } else {
+    ZBMgr::GetInstance().SetMFlowDayData(m_nMarket, m_strCode, m_mapMFlowDay);
   }
 }
 
@@ -549,11 +553,7 @@ void CKLineChartPanelUI::OnMFlowDays(bool extended, const structs::GetStockMFlow
   if (market != m_nMarket || code != m_strCodeA) return;
   MoneyFlowMap& map = extended ? m_mapMFlowDayEx : m_mapMFlowDay;
   for (const auto& record : ans) map[record.iDate] = record;
-  if (extended) {
-    ZBMgr::GetInstance().SetMFlowDayExData(m_nMarket, m_strCode, map);
-  } else {
-    ZBMgr::GetInstance().SetMFlowDayData(m_nMarket, m_strCode, map);
-  }
+  PublishMoneyFlow(extended);
   ResetCurShowData(true);
 }
 
@@ -573,11 +573,7 @@ void CKLineChartPanelUI::OnMFlowToday(bool extended, const structs::GetStockMFlo
   if (result.code != 0 || ans.iMarket != m_nMarket || code != m_strCodeA) return;
   MoneyFlowMap& map = extended ? m_mapMFlowDayEx : m_mapMFlowDay;
   map[ans.iDate] = ans;
-  if (extended) {
-    ZBMgr::GetInstance().SetMFlowDayExData(m_nMarket, m_strCode, map);
-  } else {
-    ZBMgr::GetInstance().SetMFlowDayData(m_nMarket, m_strCode, map);
-  }
+  PublishMoneyFlow(extended);
   ResetCurShowData(true);
 }
 

@@ -67,12 +67,7 @@ TEST_F(KLineReconnectTest, AnErrorAnswerClearsItsPendingIdAndTheNextPullIsSent) 
   chart->KLineDataReq(KLStruct::eShiftLeft, false);
   size_t marker = Barrier();
   EXPECT_EQ(Commands(kCmdKLineDay, ".*", before).size(), Commands(kCmdKLineDay, ".*", marker).size());
-  structs::RegKLine_req req;
-  req.market = 1;
-  req.code = "600000";
-  req.eLineType = 0;
-  req.ePushFlag = 0;
-  req.iWantNum = 300;
+  structs::RegKLine_req req = PufaDayRequest(0);
   structs::ResultMsg error;
   error.code = 5;
   error.nReqId = pending;

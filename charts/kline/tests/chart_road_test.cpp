@@ -92,12 +92,7 @@ TEST_F(KLineRoadTest, TheRoadAtTheDayPeriodInFullMode) {
   // A reply with another id changes nothing.
   structs::RegKLine_ans stray;
   stray.mapBars = SomeBars(5, 19900101);
-  structs::RegKLine_req req;
-  req.market = 1;
-  req.code = "600000";
-  req.eLineType = 0;
-  req.ePushFlag = 1;
-  req.iWantNum = 300;
+  structs::RegKLine_req req = PufaDayRequest(1);
   structs::ResultMsg result;
   result.nReqId = 987654;
   data_center::GetRegKLineSignal().emit(stray, req, result);

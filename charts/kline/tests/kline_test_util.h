@@ -89,6 +89,16 @@ class KLineTest : public intraday_tests::IntradayTest {
     return Commands(quote_server(), command, pattern, skip);
   }
   size_t FrameCount() { return quote_server().Frames().size(); }
+  // The request of an answer of 600000's day bars, as the hub hands it to the chart.
+  static structs::RegKLine_req PufaDayRequest(int32_t pushFlag) {
+    structs::RegKLine_req req;
+    req.market = 1;
+    req.code = "600000";
+    req.eLineType = 0;
+    req.ePushFlag = pushFlag;
+    req.iWantNum = 300;
+    return req;
+  }
   // Sends a marker request (a money-flow query of 600036) and waits until the server has it:
   // every request the chart sent before it has arrived too. Returns the server's frame count
   // before the marker.
