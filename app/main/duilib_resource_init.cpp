@@ -8,6 +8,7 @@
 #include "UIlib.h"
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -35,6 +36,7 @@ bool FileExists(const std::wstring& path) {
 void RegisterControlClasses() {
   RegisterCommonControls();  // with the chart controls
   RegisterGridControls();
+  RegisterKLineChartControls();  // the K-line chart with the intraday chart it embeds
 }
 
 void LoadSkin() {

@@ -53,7 +53,7 @@ void AppFixture::SetUp() {
   platform::SingletonResets::ResetAll();
   ui_thread_ = std::this_thread::get_id();
 
-  quote_ = std::make_unique<quote::QuoteServer>();
+  quote_ = std::make_unique<quote::QuoteServer>(QuoteOptions());
   ASSERT_TRUE(quote_->Start());
   web::FakeWebServiceOptions options;
   options.bundle_path = web::ShippedBundlePath(SourceDir());

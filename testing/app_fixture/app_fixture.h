@@ -38,6 +38,9 @@ class AppFixture : public platform::testing::UiTest {
   ~AppFixture() override;
   void SetUp() override;
   void TearDown() override;
+  // The options of the local quote server that SetUp starts; a fixture may give its own market
+  // (another history length, say).
+  virtual quote::QuoteServerOptions QuoteOptions() const { return {}; }
 
   // Runs the UI loop until |done| holds (checked every few milliseconds and after each task
   // that quits the loop) or |timeout_ms| has passed; returns done().

@@ -1,0 +1,459 @@
+// CKLineChartPanelUI: construction, binding, the hub connections, the connection status, the
+// periods, the show modes and the configuration record.
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "data_center/datacenter_signal.h"
+#include "data_center/net/hq_connection.h"
+#include "data_center/security_id.h"
+#include "data_center/store/ptdb_engine.h"
+#include "data_center/structs/store_answer_records.h"
+#include "src/logmgr/fw_log.h"
+#include "webapi/data_web.h"
+#include "webapi/web_signal_hubs.h"
+
+using data_center::CPTDBEngine;
+namespace structs = data_center::structs;
+
+namespace {
+
+bool SameCodeNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::towlower(static_cast<unsigned char>(x)) == std::towlower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+KLineOverlay& KLineOverlay::operator=(const KLineOverlay& o) {
+  if (this == &o) return *this;
+  market = o.market;
+  code = o.code;
+  bars = o.bars;
+  barsFwd = o.barsFwd;
+  barsBack = o.barsBack;
+  shown = o.shown == &o.barsFwd ? &barsFwd : o.shown == &o.barsBack ? &barsBack : &bars;
+  colorSlot = o.colorSlot;
+  quote = o.quote;
+  lastMerged = o.lastMerged;
+  return *this;
+}
+
+CKLineChartPanelUI::CKLineChartPanelUI() {
+  m_strKLineCacheDir = kline::InitKLineCacheDirs();
+  m_strMFlowCacheDir = kline::GetMoneyFlowCacheDir(false);
+  m_strMFlowExCacheDir = kline::GetMoneyFlowCacheDir(true);
+  kline::InitKLineStaticTables();
+  m_pFSLineChart = std::make_unique<CFSLineChartPanelUI>();
+  m_pFSLineChart->SetOwnerChart(this);
+  // The embedded chart holds a feed only while it is the one shown (periods 100 and 101).
+  m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(m_nPeriod));
+  InitPeriodData();
+  m_nShowMode = 1;
+  data_center::GetNetStatusSignal().connect(this, &CKLineChartPanelUI::OnNetStatusChangedCb);
+  m_bCacheEnable = kline::ReadCacheSwitch();
+}
+
+CKLineChartPanelUI::~CKLineChartPanelUI() {
+  fw::log::LogInfo("CKLineChartPanelUI::~CKLineChartPanelUI");
+  OnDisConnect();
+  data_center::GetNetStatusSignal().disconnect(this);
+  disconnect_all();
+}
+
+LPVOID CKLineChartPanelUI::GetInterface(const wchar_t* name) {
+  if (name && wcscmp(name, kClassName) == 0) return this;
+  return CVerticalLayoutUI::GetInterface(name);
+}
+
+void CKLineChartPanelUI::Invalidate() {
+  if (!::IsWindow(m_hWnd) || !IsVisible()) return;
+  const RECT rc = GetPos();
+  ::InvalidateRect(m_hWnd, &rc, FALSE);
+}
+
+IChartInfoChangedInterface* CKLineChartPanelUI::Listener() const {
+  return reinterpret_cast<IChartInfoChangedInterface*>(m_nOwner);
+}
+
+void CKLineChartPanelUI::SetOwner(intptr_t value) {
+  CBaseLine::SetOwner(value);
+  if (m_pFSLineChart) m_pFSLineChart->SetOwner(value);
+}
+
+bool CKLineChartPanelUI::CodeExists(int16_t market, const std::string& code) const {
+  return !code.empty() && CPTDBEngine::GetInstance()->IsStockCodeExist(market, code);
+}
+
+bool CKLineChartPanelUI::CodeExists() const { return CodeExists(m_nMarket, m_strCodeA); }
+
+bool CKLineChartPanelUI::IsOwnSecurity(int16_t market, const std::string& code) const {
+  return market == m_nMarket && SameCodeNoCase(code, m_strCodeA);
+}
+
+// ---- binding ---------------------------------------------------------------------------------
+
+void CKLineChartPanelUI::ResetStockData() {
+  m_pCurPeriodData = nullptr;
+  m_pShowBars = nullptr;
+  m_mapPeriodData.clear();
+  m_mapMinute.clear();
+  m_mapMFlowDay.clear();
+  m_mapMFlowDayEx.clear();
+  m_intradayData = CycleData();
+  m_nFirstShow = m_nLastShow = 0;
+  m_nCursorBar = INT_MAX;
+  m_dayBarCache = DayBarCache();
+  m_quote = kline::BarQuote();
+  m_lastMerged = KLineBar();
+  ResetCurShowData(false);
+}
+
+void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool connect, int date, int value) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  const std::string narrow = WideToAnsi(code);
+  const bool unbind = market == -1 && code.empty();
+  if (!unbind && (code.empty() || (IsOwnSecurity(market, narrow) && date == INT_MAX))) {
+    fw::log::LogInfo("CKLineChartPanelUI::SetStock,同一股票，过滤 market:%d shareCode:%s", market, narrow);
+    return;
+  }
+  fw::log::LogInfo("CKLineChartPanelUI::SetStock,market:%d shareCode:%s", market, narrow);
+  m_nCursorBar = INT_MAX;
+  OnDisConnect();
+  ResetStockData();
+  m_nMarket = market;
+  m_strCode = code;
+  m_strCodeA = narrow;
+  m_strName.clear();
+  m_nComposeMode = 0;
+  m_bHisDataEnd = false;
+  InitPeriodData();
+  if (m_pFSLineChart) m_pFSLineChart->SetStock(market, code, date, value != 0);
+  if (IChartInfoChangedInterface* listener = Listener()) listener->OnChartInfoChanged();
+  if (!unbind) {
+    if (!CodeExists()) {
+      fw::log::LogInfo("CKLineChartPanelUI::SetStock,非法的 market:%d shareCode:%s", market, narrow);
+      return;
+    }
+    GetCurShareInfo();
+    SelectShownBars();
+    if (connect) {
+      OnConnect();
+      if (kline::IsKLinePeriod(m_nPeriod)) {
+        m_bHisDataEnd = false;
+        KLineDataReq(KLStruct::ePushRegist, true);
+      }
+    }
+  }
+  m_nZbFileReqID = Web() ? Web()->GetZbDataShx(unbind ? 0 : data_center::GetSecurityID(market, narrow)) : 0;
+  Invalidate();
+}
+
+void CKLineChartPanelUI::GetStock(int16_t* market, std::wstring* code) {
+  if (market) *market = m_nMarket;
+  if (code) *code = m_strCode;
+}
+
+void CKLineChartPanelUI::LoadStockKLine(int16_t market, const std::wstring& code, int64_t dateKey, int) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  const std::string narrow = WideToAnsi(code);
+  fw::log::LogInfo("CKLineChartPanelUI::LoadStockKLine,market:%d shareCode:%s", market, narrow);
+  ResetStockData();
+  m_nMarket = market;
+  m_strCode = code;
+  m_strCodeA = narrow;
+  m_bHisDataEnd = false;
+  InitPeriodData();
+  if (!CodeExists()) {
+    fw::log::LogInfo("CKLineChartPanelUI::LoadStockKLine,非法的 market:%d shareCode:%s", market, narrow);
+    return;
+  }
+  GetCurShareInfo();
+  UnRegist();
+  Regist();
+  KLineSyncReq(dateKey, 200, false);
+  Invalidate();
+}
+
+void CKLineChartPanelUI::GetCurShareInfo() {
+  auto* store = CPTDBEngine::GetInstance();
+  data_center::MarketCodeInfo info;
+  if (store->GetMarketCodeInfo(m_nMarket, m_strCodeA, info)) {
+    m_strName = AnsiToWide(info.sName);
+    m_nDecimals = m_nDecimals2 = info.cDecimals;
+  } else {
+    fw::log::LogError("CKLineChartPanelUI::GetCurShareInfo,GetMarketCodeInfoByCode failed!");
+    m_strName.clear();
+    m_nDecimals = m_nDecimals2 = 2;
+  }
+  data_center::CWDataItem cw;
+  if (store->GetCWData(m_nMarket, m_strCodeA, cw)) {
+    m_nListDate = cw.iListDate;
+    m_dIssuePrice = cw.dIssuePrice;
+  } else {
+    fw::log::LogWarning("CKLineChartPanelUI::GetCurShareInfo,GetCWData failed!");
+    m_nListDate = INT_MAX;
+    m_dIssuePrice = DBL_MAX;
+  }
+}
+
+bool CKLineChartPanelUI::IsShowing() { return IsVisible() && CBaseLine::m_bVisible; }
+
+const KLineBar* CKLineChartPanelUI::GetShowBar(int index) const {
+  if (!m_pShowBars || index < 0 || index >= static_cast<int>(m_pShowBars->size())) return nullptr;
+  return &std::next(m_pShowBars->begin(), index)->second;
+}
+
+const KLineBar* CKLineChartPanelUI::GetCurPeriodBar(int index) const {
+  if (!m_pCurPeriodData || index < 0 || index >= static_cast<int>(m_pCurPeriodData->bars.size())) return nullptr;
+  return &std::next(m_pCurPeriodData->bars.begin(), index)->second;
+}
+
+int64_t CKLineChartPanelUI::GetShowBarKey(int index) const {
+  if (!m_pShowBars || index < 0 || index >= static_cast<int>(m_pShowBars->size())) return 0;
+  return std::next(m_pShowBars->begin(), index)->first;
+}
+
+// ---- hub connections -------------------------------------------------------------------------
+
+void CKLineChartPanelUI::Regist() {
+  fw::log::LogInfo("CKLineChartPanelUI::Regist");
+  data_center::GetStockHqSignal().connect(this, &CKLineChartPanelUI::HQDataResponse);
+  data_center::GetRtMinDataSignal().connect(this, &CKLineChartPanelUI::MinDataResponse);
+  data_center::GetRegKLineSignal().connect(this, &CKLineChartPanelUI::KLineSyncResponse);
+  data_center::GetMarketCodesSignal().connect(this, &CKLineChartPanelUI::RegCodesHandleData);
+  if (m_nShowMode == 1 && !m_bMoneyFlowWanted) return;
+  data_center::GetStockMFlowByDaySignal().connect(this, &CKLineChartPanelUI::OnMFlowByDay);
+  data_center::GetStockMFlowByDayExSignal().connect(this, &CKLineChartPanelUI::OnMFlowByDayEx);
+  data_center::GetStockMFlowSignal().connect(this, &CKLineChartPanelUI::OnMFlow);
+  data_center::GetStockMFlowExSignal().connect(this, &CKLineChartPanelUI::OnMFlowEx);
+  data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB.connect(this, &CKLineChartPanelUI::OnHSGTZB);
+  data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney.connect(this, &CKLineChartPanelUI::OnHSGTMoney);
+}
+
+void CKLineChartPanelUI::UnRegist() {
+  fw::log::LogInfo("CKLineChartPanelUI::UnRegist");
+  data_center::GetStockHqSignal().disconnect(this);
+  data_center::GetRtMinDataSignal().disconnect(this);
+  data_center::GetRegKLineSignal().disconnect(this);
+  data_center::GetMarketCodesSignal().disconnect(this);
+  data_center::GetStockMFlowByDaySignal().disconnect(this);
+  data_center::GetStockMFlowByDayExSignal().disconnect(this);
+  data_center::GetStockMFlowSignal().disconnect(this);
+  data_center::GetStockMFlowExSignal().disconnect(this);
+  data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB.disconnect(this);
+  data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney.disconnect(this);
+}
+
+bool CKLineChartPanelUI::OnConnect() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (!CBaseLine::m_bVisible) return false;
+  if (!data_center::net::HqConnection::GetInstance()->connected()) {
+    fw::log::LogInfo("CKLineChartPanelUI::OnConnect, 行情还未连接，这里不进行数据获取");
+    return false;
+  }
+  if (!CodeExists()) {
+    fw::log::LogInfo("CKLineChartPanelUI::OnConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    return false;
+  }
+  if (kline::IsIntradayPeriod(m_nPeriod)) return m_pFSLineChart->OnConnect();
+  fw::log::LogInfo("CKLineChartPanelUI::OnConnect");
+  UnRegist();
+  Regist();
+  HQReq();
+  return true;
+}
+
+bool CKLineChartPanelUI::OnDisConnect() {
+  if (!CodeExists()) {
+    fw::log::LogInfo("CKLineChartPanelUI::OnDisConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    return false;
+  }
+  fw::log::LogInfo("CKLineChartPanelUI::OnDisConnect");
+  if (kline::IsIntradayPeriod(m_nPeriod)) return m_pFSLineChart->OnDisConnect();
+  UnRegist();
+  HQUnReq();
+  return true;
+}
+
+void CKLineChartPanelUI::ForgetPendingRequests() {
+  for (auto& entry : m_mapPeriodData) {
+    entry.second.nHisReqID = INT_MAX;
+    entry.second.nSyncPushReqID = INT_MAX;
+  }
+}
+
+void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (status.eNetStatusCode == structs::kNetConnected) {
+    fw::log::LogInfo("CKLineChartPanelUI::OnNetStatusChangedCb connected,reviewer:tamsen");
+    if (!CBaseLine::m_bVisible) return;
+    OnConnect();
+    if (kline::IsKLinePeriod(m_nPeriod)) {
+      m_bHisDataEnd = false;
+      KLineDataReq(KLStruct::ePushRegist, true);
+    }
+    OverlayHQReqAll();
+  } else if (status.eNetStatusCode == structs::kNetLost) {
+    fw::log::LogInfo("CKLineChartPanelUI::OnNetStatusChangedCb disconnected,reviewer:tamsen");
+    // The answers of the old connection never come: a pending id kept would refuse every
+    // request of its kind on the new one.
+    ForgetPendingRequests();
+    if (!CBaseLine::m_bVisible) return;
+    OnDisConnect();
+    OverlayHQUnReq();
+  }
+}
+
+void CKLineChartPanelUI::RegCodesHandleData(const structs::RegCodes_ans& ans, const structs::RegCodes_req&,
+                                            const structs::ResultMsg&) {
+  if (ans.shtMarket != m_nMarket || ans.shtFlag == 0) return;
+  fw::log::LogInfo("CKLineChartPanelUI::RegCodesHandleData,market:%d code changed", m_nMarket);
+  GetCurShareInfo();
+  Invalidate();
+}
+
+// ---- periods ---------------------------------------------------------------------------------
+
+CycleData* CKLineChartPanelUI::GetPeriodData(int period) {
+  const auto it = m_mapPeriodData.find(static_cast<uint16_t>(period));
+  return it == m_mapPeriodData.end() ? nullptr : &it->second;
+}
+
+void CKLineChartPanelUI::InitPeriodData() {
+  m_eHisDataType = KLStruct::eHisDataNone;
+  if (m_mapPeriodData.empty()) {
+    for (uint16_t p = 0; p <= 10; ++p) m_mapPeriodData[p] = CycleData();
+  }
+  if (kline::IsIntradayPeriod(m_nPeriod)) {
+    m_pCurPeriodData = &m_intradayData;
+  } else if (CycleData* data = GetPeriodData(m_nPeriod)) {
+    m_pCurPeriodData = data;
+  }
+  SelectShownBars();
+}
+
+void CKLineChartPanelUI::SetPeriod(int period, int) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  IChartInfoChangedInterface* listener = Listener();
+  if (period == m_nPeriod) {
+    if (listener) listener->OnChartPeriodChanged(m_nPeriod);
+    return;
+  }
+  fw::log::LogInfo("CKLineChartPanelUI::SetPeriod from %d --> %d", m_nPeriod, period);
+  if (m_nShowMode == 0) m_nCursorBar = INT_MAX;
+  OnDisConnect();
+  m_nFirstShow = m_nLastShow = 0;
+  m_nPeriod = period;
+  m_nComposeMode = 0;
+  if (listener) listener->OnChartPeriodChanged(period);
+  if (m_pFSLineChart) {
+    m_pFSLineChart->SetPeriod(period);
+    m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(period));
+  }
+  m_pCurPeriodData = kline::IsIntradayPeriod(period) ? &m_intradayData : GetPeriodData(period);
+  if (period == kline::kPeriodDay) {
+    m_mapOverlay = m_mapOverlaySaved;
+    OverlayHQReqAll();
+  } else {
+    OverlayHQUnReq();
+    m_mapOverlay.clear();
+  }
+  SelectShownBars();
+  if (!m_pCurPeriodData) {
+    fw::log::LogInfo("CKLineChartPanelUI::SetPeriod,m_pCurPeriodData = NULL");
+    return;
+  }
+  KLineBarMap& bars = m_pCurPeriodData->bars;
+  if (bars.size() > static_cast<size_t>(kline::kTrimKeep - 1)) {
+    while (bars.size() > static_cast<size_t>(kline::kTrimKeep)) bars.erase(bars.begin());
+  }
+  OnConnect();
+  if (kline::IsKLinePeriod(period)) {
+    m_bHisDataEnd = false;
+    KLineDataReq(KLStruct::ePushRegist, true);
+    if (!bars.empty() && m_pShowBars) {
+      const int n = static_cast<int>(m_pShowBars->size());
+      m_nLastShow = n - 1;
+      m_nFirstShow = n > ShownCount() ? n - ShownCount() : 0;
+      ResetCurShowData(true);
+    }
+  }
+  Invalidate();
+}
+
+void CKLineChartPanelUI::SetShowMode(int mode) {
+  m_nShowMode = mode;
+  if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
+}
+
+void CKLineChartPanelUI::ClearAll() {
+  fw::log::LogInfo("CKLineChartPanelUI::ClearAll");
+  if (m_nShowMode == 0) m_nCursorBar = INT_MAX;
+  OnDisConnect();
+  m_nMarket = -1;
+  m_strCode.clear();
+  m_strCodeA.clear();
+  m_strName.clear();
+  ResetStockData();
+  InitPeriodData();
+  if (kline::IsIntradayPeriod(m_nPeriod) && m_pFSLineChart) {
+    m_pFSLineChart->OnDisConnect();
+    m_pFSLineChart->ClearData();
+  }
+  Invalidate();
+}
+
+bool CKLineChartPanelUI::GetConfig(KLineConfig* config) {
+  config->nDayNum = m_pFSLineChart ? m_pFSLineChart->m_nDayNum : 1;
+  config->nQXType = m_nQXType;
+  config->nPeriod = m_nPeriod;
+  config->bCrossCursor = CBaseLine::s_bCrossCursorOn ? 1 : 0;
+  return true;
+}
+
+bool CKLineChartPanelUI::SetConfig(const KLineConfig& config) {
+  if (m_pFSLineChart) m_pFSLineChart->m_nDayNum = config.nDayNum;
+  if (config.nQXType != m_nQXType) {
+    m_nQXType = config.nQXType;
+    SelectShownBars();
+    ResetCurShowData(true);
+  }
+  SetPeriod(config.nPeriod);
+  if ((config.bCrossCursor != 0) != CBaseLine::s_bCrossCursorOn) CBaseLine::s_bCrossCursorOn = config.bCrossCursor != 0;
+  return true;
+}
+
+int CKLineChartPanelUI::OnPeriodTabEvent(int event, int period, CKLineChartPanelUI* chart) {
+  if (!chart) return 0;
+  if (event == 15) chart->Invalidate();
+  if (event == 513) chart->SetPeriod(period);
+  return 0;
+}
+
+// ---- later parts' entry points -----------------------------------------------------------------
+
+void CKLineChartPanelUI::ResetCurShowData(bool) {}
+
+void CKLineChartPanelUI::SelectShownBars() {
+  m_pShowBars = m_pCurPeriodData ? &m_pCurPeriodData->bars : nullptr;
+  for (auto& entry : m_mapOverlay) entry.second.shown = &entry.second.bars;
+}
+
+void CKLineChartPanelUI::AddQXData(const KLineBarMap&) {}
+
+bool CKLineChartPanelUI::Notify(void*) { return false; }
+bool CKLineChartPanelUI::OnSelectChanged(void*) { return false; }
+bool CKLineChartPanelUI::OnClick(void*) { return false; }
+
+DataWeb* CKLineChartPanelUI::Web() const { return m_pWeb ? m_pWeb : DataWeb::GetInstance(); }
+
+void RegisterKLineChartControls() {
+  RegisterIntradayChartControls();
+  DuiLib::CControlFactory::GetInstance()->RegistControl(
+      CKLineChartPanelUI::kClassName, []() -> DuiLib::CControlUI* { return new CKLineChartPanelUI(); });
+}
