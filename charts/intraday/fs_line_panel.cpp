@@ -123,7 +123,6 @@ void CFSLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
   }
 }
 
-void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) { CVerticalLayoutUI::DoPaint(hDC, rcPaint); }
 
 void CFSLineChartPanelUI::Invalidate() {
   if (!::IsWindow(m_hWnd) || !IsVisible()) return;
