@@ -175,6 +175,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // ---- interval statistics
   void ResetIntervalSel() override;
   void UpdateIntervalStats(bool place);
+  // The record of m_nSelBegin .. m_nSelEnd (cut to the data); none when an end has no record
+  // or no price.
+  std::optional<IntervalStatData> IntervalStats();
   void NudgeInterval(int kind) override;
   void ExtractGene() override {}
   void DrawIntervalBand(HDC hdc);

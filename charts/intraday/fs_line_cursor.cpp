@@ -356,7 +356,9 @@ void CFSLineChartPanelUI::DrawTitleInfo(HDC hdc, int l, int t, int r, int b) {
       m_dLivePrice != 7654321.0 && m_dLiveChangePct != 7654321.0) {
     std::wstring change = Fmt(L"%.2f%%", m_dLiveChangePct);
     uint32_t colour = m_clrFall;
-    if (change == L"0.00%") {
+    // A change that rounds to zero from below would print "-0.00%" in the fall colour.
+    if (change == L"0.00%" || change == L"-0.00%") {
+      change = L"0.00%";
       colour = m_clrZeroChange;
     } else if (m_dLiveChangePct > 0) {
       colour = m_clrRise;

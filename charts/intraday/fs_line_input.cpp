@@ -245,17 +245,14 @@ void CFSLineChartPanelUI::ResetIntervalSel() {
   if (dlg && dlg->owner() == m_hWnd && ::IsWindow(dlg->GetHWND())) ::ShowWindow(dlg->GetHWND(), SW_HIDE);
 }
 
-void CFSLineChartPanelUI::UpdateIntervalStats(bool place) {
-  FSIntervalStatisticsDlg* dlg = GetFSIntervalStatisticsDlg(m_hWnd);
-  if (dlg == nullptr) return;
-  dlg->SetOwnerChart(this);
+std::optional<IntervalStatData> CFSLineChartPanelUI::IntervalStats() {
   const int available = GetShownDataCount();
   const int start = std::min(available, m_nSelBegin), end = std::min(available, m_nSelEnd);
   int start_date = 0, end_date = 0;
   const std::optional<MinItem> first = GetTLineDataByOffset(start, &start_date);
   const std::optional<MinItem> last = GetTLineDataByOffset(end, &end_date);
-  // A minute priced 0 has no price: its ratios would divide by zero.
-  if (!first || !last || first->dPrice <= 0 || last->dPrice <= 0) return;
+  // A minute priced 0 has no price: the ratios would divide by it.
+  if (!first || !last || first->dPrice <= 0 || last->dPrice <= 0) return std::nullopt;
   IntervalStatData data;
   data.name = m_strName;
   data.code = m_strCode;
@@ -286,7 +283,16 @@ void CFSLineChartPanelUI::UpdateIntervalStats(bool place) {
   data.change = last->dPrice - first->dPrice;
   data.change_ratio = data.change / first->dPrice;
   data.amplitude = (high - low) / low;
-  dlg->SetData(data);
+  return data;
+}
+
+void CFSLineChartPanelUI::UpdateIntervalStats(bool place) {
+  FSIntervalStatisticsDlg* dlg = GetFSIntervalStatisticsDlg(m_hWnd);
+  if (dlg == nullptr) return;
+  dlg->SetOwnerChart(this);
+  const std::optional<IntervalStatData> data = IntervalStats();
+  if (!data) return;
+  dlg->SetData(*data);
   ::ShowWindow(dlg->GetHWND(), SW_SHOWNOACTIVATE);
   if (place) {
     const POINT p = ChartToScreen(70, 250);
