@@ -172,6 +172,28 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnKeyDown(WPARAM key);
   bool IsSelRectShown() const;
 
+  // ---- menus and indicator tabs
+  static const std::vector<std::wstring> kQuickZBNames;
+  bool OnRightMenuNotify(void* param);
+  void ShowQuickZBMenu();
+  bool OnQuickZBMenuNotify(void* param);
+  // The quick indicator menu while it is open; null once it closed.
+  CCControlMenu* QuickMenu() const { return m_quickMenuAlive && *m_quickMenuAlive ? m_pQuickMenu : nullptr; }
+  CCControlMenu* RegionMenu() const { return m_regionMenuAlive && *m_regionMenuAlive ? m_pRegionMenu : nullptr; }
+  void CreateRegionList();
+  void CreateZBTab();
+  bool OnZBTabNotify(void* param);
+  void ShowRegionZBMenu(int n);
+  bool OnRegionZBMenuNotify(void* param);
+  bool SetRegionZB(int n, const std::wstring& name);
+  bool ToggleIndicator(const std::wstring& name);
+  bool RemoveRegionZB(int n);
+  void AfterZBChange(int n, int code);
+  void SelectTabOption(const std::wstring& old_name, const std::wstring& new_name);
+  void SyncZBSetOptions();
+  // The owner's switch between the intraday (100) and multi-day (101) periods.
+  void SetTimelinePeriod(int p);
+
   // ---- interval statistics
   void ResetIntervalSel() override;
   void UpdateIntervalStats(bool place);
@@ -428,7 +450,17 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ShowZBExplain(int n);
   bool CodeA(std::string* out) const;
 
+  void SetCrossCursor(bool on);
+  // Lays the regions and areas out again and refreshes the scale and the picture.
+  void RelayoutAndRefresh();
+  void NewRegionList();
+  void BindZBTab(DuiLib::CControlUI* tab);
+
   bool m_bCreated = false;
+  CCControlMenu* m_pQuickMenu = nullptr;
+  std::shared_ptr<const bool> m_quickMenuAlive;
+  CCControlMenu* m_pRegionMenu = nullptr;
+  std::shared_ptr<const bool> m_regionMenuAlive;
   DataWeb* m_pWeb = nullptr;
   CCControlMenu* m_pRightMenu = nullptr;
   std::shared_ptr<const bool> m_rightMenuAlive;

@@ -194,8 +194,9 @@ int CFSLineChartPanelUI::OnHeaderButton(int tag) {
     case 2: SetDefaultDayNum(); break;
     case 3: AddDayNum(); break;
     case 4: DecDayNum(); break;
-    // 0 (region menu), 8 (remove a region's indicator) and 24 (quick menu) belong to the
-    // indicator menus.
+    case 0: ShowRegionZBMenu(n); break;
+    case 8: RemoveRegionZB(n); break;
+    case 24: ShowQuickZBMenu(); break;
     default: break;
   }
   return 0;
@@ -374,6 +375,7 @@ bool CFSLineChartPanelUI::ShowRightMenu(int x, int y) {
   if (!*alive || !menu->GetMenuUI()) return false;
   m_pRightMenu = menu;
   m_rightMenuAlive = alive;
+  menu->OnItemEvent.Add(this, [this](void* p) { return OnRightMenuNotify(p); });
 
   const bool a_share = stockcategory::Is_A_stock(m_nMarket, m_strCode);
   const bool level2 = CAuthObjectWeb::Level2State() != 0;
