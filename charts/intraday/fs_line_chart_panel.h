@@ -226,6 +226,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ClearOverlays();
   void RefreshData(bool withIndicators);
   void SetZBInput();
+  // Main-region formula values of 0 become invalid (see the definition).
+  void DropEmptyMainValues();
 
   // Hub handlers.
   void FSLineCPTMinResponse(const data_center::structs::RegCPTMin_ans& ans,
@@ -309,6 +311,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawMinuteCurves(HDC hdc);
   void DrawOverlays(HDC hdc);
   void DrawRegionHeaders(HDC hdc);
+  void DrawRegionVolSticks(HDC hdc);
   void PaintChildButtons(HDC hdc);
   // y of a volume bar's top; INT_MAX outside 0 .. the axis maximum.
   int VolumeBarY(int64_t value) const;

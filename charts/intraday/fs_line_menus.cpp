@@ -356,6 +356,7 @@ void CFSLineChartPanelUI::AfterZBChange(int n, int code) {
     SetZBInput();
     m_pZBRegionList->CalcRegion(n);
     m_pZBRegionList->CalcRange(n, static_cast<int32_t>(m_mapDayMin.size()), m_nDayNum, m_dAxisTop, m_dAxisBottom);
+    DropEmptyMainValues();
     if (code == 5 || code == 1) {
       if (tagTREGION* region = m_pZBRegionList->GetRegion(n)) {
         region->cross_mode = s_bCrossCursorOn;

@@ -84,7 +84,43 @@ void CFSLineChartPanelUI::PaintCache(HDC hdc) {
   DrawAxes(hdc);
   if (m_bShowJhjj) DrawJhjj(hdc);
   DrawMinuteCurves(hdc);
-  if (m_pZBRegionList) m_pZBRegionList->PaintAll(hdc);
+  if (m_pZBRegionList) {
+    m_pZBRegionList->PaintAll(hdc);
+    DrawRegionVolSticks(hdc);
+  }
+}
+
+// The generic indicator painter leaves volume sticks (line type 1) to the chart: on minutes
+// they are one pixel wide, coloured by the minute's price against the minute before unless the
+// formula gives its own colour.
+void CFSLineChartPanelUI::DrawRegionVolSticks(HDC hdc) {
+  const std::vector<fc::BarRecord>& bars = m_pZBRegionList->bars();
+  for (int n = 0; n < m_pZBRegionList->GetRegionCount(); ++n) {
+    const tagTREGION* r = m_pZBRegionList->GetRegion(n);
+    for (ZBModul* o : r->objects) {
+      if (!o || !o->kernel) continue;
+      int32_t count = 0;
+      const fc::OutputRecord* d = o->kernel->GetOutputs(&count);
+      const int32_t first = std::max(r->first_bar, 0);
+      const int32_t end = std::min({r->end_bar, o->data_length, static_cast<int32_t>(bars.size())});
+      for (int32_t k = 0; d && k < count && k < static_cast<int32_t>(o->outputs.size()); ++k) {
+        if (d[k].line_type != 1 || d[k].is_drawing) continue;
+        const std::vector<float>& values = o->outputs[k];
+        if (static_cast<int32_t>(values.size()) < end) continue;
+        const int base = std::min<int>(r->plot.bottom, r->ValueY(0));
+        for (int32_t i = first; i < end; ++i) {
+          if (fc::IsInvalid(values[i])) continue;
+          uint32_t colour = d[k].own_colour ? (0xFF000000u | d[k].colour) : kChartPalette[kPaletteFlat];
+          if (!d[k].own_colour && i > 0) {
+            colour = ValueColour(bars[i].close, bars[i - 1].close, kChartPalette[kPaletteRise],
+                                 kChartPalette[kPaletteFall], kChartPalette[kPaletteFlat]);
+          }
+          const int x = r->BarX(i);
+          DrawSolidLine(hdc, x, base, x, std::max<int>(r->ValueY(values[i]), r->plot.top), Colour(colour), 1);
+        }
+      }
+    }
+  }
 }
 
 void CFSLineChartPanelUI::DrawRegionHeaders(HDC hdc) {

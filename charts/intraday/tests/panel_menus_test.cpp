@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,9 @@
 
 namespace intraday_tests {
 namespace {
+
+using platform::gdi::DrawOp;
+using platform::gdi::DrawOps;
 
 class IntradayMenuTest : public IntradayTest {
  protected:
@@ -86,6 +90,12 @@ class IntradayMenuTest : public IntradayTest {
     msg.sType = L"itemclick";
     msg.pSender = sender;
     (panel->*handler)(&msg);
+  }
+
+  static std::wstring Fmt2(double v) {
+    wchar_t buf[32];
+    swprintf(buf, 32, L"%.2f", v);
+    return buf;
   }
 
   std::string folder_;
@@ -240,6 +250,92 @@ TEST_F(IntradayMenuTest, TheMultiDayPeriodClosesTheCallAuctionAndDropsTheIntrada
   EXPECT_EQ(1, panel->m_nDayNum);
   EXPECT_TRUE(panel->m_pOptQiBao->IsVisible());
   EXPECT_TRUE(panel->m_pOptKongPan->IsVisible());
+}
+
+TEST_F(IntradayMenuTest, TheNineTabIndicatorsDrawInsideTheirRegionsOverFiveDays) {
+  RunMarket(60 * 60);
+  CFSLineChartPanelUI* panel = OpenPanel(900, 700);
+  panel->m_pPaintManager = &window_->pm();
+  panel->m_hWnd = window_->GetHWND();
+  panel->m_nSimpleMode = 0;
+  panel->SetStock(1, L"600000", INT_MAX, false);
+  panel->m_nDayNum = 5;
+  panel->ReConnect();
+  ASSERT_TRUE(RunUntil([&] {
+    return panel->m_nBatchReqId == INT_MAX && panel->m_mapDayMin.size() >= 5 && Today(panel).size() > 30;
+  }));
+  panel->CreateRegionList();
+  panel->SetPos(panel->GetPos());
+  for (const wchar_t* name : {L"成交量", L"MACD", L"KDJ", L"RSI", L"WR", L"DMI", L"Vestrane", L"主力起爆", L"主力控盘"}) {
+    SCOPED_TRACE(DuiLib::WideToUtf8(name));
+    ASSERT_TRUE(panel->ToggleIndicator(name));
+    const int n = panel->m_pZBRegionList->FindRegionOfZB(WideToAnsi(name));
+    ASSERT_GE(n, 0);
+    tagTREGION* region = panel->m_pZBRegionList->GetRegion(n);
+    ASSERT_FALSE(region->objects.empty());
+    EXPECT_GT(region->objects[0]->data_length, 4 * 241);
+    const DrawOps ops = RecordStep(*panel, [&](HDC dc) {
+      region->PaintOutputs(dc, region->objects[0]);
+      panel->DrawRegionVolSticks(dc);
+    });
+    size_t drawn = 0;
+    // The main region's indicator keeps to the price axis, the others to their region.
+    const RECT box = n == 0 ? panel->m_rcPrice : region->rect;
+    // The painter's smoothed curves overshoot their points by a few pixels at sharp turns.
+    const int slack = n == 0 ? 1 : 6;
+    for (const DrawOp& op : ops.ops()) {
+      if (op.kind != "line" && op.kind != "polyline" && op.kind != "gp_draw_path") continue;
+      ++drawn;
+      EXPECT_GE(op.rect.top, box.top - slack) << op.kind;
+      EXPECT_LE(op.rect.bottom, box.bottom + slack) << op.kind;
+      EXPECT_GE(op.rect.left, box.left - 1) << op.kind;
+      EXPECT_LE(op.rect.right, box.right + 1) << op.kind;
+    }
+    EXPECT_GT(drawn, 0u);
+    ASSERT_TRUE(panel->ToggleIndicator(name));  // off again
+    EXPECT_EQ(-1, panel->m_pZBRegionList->FindRegionOfZB(WideToAnsi(name)));
+  }
+}
+
+// Pictures (saved only with QRVL_TEST_PNG_DIR): five days of the quote server with two
+// indicator regions and an overlay, and a history day.
+TEST_F(IntradayMenuTest, PicturesOfFiveDaysAndOfAHistoryDay) {
+  RunMarket(60 * 60);
+  CFSLineChartPanelUI* panel = OpenPanel(1000, 700);
+  panel->m_pPaintManager = &window_->pm();
+  panel->m_hWnd = window_->GetHWND();
+  panel->m_nSimpleMode = 0;
+  panel->SetStock(1, L"600000", INT_MAX, false);
+  panel->m_nDayNum = 5;
+  panel->ReConnect();
+  ASSERT_TRUE(panel->AddOverlay(1, "600036"));
+  panel->m_bOverlayReq = true;
+  ASSERT_TRUE(RunUntil([&] {
+    return panel->m_nBatchReqId == INT_MAX && panel->m_mapDayMin.size() >= 5 && Today(panel).size() > 30 &&
+           panel->m_mapOverlayData["600036"].size() > 30;
+  }));
+  panel->CreateRegionList();
+  ASSERT_TRUE(panel->ToggleIndicator(L"成交量"));
+  ASSERT_TRUE(panel->ToggleIndicator(L"MACD"));
+  panel->SetPos(panel->GetPos());
+  const DrawOps five = Repaint(window_->GetHWND());
+  EXPECT_NE(nullptr, TextOp(five, L"分时走势 : " + Fmt2(Today(panel).back().dPrice)));
+  SavePng(window_->GetHWND(), "intraday_five_days_regions_overlay");
+  window_.reset();
+
+  const int day = wire::PreviousTradingDay(trade_date_);
+  CFSLineChartPanelUI* history = OpenPanel(900, 560);
+  history->m_hWnd = window_->GetHWND();
+  history->m_nSimpleMode = 0;
+  history->m_bPlayback = true;
+  history->SetStock(1, L"600000", day, false);
+  history->m_nTradeDate = day;
+  history->m_mapDayMin[day] = MinuteDay(241, [](int i) { return 10.0 + 0.2 * std::sin(i / 20.0) + 0.001 * i; });
+  history->m_dPreClose = 10.0;
+  history->SetPos(history->GetPos());
+  const DrawOps past = Repaint(window_->GetHWND());
+  EXPECT_NE(nullptr, TextOp(past, L"分时走势 : " + Fmt2(history->m_mapDayMin[day].back().dPrice)));
+  SavePng(window_->GetHWND(), "intraday_history_day");
 }
 
 }  // namespace
