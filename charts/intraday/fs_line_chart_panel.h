@@ -313,6 +313,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawRegionHeaders(HDC hdc);
   void DrawRegionVolSticks(HDC hdc);
   void PaintChildButtons(HDC hdc);
+  void ReleasePaintBuffers();
   // y of a volume bar's top; INT_MAX outside 0 .. the axis maximum.
   int VolumeBarY(int64_t value) const;
 
@@ -346,6 +347,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::unique_ptr<EvntButton> m_btnZB;
   HBITMAP m_hCacheBitmap = nullptr;
   HDC m_hCacheDC = nullptr;
+  // The pass buffer the cache is copied into and the layers drawn on; both kept at this size.
+  HBITMAP m_hPassBitmap = nullptr;
+  HDC m_hPassDC = nullptr;
+  SIZE m_szBuffers{0, 0};
   MinItem m_blankMin{};
   double m_dPixelPerMin = 0;
   int m_nDayNum = 1;

@@ -31,6 +31,34 @@ uint32_t ValueColour(double value, double reference, uint32_t rise, uint32_t fal
   return value > reference ? rise : fall;
 }
 
+// The rise, fall and flat pens of one pass of 1-pixel bars, made once for the pass.
+class BarPens {
+ public:
+  explicit BarPens(HDC hdc) : hdc_(hdc) {
+    pens_[0] = CreateChartPen(Colour(kChartPalette[kPaletteFall]), 1);
+    pens_[1] = CreateChartPen(Colour(kChartPalette[kPaletteFlat]), 1);
+    pens_[2] = CreateChartPen(Colour(kChartPalette[kPaletteRise]), 1);
+  }
+  ~BarPens() {
+    if (old_) SelectObject(hdc_, old_);
+    for (HPEN pen : pens_) DeleteObject(pen);
+  }
+  BarPens(const BarPens&) = delete;
+  BarPens& operator=(const BarPens&) = delete;
+  // direction: 1 rise, -1 fall, 0 flat.
+  void Bar(int x, int y1, int y2, int direction) {
+    HGDIOBJ prev = SelectObject(hdc_, pens_[direction + 1]);
+    if (!old_) old_ = prev;
+    MoveToEx(hdc_, x, y1, nullptr);
+    LineTo(hdc_, x, y2);
+  }
+
+ private:
+  HDC hdc_;
+  HPEN pens_[3]{};
+  HGDIOBJ old_ = nullptr;
+};
+
 constexpr uint32_t kPreCloseLine = 0xFF383E47;
 constexpr uint32_t kTopVolumeLine = 0xFF323840;
 constexpr uint32_t kJhjjDivider = 0x00353C40;  // red 0x35, green 0x3C, blue 0x40
@@ -47,35 +75,47 @@ void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT&) {
   if (hDC == nullptr || !IsVisible()) return;
   const int w = right - left, h = bottom - top;
   if (w <= 0 || h <= 0) return;
-  HDC mem = CreateCompatibleDC(hDC);
-  HBITMAP bmp = CreateCompatibleBitmap(hDC, w, h);
-  HGDIOBJ old_bmp = SelectObject(mem, bmp);
-  SetBkMode(mem, TRANSPARENT);
   if (m_hFont == nullptr) m_hFont = CreateChartFont(m_nFontSize, FW_NORMAL, m_strFontName.c_str());
-  HGDIOBJ old_font = SelectObject(mem, m_hFont);
-  if (m_bDataChanged || m_hCacheDC == nullptr) {
-    m_bDataChanged = false;
-    if (m_hCacheBitmap) DeleteObject(m_hCacheBitmap);
-    if (m_hCacheDC) DeleteDC(m_hCacheDC);
-    m_hCacheBitmap = CreateCompatibleBitmap(mem, w, h);
-    m_hCacheDC = CreateCompatibleDC(mem);
+  // Both off-screen bitmaps are kept while the control keeps its size: a repaint then costs no
+  // allocation, only the drawing.
+  const bool resized = w != m_szBuffers.cx || h != m_szBuffers.cy;
+  if (resized || m_hPassDC == nullptr) {
+    ReleasePaintBuffers();
+    m_hPassDC = CreateCompatibleDC(hDC);
+    m_hPassBitmap = CreateCompatibleBitmap(hDC, w, h);
+    SelectObject(m_hPassDC, m_hPassBitmap);
+    SetBkMode(m_hPassDC, TRANSPARENT);
+    SelectObject(m_hPassDC, m_hFont);
+    m_hCacheDC = CreateCompatibleDC(m_hPassDC);
+    m_hCacheBitmap = CreateCompatibleBitmap(m_hPassDC, w, h);
     SelectObject(m_hCacheDC, m_hCacheBitmap);
     SetBkMode(m_hCacheDC, TRANSPARENT);
-    HGDIOBJ cache_font = SelectObject(m_hCacheDC, m_hFont);
+    SelectObject(m_hCacheDC, m_hFont);
+    m_szBuffers = SIZE{w, h};
+    m_bDataChanged = true;
+  }
+  if (m_bDataChanged) {
+    m_bDataChanged = false;
     PaintCache(m_hCacheDC);
-    SelectObject(m_hCacheDC, cache_font);
     if (m_nPeriod == 100 && m_bOverlayReq) DrawOverlays(m_hCacheDC);
   }
+  HDC mem = m_hPassDC;
   BitBlt(mem, 0, 0, w, h, m_hCacheDC, 0, 0, SRCCOPY);
   DrawRegionHeaders(mem);
   DrawCursorLayer(mem);
   if (m_drawObjMgr.shown) m_drawObjMgr.Draw(mem, m_rcBand);
   BitBlt(hDC, left, top, w, h, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old_font);
-  SelectObject(mem, old_bmp);
-  DeleteObject(bmp);
-  DeleteDC(mem);
   PaintChildButtons(hDC);
+}
+
+void CFSLineChartPanelUI::ReleasePaintBuffers() {
+  if (m_hPassDC) DeleteDC(m_hPassDC);
+  if (m_hPassBitmap) DeleteObject(m_hPassBitmap);
+  if (m_hCacheDC) DeleteDC(m_hCacheDC);
+  if (m_hCacheBitmap) DeleteObject(m_hCacheBitmap);
+  m_hPassDC = m_hCacheDC = nullptr;
+  m_hPassBitmap = m_hCacheBitmap = nullptr;
+  m_szBuffers = SIZE{0, 0};
 }
 
 void CFSLineChartPanelUI::PaintCache(HDC hdc) {
@@ -108,16 +148,22 @@ void CFSLineChartPanelUI::DrawRegionVolSticks(HDC hdc) {
         const std::vector<float>& values = o->outputs[k];
         if (static_cast<int32_t>(values.size()) < end) continue;
         const int base = std::min<int>(r->plot.bottom, r->ValueY(0));
+        BarPens pens(hdc);
+        HPEN own = d[k].own_colour ? CreateChartPen(static_cast<int>(d[k].colour), 1) : nullptr;
         for (int32_t i = first; i < end; ++i) {
           if (fc::IsInvalid(values[i])) continue;
-          uint32_t colour = d[k].own_colour ? (0xFF000000u | d[k].colour) : kChartPalette[kPaletteFlat];
-          if (!d[k].own_colour && i > 0) {
-            colour = ValueColour(bars[i].close, bars[i - 1].close, kChartPalette[kPaletteRise],
-                                 kChartPalette[kPaletteFall], kChartPalette[kPaletteFlat]);
+          const int x = r->BarX(i), y = std::max<int>(r->ValueY(values[i]), r->plot.top);
+          if (own) {
+            HGDIOBJ old = SelectObject(hdc, own);
+            MoveToEx(hdc, x, base, nullptr);
+            LineTo(hdc, x, y);
+            SelectObject(hdc, old);
+            continue;
           }
-          const int x = r->BarX(i);
-          DrawSolidLine(hdc, x, base, x, std::max<int>(r->ValueY(values[i]), r->plot.top), Colour(colour), 1);
+          const double c = bars[i].close, p = i > 0 ? bars[i - 1].close : c;
+          pens.Bar(x, base, y, IsZero(c - p) ? 0 : c > p ? 1 : -1);
         }
+        if (own) DeleteObject(own);
       }
     }
   }
@@ -319,8 +365,19 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
   std::advance(day, loaded - std::min(loaded, std::max(m_nDayNum, 0)));
   bool any = false;
   POINT first{}, prev{};
-  int prev_avg = 0, last_day_start = i;
+  int last_day_start = i;
+  // Each day's curves are one polyline each: the curves break between days, and a skipped
+  // minute joins its neighbours.
+  std::vector<Gdiplus::PointF> price_pts, avg_pts;
+  auto flush = [&] {
+    if (price_pts.size() >= 2) g.DrawLines(&price_pen, price_pts.data(), static_cast<INT>(price_pts.size()));
+    if (avg_line && avg_pts.size() >= 2) g.DrawLines(&avg_pen, avg_pts.data(), static_cast<INT>(avg_pts.size()));
+    price_pts.clear();
+    avg_pts.clear();
+  };
+  BarPens bars(hdc);
   for (; day != m_mapDayMin.end(); ++day) {
+    flush();
     last_day_start = i;
     const std::vector<MinItem>& minutes = day->second;
     for (size_t n = 0; n < minutes.size(); ++n, ++i) {
@@ -334,9 +391,7 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
         const int yv = VolumeBarY(lots);
         if (yv != INT_MAX) {
           const double ref = n == 0 ? m_dPreClose : minutes[n - 1].dPrice;
-          const uint32_t c = ValueColour(m.dPrice, ref, kChartPalette[kPaletteRise], kChartPalette[kPaletteFall],
-                                         kChartPalette[kPaletteFlat]);
-          DrawSolidLine(hdc, x, m_rcVolume.bottom, x, yv, Colour(c), 1);
+          bars.Bar(x, m_rcVolume.bottom, yv, IsZero(m.dPrice - ref) ? 0 : m.dPrice > ref ? 1 : -1);
         }
       }
       if (m_bShowMarketIndex) CollectIndexLabels(day->first, m.shtMinute, x, y, &upper, &lower);
@@ -345,17 +400,15 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
         first = POINT{x, y};
         any = true;
       } else {
-        if (n != 0) {
-          if (avg_line) g.DrawLine(&avg_pen, prev.x, prev_avg, x, ya);
-          g.DrawLine(&price_pen, prev.x, prev.y, x, y);
-        }
         path.AddLine(static_cast<float>(prev.x), static_cast<float>(prev.y), static_cast<float>(x),
                      static_cast<float>(y));
       }
+      price_pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
+      avg_pts.emplace_back(static_cast<float>(x), static_cast<float>(ya));
       prev = POINT{x, y};
-      prev_avg = ya;
     }
   }
+  flush();
   if (any && i >= 2) {
     path.AddLine(static_cast<float>(prev.x), static_cast<float>(prev.y), static_cast<float>(prev.x),
                  static_cast<float>(m_rcPrice.bottom));

@@ -83,8 +83,7 @@ CFSLineChartPanelUI::~CFSLineChartPanelUI() {
   // Overlays hold registrations of their own; a panel going away gives them back.
   ClearOverlays();
   DisconnectSignals();
-  if (m_hCacheBitmap) ::DeleteObject(m_hCacheBitmap);
-  if (m_hCacheDC) ::DeleteDC(m_hCacheDC);
+  ReleasePaintBuffers();
   if (m_hFont) ::DeleteObject(m_hFont);
   if (m_pShareNameDlg) {
     if (::IsWindow(m_pShareNameDlg->GetHWND())) ::DestroyWindow(m_pShareNameDlg->GetHWND());

@@ -156,12 +156,12 @@ TEST_F(IntradayPaintTest, CurvesBreakBetweenDaysWhileTheFillRunsOnAndVolumesTake
     LayOut(panel);
     const DrawOps ops = RecordStep(panel, [&](HDC dc) { panel.DrawMinuteCurves(dc); });
     const auto price = WithPen(ops, "gp_draw_path", Bgr(panel.m_clrPriceLine));
-    EXPECT_EQ(4u, price.size());  // two segments a day, none across the days
+    EXPECT_EQ(2u, price.size());  // one polyline a day, none across the days
     // Every record takes the next slot: today's first minute is slot 4.
     const int last_x = static_cast<int>(panel.m_rcPrice.left + 2 * panel.m_dPixelPerMin);
     const int day2_x = static_cast<int>(panel.m_rcPrice.left + 3 * panel.m_dPixelPerMin);
     for (const DrawOp& op : price) EXPECT_FALSE(op.rect.left <= last_x && op.rect.right >= day2_x);
-    EXPECT_EQ(c.index ? 0u : 4u, WithPen(ops, "gp_draw_path", Bgr(panel.m_clrAvgLine)).size());
+    EXPECT_EQ(c.index ? 0u : 2u, WithPen(ops, "gp_draw_path", Bgr(panel.m_clrAvgLine)).size());
     const auto fills = OpsOf(ops, "gp_fill_path");
     ASSERT_EQ(1u, fills.size());
     EXPECT_LE(fills[0].rect.left, panel.m_rcPrice.left);
