@@ -71,7 +71,7 @@ constexpr UINT kLabelCentre = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
 
 // ---- Paint pass -----------------------------------------------------------------------------
 
-void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT&) {
+void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   if (hDC == nullptr || !IsVisible()) return;
   const int w = right - left, h = bottom - top;
   if (w <= 0 || h <= 0) return;
@@ -106,6 +106,8 @@ void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT&) {
   if (m_drawObjMgr.shown) m_drawObjMgr.Draw(mem, m_rcBand);
   BitBlt(hDC, left, top, w, h, mem, 0, 0, SRCCOPY);
   PaintChildButtons(hDC);
+  // The toolkit children (the indicator tab bar of the simple display) paint themselves.
+  if (GetCount() > 0) CVerticalLayoutUI::DoPaint(hDC, rcPaint);
 }
 
 void CFSLineChartPanelUI::ReleasePaintBuffers() {

@@ -92,6 +92,26 @@ class IntradayMenuTest : public IntradayTest {
     (panel->*handler)(&msg);
   }
 
+  // Five days of the quote server's minutes with an hour of today's, optionally with 600036
+  // overlaid; null when they did not arrive.
+  CFSLineChartPanelUI* FiveDayPanel(int width, int height, bool overlay) {
+    RunMarket(60 * 60);
+    CFSLineChartPanelUI* panel = OpenPanel(width, height);
+    panel->m_pPaintManager = &window_->pm();
+    panel->m_hWnd = window_->GetHWND();
+    panel->m_nSimpleMode = 0;
+    panel->SetStock(1, L"600000", INT_MAX, false);
+    panel->m_nDayNum = 5;
+    panel->ReConnect();
+    if (overlay && !panel->AddOverlay(1, "600036")) return nullptr;
+    panel->m_bOverlayReq = overlay;
+    const bool arrived = RunUntil([&] {
+      return panel->m_nBatchReqId == INT_MAX && panel->m_mapDayMin.size() >= 5 && Today(panel).size() > 30 &&
+             (!overlay || panel->m_mapOverlayData["600036"].size() > 30);
+    });
+    return arrived ? panel : nullptr;
+  }
+
   static std::wstring Fmt2(double v) {
     wchar_t buf[32];
     swprintf(buf, 32, L"%.2f", v);
@@ -253,17 +273,8 @@ TEST_F(IntradayMenuTest, TheMultiDayPeriodClosesTheCallAuctionAndDropsTheIntrada
 }
 
 TEST_F(IntradayMenuTest, TheNineTabIndicatorsDrawInsideTheirRegionsOverFiveDays) {
-  RunMarket(60 * 60);
-  CFSLineChartPanelUI* panel = OpenPanel(900, 700);
-  panel->m_pPaintManager = &window_->pm();
-  panel->m_hWnd = window_->GetHWND();
-  panel->m_nSimpleMode = 0;
-  panel->SetStock(1, L"600000", INT_MAX, false);
-  panel->m_nDayNum = 5;
-  panel->ReConnect();
-  ASSERT_TRUE(RunUntil([&] {
-    return panel->m_nBatchReqId == INT_MAX && panel->m_mapDayMin.size() >= 5 && Today(panel).size() > 30;
-  }));
+  CFSLineChartPanelUI* panel = FiveDayPanel(900, 700, false);
+  ASSERT_NE(nullptr, panel);
   panel->CreateRegionList();
   panel->SetPos(panel->GetPos());
   for (const wchar_t* name : {L"成交量", L"MACD", L"KDJ", L"RSI", L"WR", L"DMI", L"Vestrane", L"主力起爆", L"主力控盘"}) {
@@ -300,20 +311,8 @@ TEST_F(IntradayMenuTest, TheNineTabIndicatorsDrawInsideTheirRegionsOverFiveDays)
 // Pictures (saved only with QRVL_TEST_PNG_DIR): five days of the quote server with two
 // indicator regions and an overlay, and a history day.
 TEST_F(IntradayMenuTest, PicturesOfFiveDaysAndOfAHistoryDay) {
-  RunMarket(60 * 60);
-  CFSLineChartPanelUI* panel = OpenPanel(1000, 700);
-  panel->m_pPaintManager = &window_->pm();
-  panel->m_hWnd = window_->GetHWND();
-  panel->m_nSimpleMode = 0;
-  panel->SetStock(1, L"600000", INT_MAX, false);
-  panel->m_nDayNum = 5;
-  panel->ReConnect();
-  ASSERT_TRUE(panel->AddOverlay(1, "600036"));
-  panel->m_bOverlayReq = true;
-  ASSERT_TRUE(RunUntil([&] {
-    return panel->m_nBatchReqId == INT_MAX && panel->m_mapDayMin.size() >= 5 && Today(panel).size() > 30 &&
-           panel->m_mapOverlayData["600036"].size() > 30;
-  }));
+  CFSLineChartPanelUI* panel = FiveDayPanel(1000, 700, true);
+  ASSERT_NE(nullptr, panel);
   panel->CreateRegionList();
   ASSERT_TRUE(panel->ToggleIndicator(L"成交量"));
   ASSERT_TRUE(panel->ToggleIndicator(L"MACD"));
