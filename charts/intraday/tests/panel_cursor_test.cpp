@@ -1,5 +1,6 @@
 // The intraday panel's cursor and texts: the cross cursor and its labels, the information
 // window, the title-line texts; and the call-auction tip.
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -119,6 +120,52 @@ TEST_F(IntradayInfoTest, TheInformationWindowShowsTheMinuteOnlyWithTheCrossCurso
   panel->SetOwnerFlag(false);
   panel->OnLButtonDblClk(panel->XOfSlot(1), y);
   EXPECT_FALSE(CFSLineChartPanelUI::s_bCrossCursorOn);
+}
+
+TEST_F(IntradayInfoTest, TheCallAuctionAreaShowsItsTipOncePerEntryAndItsOwnInformation) {
+  CFSLineChartPanelUI* panel = OpenPanel(800, 600);
+  ASSERT_NE(panel, nullptr);
+  panel->m_nSimpleMode = 0;
+  panel->m_hWnd = window_->GetHWND();
+  panel->m_bShowJhjj = true;
+  panel->SetStock(1, L"600000", INT_MAX, false);
+  panel->m_nTradeDate = trade_date_;
+  panel->m_mapDayMin[trade_date_] = MinuteDay(10, [](int) { return 10.0; });
+  panel->m_vecJhjj = {{91500, 10.05, 1200, 0, false}, {92000, 9.98, 0, 100, true}};
+  panel->m_dPreClose = 10.0;
+  panel->SetPos(panel->GetPos());
+  CFsJhjjTip* tip = GetJhjjTip();
+  ASSERT_FALSE(tip->no_more());
+  tip->Hide();
+  CFSLineChartPanelUI::s_bCrossCursorOn = true;
+  const int y = panel->PriceToY(10.0);
+  auto tip_left = [&] {
+    RECT r{};
+    ::GetWindowRect(tip->GetHWND(), &r);
+    return r.left;
+  };
+  panel->OnMouseMove(panel->m_rcJhjj.left + 2, y);
+  ASSERT_TRUE(tip->IsShown());
+  const long first_left = tip_left();
+  panel->OnMouseMove(panel->m_rcJhjj.left + 30, y);  // still inside: the tip stays put
+  EXPECT_EQ(first_left, tip_left());
+  EXPECT_EQ(panel->m_rcJhjj.left + 2 - 5, first_left - panel->left);
+  // The information window shows the point under the mouse, the last one here: 09:20, matched
+  // at 9.98 with no matched volume.
+  FxtInfoFrame* frame = GetFxtInfoFrame(nullptr);
+  ASSERT_NE(nullptr, frame);
+  const std::vector<std::wstring> texts = Repaint(frame->GetHWND()).Of("text").Texts();
+  for (const wchar_t* want : {L"09:20", L"匹配价", L"9.98", L"-0.20%", L"---"}) {
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), want)) << DuiLib::WideToUtf8(want);
+  }
+  panel->OnMouseMove(panel->m_rcPrice.left + 40, y);  // out of the area
+  EXPECT_FALSE(tip->IsShown());
+  // Leaving the control from inside the price area keeps the cursor where it was.
+  panel->OnMouseLeave();
+  EXPECT_EQ(panel->m_rcPrice.left + 40, panel->m_ptMouse.x);
+  panel->OnMouseMove(10, 5);
+  panel->OnMouseLeave();
+  EXPECT_EQ(INT_MAX, panel->m_ptMouse.x);
 }
 
 TEST_F(IntradayCursorTest, TitleLineTexts) {
