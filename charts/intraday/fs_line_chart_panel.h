@@ -13,9 +13,11 @@
 // This file declares the whole class; its parts live in
 //   fs_line_panel.cpp   construction, binding, feed connection, notifications, right menu;
 //   fs_line_data.cpp    the data pipeline (subscriptions, merges, batch, history day, overlays);
-//   fs_line_layout.cpp  areas, scales, slot and price maps, series access, day count, stepping.
-// Painting, input, tool tips, menu actions and interval statistics come with later parts; their
-// entry points that this part already calls are declared below.
+//   fs_line_layout.cpp  areas, scales, slot and price maps, series access, day count, stepping;
+//   fs_line_paint.cpp   the paint pass, its cached layer and every element of the chart;
+//   fs_line_cursor.cpp  the cross cursor, information windows, open-price tip, legend, titles;
+//   fs_line_input.cpp   window messages, selection gestures, keys, the interval statistics;
+//   fs_line_menus.cpp   right-menu actions, indicator menus, tab bar, indicator changes, periods.
 //
 // Feed bookkeeping: every kind-10 registration the panel makes is remembered, released once
 // (on hide, removal, destruction) and forgotten without a release when the quote link comes
