@@ -151,6 +151,27 @@ void DrawChartText(HDC hdc, RECT* rect, const std::wstring& text, UINT format, i
   SetTextColor(hdc, old);
 }
 
+void DrawSolidLine(HDC hdc, int x1, int y1, int x2, int y2, int colour, int width) {
+  if (hdc == nullptr) return;
+  ScopedSelect pen(hdc, CreatePen(PS_SOLID, width, ToColorRef(colour)), true);
+  MoveToEx(hdc, x1, y1, nullptr);
+  LineTo(hdc, x2, y2);
+}
+
+void DrawChartTextCopy(const std::wstring& text, HDC hdc, RECT* rect, UINT format, int colour) {
+  DrawChartText(hdc, rect, std::wstring(text), format, colour);
+}
+
+double RoundTo2Decimals(double x) {
+  return static_cast<double>(static_cast<int64_t>(x * 100 + (x >= 0 ? 0.5 : -0.5))) / 100;
+}
+
+uint32_t GetUpDownColor(double value, double base) {
+  if (value < base) return 0xFF0FBA0Fu;
+  if (value > base) return 0xFFEA2827u;
+  return 0xFFBCBFC4u;
+}
+
 void DrawRectLine(HDC hdc, const RECT& rect, int colour) {
   if (hdc == nullptr) return;
   auto outline = [&] {

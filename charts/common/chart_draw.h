@@ -72,6 +72,15 @@ void FillPolygonColor(HDC hdc, const POINT* points, int count, int colour);
 // vertical. Equal colours fill flat.
 void FillMirrorGradient(HDC hdc, const RECT& rect, int edge, int middle, int direction);
 
+// A solid line of `width` pixels; the previous pen comes back afterwards.
+void DrawSolidLine(HDC hdc, int x1, int y1, int x2, int y2, int colour, int width);
+// DrawChartText on a copy of the text, so a DT_MODIFYSTRING format never touches the caller's.
+void DrawChartTextCopy(const std::wstring& text, HDC hdc, RECT* rect, UINT format, int colour);
+// x rounded half away from zero to two decimals.
+double RoundTo2Decimals(double x);
+// The market panels' and the intraday read-outs' rise, fall and flat colours (0xAARRGGBB).
+uint32_t GetUpDownColor(double value, double base);
+
 // Draws `text` at (x, y) in the colour, restoring the previous one, and returns 0 x 0; with x or
 // y INT_MAX it draws nothing and returns the text's extent.
 SIZE TextOutColor(HDC hdc, int x, int y, int colour, const std::wstring& text);

@@ -13,9 +13,11 @@
 // This file declares the whole class; its parts live in
 //   fs_line_panel.cpp   construction, binding, feed connection, notifications, right menu;
 //   fs_line_data.cpp    the data pipeline (subscriptions, merges, batch, history day, overlays);
-//   fs_line_layout.cpp  areas, scales, slot and price maps, series access, day count, stepping.
-// Painting, input, tool tips, menu actions and interval statistics come with later parts; their
-// entry points that this part already calls are declared below.
+//   fs_line_layout.cpp  areas, scales, slot and price maps, series access, day count, stepping;
+//   fs_line_paint.cpp   the paint pass, its cached layer and every element of the chart;
+//   fs_line_cursor.cpp  the cross cursor, information windows, open-price tip, legend, titles;
+//   fs_line_input.cpp   window messages, selection gestures, keys, the interval statistics;
+//   fs_line_menus.cpp   right-menu actions, indicator menus, tab bar, indicator changes, periods.
 //
 // Feed bookkeeping: every kind-10 registration the panel makes is remembered, released once
 // (on hide, removal, destruction) and forgotten without a release when the quote link comes
@@ -38,6 +40,7 @@
 
 #include "UIlib.h"
 #include "app/ui_data/link_watch.h"
+#include "charts/common/interval_statistics.h"
 #include "charts/drawing/draw_obj_mgr.h"
 #include "charts/drawing/rect_map_data.h"
 #include "charts/intraday/base_line.h"
@@ -46,11 +49,13 @@
 #include "data_center/structs/requests.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/sigslot/sigslot.h"
+#include "ui/controls/tool_tips.h"
 
 class CCControlMenu;
 class CShare_Name_Dlg;
 class DataWeb;
 class EvntButton;
+class FxtInfoFrame;
 class ZBRegionList;
 
 namespace data_center::structs {
@@ -82,7 +87,8 @@ struct FSJhjjPoint {
 class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                             public CBaseLine,
                             public sigslot::has_slots<sigslot::multi_threaded_local>,
-                            public IRectMapData {
+                            public IRectMapData,
+                            public IIntervalStatOwner {
  public:
   using MinItem = data_center::structs::MinItem;
   using MinPairItem = data_center::structs::MinPairItem;
@@ -142,11 +148,64 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The web client of the history-day downloads (tests give their own); null: the process's.
   void SetWebClient(DataWeb* web) { m_pWeb = web; }
 
-  // ---- declared here, built with the painting and input parts
+  // ---- cursor, information windows and title texts
+  // The cursor part of a mouse move (chart coordinates).
+  void UpdateCursor(int x, int y);
   void HideInfo();
   void ShowPriceInfo();
   void ShowJhjjInfo();
-  void ResetIntervalSel();
+  void ShowOpenPriceTip(const std::vector<ColorTipItem>& lines);
+  void HideOpenPriceTip();
+  void DrawCursorLayer(HDC hdc);
+  void DrawLegend(HDC hdc);
+  // The K-line chart's title line for the intraday periods (simple display only).
+  void DrawTitleInfo(HDC hdc, int l, int t, int r, int b);
+  void DrawHisTitleInfo(HDC hdc, int l, int t, int r, int b);
+
+  // ---- input (chart coordinates); the owner forwards its host window's messages
+  int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  int OnLButtonDown(int x, int y);
+  int OnMouseMove(int x, int y);
+  int OnLButtonUp(int x, int y);
+  int OnLButtonDblClk(int x, int y);
+  int OnRButtonDown(int x, int y);
+  int OnRButtonUp(int x, int y);
+  void OnMouseLeave();
+  void OnKeyDown(WPARAM key);
+  bool IsSelRectShown() const;
+
+  // ---- menus and indicator tabs
+  static const std::vector<std::wstring> kQuickZBNames;
+  bool OnRightMenuNotify(void* param);
+  void ShowQuickZBMenu();
+  bool OnQuickZBMenuNotify(void* param);
+  // The quick indicator menu while it is open; null once it closed.
+  CCControlMenu* QuickMenu() const { return m_quickMenuAlive && *m_quickMenuAlive ? m_pQuickMenu : nullptr; }
+  CCControlMenu* RegionMenu() const { return m_regionMenuAlive && *m_regionMenuAlive ? m_pRegionMenu : nullptr; }
+  void CreateRegionList();
+  void CreateZBTab();
+  bool OnZBTabNotify(void* param);
+  void ShowRegionZBMenu(int n);
+  bool OnRegionZBMenuNotify(void* param);
+  bool SetRegionZB(int n, const std::wstring& name);
+  bool ToggleIndicator(const std::wstring& name);
+  bool RemoveRegionZB(int n);
+  void AfterZBChange(int n, int code);
+  void SelectTabOption(const std::wstring& old_name, const std::wstring& new_name);
+  void SyncZBSetOptions();
+  // The owner's switch between the intraday (100) and multi-day (101) periods.
+  void SetTimelinePeriod(int p);
+
+  // ---- interval statistics
+  void ResetIntervalSel() override;
+  void UpdateIntervalStats(bool place);
+  // The record of m_nSelBegin .. m_nSelEnd (cut to the data); none when an end has no record
+  // or no price.
+  std::optional<IntervalStatData> IntervalStats();
+  void NudgeInterval(int kind) override;
+  void ExtractGene() override {}
+  void DrawIntervalBand(HDC hdc);
+  void DrawSelRect(HDC hdc);
 
   // ---- data pipeline
   bool FSLineHQDataReq(int16_t market, const std::wstring& code);
@@ -169,6 +228,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ClearOverlays();
   void RefreshData(bool withIndicators);
   void SetZBInput();
+  // Main-region formula values of 0 become invalid (see the definition).
+  void DropEmptyMainValues();
 
   // Hub handlers.
   void FSLineCPTMinResponse(const data_center::structs::RegCPTMin_ans& ans,
@@ -243,7 +304,29 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DecDayNum();
   void SetDefaultDayNum();
 
+  // ---- painting (chart coordinates on a DC of the control's size)
+  void PaintCache(HDC hdc);
+  void DrawBackground(HDC hdc);
+  void DrawTimeAxis(HDC hdc);
+  void DrawAxes(HDC hdc);
+  void DrawJhjj(HDC hdc);
+  void DrawMinuteCurves(HDC hdc);
+  void DrawOverlays(HDC hdc);
+  void DrawRegionHeaders(HDC hdc);
+  void DrawRegionVolSticks(HDC hdc);
+  void PaintChildButtons(HDC hdc);
+  void ReleasePaintBuffers();
+  // y of a volume bar's top; INT_MAX outside 0 .. the axis maximum.
+  int VolumeBarY(int64_t value) const;
+
   // ---- state; the painting, input and menu parts read and set it directly.
+  uint32_t m_clrBack = 0xFF090910, m_clrJhjjBack = 0xFF090910, m_clrAxisText = 0xFFBCBFC4;
+  uint32_t m_clrRise = 0xFFEA2827, m_clrFall = 0xFF0FBA0F, m_clrFlat = 0xFFBCBFC4;
+  uint32_t m_clrPriceLine = 0xFFF8F8F8, m_clrAvgLine = 0xFFF0F888, m_clrGrid = 0xFF25262A;
+  uint32_t m_clrZeroChange = 0xFF999999, m_clrVolAxisText = 0xFFBCBFC4, m_clrCursor = 0xFFBCBFC4;
+  uint32_t m_clrCursorLabelBack = 0xFF293E63, m_clrCursorLabelText = 0xFFFFFFFF;
+  uint32_t m_clrFillTop = 0x331A4DAD, m_clrFillBottom = 0x002D3441, m_clrHeaderBack = 0xFF25262A;
+  uint32_t m_clrJhjjGrid = 0xFF2B3133, m_clrLowText = 0xFF31ED24;
   std::wstring m_strFontName = L"微软雅黑";
   int m_nFontSize = -14;
   uint8_t m_nDecimals = 2;
@@ -266,6 +349,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::unique_ptr<EvntButton> m_btnZB;
   HBITMAP m_hCacheBitmap = nullptr;
   HDC m_hCacheDC = nullptr;
+  // The pass buffer the cache is copied into and the layers drawn on; both kept at this size.
+  HBITMAP m_hPassBitmap = nullptr;
+  HDC m_hPassDC = nullptr;
+  SIZE m_szBuffers{0, 0};
   MinItem m_blankMin{};
   double m_dPixelPerMin = 0;
   int m_nDayNum = 1;
@@ -322,8 +409,32 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bOverlayReq = false;
   CShare_Name_Dlg* m_pShareNameDlg = nullptr;
   int m_nQuickZBSel = 0;
+  // The interval selection.
+  bool m_bSelecting = false;
+  POINT m_ptSelStart{INT_MAX, INT_MAX}, m_ptSelEnd{INT_MAX, INT_MAX};
+  bool m_bHasSelection = false;
+  int m_nSelX1 = 0, m_nSelY1 = 0, m_nSelX2 = 0, m_nSelY2 = 0;
+  RECT m_rcSelHandleL{}, m_rcSelHandleR{};
+  bool m_bDragLeft = false, m_bDragRight = false, m_bDragWhole = false;
+  int m_nDragAnchor = 0;
+  int m_nSelBegin = 0, m_nSelEnd = 0;
 
  private:
+  struct IndexLabel {
+    int x, y;
+    std::wstring name;
+  };
+  // One time-axis label with its divider; centred labels keep 2 pixels right of the previous.
+  void DrawTimeLabel(HDC hdc, int x, const std::wstring& text, int line_colour, bool centred, int* prev_right);
+  void CollectIndexLabels(int date, int minute, int x, int y, std::map<std::string, IndexLabel>* upper,
+                          std::map<std::string, IndexLabel>* lower) const;
+  void DrawIndexLabels(HDC hdc, const std::map<std::string, IndexLabel>& labels, bool upper);
+  void DrawCursorMarks(HDC hdc);
+  int CursorLeftEdge() const;
+  POINT ChartToScreen(int x, int y) const;
+  // Shows a hidden information window at the chart's top-left below the header.
+  void PlaceInfoFrame(FxtInfoFrame* frame);
+
   // One kind-10 registration (push flag 1) or release (2) under the numeric code as id.
   bool SendKind10(int16_t market, const std::string& code, int32_t pushFlag, int32_t* reqId);
   // The uncounted minute-line query that brings a whole day again (a gap in the pushes).
@@ -349,7 +460,17 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ShowZBExplain(int n);
   bool CodeA(std::string* out) const;
 
+  void SetCrossCursor(bool on);
+  // Lays the regions and areas out again and refreshes the scale and the picture.
+  void RelayoutAndRefresh();
+  void NewRegionList();
+  void BindZBTab(DuiLib::CControlUI* tab);
+
   bool m_bCreated = false;
+  CCControlMenu* m_pQuickMenu = nullptr;
+  std::shared_ptr<const bool> m_quickMenuAlive;
+  CCControlMenu* m_pRegionMenu = nullptr;
+  std::shared_ptr<const bool> m_regionMenuAlive;
   DataWeb* m_pWeb = nullptr;
   CCControlMenu* m_pRightMenu = nullptr;
   std::shared_ptr<const bool> m_rightMenuAlive;

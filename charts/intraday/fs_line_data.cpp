@@ -147,6 +147,23 @@ void CFSLineChartPanelUI::SetZBInput() {
   }
   m_pZBRegionList->SetKLineData(m_nPeriod, m_nMarket, m_strCodeA, days, m_nDayNum);
   m_pZBRegionList->CalcAllRanges(static_cast<int32_t>(m_mapDayMin.size()), m_nDayNum, m_dAxisTop, m_dAxisBottom);
+  DropEmptyMainValues();
+}
+
+// A price-average formula divides by the volume so far, which is 0 at the opening record: the
+// kernel gives 0 there, far below the price axis. The main region's range already passes over
+// values of 0, so they are no prices and are not drawn.
+void CFSLineChartPanelUI::DropEmptyMainValues() {
+  tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
+  if (!main) return;
+  for (ZBModul* o : main->objects) {
+    if (!o || !(o->flags & fc::kMainRegion)) continue;
+    for (std::vector<float>& values : o->outputs) {
+      for (float& v : values) {
+        if (v == 0.0f) v = fc::InvalidFloat();
+      }
+    }
+  }
 }
 
 // ---- Trading clock --------------------------------------------------------------------------

@@ -10,14 +10,12 @@
 #include "charts/common/chart_draw.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
+#include "charts/intraday/fs_line_util.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/mf_button.h"
 
-namespace {
+using namespace fsline;  // NOLINT: the panel files' shared helpers
 
-bool IsZero(double v) { return std::fabs(v) <= 1e-6; }
-
-}  // namespace
 
 // ---- Layout ---------------------------------------------------------------------------------
 

@@ -83,8 +83,7 @@ CFSLineChartPanelUI::~CFSLineChartPanelUI() {
   // Overlays hold registrations of their own; a panel going away gives them back.
   ClearOverlays();
   DisconnectSignals();
-  if (m_hCacheBitmap) ::DeleteObject(m_hCacheBitmap);
-  if (m_hCacheDC) ::DeleteDC(m_hCacheDC);
+  ReleasePaintBuffers();
   if (m_hFont) ::DeleteObject(m_hFont);
   if (m_pShareNameDlg) {
     if (::IsWindow(m_pShareNameDlg->GetHWND())) ::DestroyWindow(m_pShareNameDlg->GetHWND());
@@ -123,7 +122,6 @@ void CFSLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
   }
 }
 
-void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) { CVerticalLayoutUI::DoPaint(hDC, rcPaint); }
 
 void CFSLineChartPanelUI::Invalidate() {
   if (!::IsWindow(m_hWnd) || !IsVisible()) return;
@@ -195,8 +193,9 @@ int CFSLineChartPanelUI::OnHeaderButton(int tag) {
     case 2: SetDefaultDayNum(); break;
     case 3: AddDayNum(); break;
     case 4: DecDayNum(); break;
-    // 0 (region menu), 8 (remove a region's indicator) and 24 (quick menu) belong to the
-    // indicator menus.
+    case 0: ShowRegionZBMenu(n); break;
+    case 8: RemoveRegionZB(n); break;
+    case 24: ShowQuickZBMenu(); break;
     default: break;
   }
   return 0;
@@ -375,6 +374,7 @@ bool CFSLineChartPanelUI::ShowRightMenu(int x, int y) {
   if (!*alive || !menu->GetMenuUI()) return false;
   m_pRightMenu = menu;
   m_rightMenuAlive = alive;
+  menu->OnItemEvent.Add(this, [this](void* p) { return OnRightMenuNotify(p); });
 
   const bool a_share = stockcategory::Is_A_stock(m_nMarket, m_strCode);
   const bool level2 = CAuthObjectWeb::Level2State() != 0;

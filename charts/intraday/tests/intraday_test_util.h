@@ -56,8 +56,16 @@ class RecordingWatchList : public IGridWatchList {
     asked_plates.push_back(plate_id);
     return held.count({market, code}) > 0;
   }
-  int AddToZxg(short, const std::wstring&, int) override { return 0; }
-  int DelFromZxg(short, const std::wstring&, int) override { return 0; }
+  // "add 1 600000 12", "del 1 600000 0": the calls that change the list.
+  std::vector<std::string> changes;
+  int AddToZxg(short market, const std::wstring& code, int plate_id) override {
+    changes.push_back("add " + std::to_string(market) + " " + WideToUtf8(code) + " " + std::to_string(plate_id));
+    return 0;
+  }
+  int DelFromZxg(short market, const std::wstring& code, int plate_id) override {
+    changes.push_back("del " + std::to_string(market) + " " + WideToUtf8(code) + " " + std::to_string(plate_id));
+    return 0;
+  }
   int AddToZxgBatchEx(const std::vector<ZxgStockItem>&, int) override { return 0; }
   int DelFromZxgBatchEx(const std::vector<ZxgStockItem>&) override { return 0; }
   std::vector<ZxgPlateInfo> GetPlateList() override { return plates; }

@@ -1,0 +1,208 @@
+// Five days of 241 minutes with the 成交量 and MACD regions. The update: a pushed minute merged
+// and refreshed (indicators recalculated), then the panel repainted with its cache rebuilt;
+// goal under 5 ms. Anchors in the same run: the 40 x 15 grid repaint of bench/gdi and a plain
+// loop drawing the same 1,205 prices and volume bars into a memory DC of the panel's size. A
+// mouse move (cached copy plus cursor layer) is reported beside them. Real fonts.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text/encoding.h"
+#include "bench/common/grid_scene.h"
+#include "bench/common/median_reporter.h"
+#include "charts/indicators/zb_mgr.h"
+#include "charts/indicators/zb_region.h"
+#include "charts/intraday/fs_line_chart_panel.h"
+#include "data_center/store/ptdb_engine.h"
+#include "platform/gdi.h"
+
+namespace {
+
+constexpr int kWidth = 1000, kHeight = 700, kDays = 5, kMinutes = 241;
+
+double PriceAt(int i) { return 10.0 + 0.3 * std::sin(i / 37.0) + 0.0005 * i; }
+
+// The formula set in a temporary program folder, opened once for the run.
+bool OpenFormulas() {
+  static const bool ok = [] {
+    std::string templ = (std::filesystem::temp_directory_path() / "fs_bench_XXXXXX").string();
+    const std::string folder = mkdtemp(templ.data());
+    std::filesystem::create_directories(folder + "/formulas");
+    for (int g = 0; g < 8; ++g) {
+      const std::string name = "/group" + std::to_string(g) + ".fml";
+      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder + "/formulas" + name);
+    }
+    return ZBMgr::GetInstance().Init(fc::RootOptions{folder.c_str(), CALCPLUG_SO_PATH});
+  }();
+  return ok;
+}
+
+class Scene {
+ public:
+  Scene() {
+    platform::gdi::SetBoxFontMode(false);
+    data_center::MarketCodeInfo info;
+    info.sCode = "600000";
+    info.shtType = 2;
+    info.sName = WideToAnsi(L"浦发银行");
+    info.cDecimals = 2;
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", {info});
+    panel_ = std::make_unique<CFSLineChartPanelUI>();
+    panel_->m_nSimpleMode = 0;
+    panel_->SetStock(1, L"600000", INT_MAX, false);
+    panel_->m_nDayNum = kDays;
+    int date = 20240108;
+    for (int d = 0; d < kDays; ++d, ++date) {
+      std::vector<CFSLineChartPanelUI::MinItem>& day = panel_->m_mapDayMin[date];
+      for (int i = 0; i < kMinutes; ++i) {
+        CFSLineChartPanelUI::MinItem m;
+        m.shtMinute = static_cast<int16_t>(i < 121 ? 570 + i : 659 + i);
+        m.dPrice = m.dAvgPrice = PriceAt(d * kMinutes + i);
+        m.lVolume = 100000 + 997 * ((d * kMinutes + i) % 89);
+        m.dAmount = m.dPrice * static_cast<double>(m.lVolume);
+        day.push_back(m);
+      }
+    }
+    panel_->m_nTradeDate = date - 1;
+    panel_->m_dPreClose = 10.0;
+    panel_->CreateRegionList();
+    panel_->SetPos(RECT{0, 0, kWidth, kHeight});
+    panel_->ToggleIndicator(L"成交量");
+    panel_->ToggleIndicator(L"MACD");
+    dc_ = CreateCompatibleDC(nullptr);
+    bmp_ = CreateCompatibleBitmap(dc_, kWidth, kHeight);
+    old_ = SelectObject(dc_, bmp_);
+    Paint();
+  }
+  ~Scene() {
+    panel_.reset();
+    SelectObject(dc_, old_);
+    DeleteObject(bmp_);
+    DeleteDC(dc_);
+  }
+  // The newest minute changes as a push brings it.
+  void Push(int tick) {
+    data_center::structs::GetMinData_ans ans;
+    CFSLineChartPanelUI::MinItem m = panel_->m_mapDayMin[panel_->m_nTradeDate].back();
+    m.dPrice = PriceAt(tick % 500);
+    m.lVolume += 100;
+    ans.vItems = {m};
+    ans.dPreClose = 10.0;
+    data_center::structs::GetMinData_req req;
+    req.market = 1;
+    req.code = "600000";
+    panel_->FSLineDataResponse(ans, req, data_center::structs::ResultMsg());
+  }
+  void Paint() { panel_->DoPaint(dc_, RECT{0, 0, kWidth, kHeight}); }
+  CFSLineChartPanelUI* panel() { return panel_.get(); }
+
+ private:
+  std::unique_ptr<CFSLineChartPanelUI> panel_;
+  HDC dc_ = nullptr;
+  HBITMAP bmp_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+void BM_IntradayPushAndRepaint(benchmark::State& state) {
+  if (!OpenFormulas()) {
+    state.SkipWithError("the formula set did not open");
+    return;
+  }
+  Scene scene;
+  int tick = 0;
+  for (auto _ : state) {
+    scene.Push(++tick);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_IntradayPushAndRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_IntradayMouseMove(benchmark::State& state) {
+  if (!OpenFormulas()) {
+    state.SkipWithError("the formula set did not open");
+    return;
+  }
+  Scene scene;
+  CFSLineChartPanelUI::s_bCrossCursorOn = true;
+  const RECT area = scene.panel()->m_rcPrice;
+  int x = area.left;
+  for (auto _ : state) {
+    x = x + 7 < area.right ? x + 7 : area.left;
+    scene.panel()->OnMouseMove(x, (area.top + area.bottom) / 2);
+    scene.Paint();
+  }
+  CFSLineChartPanelUI::s_bCrossCursorOn = false;
+}
+BENCHMARK(BM_IntradayMouseMove)->Unit(benchmark::kMillisecond);
+
+void BM_GridRepaintAnchor(benchmark::State& state) {
+  grid_scene::Grid grid;
+  grid.Paint();
+  for (auto _ : state) grid.Paint();
+}
+BENCHMARK(BM_GridRepaintAnchor)->Unit(benchmark::kMillisecond);
+
+// The same 1,205 prices as one polyline and 1,205 volume bars, on a memory DC of the same size.
+void BM_PlainLoopAnchor(benchmark::State& state) {
+  platform::gdi::SetBoxFontMode(false);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, kWidth, kHeight);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  HPEN line = CreatePen(PS_SOLID, 1, RGB(0xF8, 0xF8, 0xF8));
+  HPEN up = CreatePen(PS_SOLID, 1, RGB(0xEA, 0x28, 0x27));
+  HPEN down = CreatePen(PS_SOLID, 1, RGB(0x02, 0xE2, 0xF4));
+  const int n = kDays * kMinutes;
+  const double step = 860.0 / (n - 1);
+  for (auto _ : state) {
+    HGDIOBJ old_pen = SelectObject(dc, line);
+    MoveToEx(dc, 70, static_cast<int>(300 - (PriceAt(0) - 10) * 500), nullptr);
+    for (int i = 1; i < n; ++i) LineTo(dc, static_cast<int>(70 + i * step), static_cast<int>(300 - (PriceAt(i) - 10) * 500));
+    for (int i = 0; i < n; ++i) {
+      SelectObject(dc, i % 2 ? up : down);
+      const int x = static_cast<int>(70 + i * step);
+      MoveToEx(dc, x, 560, nullptr);
+      LineTo(dc, x, 560 - (i * 37) % 120);
+    }
+    SelectObject(dc, old_pen);
+  }
+  DeleteObject(line);
+  DeleteObject(up);
+  DeleteObject(down);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+BENCHMARK(BM_PlainLoopAnchor)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public qrvl_bench::MedianReporter {
+ public:
+  RatioReporter() : MedianReporter(Clock::kCpu) {}
+  void Finalize() override {
+    MedianReporter::Finalize();
+    const char* update = "BM_IntradayPushAndRepaint";
+    if (!Has(update)) return;
+    std::printf("push + recalc + repaint with cache: %.3f ms CPU (goal under 5 ms)\n", Time(update));
+    for (const char* anchor : {"BM_GridRepaintAnchor", "BM_PlainLoopAnchor"}) {
+      if (HavePair(update, anchor)) {
+        std::printf("  %s %.3f ms, ratio %.2fx\n", anchor, Time(anchor), Time(update) / Time(anchor));
+      }
+    }
+    if (Has("BM_IntradayMouseMove")) {
+      std::printf("mouse move (cached copy + cursor layer): %.3f ms CPU\n", Time("BM_IntradayMouseMove"));
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
+}
