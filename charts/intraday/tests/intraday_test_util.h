@@ -22,6 +22,7 @@
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/structs/file_records.h"
+#include "data_center/trade_date.h"
 #include "platform/testing/test_window.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/quote_server/quote_server.h"
@@ -101,6 +102,9 @@ class IntradayTest : public qrvl_testing::AppFixture {
                               CodeEntry("000001", 1, L"上证指数")});
     store->UpdateMarketCodes(0, 1, "", {CodeEntry("000001", 7, L"平安银行"), CodeEntry("200002", 8, L"万科B")});
     trade_date_ = quote_server().TradeDate();
+    // The login's "GlobalInfo.dat" sets the process's trading date, but its answer may come
+    // after the first pushed quote, which would then be dated by the machine's calendar.
+    data_center::SetCurrentTradeDate(trade_date_);
     SetClock(0, trade_date_, trade_date_);
     SetClock(1, trade_date_, trade_date_);
     SetGridWatchList(&watch_list_);
