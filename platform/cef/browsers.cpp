@@ -2,6 +2,7 @@
 // calls, closing, painting, and the objects handed to the client.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <cwctype>
 #include <cwchar>
@@ -283,7 +284,12 @@ void Engine::CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> clien
     c.render_window = render;
     c.parent = info.parent_window;
     c.style = info.style;
-    c.rect = RECT{info.x, info.y, info.x + info.width, info.y + info.height};
+    // A top-level browser asks CW_USEDEFAULT (INT_MIN) for both place and size: their sum
+    // would overflow an int, so the ends are summed wide and held to its range.
+    const auto end = [](int from, int size) {
+      return static_cast<int>(std::clamp<int64_t>(int64_t{from} + size, INT32_MIN, INT32_MAX));
+    };
+    c.rect = RECT{info.x, info.y, end(info.x, info.width), end(info.y, info.height)};
     c.window_name = info.window_name.ToWString();
     c.settings = settings;
     c.url = url;
