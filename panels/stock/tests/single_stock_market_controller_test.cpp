@@ -286,14 +286,20 @@ TEST_F(MarketControllerTest, DisconnectedItLogsOnceAndSendsNothing) {
   Bind(controller, listener, L"600000");
   data_center::net::HqConnection::GetInstance()->Stop();
   ASSERT_TRUE(RunUntil([] { return !data_center::net::HqConnection::GetInstance()->connected(); }));
-  const size_t before = quote_server().Frames().size();
+  // The link's own reconnect may send its login meanwhile: only frames naming the security count.
+  const auto about_the_stock = [this] {
+    size_t n = 0;
+    for (const auto& frame : quote_server().Frames()) n += frame.text.find("600000") != std::string::npos;
+    return n;
+  };
+  const size_t before = about_the_stock();
   ui_controls_test::ClientLogCapture log;
   controller.DoHQRequest();
   EXPECT_FALSE(controller.IsSubscribed());
   EXPECT_TRUE(log.Contains("[CSingleStockMarketController] DoHQRequest, 网络连接失败"));
   EXPECT_TRUE(listener.heard.empty());
   RunUntil([] { return false; }, 200);
-  EXPECT_EQ(before, quote_server().Frames().size());
+  EXPECT_EQ(before, about_the_stock());
 }
 
 TEST_F(MarketControllerTest, AfterTheLinkComesBackAVisiblePanelSubscribesAgainAndAHiddenOneWaits) {
