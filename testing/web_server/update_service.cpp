@@ -94,6 +94,8 @@ UpdateService::UpdateService(HttpTestServer* server) : server_(server) {
   server_->Route(kVersionQueryPath, [this](const RecordedRequest&) { return Answer(); });
 }
 
+UpdateService::~UpdateService() { server_->Stop(); }
+
 void UpdateService::SetRelease(const ReleaseRecord& release) {
   std::lock_guard<std::mutex> lock(mutex_);
   release_ = release;

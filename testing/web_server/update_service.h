@@ -54,6 +54,9 @@ class UpdateService {
  public:
   // Routes the version query on `server` (which must outlive this object's use).
   explicit UpdateService(HttpTestServer* server);
+  // Stops the server: its route calls into this object, and a request still being served on a
+  // server thread would otherwise run on a destroyed service.
+  ~UpdateService();
   UpdateService(const UpdateService&) = delete;
   UpdateService& operator=(const UpdateService&) = delete;
 
