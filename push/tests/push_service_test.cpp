@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/shell/ui_signals.h"
+#include <zlib.h>
+
 #include "base/crypto/base64.h"
 #include "base/sys/system_identity.h"
 #include "base/task/app_loops.h"
@@ -50,6 +52,20 @@ std::string TextOfBase64(const std::string& text) {
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `png` with a private ancillary chunk of `size` bytes before its end chunk: still a valid
+// picture, and large enough that a download arrives in many writes.
+std::string LargePicture(const std::string& png, char fill, size_t size) {
+  std::string data(size, fill);
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>((size >> shift) & 0xFF));
+  const std::string typed = "prVt" + data;
+  chunk += typed;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>((crc >> shift) & 0xFF));
+  const size_t end = png.size() - 12;  // the IEND chunk
+  return png.substr(0, end) + chunk + png.substr(end);
 }
 
 // Hears the message centre; every call not made on the UI thread is noted as such.
@@ -97,7 +113,8 @@ class PushServiceTest : public qrvl_testing::AppFixture {
 
     const std::string dir = "/push/";
     for (const char* name : {"icon_warning.png", "icon_error.png"})
-      pictures_.push_back(ReadBytes(std::filesystem::path(SourceDir()) / "res/skin/msgbox" / name));
+      pictures_.push_back(LargePicture(ReadBytes(std::filesystem::path(SourceDir()) / "res/skin/msgbox" / name),
+                                       name[5], 512 * 1024));
     web_service().web().Route(dir + "one.png", qrvl_testing::HttpReply::File(pictures_[0]));
     web_service().web().Route(dir + "two.png", qrvl_testing::HttpReply::File(pictures_[1]));
     web_service().web().Route(dir + "missing.png", qrvl_testing::HttpReply::Text("gone", 404));
