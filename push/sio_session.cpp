@@ -69,8 +69,8 @@ void SioSession::Connect() {
   client_->Connect(url_, BuildQuery(settings_));
 }
 
+// Any thread: shut-down closes the session after the logic thread has ended.
 void SioSession::Close() {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!client_) return;
   for (const std::string& nsp : {"/" + settings_.nsp, std::string()}) {
     sio::Socket* socket = client_->socket(nsp);

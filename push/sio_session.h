@@ -2,8 +2,9 @@
 // subscribes its topics on one namespace each time a socket opens (so a reconnect subscribes
 // again), Base64-decodes every pushed string payload and hands the text to its callback.
 //
-// Thread safety: Start, Close and the destructor belong to the thread that owns the session
-// (the logic thread in the program); the listeners and the callback run on the client's network
+// Thread safety: Start belongs to the thread that owns the session (the logic thread in the
+// program); Close and the destructor may run on any thread but not inside a listener. The
+// listeners and the callback run on the client's network
 // thread. The destructor ends the link and waits for that thread, so no callback runs after it.
 #pragma once
 
