@@ -1,7 +1,5 @@
 #include "push/push_service.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -9,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -26,6 +23,7 @@
 #include "platform/respack/endpoints.h"
 #include "platform/singletons/singleton_resets.h"
 #include "push/msg_center.h"
+#include "push/push_rules.h"
 #include "src/logmgr/fw_log.h"
 #include "src/netfw/http_sync_helpers.h"
 #include "win32/profile.h"
@@ -40,7 +38,6 @@ namespace {
 constexpr const char* kNamespace = "client";
 constexpr const char* kTopic = "push_event";
 constexpr const char* kClientType = "3";
-constexpr int kClientChildType = 3;
 constexpr const char* kClientVersion = "3,5,5,0";
 // A notice picture larger than this is not a notice picture.
 constexpr uintmax_t kMaxPictureBytes = 16u << 20;
@@ -52,16 +49,6 @@ std::string Base64Text(const std::string& text) {
   std::string out;
   Base64Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &out);
   return out;
-}
-
-// The JSON library would turn a number into text; a member documented as text must be text.
-std::string StrictText(const Json::Value& value) {
-  if (!value.isString()) throw std::runtime_error("Type is not convertible to string");
-  return value.asString();
-}
-
-bool Present(const Json::Value& object, const char* name) {
-  return object.isObject() && object.isMember(name) && !object[name].isNull();
 }
 
 std::string ToLower(std::string text) {
@@ -84,66 +71,6 @@ bool ReadSmallFile(const std::filesystem::path& path, uintmax_t cap, std::vector
 
 }  // namespace
 
-PushVerdict JudgePushMessage(const std::string& text, int32_t session_user_id) {
-  PushVerdict verdict;
-  try {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
-      LogInfo("velk_push::PushService::PushCallback|reader parse error.");
-      return verdict;
-    }
-    if (!Present(root, "body") || !Present(root, "messageId") || !Present(root, "sendType")) {
-      LogInfo("velk_push::PushService::PushCallback|no body or no messageId or no sendType");
-      return verdict;
-    }
-    const Json::Value& body = root["body"];
-    if (!Present(body, "msgType")) return verdict;
-    const int msg_type = std::atoi(StrictText(body["msgType"]).c_str());
-    if (msg_type == 1) {
-      std::string picture_url;
-      bool is_alert = false;
-      if (!Present(body, "alertType")) {
-        const Json::Value& images = body["imgUrl"];
-        if (images.isArray() && !images.empty()) picture_url = StrictText(images[0]);
-        if (picture_url.empty()) {
-          LogInfo("velk_push::PushService::PushCallback|imgUrl is empty.");
-          return verdict;
-        }
-      } else {
-        const int alert_type = body["alertType"].asInt();
-        if (alert_type < 0 || alert_type > 5) return verdict;
-        if (alert_type >= 2) {
-          const Json::Value& kinds = body["clientChildTypeList"];
-          if (!kinds.isArray()) return verdict;
-          bool ours = false;
-          for (const Json::Value& kind : kinds) ours = ours || kind.asInt() == kClientChildType;
-          if (!ours) return verdict;
-        }
-        if (!Present(body, "userId") || body["userId"].asInt() != session_user_id) return verdict;
-        is_alert = true;
-      }
-      LogInfo("velk_push::PushService::PushCallback|before download pic.");
-      verdict.action = PushVerdict::kPopup;
-      verdict.picture_url = picture_url;
-      verdict.is_alert = is_alert;
-    } else if (msg_type == 2) {
-      verdict.action = PushVerdict::kUnread;
-      verdict.user_id = body["userId"].asInt();
-    } else if (msg_type == 3) {
-      verdict.action = PushVerdict::kOtherDevice;
-      verdict.user_id = body["userId"].asInt();
-      verdict.device_id = Present(body, "clientDeviceId") ? StrictText(body["clientDeviceId"]) : std::string();
-    }
-  } catch (const std::exception& e) {
-    LogInfo("velk_push::PushService::PushCallback|parse exception:%s", e.what());
-    return PushVerdict();
-  }
-  return verdict;
-}
-
 sioclient::SioSettings MakeSioSettings(int32_t user_id, const std::string& token_ansi,
                                        const std::string& mac_address) {
   sioclient::SioSettings s;
@@ -154,7 +81,7 @@ sioclient::SioSettings MakeSioSettings(int32_t user_id, const std::string& token
   s.user_token = Base64Text(token_ansi);
   s.client_id = Base64Text(mac_address);
   s.client_type = Base64Text(kClientType);
-  s.client_child_type = Base64Text(std::to_string(kClientChildType));
+  s.client_child_type = Base64Text(std::to_string(kPushClientChildType));
   s.client_version = Base64Text(kClientVersion);
   s.topics = {kTopic};
   return s;
@@ -242,6 +169,7 @@ bool PushService::Init() {
 bool PushService::Init(const std::wstring& push_ini_path, const std::wstring& default_url) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_checker_);
   MsgCenter* center = MsgCenter::GetInstance();
+  GetUserLoginSignal().disconnect(center);  // once, however often Init runs
   GetUserLoginSignal().connect(center, &MsgCenter::OnUserLoginStatusChanged);
   netfw::NetfwAdapterHooks hooks = netfw::GetNetfwAdapterHooks();
   hooks.notify_user_changed = [] { MsgCenter::GetInstance()->OnUserChanged(); };

@@ -32,23 +32,10 @@
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "push/sio/sio_client.h"
+#include "push/push_rules.h"
 #include "push/sio_session.h"
 
 namespace velk_push {
-
-// What the rules make of one message.
-struct PushVerdict {
-  enum Action { kNone, kPopup, kUnread, kOtherDevice };
-  Action action = kNone;
-  std::string picture_url;  // kPopup picture notices
-  bool is_alert = false;    // kPopup
-  int32_t user_id = 0;      // kUnread, kOtherDevice
-  std::string device_id;    // kOtherDevice
-};
-
-// The message rules over one decoded text, for the user whose session carried it. Logs the
-// line of each rejection; never throws.
-PushVerdict JudgePushMessage(const std::string& text, int32_t session_user_id);
 
 // The session's record for one user: every query value Base64 encoded.
 sioclient::SioSettings MakeSioSettings(int32_t user_id, const std::string& token_ansi,

@@ -1,14 +1,11 @@
 #include "push/sio_session.h"
 
 #include <exception>
-#include <vector>
 
-#include "base/crypto/base64.h"
-#include "base/text/encoding.h"
+#include "push/push_rules.h"
 #include "src/logmgr/fw_log.h"
 
 using fw::log::LogInfo;
-using fw::log::LogWarning;
 
 namespace sioclient {
 
@@ -17,25 +14,6 @@ std::map<std::string, std::string> BuildQuery(const SioSettings& s) {
           {"userId", s.user_id},            {"userToken", s.user_token},
           {"clientId", s.client_id},        {"clientType", s.client_type},
           {"clientChildType", s.client_child_type}, {"clientVersion", s.client_version}};
-}
-
-bool DecodePushPayload(const std::string& payload, std::string* text) {
-  if (payload.size() <= 3) {
-    LogWarning("sioclient::SioSession::OnPushEventMessage|base64 string less than 4, too short: %s",
-               payload);
-    return false;
-  }
-  // Decoded text is never longer than its Base64 form.
-  std::vector<uint8_t> buffer(payload.size() + 1, 0);
-  size_t capacity = payload.size();
-  Base64DecodeToBuffer(payload.data(), payload.size(), buffer.data(), &capacity);
-  if (capacity > payload.size()) capacity = payload.size();
-  std::string decoded(reinterpret_cast<const char*>(buffer.data()), capacity);
-  // The text ends at its first zero byte, as a C string would.
-  const size_t nul = decoded.find('\0');
-  if (nul != std::string::npos) decoded.resize(nul);
-  *text = Utf8ToAnsi(decoded);
-  return true;
 }
 
 SioSession::SioSession() : SioSession(sio::Client::Options()) {}

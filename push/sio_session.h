@@ -39,11 +39,6 @@ using MessageCallback = std::function<void(const std::string& text)>;
 // The handshake query of `settings`, key by key.
 std::map<std::string, std::string> BuildQuery(const SioSettings& settings);
 
-// The payload of one pushed string: Base64 decoded (characters outside the alphabet skipped,
-// stopping at a zero byte), then taken from UTF-8 into the ANSI code page. False, with the
-// too-short line logged, for 3 characters or fewer.
-bool DecodePushPayload(const std::string& payload, std::string* text);
-
 class SioSession {
  public:
   SioSession();

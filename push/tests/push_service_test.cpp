@@ -201,6 +201,25 @@ TEST_F(PushServiceTest, TheSessionStartsOnTheLogicThreadWithTheUsersQueryAndSubs
   EXPECT_EQ((std::vector<std::string>{"unread:1:" + json}), CallsOf(Base64Of(json)));
 }
 
+TEST_F(PushServiceTest, ThePushAddressComesFromPushIniElseFromTheEndpoint) {
+  const std::filesystem::path ini = std::filesystem::path(TempDir()) / "other_push.ini";
+  struct Case {
+    const char* file;  // null: no file
+    const char* url;
+  };
+  const Case cases[] = {
+      {nullptr, "http://127.0.0.1:1"},
+      {"[push]\nother=1\n", "http://127.0.0.1:1"},
+      {"[push]\npush_url=https://push.example:8443\n", "https://push.example:8443"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(ini);
+    if (c.file) std::ofstream(ini) << c.file;
+    ASSERT_TRUE(service_->Init(Utf8ToWide(ini.string()), L"http://127.0.0.1:1"));
+    EXPECT_EQ(c.url, service_->push_url()) << (c.file ? c.file : "no file");
+  }
+}
+
 TEST_F(PushServiceTest, MessagesByTable) {
   const std::string one = PictureUrl("one.png");
   auto msg = [](const std::string& body) {
