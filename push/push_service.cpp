@@ -146,10 +146,17 @@ void PushService::Shutdown() {
   factory_.RevokeAll();
 }
 
+// A step whose thread is not running is dropped rather than run on the calling thread: the
+// message centre and the sessions belong to their threads, and the network thread must not
+// touch them.
 template <class Method, class... Args>
 void PushService::PostUI(Method method, Args&&... args) {
   std::lock_guard<std::recursive_mutex> lock(post_lock_);
   if (stopped_) return;
+  if (!async_task::AppLoops::ui_proxy()) {
+    LogInfo("velk_push::PushService|UI thread not running, step dropped");
+    return;
+  }
   PostToUIThread(&factory_, method, std::forward<Args>(args)...);
 }
 
@@ -157,6 +164,10 @@ template <class Method, class... Args>
 void PushService::PostLogic(Method method, Args&&... args) {
   std::lock_guard<std::recursive_mutex> lock(post_lock_);
   if (stopped_) return;
+  if (!async_task::AppLoops::logic_proxy()) {
+    LogInfo("velk_push::PushService|logic thread not running, step dropped");
+    return;
+  }
   PostToLogicThread(&factory_, method, std::forward<Args>(args)...);
 }
 

@@ -406,4 +406,20 @@ TEST_F(PushServiceTest, ReleasingTheServiceEndsTheLinkAndRevokesQueuedSteps) {
   EXPECT_TRUE(centre_->calls.empty());
 }
 
+TEST_F(PushServiceTest, AStepForAThreadThatEndedIsDroppedNotRunOnTheNetworkThread) {
+  sio_test::SioLogCapture log;
+  async_task::AppLoops::ClearLoops();
+  const std::string unread = "{\"messageId\":1,\"sendType\":1,\"body\":{\"msgType\":\"2\",\"userId\":42}}";
+  const std::string alert = "{\"messageId\":2,\"sendType\":1,\"body\":{\"msgType\":\"1\",\"alertType\":0,\"userId\":42}}";
+  ASSERT_GE(PushText(unread), 1);
+  ASSERT_GE(PushText(alert), 1);
+  const auto dropped = [&] {
+    return log.Contains("UI thread not running, step dropped") && log.Contains("logic thread not running, step dropped");
+  };
+  // No loop runs any more: wait on the log itself, bounded.
+  for (int i = 0; i < 2000 && !dropped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(dropped()) << log.Joined();
+  EXPECT_TRUE(centre_->calls.empty());
+}
+
 }  // namespace
