@@ -150,25 +150,19 @@ void PushService::Shutdown() {
 // message centre and the sessions belong to their threads, and the network thread must not
 // touch them.
 template <class Method, class... Args>
-void PushService::PostUI(Method method, Args&&... args) {
+void PushService::Post(StepThread thread, Method method, Args&&... args) {
   std::lock_guard<std::recursive_mutex> lock(post_lock_);
   if (stopped_) return;
-  if (!async_task::AppLoops::ui_proxy()) {
-    LogInfo("velk_push::PushService|UI thread not running, step dropped");
+  const bool ui = thread == StepThread::kUI;
+  if (!(ui ? async_task::AppLoops::ui_proxy() : async_task::AppLoops::logic_proxy())) {
+    LogInfo("velk_push::PushService|%s thread not running, step dropped", ui ? "UI" : "logic");
     return;
   }
-  PostToUIThread(&factory_, method, std::forward<Args>(args)...);
-}
-
-template <class Method, class... Args>
-void PushService::PostLogic(Method method, Args&&... args) {
-  std::lock_guard<std::recursive_mutex> lock(post_lock_);
-  if (stopped_) return;
-  if (!async_task::AppLoops::logic_proxy()) {
-    LogInfo("velk_push::PushService|logic thread not running, step dropped");
-    return;
+  if (ui) {
+    PostToUIThread(&factory_, method, std::forward<Args>(args)...);
+  } else {
+    PostToLogicThread(&factory_, method, std::forward<Args>(args)...);
   }
-  PostToLogicThread(&factory_, method, std::forward<Args>(args)...);
 }
 
 bool PushService::Init() {
@@ -200,7 +194,7 @@ void PushService::OnUserLoginStatusChanged(int /*login_status*/) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_checker_);
   // The user as the UI thread holds it now; the logic thread compares it with the session's.
   UserDataMgr& users = UserDataMgr::GetInstance();
-  PostLogic(&PushService::Start, users.user_id, WideToAnsi(users.GetToken()));
+  Post(StepThread::kLogic, &PushService::Start, users.user_id, WideToAnsi(users.GetToken()));
 }
 
 void PushService::Start(int32_t user_id, std::string token_ansi) {
@@ -263,13 +257,13 @@ void PushService::PushCallback(const std::string& text) {
       JudgePushMessage(text, service->session_user_id_.load(std::memory_order_acquire));
   switch (verdict.action) {
     case PushVerdict::kPopup:
-      service->PostLogic(&PushService::OnPopWindowMsgAsync, verdict.picture_url, text, verdict.is_alert);
+      service->Post(StepThread::kLogic, &PushService::OnPopWindowMsgAsync, verdict.picture_url, text, verdict.is_alert);
       break;
     case PushVerdict::kUnread:
-      service->PostUI(&PushService::OnUnreadMsgCountAsync, verdict.user_id, 1, text);
+      service->Post(StepThread::kUI, &PushService::OnUnreadMsgCountAsync, verdict.user_id, 1, text);
       break;
     case PushVerdict::kOtherDevice:
-      service->PostUI(&PushService::OnOtherDeviceLoginAsync, verdict.user_id, verdict.device_id);
+      service->Post(StepThread::kUI, &PushService::OnOtherDeviceLoginAsync, verdict.user_id, verdict.device_id);
       break;
     case PushVerdict::kNone:
       break;
@@ -319,7 +313,7 @@ void PushService::OnPopWindowMsgAsync(std::string picture_url, std::string text,
     }
     LogInfo("velk_push::PushService::OnPopWindowMsgAsync|DownloadFile ok");
   }
-  PostUI(&PushService::OnPushMsgAsync, text);
+  Post(StepThread::kUI, &PushService::OnPushMsgAsync, text);
 }
 
 void PushService::OnPushMsgAsync(std::string text) {

@@ -89,10 +89,9 @@ class PushService : public async_task::RefCountedThreadSafe<PushService>,
 
   void Shutdown();
   bool DownloadPicture(const std::string& url);
+  enum class StepThread { kUI, kLogic };
   template <class Method, class... Args>
-  void PostUI(Method method, Args&&... args);
-  template <class Method, class... Args>
-  void PostLogic(Method method, Args&&... args);
+  void Post(StepThread thread, Method method, Args&&... args);
 
   std::string push_url_;
   std::string mac_address_;  // lower case
