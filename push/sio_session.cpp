@@ -26,7 +26,9 @@ SioSession::SioSession(sio::Client::Options options)
 
 SioSession::~SioSession() {
   Close();
-  // Ends the link and joins the network thread: no listener runs after this.
+  // Ends the link and joins the network thread while client_ still points at the client, which
+  // a listener that is running may use; no listener runs after this.
+  if (client_) client_->Close();
   client_.reset();
 }
 
