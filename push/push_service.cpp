@@ -182,6 +182,7 @@ bool PushService::Init(const std::wstring& push_ini_path, const std::wstring& de
 
   wchar_t buffer[261] = {0};
   GetPrivateProfileStringW(L"push", L"push_url", default_url.c_str(), buffer, 261, push_ini_path.c_str());
+  std::lock_guard<std::mutex> lock(sessions_lock_);
   push_url_ = WideToAnsi(buffer);
   return true;
 }
@@ -200,15 +201,14 @@ void PushService::OnUserLoginStatusChanged(int /*login_status*/) {
 void PushService::Start(int32_t user_id, std::string token_ansi) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(logic_checker_);
   LogInfo("velk_push::PushService::Startstart....");
-  {
-    std::lock_guard<std::mutex> lock(sessions_lock_);
-    start_thread_ = std::this_thread::get_id();
-  }
   const bool logged_in = user_id > 0 && !token_ansi.empty();
+  std::string url;
   std::unique_ptr<sioclient::SioSession> old;
   {
     std::lock_guard<std::mutex> lock(sessions_lock_);
-    auto it = sessions_.find(push_url_);
+    start_thread_ = std::this_thread::get_id();
+    url = push_url_;
+    auto it = sessions_.find(url);
     if (it != sessions_.end()) {
       if (logged_in && session_user_id_.load(std::memory_order_acquire) == user_id &&
           session_token_ == token_ansi)
@@ -224,9 +224,9 @@ void PushService::Start(int32_t user_id, std::string token_ansi) {
     old.reset();  // joins its client's thread
   }
   if (!logged_in) return;
-  StartSession(push_url_, MakeSioSettings(user_id, token_ansi, mac_address_));
+  StartSession(url, MakeSioSettings(user_id, token_ansi, mac_address_));
   std::lock_guard<std::mutex> lock(sessions_lock_);
-  if (sessions_.count(push_url_)) {
+  if (sessions_.count(url)) {
     session_user_id_.store(user_id, std::memory_order_release);
     session_token_ = token_ansi;
   }
@@ -348,6 +348,11 @@ size_t PushService::SessionCountForTesting() {
 std::thread::id PushService::StartThreadForTesting() {
   std::lock_guard<std::mutex> lock(sessions_lock_);
   return start_thread_;
+}
+
+std::string PushService::push_url() {
+  std::lock_guard<std::mutex> lock(sessions_lock_);
+  return push_url_;
 }
 
 }  // namespace velk_push

@@ -71,7 +71,7 @@ class PushService : public async_task::RefCountedThreadSafe<PushService>,
   bool OnUnreadMsgCountAsync(int32_t user_id, int flag, std::string text);
   bool OnOtherDeviceLoginAsync(int32_t user_id, std::string device_id);
 
-  const std::string& push_url() const { return push_url_; }
+  std::string push_url();
   // The last complete notice picture: data/push/push.jpg in the per-user data folder.
   static std::wstring PicturePath();
 
@@ -93,12 +93,12 @@ class PushService : public async_task::RefCountedThreadSafe<PushService>,
   template <class Method, class... Args>
   void Post(StepThread thread, Method method, Args&&... args);
 
-  std::string push_url_;
   std::string mac_address_;  // lower case
   sio::Client::Options client_options_;
 
   // Touched by the logic thread and by Shutdown; the session is deleted outside the lock.
   std::mutex sessions_lock_;
+  std::string push_url_;  // written by Init
   std::map<std::string, std::unique_ptr<sioclient::SioSession>> sessions_;
   std::string session_token_;                   // logic thread
   std::atomic<int32_t> session_user_id_{-1};    // read by the client's thread

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/netfw_adapter/netfw_adapter_hooks.h"
 #include "app/shell/ui_signals.h"
 #include <zlib.h>
 
@@ -220,6 +221,26 @@ TEST_F(PushServiceTest, ThePushAddressComesFromPushIniElseFromTheEndpoint) {
   }
 }
 
+TEST_F(PushServiceTest, InitJoinsTheMessageCentreToTheLoginSignalAndTheNetworkAdapter) {
+  struct UserWitness : IUserChanged {
+    void OnUserChanged() override { ++heard; }
+    int heard = 0;
+  } witness;
+  MsgCenter::GetInstance()->AddUserChanged(&witness);
+  GetUserLoginSignal().emit(7);
+  EXPECT_EQ(1, witness.heard);
+  GetUserLoginSignal().emit(2);
+  EXPECT_EQ(1, witness.heard);
+  const netfw::NetfwAdapterHooks hooks = netfw::GetNetfwAdapterHooks();
+  ASSERT_TRUE(hooks.notify_user_changed);
+  hooks.notify_user_changed();
+  EXPECT_EQ(2, witness.heard);
+  service_->DisconnectLoginSignal();
+  GetUserLoginSignal().emit(5);
+  EXPECT_EQ(2, witness.heard);
+  MsgCenter::GetInstance()->RemoveUserChanged(&witness);
+}
+
 TEST_F(PushServiceTest, MessagesByTable) {
   const std::string one = PictureUrl("one.png");
   auto msg = [](const std::string& body) {
@@ -386,8 +407,7 @@ TEST_F(PushServiceTest, ReleasingTheServiceEndsTheLinkAndRevokesQueuedSteps) {
   service_ = nullptr;
   velk_push::PushService::ReleaseInstance();
   // The session is gone with its thread: the server saw the link end.
-  EXPECT_TRUE(push_->WaitForDisconnect(client, std::chrono::milliseconds(0)) ||
-              push_->WaitForDisconnect(client));
+  EXPECT_TRUE(push_->WaitForDisconnect(client));
   go.set_value();
   // Drain the logic thread, then the UI loop: the queued step did nothing.
   std::promise<void> drained;
