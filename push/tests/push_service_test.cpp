@@ -389,11 +389,15 @@ TEST_F(PushServiceTest, TheSessionFollowsTheUser) {
 }
 
 TEST_F(PushServiceTest, AfterADroppedLinkTheSessionReconnectsAndHearsEachMessageOnce) {
+  sio_test::SioLogCapture log;
   ASSERT_GE(push_->DropAll(), 1);
   ASSERT_TRUE(push_->WaitForClients(2));
   ASSERT_TRUE(push_->WaitForNamespace(push_->Clients()[1].id, kNsp));
+  EXPECT_TRUE(log.Contains("socket io close reason:close_reason_drop")) << log.Joined();
   const std::string json = "{\"messageId\":7,\"sendType\":1,\"body\":{\"msgType\":\"3\",\"userId\":42}}";
   EXPECT_EQ((std::vector<std::string>{"remote"}), CallsOf(Base64Of(json)));
+  // The namespace socket opened again (before its first event) and subscribed again.
+  EXPECT_TRUE(log.Contains("subscribe:namespace=client, topic=push_event")) << log.Joined();
 }
 
 TEST_F(PushServiceTest, ReleasingTheServiceEndsTheLinkAndRevokesQueuedSteps) {
