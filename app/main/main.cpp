@@ -33,6 +33,7 @@
 #include "platform/dialogs.h"
 #include "platform/respack/endpoints.h"
 #include "platform/x11/presenter.h"
+#include "push/push_service.h"
 #include "ui/grid/controls/detail_paging.h"
 #include "ui/grid/controls/grid_services.h"
 #include "watchlist/zxg_mgr_center.h"
@@ -106,6 +107,8 @@ AppServices MakeServices() {
   s.netfw_uninit = [] {
     if (netfw::NetfwAdapter* adapter = netfw::NetfwAdapter::GetInstance()) adapter->UnInit();
   };
+  s.push_init = [] { return velk_push::PushService::GetInstance()->Init(); };
+  s.push_disconnect_login = [] { velk_push::PushService::GetInstance()->DisconnectLoginSignal(); };
   s.zbmgr_init = [] { return ZBMgr::GetInstance().Init(); };
   s.load_shortcut = [] { ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList()); };
   s.stop_web_client = [] {
@@ -194,6 +197,8 @@ int main(int argc, char** argv) {
     return MakeServices();
   };
   options.after_app = [] {
+    // The UI loop has ended: the last reference goes, the session closes and its thread ends.
+    velk_push::PushService::ReleaseInstance();
     UserDataMgr::GetInstance().Shutdown();
     StopPresenter();
   };
