@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 
+#include "base/text/json_text.h"
+
 namespace sio {
 namespace {
 
@@ -165,31 +167,6 @@ bool PercentDecode(const std::string& text, std::string* out) {
 std::string HandshakeResource(const std::map<std::string, std::string>& query) {
   std::string out = kHandshakePath;
   for (const auto& pair : query) out += "&" + PercentEncode(pair.first) + "=" + PercentEncode(pair.second);
-  return out;
-}
-
-std::string JsonQuote(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
   return out;
 }
 

@@ -100,8 +100,6 @@ std::string EncodeStringEvent(const std::string& nsp, const std::string& name, c
                               const uint64_t* ack_id = nullptr);
 // An ack of id with one string argument: 43/client,7["payload"].
 std::string EncodeStringAck(const std::string& nsp, uint64_t ack_id, const std::string& payload);
-// JSON string literal of `text` (UTF-8 passed through, control characters escaped).
-std::string JsonQuote(const std::string& text);
 
 // ---- Reading frames -----------------------------------------------------------------------
 

@@ -3,39 +3,18 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/text/json_text.h"
 #include "base/util/md5.h"
 
 namespace qrvl_testing::web {
 
 namespace {
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof(buf), "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
 std::string DataJson(const ReleaseRecord& r, bool with_product_name) {
-  std::string data = "{\"description\":" + JsonString(r.description) +
+  std::string data = "{\"description\":" + JsonQuote(r.description) +
                      ",\"updateTime\":" + std::to_string(r.update_time);
-  if (with_product_name) data += ",\"productName\":" + JsonString(r.product_name);
-  data += ",\"versionCode\":" + JsonString(r.version_code) + ",\"checkCode\":" + JsonString(r.check_code) +
+  if (with_product_name) data += ",\"productName\":" + JsonQuote(r.product_name);
+  data += ",\"versionCode\":" + JsonQuote(r.version_code) + ",\"checkCode\":" + JsonQuote(r.check_code) +
           ",\"upgradeCode\":" + std::to_string(r.upgrade_code) + ",\"isUpgrade\":" + std::to_string(r.is_upgrade) +
           "}";
   return data;
