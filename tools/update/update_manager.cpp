@@ -394,6 +394,7 @@ int UpdateManager::ReplaceFiles() {
 }
 
 bool UpdateManager::FinishUpdate() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(main_thread_);
   if (!DeleteDirectory(WideToUtf8(cache_dir_))) WriteLog(L"升级 缓存未能全部删除 " + cache_dir_ + L"\n");
   if (!StartClient(install_dir_, ClientPath())) WriteLog(L"升级 启动客户端失败 " + ClientPath() + L"\n");
   return true;

@@ -121,7 +121,8 @@ class UpdateManager {
   // Moves every ready file into the installation (a second try after kMoveRetryWaitMs);
   // returns the number that failed.
   int ReplaceFiles();
-  // After a successful installation: deletes the cache and starts the installed client.
+  // After a successful installation (main thread): deletes the cache and starts the installed
+  // client.
   bool FinishUpdate();
   // The installed client: <install dir>/bin/<executable name>.
   std::wstring ClientPath() const;

@@ -24,9 +24,11 @@ TEST(DownloadPassTest, FetchesOnlyWhatIsNeitherInstalledNorCached) {
   ReleaseSetup setup;
   ASSERT_TRUE(setup.Ready());
   const std::string current = Bytes('c', 3000), cached = Bytes('r', 2000), spaced = Bytes('s', 70000);
-  const std::string other = Bytes('o', 100);
+  const std::string other = Bytes('o', 100), gbk = Bytes('g', 900);
+  const std::string gbk_path = WideToAnsi(L"\\数据\\文件.dat");
   setup.service().PublishRelease("search", kReleaseCode,
                                  std::map<std::string, std::string>{{"\\bin\\current.dll", current},
+                                                                    {gbk_path, gbk},
                                                                     {"\\bin\\cached.dll", cached},
                                                                     {"\\bin\\a b.dll", spaced},
                                                                     {"\\bin\\qrvl.exe", other},
@@ -39,16 +41,19 @@ TEST(DownloadPassTest, FetchesOnlyWhatIsNeitherInstalledNorCached) {
   std::vector<std::string> fetched;
   for (const auto& r : setup.server().Requests())
     if (r.path.rfind("/search/", 0) == 0) fetched.push_back(r.path);
-  EXPECT_EQ(fetched, (std::vector<std::string>{"/search/10/md5.txt", "/search/10/bin/a%20b.dll"}));
+  // In list order; the GBK path travels as its escaped GBK bytes and lands under its UTF-8 name.
+  EXPECT_EQ(fetched, (std::vector<std::string>{"/search/10/md5.txt", "/search/10/bin/a%20b.dll",
+                                               "/search/10" + qrvl_testing::web::ReleaseUrlPath(gbk_path)}));
   EXPECT_EQ(ReadFileBytes(setup.Cache("/bin/a b.dll")), spaced);
+  EXPECT_EQ(ReadFileBytes(setup.Cache("/数据/文件.dat")), gbk);
   const auto done = setup.Messages(update::kUmFileDone);
-  ASSERT_EQ(done.size(), 1u);
-  EXPECT_EQ(done[0].wparam, 1);
-  EXPECT_EQ(done[0].lparam, 1);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[1].wparam, 2);
+  EXPECT_EQ(done[1].lparam, 2);
   const auto end = setup.Messages(update::kUmDownloadDone);
   ASSERT_EQ(end.size(), 1u);
-  EXPECT_EQ(end[0].wparam, 1);
-  EXPECT_EQ(end[0].lparam, 1);
+  EXPECT_EQ(end[0].wparam, 2);
+  EXPECT_EQ(end[0].lparam, 2);
   const auto percent = setup.Messages(update::kUmFilePercent);
   ASSERT_FALSE(percent.empty());
   EXPECT_TRUE(percent.back().posted);
@@ -61,7 +66,8 @@ TEST(DownloadPassTest, FetchesOnlyWhatIsNeitherInstalledNorCached) {
   EXPECT_EQ(status, (std::map<std::wstring, int>{{L"\\bin\\current.dll", update::kFileCurrent},
                                                  {L"\\bin\\cached.dll", update::kFileReady},
                                                  {L"\\bin\\a b.dll", update::kFileReady},
-                                                 {L"\\empty.txt", update::kFileCurrent}}));
+                                                 {L"\\empty.txt", update::kFileCurrent},
+                                                 {L"\\数据\\文件.dat", update::kFileReady}}));
 }
 
 TEST(DownloadPassTest, EachTransferFaultEndsAsAFailedOrRefetchedFile) {
