@@ -20,6 +20,7 @@ struct Sink {
   bool too_long = false;
   bool write_failed = false;
   const PercentSink* percent = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
 
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
     auto* s = static_cast<Sink*>(self);
@@ -43,6 +44,8 @@ struct Sink {
 
   static int OnProgress(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* s = static_cast<Sink*>(self);
+    // Called at least once a second, also while no byte arrives.
+    if (s->cancel != nullptr && s->cancel->load()) return 1;
     if (total > 0 && s->percent != nullptr && *s->percent) {
       const float share = static_cast<float>(now) / static_cast<float>(total) * 100.0f;
       (*s->percent)(share >= 100.0f ? 100u : static_cast<unsigned>(share));
@@ -82,7 +85,8 @@ std::string ListPathUrl(const std::wstring& folder_url, const std::wstring& path
 }
 
 bool CurlDownloader::Download(const std::string& url, const std::string& native_path, uint64_t max_bytes,
-                              const DownloadLimits& limits, const PercentSink& percent, std::string* error) {
+                              const DownloadLimits& limits, const PercentSink& percent, std::string* error,
+                              const std::atomic<bool>* cancel) {
   if (!IsTrustedUrl(url)) {
     *error = "untrusted URL";
     return false;
@@ -95,6 +99,7 @@ bool CurlDownloader::Download(const std::string& url, const std::string& native_
   Sink sink;
   sink.cap = max_bytes;
   sink.percent = &percent;
+  sink.cancel = cancel;
   sink.fd = ::open(native_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (sink.fd < 0) {
     curl_easy_cleanup(curl);

@@ -9,6 +9,7 @@
 // Thread safety: a CurlDownloader may be used from any thread, one transfer per call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -35,10 +36,12 @@ class CurlDownloader {
 
   // Fetches `url` (UTF-8) into `native_path` (created or truncated, a link in its place is not
   // followed), at most `max_bytes`: a longer body ends the transfer and fails. `percent` hears
-  // the progress when the server announced the length. False, with the reason in `error`,
-  // when the transfer failed or the status was neither 200 nor 304.
+  // the progress when the server announced the length. A set `cancel` ends the transfer
+  // within about a second. False, with the reason in `error`, when the transfer failed or the
+  // status was neither 200 nor 304.
   bool Download(const std::string& url, const std::string& native_path, uint64_t max_bytes,
-                const DownloadLimits& limits, const PercentSink& percent, std::string* error);
+                const DownloadLimits& limits, const PercentSink& percent, std::string* error,
+                const std::atomic<bool>* cancel = nullptr);
 
  private:
   CurlDownloader();

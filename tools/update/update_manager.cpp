@@ -83,6 +83,7 @@ UpdateManager::UpdateManager(UpdateEnvironment environment) : env_(std::move(env
 
 UpdateManager::~UpdateManager() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(main_thread_);
+  stopping_ = true;
   StopWorker(&install_);
   StopWorker(&download_);
   if (mutex_ != nullptr) CloseHandle(mutex_);
@@ -278,7 +279,7 @@ bool UpdateManager::FetchUpdateFile(const std::string& url, const std::string& l
   if (!ok) error = "cannot make the folder";
   ok = ok && CurlDownloader::GetInstance().Download(
                  url, local_path, max_bytes, env_.limits,
-                 [this](unsigned percent) { PostToWindow(kUmFilePercent, percent, 0); }, &error);
+                 [this](unsigned percent) { PostToWindow(kUmFilePercent, percent, 0); }, &error, &stopping_);
   if (!ok)
     WriteLog(L"升级 文件下载失败 " + Utf8ToWide(url) + L"，" + Utf8ToWide(local_path) + L" (" + Utf8ToWide(error) +
              L")\n");
@@ -320,9 +321,9 @@ bool UpdateManager::DownloadFiles() {
   }
   if (!refused.empty()) return RefuseList(L"升级 文件列表的路径经过链接 " + refused + L"\n");
   files_to_fetch_ = CompareFileList(install_dir_, cache_dir_, &file_list_, list_lock_);
-  for (int pass = 1; pass <= kDownloadPasses; ++pass) {
+  for (int pass = 1; pass <= kDownloadPasses && !stopping_; ++pass) {
     DownloadPass();
-    if (AllFilesFetched(file_list_, list_lock_)) break;
+    if (AllFilesFetched(file_list_, list_lock_) || stopping_) break;
     env_.wait(nullptr, static_cast<DWORD>((pass / 3 + 1) * 500));
   }
   SendToWindow(kUmDownloadDone, static_cast<WPARAM>(files_to_fetch_.load()),
@@ -333,6 +334,7 @@ bool UpdateManager::DownloadFiles() {
 int UpdateManager::DownloadPass() {
   std::lock_guard<std::mutex> hold(list_lock_);
   for (UpdateFileEntry& e : file_list_) {
+    if (stopping_) break;
     if (e.status != kFileMissing) continue;
     const std::string local = JoinListPath(cache_dir_, e.path);
     if (!FetchUpdateFile(ListPathUrl(download_folder_url_, e.path), local, e.size)) continue;

@@ -173,6 +173,9 @@ class UpdateManager {
   ServerVersionInfo server_version_;
   HANDLE mutex_ = nullptr;
   std::atomic<HWND> window_{nullptr};
+  // Set by the shut-down: a running download job abandons its transfer and its passes, so
+  // the worker ends within its wait instead of outliving the manager.
+  std::atomic<bool> stopping_{false};
   std::mutex list_lock_;
   UpdateFileList file_list_;
   std::atomic<int> files_to_fetch_{0};

@@ -26,8 +26,9 @@ struct WindowMessage {
 
 class ReleaseSetup : public ManagerSetup {
  public:
-  // Makes the manager; false when the setup failed.
-  bool Ready() {
+  // Makes the manager; false when the setup failed. A transfer slower than 32 bytes a second
+  // ends after `low_speed_seconds`.
+  bool Ready(long low_speed_seconds = 1) {
     if (!started()) return false;
     qrvl_testing::web::ReleaseRecord release;
     release.version_code = "1.0.1";
@@ -40,13 +41,18 @@ class ReleaseSetup : public ManagerSetup {
       messages_.push_back({m, static_cast<long long>(static_cast<LPARAM>(w)), static_cast<long long>(l), posted});
     };
     env.wait = [this](HANDLE handle, DWORD ms) -> DWORD {
-      if (handle != nullptr) return update::RealWait(handle, ms);
+      if (handle != nullptr) {
+        const DWORD result = update::RealWait(handle, ms);
+        std::lock_guard<std::mutex> hold(mutex_);
+        handle_waits_.push_back(result);
+        return result;
+      }
       std::lock_guard<std::mutex> hold(mutex_);
       pauses_.push_back(ms);
       return WAIT_TIMEOUT;
     };
     env.limits.connect_timeout_ms = 2000;
-    env.limits.low_speed_seconds = 1;
+    env.limits.low_speed_seconds = low_speed_seconds;
     manager_ = std::make_unique<update::UpdateManager>(env);
     if (!manager_->Init({L"1.0.0", L"3", L"0"})) return false;
     manager_->Run();
@@ -54,6 +60,16 @@ class ReleaseSetup : public ManagerSetup {
   }
 
   update::UpdateManager& manager() { return *manager_; }
+  // Shuts the manager down; the results of its waits for the two workers.
+  std::vector<DWORD> DestroyManager() {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      handle_waits_.clear();
+    }
+    manager_.reset();
+    std::lock_guard<std::mutex> hold(mutex_);
+    return handle_waits_;
+  }
   std::string Install(const std::string& rel) const { return dir().Sub("install" + rel); }
   std::string Cache(const std::string& rel) const { return dir().Sub("app/data/update" + rel); }
 
@@ -85,6 +101,7 @@ class ReleaseSetup : public ManagerSetup {
   std::mutex mutex_;
   std::vector<WindowMessage> messages_;
   std::vector<DWORD> pauses_;
+  std::vector<DWORD> handle_waits_;
   std::unique_ptr<update::UpdateManager> manager_;
 };
 

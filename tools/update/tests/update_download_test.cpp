@@ -2,11 +2,14 @@
 // ends, and what the window hears.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <string>
 
 #include "base/text/encoding.h"
 #include "tools/update/tests/release_fixture.h"
+#include "win32/sync.h"
 
 namespace {
 
@@ -163,6 +166,21 @@ TEST(DownloadPassTest, ListThroughALinkedFolderIsRefused) {
   EXPECT_EQ(setup.FileRequests(), 0u);
   EXPECT_TRUE(fs::is_empty(setup.dir().Sub("elsewhere")));
   EXPECT_NE(setup.Log().find(L"\\bin\\a.dll"), std::wstring::npos);
+}
+
+TEST(DownloadPassTest, ShutDownAbandonsAStalledTransfer) {
+  ReleaseSetup setup;
+  ASSERT_TRUE(setup.Ready(/*low_speed_seconds=*/600));
+  setup.service().PublishRelease("search", kReleaseCode,
+                                 std::map<std::string, PublishedFile>{{"\\bin\\f.dll", {"body", FileFault::kStall}}});
+  setup.manager().StartDownload();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (setup.server().RequestsTo("/search/10/bin/f.dll").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(setup.server().RequestsTo("/search/10/bin/f.dll").size(), 1u);
+  // Both workers end inside their waits: the download's transfer does not outlive the manager.
+  EXPECT_EQ(setup.DestroyManager(), (std::vector<DWORD>{WAIT_OBJECT_0, WAIT_OBJECT_0}));
+  EXPECT_EQ(setup.server().RequestsTo("/search/10/bin/f.dll").size(), 1u);
 }
 
 }  // namespace
