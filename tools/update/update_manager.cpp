@@ -79,13 +79,16 @@ struct UpdateManager::Worker {
   }
 };
 
-UpdateManager::UpdateManager(UpdateEnvironment environment) : env_(std::move(environment)) {}
+UpdateManager::UpdateManager(UpdateEnvironment environment)
+    : env_(std::move(environment)), stop_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 UpdateManager::~UpdateManager() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(main_thread_);
   stopping_ = true;
+  if (stop_event_ != nullptr) SetEvent(stop_event_);
   StopWorker(&install_);
   StopWorker(&download_);
+  if (stop_event_ != nullptr) CloseHandle(stop_event_);
   if (mutex_ != nullptr) CloseHandle(mutex_);
 }
 
@@ -266,6 +269,10 @@ void UpdateManager::PostToWindow(UINT message, WPARAM wparam, LPARAM lparam) {
   if (HWND hwnd = window()) PostMessageW(hwnd, message, wparam, lparam);
 }
 
+void UpdateManager::Pause(DWORD ms) {
+  if (!stopping_) env_.wait(stop_event_, ms);
+}
+
 UpdateFileList UpdateManager::FileListSnapshot() {
   std::lock_guard<std::mutex> hold(list_lock_);
   return file_list_;
@@ -324,7 +331,7 @@ bool UpdateManager::DownloadFiles() {
   for (int pass = 1; pass <= kDownloadPasses && !stopping_; ++pass) {
     DownloadPass();
     if (AllFilesFetched(file_list_, list_lock_) || stopping_) break;
-    env_.wait(nullptr, static_cast<DWORD>((pass / 3 + 1) * 500));
+    Pause(static_cast<DWORD>((pass / 3 + 1) * 500));
   }
   SendToWindow(kUmDownloadDone, static_cast<WPARAM>(files_to_fetch_.load()),
                static_cast<LPARAM>(files_fetched_.load()));
@@ -353,8 +360,9 @@ int UpdateManager::DownloadPass() {
 void UpdateManager::InstallFiles() {
   const std::string client = WideToUtf8(ClientPath());
   const std::vector<int> signalled = SignalClientProcesses(client);
-  env_.wait(nullptr, kClientEndWaitMs);
+  Pause(kClientEndWaitMs);
   KillRemainingClients(signalled, client);
+  if (stopping_) return;  // the updater is closing: nothing is moved half-way
   const int result = ReplaceFiles() > 0 ? -1 : 0;
   if (result == 0)
     RefreshShortcuts(ClientPath(), settings().display_name, settings().shortcut_name,
@@ -378,7 +386,7 @@ int UpdateManager::ReplaceFiles() {
       } else {
         int error = MoveIntoPlace(source, destination);
         if (error != 0) {
-          env_.wait(nullptr, kMoveRetryWaitMs);
+          Pause(kMoveRetryWaitMs);
           error = MoveIntoPlace(source, destination);
         }
         if (error != 0) {

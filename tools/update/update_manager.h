@@ -57,7 +57,8 @@ constexpr UINT kUmFilePercent = 2003;
 using MessageHook = std::function<void(UINT message, WPARAM wparam, LPARAM lparam, bool posted)>;
 
 // Waits for `handle` at most `ms` milliseconds (WaitForSingleObject's results); a null handle
-// is a plain pause.
+// is a plain pause. The jobs' pauses wait on the manager's pause_event(), which the shut-down
+// sets, so a pause ends early when the updater closes.
 using WaitFunction = std::function<DWORD(HANDLE handle, DWORD ms)>;
 DWORD RealWait(HANDLE handle, DWORD ms);
 
@@ -126,6 +127,8 @@ class UpdateManager {
   bool FinishUpdate();
   // The installed client: <install dir>/bin/<executable name>.
   std::wstring ClientPath() const;
+  // Set by the shut-down; every pause of the jobs waits on it.
+  HANDLE pause_event() const { return stop_event_; }
   // A copy of the file list, taken under its lock.
   UpdateFileList FileListSnapshot();
   // Appends an entry to the daily log beside the updater.
@@ -160,6 +163,7 @@ class UpdateManager {
   void SendToWindow(UINT message, WPARAM wparam, LPARAM lparam);
   void PostToWindow(UINT message, WPARAM wparam, LPARAM lparam);
   bool RefuseList(const std::wstring& why);
+  void Pause(DWORD ms);
 
   const UpdateEnvironment env_;
   platform::ThreadChecker main_thread_;
@@ -176,6 +180,7 @@ class UpdateManager {
   // Set by the shut-down: a running download job abandons its transfer and its passes, so
   // the worker ends within its wait instead of outliving the manager.
   std::atomic<bool> stopping_{false};
+  HANDLE stop_event_ = nullptr;
   std::mutex list_lock_;
   UpdateFileList file_list_;
   std::atomic<int> files_to_fetch_{0};

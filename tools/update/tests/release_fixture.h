@@ -27,8 +27,9 @@ struct WindowMessage {
 class ReleaseSetup : public ManagerSetup {
  public:
   // Makes the manager; false when the setup failed. A transfer slower than 32 bytes a second
-  // ends after `low_speed_seconds`.
-  bool Ready(long low_speed_seconds = 1) {
+  // ends after `low_speed_seconds`. With `real_pauses` the jobs' pauses are spent (and end
+  // when the manager shuts down), else only recorded.
+  bool Ready(long low_speed_seconds = 1, bool real_pauses = false) {
     if (!started()) return false;
     qrvl_testing::web::ReleaseRecord release;
     release.version_code = "1.0.1";
@@ -40,20 +41,23 @@ class ReleaseSetup : public ManagerSetup {
       std::lock_guard<std::mutex> hold(mutex_);
       messages_.push_back({m, static_cast<long long>(static_cast<LPARAM>(w)), static_cast<long long>(l), posted});
     };
-    env.wait = [this](HANDLE handle, DWORD ms) -> DWORD {
-      if (handle != nullptr) {
+    env.wait = [this, real_pauses](HANDLE handle, DWORD ms) -> DWORD {
+      if (handle != pause_event_) {
         const DWORD result = update::RealWait(handle, ms);
         std::lock_guard<std::mutex> hold(mutex_);
         handle_waits_.push_back(result);
         return result;
       }
-      std::lock_guard<std::mutex> hold(mutex_);
-      pauses_.push_back(ms);
-      return WAIT_TIMEOUT;
+      {
+        std::lock_guard<std::mutex> hold(mutex_);
+        pauses_.push_back(ms);
+      }
+      return real_pauses ? update::RealWait(handle, ms) : static_cast<DWORD>(WAIT_TIMEOUT);
     };
     env.limits.connect_timeout_ms = 2000;
     env.limits.low_speed_seconds = low_speed_seconds;
     manager_ = std::make_unique<update::UpdateManager>(env);
+    pause_event_ = manager_->pause_event();  // before Init starts the workers
     if (!manager_->Init({L"1.0.0", L"3", L"0"})) return false;
     manager_->Run();
     return !manager_->download_folder_url().empty();
@@ -102,6 +106,7 @@ class ReleaseSetup : public ManagerSetup {
   std::vector<WindowMessage> messages_;
   std::vector<DWORD> pauses_;
   std::vector<DWORD> handle_waits_;
+  HANDLE pause_event_ = nullptr;
   std::unique_ptr<update::UpdateManager> manager_;
 };
 

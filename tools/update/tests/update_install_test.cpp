@@ -15,6 +15,7 @@
 
 #include "base/text/encoding.h"
 #include "tools/update/tests/release_fixture.h"
+#include "win32/sync.h"
 
 extern char** environ;
 
@@ -189,6 +190,19 @@ TEST(InstallTest, BlockedDestinationFailsWithoutRestartAndTheRetryFetchesNothing
   // Without the programs folder only that step fails; the desktop shortcut is made.
   EXPECT_TRUE(fs::exists(setup.Desktop()));
   EXPECT_EQ(CountOf(setup.Log(), L"替换开始快捷方式失败"), 1u);
+}
+
+TEST(InstallTest, ShutDownDuringTheClientsWaitMovesNothing) {
+  InstallSetup setup;
+  ASSERT_TRUE(setup.Ready(/*low_speed_seconds=*/1, /*real_pauses=*/true));
+  setup.Publish({{"\\bin\\a.dll", "alpha"}});
+  ASSERT_TRUE(setup.manager().DownloadFiles());
+  setup.manager().StartInstall();
+  ASSERT_TRUE(WaitUntil([&] { return !setup.Pauses().empty(); }));
+  EXPECT_EQ(setup.DestroyManager(), (std::vector<DWORD>{WAIT_OBJECT_0, WAIT_OBJECT_0}));
+  EXPECT_FALSE(fs::exists(setup.Install("/bin/a.dll")));
+  EXPECT_TRUE(fs::exists(setup.Cache("/bin/a.dll")));
+  EXPECT_TRUE(setup.Messages(update::kUmInstallDone).empty());
 }
 
 }  // namespace
