@@ -1,5 +1,6 @@
 #include "testing/web_server/update_service.h"
 
+#include <cctype>
 #include <cstdio>
 #include <utility>
 
@@ -100,19 +101,75 @@ std::string UpdateService::ReleaseFolderUrl(const std::string& channel, int64_t 
   return server_->BaseUrl() + "/" + channel + "/" + std::to_string(upgrade_code);
 }
 
+std::string ReleaseUrlPath(const std::string& backslash_path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const std::string plain = "-._~/!$&'()*+,;=:@";
+  std::string out;
+  for (unsigned char c : backslash_path) {
+    if (c == '\\') c = '/';
+    if (std::isalnum(c) && c < 0x80) out += static_cast<char>(c);
+    else if (plain.find(static_cast<char>(c)) != std::string::npos) out += static_cast<char>(c);
+    else out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+  }
+  return out;
+}
+
+namespace {
+
+HttpReply FaultyReply(const PublishedFile& file) {
+  switch (file.fault) {
+    case FileFault::kNone: break;
+    case FileFault::kNotFound: return HttpReply::Text("<html><body>404 Not Found</body></html>", 404);
+    case FileFault::kNotModified: return HttpReply::Text("", 304);
+    case FileFault::kWrongBytes: {
+      std::string bytes = file.bytes;
+      if (bytes.empty()) bytes = "x";
+      else bytes[0] = static_cast<char>(bytes[0] ^ 0x5A);
+      return HttpReply::File(bytes);
+    }
+    case FileFault::kCutShort: {
+      HttpReply reply = HttpReply::File(file.bytes);
+      reply.cut_body_at = file.bytes.size() / 2;
+      return reply;
+    }
+    case FileFault::kStall: {
+      HttpReply reply = HttpReply::File(file.bytes);
+      reply.stall_body = std::chrono::minutes(1);
+      return reply;
+    }
+    case FileFault::kNoLength: {
+      HttpReply reply = HttpReply::File(file.bytes);
+      reply.omit_length = true;
+      return reply;
+    }
+    case FileFault::kLonger: return HttpReply::File(file.bytes + std::string(4096, 'z'));
+  }
+  return HttpReply::File(file.bytes);
+}
+
+}  // namespace
+
 std::string UpdateService::PublishRelease(const std::string& channel, int64_t upgrade_code,
                                           const std::map<std::string, std::string>& files) {
+  std::map<std::string, PublishedFile> plain;
+  for (const auto& [path, bytes] : files) plain[path] = PublishedFile{bytes, FileFault::kNone};
+  return PublishRelease(channel, upgrade_code, plain);
+}
+
+std::string UpdateService::PublishRelease(const std::string& channel, int64_t upgrade_code,
+                                          const std::map<std::string, PublishedFile>& files) {
   const std::string folder = "/" + channel + "/" + std::to_string(upgrade_code);
   std::string list;
-  for (const auto& [path, bytes] : files) {
-    std::string url_path = path;
-    for (char& c : url_path)
-      if (c == '\\') c = '/';
-    server_->Route(folder + url_path, HttpReply::File(bytes));
-    list += Md5ListLine(path, bytes) + "\r\n";
+  for (const auto& [path, file] : files) {
+    server_->Route(folder + ReleaseUrlPath(path), FaultyReply(file));
+    list += Md5ListLine(path, file.bytes) + "\r\n";
   }
   server_->Route(folder + "/md5.txt", HttpReply::File(list));
   return list;
+}
+
+void UpdateService::PublishList(const std::string& channel, int64_t upgrade_code, const std::string& text) {
+  server_->Route("/" + channel + "/" + std::to_string(upgrade_code) + "/md5.txt", HttpReply::File(text));
 }
 
 }  // namespace qrvl_testing::web

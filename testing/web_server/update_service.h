@@ -50,6 +50,27 @@ HttpReply ScriptedVersionReply(VersionScript script, const ReleaseRecord& releas
 // halves, and the backslash path ("\bin\QRVLSearch.exe").
 std::string Md5ListLine(const std::string& backslash_path, const std::string& bytes);
 
+// How the publisher serves one file of a release.
+enum class FileFault {
+  kNone,
+  kNotFound,     // 404 with an error page
+  kNotModified,  // 304, empty body
+  kWrongBytes,   // the listed length, other bytes
+  kCutShort,     // the connection closes half-way
+  kStall,        // the header, then nothing for a minute
+  kNoLength,     // no Content-Length; the body ends with the close
+  kLonger,       // more bytes than listed
+};
+
+struct PublishedFile {
+  std::string bytes;
+  FileFault fault = FileFault::kNone;
+};
+
+// The path of a listed file below the release folder as a client requests it: backslashes
+// become '/', bytes outside the URL's plain characters are %-escaped.
+std::string ReleaseUrlPath(const std::string& backslash_path);
+
 class UpdateService {
  public:
   // Routes the version query on `server` (which must outlive this object's use).
@@ -69,6 +90,12 @@ class UpdateService {
   // "/<channel>/<upgrade code>"; returns the md5.txt text.
   std::string PublishRelease(const std::string& channel, int64_t upgrade_code,
                              const std::map<std::string, std::string>& files);
+  // The same with per-file faults; the list names each file's true bytes. Keys are the paths as
+  // md5.txt holds them (GBK).
+  std::string PublishRelease(const std::string& channel, int64_t upgrade_code,
+                             const std::map<std::string, PublishedFile>& files);
+  // Serves `text` as the release's md5.txt (a list the files do not back).
+  void PublishList(const std::string& channel, int64_t upgrade_code, const std::string& text);
   // "<base>/<channel>/<upgrade code>".
   std::string ReleaseFolderUrl(const std::string& channel, int64_t upgrade_code) const;
 

@@ -5,6 +5,7 @@
 #include "base/text/encoding.h"
 #include "tools/update/curl_http_client.h"
 #include "tools/update/update_files.h"
+#include "tools/update/update_install.h"
 #include "tools/update/update_log.h"
 #include "win32/dialogs.h"
 #include "win32/errors.h"
@@ -14,6 +15,7 @@
 #include "win32/registry.h"
 #include "win32/sync.h"
 #include "win32/threads.h"
+#include "win32/winuser.h"
 
 namespace update {
 
@@ -77,12 +79,16 @@ struct UpdateManager::Worker {
   }
 };
 
-UpdateManager::UpdateManager(UpdateEnvironment environment) : env_(std::move(environment)) {}
+UpdateManager::UpdateManager(UpdateEnvironment environment)
+    : env_(std::move(environment)), stop_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 UpdateManager::~UpdateManager() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(main_thread_);
+  stopping_ = true;
+  if (stop_event_ != nullptr) SetEvent(stop_event_);
   StopWorker(&install_);
   StopWorker(&download_);
+  if (stop_event_ != nullptr) CloseHandle(stop_event_);
   if (mutex_ != nullptr) CloseHandle(mutex_);
 }
 
@@ -122,7 +128,11 @@ void UpdateManager::ShowError(const std::wstring& text) const {
 bool UpdateManager::Init(const std::vector<std::wstring>& args) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(main_thread_);
   if (!ParseCommandLine(args)) return false;
-  if (!StartWorker(&install_, env_.install_job) || !StartWorker(&download_, env_.download_job)) return false;
+  std::function<void()> install_job = env_.install_job;
+  if (!install_job) install_job = [this] { InstallFiles(); };
+  std::function<void()> download_job = env_.download_job;
+  if (!download_job) download_job = [this] { DownloadFiles(); };
+  if (!StartWorker(&install_, install_job) || !StartWorker(&download_, download_job)) return false;
   return PrepareFolders();
 }
 
@@ -220,7 +230,10 @@ void UpdateManager::Run() {
   download_folder_url_ = download_base_url_ + L"/" + server_version_.upgrade_code;
   WriteLog(L"update " + current_version_ + L" -> " + server_version_.version_code + L" (" +
            server_version_.upgrade_code + L")\n");
-  if (server_version_.forced && env_.download_job) env_.download_job();
+  if (server_version_.forced) {
+    if (env_.download_job) env_.download_job();
+    else DownloadFiles();
+  }
   if (!window) {
     WriteLog(L"no update window available\n");
     return;
@@ -238,6 +251,163 @@ void UpdateManager::StartDownload() {
 
 void UpdateManager::StartInstall() {
   if (install_) SetEvent(install_->event);
+}
+
+void UpdateManager::SendToWindow(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (env_.message_hook) {
+    env_.message_hook(message, wparam, lparam, false);
+    return;
+  }
+  if (HWND hwnd = window()) SendMessageW(hwnd, message, wparam, lparam);
+}
+
+void UpdateManager::PostToWindow(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (env_.message_hook) {
+    env_.message_hook(message, wparam, lparam, true);
+    return;
+  }
+  if (HWND hwnd = window()) PostMessageW(hwnd, message, wparam, lparam);
+}
+
+void UpdateManager::Pause(DWORD ms) {
+  if (!stopping_) env_.wait(stop_event_, ms);
+}
+
+UpdateFileList UpdateManager::FileListSnapshot() {
+  std::lock_guard<std::mutex> hold(list_lock_);
+  return file_list_;
+}
+
+std::wstring UpdateManager::ClientPath() const { return install_dir_ + L"/bin/" + settings().exe_name; }
+
+bool UpdateManager::FetchUpdateFile(const std::string& url, const std::string& local_path, uint64_t max_bytes) {
+  std::string error;
+  bool ok = EnsureDirectory(Utf8ToWide(local_path));
+  if (!ok) error = "cannot make the folder";
+  ok = ok && CurlDownloader::GetInstance().Download(
+                 url, local_path, max_bytes, env_.limits,
+                 [this](unsigned percent) { PostToWindow(kUmFilePercent, percent, 0); }, &error, &stopping_);
+  if (!ok)
+    WriteLog(L"升级 文件下载失败 " + Utf8ToWide(url) + L"，" + Utf8ToWide(local_path) + L" (" + Utf8ToWide(error) +
+             L")\n");
+  return ok;
+}
+
+bool UpdateManager::RefuseList(const std::wstring& why) {
+  {
+    std::lock_guard<std::mutex> hold(list_lock_);
+    file_list_.clear();
+  }
+  WriteLog(why);
+  files_fetched_ = -1;
+  SendToWindow(kUmDownloadDone, static_cast<WPARAM>(files_to_fetch_.load()), static_cast<LPARAM>(-1));
+  return false;
+}
+
+bool UpdateManager::DownloadFiles() {
+  const std::string folder_url = WideToUtf8(download_folder_url_);
+  const std::wstring list_path = cache_dir_ + L"/md5.txt";
+  if (!FetchUpdateFile(folder_url + "/md5.txt", WideToUtf8(list_path), kMaxListBytes)) {
+    files_fetched_ = -1;
+    SendToWindow(kUmDownloadDone, static_cast<WPARAM>(files_to_fetch_.load()), static_cast<LPARAM>(-1));
+    return false;
+  }
+  files_fetched_ = 0;
+  std::wstring refused;
+  // An empty list would otherwise install nothing, restart the client and report success.
+  if (!ParseMd5List(list_path, &file_list_, list_lock_, &refused))
+    return RefuseList(refused.empty() ? L"升级 文件列表为空或无法读取\n" : L"升级 文件列表的路径不安全 " + refused + L"\n");
+  {
+    std::lock_guard<std::mutex> hold(list_lock_);
+    DropOtherExecutable(&file_list_, settings().other_exe_name);
+    for (const UpdateFileEntry& e : file_list_)
+      if (!HasNoLinkedFolder(install_dir_, e.path) || !HasNoLinkedFolder(cache_dir_, e.path)) {
+        refused = e.path;
+        break;
+      }
+  }
+  if (!refused.empty()) return RefuseList(L"升级 文件列表的路径经过链接 " + refused + L"\n");
+  files_to_fetch_ = CompareFileList(install_dir_, cache_dir_, &file_list_, list_lock_);
+  for (int pass = 1; pass <= kDownloadPasses && !stopping_; ++pass) {
+    DownloadPass();
+    if (AllFilesFetched(file_list_, list_lock_) || stopping_) break;
+    Pause(static_cast<DWORD>((pass / 3 + 1) * 500));
+  }
+  SendToWindow(kUmDownloadDone, static_cast<WPARAM>(files_to_fetch_.load()),
+               static_cast<LPARAM>(files_fetched_.load()));
+  return true;
+}
+
+int UpdateManager::DownloadPass() {
+  std::lock_guard<std::mutex> hold(list_lock_);
+  for (UpdateFileEntry& e : file_list_) {
+    if (stopping_) break;
+    if (e.status != kFileMissing) continue;
+    const std::string local = JoinListPath(cache_dir_, e.path);
+    if (!FetchUpdateFile(ListPathUrl(download_folder_url_, e.path), local, e.size)) continue;
+    if (!FileMatches(local, e)) {
+      WriteLog(L"MD5不一致, " + Utf8ToWide(local) + L"\n");
+      continue;
+    }
+    e.status = kFileReady;
+    ++files_fetched_;
+    SendToWindow(kUmFileDone, static_cast<WPARAM>(files_to_fetch_.load()),
+                 static_cast<LPARAM>(files_fetched_.load()));
+  }
+  return files_fetched_.load();
+}
+
+void UpdateManager::InstallFiles() {
+  const std::string client = WideToUtf8(ClientPath());
+  const std::vector<int> signalled = SignalClientProcesses(client);
+  Pause(kClientEndWaitMs);
+  KillRemainingClients(signalled, client);
+  if (stopping_) return;  // the updater is closing: nothing is moved half-way
+  const int result = ReplaceFiles() > 0 ? -1 : 0;
+  if (result == 0)
+    RefreshShortcuts(ClientPath(), settings().display_name, settings().shortcut_name,
+                     [this](const std::wstring& line) { WriteLog(line); });
+  SendToWindow(kUmInstallDone, static_cast<WPARAM>(static_cast<LPARAM>(result)), 0);
+}
+
+int UpdateManager::ReplaceFiles() {
+  std::lock_guard<std::mutex> hold(list_lock_);
+  std::vector<UpdateFileEntry*> install_set;
+  for (UpdateFileEntry& e : file_list_)
+    if (e.status > kFileCurrent && e.path.find(L"md5.txt") == std::wstring::npos) install_set.push_back(&e);
+  int failures = 0, replaced = 0;
+  for (UpdateFileEntry* e : install_set) {
+    if (e->status == kFileReady) {
+      const std::string destination = JoinListPath(install_dir_, e->path);
+      const std::string source = JoinListPath(cache_dir_, e->path);
+      if (!HasNoLinkedFolder(install_dir_, e->path) || !EnsureDirectory(Utf8ToWide(destination))) {
+        WriteLog(L"升级 创建文件 " + Utf8ToWide(destination) + L" 失败 \n");
+        ++failures;
+      } else {
+        int error = MoveIntoPlace(source, destination);
+        if (error != 0) {
+          Pause(kMoveRetryWaitMs);
+          error = MoveIntoPlace(source, destination);
+        }
+        if (error != 0) {
+          WriteLog(L"升级 替换文件 " + Utf8ToWide(destination) + L" 失败 error = " + std::to_wstring(error) + L" \n");
+          ++failures;
+        } else {
+          e->status = kFileCurrent;
+          ++replaced;
+        }
+      }
+    }
+    SendToWindow(kUmInstallProgress, install_set.size(), static_cast<LPARAM>(replaced));
+  }
+  return failures;
+}
+
+bool UpdateManager::FinishUpdate() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(main_thread_);
+  if (!DeleteDirectory(WideToUtf8(cache_dir_))) WriteLog(L"升级 缓存未能全部删除 " + cache_dir_ + L"\n");
+  if (!StartClient(install_dir_, ClientPath())) WriteLog(L"升级 启动客户端失败 " + ClientPath() + L"\n");
+  return true;
 }
 
 }  // namespace update

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/threading/thread_checker.h"
+#include "tools/update/update_download.h"
+#include "tools/update/update_list.h"
 #include "tools/update/update_settings.h"
 #include "tools/update/version_query.h"
 #include "win32/types.h"
@@ -41,8 +43,22 @@ class UpdateWindow {
 };
 using UpdateWindowFactory = std::function<std::unique_ptr<UpdateWindow>(UpdateManager&)>;
 
+// Messages to the update window. Sent (the worker waits for the window): the install's end
+// (0 or -1, 0) and progress (files to install, files replaced), a verified file (files to
+// fetch, files fetched) and the download's end (files to fetch, files fetched or -1). Posted
+// from a transfer: its percentage (percent, 0).
+constexpr UINT kUmInstallDone = 1001;
+constexpr UINT kUmInstallProgress = 1002;
+constexpr UINT kUmFileDone = 1003;
+constexpr UINT kUmDownloadDone = 1004;
+constexpr UINT kUmFilePercent = 2003;
+
+// Receives the window messages in place of the window (tests); `posted` for 2003.
+using MessageHook = std::function<void(UINT message, WPARAM wparam, LPARAM lparam, bool posted)>;
+
 // Waits for `handle` at most `ms` milliseconds (WaitForSingleObject's results); a null handle
-// is a plain pause.
+// is a plain pause. The jobs' pauses wait on the manager's pause_event(), which the shut-down
+// sets, so a pause ends early when the updater closes.
 using WaitFunction = std::function<DWORD(HANDLE handle, DWORD ms)>;
 DWORD RealWait(HANDLE handle, DWORD ms);
 
@@ -52,8 +68,11 @@ struct UpdateEnvironment {
   UpdateEndpoints endpoints;
   WaitFunction wait = &RealWait;
   UpdateWindowFactory window_factory;  // none: no window can be shown, Run ends
+  // The jobs of the two workers; none: the manager's own DownloadFiles and InstallFiles.
   std::function<void()> download_job;
   std::function<void()> install_job;
+  MessageHook message_hook;  // none: the messages go to the window, when there is one
+  DownloadLimits limits;
   std::string ca_file;  // authorities for the version service; empty: the system's
 };
 
@@ -62,6 +81,9 @@ UpdateEnvironment ProcessEnvironment();
 
 constexpr DWORD kWorkerStopWaitMs = 3000;
 constexpr int kQueryAttempts = 3;
+constexpr int kDownloadPasses = 3;
+constexpr DWORD kClientEndWaitMs = 3000;
+constexpr DWORD kMoveRetryWaitMs = 300;
 
 class UpdateManager {
  public:
@@ -86,6 +108,29 @@ class UpdateManager {
   void StartDownload();
   void StartInstall();
 
+  // The download job: the file list, the comparison, up to kDownloadPasses passes, and
+  // kUmDownloadDone at the end. False when the list could not be fetched or was refused
+  // (files fetched is then -1).
+  bool DownloadFiles();
+  // One pass over the entries that must be fetched; returns files fetched.
+  int DownloadPass();
+  // Fetches `url` (UTF-8) into the native path, at most `max_bytes`; logs a failure.
+  bool FetchUpdateFile(const std::string& url, const std::string& local_path, uint64_t max_bytes);
+  // The install job: ends this installation's client, moves the verified files in and, when
+  // all moved, re-makes the shortcuts; kUmInstallDone at the end.
+  void InstallFiles();
+  // Moves every ready file into the installation (a second try after kMoveRetryWaitMs);
+  // returns the number that failed.
+  int ReplaceFiles();
+  // After a successful installation (main thread): deletes the cache and starts the installed
+  // client.
+  bool FinishUpdate();
+  // The installed client: <install dir>/bin/<executable name>.
+  std::wstring ClientPath() const;
+  // Set by the shut-down; every pause of the jobs waits on it.
+  HANDLE pause_event() const { return stop_event_; }
+  // A copy of the file list, taken under its lock.
+  UpdateFileList FileListSnapshot();
   // Appends an entry to the daily log beside the updater.
   void WriteLog(const std::wstring& message) const;
 
@@ -115,6 +160,10 @@ class UpdateManager {
   bool StartWorker(std::shared_ptr<Worker>* worker, std::function<void()> job);
   void StopWorker(std::shared_ptr<Worker>* worker);
   void ShowError(const std::wstring& text) const;
+  void SendToWindow(UINT message, WPARAM wparam, LPARAM lparam);
+  void PostToWindow(UINT message, WPARAM wparam, LPARAM lparam);
+  bool RefuseList(const std::wstring& why);
+  void Pause(DWORD ms);
 
   const UpdateEnvironment env_;
   platform::ThreadChecker main_thread_;
@@ -128,7 +177,12 @@ class UpdateManager {
   ServerVersionInfo server_version_;
   HANDLE mutex_ = nullptr;
   std::atomic<HWND> window_{nullptr};
+  // Set by the shut-down: a running download job abandons its transfer and its passes, so
+  // the worker ends within its wait instead of outliving the manager.
+  std::atomic<bool> stopping_{false};
+  HANDLE stop_event_ = nullptr;
   std::mutex list_lock_;
+  UpdateFileList file_list_;
   std::atomic<int> files_to_fetch_{0};
   std::atomic<int> files_fetched_{0};
   std::shared_ptr<Worker> install_;

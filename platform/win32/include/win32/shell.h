@@ -69,6 +69,17 @@ HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpP
                         LPCSTR lpDirectory, INT nShowCmd);
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo);
 
+// Special folders over XDG: the desktop is the XDG desktop folder ($XDG_DESKTOP_DIR, else the
+// user-dirs file's entry, else ~/Desktop); the programs folder is $XDG_DATA_HOME/applications;
+// the application-data folder is $XDG_DATA_HOME (default ~/.local/share). `path` holds
+// MAX_PATH characters. FALSE for another id, or when the folder does not exist and `create`
+// is FALSE (or it cannot be made).
+#define CSIDL_DESKTOP 0x0000
+#define CSIDL_PROGRAMS 0x0002
+#define CSIDL_DESKTOPDIRECTORY 0x0010
+#define CSIDL_APPDATA 0x001a
+BOOL SHGetSpecialFolderPathW(HWND hwnd, LPWSTR path, int csidl, BOOL create);
+
 namespace platform::shell {
 
 // Stands in for a shell link: writes "<folder>/<link name>.desktop" (a ".lnk" ending is

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <optional>
+#include <map>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,6 +245,41 @@ TEST_F(ProcessTest, KillByNameEndsMatchingProcessesOnly) {
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 5000));
   CloseHandle(pi.hProcess);
   EXPECT_EQ(0, platform::process::KillByName(fs::path(name).wstring().c_str(), true));
+}
+
+TEST_F(ProcessTest, SpecialFoldersFollowXdg) {
+  const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DESKTOP_DIR"};
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* n : names) saved[n] = ::getenv(n) ? std::optional<std::string>(::getenv(n)) : std::nullopt;
+  ::setenv("HOME", (dir_ / "home").c_str(), 1);
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  ::unsetenv("XDG_DESKTOP_DIR");
+  fs::create_directories(dir_ / "config");
+  std::ofstream(dir_ / "config" / "user-dirs.dirs") << "# made by xdg-user-dirs\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+  struct Row {
+    int csidl;
+    fs::path folder;
+  };
+  const Row rows[] = {{CSIDL_DESKTOPDIRECTORY, dir_ / "home" / "Schreibtisch"},
+                      {CSIDL_APPDATA, dir_ / "home" / ".local/share"},
+                      {CSIDL_PROGRAMS, dir_ / "home" / ".local/share/applications"}};
+  for (const Row& row : rows) {
+    wchar_t path[MAX_PATH] = {0};
+    EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, row.csidl, FALSE)) << row.csidl;  // not there yet
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, row.csidl, TRUE)) << row.csidl;
+    EXPECT_EQ(fs::path(path), row.folder);
+    EXPECT_TRUE(fs::is_directory(row.folder));
+  }
+  wchar_t path[MAX_PATH] = {0};
+  ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAMS, TRUE));
+  EXPECT_EQ(fs::path(path), dir_ / "data" / "applications");
+  EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, 0x7777, TRUE));
+  for (const auto& [n, v] : saved) {
+    if (v) ::setenv(n.c_str(), v->c_str(), 1);
+    else ::unsetenv(n.c_str());
+  }
 }
 
 }  // namespace
