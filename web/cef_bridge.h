@@ -4,6 +4,9 @@
 // answer by running a script in the calling control.
 //
 // Thread safety: UI thread only (the bridge delivers page calls there).
+//
+// The control itself is web/cef_web_ui.h, included at the end so that users of the bridge see
+// the whole control.
 #pragma once
 
 #include <map>
@@ -83,15 +86,7 @@ class JsListenerRegistry {
 
 }  // namespace cefrel
 
-// The embedded browser control. Only what the page listeners call is declared here; the control
-// itself belongs to the browser layer.
-class CCefWebUI : public DuiLib::CControlUI {
- public:
-  // Runs |script| (UTF-8) in the control's page.
-  virtual void ExecuteJavaScript(const std::string& script) = 0;
-  // The address of the page shown now (UTF-8), for listeners that serve only some hosts.
-  virtual std::string GetPageUrl() const = 0;
-};
+class CCefWebUI;
 
 namespace cefrel {
 
@@ -111,3 +106,5 @@ class IOnjsDialogHandler {
 void DispatchJsCall(const JsListenerRegistry& registry, const JsonInfo& info, CCefWebUI* control);
 
 }  // namespace cefrel
+
+#include "web/cef_web_ui.h"  // IWYU pragma: export

@@ -12,6 +12,7 @@
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
 #include "ui/grid/controls/grid_registration.h"
+#include "web/cef_web_ui.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ bool FileExists(const std::wstring& path) {
 void RegisterControlClasses() {
   RegisterCommonControls();  // with the chart controls
   RegisterGridControls();
+  RegisterWebControls();
 }
 
 void LoadSkin() {
