@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/input.h"
 #include "web/tests/web_test_support.h"
 
 namespace web_test {
@@ -348,6 +349,48 @@ TEST_F(WebControlTest, KeyFilter) {
       }
     }
   }
+}
+
+TEST_F(WebControlTest, CharactersFollowCapsLockAndShiftOfTheEngineThread) {
+  StartEngine();
+  KeyOwner owner;
+  CCefWebUI* web = Open();
+  web->key_handler = &owner;
+  ASSERT_TRUE(LoadScripted(web, L"https://pages.example/caps", ScriptedPage(), cefrel::kLoadLoaded));
+  CefRefPtr<CBrowserClient> client(web->client());
+  CefRefPtr<CefBrowser> browser = client->GetBrowser();
+  const HWND render = platform::cef::GetRecords().creations.at(0).render_window;
+  // Key state is per thread: the keys are typed into the page's window on the engine thread,
+  // and taken from its queue there.
+  auto press = [&](UINT vk, bool down) {
+    ASSERT_TRUE(platform::cef::RunOnEngine([&] {
+      SetFocus(render);
+      if (down) platform::input::KeyDown(vk);
+      else platform::input::KeyUp(vk);
+      MSG m;
+      while (PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+      }
+    }));
+  };
+  auto character_of_a = [&] {
+    owner.keys.clear();
+    EXPECT_TRUE(platform::cef::RunOnEngine([&] {
+      bool shortcut = false;
+      client->OnPreKeyEvent(browser, KeyEvent(KEYEVENT_CHAR, 'A'), nullptr, &shortcut);
+    }));
+    return owner.keys.size() == 1 ? owner.keys[0].character : -1;
+  };
+  EXPECT_EQ('a', character_of_a());
+  press(VK_CAPITAL, true);
+  press(VK_CAPITAL, false);
+  EXPECT_EQ('A', character_of_a());  // Caps Lock on
+  press(VK_SHIFT, true);
+  EXPECT_EQ('a', character_of_a());  // both
+  press(VK_CAPITAL, true);
+  press(VK_CAPITAL, false);
+  EXPECT_EQ('A', character_of_a());  // Shift alone
+  press(VK_SHIFT, false);
+  EXPECT_EQ(WM_CHAR, owner.keys.empty() ? 0 : owner.keys[0].message);
 }
 
 // ---- Focus ----------------------------------------------------------------------------------
