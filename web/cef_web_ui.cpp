@@ -289,29 +289,24 @@ void CCefWebUI::SetPos(RECT rc, bool invalidate) {
 
 void CCefWebUI::SetVisible(bool visible) {
   CTabLayoutUI::SetVisible(visible);
-  cefrel::LoadStateRecord record;
-  record.control = this;
-  record.show = browser_created_;
-  record.show_browser = visible;
-  record.state = load_state_;
-  ApplyState(record);
-  if (visible) PostWebFocus();
+  AfterVisibilityChange(visible);
 }
 
 void CCefWebUI::SetInternVisible(bool visible) {
   CTabLayoutUI::SetInternVisible(visible);
+  AfterVisibilityChange(visible);
+}
+
+// The state kept while hidden applies again; a control shown with auto focus takes the focus.
+void CCefWebUI::AfterVisibilityChange(bool visible) {
   cefrel::LoadStateRecord record;
   record.control = this;
   record.show = browser_created_;
   record.show_browser = visible;
   record.state = load_state_;
   ApplyState(record);
-  if (visible) PostWebFocus();
-}
-
-void CCefWebUI::PostWebFocus() {
   DuiLib::CPaintManagerUI* pm = GetManager();
-  if (auto_focus && client_ && pm) pm->SendNotify(this, kSetWebFocus, 0, 0, true);
+  if (visible && auto_focus && client_ && pm) pm->SendNotify(this, kSetWebFocus, 0, 0, true);
 }
 
 // ---- Steps of the browser client (UI thread) -----------------------------------------------

@@ -153,7 +153,7 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
   void ShowBrowserWindow(bool show);
   bool MatchingBrowser(CefRefPtr<CefBrowser>* browser) const;
   void CreateBrowser(const std::wstring& url);
-  void PostWebFocus();
+  void AfterVisibilityChange(bool visible);
 
   DuiLib::CControlUI* pages_[3] = {nullptr, nullptr, nullptr};
   DuiLib::CControlUI* placeholder_ = nullptr;
