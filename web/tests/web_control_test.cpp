@@ -192,7 +192,10 @@ TEST_F(WebControlTest, Attributes) {
   // Never given LoadUrl: no browser, even with a WebUrl.
   EXPECT_TRUE(platform::cef::GetRecords().creations.empty());
 
-  CCefWebUI* web = Open(L"wndbackgroundcolor=\"#FF102030\"");
+  CCefWebUI* web = Open(L"wndbackgroundcolor=\"#FF102030\" cef_web_attr_current_name=\"news\"");
+  EXPECT_STREQ(L"news", web->GetCustomAttribute(L"cef_web_attr_current_name"));
+  web->RemoveCustomAttribute(L"cef_web_attr_current_name");
+  EXPECT_EQ(nullptr, web->GetCustomAttribute(L"cef_web_attr_current_name"));
   DuiLib::CControlUI* failed = web->load_failed_page();
   DuiLib::CControlUI* off_net = web->off_net_page();
   web->SetAttribute(L"offnetpage", L"<VerticalLayout name=\"my_off_net\"/>");
