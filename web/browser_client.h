@@ -30,8 +30,6 @@ inline constexpr UINT WM_WEB_LOAD_ERROR = 6031;      // wParam client, lParam Lo
 // To the host frame after the focus went back to it.
 inline constexpr UINT WM_WEB_FOCUS_RETURNED = 6034;
 
-// The extra information of synthetic mouse input that controls ignore.
-inline constexpr LPARAM kWebFocusExtraInfo = 10011;
 
 // A question to the owner (pop-up, title, address), on the sender's stack.
 struct WebQuestion {

@@ -272,6 +272,38 @@ TEST_F(WebControlTest, TitlesAndPopups) {
   }
 }
 
+TEST_F(WebControlTest, ContextMenusOfThePageAndOfEditableFieldsAreEmpty) {
+  StartEngine();
+  CCefWebUI* web = Open();
+  ASSERT_TRUE(LoadScripted(web, L"https://pages.example/menu", ScriptedPage(), cefrel::kLoadLoaded));
+  CefRefPtr<CefBrowser> browser = web->client()->GetBrowser();
+  struct Case {
+    const char* what;
+    int flags;
+    int items;
+  };
+  const Case cases[] = {
+      {"page", CM_TYPEFLAG_PAGE, 0},
+      {"editable", CM_TYPEFLAG_EDITABLE, 0},
+      {"link in a page", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, 0},
+      {"link", CM_TYPEFLAG_LINK, 3},
+      {"selection", CM_TYPEFLAG_SELECTION, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int items = -1;
+    ASSERT_TRUE(platform::cef::RunOnEngine([&] { items = platform::cef::ShowContextMenu(browser, c.flags); }));
+    EXPECT_EQ(c.items, items);
+  }
+  bool back = false, reload = true;
+  ASSERT_TRUE(platform::cef::RunOnEngine([&] {
+    back = platform::cef::RunContextMenuCommand(browser, 1);
+    reload = platform::cef::RunContextMenuCommand(browser, 3);
+  }));
+  EXPECT_TRUE(back);     // taken, and nothing done
+  EXPECT_FALSE(reload);  // left to the engine
+}
+
 // ---- Keys -----------------------------------------------------------------------------------
 
 class KeyOwner : public cefrel::IPreKeyEventHandler {
@@ -522,7 +554,24 @@ TEST_F(WebControlTest, AControlDestroyedWhileTheEngineFiresIsNeverCalled) {
     EXPECT_TRUE(keys.keys.empty());
     EXPECT_TRUE(owner.titles.empty());
     EXPECT_TRUE(log.ends.empty());
+    EXPECT_EQ(nullptr, client->GetBrowser().get());  // its browser is closed
   }
+}
+
+TEST_F(WebControlTest, AControlRemovedFromItsWindowClosesItsBrowserWithForce) {
+  StartEngine();
+  CCefWebUI* web = Open();
+  ASSERT_TRUE(LoadScripted(web, L"https://pages.example/remove", ScriptedPage(), cefrel::kLoadLoaded));
+  CefRefPtr<CBrowserClient> client(web->client());
+  const int id = client->browser_id();
+  auto* parent = static_cast<DuiLib::CContainerUI*>(web->GetParent()->GetInterface(L"Container"));
+  ASSERT_NE(nullptr, parent);
+  ASSERT_TRUE(parent->Remove(web));
+  ASSERT_TRUE(WaitUntil([&] { return !platform::cef::GetRecords().closes.empty(); }));
+  const auto closes = platform::cef::GetRecords().closes;
+  EXPECT_EQ(id, closes[0].browser_id);
+  EXPECT_TRUE(closes[0].force);
+  EXPECT_TRUE(WaitUntil([&] { return client->GetBrowser() == nullptr; }));
 }
 
 }  // namespace
