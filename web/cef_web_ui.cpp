@@ -208,6 +208,7 @@ void CCefWebUI::CreateBrowser(const std::wstring& url) {
 // ---- Owner operations ----------------------------------------------------------------------
 
 void CCefWebUI::LoadUrl(const std::wstring& url) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   page_url_ = url;
   if (!client_) return;
   fw::log::LogInfo(L"CCefWebUI::LoadUrl|url=%s", fw::log::RedactUrl(url));
@@ -234,6 +235,7 @@ void CCefWebUI::LoadUrl(const std::wstring& url) {
 }
 
 void CCefWebUI::Reload() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   if (!client_) return;
   if (!CCefWebBrower::GetInstance().engine_available()) {
     LoadUrl(page_url_);
@@ -249,6 +251,7 @@ void CCefWebUI::Reload() {
 }
 
 void CCefWebUI::ExecuteJavaScript(const std::string& script) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   CefRefPtr<CefBrowser> browser = client_ ? client_->GetBrowser() : nullptr;
   CefRefPtr<CefFrame> main = browser ? browser->GetMainFrame() : nullptr;
   if (!main) return;
@@ -263,10 +266,12 @@ std::string CCefWebUI::GetPageUrl() const {
 }
 
 bool CCefWebUI::RegOnjsCallback(const std::string& command, cefrel::IOnjsDialogHandler* listener) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   return listeners_.Register(command, listener);
 }
 
 bool CCefWebUI::UnRegOnjsCallback(cefrel::IOnjsDialogHandler* listener) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   listeners_.Unregister(listener);
   return true;
 }
@@ -312,12 +317,14 @@ void CCefWebUI::AfterVisibilityChange(bool visible) {
 // ---- Steps of the browser client (UI thread) -----------------------------------------------
 
 void CCefWebUI::OnBrowserCreated(const cefrel::LoadStateRecord& record) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   browser_created_ = true;
   ApplyState(record);
   if (!page_url_.empty()) LoadUrl(page_url_);
 }
 
 void CCefWebUI::OnLoadEnd(const cefrel::LoadStateRecord& record) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   ApplyState(record);
   DuiLib::CPaintManagerUI* pm = GetManager();
   if (auto_focus && client_ && pm && IsVisible()) pm->SendNotify(this, kSetWebFocus, 0, 0, true);
@@ -331,6 +338,7 @@ void CCefWebUI::OnLoadEnd(const cefrel::LoadStateRecord& record) {
 }
 
 void CCefWebUI::OnLoadFailed(const cefrel::LoadStateRecord& record) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   ApplyState(record);
   DuiLib::CPaintManagerUI* pm = GetManager();
   if (record.error_code != ERR_ABORTED && pm) {
@@ -343,6 +351,7 @@ void CCefWebUI::OnLoadFailed(const cefrel::LoadStateRecord& record) {
 }
 
 void CCefWebUI::DispatchJsCall(const cefrel::JsonInfo& info) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   cefrel::DispatchJsCall(listeners_, info, this);
 }
 

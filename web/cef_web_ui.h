@@ -13,6 +13,7 @@
 
 #include "UIlib.h"
 #include "platform/cef/cef_app.h"
+#include "platform/threading/thread_checker.h"
 #include "web/cef_bridge.h"
 
 class CBrowserClient;
@@ -167,6 +168,7 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
   cefrel::JsListenerRegistry listeners_;
   DWORD background_color_ = 0x01262A30;
   bool initialised_ = false;
+  platform::ThreadChecker ui_thread_;
 };
 
 // Puts CCefWebUI into the toolkit's control factory (layouts name it "CCefWebUI").
