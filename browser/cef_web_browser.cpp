@@ -19,10 +19,13 @@ constexpr wchar_t kHiddenWindowClass[] = L"Client_TempWindow";
 constexpr int kDefaultLogSeverity = LOGSEVERITY_DISABLE;
 
 std::atomic<HWND> g_hidden_window{nullptr};
+std::atomic<CCefWebBrower::HiddenMessageHandler> g_hidden_handler{nullptr};
 
-// The hidden window's messages come with the browser client; until then every message has the
+// The browser clients' messages go to the web layer's handler; every other message has the
 // default handling.
 LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const CCefWebBrower::HiddenMessageHandler handler = g_hidden_handler.load();
+  if (handler && handler(msg, wp, lp)) return 0;
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
@@ -48,6 +51,10 @@ CCefWebBrower::CCefWebBrower() {
 }
 
 HWND CCefWebBrower::HiddenWindow() { return g_hidden_window.load(); }
+
+void CCefWebBrower::SetHiddenMessageHandler(HiddenMessageHandler handler) {
+  g_hidden_handler = handler;
+}
 
 std::wstring CCefWebBrower::CacheFolder() {
   // The user's own cache folder: the shared temporary folder would let another user prepare

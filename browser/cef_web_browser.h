@@ -37,6 +37,11 @@ class CCefWebBrower {
   // The hidden window; null before InitializeCef, when the engine is unavailable and after
   // CloseHiddenWindow.
   static HWND HiddenWindow();
+  // The hidden window's handling of the browser clients' messages, installed by the web layer
+  // (which sits above this one). It returns false for a message it does not handle, which
+  // then gets the default handling. Any thread; the handler runs on the UI thread.
+  using HiddenMessageHandler = bool (*)(UINT msg, WPARAM wp, LPARAM lp);
+  static void SetHiddenMessageHandler(HiddenMessageHandler handler);
   bool engine_available() const { return engine_available_; }
   const CefSettings& settings() const { return settings_; }
 

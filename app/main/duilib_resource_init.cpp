@@ -13,6 +13,7 @@
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
 #include "ui/grid/controls/grid_registration.h"
+#include "web/cef_web_ui.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void RegisterControlClasses() {
   RegisterCommonControls();  // with the chart controls
   RegisterGridControls();
   RegisterKLineChartControls();  // the K-line chart with the intraday chart it embeds
+  RegisterWebControls();
 }
 
 void LoadSkin() {

@@ -69,7 +69,15 @@ bool CefBrowser::IsLoading() const {
 
 void CefBrowser::Reload() {
   CefRefPtr<CefBrowser> self = this;
-  Engine::Get().Post([self] { Engine::Get().Navigate(self, self->GetMainFrame() ? self->GetMainFrame()->GetURL().ToWString() : L"", true); });
+  Engine::Get().Post([self] {
+    // A reload on the engine's error page loads the page that failed again.
+    std::wstring url = self->GetMainFrame() ? self->GetMainFrame()->GetURL().ToWString() : L"";
+    if (url == platform::cef::kErrorPageUrl) {
+      std::lock_guard<std::mutex> lock(self->mu_);
+      url = self->failed_url_;
+    }
+    Engine::Get().Navigate(self, url, true);
+  });
 }
 
 CefRefPtr<CefFrame> CefBrowser::GetMainFrame() {
@@ -114,6 +122,9 @@ void CefBrowserHost::CloseBrowser(bool force_close) {
 void CefBrowserHost::SetFocus(bool focus) {
   CefRefPtr<CefBrowser> browser = browser_;
   Engine::Get().Post([browser, focus] {
+    if (focus) {
+      Engine::Get().Record([&](platform::cef::Records& r) { r.host_focus.push_back(browser->id_); });
+    }
     std::lock_guard<std::mutex> lock(browser->mu_);
     if (focus && browser->render_window_) ::SetFocus(browser->render_window_);
   });
@@ -467,6 +478,7 @@ void Engine::Complete(CefRefPtr<CefBrowser> browser, uint64_t serial, const std:
       // The engine then shows its own error page in the main frame.
       {
         std::lock_guard<std::mutex> lock(browser->mu_);
+        browser->failed_url_ = url;
         main->url_ = kErrorPageUrl;
       }
       MakeContext(browser, main);

@@ -87,6 +87,7 @@ class CefBrowser : public CefBase {
   bool loading_ = false;
   bool closed_ = false;
   std::wstring painted_url_;  // the address the render child shows
+  std::wstring failed_url_;   // the main frame's URL that the engine's error page stands for
 
   IMPLEMENT_REFCOUNTING(CefBrowser);
 };

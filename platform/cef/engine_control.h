@@ -138,6 +138,7 @@ struct Records {
   std::vector<DialogRecord> dialogs;
   std::vector<PopupRecord> popups;
   std::vector<FocusRecord> focus;
+  std::vector<int> host_focus;  // browsers whose host was asked for the focus (SetFocus(true))
   // The command line after the application's step, of the last CefInitialize or sub-process.
   std::wstring final_command_line;
   std::wstring process_type;  // of the last CefExecuteProcess that ran a sub-process

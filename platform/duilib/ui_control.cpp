@@ -307,6 +307,10 @@ const wchar_t* CControlUI::GetCustomAttribute(const wchar_t* pstrName) const {
   return it == m_mCustomAttrHash.end() ? nullptr : it->second.c_str();
 }
 
+void CControlUI::RemoveCustomAttribute(const wchar_t* pstrName) {
+  m_mCustomAttrHash.erase(pstrName ? pstrName : L"");
+}
+
 CDuiString CControlUI::GetAttribute(const wchar_t* pstrName) {
   const wchar_t* v = GetCustomAttribute(pstrName);
   return v ? CDuiString(v) : CDuiString();

@@ -138,6 +138,8 @@ class CControlUI {
   // Attributes the control does not know; e.g. "id" or a program's own extras.
   virtual void SetCustomAttribute(const wchar_t* pstrName, const wchar_t* pstrAttr);
   const wchar_t* GetCustomAttribute(const wchar_t* pstrName) const;
+  // Forgets one custom attribute; GetCustomAttribute then gives null.
+  void RemoveCustomAttribute(const wchar_t* pstrName);
   // Applies `name="value" name2="value2"` lists, as in <Default value=...> and styles.
   CControlUI* ApplyAttributeList(const wchar_t* pstrList);
 

@@ -48,22 +48,6 @@ std::string StringMember(const Json::Value& root, const char* key) {
   return v.isString() ? v.asString() : std::string();
 }
 
-// For a single-quoted JavaScript string: backslashes, single quotes and line breaks escaped.
-std::string EscapeForScript(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      if (c == '\\' || c == '\'') out += '\\';
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 PageJsCommands::PageJsCommands(IPageCommandHost* host, Options options, const SqliteOperator* sql)
@@ -89,8 +73,7 @@ void PageJsCommands::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* contr
 }
 
 void PageJsCommands::Answer(const cefrel::JsonInfo& info, CCefWebUI* control, const std::string& text) {
-  const std::string script =
-      "nativeCallback('" + EscapeForScript(info.callbackid) + "', 0, '" + EscapeForScript(text) + "');";
+  const std::string script = cefrel::MakeNativeCallbackScript(info.callbackid, 0, text);
   fw::log::LogInfo((L"[" + options_.owner + L"][onjsCallback]ExecuteJavaScript:%s").c_str(), Utf8ToWide(script));
   if (control) control->ExecuteJavaScript(script);
 }
@@ -135,10 +118,11 @@ void PageJsCommands::OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* cont
   const std::string statement = StringMember(root, "dboperation");
   if (dbName.empty() || statement.empty()) return;
   SqlResult result;
-  if (!control || !sql_ || !sql_->IsHostAllowed(control->GetPageUrl())) {
-    // Only the program's own pages may touch the user's databases.
-    fw::log::LogWarning((L"[" + options_.owner + L"][OnjsCallback]db.operation refused for page %s").c_str(),
-                        control ? Utf8ToWide(control->GetPageUrl()) : std::wstring());
+  // Only the program's own pages may touch the user's databases, and the frame that called
+  // counts, not the page around it: a foreign sub-frame of an allowed page can call too.
+  if (!control || !sql_ || !sql_->IsHostAllowed(info.origin)) {
+    fw::log::LogWarning((L"[" + options_.owner + L"][OnjsCallback]db.operation refused for frame %s").c_str(),
+                        Utf8ToWide(info.origin));
     result.errcode = -1;
     result.errmsg = "refused";
   } else {

@@ -105,6 +105,9 @@ TEST_F(AttributesTest, EveryAttributeKindIsReadFromMarkup) {
   EXPECT_STREQ(c->GetCursorName(), L"hand");
   EXPECT_STREQ(c->GetCustomAttribute(L"xscaleheight"), L"1.5");
   EXPECT_STREQ(c->GetCustomAttribute(L"id"), L"42");
+  c->RemoveCustomAttribute(L"id");
+  EXPECT_EQ(nullptr, c->GetCustomAttribute(L"id"));
+  EXPECT_STREQ(c->GetCustomAttribute(L"xscaleheight"), L"1.5");
   EXPECT_EQ(c->GetVirtualWnd(), L"panel");  // inherited from the nearest ancestor
 
   auto* l = static_cast<CLabelUI*>(pm.FindControl(L"l"));

@@ -749,6 +749,36 @@ SHORT WINAPI GetKeyState(int virtual_key) {
 
 BOOL WINAPI AttachThreadInput(DWORD, DWORD, BOOL) { return TRUE; }
 
+UINT WINAPI MapVirtualKeyW(UINT code, UINT map_type) {
+  if (map_type != MAPVK_VK_TO_CHAR) return 0;
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return code;
+  if (code >= VK_NUMPAD0 && code <= VK_NUMPAD0 + 9) return '0' + (code - VK_NUMPAD0);
+  switch (code) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_TAB: return '\t';
+    case VK_BACK: return '\b';
+    case VK_ESCAPE: return 0x1B;
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
+    case VK_DIVIDE: return '/';
+    case VK_OEM_1: return ';';
+    case VK_OEM_PLUS: return '=';
+    case VK_OEM_COMMA: return ',';
+    case VK_OEM_MINUS: return '-';
+    case VK_OEM_PERIOD: return '.';
+    case VK_OEM_2: return '/';
+    case VK_OEM_3: return '`';
+    case VK_OEM_4: return '[';
+    case VK_OEM_5: return '\\';
+    case VK_OEM_6: return ']';
+    case VK_OEM_7: return '\'';
+    default: return 0;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Timers.
 

@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cefrel::JsonInfo info;
   info.cmdline = input.substr(0, newline);
   info.callbackid = "fuzz";
+  info.origin = "http://127.0.0.1:18080";  // the fuzz control's own frame
   info.jsoncode = newline == std::string::npos ? std::string() : input.substr(newline + 1);
   Harness& h = Get();
   h.controller->OnjsCallback(info, &h.control);

@@ -99,8 +99,11 @@ class JsCommandTest : public ControllerTest {
     };
     MakeController(std::move(s));
   }
-  void Call(const std::string& cmd, const std::string& json, CCefWebUI* control = nullptr) {
-    controller_->OnjsCallback(cefrel::JsonInfo{cmd, "cb7", json}, control);
+  // The call comes from the control's main frame unless `origin` names another frame.
+  void Call(const std::string& cmd, const std::string& json, CCefWebUI* control = nullptr,
+            const char* origin = nullptr) {
+    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string();
+    controller_->OnjsCallback(cefrel::JsonInfo{cmd, "cb7", json, from}, control);
   }
   const pagetag::tagPageTagData* WebTag(int16_t type) {
     pagetag::tagPageTagData probe;
@@ -187,9 +190,12 @@ TEST_F(JsCommandTest, DbOperationOutsideItsFencesAnswersFailureAndWritesNothing)
     const char* what;
     RecordingWebControl* page;
     const char* json;
+    const char* origin = nullptr;
   };
   const std::vector<Case> cases = {
       {"a page outside the allow-list", &foreign, R"js({"dbname":"userinfo","dboperation":"delete from notes"})js"},
+      {"a foreign sub-frame of an allowed page", &own,
+       R"js({"dbname":"userinfo","dboperation":"delete from notes"})js", "https://ads.example.net"},
       {"a path as the name", &own,
        R"js({"dbname":"userinfo/u.dat","dboperation":"delete from notes"})js"},
       {"two statements", &own,
@@ -199,7 +205,7 @@ TEST_F(JsCommandTest, DbOperationOutsideItsFencesAnswersFailureAndWritesNothing)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.page->scripts.clear();
-    Call("db.operation", c.json, c.page);
+    Call("db.operation", c.json, c.page, c.origin);
     ASSERT_EQ(1u, c.page->scripts.size());
     EXPECT_NE(std::string::npos, c.page->scripts[0].find(R"js("ret":-1)js"));
     EXPECT_EQ(1, Notes());
@@ -266,7 +272,7 @@ TEST_F(JsCommandTest, TheSecondaryWindowsFormAnswersOpenWebFirstAndKnowsFewerCom
   PageJsCommands commands(&host, PageJsCommands::Options{L"SubMainPanelController", false, true}, sql_.get());
   RecordingWebControl page("http://127.0.0.1:18080/");
   auto call = [&](const std::string& cmd, const std::string& json, const std::string& id = "cb7") {
-    commands.OnjsCallback(cefrel::JsonInfo{cmd, id, json}, &page);
+    commands.OnjsCallback(cefrel::JsonInfo{cmd, id, json, page.GetPageUrl()}, &page);
   };
   call("open.web", R"js({"type":"promotion","data":{"url":"https://a.example/p"}})js");
   call("open.web", R"js({"url":"https://b.example/","title":"研报"})js", "cb\n'1");

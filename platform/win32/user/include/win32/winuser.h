@@ -757,6 +757,12 @@ HWND WINAPI SetCapture(HWND hwnd);
 BOOL WINAPI ReleaseCapture();
 HWND WINAPI GetCapture();
 SHORT WINAPI GetKeyState(int virtual_key);
+// Only MAPVK_VK_TO_CHAR, with the US layout: the unshifted character of a virtual key (capital
+// letters for A to Z), 0 for keys without one and for other map types.
+#define MAPVK_VK_TO_VSC 0
+#define MAPVK_VSC_TO_VK 1
+#define MAPVK_VK_TO_CHAR 2
+UINT WINAPI MapVirtualKeyW(UINT code, UINT map_type);
 BOOL WINAPI AttachThreadInput(DWORD attach, DWORD attach_to, BOOL do_attach);  // no-op
 
 // Flashing is recorded (platform::user::FlashState); the X11 presenter turns it into
