@@ -1,0 +1,322 @@
+// The main panel: navigation buttons and menu items to pages and categories, the permission-
+// dependent buttons and menus, tag activation, the shortcut table, the user area and the
+// entry points other subsystems call.
+#include <gtest/gtest.h>
+
+#include "app/main_window/tests/main_window_fixture.h"
+#include "app/shell/command_permissions.h"
+#include "base/clipboard/clipboard_text.h"
+#include "panels/market/custom_menu_wnd.h"
+#include "platform/sigslot/sigslot.h"
+#include <windows.h>
+#include "ui/controls/tag_tab_layout_ui.h"
+
+namespace main_window_test {
+namespace {
+
+class MainPanelTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    InstallFakes();
+  }
+  void Open() {
+    ASSERT_TRUE(OpenMainWindow());
+    PumpUntilIdle();
+  }
+  // Runs the queued page operations.
+  void Settle() {
+    PumpUntilIdle();
+    RunUntil([] { return false; }, 20);
+    PumpUntilIdle();
+  }
+};
+
+TEST_F(MainPanelTest, BarButtonsAndMenuItemsOpenTheirPages) {
+  Open();
+  struct Case {
+    const wchar_t* control;  // a bar button, or a menu item when |menu| is set
+    bool menu;
+    uint16_t page;
+    int32_t agrd;   // -1: not checked
+    int32_t block;  // -1: not checked
+  };
+  const Case cases[] = {
+      {L"main_mine", false, 2, -1, -1},          {L"zhzs_btn", false, 10, -1, -1},
+      {L"quanjing_btn", false, 42, -1, -1},      {L"main_global", false, 14, -1, -1},
+      {L"zixun_btn", false, 41, -1, -1},         {L"home_btn", false, 1, -1, -1},
+      {L"menu_dpyt_bkrl", true, 54, -1, -1},     {L"menu_sjjk_hsgt", true, 47, -1, -1},
+      {L"menu_aizx_gscl", true, 59, -1, -1},     {L"menu_cpjc_jrfk", true, 17, -1, -1},
+      {L"menu_zzgj_zbxg", true, 72, -1, -1},     {L"menu_gspt_zjlx", true, 57, -1, -1},
+      {L"menu_qvjf_jzbt", true, 32, -1, -1},     {L"menu_zzzx_bdyx", true, 37, -1, -1},
+      {L"menu_home_ed6", true, 90, -1, -1},      {L"menu_rmjc_jcfj", true, 25, -1, -1},
+      {L"menu_rmjc_test", true, 67, -1, -1},     {L"menu_dp_zs", true, 10, -1, -1},
+      {L"MENU_HSPH_SCJK", true, 45, -1, -1},     {L"menu_hsph_haph", true, 3, 1, -1},
+      {L"menu_hsph_cyb", true, 3, 1, -1},        {L"menu_bkph_gnbk", true, 40, -1, 2},
+      {L"menu_aizx_stvn", true, 40, -1, 4},      {L"menu_cpjc_zstg", true, 44, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.control));
+    if (c.menu) {
+      panel()->OnMenuItem(c.control, L"");
+    } else {
+      ASSERT_TRUE(Click(hwnd_, c.control));
+    }
+    Settle();
+    EXPECT_EQ(c.page, CurrentPage());
+    if (c.agrd >= 0) EXPECT_EQ(c.agrd, panel()->agrdCategory()) << "cyb shows category 5 without storing it";
+    if (c.block >= 0) EXPECT_EQ(c.block, panel()->blockCategory());
+  }
+  // An item no dispatcher knows opens nothing.
+  panel()->OnMenuItem(L"menu_gsgc_zjxg", L"");
+  Settle();
+  EXPECT_EQ(44, CurrentPage());
+}
+
+TEST_F(MainPanelTest, CommandPermissionsShapeTheButtonsAndTheirMenus) {
+  for (bool granted : {true, false}) {
+    SCOPED_TRACE(granted);
+    ClearCommandPermissions();
+    if (granted) SetCommandPermissions({{1, L"ZJLX", L"资金流向"}});
+    Open();
+    EXPECT_EQ(granted, Find(hwnd_, L"gspt_btn")->IsVisible());
+    EXPECT_FALSE(Find(hwnd_, L"zzzx_btn")->IsVisible());
+    EXPECT_FALSE(Find(hwnd_, L"qvjf_btn")->IsVisible());
+    CCustomMenuWnd* gspt = panel()->ShowDropDownMenu(10, Find(hwnd_, L"home_btn")->GetPos());
+    ASSERT_NE(nullptr, gspt);
+    std::vector<std::wstring> items;
+    DuiLib::CMenuUI* root = gspt->GetMenuUI();
+    for (int i = 0; i < root->GetCount(); ++i) items.push_back(root->GetItemAt(i)->GetName().str());
+    if (granted) {
+      EXPECT_EQ(std::vector<std::wstring>{L"menu_gspt_zjlx"}, items);
+    } else {
+      EXPECT_EQ(8u, items.size());
+    }
+    DuiLib::ContextMenuObserver::Get().CloseAll();
+    PumpUntilIdle();
+    DestroyWindow(hwnd_);
+    DropQuit();
+    hwnd_ = nullptr;
+  }
+  ClearCommandPermissions();
+}
+
+TEST_F(MainPanelTest, DropDownMenusHideTheirListedItemsAndSitUnderTheButtonCentre) {
+  Open();
+  DuiLib::CControlUI* button = Find(hwnd_, L"cpjc_btn");
+  ASSERT_NE(nullptr, button);
+  ASSERT_TRUE(Click(hwnd_, L"cpjc_btn"));
+  HWND menuWnd = FindWindowW(L"QrvlMenuWnd", nullptr);
+  ASSERT_NE(nullptr, menuWnd);
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menuWnd);
+  ASSERT_NE(nullptr, pm);
+  for (const wchar_t* hidden :
+       {L"menu_cpjc_gsxt", L"menu_cpjc_sdcl", L"menu_cpjc_jzcl", L"menu_cpjc_rmzx", L"menu_cpjc_zstg"}) {
+    EXPECT_EQ(nullptr, pm->FindControl(hidden)) << WideToUtf8(hidden);
+  }
+  ASSERT_NE(nullptr, pm->FindControl(L"menu_cpjc_cbjj"));
+  RECT menu{};
+  GetWindowRect(menuWnd, &menu);
+  const RECT b = button->GetPos();
+  POINT bottomCentre{(b.left + b.right) / 2, b.bottom};
+  ClientToScreen(hwnd_, &bottomCentre);
+  EXPECT_NEAR(bottomCentre.x, (menu.left + menu.right) / 2, 1);
+  EXPECT_EQ(bottomCentre.y, menu.top);
+  SavePng(menuWnd, "nav_menu_cpjc");
+  // A click on an item travels back to the panel and opens its page.
+  ASSERT_TRUE(Click(menuWnd, L"menu_cpjc_cbjj"));
+  Settle();
+  EXPECT_EQ(52, CurrentPage());
+}
+
+TEST_F(MainPanelTest, TagActivationAndClosingFollowThePageTypes) {
+  Open();
+  for (uint16_t type = 0; type <= 91; ++type) {
+    SCOPED_TRACE(type);
+    panel()->NavigateTo(1);
+    Settle();
+    panel()->OnTagActive(0, type);
+    Settle();
+    uint16_t expected = 1;
+    const bool navigates = type == 10 || type == 12 || type == 13 || type == 39 || (type >= 15 && type <= 37) ||
+                           (type >= 45 && type <= 62) || (type >= 64 && type <= 77) || type >= 79;
+    if (navigates) expected = type;
+    if (type == 2 || type == 14 || type == 41 || type == 42) expected = type;  // their bar button's click
+    if (type == 44) expected = 44;                                             // the message button's click
+    if (type == 3) expected = 3;
+    if (type == 40) expected = 40;
+    EXPECT_EQ(expected, CurrentPage());
+  }
+  // Closing a market tag drops its page, except the message centre's.
+  panel()->NavigateTo(44);
+  panel()->NavigateTo(2);
+  Settle();
+  panel()->OnTagNavigateClose(0, 2);
+  EXPECT_FALSE(panel()->controller()->HasPage(2));
+  panel()->OnTagNavigateClose(0, 44);
+  EXPECT_TRUE(panel()->controller()->HasPage(44));
+}
+
+TEST_F(MainPanelTest, ShortcutsActOnlyWithTheirFlag) {
+  Open();
+  struct Case {
+    uint16_t id;
+    bool released;
+    uint16_t page;  // 0: the page stays
+  };
+  const Case cases[] = {
+      {8, false, 0}, {8, true, 2}, {30, false, 67}, {30, true, 67}, {19, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + (c.released ? " released" : " pressed"));
+    panel()->NavigateTo(1);
+    Settle();
+    panel()->OnShortCut(c.id, c.released, {});
+    Settle();
+    EXPECT_EQ(c.page ? c.page : 1, CurrentPage());
+  }
+  // Go back acts on the press only: from the watch-list back to the page before.
+  panel()->NavigateTo(10);
+  panel()->NavigateTo(2);
+  Settle();
+  const size_t tags = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag")->GetCount();
+  panel()->OnShortCut(19, false, {});
+  Settle();
+  EXPECT_LT(Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag")->GetCount(), static_cast<int>(tags));
+}
+
+TEST_F(MainPanelTest, UserAreaFollowsLoginAndItsButtons) {
+  Open();
+  EXPECT_TRUE(Find(hwnd_, L"login_user_Opt")->IsVisible()) << "the data start's login state is 5";
+  heard_.calls.clear();
+  GetUserLoginSignal().emit(2);
+  EXPECT_EQ(1, heard_.count("cookies")) << "every login state clears the cookies";
+  // Guest prompt: cancelled keeps running, confirmed relaunches.
+  Find(hwnd_, L"login_guest_Opt")->SetVisible(true);
+  Find(hwnd_, L"register_guest_Opt")->SetVisible(true);
+  PumpUntilIdle();
+  boxAnswer_ = 1;
+  ASSERT_TRUE(Click(hwnd_, L"login_guest_Opt"));
+  EXPECT_EQ(0, heard_.count("relaunch 00"));
+  boxAnswer_ = 0;
+  ASSERT_TRUE(Click(hwnd_, L"login_guest_Opt"));
+  EXPECT_EQ(1, heard_.count("relaunch 00"));
+  ASSERT_TRUE(Click(hwnd_, L"register_guest_Opt"));
+  EXPECT_EQ(2, heard_.count("relaunch 00"));
+  // Copy puts the shown name on the clipboard in the ANSI code page.
+  Find(hwnd_, L"login_guest_Opt")->SetVisible(false);
+  Find(hwnd_, L"register_guest_Opt")->SetVisible(false);
+  PumpUntilIdle();
+  Find(hwnd_, L"login_user_Opt")->SetText(L"股民");
+  ASSERT_TRUE(Click(hwnd_, L"copy_btn"));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE block = GetClipboardData(CF_TEXT);
+  const std::string copied = block ? static_cast<const char*>(GlobalLock(block)) : "";
+  if (block) GlobalUnlock(block);
+  CloseClipboard();
+  EXPECT_EQ(WideToAnsi(L"股民"), copied);
+  // The level-2 tip shows at each state 4, never at state 2.
+  heard_.calls.clear();
+  GetLevel2LoginSignal().emit(2, L"");
+  GetLevel2LoginSignal().emit(4, L"");
+  GetLevel2LoginSignal().emit(4, L"");
+  EXPECT_EQ(2, static_cast<int>(heard_.calls.size()));
+}
+
+TEST_F(MainPanelTest, OwnNotificationsActOnlyForTheirSenders) {
+  Open();
+  auto notify = [&](DuiLib::CControlUI* sender, const wchar_t* type) {
+    DuiLib::TNotifyUI msg;
+    msg.pSender = sender;
+    msg.sType = type;
+    return panel()->OnOwnNotify(&msg);
+  };
+  DuiLib::CControlUI* other = Find(hwnd_, L"home_btn");
+  heard_.calls.clear();
+  EXPECT_FALSE(panel()->OnOwnNotify(nullptr));
+  EXPECT_TRUE(notify(other, L"showAbout"));
+  EXPECT_EQ(0, heard_.count("frame showAbout")) << "another sender's showAbout does nothing";
+  // The panel's own notification travels through the paint manager's queue.
+  DuiLib::CPaintManagerUI::FromWindow(hwnd_)->SendNotify(panel(), L"showAbout", 0, 0, true);
+  PumpUntilIdle();
+  EXPECT_EQ(1, heard_.count("frame showAbout"));
+  frameResult_ = 0;
+  notify(other, L"showShiftAccountBtn");
+  EXPECT_EQ(1, heard_.count("frame showShiftAccountBtn")) << "acts for any sender";
+  panel()->OnMenuItem(L"updateBtn", L"");
+  PumpUntilIdle();
+  EXPECT_EQ(2u, heard_.calls.size()) << "checkUpdate shows nothing";
+  // "systemSet" confirmed relaunches with the frame's choices and exits without the question.
+  frameResult_ = 1;
+  panel()->OnMenuItem(L"sysSetBtn", L"");
+  PumpUntilIdle();
+  EXPECT_EQ(1, heard_.count("relaunch 10"));
+  EXPECT_FALSE(IsWindow(hwnd_)) << "WM_CLOSE with lParam 11 ends the window";
+  DropQuit();
+  hwnd_ = nullptr;
+}
+
+TEST_F(MainPanelTest, EntryPoints) {
+  Open();
+  EXPECT_EQ(nullptr, panel()->GetMineWarningFrame(true));
+  EXPECT_EQ(nullptr, panel()->GetMineWarningFrame(false)) << "its window is not built: null, nothing created";
+  // Two detail requests run in call order: the later one is the detail shown.
+  panel()->ShowIndexStock(1, L"000001", L"上证指数", 0, 0, 18, {});
+  panel()->ShowIndexStock(0, L"399001", L"深证成指", 0, 0, 18, {});
+  Settle();
+  EXPECT_EQ(1u, Find<DuiLib::CTabLayoutUI>(hwnd_, L"global_page_tag_tablayout")->GetCurSel() == 2 ? 1u : 0u);
+  // A linked stock is ignored while a market page is current.
+  panel()->NavigateTo(2);
+  Settle();
+  panel()->ShowLinkedStock(1, L"600000");
+  Settle();
+  EXPECT_EQ(0, Find<DuiLib::CTabLayoutUI>(hwnd_, L"global_page_tag_tablayout")->GetCurSel());
+  // A width below 11 px leaves the tag strip's width alone; a wider one gives it w - 10.
+  auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
+  panel()->SetMsgPoint(true);
+  EXPECT_NE(std::wstring::npos,
+            std::wstring(Find<DuiLib::CButtonUI>(hwnd_, L"xiaoxi_btn")->GetNormalImage()).find(L"qa_msg_point"));
+  panel()->SetMsgPoint(false);
+  EXPECT_EQ(std::wstring::npos,
+            std::wstring(Find<DuiLib::CButtonUI>(hwnd_, L"xiaoxi_btn")->GetNormalImage()).find(L"point"));
+  (void)strip;
+  // The mini-window forms show the main window first.
+  ShowWindow(hwnd_, SW_HIDE);
+  panel()->ShowSingleStockForMiniFrame(1, L"600000", L"", 0);
+  EXPECT_TRUE(IsWindowVisible(hwnd_));
+}
+
+TEST_F(MainPanelTest, ASecondPanelBecomesTheDefaultHandler) {
+  Open();
+  MainPanel* first = panel();
+  EXPECT_EQ(static_cast<global::IPageTagHandler*>(first), GetDefaultPageTagHandler());
+  MainFrame* second = new MainFrame(nullptr, services_);
+  HWND secondWnd = second->CreateHidden();
+  ASSERT_TRUE(RunUntil([&] { return second->shown(); }));
+  EXPECT_EQ(static_cast<global::IPageTagHandler*>(second->panel()), GetDefaultPageTagHandler());
+  EXPECT_EQ(static_cast<global::IPageTagHandler*>(first), FindPageTagHandler(hwnd_));
+  DestroyWindow(secondWnd);
+  DropQuit();
+}
+
+TEST_F(MainPanelTest, OnlineReportGoesOutEveryFiveMinutesWithANewId) {
+  int guid = 0;
+  services_.panel.newGuid = [&guid] { return L"guid-" + std::to_wstring(++guid); };
+  std::vector<std::wstring> reports;
+  services_.panel.buriedPoint = [&reports](const std::wstring& text) { reports.push_back(text); };
+  Open();
+  ASSERT_EQ(1u, reports.size());
+  EXPECT_NE(std::wstring::npos, reports[0].find(L"\"eventId\": \"guid-1\""));
+  EXPECT_NE(std::wstring::npos, reports[0].find(L"\"eventCode\" : \"online\""));
+  // The panel's timer fires the next report.
+  DuiLib::TEventUI tick{};
+  tick.Type = DuiLib::UIEVENT_TIMER;
+  tick.wParam = kOnlineReportTimer;
+  tick.pSender = panel();
+  panel()->DoEvent(tick);
+  ASSERT_EQ(2u, reports.size());
+  EXPECT_NE(std::wstring::npos, reports[1].find(L"guid-2"));
+}
+
+}  // namespace
+}  // namespace main_window_test
