@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/main_window/main_panel.h"
+#include "app/main_window/main_window_messages.h"
 #include "app/shell/frame_base.h"
 #include "app/shell/shortcut_handler.h"
 #include "platform/sigslot/sigslot.h"
@@ -25,27 +26,6 @@ class IMainWndDestroyHandler;
 class KeyboardSearchFrame;
 struct HttpRequestInfo;
 
-// The main window's own messages.
-enum MainFrameMessage : UINT {
-  kMsgDataStart = 1124,
-  kMsgTrayCallback = 1125,
-  kMsgShowKeyboardSearch = 1126,
-  kMsgRelogin = 1127,
-  kMsgHideNotices = 1128,
-  kMsgShowMainWnd = 1129,
-  kMsgClearMessageDot = 1130,
-  kMsgTrayHoverStart = 1254,
-  kMsgTrayHover = 1255,
-  kMsgTrayHoverEnd = 1256,
-  kMsgOnlineService = 1554,
-  kMsgBottomRightNotice = 1555,
-  kMsgClickReport = 1626,
-  kMsgHttpStatusError = 6032,
-  kMsgWebLoadError = 6033,
-  kMsgBrowserFocusBack = 6034,
-};
-// lParam of WM_CLOSE that exits without hiding to the tray or asking.
-inline constexpr LPARAM kCloseWithoutQuestion = 11;
 
 class MainFrame : public duilib_base::FrameBase, public shortcut_rel::IShortCutHandler, public sigslot::has_slots<> {
  public:

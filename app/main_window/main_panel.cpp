@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "app/shell/command_permissions.h"
+#include "app/shell/frames/small_frames.h"
+#include "app/shell/frames/system_setting_frame.h"
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "base/clipboard/clipboard_text.h"
@@ -518,19 +520,22 @@ bool MainPanel::OnOwnNotify(DuiLib::TNotifyUI* msg) {
   const std::wstring type = msg->sType.str();
   if (type == L"showAbout" || type == L"showUserInfo" || type == L"showFeedback" || type == L"showPoints" ||
       type == L"showSwitchUser" || type == L"showDisclaimer" || type == L"manageLayout") {
-    if (own && m_services.runFrame) m_services.runFrame(type, HostWindow(), nullptr, nullptr);
+    if (own) RunFrame(type);
     return true;
   }
   if (type == L"showShiftAccountBtn") {
-    if (m_services.runFrame && m_services.runFrame(type, HostWindow(), nullptr, nullptr) == 1) {
+    if (RunFrame(type) == 1) {
       UserDataMgr::GetInstance().DeleteUserFile();
       PostMessageW(HostWindow(), WM_CLOSE, 0, 11);
     }
     return true;
   }
   if (type == L"showAccountManagerBtn" || type == L"showBindWechatBtn") {
-    // Their windows belong to the login subsystem and are not built yet.
-    if (m_services.runFrame) m_services.runFrame(type, HostWindow(), nullptr, nullptr);
+    if (RunFrame(type) == 1 && type == L"showBindWechatBtn") {
+      UserDataMgr::GetInstance().SetLoginUser(LoginUserRecord(), 3, false, L"", L"", false);
+      UserDataMgr::GetInstance().SaveUserItem(false, false);
+      PostMessageW(HostWindow(), WM_CLOSE, 0, 11);
+    }
     return true;
   }
   if (type == L"PrivacyPolicyBtn" || type == L"UserAgreementBtn" || type == L"RiskDisCloseStatementBtn") {
@@ -545,7 +550,7 @@ bool MainPanel::OnOwnNotify(DuiLib::TNotifyUI* msg) {
     if (!own) return true;
     bool clearBrowser = false;
     bool clearData = false;
-    if (m_services.runFrame && m_services.runFrame(type, HostWindow(), &clearBrowser, &clearData) == 1) {
+    if (RunFrame(type, &clearBrowser, &clearData) == 1) {
       if (m_services.relaunch) m_services.relaunch(clearBrowser, clearData);
       else RelaunchSelf(clearBrowser, clearData);
       PostMessageW(HostWindow(), WM_CLOSE, 0, 11);
@@ -614,6 +619,63 @@ void MainPanel::OpenInBrowser(const std::wstring& url) {
 }
 
 // --- User area.
+
+int MainPanel::RunFrame(const std::wstring& action, bool* clearBrowser, bool* clearData) {
+  if (m_services.runFrame) return m_services.runFrame(action, HostWindow(), clearBrowser, clearData);
+  return RunMenuFrame(action, clearBrowser, clearData);
+}
+
+int MainPanel::RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool* clearData) {
+  struct Spec {
+    const wchar_t* action;
+    const wchar_t* className;  // null: a frame of the shell itself
+    const wchar_t* title;
+    int width;
+    int height;
+  };
+  static const Spec specs[] = {
+      {L"showAbout", nullptr, L"IDR_TEXT_TITLE_SETTING_ABOUT", 310, 410},
+      {L"showDisclaimer", nullptr, L"IDR_TEXT_TITLE_SETTING_DISCALIMER", 580, 430},
+      {L"systemSet", nullptr, L"IDR_TEXT_TITLE_SETTING_SYSTEMSET", 500, 318},
+      {L"showSwitchUser", L"LoginFrame", L"IDR_TEXT_TITLE_LOGIN", 800, 572},
+      {L"showShiftAccountBtn", L"LogOutFrame", nullptr, 0, 0},
+      {L"showAccountManagerBtn", L"ManagerAccountFrame", nullptr, 0, 0},
+      {L"showBindWechatBtn", L"WeChatBindFrame", nullptr, 0, 0},
+      {L"showUserInfo", L"UserInfoFrame", nullptr, 0, 0},
+      {L"showPoints", L"PointsFrame", nullptr, 0, 0},
+  };
+  const Spec* spec = nullptr;
+  for (const Spec& s : specs) {
+    if (action == s.action) spec = &s;
+  }
+  if (!spec) return 0;
+  std::unique_ptr<duilib_base::FrameBase> frame;
+  SystemSettingFrame* settings = nullptr;
+  if (action == L"showAbout") {
+    frame = std::make_unique<AboutVelkFrame>(m_hostManager, GetBaseName().str());
+  } else if (action == L"showDisclaimer") {
+    frame = std::make_unique<DiscalimerFrame>();
+  } else if (action == L"systemSet") {
+    SystemSettingFrame::AutoStart autoStart;
+    autoStart.get = m_services.getAutoStart;
+    autoStart.set = m_services.setAutoStart;
+    auto made = std::make_unique<SystemSettingFrame>(autoStart);
+    settings = made.get();
+    frame = std::move(made);
+  } else if (m_services.makeFrame) {
+    frame = m_services.makeFrame(spec->className);
+  }
+  if (!frame) return 0;
+  const std::wstring title = spec->title ? StringBundle::GetText(spec->title) : L"";
+  if (!frame->Create(HostWindow(), title.c_str(), 0x96C80000, 0, 0, 0, spec->width, spec->height)) return 0;
+  frame->CenterWindow();
+  const int result = static_cast<int>(frame->ShowModal());
+  if (settings) {
+    if (clearBrowser) *clearBrowser = settings->clearBrowserCache();
+    if (clearData) *clearData = settings->clearDataCache();
+  }
+  return result;
+}
 
 int MainPanel::MsgBox(const wchar_t* body, int showCancel) {
   const std::wstring title = StringBundle::GetText(L"IDR_MSGBOX_CATION_STR");

@@ -19,6 +19,7 @@
 
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/main_panel_handle.h"
+#include "app/shell/frame_base.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/pagetag/page_tag.h"
 #include "app/shell/shortcut_handler.h"
@@ -52,7 +53,14 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
     std::function<void()> showOnlineService;
     // Modal frames of the user menu by action ("showAbout", "systemSet", ...): the result of
     // the modal run, with the system-setting frame's two cache choices for "systemSet".
+    // Default: RunMenuFrame with |makeFrame|.
     std::function<int(const std::wstring& action, HWND owner, bool* clearBrowser, bool* clearData)> runFrame;
+    // The start-up's frame creators by class name ("LoginFrame", "LogOutFrame", ...), for the
+    // windows of other subsystems; null for a class not built.
+    std::function<std::unique_ptr<duilib_base::FrameBase>(const std::wstring& className)> makeFrame;
+    // The application record's auto-start switch, for the system settings.
+    std::function<bool()> getAutoStart;
+    std::function<void(bool)> setAutoStart;
     // The new local time and GUID of an online report; defaults: the clock and CreateGuidString.
     std::function<std::wstring()> newGuid;
   };
@@ -173,6 +181,9 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void GuestLoginPrompt();
   void OpenInBrowser(const std::wstring& url);
   int MsgBox(const wchar_t* body, int showCancel);
+  // Runs the modal frame of a user-menu action over the host window; 0 when it has no window.
+  int RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool* clearData);
+  int RunFrame(const std::wstring& action, bool* clearBrowser = nullptr, bool* clearData = nullptr);
   std::wstring NewGuid() const;
 
   DuiLib::CPaintManagerUI* m_hostManager;
