@@ -325,7 +325,8 @@ HWND MainPanel::HostWindow() const { return m_hostManager ? m_hostManager->GetPa
 bool MainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerPump) {
   RegisterSingleDetailTabLayout();
   m_ownerPump = ownerPump;
-  if (!PanelBase::Create(parent, kMainPanelLayout, ownerPump)) {
+  const std::wstring layout = m_services.layout.empty() ? kMainPanelLayout : m_services.layout;
+  if (!PanelBase::Create(parent, layout.c_str(), ownerPump)) {
     LogError(L"[MainPanel] 创建主空格失败！！！");
     return false;
   }

@@ -61,8 +61,10 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
     // The application record's auto-start switch, for the system settings.
     std::function<bool()> getAutoStart;
     std::function<void(bool)> setAutoStart;
-    // The new local time and GUID of an online report; defaults: the clock and CreateGuidString.
+    // The GUID of an online report; default: CreateGuidString.
     std::function<std::wstring()> newGuid;
+    // The panel's layout; empty: kMainPanelLayout.
+    std::wstring layout;
   };
 
   explicit MainPanel(DuiLib::CPaintManagerUI* hostManager);

@@ -97,6 +97,19 @@ TEST_F(MainWindowTest, FailingDataStartStepsAreLoggedAndTheWindowStillShows) {
   EXPECT_TRUE(log.Contains("[App] 初始化代理主站设置失败！！！")) << log.Joined();
 }
 
+TEST_F(MainWindowTest, APanelThatCannotBeBuiltEndsTheProcessAfterItsLine) {
+  InstallFakes();
+  services_.panel.layout = L"panel_layout/no_such_panel.xml";
+  ui_controls_test::ClientLogCapture log;
+  ASSERT_TRUE(OpenMainWindow());
+  ASSERT_FALSE(heard_.calls.empty());
+  EXPECT_EQ("exit -1", heard_.calls.back());
+  EXPECT_TRUE(log.Contains("[MainPanel] 创建主空格失败！！！")) << log.Joined();
+  EXPECT_TRUE(log.Contains("[MainFrame] MainFrame::InitPanel(), failed to create mainpanel.")) << log.Joined();
+  EXPECT_FALSE(IsWindowVisible(hwnd_));
+  EXPECT_EQ(nullptr, frame_->panel());
+}
+
 TEST_F(MainWindowTest, ClosePaths) {
   struct Case {
     const char* name;

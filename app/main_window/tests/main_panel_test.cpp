@@ -3,6 +3,11 @@
 // entry points other subsystems call.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "app/main_window/tests/main_window_fixture.h"
 #include "app/shell/command_permissions.h"
 #include "base/clipboard/clipboard_text.h"
@@ -316,6 +321,47 @@ TEST_F(MainPanelTest, OnlineReportGoesOutEveryFiveMinutesWithANewId) {
   panel()->DoEvent(tick);
   ASSERT_EQ(2u, reports.size());
   EXPECT_NE(std::wstring::npos, reports[1].find(L"guid-2"));
+}
+
+}  // namespace
+}  // namespace main_window_test
+
+namespace main_window_test {
+namespace {
+
+// The legal pages open in the system browser only for web links: a recording xdg-open on the
+// PATH hears the https page and never the file one.
+TEST_F(MainPanelTest, LegalPagesOpenOnlyWebLinksInTheBrowser) {
+  Open();
+  const std::string bin = TempDir() + "/bin";
+  const std::string record = TempDir() + "/opened.txt";
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream script(bin + "/xdg-open");
+    script << "#!/bin/sh\necho \"$1\" >> '" << record << "'\n";
+  }
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  auto& texts = DuiLib::CResourceManager::GetInstance();
+  texts.SetText(L"IDR_URL_PRIVACY_POLICY", L"file:///etc/passwd");
+  texts.SetText(L"IDR_URL_USER_AGREEMENT", L"https://127.0.0.1/agreement");
+  DuiLib::TNotifyUI msg;
+  msg.pSender = panel();
+  msg.sType = L"PrivacyPolicyBtn";
+  panel()->OnOwnNotify(&msg);
+  msg.sType = L"UserAgreementBtn";
+  panel()->OnOwnNotify(&msg);
+  auto opened = [&] {
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const bool heard = RunUntil([&] { return opened().find("agreement") != std::string::npos; }, 10000);
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(heard);
+  EXPECT_EQ("https://127.0.0.1/agreement\n", opened());
 }
 
 }  // namespace
