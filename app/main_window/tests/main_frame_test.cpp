@@ -1,12 +1,18 @@
 // The main window: its data start against the local servers, what closing means, the window
 // state signal, the keyboard search it opens, the boss key and the tray icon with its menu.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "app/main_window/tests/main_window_fixture.h"
 #include "app/main_window/tray_icon_menu_wnd.h"
 #include "app/shell/search_windows/keyboard_search_frame.h"
 #include "app/shell/search_windows/keybord_edit_ui.h"
+#include "base/sys/process_control.h"
 #include "platform/tray.h"
+#include "win32/instance.h"
 #include "ui/controls/msg_box.h"
 
 namespace main_window_test {
@@ -108,6 +114,29 @@ TEST_F(MainWindowTest, APanelThatCannotBeBuiltEndsTheProcessAfterItsLine) {
   EXPECT_TRUE(log.Contains("[MainFrame] MainFrame::InitPanel(), failed to create mainpanel.")) << log.Joined();
   EXPECT_FALSE(IsWindowVisible(hwnd_));
   EXPECT_EQ(nullptr, frame_->panel());
+}
+
+TEST_F(MainWindowTest, ASecondCopyOfTheProgramRaisesTheMinimisedWindow) {
+  InstallFakes();
+  ASSERT_TRUE(OpenMainWindow());
+  ::ShowWindow(hwnd_, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(hwnd_));
+  ASSERT_TRUE(process_control::StartActivationReceiver());
+  std::atomic<bool> done{false};
+  std::atomic<bool> raised{false};
+  // The second copy's side: it finds this process and asks it over the activation socket.
+  std::thread second([&] {
+    raised = platform::instance::Activate(static_cast<DWORD>(::getpid()), {}, 5000);
+    done = true;
+  });
+  const bool answered = RunUntil([&] { return done.load(); });
+  second.join();
+  platform::instance::StopListening();
+  platform::instance::SetActivateHandler(nullptr);
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(raised);
+  EXPECT_FALSE(IsIconic(hwnd_));
+  EXPECT_EQ(hwnd_, GetForegroundWindow());
 }
 
 TEST_F(MainWindowTest, ClosePaths) {
