@@ -8,6 +8,7 @@
 #include "app/shell/command_permissions.h"
 #include "app/shell/frames/small_frames.h"
 #include "app/shell/frames/system_setting_frame.h"
+#include "app/shell/pagetag/hidden_tags_menu.h"
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "base/clipboard/clipboard_text.h"
@@ -333,7 +334,13 @@ bool MainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerP
   ApplyCommandPermissions();
   m_pageTagBar = static_cast<CTagTabLayoutUI*>(m_pManager->FindControl(L"global_page_tag"));
   if (m_pageTagBar && !m_pageTagBar->GetInterface(L"TagTabLayout")) m_pageTagBar = nullptr;
-  if (m_pageTagBar) m_controller->SetPageTagBar(m_pageTagBar);
+  if (m_pageTagBar) {
+    m_pageTagBar->OnShowBtnClick.Add(this, [this](void*) {
+      ShowHiddenTagsMenu(m_pageTagBar, GetBaseName().str());
+      return true;
+    });
+    m_controller->SetPageTagBar(m_pageTagBar);
+  }
   m_controller->SetContainers(static_cast<DuiLib::CTabLayoutUI*>(m_pManager->FindControl(L"global_page_tag_tablayout")),
                               static_cast<DuiLib::CTabLayoutUI*>(m_pManager->FindControl(L"main_market_tab")));
   NavigateTo(1);

@@ -3,6 +3,7 @@
 // entry points other subsystems call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -362,6 +363,40 @@ TEST_F(MainPanelTest, LegalPagesOpenOnlyWebLinksInTheBrowser) {
   setenv("PATH", oldPath.c_str(), 1);
   ASSERT_TRUE(heard);
   EXPECT_EQ("https://127.0.0.1/agreement\n", opened());
+}
+
+}  // namespace
+}  // namespace main_window_test
+
+namespace main_window_test {
+namespace {
+
+// Tabs that do not fit are listed by the strip's show button; choosing one brings it back.
+TEST_F(MainPanelTest, HiddenTabsMenuBringsAHiddenTabBack) {
+  Open();
+  auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
+  ASSERT_NE(nullptr, strip);
+  for (uint16_t type : {2, 10, 41, 42, 14, 45, 47, 48, 49, 50}) panel()->NavigateTo(type);
+  strip->SetAvailableWidth(300);
+  PumpUntilIdle();
+  Repaint(hwnd_);  // the strip lays out its tabs when it paints
+  const std::vector<DuiLib::CControlUI*> hidden = strip->GetHiddenItems();
+  ASSERT_FALSE(hidden.empty());
+  const RECT button = strip->GetShowBtnRect();
+  ASSERT_TRUE(ClickAt(hwnd_, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
+  HWND menuWnd = FindWindowW(L"QrvlMenuWnd", nullptr);
+  ASSERT_NE(nullptr, menuWnd);
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menuWnd);
+  auto* list = static_cast<DuiLib::CContainerUI*>(pm->GetRoot()->GetInterface(L"Menu"));
+  ASSERT_NE(nullptr, list);
+  ASSERT_EQ(static_cast<int>(hidden.size()), list->GetCount());
+  EXPECT_EQ(hidden.back()->GetText().str(), list->GetItemAt(list->GetCount() - 1)->GetText().str());
+  const RECT item = list->GetItemAt(list->GetCount() - 1)->GetPos();
+  ASSERT_TRUE(ClickAt(menuWnd, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2}));
+  PumpUntilIdle();
+  Repaint(hwnd_);
+  const std::vector<DuiLib::CControlUI*> after = strip->GetHiddenItems();
+  EXPECT_EQ(after.end(), std::find(after.begin(), after.end(), hidden.back())) << "the chosen tab is shown";
 }
 
 }  // namespace
