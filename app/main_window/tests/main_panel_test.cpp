@@ -266,28 +266,59 @@ TEST_F(MainPanelTest, EntryPoints) {
   Open();
   EXPECT_EQ(nullptr, panel()->GetMineWarningFrame(true));
   EXPECT_EQ(nullptr, panel()->GetMineWarningFrame(false)) << "its window is not built: null, nothing created";
-  // Two detail requests run in call order: the later one is the detail shown.
-  panel()->ShowIndexStock(1, L"000001", L"上证指数", 0, 0, 18, {});
-  panel()->ShowIndexStock(0, L"399001", L"深证成指", 0, 0, 18, {});
+  // Two detail requests run in call order: the later one is the stock shown.
+  panel()->ShowSingleStock(1, L"600000", L"", 0, 0, 18, {});
+  panel()->ShowSingleStock(0, L"000001", L"", 0, 0, 18, {});
   Settle();
-  EXPECT_EQ(1u, Find<DuiLib::CTabLayoutUI>(hwnd_, L"global_page_tag_tablayout")->GetCurSel() == 2 ? 1u : 0u);
-  // A linked stock is ignored while a market page is current.
+  SingleDetailPanelBase* detail = panel()->controller()->GetDetailPanel(1);
+  ASSERT_NE(nullptr, detail);
+  EXPECT_EQ(L"000001", detail->GetStockCode());
+  EXPECT_EQ(0, detail->GetStockSetcode());
+  // A linked stock is ignored while a market page is current, followed while a detail is.
   panel()->NavigateTo(2);
   Settle();
   panel()->ShowLinkedStock(1, L"600000");
   Settle();
-  EXPECT_EQ(0, Find<DuiLib::CTabLayoutUI>(hwnd_, L"global_page_tag_tablayout")->GetCurSel());
-  // A width below 11 px leaves the tag strip's width alone; a wider one gives it w - 10.
+  EXPECT_EQ(L"000001", detail->GetStockCode());
+  panel()->ShowSingleStock(0, L"000001", L"", 0, 0, 18, {});
+  Settle();
+  panel()->ShowLinkedStock(1, L"600000");
+  Settle();
+  EXPECT_EQ(L"600000", detail->GetStockCode());
+  // The index shortcuts act on the release only.
+  for (const auto& [id, code] : {std::pair<uint16_t, const wchar_t*>{5, L"000001"}, {6, L"399001"}}) {
+    panel()->NavigateTo(2);
+    Settle();
+    panel()->OnShortCut(id, false, {});
+    Settle();
+    EXPECT_EQ(0, Find<DuiLib::CTabLayoutUI>(hwnd_, L"global_page_tag_tablayout")->GetCurSel()) << id;
+    panel()->OnShortCut(id, true, {});
+    Settle();
+    SingleDetailPanelBase* index = panel()->controller()->GetDetailPanel(3);
+    ASSERT_NE(nullptr, index) << id;
+    EXPECT_EQ(code, index->GetStockCode());
+  }
+  // The tag strip takes the window's width less 10; a window narrower than 11 px leaves it.
   auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  panel()->OnNoticeSizeChanged();
+  EXPECT_EQ(client.right - 10, strip->GetAvailableWidth());
+  ::ShowWindow(hwnd_, SW_MINIMIZE);  // a minimised window has no client area
+  RECT minimised{};
+  GetClientRect(hwnd_, &minimised);
+  ASSERT_LT(minimised.right, 11);
+  panel()->OnNoticeSizeChanged();
+  EXPECT_EQ(client.right - 10, strip->GetAvailableWidth());
+  // The message dot swaps the message button's images.
   panel()->SetMsgPoint(true);
   EXPECT_NE(std::wstring::npos,
-            std::wstring(Find<DuiLib::CButtonUI>(hwnd_, L"xiaoxi_btn")->GetNormalImage()).find(L"qa_msg_point"));
+            std::wstring(Find<DuiLib::CButtonUI>(hwnd_, L"xiaoxi_btn")->GetNormalImage()).find(L"qa_msg_point.png"));
   panel()->SetMsgPoint(false);
   EXPECT_EQ(std::wstring::npos,
             std::wstring(Find<DuiLib::CButtonUI>(hwnd_, L"xiaoxi_btn")->GetNormalImage()).find(L"point"));
-  (void)strip;
   // The mini-window forms show the main window first.
-  ShowWindow(hwnd_, SW_HIDE);
+  ::ShowWindow(hwnd_, SW_HIDE);
   panel()->ShowSingleStockForMiniFrame(1, L"600000", L"", 0);
   EXPECT_TRUE(IsWindowVisible(hwnd_));
 }

@@ -92,6 +92,13 @@ class MainWindowTest : public qrvl_testing::AppFixture {
       return boxAnswer_;
     };
     panel.showOnlineService = [this] { heard_.calls.push_back("online service"); };
+    // The simulated market's code table is not loaded here: every Shanghai or Shenzhen code
+    // counts as a single stock, and the controller's boxes are recorded, never shown.
+    panel.controller.isShSzSingleStock = [](int32_t setcode, const std::wstring&) { return setcode == 0 || setcode == 1; };
+    panel.controller.msgBox = [this](HWND, const wchar_t*, const wchar_t*, const wchar_t* body, int, int) {
+      heard_.calls.push_back("controller box " + WideToUtf8(body));
+      return 0;
+    };
     panel.runFrame = [this](const std::wstring& action, HWND, bool* clearBrowser, bool* clearData) {
       heard_.calls.push_back("frame " + WideToUtf8(action));
       if (clearBrowser) *clearBrowser = true;
