@@ -297,6 +297,8 @@ DUI_ON_CLICK_CTRNAME(L"nav_back_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"nav_page_up_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"nav_page_down_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"stock_watching_off_btn", MainPanel::OnToolButton)
+DUI_ON_CLICK_CTRNAME(L"customer_service_btn", MainPanel::OnToolButton)
+DUI_ON_CLICK_CTRNAME(L"open_account_btn", MainPanel::OnToolButton)
 DUI_END_MESSAGE_MAP()
 
 MainPanel::MainPanel(DuiLib::CPaintManagerUI* hostManager) : MainPanel(hostManager, Services()) {}
@@ -619,6 +621,10 @@ void MainPanel::OnToolButton(DuiLib::TNotifyUI& msg) {
     }
   } else if (name == L"stock_watching_off_btn") {
     HideStockWatching();
+  } else if (name == L"customer_service_btn") {
+    RunFrame(L"customerService");
+  } else if (name == L"open_account_btn") {
+    RunFrame(L"openAccount");
   }
 }
 
@@ -651,6 +657,8 @@ int MainPanel::RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool
       {L"showBindWechatBtn", L"WeChatBindFrame", nullptr, 0, 0},
       {L"showUserInfo", L"UserInfoFrame", nullptr, 0, 0},
       {L"showPoints", L"PointsFrame", nullptr, 0, 0},
+      {L"customerService", L"CustomerServiceFrame", nullptr, 0, 0},
+      {L"openAccount", L"OpenAccountFrame", nullptr, 0, 0},
   };
   const Spec* spec = nullptr;
   for (const Spec& s : specs) {
@@ -670,10 +678,10 @@ int MainPanel::RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool
     auto made = std::make_unique<SystemSettingFrame>(autoStart);
     settings = made.get();
     frame = std::move(made);
-  } else if (m_services.makeFrame) {
-    frame = m_services.makeFrame(spec->className);
+  } else {
+    if (m_services.makeFrame) frame = m_services.makeFrame(spec->className);
+    if (!frame) frame = duilib_base::MakePlaceholderFrame(spec->className);
   }
-  if (!frame) return 0;
   const std::wstring title = spec->title ? StringBundle::GetText(spec->title) : L"";
   if (!frame->Create(HostWindow(), title.c_str(), 0x96C80000, 0, 0, 0, spec->width, spec->height)) return 0;
   frame->CenterWindow();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/main_window/tests/main_window_fixture.h"
+#include "platform/testing/modal_action.h"
 #include "app/shell/command_permissions.h"
 #include "base/clipboard/clipboard_text.h"
 #include "panels/market/custom_menu_wnd.h"
@@ -428,6 +429,31 @@ TEST_F(MainPanelTest, HiddenTabsMenuBringsAHiddenTabBack) {
   Repaint(hwnd_);
   const std::vector<DuiLib::CControlUI*> after = strip->GetHiddenItems();
   EXPECT_EQ(after.end(), std::find(after.begin(), after.end(), hidden.back())) << "the chosen tab is shown";
+}
+
+}  // namespace
+}  // namespace main_window_test
+
+namespace main_window_test {
+namespace {
+
+// A window whose class is not built opens a placeholder naming it, over the main window.
+TEST_F(MainPanelTest, AnAbsentWindowOpensAPlaceholderNamingIt) {
+  services_.panel.runFrame = nullptr;
+  Open();
+  std::wstring shown;
+  platform::testing::ModalAction action;
+  action.Post([&] {
+    HWND placeholder = GetForegroundWindow();
+    if (DuiLib::CControlUI* label = Find(placeholder, L"placeholder")) shown = label->GetText().str();
+    PostMessageW(placeholder, WM_CLOSE, 0, 0);
+  });
+  DuiLib::CControlUI* button = Find(hwnd_, L"customer_service_btn");
+  ASSERT_NE(nullptr, button);
+  // The click's notification runs the modal window; the action closes it from inside.
+  DuiLib::CPaintManagerUI::FromWindow(hwnd_)->SendNotify(button, L"click", 0, 0, false);
+  EXPECT_EQ(L"CustomerServiceFrame is not built", shown);
+  EXPECT_TRUE(IsWindowEnabled(hwnd_)) << "the modal run ended";
 }
 
 }  // namespace
