@@ -78,6 +78,15 @@ TEST_F(MainPanelTest, BarButtonsAndMenuItemsOpenTheirPages) {
   panel()->OnMenuItem(L"menu_gsgc_zjxg", L"");
   Settle();
   EXPECT_EQ(44, CurrentPage());
+  // Two choices queued before either is handled each open their own page, in order, and the
+  // panel keeps its name.
+  const std::wstring name = panel()->GetName().str();
+  panel()->OnMenuItem(L"menu_dpyt_dslp", L"");
+  panel()->OnMenuItem(L"menu_sjjk_rzrq", L"");
+  Settle();
+  EXPECT_TRUE(panel()->controller()->HasPage(53));
+  EXPECT_EQ(48, CurrentPage());
+  EXPECT_EQ(name, panel()->GetName().str());
 }
 
 TEST_F(MainPanelTest, CommandPermissionsShapeTheButtonsAndTheirMenus) {
