@@ -23,6 +23,7 @@
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/head_icon_ui.h"
+#include "web/pop_web_frame.h"
 #include "ui/controls/msg_box.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 #include "webapi/data_web.h"
@@ -555,7 +556,18 @@ bool MainPanel::OnOwnNotify(DuiLib::TNotifyUI* msg) {
     OpenInBrowser(StringBundle::GetText(key));
     return true;
   }
-  if (type == L"RiskAssessmentBtn" || type == L"checkUpdate") return true;
+  if (type == L"RiskAssessmentBtn") {
+    CParamTemplate url;
+    url.SetParam(L"TOKEN", UserDataMgr::GetInstance().GetToken().c_str());
+    const std::wstring address = AppendDateParam(url.ExpandToStr(StringBundle::GetText(L"IDR_URL_RISK_ASSESSMENT").c_str()));
+    PostMessageW(HostWindow(), 1130, 0, 0);
+    global::IPageTagHandler* handler = FindPageTagHandler(HostWindow());
+    if (PopWebFrame* popup = handler ? handler->GetPopWebFrame() : nullptr) {
+      popup->ShowWebPopWindow(StringBundle::GetText(L"IDR_TEXT_WEB_CAPTION_RISK_ASSESSMENT"), address);
+    }
+    return true;
+  }
+  if (type == L"checkUpdate") return true;
   if (type == L"systemSet") {
     if (!own) return true;
     bool clearBrowser = false;

@@ -262,6 +262,12 @@ TEST_F(MainPanelTest, OwnNotificationsActOnlyForTheirSenders) {
   panel()->OnMenuItem(L"updateBtn", L"");
   PumpUntilIdle();
   EXPECT_EQ(2u, heard_.calls.size()) << "checkUpdate shows nothing";
+  // The risk assessment clears the message dot through the main window.
+  panel()->SetMsgPoint(true);
+  notify(other, L"RiskAssessmentBtn");
+  PumpUntilIdle();
+  EXPECT_EQ(std::wstring::npos,
+            std::wstring(Find<DuiLib::CButtonUI>(hwnd_, L"xiaoxi_btn")->GetNormalImage()).find(L"point"));
   // "systemSet" confirmed relaunches with the frame's choices and exits without the question.
   frameResult_ = 1;
   panel()->OnMenuItem(L"sysSetBtn", L"");
