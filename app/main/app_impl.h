@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/main/app_services.h"
+#include "app/main_window/main_wnd_destroy_handler.h"
 #include "platform/threading/thread_checker.h"
 #include "win32/types.h"
 
@@ -21,13 +22,6 @@ class App {
   virtual int Run() = 0;
 };
 
-class IMainWndDestroyHandler {
- public:
-  virtual void OnMainWndDestroy() = 0;
-
- protected:
-  ~IMainWndDestroyHandler() = default;
-};
 
 // The process-wide application record: the auto-start flag (true when created).
 struct AppData {

@@ -9,6 +9,9 @@
 
 #include "UIlib.h"
 #include "app/login/login_frames.h"
+#include "app/login/modal_run.h"
+#include "app/main_window/main_frame.h"
+#include "app/main/app_impl.h"
 #include "app/main/duilib_resource_init.h"
 #include "app/main/message_box_window.h"
 #include "app/main/program_entry.h"
@@ -32,6 +35,7 @@
 #include "platform/crashrpt/crash_reporter.h"
 #include "platform/dialogs.h"
 #include "platform/respack/endpoints.h"
+#include "platform/respack/string_bundle.h"
 #include "platform/x11/presenter.h"
 #include "push/push_service.h"
 #include "ui/grid/controls/detail_paging.h"
@@ -141,6 +145,40 @@ AppServices MakeServices() {
     ui.on_loops_ready = [] { process_control::StartActivationReceiver(); };
     ui.on_login_cancelled = [] {
       if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
+    };
+    ui.create_main_frame = [frames = ui.frames](IMainWndDestroyHandler* destroy) {
+      MainFrame::Services services;
+      auto make = [frames](const std::wstring& name) -> std::unique_ptr<duilib_base::FrameBase> {
+        auto it = frames.find(name);
+        return it != frames.end() && it->second ? it->second() : nullptr;
+      };
+      services.panel.makeFrame = make;
+      services.panel.controller.makeLoginFrame = [make] { return make(L"LoginFrame"); };
+      services.panel.getAutoStart = [] { return GetOrCreateAppData()->auto_start; };
+      services.panel.setAutoStart = [](bool on) {
+        GetOrCreateAppData()->auto_start = on;
+        GetOrCreateAppData()->WriteAutoStartValue();
+      };
+      services.relogin = [make](HWND owner) {
+        std::unique_ptr<duilib_base::FrameBase> login = make(L"LoginFrame");
+        if (!login) return;
+        const std::wstring title = StringBundle::GetText(L"IDR_TEXT_LOGIN_FRAME_NAME");
+        if (!login->Create(owner, title.c_str(),
+                           WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
+                           800, 572)) {
+          return;
+        }
+        login->CenterWindow();
+        RunModalInLoop(*login);
+      };
+      // The frame deletes itself after its last message.
+      auto* frame = new MainFrame(destroy, std::move(services));
+      if (HWND hwnd = frame->CreateHidden()) {
+        SetStopTargetWindow(hwnd, kCloseWithoutQuestion);
+        return true;
+      }
+      delete frame;
+      return false;
     };
     RunApplicationUi(handler, ui);
   };

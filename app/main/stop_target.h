@@ -7,10 +7,8 @@
 // thread-safe and is called outside it).
 #pragma once
 
+#include "app/main_window/main_window_messages.h"
 #include "win32/types.h"
-
-// The lParam of WM_CLOSE that ends the program without asking.
-constexpr LPARAM kCloseWithoutQuestion = 11;
 
 // Registers (or, with null, removes) the window that a stop request closes.
 void SetStopTargetWindow(HWND window, LPARAM close_lparam);

@@ -20,21 +20,6 @@ constexpr DWORD kLoginStyle =
 constexpr int kLoginWidth = 360;
 constexpr int kLoginHeight = 534;
 
-// Stands in for a window whose class is not built yet: says which, closes with 0.
-class PlaceholderFrame : public duilib_base::FrameBase {
- public:
-  explicit PlaceholderFrame(const std::wstring& class_name)
-      : markup_(L"<Window size=\"360,534\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
-                L"<Label name=\"placeholder\" align=\"center\" textcolor=\"#FF333333\" text=\"" +
-                class_name + L" is not built\"/></VerticalLayout></Window>") {}
-
- protected:
-  DuiLib::CDuiString GetSkinFile() override { return DuiLib::CDuiString(markup_.c_str()); }
-
- private:
-  std::wstring markup_;
-};
-
 std::unique_ptr<duilib_base::FrameBase> MakeFrame(const UiStartOptions& options,
                                                   const std::wstring& class_name) {
   auto it = options.frames.find(class_name);
@@ -42,7 +27,7 @@ std::unique_ptr<duilib_base::FrameBase> MakeFrame(const UiStartOptions& options,
     if (auto frame = it->second()) return frame;
   }
   LogInfo("[RunApplicationUi] %s not built, a placeholder opens", class_name);
-  return std::make_unique<PlaceholderFrame>(class_name);
+  return duilib_base::MakePlaceholderFrame(class_name);
 }
 
 }  // namespace

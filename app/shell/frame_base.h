@@ -13,6 +13,9 @@
 // Thread safety: a frame belongs to the UI thread that creates its window.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "UIlib.h"
 
 namespace duilib_base {
@@ -35,5 +38,8 @@ class FrameBase : public DuiLib::WindowImplBase {
     return 0;
   }
 };
+
+// Stands in for a window whose class is not built yet: a small frame that says which.
+std::unique_ptr<FrameBase> MakePlaceholderFrame(const std::wstring& class_name);
 
 }  // namespace duilib_base

@@ -31,6 +31,7 @@ class CTagTabLayoutUI : public DuiLib::CHorizontalLayoutUI {
 
   // The width the strip may take; ignored unless above 0.
   void SetAvailableWidth(int width);
+  int GetAvailableWidth() const { return m_nAvailWidth; }
   std::vector<DuiLib::CControlUI*> GetHiddenItems() const { return m_hidden; }
   // Swaps hidden tab `index` (into GetHiddenItems) with the last visible tab and selects it.
   void ShowHiddenItemAt(int index);

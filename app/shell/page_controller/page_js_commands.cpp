@@ -149,7 +149,7 @@ void PageJsCommands::OnClickId(const cefrel::JsonInfo& info) {
   if (std::string(type->value.GetString(), type->value.GetStringLength()) != "onlineservice") return;
   DuiLib::CControlUI* root = host_->RootPanel();
   auto* panel = root ? static_cast<IMainPanelHandle*>(root->GetInterface(kMainPanelHandleInterface)) : nullptr;
-  if (panel) panel->ShowOnlineService();
+  if (panel) panel->ShowOnlineServiceWnd();
 }
 
 void LoginFrameOpener::Show(HWND owner) {

@@ -264,3 +264,9 @@ FlashRecord FlashState(HWND hwnd) {
   return it == Flashes().end() ? FlashRecord{} : it->second;
 }
 }  // namespace platform::user
+
+void WINAPI SwitchToThisWindow(HWND hwnd, BOOL restore) {
+  if (!IsWindow(hwnd)) return;
+  if (restore && IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  SetForegroundWindow(hwnd);
+}

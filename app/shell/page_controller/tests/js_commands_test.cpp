@@ -50,7 +50,13 @@ class HandleRecorder : public FakeMainPanel, public IMainPanelHandle {
     if (name && wcscmp(name, kMainPanelHandleInterface) == 0) return static_cast<IMainPanelHandle*>(this);
     return FakeMainPanel::GetInterface(name);
   }
-  void ShowOnlineService() override { ++onlineService; }
+  void ShowOnlineServiceWnd() override { ++onlineService; }
+  void OnNoticeSizeChanged() override {}
+  void OnTagDrag(int, int) override {}
+  void SetMsgPoint(bool) override {}
+  void ShowMessageCentre() override {}
+  bool IsWndKind(int32_t) const override { return false; }
+  bool IsOnlineServiceForeground() const override { return false; }
   int onlineService = 0;
 };
 

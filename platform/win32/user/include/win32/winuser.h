@@ -752,6 +752,9 @@ HWND WINAPI GetFocus();
 HWND WINAPI SetActiveWindow(HWND hwnd);
 HWND WINAPI GetActiveWindow();
 BOOL WINAPI SetForegroundWindow(HWND hwnd);
+// Restores a minimised window when `restore` is set (and it is minimised), then brings it to
+// the foreground.
+void WINAPI SwitchToThisWindow(HWND hwnd, BOOL restore);
 HWND WINAPI GetForegroundWindow();
 HWND WINAPI SetCapture(HWND hwnd);
 BOOL WINAPI ReleaseCapture();

@@ -1,0 +1,114 @@
+// MainFrame: the program's top-level window. Created hidden by the UI start; its first message
+// starts the data layer, builds the root panel (MainPanel), shows the window maximised with the
+// tray icon, and runs the upgrade check. It turns window events into the main-window-state
+// signal, owns the tray icon and the keyboard-search window, and decides what closing means
+// (hide to the tray, ask, or exit). After its last message it deletes itself and calls the
+// application's destroy handler.
+//
+// Services of later subsystems come through Services; an empty member skips its step.
+//
+// Thread safety: UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/main_window/main_panel.h"
+#include "app/main_window/main_window_messages.h"
+#include "app/shell/frame_base.h"
+#include "app/shell/shortcut_handler.h"
+#include "platform/sigslot/sigslot.h"
+#include "ui/controls/tray_icon.h"
+
+class IMainWndDestroyHandler;
+class KeyboardSearchFrame;
+struct HttpRequestInfo;
+
+
+class MainFrame : public duilib_base::FrameBase, public shortcut_rel::IShortCutHandler, public sigslot::has_slots<> {
+ public:
+  struct Services {
+    MainPanel::Services panel;
+    // The data start: the data-center adapter with the data center, and the server manager.
+    // Empty: the program's own.
+    std::function<bool()> initDataCenter;
+    std::function<bool()> initServerManager;
+    // The upgrade check's request; default: DataWeb::GetClientVersion.
+    std::function<void(const HttpRequestInfo&)> getClientVersion;
+    // The close question: true when the user cancelled it. Default: PopcloseAppTipFrame.
+    std::function<bool(HWND owner)> askClose;
+    // The boss-key tip; 0 hides. Default: the boss-key message box.
+    std::function<int(HWND owner)> bossKeyTip;
+    // Closes the secondary windows before the exit.
+    std::function<void()> closeSecondaryWindows;
+    // The relogin window, run modally over the main window.
+    std::function<void(HWND owner)> relogin;
+    // Ends the process at once (a panel that cannot be built); default: _exit.
+    std::function<void(int code)> exitProcess;
+  };
+
+  MainFrame(IMainWndDestroyHandler* destroyHandler, Services services);
+  explicit MainFrame(IMainWndDestroyHandler* destroyHandler);
+  ~MainFrame() override;
+
+  // Creates the hidden top-level window; the data start follows as its first posted message.
+  HWND CreateHidden();
+
+  MainPanel* panel() const { return m_panel; }
+  IMainPanelHandle* panelHandle() const { return m_mainPanelHandle; }
+  KeyboardSearchFrame* keyboardSearch() const { return m_keyboardSearch.get(); }
+  CTrayIconEx& trayIcon() { return m_trayIcon; }
+  bool shown() const { return m_shown; }
+  bool minimized() const { return m_minimized; }
+  bool trayBlinking() const { return m_trayBlinking; }
+
+  bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
+
+  // The process-wide main window (null before InitWindow and after the final message).
+  static HWND MainWindow();
+  static MainFrame* Instance();
+
+ protected:
+  DuiLib::CDuiString GetSkinFile() override { return L"IDR_MAIN_LAYOUT_XML"; }
+  void InitWindow() override;
+  void OnFinalMessage(HWND hwnd) override;
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  LRESULT HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+  LRESULT OnCreate(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+  LRESULT OnClose(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+  LRESULT OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+  LRESULT OnSize(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+
+ private:
+  void DataStart();
+  void UpgradeCheck();
+  void CreateKeyboardSearch();
+  void ShowKeyboardSearch();
+  bool KeyboardSearchVisible() const;
+  void HideKeyboardSearch();
+  void OnSysCommand(WPARAM wp);
+  void OnTrayCallback(LPARAM mouseMessage);
+  void TrackHover(UINT msg, WPARAM wp, LPARAM lp);
+  void StopTrayBlinking();
+  void ShowAndSwitch();
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  void EmitState(int state);
+
+  IMainWndDestroyHandler* m_destroyHandler;
+  Services m_services;
+  MainPanel* m_panel = nullptr;  // owned by the layout's root
+  IMainPanelHandle* m_mainPanelHandle = nullptr;
+  CTrayIconEx m_trayIcon;
+  std::unique_ptr<KeyboardSearchFrame> m_keyboardSearch;
+  // Nothing sets the tray notice yet: what should start it is not settled.
+  bool m_trayBlinking = false;
+  bool m_minimized = false;
+  bool m_shown = false;
+  bool m_shortcutsRegistered = false;
+  // The tray hover tracker.
+  bool m_hovering = false;
+  POINT m_lastCursor{-1, -1};
+};

@@ -1,0 +1,213 @@
+// MainPanel: the root panel of the main window, built from "panel_layout/main_panel.xml". It
+// holds the navigation bar and its drop-down menus, the tag strip, the page area, the user area
+// and the small tool buttons; it owns the page controller and is the object through which the
+// rest of the program opens pages, stock details and popups of the main window
+// (global::IPageTagHandler, registered under the host window and made the default handler).
+//
+// Created by MainFrame once its window exists; a secondary window has its own twin panel.
+// Windows and services of later subsystems (online service, message centre popups, the
+// multi-screen manager) come through Services; an absent one makes its entry do nothing.
+//
+// Thread safety: UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/page_controller/main_panel_controller.h"
+#include "app/shell/page_controller/main_panel_handle.h"
+#include "app/shell/frame_base.h"
+#include "app/shell/page_tag_handler.h"
+#include "app/shell/pagetag/page_tag.h"
+#include "app/shell/shortcut_handler.h"
+#include "base/task/ref_counted.h"
+#include "platform/sigslot/sigslot.h"
+#include "ui/controls/panel_base.h"
+
+class CTagTabLayoutUI;
+class CCustomMenuWnd;
+
+class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
+                  public pagetag::INavigateTabActiveHandler,
+                  public IMainPanelHandle,
+                  public global::IPageTagHandler,
+                  public sigslot::has_slots<>,
+                  public shortcut_rel::IShortCutHandler {
+ public:
+  // What the panel uses of the rest of the program; each empty member does nothing (or takes
+  // the program's own where a default is named). Tests put recording fakes here.
+  struct Services {
+    MainPanelController::Services controller;
+    // RelaunchSelf (clear browser cache, clear data cache).
+    std::function<bool(bool, bool)> relaunch;
+    // Deletes every cookie of the embedded browser.
+    std::function<void()> deleteCookies;
+    // DataWeb::BuriedPoint; default: the web client's.
+    std::function<void(const std::wstring&)> buriedPoint;
+    // ShowMsgBox (owner, title, subtitle, body, show cancel, icon); default: the real box.
+    std::function<int(HWND, const wchar_t*, const wchar_t*, const wchar_t*, int, int)> msgBox;
+    // The online customer-service window.
+    std::function<void()> showOnlineService;
+    // Modal frames of the user menu by action ("showAbout", "systemSet", ...): the result of
+    // the modal run, with the system-setting frame's two cache choices for "systemSet".
+    // Default: RunMenuFrame with |makeFrame|.
+    std::function<int(const std::wstring& action, HWND owner, bool* clearBrowser, bool* clearData)> runFrame;
+    // The start-up's frame creators by class name ("LoginFrame", "LogOutFrame", ...), for the
+    // windows of other subsystems; null for a class not built.
+    std::function<std::unique_ptr<duilib_base::FrameBase>(const std::wstring& className)> makeFrame;
+    // The application record's auto-start switch, for the system settings.
+    std::function<bool()> getAutoStart;
+    std::function<void(bool)> setAutoStart;
+    // The GUID of an online report; default: CreateGuidString.
+    std::function<std::wstring()> newGuid;
+    // The panel's layout; empty: kMainPanelLayout.
+    std::wstring layout;
+  };
+
+  explicit MainPanel(DuiLib::CPaintManagerUI* hostManager);
+  MainPanel(DuiLib::CPaintManagerUI* hostManager, Services services);
+  ~MainPanel() override;
+
+  // Builds the layout into |parent| and wires the panel. False (with its line) when the layout
+  // cannot be built.
+  bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerPump);
+
+  LPVOID GetInterface(const wchar_t* name) override;
+  void DoEvent(DuiLib::TEventUI& event) override;
+
+  // --- Navigation.
+  void NavigateTo(uint16_t type);
+  void ShowAgrdCategory(int32_t category, bool store);
+  void ShowBlockCategory(int32_t kind);
+  // The drop-down menu of |kind| (0-12) under a button rectangle in client coordinates; null
+  // for a kind above 12.
+  CCustomMenuWnd* ShowDropDownMenu(int kind, const RECT& button);
+  // Turns a clicked menu item into a page, a category or an own notification.
+  void OnMenuItem(const std::wstring& item, const std::wstring& itemText);
+
+  // pagetag::INavigateTabActiveHandler.
+  void OnTagActive(int16_t index, uint16_t pageType) override;
+  void OnTagNavigateClose(int16_t index, uint16_t pageType) override;
+
+  // IMainPanelHandle.
+  void OnNoticeSizeChanged() override;
+  void OnTagDrag(int x, int y) override;
+  void SetMsgPoint(bool pending) override;
+  void ShowMessageCentre() override;
+  bool IsWndKind(int32_t kind) const override { return kind == m_wndKind; }
+  bool IsOnlineServiceForeground() const override { return false; }
+  void ShowOnlineServiceWnd() override;
+
+  // global::IPageTagHandler.
+  void ShowSingleStock(int16_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
+                       int reserved, uint16_t option, global::ZBConfigs configs) override;
+  void ShowBlockStock(const std::wstring& code, const std::wstring& name, int32_t enterCommandId, int reserved1,
+                      int reserved2, global::ZBConfigs configs) override;
+  void ShowIndexStock(int16_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
+                      int reserved1, int reserved2, global::ZBConfigs configs) override;
+  void ShowWebTagPanel(uint16_t mainWebLayoutKind, uint16_t webPageKind, const std::wstring& title,
+                       const std::wstring& url) override;
+  void ShowPageTypeTag(uint32_t pageType) override;
+  void OpenStockByCategory(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                           int32_t enterCommandId) override;
+  void OpenStockIfSingle(int32_t setcode, const std::wstring& code, const std::wstring& name,
+                         int32_t enterCommandId) override;
+  void ShowZixuanPanel() override;
+  void ShowAgrdPanel(const global::HushenHangqingBaojiaType& category) override;
+  void ShowAgrdPanel(const global::GlobalJijinType& category) override;
+  void ShowBlockPanel(const int32_t& blockKind) override;
+  void ShowSingleStockForMiniFrame(int16_t setcode, const std::wstring& code, const std::wstring& name,
+                                   int32_t enterCommandId) override;
+  void ShowBlockStockForMiniFrame(const std::wstring& code, const std::wstring& name, int32_t enterCommandId) override;
+  void ShowIndexStockForMiniFrame(int16_t setcode, const std::wstring& code, const std::wstring& name,
+                                  int32_t enterCommandId) override;
+  int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) override;
+  void CloseAllPageTags() override;
+  // The popups' windows belong to later subsystems: none exists yet, so every getter gives null.
+  PopWebFrame* GetPopWebFrame() override { return nullptr; }
+  MarketMineWarningFrame* GetMineWarningFrame(bool) override { return nullptr; }
+  MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool) override { return nullptr; }
+  CommonPopWebFrmMgr* GetCommonPopWebFrmMgr(bool) override { return nullptr; }
+  SuperHandicapStockFrame* GetSuperHandicapStockFrame(bool) override { return nullptr; }
+  void ShowStockWatchingPage() override;
+  void HideStockWatching() override;
+  void ShowFundTrackPanel() override;
+  void ShowGeneResult(uint16_t kind, const std::wstring& name, const std::wstring& code, int64_t start,
+                      int64_t end) override;
+  void ShowOptionalStockPanel() override;
+  void ShowOptionalStockPanel(const std::vector<data_center::structs::StkInfo>& stocks,
+                              const std::string& text) override;
+  void ShowShareholdersMonitoringPanel() override;
+  void ShowExecLikedList() override;
+  void ShowSmHeroList(int32_t option) override;
+  void ShowForeignFollowed() override;
+  void SaveDetailIndicatorLists() override;
+  void SaveSingleStockIndicatorList() override;
+
+  // shortcut_rel::IShortCutHandler.
+  bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
+
+  // The panel's own notifications (user menu and navigation categories), attached to the
+  // panel's notify event; some act only when the panel itself sent them. False for null.
+  bool OnOwnNotify(DuiLib::TNotifyUI* msg);
+
+  // A stock linked from another window: followed only while a stock detail is current.
+  void ShowLinkedStock(int16_t setcode, const std::wstring& code);
+
+  MainPanelController* controller() const { return m_controller.get(); }
+  HWND HostWindow() const;
+  int32_t agrdCategory() const { return m_agrdCategory; }
+  int32_t blockCategory() const { return m_blockCategory; }
+
+  // The message-map handlers.
+  void OnClickFallback(DuiLib::TNotifyUI& msg);
+  void OnNavigateButton(DuiLib::TNotifyUI& msg);
+  void OnDropDownButton(DuiLib::TNotifyUI& msg);
+  void OnTagShowItem(DuiLib::TNotifyUI& msg);
+  void OnItemClick(DuiLib::TNotifyUI& msg);
+  void OnUserArea(DuiLib::TNotifyUI& msg);
+  void OnToolButton(DuiLib::TNotifyUI& msg);
+  DUI_DECLARE_MESSAGE_MAP()
+
+ private:
+  void OnUserLogin(int state);
+  void OnLevel2Login(int32_t state, const std::wstring& text);
+  void SendOwnNotify(const std::wstring& type);
+  void DispatchCategory(const std::wstring& category, const std::wstring& item);
+  void SendOnlineReport();
+  void ApplyCommandPermissions();
+  void ShowIndexDetail(int16_t setcode, const wchar_t* code, const std::wstring& name);
+  void GuestLoginPrompt();
+  void OpenInBrowser(const std::wstring& url);
+  int MsgBox(const wchar_t* body, int showCancel);
+  // Runs the modal frame of a user-menu action over the host window; 0 when it has no window.
+  int RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool* clearData);
+  int RunFrame(const std::wstring& action, bool* clearBrowser = nullptr, bool* clearData = nullptr);
+  std::wstring NewGuid() const;
+
+  DuiLib::CPaintManagerUI* m_hostManager;
+  DuiLib::CNotifyPump* m_ownerPump = nullptr;
+  Services m_services;
+  async_task::scoped_refptr<MainPanelController> m_controller;
+  CTagTabLayoutUI* m_pageTagBar = nullptr;
+  DuiLib::CControlUI* m_loginGuestOpt = nullptr;
+  DuiLib::CControlUI* m_registerGuestOpt = nullptr;
+  DuiLib::CControlUI* m_loginUserOpt = nullptr;
+  DuiLib::CControlUI* m_copyBtn = nullptr;
+  DuiLib::CTabLayoutUI* m_stockWatchingTab = nullptr;
+  int32_t m_wndKind = 1;
+  int32_t m_agrdCategory = 0;
+  int32_t m_blockCategory = 0;
+  int32_t m_detailKind = 1;
+  // The clicked items of navigation notifications still queued, in sending order.
+  std::deque<std::wstring> m_itemCarrier;
+  bool m_shortcutsRegistered = false;
+  HWND m_registeredWindow = nullptr;
+};
+
+inline constexpr const wchar_t* kMainPanelLayout = L"panel_layout/main_panel.xml";
+inline constexpr UINT_PTR kOnlineReportTimer = 78219;
+inline constexpr UINT kOnlineReportPeriodMs = 300000;

@@ -1,0 +1,17 @@
+#include "panels/market/custom_menu_wnd.h"
+
+void CCustomMenuWnd::Init(DuiLib::CMenuElementUI* owner, const wchar_t* layout, POINT point,
+                          DuiLib::CPaintManagerUI* manager, DuiLib::CStdStringPtrMap_MenuCheck* checks,
+                          DWORD alignment) {
+  DuiLib::CMenuWnd::Init(owner, layout, point, manager, checks, alignment);
+  DuiLib::CMenuUI* root = GetMenuUI();
+  if (!root) return;
+  for (const std::wstring& item : itemsToRemove) {
+    if (auto* control = GetPaintManager().FindControl(item.c_str())) root->Remove(control);
+  }
+  for (const auto& [item, text] : newTexts) {
+    if (auto* control = GetPaintManager().FindControl(item.c_str())) control->SetText(text.c_str());
+  }
+  // Items inherit the root's virtual window: the opener's pump routes their clicks by it.
+  if (!name.empty()) root->SetVirtualWnd(name.c_str());
+}
