@@ -19,7 +19,7 @@
 #include "base/util/param_template.h"
 #include "data_center/store/stock_category.h"
 #include "panels/market/custom_menu_wnd.h"
-#include "panels/stock/single_detail_tab_layout.h"
+#include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/head_icon_ui.h"
@@ -231,7 +231,7 @@ bool TagActiveNavigates(uint16_t type) {
 std::unique_ptr<SingleDetailPanelEnterBase> NewPagingCommand() {
   std::unique_ptr<SingleDetailPanelEnterBase> command;
   CreateSingleDetailJPJLEnterCommand(&command);
-  if (command) command->flags[0] = 1;
+  if (command) command->openInformation = 1;
   return command;
 }
 
