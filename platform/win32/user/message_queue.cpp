@@ -184,7 +184,9 @@ bool PeekInternal(LPMSG out, const Filter& filter, bool remove) {
   {
     std::lock_guard<std::mutex> lock(q.mu);
     PresentBitsLocked(q, now);
-    q.new_bits = 0;
+    // A send that came in after the serving above is still news: the next wait must wake for it,
+    // or it sleeps while the sender waits for its reply.
+    q.new_bits = q.sent.empty() ? 0 : static_cast<DWORD>(QS_SENDMESSAGE);
     // 2. posted messages
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
       if (filter.Matches(it->msg)) {

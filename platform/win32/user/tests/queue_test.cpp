@@ -347,6 +347,38 @@ TEST_F(QueueTest, MsgWaitOnlyReportsASendThatPeekThenServes) {
   DestroyWindow(hwnd);
 }
 
+// A send that arrives while Peek is done serving but before it takes its notes of news must not
+// be forgotten: the next wait for sends would sleep while the sender waits for its reply. The
+// sender sends back to back; every wait of the receiver is bounded, and one that runs out while
+// a send is pending is the lost wake-up.
+TEST_F(QueueTest, ASendArrivingAsPeekFinishesWakesTheNextWait) {
+  HWND hwnd = MakeWindow("w", 0, HWND_MESSAGE);
+  SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
+  g_late_calls = 0;
+  constexpr int kSends = 20000;
+  std::atomic<bool> done{false};
+  std::thread sender([hwnd, &done] {
+    for (int i = 0; i < kSends; ++i) {
+      DWORD_PTR ignored = 0;
+      if (!SendMessageTimeoutW(hwnd, kPing, 0, 0, SMTO_NORMAL, 10000, &ignored)) break;
+    }
+    done = true;
+  });
+  int lost = 0;
+  while (!done && lost == 0) {
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, 2000, QS_SENDMESSAGE, 0) == WAIT_TIMEOUT && !done) ++lost;
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }
+  // A lost wake-up leaves the sender blocked: serve it so that it can end.
+  MSG msg;
+  while (!done) PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  sender.join();
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(g_late_calls.load(), kSends);
+  DestroyWindow(hwnd);
+}
+
 HANDLE g_reply_gate = nullptr;
 std::atomic<bool> g_in_send{false};
 LRESULT CALLBACK ReplyEarlyProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
