@@ -172,7 +172,7 @@ TEST_F(IntradayMenuTest, RightMenuItemsByTag) {
       {9, L"", nullptr, nullptr, "single_fs_share_name:fs"},
       {10, L"", [](CFSLineChartPanelUI* p) { p->AddOverlay(1, "600036"); }, flags, "days 1 overlays 0"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.tag);
     CFSLineChartPanelUI* panel = MenuPanel();
     FakeOwner fake(panel);
@@ -180,24 +180,27 @@ TEST_F(IntradayMenuTest, RightMenuItemsByTag) {
     panel->SetOwnerChart(&fake);
     CFSLineChartPanelUI::s_bCrossCursorOn = false;
     watch_list_.changes.clear();
-    platform::testing::NotifySpy spy(&window_->pm());
-    if (c.before) c.before(panel);
-    DuiLib::CMenuElementUI item;
-    item.SetTag(static_cast<UINT_PTR>(c.tag));
-    item.SetUserData(c.userdata);
-    Click(&CFSLineChartPanelUI::OnRightMenuNotify, panel, &item);
-    PumpUntilIdle();
-    std::string seen;
-    if (c.seen) {
-      seen = c.seen(panel);
-    } else if (c.tag <= 1) {
-      seen = watch_list_.changes.empty() ? "" : watch_list_.changes.back();
-    } else {
-      const auto notes = spy.Seen(c.tag == 8 ? L"custom_message_asyn_open_super_handicap" : L"single_fs_share_name");
-      seen = notes.empty() ? "" : DuiLib::WideToUtf8(notes.back());
+    {
+      // The spy leaves the paint manager before the window takes it away.
+      platform::testing::NotifySpy spy(&window_->pm());
+      if (c.before) c.before(panel);
+      DuiLib::CMenuElementUI item;
+      item.SetTag(static_cast<UINT_PTR>(c.tag));
+      item.SetUserData(c.userdata);
+      Click(&CFSLineChartPanelUI::OnRightMenuNotify, panel, &item);
+      PumpUntilIdle();
+      std::string seen;
+      if (c.seen) {
+        seen = c.seen(panel);
+      } else if (c.tag <= 1) {
+        seen = watch_list_.changes.empty() ? "" : watch_list_.changes.back();
+      } else {
+        const auto notes = spy.Seen(c.tag == 8 ? L"custom_message_asyn_open_super_handicap" : L"single_fs_share_name");
+        seen = notes.empty() ? "" : DuiLib::WideToUtf8(notes.back());
+      }
+      EXPECT_EQ(c.expected, seen);
+      panel->SetOwnerChart(nullptr);
     }
-    EXPECT_EQ(c.expected, seen);
-    panel->SetOwnerChart(nullptr);
     window_.reset();
   }
 }
