@@ -141,12 +141,26 @@ std::vector<std::wstring> KeyBoardSearchMgr::SplitWStringBySpace(const std::wstr
 void KeyBoardSearchMgr::SetEngine(data_center::CPTDBEngine* engine) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   engine_ = engine;
+  ForgetNarrowing();
+}
+
+void KeyBoardSearchMgr::ForgetNarrowing() {
+  for (uint32_t id : narrow_ids_) {
+    const uint32_t market = id & 0xFFFF;
+    const uint32_t position = id >> 16;
+    if (market < securities_.size() && position < securities_[market].size())
+      securities_[market][position].lastMatched = false;
+  }
+  narrow_ids_.clear();
+  narrow_query_.clear();
+  narrowing_valid_ = false;
 }
 
 void KeyBoardSearchMgr::BeginBuildIndex() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   if (!index_) index_ = std::make_unique<SearchCharIndex>();
   index_->ClearCharIndex();
+  ForgetNarrowing();
   securities_.clear();
   ranked_history_.clear();
   history_->Invalidate();
@@ -157,6 +171,7 @@ void KeyBoardSearchMgr::BeginBuildIndex() {
 void KeyBoardSearchMgr::EndBuildIndex() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   building_ = false;
+  ForgetNarrowing();
 }
 
 KeyBoardSearchMgr::Forms KeyBoardSearchMgr::IndexSearchText(const std::wstring& text, uint32_t id) {
@@ -179,7 +194,21 @@ KeyBoardSearchMgr::Forms KeyBoardSearchMgr::IndexSearchText(const std::wstring& 
   const std::wstring pinyin = Upper(pinyin_->GetFullPinyin(text.c_str()));
   index_->AddToCharIndex(pinyin, id);
   JoinPieces(SplitWStringBySpace(pinyin), forms.pinyin, forms.pinyinStarts);
+  SetMasks(forms);
   return forms;
+}
+
+uint64_t KeyBoardSearchMgr::CharMask(const std::wstring& text) {
+  uint64_t mask = 0;
+  for (wchar_t ch : text) mask |= uint64_t{1} << (static_cast<uint32_t>(ch) & 63u);
+  return mask;
+}
+
+void KeyBoardSearchMgr::SetMasks(Forms& forms) {
+  forms.textMask = CharMask(forms.text);
+  forms.compactMask = CharMask(forms.compact);
+  forms.initialsMask = CharMask(forms.initials);
+  forms.pinyinMask = CharMask(forms.pinyin);
 }
 
 void KeyBoardSearchMgr::JoinPieces(const std::vector<std::wstring>& pieces, std::wstring& joined,
@@ -200,6 +229,7 @@ KeyBoardSearchMgr::Forms KeyBoardSearchMgr::CommandForms(const std::wstring& cap
              forms.initialStarts);
   JoinPieces(SplitWStringBySpace(Upper(pinyin_->GetFullPinyin(caption.c_str()))), forms.pinyin,
              forms.pinyinStarts);
+  SetMasks(forms);
   return forms;
 }
 
@@ -216,6 +246,7 @@ void KeyBoardSearchMgr::AddStock(int market, int position, const data_center::Ma
   security = Security();
   security.present = true;
   security.code = AnsiToWide(entry.sCode);
+  security.codeMask = CharMask(security.code);
   index_->AddToCharIndex(security.code, id);
   security.name = IndexSearchText(AnsiToWide(entry.sName), id);
   for (const data_center::FormerNameEntry& former : entry.vFormerNames)
@@ -254,8 +285,8 @@ bool KeyBoardSearchMgr::RanksBefore(const RankedHit& a, const RankedHit& b, bool
   return std::tie(a.kind, a.position, a.typeRank, a.seq) < std::tie(b.kind, b.position, b.typeRank, b.seq);
 }
 
-bool KeyBoardSearchMgr::MatchSearchText(const Forms& forms, const std::wstring& query, int former_index,
-                                        RankedHit& hit) {
+bool KeyBoardSearchMgr::MatchSearchText(const Forms& forms, const std::wstring& query, uint64_t query_mask,
+                                        int former_index, RankedHit& hit) {
   const int offset = former_index >= 0 ? 3 : 0;
   auto found = [&](int kind, size_t p, bool exact) {
     hit.forms = &forms;
@@ -287,10 +318,10 @@ bool KeyBoardSearchMgr::MatchSearchText(const Forms& forms, const std::wstring& 
     }
     return false;
   };
-  if (in_text(forms.text, 3)) return true;
-  if (!forms.compact.empty() && in_text(forms.compact, 3)) return true;
-  if (in_pieces(forms.initials, forms.initialStarts, 1)) return true;
-  return in_pieces(forms.pinyin, forms.pinyinStarts, 2);
+  if (MayHold(forms.textMask, query_mask) && in_text(forms.text, 3)) return true;
+  if (!forms.compact.empty() && MayHold(forms.compactMask, query_mask) && in_text(forms.compact, 3)) return true;
+  if (MayHold(forms.initialsMask, query_mask) && in_pieces(forms.initials, forms.initialStarts, 1)) return true;
+  return MayHold(forms.pinyinMask, query_mask) && in_pieces(forms.pinyin, forms.pinyinStarts, 2);
 }
 
 namespace {
@@ -313,7 +344,7 @@ void SetCodeMatch(Hit& hit, const std::wstring& code, const std::wstring& query,
 
 }  // namespace
 
-void KeyBoardSearchMgr::SearchCommands(const std::wstring& query, bool digits,
+void KeyBoardSearchMgr::SearchCommands(const std::wstring& query, uint64_t query_mask, bool digits,
                                        std::vector<RankedHit>& hits) const {
   for (const auto& [code, command] : commands_) {
     const Forms& forms = command_forms_.at(code);
@@ -327,7 +358,7 @@ void KeyBoardSearchMgr::SearchCommands(const std::wstring& query, bool digits,
       hits.push_back(hit);
       continue;
     }
-    if (MatchSearchText(forms, query, -1, hit)) {
+    if (MatchSearchText(forms, query, query_mask, -1, hit)) {
       hit.forms = nullptr;
       hits.push_back(hit);
     }
@@ -373,15 +404,18 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
     if (ch != L' ') query.push_back(ch);
   query = Upper(query);
   const bool digits = IsAllDigits(query);
+  const uint64_t query_mask = CharMask(query);
 
   const std::vector<uint32_t> candidates = index_->LookupCharIndex(query);
+  const bool narrowed = narrowing_valid_ && query.find(narrow_query_) != std::wstring::npos;
   std::vector<RankedHit> found;
   found.reserve(candidates.size() + commands_.size());
   for (uint32_t id : candidates) {
+    const Security* s = FindSecurity(id);
+    if (narrowed && s && !s->lastMatched) continue;
     const int market = static_cast<int>(id & 0xFFFF);
     const uint32_t position = id >> 16;
     const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, position);
-    const Security* s = FindSecurity(id);
     if (!entry || !s) {
       fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
                         market, static_cast<int>(position));
@@ -392,7 +426,7 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
     hit.code = &s->code;
     hit.typeRank = SecurityTypeRank(entry->shtType);
     hit.seq = static_cast<uint32_t>(found.size());
-    const size_t p = FindInCode(s->code, query, digits);
+    const size_t p = MayHold(s->codeMask, query_mask) ? FindInCode(s->code, query, digits) : std::wstring::npos;
     if (p != std::wstring::npos) {
       SetCodeMatch(hit, s->code, query, p);
       hit.name = &s->name.text;
@@ -400,20 +434,27 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
       found.push_back(hit);
       continue;
     }
-    if (MatchSearchText(s->name, query, -1, hit)) {
+    if (MatchSearchText(s->name, query, query_mask, -1, hit)) {
       found.push_back(hit);
       continue;
     }
     hit.typeRank = 9;
     hit.formerName = true;
     for (size_t i = 0; i < s->former.size(); ++i) {
-      if (MatchSearchText(s->former[i], query, static_cast<int>(i), hit)) {
+      if (MatchSearchText(s->former[i], query, query_mask, static_cast<int>(i), hit)) {
         found.push_back(hit);
         break;
       }
     }
   }
-  SearchCommands(query, digits, found);
+  ForgetNarrowing();
+  for (const RankedHit& hit : found) {
+    securities_[hit.id & 0xFFFF][hit.id >> 16].lastMatched = true;
+    narrow_ids_.push_back(hit.id);
+  }
+  narrow_query_ = query;
+  narrowing_valid_ = true;
+  SearchCommands(query, query_mask, digits, found);
   for (size_t i = 0; i < found.size(); ++i) found[i].seq = static_cast<uint32_t>(i);
 
   // The display order is needed only for the first n; the rest only has to stay behind them.

@@ -114,29 +114,43 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
     std::wstring pinyin;
     std::vector<uint32_t> pinyinStarts;
     int historyRank = -1;                 // first recent pick of this name (see SyncHistory)
+    // Which characters (by CharMask) each text holds: a query with a character a text lacks
+    // cannot be in it, which spares most of the finds of a keystroke.
+    uint64_t textMask = 0;
+    uint64_t compactMask = 0;
+    uint64_t initialsMask = 0;
+    uint64_t pinyinMask = 0;
   };
   struct Security {
     bool present = false;
     std::wstring code;
+    uint64_t codeMask = 0;
     Forms name;
     std::vector<Forms> former;
+    bool lastMatched = false;  // among the matches of narrow_query_
   };
   struct RankedHit;
   static constexpr wchar_t kPieceBreak = L'\n';
+  static uint64_t CharMask(const std::wstring& text);
+  static bool MayHold(uint64_t text_mask, uint64_t query_mask) { return (query_mask & ~text_mask) == 0; }
+  static void SetMasks(Forms& forms);
   static void JoinPieces(const std::vector<std::wstring>& pieces, std::wstring& joined,
                          std::vector<uint32_t>& starts);
 
   Forms IndexSearchText(const std::wstring& text, uint32_t id);
   Forms CommandForms(const std::wstring& caption) const;
   static bool RanksBefore(const RankedHit& a, const RankedHit& b, bool digits);
-  static bool MatchSearchText(const Forms& forms, const std::wstring& query, int former_index,
-                              RankedHit& hit);
-  void SearchCommands(const std::wstring& query, bool digits, std::vector<RankedHit>& hits) const;
+  static bool MatchSearchText(const Forms& forms, const std::wstring& query, uint64_t query_mask,
+                              int former_index, RankedHit& hit);
+  void SearchCommands(const std::wstring& query, uint64_t query_mask, bool digits,
+                      std::vector<RankedHit>& hits) const;
   const Security* FindSecurity(uint32_t id) const;
   // Gives every indexed name its rank among the recent picks when they changed.
   void SyncHistory(const std::vector<SearchHistoryEntry>& entries);
   void LiftHistory(std::vector<RankedHit>& hits, size_t n, bool digits, const std::wstring& db_path,
                    const std::wstring& user);
+  // Forgets the matches of the last search, so that the next one looks at every candidate.
+  void ForgetNarrowing();
 
   PyNameMgr* pinyin_;
   std::unique_ptr<ISearchHistorySource> history_;
@@ -150,6 +164,11 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
   std::map<std::wstring, Forms> command_forms_;
   // The picks the history ranks were given for, newest first.
   std::vector<SearchHistoryEntry> ranked_history_;
+  // A text holding the last query can only match what that query matched: typing on narrows the
+  // candidates to the securities marked then, in the char index's order.
+  std::wstring narrow_query_;
+  bool narrowing_valid_ = false;
+  std::vector<uint32_t> narrow_ids_;
   platform::ThreadChecker ui_thread_;
 };
 

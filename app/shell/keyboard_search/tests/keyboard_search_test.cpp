@@ -320,6 +320,10 @@ TEST_F(KeyboardSearchTest, TypingOneCharacterAtATimeMatchesABruteForceScan) {
       typed += alphabet[rng() % alphabet.size()];
       const std::vector<KeyboardSearchHit> hits = Search(typed);
       cached += mgr_->LastSearchUsedCachedPrefix() ? 1 : 0;
+      // Typing on narrows the candidates to what the shorter query matched; the list, in its
+      // order, must be the one a search that starts afresh shows.
+      Search(L"~");
+      EXPECT_EQ(ShownOf(Search(typed)), ShownOf(hits)) << WideToUtf8(typed);
       std::set<std::wstring> found;
       for (const KeyboardSearchHit& h : hits)
         if (h.typeRank != 0) found.insert(h.code);
@@ -360,6 +364,15 @@ TEST_F(KeyboardSearchTest, FourthCharacterReusesTheThreeCharacterCandidates) {
   Feed(FortyShares());
   Search(L"3000");
   EXPECT_FALSE(mgr_->LastSearchUsedCachedPrefix());
+}
+
+TEST_F(KeyboardSearchTest, ARebuildWhileTypingLooksAtTheNewListAgain) {
+  Feed({{1, L"600001", 2, L"浦发银行"}});
+  EXPECT_FALSE(Search(L"6000").empty());
+  Feed({{1, L"600001", 2, L"浦发银行"}, {1, L"600002", 2, L"平安银行"}});
+  std::set<std::wstring> codes;
+  for (const KeyboardSearchHit& h : Search(L"60000")) codes.insert(h.code);
+  EXPECT_EQ((std::set<std::wstring>{L"600001", L"600002"}), codes);
 }
 
 TEST_F(KeyboardSearchTest, HooksMakeTheProcessWideManagerAndTheEngineDestroysIt) {
