@@ -71,6 +71,26 @@ void ThinLine(Canvas& c, int x0, int y0, int x1, int y1, const LineStyle& s, lon
   // position still runs on over the skipped pixels (one per step, max(dx, -dy) steps in all).
   const RECT box = c.ClipBox();
   const int64_t steps = std::max(dx, -dy);
+  // Volume sticks and grid rules are solid upright or level lines drawn by the thousand: a
+  // copying pen writes each clip rectangle's share of them directly.
+  if (s.total == 0 && s.rop2 != R2_NOT && s.rop2 != R2_XORPEN && (dx == 0 || dy == 0)) {
+    *counter += static_cast<long>(steps);
+    // The pixels run from the start towards the end, which is left out.
+    if (dy == 0) {
+      const int64_t left = sx > 0 ? x0 : int64_t{x1} + 1, right = sx > 0 ? x1 : int64_t{x0} + 1;
+      FillSpan(c, y0, static_cast<int>(std::clamp<int64_t>(left, box.left, box.right)),
+               static_cast<int>(std::clamp<int64_t>(right, box.left, box.right)), s.color, s.rop2);
+      return;
+    }
+    const int64_t top = sy > 0 ? y0 : int64_t{y1} + 1, bottom = sy > 0 ? y1 : int64_t{y0} + 1;
+    for (const RECT& r : c.clip) {
+      if (x0 < r.left || x0 >= r.right) continue;
+      const int a = static_cast<int>(std::max<int64_t>(top, r.top));
+      const int b = static_cast<int>(std::min<int64_t>(bottom, r.bottom));
+      for (int y = a; y < b; ++y) c.data[static_cast<ptrdiff_t>(y) * c.stride + x0] = s.color;
+    }
+    return;
+  }
   for (int64_t done = 0; x != x1 || y != y1; ++done) {
     if ((sx > 0 ? x >= box.right : x < box.left) || (sy > 0 ? y >= box.bottom : y < box.top)) {
       *counter += static_cast<long>(steps - done);

@@ -83,6 +83,36 @@ TEST(PixelRules, ShapesCoverExactlyTheirBounds) {
        },
        {2, 5, 10, 6},
        {{2, 5, kBlack}, {9, 5, kBlack}, {10, 5, kWhite}}},
+      {"right-to-left line omits its end pixel",
+       [](HDC dc) {
+         MoveToEx(dc, 10, 5, nullptr);
+         LineTo(dc, 2, 5);
+       },
+       {3, 5, 11, 6},
+       {{10, 5, kBlack}, {3, 5, kBlack}, {2, 5, kWhite}}},
+      {"upward and downward lines omit their end pixels",
+       [](HDC dc) {
+         MoveToEx(dc, 3, 2, nullptr);
+         LineTo(dc, 3, 9);
+         MoveToEx(dc, 6, 9, nullptr);
+         LineTo(dc, 6, 2);
+       },
+       {3, 2, 7, 10},
+       {{3, 2, kBlack}, {3, 8, kBlack}, {3, 9, kWhite}, {6, 9, kBlack}, {6, 3, kBlack}, {6, 2, kWhite}}},
+      {"upright and level lines skip an excluded rect and leave the canvas cleanly",
+       [](HDC dc) {
+         ExcludeClipRect(dc, 0, 6, 40, 8);
+         MoveToEx(dc, 5, -2000000000, nullptr);
+         LineTo(dc, 5, 2000000000);
+         MoveToEx(dc, 2000000000, 7, nullptr);
+         LineTo(dc, -2000000000, 7);
+         MoveToEx(dc, 2000000000, 12, nullptr);
+         LineTo(dc, 8, 12);
+         SelectClipRgn(dc, nullptr);
+       },
+       {5, 0, 40, 24},
+       {{5, 0, kBlack}, {5, 5, kBlack}, {5, 6, kWhite}, {5, 7, kWhite}, {5, 8, kBlack}, {5, 23, kBlack},
+        {20, 7, kWhite}, {9, 12, kBlack}, {39, 12, kBlack}, {8, 12, kWhite}}},
       {"diagonal line omits its end pixel",
        [](HDC dc) {
          MoveToEx(dc, 1, 1, nullptr);
