@@ -60,7 +60,11 @@ DataCenterAdapter::~DataCenterAdapter() = default;
 
 template <auto Emit, class... Records>
 void DataCenterAdapter::Carry(const Records&... records) {
-  DataCenterAdapter* self = GetInstance();
+  // Made at the data start, before any answer can come. An answer that arrives after it went
+  // (a worker finishing as the program or a test shuts down) has nobody to reach; making a new
+  // adapter here would register every callback again from the worker's thread.
+  DataCenterAdapter* self = g_instance.load(std::memory_order_acquire);
+  if (!self) return;
   // As PostToUIThread, except that the posted task goes through EmitWhileLoopRuns while the
   // direct call does not.
   async_task::scoped_refptr<async_task::MessageLoopProxy> proxy = async_task::AppLoops::ui_proxy();

@@ -4,7 +4,8 @@
 // its request and the result message into a task and posts it through the UI loop's counted
 // proxy, and there the matching emit method emits it on the DataCenterSignal hub. While no UI
 // loop is registered (before start-up published it, after its loop returned) the answer is
-// emitted at once on the calling thread. Nothing is filtered or merged on the way: an answer
+// emitted at once on the calling thread; once the adapter is gone, an answer is dropped. Nothing
+// is filtered or merged on the way: an answer
 // with a non-zero result code is emitted like any other.
 //
 // Thread safety: GetInstance takes no lock; its first call must come from the UI thread before

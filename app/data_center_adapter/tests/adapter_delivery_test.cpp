@@ -128,6 +128,15 @@ TEST_F(AdapterDeliveryTest, WithoutAUILoopTheAnswerIsEmittedOnTheCallingThread) 
   EXPECT_EQ(caller, listener_.thread);
 }
 
+TEST_F(AdapterDeliveryTest, AnAnswerAfterTheAdapterWentIsDroppedWithoutMakingAnother) {
+  auto* callback = DataCenterManager::GetInstance()->GetCallback<answers::StockHq>();
+  ASSERT_NE(callback, nullptr);
+  DataCenterAdapter::SetInstance(nullptr);
+  std::thread worker([&] { callback(Quote("600000"), structs::RegStockHq_req(), ResultMsg()); });
+  worker.join();
+  EXPECT_TRUE(listener_.heard.empty());
+}
+
 TEST_F(AdapterDeliveryTest, PostedAnswersAreCopiedAndEmittedInOrderOnTheUIThread) {
   async_task::Thread logic("logic_thread");
   ASSERT_TRUE(logic.Start());
