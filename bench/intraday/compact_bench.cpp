@@ -4,6 +4,7 @@
 // same run's anchors.
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>

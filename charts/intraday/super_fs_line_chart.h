@@ -196,6 +196,7 @@ class CSuperFSLineChartUI : public DuiLib::CVerticalLayoutUI,
   HFONT m_hFont = nullptr;
   HBITMAP m_hCacheBitmap = nullptr;
   HDC m_hCacheDC = nullptr;
+  SIZE m_szCache{};
   MinItem m_blankMin{};
   double m_dPixelPerMin = 0;
   int m_nTimeAxisTop = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "charts/common/chart_draw.h"
 #include "charts/common/chart_palette.h"
@@ -296,15 +297,19 @@ void CSuperFSLineChartUI::DoPaint(HDC hDC, const RECT&) {
   SetBkMode(mem, TRANSPARENT);
   if (m_hFont == nullptr) m_hFont = CreateChartFont(m_nFontSize, FW_NORMAL, m_strFontName.c_str());
   HGDIOBJ old_font = SelectObject(mem, m_hFont);
-  if (m_bDataChanged || m_hCacheDC == nullptr) {
+  if (m_bDataChanged || m_hCacheDC == nullptr || w != m_szCache.cx || h != m_szCache.cy) {
     m_bDataChanged = false;
-    if (m_hCacheDC) DeleteDC(m_hCacheDC);
-    if (m_hCacheBitmap) DeleteObject(m_hCacheBitmap);
-    m_hCacheBitmap = CreateCompatibleBitmap(mem, w, h);
-    m_hCacheDC = CreateCompatibleDC(mem);
-    SelectObject(m_hCacheDC, m_hCacheBitmap);
-    SetBkMode(m_hCacheDC, TRANSPARENT);
-    SelectObject(m_hCacheDC, m_hFont);
+    // The layer is redrawn whole (the background first), so a layer of the same size is reused.
+    if (m_hCacheDC == nullptr || w != m_szCache.cx || h != m_szCache.cy) {
+      if (m_hCacheDC) DeleteDC(m_hCacheDC);
+      if (m_hCacheBitmap) DeleteObject(m_hCacheBitmap);
+      m_hCacheBitmap = CreateCompatibleBitmap(mem, w, h);
+      m_hCacheDC = CreateCompatibleDC(mem);
+      SelectObject(m_hCacheDC, m_hCacheBitmap);
+      SetBkMode(m_hCacheDC, TRANSPARENT);
+      SelectObject(m_hCacheDC, m_hFont);
+      m_szCache = SIZE{w, h};
+    }
     PaintCache(m_hCacheDC);
   }
   BitBlt(mem, 0, 0, w, h, m_hCacheDC, 0, 0, SRCCOPY);
@@ -493,7 +498,16 @@ void CSuperFSLineChartUI::DrawMinuteCurves(HDC hdc) {
   const bool avg_line = m_bShowAvgLine && !m_bIsIndex && !m_bIsBlock;
   Gdiplus::GraphicsPath path;
   bool any = false;
-  POINT first{}, prev{}, prev_avg{};
+  POINT first{}, prev{};
+  // Each curve goes out as one polyline and the bars share three pens: a pushed quote repaints
+  // the whole day, so per-segment setup would dominate the update.
+  std::vector<Gdiplus::PointF> price_pts, avg_pts;
+  price_pts.reserve(day.size());
+  avg_pts.reserve(day.size());
+  HPEN bar_pens[3] = {CreateChartPen(fsline::Colour(kChartPalette[kPaletteFall]), 1),
+                      CreateChartPen(fsline::Colour(0xFFFFFFFFu), 1),
+                      CreateChartPen(fsline::Colour(kChartPalette[kPaletteRise]), 1)};
+  HGDIOBJ old_pen = nullptr;
   for (size_t j = 0; j < day.size(); ++j) {
     const MinItem& m = day[j];
     const int x = SlotX(static_cast<int>(j) + 1);
@@ -503,10 +517,11 @@ void CSuperFSLineChartUI::DrawMinuteCurves(HDC hdc) {
       const int yv = VolumeToY(static_cast<int64_t>(static_cast<double>(m.lVolume) * 0.01));
       if (yv != INT_MAX) {
         const double ref = j == 0 ? m_dPreClose : day[j - 1].dPrice;
-        const uint32_t c = fsline::IsZero(m.dPrice - ref) ? 0xFFFFFFFFu
-                           : m.dPrice > ref              ? kChartPalette[kPaletteRise]
-                                                         : kChartPalette[kPaletteFall];
-        DrawSolidLine(hdc, x, m_rcVolume.bottom, x, yv, fsline::Colour(c), 1);
+        const int direction = fsline::IsZero(m.dPrice - ref) ? 1 : m.dPrice > ref ? 2 : 0;
+        HGDIOBJ before = SelectObject(hdc, bar_pens[direction]);
+        if (old_pen == nullptr) old_pen = before;
+        MoveToEx(hdc, x, m_rcVolume.bottom, nullptr);
+        LineTo(hdc, x, yv);
       }
     }
     if (!any) {
@@ -514,12 +529,15 @@ void CSuperFSLineChartUI::DrawMinuteCurves(HDC hdc) {
       any = true;
     } else {
       path.AddLine(static_cast<float>(prev.x), static_cast<float>(prev.y), static_cast<float>(x), static_cast<float>(y));
-      g.DrawLine(&price_pen, prev.x, prev.y, x, y);
-      if (avg_line) g.DrawLine(&avg_pen, prev_avg.x, prev_avg.y, x, ya);
     }
+    price_pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    avg_pts.emplace_back(static_cast<float>(x), static_cast<float>(ya));
     prev = POINT{x, y};
-    prev_avg = POINT{x, ya};
   }
+  if (old_pen) SelectObject(hdc, old_pen);
+  for (HPEN pen : bar_pens) DeleteObject(pen);
+  if (price_pts.size() >= 2) g.DrawLines(&price_pen, price_pts.data(), static_cast<INT>(price_pts.size()));
+  if (avg_line && avg_pts.size() >= 2) g.DrawLines(&avg_pen, avg_pts.data(), static_cast<INT>(avg_pts.size()));
   if (any && day.size() >= 2) {
     path.AddLine(static_cast<float>(prev.x), static_cast<float>(prev.y), static_cast<float>(prev.x),
                  static_cast<float>(m_rcPrice.bottom));

@@ -36,8 +36,8 @@ TEST_F(SuperFSLineFeedTest, ShowingSendsOneQueryWhoseAnswerBringsOneRegistration
   EXPECT_EQ(0u, SubscribeFrames(kPufaQuery));  // bound but hidden: nothing asked
   chart->OnVisible(true);
   ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && !Day(chart, trade_date_).empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(kPufaRegister) == 1; }));
   EXPECT_EQ(1u, SubscribeFrames(kPufaQuery));
-  EXPECT_EQ(1u, SubscribeFrames(kPufaRegister));
   EXPECT_EQ(INT_MAX, chart->m_nMinReqId);
   EXPECT_EQ(600000, chart->m_nHqReqId);
   EXPECT_GT(chart->m_dPreClose, 0);
@@ -54,10 +54,8 @@ TEST_F(SuperFSLineFeedTest, AFullDayOnlySubscribes) {
   ASSERT_NE(nullptr, chart);
   Day(chart, trade_date_) = MinuteDay(chart->TotalMinutes(), [](int) { return 10.0; });
   chart->OnVisible(true);
-  ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1; }));
-  PumpUntilIdle();
-  EXPECT_EQ(0u, SubscribeFrames(kPufaQuery));
-  EXPECT_EQ(1u, SubscribeFrames(kPufaRegister));
+  ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && SubscribeFrames(kPufaRegister) == 1; }));
+  EXPECT_EQ(0u, SubscribeFrames(kPufaQuery));  // sent before the registration, so recorded by now
 }
 
 TEST_F(SuperFSLineFeedTest, OnlyTheAnswerToItsOwnQueryIsTaken) {
@@ -286,6 +284,8 @@ TEST_F(SuperFSLineFeedTest, ClocksStartANewDayHiddenOrShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetClock(1, trade_date_, trade_date_);
+    PumpUntilIdle();
+    spy_.quotes = 0;  // the previous case's quotes
     CSuperFSLineChartUI* chart = OpenChart(600, 400, 0, c.shown);
     ASSERT_NE(nullptr, chart);
     if (c.shown) {
@@ -330,6 +330,8 @@ TEST_F(SuperFSLineFeedTest, AfterAReconnectPushesArriveOnOneRegistration) {
   ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && chart->m_nMinReqId == INT_MAX; }));
 
   quote_server().Stop();
+  PumpUntilIdle();
+  spy_.quotes = 0;
   ASSERT_TRUE(WaitForLinkUp(2));
   ASSERT_TRUE(RunUntil([&] {
     return SubscribeFrames(second, kPufaQuery) == 1 && SubscribeFrames(second, kPufaRegister) == 1 &&
@@ -344,6 +346,28 @@ TEST_F(SuperFSLineFeedTest, AfterAReconnectPushesArriveOnOneRegistration) {
   EXPECT_EQ(1u, SubscribeFrames(second, kPufaRegister));
   window_.reset();
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(second, kPufaRelease) == 1; }));
+}
+
+TEST_F(SuperFSLineFeedTest, AQueryLostWithItsConnectionIsAskedAgainOnTheNext) {
+  wire::QuoteServer second;
+  ASSERT_TRUE(second.Start());
+  structs::ServerAddrInfo next{"127.0.0.1", second.port(), "B", 1};
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
+  for (int i = 0; i < 60; ++i) second.Tick();
+  CSuperFSLineChartUI* chart = OpenChart(600, 400, 1, false);
+  ASSERT_NE(nullptr, chart);
+  quote_server().InjectFault(wire::QuoteServer::Fault::kSilence);
+  chart->OnVisible(true);
+  ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(kPufaQuery) == 1; }));
+  EXPECT_EQ(600000, chart->m_nMinReqId);  // pending: this connection will never answer it
+
+  quote_server().Stop();
+  ASSERT_TRUE(WaitForLinkUp(2));
+  ASSERT_TRUE(RunUntil([&] {
+    return SubscribeFrames(second, kPufaQuery) == 1 && SubscribeFrames(second, kPufaRegister) == 1 &&
+           !Day(chart, trade_date_).empty();
+  }));
+  EXPECT_EQ(1, HqRef(kPufa, 120));
 }
 
 TEST_F(SuperFSLineFeedTest, ARebindWhileShownMovesTheFeed) {

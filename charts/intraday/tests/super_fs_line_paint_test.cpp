@@ -215,7 +215,7 @@ TEST_F(SuperFSLinePaintTest, AnIndexHasNoAverageAndNoDecimalsInTheSimpleDisplay)
     bool decimals;
     size_t avg_lines;
   } cases[] = {
-      {"share, full", L"600000", 0, 2, true, 9},
+      {"share, full", L"600000", 0, 2, true, 1},
       {"index, full", L"000001", 0, 1, true, 0},
       {"index, simple", L"000001", 1, 1, false, 0},
   };

@@ -19,12 +19,21 @@ namespace intraday_tests {
 // Prices come from the wire in ten-thousandths: compare them as prices.
 inline bool SamePrice(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
+// Counts the quotes of Shanghai 600000 that the hub hands to windows.
+struct SfsQuoteSpy : sigslot::has_slots<sigslot::multi_threaded_local> {
+  int quotes = 0;
+  void On(const structs::RegStockHq_ans& ans, const structs::RegStockHq_req&, const structs::ResultMsg&) {
+    for (const auto& q : ans) quotes += q.shtMarket == 1 && q.sCode == "600000";
+  }
+};
+
 class SuperFSLineTest : public IntradayTest {
  protected:
   void SetUp() override {
     IntradayTest::SetUp();
     RegisterSuperFSLineChartControl();
     CSuperFSLineChartUI::ResetSharedStateForTests();
+    data_center::GetStockHqSignal().connect(&spy_, &SfsQuoteSpy::On);
   }
   void TearDown() override {
     window_.reset();
@@ -96,8 +105,12 @@ class SuperFSLineTest : public IntradayTest {
   // Waits until the shown chart is registered and has merged everything the server sent so far:
   // a marker quote for the newest minute, pushed after the registration, reaches the chart last.
   // The server answers the minute query only once its market has traded a minute.
+  // The registration's own quote comes first: the marker waits for it, or that quote could
+  // arrive after the marker and change the minutes a test has just set. After a reconnect the
+  // test zeroes spy_.quotes so that the new connection's quote is waited for.
   bool SettleFeed(CSuperFSLineChartUI* chart, wire::QuoteServer* server = nullptr) {
-    if (!RunUntil([&] { return HqRef(kPufa, 120) == 1 && chart->m_nMinReqId == INT_MAX; })) return false;
+    if (!RunUntil([&] { return HqRef(kPufa, 120) == 1 && chart->m_nMinReqId == INT_MAX && spy_.quotes > 0; }))
+      return false;
     const auto& day = chart->m_mapDayMin[trade_date_];
     const int last = day.empty() ? 570 : std::max<int>(day.back().shtMinute, 570);
     const int m = last == 570 ? 570 : last - 1;  // 09:30:00 ends in 570, hh:mm:30 in the next minute
@@ -125,6 +138,8 @@ class SuperFSLineTest : public IntradayTest {
     s.amount = static_cast<int64_t>(price * static_cast<double>(lots) * 100 * 100);
     return (server ? *server : quote_server()).PushQuote(100, security, wire::SnapshotPush(s));
   }
+
+  SfsQuoteSpy spy_;
 };
 
 }  // namespace intraday_tests
