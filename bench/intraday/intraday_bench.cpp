@@ -194,6 +194,13 @@ class RatioReporter : public qrvl_bench::MedianReporter {
         std::printf("  %s %.3f ms, ratio %.2fx\n", anchor, Time(anchor), Time(update) / Time(anchor));
       }
     }
+    const char* compact = "BM_CompactPushAndRepaint";
+    if (Has(compact)) {
+      std::printf("compact chart: push + repaint with cache: %.3f ms CPU (goal under 2 ms)\n", Time(compact));
+      for (const char* anchor : {"BM_GridRepaintAnchor", "BM_PlainLoopAnchor"}) {
+        if (HavePair(compact, anchor)) std::printf("  ratio to %s %.2fx\n", anchor, Time(compact) / Time(anchor));
+      }
+    }
     if (Has("BM_IntradayMouseMove")) {
       std::printf("mouse move (cached copy + cursor layer): %.3f ms CPU\n", Time("BM_IntradayMouseMove"));
     }

@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "base/text/encoding.h"
+#include "charts/intraday/super_fs_line_chart.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
@@ -454,6 +455,7 @@ DataWeb* CKLineChartPanelUI::Web() const { return m_pWeb ? m_pWeb : DataWeb::Get
 
 void RegisterKLineChartControls() {
   RegisterIntradayChartControls();
+  RegisterSuperFSLineChartControl();
   DuiLib::CControlFactory::GetInstance()->RegistControl(
       CKLineChartPanelUI::kClassName, []() -> DuiLib::CControlUI* { return new CKLineChartPanelUI(); });
 }
