@@ -60,8 +60,9 @@ bool ConstituentList::OnGridEvent(void* param) {
   if (double_click) {
     OpenStock(duilib_base::GetControlHolder(grid_), row->market, row->code, row->name);
   } else if (menu_shower_) {
-    menu_shower_(panel_, row->market, WideToAnsi(row->code), WideToAnsi(row->name), msg->ptMouse.x, msg->ptMouse.y, 0,
-                 SelectedRows());
+    // The grid passes the click point with the event; the cursor point is the fallback.
+    const POINT at = msg->lParam ? *reinterpret_cast<const POINT*>(msg->lParam) : msg->ptMouse;
+    menu_shower_(panel_, row->market, WideToAnsi(row->code), WideToAnsi(row->name), at.x, at.y, 0, SelectedRows());
   }
   return true;
 }

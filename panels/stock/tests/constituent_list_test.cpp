@@ -144,7 +144,7 @@ class ConstituentListTest : public qrvl_testing::AppFixture {
     msg.sType = type;
     msg.pSender = grid;
     msg.wParam = static_cast<WPARAM>(row);
-    msg.ptMouse = at;
+    msg.lParam = type == std::wstring(L"notify_grid_right_click") ? reinterpret_cast<LPARAM>(&at) : 0;
     grid->OnNotify(&msg);
   }
   bool Menu(ConstituentList& list, const std::wstring& name, const std::vector<HQRowIndex>& rows,
