@@ -16,6 +16,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/block/block_stock_controller.h"
 #include "panels/stock/detail_host/constituent_list.h"
+#include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "panels/stock/index/index_stock_controller.h"
 #include "platform/testing/test_window.h"
 #include "testing/app_fixture/app_fixture.h"
@@ -33,22 +34,23 @@ namespace structs = data_center::structs;
 using Strings = std::vector<std::string>;
 
 constexpr const wchar_t* kPanelMarkup =
-    L"<VerticalLayout name=\"panel\"><VerticalLayout name=\"simple_analysis_layout\">"
-    L"<GridCtrl name=\"component_stocks_list\"/></VerticalLayout></VerticalLayout>";
+    L"<HorizontalLayout><VerticalLayout name=\"panel\"><VerticalLayout name=\"simple_analysis_layout\">"
+    L"<GridCtrl name=\"component_stocks_list\"/></VerticalLayout></VerticalLayout>"
+    L"<SingleDetailTabLayout name=\"singledetail_tablayout\" width=\"10\"/></HorizontalLayout>";
 
-// The window's page handler: keeps the paging command and records the stock shown.
+// The window's page handler: hands the paging command to the window's detail tab layout, as
+// the main panel does, and records the stock shown.
 class OpenRecorder : public shell_test::NullPageTagHandler {
  public:
   int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) override {
-    taken = std::move(command);
-    return 7;
+    return layout ? layout->AddSingleDetailEnterCommand(std::move(command)) : 0;
   }
   void ShowSingleStock(int16_t setcode, const std::wstring& code, const std::wstring& name, int32_t id, int,
                        uint16_t option, global::ZBConfigs) override {
     shows.push_back(std::to_string(setcode) + ":" + WideToUtf8(code) + " " + WideToUtf8(name) + " #" +
                     std::to_string(id) + " option " + std::to_string(option));
   }
-  std::unique_ptr<SingleDetailPanelEnterBase> taken;
+  CSingleDetailTabLayoutUI* layout = nullptr;
   Strings shows;
 };
 
@@ -94,6 +96,7 @@ class ConstituentListTest : public qrvl_testing::AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     RegisterGridControls();
+    RegisterSingleDetailTabLayout();
     ASSERT_TRUE(WaitForLinkUp());
     folder_.WriteCache("sector_SecuritySample.xml", data_center_testing::SecuritySampleXml());
     folder_.WriteCache("sh_index_sample.xml",
@@ -118,6 +121,8 @@ class ConstituentListTest : public qrvl_testing::AppFixture {
     RegisterPageTagHandler(hwnd_, &host_);
     panel_ = Find<DuiLib::CContainerUI>(hwnd_, L"panel");
     ASSERT_NE(nullptr, panel_);
+    host_.layout = Find<CSingleDetailTabLayoutUI>(hwnd_, L"singledetail_tablayout");
+    ASSERT_NE(nullptr, host_.layout);
   }
   void TearDown() override {
     UnRegisterPageTagHandler(hwnd_);
@@ -248,13 +253,18 @@ TEST_F(ConstituentListTest, ADoubleClickOpensTheRowWithTheShownOrderAsPagingList
   GridEvent(grid, L"notify_grid_db_click", 2);
   ASSERT_EQ(1u, host_.shows.size());
   const std::string third = shown[2].substr(2);
-  EXPECT_EQ(shown[2] + " N" + third + " #7 option 18", host_.shows[0]);
-  ASSERT_NE(nullptr, host_.taken);
+  const std::string prefix = shown[2] + " N" + third + " #";
+  ASSERT_EQ(0u, host_.shows[0].rfind(prefix, 0)) << host_.shows[0];
+  const int32_t enter = std::stoi(host_.shows[0].substr(prefix.size()));
+  EXPECT_NE(std::string::npos, host_.shows[0].find(" option 18"));
+  // The detail area's paging command of that id steps to the fourth row of the order shown.
+  SingleDetailPanelEnterBase* command = host_.layout->FindCommand(enter);
+  ASSERT_NE(nullptr, command);
   int16_t setcode = 0;
   std::wstring code;
   structs::MarketCodeInfo info;
-  ASSERT_TRUE(host_.taken->Step(setcode, code, SingleDetailPanelEnterBase::kNext, info));
-  EXPECT_EQ(shown[3], std::to_string(setcode) + ":" + WideToAnsi(code));  // the fourth row
+  ASSERT_TRUE(command->Step(setcode, code, SingleDetailPanelEnterBase::kNext, info));
+  EXPECT_EQ(shown[3], std::to_string(setcode) + ":" + WideToAnsi(code));
 
   // A row without user data opens nothing.
   GridEvent(grid, L"notify_grid_db_click", 99);
@@ -316,7 +326,9 @@ TEST_F(ConstituentListTest, MenuCommands) {
     EXPECT_TRUE(Menu(list, L"menu_check", SomeRows(1), "600000", ""));
     EXPECT_TRUE(host_.shows.empty());
     EXPECT_TRUE(Menu(list, L"menu_check", SomeRows(1), "600000", "N600000"));
-    EXPECT_EQ((Strings{"1:600000 N600000 #7 option 18"}), host_.shows);
+    ASSERT_EQ(1u, host_.shows.size());
+    EXPECT_EQ(0u, host_.shows[0].rfind("1:600000 N600000 #", 0)) << host_.shows[0];
+    EXPECT_NE(std::string::npos, host_.shows[0].find(" option 18"));
 
     // One removal goes out and repaints the list from fresh cells.
     const int clears = model->clears;
