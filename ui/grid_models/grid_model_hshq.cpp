@@ -90,6 +90,7 @@ bool GridModelHSHQ::AcceptsMarket(int category, int market) {
 }
 
 void GridModelHSHQ::SetParam(int category, const std::string& block_code) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   m_vecColumns.clear();
   m_vecRows.clear();
   m_mapRowCache.clear();
@@ -129,6 +130,7 @@ void GridModelHSHQ::MarkReloadAndNotify() {
 }
 
 void GridModelHSHQ::StartGetData() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (m_bGettingData) return;
   fw::log::LogInfo(L"GridModelHSHQ::StartGetData|***GridModelHSHQ GetType2StockSimpleSignal connect:%p",
                    static_cast<void*>(this));
@@ -143,6 +145,7 @@ void GridModelHSHQ::StartGetData() {
 }
 
 void GridModelHSHQ::StopGetData() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!m_bGettingData) return;
   fw::log::LogInfo(L"GridModelHSHQ::StopGetData|***GridModelHSHQ GetType2StockSimpleSignal disconnect:%p",
                    static_cast<void*>(this));

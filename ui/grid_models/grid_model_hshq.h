@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ui/grid_models/grid_model_hq_base.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/grid_models/grid_quote_feed.h"
 
 class GridModelHSHQ : public GridModelHQBase {
@@ -66,4 +67,5 @@ class GridModelHSHQ : public GridModelHQBase {
   int category_ = 0;
   std::string block_code_;
   std::unique_ptr<grid_models::FullMarketFeed> feed_;
+  platform::ThreadChecker thread_checker_;
 };

@@ -31,6 +31,7 @@ ConstituentList::~ConstituentList() {
 
 bool ConstituentList::Prepare(DuiLib::CContainerUI* layout, DuiLib::CControlUI* panel,
                               const std::function<void(CGridCtrlUI*)>& give_to_controller) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (grid_) grid_->OnNotify.Remove(this);
   panel_ = panel;
   DuiLib::CControlUI* found = nullptr;
@@ -50,6 +51,7 @@ bool ConstituentList::Prepare(DuiLib::CContainerUI* layout, DuiLib::CControlUI* 
 }
 
 bool ConstituentList::OnGridEvent(void* param) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || !grid_ || msg->pSender != grid_) return true;
   const bool double_click = msg->sType == L"notify_grid_db_click";
@@ -92,6 +94,7 @@ void ConstituentList::OpenStock(global::IPageTagHandler* handler, short market, 
 }
 
 bool ConstituentList::OnMenuCommand(const DuiLib::TNotifyUI& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (msg.sType != L"gridlist_menu") return false;
   const auto* rows = reinterpret_cast<const std::vector<HQRowIndex>*>(msg.wParam);
   const auto* command = reinterpret_cast<const GridMenuCommand*>(msg.lParam);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/grid/grid_data_model.h"
 
 class CGridCtrlUI;
@@ -75,4 +76,5 @@ class ConstituentList {
   CGridCtrlUI* grid_ = nullptr;
   DuiLib::CControlUI* panel_ = nullptr;
   MenuShower menu_shower_;
+  platform::ThreadChecker thread_checker_;
 };

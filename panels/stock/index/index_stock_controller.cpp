@@ -248,12 +248,12 @@ void CIndexStockController::HandlePageCommand(const cefrel::JsonInfo& info, DuiL
   const NewsPageUrl url = ReadNewsPageUrl(info.jsoncode);
   if (url.kind == NewsPageUrlKind::kEmpty) {
     fw::log::LogInfo(L"[CIndexStockController] info.cmdline == \"open.zx - info - list\", url is empty, json[%s].",
-                     Utf8ToWide(info.jsoncode));
+                     Utf8ToWide(fw::log::RedactBody(info.jsoncode)));
     return;
   }
   if (url.kind == NewsPageUrlKind::kRefused) {
     fw::log::LogWarning(L"[CIndexStockController] open.zx-info-list: not an http(s) address, dropped: [%s].",
-                        Utf8ToWide(url.url));
+                        Utf8ToWide(fw::log::RedactUrl(url.url)));
     return;
   }
   DuiLib::CPaintManagerUI* manager = control ? control->GetManager() : nullptr;

@@ -87,6 +87,7 @@ std::wstring MainIndexList::NameOf(const std::string& code) const {
 }
 
 void MainIndexList::BuildMainIndexList() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!list_) return;
   list_->RemoveAll();
   names_.clear();
@@ -160,6 +161,7 @@ void MainIndexList::SetSortArrow(DuiLib::CControlUI* arrow, bool ascending) {
 }
 
 void MainIndexList::PushMainIndexHQ(const std::vector<data_center::structs::HStockHq>& quotes) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (quotes.empty() || !list_) return;
   const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   for (int i = 0; i < list_->GetCount(); ++i) {
@@ -201,6 +203,7 @@ void MainIndexList::PushMainIndexHQ(const std::vector<data_center::structs::HSto
 }
 
 bool MainIndexList::OnMainIndexHeaderClick(const DuiLib::TNotifyUI& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!msg.pSender) return false;
   const std::wstring sender = msg.pSender->GetName().GetData();
   const wchar_t* name = sender.c_str();
@@ -225,6 +228,7 @@ bool MainIndexList::OnMainIndexHeaderClick(const DuiLib::TNotifyUI& msg) {
 }
 
 bool MainIndexList::OnItemActive(const DuiLib::TNotifyUI& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!list_ || !msg.pSender || list_->GetItemIndex(msg.pSender) < 0) return false;
   const std::wstring code = msg.pSender->GetUserData().GetData();
   const auto setcode = static_cast<int16_t>(msg.pSender->GetTag());

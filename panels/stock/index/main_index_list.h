@@ -19,6 +19,7 @@
 
 #include "UIlib.h"
 #include "data_center/structs/records.h"
+#include "platform/threading/thread_checker.h"
 
 class MainIndexList {
  public:
@@ -69,4 +70,5 @@ class MainIndexList {
   bool nameFlag_ = false;
   bool rateFlag_ = false;
   bool priceFlag_ = false;
+  platform::ThreadChecker threadChecker_;
 };

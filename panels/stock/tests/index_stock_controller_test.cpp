@@ -217,12 +217,15 @@ TEST_F(IndexControllerTest, TheNewsPageCommandOpensOnlyWebAddressesInTheWindowPo
     bool popup;
     Strings shown;
     const char* line;  // null: nothing logged about the command
+    const char* hidden = nullptr;  // a secret the log must not show
   } cases[] = {
       {"empty url", "open.zx-info-list", R"js({"url":""})js", true, {}, "url is empty, json[{\"url\":\"\"}]"},
       {"numeric url", "open.zx-info-list", R"js({"url":12})js", true, {}, "url is empty"},
       {"no url", "open.zx-info-list", R"js({"id":3})js", true, {}, "url is empty"},
       {"not JSON", "open.zx-info-list", "[[[", true, {}, "url is empty"},
       {"file address", "open.zx-info-list", R"js({"url":"file:///etc/passwd"})js", true, {}, "not an http(s) address"},
+      {"file address with a token", "open.zx-info-list", R"js({"url":"file:///x?token=s3cret"})js", true, {},
+       "not an http(s) address", "s3cret"},
       {"script address", "open.zx-info-list", R"js({"url":"javascript:alert(1)"})js", true, {}, "not an http(s) address"},
       {"web address", "open.zx-info-list", R"js({"url":"https://news.example/list?id=7"})js", true,
        {"大盘资讯 | https://news.example/list?id=7"}, nullptr},
@@ -242,6 +245,9 @@ TEST_F(IndexControllerTest, TheNewsPageCommandOpensOnlyWebAddressesInTheWindowPo
       EXPECT_TRUE(log.Contains(c.line)) << c.what << ": " << log.Joined();
     } else {
       EXPECT_FALSE(log.Contains("[CIndexStockController]")) << c.what << ": " << log.Joined();
+    }
+    if (c.hidden) {
+      EXPECT_FALSE(log.Contains(c.hidden)) << c.what << ": " << log.Joined();
     }
   }
   // A control in no window reaches no popup.
