@@ -266,6 +266,11 @@ TEST_F(BlockControllerTest, AfterTheLinkComesBackTheShownBlockSubscribesAgain) {
   Bind(controller, handle);
   controller.DoHqDataRequest();
   ASSERT_TRUE(RunUntil([&] { return BlockSubscribes() == 1; }));
+  CBlockStockController hidden;
+  RecordingBlockHandle hiddenHandle;
+  hiddenHandle.visible = false;
+  hidden.SetHandle(&hiddenHandle);
+  hidden.SetStock(8, L"880302", L"券商");
 
   const size_t before = quote_server().Frames().size();
   handle.heard.clear();
@@ -275,6 +280,11 @@ TEST_F(BlockControllerTest, AfterTheLinkComesBackTheShownBlockSubscribesAgain) {
   ASSERT_TRUE(RunUntil([&] { return BlockSubscribes(before) == 1; })) << "no subscription after the reconnect";
   EXPECT_TRUE(controller.IsRegistered());
   EXPECT_EQ(1u, handle.Count("net 0"));
+  EXPECT_GE(handle.Count("status "), 1u);  // the trading status read on the start
+  ASSERT_TRUE(RunUntil([&] { return CommandFrames(wire::kCmdMoneyFlowByDayEx, before) == 1; }));
+  // A hidden panel's controller waits for its next start.
+  EXPECT_FALSE(hidden.IsRegistered());
+  EXPECT_EQ(0u, hiddenHandle.Count("net "));
   RunUntil([] { return false; }, 200);
   EXPECT_EQ(1u, BlockSubscribes(before));
   // And its quotes reach the header again.
