@@ -46,4 +46,9 @@ DuiLib::CControlUI* ControlHolder::MoveTo(DuiLib::CContainerUI* target) {
 
 global::IPageTagHandler* GetMainPanelHandler(HWND window) { return FindPageTagHandler(window); }
 
+global::IPageTagHandler* GetControlHolder(DuiLib::CControlUI* control) {
+  DuiLib::CPaintManagerUI* manager = control ? control->GetManager() : nullptr;
+  return manager ? GetMainPanelHandler(manager->GetPaintWindow()) : nullptr;
+}
+
 }  // namespace duilib_base

@@ -49,4 +49,8 @@ class ControlHolder {
 // The main-panel handler registered for `window`; null for a null or unregistered window.
 global::IPageTagHandler* GetMainPanelHandler(HWND window);
 
+// The page-tag handler of the root panel of `control`'s window (the main panel in the main
+// window, a sub-main panel in a secondary window); null for a control not placed in a window.
+global::IPageTagHandler* GetControlHolder(DuiLib::CControlUI* control);
+
 }  // namespace duilib_base

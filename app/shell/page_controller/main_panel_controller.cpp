@@ -416,20 +416,20 @@ void MainPanelController::RunEnterCommand(int32_t kind, SingleDetailPanelBase* p
   } else if (kind == kDetailBlock) {
     auto* block = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface);
     if (!block) return;
-    if (layout->GetSingleDetailEnterCommandByID(enterCommandId, flags) && flags[2]) block->EnterByThirdFlag();
-    if (!configs.items.empty() && block->GetCurrentOption() == 0) block->SelectOption(2);
+    if (layout->GetSingleDetailEnterCommandByID(enterCommandId, flags) && flags[2]) block->ResetPeriodOption();
+    if (!configs.items.empty() && block->GetPeriod() == 0) block->SelectPeriodOption(2);
   } else {
     auto* index = FaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface);
     if (!index) return;
     if (layout->GetSingleDetailEnterCommandByID(enterCommandId, flags)) {
       if (flags[0]) {
         layout->ClearEnterCommandFirstFlag(enterCommandId);
-        index->EnterByFirstFlag();
+        index->SelectStockInfoOption();
       } else if (flags[2]) {
-        index->EnterByThirdFlag();
+        index->ResetPeriodOption();
       }
     }
-    if (!configs.items.empty() && index->GetCurrentOption() == 0) index->SelectOption(2);
+    if (!configs.items.empty() && index->GetPeriodCode() == 0) index->SelectPeriodOption(2);
   }
 }
 
@@ -501,9 +501,9 @@ void MainPanelController::OnDetailTagActive(int32_t kind, int32_t market, const 
     if (kind == kDetailSingleStock) {
       if (auto* h = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) h->SyncPeriodOption();
     } else if (kind == kDetailBlock) {
-      if (auto* h = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface)) h->OnTagActivate();
+      if (auto* h = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface)) h->SyncPeriodOption();
     } else if (auto* h = FaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface)) {
-      h->OnTagActivate();
+      h->SyncPeriodOption();
     }
   }
   if (m_globalTabLayout && m_marketTabLayout) {

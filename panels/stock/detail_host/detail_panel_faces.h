@@ -1,11 +1,9 @@
-// What the main window's controller calls of the block and index detail panels beyond their
-// common base (single_detail_panel_base.h): the handler face of each kind (found by its own
-// interface name), the option-changed handlers the panels call back, and the chart operations
-// the controller uses to put indicators on a panel's K-line chart. The single-stock panel's
-// handler is the listener its market controller feeds (single/single_stock_handler.h).
-//
-// The block and index faces list only the operations the controller calls; the comment on
-// each gives its slot in the panel's full handler (numbered from 0).
+// What the main window's controller calls of the detail panels beyond their common base
+// (single_detail_panel_base.h): the handler of each kind (found by its own interface name), the
+// option-changed handlers the panels call back, and the chart operations the controller uses
+// to put indicators on a panel's K-line chart. Each panel's handler is also the listener its
+// market controller feeds (single/single_stock_handler.h, block/block_stock_handle.h,
+// index/index_stock_handle.h).
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -14,6 +12,8 @@
 #include <string>
 
 #include "UIlib.h"
+#include "panels/stock/block/block_stock_handle.h"
+#include "panels/stock/index/index_stock_handle.h"
 
 enum DetailKind : int32_t {
   kDetailSingleStock = 1,
@@ -33,31 +33,6 @@ class IDetailKLineChart {
 
  protected:
   ~IDetailKLineChart() = default;
-};
-
-// "IBlockStockHandle".
-class IBlockStockHandle {
- public:
-  virtual void OnTagActivate() = 0;                  // slot 6
-  virtual void EnterByThirdFlag() = 0;               // slot 12
-  virtual void SelectOption(uint16_t option) = 0;    // slot 13
-  virtual uint16_t GetCurrentOption() const = 0;     // slot 14
-
- protected:
-  ~IBlockStockHandle() = default;
-};
-
-// "IIndexStockHandle".
-class IIndexStockHandle {
- public:
-  virtual void OnTagActivate() = 0;                  // slot 1
-  virtual void EnterByFirstFlag() = 0;               // slot 4
-  virtual void EnterByThirdFlag() = 0;               // slot 9
-  virtual void SelectOption(uint16_t option) = 0;    // slot 10
-  virtual uint16_t GetCurrentOption() const = 0;     // slot 14
-
- protected:
-  ~IIndexStockHandle() = default;
 };
 
 // Called by a panel when its option tab changes.

@@ -124,3 +124,28 @@ TEST_F(ControlHolderTest, MainPanelHandlerOfAWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlHolderTest, ControlHolderIsTheHandlerOfTheControlsOwnWindow) {
+  // A second window with its own handler: a page there reaches that one, not the first's.
+  MarkupFrame second{L"<Window size=\"200,100\"><VerticalLayout name=\"page\"/></Window>"};
+  HWND other = second.Open(200, 100);
+  PumpUntilIdle();
+  int first_marker = 0;
+  int second_marker = 0;
+  auto* first = reinterpret_cast<global::IPageTagHandler*>(&first_marker);
+  auto* sub = reinterpret_cast<global::IPageTagHandler*>(&second_marker);
+  RegisterPageTagHandler(hwnd_, first);
+  RegisterPageTagHandler(other, sub);
+  EXPECT_EQ(first, duilib_base::GetControlHolder(Page(L"a")));
+  EXPECT_EQ(sub, duilib_base::GetControlHolder(Find(other, L"page")));
+  DuiLib::CControlUI loose;  // in no window yet
+  EXPECT_EQ(nullptr, duilib_base::GetControlHolder(&loose));
+  EXPECT_EQ(nullptr, duilib_base::GetControlHolder(nullptr));
+  UnRegisterPageTagHandler(other);
+  UnRegisterPageTagHandler(hwnd_);
+  EXPECT_EQ(nullptr, duilib_base::GetControlHolder(Page(L"a")));
+}
+
+}  // namespace

@@ -58,7 +58,8 @@ class RecordingDetailPanel : public SingleDetailPanelBase,
     Log(std::string("trevanor ") + (a ? "1" : "-") + (b ? "2" : "-") + (c ? "3" : "-"));
   }
   void FoldAnalysisArea() override { Log("fold"); }
-  uint16_t GetPeriod() override { return 0; }
+  // The block panel's period is its current option; the single-stock panel's stays 0 here.
+  uint16_t GetPeriod() override { return kind_ == kDetailBlock ? currentOption : 0; }
 
   // ISingleStockHanlder: the host's calls are logged, the controller's are not used here.
   void SyncPeriodOption() override { Log("activate"); }
@@ -81,15 +82,19 @@ class RecordingDetailPanel : public SingleDetailPanelBase,
   void PushOrderQueue(const data_center::structs::RegOrderQueue_ans&) override {}
   void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
 
-  // IBlockStockHandle, IIndexStockHandle
-  void OnTagActivate() override { Log("activate"); }
-  void EnterByFirstFlag() override { Log("enter first"); }
-  void EnterByThirdFlag() override { Log("enter third"); }
-  void SelectOption(uint16_t option) override {
+  // IBlockStockHandle, IIndexStockHandle: the host's calls above are shared; the controllers'
+  // are not used here.
+  void UpdateStock(int16_t, const std::wstring&, const std::wstring&) override {}
+  void PushTickData(const std::vector<data_center::structs::TickItem>&) override {}
+  void PushMainIndexHQ(const std::vector<data_center::structs::HStockHq>&) override {}
+  void UpdateTradeStatus(int32_t) override {}
+  void OnNetStatusChangedCallback(int32_t) override {}
+  void NetStatusChanged(bool) override {}
+  uint16_t GetPeriodCode() override { return currentOption; }
+  void SelectOption(uint16_t option) {
     currentOption = option;
     Log("option " + std::to_string(option));
   }
-  uint16_t GetCurrentOption() const override { return currentOption; }
 
   void AddZB(const std::wstring& name) override {
     regions.push_back(name);

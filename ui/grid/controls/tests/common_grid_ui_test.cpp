@@ -17,6 +17,7 @@
 #include "ui/controls/control_registration.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/menu_hq.h"
+#include "ui/grid/controls/show_menu_hq.h"
 #include "ui/grid/controls/tests/grid_fakes.h"
 #include "ui/grid/controls/tests/grid_ui_fixture.h"
 
@@ -385,6 +386,30 @@ TEST_F(MenuHQTest, ALayoutWithoutTheDeleteItemGivesAnInertMenu) {
   EXPECT_TRUE(log_.Of(L"gridlist_menu").empty());
   EXPECT_TRUE(handler_.calls.empty());
   EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuHQTest, ShowMenuHQOpensTheMenuForAPageAndAnswersThePage) {
+  watch_list_.held.insert({0, L"600000"});
+  const std::vector<HQRowIndex> rows{{0, L"600000", L"N600000"}, {0, L"399001", L"N399001"}};
+  ShowMenuHQ(page_, 0, "600000", "N600000", 20, 30, 0, rows);
+  HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(nullptr, Item(menu, L"menu_add"));  // held: only the removal
+  ASSERT_NE(nullptr, Item(menu, L"menu_delete"));
+  EXPECT_FALSE(Item(menu, L"menu_check")->IsEnabled());  // two rows selected
+  ClickItem(menu, Item(menu, L"menu_delete"));
+  const auto answers = log_.Of(L"gridlist_menu");
+  ASSERT_EQ(1u, answers.size());
+  EXPECT_EQ(page_, answers[0].sender);
+  EXPECT_TRUE(watch_list_.Changes().empty());  // the page carries the command out, not the grid
+  EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
+
+  ShowMenuHQ(nullptr, 0, "600000", "N600000", 20, 30, 0, rows);
+  EXPECT_EQ(nullptr, FindWindowW(L"QrvlMenuWnd", nullptr));
 }
 
 }  // namespace

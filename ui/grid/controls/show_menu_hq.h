@@ -1,0 +1,24 @@
+// ShowMenuHQ: the quote right-click menu (CMenuHQ over "menu_layout/menu_hq.xml") for one
+// security at a point of a page, with the selected securities for its add and delete items.
+// The menu asks the installed watch-list whether the security is in a plate (and lists the
+// plates when it is in none); its commands come back synchronously to |owner|'s window as the
+// notification "gridlist_menu" sent by |owner| (first parameter: the selected rows, second: the
+// GridMenuCommand, both valid during the call).
+//
+// Thread safety: UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/grid/grid_data_model.h"
+
+namespace DuiLib {
+class CControlUI;
+}  // namespace DuiLib
+
+// (x, y): client coordinates of |owner|'s window; |reserved| is ignored. Code and name are
+// narrow (GBK). Nothing for a null owner or an owner not in a window.
+void ShowMenuHQ(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name, int x,
+                int y, int reserved, const std::vector<HQRowIndex>& selected);
