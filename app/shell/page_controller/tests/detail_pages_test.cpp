@@ -105,6 +105,7 @@ class RecordingDetailPanel : public SingleDetailPanelBase,
     return true;
   }
   void OnZBChanged(int32_t) override {}
+  std::vector<std::wstring> GetZBNames() const override { return regions; }
 
   std::vector<std::wstring> regions;
   ISingleDetailPanelRememberStateInfoGetter* tookFrom = nullptr;
