@@ -90,8 +90,8 @@ LRESULT MainFrame::OnCreate(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
 void MainFrame::InitWindow() {
   if (!m_bottomRight) {
     m_bottomRight = MakeNotice(L"BottomRightFrame");
-    m_bottomRightFace = m_bottomRight ? static_cast<IBottomRightNotice*>(m_bottomRight->GetInterface(kBottomRightNoticeInterface))
-                                      : nullptr;
+    if (m_bottomRight)
+      m_bottomRightFace = static_cast<IBottomRightNotice*>(m_bottomRight->GetInterface(kBottomRightNoticeInterface));
     if (m_bottomRightFace) m_bottomRightFace->SetOwnerWindow(m_hWnd);
     else m_bottomRight.reset();
   }
