@@ -1,5 +1,7 @@
 #include "app/login/account_frames.h"
 
+#include <cwchar>
+
 #include "app/login/modal_run.h"
 #include "base/userdata/user_data_mgr.h"
 #include "platform/respack/string_bundle.h"
@@ -120,6 +122,11 @@ void ManagerAccountFrame::OnClick(DuiLib::TNotifyUI& msg) {
     return;
   }
   AccountFrame::OnClick(msg);
+}
+
+void* ManagerAccountFrame::GetInterface(const wchar_t* name) {
+  if (name && wcscmp(name, kAccountsChangedInterface) == 0) return static_cast<IAccountsChanged*>(this);
+  return AccountFrame::GetInterface(name);
 }
 
 std::vector<std::wstring> ManagerAccountFrame::ListedIds() const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/accounts_changed.h"
 #include "app/shell/frame_base.h"
 
 class AccountFrame : public duilib_base::FrameBase {
@@ -89,12 +90,15 @@ class UserInfoFrame : public AccountFrame {
   void InitWindow() override;
 };
 
-class ManagerAccountFrame : public AccountFrame {
+class ManagerAccountFrame : public AccountFrame, public IAccountsChanged {
  public:
   explicit ManagerAccountFrame(HWND parent) : AccountFrame(parent) {}
 
   // True once the user removed an account in this window.
   bool changed() const { return changed_; }
+  bool AccountsChanged() const override { return changed_; }
+  // Answers kAccountsChangedInterface besides the base's names.
+  void* GetInterface(const wchar_t* name) override;
   // The ids of the accounts the window lists now, in order.
   std::vector<std::wstring> ListedIds() const;
 

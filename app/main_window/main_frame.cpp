@@ -17,6 +17,7 @@
 #include "base/util/param_template.h"
 #include "data_center/proxy_and_server_manager.h"
 #include "platform/respack/string_bundle.h"
+#include "push/notice_frames.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/msg_box.h"
 #include "webapi/common_params.h"
@@ -52,15 +53,23 @@ std::wstring TrayTip() {
 MainFrame::MainFrame(IMainWndDestroyHandler* destroyHandler) : MainFrame(destroyHandler, Services()) {}
 
 MainFrame::MainFrame(IMainWndDestroyHandler* destroyHandler, Services services)
-    : m_destroyHandler(destroyHandler), m_services(std::move(services)) {}
+    : m_destroyHandler(destroyHandler), m_services(std::move(services)) {
+  m_homeAdvert = MakeNotice(L"HomeAdvertFrame");
+}
 
 MainFrame::~MainFrame() {
+  m_newMsgFace = nullptr;
+  m_newMsg.reset();
+  UnregisterFromMsgCenter();
   if (m_shortcutsRegistered) {
     ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(1, this);
     ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(21, this);
   }
   disconnect_all();
   if (g_mainFrame == this) g_mainFrame = nullptr;
+  m_bottomRightFace = nullptr;
+  m_bottomRight.reset();
+  m_homeAdvert.reset();
   m_keyboardSearch.reset();
   RemoveTrayIcon();
 }
@@ -79,6 +88,13 @@ LRESULT MainFrame::OnCreate(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
 }
 
 void MainFrame::InitWindow() {
+  if (!m_bottomRight) {
+    m_bottomRight = MakeNotice(L"BottomRightFrame");
+    if (m_bottomRight)
+      m_bottomRightFace = static_cast<IBottomRightNotice*>(m_bottomRight->GetInterface(kBottomRightNoticeInterface));
+    if (m_bottomRightFace) m_bottomRightFace->SetOwnerWindow(m_hWnd);
+    else m_bottomRight.reset();
+  }
   g_mainWindow = m_hWnd;
   g_mainFrame = this;
 }
@@ -113,6 +129,7 @@ void MainFrame::DataStart() {
 
   int state = 5;  // the store keeps no other login state: the user is logged in by now
   GetUserLoginSignal().emit(state);
+  RegisterWithMsgCenter();
 
   ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
   shortcuts->SetMainWnd(m_hWnd);
@@ -120,6 +137,76 @@ void MainFrame::DataStart() {
   shortcuts->RegisterShortcutHandler(1, this, nullptr);
   shortcuts->RegisterShortcutHandler(21, this, nullptr);
   m_shortcutsRegistered = true;
+}
+
+std::unique_ptr<duilib_base::FrameBase> MainFrame::MakeNotice(const wchar_t* className) {
+  std::unique_ptr<duilib_base::FrameBase> frame;
+  if (m_services.panel.makeFrame) frame = m_services.panel.makeFrame(className);
+  if (!frame) LogInfo(L"[MainFrame] %s is not built: its notice is left out.", className);
+  return frame;
+}
+
+void MainFrame::RegisterWithMsgCenter() {
+  MsgCenter* centre = MsgCenter::GetInstance();
+  centre->RegisterPushMsgHandler(1, this);
+  centre->AddPushMsgUI(this);
+  centre->AddRemoteLoginUI(this);
+  m_msgCenterRegistered = true;
+}
+
+void MainFrame::UnregisterFromMsgCenter() {
+  if (!m_msgCenterRegistered) return;
+  MsgCenter* centre = MsgCenter::GetInstance();
+  centre->UnregisterPushMsgHandler(this);
+  centre->RemovePushMsgUI(this);
+  centre->RemoveRemoteLoginUI(this);
+  m_msgCenterRegistered = false;
+}
+
+void MainFrame::OnUnReadMsg(bool show, const std::string& text) {
+  if (!show || text.empty() || !m_bottomRightFace) return;
+  // A user talking to the online service is not interrupted by the notice.
+  if (m_mainPanelHandle && m_mainPanelHandle->IsOnlineServiceForeground()) return;
+  m_bottomRightFace->ShowNotifyWindow(text);
+}
+
+void MainFrame::OnPushMsg(const CStringA& text) {
+  if (m_bottomRightFace) m_bottomRightFace->ShowNotifyWindow(text.str());
+}
+
+void MainFrame::OnRemoteLogin() {
+  std::unique_ptr<duilib_base::FrameBase> notice;
+  if (m_services.panel.makeFrame) notice = m_services.panel.makeFrame(L"RemoteLoginFrame");
+  if (!notice) notice = duilib_base::MakePlaceholderFrame(L"RemoteLoginFrame");
+  if (notice->Create(m_hWnd, L"", WS_POPUPWINDOW | WS_CAPTION | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0)) {
+    notice->CenterWindow();
+    notice->ShowModal();
+  }
+  // The account is in use elsewhere: the program ends whatever the notice answered.
+  ::PostMessageW(m_hWnd, WM_CLOSE, 0, kCloseWithoutQuestion);
+}
+
+void MainFrame::OnHoverStart() {
+  if (!m_trayBlinking) return;
+  if (!m_newMsg) {
+    m_newMsg = MakeNotice(L"NewMsgFrame");
+    m_newMsgFace = m_newMsg ? static_cast<INewMsgNotice*>(m_newMsg->GetInterface(kNewMsgNoticeInterface)) : nullptr;
+    if (!m_newMsgFace) {
+      m_newMsg.reset();
+      return;
+    }
+    m_newMsgFace->SetOwnerWindow(m_hWnd);
+  }
+  m_newMsgFace->ShowAtCursor();
+}
+
+void MainFrame::OnHoverEnd() {
+  if (m_newMsgFace && !m_newMsgFace->IsCursorInside()) m_newMsgFace->HideNotice();
+}
+
+void MainFrame::ReshowBottomRight() {
+  if (m_bottomRightFace && m_bottomRightFace->CurrentPageIndex() == kBottomRightReshowPage)
+    m_bottomRightFace->ShowWithoutActivating();
 }
 
 void MainFrame::UpgradeCheck() {
@@ -313,7 +400,9 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       if (wp == 0) HideKeyboardSearch();
       break;
     case WM_NCRBUTTONDOWN:
-      break;  // the caption menu belongs to the window layouts
+      if (wp == HTCAPTION && m_mainPanelHandle)
+        m_mainPanelHandle->OnCaptionMenu(POINT{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))});
+      break;
     case WM_KEYDOWN:
       if (wp == 229 && !KeyboardSearchVisible()) ShowKeyboardSearch();
       break;
@@ -376,9 +465,16 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       handled = true;
       break;
     case kMsgTrayHoverStart:
+      OnHoverStart();
+      handled = true;
+      break;
     case kMsgTrayHoverEnd:
+      OnHoverEnd();
+      handled = true;
+      break;
     case kMsgBottomRightNotice:
-      handled = true;  // the notice windows belong to the push messages, not built yet
+      ReshowBottomRight();
+      handled = true;
       break;
     case kMsgClickReport:
     case kMsgBrowserFocusBack:

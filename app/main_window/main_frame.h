@@ -5,7 +5,9 @@
 // (hide to the tray, ask, or exit). After its last message it deletes itself and calls the
 // application's destroy handler.
 //
-// Services of later subsystems come through Services; an empty member skips its step.
+// Services of later subsystems come through Services; an empty member skips its step. The push
+// notices (bottom-right, new message, home advert) and the remote-login notice are frames made
+// by the panel's frame creator under their class names; an absent one is left out with a line.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -20,14 +22,22 @@
 #include "app/shell/frame_base.h"
 #include "app/shell/shortcut_handler.h"
 #include "platform/sigslot/sigslot.h"
+#include "push/msg_center.h"
 #include "ui/controls/tray_icon.h"
 
 class IMainWndDestroyHandler;
 class KeyboardSearchFrame;
 struct HttpRequestInfo;
+class IBottomRightNotice;
+class INewMsgNotice;
 
 
-class MainFrame : public duilib_base::FrameBase, public shortcut_rel::IShortCutHandler, public sigslot::has_slots<> {
+class MainFrame : public duilib_base::FrameBase,
+                  public IPushMsgUI,
+                  public IPushMsgData,
+                  public IPushRemoteLoginUI,
+                  public shortcut_rel::IShortCutHandler,
+                  public sigslot::has_slots<> {
  public:
   struct Services {
     MainPanel::Services panel;
@@ -66,6 +76,18 @@ class MainFrame : public duilib_base::FrameBase, public shortcut_rel::IShortCutH
 
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
 
+  // The message centre's calls (registered by the data start, removed by the destructor).
+  void OnUnReadMsg(bool show, const std::string& text) override;
+  void OnPushMsg(const CStringA& text) override;
+  void OnRemoteLogin() override;
+
+  // The push notices; null when their frame is not made.
+  IBottomRightNotice* bottomRightNotice() const { return m_bottomRightFace; }
+  INewMsgNotice* newMsgNotice() const { return m_newMsgFace; }
+  duilib_base::FrameBase* homeAdvert() const { return m_homeAdvert.get(); }
+  // Nothing in the program starts the tray notice yet; tests start it to see its effects.
+  void SetTrayBlinkingForTesting(bool blinking) { m_trayBlinking = blinking; }
+
   // The process-wide main window (null before InitWindow and after the final message).
   static HWND MainWindow();
   static MainFrame* Instance();
@@ -96,6 +118,13 @@ class MainFrame : public duilib_base::FrameBase, public shortcut_rel::IShortCutH
   void AddTrayIcon();
   void RemoveTrayIcon();
   void EmitState(int state);
+  // A notice frame made by the frame creator, or null (with its line) when none is made.
+  std::unique_ptr<duilib_base::FrameBase> MakeNotice(const wchar_t* className);
+  void OnHoverStart();
+  void OnHoverEnd();
+  void ReshowBottomRight();
+  void RegisterWithMsgCenter();
+  void UnregisterFromMsgCenter();
 
   IMainWndDestroyHandler* m_destroyHandler;
   Services m_services;
@@ -103,6 +132,12 @@ class MainFrame : public duilib_base::FrameBase, public shortcut_rel::IShortCutH
   IMainPanelHandle* m_mainPanelHandle = nullptr;
   CTrayIconEx m_trayIcon;
   std::unique_ptr<KeyboardSearchFrame> m_keyboardSearch;
+  std::unique_ptr<duilib_base::FrameBase> m_homeAdvert;
+  std::unique_ptr<duilib_base::FrameBase> m_bottomRight;
+  IBottomRightNotice* m_bottomRightFace = nullptr;
+  std::unique_ptr<duilib_base::FrameBase> m_newMsg;  // made on the first hover that needs it
+  INewMsgNotice* m_newMsgFace = nullptr;
+  bool m_msgCenterRegistered = false;
   // Nothing sets the tray notice yet: what should start it is not settled.
   bool m_trayBlinking = false;
   bool m_minimized = false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "app/shell/accounts_changed.h"
 #include "app/shell/command_permissions.h"
 #include "app/shell/frames/small_frames.h"
 #include "app/shell/frames/system_setting_frame.h"
@@ -291,6 +292,7 @@ DUI_ON_CLICK_CTRNAME(L"register_guest_Opt", MainPanel::OnUserArea)
 DUI_ON_CLICK_CTRNAME(L"login_user_Opt", MainPanel::OnUserArea)
 DUI_ON_CLICK_CTRNAME(L"copy_btn", MainPanel::OnUserArea)
 DUI_ON_CLICK_CTRNAME(L"head_Icon", MainPanel::OnUserArea)
+DUI_ON_CLICK_CTRNAME(L"user_menu_btn", MainPanel::OnUserArea)
 DUI_ON_CLICK_CTRNAME(L"xiaoxi_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"hdkt_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"xxyd_btn", MainPanel::OnToolButton)
@@ -541,8 +543,18 @@ bool MainPanel::OnOwnNotify(DuiLib::TNotifyUI* msg) {
     }
     return true;
   }
-  if (type == L"showAccountManagerBtn" || type == L"showBindWechatBtn") {
-    if (RunFrame(type) == 1 && type == L"showBindWechatBtn") {
+  if (type == L"showAccountManagerBtn") {
+    // Removed accounts take effect only in a fresh start with the user file rebuilt.
+    bool changed = false;
+    if (RunFrame(type, nullptr, nullptr, &changed) == 1 && changed) {
+      UserDataMgr::GetInstance().DeleteUserFile();
+      if (m_services.relaunch) m_services.relaunch(false, false);
+      else RelaunchSelf(false, false);
+    }
+    return true;
+  }
+  if (type == L"showBindWechatBtn") {
+    if (RunFrame(type) == 1) {
       UserDataMgr::GetInstance().SetLoginUser(LoginUserRecord(), 3, false, L"", L"", false);
       UserDataMgr::GetInstance().SaveUserItem(false, false);
       PostMessageW(HostWindow(), WM_CLOSE, 0, 11);
@@ -646,12 +658,13 @@ void MainPanel::OpenInBrowser(const std::wstring& url) {
 
 // --- User area.
 
-int MainPanel::RunFrame(const std::wstring& action, bool* clearBrowser, bool* clearData) {
+int MainPanel::RunFrame(const std::wstring& action, bool* clearBrowser, bool* clearData, bool* accountsChanged) {
+  if (accountsChanged) *accountsChanged = false;
   if (m_services.runFrame) return m_services.runFrame(action, HostWindow(), clearBrowser, clearData);
-  return RunMenuFrame(action, clearBrowser, clearData);
+  return RunMenuFrame(action, clearBrowser, clearData, accountsChanged);
 }
 
-int MainPanel::RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool* clearData) {
+int MainPanel::RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool* clearData, bool* accountsChanged) {
   struct Spec {
     const wchar_t* action;
     const wchar_t* className;  // null: a frame of the shell itself
@@ -702,6 +715,10 @@ int MainPanel::RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool
     if (clearBrowser) *clearBrowser = settings->clearBrowserCache();
     if (clearData) *clearData = settings->clearDataCache();
   }
+  if (accountsChanged) {
+    auto* face = static_cast<IAccountsChanged*>(frame->GetInterface(kAccountsChangedInterface));
+    *accountsChanged = face && face->AccountsChanged();
+  }
   return result;
 }
 
@@ -732,7 +749,25 @@ void MainPanel::OnUserArea(DuiLib::TNotifyUI& msg) {
     }
   } else if (name == L"copy_btn") {
     if (m_loginUserOpt) CopyTextToClipboard(WideToAnsi(m_loginUserOpt->GetText().str()));
+  } else if (name == L"user_menu_btn") {
+    ShowUserMenu(msg.pSender->GetPos());
   }
+}
+
+CCustomMenuWnd* MainPanel::ShowUserMenu(const RECT& button) {
+  // Its items come back to this panel as "itemclick", like the navigation menus'.
+  auto* wnd = new CCustomMenuWnd();
+  wnd->name = GetBaseName().str();
+  POINT at{button.left, button.bottom};
+  ClientToScreen(HostWindow(), &at);
+  wnd->Init(nullptr, kUserMenuLayout, at, m_hostManager, nullptr, 6);
+  // Right-aligned under the button: the menu's width is known only once it is built.
+  RECT rc{};
+  GetWindowRect(wnd->GetHWND(), &rc);
+  POINT pos{button.right - (rc.right - rc.left), button.bottom};
+  ClientToScreen(HostWindow(), &pos);
+  SetWindowPos(wnd->GetHWND(), nullptr, pos.x, pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return wnd;
 }
 
 void MainPanel::OnUserLogin(int state) {
@@ -947,9 +982,14 @@ void MainPanel::ShowForeignFollowed() {
   if (m_controller) m_controller->AsyncShowForeignFollowed(m_ownerPump);
 }
 
-// The detail panels keep their indicator lists themselves until the detail pages are built.
-void MainPanel::SaveDetailIndicatorLists() {}
-void MainPanel::SaveSingleStockIndicatorList() {}
+void MainPanel::SaveDetailIndicatorLists() {
+  if (!m_controller) return;
+  for (int32_t kind : {kDetailSingleStock, kDetailBlock, kDetailIndex}) m_controller->SaveDetailIndicatorList(kind);
+}
+
+void MainPanel::SaveSingleStockIndicatorList() {
+  if (m_controller) m_controller->SaveDetailIndicatorList(kDetailSingleStock);
+}
 
 // --- Shortcuts and linked stocks.
 

@@ -97,6 +97,8 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void OnTagDrag(int x, int y) override;
   void SetMsgPoint(bool pending) override;
   void ShowMessageCentre() override;
+  // The caption has no menu of its own: a right click on it does nothing.
+  void OnCaptionMenu(POINT) override {}
   bool IsWndKind(int32_t kind) const override { return kind == m_wndKind; }
   bool IsOnlineServiceForeground() const override { return false; }
   void ShowOnlineServiceWnd() override;
@@ -150,6 +152,9 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   // shortcut_rel::IShortCutHandler.
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
 
+  // The user menu under its button (client rectangle); null when its layout has no menu.
+  CCustomMenuWnd* ShowUserMenu(const RECT& button);
+
   // The panel's own notifications (user menu and navigation categories), attached to the
   // panel's notify event; some act only when the panel itself sent them. False for null.
   bool OnOwnNotify(DuiLib::TNotifyUI* msg);
@@ -184,8 +189,11 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void OpenInBrowser(const std::wstring& url);
   int MsgBox(const wchar_t* body, int showCancel);
   // Runs the modal frame of a user-menu action over the host window; 0 when it has no window.
-  int RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool* clearData);
-  int RunFrame(const std::wstring& action, bool* clearBrowser = nullptr, bool* clearData = nullptr);
+  // |accountsChanged|: whether the account window removed an account (false for a frame that
+  // does not tell, and through the runFrame seam).
+  int RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool* clearData, bool* accountsChanged);
+  int RunFrame(const std::wstring& action, bool* clearBrowser = nullptr, bool* clearData = nullptr,
+               bool* accountsChanged = nullptr);
   std::wstring NewGuid() const;
 
   DuiLib::CPaintManagerUI* m_hostManager;
@@ -209,5 +217,6 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
 };
 
 inline constexpr const wchar_t* kMainPanelLayout = L"panel_layout/main_panel.xml";
+inline constexpr const wchar_t* kUserMenuLayout = L"menu_layout/menu_user.xml";
 inline constexpr UINT_PTR kOnlineReportTimer = 78219;
 inline constexpr UINT kOnlineReportPeriodMs = 300000;

@@ -18,6 +18,7 @@
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tests/log_capture.h"
+#include "webapi/data_web.h"
 
 namespace main_window_test {
 
@@ -59,6 +60,10 @@ class MainWindowTest : public qrvl_testing::AppFixture {
     users.current_account_id = L"4321";
     users.SetCloseAppType(1);
     users.SetCloseTypeNoTip(0);
+    // The window's web requests go through the fixture's client, whose workers the teardown
+    // joins before the network layer goes; the process-wide client's would outlive the test.
+    services_.getClientVersion = [this](const HttpRequestInfo& request) { web_client().GetClientVersion(request); };
+    services_.panel.buriedPoint = [this](const std::wstring& text) { web_client().BuriedPoint(text); };
   }
 
   void TearDown() override {

@@ -87,6 +87,15 @@ MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services
       return user.GetStockZbName();
     };
   }
+  if (!m_services.saveIndicatorList) {
+    m_services.saveIndicatorList = [](int32_t kind, const std::wstring& list) {
+      UserDataMgr& user = UserDataMgr::GetInstance();
+      if (kind == kDetailBlock) user.SetBlockZbName(list);
+      else if (kind == kDetailIndex) user.SetIndexZbName(list);
+      else user.SetStockZbName(list);
+      user.Save();
+    };
+  }
   if (!m_services.isExplainedIndicator) {
     m_services.isExplainedIndicator = [](const std::wstring& name) {
       const std::map<std::wstring, ZBExplainInfo> explained = ZBExplainMgr::GetInstance().GetExplainMap();
@@ -283,6 +292,20 @@ int32_t MainPanelController::UpdateShowSingleDetailEnterInfo(std::unique_ptr<Sin
   CSingleDetailTabLayoutUI* layout = DetailLayout();
   // Without a layout nobody will own the command: it goes with |command| here.
   return layout ? layout->AddSingleDetailEnterCommand(std::move(command)) : 0;
+}
+
+bool MainPanelController::SaveDetailIndicatorList(int32_t kind) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  SingleDetailPanelBase* panel = GetDetailPanel(kind);
+  IDetailKLineChart* chart = panel ? panel->GetKLineChart() : nullptr;
+  if (!chart) return false;
+  std::wstring list;
+  for (const std::wstring& name : chart->GetZBNames()) {
+    if (!list.empty()) list += L",";
+    list += name;
+  }
+  m_services.saveIndicatorList(kind, list);
+  return true;
 }
 
 SingleDetailPanelBase* MainPanelController::GetDetailPanel(int32_t kind) const {

@@ -71,6 +71,8 @@ class MainPanelController : public navigatetab::IItemInfoGener,
     std::function<bool(int32_t setcode, const std::wstring& code, std::wstring* name, int16_t* type)> codeTableEntry;
     // The current user's default indicator list of a detail kind, comma-separated.
     std::function<std::wstring(int32_t kind)> defaultIndicatorList;
+    // Stores a comma-separated list as the current user's default of a detail kind.
+    std::function<void(int32_t kind, const std::wstring& list)> saveIndicatorList;
     // Whether the indicator explanation store has a switched-on entry for the name.
     std::function<bool(const std::wstring& name)> isExplainedIndicator;
     // The web pages of the page tags; the placeholder panel until the browser control exists.
@@ -141,6 +143,10 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   // closes and the one before shows.
   void GoBack();
   SingleDetailPanelBase* GetDetailPanel(int32_t kind) const;
+  // Stores the indicators the chart of the detail panel of |kind| shows, comma-joined in its
+  // region order, as the user's default list of that kind. False (nothing stored) when the
+  // panel or its chart does not exist.
+  bool SaveDetailIndicatorList(int32_t kind);
   int32_t LastDetailKind() const { return m_lastDetailKind; }
   static bool IsBasicIndicator(const std::wstring& name);
 

@@ -1,12 +1,14 @@
 // IMainPanelHandle: what the main window and the pages ask of a window's root panel beyond the
 // navigation: the window size, tag dragging, the message dot, the message centre and the
-// online customer-service window. The panel answers the interface name
+// online customer-service window, and the caption's right click. The panel answers the interface name
 // kMainPanelHandleInterface with it.
 //
 // Thread safety: UI thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "win32/types.h"
 
 class IMainPanelHandle {
  public:
@@ -18,6 +20,8 @@ class IMainPanelHandle {
   virtual void SetMsgPoint(bool pending) = 0;
   // Opens the message centre (page type 44) and stops the tray notice.
   virtual void ShowMessageCentre() = 0;
+  // A right click on the window caption, at the screen point.
+  virtual void OnCaptionMenu(POINT screenPoint) = 0;
   virtual bool IsWndKind(int32_t kind) const = 0;
   virtual bool IsOnlineServiceForeground() const = 0;
   // Opens the online customer-service window.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "UIlib.h"
 #include "panels/stock/block/block_stock_handle.h"
@@ -30,6 +31,8 @@ class IDetailKLineChart {
   virtual bool DelRegion(int32_t region) = 0;
   // Lays the regions out again; 0x7fffffff: all of them.
   virtual void OnZBChanged(int32_t regions) = 0;
+  // The indicators the chart shows, in region order.
+  virtual std::vector<std::wstring> GetZBNames() const = 0;
 
  protected:
   ~IDetailKLineChart() = default;

@@ -110,6 +110,7 @@ class RecordingDetailPanel : public SingleDetailPanelBase,
     return true;
   }
   void OnZBChanged(int32_t) override {}
+  std::vector<std::wstring> GetZBNames() const override { return regions; }
 
   std::vector<std::wstring> regions;
   ISingleDetailPanelRememberStateInfoGetter* tookFrom = nullptr;
@@ -172,6 +173,7 @@ class DetailTest : public ControllerTest {
       return true;
     };
     s.defaultIndicatorList = [this](int32_t kind) { return lists_[kind]; };
+    s.saveIndicatorList = [this](int32_t kind, const std::wstring& list) { lists_[kind] = list; };
     s.isExplainedIndicator = [](const std::wstring& name) { return name == L"OwnIndicator"; };
     MakeController(std::move(s));
   }
@@ -296,6 +298,24 @@ TEST_F(DetailTest, TheDefaultListKeepsKnownIndicatorsAndTellsTheBrandedVariants)
     EXPECT_EQ(c.trevanor.empty() ? 0 : 1,
               std::count_if(log_.begin(), log_.end(), [](const std::string& l) { return l.find("trevanor") != std::string::npos; }));
   }
+}
+
+// A panel's indicators saved as the default of its kind are what the next panel of that kind
+// starts with; a kind without a panel saves nothing.
+TEST_F(DetailTest, SavedIndicatorsBecomeTheNextPanelsDefaults) {
+  MakeDetailController();
+  ASSERT_TRUE(Single(L"600000", Configs({{L"KDJ", global::ZBConfigItem{true, true}}})));
+  EXPECT_FALSE(controller_->SaveDetailIndicatorList(kDetailBlock));
+  EXPECT_EQ(L"MA,VOL", lists_[kDetailBlock]);
+  ASSERT_TRUE(controller_->SaveDetailIndicatorList(kDetailSingleStock));
+  EXPECT_EQ(L"MA,VOL,KDJ", lists_[kDetailSingleStock]);
+
+  ResetPageArea();
+  Layout()->RemoveAll();
+  panels_.clear();
+  MakeDetailController();
+  ASSERT_TRUE(Single(L"000001"));
+  EXPECT_EQ((std::vector<std::wstring>{L"MA", L"VOL", L"KDJ"}), panels_[1]->regions);
 }
 
 TEST_F(DetailTest, IndicatorRequestsAndTheRulesThatKeepTheCurrentSecurity) {

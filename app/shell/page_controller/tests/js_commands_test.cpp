@@ -55,6 +55,7 @@ class HandleRecorder : public FakeMainPanel, public IMainPanelHandle {
   void OnTagDrag(int, int) override {}
   void SetMsgPoint(bool) override {}
   void ShowMessageCentre() override {}
+  void OnCaptionMenu(POINT) override {}
   bool IsWndKind(int32_t) const override { return false; }
   bool IsOnlineServiceForeground() const override { return false; }
   int onlineService = 0;
