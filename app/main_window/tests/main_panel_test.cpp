@@ -17,6 +17,9 @@
 #include "platform/sigslot/sigslot.h"
 #include <windows.h>
 #include "ui/controls/tag_tab_layout_ui.h"
+#include "web/common_pop_web_frm.h"
+#include "web/market_trend_pop_web_frame.h"
+#include "web/pop_web_frame.h"
 
 namespace main_window_test {
 namespace {
@@ -337,6 +340,41 @@ TEST_F(MainPanelTest, EntryPoints) {
   ::ShowWindow(hwnd_, SW_HIDE);
   panel()->ShowSingleStockForMiniFrame(1, L"600000", L"", 0);
   EXPECT_TRUE(IsWindowVisible(hwnd_));
+}
+
+TEST_F(MainPanelTest, WebPopupsAreMadeOnFirstUseOverTheWindowAndGoWithIt) {
+  Open();
+  EXPECT_EQ(nullptr, panel()->GetMarketTrendPopWebFrame(true));
+  EXPECT_EQ(nullptr, panel()->GetCommonPopWebFrmMgr(true));
+  PopWebFrame* pop = panel()->GetPopWebFrame();
+  ASSERT_NE(nullptr, pop);
+  EXPECT_EQ(pop, panel()->GetPopWebFrame());
+  EXPECT_EQ(hwnd_, GetWindow(pop->GetHWND(), GW_OWNER));
+  EXPECT_EQ(hwnd_, pop->owner_window()) << "its pages act in the main window";
+  MarketTrendPopWebFrame* trend = panel()->GetMarketTrendPopWebFrame(false);
+  ASSERT_NE(nullptr, trend);
+  EXPECT_EQ(trend, panel()->GetMarketTrendPopWebFrame(true));
+  EXPECT_EQ(hwnd_, GetWindow(trend->GetHWND(), GW_OWNER));
+  CommonPopWebFrmMgr* manager = panel()->GetCommonPopWebFrmMgr(false);
+  ASSERT_NE(nullptr, manager);
+  EXPECT_EQ(manager, panel()->GetCommonPopWebFrmMgr(true));
+  EXPECT_EQ(hwnd_, manager->owner());
+  manager->Show(L"t", L"", 2);
+  ASSERT_NE(nullptr, manager->Find(2));
+  // The risk assessment shows its page in the pop-up, under its caption.
+  DuiLib::TNotifyUI msg;
+  msg.pSender = Find(hwnd_, L"home_btn");
+  msg.sType = L"RiskAssessmentBtn";
+  panel()->OnOwnNotify(&msg);
+  PumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(pop->GetHWND()));
+  EXPECT_EQ(StringBundle::GetText(L"IDR_TEXT_WEB_CAPTION_RISK_ASSESSMENT"),
+            std::wstring(pop->GetPaintManager().FindControl(L"title")->GetText().GetData()));
+  const HWND popups[] = {pop->GetHWND(), trend->GetHWND(), manager->Find(2)->GetHWND()};
+  DestroyWindow(hwnd_);
+  DropQuit();
+  hwnd_ = nullptr;
+  for (HWND popup : popups) EXPECT_FALSE(IsWindow(popup));
 }
 
 TEST_F(MainPanelTest, ASecondPanelBecomesTheDefaultHandler) {
