@@ -12,6 +12,12 @@ namespace {
 
 class MarketTrendPopWebFrameTest : public PopupFixture {
  protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    // The process-wide tip dies with the owner of its first getter call: made here without
+    // one, it outlives the windows of each test.
+    GetCustomMarketTrendToolTip(nullptr);
+  }
   size_t OwnerChars(WPARAM ch) const {
     size_t n = 0;
     for (const auto& seen : window_->seen) n += seen.msg == WM_CHAR && seen.wp == ch;
