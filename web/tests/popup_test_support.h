@@ -156,8 +156,10 @@ class PopupFixture : public WebFixture {
     WebFixture::SetUp();
     ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/url_bundle.xml"));
     SeedCodeTable();
-    owner_ = Open();
-    ASSERT_NE(nullptr, owner_);
+    window_ = std::make_unique<HostWindow>(duitest::InWindow(OwnerBody(), 800, 600));
+    hwnd_ = window_->Open(0, 0, 800, 600);
+    ASSERT_NE(nullptr, hwnd_);
+    PumpUntilIdle();
     handler_.manager_owner = hwnd_;
     RegisterPageTagHandler(hwnd_, &handler_);
   }
@@ -169,6 +171,8 @@ class PopupFixture : public WebFixture {
     WebFixture::TearDown();
   }
 
+  // The owner window's markup.
+  virtual std::wstring OwnerBody() const { return L"<VerticalLayout/>"; }
   // Waits until the control's browser exists and its first load has ended.
   bool WaitLoaded(CCefWebUI* web) {
     return WaitUntil([&] { return web && web->browser_created() && web->load_state() == cefrel::kLoadLoaded; });
@@ -181,7 +185,6 @@ class PopupFixture : public WebFixture {
   }
   static std::vector<platform::cef::NavigationRecord> Navigations() { return platform::cef::GetRecords().navigations; }
 
-  CCefWebUI* owner_ = nullptr;  // the owner window's own control, unused by the pop-ups
   RecordingTagHandler handler_;
 };
 
