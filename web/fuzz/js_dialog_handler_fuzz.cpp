@@ -1,13 +1,21 @@
 // The default page-command handler over arbitrary commands: the first input byte picks a
 // command name (one of the handler's, or the rest of the input as a name of its own), the rest
-// is the argument text. No owner window and no default page-tag handler are set, so every
-// command ends before it would act; what runs is the reading of the page's text, which must
-// never crash, read outside it or let an error out.
+// is the argument text. No owner window and no default page-tag handler are set, so the window
+// commands end before they would act, and a web link finds no opener on the search path; what
+// runs is the reading of the page's text, which must never crash, read outside it or let an
+// error out.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "web/js_dialog_handler_base.h"
+
+// A web link would reach the platform's opener: with no opener on the search path, none starts.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("PATH", "/nonexistent-qrvl-fuzz-path", 1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kNames[] = {"open.stock", "open.pdf", "popup.webwnd", "open_browser",
