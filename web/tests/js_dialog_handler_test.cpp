@@ -3,6 +3,7 @@
 // logged or ignored for text the handler cannot read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -254,10 +255,10 @@ TEST_F(OpenBrowserTest, OnlyWebLinksLeaveAsOneArgument) {
   }
   // The refused ones were handed on before the accepted ones, if at all: once both accepted
   // lines are there, nothing else started.
-  const std::vector<std::string> opened = WaitOpened(2);
-  ASSERT_EQ(2u, opened.size());
-  EXPECT_EQ("1|https://a.example/x?q=1 and more", opened[0]);
-  EXPECT_EQ("1|HTTP://B.EXAMPLE/", opened[1]);
+  std::vector<std::string> opened = WaitOpened(2);
+  // The two openers run side by side: their lines may come in either order.
+  std::sort(opened.begin(), opened.end());
+  EXPECT_EQ((std::vector<std::string>{"1|HTTP://B.EXAMPLE/", "1|https://a.example/x?q=1 and more"}), opened);
 }
 
 TEST_F(JsDialogHandlerTest, UnreadableTextAndCommandsThatDoNothing) {
