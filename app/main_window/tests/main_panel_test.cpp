@@ -17,7 +17,13 @@
 #include "platform/sigslot/sigslot.h"
 #include <windows.h>
 #include "ui/controls/tag_tab_layout_ui.h"
+#include "base/util/param_template.h"
+#include "browser/cef_web_browser.h"
+#include "browser/engine_fetch.h"
+#include "platform/cef/engine_control.h"
 #include "web/common_pop_web_frm.h"
+#include "web/web_layout_panel.h"
+#include "win32/command_line.h"
 #include "web/market_trend_pop_web_frame.h"
 #include "web/pop_web_frame.h"
 
@@ -375,6 +381,55 @@ TEST_F(MainPanelTest, WebPopupsAreMadeOnFirstUseOverTheWindowAndGoWithIt) {
   DropQuit();
   hwnd_ = nullptr;
   for (HWND popup : popups) EXPECT_FALSE(IsWindow(popup));
+}
+
+// A web page tag over the engine stand-in and the local web server: the panel fetches its
+// address with today's date (the server records the request), and a page's own title becomes
+// its tag's title.
+TEST_F(MainPanelTest, AWebTagLoadsItsDatedPageAndTakesItsTitle) {
+  platform::process::SetCommandLineForTesting(std::wstring(L"QRVLSearch"));
+  platform::process::SetConnectedStateForTesting(true);
+  RegisterWebControls();
+  ASSERT_TRUE(CCefWebBrower::GetInstance().InitializeCef(nullptr, false));
+  InstallEngineFetchHook();
+  web_service().web().Route("/pages/activity.html", qrvl_testing::HttpReply::Text("<html><body>ok</body></html>"));
+  Open();
+  const std::wstring probed = Utf8ToWide(web_service().web().Url("/pages/activity.html"));
+  panel()->ShowWebTagPanel(0, 3, L"活动", probed);
+  Settle();
+  auto* page = dynamic_cast<WebLayoutPanel*>(panel()->controller()->GetWebPanel(3));
+  ASSERT_NE(nullptr, page);
+  EXPECT_TRUE(RunUntil([&] { return !web_service().web().RequestsTo("/pages/activity.html").empty(); }));
+  const auto requests = web_service().web().RequestsTo("/pages/activity.html");
+  ASSERT_EQ(1u, requests.size());
+  EXPECT_EQ("/pages/activity.html?date=" + WideToUtf8(AppendDateParam(L"x").substr(7)), requests[0].target);
+
+  const std::wstring titled = L"https://pages.example/quotes";
+  platform::cef::ScriptedPage scripted;
+  scripted.title = L"行情中心";
+  platform::cef::ScriptPage(AppendDateParam(titled), scripted);
+  panel()->ShowWebTagPanel(0, 6, L"", titled);
+  pagetag::tagPageTagData probe;
+  probe.kind = pagetag::kTagWeb;
+  probe.web.layoutId = 6;
+  EXPECT_TRUE(RunUntil([&] {
+    const pagetag::tagPageTagData* tag = panel()->controller()->GetPageTabMgr().FindPageTag(probe);
+    return tag && tag->title == L"行情中心";
+  }));
+  std::wstring title;
+  panel()->controller()->GetWebPanel(6)->GetTitle(title);
+  EXPECT_EQ(L"行情中心", title);
+  SavePng(hwnd_, "main_window_web_tag");
+
+  DestroyWindow(hwnd_);
+  DropQuit();
+  hwnd_ = nullptr;
+  CefShutdown();
+  CCefWebBrower::GetInstance().ResetForTesting();
+  platform::cef::SetFetchHook(nullptr);
+  platform::cef::ClearScripts();
+  platform::process::SetCommandLineForTesting(std::nullopt);
+  platform::process::SetConnectedStateForTesting(std::nullopt);
 }
 
 TEST_F(MainPanelTest, ASecondPanelBecomesTheDefaultHandler) {
