@@ -20,6 +20,7 @@
 #include "base/util/param_template.h"
 #include "browser/cef_web_browser.h"
 #include "browser/engine_fetch.h"
+#include "data_center/datacenter_manager.h"
 #include "platform/cef/engine_control.h"
 #include "web/common_pop_web_frm.h"
 #include "web/web_layout_panel.h"
@@ -420,6 +421,25 @@ TEST_F(MainPanelTest, AWebTagLoadsItsDatedPageAndTakesItsTitle) {
   panel()->controller()->GetWebPanel(6)->GetTitle(title);
   EXPECT_EQ(L"行情中心", title);
   SavePng(hwnd_, "main_window_web_tag");
+
+  // The quote server gone and another one reached: the tag's page reloads once.
+  qrvl_testing::quote::QuoteServer second;
+  ASSERT_TRUE(second.Start());
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(
+      {{"127.0.0.1", second.port(), "B", 1}}, {}));
+  const int ups = link_ups();
+  platform::cef::ClearRecords();
+  quote_server().Stop();
+  ASSERT_TRUE(WaitForLinkUp(ups + 1));
+  auto reloadsOf = [](const std::wstring& url) {
+    size_t n = 0;
+    for (const auto& nav : platform::cef::GetRecords().navigations) n += nav.reload && nav.url == url;
+    return n;
+  };
+  EXPECT_TRUE(RunUntil([&] { return reloadsOf(AppendDateParam(titled)) >= 1; }));
+  platform::cef::RunOnEngine([] {}, 2000);  // what the engine still has queued is recorded
+  PumpUntilIdle();
+  EXPECT_EQ(1u, reloadsOf(AppendDateParam(titled)));
 
   DestroyWindow(hwnd_);
   DropQuit();
