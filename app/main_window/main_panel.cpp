@@ -24,6 +24,8 @@
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/head_icon_ui.h"
+#include "web/common_pop_web_frm.h"
+#include "web/market_trend_pop_web_frame.h"
 #include "web/pop_web_frame.h"
 #include "ui/controls/msg_box.h"
 #include "ui/controls/tag_tab_layout_ui.h"
@@ -322,8 +324,31 @@ MainPanel::~MainPanel() {
   if (GetDefaultPageTagHandler() == this) SetDefaultPageTagHandler(nullptr);
   if (m_controller) m_controller->Detach();
   m_controller = nullptr;
+  // The pop-ups' pages may still call the panel's window: they go first.
+  m_commonPopWebFrmMgr.reset();
+  m_marketTrendPopWebFrame.reset();
+  m_popWebFrame.reset();
   disconnect_all();
   OnNotify.Remove(this);
+}
+
+PopWebFrame* MainPanel::GetPopWebFrame() {
+  if (!m_popWebFrame && HostWindow()) m_popWebFrame = std::make_unique<PopWebFrame>(HostWindow());
+  return m_popWebFrame.get();
+}
+
+MarketTrendPopWebFrame* MainPanel::GetMarketTrendPopWebFrame(bool peek) {
+  if (!m_marketTrendPopWebFrame && !peek && HostWindow()) {
+    m_marketTrendPopWebFrame = std::make_unique<MarketTrendPopWebFrame>(HostWindow());
+  }
+  return m_marketTrendPopWebFrame.get();
+}
+
+CommonPopWebFrmMgr* MainPanel::GetCommonPopWebFrmMgr(bool peek) {
+  if (!m_commonPopWebFrmMgr && !peek && HostWindow()) {
+    m_commonPopWebFrmMgr = std::make_unique<CommonPopWebFrmMgr>(HostWindow());
+  }
+  return m_commonPopWebFrmMgr.get();
 }
 
 HWND MainPanel::HostWindow() const { return m_hostManager ? m_hostManager->GetPaintWindow() : nullptr; }

@@ -128,11 +128,12 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
                                   int32_t enterCommandId) override;
   int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) override;
   void CloseAllPageTags() override;
-  // The popups' windows belong to later subsystems: none exists yet, so every getter gives null.
-  PopWebFrame* GetPopWebFrame() override { return nullptr; }
+  // The web pop-ups are made on first use over the host window and live as long as the panel;
+  // the other popups belong to later subsystems and are null until they are built.
+  PopWebFrame* GetPopWebFrame() override;
   MarketMineWarningFrame* GetMineWarningFrame(bool) override { return nullptr; }
-  MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool) override { return nullptr; }
-  CommonPopWebFrmMgr* GetCommonPopWebFrmMgr(bool) override { return nullptr; }
+  MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool peek) override;
+  CommonPopWebFrmMgr* GetCommonPopWebFrmMgr(bool peek) override;
   SuperHandicapStockFrame* GetSuperHandicapStockFrame(bool) override { return nullptr; }
   void ShowStockWatchingPage() override;
   void HideStockWatching() override;
@@ -214,6 +215,9 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   std::deque<std::wstring> m_itemCarrier;
   bool m_shortcutsRegistered = false;
   HWND m_registeredWindow = nullptr;
+  std::unique_ptr<PopWebFrame> m_popWebFrame;
+  std::unique_ptr<MarketTrendPopWebFrame> m_marketTrendPopWebFrame;
+  std::unique_ptr<CommonPopWebFrmMgr> m_commonPopWebFrmMgr;
 };
 
 inline constexpr const wchar_t* kMainPanelLayout = L"panel_layout/main_panel.xml";

@@ -17,6 +17,16 @@
 #include "platform/sigslot/sigslot.h"
 #include <windows.h>
 #include "ui/controls/tag_tab_layout_ui.h"
+#include "base/util/param_template.h"
+#include "browser/cef_web_browser.h"
+#include "browser/engine_fetch.h"
+#include "data_center/datacenter_manager.h"
+#include "platform/cef/engine_control.h"
+#include "web/common_pop_web_frm.h"
+#include "web/web_layout_panel.h"
+#include "win32/command_line.h"
+#include "web/market_trend_pop_web_frame.h"
+#include "web/pop_web_frame.h"
 
 namespace main_window_test {
 namespace {
@@ -337,6 +347,109 @@ TEST_F(MainPanelTest, EntryPoints) {
   ::ShowWindow(hwnd_, SW_HIDE);
   panel()->ShowSingleStockForMiniFrame(1, L"600000", L"", 0);
   EXPECT_TRUE(IsWindowVisible(hwnd_));
+}
+
+TEST_F(MainPanelTest, WebPopupsAreMadeOnFirstUseOverTheWindowAndGoWithIt) {
+  Open();
+  EXPECT_EQ(nullptr, panel()->GetMarketTrendPopWebFrame(true));
+  EXPECT_EQ(nullptr, panel()->GetCommonPopWebFrmMgr(true));
+  PopWebFrame* pop = panel()->GetPopWebFrame();
+  ASSERT_NE(nullptr, pop);
+  EXPECT_EQ(pop, panel()->GetPopWebFrame());
+  EXPECT_EQ(hwnd_, GetWindow(pop->GetHWND(), GW_OWNER));
+  EXPECT_EQ(hwnd_, pop->owner_window()) << "its pages act in the main window";
+  MarketTrendPopWebFrame* trend = panel()->GetMarketTrendPopWebFrame(false);
+  ASSERT_NE(nullptr, trend);
+  EXPECT_EQ(trend, panel()->GetMarketTrendPopWebFrame(true));
+  EXPECT_EQ(hwnd_, GetWindow(trend->GetHWND(), GW_OWNER));
+  CommonPopWebFrmMgr* manager = panel()->GetCommonPopWebFrmMgr(false);
+  ASSERT_NE(nullptr, manager);
+  EXPECT_EQ(manager, panel()->GetCommonPopWebFrmMgr(true));
+  EXPECT_EQ(hwnd_, manager->owner());
+  manager->Show(L"t", L"", 2);
+  ASSERT_NE(nullptr, manager->Find(2));
+  // The risk assessment shows its page in the pop-up, under its caption.
+  DuiLib::TNotifyUI msg;
+  msg.pSender = Find(hwnd_, L"home_btn");
+  msg.sType = L"RiskAssessmentBtn";
+  panel()->OnOwnNotify(&msg);
+  PumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(pop->GetHWND()));
+  EXPECT_EQ(StringBundle::GetText(L"IDR_TEXT_WEB_CAPTION_RISK_ASSESSMENT"),
+            std::wstring(pop->GetPaintManager().FindControl(L"title")->GetText().GetData()));
+  const HWND popups[] = {pop->GetHWND(), trend->GetHWND(), manager->Find(2)->GetHWND()};
+  DestroyWindow(hwnd_);
+  DropQuit();
+  hwnd_ = nullptr;
+  for (HWND popup : popups) EXPECT_FALSE(IsWindow(popup));
+}
+
+// A web page tag over the engine stand-in and the local web server: the panel fetches its
+// address with today's date (the server records the request), and a page's own title becomes
+// its tag's title.
+TEST_F(MainPanelTest, AWebTagLoadsItsDatedPageAndTakesItsTitle) {
+  platform::process::SetCommandLineForTesting(std::wstring(L"QRVLSearch"));
+  platform::process::SetConnectedStateForTesting(true);
+  RegisterWebControls();
+  ASSERT_TRUE(CCefWebBrower::GetInstance().InitializeCef(nullptr, false));
+  InstallEngineFetchHook();
+  web_service().web().Route("/pages/activity.html", qrvl_testing::HttpReply::Text("<html><body>ok</body></html>"));
+  Open();
+  const std::wstring probed = Utf8ToWide(web_service().web().Url("/pages/activity.html"));
+  panel()->ShowWebTagPanel(0, 3, L"活动", probed);
+  Settle();
+  auto* page = dynamic_cast<WebLayoutPanel*>(panel()->controller()->GetWebPanel(3));
+  ASSERT_NE(nullptr, page);
+  EXPECT_TRUE(RunUntil([&] { return !web_service().web().RequestsTo("/pages/activity.html").empty(); }));
+  const auto requests = web_service().web().RequestsTo("/pages/activity.html");
+  ASSERT_EQ(1u, requests.size());
+  EXPECT_EQ("/pages/activity.html?date=" + WideToUtf8(AppendDateParam(L"x").substr(7)), requests[0].target);
+
+  const std::wstring titled = L"https://pages.example/quotes";
+  platform::cef::ScriptedPage scripted;
+  scripted.title = L"行情中心";
+  platform::cef::ScriptPage(AppendDateParam(titled), scripted);
+  panel()->ShowWebTagPanel(0, 6, L"", titled);
+  pagetag::tagPageTagData probe;
+  probe.kind = pagetag::kTagWeb;
+  probe.web.layoutId = 6;
+  EXPECT_TRUE(RunUntil([&] {
+    const pagetag::tagPageTagData* tag = panel()->controller()->GetPageTabMgr().FindPageTag(probe);
+    return tag && tag->title == L"行情中心";
+  }));
+  std::wstring title;
+  panel()->controller()->GetWebPanel(6)->GetTitle(title);
+  EXPECT_EQ(L"行情中心", title);
+  SavePng(hwnd_, "main_window_web_tag");
+
+  // The quote server gone and another one reached: the tag's page reloads once.
+  qrvl_testing::quote::QuoteServer second;
+  ASSERT_TRUE(second.Start());
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(
+      {{"127.0.0.1", second.port(), "B", 1}}, {}));
+  const int ups = link_ups();
+  platform::cef::ClearRecords();
+  quote_server().Stop();
+  ASSERT_TRUE(WaitForLinkUp(ups + 1));
+  auto reloadsOf = [](const std::wstring& url) {
+    size_t n = 0;
+    for (const auto& nav : platform::cef::GetRecords().navigations) n += nav.reload && nav.url == url;
+    return n;
+  };
+  EXPECT_TRUE(RunUntil([&] { return reloadsOf(AppendDateParam(titled)) >= 1; }));
+  platform::cef::RunOnEngine([] {}, 2000);  // what the engine still has queued is recorded
+  PumpUntilIdle();
+  EXPECT_EQ(1u, reloadsOf(AppendDateParam(titled)));
+
+  DestroyWindow(hwnd_);
+  DropQuit();
+  hwnd_ = nullptr;
+  CefShutdown();
+  CCefWebBrower::GetInstance().ResetForTesting();
+  platform::cef::SetFetchHook(nullptr);
+  platform::cef::ClearScripts();
+  platform::process::SetCommandLineForTesting(std::nullopt);
+  platform::process::SetConnectedStateForTesting(std::nullopt);
 }
 
 TEST_F(MainPanelTest, ASecondPanelBecomesTheDefaultHandler) {

@@ -63,7 +63,7 @@ MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services
   if (!m_services.usage) m_services.usage = [](int type, int id) { UsageDurationStat::GetInstance().SetCurrentItem(type, id); };
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
   if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreatePlaceholderDetailPanel;
-  if (!m_services.webPanelCreator) m_services.webPanelCreator = CreatePlaceholderWebLayoutPanel;
+  if (!m_services.webPanelCreator) m_services.webPanelCreator = CreateWebLayoutPanel;
   if (!m_services.isShSzSingleStock) {
     m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {
       return stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(setcode), code);
@@ -562,7 +562,7 @@ void MainPanelController::OnIndexStockPanelOptionChanged(uint16_t) {}
 // ---------------------------------------------------------------------------------------------
 // Web pages.
 
-WebLayoutPanel* MainPanelController::GetWebPanel(int16_t layoutType) const {
+IWebLayoutPage* MainPanelController::GetWebPanel(int16_t layoutType) const {
   auto it = m_webPanels.find(layoutType);
   return it == m_webPanels.end() ? nullptr : it->second;
 }
@@ -584,20 +584,20 @@ bool MainPanelController::ShowWebTagPanel(uint16_t, int16_t layoutType, const st
   if (!show) return false;
   DuiLib::CTabLayoutUI* layout = WebLayout();
   if (!layout) return false;
-  WebLayoutPanel* panel = GetWebPanel(layoutType);
+  IWebLayoutPage* panel = GetWebPanel(layoutType);
   if (!panel) {
     if (RefuseNewTag()) return false;
     panel = m_services.webPanelCreator(layout, pump);
     if (panel) {
       panel->SetJsListener(this);
-      panel->LoadUrl(url, layoutType);
+      panel->LoadWeb(url, layoutType);
       if (layoutType != kWebLayoutOwnTitle) panel->SetTitleListener(this);
       m_webPanels[layoutType] = panel;
     }
     ClearNavigateSelection();
   }
   if (panel) {
-    if (panel->GetCurrentUrl() != url) panel->LoadUrl(url, layoutType);
+    if (panel->GetCurrentUrl() != url) panel->LoadWeb(url, layoutType);
     panel->SetReloadWhenShown(true);
     layout->SelectItem(panel->GetPanelControl());
   }
@@ -618,7 +618,7 @@ void MainPanelController::OnTagActive(int16_t layoutType, const std::wstring& ur
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   DuiLib::CTabLayoutUI* layout = WebLayout();
   if (!layout) return;
-  if (WebLayoutPanel* panel = GetWebPanel(layoutType)) {
+  if (IWebLayoutPage* panel = GetWebPanel(layoutType)) {
     panel->SetReloadWhenShown(layoutType == kWebLayoutAlwaysReload || flag != 0);
     layout->SelectItem(panel->GetPanelControl());
   }
@@ -634,7 +634,7 @@ void MainPanelController::OnTagClosed(int16_t layoutType, const std::wstring&, u
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   DuiLib::CTabLayoutUI* layout = WebLayout();
   if (!layout) return;
-  WebLayoutPanel* panel = GetWebPanel(layoutType);
+  IWebLayoutPage* panel = GetWebPanel(layoutType);
   if (!panel) return;
   m_webPanels.erase(layoutType);
   layout->Remove(panel->GetPanelControl());

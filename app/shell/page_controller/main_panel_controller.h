@@ -165,7 +165,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   // limit (with the limit message). |mainType| is not used here.
   bool ShowWebTagPanel(uint16_t mainType, int16_t layoutType, const std::wstring& title, const std::wstring& url,
                        DuiLib::CNotifyPump* pump, bool show) override;
-  WebLayoutPanel* GetWebPanel(int16_t layoutType) const;
+  IWebLayoutPage* GetWebPanel(int16_t layoutType) const;
   // The window's "close all": every tag but the market tags of type 2 closes (and with them
   // their web panels).
   void CloseAllPageTags();
@@ -292,7 +292,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   uint16_t m_curPageType = 0;
   std::map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail layout
   int32_t m_lastDetailKind = -1;
-  std::map<int16_t, WebLayoutPanel*> m_webPanels;  // owned by the web layout
+  std::map<int16_t, IWebLayoutPage*> m_webPanels;  // owned by the web layout
   PageJsCommands m_jsCommands;
   LoginFrameOpener m_loginFrame;
   DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};

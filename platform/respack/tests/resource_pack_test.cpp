@@ -212,6 +212,11 @@ TEST_F(ResourcePackTest, EveryUrlInTheBundleNamesItsHostThroughAToken) {
     const wchar_t* value = node->Attr(L"value");
     ASSERT_TRUE(id && value);
     std::wstring v = value;
+    // The blank page names no host: the web pop-ups load it to stop their page when hidden.
+    if (std::wstring(id) == L"IDR_URL_ABOUT_BLANK") {
+      EXPECT_EQ(v, L"about:blank");
+      continue;
+    }
     std::wstring token = hostToken(v);
     EXPECT_FALSE(token.empty()) << DuiLib::WideToUtf8(id) << " does not name its host through a token";
     EXPECT_EQ(endpoints.count(token), 1u) << DuiLib::WideToUtf8(id);

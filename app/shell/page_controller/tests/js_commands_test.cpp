@@ -31,6 +31,7 @@ class RecordingWebControl : public CCefWebUI {
 
 class RecordingPopup : public PopWebFrame {
  public:
+  RecordingPopup() : PopWebFrame(nullptr) {}
   void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
     shown.push_back(Narrow(title) + " " + Narrow(url));
   }

@@ -10,11 +10,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class RecordingWebPanel : public DuiLib::CVerticalLayoutUI, public WebLayoutPanel {
+class RecordingWebPanel : public DuiLib::CVerticalLayoutUI, public IWebLayoutPage {
  public:
   explicit RecordingWebPanel(Strings* log) : log_(log) {}
   ~RecordingWebPanel() override { log_->push_back("destroyed"); }
-  void LoadUrl(const std::wstring& url, int16_t type) override {
+  void GetTitle(std::wstring& title) override { title.clear(); }
+  void LoadWeb(const std::wstring& url, int16_t type) override {
     url_ = url;
     log_->push_back("load " + Narrow(url) + " " + std::to_string(type));
   }
@@ -41,7 +42,7 @@ class WebTest : public ControllerTest {
       boxes_.push_back(Narrow(body));
       return 0;
     };
-    s.webPanelCreator = [this](DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*) -> WebLayoutPanel* {
+    s.webPanelCreator = [this](DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*) -> IWebLayoutPage* {
       auto* panel = new RecordingWebPanel(&log_);
       parent->Add(panel);
       log_.push_back("created");
@@ -63,6 +64,21 @@ class WebTest : public ControllerTest {
   Strings log_;
   Strings boxes_;
 };
+
+TEST_F(WebTest, TheDefaultCreatorMakesTheWebPagePanel) {
+  RegisterWebControls();
+  MainPanelController::Services s;
+  s.pageTypes = RecordingTable();
+  MakeController(std::move(s));
+  ASSERT_TRUE(Web(3, L"https://a.example/", L"活动"));
+  auto* panel = dynamic_cast<WebLayoutPanel*>(controller_->GetWebPanel(3));
+  ASSERT_NE(nullptr, panel);
+  ASSERT_NE(nullptr, panel->web());
+  EXPECT_EQ(L"https://a.example/", panel->GetCurrentUrl());
+  EXPECT_EQ(3, panel->layout_type());
+  EXPECT_TRUE(panel->reload_when_shown());
+  EXPECT_EQ(panel, Find<DuiLib::CTabLayoutUI>(hwnd_, L"yunying_tablayout")->GetItemAt(0));
+}
 
 TEST_F(WebTest, OneTypeIsOnePanelAndOneTagNavigatedOnlyForANewAddress) {
   MakeWebController();
