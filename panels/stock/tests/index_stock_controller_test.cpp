@@ -62,6 +62,7 @@ class RecordingIndexHandle : public IIndexStockHandle {
 // The popup web window of a window: records what it was asked to show.
 class RecordingPopup : public PopWebFrame {
  public:
+  explicit RecordingPopup(HWND owner) : PopWebFrame(owner) {}
   void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
     shown.push_back(WideToUtf8(title) + " | " + WideToUtf8(url));
   }
@@ -71,6 +72,7 @@ class RecordingPopup : public PopWebFrame {
 // The page handler of the harness window: hands out its popup, or none.
 class PopupHost : public shell_test::NullPageTagHandler {
  public:
+  explicit PopupHost(HWND owner) : popup(owner) {}
   PopWebFrame* GetPopWebFrame() override { return hasPopup ? &popup : nullptr; }
   RecordingPopup popup;
   bool hasPopup = true;
@@ -206,7 +208,7 @@ TEST_F(IndexControllerTest, TheNewsPageCommandOpensOnlyWebAddressesInTheWindowPo
   HWND hwnd = window.Open(0, 0, 400, 300);
   DuiLib::CControlUI* web = window.pm().FindControl(L"dapan_news");
   ASSERT_NE(nullptr, web);
-  PopupHost host;
+  PopupHost host(hwnd);
   RegisterPageTagHandler(hwnd, &host);
   CIndexStockController controller;
 
