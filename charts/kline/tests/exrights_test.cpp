@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "charts/kline/kline_exrights.h"
+#include "charts/kline/tests/kline_test_util.h"
 
 namespace {
 
@@ -149,7 +150,16 @@ TEST(ExRightsTest, WeekBarsTakeTheirDaysOrStayConsistent) {
   }
 }
 
-TEST(ExRightsTest, EventTextsOfAWindow) {
+// The texts come from the text bundle, which the application fixture loads.
+class ExRightsTextTest : public kline_tests::KLineTest {
+ protected:
+  void SetUp() override {
+    KLineTest::SetUp();
+    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
+  }
+};
+
+TEST_F(ExRightsTextTest, EventTextsOfAWindow) {
   const std::vector<QXRecord> records = {Record(20241218, 1.5, 0), Record(20241231, 0, 3), Record(20250106, 0, 2)};
   // The last weekly bar: the events of its year before 31 December.
   EXPECT_EQ((std::vector<std::wstring>{L"2024-12-18 : 每10股 派息1.50元 "}),
