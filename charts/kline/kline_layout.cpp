@@ -193,7 +193,10 @@ void CKLineChartPanelUI::AdjustLayout() {
     m_rcHeader = m_bTabBarWanted ? RECT{m_rcFrame.left, m_rcFrame.top, m_rcFrame.right, m_rcFrame.top + 30} : RECT{};
     m_rcTitle = RECT{};
     m_rcPeriodBtn = RECT{};
-    m_rcChartArea = RECT{m_rcFrame.left, m_rcFrame.top, m_rcFrame.right, m_rcDateStrip.top};
+    // The regions start under the period tab bar: the main region's header strip would
+    // otherwise lie beneath the tabs, its title hidden.
+    m_rcChartArea = RECT{m_rcFrame.left, std::max(m_rcFrame.top, m_rcHeader.bottom), m_rcFrame.right,
+                         m_rcDateStrip.top};
   } else {
     m_rcHeader = m_bPeriodButtonWanted
                      ? RECT{m_rcFrame.left + 15, m_rcFrame.top, m_rcFrame.left + 70, m_rcFrame.top + 18}
@@ -258,7 +261,8 @@ void CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     if (m_pFSLineChart) m_pFSLineChart->DoPaint(hDC, rcPaint);
     return;
   }
-  // A K-line period without bars shows its empty grid alone.
-  if (ShowBarCount() == 0) return;
+  // A K-line period without bars shows its empty grid alone. The container's own paint would
+  // cover the chart with its background: it runs only for children.
+  if (ShowBarCount() == 0 || GetCount() == 0) return;
   CVerticalLayoutUI::DoPaint(hDC, rcPaint);
 }

@@ -352,6 +352,7 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   m_nFirstShow = m_nLastShow = 0;
   m_nPeriod = period;
   m_nComposeMode = 0;
+  if (m_bTabBarPresent) m_tabBar.SelectById(period);
   if (listener) listener->OnChartPeriodChanged(period);
   if (m_pFSLineChart) {
     m_pFSLineChart->SetPeriod(period);

@@ -198,13 +198,22 @@ int CKLineChartPanelUI::PaintRegionTitle(HDC hdc, int region) {
 }
 
 void CKLineChartPanelUI::PaintOverlayLegend(HDC hdc, int x) {
+  // On the main region's title row, which starts under the period tab bar.
+  const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
+  int y = 0;
+  if (main) {
+    const RECT h = main->GetHeaderRect();
+    TEXTMETRICW tm{};
+    GetTextMetricsW(hdc, &tm);
+    y = h.top + (h.bottom - h.top - tm.tmHeight) / 2;
+  }
   for (const auto& entry : m_mapOverlay) {
     const KLineOverlay& o = entry.second;
     std::wstring name = AnsiToWide(o.code);
     data_center::MarketCodeInfo info;
     if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(o.market, o.code, info)) name = AnsiToWide(info.sName);
     const std::wstring text = platform::FormatW(L"【%s】", name);
-    TextOutColor(hdc, x, 0, static_cast<int>(kChartPalette[o.colorSlot] & 0xFFFFFF), text);
+    TextOutColor(hdc, x, y, static_cast<int>(kChartPalette[o.colorSlot] & 0xFFFFFF), text);
     x += TextSize(hdc, text).cx + 13;
   }
 }
