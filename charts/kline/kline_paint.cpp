@@ -32,13 +32,38 @@ bool Near(double a, double b) { return std::fabs(a - b) <= 1e-6; }
 RECT LeftAxisColumn(const tagTREGION& r) { return RECT{r.rect.left, r.plot.top, r.plot.left - 5, r.rect.bottom}; }
 RECT RightAxisColumn(const tagTREGION& r) { return RECT{r.plot.right + 5, r.plot.top, r.rect.right, r.rect.bottom}; }
 
+// The pens and brushes of one candle pass, made once per pass rather than once per bar.
+class CandleTools {
+ public:
+  HPEN Pen(int colour) {
+    for (const auto& p : pens_) {
+      if (p.first == colour) return p.second;
+    }
+    pens_.emplace_back(colour, CreateChartPen(colour, 1));
+    return pens_.back().second;
+  }
+  HBRUSH Brush(int colour) {
+    for (const auto& b : brushes_) {
+      if (b.first == colour) return b.second;
+    }
+    brushes_.emplace_back(colour, CreateChartBrush(colour));
+    return brushes_.back().second;
+  }
+  ~CandleTools() {
+    for (const auto& p : pens_) DeleteObject(p.second);
+    for (const auto& b : brushes_) DeleteObject(b.second);
+  }
+
+ private:
+  std::vector<std::pair<int, HPEN>> pens_;
+  std::vector<std::pair<int, HBRUSH>> brushes_;
+};
+
 // One candle with the chart's geometry: hollow when rising, filled otherwise.
-void DrawCandle(HDC hdc, int left, int cx, int right, int yOpen, int yHigh, int yLow, int yClose, int colour,
-                bool hollow, int fillColour) {
-  HPEN pen = CreateChartPen(colour, 1);
-  ScopedSelect penGuard(hdc, pen, true);
-  HBRUSH brush = hollow ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)) : CreateChartBrush(fillColour);
-  ScopedSelect brushGuard(hdc, brush, !hollow);
+void DrawCandle(HDC hdc, CandleTools& tools, int left, int cx, int right, int yOpen, int yHigh, int yLow, int yClose,
+                int colour, bool hollow, int fillColour) {
+  SelectObject(hdc, tools.Pen(colour));
+  SelectObject(hdc, hollow ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)) : tools.Brush(fillColour));
   if (hollow) {
     MoveToEx(hdc, cx, yHigh, nullptr);
     LineTo(hdc, cx, std::min(yClose, yOpen));
@@ -258,6 +283,8 @@ void CKLineChartPanelUI::PaintCandles(HDC hdc) {
   const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
   const int n = ShowBarCount();
   const int first = std::max(m_nFirstShow, 0), last = std::min(m_nLastShow, n - 1);
+  CandleTools tools;
+  const HGDIOBJ oldPen = GetCurrentObject(hdc, OBJ_PEN), oldBrush = GetCurrentObject(hdc, OBJ_BRUSH);
   for (int i = first; i <= last; ++i) {
     const KLineBar& bar = *GetShowBar(i);
     m_vecVisibleKeys.push_back(GetShowBarKey(i));
@@ -276,7 +303,7 @@ void CKLineChartPanelUI::PaintCandles(HDC hdc) {
       colour = kRise;
       rising = true;
     }
-    DrawCandle(hdc, l, cx, r, yo, yh, yl, yc, colour, rising, kFall);
+    DrawCandle(hdc, tools, l, cx, r, yo, yh, yl, yc, colour, rising, kFall);
     if (m_nShowMode == 0 && main && !m_vecQXData.empty()) {
       // Ex-rights marks: one window per trading day (the first bar of each date).
       const KLineBar* before = i > 0 ? GetShowBar(i - 1) : nullptr;
@@ -296,6 +323,8 @@ void CKLineChartPanelUI::PaintCandles(HDC hdc) {
       }
     }
   }
+  SelectObject(hdc, oldPen);
+  SelectObject(hdc, oldBrush);
 }
 
 void CKLineChartPanelUI::ScaleOverlays() {
@@ -327,6 +356,8 @@ void CKLineChartPanelUI::ScaleOverlays() {
 }
 
 void CKLineChartPanelUI::PaintOverlayCandles(HDC hdc) {
+  CandleTools tools;
+  const HGDIOBJ oldPen = GetCurrentObject(hdc, OBJ_PEN), oldBrush = GetCurrentObject(hdc, OBJ_BRUSH);
   for (const auto& entry : m_mapOverlay) {
     const KLineOverlay& o = entry.second;
     if (o.market == m_nMarket && o.code == m_strCodeA) continue;
@@ -341,9 +372,11 @@ void CKLineChartPanelUI::PaintOverlayCandles(HDC hdc) {
       const int yl = RegionValueToY(b.dLow * k, 0), yc = RegionValueToY(b.dClose * k, 0);
       if (l == INT_MAX || yo == INT_MAX || yh == INT_MAX || yl == INT_MAX || yc == INT_MAX) continue;
       const bool cross = Near(b.dOpen, b.dClose);
-      DrawCandle(hdc, l, cx, r, yo, yh, yl, yc, cross ? kFlat : colour, !cross && b.dClose > b.dOpen, colour);
+      DrawCandle(hdc, tools, l, cx, r, yo, yh, yl, yc, cross ? kFlat : colour, !cross && b.dClose > b.dOpen, colour);
     }
   }
+  SelectObject(hdc, oldPen);
+  SelectObject(hdc, oldBrush);
 }
 
 void CKLineChartPanelUI::PaintGaps(HDC hdc) {
