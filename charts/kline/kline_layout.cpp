@@ -102,6 +102,7 @@ void CKLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
 }
 
 LRESULT CKLineChartPanelUI::HandleChartMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (message == kSizeMessage) {
     if (lParam) m_rcStored = *reinterpret_cast<const RECT*>(lParam);
     AdjustLayout();

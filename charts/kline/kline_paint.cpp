@@ -96,6 +96,7 @@ void CKLineChartPanelUI::ReleaseLayer() {
 }
 
 void CKLineChartPanelUI::PaintChart(HDC hdc) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!hdc || !IsVisible()) return;
   const int w = m_rcStored.right - m_rcStored.left, h = m_rcStored.bottom - m_rcStored.top;
   if (w <= 0 || h <= 0 || (m_rcChart.right - m_rcChart.left) <= 0) return;

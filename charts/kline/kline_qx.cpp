@@ -71,6 +71,7 @@ const kline::ShareChgRecord* CKLineChartPanelUI::FindTradableShares(int32_t date
 }
 
 void CKLineChartPanelUI::SetQXType(int type) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (type == m_nQXType) return;
   m_nQXType = type;
   SelectShownBars();

@@ -66,6 +66,7 @@ int64_t CKLineChartPanelUI::GetShowBarKey(int index) const {
 // ---- regions ---------------------------------------------------------------------------------
 
 void CKLineChartPanelUI::InitZB() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   fw::log::LogInfo("CKLineChartPanelUI::InitZB");
   m_pZBRegionList = std::make_unique<ZBRegionList>(this, GetManager(), 1);
   m_pZBRegionList->SetChartMode(m_nShowMode);
@@ -310,6 +311,7 @@ bool CKLineChartPanelUI::KeepOverlayTodayBar(const KLineOverlay& overlay) const 
 // ---- the visible window ----------------------------------------------------------------------
 
 void CKLineChartPanelUI::ResetCurShowData(bool feed) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   fw::log::LogInfo("CKLineChartPanelUI::ResetCurShowData");
   m_nFirstKey = 0;
   m_nEndKey = 0;

@@ -163,6 +163,70 @@ TEST_F(KLinePaintTest, MaximisedRegionFrameAndTheLayerCache) {
   EXPECT_EQ(3u, framed);
 }
 
+TEST_F(KLinePaintTest, OverlaysScaleAtTheComparisonBaseOnAPercentAxis) {
+  auto chart = FedChart(DayBars(60));
+  // An overlay at twice the price: scaled by the opens of the first visible bar.
+  KLineOverlay overlay;
+  overlay.market = 1;
+  overlay.code = "600036";
+  overlay.colorSlot = 1;
+  for (const auto& e : *chart->m_pShowBars) {
+    KLineBar b = e.second;
+    b.dOpen *= 2, b.dHigh *= 2, b.dLow *= 2, b.dClose *= 2;
+    overlay.bars[e.first] = b;
+  }
+  chart->m_mapOverlay[CKLineChartPanelUI::MakeCompareKey(1, "600036")] = overlay;
+  chart->SelectShownBars();
+  chart->ResetCurShowData(true);
+  EXPECT_FLOAT_EQ(0.5f, chart->m_mapOverlay.begin()->second.ratio);
+  const DrawOps candles = Record(*chart, [&](HDC dc) { chart->PaintOverlayCandles(dc); });
+  const COLORREF colour = Bgr(kChartPalette[1]);
+  size_t drawn = 0;
+  for (const DrawOp& op : candles.ops()) drawn += op.kind == "rectangle" && op.pen == colour;
+  EXPECT_GT(drawn, 0u);
+  // The overlay at the base equals the main bar: the same body on the same y.
+  const std::vector<DrawOp> main = OpsOf(Record(*chart, [&](HDC dc) { chart->PaintCandles(dc); }), "rectangle");
+  const std::vector<DrawOp> over = OpsOf(candles, "rectangle");
+  ASSERT_FALSE(main.empty());
+  ASSERT_FALSE(over.empty());
+  EXPECT_EQ(main.front().rect.top, over.front().rect.top);
+  // The main axis reads in percent while an overlay is shown.
+  const DrawOps axis = Record(*chart, [&](HDC dc) { chart->PaintValueAxes(dc); });
+  EXPECT_NE(nullptr, TextOp(axis, L"0"));
+  bool percent = false;
+  for (const std::wstring& t : axis.Texts()) percent |= !t.empty() && t.back() == L'%';
+  EXPECT_TRUE(percent);
+}
+
+TEST_F(KLinePaintTest, AKLinePeriodWithoutBarsPaintsNoChild) {
+  auto chart = FedChart(DayBars(30));
+  auto* child = new DuiLib::CControlUI();
+  child->SetBkColor(0xFF123456);
+  chart->Add(child);
+  chart->SetPos(RECT{0, 0, 800, 600});
+  auto childFills = [](const DrawOps& ops) {
+    size_t n = 0;
+    for (const DrawOp& op : ops.ops()) n += op.kind == "fill_rect" && op.brush == Bgr(0x123456);
+    return n;
+  };
+  DrawOps ops = Record(*chart, [&](HDC dc) { chart->DoPaint(dc, RECT{0, 0, 800, 600}); });
+  EXPECT_GT(childFills(ops), 0u);
+  Feed(*chart, KLineBarMap(), kline::kPeriodDay);
+  chart->ResetCurShowData(false);
+  ops = Record(*chart, [&](HDC dc) { chart->DoPaint(dc, RECT{0, 0, 800, 600}); });
+  EXPECT_EQ(0u, childFills(ops));
+  // The empty grid stands in for the bars.
+  EXPECT_FALSE(ops.Of("line").empty());
+}
+
+TEST_F(KLinePaintTest, LinearPricesOfAFlatMainRegion) {
+  auto chart = FedChart(DayBars(30));
+  tagTREGION* main = chart->RegionList()->GetRegion(0);
+  main->max_value = main->min_value = 10;
+  EXPECT_EQ(main->plot.top + std::abs(main->plot.bottom - main->plot.top) / 2, chart->PriceToYLinear(3));
+  EXPECT_EQ(main->plot.top + std::abs(main->plot.bottom - main->plot.top) / 2, chart->PriceToYLinear(30));
+}
+
 // Pictures: a day chart with MA, VOL, MACD and an overlay; a week chart.
 TEST_F(KLinePaintTest, PicturesOfDayAndWeekCharts) {
   CKLineChartPanelUI* chart = OpenChart(1200, 720);
