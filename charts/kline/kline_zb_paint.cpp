@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/text/encoding.h"
 #include "charts/common/chart_draw.h"
@@ -598,22 +599,71 @@ void CKLineChartPanelUI::DrawFillBack(HDC hdc, int region, int zb, int output, i
   }
 }
 
-void CKLineChartPanelUI::DrawFillRgn(HDC hdc, int region, int zb, int output, int colour) {
+void CKLineChartPanelUI::DrawFillRgn(HDC hdc, int region, int zb, int output, int) {
   OutputView v;
   if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  // Between two price lines, bar to bar, where the condition holds: a crossing splits the
-  // quadrilateral into two triangles at the crossing.
-  for (int i = m_nFirstShow; i < m_nLastShow; ++i) {
-    const float c0 = v.Arg(1, i), c1 = v.Arg(1, i + 1);
-    if (fc::IsInvalid(c0) || fc::IsInvalid(c1) || std::fabs(c0) <= 0.001f) continue;
-    const float a0 = v.Arg(2, i), a1 = v.Arg(2, i + 1), b0 = v.Arg(3, i), b1 = v.Arg(3, i + 1);
-    if (fc::IsInvalid(a0) || fc::IsInvalid(a1) || fc::IsInvalid(b0) || fc::IsInvalid(b1)) continue;
-    const int x0 = IndexToCenterX(i), x1 = IndexToCenterX(i + 1);
-    const int ya0 = RegionValueToY(a0, region), ya1 = RegionValueToY(a1, region);
-    const int yb0 = RegionValueToY(b0, region), yb1 = RegionValueToY(b1, region);
-    if (x0 == INT_MAX || x1 == INT_MAX || ya0 == INT_MAX || ya1 == INT_MAX || yb0 == INT_MAX || yb1 == INT_MAX) continue;
-    const POINT quad[4] = {{x0, ya0}, {x1, ya1}, {x1, yb1}, {x0, yb0}};
-    FillPolygonColor(hdc, quad, 4, colour);
+  // Up to 15 condition and colour pairs after the two prices; the list ends at the first
+  // missing argument. A bar takes the colour of the last pair whose condition is 1 there.
+  struct Pair {
+    int condition;
+    int colour;
+  };
+  std::vector<Pair> pairs;
+  for (int j = 0; j < 15; ++j) {
+    const fc::DrawArg* condition = v.ArgRecord(3 + 2 * j);
+    const fc::DrawArg* colour = v.ArgRecord(4 + 2 * j);
+    if (!condition || !colour || !condition->values || !colour->values) break;
+    const float c = colour->values[0];
+    int rgb = 0;
+    if (!fc::IsInvalid(c) && c >= 0 && c <= 16777215.0f) {
+      const uint32_t value = static_cast<uint32_t>(c);  // R + 256 G + 65536 B
+      rgb = static_cast<int>(((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF));
+    }
+    pairs.push_back({3 + 2 * j, rgb});
+  }
+  auto colourAt = [&](int i) {
+    int c = 0;
+    for (const Pair& p : pairs) {
+      const float value = v.Arg(p.condition, i);
+      if (!fc::IsInvalid(value) && std::fabs(value - 1.0f) < 0.0001f) c = p.colour;
+    }
+    return c;
+  };
+  auto price = [&](int k, int i) {
+    const float value = v.Arg(k, i);
+    return fc::IsInvalid(value) ? 0.0 : static_cast<double>(value);
+  };
+  // Prices off the region's scale are placed by the region's linear rule, like the lines.
+  const tagTREGION* r = v.region;
+  auto yOf = [&](double value) {
+    const double M = r->max_value, m = r->min_value;
+    if (M == m) return (r->plot.top + r->plot.bottom) / 2;
+    const double y = r->plot.bottom - std::abs(r->plot.bottom - r->plot.top) * (value - m) / (M - m);
+    return static_cast<int>(std::max(-1e7, std::min(1e7, y)));
+  };
+  auto fill = [&](std::initializer_list<POINT> points, int colour) {
+    if (colour == 0) return;
+    const std::vector<POINT> pts(points);
+    FillPolygonColor(hdc, pts.data(), static_cast<int>(pts.size()), colour);
+  };
+  int previous = colourAt(m_nFirstShow);
+  for (int i = m_nFirstShow + 1; i <= m_nLastShow; ++i) {
+    const int current = colourAt(i);
+    const int xa = IndexToCenterX(i - 1), xb = IndexToCenterX(i);
+    if (xa == INT_MAX || xb == INT_MAX) continue;
+    const double a1 = price(1, i - 1), a2 = price(2, i - 1), b1 = price(1, i), b2 = price(2, i);
+    const POINT pa1{xa, yOf(a1)}, pa2{xa, yOf(a2)}, pb1{xb, yOf(b1)}, pb2{xb, yOf(b2)};
+    const double da = a1 - a2, db = b1 - b2;
+    if ((da > 0 && db < 0) || (da < 0 && db > 0)) {
+      // The lines cross between the bars: the older triangle keeps the previous colour.
+      const double t = da / (da - db);
+      const POINT cross{static_cast<int>(xa + (xb - xa) * t), yOf(a1 + (b1 - a1) * t)};
+      fill({pa1, cross, pa2}, previous);
+      fill({cross, pb1, pb2}, current);
+    } else {
+      fill({pa1, pb1, pb2, pa2}, current);
+    }
+    previous = current;
   }
 }
 

@@ -137,6 +137,15 @@ STICKLINE(1,H,L,8,0),COLOR0000FF;
 DRAWTEXTEX(1,5,0.5,0.5,'left5'),COLOR0000FF;
 end
 
+formula KFILL
+id 9203
+desc fill
+region sub
+body
+LN:C;
+FILLRGN(C,10,C>10,COLORRED,C<=10,COLORGREEN);
+end
+
 formula KFLAT
 id 9202
 desc flat
@@ -199,6 +208,31 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 3); });
   EXPECT_TRUE(OpsOf(ops, "fill_rect").empty());
   EXPECT_NE(nullptr, TextOp(ops, L"flat"));
+}
+
+TEST_F(KLineDrawingTest, FillRegionsFollowTheirConditionsAndSplitAtCrossings) {
+  // Closes from 9.5 rising by 0.05 a bar cross 10 once.
+  KLineBarMap bars;
+  int date = 20240102;
+  for (int i = 0; i < 20; ++i) {
+    const double c = 9.5 + 0.05 * i + 0.001;
+    bars[kline::DayKey(date)] = MakeBar(date, c, c + 0.02, c - 0.02, c, c - 0.05);
+    date = NextWeekday(date);
+  }
+  auto chart = FedChart(bars);
+  ASSERT_TRUE(chart->AddZB(L"KFILL"));
+  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); });
+  size_t red = 0, green = 0, triangles = 0;
+  for (const DrawOp& op : ops.ops()) {
+    if (op.kind != "polygon") continue;
+    red += op.brush == Bgr(0xFF0000);
+    green += op.brush == Bgr(0x00FF00);
+    triangles += op.points.size() == 3;
+  }
+  EXPECT_GT(red, 0u);
+  EXPECT_GT(green, 0u);
+  EXPECT_EQ(2u, triangles);  // the crossing bar pair only
+  EXPECT_EQ(20u, red + green);  // 19 bar pairs, the crossing one in two triangles
 }
 
 }  // namespace
