@@ -229,6 +229,15 @@ TEST_F(KLinePaintTest, LinearPricesOfAFlatMainRegion) {
 
 // Pictures: a day chart with MA, VOL, MACD and an overlay; a week chart.
 TEST_F(KLinePaintTest, PicturesOfDayAndWeekCharts) {
+  // One dividend inside the shown window: its mark stands under its bar.
+  data_center::QXStockInfo info;
+  info.shtMarket = 1;
+  info.sCode = "600000";
+  data_center::QXItem item;
+  item.lDate = trade_date_ / 100 * 100 + 1;  // the first of this month
+  item.dCashPer10 = 3;
+  info.vItems.push_back(item);
+  data_center::CPTDBEngine::GetInstance()->UpdateQXInfo(1, std::vector<data_center::QXStockInfo>{info});
   CKLineChartPanelUI* chart = OpenChart(1200, 720);
   ASSERT_NE(nullptr, chart);
   chart->SetWebClient(&web_client());
@@ -250,6 +259,8 @@ TEST_F(KLinePaintTest, PicturesOfDayAndWeekCharts) {
   const DrawOps move = Record(*chart, [&](HDC dc) { chart->PaintChart(dc); });
   EXPECT_TRUE(move.Of("rectangle").empty());
   EXPECT_FALSE(move.Of("text").empty());
+  ASSERT_EQ(1u, chart->m_vecQXEventMarks.size());
+  EXPECT_NE(nullptr, TextOp(move, L"q"));
   SavePng(window_->GetHWND(), "kline_day_ma_vol_macd_overlay");
   chart->SetPeriod(kline::kPeriodWeek);
   ASSERT_TRUE(WaitForPushAnswer(*chart, kline::kPeriodWeek));
