@@ -28,9 +28,12 @@
 #include "UIlib.h"
 #include "app/shell/shortcut_handler.h"
 #include "charts/intraday/base_line.h"
+#include "charts/common/kline_tab_bar.h"
+#include "charts/drawing/rect_map_data.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_cache.h"
 #include "charts/kline/kline_defs.h"
+#include "charts/kline/kline_exrights.h"
 #include "charts/kline/kline_live_bar.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/money_flow_records.h"
@@ -40,6 +43,7 @@
 #include "platform/threading/thread_checker.h"
 
 class DataWeb;
+class ZBRegionList;
 namespace data_web_signal {
 struct GetHSGTZBRsp;
 struct GetHSGTMoneyRsp;
@@ -64,10 +68,39 @@ struct KLineOverlay {
   int colorSlot = 0;
   kline::BarQuote quote;
   KLineBar lastMerged;
+  std::vector<kline::QXRecord> qx;  // the overlay's own ex-rights records
+  float ratio = 1.0f;               // scale onto the main bars at the comparison base
 
   KLineOverlay() = default;
   KLineOverlay(const KLineOverlay& o) { *this = o; }
   KLineOverlay& operator=(const KLineOverlay& o);
+};
+
+// One ex-rights event under a painted bar, with the rectangle the painter gave its mark.
+struct QXEventMark {
+  std::wstring text;
+  RECT rect{};
+};
+
+// The visible bars of one month (day-like periods) or one day (others).
+struct DateGroup {
+  int32_t key = 0;
+  int32_t first = 0;
+  int32_t x = 0;
+  int32_t count = 0;
+};
+
+// One date-axis label; x INT_MAX for a bar outside the window.
+struct DateLabel {
+  int32_t x = INT_MAX;
+  std::wstring text;
+};
+
+// The value grid of one region: its number of steps and one step in pixels and in value units.
+struct RegionGrid {
+  int steps = 0;
+  double stepPixels = 0;
+  double stepValue = 0;
 };
 
 // The day bars' dates, highs and lows of the chart's security (from the last completed day
@@ -83,7 +116,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public sigslot::has_slots<sigslot::multi_threaded_local>,
                            public shortcut_rel::IShortCutHandler,
                            public IKLineConfigInterface,
-                           public IFSLineChartOwner {
+                           public IFSLineChartOwner,
+                           public IRectMapData {
  public:
   using MoneyFlowMap = kline::MoneyFlowMap;
   static constexpr const wchar_t* kClassName = L"CKLineChartPanelUI";
@@ -190,11 +224,137 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool UpdateOverlayLastBar(KLineOverlay& overlay);
   int64_t BarBucketOf(int64_t t) const { return kline::BarBucketOf(m_nPeriod, t); }
 
-  // ---- declared here, built with the later parts (until then: the shown map is the raw map)
-  void ResetCurShowData(bool recalc);
-  void SelectShownBars();
-  void AddQXData(const KLineBarMap& bars);
   void ResetStockData();
+
+  // ---- ex-rights adjustment (kline_qx.cpp)
+  void SetQXType(int type);
+  // Date INT_MAX: adjusts the bar's four prices in place and returns `price`; another date:
+  // returns `price` adjusted as a price of that date.
+  double TQData(int64_t date, KLineBar* bar, int type, double price);
+  void TQDataOverlay(KLineBar* bar, int type, const KLineOverlay& overlay);
+  void TQDataBar(KLineBar* bar, int type, const std::vector<kline::QXRecord>& records);
+  bool TQVolData(int type, KLineBar* bar);
+  bool TQBarMap(KLineBarMap& bars, int type);
+  bool TQOverlayBarMap(KLineBarMap& bars, int type, const KLineOverlay& overlay);
+  void ResetQXData();
+  bool AddQXData(KLineBarMap bars);
+  bool AddQXDataOverLay(KLineOverlay& overlay, const KLineBarMap& bars);
+  void SelectShownBars();
+  bool GetQXData();
+  bool GetShareChgData();
+  const kline::ShareChgRecord* FindTotalShares(int32_t date) const;
+  const kline::ShareChgRecord* FindTradableShares(int32_t date) const;
+  void BuildQXEventTexts(int64_t start, int64_t end, std::vector<QXEventMark>* out) const;
+  void ClearQXEventTexts() { m_vecQXEventMarks.clear(); }
+  void ShowTipWindow(POINT pt, const std::wstring& text);
+
+  // ---- indicators and the visible window (kline_window.cpp)
+  void InitZB();
+  void AdjustZB();
+  bool InputZBData();
+  bool CalcOneZB(unsigned region, bool recalc);
+  bool CalcAllZB(bool recalc);
+  void OnZBChanged(int region);
+  bool AddZB(const std::wstring& name);
+  bool ChangeRegionZB(int region, const std::wstring& name);
+  bool DelZBRegion(int region);
+  void DelAllZB();
+  // Turns the Stock Connect and private-fund regions into what the bound security can show.
+  void FitRegionsToSecurity();
+  void ResetCurShowData(bool recalc);
+  void ResetCurDataRule();
+  void ResetXDayRule();
+  void ResetXMinuteRule();
+  int GetFirstRightBtnPosX(int region);
+  void UpdateHoverRegion();
+  bool HitTestSubRegion(int* index, POINT pt) const;
+  int RegionValueToY(double value, int region) const;
+  double RegionYToValue(int region, int y) const;
+  int GetRegionDecimals(int region, bool skipCompactRule) const;
+  bool KeepTodayBar() const;
+  bool KeepOverlayTodayBar(const KLineOverlay& overlay) const;
+  int ShowBarCount() const;
+  ZBRegionList* RegionList() const { return m_pZBRegionList.get(); }
+  const RegionGrid* GridOf(int region) const;
+
+  // ---- geometry (kline_geometry.cpp)
+  int XToIndex(int x) const;
+  int IndexToX(int index) const;
+  int IndexToCenterX(int index) const;
+  int ValueToY(double value, int region) const;
+  double YToValue(int y, int region) const;
+  void ScrollByPixels(int pixels);
+  bool ZoomToRange(int a, int b);
+  void ResetIntervalSelect();
+
+  // ---- IRectMapData (kline_geometry.cpp)
+  int TimeToX(int64_t time) override;
+  int64_t XToTime(int x) override;
+  int BarsBetween(int x1, int x2) override;
+  int PriceToY(double price) override;
+  int PriceToYLinear(double price) override;
+  double YToPrice(int y) override;
+  void Invalidate(const RECT* rect) override;
+  HWND GetHWND() override;
+  void OnDrawToolBarClosed(int code) override;
+
+  // ---- layout and input (kline_layout.cpp)
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+  void DoInit() override;
+  void DoEvent(DuiLib::TEventUI& event) override;
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  void OnVisibleHook(bool visible) override;
+  // The chart's message procedure; lParam holds the point in window coordinates, the size
+  // message a pointer to the rectangle.
+  LRESULT HandleChartMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void AdjustLayout();
+  void CreateEmbeddedParts();
+  void ShowDrawToolBar(bool show);
+  void AttachDrawToolBar();
+  // The key, mouse and leave handlers of the input part; until it lands they track the point.
+  void OnChartMouse(UINT message, WPARAM wParam, POINT pt);
+  static constexpr UINT kSizeMessage = WM_SIZE;
+
+  // ---- painting (kline_paint.cpp, kline_zb_paint.cpp)
+  void PaintChart(HDC hdc);
+  void PaintStaticLayer(HDC hdc);
+  void PaintDynamicLayer(HDC hdc);
+  void PaintButtonLayer(HDC hdc);
+  void PaintPriceFrame(HDC hdc);
+  void PaintValueAxes(HDC hdc);
+  void PaintValueAxis(HDC hdc, int region);
+  void PaintPercentAxis(HDC hdc, int region);
+  void PaintDateAxis(HDC hdc);
+  void PaintCandles(HDC hdc);
+  void PaintOverlayCandles(HDC hdc);
+  void ScaleOverlays();
+  void PaintGaps(HDC hdc);
+  void PaintHighLow(HDC hdc);
+  void PaintHeader(HDC hdc);
+  void PaintEmptyGrid(HDC hdc);
+  void PaintCursorBadges(HDC hdc);
+  void PaintIntervalHighlight(HDC hdc);
+  void PaintMarks(HDC hdc);
+  void PaintRubberBands(HDC hdc);
+  void PaintIndicators(HDC hdc);
+  void PaintRegionTitles(HDC hdc);
+  void PaintRegionFrame(HDC hdc, int region);
+  int PaintRegionTitle(HDC hdc, int region);
+  void PaintOverlayLegend(HDC hdc, int x);
+  void PaintRegionOutputs(HDC hdc, int region);
+  void DrawOutputLine(HDC hdc, int region, int zb, int output, int colour, int width);
+  void DrawOutputSticks(HDC hdc, int region, int zb, int output, int colour, bool ownColour);
+  void DrawColorSticks(HDC hdc, int region, int zb, int output, int colour);
+  void DrawOutputDots(HDC hdc, int region, int zb, int output, int colour, int width);
+  void DrawOutputTriangles(HDC hdc, int region, int zb, int output, int colour, int width);
+  void DrawStickLine(HDC hdc, int region, int zb, int output, int colour);
+  void DrawStickLine3DEx(HDC hdc, int region, int zb, int output, int colour);
+  void DrawOutputText(HDC hdc, int region, int zb, int output, int colour);
+  void DrawOutputTextEx(HDC hdc, int region, int zb, int output, int colour);
+  void DrawOutputIcons(HDC hdc, int region, int zb, int output, int colour);
+  void DrawFillBack(HDC hdc, int region, int zb, int output, int colour);
+  void DrawFillRgn(HDC hdc, int region, int zb, int output, int colour);
+  void DrawPartLine(HDC hdc, int region, int zb, int output, int colour, int width);
 
   // ---- state; the later parts read and set it directly.
   int16_t m_nMarket = -1;
@@ -234,6 +394,60 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nCursorBar = INT_MAX;
   std::unique_ptr<CFSLineChartPanelUI> m_pFSLineChart;
 
+  // ex-rights
+  std::vector<kline::QXRecord> m_vecQXData;
+  std::vector<kline::ShareChgRecord> m_vecTotalShares, m_vecTradableShares;
+  KLineBarMap m_mapQXFwd, m_mapQXBack;
+  std::vector<QXEventMark> m_vecQXEventMarks;
+
+  // indicators and the visible window
+  std::unique_ptr<ZBRegionList> m_pZBRegionList;
+  std::vector<RegionGrid> m_vecRegionGrid;
+  double m_dSlotWidth = 0, m_dBodyWidth = 0, m_dBodyFifth = 0;
+  double m_dLowest = 0, m_dHighest = 0, m_dMinAmount = 0, m_dMaxAmount = 0;
+  int m_nLowestIndex = 0, m_nHighestIndex = 0, m_nMinAmountIndex = 0, m_nMaxAmountIndex = 0;
+  double m_dAxisMin = 0, m_dAxisMax = 0;
+  int64_t m_nFirstKey = 0, m_nEndKey = 0, m_nRememberedFirstKey = 0;
+  std::vector<DateGroup> m_vecDateGroups;
+  std::vector<DateLabel> m_vecDateLabels;
+  int m_nHoverRegion = INT_MAX;
+  std::vector<int64_t> m_vecVisibleKeys;
+
+  // areas (chart-local pixels) and the stored window rectangle
+  RECT m_rcStored{}, m_rcChart{}, m_rcLocal{}, m_rcFrame{}, m_rcBottom{}, m_rcDateStrip{}, m_rcDateInner{};
+  RECT m_rcHeader{}, m_rcTitle{}, m_rcPeriodBtn{}, m_rcChartArea{}, m_rcPrice{};
+  CKLineTabBar m_tabBar;
+  bool m_bTabBarWanted = false, m_bTabBarPresent = false, m_bCreated = false;
+  bool m_bPeriodBadge = false, m_bPeriodButtonWanted = false, m_bDrawToolBarWanted = false;
+  std::wstring m_strTitle;
+  RECT m_rcEmbedded{};           // the embedded intraday chart's place, window coordinates
+  bool m_bDrawToolBarShown = false;
+  int m_nInputCount = 0;         // messages that reached the chart's own handlers
+
+  // painting
+  bool m_bLayerDirty = true;
+  HBITMAP m_hLayerBmp = nullptr, m_hPassBmp = nullptr;
+  HDC m_hLayerDC = nullptr, m_hPassDC = nullptr;
+  HFONT m_hChartFont = nullptr;
+  SIZE m_szLayer{0, 0};
+  bool m_bPercentAxis = true;  // the main region's axis in percent while overlays are shown
+  POINT m_ptMouse{INT_MAX, INT_MAX}, m_ptPress{INT_MAX, INT_MAX}, m_ptRBStart{INT_MAX, INT_MAX};
+  bool m_bLButtonDown = false, m_bRBDragging = false, m_bFollowClose = false;
+  int64_t m_nIntervalBeginKey = 0, m_nIntervalEndKey = 0;
+  int m_nIntervalX1 = INT_MAX, m_nIntervalX2 = INT_MAX;
+  RECT m_rcIntervalGrab1{}, m_rcIntervalGrab2{};
+  bool m_bIntervalCenterLines = true, m_bIntervalHandles = true;
+  int m_nGapCount = 0;
+  bool m_bRightAxisLabels = false;
+  std::wstring m_strFontFace = L"微软雅黑";
+  int m_nFontHeight = -14, m_nTitleFontHeight = -14;
+  struct Colours {
+    int background = 0x090910, badgeBorder = 0xBCBFC4, rubberBand = 0x99A9C8, interval = 0x6D96FF;
+    int intervalFill = 0xB2CDFF, dateLabel = 0xBCBFC4, valueLabel = 0xBCBFC4, dateBadgeFill = 0x293E63;
+    int valueBadgeFill = 0x293E63, dateBadgeText = 0xFFFFFF, valueBadgeText = 0xFFFFFF, highLow = 0xFFFFFF;
+    int gridH = 0x25262A, gridV = 0x25262A, headerFill = 0x232429, headerLine = 0x434448, maximised = 0x35497C;
+  } m_colours;
+
  private:
   IChartInfoChangedInterface* Listener() const;
   bool CodeExists() const;
@@ -253,9 +467,24 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void StoreOverlayBars(KLineOverlay& overlay, const KLineBarMap& bars);
   DataWeb* Web() const;
 
+  // Bars by position: keys and records of the shown map, rebuilt when the map changes.
+  void IndexShownBars() const;
+  kline::QXInputs QXInputsFor(const std::vector<kline::QXRecord>& records, bool withVolumes) const;
+  void MergeNewestAdjusted();
+  void ReleaseLayer();
+
+  mutable std::vector<int64_t> m_vecShowKeys;
+  mutable std::vector<const KLineBar*> m_vecShowIndex;
+  mutable const KLineBarMap* m_pIndexedMap = nullptr;
+  mutable size_t m_nIndexedSize = 0;
+  mutable int64_t m_nIndexedFront = 0, m_nIndexedBack = 0;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };
+
+// An indicator value with its unit (万, 亿, 万亿) and at most two decimals, as the region titles
+// show it.
+std::wstring FormatFloatWithUnit(float value);
 
 // Puts the chart (and the intraday chart it embeds) into the toolkit's control factory.
 void RegisterKLineChartControls();

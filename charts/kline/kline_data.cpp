@@ -149,10 +149,12 @@ void CKLineChartPanelUI::KLineDayBaseReq(int64_t key) {
 
 void CKLineChartPanelUI::StoreOverlayBars(KLineOverlay& overlay, const KLineBarMap& bars) {
   for (const auto& entry : bars) overlay.bars.emplace(entry.first, entry.second);
-  // The ex-rights adjustment of overlays comes with its own part; until then both adjusted
-  // maps are the bars as received.
-  overlay.barsFwd = overlay.bars;
-  overlay.barsBack = overlay.bars;
+  if (overlay.qx.empty()) {
+    overlay.barsFwd = overlay.bars;
+    overlay.barsBack = overlay.bars;
+  } else {
+    AddQXDataOverLay(overlay, bars);
+  }
 }
 
 void CKLineChartPanelUI::KLineOverlaySyncReq(int64_t key, int32_t count, bool push) {
@@ -198,6 +200,7 @@ bool CKLineChartPanelUI::AddOverlay(int16_t market, const std::string& code) {
   overlay.market = market;
   overlay.code = code;
   overlay.colorSlot = m_overlayColorSlots.front();
+  overlay.qx = kline::LoadQXRecords(market, code);
   m_overlayColorSlots.pop_front();
   m_mapOverlay[key] = overlay;
   m_mapOverlaySaved[key] = overlay;
@@ -324,7 +327,11 @@ void CKLineChartPanelUI::InitData(int period, const KLineBarMap& bars, bool hist
   }
   for (const auto& entry : bars) data->bars[entry.first] = entry.second;
   UpdateLastBar();
-  if (m_pCurPeriodData) AddQXData(m_pCurPeriodData->bars);
+  if (period == m_nPeriod && m_pCurPeriodData == data && !m_vecQXData.empty()) {
+    AddQXData(bars);
+    MergeNewestAdjusted();
+  }
+  SelectShownBars();
   DisposeHisData(period, history);
 }
 
@@ -631,6 +638,7 @@ void CKLineChartPanelUI::OnStockHq(const structs::HStockHq& hq) {
   const CycleData* data = GetPeriodData(m_nPeriod);
   if (!data || data->nHisReqID != INT_MAX || data->nSyncPushReqID != INT_MAX) return;
   UpdateLastBar();
+  MergeNewestAdjusted();
   ResetCurShowData(true);
 }
 
@@ -654,6 +662,7 @@ void CKLineChartPanelUI::OnMinData(const structs::GetMinData_ans& ans) {
   const CycleData* data = GetPeriodData(m_nPeriod);
   if (!data || data->nHisReqID != INT_MAX || data->nSyncPushReqID != INT_MAX) return;
   UpdateLastBar();
+  MergeNewestAdjusted();
   ResetCurShowData(true);
 }
 
@@ -695,7 +704,11 @@ bool CKLineChartPanelUI::UpdateOverlayLastBar(KLineOverlay& overlay) {
   const auto existing = overlay.bars.find(kline::DayKey(today.iDate));
   if (existing != overlay.bars.end() && existing->second.lVolume != 0 && today.lVolume == 0) return false;
   overlay.bars[kline::DayKey(today.iDate)] = today;
-  overlay.barsFwd[kline::DayKey(today.iDate)] = today;
-  overlay.barsBack[kline::DayKey(today.iDate)] = today;
+  if (overlay.qx.empty()) {
+    overlay.barsFwd[kline::DayKey(today.iDate)] = today;
+    overlay.barsBack[kline::DayKey(today.iDate)] = today;
+  } else {
+    AddQXDataOverLay(overlay, KLineBarMap{{kline::DayKey(today.iDate), today}});
+  }
   return true;
 }

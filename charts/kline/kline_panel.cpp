@@ -55,6 +55,7 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(m_nPeriod));
   InitPeriodData();
   m_nShowMode = 1;
+  InitZB();
   data_center::GetNetStatusSignal().connect(this, &CKLineChartPanelUI::OnNetStatusChangedCb);
   m_bCacheEnable = kline::ReadCacheSwitch();
 }
@@ -64,6 +65,7 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   OnDisConnect();
   data_center::GetNetStatusSignal().disconnect(this);
   disconnect_all();
+  ReleaseLayer();
 }
 
 LPVOID CKLineChartPanelUI::GetInterface(const wchar_t* name) {
@@ -111,6 +113,13 @@ void CKLineChartPanelUI::ResetStockData() {
   m_dayBarCache = DayBarCache();
   m_quote = kline::BarQuote();
   m_lastMerged = KLineBar();
+  m_vecQXData.clear();
+  m_vecTotalShares.clear();
+  m_vecTradableShares.clear();
+  m_mapQXFwd.clear();
+  m_mapQXBack.clear();
+  m_vecQXEventMarks.clear();
+  m_nRememberedFirstKey = 0;
   ResetCurShowData(false);
 }
 
@@ -142,6 +151,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
     }
     GetCurShareInfo();
     SelectShownBars();
+    FitRegionsToSecurity();
     if (connect) {
       OnConnect();
       if (kline::IsKLinePeriod(m_nPeriod)) {
@@ -200,23 +210,15 @@ void CKLineChartPanelUI::GetCurShareInfo() {
     m_nListDate = INT_MAX;
     m_dIssuePrice = DBL_MAX;
   }
+  GetQXData();
+  GetShareChgData();
 }
 
 bool CKLineChartPanelUI::IsShowing() { return IsVisible() && CBaseLine::m_bVisible; }
 
-const KLineBar* CKLineChartPanelUI::GetShowBar(int index) const {
-  if (!m_pShowBars || index < 0 || index >= static_cast<int>(m_pShowBars->size())) return nullptr;
-  return &std::next(m_pShowBars->begin(), index)->second;
-}
-
 const KLineBar* CKLineChartPanelUI::GetCurPeriodBar(int index) const {
   if (!m_pCurPeriodData || index < 0 || index >= static_cast<int>(m_pCurPeriodData->bars.size())) return nullptr;
   return &std::next(m_pCurPeriodData->bars.begin(), index)->second;
-}
-
-int64_t CKLineChartPanelUI::GetShowBarKey(int index) const {
-  if (!m_pShowBars || index < 0 || index >= static_cast<int>(m_pShowBars->size())) return 0;
-  return std::next(m_pShowBars->begin(), index)->first;
 }
 
 // ---- hub connections -------------------------------------------------------------------------
@@ -351,6 +353,7 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   m_nFirstShow = m_nLastShow = 0;
   m_nPeriod = period;
   m_nComposeMode = 0;
+  if (m_bTabBarPresent) m_tabBar.SelectById(period);
   if (listener) listener->OnChartPeriodChanged(period);
   if (m_pFSLineChart) {
     m_pFSLineChart->SetPeriod(period);
@@ -373,6 +376,8 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   if (bars.size() > static_cast<size_t>(kline::kTrimKeep - 1)) {
     while (bars.size() > static_cast<size_t>(kline::kTrimKeep)) bars.erase(bars.begin());
   }
+  ResetQXData();
+  SelectShownBars();
   OnConnect();
   if (kline::IsKLinePeriod(period)) {
     m_bHisDataEnd = false;
@@ -390,6 +395,7 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
 void CKLineChartPanelUI::SetShowMode(int mode) {
   m_nShowMode = mode;
   if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
+  InitZB();
 }
 
 void CKLineChartPanelUI::ClearAll() {
@@ -419,11 +425,7 @@ bool CKLineChartPanelUI::GetConfig(KLineConfig* config) {
 
 bool CKLineChartPanelUI::SetConfig(const KLineConfig& config) {
   if (m_pFSLineChart) m_pFSLineChart->m_nDayNum = config.nDayNum;
-  if (config.nQXType != m_nQXType) {
-    m_nQXType = config.nQXType;
-    SelectShownBars();
-    ResetCurShowData(true);
-  }
+  SetQXType(config.nQXType);
   SetPeriod(config.nPeriod);
   if ((config.bCrossCursor != 0) != CBaseLine::s_bCrossCursorOn) CBaseLine::s_bCrossCursorOn = config.bCrossCursor != 0;
   return true;
@@ -435,17 +437,6 @@ int CKLineChartPanelUI::OnPeriodTabEvent(int event, int period, CKLineChartPanel
   if (event == 513) chart->SetPeriod(period);
   return 0;
 }
-
-// ---- later parts' entry points -----------------------------------------------------------------
-
-void CKLineChartPanelUI::ResetCurShowData(bool) {}
-
-void CKLineChartPanelUI::SelectShownBars() {
-  m_pShowBars = m_pCurPeriodData ? &m_pCurPeriodData->bars : nullptr;
-  for (auto& entry : m_mapOverlay) entry.second.shown = &entry.second.bars;
-}
-
-void CKLineChartPanelUI::AddQXData(const KLineBarMap&) {}
 
 bool CKLineChartPanelUI::Notify(void*) { return false; }
 bool CKLineChartPanelUI::OnSelectChanged(void*) { return false; }

@@ -1,0 +1,286 @@
+// 10,000 day bars on a 1600 x 900 chart with MA, VOL, MACD and KDJ, real fonts. Goals:
+// the window rebuilt with the four formulas evaluated plus a repaint with the static layer
+// rebuilt under 10 ms; zoom in, zoom out and a 40-pixel scroll, each with its repaint, under
+// 5 ms. A mouse move (dynamic layer over the cached static one) is reported beside them.
+// Anchors in the same run: the grid repaint of bench/gdi and the kernel alone running the same
+// four formulas over the same bars, in the order bench/formula's Chart case runs them.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text/encoding.h"
+#include "bench/common/grid_scene.h"
+#include "bench/common/median_reporter.h"
+#include "charts/indicators/zb_mgr.h"
+#include "charts/indicators/zb_region.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "data_center/store/ptdb_engine.h"
+#include "platform/gdi.h"
+
+namespace {
+
+constexpr int kWidth = 1600, kHeight = 900, kBars = 10000;
+const char* const kFormulas[] = {"MA", "VOL", "MACD", "KDJ"};
+
+double CloseAt(int i) { return 10.0 + 2.0 * std::sin(i / 53.0) + 0.5 * std::sin(i / 7.0) + 0.0003 * i; }
+
+bool OpenFormulas() {
+  static const bool ok = [] {
+    std::string templ = (std::filesystem::temp_directory_path() / "kline_bench_XXXXXX").string();
+    const std::string folder = mkdtemp(templ.data());
+    std::filesystem::create_directories(folder + "/formulas");
+    for (int g = 0; g < 8; ++g) {
+      const std::string name = "/group" + std::to_string(g) + ".fml";
+      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder + "/formulas" + name);
+    }
+    return ZBMgr::GetInstance().Init(fc::RootOptions{folder.c_str(), CALCPLUG_SO_PATH});
+  }();
+  return ok;
+}
+
+// The bars, weekdays only, oldest first.
+KLineBarMap Bars() {
+  KLineBarMap bars;
+  int64_t day = kline::MakeUtcSeconds(19880104, 0) / 86400;
+  double previous = CloseAt(0);
+  for (int i = 0; i < kBars; ++i) {
+    while ((day + 4) % 7 == 0 || (day + 4) % 7 == 6) ++day;
+    const time_t t = static_cast<time_t>(day * 86400);
+    tm parts{};
+    gmtime_r(&t, &parts);
+    const int date = (parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday;
+    KLineBar b;
+    b.iDate = date;
+    b.lPeriodDate = b.lTime = b.lTime2 = b.lTime3 = date;
+    b.dPreClose = previous;
+    b.dOpen = previous;
+    b.dClose = CloseAt(i);
+    b.dHigh = std::max(b.dOpen, b.dClose) + 0.05;
+    b.dLow = std::min(b.dOpen, b.dClose) - 0.05;
+    b.lVolume = 100000 + 997 * (i % 89);
+    b.dAmount = b.dClose * static_cast<double>(b.lVolume) * 100;
+    bars[kline::DayKey(date)] = b;
+    previous = b.dClose;
+    ++day;
+  }
+  return bars;
+}
+
+class Scene {
+ public:
+  Scene() {
+    platform::gdi::SetBoxFontMode(false);
+    data_center::MarketCodeInfo info;
+    info.sCode = "600000";
+    info.shtType = 2;
+    info.sName = WideToAnsi(L"浦发银行");
+    info.cDecimals = 2;
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", {info});
+    chart_ = std::make_unique<CKLineChartPanelUI>();
+    chart_->SetShowMode(0);
+    chart_->SetPeriod(kline::kPeriodDay);
+    chart_->SetStock(1, L"600000", false, INT_MAX, 0);
+    chart_->GetPeriodData(0)->bars = Bars();
+    chart_->m_pCurPeriodData = chart_->GetPeriodData(0);
+    chart_->ResetQXData();
+    chart_->SelectShownBars();
+    chart_->AddZB(L"MACD");
+    chart_->AddZB(L"KDJ");
+    RECT rc{0, 0, kWidth, kHeight};
+    chart_->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
+    chart_->m_nLastShow = kBars - 1;
+    chart_->m_nFirstShow = kBars - 120;
+    chart_->ResetCurShowData(true);
+    dc_ = CreateCompatibleDC(nullptr);
+    bmp_ = CreateCompatibleBitmap(dc_, kWidth, kHeight);
+    old_ = SelectObject(dc_, bmp_);
+    Paint();
+  }
+  ~Scene() {
+    chart_.reset();
+    SelectObject(dc_, old_);
+    DeleteObject(bmp_);
+    DeleteDC(dc_);
+  }
+  void Paint() { chart_->PaintChart(dc_); }
+  CKLineChartPanelUI* chart() { return chart_.get(); }
+
+ private:
+  std::unique_ptr<CKLineChartPanelUI> chart_;
+  HDC dc_ = nullptr;
+  HBITMAP bmp_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+#define REQUIRE_FORMULAS()                                   \
+  if (!OpenFormulas()) {                                     \
+    state.SkipWithError("the formula set did not open");    \
+    return;                                                  \
+  }
+
+void BM_KLineResetAndRepaint(benchmark::State& state) {
+  REQUIRE_FORMULAS();
+  Scene scene;
+  for (auto _ : state) {
+    scene.chart()->ResetCurShowData(true);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_KLineResetAndRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_KLineZoomIn(benchmark::State& state) {
+  REQUIRE_FORMULAS();
+  Scene scene;
+  CKLineChartPanelUI* c = scene.chart();
+  for (auto _ : state) {
+    // From 120 bars to the newest 60 of them, then back for the next pass (not timed).
+    c->ZoomToRange(kBars - 60, kBars - 1);
+    scene.Paint();
+    state.PauseTiming();
+    c->m_nFirstShow = kBars - 120;
+    c->ResetCurShowData(false);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_KLineZoomIn)->Unit(benchmark::kMillisecond);
+
+void BM_KLineZoomOut(benchmark::State& state) {
+  REQUIRE_FORMULAS();
+  Scene scene;
+  CKLineChartPanelUI* c = scene.chart();
+  for (auto _ : state) {
+    // The window widens to 240 bars as the zoom-out key does, and is rebuilt and repainted.
+    c->m_nFirstShow = kBars - 240;
+    c->ResetCurShowData(false);
+    scene.Paint();
+    state.PauseTiming();
+    c->m_nFirstShow = kBars - 120;
+    c->ResetCurShowData(false);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_KLineZoomOut)->Unit(benchmark::kMillisecond);
+
+void BM_KLineScroll40(benchmark::State& state) {
+  REQUIRE_FORMULAS();
+  Scene scene;
+  CKLineChartPanelUI* c = scene.chart();
+  c->m_nFirstShow = kBars - 2000;
+  c->m_nLastShow = kBars - 1881;
+  c->ResetCurShowData(false);
+  int direction = -1;
+  for (auto _ : state) {
+    c->ScrollByPixels(40 * direction);
+    scene.Paint();
+    direction = -direction;
+  }
+}
+BENCHMARK(BM_KLineScroll40)->Unit(benchmark::kMillisecond);
+
+void BM_KLineMouseMove(benchmark::State& state) {
+  REQUIRE_FORMULAS();
+  Scene scene;
+  CKLineChartPanelUI* c = scene.chart();
+  CBaseLine::s_bCrossCursorOn = true;
+  int x = c->m_rcPrice.left;
+  for (auto _ : state) {
+    x = x + 7 < c->m_rcPrice.right ? x + 7 : c->m_rcPrice.left;
+    c->OnChartMouse(WM_MOUSEMOVE, 0, POINT{x, (c->m_rcPrice.top + c->m_rcPrice.bottom) / 2});
+    scene.Paint();
+  }
+  CBaseLine::s_bCrossCursorOn = false;
+}
+BENCHMARK(BM_KLineMouseMove)->Unit(benchmark::kMillisecond);
+
+void BM_GridRepaintAnchor(benchmark::State& state) {
+  grid_scene::Grid grid;
+  grid.Paint();
+  for (auto _ : state) grid.Paint();
+}
+BENCHMARK(BM_GridRepaintAnchor)->Unit(benchmark::kMillisecond);
+
+// The four formulas alone over the same bars: one kernel each, data set, formula set,
+// parameters, calculation and outputs read, as bench/formula's Chart case runs them.
+void BM_KernelAnchor(benchmark::State& state) {
+  REQUIRE_FORMULAS();
+  std::vector<fc::BarRecord> bars;
+  for (const auto& e : Bars()) {
+    const KLineBar& b = e.second;
+    fc::BarRecord r{};
+    r.year = static_cast<uint16_t>(b.iDate / 10000);
+    r.month = static_cast<uint8_t>(b.iDate / 100 % 100);
+    r.day = static_cast<uint8_t>(b.iDate % 100);
+    r.open = static_cast<float>(b.dOpen);
+    r.high = static_cast<float>(b.dHigh);
+    r.low = static_cast<float>(b.dLow);
+    r.close = static_cast<float>(b.dClose);
+    r.amount = static_cast<float>(b.dAmount);
+    r.volume = b.lVolume * 100;
+    bars.push_back(r);
+  }
+  std::vector<fc::ICalcKernel*> kernels;
+  std::vector<int32_t> ids;
+  for (const char* name : kFormulas) {
+    kernels.push_back(fc::NewCalcKernel());
+    const fc::FormulaRecord* record = ZBMgr::GetInstance().Root()->GetFormula(0, name);
+    ids.push_back(record ? record->id : 0);
+  }
+  const int32_t n = static_cast<int32_t>(bars.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < kernels.size(); ++i) {
+      fc::ICalcKernel* k = kernels[i];
+      k->SetData(fc::kPDay, 1, "600000", bars.data(), n, 0, 0);
+      k->SetFormula(ids[i], 0, 0);
+      int32_t count = 0;
+      benchmark::DoNotOptimize(k->GetParams(&count));
+      benchmark::DoNotOptimize(k->Calc());
+      benchmark::DoNotOptimize(k->GetOutputs(&count));
+    }
+  }
+  for (fc::ICalcKernel* k : kernels) fc::DelCalcKernel(k);
+}
+BENCHMARK(BM_KernelAnchor)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public qrvl_bench::MedianReporter {
+ public:
+  RatioReporter() : MedianReporter(Clock::kCpu) {}
+  void Finalize() override {
+    MedianReporter::Finalize();
+    struct Goal {
+      const char* name;
+      const char* what;
+      double goal;
+    } const goals[] = {
+        {"BM_KLineResetAndRepaint", "window rebuilt, four formulas evaluated, static layer repainted", 10},
+        {"BM_KLineZoomIn", "zoom in with its repaint", 5},
+        {"BM_KLineZoomOut", "zoom out with its repaint", 5},
+        {"BM_KLineScroll40", "scroll by 40 pixels with its repaint", 5},
+    };
+    for (const Goal& g : goals) {
+      if (!Has(g.name)) continue;
+      std::printf("%s: %.3f ms CPU (goal under %.0f ms)\n", g.what, Time(g.name), g.goal);
+      for (const char* anchor : {"BM_GridRepaintAnchor", "BM_KernelAnchor"}) {
+        if (HavePair(g.name, anchor)) {
+          std::printf("  %s %.3f ms, ratio %.2fx\n", anchor, Time(anchor), Time(g.name) / Time(anchor));
+        }
+      }
+    }
+    if (Has("BM_KLineMouseMove")) {
+      std::printf("mouse move (cached static layer + dynamic layer): %.3f ms CPU\n", Time("BM_KLineMouseMove"));
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
+}

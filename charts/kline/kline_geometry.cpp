@@ -1,0 +1,142 @@
+// CKLineChartPanelUI: the pixel geometry of the bars (index to x and back, values to y), the
+// scroll by pixels and the zoom to a range of bars, and the coordinate service the drawing
+// objects place themselves through.
+#include <windows.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "charts/indicators/zb_region.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "src/logmgr/fw_log.h"
+
+int CKLineChartPanelUI::XToIndex(int x) const {
+  if (std::fabs(m_dSlotWidth) <= 1e-6 || x < m_rcPrice.left || x > m_rcPrice.right) return INT_MAX;
+  const int i = m_nFirstShow + static_cast<int>((x - m_rcPrice.left) / m_dSlotWidth);
+  if (i < m_nFirstShow) return INT_MAX;
+  return std::min(i, m_nLastShow);
+}
+
+int CKLineChartPanelUI::IndexToX(int index) const {
+  if (index < m_nFirstShow || index > m_nLastShow) return INT_MAX;
+  return static_cast<int>((index - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left);
+}
+
+int CKLineChartPanelUI::IndexToCenterX(int index) const {
+  const int x = IndexToX(index);
+  if (x == INT_MAX) return INT_MAX;
+  return x + std::max(1, static_cast<int>(2 * m_dBodyFifth));
+}
+
+int CKLineChartPanelUI::ValueToY(double value, int region) const {
+  if (region == INT_MAX) region = m_nHoverRegion;
+  if (region == INT_MAX) return INT_MAX;
+  return RegionValueToY(value, region);
+}
+
+double CKLineChartPanelUI::YToValue(int y, int region) const {
+  if (region == INT_MAX) region = m_nHoverRegion;
+  if (region == INT_MAX) return DBL_MAX;
+  return RegionYToValue(region, y);
+}
+
+void CKLineChartPanelUI::ScrollByPixels(int pixels) {
+  const int n = ShowBarCount();
+  if (std::fabs(m_dSlotWidth) <= 1e-6 || n == 0) return;
+  if (m_nLastShow == n - 1 && pixels >= 0) return;
+  m_bLayerDirty = true;
+  int d = static_cast<int>(pixels / m_dSlotWidth);
+  if (d < 0 && m_nFirstShow < 101) KLineDataReq(KLStruct::eDragLeft, false);
+  if (m_nFirstShow + d < 0) d = -m_nFirstShow;
+  if (m_nLastShow + d > n - 1) d = n - 1 - m_nLastShow;
+  m_nFirstShow += d;
+  m_nLastShow += d;
+  ResetCurShowData(false);
+}
+
+void CKLineChartPanelUI::ResetIntervalSelect() {
+  m_nIntervalBeginKey = m_nIntervalEndKey = 0;
+  m_nIntervalX1 = m_nIntervalX2 = INT_MAX;
+  m_rcIntervalGrab1 = m_rcIntervalGrab2 = RECT{};
+}
+
+bool CKLineChartPanelUI::ZoomToRange(int a, int b) {
+  ResetIntervalSelect();
+  const int n = ShowBarCount();
+  if (a < 0 || b < 0 || a >= n || b >= n) return false;
+  if (a > b) std::swap(a, b);
+  if (a < m_nFirstShow || b > m_nLastShow) return false;
+  if (m_nLastShow - m_nFirstShow + 1 <= 35) return false;
+  if (a == m_nFirstShow && b == m_nLastShow) return false;
+  if (b - a < 34) {
+    if (m_nLastShow - a + 1 < 35) {
+      a = m_nLastShow - 34;
+      b = m_nLastShow;
+    } else {
+      b = a + 34;
+    }
+  }
+  m_nFirstShow = std::max(m_nFirstShow, a);
+  m_nLastShow = std::min(m_nLastShow, b);
+  ResetCurShowData(false);
+  return true;
+}
+
+// ---- the drawing objects' coordinate service --------------------------------------------------
+
+int CKLineChartPanelUI::TimeToX(int64_t time) {
+  if (!m_pShowBars) return -1;
+  IndexShownBars();
+  const auto it = std::lower_bound(m_vecShowKeys.begin(), m_vecShowKeys.end(), time);
+  if (it == m_vecShowKeys.end() || *it != time) return -1;
+  const int index = static_cast<int>(it - m_vecShowKeys.begin());
+  if (index < m_nFirstShow || index > m_nLastShow) return -1;
+  return static_cast<int>((index - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left + m_dSlotWidth * 0.5);
+}
+
+int64_t CKLineChartPanelUI::XToTime(int x) {
+  const int index = XToIndex(x);
+  if (index == INT_MAX) return -1;
+  const int64_t key = GetShowBarKey(index);
+  return key > 0 ? key : -1;
+}
+
+int CKLineChartPanelUI::BarsBetween(int x1, int x2) {
+  const int a = XToIndex(x1), b = XToIndex(x2);
+  // Outside the price region there is no bar: count nothing rather than a huge span.
+  if (a == INT_MAX || b == INT_MAX) return 0;
+  return a - b;
+}
+
+int CKLineChartPanelUI::PriceToY(double price) {
+  const int y = ValueToY(price, 0);
+  return y == INT_MAX ? -1 : y;
+}
+
+int CKLineChartPanelUI::PriceToYLinear(double price) {
+  const tagTREGION* r = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
+  if (!r) return 0;
+  const int t = r->plot.top, b = r->plot.bottom;
+  const double M = r->max_value, m = r->min_value;
+  if (M == m) return t + std::abs(b - t) / 2;
+  return b - static_cast<int>(std::abs(b - t) * (price - m) / (M - m) + 0.5);
+}
+
+double CKLineChartPanelUI::YToPrice(int y) {
+  const double v = YToValue(y, 0);
+  return v > 1e10 ? -1.0 : v;
+}
+
+void CKLineChartPanelUI::Invalidate(const RECT* rect) {
+  if (!::IsWindow(m_hWnd)) return;
+  if (rect) {
+    ::InvalidateRect(m_hWnd, rect, FALSE);
+  } else {
+    Invalidate();
+  }
+}
+
+HWND CKLineChartPanelUI::GetHWND() { return GetManager() ? GetManager()->GetPaintWindow() : m_hWnd; }
+
+void CKLineChartPanelUI::OnDrawToolBarClosed(int) { m_bDrawToolBarWanted = false; }

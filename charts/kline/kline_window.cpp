@@ -1,0 +1,478 @@
+// CKLineChartPanelUI: the indicator regions (default formulas, where an added formula goes,
+// evaluation and each region's value grid) and the visible window that every data or window
+// change ends in: slot width, price range, date groups and date labels.
+#include <windows.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "base/text/encoding.h"
+#include "charts/common/chart_draw.h"
+#include "charts/indicators/zb_region.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "data_center/store/stock_category.h"
+#include "src/logmgr/fw_log.h"
+#include "win32/format.h"
+
+namespace {
+
+int32_t GroupKeyOf(bool dayLike, int32_t date) { return dayLike ? date / 100 * 100 : date; }
+
+double RoundHalfAway(double v) { return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5); }
+
+}  // namespace
+
+// ---- bars by position ------------------------------------------------------------------------
+
+void CKLineChartPanelUI::IndexShownBars() const {
+  const KLineBarMap* map = m_pShowBars;
+  const size_t n = map ? map->size() : 0;
+  const int64_t front = n ? map->begin()->first : 0, back = n ? map->rbegin()->first : 0;
+  if (map == m_pIndexedMap && n == m_nIndexedSize && front == m_nIndexedFront && back == m_nIndexedBack &&
+      m_vecShowIndex.size() == n) {
+    return;
+  }
+  m_vecShowKeys.clear();
+  m_vecShowIndex.clear();
+  m_vecShowKeys.reserve(n);
+  m_vecShowIndex.reserve(n);
+  if (map) {
+    for (const auto& entry : *map) {
+      m_vecShowKeys.push_back(entry.first);
+      m_vecShowIndex.push_back(&entry.second);
+    }
+  }
+  m_pIndexedMap = map;
+  m_nIndexedSize = n;
+  m_nIndexedFront = front;
+  m_nIndexedBack = back;
+}
+
+int CKLineChartPanelUI::ShowBarCount() const { return m_pShowBars ? static_cast<int>(m_pShowBars->size()) : 0; }
+
+const KLineBar* CKLineChartPanelUI::GetShowBar(int index) const {
+  if (!m_pShowBars || index < 0 || index >= static_cast<int>(m_pShowBars->size())) return nullptr;
+  IndexShownBars();
+  return m_vecShowIndex[static_cast<size_t>(index)];
+}
+
+int64_t CKLineChartPanelUI::GetShowBarKey(int index) const {
+  if (!m_pShowBars || index < 0 || index >= static_cast<int>(m_pShowBars->size())) return 0;
+  IndexShownBars();
+  return m_vecShowKeys[static_cast<size_t>(index)];
+}
+
+// ---- regions ---------------------------------------------------------------------------------
+
+void CKLineChartPanelUI::InitZB() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  fw::log::LogInfo("CKLineChartPanelUI::InitZB");
+  m_pZBRegionList = std::make_unique<ZBRegionList>(this, GetManager(), 1);
+  m_pZBRegionList->SetChartMode(m_nShowMode);
+  m_vecRegionGrid.clear();
+  AdjustZB();
+}
+
+void CKLineChartPanelUI::AdjustZB() {
+  fw::log::LogInfo("CKLineChartPanelUI::AdjustZB");
+  if (!m_pZBRegionList) return;
+  m_pZBRegionList->Layout(left, top, m_rcChartArea, m_nShowMode != 1, false);
+  // The bars' x range is the price region's; every region's plot shares it.
+  for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) {
+    tagTREGION* r = m_pZBRegionList->GetRegion(i);
+    if (r && !(r->plot.left == 0 && r->plot.right == 0 && r->plot.top == 0 && r->plot.bottom == 0)) {
+      r->plot.left = m_rcPrice.left;
+      r->plot.right = m_rcPrice.right;
+    }
+  }
+}
+
+bool CKLineChartPanelUI::InputZBData() {
+  fw::log::LogInfo("CKLineChartPanelUI::InputZBData");
+  if (!m_pZBRegionList || !m_pShowBars || m_pShowBars->empty()) return false;
+  std::vector<ZBChartBar> bars;
+  bars.reserve(m_pShowBars->size());
+  for (const auto& entry : *m_pShowBars) {
+    const KLineBar& b = entry.second;
+    ZBChartBar z;
+    z.date = b.iDate;
+    z.minute = b.shtMinute;
+    z.open = b.dOpen;
+    z.high = b.dHigh;
+    z.low = b.dLow;
+    z.close = b.dClose;
+    z.amount = b.dAmount;
+    z.volume_lots = b.lVolume;
+    bars.push_back(z);
+  }
+  m_pZBRegionList->SetKLineData(static_cast<int16_t>(m_nPeriod), m_nMarket, m_strCodeA, bars,
+                                static_cast<uint8_t>(m_nQXType));
+  m_pZBRegionList->CalcAllRanges(m_nFirstShow, m_nLastShow + 1, m_dAxisMax, m_dAxisMin);
+  return true;
+}
+
+const RegionGrid* CKLineChartPanelUI::GridOf(int region) const {
+  if (region < 0 || region >= static_cast<int>(m_vecRegionGrid.size())) return nullptr;
+  return &m_vecRegionGrid[static_cast<size_t>(region)];
+}
+
+bool CKLineChartPanelUI::CalcOneZB(unsigned region, bool recalc) {
+  fw::log::LogInfo("CKLineChartPanelUI::CalcOneZB");
+  if (!m_pZBRegionList || !m_pShowBars || m_pShowBars->empty()) return false;
+  tagTREGION* r = m_pZBRegionList->GetRegion(static_cast<int32_t>(region));
+  if (!r) return false;
+  if (recalc) m_pZBRegionList->CalcRegion(static_cast<int32_t>(region));
+  m_pZBRegionList->CalcRange(static_cast<int32_t>(region), m_nFirstShow, m_nLastShow + 1, m_dAxisMax, m_dAxisMin);
+  if (m_vecRegionGrid.size() < static_cast<size_t>(m_pZBRegionList->GetRegionCount())) {
+    m_vecRegionGrid.resize(static_cast<size_t>(m_pZBRegionList->GetRegionCount()));
+  }
+  RegionGrid& grid = m_vecRegionGrid[region];
+  grid = RegionGrid();
+  if (r->max_value == kZBNoMax || r->min_value == kZBNoMin) return false;
+  const int d = GetRegionDecimals(static_cast<int>(region), false);
+  double step = (r->max_value - r->min_value) * 0.125;
+  if (step > 5.0 / std::pow(10.0, d)) {
+    const double scale = std::pow(10.0, d - 1);
+    step = RoundHalfAway(step * scale) / scale;
+  }
+  const bool vol = !r->objects.empty() && IsVolFormula(r->objects[0]->name);
+  r->min_value = vol ? 0.0 : RoundToStep(d, false, r->min_value, step) - step;
+  r->max_value = RoundToStep(d, true, r->max_value, step) + step;
+  grid.steps = step > 0 ? static_cast<int>(RoundHalfAway((r->max_value - r->min_value) / step)) : 0;
+  grid.stepPixels = grid.steps > 0 ? std::abs(r->plot.bottom - r->plot.top) / static_cast<double>(grid.steps) : 0;
+  grid.stepValue = step;
+  return false;
+}
+
+bool CKLineChartPanelUI::CalcAllZB(bool recalc) {
+  fw::log::LogInfo("CKLineChartPanelUI::CalcAllZB");
+  if (!m_pZBRegionList || !m_pShowBars || m_pShowBars->empty()) return false;
+  m_vecRegionGrid.assign(static_cast<size_t>(m_pZBRegionList->GetRegionCount()), RegionGrid());
+  for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) CalcOneZB(static_cast<unsigned>(i), recalc);
+  return true;
+}
+
+void CKLineChartPanelUI::OnZBChanged(int region) {
+  fw::log::LogInfo("CKLineChartPanelUI::OnZBChanged");
+  AdjustZB();
+  if (region == INT_MAX) {
+    CalcAllZB(true);
+  } else {
+    CalcOneZB(static_cast<unsigned>(region), true);
+  }
+  m_bLayerDirty = true;
+  Invalidate();
+}
+
+bool CKLineChartPanelUI::AddZB(const std::wstring& name) {
+  if (!m_pZBRegionList || name.empty()) return false;
+  int32_t index = 0;
+  const int32_t code = m_pZBRegionList->AddZB(WideToAnsi(name), &index);
+  if (code == ZBRegionList::kAddFailed) return true;
+  OnZBChanged(code == ZBRegionList::kAddedToMain ? index : INT_MAX);
+  return true;
+}
+
+bool CKLineChartPanelUI::ChangeRegionZB(int region, const std::wstring& name) {
+  if (!m_pZBRegionList) return false;
+  if (name == L"none") {
+    if (m_pZBRegionList->DelRegion(region)) OnZBChanged(INT_MAX);
+  } else if (m_pZBRegionList->ChangeZB(region, WideToAnsi(name))) {
+    OnZBChanged(region);
+  }
+  return true;
+}
+
+bool CKLineChartPanelUI::DelZBRegion(int region) {
+  if (!m_pZBRegionList || !m_pZBRegionList->DelRegion(region)) return false;
+  OnZBChanged(INT_MAX);
+  return true;
+}
+
+void CKLineChartPanelUI::DelAllZB() {
+  if (!m_pZBRegionList) return;
+  for (int i = m_pZBRegionList->GetRegionCount() - 1; i >= 0; --i) m_pZBRegionList->DelRegion(i);
+}
+
+void CKLineChartPanelUI::FitRegionsToSecurity() {
+  if (!m_pZBRegionList) return;
+  const std::string sh = WideToAnsi(L"沪股通资金流入"), sz = WideToAnsi(L"深股通资金流入");
+  const std::string privateFund = WideToAnsi(L"私募变动");
+  const bool isSh = m_nMarket == 1 && m_strCodeA == "000001";
+  const bool isSz = m_nMarket == 0 && m_strCodeA == "399001";
+  for (int i = m_pZBRegionList->GetRegionCount() - 1; i >= 0; --i) {
+    tagTREGION* r = m_pZBRegionList->GetRegion(i);
+    if (!r || r->objects.empty()) continue;
+    const std::string& name = r->objects[0]->name;
+    if (name == privateFund) {
+      if (m_pZBRegionList->DelRegion(i)) OnZBChanged(INT_MAX);
+    } else if (name == sz) {
+      if (isSh) {
+        ChangeRegionZB(i, L"沪股通资金流入");
+      } else if (!isSz && m_pZBRegionList->DelRegion(i)) {
+        OnZBChanged(INT_MAX);
+      }
+    } else if (name == sh) {
+      if (isSz) {
+        ChangeRegionZB(i, L"深股通资金流入");
+      } else if (!isSh) {
+        DelZBRegion(i);
+      }
+    }
+  }
+}
+
+int CKLineChartPanelUI::GetRegionDecimals(int region, bool skipCompactRule) const {
+  if (!skipCompactRule && region == 0 && m_nShowMode == 1 &&
+      (stockcategory::IsBlock_Ansi(m_nMarket, m_strCodeA) || stockcategory::IsZhiShu_Ansi(m_nMarket, m_strCodeA))) {
+    return 0;
+  }
+  if (m_pZBRegionList) {
+    const tagTREGION* r = m_pZBRegionList->GetRegion(region);
+    if (r && !r->objects.empty() && IsVolFormula(r->objects[0]->name)) return 2;
+  }
+  return m_nDecimals;
+}
+
+int CKLineChartPanelUI::RegionValueToY(double value, int region) const {
+  if (!m_pZBRegionList) return INT_MAX;
+  const tagTREGION* r = m_pZBRegionList->GetRegion(region);
+  if (!r || r->max_value == kZBNoMax || r->min_value == kZBNoMin) return 0;
+  const double M = r->max_value, m = r->min_value;
+  if (value < m || value > M) return INT_MAX;
+  const int t = r->plot.top, b = r->plot.bottom;
+  if (M != m) return b - static_cast<int>(std::abs(b - t) * (value - m) / (M - m) + 0.5);
+  return std::abs(b - t) / 2 + t;
+}
+
+double CKLineChartPanelUI::RegionYToValue(int region, int y) const {
+  if (!m_pZBRegionList) return DBL_MAX;
+  const tagTREGION* r = m_pZBRegionList->GetRegion(region);
+  const RegionGrid* grid = GridOf(region);
+  if (!r || !grid || std::fabs(grid->stepPixels) <= 1e-6) return DBL_MAX;
+  const int t = r->plot.top, b = r->plot.bottom;
+  if (y < t || y > b) return DBL_MAX;
+  return ((std::abs(b - t) + t - y) / grid->stepPixels) * grid->stepValue + r->min_value;
+}
+
+int CKLineChartPanelUI::GetFirstRightBtnPosX(int region) {
+  const tagTREGION* r = m_pZBRegionList ? m_pZBRegionList->GetRegion(region) : nullptr;
+  if (!r) {
+    fw::log::LogWarning("CKLineChartPanelUI::GetFirstRightBtnPosX,非法的 region:%d shareCode:%s", region, m_strCodeA);
+    return INT_MAX;
+  }
+  const RECT h = r->GetHeaderRect();
+  if (region == 0) {
+    // The leftmost right-hand button of the main header: the tools button when no optional
+    // button stands left of it; nothing stands there in compact mode.
+    if (m_nShowMode == 1) return h.right;
+    return h.right - 20 - 88 - 8;
+  }
+  return h.right - 20;
+}
+
+void CKLineChartPanelUI::UpdateHoverRegion() {
+  m_nHoverRegion = INT_MAX;
+  if (!m_pZBRegionList) return;
+  for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) {
+    const RECT& rc = m_pZBRegionList->GetRegion(i)->rect;
+    if (m_ptMouse.x >= rc.left && m_ptMouse.x < rc.right && m_ptMouse.y >= rc.top && m_ptMouse.y < rc.bottom) {
+      m_nHoverRegion = i;
+      return;
+    }
+  }
+}
+
+bool CKLineChartPanelUI::HitTestSubRegion(int* index, POINT pt) const {
+  if (!m_pZBRegionList) return false;
+  for (int i = 1; i < m_pZBRegionList->GetRegionCount(); ++i) {
+    const RECT& rc = m_pZBRegionList->GetRegion(i)->rect;
+    if (pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom) {
+      if (index) *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CKLineChartPanelUI::KeepTodayBar() const {
+  if (!m_pCurPeriodData || m_pCurPeriodData->bars.empty()) return false;
+  const auto& newest = *m_pCurPeriodData->bars.rbegin();
+  return newest.first == kline::DayKey(m_quote.date) && newest.second.lVolume > 0 && m_quote.volume == 0;
+}
+
+bool CKLineChartPanelUI::KeepOverlayTodayBar(const KLineOverlay& overlay) const {
+  if (overlay.bars.empty()) return false;
+  const auto& newest = *overlay.bars.rbegin();
+  return newest.first == kline::DayKey(overlay.quote.date) && newest.second.lVolume > 0 && overlay.quote.volume == 0;
+}
+
+// ---- the visible window ----------------------------------------------------------------------
+
+void CKLineChartPanelUI::ResetCurShowData(bool feed) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  fw::log::LogInfo("CKLineChartPanelUI::ResetCurShowData");
+  m_nFirstKey = 0;
+  m_nEndKey = 0;
+  if (kline::IsIntradayPeriod(m_nPeriod)) return;
+  if (m_pShowBars && !m_pShowBars->empty()) {
+    IndexShownBars();
+    const int n = static_cast<int>(m_vecShowKeys.size());
+    if (m_nFirstShow < 0 || m_nLastShow > n - 1) {
+      fw::log::LogWarning("CKLineChartPanelUI::ResetCurShowData index invalid !");
+    }
+    const double w = std::abs(m_rcPrice.right - m_rcPrice.left);
+    const float cap = static_cast<float>((w - 5) / 35);
+    if (m_nFirstShow == m_nLastShow) {
+      m_dSlotWidth = cap;
+    } else {
+      const float slot = static_cast<float>((w - 5) / (m_nLastShow - m_nFirstShow + 1));
+      m_dSlotWidth = std::min(slot, cap);
+    }
+    m_dBodyFifth = m_dSlotWidth / 5;
+    m_dBodyWidth = 4 * m_dBodyFifth;
+    // The walks stop at the ends of the map: no bar outside it is read.
+    const int first = std::min(std::max(m_nFirstShow, 0), n - 1);
+    const int last = std::min(m_nLastShow, n - 1);
+    const KLineBar& b0 = *m_vecShowIndex[static_cast<size_t>(first)];
+    const int64_t previousFirst = m_nFirstKey;
+    m_nFirstKey = m_vecShowKeys[static_cast<size_t>(first)];
+    if (m_nFirstKey != previousFirst || m_nRememberedFirstKey == 0) m_nRememberedFirstKey = m_nFirstKey;
+    m_dLowest = b0.dLow;
+    m_dHighest = b0.dHigh;
+    m_dMinAmount = m_dMaxAmount = b0.dAmount;
+    m_nLowestIndex = m_nHighestIndex = m_nMinAmountIndex = m_nMaxAmountIndex = m_nFirstShow;
+    const bool dayLike = kline::IsDayLikePeriod(m_nPeriod);
+    m_vecDateGroups.clear();
+    m_vecDateGroups.push_back(DateGroup{GroupKeyOf(dayLike, b0.iDate), m_nFirstShow, m_rcPrice.left, 1});
+    m_nEndKey = last + 1 < n ? m_vecShowKeys[static_cast<size_t>(last + 1)] : m_vecShowKeys.back();
+    for (int i = first + 1; i <= last; ++i) {
+      const KLineBar& b = *m_vecShowIndex[static_cast<size_t>(i)];
+      if (b.dHigh >= m_dHighest) m_dHighest = b.dHigh, m_nHighestIndex = i;
+      if (b.dLow <= m_dLowest) m_dLowest = b.dLow, m_nLowestIndex = i;
+      if (b.dAmount > m_dMaxAmount) {
+        m_dMaxAmount = b.dAmount, m_nMaxAmountIndex = i;
+      } else if (b.dAmount < m_dMinAmount) {
+        m_dMinAmount = b.dAmount, m_nMinAmountIndex = i;
+      }
+      const int32_t key = GroupKeyOf(dayLike, b.iDate);
+      if (key == m_vecDateGroups.back().key) {
+        ++m_vecDateGroups.back().count;
+      } else {
+        m_vecDateGroups.push_back(
+            DateGroup{key, i, static_cast<int32_t>((i - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left), 1});
+      }
+    }
+    m_dAxisMin = m_dLowest;
+    m_dAxisMax = m_dHighest;
+    ScaleOverlays();
+    if (std::fabs(m_dAxisMax - m_dAxisMin) <= 1e-6) {
+      m_dAxisMax = m_dAxisMax + 0.05 * m_dHighest;
+      m_dAxisMin = std::max(0.0, m_dAxisMin - 0.05 * m_dAxisMin);
+    }
+    if (feed) InputZBData();
+    CalcAllZB(false);
+    ResetCurDataRule();
+    fw::log::LogInfo("CKLineChartPanelUI::ResetCurShowData  end");
+  }
+  m_bLayerDirty = true;
+  Invalidate();
+}
+
+void CKLineChartPanelUI::ResetCurDataRule() {
+  fw::log::LogInfo("CKLineChartPanelUI::ResetCurDataRule");
+  m_vecDateLabels.clear();
+  if (kline::IsDayLikePeriod(m_nPeriod)) {
+    ResetXDayRule();
+  } else {
+    ResetXMinuteRule();
+  }
+}
+
+void CKLineChartPanelUI::ResetXDayRule() {
+  if (m_vecDateGroups.empty()) return;
+  // A negative width finds the period's first entry: it tells whether the period has a list.
+  if (kline::LabelGapOf(m_nPeriod, -1.0) == 0) return;
+  int g = 0;
+  if (std::fabs(m_dSlotWidth) <= 1e-6) {
+    g = static_cast<int>(m_vecDateGroups.size()) - 1;
+  } else {
+    g = kline::LabelGapOf(m_nPeriod, m_dSlotWidth);
+    if (g == 0) g = 1;
+  }
+  if (g == 0) {
+    fw::log::LogWarning("CKLineChartPanelUI::ResetXDayRule invalid data monthGap = 0");
+    return;
+  }
+  int lastYear = 0;
+  for (const DateGroup& group : m_vecDateGroups) {
+    const int y = group.key / 10000, m = group.key / 100 % 100;
+    if (g >= 12) {
+      if (y == lastYear || y % (g / 12) != 0) continue;
+    } else if ((m + 12) % g != 0) {
+      continue;
+    }
+    std::wstring text;
+    if (g >= 12 || m_nPeriod == kline::kPeriodYear) {
+      text = platform::FormatW(L"%d", y);
+    } else if (y == lastYear) {
+      text = platform::FormatW(L"%.2d", m);
+    } else {
+      text = platform::FormatW(L"%d-%.2d", y, m);
+    }
+    m_vecDateLabels.push_back(DateLabel{group.x, text});
+    lastYear = y;
+  }
+}
+
+void CKLineChartPanelUI::ResetXMinuteRule() {
+  if (m_vecDateGroups.empty() || !m_pShowBars || m_pShowBars->empty()) return;
+  if (kline::LabelGapOf(m_nPeriod, -1.0) == 0) return;
+  const bool zero = std::fabs(m_dSlotWidth) <= 1e-6;
+  int g = zero ? 0 : kline::LabelGapOf(m_nPeriod, m_dSlotWidth);
+  const bool fine = m_nPeriod == kline::kPeriodMin1 || m_nPeriod == kline::kPeriodMin5;
+  if (fine && (zero || g == 0)) {
+    const int n = ShowBarCount();
+    const int first = std::max(m_nFirstShow, 0), last = std::min(m_nLastShow, n - 1);
+    if (first > last) return;
+    int d = GetShowBar(first)->iDate;
+    int year = d / 10000;
+    for (int i = first; i <= last; ++i) {
+      const KLineBar& b = *GetShowBar(i);
+      const int x = i < m_nFirstShow || i > m_nLastShow
+                        ? INT_MAX
+                        : static_cast<int>((i - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left);
+      if (b.iDate == d) {
+        if (b.shtMinute % 30 == 0) {
+          m_vecDateLabels.push_back(DateLabel{x, platform::FormatW(L"%.2d:%.2d", b.shtMinute / 60, b.shtMinute % 60)});
+        }
+        continue;
+      }
+      const int y = b.iDate / 10000;
+      if (y == year) {
+        m_vecDateLabels.push_back(DateLabel{x, platform::FormatW(L"%.2d/%.2d", b.iDate / 100 % 100, b.iDate % 100)});
+      } else {
+        m_vecDateLabels.push_back(
+            DateLabel{x, platform::FormatW(L"%.4d/%.2d/%.2d", y, b.iDate / 100 % 100, b.iDate % 100)});
+        year = y;
+      }
+      d = b.iDate;
+    }
+    return;
+  }
+  if (zero) g = static_cast<int>(m_vecDateGroups.size()) - 1;
+  if (g == 0) g = 1;
+  int year = m_vecDateGroups.front().key / 10000;
+  for (size_t i = 0; i < m_vecDateGroups.size(); i += static_cast<size_t>(g)) {
+    const DateGroup& group = m_vecDateGroups[i];
+    if (group.key < 100) continue;
+    const int y = group.key / 10000, m = group.key / 100 % 100, day = group.key % 100;
+    if (y == year) {
+      m_vecDateLabels.push_back(DateLabel{group.x, platform::FormatW(L"%.2d/%.2d", m, day)});
+    } else {
+      m_vecDateLabels.push_back(DateLabel{group.x, platform::FormatW(L"%.4d/%.2d/%.2d", y, m, day)});
+      year = y;
+    }
+  }
+}

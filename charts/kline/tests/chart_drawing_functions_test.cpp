@@ -1,0 +1,125 @@
+// The drawing functions of indicator outputs in the K-line chart's bar geometry, on formulas
+// written for the test: STICKLINE at the body width, DRAWTEXTEX placed in the plot, own colours
+// in the title, a flat region, FILLRGN with its conditions and crossings.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "charts/kline/tests/kline_chart_fixture.h"
+
+namespace kline_tests {
+namespace {
+
+// Drawing functions in the chart's geometry, on formulas written for the test.
+const char kDrawFormulas[] = R"(
+formula KOWN
+id 9201
+desc own colours
+region sub
+body
+A:C,COLORFF0000;
+B:C*1.01,COLOR00FF00;
+STICKLINE(1,H,L,8,0),COLOR0000FF;
+DRAWTEXTEX(1,5,0.5,0.5,'left5'),COLOR0000FF;
+end
+
+formula KFILL
+id 9203
+desc fill
+region sub
+body
+LN:C;
+FILLRGN(C,10,C>10,COLORRED,C<=10,COLORGREEN);
+end
+
+formula KFLAT
+id 9202
+desc flat
+region sub
+body
+STICKLINE(1,5,5,8,0),COLOR0000FF;
+DRAWTEXTEX(1,0,0.5,0.5,'flat'),COLOR0000FF;
+end
+)";
+
+class KLineDrawingTest : public KLineChartTest {
+ protected:
+  void SetUp() override {
+    KLineTest::SetUp();
+    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
+    std::string templ = (std::filesystem::temp_directory_path() / "kline_program_XXXXXX").string();
+    folder_ = mkdtemp(templ.data());
+    std::filesystem::create_directories(folder_ + "/formulas");
+    for (int g = 0; g < 8; ++g) {
+      const std::string name = "/group" + std::to_string(g) + ".fml";
+      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder_ + "/formulas" + name);
+    }
+    std::ofstream(folder_ + "/formulas/group0.fml", std::ios::app) << kDrawFormulas;
+    ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH}));
+  }
+};
+
+TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
+  auto chart = FedChart(DayBars(60));
+  ASSERT_TRUE(chart->AddZB(L"KOWN"));
+  ASSERT_TRUE(chart->AddZB(L"KFLAT"));
+  ASSERT_EQ(4, chart->RegionList()->GetRegionCount());
+  const tagTREGION* own = chart->RegionList()->GetRegion(2);
+  DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); });
+  // STICKLINE width 8: exactly the candle body.
+  const int h = static_cast<int>(0.5 * chart->m_dBodyWidth);
+  const int body = 2 * h + (chart->m_dBodyWidth > 2 * h ? 1 : 0);
+  size_t sticks = 0;
+  for (const DrawOp& op : OpsOf(ops, "fill_rect")) {
+    if (op.brush != Bgr(0x0000FF)) continue;
+    ++sticks;
+    EXPECT_EQ(body, op.rect.right - op.rect.left);
+  }
+  EXPECT_EQ(60u, sticks);
+  // DRAWTEXTEX alignment 5 is left: the text starts at the middle of the plot.
+  const DrawOp* left = TextOp(ops, L"left5");
+  ASSERT_NE(nullptr, left);
+  EXPECT_EQ(own->plot.left + (own->plot.right - own->plot.left) / 2, left->rect.left);
+  // Own colours in the title; the palette does not move for them.
+  const DrawOps titles = Record(*chart, [&](HDC dc) { chart->PaintRegionTitle(dc, 2); });
+  std::vector<COLORREF> colours;
+  for (const DrawOp& op : OpsOf(titles, "text")) {
+    if (op.text.rfind(L"A : ", 0) == 0 || op.text.rfind(L"B : ", 0) == 0) colours.push_back(op.text_color);
+  }
+  EXPECT_EQ((std::vector<COLORREF>{Bgr(0xFF0000), Bgr(0x00FF00)}), colours);
+
+  // A flat region draws its sticks as lines and still places DRAWTEXTEX.
+  const tagTREGION* flat = chart->RegionList()->GetRegion(3);
+  ASSERT_LT(flat->max_value - flat->min_value, 0.0001);
+  ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 3); });
+  EXPECT_TRUE(OpsOf(ops, "fill_rect").empty());
+  EXPECT_NE(nullptr, TextOp(ops, L"flat"));
+}
+
+TEST_F(KLineDrawingTest, FillRegionsFollowTheirConditionsAndSplitAtCrossings) {
+  // Closes from 9.5 rising by 0.05 a bar cross 10 once.
+  KLineBarMap bars;
+  int date = 20240102;
+  for (int i = 0; i < 20; ++i) {
+    const double c = 9.5 + 0.05 * i + 0.001;
+    bars[kline::DayKey(date)] = MakeBar(date, c, c + 0.02, c - 0.02, c, c - 0.05);
+    date = NextWeekday(date);
+  }
+  auto chart = FedChart(bars);
+  ASSERT_TRUE(chart->AddZB(L"KFILL"));
+  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); });
+  size_t red = 0, green = 0, triangles = 0;
+  for (const DrawOp& op : ops.ops()) {
+    if (op.kind != "polygon") continue;
+    red += op.brush == Bgr(0xFF0000);
+    green += op.brush == Bgr(0x00FF00);
+    triangles += op.points.size() == 3;
+  }
+  EXPECT_GT(red, 0u);
+  EXPECT_GT(green, 0u);
+  EXPECT_EQ(2u, triangles);  // the crossing bar pair only
+  EXPECT_EQ(20u, red + green);  // 19 bar pairs, the crossing one in two triangles
+}
+
+}  // namespace
+}  // namespace kline_tests

@@ -1,0 +1,165 @@
+// What the K-line drawing and window tests share: the application fixture with the shipped
+// formula set opened on the real calcplug and the text bundle loaded, charts fed with bars built
+// to order and laid out without a window, and the recorded drawing of one paint step.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "charts/common/chart_draw.h"
+#include "charts/common/chart_palette.h"
+#include "charts/indicators/zb_mgr.h"
+#include "charts/indicators/zb_region.h"
+#include "charts/kline/tests/kline_test_util.h"
+#include "platform/gdi_recorder.h"
+
+namespace kline_tests {
+
+using platform::gdi::DrawOp;
+using platform::gdi::DrawOps;
+
+// 0xAARRGGBB as the recorder reports colours (0x00BBGGRR).
+constexpr COLORREF Bgr(uint32_t argb) {
+  return static_cast<COLORREF>(((argb & 0xFF) << 16) | (argb & 0xFF00) | ((argb >> 16) & 0xFF));
+}
+
+inline KLineBar MakeBar(int date, double open, double high, double low, double close, double preClose,
+                        int64_t volume = 1000, int minute = 0) {
+  KLineBar b;
+  b.iDate = date;
+  b.shtMinute = static_cast<int16_t>(minute);
+  b.lPeriodDate = b.lTime = b.lTime2 = b.lTime3 = date;
+  b.dOpen = open;
+  b.dHigh = high;
+  b.dLow = low;
+  b.dClose = close;
+  b.dPreClose = preClose;
+  b.dAmount = close * static_cast<double>(volume) * 100;
+  b.lVolume = volume;
+  return b;
+}
+
+// The next weekday after yyyymmdd (months of 28 days are enough for the tests' calendars).
+inline int NextWeekday(int date) {
+  int y = date / 10000, m = date / 100 % 100, d = date % 100;
+  const int dow = static_cast<int>((kline::MakeUtcSeconds(date, 0) / 86400 + 4) % 7);  // 0 Sunday
+  d += dow == 5 ? 3 : dow == 6 ? 2 : 1;
+  if (d > 28) {
+    d -= 28;
+    if (++m > 12) m = 1, ++y;
+  }
+  return y * 10000 + m * 100 + d;
+}
+
+// `count` day bars from `start`, a gentle zigzag around 10.
+inline KLineBarMap DayBars(int count, int start = 20240102, double base = 10) {
+  KLineBarMap bars;
+  int date = start;
+  double close = base;
+  for (int i = 0; i < count; ++i) {
+    const double next = close + ((i % 3) - 1) * 0.1;
+    bars[kline::DayKey(date)] =
+        MakeBar(date, close, std::max(close, next) + 0.05, std::min(close, next) - 0.05, next, close, 1000 + 10 * i);
+    close = next;
+    date = NextWeekday(date);
+  }
+  return bars;
+}
+
+class KLineChartTest : public KLineTest {
+ protected:
+  void SetUp() override {
+    KLineTest::SetUp();
+    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
+    std::string templ = (std::filesystem::temp_directory_path() / "kline_program_XXXXXX").string();
+    folder_ = mkdtemp(templ.data());
+    std::filesystem::create_directories(folder_ + "/formulas");
+    for (int g = 0; g < 8; ++g) {
+      const std::string name = "/group" + std::to_string(g) + ".fml";
+      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder_ + "/formulas" + name);
+    }
+    ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH}));
+  }
+  void TearDown() override {
+    window_.reset();
+    ZBMgr::GetInstance().ResetForTesting();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    KLineTest::TearDown();
+  }
+
+  // A full-mode chart at `period` holding `bars` (no security bound), laid out over the
+  // rectangle and showing every bar.
+  std::unique_ptr<CKLineChartPanelUI> FedChart(const KLineBarMap& bars, RECT rc = RECT{0, 0, 800, 600},
+                                               int period = kline::kPeriodDay) {
+    auto chart = NewChart();
+    chart->SetShowMode(0);
+    chart->SetPeriod(period);
+    Feed(*chart, bars, period);
+    chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
+    ShowAll(*chart);
+    return chart;
+  }
+  static void Feed(CKLineChartPanelUI& chart, const KLineBarMap& bars, int period) {
+    chart.GetPeriodData(period)->bars = bars;
+    chart.m_pCurPeriodData = chart.GetPeriodData(period);
+    chart.ResetQXData();
+    chart.SelectShownBars();
+  }
+  static void ShowAll(CKLineChartPanelUI& chart) {
+    chart.m_nFirstShow = 0;
+    chart.m_nLastShow = chart.ShowBarCount() - 1;
+    chart.ResetCurShowData(true);
+  }
+
+  // The operations one step draws on a memory DC of the chart's size with its font selected.
+  static DrawOps Record(CKLineChartPanelUI& chart, const std::function<void(HDC)>& step) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 1000, 800);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    HFONT font = CreateChartFont(chart.m_nFontHeight, FW_NORMAL, chart.m_strFontFace.c_str());
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    DrawOps ops;
+    {
+      platform::gdi::Recorder recorder;
+      step(dc);
+      ops = recorder.ops();
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBmp);
+    DeleteObject(font);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return ops;
+  }
+  static std::vector<DrawOp> OpsOf(const DrawOps& ops, const std::string& kind) { return ops.Of(kind).ops(); }
+  static const DrawOp* TextOp(const DrawOps& ops, const std::wstring& text) {
+    for (const auto& op : ops.ops()) {
+      if (op.kind == "text" && op.text == text) return &op;
+    }
+    return nullptr;
+  }
+  static std::vector<std::wstring> RegionNames(CKLineChartPanelUI& chart) {
+    std::vector<std::wstring> names;
+    ZBRegionList* list = chart.RegionList();
+    for (int i = 0; list && i < list->GetRegionCount(); ++i) names.push_back(list->GetRegionZBName(i));
+    return names;
+  }
+
+  // A window holding one K-line chart in full mode.
+  CKLineChartPanelUI* OpenChart(int width, int height) {
+    window_ = std::make_unique<duitest::MarkupWindow>(duitest::InWindow(
+        L"<VerticalLayout bkcolor=\"#FF090910\"><KLineChartPanel name=\"kl\"/></VerticalLayout>", width, height));
+    HWND hwnd = window_->Open(0, 0, width, height);
+    PumpUntilIdle();
+    return Find<CKLineChartPanelUI>(hwnd, L"kl");
+  }
+
+  std::string folder_;
+};
+
+}  // namespace kline_tests
