@@ -98,7 +98,7 @@ void SingleStockPanel::PushHQInfo(const HStockHq& quote) {
       fw::log::LogError(L"[SingleStockPanel] [PushHQInfo] GetMarketStatus获取交易状态失败， setcode[%d], code[%s]",
                         GetStockSetcode(), GetStockCode());
     }
-    stateText = GetTradeStatusText(marketStatus);
+    stateText = data_center::GetTradeStatusText(marketStatus);
   }
   if (DuiLib::CControlUI* tingpai = Slot(qs::kTingPai)) tingpai->SetVisible(suspended_);
   SetRole(qs::kTradeState, stateText);

@@ -164,7 +164,7 @@ void SingleStockPanel::ClearTradeLists() {
         hidBar = true;
         continue;
       }
-      auto* column = static_cast<DuiLib::CContainerUI*>(child->GetInterface(L"HorizontalLayout"));
+      auto* column = child->GetInterface(L"HorizontalLayout") ? dynamic_cast<DuiLib::CContainerUI*>(child) : nullptr;
       if (column && column->GetCount() > 0 && column->GetItemAt(0)->GetInterface(L"List")) EmptyItems(column->GetItemAt(0));
     }
     if (hidBar) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "data_center/datacenter_signal.h"
+#include "data_center/structs/quote_push_records.h"
 #include "charts/common/price_color.h"
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
@@ -45,7 +46,7 @@ class SingleStockLiveTest : public SingleStockPanelTest {
     std::unique_ptr<SingleDetailPanelEnterBase> command;
     CreateSingleDetailListEnterCommand(0, list, &command);
     const int32_t id = controller_->UpdateShowSingleDetailEnterInfo(std::move(command));
-    controller_->ShowSingleStock(1, L"600000", L"", id, nullptr, 18, {});
+    controller_->ShowSingleStock(1, L"600000", L"", id, Pump(), 18, {});
     PumpUntilIdle();
     return Panel();
   }

@@ -17,6 +17,7 @@
 #include "app/shell/tests/test_frame.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "panels/stock/single/single_stock_panel.h"
@@ -120,7 +121,20 @@ class SingleStockPanelTest : public qrvl_testing::AppFixture {
     AppFixture::TearDown();
   }
 
-  virtual MainPanelController::Services MakeServices() { return MainPanelController::Services(); }
+  // The program's creator; the chart's web-data requests go to the fixture's web client, which
+  // the fixture stops before the network goes.
+  virtual MainPanelController::Services MakeServices() {
+    MainPanelController::Services s;
+    s.detailPanelCreator = [this](int32_t kind, const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump) {
+      return UseTestWebClient(CreateDetailPanel(kind, owners, pump));
+    };
+    return s;
+  }
+  SingleDetailPanelBase* UseTestWebClient(SingleDetailPanelBase* panel) {
+    auto* single = dynamic_cast<SingleStockPanel*>(panel);
+    if (single && single->GetChart()) single->GetChart()->SetWebClient(&web_client());
+    return panel;
+  }
 
   void MakeController() {
     MainPanelController::Services s = MakeServices();
@@ -147,7 +161,7 @@ class SingleStockPanelTest : public qrvl_testing::AppFixture {
     store->UpdateMarketCodes(1, 1, "",
                              {Entry("600000", 2, "浦发银行"), Entry("600036", 2, "招商银行"),
                               Entry("688001", 4, "华兴源创", 2, (1 << 9) | (1 << 12)), Entry("900901", 3, "云赛B股"),
-                              Entry("600519", 2, "贵州茅台", 3)});
+                              Entry("600519", 2, "贵州茅台", 3), Entry("000001", 1, "上证指数")});
     store->UpdateMarketCodes(0, 1, "",
                              {Entry("000001", 7, "平安银行"), Entry("200002", 8, "万科B"),
                               Entry("300750", 10, "宁德时代", 2, (1 << 10) | (1 << 11))});
@@ -155,10 +169,12 @@ class SingleStockPanelTest : public qrvl_testing::AppFixture {
 
   // Opens the stock through the controller, as a list does; the panel of kind 1.
   SingleStockPanel* Open(int32_t setcode, const std::wstring& code) {
-    controller_->ShowSingleStock(setcode, code, L"", 0, nullptr, 18, {});
+    controller_->ShowSingleStock(setcode, code, L"", 0, Pump(), 18, {});
     PumpUntilIdle();
     return Panel();
   }
+  // The frame's pump, as the main panel hands its own to the controller.
+  DuiLib::CNotifyPump* Pump() const { return frame_.get(); }
   SingleStockPanel* Panel() const {
     return static_cast<SingleStockPanel*>(controller_ ? controller_->GetDetailPanel(kDetailSingleStock) : nullptr);
   }

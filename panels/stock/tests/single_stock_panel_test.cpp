@@ -75,7 +75,7 @@ TEST_F(SingleStockPanelTest, ALayoutThatDoesNotBuildFailsCreateWithItsLine) {
   EXPECT_NE(nullptr, built->GetChart());
   EXPECT_NE(nullptr, built->GetClearSwitch());
   EXPECT_NE(nullptr, Named(built, L"level2_Sellchange10"));
-  EXPECT_EQ(built, static_cast<SingleStockPanel*>(built->GetInterface(L"isinglestockhanlder") ? built : nullptr));
+  EXPECT_EQ(static_cast<ISingleStockHanlder*>(built), built->GetInterface(L"isinglestockhanlder"));
 }
 
 TEST_F(SingleStockPanelTest, BindingTheSameStockAgainOnlyReappliesThePeriod) {
@@ -128,14 +128,14 @@ TEST_F(SingleStockPanelTest, FullScreenLivesInTheLayoutAndSurvivesPagingAndNewPa
   EXPECT_EQ(L"退出全屏", std::wstring(panel->GetClearSwitch()->GetToolTip().GetData()));
 
   // Paging to an index keeps the layout's state for the panel shown there.
-  controller_->ShowIndexStock(1, L"000001", L"", 0, nullptr, {});
+  controller_->ShowIndexStock(1, L"000001", L"", 0, Pump(), {});
   PumpUntilIdle();
   EXPECT_TRUE(Layout()->IsFullScreen());
 
   // A panel made while the layout remembers full screen starts in it.
   DetailPanelOwners owners;
   owners.layout = Layout();
-  auto* second = static_cast<SingleStockPanel*>(CreateSingleStockPanel(owners, nullptr));
+  auto* second = static_cast<SingleStockPanel*>(UseTestWebClient(CreateSingleStockPanel(owners, Pump())));
   ASSERT_NE(nullptr, second);
   PumpUntilIdle();
   EXPECT_EQ(1u, second->GetClearSwitch()->GetTag());
@@ -317,6 +317,8 @@ class SingleStockRefreshTest : public SingleStockPanelTest {
     store->UpdateCWInfo(1, {finance});
   }
   void TearDown() override {
+    ZxgMgrCenter::GetInstance()->SetWebClient(nullptr);
+    ZxgMgrCenter::GetInstance()->Clear();
     data_center::CPTDBEngine::GetInstance()->SetBlockFileData(nullptr);
     SingleStockPanelTest::TearDown();
   }
@@ -326,7 +328,13 @@ class SingleStockRefreshTest : public SingleStockPanelTest {
 TEST_F(SingleStockRefreshTest, StoreFactsOfEachStockReachTheirLabels) {
   SingleStockPanel* panel = Open(1, L"600000");
   ASSERT_NE(nullptr, panel);
-  ASSERT_EQ(0, ZxgMgrCenter::GetInstance()->AddToZxg(1, L"600036", 0));
+  // The service's watch-list holds 600036.
+  qrvl_testing::HttpReply list;
+  list.headers = {{"Content-Type", "application/json"}};
+  list.body = "{\"status\":\"1\",\"data\":[{\"groupId\":1,\"list\":[{\"stockCode\":\"600036.XSHG\",\"groupId\":1}]}]}";
+  ASSERT_TRUE(web_service().Script("IDR_URL_GET_ALL_ZXG_LIST", list));
+  ZxgMgrCenter::GetInstance()->SetWebClient(&web_client());
+  ZxgMgrCenter::GetInstance()->Load();
   ASSERT_TRUE(RunUntil([] { return ZxgMgrCenter::GetInstance()->IsInZxg(1, L"600036", -1); }));
   const struct {
     int16_t market;
