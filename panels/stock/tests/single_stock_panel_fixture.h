@@ -78,13 +78,16 @@ inline structs::HStockHq FullQuote(double now = 10.05, double preClose = 10.0) {
 
 class SingleStockPanelTest : public qrvl_testing::AppFixture {
  protected:
-  static constexpr const wchar_t* kHarness =
-      L"<Window size=\"1100,720\"><VerticalLayout name=\"main_panel\" bkcolor=\"#FF101014\">"
+  // The page area of the main window, at |size|.
+  static std::wstring Harness(SIZE size) {
+    return L"<Window size=\"" + std::to_wstring(size.cx) + L"," + std::to_wstring(size.cy) +
+           L"\"><VerticalLayout name=\"main_panel\" bkcolor=\"#FF101014\">"
       L"<TagTabLayout name=\"global_page_tag\" height=\"30\" itemMinWidth=\"60\"/>"
       L"<TabLayout name=\"global_page_tag_tablayout\">"
       L"<TabLayout name=\"main_market_tab\"/><TabLayout name=\"yunying_tablayout\"/>"
       L"<SingleDetailTabLayout name=\"singledetail_tablayout\"/>"
-      L"</TabLayout></VerticalLayout></Window>";
+           L"</TabLayout></VerticalLayout></Window>";
+  }
 
   void SetUp() override {
     AppFixture::SetUp();
@@ -96,8 +99,8 @@ class SingleStockPanelTest : public qrvl_testing::AppFixture {
     text << in.rdbuf();
     ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str()));
     SeedCodes();
-    frame_ = std::make_unique<shell_test::MarkupFrame>(kHarness);
-    hwnd_ = frame_->Open(1100, 720);
+    frame_ = std::make_unique<shell_test::MarkupFrame>(Harness(FrameSize()));
+    hwnd_ = frame_->Open(FrameSize().cx, FrameSize().cy);
     ASSERT_NE(nullptr, hwnd_);
     mainPanel_ = new pagectl_test::FakeMainPanel();
     mainPanel_->SetVisible(false);
@@ -106,7 +109,7 @@ class SingleStockPanelTest : public qrvl_testing::AppFixture {
     global_ = Find<DuiLib::CTabLayoutUI>(hwnd_, L"global_page_tag_tablayout");
     market_ = Find<DuiLib::CTabLayoutUI>(hwnd_, L"main_market_tab");
     ASSERT_TRUE(bar_ && global_ && market_);
-    bar_->SetAvailableWidth(1100);
+    bar_->SetAvailableWidth(FrameSize().cx);
     MakeController();
   }
 
@@ -155,6 +158,8 @@ class SingleStockPanelTest : public qrvl_testing::AppFixture {
     info.iAttribute = attribute;
     return info;
   }
+
+  virtual SIZE FrameSize() const { return SIZE{1100, 720}; }
 
   virtual void SeedCodes() {
     auto* store = data_center::CPTDBEngine::GetInstance();
