@@ -90,6 +90,7 @@ bool SingleStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
 // ---- binding ------------------------------------------------------------------------------
 
 bool SingleStockPanel::Bind(int32_t setcode, const std::wstring& code, int32_t commandId) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   fw::log::LogInfo(L"[SingleStockPanel] Bind Begin， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
   if (SingleDetailPanelBase::Bind(setcode, code, commandId)) {
     controller_->SetListener(this);
@@ -198,6 +199,7 @@ void SingleStockPanel::OnApplyAllScreen(DuiLib::TNotifyUI& msg) {
 void SingleStockPanel::OnClearSwitchClick(DuiLib::TNotifyUI&) { ToggleClearSwitch(); }
 
 void SingleStockPanel::ToggleClearSwitch() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!clearSwitch_) {
     fw::log::LogError(L"SingleStockPanel::ToggleClearSwitch|ss_clear_switch_ is null!");
     return;

@@ -31,6 +31,7 @@
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_handler.h"
 #include "platform/sigslot/sigslot.h"
+#include "platform/threading/thread_checker.h"
 
 class CKLineChartPanelUI;
 class CSingleStockMarketController;
@@ -184,6 +185,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   ISingleStockIndicatorChart* indicatorChart_ = nullptr;
   // The chart view handed on when paging to another kind and taken over from an index.
   SingleDetailRememberState chartView_;
+  platform::ThreadChecker threadChecker_;
 
   DUI_DECLARE_MESSAGE_MAP()
 };

@@ -71,6 +71,7 @@ const wchar_t* MarketTypeKey(int16_t type) {
 std::wstring SingleStockPanel::Price(double value, int width) const { return FormatQuotePrice(value, decimals_, width); }
 
 void SingleStockPanel::PushHQInfo(const HStockHq& quote) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   const auto& depth = quote.depth;
   // 2. The previous close first: every colour below compares with it.
   if (IsInvalidQuoteDouble(quote.dPreClose)) {
@@ -260,6 +261,7 @@ void SingleStockPanel::UpdateLimitPrices(double upper, double lower) {
 }
 
 void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code, const std::wstring& name) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   auto* store = data_center::CPTDBEngine::GetInstance();
   const std::string narrow = WideToAnsi(code);
   data_center::MarketCodeInfo entry;

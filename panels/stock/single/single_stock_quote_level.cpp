@@ -43,6 +43,7 @@ void SingleStockPanel::BlankRoles(std::initializer_list<int32_t> roles) {
 }
 
 void SingleStockPanel::SwitchQuoteLevel() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (detailsLayout_) {
     detailsLayout_->SetFixedWidth(level2Mode_ ? kLevel2Width : kLevel1Width);
     detailsLayout_->SelectItem(level2Mode_ ? 1 : 0);
@@ -187,6 +188,7 @@ void SingleStockPanel::ClearTradeLists() {
 }
 
 void SingleStockPanel::OnMarketStatusChanged(int32_t status) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   data_center::structs::HStockHq quote;
   if (data_center::CPTDBEngine::GetInstance()->GetCurrStockData(static_cast<int16_t>(GetStockSetcode()),
                                                                  WideToAnsi(GetStockCode()), quote)) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
 #include "charts/common/price_color.h"
@@ -96,6 +97,17 @@ TEST_F(SingleStockLiveTest, PictureOfTheLivePanel) {
   quote_server().Tick();
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_panel_live");
+  // The level-2 layout after the account gains the right, with a change on two levels.
+  SetLevel2Right(true);
+  GetUserLoginSignal()(5);
+  ASSERT_TRUE(panel->IsLevel2Mode());
+  structs::HStockHq quote = FullQuote();
+  panel->PushHQInfo(quote);
+  quote.depth.vSellv[0] += 300;
+  quote.depth.vBuyv[6] -= 120;
+  panel->PushHQInfo(quote);
+  PumpUntilIdle();
+  SavePng(hwnd_, "single_stock_panel_level2");
 }
 
 }  // namespace
