@@ -60,3 +60,30 @@ std::wstring FormatNumberWithUnit(int64_t value) {
   }
   return text.append(unit);
 }
+
+namespace {
+
+// Fixed notation with two decimals, rounded to nearest as a stream does.
+std::wstring TwoDecimalsWithUnit(double quotient, const wchar_t* unit) {
+  char digits[64];
+  const int n = std::snprintf(digits, sizeof(digits), "%.2f", quotient);
+  if (n < 0 || n >= static_cast<int>(sizeof(digits))) return std::wstring();
+  return std::wstring(digits, digits + n) + unit;
+}
+
+// The quotient cut toward zero, in 64 bits (a double converted outside int64 would be undefined,
+// and |v| / 10000 always fits).
+std::wstring WholeWithUnit(int64_t value, int64_t divisor, const wchar_t* unit) {
+  return std::to_wstring(value / divisor) + unit;
+}
+
+}  // namespace
+
+std::wstring FormatInt64WithUnit(int64_t value) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (magnitude >= 1e10) return WholeWithUnit(value, 100000000, L"亿");
+  if (magnitude >= 1e8) return TwoDecimalsWithUnit(static_cast<double>(value) / 1e8, L"亿");
+  if (magnitude >= 1e6) return WholeWithUnit(value, 10000, L"万");
+  if (magnitude >= 1e4) return TwoDecimalsWithUnit(static_cast<double>(value) / 1e4, L"万");
+  return std::to_wstring(value);
+}

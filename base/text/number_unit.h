@@ -13,3 +13,8 @@ std::wstring FormatNumberWithUnit(double value);
 // The same units and decimals for a whole number (a volume); below 10000 the integer itself.
 // Exact over the whole 64-bit range: the two decimals are rounded half up from the integer.
 std::wstring FormatNumberWithUnit(int64_t value);
+// A 64-bit quantity (a volume in lots, a count) with 万 or 亿: two decimals from 10000 and from
+// 100000000 up, the whole quotient from 1000000 and from 10000000000 up; below 10000 the
+// integer itself. The sign stays in every row. The whole quotients are computed in 64 bits, so
+// any int64 value has its text.
+std::wstring FormatInt64WithUnit(int64_t value);

@@ -62,7 +62,7 @@ MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services
   if (m_services.pageTypes.empty()) m_services.pageTypes = PageTypeTable();
   if (!m_services.usage) m_services.usage = [](int type, int id) { UsageDurationStat::GetInstance().SetCurrentItem(type, id); };
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
-  if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreatePlaceholderDetailPanel;
+  if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreateDetailPanel;
   if (!m_services.webPanelCreator) m_services.webPanelCreator = CreateWebLayoutPanel;
   if (!m_services.isShSzSingleStock) {
     m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {

@@ -46,4 +46,31 @@ TEST(FormatNumberWithUnitTest, WholeNumbersKeepIntegersBelowTenThousandAndAreExa
   }
 }
 
+TEST(FormatInt64WithUnitTest, PicksTheUnitRowByMagnitudeAndKeepsTheSign) {
+  const struct {
+    int64_t value;
+    const wchar_t* text;
+  } cases[] = {
+      {0, L"0"},
+      {9999, L"9999"},
+      {-5, L"-5"},
+      {10000, L"1.00万"},
+      {12345, L"1.23万"},
+      {999999, L"100.00万"},  // rounds up inside the two-decimal row
+      {1000000, L"100万"},
+      {1234567, L"123万"},
+      {-1234567, L"-123万"},
+      {123456789, L"1.23亿"},
+      {-123456789, L"-1.23亿"},
+      {9999999999, L"100.00亿"},
+      {12345678901, L"123亿"},
+      // Beyond 2^31 times 10^8 the quotient no longer fits 32 bits; it stays exact here.
+      {INT64_MAX, L"92233720368亿"},
+      {INT64_MIN, L"-92233720368亿"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatInt64WithUnit(c.value), c.text) << c.value;
+  }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // How the main window's controller gets its three detail panels: a creator makes the panel of a
-// kind and builds it inside the detail tab layout. Until the panels are built the program's
-// creator is the placeholder's: a panel naming the security it is bound to and saying that the
-// detail page is not built.
+// kind and builds it inside the detail tab layout. The program's creator makes the single-stock
+// panel; a kind whose panel is not built yet gets the placeholder: a panel naming the security
+// it is bound to and saying that the detail page is not built.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -31,3 +31,5 @@ using DetailPanelCreator =
 
 SingleDetailPanelBase* CreatePlaceholderDetailPanel(int32_t kind, const DetailPanelOwners& owners,
                                                     DuiLib::CNotifyPump* pump);
+// The program's creator: the built panel of |kind|, else the placeholder.
+SingleDetailPanelBase* CreateDetailPanel(int32_t kind, const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump);

@@ -1,0 +1,8 @@
+#include "panels/stock/detail_host/detail_panel_creator.h"
+
+#include "panels/stock/single/single_stock_panel.h"
+
+SingleDetailPanelBase* CreateDetailPanel(int32_t kind, const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump) {
+  if (kind == kDetailSingleStock) return CreateSingleStockPanel(owners, pump);
+  return CreatePlaceholderDetailPanel(kind, owners, pump);
+}

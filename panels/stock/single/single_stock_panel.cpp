@@ -1,0 +1,288 @@
+#include "panels/stock/single/single_stock_panel.h"
+
+#include <cwchar>
+
+#include "app/login/auth_object_web.h"
+#include "app/shell/shortcut_mgr.h"
+#include "app/shell/ui_signals.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/detail_host/detail_panel_creator.h"
+#include "panels/stock/detail_host/single_detail_tab_layout.h"
+#include "panels/stock/single/single_stock_market_controller.h"
+#include "platform/respack/string_bundle.h"
+#include "src/logmgr/fw_log.h"
+
+namespace {
+
+// The K-line chart's element name in the panel's layout.
+constexpr const wchar_t* kKLineChartClass = L"KLineChartPanel";
+constexpr const wchar_t* kKLineChartName = L"kline_chart";
+// The notification the panel posts itself to take over the holder's full-screen state.
+constexpr const wchar_t* kApplyAllScreen = L"applyallscreen";
+
+// Panel period codes to the chart's period values; codes outside leave the chart's period.
+constexpr int kChartPeriodOfCode[] = {100, 101, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
+
+const wchar_t* const kFundFlowIndicatorKeys[] = {L"IDR_TEXT_KLINE_ZBCOMM_7", L"IDR_TEXT_KLINE_ZBCOMM_8",
+                                                 L"IDR_TEXT_KLINE_ZBCOMM_36"};
+const wchar_t* const kBrandedSubIndicators[] = {L"Frostel", L"Bivorn", L"Trivanta"};
+constexpr const wchar_t* kBrandedMainIndicator = L"Trevanor12";
+// The display switches the branded set turns on, on and off.
+constexpr bool kBrandedSwitches[3] = {true, true, false};
+
+}  // namespace
+
+DUI_BEGIN_MESSAGE_MAP(SingleStockPanel, duilib_base::PanelBase<DuiLib::CContainerUI>)
+DUI_ON_CLICK_CTRNAME(L"ss_clear_switch", SingleStockPanel::OnClearSwitchClick)
+DUI_ON_CLICK_CTRNAME(L"zb_shzjzf_btn", SingleStockPanel::OnFundFlowClick)
+DUI_ON_CLICK_CTRNAME(L"zb_sbgszf_btn", SingleStockPanel::OnBrandedClick)
+DUI_ON_MSGTYPE(L"applyallscreen", SingleStockPanel::OnApplyAllScreen)
+DUI_END_MESSAGE_MAP()
+
+SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
+    : SingleDetailPanelBase(manager), controller_(std::make_unique<CSingleStockMarketController>()) {
+  level2Mode_ = CAuthObjectWeb::Level2State() != 0;
+  for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
+  GetUserLoginSignal().connect(this, &SingleStockPanel::OnUserLoginStatusChanged);
+}
+
+SingleStockPanel::~SingleStockPanel() {
+  for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
+  controller_->StopHQRequest();
+  controller_->ResetRequests();
+  controller_->SetListener(nullptr);
+  sellVolumes_.clear();
+  buyVolumes_.clear();
+  if (chart_) chart_->SetOwner(0);
+  disconnect_all();
+}
+
+LPVOID SingleStockPanel::GetInterface(const wchar_t* name) {
+  if (name && wcscasecmp(name, kSingleStockHandlerInterface) == 0) return static_cast<ISingleStockHanlder*>(this);
+  return SingleDetailPanelBase::GetInterface(name);
+}
+
+DuiLib::CControlUI* SingleStockPanel::CreateControl(const wchar_t* className) {
+  if (className && wcscmp(className, kKLineChartClass) == 0) return new CKLineChartPanelUI();
+  return nullptr;
+}
+
+DuiLib::CControlUI* SingleStockPanel::FindPanelControl(const std::wstring& name) const {
+  return m_pManager ? m_pManager->FindSubControlByName(const_cast<SingleStockPanel*>(this), name.c_str()) : nullptr;
+}
+
+bool SingleStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  if (!PanelBase::Create(parent, layoutFile_.c_str(), pump)) {
+    fw::log::LogError(L"[SingleStockPanel] 创建“个股”窗格失败！！！");
+    return false;
+  }
+  clearSwitch_ = dynamic_cast<DuiLib::CButtonUI*>(FindPanelControl(L"ss_clear_switch"));
+  detailsLayout_ = dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"ss_details_layout"));
+  tradeDetailsLayout_ = dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"trade_details_layout"));
+  analysisLayout_ = FindPanelControl(L"simple_analysis_layout");
+  chart_ = dynamic_cast<CKLineChartPanelUI*>(FindPanelControl(kKLineChartName));
+  // Binds the slots of the account's layout; without both tab layouts every slot stays empty.
+  if (detailsLayout_ && tradeDetailsLayout_) SwitchQuoteLevel();
+  if (!InitAllScreen()) fw::log::LogError(L"[SingleStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
+  return true;
+}
+
+// ---- binding ------------------------------------------------------------------------------
+
+bool SingleStockPanel::Bind(int32_t setcode, const std::wstring& code, int32_t commandId) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  fw::log::LogInfo(L"[SingleStockPanel] Bind Begin， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
+  if (SingleDetailPanelBase::Bind(setcode, code, commandId)) {
+    controller_->SetListener(this);
+    controller_->SetStock(GetStockSetcode(), GetStockCode(), GetStockName());
+    return true;
+  }
+  SyncPeriodOption();
+  ApplyChartView();
+  fw::log::LogInfo(L"[SingleStockPanel] [Bind] return false， setcode[%d], code[%s]", GetStockSetcode(),
+                   GetStockCode());
+  return false;
+}
+
+void SingleStockPanel::Unbind() {
+  if (!IsBound()) return;
+  fw::log::LogInfo(L"[SingleStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
+  EnableQuoteRequests(false);
+  ResetPriceLevels();
+  ClearTradeLists();
+  SingleDetailPanelBase::Unbind();
+}
+
+void SingleStockPanel::RefreshName() {
+  BlankStockFields();
+  UpdateStockName(GetStockName());
+}
+
+void SingleStockPanel::RebindStock() {
+  // The previous stock's values go before anything of the new one is shown: a store lookup
+  // that fails or a server that stays silent leaves "---", never the old stock's numbers.
+  BlankStockFields();
+  RefreshStockData(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), GetStockName());
+  SyncPeriodOption();
+  ApplyChartView();
+  if (IsPanelVisible()) EnableQuoteRequests(true);
+}
+
+void SingleStockPanel::EnableQuoteRequests(bool enable) {
+  if (enable) {
+    controller_->SetListener(this);
+    controller_->DoHQRequest();
+    return;
+  }
+  controller_->StopHQRequest();
+  controller_->ResetRequests();
+}
+
+void SingleStockPanel::ApplyChartView() {
+  if (!chart_ || period_ >= sizeof(kChartPeriodOfCode) / sizeof(kChartPeriodOfCode[0])) return;
+  chart_->SetPeriod(kChartPeriodOfCode[period_]);
+}
+
+// ---- remembered chart view ----------------------------------------------------------------
+
+bool SingleStockPanel::GetRememberStateInfo(SingleDetailRememberState& out) {
+  out.securityType = GetStockType();
+  out.period = period_;
+  if (chart_) {
+    out.tLineDayNum = chartView_.tLineDayNum;
+    out.secondCount = chartView_.secondCount;
+    out.emPeriod = chart_->m_nPeriod;
+    out.flag = chartView_.flag;
+  }
+  return true;
+}
+
+void SingleStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) {
+  if (!getter) return;
+  SingleDetailRememberState record;
+  if (!getter->GetRememberStateInfo(record)) return;
+  // Only a view coming from an index is taken over; between stocks the panel keeps its own.
+  if ((record.securityType == 1 || record.securityType == 6) && chart_) {
+    chartView_.tLineDayNum = record.tLineDayNum;
+    chartView_.secondCount = record.secondCount;
+    chartView_.emPeriod = record.emPeriod;
+    chartView_.flag = record.flag;
+    chart_->SetPeriod(record.emPeriod);
+  }
+  fw::log::LogInfo(L"[SingleStockPanel] UpdateRemeberState, k线相关记忆是：nTLineDayNum[%d], emPeriod[%d]",
+                   record.tLineDayNum, record.emPeriod);
+}
+
+// ---- full-screen switch ---------------------------------------------------------------------
+
+void SingleStockPanel::SetSwitchImages(bool fullScreen) {
+  const int first = fullScreen ? 2 : 0;
+  clearSwitch_->SetNormalImage(kSingleDetailSwitchImages[first]);
+  clearSwitch_->SetHotImage(kSingleDetailSwitchImages[first + 1]);
+  clearSwitch_->SetPushedImage(kSingleDetailSwitchImages[first + 1]);
+}
+
+bool SingleStockPanel::InitAllScreen() {
+  if (!clearSwitch_) return false;
+  clearSwitch_->SetTag(0);
+  clearSwitch_->SetToolTip(StringBundle::GetText(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON").c_str());
+  SetSwitchImages(false);
+  if (GetHolder() && GetHolder()->IsFullScreen() && m_pManager) m_pManager->SendNotify(this, kApplyAllScreen, 0, 0, true);
+  return true;
+}
+
+void SingleStockPanel::OnApplyAllScreen(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender != this || !clearSwitch_ || !GetHolder()) return;
+  if ((clearSwitch_->GetTag() != 0) != GetHolder()->IsFullScreen()) ToggleClearSwitch();
+}
+
+void SingleStockPanel::OnClearSwitchClick(DuiLib::TNotifyUI&) { ToggleClearSwitch(); }
+
+void SingleStockPanel::ToggleClearSwitch() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if (!clearSwitch_) {
+    fw::log::LogError(L"SingleStockPanel::ToggleClearSwitch|ss_clear_switch_ is null!");
+    return;
+  }
+  const bool toFullScreen = clearSwitch_->GetTag() == 0;
+  if (DuiLib::CControlUI* details = FindPanelControl(L"ss_details_layout")) details->SetVisible(!toFullScreen);
+  if (analysisLayout_) analysisLayout_->SetVisible(!toFullScreen);
+  clearSwitch_->SetTag(toFullScreen ? 1 : 0);
+  clearSwitch_->SetToolTip(StringBundle::GetText(toFullScreen ? L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_OFF"
+                                                              : L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON")
+                               .c_str());
+  SetSwitchImages(toFullScreen);
+  if (GetHolder()) GetHolder()->SetFullScreen(toFullScreen);
+}
+
+void SingleStockPanel::ToggleFullScreen() {
+  if (GetHolder() && !GetHolder()->IsFullScreenSwitchSuspended()) ToggleClearSwitch();
+}
+
+void SingleStockPanel::SuspendClearSwitch() {
+  if (!clearSwitch_) return;
+  if (detailsLayout_) detailsLayout_->SetVisible(false);
+  if (analysisLayout_) analysisLayout_->SetVisible(false);
+  clearSwitch_->SetVisible(false);
+  if (GetHolder()) GetHolder()->SetFullScreenSwitchSuspended(true);
+}
+
+void SingleStockPanel::ResumeClearSwitch() {
+  if (!GetHolder() || !GetHolder()->IsFullScreenSwitchSuspended()) return;
+  if (clearSwitch_) {
+    clearSwitch_->SetVisible(true);
+    // The opposite of the remembered state: the toggle brings areas, images and holder back.
+    clearSwitch_->SetTag(GetHolder()->IsFullScreen() ? 0 : 1);
+    ToggleClearSwitch();
+  }
+  GetHolder()->SetFullScreenSwitchSuspended(false);
+}
+
+// ---- quick indicator buttons ----------------------------------------------------------------
+
+void SingleStockPanel::SelectDayOption() {
+  if (auto* day = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineday"))) day->Selected(true);
+}
+
+void SingleStockPanel::OnFundFlowClick(DuiLib::TNotifyUI&) { OnQuickIndicatorsFundFlow(); }
+void SingleStockPanel::OnBrandedClick(DuiLib::TNotifyUI&) { OnQuickIndicatorsBranded(); }
+
+void SingleStockPanel::OnQuickIndicatorsFundFlow() {
+  SelectDayOption();
+  if (!indicatorChart_) return;
+  for (const wchar_t* key : kFundFlowIndicatorKeys) {
+    const std::wstring name = StringBundle::GetText(key);
+    if (name.empty()) continue;
+    if (indicatorChart_->GetRegionCount() < 0 || indicatorChart_->FindRegionOfZB(name) < 0) indicatorChart_->AddZB(name);
+  }
+}
+
+void SingleStockPanel::OnQuickIndicatorsBranded() {
+  SelectDayOption();
+  if (!indicatorChart_) return;
+  for (int32_t region = indicatorChart_->GetRegionCount() - 1; region >= 0; --region) indicatorChart_->DelRegion(region);
+  for (int32_t i = 0; i < 3; ++i) {
+    if (indicatorChart_->GetDisplaySwitch(i) != kBrandedSwitches[i]) indicatorChart_->SetDisplaySwitch(i, kBrandedSwitches[i]);
+  }
+  indicatorChart_->ChangeRegionZB(0, kBrandedMainIndicator);
+  for (const wchar_t* name : kBrandedSubIndicators) {
+    if (indicatorChart_->FindRegionOfZB(name) < 0) indicatorChart_->AddZB(name);
+  }
+}
+
+// ---- creator --------------------------------------------------------------------------------
+
+SingleDetailPanelBase* CreateSingleStockPanel(const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump) {
+  if (!owners.layout) return nullptr;
+  auto* panel = new SingleStockPanel(owners.layout->GetManager());
+  // The holder is known before Create, so a panel made while the layout is in full screen
+  // starts in it.
+  panel->SetHolder(owners.layout);
+  if (!panel->Create(owners.layout, pump)) {
+    // Create added the panel before its layout failed; the layout deletes it.
+    if (owners.layout->GetItemIndex(panel) >= 0) owners.layout->Remove(panel);
+    else delete panel;
+    return nullptr;
+  }
+  return panel;
+}

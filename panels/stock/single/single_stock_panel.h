@@ -1,0 +1,195 @@
+// SingleStockPanel: the detail view of one stock in the detail tab layout: the price header and
+// the handicap (five price levels per side in the level-1 layout, ten with volume changes in
+// the level-2 layout), the K-line chart, the trade lists and the analysis area below them.
+//
+// Frame: built from panel_layout/single_stock_panel.xml; bound to a stock by the detail tab
+// layout (a full refresh after a bind, only the name during a paging walk); fed by its own
+// market controller through ISingleStockHanlder. Binding blanks every quote-derived field, so
+// a stock never shows the previous stock's values while its own quote has not come. The
+// full-screen switch keeps its state in the holder, so every panel of the layout follows it.
+//
+// Quote level: the account's level-2 flag selects the layout; each handicap role has one slot
+// bound to the control of the chosen layout (quote_slot_table.h). Login states 5 and 7 re-read
+// the flag and switch when it changed.
+//
+// Thread safety: UI thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "UIlib.h"
+#include "charts/kline/kline_defs.h"
+#include "data_center/structs/records.h"
+#include "panels/stock/detail_host/detail_panel_creator.h"
+#include "panels/stock/detail_host/single_detail_panel_base.h"
+#include "panels/stock/single/quick_indicator_chart.h"
+#include "panels/stock/single/quote_slot_table.h"
+#include "panels/stock/single/single_stock_handler.h"
+#include "platform/sigslot/sigslot.h"
+#include "platform/threading/thread_checker.h"
+
+class CKLineChartPanelUI;
+class CSingleStockMarketController;
+
+class SingleStockPanel : public SingleDetailPanelBase,
+                         public ISingleStockHanlder,
+                         public sigslot::has_slots<>,
+                         public IChartInfoChangedInterface {
+ public:
+  static constexpr const wchar_t* kLayoutFile = L"panel_layout\\single_stock_panel.xml";
+  static constexpr double kInvalidDouble = 7654321.0;
+  static constexpr int64_t kInvalidInt = 87654321;
+  // The shortcuts whose handling comes with the period keys, registered without a window.
+  static constexpr uint16_t kPeriodShortcuts[5] = {10, 4, 9, 11, 12};
+  // Widths of the handicap column in the two layouts.
+  static constexpr int kLevel2Width = 560;
+  static constexpr int kLevel1Width = 350;
+  static constexpr const wchar_t* kGrey = L"#FFBCBFC4";
+  static constexpr const wchar_t* kMissing = L"---";
+
+  explicit SingleStockPanel(DuiLib::CPaintManagerUI* manager);
+  ~SingleStockPanel() override;
+
+  LPVOID GetInterface(const wchar_t* name) override;
+  DuiLib::CControlUI* CreateControl(const wchar_t* className) override;
+
+  // Builds the layout inside |parent| (the detail tab layout), finds the handicap controls and
+  // the chart, and prepares the full-screen switch. False (with an error line) when the layout
+  // does not build.
+  bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  // Tests point Create at another layout.
+  void SetLayoutFile(const std::wstring& file) { layoutFile_ = file; }
+
+  // ---- SingleDetailPanelBase
+  bool Bind(int32_t setcode, const std::wstring& code, int32_t commandId) override;
+  void Unbind() override;
+  uint16_t GetPeriod() override { return period_; }
+  void RefreshStock() override { RebindStock(); }
+  void RefreshName() override;
+  void RebindStock() override;
+  void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) override;
+  void ToggleFullScreen() override;
+  bool GetRememberStateInfo(SingleDetailRememberState& out) override;
+  IDetailKLineChart* GetKLineChart() override { return indicatorChart_; }
+  bool IsPanelVisible() const override { return IsVisible(); }
+
+  // ---- full-screen switch
+  bool InitAllScreen();
+  void ToggleClearSwitch();
+  void SuspendClearSwitch();
+  void ResumeClearSwitch();
+
+  // ---- quote level and resets
+  void SwitchQuoteLevel();
+  void OnUserLoginStatusChanged(int state);
+  void ResetPriceLevels();
+  void ResetQuoteFields();
+  void ResetOpeningFields();
+  void ClearTradeLists();
+  // Binding a stock: every field that came from a quote or the stores goes to "---" grey.
+  void BlankStockFields();
+  // One price-level row: price, volume and (level-2) change slots of a level.
+  void ShowPriceLevelRow(DuiLib::CControlUI* priceSlot, DuiLib::CControlUI* volumeSlot,
+                         DuiLib::CControlUI* changeSlot, double price, int64_t volume, quote_slot::Side side,
+                         int32_t tradeStatus, bool bestLevel);
+
+  // ---- quote display
+  void LookupLevel1QuoteControls(int variant);
+  void RefreshStockData(int16_t market, const std::wstring& code, const std::wstring& name);
+
+  // ---- ISingleStockHanlder
+  void PushHQInfo(const data_center::structs::HStockHq& quote) override;
+  void PushTickData(const TickRecordMap& ticks) override { ticks_ = ticks; }
+  void PushWatchingEvents(const TickRecordMap&) override {}
+  void EnableQuoteRequests(bool enable) override;
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans&) override {}
+  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans&) override {}
+  void SyncPeriodOption() override {}
+  void SelectStockInfoOption() override {}
+  void SelectTradeDetailsOption() override {}
+  void ResetPeriodOption() override {}
+  void PushCPTMin(const data_center::structs::RegCPTMin_ans&) override {}
+  void OnNetStatusChanged(bool) override {}
+  void UpdateStockName(const std::wstring& name) override;
+  void UpdateLimitPrices(double upper, double lower) override;
+  void OnMarketStatusChanged(int32_t status) override;
+  void SelectPeriodOption(uint16_t period) override { period_ = period; }
+  void PushOrderQueue(const data_center::structs::RegOrderQueue_ans&) override {}
+  void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
+
+  // ---- IChartInfoChangedInterface
+  void OnChartInfoChanged() override {}
+  void OnChartPeriodChanged(int) override {}
+
+  // The chart the quick indicator buttons and the page controller's indicator lists work on
+  // (not owned; null until the chart's indicator regions exist).
+  void SetIndicatorChart(ISingleStockIndicatorChart* chart) { indicatorChart_ = chart; }
+  void OnQuickIndicatorsFundFlow();
+  void OnQuickIndicatorsBranded();
+
+  // ---- read by tests and the later parts
+  bool IsLevel2Mode() const { return level2Mode_; }
+  DuiLib::CControlUI* Slot(int32_t role) const { return slots_[static_cast<size_t>(role)]; }
+  bool IsSuspended() const { return suspended_; }
+  double GetReferencePrice() const { return referencePrice_; }
+  uint16_t GetPriceDecimals() const { return decimals_; }
+  const std::map<double, int64_t>& SellVolumes() const { return sellVolumes_; }
+  const std::map<double, int64_t>& BuyVolumes() const { return buyVolumes_; }
+  CSingleStockMarketController* GetController() const { return controller_.get(); }
+  CKLineChartPanelUI* GetChart() const { return chart_; }
+  DuiLib::CButtonUI* GetClearSwitch() const { return clearSwitch_; }
+  const SingleDetailRememberState& ChartView() const { return chartView_; }
+
+ private:
+  DuiLib::CControlUI* FindPanelControl(const std::wstring& name) const;
+  void SetSwitchImages(bool fullScreen);
+  void OnClearSwitchClick(DuiLib::TNotifyUI& msg);
+  void OnFundFlowClick(DuiLib::TNotifyUI& msg);
+  void OnBrandedClick(DuiLib::TNotifyUI& msg);
+  void OnApplyAllScreen(DuiLib::TNotifyUI& msg);
+  void SelectDayOption();
+  // Text and colour setters that skip a missing control.
+  static void SetSlotText(DuiLib::CControlUI* slot, const std::wstring& text, const wchar_t* colour = nullptr);
+  void SetRole(int32_t role, const std::wstring& text, const wchar_t* colour = nullptr) {
+    SetSlotText(Slot(role), text, colour);
+  }
+  void BlankRoles(std::initializer_list<int32_t> roles);
+  void ShowPriceFields(const data_center::structs::HStockHq& quote);
+  void ShowLevels(const data_center::structs::HStockHq& quote, int32_t marketStatus);
+  void ShowOrderImbalance(const data_center::structs::HStockHq& quote);
+  void ApplyChartView();
+  std::wstring Price(double value, int width = 0) const;
+
+  std::unique_ptr<CSingleStockMarketController> controller_;
+  std::wstring layoutFile_ = kLayoutFile;
+  bool level2Mode_ = false;
+  uint16_t period_ = 0;
+  uint16_t decimals_ = 2;
+  double referencePrice_ = kInvalidDouble;
+  bool suspended_ = false;
+  std::map<double, int64_t> sellVolumes_;
+  std::map<double, int64_t> buyVolumes_;
+  data_center::structs::HStockHq storedQuote_;
+  TickRecordMap ticks_;
+  std::array<DuiLib::CControlUI*, quote_slot::kSlotCount> slots_{};
+  DuiLib::CButtonUI* clearSwitch_ = nullptr;
+  DuiLib::CTabLayoutUI* detailsLayout_ = nullptr;
+  DuiLib::CTabLayoutUI* tradeDetailsLayout_ = nullptr;
+  DuiLib::CControlUI* analysisLayout_ = nullptr;
+  CKLineChartPanelUI* chart_ = nullptr;
+  ISingleStockIndicatorChart* indicatorChart_ = nullptr;
+  // The chart view handed on when paging to another kind and taken over from an index.
+  SingleDetailRememberState chartView_;
+  platform::ThreadChecker threadChecker_;
+
+  DUI_DECLARE_MESSAGE_MAP()
+};
+
+// The detail tab layout's creator for the single-stock kind: the panel, its holder set, created
+// inside owners.layout with |pump|; null (and nothing left in the layout) when it does not build.
+SingleDetailPanelBase* CreateSingleStockPanel(const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump);

@@ -1,0 +1,200 @@
+// The handicap's two layouts, the binding of the slots to the chosen one, the price-level row
+// and the resets.
+#include <cmath>
+#include <cwchar>
+
+#include "app/login/auth_object_web.h"
+#include "base/text/encoding.h"
+#include "data_center/store/ptdb_engine.h"
+#include "base/text/number_unit.h"
+#include "charts/common/price_color.h"
+#include "panels/stock/single/quote_texts.h"
+#include "panels/stock/single/single_stock_panel.h"
+
+namespace qs = quote_slot;
+
+namespace {
+
+// The login states after which the account's level-2 right may have changed.
+constexpr int kLoginStateLoggedIn = 5;
+constexpr int kLoginStateRightsChanged = 7;
+constexpr const wchar_t* kAuctionPriceColour = L"#FF02E2F4";
+constexpr const wchar_t* kLevelVolumeColour = L"#FFBFC657";
+constexpr const wchar_t* kChangeUpColour = L"#FFEA2827";
+constexpr const wchar_t* kChangeDownColour = L"#FF0FBA0F";
+
+bool IsCallAuction(int32_t status) { return status == 3 || status == 20; }
+
+// Removes every item of a list-like container (a list's items, a tile layout's tiles).
+void EmptyItems(DuiLib::CControlUI* control) {
+  if (auto* container = dynamic_cast<DuiLib::CContainerUI*>(control)) container->RemoveAll();
+}
+
+}  // namespace
+
+void SingleStockPanel::SetSlotText(DuiLib::CControlUI* slot, const std::wstring& text, const wchar_t* colour) {
+  if (!slot) return;
+  if (colour) slot->SetAttribute(L"textcolor", colour);
+  slot->SetText(text.c_str());
+}
+
+void SingleStockPanel::BlankRoles(std::initializer_list<int32_t> roles) {
+  for (int32_t role : roles) SetRole(role, kMissing, kGrey);
+}
+
+void SingleStockPanel::SwitchQuoteLevel() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if (detailsLayout_) {
+    detailsLayout_->SetFixedWidth(level2Mode_ ? kLevel2Width : kLevel1Width);
+    detailsLayout_->SelectItem(level2Mode_ ? 1 : 0);
+  }
+  if (tradeDetailsLayout_) tradeDetailsLayout_->SelectItem(level2Mode_ ? 1 : 0);
+  const uint8_t mode = level2Mode_ ? qs::kInLevel2 : qs::kInLevel1;
+  for (const qs::Row& row : qs::Table()) {
+    // A role the chosen layout does not have keeps the control it held.
+    if (!(row.modes & mode)) continue;
+    slots_[static_cast<size_t>(row.role)] = FindPanelControl(level2Mode_ ? row.level2 : row.level1);
+  }
+}
+
+void SingleStockPanel::OnUserLoginStatusChanged(int state) {
+  if (state != kLoginStateLoggedIn && state != kLoginStateRightsChanged) return;
+  const bool level2 = CAuthObjectWeb::Level2State() != 0;
+  if (level2 == level2Mode_) return;
+  level2Mode_ = level2;
+  SwitchQuoteLevel();
+}
+
+void SingleStockPanel::ShowPriceLevelRow(DuiLib::CControlUI* priceSlot, DuiLib::CControlUI* volumeSlot,
+                                         DuiLib::CControlUI* changeSlot, double price, int64_t volume,
+                                         qs::Side side, int32_t tradeStatus, bool bestLevel) {
+  const bool priceMissing = std::fabs(price) <= 1e-6;
+  std::wstring priceText;
+  std::wstring volumeText;
+  const wchar_t* priceColour = nullptr;
+  if (volume == 0 && priceMissing) {
+    priceText = volumeText = kMissing;
+    priceColour = kAuctionPriceColour;
+  } else {
+    if ((IsCallAuction(tradeStatus) || priceMissing) && !bestLevel) {
+      priceText = kMissing;
+      priceColour = kAuctionPriceColour;
+    } else {
+      priceText = Price(price, 5);
+      priceColour = GetPriceColorStr(price, referencePrice_);
+    }
+    volumeText = FormatInt64WithUnit(volume);
+  }
+  SetSlotText(priceSlot, priceText, priceColour);
+  SetSlotText(volumeSlot, volumeText, kLevelVolumeColour);
+  if (!level2Mode_ || !changeSlot) return;
+  if (tradeStatus == 2 || IsCallAuction(tradeStatus)) {
+    changeSlot->SetText(L"");
+    return;
+  }
+  const std::map<double, int64_t>& previous = side == qs::kSell ? sellVolumes_ : buyVolumes_;
+  auto it = previous.find(price);
+  if (it == previous.end()) {
+    changeSlot->SetAttribute(L"textcolor", L"");
+    changeSlot->SetText(L"");
+    return;
+  }
+  // The whole 64-bit difference: a level's volume may move by more than 32 bits can hold.
+  const int64_t change = volume - it->second;
+  if (change == 0) {
+    changeSlot->SetText(L"");
+    return;
+  }
+  changeSlot->SetAttribute(L"textcolor", change > 0 ? kChangeUpColour : kChangeDownColour);
+  changeSlot->SetText(std::to_wstring(change).c_str());
+}
+
+void SingleStockPanel::ResetPriceLevels() {
+  for (int32_t side = qs::kBuy; side <= qs::kSell; ++side) {
+    for (int32_t level = 1; level <= qs::kLevels; ++level) {
+      const auto s = static_cast<qs::Side>(side);
+      SetRole(qs::LevelSlot(s, level, qs::kPrice), kMissing, kGrey);
+      SetRole(qs::LevelSlot(s, level, qs::kVolumeColumn), kMissing, kGrey);
+      if (DuiLib::CControlUI* change = Slot(qs::LevelSlot(s, level, qs::kChange))) change->SetText(L"");
+    }
+  }
+}
+
+void SingleStockPanel::ResetQuoteFields() {
+  BlankRoles({qs::kUpDownRange, qs::kUpDown, qs::kStartPrice, qs::kHighestPrice, qs::kLowestPrice, qs::kVolume,
+              qs::kAmount, qs::kAveragePrice, qs::kTurnoverRate, qs::kZhenfu, qs::kLiangBi, qs::kOutside,
+              qs::kInside});
+  ResetPriceLevels();
+  BlankRoles({qs::kWeiBi, qs::kWeiCha});
+  ClearTradeLists();
+}
+
+void SingleStockPanel::ResetOpeningFields() {
+  BlankRoles({qs::kStartPrice, qs::kHighestPrice, qs::kLowestPrice, qs::kVolume, qs::kAmount, qs::kAveragePrice,
+              qs::kTurnoverRate, qs::kZhenfu, qs::kLiangBi, qs::kOutside, qs::kInside, qs::kWeiBi, qs::kWeiCha});
+}
+
+void SingleStockPanel::BlankStockFields() {
+  // Prices carry the bound stock's code-table decimals; 2 for a code the table does not know.
+  data_center::MarketCodeInfo entry;
+  decimals_ = data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(
+                  static_cast<int16_t>(GetStockSetcode()), WideToAnsi(GetStockCode()), entry)
+                  ? entry.cDecimals
+                  : 2;
+  ResetQuoteFields();
+  // What a status reset keeps belongs to the stock as well: the price, the previous close, the
+  // limits, the share capital, the market values and the ratios.
+  BlankRoles({qs::kStockPrice, qs::kLastPrice, qs::kYesPrice, qs::kZTPrice, qs::kDTPrice, qs::kTotalMoney,
+              qs::kCirculateMoney, qs::kTotalMarketValue, qs::kCirculateValue, qs::kPeRatio, qs::kPriceRatio});
+  referencePrice_ = kInvalidDouble;
+  suspended_ = false;
+  storedQuote_.Reset();
+}
+
+void SingleStockPanel::ClearTradeLists() {
+  ticks_.clear();
+  EmptyItems(Slot(qs::kTickList));
+  DuiLib::CControlUI* listContainer = Slot(level2Mode_ ? qs::kLevel2ListContainer : qs::kListContainer);
+  if (auto* columns = dynamic_cast<DuiLib::CContainerUI*>(listContainer)) {
+    bool hidBar = false;
+    for (int i = 0; i < columns->GetCount(); ++i) {
+      DuiLib::CControlUI* child = columns->GetItemAt(i);
+      if (!child) continue;
+      if (child->GetInterface(L"ScrollBar")) {
+        child->SetVisible(false);
+        hidBar = true;
+        continue;
+      }
+      auto* column = child->GetInterface(L"HorizontalLayout") ? dynamic_cast<DuiLib::CContainerUI*>(child) : nullptr;
+      if (column && column->GetCount() > 0 && column->GetItemAt(0)->GetInterface(L"List")) EmptyItems(column->GetItemAt(0));
+    }
+    if (hidBar) {
+      if (DuiLib::CControlUI* header = Slot(qs::kLevel2HeaderContainer)) header->SetAttribute(L"padding", L"0,0,0,0");
+    }
+  }
+  EmptyItems(Slot(qs::kTransList));
+  EmptyItems(Slot(qs::kSellTileLayout));
+  EmptyItems(Slot(qs::kBuyTileLayout));
+  EmptyItems(Slot(qs::kTradeTick));
+  static const wchar_t* const kQueueLabels[2][3] = {{L"buyPrice", L"buyCount", L"buyAverage"},
+                                                    {L"sellPrice", L"sellCount", L"sellAverage"}};
+  for (const auto& side : kQueueLabels) {
+    DuiLib::CControlUI* labels[3] = {FindPanelControl(side[0]), FindPanelControl(side[1]), FindPanelControl(side[2])};
+    if (!labels[0] || !labels[1] || !labels[2]) continue;
+    for (DuiLib::CControlUI* label : labels) SetSlotText(label, kMissing, kGrey);
+  }
+  sellVolumes_.clear();
+  buyVolumes_.clear();
+}
+
+void SingleStockPanel::OnMarketStatusChanged(int32_t status) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  data_center::structs::HStockHq quote;
+  if (data_center::CPTDBEngine::GetInstance()->GetCurrStockData(static_cast<int16_t>(GetStockSetcode()),
+                                                                 WideToAnsi(GetStockCode()), quote)) {
+    storedQuote_ = quote;
+    PushHQInfo(storedQuote_);
+  }
+  if (status == 2) ResetQuoteFields();
+  else if (status == 3) ResetOpeningFields();
+}

@@ -1,0 +1,114 @@
+// The single-stock panel against the local quote server: opened from a list through the page
+// controller, it shows the first quote, follows the pushes and comes back after the link does;
+// and a picture of it for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/shell/ui_signals.h"
+#include "data_center/datacenter_signal.h"
+#include "data_center/structs/quote_push_records.h"
+#include "charts/common/price_color.h"
+#include "panels/stock/single/quote_texts.h"
+#include "panels/stock/tests/single_stock_panel_fixture.h"
+#include "platform/gdi_recorder.h"
+#include "ui/grid/controls/detail_paging.h"
+
+namespace single_panel_test {
+namespace {
+
+// The last quote of 600000 the hub delivered, as the panel's controller hears it.
+class QuoteWatch : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  QuoteWatch() { data_center::GetStockHqSignal().connect(this, &QuoteWatch::On); }
+  void On(const structs::RegStockHq_ans& answer, const structs::RegStockHq_req&, const structs::ResultMsg& result) {
+    if (result.code != 0) return;
+    for (const structs::HStockHq& q : answer) {
+      if (q.shtMarket == 1 && q.sCode == "600000") {
+        last = q;
+        ++count;
+      }
+    }
+  }
+  structs::HStockHq last;
+  int count = 0;
+};
+
+COLORREF ColourRefOf(const wchar_t* hex) {
+  const unsigned long v = std::wcstoul(hex + 1, nullptr, 16);
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+class SingleStockLiveTest : public SingleStockPanelTest {
+ protected:
+  // Opens 600000 from a two-stock list, as the common grid does.
+  SingleStockPanel* OpenFromList() {
+    const std::vector<StockCodeItem> list = {{1, L"600000"}, {1, L"600036"}};
+    std::unique_ptr<SingleDetailPanelEnterBase> command;
+    CreateSingleDetailListEnterCommand(0, list, &command);
+    const int32_t id = controller_->UpdateShowSingleDetailEnterInfo(std::move(command));
+    controller_->ShowSingleStock(1, L"600000", L"", id, Pump(), 18, {});
+    PumpUntilIdle();
+    return Panel();
+  }
+  // The price label shows the last quote heard, in its colour against the previous close.
+  static bool ShowsQuote(SingleStockPanel* panel, const structs::HStockHq& q) {
+    if (q.dNowPrice == 0) return false;
+    return RoleText(panel, qs::kStockPrice) == Narrow(FormatQuotePrice(q.dNowPrice, 2));
+  }
+};
+
+TEST_F(SingleStockLiveTest, AStockOpenedFromAListShowsItsQuoteFollowsPushesAndComesBackAfterTheLink) {
+  QuoteWatch watch;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(RunUntil([&] { return watch.count > 0 && ShowsQuote(panel, watch.last); }));
+  EXPECT_EQ("浦发银行", RoleText(panel, qs::kStockName));
+
+  // The repaint draws the price text in its colour.
+  const std::wstring price = FormatQuotePrice(watch.last.dNowPrice, 2);
+  const COLORREF colour = ColourRefOf(GetPriceColorStr(watch.last.dNowPrice, watch.last.dPreClose));
+  const platform::gdi::DrawOps ops = Repaint(hwnd_).In("level1_stockPrice").Of("text");
+  bool drawn = false;
+  for (const auto& op : ops.ops()) drawn |= op.text == price && op.text_color == colour;
+  EXPECT_TRUE(drawn) << Narrow(price);
+
+  // Pushes keep it up to date.
+  const int before = watch.count;
+  for (int i = 0; i < 3; ++i) quote_server().Tick();
+  ASSERT_TRUE(RunUntil([&] { return watch.count > before && ShowsQuote(panel, watch.last); }));
+
+  // The server drops the link; the reconnect subscribes again and pushes come back.
+  quote_server().InjectFault(qrvl_testing::quote::QuoteServer::Fault::kClose);
+  ASSERT_TRUE(WaitForLinkUp(2));
+  const int afterReconnect = watch.count;
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return watch.count > afterReconnect && ShowsQuote(panel, watch.last);
+  }));
+}
+
+TEST_F(SingleStockLiveTest, PictureOfTheLivePanel) {
+  if (!std::getenv("QRVL_TEST_PNG_DIR")) GTEST_SKIP() << "QRVL_TEST_PNG_DIR not set";
+  QuoteWatch watch;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(RunUntil([&] { return watch.count > 0 && ShowsQuote(panel, watch.last); }));
+  quote_server().Tick();
+  PumpUntilIdle();
+  SavePng(hwnd_, "single_stock_panel_live");
+  // The level-2 layout after the account gains the right, with a change on two levels.
+  SetLevel2Right(true);
+  GetUserLoginSignal()(5);
+  ASSERT_TRUE(panel->IsLevel2Mode());
+  structs::HStockHq quote = FullQuote();
+  panel->PushHQInfo(quote);
+  quote.depth.vSellv[0] += 300;
+  quote.depth.vBuyv[6] -= 120;
+  panel->PushHQInfo(quote);
+  PumpUntilIdle();
+  SavePng(hwnd_, "single_stock_panel_level2");
+}
+
+}  // namespace
+}  // namespace single_panel_test
