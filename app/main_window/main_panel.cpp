@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "app/main_window/main_panel_status_controller.h"
 #include "app/shell/command_permissions.h"
 #include "app/shell/frames/small_frames.h"
 #include "app/shell/frames/system_setting_frame.h"
@@ -300,6 +301,10 @@ DUI_ON_CLICK_CTRNAME(L"nav_page_down_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"stock_watching_off_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"customer_service_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"open_account_btn", MainPanel::OnToolButton)
+DUI_ON_CLICK_CTRNAME(L"monichaogu_btn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"stock_watching_on_btn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"last_stock_watching_btn", MainPanel::OnShellButton)
+DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_SELECTCHANGED, L"rolltext_switch", MainPanel::OnRollTextSwitch)
 DUI_END_MESSAGE_MAP()
 
 MainPanel::MainPanel(DuiLib::CPaintManagerUI* hostManager) : MainPanel(hostManager, Services()) {}
@@ -320,6 +325,8 @@ MainPanel::~MainPanel() {
   if (GetDefaultPageTagHandler() == this) SetDefaultPageTagHandler(nullptr);
   if (m_controller) m_controller->Detach();
   m_controller = nullptr;
+  m_statusController.reset();
+  m_simTrade.reset();
   disconnect_all();
   OnNotify.Remove(this);
 }
@@ -354,6 +361,7 @@ bool MainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerP
   if (m_pManager->FindControl(L"simple_dapan_zhishu_layout")) {
     m_stockWatchingTab = static_cast<DuiLib::CTabLayoutUI*>(m_pManager->FindControl(L"stock_watching_tab"));
   }
+  CreateShellParts();
   m_pManager->SetTimer(this, kOnlineReportTimer, kOnlineReportPeriodMs);
   SendOnlineReport();
   m_registeredWindow = HostWindow();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main_window/sim_trade_launcher.h"
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/main_panel_handle.h"
 #include "app/shell/frame_base.h"
@@ -29,6 +30,7 @@
 
 class CTagTabLayoutUI;
 class CCustomMenuWnd;
+class MainPanelStatusController;
 
 class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
                   public pagetag::INavigateTabActiveHandler,
@@ -65,6 +67,8 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
     std::function<std::wstring()> newGuid;
     // The panel's layout; empty: kMainPanelLayout.
     std::wstring layout;
+    // The simulated-trading button's services.
+    SimTradeLauncher::Services simTrade;
   };
 
   explicit MainPanel(DuiLib::CPaintManagerUI* hostManager);
@@ -170,7 +174,14 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void OnItemClick(DuiLib::TNotifyUI& msg);
   void OnUserArea(DuiLib::TNotifyUI& msg);
   void OnToolButton(DuiLib::TNotifyUI& msg);
+  // The status bar's buttons (main_panel_shell_buttons.cpp).
+  void OnShellButton(DuiLib::TNotifyUI& msg);
+  void OnRollTextSwitch(DuiLib::TNotifyUI& msg);
   DUI_DECLARE_MESSAGE_MAP()
+
+  MainPanelStatusController* statusController() const { return m_statusController.get(); }
+  SimTradeLauncher* simTrade() const { return m_simTrade.get(); }
+
 
  private:
   void OnUserLogin(int state);
@@ -206,6 +217,11 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   std::deque<std::wstring> m_itemCarrier;
   bool m_shortcutsRegistered = false;
   HWND m_registeredWindow = nullptr;
+  // The status bar and its tool buttons (main_panel_shell_buttons.cpp).
+  void CreateShellParts();
+  void OpenLastWatchedStock(const std::wstring& userData);
+  std::unique_ptr<MainPanelStatusController> m_statusController;
+  std::unique_ptr<SimTradeLauncher> m_simTrade;
 };
 
 inline constexpr const wchar_t* kMainPanelLayout = L"panel_layout/main_panel.xml";
