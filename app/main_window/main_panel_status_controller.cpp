@@ -51,6 +51,7 @@ MainPanelStatusController::~MainPanelStatusController() {
     container_->OnNotify.Remove(this);
     container_->OnSize.Remove(this);
     for (int r = 0; r < container_->GetCount(); ++r) {
+      container_->GetItemAt(r)->OnSize.Remove(this);
       auto* row = static_cast<DuiLib::CContainerUI*>(container_->GetItemAt(r)->GetInterface(L"Container"));
       for (int b = 0; row && b < row->GetCount(); ++b) row->GetItemAt(b)->OnNotify.Remove(this);
     }
@@ -113,6 +114,12 @@ void MainPanelStatusController::BuildIndexRows() {
     auto* row = static_cast<DuiLib::CContainerUI*>(builder.Create(markup.c_str(), nullptr, nullptr, pm));
     if (!row) continue;
     container_->Add(row);
+    // The container lays its visible rows over its whole rectangle whenever the window lays
+    // out; mid-slide the two rows are put back where the slide has them.
+    row->OnSize.Add(this, [this](void*) {
+      if (!placing_ && sliding_) PlaceRows();
+      return true;
+    });
     for (int b = 0; b < row->GetCount(); ++b) {
       row->GetItemAt(b)->OnNotify.Add(
           this, [this](void* param) { return OnZhishuBtnNotify(static_cast<DuiLib::TNotifyUI*>(param)); });
@@ -183,10 +190,9 @@ void MainPanelStatusController::ScrollStep() {
       current_row_->SetVisible(true);
       next_row_->SetVisible(true);
     }
-    current_row_->SetPos({rc.left, rc.top - moved, rc.right, rc.bottom - moved}, false);
-    next_row_->SetPos({rc.left, rc.bottom - moved, rc.right, rc.bottom}, false);
     slide_offset_ = moved;
     sliding_ = true;
+    PlaceRows();
   } else {
     if (active_ && container_->GetManager()) container_->GetManager()->KillTimer(container_, kSlideTimer);
     slide_offset_ = 0;
@@ -203,11 +209,18 @@ void MainPanelStatusController::ScrollStep() {
   container_->Invalidate();
 }
 
-void MainPanelStatusController::OnLayoutPosChanged() {
-  if (!active_ || !container_) return;
+void MainPanelStatusController::PlaceRows() {
+  if (!container_) return;
+  placing_ = true;
   const RECT rc = container_->GetPos();
   if (current_row_) current_row_->SetPos({rc.left, rc.top - slide_offset_, rc.right, rc.bottom - slide_offset_}, false);
   if (next_row_ && sliding_) next_row_->SetPos({rc.left, rc.bottom - slide_offset_, rc.right, rc.bottom}, false);
+  placing_ = false;
+}
+
+void MainPanelStatusController::OnLayoutPosChanged() {
+  if (!active_ || !container_) return;
+  PlaceRows();
   IndexRollSwitcher::HideOthers(container_, current_row_, next_row_);
 }
 

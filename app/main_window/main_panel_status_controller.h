@@ -83,6 +83,8 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   void ScrollStep();
   bool OnLayoutTimer(DuiLib::TNotifyUI* msg);
   void OnLayoutPosChanged();
+  // Puts the current row (and, mid-slide, the next one) where the slide offset has them.
+  void PlaceRows();
   bool OnZhishuBtnNotify(DuiLib::TNotifyUI* msg);
 
   std::unique_ptr<MainPanelStatusModel> model_;
@@ -95,6 +97,7 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   bool roll_timer_on_ = false;
   bool sliding_ = false;
   bool roll_locked_ = false;
+  bool placing_ = false;
   int row_height_ = 0;
   int slide_offset_ = 0;
   std::vector<int> row_sizes_;
