@@ -179,6 +179,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void OnRollTextSwitch(DuiLib::TNotifyUI& msg);
   DUI_DECLARE_MESSAGE_MAP()
 
+ public:
   MainPanelStatusController* statusController() const { return m_statusController.get(); }
   SimTradeLauncher* simTrade() const { return m_simTrade.get(); }
 

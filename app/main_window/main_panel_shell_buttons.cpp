@@ -5,6 +5,7 @@
 
 #include "app/main_window/main_panel.h"
 #include "app/main_window/main_panel_status_controller.h"
+#include "data_center/net/hq_connection.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
@@ -19,6 +20,13 @@ void MainPanel::CreateShellParts() {
                                     m_pManager->FindControl(L"connect_status"));
   m_statusController->SetWatchingButton(m_pManager->FindControl(L"last_stock_watching_btn"));
   m_statusController->model()->SetMainWindow(HostWindow());
+  // A panel made after the quote link came up hears no "connected" until the next reconnect:
+  // it shows the link and asks for its feeds now.
+  if (data_center::net::HqConnection::GetInstance()->connected()) {
+    data_center::structs::NetStatus up;
+    up.eNetStatusCode = data_center::structs::kNetConnected;
+    m_statusController->model()->OnNetStatusChangedCb(up);
+  }
   SimTradeLauncher::Services simTrade = m_services.simTrade;
   if (!simTrade.guestPrompt) simTrade.guestPrompt = [this] { GuestLoginPrompt(); };
   m_simTrade = std::make_unique<SimTradeLauncher>(std::move(simTrade));
