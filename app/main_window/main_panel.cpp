@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "app/main_window/main_panel_layout_menu.h"
 #include "app/main_window/main_panel_status_controller.h"
 #include "app/shell/command_permissions.h"
 #include "app/shell/frames/small_frames.h"
@@ -304,6 +305,8 @@ DUI_ON_CLICK_CTRNAME(L"open_account_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"monichaogu_btn", MainPanel::OnShellButton)
 DUI_ON_CLICK_CTRNAME(L"stock_watching_on_btn", MainPanel::OnShellButton)
 DUI_ON_CLICK_CTRNAME(L"last_stock_watching_btn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"layoutsetbtn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"groupbtn", MainPanel::OnShellButton)
 DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_SELECTCHANGED, L"rolltext_switch", MainPanel::OnRollTextSwitch)
 DUI_END_MESSAGE_MAP()
 
@@ -327,6 +330,7 @@ MainPanel::~MainPanel() {
   m_controller = nullptr;
   m_statusController.reset();
   m_simTrade.reset();
+  m_layoutMenu.reset();
   disconnect_all();
   OnNotify.Remove(this);
 }
@@ -576,6 +580,9 @@ bool MainPanel::OnOwnNotify(DuiLib::TNotifyUI* msg) {
     return true;
   }
   if (type == L"checkUpdate") return true;
+  if (type == L"saveLayout") {
+    return own && m_layoutMenu ? m_layoutMenu->SaveLayout() : true;
+  }
   if (type == L"systemSet") {
     if (!own) return true;
     bool clearBrowser = false;

@@ -31,6 +31,7 @@
 class CTagTabLayoutUI;
 class CCustomMenuWnd;
 class MainPanelStatusController;
+class MainPanelLayoutMenu;
 
 class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
                   public pagetag::INavigateTabActiveHandler,
@@ -69,6 +70,8 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
     std::wstring layout;
     // The simulated-trading button's services.
     SimTradeLauncher::Services simTrade;
+    // The save-layout prompt: ShowSaveLayoutMsgBox (owner, out name); default: the real one.
+    std::function<int(HWND, std::wstring*)> saveLayoutPrompt;
   };
 
   explicit MainPanel(DuiLib::CPaintManagerUI* hostManager);
@@ -182,6 +185,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
  public:
   MainPanelStatusController* statusController() const { return m_statusController.get(); }
   SimTradeLauncher* simTrade() const { return m_simTrade.get(); }
+  MainPanelLayoutMenu* layoutMenu() const { return m_layoutMenu.get(); }
 
 
  private:
@@ -223,6 +227,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void OpenLastWatchedStock(const std::wstring& userData);
   std::unique_ptr<MainPanelStatusController> m_statusController;
   std::unique_ptr<SimTradeLauncher> m_simTrade;
+  std::unique_ptr<MainPanelLayoutMenu> m_layoutMenu;
 };
 
 inline constexpr const wchar_t* kMainPanelLayout = L"panel_layout/main_panel.xml";

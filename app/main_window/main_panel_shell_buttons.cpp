@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main_window/main_panel.h"
+#include "app/main_window/main_panel_layout_menu.h"
 #include "app/main_window/main_panel_status_controller.h"
 #include "data_center/net/hq_connection.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
@@ -30,6 +31,11 @@ void MainPanel::CreateShellParts() {
   SimTradeLauncher::Services simTrade = m_services.simTrade;
   if (!simTrade.guestPrompt) simTrade.guestPrompt = [this] { GuestLoginPrompt(); };
   m_simTrade = std::make_unique<SimTradeLauncher>(std::move(simTrade));
+  MainPanelLayoutMenu::Services layouts;
+  layouts.savePrompt = m_services.saveLayoutPrompt;
+  layouts.msgBox = m_services.msgBox;
+  m_layoutMenu = std::make_unique<MainPanelLayoutMenu>(this, m_hostManager, std::move(layouts));
+  m_layoutMenu->set_group_button(m_pManager->FindControl(L"groupbtn"));
 }
 
 void MainPanel::OnShellButton(DuiLib::TNotifyUI& msg) {
@@ -40,6 +46,10 @@ void MainPanel::OnShellButton(DuiLib::TNotifyUI& msg) {
     // The stock-watching window belongs to the watch-list's monitoring, not built yet.
     fw::log::LogInfo(L"[MainPanel] MarketStockWatchingFrame is not built");
     if (m_stockWatchingTab) m_stockWatchingTab->SelectItem(1);
+  } else if (name == L"layoutsetbtn") {
+    if (m_layoutMenu) m_layoutMenu->ShowLayoutMenu(msg.pSender->GetPos());
+  } else if (name == L"groupbtn") {
+    if (m_layoutMenu) m_layoutMenu->ShowGroupChooser(msg.pSender->GetPos());
   } else if (name == L"last_stock_watching_btn") {
     OpenLastWatchedStock(msg.pSender->GetUserData().str());
   }

@@ -14,6 +14,13 @@ namespace {
 
 class StatusFeedTest : public MainWindowTest {
  protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    InstallFakes();
+    // The online report stays in the test: a real one still on the web pool when the fixture
+    // stops the network framework is not what these tests are about.
+    services().panel.buriedPoint = [](const std::wstring&) {};
+  }
   // Whether the main window's connection holds a subscription of |security|.
   bool Subscribed(int32_t security) {
     for (uint64_t connection : quote_server().Connections()) {
@@ -26,7 +33,6 @@ class StatusFeedTest : public MainWindowTest {
 };
 
 TEST_F(StatusFeedTest, ShowsTheLinkAndTheSimulatorsIndexesAndStaysBalancedOverMinimising) {
-  InstallFakes();
   ASSERT_TRUE(WaitForLinkUp());
   ASSERT_TRUE(OpenMainWindow());
   MainPanelStatusController* status = panel()->statusController();
@@ -67,7 +73,6 @@ TEST_F(StatusFeedTest, ShowsTheLinkAndTheSimulatorsIndexesAndStaysBalancedOverMi
 }
 
 TEST_F(StatusFeedTest, TheLastWatchedButtonOpensMarketAndCodeAndNothingForACodeAlone) {
-  InstallFakes();
   ASSERT_TRUE(OpenMainWindow());
   DuiLib::CControlUI* button = Find(hwnd_, L"last_stock_watching_btn");
   ASSERT_NE(nullptr, button);
