@@ -34,6 +34,9 @@ std::vector<StockCodeItem> StatusIndexPagingList() {
           {1, L"000300"}, {0, L"399005"}, {0, L"399006"}};
 }
 
+// The connection icon sits at the left of its container, which holds the label beside it.
+std::wstring StatusIcon(const wchar_t* file) { return platform::FormatW(L"file='%s' dest='0,0,16,26'", file); }
+
 std::wstring TwoDecimals(double value) { return platform::FormatW(L"%.2f", value); }
 
 }  // namespace
@@ -309,14 +312,14 @@ void MainPanelStatusController::OnNetConnectChanged(int status) {
   if (status == 0) {
     LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已连接");
     if (popup_) popup_->Stop();
-    icon_->SetBkImage(L"util/wifi.png");
+    icon_->SetBkImage(StatusIcon(L"util/wifi.png").c_str());
     label_->SetText(StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED").c_str());
     data_center::ProxyAndServerManager* servers = data_center::ProxyAndServerManager::GetInstance();
     icon_->SetToolTip(servers ? AnsiToWide(servers->current_server().servername.c_str()).c_str() : L"");
   } else if (status == 1) {
     LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已断开");
     if (!popup_) return;
-    icon_->SetBkImage(L"util/disconnect.png");
+    icon_->SetBkImage(StatusIcon(L"util/disconnect.png").c_str());
     label_->SetText(StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_DISCONNECTED").c_str());
     DuiLib::CPaintManagerUI* pm = icon_->GetManager();
     DuiLib::CControlUI* anchor = icon_;
@@ -334,7 +337,7 @@ void MainPanelStatusController::OnNetConnectChanged(int status) {
     popup_->StartCountdown();
   } else if (status == 2) {
     LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 连接中");
-    icon_->SetBkImage(L"util/connecting.png");
+    icon_->SetBkImage(StatusIcon(L"util/connecting.png").c_str());
     label_->SetText(StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTING").c_str());
   }
 }

@@ -127,6 +127,9 @@ MarketSimulator::MarketSimulator(const SimulatorOptions& options) : options_(opt
     AddSecurity(1, 603000 + i, false);
     AddSecurity(0, 2700 + i, false);
   }
+  // The rest of the status bar's indexes, after the others so that their order stays.
+  AddSecurity(0, 399005, true);
+  AddSecurity(1, 688, true);
 }
 
 void MarketSimulator::AddSecurity(int market, int32_t code, bool index) {

@@ -213,7 +213,7 @@ TEST_F(StatusBarTest, ConnectionStatesShowTheirIconAndTextAndTheDropCountsDownAb
                         {1, L"util/disconnect.png", L"IDR_TEXT_NET_CONNECT_STATUS_DISCONNECTED"}};
   for (const Case& c : cases) {
     controller_->OnNetConnectChanged(c.status);
-    EXPECT_STREQ(c.image, icon->GetBkImage()) << c.status;
+    EXPECT_EQ(std::wstring(L"file='") + c.image + L"' dest='0,0,16,26'", std::wstring(icon->GetBkImage())) << c.status;
     EXPECT_EQ(StringBundle::GetText(c.key), label->GetText().str()) << c.status;
   }
   // The drop: above and left of the icon's corner, counting.

@@ -44,7 +44,9 @@ TEST_F(StatusFeedTest, ShowsTheLinkAndTheSimulatorsIndexesAndStaysBalancedOverMi
   ASSERT_TRUE(RunUntil([&] { return Subscribed(shIndex); }));
   ASSERT_TRUE(RunUntil([&] {
     quote_server().Tick();
-    return status->index_text(0).find(L"--  --") == std::wstring::npos;
+    // 399005 heads the second row; the simulator has every index of the first five.
+    return status->index_text(0).find(L"--  --") == std::wstring::npos &&
+           status->index_text(3).find(L"--  --") == std::wstring::npos;
   }));
   EXPECT_NE(std::wstring::npos, status->index_text(0).find(L"上证指数"));
 
