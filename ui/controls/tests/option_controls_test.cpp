@@ -214,13 +214,15 @@ TEST_F(OptionControlsTest, MenuElementExDrawsItsIconAndASeparatorThatTakesNoClic
   EXPECT_EQ(2, line->GetLinePadding().right);
 
   bool drawn = false;
-  for (const auto& op : Repaint(menu->GetHWND()).In("save").ops())
+  const platform::gdi::DrawOps saveOps = Repaint(menu->GetHWND()).In("save");
+  for (const auto& op : saveOps.ops())
     drawn = drawn || op.image.find("menu_icon_save_layout.png") != std::string::npos;
   EXPECT_TRUE(drawn) << "the icon";
   // The separator: one line of its colour inside its padding, no text.
   const RECT r = line->GetPos();
   bool lined = false;
-  for (const auto& op : Repaint(menu->GetHWND()).In("line").Of("fill_rect").ops())
+  const platform::gdi::DrawOps lineOps = Repaint(menu->GetHWND()).In("line").Of("fill_rect");
+  for (const auto& op : lineOps.ops())
     lined = lined || (op.brush == charts_test::Ref(0xFF171717) && op.rect.left == r.left + 1 && op.rect.right == r.right - 2);
   EXPECT_TRUE(lined);
 
