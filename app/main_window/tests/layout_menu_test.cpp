@@ -45,6 +45,7 @@ class LayoutMenuTest : public MainWindowTest {
     MainWindowTest::SetUp();
     InstallFakes();
     services().panel.buriedPoint = [](const std::wstring&) {};
+    services().getClientVersion = [](const HttpRequestInfo&) {};
     services().panel.saveLayoutPrompt = [this](HWND, std::wstring* name) {
       *name = promptName_;
       return promptResult_;

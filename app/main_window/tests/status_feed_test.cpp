@@ -17,9 +17,11 @@ class StatusFeedTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     InstallFakes();
-    // The online report stays in the test: a real one still on the web pool when the fixture
-    // stops the network framework is not what these tests are about.
+    // The online report and the version check stay in the test: a real request still on the
+    // process-wide web client's pool when the fixture stops the network framework is not what
+    // these tests are about.
     services().panel.buriedPoint = [](const std::wstring&) {};
+    services().getClientVersion = [](const HttpRequestInfo&) {};
   }
   // Whether the main window's connection holds a subscription of |security|.
   bool Subscribed(int32_t security) {
