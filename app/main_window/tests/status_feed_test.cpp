@@ -74,6 +74,18 @@ TEST_F(StatusFeedTest, ShowsTheLinkAndTheSimulatorsIndexesAndStaysBalancedOverMi
   ASSERT_TRUE(RunUntil([&] { return !Subscribed(shIndex); })) << "one release undid one registration";
   GetMainWndStateSignal().emit(1, hwnd_);
   ASSERT_TRUE(RunUntil([&] { return Subscribed(shIndex); }));
+
+  // A dropped link forgets both feeds; the next one registers each once, and a minimise then
+  // releases them at the new connection.
+  const int ups = link_ups();
+  quote_server().InjectFault(qrvl_testing::quote::QuoteServer::Fault::kClose);
+  ASSERT_TRUE(WaitForLinkUp(ups + 1));
+  const int32_t events = qrvl_testing::quote::MarketSimulator::kEventSecurity;
+  ASSERT_TRUE(RunUntil([&] { return status->model()->pushing() && Subscribed(shIndex) && Subscribed(events); }));
+  EXPECT_TRUE(status->model()->watching());
+  GetMainWndStateSignal().emit(0, hwnd_);
+  ASSERT_TRUE(RunUntil([&] { return !Subscribed(shIndex) && !Subscribed(events); }));
+  EXPECT_FALSE(status->model()->watching());
 }
 
 TEST_F(StatusFeedTest, TheLastWatchedButtonOpensMarketAndCodeAndNothingForACodeAlone) {
