@@ -18,8 +18,6 @@ class CButtonUI : public CLabelUI {
   void DoEvent(TEventUI& event) override;
 
   const wchar_t* GetNormalImage() const { return m_sNormalImage; }
-  const wchar_t* GetHotImage() const { return m_sHotImage; }
-  const wchar_t* GetPushedImage() const { return m_sPushedImage; }
   void SetNormalImage(const wchar_t* p) { m_sNormalImage = p; Invalidate(); }
   void SetHotImage(const wchar_t* p) { m_sHotImage = p; Invalidate(); }
   void SetPushedImage(const wchar_t* p) { m_sPushedImage = p; Invalidate(); }

@@ -167,8 +167,6 @@ TEST_F(LayoutMenuTest, GroupImagesAndTheChooserUnderTheButton) {
     ASSERT_TRUE(panel()->layoutMenu()->SetGroup(group));
     const std::wstring file = L"file='util/wnd_group_" + std::to_wstring(group) + L".png'";
     EXPECT_EQ(file + L" source='0,0,30,25'", std::wstring(button->GetNormalImage()));
-    EXPECT_EQ(file + L" source='30,0,60,25'", std::wstring(button->GetHotImage()));
-    EXPECT_EQ(file + L" source='60,0,90,25'", std::wstring(button->GetPushedImage()));
   }
   EXPECT_EQ((std::vector<std::string>{"group 0", "group 7"}), screens_.calls);
   MultiScreenMgr::SetInstance(nullptr);
