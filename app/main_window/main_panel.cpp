@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "app/shell/accounts_changed.h"
+#include "app/main_window/main_panel_layout_menu.h"
+#include "app/main_window/main_panel_status_controller.h"
 #include "app/shell/command_permissions.h"
 #include "app/shell/frames/small_frames.h"
 #include "app/shell/frames/system_setting_frame.h"
@@ -304,6 +306,12 @@ DUI_ON_CLICK_CTRNAME(L"nav_page_down_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"stock_watching_off_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"customer_service_btn", MainPanel::OnToolButton)
 DUI_ON_CLICK_CTRNAME(L"open_account_btn", MainPanel::OnToolButton)
+DUI_ON_CLICK_CTRNAME(L"monichaogu_btn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"stock_watching_on_btn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"last_stock_watching_btn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"layoutsetbtn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"groupbtn", MainPanel::OnShellButton)
+DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_SELECTCHANGED, L"rolltext_switch", MainPanel::OnRollTextSwitch)
 DUI_END_MESSAGE_MAP()
 
 MainPanel::MainPanel(DuiLib::CPaintManagerUI* hostManager) : MainPanel(hostManager, Services()) {}
@@ -324,6 +332,9 @@ MainPanel::~MainPanel() {
   if (GetDefaultPageTagHandler() == this) SetDefaultPageTagHandler(nullptr);
   if (m_controller) m_controller->Detach();
   m_controller = nullptr;
+  m_statusController.reset();
+  m_simTrade.reset();
+  m_layoutMenu.reset();
   // The pop-ups' pages may still call the panel's window: they go first.
   m_commonPopWebFrmMgr.reset();
   m_marketTrendPopWebFrame.reset();
@@ -381,6 +392,7 @@ bool MainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerP
   if (m_pManager->FindControl(L"simple_dapan_zhishu_layout")) {
     m_stockWatchingTab = static_cast<DuiLib::CTabLayoutUI*>(m_pManager->FindControl(L"stock_watching_tab"));
   }
+  CreateShellParts();
   m_pManager->SetTimer(this, kOnlineReportTimer, kOnlineReportPeriodMs);
   SendOnlineReport();
   m_registeredWindow = HostWindow();
@@ -605,6 +617,9 @@ bool MainPanel::OnOwnNotify(DuiLib::TNotifyUI* msg) {
     return true;
   }
   if (type == L"checkUpdate") return true;
+  if (type == L"saveLayout") {
+    return own && m_layoutMenu ? m_layoutMenu->SaveLayout() : true;
+  }
   if (type == L"systemSet") {
     if (!own) return true;
     bool clearBrowser = false;

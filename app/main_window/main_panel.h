@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main_window/sim_trade_launcher.h"
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/main_panel_handle.h"
 #include "app/shell/frame_base.h"
@@ -29,6 +30,8 @@
 
 class CTagTabLayoutUI;
 class CCustomMenuWnd;
+class MainPanelStatusController;
+class MainPanelLayoutMenu;
 
 class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
                   public pagetag::INavigateTabActiveHandler,
@@ -65,6 +68,10 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
     std::function<std::wstring()> newGuid;
     // The panel's layout; empty: kMainPanelLayout.
     std::wstring layout;
+    // The simulated-trading button's services.
+    SimTradeLauncher::Services simTrade;
+    // The save-layout prompt: ShowSaveLayoutMsgBox (owner, out name); default: the real one.
+    std::function<int(HWND, std::wstring*)> saveLayoutPrompt;
   };
 
   explicit MainPanel(DuiLib::CPaintManagerUI* hostManager);
@@ -176,7 +183,16 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void OnItemClick(DuiLib::TNotifyUI& msg);
   void OnUserArea(DuiLib::TNotifyUI& msg);
   void OnToolButton(DuiLib::TNotifyUI& msg);
+  // The status bar's buttons (main_panel_shell_buttons.cpp).
+  void OnShellButton(DuiLib::TNotifyUI& msg);
+  void OnRollTextSwitch(DuiLib::TNotifyUI& msg);
   DUI_DECLARE_MESSAGE_MAP()
+
+ public:
+  MainPanelStatusController* statusController() const { return m_statusController.get(); }
+  SimTradeLauncher* simTrade() const { return m_simTrade.get(); }
+  MainPanelLayoutMenu* layoutMenu() const { return m_layoutMenu.get(); }
+
 
  private:
   void OnUserLogin(int state);
@@ -218,6 +234,12 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   std::unique_ptr<PopWebFrame> m_popWebFrame;
   std::unique_ptr<MarketTrendPopWebFrame> m_marketTrendPopWebFrame;
   std::unique_ptr<CommonPopWebFrmMgr> m_commonPopWebFrmMgr;
+  // The status bar and its tool buttons (main_panel_shell_buttons.cpp).
+  void CreateShellParts();
+  void OpenLastWatchedStock(const std::wstring& userData);
+  std::unique_ptr<MainPanelStatusController> m_statusController;
+  std::unique_ptr<SimTradeLauncher> m_simTrade;
+  std::unique_ptr<MainPanelLayoutMenu> m_layoutMenu;
 };
 
 inline constexpr const wchar_t* kMainPanelLayout = L"panel_layout/main_panel.xml";

@@ -127,6 +127,9 @@ MarketSimulator::MarketSimulator(const SimulatorOptions& options) : options_(opt
     AddSecurity(1, 603000 + i, false);
     AddSecurity(0, 2700 + i, false);
   }
+  // The rest of the status bar's indexes, after the others so that their order stays.
+  AddSecurity(0, 399005, true);
+  AddSecurity(1, 688, true);
 }
 
 void MarketSimulator::AddSecurity(int market, int32_t code, bool index) {
@@ -161,6 +164,27 @@ void MarketSimulator::Step() {
   ++seconds_;
   if (seconds_ > kMorningClose && seconds_ <= kAfternoonOpen) seconds_ = kAfternoonOpen + 1;
   const int minute = MinuteIndex();
+  if (seconds_ % kEventPeriod == 0) {
+    // Market events cycle through the event kinds and the stocks (indexes have none).
+    static const int32_t kEventTypes[] = {10300, 10301, 10100, 10200};
+    std::vector<int32_t> stocks;
+    for (const SecurityInfo& info : table_) {
+      if (!info.index) stocks.push_back(info.id);
+    }
+    const size_t n = events_.size();
+    if (!stocks.empty()) {
+      const Live& about = live_.at(stocks[n % stocks.size()]);
+      Trade e;
+      e.security = kEventSecurity;
+      e.time = TimeHhmmssmmm();
+      e.serial = static_cast<int32_t>(n);
+      e.price = about.last;
+      e.volume = 100 * static_cast<int64_t>(10 + n % 90);
+      e.direction = kEventTypes[n % 4];
+      e.event_security = about.info.id;
+      events_.push_back(e);
+    }
+  }
   for (auto& entry : live_) {
     Live& s = entry.second;
     const uint32_t limit_up = Moved(s.info.base_price, 1000);
@@ -272,6 +296,7 @@ std::vector<Bar> MarketSimulator::AuctionMinutes(int32_t security) const {
 }
 
 const std::vector<Trade>& MarketSimulator::Trades(int32_t security) const {
+  if (security == kEventSecurity) return events_;
   return live_.at(security).trades;
 }
 

@@ -37,6 +37,10 @@ class MarketSimulator {
 
   const std::vector<SecurityInfo>& securities() const { return table_; }
   bool Has(int32_t security) const { return live_.count(security) != 0; }
+  // The virtual security "888001" of market 9: its trade records are market events about the
+  // simulated stocks (one every kEventPeriod simulated seconds), pushed as quote type 130 only.
+  static constexpr int32_t kEventSecurity = 900888001;
+  static constexpr int kEventPeriod = 15;
   int32_t trade_date() const { return options_.trade_date; }
   // Seconds since midnight of the simulated clock.
   int32_t seconds() const { return seconds_; }
@@ -96,6 +100,7 @@ class MarketSimulator {
   SimulatorOptions options_;
   std::vector<SecurityInfo> table_;
   std::map<int32_t, Live> live_;
+  std::vector<Trade> events_;
   std::map<int32_t, std::vector<Bar>> daily_;
   int32_t seconds_ = 9 * 3600 + 30 * 60;
   bool started_ = false;

@@ -9,6 +9,12 @@
 namespace qrvl_testing::quote {
 
 namespace {
+// The market events of "888001" travel as trade records (type 130) only.
+bool IsEventPush(int32_t type, int32_t security) { return security == MarketSimulator::kEventSecurity && type == 130; }
+}  // namespace
+
+
+namespace {
 
 // Larger files are not served; the file service is for data files of a few megabytes.
 constexpr std::streamoff kMaxServedFile = 64 * 1024 * 1024;
@@ -295,7 +301,7 @@ std::string QuoteServer::AnswerSubscribe(const ClientMessage& m, Session& sessio
         continue;
       }
       session.quotes[security].insert(type);
-      if (market_.Has(security)) pushes += CurrentPush(type, security, &session);
+      if (market_.Has(security) || IsEventPush(type, security)) pushes += CurrentPush(type, security, &session);
     }
   }
   return pushes;
@@ -522,9 +528,11 @@ size_t QuoteServer::Tick() {
     for (auto& entry : sessions_) {
       Session& session = entry.second;
       for (const auto& quote : session.quotes) {
-        if (!market_.Has(quote.first)) continue;
+        const bool events = quote.first == MarketSimulator::kEventSecurity;
+        if (!market_.Has(quote.first) && !events) continue;
         for (int32_t type : quote.second) {
           if (type == 123) continue;  // the call auction is over before the first tick
+          if (events && !IsEventPush(type, quote.first)) continue;
           std::string frame = CurrentPush(type, quote.first, &session);
           if (!frame.empty()) outbox.emplace_back(entry.first, std::move(frame));
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "testing/quote_server/market_simulator.h"
 #include "testing/quote_server/quote_server.h"
@@ -175,6 +176,27 @@ TEST(QuoteSimulatorRunTest, TenMinutesWithClientsConnected) {
   for (int32_t type : {100, 136, kFullShares, kFullIndex}) EXPECT_GT(b_types[type], 0) << type;
   EXPECT_EQ(b_types.count(102) + b_types.count(130) + b_types.count(120), 0u);
   server.Stop();
+}
+
+TEST(MarketSimulatorTest, MarketEventsOfTheVirtualSecurityConcernStocksOnly) {
+  MarketSimulator market{SimulatorOptions{}};
+  EXPECT_FALSE(market.Has(MarketSimulator::kEventSecurity)) << "no quote of its own";
+  EXPECT_TRUE(market.Trades(MarketSimulator::kEventSecurity).empty());
+  for (int i = 0; i < 4 * MarketSimulator::kEventPeriod; ++i) market.Step();
+  const std::vector<Trade>& events = market.Trades(MarketSimulator::kEventSecurity);
+  ASSERT_EQ(4u, events.size());
+  std::set<int32_t> kinds;
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(static_cast<int32_t>(i), events[i].serial);
+    kinds.insert(events[i].direction);
+    ASSERT_TRUE(market.Has(events[i].event_security));
+    bool index = true;
+    for (const SecurityInfo& info : market.securities()) {
+      if (info.id == events[i].event_security) index = info.index;
+    }
+    EXPECT_FALSE(index) << events[i].event_security;
+  }
+  EXPECT_EQ((std::set<int32_t>{10100, 10200, 10300, 10301}), kinds);
 }
 
 }  // namespace

@@ -190,4 +190,51 @@ TEST_F(OptionControlsTest, MenuElementExSubMenuAndSelectedImage) {
   PumpUntilIdle();
 }
 
+const wchar_t* kIconMenu =
+    L"<Window><Menu>"
+    L"<MenuElementEx name=\"save\" text=\"保存\" height=\"25\" iconsize=\"12,12\""
+    L" iconnormal=\"file='menu/menu_icon_save_layout.png' source='0,0,12,12'\""
+    L" iconhot=\"file='menu/menu_icon_save_layout.png' source='12,0,24,12'\"/>"
+    L"<MenuElementEx name=\"line\" lineitem=\"true\" linepadding=\"1,0,2,1\" linecolor=\"#FF171717\" height=\"1\"/>"
+    L"<MenuElementEx name=\"after\" text=\"之后\" height=\"25\"/>"
+    L"</Menu></Window>";
+
+TEST_F(OptionControlsTest, MenuElementExDrawsItsIconAndASeparatorThatTakesNoClick) {
+  Open<DuiLib::CControlUI>(L"<Control name=\"c\"/>", 800, 600);
+  auto* menu = new DuiLib::CMenuWnd();
+  menu->Init(nullptr, kIconMenu, POINT{100, 100}, &win_->pm(), nullptr, 6);
+  PumpUntilIdle();
+  DuiLib::CPaintManagerUI& pm = menu->GetPaintManager();
+  auto* save = dynamic_cast<CMenuElementExUI*>(pm.FindControl(L"save"));
+  auto* line = dynamic_cast<CMenuElementExUI*>(pm.FindControl(L"line"));
+  ASSERT_NE(save, nullptr);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(12, save->GetIconSize().cy);
+  EXPECT_TRUE(line->IsLineType());
+  EXPECT_EQ(2, line->GetLinePadding().right);
+
+  bool drawn = false;
+  const platform::gdi::DrawOps saveOps = Repaint(menu->GetHWND()).In("save");
+  for (const auto& op : saveOps.ops())
+    drawn = drawn || op.image.find("menu_icon_save_layout.png") != std::string::npos;
+  EXPECT_TRUE(drawn) << "the icon";
+  // The separator: one line of its colour inside its padding, no text.
+  const RECT r = line->GetPos();
+  bool lined = false;
+  const platform::gdi::DrawOps lineOps = Repaint(menu->GetHWND()).In("line").Of("fill_rect");
+  for (const auto& op : lineOps.ops())
+    lined = lined || (op.brush == charts_test::Ref(0xFF171717) && op.rect.left == r.left + 1 && op.rect.right == r.right - 2);
+  EXPECT_TRUE(lined);
+
+  NotifySpy spy(&pm);
+  POINT p{(r.left + r.right) / 2, r.top};
+  ClientToScreen(menu->GetHWND(), &p);
+  platform::input::Move(p.x, p.y);
+  platform::input::Click(p.x, p.y);
+  PumpUntilIdle();
+  EXPECT_EQ(0u, spy.Count(L"itemclick")) << "a separator is no item";
+  DuiLib::ContextMenuObserver::Get().CloseAll();
+  PumpUntilIdle();
+}
+
 }  // namespace
