@@ -82,7 +82,7 @@ TEST_P(UpdateProgramTest, StartsOrEndsAsItShould) {
   options.env = {"QRVL_REGISTRY_DIR=" + dir.Sub("registry"), "XDG_RUNTIME_DIR=" + runtime,
                  "XDG_CONFIG_HOME=" + dir.Sub("config"), "XDG_DATA_HOME=" + dir.Sub("data"),
                  "XDG_CACHE_HOME=" + dir.Sub("cache"), "HOME=" + dir.Sub("home"),
-                 "QRVL_ENDPOINTS=" + dir.Sub("endpoints.ini"), "QRVL_HOME=" + install};
+                 "QRVL_ENDPOINTS=" + dir.Sub("endpoints.ini"), "QRVL_HOME=" + install, "QRVL_HEADLESS=1"};
   std::unique_ptr<ChildProgram> first;
   if (c.first_running) {
     // The first updater, a copy of its own, holds the edition's mutex while it waits for a
@@ -100,8 +100,23 @@ TEST_P(UpdateProgramTest, StartsOrEndsAsItShould) {
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   ChildProgram program(argv, options);
   ASSERT_TRUE(program.started());
-  EXPECT_EQ(program.ReadLine(), c.output);
-  EXPECT_EQ(program.Wait(), 0);
+  if (c.log.empty()) {
+    EXPECT_EQ(program.ReadLine(), c.output);
+    EXPECT_EQ(program.Wait(), 0);
+  } else {
+    // A newer release is offered: the window waits for the user, who here never answers.
+    const auto logged = [&] {
+      const std::wstring log = ReadAllLogs(app);
+      for (const std::wstring& text : c.log)
+        if (log.find(text) == std::wstring::npos) return false;
+      return true;
+    };
+    for (int i = 0; i < 1000 && !logged(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(logged()) << "the update was never offered";
+    program.Terminate();
+    EXPECT_EQ(program.Wait(), -1) << "the program ended before it was ended: the window did not wait";
+    EXPECT_EQ(program.ReadLine(), c.output);
+  }
 
   const std::wstring log = ReadAllLogs(app);
   if (c.log.empty()) {
