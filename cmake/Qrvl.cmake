@@ -242,3 +242,18 @@ function(qrvl_fuzzer)
   set_target_properties(${Q_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(fuzzers ${Q_NAME})
 endfunction()
+
+# qrvl_embed_resource(<out-var> FOLDER <folder> NAME <name>): zips <folder> at build time into
+# a generated source that defines embedded_resources::<name> and <name>Size; <out-var> receives
+# the source's path for a library's SOURCES. The zip is made again whenever a file under the
+# folder changes.
+function(qrvl_embed_resource out_var)
+  cmake_parse_arguments(Q "" "FOLDER;NAME" "" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${Q_FOLDER}/*)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/embedded_${Q_NAME}.cpp)
+  add_custom_command(OUTPUT ${source}
+    COMMAND respack --embed ${Q_FOLDER} ${source} ${Q_NAME}
+    DEPENDS respack ${files}
+    COMMENT "Embedding ${Q_FOLDER} as ${Q_NAME}")
+  set(${out_var} ${source} PARENT_SCOPE)
+endfunction()

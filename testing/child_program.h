@@ -93,6 +93,7 @@ class ChildProgram {
   void Interrupt() { ::kill(pid_, SIGINT); }
   void Terminate() { ::kill(pid_, SIGTERM); }
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
  private:
   const bool own_process_group_;

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "base/files/app_paths.h"
+#include "win32/command_line.h"
 #include "win32/instance.h"
 #include "win32/modules.h"
 #include "win32/process.h"
@@ -83,10 +84,8 @@ namespace process_control {
 bool RelaunchWith(const std::wstring& home_dir, const std::wstring& exe_path, DWORD pid,
                   bool clear_browser_cache, bool clear_data_cache) {
   const std::wstring program = home_dir + L"bin" + L"\\relaunch.exe";
-  std::wstring own = exe_path;
-  for (wchar_t& c : own)
-    if (c == L' ') c = L'*';  // one argument, whatever the path holds
-  const std::wstring args = std::to_wstring(pid) + L" " + own + L" " +
+  // Quoted as one argument, so the path arrives exactly as it is, "*" and blanks included.
+  const std::wstring args = std::to_wstring(pid) + L" " + platform::process::QuoteArgument(exe_path) + L" " +
                             (clear_browser_cache ? L"-clearcefcache=1" : L"-clearcefcache=0") +
                             L" " + (clear_data_cache ? L"-cleardatacahce=1" : L"-cleardatacahce=0");
   HINSTANCE r = ShellExecuteW(nullptr, L"open", program.c_str(), args.c_str(), home_dir.c_str(),

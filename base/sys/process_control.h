@@ -18,7 +18,7 @@ DWORD FindProcessIdByName(const std::wstring& name);
 bool ActivateRunningInstance(DWORD pid);
 
 // Starts GetHomeDir()/bin/relaunch with "pid path -clearcefcache=N -cleardatacahce=N"
-// (blanks in the path written as '*'); the caller keeps running until relaunch ends it.
+// (the path passed unchanged as one argument); the caller keeps running until relaunch ends it.
 // False when relaunch could not be started.
 bool RelaunchSelf(bool clear_browser_cache, bool clear_data_cache);
 

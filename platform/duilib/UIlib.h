@@ -13,6 +13,7 @@
 #include "ui_notify_pump.h"
 #include "ui_render.h"
 #include "ui_resource_manager.h"
+#include "ui_shadow.h"
 #include "ui_string.h"
 #include "ui_window.h"
 #include "ui_xml.h"

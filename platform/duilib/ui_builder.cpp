@@ -43,6 +43,7 @@ CControlUI* CDialogBuilder::CreateBuiltin(const wchar_t* cls) {
   if (n == L"TileLayout") return new CTileLayoutUI;
   if (n == L"Combo") return new CComboUI;
   if (n == L"RichEdit") return new CRichEditUI;
+  if (n == L"Progress") return new CProgressUI;
   if (n == L"ChildLayout") return new CChildLayoutUI;
   if (n == L"Label") return new CLabelUI;
   if (n == L"Text") return new CTextUI;

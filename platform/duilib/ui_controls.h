@@ -9,6 +9,7 @@
 #include "ui_label.h"
 #include "ui_list.h"
 #include "ui_option.h"
+#include "ui_progress.h"
 #include "ui_rich_edit.h"
 #include "ui_scrollbar.h"
 #include "ui_text.h"

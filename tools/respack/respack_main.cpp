@@ -1,5 +1,8 @@
 // respack: builds the resource pack from the res/ folder.
 //   respack <res-folder> <output.pak> [--rcdata <folder>]...
+//   respack --embed <folder> <output.cpp> <name>
+// The second form zips one folder and writes it as a C++ source that defines the byte array
+// `name` and `name`Size in namespace embedded_resources: how a program carries its own skin.
 // The pack is a stored zip: ZIPRES/IDR_ZIPRES1 (res/skin zipped), RCDATA/<id> (res/rcdata/<id>.*,
 // and res/update zipped as RCDATA/161) and ICON/<id> (res/icons/<id>.ico). Each --rcdata folder
 // adds its files <id>.* as RCDATA/<id> too: that is how tables made at build time get in. An id
@@ -45,9 +48,47 @@ bool AddFolderEntries(const std::string& folder, const std::string& type, bool r
   return true;
 }
 
+// Writes `bytes` as the definitions of embedded_resources::`name` and `name`Size.
+bool WriteEmbeddedSource(const std::string& path, const std::string& name, const std::string& bytes,
+                         std::string* error) {
+  std::ostringstream src;
+  src << "// Made by respack --embed at build time.\n#include <cstddef>\n\nnamespace embedded_resources {\n\n"
+      << "extern const unsigned char " << name << "[];\nextern const std::size_t " << name << "Size;\n"
+      << "const unsigned char " << name << "[] = {";
+  for (size_t i = 0; i < bytes.size(); ++i)
+    src << (i % 20 == 0 ? "\n   " : "") << ' ' << static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << ',';
+  src << "\n};\nconst std::size_t " << name << "Size = " << bytes.size() << ";\n\n}  // namespace embedded_resources\n";
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    out << src.str();
+    if (!out.good()) {
+      *error = "cannot write " + tmp;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) *error = "cannot move " + tmp + " into place: " + ec.message();
+  return !ec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--embed") {
+    std::string bytes, error;
+    if (argc != 5) {
+      std::fprintf(stderr, "usage: respack --embed <folder> <output.cpp> <name>\n");
+      return 2;
+    }
+    if (!ZipFolderToBytes(argv[2], std::string(argv[3]) + ".zip.tmp", &bytes, &error) ||
+        !WriteEmbeddedSource(argv[3], argv[4], bytes, &error)) {
+      std::fprintf(stderr, "respack: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   std::vector<std::string> rcdata_folders;
   bool usage_ok = argc >= 3;
   for (int i = 3; usage_ok && i < argc; i += 2) {

@@ -51,6 +51,8 @@ int CopyAndDelete(const std::string& source, const std::string& destination) {
     ::close(in);
     return e;
   }
+  struct stat mode {};
+  if (::fstat(in, &mode) == 0) ::fchmod(out, mode.st_mode & 07777);  // as MoveIntoPlace prepared it
   char buffer[65536];
   ssize_t n;
   int error = 0;
@@ -100,6 +102,17 @@ bool DeleteBelow(int dir_fd) {
   return ok;
 }
 
+// True when `path` starts as a program does: an ELF image or a script's "#!".
+bool LooksLikeProgram(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[4] = {0};
+  const ssize_t n = ::read(fd, head, sizeof(head));
+  ::close(fd);
+  return (n == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') ||
+         (n >= 2 && head[0] == '#' && head[1] == '!');
+}
+
 }  // namespace
 
 std::vector<int> SignalClientProcesses(const std::string& client_path) {
@@ -126,6 +139,15 @@ void KillRemainingClients(const std::vector<int>& pids, const std::string& clien
 }
 
 int MoveIntoPlace(const std::string& source, const std::string& destination) {
+  // A download arrives without execute bits: replacing the client with it as it is would
+  // leave an installation whose program cannot be started.
+  struct stat old {};
+  if (::lstat(destination.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::chmod(source.c_str(), old.st_mode & 07777);
+  } else if (LooksLikeProgram(source)) {
+    struct stat fresh {};
+    if (::stat(source.c_str(), &fresh) == 0) ::chmod(source.c_str(), (fresh.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH);
+  }
   if (::rename(source.c_str(), destination.c_str()) == 0) return 0;
   if (errno != EXDEV) return errno;
   struct stat st {};

@@ -24,7 +24,8 @@ std::vector<int> SignalClientProcesses(const std::string& client_path);
 void KillRemainingClients(const std::vector<int>& pids, const std::string& client_path);
 
 // Moves `source` over `destination` (a copy and delete across file systems); the error number
-// (0 on success).
+// (0 on success). The installed file keeps the permissions of the one it replaces, so the
+// client stays a program; a new file that is a program (ELF or "#!") is made executable.
 int MoveIntoPlace(const std::string& source, const std::string& destination);
 
 // Deletes `path` and everything below it without following links; stops at the first entry

@@ -143,6 +143,9 @@ class UpdateManager {
   const std::wstring& stored_version() const { return stored_version_; }
   const ServerVersionInfo& server_version() const { return server_version_; }
   HWND window() const { return window_.load(); }
+  // Called by the window while it is made, before it starts a job: a job started then
+  // already reports to it.
+  void AttachWindow(HWND hwnd) { window_ = hwnd; }
   // Guards the release's file list; a step that works on the list holds it from start to end.
   std::mutex& list_lock() { return list_lock_; }
   // The download's counts, read by the window: files that must be fetched, and files fetched

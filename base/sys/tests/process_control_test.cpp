@@ -81,13 +81,13 @@ TEST_F(ProcessControlTest, RelaunchPassesTheExactCommandLine) {
   }
   fs::permissions(home_ / "bin" / "relaunch", fs::perms::owner_all);
   const std::wstring home = home_.wstring() + L"/";
-  const std::wstring exe = L"/opt/Quorvel Home/bin dir/QRVLSearch";
+  const std::wstring exe = L"/opt/Quorvel Home/bin*dir/QRVLSearch";
   struct Case {
     bool cef, data;
     std::string expected;
   } cases[] = {
-      {true, false, "1234 /opt/Quorvel*Home/bin*dir/QRVLSearch -clearcefcache=1 -cleardatacahce=0\n4\n"},
-      {false, true, "1234 /opt/Quorvel*Home/bin*dir/QRVLSearch -clearcefcache=0 -cleardatacahce=1\n4\n"},
+      {true, false, "1234 /opt/Quorvel Home/bin*dir/QRVLSearch -clearcefcache=1 -cleardatacahce=0\n4\n"},
+      {false, true, "1234 /opt/Quorvel Home/bin*dir/QRVLSearch -clearcefcache=0 -cleardatacahce=1\n4\n"},
   };
   for (const Case& c : cases) {
     fs::remove(out);

@@ -106,3 +106,38 @@ TEST_F(RespackTest, BadSecondInputFailsWithoutWritingThePack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes a generated source defines, read back from its number list.
+std::string EmbeddedBytes(const std::string& source) {
+  std::string bytes;
+  const size_t open = source.find("[] = {");
+  const size_t close = source.find("};", open);
+  if (open == std::string::npos || close == std::string::npos) return bytes;
+  std::istringstream numbers(source.substr(open + 6, close - open - 6));
+  std::string item;
+  while (std::getline(numbers, item, ','))
+    if (item.find_first_of("0123456789") != std::string::npos) bytes.push_back(static_cast<char>(std::stoi(item)));
+  return bytes;
+}
+
+TEST_F(RespackTest, EmbedWritesTheFolderAsAZipInASource) {
+  fs::create_directories(dir_ + "/skin/util");
+  Write("skin/main.xml", "<Window/>");
+  Write("skin/util/bk.png", std::string("\x89PNG\0\x01", 6));
+  ASSERT_EQ(Run("--embed " + dir_ + "/skin " + dir_ + "/skin.cpp kSkin"), 0);
+  const std::string source = ReadAll(dir_ + "/skin.cpp");
+  EXPECT_NE(source.find("namespace embedded_resources"), std::string::npos);
+  const std::string zip = EmbeddedBytes(source);
+  EXPECT_NE(source.find("const std::size_t kSkinSize = " + std::to_string(zip.size()) + ";"), std::string::npos);
+  Write("back.zip", zip);
+  const std::map<std::string, std::string> entries = Entries(dir_ + "/back.zip");
+  EXPECT_EQ(entries, (std::map<std::string, std::string>{{"main.xml", "<Window/>"},
+                                                         {"util/bk.png", std::string("\x89PNG\0\x01", 6)}}));
+  EXPECT_EQ(Run("--embed " + dir_ + "/skin " + dir_ + "/x.cpp"), 2) << "the name is missing";
+  EXPECT_EQ(Run("--embed " + dir_ + "/nowhere " + dir_ + "/y.cpp kSkin"), 1);
+  EXPECT_FALSE(fs::exists(dir_ + "/y.cpp"));
+}
+
+}  // namespace

@@ -2,12 +2,14 @@
 // client is out and, when one is, offers and installs it. Started by the client as a private
 // copy; ends at once, without a trace, when it is started any other way.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/text/encoding.h"
 #include "platform/dialogs.h"
 #include "tools/update/update_manager.h"
+#include "tools/update/update_window.h"
 
 int main(int argc, char** argv) {
   // No window exists to show a message box in yet: its text goes to standard output, where a
@@ -23,7 +25,11 @@ int main(int argc, char** argv) {
 
   std::vector<std::wstring> args;
   for (int i = 1; i < argc; ++i) args.push_back(Utf8ToWide(argv[i]));
-  update::UpdateManager manager(update::ProcessEnvironment());
+  update::UpdateEnvironment environment = update::ProcessEnvironment();
+  environment.window_factory = [](update::UpdateManager& manager) {
+    return std::make_unique<update::MainFrameWindow>(manager);
+  };
+  update::UpdateManager manager(std::move(environment));
   if (manager.Init(args)) manager.Run();
   return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "base/text/encoding.h"
 #include "tools/update/tests/release_fixture.h"
+#include "tools/update/update_install.h"
 #include "win32/sync.h"
 
 extern char** environ;
@@ -203,6 +204,41 @@ TEST(InstallTest, ShutDownDuringTheClientsWaitMovesNothing) {
   EXPECT_FALSE(fs::exists(setup.Install("/bin/a.dll")));
   EXPECT_TRUE(fs::exists(setup.Cache("/bin/a.dll")));
   EXPECT_TRUE(setup.Messages(update::kUmInstallDone).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A replaced file keeps the mode of the one it replaces, so an updated client can still be
+// started; a new file is made executable only when it is a program.
+TEST(InstallTest, MovedFilesKeepTheirProgramsExecutable) {
+  update_testing::ScratchDir dir;
+  struct Case {
+    const char* name;
+    int old_mode;  // -1: no file there yet
+    std::string bytes;
+    int mode;
+  } cases[] = {{"client replaced", 0755, "new build", 0755},
+               {"private file replaced", 0600, "data", 0600},
+               {"new program", -1, std::string("\x7F" "ELF") + "rest", 0755},
+               {"new script", -1, "#!/bin/sh\n", 0755},
+               {"new data file", -1, "plain", 0644}};
+  for (const Case& c : cases) {
+    const std::string source = dir.Sub(std::string("cache/") + c.name);
+    const std::string destination = dir.Sub(std::string("install/") + c.name);
+    ASSERT_TRUE(update_testing::WriteFileBytes(source, c.bytes));
+    ::chmod(source.c_str(), 0644);  // as a download arrives
+    if (c.old_mode >= 0) {
+      ASSERT_TRUE(update_testing::WriteFileBytes(destination, "old"));
+      ::chmod(destination.c_str(), static_cast<mode_t>(c.old_mode));
+    }
+    ASSERT_EQ(update::MoveIntoPlace(source, destination), 0) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(destination.c_str(), &st), 0) << c.name;
+    EXPECT_EQ(static_cast<int>(st.st_mode & 0777), c.mode) << c.name;
+    EXPECT_EQ(update_testing::ReadFileBytes(destination), c.bytes) << c.name;
+  }
 }
 
 }  // namespace
