@@ -6,7 +6,7 @@
 #include "app/shell/ui_signals.h"
 #include "base/util/param_template.h"
 #include "data_center/datacenter_signal.h"
-#include "panels/stock/single/single_stock_web_lines.h"
+#include "web/single_stock_web_lines.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "web/link_opener.h"

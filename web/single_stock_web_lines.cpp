@@ -1,4 +1,4 @@
-#include "panels/stock/single/single_stock_web_lines.h"
+#include "web/single_stock_web_lines.h"
 
 #include "src/logmgr/fw_log.h"
 
