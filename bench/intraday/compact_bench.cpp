@@ -9,9 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "base/text/encoding.h"
+#include "bench/common/chart_scene.h"
 #include "charts/intraday/super_fs_line_chart.h"
-#include "data_center/store/ptdb_engine.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -24,12 +23,7 @@ class CompactScene {
  public:
   CompactScene() {
     platform::gdi::SetBoxFontMode(false);
-    data_center::MarketCodeInfo info;
-    info.sCode = "600000";
-    info.shtType = 2;
-    info.sName = WideToAnsi(L"浦发银行");
-    info.cDecimals = 2;
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", {info});
+    chart_scene::ListPufa();
     chart_ = std::make_unique<CSuperFSLineChartUI>();
     chart_->m_nSimpleMode = 0;
     chart_->m_bShowJhjj = true;

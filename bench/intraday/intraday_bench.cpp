@@ -16,6 +16,7 @@
 
 #include "base/text/encoding.h"
 #include "bench/common/grid_scene.h"
+#include "bench/common/chart_scene.h"
 #include "bench/common/median_reporter.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
@@ -29,31 +30,11 @@ constexpr int kWidth = 1000, kHeight = 700, kDays = 5, kMinutes = 241;
 
 double PriceAt(int i) { return 10.0 + 0.3 * std::sin(i / 37.0) + 0.0005 * i; }
 
-// The formula set in a temporary program folder, opened once for the run.
-bool OpenFormulas() {
-  static const bool ok = [] {
-    std::string templ = (std::filesystem::temp_directory_path() / "fs_bench_XXXXXX").string();
-    const std::string folder = mkdtemp(templ.data());
-    std::filesystem::create_directories(folder + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder + "/formulas" + name);
-    }
-    return ZBMgr::GetInstance().Init(fc::RootOptions{folder.c_str(), CALCPLUG_SO_PATH});
-  }();
-  return ok;
-}
-
 class Scene {
  public:
   Scene() {
     platform::gdi::SetBoxFontMode(false);
-    data_center::MarketCodeInfo info;
-    info.sCode = "600000";
-    info.shtType = 2;
-    info.sName = WideToAnsi(L"浦发银行");
-    info.cDecimals = 2;
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", {info});
+    chart_scene::ListPufa();
     panel_ = std::make_unique<CFSLineChartPanelUI>();
     panel_->m_nSimpleMode = 0;
     panel_->SetStock(1, L"600000", INT_MAX, false);
@@ -111,7 +92,7 @@ class Scene {
 };
 
 void BM_IntradayPushAndRepaint(benchmark::State& state) {
-  if (!OpenFormulas()) {
+  if (!chart_scene::OpenFormulas()) {
     state.SkipWithError("the formula set did not open");
     return;
   }
@@ -125,7 +106,7 @@ void BM_IntradayPushAndRepaint(benchmark::State& state) {
 BENCHMARK(BM_IntradayPushAndRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_IntradayMouseMove(benchmark::State& state) {
-  if (!OpenFormulas()) {
+  if (!chart_scene::OpenFormulas()) {
     state.SkipWithError("the formula set did not open");
     return;
   }

@@ -17,6 +17,7 @@
 
 #include "base/text/encoding.h"
 #include "bench/common/grid_scene.h"
+#include "bench/common/chart_scene.h"
 #include "bench/common/median_reporter.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
@@ -30,20 +31,6 @@ constexpr int kWidth = 1600, kHeight = 900, kBars = 10000;
 const char* const kFormulas[] = {"MA", "VOL", "MACD", "KDJ"};
 
 double CloseAt(int i) { return 10.0 + 2.0 * std::sin(i / 53.0) + 0.5 * std::sin(i / 7.0) + 0.0003 * i; }
-
-bool OpenFormulas() {
-  static const bool ok = [] {
-    std::string templ = (std::filesystem::temp_directory_path() / "kline_bench_XXXXXX").string();
-    const std::string folder = mkdtemp(templ.data());
-    std::filesystem::create_directories(folder + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder + "/formulas" + name);
-    }
-    return ZBMgr::GetInstance().Init(fc::RootOptions{folder.c_str(), CALCPLUG_SO_PATH});
-  }();
-  return ok;
-}
 
 // The bars, weekdays only, oldest first.
 KLineBarMap Bars() {
@@ -77,12 +64,7 @@ class Scene {
  public:
   Scene() {
     platform::gdi::SetBoxFontMode(false);
-    data_center::MarketCodeInfo info;
-    info.sCode = "600000";
-    info.shtType = 2;
-    info.sName = WideToAnsi(L"浦发银行");
-    info.cDecimals = 2;
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", {info});
+    chart_scene::ListPufa();
     chart_ = std::make_unique<CKLineChartPanelUI>();
     chart_->SetShowMode(0);
     chart_->SetPeriod(kline::kPeriodDay);
@@ -120,7 +102,7 @@ class Scene {
 };
 
 #define REQUIRE_FORMULAS()                                   \
-  if (!OpenFormulas()) {                                     \
+  if (!chart_scene::OpenFormulas()) {                                     \
     state.SkipWithError("the formula set did not open");    \
     return;                                                  \
   }
