@@ -54,6 +54,9 @@ class XmlDoc {
   // Back to the top of the document without parsing again: the next FindElement finds the
   // first top-level element.
   void ResetPos() { parent_ = pos_ = child_ = 0; }
+  // Back to before the first child of the current element: the next FindChildElement searches
+  // all of its children again, whatever order a writer put them in.
+  void ResetChildPos() { child_ = 0; }
 
   // Current cursor positions (0 when none).
   int32_t CurrentPos() const { return pos_; }
