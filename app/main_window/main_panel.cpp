@@ -554,8 +554,9 @@ void MainPanel::SendOwnNotify(const std::wstring& type) {
 
 void MainPanel::DispatchCategory(const std::wstring& category, const std::wstring& item) {
   if (category == L"testpage") return NavigateTo(67);
+  if (category == L"navzb") return OnIndicatorItem(item);
   auto rows = CategoryDispatch().find(category);
-  if (rows == CategoryDispatch().end()) return;  // "navzb": the indicator items belong to the detail pages
+  if (rows == CategoryDispatch().end()) return;
   for (const auto& [name, target] : rows->second) {
     if (!SameName(item, name.c_str())) continue;
     if (target == kOpenMessageCentre) return ShowMessageCentre();

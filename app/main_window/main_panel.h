@@ -24,6 +24,7 @@
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/pagetag/page_tag.h"
 #include "app/shell/shortcut_handler.h"
+#include "charts/indicators/zb_explain_mgr.h"
 #include "base/task/ref_counted.h"
 #include "platform/sigslot/sigslot.h"
 #include "ui/controls/panel_base.h"
@@ -72,6 +73,10 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
     SimTradeLauncher::Services simTrade;
     // The save-layout prompt: ShowSaveLayoutMsgBox (owner, out name); default: the real one.
     std::function<int(HWND, std::wstring*)> saveLayoutPrompt;
+    // Whether the current account is the guest; default: the user store's current account.
+    std::function<bool()> isGuest;
+    // The explanation record of an indicator name; default: ZBExplainMgr's.
+    std::function<ZBExplainInfo(const std::wstring& name)> explainInfo;
   };
 
   explicit MainPanel(DuiLib::CPaintManagerUI* hostManager);
@@ -237,6 +242,8 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   // The status bar and its tool buttons (main_panel_shell_buttons.cpp).
   void CreateShellParts();
   void OpenLastWatchedStock(const std::wstring& userData);
+  // An indicator item of the navigation (main_panel_indicator_items.cpp), by its text.
+  void OnIndicatorItem(const std::wstring& itemText);
   std::unique_ptr<MainPanelStatusController> m_statusController;
   std::unique_ptr<SimTradeLauncher> m_simTrade;
   std::unique_ptr<MainPanelLayoutMenu> m_layoutMenu;
