@@ -434,7 +434,9 @@ TEST_F(MainWindowTest, TrayMenuItemsPostToTheOwnerAndPendingMessagesGrowTheMenu)
     PumpUntilIdle();
     EXPECT_FALSE(IsWindow(hwnd)) << "a known item closes the menu";
     EXPECT_EQ(item.posted, owner.got);
-    if (std::wstring(item.name) == L"menu_user_switch") EXPECT_TRUE(IsWindowVisible(owner.hwnd));
+    if (std::wstring(item.name) == L"menu_user_switch") {
+      EXPECT_TRUE(IsWindowVisible(owner.hwnd));
+    }
   }
   for (const auto& [layout, grown] : {std::pair{100, 125}, std::pair{90, 110}}) {
     OwnerRecorder owner;

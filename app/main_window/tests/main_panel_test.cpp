@@ -81,8 +81,12 @@ TEST_F(MainPanelTest, BarButtonsAndMenuItemsOpenTheirPages) {
     }
     Settle();
     EXPECT_EQ(c.page, CurrentPage());
-    if (c.agrd >= 0) EXPECT_EQ(c.agrd, panel()->agrdCategory()) << "cyb shows category 5 without storing it";
-    if (c.block >= 0) EXPECT_EQ(c.block, panel()->blockCategory());
+    if (c.agrd >= 0) {
+      EXPECT_EQ(c.agrd, panel()->agrdCategory()) << "cyb shows category 5 without storing it";
+    }
+    if (c.block >= 0) {
+      EXPECT_EQ(c.block, panel()->blockCategory());
+    }
   }
   // An item no dispatcher knows opens nothing.
   panel()->OnMenuItem(L"menu_gsgc_zjxg", L"");

@@ -117,7 +117,7 @@ class MainWindowTest : public qrvl_testing::AppFixture {
     frame_ = new MainFrame(&destroyed_, services_);
     hwnd_ = frame_->CreateHidden();
     if (!hwnd_) return false;
-    return RunUntil([&] { return frame_->shown() || !heard_.calls.empty() && heard_.calls.back() == "exit -1"; });
+    return RunUntil([&] { return frame_->shown() || (!heard_.calls.empty() && heard_.calls.back() == "exit -1"); });
   }
 
   // Drops the quit message a destroyed main window posts, so the next loop run is not ended.
