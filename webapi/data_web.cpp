@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/task/app_loops.h"
+#include "platform/singletons/singleton_resets.h"
 #include "webapi/common_params.h"
 #include "webapi/request_building.h"
 
@@ -14,10 +15,22 @@ DataWebHolder::~DataWebHolder() {
   web_->Release();
 }
 
+namespace {
+std::atomic<bool> g_process_web_made{false};
+}  // namespace
+
 DataWeb* DataWeb::GetInstance() {
   static DataWebHolder holder;
+  g_process_web_made.store(true, std::memory_order_release);
   return holder.get();
 }
+
+// A step of the process-wide client may be inside an exchange whose connection it releases
+// into the network framework; the services and the framework reset after this layer, so the
+// running steps are awaited here, before any of them goes.
+QRVL_SINGLETON_RESET("DataWeb", platform::ResetLayer::kService, [] {
+  if (g_process_web_made.load(std::memory_order_acquire)) DataWeb::GetInstance()->ResetForTesting();
+});
 
 DataWeb::DataWeb()
     : pool_(std::make_shared<platform::threadpool::FifoThreadPool>(kWorkerThreads)),
@@ -60,6 +73,14 @@ void DataWeb::Stop() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
   if (auto pool = Pool()) pool->DiscardAndWait();
   stopped_.store(true, std::memory_order_release);
+}
+
+void DataWeb::ResetForTesting() {
+  factory_.RevokeAll();
+  if (auto pool = Pool()) pool->DiscardAndWait();
+  factory_.RevokeAll();  // results the awaited steps posted
+  stopped_.store(false, std::memory_order_release);
+  QRVL_DETACH_FROM_THREAD(checker_);
 }
 
 void DataWeb::ShutDownWorkers() {

@@ -297,6 +297,10 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   // thread).
   void Stop();
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
+  // Back to the state at process start for the next test: pending results revoked, queued
+  // steps discarded, running ones awaited; the workers stay. Run while no window uses the
+  // client (the singleton resets run it for the process-wide client).
+  void ResetForTesting();
 
   // Holders: the holder pages pass their own requests (the caller keeps the identifier); the
   // circulating-holder requests are built from their arguments and return the new identifier.

@@ -129,8 +129,11 @@ int AppImpl::Run() {
 void AppImpl::Uninit() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   LogInfo("AppImpl::Uninit|beg, inited=%d", inited_ ? 1 : 0);
+  // The web client drains again right before the network framework goes: requests made after
+  // the main window's stop (a login cancelled, an exit report, the browser engine's fetches)
+  // still run on its workers and release their connections into the framework.
   const std::function<void()>* steps[] = {&services_.close_cef_window, &services_.cef_shutdown,
-                                          &services_.netfw_uninit,
+                                          &services_.stop_web_client, &services_.netfw_uninit,
                                           &services_.push_disconnect_login};
   for (const std::function<void()>* step : steps)
     if (*step) (*step)();

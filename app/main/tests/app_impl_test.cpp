@@ -119,7 +119,8 @@ TEST_F(AppImplTest, StartsEveryServiceInOrderAndRunsOnlyAfterASuccessfulInit) {
   app.Uninit();
   EXPECT_FALSE(app.inited());
   EXPECT_EQ(fakes.calls, (std::vector<std::string>{"run_ui", "close_cef_window", "cef_shutdown",
-                                                   "netfw_uninit", "push_disconnect_login"}));
+                                                   "stop_web_client", "netfw_uninit",
+                                                   "push_disconnect_login"}));
   EXPECT_GE(log.Find("AppImpl::Uninit|beg, inited=1"), 0);
   EXPECT_GT(log.Find("AppImpl::Uninit|end"), log.Find("AppImpl::Uninit|beg"));
 }
