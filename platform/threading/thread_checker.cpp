@@ -1,8 +1,13 @@
 #include "platform/threading/thread_checker.h"
 
+#include <execinfo.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+
+// Present in sanitizer builds, where it prints a symbolised stack; elsewhere null.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace platform {
 
@@ -34,6 +39,13 @@ void ThreadChecker::Fail(const char* file, int line, const char* what,
   std::fprintf(stderr, "%s:%d: called on the wrong thread (%s): %s\n", file, line, what,
                ids.str().c_str());
   std::fflush(stderr);
+  // The caller's stack says which path reached the method from the other thread.
+  if (__sanitizer_print_stack_trace) {
+    __sanitizer_print_stack_trace();
+  } else {
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+  }
   std::abort();
 }
 
