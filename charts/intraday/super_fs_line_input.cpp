@@ -280,6 +280,8 @@ void CSuperFSLineChartUI::DrawCursor(HDC hdc) {
   SfsLabelBox(hdc, RECT{x - 42, label_top, x + 43, label_top + 18}, m_clrCursorLabelBack,
               fsline::Fmt(L"%02d-%02d %02d:%02d", d / 100 % 100, d % 100, m->shtMinute / 60, m->shtMinute % 60),
               kSfsLabelCentre, 0, 0, m_clrCursorLabelText);
+  // A minute without a price has no place on the axis (its y is INT_MAX): no boxes then.
+  if (!fsline::Inside(m_rcPrice, x, y) && !fsline::Inside(m_rcVolume, x, y)) return;
   // The boxes stand in the label columns: 69 pixels left of the curves, 60 right of them.
   const RECT left_box{m_rcCurves.left - 70, y - 9, m_rcCurves.left - 70 + 69, y + 9};
   const RECT right_box{m_rcCurves.right + 1, y - 9, m_rcCurves.right + 1 + 60, y + 9};
