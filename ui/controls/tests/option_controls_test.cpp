@@ -233,6 +233,7 @@ TEST_F(OptionControlsTest, MenuElementExDrawsItsIconAndASeparatorThatTakesNoClic
   platform::input::Click(p.x, p.y);
   PumpUntilIdle();
   EXPECT_EQ(0u, spy.Count(L"itemclick")) << "a separator is no item";
+  spy.Attach(nullptr);  // closing frees the menu's paint manager before the spy goes
   DuiLib::ContextMenuObserver::Get().CloseAll();
   PumpUntilIdle();
 }
