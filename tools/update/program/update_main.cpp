@@ -11,6 +11,11 @@
 #include "tools/update/update_manager.h"
 #include "tools/update/update_window.h"
 
+// The window draws with real fonts: fontconfig keeps its caches for the life of the process,
+// which LeakSanitizer would report when a sanitized test build runs the program. Only frames
+// inside that system library are left out; other builds never call this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   // No window exists to show a message box in yet: its text goes to standard output, where a
   // person starting the program from a shell (and the program's tests) see it.
