@@ -272,6 +272,13 @@ void Engine::CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> clien
                                 info.width, info.height, info.parent_window, nullptr, nullptr, nullptr);
   if (!window) {
     browsers_.pop_back();
+    // A browser that never opened never closes: it lets its frame (which holds it) and its
+    // client go here, or all three would keep each other alive.
+    {
+      std::lock_guard<std::mutex> lock(browser->mu_);
+      browser->client_ = nullptr;
+      browser->main_frame_ = nullptr;
+    }
     platform::Log(LogLevel::kWarn, "[cef] a browser window could not be made");
     return;
   }

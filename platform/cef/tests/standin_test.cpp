@@ -176,6 +176,18 @@ TEST_F(EngineFixture, ProgramCallsOnTheBrowserAreRecorded) {
   EXPECT_EQ(L"", r.scripts[0].frame_name);
 }
 
+TEST_F(EngineFixture, ABrowserWhoseParentWentBeforeItsWindowLetsItsClientGo) {
+  HWND gone = CreateWindowExW(0, L"cef_test_host", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(IsWindow(gone));
+  DestroyWindow(gone);
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefWindowInfo info;
+  info.SetAsChild(gone, RECT{0, 0, 100, 100});
+  ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client, L"about:blank", CefBrowserSettings(), nullptr));
+  ASSERT_TRUE(platform::cef::RunOnEngine([] {}));  // the creation has run by then
+  EXPECT_TRUE(client->HasOneRef()) << "the browser that never opened still holds its client";
+}
+
 TEST_F(EngineFixture, CloseBrowserAsksTheClientThenDestroysTheWindow) {
   CefRefPtr<RecordingClient> client = CreateChild(L"about:blank");
   CefRefPtr<CefBrowser> browser = client->browser();
