@@ -130,7 +130,7 @@ void CContainerUI::EnableScrollBar(bool v, bool h) {
   NeedUpdate();
 }
 
-void CContainerUI::SetScrollPos(SIZE sz) {
+void CContainerUI::SetScrollPos(SIZE sz, bool bNotify) {
   sz.cx = std::max<LONG>(0, std::min(sz.cx, m_szScrollRange.cx));
   sz.cy = std::max<LONG>(0, std::min(sz.cy, m_szScrollRange.cy));
   if (sz.cx == m_szScrollPos.cx && sz.cy == m_szScrollPos.cy) return;
@@ -138,7 +138,7 @@ void CContainerUI::SetScrollPos(SIZE sz) {
   SetPos(m_rcItem, true);
   if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetScrollPos(m_szScrollPos.cy, false);
   if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetScrollPos(m_szScrollPos.cx, false);
-  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL, 0, 0);
+  if (m_pManager && bNotify) m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL, 0, 0);
 }
 
 void CContainerUI::LineUp() {

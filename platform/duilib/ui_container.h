@@ -73,9 +73,11 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void SetScrollStepSize(int n) { if (n > 0) m_nScrollStepSize = n; }
 
   // Scrolling: the position is clamped to the range (content size less the visible size).
+  // Containers that place their children themselves (virtual lists) override it; with
+  // bNotify a change sends "scroll".
   SIZE GetScrollPos() const { return m_szScrollPos; }
   SIZE GetScrollRange() const { return m_szScrollRange; }
-  void SetScrollPos(SIZE szPos);
+  virtual void SetScrollPos(SIZE szPos, bool bNotify = true);
   void LineUp();
   void LineDown();
   void PageUp();
@@ -88,7 +90,9 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void PageRight();
   void HomeLeft() { SetScrollPos(SIZE{0, m_szScrollPos.cy}); }
   void EndRight() { SetScrollPos(SIZE{m_szScrollRange.cx, m_szScrollPos.cy}); }
-  // Called by layouts with the content size they need (cx, cy); updates the range.
+  // Called by layouts with the content size they need (cx, cy) inside the client rectangle
+  // rc (bars already taken off); updates the range and places the bars. A container whose
+  // content is not made of real children (virtual lists) passes the size it pretends to have.
   void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
   // The vertical bar shown while the content is taller than the container (vscrollbar="true").
   CScrollBarUI* GetVerticalScrollBar() const { return m_pVerticalScrollBar; }

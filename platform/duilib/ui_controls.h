@@ -14,3 +14,4 @@
 #include "ui_scrollbar.h"
 #include "ui_text.h"
 #include "ui_tile_layout.h"
+#include "ui_virtual_list.h"

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "platform/win32/user/user_state.h"
+#include "platform/win32/user/window_hooks.h"
 
 using namespace platform::user;
 
@@ -45,7 +46,18 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-        default: return 0;  // the window manager's move and size: nothing to do headless
+        case SC_MOVE:
+        case SC_SIZE:
+          // The low four bits carry the hit code that started it (HTCAPTION, or the border's
+          // WMSZ_* edge for a size).
+          {
+            const POINT pressed{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if ((wParam & 0xFFF0) == SC_MOVE) platform::user::StartMoveSizeLoop(hwnd, HTCAPTION, pressed);
+            else if ((wParam & 0xF) >= WMSZ_LEFT && (wParam & 0xF) <= WMSZ_BOTTOMRIGHT)
+              platform::user::StartMoveSizeLoop(hwnd, static_cast<int>(wParam & 0xF) - WMSZ_LEFT + HTLEFT, pressed);
+          }
+          return 0;
+        default: return 0;
       }
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1 << 29))) {
@@ -60,9 +72,15 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         SendMessageW(root, WM_SYSCOMMAND, IsZoomed(root) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       }
       return 0;
-    case WM_NCLBUTTONDOWN:
-      // Caption or border press: the window manager's move/size, a no-op headless.
+    case WM_NCLBUTTONDOWN: {
+      // A press on the caption or a border of a top-level window moves or sizes it.
+      const int hit = static_cast<int>(wParam);
+      if (GetAncestor(hwnd, GA_ROOT) != hwnd) return 0;
+      if (hit == HTCAPTION) SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(hit - HTLEFT + WMSZ_LEFT), lParam);
       return 0;
+    }
     case WM_MOUSEACTIVATE:
       if (IsChildWindow(hwnd, &parent)) {
         LRESULT r = SendMessageW(parent, WM_MOUSEACTIVATE, wParam, lParam);

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "platform/win32/user/user_state.h"
+#include "platform/win32/user/window_hooks.h"
 
 using namespace platform::user;
 
@@ -110,6 +111,7 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
+  if (MoveSizeLoopTakes(*msg)) return 0;
   WNDPROC proc;
   {
     std::lock_guard<std::mutex> lock(UserLock());

@@ -308,7 +308,8 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD thread_id) {
 }
 
 bool PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                       ULONG_PTR extra, bool input, std::wstring text = {}, DWORD time = 0) {
+                       ULONG_PTR extra, bool input, std::wstring text = {}, DWORD time = 0,
+                       const POINT* pt = nullptr) {
   std::shared_ptr<ThreadQueue> q;
   {
     std::lock_guard<std::mutex> lock(UserLock());
@@ -325,6 +326,9 @@ bool PostWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
   m.msg.wParam = wParam;
   m.msg.lParam = lParam;
   m.msg.time = time ? time : GetTickCount();
+  // Input keeps the pointer position it happened at; other messages take the cursor's now.
+  if (pt) m.msg.pt = *pt;
+  else GetCursorPos(&m.msg.pt);
   m.extra_info = extra;
   m.text = std::move(text);
   return PostToQueue(q, std::move(m), input);
@@ -494,11 +498,11 @@ bool SendAcrossThreads(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UI
 }
 
 bool PostInputMessage(const MSG& msg, ULONG_PTR extra_info) {
-  return PostWindowMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, extra_info, true, {}, msg.time);
+  return PostWindowMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, extra_info, true, {}, msg.time, &msg.pt);
 }
 
 bool PostInputKeyMessage(const MSG& msg, ULONG_PTR extra_info, const std::wstring& text) {
-  return PostWindowMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, extra_info, true, text, msg.time);
+  return PostWindowMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam, extra_info, true, text, msg.time, &msg.pt);
 }
 
 BOOL PostMessageWithExtraInfo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

@@ -22,4 +22,11 @@ bool PostInputMessage(const MSG& msg, ULONG_PTR extra_info);
 // The procedure of the built-in "tooltips_class32" class.
 LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 bool PostInputKeyMessage(const MSG& msg, ULONG_PTR extra_info, const std::wstring& text);
+// The move and size loop (DefWindowProcW's SC_MOVE and SC_SIZE): starts for `hit` (HTCAPTION
+// or a border code) pressed at `pressed` (screen); false when it cannot start. The press's own
+// point, not the cursor's, anchors the drag: moves queued behind it have moved the cursor on.
+bool StartMoveSizeLoop(HWND hwnd, int hit, POINT pressed);
+// DispatchMessageW asks it first: true when the loop consumed `msg` (the captured pointer's
+// moves and the release).
+bool MoveSizeLoopTakes(const MSG& msg);
 }

@@ -110,6 +110,7 @@
 #define WM_ENTERMENULOOP 0x0211
 #define WM_EXITMENULOOP 0x0212
 #define WM_CAPTURECHANGED 0x0215
+#define WM_SIZING 0x0214
 #define WM_MOVING 0x0216
 #define WM_DEVICECHANGE 0x0219
 #define WM_ENTERSIZEMOVE 0x0231
@@ -175,6 +176,16 @@
 #define HTCLOSE 20
 
 // WM_SYSCOMMAND values.
+// WM_SIZING's wParam: the edge being dragged.
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
+
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
 #define SC_MINIMIZE 0xF020
