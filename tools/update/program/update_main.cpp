@@ -12,9 +12,14 @@
 #include "tools/update/update_window.h"
 
 // The window draws with real fonts: fontconfig keeps its caches for the life of the process,
-// which LeakSanitizer would report when a sanitized test build runs the program. Only frames
-// inside that system library are left out; other builds never call this.
+// and pango loads fonts on a glib worker synchronised inside those uninstrumented libraries,
+// which LeakSanitizer and ThreadSanitizer would report when a sanitized test build runs the
+// program. Only frames inside those system libraries are left out; other builds never call
+// these.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\nrace:libglib-2.0.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\n";
+}
 
 int main(int argc, char** argv) {
   // No window exists to show a message box in yet: its text goes to standard output, where a
