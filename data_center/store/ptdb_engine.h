@@ -150,6 +150,9 @@ class CPTDBEngine {
                                  MarketCodeInfo& out) const;
   // Into the market's keyboard-search list; UI thread only (see the thread-safety note above).
   virtual const MarketCodeInfo* GetMarketInfo(int32_t market, uint32_t position) const;
+  // GetMarketInfo for many keyboard-search ids ((position << 16) | market) under one hold of the
+  // guard, as a keystroke looks up thousands; out[i] is null where GetMarketInfo gives null.
+  void GetMarketInfos(const std::vector<uint32_t>& ids, std::vector<const MarketCodeInfo*>& out) const;
   bool IsStockCodeExist(int16_t market, const std::string& code) const;
   // The check code the market's code table came with; false for a market the table lacks.
   bool GetCheckCode(int16_t market, std::string& out) const;

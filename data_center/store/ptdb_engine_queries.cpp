@@ -75,6 +75,21 @@ const MarketCodeInfo* CPTDBEngine::GetMarketInfo(int32_t market, uint32_t positi
   return it->second->KeySearchEntry(position);
 }
 
+void CPTDBEngine::GetMarketInfos(const std::vector<uint32_t>& ids, std::vector<const MarketCodeInfo*>& out) const {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
+  out.assign(ids.size(), nullptr);
+  ReadLock lock(guard_);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const int32_t market = static_cast<int32_t>(ids[i] & 0xFFFF);
+    auto it = markets_.find(static_cast<int16_t>(market));
+    if (market > INT16_MAX || it == markets_.end()) {
+      fw::log::LogError("[CPTDBEngine::GetMarketInfo] fail,market:%d", market);
+      continue;
+    }
+    out[i] = it->second->KeySearchEntry(ids[i] >> 16);
+  }
+}
+
 bool CPTDBEngine::IsStockCodeExist(int16_t market, const std::string& code) const {
   if (code.empty()) return false;
   ReadLock lock(guard_);

@@ -406,16 +406,25 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
   const bool digits = IsAllDigits(query);
   const uint64_t query_mask = CharMask(query);
 
-  const std::vector<uint32_t> candidates = index_->LookupCharIndex(query);
-  const bool narrowed = narrowing_valid_ && query.find(narrow_query_) != std::wstring::npos;
+  std::vector<uint32_t> candidates = index_->LookupCharIndex(query);
+  if (narrowing_valid_ && query.find(narrow_query_) != std::wstring::npos) {
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [this](uint32_t id) {
+                                      const Security* s = FindSecurity(id);
+                                      return s && !s->lastMatched;
+                                    }),
+                     candidates.end());
+  }
+  std::vector<const data_center::MarketCodeInfo*> entries;
+  engine_->GetMarketInfos(candidates, entries);
   std::vector<RankedHit> found;
   found.reserve(candidates.size() + commands_.size());
-  for (uint32_t id : candidates) {
+  for (size_t c = 0; c < candidates.size(); ++c) {
+    const uint32_t id = candidates[c];
     const Security* s = FindSecurity(id);
-    if (narrowed && s && !s->lastMatched) continue;
     const int market = static_cast<int>(id & 0xFFFF);
     const uint32_t position = id >> 16;
-    const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, position);
+    const data_center::MarketCodeInfo* entry = entries[c];
     if (!entry || !s) {
       fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
                         market, static_cast<int>(position));
