@@ -12,6 +12,7 @@
 #include "app/shell/ui_signals.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/blocks/block_file_data.h"
+#include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "data_center/net/hq_connection.h"
 #include "ui/controls/tests/log_capture.h"
