@@ -41,8 +41,10 @@ inline void LayOut(CFSLineChartPanelUI& panel, int width = 800, int height = 600
   panel.Layout(RECT{0, 0, width, height}, false);
 }
 
-// The operations `step` records on a memory DC with the panel's font selected.
-inline platform::gdi::DrawOps RecordStep(CFSLineChartPanelUI& panel, const std::function<void(HDC)>& step) {
+// The operations `step` records on a memory DC with the chart's font selected; any intraday
+// chart (the panel or the compact chart) with its client rectangle and font.
+template <class Chart>
+platform::gdi::DrawOps RecordStep(Chart& panel, const std::function<void(HDC)>& step) {
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<int>(panel.m_rcClient.right, 1), std::max<int>(panel.m_rcClient.bottom, 1));
   HGDIOBJ old_bmp = SelectObject(dc, bmp);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/intraday/tests/intraday_paint_util.h"
 #include "charts/intraday/tests/super_fs_line_test_util.h"
 
 namespace intraday_tests {
@@ -17,24 +18,7 @@ using platform::gdi::DrawOp;
 using platform::gdi::DrawOps;
 
 platform::gdi::DrawOps RecordChart(CSuperFSLineChartUI& chart, const std::function<void(HDC)>& step) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<int>(chart.m_rcClient.right, 1), std::max<int>(chart.m_rcClient.bottom, 1));
-  HGDIOBJ old_bmp = SelectObject(dc, bmp);
-  HFONT font = CreateChartFont(chart.m_nFontSize, FW_NORMAL, chart.m_strFontName.c_str());
-  HGDIOBJ old_font = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  platform::gdi::DrawOps ops;
-  {
-    platform::gdi::Recorder recorder;
-    step(dc);
-    ops = recorder.ops();
-  }
-  SelectObject(dc, old_font);
-  SelectObject(dc, old_bmp);
-  DeleteObject(font);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return ops;
+  return intraday_tests::RecordStep(chart, step);
 }
 
 std::vector<long> AsVector(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
