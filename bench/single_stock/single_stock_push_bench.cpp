@@ -38,6 +38,7 @@
 #include "data_center/structs/quote_push_records.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/tests/full_quote.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 
@@ -45,42 +46,12 @@ namespace {
 
 namespace structs = data_center::structs;
 
+// The tests' full quote, with the day's high and volume following the price.
 structs::HStockHq BenchQuote(double now) {
-  structs::HStockHq q;
-  q.shtMarket = 1;
-  q.sCode = "600000";
-  q.dNowPrice = now;
-  q.dPreClose = 10.0;
-  q.dOpen = 9.98;
+  structs::HStockHq q = single_panel_test::FullQuote(now, 10.0);
   q.dHigh = now + 0.1;
-  q.dLow = 9.9;
   q.lVolume = 123456 + static_cast<int64_t>(now * 100);
   q.dAmount = 123456789.0 + now;
-  q.dChange = now - 10.0;
-  q.dChangePercent = (now - 10.0) * 10;
-  q.dRangePercent = 3.0;
-  q.dTotalMarketValue = 3.2e11;
-  q.dCirculateValue = 2.9e11;
-  q.dPeRatio = 5.43;
-  q.dPriceRatio = 0.61;
-  q.dLiangBi = 1.25;
-  q.depth.lInside = 60000;
-  q.depth.lOutside = 63456;
-  q.depth.dAvgPrice = 10.03;
-  q.depth.dTurnoverRate = 0.42;
-  q.depth.dImbalancePercent = 12.5;
-  q.depth.dImbalance = 2000;
-  q.depth.shtTradeStatus = 0;
-  q.depth.vSellp.clear();
-  q.depth.vSellv.clear();
-  q.depth.vBuyp.clear();
-  q.depth.vBuyv.clear();
-  for (int i = 0; i < 10; ++i) {
-    q.depth.vSellp.push_back(now + 0.01 * (i + 1));
-    q.depth.vSellv.push_back(100 * (i + 1));
-    q.depth.vBuyp.push_back(now - 0.01 * (i + 1));
-    q.depth.vBuyv.push_back(200 * (i + 1));
-  }
   return q;
 }
 
