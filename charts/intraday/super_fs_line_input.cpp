@@ -9,6 +9,7 @@
 #include "charts/common/chart_draw.h"
 #include "charts/common/chart_palette.h"
 #include "charts/common/fxt_info_frame.h"
+#include "charts/common/ui_event_message.h"
 #include "charts/intraday/fs_jhjj_tip.h"
 #include "charts/intraday/fs_line_util.h"
 #include "charts/intraday/super_fs_line_chart.h"
@@ -52,20 +53,12 @@ void CSuperFSLineChartUI::DoEvent(DuiLib::TEventUI& event) {
       message = WM_KEYDOWN;
       wParam = event.chKey;
       break;
-    case DuiLib::UIEVENT_KEYUP: message = WM_KEYUP; break;
-    case DuiLib::UIEVENT_MOUSEMOVE: message = WM_MOUSEMOVE; break;
-    case DuiLib::UIEVENT_MOUSELEAVE: message = WM_MOUSELEAVE; break;
-    case DuiLib::UIEVENT_BUTTONDOWN: message = WM_LBUTTONDOWN; break;
-    case DuiLib::UIEVENT_BUTTONUP: message = WM_LBUTTONUP; break;
-    case DuiLib::UIEVENT_RBUTTONDOWN: message = WM_RBUTTONDOWN; break;
-    case DuiLib::UIEVENT_RBUTTONUP: message = WM_RBUTTONUP; break;
-    case DuiLib::UIEVENT_DBLCLICK: message = WM_LBUTTONDBLCLK; break;
     case DuiLib::UIEVENT_SCROLLWHEEL:
       message = WM_MOUSEWHEEL;
       wParam = event.wParam;
       break;
     case DuiLib::UIEVENT_SETCURSOR: ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW)); break;
-    default: break;
+    default: message = charts::PlainEventMessage(event.Type); break;
   }
   HandleMessage(message, wParam, point);
   CVerticalLayoutUI::DoEvent(event);

@@ -10,6 +10,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
+#include "charts/common/ui_event_message.h"
 
 namespace {
 
@@ -85,16 +86,8 @@ void CKLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
       if (event.wParam == VK_RETURN) return;
       message = WM_KEYDOWN;
       break;
-    case DuiLib::UIEVENT_KEYUP: message = WM_KEYUP; break;
-    case DuiLib::UIEVENT_MOUSEMOVE: message = WM_MOUSEMOVE; break;
-    case DuiLib::UIEVENT_MOUSELEAVE: message = WM_MOUSELEAVE; break;
-    case DuiLib::UIEVENT_BUTTONDOWN: message = WM_LBUTTONDOWN; break;
-    case DuiLib::UIEVENT_BUTTONUP: message = WM_LBUTTONUP; break;
-    case DuiLib::UIEVENT_RBUTTONDOWN: message = WM_RBUTTONDOWN; break;
-    case DuiLib::UIEVENT_RBUTTONUP: message = WM_RBUTTONUP; break;
-    case DuiLib::UIEVENT_DBLCLICK: message = WM_LBUTTONDBLCLK; break;
     case DuiLib::UIEVENT_SCROLLWHEEL: message = WM_MOUSEWHEEL; break;
-    default: break;
+    default: message = charts::PlainEventMessage(event.Type); break;
   }
   const LPARAM point = MAKELPARAM(event.ptMouse.x, event.ptMouse.y);
   HandleChartMessage(message, event.wParam, point);
