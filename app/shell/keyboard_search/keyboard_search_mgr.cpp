@@ -461,8 +461,9 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
     securities_[hit.id & 0xFFFF][hit.id >> 16].lastMatched = true;
     narrow_ids_.push_back(hit.id);
   }
+  // Every text holds the empty query of a blanks-only input, so it can narrow nothing.
   narrow_query_ = query;
-  narrowing_valid_ = true;
+  narrowing_valid_ = !query.empty();
   SearchCommands(query, query_mask, digits, found);
   for (size_t i = 0; i < found.size(); ++i) found[i].seq = static_cast<uint32_t>(i);
 

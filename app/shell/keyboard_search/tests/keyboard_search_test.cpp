@@ -343,6 +343,14 @@ TEST_F(KeyboardSearchTest, TypingOneCharacterAtATimeMatchesABruteForceScan) {
   EXPECT_GT(cached, 50) << "longer queries reuse the candidates of their first three units";
 }
 
+TEST_F(KeyboardSearchTest, ABlanksOnlyQueryDoesNotNarrowTheNextOne) {
+  Feed(FortyShares());
+  const std::vector<KeyboardSearchHit> fresh = Search(L"3000");
+  ASSERT_FALSE(fresh.empty());
+  Search(L"   ");
+  EXPECT_EQ(ShownOf(fresh), ShownOf(Search(L"3000")));
+}
+
 TEST_F(KeyboardSearchTest, FourthCharacterReusesTheThreeCharacterCandidates) {
   Feed(FortyShares());
   Search(L"3");
