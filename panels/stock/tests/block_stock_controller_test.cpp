@@ -266,6 +266,9 @@ TEST_F(BlockControllerTest, AfterTheLinkComesBackTheShownBlockSubscribesAgain) {
   Bind(controller, handle);
   controller.DoHqDataRequest();
   ASSERT_TRUE(RunUntil([&] { return BlockSubscribes() == 1; }));
+  // The first link's money-flow query may still be on its way: once counted below, it would pass
+  // for a second query after the reconnect.
+  ASSERT_TRUE(RunUntil([&] { return CommandFrames(wire::kCmdMoneyFlowByDayEx) == 1; }));
   CBlockStockController hidden;
   RecordingBlockHandle hiddenHandle;
   hiddenHandle.visible = false;
