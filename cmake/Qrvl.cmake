@@ -168,11 +168,14 @@ set(QRVL_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the test programs 
 set(QRVL_SANITIZED_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation flag of the test programs in sanitizer trees")
 
 # qrvl_tests(NAME <exe> DEPS <targets...> [LABELS <labels...>] [SOURCES <extra...>]
-#            [NO_UNITY <files...>])
+#            [NO_UNITY <files...>] [TIMEOUT <seconds per test, 300 by default>])
 # One GoogleTest executable from tests/*.cpp, registered with CTest. Labels pick the suites
 # that CI also runs under a sanitizer: "tsan" (threads, queues, sockets), "asan" (parsers).
 function(qrvl_tests)
-  cmake_parse_arguments(Q "" "NAME" "DEPS;LABELS;SOURCES;NO_UNITY" ${ARGN})
+  cmake_parse_arguments(Q "" "NAME;TIMEOUT" "DEPS;LABELS;SOURCES;NO_UNITY" ${ARGN})
+  if(NOT Q_TIMEOUT)
+    set(Q_TIMEOUT 300)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   list(APPEND srcs ${Q_SOURCES})
   if(NOT srcs)
@@ -200,7 +203,7 @@ function(qrvl_tests)
     list(SORT Q_LABELS)
     list(JOIN Q_LABELS "-" labels)
   endif()
-  gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}" TIMEOUT ${Q_TIMEOUT})
 endfunction()
 
 # qrvl_benchmark(NAME <exe> SOURCES <files...> DEPS <targets...>)
