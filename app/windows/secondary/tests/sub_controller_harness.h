@@ -229,9 +229,12 @@ class SubControllerTest : public platform::testing::UiTest {
     frame_->Close();
     PumpUntilIdle();
     frame_.reset();
+    AfterFrameClosed();
     data_center::CPTDBEngine::GetInstance()->ResetForTesting();
     UiTest::TearDown();
   }
+  // For fixtures that stop something the window's controls used.
+  virtual void AfterFrameClosed() {}
 
   // The real store with the tests' securities: market, code, name, security type.
   void FillStore() {
