@@ -204,7 +204,9 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   class DetailTagHandler : public Face {
    public:
     DetailTagHandler(SubMainPanelController* owner, int32_t kind) : owner_(owner), kind_(kind) {}
-    void OnTagActive(int32_t market, const std::wstring& code) override { owner_->OnDetailTagActive(kind_, market, code); }
+    void OnTagActive(int32_t market, const std::wstring& code) override {
+      owner_->OnDetailTagActive(kind_, market, code);
+    }
     void OnTagHide(int32_t, const std::wstring&) override { owner_->OnDetailTagClose(kind_); }
 
    private:

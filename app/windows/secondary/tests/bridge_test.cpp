@@ -74,7 +74,8 @@ TEST_F(SubBridgeTest, APagesCallsReachTheControllerAndTheAnswersRunInThePage) {
   pagetag::tagPageTagData probe;
   probe.kind = pagetag::kTagWeb;
   probe.web.layoutId = 8;
-  ASSERT_TRUE(WaitUntil([&] { return controller_->GetPageTabMgr().FindPageTag(probe) != nullptr && Scripts().size() >= 2; }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return controller_->GetPageTabMgr().FindPageTag(probe) != nullptr && Scripts().size() >= 2; }));
   EXPECT_EQ(L"新页", controller_->GetPageTabMgr().FindPageTag(probe)->title);
   EXPECT_EQ(L"https://b.example/", controller_->GetPageTabMgr().FindPageTag(probe)->web.url);
   const Strings scripts = Scripts();
