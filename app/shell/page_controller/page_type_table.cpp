@@ -1,5 +1,6 @@
 #include "app/shell/page_controller/page_type_table.h"
 
+#include <string>
 #include <unordered_map>
 
 #include "platform/respack/string_bundle.h"
@@ -123,6 +124,14 @@ std::vector<PageTypeRow> BuildTable() {
 const std::vector<PageTypeRow>& PageTypeTable() {
   static const std::vector<PageTypeRow> table = BuildTable();
   return table;
+}
+
+MarketPageCreator PageCreatorOfClass(const char* pageClass) {
+  const std::string wanted = pageClass ? pageClass : "";
+  for (const PageTypeRow& row : PageTypeTable()) {
+    if (row.creator && wanted == row.pageClass) return row.creator;
+  }
+  return MakePlaceholderPage;
 }
 
 void FillPageTitles(const std::vector<PageTypeRow>& table) {

@@ -35,6 +35,10 @@ constexpr uint16_t kLastPageType = 91;
 // Every type that has a title or a page, in type order.
 const std::vector<PageTypeRow>& PageTypeTable();
 
+// The creator the table holds for a page class, so that every window makes a class's pages the
+// same way; a class the table does not hold gets the placeholder page.
+MarketPageCreator PageCreatorOfClass(const char* pageClass);
+
 // (Re)fills the process-wide titles of |table| from the text bundle.
 void FillPageTitles(const std::vector<PageTypeRow>& table);
 // False for a type without a title entry.
