@@ -62,7 +62,6 @@ class MiniWndTestBase : public platform::testing::UiTest {
     saved_monitors_ = platform::user::Monitors();
     previous_creator_ = mini_wnd::SetPanelCreator(
         [this](DuiLib::CPaintManagerUI*, DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*) {
-          ++panels_made_;
           auto* panel = new FakeMiniPanel();
           if (panel->Build(parent)) return true;
           delete panel;
@@ -115,7 +114,6 @@ class MiniWndTestBase : public platform::testing::UiTest {
     PumpUntilIdle();
   }
 
-  int panels_made_ = 0;
   StateRecorder states_;
 
  private:
