@@ -14,6 +14,7 @@
 #include "app/shell/pagetag/hidden_tags_menu.h"
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
+#include "app/windows/mini/mini_wnd_holder.h"
 #include "base/clipboard/clipboard_text.h"
 #include "base/sys/process_control.h"
 #include "base/sys/system_identity.h"
@@ -311,6 +312,7 @@ DUI_ON_CLICK_CTRNAME(L"stock_watching_on_btn", MainPanel::OnShellButton)
 DUI_ON_CLICK_CTRNAME(L"last_stock_watching_btn", MainPanel::OnShellButton)
 DUI_ON_CLICK_CTRNAME(L"layoutsetbtn", MainPanel::OnShellButton)
 DUI_ON_CLICK_CTRNAME(L"groupbtn", MainPanel::OnShellButton)
+DUI_ON_CLICK_CTRNAME(L"mini_wnd_btn", MainPanel::OnShellButton)
 DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_SELECTCHANGED, L"rolltext_switch", MainPanel::OnRollTextSwitch)
 DUI_END_MESSAGE_MAP()
 
@@ -339,6 +341,8 @@ MainPanel::~MainPanel() {
   m_commonPopWebFrmMgr.reset();
   m_marketTrendPopWebFrame.reset();
   m_popWebFrame.reset();
+  // The mini window was opened from this panel's button and goes with it.
+  MiniWndHolder::FreeInstance();
   disconnect_all();
   OnNotify.Remove(this);
 }

@@ -6,6 +6,7 @@
 #include "app/main_window/main_panel.h"
 #include "app/main_window/main_panel_layout_menu.h"
 #include "app/main_window/main_panel_status_controller.h"
+#include "app/windows/mini/mini_wnd_holder.h"
 #include "data_center/net/hq_connection.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "platform/respack/string_bundle.h"
@@ -52,6 +53,8 @@ void MainPanel::OnShellButton(DuiLib::TNotifyUI& msg) {
     if (m_layoutMenu) m_layoutMenu->ShowGroupChooser(msg.pSender->GetPos());
   } else if (name == L"last_stock_watching_btn") {
     OpenLastWatchedStock(msg.pSender->GetUserData().str());
+  } else if (name == L"mini_wnd_btn") {
+    MiniWndHolder::GetInstance()->ShowMiniWnd();
   }
 }
 

@@ -98,6 +98,8 @@ class WindowImplBase : public CWindowWnd,
   virtual LRESULT OnClose(UINT, WPARAM, LPARAM, bool& bHandled) { bHandled = false; return 0; }
   virtual LRESULT OnDestroy(UINT, WPARAM, LPARAM, bool& bHandled) { bHandled = false; return 0; }
   virtual LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
+  // WM_SYSCOMMAND; left unhandled, it goes on to the default handling (minimise, restore, move...).
+  virtual LRESULT OnSysCommand(UINT, WPARAM, LPARAM, bool& bHandled) { bHandled = false; return 0; }
   virtual LRESULT OnSize(UINT, WPARAM, LPARAM, bool& bHandled) { bHandled = false; return 0; }
   virtual LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;

@@ -12,6 +12,8 @@
 #include "app/main_window/tests/main_window_fixture.h"
 #include "platform/testing/modal_action.h"
 #include "app/shell/command_permissions.h"
+#include "app/windows/mini/mini_wnd_frame.h"
+#include "app/windows/mini/mini_wnd_holder.h"
 #include "base/clipboard/clipboard_text.h"
 #include "panels/market/custom_menu_wnd.h"
 #include "platform/sigslot/sigslot.h"
@@ -466,6 +468,22 @@ TEST_F(MainPanelTest, ASecondPanelBecomesTheDefaultHandler) {
   EXPECT_EQ(static_cast<global::IPageTagHandler*>(second->panel()), GetDefaultPageTagHandler());
   EXPECT_EQ(static_cast<global::IPageTagHandler*>(first), FindPageTagHandler(hwnd_));
   DestroyWindow(secondWnd);
+  DropQuit();
+}
+
+TEST_F(MainPanelTest, TheMiniButtonOpensTheMiniWindowOnceAndThePanelTakesItAlong) {
+  Open();
+  ASSERT_TRUE(Click(hwnd_, L"mini_wnd_btn"));
+  ASSERT_NE(MiniWndHolder::Existing(), nullptr);
+  ASSERT_NE(MiniWndHolder::Existing()->frame(), nullptr);
+  const HWND mini = MiniWndHolder::Existing()->frame()->GetHWND();
+  EXPECT_TRUE(IsWindowVisible(mini));
+  ASSERT_TRUE(Click(hwnd_, L"mini_wnd_btn"));
+  EXPECT_EQ(MiniWndHolder::Existing()->frame()->GetHWND(), mini);
+  DestroyWindow(hwnd_);
+  PumpUntilIdle();
+  EXPECT_EQ(MiniWndHolder::Existing(), nullptr);
+  EXPECT_FALSE(IsWindow(mini));
   DropQuit();
 }
 

@@ -50,6 +50,11 @@ struct State {
   POINT hover_pt{0, 0};
   std::vector<HotKeyEntry> hot_keys;
   HotKeyGrabFn grabber = nullptr;
+  // A top-level window pressed on its caption or a border: it owns the pointer until the left
+  // button is up, as the move and size loop's capture will once the press is dispatched. Input
+  // injected before that (a fast drag, a burst of X events) must not go to whatever lies under
+  // the pointer, or the loop never sees it.
+  HWND move_size_press = nullptr;
 };
 
 State& state() {
@@ -156,6 +161,18 @@ bool LiveClientPoint(HWND hwnd, POINT screen, LPARAM* out) {
 
 HWND MouseTarget(POINT pt) { return MouseTarget(pt, GetCapture()); }
 
+// The capture window, else a window pressed for moving or sizing whose loop has not begun yet.
+HWND PointerOwner() {
+  if (HWND capture = GetCapture()) return capture;
+  HWND pressed;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mu);
+    pressed = s.move_size_press;
+  }
+  return pressed && IsWindow(pressed) ? pressed : nullptr;
+}
+
 LPARAM ClientPoint(HWND hwnd, POINT screen) {
   ScreenToClient(hwnd, &screen);
   return MAKELPARAM(static_cast<int16_t>(screen.x), static_cast<int16_t>(screen.y));
@@ -234,7 +251,7 @@ void Move(int x, int y, ULONG_PTR extra) {
   const uint64_t now = platform::clock::NowMs();
   const DWORD time = static_cast<DWORD>(now);
   // Only the window procedures called below can change the capture.
-  const HWND capture = GetCapture();
+  const HWND capture = PointerOwner();
   WNDPROC proc = nullptr;  // nothing below runs window code before the hit test uses it
   HWND target = MouseTarget(pt, capture, &proc);
   HWND left = nullptr;
@@ -258,7 +275,7 @@ void Move(int x, int y, ULONG_PTR extra) {
   // The window under the pointer picks the cursor before it sees the move; a captured
   // pointer keeps the cursor its capturer chose.
   bool set_cursor = false;
-  if (!GetCapture()) {
+  if (!capture) {
     SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                  MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(hit)), WM_MOUSEMOVE));
     set_cursor = true;
@@ -314,6 +331,12 @@ void Down(Button button, ULONG_PTR extra) {
   LRESULT hit;
   if (NonClient(target, pt, &hit, GetCapture())) {
     Post(target, NonClientMessage(out), static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)), extra);
+    const bool moves_or_sizes = hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT);
+    if (button == Button::kLeft && !dbl && moves_or_sizes && root == target) {
+      State& s = state();
+      std::lock_guard<std::mutex> lock(s.mu);
+      s.move_size_press = target;
+    }
   } else {
     Post(target, out, MouseKeys(), ClientPoint(target, pt), extra);
   }
@@ -326,11 +349,17 @@ void Up(Button button, ULONG_PTR extra) {
     std::lock_guard<std::mutex> lock(s.mu);
     s.keys[VkOf(button)] &= static_cast<BYTE>(~0x80);
   }
-  HWND target = MouseTarget(pt);
+  const HWND owner = PointerOwner();
+  if (button == Button::kLeft) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mu);
+    s.move_size_press = nullptr;
+  }
+  HWND target = MouseTarget(pt, owner);
   if (!target) return;
   UINT msg = ButtonMessage(button, false);
   LRESULT hit;
-  if (NonClient(target, pt, &hit, GetCapture())) {
+  if (NonClient(target, pt, &hit, owner)) {
     Post(target, NonClientMessage(msg), static_cast<WPARAM>(hit), MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)), extra);
   } else {
     Post(target, msg, MouseKeys(), ClientPoint(target, pt), extra);
@@ -481,6 +510,7 @@ void Reset() {
   s.last_click_msg = 0;
   s.last_was_double = false;
   s.leave_hwnd = s.hover_hwnd = nullptr;
+  s.move_size_press = nullptr;
 }
 
 }  // namespace platform::input

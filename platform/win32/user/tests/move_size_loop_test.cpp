@@ -142,15 +142,40 @@ TEST_F(MoveSizeLoopTest, DragsOnCaptionAndBordersMoveOrSizeAsTheHandlerAllows) {
 }
 
 TEST_F(MoveSizeLoopTest, InputQueuedBeforeThePumpStillDrivesTheLoop) {
-  // Down, moves and up all posted before the window sees the press.
-  platform::input::Move(150, 110);
-  platform::input::Down(platform::input::Button::kLeft);
-  platform::input::Move(160, 140);
-  platform::input::Up(platform::input::Button::kLeft);
-  MoveSizePump();
-  EXPECT_EQ(g_move_size_log, (std::vector<std::string>{"enter", "moving 110,130,310,280", "exit"}));
-  EXPECT_EQ(RectText(WindowRect()), "110,130,310,280");
-  EXPECT_EQ(GetCapture(), nullptr);
+  // Down, moves and up all posted before the window sees the press, as a fast drag or a burst
+  // of X events gives them.
+  struct Case {
+    const char* name;
+    std::vector<POINT> path;
+    std::vector<std::string> log;
+    const char* after;
+  } cases[] = {
+      {"the pointer stays over the window", {{160, 140}}, {"enter", "moving 110,130,310,280", "exit"},
+       "110,130,310,280"},
+      {"the pointer leaves the window before the press is seen",
+       {{600, 500}, {620, 520}},
+       {"enter", "moving 550,490,750,640", "moving 570,510,770,660", "exit"},
+       "570,510,770,660"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(hwnd_, nullptr, 100, 100, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    platform::input::Move(150, 110);
+    MoveSizePump();
+    g_move_size_log.clear();
+    platform::input::Down(platform::input::Button::kLeft);
+    for (POINT p : c.path) platform::input::Move(p.x, p.y);
+    platform::input::Up(platform::input::Button::kLeft);
+    MoveSizePump();
+    EXPECT_EQ(g_move_size_log, c.log);
+    EXPECT_EQ(RectText(WindowRect()), c.after);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // The press is over: the next move goes to whatever lies under the pointer.
+    g_move_size_log.clear();
+    platform::input::Move(40, 40);
+    MoveSizePump();
+    EXPECT_TRUE(g_move_size_log.empty());
+  }
 }
 
 TEST_F(MoveSizeLoopTest, LosingThePointerEndsTheLoopWhereTheWindowStands) {
