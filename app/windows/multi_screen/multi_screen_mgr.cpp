@@ -46,6 +46,8 @@ MultiScreenMgr* MultiScreenMgr::GetInstance() {
   return instance.get();
 }
 
+MultiScreenMgr* MultiScreenMgr::GetInstanceIfExists() { return MultiScreenInstance().get(); }
+
 void MultiScreenMgr::DeleteInstance() { MultiScreenInstance().reset(); }
 
 MultiScreenMgr* MultiScreenMgr::ResetInstance(Options options) {
@@ -163,6 +165,11 @@ bool MultiScreenMgr::IsRegistered(IMultiScreenWndHandler* handler) const {
     if (std::find(list.begin(), list.end(), handler) != list.end()) return true;
   }
   return false;
+}
+
+void MultiScreenMgr::ForgetWindow(IMultiScreenWndHandler* handler) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  RemoveFromGroups(handler);
 }
 
 void MultiScreenMgr::RemoveFromGroups(IMultiScreenWndHandler* handler) {

@@ -63,6 +63,8 @@ class MultiScreenMgr : public sigslot::has_slots<>,
   };
 
   static MultiScreenMgr* GetInstance();
+  // The instance when there is one; never creates it (for windows that go after it).
+  static MultiScreenMgr* GetInstanceIfExists();
   // Deletes the instance (off the login signal, delegates dropped); nothing when none exists.
   static void DeleteInstance();
   // Replaces the instance by a new one made with |options|.
@@ -92,6 +94,8 @@ class MultiScreenMgr : public sigslot::has_slots<>,
   bool AddToGroup(int32_t group, multi_screen::IMultiScreenWndHandler* handler);
   // Moves |handler| out of the group that holds it into |group|.
   bool SetWindowGroup(int32_t group, multi_screen::IMultiScreenWndHandler* handler);
+  // Takes |handler| out of every group (a window whose panel goes).
+  void ForgetWindow(multi_screen::IMultiScreenWndHandler* handler);
   int32_t GetGroupOfWindow(HWND window) const;
   multi_screen::IMultiScreenWndHandler* FindHandlerOfWindow(HWND window) const;
 
@@ -104,6 +108,7 @@ class MultiScreenMgr : public sigslot::has_slots<>,
   // last linked selection. The control is only compared, never used.
   void SetLinkSource(DuiLib::CControlUI* control);
   DuiLib::CControlUI* link_source() const { return link_source_; }
+  void ClearLinkSource() { link_source_ = nullptr; }
   bool linkage_enabled() const { return linkage_enabled_; }
   // The user's switch for linked selections.
   void SetLinkageEnabled(bool enabled) { linkage_enabled_ = enabled; }
