@@ -134,6 +134,7 @@ void MainFrame::DataStart() {
   ::ShowWindow(m_hWnd, SW_SHOWMAXIMIZED);
   m_shown = true;
   SetPropW(m_hWnd, L"multiscrwnd", reinterpret_cast<HANDLE>(1));
+  MultiScreenMgr::GetInstance()->HandMainWindowItsRecord();
   AddTrayIcon();
   CreateKeyboardSearch();
 

@@ -41,7 +41,7 @@ class LayoutMenuTest : public MainWindowTest {
     options.app_data_dir = Utf8ToWide(TempDir()) + L"/appdata/";
     options.system_folder = Utf8ToWide(TempDir()) + L"/system/";
     options.account_name = [] { return std::wstring(L"tester"); };
-    screens_ = MultiScreenMgr::ResetInstance(options);
+    screens_ = MultiScreenMgr::CreateInstance(options);
     ASSERT_TRUE(OpenMainWindow());
   }
   void TearDown() override {
@@ -180,6 +180,14 @@ TEST_F(LayoutMenuTest, TheButtonsShowWhenTheManagerHandsTheWindowItsRecord) {
   EXPECT_TRUE(IsZoomed(hwnd_));
   EXPECT_FALSE(Find(hwnd_, L"maxbtn")->IsVisible());
   EXPECT_TRUE(Find(hwnd_, L"restorebtn")->IsVisible());
+
+  // A main window opened while the current layout has a main-window record gets it at once.
+  DestroyWindow(hwnd_);
+  DropQuit();
+  ASSERT_TRUE(OpenMainWindow());
+  EXPECT_TRUE(Find(hwnd_, L"layoutsetbtn")->IsVisible());
+  EXPECT_TRUE(Find(hwnd_, L"groupbtn")->IsVisible());
+  EXPECT_EQ(4, screens_->GetGroupOfWindow(hwnd_));
 }
 
 TEST_F(LayoutMenuTest, GroupImagesAndTheChooserUnderTheButton) {

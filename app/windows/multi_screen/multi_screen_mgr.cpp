@@ -50,7 +50,7 @@ MultiScreenMgr* MultiScreenMgr::GetInstanceIfExists() { return MultiScreenInstan
 
 void MultiScreenMgr::DeleteInstance() { MultiScreenInstance().reset(); }
 
-MultiScreenMgr* MultiScreenMgr::ResetInstance(Options options) {
+MultiScreenMgr* MultiScreenMgr::CreateInstance(Options options) {
   std::unique_ptr<MultiScreenMgr>& instance = MultiScreenInstance();
   instance.reset();
   instance = std::make_unique<MultiScreenMgr>(std::move(options));
@@ -415,6 +415,24 @@ void MultiScreenMgr::ApplyToMainWindow(const WndInfo& record) {
     SetWindowPos(window, nullptr, record.rect.left, record.rect.top, record.rect.right - record.rect.left,
                  record.rect.bottom - record.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
     main_window_->ShowMaxButton(true);
+  }
+}
+
+void MultiScreenMgr::HandMainWindowItsRecord() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  IMultiScreenWndHandler* panel = main_window_ ? main_window_->RootHandler() : nullptr;
+  if (!panel) return;
+  const std::wstring folder =
+      current_type_ == multi_screen::kUserLayouts ? UserLayoutFolder() : options_.system_folder;
+  multi_screen::LayoutFromXml layout(options_.system_folder);
+  layout.Load(multi_screen::LayoutFilePath(folder, current_name_));
+  for (const WndInfo& record : layout.records) {
+    if (record.cmd.panel_type != multi_screen::kPanelMainWindow) continue;
+    SetWindowGroup(record.group, panel);
+    panel->SetGroupNumber(record.group);
+    MultiScreenCommand command = MultiScreenCommand::Start(record.cmd);
+    Send(record.group, main_window_->MainWindowHandle(), &command);
+    return;
   }
 }
 

@@ -13,8 +13,8 @@
 // it. The linkage flag only gates the link source (and the callers' linked selections).
 //
 // Lifecycle: GetInstance creates it on first use; the start-up calls Init (connects the login
-// signal); the main window's destruction calls DeleteInstance. Tests make their own with
-// Options through ResetInstance.
+// signal); the main window's destruction calls DeleteInstance. The start-up (and tests) may
+// make it with Options through CreateInstance first.
 //
 // Thread safety: UI thread only; every method checks it in debug builds.
 #pragma once
@@ -67,8 +67,8 @@ class MultiScreenMgr : public sigslot::has_slots<>,
   static MultiScreenMgr* GetInstanceIfExists();
   // Deletes the instance (off the login signal, delegates dropped); nothing when none exists.
   static void DeleteInstance();
-  // Replaces the instance by a new one made with |options|.
-  static MultiScreenMgr* ResetInstance(Options options);
+  // Replaces the instance (if any) by a new one made with |options|.
+  static MultiScreenMgr* CreateInstance(Options options);
 
   explicit MultiScreenMgr(Options options = Options());
   ~MultiScreenMgr() override;
@@ -141,6 +141,10 @@ class MultiScreenMgr : public sigslot::has_slots<>,
   // The main window (null when it goes).
   void SetMainWindow(multi_screen::IMainWindow* main_window) { main_window_ = main_window; }
   multi_screen::IMainWindow* main_window() const { return main_window_; }
+  // Once the main window's panel exists: hands it the main-window record of the current layout
+  // (its start command and group), so that it offers the layout and group buttons. Nothing
+  // when the layout has no such record.
+  void HandMainWindowItsRecord();
   void SetSubWindowCreator(multi_screen::SubWindowCreator creator) { creator_ = std::move(creator); }
   // Opens a secondary window for |record| on the screen under its top-left corner (a page tag
   // dragged out of the main window). False when no window could be made.

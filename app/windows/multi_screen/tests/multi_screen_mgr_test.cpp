@@ -488,3 +488,33 @@ TEST_F(MultiScreenMgrTest, InitListsTheSystemLayoutsOnceAndLoginListsTheUsersAga
 
 }  // namespace
 }  // namespace multi_screen_test
+
+namespace multi_screen_test {
+namespace {
+
+// The layout the program ships and starts with: one main-window record, handed to the main
+// window once its panel exists.
+TEST_F(MultiScreenMgrTest, TheShippedLayoutHandsTheMainWindowItsRecord) {
+  MultiScreenMgr::Options options;
+  options.app_data_dir = root_ + L"appdata/";
+  options.system_folder = Utf8ToWide(SourceDir()) + L"/config/systemlayout/";
+  options.account_name = [] { return std::wstring(L"trader"); };
+  mgr_ = std::make_unique<MultiScreenMgr>(options);
+  ASSERT_TRUE(mgr_->Init());
+  EXPECT_EQ(std::vector<std::wstring>{multi_screen::kDefaultLayoutName}, mgr_->store().system_layouts.names);
+
+  FakeMainWindow& main_window = *main_;
+  mgr_->HandMainWindowItsRecord();
+  EXPECT_TRUE(main_window.handler.heard.empty()) << "no main window yet";
+  mgr_->SetMainWindow(&main_window);
+  mgr_->HandMainWindowItsRecord();
+  ASSERT_EQ(1u, main_window.handler.heard.size());
+  EXPECT_EQ(multi_screen::kCmdStart, main_window.handler.heard[0].kind);
+  EXPECT_EQ(multi_screen::kPanelMainWindow, main_window.handler.start.panel_type);
+  EXPECT_EQ(multi_screen::kDefaultLayoutName, main_window.handler.start.layout_name);
+  EXPECT_EQ(0, mgr_->GetGroupOfWindow(main_window.MainWindowHandle()));
+  EXPECT_TRUE(main_window.max_button_shown.empty()) << "the window is not placed again";
+}
+
+}  // namespace
+}  // namespace multi_screen_test
