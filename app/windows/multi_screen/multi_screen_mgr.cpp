@@ -61,7 +61,6 @@ MultiScreenMgr::MultiScreenMgr(Options options)
     : options_(std::move(options)), screens_(multi_screen::ScreenTable::Snapshot()) {
   if (options_.app_data_dir.empty()) options_.app_data_dir = GetAppDataDir();
   if (!options_.app_data_dir.empty() && options_.app_data_dir.back() != L'/') options_.app_data_dir += L'/';
-  if (options_.system_folder.empty()) options_.system_folder = GetHomeDir() + L"config/systemlayout/";
   if (!options_.account_name) options_.account_name = [] { return UserDataMgr::GetInstance().GetUserName(); };
   store_ = std::make_unique<multi_screen::LayoutFromXml>(options_.system_folder);
 }
@@ -243,6 +242,11 @@ std::wstring MultiScreenMgr::AccountFolder() const {
   return options_.app_data_dir + L"work/" + encoded + L"/";
 }
 
+std::wstring MultiScreenMgr::SystemLayoutFolder() const {
+  // The installation folder is looked up only when a built-in layout is wanted.
+  return options_.system_folder.empty() ? GetHomeDir() + L"config/systemlayout/" : options_.system_folder;
+}
+
 std::wstring MultiScreenMgr::UserLayoutFolder() const { return AccountFolder() + L"customlayout/"; }
 
 std::wstring MultiScreenMgr::SelectionFilePath() const { return AccountFolder() + L"layout.ini"; }
@@ -319,7 +323,7 @@ void MultiScreenMgr::SwitchLayout(int32_t type, const std::wstring& name) {
   if (type == multi_screen::kUserLayouts) {
     current_file_ = multi_screen::LayoutFilePath(UserLayoutFolder(), name);
   } else if (type == multi_screen::kSystemLayouts) {
-    current_file_ = multi_screen::LayoutFilePath(options_.system_folder, name);
+    current_file_ = multi_screen::LayoutFilePath(SystemLayoutFolder(), name);
   }
   store_->Load(current_file_);
   // Opening windows may run nested message loops: work from a copy of the records.
@@ -423,7 +427,7 @@ void MultiScreenMgr::HandMainWindowItsRecord() {
   IMultiScreenWndHandler* panel = main_window_ ? main_window_->RootHandler() : nullptr;
   if (!panel) return;
   const std::wstring folder =
-      current_type_ == multi_screen::kUserLayouts ? UserLayoutFolder() : options_.system_folder;
+      current_type_ == multi_screen::kUserLayouts ? UserLayoutFolder() : SystemLayoutFolder();
   multi_screen::LayoutFromXml layout(options_.system_folder);
   layout.Load(multi_screen::LayoutFilePath(folder, current_name_));
   for (const WndInfo& record : layout.records) {

@@ -136,6 +136,7 @@ class MultiScreenMgr : public sigslot::has_slots<>,
   // The account's folder of saved layouts (ending in a separator), and its selection file.
   std::wstring UserLayoutFolder() const;
   std::wstring SelectionFilePath() const;
+  std::wstring SystemLayoutFolder() const;
 
   // --- Windows.
   // The main window (null when it goes).
