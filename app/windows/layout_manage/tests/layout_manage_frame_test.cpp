@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,8 @@ TEST_F(LayoutManageFrameTest, ListsUserThenSystemLayoutsAndLocksTheCurrentAndThe
     EXPECT_EQ(c.name, item.remove->GetUserData().str());
   }
   EXPECT_EQ(0u, Item(L"A").remove->GetTag());
-  EXPECT_EQ(3u, Item(L"双屏").remove->GetTag() + Item(L"多屏看盘").remove->GetTag() - 4u);
+  // Positions run on over the system layouts: 3 and 4, in the store's order.
+  EXPECT_EQ((std::set<UINT_PTR>{3, 4}), (std::set<UINT_PTR>{Item(L"双屏").remove->GetTag(), Item(L"多屏看盘").remove->GetTag()}));
   RECT r{};
   GetWindowRect(hwnd_, &r);
   EXPECT_EQ(450, r.right - r.left);
