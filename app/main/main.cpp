@@ -23,6 +23,8 @@
 #include "app/shell/behavior_telemetry.h"
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
+#include "app/windows/layout_manage/layout_manage_frame.h"
+#include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "base/files/app_paths.h"
 #include "base/sys/process_control.h"
 #include "base/text/encoding.h"
@@ -114,6 +116,13 @@ AppServices MakeServices() {
   s.push_init = [] { return velk_push::PushService::GetInstance()->Init(); };
   s.push_disconnect_login = [] { velk_push::PushService::GetInstance()->DisconnectLoginSignal(); };
   s.zbmgr_init = [] { return ZBMgr::GetInstance().Init(); };
+  s.multiscreen_init = [] {
+    // The built-in layouts ship beside the program's other settings.
+    MultiScreenMgr::Options options;
+    options.system_folder = data_center::InstallRoot() + L"config/systemlayout/";
+    return MultiScreenMgr::CreateInstance(std::move(options))->Init();
+  };
+  s.drop_multiscreen = [] { MultiScreenMgr::DeleteInstance(); };
   s.load_shortcut = [] { ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList()); };
   s.stop_web_client = [] {
     if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
@@ -131,6 +140,7 @@ AppServices MakeServices() {
     ui.release_resources = [] { ReleaseDuilibResources(); };
     ui.before_login = [](HWND) { UserDataMgr::GetInstance().SetForgetPwdPanel(0); };
     RegisterLoginFrames(ui.frames);
+    ui.frames[L"LayoutManageFrame"] = [] { return std::make_unique<LayoutManageFrame>(); };
     ui.after_login = [] {
       CheckFirstRunMarker(GetAppDataDir());
       ReportStartupEvent(false);
@@ -153,6 +163,7 @@ AppServices MakeServices() {
         return it != frames.end() && it->second ? it->second() : nullptr;
       };
       services.panel.makeFrame = make;
+      services.closeSecondaryWindows = [] { MultiScreenMgr::GetInstance()->CloseSubWindows(); };
       services.panel.controller.makeLoginFrame = [make] { return make(L"LoginFrame"); };
       services.panel.getAutoStart = [] { return GetOrCreateAppData()->auto_start; };
       services.panel.setAutoStart = [](bool on) {

@@ -13,6 +13,7 @@
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
+#include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/param_template.h"
 #include "data_center/proxy_and_server_manager.h"
@@ -58,6 +59,9 @@ MainFrame::MainFrame(IMainWndDestroyHandler* destroyHandler, Services services)
 }
 
 MainFrame::~MainFrame() {
+  if (MultiScreenMgr* screens = MultiScreenMgr::GetInstanceIfExists()) {
+    if (screens->main_window() == this) screens->SetMainWindow(nullptr);
+  }
   m_newMsgFace = nullptr;
   m_newMsg.reset();
   UnregisterFromMsgCenter();
@@ -97,6 +101,12 @@ void MainFrame::InitWindow() {
   }
   g_mainWindow = m_hWnd;
   g_mainFrame = this;
+  MultiScreenMgr::GetInstance()->SetMainWindow(this);
+}
+
+void MainFrame::ShowMaxButton(bool show) {
+  if (DuiLib::CControlUI* button = m_PaintManager.FindControl(L"maxbtn")) button->SetVisible(show);
+  if (DuiLib::CControlUI* button = m_PaintManager.FindControl(L"restorebtn")) button->SetVisible(!show);
 }
 
 void MainFrame::DataStart() {
@@ -124,6 +134,7 @@ void MainFrame::DataStart() {
   ::ShowWindow(m_hWnd, SW_SHOWMAXIMIZED);
   m_shown = true;
   SetPropW(m_hWnd, L"multiscrwnd", reinterpret_cast<HANDLE>(1));
+  MultiScreenMgr::GetInstance()->HandMainWindowItsRecord();
   AddTrayIcon();
   CreateKeyboardSearch();
 
@@ -369,6 +380,11 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       EmitState(5);
       break;
     case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE) {
+        // A selection made here again is no longer linked from another window.
+        MultiScreenMgr* screens = MultiScreenMgr::GetInstanceIfExists();
+        if (screens && screens->linkage_enabled()) screens->ClearLinkSource();
+      }
       if (LOWORD(wp) == WA_INACTIVE) {
         LogInfo(L"MainFrame,  WA_INACTIVE.");
       } else if (LOWORD(wp) == WA_ACTIVE) {

@@ -21,6 +21,7 @@
 #include "app/main_window/main_window_messages.h"
 #include "app/shell/frame_base.h"
 #include "app/shell/shortcut_handler.h"
+#include "app/windows/multi_screen/window_hosts.h"
 #include "platform/sigslot/sigslot.h"
 #include "push/msg_center.h"
 #include "ui/controls/tray_icon.h"
@@ -37,6 +38,7 @@ class MainFrame : public duilib_base::FrameBase,
                   public IPushMsgData,
                   public IPushRemoteLoginUI,
                   public shortcut_rel::IShortCutHandler,
+                  public multi_screen::IMainWindow,
                   public sigslot::has_slots<> {
  public:
   struct Services {
@@ -67,6 +69,11 @@ class MainFrame : public duilib_base::FrameBase,
   HWND CreateHidden();
 
   MainPanel* panel() const { return m_panel; }
+
+  // multi_screen::IMainWindow: the window the multi-screen manager places for a layout.
+  HWND MainWindowHandle() const override { return m_hWnd; }
+  multi_screen::IMultiScreenWndHandler* RootHandler() override { return m_panel; }
+  void ShowMaxButton(bool show) override;
   IMainPanelHandle* panelHandle() const { return m_mainPanelHandle; }
   KeyboardSearchFrame* keyboardSearch() const { return m_keyboardSearch.get(); }
   CTrayIconEx& trayIcon() { return m_trayIcon; }

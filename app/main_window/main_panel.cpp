@@ -15,6 +15,7 @@
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "app/windows/mini/mini_wnd_holder.h"
+#include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "base/clipboard/clipboard_text.h"
 #include "base/sys/process_control.h"
 #include "base/sys/system_identity.h"
@@ -326,6 +327,10 @@ MainPanel::MainPanel(DuiLib::CPaintManagerUI* hostManager, Services services)
 }
 
 MainPanel::~MainPanel() {
+  if (MultiScreenMgr* screens = MultiScreenMgr::GetInstanceIfExists()) {
+    screens->ForgetWindow(this);
+    screens->ClearLinkSource();
+  }
   if (m_shortcutsRegistered) {
     for (uint16_t id : {8, 5, 6, 19, 3, 30}) ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
   }
@@ -729,6 +734,7 @@ int MainPanel::RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool
       {L"showPoints", L"PointsFrame", nullptr, 0, 0},
       {L"customerService", L"CustomerServiceFrame", nullptr, 0, 0},
       {L"openAccount", L"OpenAccountFrame", nullptr, 0, 0},
+      {L"manageLayout", L"LayoutManageFrame", L"IDR_TEXT_TITLE_MANAGE_LAYOUT", 450, 290},
   };
   const Spec* spec = nullptr;
   for (const Spec& s : specs) {
@@ -1067,6 +1073,25 @@ bool MainPanel::OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCo
       break;
   }
   return true;
+}
+
+void MainPanel::OnCommand(int32_t, const multi_screen::MultiScreenCommand* command) {
+  if (!command) return;
+  if (command->kind == multi_screen::kCmdStart) {
+    m_wndInfo = command->start;
+    for (const wchar_t* name : {L"layoutsetbtn", L"groupbtn"}) {
+      if (DuiLib::CControlUI* button = m_pManager ? m_pManager->FindControl(name) : nullptr) button->SetVisible(true);
+    }
+    if (m_layoutMenu) MainPanelLayoutMenu::ApplyGroupImages(m_pManager->FindControl(L"groupbtn"), m_layoutMenu->group());
+  } else if (command->kind == multi_screen::kCmdLinkedStock) {
+    ShowLinkedStock(static_cast<int16_t>(command->stock.set_code), command->stock.code);
+  }
+}
+
+int32_t MainPanel::GetGroup() const { return m_layoutMenu ? m_layoutMenu->group() : 0; }
+
+void MainPanel::SetGroupNumber(int32_t group) {
+  if (m_layoutMenu) m_layoutMenu->set_group(group);
 }
 
 void MainPanel::ShowLinkedStock(int16_t setcode, const std::wstring& code) {

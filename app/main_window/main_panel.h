@@ -24,6 +24,7 @@
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/pagetag/page_tag.h"
 #include "app/shell/shortcut_handler.h"
+#include "app/windows/multi_screen/multi_screen_wnd_handler.h"
 #include "charts/indicators/zb_explain_mgr.h"
 #include "base/task/ref_counted.h"
 #include "platform/sigslot/sigslot.h"
@@ -39,7 +40,8 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
                   public IMainPanelHandle,
                   public global::IPageTagHandler,
                   public sigslot::has_slots<>,
-                  public shortcut_rel::IShortCutHandler {
+                  public shortcut_rel::IShortCutHandler,
+                  public multi_screen::IMultiScreenWndHandler {
  public:
   // What the panel uses of the rest of the program; each empty member does nothing (or takes
   // the program's own where a default is named). Tests put recording fakes here.
@@ -162,6 +164,16 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void SaveDetailIndicatorLists() override;
   void SaveSingleStockIndicatorList() override;
 
+  // multi_screen::IMultiScreenWndHandler: kind 0 takes the start command and shows the layout
+  // and group buttons (hidden until then); kind 1 follows a stock linked from another window.
+  void OnCommand(int32_t target, const multi_screen::MultiScreenCommand* command) override;
+  HWND GetWindow() const override { return HostWindow(); }
+  multi_screen::StartCmd GetWndInfo() const override { return m_wndInfo; }
+  void SetWndInfo(const multi_screen::StartCmd& start) override { m_wndInfo = start; }
+  int32_t GetGroup() const override;
+  void SetGroupNumber(int32_t group) override;
+  int32_t GetWndNo() const override { return m_wndKind; }
+
   // shortcut_rel::IShortCutHandler.
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
 
@@ -229,6 +241,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   DuiLib::CControlUI* m_copyBtn = nullptr;
   DuiLib::CTabLayoutUI* m_stockWatchingTab = nullptr;
   int32_t m_wndKind = 1;
+  multi_screen::StartCmd m_wndInfo;
   int32_t m_agrdCategory = 0;
   int32_t m_blockCategory = 0;
   int32_t m_detailKind = 1;

@@ -39,8 +39,9 @@ CMenuElementExUI* LayoutCommandItem(const wchar_t* name, const wchar_t* textKey,
 
 }  // namespace
 
-MainPanelLayoutMenu::MainPanelLayoutMenu(DuiLib::CControlUI* panel, DuiLib::CPaintManagerUI* host, Services services)
-    : panel_(panel), host_(host), services_(std::move(services)) {}
+MainPanelLayoutMenu::MainPanelLayoutMenu(DuiLib::CControlUI* panel, DuiLib::CPaintManagerUI* host,
+                                         multi_screen::IMultiScreenWndHandler* window, Services services)
+    : panel_(panel), host_(host), window_(window), services_(std::move(services)) {}
 
 HWND MainPanelLayoutMenu::HostWindow() const { return host_ ? host_->GetPaintWindow() : nullptr; }
 
@@ -66,7 +67,8 @@ CCControlMenu* MainPanelLayoutMenu::ShowLayoutMenu(const RECT& button) {
     line->SetFixedHeight(1);
     line->SetLineColor(0xFF171717);
     AddLayoutItem(list, line, menu);
-    if (MultiScreenMgr* screens = MultiScreenMgr::GetInstance()) {
+    {
+      MultiScreenMgr* screens = MultiScreenMgr::GetInstance();
       const multi_screen::LayoutEntry selected = screens->SelectedLayout();
       for (const multi_screen::LayoutEntry& entry : screens->Layouts()) {
         auto* item = new CMenuElementExUI();
@@ -96,8 +98,9 @@ bool MainPanelLayoutMenu::OnMenuItem(DuiLib::TNotifyUI* msg) {
     if (host_) host_->SendNotify(panel_, L"manageLayout", 0, 0, false);
   } else if (SameLayoutItem(name, L"switchLayoutBtn")) {
     const std::wstring layout = msg->pSender->GetUserData().str();
-    MultiScreenMgr* screens = MultiScreenMgr::GetInstance();
-    if (!layout.empty() && screens) screens->SwitchLayout(static_cast<int32_t>(msg->pSender->GetTag()), layout);
+    if (!layout.empty()) {
+      MultiScreenMgr::GetInstance()->SwitchLayout(static_cast<int32_t>(msg->pSender->GetTag()), layout);
+    }
   }
   return true;
 }
@@ -119,18 +122,15 @@ bool MainPanelLayoutMenu::SaveLayout() {
     return false;
   }
   MultiScreenMgr* screens = MultiScreenMgr::GetInstance();
-  if (!screens) return false;
   if (screens->HasLayoutName(name) && Box(L"IDR_TEXT_SCREEN_LAYOUT_EXIST", 1, 3) == 1) return false;
-  screens->SaveLayout(name);
-  return true;
+  return screens->SaveLayout(name);
 }
 
 bool MainPanelLayoutMenu::SetGroup(int32_t group) {
-  MultiScreenMgr* screens = MultiScreenMgr::GetInstance();
-  if (!screens || !screens->SetWindowGroup(group, this)) return false;
   group_ = group;
+  if (window_) window_->SetGroupNumber(group);
   ApplyGroupImages(group_button_, group_);
-  return true;
+  return MultiScreenMgr::GetInstance()->SetWindowGroup(group, window_);
 }
 
 GroupSettingFrame* MainPanelLayoutMenu::ShowGroupChooser(const RECT& button) {

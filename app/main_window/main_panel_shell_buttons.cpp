@@ -35,7 +35,7 @@ void MainPanel::CreateShellParts() {
   MainPanelLayoutMenu::Services layouts;
   layouts.savePrompt = m_services.saveLayoutPrompt;
   layouts.msgBox = m_services.msgBox;
-  m_layoutMenu = std::make_unique<MainPanelLayoutMenu>(this, m_hostManager, std::move(layouts));
+  m_layoutMenu = std::make_unique<MainPanelLayoutMenu>(this, m_hostManager, this, std::move(layouts));
   m_layoutMenu->set_group_button(m_pManager->FindControl(L"groupbtn"));
 }
 

@@ -1,4 +1,5 @@
-// The main panel's window-layout menu and group button over a fake multi-screen manager.
+// The main panel's window-layout menu and group button over a multi-screen manager of the test's
+// own folders.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,35 +10,21 @@
 #include "app/main_window/tests/main_window_fixture.h"
 #include "app/shell/frames/group_setting_frame.h"
 #include "app/shell/pagetag/cc_control_menu.h"
+#include "app/windows/layouts/layout_folder_listing.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
+#include "base/files/file_ops.h"
 #include "ui/controls/menu_element_ex_ui.h"
 
 namespace main_window_test {
 namespace {
 
-class FakeMultiScreenMgr : public MultiScreenMgr {
- public:
-  bool SetWindowGroup(int32_t group, multi_screen::IGroupHanlder*) override {
-    calls.push_back("group " + std::to_string(group));
-    return true;
-  }
-  void SaveLayout(const std::wstring& name) override { calls.push_back("save " + WideToUtf8(name)); }
-  bool HasLayoutName(const std::wstring& name) const override {
-    for (const auto& entry : layouts) {
-      if (entry.name == name) return true;
-    }
-    return false;
-  }
-  void SwitchLayout(int32_t kind, const std::wstring& name) override {
-    calls.push_back("switch " + std::to_string(kind) + " " + WideToUtf8(name));
-  }
-  std::vector<multi_screen::LayoutEntry> Layouts() const override { return layouts; }
-  multi_screen::LayoutEntry SelectedLayout() const override { return selected; }
-
-  std::vector<multi_screen::LayoutEntry> layouts;
-  multi_screen::LayoutEntry selected;
-  std::vector<std::string> calls;
-};
+// Writes an empty layout called |name| into |folder|.
+void WriteLayoutFile(const std::wstring& folder, const std::wstring& name, std::vector<multi_screen::WndInfo> records = {}) {
+  MakeSureDirExists(folder.c_str());
+  multi_screen::LayoutFromXml store;
+  store.records = std::move(records);
+  ASSERT_TRUE(store.Save(name, multi_screen::LayoutFilePath(folder, name)));
+}
 
 class LayoutMenuTest : public MainWindowTest {
  protected:
@@ -50,13 +37,18 @@ class LayoutMenuTest : public MainWindowTest {
       *name = promptName_;
       return promptResult_;
     };
-    MultiScreenMgr::SetInstance(&screens_);
+    MultiScreenMgr::Options options;
+    options.app_data_dir = Utf8ToWide(TempDir()) + L"/appdata/";
+    options.system_folder = Utf8ToWide(TempDir()) + L"/system/";
+    options.account_name = [] { return std::wstring(L"tester"); };
+    screens_ = MultiScreenMgr::CreateInstance(options);
     ASSERT_TRUE(OpenMainWindow());
   }
   void TearDown() override {
-    MultiScreenMgr::SetInstance(nullptr);
     MainWindowTest::TearDown();
+    MultiScreenMgr::DeleteInstance();
   }
+  std::wstring SystemFolder() const { return Utf8ToWide(TempDir()) + L"/system/"; }
   // The items of the opened menu: name, text, tag, selected, separator.
   struct Item {
     std::wstring name;
@@ -84,7 +76,7 @@ class LayoutMenuTest : public MainWindowTest {
     menu_->OnItemEvent(&msg);
   }
 
-  FakeMultiScreenMgr screens_;
+  MultiScreenMgr* screens_ = nullptr;
   CCControlMenu* menu_ = nullptr;
   std::wstring promptName_;
   int promptResult_ = 0;
@@ -107,57 +99,95 @@ TEST_F(LayoutMenuTest, WithoutSavedLayoutsTheMenuHoldsTheTwoCommandsAndTheSepara
 }
 
 TEST_F(LayoutMenuTest, LayoutsFollowTheStoreAndTheCurrentOneSwitchesAgain) {
-  screens_.layouts = {{0, L"双屏"}, {1, L"看盘"}, {1, L"复盘"}};
-  screens_.selected = {1, L"看盘"};
+  WriteLayoutFile(SystemFolder(), L"双屏");
+  WriteLayoutFile(screens_->UserLayoutFolder(), L"看盘");
+  screens_->Init();
+  screens_->OnUserLoginStatusChanged(5);
+  screens_->SwitchLayout(1, L"看盘");
   const std::vector<Item> items = OpenMenu();
-  ASSERT_EQ(6u, items.size());
-  EXPECT_EQ(L"双屏" + StringBundle::GetText(L"IDR_TEXT_SCREEN_LAYOUT_SYSTEM_SUFFIX"), items[3].text);
-  EXPECT_EQ(0u, items[3].tag);
-  EXPECT_EQ(L"看盘", items[4].text);
-  EXPECT_EQ(1u, items[4].tag);
-  EXPECT_FALSE(items[3].selected);
-  EXPECT_TRUE(items[4].selected);
-  EXPECT_FALSE(items[5].selected);
+  ASSERT_EQ(5u, items.size());
+  EXPECT_EQ(L"看盘", items[3].text);
+  EXPECT_EQ(1u, items[3].tag);
+  EXPECT_TRUE(items[3].selected);
+  EXPECT_EQ(L"双屏" + StringBundle::GetText(L"IDR_TEXT_SCREEN_LAYOUT_SYSTEM_SUFFIX"), items[4].text);
+  EXPECT_EQ(0u, items[4].tag);
+  EXPECT_FALSE(items[4].selected);
   ClickItem(4);
+  EXPECT_EQ((multi_screen::LayoutEntry{0, L"双屏"}), screens_->SelectedLayout());
   ClickItem(3);
-  EXPECT_EQ((std::vector<std::string>{"switch 1 看盘", "switch 0 双屏"}), screens_.calls);
+  EXPECT_EQ((multi_screen::LayoutEntry{1, L"看盘"}), screens_->SelectedLayout());
 }
 
 TEST_F(LayoutMenuTest, SavingRefusesAnEmptyNameAndAsksBeforeOverwriting) {
-  screens_.layouts = {{1, L"看盘"}};
+  WriteLayoutFile(screens_->UserLayoutFolder(), L"看盘");
+  screens_->OnUserLoginStatusChanged(5);
   struct Case {
     int prompt;
     std::wstring name;
     int boxAnswer;
     std::vector<std::string> boxes;
-    std::vector<std::string> calls;
+    bool saved;
   };
   const std::string emptyBox = "box " + WideToUtf8(StringBundle::GetText(L"IDR_TEXT_SCREEN_LAYOUT_NAME_EMPTY"));
   const std::string existBox = "box " + WideToUtf8(StringBundle::GetText(L"IDR_TEXT_SCREEN_LAYOUT_EXIST"));
   const Case cases[] = {
-      {1, L"新布局", 0, {}, {}},                   // the prompt cancelled
-      {0, L"", 0, {emptyBox}, {}},
-      {0, L"看盘", 1, {existBox}, {}},             // exists, the user keeps the old one
-      {0, L"看盘", 0, {existBox}, {"save 看盘"}},  // exists, overwritten
-      {0, L"新布局", 0, {}, {"save 新布局"}},
+      {1, L"新布局", 0, {}, false},  // the prompt cancelled
+      {0, L"", 0, {emptyBox}, false},
+      {0, L"看盘", 1, {existBox}, false},  // exists, the user keeps the old one
+      {0, L"看盘", 0, {existBox}, true},   // exists, overwritten
+      {0, L"新布局", 0, {}, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.name));
+    screens_->SwitchLayout(0, multi_screen::kDefaultLayoutName);
     heard_.calls.clear();
-    screens_.calls.clear();
     promptResult_ = c.prompt;
     promptName_ = c.name;
     boxAnswer_ = c.boxAnswer;
-    panel()->layoutMenu()->SaveLayout();
-    EXPECT_EQ(c.boxes, heard_.calls) << WideToUtf8(c.name);
-    EXPECT_EQ(c.calls, screens_.calls) << WideToUtf8(c.name);
+    EXPECT_EQ(c.saved, panel()->layoutMenu()->SaveLayout());
+    EXPECT_EQ(c.boxes, heard_.calls);
+    EXPECT_EQ(c.saved, screens_->SelectedLayout() == (multi_screen::LayoutEntry{1, c.name}));
   }
+  EXPECT_TRUE(screens_->HasLayoutName(L"新布局"));
   // The menu's command goes through the panel's own notification.
   promptName_ = L"从菜单";
-  screens_.calls.clear();
   OpenMenu();
   ClickItem(0);
-  EXPECT_TRUE(RunUntil([&] { return !screens_.calls.empty(); }));
-  EXPECT_EQ(std::vector<std::string>{"save 从菜单"}, screens_.calls);
+  EXPECT_TRUE(RunUntil([&] { return screens_->HasLayoutName(L"从菜单"); }));
+}
+
+TEST_F(LayoutMenuTest, TheButtonsShowWhenTheManagerHandsTheWindowItsRecord) {
+  auto* layoutButton = Find(hwnd_, L"layoutsetbtn");
+  auto* groupButton = Find<DuiLib::CButtonUI>(hwnd_, L"groupbtn");
+  ASSERT_NE(nullptr, layoutButton);
+  ASSERT_NE(nullptr, groupButton);
+  EXPECT_FALSE(layoutButton->IsVisible());
+  EXPECT_FALSE(groupButton->IsVisible());
+  EXPECT_EQ(static_cast<multi_screen::IMainWindow*>(frame_), screens_->main_window());
+
+  multi_screen::WndInfo main = multi_screen::WndInfo::New();
+  main.group = 4;
+  main.screen = 1;
+  WriteLayoutFile(SystemFolder(), multi_screen::kDefaultLayoutName, {main});
+  screens_->SwitchLayout(0, multi_screen::kDefaultLayoutName);
+  PumpUntilIdle();
+  EXPECT_TRUE(layoutButton->IsVisible());
+  EXPECT_TRUE(groupButton->IsVisible());
+  EXPECT_EQ(4, panel()->GetGroup());
+  EXPECT_EQ(4, screens_->GetGroupOfWindow(hwnd_));
+  EXPECT_EQ(L"file='util/wnd_group_4.png' source='0,0,30,25'", std::wstring(groupButton->GetNormalImage()));
+  EXPECT_EQ(multi_screen::kDefaultLayoutName, panel()->GetWndInfo().layout_name);
+  EXPECT_TRUE(IsZoomed(hwnd_));
+  EXPECT_FALSE(Find(hwnd_, L"maxbtn")->IsVisible());
+  EXPECT_TRUE(Find(hwnd_, L"restorebtn")->IsVisible());
+
+  // A main window opened while the current layout has a main-window record gets it at once.
+  DestroyWindow(hwnd_);
+  DropQuit();
+  ASSERT_TRUE(OpenMainWindow());
+  EXPECT_TRUE(Find(hwnd_, L"layoutsetbtn")->IsVisible());
+  EXPECT_TRUE(Find(hwnd_, L"groupbtn")->IsVisible());
+  EXPECT_EQ(4, screens_->GetGroupOfWindow(hwnd_));
 }
 
 TEST_F(LayoutMenuTest, GroupImagesAndTheChooserUnderTheButton) {
@@ -168,11 +198,8 @@ TEST_F(LayoutMenuTest, GroupImagesAndTheChooserUnderTheButton) {
     const std::wstring file = L"file='util/wnd_group_" + std::to_wstring(group) + L".png'";
     EXPECT_EQ(file + L" source='0,0,30,25'", std::wstring(button->GetNormalImage()));
   }
-  EXPECT_EQ((std::vector<std::string>{"group 0", "group 7"}), screens_.calls);
-  MultiScreenMgr::SetInstance(nullptr);
-  EXPECT_FALSE(panel()->layoutMenu()->SetGroup(3)) << "no manager: nothing changes";
-  EXPECT_EQ(7, panel()->layoutMenu()->group());
-  MultiScreenMgr::SetInstance(&screens_);
+  EXPECT_EQ(7, screens_->GetGroupOfWindow(hwnd_));
+  EXPECT_EQ(7, panel()->GetGroup());
 
   const RECT rc{300, 5, 340, 30};
   GroupSettingFrame* chooser = panel()->layoutMenu()->ShowGroupChooser(rc);

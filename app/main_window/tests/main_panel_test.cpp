@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/main_window/tests/main_window_fixture.h"
+#include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "platform/testing/modal_action.h"
 #include "app/shell/command_permissions.h"
 #include "app/windows/mini/mini_wnd_frame.h"
@@ -294,6 +295,23 @@ TEST_F(MainPanelTest, OwnNotificationsActOnlyForTheirSenders) {
   hwnd_ = nullptr;
 }
 
+// Another top-level window as the multi-screen manager sees it; it hears nothing it needs.
+class LinkedWindow : public multi_screen::IMultiScreenWndHandler {
+ public:
+  LinkedWindow() : window_(CreateWindowExW(0, L"#32770", L"other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
+  ~LinkedWindow() override { DestroyWindow(window_); }
+  void OnCommand(int32_t, const multi_screen::MultiScreenCommand*) override {}
+  HWND GetWindow() const override { return window_; }
+  multi_screen::StartCmd GetWndInfo() const override { return {}; }
+  void SetWndInfo(const multi_screen::StartCmd&) override {}
+  int32_t GetGroup() const override { return 3; }
+  void SetGroupNumber(int32_t) override {}
+  int32_t GetWndNo() const override { return 2; }
+
+ private:
+  HWND window_;
+};
+
 TEST_F(MainPanelTest, EntryPoints) {
   Open();
   EXPECT_EQ(nullptr, panel()->GetMineWarningFrame(true));
@@ -314,9 +332,15 @@ TEST_F(MainPanelTest, EntryPoints) {
   EXPECT_EQ(L"000001", detail->GetStockCode());
   panel()->ShowSingleStock(0, L"000001", L"", 0, 0, 18, {});
   Settle();
-  panel()->ShowLinkedStock(1, L"600000");
+  // Picked in another window of the main window's group, through the multi-screen manager.
+  LinkedWindow other;
+  MultiScreenMgr* screens = MultiScreenMgr::GetInstance();
+  ASSERT_TRUE(screens->SetWindowGroup(3, panel()));
+  ASSERT_TRUE(screens->SetWindowGroup(3, &other));
+  screens->SendGroupStock(other.GetWindow(), 1, L"600000");
   Settle();
   EXPECT_EQ(L"600000", detail->GetStockCode());
+  screens->ForgetWindow(&other);
   // The index shortcuts act on the release only.
   for (const auto& [id, code] : {std::pair<uint16_t, const wchar_t*>{5, L"000001"}, {6, L"399001"}}) {
     panel()->NavigateTo(2);
