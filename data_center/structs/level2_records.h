@@ -43,14 +43,10 @@ struct TransDataItem {
   int64_t lReserved = 0;
 };
 
-// The message kind of a pushed update; a direct reply carries another one.
-constexpr int32_t kTransDataPushKind = 100;
-
 struct RegTransData_ans {
   std::vector<TransDataItem> vTrans;  // oldest first
   // Index of the day's transaction after the last one of this answer.
   int32_t iFirst = 0;
-  int32_t iMsgKind = 0;
 };
 
 }  // namespace structs

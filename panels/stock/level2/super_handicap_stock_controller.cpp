@@ -5,6 +5,7 @@
 #include "data_center/datacenter_manager.h"
 #include "data_center/hq_request.h"
 #include "data_center/net/hq_connection.h"
+#include "data_center/shared_registry.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
 
@@ -352,7 +353,7 @@ void CSuperHandicapStockController::RegTransDataHandleData(const structs::RegTra
                        static_cast<uint32_t>(setcode_), AnsiToWide(code_), count);
     }
     transactions_.insert(transactions_.end(), answer.vTrans.begin(), answer.vTrans.end());
-    if (answer.iMsgKind != structs::kTransDataPushKind) transMissing_ = answer.iFirst - count;
+    if (result.iVersion != data_center::requst::kAnswerKindPush) transMissing_ = answer.iFirst - count;
   } else if (result.nReqId == earlierTransRequestId_ && earlierTransRequestId_ != 0) {
     transactions_.insert(transactions_.begin(), answer.vTrans.begin(), answer.vTrans.end());
     transPagingAllowed_ = true;

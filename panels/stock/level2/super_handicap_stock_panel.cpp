@@ -97,7 +97,9 @@ Panel::SuperHandicapStockPanel(DuiLib::CPaintManagerUI* manager, Services servic
       services_(std::move(services)),
       controller_(std::make_unique<CSuperHandicapStockController>()) {
   isLevel2_ = CAuthObjectWeb::Level2State() != 0;
-  for (uint16_t id : kL2Shortcuts) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
+  // Bound to this window: its "stop" answer is for keys typed here, not in every window.
+  const HWND window = manager ? manager->GetPaintWindow() : nullptr;
+  for (uint16_t id : kL2Shortcuts) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, window);
   GetUserLoginSignal().connect(this, &Panel::OnUserLoginStatusChanged);
   GetLevel2LoginSignal().connect(this, &Panel::OnLevel2LoginState);
   GetZxgStockChangedSignal().connect(this, &Panel::OnZxgStockChanged);
