@@ -189,3 +189,24 @@ TEST_F(Level2WindowTest, APressOutsideTheTickListClearsItsSelection) {
 
 }  // namespace
 }  // namespace level2_test
+
+namespace level2_test {
+namespace {
+
+TEST_F(Level2WindowTest, FedByTheQuoteServiceItShowsTheStocksBookAndChart) {
+  panel()->SetLevel2ForTests(true);
+  Open();
+  for (int second = 0; second < 5; ++second) quote_server().Tick();
+  ASSERT_TRUE(RunUntil([this] {
+    return TextOf(panel()->Control(Panel::kStockPrice)) != "---" &&
+           TextOf(panel()->LevelControl(Panel::kSellSide, 10, Panel::kPriceColumn)) != "---";
+  }));
+  EXPECT_EQ("浦发银行 600000", TextOf(panel()->Control(Panel::kStockName)));
+  EXPECT_NE("---", TextOf(panel()->LevelControl(Panel::kBuySide, 1, Panel::kVolumeColumn)));
+  quote_server().Tick();
+  RunUntil([] { return false; }, 300);
+  SavePng(Hwnd(), "super_handicap_window");
+}
+
+}  // namespace
+}  // namespace level2_test
