@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/ui_signals.h"
+#include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/tests/super_handicap_window_fixture.h"
 
@@ -164,6 +165,20 @@ TEST_F(Level2WindowTest, InterfacesAndShortcutsBelongToThisWindow) {
   EXPECT_TRUE(panel()->OnShortCut(11, false, keys));
   ::ShowWindow(Hwnd(), SW_HIDE);
   EXPECT_TRUE(panel()->OnShortCut(12, false, keys));
+}
+
+TEST_F(Level2WindowTest, TheDetailPanelsBuildTheirArrowKeyListsFromTheLayout) {
+  struct Case {
+    const wchar_t* className;
+    bool made;
+  } cases[] = {{L"ListScrollFocus", true}, {L"listscrollfocus", true}, {L"List", false}, {nullptr, false}};
+  for (const Case& c : cases) {
+    std::unique_ptr<DuiLib::CControlUI> control(CreateDetailPanelControl(c.className));
+    EXPECT_EQ(c.made, control != nullptr);
+    if (control) EXPECT_STREQ(L"ListScrollFocusUI", control->GetClass());
+  }
+  ASSERT_NE(nullptr, panel()->Control(Panel::kTickList));
+  EXPECT_STREQ(L"ListScrollFocusUI", panel()->Control(Panel::kTickList)->GetClass());
 }
 
 TEST_F(Level2WindowTest, APressOutsideTheTickListClearsItsSelection) {
