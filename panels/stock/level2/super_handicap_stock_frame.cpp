@@ -56,6 +56,13 @@ LRESULT SuperHandicapStockFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 1;
       }
       break;
+    case WM_SHOWWINDOW: {
+      // Shown by whoever asked for it: the panel (its chart and its requests) follows the window;
+      // every way of hiding stops them.
+      const LRESULT result = FrameBase::HandleMessage(msg, wp, lp);
+      if (panel_) panel_->OnPanelVisibleChanged(wp != FALSE);
+      return result;
+    }
     case WM_CHAR:
       // Typing here goes to the owner's keyboard search.
       if (owner_) ::PostMessageW(owner_, msg, wp, lp);

@@ -2,7 +2,8 @@
 // secondary window (its owner) that shows one security in SuperHandicapStockPanel. The owner's
 // page-tag handler makes it on first request and keeps it; closing it (its close button, Esc,
 // the caption's close box) only hides it, bound as it was. It cannot be resized by its border
-// or maximised from its caption, never takes the activation, passes typed characters to the
+// or maximised from its caption, starts its panel's chart and requests whenever it is shown,
+// never takes the activation, passes typed characters to the
 // owner's keyboard search and follows the owner's hiding (minimised) and showing (restored).
 //
 // Thread safety: UI thread only.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/ui_signals.h"
+#include "data_center/trade_date.h"
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/tests/super_handicap_window_fixture.h"
@@ -36,6 +37,11 @@ TEST_F(Level2WindowTest, EveryWayOfClosingOnlyHidesAndTheWindowComesBackBound) {
     EXPECT_FALSE(controller()->IsQuoteRegistered()) << "a hidden window asks for nothing";
     EXPECT_EQ(L"600000", panel()->GetCode());
     EXPECT_EQ("浦发银行 600000", TextOf(panel()->Control(Panel::kStockName)));
+    // Shown again without a new bind, it asks for its stock again.
+    ::ShowWindow(Hwnd(), SW_SHOWNOACTIVATE);
+    PumpUntilIdle();
+    EXPECT_TRUE(controller()->IsQuoteRegistered());
+    EXPECT_TRUE(panel()->GetChart()->GetVisible());
   }
 }
 
@@ -210,14 +216,29 @@ namespace {
 
 TEST_F(Level2WindowTest, FedByTheQuoteServiceItShowsTheStocksBookAndChart) {
   panel()->SetLevel2ForTests(true);
+  // Three minutes of the simulated market, dated by its trading day.
+  const int tradeDate = quote_server().TradeDate();
+  data_center::SetCurrentTradeDate(tradeDate);
+  data_center::CPTMinInfo clock;
+  clock.dwTradeSequence = clock.dwTradeDate = static_cast<uint32_t>(tradeDate);
+  clock.dwTradeTime = 93000;
+  data_center::CPTDBEngine::GetInstance()->UpdateCPTMin(1, clock);
+  for (int second = 0; second < 3 * 60; ++second) quote_server().Tick();
   Open();
-  for (int second = 0; second < 5; ++second) quote_server().Tick();
   ASSERT_TRUE(RunUntil([this] {
     return TextOf(panel()->Control(Panel::kStockPrice)) != "---" &&
            TextOf(panel()->LevelControl(Panel::kSellSide, 10, Panel::kPriceColumn)) != "---";
   }));
   EXPECT_EQ("浦发银行 600000", TextOf(panel()->Control(Panel::kStockName)));
   EXPECT_NE("---", TextOf(panel()->LevelControl(Panel::kBuySide, 1, Panel::kVolumeColumn)));
+  // The chart, shown with the window, draws the day's minutes.
+  CSuperFSLineChartUI* chart = panel()->GetChart();
+  ASSERT_NE(nullptr, chart);
+  ASSERT_TRUE(RunUntil([chart] {
+    for (const auto& day : chart->m_mapDayMin)
+      if (!day.second.empty()) return true;
+    return false;
+  }));
   quote_server().Tick();
   RunUntil([] { return false; }, 300);
   SavePng(Hwnd(), "super_handicap_window");
