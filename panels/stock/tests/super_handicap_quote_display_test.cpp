@@ -35,7 +35,9 @@ class Level2DisplayTest : public Level2WindowTest {
       DuiLib::CControlUI* c = e.control(panel());
       ASSERT_NE(nullptr, c) << name;
       EXPECT_EQ(e.text, TextOf(c)) << name << " " << Narrow(c->GetName().GetData());
-      if (e.colour) EXPECT_EQ(e.colour, ColourOf(c)) << name << " " << Narrow(c->GetName().GetData());
+      if (e.colour) {
+        EXPECT_EQ(e.colour, ColourOf(c)) << name << " " << Narrow(c->GetName().GetData());
+      }
     }
   }
 };
@@ -156,7 +158,9 @@ TEST_F(Level2DisplayTest, TheChangeColumnComparesAllTenLevelsWithThePreviousQuot
     panel()->PushHQInfo(next);
     DuiLib::CControlUI* change = panel()->LevelControl(Panel::kSellSide, 1, Panel::kChangeColumn);
     EXPECT_EQ(c.change, TextOf(change)) << c.name;
-    if (c.colour) EXPECT_EQ(c.colour, ColourOf(change)) << c.name;
+    if (c.colour) {
+      EXPECT_EQ(c.colour, ColourOf(change)) << c.name;
+    }
     // Levels six to ten compare with the previous quote too.
     EXPECT_EQ("40", TextOf(panel()->LevelControl(Panel::kSellSide, 8, Panel::kChangeColumn))) << c.name;
     EXPECT_EQ("-2000", TextOf(panel()->LevelControl(Panel::kBuySide, 10, Panel::kChangeColumn))) << c.name;

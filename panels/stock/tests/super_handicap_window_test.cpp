@@ -181,7 +181,9 @@ TEST_F(Level2WindowTest, TheDetailPanelsBuildTheirArrowKeyListsFromTheLayout) {
   for (const Case& c : cases) {
     std::unique_ptr<DuiLib::CControlUI> control(CreateDetailPanelControl(c.className));
     EXPECT_EQ(c.made, control != nullptr);
-    if (control) EXPECT_STREQ(L"ListScrollFocusUI", control->GetClass());
+    if (control) {
+      EXPECT_STREQ(L"ListScrollFocusUI", control->GetClass());
+    }
   }
   ASSERT_NE(nullptr, panel()->Control(Panel::kTickList));
   EXPECT_STREQ(L"ListScrollFocusUI", panel()->Control(Panel::kTickList)->GetClass());
