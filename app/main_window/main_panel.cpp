@@ -25,6 +25,7 @@
 #include "data_center/store/stock_category.h"
 #include "panels/market/custom_menu_wnd.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
+#include "panels/stock/level2/super_handicap_stock_frame.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/head_icon_ui.h"
@@ -344,6 +345,7 @@ MainPanel::~MainPanel() {
   m_layoutMenu.reset();
   // The pop-ups' pages may still call the panel's window: they go first.
   m_commonPopWebFrmMgr.reset();
+  m_superHandicapStockFrame.reset();
   m_marketTrendPopWebFrame.reset();
   m_popWebFrame.reset();
   // The mini window was opened from this panel's button and goes with it.
@@ -369,6 +371,13 @@ CommonPopWebFrmMgr* MainPanel::GetCommonPopWebFrmMgr(bool peek) {
     m_commonPopWebFrmMgr = std::make_unique<CommonPopWebFrmMgr>(HostWindow());
   }
   return m_commonPopWebFrmMgr.get();
+}
+
+SuperHandicapStockFrame* MainPanel::GetSuperHandicapStockFrame(bool peek) {
+  if (!m_superHandicapStockFrame && !peek && m_hostManager) {
+    m_superHandicapStockFrame = CreateSuperHandicapStockFrame(HostWindow());
+  }
+  return m_superHandicapStockFrame.get();
 }
 
 HWND MainPanel::HostWindow() const { return m_hostManager ? m_hostManager->GetPaintWindow() : nullptr; }

@@ -148,7 +148,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   MarketMineWarningFrame* GetMineWarningFrame(bool) override { return nullptr; }
   MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool peek) override;
   CommonPopWebFrmMgr* GetCommonPopWebFrmMgr(bool peek) override;
-  SuperHandicapStockFrame* GetSuperHandicapStockFrame(bool) override { return nullptr; }
+  SuperHandicapStockFrame* GetSuperHandicapStockFrame(bool peek) override;
   void ShowStockWatchingPage() override;
   void HideStockWatching() override;
   void ShowFundTrackPanel() override;
@@ -252,6 +252,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   std::unique_ptr<PopWebFrame> m_popWebFrame;
   std::unique_ptr<MarketTrendPopWebFrame> m_marketTrendPopWebFrame;
   std::unique_ptr<CommonPopWebFrmMgr> m_commonPopWebFrmMgr;
+  std::unique_ptr<SuperHandicapStockFrame> m_superHandicapStockFrame;
   // The status bar and its tool buttons (main_panel_shell_buttons.cpp).
   void CreateShellParts();
   void OpenLastWatchedStock(const std::wstring& userData);

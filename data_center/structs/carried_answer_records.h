@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data_center/structs/level2_records.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/records.h"
 
@@ -28,8 +29,6 @@ struct RegBlock2Stock_ans : std::map<std::string, std::vector<HStockHq>> {};
 struct RegStock2Block_req {};
 struct RegStock2Block_ans {};
 
-struct RegTransData_ans {};
-struct RegOrderQueue_ans {};
 
 struct GetHisTickData_req {};
 struct GetHisTickData_ans {};

@@ -28,6 +28,7 @@
 #include "web/common_pop_web_frm.h"
 #include "web/web_layout_panel.h"
 #include "win32/command_line.h"
+#include "panels/stock/level2/super_handicap_stock_frame.h"
 #include "web/market_trend_pop_web_frame.h"
 #include "web/pop_web_frame.h"
 
@@ -392,6 +393,13 @@ TEST_F(MainPanelTest, WebPopupsAreMadeOnFirstUseOverTheWindowAndGoWithIt) {
   ASSERT_NE(nullptr, trend);
   EXPECT_EQ(trend, panel()->GetMarketTrendPopWebFrame(true));
   EXPECT_EQ(hwnd_, GetWindow(trend->GetHWND(), GW_OWNER));
+  EXPECT_EQ(nullptr, panel()->GetSuperHandicapStockFrame(true));
+  SuperHandicapStockFrame* level2 = panel()->GetSuperHandicapStockFrame(false);
+  ASSERT_NE(nullptr, level2);
+  EXPECT_EQ(level2, panel()->GetSuperHandicapStockFrame(false));
+  EXPECT_EQ(level2, panel()->GetSuperHandicapStockFrame(true));
+  EXPECT_EQ(hwnd_, GetWindow(level2->GetHWND(), GW_OWNER));
+  EXPECT_NE(nullptr, level2->GetPanel());
   CommonPopWebFrmMgr* manager = panel()->GetCommonPopWebFrmMgr(false);
   ASSERT_NE(nullptr, manager);
   EXPECT_EQ(manager, panel()->GetCommonPopWebFrmMgr(true));

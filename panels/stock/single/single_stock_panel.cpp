@@ -6,6 +6,7 @@
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "panels/stock/single/single_stock_market_controller.h"
@@ -64,7 +65,7 @@ LPVOID SingleStockPanel::GetInterface(const wchar_t* name) {
 
 DuiLib::CControlUI* SingleStockPanel::CreateControl(const wchar_t* className) {
   if (className && wcscmp(className, kKLineChartClass) == 0) return new CKLineChartPanelUI();
-  return nullptr;
+  return CreateDetailPanelControl(className);
 }
 
 DuiLib::CControlUI* SingleStockPanel::FindPanelControl(const std::wstring& name) const {

@@ -8,6 +8,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "base/text/number_unit.h"
 #include "charts/common/price_color.h"
+#include "panels/stock/single/price_level_row.h"
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/single/single_stock_panel.h"
 
@@ -20,11 +21,6 @@ constexpr int kLoginStateLoggedIn = 5;
 constexpr int kLoginStateRightsChanged = 7;
 constexpr const wchar_t* kAuctionPriceColour = L"#FF02E2F4";
 constexpr const wchar_t* kLevelVolumeColour = L"#FFBFC657";
-constexpr const wchar_t* kChangeUpColour = L"#FFEA2827";
-constexpr const wchar_t* kChangeDownColour = L"#FF0FBA0F";
-
-bool IsCallAuction(int32_t status) { return status == 3 || status == 20; }
-
 // Removes every item of a list-like container (a list's items, a tile layout's tiles).
 void EmptyItems(DuiLib::CControlUI* control) {
   if (auto* container = dynamic_cast<DuiLib::CContainerUI*>(control)) container->RemoveAll();
@@ -68,45 +64,17 @@ void SingleStockPanel::OnUserLoginStatusChanged(int state) {
 void SingleStockPanel::ShowPriceLevelRow(DuiLib::CControlUI* priceSlot, DuiLib::CControlUI* volumeSlot,
                                          DuiLib::CControlUI* changeSlot, double price, int64_t volume,
                                          qs::Side side, int32_t tradeStatus, bool bestLevel) {
-  const bool priceMissing = std::fabs(price) <= 1e-6;
-  std::wstring priceText;
-  std::wstring volumeText;
-  const wchar_t* priceColour = nullptr;
-  if (volume == 0 && priceMissing) {
-    priceText = volumeText = kMissing;
-    priceColour = kAuctionPriceColour;
-  } else {
-    if ((IsCallAuction(tradeStatus) || priceMissing) && !bestLevel) {
-      priceText = kMissing;
-      priceColour = kAuctionPriceColour;
-    } else {
-      priceText = Price(price, 5);
-      priceColour = GetPriceColorStr(price, referencePrice_);
-    }
-    volumeText = FormatInt64WithUnit(volume);
-  }
-  SetSlotText(priceSlot, priceText, priceColour);
-  SetSlotText(volumeSlot, volumeText, kLevelVolumeColour);
-  if (!level2Mode_ || !changeSlot) return;
-  if (tradeStatus == 2 || IsCallAuction(tradeStatus)) {
-    changeSlot->SetText(L"");
-    return;
-  }
-  const std::map<double, int64_t>& previous = side == qs::kSell ? sellVolumes_ : buyVolumes_;
-  auto it = previous.find(price);
-  if (it == previous.end()) {
-    changeSlot->SetAttribute(L"textcolor", L"");
-    changeSlot->SetText(L"");
-    return;
-  }
-  // The whole 64-bit difference: a level's volume may move by more than 32 bits can hold.
-  const int64_t change = volume - it->second;
-  if (change == 0) {
-    changeSlot->SetText(L"");
-    return;
-  }
-  changeSlot->SetAttribute(L"textcolor", change > 0 ? kChangeUpColour : kChangeDownColour);
-  changeSlot->SetText(std::to_wstring(change).c_str());
+  static constexpr price_level::RowStyle kStyle{kAuctionPriceColour, kLevelVolumeColour, true};
+  price_level::RowValues values;
+  values.price = price;
+  values.volume = volume;
+  values.marketStatus = tradeStatus;
+  values.bestLevel = bestLevel;
+  values.decimals = decimals_;
+  values.referencePrice = referencePrice_;
+  const std::map<double, int64_t>* previous = nullptr;
+  if (level2Mode_) previous = side == qs::kSell ? &sellVolumes_ : &buyVolumes_;
+  price_level::ShowRow(kStyle, priceSlot, volumeSlot, changeSlot, values, previous);
 }
 
 void SingleStockPanel::ResetPriceLevels() {
