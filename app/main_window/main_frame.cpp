@@ -481,12 +481,15 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       handled = true;
       break;
     case kMsgHttpStatusError:
+      // Service pages carry the user's token in their query: only the redacted address is logged.
       LogInfo(L"http request status error! url: %s; error code:%d",
-              wp ? reinterpret_cast<const wchar_t*>(wp) : L"", static_cast<int64_t>(lp));
+              fw::log::RedactUrl(std::wstring(wp ? reinterpret_cast<const wchar_t*>(wp) : L"")),
+              static_cast<int64_t>(lp));
       handled = true;
       break;
     case kMsgWebLoadError:
-      LogInfo(L"web load error! url: %s; error code:%d", wp ? reinterpret_cast<const wchar_t*>(wp) : L"",
+      LogInfo(L"web load error! url: %s; error code:%d",
+              fw::log::RedactUrl(std::wstring(wp ? reinterpret_cast<const wchar_t*>(wp) : L"")),
               static_cast<int64_t>(lp));
       handled = true;
       break;
