@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/text/encoding.h"
 #include "base/util/param_template.h"
 #include "push/msg_center.h"
 #include "src/logmgr/fw_log.h"
@@ -112,7 +113,11 @@ void OnlineServiceFrame::ShowOnlineService() {
     SetForegroundWindow(m_hWnd);
     if (attached) AttachThreadInput(own_thread, foreground_thread, FALSE);
   }
-  if (web_) web_->LoadUrl(AppendDateParam(page_url_));
+  if (!web_) return;
+  // Loaded afresh at every show: the control skips a load of the address it shows already.
+  const std::wstring url = AppendDateParam(page_url_);
+  if (web_->browser_created() && Utf8ToWide(web_->GetPageUrl()) == url) web_->Reload();
+  else web_->LoadUrl(url);
 }
 
 void OnlineServiceFrame::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) {
