@@ -204,9 +204,10 @@ void MainFrame::OnHoverEnd() {
   if (m_newMsgFace && !m_newMsgFace->IsCursorInside()) m_newMsgFace->HideNotice();
 }
 
-void MainFrame::ReshowBottomRight() {
-  if (m_bottomRightFace && m_bottomRightFace->CurrentPageIndex() == kBottomRightReshowPage)
-    m_bottomRightFace->ShowWithoutActivating();
+void MainFrame::HideUnreadNotice() {
+  // The user is reading the chat: a notice of its unread message has nothing left to say.
+  if (m_bottomRightFace && m_bottomRightFace->CurrentPageIndex() == kBottomRightUnreadPage)
+    m_bottomRightFace->HideNotice();
 }
 
 void MainFrame::UpgradeCheck() {
@@ -473,7 +474,7 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       handled = true;
       break;
     case kMsgBottomRightNotice:
-      ReshowBottomRight();
+      HideUnreadNotice();
       handled = true;
       break;
     case kMsgClickReport:

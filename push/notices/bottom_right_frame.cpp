@@ -79,9 +79,7 @@ int32_t BottomRightFrame::CurrentPageIndex() const {
   return tab ? tab->GetCurSel() : -1;
 }
 
-void BottomRightFrame::ShowWithoutActivating() {
-  if (m_hWnd) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-}
+void BottomRightFrame::HideNotice() { Hide(); }
 
 void BottomRightFrame::ShowNotifyWindow(const std::string& message) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);

@@ -40,7 +40,7 @@ class BottomRightFrame : public duilib_base::FrameBase,
   void SetOwnerWindow(HWND owner) override;
   void ShowNotifyWindow(const std::string& message) override;
   int32_t CurrentPageIndex() const override;
-  void ShowWithoutActivating() override;
+  void HideNotice() override;
 
   void* GetInterface(const wchar_t* name) override;
 
