@@ -18,6 +18,12 @@ CustomerServiceFrame::~CustomerServiceFrame() {
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 
+LRESULT CustomerServiceFrame::OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  if (web_) web_popup::ClearLoadLines(web_);
+  web_ = nullptr;
+  return FrameBase::OnDestroy(msg, wp, lp, handled);
+}
+
 void CustomerServiceFrame::InitWindow() {
   web_ = dynamic_cast<CCefWebUI*>(m_PaintManager.FindControl(L"customerServiceCefWeb"));
   if (!web_) return;

@@ -31,6 +31,8 @@ class CustomerServiceFrame : public duilib_base::FrameBase {
     return L"frame_layout/customer_service_frame/customer_service_frame.xml";
   }
   void InitWindow() override;
+  // The controls go with the window when the modal run ends.
+  LRESULT OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
  private:
   CCefWebUI* web_ = nullptr;

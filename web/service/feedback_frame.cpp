@@ -26,12 +26,21 @@ FeedbackFrame::FeedbackFrame(HWND main_window) {
 }
 
 FeedbackFrame::~FeedbackFrame() {
-  if (web_) {
-    if (registered_) web_->UnRegOnjsCallback(this);
-    web_popup::ClearLoadLines(web_);
-    web_ = nullptr;
-  }
+  ReleaseWeb();
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+}
+
+void FeedbackFrame::ReleaseWeb() {
+  if (!web_) return;
+  if (registered_) web_->UnRegOnjsCallback(this);
+  registered_ = false;
+  web_popup::ClearLoadLines(web_);
+  web_ = nullptr;
+}
+
+LRESULT FeedbackFrame::OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  ReleaseWeb();
+  return FrameBase::OnDestroy(msg, wp, lp, handled);
 }
 
 void FeedbackFrame::InitWindow() {

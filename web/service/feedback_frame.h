@@ -36,8 +36,12 @@ class FeedbackFrame : public duilib_base::FrameBase, public CJsDialogHandlerBase
   DuiLib::CDuiString GetSkinFile() override { return L"frame_layout/feedback_frame/feedback_frame.xml"; }
   // Registers "click.id" and loads the page, once the controls exist.
   void InitWindow() override;
+  // The controls go with the window (a modal run ends so): the listener leaves first.
+  LRESULT OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
  private:
+  void ReleaseWeb();
+
   CCefWebUI* web_ = nullptr;
   std::wstring page_url_;
   bool registered_ = false;

@@ -79,10 +79,7 @@ bool OnlineServiceFrame::IsForeground() const { return m_hWnd && GetForegroundWi
 
 void OnlineServiceFrame::ShowOnlineService() {
   if (!m_hWnd || !IsWindow(m_hWnd)) {
-    // The controls went with the window, and their listeners with them.
     m_hWnd = nullptr;
-    web_ = nullptr;
-    registered_ = false;
     CreateChatWindow();
     if (!m_hWnd) return;
   }
@@ -141,6 +138,11 @@ bool OnlineServiceFrame::OnWebNotify(void* param) {
     FlashWindow(m_hWnd, TRUE);
   }
   return true;
+}
+
+LRESULT OnlineServiceFrame::OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  ReleaseWeb();
+  return FrameBase::OnDestroy(msg, wp, lp, handled);
 }
 
 bool OnlineServiceFrame::OnBeforePopup(std::wstring, CCefWebUI*) { return false; }

@@ -50,6 +50,8 @@ class OnlineServiceFrame : public duilib_base::FrameBase,
  protected:
   DuiLib::CDuiString GetSkinFile() override { return L"frame_layout/online_service_frame/online_service_frame.xml"; }
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // The controls go with the window: the listeners and the timer leave first.
+  LRESULT OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
  private:
   void CreateChatWindow();

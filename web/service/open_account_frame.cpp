@@ -18,6 +18,12 @@ OpenAccountFrame::~OpenAccountFrame() {
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 
+LRESULT OpenAccountFrame::OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  if (web_) web_popup::ClearLoadLines(web_);
+  web_ = nullptr;
+  return FrameBase::OnDestroy(msg, wp, lp, handled);
+}
+
 void OpenAccountFrame::InitWindow() {
   web_ = dynamic_cast<CCefWebUI*>(m_PaintManager.FindControl(L"openAccountCefWeb"));
   if (!web_) return;

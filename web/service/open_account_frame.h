@@ -29,6 +29,8 @@ class OpenAccountFrame : public duilib_base::FrameBase {
     return L"frame_layout/open_account_frame.xml";
   }
   void InitWindow() override;
+  // The controls go with the window when the modal run ends.
+  LRESULT OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
  private:
   CCefWebUI* web_ = nullptr;
