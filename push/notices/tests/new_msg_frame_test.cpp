@@ -71,8 +71,10 @@ TEST_F(NewMsgFrameTest, AClickElsewhereAsksForTheChatAndLeavingHides) {
   EXPECT_TRUE(unread_.heard.empty());
 
   ShowAt(800, 500);
-  EXPECT_EQ(0, SendMessageW(strip_, WM_MOUSELEAVE, 0, 0));
-  EXPECT_FALSE(IsWindowVisible(strip_));
+  MoveTo(strip_, POINT{20, 23});
+  ASSERT_TRUE(IsWindowVisible(strip_));
+  MoveTo(owner_hwnd_, POINT{5, 5});
+  EXPECT_FALSE(IsWindowVisible(strip_)) << "moving off the strip hides it";
   EXPECT_EQ(1u, owner_->Count(1554));
 }
 

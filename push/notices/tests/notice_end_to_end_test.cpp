@@ -110,6 +110,17 @@ TEST_F(NoticeEndToEndTest, APushedUnreadMessageShowsOnTheMainWindowsMonitorUntil
   EXPECT_TRUE(IsWindowVisible(notice->GetHWND())) << "the user has not looked yet";
   SetForegroundWindow(chat_->GetHWND());
   EXPECT_TRUE(RunUntil([&] { return !IsWindowVisible(notice->GetHWND()); }));
+
+  // While the user is in the chat, its unread messages raise no notice; once they left, they do.
+  const std::string unread = R"({"messageId":"u2","sendType":1,"body":{"msgType":"2","userId":42}})";
+  ASSERT_TRUE(chat_->IsForeground());
+  MsgCenter::GetInstance()->OnUnReadMsgUpdated(1, unread);
+  PumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(notice->GetHWND()));
+  SetForegroundWindow(hwnd_);
+  MsgCenter::GetInstance()->OnUnReadMsgUpdated(1, unread);
+  PumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(notice->GetHWND()));
 }
 
 }  // namespace
