@@ -34,19 +34,24 @@ HomeAdvertFrame::~HomeAdvertFrame() {
 }
 
 void HomeAdvertFrame::OnHomeBanner(int /*success*/, data_web_signal::GetBannerRsp& reply) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
-  if (!listening_ || reply.id != awaited_id_) return;
+  if (reply.id != awaited_id_.load()) return;
   // One reply only: later ones, even with the same id, are not this window's.
+  if (!listening_.exchange(false)) return;
   data_web_signal::GetBannerSignalHub()->m_sigGetHomeBanner.disconnect(this);
-  listening_ = false;
   bool any_ready = false;
   for (const data_web_signal::BannerItem& item : reply.banners) any_ready = any_ready || item.downloaded;
   if (!reply.isStart || !any_ready || reply.timeout) return;
   UserDataMgr::GetInstance().SetHomeBanner(reply);
-  if (m_hWnd) ::SendMessageW(m_hWnd, kMsgAdvertsReady, 0, 0);
+  if (m_hWnd) ::PostMessageW(m_hWnd, kMsgAdvertsReady, 0, 0);
+}
+
+LRESULT HomeAdvertFrame::OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  carousel_ = nullptr;
+  return FrameBase::OnDestroy(msg, wp, lp, handled);
 }
 
 void HomeAdvertFrame::Rebuild() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   links_.clear();
   images_.clear();
   if (!carousel_) return;

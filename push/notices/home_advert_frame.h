@@ -7,9 +7,13 @@
 // Which request it awaits, when its window is made and which control is its carousel are for
 // its owner to give (set_awaited_id, set_carousel); until then it only listens.
 //
-// Thread safety: UI thread only; the banner hub emits on the UI thread.
+// Thread safety: UI thread, except OnHomeBanner: the web client's hub emits on its own threads,
+// so the slot only reads the awaited id, takes the one reply, stores it and posts the window
+// message 4024 (posted, not sent: a destructor waiting on the slot must not wait on the UI
+// thread in turn). The window work happens on the UI thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,7 +37,7 @@ class HomeAdvertFrame : public duilib_base::FrameBase, public sigslot::has_slots
   HomeAdvertFrame();
   ~HomeAdvertFrame() override;
 
-  void set_awaited_id(int64_t id) { awaited_id_ = id; }
+  void set_awaited_id(int64_t id) { awaited_id_.store(id); }
   void set_carousel(CPictureRotationUI* carousel) { carousel_ = carousel; }
 
   // The banner hub's slot: (success flag, reply).
@@ -41,7 +45,7 @@ class HomeAdvertFrame : public duilib_base::FrameBase, public sigslot::has_slots
 
   const std::vector<std::string>& links() const { return links_; }
   const std::vector<std::wstring>& images() const { return images_; }
-  bool listening() const { return listening_; }
+  bool listening() const { return listening_.load(); }
 
   void OnCloseClick(DuiLib::TNotifyUI& msg);
   void OnAdvertClick(DuiLib::TNotifyUI& msg);
@@ -50,6 +54,8 @@ class HomeAdvertFrame : public duilib_base::FrameBase, public sigslot::has_slots
  protected:
   DuiLib::CDuiString GetSkinFile() override { return L"frame_layout/home_advert_frame/home_advert_frame.xml"; }
   LRESULT HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+  // The carousel goes with the window.
+  LRESULT OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
  private:
   void Rebuild();
@@ -57,7 +63,7 @@ class HomeAdvertFrame : public duilib_base::FrameBase, public sigslot::has_slots
   CPictureRotationUI* carousel_ = nullptr;
   std::vector<std::string> links_;     // ANSI, one per shown advert, empty without a link
   std::vector<std::wstring> images_;  // local picture paths
-  int64_t awaited_id_ = 0;
-  bool listening_ = false;
+  std::atomic<int64_t> awaited_id_{0};
+  std::atomic<bool> listening_{false};
   platform::ThreadChecker ui_thread_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
@@ -116,6 +117,21 @@ TEST_F(HomeAdvertFrameTest, ReadyAdvertsWithFilesReachTheCarouselOnce) {
   data_web_signal::GetBannerRsp again = Reply(kAwaited);
   again.banners.resize(1);
   Emit(again);
+  EXPECT_EQ(2u, frame_->images().size());
+}
+
+// The web client's hub emits on its own threads: the reply still reaches the window once.
+TEST_F(HomeAdvertFrameTest, RepliesFromAnotherThreadShowOnTheUiThread) {
+  std::thread worker([this] {
+    for (int i = 0; i < 2; ++i) {
+      data_web_signal::GetBannerRsp reply = Reply(kAwaited);
+      data_web_signal::GetBannerSignalHub()->m_sigGetHomeBanner.emit(1, reply);
+    }
+  });
+  worker.join();
+  PumpUntilIdle();
+  EXPECT_FALSE(frame_->listening());
+  EXPECT_TRUE(Shown());
   EXPECT_EQ(2u, frame_->images().size());
 }
 
