@@ -78,6 +78,7 @@ void OnlineServiceFrame::PreparePage() {
 bool OnlineServiceFrame::IsForeground() const { return m_hWnd && GetForegroundWindow() == m_hWnd; }
 
 void OnlineServiceFrame::ShowOnlineService() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   if (!m_hWnd || !IsWindow(m_hWnd)) {
     m_hWnd = nullptr;
     CreateChatWindow();
@@ -129,6 +130,7 @@ void OnlineServiceFrame::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* c
 }
 
 bool OnlineServiceFrame::OnWebNotify(void* param) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || msg->sType != L"timer" || msg->wParam != kFlashTimer) return true;
   if (GetActiveWindow() == m_hWnd) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/shell/frame_base.h"
+#include "platform/threading/thread_checker.h"
 #include "web/cef_web_ui.h"
 #include "web/js_dialog_handler_base.h"
 
@@ -63,4 +64,5 @@ class OnlineServiceFrame : public duilib_base::FrameBase,
   CCefWebUI* web_ = nullptr;
   std::wstring page_url_;
   bool registered_ = false;
+  platform::ThreadChecker ui_thread_;
 };

@@ -82,6 +82,8 @@ TEST_F(BottomRightFrameTest, EachMessageShowsItsPageAndTexts) {
   SavePng(notice(), "bottom_right_notice_shareholder");
   frame_->ShowNotifyWindow(Alert(1, "T1", "C1"));
   SavePng(notice(), "bottom_right_notice_watch_list");
+  frame_->ShowNotifyWindow(R"({"messageId":"m","sendType":1,"body":{"msgType":"2","msgTitle":"K"}})");
+  SavePng(notice(), "bottom_right_notice_unread");
 }
 
 TEST_F(BottomRightFrameTest, RefusedMessagesShowNothingAndSayWhy) {
