@@ -22,8 +22,8 @@ class IBottomRightNotice {
   virtual void ShowNotifyWindow(const std::string& json) = 0;
   // The current page of "pop_win_tab"; -1 without that control.
   virtual int32_t CurrentPageIndex() const = 0;
-  // Shows the notice again where it is, without taking the focus.
-  virtual void ShowWithoutActivating() = 0;
+  // Hides the notice; the window stays for the next message.
+  virtual void HideNotice() = 0;
 
  protected:
   ~IBottomRightNotice() = default;
@@ -44,5 +44,6 @@ class INewMsgNotice {
 
 inline constexpr const wchar_t* kBottomRightNoticeInterface = L"IBottomRightNotice";
 inline constexpr const wchar_t* kNewMsgNoticeInterface = L"INewMsgNotice";
-// The page of the bottom-right notice that message 1555 brings back.
-inline constexpr int32_t kBottomRightReshowPage = 6;
+// The unread-message page of the bottom-right notice: message 1555 (the user looked at the
+// chat) hides a notice showing it.
+inline constexpr int32_t kBottomRightUnreadPage = 6;

@@ -39,12 +39,15 @@
 #include "platform/respack/endpoints.h"
 #include "platform/respack/string_bundle.h"
 #include "platform/x11/presenter.h"
+#include "push/notices/notice_frames_register.h"
 #include "push/push_service.h"
 #include "ui/grid/controls/detail_paging.h"
 #include "ui/grid/controls/grid_services.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "webapi/data_web.h"
 #include "webapi/web_secrets.h"
+#include "web/service/online_service_frame.h"
+#include "web/service/service_frames_register.h"
 
 namespace {
 
@@ -141,6 +144,8 @@ AppServices MakeServices() {
     ui.before_login = [](HWND) { UserDataMgr::GetInstance().SetForgetPwdPanel(0); };
     RegisterLoginFrames(ui.frames);
     ui.frames[L"LayoutManageFrame"] = [] { return std::make_unique<LayoutManageFrame>(); };
+    RegisterNoticeFrames(ui.frames);
+    RegisterServiceFrames(ui.frames);
     ui.after_login = [] {
       CheckFirstRunMarker(GetAppDataDir());
       ReportStartupEvent(false);
@@ -164,6 +169,14 @@ AppServices MakeServices() {
       };
       services.panel.makeFrame = make;
       services.closeSecondaryWindows = [] { MultiScreenMgr::GetInstance()->CloseSubWindows(); };
+      // One chat window for the life of the main panel, made on first use and owned by the
+      // panel's services.
+      auto chat = std::make_shared<std::unique_ptr<OnlineServiceFrame>>();
+      services.panel.showOnlineService = [chat] {
+        if (!*chat) *chat = std::make_unique<OnlineServiceFrame>(MainFrame::MainWindow());
+        (*chat)->ShowOnlineService();
+      };
+      services.panel.isOnlineServiceForeground = [chat] { return *chat && (*chat)->IsForeground(); };
       services.panel.controller.makeLoginFrame = [make] { return make(L"LoginFrame"); };
       services.panel.getAutoStart = [] { return GetOrCreateAppData()->auto_start; };
       services.panel.setAutoStart = [](bool on) {

@@ -215,9 +215,10 @@ void MainFrame::OnHoverEnd() {
   if (m_newMsgFace && !m_newMsgFace->IsCursorInside()) m_newMsgFace->HideNotice();
 }
 
-void MainFrame::ReshowBottomRight() {
-  if (m_bottomRightFace && m_bottomRightFace->CurrentPageIndex() == kBottomRightReshowPage)
-    m_bottomRightFace->ShowWithoutActivating();
+void MainFrame::HideUnreadNotice() {
+  // The user is reading the chat: a notice of its unread message has nothing left to say.
+  if (m_bottomRightFace && m_bottomRightFace->CurrentPageIndex() == kBottomRightUnreadPage)
+    m_bottomRightFace->HideNotice();
 }
 
 void MainFrame::UpgradeCheck() {
@@ -489,7 +490,7 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       handled = true;
       break;
     case kMsgBottomRightNotice:
-      ReshowBottomRight();
+      HideUnreadNotice();
       handled = true;
       break;
     case kMsgClickReport:
@@ -497,12 +498,15 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       handled = true;
       break;
     case kMsgHttpStatusError:
+      // Service pages carry the user's token in their query: only the redacted address is logged.
       LogInfo(L"http request status error! url: %s; error code:%d",
-              wp ? reinterpret_cast<const wchar_t*>(wp) : L"", static_cast<int64_t>(lp));
+              fw::log::RedactUrl(std::wstring(wp ? reinterpret_cast<const wchar_t*>(wp) : L"")),
+              static_cast<int64_t>(lp));
       handled = true;
       break;
     case kMsgWebLoadError:
-      LogInfo(L"web load error! url: %s; error code:%d", wp ? reinterpret_cast<const wchar_t*>(wp) : L"",
+      LogInfo(L"web load error! url: %s; error code:%d",
+              fw::log::RedactUrl(std::wstring(wp ? reinterpret_cast<const wchar_t*>(wp) : L"")),
               static_cast<int64_t>(lp));
       handled = true;
       break;

@@ -129,7 +129,7 @@ class MainFrame : public duilib_base::FrameBase,
   std::unique_ptr<duilib_base::FrameBase> MakeNotice(const wchar_t* className);
   void OnHoverStart();
   void OnHoverEnd();
-  void ReshowBottomRight();
+  void HideUnreadNotice();
   void RegisterWithMsgCenter();
   void UnregisterFromMsgCenter();
 

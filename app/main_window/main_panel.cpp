@@ -741,6 +741,7 @@ int MainPanel::RunMenuFrame(const std::wstring& action, bool* clearBrowser, bool
       {L"showBindWechatBtn", L"WeChatBindFrame", nullptr, 0, 0},
       {L"showUserInfo", L"UserInfoFrame", nullptr, 0, 0},
       {L"showPoints", L"PointsFrame", nullptr, 0, 0},
+      {L"showFeedback", L"FeedbackFrame", nullptr, 0, 0},
       {L"customerService", L"CustomerServiceFrame", nullptr, 0, 0},
       {L"openAccount", L"OpenAccountFrame", nullptr, 0, 0},
       {L"manageLayout", L"LayoutManageFrame", L"IDR_TEXT_TITLE_MANAGE_LAYOUT", 450, 290},

@@ -55,8 +55,9 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
     std::function<void(const std::wstring&)> buriedPoint;
     // ShowMsgBox (owner, title, subtitle, body, show cancel, icon); default: the real box.
     std::function<int(HWND, const wchar_t*, const wchar_t*, const wchar_t*, int, int)> msgBox;
-    // The online customer-service window.
+    // The online customer-service window, and whether it is the foreground window now.
     std::function<void()> showOnlineService;
+    std::function<bool()> isOnlineServiceForeground;
     // Modal frames of the user menu by action ("showAbout", "systemSet", ...): the result of
     // the modal run, with the system-setting frame's two cache choices for "systemSet".
     // Default: RunMenuFrame with |makeFrame|.
@@ -114,7 +115,9 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   // The caption has no menu of its own: a right click on it does nothing.
   void OnCaptionMenu(POINT) override {}
   bool IsWndKind(int32_t kind) const override { return kind == m_wndKind; }
-  bool IsOnlineServiceForeground() const override { return false; }
+  bool IsOnlineServiceForeground() const override {
+    return m_services.isOnlineServiceForeground && m_services.isOnlineServiceForeground();
+  }
   void ShowOnlineServiceWnd() override;
 
   // global::IPageTagHandler.

@@ -297,6 +297,29 @@ const TImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* bitmap, const wchar
   return info.hBitmap ? &info : nullptr;
 }
 
+bool CPaintManagerUI::ReloadImageFile(const wchar_t* path) {
+  if (!path || path[0] != L'/') return false;
+  const std::wstring key = path;
+  auto old = m_mImages.find(key);
+  if (old != m_mImages.end()) {
+    if (old->second.hBitmap) DeleteObject(old->second.hBitmap);
+    m_mImages.erase(old);
+  }
+  TImageInfo& info = m_mImages[key];  // a failure is cached until the next reload
+  std::string bytes;
+  platform::image::Image img;
+  std::string error;
+  if (!ReadFileBytes(WideToUtf8(key), &bytes) ||
+      !platform::image::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &img, &error)) {
+    platform::Log(platform::LogLevel::kWarn, "duilib: picture file unreadable: " + WideToUtf8(key) + " " + error);
+    return false;
+  }
+  info.hBitmap = platform::image::ToBitmap(img, WideToUtf8(key));
+  info.nX = img.width;
+  info.nY = img.height;
+  return info.hBitmap != nullptr;
+}
+
 // --- defaults and styles ----------------------------------------------------------------------
 
 void CPaintManagerUI::AddDefaultAttributeList(const wchar_t* name, const wchar_t* list) {

@@ -103,6 +103,12 @@ class CPaintManagerUI {
   // Images by image-string file name; cached per manager.
   const TImageInfo* GetImageEx(const wchar_t* bitmap, const wchar_t* type = nullptr,
                                DWORD mask = 0);
+  // A picture outside the skin that the program itself names (a downloaded file): reads the
+  // file at the absolute `path` afresh, replacing what the cache held under that name, so a
+  // control's bkimage of `path` draws it. Layouts still reach only the skin: a name is read
+  // from outside it only through this call. False (and nothing drawn) when the file is
+  // missing or not a picture.
+  bool ReloadImageFile(const wchar_t* path);
 
   // Default attribute lists per class and named styles.
   void AddDefaultAttributeList(const wchar_t* pStrControlName, const wchar_t* pStrControlAttrList);

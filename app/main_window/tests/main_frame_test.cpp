@@ -452,5 +452,30 @@ TEST_F(MainWindowTest, TrayMenuItemsPostToTheOwnerAndPendingMessagesGrowTheMenu)
   }
 }
 
+// Service pages carry the user's token in their query: the browser's error lines name the page
+// without it.
+TEST_F(MainWindowTest, BrowserErrorLinesKeepNoTokenOfThePage) {
+  InstallFakes();
+  ASSERT_TRUE(OpenMainWindow());
+  const std::wstring page = L"http://127.0.0.1:1/service/online?token=tok-secret-55&date=20261218";
+  struct Case {
+    UINT msg;
+    LPARAM code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {6032, 404, "http request status error! url: http://127.0.0.1:1/service/online"},
+      {6033, -105, "web load error! url: http://127.0.0.1:1/service/online"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ui_controls_test::ClientLogCapture log;
+    SendMessageW(hwnd_, c.msg, reinterpret_cast<WPARAM>(page.c_str()), c.code);
+    EXPECT_TRUE(log.Contains(c.line)) << log.Joined();
+    EXPECT_TRUE(log.Contains("error code:" + std::to_string(c.code))) << log.Joined();
+    EXPECT_FALSE(log.Contains("tok-secret-55")) << log.Joined();
+  }
+}
+
 }  // namespace
 }  // namespace main_window_test

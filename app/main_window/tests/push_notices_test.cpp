@@ -38,7 +38,6 @@ class FakeNoticeFrame : public duilib_base::FrameBase, public IBottomRightNotice
   }
   void ShowNotifyWindow(const std::string& json) override { Say("show " + json); }
   int32_t CurrentPageIndex() const override { return page; }
-  void ShowWithoutActivating() override { Say("reshow"); }
   // Near the cursor: a 100 x 50 box whose top-left corner is the cursor.
   void ShowAtCursor() override {
     POINT pt{};
@@ -134,12 +133,12 @@ TEST_F(PushNoticesTest, PushedMessagesReachTheBottomRightNoticeUntilTheWindowGoe
       {"unread message", [&] { centre->OnUnReadMsgUpdated(1, "{\"n\":2}"); }, {"BottomRightFrame show {\"n\":2}"}},
       {"unread state cleared", [&] { centre->OnUnReadMsgUpdated(0, "{\"n\":2}"); }, {}},
       {"unread without text", [&] { centre->OnUnReadMsgUpdated(1, ""); }, {}},
-      {"1555 on the page it brings back",
+      {"1555 on the unread-message page",
        [&] {
-         fakes_["BottomRightFrame"]->page = kBottomRightReshowPage;
+         fakes_["BottomRightFrame"]->page = kBottomRightUnreadPage;
          SendMessageW(hwnd_, kMsgBottomRightNotice, 0, 0);
        },
-       {"BottomRightFrame reshow"}},
+       {"BottomRightFrame hide"}},
       {"1555 on another page",
        [&] {
          fakes_["BottomRightFrame"]->page = 2;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/gdi.h"
@@ -93,6 +95,30 @@ TEST_F(GalleryTest, ImageMaskColourBecomesTransparent) {
   SelectObject(screen, old);
   DeleteObject(target);
   DeleteDC(screen);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture outside the skin is read only when the program names it, and read afresh each time.
+TEST_F(GalleryTest, AProgramNamedPictureOutsideTheSkinIsReadAfresh) {
+  const std::string skin_png = SourceDir() + "/res/skin/common/button_bg.png";
+  const std::string outside = TempDir() + "/outside.png";
+  std::filesystem::copy_file(skin_png, outside, std::filesystem::copy_options::overwrite_existing);
+  const std::wstring name(outside.begin(), outside.end());
+  CPaintManagerUI pm;
+  EXPECT_EQ(nullptr, pm.GetImageEx(name.c_str())) << "a layout's image name stays inside the skin";
+  ASSERT_TRUE(pm.ReloadImageFile(name.c_str()));
+  const TImageInfo* first = pm.GetImageEx(name.c_str());
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(30, first->nX);
+
+  // Replaced by a file that is no picture: the next reload drops the stale one.
+  std::ofstream(outside, std::ios::trunc) << "not a picture";
+  EXPECT_FALSE(pm.ReloadImageFile(name.c_str()));
+  EXPECT_EQ(nullptr, pm.GetImageEx(name.c_str()));
+  EXPECT_FALSE(pm.ReloadImageFile(L"common/button_bg.png")) << "only absolute paths";
 }
 
 }  // namespace
