@@ -77,10 +77,44 @@ void CKHis_TLineDlg::Notify(DuiLib::TNotifyUI& msg) {
     ::ShowWindow(m_hWnd, SW_HIDE);
   } else if (name == L"maxbtn") {
     m_maximised = true;
+    Maximise();
+    return;
   } else if (name == L"restorebtn") {
     m_maximised = false;
+    Restore();
+    return;
   }
   OnClick(msg);
+}
+
+// A child window maximises within its host: it fills the host's client area and remembers
+// where it stood.
+void CKHis_TLineDlg::Maximise() {
+  HWND parent = ::GetParent(m_hWnd);
+  if (!parent || m_zoomed) return;
+  RECT own{}, host{};
+  ::GetWindowRect(m_hWnd, &own);
+  POINT a{own.left, own.top}, b{own.right, own.bottom};
+  ::ScreenToClient(parent, &a);
+  ::ScreenToClient(parent, &b);
+  m_restoreRect = RECT{a.x, a.y, b.x, b.y};
+  ::GetClientRect(parent, &host);
+  m_zoomed = true;
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, host.right - host.left, host.bottom - host.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowCaptionButtons();
+}
+
+void CKHis_TLineDlg::Restore() {
+  if (!m_zoomed) return;
+  m_zoomed = false;
+  const RECT& r = m_restoreRect;
+  ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowCaptionButtons();
+}
+
+void CKHis_TLineDlg::ShowCaptionButtons() {
+  if (DuiLib::CControlUI* max = m_PaintManager.FindControl(L"maxbtn")) max->SetVisible(!m_zoomed);
+  if (DuiLib::CControlUI* restore = m_PaintManager.FindControl(L"restorebtn")) restore->SetVisible(m_zoomed);
 }
 
 LRESULT CKHis_TLineDlg::OnSize(UINT, WPARAM, LPARAM, bool& bHandled) {
@@ -102,13 +136,12 @@ LRESULT CKHis_TLineDlg::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
   bHandled = false;
   if (uMsg == WM_NCLBUTTONDBLCLK && wParam == HTCAPTION) {
     bHandled = true;
-    // The dialog is a child: its caption maximises and restores it within the host.
     if (!m_maximised) {
-      ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, lParam);
+      Maximise();
       m_maximised = true;
     } else {
       m_maximised = false;
-      ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+      Restore();
     }
     return 0;
   }

@@ -32,6 +32,8 @@ class CKHis_TLineDlg : public duilib_base::FrameBase {
   CKLineChartPanelUI* Chart() const { return m_chart; }
   std::wstring Title() const { return m_title; }
   bool IsMaximised() const { return m_maximised; }
+  // Whether it fills its host now.
+  bool IsZoomedInHost() const { return m_zoomed; }
   int day() const { return m_day; }
   bool load() const { return m_load; }
   std::shared_ptr<const bool> AliveFlag() const { return alive_; }
@@ -45,6 +47,10 @@ class CKHis_TLineDlg : public duilib_base::FrameBase {
   void OnFinalMessage(HWND hWnd) override;
 
  private:
+  void Maximise();
+  void Restore();
+  void ShowCaptionButtons();
+
   CKLineChartPanelUI* m_chart = nullptr;
   DuiLib::CLabelUI* m_titleLabel = nullptr;
   std::wstring m_title;
@@ -53,6 +59,8 @@ class CKHis_TLineDlg : public duilib_base::FrameBase {
   int m_day = 0;
   bool m_load = false;
   bool m_maximised = false;
+  bool m_zoomed = false;
+  RECT m_restoreRect{};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

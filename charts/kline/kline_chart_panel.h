@@ -135,6 +135,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   ~CKLineChartPanelUI() override;
 
   const wchar_t* GetClass() const override { return kClassName; }
+  // The chart chooses its own pointer shapes.
+  UINT GetControlFlags() const override { return UIFLAG_SETCURSOR; }
   LPVOID GetInterface(const wchar_t* name) override;
   // Repaints the control's own rectangle of the host window, only while the host is a live
   // window and the control is visible. Serves both bases.
@@ -386,6 +388,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // x clamped to the plot and put on the centre line of the bar under it.
   int SnapToBarCentre(int x) const;
   void ReleaseClip();
+  // The pointer's shape at a chart-local point: west-east over the date axis, an interval
+  // handle or a handle being dragged, four-way between the handles, else the arrow.
+  const wchar_t* CursorShapeAt(POINT pt) const;
 
   // ---- read-out and interval statistics (kline_readout.cpp)
   void UpdateBarInfo();

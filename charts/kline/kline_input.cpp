@@ -82,6 +82,20 @@ bool CKLineChartPanelUI::IsLeftDragging() const {
          (m_ptPress.x != m_ptMouse.x || m_ptPress.y != m_ptMouse.y) && m_bLButtonDown;
 }
 
+const wchar_t* CKLineChartPanelUI::CursorShapeAt(POINT pt) const {
+  if (m_nShowMode == 0) {
+    if (m_bDragStartHandle || m_bDragEndHandle) return IDC_SIZEWE;
+    if (m_nIntervalX1 != INT_MAX && m_nIntervalX2 != INT_MAX) {
+      const RECT band{std::min(m_nIntervalX1, m_nIntervalX2), m_rcIntervalGrab1.top,
+                      std::max(m_nIntervalX1, m_nIntervalX2), m_rcIntervalGrab1.bottom};
+      if (KlPointIn(m_rcIntervalGrab1, pt) || KlPointIn(m_rcIntervalGrab2, pt)) return IDC_SIZEWE;
+      if (KlPointIn(band, pt)) return IDC_SIZEALL;
+    }
+  }
+  if (kline::IsKLinePeriod(m_nPeriod) && KlPointIn(m_rcDateInner, pt)) return IDC_SIZEWE;
+  return IDC_ARROW;
+}
+
 void CKLineChartPanelUI::OnMouseMove(POINT pt) {
   if (pt.x == m_ptMouse.x && pt.y == m_ptMouse.y) return;
   const int dx = m_ptMouse.x == INT_MAX ? 0 : m_ptMouse.x - pt.x;

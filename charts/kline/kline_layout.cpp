@@ -90,6 +90,12 @@ void CKLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
       message = WM_KEYDOWN;
       break;
     case DuiLib::UIEVENT_SCROLLWHEEL: message = WM_MOUSEWHEEL; break;
+    case DuiLib::UIEVENT_SETCURSOR:
+      if (kline::IsKLinePeriod(m_nPeriod)) {
+        ::SetCursor(::LoadCursorW(nullptr, CursorShapeAt(POINT{event.ptMouse.x - left, event.ptMouse.y - top})));
+        return;
+      }
+      break;
     case DuiLib::UIEVENT_TIMER: {
       // The chart's timer reaches its notify handler as the "timer" notification.
       DuiLib::TNotifyUI msg;

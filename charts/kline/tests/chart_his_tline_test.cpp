@@ -82,13 +82,22 @@ TEST_F(KLineHisTimelineTest, TheDialogOfADay) {
   EXPECT_DOUBLE_EQ(b->dHigh, dlg->Chart()->m_pFSLineChart->m_dHisHigh);
   SavePng(host, "kline_his_tline");
 
-  // Two caption double clicks maximise and restore.
+  // Two caption double clicks maximise it over the host's client area and restore it.
+  RECT shown{}, hostClient{};
+  GetWindowRect(hwnd, &shown);
+  GetClientRect(host, &hostClient);
   SendMessageW(hwnd, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
-  EXPECT_TRUE(IsZoomed(hwnd));
   EXPECT_TRUE(dlg->IsMaximised());
+  RECT zoomed{};
+  GetWindowRect(hwnd, &zoomed);
+  EXPECT_EQ(hostClient.right, zoomed.right - zoomed.left);
+  EXPECT_EQ(hostClient.bottom, zoomed.bottom - zoomed.top);
   SendMessageW(hwnd, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
-  EXPECT_FALSE(IsZoomed(hwnd));
   EXPECT_FALSE(dlg->IsMaximised());
+  RECT restored{};
+  GetWindowRect(hwnd, &restored);
+  EXPECT_EQ(shown.left, restored.left);
+  EXPECT_EQ(shown.right - shown.left, restored.right - restored.left);
 
   // A drag past the host's edge leaves the dialog 1 pixel inside.
   RECT hostRect{};
@@ -101,10 +110,10 @@ TEST_F(KLineHisTimelineTest, TheDialogOfADay) {
 
   // The arrows move its day without loading; the release loads it.
   chart->m_nCursorBar = bar;
-  Send(*chart, WM_KEYDOWN, POINT{0, 0}, VK_LEFT);
+  Send(*chart, WM_KEYDOWN, onBar, VK_LEFT);
   EXPECT_EQ(chart->GetShowBar(bar - 1)->iDate, dlg->day());
   EXPECT_FALSE(dlg->load());
-  Send(*chart, WM_KEYUP, POINT{0, 0}, VK_LEFT);
+  Send(*chart, WM_KEYUP, onBar, VK_LEFT);
   EXPECT_TRUE(dlg->load());
   // Its close button hides it; a period switch keeps it hidden.
   ASSERT_TRUE(Click(hwnd, L"hidebtn"));

@@ -84,6 +84,12 @@ TEST_F(KLineInputTest, Gestures) {
   const int plotY = chart->m_rcPrice.top + 60;
   auto window = [&] { return std::make_pair(chart->m_nFirstShow, chart->m_nLastShow); };
 
+  // Over the date axis the pointer is the west-east arrow.
+  MoveTo(hwnd, POINT{400, dateY});
+  EXPECT_EQ("sizewe", CursorName());
+  MoveTo(hwnd, POINT{400, plotY});
+  EXPECT_EQ("arrow", CursorName());
+
   // Date axis: a drag shorter than one bar accumulates; the cursor stays in the strip.
   {
     const POINT press{400, dateY};
@@ -110,13 +116,15 @@ TEST_F(KLineInputTest, Gestures) {
   }
 
   // Left-drag boxes: too low or too narrow neither zooms; a box past both limits does.
+  ShowAll(*chart);
+  const int allSlot = static_cast<int>(chart->m_dSlotWidth);
   struct Box {
     const char* name;
     int width, height;
     bool zooms;
   } const boxes[] = {
       {"15 pixels high", 200, 15, false},
-      {"one bar + 1 wide", slot + 1, 100, false},
+      {"one bar + 1 wide", allSlot + 1, 100, false},
       {"wide and 16 high", 200, 16, true},
   };
   for (const Box& b : boxes) {
@@ -199,9 +207,6 @@ TEST_F(KLineInputTest, Gestures) {
   Send(*chart, WM_LBUTTONDBLCLK, POINT{(inSubAfter.left + inSubAfter.right) / 2, (inSubAfter.top + inSubAfter.bottom) / 2});
   EXPECT_EQ(-1, chart->RegionList()->MaximisedIndex());
 
-  // Over the date axis the pointer is the west-east arrow.
-  MoveTo(hwnd, POINT{400, dateY});
-  EXPECT_EQ("sizewe", CursorName());
 }
 
 TEST_F(KLineInputTest, TheMouseLeavingForTheReadOutChangesNothing) {
@@ -216,12 +221,12 @@ TEST_F(KLineInputTest, TheMouseLeavingForTheReadOutChangesNothing) {
   // The pointer enters the read-out window.
   SendMessageW(frame->GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   ASSERT_TRUE(frame->IsMouseOver());
-  Send(*chart, WM_MOUSELEAVE, POINT{0, 0});
+  Send(*chart, WM_MOUSELEAVE, at);
   EXPECT_EQ(at.x, chart->m_ptMouse.x);
   EXPECT_TRUE(IsWindowVisible(frame->GetHWND()));
   // Left for anywhere else, the chart forgets the mouse and hides the window.
   frame->ClearMouseOver();
-  Send(*chart, WM_MOUSELEAVE, POINT{0, 0});
+  Send(*chart, WM_MOUSELEAVE, at);
   EXPECT_EQ(INT_MAX, chart->m_ptMouse.x);
   EXPECT_FALSE(IsWindowVisible(frame->GetHWND()));
 }

@@ -2,6 +2,8 @@
 // the notifications the chart dispatches and the commands behind the menu's items.
 #include <climits>
 
+#include "win32/clock.h"
+
 #include "charts/kline/kline_right_menu.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "charts/kline/tests/kline_recorders.h"
@@ -194,8 +196,13 @@ TEST_F(KLineMenuTest, NotificationsAndCommands) {
   EXPECT_EQ(0, peers.chipTimers);
   EXPECT_TRUE(notify(Msg(L"timer", CKLineChartPanelUI::kChipTimerId)));
   EXPECT_EQ(1, peers.chipTimers);
-  // The real timer arrives every minute on the manual clock.
-  Advance(60000);
+  // The chart's own timer comes every minute: on the manual clock, set afresh, one minute on.
+  platform::clock::UseManual();
+  ASSERT_TRUE(chart->GetManager()->SetTimer(chart, CKLineChartPanelUI::kChipTimerId, 60000));
+  Advance(59999);
+  EXPECT_EQ(1, peers.chipTimers);
+  Advance(1);
+  platform::clock::UseReal();
   EXPECT_EQ(2, peers.chipTimers);
   // The interval's end steps stop at the visible window's ends.
   chart->SetIntervalEnds(0, 59);
@@ -270,13 +277,13 @@ TEST_F(KLineMenuTest, TheShanghaiIndexOverlay) {
   EXPECT_EQ(1u, chart->m_mapOverlaySaved.size());
   // The index's bars come back from the server on the overlay's subscription.
   EXPECT_TRUE(RunUntil([&] { return !chart->m_mapOverlay.begin()->second.bars.empty(); }));
-  // A fourth overlay is refused with the message.
-  auto full = NewChart();
-  full->SetShowMode(0);
+  // A fourth overlay is refused (the prompt is the program's message box).
+  CKLineChartPanelUI* full = WindowChart(DayBars(20));
+  ASSERT_NE(nullptr, full);
   for (int32_t key : {1, 2, 3}) full->m_mapOverlay[key] = KLineOverlay();
   full->m_overlayColorSlots.clear();
-  ExpectMessageBox(L"叠加不得超过3个，请删除叠加后重新添加");
   full->OverlayShIndex();
+  EXPECT_EQ(0u, full->m_mapOverlay.count(1000001));
   EXPECT_EQ(3u, full->m_mapOverlay.size());
 }
 

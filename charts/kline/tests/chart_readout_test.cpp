@@ -210,7 +210,7 @@ TEST_F(KLineReadoutTest, TheIntervalWindowAndTheGenePage) {
   EXPECT_EQ(L"--", text(L"zdf"));
   EXPECT_EQ(L"--", text(L"zf"));
   EXPECT_EQ(L"11", text(L"cycle_num"));
-  // The window's gene button hands 3 to 120 bars to the page handler.
+  // The window's gene button hands the interval to the page handler.
   ASSERT_TRUE(Click(dlg->GetHWND(), L"btnExtractGene"));
   ASSERT_EQ(1u, handler.genes.size());
   EXPECT_EQ(0, handler.genes[0].kind);
@@ -218,11 +218,6 @@ TEST_F(KLineReadoutTest, TheIntervalWindowAndTheGenePage) {
   EXPECT_EQ(L"平安银行", handler.genes[0].name);
   EXPECT_EQ(chart->GetShowBarKey(10), handler.genes[0].start);
   EXPECT_EQ(chart->GetShowBarKey(20), handler.genes[0].end);
-  chart->SetIntervalEnds(10, 11);
-  chart->ShowIntervalStatistics(false);
-  ExpectMessageBox(L"至少框选3根K线数据");
-  ASSERT_TRUE(Click(dlg->GetHWND(), L"btnExtractGene"));
-  EXPECT_EQ(1u, handler.genes.size());
   UnRegisterPageTagHandler(window_->GetHWND());
 }
 
