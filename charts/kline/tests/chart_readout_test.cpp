@@ -98,6 +98,9 @@ TEST_F(KLineReadoutTest, TheWindowFollowsTheCrossCursor) {
   ASSERT_TRUE(CBaseLine::s_bCrossCursorOn);
   std::vector<std::wstring> texts = FrameTexts();
   EXPECT_TRUE(Has(texts, closeText(20)));
+  Repaint(window_->GetHWND());
+  SavePng(window_->GetHWND(), "kline_cross_cursor");
+  SavePng(GetFxtInfoFrame(nullptr)->GetHWND(), "kline_readout");
   // The window stands at the chart's left and top + 20.
   RECT placed{};
   GetWindowRect(GetFxtInfoFrame(nullptr)->GetHWND(), &placed);
