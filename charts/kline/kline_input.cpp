@@ -181,6 +181,7 @@ void CKLineChartPanelUI::OnMouseMove(POINT pt) {
   }
   UpdateBarInfo();
   UpdateHoverRegion();
+  if (m_pPeers) m_pPeers->OnChipCursor(*this, XToIndex(pt.x), pt.y, false);
   const int bar = XToIndex(std::max(static_cast<int>(m_rcPrice.left), std::min(pt.x, static_cast<int>(m_rcPrice.right))));
   m_ptCross = POINT{bar == INT_MAX ? INT_MAX : IndexToCenterX(bar), pt.y};
   Invalidate();
@@ -244,12 +245,13 @@ bool CKLineChartPanelUI::OnLButtonUp(POINT pt) {
   if (full) m_drawObjMgr.OnLButtonUp(pt.x, pt.y);
   bool handled = false;
   bool zoomed = false;
-  if (IsLeftDragging()) {
+  const bool dragged = IsLeftDragging();
+  if (dragged) {
     const int l = std::min(m_ptPress.x, m_ptMouse.x), r = std::max(m_ptPress.x, m_ptMouse.x);
     const int h = std::abs(m_ptPress.y - m_ptMouse.y);
     if (r - l > static_cast<int>(m_dSlotWidth) + 1 && h > 15) zoomed = ZoomToRange(XToIndex(l), XToIndex(r));
   }
-  // The event-mark windows open from clicks in the marks' own part.
+  if (!dragged && m_nPeriod == kline::kPeriodDay && m_pPeers) m_pPeers->OpenEventMark(*this, pt.x, pt.y);
   if (!zoomed && m_nShowMode == 1 && m_bPeriodButtonWanted && KlPointIn(m_rcPeriodBtn, pt)) {
     ShowPeriodMenu();
     handled = true;
@@ -414,6 +416,7 @@ void CKLineChartPanelUI::MoveCursor(bool leftward) {
     }
   }
   m_nCursorBar = k;
+  if (m_pPeers) m_pPeers->OnChipCursor(*this, k, m_ptMouse.y, false);
   CKHis_TLineDlg* dlg = HisTimelineDlg();
   if (dlg && ::IsWindow(dlg->GetHWND()) && ::IsWindowVisible(dlg->GetHWND())) {
     ShowHisTimeline(k, false, false);

@@ -235,6 +235,8 @@ void CKLineChartPanelUI::OnVisibleHook(bool visible) {
   if (kline::IsIntradayPeriod(m_nPeriod)) {
     if (m_pFSLineChart) m_pFSLineChart->OnVisibleHook(visible);
   } else if (!visible) {
+    HideFxtInfoFrame();
+    HideHisTimeline();
     ResetIntervalSelect();
   }
   ShowDrawToolBar(visible);

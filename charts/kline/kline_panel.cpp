@@ -432,7 +432,7 @@ bool CKLineChartPanelUI::SetConfig(const KLineConfig& config) {
   if (m_pFSLineChart) m_pFSLineChart->m_nDayNum = config.nDayNum;
   SetQXType(config.nQXType);
   SetPeriod(config.nPeriod);
-  if ((config.bCrossCursor != 0) != CBaseLine::s_bCrossCursorOn) CBaseLine::s_bCrossCursorOn = config.bCrossCursor != 0;
+  if ((config.bCrossCursor != 0) != CBaseLine::s_bCrossCursorOn) ToggleCross();
   return true;
 }
 

@@ -18,6 +18,11 @@ class IKLineChartPeers {
   virtual void OnChipTimer(CKLineChartPanelUI& chart) = 0;
   // The refresh button of the event marks: fetch the marks' date files again.
   virtual void RefreshEventMarks(CKLineChartPanelUI& chart) = 0;
+  // A left click (no drag) on the day chart at a chart-local point: the event marks open the
+  // window of the mark under it. True when one opened.
+  virtual bool OpenEventMark(CKLineChartPanelUI& chart, int x, int y) = 0;
+  // The chip view follows the bar under the cursor (`force` for a fresh answer).
+  virtual void OnChipCursor(CKLineChartPanelUI& chart, int bar, int y, bool force) = 0;
   // The custom overlay's security chooser.
   virtual void AddCustomOverlay(CKLineChartPanelUI& chart) = 0;
 

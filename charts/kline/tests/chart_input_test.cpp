@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "charts/kline/tests/kline_chart_fixture.h"
+#include "charts/kline/tests/kline_recorders.h"
 
 namespace kline_tests {
 namespace {
@@ -115,7 +116,10 @@ TEST_F(KLineInputTest, Gestures) {
     ShowAll(*chart);
   }
 
-  // Left-drag boxes: too low or too narrow neither zooms; a box past both limits does.
+  // Left-drag boxes: too low or too narrow neither zooms nor opens a mark's window; a box past
+  // both limits zooms; a plain click asks the marks.
+  RecordingPeers peers;
+  chart->SetPeers(&peers);
   ShowAll(*chart);
   const int allSlot = static_cast<int>(chart->m_dSlotWidth);
   struct Box {
@@ -138,7 +142,14 @@ TEST_F(KLineInputTest, Gestures) {
     EXPECT_EQ(b.zooms, before != window()) << b.name;
     EXPECT_FALSE(chart->m_bLButtonDown) << b.name;
   }
+  EXPECT_EQ(0, peers.markClicks);
   ShowAll(*chart);
+  Send(*chart, WM_MOUSEMOVE, POINT{300, plotY});
+  Send(*chart, WM_LBUTTONDOWN, POINT{300, plotY});
+  Send(*chart, WM_LBUTTONUP, POINT{300, plotY});
+  EXPECT_EQ(1, peers.markClicks);
+  EXPECT_FALSE(peers.chipBars.empty());  // the chip view followed the mouse
+  chart->SetPeers(nullptr);
 
   // A right drag that ends on its first bar makes no interval and opens the menu.
   {

@@ -17,6 +17,8 @@ class RecordingPeers : public IKLineChartPeers {
   void OnChipTimer(CKLineChartPanelUI&) override { ++chipTimers; }
   void RefreshEventMarks(CKLineChartPanelUI&) override { ++markRefreshes; }
   void AddCustomOverlay(CKLineChartPanelUI&) override { ++customOverlays; }
+  bool OpenEventMark(CKLineChartPanelUI&, int, int) override { return ++markClicks, false; }
+  void OnChipCursor(CKLineChartPanelUI&, int bar, int, bool) override { chipBars.push_back(bar); }
   void OpenStockCompare(CKLineChartPanelUI&, int page) override { comparePages.push_back(page); }
   bool CloseStockCompare(CKLineChartPanelUI&, int) override {
     const bool was = compareOpen;
@@ -39,7 +41,8 @@ class RecordingPeers : public IKLineChartPeers {
     return true;
   }
 
-  int chipTimers = 0, markRefreshes = 0, customOverlays = 0, toolbarShows = 0;
+  int chipTimers = 0, markRefreshes = 0, customOverlays = 0, toolbarShows = 0, markClicks = 0;
+  std::vector<int> chipBars;
   std::vector<int> comparePages;
   bool compareOpen = false;
   int16_t compareMarket = 0;
