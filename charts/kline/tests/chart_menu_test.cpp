@@ -174,6 +174,26 @@ TEST_F(KLineMenuTest, SubMenusMarkTheCurrentChoice) {
   EXPECT_EQ(kline::kPeriodMonth, chart->m_nPeriod);
 }
 
+TEST_F(KLineMenuTest, ThePeriodDropDown) {
+  CKLineChartPanelUI* chart = WindowChart(DayBars(30), kline::kPeriodMin15);
+  ASSERT_NE(nullptr, chart);
+  chart->ShowPeriodMenu();
+  DuiLib::CMenuWnd* menu = chart->PeriodMenu();
+  ASSERT_NE(nullptr, menu);
+  DuiLib::CMenuUI* list = menu->GetMenuUI();
+  ASSERT_EQ(11, list->GetCount());
+  // 15 minutes is the fifth item.
+  for (int i = 0; i < list->GetCount(); ++i) {
+    auto* item = static_cast<DuiLib::CMenuElementUI*>(list->GetItemAt(i)->GetInterface(L"MenuElement"));
+    EXPECT_EQ(i == 4, item->IsSelected()) << i;
+  }
+  DuiLib::TEventUI up;
+  up.Type = DuiLib::UIEVENT_BUTTONUP;
+  list->GetItemAt(7)->Event(up);  // the week
+  PumpUntilIdle();
+  EXPECT_EQ(kline::kPeriodWeek, chart->m_nPeriod);
+}
+
 TEST_F(KLineMenuTest, NotificationsAndCommands) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(60));
   ASSERT_NE(nullptr, chart);
@@ -254,6 +274,35 @@ TEST_F(KLineMenuTest, NotificationsAndCommands) {
   command(Command(L"menu_overlay", L"menu_overlay_customize"));
   PumpUntilIdle();
   EXPECT_EQ(1, peers.customOverlays);
+  // The comparison: the chosen security becomes the one overlay, forward-adjusted, and the
+  // window gets the chart's change over the interval (0 over a previous close of 0).
+  peers.compareOpen = true;
+  peers.compareMarket = 1;
+  peers.compareCode = "600036";
+  peers.compareName = L"招商银行";
+  chart->SetIntervalEnds(10, 20);
+  const KLineBar* s = chart->GetShowBar(10);
+  const KLineBar* e = chart->GetShowBar(20);
+  EXPECT_TRUE(notify(Msg(L"dui_begin_compare_stock")));
+  ASSERT_EQ(1u, chart->m_mapOverlay.size());
+  const KLineOverlay& compared = chart->m_mapOverlay.begin()->second;
+  EXPECT_EQ(CKLineChartPanelUI::MakeCompareKey(1, "600036"), chart->m_mapOverlay.begin()->first);
+  EXPECT_EQ(&compared.barsFwd, compared.shown);
+  ASSERT_EQ(1u, peers.changes.size());
+  EXPECT_FLOAT_EQ(static_cast<float>((e->dClose - s->dPreClose) / s->dPreClose), peers.changes[0]);
+  const_cast<KLineBar*>(s)->dPreClose = 0;
+  EXPECT_TRUE(notify(Msg(L"dui_begin_compare_stock")));
+  ASSERT_EQ(2u, peers.changes.size());
+  EXPECT_EQ(0, peers.changes[1]);
+  // Moving an end tells the window the new dates; restoring the selection closes it and drops
+  // the overlay.
+  EXPECT_TRUE(notify(Msg(L"dui_change_tjdate", 3)));
+  ASSERT_FALSE(peers.dates.empty());
+  EXPECT_EQ(chart->GetShowBar(19)->iDate, peers.dates.back().second);
+  EXPECT_TRUE(notify(Msg(L"dui_restore_selectregion")));
+  EXPECT_FALSE(peers.compareOpen);
+  EXPECT_TRUE(chart->m_mapOverlay.empty());
+  EXPECT_EQ(INT_MAX, chart->m_nIntervalStart);
   // The cross items toggle the one flag.
   command(Command(L"menu_showcross"));
   EXPECT_TRUE(CBaseLine::s_bCrossCursorOn);
