@@ -54,7 +54,7 @@ bool CKHis_TLineDlg::SetStock(int16_t market, const std::wstring& code, const st
   swprintf(title, 256, L" %ls %ls %.4d年%.2d月%.2d日 %ls", name.c_str(), code.c_str(), day / 10000, day / 100 % 100,
            day % 100, week.c_str());
   SetTitle(title);
-  fw::log::LogInfo(L"CKHis_TLineDlg::SetStock,market:%d shareCode:%ls,date:%ls", market, code.c_str(), title);
+  fw::log::LogInfo(L"CKHis_TLineDlg::SetStock,market:%d shareCode:%s,date:%s", market, code, std::wstring(title));
   return true;
 }
 

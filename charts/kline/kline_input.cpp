@@ -44,6 +44,7 @@ int KlStepFor(const KlZoomStep (&table)[N], int count) {
 }  // namespace
 
 void CKLineChartPanelUI::OnChartMouse(UINT message, WPARAM wParam, POINT pt) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   ++m_nInputCount;
   switch (message) {
     case WM_MOUSEMOVE: OnMouseMove(pt); break;

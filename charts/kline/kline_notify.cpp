@@ -49,6 +49,7 @@ bool CKLineChartPanelUI::OnSelectChanged(void* param) {
 }
 
 bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   const std::wstring& type = msg.sType.str();
   if (type == L"zbclose") {
     DelZBRegion(static_cast<int>(msg.wParam));
@@ -85,6 +86,7 @@ bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
 }
 
 bool CKLineChartPanelUI::OnRightMenuCommand(const KLineRightMenuInfo& info) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   const std::wstring& item = info.itemName;
   IGridWatchList* zxg = GetGridWatchList();
   if (item == L"menu_add") {
