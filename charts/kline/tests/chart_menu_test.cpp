@@ -2,6 +2,8 @@
 // the notifications the chart dispatches and the commands behind the menu's items.
 #include <climits>
 
+#include "platform/testing/modal_action.h"
+#include "ui/controls/control_registration.h"
 #include "win32/clock.h"
 
 #include "charts/kline/kline_right_menu.h"
@@ -326,12 +328,23 @@ TEST_F(KLineMenuTest, TheShanghaiIndexOverlay) {
   EXPECT_EQ(1u, chart->m_mapOverlaySaved.size());
   // The index's bars come back from the server on the overlay's subscription.
   EXPECT_TRUE(RunUntil([&] { return !chart->m_mapOverlay.begin()->second.bars.empty(); }));
-  // A fourth overlay is refused (the prompt is the program's message box).
+  // A fourth overlay is refused with the message; the box's modal loop runs the action that
+  // reads and closes it.
+  RegisterCommonControls();  // the box's text controls
   CKLineChartPanelUI* full = WindowChart(DayBars(20));
   ASSERT_NE(nullptr, full);
   for (int32_t key : {1, 2, 3}) full->m_mapOverlay[key] = KLineOverlay();
   full->m_overlayColorSlots.clear();
+  platform::testing::ModalAction close;
+  std::wstring body;
+  close.Post([&] {
+    HWND box = FindWindowW(L"MsgBoxWndClass", nullptr);
+    DuiLib::CPaintManagerUI* pm = box ? DuiLib::CPaintManagerUI::FromWindow(box) : nullptr;
+    if (pm && pm->FindControl(L"body")) body = pm->FindControl(L"body")->GetText().str();
+    if (box) PostMessageW(box, WM_CLOSE, 0, 0);
+  });
   full->OverlayShIndex();
+  EXPECT_EQ(L"叠加不得超过3个，请删除叠加后重新添加", body);
   EXPECT_EQ(0u, full->m_mapOverlay.count(1000001));
   EXPECT_EQ(3u, full->m_mapOverlay.size());
 }
