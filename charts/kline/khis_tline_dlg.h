@@ -2,7 +2,8 @@
 // child window of the chart's host window holding a K-line chart control at the intraday
 // period, bound to the day; the chart that opened it keeps it and moves it along with its
 // keyboard cursor. The dialog stays inside its host: it is never larger than the host's
-// client area and a drag keeps it 1 pixel inside the host's edges.
+// client area, a drag keeps it 1 pixel inside the host's edges, and maximising (caption double
+// click, the max button) fills the host's client area until it is restored.
 //
 // Lifetime: created hidden by the chart's first use; the window deletes the object when it is
 // destroyed (with its host). AliveFlag tells the chart whether it still exists.

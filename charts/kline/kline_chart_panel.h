@@ -5,9 +5,12 @@
 // the pushed quote. For the intraday periods 100 and 101 it embeds an intraday chart and hands
 // the security to it; that chart reaches back only through IFSLineChartOwner.
 //
-// Painting, layout, input, menus, indicator regions, ex-rights adjustment and the event marks
-// come with later parts. Their entry points that this part calls are declared below; until they
-// land the shown bar map is the period's raw map.
+// The other files add the ex-rights adjustment, the layout, the visible window with its
+// indicator regions, the painting, and the input: the cross cursor with its bar read-out, zoom,
+// scroll and the drags, the interval statistics, the right-click and period menus with their
+// commands, the notifications, and one day's intraday dialog. What the chart reaches in parts
+// it does not own (event marks, chip view, stock compare, the drawing toolbar) goes through
+// IKLineChartPeers; without one those calls are skipped.
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
