@@ -5,9 +5,12 @@
 // the pushed quote. For the intraday periods 100 and 101 it embeds an intraday chart and hands
 // the security to it; that chart reaches back only through IFSLineChartOwner.
 //
-// Painting, layout, input, menus, indicator regions, ex-rights adjustment and the event marks
-// come with later parts. Their entry points that this part calls are declared below; until they
-// land the shown bar map is the period's raw map.
+// The other files add the ex-rights adjustment, the layout, the visible window with its
+// indicator regions, the painting, and the input: the cross cursor with its bar read-out, zoom,
+// scroll and the drags, the interval statistics, the right-click and period menus with their
+// commands, the notifications, and one day's intraday dialog. What the chart reaches in parts
+// it does not own (event marks, chip view, stock compare, the drawing toolbar) goes through
+// IKLineChartPeers; without one those calls are skipped.
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
@@ -28,13 +31,18 @@
 #include "UIlib.h"
 #include "app/shell/shortcut_handler.h"
 #include "charts/intraday/base_line.h"
+#include "charts/common/fxt_info_frame.h"
+#include "charts/common/interval_statistics.h"
 #include "charts/common/kline_tab_bar.h"
+#include "charts/drawing/draw_obj_mgr.h"
 #include "charts/drawing/rect_map_data.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_cache.h"
 #include "charts/kline/kline_defs.h"
 #include "charts/kline/kline_exrights.h"
 #include "charts/kline/kline_live_bar.h"
+#include "charts/kline/kline_peers.h"
+#include "charts/kline/kline_right_menu_info.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/money_flow_records.h"
 #include "data_center/structs/records.h"
@@ -42,6 +50,8 @@
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
+class CKHis_TLineDlg;
+class CMenuKLineRight;
 class DataWeb;
 class ZBRegionList;
 namespace data_web_signal {
@@ -61,6 +71,7 @@ struct GetStockMFlow_req;
 struct KLineOverlay {
   int16_t market = 0;
   std::string code;
+  std::wstring name;
   KLineBarMap bars;      // as received
   KLineBarMap barsFwd;   // forward-adjusted
   KLineBarMap barsBack;  // backward-adjusted
@@ -117,7 +128,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public shortcut_rel::IShortCutHandler,
                            public IKLineConfigInterface,
                            public IFSLineChartOwner,
-                           public IRectMapData {
+                           public IRectMapData,
+                           public IIntervalStatOwner {
  public:
   using MoneyFlowMap = kline::MoneyFlowMap;
   static constexpr const wchar_t* kClassName = L"CKLineChartPanelUI";
@@ -126,6 +138,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   ~CKLineChartPanelUI() override;
 
   const wchar_t* GetClass() const override { return kClassName; }
+  // The chart chooses its own pointer shapes.
+  UINT GetControlFlags() const override { return UIFLAG_SETCURSOR; }
   LPVOID GetInterface(const wchar_t* name) override;
   // Repaints the control's own rectangle of the host window, only while the host is a live
   // window and the control is visible. Serves both bases.
@@ -311,7 +325,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void CreateEmbeddedParts();
   void ShowDrawToolBar(bool show);
   void AttachDrawToolBar();
-  // The key, mouse and leave handlers of the input part; until it lands they track the point.
+  // The key, mouse and leave handlers, with chart-local points (kline_input.cpp).
   void OnChartMouse(UINT message, WPARAM wParam, POINT pt);
   static constexpr UINT kSizeMessage = WM_SIZE;
 
@@ -355,6 +369,71 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawFillBack(HDC hdc, int region, int zb, int output, int colour);
   void DrawFillRgn(HDC hdc, int region, int zb, int output, int colour);
   void DrawPartLine(HDC hdc, int region, int zb, int output, int colour, int width);
+
+  // ---- mouse and keyboard (kline_input.cpp)
+  static constexpr int kChipTimerId = 75219;
+  void OnMouseMove(POINT pt);
+  void OnLButtonDown(POINT pt);
+  bool OnLButtonUp(POINT pt);
+  void OnRButtonDown(POINT pt);
+  void OnRButtonUp(POINT pt);
+  bool OnLButtonDblClk(POINT pt);
+  void OnMouseLeave();
+  void OnKeyDown(UINT vk);
+  void OnKeyUp(UINT vk);
+  void MoveCursor(bool leftward);
+  void ToggleCross();
+  void ZoomIn();
+  void ZoomOut();
+  bool IsLeftDragging() const;
+  // The bar under x of the date axis strip (none outside it), for the interval's ends.
+  int StripXToIndex(int x) const;
+  // x clamped to the plot and put on the centre line of the bar under it.
+  int SnapToBarCentre(int x) const;
+  void ReleaseClip();
+  // The pointer's shape at a chart-local point: west-east over the date axis, an interval
+  // handle or a handle being dragged, four-way between the handles, else the arrow.
+  const wchar_t* CursorShapeAt(POINT pt) const;
+
+  // ---- read-out and interval statistics (kline_readout.cpp)
+  void UpdateBarInfo();
+  void HideFxtInfoFrame();
+  // The rows of the bar-information window for `bar`.
+  std::vector<FxtInfoItem> BarInfoRows(int bar) const;
+  void ShowIntervalStatistics(bool place);
+  // The record of bars s..e; false when either is missing.
+  bool BuildIntervalStat(int s, int e, IntervalStatData* out);
+  void OpenGeneResult();
+  void SetMarkRange(int64_t startKey, int64_t endKey, bool flag);
+  void SetIntervalEnds(int start, int end);
+  void NudgeInterval(int kind) override;
+  void ResetIntervalSel() override;
+  void ExtractGene() override;
+
+  // ---- notifications, menus and commands (kline_notify.cpp)
+  bool OnChartNotify(DuiLib::TNotifyUI& msg);
+  bool OnRightMenuCommand(const KLineRightMenuInfo& info);
+  void ShowRightMenu(POINT local);
+  // The menus last opened, while they are open; null otherwise.
+  CMenuKLineRight* RightMenu() const;
+  DuiLib::CMenuWnd* PeriodMenu() const;
+  void ShowPeriodMenu();
+  bool OnPeriodMenuNotify(void* param);
+  void OverlayShIndex();
+  void BeginCompareStock();
+  void ShowLastBars(bool rebuild);
+  void ChangeIntervalDate(int step);
+  void SetPeers(IKLineChartPeers* peers) { m_pPeers = peers; }
+  IKLineChartPeers* Peers() const { return m_pPeers; }
+  CDrawObjMgr& DrawStore() { return m_drawObjMgr; }
+
+  // ---- the historical intraday dialog (khis_tline_dlg.cpp)
+  bool CanShowHisTimeline(int* bar, int x, int y);
+  void ShowHisTimeline(int bar, bool show, bool load);
+  void SetHisTimelineStock(int day, bool load);
+  // The dialog while it exists; null before the first use and after its host went.
+  CKHis_TLineDlg* HisTimelineDlg() const { return m_pHisDlg && m_hisDlgAlive && *m_hisDlgAlive ? m_pHisDlg : nullptr; }
+  void HideHisTimeline();
 
   // ---- state; the later parts read and set it directly.
   int16_t m_nMarket = -1;
@@ -423,6 +502,33 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT m_rcEmbedded{};           // the embedded intraday chart's place, window coordinates
   bool m_bDrawToolBarShown = false;
   int m_nInputCount = 0;         // messages that reached the chart's own handlers
+
+  // input
+  int m_nDragAccum = 0;
+  bool m_bKeyCursor = false;
+  int m_nInfoIndex = INT_MAX;      // the bar last shown in the bar-information window
+  POINT m_ptCross{INT_MAX, INT_MAX};
+  POINT m_ptRBEnd{INT_MAX, INT_MAX};
+  POINT m_ptIntervalStart{INT_MAX, INT_MAX}, m_ptIntervalEnd{INT_MAX, INT_MAX};
+  int m_nIntervalStart = INT_MAX, m_nIntervalEnd = INT_MAX;
+  bool m_bIntervalHeld = false;
+  bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragBody = false;
+  int m_nBodyDragBar = INT_MAX;
+  int m_nClickedRegion = INT_MAX;
+  bool m_bClipped = false;
+  bool m_bCursorAllowed = true;
+  bool m_bOnPeriodButton = false;
+  int m_nHisTimelineBar = INT_MAX;  // the bar recorded when the right-click menu opened
+  CKHis_TLineDlg* m_pHisDlg = nullptr;
+  std::shared_ptr<const bool> m_hisDlgAlive;
+  int64_t m_nMarkStartKey = 0, m_nMarkEndKey = 0;
+  bool m_bMarkRange = false;
+  CDrawObjMgr m_drawObjMgr;
+  IKLineChartPeers* m_pPeers = nullptr;
+  CMenuKLineRight* m_pRightMenu = nullptr;
+  std::shared_ptr<const bool> m_rightMenuAlive;
+  DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
+  std::shared_ptr<const bool> m_periodMenuAlive;
 
   // painting
   bool m_bLayerDirty = true;

@@ -51,6 +51,8 @@ constexpr int kPageSize = 300;
 constexpr int kDayBaseCount = 1000;
 constexpr int kShownFull = 120;
 constexpr int kShownCompact = 60;
+// The fewest bars a zoom leaves in the window.
+constexpr int kMinShownBars = 35;
 constexpr int kTrimKeep = 301;
 
 // 0-5 and 7-10.

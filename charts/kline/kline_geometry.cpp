@@ -59,6 +59,14 @@ void CKLineChartPanelUI::ResetIntervalSelect() {
   m_nIntervalBeginKey = m_nIntervalEndKey = 0;
   m_nIntervalX1 = m_nIntervalX2 = INT_MAX;
   m_rcIntervalGrab1 = m_rcIntervalGrab2 = RECT{};
+  m_nIntervalStart = m_nIntervalEnd = INT_MAX;
+  m_ptIntervalStart = m_ptIntervalEnd = POINT{INT_MAX, INT_MAX};
+  m_bIntervalHeld = false;
+  m_bDragStartHandle = m_bDragEndHandle = m_bDragBody = false;
+  m_nBodyDragBar = INT_MAX;
+  // The interval's window goes with the interval (only this chart's host owns it).
+  CIntervalStatisticsDlg* dlg = m_nShowMode == 0 ? GetIntervalStatisticsDlg(nullptr) : nullptr;
+  if (dlg && m_hWnd && dlg->owner() == m_hWnd && ::IsWindow(dlg->GetHWND())) ::ShowWindow(dlg->GetHWND(), SW_HIDE);
 }
 
 bool CKLineChartPanelUI::ZoomToRange(int a, int b) {

@@ -41,7 +41,10 @@ void CKLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
 void CKLineChartPanelUI::DoInit() {
   CreateEmbeddedParts();
   SetBkColor(0xFF090910);
-  if (GetManager()) m_hWnd = GetManager()->GetPaintWindow();
+  if (GetManager()) {
+    m_hWnd = GetManager()->GetPaintWindow();
+    GetManager()->SetTimer(this, kChipTimerId, 60000);
+  }
 }
 
 void CKLineChartPanelUI::CreateEmbeddedParts() {
@@ -87,6 +90,21 @@ void CKLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
       message = WM_KEYDOWN;
       break;
     case DuiLib::UIEVENT_SCROLLWHEEL: message = WM_MOUSEWHEEL; break;
+    case DuiLib::UIEVENT_SETCURSOR:
+      if (kline::IsKLinePeriod(m_nPeriod)) {
+        ::SetCursor(::LoadCursorW(nullptr, CursorShapeAt(POINT{event.ptMouse.x - left, event.ptMouse.y - top})));
+        return;
+      }
+      break;
+    case DuiLib::UIEVENT_TIMER: {
+      // The chart's timer reaches its notify handler as the "timer" notification.
+      DuiLib::TNotifyUI msg;
+      msg.sType = L"timer";
+      msg.pSender = this;
+      msg.wParam = event.wParam;
+      OnChartNotify(msg);
+      return;
+    }
     default: message = charts::PlainEventMessage(event.Type); break;
   }
   const LPARAM point = MAKELPARAM(event.ptMouse.x, event.ptMouse.y);
@@ -132,28 +150,6 @@ LRESULT CKLineChartPanelUI::HandleChartMessage(UINT message, WPARAM wParam, LPAR
     default: break;
   }
   return 1;
-}
-
-void CKLineChartPanelUI::OnChartMouse(UINT message, WPARAM, POINT pt) {
-  ++m_nInputCount;
-  switch (message) {
-    case WM_MOUSEMOVE:
-      m_ptMouse = pt;
-      UpdateHoverRegion();
-      Invalidate();
-      break;
-    case WM_MOUSELEAVE:
-      m_ptMouse = POINT{INT_MAX, INT_MAX};
-      m_nHoverRegion = INT_MAX;
-      Invalidate();
-      break;
-    case WM_LBUTTONDOWN:
-      m_ptPress = pt;
-      m_bLButtonDown = true;
-      break;
-    case WM_LBUTTONUP: m_bLButtonDown = false; break;
-    default: break;
-  }
 }
 
 void CKLineChartPanelUI::AdjustLayout() {
@@ -239,6 +235,8 @@ void CKLineChartPanelUI::OnVisibleHook(bool visible) {
   if (kline::IsIntradayPeriod(m_nPeriod)) {
     if (m_pFSLineChart) m_pFSLineChart->OnVisibleHook(visible);
   } else if (!visible) {
+    HideFxtInfoFrame();
+    HideHisTimeline();
     ResetIntervalSelect();
   }
   ShowDrawToolBar(visible);

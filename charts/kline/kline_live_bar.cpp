@@ -1,6 +1,7 @@
 #include "charts/kline/kline_live_bar.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "data_center/structs/records.h"
 

@@ -34,6 +34,7 @@ KLineOverlay& KLineOverlay::operator=(const KLineOverlay& o) {
   if (this == &o) return *this;
   market = o.market;
   code = o.code;
+  name = o.name;
   bars = o.bars;
   barsFwd = o.barsFwd;
   barsBack = o.barsBack;
@@ -58,6 +59,8 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   InitZB();
   data_center::GetNetStatusSignal().connect(this, &CKLineChartPanelUI::OnNetStatusChangedCb);
   m_bCacheEnable = kline::ReadCacheSwitch();
+  OnNotify.Add(this, [this](void* param) { return Notify(param); });
+  m_drawObjMgr.SetOwner(this);
 }
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
@@ -348,6 +351,7 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
     return;
   }
   fw::log::LogInfo("CKLineChartPanelUI::SetPeriod from %d --> %d", m_nPeriod, period);
+  HideHisTimeline();
   if (m_nShowMode == 0) m_nCursorBar = INT_MAX;
   OnDisConnect();
   m_nFirstShow = m_nLastShow = 0;
@@ -400,6 +404,7 @@ void CKLineChartPanelUI::SetShowMode(int mode) {
 
 void CKLineChartPanelUI::ClearAll() {
   fw::log::LogInfo("CKLineChartPanelUI::ClearAll");
+  HideHisTimeline();
   if (m_nShowMode == 0) m_nCursorBar = INT_MAX;
   OnDisConnect();
   m_nMarket = -1;
@@ -427,7 +432,7 @@ bool CKLineChartPanelUI::SetConfig(const KLineConfig& config) {
   if (m_pFSLineChart) m_pFSLineChart->m_nDayNum = config.nDayNum;
   SetQXType(config.nQXType);
   SetPeriod(config.nPeriod);
-  if ((config.bCrossCursor != 0) != CBaseLine::s_bCrossCursorOn) CBaseLine::s_bCrossCursorOn = config.bCrossCursor != 0;
+  if ((config.bCrossCursor != 0) != CBaseLine::s_bCrossCursorOn) ToggleCross();
   return true;
 }
 
@@ -438,8 +443,6 @@ int CKLineChartPanelUI::OnPeriodTabEvent(int event, int period, CKLineChartPanel
   return 0;
 }
 
-bool CKLineChartPanelUI::Notify(void*) { return false; }
-bool CKLineChartPanelUI::OnSelectChanged(void*) { return false; }
 bool CKLineChartPanelUI::OnClick(void*) { return false; }
 
 DataWeb* CKLineChartPanelUI::Web() const { return m_pWeb ? m_pWeb : DataWeb::GetInstance(); }

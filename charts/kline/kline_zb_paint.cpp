@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <initializer_list>
 
 #include "base/text/encoding.h"
@@ -16,6 +17,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "data_center/store/ptdb_engine.h"
 #include "gdiplus.h"
 #include "win32/format.h"
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <cwchar>
 #include <functional>
 #include <string>
 
@@ -157,6 +158,32 @@ class KLineChartTest : public KLineTest {
     HWND hwnd = window_->Open(0, 0, width, height);
     PumpUntilIdle();
     return Find<CKLineChartPanelUI>(hwnd, L"kl");
+  }
+
+  // A full-mode chart at `period` in a window of its own, holding `bars` and showing every bar.
+  CKLineChartPanelUI* WindowChart(const KLineBarMap& bars, int period = kline::kPeriodDay, int width = 1000,
+                                  int height = 600) {
+    CKLineChartPanelUI* chart = OpenChart(width, height);
+    if (!chart) return nullptr;
+    chart->SetWebClient(&web_client());
+    chart->SetShowMode(0);
+    chart->CreateEmbeddedParts();
+    chart->SetPeriod(period);
+    Feed(*chart, bars, period);
+    chart->SetPos(chart->GetPos());
+    ShowAll(*chart);
+    return chart;
+  }
+  // Binds the chart to a security of the code table without asking the servers for anything.
+  static void BindQuietly(CKLineChartPanelUI& chart, int16_t market, const wchar_t* code, const wchar_t* name = L"") {
+    chart.m_nMarket = market;
+    chart.m_strCode = code;
+    chart.m_strCodeA = std::string(code, code + wcslen(code));
+    chart.m_strName = name;
+  }
+  // A chart message with a chart-local point (the charts of these windows stand at 0, 0).
+  static void Send(CKLineChartPanelUI& chart, UINT message, POINT pt, WPARAM wParam = 0) {
+    chart.HandleChartMessage(message, wParam, MAKELPARAM(pt.x, pt.y));
   }
 
   std::string folder_;
