@@ -28,9 +28,10 @@ class LinearChart : public IRectMapData {
   int PriceToYLinear(double price) override { return flat ? 200 : Y(price); }
   double YToPrice(int y) override { return Price(y); }
   void Invalidate(const RECT*) override {}
-  HWND GetHWND() override { return nullptr; }
+  HWND GetHWND() override { return hwnd; }
   void OnDrawToolBarClosed(int code) override { closed_codes += code; }
 
   bool flat = false;
+  HWND hwnd = nullptr;  // the window hosting the chart, when a test makes one
   int closed_codes = 0;
 };
