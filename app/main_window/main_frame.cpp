@@ -13,6 +13,7 @@
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
+#include "charts/drawing/draw_tool_bar.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/param_template.h"
 #include "data_center/proxy_and_server_manager.h"
@@ -71,6 +72,9 @@ MainFrame::~MainFrame() {
   m_bottomRight.reset();
   m_homeAdvert.reset();
   m_keyboardSearch.reset();
+  if (MainDrawToolBar() == m_drawToolBar.get()) SetMainDrawToolBars(nullptr, nullptr);
+  m_drawToolBar.reset();
+  m_drawToolBarFS.reset();
   RemoveTrayIcon();
 }
 
@@ -126,6 +130,7 @@ void MainFrame::DataStart() {
   SetPropW(m_hWnd, L"multiscrwnd", reinterpret_cast<HANDLE>(1));
   AddTrayIcon();
   CreateKeyboardSearch();
+  CreateDrawToolBars();
 
   int state = 5;  // the store keeps no other login state: the user is logged in by now
   GetUserLoginSignal().emit(state);
@@ -228,6 +233,20 @@ void MainFrame::AddTrayIcon() {
 
 void MainFrame::RemoveTrayIcon() {
   if (m_trayIcon.IsAdded()) Shell_NotifyIconW(NIM_DELETE, &m_trayIcon.GetNotifyData());
+}
+
+void MainFrame::CreateDrawToolBars() {
+  m_drawToolBar = std::make_unique<CDrawToolBar>();
+  m_drawToolBarFS = std::make_unique<CDrawToolBarFS>();
+  for (CDrawToolBar* bar : {m_drawToolBar.get(), static_cast<CDrawToolBar*>(m_drawToolBarFS.get())}) {
+    if (bar->CreateToolBar(m_hWnd) == nullptr) {
+      LogError(L"[MainFrame] drawing toolbar not created");
+      continue;
+    }
+    bar->CenterWindow();
+    bar->ShowWindow(false, false);
+  }
+  SetMainDrawToolBars(m_drawToolBar.get(), m_drawToolBarFS.get());
 }
 
 void MainFrame::CreateKeyboardSearch() {
