@@ -13,6 +13,7 @@
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
+#include "charts/drawing/draw_classes.h"
 #include "charts/drawing/draw_tool_bar.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/param_template.h"
@@ -113,6 +114,8 @@ void MainFrame::DataStart() {
                                                       : data_center::ProxyAndServerManager::GetInstance()->Init();
   if (!serversOk) LogError(L"[App] 初始化代理主站设置失败！！！");
 
+  // Before any chart loads its drawing files: an object without its class would be dropped.
+  RegisterDrawObjectClasses();
   auto* root = static_cast<DuiLib::CContainerUI*>(m_PaintManager.GetRoot());
   m_panel = new MainPanel(&m_PaintManager, m_services.panel);
   if (!root || !m_panel->Create(root, this)) {

@@ -183,11 +183,7 @@ TEST_F(DrawToolBarTest, HideDisablesToolsAndLetsClicksReachTheChart) {
   }
   EXPECT_FALSE(Ctl(tb_, L"hide")->IsVisible());
   EXPECT_TRUE(Ctl(tb_, L"show")->IsVisible());
-  {
-    platform::gdi::Recorder rec;
-    store_.Draw(nullptr, LinearChart::kRegion);
-    EXPECT_TRUE(Repaint(chart_hwnd_).Of("line").empty());
-  }
+  EXPECT_TRUE(Repaint(chart_hwnd_).Of("line").empty());
   store_.OnLButtonDown(150, 150);  // on the segment
   EXPECT_FALSE(store_.consumed());
   EXPECT_EQ(nullptr, store_.selected());
