@@ -66,7 +66,10 @@ CDrawToolBar::CDrawToolBar(const wchar_t* class_name, const wchar_t* layout, int
       m_layout(layout) {}
 
 CDrawToolBar::~CDrawToolBar() {
-  if (m_pStore && m_pStore->toolbar() == this) m_pStore->SetToolBar(nullptr);
+  const std::set<CDrawObjMgr*> stores = m_stores;
+  for (CDrawObjMgr* store : stores) {
+    if (store->toolbar() == this) store->SetToolBar(nullptr);
+  }
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
   if (m_colorBar.GetHWND() && IsWindow(m_colorBar.GetHWND())) DestroyWindow(m_colorBar.GetHWND());
   if (m_widthBar.GetHWND() && IsWindow(m_widthBar.GetHWND())) DestroyWindow(m_widthBar.GetHWND());
@@ -88,8 +91,16 @@ HWND CDrawToolBar::CreateToolBar(HWND parent) {
 
 void CDrawToolBar::Bind(CDrawObjMgr* store) {
   m_pStore = store;
-  if (store) store->SetToolBar(this);
+  if (store) {
+    m_stores.insert(store);
+    store->SetToolBar(this);
+  }
   UpdateColorWidthBtn();
+}
+
+void CDrawToolBar::OnStoreReleased(CDrawObjMgr* store) {
+  m_stores.erase(store);
+  if (m_pStore == store) m_pStore = nullptr;
 }
 
 DuiLib::CControlUI* CDrawToolBar::Control(const wchar_t* name) const {

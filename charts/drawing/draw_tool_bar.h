@@ -13,6 +13,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "UIlib.h"
@@ -46,7 +47,8 @@ class CDrawToolBar : public DuiLib::WindowImplBase, public IDrawToolBar {
   static constexpr UINT kMsgEditText = 1231;
 
   CDrawToolBar();
-  // Closes the window when it exists, then frees the two swatches.
+  // Releases every store that points at it, closes the window when it exists, then frees the
+  // two swatches.
   ~CDrawToolBar() override;
 
   // Creates the window (once) as a popup owned by `parent`, sized by its layout, with the width
@@ -60,6 +62,7 @@ class CDrawToolBar : public DuiLib::WindowImplBase, public IDrawToolBar {
   // IDrawToolBar.
   bool IsToolBarVisible() override;
   void UpdateColorWidthBtn() override;
+  void OnStoreReleased(CDrawObjMgr* store) override;
 
   // The toolbar's commands, by button name (any case).
   void OnClick(const std::wstring& name);
@@ -94,6 +97,9 @@ class CDrawToolBar : public DuiLib::WindowImplBase, public IDrawToolBar {
   DuiLib::CControlUI* Control(const wchar_t* name) const;
 
   CDrawObjMgr* m_pStore = nullptr;
+  // Every store bound so far that still points here: a store keeps its toolbar after another
+  // chart takes it over, and each must forget the toolbar when it goes.
+  std::set<CDrawObjMgr*> m_stores;
   DuiLib::CControlUI* m_pGroupBtn[10] = {};
   CDrawToolBarSwatch m_colorBar;
   CDrawToolBarSwatch m_widthBar;

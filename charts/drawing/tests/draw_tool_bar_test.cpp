@@ -309,6 +309,28 @@ TEST_F(DrawToolBarTest, CloseButtonTellsTheChartAndTheToolBarStaysHidden) {
   EXPECT_TRUE(store_.objects().empty());
 }
 
+TEST_F(DrawToolBarTest, ClosedChartsAreForgottenByTheToolBarAndItByThem) {
+  // A second chart takes the toolbar over, then goes: the toolbar reaches neither it nor the
+  // first chart's store through stale pointers.
+  auto other = std::make_unique<CDrawObjMgr>();
+  other->SetOwner(&chart_);
+  toolbar_->Bind(other.get());
+  EXPECT_EQ(toolbar_.get(), store_.toolbar());  // the first store keeps it
+  other.reset();
+  EXPECT_EQ(nullptr, toolbar_->store());
+  ASSERT_TRUE(Click(tb_, L"hide"));  // nothing bound: nothing to hide
+  EXPECT_TRUE(store_.shown);
+  ExpectChooseColor(0x00FF0000);
+  ASSERT_TRUE(Click(tb_, L"color"));
+  EXPECT_EQ(0xFF0000FFu, SwatchColour());
+  // The toolbar goes before the first store: the store forgets it.
+  toolbar_.reset();
+  EXPECT_EQ(nullptr, store_.toolbar());
+  store_.OnLButtonDown(105, 200);  // would ask the toolbar whether it is shown
+  store_.OnLButtonUp(105, 200);
+  EXPECT_FALSE(store_.consumed());
+}
+
 TEST_F(DrawToolBarTest, ChartWithOneObjectOfEveryClass) {
   // The golden file's objects on the chart window, and the toolbar beside it.
   std::ifstream in(fs::path(SourceDir()) / "charts/drawing/tests/golden/one_of_each.draw", std::ios::binary);
