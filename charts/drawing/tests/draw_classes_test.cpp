@@ -102,6 +102,53 @@ class DrawClassesTest : public platform::testing::UiTest {
   HGDIOBJ old_ = nullptr;
 };
 
+TEST_F(DrawClassesTest, FactoryGivesEachToolItsCountsAndOffScreenFlags) {
+  struct Case {
+    int tool, points, placed, off_x, off_y;
+  } cases[] = {
+      {1, 1, 1, 1, 0},   {10, 1, 1, 0, 1},   {21, 2, 2, 0, 0},   {44, 2, 2, 0, 0},   {35, 5, 2, 0, 0},
+      {36, 7, 2, 0, 0},  {37, 4, 2, 0, 0},   {38, 6, 2, 0, 0},   {39, 9, 2, 0, 0},   {59, 100, 100, 0, 0},
+      {42, 3, 3, 0, 0},  {24, 3, 3, 0, 0},   {19, 2, 2, 0, 0},   {54, 1, 1, 0, 0},   {56, 1, 1, 0, 0},
+      {2, 2, 2, 1, 0},   {3, 2, 2, 1, 0},    {4, 3, 3, 0, 0},    {6, 1, 1, 1, 0},    {26, 2, 2, 0, 0},
+      {11, 2, 2, 0, 1},  {14, 2, 2, 0, 1},   {32, 2, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto object = Make(c.tool, {});
+    EXPECT_EQ(c.points, object->GetPointCount()) << c.tool;
+    EXPECT_EQ(c.placed, object->GetPlacedCount()) << c.tool;
+    EXPECT_EQ(c.off_x, object->m_allowOffX) << c.tool;
+    EXPECT_EQ(c.off_y, object->m_allowOffY) << c.tool;
+  }
+  // Tools known by name only create nothing.
+  for (int tool : {7, 12, 16, 25, 27, 40, 60}) EXPECT_EQ(nullptr, NewDrawObject(tool)) << tool;
+}
+
+TEST_F(DrawClassesTest, OutlinesAnswerHitsWithinSixPixels) {
+  struct Case {
+    int tool;
+    std::vector<std::pair<int, double>> anchors;
+    POINT on, off;
+  } cases[] = {
+      // Ellipse in (105, 100)-(305, 200): its right end and its centre.
+      {45, {{10, 30}, {30, 20}}, {300, 150}, {205, 150}},
+      // Triangle (105, 300), (205, 300), (205, 200): its hypotenuse and inside.
+      {43, {{10, 10}, {20, 10}, {20, 20}}, {155, 253}, {185, 280}},
+      // Rectangle edges, not its inside.
+      {41, {{10, 30}, {30, 20}}, {200, 205}, {200, 150}},
+      // Head and shoulders polyline through its derived vertices.
+      {36, {{10, 10}, {12, 20}}, {115, 250}, {115, 200}},
+      // Gann fan: the ray through the second anchor.
+      {34, {{10, 10}, {20, 20}}, {155, 250}, {155, 330}},
+  };
+  for (const Case& c : cases) {
+    auto object = Make(c.tool, c.anchors);
+    object->CheckPoints(store_);
+    DrawOf(*object);
+    EXPECT_TRUE(Hit(*object, c.on.x, c.on.y)) << c.tool;
+    EXPECT_FALSE(Hit(*object, c.off.x, c.off.y)) << c.tool;
+  }
+}
+
 TEST_F(DrawClassesTest, CircleFromAWideFlatDragHasTheDragsHeightAsDiameter) {
   auto circle = Make<CDrawRect>(44, {{10, LinearChart::Price(100)}, {20, LinearChart::Price(120)}});
   const DrawOps ops = DrawOf(*circle).Of("ellipse");
