@@ -279,3 +279,16 @@ void SetMainDrawToolBars(CDrawToolBar* toolbar, CDrawToolBarFS* toolbar_fs) {
 
 CDrawToolBar* MainDrawToolBar() { return g_toolbar; }
 CDrawToolBarFS* MainDrawToolBarFS() { return g_toolbar_fs; }
+
+CDrawToolBar* AttachMainDrawToolBar(CDrawObjMgr* store, bool show) {
+  CDrawToolBar* toolbar = g_toolbar;
+  if (toolbar == nullptr || toolbar->GetHWND() == nullptr) return nullptr;
+  toolbar->Bind(store);
+  if (show) {
+    ::ShowWindow(toolbar->GetHWND(), SW_SHOWNOACTIVATE);
+    if (g_toolbar_fs && g_toolbar_fs->GetHWND()) ::ShowWindow(g_toolbar_fs->GetHWND(), SW_HIDE);
+  } else {
+    ::ShowWindow(toolbar->GetHWND(), SW_HIDE);
+  }
+  return toolbar;
+}

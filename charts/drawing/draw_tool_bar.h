@@ -117,3 +117,9 @@ class CDrawToolBarFS : public CDrawToolBar {
 void SetMainDrawToolBars(CDrawToolBar* toolbar, CDrawToolBarFS* toolbar_fs);
 CDrawToolBar* MainDrawToolBar();
 CDrawToolBarFS* MainDrawToolBarFS();
+
+// A chart's side of the main window's toolbar: binds it to the chart's `store` and shows it
+// without activating it when `show` (the chart in full mode, on a K-line period, with its
+// toolbar switch on), hiding the second toolbar; otherwise hides it. Returns the toolbar, or
+// null when the main window has none.
+CDrawToolBar* AttachMainDrawToolBar(CDrawObjMgr* store, bool show);

@@ -68,6 +68,7 @@ class DrawToolBarTest : public platform::testing::UiTest {
     PumpUntilIdle();
   }
   void TearDown() override {
+    SetMainDrawToolBars(nullptr, nullptr);
     toolbar_.reset();
     DestroyWindow(chart_hwnd_);
     SetDrawTextPrompt(nullptr);
@@ -329,6 +330,29 @@ TEST_F(DrawToolBarTest, ClosedChartsAreForgottenByTheToolBarAndItByThem) {
   store_.OnLButtonDown(105, 200);  // would ask the toolbar whether it is shown
   store_.OnLButtonUp(105, 200);
   EXPECT_FALSE(store_.consumed());
+}
+
+TEST_F(DrawToolBarTest, AChartAttachesTheMainToolBarToItsStore) {
+  EXPECT_EQ(nullptr, AttachMainDrawToolBar(&store_, true));  // no main window toolbars yet
+  CDrawToolBarFS second;
+  ASSERT_NE(nullptr, second.CreateToolBar(chart_hwnd_));
+  SetMainDrawToolBars(toolbar_.get(), &second);
+  CDrawObjMgr other;
+  other.SetOwner(&chart_);
+  ShowWindow(second.GetHWND(), SW_SHOW);
+  SetActiveWindow(chart_hwnd_);
+  PumpUntilIdle();
+  ASSERT_EQ(chart_hwnd_, GetActiveWindow());
+  EXPECT_EQ(toolbar_.get(), AttachMainDrawToolBar(&other, true));
+  PumpUntilIdle();
+  EXPECT_EQ(&other, toolbar_->store());
+  EXPECT_EQ(toolbar_.get(), other.toolbar());
+  EXPECT_TRUE(IsWindowVisible(tb_));
+  EXPECT_FALSE(IsWindowVisible(second.GetHWND()));
+  EXPECT_EQ(chart_hwnd_, GetActiveWindow());  // shown without taking the activation
+  AttachMainDrawToolBar(&store_, false);
+  EXPECT_FALSE(IsWindowVisible(tb_));
+  EXPECT_EQ(&store_, toolbar_->store());
 }
 
 TEST_F(DrawToolBarTest, ChartWithOneObjectOfEveryClass) {
