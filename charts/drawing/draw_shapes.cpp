@@ -14,8 +14,15 @@ constexpr int kRectToolCircle = 44;
 constexpr int kTriangleToolParallelogram = 42;
 constexpr int kParallelToolEquidistant = 24;
 constexpr int kPolyFree = 59;
+// A shift this far has long left any drawing surface; it also keeps the sums within 32 bits.
+constexpr long long kMaxParallelShiftPixels = 100000000;
 
-LONG TruncL(double v) { return static_cast<LONG>(std::trunc(v)); }
+// Toward zero, held to the pixel range so a far-off anchor cannot overflow the cast.
+LONG TruncL(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (v > 1e9) return 1000000000;
+  return static_cast<LONG>(std::trunc(v));
+}
 
 }  // namespace
 
@@ -241,7 +248,9 @@ void CDrawParallel::Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) {
   DrawStyledLine(hdc, a, b, PS_SOLID);
   for (int dir : {1, -1}) {
     for (int k = 0;; ++k) {
-      const POINT shift{dir * k * step.x, dir * k * step.y};
+      const long long sx = static_cast<long long>(dir) * k * step.x, sy = static_cast<long long>(dir) * k * step.y;
+      if (std::llabs(sx) > kMaxParallelShiftPixels || std::llabs(sy) > kMaxParallelShiftPixels) break;
+      const POINT shift{static_cast<LONG>(sx), static_cast<LONG>(sy)};
       POINT c1, c2;
       if (!drawing::ClipLineToRect(POINT{a.x + shift.x, a.y + shift.y}, POINT{b.x + shift.x, b.y + shift.y}, region,
                                    &c1, &c2)) {

@@ -22,6 +22,8 @@ constexpr double kSpeedRatios[] = {0.33333333, 0.666666666};
 constexpr int kCycleLabelRow = 40;
 // A family of diagonal-grid lines ends here at the latest (the recorded segments end sooner).
 constexpr int kMaxGridShifts = 2000;
+// A shift this far has long left any drawing surface; it also keeps the sums within 32 bits.
+constexpr long long kMaxGridShiftPixels = 100000000;
 
 // Remainder of integer division with the dividend's sign, as C's %.
 int Mod(int a, int b) { return b == 0 ? 0 : a % b; }
@@ -80,7 +82,9 @@ void CDrawGrid::DrawDiagonal(HDC hdc, const RECT& region, POINT p0, POINT p1) {
     const bool horizontal = base[0].y == base[1].y;
     for (int dir : {1, -1}) {
       for (int k = 0; k < kMaxGridShifts; ++k) {
-        const LONG dx = static_cast<LONG>(dir * k * s);
+        const long long shift = static_cast<long long>(dir) * k * s;
+        if (shift > kMaxGridShiftPixels || shift < -kMaxGridShiftPixels) break;
+        const LONG dx = static_cast<LONG>(shift);
         POINT a, b;
         if (!drawing::ClipLineToRect(POINT{base[0].x + dx, base[0].y}, POINT{base[1].x + dx, base[1].y}, region, &a,
                                      &b)) {

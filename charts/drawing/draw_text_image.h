@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "charts/drawing/draw_base.h"
 #include "win32/wingdi.h"
