@@ -90,6 +90,7 @@ HWND CDrawToolBar::CreateToolBar(HWND parent) {
 }
 
 void CDrawToolBar::Bind(CDrawObjMgr* store) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   m_pStore = store;
   if (store) {
     m_stores.insert(store);
@@ -99,6 +100,7 @@ void CDrawToolBar::Bind(CDrawObjMgr* store) {
 }
 
 void CDrawToolBar::OnStoreReleased(CDrawObjMgr* store) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   m_stores.erase(store);
   if (m_pStore == store) m_pStore = nullptr;
 }
@@ -110,6 +112,7 @@ DuiLib::CControlUI* CDrawToolBar::Control(const wchar_t* name) const {
 bool CDrawToolBar::IsToolBarVisible() { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }
 
 void CDrawToolBar::UpdateColorWidthBtn() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   if (m_pStore == nullptr) return;
   const CDrawBase* selected = m_pStore->selected();
   const COLORREF colour = selected ? selected->m_color : m_pStore->default_color;
@@ -149,6 +152,7 @@ LRESULT CDrawToolBar::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, bool& bHand
 }
 
 void CDrawToolBar::OnClick(const std::wstring& raw) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   const std::wstring name = Lower(raw);
   if (name == L"close_btn") {
     ShowWindow(false, false);
@@ -186,6 +190,7 @@ void CDrawToolBar::SelectTool(const std::wstring& name) {
 }
 
 bool CDrawToolBar::SelectFromMenu(const std::wstring& item) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   if (item.size() <= kMenuPrefix) return false;
   const std::wstring button = item.substr(kMenuPrefix);
   DuiLib::CControlUI* chosen = Control(button.c_str());
@@ -224,6 +229,7 @@ void CDrawToolBar::ShowWidthMenu() {
 }
 
 void CDrawToolBar::SetLineWidth(const std::wstring& text) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   if (auto* w = m_widthBar.GetPaintManager().FindControl(L"widthbtn")) w->SetText(text.c_str());
   if (m_pStore == nullptr) return;
   int width = 0;
@@ -236,6 +242,7 @@ void CDrawToolBar::SetLineWidth(const std::wstring& text) {
 }
 
 void CDrawToolBar::ChooseLineColor() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   static COLORREF custom[16] = {};
   CHOOSECOLORW cc{};
   cc.lStructSize = sizeof cc;
@@ -249,6 +256,7 @@ void CDrawToolBar::ChooseLineColor() {
 }
 
 void CDrawToolBar::ConfirmDeleteAll() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   HWND owner = m_pStore && m_pStore->owner() ? m_pStore->owner()->GetHWND() : nullptr;
   if (owner == nullptr) owner = m_hWnd;
   ConfirmDeleteWnd dialog;

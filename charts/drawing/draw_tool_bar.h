@@ -10,7 +10,7 @@
 //
 // Colours: the store's are COLORREF (0x00BBGGRR); the colour button shows 0xFFRRGGBB.
 //
-// Thread safety: UI thread only.
+// Thread safety: UI thread only (the commands check it in debug builds).
 #pragma once
 
 #include <set>
@@ -18,6 +18,7 @@
 
 #include "UIlib.h"
 #include "charts/drawing/draw_obj_mgr.h"
+#include "platform/threading/thread_checker.h"
 
 class CDrawToolBar;
 
@@ -106,6 +107,7 @@ class CDrawToolBar : public DuiLib::WindowImplBase, public IDrawToolBar {
   int m_barsY;
   const wchar_t* m_className;
   const wchar_t* m_layout;
+  platform::ThreadChecker m_uiThread;
 };
 
 class CDrawToolBarFS : public CDrawToolBar {
