@@ -355,6 +355,47 @@ TEST_F(DrawToolBarTest, AChartAttachesTheMainToolBarToItsStore) {
   EXPECT_EQ(&store_, toolbar_->store());
 }
 
+TEST_F(DrawToolBarTest, ASegmentDrawnWithTheToolBarIsKeptPerSecurityAndPeriod) {
+  ASSERT_TRUE(toolbar_->SelectFromMenu(L"menu_tb3_zxd"));  // "segment" from group 3's menu
+  ASSERT_EQ(21, store_.tool());
+  ShowWindow(tb_, SW_SHOWNOACTIVATE);
+  store_.OnLButtonDown(105, 200);  // two clicks: bar 10 at 20, bar 30 at 30
+  store_.OnLButtonUp(105, 200);
+  store_.OnMouseMove(305, 100);
+  store_.OnLButtonDown(305, 100);
+  store_.OnLButtonUp(305, 100);
+  ASSERT_EQ(1u, store_.objects().size());
+  // In its file at once.
+  std::ifstream in(folder_ / "1_600000_0.draw", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::wstring text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<wchar_t>(bytes[i] & 0xFF));
+  EXPECT_NE(std::wstring::npos, text.find(L"ot3_segment")) << bytes.size();
+  EXPECT_NE(std::wstring::npos, text.find(std::to_wstring(LinearChart::Key(30)))) << bytes.size();
+  // Another period and back, then a new store binding the pair: drawn on the same pixels.
+  store_.SetStockPeriod(1, L"600000", 5);
+  EXPECT_TRUE(store_.objects().empty());
+  store_.SetStockPeriod(1, L"600000", 0);
+  ASSERT_EQ(1u, store_.objects().size());
+  auto line_of = [](const platform::gdi::DrawOps& ops) {
+    const auto lines = ops.Of("line");
+    return lines.size() == 1 ? std::vector<POINT>(lines[0].points) : std::vector<POINT>();
+  };
+  const std::vector<POINT> drawn = line_of(Repaint(chart_hwnd_));
+  ASSERT_EQ(2u, drawn.size());
+  EXPECT_EQ(105, drawn[0].x);
+  EXPECT_EQ(200, drawn[0].y);
+  EXPECT_EQ(305, drawn[1].x);
+  EXPECT_EQ(100, drawn[1].y);
+  CDrawObjMgr fresh;
+  fresh.SetOwner(&chart_);
+  fresh.SetFolder(folder_.wstring());
+  ASSERT_TRUE(fresh.SetStockPeriod(1, L"600000", 0));
+  ASSERT_EQ(1u, fresh.objects().size());
+  EXPECT_EQ(store_.objects()[0]->m_points[1].time, fresh.objects()[0]->m_points[1].time);
+  EXPECT_DOUBLE_EQ(30, fresh.objects()[0]->m_points[1].price);
+}
+
 TEST_F(DrawToolBarTest, ChartWithOneObjectOfEveryClass) {
   // The golden file's objects on the chart window, and the toolbar beside it.
   std::ifstream in(fs::path(SourceDir()) / "charts/drawing/tests/golden/one_of_each.draw", std::ios::binary);
