@@ -14,6 +14,8 @@
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
+#include "charts/drawing/draw_classes.h"
+#include "charts/drawing/draw_tool_bar.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/param_template.h"
 #include "data_center/proxy_and_server_manager.h"
@@ -75,6 +77,9 @@ MainFrame::~MainFrame() {
   m_bottomRight.reset();
   m_homeAdvert.reset();
   m_keyboardSearch.reset();
+  if (MainDrawToolBar() == m_drawToolBar.get()) SetMainDrawToolBars(nullptr, nullptr);
+  m_drawToolBar.reset();
+  m_drawToolBarFS.reset();
   RemoveTrayIcon();
 }
 
@@ -119,6 +124,8 @@ void MainFrame::DataStart() {
                                                       : data_center::ProxyAndServerManager::GetInstance()->Init();
   if (!serversOk) LogError(L"[App] 初始化代理主站设置失败！！！");
 
+  // Before any chart loads its drawing files: an object without its class would be dropped.
+  RegisterDrawObjectClasses();
   auto* root = static_cast<DuiLib::CContainerUI*>(m_PaintManager.GetRoot());
   m_panel = new MainPanel(&m_PaintManager, m_services.panel);
   if (!root || !m_panel->Create(root, this)) {
@@ -137,6 +144,7 @@ void MainFrame::DataStart() {
   MultiScreenMgr::GetInstance()->HandMainWindowItsRecord();
   AddTrayIcon();
   CreateKeyboardSearch();
+  CreateDrawToolBars();
 
   int state = 5;  // the store keeps no other login state: the user is logged in by now
   GetUserLoginSignal().emit(state);
@@ -240,6 +248,20 @@ void MainFrame::AddTrayIcon() {
 
 void MainFrame::RemoveTrayIcon() {
   if (m_trayIcon.IsAdded()) Shell_NotifyIconW(NIM_DELETE, &m_trayIcon.GetNotifyData());
+}
+
+void MainFrame::CreateDrawToolBars() {
+  m_drawToolBar = std::make_unique<CDrawToolBar>();
+  m_drawToolBarFS = std::make_unique<CDrawToolBarFS>();
+  for (CDrawToolBar* bar : {m_drawToolBar.get(), static_cast<CDrawToolBar*>(m_drawToolBarFS.get())}) {
+    if (bar->CreateToolBar(m_hWnd) == nullptr) {
+      LogError(L"[MainFrame] drawing toolbar not created");
+      continue;
+    }
+    bar->CenterWindow();
+    bar->ShowWindow(false, false);
+  }
+  SetMainDrawToolBars(m_drawToolBar.get(), m_drawToolBarFS.get());
 }
 
 void MainFrame::CreateKeyboardSearch() {

@@ -27,6 +27,8 @@
 #include "ui/controls/tray_icon.h"
 
 class IMainWndDestroyHandler;
+class CDrawToolBar;
+class CDrawToolBarFS;
 class KeyboardSearchFrame;
 struct HttpRequestInfo;
 class IBottomRightNotice;
@@ -114,6 +116,8 @@ class MainFrame : public duilib_base::FrameBase,
   void DataStart();
   void UpgradeCheck();
   void CreateKeyboardSearch();
+  // The two drawing toolbars: owned popups, centred on the window and hidden until a chart shows one.
+  void CreateDrawToolBars();
   void ShowKeyboardSearch();
   bool KeyboardSearchVisible() const;
   void HideKeyboardSearch();
@@ -139,6 +143,8 @@ class MainFrame : public duilib_base::FrameBase,
   IMainPanelHandle* m_mainPanelHandle = nullptr;
   CTrayIconEx m_trayIcon;
   std::unique_ptr<KeyboardSearchFrame> m_keyboardSearch;
+  std::unique_ptr<CDrawToolBar> m_drawToolBar;
+  std::unique_ptr<CDrawToolBarFS> m_drawToolBarFS;
   std::unique_ptr<duilib_base::FrameBase> m_homeAdvert;
   std::unique_ptr<duilib_base::FrameBase> m_bottomRight;
   IBottomRightNotice* m_bottomRightFace = nullptr;

@@ -77,6 +77,13 @@ CDrawObjMgr::CDrawObjMgr() = default;
 CDrawObjMgr::~CDrawObjMgr() {
   SaveDrawFile();
   ClearObjects();
+  SetToolBar(nullptr);
+}
+
+void CDrawObjMgr::SetToolBar(IDrawToolBar* toolbar) {
+  IDrawToolBar* previous = toolbar_;
+  toolbar_ = toolbar;
+  if (previous != nullptr && previous != toolbar) previous->OnStoreReleased(this);
 }
 
 std::wstring CDrawObjMgr::DrawFilePath() const {

@@ -34,6 +34,9 @@ class IDrawToolBar {
   virtual bool IsToolBarVisible() = 0;
   // The selection changed: show the selected object's (or the defaults') colour and width.
   virtual void UpdateColorWidthBtn() = 0;
+  // The store no longer points at this toolbar (it is being destroyed or took another one):
+  // the toolbar must not reach it again.
+  virtual void OnStoreReleased(CDrawObjMgr*) {}
 
  protected:
   ~IDrawToolBar() = default;
@@ -50,7 +53,7 @@ class CDrawObjMgr {
   enum State { kStateIdle = 0, kStatePlacing = 1, kStateMoving = 2, kStateDraggingAnchor = 3 };
 
   CDrawObjMgr();
-  // Saves what changed, then frees the objects.
+  // Saves what changed, frees the objects and releases the toolbar.
   ~CDrawObjMgr();
   CDrawObjMgr(const CDrawObjMgr&) = delete;
   CDrawObjMgr& operator=(const CDrawObjMgr&) = delete;
@@ -89,7 +92,7 @@ class CDrawObjMgr {
 
   // The owner chart's set-up.
   void SetOwner(IRectMapData* owner) { owner_ = owner; }
-  void SetToolBar(IDrawToolBar* toolbar) { toolbar_ = toolbar; }
+  void SetToolBar(IDrawToolBar* toolbar);
   // The folder of the drawing files; the store never creates it.
   void SetFolder(const std::wstring& folder) { folder_ = folder; }
   void SetFileWriter(CFileKeep::Writer writer) { file_.SetWriter(std::move(writer)); }

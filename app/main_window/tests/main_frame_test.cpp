@@ -11,6 +11,7 @@
 #include "app/shell/search_windows/keyboard_search_frame.h"
 #include "app/shell/search_windows/keybord_edit_ui.h"
 #include "base/sys/process_control.h"
+#include "charts/drawing/draw_tool_bar.h"
 #include "platform/tray.h"
 #include "win32/instance.h"
 #include "ui/controls/msg_box.h"
@@ -114,6 +115,24 @@ TEST_F(MainWindowTest, APanelThatCannotBeBuiltEndsTheProcessAfterItsLine) {
   EXPECT_TRUE(log.Contains("[MainFrame] MainFrame::InitPanel(), failed to create mainpanel.")) << log.Joined();
   EXPECT_FALSE(IsWindowVisible(hwnd_));
   EXPECT_EQ(nullptr, frame_->panel());
+}
+
+TEST_F(MainWindowTest, TheTwoDrawingToolBarsAreMadeHiddenAndCentred) {
+  InstallFakes();
+  ASSERT_TRUE(OpenMainWindow());
+  RECT main{};
+  GetWindowRect(hwnd_, &main);
+  for (CDrawToolBar* bar : {MainDrawToolBar(), static_cast<CDrawToolBar*>(MainDrawToolBarFS())}) {
+    ASSERT_NE(nullptr, bar);
+    ASSERT_NE(nullptr, bar->GetHWND());
+    EXPECT_FALSE(IsWindowVisible(bar->GetHWND()));
+    EXPECT_EQ(hwnd_, GetWindow(bar->GetHWND(), GW_OWNER));
+    RECT rc{};
+    GetWindowRect(bar->GetHWND(), &rc);
+    EXPECT_NEAR((main.left + main.right) / 2, (rc.left + rc.right) / 2, 1);
+    EXPECT_NEAR((main.top + main.bottom) / 2, (rc.top + rc.bottom) / 2, 1);
+  }
+  EXPECT_NE(static_cast<CDrawToolBar*>(MainDrawToolBarFS()), MainDrawToolBar());
 }
 
 TEST_F(MainWindowTest, ASecondCopyOfTheProgramRaisesTheMinimisedWindow) {
