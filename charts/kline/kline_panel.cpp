@@ -67,6 +67,8 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
   fw::log::LogInfo("CKLineChartPanelUI::~CKLineChartPanelUI");
+  // The toolbar outlives the chart: it must not stay up over a chart that is gone.
+  ShowDrawToolBar(false);
   OnDisConnect();
   data_center::GetNetStatusSignal().disconnect(this);
   disconnect_all();

@@ -236,6 +236,16 @@ TEST_F(KLineDrawObjectsTest, TheToolBarFollowsTheChartsRule) {
     EXPECT_EQ(step.bound, toolbar_->store()) << step.name;
   }
   EXPECT_TRUE(chart->m_bDrawToolBarWanted);
+  // A chart that goes takes its toolbar down with it.
+  second_ = NewChart();
+  second_->SetShowMode(0);
+  second_->SetPeriod(kline::kPeriodDay);
+  MenuCommand(*second_, L"menu_tools");
+  ASSERT_TRUE(ToolBarShown());
+  ASSERT_EQ(&second_->DrawStore(), toolbar_->store());
+  second_.reset();
+  EXPECT_FALSE(ToolBarShown());
+  EXPECT_EQ(nullptr, toolbar_->store());
 }
 
 TEST_F(KLineDrawObjectsTest, MenuCommandsReachTheToolBarForThisChartsObjects) {
