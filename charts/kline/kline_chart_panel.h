@@ -9,8 +9,10 @@
 // indicator regions, the painting, and the input: the cross cursor with its bar read-out, zoom,
 // scroll and the drags, the interval statistics, the right-click and period menus with their
 // commands, the notifications, and one day's intraday dialog. What the chart reaches in parts
-// it does not own (event marks, chip view, stock compare, the drawing toolbar) goes through
-// IKLineChartPeers; without one those calls are skipped.
+// it does not own (event marks, chip view, stock compare) goes through IKLineChartPeers; without
+// one those calls are skipped. The user's drawings live in the chart's drawing store, which
+// follows the security and period; the main window's drawing toolbar is bound to the chart
+// that shows it.
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
@@ -323,8 +325,22 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   LRESULT HandleChartMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void AdjustLayout();
   void CreateEmbeddedParts();
+  // ---- the user's drawings (kline_drawing.cpp)
+  // The main window's drawing toolbar by the chart's rule: shown without activation, bound to
+  // this chart's store, in full mode for a K-line period while the chart's switch is on; hidden
+  // otherwise, when it is bound to this chart.
   void ShowDrawToolBar(bool show);
   void AttachDrawToolBar();
+  // The context menu's "tools": turns the switch on and shows the toolbar by the rule.
+  void OpenDrawToolBar();
+  // Posts a toolbar command (1229 line colour, 1230 delete all, 1231 edit the selected text) to
+  // the toolbar window, bound to this chart's store first; false without a toolbar.
+  bool PostDrawToolBar(UINT message);
+  // The store follows the chart's market, code and period; `clearSelection` drops the selection
+  // and an object still being placed first.
+  void BindDrawStore(bool clearSelection);
+  // The store's objects over the main region's plot, in full mode for a K-line period.
+  void PaintDrawObjects(HDC hdc);
   // The key, mouse and leave handlers, with chart-local points (kline_input.cpp).
   void OnChartMouse(UINT message, WPARAM wParam, POINT pt);
   static constexpr UINT kSizeMessage = WM_SIZE;

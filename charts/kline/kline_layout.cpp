@@ -221,14 +221,7 @@ void CKLineChartPanelUI::AdjustLayout() {
     ResetCurShowData(false);
   }
   AttachDrawToolBar();
-}
-
-void CKLineChartPanelUI::ShowDrawToolBar(bool show) {
-  m_bDrawToolBarShown = m_nShowMode == 0 && show && kline::IsKLinePeriod(m_nPeriod) && m_bDrawToolBarWanted;
-}
-
-void CKLineChartPanelUI::AttachDrawToolBar() {
-  ShowDrawToolBar(true);
+  BindDrawStore(false);
 }
 
 void CKLineChartPanelUI::OnVisibleHook(bool visible) {

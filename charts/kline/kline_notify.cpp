@@ -106,13 +106,13 @@ bool CKLineChartPanelUI::OnRightMenuCommand(const KLineRightMenuInfo& info) {
   } else if (item == L"menu_showcross" || item == L"menu_hidecross") {
     ToggleCross();
   } else if (item == L"menu_tools") {
-    if (m_pPeers && m_pPeers->ShowDrawToolBar(*this)) m_bDrawToolBarWanted = true;
+    OpenDrawToolBar();
   } else if (item == L"menu_set_color") {
-    if (m_pPeers) m_pPeers->PostDrawToolBar(*this, 1229);
+    PostDrawToolBar(1229);
   } else if (item == L"menu_edit_text") {
-    if (m_pPeers) m_pPeers->PostDrawToolBar(*this, 1231);
+    PostDrawToolBar(1231);
   } else if (item == L"menu_delete_all") {
-    if (m_pPeers) m_pPeers->PostDrawToolBar(*this, 1230);
+    PostDrawToolBar(1230);
   } else if (item == L"menu_set_width") {
     const std::wstring tail = info.tag.size() > 9 ? info.tag.substr(9) : L"";
     m_drawObjMgr.SetWidth(static_cast<int>(std::wcstol(tail.c_str(), nullptr, 10)));

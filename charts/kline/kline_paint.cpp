@@ -129,6 +129,7 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
   }
   BitBlt(m_hPassDC, 0, 0, w, h, m_hLayerDC, 0, 0, SRCCOPY);
   PaintDynamicLayer(m_hPassDC);
+  PaintDrawObjects(m_hPassDC);
   BitBlt(hdc, left, top, w, h, m_hPassDC, 0, 0, SRCCOPY);
   PaintButtonLayer(hdc);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "base/files/app_paths.h"
 #include "base/text/encoding.h"
 #include "charts/intraday/super_fs_line_chart.h"
 #include "charts/kline/kline_chart_panel.h"
@@ -61,10 +62,13 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   m_bCacheEnable = kline::ReadCacheSwitch();
   OnNotify.Add(this, [this](void* param) { return Notify(param); });
   m_drawObjMgr.SetOwner(this);
+  m_drawObjMgr.SetFolder(GetAppDataDir() + L"Draw");
 }
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
   fw::log::LogInfo("CKLineChartPanelUI::~CKLineChartPanelUI");
+  // The toolbar outlives the chart: it must not stay up over a chart that is gone.
+  ShowDrawToolBar(false);
   OnDisConnect();
   data_center::GetNetStatusSignal().disconnect(this);
   disconnect_all();
@@ -142,6 +146,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
   m_strCode = code;
   m_strCodeA = narrow;
   m_strName.clear();
+  BindDrawStore(true);
   m_nComposeMode = 0;
   m_bHisDataEnd = false;
   InitPeriodData();
@@ -393,6 +398,8 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
       ResetCurShowData(true);
     }
   }
+  AttachDrawToolBar();
+  BindDrawStore(true);
   Invalidate();
 }
 
@@ -400,6 +407,8 @@ void CKLineChartPanelUI::SetShowMode(int mode) {
   m_nShowMode = mode;
   if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
   InitZB();
+  AttachDrawToolBar();
+  BindDrawStore(true);
 }
 
 void CKLineChartPanelUI::ClearAll() {

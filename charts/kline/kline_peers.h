@@ -1,8 +1,8 @@
 // IKLineChartPeers: what the K-line chart reaches in windows and stores that it does not own:
-// the chip view's minute refresh, the event-mark downloads, the stock-compare window, the
-// custom-overlay window and the drawing toolbar's commands. The chart routes its notifications
-// and menu commands to them; the host that builds those parts installs one implementation
-// (CKLineChartPanelUI::SetPeers). Without one every call is skipped.
+// the chip view's minute refresh, the event-mark downloads, the stock-compare window and the
+// custom-overlay window. The chart routes its notifications and menu commands to them; the
+// host that builds those parts installs one implementation (CKLineChartPanelUI::SetPeers).
+// Without one every call is skipped.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -36,12 +36,6 @@ class IKLineChartPeers {
                                std::wstring* name) = 0;
   virtual void SetCompareDates(CKLineChartPanelUI& chart, int32_t start, int32_t end) = 0;
   virtual void SetCompareChange(CKLineChartPanelUI& chart, float change) = 0;
-
-  // Shows the drawing toolbar bound to the chart's drawing store; false without a toolbar.
-  virtual bool ShowDrawToolBar(CKLineChartPanelUI& chart) = 0;
-  // Posts a command to the drawing toolbar: 1229 line colour, 1230 delete all, 1231 edit the
-  // selected text. False without a toolbar.
-  virtual bool PostDrawToolBar(CKLineChartPanelUI& chart, unsigned message) = 0;
 
  protected:
   ~IKLineChartPeers() = default;

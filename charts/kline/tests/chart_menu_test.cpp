@@ -260,13 +260,7 @@ TEST_F(KLineMenuTest, NotificationsAndCommands) {
   EXPECT_EQ(L"000001", watch_.calls[0].code);
   EXPECT_EQ("del", watch_.calls[1].op);
   EXPECT_EQ(0, watch_.calls[1].plate);
-  // The drawing toolbar's commands, the marks' refresh and the custom overlay go to their owners.
-  command(Command(L"menu_set_color"));
-  command(Command(L"menu_delete_all"));
-  command(Command(L"menu_edit_text"));
-  EXPECT_EQ((std::vector<unsigned>{1229, 1230, 1231}), peers.posted);
-  command(Command(L"menu_tools"));
-  EXPECT_TRUE(chart->m_bDrawToolBarWanted);
+  // The marks' refresh and the custom overlay go to their owners.
   DuiLib::CButtonUI fresh;
   fresh.SetName(L"KLLS_Fresh");
   DuiLib::TNotifyUI click = Msg(L"click");

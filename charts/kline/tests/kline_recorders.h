@@ -35,13 +35,8 @@ class RecordingPeers : public IKLineChartPeers {
   }
   void SetCompareDates(CKLineChartPanelUI&, int32_t start, int32_t end) override { dates.push_back({start, end}); }
   void SetCompareChange(CKLineChartPanelUI&, float change) override { changes.push_back(change); }
-  bool ShowDrawToolBar(CKLineChartPanelUI&) override { return ++toolbarShows, true; }
-  bool PostDrawToolBar(CKLineChartPanelUI&, unsigned message) override {
-    posted.push_back(message);
-    return true;
-  }
 
-  int chipTimers = 0, markRefreshes = 0, customOverlays = 0, toolbarShows = 0, markClicks = 0;
+  int chipTimers = 0, markRefreshes = 0, customOverlays = 0, markClicks = 0;
   std::vector<int> chipBars;
   std::vector<int> comparePages;
   bool compareOpen = false;
@@ -50,7 +45,6 @@ class RecordingPeers : public IKLineChartPeers {
   std::wstring compareName;
   std::vector<std::pair<int32_t, int32_t>> dates;
   std::vector<float> changes;
-  std::vector<unsigned> posted;
 };
 
 class RecordingWatchList : public IGridWatchList {
