@@ -86,7 +86,8 @@ TEST_F(MiniIndexBarTest, AWideBarHoldsOneRowThatNeverRolls) {
   EXPECT_TRUE(bar->rolling());
   EXPECT_FALSE(bar->animating());
   DuiLib::CControlUI* row = bar->current_row();
-  Advance(MiniWndStatusController::kRollPeriodMs + 600);
+  Advance(MiniWndStatusController::kRollPeriodMs);
+  Advance(MiniWndStatusController::kStepPeriodMs);
   EXPECT_FALSE(bar->roll_running());
   EXPECT_EQ(row, bar->current_row());
 }
@@ -129,7 +130,9 @@ TEST_F(MiniIndexBarTest, ThePositionEventPlacesBothRowsAgainMidRoll) {
   ASSERT_NE(nullptr, panel);
   MiniWndStatusController* bar = panel->status_controller();
   ASSERT_GE(bar->row_layout().size(), 2u);
-  Advance(MiniWndStatusController::kRollPeriodMs + 2 * MiniWndStatusController::kStepPeriodMs);
+  Advance(MiniWndStatusController::kRollPeriodMs);
+  Advance(MiniWndStatusController::kStepPeriodMs);
+  Advance(MiniWndStatusController::kStepPeriodMs);
   ASSERT_EQ(12, bar->roll_offset());
   RECT moved = Bar()->GetPos();
   OffsetRect(&moved, 0, 40);
@@ -148,7 +151,8 @@ TEST_F(MiniIndexBarTest, TheLockStopsTheTimerAndLetsARunningRollFinish) {
   ASSERT_NE(nullptr, lock);
   ASSERT_FALSE(lock->IsSelected());
 
-  Advance(MiniWndStatusController::kRollPeriodMs + MiniWndStatusController::kStepPeriodMs);
+  Advance(MiniWndStatusController::kRollPeriodMs);
+  Advance(MiniWndStatusController::kStepPeriodMs);
   ASSERT_TRUE(bar->roll_running());
   DuiLib::CControlUI* to = bar->next_row();
   ASSERT_TRUE(Click(MiniHwnd(), L"lock_index_opt"));
@@ -156,10 +160,11 @@ TEST_F(MiniIndexBarTest, TheLockStopsTheTimerAndLetsARunningRollFinish) {
   EXPECT_FALSE(bar->rolling());
   EXPECT_FALSE(bar->animating());
   EXPECT_EQ(StringBundle::GetText(L"IDR_TEXT_DYNAMIC_ROLLTEXT"), lock->GetToolTip().GetData());
-  Advance(4 * MiniWndStatusController::kStepPeriodMs);
+  for (int step = 0; step < 4; ++step) Advance(MiniWndStatusController::kStepPeriodMs);
   EXPECT_FALSE(bar->roll_running());
   EXPECT_EQ(to, bar->current_row());
-  Advance(2 * MiniWndStatusController::kRollPeriodMs);
+  Advance(MiniWndStatusController::kRollPeriodMs);
+  Advance(MiniWndStatusController::kStepPeriodMs);
   EXPECT_FALSE(bar->roll_running());
   EXPECT_EQ(to, bar->current_row());
 
@@ -169,7 +174,8 @@ TEST_F(MiniIndexBarTest, TheLockStopsTheTimerAndLetsARunningRollFinish) {
   EXPECT_TRUE(bar->rolling());
   EXPECT_TRUE(bar->animating());
   EXPECT_EQ(StringBundle::GetText(L"IDR_TEXT_LOCK_ROLLTEXT"), lock->GetToolTip().GetData());
-  Advance(MiniWndStatusController::kRollPeriodMs + MiniWndStatusController::kStepPeriodMs);
+  Advance(MiniWndStatusController::kRollPeriodMs);
+  Advance(MiniWndStatusController::kStepPeriodMs);
   EXPECT_TRUE(bar->roll_running());
 }
 

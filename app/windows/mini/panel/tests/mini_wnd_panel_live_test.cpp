@@ -30,7 +30,22 @@ class MiniPanelLiveTest : public qrvl_testing::AppFixture {
     ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
     ASSERT_TRUE(DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml"));
     install_ = std::make_unique<PanelInstall>();
+    SeedCodes();
     ASSERT_TRUE(WaitForLinkUp(1));
+  }
+  // The code table entries the panel and the bar look up.
+  static void SeedCodes() {
+    auto entry = [](const char* code, int16_t type, const wchar_t* name) {
+      data_center::MarketCodeInfo info;
+      info.sCode = code;
+      info.sName = WideToAnsi(name);
+      info.shtType = type;
+      info.cDecimals = 2;
+      return info;
+    };
+    auto* store = data_center::CPTDBEngine::GetInstance();
+    store->UpdateMarketCodes(1, 1, "", {entry("600000", 2, L"浦发银行"), entry("000001", 1, L"上证指数")});
+    store->UpdateMarketCodes(0, 1, "", {entry("399001", 6, L"深证成指"), entry("399006", 6, L"创业板指")});
   }
   void TearDown() override {
     MiniWndHolder::FreeInstance();
