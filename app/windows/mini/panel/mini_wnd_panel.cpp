@@ -138,6 +138,7 @@ void MiniWndPanel::SetValue(DuiLib::CControlUI* label, const std::wstring& text,
 }
 
 void MiniWndPanel::OnCurrStockChanged(int32_t, int16_t market, const std::wstring& code) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   market_ = market;
   code_ = code;
   ShowStockNames();
@@ -169,6 +170,7 @@ void MiniWndPanel::SetFixedGroupOption(bool show, const std::wstring& text) {
 }
 
 void MiniWndPanel::OnCurrStockHq(const HStockHq& quote) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   MarketCodeInfo info;
   data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
   const std::string code = WideToAnsi(code_);
@@ -260,6 +262,7 @@ void MiniWndPanel::OnFixGroupClick(DuiLib::TNotifyUI&) {
 }
 
 void MiniWndPanel::OnMiniWndState(int state) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (state == 0 || state == 3 || state == 4) {
     fw::log::LogInfo(L"[MiniWndStatusModel] 窗口最小化或隐藏时，停止推送数据。。。");
     controller_->Stop();

@@ -20,6 +20,7 @@
 #include "app/windows/mini/panel/miniwnd_controller.h"
 #include "app/windows/mini/panel/mini_wnd_status_controller.h"
 #include "platform/sigslot/sigslot.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
 #include "UIlib.h"
 
@@ -92,6 +93,7 @@ class MiniWndPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   DuiLib::COptionUI* fixed_group_option_ = nullptr;
   int16_t market_ = 1;
   std::wstring code_ = L"000001";
+  platform::ThreadChecker thread_checker_;
 };
 
 namespace mini_wnd {

@@ -73,6 +73,7 @@ void MiniWndStatusController::InitZhishuData() {
 }
 
 bool MiniWndStatusController::SetContainer(CDaPanRollTextContainerUI* container) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!container) {
     LogError(L"[MiniWndStatusController] 有这种可能没有找到 simple_dapan_zhishu_layout_?");
     return false;
@@ -100,6 +101,7 @@ bool MiniWndStatusController::SetRolling(bool on) {
 }
 
 void MiniWndStatusController::SwitchAnimation() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   LogDebug(L"[MiniWndStatusController] begin SwitchAnimation");
   DuiLib::CPaintManagerUI* pm = container_ ? container_->GetManager() : nullptr;
   if (bound_ && pm) pm->KillTimer(container_, kRollTimer);
@@ -223,6 +225,7 @@ void MiniWndStatusController::PlaceRows(const RECT& rc) {
 }
 
 bool MiniWndStatusController::OnContainerNotify(DuiLib::TNotifyUI* msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!msg || msg->sType != DUI_MSGTYPE_TIMER || msg->pSender != container_) return true;
   LogDebug(L"[MiniWndStatusController] OnLayoutTimer");
   if (msg->wParam == kRollTimer) {
@@ -267,6 +270,7 @@ bool MiniWndStatusController::OnContainerPos(const RECT& rc) {
 }
 
 void MiniWndStatusController::OnZhishuDataChanged(const std::vector<HStockHq>& records, bool) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   UpdateZhishuTexts(records);
   if (last_width_ > 0) Relayout(last_width_);
 }
@@ -276,7 +280,9 @@ void MiniWndStatusController::UpdateZhishuTexts(const std::vector<HStockHq>& rec
   for (const HStockHq& record : records) {
     const int type = model_->GetZhishuType(record.shtMarket, record.sCode);
     if (type < 0) continue;
-    const std::wstring name = AnsiToWide(record.sName);
+    // Pushes that carry only the moving fields leave the name empty: keep the index's own.
+    std::wstring name = AnsiToWide(record.sName);
+    if (name.empty()) model_->GetZhishuInfo(type, nullptr, nullptr, &name);
     const std::wstring latest = MiniTwoDecimals(record.dNowPrice);
     const wchar_t* colour = record.dChange > 0   ? kMiniIndexRiseColour
                             : record.dChange < 0 ? kMiniIndexFallColour

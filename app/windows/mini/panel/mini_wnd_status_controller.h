@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/windows/mini/panel/mini_wnd_status_model.h"
+#include "platform/threading/thread_checker.h"
 #include "UIlib.h"
 
 class CDaPanRollTextContainerUI;
@@ -90,4 +91,5 @@ class MiniWndStatusController : public MiniWndStatusModel::IHandler {
   int last_status_ = 0;
   std::vector<int> rows_;
   std::wstring texts_[MiniWndStatusModel::kZhishuCount];
+  platform::ThreadChecker thread_checker_;
 };

@@ -65,6 +65,7 @@ MiniWndStatusModel::~MiniWndStatusModel() {
 }
 
 bool MiniWndStatusModel::RequestZhishuData(bool stop) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (stop) return StopRequestZhishuData();
   if (pushing()) {
     LogWarning(L"[MiniWndStatusModel] RequestZhishuData已经在 push 了");
@@ -87,6 +88,7 @@ bool MiniWndStatusModel::RequestZhishuData(bool stop) {
 }
 
 bool MiniWndStatusModel::StopRequestZhishuData() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!pushing()) {
     LogWarning(L"[MiniWndStatusModel] StopRequestZhishuData 已经没有 push 了，还 stop 什么...");
     return false;

@@ -18,6 +18,7 @@
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/sigslot/sigslot.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/grid_models/grid_quote_feed.h"
 
 class MiniWndStatusModel : public sigslot::has_slots<sigslot::multi_threaded_local> {
@@ -78,4 +79,5 @@ class MiniWndStatusModel : public sigslot::has_slots<sigslot::multi_threaded_loc
   ui_data::AnswerReceiver<data_center::structs::RegStockHq_ans, data_center::structs::RegStockHq_req> quotes_;
   ui_data::AnswerReceiver<data_center::structs::RegMarketStatus_ans, data_center::structs::RegMarketStatus_req>
       statuses_;
+  platform::ThreadChecker thread_checker_;
 };

@@ -40,6 +40,7 @@ void MiniwndController::SetStock(int16_t market, const std::string& code) {
 }
 
 void MiniwndController::Start() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!data_center::net::HqConnection::GetInstance()->connected())
     fw::log::LogError(L"[MiniwndController] DoHqDataRequest, 网络连接失败");
   // Started while the link is down, the feed registers when it comes up.
@@ -50,6 +51,7 @@ void MiniwndController::Start() {
 }
 
 void MiniwndController::Stop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   feed_.Stop();
   quotes_.ForgetAll();
 }

@@ -16,6 +16,7 @@
 #include "app/ui_data/answer_receiver.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/grid_models/grid_quote_feed.h"
 
 class IMiniWndPanelHandle {
@@ -56,4 +57,5 @@ class MiniwndController {
   ui_data::AnswerReceiver<data_center::structs::RegStockHq_ans, data_center::structs::RegStockHq_req> quotes_;
   ui_data::AnswerReceiver<data_center::structs::RegMarketStatus_ans, data_center::structs::RegMarketStatus_req>
       statuses_;
+  platform::ThreadChecker thread_checker_;
 };

@@ -230,7 +230,10 @@ TEST_F(MiniPanelLiveTest, ALinkThatDropsAndComesBackResubscribesBothFeeds) {
 
   quote_server().InjectFault(qrvl_testing::quote::QuoteServer::Fault::kClose);
   ASSERT_TRUE(WaitForLinkUp(2));
-  ASSERT_TRUE(RunUntil([&] { return quote_server().Connections().back() != first && AllSubscribed(all); }));
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<uint64_t> open = quote_server().Connections();
+    return !open.empty() && open.back() != first && AllSubscribed(all);
+  }));
 
   // The quotes move again, in the header and in the bar.
   Label(L"mini_cur_stock_price_lab")->SetText(L"stale");
@@ -280,6 +283,16 @@ TEST_F(MiniPanelLiveTest, BeforeTheOpenTheShenzhenIndexesShowOnlyTheirValueUntil
   EmitMarketStatus({{2, 3}});
   EXPECT_EQ(L"{c #F0F888}深证成指:{/c} {c #F0F888}10000.00  0.00  0.00%{/c}", bar->text(1));
   EXPECT_EQ(L"{c #F0F888}创业板指:{/c} {c #F0F888}2000.00  0.00  0.00%{/c}", bar->text(2));
+  // A push that carries only the moving fields keeps the index's name.
+  structs::RegStockHq_ans update;
+  update.resize(1);
+  update[0].shtMarket = 0;
+  update[0].sCode = "399006";
+  update[0].dNowPrice = 2100;
+  update[0].dChange = 5;
+  update[0].dChangePercent = 0.25;
+  data_center::GetStockHqSignal()(update, structs::RegStockHq_req{}, result);
+  EXPECT_EQ(L"{c #F0F888}创业板指:{/c} {c #F0F888}2100.00  --  --{/c}", bar->text(2));
   // The buttons show the new texts.
   auto* container = Find<DuiLib::CContainerUI>(Hwnd(), L"mini_simple_dapan_zhishu_layout");
   ASSERT_NE(nullptr, container);
