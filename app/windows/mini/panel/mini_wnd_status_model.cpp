@@ -56,6 +56,14 @@ MiniWndStatusModel::MiniWndStatusModel()
   LogDebug(L"[MiniWndStatusModel] RegistDataCb");
   statuses_.Expect(kMiniIndexRequestId);
   GetMiniWndStateSignal().connect(this, &MiniWndStatusModel::OnMiniWndState);
+  data_center::GetNetStatusSignal().connect(this, &MiniWndStatusModel::OnNetStatusChangedCb);
+}
+
+void MiniWndStatusModel::OnNetStatusChangedCb(const data_center::structs::NetStatus& status) {
+  const int code = status.eNetStatusCode;
+  LogInfo(L"[MiniWndStatusModel] OnNetStatusChangedCb 网络状态改变[%d]，%s", code,
+          code != 0 ? L"网络断了？？？" : L"长连接正常");
+  if (code == 0) LogInfo(L"[MiniWndStatusModel] HQ_RegStock2Block 网络连接上后继续发起请求...");
 }
 
 MiniWndStatusModel::~MiniWndStatusModel() {

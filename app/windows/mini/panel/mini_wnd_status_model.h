@@ -60,6 +60,8 @@ class MiniWndStatusModel : public sigslot::has_slots<sigslot::multi_threaded_loc
   void OnMiniWndState(int state);
 
  private:
+  // Logs the link's changes; the feed itself registers again when the link is back.
+  void OnNetStatusChangedCb(const data_center::structs::NetStatus& status);
   void OnHQInfoCallback(const data_center::structs::RegStockHq_ans& answer,
                         const data_center::structs::RegStockHq_req& request,
                         const data_center::structs::ResultMsg& result);

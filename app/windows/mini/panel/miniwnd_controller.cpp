@@ -4,6 +4,7 @@
 #include "data_center/net/hq_connection.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/store/ptdb_engine.h"
+#include "base/text/encoding.h"
 #include "src/logmgr/fw_log.h"
 
 using data_center::structs::HStockHq;
@@ -30,9 +31,23 @@ MiniwndController::MiniwndController()
                 }) {
   // Market statuses are pushed to every listener, asked for or not.
   statuses_.Expect(kMiniRequestId);
+  data_center::GetNetStatusSignal().connect(this, &MiniwndController::OnNetStatusChanged);
 }
 
-MiniwndController::~MiniwndController() { Stop(); }
+MiniwndController::~MiniwndController() {
+  disconnect_all();
+  Stop();
+}
+
+void MiniwndController::OnNetStatusChanged(const data_center::structs::NetStatus& status) {
+  const int code = status.eNetStatusCode;
+  fw::log::LogInfo(L"[CSingleStockMarketController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,
+                   code != 0 ? L"网络断了？？？" : L"长连接正常");
+  if (code == 0 && handler_ && feed_.started()) {
+    fw::log::LogInfo(L"[CBlockStockController] HQ_RegStockHq setcode[%u], code[%s]. 网络连接上后继续发起请求...",
+                     static_cast<unsigned>(market_), AnsiToWide(code_).c_str());
+  }
+}
 
 void MiniwndController::SetStock(int16_t market, const std::string& code) {
   market_ = market;

@@ -16,6 +16,7 @@
 #include "app/ui_data/answer_receiver.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
+#include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid_models/grid_quote_feed.h"
 
@@ -26,10 +27,10 @@ class IMiniWndPanelHandle {
   virtual void OnMarketStatusChanged(int status) = 0;
 };
 
-class MiniwndController {
+class MiniwndController : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   MiniwndController();
-  ~MiniwndController();
+  ~MiniwndController() override;
   MiniwndController(const MiniwndController&) = delete;
   MiniwndController& operator=(const MiniwndController&) = delete;
 
@@ -45,6 +46,8 @@ class MiniwndController {
   const std::string& code() const { return code_; }
 
  private:
+  // Logs the link's changes; the feed itself registers again when the link is back.
+  void OnNetStatusChanged(const data_center::structs::NetStatus& status);
   void OnStockHq(const data_center::structs::RegStockHq_ans& answer, const data_center::structs::RegStockHq_req&,
                  const data_center::structs::ResultMsg& result);
   void OnMarketStatus(const data_center::structs::RegMarketStatus_ans& answer,
