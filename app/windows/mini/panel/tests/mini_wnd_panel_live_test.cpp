@@ -124,6 +124,17 @@ TEST_F(MiniPanelLiveTest, TheFirstShowFollowsTheHoldersStockAndASelectedRowShows
   ASSERT_TRUE(RunUntil([&] { return Subscribed(kPufa) && Text(L"mini_cur_stock_price_lab") != L"---"; }));
   // The index bar still carries the composite.
   EXPECT_TRUE(Subscribed(kShComposite));
+
+  // Closed and opened again, the new window starts from the stock selected last.
+  SendMessage(Hwnd(), WM_CLOSE, 0, 0);
+  PumpUntilIdle();
+  install_->panel = nullptr;
+  MiniWndHolder::GetInstance()->ShowMiniWnd();
+  PumpUntilIdle();
+  ASSERT_NE(nullptr, install_->panel);
+  EXPECT_EQ(L"600000", install_->panel->code());
+  EXPECT_EQ(L"600000", Text(L"mini_cur_stock_code_lab"));
+  EXPECT_TRUE(install_->panel->controller()->started());
 }
 
 TEST_F(MiniPanelLiveTest, QuoteTextsAndColours) {
