@@ -24,6 +24,7 @@
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "app/windows/layout_manage/layout_manage_frame.h"
+#include "app/windows/mini/panel/mini_wnd_panel.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "base/files/app_paths.h"
 #include "base/sys/process_control.h"
@@ -146,6 +147,7 @@ AppServices MakeServices() {
     ui.frames[L"LayoutManageFrame"] = [] { return std::make_unique<LayoutManageFrame>(); };
     RegisterNoticeFrames(ui.frames);
     RegisterServiceFrames(ui.frames);
+    mini_wnd::InstallMiniWndPanel();
     ui.after_login = [] {
       CheckFirstRunMarker(GetAppDataDir());
       ReportStartupEvent(false);
