@@ -55,6 +55,7 @@ SubMainFrame::~SubMainFrame() {
   }
   m_closedEvent = DuiLib::CEventSource();
   m_keyboardSearch.reset();
+  m_shadow.reset();
   // The window goes before its icon.
   if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
   if (m_icon) DestroyIcon(m_icon);
@@ -87,6 +88,13 @@ void SubMainFrame::InitPanel() {
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
   }
   CreateKeyboardSearchFrame();
+  m_shadow = std::make_unique<DuiLib::CWndShadow>();
+  if (m_shadow->Create(m_hWnd)) {
+    m_shadow->SetSize(4);
+    m_shadow->SetDarkness(80);
+  } else {
+    m_shadow.reset();
+  }
 }
 
 void SubMainFrame::SetNormalStateButtons() {

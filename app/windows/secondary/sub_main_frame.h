@@ -22,6 +22,7 @@
 #include "app/shell/shortcut_handler.h"
 #include "app/windows/multi_screen/window_hosts.h"
 #include "app/windows/secondary/sub_main_panel.h"
+#include "platform/duilib/ui_shadow.h"
 
 class KeyboardSearchFrame;
 
@@ -61,6 +62,7 @@ class SubMainFrame : public duilib_base::FrameBase,
   SubMainPanel* panel() const { return m_panel; }
   KeyboardSearchFrame* keyboardSearch() const { return m_keyboardSearch.get(); }
   bool hidden() const { return m_hidden; }
+  DuiLib::CWndShadow* shadow() const { return m_shadow.get(); }
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return L"IDR_MAIN_LAYOUT_SUB_MAIN_FRAME_XML"; }
@@ -85,6 +87,8 @@ class SubMainFrame : public duilib_base::FrameBase,
   bool m_hidden = false;
   bool m_shortcutsRegistered = false;
   HICON m_icon = nullptr;
+  // The drop shadow follows the window by itself (moves, sizes, hiding, minimising).
+  std::unique_ptr<DuiLib::CWndShadow> m_shadow;
 };
 
 // The multi-screen manager's window creator: a visible overlapped application window titled

@@ -385,9 +385,7 @@ void SubMainPanel::ShowMsgCenter() {
 }
 
 void SubMainPanel::MarkMsgCenterRead() {
-  // The message centre page keeps no read time of its own in this program yet.
-  if (m_controller && m_controller->GetPage(kSubMsgCenterPage))
-    LogInfo(L"[SubMainPanel] message centre read at %d", static_cast<int64_t>(time(nullptr)));
+  // The message centre page keeps no read time in this program yet: there is nothing to mark.
 }
 
 void SubMainPanel::ShowCloseAllMenu(int x, int y) { OpenCloseAllMenu(x, y); }

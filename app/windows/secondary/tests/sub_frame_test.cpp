@@ -83,6 +83,10 @@ TEST_F(SubWindowTest, CtrlDigitActivatesOnlyTheWindowOfThatNumberAndTheBossKeyTo
   EXPECT_FALSE(IsWindowVisible(frames[0]->WindowHandle()));
   EXPECT_FALSE(IsWindowVisible(frames[1]->WindowHandle()));
   EXPECT_TRUE(IsWindowVisible(frames[2]->WindowHandle()));
+  // Each window's drop shadow follows it.
+  ASSERT_NE(nullptr, frames[0]->shadow());
+  EXPECT_FALSE(IsWindowVisible(frames[0]->shadow()->GetHWND()));
+  EXPECT_TRUE(IsWindowVisible(frames[2]->shadow()->GetHWND()));
 }
 
 TEST_F(SubWindowTest, StateSignalFollowsMinimiseRestoreHideAndShowOnce) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/shell/pagetag/cc_control_menu.h"
 #include "app/shell/frames/group_setting_frame.h"
+#include "app/windows/layouts/layout_folder_listing.h"
 #include "app/windows/secondary/tests/sub_window_fixture.h"
 #include "panels/stock/level2/super_handicap_stock_frame.h"
 #include "platform/gdi.h"
@@ -263,6 +265,61 @@ TEST_F(SubWindowTest, WindowsOpenedByTheManagerFollowTheirGroupAndRenumber) {
   EXPECT_EQ(1, screens->open_sub_windows());
   PumpUntilIdle();
   SavePng(opened[1], "secondary_window_detail");
+}
+
+TEST_F(SubWindowTest, AUserLayoutOnTwoScreensOpensRealWindowsAtTheirPlaces) {
+  platform::user::SetMonitors(platform::user::ParseScreens("1920x1080;1600x900@1920,0"));
+  MultiScreenMgr::Options options;
+  options.app_data_dir = DuiLib::Utf8ToWide(dir_) + L"/two/";
+  options.system_folder = DuiLib::Utf8ToWide(dir_) + L"/two/system/";
+  options.account_name = [] { return std::wstring(L"tester"); };
+  MultiScreenMgr* screens = MultiScreenMgr::CreateInstance(std::move(options));
+  std::vector<HWND> opened;
+  screens->SetSubWindowCreator([&](const std::wstring& title) -> multi_screen::ISubWindow* {
+    multi_screen::ISubWindow* w = CreateSubMainWindow(title, Services());
+    if (w) {
+      opened.push_back(w->WindowHandle());
+      windows_.push_back(w->WindowHandle());
+    }
+    return w;
+  });
+  multi_screen::WndInfo mainRecord;
+  mainRecord.cmd = Start(multi_screen::kPanelMainWindow, 0);
+  multi_screen::WndInfo news;
+  news.cmd = Start(3, 0);
+  news.maximised = true;
+  news.screen = 2;
+  news.group = 3;
+  multi_screen::WndInfo stock;
+  stock.cmd = Start(1, 0, 1, L"600000");
+  stock.maximised = false;
+  stock.screen = 1;
+  stock.group = 3;
+  stock.rect = {60, 50, 960, 650};
+  std::filesystem::create_directories(DuiLib::WideToUtf8(screens->UserLayoutFolder().c_str()));
+  multi_screen::LayoutFromXml layout;
+  layout.records = {mainRecord, news, stock};
+  ASSERT_TRUE(layout.Save(L"两屏", multi_screen::LayoutFilePath(screens->UserLayoutFolder(), L"两屏")));
+
+  screens->SwitchLayout(multi_screen::kUserLayouts, L"两屏");
+  ASSERT_EQ(2u, opened.size());
+  EXPECT_TRUE(IsZoomed(opened[0]));
+  RECT rc{};
+  GetWindowRect(opened[0], &rc);
+  EXPECT_EQ(1920, rc.left) << "maximised on the second screen";
+  EXPECT_FALSE(IsZoomed(opened[1]));
+  GetWindowRect(opened[1], &rc);
+  EXPECT_EQ(60, rc.left);
+  EXPECT_EQ(50, rc.top);
+  EXPECT_EQ(900, rc.right - rc.left);
+  auto* first = static_cast<SubMainPanel*>(screens->FindHandlerOfWindow(opened[0]));
+  auto* second = static_cast<SubMainPanel*>(screens->FindHandlerOfWindow(opened[1]));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(2, first->GetWndNo());
+  EXPECT_EQ(3, second->GetWndNo());
+  EXPECT_TRUE(WaitLog("41 created"));
+  EXPECT_TRUE(RunUntil([&] { return second->controller()->CurrentDetailKind() == kDetailSingleStock; }, 5000));
+  platform::user::SetMonitors(platform::user::ParseScreens(""));
 }
 
 // A picture with real fonts of a window on the program's own Shanghai-Shenzhen page, saved only
