@@ -223,6 +223,44 @@ TEST_F(SubWindowTest, HandlerSlotsAndKeys) {
   EXPECT_TRUE(RunUntil([&] { return !IsWindow(hwnd); }, 5000));
 }
 
+TEST_F(SubWindowTest, PageButtonsOpenTheirPagesAndAHiddenTagComesBack) {
+  SubMainFrame* frame = Make();
+  ASSERT_NE(nullptr, frame);
+  SubMainPanel* panel = frame->panel();
+  SendStart(frame, Start(9));
+  DuiLib::CPaintManagerUI& manager = frame->GetPaintManager();
+  struct Button {
+    const wchar_t* name;
+    const char* shown;
+  };
+  const Button buttons[] = {{L"main_mine", "2 created"},   {L"main_hushen", "3 created"}, {L"main_index", "10 created"},
+                            {L"main_global", "14 created"}, {L"zixun_btn", "41 created"},  {L"xuangu_btn", "42 created"},
+                            {L"xiaoxi_btn", "44 created"}};
+  for (const Button& b : buttons) {
+    DuiLib::CControlUI* button = manager.FindControl(b.name);
+    ASSERT_NE(nullptr, button) << Narrow(b.name);
+    manager.SendNotify(button, L"click", 0, 0, false);
+    EXPECT_TRUE(WaitLog(b.shown)) << Narrow(b.name);
+  }
+  // A strip too narrow for seven tags hides some; the menu lists them and its choice, sent as
+  // "tagtabshowitem", brings one back.
+  panel->OnSizeChanged(SIZE{272 + 260, 600});
+  InvalidateRect(frame->WindowHandle(), nullptr, FALSE);
+  UpdateWindow(frame->WindowHandle());
+  CTagTabLayoutUI* bar = panel->pageTagBar();
+  std::vector<DuiLib::CControlUI*> hidden = bar->GetHiddenItems();
+  ASSERT_FALSE(hidden.empty());
+  CCControlMenu* menu = panel->OnShowHiddenItems();
+  ASSERT_NE(nullptr, menu);
+  DestroyWindow(menu->GetHWND());
+  DuiLib::CControlUI* back = hidden.back();
+  manager.SendNotify(bar->GetItemAt(0), L"tagtabshowitem", 0, static_cast<LPARAM>(hidden.size() - 1), false);
+  EXPECT_EQ(bar->GetVisibleCount() - 1, bar->GetItemIndex(back)) << "the chosen tag takes the last visible place";
+  auto* option = static_cast<DuiLib::COptionUI*>(back->GetInterface(L"Option"));
+  ASSERT_NE(nullptr, option);
+  EXPECT_TRUE(option->IsSelected());
+}
+
 TEST_F(SubWindowTest, WindowsOpenedByTheManagerFollowTheirGroupAndRenumber) {
   MultiScreenMgr* screens = MultiScreenMgr::GetInstance();
   std::vector<HWND> opened;
