@@ -4,6 +4,8 @@
 
 #include "app/windows/secondary/tests/sub_window_fixture.h"
 #include "app/shell/search_windows/keybord_edit_ui.h"
+#include "platform/input.h"
+#include "ui/controls/tag_tab_layout_ui.h"
 
 namespace subwnd_test {
 namespace {
@@ -87,6 +89,54 @@ TEST_F(SubWindowTest, CtrlDigitActivatesOnlyTheWindowOfThatNumberAndTheBossKeyTo
   ASSERT_NE(nullptr, frames[0]->shadow());
   EXPECT_FALSE(IsWindowVisible(frames[0]->shadow()->GetHWND()));
   EXPECT_TRUE(IsWindowVisible(frames[2]->shadow()->GetHWND()));
+}
+
+// F3 and Ctrl+Tab through the shortcut manager, as the UI loop hands it keys: both are keys of
+// the window they are pressed in, and F3 acts on the release.
+TEST_F(SubWindowTest, F3OnReleaseAndCtrlTabActInTheWindowTheyArePressedIn) {
+  SubMainFrame* frames[2] = {Make(), Make()};
+  for (SubMainFrame* f : frames) {
+    ASSERT_NE(nullptr, f);
+    SendStart(f, Start(3));
+  }
+  ASSERT_TRUE(RunUntil([&] { return std::count(log_.begin(), log_.end(), "41 created") == 2; }, 5000));
+  ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
+  shortcuts->SetMainWnd(frames[0]->WindowHandle());
+  auto key = [&](SubMainFrame* to, UINT type, WPARAM vk) {
+    MSG msg{};
+    msg.hwnd = to->WindowHandle();
+    msg.message = type;
+    msg.wParam = vk;
+    return shortcuts->HandleKeyMessage(msg);
+  };
+  auto created = [&] { return std::count(log_.begin(), log_.end(), "3 created"); };
+  for (SubMainFrame* f : frames) {
+    const auto before = created();
+    EXPECT_TRUE(key(f, WM_KEYDOWN, VK_F3));
+    PumpUntilIdle();
+    EXPECT_EQ(before, created()) << "nothing on the press";
+    EXPECT_TRUE(key(f, WM_KEYUP, VK_F3));
+    EXPECT_TRUE(RunUntil([&] { return created() == before + 1; }, 5000));
+    EXPECT_EQ(kDetailIndex, f->panel()->controller()->CurrentDetailKind());
+  }
+  auto selected = [](SubMainFrame* f) {
+    CTagTabLayoutUI* bar = f->panel()->pageTagBar();
+    for (int i = 0; i < bar->GetCount(); ++i) {
+      auto* option = static_cast<DuiLib::COptionUI*>(bar->GetItemAt(i)->GetInterface(L"Option"));
+      if (option && option->IsSelected()) return i;
+    }
+    return -1;
+  };
+  ASSERT_EQ(1, selected(frames[0]));
+  ASSERT_EQ(1, selected(frames[1]));
+  platform::input::KeyDown(VK_CONTROL);
+  key(frames[0], WM_KEYDOWN, VK_TAB);
+  key(frames[0], WM_KEYUP, VK_TAB);
+  platform::input::KeyUp(VK_CONTROL);
+  PumpUntilIdle();
+  EXPECT_EQ(0, selected(frames[0])) << "the window the keys went to moves to its next tag";
+  EXPECT_EQ(1, selected(frames[1]));
+  shortcuts->SetMainWnd(nullptr);
 }
 
 TEST_F(SubWindowTest, StateSignalFollowsMinimiseRestoreHideAndShowOnce) {
