@@ -139,6 +139,38 @@ TEST_F(SubWindowTest, F3OnReleaseAndCtrlTabActInTheWindowTheyArePressedIn) {
   shortcuts->SetMainWnd(nullptr);
 }
 
+// With linkage on, the control that issued the last linked selection gets the focus back on
+// 6034, and a click that activates a window ends that link.
+TEST_F(SubWindowTest, LinkSourceTakesTheFocusBackAndAClickActivationClearsIt) {
+  MultiScreenMgr* screens = MultiScreenMgr::GetInstance();
+  std::vector<SubMainFrame*> opened;
+  screens->SetSubWindowCreator([&](const std::wstring& title) -> multi_screen::ISubWindow* {
+    multi_screen::ISubWindow* w = CreateSubMainWindow(title, Services());
+    if (w) {
+      opened.push_back(static_cast<SubMainFrame*>(w));
+      windows_.push_back(w->WindowHandle());
+    }
+    return w;
+  });
+  multi_screen::WndInfo record;
+  record.cmd = Start(2, 0);
+  record.group = 3;
+  ASSERT_TRUE(screens->CreateSubWindow(record));
+  ASSERT_TRUE(screens->CreateSubWindow(record));
+  ASSERT_EQ(2u, opened.size());
+  screens->SetLinkageEnabled(true);
+  DuiLib::CControlUI* source = opened[1]->GetPaintManager().FindControl(L"main_mine");
+  ASSERT_NE(nullptr, source);
+  screens->SetLinkSource(source);
+  ASSERT_EQ(source, screens->link_source());
+  SendMessageW(opened[0]->WindowHandle(), 6034, 0, 0);
+  EXPECT_EQ(source, opened[1]->GetPaintManager().GetFocus());
+  SendMessageW(opened[0]->WindowHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(source, screens->link_source()) << "an activation by other means keeps the link";
+  SendMessageW(opened[0]->WindowHandle(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  EXPECT_EQ(nullptr, screens->link_source());
+}
+
 TEST_F(SubWindowTest, StateSignalFollowsMinimiseRestoreHideAndShowOnce) {
   SubMainFrame* frame = Make();
   ASSERT_NE(nullptr, frame);
