@@ -4,6 +4,7 @@
 
 #include "app/windows/secondary/tests/sub_window_fixture.h"
 #include "app/shell/search_windows/keybord_edit_ui.h"
+#include "base/sys/process_control.h"
 #include "platform/input.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 
@@ -230,6 +231,15 @@ TEST_F(SubWindowTest, APanelThatCannotBeBuiltLeavesAnEmptyUnmarkedWindow) {
   SendMessageW(frame->WindowHandle(), WM_CHAR, L'6', 0);
   SendMessageW(frame->WindowHandle(), 1126, 0, 0);
   EXPECT_FALSE(frame->KeyboardSearchVisible());
+  // A second start raises the program's marked windows: the sound one, not the empty one.
+  SubMainFrame* sound = Make();
+  ASSERT_NE(nullptr, sound);
+  ShowWindow(frame->WindowHandle(), SW_MINIMIZE);
+  ShowWindow(sound->WindowHandle(), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(frame->WindowHandle()) && IsIconic(sound->WindowHandle()));
+  EXPECT_TRUE(process_control::RaiseOwnWindows());
+  EXPECT_FALSE(IsIconic(sound->WindowHandle()));
+  EXPECT_TRUE(IsIconic(frame->WindowHandle()));
 }
 
 TEST_F(SubWindowTest, TheWindowsEndTellsTheManagerOnceAndLeavesNoRegistration) {
