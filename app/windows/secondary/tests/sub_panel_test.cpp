@@ -173,7 +173,7 @@ TEST_F(SubWindowTest, HandlerSlotsAndKeys) {
   EXPECT_EQ(kDetailIndex, panel->controller()->CurrentDetailKind());
   CCControlMenu* menu = panel->OpenCloseAllMenu(300, 300);
   ASSERT_NE(nullptr, menu);
-  DestroyWindow(menu->GetHWND());
+  const HWND menuWnd = menu->GetHWND();
   // Escape reaches the controller, which hands it to the detail in front.
   panel->OnShortCut(19, true, {});
   EXPECT_TRUE(LogHas("3 escape"));
@@ -217,10 +217,14 @@ TEST_F(SubWindowTest, HandlerSlotsAndKeys) {
   EXPECT_FALSE(WndName(frame).empty());
   ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
 
-  // CloseAllPageTags closes the window.
+  // The close-all menu's item closes the window through its page-tag handler.
   const HWND hwnd = frame->WindowHandle();
-  handler->CloseAllPageTags();
+  ASSERT_TRUE(IsWindow(menuWnd));
+  DuiLib::TNotifyUI click;
+  click.sType = L"itemclick";
+  menu->OnItemEvent(&click);
   EXPECT_TRUE(RunUntil([&] { return !IsWindow(hwnd); }, 5000));
+  if (IsWindow(menuWnd)) DestroyWindow(menuWnd);
 }
 
 TEST_F(SubWindowTest, PageButtonsOpenTheirPagesAndAHiddenTagComesBack) {
