@@ -77,7 +77,8 @@ DUI_ON_CLICK_CTRNAME(L"xiaoxi_btn", SubMainPanel::OnPageButton)
 DUI_ON_CLICK_CTRNAME(L"setting_btn", SubMainPanel::OnSettingButton)
 DUI_ON_CLICK_CTRNAME(L"zixun_btn", SubMainPanel::OnPageButton)
 DUI_ON_CLICK_CTRNAME(L"xuangu_btn", SubMainPanel::OnPageButton)
-DUI_ON_CLICK_CTRNAME(L"rolltext_switch", SubMainPanel::OnRollTextSwitch)
+// The switch's "click" comes before it toggles: its new state is known only on the change.
+DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_SELECTCHANGED, L"rolltext_switch", SubMainPanel::OnRollTextSwitch)
 DUI_ON_CLICK_CTRNAME(L"groupbtn", SubMainPanel::OnGroupBtn)
 DUI_END_MESSAGE_MAP()
 

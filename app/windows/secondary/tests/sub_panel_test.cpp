@@ -145,6 +145,21 @@ TEST_F(SubWindowTest, GroupButtonShowsTheGroupAndTheChooserMovesTheWindow) {
   EXPECT_EQ(4, MultiScreenMgr::GetInstance()->GetGroupOfWindow(frame->WindowHandle()));
 }
 
+TEST_F(SubWindowTest, TheRollTextSwitchTellsWhatAClickWillDoNext) {
+  SubMainFrame* frame = Make();
+  ASSERT_NE(nullptr, frame);
+  SendStart(frame, Start(9));
+  auto* option = static_cast<DuiLib::COptionUI*>(frame->GetPaintManager().FindControl(L"rolltext_switch"));
+  ASSERT_NE(nullptr, option);
+  ASSERT_FALSE(option->IsSelected());
+  for (bool locked : {true, false}) {
+    option->Activate();
+    EXPECT_EQ(locked, option->IsSelected());
+    EXPECT_EQ(StringBundle::GetText(locked ? L"IDR_TEXT_LOCK_ROLLTEXT" : L"IDR_TEXT_DYNAMIC_ROLLTEXT"),
+              option->GetToolTip().str());
+  }
+}
+
 TEST_F(SubWindowTest, HandlerSlotsAndKeys) {
   SubMainFrame* frame = Make();
   ASSERT_NE(nullptr, frame);
