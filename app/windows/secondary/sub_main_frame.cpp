@@ -62,6 +62,7 @@ SubMainFrame::~SubMainFrame() {
 }
 
 void SubMainFrame::InitWindow() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   InitPanel();
   ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
   shortcuts->RegisterShortcutHandler(kSubBossKey, this, nullptr);
@@ -204,6 +205,7 @@ LRESULT SubMainFrame::OnSize(UINT, WPARAM wp, LPARAM lp, bool& handled) {
 }
 
 LRESULT SubMainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   handled = false;
   MultiScreenMgr* screens = MultiScreenMgr::GetInstanceIfExists();
   const bool linked = screens && screens->linkage_enabled() && screens->link_source();
@@ -274,6 +276,7 @@ LRESULT SubMainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& 
 }
 
 bool SubMainFrame::OnShortCut(uint16_t id, bool, const shortcut_rel::KeyCombination&) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (id == kSubBossKey) {
     ::ShowWindow(m_hWnd, IsWindowVisible(m_hWnd) ? SW_HIDE : SW_SHOW);
   } else if (id >= kSubFirstWindowKey && id <= kSubLastWindowKey) {
@@ -283,6 +286,7 @@ bool SubMainFrame::OnShortCut(uint16_t id, bool, const shortcut_rel::KeyCombinat
 }
 
 void SubMainFrame::OnFinalMessage(HWND hwnd) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   FrameBase::OnFinalMessage(hwnd);
   if (FindPageTagHandler(hwnd)) UnRegisterPageTagHandler(hwnd);
   multi_screen::IMultiScreenWndHandler* handler = m_panel;

@@ -23,6 +23,7 @@
 #include "app/windows/multi_screen/window_hosts.h"
 #include "app/windows/secondary/sub_main_panel.h"
 #include "platform/duilib/ui_shadow.h"
+#include "platform/threading/thread_checker.h"
 
 class KeyboardSearchFrame;
 
@@ -89,6 +90,7 @@ class SubMainFrame : public duilib_base::FrameBase,
   HICON m_icon = nullptr;
   // The drop shadow follows the window by itself (moves, sizes, hiding, minimising).
   std::unique_ptr<DuiLib::CWndShadow> m_shadow;
+  platform::ThreadChecker m_threadChecker;
 };
 
 // The multi-screen manager's window creator: a visible overlapped application window titled

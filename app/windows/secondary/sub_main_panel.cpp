@@ -113,6 +113,7 @@ SubMainPanel::~SubMainPanel() {
 HWND SubMainPanel::GetWindow() const { return m_hostManager ? m_hostManager->GetPaintWindow() : nullptr; }
 
 bool SubMainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerPump) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   RegisterSingleDetailTabLayout();
   m_ownerPump = ownerPump;
   const std::wstring layout = m_services.layout.empty() ? kSubMainPanelLayout : m_services.layout;
@@ -207,6 +208,7 @@ void SubMainPanel::SetWndNo(int32_t number) {
 }
 
 void SubMainPanel::SwitchPage(uint16_t type) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   LogInfo(L"[navigatetab_pagetag] 切换导航，type[%u].", static_cast<uint32_t>(type));
   if (m_controller) m_controller->SwitchToPage(type, m_ownerPump);
 }
@@ -231,6 +233,7 @@ void SubMainPanel::ShowStartPage() {
 // --- Commands of the multi-screen manager.
 
 void SubMainPanel::OnCommand(int32_t, const multi_screen::MultiScreenCommand* command) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!command) return;
   switch (command->kind) {
     case multi_screen::kCmdStart:
@@ -276,6 +279,7 @@ multi_screen::StartCmd SubMainPanel::GetWndInfo() const {
 }
 
 bool SubMainPanel::SetGroup(int32_t group) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   SetGroupNumber(group);
   UpdateGroupButton();
   return MultiScreenMgr::GetInstance()->SetWindowGroup(group, this);
@@ -480,6 +484,7 @@ void SubMainPanel::ShowAgrdPanel(const global::GlobalJijinType& category) {
 }
 
 int32_t SubMainPanel::UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   LogInfo(L"[SubMainPanel] SubMainPanel::UpdateShowSingleDetailEnterInfo");
   if (!m_controller || !m_pManager) return 0;
   auto* layout = static_cast<CSingleDetailTabLayoutUI*>(m_pManager->FindControl(L"singledetail_tablayout"));
@@ -520,6 +525,7 @@ SuperHandicapStockFrame* SubMainPanel::GetSuperHandicapStockFrame(bool peek) {
 // --- Shortcuts.
 
 bool SubMainPanel::OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination&) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!released) return true;
   switch (id) {
     case 3:

@@ -27,6 +27,7 @@
 #include "app/windows/secondary/sub_main_panel_handle.h"
 #include "base/task/ref_counted.h"
 #include "platform/sigslot/sigslot.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
 
 class CTagTabLayoutUI;
@@ -186,4 +187,5 @@ class SubMainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   std::unique_ptr<MarketTrendPopWebFrame> m_marketTrendPopWebFrame;
   std::unique_ptr<CommonPopWebFrmMgr> m_commonPopWebFrmMgr;
   std::unique_ptr<SuperHandicapStockFrame> m_superHandicapStockFrame;
+  platform::ThreadChecker m_threadChecker;
 };
