@@ -26,6 +26,7 @@
 #include "app/windows/layout_manage/layout_manage_frame.h"
 #include "app/windows/mini/panel/mini_wnd_panel.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
+#include "app/windows/secondary/sub_main_frame.h"
 #include "base/files/app_paths.h"
 #include "base/sys/process_control.h"
 #include "base/text/encoding.h"
@@ -124,7 +125,9 @@ AppServices MakeServices() {
     // The built-in layouts ship beside the program's other settings.
     MultiScreenMgr::Options options;
     options.system_folder = data_center::InstallRoot() + L"config/systemlayout/";
-    return MultiScreenMgr::CreateInstance(std::move(options))->Init();
+    MultiScreenMgr* screens = MultiScreenMgr::CreateInstance(std::move(options));
+    screens->SetSubWindowCreator(SubMainWindowCreator());
+    return screens->Init();
   };
   s.drop_multiscreen = [] { MultiScreenMgr::DeleteInstance(); };
   s.load_shortcut = [] { ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList()); };
