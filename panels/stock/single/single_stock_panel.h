@@ -264,7 +264,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int tradeColumns_ = 0;
   int tradeRows_ = 0;
   int tradeUsableHeight_ = 0;
-  int tradeFirst_ = 0;
+  // -1 until the columns are paged: a delivery shows its last page.
+  int tradeFirst_ = -1;
   int optionChanges_ = 0;
   ISingleStockPanelOptionChangedHandler* optionHandler_ = nullptr;
   Level2ScrollState level2Scroll_;

@@ -134,7 +134,8 @@ void SingleStockPanel::FillTradeDetails(const std::vector<structs::TickItem>& gi
     for (int g = filled; g < columns->GetCount(); ++g) {
       if (DuiLib::CListUI* list = ColumnList(columns, g)) list->RemoveAll();
     }
-    tradeFirst_ = 0;
+    // Everything shows; the delivery that no longer fits opens on its last page.
+    tradeFirst_ = -1;
     return;
   }
   if (!bar || bar->GetScrollRange() <= 0) return;
