@@ -208,7 +208,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int GetLongPeriodIndex() const { return longIndex_; }
   int GetMultiChartIndex() const { return multiIndex_; }
   int GetTickFirstIndex() const { return tickFirst_; }
-  int GetTradeFirstIndex() const { return tradeFirst_; }
+  // The first tick the trade-detail columns show.
+  int GetTradeFirstIndex() const { return tradeShownFirst_; }
   const std::vector<data_center::structs::TickItem>& StoredTicks() const { return ticks_; }
   // The menu last opened while it is open; null otherwise.
   CCControlMenu* OpenMenu() const;
@@ -266,6 +267,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int tradeUsableHeight_ = 0;
   // -1 until the columns are paged: a delivery shows its last page.
   int tradeFirst_ = -1;
+  int tradeShownFirst_ = 0;
   int optionChanges_ = 0;
   ISingleStockPanelOptionChangedHandler* optionHandler_ = nullptr;
   Level2ScrollState level2Scroll_;

@@ -2,6 +2,7 @@
 // trade-detail columns, one row per tick; and the scroll handler of the level-2 columns.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "base/text/number_unit.h"
 #include "base/text/encoding.h"
@@ -24,9 +25,18 @@ constexpr const wchar_t* kEvenColour = L"#FFBCBFC4";
 // Level-2 scroll positions this close to the top count as the top.
 constexpr int kLevel2TopSnap = 16;
 
+// The row templates are read once; each row is built again from the markup held.
 DuiLib::CControlUI* BuildTickRow(const wchar_t* xml, DuiLib::CPaintManagerUI* manager) {
-  DuiLib::CDialogBuilder builder;
-  return builder.Create(xml, nullptr, nullptr, manager, nullptr);
+  struct Template {
+    DuiLib::CDialogBuilder builder;
+    bool loaded = false;
+  };
+  static Template tickRows, tradeRows;
+  Template& t = xml == kTickRowXml ? tickRows : tradeRows;
+  if (t.loaded) return t.builder.Create(nullptr, manager, nullptr);
+  DuiLib::CControlUI* row = t.builder.Create(xml, nullptr, nullptr, manager, nullptr);
+  t.loaded = row != nullptr;
+  return row;
 }
 
 void SetLabelColour(DuiLib::CControlUI* control, const wchar_t* colour) {
@@ -45,9 +55,22 @@ DuiLib::CListUI* ColumnList(DuiLib::CContainerUI* columns, int index) {
 }  // namespace
 
 void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
-  ticks_.clear();
-  ticks_.reserve(ticks.size());
-  for (const auto& entry : ticks) ticks_.push_back(entry.second);
+  // A push adds the newest ticks behind the ones held: when the map still begins with the
+  // first tick held and holds the last one, only the ticks after it are copied. A busy day
+  // holds tens of thousands, and the copy of all of them on every push would dominate.
+  const auto newer = ticks_.empty() ? ticks.end() : ticks.upper_bound(ticks_.back().iSerial);
+  const bool extends = !ticks_.empty() && !ticks.empty() && ticks.begin()->first == ticks_.front().iSerial &&
+                       ticks.begin()->second.shtMarket == ticks_.front().shtMarket &&
+                       ticks.begin()->second.sCode == ticks_.front().sCode &&
+                       ticks.count(ticks_.back().iSerial) != 0 &&
+                       ticks.size() - static_cast<size_t>(std::distance(newer, ticks.end())) == ticks_.size();
+  if (extends) {
+    for (auto it = newer; it != ticks.end(); ++it) ticks_.push_back(it->second);
+  } else {
+    ticks_.clear();
+    ticks_.reserve(ticks.size());
+    for (const auto& entry : ticks) ticks_.push_back(entry.second);
+  }
   if (ticks_.empty()) {
     if (DuiLib::CControlUI* bar = FindPanelControl(L"level1_scrollbar_for_files_list")) bar->SetVisible(false);
   }
@@ -87,16 +110,16 @@ void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks,
 
 void SingleStockPanel::FillTradeDetails(const std::vector<structs::TickItem>& given, int first) {
   if (tradeColumns_ <= 0) return;
-  // |given| may be the stored ticks themselves.
-  const std::vector<structs::TickItem> ticks = given;
-  const int count = static_cast<int>(ticks.size());
+  const int count = static_cast<int>(given.size());
   auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(FindPanelControl(L"level1_scrollbar_for_files_list"));
   if (bar) bar->SetScrollRange(3 * count);
   if (first == -1 && count != static_cast<int>(ticks_.size()) && tradeFirst_ != 0) {
     tradeFirst_ = 0;
     if (bar) bar->SetScrollPos(0);
   }
-  ticks_ = ticks;
+  // A busy day holds tens of thousands of ticks: the stored ones are not copied onto themselves.
+  if (&given != &ticks_) ticks_ = given;
+  const std::vector<structs::TickItem>& ticks = ticks_;
   const int rows = tradeUsableHeight_ / kTradeRowHeight;
   if (rows < 1) return;
   tradeRows_ = rows;
@@ -136,13 +159,17 @@ void SingleStockPanel::FillTradeDetails(const std::vector<structs::TickItem>& gi
     }
     // Everything shows; the delivery that no longer fits opens on its last page.
     tradeFirst_ = -1;
+    tradeShownFirst_ = 0;
     return;
   }
   if (!bar || bar->GetScrollRange() <= 0) return;
   const int spare = tradeUsableHeight_ % kTradeRowHeight;
   const int page = tradeColumns_ * rows;
+  const bool followEnd = first < 0;
   if (first < 0 || first + page > count) first = count - page;
-  tradeFirst_ = first;
+  // A view at the end keeps following the deliveries until it is paged.
+  tradeFirst_ = followEnd ? -1 : first;
+  tradeShownFirst_ = first;
   if (columns->GetCount() != tradeColumns_ + 1) return;
   for (int l = 0; l < tradeColumns_; ++l) {
     if (DuiLib::CListUI* list = ColumnList(columns, l)) fillColumn(list, first + l * rows, first + (l + 1) * rows, spare, true);

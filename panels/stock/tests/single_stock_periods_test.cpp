@@ -490,8 +490,7 @@ TEST_F(SingleStockPeriodsTest, TradeDetailColumnsSpreadTheSparePixelsOverTheLast
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.height);
     panel->SetTradeUsableHeight(c.height);
-    // The first delivery that overflows opens on the last page, and the next keeps that page:
-    // ticks 9 to 20 in two columns of six.
+    // A delivery that overflows shows the last page: ticks 9 to 20 in two columns of six.
     panel->PushTickData(MakeTicks(20));
     EXPECT_EQ(60, bar->GetScrollRange());
     EXPECT_EQ(8, panel->GetTradeFirstIndex());
@@ -503,8 +502,18 @@ TEST_F(SingleStockPeriodsTest, TradeDetailColumnsSpreadTheSparePixelsOverTheLast
       EXPECT_EQ(Narrow(FormatMinSec(570 + 9 + col * 6)), Label(list->GetItemAt(0), L"tickTime"));
     }
   }
+  // A page chosen stays while ticks come in.
+  panel->FillTradeDetails(panel->StoredTicks(), 2);
+  TickRecordMap more = MakeTicks(21);
+  more[21].dPrice = 12.34;
+  panel->PushTickData(more);
+  ASSERT_EQ(21u, panel->StoredTicks().size());
+  EXPECT_EQ(12.34, panel->StoredTicks().back().dPrice);
+  EXPECT_EQ(2, panel->GetTradeFirstIndex());
+  EXPECT_EQ(Narrow(FormatMinSec(570 + 3)), Label(Column(panel, this, 0)->GetItemAt(0), L"tickTime"));
   // Few ticks fit: the first column holds six, the second the rest, the bar goes.
   panel->PushTickData(MakeTicks(8));
+  ASSERT_EQ(8u, panel->StoredTicks().size());
   EXPECT_FALSE(bar->IsVisible());
   EXPECT_EQ(6, Column(panel, this, 0)->GetCount());
   EXPECT_EQ(2, Column(panel, this, 1)->GetCount());
@@ -560,15 +569,13 @@ TEST_F(SingleStockPeriodsTest, TheServersTicksReachTheTradeDetailsOnTheirLastPag
   Choose(panel, L"tradedetails");
   ASSERT_TRUE(RunUntil([&] { return !panel->StoredTicks().empty(); }));
   const int count = static_cast<int>(panel->StoredTicks().size());
-  if (count > 12) {
-    EXPECT_EQ(count - 12, panel->GetTradeFirstIndex());
-    CTickListUI* last = Column(panel, this, 1);
-    ASSERT_NE(nullptr, last);
-    ASSERT_EQ(6, last->GetCount());
-    EXPECT_EQ(Narrow(FormatMinSec(panel->StoredTicks().back().shtMinute)), Label(last->GetItemAt(5), L"tickTime"));
-  } else {
-    EXPECT_EQ(0, panel->GetTradeFirstIndex());
-  }
+  // The last page ends with the newest tick, however many deliveries brought them.
+  ASSERT_GT(count, 12);
+  EXPECT_EQ(count - 12, panel->GetTradeFirstIndex());
+  CTickListUI* last = Column(panel, this, 1);
+  ASSERT_NE(nullptr, last);
+  ASSERT_EQ(6, last->GetCount());
+  EXPECT_EQ(Narrow(FormatMinSec(panel->StoredTicks().back().shtMinute)), Label(last->GetItemAt(5), L"tickTime"));
 }
 
 TEST_F(SingleStockPeriodsTest, PictureOfTheDayChartWithTheTickList) {
