@@ -36,6 +36,8 @@ void SingleStockPanel::ShowDetailTabs(bool show) {
 }
 
 void SingleStockPanel::SwitchDetailTab(int mode) {
+  static const wchar_t* const kTabs[] = {L"details_tab_info", L"details_tab_chip", L"details_tab_holder"};
+  if (mode >= 0 && mode <= 2) SelectOption(kTabs[mode]);
   if (detailInfo_) detailInfo_->SetVisible(mode == 0);
   if (detailChip_) detailChip_->SetVisible(mode == 1);
   if (detailHolder_) detailHolder_->SetVisible(mode == 2);

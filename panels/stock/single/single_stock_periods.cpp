@@ -77,6 +77,11 @@ void SingleStockPanel::LookupDetailControls() {
   detailChip_ = FindPanelControl(L"ss_details_chip_layout");
   detailHolder_ = FindPanelControl(L"ss_details_holder_layout");
   detailTabBar_ = FindPanelControl(L"switch_bar");
+  // The tab buttons too: one panel's tab never clears another panel's.
+  dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_info")),
+                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_chip")),
+                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_holder"))},
+                   this);
   detailMode_ = 0;
   chipPainter_.control = detailChip_;
   if (DuiLib::CControlUI* button = FindPanelControl(L"zb_shzjzf_btn")) button->SetVisible(true);
@@ -235,6 +240,7 @@ void SingleStockPanel::SelectMultiChart(int index) {
 }
 
 void SingleStockPanel::SelectPeriodOption(uint16_t period) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if ((period <= 7) || period == dp::kTradeDetails || period == dp::kStockInfo) {
     SelectOption(dp::OptionOfCode(period));
   } else if (period >= dp::kWeek && period <= dp::kYear && FindPanelControl(L"klineweek")) {
@@ -304,6 +310,7 @@ bool SingleStockPanel::CanRunShortcut() const {
 }
 
 bool SingleStockPanel::OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (CanRunShortcut() && released) {
     switch (id) {
       case kKeyTradeDetails: SelectTradeDetailsOption(); break;

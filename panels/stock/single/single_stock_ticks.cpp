@@ -55,6 +55,7 @@ DuiLib::CListUI* ColumnList(DuiLib::CContainerUI* columns, int index) {
 }  // namespace
 
 void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   // A push adds the newest ticks behind the ones held: when the map still begins with the
   // first tick held and holds the last one, only the ticks after it are copied. A busy day
   // holds tens of thousands, and the copy of all of them on every push would dominate.
@@ -204,6 +205,7 @@ void SingleStockPanel::SetListElementTickData(DuiLib::CControlUI* row, const str
 }
 
 void SingleStockPanel::OnStockPanelScroll(DuiLib::TNotifyUI& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!msg.pSender || msg.pSender->GetName() != L"level2_scrollbar_for_files_list") return;
   auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(msg.pSender);
   if (!bar || level2Scroll_.transactions == 0) return;

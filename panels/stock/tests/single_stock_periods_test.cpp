@@ -12,6 +12,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/single/multi_period_panel.h"
+#include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "ui/controls/tick_list_ui.h"
 #include "base/util/date_number_format.h"
@@ -138,7 +139,11 @@ TEST_F(SingleStockPeriodsTest, EachOptionShowsItsPageAndPeriod) {
     const uint16_t before = panel->GetPeriod();
     const int changes = panel->OptionChangeCount();
     const size_t focus = FocusRequests();
+    const int32_t tickRequest = panel->GetController()->GetTickRequestId();
     Choose(panel, c.option);
+    // The trade details ask for the ticks when they open, not again while they show.
+    const bool opensTradeDetails = c.code == 12 && before != 12;
+    EXPECT_EQ(opensTradeDetails, panel->GetController()->GetTickRequestId() != tickRequest);
     EXPECT_EQ(c.code, panel->GetPeriod());
     EXPECT_EQ(c.chartPeriod, chart->m_nPeriod);
     EXPECT_EQ(c.page, Shown(panel, this));
@@ -148,7 +153,9 @@ TEST_F(SingleStockPeriodsTest, EachOptionShowsItsPageAndPeriod) {
     EXPECT_EQ(before != c.code ? 1 : 0, panel->OptionChangeCount() - changes);
     // Only the multi-chart option keeps its charts.
     MarketHushenHangqingDuoZhouqiTongLiePanel* multi = panel->GetMultiChartPanel();
-    if (multi) EXPECT_EQ(c.page == Page::kMultiChart, !multi->Charts().empty());
+    if (multi) {
+      EXPECT_EQ(c.page == Page::kMultiChart, !multi->Charts().empty());
+    }
   }
 }
 
@@ -441,6 +448,15 @@ TEST_F(SingleStockPeriodsTest, TheTickListShowsTheLatestTicksThatFit) {
       EXPECT_EQ(std::to_string(c.count), Narrow(list->GetItemAt(c.shown - 1)->GetUserData().GetData()));
     }
   }
+  // Activating a tick opens the trade details.
+  panel->FillTickList(std::vector<structs::TickItem>{MakeTick(1, 570, 10.0, 100, 1)}, -1);
+  ASSERT_EQ(1, list->GetCount());
+  DuiLib::TNotifyUI activate;
+  activate.sType = L"itemactivate";
+  activate.pSender = list->GetItemAt(0);
+  list->GetItemAt(0)->OnNotify(&activate);
+  PumpUntilIdle();
+  EXPECT_EQ(12, panel->GetPeriod());
 }
 
 TEST_F(SingleStockPeriodsTest, ATickRowShowsTimePriceAndVolumeInTheirColours) {
@@ -552,7 +568,9 @@ TEST_F(SingleStockPeriodsTest, TheLevel2BarNearTheTopJumpsToTheTop) {
     EXPECT_EQ(c.last, s.lastPosition);
     EXPECT_EQ(c.first, s.firstIndex);
     EXPECT_EQ(c.redraw ? 1u : 0u, redraws.size());
-    if (!redraws.empty()) EXPECT_EQ(std::make_pair(c.first, 7), redraws.front());
+    if (!redraws.empty()) {
+      EXPECT_EQ(std::make_pair(c.first, 7), redraws.front());
+    }
   }
   panel->redrawTransactionColumns = nullptr;
 }
