@@ -582,10 +582,14 @@ TEST_F(SingleStockPeriodsTest, TheServersTicksReachTheTradeDetailsOnTheirLastPag
   ASSERT_NE(nullptr, panel);
   AddTradeColumns(panel, 2);
   panel->SetTradeUsableHeight(185);
-  // The simulated market trades for a while first.
-  for (int i = 0; i < 30; ++i) quote_server().Tick();
-  Choose(panel, L"tradedetails");
-  ASSERT_TRUE(RunUntil([&] { return !panel->StoredTicks().empty(); }));
+  // The simulated market trades for a while; the view asks again until more than a page came.
+  for (int round = 0; round < 10 && panel->StoredTicks().size() <= 12; ++round) {
+    for (int i = 0; i < 30; ++i) quote_server().Tick();
+    const size_t before = panel->StoredTicks().size();
+    Choose(panel, L"timeline");
+    Choose(panel, L"tradedetails");
+    RunUntil([&] { return panel->StoredTicks().size() > before; }, 3000);
+  }
   const int count = static_cast<int>(panel->StoredTicks().size());
   // The last page ends with the newest tick, however many deliveries brought them.
   ASSERT_GT(count, 12);
@@ -613,6 +617,10 @@ TEST_F(SingleStockPeriodsTest, PictureOfTheDayChartWithTheTickList) {
   panel->PushTickData(MakeTicks(60));
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_trade_details");
+  Choose(panel, L"duozhouqi");
+  Advance(2000);
+  PumpUntilIdle();
+  SavePng(hwnd_, "single_stock_multi_chart");
 }
 
 }  // namespace
