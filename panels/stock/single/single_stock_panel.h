@@ -12,6 +12,12 @@
 // bound to the control of the chosen layout (quote_slot_table.h). Login states 5 and 7 re-read
 // the flag and switch when it changed.
 //
+// Periods: a row of options switches the main area between the K-line chart in its periods
+// (the longer ones and the multi-chart grid through small menus), the trade-detail columns and
+// the F10 page; beside the day chart a tab bar chooses the handicap, the chip distribution or
+// the holders. The period keys step the period and open the pages. The day's ticks show under
+// the handicap and in the trade-detail columns, which follow the newest ticks until paged.
+//
 // Thread safety: UI thread only.
 #pragma once
 
