@@ -21,8 +21,6 @@ constexpr const wchar_t* kKLineChartName = L"kline_chart";
 // The notification the panel posts itself to take over the holder's full-screen state.
 constexpr const wchar_t* kApplyAllScreen = L"applyallscreen";
 
-// Panel period codes to the chart's period values; codes outside leave the chart's period.
-constexpr int kChartPeriodOfCode[] = {100, 101, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
 
 const wchar_t* const kFundFlowIndicatorKeys[] = {L"IDR_TEXT_KLINE_ZBCOMM_7", L"IDR_TEXT_KLINE_ZBCOMM_8",
                                                  L"IDR_TEXT_KLINE_ZBCOMM_36"};
@@ -38,6 +36,12 @@ DUI_ON_CLICK_CTRNAME(L"ss_clear_switch", SingleStockPanel::OnClearSwitchClick)
 DUI_ON_CLICK_CTRNAME(L"zb_shzjzf_btn", SingleStockPanel::OnFundFlowClick)
 DUI_ON_CLICK_CTRNAME(L"zb_sbgszf_btn", SingleStockPanel::OnBrandedClick)
 DUI_ON_MSGTYPE(L"applyallscreen", SingleStockPanel::OnApplyAllScreen)
+DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnStockPanelSelectChanged)
+DUI_ON_MSGTYPE(L"visibleseted", SingleStockPanel::OnStockPanelVisibleSet)
+DUI_ON_MSGTYPE(L"scroll", SingleStockPanel::OnStockPanelScroll)
+DUI_ON_CLICK_CTRNAME(L"details_tab_info", SingleStockPanel::OnDetailTabClick)
+DUI_ON_CLICK_CTRNAME(L"details_tab_chip", SingleStockPanel::OnDetailTabClick)
+DUI_ON_CLICK_CTRNAME(L"details_tab_holder", SingleStockPanel::OnDetailTabClick)
 DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
@@ -84,6 +88,9 @@ bool SingleStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   chart_ = dynamic_cast<CKLineChartPanelUI*>(FindPanelControl(kKLineChartName));
   // Binds the slots of the account's layout; without both tab layouts every slot stays empty.
   if (detailsLayout_ && tradeDetailsLayout_) SwitchQuoteLevel();
+  LookupDetailControls();
+  InitStockKLine();
+  OnNotify.Add(this, [this](void* param) { return OnStockPanelNotify(param); });
   if (!InitAllScreen()) fw::log::LogError(L"[SingleStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
   return true;
 }
@@ -139,9 +146,13 @@ void SingleStockPanel::EnableQuoteRequests(bool enable) {
   controller_->ResetRequests();
 }
 
-void SingleStockPanel::ApplyChartView() {
-  if (!chart_ || period_ >= sizeof(kChartPeriodOfCode) / sizeof(kChartPeriodOfCode[0])) return;
-  chart_->SetPeriod(kChartPeriodOfCode[period_]);
+void SingleStockPanel::ApplyChartView() { SetChartPeriod(period_); }
+
+void SingleStockPanel::OnDetailTabClick(DuiLib::TNotifyUI& msg) {
+  static const wchar_t* const kTabs[] = {L"details_tab_info", L"details_tab_chip", L"details_tab_holder"};
+  for (int mode = 0; mode < 3; ++mode) {
+    if (msg.pSender && msg.pSender->GetName() == kTabs[mode]) SwitchDetailTab(mode);
+  }
 }
 
 // ---- remembered chart view ----------------------------------------------------------------
@@ -279,6 +290,7 @@ SingleDetailPanelBase* CreateSingleStockPanel(const DetailPanelOwners& owners, D
   // The holder is known before Create, so a panel made while the layout is in full screen
   // starts in it.
   panel->SetHolder(owners.layout);
+  panel->SetOptionChangedHandler(owners.singleHandler);
   if (!panel->Create(owners.layout, pump)) {
     // Create added the panel before its layout failed; the layout deletes it.
     if (owners.layout->GetItemIndex(panel) >= 0) owners.layout->Remove(panel);

@@ -12,10 +12,18 @@
 // bound to the control of the chosen layout (quote_slot_table.h). Login states 5 and 7 re-read
 // the flag and switch when it changed.
 //
+// Periods: a row of options switches the main area between the K-line chart in its periods
+// (the longer ones and the multi-chart grid through small menus), the trade-detail columns and
+// the F10 page; beside the day chart a tab bar chooses the handicap, the chip distribution or
+// the holders. The period keys step the period and open the pages. The day's ticks show under
+// the handicap and in the trade-detail columns, which follow the newest ticks until paged.
+//
 // Thread safety: UI thread only.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <vector>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -26,15 +34,19 @@
 #include "charts/kline/kline_defs.h"
 #include "data_center/structs/records.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
+#include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_handler.h"
+#include "charts/chip/chip_painter.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
+class CCControlMenu;
 class CKLineChartPanelUI;
 class CSingleStockMarketController;
+class MarketHushenHangqingDuoZhouqiTongLiePanel;
 
 class SingleStockPanel : public SingleDetailPanelBase,
                          public ISingleStockHanlder,
@@ -104,27 +116,78 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   // ---- ISingleStockHanlder
   void PushHQInfo(const data_center::structs::HStockHq& quote) override;
-  void PushTickData(const TickRecordMap& ticks) override { ticks_ = ticks; }
+  void PushTickData(const TickRecordMap& ticks) override;
   void PushWatchingEvents(const TickRecordMap&) override {}
   void EnableQuoteRequests(bool enable) override;
   void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans&) override {}
   void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans&) override {}
   void SyncPeriodOption() override {}
-  void SelectStockInfoOption() override {}
-  void SelectTradeDetailsOption() override {}
-  void ResetPeriodOption() override {}
+  void SelectStockInfoOption() override { SelectOption(L"stockInfo"); }
+  void SelectTradeDetailsOption() override { SelectOption(L"tradedetails"); }
+  void ResetPeriodOption() override { SelectPeriodOption(0); }
   void PushCPTMin(const data_center::structs::RegCPTMin_ans&) override {}
   void OnNetStatusChanged(bool) override {}
   void UpdateStockName(const std::wstring& name) override;
   void UpdateLimitPrices(double upper, double lower) override;
   void OnMarketStatusChanged(int32_t status) override;
-  void SelectPeriodOption(uint16_t period) override { period_ = period; }
+  void SelectPeriodOption(uint16_t period) override;
   void PushOrderQueue(const data_center::structs::RegOrderQueue_ans&) override {}
   void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
 
   // ---- IChartInfoChangedInterface
   void OnChartInfoChanged() override {}
-  void OnChartPeriodChanged(int) override {}
+  void OnChartPeriodChanged(int period) override { SyncPeriodFromChart(period); }
+
+  // ---- periods, views and keys
+  void LookupDetailControls();
+  void InitStockKLine();
+  void OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg);
+  void SetChartPeriod(const uint16_t& code);
+  void ShowKLineChart();
+  // Menu indexes: 0-3 of the longer-period and of the multi-chart menu.
+  void SelectLongPeriod(int index);
+  void SelectMultiChart(int index);
+  void NextPeriod();
+  void SyncPeriodFromChart(int chartPeriod);
+  bool OpenPeriodMenu(void* param);
+  bool OpenMultiChartMenu(void* param);
+  void OnLongPeriodPicked(int index);
+  void OnMultiChartPicked(int index);
+  bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
+  // The watch-list routines of shortcut 11 and 12 and of the add and delete buttons.
+  void AddToWatchList();
+  void RemoveFromWatchList();
+  // The option-changed handler of the panel kind, run once per period-option change.
+  void OnOptionChanged();
+  void SetOptionChangedHandler(ISingleStockPanelOptionChangedHandler* handler) { optionHandler_ = handler; }
+
+  // ---- detail tabs beside the day chart
+  void ShowDetailTabs(bool show);
+  void SwitchDetailTab(int mode);
+  bool OnStockPanelNotify(void* param);
+  void OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg);
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
+
+  // ---- tick lists
+  void FillTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
+  void FillTradeDetails(const std::vector<data_center::structs::TickItem>& ticks, int first);
+  void SetListElementTickData(DuiLib::CControlUI* row, const data_center::structs::TickItem& tick, int unused);
+  void OnStockPanelScroll(DuiLib::TNotifyUI& msg);
+  // Set by the trade-detail columns when they are laid out.
+  void SetTradeColumnCount(int count) { tradeColumns_ = count; }
+  void SetTradeUsableHeight(int height) { tradeUsableHeight_ = height; }
+  // The level-2 transaction columns' scroll state, set by their fill.
+  struct Level2ScrollState {
+    int lastPosition = 9999;
+    int firstIndex = 0;
+    int referenceIndex = 0;
+    float scale = 0.0f;
+    float offset = 0.0f;
+    size_t transactions = 0;  // the level-2 transactions stored
+  };
+  Level2ScrollState& Level2Scroll() { return level2Scroll_; }
+  // Redraws the level-2 columns from a first index; the columns' own fill comes with them.
+  std::function<void(int first, int tag)> redrawTransactionColumns;
 
   // The chart the quick indicator buttons and the page controller's indicator lists work on
   // (not owned; null until the chart's indicator regions exist).
@@ -144,6 +207,20 @@ class SingleStockPanel : public SingleDetailPanelBase,
   CKLineChartPanelUI* GetChart() const { return chart_; }
   DuiLib::CButtonUI* GetClearSwitch() const { return clearSwitch_; }
   const SingleDetailRememberState& ChartView() const { return chartView_; }
+  int GetDetailMode() const { return detailMode_; }
+  bool IsChartAreaShown() const { return chartAreaShown_; }
+  CChipPainter& ChipPainter() { return chipPainter_; }
+  MarketHushenHangqingDuoZhouqiTongLiePanel* GetMultiChartPanel() const { return multiChart_; }
+  int GetLongPeriodIndex() const { return longIndex_; }
+  int GetMultiChartIndex() const { return multiIndex_; }
+  int GetTickFirstIndex() const { return tickFirst_; }
+  // The first tick the trade-detail columns show.
+  int GetTradeFirstIndex() const { return tradeShownFirst_; }
+  const std::vector<data_center::structs::TickItem>& StoredTicks() const { return ticks_; }
+  // The menu last opened while it is open; null otherwise.
+  CCControlMenu* OpenMenu() const;
+  // How often the option-changed handler ran; the host's view changes nothing else.
+  int OptionChangeCount() const { return optionChanges_; }
 
  private:
   DuiLib::CControlUI* FindPanelControl(const std::wstring& name) const;
@@ -152,6 +229,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnFundFlowClick(DuiLib::TNotifyUI& msg);
   void OnBrandedClick(DuiLib::TNotifyUI& msg);
   void OnApplyAllScreen(DuiLib::TNotifyUI& msg);
+  void OnDetailTabClick(DuiLib::TNotifyUI& msg);
   void SelectDayOption();
   // Text and colour setters that skip a missing control.
   static void SetSlotText(DuiLib::CControlUI* slot, const std::wstring& text, const wchar_t* colour = nullptr);
@@ -163,6 +241,14 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void ShowLevels(const data_center::structs::HStockHq& quote, int32_t marketStatus);
   void ShowOrderImbalance(const data_center::structs::HStockHq& quote);
   void ApplyChartView();
+  void SelectOption(const wchar_t* name);
+  void HideChartForPage();
+  void WideView();
+  void SendSelf(const wchar_t* type, WPARAM wParam);
+  bool CanRunShortcut() const;
+  // Stores a new period code; the option-changed handler hears of it.
+  void StorePeriod(uint16_t code);
+  int TickRows() const;
   std::wstring Price(double value, int width = 0) const;
 
   std::unique_ptr<CSingleStockMarketController> controller_;
@@ -175,7 +261,34 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::map<double, int64_t> sellVolumes_;
   std::map<double, int64_t> buyVolumes_;
   data_center::structs::HStockHq storedQuote_;
-  TickRecordMap ticks_;
+  std::vector<data_center::structs::TickItem> ticks_;
+  int detailMode_ = 0;
+  bool chartAreaShown_ = true;
+  bool f10Loaded_ = false;
+  int longIndex_ = 0;
+  int multiIndex_ = 0;
+  int tickFirst_ = 0;
+  int tradeColumns_ = 0;
+  int tradeRows_ = 0;
+  int tradeUsableHeight_ = 0;
+  // -1 until the columns are paged: a delivery shows its last page.
+  int tradeFirst_ = -1;
+  int tradeShownFirst_ = 0;
+  int optionChanges_ = 0;
+  ISingleStockPanelOptionChangedHandler* optionHandler_ = nullptr;
+  Level2ScrollState level2Scroll_;
+  CChipPainter chipPainter_;
+  MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart_ = nullptr;
+  CCControlMenu* menu_ = nullptr;
+  std::shared_ptr<const bool> menuAlive_;
+  DuiLib::CControlUI* tradeDetailsContainer_ = nullptr;
+  DuiLib::CControlUI* stockInfoContainer_ = nullptr;
+  DuiLib::CContainerUI* multiChartContainer_ = nullptr;
+  DuiLib::CControlUI* stockInfoWeb_ = nullptr;
+  DuiLib::CControlUI* detailInfo_ = nullptr;
+  DuiLib::CControlUI* detailChip_ = nullptr;
+  DuiLib::CControlUI* detailHolder_ = nullptr;
+  DuiLib::CControlUI* detailTabBar_ = nullptr;
   std::array<DuiLib::CControlUI*, quote_slot::kSlotCount> slots_{};
   DuiLib::CButtonUI* clearSwitch_ = nullptr;
   DuiLib::CTabLayoutUI* detailsLayout_ = nullptr;

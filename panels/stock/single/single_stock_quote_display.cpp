@@ -8,6 +8,7 @@
 #include "base/util/date_number_format.h"
 #include "charts/common/price_color.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/single/multi_period_panel.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/stock_category.h"
 #include "panels/stock/single/quote_texts.h"
@@ -268,7 +269,8 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   const bool hasEntry = store->GetMarketCodeInfo(market, narrow, entry);
   // Prices carry the code table's decimals; 2 for a code the table does not know.
   decimals_ = hasEntry ? entry.cDecimals : 2;
-  // 1. The multi-period view comes with the period keys.
+  // 1. The multi-chart view follows the stock while it shows.
+  if (multiChart_ && period_ >= 14 && period_ <= 17) multiChart_->SetStock(market, code, period_ - 13);
   // 2. Chart.
   if (chart_) {
     chart_->SetStock(market, code, true, 2147483647, 0);

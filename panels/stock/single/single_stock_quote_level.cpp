@@ -121,6 +121,8 @@ void SingleStockPanel::BlankStockFields() {
 
 void SingleStockPanel::ClearTradeLists() {
   ticks_.clear();
+  tradeFirst_ = -1;
+  tickFirst_ = 0;
   EmptyItems(Slot(qs::kTickList));
   DuiLib::CControlUI* listContainer = Slot(level2Mode_ ? qs::kLevel2ListContainer : qs::kListContainer);
   if (auto* columns = dynamic_cast<DuiLib::CContainerUI*>(listContainer)) {

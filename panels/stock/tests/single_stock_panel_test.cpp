@@ -85,7 +85,9 @@ TEST_F(SingleStockPanelTest, BindingTheSameStockAgainOnlyReappliesThePeriod) {
   ASSERT_NE(nullptr, panel);
   ASSERT_NE(nullptr, panel->GetChart());
   panel->SelectPeriodOption(2);  // the day K-line
-  panel->GetChart()->SetPeriod(100);
+  // The chart moved off it without telling the panel (a period the chart reports selects its
+  // option, so this goes around the report).
+  panel->GetChart()->m_nPeriod = 100;
   EXPECT_FALSE(panel->Bind(1, L"600000", 0));
   EXPECT_EQ(0, panel->GetChart()->m_nPeriod);
   EXPECT_TRUE(panel->IsBound());

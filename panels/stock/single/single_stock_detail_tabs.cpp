@@ -1,0 +1,114 @@
+// The single-stock panel's detail tabs beside the day chart (handicap, chip distribution,
+// holders), its own notifications (focus requests, the return from the multi-chart view when
+// hidden), its visibility handling and the paint step that draws the chip distribution.
+#include "charts/indicators/zb_region.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/single/multi_period_panel.h"
+#include "panels/stock/single/quote_slot_table.h"
+#include "panels/stock/single/single_stock_panel.h"
+#include "src/logmgr/fw_log.h"
+#include "watchlist/zxg_mgr_center.h"
+
+namespace dp = detail_period;
+
+namespace {
+
+// The chart's main region, when it has one.
+tagTREGION* MainRegionOf(CKLineChartPanelUI* chart) {
+  ZBRegionList* regions = chart ? chart->RegionList() : nullptr;
+  return regions && regions->GetRegionCount() > 0 ? regions->GetRegion(0) : nullptr;
+}
+
+}  // namespace
+
+void SingleStockPanel::ShowDetailTabs(bool show) {
+  if (detailTabBar_) detailTabBar_->SetVisible(show);
+  if (show) {
+    SwitchDetailTab(detailMode_);
+    return;
+  }
+  if (detailInfo_) detailInfo_->SetVisible(true);
+  if (detailChip_) detailChip_->SetVisible(false);
+  if (detailHolder_) detailHolder_->SetVisible(false);
+  chipPainter_.enabled = false;
+  LookupLevel1QuoteControls(0);
+}
+
+void SingleStockPanel::SwitchDetailTab(int mode) {
+  static const wchar_t* const kTabs[] = {L"details_tab_info", L"details_tab_chip", L"details_tab_holder"};
+  if (mode >= 0 && mode <= 2) SelectOption(kTabs[mode]);
+  if (detailInfo_) detailInfo_->SetVisible(mode == 0);
+  if (detailChip_) detailChip_->SetVisible(mode == 1);
+  if (detailHolder_) detailHolder_->SetVisible(mode == 2);
+  chipPainter_.enabled = mode == 1;
+  detailMode_ = mode;
+  if (mode == 1) {
+    if (tagTREGION* main = MainRegionOf(chart_)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
+    if (chipPainter_.control) chipPainter_.control->Invalidate();
+    // The chip request itself belongs to the chart's chip view.
+    return;
+  }
+  LookupLevel1QuoteControls(mode);
+  if (storedQuote_.shtMarket != 0 || !storedQuote_.sCode.empty()) PushHQInfo(storedQuote_);
+}
+
+bool SingleStockPanel::OnStockPanelNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender) return false;
+  const DuiLib::CDuiString& type = msg->sType;
+  if (type == L"visibleseted" && msg->pSender == this && msg->wParam == 0 && period_ >= dp::kMultiFirst &&
+      period_ <= dp::kMultiLast) {
+    StorePeriod(0);
+    SetChartPeriod(period_);
+    ShowKLineChart();
+    SelectOption(L"timeline");
+    FillTickList(ticks_, -1);
+    if (multiChart_) multiChart_->EmptyList();
+  } else if (type == L"setklinefocus") {
+    if (!chart_ || !chart_->IsVisible()) return true;
+    // The multi-screen manager's current screen window takes the unforced request once the
+    // manager offers one; until then the chart always gets the focus.
+    chart_->SetFocus();
+  } else if (type == L"setwndfoucus") {
+    HWND window = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+    if (window && ::GetFocus() != window) ::SetFocus(window);
+  }
+  return true;
+}
+
+void SingleStockPanel::OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender != this) return;
+  const bool visible = msg.wParam != 0;
+  if (chart_) {
+    chart_->OnVisible(visible);
+    chart_->HideFxtInfoFrame();
+    if (visible && !chartAreaShown_) chart_->ShowDrawToolBar(false);
+  }
+  EnableQuoteRequests(visible && IsBound());
+  fw::log::LogInfo(L"[SingleStockPanel] 窗格显示状态改变[%d] name [%s]", visible ? 1 : 0, GetName().GetData());
+  if (!visible) return;
+  SendSelf(L"setklinefocus", 0);
+  DuiLib::CControlUI* add = FindPanelControl(L"level1_addSelfBtn");
+  DuiLib::CControlUI* del = FindPanelControl(L"level1_delSelfBtn");
+  if (add && del && IsBound()) {
+    const bool inList =
+        ZxgMgrCenter::GetInstance()->IsInZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), -1);
+    del->SetVisible(inList);
+    add->SetVisible(!inList);
+  }
+}
+
+void SingleStockPanel::DoPaint(HDC hDC, const RECT& rcPaint) {
+  SingleDetailPanelBase::DoPaint(hDC, rcPaint);
+  if (!detailChip_ || !detailChip_->IsVisible()) return;
+  if (tagTREGION* main = MainRegionOf(chart_)) {
+    // A range whose top is not above its bottom keeps the one drawn last.
+    if (main->price_max > main->price_min) {
+      chipPainter_.high = main->price_max;
+      chipPainter_.low = main->price_min;
+    }
+  }
+  const RECT r = detailChip_->GetPos();
+  chipPainter_.Draw(hDC, r.left, r.top, r.right, r.bottom);
+}

@@ -1,0 +1,343 @@
+// The single-stock panel's period options: the search for its view controls, the chart's
+// preparation, the selection handler that switches the main area, the two option menus, the
+// selection by code and from the chart, and the period keys.
+#include <cwchar>
+
+#include "app/shell/pagetag/cc_control_menu.h"
+#include "charts/indicators/zb_region.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/single/multi_period_panel.h"
+#include "panels/stock/single/single_stock_market_controller.h"
+#include "panels/stock/single/single_stock_panel.h"
+#include "src/logmgr/fw_log.h"
+#include "watchlist/zxg_mgr_center.h"
+
+namespace dp = detail_period;
+
+namespace {
+
+// The shortcut ids the panel acts on.
+constexpr uint16_t kKeyTradeDetails = 4;
+constexpr uint16_t kKeyNextPeriod = 9;
+constexpr uint16_t kKeyStockInfo = 10;
+constexpr uint16_t kKeyAddWatch = 11;
+constexpr uint16_t kKeyDelWatch = 12;
+constexpr uint16_t kKeyGoBack = 19;
+
+const wchar_t* const kPeriodOptionNames[] = {L"timeline", L"moretimeline", L"klineday", L"kline1",
+                                             L"kline5",   L"kline15",      L"kline30",  L"kline60",
+                                             L"klineweek", L"duozhouqi",   L"tradedetails", L"stockInfo"};
+const wchar_t* const kFundFlowDayOptions[] = {L"fundflowonedayBtn", L"fundflowthreedayBtn", L"fundflowfivedayBtn",
+                                              L"fundflowtendayBtn", L"fundflowtwentydayBtn"};
+// Codes 0, 1 and 3 to 7: the chart without the detail tabs.
+bool IsPlainChartCode(int code) { return code == 0 || code == 1 || (code >= 3 && code <= 7); }
+
+}  // namespace
+
+void SingleStockPanel::SendSelf(const wchar_t* type, WPARAM wParam) {
+  if (m_pManager) m_pManager->SendNotify(this, type, wParam, 0, true);
+}
+
+void SingleStockPanel::SelectOption(const wchar_t* name) {
+  if (auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name))) option->Selected(true);
+}
+
+void SingleStockPanel::StorePeriod(uint16_t code) {
+  if (code == period_) return;
+  period_ = code;
+  OnOptionChanged();
+}
+
+void SingleStockPanel::OnOptionChanged() {
+  ++optionChanges_;
+  if (optionHandler_) optionHandler_->OnSingleStockPanelOptionChanged(period_);
+}
+
+// ---- controls ----------------------------------------------------------------------------
+
+void SingleStockPanel::LookupDetailControls() {
+  tradeDetailsContainer_ = FindPanelControl(L"tradeDetailsContainer");
+  stockInfoContainer_ = FindPanelControl(L"stockInfoContainer");
+  multiChartContainer_ = dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"duozhouqi_6_Container"));
+  stockInfoWeb_ = FindPanelControl(L"stockInfoWeb");
+
+  std::vector<DuiLib::COptionUI*> days;
+  for (const wchar_t* name : kFundFlowDayOptions) days.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
+  dp::GroupOptions(days, this);
+
+  std::vector<DuiLib::COptionUI*> periods;
+  for (const wchar_t* name : kPeriodOptionNames) periods.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
+  if (dp::GroupOptions(periods, this)) {
+    periods[8]->OnEvent.Add(this, [this](void* param) { return OpenPeriodMenu(param); });
+    periods[9]->OnEvent.Add(this, [this](void* param) { return OpenMultiChartMenu(param); });
+  }
+
+  detailInfo_ = FindPanelControl(L"ss_details_info_layout");
+  detailChip_ = FindPanelControl(L"ss_details_chip_layout");
+  detailHolder_ = FindPanelControl(L"ss_details_holder_layout");
+  detailTabBar_ = FindPanelControl(L"switch_bar");
+  // The tab buttons too: one panel's tab never clears another panel's.
+  dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_info")),
+                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_chip")),
+                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_holder"))},
+                   this);
+  detailMode_ = 0;
+  chipPainter_.control = detailChip_;
+  if (DuiLib::CControlUI* button = FindPanelControl(L"zb_shzjzf_btn")) button->SetVisible(true);
+}
+
+void SingleStockPanel::InitStockKLine() {
+  if (!chart_) return;
+  chart_->SetShowMode(0);
+  chart_->SetPeriod(100);
+  if (ZBRegionList* regions = chart_->RegionList()) {
+    if (tagTREGION* main = regions->GetRegion(0)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
+  }
+  if (chipPainter_.control) chipPainter_.control->Invalidate();
+  SendSelf(L"setklinefocus", 0);
+}
+
+// ---- the selection handler ------------------------------------------------------------------
+
+void SingleStockPanel::SetChartPeriod(const uint16_t& code) {
+  const int chartPeriod = dp::ChartPeriodOfCode(code);
+  if (chart_ && chartPeriod >= 0) chart_->SetPeriod(chartPeriod);
+}
+
+void SingleStockPanel::HideChartForPage() {
+  if (!chart_) return;
+  chart_->HideFxtInfoFrame();
+  chart_->ShowDrawToolBar(false);
+  chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
+  chartAreaShown_ = false;
+}
+
+void SingleStockPanel::WideView() {
+  if (!clearSwitch_) return;
+  if (detailsLayout_) detailsLayout_->SetVisible(false);
+  if (analysisLayout_) analysisLayout_->SetVisible(false);
+  clearSwitch_->SetVisible(false);
+}
+
+void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
+  if (!option) return;
+  if (dp::MakeOptionGroupName(L"simple_analysis_group", this) == option->GetGroup()) {
+    if (DuiLib::CControlUI* dates = FindPanelControl(L"news_datetime_layout"))
+      dates->SetVisible(option->GetName() == L"simple_analysis_tab_news");
+    return;
+  }
+  if (!chart_ || !tradeDetailsContainer_ || !stockInfoContainer_ || !multiChartContainer_) return;
+  const std::wstring name = option->GetName().GetData();
+  fw::log::LogDebug(L"[SingleStockPanel] k线分时周期切换。。。 strName[%s].", name.c_str());
+  const auto is = [&name](const wchar_t* other) { return wcscasecmp(name.c_str(), other) == 0; };
+  bool focus = false;
+  int code = -1;
+  for (int c = 0; c <= 7; ++c) {
+    if (is(dp::OptionOfCode(c))) code = c;
+  }
+  if (code >= 0 && option->IsSelected()) {
+    if (code != period_) {
+      StorePeriod(static_cast<uint16_t>(code));
+      SetChartPeriod(period_);
+      ShowKLineChart();
+    }
+    if (IsPlainChartCode(code)) {
+      ShowDetailTabs(false);
+    } else {
+      if (detailTabBar_) detailTabBar_->SetVisible(true);
+      SwitchDetailTab(detailMode_);
+    }
+    focus = true;
+  } else if (is(L"klineweek") && option->IsSelected()) {
+    SelectLongPeriod(longIndex_);
+    ShowDetailTabs(false);
+  } else if (is(L"tradedetails") && option->IsSelected()) {
+    if (period_ != dp::kTradeDetails) {
+      StorePeriod(dp::kTradeDetails);
+      controller_->RequestTickData();
+      HideChartForPage();
+      stockInfoContainer_->SetVisible(false);
+      multiChartContainer_->SetVisible(false);
+      tradeDetailsContainer_->SetVisible(true);
+      if (!level2Mode_) FillTradeDetails(ticks_, -1);
+      else if (redrawTransactionColumns) redrawTransactionColumns(-1, -1);
+      WideView();
+      SendSelf(L"setwndfoucus", 0);
+    }
+  } else if (is(L"duozhouqi") && option->IsSelected()) {
+    SelectMultiChart(multiIndex_);
+  } else if (is(L"stockInfo") && option->IsSelected()) {
+    if (period_ != dp::kStockInfo) {
+      StorePeriod(dp::kStockInfo);
+      HideChartForPage();
+      tradeDetailsContainer_->SetVisible(false);
+      multiChartContainer_->SetVisible(false);
+      stockInfoContainer_->SetVisible(true);
+      WideView();
+    }
+  } else {
+    return;
+  }
+  if (!is(L"duozhouqi") && multiChart_) multiChart_->EmptyList();
+  if (focus) SendSelf(L"setklinefocus", 1);
+}
+
+void SingleStockPanel::ShowKLineChart() {
+  if (chart_) chart_->DuiLib::CVerticalLayoutUI::SetVisible(true);
+  if (stockInfoContainer_) stockInfoContainer_->SetVisible(false);
+  if (tradeDetailsContainer_) tradeDetailsContainer_->SetVisible(false);
+  if (multiChartContainer_) multiChartContainer_->SetVisible(false);
+  chartAreaShown_ = true;
+  if (GetHolder() && GetHolder()->IsFullScreenSwitchSuspended()) ResumeClearSwitch();
+  else if (clearSwitch_ && !clearSwitch_->IsVisible()) {
+    // The wide view of the trade details and F10 hid the areas without suspending the switch.
+    clearSwitch_->SetVisible(true);
+    const bool full = GetHolder() && GetHolder()->IsFullScreen();
+    if (detailsLayout_) detailsLayout_->SetVisible(!full);
+    if (analysisLayout_) analysisLayout_->SetVisible(!full);
+  }
+}
+
+void SingleStockPanel::SelectLongPeriod(int index) {
+  if (index < 0 || index > 3) return;
+  const uint16_t code = static_cast<uint16_t>(dp::kWeek + index);
+  if (code == period_) return;
+  StorePeriod(code);
+  SetChartPeriod(period_);
+  ShowKLineChart();
+  SelectOption(L"klineweek");
+  SendSelf(L"setklinefocus", 0);
+}
+
+void SingleStockPanel::SelectMultiChart(int index) {
+  if (index < 0 || index > 3) return;
+  const uint16_t code = static_cast<uint16_t>(dp::kMultiFirst + index);
+  if (code == period_ || !multiChartContainer_) return;
+  StorePeriod(code);
+  if (chart_) {
+    chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
+    chart_->HideFxtInfoFrame();
+  }
+  if (stockInfoContainer_) stockInfoContainer_->SetVisible(false);
+  if (tradeDetailsContainer_) tradeDetailsContainer_->SetVisible(false);
+  multiChartContainer_->SetVisible(true);
+  if (!multiChart_) {
+    multiChart_ = new MarketHushenHangqingDuoZhouqiTongLiePanel(m_pManager);
+    if (!multiChart_->Create(multiChartContainer_, [this](void* param) { return OnStockPanelNotify(param); })) {
+      delete multiChart_;
+      multiChart_ = nullptr;
+      return;
+    }
+    multiChart_->SetTag(static_cast<UINT_PTR>(-1));
+  }
+  multiChart_->SetStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), code - 13);
+  if (clearSwitch_) SuspendClearSwitch();
+  SelectOption(L"duozhouqi");
+  SendSelf(L"setwndfoucus", 0);
+}
+
+void SingleStockPanel::SelectPeriodOption(uint16_t period) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if ((period <= 7) || period == dp::kTradeDetails || period == dp::kStockInfo) {
+    SelectOption(dp::OptionOfCode(period));
+  } else if (period >= dp::kWeek && period <= dp::kYear && FindPanelControl(L"klineweek")) {
+    longIndex_ = period - dp::kWeek;
+    SelectOption(L"klineweek");
+    SelectLongPeriod(longIndex_);
+  }
+  StorePeriod(period);
+}
+
+void SingleStockPanel::SyncPeriodFromChart(int chartPeriod) {
+  int longIndex = -1;
+  const wchar_t* name = dp::OptionOfChartPeriod(chartPeriod, &longIndex);
+  if (!name) return;
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name));
+  if (!option) return;
+  option->Selected(true);
+  if (longIndex >= 0) option->SetText(dp::LongPeriodEntries()[longIndex].c_str());
+}
+
+void SingleStockPanel::NextPeriod() {
+  SelectPeriodOption(period_ >= dp::kYear ? 0 : static_cast<uint16_t>(period_ + 1));
+}
+
+// ---- menus ----------------------------------------------------------------------------------
+
+CCControlMenu* SingleStockPanel::OpenMenu() const { return menu_ && menuAlive_ && *menuAlive_ ? menu_ : nullptr; }
+
+bool SingleStockPanel::OpenPeriodMenu(void* param) {
+  auto* event = static_cast<DuiLib::TEventUI*>(param);
+  if (event && event->Type != DuiLib::UIEVENT_BUTTONDOWN) return true;
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineweek"));
+  menu_ = dp::OpenOptionMenu(option, dp::LongPeriodEntries(), longIndex_, [this](int i) { OnLongPeriodPicked(i); });
+  menuAlive_ = menu_ ? menu_->AliveFlag() : nullptr;
+  return true;
+}
+
+bool SingleStockPanel::OpenMultiChartMenu(void* param) {
+  auto* event = static_cast<DuiLib::TEventUI*>(param);
+  if (event && event->Type != DuiLib::UIEVENT_BUTTONDOWN) return true;
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"duozhouqi"));
+  menu_ = dp::OpenOptionMenu(option, dp::MultiChartEntries(), multiIndex_, [this](int i) { OnMultiChartPicked(i); });
+  menuAlive_ = menu_ ? menu_->AliveFlag() : nullptr;
+  return true;
+}
+
+void SingleStockPanel::OnLongPeriodPicked(int index) {
+  if (index < 0 || index > 3) return;
+  longIndex_ = index;
+  SelectLongPeriod(index);
+  if (DuiLib::CControlUI* option = FindPanelControl(L"klineweek")) option->SetText(dp::LongPeriodEntries()[index].c_str());
+}
+
+void SingleStockPanel::OnMultiChartPicked(int index) {
+  if (index < 0 || index > 3) return;
+  multiIndex_ = index;
+  SelectMultiChart(index);
+  if (DuiLib::CControlUI* option = FindPanelControl(L"duozhouqi")) option->SetText(dp::MultiChartEntries()[index].c_str());
+}
+
+// ---- keys -----------------------------------------------------------------------------------
+
+bool SingleStockPanel::CanRunShortcut() const {
+  if (!m_pManager || !IsVisible()) return false;
+  HWND window = m_pManager->GetPaintWindow();
+  return window && IsWindowVisible(window) && !IsIconic(window);
+}
+
+bool SingleStockPanel::OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if (CanRunShortcut() && released) {
+    switch (id) {
+      case kKeyTradeDetails: SelectTradeDetailsOption(); break;
+      case kKeyNextPeriod: NextPeriod(); break;
+      case kKeyStockInfo: SelectStockInfoOption(); break;
+      case kKeyAddWatch:
+        if (period_ != dp::kTradeDetails && period_ != dp::kStockInfo) AddToWatchList();
+        break;
+      case kKeyDelWatch:
+        if (period_ != dp::kTradeDetails && period_ != dp::kStockInfo) RemoveFromWatchList();
+        break;
+      case kKeyGoBack: HandleGoBack(); break;
+      default: break;
+    }
+  }
+  return SingleDetailPanelBase::OnShortCut(id, released, combination);
+}
+
+void SingleStockPanel::AddToWatchList() {
+  if (!IsBound()) return;
+  ZxgMgrCenter* list = ZxgMgrCenter::GetInstance();
+  const auto market = static_cast<short>(GetStockSetcode());
+  if (list->IsInZxg(market, GetStockCode(), -1)) return;
+  list->AddToZxg(market, GetStockCode(), 0);
+}
+
+void SingleStockPanel::RemoveFromWatchList() {
+  if (!IsBound()) return;
+  ZxgMgrCenter::GetInstance()->DelFromZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), 0);
+}
