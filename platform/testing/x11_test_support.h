@@ -1,4 +1,5 @@
-// Shared by the X11 tests: an Xvfb server started and stopped by pid, and pumping helpers.
+// Shared by the X11 tests and the process screenshot test: an Xvfb server started and stopped by
+// pid, and pumping helpers.
 #pragma once
 
 #include <fcntl.h>
