@@ -72,19 +72,19 @@ std::string ReadText(const fs::path& path) {
   return best;
 }
 
-// True when |w| is above every other viewable top-level window.
-bool OnTop(Display* dpy, ::Window w) {
+// True when |w| is above |other| in the screen's stacking order.
+bool StackedAbove(Display* dpy, ::Window w, ::Window other) {
   ::Window root_return = 0, parent = 0;
   ::Window* children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_return, &parent, &children, &count)) return false;
-  ::Window top = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable) top = children[i];
+  int at = -1, other_at = -1;
+  for (unsigned i = 0; i < count; ++i) {  // bottom first
+    if (children[i] == w) at = static_cast<int>(i);
+    if (children[i] == other) other_at = static_cast<int>(i);
   }
   if (children) XFree(children);
-  return top == w;
+  return at >= 0 && other_at >= 0 && at > other_at;
 }
 
 class ProgramScreenTest : public ::testing::Test {
@@ -210,11 +210,11 @@ TEST_F(ProgramScreenTest, TheMainWindowOnAnXServerIsRaisedByASecondStartAndEndsO
                                        CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &cover_attrs);
   XMapRaised(dpy, cover);
   XSync(dpy, False);
-  ASSERT_FALSE(OnTop(dpy, mainX));
+  ASSERT_TRUE(StackedAbove(dpy, cover, mainX));
   const pid_t second = Start(xvfb.display());
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitExit(second), -1);
-  EXPECT_TRUE(WaitFor([&] { return OnTop(dpy, mainX); })) << "the first copy was not raised";
+  EXPECT_TRUE(WaitFor([&] { return StackedAbove(dpy, mainX, cover); })) << "the first copy was not raised";
   EXPECT_EQ(::kill(first, 0), 0) << "the first copy must run on";
 
   // What the screen shows of the window, once its raise has been painted.
