@@ -163,14 +163,6 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
     DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
     return pm ? ShownControl(pm->GetRoot(), name) : nullptr;
   }
-  bool Subscribed(int32_t security) {
-    for (uint64_t connection : quote_server().Connections()) {
-      auto subscriptions = quote_server().Subscriptions(connection);
-      auto it = subscriptions.find(security);
-      if (it != subscriptions.end() && !it->second.empty()) return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
@@ -178,7 +170,6 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
   std::wstring connectText;
   std::wstring connectTip;
   std::wstring startSeen;
-  std::string focusSeen;
   std::wstring shIndexText;
   int tagsBefore = 0;
   int tagsAfterMenu = 0;
@@ -205,10 +196,9 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
     if (label->GetText().str() != StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED")) return false;
     if (status->index_text(0).find(L"--  --") != std::wstring::npos || status->index_text(0).empty()) return false;
     connectText = label->GetText().str();
-    startSeen = label->GetText().str() + L" | " + status->index_text(0) + L" | " +
-                pm->FindControl(L"connect_status_container")->GetToolTip().str();
     // The link's own report, which names the server, may come after the panel showed the link.
     connectTip = pm->FindControl(L"connect_status_container")->GetToolTip().str();
+    startSeen += L" | " + connectTip;
     if (connectTip.empty()) return false;
     shIndexText = status->index_text(0);
     tagsBefore = TagBar()->GetCount();
@@ -265,10 +255,6 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
              },
              [&] {
                currentAfterCtrlTab = pagetag::PageItemBase::CurrentIndex(TagBar());
-               focusSeen = std::to_string(reinterpret_cast<uintptr_t>(GetFocus())) + " main " +
-                           std::to_string(reinterpret_cast<uintptr_t>(MainWindow())) + " search " +
-                           std::to_string(reinterpret_cast<uintptr_t>(search->GetHWND())) + " active " +
-                           std::to_string(reinterpret_cast<uintptr_t>(GetActiveWindow()));
                return currentAfterCtrlTab != currentAfterSearch;
              });
   script.Add("Alt+Z hides the window",
@@ -314,7 +300,7 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
   app.Run();
 
   EXPECT_EQ(script.failed(), "") << "the bar showed: " << WideToUtf8(startSeen)
-                                 << "; the search saw: " << WideToUtf8(searchSeen) << "; focus " << focusSeen;
+                                 << "; the search saw: " << WideToUtf8(searchSeen);
   EXPECT_TRUE(shutDown);
   EXPECT_EQ(MainWindow(), nullptr);
   // The status bar as the user first saw it.
