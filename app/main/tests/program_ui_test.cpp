@@ -40,7 +40,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kStepPatience = std::chrono::seconds(20);
+// Only a step that does not come about takes this long; the market's files arrive after the
+// updater's first cycle, which a loaded machine (sanitizers, tests in parallel) slows down.
+constexpr auto kStepPatience = std::chrono::seconds(45);
 constexpr int64_t kPollMs = 10;
 
 // A user's session as a list of steps run inside the program's own UI loop: each step queues
@@ -313,7 +315,7 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
   EXPECT_EQ(tagsAfterMenu, tagsBefore + 1);
   EXPECT_NE(detailTag.find(L"浦发银行"), std::wstring::npos) << WideToUtf8(detailTag);
   EXPECT_EQ(tagsAfterSearch, tagsAfterMenu + 1);
-  EXPECT_EQ(currentAfterCtrlTab, (currentAfterSearch + 1) % tagsAfterSearch);
+  EXPECT_EQ(currentAfterCtrlTab, tagsAfterSearch > 0 ? (currentAfterSearch + 1) % tagsAfterSearch : -1);
   EXPECT_TRUE(hiddenByBossKey);
   // The shut-down closed the quote link, and nothing asked the web server anything after it.
   EXPECT_TRUE(quote_server().WaitForConnections(0)) << "the quote link stayed open";
