@@ -66,13 +66,16 @@ bool ProxyAndServerManager::Init() {
   // Without it "back to level 1" would connect nowhere and SaveConfig would store an empty
   // automatic choice; connect reports keep it up to date from here on.
   auto_level1_server_ = server;
+  // Listening before the dial: a link that comes up at once reports "connected" while the dial
+  // returns, and a report missed here would leave the current server (the status bar's tool
+  // tip, the saved choice) empty until the next reconnect.
+  GetNetStatusSignal().connect(this, &ProxyAndServerManager::GetNetStatusHandleData);
   if (!DataCenterManager::GetInstance()->ConnectHqServer(server)) {
     Log(kFunction, kError, Ansi(L"Connect hq server fail！！！"));
     return false;
   }
   Log(kFunction, kInfo, "Connecting hq server!" + ServerTail(server, true));
   DataCenterManager::GetInstance()->SetReconnectAddrList({}, level1_list_);
-  GetNetStatusSignal().connect(this, &ProxyAndServerManager::GetNetStatusHandleData);
   return true;
 }
 

@@ -14,13 +14,18 @@ namespace {
 
 void ActivateRunningCopy() {
   LogInfo("[wWinMain] The main program already exists,exit here and activate !");
-  const DWORD pid = FindProcessIdByName(GetExeFileName());
-  if (pid == kNoProcessId) {
+  // Other users' sessions and other runtime folders may run copies of the same name: the one
+  // to raise is the copy that answers on this session's activation socket, not the first found.
+  const std::vector<DWORD> pids = FindProcessIdsByName(GetExeFileName());
+  if (pids.empty()) {
     LogError("[ActivateMainAPP]::Get already main app processID failed!");
     LogError("[wWinMain] activate already main App failed !");
     return;
   }
-  if (!ActivateRunningInstance(pid)) LogError("[wWinMain] activate already main App failed !");
+  for (DWORD pid : pids) {
+    if (ActivateRunningInstance(pid)) return;
+  }
+  LogError("[wWinMain] activate already main App failed !");
 }
 
 }  // namespace

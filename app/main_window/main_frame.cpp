@@ -140,6 +140,7 @@ void MainFrame::DataStart() {
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   ::ShowWindow(m_hWnd, SW_SHOWMAXIMIZED);
   m_shown = true;
+  LogInfo(L"[MainFrame] the main window is shown");
   SetPropW(m_hWnd, L"multiscrwnd", reinterpret_cast<HANDLE>(1));
   MultiScreenMgr::GetInstance()->HandMainWindowItsRecord();
   AddTrayIcon();

@@ -46,25 +46,27 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lparam) {
 
 }  // namespace
 
-DWORD FindProcessIdByName(const std::wstring& name) {
+std::vector<DWORD> FindProcessIdsByName(const std::wstring& name) {
   const std::wstring wanted = Lower(name);
   const DWORD self = static_cast<DWORD>(::getpid());
+  std::vector<DWORD> found;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return kNoProcessId;
+  if (snap == INVALID_HANDLE_VALUE) return found;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  DWORD found = kNoProcessId;
   if (Process32FirstW(snap, &entry)) {  // the first entry (the idle process) is not compared
     while (Process32NextW(snap, &entry)) {
       if (entry.th32ProcessID == self) continue;
-      if (Lower(entry.szExeFile).find(wanted) != std::wstring::npos) {
-        found = entry.th32ProcessID;
-        break;
-      }
+      if (Lower(entry.szExeFile).find(wanted) != std::wstring::npos) found.push_back(entry.th32ProcessID);
     }
   }
   CloseHandle(snap);
   return found;
+}
+
+DWORD FindProcessIdByName(const std::wstring& name) {
+  const std::vector<DWORD> found = FindProcessIdsByName(name);
+  return found.empty() ? kNoProcessId : found.front();
 }
 
 bool ActivateRunningInstance(DWORD pid) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win32/types.h"
 
@@ -12,6 +13,8 @@ constexpr DWORD kNoProcessId = 2147483647;
 // The first process (in snapshot order, after the idle entry) whose lower-cased executable
 // name contains `name` lower-cased; never the calling process. kNoProcessId when none.
 DWORD FindProcessIdByName(const std::wstring& name);
+// Every such process, in snapshot order; empty when none.
+std::vector<DWORD> FindProcessIdsByName(const std::wstring& name);
 
 // Brings the windows of process `pid` to the front: our own directly, another copy through
 // its activation socket. True when at least one window was found.

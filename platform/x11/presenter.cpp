@@ -690,6 +690,13 @@ void Presenter::Sync() {
     }
     impl_->SyncFlash(h, impl_->wins[h]);
   }
+  // Brought to the foreground (a second start's activation, say): above other programs' windows.
+  const uint64_t requests = platform::display::ForegroundRequests();
+  if (requests != impl_->foreground_requests) {
+    impl_->foreground_requests = requests;
+    auto it = impl_->wins.find(GetForegroundWindow());
+    if (it != impl_->wins.end()) XRaiseWindow(impl_->dpy, it->second.xwin);
+  }
   impl_->SyncTray(false);
   XFlush(impl_->dpy);
 }

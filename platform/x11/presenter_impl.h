@@ -19,6 +19,8 @@
 namespace platform::x11 {
 
 struct Presenter::Impl {
+  // The foreground requests the last Sync saw (platform::display::ForegroundRequests).
+  uint64_t foreground_requests = 0;
   struct Win {
     ::Window xwin = 0;
     RECT rect{};

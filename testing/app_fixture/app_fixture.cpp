@@ -69,10 +69,10 @@ void AppFixture::SetUp() {
 
   ASSERT_TRUE(netfw::GetNetfwFactory()->Init());
   link_counter_ = std::make_unique<LinkCounter>();
-  StartQuoteService();
+  if (StartsQuoteService()) StartQuoteService();
   LogInTestUser();
   web_client_ = std::make_unique<DataWebHolder>();
-  ASSERT_TRUE(WaitForLinkUp()) << "the quote link did not come up";
+  if (StartsQuoteService()) ASSERT_TRUE(WaitForLinkUp()) << "the quote link did not come up";
 }
 
 void AppFixture::TearDown() {

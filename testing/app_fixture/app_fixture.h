@@ -41,6 +41,9 @@ class AppFixture : public platform::testing::UiTest {
   // The options of the local quote server that SetUp starts; a fixture may give its own market
   // (another history length, say).
   virtual quote::QuoteServerOptions QuoteOptions() const { return {}; }
+  // False for a test that starts the quote service the program's own way (its main window's
+  // data start): SetUp then only aims the settings at the quote server.
+  virtual bool StartsQuoteService() const { return true; }
 
   // Runs the UI loop until |done| holds (checked every few milliseconds and after each task
   // that quits the loop) or |timeout_ms| has passed; returns done().

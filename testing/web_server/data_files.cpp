@@ -38,7 +38,9 @@ std::string SecurityInfo() {
     r.id = s.id;
     r.name = s.gbk_name;
     r.category = "A";
-    r.class_word = (1u << 16) | 1u;
+    // The A-share class: the keyboard search lists only securities of the searchable classes,
+    // so a code typed against the simulators finds these.
+    r.class_word = 0x20000000u;
     r.price1 = s.price1;
     r.price2 = s.price1 + 100;
     r.total_shares = s.total_shares;

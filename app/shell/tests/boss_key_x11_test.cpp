@@ -11,7 +11,7 @@
 
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/tests/test_frame.h"
-#include "platform/x11/tests/x11_test_support.h"
+#include "platform/testing/x11_test_support.h"
 
 namespace {
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/win32/kernel/tests/process_test_child.h"
 #include "win32/process.h"
@@ -61,6 +63,24 @@ TEST_F(ProcessControlTest, FindsAChildByNameButNeverItself) {
     if (found != pi.dwProcessId) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(pi.dwProcessId, found);
+  // A second copy of the same name: the list holds both, so a caller can try each.
+  std::wstring cmd2 = cmd;
+  STARTUPINFOW si2{};
+  PROCESS_INFORMATION pi2{};
+  ASSERT_TRUE(CreateProcessW(nullptr, &cmd2[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &si2, &pi2));
+  std::vector<DWORD> both;
+  for (int i = 0; i < 200 && both.size() < 2; ++i) {
+    both = FindProcessIdsByName(part);
+    if (both.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::sort(both.begin(), both.end());
+  std::vector<DWORD> expected{pi.dwProcessId, pi2.dwProcessId};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, both);
+  TerminateProcess(pi2.hProcess, 0);
+  WaitForSingleObject(pi2.hProcess, 5000);
+  CloseHandle(pi2.hProcess);
   TerminateProcess(pi.hProcess, 0);
   WaitForSingleObject(pi.hProcess, 5000);
   CloseHandle(pi.hProcess);

@@ -11,7 +11,7 @@
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "platform/display.h"
-#include "platform/x11/tests/x11_test_support.h"
+#include "platform/testing/x11_test_support.h"
 
 // Last: Xlib's macros (RootWindow, Status, None...) would rename the program's own names.
 #include <X11/Xlib.h>

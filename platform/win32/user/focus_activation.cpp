@@ -1,7 +1,9 @@
 // Keyboard focus, activation, the process-wide foreground window and mouse capture.
 #include <algorithm>
+#include <atomic>
 #include <map>
 
+#include "platform/display.h"
 #include "platform/win32/user/user_state.h"
 
 namespace platform::user {
@@ -9,6 +11,8 @@ namespace {
 
 // The process's foreground window (one per process; AttachThreadInput is a no-op).
 HWND g_foreground = nullptr;  // guarded by UserLock
+// Every SetForegroundWindow that succeeded, read by a presenter on another thread.
+std::atomic<uint64_t> g_foreground_requests{0};
 
 }  // namespace
 
@@ -186,7 +190,12 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
     }
   }
   ActivateWindow(root, WA_ACTIVE);
+  g_foreground_requests.fetch_add(1, std::memory_order_release);
   return TRUE;
+}
+
+uint64_t platform::display::ForegroundRequests() {
+  return g_foreground_requests.load(std::memory_order_acquire);
 }
 
 HWND WINAPI GetForegroundWindow() {

@@ -8,7 +8,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include "platform/x11/presenter.h"
-#include "platform/x11/tests/x11_test_support.h"
+#include "platform/testing/x11_test_support.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/tray.h"
 #include "platform/x11/presenter.h"
-#include "platform/x11/tests/x11_test_support.h"
+#include "platform/testing/x11_test_support.h"
 
 namespace {
 

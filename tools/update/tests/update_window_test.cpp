@@ -10,7 +10,7 @@
 #include "platform/gdi.h"
 #include "platform/testing/ui_test.h"
 #include "platform/x11/presenter.h"
-#include "platform/x11/tests/x11_test_support.h"
+#include "platform/testing/x11_test_support.h"
 #include "tools/update/update_window.h"
 #include "win32/winuser.h"
 

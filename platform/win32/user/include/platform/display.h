@@ -3,6 +3,7 @@
 // show them. Thread safety: all functions may be called from any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/image.h"
@@ -24,6 +25,11 @@ void SetPresenter(PresentFn fn);
 // Runs `fn` with the top-level window's surface (ARGB32), under the display lock. Returns
 // false when the window has no surface.
 bool WithSurface(HWND top_level, void (*fn)(void* cairo_surface, void* ctx), void* ctx);
+
+// How many times a window was brought to the foreground (SetForegroundWindow, also for a
+// window that was there already) since the process started. A presenter raises the foreground
+// window on its screen when the count moves: another program's window may cover it meanwhile.
+uint64_t ForegroundRequests();
 
 // Hit-testing of SetWindowRgn shapes: true when the window has no region or `window_pt` (window
 // coordinates) lies inside it. WindowFromPoint can use it to skip shaped-out areas.

@@ -1,4 +1,5 @@
-// Shared by the X11 tests: an Xvfb server started and stopped by pid, and pumping helpers.
+// Shared by the X11 tests and the process screenshot test: an Xvfb server started and stopped by
+// pid, and pumping helpers.
 #pragma once
 
 #include <fcntl.h>
@@ -26,11 +27,12 @@ namespace qrvl_test {
 // An Xvfb server on a free display, started and stopped by the test.
 class Xvfb {
  public:
-  bool Start() {
+  // `screen` is the screen's "WIDTHxHEIGHTxDEPTH".
+  bool Start(const std::string& screen = "640x480x24") {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::string fd_arg = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0", screen, "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

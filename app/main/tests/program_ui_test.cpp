@@ -1,0 +1,325 @@
+// The program's own UI start in one process, against the local quote and web servers: the
+// login, the main window with its status bar, a user's clicks, typing and hot keys going
+// through the program's message loop, the exit from the tray menu and the shut-down after it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main/app_impl.h"
+#include "app/main/program_services.h"
+#include "app/main/stop_target.h"
+#include "app/main_window/main_frame.h"
+#include "app/main_window/main_panel_status_controller.h"
+#include "app/shell/page_controller/main_panel_controller.h"
+#include "app/shell/pagetag/page_tag.h"
+#include "app/shell/search_windows/keyboard_search_frame.h"
+#include "app/shell/search_windows/keybord_edit_ui.h"
+#include "app/shell/search_windows/search_result_frame.h"
+#include "base/task/app_loops.h"
+#include "base/task/task.h"
+#include "base/text/encoding.h"
+#include "data_center/store/ptdb_engine.h"
+#include "platform/input.h"
+#include "platform/respack/string_bundle.h"
+#include "platform/tray.h"
+#include "app/global_data_mgr/global_data_mgr.h"
+#include "testing/app_fixture/app_fixture.h"
+#include "testing/web_server/data_files.h"
+#include "ui/controls/msg_box.h"
+#include "ui/controls/tag_tab_layout_ui.h"
+#include "ui/controls/tray_icon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Only a step that does not come about takes this long; the market's files arrive after the
+// updater's first cycle, which a loaded machine (sanitizers, tests in parallel) slows down.
+constexpr auto kStepPatience = std::chrono::seconds(45);
+constexpr int64_t kPollMs = 10;
+
+// A user's session as a list of steps run inside the program's own UI loop: each step queues
+// input (as the display would deliver it, without pumping) and then waits, bounded, until what
+// it should cause is there. A step that times out fails the test and closes the program.
+class UserScript {
+ public:
+  struct Step {
+    std::string name;
+    std::function<void()> act;
+    std::function<bool()> done;
+  };
+
+  void Add(std::string name, std::function<void()> act, std::function<bool()> done) {
+    steps_.push_back({std::move(name), std::move(act), std::move(done)});
+  }
+  // On the UI loop, once the main window exists.
+  void Start() { Post(0); }
+  size_t finished() const { return finished_; }
+  // The step that did not come about; empty when every step did.
+  const std::string& failed() const { return failed_; }
+
+ private:
+  void Post(int64_t delay_ms) {
+    async_task::MessageLoop* loop = async_task::AppLoops::ui_loop();
+    ASSERT_NE(loop, nullptr);
+    loop->PostDelayedTask(std::make_unique<async_task::FunctionTask>([this] { Poll(); }), delay_ms);
+  }
+  void Poll() {
+    if (finished_ >= steps_.size()) return;
+    Step& step = steps_[finished_];
+    if (!acted_) {
+      acted_ = true;
+      since_ = Clock::now();
+      if (step.act) step.act();
+    }
+    if (step.done()) {
+      ++finished_;
+      acted_ = false;
+      if (finished_ < steps_.size()) Post(0);
+      return;
+    }
+    if (Clock::now() - since_ > kStepPatience) {
+      failed_ = step.name;
+      finished_ = steps_.size();
+      // Ends the run the way the tray menu's exit does.
+      if (HWND main = MainFrame::MainWindow()) PostMessageW(main, WM_CLOSE, 0, 11);
+      return;
+    }
+    Post(kPollMs);
+  }
+
+  std::vector<Step> steps_;
+  size_t finished_ = 0;
+  std::string failed_;
+  bool acted_ = false;
+  Clock::time_point since_;
+};
+
+// Queues a click at the centre of a named control of |hwnd|; false when there is none.
+bool QueueClick(HWND hwnd, const wchar_t* name) {
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(hwnd);
+  DuiLib::CControlUI* control = pm ? pm->FindControl(name) : nullptr;
+  if (!control) return false;
+  const RECT& rc = control->GetPos();
+  POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  ClientToScreen(hwnd, &pt);
+  platform::input::Move(pt.x, pt.y);
+  platform::input::Click(pt.x, pt.y);
+  return true;
+}
+
+// The first control named |name| whose every ancestor is visible.
+DuiLib::CControlUI* ShownControl(DuiLib::CControlUI* root, const wchar_t* name) {
+  if (!root || !root->IsVisible()) return nullptr;
+  if (root->GetName() == name) return root;
+  if (auto* box = static_cast<DuiLib::CContainerUI*>(root->GetInterface(L"Container"))) {
+    for (int i = 0; i < box->GetCount(); ++i) {
+      if (DuiLib::CControlUI* found = ShownControl(box->GetItemAt(i), name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+class ProgramUiTest : public qrvl_testing::AppFixture {
+ protected:
+  // The main window's data start connects the quote service, as in the program.
+  bool StartsQuoteService() const override { return false; }
+
+  void SetUp() override {
+    AppFixture::SetUp();
+    ResetStopTargetForTesting();
+    const fs::path home = fs::path(TempDir()) / "home";
+    // What ./run's simulators give the program: the resource pack and the endpoints file.
+    fs::create_symlink(fs::path(QRVL_BINARY_DIR) / "QRVLRes.pak", home / "QRVLRes.pak");
+    std::ofstream(home / "config/endpoints.ini") << web_service().EndpointsIni();
+    // The market's data files, which the updater lists through the quote server and fetches
+    // from the file hosts: the keyboard search finds what their security file names.
+    const int32_t date = quote_server().TradeDate();
+    const auto files = qrvl_testing::web::MakeMarketDataFiles();
+    for (const auto& [name, bytes] : files) web_service().files().PublishDataFile(date, name, bytes);
+    quote_server().SetFile(GlobalDataMgr::kListFileName,
+                           qrvl_testing::web::DataFileListXml(
+                               files, web_service().files().BaseUrl(qrvl_testing::web::FileHost::kSource)));
+    // The user ticked "do not remind" in the boss key's box on an earlier day.
+    SetNoRemindBossKey(true);
+  }
+  void TearDown() override {
+    ResetStopTargetForTesting();
+    AppFixture::TearDown();
+  }
+
+  static HWND MainWindow() { return MainFrame::MainWindow(); }
+  static MainPanel* Panel() { return MainFrame::Instance() ? MainFrame::Instance()->panel() : nullptr; }
+  static CTagTabLayoutUI* TagBar() {
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
+    return pm ? static_cast<CTagTabLayoutUI*>(pm->FindControl(L"global_page_tag")) : nullptr;
+  }
+  static DuiLib::CControlUI* Shown(const wchar_t* name) {
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
+    return pm ? ShownControl(pm->GetRoot(), name) : nullptr;
+  }
+};
+
+TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
+  // What the session saw, checked after the program's run.
+  std::wstring connectText;
+  std::wstring connectTip;
+  std::wstring startSeen;
+  std::wstring shIndexText;
+  int tagsBefore = 0;
+  int tagsAfterMenu = 0;
+  int tagsAfterSearch = 0;
+  int currentAfterSearch = -1;
+  int currentAfterCtrlTab = -1;
+  uint16_t menuPage = 0;
+  std::wstring menuPlaceholder;
+  std::wstring detailTag;
+  bool hiddenByBossKey = false;
+  size_t requestsAtShutdown = 0;
+  bool shutDown = false;
+
+  UserScript script;
+  MainPanelStatusController* status = nullptr;
+  script.Add("the main window shows the link and the index quotes", nullptr, [&] {
+    if (!Panel() || !MainFrame::Instance()->shown()) return false;
+    status = Panel()->statusController();
+    quote_server().Tick();
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
+    DuiLib::CControlUI* label = pm->FindControl(L"connect_status");
+    if (!label) return false;
+    startSeen = label->GetText().str() + L" | " + status->index_text(0);
+    if (label->GetText().str() != StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED")) return false;
+    if (status->index_text(0).find(L"--  --") != std::wstring::npos || status->index_text(0).empty()) return false;
+    connectText = label->GetText().str();
+    // The link's own report, which names the server, may come after the panel showed the link.
+    connectTip = pm->FindControl(L"connect_status_container")->GetToolTip().str();
+    startSeen += L" | " + connectTip;
+    if (connectTip.empty()) return false;
+    shIndexText = status->index_text(0);
+    tagsBefore = TagBar()->GetCount();
+    SavePng(MainWindow(), "program_ui_start");
+    return true;
+  });
+  script.Add("home", [&] { QueueClick(MainWindow(), L"home_btn"); },
+             [&] { return Panel()->controller()->CurrentPageType() == 1; });
+  script.Add("a navigation menu opens", [&] { QueueClick(MainWindow(), L"cpjc_btn"); },
+             [&] { return FindWindowW(L"QrvlMenuWnd", nullptr) != nullptr; });
+  script.Add("its item opens a page in a new tag",
+             [&] { QueueClick(FindWindowW(L"QrvlMenuWnd", nullptr), L"menu_cpjc_cbjj"); },
+             [&] {
+               DuiLib::CControlUI* title = Shown(L"placeholder_title");
+               if (!title || TagBar()->GetCount() <= tagsBefore) return false;
+               menuPage = Panel()->controller()->CurrentPageType();
+               menuPlaceholder = title->GetText().str();
+               tagsAfterMenu = TagBar()->GetCount();
+               SavePng(MainWindow(), "program_ui_menu_page");
+               return true;
+             });
+  // A user types a code once the market's names are in; before that the search finds nothing.
+  script.Add("the market's securities arrive", nullptr, [] {
+    return data_center::CPTDBEngine::GetInstance()->IsKeySearchStock(1, "600000");
+  });
+  KeyboardSearchFrame* search = nullptr;
+  script.Add("a digit opens the keyboard search", [&] { platform::input::Type(L"6"); }, [&] {
+    search = MainFrame::Instance()->keyboardSearch();
+    return search && IsWindowVisible(search->GetHWND());
+  });
+  std::wstring searchSeen;
+  script.Add("the code finds the stock", [&] { platform::input::Type(L"00000"); }, [&] {
+    SearchResultItem row;
+    const bool picked = search->result_frame()->GetSelectResultItemData(row);
+    searchSeen = search->edit()->GetText().str() + L" page " + std::to_wstring(search->result_frame()->page()) +
+                 L" row " + (picked ? row.code : L"none");
+    return search->edit()->GetText().str() == L"600000" &&
+           search->result_frame()->page() == SearchResultFrame::kMatches && picked && row.code == L"600000";
+  });
+  script.Add("Enter opens its detail page in a new tag", [&] { platform::input::Key(VK_RETURN); }, [&] {
+    if (TagBar()->GetCount() <= tagsAfterMenu) return false;
+    tagsAfterSearch = TagBar()->GetCount();
+    currentAfterSearch = pagetag::PageItemBase::CurrentIndex(TagBar());
+    detailTag = TagBar()->GetItemAt(currentAfterSearch)->GetText().str();
+    SavePng(MainWindow(), "program_ui_detail");
+    return true;
+  });
+  script.Add("Ctrl+Tab moves to the next tag",
+             [&] {
+               // Ctrl stays down until the tab has moved: the key state is read as the Tab
+               // key is handled.
+               platform::input::KeyDown(VK_CONTROL);
+               platform::input::Key(VK_TAB);
+             },
+             [&] {
+               currentAfterCtrlTab = pagetag::PageItemBase::CurrentIndex(TagBar());
+               return currentAfterCtrlTab != currentAfterSearch;
+             });
+  script.Add("Alt+Z hides the window",
+             [&] {
+               platform::input::KeyUp(VK_CONTROL);
+               platform::input::HotKey(MOD_ALT, 'Z');
+             },
+             [&] {
+    hiddenByBossKey = !IsWindowVisible(MainWindow());
+    return hiddenByBossKey;
+  });
+  script.Add("Alt+Z again shows it", [&] { platform::input::HotKey(MOD_ALT, 'Z'); },
+             [&] { return IsWindowVisible(MainWindow()) != FALSE; });
+  script.Add("the tray icon's menu opens",
+             [&] { platform::tray::ClickTray(MainWindow(), CTrayIconEx::kIconId, WM_RBUTTONUP); },
+             [&] { return FindWindowW(L"TrayIconMenuWnd", nullptr) != nullptr; });
+  script.Add("its exit ends the program",
+             [&] { QueueClick(FindWindowW(L"TrayIconMenuWnd", nullptr), L"menu_exit"); },
+             [] { return true; });
+
+  AppServices services = MakeProgramServices();
+  // The program's shut-down steps, with a note of the web server's count when they are done.
+  const std::function<void()> lastStep = services.drop_shortcut_mgr;
+  services.drop_shortcut_mgr = [&, lastStep] {
+    if (lastStep) lastStep();
+    requestsAtShutdown = web_service().web().RequestCount();
+    shutDown = true;
+  };
+  services.run_ui = [&](IMainWndDestroyHandler* handler) {
+    UiStartOptions ui = MakeProgramUiOptions();
+    const auto create = ui.create_main_frame;
+    ui.create_main_frame = [&, create](IMainWndDestroyHandler* destroy) {
+      const bool created = create(destroy);
+      if (created) script.Start();
+      return created;
+    };
+    EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
+  };
+  // Of the start steps the fixture has not taken already (the network framework, the web
+  // client's user) the hot keys are the one the session needs.
+  services.load_shortcut();
+  AppImpl app(nullptr, services);
+  app.Run();
+
+  EXPECT_EQ(script.failed(), "") << "the bar showed: " << WideToUtf8(startSeen)
+                                 << "; the search saw: " << WideToUtf8(searchSeen);
+  EXPECT_TRUE(shutDown);
+  EXPECT_EQ(MainWindow(), nullptr);
+  // The status bar as the user first saw it.
+  EXPECT_EQ(connectText, L"已连接");
+  EXPECT_NE(connectTip.find(L"SIM"), std::wstring::npos) << WideToUtf8(connectTip);
+  EXPECT_NE(shIndexText.find(L"上证指数"), std::wstring::npos) << WideToUtf8(shIndexText);
+  // The menu's page is a page type of its own, not yet built.
+  EXPECT_EQ(menuPage, 52);
+  EXPECT_FALSE(menuPlaceholder.empty());
+  EXPECT_EQ(tagsAfterMenu, tagsBefore + 1);
+  EXPECT_NE(detailTag.find(L"浦发银行"), std::wstring::npos) << WideToUtf8(detailTag);
+  EXPECT_EQ(tagsAfterSearch, tagsAfterMenu + 1);
+  EXPECT_EQ(currentAfterCtrlTab, tagsAfterSearch > 0 ? (currentAfterSearch + 1) % tagsAfterSearch : -1);
+  EXPECT_TRUE(hiddenByBossKey);
+  // The shut-down closed the quote link, and nothing asked the web server anything after it.
+  EXPECT_TRUE(quote_server().WaitForConnections(0)) << "the quote link stayed open";
+  EXPECT_EQ(web_service().web().RequestCount(), requestsAtShutdown);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The built program as a process on an X server of its own, against the local quote and web
+// servers: its main window comes up maximised, the screen holds what the program painted (the
+// picture is kept under QRVL_TEST_PNG_DIR for a person to look at), a second start raises the
+// first copy and exits -1, and SIGTERM ends it with 0 after its shut-down. Skipped, saying so,
+// where Xvfb is not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <cairo.h>
+
+#include "platform/testing/x11_test_support.h"
+#include "testing/quote_server/quote_server.h"
+#include "testing/web_server/fake_web_service.h"
+#include "testing/web_server/url_keys.h"
+
+// Last: Xlib's macros would rename the program's own names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kScreenPatience = std::chrono::seconds(60);
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+// The status bar's rows: its index quotes roll every three seconds, so between the screenshot
+// and the program's last picture of itself they may have moved on.
+constexpr int kStatusBarRows = 32;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The largest viewable top-level window other than |except|, with its place on the screen.
+::Window LargestShown(Display* dpy, ::Window except, XWindowAttributes* out) {
+  ::Window root_return = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  ::Window best = 0;
+  long best_area = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_return, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (children[i] == except || !XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable)
+      continue;
+    const long area = static_cast<long>(a.width) * a.height;
+    if (area > best_area) {
+      best_area = area;
+      best = children[i];
+      *out = a;
+    }
+  }
+  if (children) XFree(children);
+  return best;
+}
+
+// True when |w| is above |other| in the screen's stacking order.
+bool StackedAbove(Display* dpy, ::Window w, ::Window other) {
+  ::Window root_return = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_return, &parent, &children, &count)) return false;
+  int at = -1, other_at = -1;
+  for (unsigned i = 0; i < count; ++i) {  // bottom first
+    if (children[i] == w) at = static_cast<int>(i);
+    if (children[i] == other) other_at = static_cast<int>(i);
+  }
+  if (children) XFree(children);
+  return at >= 0 && other_at >= 0 && at > other_at;
+}
+
+class ProgramScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("qrvl_screen_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    for (const char* sub : {"data", "cfg", "cache", "run", "home/config", "reg", "snap"})
+      fs::create_directories(root_ / sub);
+    fs::permissions(root_ / "run", fs::perms::owner_all);
+    fs::create_symlink(fs::path(QRVL_BINARY_DIR) / "QRVLRes.pak", root_ / "home/QRVLRes.pak");
+  }
+  void TearDown() override {
+    for (pid_t pid : running_) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (web_) web_->Stop();
+    if (quote_) quote_->Stop();
+    fs::remove_all(root_);
+  }
+
+  // The local servers, and the settings that point the program at them.
+  void StartServers() {
+    quote_ = std::make_unique<qrvl_testing::quote::QuoteServer>();
+    ASSERT_TRUE(quote_->Start());
+    qrvl_testing::web::FakeWebServiceOptions options;
+    options.bundle_path = qrvl_testing::web::ShippedBundlePath(QRVL_SOURCE_DIR);
+    web_ = std::make_unique<qrvl_testing::web::FakeWebService>(options);
+    std::string error;
+    ASSERT_TRUE(web_->Start(&error)) << error;
+    std::ofstream(root_ / "home/config/server.ini")
+        << "[hqserverL1]\ntotal=1\nip1=127.0.0.1\nport1=" << quote_->port() << "\nservername1=SIM\nweight1=1\n";
+    std::ofstream(root_ / "home/config/endpoints.ini") << web_->EndpointsIni();
+  }
+
+  pid_t Start(const std::string& display) {
+    std::vector<std::string> env = {
+        "XDG_DATA_HOME=" + (root_ / "data").string(),   "XDG_CONFIG_HOME=" + (root_ / "cfg").string(),
+        "XDG_CACHE_HOME=" + (root_ / "cache").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
+        "QRVL_REGISTRY_DIR=" + (root_ / "reg").string(), "QRVL_HOME=" + (root_ / "home").string(),
+        "QRVL_SNAPSHOT_DIR=" + (root_ / "snap").string(), "DISPLAY=" + display,
+        "HOME=" + root_.string(),                        "PATH=/usr/bin:/bin"};
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    env.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") + " ignore_noninstrumented_modules=1");
+    const std::string program = std::string(QRVL_BINARY_DIR) + "/app/main/QRVLSearch";
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("info"), nullptr};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execve(program.c_str(), argv.data(), envp.data());
+      ::_exit(127);
+    }
+    if (pid > 0) running_.push_back(pid);
+    return pid;
+  }
+
+  // The exit code, or -1000 when the process did not end in time.
+  int WaitExit(pid_t pid) {
+    const auto until = Clock::now() + kScreenPatience;
+    while (Clock::now() < until) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
+        if (WIFEXITED(status)) return static_cast<signed char>(WEXITSTATUS(status));
+        return -2000 - WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1000;
+  }
+
+  std::string Log() const { return ReadText(root_ / "data/QRVL-Search/logs/client.log"); }
+
+  template <typename F>
+  static bool WaitFor(F done) {
+    const auto until = Clock::now() + kScreenPatience;
+    while (Clock::now() < until) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+  }
+
+  fs::path root_;
+  std::vector<pid_t> running_;
+  std::unique_ptr<qrvl_testing::quote::QuoteServer> quote_;
+  std::unique_ptr<qrvl_testing::web::FakeWebService> web_;
+};
+
+TEST_F(ProgramScreenTest, TheMainWindowOnAnXServerIsRaisedByASecondStartAndEndsOnSigterm) {
+  if (!qrvl_test::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: the program is not started on an X server";
+  qrvl_test::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"));
+  StartServers();
+  Display* dpy = XOpenDisplay(xvfb.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  struct Closer {
+    Display* d;
+    ~Closer() { XCloseDisplay(d); }
+  } closer{dpy};
+
+  const pid_t first = Start(xvfb.display());
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitFor([&] { return Log().find("[MainFrame] the main window is shown") != std::string::npos; }))
+      << Log();
+  // Maximised: the main window covers the screen.
+  XWindowAttributes main{};
+  ::Window mainX = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    mainX = LargestShown(dpy, 0, &main);
+    return mainX && main.width == kScreenWidth && main.height == kScreenHeight;
+  })) << "largest window " << main.width << "x" << main.height;
+  EXPECT_EQ(main.x, 0);
+  EXPECT_EQ(main.y, 0);
+
+  // Another program's window over it; a second start raises the first copy above it.
+  XSetWindowAttributes cover_attrs{};
+  cover_attrs.background_pixel = 0x336699;
+  const ::Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, kScreenWidth, kScreenHeight, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &cover_attrs);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  ASSERT_TRUE(StackedAbove(dpy, cover, mainX));
+  const pid_t second = Start(xvfb.display());
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitExit(second), -1);
+  EXPECT_TRUE(WaitFor([&] { return StackedAbove(dpy, mainX, cover); })) << "the first copy was not raised";
+  EXPECT_EQ(::kill(first, 0), 0) << "the first copy must run on";
+
+  // What the screen shows of the window, once its raise has been painted.
+  XImage* shot = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    XSync(dpy, False);
+    if (shot) XDestroyImage(shot);
+    shot = XGetImage(dpy, DefaultRootWindow(dpy), main.x, main.y, static_cast<unsigned>(main.width),
+                     static_cast<unsigned>(main.height), AllPlanes, ZPixmap);
+    // The cover's colour gone from the top-left corner: the program has painted over it.
+    return shot && (XGetPixel(shot, 2, 2) & 0xFFFFFF) != 0x336699;
+  }));
+  std::vector<uint32_t> screen(static_cast<size_t>(main.width) * main.height);
+  for (int y = 0; y < main.height; ++y)
+    for (int x = 0; x < main.width; ++x) screen[static_cast<size_t>(y) * main.width + x] = XGetPixel(shot, x, y) | 0xFF000000u;
+  XDestroyImage(shot);
+  if (const char* dir = std::getenv("QRVL_TEST_PNG_DIR"); dir && *dir) {
+    cairo_surface_t* png = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(screen.data()), CAIRO_FORMAT_ARGB32, main.width, main.height, main.width * 4);
+    cairo_surface_write_to_png(png, (std::string(dir) + "/program_x_screen.png").c_str());
+    cairo_surface_destroy(png);
+  }
+
+  ASSERT_EQ(::kill(first, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(first), 0);
+  const std::string log = Log();
+  const size_t beg = log.find("AppImpl::Uninit|beg, inited=1");
+  ASSERT_NE(beg, std::string::npos) << log;
+  EXPECT_NE(log.find("AppImpl::Uninit|end", beg), std::string::npos);
+  EXPECT_NE(log.find("[loghittest] end!", beg), std::string::npos);
+  EXPECT_EQ(log.find("[wWinMain] The main program already exists,exit here and activate !"), log.rfind("[wWinMain] The main program already exists,exit here and activate !"));
+
+  // The program's own last picture of its main window (written as the window went) against
+  // the screenshot.
+  cairo_surface_t* own = nullptr;
+  for (const auto& entry : fs::directory_iterator(root_ / "snap")) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(entry.path().c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(s) == main.width &&
+        cairo_image_surface_get_height(s) == main.height && !own) {
+      own = s;
+    } else {
+      cairo_surface_destroy(s);
+    }
+  }
+  ASSERT_NE(own, nullptr) << "the program left no picture of its main window";
+  cairo_surface_flush(own);
+  const unsigned char* data = cairo_image_surface_get_data(own);
+  const int stride = cairo_image_surface_get_stride(own);
+  int differing = 0;
+  for (int y = 0; y < main.height - kStatusBarRows; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < main.width; ++x)
+      differing += (row[x] & 0xFFFFFF) != (screen[static_cast<size_t>(y) * main.width + x] & 0xFFFFFF);
+  }
+  cairo_surface_destroy(own);
+  EXPECT_EQ(differing, 0) << "pixels where the screen differs from what the program painted";
+}
+
+}  // namespace
