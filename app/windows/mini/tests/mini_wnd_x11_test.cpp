@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/windows/mini/tests/mini_wnd_fixture.h"
-#include "platform/x11/tests/x11_test_support.h"
+#include "platform/testing/x11_test_support.h"
 
 // Last: Xlib's macros (RootWindow, Status, None...) would rename the program's own names.
 #include <X11/Xlib.h>
