@@ -20,10 +20,14 @@ class KLineHisTimelineTest : public KLineChartTest {
 };
 
 TEST_F(KLineHisTimelineTest, WhichPointsOfferTheDay) {
-  CKLineChartPanelUI* chart = WindowChart(DayBars(60));
+  // One early spike lifts the price scale, so that points 2 % above an ordinary bar's high
+  // still lie inside the price region.
+  KLineBarMap bars = DayBars(60);
+  std::next(bars.begin(), 10)->second.dHigh = 11;
+  CKLineChartPanelUI* chart = WindowChart(bars);
   ASSERT_NE(nullptr, chart);
   BindQuietly(*chart, 0, L"000001", L"平安银行");
-  const int bar = 31;  // one of the lowest highs: the points above it stay inside the price region
+  const int bar = 31;
   const KLineBar* b = chart->GetShowBar(bar);
   const int x = chart->IndexToCenterX(bar);
   struct Case {
@@ -33,6 +37,7 @@ TEST_F(KLineHisTimelineTest, WhichPointsOfferTheDay) {
   } const cases[] = {{"0.5 % above the high", 0.005, true}, {"2 % above the high", 0.02, false}};
   for (const Case& c : cases) {
     const int y = chart->RegionValueToY(b->dHigh * (1 + c.above), 0);
+    ASSERT_NE(INT_MAX, y) << c.name << ": the point must lie inside the price region";
     int at = INT_MAX;
     EXPECT_EQ(c.offered, chart->CanShowHisTimeline(&at, x, y)) << c.name;
     EXPECT_EQ(bar, at) << c.name;
