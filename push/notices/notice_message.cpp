@@ -26,7 +26,13 @@ NoticeMessage ReadNoticeMessage(const std::string& json) {
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors)) {
+  bool parsed = false;
+  try {
+    parsed = reader->parse(json.data(), json.data() + json.size(), &root, &errors);
+  } catch (const std::exception& e) {  // jsoncpp throws when nesting passes the stack limit
+    errors = e.what();
+  }
+  if (!parsed) {
     out.outcome = NoticeOutcome::kUnparsable;
     out.error = errors;
     return out;
