@@ -23,8 +23,10 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,7 @@
 #include "data_center/structs/requests.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
+#include "ui/grid/mf_button.h"
 
 class CKHis_TLineDlg;
 class CMenuKLineRight;
@@ -426,6 +429,62 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetPeers(IKLineChartPeers* peers) { m_pPeers = peers; }
   IKLineChartPeers* Peers() const { return m_pPeers; }
   CDrawObjMgr& DrawStore() { return m_drawObjMgr; }
+
+  // ---- header buttons and indicator usage (kline_header_buttons.cpp, kline_zb_usage.cpp)
+  // A header button's id is its kind << 16 | its region.
+  enum HeaderKind {
+    kHdrDefaultNum = 2, kHdrAddNum = 3, kHdrDecNum = 4, kHdrTrevanor1 = 5, kHdrTrevanor2 = 6, kHdrTrevanor3 = 7,
+    kHdrClose = 8, kHdrLhxw = 12, kHdrFundTrack = 13, kHdrManager = 14, kHdrSmbd = 15, kHdrExplain = 16,
+    kHdrDays = 17, kHdrGraph = 18, kHdrTools = 19, kHdrMarkSelect = 20, kHdrFunction = 21, kHdrSetting = 22,
+    kHdrHsgtGraph = 23
+  };
+  void BuildMainHeaderButtons();
+  void AdjustMFButtons();
+  void OnHeaderButton(int id);
+  void BuildSubRegionButtons();
+  void AdjustSubRegionButtons();
+  void FreeSubRegionButtons();
+  void PaintHeaderButtons(HDC hdc);
+  void ForwardMsgToButtons(UINT message, WPARAM wParam, LPARAM lParam);
+  // The main-region button of a kind, or the sub-region's; null when there is none.
+  EvntButton* MainHeaderButton(int kind) const;
+  EvntButton* SubRegionButton(int region, int kind) const;
+  void OpenFunctionTechPage(int region);
+  void ShowZBExplain(int region);
+  // The explanation text of a region's first formula; empty without one.
+  std::wstring RegionZBExplanation(int region) const;
+  std::wstring RegionFirstZB(int region) const;
+  void UpdateZBUsage(const std::set<std::wstring>& names);
+  void RestartZBUsage();
+  // The names of the first formulas of the regions, handed to the usage timing.
+  void RefreshZBUsage();
+  bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
+  void AddToWatchListByKey();
+  void DelFromWatchListByKey();
+  // The chart's three hot keys: Enter/F5, Insert and Delete.
+  void RegisterShortcuts();
+  void UnRegisterShortcuts();
+  // Between the day chart and today's intraday chart.
+  void FSKLineSwitch();
+
+  std::vector<std::unique_ptr<EvntButton>> m_vecMainButtons;
+  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecSubButtons;  // region 1 first
+  bool m_bShowOption[3] = {true, true, true};
+  bool m_bShowLhxw = false, m_bShowManager = false, m_bShowSmbd = false, m_bShowMarkSelect = false;
+  bool m_bShowFunction = true, m_bShowSetting = false;
+  bool m_bWatchListKeys = false;  // set by a host that lets the chart take Insert and Delete
+  int32_t m_nHisDate = 0;         // a history day shown instead of today (no day/intraday switch)
+  struct IndicatorUsageRecord {
+    std::wstring name;
+    int64_t start = 0, end = 0;
+    int16_t market = 0;
+    std::wstring code, stockName;
+  };
+  std::map<std::wstring, IndicatorUsageRecord> m_mapZBUsage;
+  // Seams: how a link opens and where a usage span goes (the shell's by default).
+  std::function<void(const std::wstring&)> m_fnOpenLink;
+  std::function<void(const IndicatorUsageRecord&)> m_fnReportUsage;
+  std::function<int64_t()> m_fnNow;
 
   // ---- the historical intraday dialog (khis_tline_dlg.cpp)
   bool CanShowHisTimeline(int* bar, int x, int y);

@@ -45,6 +45,7 @@ void CKLineChartPanelUI::DoInit() {
     m_hWnd = GetManager()->GetPaintWindow();
     GetManager()->SetTimer(this, kChipTimerId, 60000);
   }
+  RegisterShortcuts();
 }
 
 void CKLineChartPanelUI::CreateEmbeddedParts() {
@@ -135,6 +136,7 @@ LRESULT CKLineChartPanelUI::HandleChartMessage(UINT message, WPARAM wParam, LPAR
   }
   if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSELEAVE) {
     if (m_pZBRegionList) m_pZBRegionList->ForwardMsgToButtons(message, wParam, lParam);
+    ForwardMsgToButtons(message, wParam, lParam);
   }
   switch (message) {
     case WM_PAINT: Invalidate(); break;

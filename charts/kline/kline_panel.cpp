@@ -66,6 +66,8 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
 CKLineChartPanelUI::~CKLineChartPanelUI() {
   fw::log::LogInfo("CKLineChartPanelUI::~CKLineChartPanelUI");
   OnDisConnect();
+  UnRegisterShortcuts();
+  FreeSubRegionButtons();
   data_center::GetNetStatusSignal().disconnect(this);
   disconnect_all();
   ReleaseLayer();
@@ -393,6 +395,8 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
       ResetCurShowData(true);
     }
   }
+  BuildMainHeaderButtons();
+  AdjustMFButtons();
   Invalidate();
 }
 

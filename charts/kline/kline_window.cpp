@@ -71,6 +71,7 @@ void CKLineChartPanelUI::InitZB() {
   m_pZBRegionList = std::make_unique<ZBRegionList>(this, GetManager(), 1);
   m_pZBRegionList->SetChartMode(m_nShowMode);
   m_vecRegionGrid.clear();
+  BuildSubRegionButtons();
   AdjustZB();
 }
 
@@ -86,6 +87,7 @@ void CKLineChartPanelUI::AdjustZB() {
       r->plot.right = m_rcPrice.right;
     }
   }
+  AdjustMFButtons();
 }
 
 bool CKLineChartPanelUI::InputZBData() {
@@ -155,12 +157,14 @@ bool CKLineChartPanelUI::CalcAllZB(bool recalc) {
 
 void CKLineChartPanelUI::OnZBChanged(int region) {
   fw::log::LogInfo("CKLineChartPanelUI::OnZBChanged");
+  if (region == INT_MAX) BuildSubRegionButtons();
   AdjustZB();
   if (region == INT_MAX) {
     CalcAllZB(true);
   } else {
     CalcOneZB(static_cast<unsigned>(region), true);
   }
+  RefreshZBUsage();
   m_bLayerDirty = true;
   Invalidate();
 }
