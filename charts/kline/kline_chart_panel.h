@@ -450,6 +450,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   EvntButton* MainHeaderButton(int kind) const;
   EvntButton* SubRegionButton(int region, int kind) const;
   void OpenFunctionTechPage(int region);
+  // The money-flow settings dialog of a region (kline_zb_menus.cpp) and the inflows' graph menu.
+  void ShowZBParamDialog(int region);
+  void ShowZBGraphMenu(int region);
+  bool OnZBGraphMenuItem(void* param);
+  DuiLib::CMenuWnd* GraphMenu() const;
   void ShowZBExplain(int region);
   // The explanation text of a region's first formula; empty without one.
   std::wstring RegionZBExplanation(int region) const;
@@ -485,6 +490,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::function<void(const std::wstring&)> m_fnOpenLink;
   std::function<void(const IndicatorUsageRecord&)> m_fnReportUsage;
   std::function<int64_t()> m_fnNow;
+  // Called with each modal window the chart opens, just before its modal loop (tests drive it).
+  std::function<void(DuiLib::WindowImplBase*)> m_fnBeforeModal;
+  DuiLib::CMenuWnd* m_pGraphMenu = nullptr;
+  std::shared_ptr<const bool> m_graphMenuAlive;
 
   // ---- the historical intraday dialog (khis_tline_dlg.cpp)
   bool CanShowHisTimeline(int* bar, int x, int y);

@@ -251,13 +251,13 @@ void CKLineChartPanelUI::OnHeaderButton(int id) {
     case kHdrFundTrack: break;  // the fund-tracking page belongs to the main panel
     case kHdrExplain: ShowZBExplain(r); break;
     case kHdrFunction: OpenFunctionTechPage(r); break;
+    case kHdrHsgtGraph: ShowZBGraphMenu(r); break;
     case kHdrTools:
     case kHdrMarkSelect:
     case kHdrSetting:
-    case kHdrHsgtGraph:
-    default:
       fw::log::LogInfo("CKLineChartPanelUI::OnHeaderButton kind:%d region:%d", kind, r);
       break;
+    default: ShowZBParamDialog(r); break;
   }
 }
 
