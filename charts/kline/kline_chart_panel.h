@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "app/shell/page_tag_handler.h"
 #include "app/shell/shortcut_handler.h"
 #include "charts/intraday/base_line.h"
 #include "charts/common/fxt_info_frame.h"
@@ -455,6 +456,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ShowZBGraphMenu(int region);
   bool OnZBGraphMenuItem(void* param);
   DuiLib::CMenuWnd* GraphMenu() const;
+  // The indicator tab bars under the chart and their navigation menus (kline_zb_tabs.cpp).
+  bool BuildZBTabs();
+  void RefreshZBTabs();
+  void ClearZBTabSelection();
+  void PaintZBTabs(HDC hdc, const RECT& rcPaint);
+  void PaintChildControls(HDC hdc, const RECT& rcPaint);
+  void ShowZBNavMenu(const std::wstring& name, int l, int t, int r, int b);
+  bool OnZBNavMenuItem(void* param);
+  DuiLib::CMenuWnd* NavMenu() const;
+  void SetNavTarget(global::KLineNavTarget* target) { m_pNavTarget = target; }
   void ShowZBExplain(int region);
   // The explanation text of a region's first formula; empty without one.
   std::wstring RegionZBExplanation(int region) const;
@@ -493,6 +504,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Called with each modal window the chart opens, just before its modal loop (tests drive it).
   std::function<void(DuiLib::WindowImplBase*)> m_fnBeforeModal;
   DuiLib::CMenuWnd* m_pGraphMenu = nullptr;
+  DuiLib::CMenuWnd* m_pNavMenu = nullptr;
+  std::shared_ptr<const bool> m_navMenuAlive;
+  DuiLib::CControlUI *m_pZBTabSpacer = nullptr, *m_pKLineZBTab = nullptr, *m_pTLineZBTab = nullptr;
+  global::KLineNavTarget* m_pNavTarget = nullptr;
   std::shared_ptr<const bool> m_graphMenuAlive;
 
   // ---- the historical intraday dialog (khis_tline_dlg.cpp)

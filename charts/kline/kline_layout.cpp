@@ -253,10 +253,14 @@ void CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintChart(hDC);
   if (kline::IsIntradayPeriod(m_nPeriod)) {
     if (m_pFSLineChart) m_pFSLineChart->DoPaint(hDC, rcPaint);
+    PaintZBTabs(hDC, rcPaint);
     return;
   }
-  // A K-line period without bars shows its empty grid alone. The container's own paint would
-  // cover the chart with its background: it runs only for children.
-  if (ShowBarCount() == 0 || GetCount() == 0) return;
-  CVerticalLayoutUI::DoPaint(hDC, rcPaint);
+  // A K-line period without bars shows its empty grid and the tab bars alone. The container's
+  // own paint would cover the chart with its background: only its children paint.
+  if (ShowBarCount() == 0) {
+    PaintZBTabs(hDC, rcPaint);
+    return;
+  }
+  PaintChildControls(hDC, rcPaint);
 }

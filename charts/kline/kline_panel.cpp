@@ -397,12 +397,14 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   }
   BuildMainHeaderButtons();
   AdjustMFButtons();
+  RefreshZBTabs();
   Invalidate();
 }
 
 void CKLineChartPanelUI::SetShowMode(int mode) {
   m_nShowMode = mode;
   if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
+  BuildZBTabs();
   InitZB();
 }
 
@@ -447,7 +449,6 @@ int CKLineChartPanelUI::OnPeriodTabEvent(int event, int period, CKLineChartPanel
   return 0;
 }
 
-bool CKLineChartPanelUI::OnClick(void*) { return false; }
 
 DataWeb* CKLineChartPanelUI::Web() const { return m_pWeb ? m_pWeb : DataWeb::GetInstance(); }
 

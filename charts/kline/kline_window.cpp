@@ -73,6 +73,7 @@ void CKLineChartPanelUI::InitZB() {
   m_vecRegionGrid.clear();
   BuildSubRegionButtons();
   AdjustZB();
+  RefreshZBTabs();
 }
 
 void CKLineChartPanelUI::AdjustZB() {
@@ -165,6 +166,7 @@ void CKLineChartPanelUI::OnZBChanged(int region) {
     CalcOneZB(static_cast<unsigned>(region), true);
   }
   RefreshZBUsage();
+  RefreshZBTabs();
   m_bLayerDirty = true;
   Invalidate();
 }
