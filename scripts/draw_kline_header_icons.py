@@ -100,3 +100,34 @@ for glyph, w, h, names in [
             save(name + ".png", button(w, h, glyph, state))
 save("xiala_nor.png", button(96, 21, None, "normal", arrow=True))
 save("xiala_hover_sel.png", button(96, 21, None, "hover", arrow=True))
+
+
+def label_strip():
+    """The mark selector's toggle strip: four 108 x 30 cells, off, off hovered, on hovered, on;
+    a box at the left, ticked when on. The kind's name is the button's caption."""
+    cells = [("normal", False), ("hover", False), ("hover", True), ("normal", True)]
+
+    def pixel(px, py):
+        cell = min(int(px // 108), 3)
+        state, on = cells[cell]
+        frame, fill, ink = STATES[state]
+        x = px - cell * 108
+        bg = (38, 40, 46) if state == "normal" else (48, 52, 62)
+        qx, qy = max(abs(x - 14) - 5, 0), max(abs(py - 15) - 5, 0)
+        d = math.hypot(qx, qy) - 1
+        box = cover(abs(d + 0.5) - 0.5)
+        inside = cover(d)
+        tick = 0.0
+        if on:
+            tick = max(cover(seg_dist(x, py, 10, 15, 13, 18) - 0.8), cover(seg_dist(x, py, 13, 18, 18, 11) - 0.8))
+        col = list(bg)
+        if on:
+            col = [round(col[i] + ((44, 127, 255)[i] - col[i]) * inside) for i in range(3)]
+        col = [round(col[i] + (frame[i] - col[i]) * box) for i in range(3)]
+        col = [round(col[i] + (255 - col[i]) * tick) for i in range(3)]
+        return (col[0], col[1], col[2], 255)
+
+    save("klls_strip.png", png(432, 30, pixel))
+
+
+label_strip()

@@ -43,6 +43,7 @@
 #include "charts/kline/kline_cache.h"
 #include "charts/kline/kline_defs.h"
 #include "charts/kline/kline_exrights.h"
+#include "charts/kline/kline_label_select_wnd.h"
 #include "charts/kline/kline_live_bar.h"
 #include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_right_menu_info.h"
@@ -133,7 +134,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public IKLineConfigInterface,
                            public IFSLineChartOwner,
                            public IRectMapData,
-                           public IIntervalStatOwner {
+                           public IIntervalStatOwner,
+                           public IKLineLabelSelectWndClose {
  public:
   using MoneyFlowMap = kline::MoneyFlowMap;
   static constexpr const wchar_t* kClassName = L"CKLineChartPanelUI";
@@ -456,6 +458,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ShowZBGraphMenu(int region);
   bool OnZBGraphMenuItem(void* param);
   DuiLib::CMenuWnd* GraphMenu() const;
+  // The windows of the main header (kline_chart_dialogs.cpp).
+  void ShowToolsMenu(int region);
+  void ShowMarkLabelSelector();
+  void OnLabelSelectWndClose(CKLineLabelSelectWnd* wnd) override;
+  void ShowKLineSetting();
   // The indicator tab bars under the chart and their navigation menus (kline_zb_tabs.cpp).
   bool BuildZBTabs();
   void RefreshZBTabs();
@@ -508,6 +515,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::shared_ptr<const bool> m_navMenuAlive;
   DuiLib::CControlUI *m_pZBTabSpacer = nullptr, *m_pKLineZBTab = nullptr, *m_pTLineZBTab = nullptr;
   global::KLineNavTarget* m_pNavTarget = nullptr;
+  // The event-mark kinds shown: top-trader days and ratings, private funds, famous investors,
+  // public funds, executives, block trades.
+  bool m_bEventMarks[7] = {};
+  CKLineLabelSelectWnd* m_pLabelSelector = nullptr;  // while open
   std::shared_ptr<const bool> m_graphMenuAlive;
 
   // ---- the historical intraday dialog (khis_tline_dlg.cpp)

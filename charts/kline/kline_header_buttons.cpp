@@ -252,11 +252,9 @@ void CKLineChartPanelUI::OnHeaderButton(int id) {
     case kHdrExplain: ShowZBExplain(r); break;
     case kHdrFunction: OpenFunctionTechPage(r); break;
     case kHdrHsgtGraph: ShowZBGraphMenu(r); break;
-    case kHdrTools:
-    case kHdrMarkSelect:
-    case kHdrSetting:
-      fw::log::LogInfo("CKLineChartPanelUI::OnHeaderButton kind:%d region:%d", kind, r);
-      break;
+    case kHdrTools: ShowToolsMenu(r); break;
+    case kHdrMarkSelect: ShowMarkLabelSelector(); break;
+    case kHdrSetting: ShowKLineSetting(); break;
     default: ShowZBParamDialog(r); break;
   }
 }

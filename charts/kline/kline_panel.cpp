@@ -68,6 +68,7 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   OnDisConnect();
   UnRegisterShortcuts();
   FreeSubRegionButtons();
+  if (m_pLabelSelector) m_pLabelSelector->Detach();
   data_center::GetNetStatusSignal().disconnect(this);
   disconnect_all();
   ReleaseLayer();
@@ -155,6 +156,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
       return;
     }
     GetCurShareInfo();
+    RestartZBUsage();
     SelectShownBars();
     FitRegionsToSecurity();
     if (connect) {

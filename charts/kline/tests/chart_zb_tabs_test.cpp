@@ -4,7 +4,6 @@
 // others hand the chosen page to the hosting panel.
 #include "app/shell/page_tag_handler.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
-#include "ui/controls/control_registration.h"
 
 namespace kline_tests {
 namespace {
@@ -19,10 +18,6 @@ class RecordingNavTarget : public global::KLineNavTarget {
 
 class KLineZBTabsTest : public KLineChartTest {
  protected:
-  void SetUp() override {
-    KLineChartTest::SetUp();
-    RegisterCommonControls();  // the tabs' option class
-  }
   void TearDown() override {
     DuiLib::ContextMenuObserver::Get().CloseAll();
     PumpUntilIdle();

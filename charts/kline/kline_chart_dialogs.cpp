@@ -1,0 +1,72 @@
+// CKLineChartPanelUI: the windows the main region's header opens: the tools menu (the
+// right-click menu without its watch-list, cross, drawing and day items), the event-mark
+// selector and the K-line settings dialog.
+#include <windows.h>
+
+#include "charts/indicators/zb_region.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_right_menu.h"
+#include "charts/kline/kline_setting_dlg.h"
+
+void CKLineChartPanelUI::ShowToolsMenu(int region) {
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  const tagTREGION* r = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
+  if (region != 0 || !pm || !m_hWnd || !r) return;
+  const RECT h = r->GetHeaderRect();
+  CMenuKLineRight::Args args;
+  args.market = m_nMarket;
+  args.code = m_strCode;
+  args.chart = this;
+  args.notInZxg = false;
+  args.qxType = m_nQXType;
+  args.period = m_nPeriod;
+  args.overlayAllowed = m_nShowMode == 0 && m_nPeriod == kline::kPeriodDay;
+  args.zxgAllowed = false;
+  args.crossAllowed = false;
+  args.drawSelected = false;
+  args.lineWidth = 1;
+  args.textObject = false;
+  args.hisTimelineAllowed = false;
+  args.gap = m_nGapCount;
+  auto* menu = new CMenuKLineRight(std::move(args));
+  const std::shared_ptr<const bool> alive = menu->AliveFlag();
+  POINT p{right - 195, top + h.bottom};
+  ::ClientToScreen(m_hWnd, &p);
+  menu->Init(nullptr, L"menu_layout/menu_kline_right.xml", p.x, p.y, pm, 6);
+  if (*alive) {
+    m_pRightMenu = menu;
+    m_rightMenuAlive = alive;
+  }
+}
+
+void CKLineChartPanelUI::ShowMarkLabelSelector() {
+  EvntButton* button = MainHeaderButton(kHdrMarkSelect);
+  if (!button || !m_hWnd) return;
+  auto* selector = new CKLineLabelSelectWnd();
+  for (int i = 0; i < CKLineLabelSelectWnd::kKinds; ++i) selector->flags[i] = m_bEventMarks[i];
+  const RECT r = button->GetRect();
+  POINT p{r.left, r.bottom + 5};
+  ::ClientToScreen(m_hWnd, &p);
+  selector->Show(this, this, p.x, p.y, this);
+  m_pLabelSelector = selector;
+}
+
+void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* wnd) {
+  if (!wnd) return;
+  for (int i = 0; i < CKLineLabelSelectWnd::kKinds; ++i) m_bEventMarks[i] = wnd->flags[i];
+  if (m_pLabelSelector == wnd) m_pLabelSelector = nullptr;
+  m_bLayerDirty = true;
+  Invalidate();
+}
+
+void CKLineChartPanelUI::ShowKLineSetting() {
+  if (!m_hWnd) return;
+  KLine_Setting dialog;
+  if (!dialog.Create(m_hWnd, L"", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0,
+                     532, 258)) {
+    return;
+  }
+  dialog.CenterWindow();
+  if (m_fnBeforeModal) m_fnBeforeModal(&dialog);
+  dialog.ShowModal();
+}
