@@ -1,12 +1,17 @@
 // CKLineChartPanelUI: the windows the main region's header opens: the tools menu (the
 // right-click menu without its watch-list, cross, drawing and day items), the event-mark
-// selector and the K-line settings dialog.
+// selector and the K-line settings dialog; and the custom overlay, a security typed by the
+// user and drawn over the chart's candles.
 #include <windows.h>
 
+#include "app/shell/search_windows/search_result_frame.h"
+#include "base/text/encoding.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/kline_right_menu.h"
+#include "charts/kline/kline_overlay_dlg.h"
 #include "charts/kline/kline_setting_dlg.h"
+#include "ui/controls/msg_box.h"
 
 void CKLineChartPanelUI::ShowToolsMenu(int region) {
   DuiLib::CPaintManagerUI* pm = GetManager();
@@ -69,4 +74,40 @@ void CKLineChartPanelUI::ShowKLineSetting() {
   dialog.CenterWindow();
   if (m_fnBeforeModal) m_fnBeforeModal(&dialog);
   dialog.ShowModal();
+}
+
+void CKLineChartPanelUI::AddCustomOverlay() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  if (!m_pZBRegionList || !m_pZBRegionList->GetRegion(0) || !m_hWnd) return;
+  if (m_mapOverlay.size() >= 3 || m_overlayColorSlots.empty()) {
+    ShowMsgBox(m_hWnd, L"提示", L"", L"叠加不得超过3个，请删除叠加后重新添加", 0, 2);
+    return;
+  }
+  KLine_overlay dialog(m_hWnd);
+  if (m_fnBeforeModal) m_fnBeforeModal(&dialog);
+  if (dialog.DoModal() != 1) return;
+  const std::wstring text = dialog.GetResult();
+  if (text.empty()) return;
+  std::vector<SearchResultItem> hits;
+  if (!DoKeyboardSearch(text, hits) || hits.empty()) return;
+  const SearchResultItem& hit = hits.front();
+  if (hit.typeText == L"功能") return;
+  const std::string code = WideToAnsi(hit.code);
+  const int32_t key = MakeCompareKey(hit.market, code);
+  if (m_mapOverlay.count(key)) return;
+  KLineOverlay overlay;
+  overlay.market = hit.market;
+  overlay.code = code;
+  overlay.name = hit.name;
+  overlay.colorSlot = m_overlayColorSlots.front();
+  m_overlayColorSlots.pop_front();
+  overlay.qx = kline::LoadQXRecords(hit.market, code);
+  m_mapOverlay[key] = overlay;
+  m_mapOverlaySaved[key] = overlay;
+  const int n = ShowBarCount();
+  if (n > 0) {
+    ShowLastBars(false);
+    KLineOverlaySyncReq(0, n, true);
+  }
+  OverlayHQReq(hit.market, code);
 }

@@ -463,6 +463,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ShowMarkLabelSelector();
   void OnLabelSelectWndClose(CKLineLabelSelectWnd* wnd) override;
   void ShowKLineSetting();
+  void AddCustomOverlay();
   // The indicator tab bars under the chart and their navigation menus (kline_zb_tabs.cpp).
   bool BuildZBTabs();
   void RefreshZBTabs();

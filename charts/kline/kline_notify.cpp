@@ -62,7 +62,11 @@ bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
       m_pPeers->OpenStockCompare(*this, UserDataMgr::GetInstance().kline_setting_gpdb - 1);
     }
   } else if (type == L"dui_msgtype_overlay_customize") {
-    if (m_pPeers) m_pPeers->AddCustomOverlay(*this);
+    if (m_pPeers) {
+      m_pPeers->AddCustomOverlay(*this);
+    } else {
+      AddCustomOverlay();
+    }
   } else if (type == L"dui_msgtype_overlay_sh_index") {
     OverlayShIndex();
   } else if (type == L"timer") {
