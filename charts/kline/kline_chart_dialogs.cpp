@@ -11,6 +11,7 @@
 #include "charts/kline/kline_right_menu.h"
 #include "charts/kline/kline_overlay_dlg.h"
 #include "charts/kline/kline_setting_dlg.h"
+#include "charts/kline/kline_stock_compare.h"
 #include "ui/controls/msg_box.h"
 
 void CKLineChartPanelUI::ShowToolsMenu(int region) {
@@ -110,4 +111,23 @@ void CKLineChartPanelUI::AddCustomOverlay() {
     KLineOverlaySyncReq(0, n, true);
   }
   OverlayHQReq(hit.market, code);
+}
+
+void CKLineChartPanelUI::OpenStockCompare(int page) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
+  m_pStockCompare.reset();
+  m_pStockCompare = std::make_unique<KLine_Stock_Compare>(this, this, page, Web());
+  if (!::IsWindow(m_pStockCompare->GetHWND())) {
+    m_pStockCompare.reset();
+    return;
+  }
+  m_pStockCompare->SelectPage(page);
+  m_pStockCompare->SetStock1(m_nMarket, m_strCode, m_strName);
+  const KLineBar* first = m_nIntervalStart != INT_MAX ? GetShowBar(m_nIntervalStart) : nullptr;
+  const KLineBar* last = m_nIntervalEnd != INT_MAX ? GetShowBar(m_nIntervalEnd) : nullptr;
+  if (first && last) m_pStockCompare->SetDates(first->iDate, last->iDate);
+  m_pStockCompare->CenterWindow();
+  if (m_fnBeforeModal) m_fnBeforeModal(m_pStockCompare.get());
+  m_pStockCompare->ShowModal();
+  m_pStockCompare.reset();
 }

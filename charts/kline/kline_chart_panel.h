@@ -56,6 +56,7 @@
 #include "ui/grid/mf_button.h"
 
 class CKHis_TLineDlg;
+class KLine_Stock_Compare;
 class CMenuKLineRight;
 class DataWeb;
 class ZBRegionList;
@@ -464,6 +465,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnLabelSelectWndClose(CKLineLabelSelectWnd* wnd) override;
   void ShowKLineSetting();
   void AddCustomOverlay();
+  // The comparison window over the selected interval, run modally; a page outside 0-2 opens 0.
+  void OpenStockCompare(int page);
   // The indicator tab bars under the chart and their navigation menus (kline_zb_tabs.cpp).
   bool BuildZBTabs();
   void RefreshZBTabs();
@@ -520,6 +523,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // public funds, executives, block trades.
   bool m_bEventMarks[7] = {};
   CKLineLabelSelectWnd* m_pLabelSelector = nullptr;  // while open
+  std::unique_ptr<KLine_Stock_Compare> m_pStockCompare;  // while open
   std::shared_ptr<const bool> m_graphMenuAlive;
 
   // ---- the historical intraday dialog (khis_tline_dlg.cpp)

@@ -60,6 +60,8 @@ bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
       ShowIntervalStatistics(true);
     } else if (msg.lParam == 1 && m_pPeers) {
       m_pPeers->OpenStockCompare(*this, UserDataMgr::GetInstance().kline_setting_gpdb - 1);
+    } else if (msg.lParam == 1) {
+      OpenStockCompare(UserDataMgr::GetInstance().kline_setting_gpdb - 1);
     }
   } else if (type == L"dui_msgtype_overlay_customize") {
     if (m_pPeers) {
