@@ -131,3 +131,40 @@ void CKLineChartPanelUI::OpenStockCompare(int page) {
   m_pStockCompare->ShowModal();
   m_pStockCompare.reset();
 }
+
+// The comparison window is the host's when it installed peers, else the chart's own.
+bool CKLineChartPanelUI::IsCompareOpen() {
+  return m_pPeers ? m_pPeers->IsStockCompareOpen(*this) : m_pStockCompare != nullptr;
+}
+
+bool CKLineChartPanelUI::CompareStock(int16_t* market, std::string* code, std::wstring* name) {
+  if (m_pPeers) return m_pPeers->GetCompareStock(*this, market, code, name);
+  if (!m_pStockCompare) return false;
+  std::wstring wide;
+  m_pStockCompare->GetStock2(market, &wide, name);
+  *code = WideToAnsi(wide);
+  return true;
+}
+
+void CKLineChartPanelUI::CompareDates(int32_t start, int32_t end) {
+  if (m_pPeers) {
+    m_pPeers->SetCompareDates(*this, start, end);
+  } else if (m_pStockCompare) {
+    m_pStockCompare->SetDates(start, end);
+  }
+}
+
+void CKLineChartPanelUI::CompareChange(float change) {
+  if (m_pPeers) {
+    m_pPeers->SetCompareChange(*this, change);
+  } else if (m_pStockCompare) {
+    m_pStockCompare->SetChange1(change);
+  }
+}
+
+bool CKLineChartPanelUI::CloseCompare(int result) {
+  if (m_pPeers) return m_pPeers->CloseStockCompare(*this, result);
+  if (!m_pStockCompare) return false;
+  m_pStockCompare->Close(static_cast<UINT>(result));
+  return true;
+}

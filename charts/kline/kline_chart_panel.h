@@ -467,6 +467,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void AddCustomOverlay();
   // The comparison window over the selected interval, run modally; a page outside 0-2 opens 0.
   void OpenStockCompare(int page);
+  // The open comparison window, the host's (peers) or the chart's own.
+  bool IsCompareOpen();
+  bool CompareStock(int16_t* market, std::string* code, std::wstring* name);
+  void CompareDates(int32_t start, int32_t end);
+  void CompareChange(float change);
+  bool CloseCompare(int result);
   // The indicator tab bars under the chart and their navigation menus (kline_zb_tabs.cpp).
   bool BuildZBTabs();
   void RefreshZBTabs();

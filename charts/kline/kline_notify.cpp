@@ -75,8 +75,8 @@ bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
     if (msg.wParam == kChipTimerId && m_pPeers) m_pPeers->OnChipTimer(*this);
   } else if (type == L"dui_restore_selectregion") {
     ResetIntervalSelect();
-    if (m_pPeers && m_pPeers->IsStockCompareOpen(*this)) {
-      m_pPeers->CloseStockCompare(*this, 1);
+    if (IsCompareOpen()) {
+      CloseCompare(1);
       ClearOverlays();
       ResetCurShowData(false);
     }
@@ -275,7 +275,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
   int16_t market = 0;
   std::string code;
   std::wstring name;
-  if (!m_pPeers || !m_pPeers->GetCompareStock(*this, &market, &code, &name) || code.empty()) return;
+  if (!CompareStock(&market, &code, &name) || code.empty()) return;
   KLineOverlay overlay;
   overlay.market = market;
   overlay.code = code;
@@ -289,7 +289,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
   stored.qx = overlay.qx;
   stored.shown = &stored.barsFwd;
   m_mapOverlaySaved = m_mapOverlay;
-  if (ShowBarCount() > 0 && m_pPeers->IsStockCompareOpen(*this)) {
+  if (ShowBarCount() > 0 && IsCompareOpen()) {
     const KLineBar* first = GetShowBar(m_nIntervalStart);
     const KLineBar* last = GetShowBar(m_nIntervalEnd);
     float change = 0;
@@ -297,7 +297,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
     if (first && last && first->dPreClose > 0) {
       change = static_cast<float>((last->dClose - first->dPreClose) / std::fabs(first->dPreClose));
     }
-    m_pPeers->SetCompareChange(*this, change);
+    CompareChange(change);
   }
   OverlayHQReq(market, code);
   KLineOverlaySyncReq(0, ShowBarCount(), true);
@@ -322,10 +322,10 @@ void CKLineChartPanelUI::ChangeIntervalDate(int step) {
       default: break;
     }
     SetIntervalEnds(s, e);
-    if (m_pPeers && m_pPeers->IsStockCompareOpen(*this)) {
+    if (IsCompareOpen()) {
       const KLineBar* a = GetShowBar(s);
       const KLineBar* b = GetShowBar(e);
-      if (a && b) m_pPeers->SetCompareDates(*this, a->iDate, b->iDate);
+      if (a && b) CompareDates(a->iDate, b->iDate);
     }
   }
   Invalidate();

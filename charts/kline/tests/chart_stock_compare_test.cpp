@@ -5,6 +5,7 @@
 #include "app/shell/keyboard_search/keyboard_search_mgr.h"
 #include "app/shell/search_windows/search_edit_ui.h"
 #include "base/text/encoding.h"
+#include "base/userdata/user_data_mgr.h"
 #include "charts/kline/kline_stock_compare.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "data_center/security_id.h"
@@ -177,19 +178,34 @@ TEST_F(KLineStockCompareTest, TheChartOpensPageZeroForSettingZero) {
   platform::testing::ModalAction action;
   int page = -2;
   std::wstring begin;
+  std::wstring moved;
   chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
     auto* w = static_cast<KLine_Stock_Compare*>(window);
     page = w->page();
     begin = w->GetPaintManager().FindControl(L"beign_time")->GetText().str();
-    action.Post([w] { w->GetPaintManager().SendNotify(w->GetPaintManager().FindControl(L"closebtn"), DUI_MSGTYPE_CLICK); });
+    action.Post([w, chart, &moved] {
+      // The begin date one bar back moves the window's date with the chart's interval.
+      chart->ChangeIntervalDate(1);
+      moved = w->GetPaintManager().FindControl(L"beign_time")->GetText().str();
+      w->GetPaintManager().SendNotify(w->GetPaintManager().FindControl(L"closebtn"), DUI_MSGTYPE_CLICK);
+    });
   };
-  chart->OpenStockCompare(-1);
+  // The comparison setting 0 asks for page -1 through the interval menu.
+  ASSERT_EQ(0, UserDataMgr::GetInstance().kline_setting_gpdb);
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"kline_compare_right_menu";
+  msg.pSender = chart;
+  msg.lParam = 1;
+  chart->OnChartNotify(msg);
   EXPECT_EQ(0, page);
-  const KLineBar* bar = chart->GetShowBar(3);
-  ASSERT_NE(bar, nullptr);
-  wchar_t expected[16];
-  std::swprintf(expected, 16, L"%.4d-%.2d-%.2d", bar->iDate / 10000, bar->iDate / 100 % 100, bar->iDate % 100);
-  EXPECT_EQ(expected, begin);
+  auto date = [&](int bar) {
+    const KLineBar* b = chart->GetShowBar(bar);
+    wchar_t text[16] = L"";
+    if (b) std::swprintf(text, 16, L"%.4d-%.2d-%.2d", b->iDate / 10000, b->iDate / 100 % 100, b->iDate % 100);
+    return std::wstring(text);
+  };
+  EXPECT_EQ(date(3), begin);
+  EXPECT_EQ(date(2), moved);
   EXPECT_EQ(nullptr, chart->m_pStockCompare);
 }
 
