@@ -4,6 +4,8 @@
 // user and drawn over the chart's candles.
 #include <windows.h>
 
+#include <cmath>
+
 #include "app/shell/search_windows/search_result_frame.h"
 #include "base/text/encoding.h"
 #include "charts/indicators/zb_region.h"
@@ -167,4 +169,31 @@ bool CKLineChartPanelUI::CloseCompare(int result) {
   if (!m_pStockCompare) return false;
   m_pStockCompare->Close(static_cast<UINT>(result));
   return true;
+}
+
+namespace {
+
+// The change over bars first..last: last close over the first bar's previous close; 0 without
+// a meaningful previous close.
+float KcdChange(const KLineBar* first, const KLineBar* last) {
+  if (!first || !last || first->dPreClose <= 0) return 0;
+  return static_cast<float>((last->dClose - first->dPreClose) / std::fabs(first->dPreClose));
+}
+
+}  // namespace
+
+void CKLineChartPanelUI::UpdateCompareChanges(int32_t overlayKey) {
+  if (m_pPeers || !m_pStockCompare || m_nIntervalStart == INT_MAX || m_nIntervalEnd == INT_MAX) return;
+  int16_t market = 0;
+  std::string code;
+  std::wstring name;
+  if (!CompareStock(&market, &code, &name) || code.empty() || MakeCompareKey(market, code) != overlayKey) return;
+  const auto it = m_mapOverlay.find(overlayKey);
+  if (it == m_mapOverlay.end() || !it->second.shown) return;
+  const KLineBarMap& bars = *it->second.shown;
+  const auto first = bars.find(GetShowBarKey(m_nIntervalStart));
+  const auto last = bars.find(GetShowBarKey(m_nIntervalEnd));
+  if (first == bars.end() || last == bars.end()) return;
+  m_pStockCompare->SetChange1(KcdChange(GetShowBar(m_nIntervalStart), GetShowBar(m_nIntervalEnd)));
+  m_pStockCompare->SetChange2(KcdChange(&first->second, &last->second));
 }

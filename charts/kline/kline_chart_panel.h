@@ -473,6 +473,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void CompareDates(int32_t start, int32_t end);
   void CompareChange(float change);
   bool CloseCompare(int result);
+  // Once the compared security's bars arrive: both changes over the interval.
+  void UpdateCompareChanges(int32_t overlayKey);
   // The indicator tab bars under the chart and their navigation menus (kline_zb_tabs.cpp).
   bool BuildZBTabs();
   void RefreshZBTabs();

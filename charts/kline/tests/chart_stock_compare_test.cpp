@@ -211,3 +211,43 @@ TEST_F(KLineStockCompareTest, TheChartOpensPageZeroForSettingZero) {
 
 }  // namespace
 }  // namespace kline_tests
+
+namespace kline_tests {
+namespace {
+
+TEST_F(KLineStockCompareTest, BothChangesOnceTheSecondSecuritysBarsArrive) {
+  CKLineChartPanelUI* chart = OpenChart(1000, 600);
+  ASSERT_NE(chart, nullptr);
+  chart->SetWebClient(&web_client());
+  chart->SetShowMode(0);
+  chart->SetPeriod(kline::kPeriodDay);
+  chart->SetStock(1, L"600000", true, INT_MAX, 0);
+  ASSERT_TRUE(WaitForPushAnswer(*chart));
+  const int n = chart->ShowBarCount();
+  ASSERT_GT(n, 10);
+  chart->SetIntervalEnds(n - 8, n - 2);
+  platform::testing::ModalAction action;
+  std::wstring change1, change2;
+  bool arrived = false;
+  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
+    auto* w = static_cast<KLine_Stock_Compare*>(window);
+    action.Post([&, w] {
+      Type(*w, L"600036");
+      Click(*w, L"begin_compare");
+      chart->BeginCompareStock();  // what the window's "dui_begin_compare_stock" asks of the chart
+      const int32_t key = CKLineChartPanelUI::MakeCompareKey(1, "600036");
+      arrived = RunUntil([&] { return w->Cell(0, 2)->GetText().str() != L"--"; });
+      EXPECT_EQ(1u, chart->m_mapOverlay.count(key));
+      change1 = w->Cell(0, 1)->GetText().str();
+      change2 = w->Cell(0, 2)->GetText().str();
+      Click(*w, L"closebtn");
+    });
+  };
+  chart->OpenStockCompare(0);
+  EXPECT_TRUE(arrived);
+  EXPECT_EQ(L'%', change1.empty() ? 0 : change1.back());
+  EXPECT_EQ(L'%', change2.empty() ? 0 : change2.back());
+}
+
+}  // namespace
+}  // namespace kline_tests
