@@ -3,9 +3,11 @@
 // stores what it shows for the current account.
 #include <functional>
 
+#include "base/text/encoding.h"
 #include "base/userdata/login_user_record.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/kline/kline_label_select_wnd.h"
+#include "charts/kline/kline_right_menu.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "charts/kline/tests/kline_recorders.h"
 #include "platform/testing/modal_action.h"
@@ -174,6 +176,32 @@ TEST_F(KLineDialogsTest, SettingsDialogStoresWhatItShows) {
     ASSERT_NE(data.FindUserItemById(L"4242"), nullptr);
     EXPECT_EQ(row.expected[2], data.FindUserItemById(L"4242")->kline_setting_gpdb);
   }
+}
+
+TEST_F(KLineDialogsTest, ToolsMenuOffersNoWatchListCrossDrawingOrDayItems) {
+  CKLineChartPanelUI* chart = WindowChart(DayBars(200));
+  ASSERT_NE(chart, nullptr);
+  chart->OnHeaderButton(CKLineChartPanelUI::kHdrTools << 16);
+  CMenuKLineRight* menu = chart->RightMenu();
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::wstring> names;
+  for (int i = 0; i < menu->GetMenuUI()->GetCount(); ++i) names.push_back(menu->GetMenuUI()->GetItemAt(i)->GetName().str());
+  for (const wchar_t* absent : {L"menu_add", L"menu_delete", L"menu_showcross", L"menu_hidecross", L"menu_delete_obj",
+                                L"menu_set_color", L"menu_edit_text", L"menu_his_timeline"}) {
+    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), absent)) << WideToAnsi(absent);
+  }
+  EXPECT_NE(names.end(), std::find(names.begin(), names.end(), L"menu_cycle"));
+  // Under the header's right end.
+  RECT wr{};
+  ::GetWindowRect(menu->GetHWND(), &wr);
+  POINT at{chart->GetPos().right - 195, 0};
+  ::ClientToScreen(window_->GetHWND(), &at);
+  EXPECT_EQ(at.x, wr.left);
+  DuiLib::ContextMenuObserver::Get().CloseAll();
+  PumpUntilIdle();
+  // A sub-region has no tools menu.
+  chart->OnHeaderButton(CKLineChartPanelUI::kHdrTools << 16 | 1);
+  EXPECT_EQ(nullptr, chart->RightMenu());
 }
 
 }  // namespace
