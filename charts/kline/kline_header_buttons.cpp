@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "app/shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
 #include "charts/indicators/zb_explain_mgr.h"
@@ -248,7 +249,9 @@ void CKLineChartPanelUI::OnHeaderButton(int id) {
         Invalidate();
       }
       break;
-    case kHdrFundTrack: break;  // the fund-tracking page belongs to the main panel
+    case kHdrFundTrack:
+      if (global::IPageTagHandler* handler = GetDefaultPageTagHandler()) handler->ShowFundTrackPanel();
+      break;
     case kHdrExplain: ShowZBExplain(r); break;
     case kHdrFunction: OpenFunctionTechPage(r); break;
     case kHdrHsgtGraph: ShowZBGraphMenu(r); break;

@@ -58,7 +58,10 @@ bool CKLineChartPanelUI::BuildZBTabs() {
   Add(m_pZBTabSpacer);
   DuiLib::CDialogBuilder tline;
   m_pTLineZBTab = tline.Create(L"zbtab_tline.xml", nullptr, nullptr, GetManager(), nullptr);
-  if (m_pTLineZBTab) Add(m_pTLineZBTab);
+  if (m_pTLineZBTab) {
+    Add(m_pTLineZBTab);
+    if (m_pFSLineChart) m_pFSLineChart->BindZBTab(m_pTLineZBTab);
+  }
   DuiLib::CDialogBuilder kline;
   m_pKLineZBTab = kline.Create(L"zbtab_kline.xml", nullptr, nullptr, GetManager(), nullptr);
   if (m_pKLineZBTab) {

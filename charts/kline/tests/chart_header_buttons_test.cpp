@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "app/shell/shortcut_mgr.h"
+#include "app/shell/tests/null_page_tag_handler.h"
+#include "app/shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "charts/kline/tests/kline_recorders.h"
@@ -183,6 +185,30 @@ TEST_F(KLineHeaderTest, MoneyFlowCaptionsFollowTheParameters) {
   SavePng(window_->GetHWND(), "kline_header_money_flow");
   // VOL carries no choices.
   EXPECT_FALSE(Placed(chart->SubRegionButton(1, CKLineChartPanelUI::kHdrDays)));
+}
+
+TEST_F(KLineHeaderTest, MarkSwitchesFlipAndTheFundTrackingPageOpens) {
+  CKLineChartPanelUI* chart = WindowChart(DayBars(200));
+  ASSERT_NE(chart, nullptr);
+  struct FundTrackHandler : shell_test::NullPageTagHandler {
+    void ShowFundTrackPanel() override { ++opened; }
+    int opened = 0;
+  } handler;
+  SetDefaultPageTagHandler(&handler);
+  for (int kind : {CKLineChartPanelUI::kHdrLhxw, CKLineChartPanelUI::kHdrManager, CKLineChartPanelUI::kHdrSmbd}) {
+    EvntButton* b = chart->MainHeaderButton(kind);
+    chart->OnHeaderButton(kind << 16);
+    EXPECT_TRUE(b->IsChecked()) << kind;
+    chart->OnHeaderButton(kind << 16);
+    EXPECT_FALSE(b->IsChecked()) << kind;
+  }
+  chart->OnHeaderButton(CKLineChartPanelUI::kHdrFundTrack << 16);
+  EXPECT_EQ(1, handler.opened);
+  SetDefaultPageTagHandler(nullptr);
+  // Ids of kind 24 and above are not buttons of the chart.
+  chart->OnHeaderButton(24 << 16 | 1);
+  EXPECT_EQ(1, chart->m_nClickedRegion);
+  EXPECT_EQ(1, handler.opened);
 }
 
 TEST_F(KLineHeaderTest, FunctionPageOnlyForItsFormulas) {
