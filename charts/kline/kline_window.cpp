@@ -71,6 +71,8 @@ void CKLineChartPanelUI::InitZB() {
   m_pZBRegionList = std::make_unique<ZBRegionList>(this, GetManager(), 1);
   m_pZBRegionList->SetChartMode(m_nShowMode);
   m_vecRegionGrid.clear();
+  // A chart whose host window came after its period was set builds its main buttons here.
+  if (m_vecMainButtons.empty()) BuildMainHeaderButtons();
   BuildSubRegionButtons();
   AdjustZB();
   RefreshZBTabs();
