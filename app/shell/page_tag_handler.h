@@ -131,4 +131,25 @@ class IPageTagHandler {
   ~IPageTagHandler() = default;
 };
 
+// What a detail panel (single stock, index, block) hands its K-line chart: the target of the
+// chart's indicator navigation menus. The chart sends it "navzb" with the chosen item's text,
+// and the panel switches to the matching page.
+class KLineNavTarget {
+ public:
+  virtual void OnKLineNavNotify(const std::wstring& type, const std::wstring& text) = 0;
+
+ protected:
+  ~KLineNavTarget() = default;
+};
+
+// What the single-stock panel hands its chart for the block-trade marks: shows the block-trade
+// tab of the panel for the security key and date.
+class IBlockTrade {
+ public:
+  virtual void ShowBlockTrade(int unused, int securityKey, int date) = 0;
+
+ protected:
+  ~IBlockTrade() = default;
+};
+
 }  // namespace global

@@ -117,6 +117,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // window and the control is visible. Serves both bases.
   void Invalidate() override;
 
+  // Hooks the options of an indicator tab bar (built from "zbtab_tline.xml") to the chart; the
+  // K-line chart that embeds this one builds the bar under itself and hands it over.
+  void BindZBTab(DuiLib::CControlUI* tab);
+
   // ---- added operations, in slot order
   virtual void ConnectSignals();
   virtual void DisconnectSignals();
@@ -464,7 +468,6 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Lays the regions and areas out again and refreshes the scale and the picture.
   void RelayoutAndRefresh();
   void NewRegionList();
-  void BindZBTab(DuiLib::CControlUI* tab);
 
   bool m_bCreated = false;
   CCControlMenu* m_pQuickMenu = nullptr;

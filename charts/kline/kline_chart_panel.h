@@ -25,12 +25,15 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "UIlib.h"
+#include "app/shell/page_tag_handler.h"
 #include "app/shell/shortcut_handler.h"
 #include "charts/intraday/base_line.h"
 #include "charts/common/fxt_info_frame.h"
@@ -42,6 +45,7 @@
 #include "charts/kline/kline_cache.h"
 #include "charts/kline/kline_defs.h"
 #include "charts/kline/kline_exrights.h"
+#include "charts/kline/kline_label_select_wnd.h"
 #include "charts/kline/kline_live_bar.h"
 #include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_right_menu_info.h"
@@ -51,8 +55,10 @@
 #include "data_center/structs/requests.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
+#include "ui/grid/mf_button.h"
 
 class CKHis_TLineDlg;
+class KLine_Stock_Compare;
 class CMenuKLineRight;
 class DataWeb;
 class ZBRegionList;
@@ -131,7 +137,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public IKLineConfigInterface,
                            public IFSLineChartOwner,
                            public IRectMapData,
-                           public IIntervalStatOwner {
+                           public IIntervalStatOwner,
+                           public IKLineLabelSelectWndClose {
  public:
   using MoneyFlowMap = kline::MoneyFlowMap;
   static constexpr const wchar_t* kClassName = L"CKLineChartPanelUI";
@@ -442,6 +449,106 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetPeers(IKLineChartPeers* peers) { m_pPeers = peers; }
   IKLineChartPeers* Peers() const { return m_pPeers; }
   CDrawObjMgr& DrawStore() { return m_drawObjMgr; }
+
+  // ---- header buttons and indicator usage (kline_header_buttons.cpp, kline_zb_usage.cpp)
+  // A header button's id is its kind << 16 | its region.
+  enum HeaderKind {
+    kHdrDefaultNum = 2, kHdrAddNum = 3, kHdrDecNum = 4, kHdrTrevanor1 = 5, kHdrTrevanor2 = 6, kHdrTrevanor3 = 7,
+    kHdrClose = 8, kHdrLhxw = 12, kHdrFundTrack = 13, kHdrManager = 14, kHdrSmbd = 15, kHdrExplain = 16,
+    kHdrDays = 17, kHdrGraph = 18, kHdrTools = 19, kHdrMarkSelect = 20, kHdrFunction = 21, kHdrSetting = 22,
+    kHdrHsgtGraph = 23
+  };
+  void BuildMainHeaderButtons();
+  void AdjustMFButtons();
+  void OnHeaderButton(int id);
+  void BuildSubRegionButtons();
+  void AdjustSubRegionButtons();
+  void FreeSubRegionButtons();
+  void PaintHeaderButtons(HDC hdc);
+  void ForwardMsgToButtons(UINT message, WPARAM wParam, LPARAM lParam);
+  // The main-region button of a kind, or the sub-region's; null when there is none.
+  EvntButton* MainHeaderButton(int kind) const;
+  EvntButton* SubRegionButton(int region, int kind) const;
+  void OpenFunctionTechPage(int region);
+  // The money-flow settings dialog of a region (kline_zb_menus.cpp) and the inflows' graph menu.
+  void ShowZBParamDialog(int region);
+  void ShowZBGraphMenu(int region);
+  bool OnZBGraphMenuItem(void* param);
+  DuiLib::CMenuWnd* GraphMenu() const;
+  // The windows of the main header (kline_chart_dialogs.cpp).
+  void ShowToolsMenu(int region);
+  void ShowMarkLabelSelector();
+  void OnLabelSelectWndClose(CKLineLabelSelectWnd* wnd) override;
+  void ShowKLineSetting();
+  void AddCustomOverlay();
+  // The comparison window over the selected interval, run modally; a page outside 0-2 opens 0.
+  void OpenStockCompare(int page);
+  // The open comparison window, the host's (peers) or the chart's own.
+  bool IsCompareOpen();
+  bool CompareStock(int16_t* market, std::string* code, std::wstring* name);
+  void CompareDates(int32_t start, int32_t end);
+  void CompareChange(float change);
+  bool CloseCompare(int result);
+  // Once the compared security's bars arrive: both changes over the interval.
+  void UpdateCompareChanges(int32_t overlayKey);
+  // The indicator tab bars under the chart and their navigation menus (kline_zb_tabs.cpp).
+  bool BuildZBTabs();
+  void RefreshZBTabs();
+  void ClearZBTabSelection();
+  void PaintZBTabs(HDC hdc, const RECT& rcPaint);
+  void PaintChildControls(HDC hdc, const RECT& rcPaint);
+  void ShowZBNavMenu(const std::wstring& name, int l, int t, int r, int b);
+  bool OnZBNavMenuItem(void* param);
+  DuiLib::CMenuWnd* NavMenu() const;
+  void SetNavTarget(global::KLineNavTarget* target) { m_pNavTarget = target; }
+  void ShowZBExplain(int region);
+  // The explanation text of a region's first formula; empty without one.
+  std::wstring RegionZBExplanation(int region) const;
+  std::wstring RegionFirstZB(int region) const;
+  void UpdateZBUsage(const std::set<std::wstring>& names);
+  void RestartZBUsage();
+  // The names of the first formulas of the regions, handed to the usage timing.
+  void RefreshZBUsage();
+  bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
+  void AddToWatchListByKey();
+  void DelFromWatchListByKey();
+  // The chart's three hot keys: Enter/F5, Insert and Delete.
+  void RegisterShortcuts();
+  void UnRegisterShortcuts();
+  // Between the day chart and today's intraday chart.
+  void FSKLineSwitch();
+
+  std::vector<std::unique_ptr<EvntButton>> m_vecMainButtons;
+  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecSubButtons;  // region 1 first
+  bool m_bShowOption[3] = {true, true, true};
+  bool m_bShowLhxw = false, m_bShowManager = false, m_bShowSmbd = false, m_bShowMarkSelect = false;
+  bool m_bShowFunction = true, m_bShowSetting = false;
+  bool m_bWatchListKeys = false;  // set by a host that lets the chart take Insert and Delete
+  int32_t m_nHisDate = 0;         // a history day shown instead of today (no day/intraday switch)
+  struct IndicatorUsageRecord {
+    std::wstring name;
+    int64_t start = 0, end = 0;
+    int16_t market = 0;
+    std::wstring code, stockName;
+  };
+  std::map<std::wstring, IndicatorUsageRecord> m_mapZBUsage;
+  // Seams: how a link opens and where a usage span goes (the shell's by default).
+  std::function<void(const std::wstring&)> m_fnOpenLink;
+  std::function<void(const IndicatorUsageRecord&)> m_fnReportUsage;
+  std::function<int64_t()> m_fnNow;
+  // Called with each modal window the chart opens, just before its modal loop (tests drive it).
+  std::function<void(DuiLib::WindowImplBase*)> m_fnBeforeModal;
+  DuiLib::CMenuWnd* m_pGraphMenu = nullptr;
+  DuiLib::CMenuWnd* m_pNavMenu = nullptr;
+  std::shared_ptr<const bool> m_navMenuAlive;
+  DuiLib::CControlUI *m_pZBTabSpacer = nullptr, *m_pKLineZBTab = nullptr, *m_pTLineZBTab = nullptr;
+  global::KLineNavTarget* m_pNavTarget = nullptr;
+  // The event-mark kinds shown: top-trader days and ratings, private funds, famous investors,
+  // public funds, executives, block trades.
+  bool m_bEventMarks[7] = {};
+  CKLineLabelSelectWnd* m_pLabelSelector = nullptr;  // while open
+  std::unique_ptr<KLine_Stock_Compare> m_pStockCompare;  // while open
+  std::shared_ptr<const bool> m_graphMenuAlive;
 
   // ---- the historical intraday dialog (khis_tline_dlg.cpp)
   bool CanShowHisTimeline(int* bar, int x, int y);

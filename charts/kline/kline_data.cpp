@@ -380,6 +380,7 @@ void CKLineChartPanelUI::OnOverlayKLine(const structs::RegKLine_ans& ans, const 
   StoreOverlayBars(overlay, ans.mapBars);
   ResetCurShowData(true);
   if (m_mapOverlaySaved.count(it->first)) m_mapOverlaySaved[it->first] = overlay;
+  UpdateCompareChanges(it->first);
   // The overlay's history is younger than the chart's: a full page asks for the next one.
   if (req.iWantNum >= kline::kPageSize && static_cast<int32_t>(ans.mapBars.size()) >= req.iWantNum &&
       m_pCurPeriodData && !m_pCurPeriodData->bars.empty() && !overlay.bars.empty() &&

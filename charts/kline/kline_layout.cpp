@@ -45,6 +45,7 @@ void CKLineChartPanelUI::DoInit() {
     m_hWnd = GetManager()->GetPaintWindow();
     GetManager()->SetTimer(this, kChipTimerId, 60000);
   }
+  RegisterShortcuts();
 }
 
 void CKLineChartPanelUI::CreateEmbeddedParts() {
@@ -135,6 +136,7 @@ LRESULT CKLineChartPanelUI::HandleChartMessage(UINT message, WPARAM wParam, LPAR
   }
   if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSELEAVE) {
     if (m_pZBRegionList) m_pZBRegionList->ForwardMsgToButtons(message, wParam, lParam);
+    ForwardMsgToButtons(message, wParam, lParam);
   }
   switch (message) {
     case WM_PAINT: Invalidate(); break;
@@ -244,10 +246,14 @@ void CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintChart(hDC);
   if (kline::IsIntradayPeriod(m_nPeriod)) {
     if (m_pFSLineChart) m_pFSLineChart->DoPaint(hDC, rcPaint);
+    PaintZBTabs(hDC, rcPaint);
     return;
   }
-  // A K-line period without bars shows its empty grid alone. The container's own paint would
-  // cover the chart with its background: it runs only for children.
-  if (ShowBarCount() == 0 || GetCount() == 0) return;
-  CVerticalLayoutUI::DoPaint(hDC, rcPaint);
+  // A K-line period without bars shows its empty grid and the tab bars alone. The container's
+  // own paint would cover the chart with its background: only its children paint.
+  if (ShowBarCount() == 0) {
+    PaintZBTabs(hDC, rcPaint);
+    return;
+  }
+  PaintChildControls(hDC, rcPaint);
 }

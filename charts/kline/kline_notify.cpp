@@ -60,17 +60,23 @@ bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
       ShowIntervalStatistics(true);
     } else if (msg.lParam == 1 && m_pPeers) {
       m_pPeers->OpenStockCompare(*this, UserDataMgr::GetInstance().kline_setting_gpdb - 1);
+    } else if (msg.lParam == 1) {
+      OpenStockCompare(UserDataMgr::GetInstance().kline_setting_gpdb - 1);
     }
   } else if (type == L"dui_msgtype_overlay_customize") {
-    if (m_pPeers) m_pPeers->AddCustomOverlay(*this);
+    if (m_pPeers) {
+      m_pPeers->AddCustomOverlay(*this);
+    } else {
+      AddCustomOverlay();
+    }
   } else if (type == L"dui_msgtype_overlay_sh_index") {
     OverlayShIndex();
   } else if (type == L"timer") {
     if (msg.wParam == kChipTimerId && m_pPeers) m_pPeers->OnChipTimer(*this);
   } else if (type == L"dui_restore_selectregion") {
     ResetIntervalSelect();
-    if (m_pPeers && m_pPeers->IsStockCompareOpen(*this)) {
-      m_pPeers->CloseStockCompare(*this, 1);
+    if (IsCompareOpen()) {
+      CloseCompare(1);
       ClearOverlays();
       ResetCurShowData(false);
     }
@@ -269,7 +275,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
   int16_t market = 0;
   std::string code;
   std::wstring name;
-  if (!m_pPeers || !m_pPeers->GetCompareStock(*this, &market, &code, &name) || code.empty()) return;
+  if (!CompareStock(&market, &code, &name) || code.empty()) return;
   KLineOverlay overlay;
   overlay.market = market;
   overlay.code = code;
@@ -283,7 +289,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
   stored.qx = overlay.qx;
   stored.shown = &stored.barsFwd;
   m_mapOverlaySaved = m_mapOverlay;
-  if (ShowBarCount() > 0 && m_pPeers->IsStockCompareOpen(*this)) {
+  if (ShowBarCount() > 0 && IsCompareOpen()) {
     const KLineBar* first = GetShowBar(m_nIntervalStart);
     const KLineBar* last = GetShowBar(m_nIntervalEnd);
     float change = 0;
@@ -291,7 +297,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
     if (first && last && first->dPreClose > 0) {
       change = static_cast<float>((last->dClose - first->dPreClose) / std::fabs(first->dPreClose));
     }
-    m_pPeers->SetCompareChange(*this, change);
+    CompareChange(change);
   }
   OverlayHQReq(market, code);
   KLineOverlaySyncReq(0, ShowBarCount(), true);
@@ -316,10 +322,10 @@ void CKLineChartPanelUI::ChangeIntervalDate(int step) {
       default: break;
     }
     SetIntervalEnds(s, e);
-    if (m_pPeers && m_pPeers->IsStockCompareOpen(*this)) {
+    if (IsCompareOpen()) {
       const KLineBar* a = GetShowBar(s);
       const KLineBar* b = GetShowBar(e);
-      if (a && b) m_pPeers->SetCompareDates(*this, a->iDate, b->iDate);
+      if (a && b) CompareDates(a->iDate, b->iDate);
     }
   }
   Invalidate();

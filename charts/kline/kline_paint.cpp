@@ -650,4 +650,5 @@ void CKLineChartPanelUI::PaintButtonLayer(HDC hdc) {
   if (m_bTabBarPresent && m_nShowMode == 0) m_tabBar.Paint(hdc);
   if (kline::IsIntradayPeriod(m_nPeriod) || ShowBarCount() == 0) return;
   if (m_pZBRegionList) m_pZBRegionList->PaintButtons(hdc);
+  PaintHeaderButtons(hdc);
 }

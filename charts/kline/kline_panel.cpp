@@ -9,6 +9,7 @@
 #include "base/text/encoding.h"
 #include "charts/intraday/super_fs_line_chart.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_stock_compare.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/security_id.h"
@@ -70,6 +71,9 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   // The toolbar outlives the chart: it must not stay up over a chart that is gone.
   ShowDrawToolBar(false);
   OnDisConnect();
+  UnRegisterShortcuts();
+  FreeSubRegionButtons();
+  if (m_pLabelSelector) m_pLabelSelector->Detach();
   data_center::GetNetStatusSignal().disconnect(this);
   disconnect_all();
   ReleaseLayer();
@@ -158,6 +162,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
       return;
     }
     GetCurShareInfo();
+    RestartZBUsage();
     SelectShownBars();
     FitRegionsToSecurity();
     if (connect) {
@@ -400,12 +405,16 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   }
   AttachDrawToolBar();
   BindDrawStore(true);
+  BuildMainHeaderButtons();
+  AdjustMFButtons();
+  RefreshZBTabs();
   Invalidate();
 }
 
 void CKLineChartPanelUI::SetShowMode(int mode) {
   m_nShowMode = mode;
   if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
+  BuildZBTabs();
   InitZB();
   AttachDrawToolBar();
   BindDrawStore(true);
@@ -452,7 +461,6 @@ int CKLineChartPanelUI::OnPeriodTabEvent(int event, int period, CKLineChartPanel
   return 0;
 }
 
-bool CKLineChartPanelUI::OnClick(void*) { return false; }
 
 DataWeb* CKLineChartPanelUI::Web() const { return m_pWeb ? m_pWeb : DataWeb::GetInstance(); }
 

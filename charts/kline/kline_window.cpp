@@ -71,7 +71,11 @@ void CKLineChartPanelUI::InitZB() {
   m_pZBRegionList = std::make_unique<ZBRegionList>(this, GetManager(), 1);
   m_pZBRegionList->SetChartMode(m_nShowMode);
   m_vecRegionGrid.clear();
+  // A chart whose host window came after its period was set builds its main buttons here.
+  if (m_vecMainButtons.empty()) BuildMainHeaderButtons();
+  BuildSubRegionButtons();
   AdjustZB();
+  RefreshZBTabs();
 }
 
 void CKLineChartPanelUI::AdjustZB() {
@@ -86,6 +90,7 @@ void CKLineChartPanelUI::AdjustZB() {
       r->plot.right = m_rcPrice.right;
     }
   }
+  AdjustMFButtons();
 }
 
 bool CKLineChartPanelUI::InputZBData() {
@@ -155,12 +160,15 @@ bool CKLineChartPanelUI::CalcAllZB(bool recalc) {
 
 void CKLineChartPanelUI::OnZBChanged(int region) {
   fw::log::LogInfo("CKLineChartPanelUI::OnZBChanged");
+  if (region == INT_MAX) BuildSubRegionButtons();
   AdjustZB();
   if (region == INT_MAX) {
     CalcAllZB(true);
   } else {
     CalcOneZB(static_cast<unsigned>(region), true);
   }
+  RefreshZBUsage();
+  RefreshZBTabs();
   m_bLayerDirty = true;
   Invalidate();
 }

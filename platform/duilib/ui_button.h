@@ -20,6 +20,7 @@ class CButtonUI : public CLabelUI {
   const wchar_t* GetNormalImage() const { return m_sNormalImage; }
   void SetNormalImage(const wchar_t* p) { m_sNormalImage = p; Invalidate(); }
   void SetHotImage(const wchar_t* p) { m_sHotImage = p; Invalidate(); }
+  const wchar_t* GetHotImage() const { return m_sHotImage; }
   void SetPushedImage(const wchar_t* p) { m_sPushedImage = p; Invalidate(); }
   void SetFocusedImage(const wchar_t* p) { m_sFocusedImage = p; Invalidate(); }
   void SetDisabledImage(const wchar_t* p) { m_sDisabledImage = p; Invalidate(); }

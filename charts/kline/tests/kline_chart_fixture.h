@@ -16,6 +16,7 @@
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/tests/kline_test_util.h"
 #include "platform/gdi_recorder.h"
+#include "ui/controls/control_registration.h"
 
 namespace kline_tests {
 
@@ -75,6 +76,7 @@ class KLineChartTest : public KLineTest {
   void SetUp() override {
     KLineTest::SetUp();
     ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
+    RegisterCommonControls();  // the indicator tabs' option class
     std::string templ = (std::filesystem::temp_directory_path() / "kline_program_XXXXXX").string();
     folder_ = mkdtemp(templ.data());
     std::filesystem::create_directories(folder_ + "/formulas");
