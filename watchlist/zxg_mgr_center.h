@@ -22,6 +22,7 @@
 #include "app/ui_data/web_answer_receiver.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/controls/grid_services.h"
+#include "watchlist/zxg_object.h"
 #include "webapi/web_records.h"
 
 class DataWeb;
@@ -58,6 +59,19 @@ class ZxgMgrCenter : public IGridWatchList {
   int DelFromZxgBatchEx(const std::vector<ZxgStockItem>& items) override;
   std::vector<ZxgPlateInfo> GetPlateList() override;
 
+  // The plate table again, in plate order (position key); counts follow the local list.
+  void LoadPlateInfo();
+  // A copy of the plate records in plate order.
+  std::vector<ZxgPlateRecord> GetPlateRecords();
+  // Empty for a plate the table does not hold.
+  std::wstring GetPlateName(int plate_id);
+  // The plate's securities whose code the market code table holds.
+  int GetZxgCount(int plate_id);
+  // Replaces the local copy (a restored session, tests): the plates and each plate's
+  // securities in order; emits the plate-change signal (3) and the stock-change signal (0)
+  // of each plate whose list changed.
+  void SetLocalCopy(std::vector<ZxgPlateRecord> plates, std::map<int, std::vector<ZxgStockInfo>> stocks);
+
  private:
   using Security = std::pair<short, std::wstring>;
   DataWeb& Web();
@@ -70,9 +84,11 @@ class ZxgMgrCenter : public IGridWatchList {
   void OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply);
 
   DataWeb* web_ = nullptr;
-  std::vector<ZxgPlateInfo> plates_;
+  void Publish(const std::map<int, std::vector<ZxgStockInfo>>& stocks, int plate_hint);
+
+  std::vector<ZxgPlateRecord> plates_;
   std::vector<std::string> group_ids_;  // the server group of each plate, by plate id
-  std::map<int, std::set<Security>> held_;  // plate -> securities
+  std::map<int, std::vector<ZxgStockInfo>> held_;  // plate -> securities in the plate's order
   platform::ThreadChecker thread_checker_;
   ui_data::WebAnswerReceiver<data_web_signal::GetZxgGroupRsp> groups_;
   ui_data::WebAnswerReceiver<data_web_signal::ZxgListRsp> lists_;
