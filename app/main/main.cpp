@@ -25,6 +25,7 @@
 #include "app/shell/ui_signals.h"
 #include "app/windows/layout_manage/layout_manage_frame.h"
 #include "app/windows/mini/panel/mini_wnd_panel.h"
+#include "app/windows/mini/watch/mini_mine_zx_panel.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "base/files/app_paths.h"
 #include "base/sys/process_control.h"
@@ -148,6 +149,7 @@ AppServices MakeServices() {
     RegisterNoticeFrames(ui.frames);
     RegisterServiceFrames(ui.frames);
     mini_wnd::InstallMiniWndPanel();
+    mini_wnd::InstallMiniWatchPage();
     ui.after_login = [] {
       CheckFirstRunMarker(GetAppDataDir());
       ReportStartupEvent(false);

@@ -4,6 +4,7 @@
 
 #include "app/shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/mini_grid_ctrl_ui.h"
 #include "watchlist/zxg_mgr_center.h"
 
@@ -232,6 +233,8 @@ void MiniMineZXPanel::OnMiniWndState(int state) {
 
 namespace mini_wnd {
 void InstallMiniWatchPage() {
+  // The group layout names the compact grid.
+  RegisterGridControls();
   SetWatchPageCreator([](DuiLib::CPaintManagerUI* manager, DuiLib::CContainerUI* page,
                          ICurminiStockChangedHandler* handler, DuiLib::CNotifyPump* pump) {
     auto* panel = new MiniMineZXPanel(manager);

@@ -230,10 +230,14 @@ std::vector<StkInfo> MiniZiXuanGuDataModel::RowStocks() const {
 }
 
 void MiniZiXuanGuDataModel::StartBatch(std::vector<StkInfo> stocks) {
-  auto feed = std::make_unique<grid_models::StockHqFeed>([](const RegStockHq_ans&, const RegStockHq_req&,
-                                                            const ResultMsg&) {});
-  feed->Start(stocks, kQuoteKind, kRequestKind);
-  batches_.emplace_back(std::move(stocks), std::move(feed));
+  // One feed per security: the service re-sends a security registered twice, so a later
+  // change can only be sent as a difference when each security is released on its own.
+  for (StkInfo& stock : stocks) {
+    auto feed = std::make_unique<grid_models::StockHqFeed>([](const RegStockHq_ans&, const RegStockHq_req&,
+                                                              const ResultMsg&) {});
+    feed->Start({stock}, kQuoteKind, kRequestKind);
+    batches_.emplace_back(std::vector<StkInfo>{std::move(stock)}, std::move(feed));
+  }
   quotes_.Expect(kMiniZxgFeedId);
 }
 
@@ -250,11 +254,18 @@ bool MiniZiXuanGuDataModel::AskOpt(bool on) {
   request.ePushFlag = on ? 1 : 2;
   if (on) {
     opt_wanted_ = true;
-    return opt_.Ask([&](int32_t* id) { return data_center::net::HQ_RegOptStockHq(request, id); });
+    return opt_.Ask([&](int32_t* id) {
+      const bool sent = data_center::net::HQ_RegOptStockHq(request, id);
+      // The bookkeeping holds the registration under this id even when no frame went out.
+      opt_req_id_ = *id;
+      return sent;
+    });
   }
   opt_wanted_ = false;
   opt_.ForgetAll();
-  int32_t id = 0;
+  if (opt_req_id_ == 0) return true;
+  int32_t id = opt_req_id_;
+  opt_req_id_ = 0;
   return data_center::net::HQ_RegOptStockHq(request, &id);
 }
 
@@ -334,26 +345,15 @@ void MiniZiXuanGuDataModel::OnUpdatazxgRegist() {
   }
   if (!removed.empty()) {
     fw::log::LogInfo(L"[MiniZiXuanGuDataModel] 股票更新反注册行情");
-    // A batch that lost rows is replaced by one without them: the replacement registers
-    // first, so the service sees only the removal.
-    std::vector<Batch> kept;
-    for (Batch& batch : batches_) {
-      std::vector<StkInfo> rest;
-      for (const StkInfo& stock : batch.first)
-        if (std::find(removed.begin(), removed.end(), stock) == removed.end()) rest.push_back(stock);
-      if (rest.size() == batch.first.size()) {
-        kept.push_back(std::move(batch));
+    // Each security has a feed of its own, so a removal releases just that one.
+    for (auto it = batches_.begin(); it != batches_.end();) {
+      if (std::find(removed.begin(), removed.end(), it->first.front()) == removed.end()) {
+        ++it;
         continue;
       }
-      if (!rest.empty()) {
-        auto feed = std::make_unique<grid_models::StockHqFeed>([](const RegStockHq_ans&, const RegStockHq_req&,
-                                                                  const ResultMsg&) {});
-        feed->Start(rest, kQuoteKind, kRequestKind);
-        kept.emplace_back(std::move(rest), std::move(feed));
-      }
-      batch.second->Stop();
+      it->second->Stop();
+      it = batches_.erase(it);
     }
-    batches_.swap(kept);
   }
   if (!MiniZxgConnected()) {
     fw::log::LogInfo(L"OnUpdatazxgRegist::OnConnect, 行情还未连接，这里不进行数据获取");

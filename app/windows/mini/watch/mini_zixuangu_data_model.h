@@ -5,10 +5,8 @@
 //
 // Subscriptions go one of two ways, by the "OptStock" switch old_logic:
 //   - old logic (the default): single-stock registrations (quote kind 15, request kind 0)
-//     through the grid models' feed, one feed per batch; a change of the plate's rows while
-//     expanded sends only the difference: a new batch for the added, and a batch that lost a
-//     row is replaced by one without it (the replacement registers before the old one goes,
-//     so the service only sees the removal);
+//     through the grid models' feed, one feed per security, so a change of the plate's rows
+//     while expanded sends only the difference: feeds for the added, releases of the removed;
 //   - otherwise the watch-list registration, asked through the typed receiver.
 // Both come back by themselves after a drop: the feed registers again on "connected", and the
 // receiver asks again when the link returns, so an expanded group keeps its quotes after a
@@ -85,6 +83,7 @@ class MiniZiXuanGuDataModel : public GridListDataModel, public sigslot::has_slot
   void SetModelVisible(bool visible) { visible_ = visible; }
   bool model_visible() const { return visible_; }
   bool pushing() const { return pushing_; }
+  int32_t opt_request_id() const { return opt_req_id_; }
   int row_count() const { return row_count_; }
   const std::vector<ZxgStockInfo>& rows() const { return rows_; }
   const std::vector<data_center::structs::StkInfo>& registered() const { return registered_; }
@@ -125,6 +124,7 @@ class MiniZiXuanGuDataModel : public GridListDataModel, public sigslot::has_slot
   bool visible_ = false;
   bool pushing_ = false;
   bool opt_wanted_ = false;
+  int32_t opt_req_id_ = 0;  // the watch-list registration's id, 0 when none
   MiniGridCtrl* grid_ = nullptr;
   ICurrStockChangedHandler* handler_ = nullptr;
   DataChanged changed_;
