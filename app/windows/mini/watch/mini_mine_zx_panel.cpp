@@ -161,7 +161,8 @@ void MiniMineZXPanel::ApplyPaintLimit(CMiniZXGListGroupUI* group) const {
   if (!list_ || !group) return;
   const RECT& rect = list_->GetPos();
   const int height = rect.bottom - rect.top;
-  if (height > 0) group->SetPaintLimit(kListTop, height + kPaintLimitOffset);
+  // The list's top is kListTop in our skin, 24 px lower while the fixed header shows.
+  if (height > 0) group->SetPaintLimit(rect.top, height + rect.top);
 }
 
 bool MiniMineZXPanel::OnListSize(void* param) {
@@ -185,7 +186,7 @@ void MiniMineZXPanel::UpdateFixedGroupHeader() {
   }
   std::wstring text;
   for (CMiniZXGListGroupUI* group : groups_) {
-    if (group->GetStraddlingHeaderText(kListTop, text)) {
+    if (group->GetStraddlingHeaderText(list_->GetPos().top, text)) {
       handler_->SetFixedGroupOption(true, text);
       return;
     }
@@ -196,7 +197,7 @@ void MiniMineZXPanel::UpdateFixedGroupHeader() {
 void MiniMineZXPanel::CollapseStraddlingGroup() {
   std::wstring text;
   for (CMiniZXGListGroupUI* group : groups_) {
-    if (!group->GetStraddlingHeaderText(kListTop, text)) continue;
+    if (!list_ || !group->GetStraddlingHeaderText(list_->GetPos().top, text)) continue;
     if (group->header_option()) group->header_option()->Selected(false);
     break;
   }

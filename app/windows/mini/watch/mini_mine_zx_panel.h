@@ -6,8 +6,9 @@
 // and resumes the expanded groups' quotes with the mini window's state.
 //
 // Our skin puts the list's top edge at window y kListTop (frame caption 28, index bar 30,
-// current stock 54, tab bar 28); a grid straddles the list's top when it crosses that line,
-// and each grid paints only down to the list's height + kPaintLimitOffset.
+// current stock 54, tab bar 28; 24 px lower while the fixed header shows); a grid straddles
+// the list's top when it crosses that edge, and each grid paints only within the list: from
+// its top down to its height + its top (kPaintLimitOffset in the default layout).
 //
 // Thread safety: UI thread only.
 #pragma once
