@@ -209,7 +209,7 @@ TEST_F(MiniMineZXPanelTest, PictureOfTheGroups) {
   ASSERT_TRUE(RunUntil([&] {
     quote_server().Tick();
     data_center::structs::HStockHq quote;
-    return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(0, "002002", quote) && quote.dNowPrice != 7654321.0;
+    return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600000", quote) && quote.dNowPrice != 7654321.0;
   }));
   page->GroupOf(0)->grid()->GetMiniGrid()->SelectRow(0, -1, true);
   PumpUntilIdle();
