@@ -63,7 +63,8 @@ class MiniMineZXPanelTest : public MiniWatchFixture {
 };
 
 TEST_F(MiniMineZXPanelTest, GroupsInPlateOrderWithTheirHeightsAndSubscriptions) {
-  SetPlates({{0, Generated(12)}, {1, {Stock(1, L"600000"), Stock(0, L"000001")}}, {2, {}}});
+  // Plate 1's stocks are ones the window's own current stock never is.
+  SetPlates({{0, Generated(12)}, {1, Generated(2, 20)}, {2, {}}});
   MiniMineZXPanel* page = Show();
   ASSERT_NE(nullptr, page);
   const std::vector<CMiniZXGListGroupUI*>& groups = page->groups();
@@ -87,7 +88,7 @@ TEST_F(MiniMineZXPanelTest, GroupsInPlateOrderWithTheirHeightsAndSubscriptions) 
     EXPECT_EQ(list.bottom - list.top + MiniMineZXPanel::kPaintLimitOffset, groups[i]->paint_limit());
   }
   ASSERT_TRUE(RunUntil([&] { return Subscribed(0, "002001") && Subscribed(0, "002012"); }));
-  EXPECT_FALSE(Subscribed(1, "600000"));
+  EXPECT_FALSE(Subscribed(0, "002021"));
 
   // An empty plate expanded stays a header and subscribes nothing.
   groups[2]->header_option()->Selected(true);
@@ -96,18 +97,19 @@ TEST_F(MiniMineZXPanelTest, GroupsInPlateOrderWithTheirHeightsAndSubscriptions) 
   EXPECT_TRUE(groups[2]->model()->registered().empty());
   // Expanding plate 1 subscribes its rows.
   groups[1]->header_option()->Selected(true);
-  ASSERT_TRUE(RunUntil([&] { return Subscribed(1, "600000") && Subscribed(0, "000001"); }));
+  ASSERT_TRUE(RunUntil([&] { return Subscribed(0, "002021") && Subscribed(0, "002022"); }));
+  PumpUntilIdle();
   EXPECT_EQ(2 * 35 + 30, Height(groups[1]));
 
   // Window states stop and resume only the expanded groups.
   GetMiniWndStateSignal()(3);
-  ASSERT_TRUE(RunUntil([&] { return !Subscribed(0, "002001") && !Subscribed(1, "600000"); }));
+  ASSERT_TRUE(RunUntil([&] { return !Subscribed(0, "002001") && !Subscribed(0, "002021"); }));
   groups[1]->header_option()->Selected(false);
   PumpUntilIdle();
   GetMiniWndStateSignal()(2);
   ASSERT_TRUE(RunUntil([&] { return Subscribed(0, "002001"); }));
   PumpUntilIdle();
-  EXPECT_FALSE(Subscribed(1, "600000"));
+  EXPECT_FALSE(Subscribed(0, "002021"));
 }
 
 TEST_F(MiniMineZXPanelTest, OneSelectionAcrossGroupsShownInTheHeader) {
