@@ -315,9 +315,25 @@ void MiniZiXuanGuDataModel::RegistHqToSvrOld(bool on) {
   }
   if (!MiniZxgConnected())
     fw::log::LogInfo(L"MiniZiXuanGuDataModel::OnConnect, 行情还未连接，这里不进行数据获取");
-  // One batch for every row; a started feed registers when the link comes up.
-  StopBatches();
-  StartBatch(RowStocks());
+  // A feed for every row not fed yet, none for a row gone: expanding twice (the header's own
+  // selectchanged follows the first expansion) sends nothing the second time. A started feed
+  // registers when the link comes up.
+  const std::vector<StkInfo> rows = RowStocks();
+  for (auto it = batches_.begin(); it != batches_.end();) {
+    if (std::find(rows.begin(), rows.end(), it->first.front()) != rows.end()) {
+      ++it;
+      continue;
+    }
+    it->second->Stop();
+    it = batches_.erase(it);
+  }
+  std::vector<StkInfo> missing;
+  for (const StkInfo& stock : rows) {
+    const bool fed = std::any_of(batches_.begin(), batches_.end(),
+                                 [&](const Batch& batch) { return batch.first.front() == stock; });
+    if (!fed) missing.push_back(stock);
+  }
+  StartBatch(missing);
   pushing_ = MiniZxgConnected();
   registered_ = RowStocks();
 }

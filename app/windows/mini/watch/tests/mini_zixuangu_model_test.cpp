@@ -130,6 +130,11 @@ TEST_F(MiniZxgModelTest, OldAndWatchListRegistrationsAndAnUnregistrationWithNoth
   model->RegistHqToSvr(true);
   ASSERT_TRUE(RunUntil([&] { return Subscribed(1, "600000") && Subscribed(0, "000001"); }));
   EXPECT_TRUE(model->pushing());
+  // A second expansion sends nothing more.
+  const size_t registered_frames = quote_server().Frames().size();
+  model->RegistHqToSvr(true);
+  PumpUntilIdle();
+  EXPECT_EQ(registered_frames, quote_server().Frames().size());
   model->RegistHqToSvr(false);
   ASSERT_TRUE(RunUntil([&] { return !Subscribed(1, "600000") && !Subscribed(0, "000001"); }));
   {
