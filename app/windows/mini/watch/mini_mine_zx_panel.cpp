@@ -73,6 +73,7 @@ CMiniZXGListGroupUI* MiniMineZXPanel::AddGroup(const std::wstring& name, int pla
 }
 
 void MiniMineZXPanel::BuildGroups() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!list_) return;
   ZxgMgrCenter* center = ZxgMgrCenter::GetInstance();
   center->LoadPlateInfo();
@@ -97,6 +98,7 @@ CMiniZXGListGroupUI* MiniMineZXPanel::GroupOf(int plate_id) const {
 }
 
 void MiniMineZXPanel::OnZXGDataChanged(int kind, int, int plate_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   ZxgMgrCenter* center = ZxgMgrCenter::GetInstance();
   switch (kind) {
     case 0:
@@ -205,6 +207,7 @@ void MiniMineZXPanel::CollapseStraddlingGroup() {
 }
 
 void MiniMineZXPanel::OnCurGroupStockChanged(int plate_id, int16_t market, const std::wstring& code) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   current_plate_ = plate_id;
   for (CMiniZXGListGroupUI* group : groups_) {
     if (group->plate_id() == plate_id || !group->grid()) continue;
@@ -223,6 +226,7 @@ void MiniMineZXPanel::RetargetGroupStock(int plate_id, int16_t market, const std
 }
 
 void MiniMineZXPanel::OnMiniWndState(int state) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   const bool stop = state == 0 || state == 3 || state == 4;
   const bool resume = state == 1 || state == 2;
   if (!stop && !resume) return;

@@ -20,6 +20,7 @@
 #include "app/windows/mini/panel/mini_watch_page.h"
 #include "app/windows/mini/watch/mini_zxg_list_group_ui.h"
 #include "platform/sigslot/sigslot.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
 #include "UIlib.h"
 
@@ -72,6 +73,7 @@ class MiniMineZXPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   int current_plate_ = -1;
   ICurminiStockChangedHandler* handler_ = nullptr;
   DuiLib::CNotifyPump* pump_ = nullptr;
+  platform::ThreadChecker thread_checker_;
 };
 
 namespace mini_wnd {

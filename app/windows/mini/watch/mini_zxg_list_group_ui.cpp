@@ -63,6 +63,7 @@ void CMiniZXGListGroupUI::ApplyHeight() {
 }
 
 void CMiniZXGListGroupUI::Expand(bool on) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!grid_ || !model_) return;
   if (on && count_ != 0 && count_ != model_->row_count()) {
     fw::log::LogInfo(L"[MiniZiXuanGuDataModel] 切换对应的自选股分组 PlateID[%d]", plate_id_);
@@ -76,6 +77,7 @@ void CMiniZXGListGroupUI::Expand(bool on) {
 }
 
 void CMiniZXGListGroupUI::SetCount(int count) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   count_ = count;
   if (option_) option_->SetText(HeaderText().c_str());
   if (grid_ && grid_->IsVisible()) ApplyHeight();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/windows/mini/watch/mini_zixuangu_data_model.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
 #include "UIlib.h"
 
@@ -77,4 +78,5 @@ class CMiniZXGListGroupUI : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   ICurGroupStockChangedHandler* owner_ = nullptr;
   int paint_top_ = 0;
   int paint_bottom_ = 0;
+  platform::ThreadChecker thread_checker_;
 };

@@ -14,6 +14,11 @@ MiniNotifyThrottle& MiniNotifyThrottle::Get() {
   return throttle;
 }
 
+MiniNotifyThrottle::MiniNotifyThrottle() {
+  // Made on first use; it belongs to the first thread that notifies.
+  QRVL_DETACH_FROM_THREAD(thread_checker_);
+}
+
 uint32_t MiniNotifyThrottle::IntervalFor(int rows) {
   if (rows <= 100) return 1000;
   if (rows <= 200) return 2000;
@@ -21,6 +26,7 @@ uint32_t MiniNotifyThrottle::IntervalFor(int rows) {
 }
 
 void MiniNotifyThrottle::Notify(const void* owner, uint32_t interval_ms, Deliver deliver) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   const uint32_t now = ::GetTickCount();
   // Unsigned difference: correct across the counter's wrap.
   if (has_last_ && now - last_ < interval_ms) {
@@ -43,6 +49,8 @@ void MiniNotifyThrottle::Forget(const void* owner) {
 }
 
 void MiniNotifyThrottle::Reset() {
+  // Tests start afresh on their own UI thread.
+  QRVL_DETACH_FROM_THREAD(thread_checker_);
   has_last_ = false;
   last_ = 0;
   pending_.clear();
@@ -62,6 +70,7 @@ void MiniNotifyThrottle::Arm(uint32_t now) {
 }
 
 void MiniNotifyThrottle::OnTimer() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (timer_) ::KillTimer(nullptr, timer_);
   timer_ = 0;
   const uint32_t now = ::GetTickCount();

@@ -18,10 +18,13 @@
 #include <functional>
 #include <map>
 
+#include "platform/threading/thread_checker.h"
+
 class MiniNotifyThrottle {
  public:
   using Deliver = std::function<void()>;
   static MiniNotifyThrottle& Get();
+  MiniNotifyThrottle();
 
   // The pacing interval of a grid of |rows| rows.
   static uint32_t IntervalFor(int rows);
@@ -49,4 +52,5 @@ class MiniNotifyThrottle {
   uint32_t last_ = 0;
   std::map<const void*, Pending> pending_;
   uintptr_t timer_ = 0;
+  platform::ThreadChecker thread_checker_;
 };
