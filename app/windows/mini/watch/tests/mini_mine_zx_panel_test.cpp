@@ -23,7 +23,6 @@ class MiniMineZXPanelTest : public MiniWatchFixture {
  protected:
   void SetUp() override {
     MiniWatchFixture::SetUp();
-    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
     ASSERT_TRUE(DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml"));
     previous_panel_ = mini_wnd::GetPanelCreator();
     previous_page_ = mini_wnd::GetWatchPageCreator();

@@ -13,6 +13,7 @@
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "testing/app_fixture/app_fixture.h"
+#include "UIlib.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "win32/format.h"
 
@@ -45,6 +46,7 @@ class MiniWatchFixture : public qrvl_testing::AppFixture {
 
   void SetUp() override {
     AppFixture::SetUp();
+    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
     MiniNotifyThrottle::Get().Reset();
     SeedCodes();
   }

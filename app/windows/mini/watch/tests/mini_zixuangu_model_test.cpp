@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/global/config_manager.h"
+#include "platform/respack/string_bundle.h"
 #include "data_center/datacenter_manager.h"
 #include "app/global/config_opt_stock.h"
 #include "app/shell/tests/null_page_tag_handler.h"
@@ -90,6 +91,27 @@ TEST_F(MiniZxgModelTest, CellsFollowTheQuoteTheStatusAndTheColumn) {
   EXPECT_EQ(MiniZiXuanGuDataModel::kGrey, colour);
   bool rich = false;
   EXPECT_EQ(-1, model->GetCellData(3, 0, false, title, colour, background, format, rich));
+
+  // Suspended: the suspended text as ratio, the latest price in the ratio's colour.
+  data_center::structs::StockHqItem item;
+  item.shtKind = 3;
+  item.shtMarket = 0;
+  item.sCode = "000001";
+  item.price.dNowPrice = item.price.dHigh = item.price.dLow = 10.5;
+  item.price.dPreClose = item.price.dOpen = 10.0;
+  item.price.lVolume = 1000;
+  item.price.dAmount = 1e6;
+  item.depth.cTradeStatus = 9;
+  std::vector<data_center::structs::HStockHq> merged;
+  data_center::CPTDBEngine::GetInstance()->UpdateStockHq({item}, {"stockHq", 0, 15, 0}, merged);
+  data_center::structs::HStockHq suspended;
+  ASSERT_TRUE(data_center::CPTDBEngine::GetInstance()->GetCurrStockData(0, "000001", suspended));
+  ASSERT_EQ(9, suspended.depth.shtTradeStatus);
+  ASSERT_FALSE(StringBundle::GetText(L"IDR_TEXT_BIZ_TRADE_TINGPAI").empty());
+  EXPECT_EQ(StringBundle::GetText(L"IDR_TEXT_BIZ_TRADE_TINGPAI"), Cell(*model, 2, 2, &colour));
+  EXPECT_EQ(MiniZiXuanGuDataModel::kGrey, colour);
+  EXPECT_EQ(L"10.50", Cell(*model, 2, 1, &colour));
+  EXPECT_EQ(suspended.dChangePercent > 0 ? MiniZiXuanGuDataModel::kRise : MiniZiXuanGuDataModel::kFall, colour);
 
   // Quotes from the server: the latest price with the ratio's colour.
   model->SetModelVisible(true);
