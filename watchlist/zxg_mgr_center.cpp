@@ -166,12 +166,12 @@ void ZxgMgrCenter::SetLocalCopy(std::vector<ZxgPlateRecord> plates, std::map<int
   plates_ = std::move(plates);
   group_ids_.clear();
   std::stable_sort(plates_.begin(), plates_.end(), ZxgPlateBefore);
-  Publish(stocks, -1);
+  Publish(stocks);
   for (ZxgPlateRecord& plate : plates_) plate.count = GetZxgCount(plate.plate_id);
   GetZxgPlateChangedSignal().emit(3, 0, -1);
 }
 
-void ZxgMgrCenter::Publish(const std::map<int, std::vector<ZxgStockInfo>>& stocks, int plate_hint) {
+void ZxgMgrCenter::Publish(const std::map<int, std::vector<ZxgStockInfo>>& stocks) {
   std::set<int> changed;
   for (const auto& [plate, list] : stocks) {
     auto it = held_.find(plate);
@@ -189,7 +189,6 @@ void ZxgMgrCenter::Publish(const std::map<int, std::vector<ZxgStockInfo>>& stock
   }
   for (ZxgPlateRecord& record : plates_) record.count = GetZxgCount(record.plate_id);
   // Each plate whose list changed is told, so a page showing one plate hears of its own.
-  (void)plate_hint;
   for (int plate : changed) GetZxgStockChangedSignal().emit(0, 0, plate);
 }
 
@@ -245,7 +244,7 @@ void ZxgMgrCenter::OnList(bool ok, const data_web_signal::ZxgListRsp& list) {
     info.position = static_cast<int32_t>(stocks.size());
     stocks.push_back(info);
   }
-  Publish(held, list.rspPlateId);
+  Publish(held);
 }
 
 void ZxgMgrCenter::OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply) {

@@ -3,7 +3,9 @@
 // watch-list manager can be: it loads the groups and the list from the web service, answers
 // membership from its local copy, and sends additions and removals; the local copy changes
 // only when the service's reply arrives (the list is then loaded again), after which it emits
-// the watch-list change signal of the grids (kind 0, extra 0, the plate).
+// the watch-list change signal of the grids (kind 0, extra 0) once for each plate whose list
+// changed. Each plate keeps its securities in the service's order (GetZxgPlate), and the plate
+// records carry their order keys; a load of the groups emits the plate-change signal (3).
 //
 // It is the IGridWatchList the grids use; the program installs it at start-up with
 // SetGridWatchList(ZxgMgrCenter::GetInstance()).
@@ -84,7 +86,7 @@ class ZxgMgrCenter : public IGridWatchList {
   void OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply);
 
   DataWeb* web_ = nullptr;
-  void Publish(const std::map<int, std::vector<ZxgStockInfo>>& stocks, int plate_hint);
+  void Publish(const std::map<int, std::vector<ZxgStockInfo>>& stocks);
 
   std::vector<ZxgPlateRecord> plates_;
   std::vector<std::string> group_ids_;  // the server group of each plate, by plate id
