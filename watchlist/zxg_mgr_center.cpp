@@ -62,19 +62,23 @@ void ZxgMgrCenter::Clear() {
   plates_.clear();
   group_ids_.clear();
   held_.clear();
+  ClearZxgPlates();
   QRVL_DETACH_FROM_THREAD(thread_checker_);
 }
 
 bool ZxgMgrCenter::IsInZxg(short market, const std::wstring& code, int plate_id) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (plate_id < -1 || plate_id >= kPlateCount) return false;
-  const Security security{market, code};
+  auto holds = [&](const std::vector<ZxgStockInfo>& stocks) {
+    return std::any_of(stocks.begin(), stocks.end(),
+                       [&](const ZxgStockInfo& s) { return s.market == market && s.code == code; });
+  };
   bool held = false;
   if (plate_id == -1) {
-    for (const auto& [plate, securities] : held_) held = held || securities.count(security) > 0;
+    for (const auto& [plate, securities] : held_) held = held || holds(securities);
   } else {
     auto it = held_.find(plate_id);
-    held = it != held_.end() && it->second.count(security) > 0;
+    held = it != held_.end() && holds(it->second);
   }
   return held && data_center::CPTDBEngine::GetInstance()->IsStockCodeExist(market, WideToAnsi(code));
 }
@@ -128,7 +132,64 @@ int ZxgMgrCenter::DelFromZxgBatchEx(const std::vector<ZxgStockItem>& items) {
 
 std::vector<ZxgPlateInfo> ZxgMgrCenter::GetPlateList() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  std::vector<ZxgPlateInfo> plates;
+  for (const ZxgPlateRecord& plate : plates_) plates.push_back({plate.plate_id, plate.name});
+  return plates;
+}
+
+void ZxgMgrCenter::LoadPlateInfo() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  for (ZxgPlateRecord& plate : plates_) plate.count = GetZxgCount(plate.plate_id);
+  std::stable_sort(plates_.begin(), plates_.end(), ZxgPlateBefore);
+}
+
+std::vector<ZxgPlateRecord> ZxgMgrCenter::GetPlateRecords() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   return plates_;
+}
+
+std::wstring ZxgMgrCenter::GetPlateName(int plate_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  for (const ZxgPlateRecord& plate : plates_)
+    if (plate.plate_id == plate_id) return plate.name;
+  return std::wstring();
+}
+
+int ZxgMgrCenter::GetZxgCount(int plate_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  std::vector<ZxgStockInfo> stocks;
+  return GetZxgPlate(plate_id)->GetZxgList(stocks);
+}
+
+void ZxgMgrCenter::SetLocalCopy(std::vector<ZxgPlateRecord> plates, std::map<int, std::vector<ZxgStockInfo>> stocks) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  plates_ = std::move(plates);
+  group_ids_.clear();
+  std::stable_sort(plates_.begin(), plates_.end(), ZxgPlateBefore);
+  Publish(stocks);
+  for (ZxgPlateRecord& plate : plates_) plate.count = GetZxgCount(plate.plate_id);
+  GetZxgPlateChangedSignal().emit(3, 0, -1);
+}
+
+void ZxgMgrCenter::Publish(const std::map<int, std::vector<ZxgStockInfo>>& stocks) {
+  std::set<int> changed;
+  for (const auto& [plate, list] : stocks) {
+    auto it = held_.find(plate);
+    if (it == held_.end() || it->second.size() != list.size() ||
+        !std::equal(list.begin(), list.end(), it->second.begin(),
+                    [](const ZxgStockInfo& a, const ZxgStockInfo& b) { return a.market == b.market && a.code == b.code; }))
+      changed.insert(plate);
+  }
+  for (const auto& [plate, list] : held_)
+    if (!list.empty() && stocks.count(plate) == 0) changed.insert(plate);
+  held_ = stocks;
+  for (int plate : changed) {
+    auto it = held_.find(plate);
+    GetZxgPlate(plate)->SetStocks(it == held_.end() ? std::vector<ZxgStockInfo>() : it->second);
+  }
+  for (ZxgPlateRecord& record : plates_) record.count = GetZxgCount(record.plate_id);
+  // Each plate whose list changed is told, so a page showing one plate hears of its own.
+  for (int plate : changed) GetZxgStockChangedSignal().emit(0, 0, plate);
 }
 
 void ZxgMgrCenter::OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& reply) {
@@ -140,12 +201,21 @@ void ZxgMgrCenter::OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& repl
   }
   plates_.clear();
   group_ids_.clear();
-  // The reply comes by ascending sort number: plate n is the nth group.
+  // The reply comes by ascending sort number: plate n is the nth group, and its position key
+  // keeps that order.
   for (const data_web_signal::ZxgServerGroup& group : reply.groups) {
     if (static_cast<int>(plates_.size()) == kPlateCount) break;
-    plates_.push_back({static_cast<int>(plates_.size()), AnsiToWide(group.groupName)});
+    ZxgPlateRecord record;
+    record.plate_id = static_cast<int>(plates_.size());
+    record.name = AnsiToWide(group.groupName);
+    wchar_t key[16];
+    swprintf(key, 16, L"%08d", record.plate_id);
+    record.position_key = key;
+    record.type = record.plate_id == 0 ? 0 : 1;
+    plates_.push_back(record);
     group_ids_.push_back(group.id);
   }
+  GetZxgPlateChangedSignal().emit(3, 0, -1);
   // The list may have come first: it is sorted into plates by group again.
   AskList();
 }
@@ -157,17 +227,24 @@ void ZxgMgrCenter::OnList(bool ok, const data_web_signal::ZxgListRsp& list) {
     fw::log::LogInfo(L"ZxgMgrCenter::OnList|Enter, failed");
     return;
   }
-  std::map<int, std::set<Security>> held;
+  std::map<int, std::vector<ZxgStockInfo>> held;
   for (const data_web_signal::ZxgServerStock& stock : list.stocks) {
     // A group the plates do not list (or no groups yet) counts as the first plate.
     const std::string group = std::to_string(stock.groupId);
     auto it = std::find(group_ids_.begin(), group_ids_.end(), group);
     const int plate = it == group_ids_.end() ? 0 : static_cast<int>(it - group_ids_.begin());
-    held[plate].insert({static_cast<short>(stock.market), stock.code});
+    std::vector<ZxgStockInfo>& stocks = held[plate];
+    const bool seen = std::any_of(stocks.begin(), stocks.end(), [&](const ZxgStockInfo& s) {
+      return s.market == static_cast<int16_t>(stock.market) && s.code == stock.code;
+    });
+    if (seen) continue;
+    ZxgStockInfo info;
+    info.market = static_cast<int16_t>(stock.market);
+    info.code = stock.code;
+    info.position = static_cast<int32_t>(stocks.size());
+    stocks.push_back(info);
   }
-  const bool changed = held != held_;
-  held_.swap(held);
-  if (changed) GetZxgStockChangedSignal().emit(0, 0, list.rspPlateId);
+  Publish(held);
 }
 
 void ZxgMgrCenter::OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply) {

@@ -3,7 +3,9 @@
 // watch-list manager can be: it loads the groups and the list from the web service, answers
 // membership from its local copy, and sends additions and removals; the local copy changes
 // only when the service's reply arrives (the list is then loaded again), after which it emits
-// the watch-list change signal of the grids (kind 0, extra 0, the plate).
+// the watch-list change signal of the grids (kind 0, extra 0) once for each plate whose list
+// changed. Each plate keeps its securities in the service's order (GetZxgPlate), and the plate
+// records carry their order keys; a load of the groups emits the plate-change signal (3).
 //
 // It is the IGridWatchList the grids use; the program installs it at start-up with
 // SetGridWatchList(ZxgMgrCenter::GetInstance()).
@@ -22,6 +24,7 @@
 #include "app/ui_data/web_answer_receiver.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/controls/grid_services.h"
+#include "watchlist/zxg_object.h"
 #include "webapi/web_records.h"
 
 class DataWeb;
@@ -58,6 +61,19 @@ class ZxgMgrCenter : public IGridWatchList {
   int DelFromZxgBatchEx(const std::vector<ZxgStockItem>& items) override;
   std::vector<ZxgPlateInfo> GetPlateList() override;
 
+  // The plate table again, in plate order (position key); counts follow the local list.
+  void LoadPlateInfo();
+  // A copy of the plate records in plate order.
+  std::vector<ZxgPlateRecord> GetPlateRecords();
+  // Empty for a plate the table does not hold.
+  std::wstring GetPlateName(int plate_id);
+  // The plate's securities whose code the market code table holds.
+  int GetZxgCount(int plate_id);
+  // Replaces the local copy (a restored session, tests): the plates and each plate's
+  // securities in order; emits the plate-change signal (3) and the stock-change signal (0)
+  // of each plate whose list changed.
+  void SetLocalCopy(std::vector<ZxgPlateRecord> plates, std::map<int, std::vector<ZxgStockInfo>> stocks);
+
  private:
   using Security = std::pair<short, std::wstring>;
   DataWeb& Web();
@@ -70,9 +86,11 @@ class ZxgMgrCenter : public IGridWatchList {
   void OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply);
 
   DataWeb* web_ = nullptr;
-  std::vector<ZxgPlateInfo> plates_;
+  void Publish(const std::map<int, std::vector<ZxgStockInfo>>& stocks);
+
+  std::vector<ZxgPlateRecord> plates_;
   std::vector<std::string> group_ids_;  // the server group of each plate, by plate id
-  std::map<int, std::set<Security>> held_;  // plate -> securities
+  std::map<int, std::vector<ZxgStockInfo>> held_;  // plate -> securities in the plate's order
   platform::ThreadChecker thread_checker_;
   ui_data::WebAnswerReceiver<data_web_signal::GetZxgGroupRsp> groups_;
   ui_data::WebAnswerReceiver<data_web_signal::ZxgListRsp> lists_;

@@ -19,6 +19,7 @@
 #include "app/shell/ui_signals.h"
 #include "app/windows/layout_manage/layout_manage_frame.h"
 #include "app/windows/mini/panel/mini_wnd_panel.h"
+#include "app/windows/mini/watch/mini_mine_zx_panel.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "app/windows/secondary/sub_main_frame.h"
 #include "base/files/app_paths.h"
@@ -83,6 +84,7 @@ UiStartOptions MakeProgramUiOptions() {
   RegisterNoticeFrames(ui.frames);
   RegisterServiceFrames(ui.frames);
   mini_wnd::InstallMiniWndPanel();
+  mini_wnd::InstallMiniWatchPage();
   ui.after_login = [] {
     // The store feeds the keyboard search's index whenever its code tables load or change;
     // without the hooks a typed code finds nothing.

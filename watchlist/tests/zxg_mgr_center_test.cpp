@@ -120,4 +120,42 @@ TEST_F(ZxgMgrCenterTest, BatchesAboveTheLimitAreRefusedWithoutARequest) {
   EXPECT_TRUE(web_service().RequestsFor("IDR_URL_DELETE_ZXG").empty());
 }
 
+TEST_F(ZxgMgrCenterTest, PlatesComeInKeyOrderWithNamesCountsAndListsInThePlatesOrder) {
+  std::vector<int> plate_changes;
+  struct Listener : sigslot::has_slots<> {
+    std::vector<int>* kinds;
+    void On(int kind, int, int) { kinds->push_back(kind); }
+  } listener;
+  listener.kinds = &plate_changes;
+  GetZxgPlateChangedSignal().connect(&listener, &Listener::On);
+  auto stock = [](int16_t market, const wchar_t* code) {
+    ZxgStockInfo info;
+    info.market = market;
+    info.code = code;
+    return info;
+  };
+  center_.SetLocalCopy({{2, L"C", L"b", 0, 1}, {0, L"默认", L"", 0, 0}, {1, L"B", L"a", 0, 1}},
+                       {{0, {stock(0, L"000002"), stock(1, L"600000"), stock(0, L"300999")}},
+                        {1, {stock(0, L"000001")}}});
+  GetZxgPlateChangedSignal().disconnect(&listener);
+  EXPECT_EQ(std::vector<int>{3}, plate_changes);
+  const std::vector<ZxgPlateRecord> plates = center_.GetPlateRecords();
+  ASSERT_EQ(3u, plates.size());
+  EXPECT_EQ(0, plates[0].plate_id);
+  EXPECT_EQ(1, plates[1].plate_id);
+  EXPECT_EQ(2, plates[2].plate_id);
+  EXPECT_EQ(2, plates[0].count);  // 300999 is not in the code table
+  EXPECT_EQ(L"B", center_.GetPlateName(1));
+  EXPECT_EQ(L"", center_.GetPlateName(9));
+  EXPECT_EQ(0, center_.GetZxgCount(2));
+  std::vector<ZxgStockInfo> list;
+  EXPECT_EQ(2, GetZxgPlate(0)->GetZxgList(list));
+  ASSERT_EQ(2u, list.size());
+  EXPECT_EQ(L"000002", list[0].code);  // the plate's order, not the code's
+  EXPECT_EQ(L"600000", list[1].code);
+  EXPECT_TRUE(center_.IsInZxg(0, L"000001", 1));
+  // Each plate whose list changed is named on the stock-change signal.
+  EXPECT_EQ(2u, changes.size());
+}
+
 }  // namespace

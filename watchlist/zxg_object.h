@@ -1,0 +1,55 @@
+// The securities of one watch-list plate in the plate's own order, as the pages that list a
+// plate read them, and the plate records with their order keys.
+//
+// Thread safety: UI thread only (the manager fills them from its web answers there).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sigslot/sigslot.h"
+
+// One security of a plate.
+struct ZxgStockInfo {
+  int16_t market = 0;
+  std::wstring code;
+  int64_t add_time = 0;
+  int32_t position = 0;
+  std::wstring note;
+  std::wstring extra;
+  int32_t sort_number = 0;
+};
+
+// One plate as the manager knows it. Type 0 is the default plate, 1 the user's own.
+struct ZxgPlateRecord {
+  int plate_id = 0;
+  std::wstring name;
+  std::wstring position_key;
+  int count = 0;
+  int type = 1;
+};
+
+// The plate order: by position key, compared bytewise.
+bool ZxgPlateBefore(const ZxgPlateRecord& a, const ZxgPlateRecord& b);
+
+class CZxgObject {
+ public:
+  // Appends the plate's securities whose code the market code table holds, in the plate's
+  // order; returns how many were appended.
+  int GetZxgList(std::vector<ZxgStockInfo>& out) const;
+  void SetStocks(std::vector<ZxgStockInfo> stocks) { stocks_ = std::move(stocks); }
+  const std::vector<ZxgStockInfo>& stocks() const { return stocks_; }
+
+ private:
+  std::vector<ZxgStockInfo> stocks_;
+};
+
+// The plate's object from the process-wide map; made empty on first use.
+CZxgObject* GetZxgPlate(int plate_id);
+// Empties every plate (logout, tests).
+void ClearZxgPlates();
+
+// The plate-change signal (kind, extra, plate id), emitted on the UI thread: 2 and 3 the plate
+// list changed (3 after a load), 4 a plate renamed, 5 a plate added, 6 a plate deleted.
+sigslot::signal3<int, int, int>& GetZxgPlateChangedSignal();
