@@ -45,6 +45,11 @@ TickRecordMap MakeTicks(int count) {
 
 class SingleStockPeriodsTest : public SingleStockPanelTest {
  protected:
+  // The spy lets go of the panel's paint manager before the base closes the frame that owns it.
+  void TearDown() override {
+    spy_.Attach(nullptr);
+    SingleStockPanelTest::TearDown();
+  }
   SingleStockPanel* OpenShown() {
     SingleStockPanel* panel = Open(1, L"600000");
     if (panel) spy_.Attach(panel->GetManager());
