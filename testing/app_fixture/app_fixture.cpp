@@ -92,6 +92,11 @@ void AppFixture::TearDown() {
   UiTest::TearDown();
 }
 
+void AppFixture::HandUiLoopToProgram() {
+  async_task::AppLoops::ClearLoops();
+  ui_loop_.reset();
+}
+
 void AppFixture::AimSettings() {
   const std::filesystem::path config = std::filesystem::path(TempDir()) / "home" / "config";
   std::filesystem::create_directories(config);

@@ -44,6 +44,10 @@ class AppFixture : public platform::testing::UiTest {
   // False for a test that starts the quote service the program's own way (its main window's
   // data start): SetUp then only aims the settings at the quote server.
   virtual bool StartsQuoteService() const { return true; }
+  // For a test that runs the program's own UI start, which makes and registers its own loops:
+  // a thread's current loop is the first one made there, so the fixture's must be gone first,
+  // or the program's UI posts would find no proxy and run on the posting thread.
+  void HandUiLoopToProgram();
 
   // Runs the UI loop until |done| holds (checked every few milliseconds and after each task
   // that quits the loop) or |timeout_ms| has passed; returns done().

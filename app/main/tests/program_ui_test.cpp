@@ -286,6 +286,7 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
     shutDown = true;
   };
   services.run_ui = [&](IMainWndDestroyHandler* handler) {
+    HandUiLoopToProgram();
     UiStartOptions ui = MakeProgramUiOptions();
     const auto create = ui.create_main_frame;
     ui.create_main_frame = [&, create](IMainWndDestroyHandler* destroy) {
