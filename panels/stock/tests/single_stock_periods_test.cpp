@@ -487,6 +487,8 @@ TEST_F(SingleStockPeriodsTest, ATickRowShowsTimePriceAndVolumeInTheirColours) {
     DuiLib::CControlUI* row =
         builder.Create(L"panel_layout\\TickDataItem.xml", nullptr, nullptr, panel->GetManager(), nullptr);
     ASSERT_NE(nullptr, row);
+    // A row built without a parent has no manager until a list takes it; the list's is the panel's.
+    row->SetManager(panel->GetManager(), nullptr, false);
     panel->SetListElementTickData(row, c.tick, 0);
     EXPECT_EQ(c.time, Label(row, L"tickTime"));
     EXPECT_EQ(c.price, Label(row, L"tickPrice"));
