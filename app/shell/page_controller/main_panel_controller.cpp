@@ -58,7 +58,8 @@ MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services
       m_services(std::move(services)),
       m_jsCommands(this, PageJsCommands::Options{L"MainPanelController", true, false},
                    m_services.sqlOperator ? m_services.sqlOperator : &SqliteOperator::Default()),
-      m_loginFrame(m_services.makeLoginFrame) {
+      m_loginFrame(m_services.makeLoginFrame),
+      m_webPanels(WebTagPanels::Listeners{this, this, this}, &m_pageTabMgr, kWebLayoutOwnTitle, kWebLayoutAlwaysReload) {
   if (m_services.pageTypes.empty()) m_services.pageTypes = PageTypeTable();
   if (!m_services.usage) m_services.usage = [](int type, int id) { UsageDurationStat::GetInstance().SetCurrentItem(type, id); };
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
@@ -133,7 +134,7 @@ void MainPanelController::Detach() {
   m_marketTabLayout = nullptr;
   m_mainPanel = nullptr;
   m_detailPanels.clear();
-  m_webPanels.clear();
+  m_webPanels.Clear();
 }
 
 const PageTypeRow* MainPanelController::FindRow(uint16_t type) const {
@@ -562,19 +563,19 @@ void MainPanelController::OnIndexStockPanelOptionChanged(uint16_t) {}
 // ---------------------------------------------------------------------------------------------
 // Web pages.
 
-IWebLayoutPage* MainPanelController::GetWebPanel(int16_t layoutType) const {
-  auto it = m_webPanels.find(layoutType);
-  return it == m_webPanels.end() ? nullptr : it->second;
-}
+IWebLayoutPage* MainPanelController::GetWebPanel(int16_t layoutType) const { return m_webPanels.Get(layoutType); }
 
-pagetag::tagPageTagData MainPanelController::WebTag(int16_t layoutType, const std::wstring& url, uint16_t flag) {
-  pagetag::tagPageTagData tag;
-  tag.kind = pagetag::kTagWeb;
-  tag.SetUrl(url);
-  tag.web.layoutId = layoutType;
-  tag.web.flag = flag;
-  tag.web.handler = this;
-  return tag;
+WebTagPanels::Steps MainPanelController::WebSteps() {
+  WebTagPanels::Steps steps;
+  steps.refuseNewTag = [this] { return RefuseNewTag(); };
+  steps.clearNavigate = [this] { ClearNavigateSelection(); };
+  steps.showWebView = [this] {
+    if (m_globalTabLayout && m_marketTabLayout) {
+      m_globalTabLayout->SelectItem(kGlobalWebIndex);
+      SetUsage(0, 0);
+    }
+  };
+  return steps;
 }
 
 bool MainPanelController::ShowWebTagPanel(uint16_t, int16_t layoutType, const std::wstring& title,
@@ -582,75 +583,28 @@ bool MainPanelController::ShowWebTagPanel(uint16_t, int16_t layoutType, const st
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   fw::log::LogInfo(L"MainPanelController::ShowWebTagPanel|title:%s, url:%s", title, url);
   if (!show) return false;
-  DuiLib::CTabLayoutUI* layout = WebLayout();
-  if (!layout) return false;
-  IWebLayoutPage* panel = GetWebPanel(layoutType);
-  if (!panel) {
-    if (RefuseNewTag()) return false;
-    panel = m_services.webPanelCreator(layout, pump);
-    if (panel) {
-      panel->SetJsListener(this);
-      panel->LoadWeb(url, layoutType);
-      if (layoutType != kWebLayoutOwnTitle) panel->SetTitleListener(this);
-      m_webPanels[layoutType] = panel;
-    }
-    ClearNavigateSelection();
-  }
-  if (panel) {
-    if (panel->GetCurrentUrl() != url) panel->LoadWeb(url, layoutType);
-    panel->SetReloadWhenShown(true);
-    layout->SelectItem(panel->GetPanelControl());
-  }
-  pagetag::tagPageTagData tag = WebTag(layoutType, url, 1);
-  tag.title = title;
-  if (layoutType != kWebLayoutOwnTitle) {
-    if (const pagetag::tagPageTagData* existing = m_pageTabMgr.FindPageTag(tag)) tag.title = existing->title;
-  }
-  m_pageTabMgr.ShowPageTag(tag);
-  if (m_globalTabLayout && m_marketTabLayout) {
-    m_globalTabLayout->SelectItem(kGlobalWebIndex);
-    SetUsage(0, 0);
-  }
-  return true;
+  return m_webPanels.Show(WebLayout(), layoutType, title, url, pump, m_services.webPanelCreator, WebSteps());
 }
 
 void MainPanelController::OnTagActive(int16_t layoutType, const std::wstring& url, uint16_t flag) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  DuiLib::CTabLayoutUI* layout = WebLayout();
-  if (!layout) return;
-  if (IWebLayoutPage* panel = GetWebPanel(layoutType)) {
-    panel->SetReloadWhenShown(layoutType == kWebLayoutAlwaysReload || flag != 0);
-    layout->SelectItem(panel->GetPanelControl());
-  }
-  if (m_globalTabLayout && m_marketTabLayout) {
-    m_globalTabLayout->SelectItem(kGlobalWebIndex);
-    SetUsage(0, 0);
-  }
-  ClearNavigateSelection();
-  m_pageTabMgr.ShowPageTag(WebTag(layoutType, url, 0));
+  m_webPanels.Activate(WebLayout(), layoutType, url, flag, WebSteps());
 }
 
 void MainPanelController::OnTagClosed(int16_t layoutType, const std::wstring&, uint16_t) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  DuiLib::CTabLayoutUI* layout = WebLayout();
-  if (!layout) return;
-  IWebLayoutPage* panel = GetWebPanel(layoutType);
-  if (!panel) return;
-  m_webPanels.erase(layoutType);
-  layout->Remove(panel->GetPanelControl());
+  m_webPanels.Close(WebLayout(), layoutType);
 }
 
 void MainPanelController::OnWebTitleChanged(int16_t layoutType, const std::wstring& url, const std::wstring& title) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  pagetag::tagPageTagData tag = WebTag(layoutType, url, 0);
-  tag.title = title;
-  m_pageTabMgr.ShowPageTag(tag);
+  m_webPanels.TitleChanged(layoutType, url, title);
 }
 
 void MainPanelController::CloseAllPageTags() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   m_pageTabMgr.CloseAllTags();
-  m_webPanels.clear();
+  m_webPanels.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "app/shell/page_controller/market_page_faces.h"
+#include "app/shell/page_controller/web_tag_panels.h"
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "base/task/ref_counted.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
@@ -263,7 +264,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   pagetag::tagPageTagData DetailTag(int32_t kind, int32_t market, const std::wstring& code);
   CSingleDetailTabLayoutUI* DetailLayout() const;
   DuiLib::CTabLayoutUI* WebLayout() const;
-  pagetag::tagPageTagData WebTag(int16_t layoutType, const std::wstring& url, uint16_t flag);
+  WebTagPanels::Steps WebSteps();
   void ClearNavigateSelection();
   HWND MainWindow() const;
   // The limit message when a new tag would exceed the open-tag limit; true when refused.
@@ -292,9 +293,9 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   uint16_t m_curPageType = 0;
   std::map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail layout
   int32_t m_lastDetailKind = -1;
-  std::map<int16_t, IWebLayoutPage*> m_webPanels;  // owned by the web layout
   PageJsCommands m_jsCommands;
   LoginFrameOpener m_loginFrame;
+  WebTagPanels m_webPanels;
   DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
   DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
   DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};

@@ -93,7 +93,8 @@ SubMainPanelController::SubMainPanelController(DuiLib::CControlUI* rootPanel, Se
       m_services(std::move(services)),
       m_jsCommands(this, PageJsCommands::Options{L"SubMainPanelController", false, true},
                    m_services.sqlOperator ? m_services.sqlOperator : &SqliteOperator::Default()),
-      m_loginFrame(m_services.makeLoginFrame) {
+      m_loginFrame(m_services.makeLoginFrame),
+      m_webPanels(WebTagPanels::Listeners{this, this, this}, &m_pageTabMgr, kSubWebOwnTitle, kSubWebAlwaysReload) {
   if (m_services.pageTypes.empty()) m_services.pageTypes = SubPageTypeTable();
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
   if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreateDetailPanel;
@@ -147,7 +148,7 @@ void SubMainPanelController::Detach() {
   m_rootPanel = nullptr;
   m_pagePanels.clear();
   m_detailPanels.clear();
-  m_webPanels.clear();
+  m_webPanels.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -486,81 +487,37 @@ void SubMainPanelController::ShowStockOrIndex(int32_t setcode, std::wstring code
 // ---------------------------------------------------------------------------------------------
 // Web pages.
 
-IWebLayoutPage* SubMainPanelController::GetWebPanel(int16_t webType) const {
-  auto it = m_webPanels.find(webType);
-  return it == m_webPanels.end() ? nullptr : it->second;
-}
+IWebLayoutPage* SubMainPanelController::GetWebPanel(int16_t webType) const { return m_webPanels.Get(webType); }
 
-pagetag::tagPageTagData SubMainPanelController::WebTag(int16_t webType, const std::wstring& url, uint16_t flag) {
-  pagetag::tagPageTagData tag;
-  tag.kind = pagetag::kTagWeb;
-  tag.SetUrl(url);
-  tag.web.layoutId = webType;
-  tag.web.flag = flag;
-  tag.web.handler = this;
-  return tag;
+WebTagPanels::Steps SubMainPanelController::WebSteps() {
+  WebTagPanels::Steps steps;
+  steps.refuseNewTag = [this] { return RefuseNewTag(); };
+  steps.clearNavigate = [this] { ClearNavigateSelection(); };
+  steps.showWebView = [this] { SetViewMode(kSubViewWeb); };
+  return steps;
 }
 
 bool SubMainPanelController::ShowWebTagPanel(uint16_t, int16_t webType, const std::wstring& title,
                                              const std::wstring& url, DuiLib::CNotifyPump* pump, bool show) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   fw::log::LogInfo(L"SubMainPanelController::ShowWebTagPanel|title:%s, url:%s", title, url);
-  DuiLib::CTabLayoutUI* area = WebArea();
-  if (!show || !area) return false;
-  IWebLayoutPage* panel = GetWebPanel(webType);
-  if (!panel) {
-    if (RefuseNewTag()) return false;
-    panel = m_services.webPanelCreator(area, pump);
-    if (panel) {
-      panel->SetJsListener(this);
-      panel->LoadWeb(url, webType);
-      if (webType != kSubWebOwnTitle) panel->SetTitleListener(this);
-      m_webPanels[webType] = panel;
-    }
-    ClearNavigateSelection();
-  }
-  if (panel) {
-    if (panel->GetCurrentUrl() != url) panel->LoadWeb(url, webType);
-    panel->SetReloadWhenShown(true);
-    area->SelectItem(panel->GetPanelControl());
-  }
-  pagetag::tagPageTagData tag = WebTag(webType, url, 1);
-  tag.title = title;
-  if (webType != kSubWebOwnTitle) {
-    if (const pagetag::tagPageTagData* existing = m_pageTabMgr.FindPageTag(tag)) tag.title = existing->title;
-  }
-  m_pageTabMgr.ShowPageTag(tag);
-  SetViewMode(kSubViewWeb);
-  return true;
+  if (!show) return false;
+  return m_webPanels.Show(WebArea(), webType, title, url, pump, m_services.webPanelCreator, WebSteps());
 }
 
 void SubMainPanelController::OnTagActive(int16_t webType, const std::wstring& url, uint16_t flag) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  DuiLib::CTabLayoutUI* area = WebArea();
-  if (!area) return;
-  if (IWebLayoutPage* panel = GetWebPanel(webType)) {
-    panel->SetReloadWhenShown(webType == kSubWebAlwaysReload || flag != 0);
-    area->SelectItem(panel->GetPanelControl());
-  }
-  SetViewMode(kSubViewWeb);
-  ClearNavigateSelection();
-  m_pageTabMgr.ShowPageTag(WebTag(webType, url, 0));
+  m_webPanels.Activate(WebArea(), webType, url, flag, WebSteps());
 }
 
 void SubMainPanelController::OnTagClosed(int16_t webType, const std::wstring&, uint16_t) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  DuiLib::CTabLayoutUI* area = WebArea();
-  IWebLayoutPage* panel = GetWebPanel(webType);
-  if (!area || !panel) return;
-  m_webPanels.erase(webType);
-  area->Remove(panel->GetPanelControl());
+  m_webPanels.Close(WebArea(), webType);
 }
 
 void SubMainPanelController::OnWebTitleChanged(int16_t webType, const std::wstring& url, const std::wstring& title) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  pagetag::tagPageTagData tag = WebTag(webType, url, 0);
-  tag.title = title;
-  m_pageTabMgr.ShowPageTag(tag);
+  m_webPanels.TitleChanged(webType, url, title);
 }
 
 // ---------------------------------------------------------------------------------------------

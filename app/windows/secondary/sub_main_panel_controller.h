@@ -30,6 +30,7 @@
 #include "UIlib.h"
 #include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/page_controller/page_type_table.h"
+#include "app/shell/page_controller/web_tag_panels.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "app/windows/secondary/sub_nav_table.h"
@@ -220,7 +221,7 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   void OnDetailTagActive(int32_t kind, int32_t market, const std::wstring& code);
   void OnDetailTagClose(int32_t kind);
   pagetag::tagPageTagData DetailTag(int32_t kind, int32_t market, const std::wstring& code);
-  pagetag::tagPageTagData WebTag(int16_t webType, const std::wstring& url, uint16_t flag);
+  WebTagPanels::Steps WebSteps();
   void OpenStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t entryId,
                  bool indexesToo);
   CSingleDetailTabLayoutUI* DetailArea() const;
@@ -243,10 +244,10 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   SubNavTable m_navTable;
   std::map<uint16_t, DuiLib::CControlUI*> m_pagePanels;              // owned by the market tab
   std::unordered_map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail area
-  std::unordered_map<int16_t, IWebLayoutPage*> m_webPanels;          // owned by the web area
   int32_t m_curDetailKind = -1;
   PageJsCommands m_jsCommands;
   LoginFrameOpener m_loginFrame;
+  WebTagPanels m_webPanels;
   DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
   DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
   DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};
