@@ -398,7 +398,7 @@ bool MainPanelController::ShowDetail(int32_t kind, int32_t setcode, std::wstring
   RunEnterCommand(kind, panel, layout, enterCommandId, configs);
   layout->SelectItem(panel->GetPanelControl());
 
-  pagetag::tagPageTagData tag = DetailTag(kind, setcode, code);
+  pagetag::tagPageTagData tag = m_detailTags.Tag(kind, setcode, code);
   tag.title = name;
   if (m_pageTagBar) m_pageTagBar->ShowHiddenItem(name.c_str(), tag.stock.code.c_str());
   if (!m_pageTabMgr.FindPageTag(tag) && !wasVisible) panel->FoldAnalysisArea();
@@ -409,17 +409,6 @@ bool MainPanelController::ShowDetail(int32_t kind, int32_t setcode, std::wstring
   }
   m_lastDetailKind = kind;
   return true;
-}
-
-pagetag::tagPageTagData MainPanelController::DetailTag(int32_t kind, int32_t market, const std::wstring& code) {
-  pagetag::tagPageTagData tag;
-  tag.kind = static_cast<uint16_t>(kind);
-  tag.stock.market = market;
-  tag.SetCode(code);
-  tag.stock.singleHandler = &m_singleTagHandler;
-  tag.stock.blockHandler = &m_blockTagHandler;
-  tag.stock.indexHandler = &m_indexTagHandler;
-  return tag;
 }
 
 void MainPanelController::RunEnterCommand(int32_t kind, SingleDetailPanelBase* panel, CSingleDetailTabLayoutUI* layout,
@@ -461,15 +450,8 @@ void MainPanelController::BindDetailPanel(int32_t kind, SingleDetailPanelBase* b
                                           const std::wstring& code, int32_t enterCommandId) {
   if (!base) return;
   m_detailPanels[kind] = base;
-  if (!base->Bind(setcode, code, enterCommandId))
-    fw::log::LogError(L"[MainPanelController] failed to bind single setcode[%d], code[%s].", setcode, code);
-  if (m_lastDetailKind != kind) {
-    if (SingleDetailPanelBase* previous = GetDetailPanel(m_lastDetailKind)) {
-      previous->HidePanel();
-      base->UpdateRemeberState(previous->GetRememberStateGetter());
-    }
-  }
-  base->ShowPanel();
+  SingleDetailPanelBase* previous = m_lastDetailKind != kind ? GetDetailPanel(m_lastDetailKind) : nullptr;
+  BindAndShowDetailPanel(base, previous, setcode, code, enterCommandId, L"MainPanelController");
 }
 
 void MainPanelController::ApplyDefaultIndicators(SingleDetailPanelBase* panel, const global::ZBConfigs& configs,
@@ -535,7 +517,7 @@ void MainPanelController::OnDetailTagActive(int32_t kind, int32_t market, const 
     SetUsage(kUsageDetail, kind);
   }
   ClearNavigateSelection();
-  m_pageTabMgr.ShowPageTag(DetailTag(kind, market, code));
+  m_pageTabMgr.ShowPageTag(m_detailTags.Tag(kind, market, code));
 }
 
 void MainPanelController::OnDetailTagHide(int32_t kind) {

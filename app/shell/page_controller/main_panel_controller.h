@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "app/shell/page_controller/detail_tags.h"
 #include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/page_controller/page_panel_map.h"
 #include "app/shell/page_tag_handler.h"
@@ -152,9 +153,9 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   static bool IsBasicIndicator(const std::wstring& name);
 
   // The detail tags' handlers, one face per kind.
-  pagetag::ISingleStockTagActiveHandler* SingleStockTagHandler() { return &m_singleTagHandler; }
-  pagetag::IBlockStockTagActiveHandler* BlockStockTagHandler() { return &m_blockTagHandler; }
-  pagetag::IIndexStockTagActiveHandler* IndexStockTagHandler() { return &m_indexTagHandler; }
+  pagetag::ISingleStockTagActiveHandler* SingleStockTagHandler() { return m_detailTags.Single(); }
+  pagetag::IBlockStockTagActiveHandler* BlockStockTagHandler() { return m_detailTags.Block(); }
+  pagetag::IIndexStockTagActiveHandler* IndexStockTagHandler() { return m_detailTags.Index(); }
 
   // The panels' option changes need no answer: the tags show the security, not the option.
   void OnSingleStockPanelOptionChanged(uint16_t option) override;
@@ -236,20 +237,6 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   void ShowLoginFrame(cefrel::JsonInfo info, void* unused);
 
  private:
-  // A detail tag's two operations, forwarded with the tag's kind (the three faces share their
-  // signatures, so each kind has its own object).
-  template <class Face>
-  class DetailTagHandler : public Face {
-   public:
-    DetailTagHandler(MainPanelController* owner, int32_t kind) : owner_(owner), kind_(kind) {}
-    void OnTagActive(int32_t market, const std::wstring& code) override { owner_->OnDetailTagActive(kind_, market, code); }
-    void OnTagHide(int32_t, const std::wstring&) override { owner_->OnDetailTagHide(kind_); }
-
-   private:
-    MainPanelController* owner_;
-    int32_t kind_;
-  };
-
   bool ShowDetail(int32_t kind, int32_t setcode, std::wstring code, std::wstring name, int32_t enterCommandId,
                   DuiLib::CNotifyPump* pump, uint16_t option, const global::ZBConfigs& configs);
   void BindDetailPanel(int32_t kind, SingleDetailPanelBase* base, int32_t setcode, const std::wstring& code,
@@ -261,7 +248,6 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   static void ShowIndicatorList(SingleDetailPanelBase* panel, const std::vector<std::wstring>& names);
   void OnDetailTagActive(int32_t kind, int32_t market, const std::wstring& code);
   void OnDetailTagHide(int32_t kind);
-  pagetag::tagPageTagData DetailTag(int32_t kind, int32_t market, const std::wstring& code);
   CSingleDetailTabLayoutUI* DetailLayout() const;
   DuiLib::CTabLayoutUI* WebLayout() const;
   WebTagPanels::Steps WebSteps();
@@ -296,9 +282,9 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   PageJsCommands m_jsCommands;
   LoginFrameOpener m_loginFrame;
   WebTagPanels m_webPanels;
-  DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
-  DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
-  DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};
+  DetailTags m_detailTags{
+      [this](int32_t kind, int32_t market, const std::wstring& code) { OnDetailTagActive(kind, market, code); },
+      [this](int32_t kind) { OnDetailTagHide(kind); }};
   pagetag::GlobalPageTabMgr m_pageTabMgr;
   platform::ThreadChecker m_threadChecker;
   // Last: revoked first.

@@ -358,22 +358,15 @@ bool SubMainPanelController::ShowDetail(int32_t kind, int32_t setcode, const std
   }
 
   m_detailPanels[kind] = panel;
-  if (!panel->Bind(setcode, code, entryId))
-    fw::log::LogError(L"[SubMainPanelController] failed to bind single setcode[%d], code[%s].", setcode, code);
-  if (m_curDetailKind != kind) {
-    if (SingleDetailPanelBase* previous = GetDetailPanel(m_curDetailKind)) {
-      previous->HidePanel();
-      panel->UpdateRemeberState(previous->GetRememberStateGetter());
-    }
-  }
-  panel->ShowPanel();
+  SingleDetailPanelBase* previous = m_curDetailKind != kind ? GetDetailPanel(m_curDetailKind) : nullptr;
+  BindAndShowDetailPanel(panel, previous, setcode, code, entryId, L"SubMainPanelController");
 
   SubDetailFaces faces(kind, panel);
   if (applyOption) faces.Apply(option);
   else RunEntryCommand(kind, panel, layout, entryId);
   layout->SelectItem(panel->GetPanelControl());
 
-  pagetag::tagPageTagData tag = DetailTag(kind, setcode, code);
+  pagetag::tagPageTagData tag = m_detailTags.Tag(kind, setcode, code);
   tag.title = name;
   if (m_pageTagBar) m_pageTagBar->ShowHiddenItem(name.c_str(), tag.stock.code.c_str());
   m_pageTabMgr.ShowPageTag(tag);
@@ -398,17 +391,6 @@ void SubMainPanelController::RunEntryCommand(int32_t kind, SingleDetailPanelBase
   }
 }
 
-pagetag::tagPageTagData SubMainPanelController::DetailTag(int32_t kind, int32_t market, const std::wstring& code) {
-  pagetag::tagPageTagData tag;
-  tag.kind = static_cast<uint16_t>(kind);
-  tag.stock.market = market;
-  tag.SetCode(code);
-  tag.stock.singleHandler = &m_singleTagHandler;
-  tag.stock.blockHandler = &m_blockTagHandler;
-  tag.stock.indexHandler = &m_indexTagHandler;
-  return tag;
-}
-
 void SubMainPanelController::OnDetailTagActive(int32_t kind, int32_t market, const std::wstring& code) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   CSingleDetailTabLayoutUI* layout = DetailArea();
@@ -419,7 +401,7 @@ void SubMainPanelController::OnDetailTagActive(int32_t kind, int32_t market, con
   }
   SetViewMode(kind);
   ClearNavigateSelection();
-  m_pageTabMgr.ShowPageTag(DetailTag(kind, market, code));
+  m_pageTabMgr.ShowPageTag(m_detailTags.Tag(kind, market, code));
 }
 
 void SubMainPanelController::OnDetailTagClose(int32_t kind) {
@@ -446,15 +428,15 @@ uint16_t SubMainPanelController::GetCurrentDetailOption() {
 }
 
 void SubMainPanelController::OnSingleStockPanelOptionChanged(uint16_t) {
-  m_pageTabMgr.FindPageTag(DetailTag(kDetailSingleStock, 0, std::wstring()));
+  m_pageTabMgr.FindPageTag(m_detailTags.Tag(kDetailSingleStock, 0, std::wstring()));
 }
 
 void SubMainPanelController::OnBlockStockPanelOptionChanged(uint16_t) {
-  m_pageTabMgr.FindPageTag(DetailTag(kDetailBlock, 0, std::wstring()));
+  m_pageTabMgr.FindPageTag(m_detailTags.Tag(kDetailBlock, 0, std::wstring()));
 }
 
 void SubMainPanelController::OnIndexStockPanelOptionChanged(uint16_t) {
-  m_pageTabMgr.FindPageTag(DetailTag(kDetailIndex, 0, std::wstring()));
+  m_pageTabMgr.FindPageTag(m_detailTags.Tag(kDetailIndex, 0, std::wstring()));
 }
 
 void SubMainPanelController::OpenStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
