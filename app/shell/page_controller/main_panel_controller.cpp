@@ -3,6 +3,7 @@
 #include <algorithm>
 
 
+#include "app/shell/page_controller/store_lookups.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
@@ -65,21 +66,8 @@ MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
   if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreateDetailPanel;
   if (!m_services.webPanelCreator) m_services.webPanelCreator = CreateWebLayoutPanel;
-  if (!m_services.isShSzSingleStock) {
-    m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {
-      return stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(setcode), code);
-    };
-  }
-  if (!m_services.codeTableEntry) {
-    m_services.codeTableEntry = [](int32_t setcode, const std::wstring& code, std::wstring* name, int16_t* type) {
-      data_center::structs::MarketCodeInfo info;
-      data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-      if (!store || !store->GetMarketCodeInfo(static_cast<int16_t>(setcode), WideToAnsi(code), info)) return false;
-      if (name) *name = AnsiToWide(info.sName);
-      if (type) *type = info.shtType;
-      return true;
-    };
-  }
+  if (!m_services.isShSzSingleStock) m_services.isShSzSingleStock = StoreIsShSzSingleStock;
+  if (!m_services.codeTableEntry) m_services.codeTableEntry = StoreCodeTableEntry;
   if (!m_services.defaultIndicatorList) {
     m_services.defaultIndicatorList = [](int32_t kind) {
       const UserDataMgr& user = UserDataMgr::GetInstance();
@@ -614,10 +602,6 @@ Face* PageFace(DuiLib::CControlUI* page, const wchar_t* name) {
   return page ? static_cast<Face*>(page->GetInterface(name)) : nullptr;
 }
 
-// Security types of Shanghai and Shenzhen single stocks, and of indexes.
-bool IsSingleStockType(int16_t type) { return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75); }
-bool IsIndexType(int16_t type) { return type == 1 || type == 6; }
-
 constexpr int32_t kSmHeroConcernSubPage = 4;
 constexpr int32_t kExecLikedSubPage = 4;
 constexpr int32_t kForeignFollowedOption = 2;
@@ -707,10 +691,10 @@ void MainPanelController::OpenStock(int32_t setcode, const std::wstring& code, c
   if (!m_services.codeTableEntry(setcode, code, nullptr, &type)) return;
   global::IPageTagHandler* handler = GetDefaultPageTagHandler();
   if (!handler) return;
-  if (IsSingleStockType(type)) {
+  if (IsShSzSingleStockSecurityType(type)) {
     handler->ShowSingleStock(static_cast<int16_t>(setcode), code, name, enterCommandId, 0, kOptionKeep,
                              global::ZBConfigs());
-  } else if (indexesToo && IsIndexType(type)) {
+  } else if (indexesToo && IsIndexSecurityType(type)) {
     handler->ShowIndexStock(static_cast<int16_t>(setcode), code, name, enterCommandId, 0, 0, global::ZBConfigs());
   }
 }

@@ -4,6 +4,7 @@
 
 #include "app/login/login_frame.h"
 #include "app/shell/page_controller/market_page_faces.h"
+#include "app/shell/page_controller/store_lookups.h"
 #include "app/shell/ui_signals.h"
 #include "app/windows/secondary/sub_page_types.h"
 #include "base/task/app_loops.h"
@@ -33,12 +34,6 @@ template <class Face>
 Face* SubFaceOf(DuiLib::CControlUI* control, const wchar_t* name) {
   return control ? static_cast<Face*>(control->GetInterface(name)) : nullptr;
 }
-
-// Security types of Shanghai and Shenzhen single stocks, and of indexes.
-bool IsSubSingleStockType(int16_t type) {
-  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
-}
-bool IsSubIndexType(int16_t type) { return type == 1 || type == 6; }
 
 // What the controller calls of a detail panel's handler, the same for the three kinds. A kind
 // whose handler lacks an entry action skips it.
@@ -104,21 +99,8 @@ SubMainPanelController::SubMainPanelController(DuiLib::CControlUI* rootPanel, Se
       return std::make_unique<LoginFrame>(LoginFrame::kPasswordPage);
     });
   }
-  if (!m_services.isShSzSingleStock) {
-    m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {
-      return stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(setcode), code);
-    };
-  }
-  if (!m_services.codeTableEntry) {
-    m_services.codeTableEntry = [](int32_t setcode, const std::wstring& code, std::wstring* name, int16_t* type) {
-      data_center::structs::MarketCodeInfo info;
-      data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-      if (!store || !store->GetMarketCodeInfo(static_cast<int16_t>(setcode), WideToAnsi(code), info)) return false;
-      if (name) *name = AnsiToWide(info.sName);
-      if (type) *type = info.shtType;
-      return true;
-    };
-  }
+  if (!m_services.isShSzSingleStock) m_services.isShSzSingleStock = StoreIsShSzSingleStock;
+  if (!m_services.codeTableEntry) m_services.codeTableEntry = StoreCodeTableEntry;
   FillSubPageTitles(m_services.pageTypes);
 }
 
@@ -447,10 +429,10 @@ void SubMainPanelController::OpenStock(int32_t setcode, const std::wstring& code
   // This window's own handler, so the stock opens here and not in the main window.
   global::IPageTagHandler* handler = FindPageTagHandler(RootWindow());
   if (!handler) return;
-  if (IsSubSingleStockType(type)) {
+  if (IsShSzSingleStockSecurityType(type)) {
     handler->ShowSingleStock(static_cast<int16_t>(setcode), code, name, entryId, 0, kSubOptionKeep,
                              global::ZBConfigs());
-  } else if (indexesToo && IsSubIndexType(type)) {
+  } else if (indexesToo && IsIndexSecurityType(type)) {
     handler->ShowIndexStock(static_cast<int16_t>(setcode), code, name, entryId, 0, kSubOptionKeep,
                             global::ZBConfigs());
   }
