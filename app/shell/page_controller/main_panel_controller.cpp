@@ -125,12 +125,6 @@ void MainPanelController::Detach() {
   m_webPanels.Clear();
 }
 
-const PageTypeRow* MainPanelController::FindRow(uint16_t type) const {
-  auto it = std::find_if(m_services.pageTypes.begin(), m_services.pageTypes.end(),
-                         [type](const PageTypeRow& row) { return row.type == type; });
-  return it == m_services.pageTypes.end() ? nullptr : &*it;
-}
-
 pagetag::INavigateTabActiveHandler* MainPanelController::NavigateHandler() const {
   if (!m_mainPanel) return nullptr;
   return static_cast<pagetag::INavigateTabActiveHandler*>(m_mainPanel->GetInterface(L"INavigateTabActiveHandler"));
@@ -143,7 +137,7 @@ void MainPanelController::SetUsage(int type, int id) {
 bool MainPanelController::CreatePagePanel(uint16_t type, DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!parent || type < kFirstPageType || type > kLastPageType) return false;
-  const PageTypeRow* row = FindRow(type);
+  const PageTypeRow* row = FindPageTypeRow(m_services.pageTypes, type);
   if (!row || !row->creator) return false;
   PageCreateContext context;
   context.type = type;

@@ -266,7 +266,6 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   DuiLib::CControlUI* RootPanel() const override;
   void PostShowLoginFrame(const cefrel::JsonInfo& info) override;
 
-  const PageTypeRow* FindRow(uint16_t type) const;
   pagetag::INavigateTabActiveHandler* NavigateHandler() const;
   void SetUsage(int type, int id);
 

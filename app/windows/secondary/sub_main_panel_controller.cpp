@@ -136,12 +136,6 @@ void SubMainPanelController::Detach() {
 // ---------------------------------------------------------------------------------------------
 // Market pages.
 
-const PageTypeRow* SubMainPanelController::FindRow(uint16_t type) const {
-  auto it = std::find_if(m_services.pageTypes.begin(), m_services.pageTypes.end(),
-                         [type](const PageTypeRow& row) { return row.type == type; });
-  return it == m_services.pageTypes.end() ? nullptr : &*it;
-}
-
 pagetag::INavigateTabActiveHandler* SubMainPanelController::NavigateHandler() const {
   return SubFaceOf<pagetag::INavigateTabActiveHandler>(m_rootPanel, L"INavigateTabActiveHandler");
 }
@@ -173,7 +167,7 @@ bool SubMainPanelController::SwitchToPage(uint16_t type, DuiLib::CNotifyPump* pu
 
 bool SubMainPanelController::CreatePage(uint16_t type, DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  const PageTypeRow* row = FindRow(type);
+  const PageTypeRow* row = FindPageTypeRow(m_services.pageTypes, type);
   if (!parent || !row || !row->creator) return false;
   PageCreateContext context;
   context.type = type;

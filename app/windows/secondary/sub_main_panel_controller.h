@@ -214,7 +214,6 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   HWND RootWindow() const;
   // The warning box when a new tag would exceed the open-tag limit; true when refused.
   bool RefuseNewTag();
-  const PageTypeRow* FindRow(uint16_t type) const;
   pagetag::INavigateTabActiveHandler* NavigateHandler() const;
 
   // IPageCommandHost (ShowWebTagPanel is public above).
