@@ -4,6 +4,7 @@
 
 
 #include "app/shell/page_controller/store_lookups.h"
+#include "app/shell/page_controller/tag_limit.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
@@ -34,7 +35,6 @@ constexpr int kGlobalWebIndex = 1;
 constexpr int16_t kWebLayoutOwnTitle = 7;     // keeps the caller's title, not the page's
 constexpr int16_t kWebLayoutAlwaysReload = 5;
 constexpr int kUsageDetail = 1;
-constexpr int kWarningIcon = 3;
 constexpr uint16_t kOptionKeep = global::PanelOptionKeepCurrent;
 constexpr int32_t kAllRegions = 0x7fffffff;
 const wchar_t kNorthboundInflow[] = L"北向资金流入";
@@ -241,14 +241,11 @@ HWND MainPanelController::MainWindow() const {
 }
 
 void MainPanelController::MessageBox(const std::wstring& body) {
-  const std::wstring title = StringBundle::GetText(L"IDR_MSGBOX_CATION_STR");
-  m_services.msgBox(MainWindow(), title.c_str(), nullptr, body.c_str(), 0, kWarningIcon);
+  ShowPageWarning(m_services.msgBox, MainWindow(), body);
 }
 
 bool MainPanelController::RefuseNewTag() {
-  if (!m_pageTagBar || m_pageTagBar->GetCount() < pagetag::kMaxPageTags) return false;
-  MessageBox(StringBundle::GetText(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS"));
-  return true;
+  return RefuseTagOverLimit(m_pageTagBar, m_services.msgBox, MainWindow());
 }
 
 void MainPanelController::ClearNavigateSelection() {

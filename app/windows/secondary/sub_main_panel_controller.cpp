@@ -5,6 +5,7 @@
 #include "app/login/login_frame.h"
 #include "app/shell/page_controller/market_page_faces.h"
 #include "app/shell/page_controller/store_lookups.h"
+#include "app/shell/page_controller/tag_limit.h"
 #include "app/shell/ui_signals.h"
 #include "app/windows/secondary/sub_page_types.h"
 #include "base/task/app_loops.h"
@@ -27,7 +28,6 @@ constexpr int32_t kSubViewMarket = 0;
 constexpr int32_t kSubViewWeb = 4;
 constexpr int16_t kSubWebOwnTitle = 7;     // keeps the caller's title, not the page's
 constexpr int16_t kSubWebAlwaysReload = 5;
-constexpr int kSubWarningIcon = 3;
 constexpr uint16_t kSubOptionKeep = global::PanelOptionKeepCurrent;
 
 template <class Face>
@@ -260,11 +260,7 @@ HWND SubMainPanelController::RootWindow() const {
 }
 
 bool SubMainPanelController::RefuseNewTag() {
-  if (!m_pageTagBar || m_pageTagBar->GetCount() < pagetag::kMaxPageTags) return false;
-  const std::wstring title = StringBundle::GetText(L"IDR_MSGBOX_CATION_STR");
-  const std::wstring body = StringBundle::GetText(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS");
-  m_services.msgBox(RootWindow(), title.c_str(), nullptr, body.c_str(), 0, kSubWarningIcon);
-  return true;
+  return RefuseTagOverLimit(m_pageTagBar, m_services.msgBox, RootWindow());
 }
 
 void SubMainPanelController::ClearNavigateSelection() {
