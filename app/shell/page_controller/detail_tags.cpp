@@ -28,3 +28,10 @@ void BindAndShowDetailPanel(SingleDetailPanelBase* panel, SingleDetailPanelBase*
   }
   panel->ShowPanel();
 }
+
+bool DetailPanelTookGoBack(std::initializer_list<SingleDetailPanelBase*> panels) {
+  for (SingleDetailPanelBase* panel : panels) {
+    if (panel && panel->IsPanelVisible()) return panel->HandleGoBack();
+  }
+  return false;
+}

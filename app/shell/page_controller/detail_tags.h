@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "app/shell/pagetag/global_page_tab_mgr.h"
@@ -55,3 +56,7 @@ class DetailTags {
 // bind is logged under |owner| and the panel still shows.
 void BindAndShowDetailPanel(SingleDetailPanelBase* panel, SingleDetailPanelBase* previous, int32_t setcode,
                             const std::wstring& code, int32_t entryId, const wchar_t* owner);
+
+// The back command on a detail tag: the first visible one of |panels| (nulls skipped) may take
+// it, stepping back inside itself. True when it did.
+bool DetailPanelTookGoBack(std::initializer_list<SingleDetailPanelBase*> panels);

@@ -506,13 +506,11 @@ void MainPanelController::OnDetailTagHide(int32_t kind) {
 
 void MainPanelController::GoBack() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_pageTabMgr.IsCurrentTagDetail()) {
-    for (const auto& entry : m_detailPanels) {
-      if (entry.second && entry.second->IsPanelVisible()) {
-        if (entry.second->HandleGoBack()) return;
-        break;
-      }
-    }
+  // The panels in kind order: the first visible one may step back inside itself.
+  if (m_pageTabMgr.IsCurrentTagDetail() &&
+      DetailPanelTookGoBack({GetDetailPanel(kDetailSingleStock), GetDetailPanel(kDetailBlock),
+                             GetDetailPanel(kDetailIndex)})) {
+    return;
   }
   m_pageTabMgr.GoBack();
 }

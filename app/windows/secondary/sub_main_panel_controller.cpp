@@ -383,13 +383,10 @@ void SubMainPanelController::OnDetailTagClose(int32_t kind) {
 
 void SubMainPanelController::OnEscape() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_pageTabMgr.IsCurrentTagDetail()) {
-    for (int32_t kind : {kDetailSingleStock, kDetailBlock, kDetailIndex}) {
-      SingleDetailPanelBase* panel = GetDetailPanel(kind);
-      if (!panel || !panel->IsPanelVisible()) continue;
-      if (panel->HandleGoBack()) return;
-      break;
-    }
+  if (m_pageTabMgr.IsCurrentTagDetail() &&
+      DetailPanelTookGoBack({GetDetailPanel(kDetailSingleStock), GetDetailPanel(kDetailBlock),
+                             GetDetailPanel(kDetailIndex)})) {
+    return;
   }
   m_pageTabMgr.GoBack();
 }
