@@ -3,6 +3,8 @@
 #include <algorithm>
 
 
+#include "app/shell/page_controller/store_lookups.h"
+#include "app/shell/page_controller/tag_limit.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
@@ -33,7 +35,6 @@ constexpr int kGlobalWebIndex = 1;
 constexpr int16_t kWebLayoutOwnTitle = 7;     // keeps the caller's title, not the page's
 constexpr int16_t kWebLayoutAlwaysReload = 5;
 constexpr int kUsageDetail = 1;
-constexpr int kWarningIcon = 3;
 constexpr uint16_t kOptionKeep = global::PanelOptionKeepCurrent;
 constexpr int32_t kAllRegions = 0x7fffffff;
 const wchar_t kNorthboundInflow[] = L"北向资金流入";
@@ -58,27 +59,15 @@ MainPanelController::MainPanelController(DuiLib::CControlUI* mainPanel, Services
       m_services(std::move(services)),
       m_jsCommands(this, PageJsCommands::Options{L"MainPanelController", true, false},
                    m_services.sqlOperator ? m_services.sqlOperator : &SqliteOperator::Default()),
-      m_loginFrame(m_services.makeLoginFrame) {
+      m_loginFrame(m_services.makeLoginFrame),
+      m_webPanels(WebTagPanels::Listeners{this, this, this}, &m_pageTabMgr, kWebLayoutOwnTitle, kWebLayoutAlwaysReload) {
   if (m_services.pageTypes.empty()) m_services.pageTypes = PageTypeTable();
   if (!m_services.usage) m_services.usage = [](int type, int id) { UsageDurationStat::GetInstance().SetCurrentItem(type, id); };
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
   if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreateDetailPanel;
   if (!m_services.webPanelCreator) m_services.webPanelCreator = CreateWebLayoutPanel;
-  if (!m_services.isShSzSingleStock) {
-    m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {
-      return stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(setcode), code);
-    };
-  }
-  if (!m_services.codeTableEntry) {
-    m_services.codeTableEntry = [](int32_t setcode, const std::wstring& code, std::wstring* name, int16_t* type) {
-      data_center::structs::MarketCodeInfo info;
-      data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-      if (!store || !store->GetMarketCodeInfo(static_cast<int16_t>(setcode), WideToAnsi(code), info)) return false;
-      if (name) *name = AnsiToWide(info.sName);
-      if (type) *type = info.shtType;
-      return true;
-    };
-  }
+  if (!m_services.isShSzSingleStock) m_services.isShSzSingleStock = StoreIsShSzSingleStock;
+  if (!m_services.codeTableEntry) m_services.codeTableEntry = StoreCodeTableEntry;
   if (!m_services.defaultIndicatorList) {
     m_services.defaultIndicatorList = [](int32_t kind) {
       const UserDataMgr& user = UserDataMgr::GetInstance();
@@ -133,13 +122,7 @@ void MainPanelController::Detach() {
   m_marketTabLayout = nullptr;
   m_mainPanel = nullptr;
   m_detailPanels.clear();
-  m_webPanels.clear();
-}
-
-const PageTypeRow* MainPanelController::FindRow(uint16_t type) const {
-  auto it = std::find_if(m_services.pageTypes.begin(), m_services.pageTypes.end(),
-                         [type](const PageTypeRow& row) { return row.type == type; });
-  return it == m_services.pageTypes.end() ? nullptr : &*it;
+  m_webPanels.Clear();
 }
 
 pagetag::INavigateTabActiveHandler* MainPanelController::NavigateHandler() const {
@@ -154,7 +137,7 @@ void MainPanelController::SetUsage(int type, int id) {
 bool MainPanelController::CreatePagePanel(uint16_t type, DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!parent || type < kFirstPageType || type > kLastPageType) return false;
-  const PageTypeRow* row = FindRow(type);
+  const PageTypeRow* row = FindPageTypeRow(m_services.pageTypes, type);
   if (!row || !row->creator) return false;
   PageCreateContext context;
   context.type = type;
@@ -258,14 +241,11 @@ HWND MainPanelController::MainWindow() const {
 }
 
 void MainPanelController::MessageBox(const std::wstring& body) {
-  const std::wstring title = StringBundle::GetText(L"IDR_MSGBOX_CATION_STR");
-  m_services.msgBox(MainWindow(), title.c_str(), nullptr, body.c_str(), 0, kWarningIcon);
+  ShowPageWarning(m_services.msgBox, MainWindow(), body);
 }
 
 bool MainPanelController::RefuseNewTag() {
-  if (!m_pageTagBar || m_pageTagBar->GetCount() < pagetag::kMaxPageTags) return false;
-  MessageBox(StringBundle::GetText(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS"));
-  return true;
+  return RefuseTagOverLimit(m_pageTagBar, m_services.msgBox, MainWindow());
 }
 
 void MainPanelController::ClearNavigateSelection() {
@@ -397,7 +377,7 @@ bool MainPanelController::ShowDetail(int32_t kind, int32_t setcode, std::wstring
   RunEnterCommand(kind, panel, layout, enterCommandId, configs);
   layout->SelectItem(panel->GetPanelControl());
 
-  pagetag::tagPageTagData tag = DetailTag(kind, setcode, code);
+  pagetag::tagPageTagData tag = m_detailTags.Tag(kind, setcode, code);
   tag.title = name;
   if (m_pageTagBar) m_pageTagBar->ShowHiddenItem(name.c_str(), tag.stock.code.c_str());
   if (!m_pageTabMgr.FindPageTag(tag) && !wasVisible) panel->FoldAnalysisArea();
@@ -408,17 +388,6 @@ bool MainPanelController::ShowDetail(int32_t kind, int32_t setcode, std::wstring
   }
   m_lastDetailKind = kind;
   return true;
-}
-
-pagetag::tagPageTagData MainPanelController::DetailTag(int32_t kind, int32_t market, const std::wstring& code) {
-  pagetag::tagPageTagData tag;
-  tag.kind = static_cast<uint16_t>(kind);
-  tag.stock.market = market;
-  tag.SetCode(code);
-  tag.stock.singleHandler = &m_singleTagHandler;
-  tag.stock.blockHandler = &m_blockTagHandler;
-  tag.stock.indexHandler = &m_indexTagHandler;
-  return tag;
 }
 
 void MainPanelController::RunEnterCommand(int32_t kind, SingleDetailPanelBase* panel, CSingleDetailTabLayoutUI* layout,
@@ -460,15 +429,8 @@ void MainPanelController::BindDetailPanel(int32_t kind, SingleDetailPanelBase* b
                                           const std::wstring& code, int32_t enterCommandId) {
   if (!base) return;
   m_detailPanels[kind] = base;
-  if (!base->Bind(setcode, code, enterCommandId))
-    fw::log::LogError(L"[MainPanelController] failed to bind single setcode[%d], code[%s].", setcode, code);
-  if (m_lastDetailKind != kind) {
-    if (SingleDetailPanelBase* previous = GetDetailPanel(m_lastDetailKind)) {
-      previous->HidePanel();
-      base->UpdateRemeberState(previous->GetRememberStateGetter());
-    }
-  }
-  base->ShowPanel();
+  SingleDetailPanelBase* previous = m_lastDetailKind != kind ? GetDetailPanel(m_lastDetailKind) : nullptr;
+  BindAndShowDetailPanel(base, previous, setcode, code, enterCommandId, L"MainPanelController");
 }
 
 void MainPanelController::ApplyDefaultIndicators(SingleDetailPanelBase* panel, const global::ZBConfigs& configs,
@@ -534,7 +496,7 @@ void MainPanelController::OnDetailTagActive(int32_t kind, int32_t market, const 
     SetUsage(kUsageDetail, kind);
   }
   ClearNavigateSelection();
-  m_pageTabMgr.ShowPageTag(DetailTag(kind, market, code));
+  m_pageTabMgr.ShowPageTag(m_detailTags.Tag(kind, market, code));
 }
 
 void MainPanelController::OnDetailTagHide(int32_t kind) {
@@ -544,13 +506,11 @@ void MainPanelController::OnDetailTagHide(int32_t kind) {
 
 void MainPanelController::GoBack() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_pageTabMgr.IsCurrentTagDetail()) {
-    for (const auto& entry : m_detailPanels) {
-      if (entry.second && entry.second->IsPanelVisible()) {
-        if (entry.second->HandleGoBack()) return;
-        break;
-      }
-    }
+  // The panels in kind order: the first visible one may step back inside itself.
+  if (m_pageTabMgr.IsCurrentTagDetail() &&
+      DetailPanelTookGoBack({GetDetailPanel(kDetailSingleStock), GetDetailPanel(kDetailBlock),
+                             GetDetailPanel(kDetailIndex)})) {
+    return;
   }
   m_pageTabMgr.GoBack();
 }
@@ -562,19 +522,19 @@ void MainPanelController::OnIndexStockPanelOptionChanged(uint16_t) {}
 // ---------------------------------------------------------------------------------------------
 // Web pages.
 
-IWebLayoutPage* MainPanelController::GetWebPanel(int16_t layoutType) const {
-  auto it = m_webPanels.find(layoutType);
-  return it == m_webPanels.end() ? nullptr : it->second;
-}
+IWebLayoutPage* MainPanelController::GetWebPanel(int16_t layoutType) const { return m_webPanels.Get(layoutType); }
 
-pagetag::tagPageTagData MainPanelController::WebTag(int16_t layoutType, const std::wstring& url, uint16_t flag) {
-  pagetag::tagPageTagData tag;
-  tag.kind = pagetag::kTagWeb;
-  tag.SetUrl(url);
-  tag.web.layoutId = layoutType;
-  tag.web.flag = flag;
-  tag.web.handler = this;
-  return tag;
+WebTagPanels::Steps MainPanelController::WebSteps() {
+  WebTagPanels::Steps steps;
+  steps.refuseNewTag = [this] { return RefuseNewTag(); };
+  steps.clearNavigate = [this] { ClearNavigateSelection(); };
+  steps.showWebView = [this] {
+    if (m_globalTabLayout && m_marketTabLayout) {
+      m_globalTabLayout->SelectItem(kGlobalWebIndex);
+      SetUsage(0, 0);
+    }
+  };
+  return steps;
 }
 
 bool MainPanelController::ShowWebTagPanel(uint16_t, int16_t layoutType, const std::wstring& title,
@@ -582,75 +542,28 @@ bool MainPanelController::ShowWebTagPanel(uint16_t, int16_t layoutType, const st
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   fw::log::LogInfo(L"MainPanelController::ShowWebTagPanel|title:%s, url:%s", title, url);
   if (!show) return false;
-  DuiLib::CTabLayoutUI* layout = WebLayout();
-  if (!layout) return false;
-  IWebLayoutPage* panel = GetWebPanel(layoutType);
-  if (!panel) {
-    if (RefuseNewTag()) return false;
-    panel = m_services.webPanelCreator(layout, pump);
-    if (panel) {
-      panel->SetJsListener(this);
-      panel->LoadWeb(url, layoutType);
-      if (layoutType != kWebLayoutOwnTitle) panel->SetTitleListener(this);
-      m_webPanels[layoutType] = panel;
-    }
-    ClearNavigateSelection();
-  }
-  if (panel) {
-    if (panel->GetCurrentUrl() != url) panel->LoadWeb(url, layoutType);
-    panel->SetReloadWhenShown(true);
-    layout->SelectItem(panel->GetPanelControl());
-  }
-  pagetag::tagPageTagData tag = WebTag(layoutType, url, 1);
-  tag.title = title;
-  if (layoutType != kWebLayoutOwnTitle) {
-    if (const pagetag::tagPageTagData* existing = m_pageTabMgr.FindPageTag(tag)) tag.title = existing->title;
-  }
-  m_pageTabMgr.ShowPageTag(tag);
-  if (m_globalTabLayout && m_marketTabLayout) {
-    m_globalTabLayout->SelectItem(kGlobalWebIndex);
-    SetUsage(0, 0);
-  }
-  return true;
+  return m_webPanels.Show(WebLayout(), layoutType, title, url, pump, m_services.webPanelCreator, WebSteps());
 }
 
 void MainPanelController::OnTagActive(int16_t layoutType, const std::wstring& url, uint16_t flag) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  DuiLib::CTabLayoutUI* layout = WebLayout();
-  if (!layout) return;
-  if (IWebLayoutPage* panel = GetWebPanel(layoutType)) {
-    panel->SetReloadWhenShown(layoutType == kWebLayoutAlwaysReload || flag != 0);
-    layout->SelectItem(panel->GetPanelControl());
-  }
-  if (m_globalTabLayout && m_marketTabLayout) {
-    m_globalTabLayout->SelectItem(kGlobalWebIndex);
-    SetUsage(0, 0);
-  }
-  ClearNavigateSelection();
-  m_pageTabMgr.ShowPageTag(WebTag(layoutType, url, 0));
+  m_webPanels.Activate(WebLayout(), layoutType, url, flag, WebSteps());
 }
 
 void MainPanelController::OnTagClosed(int16_t layoutType, const std::wstring&, uint16_t) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  DuiLib::CTabLayoutUI* layout = WebLayout();
-  if (!layout) return;
-  IWebLayoutPage* panel = GetWebPanel(layoutType);
-  if (!panel) return;
-  m_webPanels.erase(layoutType);
-  layout->Remove(panel->GetPanelControl());
+  m_webPanels.Close(WebLayout(), layoutType);
 }
 
 void MainPanelController::OnWebTitleChanged(int16_t layoutType, const std::wstring& url, const std::wstring& title) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  pagetag::tagPageTagData tag = WebTag(layoutType, url, 0);
-  tag.title = title;
-  m_pageTabMgr.ShowPageTag(tag);
+  m_webPanels.TitleChanged(layoutType, url, title);
 }
 
 void MainPanelController::CloseAllPageTags() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   m_pageTabMgr.CloseAllTags();
-  m_webPanels.clear();
+  m_webPanels.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -677,10 +590,6 @@ template <class Face>
 Face* PageFace(DuiLib::CControlUI* page, const wchar_t* name) {
   return page ? static_cast<Face*>(page->GetInterface(name)) : nullptr;
 }
-
-// Security types of Shanghai and Shenzhen single stocks, and of indexes.
-bool IsSingleStockType(int16_t type) { return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75); }
-bool IsIndexType(int16_t type) { return type == 1 || type == 6; }
 
 constexpr int32_t kSmHeroConcernSubPage = 4;
 constexpr int32_t kExecLikedSubPage = 4;
@@ -771,10 +680,10 @@ void MainPanelController::OpenStock(int32_t setcode, const std::wstring& code, c
   if (!m_services.codeTableEntry(setcode, code, nullptr, &type)) return;
   global::IPageTagHandler* handler = GetDefaultPageTagHandler();
   if (!handler) return;
-  if (IsSingleStockType(type)) {
+  if (IsShSzSingleStockSecurityType(type)) {
     handler->ShowSingleStock(static_cast<int16_t>(setcode), code, name, enterCommandId, 0, kOptionKeep,
                              global::ZBConfigs());
-  } else if (indexesToo && IsIndexType(type)) {
+  } else if (indexesToo && IsIndexSecurityType(type)) {
     handler->ShowIndexStock(static_cast<int16_t>(setcode), code, name, enterCommandId, 0, 0, global::ZBConfigs());
   }
 }

@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "app/shell/page_controller/detail_tags.h"
 #include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/page_controller/page_panel_map.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "app/shell/page_controller/market_page_faces.h"
+#include "app/shell/page_controller/web_tag_panels.h"
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "base/task/ref_counted.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
@@ -151,9 +153,9 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   static bool IsBasicIndicator(const std::wstring& name);
 
   // The detail tags' handlers, one face per kind.
-  pagetag::ISingleStockTagActiveHandler* SingleStockTagHandler() { return &m_singleTagHandler; }
-  pagetag::IBlockStockTagActiveHandler* BlockStockTagHandler() { return &m_blockTagHandler; }
-  pagetag::IIndexStockTagActiveHandler* IndexStockTagHandler() { return &m_indexTagHandler; }
+  pagetag::ISingleStockTagActiveHandler* SingleStockTagHandler() { return m_detailTags.Single(); }
+  pagetag::IBlockStockTagActiveHandler* BlockStockTagHandler() { return m_detailTags.Block(); }
+  pagetag::IIndexStockTagActiveHandler* IndexStockTagHandler() { return m_detailTags.Index(); }
 
   // The panels' option changes need no answer: the tags show the security, not the option.
   void OnSingleStockPanelOptionChanged(uint16_t option) override;
@@ -235,20 +237,6 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   void ShowLoginFrame(cefrel::JsonInfo info, void* unused);
 
  private:
-  // A detail tag's two operations, forwarded with the tag's kind (the three faces share their
-  // signatures, so each kind has its own object).
-  template <class Face>
-  class DetailTagHandler : public Face {
-   public:
-    DetailTagHandler(MainPanelController* owner, int32_t kind) : owner_(owner), kind_(kind) {}
-    void OnTagActive(int32_t market, const std::wstring& code) override { owner_->OnDetailTagActive(kind_, market, code); }
-    void OnTagHide(int32_t, const std::wstring&) override { owner_->OnDetailTagHide(kind_); }
-
-   private:
-    MainPanelController* owner_;
-    int32_t kind_;
-  };
-
   bool ShowDetail(int32_t kind, int32_t setcode, std::wstring code, std::wstring name, int32_t enterCommandId,
                   DuiLib::CNotifyPump* pump, uint16_t option, const global::ZBConfigs& configs);
   void BindDetailPanel(int32_t kind, SingleDetailPanelBase* base, int32_t setcode, const std::wstring& code,
@@ -260,10 +248,9 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   static void ShowIndicatorList(SingleDetailPanelBase* panel, const std::vector<std::wstring>& names);
   void OnDetailTagActive(int32_t kind, int32_t market, const std::wstring& code);
   void OnDetailTagHide(int32_t kind);
-  pagetag::tagPageTagData DetailTag(int32_t kind, int32_t market, const std::wstring& code);
   CSingleDetailTabLayoutUI* DetailLayout() const;
   DuiLib::CTabLayoutUI* WebLayout() const;
-  pagetag::tagPageTagData WebTag(int16_t layoutType, const std::wstring& url, uint16_t flag);
+  WebTagPanels::Steps WebSteps();
   void ClearNavigateSelection();
   HWND MainWindow() const;
   // The limit message when a new tag would exceed the open-tag limit; true when refused.
@@ -279,7 +266,6 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   DuiLib::CControlUI* RootPanel() const override;
   void PostShowLoginFrame(const cefrel::JsonInfo& info) override;
 
-  const PageTypeRow* FindRow(uint16_t type) const;
   pagetag::INavigateTabActiveHandler* NavigateHandler() const;
   void SetUsage(int type, int id);
 
@@ -292,12 +278,12 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   uint16_t m_curPageType = 0;
   std::map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail layout
   int32_t m_lastDetailKind = -1;
-  std::map<int16_t, IWebLayoutPage*> m_webPanels;  // owned by the web layout
   PageJsCommands m_jsCommands;
   LoginFrameOpener m_loginFrame;
-  DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
-  DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
-  DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};
+  WebTagPanels m_webPanels;
+  DetailTags m_detailTags{
+      [this](int32_t kind, int32_t market, const std::wstring& code) { OnDetailTagActive(kind, market, code); },
+      [this](int32_t kind) { OnDetailTagHide(kind); }};
   pagetag::GlobalPageTabMgr m_pageTabMgr;
   platform::ThreadChecker m_threadChecker;
   // Last: revoked first.

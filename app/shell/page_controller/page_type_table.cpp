@@ -1,5 +1,6 @@
 #include "app/shell/page_controller/page_type_table.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -132,6 +133,11 @@ MarketPageCreator PageCreatorOfClass(const char* pageClass) {
     if (row.creator && wanted == row.pageClass) return row.creator;
   }
   return MakePlaceholderPage;
+}
+
+const PageTypeRow* FindPageTypeRow(const std::vector<PageTypeRow>& table, uint16_t type) {
+  auto it = std::find_if(table.begin(), table.end(), [type](const PageTypeRow& row) { return row.type == type; });
+  return it == table.end() ? nullptr : &*it;
 }
 
 void FillPageTitles(const std::vector<PageTypeRow>& table) {

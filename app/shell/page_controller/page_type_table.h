@@ -39,6 +39,9 @@ const std::vector<PageTypeRow>& PageTypeTable();
 // same way; a class the table does not hold gets the placeholder page.
 MarketPageCreator PageCreatorOfClass(const char* pageClass);
 
+// The row of |type| in |table|, or null.
+const PageTypeRow* FindPageTypeRow(const std::vector<PageTypeRow>& table, uint16_t type);
+
 // (Re)fills the process-wide titles of |table| from the text bundle.
 void FillPageTitles(const std::vector<PageTypeRow>& table);
 // False for a type without a title entry.

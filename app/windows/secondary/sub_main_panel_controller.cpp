@@ -4,6 +4,8 @@
 
 #include "app/login/login_frame.h"
 #include "app/shell/page_controller/market_page_faces.h"
+#include "app/shell/page_controller/store_lookups.h"
+#include "app/shell/page_controller/tag_limit.h"
 #include "app/shell/ui_signals.h"
 #include "app/windows/secondary/sub_page_types.h"
 #include "base/task/app_loops.h"
@@ -26,19 +28,12 @@ constexpr int32_t kSubViewMarket = 0;
 constexpr int32_t kSubViewWeb = 4;
 constexpr int16_t kSubWebOwnTitle = 7;     // keeps the caller's title, not the page's
 constexpr int16_t kSubWebAlwaysReload = 5;
-constexpr int kSubWarningIcon = 3;
 constexpr uint16_t kSubOptionKeep = global::PanelOptionKeepCurrent;
 
 template <class Face>
 Face* SubFaceOf(DuiLib::CControlUI* control, const wchar_t* name) {
   return control ? static_cast<Face*>(control->GetInterface(name)) : nullptr;
 }
-
-// Security types of Shanghai and Shenzhen single stocks, and of indexes.
-bool IsSubSingleStockType(int16_t type) {
-  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
-}
-bool IsSubIndexType(int16_t type) { return type == 1 || type == 6; }
 
 // What the controller calls of a detail panel's handler, the same for the three kinds. A kind
 // whose handler lacks an entry action skips it.
@@ -93,7 +88,8 @@ SubMainPanelController::SubMainPanelController(DuiLib::CControlUI* rootPanel, Se
       m_services(std::move(services)),
       m_jsCommands(this, PageJsCommands::Options{L"SubMainPanelController", false, true},
                    m_services.sqlOperator ? m_services.sqlOperator : &SqliteOperator::Default()),
-      m_loginFrame(m_services.makeLoginFrame) {
+      m_loginFrame(m_services.makeLoginFrame),
+      m_webPanels(WebTagPanels::Listeners{this, this, this}, &m_pageTabMgr, kSubWebOwnTitle, kSubWebAlwaysReload) {
   if (m_services.pageTypes.empty()) m_services.pageTypes = SubPageTypeTable();
   if (!m_services.msgBox) m_services.msgBox = ShowMsgBox;
   if (!m_services.detailPanelCreator) m_services.detailPanelCreator = CreateDetailPanel;
@@ -103,21 +99,8 @@ SubMainPanelController::SubMainPanelController(DuiLib::CControlUI* rootPanel, Se
       return std::make_unique<LoginFrame>(LoginFrame::kPasswordPage);
     });
   }
-  if (!m_services.isShSzSingleStock) {
-    m_services.isShSzSingleStock = [](int32_t setcode, const std::wstring& code) {
-      return stockcategory::IsShangHaiAndShenZhen_SingleStock(static_cast<int16_t>(setcode), code);
-    };
-  }
-  if (!m_services.codeTableEntry) {
-    m_services.codeTableEntry = [](int32_t setcode, const std::wstring& code, std::wstring* name, int16_t* type) {
-      data_center::structs::MarketCodeInfo info;
-      data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-      if (!store || !store->GetMarketCodeInfo(static_cast<int16_t>(setcode), WideToAnsi(code), info)) return false;
-      if (name) *name = AnsiToWide(info.sName);
-      if (type) *type = info.shtType;
-      return true;
-    };
-  }
+  if (!m_services.isShSzSingleStock) m_services.isShSzSingleStock = StoreIsShSzSingleStock;
+  if (!m_services.codeTableEntry) m_services.codeTableEntry = StoreCodeTableEntry;
   FillSubPageTitles(m_services.pageTypes);
 }
 
@@ -147,17 +130,11 @@ void SubMainPanelController::Detach() {
   m_rootPanel = nullptr;
   m_pagePanels.clear();
   m_detailPanels.clear();
-  m_webPanels.clear();
+  m_webPanels.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Market pages.
-
-const PageTypeRow* SubMainPanelController::FindRow(uint16_t type) const {
-  auto it = std::find_if(m_services.pageTypes.begin(), m_services.pageTypes.end(),
-                         [type](const PageTypeRow& row) { return row.type == type; });
-  return it == m_services.pageTypes.end() ? nullptr : &*it;
-}
 
 pagetag::INavigateTabActiveHandler* SubMainPanelController::NavigateHandler() const {
   return SubFaceOf<pagetag::INavigateTabActiveHandler>(m_rootPanel, L"INavigateTabActiveHandler");
@@ -190,7 +167,7 @@ bool SubMainPanelController::SwitchToPage(uint16_t type, DuiLib::CNotifyPump* pu
 
 bool SubMainPanelController::CreatePage(uint16_t type, DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  const PageTypeRow* row = FindRow(type);
+  const PageTypeRow* row = FindPageTypeRow(m_services.pageTypes, type);
   if (!parent || !row || !row->creator) return false;
   PageCreateContext context;
   context.type = type;
@@ -283,11 +260,7 @@ HWND SubMainPanelController::RootWindow() const {
 }
 
 bool SubMainPanelController::RefuseNewTag() {
-  if (!m_pageTagBar || m_pageTagBar->GetCount() < pagetag::kMaxPageTags) return false;
-  const std::wstring title = StringBundle::GetText(L"IDR_MSGBOX_CATION_STR");
-  const std::wstring body = StringBundle::GetText(L"IDR_TEXT_PAGETAG_NUM_MAX_TIPS");
-  m_services.msgBox(RootWindow(), title.c_str(), nullptr, body.c_str(), 0, kSubWarningIcon);
-  return true;
+  return RefuseTagOverLimit(m_pageTagBar, m_services.msgBox, RootWindow());
 }
 
 void SubMainPanelController::ClearNavigateSelection() {
@@ -357,22 +330,15 @@ bool SubMainPanelController::ShowDetail(int32_t kind, int32_t setcode, const std
   }
 
   m_detailPanels[kind] = panel;
-  if (!panel->Bind(setcode, code, entryId))
-    fw::log::LogError(L"[SubMainPanelController] failed to bind single setcode[%d], code[%s].", setcode, code);
-  if (m_curDetailKind != kind) {
-    if (SingleDetailPanelBase* previous = GetDetailPanel(m_curDetailKind)) {
-      previous->HidePanel();
-      panel->UpdateRemeberState(previous->GetRememberStateGetter());
-    }
-  }
-  panel->ShowPanel();
+  SingleDetailPanelBase* previous = m_curDetailKind != kind ? GetDetailPanel(m_curDetailKind) : nullptr;
+  BindAndShowDetailPanel(panel, previous, setcode, code, entryId, L"SubMainPanelController");
 
   SubDetailFaces faces(kind, panel);
   if (applyOption) faces.Apply(option);
   else RunEntryCommand(kind, panel, layout, entryId);
   layout->SelectItem(panel->GetPanelControl());
 
-  pagetag::tagPageTagData tag = DetailTag(kind, setcode, code);
+  pagetag::tagPageTagData tag = m_detailTags.Tag(kind, setcode, code);
   tag.title = name;
   if (m_pageTagBar) m_pageTagBar->ShowHiddenItem(name.c_str(), tag.stock.code.c_str());
   m_pageTabMgr.ShowPageTag(tag);
@@ -397,17 +363,6 @@ void SubMainPanelController::RunEntryCommand(int32_t kind, SingleDetailPanelBase
   }
 }
 
-pagetag::tagPageTagData SubMainPanelController::DetailTag(int32_t kind, int32_t market, const std::wstring& code) {
-  pagetag::tagPageTagData tag;
-  tag.kind = static_cast<uint16_t>(kind);
-  tag.stock.market = market;
-  tag.SetCode(code);
-  tag.stock.singleHandler = &m_singleTagHandler;
-  tag.stock.blockHandler = &m_blockTagHandler;
-  tag.stock.indexHandler = &m_indexTagHandler;
-  return tag;
-}
-
 void SubMainPanelController::OnDetailTagActive(int32_t kind, int32_t market, const std::wstring& code) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   CSingleDetailTabLayoutUI* layout = DetailArea();
@@ -418,7 +373,7 @@ void SubMainPanelController::OnDetailTagActive(int32_t kind, int32_t market, con
   }
   SetViewMode(kind);
   ClearNavigateSelection();
-  m_pageTabMgr.ShowPageTag(DetailTag(kind, market, code));
+  m_pageTabMgr.ShowPageTag(m_detailTags.Tag(kind, market, code));
 }
 
 void SubMainPanelController::OnDetailTagClose(int32_t kind) {
@@ -428,13 +383,10 @@ void SubMainPanelController::OnDetailTagClose(int32_t kind) {
 
 void SubMainPanelController::OnEscape() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_pageTabMgr.IsCurrentTagDetail()) {
-    for (int32_t kind : {kDetailSingleStock, kDetailBlock, kDetailIndex}) {
-      SingleDetailPanelBase* panel = GetDetailPanel(kind);
-      if (!panel || !panel->IsPanelVisible()) continue;
-      if (panel->HandleGoBack()) return;
-      break;
-    }
+  if (m_pageTabMgr.IsCurrentTagDetail() &&
+      DetailPanelTookGoBack({GetDetailPanel(kDetailSingleStock), GetDetailPanel(kDetailBlock),
+                             GetDetailPanel(kDetailIndex)})) {
+    return;
   }
   m_pageTabMgr.GoBack();
 }
@@ -445,15 +397,15 @@ uint16_t SubMainPanelController::GetCurrentDetailOption() {
 }
 
 void SubMainPanelController::OnSingleStockPanelOptionChanged(uint16_t) {
-  m_pageTabMgr.FindPageTag(DetailTag(kDetailSingleStock, 0, std::wstring()));
+  m_pageTabMgr.FindPageTag(m_detailTags.Tag(kDetailSingleStock, 0, std::wstring()));
 }
 
 void SubMainPanelController::OnBlockStockPanelOptionChanged(uint16_t) {
-  m_pageTabMgr.FindPageTag(DetailTag(kDetailBlock, 0, std::wstring()));
+  m_pageTabMgr.FindPageTag(m_detailTags.Tag(kDetailBlock, 0, std::wstring()));
 }
 
 void SubMainPanelController::OnIndexStockPanelOptionChanged(uint16_t) {
-  m_pageTabMgr.FindPageTag(DetailTag(kDetailIndex, 0, std::wstring()));
+  m_pageTabMgr.FindPageTag(m_detailTags.Tag(kDetailIndex, 0, std::wstring()));
 }
 
 void SubMainPanelController::OpenStock(int32_t setcode, const std::wstring& code, const std::wstring& name,
@@ -464,10 +416,10 @@ void SubMainPanelController::OpenStock(int32_t setcode, const std::wstring& code
   // This window's own handler, so the stock opens here and not in the main window.
   global::IPageTagHandler* handler = FindPageTagHandler(RootWindow());
   if (!handler) return;
-  if (IsSubSingleStockType(type)) {
+  if (IsShSzSingleStockSecurityType(type)) {
     handler->ShowSingleStock(static_cast<int16_t>(setcode), code, name, entryId, 0, kSubOptionKeep,
                              global::ZBConfigs());
-  } else if (indexesToo && IsSubIndexType(type)) {
+  } else if (indexesToo && IsIndexSecurityType(type)) {
     handler->ShowIndexStock(static_cast<int16_t>(setcode), code, name, entryId, 0, kSubOptionKeep,
                             global::ZBConfigs());
   }
@@ -486,81 +438,37 @@ void SubMainPanelController::ShowStockOrIndex(int32_t setcode, std::wstring code
 // ---------------------------------------------------------------------------------------------
 // Web pages.
 
-IWebLayoutPage* SubMainPanelController::GetWebPanel(int16_t webType) const {
-  auto it = m_webPanels.find(webType);
-  return it == m_webPanels.end() ? nullptr : it->second;
-}
+IWebLayoutPage* SubMainPanelController::GetWebPanel(int16_t webType) const { return m_webPanels.Get(webType); }
 
-pagetag::tagPageTagData SubMainPanelController::WebTag(int16_t webType, const std::wstring& url, uint16_t flag) {
-  pagetag::tagPageTagData tag;
-  tag.kind = pagetag::kTagWeb;
-  tag.SetUrl(url);
-  tag.web.layoutId = webType;
-  tag.web.flag = flag;
-  tag.web.handler = this;
-  return tag;
+WebTagPanels::Steps SubMainPanelController::WebSteps() {
+  WebTagPanels::Steps steps;
+  steps.refuseNewTag = [this] { return RefuseNewTag(); };
+  steps.clearNavigate = [this] { ClearNavigateSelection(); };
+  steps.showWebView = [this] { SetViewMode(kSubViewWeb); };
+  return steps;
 }
 
 bool SubMainPanelController::ShowWebTagPanel(uint16_t, int16_t webType, const std::wstring& title,
                                              const std::wstring& url, DuiLib::CNotifyPump* pump, bool show) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   fw::log::LogInfo(L"SubMainPanelController::ShowWebTagPanel|title:%s, url:%s", title, url);
-  DuiLib::CTabLayoutUI* area = WebArea();
-  if (!show || !area) return false;
-  IWebLayoutPage* panel = GetWebPanel(webType);
-  if (!panel) {
-    if (RefuseNewTag()) return false;
-    panel = m_services.webPanelCreator(area, pump);
-    if (panel) {
-      panel->SetJsListener(this);
-      panel->LoadWeb(url, webType);
-      if (webType != kSubWebOwnTitle) panel->SetTitleListener(this);
-      m_webPanels[webType] = panel;
-    }
-    ClearNavigateSelection();
-  }
-  if (panel) {
-    if (panel->GetCurrentUrl() != url) panel->LoadWeb(url, webType);
-    panel->SetReloadWhenShown(true);
-    area->SelectItem(panel->GetPanelControl());
-  }
-  pagetag::tagPageTagData tag = WebTag(webType, url, 1);
-  tag.title = title;
-  if (webType != kSubWebOwnTitle) {
-    if (const pagetag::tagPageTagData* existing = m_pageTabMgr.FindPageTag(tag)) tag.title = existing->title;
-  }
-  m_pageTabMgr.ShowPageTag(tag);
-  SetViewMode(kSubViewWeb);
-  return true;
+  if (!show) return false;
+  return m_webPanels.Show(WebArea(), webType, title, url, pump, m_services.webPanelCreator, WebSteps());
 }
 
 void SubMainPanelController::OnTagActive(int16_t webType, const std::wstring& url, uint16_t flag) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  DuiLib::CTabLayoutUI* area = WebArea();
-  if (!area) return;
-  if (IWebLayoutPage* panel = GetWebPanel(webType)) {
-    panel->SetReloadWhenShown(webType == kSubWebAlwaysReload || flag != 0);
-    area->SelectItem(panel->GetPanelControl());
-  }
-  SetViewMode(kSubViewWeb);
-  ClearNavigateSelection();
-  m_pageTabMgr.ShowPageTag(WebTag(webType, url, 0));
+  m_webPanels.Activate(WebArea(), webType, url, flag, WebSteps());
 }
 
 void SubMainPanelController::OnTagClosed(int16_t webType, const std::wstring&, uint16_t) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  DuiLib::CTabLayoutUI* area = WebArea();
-  IWebLayoutPage* panel = GetWebPanel(webType);
-  if (!area || !panel) return;
-  m_webPanels.erase(webType);
-  area->Remove(panel->GetPanelControl());
+  m_webPanels.Close(WebArea(), webType);
 }
 
 void SubMainPanelController::OnWebTitleChanged(int16_t webType, const std::wstring& url, const std::wstring& title) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  pagetag::tagPageTagData tag = WebTag(webType, url, 0);
-  tag.title = title;
-  m_pageTabMgr.ShowPageTag(tag);
+  m_webPanels.TitleChanged(webType, url, title);
 }
 
 // ---------------------------------------------------------------------------------------------

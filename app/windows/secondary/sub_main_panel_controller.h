@@ -28,8 +28,10 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "app/shell/page_controller/detail_tags.h"
 #include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/page_controller/page_type_table.h"
+#include "app/shell/page_controller/web_tag_panels.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "app/windows/secondary/sub_nav_table.h"
@@ -152,9 +154,9 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   SingleDetailPanelBase* GetDetailPanel(int32_t kind) const;
   int32_t CurrentDetailKind() const { return m_curDetailKind; }
 
-  pagetag::ISingleStockTagActiveHandler* SingleStockTagHandler() { return &m_singleTagHandler; }
-  pagetag::IBlockStockTagActiveHandler* BlockStockTagHandler() { return &m_blockTagHandler; }
-  pagetag::IIndexStockTagActiveHandler* IndexStockTagHandler() { return &m_indexTagHandler; }
+  pagetag::ISingleStockTagActiveHandler* SingleStockTagHandler() { return m_detailTags.Single(); }
+  pagetag::IBlockStockTagActiveHandler* BlockStockTagHandler() { return m_detailTags.Block(); }
+  pagetag::IIndexStockTagActiveHandler* IndexStockTagHandler() { return m_detailTags.Index(); }
 
   // The panels' option changes only look up the matching tag: the tags show the security.
   void OnSingleStockPanelOptionChanged(uint16_t option) override;
@@ -198,29 +200,12 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   void AsyncShowGlobalJijin(const global::GlobalJijinType& kind, DuiLib::CNotifyPump* pump);
 
  private:
-  // A detail tag's two operations, forwarded with the tag's kind (the three faces share their
-  // signatures, so each kind has its own object).
-  template <class Face>
-  class DetailTagHandler : public Face {
-   public:
-    DetailTagHandler(SubMainPanelController* owner, int32_t kind) : owner_(owner), kind_(kind) {}
-    void OnTagActive(int32_t market, const std::wstring& code) override {
-      owner_->OnDetailTagActive(kind_, market, code);
-    }
-    void OnTagHide(int32_t, const std::wstring&) override { owner_->OnDetailTagClose(kind_); }
-
-   private:
-    SubMainPanelController* owner_;
-    int32_t kind_;
-  };
-
   bool ShowDetail(int32_t kind, int32_t setcode, const std::wstring& code, std::wstring name, int32_t entryId,
                   bool applyOption, uint16_t option, DuiLib::CNotifyPump* pump);
   void RunEntryCommand(int32_t kind, SingleDetailPanelBase* panel, CSingleDetailTabLayoutUI* layout, int32_t entryId);
   void OnDetailTagActive(int32_t kind, int32_t market, const std::wstring& code);
   void OnDetailTagClose(int32_t kind);
-  pagetag::tagPageTagData DetailTag(int32_t kind, int32_t market, const std::wstring& code);
-  pagetag::tagPageTagData WebTag(int16_t webType, const std::wstring& url, uint16_t flag);
+  WebTagPanels::Steps WebSteps();
   void OpenStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t entryId,
                  bool indexesToo);
   CSingleDetailTabLayoutUI* DetailArea() const;
@@ -229,7 +214,6 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   HWND RootWindow() const;
   // The warning box when a new tag would exceed the open-tag limit; true when refused.
   bool RefuseNewTag();
-  const PageTypeRow* FindRow(uint16_t type) const;
   pagetag::INavigateTabActiveHandler* NavigateHandler() const;
 
   // IPageCommandHost (ShowWebTagPanel is public above).
@@ -243,13 +227,13 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   SubNavTable m_navTable;
   std::map<uint16_t, DuiLib::CControlUI*> m_pagePanels;              // owned by the market tab
   std::unordered_map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail area
-  std::unordered_map<int16_t, IWebLayoutPage*> m_webPanels;          // owned by the web area
   int32_t m_curDetailKind = -1;
   PageJsCommands m_jsCommands;
   LoginFrameOpener m_loginFrame;
-  DetailTagHandler<pagetag::ISingleStockTagActiveHandler> m_singleTagHandler{this, kDetailSingleStock};
-  DetailTagHandler<pagetag::IBlockStockTagActiveHandler> m_blockTagHandler{this, kDetailBlock};
-  DetailTagHandler<pagetag::IIndexStockTagActiveHandler> m_indexTagHandler{this, kDetailIndex};
+  WebTagPanels m_webPanels;
+  DetailTags m_detailTags{
+      [this](int32_t kind, int32_t market, const std::wstring& code) { OnDetailTagActive(kind, market, code); },
+      [this](int32_t kind) { OnDetailTagClose(kind); }};
   pagetag::GlobalPageTabMgr m_pageTabMgr;
   platform::ThreadChecker m_threadChecker;
   // Last: revoked first.
