@@ -29,14 +29,8 @@ class RecordingWebControl : public CCefWebUI {
   std::string url_;
 };
 
-class RecordingPopup : public PopWebFrame {
- public:
-  RecordingPopup() : PopWebFrame(nullptr) {}
-  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
-    shown.push_back(Narrow(title) + " " + Narrow(url));
-  }
-  Strings shown;
-};
+using page_area_fakes::ClosingLoginFrame;
+using page_area_fakes::RecordingPopup;
 
 class PopupWindow : public shell_test::NullPageTagHandler {
  public:
@@ -60,20 +54,6 @@ class HandleRecorder : public FakeMainPanel, public IMainPanelHandle {
   bool IsWndKind(int32_t) const override { return false; }
   bool IsOnlineServiceForeground() const override { return false; }
   int onlineService = 0;
-};
-
-// A login window that runs a test step once it is up, then closes.
-class ClosingLoginFrame : public shell_test::MarkupFrame {
- public:
-  explicit ClosingLoginFrame(std::function<void()> onOpen)
-      : MarkupFrame(L"<Window size=\"200,100\"><VerticalLayout/></Window>"), onOpen_(std::move(onOpen)) {}
-  void InitWindow() override {
-    if (onOpen_) onOpen_();
-    ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
-  }
-
- private:
-  std::function<void()> onOpen_;
 };
 
 class JsCommandTest : public ControllerTest {

@@ -39,14 +39,8 @@ class RecordingWebControl : public CCefWebUI {
   CTagTabLayoutUI* bar_;
 };
 
-class RecordingPopup : public PopWebFrame {
- public:
-  RecordingPopup() : PopWebFrame(nullptr) {}
-  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
-    shown.push_back(Narrow(title) + " " + Narrow(url));
-  }
-  Strings shown;
-};
+using page_area_fakes::ClosingLoginFrame;
+using page_area_fakes::RecordingPopup;
 
 // The window's page-tag handler: its popup, and the stocks it is asked to open.
 class WindowHandler : public shell_test::NullPageTagHandler {
@@ -63,20 +57,6 @@ class WindowHandler : public shell_test::NullPageTagHandler {
   }
   RecordingPopup popup;
   Strings opened;
-};
-
-// A login window that runs a test step once it is up, then closes.
-class ClosingLoginFrame : public shell_test::MarkupFrame {
- public:
-  explicit ClosingLoginFrame(std::function<void()> onOpen)
-      : MarkupFrame(L"<Window size=\"200,100\"><VerticalLayout/></Window>"), onOpen_(std::move(onOpen)) {}
-  void InitWindow() override {
-    if (onOpen_) onOpen_();
-    ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
-  }
-
- private:
-  std::function<void()> onOpen_;
 };
 
 // The text a page's nativeCallback receives as its third argument, unescaped as the page's
