@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -140,6 +141,29 @@ class RecordingDetailPanel : public SingleDetailPanelBase, public page_area_fake
 
 using page_area_fakes::RecordingWebPanel;
 
+// One security of the tests' code tables.
+struct CodeEntry {
+  int16_t market;
+  const wchar_t* code;
+  const wchar_t* name;
+  int16_t type;
+};
+
+// The real store emptied and given |entries| as its code tables, one table a market.
+inline void FillCodeTable(std::initializer_list<CodeEntry> entries) {
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  store->ResetForTesting();
+  std::map<int16_t, std::vector<data_center::MarketCodeInfo>> tables;
+  for (const CodeEntry& e : entries) {
+    data_center::MarketCodeInfo info;
+    info.sCode = WideToAnsi(e.code);
+    info.sName = WideToAnsi(e.name);
+    info.shtType = e.type;
+    tables[e.market].push_back(info);
+  }
+  for (auto& table : tables) store->UpdateMarketCodes(table.first, 1, "", table.second);
+}
+
 class SubControllerTest : public platform::testing::UiTest {
  protected:
   static constexpr const wchar_t* kLayout =
@@ -190,27 +214,10 @@ class SubControllerTest : public platform::testing::UiTest {
 
   // The real store with the tests' securities: market, code, name, security type.
   void FillStore() {
-    auto* store = data_center::CPTDBEngine::GetInstance();
-    store->ResetForTesting();
-    struct Entry {
-      int16_t market;
-      const wchar_t* code;
-      const wchar_t* name;
-      int16_t type;
-    };
-    const Entry entries[] = {{1, L"600000", L"浦发银行", 2}, {1, L"600036", L"招商银行", 2},
-                             {0, L"000001", L"平安银行", 2}, {0, L"399001", L"深证成指", 6},
-                             {1, L"000001", L"上证指数", 1}, {8, L"880001", L"银行", 22},
-                             {1, L"refused", L"拒绝", 2}};
-    std::map<int16_t, std::vector<data_center::MarketCodeInfo>> tables;
-    for (const Entry& e : entries) {
-      data_center::MarketCodeInfo info;
-      info.sCode = WideToAnsi(e.code);
-      info.sName = WideToAnsi(e.name);
-      info.shtType = e.type;
-      tables[e.market].push_back(info);
-    }
-    for (auto& table : tables) store->UpdateMarketCodes(table.first, 1, "", table.second);
+    FillCodeTable({{1, L"600000", L"浦发银行", 2}, {1, L"600036", L"招商银行", 2},
+                   {0, L"000001", L"平安银行", 2}, {0, L"399001", L"深证成指", 6},
+                   {1, L"000001", L"上证指数", 1}, {8, L"880001", L"银行", 22},
+                   {1, L"refused", L"拒绝", 2}});
   }
 
   // The secondary page table with recording pages; |failing| types fail to build.
