@@ -61,15 +61,7 @@ class JsCommandTest : public ControllerTest {
   void SetUp() override {
     ControllerTest::SetUp();
     dir_ = TempDir() + "/work";
-    std::filesystem::create_directories(dir_ + "/userinfo");
-    fc::SQLite3DB db;
-    ASSERT_TRUE(db.open(dir_ + "/userinfo/u.dat"));
-    ASSERT_EQ(1, db.execDML("create table notes(a text unique); insert into notes values('它''s');"));
-    WebDbSettings settings;
-    settings.workDir = dir_ + "/";
-    settings.databases = {{"userinfo", "userinfo/u.dat"}};
-    settings.allowedHosts = {"127.0.0.1:18080"};
-    sql_ = std::make_unique<SqliteOperator>(settings);
+    ASSERT_NO_FATAL_FAILURE(page_area_fakes::OpenUserInfoOperator(dir_, "create table notes(a text unique); insert into notes values('它''s');", &sql_));
   }
   void TearDown() override {
     UnRegisterPageTagHandler(hwnd_);

@@ -2,11 +2,15 @@
 // window's): the shipped string bundle, a tab found by its text, a web page panel and a popup
 // that record what they are asked, a login window that closes itself, and the market
 // controllers' pushes of the detail-panel handlers dropped for panels that record only the
-// host's calls.
+// host's calls, and the pages' database operator over a test database.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,10 +19,13 @@
 #include "app/shell/tests/test_frame.h"
 #include "panels/stock/block/block_stock_handle.h"
 #include "panels/stock/index/index_stock_handle.h"
+#include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/single/single_stock_handler.h"
+#include "platform/formulacore/sqlite3/sqlite3_db.h"
 #include "ui/controls/close_tab_ui.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 #include "web/pop_web_frame.h"
+#include "web/sqlite_operator.h"
 #include "web/web_layout_panel.h"
 
 namespace page_area_fakes {
@@ -90,6 +97,15 @@ class ClosingLoginFrame : public shell_test::MarkupFrame {
 // recording detail panel adds the host's calls it records.
 class QuietDetailHandlers : public ISingleStockHanlder, public IBlockStockHandle, public IIndexStockHandle {
  public:
+  // The handler a panel of |kind| answers for |name|, or null.
+  void* HandlerFor(const wchar_t* name, int32_t kind) {
+    const std::wstring n = name ? name : L"";
+    if (n == kSingleStockHandlerInterface && kind == kDetailSingleStock) return static_cast<ISingleStockHanlder*>(this);
+    if (n == kBlockStockHandlerInterface && kind == kDetailBlock) return static_cast<IBlockStockHandle*>(this);
+    if (n == kIndexStockHandlerInterface && kind == kDetailIndex) return static_cast<IIndexStockHandle*>(this);
+    return nullptr;
+  }
+
   void PushHQInfo(const data_center::structs::HStockHq&) override {}
   void PushTickData(const TickRecordMap&) override {}
   void PushWatchingEvents(const TickRecordMap&) override {}
@@ -110,5 +126,19 @@ class QuietDetailHandlers : public ISingleStockHanlder, public IBlockStockHandle
   void OnNetStatusChangedCallback(int32_t) override {}
   void NetStatusChanged(bool) override {}
 };
+
+// The pages' database operator over "userinfo" at |dir|/userinfo/u.dat, first filled by
+// |setupSql| (which writes one row), for pages served from the local web server's address.
+inline void OpenUserInfoOperator(const std::string& dir, const char* setupSql, std::unique_ptr<SqliteOperator>* out) {
+  std::filesystem::create_directories(dir + "/userinfo");
+  fc::SQLite3DB db;
+  ASSERT_TRUE(db.open(dir + "/userinfo/u.dat"));
+  ASSERT_EQ(1, db.execDML(setupSql));
+  WebDbSettings settings;
+  settings.workDir = dir + "/";
+  settings.databases = {{"userinfo", "userinfo/u.dat"}};
+  settings.allowedHosts = {"127.0.0.1:18080"};
+  *out = std::make_unique<SqliteOperator>(settings);
+}
 
 }  // namespace page_area_fakes

@@ -84,15 +84,7 @@ class SubCommandTest : public SubControllerTest {
   void SetUp() override {
     SubControllerTest::SetUp();
     dir_ = TempDir() + "/work";
-    std::filesystem::create_directories(dir_ + "/userinfo");
-    fc::SQLite3DB db;
-    ASSERT_TRUE(db.open(dir_ + "/userinfo/u.dat"));
-    ASSERT_EQ(1, db.execDML("create table notes(a text); insert into notes values('x');"));
-    WebDbSettings settings;
-    settings.workDir = dir_ + "/";
-    settings.databases = {{"userinfo", "userinfo/u.dat"}};
-    settings.allowedHosts = {"127.0.0.1:18080"};
-    sql_ = std::make_unique<SqliteOperator>(settings);
+    ASSERT_NO_FATAL_FAILURE(page_area_fakes::OpenUserInfoOperator(dir_, "create table notes(a text); insert into notes values('x');", &sql_));
     RegisterPageTagHandler(hwnd_, &window_);
     SubMainPanelController::Services s = RecordingServices();
     s.sqlOperator = sql_.get();

@@ -96,10 +96,7 @@ class RecordingDetailPanel : public SingleDetailPanelBase, public page_area_fake
       : SingleDetailPanelBase(manager), kind_(kind), log_(log) {}
 
   LPVOID GetInterface(const wchar_t* name) override {
-    const std::wstring n = name ? name : L"";
-    if (n == kSingleStockHandlerInterface && kind_ == kDetailSingleStock) return static_cast<ISingleStockHanlder*>(this);
-    if (n == kBlockStockHandlerInterface && kind_ == kDetailBlock) return static_cast<IBlockStockHandle*>(this);
-    if (n == kIndexStockHandlerInterface && kind_ == kDetailIndex) return static_cast<IIndexStockHandle*>(this);
+    if (void* handler = HandlerFor(name, kind_)) return handler;
     return SingleDetailPanelBase::GetInterface(name);
   }
   bool Bind(int32_t setcode, const std::wstring& code, int32_t id) override {
