@@ -9,23 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
 #include "UIlib.h"
-#include "app/shell/page_controller/main_panel_controller.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop_ui.h"
 #include "base/task/thread.h"
 #include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
-#include "bench/common/page_area.h"
+#include "bench/single_stock/single_stock_page.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
@@ -36,11 +33,8 @@
 #include "testing/quote_server/quote_server.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/structs/quote_push_records.h"
-#include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "panels/stock/tests/full_quote.h"
-#include "ui/controls/control_registration.h"
-#include "ui/controls/tag_tab_layout_ui.h"
 
 namespace {
 
@@ -65,13 +59,7 @@ struct LabelState {
 class Scene {
  public:
   Scene() {
-    RegisterCommonControls();
-    RegisterSingleDetailTabLayout();
-    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::Utf8ToWide(QRVL_SOURCE_DIR "/res/skin").c_str());
-    std::ifstream in(QRVL_SOURCE_DIR "/res/skin/i18n/string_bundle.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str());
+    single_stock_bench::LoadSkinAndStrings();
     async_task::AppLoops::ResetForTesting();
     loop_ = std::make_unique<async_task::MessageLoopForUI>();
     logic_ = std::make_unique<async_task::Thread>("logic_thread");
@@ -80,29 +68,10 @@ class Scene {
     // The panel's controller filters on its subscription: the quote service is connected to a
     // local quote server, so the panel subscribes as it does in the program.
     if (!ConnectQuoteService()) return;
-    data_center::MarketCodeInfo info;
-    info.sCode = "600000";
-    info.sName = "PF";
-    info.shtType = 2;
-    info.cDecimals = 2;
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", {info});
+    single_stock_bench::AddBenchStock();
 
     host_ = qrvl_bench::CreateHostWindow(L"qrvl_single_stock_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE);
-    pm_.Init(host_);
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* root = builder.Create(qrvl_bench::kPageAreaMarkup, nullptr, nullptr, &pm_);
-    pm_.AttachDialog(root);
-    root->SetPos(RECT{0, 0, 1600, 900}, false);
-    MainPanelController::Services services;
-    services.usage = [](int, int) {};
-    services.msgBox = [](HWND, const wchar_t*, const wchar_t*, const wchar_t*, int, int) { return 0; };
-    controller_ = new MainPanelController(nullptr, services);
-    controller_->AddRef();
-    controller_->SetContainers(static_cast<DuiLib::CTabLayoutUI*>(pm_.FindControl(L"global_page_tag_tablayout")),
-                               static_cast<DuiLib::CTabLayoutUI*>(pm_.FindControl(L"main_market_tab")));
-    controller_->SetPageTagBar(static_cast<CTagTabLayoutUI*>(pm_.FindControl(L"global_page_tag")));
-    controller_->ShowSingleStock(1, L"600000", L"", 0, nullptr, 18, {});
-    panel_ = static_cast<SingleStockPanel*>(controller_->GetDetailPanel(kDetailSingleStock));
+    controller_ = single_stock_bench::OpenSingleStockPage(host_, pm_, &panel_);
     if (!panel_) return;
     handicap_ = pm_.FindSubControlByName(panel_, L"ss_details_layout");
     UpdateWindow(host_);
@@ -117,10 +86,7 @@ class Scene {
     }
   }
   ~Scene() {
-    if (controller_) {
-      controller_->Detach();
-      controller_->Release();
-    }
+    single_stock_bench::CloseSingleStockPage(controller_);
     data_center::net::HqConnection::GetInstance()->Stop();
     async_task::AppLoops::ClearLoops();
     logic_->Stop();

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/main/tests/program_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,10 +38,7 @@ class ProgramProcessTest : public ::testing::Test {
     fs::create_symlink(fs::path(QRVL_BINARY_DIR) / "QRVLRes.pak", root_ / "home/QRVLRes.pak");
   }
   void TearDown() override {
-    for (pid_t pid : running_) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    program_process::KillAll(running_);
     fs::remove_all(root_);
   }
 
@@ -47,53 +46,15 @@ class ProgramProcessTest : public ::testing::Test {
   fs::path LogFile() const { return AppData() / "logs/client.log"; }
 
   pid_t Start(const std::vector<std::string>& args) {
-    std::vector<std::string> env = {
-        "XDG_DATA_HOME=" + (root_ / "data").string(),   "XDG_CONFIG_HOME=" + (root_ / "cfg").string(),
-        "XDG_CACHE_HOME=" + (root_ / "cache").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-        "QRVL_REGISTRY_DIR=" + (root_ / "reg").string(), "QRVL_HOME=" + (root_ / "home").string(),
-        "QRVL_HEADLESS=1",                               "HOME=" + root_.string(),
-        "PATH=/usr/bin:/bin"};
-    // Under ThreadSanitizer the program's font stack (fontconfig, pango: not instrumented)
-    // races inside itself; only our own code's accesses are of interest.
-    const char* tsan = std::getenv("TSAN_OPTIONS");
-    env.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") + " ignore_noninstrumented_modules=1");
-    const std::string program = std::string(QRVL_BINARY_DIR) + "/app/main/QRVLSearch";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::execve(program.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    if (pid > 0) running_.push_back(pid);
-    return pid;
+    std::vector<std::string> env = program_process::Environment(root_);
+    env.push_back("QRVL_HEADLESS=1");
+    return program_process::Start(std::move(env), args, &running_);
   }
 
   // The exit code, or -1000 when the process did not end in time.
-  int WaitExit(pid_t pid) {
-    const auto until = Clock::now() + kPatience;
-    while (Clock::now() < until) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
-        if (WIFEXITED(status)) return static_cast<signed char>(WEXITSTATUS(status));
-        return -2000 - WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1000;
-  }
+  int WaitExit(pid_t pid) { return program_process::WaitExit(pid, kPatience, &running_); }
 
-  std::string Log() const {
-    std::ifstream in(LogFile());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Log() const { return program_process::ReadText(LogFile()); }
 
   // Until the log holds `count` lines containing `text`.
   bool WaitForLog(const std::string& text, size_t count = 1) const {

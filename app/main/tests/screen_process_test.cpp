@@ -21,6 +21,7 @@
 
 #include <cairo.h>
 
+#include "app/main/tests/program_process.h"
 #include "platform/testing/x11_test_support.h"
 #include "testing/quote_server/quote_server.h"
 #include "testing/web_server/fake_web_service.h"
@@ -41,13 +42,6 @@ constexpr int kScreenHeight = 800;
 // The status bar's rows: its index quotes roll every three seconds, so between the screenshot
 // and the program's last picture of itself they may have moved on.
 constexpr int kStatusBarRows = 32;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The largest viewable top-level window other than |except|, with its place on the screen.
 ::Window LargestShown(Display* dpy, ::Window except, XWindowAttributes* out) {
@@ -98,10 +92,7 @@ class ProgramScreenTest : public ::testing::Test {
     fs::create_symlink(fs::path(QRVL_BINARY_DIR) / "QRVLRes.pak", root_ / "home/QRVLRes.pak");
   }
   void TearDown() override {
-    for (pid_t pid : running_) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    program_process::KillAll(running_);
     if (web_) web_->Stop();
     if (quote_) quote_->Stop();
     fs::remove_all(root_);
@@ -122,44 +113,16 @@ class ProgramScreenTest : public ::testing::Test {
   }
 
   pid_t Start(const std::string& display) {
-    std::vector<std::string> env = {
-        "XDG_DATA_HOME=" + (root_ / "data").string(),   "XDG_CONFIG_HOME=" + (root_ / "cfg").string(),
-        "XDG_CACHE_HOME=" + (root_ / "cache").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-        "QRVL_REGISTRY_DIR=" + (root_ / "reg").string(), "QRVL_HOME=" + (root_ / "home").string(),
-        "QRVL_SNAPSHOT_DIR=" + (root_ / "snap").string(), "DISPLAY=" + display,
-        "HOME=" + root_.string(),                        "PATH=/usr/bin:/bin"};
-    const char* tsan = std::getenv("TSAN_OPTIONS");
-    env.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") + " ignore_noninstrumented_modules=1");
-    const std::string program = std::string(QRVL_BINARY_DIR) + "/app/main/QRVLSearch";
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("info"), nullptr};
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::execve(program.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    if (pid > 0) running_.push_back(pid);
-    return pid;
+    std::vector<std::string> env = program_process::Environment(root_);
+    env.push_back("QRVL_SNAPSHOT_DIR=" + (root_ / "snap").string());
+    env.push_back("DISPLAY=" + display);
+    return program_process::Start(std::move(env), {"info"}, &running_);
   }
 
   // The exit code, or -1000 when the process did not end in time.
-  int WaitExit(pid_t pid) {
-    const auto until = Clock::now() + kScreenPatience;
-    while (Clock::now() < until) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
-        if (WIFEXITED(status)) return static_cast<signed char>(WEXITSTATUS(status));
-        return -2000 - WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1000;
-  }
+  int WaitExit(pid_t pid) { return program_process::WaitExit(pid, kScreenPatience, &running_); }
 
-  std::string Log() const { return ReadText(root_ / "data/QRVL-Search/logs/client.log"); }
+  std::string Log() const { return program_process::ReadText(root_ / "data/QRVL-Search/logs/client.log"); }
 
   template <typename F>
   static bool WaitFor(F done) {

@@ -105,7 +105,7 @@ TEST_F(BottomRightFrameTest, RefusedMessagesShowNothingAndSayWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LineCapture log;
+    ui_controls_test::ClientLogCapture log;
     frame_->ShowNotifyWindow(c.message);
     PumpUntilIdle();
     EXPECT_FALSE(Shown());

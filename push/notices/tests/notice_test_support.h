@@ -1,7 +1,7 @@
 // What the notice window tests share: an owner window that records the messages the notices
 // post to it, a page-tag handler that records which page was asked for, a stand-in for the
-// platform's link opener on PATH, a capture of the "client" log lines, and the UI fixture with
-// the owner registered for the recorder.
+// platform's link opener on PATH, and the UI fixture with the owner registered for the
+// recorder.
 #pragma once
 
 #include <chrono>
@@ -17,8 +17,9 @@
 #include "platform/testing/test_window.h"
 #include "platform/testing/ui_test.h"
 #include "push/msg_center.h"
-#include "src/logmgr/log4cplus_narrow.h"
+#include "push/tests/unread_recorder.h"
 #include "ui/controls/chart_registration.h"
+#include "ui/controls/tests/log_capture.h"
 
 namespace notice_test {
 
@@ -49,48 +50,7 @@ class PageRecorder : public shell_test::NullPageTagHandler {
   std::vector<std::string> pages;
 };
 
-class UnreadRecorder : public IPushMsgUI {
- public:
-  void OnUnReadMsg(bool has_unread, const std::string& text) override {
-    heard.push_back((has_unread ? "1:" : "0:") + text);
-  }
-  std::vector<std::string> heard;
-};
-
-// The "client" logger's lines while it lives.
-class LineCapture {
- public:
-  LineCapture() : appender_(new Appender()), shared_(appender_) {
-    log4cplus::Logger logger = log4cplus::Logger::getInstance("client");
-    old_level_ = logger.getLogLevel();
-    logger.setLogLevel(log4cplus::TRACE_LOG_LEVEL);
-    logger.addAppender(shared_);
-  }
-  ~LineCapture() {
-    log4cplus::Logger logger = log4cplus::Logger::getInstance("client");
-    logger.removeAppender(shared_);
-    logger.setLogLevel(old_level_);
-  }
-  size_t Holding(const std::string& text) const {
-    size_t n = 0;
-    for (const std::string& line : appender_->lines) n += line.find(text) != std::string::npos;
-    return n;
-  }
-
- private:
-  class Appender : public log4cplus::Appender {
-   public:
-    std::vector<std::string> lines;
-    ~Appender() override { destructorImpl(); }
-    void close() override {}
-
-   protected:
-    void append(const log4cplus::spi::InternalLoggingEvent& event) override { lines.push_back(event.getMessage()); }
-  };
-  Appender* appender_;
-  log4cplus::SharedAppenderPtr shared_;
-  log4cplus::LogLevel old_level_;
-};
+using push_test::UnreadRecorder;
 
 class NoticeFixture : public platform::testing::UiTest {
  protected:

@@ -44,6 +44,12 @@ bool ClientLogCapture::Contains(const std::string& text) const {
   return false;
 }
 
+size_t ClientLogCapture::Holding(const std::string& text) const {
+  size_t n = 0;
+  for (const std::string& l : impl_->lines->lines) n += l.find(text) != std::string::npos;
+  return n;
+}
+
 std::string ClientLogCapture::Joined() const {
   std::string out;
   for (const std::string& l : impl_->lines->lines) out += l + "\n";

@@ -3,6 +3,7 @@
 // Not thread safe: create and read on the test's thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ class ClientLogCapture {
   ClientLogCapture();
   ~ClientLogCapture();
   bool Contains(const std::string& text) const;
+  // The number of lines holding |text|.
+  size_t Holding(const std::string& text) const;
   std::string Joined() const;
 
  private:

@@ -13,8 +13,9 @@
 #include "browser/engine_fetch.h"
 #include "platform/input.h"
 #include "push/msg_center.h"
-#include "src/logmgr/log4cplus_narrow.h"
+#include "push/tests/unread_recorder.h"
 #include "testing/web_server/aim_bundle.h"
+#include "ui/controls/tests/log_capture.h"
 #include "web/service/customer_service_frame.h"
 #include "web/service/feedback_frame.h"
 #include "web/service/online_service_frame.h"
@@ -56,49 +57,6 @@ class OwnerWindow : public web_test::HostWindow {
     if (msg == OnlineServiceFrame::kMsgChatSeen) ++seen_1555;
     return web_test::HostWindow::HandleMessage(msg, wp, lp);
   }
-};
-
-class UnreadRecorder : public IPushMsgUI {
- public:
-  void OnUnReadMsg(bool has_unread, const std::string& text) override {
-    heard.push_back((has_unread ? "1:" : "0:") + text);
-  }
-  std::vector<std::string> heard;
-};
-
-class LineCapture {
- public:
-  LineCapture() : appender_(new Appender()), shared_(appender_) {
-    log4cplus::Logger logger = log4cplus::Logger::getInstance("client");
-    old_level_ = logger.getLogLevel();
-    logger.setLogLevel(log4cplus::TRACE_LOG_LEVEL);
-    logger.addAppender(shared_);
-  }
-  ~LineCapture() {
-    log4cplus::Logger logger = log4cplus::Logger::getInstance("client");
-    logger.removeAppender(shared_);
-    logger.setLogLevel(old_level_);
-  }
-  size_t Holding(const std::string& text) const {
-    size_t n = 0;
-    for (const std::string& line : appender_->lines) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  size_t Size() const { return appender_->lines.size(); }
-
- private:
-  class Appender : public log4cplus::Appender {
-   public:
-    std::vector<std::string> lines;
-    ~Appender() override { destructorImpl(); }
-    void close() override {}
-
-   protected:
-    void append(const log4cplus::spi::InternalLoggingEvent& event) override { lines.push_back(event.getMessage()); }
-  };
-  Appender* appender_;
-  log4cplus::SharedAppenderPtr shared_;
-  log4cplus::LogLevel old_level_;
 };
 
 class ServiceFramesTest : public web_test::WebFixture {
@@ -168,7 +126,7 @@ class ServiceFramesTest : public web_test::WebFixture {
 };
 
 TEST_F(ServiceFramesTest, FeedbackCarriesTheUserAndClosesOnThePagesClick) {
-  LineCapture log;
+  ui_controls_test::ClientLogCapture log;
   FeedbackFrame frame(owner_hwnd_);
   ASSERT_NE(nullptr, frame.web());
   std::string query;
@@ -228,7 +186,7 @@ TEST_F(ServiceFramesTest, TheChatCentresFromTheBackgroundAndStaysPutInTheForegro
   platform::user::SetMonitors(platform::user::ParseScreens("1920x1080;1600x900@1920,0"));
   SetWindowPos(owner_hwnd_, nullptr, 2000, 100, 1200, 700, SWP_NOZORDER);
   SetForegroundWindow(owner_hwnd_);
-  LineCapture log;
+  ui_controls_test::ClientLogCapture log;
   OnlineServiceFrame chat(owner_hwnd_);
   const HWND window = chat.GetHWND();
   ASSERT_NE(nullptr, window);
@@ -264,7 +222,7 @@ TEST_F(ServiceFramesTest, TheChatCentresFromTheBackgroundAndStaysPutInTheForegro
 TEST_F(ServiceFramesTest, AnAgentsMessageFlashesUntilTheChatIsActivated) {
   OnlineServiceFrame chat(owner_hwnd_);
   const HWND window = chat.GetHWND();
-  UnreadRecorder unread;
+  push_test::UnreadRecorder unread;
   MsgCenter::GetInstance()->AddPushMsgUI(&unread);
   struct Case {
     const char* what;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell/page_controller/main_panel_controller.h"
+#include "app/shell/page_controller/tests/page_area_fakes.h"
 #include "app/shell/pagetag/tests/tab_texts.h"
 #include "app/shell/tests/test_frame.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
@@ -104,10 +105,7 @@ class ControllerTest : public platform::testing::UiTest {
     UiTest::SetUp();
     RegisterCommonControls();
     RegisterSingleDetailTabLayout();
-    std::ifstream in(SourceDir() + "/res/skin/i18n/string_bundle.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str()));
+    ASSERT_TRUE(page_area_fakes::LoadShippedStrings(SourceDir()));
     frame_ = std::make_unique<shell_test::MarkupFrame>(kHarness);
     hwnd_ = frame_->Open(1000, 400);
     ASSERT_NE(nullptr, hwnd_);
@@ -176,12 +174,7 @@ class ControllerTest : public platform::testing::UiTest {
   // The tab texts in strip order; the current one in brackets.
   std::vector<std::string> Tabs() { return pagetag_test::TabTexts(bar_); }
   std::string Text(const wchar_t* key) { return Narrow(StringBundle::GetText(key)); }
-  CCloseTabUI* TabNamed(const std::wstring& text) {
-    for (int i = 0; i < bar_->GetCount(); ++i) {
-      if (text == bar_->GetItemAt(i)->GetText().GetData()) return static_cast<CCloseTabUI*>(bar_->GetItemAt(i));
-    }
-    return nullptr;
-  }
+  CCloseTabUI* TabNamed(const std::wstring& text) { return page_area_fakes::TabNamed(bar_, text); }
 
   std::unique_ptr<shell_test::MarkupFrame> frame_;
   HWND hwnd_ = nullptr;

@@ -21,19 +21,14 @@ using Strings = std::vector<std::string>;
 // Every panel of a test writes into one log, prefixed by its kind ("1 add MA"). The security's
 // name comes from the code table, as the panels' base takes it.
 class RecordingDetailPanel : public SingleDetailPanelBase,
-                             public ISingleStockHanlder,
-                             public IBlockStockHandle,
-                             public IIndexStockHandle,
+                             public page_area_fakes::QuietDetailHandlers,
                              public IDetailKLineChart {
  public:
   RecordingDetailPanel(DuiLib::CPaintManagerUI* manager, int32_t kind, Strings* log)
       : SingleDetailPanelBase(manager), kind_(kind), log_(log) {}
 
   LPVOID GetInterface(const wchar_t* name) override {
-    const std::wstring n = name ? name : L"";
-    if (n == kSingleStockHandlerInterface && kind_ == kDetailSingleStock) return static_cast<ISingleStockHanlder*>(this);
-    if (n == kBlockStockHandlerInterface && kind_ == kDetailBlock) return static_cast<IBlockStockHandle*>(this);
-    if (n == kIndexStockHandlerInterface && kind_ == kDetailIndex) return static_cast<IIndexStockHandle*>(this);
+    if (void* handler = HandlerFor(name, kind_)) return handler;
     return SingleDetailPanelBase::GetInterface(name);
   }
 
@@ -61,35 +56,15 @@ class RecordingDetailPanel : public SingleDetailPanelBase,
   // The block panel's period is its current option; the single-stock panel's stays 0 here.
   uint16_t GetPeriod() override { return kind_ == kDetailBlock ? currentOption : 0; }
 
-  // ISingleStockHanlder: the host's calls are logged, the controller's are not used here.
+  // ISingleStockHanlder: the host's calls are logged.
   void SyncPeriodOption() override { Log("activate"); }
   void SelectStockInfoOption() override { Log("enter first"); }
   void SelectTradeDetailsOption() override { Log("enter second"); }
   void ResetPeriodOption() override { Log("enter third"); }
   void SelectPeriodOption(uint16_t option) override { SelectOption(option); }
-  void PushHQInfo(const data_center::structs::HStockHq&) override {}
-  void PushTickData(const TickRecordMap&) override {}
-  void PushWatchingEvents(const TickRecordMap&) override {}
-  void EnableQuoteRequests(bool) override {}
-  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans&) override {}
-  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans&) override {}
-  void PushCPTMin(const data_center::structs::RegCPTMin_ans&) override {}
-  void OnNetStatusChanged(bool) override {}
   bool IsPanelVisible() const override { return IsVisible(); }
-  void UpdateStockName(const std::wstring&) override {}
-  void UpdateLimitPrices(double, double) override {}
-  void OnMarketStatusChanged(int32_t) override {}
-  void PushOrderQueue(const data_center::structs::RegOrderQueue_ans&) override {}
-  void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
 
-  // IBlockStockHandle, IIndexStockHandle: the host's calls above are shared; the controllers'
-  // are not used here.
-  void UpdateStock(int16_t, const std::wstring&, const std::wstring&) override {}
-  void PushTickData(const std::vector<data_center::structs::TickItem>&) override {}
-  void PushMainIndexHQ(const std::vector<data_center::structs::HStockHq>&) override {}
-  void UpdateTradeStatus(int32_t) override {}
-  void OnNetStatusChangedCallback(int32_t) override {}
-  void NetStatusChanged(bool) override {}
+  // IBlockStockHandle, IIndexStockHandle: the host's calls above are shared.
   uint16_t GetPeriodCode() override { return currentOption; }
   void SelectOption(uint16_t option) {
     currentOption = option;

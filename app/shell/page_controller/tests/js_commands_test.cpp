@@ -29,14 +29,8 @@ class RecordingWebControl : public CCefWebUI {
   std::string url_;
 };
 
-class RecordingPopup : public PopWebFrame {
- public:
-  RecordingPopup() : PopWebFrame(nullptr) {}
-  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
-    shown.push_back(Narrow(title) + " " + Narrow(url));
-  }
-  Strings shown;
-};
+using page_area_fakes::ClosingLoginFrame;
+using page_area_fakes::RecordingPopup;
 
 class PopupWindow : public shell_test::NullPageTagHandler {
  public:
@@ -62,34 +56,12 @@ class HandleRecorder : public FakeMainPanel, public IMainPanelHandle {
   int onlineService = 0;
 };
 
-// A login window that runs a test step once it is up, then closes.
-class ClosingLoginFrame : public shell_test::MarkupFrame {
- public:
-  explicit ClosingLoginFrame(std::function<void()> onOpen)
-      : MarkupFrame(L"<Window size=\"200,100\"><VerticalLayout/></Window>"), onOpen_(std::move(onOpen)) {}
-  void InitWindow() override {
-    if (onOpen_) onOpen_();
-    ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
-  }
-
- private:
-  std::function<void()> onOpen_;
-};
-
 class JsCommandTest : public ControllerTest {
  protected:
   void SetUp() override {
     ControllerTest::SetUp();
     dir_ = TempDir() + "/work";
-    std::filesystem::create_directories(dir_ + "/userinfo");
-    fc::SQLite3DB db;
-    ASSERT_TRUE(db.open(dir_ + "/userinfo/u.dat"));
-    ASSERT_EQ(1, db.execDML("create table notes(a text unique); insert into notes values('它''s');"));
-    WebDbSettings settings;
-    settings.workDir = dir_ + "/";
-    settings.databases = {{"userinfo", "userinfo/u.dat"}};
-    settings.allowedHosts = {"127.0.0.1:18080"};
-    sql_ = std::make_unique<SqliteOperator>(settings);
+    ASSERT_NO_FATAL_FAILURE(page_area_fakes::OpenUserInfoOperator(dir_, "create table notes(a text unique); insert into notes values('它''s');", &sql_));
   }
   void TearDown() override {
     UnRegisterPageTagHandler(hwnd_);

@@ -10,28 +10,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class RecordingWebPanel : public DuiLib::CVerticalLayoutUI, public IWebLayoutPage {
- public:
-  explicit RecordingWebPanel(Strings* log) : log_(log) {}
-  ~RecordingWebPanel() override { log_->push_back("destroyed"); }
-  void GetTitle(std::wstring& title) override { title.clear(); }
-  void LoadWeb(const std::wstring& url, int16_t type) override {
-    url_ = url;
-    log_->push_back("load " + Narrow(url) + " " + std::to_string(type));
-  }
-  std::wstring GetCurrentUrl() const override { return url_; }
-  void SetReloadWhenShown(bool reload) override { log_->push_back(reload ? "reload" : "no reload"); }
-  void SetJsListener(cefrel::IOnjsDialogHandler* l) override { jsListener = l; }
-  void SetTitleListener(IWebTitleChangedHandler* l) override { titleListener = l; }
-  DuiLib::CControlUI* GetPanelControl() override { return this; }
-
-  cefrel::IOnjsDialogHandler* jsListener = nullptr;
-  IWebTitleChangedHandler* titleListener = nullptr;
-
- private:
-  Strings* log_;
-  std::wstring url_;
-};
+using page_area_fakes::RecordingWebPanel;
 
 class WebTest : public ControllerTest {
  protected:

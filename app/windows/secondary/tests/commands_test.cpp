@@ -39,14 +39,8 @@ class RecordingWebControl : public CCefWebUI {
   CTagTabLayoutUI* bar_;
 };
 
-class RecordingPopup : public PopWebFrame {
- public:
-  RecordingPopup() : PopWebFrame(nullptr) {}
-  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
-    shown.push_back(Narrow(title) + " " + Narrow(url));
-  }
-  Strings shown;
-};
+using page_area_fakes::ClosingLoginFrame;
+using page_area_fakes::RecordingPopup;
 
 // The window's page-tag handler: its popup, and the stocks it is asked to open.
 class WindowHandler : public shell_test::NullPageTagHandler {
@@ -63,20 +57,6 @@ class WindowHandler : public shell_test::NullPageTagHandler {
   }
   RecordingPopup popup;
   Strings opened;
-};
-
-// A login window that runs a test step once it is up, then closes.
-class ClosingLoginFrame : public shell_test::MarkupFrame {
- public:
-  explicit ClosingLoginFrame(std::function<void()> onOpen)
-      : MarkupFrame(L"<Window size=\"200,100\"><VerticalLayout/></Window>"), onOpen_(std::move(onOpen)) {}
-  void InitWindow() override {
-    if (onOpen_) onOpen_();
-    ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
-  }
-
- private:
-  std::function<void()> onOpen_;
 };
 
 // The text a page's nativeCallback receives as its third argument, unescaped as the page's
@@ -104,15 +84,7 @@ class SubCommandTest : public SubControllerTest {
   void SetUp() override {
     SubControllerTest::SetUp();
     dir_ = TempDir() + "/work";
-    std::filesystem::create_directories(dir_ + "/userinfo");
-    fc::SQLite3DB db;
-    ASSERT_TRUE(db.open(dir_ + "/userinfo/u.dat"));
-    ASSERT_EQ(1, db.execDML("create table notes(a text); insert into notes values('x');"));
-    WebDbSettings settings;
-    settings.workDir = dir_ + "/";
-    settings.databases = {{"userinfo", "userinfo/u.dat"}};
-    settings.allowedHosts = {"127.0.0.1:18080"};
-    sql_ = std::make_unique<SqliteOperator>(settings);
+    ASSERT_NO_FATAL_FAILURE(page_area_fakes::OpenUserInfoOperator(dir_, "create table notes(a text); insert into notes values('x');", &sql_));
     RegisterPageTagHandler(hwnd_, &window_);
     SubMainPanelController::Services s = RecordingServices();
     s.sqlOperator = sql_.get();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/shell/page_controller/market_page_faces.h"
+#include "app/shell/page_controller/tests/page_area_fakes.h"
 #include "app/shell/pagetag/tests/tab_texts.h"
 #include "app/shell/tests/test_frame.h"
 #include "app/windows/secondary/sub_main_panel_controller.h"
@@ -88,19 +90,13 @@ class RecordingPage : public DuiLib::CVerticalLayoutUI,
 
 // A detail panel of one kind answering its kind's handler; every call it hears goes into the
 // test's log prefixed by the kind ("1 enter first").
-class RecordingDetailPanel : public SingleDetailPanelBase,
-                             public ISingleStockHanlder,
-                             public IBlockStockHandle,
-                             public IIndexStockHandle {
+class RecordingDetailPanel : public SingleDetailPanelBase, public page_area_fakes::QuietDetailHandlers {
  public:
   RecordingDetailPanel(DuiLib::CPaintManagerUI* manager, int32_t kind, Strings* log)
       : SingleDetailPanelBase(manager), kind_(kind), log_(log) {}
 
   LPVOID GetInterface(const wchar_t* name) override {
-    const std::wstring n = name ? name : L"";
-    if (n == kSingleStockHandlerInterface && kind_ == kDetailSingleStock) return static_cast<ISingleStockHanlder*>(this);
-    if (n == kBlockStockHandlerInterface && kind_ == kDetailBlock) return static_cast<IBlockStockHandle*>(this);
-    if (n == kIndexStockHandlerInterface && kind_ == kDetailIndex) return static_cast<IIndexStockHandle*>(this);
+    if (void* handler = HandlerFor(name, kind_)) return handler;
     return SingleDetailPanelBase::GetInterface(name);
   }
   bool Bind(int32_t setcode, const std::wstring& code, int32_t id) override {
@@ -129,27 +125,6 @@ class RecordingDetailPanel : public SingleDetailPanelBase,
   uint16_t GetPeriodCode() override { return option; }
   bool IsPanelVisible() const override { return IsVisible(); }
 
-  // The market controllers' pushes are not used here.
-  void PushHQInfo(const data_center::structs::HStockHq&) override {}
-  void PushTickData(const TickRecordMap&) override {}
-  void PushWatchingEvents(const TickRecordMap&) override {}
-  void EnableQuoteRequests(bool) override {}
-  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans&) override {}
-  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans&) override {}
-  void PushCPTMin(const data_center::structs::RegCPTMin_ans&) override {}
-  void OnNetStatusChanged(bool) override {}
-  void UpdateStockName(const std::wstring&) override {}
-  void UpdateLimitPrices(double, double) override {}
-  void OnMarketStatusChanged(int32_t) override {}
-  void PushOrderQueue(const data_center::structs::RegOrderQueue_ans&) override {}
-  void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
-  void UpdateStock(int16_t, const std::wstring&, const std::wstring&) override {}
-  void PushTickData(const std::vector<data_center::structs::TickItem>&) override {}
-  void PushMainIndexHQ(const std::vector<data_center::structs::HStockHq>&) override {}
-  void UpdateTradeStatus(int32_t) override {}
-  void OnNetStatusChangedCallback(int32_t) override {}
-  void NetStatusChanged(bool) override {}
-
   ISingleDetailPanelRememberStateInfoGetter* tookFrom = nullptr;
   uint16_t option = 0;
   bool consumesEscape = false;
@@ -161,29 +136,30 @@ class RecordingDetailPanel : public SingleDetailPanelBase,
   Strings* log_;
 };
 
-// A web page panel that records what the controller asks of it into the test's log.
-class RecordingWebPanel : public DuiLib::CVerticalLayoutUI, public IWebLayoutPage {
- public:
-  explicit RecordingWebPanel(Strings* log) : log_(log) {}
-  ~RecordingWebPanel() override { log_->push_back("destroyed"); }
-  void GetTitle(std::wstring& title) override { title.clear(); }
-  void LoadWeb(const std::wstring& url, int16_t type) override {
-    url_ = url;
-    log_->push_back("load " + Narrow(url) + " " + std::to_string(type));
-  }
-  std::wstring GetCurrentUrl() const override { return url_; }
-  void SetReloadWhenShown(bool reload) override { log_->push_back(reload ? "reload" : "no reload"); }
-  void SetJsListener(cefrel::IOnjsDialogHandler* l) override { jsListener = l; }
-  void SetTitleListener(IWebTitleChangedHandler* l) override { titleListener = l; }
-  DuiLib::CControlUI* GetPanelControl() override { return this; }
+using page_area_fakes::RecordingWebPanel;
 
-  cefrel::IOnjsDialogHandler* jsListener = nullptr;
-  IWebTitleChangedHandler* titleListener = nullptr;
-
- private:
-  Strings* log_;
-  std::wstring url_;
+// One security of the tests' code tables.
+struct CodeEntry {
+  int16_t market;
+  const wchar_t* code;
+  const wchar_t* name;
+  int16_t type;
 };
+
+// The real store emptied and given |entries| as its code tables, one table a market.
+inline void FillCodeTable(std::initializer_list<CodeEntry> entries) {
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  store->ResetForTesting();
+  std::map<int16_t, std::vector<data_center::MarketCodeInfo>> tables;
+  for (const CodeEntry& e : entries) {
+    data_center::MarketCodeInfo info;
+    info.sCode = WideToAnsi(e.code);
+    info.sName = WideToAnsi(e.name);
+    info.shtType = e.type;
+    tables[e.market].push_back(info);
+  }
+  for (auto& table : tables) store->UpdateMarketCodes(table.first, 1, "", table.second);
+}
 
 class SubControllerTest : public platform::testing::UiTest {
  protected:
@@ -200,10 +176,7 @@ class SubControllerTest : public platform::testing::UiTest {
     UiTest::SetUp();
     RegisterCommonControls();
     RegisterSingleDetailTabLayout();
-    std::ifstream in(SourceDir() + "/res/skin/i18n/string_bundle.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str()));
+    ASSERT_TRUE(page_area_fakes::LoadShippedStrings(SourceDir()));
     frame_ = std::make_unique<shell_test::MarkupFrame>(kLayout);
     hwnd_ = frame_->Open(900, 360);
     ASSERT_NE(nullptr, hwnd_);
@@ -238,27 +211,10 @@ class SubControllerTest : public platform::testing::UiTest {
 
   // The real store with the tests' securities: market, code, name, security type.
   void FillStore() {
-    auto* store = data_center::CPTDBEngine::GetInstance();
-    store->ResetForTesting();
-    struct Entry {
-      int16_t market;
-      const wchar_t* code;
-      const wchar_t* name;
-      int16_t type;
-    };
-    const Entry entries[] = {{1, L"600000", L"浦发银行", 2}, {1, L"600036", L"招商银行", 2},
-                             {0, L"000001", L"平安银行", 2}, {0, L"399001", L"深证成指", 6},
-                             {1, L"000001", L"上证指数", 1}, {8, L"880001", L"银行", 22},
-                             {1, L"refused", L"拒绝", 2}};
-    std::map<int16_t, std::vector<data_center::MarketCodeInfo>> tables;
-    for (const Entry& e : entries) {
-      data_center::MarketCodeInfo info;
-      info.sCode = WideToAnsi(e.code);
-      info.sName = WideToAnsi(e.name);
-      info.shtType = e.type;
-      tables[e.market].push_back(info);
-    }
-    for (auto& table : tables) store->UpdateMarketCodes(table.first, 1, "", table.second);
+    FillCodeTable({{1, L"600000", L"浦发银行", 2}, {1, L"600036", L"招商银行", 2},
+                   {0, L"000001", L"平安银行", 2}, {0, L"399001", L"深证成指", 6},
+                   {1, L"000001", L"上证指数", 1}, {8, L"880001", L"银行", 22},
+                   {1, L"refused", L"拒绝", 2}});
   }
 
   // The secondary page table with recording pages; |failing| types fail to build.
@@ -316,12 +272,7 @@ class SubControllerTest : public platform::testing::UiTest {
 
   Strings Tabs() { return pagetag_test::TabTexts(bar_); }
   std::string Text(const wchar_t* key) { return Narrow(StringBundle::GetText(key)); }
-  CCloseTabUI* TabNamed(const std::wstring& text) {
-    for (int i = 0; i < bar_->GetCount(); ++i) {
-      if (text == bar_->GetItemAt(i)->GetText().GetData()) return static_cast<CCloseTabUI*>(bar_->GetItemAt(i));
-    }
-    return nullptr;
-  }
+  CCloseTabUI* TabNamed(const std::wstring& text) { return page_area_fakes::TabNamed(bar_, text); }
   bool Web(int16_t type, const std::wstring& url, const std::wstring& title) {
     return controller_->ShowWebTagPanel(0, type, title, url, nullptr, true);
   }

@@ -131,26 +131,9 @@ class SubWindowTest : public qrvl_testing::AppFixture {
   }
 
   void FillStore() {
-    auto* store = data_center::CPTDBEngine::GetInstance();
-    store->ResetForTesting();
-    struct Entry {
-      int16_t market;
-      const wchar_t* code;
-      const wchar_t* name;
-      int16_t type;
-    };
-    const Entry entries[] = {{1, L"600000", L"浦发银行", 2}, {0, L"000001", L"平安银行", 2},
-                             {0, L"399001", L"深证成指", 6}, {1, L"000001", L"上证指数", 1},
-                             {8, L"880001", L"银行", 22}};
-    std::map<int16_t, std::vector<data_center::MarketCodeInfo>> tables;
-    for (const Entry& e : entries) {
-      data_center::MarketCodeInfo info;
-      info.sCode = WideToAnsi(e.code);
-      info.sName = WideToAnsi(e.name);
-      info.shtType = e.type;
-      tables[e.market].push_back(info);
-    }
-    for (auto& table : tables) store->UpdateMarketCodes(table.first, 1, "", table.second);
+    FillCodeTable({{1, L"600000", L"浦发银行", 2}, {0, L"000001", L"平安银行", 2},
+                   {0, L"399001", L"深证成指", 6}, {1, L"000001", L"上证指数", 1},
+                   {8, L"880001", L"银行", 22}});
   }
 
   std::string dir_;
