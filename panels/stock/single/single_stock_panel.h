@@ -39,6 +39,7 @@
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_handler.h"
+#include "panels/stock/trade_lists/trade_detail_columns.h"
 #include "charts/chip/chip_painter.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
@@ -189,6 +190,19 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Redraws the level-2 columns from a first index; the columns' own fill comes with them.
   std::function<void(int first, int tag)> redrawTransactionColumns;
 
+  // ---- trade-detail columns, order queue and tick-by-tick lists
+  // Hooks the lists of the bound layout: the columns' events, the list containers' heights.
+  void AttachTradeLists();
+  // The level-1 columns one wheel step or one page on; nothing in level-2 mode.
+  void ScrollTradeDetails(bool forward);
+  void PageTradeDetails(bool forward);
+  // The tick list refilled from its newest ticks; false when no ticks are held.
+  bool OnTickListContainerSized();
+  // The columns of the level-1 or the level-2 page; null before the layout is bound.
+  trade_lists::TradeDetailColumns* TradeColumns(bool level2) const {
+    return (level2 ? level2Columns_ : level1Columns_).get();
+  }
+
   // The chart the quick indicator buttons and the page controller's indicator lists work on
   // (not owned; null until the chart's indicator regions exist).
   void SetIndicatorChart(ISingleStockIndicatorChart* chart) { indicatorChart_ = chart; }
@@ -277,6 +291,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int optionChanges_ = 0;
   ISingleStockPanelOptionChangedHandler* optionHandler_ = nullptr;
   Level2ScrollState level2Scroll_;
+  std::unique_ptr<trade_lists::TradeDetailColumns> level1Columns_;
+  std::unique_ptr<trade_lists::TradeDetailColumns> level2Columns_;
   CChipPainter chipPainter_;
   MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart_ = nullptr;
   CCControlMenu* menu_ = nullptr;

@@ -51,6 +51,7 @@ void SingleStockPanel::SwitchQuoteLevel() {
     if (!(row.modes & mode)) continue;
     slots_[static_cast<size_t>(row.role)] = FindPanelControl(level2Mode_ ? row.level2 : row.level1);
   }
+  AttachTradeLists();
 }
 
 void SingleStockPanel::OnUserLoginStatusChanged(int state) {

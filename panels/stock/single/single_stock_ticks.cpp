@@ -80,12 +80,12 @@ void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
 }
 
 int SingleStockPanel::TickRows() const {
-  auto* list = FindPanelControl(L"level1_tickList");
+  auto* list = Slot(quote_slot::kTickList);
   return list ? list->GetHeight() / kTickRowHeight : 0;
 }
 
 void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks, int first) {
-  auto* list = dynamic_cast<DuiLib::CListUI*>(FindPanelControl(L"level1_tickList"));
+  auto* list = dynamic_cast<DuiLib::CListUI*>(Slot(quote_slot::kTickList));
   if (!list) return;
   const int rows = list->GetHeight() / kTickRowHeight;
   const int count = static_cast<int>(ticks.size());
