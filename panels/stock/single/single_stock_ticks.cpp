@@ -97,7 +97,8 @@ void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks,
     DuiLib::CControlUI* row = BuildTickRow(kTickRowXml, m_pManager);
     if (!row) return;
     const structs::TickItem& tick = ticks[static_cast<size_t>(tickFirst_ + i)];
-    row->SetUserData(std::to_wstring(tick.iSerial).c_str());
+    // Level-2 rows carry the tick's time (hhmmss), which links them to their transactions.
+    row->SetUserData(std::to_wstring(level2Mode_ ? tick.iTime / 1000 : tick.iSerial).c_str());
     SetListElementTickData(row, tick, 0);
     row->OnNotify.Add(this, [this](void* param) {
       auto* msg = static_cast<DuiLib::TNotifyUI*>(param);

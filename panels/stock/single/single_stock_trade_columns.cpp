@@ -33,6 +33,7 @@ void SingleStockPanel::AttachTradeLists() {
   }
   level1Columns_->Attach(dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"headerContainer")),
                          dynamic_cast<CHorizontalLayoutExUI*>(FindPanelControl(L"listContainer")));
+  AttachLevel2Lists();
   for (const wchar_t* name : {L"level1_tickListContainer", L"level2_tickListContainer"}) {
     if (DuiLib::CControlUI* container = FindPanelControl(name)) {
       container->OnSize.Add(this, [this](void*) { return OnTickListContainerSized(); });
