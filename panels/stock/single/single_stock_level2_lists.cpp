@@ -177,15 +177,19 @@ void SingleStockPanel::FillTransactionColumns(const std::vector<structs::TransDa
   for (int c = 0; refill && c < columnCount; ++c) {
     DuiLib::CListUI* list = ColumnListAt(container, c);
     if (!list) continue;
-    list->RemoveAll();
+    // The rows a column has are filled again; building them anew on every push costs more
+    // than the rest of the refill.
+    const int have = list->GetCount();
+    if (list->GetCurSel() >= 0) list->SelectItem(-1);
+    int pos = 0;
     const int from = spans[static_cast<size_t>(c)].first;
     const int to = spans[static_cast<size_t>(c)].second;
     const int64_t start = static_cast<int64_t>(list->GetTag());
     const int64_t end = Number(list->GetUserData().GetData());
     int sellLabel = -1, buyLabel = -1;
     bool previousSellFrame = false, previousBuyFrame = false;
-    for (int i = from, pos = 0; i < to; ++i, ++pos) {
-      DuiLib::CControlUI* row = tl::BuildRow(tl::kTradeTransRowXml, m_pManager);
+    for (int i = from; i < to; ++i, ++pos) {
+      DuiLib::CControlUI* row = pos < have ? list->GetItemAt(pos) : tl::BuildRow(tl::kTradeTransRowXml, m_pManager);
       if (!row) break;
       const structs::TransDataItem& record = transactions_[static_cast<size_t>(i)];
       row->SetFixedHeight(trade_lists::SpreadRowHeight(rows, pos, extra, tl::kTradeRowHeight));
@@ -205,13 +209,13 @@ void SingleStockPanel::FillTransactionColumns(const std::vector<structs::TransDa
         previousSellFrame = element->ShowsSellTopBorder();
         previousBuyFrame = element->ShowsBuyTopBorder();
       }
-      if (tickSelected && start < time && time <= end) {
-        row->SetAttribute(L"drawbkinalternatebk", L"true");
-        row->SetBkColor(tl::kColumnHighlight);
-        highlighted = true;
-      }
-      list->Add(row);
+      const bool lit = tickSelected && start < time && time <= end;
+      row->SetAttribute(L"drawbkinalternatebk", lit ? L"true" : L"false");
+      row->SetBkColor(lit ? tl::kColumnHighlight : 0);
+      highlighted = highlighted || lit;
+      if (pos >= have) list->Add(row);
     }
+    while (list->GetCount() > pos) list->RemoveAt(list->GetCount() - 1);
   }
   if (tickSelected && (first == -1 || !highlighted) && columnsDepth_ == 1 && m_pManager) {
     m_pManager->SendNotify(tradeTick, DUI_MSGTYPE_ITEMSELECT, tradeTick->GetCurSel(), 0);
