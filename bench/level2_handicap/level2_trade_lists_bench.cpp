@@ -4,19 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <windows.h>
 
 #include "UIlib.h"
-#include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
+#include "bench/level2_handicap/level2_page.h"
 #include "panels/stock/level2/super_handicap_stock_panel.h"
 #include "panels/stock/tests/full_quote.h"
-#include "platform/singletons/singleton_resets.h"
-#include "ui/controls/control_registration.h"
+#include "panels/stock/tests/trade_records.h"
 
 namespace {
 
@@ -26,60 +23,25 @@ constexpr int kHeldTicks = 20000;
 constexpr int kHeldTransactions = 200000;
 
 structs::TickItem BenchTick(int serial) {
-  structs::TickItem t;
-  t.shtMarket = 1;
-  t.sCode = "600000";
-  t.iSerial = serial;
-  t.iTime = (93000 + serial % 20000) * 1000;
-  t.shtMinute = static_cast<int16_t>(570 + serial / 60 % 240);
-  t.dPrice = 10.0 + serial % 50 * 0.01;
-  t.lVolume = 100 + serial % 5000;
-  t.shtFlag = static_cast<int16_t>(serial % 3 - 1);
-  return t;
+  return stock_panel_test::MakeTick(serial, 93000 + serial % 20000, static_cast<int16_t>(serial % 3 - 1),
+                                    10.0 + serial % 50 * 0.01, 100 + serial % 5000);
 }
 
 structs::TransDataItem BenchTrans(int64_t serial) {
-  structs::TransDataItem t;
-  t.lTime = 93000 + serial / 10 % 20000;
-  t.lSerial = serial;
-  t.cSide = static_cast<uint8_t>(1 + serial % 2);
-  t.dPrice = 10.0 + serial % 50 * 0.01;
-  t.lVolume = 100 + serial % 7777;
-  t.lBuyOrder = serial / 3;
-  t.lSellOrder = serial / 5;
-  return t;
+  return stock_panel_test::MakeTrans(serial, static_cast<int32_t>(93000 + serial / 10 % 20000), 100 + serial % 7777,
+                                     serial / 5, serial / 3, 10.0 + serial % 50 * 0.01, static_cast<uint8_t>(1 + serial % 2));
 }
 
 class ListsScene {
  public:
-  ListsScene() {
-    RegisterCommonControls();
-    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::Utf8ToWide(QRVL_SOURCE_DIR "/res/skin").c_str());
-    std::ifstream in(QRVL_SOURCE_DIR "/res/skin/i18n/string_bundle.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str());
-    host_ = qrvl_bench::CreateHostWindow(L"qrvl_level2_lists_bench_host", 900, 760, WS_POPUP | WS_VISIBLE);
-    pm_.Init(host_);
-    DuiLib::CDialogBuilder builder;
-    root_ = static_cast<DuiLib::CContainerUI*>(
-        builder.Create(L"<Window size=\"900,760\"><VerticalLayout name=\"root\"/></Window>", nullptr, nullptr, &pm_));
-    pm_.AttachDialog(root_);
-    panel_ = new SuperHandicapStockPanel(&pm_);
-    if (!panel_->Create(root_, nullptr)) {
-      panel_ = nullptr;
-      return;
-    }
-    root_->SetPos(RECT{0, 0, 900, 760}, false);
+  ListsScene() : page_(L"qrvl_level2_lists_bench_host") {
+    panel_ = page_.panel();
+    if (!panel_) return;
     panel_->PushHQInfo(single_panel_test::FullQuote(10.05, 10.0));
     for (int i = 0; i < kHeldTicks; ++i) ticks_.push_back(BenchTick(i));
     for (int i = 0; i < kHeldTransactions; ++i) trans_.push_back(BenchTrans(i));
     panel_->PushTickData(ticks_);
     panel_->PushTransactions(trans_, -1);
-  }
-  ~ListsScene() {
-    if (host_) DestroyWindow(host_);
-    platform::SingletonResets::ResetAll();
   }
   bool Ready() const {
     auto* ticks = dynamic_cast<DuiLib::CListUI*>(panel_ ? panel_->Control(SuperHandicapStockPanel::kTickList) : nullptr);
@@ -93,13 +55,11 @@ class ListsScene {
     trans_.push_back(BenchTrans(static_cast<int64_t>(trans_.size())));
     panel_->PushTickData(ticks_);
     panel_->PushTransactions(trans_, -1);
-    ValidateRect(host_, nullptr);
+    ValidateRect(page_.host(), nullptr);
   }
 
  private:
-  HWND host_ = nullptr;
-  DuiLib::CPaintManagerUI pm_;
-  DuiLib::CContainerUI* root_ = nullptr;
+  level2_bench::Level2Page page_;
   SuperHandicapStockPanel* panel_ = nullptr;
   std::vector<structs::TickItem> ticks_;
   std::vector<structs::TransDataItem> trans_;

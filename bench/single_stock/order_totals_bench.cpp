@@ -15,11 +15,12 @@
 #include "UIlib.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop_ui.h"
-#include "base/userdata/user_data_mgr.h"
 #include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
 #include "bench/single_stock/single_stock_page.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/tests/level2_right.h"
+#include "panels/stock/tests/trade_records.h"
 #include "panels/stock/trade_lists/order_totals.h"
 #include "platform/singletons/singleton_resets.h"
 #include "ui/controls/horizontal_layout_ex_ui.h"
@@ -31,17 +32,10 @@ namespace structs = data_center::structs;
 constexpr int kHeld = 200000;
 constexpr int kPushed = 100;
 
+// Orders of several trades on both sides.
 structs::TransDataItem BenchTrans(int64_t serial) {
-  structs::TransDataItem t;
-  t.lTime = 93000 + serial / 10 % 20000;
-  t.lSerial = serial;
-  t.cSide = static_cast<uint8_t>(1 + serial % 2);
-  t.dPrice = 10.0 + serial % 50 * 0.01;
-  t.lVolume = 100 + serial % 7777;
-  // Orders of several trades on both sides.
-  t.lBuyOrder = serial / 3;
-  t.lSellOrder = serial / 5;
-  return t;
+  return stock_panel_test::MakeTrans(serial, static_cast<int32_t>(93000 + serial / 10 % 20000), 100 + serial % 7777,
+                                     serial / 5, serial / 3, 10.0 + serial % 50 * 0.01, static_cast<uint8_t>(1 + serial % 2));
 }
 
 std::vector<structs::TransDataItem> HeldDay() {
@@ -51,15 +45,6 @@ std::vector<structs::TransDataItem> HeldDay() {
   return day;
 }
 
-void SetLevel2Right(bool on) {
-  UserDataMgr& users = UserDataMgr::GetInstance();
-  LoginUserRecord user;
-  user.centralToken = users.GetToken();
-  user.userId = users.user_id;
-  user.level2Flag = on ? 1 : 0;
-  users.SetLoginUser(user, users.login_kind, false, L"", L"", false);
-}
-
 class TradeDetailsScene {
  public:
   TradeDetailsScene() {
@@ -67,7 +52,7 @@ class TradeDetailsScene {
     async_task::AppLoops::ResetForTesting();
     loop_ = std::make_unique<async_task::MessageLoopForUI>();
     single_stock_bench::AddBenchStock();
-    SetLevel2Right(true);
+    stock_panel_test::SetLevel2Right(true);
     host_ = qrvl_bench::CreateHostWindow(L"qrvl_order_totals_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE);
     controller_ = single_stock_bench::OpenSingleStockPage(host_, pm_, &panel_);
     if (!panel_ || !panel_->IsLevel2Mode()) return;
@@ -94,7 +79,7 @@ class TradeDetailsScene {
   ~TradeDetailsScene() {
     single_stock_bench::CloseSingleStockPage(controller_);
     if (host_) DestroyWindow(host_);
-    SetLevel2Right(false);
+    stock_panel_test::SetLevel2Right(false);
     platform::SingletonResets::ResetAll();
     loop_.reset();
     async_task::AppLoops::ResetForTesting();

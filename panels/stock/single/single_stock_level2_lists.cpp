@@ -24,14 +24,6 @@ constexpr int kPlainMinWidth = 240;
 
 int64_t Number(const std::wstring& text) { return text.empty() ? 0 : std::wcstoll(text.c_str(), nullptr, 10); }
 
-// The list of column |index| of a trade-detail list row.
-DuiLib::CListUI* ColumnListAt(DuiLib::CContainerUI* columns, int index) {
-  DuiLib::CControlUI* column = columns->GetItemAt(index);
-  auto* layout = column && column->GetInterface(L"HorizontalLayout") ? dynamic_cast<DuiLib::CContainerUI*>(column) : nullptr;
-  if (!layout || layout->GetCount() == 0) return nullptr;
-  return dynamic_cast<DuiLib::CListUI*>(layout->GetItemAt(0));
-}
-
 class PressWatch : public DuiLib::IMessageFilterUI {
  public:
   PressWatch(SingleStockPanel* panel, DuiLib::CPaintManagerUI* manager) : panel_(panel), manager_(manager) {
@@ -175,7 +167,7 @@ void SingleStockPanel::FillTransactionColumns(const std::vector<structs::TransDa
   }
   bool highlighted = false;
   for (int c = 0; refill && c < columnCount; ++c) {
-    DuiLib::CListUI* list = ColumnListAt(container, c);
+    DuiLib::CListUI* list = level2Columns_->ColumnList(c);
     if (!list) continue;
     // The rows a column has are filled again; building them anew on every push costs more
     // than the rest of the refill.
@@ -232,7 +224,7 @@ void SingleStockPanel::HighlightTransactionColumns(const std::wstring& startText
   const int columnCount = level2Columns_->Columns();
   int firstLit = -1, lastLit = -1;
   for (int c = 0; c < columnCount; ++c) {
-    DuiLib::CListUI* list = ColumnListAt(container, c);
+    DuiLib::CListUI* list = level2Columns_->ColumnList(c);
     if (!list) continue;
     list->SetTag(static_cast<UINT_PTR>(start));
     list->SetUserData(endText.c_str());

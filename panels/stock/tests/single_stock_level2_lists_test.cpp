@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "panels/stock/tests/single_stock_panel_fixture.h"
+#include "panels/stock/tests/trade_records.h"
 #include "platform/input.h"
 #include "panels/stock/trade_lists/held_records.h"
 #include "panels/stock/trade_lists/order_totals.h"
@@ -21,31 +22,11 @@ namespace {
 
 namespace tl = trade_lists;
 
-structs::TransDataItem Trans(int64_t serial, int32_t hhmmss, int64_t volume, int64_t sellOrder, int64_t buyOrder,
-                             double price = 10.0) {
-  structs::TransDataItem t;
-  t.lTime = hhmmss;
-  t.lSerial = serial;
-  t.cSide = 2;
-  t.dPrice = price;
-  t.lVolume = volume;
-  t.lSellOrder = sellOrder;
-  t.lBuyOrder = buyOrder;
-  return t;
+structs::TransDataItem Trans(int64_t serial, int32_t hhmmss, int64_t volume, int64_t sellOrder, int64_t buyOrder) {
+  return stock_panel_test::MakeTrans(serial, hhmmss, volume, sellOrder, buyOrder);
 }
 
-structs::TickItem Tick(int serial, int32_t hhmmss) {
-  structs::TickItem t;
-  t.shtMarket = 1;
-  t.sCode = "600000";
-  t.iSerial = serial;
-  t.iTime = hhmmss * 1000;
-  t.shtMinute = static_cast<int16_t>((hhmmss / 10000) * 60 + hhmmss / 100 % 100);
-  t.dPrice = 10.0;
-  t.lVolume = 100;
-  t.shtFlag = 1;
-  return t;
-}
+structs::TickItem Tick(int serial, int32_t hhmmss) { return stock_panel_test::MakeTick(serial, hhmmss); }
 
 TickRecordMap TickMap(const std::vector<structs::TickItem>& ticks) {
   TickRecordMap map;
@@ -105,6 +86,14 @@ class SingleStockLevel2Test : public SingleStockPanelTest {
   static std::vector<int> Border(DuiLib::CControlUI* c) {
     const RECT r = c->GetBorderRect();
     return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
+  }
+  // The user data (times) of the rows of |list| drawn in |highlight|.
+  static std::vector<std::string> Lit(DuiLib::CListUI* list, DWORD highlight) {
+    std::vector<std::string> lit;
+    for (int r = 0; list && r < list->GetCount(); ++r) {
+      if (list->GetItemAt(r)->GetBkColor() == highlight) lit.push_back(Narrow(list->GetItemAt(r)->GetUserData().GetData()));
+    }
+    return lit;
   }
   std::string FirstUserData(int column) const {
     CTickListUI* list = Column(column);
@@ -277,10 +266,7 @@ TEST_F(SingleStockLevel2Test, TheTradeTickListScrollsAndLinksItsTicksToTheColumn
   tradeTick->SelectItem(1);
   std::vector<std::string> lit;
   for (int c = 0; c < 3; ++c) {
-    for (int r = 0; Column(c) && r < Column(c)->GetCount(); ++r) {
-      DuiLib::CControlUI* row = Column(c)->GetItemAt(r);
-      if (row->GetBkColor() == tl::kColumnHighlight) lit.push_back(Narrow(row->GetUserData().GetData()));
-    }
+    for (const std::string& time : Lit(Column(c), tl::kColumnHighlight)) lit.push_back(time);
   }
   EXPECT_EQ((std::vector<std::string>{"100008", "100009", "100010"}), lit);
   DuiLib::TNotifyUI select;
@@ -304,14 +290,7 @@ TEST_F(SingleStockLevel2Test, ATickSelectedUnderTheHandicapLightsItsTransactions
   panel_->PushTransactions(Answer(trans));
   const int rows = tickList->GetCount();
   ASSERT_GT(rows, 3);
-  const auto lit = [&] {
-    std::vector<std::string> out;
-    for (int i = 0; i < transList->GetCount(); ++i) {
-      if (transList->GetItemAt(i)->GetBkColor() == tl::kHighlight)
-        out.push_back(Narrow(transList->GetItemAt(i)->GetUserData().GetData()));
-    }
-    return out;
-  };
+  const auto lit = [&] { return Lit(transList, tl::kHighlight); };
   // The last row is the newest tick: its two transactions.
   tickList->SelectItem(rows - 1);
   EXPECT_EQ((std::vector<std::string>{"100389", "100390"}), lit());
