@@ -305,6 +305,11 @@ void SingleStockPanel::FillTradeTickList(const std::vector<structs::TickItem>& t
   if (m_pManager && list->GetCurSel() >= 0) m_pManager->SendNotify(list, DUI_MSGTYPE_ITEMSELECT, list->GetCurSel(), selected);
 }
 
+void SingleStockPanel::RefreshTradeTickList(size_t previousCount) {
+  const bool atNewest = tradeTickFirst_ + tradeTickRows_ >= static_cast<int>(previousCount);
+  FillTradeTickList(ticks_, atNewest ? -1 : tradeTickFirst_);
+}
+
 void SingleStockPanel::ScrollTradeTickList(bool forward) {
   const int count = static_cast<int>(ticks_.size());
   if (forward) {

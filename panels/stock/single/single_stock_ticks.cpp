@@ -43,6 +43,7 @@ DuiLib::CListUI* ColumnList(DuiLib::CContainerUI* columns, int index) {
 
 void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  const size_t previousCount = ticks_.size();
   // A push adds the newest ticks behind the ones held: when the map still begins with the
   // first tick held and holds the last one, only the ticks after it are copied. A busy day
   // holds tens of thousands, and the copy of all of them on every push would dominate.
@@ -62,8 +63,12 @@ void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
   if (ticks_.empty()) {
     if (DuiLib::CControlUI* bar = FindPanelControl(L"level1_scrollbar_for_files_list")) bar->SetVisible(false);
   }
-  if (!tradeDetailsContainer_ || tradeDetailsContainer_->IsVisible()) FillTradeDetails(ticks_, tradeFirst_);
-  else FillTickList(ticks_, -1);
+  if (!tradeDetailsContainer_ || tradeDetailsContainer_->IsVisible()) {
+    FillTradeDetails(ticks_, tradeFirst_);
+    if (level2Mode_) RefreshTradeTickList(previousCount);
+  } else {
+    FillTickList(ticks_, -1);
+  }
 }
 
 int SingleStockPanel::TickRows() const {

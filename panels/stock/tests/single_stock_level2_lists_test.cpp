@@ -257,7 +257,12 @@ TEST_F(SingleStockLevel2Test, TheTradeTickListScrollsAndLinksItsTicksToTheColumn
   ASSERT_EQ(3, tradeTick->GetCount());
   // The newest row is selected and its ticks' transactions lit.
   EXPECT_EQ(2, tradeTick->GetCurSel());
-  for (int step = 0; step < 6; ++step) panel_->ScrollTradeTickList(false);
+  // A tick pushed while the newest show: the list follows it.
+  ticks.push_back(Tick(11, 100100));
+  panel_->PushTickData(TickMap(ticks));
+  EXPECT_EQ(8, panel_->GetTradeTickFirstIndex());
+  EXPECT_EQ("100100", Narrow(tradeTick->GetItemAt(2)->GetUserData().GetData()));
+  for (int step = 0; step < 7; ++step) panel_->ScrollTradeTickList(false);
   EXPECT_EQ(1, panel_->GetTradeTickFirstIndex());
   panel_->ScrollTradeTickList(false);
   EXPECT_EQ(0, panel_->GetTradeTickFirstIndex());

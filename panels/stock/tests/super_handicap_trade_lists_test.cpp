@@ -1,7 +1,7 @@
 // The level-2 window's lists under its handicap: the tick and tick-by-tick rows, the link from
 // a selected tick to its transactions, and the order queue's tiles and labels. Transactions
 // and order queues come through the hub under the controller's registrations (no frame of the
-// quote service carries them); ticks from the local quote server.
+// quote service carries them).
 #include <gtest/gtest.h>
 
 #include <string>
