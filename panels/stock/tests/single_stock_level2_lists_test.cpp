@@ -296,12 +296,22 @@ TEST_F(SingleStockLevel2Test, ATickSelectedUnderTheHandicapLightsItsTransactions
   const int rows = tickList->GetCount();
   ASSERT_GT(rows, 3);
   const auto lit = [&] { return Lit(transList, tl::kHighlight); };
+  structs::OrderQueueItem buy;
+  buy.cSide = 1;
+  buy.dPrice = 10.04;
+  buy.lVolume = 2400;
+  buy.lOrderCount = 3;
+  buy.vOrders = {{1200, 0, 0}, {800, 2, 0}, {400, 16, 0}};
+  structs::RegOrderQueue_ans queue;
+  queue.push_back(buy);
+  panel_->PushOrderQueue(queue);
   // The last row is the newest tick: its two transactions.
   tickList->SelectItem(rows - 1);
   EXPECT_EQ((std::vector<std::string>{"100389", "100390"}), lit());
   // A wheel turn towards the oldest: the selected row now holds the tick before.
   panel_->GetManager()->SendNotify(tickList, DUI_MSGTYPE_MOUSEWHEEL, 1, 0);
   EXPECT_EQ((std::vector<std::string>{"100379", "100380"}), lit());
+  SavePng(hwnd_, "single_stock_level2_lists");
   // A press inside the tick list keeps both; one elsewhere in the panel clears both.
   ASSERT_TRUE(Click(hwnd_, L"level2_tickList"));
   EXPECT_GE(tickList->GetCurSel(), 0);
