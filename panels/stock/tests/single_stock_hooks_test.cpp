@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -720,6 +721,39 @@ TEST_F(SingleStockHooksTest, TheWatchListButtonsSendTheBoundStockToPlateZero) {
   Click(panel, L"level1_addSelfBtn");
   PumpUntilIdle();
   EXPECT_EQ(0u, adds());
+}
+
+}  // namespace
+}  // namespace single_panel_test
+
+namespace single_panel_test {
+namespace {
+
+// A wide frame, as a desktop gives the panel, for a person to look at.
+class SingleStockHooksPictureTest : public SingleStockHooksTest {
+ protected:
+  SIZE FrameSize() const override { return SIZE{1600, 1000}; }
+};
+
+TEST_F(SingleStockHooksPictureTest, PictureOfMoneyFlowWatchingAndRelatedBlocks) {
+  if (!std::getenv("QRVL_TEST_PNG_DIR")) GTEST_SKIP() << "QRVL_TEST_PNG_DIR not set";
+  SingleStockPanel* panel = Open(1, L"600000");
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return !MoneyFlowDisplay::IsNoDataRecord(panel->MoneyFlow().Today()) && !panel->MoneyFlow().Days().empty();
+  }));
+  std::vector<structs::TickItem> events;
+  for (int i = 0; i < 6; ++i) events.push_back(Event(i, 1, i % 2 ? "600036" : "600000", i % 2 ? 10300 : 10100));
+  panel->PushWatchingEvents(Events(events));
+  auto* blocks = dynamic_cast<CGridCtrlUI*>(Named(panel, L"grid_block"));
+  ASSERT_NE(nullptr, blocks);
+  GridEvent(blocks, L"notify_grid_select", RowOfCode(blocks, L"880301"));
+  PumpUntilIdle();
+  SavePng(hwnd_, "single_stock_hooks");
+  panel->MoneyFlow().SelectWindow(5);
+  PumpUntilIdle();
+  SavePng(hwnd_, "single_stock_hooks_five_days");
 }
 
 }  // namespace
