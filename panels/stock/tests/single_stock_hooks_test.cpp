@@ -713,14 +713,22 @@ TEST_F(SingleStockHooksTest, TheWatchListButtonsSendTheBoundStockToPlateZero) {
   SetWatchList({L"600000"}, {L"600036"});
   const auto deletes = [this] { return web_service().RequestsFor("IDR_URL_DELETE_ZXG"); };
   const auto adds = [this] { return web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size(); };
+  // Held only in plate 3: the removal from plate 0 leaves it there and sends nothing.
   Click(panel, L"level2_delSelfBtn");
-  ASSERT_TRUE(RunUntil([&] { return !deletes().empty(); }));
-  ASSERT_EQ(1u, deletes().size());
-  EXPECT_NE(std::string::npos, deletes()[0].target.find("600036")) << deletes()[0].target;
+  PumpUntilIdle();
+  EXPECT_TRUE(deletes().empty());
+  EXPECT_TRUE(ZxgMgrCenter::GetInstance()->IsInZxg(1, L"600036", 3));
   // Held in a plate already: the add button sends nothing.
   Click(panel, L"level1_addSelfBtn");
   PumpUntilIdle();
   EXPECT_EQ(0u, adds());
+  // A stock of plate 0 goes to the service for removal.
+  panel->Bind(1, L"600000", 0);
+  PumpUntilIdle();
+  Click(panel, L"level2_delSelfBtn");
+  ASSERT_TRUE(RunUntil([&] { return !deletes().empty(); }));
+  ASSERT_EQ(1u, deletes().size());
+  EXPECT_NE(std::string::npos, deletes()[0].target.find("600000")) << deletes()[0].target;
 }
 
 }  // namespace
