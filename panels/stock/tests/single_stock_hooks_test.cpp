@@ -705,6 +705,19 @@ TEST_F(SingleStockHooksTest, EachButtonDoesItsOneThing) {
   EXPECT_EQ((Strings{"page 45"}), tags_.heard);
 }
 
+TEST_F(SingleStockHooksTest, ClicksAndDoubleClicksReachThePanelThroughItsMessageMap) {
+  SingleStockPanel* panel = Open(1, L"600000");
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(UiTest::Click(hwnd_, L"fundflowthreedayBtn"));
+  EXPECT_EQ(3, panel->MoneyFlow().Window());
+  ASSERT_TRUE(UiTest::Click(hwnd_, L"op_watching_single_stock"));
+  EXPECT_EQ(SingleStockPanel::kWatchBound, panel->GetWatchingScope());
+  // A double click on the tick list opens the trade details.
+  panel->GetManager()->SendNotify(Named(panel, L"level1_tickList"), L"dbclick", 0, 0, false);
+  PumpUntilIdle();
+  EXPECT_EQ(12, panel->GetPeriod());
+}
+
 TEST_F(SingleStockHooksTest, TheWatchListButtonsSendTheBoundStockToPlateZero) {
   SingleStockPanel* panel = Open(1, L"600036");
   ASSERT_NE(nullptr, panel);
