@@ -118,9 +118,15 @@ class SingleStockHooksTest : public SingleStockPanelTest {
 
   // The watch-list with |plate0| in plate 0 and |plate3| in plate 3 (Shanghai codes).
   static void SetWatchList(const std::vector<std::wstring>& plate0, const std::vector<std::wstring>& plate3 = {}) {
+    const auto stock = [](const std::wstring& code) {
+      ZxgStockInfo info;
+      info.market = 1;
+      info.code = code;
+      return info;
+    };
     std::map<int, std::vector<ZxgStockInfo>> stocks;
-    for (const auto& c : plate0) stocks[0].push_back(ZxgStockInfo{1, c});
-    for (const auto& c : plate3) stocks[3].push_back(ZxgStockInfo{1, c});
+    for (const auto& c : plate0) stocks[0].push_back(stock(c));
+    for (const auto& c : plate3) stocks[3].push_back(stock(c));
     std::vector<ZxgPlateRecord> plates(2);
     plates[0].plate_id = 0;
     plates[0].type = 0;
