@@ -242,7 +242,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SaveIndicatorNames();
   void SaveKLineMarks();
   // The chart's two setting holders and its flag; the chart redraws when the flag changes.
-  void ApplyKLineSettings(int32_t first, int32_t second, bool flag);
+  void ApplyKLineSettings(int32_t first, int32_t second, bool flag) override;
 
   // ---- clicks: one table of control name to action
   void OnStockPanelClick(DuiLib::TNotifyUI& msg);
