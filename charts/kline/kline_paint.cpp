@@ -126,6 +126,7 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
     FillRect(m_hLayerDC, &m_rcLocal, back);
     DeleteObject(back);
     PaintStaticLayer(m_hLayerDC);
+    FeedChipPainterArea();
   }
   BitBlt(m_hPassDC, 0, 0, w, h, m_hLayerDC, 0, 0, SRCCOPY);
   PaintDynamicLayer(m_hPassDC);
