@@ -303,6 +303,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::wstring m_strChipPathPrefix;
   std::map<int64_t, int32_t> m_mapChipDownloads;  // pending chip download id -> its year
 
+  // ---- the compact chart's header line: period badge, title and info line
+  // (kline_compact_header.cpp)
+  void PaintCompactHeader(HDC hdc);
+
   // ---- web-data indicator replies (kline_web_data.cpp)
   void OnZbDataShx(int ok, const data_web_signal::GetZbDataShxRsp& rsp);
   void OnZbDataForeignHold(int ok, const data_web_signal::GetZbDataForeignHoldRsp& rsp);

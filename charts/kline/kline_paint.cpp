@@ -498,10 +498,7 @@ void CKLineChartPanelUI::PaintHeader(HDC hdc) {
     }
     return;
   }
-  if (!m_strTitle.empty() && m_rcTitle.right > m_rcTitle.left) {
-    RECT box = m_rcTitle;
-    DrawChartText(hdc, &box, m_strTitle, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, 0xF0F888);
-  }
+  PaintCompactHeader(hdc);
 }
 
 void CKLineChartPanelUI::PaintEmptyGrid(HDC hdc) {
