@@ -201,19 +201,17 @@ void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal:
 }
 
 void CKLineChartPanelUI::ConnectWebReplySlots() {
+  // Once per chart, however often it enters full mode.
+  auto once = [this](auto& signal, auto slot) {
+    signal.disconnect(this);
+    signal.connect(this, slot);
+  };
   auto* hub = data_web_signal::GetDataSignalHub();
-  hub->m_sigGetFileCdnFirst.disconnect(this);
-  hub->m_sigGetFileCdnFirst.connect(this, &CKLineChartPanelUI::OnCdnFirstFileDownloaded);
-  hub->m_sigGetZbDataShx.disconnect(this);
-  hub->m_sigGetZbDataShx.connect(this, &CKLineChartPanelUI::OnZbDataShx);
-  hub->m_sigGetZbDataForeignHold.disconnect(this);
-  hub->m_sigGetZbDataForeignHold.connect(this, &CKLineChartPanelUI::OnZbDataForeignHold);
-  hub->m_sigGetZbDataMarginDelta.disconnect(this);
-  hub->m_sigGetZbDataMarginDelta.connect(this, &CKLineChartPanelUI::OnZbDataMarginDelta);
-  hub->m_sigGetZbDataVvtr.disconnect(this);
-  hub->m_sigGetZbDataVvtr.connect(this, &CKLineChartPanelUI::OnZbDataVvtr);
-  hub->m_sigGetZbDataWxppe.disconnect(this);
-  hub->m_sigGetZbDataWxppe.connect(this, &CKLineChartPanelUI::OnZbDataWxppe);
-  hub->m_sigGetZbDataCI.disconnect(this);
-  hub->m_sigGetZbDataCI.connect(this, &CKLineChartPanelUI::OnZbDataCI);
+  once(hub->m_sigGetFileCdnFirst, &CKLineChartPanelUI::OnCdnFirstFileDownloaded);
+  once(hub->m_sigGetZbDataShx, &CKLineChartPanelUI::OnZbDataShx);
+  once(hub->m_sigGetZbDataForeignHold, &CKLineChartPanelUI::OnZbDataForeignHold);
+  once(hub->m_sigGetZbDataMarginDelta, &CKLineChartPanelUI::OnZbDataMarginDelta);
+  once(hub->m_sigGetZbDataVvtr, &CKLineChartPanelUI::OnZbDataVvtr);
+  once(hub->m_sigGetZbDataWxppe, &CKLineChartPanelUI::OnZbDataWxppe);
+  once(hub->m_sigGetZbDataCI, &CKLineChartPanelUI::OnZbDataCI);
 }

@@ -55,24 +55,26 @@ end
 
 class KLineDrawingTest : public KLineChartTest {
  protected:
-  void SetUp() override {
-    KLineTest::SetUp();
-    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
-    std::string templ = (std::filesystem::temp_directory_path() / "kline_program_XXXXXX").string();
-    folder_ = mkdtemp(templ.data());
-    std::filesystem::create_directories(folder_ + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder_ + "/formulas" + name);
-    }
-    std::ofstream(folder_ + "/formulas/group0.fml", std::ios::app) << kDrawFormulas;
+  const char* ExtraFormulas() const override { return kDrawFormulas; }
+  void PrepareProgramFolder() override {
     // Icons 1 and 2 of the shipped set; 7 is missing.
     std::filesystem::create_directories(folder_ + "/icon");
     for (const char* icon : {"/icon/1.ico", "/icon/2.ico"})
       std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + icon, folder_ + icon);
-    ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH}));
   }
 };
+
+// Closes from 9.501 rising by 0.05 a bar: above 10 from bar 10 on.
+KLineBarMap RisingBars() {
+  KLineBarMap bars;
+  int date = 20240102;
+  for (int i = 0; i < 20; ++i) {
+    const double c = 9.5 + 0.05 * i + 0.001;
+    bars[kline::DayKey(date)] = MakeBar(date, c, c + 0.02, c - 0.02, c, c - 0.05);
+    date = NextWeekday(date);
+  }
+  return bars;
+}
 
 TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   auto chart = FedChart(DayBars(60));
@@ -112,15 +114,7 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
 }
 
 TEST_F(KLineDrawingTest, IconsStandOnTheBarsWhereTheirConditionHolds) {
-  // Closes from 9.501 rising by 0.05 a bar: above 10 from bar 10 on.
-  KLineBarMap bars;
-  int date = 20240102;
-  for (int i = 0; i < 20; ++i) {
-    const double c = 9.5 + 0.05 * i + 0.001;
-    bars[kline::DayKey(date)] = MakeBar(date, c, c + 0.02, c - 0.02, c, c - 0.05);
-    date = NextWeekday(date);
-  }
-  auto chart = FedChart(bars);
+  auto chart = FedChart(RisingBars());
   ASSERT_TRUE(chart->AddZB(L"KICON"));
   const DrawOps icons = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); }).Of("icon");
   // Icons 1 and 2 on the ten bars closing above 10; icon 7 does not load.
@@ -137,15 +131,8 @@ TEST_F(KLineDrawingTest, IconsStandOnTheBarsWhereTheirConditionHolds) {
 }
 
 TEST_F(KLineDrawingTest, FillRegionsFollowTheirConditionsAndSplitAtCrossings) {
-  // Closes from 9.5 rising by 0.05 a bar cross 10 once.
-  KLineBarMap bars;
-  int date = 20240102;
-  for (int i = 0; i < 20; ++i) {
-    const double c = 9.5 + 0.05 * i + 0.001;
-    bars[kline::DayKey(date)] = MakeBar(date, c, c + 0.02, c - 0.02, c, c - 0.05);
-    date = NextWeekday(date);
-  }
-  auto chart = FedChart(bars);
+  // The closes cross 10 once.
+  auto chart = FedChart(RisingBars());
   ASSERT_TRUE(chart->AddZB(L"KFILL"));
   const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); });
   size_t red = 0, green = 0, triangles = 0;

@@ -25,19 +25,7 @@ end
 
 class KLineWebDataTest : public KLineChartTest {
  protected:
-  void SetUp() override {
-    KLineTest::SetUp();
-    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
-    std::string templ = (std::filesystem::temp_directory_path() / "kline_program_XXXXXX").string();
-    folder_ = mkdtemp(templ.data());
-    std::filesystem::create_directories(folder_ + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder_ + "/formulas" + name);
-    }
-    std::ofstream(folder_ + "/formulas/group0.fml", std::ios::app) << kWebDataFormulas;
-    ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH}));
-  }
+  const char* ExtraFormulas() const override { return kWebDataFormulas; }
 
   // The values of the region's first output over the bars of the last calculation.
   static std::vector<float> Output(CKLineChartPanelUI& chart, int region) {
