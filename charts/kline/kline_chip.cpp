@@ -28,7 +28,8 @@
 #include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
-namespace {
+// Named, not anonymous: unity batches put this file beside the chart's other files.
+namespace kline_chip {
 
 bool FileExists(const std::wstring& path) {
   std::error_code ec;
@@ -43,7 +44,7 @@ void RemoveFile(const std::wstring& path) {
 // The date that makes the next history load start again at `year` (or at the current year).
 int32_t CoveredDateRedoing(int32_t year) { return (year + 1) * 10000 + 101; }
 
-}  // namespace
+}  // namespace kline_chip
 
 std::wstring CKLineChartPanelUI::ChipFileName(int16_t market, const std::string& code) {
   const wchar_t* base = market == 0 ? L"cost_200" : market == 1 ? L"cost_100" : market == 8 ? L"cost_800" : L"cost_000";
@@ -113,7 +114,7 @@ void CKLineChartPanelUI::LoadChipHistory() {
   for (int32_t year = startYear; year >= first / 10000; --year) {
     const std::wstring yearText = std::to_wstring(year);
     const std::wstring cached = folder + yearText + L"_" + name;
-    if (year != currentYear && FileExists(cached)) {
+    if (year != currentYear && kline_chip::FileExists(cached)) {
       const int32_t shown = m_pChipPainter->record && m_pChipPainter->record != &m_chipDataMgr.GetCurrent()
                                 ? m_pChipPainter->record->date
                                 : INT_MIN;
@@ -121,7 +122,7 @@ void CKLineChartPanelUI::LoadChipHistory() {
       if (shown != INT_MIN) m_pChipPainter->record = m_chipDataMgr.GetChip(shown);
       if (sound) continue;
       fw::log::LogWarning("CKLineChartPanelUI::LoadChipHistory,缓存文件无法读取，重新下载:%s", WideToUtf8(cached));
-      RemoveFile(cached);
+      kline_chip::RemoveFile(cached);
     }
     if (!web) continue;
     HttpRequestFileCDNFirstInfo info;
@@ -179,11 +180,13 @@ void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal:
   if (pending == m_mapChipDownloads.end()) return;
   const int32_t year = pending->second;
   m_mapChipDownloads.erase(pending);
-  const bool ours = !m_strChipPathPrefix.empty() && rsp.path.compare(0, m_strChipPathPrefix.size(), m_strChipPathPrefix) == 0;
+  const bool ours =
+      !m_strChipPathPrefix.empty() && rsp.path.compare(0, m_strChipPathPrefix.size(), m_strChipPathPrefix) == 0;
   if (ok == 1 && ours) {
-    const int32_t shown = m_pChipPainter && m_pChipPainter->record && m_pChipPainter->record != &m_chipDataMgr.GetCurrent()
-                              ? m_pChipPainter->record->date
-                              : INT_MIN;
+    const int32_t shown =
+        m_pChipPainter && m_pChipPainter->record && m_pChipPainter->record != &m_chipDataMgr.GetCurrent()
+            ? m_pChipPainter->record->date
+            : INT_MIN;
     const bool sound = m_chipDataMgr.LoadChipFile(rsp.localPath);
     if (shown != INT_MIN) m_pChipPainter->record = m_chipDataMgr.GetChip(shown);
     if (m_pChipPainter && m_pChipPainter->control) m_pChipPainter->control->Invalidate();
@@ -191,13 +194,15 @@ void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal:
     fw::log::LogWarning("CKLineChartPanelUI::OnCdnFirstFileDownloaded,筹码文件无法读取:%s", WideToUtf8(rsp.localPath));
     // The cache check looks at the unpacked name: an unreadable one must not pass for a year.
     std::wstring unpacked = rsp.localPath;
-    if (unpacked.size() > 3 && unpacked.compare(unpacked.size() - 3, 3, L".gz") == 0) unpacked.resize(unpacked.size() - 3);
-    RemoveFile(unpacked);
+    if (unpacked.size() > 3 && unpacked.compare(unpacked.size() - 3, 3, L".gz") == 0)
+      unpacked.resize(unpacked.size() - 3);
+    kline_chip::RemoveFile(unpacked);
   } else if (ok == 1) {
     return;
   }
   // The year is asked again by the next history load.
-  m_chipDataMgr.SetEarliestLoadedDate(std::max(m_chipDataMgr.GetEarliestLoadedDate(), CoveredDateRedoing(year)));
+  m_chipDataMgr.SetEarliestLoadedDate(
+      std::max(m_chipDataMgr.GetEarliestLoadedDate(), kline_chip::CoveredDateRedoing(year)));
 }
 
 void CKLineChartPanelUI::ConnectWebReplySlots() {

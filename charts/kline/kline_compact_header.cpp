@@ -11,7 +11,8 @@
 #include "platform/respack/string_bundle.h"
 #include "win32/format.h"
 
-namespace {
+// Named, not anonymous: unity batches put this file beside the other painting files.
+namespace kline_compact_header {
 
 constexpr int kBadgeFill = 0x343844, kBadgeHotFill = 0x4E596C;
 constexpr int kBadgeText = 0xFFFFFF, kDrop = 0x9DA5AB, kDropHot = 0xFFFFFF;
@@ -24,19 +25,20 @@ int TextWidth(HDC hdc, const std::wstring& text) {
   return size.cx;
 }
 
-}  // namespace
+}  // namespace kline_compact_header
 
 void CKLineChartPanelUI::PaintCompactHeader(HDC hdc) {
+  namespace ch = kline_compact_header;
   const bool timeline = kline::IsIntradayPeriod(m_nPeriod);
   const bool severalDays = timeline && m_pFSLineChart && m_pFSLineChart->m_nDayNum > 1;
   const bool badge = m_bPeriodButtonWanted && m_rcPeriodBtn.right > m_rcPeriodBtn.left;
   if (badge) {
     const RECT& box = m_rcPeriodBtn;
-    FillRoundRectColor(hdc, box, 4, 4, m_bOnPeriodButton ? kBadgeHotFill : kBadgeFill);
+    FillRoundRectColor(hdc, box, 4, 4, m_bOnPeriodButton ? ch::kBadgeHotFill : ch::kBadgeFill);
     RECT text{box.left, box.top, box.right - 16, box.bottom};
-    DrawChartText(hdc, &text, GetPeriodCaption(m_nPeriod), DT_RIGHT | DT_VCENTER | DT_SINGLELINE, kBadgeText);
-    FillDropTriangle(hdc, RECT{box.right - 11, box.top, box.right - 3, box.bottom}, m_bOnPeriodButton ? kDropHot : kDrop,
-                     0.6);
+    DrawChartText(hdc, &text, GetPeriodCaption(m_nPeriod), DT_RIGHT | DT_VCENTER | DT_SINGLELINE, ch::kBadgeText);
+    FillDropTriangle(hdc, RECT{box.right - 11, box.top, box.right - 3, box.bottom},
+                     m_bOnPeriodButton ? ch::kDropHot : ch::kDrop, 0.6);
   }
   if (m_rcTitle.right <= m_rcTitle.left) return;
 
@@ -44,17 +46,18 @@ void CKLineChartPanelUI::PaintCompactHeader(HDC hdc) {
   HGDIOBJ old = SelectObject(hdc, font);
   const std::wstring title = severalDays ? L"    " + StringBundle::GetText(L"IDR_TEXT_KLINE_CYCLE_TLINE") : m_strTitle;
   RECT titleBox = m_rcTitle;
-  DrawChartText(hdc, &titleBox, title, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, severalDays ? kTimelineTitle : kTitleColour);
-  const int infoLeft = m_rcTitle.left + TextWidth(hdc, title) + 20;
+  DrawChartText(hdc, &titleBox, title, DT_LEFT | DT_BOTTOM | DT_SINGLELINE,
+                severalDays ? ch::kTimelineTitle : ch::kTitleColour);
+  const int infoLeft = m_rcTitle.left + ch::TextWidth(hdc, title) + 20;
   SelectObject(hdc, old);
   DeleteObject(font);
 
   if (!badge && !severalDays) {
     RECT box{m_rcTitle.right - 55, m_rcTitle.top, m_rcTitle.right - 15, m_rcTitle.bottom - 3};
-    FillRoundRectColor(hdc, box, 4, 4, kBadgeFill);
+    FillRoundRectColor(hdc, box, 4, 4, ch::kBadgeFill);
     HFONT small = CreateChartFont(-12, FW_NORMAL, m_strFontFace.c_str());
     HGDIOBJ previous = SelectObject(hdc, small);
-    DrawChartText(hdc, &box, GetPeriodCaption(m_nPeriod), DT_CENTER | DT_BOTTOM | DT_SINGLELINE, kPeriodBoxText);
+    DrawChartText(hdc, &box, GetPeriodCaption(m_nPeriod), DT_CENTER | DT_BOTTOM | DT_SINGLELINE, ch::kPeriodBoxText);
     SelectObject(hdc, previous);
     DeleteObject(small);
   }
@@ -69,8 +72,8 @@ void CKLineChartPanelUI::PaintCompactHeader(HDC hdc) {
   int x = infoLeft;
   const std::wstring label = StringBundle::GetText(L"IDR_TEXT_BIZ_ZHANGDIEFU") + L": ";
   RECT labelBox{x, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom};
-  DrawChartText(hdc, &labelBox, label, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, kVolumeText);
-  x += TextWidth(hdc, label);
+  DrawChartText(hdc, &labelBox, label, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, ch::kVolumeText);
+  x += ch::TextWidth(hdc, label);
   int colour = 0;
   const double change = base > 0 ? (shown->dClose - base) / base * 100 : 0.0;
   PickRiseFallColor(change, 0.0, &colour);
@@ -84,5 +87,5 @@ void CKLineChartPanelUI::PaintCompactHeader(HDC hdc) {
                 platform::FormatW(L"%s：%s%s", StringBundle::GetText(L"IDR_TEXT_BIZ_CHENGJIAOLIANG"),
                                   FormatValueWithUnit(static_cast<double>(shown->lVolume)),
                                   StringBundle::GetText(L"IDR_TEXT_BIZ_HAND")),
-                DT_LEFT | DT_BOTTOM | DT_SINGLELINE, kVolumeText);
+                DT_LEFT | DT_BOTTOM | DT_SINGLELINE, ch::kVolumeText);
 }

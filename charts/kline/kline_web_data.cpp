@@ -12,7 +12,7 @@
 #include "src/logmgr/fw_log.h"
 #include "webapi/web_records.h"
 
-namespace {
+namespace kline_web_data {
 
 // The reply's series converted record by record.
 template <typename Out, typename In, typename Convert>
@@ -21,10 +21,6 @@ ZBDateMap<Out> SeriesOf(const std::map<int32_t, In>& in, Convert convert) {
   for (const auto& [date, item] : in) out.emplace_hint(out.end(), date, convert(item));
   return out;
 }
-
-}  // namespace
-
-namespace kline_web_data {
 
 // Steps shared by every kind: the reply must answer the chart's kept request and security.
 template <typename Rsp>
@@ -35,55 +31,56 @@ bool IsOwnReply(CKLineChartPanelUI& chart, int ok, const Rsp& rsp, int64_t keptI
 
 }  // namespace kline_web_data
 
-using kline_web_data::IsOwnReply;
-
 void CKLineChartPanelUI::OnZbDataShx(int ok, const data_web_signal::GetZbDataShxRsp& rsp) {
-  if (!IsOwnReply(*this, ok, rsp, m_nZbFileReqID)) return;
+  if (!kline_web_data::IsOwnReply(*this, ok, rsp, m_nZbFileReqID)) return;
   // An entry's 64-bit value is the series' first value, its 32-bit value the second.
-  ZBMgr::GetInstance().SetShxData(m_nMarket, m_strCode,
-                                  SeriesOf<Int64PairRecord>(rsp.table, [](const data_web_signal::ZbDataEntry& e) {
-                                    return Int64PairRecord{e.value64, e.value32};
-                                  }));
+  ZBMgr::GetInstance().SetShxData(
+      m_nMarket, m_strCode,
+      kline_web_data::SeriesOf<Int64PairRecord>(rsp.table, [](const data_web_signal::ZbDataEntry& e) {
+        return Int64PairRecord{e.value64, e.value32};
+      }));
   ResetCurShowData(true);
 }
 
 void CKLineChartPanelUI::OnZbDataForeignHold(int ok, const data_web_signal::GetZbDataForeignHoldRsp& rsp) {
-  if (!IsOwnReply(*this, ok, rsp, m_nForeignHoldReqID)) return;
+  if (!kline_web_data::IsOwnReply(*this, ok, rsp, m_nForeignHoldReqID)) return;
   ZBMgr::GetInstance().SetForeignHoldData(
-      m_nMarket, m_strCode, SeriesOf<ForeignHoldRecord>(rsp.data, [](const data_web_signal::ZbForeignHoldItem& e) {
+      m_nMarket, m_strCode,
+      kline_web_data::SeriesOf<ForeignHoldRecord>(rsp.data, [](const data_web_signal::ZbForeignHoldItem& e) {
         return ForeignHoldRecord{e.value32, e.value64};
       }));
   ResetCurShowData(true);
 }
 
 void CKLineChartPanelUI::OnZbDataMarginDelta(int ok, const data_web_signal::GetZbDataMarginDeltaRsp& rsp) {
-  if (!IsOwnReply(*this, ok, rsp, m_nMarginDeltaReqID)) return;
+  if (!kline_web_data::IsOwnReply(*this, ok, rsp, m_nMarginDeltaReqID)) return;
   ZBMgr::GetInstance().SetMarginDeltaData(
-      m_nMarket, m_strCode, SeriesOf<Int64PairRecord>(rsp.data, [](const data_web_signal::ZbInt64PairItem& e) {
+      m_nMarket, m_strCode,
+      kline_web_data::SeriesOf<Int64PairRecord>(rsp.data, [](const data_web_signal::ZbInt64PairItem& e) {
         return Int64PairRecord{e.first, e.second};
       }));
   ResetCurShowData(true);
 }
 
 void CKLineChartPanelUI::OnZbDataVvtr(int ok, const data_web_signal::GetZbDataVvtrRsp& rsp) {
-  if (!IsOwnReply(*this, ok, rsp, m_nVvtrReqID)) return;
+  if (!kline_web_data::IsOwnReply(*this, ok, rsp, m_nVvtrReqID)) return;
   ZBMgr::GetInstance().SetVvtrData(m_nMarket, m_strCode, rsp.data);
   ResetCurShowData(true);
 }
 
 void CKLineChartPanelUI::OnZbDataWxppe(int ok, const data_web_signal::GetZbDataWxppeRsp& rsp) {
-  if (!IsOwnReply(*this, ok, rsp, m_nWxppeReqID)) return;
-  ZBMgr::GetInstance().SetWxppeData(m_nMarket, m_strCode,
-                                    SeriesOf<WxppeRecord>(rsp.data, [](const data_web_signal::ZbWxppeItem& e) {
-                                      WxppeRecord r;
-                                      for (int i = 0; i < 6; ++i) r.values[i] = e.values[i];
-                                      return r;
-                                    }));
+  if (!kline_web_data::IsOwnReply(*this, ok, rsp, m_nWxppeReqID)) return;
+  ZBMgr::GetInstance().SetWxppeData(
+      m_nMarket, m_strCode, kline_web_data::SeriesOf<WxppeRecord>(rsp.data, [](const data_web_signal::ZbWxppeItem& e) {
+        WxppeRecord r;
+        for (int i = 0; i < 6; ++i) r.values[i] = e.values[i];
+        return r;
+      }));
   ResetCurShowData(true);
 }
 
 void CKLineChartPanelUI::OnZbDataCI(int ok, const data_web_signal::GetZbDataCIRsp& rsp) {
-  if (!IsOwnReply(*this, ok, rsp, m_nCIReqID)) return;
+  if (!kline_web_data::IsOwnReply(*this, ok, rsp, m_nCIReqID)) return;
   // The strength is measured against a reference security whose quote recalculates the chart:
   // one is kept subscribed, the one the newest reply names.
   auto subscribe = [](int32_t security, int32_t pushFlag) {
@@ -100,7 +97,8 @@ void CKLineChartPanelUI::OnZbDataCI(int ok, const data_web_signal::GetZbDataCIRs
     subscribe(m_nRelatedSecurity, 2);
     m_nRelatedSecurity = 0;
   }
-  ZBMgr::GetInstance().SetCIData(m_nMarket, m_strCode, SeriesOf<CIRecord>(rsp.data, [](const data_web_signal::ZbCIItem& e) {
+  ZBMgr::GetInstance().SetCIData(m_nMarket, m_strCode,
+                                 kline_web_data::SeriesOf<CIRecord>(rsp.data, [](const data_web_signal::ZbCIItem& e) {
                                    return CIRecord{e.security1, e.security2, e.value1, e.value2};
                                  }));
   if (m_nMarket != 8 && !rsp.data.empty()) {

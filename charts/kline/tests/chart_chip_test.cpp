@@ -35,9 +35,7 @@ class KLineChipTest : public KLineChartTest {
   }
 
   static std::wstring ChipFolder() { return GetAppDataDir() + L"work/chip/"; }
-  static std::string CdnPath(int year) {
-    return "/tdata/cost_dist/" + std::to_string(year) + "/cost_100600000.dat.gz";
-  }
+  static std::string CdnPath(int year) { return "/tdata/cost_dist/" + std::to_string(year) + "/cost_100600000.dat.gz"; }
   static std::string CachedPath(int year) {
     return WideToUtf8(ChipFolder()) + std::to_string(year) + "_cost_100600000.dat";
   }
@@ -184,7 +182,8 @@ TEST_F(KLineChipTest, TheCursorPicksTheRecordOfItsDateAndKeepsItWithinOneDate) {
   const int before = (year_ - 1) * 10000 + 603;
   KLineBarMap bars;
   for (int m : {935, 940, 945}) bars[kline::DayKey(before) + m] = MakeBar(before, 10, 10.5, 9.5, 10.2, 10, 1000, m);
-  for (int m : {935, 940}) bars[kline::DayKey(trade_date_) + m] = MakeBar(trade_date_, 10, 10.5, 9.5, 10.2, 10, 1000, m);
+  for (int m : {935, 940})
+    bars[kline::DayKey(trade_date_) + m] = MakeBar(trade_date_, 10, 10.5, 9.5, 10.2, 10, 1000, m);
   auto chart = FedChart(bars, RECT{0, 0, 800, 600}, kline::kPeriodMin5);
   BindQuietly(*chart, 1, L"600000");
   painter_.enabled = true;
@@ -257,10 +256,10 @@ TEST_F(KLineChipTest, DownloadRepliesReachTheirConsumers) {
     int64_t id;
     int ok;
     const wchar_t* path;
-    bool embedded;       // the embedded chart's loader ran
-    bool loaded;         // the chip record is in the history
-    bool stillPending;   // the chip download 7 is still pending
-    bool askedAgain;     // the covered date moved back so the year is asked again
+    bool embedded;      // the embedded chart's loader ran
+    bool loaded;        // the chip record is in the history
+    bool stillPending;  // the chip download 7 is still pending
+    bool askedAgain;    // the covered date moved back so the year is asked again
   } cases[] = {
       {"the embedded chart's minute file, whatever ok says", 900, 0, L"/playback_data/x", true, false, true, false},
       {"a chip year", 7, 1, L"/tdata/cost_dist/2023/cost_100600000.dat.gz", false, true, false, false},
