@@ -267,12 +267,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ResetStockData();
 
   // ---- the chip distribution beside the chart (kline_chip.cpp)
-  // The detail panel's painter, null while its chip view is off. The chart feeds it only while
-  // its enabled flag is on.
+  // The detail panel's painter; null: no chip view. The chart feeds it, asks and loads only
+  // while its enabled flag is on (the panel's chip tab shows).
   void SetChipPainter(CChipPainter* painter);
   CChipPainter* GetChipPainter() const { return m_pChipPainter; }
   CChipDataMgr& ChipData() { return m_chipDataMgr; }
-  // Today's distribution from the quote server (command 501), with a painter attached.
+  // Today's distribution from the quote server (command 501), with a painter attached and on.
   void ReqChipData();
   // Taken only while a request of the current binding is out: the answer names no security.
   void OnChipAns(const data_center::structs::GetChip_ans& ans, const data_center::structs::GetChip_req& req,
