@@ -182,6 +182,7 @@ void CKLineChartPanelUI::OnMouseMove(POINT pt) {
   }
   UpdateBarInfo();
   UpdateHoverRegion();
+  UpdateChipCursor(XToIndex(pt.x), pt.y, false);
   if (m_pPeers) m_pPeers->OnChipCursor(*this, XToIndex(pt.x), pt.y, false);
   const int bar = XToIndex(std::max(static_cast<int>(m_rcPrice.left), std::min(pt.x, static_cast<int>(m_rcPrice.right))));
   m_ptCross = POINT{bar == INT_MAX ? INT_MAX : IndexToCenterX(bar), pt.y};
@@ -417,6 +418,7 @@ void CKLineChartPanelUI::MoveCursor(bool leftward) {
     }
   }
   m_nCursorBar = k;
+  UpdateChipCursor(k, m_ptMouse.y, false);
   if (m_pPeers) m_pPeers->OnChipCursor(*this, k, m_ptMouse.y, false);
   CKHis_TLineDlg* dlg = HisTimelineDlg();
   if (dlg && ::IsWindow(dlg->GetHWND()) && ::IsWindowVisible(dlg->GetHWND())) {

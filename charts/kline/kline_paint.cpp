@@ -126,6 +126,7 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
     FillRect(m_hLayerDC, &m_rcLocal, back);
     DeleteObject(back);
     PaintStaticLayer(m_hLayerDC);
+    FeedChipPainterArea();
   }
   BitBlt(m_hPassDC, 0, 0, w, h, m_hLayerDC, 0, 0, SRCCOPY);
   PaintDynamicLayer(m_hPassDC);
@@ -497,10 +498,7 @@ void CKLineChartPanelUI::PaintHeader(HDC hdc) {
     }
     return;
   }
-  if (!m_strTitle.empty() && m_rcTitle.right > m_rcTitle.left) {
-    RECT box = m_rcTitle;
-    DrawChartText(hdc, &box, m_strTitle, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, 0xF0F888);
-  }
+  PaintCompactHeader(hdc);
 }
 
 void CKLineChartPanelUI::PaintEmptyGrid(HDC hdc) {

@@ -60,6 +60,7 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   m_nShowMode = 1;
   InitZB();
   data_center::GetNetStatusSignal().connect(this, &CKLineChartPanelUI::OnNetStatusChangedCb);
+  data_center::GetChipSignal().connect(this, &CKLineChartPanelUI::OnChipAns);
   m_bCacheEnable = kline::ReadCacheSwitch();
   OnNotify.Add(this, [this](void* param) { return Notify(param); });
   m_drawObjMgr.SetOwner(this);
@@ -131,6 +132,7 @@ void CKLineChartPanelUI::ResetStockData() {
   m_mapQXBack.clear();
   m_vecQXEventMarks.clear();
   m_nRememberedFirstKey = 0;
+  ResetChipData();
   ResetCurShowData(false);
 }
 
@@ -319,6 +321,7 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
     // The answers of the old connection never come: a pending id kept would refuse every
     // request of its kind on the new one.
     ForgetPendingRequests();
+    m_nChipReqOut = 0;
     if (!CBaseLine::m_bVisible) return;
     OnDisConnect();
     OverlayHQUnReq();
@@ -414,6 +417,7 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
 void CKLineChartPanelUI::SetShowMode(int mode) {
   m_nShowMode = mode;
   if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
+  if (mode == 0) ConnectWebReplySlots();
   BuildZBTabs();
   InitZB();
   AttachDrawToolBar();

@@ -46,7 +46,10 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   if (mode == 1) {
     if (tagTREGION* main = MainRegionOf(chart_)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
     if (chipPainter_.control) chipPainter_.control->Invalidate();
-    // The chip request itself belongs to the chart's chip view.
+    if (chart_) {
+      chart_->LoadChipHistory();
+      chart_->ReqChipData();
+    }
     return;
   }
   LookupLevel1QuoteControls(mode);
