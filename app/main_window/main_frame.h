@@ -96,6 +96,9 @@ class MainFrame : public duilib_base::FrameBase,
   IBottomRightNotice* bottomRightNotice() const { return m_bottomRightFace; }
   INewMsgNotice* newMsgNotice() const { return m_newMsgFace; }
   duilib_base::FrameBase* homeAdvert() const { return m_homeAdvert.get(); }
+  void SetBeforeModalForTesting(std::function<void(DuiLib::WindowImplBase*)> hook) {
+    m_services.beforeModal = std::move(hook);
+  }
   // Nothing in the program starts the tray notice yet; tests start it to see its effects.
   void SetTrayBlinkingForTesting(bool blinking) { m_trayBlinking = blinking; }
 
