@@ -384,5 +384,27 @@ TEST_F(KLineMarksTest, AHolderSeriesAddsThePrivateFundIndicatorFedAsRequest500) 
   EXPECT_EQ(3u, RegionNames(*chart).size());
 }
 
+// For a person to look at (saved only with QRVL_TEST_PNG_DIR): every kind of mark on a window.
+TEST_F(KLineMarksTest, APictureOfEveryKind) {
+  CKLineChartPanelUI* chart = WindowChart(DayBars(40));
+  ASSERT_NE(nullptr, chart);
+  BindQuietly(*chart, 1, L"600000");
+  for (bool& on : chart->m_bEventMarks) on = true;
+  auto date = [&](int i) { return chart->GetShowBar(i)->iDate; };
+  chart->m_vecLhbMarks = {{date(5), 1, {}, {}}, {date(12), 3, {}, {}}, {date(30), 0, {}, {}}};
+  chart->m_vecExecBuyMarks = {{date(8), {}}};
+  chart->m_vecExecSellMarks = {{date(20), {}}};
+  chart->m_vecFundMarks = {{date(15), 20230930, {}}};
+  chart->m_vecBlockMarks = {{date(25), 1, {}}, {date(26), 2, {}}, {date(27), 3, {}}};
+  data_web_signal::SmChangeMark sm;
+  sm.flags = 3;
+  sm.bullFlag = 1;
+  chart->m_mapSmMarks = {{date(15), sm}, {date(33), sm}};
+  chart->m_bLayerDirty = true;
+  const DrawOps ops = Repaint(chart->GetManager()->GetPaintWindow());
+  EXPECT_NE(nullptr, TextOp(ops, L"榜"));
+  SavePng(chart->GetManager()->GetPaintWindow(), "kline_event_marks");
+}
+
 }  // namespace
 }  // namespace kline_tests

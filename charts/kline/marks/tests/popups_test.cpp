@@ -137,6 +137,7 @@ TEST_F(PopupsTest, TopTraderBlocksAndTheCopyMenuPutGbkTextOnTheClipboard) {
   SetWindowPos(frame.GetHWND(), nullptr, 0, 0, LongHuBangFrame::kWidth, LongHuBangFrame::kHeight, SWP_NOZORDER);
   ::ShowWindow(frame.GetHWND(), SW_SHOW);
   PumpUntilIdle();
+  SavePng(frame.GetHWND(), "kline_top_trader_frame");
 
   // The branch name is the row's third child: a right click on it offers its text.
   auto* row = dynamic_cast<DuiLib::CContainerUI*>(buys->GetItemAt(0));
@@ -384,6 +385,7 @@ TEST_F(PopupsTest, PrivateFundColumnsShowTheirEmptyPageOrTheirHolders) {
   // A right click on the row's first child (the number) opens no menu.
   ::ShowWindow(hwnd, SW_SHOW);
   PumpUntilIdle();
+  SavePng(hwnd, "kline_private_fund_frame");
   auto* rowBox = dynamic_cast<DuiLib::CContainerUI*>(firstRow);
   const RECT num = rowBox->GetItemAt(0)->GetPos();
   DuiLib::TNotifyUI rclick;
