@@ -106,42 +106,37 @@ ReadResult ReadExecDates(std::string text, ExecStore* store, std::string* error)
   return ReadResult::kRead;
 }
 
-ReadResult ReadPublicFundDates(std::string text, PublicFundStore* store, std::string* error) {
+// The public-fund and block-trade files: an element without "stockCode" or "listDates" is
+// skipped, and each piece is one "a-b" pair.
+template <class Store, class Fill>
+ReadResult ReadPairFile(std::string text, const char* element, Store* store, std::string* error, Fill fill) {
   xml::Document doc;
   xml::Node* node = nullptr;
-  const ReadResult result = OpenItems(text, &doc, "publicFundOnListDateVO", &node, error);
+  const ReadResult result = OpenItems(text, &doc, element, &node, error);
   if (result != ReadResult::kRead) return result;
-  PublicFundStore read;
+  Store read;
   for (; node; node = xml::NextElement(node)) {
     xml::Node* code = node->first_node("stockCode");
     xml::Node* dates = node->first_node("listDates");
     if (!code || !dates) continue;
-    ReadPairs(xml::Text(dates), &read[StockKeyOf(xml::Text(code))], [](PublicFundItem* item, int a, int b) {
-      item->date = a;
-      item->reportDate = b;
-    });
+    ReadPairs(xml::Text(dates), &read[StockKeyOf(xml::Text(code))], fill);
   }
   store->swap(read);
   return ReadResult::kRead;
 }
 
+ReadResult ReadPublicFundDates(std::string text, PublicFundStore* store, std::string* error) {
+  return ReadPairFile(std::move(text), "publicFundOnListDateVO", store, error, [](PublicFundItem* item, int a, int b) {
+    item->date = a;
+    item->reportDate = b;
+  });
+}
+
 ReadResult ReadBlockTradeDates(std::string text, BlockTradeStore* store, std::string* error) {
-  xml::Document doc;
-  xml::Node* node = nullptr;
-  const ReadResult result = OpenItems(text, &doc, "BlockTradeOnListDate", &node, error);
-  if (result != ReadResult::kRead) return result;
-  BlockTradeStore read;
-  for (; node; node = xml::NextElement(node)) {
-    xml::Node* code = node->first_node("stockCode");
-    xml::Node* dates = node->first_node("listDates");
-    if (!code || !dates) continue;
-    ReadPairs(xml::Text(dates), &read[StockKeyOf(xml::Text(code))], [](BlockTradeItem* item, int a, int b) {
-      item->date = a;
-      item->kind = b;
-    });
-  }
-  store->swap(read);
-  return ReadResult::kRead;
+  return ReadPairFile(std::move(text), "BlockTradeOnListDate", store, error, [](BlockTradeItem* item, int a, int b) {
+    item->date = a;
+    item->kind = b;
+  });
 }
 
 }  // namespace kline_marks

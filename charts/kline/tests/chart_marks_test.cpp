@@ -3,6 +3,7 @@
 // the day bars, and what a click on each kind opens.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -346,9 +347,13 @@ TEST_F(KLineMarksTest, ClicksOnTheOtherKindsOpenTheirWindows) {
   }
   // The detail requests carried the mark's declare dates.
   ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_GET_SIMU_KLINE_DETAIL_NEW").size() >= 2; }));
-  const auto details = web_service().RequestsFor("IDR_URL_GET_SIMU_KLINE_DETAIL_NEW");
-  EXPECT_NE(std::string::npos, details[0].target.find("20231231"));
-  EXPECT_NE(std::string::npos, details[1].target.find("20230930"));
+  std::vector<std::string> declared;  // the two workers may send them in either order
+  for (const auto& request : web_service().RequestsFor("IDR_URL_GET_SIMU_KLINE_DETAIL_NEW")) {
+    const size_t at = request.target.find("declaredate=");
+    declared.push_back(at == std::string::npos ? "" : request.target.substr(at, 20));
+  }
+  std::sort(declared.begin(), declared.end());
+  EXPECT_EQ((std::vector<std::string>{"declaredate=20230930", "declaredate=20231231"}), declared);
   EXPECT_FALSE(chart->OpenEventMarkAt(POINT{600, 110}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ std::string ClipboardAnsi() {
 }
 
 HWND MenuWindow() { return FindWindowW(L"QrvlMenuWnd", nullptr); }
+
+// The "itemrclick" of a list row with the mouse on the middle of its child.
+DuiLib::TNotifyUI RightClickOnChild(DuiLib::CControlUI* row, int child) {
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"itemrclick";
+  msg.pSender = row;
+  const RECT rc = static_cast<DuiLib::CContainerUI*>(row)->GetItemAt(child)->GetPos();
+  msg.ptMouse = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  return msg;
+}
 
 class PopupsTest : public qrvl_testing::AppFixture {
  protected:
@@ -142,11 +153,7 @@ TEST_F(PopupsTest, TopTraderBlocksAndTheCopyMenuPutGbkTextOnTheClipboard) {
   // The branch name is the row's third child: a right click on it offers its text.
   auto* row = dynamic_cast<DuiLib::CContainerUI*>(buys->GetItemAt(0));
   ASSERT_NE(nullptr, row);
-  const RECT office = row->GetItemAt(2)->GetPos();
-  DuiLib::TNotifyUI msg;
-  msg.sType = L"itemrclick";
-  msg.pSender = row;
-  msg.ptMouse = POINT{(office.left + office.right) / 2, (office.top + office.bottom) / 2};
+  DuiLib::TNotifyUI msg = RightClickOnChild(row, 2);
   frame.OnSeatItemNotify(&msg);
   EXPECT_EQ(L"中信证券上海分公司", frame.copyText());
   HWND menu = MenuWindow();
@@ -161,8 +168,7 @@ TEST_F(PopupsTest, TopTraderBlocksAndTheCopyMenuPutGbkTextOnTheClipboard) {
   EXPECT_EQ(WideToAnsi(L"中信证券上海分公司"), ClipboardAnsi());
 
   // The index (first) and the tags (last) offer nothing.
-  const RECT index = row->GetItemAt(0)->GetPos();
-  msg.ptMouse = POINT{(index.left + index.right) / 2, (index.top + index.bottom) / 2};
+  msg = RightClickOnChild(row, 0);
   frame.OnSeatItemNotify(&msg);
   EXPECT_EQ(L"", frame.copyText());
 }
@@ -377,24 +383,30 @@ TEST_F(PopupsTest, PrivateFundColumnsShowTheirEmptyPageOrTheirHolders) {
   ASSERT_EQ(2u, owner.ids.size());
   EXPECT_EQ(WideToAnsi(L"高毅资产"), owner.names[0]);
   EXPECT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_GET_CIR_CHANGE_ZB_DATA").size() >= 2; }));
-  const auto asked = web_service().RequestsFor("IDR_URL_GET_CIR_CHANGE_ZB_DATA");
-  EXPECT_NE(std::string::npos, asked[0].target.find("holderid=77"));
-  EXPECT_NE(std::string::npos, asked[1].target.find("holderid=0"));
-  EXPECT_NE(std::string::npos, asked[0].target.find("stockid=100600000"));
+  // The two workers may send them in either order.
+  std::vector<std::string> holders;
+  for (const auto& request : web_service().RequestsFor("IDR_URL_GET_CIR_CHANGE_ZB_DATA")) {
+    EXPECT_NE(std::string::npos, request.target.find("stockid=100600000"));
+    holders.push_back(request.target.substr(request.target.find("holderid=")));
+  }
+  std::sort(holders.begin(), holders.end());
+  EXPECT_EQ((std::vector<std::string>{"holderid=0", "holderid=77"}), holders);
 
   // A right click on the row's first child (the number) opens no menu.
   ::ShowWindow(hwnd, SW_SHOW);
   PumpUntilIdle();
   SavePng(hwnd, "kline_private_fund_frame");
-  auto* rowBox = dynamic_cast<DuiLib::CContainerUI*>(firstRow);
-  const RECT num = rowBox->GetItemAt(0)->GetPos();
-  DuiLib::TNotifyUI rclick;
-  rclick.sType = L"itemrclick";
-  rclick.pSender = firstRow;
-  rclick.ptMouse = POINT{(num.left + num.right) / 2, (num.top + num.bottom) / 2};
+  DuiLib::TNotifyUI rclick = RightClickOnChild(firstRow, 0);
   frame.OnListItemNotify(&rclick);
   EXPECT_EQ(nullptr, MenuWindow());
   EXPECT_EQ(L"", frame.copyText());
+  // The holder's layout offers the name inside it.
+  rclick = RightClickOnChild(firstRow, 1);
+  frame.OnListItemNotify(&rclick);
+  EXPECT_EQ(L"高毅资产", frame.copyText());
+  EXPECT_NE(nullptr, MenuWindow());
+  frame.OnCopyMenuNotify(nullptr);
+  EXPECT_EQ(WideToAnsi(L"高毅资产"), ClipboardAnsi());
 
   // A failed reply shows the error page and dashes.
   frame.OnSmChangeDetail(0, rsp);
