@@ -173,6 +173,22 @@ TEST_F(PopupsTest, TopTraderBlocksAndTheCopyMenuPutGbkTextOnTheClipboard) {
   EXPECT_EQ(L"", frame.copyText());
 }
 
+TEST_F(PopupsTest, TheSeatPopUpFillsBothListsOfOneRecord) {
+  LongHuBangPopFrame frame;
+  ASSERT_NE(nullptr, frame.CreateOver(nullptr));
+  ASSERT_TRUE(frame.buyList() && frame.sellList());
+  frame.SetSeats({Seat(L"机构", -1, 100, L"x,,y")}, {Seat(L"游资", 1, 2, L""), Seat(L"敢死队", 3, 4, L"")});
+  frame.FillSeatLists();
+  frame.FillSeatLists();  // again: the lists are emptied first
+  ASSERT_EQ(1, frame.buyList()->GetCount());
+  ASSERT_EQ(2, frame.sellList()->GetCount());
+  EXPECT_EQ(L"---", TextOf(frame.buyList()->GetItemAt(0), L"buyamount"));
+  EXPECT_EQ(L"y", TextOf(frame.buyList()->GetItemAt(0), L"tag2"));
+  EXPECT_EQ(L"2", TextOf(frame.sellList()->GetItemAt(1), L"index"));
+  ASSERT_TRUE(Click(frame.GetHWND(), L"close_btn"));
+  EXPECT_FALSE(IsWindow(frame.GetHWND()));
+}
+
 class ScriptedManagerFrame {
  public:
   static data_web_signal::GetExecListRsp Page(int64_t id, int page, int pages, size_t rows) {
