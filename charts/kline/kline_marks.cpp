@@ -192,6 +192,8 @@ void CKLineChartPanelUI::OnCirHolderChangeZbData(int ok, const data_web_signal::
   if (!shown) AddZB(L"私募变动");
 }
 
+// The kinds are tried in a fixed order: top trader, public fund, executives, private fund,
+// block trade; the first box of a kind that holds the point wins.
 bool CKLineChartPanelUI::OpenEventMarkAt(POINT pt) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay) return false;
@@ -202,17 +204,6 @@ bool CKLineChartPanelUI::OpenEventMarkAt(POINT pt) {
         ReqLhbStockInfo(item.date);
         return true;
       }
-    }
-  }
-  if (m_bEventMarks[2]) {
-    for (const auto& entry : m_mapSmMarks) {
-      const data_web_signal::SmChangeMark& mark = entry.second;
-      const bool add = Inside(mark.addRect, pt), decr = Inside(mark.decrRect, pt);
-      if (!add && !decr) continue;
-      SiMuFrame frame(owner, m_pSiMuOwner.get(), Web());
-      frame.SetInfo(add ? 1 : 2, entry.first, add ? mark.newAndAddParam : mark.decrAndQuitParam, m_strCode, m_nMarket);
-      frame.ShowModalCentered(m_fnBeforeModal);
-      return true;
     }
   }
   if (m_bEventMarks[4]) {
@@ -232,6 +223,17 @@ bool CKLineChartPanelUI::OpenEventMarkAt(POINT pt) {
         frame.ShowModalCentered(m_fnBeforeModal);
         return true;
       }
+    }
+  }
+  if (m_bEventMarks[2]) {
+    for (const auto& entry : m_mapSmMarks) {
+      const data_web_signal::SmChangeMark& mark = entry.second;
+      const bool add = Inside(mark.addRect, pt), decr = Inside(mark.decrRect, pt);
+      if (!add && !decr) continue;
+      SiMuFrame frame(owner, m_pSiMuOwner.get(), Web());
+      frame.SetInfo(add ? 1 : 2, entry.first, add ? mark.newAndAddParam : mark.decrAndQuitParam, m_strCode, m_nMarket);
+      frame.ShowModalCentered(m_fnBeforeModal);
+      return true;
     }
   }
   if (m_bEventMarks[6]) {

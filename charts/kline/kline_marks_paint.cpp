@@ -16,9 +16,11 @@
 
 namespace {
 
-// Mark pictures of the skin, loaded once; null when the skin lacks one.
+// Mark pictures of the skin, loaded once; null when the skin lacks one. Kept for the process
+// (never destroyed: no picture outlives the drawing layer at exit).
 Gdiplus::Image* MarkImage(const std::wstring& file) {
-  static std::map<std::wstring, std::unique_ptr<Gdiplus::Image>> images;
+  static auto* const cache = new std::map<std::wstring, std::unique_ptr<Gdiplus::Image>>();
+  auto& images = *cache;
   auto it = images.find(file);
   if (it == images.end()) {
     const std::wstring name = L"kline/images/" + file;
