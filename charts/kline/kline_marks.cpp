@@ -69,22 +69,22 @@ void CKLineChartPanelUI::RequestMarks(bool all) {
 
 void CKLineChartPanelUI::ReqLhbDateFileMd5() {
   CParamTemplate params;
-  Web()->GetLhbMd5OfDateFile(Web()->NewRequest(kline_marks::SpecOf(DateFileKind::kTopTrader).md5Key, params));
+  Web()->GetLhbMd5OfDateFile(Web()->NewRequest(kline_marks::InfoOf(DateFileKind::kTopTrader).md5Key, params));
 }
 
 void CKLineChartPanelUI::ReqManagerDateFileMd5() {
   CParamTemplate params;
-  Web()->GetMangerMd5OfDateFile(Web()->NewRequest(kline_marks::SpecOf(DateFileKind::kExec).md5Key, params));
+  Web()->GetMangerMd5OfDateFile(Web()->NewRequest(kline_marks::InfoOf(DateFileKind::kExec).md5Key, params));
 }
 
 void CKLineChartPanelUI::ReqPublicOfferingDateFileMd5() {
   CParamTemplate params;
-  Web()->GetPublicOfferingMd5OfDateFile(Web()->NewRequest(kline_marks::SpecOf(DateFileKind::kPublicFund).md5Key, params));
+  Web()->GetPublicOfferingMd5OfDateFile(Web()->NewRequest(kline_marks::InfoOf(DateFileKind::kPublicFund).md5Key, params));
 }
 
 void CKLineChartPanelUI::ReqBlockTradeDateFileMd5() {
   CParamTemplate params;
-  Web()->GetBlockTradeMd5OfDateFile(Web()->NewRequest(kline_marks::SpecOf(DateFileKind::kBlockTrade).md5Key, params));
+  Web()->GetBlockTradeMd5OfDateFile(Web()->NewRequest(kline_marks::InfoOf(DateFileKind::kBlockTrade).md5Key, params));
 }
 
 void CKLineChartPanelUI::OnLhbDateFileMd5(int ok, const data_web_signal::GetLhbMd5OfDateFileRsp& rsp) {

@@ -24,7 +24,7 @@ namespace kline_marks {
 
 namespace {
 
-const DateFileSpec kSpecs[kDateFileKinds] = {
+const DateFileInfo kFiles[kDateFileKinds] = {
     {L"work/lhb/", L"Hero_Stock_Dates.xml.gz", L"IDR_URL_LHB_MD5OfDateFile", L"IDR_URL_LHB_DateFile",
      L"ParseLhbDateFile"},
     {L"work/exec/", L"Manage_Stock_Dates.xml.gz", L"IDR_URL_MANAGER_MD5OFDATEFILE", L"IDR_URL_MANAGER_DATEFILE",
@@ -66,7 +66,7 @@ bool ReadWhole(const std::wstring& path, std::string* out) {
 QRVL_SINGLETON_RESET("kline_marks::DateFileStore", platform::ResetLayer::kApplication,
                      [] { DateFileStore::ResetAllForTesting(); });
 
-const DateFileSpec& SpecOf(DateFileKind kind) { return kSpecs[static_cast<int>(kind)]; }
+const DateFileInfo& InfoOf(DateFileKind kind) { return kFiles[static_cast<int>(kind)]; }
 
 DateFileStore& DateFileStore::Get(DateFileKind kind) {
   // Never destroyed: charts may forward replies until the process ends.
@@ -91,14 +91,14 @@ void DateFileStore::Reset() {
   thread_checker_.DetachFromThread();
 }
 
-std::wstring DateFileStore::Folder() const { return GetAppDataDir() + SpecOf(kind_).folder; }
-std::wstring DateFileStore::XmlPath() const { return Folder() + WithoutGz(SpecOf(kind_).fileName); }
-std::wstring DateFileStore::IncomingGzPath() const { return Folder() + L"incoming/" + SpecOf(kind_).fileName; }
+std::wstring DateFileStore::Folder() const { return GetAppDataDir() + InfoOf(kind_).folder; }
+std::wstring DateFileStore::XmlPath() const { return Folder() + WithoutGz(InfoOf(kind_).fileName); }
+std::wstring DateFileStore::IncomingGzPath() const { return Folder() + L"incoming/" + InfoOf(kind_).fileName; }
 std::wstring DateFileStore::Md5IniPath() const { return Folder() + L"md5config.ini"; }
 
 std::wstring DateFileStore::RecordedMd5() const {
   wchar_t buffer[260] = {};
-  GetPrivateProfileStringW(WithoutGz(SpecOf(kind_).fileName).c_str(), L"md5", L"", buffer, 260,
+  GetPrivateProfileStringW(WithoutGz(InfoOf(kind_).fileName).c_str(), L"md5", L"", buffer, 260,
                            Md5IniPath().c_str());
   return buffer;
 }
@@ -112,15 +112,15 @@ void DateFileStore::OnServerMd5(const std::wstring& md5, DataWeb* web) {
     }
     return;
   }
-  const DateFileSpec& spec = SpecOf(kind_);
-  if (download_id_ != 0 || !spec.fileKey || !web) return;
+  const DateFileInfo& file = InfoOf(kind_);
+  if (download_id_ != 0 || !file.fileKey || !web) return;
   MakeSureDirExists((Folder() + L"incoming/").c_str());
   DropIncoming();
   CParamTemplate params;
   HttpRequestFileInfo info;
   info.id = web->NextRequestId();
-  info.url = params.ExpandToStr(GetUrlTemplate(spec.fileKey).c_str());
-  info.fileName = spec.fileName;
+  info.url = params.ExpandToStr(GetUrlTemplate(file.fileKey).c_str());
+  info.fileName = file.fileName;
   info.localPath = IncomingGzPath();
   pending_md5_ = md5;
   download_id_ = info.id;
@@ -147,14 +147,14 @@ bool DateFileStore::OnDownloaded(int ok, const data_web_signal::HttpRequestFileR
   const int64_t gzSize = SizeOf(gz), xmlSize = SizeOf(xml);
   std::string bytes;
   if (gzSize < 0 || xmlSize < 0 || gzSize > kMaxFileBytes || xmlSize > kMaxFileBytes || !ReadWhole(gz, &bytes)) {
-    fw::log::LogWarning(L"[DateFileStore] %s: download missing or above %d bytes, dropped", SpecOf(kind_).fileName,
+    fw::log::LogWarning(L"[DateFileStore] %s: download missing or above %d bytes, dropped", InfoOf(kind_).fileName,
                         kMaxFileBytes);
     DropIncoming();
     return true;
   }
   const std::wstring got = Utf8ToWide(Md5Hex(bytes));
   if (!SameMd5(got, md5)) {
-    fw::log::LogWarning(L"[DateFileStore] %s: MD5 %s differs from the announced %s, dropped", SpecOf(kind_).fileName,
+    fw::log::LogWarning(L"[DateFileStore] %s: MD5 %s differs from the announced %s, dropped", InfoOf(kind_).fileName,
                         got, md5);
     DropIncoming();
     return true;
@@ -162,13 +162,13 @@ bool DateFileStore::OnDownloaded(int ok, const data_web_signal::HttpRequestFileR
   std::error_code ec;
   std::filesystem::rename(PathOf(xml), PathOf(XmlPath()), ec);
   if (ec) {
-    fw::log::LogWarning(L"[DateFileStore] %s: cannot take the download in: %s", SpecOf(kind_).fileName,
+    fw::log::LogWarning(L"[DateFileStore] %s: cannot take the download in: %s", InfoOf(kind_).fileName,
                         Utf8ToWide(ec.message()));
     DropIncoming();
     return true;
   }
-  std::filesystem::rename(PathOf(gz), PathOf(Folder() + SpecOf(kind_).fileName), ec);
-  WritePrivateProfileStringW(WithoutGz(SpecOf(kind_).fileName).c_str(), L"md5", md5.c_str(), Md5IniPath().c_str());
+  std::filesystem::rename(PathOf(gz), PathOf(Folder() + InfoOf(kind_).fileName), ec);
+  WritePrivateProfileStringW(WithoutGz(InfoOf(kind_).fileName).c_str(), L"md5", md5.c_str(), Md5IniPath().c_str());
   if (ReadLocalFile()) read_md5_ = md5;
   return true;
 }
@@ -201,7 +201,7 @@ bool DateFileStore::ReadLocalFile() {
       break;
   }
   if (result == ReadResult::kSyntaxError) {
-    const std::wstring name = SpecOf(kind_).parseName;
+    const std::wstring name = InfoOf(kind_).parseName;
     if (kind_ == DateFileKind::kTopTrader || kind_ == DateFileKind::kExec) {
       fw::log::LogError(L"CKLineChartPanelUI::%s解析xml文件错误", name);
     } else {

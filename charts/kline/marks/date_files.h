@@ -30,14 +30,14 @@ enum class DateFileKind { kTopTrader = 0, kExec = 1, kPublicFund = 2, kBlockTrad
 constexpr int kDateFileKinds = 4;
 
 // What names one date file.
-struct DateFileSpec {
+struct DateFileInfo {
   const wchar_t* folder;    // below the application-data folder, "/"-terminated
   const wchar_t* fileName;  // the ".gz" name
   const wchar_t* md5Key;    // URL key of its MD5 request
   const wchar_t* fileKey;   // URL key of the file; null: no download is known
   const wchar_t* parseName; // the reader's name in log lines
 };
-const DateFileSpec& SpecOf(DateFileKind kind);
+const DateFileInfo& InfoOf(DateFileKind kind);
 
 class DateFileStore {
  public:

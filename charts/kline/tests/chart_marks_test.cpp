@@ -59,7 +59,7 @@ class KLineMarksTest : public KLineChartTest {
     DateFileStore& store = DateFileStore::Get(kind);
     std::filesystem::create_directories(WideToUtf8(store.Folder()));
     std::ofstream(WideToUtf8(store.XmlPath()), std::ios::binary) << xml;
-    const std::wstring file = kline_marks::SpecOf(kind).fileName;
+    const std::wstring file = kline_marks::InfoOf(kind).fileName;
     WritePrivateProfileStringW(file.substr(0, file.size() - 3).c_str(), L"md5", md5.c_str(), store.Md5IniPath().c_str());
   }
   // A full-mode day chart of 30 bars from 2024-01-02 bound to a security, every mark kind on.
@@ -99,7 +99,7 @@ TEST_F(KLineMarksTest, ANewMd5DownloadsOnceForTwoChartsAndBothShowTheMarks) {
   EXPECT_EQ(1u, TopTraderFetches());
   EXPECT_EQ(20261217, b->m_vecLhbMarks[1].date);
   // What was taken in is recorded with the MD5 the server announced, which its bytes have.
-  const std::string gz = ReadFile(TopTrader().Folder() + kline_marks::SpecOf(DateFileKind::kTopTrader).fileName);
+  const std::string gz = ReadFile(TopTrader().Folder() + kline_marks::InfoOf(DateFileKind::kTopTrader).fileName);
   EXPECT_EQ(Utf8ToWide(Md5Hex(gz)), TopTrader().RecordedMd5());
   EXPECT_FALSE(std::filesystem::exists(WideToUtf8(TopTrader().IncomingGzPath())));
 }
