@@ -290,8 +290,11 @@ TEST_F(KLineMarksTest, ATopTraderDayClickOpensTheRecordsOfItsLatestRequest) {
     opened.push_back(lhb && lhb->list() ? std::to_wstring(lhb->list()->GetCount()) : L"?");
     action.Post([frame] { frame->Close(0); });
   };
-  ASSERT_TRUE(chart->OpenEventMarkAt(POINT{110, 405}));
+  // A click of the mouse, as the chart's input takes it.
+  Send(*chart, WM_LBUTTONDOWN, POINT{110, 405}, MK_LBUTTON);
+  Send(*chart, WM_LBUTTONUP, POINT{110, 405});
   const int64_t older = chart->m_nLhbStockInfoReqID;
+  ASSERT_NE(0, older);
   ASSERT_TRUE(RunUntil([&] { return !web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_KLINE").empty(); }));
   const auto sent = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_KLINE");
   EXPECT_NE(std::string::npos, sent[0].target.find("tradedate=" + std::to_string(d5)));
