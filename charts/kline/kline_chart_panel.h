@@ -50,6 +50,8 @@
 #include "charts/kline/kline_live_bar.h"
 #include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_right_menu_info.h"
+#include "charts/kline/marks/event_mark_stores.h"
+#include "charts/kline/marks/simu_frame_owner.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/money_flow_records.h"
 #include "data_center/structs/records.h"
@@ -628,6 +630,54 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The dialog while it exists; null before the first use and after its host went.
   CKHis_TLineDlg* HisTimelineDlg() const { return m_pHisDlg && m_hisDlgAlive && *m_hisDlgAlive ? m_pHisDlg : nullptr; }
   void HideHisTimeline();
+
+  // ---- event marks: the date stores, their requests and replies, the marks drawn and clicked,
+  // and the pop-ups a click opens (kline_marks.cpp, kline_marks_paint.cpp)
+  void ReqLhbDateFileMd5();
+  void ReqManagerDateFileMd5();
+  void ReqPublicOfferingDateFileMd5();
+  void ReqBlockTradeDateFileMd5();
+  void OnLhbDateFileMd5(int ok, const data_web_signal::GetLhbMd5OfDateFileRsp& rsp);
+  void OnManagerDateFileMd5(int ok, const data_web_signal::GetManagerMd5OfDateFileRsp& rsp);
+  void OnDateFileDownloaded(int ok, const data_web_signal::HttpRequestFileRsp& rsp);
+  void ParseLhbDateFile();
+  void ParseManagerDateFile();
+  void ParsePublicOfferingDateFile();
+  void ParseBlockTradeDateFile();
+  void ReqSmChangeDate(int16_t market, const std::wstring& code);
+  void OnSmChangeDate(int ok, const data_web_signal::GetSmChangeDateRsp& rsp);
+  void ReqLhbStockInfo(int date);
+  void OnLhbStockInfo(int ok, const data_web_signal::GetLhbLastestOnListStockInfoRsp& rsp);
+  void ShowLongHuBangFrame(const std::vector<data_web_signal::LhbOnListStock>& list);
+  void OnCirHolderChangeZbData(int ok, const data_web_signal::GetCirHolderChangeZbDataRsp& rsp);
+  // The mode-0 slots of the marks; the requests of a refresh (`all`: the public-fund and
+  // block-trade files too).
+  void ConnectMarkSlots();
+  void RequestMarks(bool all);
+  // The current security's items of the shared file stores (none unless it is a Shanghai or
+  // Shenzhen single stock), copied so that this chart's rectangles are its own.
+  void TakeMarkItems();
+  void OnMarkFileChanged(int kind);
+  // Binding another security: the private-fund list is emptied and, in full mode, asked again.
+  void OnMarksRebound();
+  // Places the marks of one painted bar; clears the rectangles of items outside the window.
+  void PlaceBarMarks(int bar, int cx, int yLow, int yHigh);
+  void ClearMarkBoxesOutside(int32_t firstDate, int32_t lastDate);
+  void PaintEventMarks(HDC hdc);
+  // The window of the mark under a chart-local point; true when one opened.
+  bool OpenEventMarkAt(POINT pt);
+  void SetBlockTradeHandler(global::IBlockTrade* handler) { m_pBlockTrade = handler; }
+  std::vector<kline_marks::TopTraderItem> m_vecLhbMarks;
+  std::vector<kline_marks::ExecItem> m_vecExecBuyMarks, m_vecExecSellMarks;
+  std::vector<kline_marks::PublicFundItem> m_vecFundMarks;
+  std::vector<kline_marks::BlockTradeItem> m_vecBlockMarks;
+  kline_marks::PrivateFundStore m_mapSmMarks;
+  int64_t m_nSmChangeReqID = 0x7FFFFFFF, m_nSmSecurityID = 0;
+  int64_t m_nLhbStockInfoReqID = 0, m_nHolderChangeReqID = 0;
+  std::string m_strHolderName;
+  bool m_bMarkSlots = false;
+  global::IBlockTrade* m_pBlockTrade = nullptr;
+  std::unique_ptr<ISiMuFrameOwner> m_pSiMuOwner;
 
   // ---- state; the later parts read and set it directly.
   int16_t m_nMarket = -1;

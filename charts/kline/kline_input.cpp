@@ -253,7 +253,9 @@ bool CKLineChartPanelUI::OnLButtonUp(POINT pt) {
     const int h = std::abs(m_ptPress.y - m_ptMouse.y);
     if (r - l > static_cast<int>(m_dSlotWidth) + 1 && h > 15) zoomed = ZoomToRange(XToIndex(l), XToIndex(r));
   }
-  if (!dragged && m_nPeriod == kline::kPeriodDay && m_pPeers) m_pPeers->OpenEventMark(*this, pt.x, pt.y);
+  if (!dragged && m_nPeriod == kline::kPeriodDay && !OpenEventMarkAt(pt) && m_pPeers) {
+    m_pPeers->OpenEventMark(*this, pt.x, pt.y);
+  }
   if (!zoomed && m_nShowMode == 1 && m_bPeriodButtonWanted && KlPointIn(m_rcPeriodBtn, pt)) {
     ShowPeriodMenu();
     handled = true;

@@ -153,6 +153,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
   m_strCodeA = narrow;
   m_strName.clear();
   BindDrawStore(true);
+  OnMarksRebound();
   m_nComposeMode = 0;
   m_bHisDataEnd = false;
   InitPeriodData();
@@ -192,6 +193,7 @@ void CKLineChartPanelUI::LoadStockKLine(int16_t market, const std::wstring& code
   m_nMarket = market;
   m_strCode = code;
   m_strCodeA = narrow;
+  OnMarksRebound();
   m_bHisDataEnd = false;
   InitPeriodData();
   if (!CodeExists()) {
@@ -416,6 +418,10 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
 
 void CKLineChartPanelUI::SetShowMode(int mode) {
   m_nShowMode = mode;
+  if (mode == 0) {
+    ConnectMarkSlots();
+    RequestMarks(false);
+  }
   if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
   if (mode == 0) ConnectWebReplySlots();
   BuildZBTabs();
@@ -433,6 +439,7 @@ void CKLineChartPanelUI::ClearAll() {
   m_strCode.clear();
   m_strCodeA.clear();
   m_strName.clear();
+  OnMarksRebound();
   ResetStockData();
   InitPeriodData();
   if (kline::IsIntradayPeriod(m_nPeriod) && m_pFSLineChart) {
