@@ -46,7 +46,10 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   if (mode == 1) {
     if (tagTREGION* main = MainRegionOf(chart_)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
     if (chipPainter_.control) chipPainter_.control->Invalidate();
-    // The chip request itself belongs to the chart's chip view.
+    if (chart_) {
+      chart_->LoadChipHistory();
+      chart_->ReqChipData();
+    }
     return;
   }
   LookupLevel1QuoteControls(mode);
@@ -70,6 +73,8 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
     // The multi-screen manager's current screen window takes the unforced request once the
     // manager offers one; until then the chart always gets the focus.
     chart_->SetFocus();
+  } else if (type == L"block_changed" && msg->pSender == this) {
+    LoadBlockConstituents();
   } else if (type == L"setwndfoucus") {
     HWND window = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
     if (window && ::GetFocus() != window) ::SetFocus(window);

@@ -91,6 +91,7 @@ void SingleStockPanel::InitStockKLine() {
   if (!chart_) return;
   chart_->SetShowMode(0);
   chart_->SetPeriod(100);
+  chart_->SetChipPainter(&chipPainter_);
   if (ZBRegionList* regions = chart_->RegionList()) {
     if (tagTREGION* main = regions->GetRegion(0)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
   }
@@ -346,5 +347,10 @@ void SingleStockPanel::AddToWatchList() {
 
 void SingleStockPanel::RemoveFromWatchList() {
   if (!IsBound()) return;
-  ZxgMgrCenter::GetInstance()->DelFromZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), 0);
+  ZxgMgrCenter* list = ZxgMgrCenter::GetInstance();
+  const auto market = static_cast<short>(GetStockSetcode());
+  // The removal is from the default plate only, and the service's removal takes the stock out
+  // of every plate: a stock the default plate does not hold is left where the user put it.
+  if (!list->IsInZxg(market, GetStockCode(), 0)) return;
+  list->DelFromZxg(market, GetStockCode(), 0);
 }
