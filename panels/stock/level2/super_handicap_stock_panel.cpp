@@ -12,6 +12,7 @@
 #include "panels/market/custom_menu_wnd.h"
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/level2/super_handicap_stock_controller.h"
+#include "panels/stock/trade_lists/order_queue.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/msg_box.h"
@@ -30,9 +31,6 @@ constexpr const wchar_t* kL2WindowFocus = L"setwndfoucus";
 constexpr const wchar_t* kL2MenuLayout = L"menu_layout/hideItems_menu.xml";
 constexpr int kL2MenuLeftOffset = 70;
 constexpr int kL2MenuItemWidth = 100;
-constexpr int kL2TileWidth = 52;
-constexpr int kL2TileHeight = 36;
-constexpr int kL2ListRowHeight = 20;
 // The chart's mode of the full display and its default setting.
 constexpr int kL2ChartFullMode = 0;
 constexpr int kL2ChartSetting = 100;
@@ -72,9 +70,10 @@ static_assert(sizeof(kL2FieldNames) / sizeof(kL2FieldNames[0]) == Panel::kFieldC
 class L2PressWatch : public DuiLib::IMessageFilterUI {
  public:
   explicit L2PressWatch(Panel* panel) : panel_(panel) {}
-  LRESULT MessageHandler(UINT msg, WPARAM, LPARAM lp, bool& handled) override {
+  LRESULT MessageHandler(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
     handled = false;
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) panel_->OnPanelPress(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    if (msg == WM_MOUSEWHEEL) handled = panel_->OnPanelWheel(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, GET_WHEEL_DELTA_WPARAM(wp));
     return 0;
   }
 
@@ -142,6 +141,7 @@ bool Panel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     return false;
   }
   LookupControls();
+  PrepareTradeLists();
   PrepareChart();
   GetMainWndStateSignal().connect(this, &Panel::OnMainWndState);
   pressWatch_ = std::make_unique<L2PressWatch>(this);
@@ -185,8 +185,8 @@ void Panel::LookupControls() {
   auto* sellTiles = dynamic_cast<DuiLib::CTileLayoutUI*>(fields_[kSellTiles]);
   auto* buyTiles = dynamic_cast<DuiLib::CTileLayoutUI*>(fields_[kBuyTiles]);
   if (sellTiles && buyTiles) {
-    sellTiles->SetItemSize(SIZE{kL2TileWidth, kL2TileHeight});
-    buyTiles->SetItemSize(SIZE{kL2TileWidth, kL2TileHeight});
+    sellTiles->SetItemSize(SIZE{trade_lists::kTileWidth, trade_lists::kTileHeight});
+    buyTiles->SetItemSize(SIZE{trade_lists::kTileWidth, trade_lists::kTileHeight});
   }
 }
 
@@ -242,35 +242,6 @@ void Panel::EnableQuoteRequests(bool enable) {
   if (!controller_) return;
   if (enable) controller_->DoHQRequest();
   else controller_->StopHQRequest();
-}
-
-void Panel::PushTickData(const Level2TickList& ticks) {
-  ticks_ = ticks;
-  RedrawTickListFromEnd();
-}
-
-void Panel::PushOrderQueue(const std::vector<data_center::structs::OrderQueueItem>&) {
-  // The tiles and summary labels are drawn by the order-queue list, which comes with the lists.
-}
-
-void Panel::PushTransactions(const Level2TransList& transactions, int) {
-  transactions_ = transactions;
-  ShowTransListLastPage();
-}
-
-void Panel::RedrawTickListFromEnd() {
-  DuiLib::CControlUI* list = fields_[kTickList];
-  const int height = list ? list->GetPos().bottom - list->GetPos().top : 0;
-  shownTickRows_ = height > 0 ? height / kL2ListRowHeight : 0;
-  const int32_t count = static_cast<int32_t>(ticks_.size());
-  firstTick_ = count > shownTickRows_ ? count - shownTickRows_ : 0;
-  ++tickListRedraws_;
-}
-
-void Panel::ShowTransListLastPage() {
-  DuiLib::CControlUI* list = fields_[kTransList];
-  const int height = list ? list->GetPos().bottom - list->GetPos().top : 0;
-  shownTransRows_ = height > 0 ? height / kL2ListRowHeight : 0;
 }
 
 int32_t Panel::SelectedTick() const {
@@ -461,12 +432,3 @@ bool Panel::OnShortCut(uint16_t, bool, const shortcut_rel::KeyCombination&) {
   return false;
 }
 
-void Panel::OnPanelPress(POINT pt) {
-  auto* list = dynamic_cast<DuiLib::CListUI*>(fields_[kTickList]);
-  if (!list || list->GetCurSel() < 0) return;
-  const RECT rc = list->GetPos();
-  if (rc.left < pt.x && pt.x < rc.right && rc.top < pt.y && pt.y < rc.bottom) return;
-  list->SelectItem(-1);
-  RedrawTickListFromEnd();
-  ShowTransListLastPage();
-}

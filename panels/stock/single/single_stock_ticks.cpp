@@ -8,6 +8,7 @@
 #include "base/text/encoding.h"
 #include "base/util/date_number_format.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/trade_lists/trade_rows.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/tick_list_ui.h"
 
@@ -24,20 +25,6 @@ constexpr const wchar_t* kDownColour = L"#FF0FBA0F";
 constexpr const wchar_t* kEvenColour = L"#FFBCBFC4";
 // Level-2 scroll positions this close to the top count as the top.
 constexpr int kLevel2TopSnap = 16;
-
-// The row templates are read once; each row is built again from the markup held.
-DuiLib::CControlUI* BuildTickRow(const wchar_t* xml, DuiLib::CPaintManagerUI* manager) {
-  struct Template {
-    DuiLib::CDialogBuilder builder;
-    bool loaded = false;
-  };
-  static Template tickRows, tradeRows;
-  Template& t = xml == kTickRowXml ? tickRows : tradeRows;
-  if (t.loaded) return t.builder.Create(nullptr, manager, nullptr);
-  DuiLib::CControlUI* row = t.builder.Create(xml, nullptr, nullptr, manager, nullptr);
-  t.loaded = row != nullptr;
-  return row;
-}
 
 void SetLabelColour(DuiLib::CControlUI* control, const wchar_t* colour) {
   auto* label = dynamic_cast<DuiLib::CLabelUI*>(control);
@@ -56,6 +43,7 @@ DuiLib::CListUI* ColumnList(DuiLib::CContainerUI* columns, int index) {
 
 void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  const size_t previousCount = ticks_.size();
   // A push adds the newest ticks behind the ones held: when the map still begins with the
   // first tick held and holds the last one, only the ticks after it are copied. A busy day
   // holds tens of thousands, and the copy of all of them on every push would dominate.
@@ -75,17 +63,21 @@ void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
   if (ticks_.empty()) {
     if (DuiLib::CControlUI* bar = FindPanelControl(L"level1_scrollbar_for_files_list")) bar->SetVisible(false);
   }
-  if (!tradeDetailsContainer_ || tradeDetailsContainer_->IsVisible()) FillTradeDetails(ticks_, tradeFirst_);
-  else FillTickList(ticks_, -1);
+  if (!tradeDetailsContainer_ || tradeDetailsContainer_->IsVisible()) {
+    FillTradeDetails(ticks_, tradeFirst_);
+    if (level2Mode_) RefreshTradeTickList(previousCount);
+  } else {
+    FillTickList(ticks_, -1);
+  }
 }
 
 int SingleStockPanel::TickRows() const {
-  auto* list = FindPanelControl(L"level1_tickList");
+  auto* list = Slot(quote_slot::kTickList);
   return list ? list->GetHeight() / kTickRowHeight : 0;
 }
 
 void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks, int first) {
-  auto* list = dynamic_cast<DuiLib::CListUI*>(FindPanelControl(L"level1_tickList"));
+  auto* list = dynamic_cast<DuiLib::CListUI*>(Slot(quote_slot::kTickList));
   if (!list) return;
   const int rows = list->GetHeight() / kTickRowHeight;
   const int count = static_cast<int>(ticks.size());
@@ -94,10 +86,11 @@ void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks,
   const int selected = list->GetCurSel();
   list->RemoveAll();
   for (int i = 0; i < rows && tickFirst_ + i < count; ++i) {
-    DuiLib::CControlUI* row = BuildTickRow(kTickRowXml, m_pManager);
+    DuiLib::CControlUI* row = trade_lists::BuildRow(kTickRowXml, m_pManager);
     if (!row) return;
     const structs::TickItem& tick = ticks[static_cast<size_t>(tickFirst_ + i)];
-    row->SetUserData(std::to_wstring(tick.iSerial).c_str());
+    // Level-2 rows carry the tick's time (hhmmss), which links them to their transactions.
+    row->SetUserData(std::to_wstring(level2Mode_ ? tick.iTime / 1000 : tick.iSerial).c_str());
     SetListElementTickData(row, tick, 0);
     row->OnNotify.Add(this, [this](void* param) {
       auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
@@ -131,7 +124,7 @@ void SingleStockPanel::FillTradeDetails(const std::vector<structs::TickItem>& gi
     const int marked = keepMark && tickList ? tickList->GetSelectedIndex() : -1;
     list->RemoveAll();
     for (int i = from, pos = 0; i < to && i < count; ++i, ++pos) {
-      DuiLib::CControlUI* row = BuildTickRow(kTradeRowXml, m_pManager);
+      DuiLib::CControlUI* row = trade_lists::BuildRow(kTradeRowXml, m_pManager);
       if (!row) return;
       if (keepMark) row->SetFixedHeight(rows - pos < spare ? kTradeRowHeight + 1 : kTradeRowHeight);
       SetListElementTickData(row, ticks[static_cast<size_t>(i)], 0);

@@ -27,7 +27,7 @@ constexpr int kPageList = 0;
 constexpr int kPageNoEvents = 1;
 constexpr int kPageEmptyWatchList = 2;
 // Open the stock in the panel's own chart period.
-constexpr uint16_t kKeepPeriod = 18;
+constexpr uint16_t kWatchingKeepPeriod = 18;
 
 // The row template is read once; each row is built again from the markup held.
 DuiLib::CControlUI* BuildWatchingRow(DuiLib::CPaintManagerUI* manager) {
@@ -113,7 +113,7 @@ bool SingleStockPanel::OnWatchingItemActivate(void* param) {
   CreateSingleDetailJPJLEnterCommand(&command);
   const int32_t commandId = handler->UpdateShowSingleDetailEnterInfo(std::move(command));
   fw::log::LogInfo(L"[KeyboardSearchFrame] OnItemSelected UpdateShowSingleDetailEnterInfo[%d]...", commandId);
-  handler->ShowSingleStock(market, code, L"", commandId, 0, kKeepPeriod, global::ZBConfigs{});
+  handler->ShowSingleStock(market, code, L"", commandId, 0, kWatchingKeepPeriod, global::ZBConfigs{});
   return true;
 }
 
