@@ -42,6 +42,8 @@ DUI_ON_MSGTYPE(L"scroll", SingleStockPanel::OnStockPanelScroll)
 DUI_ON_CLICK_CTRNAME(L"details_tab_info", SingleStockPanel::OnDetailTabClick)
 DUI_ON_CLICK_CTRNAME(L"details_tab_chip", SingleStockPanel::OnDetailTabClick)
 DUI_ON_CLICK_CTRNAME(L"details_tab_holder", SingleStockPanel::OnDetailTabClick)
+DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnStockPanelClick)
+DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDblClick)
 DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
@@ -53,6 +55,8 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
 
 SingleStockPanel::~SingleStockPanel() {
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
+  SaveIndicatorNames();
+  SaveKLineMarks();
   controller_->StopHQRequest();
   controller_->ResetRequests();
   controller_->SetListener(nullptr);
@@ -89,6 +93,7 @@ bool SingleStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   // Binds the slots of the account's layout; without both tab layouts every slot stays empty.
   if (detailsLayout_ && tradeDetailsLayout_) SwitchQuoteLevel();
   LookupDetailControls();
+  LookupPanelHooks();
   InitStockKLine();
   OnNotify.Add(this, [this](void* param) { return OnStockPanelNotify(param); });
   if (!InitAllScreen()) fw::log::LogError(L"[SingleStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
@@ -118,6 +123,7 @@ void SingleStockPanel::Unbind() {
   EnableQuoteRequests(false);
   ResetPriceLevels();
   ClearTradeLists();
+  ResetMoneyFlow();
   SingleDetailPanelBase::Unbind();
 }
 
@@ -131,6 +137,7 @@ void SingleStockPanel::RebindStock() {
   // that fails or a server that stays silent leaves "---", never the old stock's numbers.
   BlankStockFields();
   RefreshStockData(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), GetStockName());
+  ShowRelatedBlocks();
   SyncPeriodOption();
   ApplyChartView();
   if (IsPanelVisible()) EnableQuoteRequests(true);

@@ -36,6 +36,7 @@
 #include "panels/stock/detail_host/detail_panel_creator.h"
 #include "panels/stock/detail_host/detail_full_screen_switch.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
+#include "panels/stock/detail_host/money_flow_display.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/quote_slot_table.h"
@@ -45,7 +46,9 @@
 #include "platform/threading/thread_checker.h"
 
 class CCControlMenu;
+class CGridCtrlUI;
 class CKLineChartPanelUI;
+struct HQRowIndex;
 class CSingleStockMarketController;
 class MarketHushenHangqingDuoZhouqiTongLiePanel;
 
@@ -118,15 +121,15 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // ---- ISingleStockHanlder
   void PushHQInfo(const data_center::structs::HStockHq& quote) override;
   void PushTickData(const TickRecordMap& ticks) override;
-  void PushWatchingEvents(const TickRecordMap&) override {}
+  void PushWatchingEvents(const TickRecordMap& events) override;
   void EnableQuoteRequests(bool enable) override;
-  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans&) override {}
-  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans&) override {}
-  void SyncPeriodOption() override {}
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override;
+  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans& days) override;
+  void SyncPeriodOption() override;
   void SelectStockInfoOption() override { SelectOption(L"stockInfo"); }
   void SelectTradeDetailsOption() override { SelectOption(L"tradedetails"); }
   void ResetPeriodOption() override { SelectPeriodOption(0); }
-  void PushCPTMin(const data_center::structs::RegCPTMin_ans&) override {}
+  void PushCPTMin(const data_center::structs::RegCPTMin_ans& clock) override;
   void OnNetStatusChanged(bool) override {}
   void UpdateStockName(const std::wstring& name) override;
   void UpdateLimitPrices(double upper, double lower) override;
@@ -136,7 +139,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
 
   // ---- IChartInfoChangedInterface
-  void OnChartInfoChanged() override {}
+  void OnChartInfoChanged() override { RefreshWatchListButtons(); }
   void OnChartPeriodChanged(int period) override { SyncPeriodFromChart(period); }
 
   // ---- periods, views and keys
@@ -196,6 +199,51 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnQuickIndicatorsFundFlow();
   void OnQuickIndicatorsBranded();
 
+  // ---- stock watching under the handicap: the feed's events of the scope, newest last
+  enum WatchingScope : int32_t { kWatchAll = 0, kWatchListed = 1, kWatchBound = 2 };
+  // Fills the rows that fit from |first| (-1: the newest events).
+  void FillWatchingList(int first);
+  bool OnWatchingItemActivate(void* param);
+  bool OnWatchingListNotify(void* param);
+  void SetWatchingScope(int32_t scope);
+  int32_t GetWatchingScope() const { return watchingScope_; }
+  int32_t GetWatchingFirstIndex() const { return watchingFirst_; }
+
+  // ---- money flow by order size
+  MoneyFlowDisplay& MoneyFlow() { return moneyFlow_; }
+  void ResetMoneyFlow();
+
+  // ---- related blocks: the stock's blocks and the members of the chosen one
+  bool OnBlockGridNotify(void* param);
+  bool OnConstituentGridNotify(void* param);
+  void SelectRelatedBlock(const HQRowIndex& block);
+  void LoadBlockConstituents();
+  // The blocks of the bound stock in grid_block.
+  void ShowRelatedBlocks();
+  const std::string& GetRelatedBlockCode() const { return blockCode_; }
+
+  // ---- watch-list buttons, folds and hooks
+  void RefreshWatchListButtons();
+  void OnWatchListChanged(int kind, int extra, int plate);
+  bool IsInWatchList() const { return inWatchList_; }
+  void FoldSingleInfo(bool show);
+  void FoldHandicap(bool show);
+  void FoldSimpleAnalysis(bool show);
+  void FoldAllDetails(bool show);
+  bool IsSingleInfoFolded() const { return singleInfoFolded_; }
+  bool HandleGoBack() override;
+  void OnMainWindowStateChanged(int state, HWND window);
+  // The chart's indicator names and mark switches as the user's settings (the main panel and
+  // the destructor call them).
+  void SaveIndicatorNames();
+  void SaveKLineMarks();
+  // The chart's two setting holders and its flag; the chart redraws when the flag changes.
+  void ApplyKLineSettings(int32_t first, int32_t second, bool flag);
+
+  // ---- clicks: one table of control name to action
+  void OnStockPanelClick(DuiLib::TNotifyUI& msg);
+  void OnTickListDblClick(DuiLib::TNotifyUI& msg);
+
   // ---- read by tests and the later parts
   bool IsLevel2Mode() const { return level2Mode_; }
   DuiLib::CControlUI* Slot(int32_t role) const { return slots_[static_cast<size_t>(role)]; }
@@ -246,6 +294,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void WideView();
   void SendSelf(const wchar_t* type, WPARAM wParam);
   bool CanRunShortcut() const;
+  // The related-block grids, the watching list, the money-flow display and the watch-list and
+  // window signals, found and hooked once after the layout is built.
+  void LookupPanelHooks();
+  void FoldPair(int32_t foldRole, int32_t spreadRole, void (SingleStockPanel::*fold)(bool));
   // Stores a new period code; the option-changed handler hears of it.
   void StorePeriod(uint16_t code);
   int TickRows() const;
@@ -299,6 +351,16 @@ class SingleStockPanel : public SingleDetailPanelBase,
   ISingleStockIndicatorChart* indicatorChart_ = nullptr;
   // The chart view handed on when paging to another kind and taken over from an index.
   SingleDetailRememberState chartView_;
+  MoneyFlowDisplay moneyFlow_{MoneyFlowPolicy::SingleStock()};
+  TickRecordMap watchingEvents_;
+  int32_t watchingScope_ = kWatchAll;
+  int32_t watchingFirst_ = 0;
+  int16_t blockMarket_ = 0;
+  std::string blockCode_;
+  CGridCtrlUI* gridBlock_ = nullptr;
+  CGridCtrlUI* gridConstituent_ = nullptr;
+  bool inWatchList_ = false;
+  bool singleInfoFolded_ = false;
   platform::ThreadChecker threadChecker_;
 
   DUI_DECLARE_MESSAGE_MAP()
