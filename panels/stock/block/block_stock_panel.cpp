@@ -26,7 +26,7 @@ constexpr uint16_t kTradeDetailsCode = 12;
 using namespace block_panel_local;
 
 BlockStockPanel::BlockStockPanel(DuiLib::CPaintManagerUI* manager)
-    : AggregateDetailPanel(manager, L"BlockStockPanel", L"bs_applyallscreen", kBlockShortcuts),
+    : AggregateDetailPanel(manager, L"BlockStockPanel", L"bs_applyallscreen", kBlockShortcuts, MoneyFlowPolicy::Block()),
       controller_(std::make_unique<CBlockStockController>()) {
   layoutFile_ = kLayoutFile;
 }
@@ -85,7 +85,7 @@ void BlockStockPanel::Unbind() {
   fw::log::LogInfo(L"[BlockStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
   EnableQuoteRequests(false);
   ClearTradeLists();
-  ResetMoneyFlow();
+  moneyFlow_.Reset();
   SingleDetailPanelBase::Unbind();
 }
 

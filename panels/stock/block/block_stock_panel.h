@@ -52,9 +52,9 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   void UpdateStock(int16_t setcode, const std::wstring& code, const std::wstring& name) override;
   void PushHQInfo(const data_center::structs::HStockHq& quote) override;
   void PushTickData(const std::vector<data_center::structs::TickItem>& ticks) override;
-  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override { StoreTodayMoneyFlow(flow); }
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override { moneyFlow_.PushToday(flow); }
   void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans& days) override {
-    StoreMoneyFlowDays(days);
+    moneyFlow_.PushDays(days);
   }
   void EnableQuoteRequests(bool enable) override;
   void SyncPeriodOption() override { SelectPeriodCode(period_); }

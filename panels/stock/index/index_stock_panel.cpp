@@ -33,7 +33,7 @@ bool TakesChartViewOf(int16_t type) {
 using namespace index_panel_local;
 
 IndexStockPanel::IndexStockPanel(DuiLib::CPaintManagerUI* manager)
-    : AggregateDetailPanel(manager, L"IndexStockPanel", L"zs_applyallscreen", kIndexShortcuts),
+    : AggregateDetailPanel(manager, L"IndexStockPanel", L"zs_applyallscreen", kIndexShortcuts, MoneyFlowPolicy::Index()),
       controller_(std::make_unique<CIndexStockController>()) {
   layoutFile_ = kLayoutFile;
 }
@@ -55,7 +55,6 @@ bool IndexStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* 
   mainIndexes_.Attach(this, this);
   // A missing list is not reported here: the index panel works without it.
   constituents_.Prepare(this, this, [this](CGridCtrlUI* grid) { controller_->SetConstituentGrid(grid); });
-  RedrawMoneyFlow();
   mainIndexes_.BuildMainIndexList();
   InitAllScreen(L"[IndexStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
   return true;
@@ -80,7 +79,7 @@ void IndexStockPanel::Unbind() {
   if (!IsBound()) return;
   fw::log::LogInfo(L"[IndexStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
   EnableQuoteRequests(false);
-  ResetMoneyFlow();
+  moneyFlow_.Reset();
   SingleDetailPanelBase::Unbind();
 }
 
@@ -134,12 +133,6 @@ void IndexStockPanel::SaveIndexZbNames() {
 }
 
 // ---- events -----------------------------------------------------------------------------------
-
-int32_t IndexStockPanel::MoneyFlowWindowOf(const std::wstring& option) const {
-  // The twenty-day option sits in the group but changes nothing: the history asked for is ten days.
-  if (option == L"fundflowtwentydayBtn") return 0;
-  return AggregateDetailPanel::MoneyFlowWindowOf(option);
-}
 
 void IndexStockPanel::OnPanelListEvent(DuiLib::TNotifyUI& msg) {
   if (msg.sType == L"itemactivate") mainIndexes_.OnItemActive(msg);
