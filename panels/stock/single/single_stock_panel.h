@@ -41,6 +41,9 @@
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_handler.h"
+#include "panels/stock/trade_lists/handicap_lists.h"
+#include "panels/stock/trade_lists/order_totals.h"
+#include "panels/stock/trade_lists/trade_detail_columns.h"
 #include "charts/chip/chip_painter.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
@@ -135,8 +138,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void UpdateLimitPrices(double upper, double lower) override;
   void OnMarketStatusChanged(int32_t status) override;
   void SelectPeriodOption(uint16_t period) override;
-  void PushOrderQueue(const data_center::structs::RegOrderQueue_ans&) override {}
-  void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
+  void PushOrderQueue(const data_center::structs::RegOrderQueue_ans& queue) override;
+  // The day's transactions held so far, oldest first; the newest are shown.
+  void PushTransactions(const data_center::structs::RegTransData_ans& transactions) override;
 
   // ---- IChartInfoChangedInterface
   void OnChartInfoChanged() override { RefreshWatchListButtons(); }
@@ -192,6 +196,42 @@ class SingleStockPanel : public SingleDetailPanelBase,
   Level2ScrollState& Level2Scroll() { return level2Scroll_; }
   // Redraws the level-2 columns from a first index; the columns' own fill comes with them.
   std::function<void(int first, int tag)> redrawTransactionColumns;
+
+  // ---- trade-detail columns, order queue and tick-by-tick lists
+  // Hooks the lists of the bound layout: the columns' events, the list containers' heights.
+  void AttachTradeLists();
+  void AttachLevel2Lists();
+  // The level-1 columns one wheel step or one page on; nothing in level-2 mode.
+  void ScrollTradeDetails(bool forward);
+  void PageTradeDetails(bool forward);
+  // The tick list refilled from its newest ticks; false when no ticks are held.
+  bool OnTickListContainerSized();
+  // The columns of the level-1 or the level-2 page; null before the layout is bound.
+  trade_lists::TradeDetailColumns* TradeColumns(bool level2) const {
+    return (level2 ? level2Columns_ : level1Columns_).get();
+  }
+  // Level-2: the transaction columns from record |first| (-1: the last page); |count| above 0
+  // shows that many records from |first| with the scroll bar over them.
+  void FillTransactionColumns(const std::vector<data_center::structs::TransDataItem>& records, int first, int count);
+  // Highlights the transactions of (start, end] in the columns, bringing them into view.
+  void HighlightTransactionColumns(const std::wstring& start, const std::wstring& end);
+  void SetOrderRestoration(bool on);
+  // The trade-details page's tick list, 30 pixels a row, from tick |first| (-1: the newest).
+  void FillTradeTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
+  void ScrollTradeTickList(bool forward);
+  void PageTradeTickList(bool forward);
+  bool OnTradeTickNotify(DuiLib::TNotifyUI& msg);
+  // The handicap's tick list: the wheel, and the link of a selected tick to its transactions.
+  bool OnTickListNotify(DuiLib::TNotifyUI& msg);
+  bool OnTransListContainerSized();
+  // A mouse press at |point| (client coordinates) anywhere in the window.
+  void OnPanelPress(POINT point);
+  const std::vector<data_center::structs::TransDataItem>& StoredTransactions() const { return transactions_; }
+  const trade_lists::OrderTotals& HeldOrderTotals() const { return orderTotals_; }
+  bool IsOrderRestoration() const { return orderRestoration_; }
+  int GetTradeTickFirstIndex() const { return tradeTickFirst_; }
+  int GetTransColumnsFirstIndex() const { return level2First_; }
+  const trade_lists::TransactionListView& TransList() const { return transView_; }
 
   // The chart the quick indicator buttons and the page controller's indicator lists work on
   // (not owned; null until the chart's indicator regions exist).
@@ -329,6 +369,19 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int optionChanges_ = 0;
   ISingleStockPanelOptionChangedHandler* optionHandler_ = nullptr;
   Level2ScrollState level2Scroll_;
+  std::unique_ptr<trade_lists::TradeDetailColumns> level1Columns_;
+  std::unique_ptr<trade_lists::TradeDetailColumns> level2Columns_;
+  std::vector<data_center::structs::TransDataItem> transactions_;
+  trade_lists::OrderTotals orderTotals_;
+  trade_lists::TransactionListView transView_;
+  bool orderRestoration_ = true;
+  int level2Rows_ = 0;
+  int level2First_ = 0;
+  int tradeTickRows_ = 0;
+  int tradeTickFirst_ = 0;
+  bool tradeTickFilling_ = false;
+  int columnsDepth_ = 0;
+  std::unique_ptr<DuiLib::IMessageFilterUI> pressWatch_;
   CChipPainter chipPainter_;
   MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart_ = nullptr;
   CCControlMenu* menu_ = nullptr;
