@@ -1,6 +1,5 @@
 #include "panels/stock/block/block_stock_panel.h"
 
-#include <algorithm>
 #include <cwchar>
 
 #include "base/userdata/user_data_mgr.h"
@@ -55,6 +54,7 @@ bool BlockStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* 
       return true;
     });
   }
+  AttachTradeColumns();
   PrepareConstituentList();
   InitAllScreen(L"[BlockStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
   return true;
@@ -137,9 +137,7 @@ bool BlockStockPanel::OnOwnClick(DuiLib::TNotifyUI& msg) {
     return true;
   }
   if (name == L"pageup_btn" || name == L"pagedown_btn") {
-    // One page of the trade-detail columns back or forward.
-    const int page = GetTradeRowsPerColumn() * tradeColumns_;
-    FillTradeDetails(name == L"pageup_btn" ? std::max(tradeFirstRow_ - page, 0) : tradeFirstRow_ + page);
+    PageTradeDetails(name == L"pagedown_btn");
     return true;
   }
   return false;
