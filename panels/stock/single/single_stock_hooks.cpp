@@ -144,24 +144,22 @@ void SingleStockPanel::FoldHandicap(bool show) {
   spread->SetVisible(!show);
 }
 
-void SingleStockPanel::FoldSimpleAnalysis(bool show) {
-  DuiLib::CControlUI* fold = Slot(qs::kAnalysisFoldBtn);
-  DuiLib::CControlUI* spread = Slot(qs::kAnalysisSpreadBtn);
-  DuiLib::CControlUI* section = Slot(qs::kStockWatchingTab);
+void SingleStockPanel::FoldSection(int32_t foldRole, int32_t spreadRole, int32_t sectionRole, bool show) {
+  DuiLib::CControlUI* fold = Slot(foldRole);
+  DuiLib::CControlUI* spread = Slot(spreadRole);
+  DuiLib::CControlUI* section = Slot(sectionRole);
   if (!fold || !spread || !section) return;
   section->SetVisible(show);
   fold->SetVisible(show);
   spread->SetVisible(!show);
 }
 
+void SingleStockPanel::FoldSimpleAnalysis(bool show) {
+  FoldSection(qs::kAnalysisFoldBtn, qs::kAnalysisSpreadBtn, qs::kStockWatchingTab, show);
+}
+
 void SingleStockPanel::FoldAllDetails(bool show) {
-  DuiLib::CControlUI* fold = Slot(qs::kAllDetailsFoldBtn);
-  DuiLib::CControlUI* spread = Slot(qs::kAllDetailsSpreadBtn);
-  DuiLib::CControlUI* section = Slot(qs::kTickListContainer);
-  if (!fold || !spread || !section) return;
-  section->SetVisible(show);
-  fold->SetVisible(show);
-  spread->SetVisible(!show);
+  FoldSection(qs::kAllDetailsFoldBtn, qs::kAllDetailsSpreadBtn, qs::kTickListContainer, show);
 }
 
 // ---- hooks ----------------------------------------------------------------------------------
@@ -204,12 +202,10 @@ void SingleStockPanel::SaveKLineMarks() {
 
 void SingleStockPanel::ApplyKLineSettings(int32_t first, int32_t second, bool flag) {
   if (!chart_) return;
-  KLineConfig config;
-  chart_->GetConfig(&config);
-  // The intraday day count and the ex-rights type; the flag is the cross cursor, which the
-  // chart redraws when it changes.
-  config.nDayNum = first;
-  config.nQXType = second;
-  config.bCrossCursor = flag ? 1 : 0;
-  chart_->SetConfig(config);
+  chart_->m_nIntervalStatSetting = first;
+  chart_->m_nCompareSetting = second;
+  if (chart_->m_bAlignBars == flag) return;
+  chart_->m_bAlignBars = flag;
+  chart_->m_bLayerDirty = true;
+  chart_->Invalidate();
 }

@@ -338,6 +338,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // window signals, found and hooked once after the layout is built.
   void LookupPanelHooks();
   void FoldPair(int32_t foldRole, int32_t spreadRole, void (SingleStockPanel::*fold)(bool));
+  // A fold pair over one section: the section and the fold button shown as |show|, the spread
+  // button the other way; nothing unless all three are bound.
+  void FoldSection(int32_t foldRole, int32_t spreadRole, int32_t sectionRole, bool show);
   // Stores a new period code; the option-changed handler hears of it.
   void StorePeriod(uint16_t code);
   int TickRows() const;

@@ -89,9 +89,10 @@ void SingleStockPanel::FillWatchingList(int first) {
   for (int i = watchingFirst_; i < count && i - watchingFirst_ < rows; ++i) {
     DuiLib::CControlUI* row = BuildWatchingRow(m_pManager);
     if (!row) continue;
+    // In the list first: the fill finds the row's labels through the row's manager.
+    list->Add(row);
     FillWatchingItem(row, *events[static_cast<size_t>(i)]);
     row->SetUserData(WatchingRowUserData(*events[static_cast<size_t>(i)]).c_str());
-    list->Add(row);
     row->OnNotify.Add(this, [this](void* param) { return OnWatchingItemActivate(param); });
   }
   if (selected >= 0 && selected < list->GetCount()) list->SelectItem(selected);
