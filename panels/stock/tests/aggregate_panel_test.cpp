@@ -382,9 +382,10 @@ TEST_F(AggregatePanelBehaviourTest, IndicatorNamesAreSavedAndTheChartSwitchesSet
   block->SetTrevanorFlags(false, true, false);
   EXPECT_FALSE(block->GetChart()->m_bShowOption[0]);
   EXPECT_TRUE(block->GetChart()->m_bShowOption[1]);
-  block->SetKLineMarkSwitches(true, false, false);
-  EXPECT_TRUE(block->GetChart()->m_bEventMarks[0]);
-  EXPECT_FALSE(block->GetChart()->m_bEventMarks[1]);
+  block->SetKLineMarkSwitches(true, false, true);
+  EXPECT_EQ(1, block->GetChart()->m_nIntervalStatSetting);
+  EXPECT_EQ(0, block->GetChart()->m_nCompareSetting);
+  EXPECT_TRUE(block->GetChart()->m_bAlignBars);
 
   // Closing the window destroys the panels: the block's names are saved then, the index's too.
   controller_->Detach();
