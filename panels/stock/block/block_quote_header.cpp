@@ -12,21 +12,7 @@
 namespace structs = data_center::structs;
 namespace al = aggregate_labels;
 
-namespace block_header_local {
-
-// The counts' places in the breadth statistics: rising, falling, unchanged.
-constexpr int kRisingCount = 3;
-constexpr int kFallingCount = 4;
-constexpr int kFlatCount = 1;
-constexpr int32_t kStatusNotOpen = 2;
-constexpr int32_t kStatusCallAuction = 3;
-constexpr int32_t kStatusFour = 4;
-
-bool NoData(double value) { return value == BlockStockPanel::kInvalidDouble; }
-
-}  // namespace block_header_local
-
-using namespace block_header_local;
+using aggregate_labels::IsNoData;
 
 std::wstring BlockStockPanel::BlockKindText(int32_t kind) {
   static const wchar_t* const kKinds[] = {L"地域板块", L"行业板块", L"概念板块", L"风格板块", L"申万一级行业板块",
@@ -49,11 +35,11 @@ void BlockStockPanel::PushHQInfo(const structs::HStockHq& q) {
   const bool priceZero = IsZeroDouble(q.dNowPrice);
   const bool openZero = IsZeroDouble(q.dOpen);
 
-  if (NoData(q.dNowPrice) || priceZero) al::Blank(Label(L"stockPrice"));
+  if (IsNoData(q.dNowPrice) || priceZero) al::Blank(Label(L"stockPrice"));
   else al::SetLabel(Label(L"stockPrice"), Price(q.dNowPrice), AgainstReference(q.dNowPrice));
-  if (NoData(q.dChangePercent) || priceZero) al::SetLabel(Label(L"updownrange"), L"0.00%", al::kGrey);
+  if (IsNoData(q.dChangePercent) || priceZero) al::SetLabel(Label(L"updownrange"), L"0.00%", al::kGrey);
   else al::SetLabel(Label(L"updownrange"), al::Percent2(q.dChangePercent), al::ColourAgainst(q.dChangePercent, true, 0));
-  if (NoData(q.dChange) || priceZero) al::Blank(Label(L"updown"));
+  if (IsNoData(q.dChange) || priceZero) al::Blank(Label(L"updown"));
   else al::SetLabel(Label(L"updown"), Price(q.dChange), al::ColourAgainst(q.dChange, true, 0));
 
   const struct {
@@ -61,36 +47,36 @@ void BlockStockPanel::PushHQInfo(const structs::HStockHq& q) {
     double value;
   } prices[] = {{L"startPrice", q.dOpen}, {L"highestPrice", q.dHigh}, {L"lowestPricee", q.dLow}};
   for (const auto& p : prices) {
-    if (NoData(p.value) || IsZeroDouble(p.value)) al::Blank(Label(p.name));
+    if (IsNoData(p.value) || IsZeroDouble(p.value)) al::Blank(Label(p.name));
     else al::SetLabel(Label(p.name), Price(p.value), AgainstReference(p.value));
   }
-  if (NoData(q.dPreClose) || IsZeroDouble(q.dPreClose)) al::Blank(Label(L"yesPrice"));
+  if (IsNoData(q.dPreClose) || IsZeroDouble(q.dPreClose)) al::Blank(Label(L"yesPrice"));
   else al::SetLabel(Label(L"yesPrice"), Price(q.dPreClose));
 
   if (q.lVolume == kInvalidInt || q.lVolume <= 0) al::Blank(Label(L"lVolume"));
   else al::SetLabel(Label(L"lVolume"), FormatNumberWithUnit(q.lVolume) + L"手");
-  if (NoData(q.dAmount) || IsZeroDouble(q.dAmount)) al::Blank(Label(L"fAmount"));
+  if (IsNoData(q.dAmount) || IsZeroDouble(q.dAmount)) al::Blank(Label(L"fAmount"));
   else al::SetLabel(Label(L"fAmount"), FormatNumberWithUnit(q.dAmount));
 
   // Before the open the member counts, the turnover and the market values mean nothing.
   const struct {
     const wchar_t* name;
     int32_t count;
-  } counts[] = {{L"advance", q.hqExt.iCount[kRisingCount]},
-                {L"decline", q.hqExt.iCount[kFallingCount]},
-                {L"flatIndex", q.hqExt.iCount[kFlatCount]}};
+  } counts[] = {{L"advance", q.hqExt.iCount[al::kRisingCount]},
+                {L"decline", q.hqExt.iCount[al::kFallingCount]},
+                {L"flatIndex", q.hqExt.iCount[al::kFlatCount]}};
   for (const auto& c : counts) {
     if (c.count == kInvalidInt || openZero) al::Blank(Label(c.name));
     else al::SetLabel(Label(c.name), al::Whole(c.count));
   }
-  if (NoData(q.depth.dTurnoverRate) || openZero) al::Blank(Label(L"fTurnoverRate"));
+  if (IsNoData(q.depth.dTurnoverRate) || openZero) al::Blank(Label(L"fTurnoverRate"));
   else al::SetLabel(Label(L"fTurnoverRate"), al::Percent2(q.depth.dTurnoverRate));
   const struct {
     const wchar_t* name;
     double value;
   } values[] = {{L"dTotalMarketValue", q.dTotalMarketValue}, {L"dCirculateValue", q.dCirculateValue}};
   for (const auto& v : values) {
-    if (NoData(v.value) || openZero) al::Blank(Label(v.name));
+    if (IsNoData(v.value) || openZero) al::Blank(Label(v.name));
     else al::SetLabel(Label(v.name), FormatNumberWithUnit(v.value));
   }
 }
@@ -105,14 +91,14 @@ void BlockStockPanel::UpdateStockName(const std::wstring& name) {
 
 void BlockStockPanel::UpdateTradeStatus(int32_t status) {
   al::SetLabel(Label(L"tradeStae"), data_center::GetTradeStatusText(status));
-  if (status == kStatusNotOpen) {
+  if (status == al::kStatusNotOpen) {
     al::BlankAll({Label(L"updownrange"), Label(L"updown"), Label(L"startPrice"), Label(L"highestPrice"),
                   Label(L"lowestPricee"), Label(L"lVolume"), Label(L"fAmount"), Label(L"advance"), Label(L"decline"),
                   Label(L"flatIndex"), Label(L"fTurnoverRate")});
-  } else if (status == kStatusCallAuction) {
+  } else if (status == al::kStatusCallAuction) {
     al::BlankAll({Label(L"startPrice"), Label(L"highestPrice"), Label(L"lowestPricee"), Label(L"lVolume"),
                   Label(L"fAmount"), Label(L"fTurnoverRate")});
-  } else if (status == kStatusFour) {
+  } else if (status == al::kStatusFour) {
     al::BlankAll({Label(L"startPrice"), Label(L"highestPrice"), Label(L"lowestPricee")});
   }
 }

@@ -67,31 +67,9 @@ void BlockStockPanel::PrepareConstituentList() {
 
 // ---- binding ----------------------------------------------------------------------------------
 
-bool BlockStockPanel::Bind(int32_t setcode, const std::wstring& code, int32_t commandId) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
-  fw::log::LogInfo(L"[BlockStockPanel] Bind Begin， setcode[%d], code[%s]", setcode, code);
-  if (!SingleDetailPanelBase::Bind(setcode, code, commandId)) {
-    SyncPeriodOption();
-    SetChartPeriod(period_);
-    return false;
-  }
+void BlockStockPanel::GiveControllerTheStock() {
   controller_->SetHandle(this);
   controller_->SetStock(GetStockSetcode(), GetStockCode(), GetStockName());
-  return true;
-}
-
-void BlockStockPanel::Unbind() {
-  if (!IsBound()) return;
-  fw::log::LogInfo(L"[BlockStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
-  EnableQuoteRequests(false);
-  ClearTradeLists();
-  moneyFlow_.Reset();
-  SingleDetailPanelBase::Unbind();
-}
-
-void BlockStockPanel::RefreshName() {
-  BlankQuoteLabels();
-  UpdateStockName(GetStockName());
 }
 
 void BlockStockPanel::RebindStock() {

@@ -42,9 +42,6 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
 
   // ---- SingleDetailPanelBase
-  bool Bind(int32_t setcode, const std::wstring& code, int32_t commandId) override;
-  void Unbind() override;
-  void RefreshName() override;
   void RebindStock() override;
   bool IsPanelVisible() const override { return IsVisible(); }
   uint16_t GetPeriod() override { return period_; }
@@ -85,12 +82,13 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   const wchar_t* OwnOptionOfCode(uint16_t code) const override;
   bool OnOwnClick(DuiLib::TNotifyUI& msg) override;
   bool OnPanelNotify(DuiLib::TNotifyUI& msg) override;
+  void GiveControllerTheStock() override;
+  void BlankQuoteLabels() override;
+  void ClearOwnLists() override { ClearTradeLists(); }
 
  private:
   // The member list, prepared directly until the analysis area takes it over.
   void PrepareConstituentList();
-  // Every quote label to "---" in grey, the quote forgotten.
-  void BlankQuoteLabels();
   void ShowTradeDetails();
   // The newest ticks that fit the tick list, oldest first.
   void FillTickList();

@@ -154,6 +154,34 @@ bool AggregateDetailPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
   return true;
 }
 
+// ---- binding --------------------------------------------------------------------------------
+
+bool AggregateDetailPanel::Bind(int32_t setcode, const std::wstring& code, int32_t commandId) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  fw::log::LogInfo(L"[%s] Bind Begin， setcode[%d], code[%s]", logTag_, setcode, code);
+  if (!SingleDetailPanelBase::Bind(setcode, code, commandId)) {
+    SelectPeriodCode(period_);
+    SetChartPeriod(period_);
+    return false;
+  }
+  GiveControllerTheStock();
+  return true;
+}
+
+void AggregateDetailPanel::Unbind() {
+  if (!IsBound()) return;
+  fw::log::LogInfo(L"[%s] [Unbind]， setcode[%d], code[%s]", logTag_, GetStockSetcode(), GetStockCode());
+  EnableQuoteRequests(false);
+  ClearOwnLists();
+  moneyFlow_.Reset();
+  SingleDetailPanelBase::Unbind();
+}
+
+void AggregateDetailPanel::RefreshName() {
+  BlankQuoteLabels();
+  UpdateStockName(GetStockName());
+}
+
 // ---- chart and periods ------------------------------------------------------------------------
 
 void AggregateDetailPanel::BindChart() {

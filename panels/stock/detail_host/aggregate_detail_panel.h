@@ -60,6 +60,13 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   void SetLayoutFile(const std::wstring& file) { layoutFile_ = file; }
 
   // ---- SingleDetailPanelBase
+  // A new security: the controller takes it. The one bound already: the period's option and
+  // the chart's period are applied again, nothing is sent, and the answer is false.
+  bool Bind(int32_t setcode, const std::wstring& code, int32_t commandId) override;
+  // Stops the requests, empties the panel's lists and blanks the money flow; only when bound.
+  void Unbind() override;
+  // The light refresh of a paging walk: the quote labels blank, the name shown.
+  void RefreshName() override;
   uint16_t GetPeriod() override { return period_; }
   void RefreshStock() override { RebindStock(); }
   void ToggleFullScreen() override { fullScreen_.ToggleUnlessSuspended(); }
@@ -132,6 +139,14 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
 
   // Starts (true) or stops the panel's controller.
   virtual void EnableQuoteRequests(bool enable) = 0;
+  // The controller takes the panel as its listener and the bound security.
+  virtual void GiveControllerTheStock() = 0;
+  // Every quote label to "---" in grey, the quote forgotten (ForgetQuote).
+  virtual void BlankQuoteLabels() = 0;
+  // The name, code (and kind) labels; the name is kept as the bound one.
+  virtual void UpdateStockName(const std::wstring& name) = 0;
+  // The panel's own lists emptied when it is unbound.
+  virtual void ClearOwnLists() {}
   // A period option of the panel's own ("tradedetails"); true when handled.
   virtual bool OnOwnPeriodOption(const std::wstring& name) {
     (void)name;

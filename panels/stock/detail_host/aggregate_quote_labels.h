@@ -14,6 +14,20 @@ namespace aggregate_labels {
 
 inline constexpr const wchar_t* kMissing = L"---";
 inline constexpr const wchar_t* kGrey = L"#FFBCBFC4";
+// The quote record's no-data values.
+inline constexpr double kNoDataDouble = 7654321.0;
+inline constexpr int32_t kNoDataInt = 87654321;
+// The member counts' places in the breadth statistics (hqExt.iCount), as the breadth push
+// fills them.
+inline constexpr int kRisingCount = 3;
+inline constexpr int kFallingCount = 4;
+inline constexpr int kFlatCount = 1;
+// Trading statuses whose labels the headers blank: not open, call auction, and status 4.
+inline constexpr int32_t kStatusNotOpen = 2;
+inline constexpr int32_t kStatusCallAuction = 3;
+inline constexpr int32_t kStatusFour = 4;
+
+inline bool IsNoData(double value) { return value == kNoDataDouble; }
 
 // Text, and the "textcolor" attribute when |colour| is given; nothing for a null label.
 void SetLabel(DuiLib::CControlUI* label, const std::wstring& text, const wchar_t* colour = nullptr);

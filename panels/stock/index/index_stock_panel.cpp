@@ -62,37 +62,15 @@ bool IndexStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* 
 
 // ---- binding ----------------------------------------------------------------------------------
 
-bool IndexStockPanel::Bind(int32_t setcode, const std::wstring& code, int32_t commandId) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
-  fw::log::LogInfo(L"[IndexStockPanel] Bind Begin， setcode[%d], code[%s]", setcode, code);
-  if (!SingleDetailPanelBase::Bind(setcode, code, commandId)) {
-    SyncPeriodOption();
-    SetChartPeriod(period_);
-    return false;
-  }
+void IndexStockPanel::GiveControllerTheStock() {
   controller_->SetListener(this);
   controller_->SetStock(GetStockSetcode(), GetStockCode(), GetStockName());
-  return true;
-}
-
-void IndexStockPanel::Unbind() {
-  if (!IsBound()) return;
-  fw::log::LogInfo(L"[IndexStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
-  EnableQuoteRequests(false);
-  moneyFlow_.Reset();
-  SingleDetailPanelBase::Unbind();
-}
-
-void IndexStockPanel::RefreshName() {
-  BlankQuoteLabels();
-  UpdateStockName(GetStockName());
 }
 
 void IndexStockPanel::RebindStock() {
   BlankQuoteLabels();
   BindChart();
-  controller_->SetListener(this);
-  controller_->SetStock(GetStockSetcode(), GetStockCode(), GetStockName());
+  GiveControllerTheStock();
   EnableQuoteRequests(true);
   UpdateStockName(GetStockName());
   data_center::CPTMinInfo previous, current;

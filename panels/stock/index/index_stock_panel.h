@@ -39,9 +39,6 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
 
   // ---- SingleDetailPanelBase
-  bool Bind(int32_t setcode, const std::wstring& code, int32_t commandId) override;
-  void Unbind() override;
-  void RefreshName() override;
   void RebindStock() override;
   void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) override;
   bool IsPanelVisible() const override { return IsVisible(); }
@@ -77,10 +74,10 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
  protected:
   void OnPanelListEvent(DuiLib::TNotifyUI& msg) override;
   bool OnPanelNotify(DuiLib::TNotifyUI& msg) override;
+  void GiveControllerTheStock() override;
+  void BlankQuoteLabels() override;
 
  private:
-  // Every quote label to "---" in grey, the quote forgotten.
-  void BlankQuoteLabels();
   // The twelve labels of the quote (not the previous close).
   void BlankQuote();
   DuiLib::CControlUI* Label(const wchar_t* name) const { return FindPanelControl(name); }
