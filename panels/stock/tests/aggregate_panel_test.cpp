@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/ui_signals.h"
+#include "base/util/date_number_format.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
@@ -306,6 +307,65 @@ TEST_F(AggregatePanelBehaviourTest, MinimisingStopsTheRequestsAndRestoringMoving
   EXPECT_FALSE(block->GetController()->IsRegistered());
   GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234));
   EXPECT_TRUE(index->GetController()->IsIndexRegistered());
+}
+
+TEST_F(AggregatePanelBehaviourTest, TheBlocksTicksFillTheTradeDetailColumnsAndPage) {
+  BlockStockPanel* panel = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, panel);
+  std::vector<structs::TickItem> ticks;
+  for (int32_t i = 0; i < 500; ++i) {
+    structs::TickItem t;
+    t.shtMarket = 8;
+    t.sCode = "880301";
+    t.iSerial = i;
+    t.shtMinute = static_cast<int16_t>(i);
+    t.dPrice = 1000 + i * 0.01;
+    t.lVolume = 100 + i;
+    t.shtFlag = 1;
+    ticks.push_back(t);
+  }
+  // Under the header the newest ticks that fit, oldest first.
+  panel->PushTickData(ticks);
+  auto* tickList = dynamic_cast<DuiLib::CListUI*>(panel->FindPanelControl(L"tickList"));
+  ASSERT_NE(nullptr, tickList);
+  const int fit = tickList->GetHeight() / 20;
+  ASSERT_GT(fit, 0);
+  ASSERT_EQ(fit, tickList->GetCount());
+  EXPECT_EQ(std::to_wstring(500 - fit), tickList->GetItemAt(0)->GetUserData().GetData());
+  EXPECT_EQ(std::wstring(L"499"), tickList->GetItemAt(fit - 1)->GetUserData().GetData());
+
+  // The trade details: the columns the width holds, the list's height over 25 rows each, the
+  // last page; a page back and forward again.
+  Choose(panel, L"tradedetails");
+  PumpUntilIdle();
+  const trade_lists::TradeDetailColumns* columns = panel->TradeColumns();
+  ASSERT_NE(nullptr, columns);
+  const int rows = panel->FindPanelControl(L"listContainer")->GetHeight() / 25;
+  ASSERT_GT(rows, 0);
+  EXPECT_EQ(rows, panel->GetTradeRowsPerColumn());
+  ASSERT_GE(panel->GetTradeColumns(), 1);
+  const int page = rows * panel->GetTradeColumns();
+  EXPECT_EQ(500 - page, panel->GetTradeFirstRow());
+  const auto firstShown = [&](int column) {
+    DuiLib::CListUI* list = columns->ColumnList(column);
+    if (!list || list->GetCount() == 0) return std::string("<empty>");
+    return TextOf(panel->GetManager()->FindSubControlByName(list->GetItemAt(0), L"tickTime"));
+  };
+  EXPECT_EQ(Narrow(FormatMinSec(500 - page)), firstShown(0));
+  ASSERT_EQ(rows, columns->ColumnList(0)->GetCount());
+  Click(panel, L"pageup_btn");
+  EXPECT_EQ(500 - 2 * page, panel->GetTradeFirstRow());
+  EXPECT_EQ(Narrow(FormatMinSec(500 - 2 * page)), firstShown(0));
+  // A push while paged back keeps the page; the page forward returns to the end.
+  panel->PushTickData(ticks);
+  EXPECT_EQ(500 - 2 * page, panel->GetTradeFirstRow());
+  Click(panel, L"pagedown_btn");
+  EXPECT_EQ(500 - page, panel->GetTradeFirstRow());
+
+  // Unbinding empties the lists.
+  panel->Unbind();
+  EXPECT_EQ(0, tickList->GetCount());
+  EXPECT_EQ(0, columns->ColumnList(0)->GetCount());
 }
 
 // ---- across kinds -----------------------------------------------------------------------------
