@@ -6,20 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <windows.h>
 
 #include "UIlib.h"
-#include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
+#include "bench/level2_handicap/level2_page.h"
 #include "charts/intraday/super_fs_line_chart.h"
 #include "panels/stock/level2/super_handicap_stock_panel.h"
 #include "panels/stock/tests/full_quote.h"
-#include "platform/singletons/singleton_resets.h"
-#include "ui/controls/control_registration.h"
 
 namespace {
 
@@ -29,25 +25,9 @@ constexpr int kBusyDayPrices = 4000;
 
 class Level2Scene {
  public:
-  explicit Level2Scene(bool busyDay) {
-    RegisterCommonControls();
-    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::Utf8ToWide(QRVL_SOURCE_DIR "/res/skin").c_str());
-    std::ifstream in(QRVL_SOURCE_DIR "/res/skin/i18n/string_bundle.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str());
-    host_ = qrvl_bench::CreateHostWindow(L"qrvl_level2_bench_host", 900, 760, WS_POPUP | WS_VISIBLE);
-    pm_.Init(host_);
-    DuiLib::CDialogBuilder builder;
-    root_ = static_cast<DuiLib::CContainerUI*>(
-        builder.Create(L"<Window size=\"900,760\"><VerticalLayout name=\"root\"/></Window>", nullptr, nullptr, &pm_));
-    pm_.AttachDialog(root_);
-    panel_ = new SuperHandicapStockPanel(&pm_);
-    if (!panel_->Create(root_, nullptr)) {
-      panel_ = nullptr;
-      return;
-    }
-    root_->SetPos(RECT{0, 0, 900, 760}, false);
+  explicit Level2Scene(bool busyDay) : page_(L"qrvl_level2_bench_host") {
+    panel_ = page_.panel();
+    if (!panel_) return;
     panel_->SetLevel2ForTests(true);
     quotes_[0] = single_panel_test::FullQuote(10.05, 10.0);
     quotes_[1] = single_panel_test::FullQuote(10.06, 10.0);
@@ -63,10 +43,6 @@ class Level2Scene {
     panel_->PushHQInfo(quotes_[0]);
     panel_->PushHQInfo(quotes_[1]);
   }
-  ~Level2Scene() {
-    if (host_) DestroyWindow(host_);
-    platform::SingletonResets::ResetAll();
-  }
   bool Ready(size_t prices) const {
     return panel_ && panel_->AskVolumes().size() >= prices && panel_->BidVolumes().size() >= prices &&
            panel_->LevelControl(SuperHandicapStockPanel::kSellSide, 1, SuperHandicapStockPanel::kChangeColumn);
@@ -75,13 +51,11 @@ class Level2Scene {
   // push in the program empties it (the repaint itself is not measured here).
   void Push(int which) {
     panel_->PushHQInfo(quotes_[which]);
-    ValidateRect(host_, nullptr);
+    ValidateRect(page_.host(), nullptr);
   }
 
  private:
-  HWND host_ = nullptr;
-  DuiLib::CPaintManagerUI pm_;
-  DuiLib::CContainerUI* root_ = nullptr;
+  level2_bench::Level2Page page_;
   SuperHandicapStockPanel* panel_ = nullptr;
   structs::HStockHq quotes_[2];
 };

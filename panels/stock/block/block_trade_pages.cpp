@@ -8,6 +8,7 @@
 #include "panels/stock/block/block_stock_panel.h"
 #include "panels/stock/detail_host/tick_rows.h"
 #include "panels/stock/trade_lists/trade_detail_columns.h"
+#include "panels/stock/trade_lists/trade_rows.h"
 #include "ui/controls/horizontal_layout_ex_ui.h"
 #include "src/logmgr/fw_log.h"
 
@@ -79,7 +80,7 @@ void BlockStockPanel::FillTickList() {
   const int selected = list->GetCurSel();
   list->RemoveAll();
   for (int i = first; i < count; ++i) {
-    DuiLib::CControlUI* row = tick_rows::BuildRow(tick_rows::kTickRowXml, m_pManager);
+    DuiLib::CControlUI* row = trade_lists::BuildRow(tick_rows::kTickRowXml, m_pManager);
     if (!row) return;
     const structs::TickItem& tick = ticks_[static_cast<size_t>(i)];
     row->SetUserData(std::to_wstring(tick.iSerial).c_str());
@@ -116,7 +117,7 @@ void BlockStockPanel::FillTradeDetails(int first) {
     if (!list) continue;
     list->RemoveAll();
     for (int r = 0, i = first + c * rows; r < rows && i < count; ++r, ++i) {
-      DuiLib::CControlUI* row = tick_rows::BuildRow(tick_rows::kTradeRowXml, m_pManager);
+      DuiLib::CControlUI* row = trade_lists::BuildRow(tick_rows::kTradeRowXml, m_pManager);
       if (!row) return;
       row->SetFixedHeight(trade_lists::SpreadRowHeight(rows, r, spare, kTradeRowHeight));
       tick_rows::FillRow(m_pManager, row, ticks_[static_cast<size_t>(i)], decimals_, referencePrice_);

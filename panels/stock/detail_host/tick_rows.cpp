@@ -21,19 +21,6 @@ void SetLabelColour(DuiLib::CControlUI* control, const wchar_t* colour) {
 
 }  // namespace
 
-DuiLib::CControlUI* BuildRow(const wchar_t* xml, DuiLib::CPaintManagerUI* manager) {
-  struct Template {
-    DuiLib::CDialogBuilder builder;
-    bool loaded = false;
-  };
-  static Template tickRows, tradeRows;
-  Template& t = xml == kTickRowXml ? tickRows : tradeRows;
-  if (t.loaded) return t.builder.Create(nullptr, manager, nullptr);
-  DuiLib::CControlUI* row = t.builder.Create(xml, nullptr, nullptr, manager, nullptr);
-  t.loaded = row != nullptr;
-  return row;
-}
-
 bool FillRow(DuiLib::CPaintManagerUI* manager, DuiLib::CControlUI* row, const data_center::structs::TickItem& tick,
              int decimals, double referencePrice) {
   if (!row || !manager) return true;

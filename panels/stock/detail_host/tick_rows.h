@@ -1,7 +1,6 @@
-// The rows of the detail panels' tick lists: one row per tick built from a small layout (each
-// template read once, each row built again from the markup held) and its three labels filled:
-// "tickTime", "tickPrice" coloured against the reference price, "tickAccount" (the volume)
-// coloured by the tick's direction.
+// The rows of the detail panels' level-1 tick lists (built with trade_lists::BuildRow from the
+// two layouts below) and their three labels: "tickTime", "tickPrice" coloured against the
+// reference price, "tickAccount" (the volume) coloured by the tick's direction.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -15,8 +14,6 @@ namespace tick_rows {
 inline constexpr const wchar_t* kTickRowXml = L"panel_layout\\TickDataItem.xml";
 inline constexpr const wchar_t* kTradeRowXml = L"panel_layout\\TradeDetailsDataItem.xml";
 
-// A row of |xml| (one of the two above); null when the layout does not build.
-DuiLib::CControlUI* BuildRow(const wchar_t* xml, DuiLib::CPaintManagerUI* manager);
 // Fills the row's labels; false when the price printed empty.
 bool FillRow(DuiLib::CPaintManagerUI* manager, DuiLib::CControlUI* row, const data_center::structs::TickItem& tick,
              int decimals, double referencePrice);

@@ -12,6 +12,7 @@
 #include "panels/market/custom_menu_wnd.h"
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/level2/super_handicap_stock_controller.h"
+#include "panels/stock/trade_lists/order_queue.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/msg_box.h"
@@ -30,9 +31,6 @@ constexpr const wchar_t* kL2WindowFocus = L"setwndfoucus";
 constexpr const wchar_t* kL2MenuLayout = L"menu_layout/hideItems_menu.xml";
 constexpr int kL2MenuLeftOffset = 70;
 constexpr int kL2MenuItemWidth = 100;
-constexpr int kL2TileWidth = 52;
-constexpr int kL2TileHeight = 36;
-constexpr int kL2ListRowHeight = 20;
 // The chart's mode of the full display and its default setting.
 constexpr int kL2ChartFullMode = 0;
 constexpr int kL2ChartSetting = 100;
@@ -187,8 +185,8 @@ void Panel::LookupControls() {
   auto* sellTiles = dynamic_cast<DuiLib::CTileLayoutUI*>(fields_[kSellTiles]);
   auto* buyTiles = dynamic_cast<DuiLib::CTileLayoutUI*>(fields_[kBuyTiles]);
   if (sellTiles && buyTiles) {
-    sellTiles->SetItemSize(SIZE{kL2TileWidth, kL2TileHeight});
-    buyTiles->SetItemSize(SIZE{kL2TileWidth, kL2TileHeight});
+    sellTiles->SetItemSize(SIZE{trade_lists::kTileWidth, trade_lists::kTileHeight});
+    buyTiles->SetItemSize(SIZE{trade_lists::kTileWidth, trade_lists::kTileHeight});
   }
 }
 

@@ -24,14 +24,6 @@ constexpr int kPlainMinWidth = 240;
 
 int64_t Number(const std::wstring& text) { return text.empty() ? 0 : std::wcstoll(text.c_str(), nullptr, 10); }
 
-// The list of column |index| of a trade-detail list row.
-DuiLib::CListUI* ColumnListAt(DuiLib::CContainerUI* columns, int index) {
-  DuiLib::CControlUI* column = columns->GetItemAt(index);
-  auto* layout = column && column->GetInterface(L"HorizontalLayout") ? dynamic_cast<DuiLib::CContainerUI*>(column) : nullptr;
-  if (!layout || layout->GetCount() == 0) return nullptr;
-  return dynamic_cast<DuiLib::CListUI*>(layout->GetItemAt(0));
-}
-
 class PressWatch : public DuiLib::IMessageFilterUI {
  public:
   PressWatch(SingleStockPanel* panel, DuiLib::CPaintManagerUI* manager) : panel_(panel), manager_(manager) {
@@ -175,17 +167,21 @@ void SingleStockPanel::FillTransactionColumns(const std::vector<structs::TransDa
   }
   bool highlighted = false;
   for (int c = 0; refill && c < columnCount; ++c) {
-    DuiLib::CListUI* list = ColumnListAt(container, c);
+    DuiLib::CListUI* list = level2Columns_->ColumnList(c);
     if (!list) continue;
-    list->RemoveAll();
+    // The rows a column has are filled again; building them anew on every push costs more
+    // than the rest of the refill.
+    const int have = list->GetCount();
+    if (list->GetCurSel() >= 0) list->SelectItem(-1);
+    int pos = 0;
     const int from = spans[static_cast<size_t>(c)].first;
     const int to = spans[static_cast<size_t>(c)].second;
     const int64_t start = static_cast<int64_t>(list->GetTag());
     const int64_t end = Number(list->GetUserData().GetData());
     int sellLabel = -1, buyLabel = -1;
     bool previousSellFrame = false, previousBuyFrame = false;
-    for (int i = from, pos = 0; i < to; ++i, ++pos) {
-      DuiLib::CControlUI* row = tl::BuildRow(tl::kTradeTransRowXml, m_pManager);
+    for (int i = from; i < to; ++i, ++pos) {
+      DuiLib::CControlUI* row = pos < have ? list->GetItemAt(pos) : tl::BuildRow(tl::kTradeTransRowXml, m_pManager);
       if (!row) break;
       const structs::TransDataItem& record = transactions_[static_cast<size_t>(i)];
       row->SetFixedHeight(trade_lists::SpreadRowHeight(rows, pos, extra, tl::kTradeRowHeight));
@@ -205,13 +201,13 @@ void SingleStockPanel::FillTransactionColumns(const std::vector<structs::TransDa
         previousSellFrame = element->ShowsSellTopBorder();
         previousBuyFrame = element->ShowsBuyTopBorder();
       }
-      if (tickSelected && start < time && time <= end) {
-        row->SetAttribute(L"drawbkinalternatebk", L"true");
-        row->SetBkColor(tl::kColumnHighlight);
-        highlighted = true;
-      }
-      list->Add(row);
+      const bool lit = tickSelected && start < time && time <= end;
+      row->SetAttribute(L"drawbkinalternatebk", lit ? L"true" : L"false");
+      row->SetBkColor(lit ? tl::kColumnHighlight : 0);
+      highlighted = highlighted || lit;
+      if (pos >= have) list->Add(row);
     }
+    while (list->GetCount() > pos) list->RemoveAt(list->GetCount() - 1);
   }
   if (tickSelected && (first == -1 || !highlighted) && columnsDepth_ == 1 && m_pManager) {
     m_pManager->SendNotify(tradeTick, DUI_MSGTYPE_ITEMSELECT, tradeTick->GetCurSel(), 0);
@@ -228,7 +224,7 @@ void SingleStockPanel::HighlightTransactionColumns(const std::wstring& startText
   const int columnCount = level2Columns_->Columns();
   int firstLit = -1, lastLit = -1;
   for (int c = 0; c < columnCount; ++c) {
-    DuiLib::CListUI* list = ColumnListAt(container, c);
+    DuiLib::CListUI* list = level2Columns_->ColumnList(c);
     if (!list) continue;
     list->SetTag(static_cast<UINT_PTR>(start));
     list->SetUserData(endText.c_str());
@@ -307,6 +303,11 @@ void SingleStockPanel::FillTradeTickList(const std::vector<structs::TickItem>& t
   list->SelectItem(kept ? selected : list->GetCount() - 1);
   tradeTickFilling_ = false;
   if (m_pManager && list->GetCurSel() >= 0) m_pManager->SendNotify(list, DUI_MSGTYPE_ITEMSELECT, list->GetCurSel(), selected);
+}
+
+void SingleStockPanel::RefreshTradeTickList(size_t previousCount) {
+  const bool atNewest = tradeTickFirst_ + tradeTickRows_ >= static_cast<int>(previousCount);
+  FillTradeTickList(ticks_, atNewest ? -1 : tradeTickFirst_);
 }
 
 void SingleStockPanel::ScrollTradeTickList(bool forward) {

@@ -219,6 +219,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The trade-details page's tick list, 30 pixels a row, from tick |first| (-1: the newest).
   void FillTradeTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
   void ScrollTradeTickList(bool forward);
+  // The trade tick list after a tick push onto |previousCount| ticks: it follows the newest
+  // while it showed them, else it stays where it was scrolled to.
+  void RefreshTradeTickList(size_t previousCount);
   void PageTradeTickList(bool forward);
   bool OnTradeTickNotify(DuiLib::TNotifyUI& msg);
   // The handicap's tick list: the wheel, and the link of a selected tick to its transactions.

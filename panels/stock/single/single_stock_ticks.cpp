@@ -9,6 +9,7 @@
 #include "base/util/date_number_format.h"
 #include "panels/stock/detail_host/tick_rows.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/trade_lists/trade_rows.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/tick_list_ui.h"
 
@@ -33,6 +34,7 @@ DuiLib::CListUI* ColumnList(DuiLib::CContainerUI* columns, int index) {
 
 void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  const size_t previousCount = ticks_.size();
   // A push adds the newest ticks behind the ones held: when the map still begins with the
   // first tick held and holds the last one, only the ticks after it are copied. A busy day
   // holds tens of thousands, and the copy of all of them on every push would dominate.
@@ -52,8 +54,12 @@ void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
   if (ticks_.empty()) {
     if (DuiLib::CControlUI* bar = FindPanelControl(L"level1_scrollbar_for_files_list")) bar->SetVisible(false);
   }
-  if (!tradeDetailsContainer_ || tradeDetailsContainer_->IsVisible()) FillTradeDetails(ticks_, tradeFirst_);
-  else FillTickList(ticks_, -1);
+  if (!tradeDetailsContainer_ || tradeDetailsContainer_->IsVisible()) {
+    FillTradeDetails(ticks_, tradeFirst_);
+    if (level2Mode_) RefreshTradeTickList(previousCount);
+  } else {
+    FillTickList(ticks_, -1);
+  }
 }
 
 int SingleStockPanel::TickRows() const {
@@ -71,7 +77,7 @@ void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks,
   const int selected = list->GetCurSel();
   list->RemoveAll();
   for (int i = 0; i < rows && tickFirst_ + i < count; ++i) {
-    DuiLib::CControlUI* row = tick_rows::BuildRow(tick_rows::kTickRowXml, m_pManager);
+    DuiLib::CControlUI* row = trade_lists::BuildRow(tick_rows::kTickRowXml, m_pManager);
     if (!row) return;
     const structs::TickItem& tick = ticks[static_cast<size_t>(tickFirst_ + i)];
     // Level-2 rows carry the tick's time (hhmmss), which links them to their transactions.
@@ -109,7 +115,7 @@ void SingleStockPanel::FillTradeDetails(const std::vector<structs::TickItem>& gi
     const int marked = keepMark && tickList ? tickList->GetSelectedIndex() : -1;
     list->RemoveAll();
     for (int i = from, pos = 0; i < to && i < count; ++i, ++pos) {
-      DuiLib::CControlUI* row = tick_rows::BuildRow(tick_rows::kTradeRowXml, m_pManager);
+      DuiLib::CControlUI* row = trade_lists::BuildRow(tick_rows::kTradeRowXml, m_pManager);
       if (!row) return;
       if (keepMark) row->SetFixedHeight(rows - pos < spare ? kTradeRowHeight + 1 : kTradeRowHeight);
       SetListElementTickData(row, ticks[static_cast<size_t>(i)], 0);

@@ -22,6 +22,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
+#include "panels/stock/tests/level2_right.h"
 #include "panels/stock/tests/full_quote.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "platform/respack/string_bundle.h"
@@ -173,14 +174,7 @@ class SingleStockPanelTest : public qrvl_testing::AppFixture {
   }
 
   // The account's level-2 right as the login reply carries it (the logged-in test user kept).
-  static void SetLevel2Right(bool on) {
-    UserDataMgr& users = UserDataMgr::GetInstance();
-    LoginUserRecord user;
-    user.centralToken = users.GetToken();
-    user.userId = users.user_id;
-    user.level2Flag = on ? 1 : 0;
-    users.SetLoginUser(user, users.login_kind, false, L"", L"", false);
-  }
+  static void SetLevel2Right(bool on) { stock_panel_test::SetLevel2Right(on); }
 
   std::unique_ptr<shell_test::MarkupFrame> frame_;
   HWND hwnd_ = nullptr;

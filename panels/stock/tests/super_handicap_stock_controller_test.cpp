@@ -14,6 +14,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/structs/quote_push_records.h"
 #include "panels/stock/level2/super_handicap_stock_controller.h"
+#include "panels/stock/tests/level2_right.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/quote_server/quote_wire.h"
 
@@ -143,14 +144,7 @@ class Level2ControllerTest : public qrvl_testing::AppFixture {
     result.iVersion = kind;
     data_center::GetTransDataSignal()(answer, structs::RegTransData_req(), result);
   }
-  static void SetLevel2Right(bool on) {
-    UserDataMgr& users = UserDataMgr::GetInstance();
-    LoginUserRecord user;
-    user.centralToken = users.GetToken();
-    user.userId = users.user_id;
-    user.level2Flag = on ? 1 : 0;
-    users.SetLoginUser(user, users.login_kind, false, L"", L"", false);
-  }
+  static void SetLevel2Right(bool on) { stock_panel_test::SetLevel2Right(on); }
 
   CSuperHandicapStockController controller_;
   RecordingLevel2Panel panel_;

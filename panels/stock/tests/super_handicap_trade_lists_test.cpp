@@ -1,7 +1,7 @@
 // The level-2 window's lists under its handicap: the tick and tick-by-tick rows, the link from
 // a selected tick to its transactions, and the order queue's tiles and labels. Transactions
 // and order queues come through the hub under the controller's registrations (no frame of the
-// quote service carries them); ticks from the local quote server.
+// quote service carries them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/registration_requests.h"
 #include "panels/stock/tests/super_handicap_window_fixture.h"
+#include "panels/stock/tests/trade_records.h"
 #include "panels/stock/trade_lists/order_queue.h"
 #include "panels/stock/trade_lists/trade_rows.h"
 
@@ -18,29 +19,12 @@ namespace {
 
 namespace tl = trade_lists;
 
-structs::TickItem Tick(int serial, int hhmmss, int16_t flag = 1, double price = 10.0, int64_t volume = 500) {
-  structs::TickItem t;
-  t.shtMarket = 1;
-  t.sCode = "600000";
-  t.iSerial = serial;
-  t.iTime = hhmmss * 1000;
-  t.shtMinute = static_cast<int16_t>((hhmmss / 10000) * 60 + hhmmss / 100 % 100);
-  t.dPrice = price;
-  t.lVolume = volume;
-  t.shtFlag = flag;
-  return t;
-}
+using stock_panel_test::MakeTick;
 
-structs::TransDataItem Trans(int64_t serial, int hhmmss, uint8_t side = 2, int64_t volume = 12345, double price = 10.0) {
-  structs::TransDataItem t;
-  t.lTime = hhmmss;
-  t.lSerial = serial;
-  t.cSide = side;
-  t.dPrice = price;
-  t.lVolume = volume;
-  t.lBuyOrder = 1000 + serial;
-  t.lSellOrder = 5000 + serial;
-  return t;
+structs::TickItem Tick(int serial, int hhmmss, int16_t flag = 1) { return MakeTick(serial, hhmmss, flag); }
+
+structs::TransDataItem Trans(int64_t serial, int hhmmss, uint8_t side = 2, int64_t volume = 12345) {
+  return stock_panel_test::MakeTrans(serial, hhmmss, volume, 5000 + serial, 1000 + serial, 10.0, side);
 }
 
 class Level2ListsTest : public Level2WindowTest {

@@ -18,6 +18,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/level2/super_handicap_stock_controller.h"
 #include "panels/stock/level2/super_handicap_stock_frame.h"
+#include "panels/stock/tests/level2_right.h"
 #include "panels/stock/tests/full_quote.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid/controls/grid_services.h"
@@ -124,14 +125,7 @@ class Level2WindowTest : public qrvl_testing::AppFixture {
     auto* label = dynamic_cast<DuiLib::CLabelUI*>(c);
     return label ? label->GetTextColor() : 0;
   }
-  static void SetLevel2Right(bool on) {
-    UserDataMgr& users = UserDataMgr::GetInstance();
-    LoginUserRecord user;
-    user.centralToken = users.GetToken();
-    user.userId = users.user_id;
-    user.level2Flag = on ? 1 : 0;
-    users.SetLoginUser(user, users.login_kind, false, L"", L"", false);
-  }
+  static void SetLevel2Right(bool on) { stock_panel_test::SetLevel2Right(on); }
 
   HWND owner_ = nullptr;
   RecordingWatchList watchList_;

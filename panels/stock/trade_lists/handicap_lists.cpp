@@ -41,6 +41,7 @@ bool TickLinkRange(DuiLib::CListUI* list, int selected, const TickRecords& ticks
 // ---- the tick-by-tick list ------------------------------------------------------------------
 
 void TransactionListView::Fill(const TransRecords& records, int first, int rows) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!list_) return;
   ++depth_;
   const int height = ListHeight(list_);
@@ -85,6 +86,7 @@ void TransactionListView::Fill(const TransRecords& records, int first, int rows)
 
 void TransactionListView::Highlight(const TransRecords& records, const std::wstring& lowerText,
                                     const std::wstring& upperText) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!list_ || upperText.empty() || records.empty()) return;
   const int64_t lo = Number(lowerText);
   const int64_t hi = Number(upperText);
@@ -132,6 +134,7 @@ void TransactionListView::Highlight(const TransRecords& records, const std::wstr
 // ---- the tick list --------------------------------------------------------------------------
 
 void TickListView::Fill(const TickRecords& ticks, int first) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!list_ || ticks.empty()) return;
   const int height = ListHeight(list_);
   const int rows = height / kListRowHeight;

@@ -22,6 +22,7 @@
 #include "data_center/structs/level2_records.h"
 #include "data_center/structs/tick_records.h"
 #include "panels/stock/trade_lists/trade_rows.h"
+#include "platform/threading/thread_checker.h"
 
 namespace trade_lists {
 
@@ -73,6 +74,7 @@ class TransactionListView {
   int shownRows_ = 0;
   int first_ = 0;
   int depth_ = 0;
+  platform::ThreadChecker threadChecker_;
 };
 
 class TickListView {
@@ -114,6 +116,7 @@ class TickListView {
   int first_ = 0;
   int rows_ = 0;
   bool filling_ = false;
+  platform::ThreadChecker threadChecker_;
 };
 
 }  // namespace trade_lists

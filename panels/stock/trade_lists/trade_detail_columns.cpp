@@ -25,6 +25,7 @@ TradeDetailColumns::~TradeDetailColumns() { Detach(); }
 DuiLib::CContainerUI* TradeDetailColumns::ListRow() const { return list_; }
 
 void TradeDetailColumns::Attach(DuiLib::CContainerUI* header, CHorizontalLayoutExUI* list) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (list == list_ && header == header_) return;
   Detach();
   header_ = header;
@@ -91,6 +92,7 @@ void TradeDetailColumns::AddColumn(bool first) {
 }
 
 void TradeDetailColumns::OnColumnsAdded(int previous, int count) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!list_) return;
   columns_ = count;
   if (previous <= 0) {
@@ -105,6 +107,7 @@ void TradeDetailColumns::OnColumnsAdded(int previous, int count) {
 }
 
 void TradeDetailColumns::OnColumnsRemoved(int previous, int count) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!list_) return;
   columns_ = count;
   fw::log::LogInfo(L"[%s] 成交明细减少列表%d列.", owner_, previous - count);
@@ -122,6 +125,7 @@ void TradeDetailColumns::OnColumnsRemoved(int previous, int count) {
 }
 
 void TradeDetailColumns::OnHeightChanged(int height) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   height_ = height;
   if (hooks_.heightChanged) hooks_.heightChanged(height);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "platform/threading/thread_checker.h"
 
 class CHorizontalLayoutExUI;
 
@@ -81,6 +82,7 @@ class TradeDetailColumns {
   CHorizontalLayoutExUI* list_ = nullptr;
   int columns_ = 0;
   int height_ = 0;
+  platform::ThreadChecker threadChecker_;
 };
 
 // A row at |index| of a column of |rows| takes one pixel more when its distance to the

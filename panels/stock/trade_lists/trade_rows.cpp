@@ -24,7 +24,30 @@ void SetMark(DuiLib::CControlUI* mark, const wchar_t* text, DWORD colour) {
   SetTextColour(mark, colour);
 }
 
+struct NamedSearch {
+  const wchar_t* const* names;
+  size_t count;
+  DuiLib::CControlUI** found;
+};
+
+DuiLib::CControlUI* CALLBACK CollectNamed(DuiLib::CControlUI* control, LPVOID data) {
+  auto* search = static_cast<NamedSearch*>(data);
+  const DuiLib::CDuiString name = control->GetName();
+  if (name.IsEmpty()) return nullptr;
+  for (size_t i = 0; i < search->count; ++i) {
+    if (!search->found[i] && name == search->names[i]) search->found[i] = control;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void Children(DuiLib::CControlUI* row, const wchar_t* const* names, size_t count, DuiLib::CControlUI** found) {
+  for (size_t i = 0; i < count; ++i) found[i] = nullptr;
+  if (!row) return;
+  NamedSearch search{names, count, found};
+  row->FindControl(CollectNamed, &search, UIFIND_ALL);
+}
 
 DuiLib::CControlUI* Child(DuiLib::CControlUI* row, const wchar_t* name) {
   // A row not yet added to its list is outside the manager's name map: searched by itself.
@@ -73,21 +96,24 @@ void SetTextColour(DuiLib::CControlUI* control, DWORD colour) {
 
 void FillTickRow(DuiLib::CControlUI* row, const structs::TickItem& tick, bool firstShown, const RowLook& look) {
   if (!row) return;
+  static const wchar_t* const kNames[] = {L"tickTime", L"line", L"tickPrice", L"tickAccount", L"tickIdentify"};
+  DuiLib::CControlUI* parts[5];
+  Children(row, kNames, 5, parts);
   if (firstShown || row->GetTag() == 1) {
-    if (DuiLib::CControlUI* time = Child(row, L"tickTime")) time->SetText(FormatMinSec(tick.shtMinute).c_str());
+    if (DuiLib::CControlUI* time = parts[0]) time->SetText(FormatMinSec(tick.shtMinute).c_str());
     if (!firstShown) {
-      if (DuiLib::CControlUI* line = Child(row, L"line")) line->SetVisible(true);
+      if (DuiLib::CControlUI* line = parts[1]) line->SetVisible(true);
     }
   }
-  if (DuiLib::CControlUI* price = Child(row, L"tickPrice")) {
+  if (DuiLib::CControlUI* price = parts[2]) {
     price->SetText(PriceText(tick.dPrice, look.decimals).c_str());
     SetTextColour(price, PriceColour(tick.dPrice, look.reference));
   }
-  if (DuiLib::CControlUI* volume = Child(row, L"tickAccount")) {
+  if (DuiLib::CControlUI* volume = parts[3]) {
     const std::wstring shown = tick.lVolume > 0 ? FormatInt64WithUnit(tick.lVolume) : std::wstring(L"---");
     volume->SetText((L"<f 2>{c #fdbe41}" + shown + L"{/c}</f>").c_str());
   }
-  DuiLib::CControlUI* mark = Child(row, L"tickIdentify");
+  DuiLib::CControlUI* mark = parts[4];
   if (tick.shtFlag == 1) SetMark(mark, L"B", kRed);
   else if (tick.shtFlag == -1) SetMark(mark, L"S", kGreen);
   else if (tick.shtFlag == 0) SetMark(mark, L"N", kBlue);
@@ -95,20 +121,29 @@ void FillTickRow(DuiLib::CControlUI* row, const structs::TickItem& tick, bool fi
 
 void FillTransRow(DuiLib::CControlUI* row, const structs::TransDataItem& trans, bool firstShown, const RowLook& look) {
   if (!row) return;
-  if (DuiLib::CControlUI* time = Child(row, L"tickTime")) {
-    if (firstShown || row->GetTag() == 1) {
+  static const wchar_t* const kNames[] = {L"tickTime", L"tickPrice", L"tickAccount", L"tickIdentify"};
+  DuiLib::CControlUI* parts[4];
+  Children(row, kNames, 4, parts);
+  FillTransParts(parts, trans, firstShown || row->GetTag() == 1, look);
+}
+
+void FillTransParts(DuiLib::CControlUI* const* parts, const structs::TransDataItem& trans, bool showTime,
+                    const RowLook& look) {
+  if (DuiLib::CControlUI* time = parts[0]) {
+    if (showTime) {
       time->SetText(FormatTimeInt(TransTime(trans)).c_str());
+      time->SetAttribute(L"align", L"left");
     } else {
       time->SetText(std::to_wstring(trans.lSerial + 1).c_str());
       time->SetAttribute(L"align", L"right");
     }
   }
-  if (DuiLib::CControlUI* price = Child(row, L"tickPrice")) {
+  if (DuiLib::CControlUI* price = parts[1]) {
     price->SetText(PriceText(trans.dPrice, look.decimals).c_str());
     SetTextColour(price, PriceColour(trans.dPrice, look.reference));
   }
-  if (DuiLib::CControlUI* volume = Child(row, L"tickAccount")) volume->SetText(HandsMarkup(trans.lVolume, kGold).c_str());
-  DuiLib::CControlUI* mark = Child(row, L"tickIdentify");
+  if (DuiLib::CControlUI* volume = parts[2]) volume->SetText(HandsMarkup(trans.lVolume, kGold).c_str());
+  DuiLib::CControlUI* mark = parts[3];
   if (trans.cSide == 1) SetMark(mark, L"S", kGreen);
   else if (trans.cSide == 2) SetMark(mark, L"B", kRed);
   else SetMark(mark, L"N", kBlue);

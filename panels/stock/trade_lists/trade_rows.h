@@ -52,6 +52,9 @@ inline int32_t TickTime(const data_center::structs::TickItem& t) { return t.iTim
 DuiLib::CControlUI* BuildRow(const wchar_t* xml, DuiLib::CPaintManagerUI* manager);
 // The child of |row| named |name| (the row itself included), also before the row is added.
 DuiLib::CControlUI* Child(DuiLib::CControlUI* row, const wchar_t* name);
+// The children of |row| named |names| in one pass, into |found| (null where none); rows are
+// filled by the hundred on every refill.
+void Children(DuiLib::CControlUI* row, const wchar_t* const* names, size_t count, DuiLib::CControlUI** found);
 // Sets a label's text colour; nothing for a control that is not a label.
 void SetTextColour(DuiLib::CControlUI* control, DWORD colour);
 
@@ -63,5 +66,9 @@ void FillTickRow(DuiLib::CControlUI* row, const data_center::structs::TickItem& 
 // the others the sequence number + 1 aligned right.
 void FillTransRow(DuiLib::CControlUI* row, const data_center::structs::TransDataItem& trans, bool firstShown,
                   const RowLook& look);
+// The same with the row's tickTime, tickPrice, tickAccount and tickIdentify found already;
+// |showTime| puts the time in place of the sequence number.
+void FillTransParts(DuiLib::CControlUI* const* parts, const data_center::structs::TransDataItem& trans, bool showTime,
+                    const RowLook& look);
 
 }  // namespace trade_lists

@@ -84,8 +84,11 @@ bool FillTransactionRow(DuiLib::CControlUI* row, const structs::TransDataItem& r
   const int64_t sellTotal = totals.Sell(record.lSellOrder);
   const int64_t buyTotal = totals.Buy(record.lBuyOrder);
   // A group whose order has trades elsewhere is framed; its last row says so to the next row.
-  if (flags.buyEnd && buyTotal != record.lVolume) row->SetAttribute(L"showbuytopborder", L"showbuytopborder");
-  if (flags.sellEnd && sellTotal != record.lVolume) row->SetAttribute(L"showselltopborder", L"showselltopborder");
+  // Every state is written, set or cleared: a refill fills the rows it already has again.
+  const bool buyFrame = flags.buyEnd && buyTotal != record.lVolume;
+  const bool sellFrame = flags.sellEnd && sellTotal != record.lVolume;
+  row->SetAttribute(L"showbuytopborder", buyFrame ? L"showbuytopborder" : L"");
+  row->SetAttribute(L"showselltopborder", sellFrame ? L"showselltopborder" : L"");
   if (context.firstOfColumn) {
     row->SetTag(context.firstColumn || record.lSerial <= 0 ? 1 : 0);
   } else {
@@ -97,9 +100,9 @@ bool FillTransactionRow(DuiLib::CControlUI* row, const structs::TransDataItem& r
                                           L"sellNum",       L"buyNum",        L"sell_container",   L"buy_container",
                                           L"normal_container", L"restore_trans_container"};
   DuiLib::CControlUI* parts[10];
-  for (size_t i = 0; i < 10; ++i) {
-    parts[i] = Child(row, kParts[i]);
-    if (!parts[i]) return false;
+  Children(row, kParts, 10, parts);
+  for (DuiLib::CControlUI* part : parts) {
+    if (!part) return false;
   }
   if (context.restoration) {
     ShowSide(Side{parts[6], parts[4], sellTotal, flags.sellStart, flags.sellEnd, flags.sellTop, flags.showSellNumber,
@@ -108,9 +111,15 @@ bool FillTransactionRow(DuiLib::CControlUI* row, const structs::TransDataItem& r
     ShowSide(Side{parts[7], parts[5], buyTotal, flags.buyStart, flags.buyEnd, flags.buyTop, flags.showBuyNumber,
                   kBuyFrameColour, kBuyLargeBk, kBuyNumberColour},
              record);
+  } else {
+    for (int i : {4, 5}) parts[i]->SetText(L"");
+    for (int i : {6, 7}) {
+      parts[i]->SetBorderSize(0);
+      parts[i]->SetBkColor(0);
+    }
   }
   SplitRestoration(parts[8], parts[9], context.restoration);
-  FillTransRow(row, record, context.firstOfColumn && context.firstColumn, context.look);
+  FillTransParts(parts, record, (context.firstOfColumn && context.firstColumn) || row->GetTag() == 1, context.look);
   return true;
 }
 
