@@ -13,6 +13,7 @@
 #include "panels/stock/detail_host/detail_chip_view.h"
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/detail_host/detail_watch_list.h"
 #include "panels/stock/detail_host/kline_chart_indicators.h"
 #include "panels/stock/detail_host/kline_chart_settings.h"
 #include "panels/stock/single/quote_texts.h"
@@ -347,8 +348,7 @@ bool AggregateDetailPanel::OnShortCut(uint16_t id, bool released, const shortcut
       NextPeriod();
     } else if (id == kKeyAddWatch) {
       AddToWatchList();
-    } else if (id == kKeyDelWatch && IsBound() &&
-               ZxgMgrCenter::GetInstance()->IsInZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), -1)) {
+    } else if (id == kKeyDelWatch) {
       RemoveFromWatchList();
     }
   }
@@ -356,16 +356,11 @@ bool AggregateDetailPanel::OnShortCut(uint16_t id, bool released, const shortcut
 }
 
 void AggregateDetailPanel::AddToWatchList() {
-  if (!IsBound()) return;
-  ZxgMgrCenter* list = ZxgMgrCenter::GetInstance();
-  const auto market = static_cast<short>(GetStockSetcode());
-  if (list->IsInZxg(market, GetStockCode(), -1)) return;
-  list->AddToZxg(market, GetStockCode(), 0);
+  if (IsBound()) detail_watch_list::Add(static_cast<short>(GetStockSetcode()), GetStockCode());
 }
 
 void AggregateDetailPanel::RemoveFromWatchList() {
-  if (!IsBound()) return;
-  ZxgMgrCenter::GetInstance()->DelFromZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), 0);
+  if (IsBound()) detail_watch_list::Remove(static_cast<short>(GetStockSetcode()), GetStockCode());
 }
 
 void AggregateDetailPanel::RefreshWatchButtons() {
@@ -451,8 +446,12 @@ void AggregateDetailPanel::SetDisplaySwitches(bool first, bool second, bool thir
   if (changed) chart_->Invalidate();
 }
 
+void AggregateDetailPanel::ApplyKLineSettings(int32_t first, int32_t second, bool flag) {
+  ApplyKLineChartSettings(chart_, first, second, flag);
+}
+
 void AggregateDetailPanel::SetKLineMarkSwitches(bool first, bool second, bool third) {
-  ApplyKLineChartSettings(chart_, first ? 1 : 0, second ? 1 : 0, third);
+  ApplyKLineSettings(first ? 1 : 0, second ? 1 : 0, third);
 }
 
 std::wstring AggregateDetailPanel::ChartIndicatorNames() const {

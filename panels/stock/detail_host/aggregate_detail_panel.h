@@ -88,10 +88,12 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   // third is its flag, redrawn only when it changes (kline_chart_settings.h). Nothing without
   // a chart.
   void SetKLineMarkSwitches(bool first, bool second, bool third);
+  void ApplyKLineSettings(int32_t first, int32_t second, bool flag) override;
   // The chart's indicator names joined with ","; empty without a chart or indicators.
   std::wstring ChartIndicatorNames() const;
   // Codes 0-6 step to the next code, 7 to the remembered longer period, 8 and above back to 0.
   void NextPeriod();
+  // The add and remove buttons and keys (detail_watch_list.h).
   void AddToWatchList();
   void RemoveFromWatchList();
   // "addSelfBtn" shows while the security is in no plate, "delSelfBtn" while it is in one.
