@@ -11,6 +11,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/aggregate_quote_labels.h"
 #include "panels/stock/detail_host/detail_chip_view.h"
+#include "panels/stock/detail_host/detail_chart_view.h"
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/detail_host/detail_watch_list.h"
@@ -31,9 +32,6 @@ constexpr const wchar_t* kKLineChartClass = L"KLineChartPanel";
 constexpr const wchar_t* kDetailTabs[] = {L"details_tab_info", L"details_tab_chip"};
 // The longer-period menu's item width.
 constexpr int kLongPeriodItemWidth = 100;
-// Main-window states that count as hidden: minimised and hidden.
-constexpr int kWndMinimised = 0;
-constexpr int kWndHidden = 3;
 
 }  // namespace aggregate_panel_local
 
@@ -191,16 +189,11 @@ void AggregateDetailPanel::BindChart() {
   chart_->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
 }
 
-void AggregateDetailPanel::SetChartPeriod(uint16_t code) {
-  const int chartPeriod = dp::ChartPeriodOfCode(code);
-  if (chart_ && chartPeriod >= 0) chart_->SetPeriod(chartPeriod);
-}
+void AggregateDetailPanel::SetChartPeriod(uint16_t code) { detail_chart::SetPeriodOfCode(chart_, code); }
 
 void AggregateDetailPanel::HideChart() {
   if (!chart_) return;
-  chart_->HideFxtInfoFrame();
-  chart_->ShowDrawToolBar(false);
-  chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
+  detail_chart::HideForPage(chart_);
   chartShown_ = false;
 }
 
@@ -402,11 +395,7 @@ void AggregateDetailPanel::DoPaint(HDC hDC, const RECT& rcPaint) {
 void AggregateDetailPanel::OnPanelVisibleSet(DuiLib::TNotifyUI& msg) {
   if (msg.pSender != this) return;
   const bool visible = msg.wParam != 0;
-  if (chart_) {
-    chart_->OnVisible(visible);
-    chart_->HideFxtInfoFrame();
-    if (visible && !chartShown_) chart_->ShowDrawToolBar(false);
-  }
+  detail_chart::FollowVisibility(chart_, visible, chartShown_);
   EnableQuoteRequests(visible && IsBound());
   fw::log::LogInfo(L"[%s] 窗格显示状态改变[%d]", logTag_, visible ? 1 : 0);
   if (!visible) return;
@@ -417,12 +406,10 @@ void AggregateDetailPanel::OnPanelVisibleSet(DuiLib::TNotifyUI& msg) {
 
 void AggregateDetailPanel::OnMainWndState(int state, HWND window) {
   if (!m_pManager || window != m_pManager->GetPaintWindow() || !IsVisible()) return;
-  const bool shown = state != kWndMinimised && state != kWndHidden;
+  const bool shown = detail_chart::IsWindowStateShown(state);
   EnableQuoteRequests(shown && IsBound());
-  if (chart_) {
-    chart_->OnVisible(shown);
-    chart_->HideFxtInfoFrame();
-  }
+  // Only the chart's shown state matters here: its toolbar follows the page alone.
+  detail_chart::FollowVisibility(chart_, shown, true);
 }
 
 // ---- remembered view, display switches, indicator names ---------------------------------------

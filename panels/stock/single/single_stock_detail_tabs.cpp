@@ -4,6 +4,7 @@
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/detail_host/detail_chip_view.h"
+#include "panels/stock/detail_host/detail_chart_view.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/quote_slot_table.h"
@@ -73,11 +74,7 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
 void SingleStockPanel::OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg) {
   if (msg.pSender != this) return;
   const bool visible = msg.wParam != 0;
-  if (chart_) {
-    chart_->OnVisible(visible);
-    chart_->HideFxtInfoFrame();
-    if (visible && !chartAreaShown_) chart_->ShowDrawToolBar(false);
-  }
+  detail_chart::FollowVisibility(chart_, visible, chartAreaShown_);
   EnableQuoteRequests(visible && IsBound());
   fw::log::LogInfo(L"[SingleStockPanel] 窗格显示状态改变[%d] name [%s]", visible ? 1 : 0, GetName().GetData());
   if (!visible) return;

@@ -15,6 +15,7 @@
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/detail_host/kline_chart_settings.h"
+#include "panels/stock/detail_host/detail_chart_view.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
@@ -31,9 +32,6 @@ namespace {
 // Code-table security types with a board badge.
 constexpr int16_t kStarMarketType = 4;
 constexpr int16_t kGrowthBoardType = 10;
-// Window states of the main-window signal that stop the panel's requests.
-constexpr int kStateMinimised = 0;
-constexpr int kStateHidden = 3;
 
 void SetShown(DuiLib::CControlUI* control, bool shown) {
   if (control) control->SetVisible(shown);
@@ -177,12 +175,9 @@ bool SingleStockPanel::HandleGoBack() {
 void SingleStockPanel::OnMainWindowStateChanged(int state, HWND window) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!m_pManager || window != m_pManager->GetPaintWindow() || !IsVisible()) return;
-  const bool active = state != kStateMinimised && state != kStateHidden;
+  const bool active = detail_chart::IsWindowStateShown(state);
   EnableQuoteRequests(active && IsBound());
-  if (chart_) {
-    chart_->OnVisible(active);
-    chart_->HideFxtInfoFrame();
-  }
+  detail_chart::FollowVisibility(chart_, active, true);
 }
 
 void SingleStockPanel::SaveIndicatorNames() {

@@ -7,6 +7,7 @@
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/detail_host/detail_chart_view.h"
 #include "panels/stock/detail_host/detail_watch_list.h"
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/single_stock_market_controller.h"
@@ -101,16 +102,11 @@ void SingleStockPanel::InitStockKLine() {
 
 // ---- the selection handler ------------------------------------------------------------------
 
-void SingleStockPanel::SetChartPeriod(const uint16_t& code) {
-  const int chartPeriod = dp::ChartPeriodOfCode(code);
-  if (chart_ && chartPeriod >= 0) chart_->SetPeriod(chartPeriod);
-}
+void SingleStockPanel::SetChartPeriod(const uint16_t& code) { detail_chart::SetPeriodOfCode(chart_, code); }
 
 void SingleStockPanel::HideChartForPage() {
   if (!chart_) return;
-  chart_->HideFxtInfoFrame();
-  chart_->ShowDrawToolBar(false);
-  chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
+  detail_chart::HideForPage(chart_);
   chartAreaShown_ = false;
 }
 
