@@ -822,8 +822,30 @@ struct GetBlockStockHisMFlowRsp : HttpRequestInfo {
 struct GetFunctionExplainInfoRsp : HttpRequestInfo {
   std::string link;  // ANSI code page; empty until a reply names one
 };
-struct GetZbDataForeignHoldRsp : HttpRequestInfo {};
-struct GetZbDataMarginDeltaRsp : HttpRequestInfo {};
+// Per-date indicator series of one security that no request asks for yet: the records are
+// whole so that the chart's reply slots are, and a request added later only has to fill them.
+struct ZbForeignHoldItem {
+  int32_t value32 = 0;
+  int64_t value64 = 0;
+};
+struct ZbInt64PairItem {
+  int64_t first = 0, second = 0;
+};
+struct ZbWxppeItem {
+  int64_t values[6] = {};
+};
+struct ZbCIItem {
+  int32_t security1 = 0, security2 = 0;
+  int64_t value1 = 0, value2 = 0;
+};
+struct GetZbDataForeignHoldRsp : HttpRequestInfo {
+  int32_t stockId = 0;
+  std::map<int32_t, ZbForeignHoldItem> data;  // yyyymmdd -> the day's values
+};
+struct GetZbDataMarginDeltaRsp : HttpRequestInfo {
+  int32_t stockId = 0;
+  std::map<int32_t, ZbInt64PairItem> data;
+};
 // Indicator data of one security from its multi-part data file: the first 16 bytes of each
 // file entry (its key at bytes 8 to 11) with the entry's two values, by key.
 struct ZbDataEntry {
@@ -837,9 +859,18 @@ struct GetZbDataShxRsp : HttpRequestInfo {
   int32_t stockId = 0;
   std::map<int32_t, ZbDataEntry> table;
 };
-struct GetZbDataVvtrRsp : HttpRequestInfo {};
-struct GetZbDataWxppeRsp : HttpRequestInfo {};
-struct GetZbDataCIRsp : HttpRequestInfo {};
+struct GetZbDataVvtrRsp : HttpRequestInfo {
+  int32_t stockId = 0;
+  std::map<int32_t, int32_t> data;
+};
+struct GetZbDataWxppeRsp : HttpRequestInfo {
+  int32_t stockId = 0;
+  std::map<int32_t, ZbWxppeItem> data;
+};
+struct GetZbDataCIRsp : HttpRequestInfo {
+  int32_t stockId = 0;
+  std::map<int32_t, ZbCIItem> data;
+};
 struct GetMaResonateRsp : HttpRequestInfo {};
 struct GetDPointSignalRsp : HttpRequestInfo {};
 struct GetStockPickBasicRsp : HttpRequestInfo {};

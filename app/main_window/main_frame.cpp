@@ -17,7 +17,9 @@
 #include "charts/drawing/draw_classes.h"
 #include "charts/drawing/draw_tool_bar.h"
 #include "base/userdata/user_data_mgr.h"
+#include "base/util/date_number_format.h"
 #include "base/util/param_template.h"
+#include "charts/kline/marks/public_offering_frame.h"
 #include "data_center/proxy_and_server_manager.h"
 #include "platform/respack/string_bundle.h"
 #include "push/notice_frames.h"
@@ -391,6 +393,16 @@ LRESULT MainFrame::OnSize(UINT, WPARAM wp, LPARAM, bool& handled) {
   if (wp != SIZE_MINIMIZED && m_mainPanelHandle) m_mainPanelHandle->OnNoticeSizeChanged();
   handled = false;
   return 0;
+}
+
+void MainFrame::Notify(DuiLib::TNotifyUI& msg) {
+  if (msg.sType != L"dui_msgtype_kline_public_offering") {
+    FrameBase::Notify(msg);
+    return;
+  }
+  const auto* code = reinterpret_cast<const wchar_t*>(msg.wParam);
+  PublicOfferingFrame frame(m_hWnd);
+  frame.ShowPage(FormatDateInt(static_cast<int>(msg.lParam)), code ? code : L"", m_services.beforeModal);
 }
 
 LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {

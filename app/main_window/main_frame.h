@@ -61,6 +61,8 @@ class MainFrame : public duilib_base::FrameBase,
     std::function<void(HWND owner)> relogin;
     // Ends the process at once (a panel that cannot be built); default: _exit.
     std::function<void(int code)> exitProcess;
+    // Sees each modal frame the window opens from a notification, just before its loop.
+    std::function<void(DuiLib::WindowImplBase*)> beforeModal;
   };
 
   MainFrame(IMainWndDestroyHandler* destroyHandler, Services services);
@@ -94,6 +96,9 @@ class MainFrame : public duilib_base::FrameBase,
   IBottomRightNotice* bottomRightNotice() const { return m_bottomRightFace; }
   INewMsgNotice* newMsgNotice() const { return m_newMsgFace; }
   duilib_base::FrameBase* homeAdvert() const { return m_homeAdvert.get(); }
+  void SetBeforeModalForTesting(std::function<void(DuiLib::WindowImplBase*)> hook) {
+    m_services.beforeModal = std::move(hook);
+  }
   // Nothing in the program starts the tray notice yet; tests start it to see its effects.
   void SetTrayBlinkingForTesting(bool blinking) { m_trayBlinking = blinking; }
 
@@ -107,6 +112,9 @@ class MainFrame : public duilib_base::FrameBase,
   void OnFinalMessage(HWND hwnd) override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
   LRESULT HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+  // "dui_msgtype_kline_public_offering" (wParam: the security code text, lParam: the report
+  // date yyyymmdd) opens the public-fund page over the window; the rest goes to the base.
+  void Notify(DuiLib::TNotifyUI& msg) override;
   LRESULT OnCreate(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
   LRESULT OnClose(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
   LRESULT OnDestroy(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;

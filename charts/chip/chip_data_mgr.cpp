@@ -39,7 +39,7 @@ void ChipRecord::Accumulate() {
 
 CChipDataMgr::~CChipDataMgr() { Clear(); }
 
-void CChipDataMgr::LoadChipFile(const std::wstring& path) {
+bool CChipDataMgr::LoadChipFile(const std::wstring& path) {
   std::wstring file = path;
   static const std::wstring kGz = L".gz";
   if (file.size() >= kGz.size() && file.compare(file.size() - kGz.size(), kGz.size(), kGz) == 0)
@@ -47,13 +47,14 @@ void CChipDataMgr::LoadChipFile(const std::wstring& path) {
   std::vector<uint8_t> bytes;
   // A missing file and one that cannot be read whole both leave the history alone; a short
   // read may be a file being written, and a half record must not replace a good one.
-  if (!ReadFileBytes(file, bytes)) return;
-  LoadChipBytes(bytes.data(), bytes.size());
+  if (!ReadFileBytes(file, bytes)) return false;
+  return LoadChipBytes(bytes.data(), bytes.size());
 }
 
-void CChipDataMgr::LoadChipBytes(const uint8_t* data, size_t size) {
+bool CChipDataMgr::LoadChipBytes(const uint8_t* data, size_t size) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   size_t at = 0;
+  bool stored = false, cutShort = false;
   while (data && size - at >= kHeadSize) {
     const uint8_t* head = data + at;
     at += kHeadSize;
@@ -84,9 +85,14 @@ void CChipDataMgr::LoadChipBytes(const uint8_t* data, size_t size) {
     if (!record->levels.empty()) {
       record->Accumulate();
       records_[record->date] = std::move(record);
+      stored = true;
     }
-    if (cut) break;
+    if (cut) {
+      cutShort = true;
+      break;
+    }
   }
+  return stored && !cutShort && data && at == size;
 }
 
 int CChipDataMgr::SetFromChipAns(const data_center::structs::GetChip_ans& answer) {

@@ -66,10 +66,12 @@ class CChipDataMgr {
   // Reads the records of a chip file into the history, a later record of a date replacing an
   // earlier one. A ".gz" path reads the decompressed file beside it (the name without ".gz").
   // A missing file changes nothing; a file cut short keeps every complete record before the
-  // cut and the levels read of the record it cuts.
-  void LoadChipFile(const std::wstring& path);
+  // cut and the levels read of the record it cuts. Returns whether the file was sound: there,
+  // readable, holding at least one record and ending where a record ends. The chart fetches a
+  // cached year again when it is not.
+  bool LoadChipFile(const std::wstring& path);
   // The same from bytes already read.
-  void LoadChipBytes(const uint8_t* data, size_t size);
+  bool LoadChipBytes(const uint8_t* data, size_t size);
   // Today's record from the chip answer; returns its level count. An answer without levels
   // returns 0 and changes nothing.
   int SetFromChipAns(const data_center::structs::GetChip_ans& answer);
@@ -82,6 +84,8 @@ class CChipDataMgr {
   const std::map<int32_t, std::unique_ptr<ChipRecord>>& History() const { return records_; }
   // Frees the history and forgets how far back it was read; today's record stays.
   void Clear();
+  // Today's record back to a fresh one (another security is bound).
+  void ResetCurrent() { current_ = ChipRecord(); }
 
   int32_t GetEarliestLoadedDate() const { return earliestLoadedDate_; }
   void SetEarliestLoadedDate(int32_t date) { earliestLoadedDate_ = date; }

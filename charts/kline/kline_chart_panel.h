@@ -35,6 +35,7 @@
 #include "UIlib.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/shortcut_handler.h"
+#include "charts/chip/chip_data_mgr.h"
 #include "charts/intraday/base_line.h"
 #include "charts/common/fxt_info_frame.h"
 #include "charts/common/interval_statistics.h"
@@ -49,6 +50,8 @@
 #include "charts/kline/kline_live_bar.h"
 #include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_right_menu_info.h"
+#include "charts/kline/marks/event_mark_stores.h"
+#include "charts/kline/marks/simu_frame_owner.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/money_flow_records.h"
 #include "data_center/structs/records.h"
@@ -73,6 +76,22 @@ struct RegCodes_req;
 struct RegStockHq_ans;
 struct GetStockMFlow_req;
 }  // namespace data_center::structs
+
+// The chip view and the web-data replies (kline_chip.cpp, kline_web_data.cpp).
+class CChipPainter;
+namespace data_center::structs {
+struct GetChip_ans;
+struct GetChip_req;
+}  // namespace data_center::structs
+namespace data_web_signal {
+struct HttpRequestFileCDNFirstRsp;
+struct GetZbDataShxRsp;
+struct GetZbDataForeignHoldRsp;
+struct GetZbDataMarginDeltaRsp;
+struct GetZbDataVvtrRsp;
+struct GetZbDataWxppeRsp;
+struct GetZbDataCIRsp;
+}  // namespace data_web_signal
 
 // One overlaid security with its own bars. The list of overlays is keyed by
 // market * 1000000 + the code's number, which is also the id of its K-line requests.
@@ -248,6 +267,60 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int64_t BarBucketOf(int64_t t) const { return kline::BarBucketOf(m_nPeriod, t); }
 
   void ResetStockData();
+
+  // ---- the chip distribution beside the chart (kline_chip.cpp)
+  // The detail panel's painter; null: no chip view. The chart feeds it, asks and loads only
+  // while its enabled flag is on (the panel's chip tab shows).
+  void SetChipPainter(CChipPainter* painter);
+  CChipPainter* GetChipPainter() const { return m_pChipPainter; }
+  CChipDataMgr& ChipData() { return m_chipDataMgr; }
+  // Today's distribution from the quote server (command 501), with a painter attached and on.
+  void ReqChipData();
+  // Taken only while a request of the current binding is out: the answer names no security.
+  void OnChipAns(const data_center::structs::GetChip_ans& ans, const data_center::structs::GetChip_req& req,
+                 const data_center::structs::ResultMsg& result);
+  // The minute timer: today's distribution again while today (or no date) is shown.
+  void OnChipTimer();
+  // The yearly history files back to the first visible bar: the current year always
+  // downloaded, earlier years read from the chip folder or downloaded when missing there.
+  void LoadChipHistory();
+  // Points the painter at the record of the bar's date and the level at y.
+  void UpdateChipCursor(int index, int y, bool force);
+  // A binding starts the chip view afresh: no records, no requests out, no date shown.
+  void ResetChipData();
+  // The painter's price area follows the main region in every paint while its control shows.
+  void FeedChipPainterArea();
+  // "cost_" + market base + code + ".dat", e.g. cost_100600000.dat.
+  static std::wstring ChipFileName(int16_t market, const std::string& code);
+  std::wstring ChipFolder() const;
+  // Downloads of the embedded intraday chart's minute file and of the chip years.
+  void OnCdnFirstFileDownloaded(int ok, const data_web_signal::HttpRequestFileCDNFirstRsp& rsp);
+  // The slots of the file downloads and the web-data replies; the full-mode chart's.
+  void ConnectWebReplySlots();
+  static constexpr const wchar_t* kChipPathPrefix = L"/tdata/cost_dist/";
+  CChipPainter* m_pChipPainter = nullptr;
+  CChipDataMgr m_chipDataMgr;
+  int32_t m_nChipShowDate = -1;  // the date the painter shows; -1 none fixed
+  int m_nChipReqOut = 0;         // chip requests of the current binding not yet answered
+  std::wstring m_strChipPathPrefix;
+  std::map<int64_t, int32_t> m_mapChipDownloads;  // pending chip download id -> its year
+
+  // ---- the compact chart's header line: period badge, title and info line
+  // (kline_compact_header.cpp)
+  void PaintCompactHeader(HDC hdc);
+
+  // ---- web-data indicator replies (kline_web_data.cpp)
+  void OnZbDataShx(int ok, const data_web_signal::GetZbDataShxRsp& rsp);
+  void OnZbDataForeignHold(int ok, const data_web_signal::GetZbDataForeignHoldRsp& rsp);
+  void OnZbDataMarginDelta(int ok, const data_web_signal::GetZbDataMarginDeltaRsp& rsp);
+  void OnZbDataVvtr(int ok, const data_web_signal::GetZbDataVvtrRsp& rsp);
+  void OnZbDataWxppe(int ok, const data_web_signal::GetZbDataWxppeRsp& rsp);
+  void OnZbDataCI(int ok, const data_web_signal::GetZbDataCIRsp& rsp);
+  // The reference security of the last strength reply, kept subscribed; its quotes
+  // recalculate the indicators.
+  bool IsRelatedSecurity(int16_t market, const std::string& code) const;
+  // No request sends these five kinds yet: their ids stay 0.
+  int64_t m_nForeignHoldReqID = 0, m_nMarginDeltaReqID = 0, m_nVvtrReqID = 0, m_nWxppeReqID = 0, m_nCIReqID = 0;
 
   // ---- ex-rights adjustment (kline_qx.cpp)
   void SetQXType(int type);
@@ -557,6 +630,54 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The dialog while it exists; null before the first use and after its host went.
   CKHis_TLineDlg* HisTimelineDlg() const { return m_pHisDlg && m_hisDlgAlive && *m_hisDlgAlive ? m_pHisDlg : nullptr; }
   void HideHisTimeline();
+
+  // ---- event marks: the date stores, their requests and replies, the marks drawn and clicked,
+  // and the pop-ups a click opens (kline_marks.cpp, kline_marks_paint.cpp)
+  void ReqLhbDateFileMd5();
+  void ReqManagerDateFileMd5();
+  void ReqPublicOfferingDateFileMd5();
+  void ReqBlockTradeDateFileMd5();
+  void OnLhbDateFileMd5(int ok, const data_web_signal::GetLhbMd5OfDateFileRsp& rsp);
+  void OnManagerDateFileMd5(int ok, const data_web_signal::GetManagerMd5OfDateFileRsp& rsp);
+  void OnDateFileDownloaded(int ok, const data_web_signal::HttpRequestFileRsp& rsp);
+  void ParseLhbDateFile();
+  void ParseManagerDateFile();
+  void ParsePublicOfferingDateFile();
+  void ParseBlockTradeDateFile();
+  void ReqSmChangeDate(int16_t market, const std::wstring& code);
+  void OnSmChangeDate(int ok, const data_web_signal::GetSmChangeDateRsp& rsp);
+  void ReqLhbStockInfo(int date);
+  void OnLhbStockInfo(int ok, const data_web_signal::GetLhbLastestOnListStockInfoRsp& rsp);
+  void ShowLongHuBangFrame(const std::vector<data_web_signal::LhbOnListStock>& list);
+  void OnCirHolderChangeZbData(int ok, const data_web_signal::GetCirHolderChangeZbDataRsp& rsp);
+  // The mode-0 slots of the marks; the requests of a refresh (`all`: the public-fund and
+  // block-trade files too).
+  void ConnectMarkSlots();
+  void RequestMarks(bool all);
+  // The current security's items of the shared file stores (none unless it is a Shanghai or
+  // Shenzhen single stock), copied so that this chart's rectangles are its own.
+  void TakeMarkItems();
+  void OnMarkFileChanged(int kind);
+  // Binding another security: the private-fund list is emptied and, in full mode, asked again.
+  void OnMarksRebound();
+  // Places the marks of one painted bar; clears the rectangles of items outside the window.
+  void PlaceBarMarks(int bar, int cx, int yLow, int yHigh);
+  void ClearMarkBoxesOutside(int32_t firstDate, int32_t lastDate);
+  void PaintEventMarks(HDC hdc);
+  // The window of the mark under a chart-local point; true when one opened.
+  bool OpenEventMarkAt(POINT pt);
+  void SetBlockTradeHandler(global::IBlockTrade* handler) { m_pBlockTrade = handler; }
+  std::vector<kline_marks::TopTraderItem> m_vecLhbMarks;
+  std::vector<kline_marks::ExecItem> m_vecExecBuyMarks, m_vecExecSellMarks;
+  std::vector<kline_marks::PublicFundItem> m_vecFundMarks;
+  std::vector<kline_marks::BlockTradeItem> m_vecBlockMarks;
+  kline_marks::PrivateFundStore m_mapSmMarks;
+  int64_t m_nSmChangeReqID = 0x7FFFFFFF, m_nSmSecurityID = 0;
+  int64_t m_nLhbStockInfoReqID = 0, m_nHolderChangeReqID = 0;
+  std::string m_strHolderName;
+  bool m_bMarkSlots = false;
+  global::IBlockTrade* m_pBlockTrade = nullptr;
+  std::unique_ptr<ISiMuFrameOwner> m_pSiMuOwner;
 
   // ---- state; the later parts read and set it directly.
   int16_t m_nMarket = -1;

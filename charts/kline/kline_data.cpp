@@ -623,6 +623,8 @@ void CKLineChartPanelUI::HQDataResponse(const structs::RegStockHq_ans& ans, cons
   for (const structs::HStockHq& hq : ans) {
     if (IsOwnSecurity(hq.shtMarket, hq.sCode)) {
       OnStockHq(hq);
+    } else if (IsRelatedSecurity(hq.shtMarket, hq.sCode)) {
+      ResetCurShowData(true);
     } else if (m_bOverlayEnable && !m_mapOverlay.empty()) {
       OnOverlayHq(hq);
     }

@@ -182,6 +182,7 @@ void CKLineChartPanelUI::OnMouseMove(POINT pt) {
   }
   UpdateBarInfo();
   UpdateHoverRegion();
+  UpdateChipCursor(XToIndex(pt.x), pt.y, false);
   if (m_pPeers) m_pPeers->OnChipCursor(*this, XToIndex(pt.x), pt.y, false);
   const int bar = XToIndex(std::max(static_cast<int>(m_rcPrice.left), std::min(pt.x, static_cast<int>(m_rcPrice.right))));
   m_ptCross = POINT{bar == INT_MAX ? INT_MAX : IndexToCenterX(bar), pt.y};
@@ -252,7 +253,9 @@ bool CKLineChartPanelUI::OnLButtonUp(POINT pt) {
     const int h = std::abs(m_ptPress.y - m_ptMouse.y);
     if (r - l > static_cast<int>(m_dSlotWidth) + 1 && h > 15) zoomed = ZoomToRange(XToIndex(l), XToIndex(r));
   }
-  if (!dragged && m_nPeriod == kline::kPeriodDay && m_pPeers) m_pPeers->OpenEventMark(*this, pt.x, pt.y);
+  if (!dragged && m_nPeriod == kline::kPeriodDay && !OpenEventMarkAt(pt) && m_pPeers) {
+    m_pPeers->OpenEventMark(*this, pt.x, pt.y);
+  }
   if (!zoomed && m_nShowMode == 1 && m_bPeriodButtonWanted && KlPointIn(m_rcPeriodBtn, pt)) {
     ShowPeriodMenu();
     handled = true;
@@ -417,6 +420,7 @@ void CKLineChartPanelUI::MoveCursor(bool leftward) {
     }
   }
   m_nCursorBar = k;
+  UpdateChipCursor(k, m_ptMouse.y, false);
   if (m_pPeers) m_pPeers->OnChipCursor(*this, k, m_ptMouse.y, false);
   CKHis_TLineDlg* dlg = HisTimelineDlg();
   if (dlg && ::IsWindow(dlg->GetHWND()) && ::IsWindowVisible(dlg->GetHWND())) {

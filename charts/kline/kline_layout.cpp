@@ -235,6 +235,7 @@ void CKLineChartPanelUI::OnVisibleHook(bool visible) {
     ResetIntervalSelect();
   }
   ShowDrawToolBar(visible);
+  if (visible && m_nShowMode == 0) RequestMarks(false);
   if (visible) {
     OverlayHQReqAll();
   } else {

@@ -72,6 +72,7 @@ bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
   } else if (type == L"dui_msgtype_overlay_sh_index") {
     OverlayShIndex();
   } else if (type == L"timer") {
+    if (msg.wParam == kChipTimerId) OnChipTimer();
     if (msg.wParam == kChipTimerId && m_pPeers) m_pPeers->OnChipTimer(*this);
   } else if (type == L"dui_restore_selectregion") {
     ResetIntervalSelect();
@@ -86,6 +87,7 @@ bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
   } else if (type == L"dui_begin_compare_stock") {
     BeginCompareStock();
   } else if (type == L"click" && msg.pSender && KnSameNoCase(msg.pSender->GetName().str(), L"klls_fresh")) {
+    RequestMarks(true);
     if (m_pPeers) m_pPeers->RefreshEventMarks(*this);
   }
   return true;

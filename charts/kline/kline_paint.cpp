@@ -126,6 +126,7 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
     FillRect(m_hLayerDC, &m_rcLocal, back);
     DeleteObject(back);
     PaintStaticLayer(m_hLayerDC);
+    FeedChipPainterArea();
   }
   BitBlt(m_hPassDC, 0, 0, w, h, m_hLayerDC, 0, 0, SRCCOPY);
   PaintDynamicLayer(m_hPassDC);
@@ -306,6 +307,7 @@ void CKLineChartPanelUI::PaintCandles(HDC hdc) {
       rising = true;
     }
     DrawCandle(hdc, tools, l, cx, r, yo, yh, yl, yc, colour, rising, kFall);
+    PlaceBarMarks(i, cx, yl, yh);
     if (m_nShowMode == 0 && main && !m_vecQXData.empty()) {
       // Ex-rights marks: one window per trading day (the first bar of each date).
       const KLineBar* before = i > 0 ? GetShowBar(i - 1) : nullptr;
@@ -497,10 +499,7 @@ void CKLineChartPanelUI::PaintHeader(HDC hdc) {
     }
     return;
   }
-  if (!m_strTitle.empty() && m_rcTitle.right > m_rcTitle.left) {
-    RECT box = m_rcTitle;
-    DrawChartText(hdc, &box, m_strTitle, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, 0xF0F888);
-  }
+  PaintCompactHeader(hdc);
 }
 
 void CKLineChartPanelUI::PaintEmptyGrid(HDC hdc) {
@@ -618,7 +617,7 @@ void CKLineChartPanelUI::PaintIntervalHighlight(HDC hdc) {
 }
 
 void CKLineChartPanelUI::PaintMarks(HDC hdc) {
-  if (m_nShowMode != 0 || m_vecQXEventMarks.empty()) return;
+  if (m_nShowMode != 0) return;
   int lastLeft = INT_MAX;
   for (size_t k = m_vecQXEventMarks.size(); k-- > 0;) {
     const QXEventMark& mark = m_vecQXEventMarks[k];
@@ -631,6 +630,7 @@ void CKLineChartPanelUI::PaintMarks(HDC hdc) {
     DrawChartText(hdc, &box, L"q", DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFF0000);
     lastLeft = mark.rect.left;
   }
+  PaintEventMarks(hdc);
 }
 
 void CKLineChartPanelUI::PaintRubberBands(HDC hdc) {

@@ -60,6 +60,7 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   m_nShowMode = 1;
   InitZB();
   data_center::GetNetStatusSignal().connect(this, &CKLineChartPanelUI::OnNetStatusChangedCb);
+  data_center::GetChipSignal().connect(this, &CKLineChartPanelUI::OnChipAns);
   m_bCacheEnable = kline::ReadCacheSwitch();
   OnNotify.Add(this, [this](void* param) { return Notify(param); });
   m_drawObjMgr.SetOwner(this);
@@ -131,6 +132,7 @@ void CKLineChartPanelUI::ResetStockData() {
   m_mapQXBack.clear();
   m_vecQXEventMarks.clear();
   m_nRememberedFirstKey = 0;
+  ResetChipData();
   ResetCurShowData(false);
 }
 
@@ -151,6 +153,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
   m_strCodeA = narrow;
   m_strName.clear();
   BindDrawStore(true);
+  OnMarksRebound();
   m_nComposeMode = 0;
   m_bHisDataEnd = false;
   InitPeriodData();
@@ -190,6 +193,7 @@ void CKLineChartPanelUI::LoadStockKLine(int16_t market, const std::wstring& code
   m_nMarket = market;
   m_strCode = code;
   m_strCodeA = narrow;
+  OnMarksRebound();
   m_bHisDataEnd = false;
   InitPeriodData();
   if (!CodeExists()) {
@@ -319,6 +323,7 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
     // The answers of the old connection never come: a pending id kept would refuse every
     // request of its kind on the new one.
     ForgetPendingRequests();
+    m_nChipReqOut = 0;
     if (!CBaseLine::m_bVisible) return;
     OnDisConnect();
     OverlayHQUnReq();
@@ -413,7 +418,12 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
 
 void CKLineChartPanelUI::SetShowMode(int mode) {
   m_nShowMode = mode;
+  if (mode == 0) {
+    ConnectMarkSlots();
+    RequestMarks(false);
+  }
   if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
+  if (mode == 0) ConnectWebReplySlots();
   BuildZBTabs();
   InitZB();
   AttachDrawToolBar();
@@ -429,6 +439,7 @@ void CKLineChartPanelUI::ClearAll() {
   m_strCode.clear();
   m_strCodeA.clear();
   m_strName.clear();
+  OnMarksRebound();
   ResetStockData();
   InitPeriodData();
   if (kline::IsIntradayPeriod(m_nPeriod) && m_pFSLineChart) {

@@ -169,6 +169,7 @@ void CKLineChartPanelUI::OnZBChanged(int region) {
   }
   RefreshZBUsage();
   RefreshZBTabs();
+  FeedChipPainterArea();
   m_bLayerDirty = true;
   Invalidate();
 }
@@ -372,6 +373,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
             DateGroup{key, i, static_cast<int32_t>((i - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left), 1});
       }
     }
+    LoadChipHistory();
     m_dAxisMin = m_dLowest;
     m_dAxisMax = m_dHighest;
     ScaleOverlays();

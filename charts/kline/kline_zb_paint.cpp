@@ -565,8 +565,31 @@ void CKLineChartPanelUI::DrawOutputTextEx(HDC hdc, int region, int zb, int outpu
 void CKLineChartPanelUI::DrawOutputIcons(HDC hdc, int region, int zb, int output, int) {
   OutputView v;
   if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  // The icon files of the formulas are not shipped with this build: a missing icon draws none.
-  (void)hdc;
+  const float number = v.Arg(3, 0);
+  if (fc::IsInvalid(number) || !(number >= 0 && number < 1e6f)) return;
+  const std::wstring path = Utf8ToWide(ZBMgr::GetInstance().GetFolder() + "/icon/" +
+                                       std::to_string(static_cast<int>(number)) + ".ico");
+  // A file that does not load draws no icons.
+  HICON icon = static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+  if (!icon) return;
+  int w = 16, h = 16;
+  ICONINFO info{};
+  if (GetIconInfo(icon, &info)) {
+    BITMAP bm{};
+    if (info.hbmColor && GetObject(info.hbmColor, sizeof bm, &bm)) w = bm.bmWidth, h = bm.bmHeight;
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+  }
+  const float raise = v.Arg(4, 0);
+  const int lift = !fc::IsInvalid(raise) && raise > 0 ? 16 : 0;
+  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+    const float on = v.Arg(1, i), at = v.Arg(2, i);
+    if (fc::IsInvalid(on) || std::fabs(on - 1.0f) > 0.001f || fc::IsInvalid(at)) continue;
+    const int x = IndexToCenterX(i), y = RegionValueToY(at, region);
+    if (x == INT_MAX || y == INT_MAX) continue;
+    DrawIconEx(hdc, x - w / 2, y - lift, icon, w, h, 0, nullptr, DI_NORMAL);
+  }
+  DestroyIcon(icon);
 }
 
 void CKLineChartPanelUI::DrawFillBack(HDC hdc, int region, int zb, int output, int) {

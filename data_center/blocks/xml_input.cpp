@@ -28,15 +28,20 @@ bool NestingWithin(const char* text, int limit) {
 
 }  // namespace
 
-bool Parse(char* text, Document* doc) {
-  if (!text || !NestingWithin(text, kMaxDepth)) return false;
+bool Parse(char* text, Document* doc, std::string* error) {
+  if (!text || !NestingWithin(text, kMaxDepth)) {
+    if (error) *error = text ? "nested too deep" : "no text";
+    return false;
+  }
   try {
     // Element texts are read through value(); separate text nodes would only cost allocations.
     doc->parse<rapidxml::parse_no_data_nodes>(text);
-  } catch (const rapidxml::parse_error&) {
+  } catch (const rapidxml::parse_error& e) {
+    if (error) *error = e.what();
     doc->clear();
     return false;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
     doc->clear();
     return false;
   }

@@ -17,8 +17,8 @@ using Document = rapidxml::xml_document<char>;
 constexpr int kMaxDepth = 64;
 
 // Parses the NUL-terminated |text| in place. False for a document that is not well-formed or
-// nested deeper than kMaxDepth.
-bool Parse(char* text, Document* doc);
+// nested deeper than kMaxDepth; |error|, when given, then says why.
+bool Parse(char* text, Document* doc, std::string* error = nullptr);
 
 // The first child element of that name, then every later sibling element whatever its name.
 Node* FirstChild(Node* parent, const char* name);

@@ -148,6 +148,19 @@ std::string FakeImageBytes() {
                      22);
 }
 
+std::string SampleTopTraderDates() {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><list>"
+         "<StockHeroOnListDate><stockCode>600000</stockCode><listDates>20261216,20261217-2</listDates>"
+         "</StockHeroOnListDate><StockHeroOnListDate><stockCode>600519</stockCode>"
+         "<listDates>20261215-3</listDates></StockHeroOnListDate></list>";
+}
+
+std::string SampleExecDates() {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><list>"
+         "<manageOnListDate><stockCode>600000</stockCode><incrListDates>20261210</incrListDates>"
+         "<decrListDates>20261211</decrListDates></manageOnListDate></list>";
+}
+
 HttpReply WatchListStatusReply(const std::string& status) {
   static const std::map<std::string, std::string> kMessages = {
       {"400003", "\xE8\x87\xAA\xE9\x80\x89\xE8\x82\xA1\xE5\xB7\xB2\xE8\xBE\xBE\xE4\xB8\x8A\xE9\x99\x90"},
@@ -271,8 +284,10 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   if (key == "IDR_URL_MANAGER_MD5OFDATEFILE" || key == "IDR_URL_BLOCKTRADE_MD5OFDATEFILE" ||
       key == "IDR_URL_PUBLIC_OFFERING_MD5OfDateFile") {
     HttpReply reply;
-    reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><HeroTradeDate><md5>" +
-                 Md5Hex(key) + "</md5></HeroTradeDate>";
+    const std::string md5 = key == "IDR_URL_MANAGER_MD5OFDATEFILE" && !context.exec_md5.empty() ? context.exec_md5
+                                                                                                : Md5Hex(key);
+    reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><HeroTradeDate><md5>" + md5 +
+                 "</md5></HeroTradeDate>";
     reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
     return reply;
   }

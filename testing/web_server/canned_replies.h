@@ -20,11 +20,17 @@ struct CannedContext {
   std::string account = "simuser";  // the account the account-and-password login accepts
   std::string password = "simpass";
   std::string top_trader_md5;  // MD5 of the top-trader dates file on the file hosts
+  std::string exec_md5;        // MD5 of the executives' dates file on the file hosts
 };
 
 // The reply for |key| to |request|.
 HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
                       const CannedContext& context);
+
+// The event-mark date files the file hosts publish: 600000 and 600519 on the top-trader list and
+// with executives' trades in December 2026.
+std::string SampleTopTraderDates();
+std::string SampleExecDates();
 
 // A watch-list reply carrying a server status ("400003" to "400009"; "1" is success).
 HttpReply WatchListStatusReply(const std::string& status);

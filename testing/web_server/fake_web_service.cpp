@@ -31,14 +31,15 @@ bool FakeWebService::Start(std::string* error) {
     Stop();
     return false;
   }
-  const std::string dates =
-      GzipForTest("<?xml version=\"1.0\" encoding=\"utf-8\"?><HeroDates><Date>20261216</Date>"
-                  "<Date>20261217</Date></HeroDates>");
+  const std::string dates = GzipForTest(SampleTopTraderDates());
   files_.Publish(kTopTraderDatesPath, dates);
+  const std::string exec_dates = GzipForTest(SampleExecDates());
+  files_.Publish(kExecDatesPath, exec_dates);
   context_.web_base = web_.BaseUrl();
   context_.update_base = web_.BaseUrl();
   context_.secrets = options_.secrets;
   context_.top_trader_md5 = Md5Hex(dates);
+  context_.exec_md5 = Md5Hex(exec_dates);
   secure_context_ = context_;
   secure_context_.web_base = options_.https ? secure_.BaseUrl() : web_.BaseUrl();
 

@@ -65,8 +65,11 @@ class FakeWebService {
   UpdateService& updates() { return updates_; }
   UpdateService& secure_updates() { return secure_updates_; }
   const WebSecrets& secrets() const { return options_.secrets; }
-  // Path of the top-trader dates file on the file hosts.
+  // Paths of the top-trader and executives' dates files on the file hosts. Their MD5 replies
+  // announce the MD5 of what is published there; a test that publishes other bytes scripts
+  // the MD5 reply too.
   static constexpr const char* kTopTraderDatesPath = "/hero/Hero_Stock_Dates.xml.gz";
+  static constexpr const char* kExecDatesPath = "/manage/Manage_Stock_Dates.xml.gz";
 
  private:
   HttpReply Answer(const std::string& key, const RecordedRequest& request, bool https);

@@ -12,6 +12,9 @@
 #include "app/shell/search_windows/keybord_edit_ui.h"
 #include "base/sys/process_control.h"
 #include "charts/drawing/draw_tool_bar.h"
+#include "charts/kline/marks/public_offering_frame.h"
+#include "platform/testing/modal_action.h"
+#include "web/cef_web_ui.h"
 #include "platform/tray.h"
 #include "win32/instance.h"
 #include "ui/controls/msg_box.h"
@@ -494,6 +497,35 @@ TEST_F(MainWindowTest, BrowserErrorLinesKeepNoTokenOfThePage) {
     EXPECT_TRUE(log.Contains("error code:" + std::to_string(c.code))) << log.Joined();
     EXPECT_FALSE(log.Contains("tok-secret-55")) << log.Joined();
   }
+}
+
+TEST_F(MainWindowTest, TheChartsPublicFundNotificationOpensThePageOverTheWindow) {
+  RegisterWebControls();
+  InstallFakes();
+  ASSERT_TRUE(OpenMainWindow());
+  platform::testing::ModalAction action;
+  std::vector<std::wstring> pages;
+  bool ownerIsMain = false;
+  HWND opened = nullptr;
+  frame_->SetBeforeModalForTesting([&](DuiLib::WindowImplBase* window) {
+    auto* page = dynamic_cast<PublicOfferingFrame*>(window);
+    pages.push_back(page ? page->pageUrl() : L"?");
+    opened = window->GetHWND();
+    ownerIsMain = GetWindow(opened, GW_OWNER) == hwnd_;
+    action.Post([window] { window->Close(0); });
+  });
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(hwnd_);
+  ASSERT_NE(nullptr, pm);
+  const std::wstring code = L"600000";
+  pm->SendNotify(pm->GetRoot(), L"dui_msgtype_kline_public_offering", reinterpret_cast<WPARAM>(code.c_str()),
+                 static_cast<LPARAM>(20230930), false);
+  ASSERT_EQ(1u, pages.size());
+  EXPECT_NE(std::wstring::npos, pages[0].find(L"period=2023-09-30"));
+  EXPECT_NE(std::wstring::npos, pages[0].find(L"code=600000"));
+  EXPECT_TRUE(ownerIsMain);
+  EXPECT_FALSE(IsWindow(opened));  // deleted once its loop returned
+  pm->SendNotify(pm->GetRoot(), L"dui_msgtype_other", 0, 0, false);
+  EXPECT_EQ(1u, pages.size());
 }
 
 }  // namespace

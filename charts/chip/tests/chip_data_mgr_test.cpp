@@ -42,24 +42,26 @@ TEST(ChipFileTest, RecordsAreReadUntilTheFileBreaks) {
     const char* name;
     std::string bytes;
     std::vector<std::string> history;
+    bool sound;  // what the chart trusts as a cached year
   } cases[] = {
-      {"whole records", good + ChipBytes(20240102, {{91000, 5}}), {"20240101:2", "20240102:1"}},
-      {"head cut short", good + ChipBytes(20240102, {{91000, 5}}).substr(0, 20), {"20240101:2"}},
+      {"whole records", good + ChipBytes(20240102, {{91000, 5}}), {"20240101:2", "20240102:1"}, true},
+      {"head cut short", good + ChipBytes(20240102, {{91000, 5}}).substr(0, 20), {"20240101:2"}, false},
       {"level cut short keeps the levels read",
        good + ChipBytes(20240102, 3, {{91000, 5}, {92000, 6}}) + std::string(5, '\x01'),
-       {"20240101:2", "20240102:2"}},
-      {"the later record of a date replaces the earlier", good + ChipBytes(20240101, {{91000, 5}}), {"20240101:1"}},
-      {"a record without levels is dropped", ChipBytes(20240102, {}) + good, {"20240101:2"}},
-      {"a negative count is a record without levels", ChipBytes(20240102, -7, {}) + good, {"20240101:2"}},
-      {"a count beyond the file", ChipBytes(20240103, 0x7FFFFFFF, {{91000, 5}, {92000, 6}}), {"20240103:2"}},
-      {"empty file", "", {}},
+       {"20240101:2", "20240102:2"}, false},
+      {"the later record of a date replaces the earlier", good + ChipBytes(20240101, {{91000, 5}}), {"20240101:1"}, true},
+      {"a record without levels is dropped", ChipBytes(20240102, {}) + good, {"20240101:2"}, true},
+      {"a negative count is a record without levels", ChipBytes(20240102, -7, {}) + good, {"20240101:2"}, true},
+      {"a count beyond the file", ChipBytes(20240103, 0x7FFFFFFF, {{91000, 5}, {92000, 6}}), {"20240103:2"}, false},
+      {"empty file", "", {}, false},
+      {"levels-less records only", ChipBytes(20240102, {}), {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = ChipTempPath("history.dat");
     WriteChipFile(path, c.bytes);
     CChipDataMgr mgr;
-    mgr.LoadChipFile(Utf8ToWide(path));
+    EXPECT_EQ(c.sound, mgr.LoadChipFile(Utf8ToWide(path)));
     EXPECT_EQ(c.history, History(mgr));
     std::remove(path.c_str());
   }
@@ -69,7 +71,7 @@ TEST(ChipFileTest, FieldsAreScaledAndTheGzNameReadsTheFileBesideIt) {
   const std::string path = ChipTempPath("600000.dat");
   WriteChipFile(path, ChipBytes(20240101, {{90000, 100}, {95000, 300}, {99000, 100}}));
   CChipDataMgr mgr;
-  mgr.LoadChipFile(Utf8ToWide(ChipTempPath("missing.dat")));
+  EXPECT_FALSE(mgr.LoadChipFile(Utf8ToWide(ChipTempPath("missing.dat"))));
   EXPECT_EQ(0u, mgr.HistorySize());
   mgr.LoadChipFile(Utf8ToWide(path + ".gz"));
   const ChipRecord* r = mgr.GetLatestChip();

@@ -1,6 +1,6 @@
 // The drawing functions of indicator outputs in the K-line chart's bar geometry, on formulas
 // written for the test: STICKLINE at the body width, DRAWTEXTEX placed in the plot, own colours
-// in the title, a flat region, FILLRGN with its conditions and crossings.
+// in the title, a flat region, FILLRGN with its conditions and crossings, DRAWICON's icons.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,6 +32,17 @@ LN:C;
 FILLRGN(C,10,C>10,COLORRED,C<=10,COLORGREEN);
 end
 
+formula KICON
+id 9204
+desc icons
+region sub
+body
+LN:C;
+DRAWICON(C>10,C,1);
+DRAWICON(C>10,C,2,1);
+DRAWICON(C>10,C,7);
+end
+
 formula KFLAT
 id 9202
 desc flat
@@ -44,20 +55,26 @@ end
 
 class KLineDrawingTest : public KLineChartTest {
  protected:
-  void SetUp() override {
-    KLineTest::SetUp();
-    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
-    std::string templ = (std::filesystem::temp_directory_path() / "kline_program_XXXXXX").string();
-    folder_ = mkdtemp(templ.data());
-    std::filesystem::create_directories(folder_ + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder_ + "/formulas" + name);
-    }
-    std::ofstream(folder_ + "/formulas/group0.fml", std::ios::app) << kDrawFormulas;
-    ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH}));
+  const char* ExtraFormulas() const override { return kDrawFormulas; }
+  void PrepareProgramFolder() override {
+    // Icons 1 and 2 of the shipped set; 7 is missing.
+    std::filesystem::create_directories(folder_ + "/icon");
+    for (const char* icon : {"/icon/1.ico", "/icon/2.ico"})
+      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + icon, folder_ + icon);
   }
 };
+
+// Closes from 9.501 rising by 0.05 a bar: above 10 from bar 10 on.
+KLineBarMap RisingBars() {
+  KLineBarMap bars;
+  int date = 20240102;
+  for (int i = 0; i < 20; ++i) {
+    const double c = 9.5 + 0.05 * i + 0.001;
+    bars[kline::DayKey(date)] = MakeBar(date, c, c + 0.02, c - 0.02, c, c - 0.05);
+    date = NextWeekday(date);
+  }
+  return bars;
+}
 
 TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   auto chart = FedChart(DayBars(60));
@@ -96,16 +113,26 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   EXPECT_NE(nullptr, TextOp(ops, L"flat"));
 }
 
+TEST_F(KLineDrawingTest, IconsStandOnTheBarsWhereTheirConditionHolds) {
+  auto chart = FedChart(RisingBars());
+  ASSERT_TRUE(chart->AddZB(L"KICON"));
+  const DrawOps icons = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); }).Of("icon");
+  // Icons 1 and 2 on the ten bars closing above 10; icon 7 does not load.
+  ASSERT_EQ(20u, icons.size()) << icons.Dump();
+  const DrawOp& plain = icons.ops()[0];
+  const DrawOp& raised = icons.ops()[10];
+  const int width = plain.rect.right - plain.rect.left;
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(chart->IndexToCenterX(10) - width / 2, plain.rect.left);
+  EXPECT_EQ(chart->RegionValueToY(9.5 + 0.05 * 10 + 0.001, 2), plain.rect.top);
+  EXPECT_EQ(plain.rect.top - 16, raised.rect.top);
+  EXPECT_EQ(plain.rect.left, raised.rect.left);
+  EXPECT_NE(plain.image, raised.image);
+}
+
 TEST_F(KLineDrawingTest, FillRegionsFollowTheirConditionsAndSplitAtCrossings) {
-  // Closes from 9.5 rising by 0.05 a bar cross 10 once.
-  KLineBarMap bars;
-  int date = 20240102;
-  for (int i = 0; i < 20; ++i) {
-    const double c = 9.5 + 0.05 * i + 0.001;
-    bars[kline::DayKey(date)] = MakeBar(date, c, c + 0.02, c - 0.02, c, c - 0.05);
-    date = NextWeekday(date);
-  }
-  auto chart = FedChart(bars);
+  // The closes cross 10 once.
+  auto chart = FedChart(RisingBars());
   ASSERT_TRUE(chart->AddZB(L"KFILL"));
   const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); });
   size_t red = 0, green = 0, triangles = 0;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -84,8 +85,14 @@ class KLineChartTest : public KLineTest {
       const std::string name = "/group" + std::to_string(g) + ".fml";
       std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder_ + "/formulas" + name);
     }
+    if (const char* extra = ExtraFormulas()) std::ofstream(folder_ + "/formulas/group0.fml", std::ios::app) << extra;
+    PrepareProgramFolder();
     ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH}));
   }
+  // Formulas written for a test, appended to group 0 of the shipped set.
+  virtual const char* ExtraFormulas() const { return nullptr; }
+  // Anything else a test puts in the program folder before the library opens.
+  virtual void PrepareProgramFolder() {}
   void TearDown() override {
     window_.reset();
     ZBMgr::GetInstance().ResetForTesting();

@@ -38,7 +38,10 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   if (mode == 1) {
     TakeChipPriceArea(chart_, chipPainter_);
     if (chipPainter_.control) chipPainter_.control->Invalidate();
-    // The chip request itself belongs to the chart's chip view.
+    if (chart_) {
+      chart_->LoadChipHistory();
+      chart_->ReqChipData();
+    }
     return;
   }
   LookupLevel1QuoteControls(mode);

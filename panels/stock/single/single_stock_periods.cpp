@@ -93,6 +93,7 @@ void SingleStockPanel::InitStockKLine() {
   if (!chart_) return;
   chart_->SetShowMode(0);
   chart_->SetPeriod(100);
+  chart_->SetChipPainter(&chipPainter_);
   if (ZBRegionList* regions = chart_->RegionList()) {
     if (tagTREGION* main = regions->GetRegion(0)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
   }

@@ -270,6 +270,9 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   if (chart_) {
     chart_->SetStock(market, code, true, 2147483647, 0);
     chart_->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
+    // Today's chip distribution of the new security; the chart sends it only while the chip
+    // view is on.
+    chart_->ReqChipData();
   }
   // 3. Controller.
   controller_->SetListener(this);

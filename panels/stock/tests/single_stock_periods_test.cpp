@@ -402,6 +402,24 @@ TEST_F(SingleStockPeriodsTest, TheChipViewIsDrawnFromTheChartsValidPriceRangeOnl
   EXPECT_EQ(9.0, panel->ChipPainter().low);
 }
 
+TEST_F(SingleStockPeriodsTest, TheChipTabAsksTheChartForTodaysChips) {
+  SingleStockPanel* panel = OpenShown();
+  ASSERT_NE(nullptr, panel);
+  Choose(panel, L"klineday");
+  ASSERT_EQ(&panel->ChipPainter(), panel->GetChart()->GetChipPainter());
+  auto chipRequests = [&] {
+    size_t n = 0;
+    for (const auto& f : quote_server().Frames()) n += f.command == 501 && f.text == "100600000=CMFB;20230301,10";
+    return n;
+  };
+  // The binding asked nothing while the chip view was off.
+  EXPECT_EQ(0u, chipRequests());
+  panel->SwitchDetailTab(1);
+  ASSERT_TRUE(RunUntil([&] { return panel->ChipPainter().record != nullptr; }));
+  EXPECT_EQ(1u, chipRequests());
+  EXPECT_FALSE(panel->ChipPainter().record->levels.empty());
+}
+
 // ---- option groups ----------------------------------------------------------------------------
 
 TEST(DetailPeriodOptionGroups, AGroupNameCarriesTheWholeAddress) {
