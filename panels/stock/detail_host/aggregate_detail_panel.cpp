@@ -60,7 +60,11 @@ AggregateDetailPanel::AggregateDetailPanel(DuiLib::CPaintManagerUI* manager, con
 
 AggregateDetailPanel::~AggregateDetailPanel() {
   for (uint16_t id : shortcuts_) ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
-  if (chart_) chart_->SetOwner(0);
+  if (chart_) {
+    chart_->SetOwner(0);
+    // The painter goes with this object; the chart, a child, goes after it.
+    chart_->SetChipPainter(nullptr);
+  }
   disconnect_all();
 }
 
@@ -111,6 +115,7 @@ bool AggregateDetailPanel::CreateShared(DuiLib::CContainerUI* parent, DuiLib::CN
   if (chart_) {
     chart_->SetShowMode(0);
     chart_->SetPeriod(100);
+    chart_->SetChipPainter(&chipPainter_);
     TakeChipPriceArea(chart_, chipPainter_);
     indicators_ = std::make_unique<KLineChartIndicators>(chart_);
   }
@@ -187,6 +192,9 @@ void AggregateDetailPanel::BindChart() {
   if (!chart_) return;
   chart_->SetStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), true, 2147483647, 0);
   chart_->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
+  // Today's chip distribution of the new security; the chart sends it only while the chip
+  // view is on.
+  chart_->ReqChipData();
 }
 
 void AggregateDetailPanel::SetChartPeriod(uint16_t code) { detail_chart::SetPeriodOfCode(chart_, code); }
@@ -380,8 +388,11 @@ void AggregateDetailPanel::SwitchDetailTab(int tab) {
   detailTab_ = tab;
   if (tab == 1) {
     TakeChipPriceArea(chart_, chipPainter_);
-    // The chip request itself belongs to the chart's chip view.
     if (detailChip_) detailChip_->Invalidate();
+    if (chart_) {
+      chart_->LoadChipHistory();
+      chart_->ReqChipData();
+    }
   }
 }
 

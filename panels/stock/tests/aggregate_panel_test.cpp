@@ -246,10 +246,14 @@ TEST_F(AggregatePanelBehaviourTest, PeriodKeyTabsAndButtonsOfTheIndexPanel) {
 
   // The chip tab switches the painter on and the information layout off; the reset leaves MA
   // and VOL.
+  const size_t beforeChip = quote_server().Frames().size();
   Click(panel, L"details_tab_chip");
   EXPECT_EQ(1, panel->GetDetailTab());
   EXPECT_TRUE(panel->ChipPainter().enabled);
+  EXPECT_EQ(&panel->ChipPainter(), panel->GetChart()->GetChipPainter());
   EXPECT_FALSE(panel->FindPanelControl(L"ss_details_info_layout")->IsVisible());
+  // The chart asks for today's chip distribution of the index.
+  EXPECT_TRUE(RunUntil([&] { return CommandFrames(wire::kCmdChip, kHs300, beforeChip) >= 1; }));
   Click(panel, L"details_tab_info");
   EXPECT_FALSE(panel->ChipPainter().enabled);
 }
