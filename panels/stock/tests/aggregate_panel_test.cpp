@@ -311,6 +311,16 @@ TEST_F(AggregatePanelBehaviourTest, MinimisingStopsTheRequestsAndRestoringMoving
   EXPECT_FALSE(block->GetController()->IsRegistered());
   GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234));
   EXPECT_TRUE(index->GetController()->IsIndexRegistered());
+
+  // The block, shown again, does the same.
+  ASSERT_EQ(block, OpenBlock(L"880301"));
+  ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kBank, '+') == 2; }));
+  GetMainWndStateSignal()(0, hwnd_);
+  EXPECT_FALSE(block->GetController()->IsRegistered());
+  EXPECT_TRUE(RunUntil([&] { return OwnQuoteFrames(kBank, '-') == 2; }));
+  GetMainWndStateSignal()(4, hwnd_);
+  EXPECT_TRUE(block->GetController()->IsRegistered());
+  EXPECT_TRUE(RunUntil([&] { return OwnQuoteFrames(kBank, '+') == 3; }));
 }
 
 TEST_F(AggregatePanelBehaviourTest, TheBlocksTicksFillTheTradeDetailColumnsAndPage) {
