@@ -14,6 +14,8 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/single/single_stock_market_controller.h"
+#include "panels/stock/detail_host/kline_chart_settings.h"
+#include "panels/stock/detail_host/detail_chart_view.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
@@ -30,9 +32,6 @@ namespace {
 // Code-table security types with a board badge.
 constexpr int16_t kStarMarketType = 4;
 constexpr int16_t kGrowthBoardType = 10;
-// Window states of the main-window signal that stop the panel's requests.
-constexpr int kStateMinimised = 0;
-constexpr int kStateHidden = 3;
 
 void SetShown(DuiLib::CControlUI* control, bool shown) {
   if (control) control->SetVisible(shown);
@@ -176,12 +175,9 @@ bool SingleStockPanel::HandleGoBack() {
 void SingleStockPanel::OnMainWindowStateChanged(int state, HWND window) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!m_pManager || window != m_pManager->GetPaintWindow() || !IsVisible()) return;
-  const bool active = state != kStateMinimised && state != kStateHidden;
+  const bool active = detail_chart::IsWindowStateShown(state);
   EnableQuoteRequests(active && IsBound());
-  if (chart_) {
-    chart_->OnVisible(active);
-    chart_->HideFxtInfoFrame();
-  }
+  detail_chart::FollowVisibility(chart_, active, true);
 }
 
 void SingleStockPanel::SaveIndicatorNames() {
@@ -201,11 +197,5 @@ void SingleStockPanel::SaveKLineMarks() {
 }
 
 void SingleStockPanel::ApplyKLineSettings(int32_t first, int32_t second, bool flag) {
-  if (!chart_) return;
-  chart_->m_nIntervalStatSetting = first;
-  chart_->m_nCompareSetting = second;
-  if (chart_->m_bAlignBars == flag) return;
-  chart_->m_bAlignBars = flag;
-  chart_->m_bLayerDirty = true;
-  chart_->Invalidate();
+  ApplyKLineChartSettings(chart_, first, second, flag);
 }

@@ -7,6 +7,8 @@
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/detail_host/detail_chart_view.h"
+#include "panels/stock/detail_host/detail_watch_list.h"
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/single/single_stock_panel.h"
@@ -101,16 +103,11 @@ void SingleStockPanel::InitStockKLine() {
 
 // ---- the selection handler ------------------------------------------------------------------
 
-void SingleStockPanel::SetChartPeriod(const uint16_t& code) {
-  const int chartPeriod = dp::ChartPeriodOfCode(code);
-  if (chart_ && chartPeriod >= 0) chart_->SetPeriod(chartPeriod);
-}
+void SingleStockPanel::SetChartPeriod(const uint16_t& code) { detail_chart::SetPeriodOfCode(chart_, code); }
 
 void SingleStockPanel::HideChartForPage() {
   if (!chart_) return;
-  chart_->HideFxtInfoFrame();
-  chart_->ShowDrawToolBar(false);
-  chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
+  detail_chart::HideForPage(chart_);
   chartAreaShown_ = false;
 }
 
@@ -338,19 +335,9 @@ bool SingleStockPanel::OnShortCut(uint16_t id, bool released, const shortcut_rel
 }
 
 void SingleStockPanel::AddToWatchList() {
-  if (!IsBound()) return;
-  ZxgMgrCenter* list = ZxgMgrCenter::GetInstance();
-  const auto market = static_cast<short>(GetStockSetcode());
-  if (list->IsInZxg(market, GetStockCode(), -1)) return;
-  list->AddToZxg(market, GetStockCode(), 0);
+  if (IsBound()) detail_watch_list::Add(static_cast<short>(GetStockSetcode()), GetStockCode());
 }
 
 void SingleStockPanel::RemoveFromWatchList() {
-  if (!IsBound()) return;
-  ZxgMgrCenter* list = ZxgMgrCenter::GetInstance();
-  const auto market = static_cast<short>(GetStockSetcode());
-  // The removal is from the default plate only, and the service's removal takes the stock out
-  // of every plate: a stock the default plate does not hold is left where the user put it.
-  if (!list->IsInZxg(market, GetStockCode(), 0)) return;
-  list->DelFromZxg(market, GetStockCode(), 0);
+  if (IsBound()) detail_watch_list::Remove(static_cast<short>(GetStockSetcode()), GetStockCode());
 }
