@@ -1,0 +1,50 @@
+#include "panels/stock/analysis/analysis_web_pages.h"
+
+#include "base/util/param_template.h"
+#include "src/logmgr/fw_log.h"
+#include "ui/controls/control_holder.h"
+
+namespace analysis_web {
+
+namespace {
+
+const wchar_t* Owner(void* user) { return user ? static_cast<const wchar_t*>(user) : L""; }
+
+void OnLoading(const std::wstring& url, const cefrel::LoadStateRecord&, void* user) {
+  fw::log::LogInfo(L"[%s] loading url[%s].", Owner(user), fw::log::RedactUrl(url));
+}
+void OnLoaded(const std::wstring& url, const cefrel::LoadStateRecord&, void* user) {
+  fw::log::LogDebug(L"[%s] success to load url[%s].", Owner(user), fw::log::RedactUrl(url));
+}
+void OnFailed(const std::wstring& url, const cefrel::LoadStateRecord&, void* user) {
+  fw::log::LogError(L"[%s] failed to load url[%s].", Owner(user), fw::log::RedactUrl(url));
+}
+
+}  // namespace
+
+void InstallLoadLogs(CCefWebUI* web, const wchar_t* owner) {
+  SetWebLoadCallbacks(web, &OnLoading, &OnLoaded, &OnFailed, const_cast<wchar_t*>(owner));
+}
+
+IAnalysisWeb* AttachWebPanel(duilib_base::ControlHolder* holder, DuiLib::CContainerUI* page, const std::wstring& name,
+                             const std::wstring& url, cefrel::IOnjsDialogHandler* listener,
+                             const wchar_t* registerFailedLine) {
+  if (!holder || !page) return nullptr;
+  IAnalysisWeb* web = AnalysisWebOf(holder->MoveTo(page));
+  if (!web) return nullptr;
+  if (!web->Control()->RegOnjsCallback(cefrel::GetJsCommandName(cefrel::JSONCMD_TYPE_USER_BASE_INFO), listener)) {
+    fw::log::LogError(L"%s", registerFailedLine);
+  }
+  web->Control()->RemoveCustomAttribute(kCurrentPageAttr);
+  web->Control()->SetCustomAttribute(kCurrentPageAttr, name.c_str());
+  web->LoadUrl(AppendDateParam(url));
+  return web;
+}
+
+std::wstring CurrentPageName(duilib_base::ControlHolder* holder) {
+  if (!holder || !holder->GetControl() || !holder->GetContainer()) return L"";
+  const wchar_t* name = holder->GetControl()->GetCustomAttribute(kCurrentPageAttr);
+  return name ? name : L"";
+}
+
+}  // namespace analysis_web
