@@ -7,6 +7,7 @@
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/single/single_stock_panel.h"
@@ -177,6 +178,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       multiChartContainer_->SetVisible(false);
       stockInfoContainer_->SetVisible(true);
       WideView();
+      analysis_->LoadF10IfNeeded();
     }
   } else {
     return;
