@@ -448,6 +448,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ChangeIntervalDate(int step);
   void SetPeers(IKLineChartPeers* peers) { m_pPeers = peers; }
   IKLineChartPeers* Peers() const { return m_pPeers; }
+  // The detail panel that shows a block-trade mark's trades (not owned; null: the marks open
+  // nothing). A mark click calls it with the security key and the mark's date.
+  void SetBlockTrade(global::IBlockTrade* handler) { m_pBlockTrade = handler; }
+  global::IBlockTrade* BlockTrade() const { return m_pBlockTrade; }
   CDrawObjMgr& DrawStore() { return m_drawObjMgr; }
 
   // ---- header buttons and indicator usage (kline_header_buttons.cpp, kline_zb_usage.cpp)
@@ -648,6 +652,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bMarkRange = false;
   CDrawObjMgr m_drawObjMgr;
   IKLineChartPeers* m_pPeers = nullptr;
+  global::IBlockTrade* m_pBlockTrade = nullptr;
   CMenuKLineRight* m_pRightMenu = nullptr;
   std::shared_ptr<const bool> m_rightMenuAlive;
   DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;

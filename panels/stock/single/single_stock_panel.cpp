@@ -73,7 +73,10 @@ SingleStockPanel::~SingleStockPanel() {
   controller_->SetListener(nullptr);
   sellVolumes_.clear();
   buyVolumes_.clear();
-  if (chart_) chart_->SetOwner(0);
+  if (chart_) {
+    chart_->SetOwner(0);
+    chart_->SetBlockTrade(nullptr);
+  }
   disconnect_all();
 }
 

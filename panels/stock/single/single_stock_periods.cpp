@@ -90,6 +90,7 @@ void SingleStockPanel::LookupDetailControls() {
 
 void SingleStockPanel::InitStockKLine() {
   if (!chart_) return;
+  chart_->SetBlockTrade(this);
   chart_->SetShowMode(0);
   chart_->SetPeriod(100);
   if (ZBRegionList* regions = chart_->RegionList()) {

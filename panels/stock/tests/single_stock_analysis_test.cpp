@@ -142,7 +142,8 @@ TEST_F(SingleStockAnalysisTest, TheDayFlowIsAskedForOnTheMoneyFlowAndOwnerBlockT
       {"open on money flow", [&] { Click(hwnd_, L"analysis_panel_switch"); }, true},
       {"owner-block tab", [&] { Click(hwnd_, L"simple_analysis_tab_owner_block"); }, true},
       {"report tab", [&] { Click(hwnd_, L"simple_analysis_tab_research_report"); }, false},
-      {"block-trade mark", [&] { panel->ShowBlockTradeTab(0, 0, 0); }, false},
+      // The chart's block-trade mark, as a mark click calls it.
+      {"block-trade mark", [&] { panel->GetChart()->BlockTrade()->ShowBlockTrade(0, 1600000, 20240105); }, false},
   };
   for (const Step& step : steps) {
     const int32_t before = DayFlowId();
