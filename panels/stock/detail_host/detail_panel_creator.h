@@ -1,7 +1,6 @@
 // How the main window's controller gets its three detail panels: a creator makes the panel of a
-// kind and builds it inside the detail tab layout. The program's creator makes the single-stock
-// panel; a kind whose panel is not built yet gets the placeholder: a panel naming the security
-// it is bound to and saying that the detail page is not built.
+// kind and builds it inside the detail tab layout. The program's creator makes the single-stock,
+// block and index panels.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -29,7 +28,5 @@ struct DetailPanelOwners {
 using DetailPanelCreator =
     std::function<SingleDetailPanelBase*(int32_t kind, const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump)>;
 
-SingleDetailPanelBase* CreatePlaceholderDetailPanel(int32_t kind, const DetailPanelOwners& owners,
-                                                    DuiLib::CNotifyPump* pump);
-// The program's creator: the built panel of |kind|, else the placeholder.
+// The program's creator: the panel of |kind|; null for another kind.
 SingleDetailPanelBase* CreateDetailPanel(int32_t kind, const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump);

@@ -12,7 +12,6 @@ namespace {
 constexpr int kChartPeriodOfPanelCode[] = {100, 101, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
 constexpr const wchar_t* kOptionOfPanelCode[] = {L"timeline", L"moretimeline", L"klineday", L"kline1",
                                                  L"kline5",   L"kline15",      L"kline30",  L"kline60"};
-constexpr int kMenuItemWidth = 56;
 constexpr int kMenuItemHeight = 26;
 
 }  // namespace
@@ -68,7 +67,7 @@ bool GroupOptions(const std::vector<DuiLib::COptionUI*>& options, const void* ow
 }
 
 CCControlMenu* OpenOptionMenu(DuiLib::COptionUI* option, const std::vector<std::wstring>& entries, int remembered,
-                              std::function<void(int)> onPick) {
+                              std::function<void(int)> onPick, int itemWidth) {
   if (!option || !option->GetManager()) return nullptr;
   DuiLib::CPaintManagerUI* manager = option->GetManager();
   const RECT pos = option->GetPos();
@@ -88,7 +87,7 @@ CCControlMenu* OpenOptionMenu(DuiLib::COptionUI* option, const std::vector<std::
   menu->RemoveAllItems();
   std::vector<DuiLib::CMenuElementUI*> items;
   for (size_t i = 0; i < entries.size(); ++i)
-    items.push_back(menu->AddItem(entries[i].c_str(), kMenuItemWidth, kMenuItemHeight, i));
+    items.push_back(menu->AddItem(entries[i].c_str(), itemWidth, kMenuItemHeight, i));
   menu->ResizeMenu();
   if (option->IsSelected() && remembered >= 0 && remembered < static_cast<int>(items.size()) && items[remembered])
     items[remembered]->Select(true);

@@ -55,8 +55,9 @@ bool GroupOptions(const std::vector<DuiLib::COptionUI*>& options, const void* ow
 // The menu of an option: entries with their index as tag, opened under the option's left and
 // bottom edges, the remembered entry selected while the option is; |onPick| gets the index of
 // a clicked entry. Null when the menu window cannot be made.
+inline constexpr int kMenuItemWidth = 56;
 CCControlMenu* OpenOptionMenu(DuiLib::COptionUI* option, const std::vector<std::wstring>& entries, int remembered,
-                              std::function<void(int)> onPick);
+                              std::function<void(int)> onPick, int itemWidth = kMenuItemWidth);
 // The tag of the item an "itemclick" names; -1 for any other notification.
 int PickedMenuIndex(void* param);
 

@@ -128,6 +128,10 @@ class SingleDetailPanelBase : public duilib_base::PanelBase<DuiLib::CContainerUI
   // F7's release toggles full screen.
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
 
+ protected:
+  // A name the code table renamed the bound security to.
+  void SetStockName(const std::wstring& name) { name_ = name; }
+
  private:
   void ClearBinding();
 

@@ -3,6 +3,7 @@
 // hidden), its visibility handling and the paint step that draws the chip distribution.
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/detail_host/detail_chip_view.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/single/multi_period_panel.h"
@@ -12,16 +13,6 @@
 #include "watchlist/zxg_mgr_center.h"
 
 namespace dp = detail_period;
-
-namespace {
-
-// The chart's main region, when it has one.
-tagTREGION* MainRegionOf(CKLineChartPanelUI* chart) {
-  ZBRegionList* regions = chart ? chart->RegionList() : nullptr;
-  return regions && regions->GetRegionCount() > 0 ? regions->GetRegion(0) : nullptr;
-}
-
-}  // namespace
 
 void SingleStockPanel::ShowDetailTabs(bool show) {
   if (detailTabBar_) detailTabBar_->SetVisible(show);
@@ -45,7 +36,7 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   chipPainter_.enabled = mode == 1;
   detailMode_ = mode;
   if (mode == 1) {
-    if (tagTREGION* main = MainRegionOf(chart_)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
+    TakeChipPriceArea(chart_, chipPainter_);
     if (chipPainter_.control) chipPainter_.control->Invalidate();
     // The chip request itself belongs to the chart's chip view.
     return;
@@ -105,14 +96,5 @@ void SingleStockPanel::OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg) {
 
 void SingleStockPanel::DoPaint(HDC hDC, const RECT& rcPaint) {
   SingleDetailPanelBase::DoPaint(hDC, rcPaint);
-  if (!detailChip_ || !detailChip_->IsVisible()) return;
-  if (tagTREGION* main = MainRegionOf(chart_)) {
-    // A range whose top is not above its bottom keeps the one drawn last.
-    if (main->price_max > main->price_min) {
-      chipPainter_.high = main->price_max;
-      chipPainter_.low = main->price_min;
-    }
-  }
-  const RECT r = detailChip_->GetPos();
-  chipPainter_.Draw(hDC, r.left, r.top, r.right, r.bottom);
+  PaintChipBeside(chart_, detailChip_, chipPainter_, hDC);
 }

@@ -9,7 +9,7 @@
 #include "panels/stock/analysis/analysis_web.h"
 #include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/detail_host/detail_control_builder.h"
-#include "panels/stock/detail_host/detail_panel_creator.h"
+#include "panels/stock/detail_host/detail_panel_make.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "panels/stock/single/single_stock_market_controller.h"
 #include "platform/respack/string_bundle.h"
@@ -212,68 +212,29 @@ void SingleStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGet
 
 // ---- full-screen switch ---------------------------------------------------------------------
 
-void SingleStockPanel::SetSwitchImages(bool fullScreen) {
-  const int first = fullScreen ? 2 : 0;
-  clearSwitch_->SetNormalImage(kSingleDetailSwitchImages[first]);
-  clearSwitch_->SetHotImage(kSingleDetailSwitchImages[first + 1]);
-  clearSwitch_->SetPushedImage(kSingleDetailSwitchImages[first + 1]);
-}
-
 bool SingleStockPanel::InitAllScreen() {
-  if (!clearSwitch_) return false;
-  clearSwitch_->SetTag(0);
-  clearSwitch_->SetToolTip(StringBundle::GetText(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON").c_str());
-  SetSwitchImages(false);
+  if (!fullScreen_.Init(clearSwitch_, {FindPanelControl(L"ss_details_layout"), analysisLayout_})) return false;
   if (GetHolder() && GetHolder()->IsFullScreen() && m_pManager) m_pManager->SendNotify(this, kApplyAllScreen, 0, 0, true);
   return true;
 }
 
 void SingleStockPanel::OnApplyAllScreen(DuiLib::TNotifyUI& msg) {
-  if (msg.pSender != this || !clearSwitch_ || !GetHolder()) return;
-  if ((clearSwitch_->GetTag() != 0) != GetHolder()->IsFullScreen()) ToggleClearSwitch();
+  if (msg.pSender != this) return;
+  if (fullScreen_.DisagreesWithHolder()) ToggleClearSwitch();
 }
 
 void SingleStockPanel::OnClearSwitchClick(DuiLib::TNotifyUI&) { ToggleClearSwitch(); }
 
 void SingleStockPanel::ToggleClearSwitch() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
-  if (!clearSwitch_) {
-    fw::log::LogError(L"SingleStockPanel::ToggleClearSwitch|ss_clear_switch_ is null!");
-    return;
-  }
-  const bool toFullScreen = clearSwitch_->GetTag() == 0;
-  if (DuiLib::CControlUI* details = FindPanelControl(L"ss_details_layout")) details->SetVisible(!toFullScreen);
-  if (analysisLayout_) analysisLayout_->SetVisible(!toFullScreen);
-  clearSwitch_->SetTag(toFullScreen ? 1 : 0);
-  clearSwitch_->SetToolTip(StringBundle::GetText(toFullScreen ? L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_OFF"
-                                                              : L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON")
-                               .c_str());
-  SetSwitchImages(toFullScreen);
-  if (GetHolder()) GetHolder()->SetFullScreen(toFullScreen);
+  if (!fullScreen_.Toggle()) fw::log::LogError(L"SingleStockPanel::ToggleClearSwitch|ss_clear_switch_ is null!");
 }
 
-void SingleStockPanel::ToggleFullScreen() {
-  if (GetHolder() && !GetHolder()->IsFullScreenSwitchSuspended()) ToggleClearSwitch();
-}
+void SingleStockPanel::ToggleFullScreen() { fullScreen_.ToggleUnlessSuspended(); }
 
-void SingleStockPanel::SuspendClearSwitch() {
-  if (!clearSwitch_) return;
-  if (detailsLayout_) detailsLayout_->SetVisible(false);
-  if (analysisLayout_) analysisLayout_->SetVisible(false);
-  clearSwitch_->SetVisible(false);
-  if (GetHolder()) GetHolder()->SetFullScreenSwitchSuspended(true);
-}
+void SingleStockPanel::SuspendClearSwitch() { fullScreen_.Suspend(); }
 
-void SingleStockPanel::ResumeClearSwitch() {
-  if (!GetHolder() || !GetHolder()->IsFullScreenSwitchSuspended()) return;
-  if (clearSwitch_) {
-    clearSwitch_->SetVisible(true);
-    // The opposite of the remembered state: the toggle brings areas, images and holder back.
-    clearSwitch_->SetTag(GetHolder()->IsFullScreen() ? 0 : 1);
-    ToggleClearSwitch();
-  }
-  GetHolder()->SetFullScreenSwitchSuspended(false);
-}
+void SingleStockPanel::ResumeClearSwitch() { fullScreen_.Resume(); }
 
 // ---- quick indicator buttons ----------------------------------------------------------------
 
@@ -310,17 +271,6 @@ void SingleStockPanel::OnQuickIndicatorsBranded() {
 // ---- creator --------------------------------------------------------------------------------
 
 SingleDetailPanelBase* CreateSingleStockPanel(const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump) {
-  if (!owners.layout) return nullptr;
-  auto* panel = new SingleStockPanel(owners.layout->GetManager());
-  // The holder is known before Create, so a panel made while the layout is in full screen
-  // starts in it.
-  panel->SetHolder(owners.layout);
-  panel->SetOptionChangedHandler(owners.singleHandler);
-  if (!panel->Create(owners.layout, pump)) {
-    // Create added the panel before its layout failed; the layout deletes it.
-    if (owners.layout->GetItemIndex(panel) >= 0) owners.layout->Remove(panel);
-    else delete panel;
-    return nullptr;
-  }
-  return panel;
+  return MakeDetailPanel<SingleStockPanel>(
+      owners, pump, [&owners](SingleStockPanel* panel) { panel->SetOptionChangedHandler(owners.singleHandler); });
 }

@@ -35,6 +35,7 @@
 #include "charts/kline/kline_defs.h"
 #include "data_center/structs/records.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
+#include "panels/stock/detail_host/detail_full_screen_switch.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
@@ -239,7 +240,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
  private:
   DuiLib::CControlUI* FindPanelControl(const std::wstring& name) const;
-  void SetSwitchImages(bool fullScreen);
   void OnClearSwitchClick(DuiLib::TNotifyUI& msg);
   void OnFundFlowClick(DuiLib::TNotifyUI& msg);
   void OnBrandedClick(DuiLib::TNotifyUI& msg);
@@ -311,6 +311,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   DuiLib::CControlUI* detailTabBar_ = nullptr;
   std::array<DuiLib::CControlUI*, quote_slot::kSlotCount> slots_{};
   DuiLib::CButtonUI* clearSwitch_ = nullptr;
+  DetailFullScreenSwitch fullScreen_{this};
   DuiLib::CTabLayoutUI* detailsLayout_ = nullptr;
   DuiLib::CTabLayoutUI* tradeDetailsLayout_ = nullptr;
   DuiLib::CControlUI* analysisLayout_ = nullptr;

@@ -7,6 +7,7 @@
 #include "base/text/number_unit.h"
 #include "base/text/encoding.h"
 #include "base/util/date_number_format.h"
+#include "panels/stock/detail_host/tick_rows.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/tick_list_ui.h"
@@ -15,34 +16,10 @@ namespace structs = data_center::structs;
 
 namespace {
 
-constexpr const wchar_t* kTickRowXml = L"panel_layout\\TickDataItem.xml";
-constexpr const wchar_t* kTradeRowXml = L"panel_layout\\TradeDetailsDataItem.xml";
 constexpr int kTickRowHeight = 20;
 constexpr int kTradeRowHeight = 30;
-constexpr const wchar_t* kUpColour = L"#FFEA2827";
-constexpr const wchar_t* kDownColour = L"#FF0FBA0F";
-constexpr const wchar_t* kEvenColour = L"#FFBCBFC4";
 // Level-2 scroll positions this close to the top count as the top.
 constexpr int kLevel2TopSnap = 16;
-
-// The row templates are read once; each row is built again from the markup held.
-DuiLib::CControlUI* BuildTickRow(const wchar_t* xml, DuiLib::CPaintManagerUI* manager) {
-  struct Template {
-    DuiLib::CDialogBuilder builder;
-    bool loaded = false;
-  };
-  static Template tickRows, tradeRows;
-  Template& t = xml == kTickRowXml ? tickRows : tradeRows;
-  if (t.loaded) return t.builder.Create(nullptr, manager, nullptr);
-  DuiLib::CControlUI* row = t.builder.Create(xml, nullptr, nullptr, manager, nullptr);
-  t.loaded = row != nullptr;
-  return row;
-}
-
-void SetLabelColour(DuiLib::CControlUI* control, const wchar_t* colour) {
-  auto* label = dynamic_cast<DuiLib::CLabelUI*>(control);
-  if (label) label->SetTextColor(static_cast<DWORD>(std::wcstoul(colour + 1, nullptr, 16)));
-}
 
 // The list of a trade-detail column: a horizontal layout whose first child is a list.
 DuiLib::CListUI* ColumnList(DuiLib::CContainerUI* columns, int index) {
@@ -94,7 +71,7 @@ void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks,
   const int selected = list->GetCurSel();
   list->RemoveAll();
   for (int i = 0; i < rows && tickFirst_ + i < count; ++i) {
-    DuiLib::CControlUI* row = BuildTickRow(kTickRowXml, m_pManager);
+    DuiLib::CControlUI* row = tick_rows::BuildRow(tick_rows::kTickRowXml, m_pManager);
     if (!row) return;
     const structs::TickItem& tick = ticks[static_cast<size_t>(tickFirst_ + i)];
     row->SetUserData(std::to_wstring(tick.iSerial).c_str());
@@ -131,7 +108,7 @@ void SingleStockPanel::FillTradeDetails(const std::vector<structs::TickItem>& gi
     const int marked = keepMark && tickList ? tickList->GetSelectedIndex() : -1;
     list->RemoveAll();
     for (int i = from, pos = 0; i < to && i < count; ++i, ++pos) {
-      DuiLib::CControlUI* row = BuildTickRow(kTradeRowXml, m_pManager);
+      DuiLib::CControlUI* row = tick_rows::BuildRow(tick_rows::kTradeRowXml, m_pManager);
       if (!row) return;
       if (keepMark) row->SetFixedHeight(rows - pos < spare ? kTradeRowHeight + 1 : kTradeRowHeight);
       SetListElementTickData(row, ticks[static_cast<size_t>(i)], 0);
@@ -178,29 +155,9 @@ void SingleStockPanel::FillTradeDetails(const std::vector<structs::TickItem>& gi
 }
 
 void SingleStockPanel::SetListElementTickData(DuiLib::CControlUI* row, const structs::TickItem& tick, int) {
-  if (!row || !m_pManager) return;
-  DuiLib::CControlUI* time = m_pManager->FindSubControlByName(row, L"tickTime");
-  DuiLib::CControlUI* price = m_pManager->FindSubControlByName(row, L"tickPrice");
-  DuiLib::CControlUI* volume = m_pManager->FindSubControlByName(row, L"tickAccount");
-  if (time) time->SetText(FormatMinSec(tick.shtMinute).c_str());
-  if (price) {
-    wchar_t format[16];
-    std::swprintf(format, 16, L"%s%d.%df", L"%", 5, static_cast<int>(decimals_));
-    wchar_t text[64];
-    std::swprintf(text, 64, format, tick.dPrice);
-    price->SetText(text);
-    const wchar_t* colour = tick.dPrice > referencePrice_   ? kUpColour
-                            : tick.dPrice < referencePrice_ ? kDownColour
-                                                            : kEvenColour;
-    SetLabelColour(price, colour);
-    if (text[0] == L'\0') {
-      fw::log::LogError(L"[SingleStockPanel]市场[%d]代码[%s]SetListElementTickData 价格为空， 价格为[%f], 时间[%d]！！！",
-                        GetStockSetcode(), GetStockCode().c_str(), tick.dPrice, static_cast<int>(tick.shtMinute));
-    }
-  }
-  if (volume) {
-    SetLabelColour(volume, tick.shtFlag == 0 ? kEvenColour : tick.shtFlag == 1 ? kUpColour : kDownColour);
-    volume->SetText(tick.lVolume < 0 ? kMissing : FormatInt64WithUnit(tick.lVolume).c_str());
+  if (!tick_rows::FillRow(m_pManager, row, tick, decimals_, referencePrice_)) {
+    fw::log::LogError(L"[SingleStockPanel]市场[%d]代码[%s]SetListElementTickData 价格为空， 价格为[%f], 时间[%d]！！！",
+                      GetStockSetcode(), GetStockCode().c_str(), tick.dPrice, static_cast<int>(tick.shtMinute));
   }
 }
 

@@ -1,0 +1,157 @@
+#include "panels/stock/block/block_stock_panel.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "base/userdata/user_data_mgr.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/block/block_stock_controller.h"
+#include "panels/stock/detail_host/detail_panel_make.h"
+#include "src/logmgr/fw_log.h"
+#include "watchlist/zxg_mgr_center.h"
+
+namespace structs = data_center::structs;
+
+namespace block_panel_local {
+
+// The shortcuts the block panel registers; it acts on 9, 11 and 12 (and F7 through its base).
+const std::vector<uint16_t> kBlockShortcuts = {10, 4, 9, 11, 12, 16, 17};
+const std::vector<const wchar_t*> kBlockPeriodOptions = {L"timeline", L"moretimeline", L"klineday", L"kline1",
+                                                         L"kline5",   L"kline15",      L"kline30",  L"kline60",
+                                                         L"klineweek", L"tradedetails"};
+constexpr uint16_t kTradeDetailsCode = 12;
+
+}  // namespace block_panel_local
+
+using namespace block_panel_local;
+
+BlockStockPanel::BlockStockPanel(DuiLib::CPaintManagerUI* manager)
+    : AggregateDetailPanel(manager, L"BlockStockPanel", L"bs_applyallscreen", kBlockShortcuts),
+      controller_(std::make_unique<CBlockStockController>()) {
+  layoutFile_ = kLayoutFile;
+}
+
+BlockStockPanel::~BlockStockPanel() {
+  controller_->StopHQRequest();
+  controller_->SetHandle(nullptr);
+  controller_->SetConstituentGrid(nullptr);
+  // An empty chart (no region list yet) leaves the user's saved list as it is.
+  const std::wstring names = ChartIndicatorNames();
+  if (!names.empty()) UserDataMgr::GetInstance().SetBlockZbName(names);
+}
+
+LPVOID BlockStockPanel::GetInterface(const wchar_t* name) {
+  if (name && wcscasecmp(name, kBlockStockHandlerInterface) == 0) return static_cast<IBlockStockHandle*>(this);
+  return SingleDetailPanelBase::GetInterface(name);
+}
+
+bool BlockStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  if (!CreateShared(parent, pump, kBlockPeriodOptions, L"[BlockStockPanel] 创建“板块”窗格失败！！！")) return false;
+  if (auto* pages = dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"trade_details_layout"))) pages->SelectItem(0);
+  if (DuiLib::CControlUI* ticks = FindPanelControl(L"tickListContainer")) {
+    ticks->OnEvent.Add(this, [this](void* param) {
+      auto* event = static_cast<DuiLib::TEventUI*>(param);
+      if (event && event->Type == DuiLib::UIEVENT_WINDOWSIZE && !ticks_.empty()) FillTickList();
+      return true;
+    });
+  }
+  PrepareConstituentList();
+  InitAllScreen(L"[BlockStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
+  return true;
+}
+
+void BlockStockPanel::PrepareConstituentList() {
+  constituents_.Prepare(dynamic_cast<DuiLib::CContainerUI*>(analysisLayout_), this,
+                        [this](CGridCtrlUI* grid) { controller_->SetConstituentGrid(grid); });
+}
+
+// ---- binding ----------------------------------------------------------------------------------
+
+bool BlockStockPanel::Bind(int32_t setcode, const std::wstring& code, int32_t commandId) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  fw::log::LogInfo(L"[BlockStockPanel] Bind Begin， setcode[%d], code[%s]", setcode, code);
+  if (!SingleDetailPanelBase::Bind(setcode, code, commandId)) {
+    SyncPeriodOption();
+    SetChartPeriod(period_);
+    return false;
+  }
+  controller_->SetHandle(this);
+  controller_->SetStock(GetStockSetcode(), GetStockCode(), GetStockName());
+  return true;
+}
+
+void BlockStockPanel::Unbind() {
+  if (!IsBound()) return;
+  fw::log::LogInfo(L"[BlockStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
+  EnableQuoteRequests(false);
+  ClearTradeLists();
+  ResetMoneyFlow();
+  SingleDetailPanelBase::Unbind();
+}
+
+void BlockStockPanel::RefreshName() {
+  BlankQuoteLabels();
+  UpdateStockName(GetStockName());
+}
+
+void BlockStockPanel::RebindStock() {
+  BlankQuoteLabels();
+  UpdateStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), GetStockName());
+  SyncPeriodOption();
+  SetChartPeriod(period_);
+  EnableQuoteRequests(true);
+}
+
+void BlockStockPanel::UpdateStock(int16_t setcode, const std::wstring& code, const std::wstring& name) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  BindChart();
+  controller_->SetHandle(this);
+  controller_->SetStock(setcode, code, name);
+  auto* tradeDetails = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"tradedetails"));
+  if (tradeDetails && tradeDetails->IsSelected()) {
+    controller_->ReqTickData();
+    FillTradeDetails(-1);
+  }
+  controller_->DoHqDataRequest();
+  UpdateStockName(name);
+  RefreshWatchButtons();
+}
+
+void BlockStockPanel::EnableQuoteRequests(bool enable) {
+  if (enable) controller_->DoHqDataRequest();
+  else controller_->StopHQRequest();
+}
+
+void BlockStockPanel::OnNetStatusChangedCallback(int32_t status) {
+  fw::log::LogInfo(L"[BlockStockPanel] OnNetStatusChangedCallback 网络状态改变[%d]，%s", status,
+                   status == 0 ? L"长连接正常" : L"网络断了？？？");
+  // The news page reloads here once the analysis area has it.
+}
+
+// ---- clicks and notifications -----------------------------------------------------------------
+
+bool BlockStockPanel::OnOwnClick(DuiLib::TNotifyUI& msg) {
+  const DuiLib::CDuiString& name = msg.pSender->GetName();
+  if (name == L"allDetailsBtn") {
+    SelectPeriodCode(kTradeDetailsCode);
+    return true;
+  }
+  if (name == L"pageup_btn" || name == L"pagedown_btn") {
+    // One page of the trade-detail columns back or forward.
+    const int page = GetTradeRowsPerColumn() * tradeColumns_;
+    FillTradeDetails(name == L"pageup_btn" ? std::max(tradeFirstRow_ - page, 0) : tradeFirstRow_ + page);
+    return true;
+  }
+  return false;
+}
+
+bool BlockStockPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
+  if (msg.sType == L"gridlist_menu") return constituents_.OnMenuCommand(msg);
+  return AggregateDetailPanel::OnPanelNotify(msg);
+}
+
+// ---- creator ----------------------------------------------------------------------------------
+
+SingleDetailPanelBase* CreateBlockStockPanel(const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump) {
+  return MakeDetailPanel<BlockStockPanel>(owners, pump, [](BlockStockPanel*) {});
+}

@@ -1,0 +1,107 @@
+// BlockStockPanel: the detail view of one block (sector) index in the detail tab layout: a
+// header with the block's kind, its quote, the rising, falling and unchanged member counts and
+// its market values; the K-line chart with its periods, full-screen switch and chip tab (the
+// shared part, aggregate_detail_panel.h); the tick list and the trade-detail page; the money
+// flow by order size; and the block's member list.
+//
+// Frame: built from panel_layout/block_stock_panel.xml; bound to a block by the detail tab
+// layout; fed by its own CBlockStockController through IBlockStockHandle. Binding blanks the
+// quote labels, so a block never shows the previous block's values while its own quote has not
+// come. The panel hands no remembered chart view on and takes none over.
+//
+// Thread safety: UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panels/stock/block/block_stock_handle.h"
+#include "panels/stock/detail_host/aggregate_detail_panel.h"
+#include "panels/stock/detail_host/constituent_list.h"
+#include "panels/stock/detail_host/detail_panel_creator.h"
+
+class CBlockStockController;
+
+class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
+ public:
+  static constexpr const wchar_t* kLayoutFile = L"panel_layout\\block_stock_panel.xml";
+  // Rows of the trade-detail columns: the list's height over this; three columns at first.
+  static constexpr int kTradeRowHeight = 25;
+  static constexpr int kTradeColumns = 3;
+
+  explicit BlockStockPanel(DuiLib::CPaintManagerUI* manager);
+  ~BlockStockPanel() override;
+
+  LPVOID GetInterface(const wchar_t* name) override;
+
+  // Builds the layout inside |parent|, finds its controls, prepares the chart, the member list
+  // and the full-screen switch. False (with an error line) when the layout does not build.
+  bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+
+  // ---- SingleDetailPanelBase
+  bool Bind(int32_t setcode, const std::wstring& code, int32_t commandId) override;
+  void Unbind() override;
+  void RefreshName() override;
+  void RebindStock() override;
+  bool IsPanelVisible() const override { return IsVisible(); }
+  uint16_t GetPeriod() override { return period_; }
+
+  // ---- IBlockStockHandle
+  void UpdateStock(int16_t setcode, const std::wstring& code, const std::wstring& name) override;
+  void PushHQInfo(const data_center::structs::HStockHq& quote) override;
+  void PushTickData(const std::vector<data_center::structs::TickItem>& ticks) override;
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override { StoreTodayMoneyFlow(flow); }
+  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans& days) override {
+    StoreMoneyFlowDays(days);
+  }
+  void EnableQuoteRequests(bool enable) override;
+  void SyncPeriodOption() override { SelectPeriodCode(period_); }
+  void PushCPTMin(const data_center::structs::RegCPTMin_ans& clock) override { ShowMarketClock(clock); }
+  void UpdateStockName(const std::wstring& name) override;
+  void UpdateTradeStatus(int32_t status) override;
+  void OnNetStatusChangedCallback(int32_t status) override;
+  void ResetPeriodOption() override { SelectPeriodCode(0); }
+  void SelectPeriodOption(uint16_t period) override { SelectPeriodCode(period); }
+
+  // "未知" for a code no block file lists.
+  static std::wstring BlockKindText(int32_t kind);
+
+  // ---- read by tests
+  CBlockStockController* GetController() const { return controller_.get(); }
+  const ConstituentList& Constituents() const { return constituents_; }
+  const std::vector<data_center::structs::TickItem>& StoredTicks() const { return ticks_; }
+  int GetTradeColumns() const { return tradeColumns_; }
+  int GetTradeRowsPerColumn() const;
+  int GetTradeFirstRow() const { return tradeFirstRow_; }
+
+ protected:
+  bool OnOwnPeriodOption(const std::wstring& name) override;
+  const wchar_t* OwnOptionOfCode(uint16_t code) const override;
+  bool OnOwnClick(DuiLib::TNotifyUI& msg) override;
+  bool OnPanelNotify(DuiLib::TNotifyUI& msg) override;
+
+ private:
+  // The member list, prepared directly until the analysis area takes it over.
+  void PrepareConstituentList();
+  // Every quote label to "---" in grey, the quote forgotten.
+  void BlankQuoteLabels();
+  void ShowTradeDetails();
+  // The newest ticks that fit the tick list, oldest first.
+  void FillTickList();
+  // The trade-detail columns from |first| (-1: the last page).
+  void FillTradeDetails(int first);
+  void ClearTradeLists();
+  DuiLib::CControlUI* Label(const wchar_t* name) const { return FindPanelControl(name); }
+
+  std::unique_ptr<CBlockStockController> controller_;
+  ConstituentList constituents_{ConstituentList::PanelKind::kBlock};
+  std::vector<data_center::structs::TickItem> ticks_;
+  int tradeColumns_ = kTradeColumns;
+  int tradeFirstRow_ = 0;
+};
+
+// The detail tab layout's creator for the block kind: the panel, its holder set, created inside
+// owners.layout with |pump|; null (and nothing left in the layout) when it does not build.
+SingleDetailPanelBase* CreateBlockStockPanel(const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump);

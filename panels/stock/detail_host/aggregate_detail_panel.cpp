@@ -1,0 +1,498 @@
+#include "panels/stock/detail_host/aggregate_detail_panel.h"
+
+#include <cwchar>
+#include <utility>
+
+#include "app/shell/pagetag/cc_control_menu.h"
+#include "app/shell/shortcut_mgr.h"
+#include "app/shell/ui_signals.h"
+#include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "data_center/store/ptdb_engine.h"
+#include "panels/stock/detail_host/aggregate_quote_labels.h"
+#include "panels/stock/detail_host/detail_chip_view.h"
+#include "panels/stock/detail_host/detail_control_builder.h"
+#include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/detail_host/kline_chart_indicators.h"
+#include "panels/stock/single/quote_texts.h"
+#include "src/logmgr/fw_log.h"
+#include "ui/grid/controls/grid_services.h"
+#include "watchlist/zxg_mgr_center.h"
+
+namespace dp = detail_period;
+namespace structs = data_center::structs;
+
+// Named apart from the other panels' file-local names: the library compiles its sources in batches.
+namespace aggregate_panel_local {
+
+constexpr const wchar_t* kKLineChartClass = L"KLineChartPanel";
+constexpr const wchar_t* kFundFlowDayOptions[] = {L"fundflowonedayBtn", L"fundflowthreedayBtn", L"fundflowfivedayBtn",
+                                                  L"fundflowtendayBtn", L"fundflowtwentydayBtn"};
+constexpr int32_t kFundFlowWindows[] = {1, 3, 5, 10, 20};
+constexpr const wchar_t* kDetailTabs[] = {L"details_tab_info", L"details_tab_chip"};
+// The longer-period menu's item width.
+constexpr int kLongPeriodItemWidth = 100;
+// Main-window states that count as hidden: minimised and hidden.
+constexpr int kWndMinimised = 0;
+constexpr int kWndHidden = 3;
+
+}  // namespace aggregate_panel_local
+
+using namespace aggregate_panel_local;
+
+DUI_BEGIN_MESSAGE_MAP(AggregateDetailPanel, duilib_base::PanelBase<DuiLib::CContainerUI>)
+DUI_ON_CLICK_CTRNAME(L"ss_clear_switch", AggregateDetailPanel::OnClearSwitchClick)
+DUI_ON_MSGTYPE(L"click", AggregateDetailPanel::OnPanelClick)
+DUI_ON_MSGTYPE(L"selectchanged", AggregateDetailPanel::OnPanelSelectChanged)
+DUI_ON_MSGTYPE(L"visibleseted", AggregateDetailPanel::OnPanelVisibleSet)
+DUI_ON_MSGTYPE(L"itemactivate", AggregateDetailPanel::OnPanelListEvent)
+DUI_ON_MSGTYPE(L"headerclick", AggregateDetailPanel::OnPanelListEvent)
+DUI_END_MESSAGE_MAP()
+
+AggregateDetailPanel::AggregateDetailPanel(DuiLib::CPaintManagerUI* manager, const wchar_t* logTag,
+                                           const wchar_t* applyAllScreen, std::vector<uint16_t> shortcuts)
+    : SingleDetailPanelBase(manager), logTag_(logTag), applyAllScreen_(applyAllScreen), shortcuts_(std::move(shortcuts)) {
+  ResetMoneyFlowRecords();
+  for (uint16_t id : shortcuts_) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
+  GetZxgStockChangedSignal().connect(this, &AggregateDetailPanel::OnWatchListChanged);
+}
+
+AggregateDetailPanel::~AggregateDetailPanel() {
+  for (uint16_t id : shortcuts_) ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
+  if (chart_) chart_->SetOwner(0);
+  disconnect_all();
+}
+
+DuiLib::CControlUI* AggregateDetailPanel::CreateControl(const wchar_t* className) {
+  if (className && wcscmp(className, kKLineChartClass) == 0) return new CKLineChartPanelUI();
+  return CreateDetailPanelControl(className);
+}
+
+DuiLib::CControlUI* AggregateDetailPanel::FindPanelControl(const std::wstring& name) const {
+  return m_pManager ? m_pManager->FindSubControlByName(const_cast<AggregateDetailPanel*>(this), name.c_str())
+                    : nullptr;
+}
+
+IDetailKLineChart* AggregateDetailPanel::GetKLineChart() { return indicators_.get(); }
+
+// ---- creation ---------------------------------------------------------------------------------
+
+bool AggregateDetailPanel::CreateShared(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump,
+                                        const std::vector<const wchar_t*>& periodOptions, const wchar_t* createFailed) {
+  if (!PanelBase::Create(parent, layoutFile_.c_str(), pump)) {
+    fw::log::LogError(L"%s", createFailed);
+    return false;
+  }
+  chart_ = dynamic_cast<CKLineChartPanelUI*>(FindPanelControl(L"kline"));
+  detailsLayout_ = FindPanelControl(L"ss_details_layout");
+  analysisLayout_ = FindPanelControl(L"simple_analysis_layout");
+  analysisSwitch_ = FindPanelControl(L"analysis_panel_switch");
+  detailInfo_ = FindPanelControl(L"ss_details_info_layout");
+  detailChip_ = FindPanelControl(L"ss_details_chip_layout");
+
+  // Each panel's options form groups of their own, so one panel's choice never clears another's.
+  std::vector<DuiLib::COptionUI*> periods;
+  for (const wchar_t* name : periodOptions) periods.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
+  dp::GroupOptions(periods, this);
+  if (auto* week = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineweek")))
+    week->OnEvent.Add(this, [this](void* param) { return OpenLongPeriodMenu(param); });
+  std::vector<DuiLib::COptionUI*> days;
+  for (const wchar_t* name : kFundFlowDayOptions) days.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
+  dp::GroupOptions(days, this);
+  dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[0])),
+                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[1]))},
+                   this);
+
+  chipPainter_.control = detailChip_;
+  if (chart_) {
+    chart_->SetShowMode(0);
+    chart_->SetPeriod(100);
+    TakeChipPriceArea(chart_, chipPainter_);
+    indicators_ = std::make_unique<KLineChartIndicators>(chart_);
+  }
+  OnNotify.Add(this, [this](void* param) {
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    return msg ? OnPanelNotify(*msg) : false;
+  });
+  SendSelf(L"setklinefocus");
+  GetMainWndStateSignal().connect(this, &AggregateDetailPanel::OnMainWndState);
+  return true;
+}
+
+void AggregateDetailPanel::InitAllScreen(const wchar_t* failed) {
+  if (!detailsLayout_ || !fullScreen_.Init(dynamic_cast<DuiLib::CButtonUI*>(FindPanelControl(L"ss_clear_switch")),
+                                           {detailsLayout_, analysisLayout_})) {
+    fw::log::LogError(L"%s", failed);
+    return;
+  }
+  if (IsHolderFullScreen()) SendSelf(applyAllScreen_);
+}
+
+void AggregateDetailPanel::SendSelf(const wchar_t* type, WPARAM wParam) {
+  if (m_pManager) m_pManager->SendNotify(this, type, wParam, 0, true);
+}
+
+bool AggregateDetailPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender != this) return false;
+  if (msg.sType == L"setklinefocus") {
+    // The multi-screen manager's screen window takes the request once the manager offers one;
+    // until then the chart gets the focus.
+    if (chart_ && chart_->IsVisible()) chart_->SetFocus();
+  } else if (msg.sType == applyAllScreen_) {
+    if (fullScreen_.DisagreesWithHolder()) fullScreen_.Toggle();
+  } else if (msg.sType == L"setwndfoucus") {
+    HWND window = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+    if (window && ::GetFocus() != window) ::SetFocus(window);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---- chart and periods ------------------------------------------------------------------------
+
+void AggregateDetailPanel::BindChart() {
+  if (!chart_) return;
+  chart_->SetStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), true, 2147483647, 0);
+  chart_->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
+}
+
+void AggregateDetailPanel::SetChartPeriod(uint16_t code) {
+  const int chartPeriod = dp::ChartPeriodOfCode(code);
+  if (chart_ && chartPeriod >= 0) chart_->SetPeriod(chartPeriod);
+}
+
+void AggregateDetailPanel::HideChart() {
+  if (!chart_) return;
+  chart_->HideFxtInfoFrame();
+  chart_->ShowDrawToolBar(false);
+  chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
+  chartShown_ = false;
+}
+
+void AggregateDetailPanel::ShowChartAgain() {
+  if (chart_) chart_->DuiLib::CVerticalLayoutUI::SetVisible(true);
+  if (DuiLib::CControlUI* page = FindPanelControl(L"tradeDetailsContainer")) page->SetVisible(false);
+  chartShown_ = true;
+  fullScreen_.Resume();
+}
+
+void AggregateDetailPanel::OnPanelSelectChanged(DuiLib::TNotifyUI& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
+  if (!option || !option->IsSelected()) return;
+  const std::wstring name = option->GetName().GetData();
+  for (uint16_t code = 0; code <= dp::kMinute60; ++code) {
+    if (name != dp::OptionOfCode(code)) continue;
+    if (code != period_) {
+      StorePeriod(code);
+      SetChartPeriod(code);
+      ShowChartAgain();
+    }
+    SendSelf(L"setklinefocus");
+    return;
+  }
+  if (name == L"klineweek") {
+    SelectLongPeriod(longIndex_);
+    ShowChartAgain();
+    return;
+  }
+  if (OnOwnPeriodOption(name)) return;
+  for (size_t i = 0; i < sizeof(kFundFlowDayOptions) / sizeof(kFundFlowDayOptions[0]); ++i) {
+    if (name != kFundFlowDayOptions[i]) continue;
+    const int32_t window = MoneyFlowWindowOf(name);
+    if (window > 0) {
+      moneyFlowDays_ = window;
+      RedrawMoneyFlow();
+    }
+    return;
+  }
+}
+
+int32_t AggregateDetailPanel::MoneyFlowWindowOf(const std::wstring& option) const {
+  for (size_t i = 0; i < sizeof(kFundFlowDayOptions) / sizeof(kFundFlowDayOptions[0]); ++i) {
+    if (option == kFundFlowDayOptions[i]) return kFundFlowWindows[i];
+  }
+  return 0;
+}
+
+void AggregateDetailPanel::SelectLongPeriod(int index) {
+  if (index < 0 || index > 3) return;
+  const uint16_t code = static_cast<uint16_t>(dp::kWeek + index);
+  if (code == period_) return;
+  StorePeriod(code);
+  SetChartPeriod(code);
+  ShowChartAgain();
+  if (auto* week = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineweek"))) week->Selected(true);
+  SendSelf(L"setklinefocus");
+}
+
+void AggregateDetailPanel::SelectPeriodCode(uint16_t code) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  const wchar_t* name = code <= dp::kMinute60 ? dp::OptionOfCode(code) : OwnOptionOfCode(code);
+  if (name) {
+    if (auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name))) option->Selected(true);
+  } else if (code >= dp::kWeek && code <= dp::kYear) {
+    if (auto* week = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineweek"))) {
+      longIndex_ = code - dp::kWeek;
+      week->SetText(dp::LongPeriodEntries()[static_cast<size_t>(longIndex_)].c_str());
+      week->Selected(true);
+      SelectLongPeriod(longIndex_);
+    }
+  }
+  StorePeriod(code);
+}
+
+void AggregateDetailPanel::NextPeriod() {
+  if (period_ < dp::kMinute60) SelectPeriodCode(static_cast<uint16_t>(period_ + 1));
+  else if (period_ == dp::kMinute60) SelectPeriodCode(static_cast<uint16_t>(dp::kWeek + longIndex_));
+  else SelectPeriodCode(dp::kTimeline);
+}
+
+void AggregateDetailPanel::OnChartPeriodChanged(int chartPeriod) {
+  int longIndex = -1;
+  const wchar_t* name = dp::OptionOfChartPeriod(chartPeriod, &longIndex);
+  auto* option = name ? dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)) : nullptr;
+  if (!option) return;
+  // The chart is already there: the code is stored first, so the option's choice only follows.
+  uint16_t code = 0;
+  if (longIndex >= 0) {
+    longIndex_ = longIndex;
+    option->SetText(dp::LongPeriodEntries()[static_cast<size_t>(longIndex)].c_str());
+    code = static_cast<uint16_t>(dp::kWeek + longIndex);
+  } else {
+    for (uint16_t c = 0; c <= dp::kMinute60; ++c) {
+      if (dp::ChartPeriodOfCode(c) == chartPeriod) code = c;
+    }
+  }
+  StorePeriod(code);
+  option->Selected(true);
+}
+
+// ---- longer-period menu ---------------------------------------------------------------------
+
+CCControlMenu* AggregateDetailPanel::OpenMenu() const { return menu_ && menuAlive_ && *menuAlive_ ? menu_ : nullptr; }
+
+bool AggregateDetailPanel::OpenLongPeriodMenu(void* param) {
+  auto* event = static_cast<DuiLib::TEventUI*>(param);
+  if (event && event->Type != DuiLib::UIEVENT_BUTTONDOWN) return true;
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineweek"));
+  menu_ = dp::OpenOptionMenu(option, dp::LongPeriodEntries(), longIndex_, [this](int i) { OnLongPeriodPicked(i); },
+                             kLongPeriodItemWidth);
+  menuAlive_ = menu_ ? menu_->AliveFlag() : nullptr;
+  return true;
+}
+
+void AggregateDetailPanel::OnLongPeriodPicked(int index) {
+  if (index < 0 || index > 3) return;
+  longIndex_ = index;
+  SelectLongPeriod(index);
+  if (DuiLib::CControlUI* option = FindPanelControl(L"klineweek")) option->SetText(dp::LongPeriodEntries()[index].c_str());
+}
+
+// ---- clicks, keys, watch list -----------------------------------------------------------------
+
+void AggregateDetailPanel::OnClearSwitchClick(DuiLib::TNotifyUI&) {
+  // The switch works only in a panel whose analysis area was found.
+  if (analysisSwitch_) fullScreen_.Toggle();
+}
+
+void AggregateDetailPanel::OnPanelClick(DuiLib::TNotifyUI& msg) {
+  if (!msg.pSender || OnOwnClick(msg)) return;
+  const DuiLib::CDuiString& name = msg.pSender->GetName();
+  if (name == L"addSelfBtn") {
+    AddToWatchList();
+  } else if (name == L"delSelfBtn") {
+    RemoveFromWatchList();
+  } else if (name == kDetailTabs[0]) {
+    SwitchDetailTab(0);
+  } else if (name == kDetailTabs[1]) {
+    SwitchDetailTab(1);
+  } else if (name == L"reset_zb_btn" && chart_) {
+    chart_->DelAllZB();
+    chart_->AddZB(L"MA");
+    chart_->AddZB(L"VOL");
+  }
+}
+
+bool AggregateDetailPanel::CanRunShortcut() const {
+  if (!m_pManager || !IsVisible()) return false;
+  HWND window = m_pManager->GetPaintWindow();
+  return window && IsWindowVisible(window) && !IsIconic(window);
+}
+
+bool AggregateDetailPanel::OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if (released && CanRunShortcut()) {
+    if (id == kKeyNextPeriod) {
+      NextPeriod();
+    } else if (id == kKeyAddWatch) {
+      AddToWatchList();
+    } else if (id == kKeyDelWatch && IsBound() &&
+               ZxgMgrCenter::GetInstance()->IsInZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), -1)) {
+      RemoveFromWatchList();
+    }
+  }
+  return SingleDetailPanelBase::OnShortCut(id, released, combination);
+}
+
+void AggregateDetailPanel::AddToWatchList() {
+  if (!IsBound()) return;
+  ZxgMgrCenter* list = ZxgMgrCenter::GetInstance();
+  const auto market = static_cast<short>(GetStockSetcode());
+  if (list->IsInZxg(market, GetStockCode(), -1)) return;
+  list->AddToZxg(market, GetStockCode(), 0);
+}
+
+void AggregateDetailPanel::RemoveFromWatchList() {
+  if (!IsBound()) return;
+  ZxgMgrCenter::GetInstance()->DelFromZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), 0);
+}
+
+void AggregateDetailPanel::RefreshWatchButtons() {
+  DuiLib::CControlUI* add = FindPanelControl(L"addSelfBtn");
+  DuiLib::CControlUI* del = FindPanelControl(L"delSelfBtn");
+  if (!add || !del || !IsBound()) return;
+  const bool inList = ZxgMgrCenter::GetInstance()->IsInZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), -1);
+  add->SetVisible(!inList);
+  del->SetVisible(inList);
+}
+
+void AggregateDetailPanel::OnWatchListChanged(int kind, int, int) {
+  if (kind == 0 && IsVisible()) RefreshWatchButtons();
+}
+
+// ---- detail tabs and chip view ----------------------------------------------------------------
+
+void AggregateDetailPanel::SwitchDetailTab(int tab) {
+  if (tab < 0 || tab > 1) return;
+  if (auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[tab]))) option->Selected(true);
+  if (detailInfo_) detailInfo_->SetVisible(tab == 0);
+  if (detailChip_) detailChip_->SetVisible(tab == 1);
+  chipPainter_.enabled = tab == 1;
+  detailTab_ = tab;
+  if (tab == 1) {
+    TakeChipPriceArea(chart_, chipPainter_);
+    // The chip request itself belongs to the chart's chip view.
+    if (detailChip_) detailChip_->Invalidate();
+  }
+}
+
+void AggregateDetailPanel::DoPaint(HDC hDC, const RECT& rcPaint) {
+  SingleDetailPanelBase::DoPaint(hDC, rcPaint);
+  PaintChipBeside(chart_, detailChip_, chipPainter_, hDC);
+}
+
+// ---- visibility -------------------------------------------------------------------------------
+
+void AggregateDetailPanel::OnPanelVisibleSet(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender != this) return;
+  const bool visible = msg.wParam != 0;
+  if (chart_) {
+    chart_->OnVisible(visible);
+    chart_->HideFxtInfoFrame();
+    if (visible && !chartShown_) chart_->ShowDrawToolBar(false);
+  }
+  EnableQuoteRequests(visible && IsBound());
+  fw::log::LogInfo(L"[%s] 窗格显示状态改变[%d]", logTag_, visible ? 1 : 0);
+  if (!visible) return;
+  SendSelf(applyAllScreen_);
+  SendSelf(L"setklinefocus");
+  RefreshWatchButtons();
+}
+
+void AggregateDetailPanel::OnMainWndState(int state, HWND window) {
+  if (!m_pManager || window != m_pManager->GetPaintWindow() || !IsVisible()) return;
+  const bool shown = state != kWndMinimised && state != kWndHidden;
+  EnableQuoteRequests(shown && IsBound());
+  if (chart_) {
+    chart_->OnVisible(shown);
+    chart_->HideFxtInfoFrame();
+  }
+}
+
+// ---- remembered view, display switches, indicator names ---------------------------------------
+
+bool AggregateDetailPanel::GetRememberStateInfo(SingleDetailRememberState& out) {
+  out.securityType = GetStockType();
+  out.period = period_;
+  if (chart_) out.emPeriod = chart_->m_nPeriod;
+  return true;
+}
+
+void AggregateDetailPanel::SetKLineMarkSwitches(bool first, bool second, bool third) {
+  if (!chart_) return;
+  const bool wanted[3] = {first, second, third};
+  bool changed = false;
+  for (int i = 0; i < 3; ++i) {
+    if (chart_->m_bShowOption[i] == wanted[i]) continue;
+    chart_->m_bShowOption[i] = wanted[i];
+    changed = true;
+  }
+  if (changed) chart_->Invalidate();
+}
+
+std::wstring AggregateDetailPanel::ChartIndicatorNames() const {
+  std::wstring joined;
+  if (!indicators_) return joined;
+  for (const std::wstring& name : indicators_->GetZBNames()) {
+    if (!joined.empty()) joined += L",";
+    joined += name;
+  }
+  return joined;
+}
+
+// ---- money flow -------------------------------------------------------------------------------
+
+void AggregateDetailPanel::ResetMoneyFlowRecords() {
+  todayFlow_ = structs::GetStockMFlow_ans();
+  todayFlow_.iDate = static_cast<int32_t>(kInvalidInt);
+  todayFlow_.iMarket = static_cast<int32_t>(kInvalidInt);
+  dayFlows_.clear();
+}
+
+void AggregateDetailPanel::ResetMoneyFlow() {
+  ResetMoneyFlowRecords();
+  RedrawMoneyFlow();
+}
+
+void AggregateDetailPanel::StoreTodayMoneyFlow(const structs::GetStockMFlow_ans& flow) {
+  todayFlow_ = flow;
+  RedrawMoneyFlow();
+}
+
+void AggregateDetailPanel::StoreMoneyFlowDays(const structs::GetStockMFlowByDay_ans& days) {
+  if (days.empty()) return;
+  dayFlows_ = days;
+  RedrawMoneyFlow();
+}
+
+// ---- quote header state -----------------------------------------------------------------------
+
+void AggregateDetailPanel::ForgetQuote() {
+  data_center::MarketCodeInfo entry;
+  decimals_ = data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(GetStockSetcode()),
+                                                                         WideToAnsi(GetStockCode()), entry)
+                  ? entry.cDecimals
+                  : 2;
+  referencePrice_ = kInvalidDouble;
+  hasReference_ = false;
+}
+
+void AggregateDetailPanel::TakeReferencePrice(double previousClose) {
+  if (previousClose == kInvalidDouble) return;
+  referencePrice_ = previousClose;
+  hasReference_ = true;
+}
+
+const wchar_t* AggregateDetailPanel::AgainstReference(double value) const {
+  return aggregate_labels::ColourAgainst(value, hasReference_, referencePrice_);
+}
+
+std::wstring AggregateDetailPanel::Price(double value) const { return FormatQuotePrice(value, decimals_); }
+
+void AggregateDetailPanel::ShowMarketClock(const structs::RegCPTMin_ans& clock) {
+  aggregate_labels::SetLabel(FindPanelControl(L"time"), aggregate_labels::ClockTime(clock.dwTradeTime));
+  std::wstring date;
+  if (aggregate_labels::ClockDate(clock.dwTradeDate, &date)) aggregate_labels::SetLabel(FindPanelControl(L"date"), date);
+}

@@ -1,0 +1,167 @@
+#include "panels/stock/index/index_stock_panel.h"
+
+#include <cwchar>
+
+#include "base/userdata/user_data_mgr.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "data_center/store/ptdb_engine.h"
+#include "panels/stock/detail_host/detail_panel_make.h"
+#include "panels/stock/index/index_stock_controller.h"
+#include "platform/respack/string_bundle.h"
+#include "src/logmgr/fw_log.h"
+#include "ui/controls/msg_box.h"
+
+namespace structs = data_center::structs;
+
+namespace index_panel_local {
+
+const std::vector<uint16_t> kIndexShortcuts = {9, 11, 12};
+const std::vector<const wchar_t*> kIndexPeriodOptions = {L"timeline", L"moretimeline", L"klineday", L"kline1",
+                                                         L"kline5",   L"kline15",      L"kline30",  L"kline60",
+                                                         L"klineweek"};
+// The watch-list refusal of more than 50 securities at once.
+constexpr WPARAM kZxgTooMany = 7;
+constexpr int kWarningIcon = 3;
+
+// Chart kinds whose view the index takes over: the single-stock types.
+bool TakesChartViewOf(int16_t type) {
+  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
+}
+
+}  // namespace index_panel_local
+
+using namespace index_panel_local;
+
+IndexStockPanel::IndexStockPanel(DuiLib::CPaintManagerUI* manager)
+    : AggregateDetailPanel(manager, L"IndexStockPanel", L"zs_applyallscreen", kIndexShortcuts),
+      controller_(std::make_unique<CIndexStockController>()) {
+  layoutFile_ = kLayoutFile;
+}
+
+IndexStockPanel::~IndexStockPanel() {
+  controller_->StopHQRequest();
+  controller_->SetListener(nullptr);
+  controller_->SetConstituentGrid(nullptr);
+  SaveIndexZbNames();
+}
+
+LPVOID IndexStockPanel::GetInterface(const wchar_t* name) {
+  if (name && wcscasecmp(name, kIndexStockHandlerInterface) == 0) return static_cast<IIndexStockHandle*>(this);
+  return SingleDetailPanelBase::GetInterface(name);
+}
+
+bool IndexStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  if (!CreateShared(parent, pump, kIndexPeriodOptions, L"[IndexStockPanel] 创建“指数”窗格失败！！！")) return false;
+  mainIndexes_.Attach(this, this);
+  // A missing list is not reported here: the index panel works without it.
+  constituents_.Prepare(this, this, [this](CGridCtrlUI* grid) { controller_->SetConstituentGrid(grid); });
+  RedrawMoneyFlow();
+  mainIndexes_.BuildMainIndexList();
+  InitAllScreen(L"[IndexStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
+  return true;
+}
+
+// ---- binding ----------------------------------------------------------------------------------
+
+bool IndexStockPanel::Bind(int32_t setcode, const std::wstring& code, int32_t commandId) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  fw::log::LogInfo(L"[IndexStockPanel] Bind Begin， setcode[%d], code[%s]", setcode, code);
+  if (!SingleDetailPanelBase::Bind(setcode, code, commandId)) {
+    SyncPeriodOption();
+    SetChartPeriod(period_);
+    return false;
+  }
+  controller_->SetListener(this);
+  controller_->SetStock(GetStockSetcode(), GetStockCode(), GetStockName());
+  return true;
+}
+
+void IndexStockPanel::Unbind() {
+  if (!IsBound()) return;
+  fw::log::LogInfo(L"[IndexStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
+  EnableQuoteRequests(false);
+  ResetMoneyFlow();
+  SingleDetailPanelBase::Unbind();
+}
+
+void IndexStockPanel::RefreshName() {
+  BlankQuoteLabels();
+  UpdateStockName(GetStockName());
+}
+
+void IndexStockPanel::RebindStock() {
+  BlankQuoteLabels();
+  BindChart();
+  controller_->SetListener(this);
+  controller_->SetStock(GetStockSetcode(), GetStockCode(), GetStockName());
+  EnableQuoteRequests(true);
+  UpdateStockName(GetStockName());
+  data_center::CPTMinInfo previous, current;
+  data_center::CPTDBEngine::GetInstance()->GetCPTMin(static_cast<int16_t>(GetStockSetcode()), previous, current);
+  structs::RegCPTMin_ans clock;
+  clock.dwTradeSequence = current.dwTradeSequence;
+  clock.dwTradeDate = current.dwTradeDate;
+  clock.dwTradeTime = current.dwTradeTime;
+  PushCPTMin(clock);
+  RefreshWatchButtons();
+  // The big-board news page loads here once the analysis area has it.
+  SyncPeriodOption();
+  SetChartPeriod(period_);
+}
+
+void IndexStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) {
+  if (!getter || !chart_) return;
+  SingleDetailRememberState record;
+  if (!getter->GetRememberStateInfo(record) || !TakesChartViewOf(record.securityType)) return;
+  chart_->SetPeriod(record.emPeriod);
+  fw::log::LogInfo(L"[IndexStockPanel] UpdateRemeberState, k线相关记忆是：nTLineDayNum[%d], emPeriod[%d]",
+                   record.tLineDayNum, record.emPeriod);
+}
+
+void IndexStockPanel::EnableQuoteRequests(bool enable) {
+  if (enable) controller_->DoHQRequest();
+  else controller_->StopHQRequest();
+}
+
+void IndexStockPanel::NetStatusChanged(bool) {
+  // The big-board news page reloads here once the analysis area has it.
+}
+
+void IndexStockPanel::SaveIndexZbNames() {
+  // An empty chart (no region list yet) leaves the user's saved list as it is.
+  const std::wstring names = ChartIndicatorNames();
+  if (!names.empty()) UserDataMgr::GetInstance().SetIndexZbName(names);
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+int32_t IndexStockPanel::MoneyFlowWindowOf(const std::wstring& option) const {
+  // The twenty-day option sits in the group but changes nothing: the history asked for is ten days.
+  if (option == L"fundflowtwentydayBtn") return 0;
+  return AggregateDetailPanel::MoneyFlowWindowOf(option);
+}
+
+void IndexStockPanel::OnPanelListEvent(DuiLib::TNotifyUI& msg) {
+  if (msg.sType == L"itemactivate") mainIndexes_.OnItemActive(msg);
+  else if (msg.sType == L"headerclick") mainIndexes_.OnMainIndexHeaderClick(msg);
+}
+
+bool IndexStockPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
+  if (msg.sType == L"gridlist_menu") return constituents_.OnMenuCommand(msg);
+  if (msg.sType == ConstituentList::kIndexZxgError) {
+    if (msg.wParam == kZxgTooMany) {
+      const std::wstring body = StringBundle::GetText(L"IDR_TIP_ZXG_DELETE_NUM_MAX_ONE_TIME_1") + L"50" +
+                                StringBundle::GetText(L"IDR_TIP_ZXG_DELETE_NUM_MAX_ONE_TIME_2");
+      ShowMsgBox(m_pManager ? m_pManager->GetPaintWindow() : nullptr,
+                 StringBundle::GetText(L"IDR_MSGBOX_CATION_STR").c_str(), nullptr, body.c_str(), 0, kWarningIcon);
+    }
+    return true;
+  }
+  return AggregateDetailPanel::OnPanelNotify(msg);
+}
+
+// ---- creator ----------------------------------------------------------------------------------
+
+SingleDetailPanelBase* CreateIndexStockPanel(const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump) {
+  return MakeDetailPanel<IndexStockPanel>(owners, pump, [](IndexStockPanel*) {});
+}

@@ -1,0 +1,96 @@
+// IndexStockPanel: the detail view of one market index in the detail tab layout: a header with
+// the index's quote and its rising, falling and unchanged stock counts; the K-line chart with
+// its periods, full-screen switch and chip tab (the shared part, aggregate_detail_panel.h); the
+// eight main indexes; the money flow by order size; and the index's component list.
+//
+// Frame: built from panel_layout/index_stock_panel.xml; bound to an index by the detail tab
+// layout; fed by its own CIndexStockController through IIndexStockHandle. Binding blanks the
+// quote labels, so an index never shows the previous one's values while its own quote has not
+// come. Paging from a stock to the index carries the stock's chart view over.
+//
+// Thread safety: UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panels/stock/detail_host/aggregate_detail_panel.h"
+#include "panels/stock/detail_host/constituent_list.h"
+#include "panels/stock/detail_host/detail_panel_creator.h"
+#include "panels/stock/index/index_stock_handle.h"
+#include "panels/stock/index/main_index_list.h"
+
+class CIndexStockController;
+
+class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
+ public:
+  static constexpr const wchar_t* kLayoutFile = L"panel_layout\\index_stock_panel.xml";
+
+  explicit IndexStockPanel(DuiLib::CPaintManagerUI* manager);
+  ~IndexStockPanel() override;
+
+  LPVOID GetInterface(const wchar_t* name) override;
+
+  // Builds the layout inside |parent|, finds its controls, prepares the chart, the member list,
+  // the main-index list and the full-screen switch. False (with an error line) when the layout
+  // does not build.
+  bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+
+  // ---- SingleDetailPanelBase
+  bool Bind(int32_t setcode, const std::wstring& code, int32_t commandId) override;
+  void Unbind() override;
+  void RefreshName() override;
+  void RebindStock() override;
+  void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) override;
+  bool IsPanelVisible() const override { return IsVisible(); }
+
+  // ---- IIndexStockHandle
+  void EnableQuoteRequests(bool enable) override;
+  void SyncPeriodOption() override { SelectPeriodCode(period_); }
+  void PushHQInfo(const data_center::structs::HStockHq& quote) override;
+  void PushMainIndexHQ(const std::vector<data_center::structs::HStockHq>& quotes) override {
+    mainIndexes_.PushMainIndexHQ(quotes);
+  }
+  // The panel has no stock-information page.
+  void SelectStockInfoOption() override {}
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override { StoreTodayMoneyFlow(flow); }
+  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans& days) override {
+    StoreMoneyFlowDays(days);
+  }
+  void PushCPTMin(const data_center::structs::RegCPTMin_ans& clock) override { ShowMarketClock(clock); }
+  void NetStatusChanged(bool connected) override;
+  void ResetPeriodOption() override { SelectPeriodCode(0); }
+  void SelectPeriodOption(uint16_t code) override { SelectPeriodCode(code); }
+  void UpdateStockName(const std::wstring& name) override;
+  void UpdateTradeStatus(int32_t status) override;
+  uint16_t GetPeriodCode() override { return period_; }
+
+  // The chart's indicator names saved as the user's index list (on destruction too).
+  void SaveIndexZbNames();
+
+  // ---- read by tests
+  CIndexStockController* GetController() const { return controller_.get(); }
+  const MainIndexList& MainIndexes() const { return mainIndexes_; }
+
+ protected:
+  int32_t MoneyFlowWindowOf(const std::wstring& option) const override;
+  void OnPanelListEvent(DuiLib::TNotifyUI& msg) override;
+  bool OnPanelNotify(DuiLib::TNotifyUI& msg) override;
+
+ private:
+  // Every quote label to "---" in grey, the quote forgotten.
+  void BlankQuoteLabels();
+  // The twelve labels of the quote (not the previous close).
+  void BlankQuote();
+  DuiLib::CControlUI* Label(const wchar_t* name) const { return FindPanelControl(name); }
+
+  std::unique_ptr<CIndexStockController> controller_;
+  MainIndexList mainIndexes_;
+  ConstituentList constituents_{ConstituentList::PanelKind::kIndex};
+};
+
+// The detail tab layout's creator for the index kind: the panel, its holder set, created inside
+// owners.layout with |pump|; null (and nothing left in the layout) when it does not build.
+SingleDetailPanelBase* CreateIndexStockPanel(const DetailPanelOwners& owners, DuiLib::CNotifyPump* pump);
