@@ -11,12 +11,12 @@
 
 namespace analysis_url {
 
-namespace {
+namespace analysis_urls_local {
 
 // The version the pages are told, as the panels always send it.
 constexpr const wchar_t* kVersionCode = L"3";
 
-std::wstring Expand(const wchar_t* key, CParamTemplate& params) {
+std::wstring ExpandUrlKey(const wchar_t* key, CParamTemplate& params) {
   const std::wstring text = StringBundle::GetText(key);
   if (text.empty()) return L"";
   params.Expand(text.c_str());
@@ -29,7 +29,9 @@ void SetMarketParams(CParamTemplate& params, int32_t market, const std::wstring&
   params.SetParam(L"VERSIONCODE", kVersionCode);
 }
 
-}  // namespace
+}  // namespace analysis_urls_local
+
+using namespace analysis_urls_local;
 
 std::wstring EncodeCode(const std::wstring& code) { return AnsiToWide(UrlEncodeUtf8(WideToAnsi(code))); }
 
@@ -40,7 +42,7 @@ std::wstring StockPageUrl(const wchar_t* key, int32_t market, const std::wstring
     params.SetParam(L"STARTTIME", dates->start.c_str());
     params.SetParam(L"ENDTIME", dates->end.c_str());
   }
-  const std::wstring url = Expand(key, params);
+  const std::wstring url = ExpandUrlKey(key, params);
   fw::log::LogInfo(L"[SingleStockPanel] [fordebug] 个股分析页面 WEB url [%s]", fw::log::RedactUrl(url));
   return url;
 }
@@ -49,7 +51,7 @@ std::wstring F10Url(int32_t market, const std::wstring& code, const std::wstring
   CParamTemplate params;
   params.SetParam(L"CODE", EncodeCode(code).c_str());
   params.SetParam(L"TOKEN", token.c_str());
-  std::wstring url = Expand(market != 0 ? kShanghaiF10 : kShenzhenF10, params);
+  std::wstring url = ExpandUrlKey(market != 0 ? kShanghaiF10 : kShenzhenF10, params);
   if (!url.empty()) url = AppendDateParam(url);
   fw::log::LogInfo(L"[SingleStockPanel] [fordebug] 个股F10 WEB url [%s]", fw::log::RedactUrl(url));
   return url;
@@ -68,7 +70,7 @@ std::wstring BlockNewsUrl(int32_t setcode, const std::wstring& code) {
   if (!key) return L"";
   CParamTemplate params;
   params.SetParam(L"CODE", EncodeCode(code).c_str());
-  const std::wstring url = Expand(key, params);
+  const std::wstring url = ExpandUrlKey(key, params);
   fw::log::LogInfo(L"[BlockStockPanel] [fordebug] 个股分析页面 WEB url [%s]", fw::log::RedactUrl(url));
   return url;
 }
@@ -76,7 +78,7 @@ std::wstring BlockNewsUrl(int32_t setcode, const std::wstring& code) {
 std::wstring BigBoardNewsUrl(int32_t setcode, const std::wstring& code) {
   CParamTemplate params;
   SetMarketParams(params, setcode, code);
-  const std::wstring url = Expand(kBigBoardNews, params);
+  const std::wstring url = ExpandUrlKey(kBigBoardNews, params);
   return url.empty() ? url : AppendDateParam(url);
 }
 

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <utility>
 
-namespace {
+namespace analysis_web_local {
 
 // The program's browser control: the face forwards to the control's own operations.
 class CAnalysisCefWebUI : public CCefWebUI, public IAnalysisWeb {
@@ -22,13 +22,21 @@ AnalysisWebCreator& Creator() {
   return creator;
 }
 
-}  // namespace
+}  // namespace analysis_web_local
+
+using namespace analysis_web_local;
 
 void SetAnalysisWebCreator(AnalysisWebCreator creator) { Creator() = std::move(creator); }
 
 IAnalysisWeb* CreateAnalysisWeb() {
   if (Creator()) return Creator()();
   return new CAnalysisCefWebUI();
+}
+
+DuiLib::CControlUI* CreateAnalysisWebControl(const wchar_t* className) {
+  if (!className || std::wcscmp(className, L"CefWeb") != 0) return nullptr;
+  IAnalysisWeb* web = CreateAnalysisWeb();
+  return web ? web->Control() : nullptr;
 }
 
 IAnalysisWeb* AnalysisWebOf(DuiLib::CControlUI* control) {

@@ -34,6 +34,9 @@ using AnalysisWebCreator = std::function<IAnalysisWeb*()>;
 // Installs the creator; an empty one brings back the program's browser control.
 void SetAnalysisWebCreator(AnalysisWebCreator creator);
 IAnalysisWeb* CreateAnalysisWeb();
+// The dialog-builder step of the panels: a new web control for the layout element "CefWeb";
+// null for any other class.
+DuiLib::CControlUI* CreateAnalysisWebControl(const wchar_t* className);
 
 // The face of |control|, or null when it is no analysis web control.
 IAnalysisWeb* AnalysisWebOf(DuiLib::CControlUI* control);

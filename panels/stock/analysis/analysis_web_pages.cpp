@@ -6,21 +6,23 @@
 
 namespace analysis_web {
 
-namespace {
+namespace analysis_web_pages_local {
 
-const wchar_t* Owner(void* user) { return user ? static_cast<const wchar_t*>(user) : L""; }
+const wchar_t* LogOwner(void* user) { return user ? static_cast<const wchar_t*>(user) : L""; }
 
 void OnLoading(const std::wstring& url, const cefrel::LoadStateRecord&, void* user) {
-  fw::log::LogInfo(L"[%s] loading url[%s].", Owner(user), fw::log::RedactUrl(url));
+  fw::log::LogInfo(L"[%s] loading url[%s].", LogOwner(user), fw::log::RedactUrl(url));
 }
 void OnLoaded(const std::wstring& url, const cefrel::LoadStateRecord&, void* user) {
-  fw::log::LogDebug(L"[%s] success to load url[%s].", Owner(user), fw::log::RedactUrl(url));
+  fw::log::LogDebug(L"[%s] success to load url[%s].", LogOwner(user), fw::log::RedactUrl(url));
 }
 void OnFailed(const std::wstring& url, const cefrel::LoadStateRecord&, void* user) {
-  fw::log::LogError(L"[%s] failed to load url[%s].", Owner(user), fw::log::RedactUrl(url));
+  fw::log::LogError(L"[%s] failed to load url[%s].", LogOwner(user), fw::log::RedactUrl(url));
 }
 
-}  // namespace
+}  // namespace analysis_web_pages_local
+
+using namespace analysis_web_pages_local;
 
 void InstallLoadLogs(CCefWebUI* web, const wchar_t* owner) {
   SetWebLoadCallbacks(web, &OnLoading, &OnLoaded, &OnFailed, const_cast<wchar_t*>(owner));

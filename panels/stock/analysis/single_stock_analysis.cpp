@@ -24,37 +24,39 @@
 #include "web/pop_web_frame.h"
 #include "webapi/web_signal_hubs.h"
 
-namespace {
+namespace single_stock_analysis_local {
 
-constexpr const wchar_t* kOwner = L"SingleStockPanel";
+constexpr const wchar_t* kSingleOwner = L"SingleStockPanel";
 // The second-level industry kind of the block files.
 constexpr int32_t kSecondLevelIndustry = 6;
 // The show calls' period that keeps the panel's chart period.
 constexpr int kKeepPeriod = 18;
 
-const wchar_t* const kTabNames[] = {L"simple_analysis_tab_cost_fund",        L"simple_analysis_tab_news",
+const wchar_t* const kSingleTabNames[] = {L"simple_analysis_tab_cost_fund",        L"simple_analysis_tab_news",
                                     L"simple_analysis_tab_notice",           L"simple_analysis_tab_research_report",
                                     L"simple_analysis_tab_owner_block",      L"simple_analysis_tab_block_trade"};
 
-struct WebPage {
+struct SingleWebPage {
   const wchar_t* name;        // the tab page's name in the layout
   const wchar_t* urlKey;      // its address
   const char* captionKey;     // the popup's title for a list the page opens
 };
-constexpr WebPage kWebPages[] = {
+constexpr SingleWebPage kSingleWebPages[] = {
     {L"st_news_web", analysis_url::kStockNews, "IDR_TEXT_WEB_CAPTION_STOCK_NEWS"},
     {L"st_notice_web", analysis_url::kStockNotice, "IDR_TEXT_WEB_CAPTION_STOCK_NOTICE"},
     {L"st_report_web", analysis_url::kStockReport, "IDR_TEXT_WEB_CAPTION_STOCK_REPORT"},
 };
 
-const WebPage* WebPageNamed(const std::wstring& name) {
-  for (const WebPage& page : kWebPages) {
+const SingleWebPage* SingleWebPageNamed(const std::wstring& name) {
+  for (const SingleWebPage& page : kSingleWebPages) {
     if (wcscasecmp(name.c_str(), page.name) == 0) return &page;
   }
   return nullptr;
 }
 
-}  // namespace
+}  // namespace single_stock_analysis_local
+
+using namespace single_stock_analysis_local;
 
 SingleStockAnalysis::SingleStockAnalysis(SingleStockPanel* panel) : panel_(panel) {
   data_web_signal::DataSignalHub* hub = data_web_signal::GetDataSignalHub();
@@ -92,7 +94,7 @@ bool SingleStockAnalysis::InitSimpleAnalysis() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!fold_.Prepare(panel_->GetManager(), panel_, 1)) return false;
   std::vector<DuiLib::COptionUI*> tabs;
-  for (const wchar_t* name : kTabNames) tabs.push_back(fold_.Option(name));
+  for (const wchar_t* name : kSingleTabNames) tabs.push_back(fold_.Option(name));
   if (tabs[kBlockTrade]) tabs[kBlockTrade]->SetVisible(false);
   for (int i = 0; i < kBlockTrade; ++i) {
     if (!tabs[static_cast<size_t>(i)]) return false;
@@ -128,7 +130,7 @@ void SingleStockAnalysis::LookupControls() {
   f10Web_ = AnalysisWebOf(Find(L"stockInfoWeb"));
   if (f10Web_) {
     f10Web_->Control()->delay_create = true;
-    analysis_web::InstallLoadLogs(f10Web_->Control(), kOwner);
+    analysis_web::InstallLoadLogs(f10Web_->Control(), kSingleOwner);
     f10Web_->Control()->RegOnjsCallback(cefrel::GetJsCommandName(cefrel::JSONCMD_TYPE_USER_BASE_INFO), this);
     if (!f10Web_->Control()->RegOnjsCallback(cefrel::GetJsCommandName(cefrel::JSONCMD_TYPE_OPEN_WEB), this)) {
       fw::log::LogError(L"[MarketXuanGuPanel] JSONCMD_TYPE_OPEN_WEB OnjsCallback 注册失败");
@@ -193,7 +195,7 @@ void SingleStockAnalysis::OnReportTabClick() {
 }
 
 void SingleStockAnalysis::ShowBlockTradeTab() {
-  if (DuiLib::COptionUI* tab = fold_.Option(kTabNames[kBlockTrade])) tab->Selected(true);
+  if (DuiLib::COptionUI* tab = fold_.Option(kSingleTabNames[kBlockTrade])) tab->Selected(true);
   if (fold_.Tab()) fold_.Tab()->SelectItem(kBlockTrade);
   SwitchOnAnalysisPanel();
 }
@@ -219,7 +221,7 @@ DuiLib::CControlUI* SingleStockAnalysis::CreateHeldControl() {
   if (!web) return nullptr;
   CCefWebUI* control = web->Control();
   control->RegOnjsCallback(cefrel::GetJsCommandName(cefrel::JSONCMD_TYPE_OPEN_ZX_INFO_LIST), this);
-  analysis_web::InstallLoadLogs(control, kOwner);
+  analysis_web::InstallLoadLogs(control, kSingleOwner);
   control->SetAttribute(L"loadfailedpage", L"control_layout/web_load_error_s.xml");
   control->SetAttribute(L"offnetpage", L"control_layout/web_off_net_s.xml");
   return control;
@@ -241,7 +243,7 @@ bool SingleStockAnalysis::CreateWebPanelByName(DuiLib::CContainerUI* page) {
 }
 
 std::wstring SingleStockAnalysis::BuildWebUrlByName(const std::wstring& name) const {
-  const WebPage* page = WebPageNamed(name);
+  const SingleWebPage* page = SingleWebPageNamed(name);
   return page ? BuildAnalysisWebUrl(page->urlKey) : L"";
 }
 
@@ -331,7 +333,7 @@ void SingleStockAnalysis::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* 
       return;
     }
     DuiLib::CControlUI* owner = control ? control->GetParent() : nullptr;
-    const WebPage* page = owner ? WebPageNamed(owner->GetName().GetData()) : nullptr;
+    const SingleWebPage* page = owner ? SingleWebPageNamed(owner->GetName().GetData()) : nullptr;
     CParamTemplate caption;
     caption.SetParam(L"NAME", panel_->GetStockName().c_str());
     caption.SetParam(L"CODE", panel_->GetStockCode().c_str());

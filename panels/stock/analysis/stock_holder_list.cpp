@@ -7,7 +7,7 @@
 #include "base/text/number_unit.h"
 #include "win32/format.h"
 
-namespace {
+namespace stock_holder_list_local {
 
 constexpr DWORD kIncreaseColour = 0xFFEA2827;
 constexpr DWORD kDecreaseColour = 0xFF31ED24;
@@ -43,12 +43,12 @@ const HolderType* HolderTypeOf(const std::wstring& code) {
   return nullptr;
 }
 
-void SetTextColour(DuiLib::CControlUI* control, DWORD colour) {
+void SetHolderTextColour(DuiLib::CControlUI* control, DWORD colour) {
   if (auto* label = dynamic_cast<DuiLib::CLabelUI*>(control)) label->SetTextColor(colour);
 }
 
 // The row template is read once; each row is built again from the markup held.
-DuiLib::CControlUI* BuildRow(DuiLib::CPaintManagerUI* manager) {
+DuiLib::CControlUI* BuildHolderRow(DuiLib::CPaintManagerUI* manager) {
   static DuiLib::CDialogBuilder builder;
   static bool loaded = false;
   if (loaded) return builder.Create(nullptr, manager, nullptr);
@@ -57,7 +57,9 @@ DuiLib::CControlUI* BuildRow(DuiLib::CPaintManagerUI* manager) {
   return row;
 }
 
-}  // namespace
+}  // namespace stock_holder_list_local
+
+using namespace stock_holder_list_local;
 
 void StockHolderList::LookupControls(DuiLib::CPaintManagerUI* manager, DuiLib::CControlUI* root) {
   manager_ = manager;
@@ -92,13 +94,13 @@ void StockHolderList::OnHolderDateSelected() {
   if (change_) {
     const bool decrease = record.ratioChange < 0;
     change_->SetText(platform::FormatW(decrease ? L"减少%.2f%%" : L"增加%.2f%%", std::fabs(record.ratioChange)).c_str());
-    SetTextColour(change_, decrease ? kDecreaseColour : kIncreaseColour);
+    SetHolderTextColour(change_, decrease ? kDecreaseColour : kIncreaseColour);
   }
   if (!list_) return;
   list_->RemoveAll();
   int position = 0;
   for (const data_web_signal::StockHolderItem& holder : record.holders) {
-    DuiLib::CControlUI* row = BuildRow(manager_);
+    DuiLib::CControlUI* row = BuildHolderRow(manager_);
     if (!row) continue;
     FillStockHolderItem(row, holder, position++, manager_);
     list_->Add(row);
@@ -123,7 +125,7 @@ void StockHolderList::FillStockHolderItem(DuiLib::CControlUI* row, const data_we
   if (DuiLib::CControlUI* change = find(L"change")) {
     change->SetText(holder.change.c_str());
     for (const ChangeColour& c : kChangeColours) {
-      if (holder.change == c.text) SetTextColour(change, c.colour);
+      if (holder.change == c.text) SetHolderTextColour(change, c.colour);
     }
   }
   if (DuiLib::CControlUI* volume = find(L"volume")) volume->SetText(FormatInt64WithUnit(holder.volume).c_str());

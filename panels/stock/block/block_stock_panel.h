@@ -22,6 +22,7 @@
 #include "panels/stock/detail_host/constituent_list.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
 
+class BlockStockAnalysis;
 class CBlockStockController;
 
 class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
@@ -70,6 +71,7 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
 
   // ---- read by tests
   CBlockStockController* GetController() const { return controller_.get(); }
+  BlockStockAnalysis* GetAnalysis() const { return analysis_.get(); }
   const ConstituentList& Constituents() const { return constituents_; }
   const std::vector<data_center::structs::TickItem>& StoredTicks() const { return ticks_; }
   int GetTradeColumns() const { return tradeColumns_; }
@@ -83,8 +85,8 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   bool OnPanelNotify(DuiLib::TNotifyUI& msg) override;
 
  private:
-  // The member list, prepared directly until the analysis area takes it over.
-  void PrepareConstituentList();
+  // The member list, prepared as the analysis area's first step; false when it is missing.
+  bool PrepareConstituentList();
   // Every quote label to "---" in grey, the quote forgotten.
   void BlankQuoteLabels();
   void ShowTradeDetails();
@@ -96,6 +98,7 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   DuiLib::CControlUI* Label(const wchar_t* name) const { return FindPanelControl(name); }
 
   std::unique_ptr<CBlockStockController> controller_;
+  std::unique_ptr<BlockStockAnalysis> analysis_;
   ConstituentList constituents_{ConstituentList::PanelKind::kBlock};
   std::vector<data_center::structs::TickItem> ticks_;
   int tradeColumns_ = kTradeColumns;

@@ -87,10 +87,7 @@ LPVOID SingleStockPanel::GetInterface(const wchar_t* name) {
 
 DuiLib::CControlUI* SingleStockPanel::CreateControl(const wchar_t* className) {
   if (className && wcscmp(className, kKLineChartClass) == 0) return new CKLineChartPanelUI();
-  if (className && wcscmp(className, L"CefWeb") == 0) {
-    IAnalysisWeb* web = CreateAnalysisWeb();
-    return web ? web->Control() : nullptr;
-  }
+  if (DuiLib::CControlUI* web = CreateAnalysisWebControl(className)) return web;
   return CreateDetailPanelControl(className);
 }
 

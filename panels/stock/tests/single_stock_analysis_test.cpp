@@ -87,44 +87,7 @@ class SingleStockAnalysisTest : public SingleStockPanelTest {
   data_center::BlockFileData blocks_;
 };
 
-// ---- the fold ---------------------------------------------------------------------------------
-
-TEST_F(SingleStockAnalysisTest, StartsFoldedOnTheMoneyFlowTabAndTabsOpenItKeepingTheFoldedTooltip) {
-  SingleStockPanel* panel = Open(1, L"600000");
-  ASSERT_NE(nullptr, panel);
-  AnalysisFold& fold = Area()->Fold();
-  DuiLib::CControlUI* area = Named(panel, L"simple_analysis_layout");
-  DuiLib::CControlUI* bar = Named(panel, L"analysis_tabitem_layout");
-  ASSERT_TRUE(area && bar && fold.IsPrepared());
-  const std::wstring showTip = StringBundle::GetText(AnalysisFold::kShowTipKey);
-  const std::wstring hideTip = StringBundle::GetText(AnalysisFold::kHideTipKey);
-  ASSERT_FALSE(showTip.empty());
-
-  EXPECT_EQ(0u, fold.SwitchTag());
-  EXPECT_EQ(bar->GetFixedHeight(), area->GetFixedHeight());
-  EXPECT_EQ(showTip, fold.Switch()->GetToolTip().GetData());
-  EXPECT_EQ(AnalysisFold::kFoldedImage, std::wstring(fold.Switch()->GetBkImage()));
-  EXPECT_EQ(SingleStockAnalysis::kCostFund, fold.CurrentPage());
-  EXPECT_TRUE(fold.Option(L"simple_analysis_tab_cost_fund")->IsSelected());
-  EXPECT_FALSE(fold.Option(L"simple_analysis_tab_block_trade")->IsVisible());
-  const int openHeight = static_cast<int>(area->GetTag());
-  EXPECT_GT(openHeight, bar->GetFixedHeight());
-
-  ASSERT_TRUE(Click(hwnd_, L"simple_analysis_tab_notice"));
-  EXPECT_EQ(1u, fold.SwitchTag());
-  EXPECT_EQ(openHeight, area->GetFixedHeight());
-  EXPECT_EQ(SingleStockAnalysis::kNotice, fold.CurrentPage());
-  EXPECT_EQ(showTip, fold.Switch()->GetToolTip().GetData());
-  EXPECT_EQ(AnalysisFold::kOpenImage, std::wstring(fold.Switch()->GetBkImage()));
-
-  ASSERT_TRUE(Click(hwnd_, L"analysis_panel_switch"));
-  EXPECT_EQ(0u, fold.SwitchTag());
-  EXPECT_EQ(bar->GetFixedHeight(), area->GetFixedHeight());
-  ASSERT_TRUE(Click(hwnd_, L"analysis_panel_switch"));
-  EXPECT_EQ(1u, fold.SwitchTag());
-  EXPECT_EQ(openHeight, area->GetFixedHeight());
-  EXPECT_EQ(hideTip, fold.Switch()->GetToolTip().GetData());
-}
+// ---- the fold (the start states and the fold itself: analysis_areas_test.cpp) ----------------
 
 TEST_F(SingleStockAnalysisTest, TheDayFlowIsAskedForOnTheMoneyFlowAndOwnerBlockTabsOnly) {
   SingleStockPanel* panel = Open(1, L"600000");
