@@ -87,6 +87,8 @@ TEST_F(AnalysisAreasTest, EachAreaStartsFoldedOnItsOwnTabAndTabsAndTheSwitchOpen
     EXPECT_EQ(openHeight, area->GetFixedHeight());
     EXPECT_EQ(std::wstring(AnalysisFold::kOpenImage), fold.Switch()->GetBkImage());
     EXPECT_EQ(showTip, fold.Switch()->GetToolTip().GetData()) << "a tab keeps the folded tooltip";
+    PumpUntilIdle();
+    SavePng(hwnd_, std::string("analysis_area_") + c.panel);
 
     ASSERT_TRUE(Press(panel, L"analysis_panel_switch"));
     EXPECT_EQ(0u, fold.SwitchTag());
