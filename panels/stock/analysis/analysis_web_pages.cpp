@@ -1,8 +1,10 @@
 #include "panels/stock/analysis/analysis_web_pages.h"
 
+#include "app/shell/page_tag_handler.h"
 #include "base/util/param_template.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_holder.h"
+#include "web/pop_web_frame.h"
 
 namespace analysis_web {
 
@@ -26,6 +28,25 @@ using namespace analysis_web_pages_local;
 
 void InstallLoadLogs(CCefWebUI* web, const wchar_t* owner) {
   SetWebLoadCallbacks(web, &OnLoading, &OnLoaded, &OnFailed, const_cast<wchar_t*>(owner));
+}
+
+CCefWebUI* MakeSharedBrowser(cefrel::IOnjsDialogHandler* listener, const wchar_t* owner) {
+  IAnalysisWeb* web = CreateAnalysisWeb();
+  if (!web) return nullptr;
+  CCefWebUI* control = web->Control();
+  control->RegOnjsCallback(cefrel::GetJsCommandName(cefrel::JSONCMD_TYPE_OPEN_ZX_INFO_LIST), listener);
+  InstallLoadLogs(control, owner);
+  control->SetAttribute(L"loadfailedpage", L"control_layout/web_load_error_s.xml");
+  control->SetAttribute(L"offnetpage", L"control_layout/web_off_net_s.xml");
+  return control;
+}
+
+bool ShowInWindowPopup(DuiLib::CPaintManagerUI* manager, const std::wstring& title, const std::wstring& url) {
+  global::IPageTagHandler* handler = manager ? duilib_base::GetMainPanelHandler(manager->GetPaintWindow()) : nullptr;
+  PopWebFrame* popup = handler ? handler->GetPopWebFrame() : nullptr;
+  if (!popup) return false;
+  popup->ShowWebPopWindow(title, url);
+  return true;
 }
 
 IAnalysisWeb* AttachWebPanel(duilib_base::ControlHolder* holder, DuiLib::CContainerUI* page, const std::wstring& name,

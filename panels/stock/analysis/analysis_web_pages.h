@@ -23,6 +23,14 @@ inline constexpr const wchar_t* kCurrentPageAttr = L"cef_web_attr_current_name";
 // the control (a literal).
 void InstallLoadLogs(CCefWebUI* web, const wchar_t* owner);
 
+// A new shared browser of an analysis area: |listener| registered for "open.zx-info-list", the
+// load logs of |owner| and the short error pages. Owned by the caller (the area's holder).
+CCefWebUI* MakeSharedBrowser(cefrel::IOnjsDialogHandler* listener, const wchar_t* owner);
+
+// Shows |url| under |title| in the popup web window of the page-tag handler registered for
+// |manager|'s window; false (nothing shown) without a handler or popup.
+bool ShowInWindowPopup(DuiLib::CPaintManagerUI* manager, const std::wstring& title, const std::wstring& url);
+
 // Moves the held browser into |page|, registers |listener| for "userbase.info" on it (logging
 // |registerFailedLine| when that fails), names the page in the browser's current-page attribute
 // and loads |url| with today's date added. Null when the browser could not be moved.

@@ -117,16 +117,7 @@ void BlockStockAnalysis::OnSimpleAnalysisLayoutVisibleChanged(bool visible) {
   if (visible && requestDayFlow_) requestDayFlow_();
 }
 
-DuiLib::CControlUI* BlockStockAnalysis::CreateHeldControl() {
-  IAnalysisWeb* web = CreateAnalysisWeb();
-  if (!web) return nullptr;
-  CCefWebUI* control = web->Control();
-  control->RegOnjsCallback(cefrel::GetJsCommandName(cefrel::JSONCMD_TYPE_OPEN_ZX_INFO_LIST), this);
-  analysis_web::InstallLoadLogs(control, kBlockOwner);
-  control->SetAttribute(L"loadfailedpage", L"control_layout/web_load_error_s.xml");
-  control->SetAttribute(L"offnetpage", L"control_layout/web_off_net_s.xml");
-  return control;
-}
+DuiLib::CControlUI* BlockStockAnalysis::CreateHeldControl() { return analysis_web::MakeSharedBrowser(this, kBlockOwner); }
 
 bool BlockStockAnalysis::CreateWebPanelByName(DuiLib::CContainerUI* page) {
   if (!page) return false;

@@ -21,7 +21,6 @@
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
-#include "web/pop_web_frame.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace single_stock_analysis_local {
@@ -217,14 +216,7 @@ void SingleStockAnalysis::OnSimpleAnalysisLayoutVisibleChanged(bool visible) {
 // ---- web pages -------------------------------------------------------------------------------
 
 DuiLib::CControlUI* SingleStockAnalysis::CreateHeldControl() {
-  IAnalysisWeb* web = CreateAnalysisWeb();
-  if (!web) return nullptr;
-  CCefWebUI* control = web->Control();
-  control->RegOnjsCallback(cefrel::GetJsCommandName(cefrel::JSONCMD_TYPE_OPEN_ZX_INFO_LIST), this);
-  analysis_web::InstallLoadLogs(control, kSingleOwner);
-  control->SetAttribute(L"loadfailedpage", L"control_layout/web_load_error_s.xml");
-  control->SetAttribute(L"offnetpage", L"control_layout/web_off_net_s.xml");
-  return control;
+  return analysis_web::MakeSharedBrowser(this, kSingleOwner);
 }
 
 bool SingleStockAnalysis::CreateWebPanelByName(DuiLib::CContainerUI* page) {
@@ -312,10 +304,7 @@ void SingleStockAnalysis::OnNetStatusChanged(bool connected) {
 // ---- page commands ---------------------------------------------------------------------------
 
 void SingleStockAnalysis::ShowPopup(const std::wstring& title, const std::wstring& url) {
-  DuiLib::CPaintManagerUI* manager = panel_->GetManager();
-  global::IPageTagHandler* handler = manager ? duilib_base::GetMainPanelHandler(manager->GetPaintWindow()) : nullptr;
-  PopWebFrame* popup = handler ? handler->GetPopWebFrame() : nullptr;
-  if (popup) popup->ShowWebPopWindow(title, url);
+  analysis_web::ShowInWindowPopup(panel_->GetManager(), title, url);
 }
 
 void SingleStockAnalysis::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) {
