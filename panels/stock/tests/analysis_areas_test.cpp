@@ -13,6 +13,7 @@
 #include "panels/stock/analysis/block_stock_analysis.h"
 #include "panels/stock/analysis/index_stock_analysis.h"
 #include "panels/stock/analysis/single_stock_analysis.h"
+#include "panels/stock/block/block_stock_controller.h"
 #include "panels/stock/index/index_stock_controller.h"
 #include "panels/stock/tests/aggregate_panel_fixture.h"
 #include "panels/stock/tests/recording_web.h"
@@ -135,10 +136,17 @@ TEST_F(AnalysisAreasTest, ABlocksKindPicksItsNewsPageAndAnotherKindLoadsNothing)
 TEST_F(AnalysisAreasTest, TheBlockNewsPageLoadsOnceReloadsOnRebindAndAfterAReconnectionOnItsTab) {
   BlockStockPanel* panel = OpenBlock(L"880301");
   ASSERT_NE(nullptr, panel);
-  // The members' tab opens the area without making a browser.
+  // The members' tab opens the area without making a browser; the money-flow days are asked
+  // for when the area shows again, by no tab.
+  CBlockStockController* controller = panel->GetController();
+  const int32_t dayFlow = controller->GetMoneyFlowRequestId();
   ASSERT_TRUE(Press(panel, L"simple_analysis_tab_block_stock"));
   EXPECT_TRUE(BlockArea()->Fold().IsOpen());
   EXPECT_EQ(nullptr, BlockArea()->NewsWeb());
+  EXPECT_EQ(dayFlow, controller->GetMoneyFlowRequestId());
+  BlockArea()->Fold().Area()->SetVisible(false);
+  BlockArea()->Fold().Area()->SetVisible(true);
+  EXPECT_NE(dayFlow, controller->GetMoneyFlowRequestId());
 
   ASSERT_TRUE(Press(panel, L"simple_analysis_tab_ticai_news"));
   ASSERT_TRUE(Press(panel, L"simple_analysis_tab_ticai_news"));
