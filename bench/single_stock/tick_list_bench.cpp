@@ -22,7 +22,6 @@
 #include "data_center/structs/requests.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "platform/singletons/singleton_resets.h"
-#include "ui/controls/tick_list_ui.h"
 
 namespace {
 
@@ -89,13 +88,11 @@ class TickScene {
     panel_->SelectTradeDetailsOption();
     auto* columns = dynamic_cast<DuiLib::CContainerUI*>(pm_.FindSubControlByName(panel_, L"listContainer"));
     if (!columns) return false;
-    for (int i = 0; i < 3; ++i) {
-      auto* column = new DuiLib::CHorizontalLayoutUI();
-      column->Add(new CTickListUI());
-      columns->AddAt(column, columns->GetCount() - 1);
-    }
-    panel_->SetTradeColumnCount(3);
-    panel_->SetTradeUsableHeight(600);
+    // The page's own column management builds the three columns from the width.
+    columns->SetAttribute(L"maxtemplatecount", L"3");
+    columns->SetFixedHeight(600);
+    columns->SetPos(RECT{0, 200, 810, 800}, false);
+    if (panel_->TradeColumns(false)->Columns() != 3) return false;
     listContainer_ = columns;
     return true;
   }

@@ -584,6 +584,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t m_nRelatedSecurity = 0;
   bool m_bOverlayEnable = true;
   bool m_bMoneyFlowWanted = false;
+  // The user's K-line settings as the detail panels hand them on: the interval statistics and
+  // the stock comparison, and the bar alignment, whose change redraws the chart.
+  int32_t m_nIntervalStatSetting = 0;
+  int32_t m_nCompareSetting = 0;
+  bool m_bAlignBars = false;
   std::deque<int> m_overlayColorSlots{0, 1, 2};
 
   std::map<uint16_t, CycleData> m_mapPeriodData;

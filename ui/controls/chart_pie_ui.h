@@ -23,6 +23,8 @@ class CChartPieUI : public DuiLib::CControlUI {
   // Appends a slice; the caller invalidates after filling.
   bool AddItem(double value, const wchar_t* label, DWORD color);
   bool ClearItems();
+  // The slices in drawing order, for the pages that fill them and their tests.
+  const std::vector<PieItem>& Items() const { return m_slices; }
 
  private:
   std::vector<PieItem> m_slices;

@@ -133,6 +133,8 @@ void CTickListContainerElementUI::SetAttribute(const wchar_t* pstrName, const wc
   if (wcscasecmp(pstrName, L"drawbkinalternatebk") == 0) m_bNoBk = charts::IsTrueText(pstrValue);
   else if (wcscasecmp(pstrName, L"drawhoverbk") == 0) m_bDrawHotBk = charts::IsTrueText(pstrValue);
   else if (wcscasecmp(pstrName, L"drawselectedbk") == 0) m_bDrawSelectedBk = charts::IsTrueText(pstrValue);
+  else if (wcscasecmp(pstrName, L"showbuytopborder") == 0) m_bBuyTopBorder = *pstrValue != L'\0';
+  else if (wcscasecmp(pstrName, L"showselltopborder") == 0) m_bSellTopBorder = *pstrValue != L'\0';
   else CListContainerElementUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -36,10 +36,15 @@ class CTickListContainerElementUI : public DuiLib::CListContainerElementUI {
 
   UINT GetState() const { return m_uState; }
   void SetState(UINT state) { m_uState = state; }
+  // The row ends a framed order group of that side ("showbuytopborder", "showselltopborder").
+  bool ShowsBuyTopBorder() const { return m_bBuyTopBorder; }
+  bool ShowsSellTopBorder() const { return m_bSellTopBorder; }
 
  private:
   UINT m_uState = 0;
   bool m_bNoBk = false;        // "drawbkinalternatebk"
   bool m_bDrawHotBk = true;    // "drawhoverbk"
   bool m_bDrawSelectedBk = true;  // "drawselectedbk"
+  bool m_bBuyTopBorder = false;
+  bool m_bSellTopBorder = false;
 };

@@ -1,6 +1,5 @@
 #include "panels/stock/block/block_stock_panel.h"
 
-#include <algorithm>
 #include <cwchar>
 
 #include "base/userdata/user_data_mgr.h"
@@ -27,7 +26,7 @@ constexpr uint16_t kTradeDetailsCode = 12;
 using namespace block_panel_local;
 
 BlockStockPanel::BlockStockPanel(DuiLib::CPaintManagerUI* manager)
-    : AggregateDetailPanel(manager, L"BlockStockPanel", L"bs_applyallscreen", kBlockShortcuts),
+    : AggregateDetailPanel(manager, L"BlockStockPanel", L"bs_applyallscreen", kBlockShortcuts, MoneyFlowPolicy::Block()),
       controller_(std::make_unique<CBlockStockController>()),
       analysis_(std::make_unique<BlockStockAnalysis>(this, [this] { controller_->ReqMoneyFlowDays(); })) {
   layoutFile_ = kLayoutFile;
@@ -58,6 +57,7 @@ bool BlockStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* 
       return true;
     });
   }
+  AttachTradeColumns();
   if (!analysis_->InitSimpleAnalysis([this] { return PrepareConstituentList(); })) {
     fw::log::LogError(L"[BlockStockPanel] InitSimpleAnalysis 初始化板块分析面板失败！！！");
   }
@@ -90,7 +90,7 @@ void BlockStockPanel::Unbind() {
   fw::log::LogInfo(L"[BlockStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
   EnableQuoteRequests(false);
   ClearTradeLists();
-  ResetMoneyFlow();
+  moneyFlow_.Reset();
   SingleDetailPanelBase::Unbind();
 }
 
@@ -143,9 +143,7 @@ bool BlockStockPanel::OnOwnClick(DuiLib::TNotifyUI& msg) {
     return true;
   }
   if (name == L"pageup_btn" || name == L"pagedown_btn") {
-    // One page of the trade-detail columns back or forward.
-    const int page = GetTradeRowsPerColumn() * tradeColumns_;
-    FillTradeDetails(name == L"pageup_btn" ? std::max(tradeFirstRow_ - page, 0) : tradeFirstRow_ + page);
+    PageTradeDetails(name == L"pagedown_btn");
     return true;
   }
   return false;

@@ -21,6 +21,7 @@
 #include "panels/stock/detail_host/aggregate_detail_panel.h"
 #include "panels/stock/detail_host/constituent_list.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
+#include "panels/stock/trade_lists/trade_detail_columns.h"
 
 class BlockStockAnalysis;
 class CBlockStockController;
@@ -53,9 +54,9 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   void UpdateStock(int16_t setcode, const std::wstring& code, const std::wstring& name) override;
   void PushHQInfo(const data_center::structs::HStockHq& quote) override;
   void PushTickData(const std::vector<data_center::structs::TickItem>& ticks) override;
-  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override { StoreTodayMoneyFlow(flow); }
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override { moneyFlow_.PushToday(flow); }
   void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans& days) override {
-    StoreMoneyFlowDays(days);
+    moneyFlow_.PushDays(days);
   }
   void EnableQuoteRequests(bool enable) override;
   void SyncPeriodOption() override { SelectPeriodCode(period_); }
@@ -74,9 +75,12 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   BlockStockAnalysis* GetAnalysis() const { return analysis_.get(); }
   const ConstituentList& Constituents() const { return constituents_; }
   const std::vector<data_center::structs::TickItem>& StoredTicks() const { return ticks_; }
-  int GetTradeColumns() const { return tradeColumns_; }
+  // The trade-detail columns the page's width holds (three before it is laid out), their rows
+  // (the list's height over 25) and the first tick they show.
+  int GetTradeColumns() const;
   int GetTradeRowsPerColumn() const;
   int GetTradeFirstRow() const { return tradeFirstRow_; }
+  const trade_lists::TradeDetailColumns* TradeColumns() const { return tradeColumns_.get(); }
 
  protected:
   bool OnOwnPeriodOption(const std::wstring& name) override;
@@ -92,8 +96,11 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   void ShowTradeDetails();
   // The newest ticks that fit the tick list, oldest first.
   void FillTickList();
+  void AttachTradeColumns();
   // The trade-detail columns from |first| (-1: the last page).
   void FillTradeDetails(int first);
+  // A page of the columns back or forward (the page buttons).
+  void PageTradeDetails(bool forward);
   void ClearTradeLists();
   DuiLib::CControlUI* Label(const wchar_t* name) const { return FindPanelControl(name); }
 
@@ -101,8 +108,9 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   std::unique_ptr<BlockStockAnalysis> analysis_;
   ConstituentList constituents_{ConstituentList::PanelKind::kBlock};
   std::vector<data_center::structs::TickItem> ticks_;
-  int tradeColumns_ = kTradeColumns;
+  std::unique_ptr<trade_lists::TradeDetailColumns> tradeColumns_;
   int tradeFirstRow_ = 0;
+  bool tradeFollowsEnd_ = true;
 };
 
 // The detail tab layout's creator for the block kind: the panel, its holder set, created inside

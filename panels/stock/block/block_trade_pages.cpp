@@ -7,6 +7,8 @@
 #include "panels/stock/block/block_stock_controller.h"
 #include "panels/stock/block/block_stock_panel.h"
 #include "panels/stock/detail_host/tick_rows.h"
+#include "panels/stock/trade_lists/trade_detail_columns.h"
+#include "ui/controls/horizontal_layout_ex_ui.h"
 #include "src/logmgr/fw_log.h"
 
 namespace structs = data_center::structs;
@@ -40,12 +42,31 @@ void BlockStockPanel::ShowTradeDetails() {
   SendSelf(L"setwndfoucus");
 }
 
+void BlockStockPanel::AttachTradeColumns() {
+  trade_lists::TradeDetailColumns::Hooks hooks;
+  hooks.refill = [this] { FillTradeDetails(-1); };
+  hooks.heightChanged = [this](int) { FillTradeDetails(-1); };
+  hooks.wheel = [this](bool forward) {
+    const int next = trade_lists::ScrollColumnsFirst(tradeFirstRow_, GetTradeRowsPerColumn(), GetTradeColumns(),
+                                                     static_cast<int>(ticks_.size()), forward);
+    if (next != tradeFirstRow_) FillTradeDetails(next);
+  };
+  tradeColumns_ = std::make_unique<trade_lists::TradeDetailColumns>(L"BlockStockPanel", kTradeRowHeight, std::move(hooks));
+  tradeColumns_->Attach(dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"headerContainer")),
+                        dynamic_cast<CHorizontalLayoutExUI*>(FindPanelControl(L"listContainer")));
+}
+
+void BlockStockPanel::PageTradeDetails(bool forward) {
+  FillTradeDetails(trade_lists::PageColumnsFirst(tradeFirstRow_, GetTradeRowsPerColumn(), GetTradeColumns(),
+                                                 static_cast<int>(ticks_.size()), forward));
+}
+
 void BlockStockPanel::PushTickData(const std::vector<structs::TickItem>& ticks) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   fw::log::LogInfo(L"[BlockStockPanel] [%s]分笔的数据总数为%d", GetStockCode(), static_cast<int>(ticks.size()));
   ticks_ = ticks;
   DuiLib::CControlUI* page = FindPanelControl(L"tradeDetailsContainer");
-  if (page && page->IsVisible()) FillTradeDetails(-1);
+  if (page && page->IsVisible()) FillTradeDetails(tradeFollowsEnd_ ? -1 : tradeFirstRow_);
   else FillTickList();
 }
 
@@ -73,28 +94,43 @@ void BlockStockPanel::FillTickList() {
   }
 }
 
-int BlockStockPanel::GetTradeRowsPerColumn() const {
-  DuiLib::CControlUI* columns = FindPanelControl(L"listContainer");
-  return columns ? columns->GetHeight() / kTradeRowHeight : 0;
+int BlockStockPanel::GetTradeColumns() const {
+  return tradeColumns_ && tradeColumns_->Columns() > 0 ? tradeColumns_->Columns() : kTradeColumns;
 }
 
+int BlockStockPanel::GetTradeRowsPerColumn() const { return tradeColumns_ ? tradeColumns_->RowsPerColumn() : 0; }
+
 void BlockStockPanel::FillTradeDetails(int first) {
-  // The columns themselves (their rows, headers and paging) belong to the trade-detail lists;
-  // until they are given to this panel only the page's position is kept.
-  const int page = GetTradeRowsPerColumn() * tradeColumns_;
+  const int rows = GetTradeRowsPerColumn();
+  const int columns = GetTradeColumns();
   const int count = static_cast<int>(ticks_.size());
-  if (first < 0 || first + page > count) first = count - page;
-  tradeFirstRow_ = std::max(first, 0);
+  const int page = rows * columns;
+  // A page at the end keeps following the deliveries until it is paged back.
+  tradeFollowsEnd_ = first < 0 || first + page >= count;
+  if (first < 0 || first + page > count) first = std::max(count - page, 0);
+  tradeFirstRow_ = first;
+  if (!tradeColumns_ || rows < 1) return;
+  const int spare = tradeColumns_->SpareHeight();
+  for (int c = 0; c < columns; ++c) {
+    DuiLib::CListUI* list = tradeColumns_->ColumnList(c);
+    if (!list) continue;
+    list->RemoveAll();
+    for (int r = 0, i = first + c * rows; r < rows && i < count; ++r, ++i) {
+      DuiLib::CControlUI* row = tick_rows::BuildRow(tick_rows::kTradeRowXml, m_pManager);
+      if (!row) return;
+      row->SetFixedHeight(trade_lists::SpreadRowHeight(rows, r, spare, kTradeRowHeight));
+      tick_rows::FillRow(m_pManager, row, ticks_[static_cast<size_t>(i)], decimals_, referencePrice_);
+      list->Add(row);
+    }
+  }
 }
 
 void BlockStockPanel::ClearTradeLists() {
   ticks_.clear();
   tradeFirstRow_ = 0;
+  tradeFollowsEnd_ = true;
   if (auto* list = dynamic_cast<DuiLib::CListUI*>(FindPanelControl(L"tickList"))) list->RemoveAll();
-  auto* columns = dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"listContainer"));
-  for (int i = 0; columns && i < columns->GetCount(); ++i) {
-    auto* column = dynamic_cast<DuiLib::CContainerUI*>(columns->GetItemAt(i));
-    auto* list = column && column->GetCount() > 0 ? dynamic_cast<DuiLib::CListUI*>(column->GetItemAt(0)) : nullptr;
-    if (list) list->RemoveAll();
+  for (int c = 0; tradeColumns_ && c < tradeColumns_->Columns(); ++c) {
+    if (DuiLib::CListUI* list = tradeColumns_->ColumnList(c)) list->RemoveAll();
   }
 }

@@ -27,9 +27,6 @@ namespace structs = data_center::structs;
 namespace aggregate_panel_local {
 
 constexpr const wchar_t* kKLineChartClass = L"KLineChartPanel";
-constexpr const wchar_t* kFundFlowDayOptions[] = {L"fundflowonedayBtn", L"fundflowthreedayBtn", L"fundflowfivedayBtn",
-                                                  L"fundflowtendayBtn", L"fundflowtwentydayBtn"};
-constexpr int32_t kFundFlowWindows[] = {1, 3, 5, 10, 20};
 constexpr const wchar_t* kDetailTabs[] = {L"details_tab_info", L"details_tab_chip"};
 // The longer-period menu's item width.
 constexpr int kLongPeriodItemWidth = 100;
@@ -51,9 +48,13 @@ DUI_ON_MSGTYPE(L"headerclick", AggregateDetailPanel::OnPanelListEvent)
 DUI_END_MESSAGE_MAP()
 
 AggregateDetailPanel::AggregateDetailPanel(DuiLib::CPaintManagerUI* manager, const wchar_t* logTag,
-                                           const wchar_t* applyAllScreen, std::vector<uint16_t> shortcuts)
-    : SingleDetailPanelBase(manager), logTag_(logTag), applyAllScreen_(applyAllScreen), shortcuts_(std::move(shortcuts)) {
-  ResetMoneyFlowRecords();
+                                           const wchar_t* applyAllScreen, std::vector<uint16_t> shortcuts,
+                                           MoneyFlowPolicy moneyFlowPolicy)
+    : SingleDetailPanelBase(manager),
+      logTag_(logTag),
+      applyAllScreen_(applyAllScreen),
+      moneyFlow_(moneyFlowPolicy),
+      shortcuts_(std::move(shortcuts)) {
   for (uint16_t id : shortcuts_) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
   GetZxgStockChangedSignal().connect(this, &AggregateDetailPanel::OnWatchListChanged);
 }
@@ -99,8 +100,11 @@ bool AggregateDetailPanel::CreateShared(DuiLib::CContainerUI* parent, DuiLib::CN
   if (auto* week = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineweek")))
     week->OnEvent.Add(this, [this](void* param) { return OpenLongPeriodMenu(param); });
   std::vector<DuiLib::COptionUI*> days;
-  for (const wchar_t* name : kFundFlowDayOptions) days.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
+  for (const wchar_t* name : MoneyFlowDisplay::kDayButtons)
+    days.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
   dp::GroupOptions(days, this);
+  moneyFlow_.BindControls(m_pManager, this);
+  moneyFlow_.Redraw();
   dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[0])),
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[1]))},
                    this);
@@ -200,22 +204,8 @@ void AggregateDetailPanel::OnPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     return;
   }
   if (OnOwnPeriodOption(name)) return;
-  for (size_t i = 0; i < sizeof(kFundFlowDayOptions) / sizeof(kFundFlowDayOptions[0]); ++i) {
-    if (name != kFundFlowDayOptions[i]) continue;
-    const int32_t window = MoneyFlowWindowOf(name);
-    if (window > 0) {
-      moneyFlowDays_ = window;
-      RedrawMoneyFlow();
-    }
-    return;
-  }
-}
-
-int32_t AggregateDetailPanel::MoneyFlowWindowOf(const std::wstring& option) const {
-  for (size_t i = 0; i < sizeof(kFundFlowDayOptions) / sizeof(kFundFlowDayOptions[0]); ++i) {
-    if (option == kFundFlowDayOptions[i]) return kFundFlowWindows[i];
-  }
-  return 0;
+  // A day button of a window the panel's policy does not take changes nothing.
+  if (const int32_t window = moneyFlow_.WindowOfButton(name)) moneyFlow_.SelectWindow(window);
 }
 
 void AggregateDetailPanel::SelectLongPeriod(int index) {
@@ -422,7 +412,7 @@ bool AggregateDetailPanel::GetRememberStateInfo(SingleDetailRememberState& out) 
   return true;
 }
 
-void AggregateDetailPanel::SetKLineMarkSwitches(bool first, bool second, bool third) {
+void AggregateDetailPanel::SetDisplaySwitches(bool first, bool second, bool third) {
   if (!chart_) return;
   const bool wanted[3] = {first, second, third};
   bool changed = false;
@@ -434,6 +424,17 @@ void AggregateDetailPanel::SetKLineMarkSwitches(bool first, bool second, bool th
   if (changed) chart_->Invalidate();
 }
 
+void AggregateDetailPanel::SetKLineMarkSwitches(bool first, bool second, bool third) {
+  if (!chart_) return;
+  chart_->m_bEventMarks[0] = first;
+  chart_->m_bEventMarks[1] = second;
+  KLineConfig config;
+  chart_->GetConfig(&config);
+  if ((config.bCrossCursor != 0) == third) return;
+  config.bCrossCursor = third ? 1 : 0;
+  chart_->SetConfig(config);
+}
+
 std::wstring AggregateDetailPanel::ChartIndicatorNames() const {
   std::wstring joined;
   if (!indicators_) return joined;
@@ -442,31 +443,6 @@ std::wstring AggregateDetailPanel::ChartIndicatorNames() const {
     joined += name;
   }
   return joined;
-}
-
-// ---- money flow -------------------------------------------------------------------------------
-
-void AggregateDetailPanel::ResetMoneyFlowRecords() {
-  todayFlow_ = structs::GetStockMFlow_ans();
-  todayFlow_.iDate = static_cast<int32_t>(kInvalidInt);
-  todayFlow_.iMarket = static_cast<int32_t>(kInvalidInt);
-  dayFlows_.clear();
-}
-
-void AggregateDetailPanel::ResetMoneyFlow() {
-  ResetMoneyFlowRecords();
-  RedrawMoneyFlow();
-}
-
-void AggregateDetailPanel::StoreTodayMoneyFlow(const structs::GetStockMFlow_ans& flow) {
-  todayFlow_ = flow;
-  RedrawMoneyFlow();
-}
-
-void AggregateDetailPanel::StoreMoneyFlowDays(const structs::GetStockMFlowByDay_ans& days) {
-  if (days.empty()) return;
-  dayFlows_ = days;
-  RedrawMoneyFlow();
 }
 
 // ---- quote header state -----------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // that aggregates others): the K-line chart with its period options and the longer-period
 // menu, the period key, the information and chip tabs beside the chart with the chip
 // painter, the indicator reset, the full-screen switch, the watch-list buttons, the money-flow
-// window (days) with the records the panel's controller pushes, the reactions to the panel's
+// display (with the panel's own policy) and its day buttons, the reactions to the panel's
 // and its window's visibility, the chart's display switches and the indicator names kept for
 // the user.
 //
@@ -25,8 +25,8 @@
 #include "charts/chip/chip_painter.h"
 #include "charts/kline/kline_defs.h"
 #include "data_center/structs/file_records.h"
-#include "data_center/structs/money_flow_records.h"
 #include "panels/stock/detail_host/detail_full_screen_switch.h"
+#include "panels/stock/detail_host/money_flow_display.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
@@ -52,7 +52,7 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   // notification it posts itself to take over the holder's full-screen state; |shortcuts|
   // are registered (without a window) for the panel's life.
   AggregateDetailPanel(DuiLib::CPaintManagerUI* manager, const wchar_t* logTag, const wchar_t* applyAllScreen,
-                       std::vector<uint16_t> shortcuts);
+                       std::vector<uint16_t> shortcuts, MoneyFlowPolicy moneyFlowPolicy);
   ~AggregateDetailPanel() override;
 
   DuiLib::CControlUI* CreateControl(const wchar_t* className) override;
@@ -66,7 +66,7 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   bool GetRememberStateInfo(SingleDetailRememberState& out) override;
   IDetailKLineChart* GetKLineChart() override;
   // The branded indicator's variants named by the user's list reach the chart's switches.
-  void SetTrevanorFlags(bool first, bool second, bool third) override { SetKLineMarkSwitches(first, second, third); }
+  void SetTrevanorFlags(bool first, bool second, bool third) override { SetDisplaySwitches(first, second, third); }
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
@@ -76,6 +76,9 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   void SelectPeriodCode(uint16_t code);
   // The chart's three display switches (the branded indicator's options); each that differs is
   // stored and the chart repainted once. Nothing without a chart.
+  void SetDisplaySwitches(bool first, bool second, bool third);
+  // The saved chart mark settings: the first two switch the chart's first two mark layers, the
+  // third its cross cursor, which is redrawn only when it changes. Nothing without a chart.
   void SetKLineMarkSwitches(bool first, bool second, bool third);
   // The chart's indicator names joined with ","; empty without a chart or indicators.
   std::wstring ChartIndicatorNames() const;
@@ -101,9 +104,7 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   CChipPainter& ChipPainter() { return chipPainter_; }
   // The longer-period menu while it is open; null otherwise.
   CCControlMenu* OpenMenu() const;
-  int32_t GetMoneyFlowDays() const { return moneyFlowDays_; }
-  const data_center::structs::GetStockMFlow_ans& TodayMoneyFlow() const { return todayFlow_; }
-  const data_center::structs::GetStockMFlowByDay_ans& MoneyFlowDays() const { return dayFlows_; }
+  const MoneyFlowDisplay& MoneyFlow() const { return moneyFlow_; }
   double GetReferencePrice() const { return referencePrice_; }
   bool HasReferencePrice() const { return hasReference_; }
   uint16_t GetPriceDecimals() const { return decimals_; }
@@ -147,14 +148,6 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
     (void)code;
     return nullptr;
   }
-  // The money-flow day option's window (0: the option changes nothing in this panel).
-  virtual int32_t MoneyFlowWindowOf(const std::wstring& option) const;
-  // The money-flow display redrawn from the records held.
-  virtual void RedrawMoneyFlow() {}
-  // Today's record to the no-data mark and the day records emptied, then redrawn.
-  void ResetMoneyFlow();
-  void StoreTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow);
-  void StoreMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans& days);
   // The panel's own notifications and messages; the base takes "setklinefocus", its
   // full-screen notification and "setwndfoucus".
   virtual bool OnPanelNotify(DuiLib::TNotifyUI& msg);
@@ -197,9 +190,7 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   uint16_t decimals_ = 2;
   double referencePrice_ = kInvalidDouble;
   bool hasReference_ = false;
-  int32_t moneyFlowDays_ = 1;
-  data_center::structs::GetStockMFlow_ans todayFlow_;
-  data_center::structs::GetStockMFlowByDay_ans dayFlows_;
+  MoneyFlowDisplay moneyFlow_;
   platform::ThreadChecker threadChecker_;
 
  private:
@@ -208,7 +199,6 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   // Applies longer period |index| (code 8 + index) unless it is the current code.
   void SelectLongPeriod(int index);
   bool CanRunShortcut() const;
-  void ResetMoneyFlowRecords();
 
   const std::vector<uint16_t> shortcuts_;
   std::unique_ptr<KLineChartIndicators> indicators_;

@@ -129,7 +129,7 @@ class SingleDetailPanelBase : public duilib_base::PanelBase<DuiLib::CContainerUI
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
 
  protected:
-  // A name the code table renamed the bound security to.
+  // A new name of the bound security (the code table renamed it).
   void SetStockName(const std::wstring& name) { name_ = name; }
 
  private:

@@ -35,7 +35,7 @@ bool TakesChartViewOf(int16_t type) {
 using namespace index_panel_local;
 
 IndexStockPanel::IndexStockPanel(DuiLib::CPaintManagerUI* manager)
-    : AggregateDetailPanel(manager, L"IndexStockPanel", L"zs_applyallscreen", kIndexShortcuts),
+    : AggregateDetailPanel(manager, L"IndexStockPanel", L"zs_applyallscreen", kIndexShortcuts, MoneyFlowPolicy::Index()),
       controller_(std::make_unique<CIndexStockController>()) {
   layoutFile_ = kLayoutFile;
   analysis_ = std::make_unique<IndexStockAnalysis>(this, [this] { controller_->RequestMFlowByDay(); }, controller_.get());
@@ -60,7 +60,6 @@ bool IndexStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* 
   // A missing list is not reported here: the index panel works without it.
   constituents_.Prepare(this, this, [this](CGridCtrlUI* grid) { controller_->SetConstituentGrid(grid); });
   if (!analysis_->InitSimpleAnalysis()) fw::log::LogError(L"[IndexStockPanel] InitSimpleAnalysis 初始化指数分析面板失败！！！");
-  RedrawMoneyFlow();
   mainIndexes_.BuildMainIndexList();
   InitAllScreen(L"[IndexStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
   return true;
@@ -85,7 +84,7 @@ void IndexStockPanel::Unbind() {
   if (!IsBound()) return;
   fw::log::LogInfo(L"[IndexStockPanel] [Unbind]， setcode[%d], code[%s]", GetStockSetcode(), GetStockCode());
   EnableQuoteRequests(false);
-  ResetMoneyFlow();
+  moneyFlow_.Reset();
   SingleDetailPanelBase::Unbind();
 }
 
@@ -137,12 +136,6 @@ void IndexStockPanel::SaveIndexZbNames() {
 }
 
 // ---- events -----------------------------------------------------------------------------------
-
-int32_t IndexStockPanel::MoneyFlowWindowOf(const std::wstring& option) const {
-  // The twenty-day option sits in the group but changes nothing: the history asked for is ten days.
-  if (option == L"fundflowtwentydayBtn") return 0;
-  return AggregateDetailPanel::MoneyFlowWindowOf(option);
-}
 
 void IndexStockPanel::OnPanelListEvent(DuiLib::TNotifyUI& msg) {
   if (msg.sType == L"itemactivate") mainIndexes_.OnItemActive(msg);

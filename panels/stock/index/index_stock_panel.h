@@ -56,9 +56,9 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
   }
   // The panel has no stock-information page.
   void SelectStockInfoOption() override {}
-  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override { StoreTodayMoneyFlow(flow); }
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override { moneyFlow_.PushToday(flow); }
   void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans& days) override {
-    StoreMoneyFlowDays(days);
+    moneyFlow_.PushDays(days);
   }
   void PushCPTMin(const data_center::structs::RegCPTMin_ans& clock) override { ShowMarketClock(clock); }
   void NetStatusChanged(bool connected) override;
@@ -77,7 +77,6 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
   const MainIndexList& MainIndexes() const { return mainIndexes_; }
 
  protected:
-  int32_t MoneyFlowWindowOf(const std::wstring& option) const override;
   void OnPanelListEvent(DuiLib::TNotifyUI& msg) override;
   bool OnPanelNotify(DuiLib::TNotifyUI& msg) override;
 

@@ -72,9 +72,10 @@ static_assert(sizeof(kL2FieldNames) / sizeof(kL2FieldNames[0]) == Panel::kFieldC
 class L2PressWatch : public DuiLib::IMessageFilterUI {
  public:
   explicit L2PressWatch(Panel* panel) : panel_(panel) {}
-  LRESULT MessageHandler(UINT msg, WPARAM, LPARAM lp, bool& handled) override {
+  LRESULT MessageHandler(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
     handled = false;
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) panel_->OnPanelPress(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    if (msg == WM_MOUSEWHEEL) handled = panel_->OnPanelWheel(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, GET_WHEEL_DELTA_WPARAM(wp));
     return 0;
   }
 
@@ -142,6 +143,7 @@ bool Panel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
     return false;
   }
   LookupControls();
+  PrepareTradeLists();
   PrepareChart();
   GetMainWndStateSignal().connect(this, &Panel::OnMainWndState);
   pressWatch_ = std::make_unique<L2PressWatch>(this);
@@ -242,35 +244,6 @@ void Panel::EnableQuoteRequests(bool enable) {
   if (!controller_) return;
   if (enable) controller_->DoHQRequest();
   else controller_->StopHQRequest();
-}
-
-void Panel::PushTickData(const Level2TickList& ticks) {
-  ticks_ = ticks;
-  RedrawTickListFromEnd();
-}
-
-void Panel::PushOrderQueue(const std::vector<data_center::structs::OrderQueueItem>&) {
-  // The tiles and summary labels are drawn by the order-queue list, which comes with the lists.
-}
-
-void Panel::PushTransactions(const Level2TransList& transactions, int) {
-  transactions_ = transactions;
-  ShowTransListLastPage();
-}
-
-void Panel::RedrawTickListFromEnd() {
-  DuiLib::CControlUI* list = fields_[kTickList];
-  const int height = list ? list->GetPos().bottom - list->GetPos().top : 0;
-  shownTickRows_ = height > 0 ? height / kL2ListRowHeight : 0;
-  const int32_t count = static_cast<int32_t>(ticks_.size());
-  firstTick_ = count > shownTickRows_ ? count - shownTickRows_ : 0;
-  ++tickListRedraws_;
-}
-
-void Panel::ShowTransListLastPage() {
-  DuiLib::CControlUI* list = fields_[kTransList];
-  const int height = list ? list->GetPos().bottom - list->GetPos().top : 0;
-  shownTransRows_ = height > 0 ? height / kL2ListRowHeight : 0;
 }
 
 int32_t Panel::SelectedTick() const {
@@ -461,12 +434,3 @@ bool Panel::OnShortCut(uint16_t, bool, const shortcut_rel::KeyCombination&) {
   return false;
 }
 
-void Panel::OnPanelPress(POINT pt) {
-  auto* list = dynamic_cast<DuiLib::CListUI*>(fields_[kTickList]);
-  if (!list || list->GetCurSel() < 0) return;
-  const RECT rc = list->GetPos();
-  if (rc.left < pt.x && pt.x < rc.right && rc.top < pt.y && pt.y < rc.bottom) return;
-  list->SelectItem(-1);
-  RedrawTickListFromEnd();
-  ShowTransListLastPage();
-}

@@ -22,6 +22,7 @@
 #include "charts/kline/kline_defs.h"
 #include "panels/stock/level2/super_handicap_stock_handler.h"
 #include "panels/stock/single/price_level_row.h"
+#include "panels/stock/trade_lists/handicap_lists.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
@@ -113,6 +114,11 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase<DuiLib::CContainer
   void OnZxgStockChanged(int kind, int extra, int plate);
   // A mouse press at |point| (client coordinates) anywhere in the window.
   void OnPanelPress(POINT point);
+  // A wheel turn at |point| (screen coordinates, as the message gives them); true when it was
+  // over the tick list.
+  bool OnPanelWheel(POINT point, int delta);
+  // The tick list's notifications: the wheel and the link to the tick-by-tick list.
+  bool OnTickListNotify(DuiLib::TNotifyUI& msg);
 
   // ---- read by the window and tests
   CSuperHandicapStockController* GetController() const { return controller_.get(); }
@@ -134,7 +140,7 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase<DuiLib::CContainer
   const Level2TickList& Ticks() const { return ticks_; }
   const Level2TransList& Transactions() const { return transactions_; }
   // The tick list's window over the held ticks, recomputed by every redraw from the end.
-  int32_t FirstShownTick() const { return firstTick_; }
+  int32_t FirstShownTick() const { return tickView_.FirstShown(); }
   int32_t TickListRedraws() const { return tickListRedraws_; }
   int32_t SelectedTick() const;
   // Test seams.
@@ -157,6 +163,8 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase<DuiLib::CContainer
   // Redraws the tick list with its newest ticks at the bottom; the tick-by-tick list likewise.
   void RedrawTickListFromEnd();
   void ShowTransListLastPage();
+  void PrepareTradeLists();
+  trade_lists::RowLook Look() const { return trade_lists::RowLook{decimals_, referencePrice_}; }
   void ShowQuoteFields(const data_center::structs::HStockHq& quote);
   void ShowOrderImbalance(const data_center::structs::HStockHq& quote);
   std::wstring Price(double value) const;
@@ -174,12 +182,13 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase<DuiLib::CContainer
   bool folded_ = false;
   bool inWatchList_ = false;
   bool isLevel2_ = false;
-  int32_t firstTick_ = 0;
   int32_t shownTickRows_ = 0;
   int32_t tickListRedraws_ = 0;
   Level2TickList ticks_;
   int32_t shownTransRows_ = 0;
   Level2TransList transactions_;
+  trade_lists::TickListView tickView_;
+  trade_lists::TransactionListView transView_;
   price_level::VolumeMap askVolumes_;
   price_level::VolumeMap bidVolumes_;
   int32_t scrollPos_ = kScrollRemembered;

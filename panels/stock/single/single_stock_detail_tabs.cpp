@@ -64,6 +64,8 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
     // The multi-screen manager's current screen window takes the unforced request once the
     // manager offers one; until then the chart always gets the focus.
     chart_->SetFocus();
+  } else if (type == L"block_changed" && msg->pSender == this) {
+    LoadBlockConstituents();
   } else if (type == L"setwndfoucus") {
     HWND window = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
     if (window && ::GetFocus() != window) ::SetFocus(window);

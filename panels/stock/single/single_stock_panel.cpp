@@ -54,6 +54,8 @@ DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_block_trade", SingleStockPanel::OnAna
 DUI_ON_MSGTYPE_CTRNAME(L"visibleseted", L"simple_analysis_layout", SingleStockPanel::OnAnalysisVisibleSet)
 DUI_ON_MSGTYPE_CTRNAME(L"itemselect", L"com_holder_date", SingleStockPanel::OnHolderDateSelect)
 DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
+DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnStockPanelClick)
+DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDblClick)
 DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
@@ -67,6 +69,8 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
 
 SingleStockPanel::~SingleStockPanel() {
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
+  SaveIndicatorNames();
+  SaveKLineMarks();
   analysis_.reset();
   controller_->StopHQRequest();
   controller_->ResetRequests();
@@ -108,6 +112,7 @@ bool SingleStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   // Binds the slots of the account's layout; without both tab layouts every slot stays empty.
   if (detailsLayout_ && tradeDetailsLayout_) SwitchQuoteLevel();
   LookupDetailControls();
+  LookupPanelHooks();
   analysis_->LookupControls();
   InitStockKLine();
   if (!analysis_->InitSimpleAnalysis()) fw::log::LogError(L"[SingleStockPanel] InitSimpleAnalysis 初始化个股分析失败！！！");
@@ -139,6 +144,7 @@ void SingleStockPanel::Unbind() {
   EnableQuoteRequests(false);
   ResetPriceLevels();
   ClearTradeLists();
+  ResetMoneyFlow();
   SingleDetailPanelBase::Unbind();
 }
 
@@ -152,6 +158,7 @@ void SingleStockPanel::RebindStock() {
   // that fails or a server that stays silent leaves "---", never the old stock's numbers.
   BlankStockFields();
   RefreshStockData(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), GetStockName());
+  ShowRelatedBlocks();
   SyncPeriodOption();
   ApplyChartView();
   if (IsPanelVisible()) EnableQuoteRequests(true);

@@ -37,16 +37,22 @@
 #include "panels/stock/detail_host/detail_panel_creator.h"
 #include "panels/stock/detail_host/detail_full_screen_switch.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
+#include "panels/stock/detail_host/money_flow_display.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_handler.h"
+#include "panels/stock/trade_lists/handicap_lists.h"
+#include "panels/stock/trade_lists/order_totals.h"
+#include "panels/stock/trade_lists/trade_detail_columns.h"
 #include "charts/chip/chip_painter.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
 class CCControlMenu;
+class CGridCtrlUI;
 class CKLineChartPanelUI;
+struct HQRowIndex;
 class CSingleStockMarketController;
 class MarketHushenHangqingDuoZhouqiTongLiePanel;
 class SingleStockAnalysis;
@@ -121,15 +127,15 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // ---- ISingleStockHanlder
   void PushHQInfo(const data_center::structs::HStockHq& quote) override;
   void PushTickData(const TickRecordMap& ticks) override;
-  void PushWatchingEvents(const TickRecordMap&) override {}
+  void PushWatchingEvents(const TickRecordMap& events) override;
   void EnableQuoteRequests(bool enable) override;
-  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans&) override {}
-  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans&) override {}
-  void SyncPeriodOption() override {}
+  void PushTodayMoneyFlow(const data_center::structs::GetStockMFlow_ans& flow) override;
+  void PushMoneyFlowDays(const data_center::structs::GetStockMFlowByDay_ans& days) override;
+  void SyncPeriodOption() override;
   void SelectStockInfoOption() override { SelectOption(L"stockInfo"); }
   void SelectTradeDetailsOption() override { SelectOption(L"tradedetails"); }
   void ResetPeriodOption() override { SelectPeriodOption(0); }
-  void PushCPTMin(const data_center::structs::RegCPTMin_ans&) override {}
+  void PushCPTMin(const data_center::structs::RegCPTMin_ans& clock) override;
   // The quote link is back: the analysis page shown is reloaded and both lists show their
   // newest rows at their next fill.
   void OnNetStatusChanged(bool connected) override;
@@ -137,11 +143,12 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void UpdateLimitPrices(double upper, double lower) override;
   void OnMarketStatusChanged(int32_t status) override;
   void SelectPeriodOption(uint16_t period) override;
-  void PushOrderQueue(const data_center::structs::RegOrderQueue_ans&) override {}
-  void PushTransactions(const data_center::structs::RegTransData_ans&) override {}
+  void PushOrderQueue(const data_center::structs::RegOrderQueue_ans& queue) override;
+  // The day's transactions held so far, oldest first; the newest are shown.
+  void PushTransactions(const data_center::structs::RegTransData_ans& transactions) override;
 
   // ---- IChartInfoChangedInterface
-  void OnChartInfoChanged() override {}
+  void OnChartInfoChanged() override { RefreshWatchListButtons(); }
   void OnChartPeriodChanged(int period) override { SyncPeriodFromChart(period); }
 
   // ---- periods, views and keys
@@ -195,6 +202,42 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Redraws the level-2 columns from a first index; the columns' own fill comes with them.
   std::function<void(int first, int tag)> redrawTransactionColumns;
 
+  // ---- trade-detail columns, order queue and tick-by-tick lists
+  // Hooks the lists of the bound layout: the columns' events, the list containers' heights.
+  void AttachTradeLists();
+  void AttachLevel2Lists();
+  // The level-1 columns one wheel step or one page on; nothing in level-2 mode.
+  void ScrollTradeDetails(bool forward);
+  void PageTradeDetails(bool forward);
+  // The tick list refilled from its newest ticks; false when no ticks are held.
+  bool OnTickListContainerSized();
+  // The columns of the level-1 or the level-2 page; null before the layout is bound.
+  trade_lists::TradeDetailColumns* TradeColumns(bool level2) const {
+    return (level2 ? level2Columns_ : level1Columns_).get();
+  }
+  // Level-2: the transaction columns from record |first| (-1: the last page); |count| above 0
+  // shows that many records from |first| with the scroll bar over them.
+  void FillTransactionColumns(const std::vector<data_center::structs::TransDataItem>& records, int first, int count);
+  // Highlights the transactions of (start, end] in the columns, bringing them into view.
+  void HighlightTransactionColumns(const std::wstring& start, const std::wstring& end);
+  void SetOrderRestoration(bool on);
+  // The trade-details page's tick list, 30 pixels a row, from tick |first| (-1: the newest).
+  void FillTradeTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
+  void ScrollTradeTickList(bool forward);
+  void PageTradeTickList(bool forward);
+  bool OnTradeTickNotify(DuiLib::TNotifyUI& msg);
+  // The handicap's tick list: the wheel, and the link of a selected tick to its transactions.
+  bool OnTickListNotify(DuiLib::TNotifyUI& msg);
+  bool OnTransListContainerSized();
+  // A mouse press at |point| (client coordinates) anywhere in the window.
+  void OnPanelPress(POINT point);
+  const std::vector<data_center::structs::TransDataItem>& StoredTransactions() const { return transactions_; }
+  const trade_lists::OrderTotals& HeldOrderTotals() const { return orderTotals_; }
+  bool IsOrderRestoration() const { return orderRestoration_; }
+  int GetTradeTickFirstIndex() const { return tradeTickFirst_; }
+  int GetTransColumnsFirstIndex() const { return level2First_; }
+  const trade_lists::TransactionListView& TransList() const { return transView_; }
+
   // The chart the quick indicator buttons and the page controller's indicator lists work on
   // (not owned; null until the chart's indicator regions exist).
   void SetIndicatorChart(ISingleStockIndicatorChart* chart) { indicatorChart_ = chart; }
@@ -208,8 +251,51 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The chart's block-trade mark: the analysis area opens on its block-trade tab.
   void ShowBlockTradeTab(int, int, int);
   void ShowBlockTrade(int unused, int securityKey, int date) override { ShowBlockTradeTab(unused, securityKey, date); }
-  // The stock-watching list's first shown index (-1: the newest rows).
-  int GetWatchingFirstIndex() const { return watchingFirst_; }
+
+  // ---- stock watching under the handicap: the feed's events of the scope, newest last
+  enum WatchingScope : int32_t { kWatchAll = 0, kWatchListed = 1, kWatchBound = 2 };
+  // Fills the rows that fit from |first| (-1: the newest events).
+  void FillWatchingList(int first);
+  bool OnWatchingItemActivate(void* param);
+  bool OnWatchingListNotify(void* param);
+  void SetWatchingScope(int32_t scope);
+  int32_t GetWatchingScope() const { return watchingScope_; }
+  int32_t GetWatchingFirstIndex() const { return watchingFirst_; }
+
+  // ---- money flow by order size
+  MoneyFlowDisplay& MoneyFlow() { return moneyFlow_; }
+  void ResetMoneyFlow();
+
+  // ---- related blocks: the stock's blocks and the members of the chosen one
+  bool OnBlockGridNotify(void* param);
+  bool OnConstituentGridNotify(void* param);
+  void SelectRelatedBlock(const HQRowIndex& block);
+  void LoadBlockConstituents();
+  // The blocks of the bound stock in grid_block.
+  void ShowRelatedBlocks();
+  const std::string& GetRelatedBlockCode() const { return blockCode_; }
+
+  // ---- watch-list buttons, folds and hooks
+  void RefreshWatchListButtons();
+  void OnWatchListChanged(int kind, int extra, int plate);
+  bool IsInWatchList() const { return inWatchList_; }
+  void FoldSingleInfo(bool show);
+  void FoldHandicap(bool show);
+  void FoldSimpleAnalysis(bool show);
+  void FoldAllDetails(bool show);
+  bool IsSingleInfoFolded() const { return singleInfoFolded_; }
+  bool HandleGoBack() override;
+  void OnMainWindowStateChanged(int state, HWND window);
+  // The chart's indicator names and mark switches as the user's settings (the main panel and
+  // the destructor call them).
+  void SaveIndicatorNames();
+  void SaveKLineMarks();
+  // The chart's two setting holders and its flag; the chart redraws when the flag changes.
+  void ApplyKLineSettings(int32_t first, int32_t second, bool flag);
+
+  // ---- clicks: one table of control name to action
+  void OnStockPanelClick(DuiLib::TNotifyUI& msg);
+  void OnTickListDblClick(DuiLib::TNotifyUI& msg);
 
   // ---- read by tests and the later parts
   bool IsLevel2Mode() const { return level2Mode_; }
@@ -265,6 +351,13 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void WideView();
   void SendSelf(const wchar_t* type, WPARAM wParam);
   bool CanRunShortcut() const;
+  // The related-block grids, the watching list, the money-flow display and the watch-list and
+  // window signals, found and hooked once after the layout is built.
+  void LookupPanelHooks();
+  void FoldPair(int32_t foldRole, int32_t spreadRole, void (SingleStockPanel::*fold)(bool));
+  // A fold pair over one section: the section and the fold button shown as |show|, the spread
+  // button the other way; nothing unless all three are bound.
+  void FoldSection(int32_t foldRole, int32_t spreadRole, int32_t sectionRole, bool show);
   // Stores a new period code; the option-changed handler hears of it.
   void StorePeriod(uint16_t code);
   int TickRows() const;
@@ -272,7 +365,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   std::unique_ptr<CSingleStockMarketController> controller_;
   std::unique_ptr<SingleStockAnalysis> analysis_;
-  int watchingFirst_ = 0;
   std::wstring layoutFile_ = kLayoutFile;
   bool level2Mode_ = false;
   uint16_t period_ = 0;
@@ -297,6 +389,19 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int optionChanges_ = 0;
   ISingleStockPanelOptionChangedHandler* optionHandler_ = nullptr;
   Level2ScrollState level2Scroll_;
+  std::unique_ptr<trade_lists::TradeDetailColumns> level1Columns_;
+  std::unique_ptr<trade_lists::TradeDetailColumns> level2Columns_;
+  std::vector<data_center::structs::TransDataItem> transactions_;
+  trade_lists::OrderTotals orderTotals_;
+  trade_lists::TransactionListView transView_;
+  bool orderRestoration_ = true;
+  int level2Rows_ = 0;
+  int level2First_ = 0;
+  int tradeTickRows_ = 0;
+  int tradeTickFirst_ = 0;
+  bool tradeTickFilling_ = false;
+  int columnsDepth_ = 0;
+  std::unique_ptr<DuiLib::IMessageFilterUI> pressWatch_;
   CChipPainter chipPainter_;
   MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart_ = nullptr;
   CCControlMenu* menu_ = nullptr;
@@ -319,6 +424,16 @@ class SingleStockPanel : public SingleDetailPanelBase,
   ISingleStockIndicatorChart* indicatorChart_ = nullptr;
   // The chart view handed on when paging to another kind and taken over from an index.
   SingleDetailRememberState chartView_;
+  MoneyFlowDisplay moneyFlow_{MoneyFlowPolicy::SingleStock()};
+  TickRecordMap watchingEvents_;
+  int32_t watchingScope_ = kWatchAll;
+  int32_t watchingFirst_ = 0;
+  int16_t blockMarket_ = 0;
+  std::string blockCode_;
+  CGridCtrlUI* gridBlock_ = nullptr;
+  CGridCtrlUI* gridConstituent_ = nullptr;
+  bool inWatchList_ = false;
+  bool singleInfoFolded_ = false;
   platform::ThreadChecker threadChecker_;
 
   DUI_DECLARE_MESSAGE_MAP()

@@ -131,6 +131,10 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       dates->SetVisible(option->GetName() == L"simple_analysis_tab_news");
     return;
   }
+  if (option->GetName() == L"trans_restore_opt") {
+    SetOrderRestoration(option->IsSelected());
+    return;
+  }
   if (!chart_ || !tradeDetailsContainer_ || !stockInfoContainer_ || !multiChartContainer_) return;
   const std::wstring name = option->GetName().GetData();
   fw::log::LogDebug(L"[SingleStockPanel] k线分时周期切换。。。 strName[%s].", name.c_str());
@@ -165,7 +169,10 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       multiChartContainer_->SetVisible(false);
       tradeDetailsContainer_->SetVisible(true);
       if (!level2Mode_) FillTradeDetails(ticks_, -1);
-      else if (redrawTransactionColumns) redrawTransactionColumns(-1, -1);
+      else {
+        FillTradeTickList(ticks_, -1);
+        FillTransactionColumns(transactions_, -1, -1);
+      }
       WideView();
       SendSelf(L"setwndfoucus", 0);
     }

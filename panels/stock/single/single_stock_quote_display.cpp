@@ -246,11 +246,6 @@ void SingleStockPanel::LookupLevel1QuoteControls(int variant) {
   }
 }
 
-void SingleStockPanel::UpdateStockName(const std::wstring& name) {
-  SetRole(qs::kStockName, name);
-  SetRole(qs::kStockID, GetStockCode());
-}
-
 void SingleStockPanel::UpdateLimitPrices(double upper, double lower) {
   const struct {
     int32_t role;

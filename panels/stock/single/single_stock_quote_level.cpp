@@ -51,6 +51,7 @@ void SingleStockPanel::SwitchQuoteLevel() {
     if (!(row.modes & mode)) continue;
     slots_[static_cast<size_t>(row.role)] = FindPanelControl(level2Mode_ ? row.level2 : row.level1);
   }
+  AttachTradeLists();
 }
 
 void SingleStockPanel::OnUserLoginStatusChanged(int state) {
@@ -124,7 +125,11 @@ void SingleStockPanel::ClearTradeLists() {
   tradeFirst_ = -1;
   tickFirst_ = 0;
   EmptyItems(Slot(qs::kTickList));
-  DuiLib::CControlUI* listContainer = Slot(level2Mode_ ? qs::kLevel2ListContainer : qs::kListContainer);
+  transactions_.clear();
+  orderTotals_.Clear();
+  level2Scroll_.transactions = 0;
+  DuiLib::CControlUI* listContainer =
+      Slot(level2Mode_ ? static_cast<int32_t>(qs::kLevel2ListContainer) : static_cast<int32_t>(qs::kListContainer));
   if (auto* columns = dynamic_cast<DuiLib::CContainerUI*>(listContainer)) {
     bool hidBar = false;
     for (int i = 0; i < columns->GetCount(); ++i) {

@@ -57,12 +57,12 @@ void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
 }
 
 int SingleStockPanel::TickRows() const {
-  auto* list = FindPanelControl(L"level1_tickList");
+  auto* list = Slot(quote_slot::kTickList);
   return list ? list->GetHeight() / kTickRowHeight : 0;
 }
 
 void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks, int first) {
-  auto* list = dynamic_cast<DuiLib::CListUI*>(FindPanelControl(L"level1_tickList"));
+  auto* list = dynamic_cast<DuiLib::CListUI*>(Slot(quote_slot::kTickList));
   if (!list) return;
   const int rows = list->GetHeight() / kTickRowHeight;
   const int count = static_cast<int>(ticks.size());
@@ -74,7 +74,8 @@ void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks,
     DuiLib::CControlUI* row = tick_rows::BuildRow(tick_rows::kTickRowXml, m_pManager);
     if (!row) return;
     const structs::TickItem& tick = ticks[static_cast<size_t>(tickFirst_ + i)];
-    row->SetUserData(std::to_wstring(tick.iSerial).c_str());
+    // Level-2 rows carry the tick's time (hhmmss), which links them to their transactions.
+    row->SetUserData(std::to_wstring(level2Mode_ ? tick.iTime / 1000 : tick.iSerial).c_str());
     SetListElementTickData(row, tick, 0);
     row->OnNotify.Add(this, [this](void* param) {
       auto* msg = static_cast<DuiLib::TNotifyUI*>(param);

@@ -85,17 +85,16 @@ class SingleStockPeriodsTest : public SingleStockPanelTest {
   static void CloseMenu(SingleStockPanel* panel) {
     if (CCControlMenu* menu = panel->OpenMenu()) menu->Close();
   }
-  // Two trade-detail columns of the level-1 layout before the scroll bar, as the column
-  // management lays them out.
-  void AddTradeColumns(SingleStockPanel* panel, int count) {
+  // |count| trade-detail columns of the level-1 layout, |height| high, as the column
+  // management lays them out from the page's width; the count is capped and the height fixed,
+  // so a later layout pass of the window keeps both.
+  void AddTradeColumns(SingleStockPanel* panel, int count, int height = 185) {
     auto* columns = dynamic_cast<DuiLib::CContainerUI*>(Named(panel, L"listContainer"));
     ASSERT_NE(nullptr, columns);
-    for (int i = 0; i < count; ++i) {
-      auto* column = new DuiLib::CHorizontalLayoutUI();
-      column->Add(new CTickListUI());
-      columns->AddAt(column, columns->GetCount() - 1);
-    }
-    panel->SetTradeColumnCount(count);
+    columns->SetAttribute(L"maxtemplatecount", std::to_wstring(count).c_str());
+    columns->SetFixedHeight(height);
+    columns->SetPos(RECT{0, 0, 270 * count, height}, false);
+    ASSERT_EQ(count, panel->TradeColumns(false)->Columns());
   }
   static CTickListUI* Column(SingleStockPanel* panel, SingleStockPeriodsTest* t, int index) {
     auto* columns = dynamic_cast<DuiLib::CContainerUI*>(t->Named(panel, L"listContainer"));
@@ -587,8 +586,7 @@ TEST_F(SingleStockPeriodsTest, TheLevel2BarNearTheTopJumpsToTheTop) {
 TEST_F(SingleStockPeriodsTest, TheServersTicksReachTheTradeDetailsOnTheirLastPage) {
   SingleStockPanel* panel = OpenShown();
   ASSERT_NE(nullptr, panel);
-  AddTradeColumns(panel, 2);
-  panel->SetTradeUsableHeight(185);
+  AddTradeColumns(panel, 2, 185);
   // The simulated market trades for a while; the view asks again until more than a page came.
   for (int round = 0; round < 10 && panel->StoredTicks().size() <= 12; ++round) {
     for (int i = 0; i < 30; ++i) quote_server().Tick();
@@ -619,8 +617,7 @@ TEST_F(SingleStockPeriodsTest, PictureOfTheDayChartWithTheTickList) {
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_day_chart_ticks");
   Choose(panel, L"tradedetails");
-  AddTradeColumns(panel, 3);
-  panel->SetTradeUsableHeight(400);
+  AddTradeColumns(panel, 3, 400);
   panel->PushTickData(MakeTicks(60));
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_trade_details");

@@ -1,0 +1,95 @@
+// The single-stock panel's click dispatcher: every click no more specific handler takes, by the
+// sender's name (compared without regard to case), from one table; the first row that names the
+// control acts. Also the view-option operations other parts of the program call.
+#include <cwchar>
+
+#include "app/shell/page_tag_handler.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/single/single_stock_panel.h"
+#include "ui/controls/control_holder.h"
+
+namespace qs = quote_slot;
+
+namespace {
+
+// The market's stock-watching page.
+constexpr uint32_t kStockWatchingPageType = 45;
+
+}  // namespace
+
+void SingleStockPanel::OnStockPanelClick(DuiLib::TNotifyUI& msg) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if (!msg.pSender) return;
+  struct Row {
+    const wchar_t* name;
+    void (*act)(SingleStockPanel& panel);
+  };
+  static const Row kRows[] = {
+      {L"level1_addSelfBtn", [](SingleStockPanel& p) { p.AddToWatchList(); }},
+      {L"level2_addSelfBtn", [](SingleStockPanel& p) { p.AddToWatchList(); }},
+      {L"level1_delSelfBtn", [](SingleStockPanel& p) { p.RemoveFromWatchList(); }},
+      {L"level2_delSelfBtn", [](SingleStockPanel& p) { p.RemoveFromWatchList(); }},
+      {L"level1_foldBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(false); }},
+      {L"level2_foldBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(false); }},
+      {L"level1_spreadBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(true); }},
+      {L"level2_spreadBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(true); }},
+      {L"level1_handicap_foldBtn",
+       [](SingleStockPanel& p) { p.FoldPair(qs::kHandicapFoldBtn, qs::kHandicapSpreadBtn, &SingleStockPanel::FoldHandicap); }},
+      {L"level1_handicap_spreadBtn",
+       [](SingleStockPanel& p) { p.FoldPair(qs::kHandicapFoldBtn, qs::kHandicapSpreadBtn, &SingleStockPanel::FoldHandicap); }},
+      {L"level1_simple_analysis_foldBtn",
+       [](SingleStockPanel& p) { p.FoldPair(qs::kAnalysisFoldBtn, qs::kAnalysisSpreadBtn, &SingleStockPanel::FoldSimpleAnalysis); }},
+      {L"level1_simple_analysis_spreadBtn",
+       [](SingleStockPanel& p) { p.FoldPair(qs::kAnalysisFoldBtn, qs::kAnalysisSpreadBtn, &SingleStockPanel::FoldSimpleAnalysis); }},
+      {L"level1_allDetails_foldBtn",
+       [](SingleStockPanel& p) { p.FoldPair(qs::kAllDetailsFoldBtn, qs::kAllDetailsSpreadBtn, &SingleStockPanel::FoldAllDetails); }},
+      {L"level1_allDetails_spreadBtn",
+       [](SingleStockPanel& p) { p.FoldPair(qs::kAllDetailsFoldBtn, qs::kAllDetailsSpreadBtn, &SingleStockPanel::FoldAllDetails); }},
+      {L"level1_allDetailsBtn", [](SingleStockPanel& p) { p.SelectTradeDetailsOption(); }},
+      {L"level2_allDetailsBtn", [](SingleStockPanel& p) { p.SelectTradeDetailsOption(); }},
+      {L"level1_allWatchingBtn",
+       [](SingleStockPanel& p) {
+         DuiLib::CPaintManagerUI* manager = p.GetManager();
+         global::IPageTagHandler* handler = manager ? duilib_base::GetMainPanelHandler(manager->GetPaintWindow()) : nullptr;
+         if (handler) handler->ShowPageTypeTag(kStockWatchingPageType);
+       }},
+      {L"fundflowonedayBtn", [](SingleStockPanel& p) { p.MoneyFlow().SelectWindow(1); }},
+      {L"fundflowthreedayBtn", [](SingleStockPanel& p) { p.MoneyFlow().SelectWindow(3); }},
+      {L"fundflowfivedayBtn", [](SingleStockPanel& p) { p.MoneyFlow().SelectWindow(5); }},
+      {L"fundflowtendayBtn", [](SingleStockPanel& p) { p.MoneyFlow().SelectWindow(10); }},
+      {L"fundflowtwentydayBtn", [](SingleStockPanel& p) { p.MoneyFlow().SelectWindow(20); }},
+      {L"op_watching_hs", [](SingleStockPanel& p) { p.SetWatchingScope(kWatchAll); }},
+      {L"op_watching_single_stock", [](SingleStockPanel& p) { p.SetWatchingScope(kWatchBound); }},
+      {L"op_watching_zx", [](SingleStockPanel& p) { p.SetWatchingScope(kWatchListed); }},
+      {L"details_tab_info", [](SingleStockPanel& p) { p.SwitchDetailTab(0); }},
+      {L"details_tab_chip", [](SingleStockPanel& p) { p.SwitchDetailTab(1); }},
+      {L"details_tab_holder", [](SingleStockPanel& p) { p.SwitchDetailTab(2); }},
+      {L"reset_zb_btn",
+       [](SingleStockPanel& p) {
+         CKLineChartPanelUI* chart = p.GetChart();
+         if (!chart) return;
+         chart->DelAllZB();
+         chart->AddZB(L"MA");
+         chart->AddZB(L"VOL");
+       }},
+  };
+  const DuiLib::CDuiString& name = msg.pSender->GetName();
+  if (name.IsEmpty()) return;
+  for (const Row& row : kRows) {
+    if (wcscasecmp(name.GetData(), row.name) != 0) continue;
+    row.act(*this);
+    return;
+  }
+}
+
+void SingleStockPanel::FoldPair(int32_t foldRole, int32_t spreadRole, void (SingleStockPanel::*fold)(bool)) {
+  // A pair switches its section to the opposite of the fold button's state.
+  DuiLib::CControlUI* foldButton = Slot(foldRole);
+  if (foldButton && Slot(spreadRole)) (this->*fold)(!foldButton->IsVisible());
+}
+
+void SingleStockPanel::SyncPeriodOption() { SelectPeriodOption(period_); }
+
+void SingleStockPanel::OnTickListDblClick(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender && msg.pSender == Slot(qs::kTickList)) SelectTradeDetailsOption();
+}

@@ -1,0 +1,211 @@
+// The single-stock panel's smaller operations: the stock's identity line with its market
+// badges, the market clock, money flow fed by the controller, the watch-list buttons, the
+// fold and spread pairs of the handicap sections, the go-back check, the reaction to its
+// window being minimised, and the K-line chart's user settings.
+#include <string>
+#include <vector>
+
+#include "app/shell/ui_signals.h"
+#include "base/text/encoding.h"
+#include "base/userdata/user_data_mgr.h"
+#include "charts/indicators/zb_region.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "data_center/blocks/block_file_data.h"
+#include "data_center/store/ptdb_engine.h"
+#include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/single/single_stock_market_controller.h"
+#include "panels/stock/single/single_stock_panel.h"
+#include "src/logmgr/fw_log.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/controls/grid_services.h"
+#include "watchlist/zxg_mgr_center.h"
+#include "win32/format.h"
+
+namespace structs = data_center::structs;
+namespace qs = quote_slot;
+namespace dp = detail_period;
+
+namespace {
+
+// Code-table security types with a board badge.
+constexpr int16_t kStarMarketType = 4;
+constexpr int16_t kGrowthBoardType = 10;
+// Window states of the main-window signal that stop the panel's requests.
+constexpr int kStateMinimised = 0;
+constexpr int kStateHidden = 3;
+
+void SetShown(DuiLib::CControlUI* control, bool shown) {
+  if (control) control->SetVisible(shown);
+}
+
+}  // namespace
+
+void SingleStockPanel::LookupPanelHooks() {
+  gridBlock_ = dynamic_cast<CGridCtrlUI*>(FindPanelControl(L"grid_block"));
+  if (gridBlock_) gridBlock_->OnNotify.Add(this, [this](void* param) { return OnBlockGridNotify(param); });
+  gridConstituent_ = dynamic_cast<CGridCtrlUI*>(FindPanelControl(L"grid_constituent"));
+  if (gridConstituent_)
+    gridConstituent_->OnNotify.Add(this, [this](void* param) { return OnConstituentGridNotify(param); });
+  if (DuiLib::CControlUI* list = FindPanelControl(L"level1_stock_watching_list"))
+    list->OnNotify.Add(this, [this](void* param) { return OnWatchingListNotify(param); });
+  // The scope options too: one panel's choice never clears another panel's.
+  dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"op_watching_hs")),
+                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"op_watching_zx")),
+                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"op_watching_single_stock"))},
+                   this);
+  moneyFlow_.BindControls(m_pManager, this);
+  moneyFlow_.Redraw();
+  GetZxgStockChangedSignal().connect(this, &SingleStockPanel::OnWatchListChanged);
+  GetMainWndStateSignal().connect(this, &SingleStockPanel::OnMainWindowStateChanged);
+}
+
+// ---- identity and clock ---------------------------------------------------------------------
+
+void SingleStockPanel::UpdateStockName(const std::wstring& name) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  SetStockName(name);
+  const auto market = static_cast<int16_t>(GetStockSetcode());
+  const std::string code = WideToAnsi(GetStockCode());
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  data_center::MarketCodeInfo info;
+  const int16_t type = store->GetMarketCodeInfo(market, code, info) ? info.shtType : -1;
+  SetShown(Slot(qs::kImgKeChuang), type == kStarMarketType);
+  SetShown(Slot(qs::kImgChuangYe), type == kGrowthBoardType);
+  const data_center::StockTag tag = store->Blocks().GetStockTag(market, code);
+  SetShown(Slot(qs::kImgRong), tag.in_880308 != 0);
+  SetShown(Slot(qs::kImgTong), tag.in_880319 != 0 || tag.in_880311 != 0);
+  SetRole(qs::kStockName, name);
+  SetRole(qs::kStockID, GetStockCode());
+}
+
+void SingleStockPanel::PushCPTMin(const structs::RegCPTMin_ans& clock) {
+  const uint32_t minutes = clock.dwTradeTime;
+  SetRole(qs::kTime, platform::FormatW(L"%02d:%02d", minutes / 60, minutes % 60));
+  if (clock.dwTradeDate == 0) return;
+  // The month and day are cut out of the date's eight digits; a date of another length comes
+  // from a faulty clock record and leaves the label as it is.
+  const std::wstring date = std::to_wstring(clock.dwTradeDate);
+  if (date.size() != 8) return;
+  SetRole(qs::kDate, platform::FormatW(L"%s-%s", date.substr(4, 2), date.substr(6, 2)));
+}
+
+// ---- money flow -----------------------------------------------------------------------------
+
+void SingleStockPanel::PushTodayMoneyFlow(const structs::GetStockMFlow_ans& flow) { moneyFlow_.PushToday(flow); }
+
+void SingleStockPanel::PushMoneyFlowDays(const structs::GetStockMFlowByDay_ans& days) { moneyFlow_.PushDays(days); }
+
+void SingleStockPanel::ResetMoneyFlow() { moneyFlow_.Reset(); }
+
+// ---- watch-list buttons ---------------------------------------------------------------------
+
+void SingleStockPanel::RefreshWatchListButtons() {
+  DuiLib::CControlUI* add = Slot(qs::kAddSelfBtn);
+  DuiLib::CControlUI* del = Slot(qs::kDelSelfBtn);
+  if (!add || !del) return;
+  inWatchList_ = ZxgMgrCenter::GetInstance()->IsInZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), -1);
+  del->SetVisible(inWatchList_);
+  add->SetVisible(!inWatchList_);
+}
+
+void SingleStockPanel::OnWatchListChanged(int kind, int, int) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if (kind != 0 || !IsVisible()) return;
+  RefreshWatchListButtons();
+  inWatchList_ = ZxgMgrCenter::GetInstance()->IsInZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), -1);
+  if (watchingScope_ == kWatchListed) FillWatchingList(-1);
+}
+
+// ---- folds ----------------------------------------------------------------------------------
+
+void SingleStockPanel::FoldSingleInfo(bool show) {
+  DuiLib::CControlUI* info = Slot(qs::kMarketInfo);
+  DuiLib::CControlUI* ticks = Slot(qs::kTickList);
+  DuiLib::CControlUI* fold = Slot(qs::kFoldBtn);
+  DuiLib::CControlUI* spread = Slot(qs::kSpreadBtn);
+  if (!info || !ticks || !fold || !spread) {
+    fw::log::LogError(L"SingleStockPanel::FoldSingleInfo|ctrl is empty");
+    return;
+  }
+  info->SetVisible(show);
+  fold->SetVisible(show);
+  spread->SetVisible(!show);
+  singleInfoFolded_ = !show;
+}
+
+void SingleStockPanel::FoldHandicap(bool show) {
+  DuiLib::CControlUI* fold = Slot(qs::kHandicapFoldBtn);
+  DuiLib::CControlUI* spread = Slot(qs::kHandicapSpreadBtn);
+  DuiLib::CControlUI* buy = Slot(qs::kHandicapBuy);
+  DuiLib::CControlUI* sell = Slot(qs::kHandicapSell);
+  DuiLib::CControlUI* info = Slot(qs::kHandicapInfo);
+  if (!fold || !spread || !buy || !sell || !info) return;
+  for (DuiLib::CControlUI* section : {buy, sell, info, fold}) section->SetVisible(show);
+  spread->SetVisible(!show);
+}
+
+void SingleStockPanel::FoldSection(int32_t foldRole, int32_t spreadRole, int32_t sectionRole, bool show) {
+  DuiLib::CControlUI* fold = Slot(foldRole);
+  DuiLib::CControlUI* spread = Slot(spreadRole);
+  DuiLib::CControlUI* section = Slot(sectionRole);
+  if (!fold || !spread || !section) return;
+  section->SetVisible(show);
+  fold->SetVisible(show);
+  spread->SetVisible(!show);
+}
+
+void SingleStockPanel::FoldSimpleAnalysis(bool show) {
+  FoldSection(qs::kAnalysisFoldBtn, qs::kAnalysisSpreadBtn, qs::kStockWatchingTab, show);
+}
+
+void SingleStockPanel::FoldAllDetails(bool show) {
+  FoldSection(qs::kAllDetailsFoldBtn, qs::kAllDetailsSpreadBtn, qs::kTickListContainer, show);
+}
+
+// ---- hooks ----------------------------------------------------------------------------------
+
+bool SingleStockPanel::HandleGoBack() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  const bool onPage = (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) ||
+                      (stockInfoContainer_ && stockInfoContainer_->IsVisible());
+  if (!onPage || !chart_) return false;
+  SyncPeriodFromChart(chart_->m_nPeriod);
+  return true;
+}
+
+void SingleStockPanel::OnMainWindowStateChanged(int state, HWND window) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if (!m_pManager || window != m_pManager->GetPaintWindow() || !IsVisible()) return;
+  const bool active = state != kStateMinimised && state != kStateHidden;
+  EnableQuoteRequests(active && IsBound());
+  if (chart_) {
+    chart_->OnVisible(active);
+    chart_->HideFxtInfoFrame();
+  }
+}
+
+void SingleStockPanel::SaveIndicatorNames() {
+  ZBRegionList* regions = chart_ ? chart_->RegionList() : nullptr;
+  if (!regions) return;
+  std::vector<std::wstring> names;
+  regions->GetAllZBNames(names);
+  std::wstring joined;
+  for (const std::wstring& name : names) joined += (joined.empty() ? L"" : L",") + name;
+  UserDataMgr::GetInstance().SetStockZbName(joined);
+}
+
+void SingleStockPanel::SaveKLineMarks() {
+  if (!chart_) return;
+  const bool* m = chart_->m_bEventMarks;
+  UserDataMgr::GetInstance().SetKLineMarks(m[0], m[1], m[2], m[3], m[4], m[5], m[6]);
+}
+
+void SingleStockPanel::ApplyKLineSettings(int32_t first, int32_t second, bool flag) {
+  if (!chart_) return;
+  chart_->m_nIntervalStatSetting = first;
+  chart_->m_nCompareSetting = second;
+  if (chart_->m_bAlignBars == flag) return;
+  chart_->m_bAlignBars = flag;
+  chart_->m_bLayerDirty = true;
+  chart_->Invalidate();
+}
