@@ -20,6 +20,7 @@
 #include "data_center/blocks/tests/block_folder.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/records.h"
+#include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/single/watching_item.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
@@ -750,11 +751,16 @@ TEST_F(SingleStockHooksPictureTest, PictureOfMoneyFlowWatchingAndRelatedBlocks) 
   auto* blocks = dynamic_cast<CGridCtrlUI*>(Named(panel, L"grid_block"));
   ASSERT_NE(nullptr, blocks);
   GridEvent(blocks, L"notify_grid_select", RowOfCode(blocks, L"880301"));
+  // The money flow and the related blocks are two tabs of the analysis area.
+  panel->GetAnalysis()->OnCostFundTabClick();
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_hooks");
   panel->MoneyFlow().SelectWindow(5);
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_hooks_five_days");
+  panel->GetAnalysis()->OnOwnerBlockTabClick();
+  PumpUntilIdle();
+  SavePng(hwnd_, "single_stock_hooks_related_blocks");
 }
 
 }  // namespace
