@@ -15,6 +15,7 @@
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/detail_host/kline_chart_indicators.h"
+#include "panels/stock/detail_host/kline_chart_settings.h"
 #include "panels/stock/single/quote_texts.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_services.h"
@@ -425,14 +426,7 @@ void AggregateDetailPanel::SetDisplaySwitches(bool first, bool second, bool thir
 }
 
 void AggregateDetailPanel::SetKLineMarkSwitches(bool first, bool second, bool third) {
-  if (!chart_) return;
-  chart_->m_bEventMarks[0] = first;
-  chart_->m_bEventMarks[1] = second;
-  KLineConfig config;
-  chart_->GetConfig(&config);
-  if ((config.bCrossCursor != 0) == third) return;
-  config.bCrossCursor = third ? 1 : 0;
-  chart_->SetConfig(config);
+  ApplyKLineChartSettings(chart_, first ? 1 : 0, second ? 1 : 0, third);
 }
 
 std::wstring AggregateDetailPanel::ChartIndicatorNames() const {

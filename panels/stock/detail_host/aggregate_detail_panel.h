@@ -77,8 +77,9 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   // The chart's three display switches (the branded indicator's options); each that differs is
   // stored and the chart repainted once. Nothing without a chart.
   void SetDisplaySwitches(bool first, bool second, bool third);
-  // The saved chart mark settings: the first two switch the chart's first two mark layers, the
-  // third its cross cursor, which is redrawn only when it changes. Nothing without a chart.
+  // The saved chart mark settings: the first two go to the chart's two setting holders, the
+  // third is its flag, redrawn only when it changes (kline_chart_settings.h). Nothing without
+  // a chart.
   void SetKLineMarkSwitches(bool first, bool second, bool third);
   // The chart's indicator names joined with ","; empty without a chart or indicators.
   std::wstring ChartIndicatorNames() const;

@@ -14,6 +14,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/single/single_stock_market_controller.h"
+#include "panels/stock/detail_host/kline_chart_settings.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
@@ -201,11 +202,5 @@ void SingleStockPanel::SaveKLineMarks() {
 }
 
 void SingleStockPanel::ApplyKLineSettings(int32_t first, int32_t second, bool flag) {
-  if (!chart_) return;
-  chart_->m_nIntervalStatSetting = first;
-  chart_->m_nCompareSetting = second;
-  if (chart_->m_bAlignBars == flag) return;
-  chart_->m_bAlignBars = flag;
-  chart_->m_bLayerDirty = true;
-  chart_->Invalidate();
+  ApplyKLineChartSettings(chart_, first, second, flag);
 }

@@ -4,7 +4,11 @@
 // and block files in a test folder that give the blocks their kinds and members.
 #pragma once
 
+#include <map>
 #include <string>
+
+#include "data_center/datacenter_signal.h"
+#include "platform/sigslot/sigslot.h"
 
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/blocks/tests/block_folder.h"
@@ -20,6 +24,32 @@ using single_panel_test::kGreen;
 using single_panel_test::kGreyText;
 using single_panel_test::kRed;
 using single_panel_test::Narrow;
+
+// The last quote of each security the hub delivered, as the panels' controllers hear them.
+class HubQuotes : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  HubQuotes() { data_center::GetStockHqSignal().connect(this, &HubQuotes::On); }
+  ~HubQuotes() override { disconnect_all(); }
+  void On(const structs::RegStockHq_ans& answer, const structs::RegStockHq_req&, const structs::ResultMsg& result) {
+    if (result.code != 0) return;
+    for (const structs::HStockHq& q : answer) {
+      last[Key(q.shtMarket, q.sCode)] = q;
+      ++count[Key(q.shtMarket, q.sCode)];
+    }
+  }
+  static std::string Key(int16_t market, const std::string& code) { return std::to_string(market) + ":" + code; }
+  // The last quote of (market, code) with a price; null before one came.
+  const structs::HStockHq* Last(int16_t market, const std::string& code) const {
+    auto it = last.find(Key(market, code));
+    return it == last.end() || it->second.dNowPrice == 0 ? nullptr : &it->second;
+  }
+  int Count(int16_t market, const std::string& code) const {
+    auto it = count.find(Key(market, code));
+    return it == count.end() ? 0 : it->second;
+  }
+  std::map<std::string, structs::HStockHq> last;
+  std::map<std::string, int> count;
+};
 
 class AggregatePanelTest : public single_panel_test::SingleStockPanelTest {
  protected:

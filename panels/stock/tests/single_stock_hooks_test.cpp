@@ -17,6 +17,7 @@
 #include "app/shell/ui_signals.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
+#include "data_center/blocks/block_file_data.h"
 #include "data_center/blocks/tests/block_folder.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/records.h"
@@ -83,14 +84,7 @@ class SingleStockHooksTest : public SingleStockPanelTest {
     SingleStockPanelTest::SetUp();
     if (HasFatalFailure()) return;
     RegisterGridControls();
-    // The formula root of the charts' indicators.
-    formulas_ = TempDir() + "/formula_root";
-    std::filesystem::create_directories(formulas_ + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, formulas_ + "/formulas" + name);
-    }
-    ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{formulas_.c_str(), CALCPLUG_SO_PATH}));
+    ASSERT_TRUE(LoadFormulaRoot());
     // The sample blocks, with 600036 in the margin block only and 600519 in one of the
     // connect blocks only.
     std::string sample = data_center_testing::SecuritySampleXml();
@@ -186,7 +180,6 @@ class SingleStockHooksTest : public SingleStockPanelTest {
     return rows;
   }
 
-  std::string formulas_;
   data_center_testing::BlockFolder folder_;
   data_center::BlockFileData blocks_;
   RecordingTags tags_;

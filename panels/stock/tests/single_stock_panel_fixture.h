@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "app/shell/tests/test_frame.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "charts/indicators/zb_mgr.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
@@ -156,6 +158,19 @@ class SingleStockPanelTest : public qrvl_testing::AppFixture {
   }
   static std::string RoleText(SingleStockPanel* p, int32_t role) { return TextOf(p->Slot(role)); }
   static DWORD RoleColour(SingleStockPanel* p, int32_t role) { return ColourOf(p->Slot(role)); }
+
+  // The real formula kernel and plug-in under a formula root of the test's own, so that the
+  // charts take indicators (ZBMgr::ResetForTesting undoes it).
+  bool LoadFormulaRoot() {
+    const std::string root = TempDir() + "/formula_root";
+    std::filesystem::create_directories(root + "/formulas");
+    for (int g = 0; g < 8; ++g) {
+      const std::string name = "/group" + std::to_string(g) + ".fml";
+      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, root + "/formulas" + name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    return ZBMgr::GetInstance().Init(fc::RootOptions{root.c_str(), CALCPLUG_SO_PATH});
+  }
 
   // The account's level-2 right as the login reply carries it (the logged-in test user kept).
   static void SetLevel2Right(bool on) {

@@ -10,34 +10,11 @@
 #include "data_center/structs/quote_push_records.h"
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
-#include "platform/display.h"
-#include "platform/testing/x11_test_support.h"
-
 // Last: Xlib's macros (RootWindow, Status, None...) would rename the program's own names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "panels/stock/tests/x11_screen.h"
 
 namespace single_panel_test {
 namespace {
-
-// Pixels where the X screen differs from the window's own surface; -1 when either is missing.
-int ScreenDiffOf(Display* dpy, HWND hwnd) {
-  const platform::image::Image img = platform::display::Snapshot(hwnd);
-  if (img.pixels.empty()) return -1;
-  RECT r{};
-  GetWindowRect(hwnd, &r);
-  XImage* shot = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, static_cast<unsigned>(img.width),
-                           static_cast<unsigned>(img.height), AllPlanes, ZPixmap);
-  if (!shot) return -1;
-  int diff = 0;
-  for (int y = 0; y < img.height; ++y) {
-    for (int x = 0; x < img.width; ++x) {
-      diff += (XGetPixel(shot, x, y) & 0xFFFFFF) != (img.pixels[y * img.width + x] & 0xFFFFFF);
-    }
-  }
-  XDestroyImage(shot);
-  return diff;
-}
 
 class SingleStockPanelX11Test : public SingleStockPanelTest {
  protected:
@@ -74,21 +51,8 @@ TEST_F(SingleStockPanelX11Test, TheLivePanelOnAnXServer) {
     return heard > 0 && lastPrice != 0 &&
            RoleText(panel, qs::kStockPrice) == Narrow(FormatQuotePrice(lastPrice, 2));
   }));
-  Display* dpy = x.display();
-  int diff = -1;
-  unsigned long shown = 0;
-  int mapState = -1;
-  ASSERT_TRUE(RunUntil([&] {
-    qrvl_test::PumpBoth(x.presenter());
-    XWindowAttributes a;
-    ::Window xw = x.presenter().XWindowOf(hwnd_);
-    shown = xw;
-    if (!xw || !XGetWindowAttributes(dpy, xw, &a)) return false;
-    mapState = a.map_state;
-    if (a.map_state != IsViewable) return false;
-    diff = ScreenDiffOf(dpy, hwnd_);
-    return diff == 0;
-  }, 20000)) << "window " << shown << " map state " << mapState << ", the screen differs by " << diff << " pixels";
+  std::string seen;
+  ASSERT_TRUE(RunUntil([&] { return detail_x11_test::PresentedAsPainted(x, hwnd_, &seen); }, 20000)) << seen;
   if (std::getenv("QRVL_TEST_PNG_DIR")) SavePng(hwnd_, "single_stock_panel_x11");
   data_center::GetStockHqSignal().disconnect(&watch);
 }

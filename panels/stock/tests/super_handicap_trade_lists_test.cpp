@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data_center/datacenter_signal.h"
+#include "data_center/structs/registration_requests.h"
 #include "panels/stock/tests/super_handicap_window_fixture.h"
 #include "panels/stock/trade_lists/order_queue.h"
 #include "panels/stock/trade_lists/trade_rows.h"

@@ -1,0 +1,13 @@
+#include "panels/stock/detail_host/kline_chart_settings.h"
+
+#include "charts/kline/kline_chart_panel.h"
+
+void ApplyKLineChartSettings(CKLineChartPanelUI* chart, int32_t first, int32_t second, bool flag) {
+  if (!chart) return;
+  chart->m_nIntervalStatSetting = first;
+  chart->m_nCompareSetting = second;
+  if (chart->m_bAlignBars == flag) return;
+  chart->m_bAlignBars = flag;
+  chart->m_bLayerDirty = true;
+  chart->Invalidate();
+}

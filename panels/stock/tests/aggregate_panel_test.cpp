@@ -1,0 +1,402 @@
+// The block and index panels as the page controller hosts them against the local quote server:
+// binding (the same security again sends nothing, a rebound block subscribes once), one table
+// of behaviour per panel (period key, watch-list keys, pages, money-flow days, interface
+// name), the window-state reaction seen at the server, the chart state across kinds, the
+// saved indicator names, and the live quotes with a restarted link.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/ui_signals.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "data_center/datacenter_signal.h"
+#include "data_center/hq_request.h"
+#include "panels/stock/block/block_stock_controller.h"
+#include "panels/stock/index/index_stock_controller.h"
+#include "panels/stock/tests/aggregate_panel_fixture.h"
+#include "testing/quote_server/quote_wire.h"
+#include "watchlist/zxg_mgr_center.h"
+
+namespace aggregate_panel_test {
+namespace {
+
+namespace wire = qrvl_testing::quote;
+
+constexpr int32_t kBank = 800880301;
+constexpr int32_t kChips = 800880302;
+constexpr int32_t kHs300 = 100000300;
+// The quote types the block's and the index's own subscriptions carry.
+constexpr const char* kOwnQuoteTypes = "100,102,130,170";
+
+class AggregatePanelBehaviourTest : public AggregatePanelTest {
+ protected:
+  void TearDown() override {
+    ZxgMgrCenter::GetInstance()->SetWebClient(nullptr);
+    ZxgMgrCenter::GetInstance()->Clear();
+    AggregatePanelTest::TearDown();
+    ZBMgr::GetInstance().ResetForTesting();
+  }
+  // The panel's own quote subscriptions of |security| from |from| on ('+'), or their releases
+  // ('-': the figures only that subscription carries; the chart shares the price pushes).
+  size_t OwnQuoteFrames(int32_t security, char sign, size_t from = 0) {
+    const std::string text = std::to_string(security) + (sign == '+' ? "=+100,+102,+130,+170" : "=-130");
+    size_t n = 0;
+    const std::vector<wire::ClientMessage> frames = quote_server().Frames();
+    for (size_t i = from; i < frames.size(); ++i) n += frames[i].type == wire::kMsgSubscribe && frames[i].text == text;
+    return n;
+  }
+  size_t CommandFrames(int32_t command, int32_t security, size_t from = 0) {
+    size_t n = 0;
+    const std::vector<wire::ClientMessage> frames = quote_server().Frames();
+    for (size_t i = from; i < frames.size(); ++i)
+      n += frames[i].type == wire::kMsgCommand && frames[i].command == command &&
+           frames[i].text.find(std::to_string(security)) != std::string::npos;
+    return n;
+  }
+  // A tick query of a stock nothing else asks about, waited for: the frames the client sent
+  // before it have all arrived then (one link, in order).
+  void SyncWithServer() {
+    structs::GetTickData_req marker;
+    marker.market = 1;
+    marker.code = "601398";
+    int32_t id = 0;
+    ASSERT_TRUE(data_center::net::HQ_GetTickData(marker, &id));
+    ++markers_;
+    ASSERT_TRUE(RunUntil([&] { return Markers() == markers_; }));
+  }
+  size_t Markers() {
+    size_t n = 0;
+    for (const wire::ClientMessage& f : quote_server().Frames()) n += f.type == wire::kMsgCommand && f.text.rfind("100601398=", 0) == 0;
+    return n;
+  }
+  // The frames from |from| on other than heartbeats and the synchronising queries.
+  size_t FramesSince(size_t from) {
+    size_t n = 0;
+    const std::vector<wire::ClientMessage> frames = quote_server().Frames();
+    for (size_t i = from; i < frames.size(); ++i)
+      n += frames[i].type != wire::kMsgHeartbeat && frames[i].text.rfind("100601398=", 0) != 0;
+    return n;
+  }
+  size_t markers_ = 0;
+  // The watch-list service holds |key| ("000300.XSHG").
+  void WatchListHolds(const std::string& key, int16_t market, const std::wstring& code) {
+    qrvl_testing::HttpReply list;
+    list.headers = {{"Content-Type", "application/json"}};
+    list.body = "{\"status\":\"1\",\"data\":[{\"groupId\":1,\"list\":[{\"stockCode\":\"" + key + "\",\"groupId\":1}]}]}";
+    ASSERT_TRUE(web_service().Script("IDR_URL_GET_ALL_ZXG_LIST", list));
+    ZxgMgrCenter::GetInstance()->SetWebClient(&web_client());
+    ZxgMgrCenter::GetInstance()->Load();
+    ASSERT_TRUE(RunUntil([&] { return ZxgMgrCenter::GetInstance()->IsInZxg(market, code, -1); }));
+  }
+  void Choose(AggregateDetailPanel* panel, const wchar_t* name) {
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(panel->FindPanelControl(name));
+    ASSERT_NE(nullptr, option) << Narrow(name);
+    if (option->IsSelected()) panel->GetManager()->SendNotify(option, L"selectchanged", 0, 0, false);
+    else option->Selected(true);
+    PumpUntilIdle();
+  }
+  void Click(AggregateDetailPanel* panel, const wchar_t* name) {
+    DuiLib::CControlUI* control = panel->FindPanelControl(name);
+    ASSERT_NE(nullptr, control) << Narrow(name);
+    panel->GetManager()->SendNotify(control, L"click", 0, 0, false);
+    PumpUntilIdle();
+  }
+};
+
+// ---- binding ----------------------------------------------------------------------------------
+
+TEST_F(AggregatePanelBehaviourTest, TheSameSecurityAgainOnlyReselectsThePeriod) {
+  BlockStockPanel* block = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, block);
+  ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kBank, '+') == 1; }));
+  block->SelectPeriodOption(2);
+  PumpUntilIdle();
+  SyncWithServer();
+  const size_t before = quote_server().Frames().size();
+  EXPECT_FALSE(block->Bind(8, L"880301", 0));
+  PumpUntilIdle();
+  SyncWithServer();
+  EXPECT_EQ(0u, FramesSince(before));
+  // The chart moved off the day period without telling the panel: binding again puts it back.
+  block->GetChart()->m_nPeriod = 100;
+  EXPECT_FALSE(block->Bind(8, L"880301", 0));
+  EXPECT_EQ(0, block->GetChart()->m_nPeriod);
+  EXPECT_EQ(2, block->GetPeriod());
+
+  IndexStockPanel* index = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, index);
+  ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kHs300, '+') == 1; }));
+  index->SelectPeriodOption(4);
+  PumpUntilIdle();
+  SyncWithServer();
+  const size_t indexBefore = quote_server().Frames().size();
+  EXPECT_FALSE(index->Bind(1, L"000300", 0));
+  PumpUntilIdle();
+  SyncWithServer();
+  EXPECT_EQ(0u, FramesSince(indexBefore));
+  index->GetChart()->m_nPeriod = 100;
+  EXPECT_FALSE(index->Bind(1, L"000300", 0));
+  EXPECT_EQ(2, index->GetChart()->m_nPeriod);
+  EXPECT_EQ(4, index->GetPeriodCode());
+}
+
+TEST_F(AggregatePanelBehaviourTest, AReboundBlockSubscribesOnceAndAsksForTheDaysTwice) {
+  BlockStockPanel* block = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, block);
+  ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kBank, '+') == 1; }));
+  const size_t before = quote_server().Frames().size();
+  ASSERT_EQ(block, OpenBlock(L"880302"));
+  ASSERT_TRUE(RunUntil([&] { return CommandFrames(wire::kCmdMoneyFlowByDayEx, kChips, before) == 2; }));
+  SyncWithServer();
+  EXPECT_EQ(1u, OwnQuoteFrames(kBank, '-', before));
+  EXPECT_EQ(1u, OwnQuoteFrames(kChips, '+', before));
+  EXPECT_EQ(2u, CommandFrames(wire::kCmdMoneyFlowByDayEx, kChips, before));
+  EXPECT_TRUE(block->GetController()->IsRegistered());
+}
+
+// ---- behaviour --------------------------------------------------------------------------------
+
+TEST_F(AggregatePanelBehaviourTest, PeriodKeyPagesAndButtonsOfTheBlockPanel) {
+  BlockStockPanel* panel = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, panel);
+  EXPECT_EQ(static_cast<IBlockStockHandle*>(panel), panel->GetInterface(L"iblockstockhandle"));
+  EXPECT_EQ(nullptr, panel->GetInterface(L"IIndexStockHandle"));
+  // Shortcut 9: 0-6 step, 7 to the remembered longer period (month here), 8 and above to 0.
+  panel->SelectPeriodOption(9);
+  PumpUntilIdle();
+  ASSERT_EQ(1, panel->GetLongPeriodIndex());
+  EXPECT_EQ("月线", Text(panel, L"klineweek"));
+  const struct {
+    uint16_t from;
+    uint16_t to;
+    int chartPeriod;
+  } keys[] = {{7, 9, 8}, {11, 0, 100}, {0, 1, 101}, {6, 7, 5}, {12, 0, 100}};
+  for (const auto& k : keys) {
+    panel->SelectPeriodOption(k.from);
+    PumpUntilIdle();
+    ASSERT_EQ(k.from, panel->GetPeriod());
+    panel->OnShortCut(AggregateDetailPanel::kKeyNextPeriod, true, {});
+    PumpUntilIdle();
+    EXPECT_EQ(k.to, panel->GetPeriod()) << "from " << k.from;
+    EXPECT_EQ(k.chartPeriod, panel->GetChart()->m_nPeriod) << "from " << k.from;
+  }
+  // A press (state 0) does nothing.
+  panel->OnShortCut(AggregateDetailPanel::kKeyNextPeriod, false, {});
+  EXPECT_EQ(0, panel->GetPeriod());
+
+  // The trade details: chosen twice, the switch runs once (one tick query), the chart hides and
+  // the full-screen switch parks; the chart comes back with the next period.
+  SyncWithServer();
+  const size_t before = quote_server().Frames().size();
+  Choose(panel, L"tradedetails");
+  Choose(panel, L"tradedetails");
+  EXPECT_EQ(12, panel->GetPeriod());
+  EXPECT_FALSE(panel->IsChartShown());
+  EXPECT_TRUE(panel->FindPanelControl(L"tradeDetailsContainer")->IsVisible());
+  EXPECT_FALSE(panel->GetClearSwitch()->IsVisible());
+  EXPECT_TRUE(Layout()->IsFullScreenSwitchSuspended());
+  panel->SelectPeriodOption(3);
+  PumpUntilIdle();
+  SyncWithServer();
+  EXPECT_EQ(1u, CommandFrames(wire::kCmdTick, kBank, before));
+  EXPECT_TRUE(panel->IsChartShown());
+  EXPECT_TRUE(panel->GetClearSwitch()->IsVisible());
+  EXPECT_FALSE(Layout()->IsFullScreenSwitchSuspended());
+  // "allDetailsBtn" opens the trade details too.
+  Click(panel, L"allDetailsBtn");
+  EXPECT_EQ(12, panel->GetPeriod());
+
+  // The money-flow day buttons, the twenty days included.
+  for (const auto& d : {std::make_pair(L"fundflowthreedayBtn", 3), std::make_pair(L"fundflowtwentydayBtn", 20),
+                        std::make_pair(L"fundflowonedayBtn", 1)}) {
+    Choose(panel, d.first);
+    EXPECT_EQ(d.second, panel->MoneyFlow().Window()) << Narrow(d.first);
+  }
+}
+
+TEST_F(AggregatePanelBehaviourTest, PeriodKeyTabsAndButtonsOfTheIndexPanel) {
+  IndexStockPanel* panel = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, panel);
+  EXPECT_EQ(static_cast<IIndexStockHandle*>(panel), panel->GetInterface(L"iindexstockhandle"));
+  panel->SelectPeriodOption(10);
+  PumpUntilIdle();
+  const struct {
+    uint16_t from;
+    uint16_t to;
+  } keys[] = {{7, 10}, {11, 0}, {3, 4}};
+  for (const auto& k : keys) {
+    panel->SelectPeriodOption(k.from);
+    PumpUntilIdle();
+    panel->OnShortCut(AggregateDetailPanel::kKeyNextPeriod, true, {});
+    PumpUntilIdle();
+    EXPECT_EQ(k.to, panel->GetPeriodCode()) << "from " << k.from;
+  }
+  // The index has no trade details: code 12 is only stored.
+  panel->SelectPeriodOption(12);
+  EXPECT_EQ(12, panel->GetPeriodCode());
+  EXPECT_TRUE(panel->IsChartShown());
+
+  // The twenty-day button changes nothing; the others set their window.
+  Choose(panel, L"fundflowtendayBtn");
+  EXPECT_EQ(10, panel->MoneyFlow().Window());
+  Choose(panel, L"fundflowtwentydayBtn");
+  EXPECT_EQ(10, panel->MoneyFlow().Window());
+
+  // The chip tab switches the painter on and the information layout off; the reset leaves MA
+  // and VOL.
+  Click(panel, L"details_tab_chip");
+  EXPECT_EQ(1, panel->GetDetailTab());
+  EXPECT_TRUE(panel->ChipPainter().enabled);
+  EXPECT_FALSE(panel->FindPanelControl(L"ss_details_info_layout")->IsVisible());
+  Click(panel, L"details_tab_info");
+  EXPECT_FALSE(panel->ChipPainter().enabled);
+}
+
+TEST_F(AggregatePanelBehaviourTest, WatchListKeysAndButtons) {
+  WatchListHolds("000300.XSHG", 1, L"000300");
+  const auto adds = [this] { return web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size(); };
+  const auto deletes = [this] { return web_service().RequestsFor("IDR_URL_DELETE_ZXG_FROM_GROUP").size() +
+                                       web_service().RequestsFor("IDR_URL_DELETE_ZXG").size(); };
+  IndexStockPanel* listed = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, listed);
+  EXPECT_FALSE(listed->FindPanelControl(L"addSelfBtn")->IsVisible());
+  EXPECT_TRUE(listed->FindPanelControl(L"delSelfBtn")->IsVisible());
+  // 11 on a listed index does nothing; 12 removes it.
+  listed->OnShortCut(AggregateDetailPanel::kKeyAddWatch, true, {});
+  listed->OnShortCut(AggregateDetailPanel::kKeyDelWatch, true, {});
+  ASSERT_TRUE(RunUntil([&] { return deletes() == 1; }));
+  EXPECT_EQ(0u, adds());
+
+  // 12 on an unlisted block does nothing; 11 adds it.
+  BlockStockPanel* unlisted = OpenBlock(L"880302");
+  ASSERT_NE(nullptr, unlisted);
+  EXPECT_TRUE(unlisted->FindPanelControl(L"addSelfBtn")->IsVisible());
+  unlisted->OnShortCut(AggregateDetailPanel::kKeyDelWatch, true, {});
+  unlisted->OnShortCut(AggregateDetailPanel::kKeyAddWatch, true, {});
+  ASSERT_TRUE(RunUntil([&] { return adds() == 1; }));
+  EXPECT_EQ(1u, deletes());
+}
+
+TEST_F(AggregatePanelBehaviourTest, MinimisingStopsTheRequestsAndRestoringMovingOrResizingStartsThem) {
+  BlockStockPanel* block = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, block);
+  IndexStockPanel* index = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, index);
+  ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kHs300, '+') == 1; }));
+  // The block is hidden behind the index: showing the index stopped it.
+  ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kBank, '-') == 1; }));
+  const struct {
+    int state;
+    bool running;
+  } states[] = {{0, false}, {1, true}, {3, false}, {2, true}, {0, false}, {4, true}, {0, false}, {5, true}};
+  size_t subscribes = 1;
+  size_t cancels = 0;
+  for (const auto& s : states) {
+    GetMainWndStateSignal()(s.state, hwnd_);
+    PumpUntilIdle();
+    EXPECT_EQ(s.running, index->GetController()->IsIndexRegistered()) << "state " << s.state;
+    if (s.running) ++subscribes;
+    else ++cancels;
+    EXPECT_TRUE(RunUntil([&] {
+      return OwnQuoteFrames(kHs300, '+') == subscribes && OwnQuoteFrames(kHs300, '-') == cancels;
+    })) << "state " << s.state;
+  }
+  // The hidden block panel heard none of it; another window's state reaches neither.
+  EXPECT_FALSE(block->GetController()->IsRegistered());
+  GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234));
+  EXPECT_TRUE(index->GetController()->IsIndexRegistered());
+}
+
+// ---- across kinds -----------------------------------------------------------------------------
+
+TEST_F(AggregatePanelBehaviourTest, AWalkAcrossTheKindsCarriesFullScreenAndTheIndexChartView) {
+  SingleStockPanel* stock = Open(1, L"600000");
+  ASSERT_NE(nullptr, stock);
+  stock->ToggleFullScreen();
+  ASSERT_TRUE(Layout()->IsFullScreen());
+
+  IndexStockPanel* index = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, index);
+  EXPECT_EQ(index, Layout()->GetCurrentDetailPanel());
+  EXPECT_EQ(1, static_cast<int>(index->GetClearSwitch()->GetTag()));
+  EXPECT_FALSE(index->FindPanelControl(L"ss_details_layout")->IsVisible());
+  index->SelectPeriodOption(8);  // the week chart
+  PumpUntilIdle();
+
+  // The stock takes the index's view over.
+  ASSERT_EQ(stock, Open(1, L"600036"));
+  EXPECT_EQ(7, stock->GetChart()->m_nPeriod);
+
+  BlockStockPanel* block = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, block);
+  EXPECT_EQ(1, static_cast<int>(block->GetClearSwitch()->GetTag()));
+  EXPECT_FALSE(block->FindPanelControl(L"ss_details_layout")->IsVisible());
+  block->SelectPeriodOption(10);  // the quarter chart
+  PumpUntilIdle();
+  ASSERT_EQ(9, block->GetChart()->m_nPeriod);
+
+  // Back to the stock: the block hands no view on; full screen is still on, and turning it off
+  // on the stock reaches the others when they show again.
+  ASSERT_EQ(stock, Open(1, L"600000"));
+  EXPECT_EQ(7, stock->GetChart()->m_nPeriod);
+  EXPECT_EQ(stock, Layout()->GetCurrentDetailPanel());
+  stock->ToggleFullScreen();
+  ASSERT_FALSE(Layout()->IsFullScreen());
+  ASSERT_EQ(block, OpenBlock(L"880302"));
+  EXPECT_EQ(0, static_cast<int>(block->GetClearSwitch()->GetTag()));
+  EXPECT_TRUE(block->FindPanelControl(L"ss_details_layout")->IsVisible());
+}
+
+// ---- indicator names and chart switches -------------------------------------------------------
+
+TEST_F(AggregatePanelBehaviourTest, IndicatorNamesAreSavedAndTheChartSwitchesSet) {
+  ASSERT_TRUE(LoadFormulaRoot());
+  // A signed-in user whose settings the panels write.
+  UserDataMgr& users = UserDataMgr::GetInstance();
+  const std::wstring previousUser = users.current_account_id;
+  users.AddOrUpdateUserItem(0, 0, 0, L"n", L"", L"", L"99", L"");
+  users.current_account_id = L"99";
+  users.SetBlockZbName(L"KEEP");
+  users.SetIndexZbName(L"KEEP");
+  const UserItem* user = users.FindUserItemById(L"99");
+  ASSERT_NE(nullptr, user);
+
+  IndexStockPanel* index = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, index);
+  BlockStockPanel* block = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, block);
+  for (AggregateDetailPanel* panel : {static_cast<AggregateDetailPanel*>(index), static_cast<AggregateDetailPanel*>(block)}) {
+    panel->GetChart()->DelAllZB();
+    panel->GetChart()->AddZB(L"MA");
+    panel->GetChart()->AddZB(L"KDJ");
+  }
+  index->SaveIndexZbNames();
+  EXPECT_EQ(L"MA,KDJ", user->indexzbname);
+  EXPECT_EQ(L"KEEP", user->blockzbname);
+  // The reset leaves MA and VOL.
+  Click(index, L"reset_zb_btn");
+  EXPECT_EQ(L"MA,VOL", index->ChartIndicatorNames());
+
+  // The chart's display switches and mark switches.
+  block->SetTrevanorFlags(false, true, false);
+  EXPECT_FALSE(block->GetChart()->m_bShowOption[0]);
+  EXPECT_TRUE(block->GetChart()->m_bShowOption[1]);
+  block->SetKLineMarkSwitches(true, false, true);
+  EXPECT_EQ(1, block->GetChart()->m_nIntervalStatSetting);
+  EXPECT_EQ(0, block->GetChart()->m_nCompareSetting);
+  EXPECT_TRUE(block->GetChart()->m_bAlignBars);
+
+  // Closing the window destroys the panels: the block's names are saved then, the index's too.
+  controller_->Detach();
+  controller_ = nullptr;
+  frame_->Close();
+  PumpUntilIdle();
+  frame_.reset();
+  EXPECT_EQ(L"MA,KDJ", user->blockzbname);
+  EXPECT_EQ(L"MA,VOL", user->indexzbname);
+  users.current_account_id = previousUser;
+}
+
+}  // namespace
+}  // namespace aggregate_panel_test
