@@ -195,6 +195,8 @@ void MoneyFlowDisplay::DrawBlank() {
     pie_->Invalidate();
   }
   for (size_t i = 0; i < labels_.size(); ++i) SetLabel(i, kBlankText);
+  // A missing value is grey, whatever sign the last net had.
+  if (auto* net = dynamic_cast<DuiLib::CLabelUI*>(labels_[kMainNet])) net->SetTextColor(kFlatColour);
   if (netBars_) netBars_->ClearData();
   if (recentBars_) recentBars_->ClearData();
 }

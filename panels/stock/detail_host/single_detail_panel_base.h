@@ -92,6 +92,13 @@ class SingleDetailPanelBase : public duilib_base::PanelBase<DuiLib::CContainerUI
   // Takes over the chart view another panel remembers.
   virtual void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) { (void)getter; }
   virtual void ToggleFullScreen() {}
+  // The user's K-line settings for the panel's chart: two setting values and the flag whose
+  // change redraws the chart.
+  virtual void ApplyKLineSettings(int32_t first, int32_t second, bool flag) {
+    (void)first;
+    (void)second;
+    (void)flag;
+  }
   bool GetRememberStateInfo(SingleDetailRememberState& out) override {
     (void)out;
     return true;

@@ -49,9 +49,8 @@ void SingleStockPanel::OnStockPanelClick(DuiLib::TNotifyUI& msg) {
       {L"level2_allDetailsBtn", [](SingleStockPanel& p) { p.SelectTradeDetailsOption(); }},
       {L"level1_allWatchingBtn",
        [](SingleStockPanel& p) {
-         DuiLib::CPaintManagerUI* manager = p.GetManager();
-         global::IPageTagHandler* handler = manager ? duilib_base::GetMainPanelHandler(manager->GetPaintWindow()) : nullptr;
-         if (handler) handler->ShowPageTypeTag(kStockWatchingPageType);
+         if (global::IPageTagHandler* handler = duilib_base::GetControlHolder(&p))
+           handler->ShowPageTypeTag(kStockWatchingPageType);
        }},
       {L"fundflowonedayBtn", [](SingleStockPanel& p) { p.MoneyFlow().SelectWindow(1); }},
       {L"fundflowthreedayBtn", [](SingleStockPanel& p) { p.MoneyFlow().SelectWindow(3); }},

@@ -18,6 +18,11 @@
 // the holders. The period keys step the period and open the pages. The day's ticks show under
 // the handicap and in the trade-detail columns, which follow the newest ticks until paged.
 //
+// Below the handicap a short list shows the market's stock-watching events of a scope (all,
+// the watch-list's stocks, the bound stock); the analysis area holds the money flow by order
+// size (the display the three detail panels share) and the blocks of the stock with the
+// members of the chosen one. One table dispatches the remaining clicks by control name.
+//
 // Thread safety: UI thread only.
 #pragma once
 
@@ -291,7 +296,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SaveIndicatorNames();
   void SaveKLineMarks();
   // The chart's two setting holders and its flag; the chart redraws when the flag changes.
-  void ApplyKLineSettings(int32_t first, int32_t second, bool flag);
+  void ApplyKLineSettings(int32_t first, int32_t second, bool flag) override;
 
   // ---- clicks: one table of control name to action
   void OnStockPanelClick(DuiLib::TNotifyUI& msg);

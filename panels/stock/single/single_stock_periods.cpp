@@ -349,5 +349,10 @@ void SingleStockPanel::AddToWatchList() {
 
 void SingleStockPanel::RemoveFromWatchList() {
   if (!IsBound()) return;
-  ZxgMgrCenter::GetInstance()->DelFromZxg(static_cast<short>(GetStockSetcode()), GetStockCode(), 0);
+  ZxgMgrCenter* list = ZxgMgrCenter::GetInstance();
+  const auto market = static_cast<short>(GetStockSetcode());
+  // The removal is from the default plate only, and the service's removal takes the stock out
+  // of every plate: a stock the default plate does not hold is left where the user put it.
+  if (!list->IsInZxg(market, GetStockCode(), 0)) return;
+  list->DelFromZxg(market, GetStockCode(), 0);
 }

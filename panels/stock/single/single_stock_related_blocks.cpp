@@ -45,8 +45,7 @@ bool SingleStockPanel::OnBlockGridNotify(void* param) {
   if (!msg || !gridBlock_) return false;
   if (msg->sType == L"notify_grid_db_click") {
     const std::shared_ptr<HQRowIndex> row = RowOf(gridBlock_, msg->wParam);
-    global::IPageTagHandler* handler =
-        m_pManager ? duilib_base::GetMainPanelHandler(m_pManager->GetPaintWindow()) : nullptr;
+    global::IPageTagHandler* handler = duilib_base::GetControlHolder(this);
     if (row && handler) handler->ShowBlockStock(row->code, row->name, 0, 0, kKeepPeriod, global::ZBConfigs{});
   } else if (msg->sType == L"notify_grid_select") {
     if (const std::shared_ptr<HQRowIndex> row = RowOf(gridBlock_, msg->wParam)) SelectRelatedBlock(*row);
@@ -70,8 +69,7 @@ bool SingleStockPanel::OnConstituentGridNotify(void* param) {
   if (!msg || !gridBlock_) return false;
   if (msg->sType == L"notify_grid_db_click") {
     const std::shared_ptr<HQRowIndex> row = RowOf(gridConstituent_, msg->wParam);
-    global::IPageTagHandler* handler =
-        m_pManager ? duilib_base::GetMainPanelHandler(m_pManager->GetPaintWindow()) : nullptr;
+    global::IPageTagHandler* handler = duilib_base::GetControlHolder(this);
     if (row && handler) handler->ShowSingleStock(row->market, row->code, row->name, 0, 0, kKeepPeriod, global::ZBConfigs{});
   }
   return true;

@@ -107,8 +107,7 @@ bool SingleStockPanel::OnWatchingItemActivate(void* param) {
   wchar_t code[16];
   std::swprintf(code, 16, L"%06lld", id % 100000000);
   if (market == GetStockSetcode() && GetStockCode() == code) return false;
-  global::IPageTagHandler* handler =
-      m_pManager ? duilib_base::GetMainPanelHandler(m_pManager->GetPaintWindow()) : nullptr;
+  global::IPageTagHandler* handler = duilib_base::GetControlHolder(this);
   if (!handler) return false;
   std::unique_ptr<SingleDetailPanelEnterBase> command;
   CreateSingleDetailJPJLEnterCommand(&command);

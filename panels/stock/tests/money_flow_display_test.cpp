@@ -94,6 +94,7 @@ class MoneyFlowDisplayTest : public charts_test::ControlTest {
   void ExpectBlank(const std::string& context) {
     EXPECT_EQ(std::vector<double>(8, 12.5), Slices()) << context;
     for (const wchar_t* name : kLabels) EXPECT_EQ("---", Text(name)) << context << " " << WideToUtf8(name);
+    EXPECT_EQ(0xFFBCBFC4u, Colour(L"totalmainnetin")) << context;
     EXPECT_TRUE(Bars(L"mainfuncflow").empty()) << context;
     EXPECT_TRUE(Bars(L"recentfivedayposchange").empty()) << context;
   }

@@ -114,9 +114,15 @@ class SingleStockHooksTest : public SingleStockPanelTest {
 
   // The watch-list with |plate0| in plate 0 and |plate3| in plate 3 (Shanghai codes).
   static void SetWatchList(const std::vector<std::wstring>& plate0, const std::vector<std::wstring>& plate3 = {}) {
+    const auto stock = [](const std::wstring& code) {
+      ZxgStockInfo info;
+      info.market = 1;
+      info.code = code;
+      return info;
+    };
     std::map<int, std::vector<ZxgStockInfo>> stocks;
-    for (const auto& c : plate0) stocks[0].push_back(ZxgStockInfo{1, c});
-    for (const auto& c : plate3) stocks[3].push_back(ZxgStockInfo{1, c});
+    for (const auto& c : plate0) stocks[0].push_back(stock(c));
+    for (const auto& c : plate3) stocks[3].push_back(stock(c));
     std::vector<ZxgPlateRecord> plates(2);
     plates[0].plate_id = 0;
     plates[0].type = 0;
@@ -700,6 +706,19 @@ TEST_F(SingleStockHooksTest, EachButtonDoesItsOneThing) {
   EXPECT_EQ((Strings{"page 45"}), tags_.heard);
 }
 
+TEST_F(SingleStockHooksTest, ClicksAndDoubleClicksReachThePanelThroughItsMessageMap) {
+  SingleStockPanel* panel = Open(1, L"600000");
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(UiTest::Click(hwnd_, L"fundflowthreedayBtn"));
+  EXPECT_EQ(3, panel->MoneyFlow().Window());
+  ASSERT_TRUE(UiTest::Click(hwnd_, L"op_watching_single_stock"));
+  EXPECT_EQ(SingleStockPanel::kWatchBound, panel->GetWatchingScope());
+  // A double click on the tick list opens the trade details.
+  panel->GetManager()->SendNotify(Named(panel, L"level1_tickList"), L"dbclick", 0, 0, false);
+  PumpUntilIdle();
+  EXPECT_EQ(12, panel->GetPeriod());
+}
+
 TEST_F(SingleStockHooksTest, TheWatchListButtonsSendTheBoundStockToPlateZero) {
   SingleStockPanel* panel = Open(1, L"600036");
   ASSERT_NE(nullptr, panel);
@@ -708,14 +727,22 @@ TEST_F(SingleStockHooksTest, TheWatchListButtonsSendTheBoundStockToPlateZero) {
   SetWatchList({L"600000"}, {L"600036"});
   const auto deletes = [this] { return web_service().RequestsFor("IDR_URL_DELETE_ZXG"); };
   const auto adds = [this] { return web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size(); };
+  // Held only in plate 3: the removal from plate 0 leaves it there and sends nothing.
   Click(panel, L"level2_delSelfBtn");
-  ASSERT_TRUE(RunUntil([&] { return !deletes().empty(); }));
-  ASSERT_EQ(1u, deletes().size());
-  EXPECT_NE(std::string::npos, deletes()[0].target.find("600036")) << deletes()[0].target;
+  PumpUntilIdle();
+  EXPECT_TRUE(deletes().empty());
+  EXPECT_TRUE(ZxgMgrCenter::GetInstance()->IsInZxg(1, L"600036", 3));
   // Held in a plate already: the add button sends nothing.
   Click(panel, L"level1_addSelfBtn");
   PumpUntilIdle();
   EXPECT_EQ(0u, adds());
+  // A stock of plate 0 goes to the service for removal.
+  panel->Bind(1, L"600000", 0);
+  PumpUntilIdle();
+  Click(panel, L"level2_delSelfBtn");
+  ASSERT_TRUE(RunUntil([&] { return !deletes().empty(); }));
+  ASSERT_EQ(1u, deletes().size());
+  EXPECT_NE(std::string::npos, deletes()[0].target.find("600000")) << deletes()[0].target;
 }
 
 }  // namespace
