@@ -709,6 +709,8 @@ TEST_F(SingleStockHooksTest, EachButtonDoesItsOneThing) {
 TEST_F(SingleStockHooksTest, ClicksAndDoubleClicksReachThePanelThroughItsMessageMap) {
   SingleStockPanel* panel = Open(1, L"600000");
   ASSERT_NE(nullptr, panel);
+  // The analysis area starts folded: its money-flow tab opens it.
+  ASSERT_TRUE(UiTest::Click(hwnd_, L"simple_analysis_tab_cost_fund"));
   ASSERT_TRUE(UiTest::Click(hwnd_, L"fundflowthreedayBtn"));
   EXPECT_EQ(3, panel->MoneyFlow().Window());
   ASSERT_TRUE(UiTest::Click(hwnd_, L"op_watching_single_stock"));
