@@ -228,10 +228,8 @@ bool SingleStockAnalysis::CreateWebPanelByName(DuiLib::CContainerUI* page) {
     fw::log::LogError(L"[SingleStockPanel] CreateWebPanelByName name[%s].", name);
     return false;
   }
-  IAnalysisWeb* web = analysis_web::AttachWebPanel(webHolder_.get(), page, name, url, this,
-                                                   L"[MarketXuanGuPanel] JSONCMD_TYPE_USER_BASE_INFO OnjsCallback 注册失败");
-  if (web) userInfoRegistered_ = true;
-  return web != nullptr;
+  return analysis_web::AttachWebPanel(webHolder_.get(), page, name, url, this,
+                                      L"[MarketXuanGuPanel] JSONCMD_TYPE_USER_BASE_INFO OnjsCallback 注册失败") != nullptr;
 }
 
 std::wstring SingleStockAnalysis::BuildWebUrlByName(const std::wstring& name) const {

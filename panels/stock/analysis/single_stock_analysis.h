@@ -125,7 +125,6 @@ class SingleStockAnalysis : public CJsDialogHandlerBase,
   std::unique_ptr<duilib_base::ControlHolder> webHolder_;
   IAnalysisWeb* f10Web_ = nullptr;
   bool f10Loaded_ = false;
-  bool userInfoRegistered_ = false;
   DuiLib::CDateTimeExUI* newsStart_ = nullptr;
   DuiLib::CDateTimeExUI* newsEnd_ = nullptr;
   StockHolderList holders_;
