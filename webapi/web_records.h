@@ -644,7 +644,23 @@ struct GetSmChangeMd5OfDateFileRsp : HttpRequestInfo {};
 struct GetBlockTradeMd5OfDateFileRsp : HttpRequestInfo {
   std::wstring md5;
 };
-struct GetBlockTradeListRsp : HttpRequestInfo {};
+// One block trade of a security, as the service lists them.
+struct BlockTradeItem {
+  std::wstring tradeDate;
+  double dealPrice = 0;
+  int64_t dealVolume = 0;  // shares
+  double dealAmt = 0;
+  double premiumRatio = 0;  // percent against the close
+  std::wstring buyerName;
+  std::wstring sellerName;
+};
+// The block-trade list of a security. The two integers at its start identify the request it
+// answers (the requester compares them with its own); no request of the client sends it yet.
+struct GetBlockTradeListRsp : HttpRequestInfo {
+  int32_t requestOwner = 0;
+  int32_t requestSerial = 0;
+  std::vector<BlockTradeItem> list;
+};
 // Gene extraction, chart patterns, stock pools and tactics: lists of securities picked by the
 // service. Narrow texts are in the ANSI code page.
 struct GeneExtractSummary {
@@ -802,7 +818,28 @@ struct GetStaffStockRsp : PagedRecord {
 };
 struct UpdateMineMonitorWarningRsp : HttpRequestInfo {};
 struct DeleteMineMonitorWarningRsp : HttpRequestInfo {};
-struct GetStockHolderListRsp : HttpRequestInfo {};
+// One holder of a security's top-holder list.
+struct StockHolderItem {
+  int64_t volume = 0;  // shares held
+  std::wstring name;
+  std::wstring change;  // "新进", "增持", "减持" or another text
+  std::wstring type;    // the holder-type code ("007", "701", ...)
+};
+// The top holders of one report date.
+struct StockHolderDateItem {
+  double ratio = 0;        // the holders' total ratio, percent
+  double ratioChange = 0;  // its change in percentage points, negative for a decrease
+  std::wstring date;       // the report date as the date list shows it
+  std::vector<StockHolderItem> holders;
+};
+// The top-holder list of a security, one record per report date. The two integers at its start
+// identify the request it answers (the requester compares them with its own); no request of the
+// client sends it yet.
+struct GetStockHolderListRsp : HttpRequestInfo {
+  int32_t requestOwner = 0;
+  int32_t requestSerial = 0;
+  std::vector<StockHolderDateItem> list;
+};
 struct GetDayListRsp : HttpRequestInfo {
   std::vector<int32_t> dateList;  // yyyymmdd
 };

@@ -521,6 +521,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ChangeIntervalDate(int step);
   void SetPeers(IKLineChartPeers* peers) { m_pPeers = peers; }
   IKLineChartPeers* Peers() const { return m_pPeers; }
+  // The detail panel that shows a block-trade mark's trades (not owned; null: the marks open
+  // nothing). A mark click calls it with the security key and the mark's date.
+  void SetBlockTrade(global::IBlockTrade* handler) { m_pBlockTrade = handler; }
+  global::IBlockTrade* BlockTrade() const { return m_pBlockTrade; }
   CDrawObjMgr& DrawStore() { return m_drawObjMgr; }
 
   // ---- header buttons and indicator usage (kline_header_buttons.cpp, kline_zb_usage.cpp)
@@ -666,7 +670,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintEventMarks(HDC hdc);
   // The window of the mark under a chart-local point; true when one opened.
   bool OpenEventMarkAt(POINT pt);
-  void SetBlockTradeHandler(global::IBlockTrade* handler) { m_pBlockTrade = handler; }
   std::vector<kline_marks::TopTraderItem> m_vecLhbMarks;
   std::vector<kline_marks::ExecItem> m_vecExecBuyMarks, m_vecExecSellMarks;
   std::vector<kline_marks::PublicFundItem> m_vecFundMarks;

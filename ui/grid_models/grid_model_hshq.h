@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "data_center/structs/answer_records_fwd.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid_models/grid_quote_feed.h"

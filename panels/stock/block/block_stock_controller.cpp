@@ -97,8 +97,8 @@ void CBlockStockController::ReqMoneyFlowDays() {
   request.code = code_;
   request.iDate = 0;
   request.shtNum = kMoneyFlowDays;
-  int32_t id = 0;
-  if (!data_center::net::HQ_GetStockMFlowByDayEx(request, &id)) {
+  moneyFlowRequestId_ = 0;
+  if (!data_center::net::HQ_GetStockMFlowByDayEx(request, &moneyFlowRequestId_)) {
     fw::log::LogError(L"[CBlockStockController] 请求历史日资金流数据失败，调用接口为HQ_GetStockMFlowByDayEx，股票信息为.. "
                       L"setcode[%d], code[%s], name[%s].",
                       setcode_, AnsiToWide(code_), name_);

@@ -53,6 +53,8 @@ class CBlockStockController : public CDetailMarketControllerBase,
   bool IsRegistered() const { return registered_; }
   int32_t GetQuoteRequestId() const { return quoteRequestId_; }
   int32_t GetTickRequestId() const { return tickRequestId_; }
+  // The id of the last money-flow days request (0 when it could not be sent).
+  int32_t GetMoneyFlowRequestId() const { return moneyFlowRequestId_; }
   int32_t GetMarketStatus() const { return marketStatus_; }
   const std::map<int32_t, data_center::structs::TickItem>& GetTicks() const { return ticks_; }
 
@@ -86,6 +88,7 @@ class CBlockStockController : public CDetailMarketControllerBase,
   int32_t quoteRequestId_ = 0;
   bool registered_ = false;
   int32_t tickRequestId_ = 0;
+  int32_t moneyFlowRequestId_ = 0;
   CGridCtrlUI* grid_ = nullptr;
   int32_t marketStatus_ = 0;
   std::map<int32_t, data_center::structs::TickItem> ticks_;

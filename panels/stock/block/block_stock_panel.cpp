@@ -4,6 +4,7 @@
 
 #include "base/userdata/user_data_mgr.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/analysis/block_stock_analysis.h"
 #include "panels/stock/block/block_stock_controller.h"
 #include "panels/stock/detail_host/detail_panel_make.h"
 #include "src/logmgr/fw_log.h"
@@ -26,11 +27,13 @@ using namespace block_panel_local;
 
 BlockStockPanel::BlockStockPanel(DuiLib::CPaintManagerUI* manager)
     : AggregateDetailPanel(manager, L"BlockStockPanel", L"bs_applyallscreen", kBlockShortcuts, MoneyFlowPolicy::Block()),
-      controller_(std::make_unique<CBlockStockController>()) {
+      controller_(std::make_unique<CBlockStockController>()),
+      analysis_(std::make_unique<BlockStockAnalysis>(this, [this] { controller_->ReqMoneyFlowDays(); })) {
   layoutFile_ = kLayoutFile;
 }
 
 BlockStockPanel::~BlockStockPanel() {
+  analysis_.reset();
   controller_->StopHQRequest();
   controller_->SetHandle(nullptr);
   controller_->SetConstituentGrid(nullptr);
@@ -55,13 +58,15 @@ bool BlockStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* 
     });
   }
   AttachTradeColumns();
-  PrepareConstituentList();
+  if (!analysis_->InitSimpleAnalysis([this] { return PrepareConstituentList(); })) {
+    fw::log::LogError(L"[BlockStockPanel] InitSimpleAnalysis 初始化板块分析面板失败！！！");
+  }
   InitAllScreen(L"[BlockStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
   return true;
 }
 
-void BlockStockPanel::PrepareConstituentList() {
-  constituents_.Prepare(dynamic_cast<DuiLib::CContainerUI*>(analysisLayout_), this,
+bool BlockStockPanel::PrepareConstituentList() {
+  return constituents_.Prepare(dynamic_cast<DuiLib::CContainerUI*>(analysisLayout_), this,
                         [this](CGridCtrlUI* grid) { controller_->SetConstituentGrid(grid); });
 }
 
@@ -78,6 +83,7 @@ void BlockStockPanel::RebindStock() {
   SyncPeriodOption();
   SetChartPeriod(period_);
   EnableQuoteRequests(true);
+  analysis_->ReloadNewsPage();
 }
 
 void BlockStockPanel::UpdateStock(int16_t setcode, const std::wstring& code, const std::wstring& name) {
@@ -103,7 +109,7 @@ void BlockStockPanel::EnableQuoteRequests(bool enable) {
 void BlockStockPanel::OnNetStatusChangedCallback(int32_t status) {
   fw::log::LogInfo(L"[BlockStockPanel] OnNetStatusChangedCallback 网络状态改变[%d]，%s", status,
                    status == 0 ? L"长连接正常" : L"网络断了？？？");
-  // The news page reloads here once the analysis area has it.
+  analysis_->OnNetStatusChanged(status);
 }
 
 // ---- clicks and notifications -----------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "panels/stock/detail_host/detail_panel_creator.h"
 #include "panels/stock/trade_lists/trade_detail_columns.h"
 
+class BlockStockAnalysis;
 class CBlockStockController;
 
 class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
@@ -68,6 +69,7 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
 
   // ---- read by tests
   CBlockStockController* GetController() const { return controller_.get(); }
+  BlockStockAnalysis* GetAnalysis() const { return analysis_.get(); }
   const ConstituentList& Constituents() const { return constituents_; }
   const std::vector<data_center::structs::TickItem>& StoredTicks() const { return ticks_; }
   // The trade-detail columns the page's width holds (three before it is laid out), their rows
@@ -87,8 +89,8 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   void ClearOwnLists() override { ClearTradeLists(); }
 
  private:
-  // The member list, prepared directly until the analysis area takes it over.
-  void PrepareConstituentList();
+  // The member list, prepared as the analysis area's first step; false when it is missing.
+  bool PrepareConstituentList();
   void ShowTradeDetails();
   // The newest ticks that fit the tick list, oldest first.
   void FillTickList();
@@ -101,6 +103,7 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
   DuiLib::CControlUI* Label(const wchar_t* name) const { return FindPanelControl(name); }
 
   std::unique_ptr<CBlockStockController> controller_;
+  std::unique_ptr<BlockStockAnalysis> analysis_;
   ConstituentList constituents_{ConstituentList::PanelKind::kBlock};
   std::vector<data_center::structs::TickItem> ticks_;
   std::unique_ptr<trade_lists::TradeDetailColumns> tradeColumns_;

@@ -1,3 +1,4 @@
+#include "panels/stock/analysis/analysis_web.h"
 #include "panels/stock/detail_host/aggregate_detail_panel.h"
 
 #include <cwchar>
@@ -70,6 +71,7 @@ AggregateDetailPanel::~AggregateDetailPanel() {
 
 DuiLib::CControlUI* AggregateDetailPanel::CreateControl(const wchar_t* className) {
   if (className && wcscmp(className, kKLineChartClass) == 0) return new CKLineChartPanelUI();
+  if (DuiLib::CControlUI* web = CreateAnalysisWebControl(className)) return web;
   return CreateDetailPanelControl(className);
 }
 

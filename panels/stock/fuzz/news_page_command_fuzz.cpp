@@ -1,11 +1,13 @@
-// The news page's command argument over arbitrary text: the reader never throws or reads
-// outside the text, and only an http or https address is ever handed on to be opened.
+// The analysis pages' command arguments over arbitrary text ("open.zx-info-list" and
+// "open.web"): the readers never throw or read outside the text, and only an http or https
+// address is ever handed on to be opened.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "panels/stock/analysis/page_command_reader.h"
 #include "panels/stock/index/news_page_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,5 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (url.kind == NewsPageUrlKind::kEmpty && !url.url.empty()) std::abort();
   if (url.kind != NewsPageUrlKind::kEmpty && url.url.empty()) std::abort();
+  const OpenWebCommand web = ReadOpenWebCommand(text);
+  if (web.kind == OpenWebKind::kPopup && !IsWebAddress(web.url)) std::abort();
+  if (web.kind == OpenWebKind::kRefused && IsWebAddress(web.url)) std::abort();
+  if ((web.kind == OpenWebKind::kNone || web.kind == OpenWebKind::kUnparsable) && !web.url.empty()) std::abort();
   return 0;
 }

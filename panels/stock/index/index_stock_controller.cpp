@@ -10,6 +10,7 @@
 #include "data_center/net/hq_connection.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/stock/analysis/analysis_web_pages.h"
 #include "panels/stock/detail_host/constituent_model.h"
 #include "panels/stock/index/main_index_table.h"
 #include "panels/stock/index/news_page_command.h"
@@ -256,10 +257,6 @@ void CIndexStockController::HandlePageCommand(const cefrel::JsonInfo& info, DuiL
                         Utf8ToWide(fw::log::RedactUrl(url.url)));
     return;
   }
-  DuiLib::CPaintManagerUI* manager = control ? control->GetManager() : nullptr;
-  global::IPageTagHandler* handler = manager ? duilib_base::GetMainPanelHandler(manager->GetPaintWindow()) : nullptr;
-  PopWebFrame* popup = handler ? handler->GetPopWebFrame() : nullptr;
-  if (!popup) return;
   const std::wstring caption = DuiLib::CResourceManager::GetInstance().GetText(L"IDR_TEXT_WEB_CAPTION_DAPAN_NEWS").GetData();
-  popup->ShowWebPopWindow(caption, Utf8ToWide(url.url));
+  analysis_web::ShowInWindowPopup(control ? control->GetManager() : nullptr, caption, Utf8ToWide(url.url));
 }

@@ -57,6 +57,10 @@ class CIndexStockController : public CDetailMarketControllerBase,
   // Releases both registrations that are held.
   virtual void StopHQRequest();
 
+  // Ten days of money flow for the index.
+  void RequestMFlowByDay();
+  int32_t GetMoneyFlowRequestId() const { return moneyFlowRequestId_; }
+
   // The page command of the big-board news page; |control| is the web control it came from.
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) override;
   // The same with the control it came from as any control of its window (what the popup needs).
@@ -76,7 +80,6 @@ class CIndexStockController : public CDetailMarketControllerBase,
   void UnregIndexHq();
   void RegMainIndexHq();
   void UnregMainIndexHq();
-  void RequestMFlowByDay();
   data_center::structs::RegStockHq_req Request(std::vector<data_center::structs::StkInfo> stocks, int32_t subtype,
                                                int32_t kind, int32_t pushFlag) const;
   bool IsOwn(int32_t setcode, const std::string& code) const { return setcode == setcode_ && code == code_; }

@@ -1,5 +1,7 @@
 #include "panels/stock/index/index_stock_panel.h"
 
+#include "panels/stock/analysis/index_stock_analysis.h"
+
 #include <cwchar>
 
 #include "base/userdata/user_data_mgr.h"
@@ -36,9 +38,11 @@ IndexStockPanel::IndexStockPanel(DuiLib::CPaintManagerUI* manager)
     : AggregateDetailPanel(manager, L"IndexStockPanel", L"zs_applyallscreen", kIndexShortcuts, MoneyFlowPolicy::Index()),
       controller_(std::make_unique<CIndexStockController>()) {
   layoutFile_ = kLayoutFile;
+  analysis_ = std::make_unique<IndexStockAnalysis>(this, [this] { controller_->RequestMFlowByDay(); }, controller_.get());
 }
 
 IndexStockPanel::~IndexStockPanel() {
+  analysis_.reset();
   controller_->StopHQRequest();
   controller_->SetListener(nullptr);
   controller_->SetConstituentGrid(nullptr);
@@ -55,6 +59,7 @@ bool IndexStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* 
   mainIndexes_.Attach(this, this);
   // A missing list is not reported here: the index panel works without it.
   constituents_.Prepare(this, this, [this](CGridCtrlUI* grid) { controller_->SetConstituentGrid(grid); });
+  if (!analysis_->InitSimpleAnalysis()) fw::log::LogError(L"[IndexStockPanel] InitSimpleAnalysis 初始化指数分析面板失败！！！");
   mainIndexes_.BuildMainIndexList();
   InitAllScreen(L"[IndexStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
   return true;
@@ -81,7 +86,7 @@ void IndexStockPanel::RebindStock() {
   clock.dwTradeTime = current.dwTradeTime;
   PushCPTMin(clock);
   RefreshWatchButtons();
-  // The big-board news page loads here once the analysis area has it.
+  analysis_->OnRebind();
   SyncPeriodOption();
   SetChartPeriod(period_);
 }
@@ -100,9 +105,7 @@ void IndexStockPanel::EnableQuoteRequests(bool enable) {
   else controller_->StopHQRequest();
 }
 
-void IndexStockPanel::NetStatusChanged(bool) {
-  // The big-board news page reloads here once the analysis area has it.
-}
+void IndexStockPanel::NetStatusChanged(bool connected) { analysis_->NetStatusChanged(connected); }
 
 void IndexStockPanel::SaveIndexZbNames() {
   // An empty chart (no region list yet) leaves the user's saved list as it is.

@@ -23,6 +23,7 @@
 #include "panels/stock/index/main_index_list.h"
 
 class CIndexStockController;
+class IndexStockAnalysis;
 
 class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
  public:
@@ -69,6 +70,7 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
 
   // ---- read by tests
   CIndexStockController* GetController() const { return controller_.get(); }
+  IndexStockAnalysis* GetAnalysis() const { return analysis_.get(); }
   const MainIndexList& MainIndexes() const { return mainIndexes_; }
 
  protected:
@@ -85,6 +87,7 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
   std::unique_ptr<CIndexStockController> controller_;
   MainIndexList mainIndexes_;
   ConstituentList constituents_{ConstituentList::PanelKind::kIndex};
+  std::unique_ptr<IndexStockAnalysis> analysis_;
 };
 
 // The detail tab layout's creator for the index kind: the panel, its holder set, created inside

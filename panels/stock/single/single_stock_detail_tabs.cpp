@@ -6,6 +6,7 @@
 #include "panels/stock/detail_host/detail_chip_view.h"
 #include "panels/stock/detail_host/detail_chart_view.h"
 #include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_panel.h"
@@ -46,6 +47,8 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   }
   LookupLevel1QuoteControls(mode);
   if (storedQuote_.shtMarket != 0 || !storedQuote_.sCode.empty()) PushHQInfo(storedQuote_);
+  // The holders open the analysis area on the block trades.
+  if (mode == 2) ShowBlockTradeTab(0, 0, 0);
 }
 
 bool SingleStockPanel::OnStockPanelNotify(void* param) {
@@ -81,6 +84,7 @@ void SingleStockPanel::OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg) {
   EnableQuoteRequests(visible && IsBound());
   fw::log::LogInfo(L"[SingleStockPanel] 窗格显示状态改变[%d] name [%s]", visible ? 1 : 0, GetName().GetData());
   if (!visible) return;
+  if (period_ == dp::kStockInfo) analysis_->LoadF10IfNeeded();
   SendSelf(L"setklinefocus", 0);
   DuiLib::CControlUI* add = FindPanelControl(L"level1_addSelfBtn");
   DuiLib::CControlUI* del = FindPanelControl(L"level1_delSelfBtn");

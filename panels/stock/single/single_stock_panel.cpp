@@ -6,6 +6,8 @@
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/analysis/analysis_web.h"
+#include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_panel_make.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
@@ -42,12 +44,24 @@ DUI_ON_MSGTYPE(L"scroll", SingleStockPanel::OnStockPanelScroll)
 DUI_ON_CLICK_CTRNAME(L"details_tab_info", SingleStockPanel::OnDetailTabClick)
 DUI_ON_CLICK_CTRNAME(L"details_tab_chip", SingleStockPanel::OnDetailTabClick)
 DUI_ON_CLICK_CTRNAME(L"details_tab_holder", SingleStockPanel::OnDetailTabClick)
+DUI_ON_CLICK_CTRNAME(L"analysis_panel_switch", SingleStockPanel::OnAnalysisClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_cost_fund", SingleStockPanel::OnAnalysisClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_news", SingleStockPanel::OnAnalysisClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_notice", SingleStockPanel::OnAnalysisClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_research_report", SingleStockPanel::OnAnalysisClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_owner_block", SingleStockPanel::OnAnalysisClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_block_trade", SingleStockPanel::OnAnalysisClick)
+DUI_ON_MSGTYPE_CTRNAME(L"visibleseted", L"simple_analysis_layout", SingleStockPanel::OnAnalysisVisibleSet)
+DUI_ON_MSGTYPE_CTRNAME(L"itemselect", L"com_holder_date", SingleStockPanel::OnHolderDateSelect)
+DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
 DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnStockPanelClick)
 DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDblClick)
 DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
-    : SingleDetailPanelBase(manager), controller_(std::make_unique<CSingleStockMarketController>()) {
+    : SingleDetailPanelBase(manager),
+      controller_(std::make_unique<CSingleStockMarketController>()),
+      analysis_(std::make_unique<SingleStockAnalysis>(this)) {
   level2Mode_ = CAuthObjectWeb::Level2State() != 0;
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
   GetUserLoginSignal().connect(this, &SingleStockPanel::OnUserLoginStatusChanged);
@@ -57,12 +71,16 @@ SingleStockPanel::~SingleStockPanel() {
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
   SaveIndicatorNames();
   SaveKLineMarks();
+  analysis_.reset();
   controller_->StopHQRequest();
   controller_->ResetRequests();
   controller_->SetListener(nullptr);
   sellVolumes_.clear();
   buyVolumes_.clear();
-  if (chart_) chart_->SetOwner(0);
+  if (chart_) {
+    chart_->SetOwner(0);
+    chart_->SetBlockTrade(nullptr);
+  }
   disconnect_all();
 }
 
@@ -73,6 +91,7 @@ LPVOID SingleStockPanel::GetInterface(const wchar_t* name) {
 
 DuiLib::CControlUI* SingleStockPanel::CreateControl(const wchar_t* className) {
   if (className && wcscmp(className, kKLineChartClass) == 0) return new CKLineChartPanelUI();
+  if (DuiLib::CControlUI* web = CreateAnalysisWebControl(className)) return web;
   return CreateDetailPanelControl(className);
 }
 
@@ -94,7 +113,9 @@ bool SingleStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
   if (detailsLayout_ && tradeDetailsLayout_) SwitchQuoteLevel();
   LookupDetailControls();
   LookupPanelHooks();
+  analysis_->LookupControls();
   InitStockKLine();
+  if (!analysis_->InitSimpleAnalysis()) fw::log::LogError(L"[SingleStockPanel] InitSimpleAnalysis 初始化个股分析失败！！！");
   OnNotify.Add(this, [this](void* param) { return OnStockPanelNotify(param); });
   if (!InitAllScreen()) fw::log::LogError(L"[SingleStockPanel] InitAllScreen 初始化 个股全屏看盘 失败！！！");
   return true;
@@ -141,6 +162,7 @@ void SingleStockPanel::RebindStock() {
   SyncPeriodOption();
   ApplyChartView();
   if (IsPanelVisible()) EnableQuoteRequests(true);
+  analysis_->ReloadCurrentPage();
 }
 
 void SingleStockPanel::EnableQuoteRequests(bool enable) {

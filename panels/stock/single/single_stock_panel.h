@@ -36,6 +36,7 @@
 #include <string>
 
 #include "UIlib.h"
+#include "app/shell/page_tag_handler.h"
 #include "charts/kline/kline_defs.h"
 #include "data_center/structs/records.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
@@ -59,11 +60,13 @@ class CKLineChartPanelUI;
 struct HQRowIndex;
 class CSingleStockMarketController;
 class MarketHushenHangqingDuoZhouqiTongLiePanel;
+class SingleStockAnalysis;
 
 class SingleStockPanel : public SingleDetailPanelBase,
                          public ISingleStockHanlder,
                          public sigslot::has_slots<>,
-                         public IChartInfoChangedInterface {
+                         public IChartInfoChangedInterface,
+                         public global::IBlockTrade {
  public:
   static constexpr const wchar_t* kLayoutFile = L"panel_layout\\single_stock_panel.xml";
   static constexpr double kInvalidDouble = 7654321.0;
@@ -138,7 +141,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SelectTradeDetailsOption() override { SelectOption(L"tradedetails"); }
   void ResetPeriodOption() override { SelectPeriodOption(0); }
   void PushCPTMin(const data_center::structs::RegCPTMin_ans& clock) override;
-  void OnNetStatusChanged(bool) override {}
+  // The quote link is back: the analysis page shown is reloaded and both lists show their
+  // newest rows at their next fill.
+  void OnNetStatusChanged(bool connected) override;
   void UpdateStockName(const std::wstring& name) override;
   void UpdateLimitPrices(double upper, double lower) override;
   void OnMarketStatusChanged(int32_t status) override;
@@ -247,6 +252,14 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnQuickIndicatorsFundFlow();
   void OnQuickIndicatorsBranded();
 
+  // ---- analysis area and web pages (analysis/single_stock_analysis.h)
+  SingleStockAnalysis* GetAnalysis() const { return analysis_.get(); }
+  // Also called by the main panel.
+  void CollapseAnalysisPanel();
+  // The chart's block-trade mark: the analysis area opens on its block-trade tab.
+  void ShowBlockTradeTab(int, int, int);
+  void ShowBlockTrade(int unused, int securityKey, int date) override { ShowBlockTradeTab(unused, securityKey, date); }
+
   // ---- stock watching under the handicap: the feed's events of the scope, newest last
   enum WatchingScope : int32_t { kWatchAll = 0, kWatchListed = 1, kWatchBound = 2 };
   // Fills the rows that fit from |first| (-1: the newest events).
@@ -326,6 +339,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnBrandedClick(DuiLib::TNotifyUI& msg);
   void OnApplyAllScreen(DuiLib::TNotifyUI& msg);
   void OnDetailTabClick(DuiLib::TNotifyUI& msg);
+  void OnAnalysisClick(DuiLib::TNotifyUI& msg);
+  void OnAnalysisVisibleSet(DuiLib::TNotifyUI& msg);
+  void OnHolderDateSelect(DuiLib::TNotifyUI& msg);
+  void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
   void SelectDayOption();
   // Text and colour setters that skip a missing control.
   static void SetSlotText(DuiLib::CControlUI* slot, const std::wstring& text, const wchar_t* colour = nullptr);
@@ -355,6 +372,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring Price(double value, int width = 0) const;
 
   std::unique_ptr<CSingleStockMarketController> controller_;
+  std::unique_ptr<SingleStockAnalysis> analysis_;
   std::wstring layoutFile_ = kLayoutFile;
   bool level2Mode_ = false;
   uint16_t period_ = 0;
@@ -367,7 +385,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::vector<data_center::structs::TickItem> ticks_;
   int detailMode_ = 0;
   bool chartAreaShown_ = true;
-  bool f10Loaded_ = false;
   int longIndex_ = 0;
   int multiIndex_ = 0;
   int tickFirst_ = 0;

@@ -6,8 +6,9 @@
 #include "app/shell/pagetag/cc_control_menu.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
-#include "panels/stock/detail_host/detail_period_options.h"
+#include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/detail_host/detail_chart_view.h"
+#include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/detail_host/detail_watch_list.h"
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/single_stock_market_controller.h"
@@ -91,6 +92,7 @@ void SingleStockPanel::LookupDetailControls() {
 
 void SingleStockPanel::InitStockKLine() {
   if (!chart_) return;
+  chart_->SetBlockTrade(this);
   chart_->SetShowMode(0);
   chart_->SetPeriod(100);
   chart_->SetChipPainter(&chipPainter_);
@@ -182,6 +184,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       multiChartContainer_->SetVisible(false);
       stockInfoContainer_->SetVisible(true);
       WideView();
+      analysis_->LoadF10IfNeeded();
     }
   } else {
     return;

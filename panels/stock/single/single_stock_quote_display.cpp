@@ -8,6 +8,7 @@
 #include "base/util/date_number_format.h"
 #include "charts/common/price_color.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/single/multi_period_panel.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/stock_category.h"
@@ -345,6 +346,8 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
       SetRole(qs::kXykj, yesNo((flags & kVariableInterestBit) != 0));
     }
   }
-  // 14, 16 to 18: the related blocks grid, the chip painter, the F10 page and the industry
-  // buttons come with the analysis area and the period views.
+  // 14, 16: the related blocks grid and the chip painter come with the analysis area and the
+  // chip view.
+  // 17, 18. The F10 page when its view is current, and the industry buttons.
+  analysis_->RefreshStock(period_);
 }

@@ -21,6 +21,7 @@
 #include "data_center/blocks/tests/block_folder.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/records.h"
+#include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/single/watching_item.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
@@ -708,6 +709,8 @@ TEST_F(SingleStockHooksTest, EachButtonDoesItsOneThing) {
 TEST_F(SingleStockHooksTest, ClicksAndDoubleClicksReachThePanelThroughItsMessageMap) {
   SingleStockPanel* panel = Open(1, L"600000");
   ASSERT_NE(nullptr, panel);
+  // The analysis area starts folded: its money-flow tab opens it.
+  ASSERT_TRUE(UiTest::Click(hwnd_, L"simple_analysis_tab_cost_fund"));
   ASSERT_TRUE(UiTest::Click(hwnd_, L"fundflowthreedayBtn"));
   EXPECT_EQ(3, panel->MoneyFlow().Window());
   ASSERT_TRUE(UiTest::Click(hwnd_, L"op_watching_single_stock"));
@@ -770,11 +773,16 @@ TEST_F(SingleStockHooksPictureTest, PictureOfMoneyFlowWatchingAndRelatedBlocks) 
   auto* blocks = dynamic_cast<CGridCtrlUI*>(Named(panel, L"grid_block"));
   ASSERT_NE(nullptr, blocks);
   GridEvent(blocks, L"notify_grid_select", RowOfCode(blocks, L"880301"));
+  // The money flow and the related blocks are two tabs of the analysis area.
+  panel->GetAnalysis()->OnCostFundTabClick();
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_hooks");
   panel->MoneyFlow().SelectWindow(5);
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_hooks_five_days");
+  panel->GetAnalysis()->OnOwnerBlockTabClick();
+  PumpUntilIdle();
+  SavePng(hwnd_, "single_stock_hooks_related_blocks");
 }
 
 }  // namespace
