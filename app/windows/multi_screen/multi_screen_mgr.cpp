@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/shell/screen_focus.h"
 #include "app/shell/ui_signals.h"
 #include "app/windows/layouts/layout_folder_listing.h"
 #include "base/crypto/base64_coding.h"
@@ -70,6 +71,7 @@ MultiScreenMgr::~MultiScreenMgr() {
   // A window that outlives the manager must not call into it when it closes.
   for (multi_screen::ISubWindow* window : sub_windows_) window->ClosedEvent().Remove(this);
   sub_windows_.clear();
+  if (inited_) screen_focus::SetFocusTaker(nullptr);
   disconnect_all();
 }
 
@@ -78,7 +80,17 @@ bool MultiScreenMgr::Init() {
   if (inited_) return false;
   inited_ = true;
   GetUserLoginSignal().connect(this, &MultiScreenMgr::OnUserLoginStatusChanged);
+  screen_focus::SetFocusTaker([this] { return TakeChartFocus(); });
   store_->LoadSystemLayouts();
+  return true;
+}
+
+bool MultiScreenMgr::TakeChartFocus() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!linkage_enabled_ || !main_window_) return false;
+  HWND window = main_window_->MainWindowHandle();
+  if (!window || !::IsWindow(window)) return false;
+  if (::GetFocus() != window) ::SetFocus(window);
   return true;
 }
 

@@ -142,6 +142,9 @@ class MultiScreenMgr : public sigslot::has_slots<>,
   // The main window (null when it goes).
   void SetMainWindow(multi_screen::IMainWindow* main_window) { main_window_ = main_window; }
   multi_screen::IMainWindow* main_window() const { return main_window_; }
+  // A detail panel's unforced chart-focus request (installed by Init): while linkage is on and
+  // the main window exists, the main window takes the focus instead; true when it did.
+  bool TakeChartFocus();
   // Once the main window's panel exists: hands it the main-window record of the current layout
   // (its start command and group), so that it offers the layout and group buttons. Nothing
   // when the layout has no such record.

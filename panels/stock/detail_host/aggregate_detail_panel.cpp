@@ -1,15 +1,16 @@
-#include "panels/stock/analysis/analysis_web.h"
 #include "panels/stock/detail_host/aggregate_detail_panel.h"
 
 #include <cwchar>
 #include <utility>
 
 #include "app/shell/pagetag/cc_control_menu.h"
+#include "app/shell/screen_focus.h"
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/stock/analysis/analysis_web.h"
 #include "panels/stock/detail_host/aggregate_quote_labels.h"
 #include "panels/stock/detail_host/detail_chip_view.h"
 #include "panels/stock/detail_host/detail_chart_view.h"
@@ -146,9 +147,7 @@ void AggregateDetailPanel::SendSelf(const wchar_t* type, WPARAM wParam) {
 bool AggregateDetailPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
   if (msg.pSender != this) return false;
   if (msg.sType == L"setklinefocus") {
-    // The multi-screen manager's screen window takes the request once the manager offers one;
-    // until then the chart gets the focus.
-    if (chart_ && chart_->IsVisible()) chart_->SetFocus();
+    if (chart_ && chart_->IsVisible() && !screen_focus::GiveFocusToScreenWindow()) chart_->SetFocus();
   } else if (msg.sType == applyAllScreen_) {
     if (fullScreen_.DisagreesWithHolder()) fullScreen_.Toggle();
   } else if (msg.sType == L"setwndfoucus") {

@@ -1,12 +1,13 @@
 // The single-stock panel's detail tabs beside the day chart (handicap, chip distribution,
 // holders), its own notifications (focus requests, the return from the multi-chart view when
 // hidden), its visibility handling and the paint step that draws the chip distribution.
+#include "app/shell/screen_focus.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
-#include "panels/stock/detail_host/detail_chip_view.h"
-#include "panels/stock/detail_host/detail_chart_view.h"
-#include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/analysis/single_stock_analysis.h"
+#include "panels/stock/detail_host/detail_chart_view.h"
+#include "panels/stock/detail_host/detail_chip_view.h"
+#include "panels/stock/detail_host/detail_period_options.h"
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_panel.h"
@@ -65,9 +66,7 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
     if (multiChart_) multiChart_->EmptyList();
   } else if (type == L"setklinefocus") {
     if (!chart_ || !chart_->IsVisible()) return true;
-    // The multi-screen manager's current screen window takes the unforced request once the
-    // manager offers one; until then the chart always gets the focus.
-    chart_->SetFocus();
+    if (msg->wParam == 1 || !screen_focus::GiveFocusToScreenWindow()) chart_->SetFocus();
   } else if (type == L"block_changed" && msg->pSender == this) {
     LoadBlockConstituents();
   } else if (type == L"setwndfoucus") {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/screen_focus.h"
 #include "app/shell/ui_signals.h"
 #include "base/util/date_number_format.h"
 #include "charts/kline/kline_chart_panel.h"
@@ -256,6 +257,57 @@ TEST_F(AggregatePanelBehaviourTest, PeriodKeyTabsAndButtonsOfTheIndexPanel) {
   EXPECT_TRUE(RunUntil([&] { return CommandFrames(wire::kCmdChip, kHs300, beforeChip) >= 1; }));
   Click(panel, L"details_tab_info");
   EXPECT_FALSE(panel->ChipPainter().enabled);
+}
+
+// With several screens linked the multi-screen manager may take a panel's unforced request for
+// its chart's focus; a forced one (the single-stock panel's wParam 1) always focuses the chart,
+// and the block and index panels know no forced request.
+TEST_F(AggregatePanelBehaviourTest, TheScreenWindowMayTakeAChartFocusRequest) {
+  struct TakerGuard {
+    ~TakerGuard() { screen_focus::SetFocusTaker(nullptr); }
+  } guard;
+  bool take = false;
+  int asked = 0;
+  screen_focus::SetFocusTaker([&] {
+    ++asked;
+    return take;
+  });
+  struct Case {
+    const char* name;
+    bool take;
+    WPARAM wParam;
+    bool singleChartFocused;
+    bool aggregateChartFocused;
+  };
+  const Case cases[] = {
+      {"declined", false, 0, true, true},
+      {"taken", true, 0, false, false},
+      {"forced", true, 1, true, false},
+  };
+  auto check = [&](SingleDetailPanelBase* panel, CKLineChartPanelUI* chart, bool single) {
+    ASSERT_NE(nullptr, panel);
+    ASSERT_NE(nullptr, chart);
+    ASSERT_TRUE(chart->IsVisible());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(single ? "single-stock " : "aggregate ") + c.name);
+      take = c.take;
+      asked = 0;
+      panel->GetManager()->SetFocus(nullptr);
+      panel->GetManager()->SendNotify(panel, L"setklinefocus", c.wParam, 0, false);
+      const bool focused = panel->GetManager()->GetFocus() == chart;
+      EXPECT_EQ(single ? c.singleChartFocused : c.aggregateChartFocused, focused);
+      EXPECT_EQ(single && c.wParam == 1 ? 0 : 1, asked) << "the manager is asked once, unless forced";
+    }
+  };
+  SingleStockPanel* single = Open(1, L"600000");
+  ASSERT_NE(nullptr, single);
+  check(single, single->GetChart(), true);
+  BlockStockPanel* block = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, block);
+  check(block, block->GetChart(), false);
+  IndexStockPanel* index = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, index);
+  check(index, index->GetChart(), false);
 }
 
 TEST_F(AggregatePanelBehaviourTest, WatchListKeysAndButtons) {

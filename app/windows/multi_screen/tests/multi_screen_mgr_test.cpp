@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/screen_focus.h"
 #include "app/shell/ui_signals.h"
 #include "app/windows/layouts/layout_folder_listing.h"
 #include "app/windows/multi_screen/tests/fake_screen_windows.h"
@@ -430,6 +431,37 @@ TEST_F(MultiScreenMgrTest, LinkSourceOnlyWhileLinkageIsOnAndAWindowIsOpen) {
   ASSERT_TRUE(mgr_->CreateSubWindow(Record(1, false, 0, 0, {0, 0, 400, 300})));
   mgr_->SetLinkSource(&control);
   EXPECT_EQ(nullptr, mgr_->link_source());
+}
+
+// A detail panel's unforced focus request goes to the main window only while linkage is on and
+// the main window lives; otherwise the panel's chart keeps it.
+TEST_F(MultiScreenMgrTest, ChartFocusGoesToTheMainWindowOnlyWhileLinkageIsOnAndItLives) {
+  HWND other = OpenFakeTopWindow(L"other");
+  struct Case {
+    const char* name;
+    bool linkage;
+    bool main_window;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"linkage on, main window", true, true, true},
+      {"linkage off", false, true, false},
+      {"no main window", true, false, false},
+  };
+  ASSERT_TRUE(mgr_->Init());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetFocus(other);
+    mgr_->SetLinkageEnabled(c.linkage);
+    mgr_->SetMainWindow(c.main_window ? main_.get() : nullptr);
+    EXPECT_EQ(c.taken, screen_focus::GiveFocusToScreenWindow());
+    EXPECT_EQ(c.taken ? main_->MainWindowHandle() : other, ::GetFocus());
+  }
+  mgr_->SetMainWindow(main_.get());
+  mgr_->SetLinkageEnabled(true);
+  mgr_.reset();
+  EXPECT_FALSE(screen_focus::GiveFocusToScreenWindow()) << "a gone manager still answers";
+  DestroyWindow(other);
 }
 
 TEST_F(MultiScreenMgrTest, RenamesKeepALayoutWhoseNewFileCannotBeWritten) {
