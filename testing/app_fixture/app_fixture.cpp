@@ -72,7 +72,7 @@ void AppFixture::SetUp() {
   if (StartsQuoteService()) StartQuoteService();
   LogInTestUser();
   web_client_ = std::make_unique<DataWebHolder>();
-  if (StartsQuoteService()) ASSERT_TRUE(WaitForLinkUp()) << "the quote link did not come up";
+  if (StartsQuoteService()) { ASSERT_TRUE(WaitForLinkUp()) << "the quote link did not come up"; }
 }
 
 void AppFixture::TearDown() {

@@ -136,7 +136,7 @@ TEST_F(IntradayInputTest, IntervalStatistics) {
     EXPECT_DOUBLE_EQ(c.last - c.first, data->change);
     EXPECT_DOUBLE_EQ((c.last - c.first) / c.first, data->change_ratio);
     EXPECT_DOUBLE_EQ((c.high - c.low) / c.low, data->amplitude);
-    if (c.average > 0) EXPECT_NEAR(c.average, data->average, 1e-9);
+    if (c.average > 0) { EXPECT_NEAR(c.average, data->average, 1e-9); }
     window_.reset();
   }
 }

@@ -269,7 +269,7 @@ TEST_F(IntradayPanelTest, HeaderButtonsAreMadeOnceAndPlacedByTheDisplay) {
     EXPECT_EQ(c.header_shown ? 740 : 0, panel->m_btnHeader[2]->GetRect().left);
     EXPECT_FALSE(panel->m_btnHeader[1]->IsVisible());  // no main-region indicator
     EXPECT_EQ(c.zb_shown, panel->m_btnZB->IsVisible());
-    if (c.zb_shown) EXPECT_EQ(745, panel->m_btnZB->GetRect().left);
+    if (c.zb_shown) { EXPECT_EQ(745, panel->m_btnZB->GetRect().left); }
     window_.reset();
   }
 }

@@ -77,7 +77,7 @@ TEST_F(KLineChartCacheTest, AFileSavesWhatItHoldsAndTheAnswerFillsIt) {
     ASSERT_TRUE(quote_server().WaitForFrame({-1, kCmdKLineDay, "^100600000=20240105," + c.asked + "$"}, before));
     ASSERT_TRUE(WaitForPushAnswer(*chart));
     const auto& bars = chart->GetPeriodData(0)->bars;
-    if (c.cached) EXPECT_GE(bars.size(), c.cached);
+    if (c.cached) { EXPECT_GE(bars.size(), c.cached); }
     // The answer's days before today are in the file; today's bar is not.
     const std::string after = Read(Folder("kline") / "1_600000.data");
     ASSERT_EQ(0u, after.size() % 64);

@@ -170,7 +170,7 @@ TEST_F(KLineHeaderTest, MoneyFlowCaptionsFollowTheParameters) {
   for (const Row& row : {Row{L"散户资金", {0, 0}, L"1日累计", L"异向柱"}, Row{L"散户资金", {5, 2}, L"5日累计", L"同向柱"},
                          Row{L"净资金流", {0, 0}, L"1日累计", L"面积图"}}) {
     SCOPED_TRACE(testing::Message() << row.days << row.graph);
-    if (chart->RegionFirstZB(2) != row.formula) ASSERT_TRUE(chart->ChangeRegionZB(2, row.formula));
+    if (chart->RegionFirstZB(2) != row.formula) { ASSERT_TRUE(chart->ChangeRegionZB(2, row.formula)); }
     ZBMgr::GetInstance().GetZBParam(WideToAnsi(row.formula)) = row.param;
     chart->AdjustSubRegionButtons();
     EvntButton* days = chart->SubRegionButton(2, CKLineChartPanelUI::kHdrDays);

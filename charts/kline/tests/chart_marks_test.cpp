@@ -121,7 +121,9 @@ TEST_F(KLineMarksTest, ADownloadThatFailsItsCheckIsDroppedAndTheLastGoodCopyStay
     web_service().ClearScripts();
     PlaceLocalCopy(DateFileKind::kTopTrader, old, L"old-md5");
     ASSERT_TRUE(web_service().files().SetMode(FakeWebService::kTopTraderDatesPath, FileHost::kSource, c.mode));
-    if (c.announceOther) ASSERT_TRUE(web_service().Script("IDR_URL_LHB_MD5OfDateFile", Md5Reply("ffffffffffffffffffffffffffffffff")));
+    if (c.announceOther) {
+      ASSERT_TRUE(web_service().Script("IDR_URL_LHB_MD5OfDateFile", Md5Reply("ffffffffffffffffffffffffffffffff")));
+    }
     const size_t before = TopTraderFetches();
     auto chart = MarkChart(1, L"600000");
     ASSERT_TRUE(RunUntil([&] { return TopTraderFetches() > before && TopTrader().downloadId() == 0; }));

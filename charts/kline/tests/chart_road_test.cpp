@@ -65,7 +65,7 @@ TEST_F(KLineRoadTest, BindingRules) {
       EXPECT_EQ(0u, Commands(kCmdMoneyFlowByDay, ".*", before).size() -
                         Commands(kCmdMoneyFlowByDay, ".*", marker).size());
     }
-    if (c.rebinds && c.kline_frames) ASSERT_TRUE(WaitForPushAnswer(*chart));
+    if (c.rebinds && c.kline_frames) { ASSERT_TRUE(WaitForPushAnswer(*chart)); }
   }
 }
 

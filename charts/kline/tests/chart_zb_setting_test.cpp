@@ -102,7 +102,9 @@ TEST_F(KLineZBSettingTest, DialogShowsChecksAndStoresTheParameters) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << WideToAnsi(row.formula) << " " << row.entry.first << "," << row.entry.second);
     ZBMgr::GetInstance().GetZBParam(WideToAnsi(row.formula)) = row.entry;
-    if (chart->RegionFirstZB(region) != row.formula) ASSERT_TRUE(chart->ChangeRegionZB(region, row.formula));
+    if (chart->RegionFirstZB(region) != row.formula) {
+      ASSERT_TRUE(chart->ChangeRegionZB(region, row.formula));
+    }
     platform::testing::ModalAction action;
     bool opened = false;
     chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {

@@ -360,7 +360,7 @@ TEST_F(SingleStockRefreshTest, StoreFactsOfEachStockReachTheirLabels) {
     EXPECT_EQ(c.marketType, RoleText(panel, qs::kMarketType)) << at;
     EXPECT_TRUE(panel->Slot(qs::kMarketType)->IsVisible()) << at;
     // Only the Shanghai market has a margin table here; elsewhere the mark keeps its state.
-    if (c.market == 1) EXPECT_EQ(c.margin, panel->Slot(qs::kMarginIdentify)->IsVisible()) << at;
+    if (c.market == 1) { EXPECT_EQ(c.margin, panel->Slot(qs::kMarginIdentify)->IsVisible()) << at; }
     EXPECT_EQ(c.board, panel->Slot(qs::kPropertyPanel1)->IsVisible()) << at;
     EXPECT_EQ(c.board, panel->Slot(qs::kPropertyPanel2)->IsVisible()) << at;
     if (c.board) {

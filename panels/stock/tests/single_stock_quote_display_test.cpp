@@ -76,7 +76,7 @@ TEST_F(SingleStockPanelTest, QuoteFieldsShowTheirTextsAndColours) {
     panel->PushHQInfo(quote);
     for (const Expect& e : c.expects) {
       EXPECT_EQ(e.text, RoleText(panel, e.role)) << c.name << " role " << e.role;
-      if (e.colour) EXPECT_EQ(e.colour, RoleColour(panel, e.role)) << c.name << " role " << e.role;
+      if (e.colour) { EXPECT_EQ(e.colour, RoleColour(panel, e.role)) << c.name << " role " << e.role; }
     }
   }
   // The suspension badge follows the flag.
@@ -209,7 +209,7 @@ TEST_F(SingleStockPanelTest, LevelTwoChangesCompareEveryLevelWithThePreviousPush
   for (const auto& c : cases) {
     DuiLib::CControlUI* change = panel->Slot(qs::LevelSlot(c.side, c.level, qs::kChange));
     EXPECT_EQ(c.text, TextOf(change)) << c.side << " " << c.level;
-    if (c.colour) EXPECT_EQ(c.colour, ColourOf(change)) << c.side << " " << c.level;
+    if (c.colour) { EXPECT_EQ(c.colour, ColourOf(change)) << c.side << " " << c.level; }
   }
   EXPECT_EQ(second.depth.vSellv[7], panel->SellVolumes().at(second.depth.vSellp[7]));
 }

@@ -110,7 +110,7 @@ TEST_F(BottomRightFrameTest, RefusedMessagesShowNothingAndSayWhy) {
     PumpUntilIdle();
     EXPECT_FALSE(Shown());
     EXPECT_EQ(1u, log.Holding("BottomRightFrame::ShowNotifyWindow|show notify window: message:"));
-    if (c.line) EXPECT_EQ(1u, log.Holding(c.line));
+    if (c.line) { EXPECT_EQ(1u, log.Holding(c.line)); }
   }
 }
 

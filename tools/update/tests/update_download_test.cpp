@@ -117,8 +117,9 @@ TEST(DownloadPassTest, EachTransferFaultEndsAsAFailedOrRefetchedFile) {
                             Utf8ToWide(setup.Cache("/bin/f.dll"));
     EXPECT_EQ(CountOf(log, line), 3u);
     EXPECT_LE(ReadFileBytes(setup.Cache("/bin/f.dll")).size(), body.size());
-    if (row.fault == FileFault::kNotFound)
+    if (row.fault == FileFault::kNotFound) {
       EXPECT_NE(ReadFileBytes(setup.Cache("/bin/f.dll")).find("404 Not Found"), std::string::npos);
+    }
   }
 }
 

@@ -89,7 +89,9 @@ TEST_F(MiniWndTest, TheLauncherOpensRestoresOrRemakesTheWindow) {
     HWND after = MiniHwnd();
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after != before, c.new_frame);
-    if (c.new_frame && before) EXPECT_FALSE(IsWindow(before)) << "the closed frame's window is left behind";
+    if (c.new_frame && before) {
+      EXPECT_FALSE(IsWindow(before)) << "the closed frame's window is left behind";
+    }
     EXPECT_EQ(RectText(MiniRect()), RectText(c.rect));
     EXPECT_TRUE(IsWindowVisible(after));
     EXPECT_FALSE(IsIconic(after));

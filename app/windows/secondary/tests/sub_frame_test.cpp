@@ -41,7 +41,7 @@ TEST_F(SubWindowTest, TypedKeysOpenTheWindowsOwnSearchAboveItsSearchArea) {
     SendMessageW(hwnd, s.msg, s.wp, 0);
     PumpUntilIdle();
     EXPECT_EQ(s.visibleAfter, frame->KeyboardSearchVisible());
-    if (s.edit) EXPECT_EQ(s.edit, editText());
+    if (s.edit) { EXPECT_EQ(s.edit, editText()); }
     if (s.visibleAfter && !(s.visibleBefore)) {
       // Opened above "jpjl_layout": its left edge, its bottom 315 pixels higher.
       RECT area = frame->GetPaintManager().FindControl(L"jpjl_layout")->GetPos();

@@ -57,7 +57,7 @@ TEST_F(SubWindowTest, StartCommandsOpenTheirStartPageAndNumberTheWindow) {
     EXPECT_TRUE(panel->IsWndNo(c.start.window_number));
     EXPECT_EQ("窗口" + std::to_string(c.start.window_number), WndName(frame));
     // The record handed back carries the detail's current option.
-    if (c.start.panel_type == 1) EXPECT_EQ(c.start.option_type, panel->GetWndInfo().option_type);
+    if (c.start.panel_type == 1) { EXPECT_EQ(c.start.option_type, panel->GetWndInfo().option_type); }
     // A second start changes nothing.
     const size_t before = log_.size();
     SendStart(frame, Start(0, 9));

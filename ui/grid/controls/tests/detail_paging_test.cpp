@@ -67,7 +67,7 @@ TEST_F(DetailPagingTest, ListStepsWrapAndPositionsAreFound) {
     EXPECT_EQ(c.found, command->Step(setcode, code, c.direction, info));
     const std::string reached = code == L"incoming" ? "" : std::to_string(setcode) + ":" + WideToAnsi(code);
     EXPECT_EQ(c.reached, reached);
-    if (c.found) EXPECT_EQ(WideToAnsi(code), info.sCode);
+    if (c.found) { EXPECT_EQ(WideToAnsi(code), info.sCode); }
   }
 
   struct Position {

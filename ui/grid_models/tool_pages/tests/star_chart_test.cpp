@@ -111,7 +111,7 @@ TEST_F(StarChartTest, OpeningChangeBoardsAndThemes) {
     const GridCellData base = model.GridModelHQBase::CreateDataCache(row, c.quote, {}, {}, 3);
     const GridCellData last = model.CreateDataCache(row, c.quote, {}, {}, 3);
     EXPECT_EQ(c.last ? std::wstring(c.last) : base.text, last.text);
-    if (c.last) EXPECT_EQ(kDim, last.textColor);
+    if (c.last) { EXPECT_EQ(kDim, last.textColor); }
     const GridCellData open = model.CreateDataCache(row, c.quote, {}, {}, 176);
     EXPECT_EQ(c.open, open.text);
     EXPECT_EQ(c.open_color, open.textColor);
