@@ -206,6 +206,29 @@ function(qrvl_tests)
   gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}" TIMEOUT ${Q_TIMEOUT})
 endfunction()
 
+# qrvl_use_calcplug(<program> [FORMULAS <folder>]) -- for a test or benchmark program that runs
+# the real formula kernel with the built calcplug: builds the plug-in first and tells the program
+# where it and the formula folder (default: the shipped set) are. The plug-in brings the OpenMP
+# run time; loaded with it, that run time's start-up allocations would be lost at every unload
+# (each test makes its own formula root), so the program links it too and it stays resident.
+# Nothing when <program> is not built.
+function(qrvl_use_calcplug target)
+  cmake_parse_arguments(Q "" "FORMULAS" "" ${ARGN})
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  if(NOT Q_FORMULAS)
+    set(Q_FORMULAS ${CMAKE_SOURCE_DIR}/res/formulas)
+  endif()
+  add_dependencies(${target} calcplug)
+  find_package(OpenMP COMPONENTS CXX)
+  if(OpenMP_CXX_FOUND)
+    target_link_libraries(${target} PRIVATE OpenMP::OpenMP_CXX)
+  endif()
+  target_compile_definitions(${target} PRIVATE CALCPLUG_SO_PATH="$<TARGET_FILE:calcplug>"
+                             FORMULA_FILES_DIR="${Q_FORMULAS}")
+endfunction()
+
 # qrvl_benchmark(NAME <exe> SOURCES <files...> DEPS <targets...>)
 function(qrvl_benchmark)
   cmake_parse_arguments(Q "" "NAME" "DEPS;SOURCES" ${ARGN})
