@@ -195,8 +195,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SetTradeColumnCount(int count) { tradeColumns_ = count; }
   void SetTradeUsableHeight(int height) { tradeUsableHeight_ = height; }
   // The level-2 transaction columns' scroll state, set by their fill.
+  // Where a freshly bound transaction scroll bar stands: past any range, so at its end.
+  static constexpr int kRememberedScrollPosition = 9999;
   struct Level2ScrollState {
-    int lastPosition = 9999;
+    int lastPosition = kRememberedScrollPosition;
     int firstIndex = 0;
     int referenceIndex = 0;
     float scale = 0.0f;
@@ -211,6 +213,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Hooks the lists of the bound layout: the columns' events, the list containers' heights.
   void AttachTradeLists();
   void AttachLevel2Lists();
+  // The mode's transaction scroll bar: named after the panel, so its moves reach the panel's
+  // handlers wherever it hangs, at the remembered position, in the skin's default style.
+  void PrepareTransactionScrollBar();
   // The level-1 columns one wheel step or one page on; nothing in level-2 mode.
   void ScrollTradeDetails(bool forward);
   void PageTradeDetails(bool forward);

@@ -34,11 +34,24 @@ void SingleStockPanel::AttachTradeLists() {
   level1Columns_->Attach(dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"headerContainer")),
                          dynamic_cast<CHorizontalLayoutExUI*>(FindPanelControl(L"listContainer")));
   AttachLevel2Lists();
+  PrepareTransactionScrollBar();
   for (const wchar_t* name : {L"level1_tickListContainer", L"level2_tickListContainer"}) {
     if (DuiLib::CControlUI* container = FindPanelControl(name)) {
       container->OnSize.Add(this, [this](void*) { return OnTickListContainerSized(); });
     }
   }
+}
+
+void SingleStockPanel::PrepareTransactionScrollBar() {
+  const wchar_t* name = level2Mode_ ? L"level2_scrollbar_for_files_list" : L"level1_scrollbar_for_files_list";
+  auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(FindPanelControl(name));
+  if (!bar || !m_pManager) return;
+  bar->SetVirtualWnd(GetBaseName().GetData());
+  // The level-1 bar hangs from no parent: its name alone routes its notifications.
+  bar->SetManager(m_pManager, level2Mode_ ? FindPanelControl(L"level2_listContainer") : nullptr, false);
+  level2Scroll_.lastPosition = kRememberedScrollPosition;
+  bar->SetScrollPos(kRememberedScrollPosition, false);
+  if (const wchar_t* attrs = m_pManager->GetDefaultAttributeList(L"VScrollBar")) bar->ApplyAttributeList(attrs);
 }
 
 void SingleStockPanel::ScrollTradeDetails(bool forward) {

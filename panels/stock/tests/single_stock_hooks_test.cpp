@@ -747,6 +747,30 @@ TEST_F(SingleStockHooksTest, TheWatchListButtonsSendTheBoundStockToPlateZero) {
   EXPECT_NE(std::string::npos, deletes()[0].target.find("600000")) << deletes()[0].target;
 }
 
+// A stock held only in another plate stays where it is for the user too: the removal from plate
+// 0 leaves it listed, its delete button shown and its add button hidden, and the watch list's
+// next change of kind 0 still finds it.
+TEST_F(SingleStockHooksTest, AStockOnlyInAnotherPlateStaysListedAfterTheRemoval) {
+  SingleStockPanel* panel = Open(1, L"600036");
+  ASSERT_NE(nullptr, panel);
+  ZxgMgrCenter::GetInstance()->SetWebClient(&web_client());
+  SetWatchList({L"600000"}, {L"600036"});
+  PumpUntilIdle();
+  ASSERT_TRUE(Shown(panel, L"level1_delSelfBtn"));
+  for (const wchar_t* button : {L"level1_delSelfBtn", L"level2_delSelfBtn"}) {
+    SCOPED_TRACE(WideToUtf8(button));
+    Click(panel, button);
+    GetZxgStockChangedSignal()(0, 0, 0);
+    PumpUntilIdle();
+    EXPECT_TRUE(web_service().RequestsFor("IDR_URL_DELETE_ZXG").empty());
+    EXPECT_TRUE(ZxgMgrCenter::GetInstance()->IsInZxg(1, L"600036", 3));
+    EXPECT_FALSE(ZxgMgrCenter::GetInstance()->IsInZxg(1, L"600036", 0));
+    EXPECT_TRUE(panel->IsInWatchList());
+    EXPECT_TRUE(Shown(panel, L"level1_delSelfBtn"));
+    EXPECT_FALSE(Shown(panel, L"level1_addSelfBtn"));
+  }
+}
+
 }  // namespace
 }  // namespace single_panel_test
 

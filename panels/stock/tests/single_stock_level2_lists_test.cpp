@@ -402,5 +402,45 @@ TEST(OrderTotalsKept, PushesAndEarlierPagesKeepTheSameTotalsAsASumFromScratch) {
   }
 }
 
+// Each mode's binding readies its transaction bar: named after the panel, the level-2 bar under
+// its column container and the level-1 bar under no parent, both at the remembered position in
+// the skin's default bar style; the level-2 bar's moves reach the panel through its name.
+TEST_F(SingleStockLevel2Test, BindingAModeReadiesItsTransactionScrollBar) {
+  panel_->GetManager()->AddDefaultAttributeList(L"VScrollBar", L"width=\"13\"");
+  const struct {
+    bool level2;
+    const wchar_t* bar;
+    const wchar_t* parent;  // null: no parent
+  } kModes[] = {
+      {false, L"level1_scrollbar_for_files_list", nullptr},
+      {true, L"level2_scrollbar_for_files_list", L"level2_listContainer"},
+  };
+  for (const auto& mode : kModes) {
+    SCOPED_TRACE(mode.level2 ? "level-2" : "level-1");
+    auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(Named(panel_, mode.bar));
+    ASSERT_NE(nullptr, bar);
+    bar->SetScrollPos(10, false);
+    panel_->Level2Scroll().lastPosition = 10;
+    SetLevel2Right(mode.level2);
+    panel_->OnUserLoginStatusChanged(5);
+    ASSERT_EQ(mode.level2, panel_->IsLevel2Mode());
+    EXPECT_EQ(panel_->GetBaseName(), bar->GetVirtualWnd());
+    EXPECT_EQ(mode.parent ? Named(panel_, mode.parent) : nullptr, bar->GetParent());
+    EXPECT_EQ(9999, bar->GetScrollPos()) << "the stock's bind gave the bar its range of 9999";
+    EXPECT_EQ(9999, panel_->Level2Scroll().lastPosition);
+    EXPECT_EQ(13, bar->GetFixedWidth());
+  }
+
+  // A move of the level-2 bar sent through the window's notifications turns the columns.
+  ShowTradeDetails();
+  LayOut(1560, 600, 0);
+  panel_->PushTransactions(Answer(Day(1000)));
+  panel_->FillTransactionColumns(panel_->StoredTransactions(), 100, 200);
+  auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(Named(panel_, L"level2_scrollbar_for_files_list"));
+  bar->SetScrollPos(2000, false);
+  panel_->GetManager()->SendNotify(bar, L"scroll");
+  EXPECT_EQ(170, panel_->GetTransColumnsFirstIndex());
+}
+
 }  // namespace
 }  // namespace single_panel_test

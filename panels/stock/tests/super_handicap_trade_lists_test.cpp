@@ -265,5 +265,46 @@ TEST_F(Level2ListsTest, TheOrderQueueShowsTheFirstTwoRecordsTilesAndLabels) {
   EXPECT_EQ("0.00手/笔", TextOf(label(L"sellAverage")));
 }
 
+// The live path against the local quote server. The service never reports a trading status, so
+// the store's default (closed) holds: the day's ticks come from the query, and after that a
+// quote adds one tick when it opens a new minute; the service's own trade pushes add none.
+TEST_F(Level2WindowTest, TheTickListShowsTheServersDayAndAQuoteOpeningANewMinuteAddsATick) {
+  panel()->SetLevel2ForTests(true);
+  // Thirty trades before the window opens (09:30:01 to 09:30:30): a day opened before its first
+  // trade gets the empty-day answer and shows no tick.
+  for (int i = 0; i < 30; ++i) quote_server().Tick();
+  Open();
+  auto* tickList = dynamic_cast<DuiLib::CListUI*>(panel()->Control(Panel::kTickList));
+  ASSERT_NE(nullptr, tickList);
+  ASSERT_TRUE(RunUntil([&] { return controller()->GetTicks().size() >= 30; }));
+  ASSERT_EQ(30u, controller()->GetTicks().size());
+  EXPECT_EQ(30, controller()->GetTickTotal());
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    const structs::TickItem& tick = controller()->GetTicks()[static_cast<size_t>(i)];
+    EXPECT_EQ(i, tick.iSerial);
+    EXPECT_EQ((93001 + i) * 1000, tick.iTime);
+    EXPECT_GT(tick.lVolume, 0);
+  }
+  ASSERT_GT(tickList->GetCount(), 0);
+  const auto rowTime = [&](int i) {
+    DuiLib::CControlUI* row = tickList->GetItemAt(i);
+    return TextOf(row->GetManager()->FindSubControlByName(row, L"tickTime"));
+  };
+  EXPECT_EQ("09:30  ", rowTime(0)) << "the first row shown carries its minute";
+
+  // Seventy more seconds: quotes of 09:30 add nothing, the first of 09:31 adds one tick.
+  for (int i = 0; i < 70; ++i) quote_server().Tick();
+  ASSERT_TRUE(RunUntil([&] { return controller()->GetTicks().size() > 30; }));
+  PumpUntilIdle();
+  ASSERT_EQ(31u, controller()->GetTicks().size());
+  const structs::TickItem& added = controller()->GetTicks().back();
+  EXPECT_EQ(571, added.shtMinute);
+  EXPECT_EQ(93100000, added.iTime);
+  EXPECT_GT(added.lVolume, 0);
+  EXPECT_GT(added.dPrice, 0.0);
+  EXPECT_EQ("09:31  ", rowTime(tickList->GetCount() - 1)) << "the new minute's tick is the list's last row";
+}
+
 }  // namespace
 }  // namespace level2_test
