@@ -185,7 +185,14 @@ TEST_F(Level2DisplayTest, TheChangeColumnComparesAllTenLevelsWithThePreviousQuot
   EXPECT_EQ("10.00", TextOf(panel()->LevelControl(Panel::kSellSide, 1, Panel::kPriceColumn)));
 }
 
-TEST_F(Level2DisplayTest, TheFirstQuoteAfterBindingRedrawsTheTickList) {
+// Without a quote link, so that the test's quote is the first the window sees: the local server
+// would otherwise send its own snapshot at the subscription, sometimes before the test's quote.
+class Level2OfflineDisplayTest : public Level2DisplayTest {
+ protected:
+  bool StartsQuoteService() const override { return false; }
+};
+
+TEST_F(Level2OfflineDisplayTest, TheFirstQuoteAfterBindingRedrawsTheTickList) {
   Open();
   panel()->PushTickData(Level2TickList(3));
   const int before = panel()->TickListRedraws();

@@ -67,7 +67,7 @@ class Level2WindowTest : public qrvl_testing::AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    ASSERT_TRUE(WaitForLinkUp());
+    if (StartsQuoteService()) { ASSERT_TRUE(WaitForLinkUp()); }
     std::ifstream in(SourceDir() + "/res/skin/i18n/string_bundle.xml");
     std::stringstream text;
     text << in.rdbuf();
