@@ -38,6 +38,8 @@ class BlockStockAnalysis : public CJsDialogHandlerBase, public duilib_base::Ctrl
   // it needs is missing or the member list could not be prepared. Starts folded on the members.
   bool InitSimpleAnalysis(const std::function<bool()>& initOwnerBlock);
   void OnAnalysisPanelSwitchClicked();
+  // Folds the area when it is open, as the switch does, without its log line.
+  void CollapseAnalysisPanel() { fold_.Fold(); }
   void OnCostFundTabClick();
   void OnBlockStockTabClick();
   void OnNewsTabClick();

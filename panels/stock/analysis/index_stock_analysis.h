@@ -33,6 +33,8 @@ class IndexStockAnalysis {
   // False when the switch, the area or its tab layout is missing. Starts closed on the news.
   bool InitSimpleAnalysis();
   void OnAnalysisPanelSwitchClicked();
+  // Closes the area when it is open, as the switch does, without its log line.
+  void CollapseAnalysisPanel() { fold_.Fold(); }
   void OnCostFundTabClick();
   void OnNewsTabClick();
   void OnIndexStockTabClick();

@@ -86,6 +86,8 @@ void BlockStockPanel::RebindStock() {
   analysis_->ReloadNewsPage();
 }
 
+void BlockStockPanel::FoldAnalysisArea() { analysis_->CollapseAnalysisPanel(); }
+
 void BlockStockPanel::UpdateStock(int16_t setcode, const std::wstring& code, const std::wstring& name) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   BindChart();

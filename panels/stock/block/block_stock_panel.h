@@ -44,6 +44,8 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
 
   // ---- SingleDetailPanelBase
   void RebindStock() override;
+  // Folds the analysis area (the page controller's fold of a panel shown for a new tag).
+  void FoldAnalysisArea() override;
   bool IsPanelVisible() const override { return IsVisible(); }
   uint16_t GetPeriod() override { return period_; }
 

@@ -91,6 +91,8 @@ void IndexStockPanel::RebindStock() {
   SetChartPeriod(period_);
 }
 
+void IndexStockPanel::FoldAnalysisArea() { analysis_->CollapseAnalysisPanel(); }
+
 void IndexStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) {
   if (!getter || !chart_) return;
   SingleDetailRememberState record;

@@ -41,6 +41,8 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
 
   // ---- SingleDetailPanelBase
   void RebindStock() override;
+  // Folds the analysis area (the page controller's fold of a panel shown for a new tag).
+  void FoldAnalysisArea() override;
   void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) override;
   bool IsPanelVisible() const override { return IsVisible(); }
 

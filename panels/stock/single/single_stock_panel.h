@@ -259,8 +259,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   // ---- analysis area and web pages (analysis/single_stock_analysis.h)
   SingleStockAnalysis* GetAnalysis() const { return analysis_.get(); }
-  // Also called by the main panel.
   void CollapseAnalysisPanel();
+  // The page controller folds the area of a panel it shows for a new tag while it was hidden.
+  void FoldAnalysisArea() override { CollapseAnalysisPanel(); }
   // The chart's block-trade mark: the analysis area opens on its block-trade tab.
   void ShowBlockTradeTab(int, int, int);
   void ShowBlockTrade(int unused, int securityKey, int date) override { ShowBlockTradeTab(unused, securityKey, date); }

@@ -17,6 +17,7 @@
 #include "panels/stock/block/block_stock_controller.h"
 #include "panels/stock/index/index_stock_controller.h"
 #include "panels/stock/tests/aggregate_panel_fixture.h"
+#include "platform/testing/modal_action.h"
 #include "testing/quote_server/quote_wire.h"
 #include "watchlist/zxg_mgr_center.h"
 
@@ -522,6 +523,49 @@ TEST_F(AggregatePanelBehaviourTest, IndicatorNamesAreSavedAndTheChartSwitchesSet
   EXPECT_EQ(L"MA,KDJ", user->blockzbname);
   EXPECT_EQ(L"MA,VOL", user->indexzbname);
   users.current_account_id = previousUser;
+}
+
+// ---- the watch list's refusal ---------------------------------------------------------------
+
+// The component list posts the index panel the watch list's refusal of a removal; only the
+// refusal of more than 50 securities at once is told to the user, in a warning box over the
+// window.
+TEST_F(AggregatePanelBehaviourTest, TheIndexPanelWarnsOfARemovalOfMoreThanFiftySecurities) {
+  IndexStockPanel* panel = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, panel);
+  const struct {
+    WPARAM result;
+    std::wstring title;  // empty: no box
+    std::wstring body;
+  } cases[] = {
+      {7, L"提示", L"单次最多删除50只股票"},
+      {6, L"", L""},
+      {0, L"", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    std::wstring title, body;
+    bool ownerDisabled = false;
+    platform::testing::ModalAction action;
+    action.Post([&] {
+      HWND box = FindWindowW(L"MsgBoxWndClass", nullptr);
+      DuiLib::CPaintManagerUI* pm = box ? DuiLib::CPaintManagerUI::FromWindow(box) : nullptr;
+      if (!pm) return;
+      ownerDisabled = !IsWindowEnabled(hwnd_);
+      for (const auto& label : {std::make_pair(L"title_main", &title), std::make_pair(L"body", &body)}) {
+        if (DuiLib::CControlUI* control = pm->FindControl(label.first)) *label.second = control->GetText().GetData();
+      }
+      PostMessageW(box, WM_CLOSE, 0, 0);
+    });
+    // The list's notification as it arrives; the box runs its own loop inside the handler.
+    panel->GetManager()->SendNotify(panel, ConstituentList::kIndexZxgError, c.result, 0, false);
+    PumpUntilIdle();
+    EXPECT_EQ(c.title, title);
+    EXPECT_EQ(c.body, body);
+    EXPECT_EQ(!c.title.empty(), ownerDisabled) << "the box is modal over the panel's window";
+    EXPECT_TRUE(IsWindowEnabled(hwnd_));
+    EXPECT_EQ(nullptr, FindWindowW(L"MsgBoxWndClass", nullptr));
+  }
 }
 
 }  // namespace

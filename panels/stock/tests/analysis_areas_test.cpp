@@ -231,5 +231,62 @@ TEST_F(AnalysisAreasTest, AReconnectionReloadsTheIndexNewsOnlyOnItsTab) {
   }
 }
 
+// ---- the host's fold ----------------------------------------------------------------------
+
+// The page controller folds the area of a panel it shows for a detail tag that is not open
+// while the panel was hidden; a panel that stays shown, or one shown again under its open tag,
+// keeps the area as the user left it.
+TEST_F(AnalysisAreasTest, APanelShownHiddenUnderANewTagStartsFolded) {
+  struct Kind {
+    const char* panel;
+    std::function<SingleDetailPanelBase*(int)> open;  // the first, second or third security
+    std::function<void()> openOtherKind;
+    std::function<AnalysisFold*()> fold;
+    const wchar_t* tab;  // opens the area
+  } kinds[] = {
+      {"single stock", [&](int i) { return Open(1, i == 0 ? L"600000" : i == 1 ? L"600036" : L"688001"); },
+       [&] { OpenBlock(L"880309"); }, [&] { return &Panel()->GetAnalysis()->Fold(); }, L"simple_analysis_tab_notice"},
+      {"block", [&](int i) { return OpenBlock(i == 0 ? L"880301" : i == 1 ? L"880302" : L"880303"); },
+       [&] { Open(1, L"600519"); }, [&] { return &BlockArea()->Fold(); }, L"simple_analysis_tab_block_stock"},
+      {"index",
+       [&](int i) { return i == 2 ? OpenIndex(0, L"399001") : OpenIndex(1, i == 0 ? L"000300" : L"000016"); },
+       [&] { Open(1, L"600519"); }, [&] { return &IndexArea()->Fold(); }, L"simple_analysis_tab_index_stock"},
+  };
+  enum Before { kNothing, kOtherKindShown, kTagsClosed };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.panel);
+    SingleDetailPanelBase* panel = k.open(0);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Press(panel, k.tab));
+    ASSERT_TRUE(k.fold()->IsOpen());
+    const int openHeight = k.fold()->Area()->GetFixedHeight();
+    DuiLib::CControlUI* bar = panel->GetManager()->FindSubControlByName(k.fold()->Area(), L"analysis_tabitem_layout");
+    ASSERT_NE(nullptr, bar);
+    ASSERT_NE(openHeight, bar->GetFixedHeight());
+    const struct Step {
+      const char* what;
+      Before before;
+      int security;
+      bool open;
+    } steps[] = {
+        {"another security while shown", kNothing, 1, true},
+        {"shown again under its open tag", kOtherKindShown, 0, true},
+        {"shown under a new tag after all tags closed", kTagsClosed, 2, false},
+    };
+    for (const Step& s : steps) {
+      if (s.before == kOtherKindShown) k.openOtherKind();
+      if (s.before == kTagsClosed) {
+        ASSERT_TRUE(controller_->GetPageTabMgr().CloseAllTags()) << s.what;
+      }
+      PumpUntilIdle();
+      ASSERT_EQ(s.before != kNothing, !panel->IsPanelVisible()) << s.what;
+      ASSERT_EQ(panel, k.open(s.security)) << s.what;
+      EXPECT_EQ(s.open, k.fold()->IsOpen()) << s.what;
+      EXPECT_EQ(s.open ? openHeight : bar->GetFixedHeight(), k.fold()->Area()->GetFixedHeight()) << s.what;
+    }
+    EXPECT_EQ(std::wstring(AnalysisFold::kFoldedImage), k.fold()->Switch()->GetBkImage());
+  }
+}
+
 }  // namespace
 }  // namespace aggregate_panel_test

@@ -30,6 +30,18 @@ class RecordingWeb : public CCefWebUI, public IAnalysisWeb {
     DispatchJsCall(info);
   }
   std::string LastLoad() const { return loads.empty() ? "" : loads.back(); }
+  // The browser's three load reports for the last address (started, finished, failed), as
+  // the engine calls them on the owner's callbacks.
+  void ReportLastLoad() {
+    cefrel::LoadStateRecord record;
+    record.control = this;
+    record.url = Utf8ToWide(LastLoad());
+    for (const auto& report : {std::make_pair(loading_callback, loading_user_data),
+                               std::make_pair(load_end_callback, load_end_user_data),
+                               std::make_pair(load_failed_callback, load_failed_user_data)}) {
+      if (report.first) report.first(record.url, record, report.second);
+    }
+  }
 
   std::vector<std::string> loads;
   int reloads = 0;

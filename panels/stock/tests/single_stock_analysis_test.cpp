@@ -204,10 +204,16 @@ TEST_F(SingleStockAnalysisTest, F10LoadsOncePerStockAndAgainAfterAStockChangeOnI
   ASSERT_NE(nullptr, Open(0, L"000001"));
   ASSERT_EQ(2u, F10()->loads.size());
   EXPECT_NE(std::string::npos, F10()->LastLoad().find("/f10/sz?code=000001&token="));
-  // The address carries the token; the log never does.
+  // The address carries the token; the log never does, neither its own line nor the three
+  // load reports.
   const std::string token = Token();
   EXPECT_NE(std::string::npos, F10()->LastLoad().find(token));
+  F10()->ReportLastLoad();
   EXPECT_TRUE(log.Contains("个股F10 WEB url")) << log.Joined();
+  for (const char* report : {"[SingleStockPanel] loading url[", "[SingleStockPanel] success to load url[",
+                             "[SingleStockPanel] failed to load url["}) {
+    EXPECT_TRUE(log.Contains(report)) << report << ": " << log.Joined();
+  }
   EXPECT_FALSE(log.Contains(token)) << log.Joined();
 }
 
