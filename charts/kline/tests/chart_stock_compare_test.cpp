@@ -216,13 +216,8 @@ namespace kline_tests {
 namespace {
 
 TEST_F(KLineStockCompareTest, BothChangesOnceTheSecondSecuritysBarsArrive) {
-  CKLineChartPanelUI* chart = OpenChart(1000, 600);
+  CKLineChartPanelUI* chart = WindowDayChart();
   ASSERT_NE(chart, nullptr);
-  chart->SetWebClient(&web_client());
-  chart->SetShowMode(0);
-  chart->SetPeriod(kline::kPeriodDay);
-  chart->SetStock(1, L"600000", true, INT_MAX, 0);
-  ASSERT_TRUE(WaitForPushAnswer(*chart));
   const int n = chart->ShowBarCount();
   ASSERT_GT(n, 10);
   chart->SetIntervalEnds(n - 8, n - 2);
@@ -250,13 +245,8 @@ TEST_F(KLineStockCompareTest, BothChangesOnceTheSecondSecuritysBarsArrive) {
 }
 
 TEST_F(KLineStockCompareTest, AnOverlayQuoteGivesTheSecondChangeWhenItsAnswerLackedTheInterval) {
-  CKLineChartPanelUI* chart = OpenChart(1000, 600);
+  CKLineChartPanelUI* chart = WindowDayChart();
   ASSERT_NE(chart, nullptr);
-  chart->SetWebClient(&web_client());
-  chart->SetShowMode(0);
-  chart->SetPeriod(kline::kPeriodDay);
-  chart->SetStock(1, L"600000", true, INT_MAX, 0);
-  ASSERT_TRUE(WaitForPushAnswer(*chart));
   const int n = chart->ShowBarCount();
   ASSERT_GT(n, 10);
   ASSERT_EQ(kline::DayKey(trade_date_), chart->GetShowBarKey(n - 1));
