@@ -171,17 +171,6 @@ bool CKLineChartPanelUI::CloseCompare(int result) {
   return true;
 }
 
-namespace {
-
-// The change over bars first..last: last close over the first bar's previous close; 0 without
-// a meaningful previous close.
-float KcdChange(const KLineBar* first, const KLineBar* last) {
-  if (!first || !last || first->dPreClose <= 0) return 0;
-  return static_cast<float>((last->dClose - first->dPreClose) / std::fabs(first->dPreClose));
-}
-
-}  // namespace
-
 void CKLineChartPanelUI::UpdateCompareChanges(int32_t overlayKey) {
   if (m_pPeers || !m_pStockCompare || m_nIntervalStart == INT_MAX || m_nIntervalEnd == INT_MAX) return;
   int16_t market = 0;
@@ -194,6 +183,6 @@ void CKLineChartPanelUI::UpdateCompareChanges(int32_t overlayKey) {
   const auto first = bars.find(GetShowBarKey(m_nIntervalStart));
   const auto last = bars.find(GetShowBarKey(m_nIntervalEnd));
   if (first == bars.end() || last == bars.end()) return;
-  m_pStockCompare->SetChange1(KcdChange(GetShowBar(m_nIntervalStart), GetShowBar(m_nIntervalEnd)));
-  m_pStockCompare->SetChange2(KcdChange(&first->second, &last->second));
+  m_pStockCompare->SetChange1(kline::IntervalChange(GetShowBar(m_nIntervalStart), GetShowBar(m_nIntervalEnd)));
+  m_pStockCompare->SetChange2(kline::IntervalChange(&first->second, &last->second));
 }

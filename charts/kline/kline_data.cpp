@@ -651,7 +651,10 @@ void CKLineChartPanelUI::OnOverlayHq(const structs::HStockHq& hq) {
     KLineOverlay& overlay = entry.second;
     if (overlay.market != hq.shtMarket || overlay.code != hq.sCode) continue;
     overlay.quote = kline::BarQuoteFrom(hq);
-    any |= UpdateOverlayLastBar(overlay);
+    if (!UpdateOverlayLastBar(overlay)) continue;
+    any = true;
+    // A comparison whose interval ends today waits for this bar of the second security.
+    UpdateCompareChanges(entry.first);
   }
   if (any && m_nPeriod == kline::kPeriodDay) ResetCurShowData(true);
 }

@@ -1,6 +1,7 @@
 #include "charts/kline/kline_live_bar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "data_center/structs/records.h"
@@ -164,6 +165,11 @@ void FollowGrowth(size_t before, size_t after, int shown, int* first, int* last)
   }
   *first = std::min(*first, count - 1);
   *last = std::min(*last, count - 1);
+}
+
+float IntervalChange(const KLineBar* first, const KLineBar* last) {
+  if (!first || !last || !(first->dPreClose > 0)) return 0;
+  return static_cast<float>((last->dClose - first->dPreClose) / std::fabs(first->dPreClose));
 }
 
 }  // namespace kline

@@ -52,4 +52,9 @@ bool AddPlaceholderBar(KLineBarMap& bars, int tradeDate, KLineBar* lastMerged);
 // ends are clamped to the last bar.
 void FollowGrowth(size_t before, size_t after, int shown, int* first, int* last);
 
+// The change over an interval of bars: (close of `last` - previous close of `first`) over the
+// magnitude of that previous close. 0 when a bar is missing or the previous close is not
+// positive, where a ratio means nothing.
+float IntervalChange(const KLineBar* first, const KLineBar* last);
+
 }  // namespace kline

@@ -294,12 +294,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
   if (ShowBarCount() > 0 && IsCompareOpen()) {
     const KLineBar* first = GetShowBar(m_nIntervalStart);
     const KLineBar* last = GetShowBar(m_nIntervalEnd);
-    float change = 0;
-    // Over a previous close of 0 or less the change has no meaning.
-    if (first && last && first->dPreClose > 0) {
-      change = static_cast<float>((last->dClose - first->dPreClose) / std::fabs(first->dPreClose));
-    }
-    CompareChange(change);
+    CompareChange(kline::IntervalChange(first, last));
   }
   OverlayHQReq(market, code);
   KLineOverlaySyncReq(0, ShowBarCount(), true);

@@ -402,15 +402,21 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int region, int zb, int output
   if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
   const int y0 = RegionValueToY(0, region);
   if (y0 == INT_MAX) return;
+  // One pen a pass, not one a stick: a zoomed-out MACD has hundreds of sticks.
   for (int pass = 0; pass < 2; ++pass) {
     const int colour = static_cast<int>(kChartPalette[pass == 0 ? kPaletteRise : kPaletteFall] & 0xFFFFFF);
+    HPEN pen = CreateChartPen(colour, 1);
+    HGDIOBJ old = SelectObject(hdc, pen);
     for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
       const float value = v.Value(i);
       if (fc::IsInvalid(value) || (pass == 0) != (value >= 0.001f)) continue;
       const int x = IndexToCenterX(i), y = RegionValueToY(value, region);
       if (x == INT_MAX || y == INT_MAX) continue;
-      DrawStyleLine(hdc, x, y0, x, y, colour, PS_SOLID);
+      MoveToEx(hdc, x, y0, nullptr);
+      LineTo(hdc, x, y);
     }
+    SelectObject(hdc, old);
+    DeleteObject(pen);
   }
 }
 

@@ -82,13 +82,8 @@ TEST_F(KLineCustomOverlayTest, SearchDialogClosesAndHidesItsDropDown) {
 }
 
 TEST_F(KLineCustomOverlayTest, AThirdOverlayReachesTheServerAFourthIsRefused) {
-  CKLineChartPanelUI* chart = OpenChart(1000, 600);
+  CKLineChartPanelUI* chart = WindowDayChart();
   ASSERT_NE(chart, nullptr);
-  chart->SetWebClient(&web_client());
-  chart->SetShowMode(0);
-  chart->SetPeriod(kline::kPeriodDay);
-  chart->SetStock(1, L"600000", true, INT_MAX, 0);
-  ASSERT_TRUE(WaitForPushAnswer(*chart));
   // The keyboard search learns the Shanghai codes the server serves.
   data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
   InstallKeyboardSearchHooks(*engine);

@@ -43,6 +43,17 @@ DRAWICON(C>10,C,2,1);
 DRAWICON(C>10,C,7);
 end
 
+formula KTYPES
+id 9205
+desc line types
+region sub
+body
+DOTS:C,POINTDOT,LINETHICK5,COLOR0000FF;
+TRIS:C*1.01,TRIANGLE,LINETHICK5,COLOR00FF00;
+THIN:C*1.02,POINTDOT,COLORFF0000;
+NONE:C*1.03,CROSSDOT,COLORFFFF00;
+end
+
 formula KFLAT
 id 9202
 desc flat
@@ -146,6 +157,33 @@ TEST_F(KLineDrawingTest, FillRegionsFollowTheirConditionsAndSplitAtCrossings) {
   EXPECT_GT(green, 0u);
   EXPECT_EQ(2u, triangles);  // the crossing bar pair only
   EXPECT_EQ(20u, red + green);  // 19 bar pairs, the crossing one in two triangles
+}
+
+TEST_F(KLineDrawingTest, LineTypesDrawDotsTrianglesPixelsOrNothing) {
+  auto chart = FedChart(DayBars(60));
+  ASSERT_TRUE(chart->AddZB(L"KTYPES"));
+  const int region = chart->RegionList()->GetRegionCount() - 1;
+  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, region); });
+  struct Row {
+    const char* what;
+    const char* kind;
+    int colour;
+    size_t count;
+  } const rows[] = {
+      {"POINTDOT, 5 wide: a filled circle a bar", "ellipse", 0x0000FF, 60},
+      {"TRIANGLE, 5 wide: a filled triangle a bar", "polygon", 0x00FF00, 60},
+      {"POINTDOT, 1 wide: a pixel a bar", "pixel", 0xFF0000, 60},
+      {"CROSSDOT: nothing", nullptr, 0xFFFF00, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    size_t n = 0;
+    for (const DrawOp& op : ops.ops()) {
+      const bool coloured = op.brush == Bgr(row.colour) || op.pen == Bgr(row.colour);
+      if (coloured && (!row.kind || op.kind == row.kind)) ++n;
+    }
+    EXPECT_EQ(row.count, n);
+  }
 }
 
 }  // namespace

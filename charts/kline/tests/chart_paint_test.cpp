@@ -269,5 +269,28 @@ TEST_F(KLinePaintTest, PicturesOfDayAndWeekCharts) {
   SavePng(window_->GetHWND(), "kline_week");
 }
 
+TEST_F(KLinePaintTest, ArrowsPointAtTheHighestHighAndTheLowestLow) {
+  auto chart = FedChart(DayBars(60));
+  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHighLow(dc); });
+  struct Row {
+    const char* what;
+    int index;
+    double value;
+  } const rows[] = {
+      {"the highest high", chart->m_nHighestIndex, chart->GetShowBar(chart->m_nHighestIndex)->dHigh},
+      {"the lowest low", chart->m_nLowestIndex, chart->GetShowBar(chart->m_nLowestIndex)->dLow},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const POINT tip{chart->IndexToCenterX(row.index), chart->RegionValueToY(row.value, 0)};
+    // The shaft ends at the tip and both wings leave from it.
+    size_t atTip = 0;
+    for (const DrawOp& op : OpsOf(ops, "line")) {
+      for (const POINT& p : op.points) atTip += p.x == tip.x && p.y == tip.y;
+    }
+    EXPECT_EQ(3u, atTip);
+  }
+}
+
 }  // namespace
 }  // namespace kline_tests

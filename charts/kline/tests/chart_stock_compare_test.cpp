@@ -216,13 +216,8 @@ namespace kline_tests {
 namespace {
 
 TEST_F(KLineStockCompareTest, BothChangesOnceTheSecondSecuritysBarsArrive) {
-  CKLineChartPanelUI* chart = OpenChart(1000, 600);
+  CKLineChartPanelUI* chart = WindowDayChart();
   ASSERT_NE(chart, nullptr);
-  chart->SetWebClient(&web_client());
-  chart->SetShowMode(0);
-  chart->SetPeriod(kline::kPeriodDay);
-  chart->SetStock(1, L"600000", true, INT_MAX, 0);
-  ASSERT_TRUE(WaitForPushAnswer(*chart));
   const int n = chart->ShowBarCount();
   ASSERT_GT(n, 10);
   chart->SetIntervalEnds(n - 8, n - 2);
@@ -247,6 +242,43 @@ TEST_F(KLineStockCompareTest, BothChangesOnceTheSecondSecuritysBarsArrive) {
   EXPECT_TRUE(arrived);
   EXPECT_EQ(L'%', change1.empty() ? 0 : change1.back());
   EXPECT_EQ(L'%', change2.empty() ? 0 : change2.back());
+}
+
+TEST_F(KLineStockCompareTest, AnOverlayQuoteGivesTheSecondChangeWhenItsAnswerLackedTheInterval) {
+  CKLineChartPanelUI* chart = WindowDayChart();
+  ASSERT_NE(chart, nullptr);
+  const int n = chart->ShowBarCount();
+  ASSERT_GT(n, 10);
+  ASSERT_EQ(kline::DayKey(trade_date_), chart->GetShowBarKey(n - 1));
+  chart->SetIntervalEnds(n - 5, n - 1);  // the interval ends today
+  platform::testing::ModalAction action;
+  std::wstring before, after;
+  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
+    auto* w = static_cast<KLine_Stock_Compare*>(window);
+    action.Post([&, w] {
+      Type(*w, L"600036");
+      Click(*w, L"begin_compare");
+      chart->BeginCompareStock();
+      const int32_t key = CKLineChartPanelUI::MakeCompareKey(1, "600036");
+      data_center::structs::HStockHq quote;
+      const bool ready = RunUntil([&] {
+        return chart->m_mapOverlay.count(key) && chart->m_mapOverlay[key].bars.size() > 10 &&
+               data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600036", quote) && quote.dNowPrice > 0;
+      });
+      EXPECT_TRUE(ready);
+      // The overlay as if its answer had ended the day before: today's bar comes with its quote.
+      KLineOverlay& overlay = chart->m_mapOverlay[key];
+      for (KLineBarMap* bars : {&overlay.bars, &overlay.barsFwd, &overlay.barsBack}) bars->erase(kline::DayKey(trade_date_));
+      w->SetChange2(0.f);
+      before = w->Cell(0, 2)->GetText().str();
+      if (ready) chart->OnOverlayHq(quote);
+      after = w->Cell(0, 2)->GetText().str();
+      Click(*w, L"closebtn");
+    });
+  };
+  chart->OpenStockCompare(0);
+  EXPECT_EQ(L"--", before);
+  EXPECT_EQ(L'%', after.empty() ? 0 : after.back());
 }
 
 }  // namespace

@@ -298,5 +298,32 @@ TEST_F(KLineWindowTest, HeaderLimitsOfTheRegions) {
   EXPECT_EQ(h1.right - 20, chart->GetFirstRightBtnPosX(1));
 }
 
+TEST_F(KLineWindowTest, IntradayPeriodsLeaveTheChartOnlyThePeriodButton) {
+  auto chart = FedChart(DayBars(50));
+  chart->SetShowMode(1);
+  chart->m_bPeriodButtonWanted = true;
+  RECT rc{0, 0, 800, 600};
+  chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
+  const RECT button = chart->m_rcPeriodBtn;
+  ASSERT_LT(button.left, button.right);
+  struct Case {
+    int period;
+    POINT at;
+    bool chartTakesIt;
+  } const cases[] = {
+      {kline::kPeriodIntraday, POINT{300, 300}, false},
+      {kline::kPeriodMultiDay, POINT{300, 300}, false},
+      {kline::kPeriodIntraday, POINT{button.left + 2, button.top + 2}, true},
+      {kline::kPeriodMultiDay, POINT{button.left + 2, button.top + 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.period) + (c.chartTakesIt ? " on the button" : " elsewhere"));
+    chart->SetPeriod(c.period);
+    const int before = chart->m_nInputCount;
+    chart->HandleChartMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(c.at.x, c.at.y));
+    EXPECT_EQ(before + (c.chartTakesIt ? 1 : 0), chart->m_nInputCount);
+  }
+}
+
 }  // namespace
 }  // namespace kline_tests

@@ -204,4 +204,24 @@ TEST(KLineLiveBarTest, PeriodTables) {
   EXPECT_TRUE(GetPeriodCaption(6).empty());
 }
 
+TEST(KLineLiveBarTest, IntervalChangeNeedsAPositivePreviousClose) {
+  struct Case {
+    const char* name;
+    double preClose;
+    bool both;
+    float change;
+  } cases[] = {
+      {"a rise", 10.0, true, 0.25f},
+      {"previous close 0", 0.0, true, 0.f},
+      {"negative previous close", -4.0, true, 0.f},
+      {"a bar missing", 10.0, false, 0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KLineBar first = DayBar(20240102, 11.0, 100), last = DayBar(20240105, 12.5, 100);
+    first.dPreClose = c.preClose;
+    EXPECT_FLOAT_EQ(c.change, kline::IntervalChange(&first, c.both ? &last : nullptr));
+  }
+}
+
 }  // namespace

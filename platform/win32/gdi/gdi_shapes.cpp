@@ -158,6 +158,21 @@ void FillRows(Canvas& c, const std::vector<RECT>& rows, uint32_t argb, int rop2)
   for (const RECT& r : rows) FillBox(c, r, argb, rop2);
 }
 
+// The outer box without the inner one, as disjoint bands: what a region difference of the two
+// gives, for at most one box each with the inner one inside the outer.
+std::vector<RECT> RectFrame(const std::vector<RECT>& outer, const std::vector<RECT>& inner) {
+  if (outer.empty() || inner.empty()) return outer;
+  const RECT& o = outer.front();
+  const RECT& i = inner.front();
+  std::vector<RECT> bands;
+  bands.reserve(4);
+  for (const RECT& r : {RECT{o.left, o.top, o.right, i.top}, RECT{o.left, i.top, i.left, i.bottom},
+                        RECT{i.right, i.top, o.right, i.bottom}, RECT{o.left, i.bottom, o.right, o.bottom}}) {
+    if (r.right > r.left && r.bottom > r.top) bands.push_back(r);
+  }
+  return bands;
+}
+
 // Rectangle, Ellipse and RoundRect: outline with the pen, interior with the brush, every pixel
 // inside [l, r) x [t, b).
 void Shape(HDC h, const char* kind, int l, int t, int r, int b, int ew, int eh, bool is_rect) {
@@ -205,6 +220,10 @@ void Shape(HDC h, const char* kind, int l, int t, int r, int b, int ew, int eh, 
     ThinLine(c, r - 1, t, r - 1, b - 1, s, &counter);
     ThinLine(c, r - 1, b - 1, l, b - 1, s, &counter);
     ThinLine(c, l, b - 1, l, t, s, &counter);
+  } else if (is_rect) {
+    // A rectangle's outline is four bands; candle charts draw hundreds a paint, and the general
+    // region difference costs more than the filling.
+    FillRows(c, RectFrame(outer, inner), ToArgb(PenColor(dc, pen)), rop2);
   } else {
     FillRows(c, CombineRects(outer, inner, RGN_DIFF), ToArgb(PenColor(dc, pen)), rop2);
   }

@@ -54,6 +54,23 @@ TEST(PixelRules, ShapesCoverExactlyTheirBounds) {
        [](HDC dc) { WithPenAndBrush(dc, [](HDC d) { Rectangle(d, 2, 2, 8, 9); }); },
        {2, 2, 8, 9},
        {{2, 2, kBlack}, {7, 8, kBlack}, {7, 4, kBlack}, {3, 3, kRed}, {6, 7, kRed}}},
+      {"rectangle with a 2-px pen: a 2-px frame on every side",
+       [](HDC dc) {
+         HPEN pen = CreatePen(PS_SOLID, 2, kBlack);
+         HGDIOBJ op = SelectObject(dc, pen);
+         HGDIOBJ ob = SelectObject(dc, GetStockObject(NULL_BRUSH));
+         Rectangle(dc, 2, 2, 10, 9);
+         SelectObject(dc, op);
+         SelectObject(dc, ob);
+         DeleteObject(pen);
+       },
+       {2, 2, 10, 9},
+       {{2, 2, kBlack}, {3, 5, kBlack}, {4, 5, kWhite}, {7, 5, kWhite}, {8, 5, kBlack}, {9, 8, kBlack},
+        {5, 3, kBlack}, {5, 4, kWhite}, {5, 7, kBlack}}},
+      {"rectangle narrower than two pen widths is all pen",
+       [](HDC dc) { WithPenAndBrush(dc, [](HDC d) { Rectangle(d, 3, 2, 5, 8); }); },
+       {3, 2, 5, 8},
+       {{3, 2, kBlack}, {4, 4, kBlack}, {3, 7, kBlack}}},
       {"rectangle without pen stays one short",
        [](HDC dc) {
          HBRUSH b = CreateSolidBrush(kRed);
