@@ -4,6 +4,7 @@
 // and trade-detail columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 
@@ -643,6 +644,22 @@ TEST_F(SingleStockPeriodsTest, PictureOfTheDayChartWithTheTickList) {
   Advance(2000);
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_multi_chart");
+}
+
+// ---- the chart's preparation --------------------------------------------------------------
+
+TEST_F(SingleStockPeriodsTest, TheChartStartsWithTheUsersEventMarkSwitches) {
+  bool* saved = UserDataMgr::GetInstance().kline_marks;
+  bool previous[7];
+  std::copy(saved, saved + 7, previous);
+  const bool marks[7] = {true, false, true, true, false, false, true};
+  std::copy(marks, marks + 7, saved);
+  SingleStockPanel* panel = OpenShown();
+  std::copy(previous, previous + 7, saved);
+  ASSERT_NE(nullptr, panel);
+  EXPECT_EQ(std::vector<bool>(marks, marks + 7),
+            std::vector<bool>(panel->GetChart()->m_bEventMarks, panel->GetChart()->m_bEventMarks + 7));
+  EXPECT_EQ(&panel->ChipPainter(), panel->GetChart()->GetChipPainter());
 }
 
 }  // namespace
