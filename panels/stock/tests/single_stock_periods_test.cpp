@@ -662,5 +662,49 @@ TEST_F(SingleStockPeriodsTest, TheChartStartsWithTheUsersEventMarkSwitches) {
   EXPECT_EQ(&panel->ChipPainter(), panel->GetChart()->GetChipPainter());
 }
 
+TEST_F(SingleStockPeriodsTest, TheChipDistributionIsPaintedOnlyWhileItsViewShowsWithARange) {
+  SingleStockPanel* panel = OpenShown();
+  ASSERT_NE(nullptr, panel);
+  Choose(panel, L"klineday");
+  panel->SwitchDetailTab(1);
+  ASSERT_TRUE(RunUntil([&] { return panel->ChipPainter().record != nullptr; }));
+  ZBRegionList* regions = panel->GetChart()->RegionList();
+  ASSERT_NE(nullptr, regions);
+  // The main region as the chart's layout pass makes it; the chip view takes its pixel area.
+  tagTREGION* main = regions->GetRegionCount() > 0 ? regions->GetRegion(0) : regions->AddRegion();
+  ASSERT_NE(nullptr, main);
+  panel->GetChart()->SetPos(panel->GetChart()->GetPos(), false);
+  ASSERT_GT(main->plot.bottom, main->plot.top);
+  const struct {
+    const char* name;
+    int mode;
+    double top, bottom;
+    bool resetPainter;  // the painter has never held a range
+    bool painted;
+  } kCases[] = {
+      {"a valid range", 1, 11.0, 9.0, false, true},
+      {"a flat range after a valid one", 1, 8.0, 8.0, false, true},
+      {"never a valid range", 1, 8.0, 8.0, true, false},
+      {"the info view", 0, 11.0, 9.0, false, false},
+      {"the chip view again", 1, 11.0, 9.0, false, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    panel->SwitchDetailTab(c.mode);
+    PumpUntilIdle();
+    if (c.resetPainter) panel->ChipPainter().high = panel->ChipPainter().low = 0.0;
+    main->price_max = c.top;
+    main->price_min = c.bottom;
+    const RECT chip = Named(panel, L"ss_details_chip_layout")->GetPos();
+    bool painted = false;
+    const platform::gdi::DrawOps texts = Repaint(hwnd_).Of("text");
+    for (const auto& op : texts.ops()) {
+      painted |= op.text == L"获利比率" && op.rect.left >= chip.left && op.rect.right <= chip.right &&
+                 op.rect.top >= chip.top && op.rect.bottom <= chip.bottom;
+    }
+    EXPECT_EQ(c.painted, painted);
+  }
+}
+
 }  // namespace
 }  // namespace single_panel_test
