@@ -304,19 +304,43 @@ TEST_F(SingleStockPeriodsTest, TheWatchListKeysWaitWhileTheTradeDetailsOrF10Show
   SingleStockPanel* panel = OpenShown();
   ASSERT_NE(nullptr, panel);
   ZxgMgrCenter::GetInstance()->SetWebClient(&web_client());
-  const auto adds = [this] { return web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size(); };
-  for (uint16_t page : {uint16_t{12}, uint16_t{13}}) {
-    panel->SelectPeriodOption(page);
+  const auto requests = [this](std::initializer_list<const char*> keys) {
+    size_t n = 0;
+    for (const char* key : keys) n += web_service().RequestsFor(key).size();
+    return n;
+  };
+  const struct {
+    uint16_t key;
+    bool listed;  // the removal acts only for a stock the default plate holds
+    std::initializer_list<const char*> sent;
+  } kCases[] = {
+      {11, false, {"IDR_URL_ADD_ZXG_TO_GROUP"}},
+      {12, true, {"IDR_URL_DELETE_ZXG_FROM_GROUP", "IDR_URL_DELETE_ZXG"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key);
+    if (c.listed) {
+      qrvl_testing::HttpReply list;
+      list.headers = {{"Content-Type", "application/json"}};
+      list.body = "{\"status\":\"1\",\"data\":[{\"groupId\":1,\"list\":[{\"stockCode\":\"600000.XSHG\",\"groupId\":1}]}]}";
+      ASSERT_TRUE(web_service().Script("IDR_URL_GET_ALL_ZXG_LIST", list));
+      ZxgMgrCenter::GetInstance()->Load();
+      ASSERT_TRUE(RunUntil([] { return ZxgMgrCenter::GetInstance()->IsInZxg(1, L"600000", -1); }));
+    }
+    const size_t before = requests(c.sent);
+    for (uint16_t page : {uint16_t{12}, uint16_t{13}}) {
+      panel->SelectPeriodOption(page);
+      PumpUntilIdle();
+      panel->OnShortCut(c.key, true, {});
+      PumpUntilIdle();
+    }
+    // The chart's key goes to the service; the requests above would have gone before it.
+    panel->SelectPeriodOption(2);
     PumpUntilIdle();
-    panel->OnShortCut(11, true, {});
-    PumpUntilIdle();
+    panel->OnShortCut(c.key, true, {});
+    EXPECT_TRUE(RunUntil([&] { return requests(c.sent) > before; }));
+    EXPECT_EQ(before + 1, requests(c.sent));
   }
-  // The chart's key goes to the service; the requests above would have gone before it.
-  panel->SelectPeriodOption(2);
-  PumpUntilIdle();
-  panel->OnShortCut(11, true, {});
-  EXPECT_TRUE(RunUntil([&] { return adds() > 0; }));
-  EXPECT_EQ(1u, adds());
   ZxgMgrCenter::GetInstance()->SetWebClient(nullptr);
   ZxgMgrCenter::GetInstance()->Clear();
 }
