@@ -410,8 +410,10 @@ TEST_F(KLineMarksTest, ADownloadThatInflatesAboveTheCapIsRefused) {
   PumpUntilIdle();
   EXPECT_EQ(old, ReadFile(TopTrader().XmlPath()));
   EXPECT_EQ(L"old-md5", TopTrader().RecordedMd5());
-  EXPECT_FALSE(std::filesystem::exists(WideToUtf8(TopTrader().IncomingGzPath())));
-  EXPECT_FALSE(std::filesystem::exists(WideToUtf8(TopTrader().IncomingGzPath().substr(0, TopTrader().IncomingGzPath().size() - 3))));
+  // Neither the download nor its inflated copy stays behind.
+  const std::wstring incoming = TopTrader().IncomingGzPath();
+  EXPECT_FALSE(std::filesystem::exists(WideToUtf8(incoming)));
+  EXPECT_FALSE(std::filesystem::exists(WideToUtf8(incoming.substr(0, incoming.size() - 3))));
   EXPECT_TRUE(chart->m_vecLhbMarks.empty());
 }
 
