@@ -394,6 +394,29 @@ TEST_F(KLineMarksTest, AHolderSeriesAddsThePrivateFundIndicatorFedAsRequest500) 
   EXPECT_EQ(3u, RegionNames(*chart).size());
 }
 
+TEST_F(KLineMarksTest, ADownloadThatInflatesAboveTheCapIsRefused) {
+  const std::string old = List(Hero("600000", "20240105"));
+  PlaceLocalCopy(DateFileKind::kTopTrader, old, L"old-md5");
+  // A readable document one byte above the cap: the blanks inflate from a few kilobytes.
+  std::string big = List(Hero("600000", "20240108"));
+  big.insert(big.size() - 7, static_cast<size_t>(DateFileStore::kMaxFileBytes) + 1 - big.size(), ' ');
+  const std::string gz = qrvl_testing::GzipForTest(big);
+  big.clear();
+  big.shrink_to_fit();
+  web_service().files().Publish(FakeWebService::kTopTraderDatesPath, gz);
+  ASSERT_TRUE(web_service().Script("IDR_URL_LHB_MD5OfDateFile", Md5Reply(Md5Hex(gz))));
+  auto chart = MarkChart(1, L"600000");
+  ASSERT_TRUE(RunUntil([&] { return TopTraderFetches() == 1 && TopTrader().downloadId() == 0; }));
+  PumpUntilIdle();
+  EXPECT_EQ(old, ReadFile(TopTrader().XmlPath()));
+  EXPECT_EQ(L"old-md5", TopTrader().RecordedMd5());
+  // Neither the download nor its inflated copy stays behind.
+  const std::wstring incoming = TopTrader().IncomingGzPath();
+  EXPECT_FALSE(std::filesystem::exists(WideToUtf8(incoming)));
+  EXPECT_FALSE(std::filesystem::exists(WideToUtf8(incoming.substr(0, incoming.size() - 3))));
+  EXPECT_TRUE(chart->m_vecLhbMarks.empty());
+}
+
 // For a person to look at (saved only with QRVL_TEST_PNG_DIR): every kind of mark on a window.
 TEST_F(KLineMarksTest, APictureOfEveryKind) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(40));

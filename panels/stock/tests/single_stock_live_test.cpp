@@ -3,6 +3,7 @@
 // and a picture of it for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/shell/ui_signals.h"
@@ -86,6 +87,60 @@ TEST_F(SingleStockLiveTest, AStockOpenedFromAListShowsItsQuoteFollowsPushesAndCo
     quote_server().Tick();
     return watch.count > afterReconnect && ShowsQuote(panel, watch.last);
   }));
+}
+
+// The trades of 600000 the hub delivered as pushes (queries carry flag 0, pushes -1).
+class TradePushWatch : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  TradePushWatch() { data_center::GetTickDataSignal().connect(this, &TradePushWatch::On); }
+  void On(const structs::GetTickData_ans& answer, const structs::GetTickData_req& request, const structs::ResultMsg&) {
+    if (request.shtFlag != -1 || request.market != 1 || request.code != "600000") return;
+    for (const structs::TickItem& t : answer.vTicks) newest = std::max(newest, t.iSerial);
+    ++pushes;
+  }
+  int32_t newest = 0;
+  int pushes = 0;
+};
+
+TEST_F(SingleStockLiveTest, TradePushesOfTheServerReachTheTickListOfTheShownStock) {
+  TradePushWatch watch;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  auto* list = dynamic_cast<DuiLib::CListUI*>(Named(panel, L"level1_tickList"));
+  ASSERT_NE(nullptr, list);
+  ASSERT_GT(list->GetHeight() / 20, 0);
+  // The list's newest row: the serial its user data carries.
+  const auto lastShown = [&]() -> int32_t {
+    if (list->GetCount() == 0) return -1;
+    return static_cast<int32_t>(std::wcstol(list->GetItemAt(list->GetCount() - 1)->GetUserData().GetData(), nullptr, 10));
+  };
+  const auto tickQueries = [&] {
+    size_t n = 0;
+    for (const auto& f : quote_server().Frames()) n += f.command == 61;
+    return n;
+  };
+  // The subscription stands once its first quote shows; the chart view asks for no ticks.
+  QuoteWatch quotes;
+  ASSERT_TRUE(RunUntil([&] {
+    if (quotes.count == 0) quote_server().Tick();
+    return quotes.count > 0 && ShowsQuote(panel, quotes.last);
+  }));
+  PumpUntilIdle();
+  const size_t queries = tickQueries();
+  const int pushesBefore = watch.pushes;
+  const int32_t newestBefore = watch.newest;
+  // The market trades; only the pushes bring the new trades to the shown list.
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return watch.pushes > pushesBefore && watch.newest > newestBefore && lastShown() == watch.newest;
+  }));
+  EXPECT_EQ(queries, tickQueries());
+  ASSERT_FALSE(panel->StoredTicks().empty());
+  EXPECT_EQ(watch.newest, panel->StoredTicks().back().iSerial);
+  // The rows are the newest that fit, in serial order.
+  const int rows = list->GetHeight() / 20;
+  EXPECT_EQ(std::min<int>(rows, static_cast<int>(panel->StoredTicks().size())), list->GetCount());
+  EXPECT_EQ(static_cast<int>(panel->StoredTicks().size()) - list->GetCount(), panel->GetTickFirstIndex());
 }
 
 TEST_F(SingleStockLiveTest, PictureOfTheLivePanel) {

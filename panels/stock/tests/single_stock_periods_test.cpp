@@ -4,6 +4,7 @@
 // and trade-detail columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 
@@ -303,19 +304,43 @@ TEST_F(SingleStockPeriodsTest, TheWatchListKeysWaitWhileTheTradeDetailsOrF10Show
   SingleStockPanel* panel = OpenShown();
   ASSERT_NE(nullptr, panel);
   ZxgMgrCenter::GetInstance()->SetWebClient(&web_client());
-  const auto adds = [this] { return web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size(); };
-  for (uint16_t page : {uint16_t{12}, uint16_t{13}}) {
-    panel->SelectPeriodOption(page);
+  const auto requests = [this](std::initializer_list<const char*> keys) {
+    size_t n = 0;
+    for (const char* key : keys) n += web_service().RequestsFor(key).size();
+    return n;
+  };
+  const struct {
+    uint16_t key;
+    bool listed;  // the removal acts only for a stock the default plate holds
+    std::initializer_list<const char*> sent;
+  } kCases[] = {
+      {11, false, {"IDR_URL_ADD_ZXG_TO_GROUP"}},
+      {12, true, {"IDR_URL_DELETE_ZXG_FROM_GROUP", "IDR_URL_DELETE_ZXG"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key);
+    if (c.listed) {
+      qrvl_testing::HttpReply list;
+      list.headers = {{"Content-Type", "application/json"}};
+      list.body = "{\"status\":\"1\",\"data\":[{\"groupId\":1,\"list\":[{\"stockCode\":\"600000.XSHG\",\"groupId\":1}]}]}";
+      ASSERT_TRUE(web_service().Script("IDR_URL_GET_ALL_ZXG_LIST", list));
+      ZxgMgrCenter::GetInstance()->Load();
+      ASSERT_TRUE(RunUntil([] { return ZxgMgrCenter::GetInstance()->IsInZxg(1, L"600000", -1); }));
+    }
+    const size_t before = requests(c.sent);
+    for (uint16_t page : {uint16_t{12}, uint16_t{13}}) {
+      panel->SelectPeriodOption(page);
+      PumpUntilIdle();
+      panel->OnShortCut(c.key, true, {});
+      PumpUntilIdle();
+    }
+    // The chart's key goes to the service; the requests above would have gone before it.
+    panel->SelectPeriodOption(2);
     PumpUntilIdle();
-    panel->OnShortCut(11, true, {});
-    PumpUntilIdle();
+    panel->OnShortCut(c.key, true, {});
+    EXPECT_TRUE(RunUntil([&] { return requests(c.sent) > before; }));
+    EXPECT_EQ(before + 1, requests(c.sent));
   }
-  // The chart's key goes to the service; the requests above would have gone before it.
-  panel->SelectPeriodOption(2);
-  PumpUntilIdle();
-  panel->OnShortCut(11, true, {});
-  EXPECT_TRUE(RunUntil([&] { return adds() > 0; }));
-  EXPECT_EQ(1u, adds());
   ZxgMgrCenter::GetInstance()->SetWebClient(nullptr);
   ZxgMgrCenter::GetInstance()->Clear();
 }
@@ -643,6 +668,66 @@ TEST_F(SingleStockPeriodsTest, PictureOfTheDayChartWithTheTickList) {
   Advance(2000);
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_multi_chart");
+}
+
+// ---- the chart's preparation --------------------------------------------------------------
+
+TEST_F(SingleStockPeriodsTest, TheChartStartsWithTheUsersEventMarkSwitches) {
+  bool* saved = UserDataMgr::GetInstance().kline_marks;
+  bool previous[7];
+  std::copy(saved, saved + 7, previous);
+  const bool marks[7] = {true, false, true, true, false, false, true};
+  std::copy(marks, marks + 7, saved);
+  SingleStockPanel* panel = OpenShown();
+  std::copy(previous, previous + 7, saved);
+  ASSERT_NE(nullptr, panel);
+  EXPECT_EQ(std::vector<bool>(marks, marks + 7),
+            std::vector<bool>(panel->GetChart()->m_bEventMarks, panel->GetChart()->m_bEventMarks + 7));
+  EXPECT_EQ(&panel->ChipPainter(), panel->GetChart()->GetChipPainter());
+}
+
+TEST_F(SingleStockPeriodsTest, TheChipDistributionIsPaintedOnlyWhileItsViewShowsWithARange) {
+  SingleStockPanel* panel = OpenShown();
+  ASSERT_NE(nullptr, panel);
+  Choose(panel, L"klineday");
+  panel->SwitchDetailTab(1);
+  ASSERT_TRUE(RunUntil([&] { return panel->ChipPainter().record != nullptr; }));
+  ZBRegionList* regions = panel->GetChart()->RegionList();
+  ASSERT_NE(nullptr, regions);
+  // The main region as the chart's layout pass makes it; the chip view takes its pixel area.
+  tagTREGION* main = regions->GetRegionCount() > 0 ? regions->GetRegion(0) : regions->AddRegion();
+  ASSERT_NE(nullptr, main);
+  panel->GetChart()->SetPos(panel->GetChart()->GetPos(), false);
+  ASSERT_GT(main->plot.bottom, main->plot.top);
+  const struct {
+    const char* name;
+    int mode;
+    double top, bottom;
+    bool resetPainter;  // the painter has never held a range
+    bool painted;
+  } kCases[] = {
+      {"a valid range", 1, 11.0, 9.0, false, true},
+      {"a flat range after a valid one", 1, 8.0, 8.0, false, true},
+      {"never a valid range", 1, 8.0, 8.0, true, false},
+      {"the info view", 0, 11.0, 9.0, false, false},
+      {"the chip view again", 1, 11.0, 9.0, false, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    panel->SwitchDetailTab(c.mode);
+    PumpUntilIdle();
+    if (c.resetPainter) panel->ChipPainter().high = panel->ChipPainter().low = 0.0;
+    main->price_max = c.top;
+    main->price_min = c.bottom;
+    const RECT chip = Named(panel, L"ss_details_chip_layout")->GetPos();
+    bool painted = false;
+    const platform::gdi::DrawOps texts = Repaint(hwnd_).Of("text");
+    for (const auto& op : texts.ops()) {
+      painted |= op.text == L"获利比率" && op.rect.left >= chip.left && op.rect.right <= chip.right &&
+                 op.rect.top >= chip.top && op.rect.bottom <= chip.bottom;
+    }
+    EXPECT_EQ(c.painted, painted);
+  }
 }
 
 }  // namespace
