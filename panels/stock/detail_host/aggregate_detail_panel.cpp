@@ -120,6 +120,7 @@ bool AggregateDetailPanel::CreateShared(DuiLib::CContainerUI* parent, DuiLib::CN
     chart_->SetPeriod(100);
     chart_->SetChipPainter(&chipPainter_);
     TakeChipPriceArea(chart_, chipPainter_);
+    detail_chart::TakeUserEventMarks(chart_);
     indicators_ = std::make_unique<KLineChartIndicators>(chart_);
   }
   OnNotify.Add(this, [this](void* param) {

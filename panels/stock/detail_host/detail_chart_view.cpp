@@ -1,5 +1,6 @@
 #include "panels/stock/detail_host/detail_chart_view.h"
 
+#include "base/userdata/user_data_mgr.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 
@@ -22,6 +23,12 @@ void FollowVisibility(CKLineChartPanelUI* chart, bool visible, bool chartShown) 
   chart->OnVisible(visible);
   chart->HideFxtInfoFrame();
   if (visible && !chartShown) chart->ShowDrawToolBar(false);
+}
+
+void TakeUserEventMarks(CKLineChartPanelUI* chart) {
+  if (!chart) return;
+  const bool* marks = UserDataMgr::GetInstance().kline_marks;
+  for (int i = 0; i < 7; ++i) chart->m_bEventMarks[i] = marks[i];
 }
 
 }  // namespace detail_chart

@@ -1,6 +1,6 @@
 // The steps every detail panel takes with its K-line chart as its main area changes: the
-// chart period of a panel code, hiding the chart for a page that takes its place, and telling
-// the chart when the panel or its window shows or hides.
+// chart period of a panel code, hiding the chart for a page that takes its place, telling
+// the chart when the panel or its window shows or hides, and the user's event marks.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -21,5 +21,7 @@ void HideForPage(CKLineChartPanelUI* chart);
 // The panel or its window showed or hid: the chart is told and its info window closes; shown
 // on a page that hid the chart (|chartShown| false), the drawing toolbar stays hidden.
 void FollowVisibility(CKLineChartPanelUI* chart, bool visible, bool chartShown);
+// Gives a newly prepared chart the user's saved choice of event marks.
+void TakeUserEventMarks(CKLineChartPanelUI* chart);
 
 }  // namespace detail_chart

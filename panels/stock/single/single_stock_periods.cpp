@@ -4,7 +4,6 @@
 #include <cwchar>
 
 #include "app/shell/pagetag/cc_control_menu.h"
-#include "base/userdata/user_data_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/analysis/single_stock_analysis.h"
@@ -102,8 +101,7 @@ void SingleStockPanel::InitStockKLine() {
   }
   if (chipPainter_.control) chipPainter_.control->Invalidate();
   // The user's choice of event marks, which the panel's destruction saves back.
-  const bool* marks = UserDataMgr::GetInstance().kline_marks;
-  for (int i = 0; i < 7; ++i) chart_->m_bEventMarks[i] = marks[i];
+  detail_chart::TakeUserEventMarks(chart_);
   SendSelf(L"setklinefocus", 0);
 }
 

@@ -5,11 +5,13 @@
 // saved indicator names, and the live quotes with a restarted link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/shell/screen_focus.h"
 #include "app/shell/ui_signals.h"
+#include "base/userdata/user_data_mgr.h"
 #include "base/util/date_number_format.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/datacenter_signal.h"
@@ -566,6 +568,29 @@ TEST_F(AggregatePanelBehaviourTest, TheIndexPanelWarnsOfARemovalOfMoreThanFiftyS
     EXPECT_TRUE(IsWindowEnabled(hwnd_));
     EXPECT_EQ(nullptr, FindWindowW(L"MsgBoxWndClass", nullptr));
   }
+}
+
+// The block's and the index's charts start with the user's saved choice of event marks, as the
+// single-stock chart does.
+TEST_F(AggregatePanelBehaviourTest, BothChartsStartWithTheUsersEventMarkSwitches) {
+  struct MarksGuard {
+    bool previous[7];
+    MarksGuard() { std::copy(Saved(), Saved() + 7, previous); }
+    ~MarksGuard() { std::copy(previous, previous + 7, Saved()); }
+    static bool* Saved() { return UserDataMgr::GetInstance().kline_marks; }
+  } guard;
+  const bool marks[7] = {true, false, true, true, false, false, true};
+  std::copy(marks, marks + 7, MarksGuard::Saved());
+  const std::vector<bool> expected(marks, marks + 7);
+  auto shown = [](CKLineChartPanelUI* chart) {
+    return chart ? std::vector<bool>(chart->m_bEventMarks, chart->m_bEventMarks + 7) : std::vector<bool>();
+  };
+  BlockStockPanel* block = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, block);
+  EXPECT_EQ(expected, shown(block->GetChart()));
+  IndexStockPanel* index = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, index);
+  EXPECT_EQ(expected, shown(index->GetChart()));
 }
 
 }  // namespace
