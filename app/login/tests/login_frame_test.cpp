@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -308,13 +309,13 @@ TEST_P(LoginPageTest, ATimeOutAfterTheReplyAndARecordOfAnotherRequestChangeNothi
   static_cast<HttpRequestInfo&>(sms) = pwd;
   sms.success = true;
   sms.userInfo = pwd.userInfo;
-  bool emitted = false;
+  std::atomic<bool> emitted{false};
   async_task::AppLoops::logic_proxy()->PostTask(std::make_unique<async_task::FunctionTask>([&] {
     data_web_signal::GetLoginSignalHub()->m_sigPwdLogin(1, pwd);
     data_web_signal::GetLoginSignalHub()->m_sigPhoneAuthCodeLogin(1, sms);
     emitted = true;
   }));
-  ASSERT_TRUE(RunUntil([&] { return emitted; }));
+  ASSERT_TRUE(RunUntil([&] { return emitted.load(); }));
   PumpUntilIdle();
   EXPECT_EQ(frame->StatusText(), refused);
   EXPECT_NE(UserDataMgr::GetInstance().user_id, 30003);

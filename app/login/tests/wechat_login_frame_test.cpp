@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -134,13 +135,13 @@ TEST_F(WeChatLoginFrameTest, ARecordOfAnotherRequestChangesNothing) {
   data_web_signal::GetUserInfoRsp user;
   user.id = 987655;
   user.userId = 1;
-  bool emitted = false;
+  std::atomic<bool> emitted{false};
   async_task::AppLoops::logic_proxy()->PostTask(std::make_unique<async_task::FunctionTask>([&] {
     data_web_signal::GetLoginSignalHub()->m_sigGetAuthTokenAndXcxQrcode(0, qr);
     data_web_signal::GetLoginSignalHub()->m_sigGetUserInfo(1, user);
     emitted = true;
   }));
-  ASSERT_TRUE(RunUntil([&] { return emitted; }));
+  ASSERT_TRUE(RunUntil([&] { return emitted.load(); }));
   PumpUntilIdle();
   EXPECT_EQ(frame.StatusText(), status);
   EXPECT_EQ(image->image_file(), shown);
