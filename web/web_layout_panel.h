@@ -78,6 +78,7 @@ class WebLayoutPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
 
   // Adds the panel to `parent` and builds "panel_layout/web_layout_panel.xml" into it; false,
   // with its line, when that fails (the panel has no web control then).
+  using duilib_base::PanelBase<DuiLib::CContainerUI>::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   // "IWeblayoutPanelHandler" (any case) gives the panel's handler.
   LPVOID GetInterface(const wchar_t* name) override;

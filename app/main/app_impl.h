@@ -48,6 +48,7 @@ class AppImpl : public App, public IMainWndDestroyHandler {
   void OnMainWndDestroy() override;
 
   bool inited() const { return inited_; }
+  HINSTANCE instance() const { return instance_; }
 
  private:
   void CheckDiskSpace();

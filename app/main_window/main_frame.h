@@ -129,6 +129,7 @@ class MainFrame : public duilib_base::FrameBase,
   void ShowKeyboardSearch();
   bool KeyboardSearchVisible() const;
   void HideKeyboardSearch();
+  using duilib_base::FrameBase::OnSysCommand;
   void OnSysCommand(WPARAM wp);
   void OnTrayCallback(LPARAM mouseMessage);
   void TrackHover(UINT msg, WPARAM wp, LPARAM lp);

@@ -88,6 +88,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
 
   // Builds the layout into |parent| and wires the panel. False (with its line) when the layout
   // cannot be built.
+  using duilib_base::PanelBase<DuiLib::CContainerUI>::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerPump);
 
   LPVOID GetInterface(const wchar_t* name) override;

@@ -66,6 +66,7 @@ class CDrawToolBar : public DuiLib::WindowImplBase, public IDrawToolBar {
   void OnStoreReleased(CDrawObjMgr* store) override;
 
   // The toolbar's commands, by button name (any case).
+  using DuiLib::WindowImplBase::OnClick;
   void OnClick(const std::wstring& name);
   // Picks the tool of a tool button; "stop" is enabled by any name.
   void SelectTool(const std::wstring& name);

@@ -37,6 +37,7 @@ class KLine_Stock_Compare : public duilib_base::FrameBase, public sigslot::has_s
   void GetStock2(int16_t* market, std::wstring* code, std::wstring* name) const;
   void SelectPage(int page);
   int page() const { return page_; }
+  CKLineChartPanelUI* chart() const { return chart_; }
   int64_t pendingRequest() const { return request_id_; }
   // A row's cell (0 title, 1 and 2 the securities); null outside the page.
   DuiLib::CControlUI* Cell(int row, int cell) const;

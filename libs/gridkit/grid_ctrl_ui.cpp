@@ -43,7 +43,7 @@ bool ReachesGridOnRelease(WPARAM vk) {
 }  // namespace
 
 // Sends the grid's events as the control's notifications.
-class CGridCtrlUI::Notifier : public grid_notify::ISink {
+class CGridCtrlUI::Notifier final : public grid_notify::ISink {
  public:
   explicit Notifier(CGridCtrlUI* control) : control_(control) {}
   void SendGridNotify(const wchar_t* name, WPARAM wparam, LPARAM lparam) override {

@@ -34,7 +34,7 @@ constexpr int32_t kPageOfKind[] = {1, 1, 2, 3, 4, 5, 6};
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(BottomRightFrame, duilib_base::FrameBase)
-DUI_ON_CLICK_CTRNAME(L"closebtn", BottomRightFrame::OnClose)
+DUI_ON_CLICK_CTRNAME(L"closebtn", BottomRightFrame::OnCloseClick)
 DUI_ON_CLICK_CTRNAME(L"banner_btn", BottomRightFrame::OnBanner)
 DUI_ON_CLICK_CTRNAME(L"optional_monitor_more_btn", BottomRightFrame::OnOptionalMore)
 DUI_ON_CLICK_CTRNAME(L"shareholder_monitor_more_btn", BottomRightFrame::OnShareholderMore)
@@ -166,7 +166,7 @@ void BottomRightFrame::Hide() {
   if (m_hWnd) ::ShowWindow(m_hWnd, SW_HIDE);
 }
 
-void BottomRightFrame::OnClose(DuiLib::TNotifyUI&) { Hide(); }
+void BottomRightFrame::OnCloseClick(DuiLib::TNotifyUI&) { Hide(); }
 
 void BottomRightFrame::OnBanner(DuiLib::TNotifyUI&) {
   if (link_.empty() || !link_enabled_) return;

@@ -49,7 +49,7 @@ class BottomRightFrame : public duilib_base::FrameBase,
   bool link_enabled() const { return link_enabled_; }
   int32_t kind() const { return kind_; }
 
-  void OnClose(DuiLib::TNotifyUI& msg);
+  void OnCloseClick(DuiLib::TNotifyUI& msg);
   void OnBanner(DuiLib::TNotifyUI& msg);
   void OnOptionalMore(DuiLib::TNotifyUI& msg);
   void OnShareholderMore(DuiLib::TNotifyUI& msg);

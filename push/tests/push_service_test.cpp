@@ -70,7 +70,7 @@ std::string LargePicture(const std::string& png, char fill, size_t size) {
 }
 
 // Hears the message centre; every call not made on the UI thread is noted as such.
-class CentreLog : public IPushMsgData, public IPushMsgUI, public IPushRemoteLoginUI {
+class CentreLog final : public IPushMsgData, public IPushMsgUI, public IPushRemoteLoginUI {
  public:
   explicit CentreLog(std::thread::id ui) : ui_(ui) {}
   void OnPushMsg(const CStringA& text) override { Note("push:" + std::string(text.GetString())); }

@@ -68,7 +68,8 @@ TEST_F(AccountFramesTest, EachFrameComesFromTheCreatorsAndEndsWithItsButtonsResu
       ASSERT_TRUE(frames.count(c.class_name));
       std::unique_ptr<duilib_base::FrameBase> frame = frames[c.class_name]();
       ASSERT_NE(frame, nullptr);
-      EXPECT_EQ(typeid(*frame), *c.type);
+      const duilib_base::FrameBase& made = *frame;
+      EXPECT_EQ(typeid(made), *c.type);
       auto* account = dynamic_cast<AccountFrame*>(frame.get());
       ASSERT_NE(account, nullptr);
       ASSERT_TRUE(account->CreateOverParent());
@@ -90,8 +91,12 @@ TEST_F(AccountFramesTest, EachFrameComesFromTheCreatorsAndEndsWithItsButtonsResu
       }
     }
   }
-  EXPECT_EQ(typeid(*frames[L"LoginFrame"]()), typeid(LoginFrame));
-  EXPECT_EQ(typeid(*frames[L"WeChatLoginFrame"]()), typeid(WeChatLoginFrame));
+  const std::unique_ptr<duilib_base::FrameBase> login = frames[L"LoginFrame"]();
+  const std::unique_ptr<duilib_base::FrameBase> wechat = frames[L"WeChatLoginFrame"]();
+  const duilib_base::FrameBase& loginFrame = *login;
+  const duilib_base::FrameBase& wechatFrame = *wechat;
+  EXPECT_EQ(typeid(loginFrame), typeid(LoginFrame));
+  EXPECT_EQ(typeid(wechatFrame), typeid(WeChatLoginFrame));
 }
 
 TEST_F(AccountFramesTest, TheAccountManagerReportsChangedOnlyAfterARemoval) {

@@ -199,6 +199,8 @@ class MarketBiz : public PageItemBase {
   MarketBiz(uint16_t pageType, int16_t index, uint32_t value) : pageType_(pageType), index_(index), value_(value) {}
   bool IsSame(const tagPageTagData& data) const override;
   uint16_t GetPageType() const { return pageType_; }
+  int16_t GetIndex() const { return index_; }
+  uint32_t GetValue() const { return value_; }
 
  private:
   uint16_t pageType_;

@@ -58,6 +58,7 @@ class SubMainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
 
   // Builds the panel into |parent| and registers it for its window (page handler, shortcuts).
   // False (with its line) when the layout cannot be built.
+  using duilib_base::PanelBase<DuiLib::CContainerUI>::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerPump);
 
   LPVOID GetInterface(const wchar_t* name) override;

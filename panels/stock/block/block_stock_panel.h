@@ -40,6 +40,7 @@ class BlockStockPanel : public AggregateDetailPanel, public IBlockStockHandle {
 
   // Builds the layout inside |parent|, finds its controls, prepares the chart, the member list
   // and the full-screen switch. False (with an error line) when the layout does not build.
+  using AggregateDetailPanel::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
 
   // ---- SingleDetailPanelBase

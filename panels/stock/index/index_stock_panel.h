@@ -37,6 +37,7 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
   // Builds the layout inside |parent|, finds its controls, prepares the chart, the member list,
   // the main-index list and the full-screen switch. False (with an error line) when the layout
   // does not build.
+  using AggregateDetailPanel::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
 
   // ---- SingleDetailPanelBase

@@ -72,6 +72,7 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase<DuiLib::CContainer
 
   // Builds the layout into |parent| and registers on |pump|; false (with an error line) when
   // the layout does not build.
+  using duilib_base::PanelBase<DuiLib::CContainerUI>::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   void BindStock(int16_t market, const std::wstring& code, const std::wstring& name);
 

@@ -88,6 +88,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Builds the layout inside |parent| (the detail tab layout), finds the handicap controls and
   // the chart, and prepares the full-screen switch. False (with an error line) when the layout
   // does not build.
+  using SingleDetailPanelBase::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   // Tests point Create at another layout.
   void SetLayoutFile(const std::wstring& file) { layoutFile_ = file; }

@@ -64,7 +64,7 @@ TEST_F(OptionControlsTest, GroupSelectionTable) {
       {"click an ungrouped card twice", [this](HWND h) { Click(h, L"free"); Click(h, L"free"); },
        {L"a", L"x", L"u"}, {}, {L"selectchanged:free", L"selectchanged:free"}},
       {"press on a card, release outside",
-       [this](HWND h) {
+       [](HWND h) {
          POINT p{120, 20};
          ClientToScreen(h, &p);
          platform::input::Move(p.x, p.y);

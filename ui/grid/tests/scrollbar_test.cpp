@@ -34,7 +34,7 @@ class ScrollBarTest : public grid_test::HostTest {
     bar_.CMFBase::Create(300, 0, 8, 208, host_);
     bar_.SetOwnerGrid(&grid_);
   }
-  void Setup(int range, int page, int pos) {
+  void Configure(int range, int page, int pos) {
     bar_.SetRange(range);
     bar_.SetPage(page);
     bar_.SetPos(pos);
@@ -66,7 +66,7 @@ TEST_F(ScrollBarTest, ThumbLayout) {
     bar_.SetHorizontal(c.horizontal);
     bar_.SetRect(c.horizontal ? RECT{0, 0, 203, 8} : RECT{300, 0, 308, 208});
     bar_.SetPos(0);
-    Setup(c.range, c.page, c.pos);
+    Configure(c.range, c.page, c.pos);
     const RECT t = bar_.ThumbRect();
     if (c.length == 0) {
       EXPECT_TRUE(IsRectEmpty(&t));
@@ -78,7 +78,7 @@ TEST_F(ScrollBarTest, ThumbLayout) {
 }
 
 TEST_F(ScrollBarTest, ATrackClickCentresTheThumbUnlessThereIsNone) {
-  Setup(100, 50, 0);
+  Configure(100, 50, 0);
   bar_.ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(304, 150));
   ASSERT_EQ(grid_.rows.size(), 1u);
   EXPECT_EQ(grid_.rows[0], 47);
@@ -86,13 +86,13 @@ TEST_F(ScrollBarTest, ATrackClickCentresTheThumbUnlessThereIsNone) {
   const RECT t = bar_.ThumbRect();
   EXPECT_NEAR((t.top + t.bottom) / 2, 150, 1);
   bar_.ProcessMsg(WM_LBUTTONUP, 0, At(304, 150));
-  Setup(10, 20, 0);
+  Configure(10, 20, 0);
   bar_.ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(304, 150));
   EXPECT_EQ(grid_.rows.size(), 1u);
 }
 
 TEST_F(ScrollBarTest, ADragPastTheEndStopsAtRangeLessPage) {
-  Setup(1000, 20, 0);
+  Configure(1000, 20, 0);
   bar_.ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(304, 5));
   EXPECT_TRUE(bar_.IsDragging());
   bar_.ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, At(304, 105));
@@ -106,7 +106,7 @@ TEST_F(ScrollBarTest, ADragPastTheEndStopsAtRangeLessPage) {
 
 TEST_F(ScrollBarTest, AHeldArrowScrollsEvery100msUntilReleased) {
   bar_.SetArrowSize(10);
-  Setup(1000, 20, 100);
+  Configure(1000, 20, 100);
   bar_.ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(304, 203));  // second arrow
   EXPECT_EQ(CMFScrollBar::HeldBar(), &bar_);
   Advance(90);

@@ -45,6 +45,7 @@ class MiniWndPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   explicit MiniWndPanel(DuiLib::CPaintManagerUI* manager);
   ~MiniWndPanel() override;
 
+  using duilib_base::PanelBase<DuiLib::CContainerUI>::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   DuiLib::CControlUI* CreateControl(const wchar_t* tag) override;
 

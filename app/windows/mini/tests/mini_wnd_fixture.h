@@ -61,7 +61,7 @@ class MiniWndTestBase : public platform::testing::UiTest {
     ASSERT_TRUE(DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml"));
     saved_monitors_ = platform::user::Monitors();
     previous_creator_ = mini_wnd::SetPanelCreator(
-        [this](DuiLib::CPaintManagerUI*, DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*) {
+        [](DuiLib::CPaintManagerUI*, DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*) {
           auto* panel = new FakeMiniPanel();
           if (panel->Build(parent)) return true;
           delete panel;

@@ -41,6 +41,7 @@ class MiniMineZXPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   LPVOID GetInterface(const wchar_t* name) override;
 
   void SetHandler(ICurminiStockChangedHandler* handler) { handler_ = handler; }
+  using duilib_base::PanelBase<DuiLib::CContainerUI>::Create;
   bool Create(DuiLib::CContainerUI* page, DuiLib::CNotifyPump* pump);
   void BuildGroups();
   void RemoveAllGroups();

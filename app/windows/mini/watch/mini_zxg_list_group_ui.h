@@ -37,6 +37,7 @@ class CMiniZXGListGroupUI : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   explicit CMiniZXGListGroupUI(DuiLib::CPaintManagerUI* manager);
   ~CMiniZXGListGroupUI() override;
 
+  using duilib_base::PanelBase<DuiLib::CContainerUI>::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   void SetGroup(const std::wstring& name, int plate_id, int count);
   void Expand(bool on);
