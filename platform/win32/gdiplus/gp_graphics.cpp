@@ -229,7 +229,7 @@ static Status Paint(HDC dc, Image* image, Graphics::State* st, SmoothingMode smo
   if (offset_mode != PixelOffsetModeHalf && offset_mode != PixelOffsetModeHighQuality) cairo_translate(cr, 0.5, 0.5);
   cairo_transform(cr, &st->transform);
   const bool aa = smoothing == SmoothingModeAntiAlias || smoothing == SmoothingModeHighQuality;
-  cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(cr, fill_mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   cairo_new_path(cr);
   build(cr);
