@@ -784,8 +784,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   // painting
   bool m_bLayerDirty = true;
-  HBITMAP m_hLayerBmp = nullptr, m_hPassBmp = nullptr;
-  HDC m_hLayerDC = nullptr, m_hPassDC = nullptr;
+  HBITMAP m_hLayerBmp = nullptr;
+  HDC m_hLayerDC = nullptr;
   HFONT m_hChartFont = nullptr;
   SIZE m_szLayer{0, 0};
   bool m_bPercentAxis = true;  // the main region's axis in percent while overlays are shown

@@ -86,11 +86,9 @@ void DrawCandle(HDC hdc, CandleTools& tools, int left, int cx, int right, int yO
 void CKLineChartPanelUI::ReleaseLayer() {
   if (m_hLayerDC) DeleteDC(m_hLayerDC);
   if (m_hLayerBmp) DeleteObject(m_hLayerBmp);
-  if (m_hPassDC) DeleteDC(m_hPassDC);
-  if (m_hPassBmp) DeleteObject(m_hPassBmp);
   if (m_hChartFont) DeleteObject(m_hChartFont);
-  m_hLayerDC = m_hPassDC = nullptr;
-  m_hLayerBmp = m_hPassBmp = nullptr;
+  m_hLayerDC = nullptr;
+  m_hLayerBmp = nullptr;
   m_hChartFont = nullptr;
   m_szLayer = SIZE{0, 0};
 }
@@ -101,23 +99,18 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
   const int w = m_rcStored.right - m_rcStored.left, h = m_rcStored.bottom - m_rcStored.top;
   if (w <= 0 || h <= 0 || (m_rcChart.right - m_rcChart.left) <= 0) return;
   if (!m_hChartFont) m_hChartFont = CreateChartFont(m_nFontHeight, FW_NORMAL, m_strFontFace.c_str());
-  // The off-screen bitmaps live while the control keeps its size: a repaint allocates nothing.
-  if (w != m_szLayer.cx || h != m_szLayer.cy || !m_hPassDC) {
+  // The off-screen bitmap lives while the control keeps its size: a repaint allocates nothing.
+  if (w != m_szLayer.cx || h != m_szLayer.cy || !m_hLayerDC) {
     HFONT font = m_hChartFont;
     m_hChartFont = nullptr;
     ReleaseLayer();
     m_hChartFont = font;
-    m_hPassDC = CreateCompatibleDC(hdc);
-    m_hPassBmp = CreateCompatibleBitmap(hdc, w, h);
-    SelectObject(m_hPassDC, m_hPassBmp);
     m_hLayerDC = CreateCompatibleDC(hdc);
     m_hLayerBmp = CreateCompatibleBitmap(hdc, w, h);
     SelectObject(m_hLayerDC, m_hLayerBmp);
     m_szLayer = SIZE{w, h};
     m_bLayerDirty = true;
   }
-  SetBkMode(m_hPassDC, TRANSPARENT);
-  SelectObject(m_hPassDC, m_hChartFont);
   if (m_bLayerDirty) {
     m_bLayerDirty = false;
     SetBkMode(m_hLayerDC, TRANSPARENT);
@@ -128,10 +121,18 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
     PaintStaticLayer(m_hLayerDC);
     FeedChipPainterArea();
   }
-  BitBlt(m_hPassDC, 0, 0, w, h, m_hLayerDC, 0, 0, SRCCOPY);
-  PaintDynamicLayer(m_hPassDC);
-  PaintDrawObjects(m_hPassDC);
-  BitBlt(hdc, left, top, w, h, m_hPassDC, 0, 0, SRCCOPY);
+  // The cached layer goes straight to the target and the moving parts are drawn over it there,
+  // in the chart's own coordinates and clipped to it: the target is already off-screen, and a
+  // second full-size copy through a scratch bitmap cost a fifth of a repaint.
+  BitBlt(hdc, left, top, w, h, m_hLayerDC, 0, 0, SRCCOPY);
+  const int saved = SaveDC(hdc);
+  IntersectClipRect(hdc, left, top, left + w, top + h);
+  OffsetViewportOrgEx(hdc, left, top, nullptr);
+  SetBkMode(hdc, TRANSPARENT);
+  SelectObject(hdc, m_hChartFont);
+  PaintDynamicLayer(hdc);
+  PaintDrawObjects(hdc);
+  RestoreDC(hdc, saved);
   PaintButtonLayer(hdc);
 }
 

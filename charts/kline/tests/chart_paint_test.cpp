@@ -163,6 +163,42 @@ TEST_F(KLinePaintTest, MaximisedRegionFrameAndTheLayerCache) {
   EXPECT_EQ(3u, framed);
 }
 
+TEST_F(KLinePaintTest, AChartOffTheOriginDrawsItsMovingPartsInPlaceAndInsideItself) {
+  // The same chart at the origin and moved by (120, 40): the texts the target receives over the
+  // cached layer are the same ones, moved by as much, and each is clipped to the chart.
+  const POINT shift{120, 40};
+  auto atOrigin = FedChart(DayBars(60), RECT{0, 0, 800, 600});
+  auto moved = FedChart(DayBars(60), RECT{shift.x, shift.y, 800 + shift.x, 600 + shift.y});
+  struct Text {
+    std::wstring text;
+    RECT rect;
+    RECT clip;
+  };
+  auto targetTexts = [&](CKLineChartPanelUI& chart) {
+    chart.m_nCursorBar = 30;  // the cursor badges join the region titles
+    const DrawOps ops = Record(chart, [&](HDC dc) { chart.PaintChart(dc); });
+    std::vector<Text> texts;
+    for (const DrawOp& op : OpsOf(ops, "text")) {
+      if (op.target == std::string("bitmap:") + kRecordTag) texts.push_back(Text{op.text, op.rect, op.clip});
+    }
+    return texts;
+  };
+  const std::vector<Text> expected = targetTexts(*atOrigin);
+  const std::vector<Text> got = targetTexts(*moved);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(expected.size(), got.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(WideToUtf8(got[i].text));
+    EXPECT_EQ(expected[i].text, got[i].text);
+    EXPECT_EQ(expected[i].rect.left + shift.x, got[i].rect.left);
+    EXPECT_EQ(expected[i].rect.top + shift.y, got[i].rect.top);
+    EXPECT_GE(got[i].clip.left, shift.x);
+    EXPECT_GE(got[i].clip.top, shift.y);
+    EXPECT_LE(got[i].clip.right, 800 + shift.x);
+    EXPECT_LE(got[i].clip.bottom, 600 + shift.y);
+  }
+}
+
 TEST_F(KLinePaintTest, OverlaysScaleAtTheComparisonBaseOnAPercentAxis) {
   auto chart = FedChart(DayBars(60));
   // An overlay at twice the price: scaled by the opens of the first visible bar.

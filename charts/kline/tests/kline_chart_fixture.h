@@ -16,6 +16,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/tests/kline_test_util.h"
+#include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
 #include "ui/controls/control_registration.h"
 
@@ -125,10 +126,13 @@ class KLineChartTest : public KLineTest {
     chart.ResetCurShowData(true);
   }
 
+  // The tag of the bitmap Record draws on; its operations name "bitmap:" + the tag as target.
+  static constexpr const char* kRecordTag = "record";
   // The operations one step draws on a memory DC of the chart's size with its font selected.
   static DrawOps Record(CKLineChartPanelUI& chart, const std::function<void(HDC)>& step) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateCompatibleBitmap(dc, 1000, 800);
+    platform::gdi::SetBitmapTag(bmp, kRecordTag);  // told apart from the chart's own bitmaps
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     HFONT font = CreateChartFont(chart.m_nFontHeight, FW_NORMAL, chart.m_strFontFace.c_str());
     HGDIOBJ oldFont = SelectObject(dc, font);
