@@ -251,12 +251,19 @@ TEST_F(PopupsTest, ExecutivesPagingTakesOnlyTheLastRequestsReply) {
   // A failed reply keeps the page.
   frame.OnExecList(0, ScriptedManagerFrame::Page(third, 3, 3, 9));
   EXPECT_EQ(2, frame.grid()->GetDataModel()->GetRowCount());
-  // The requests reached the service with the page and the deadline.
-  EXPECT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_GET_MANAGER_KLINE").size() >= 3; }));
+  // The requests reached the service with the page and the deadline. They travel on their own
+  // connections, so the service may hear them in any order.
+  ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_GET_MANAGER_KLINE").size() >= 3; }));
   const auto requests = web_service().RequestsFor("IDR_URL_GET_MANAGER_KLINE");
-  EXPECT_NE(std::string::npos, requests.back().target.find("pageno=2"));
-  EXPECT_NE(std::string::npos, requests.back().target.find("deadline=20261216"));
-  EXPECT_NE(std::string::npos, requests.back().target.find("stattype=2"));
+  ASSERT_EQ(3u, requests.size());
+  int secondPages = 0;
+  for (const auto& request : requests) {
+    SCOPED_TRACE(request.target);
+    secondPages += request.target.find("pageno=2") != std::string::npos;
+    EXPECT_NE(std::string::npos, request.target.find("deadline=20261216"));
+    EXPECT_NE(std::string::npos, request.target.find("stattype=2"));
+  }
+  EXPECT_EQ(2, secondPages);
 }
 
 TEST_F(PopupsTest, AnUnknownExecutivesKindNamesItselfAndNeverFillsTheGrid) {
