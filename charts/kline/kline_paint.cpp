@@ -128,6 +128,15 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
   const int saved = SaveDC(hdc);
   IntersectClipRect(hdc, left, top, left + w, top + h);
   OffsetViewportOrgEx(hdc, left, top, nullptr);
+  // The target carries whatever the controls painted before left selected in it; the moving
+  // parts start from a fresh DC's state, as they did on a bitmap of their own.
+  SelectObject(hdc, GetStockObject(BLACK_PEN));
+  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+  SetTextColor(hdc, RGB(0, 0, 0));
+  ::SetBkColor(hdc, RGB(255, 255, 255));
+  SetTextAlign(hdc, TA_LEFT | TA_TOP);
+  SetROP2(hdc, R2_COPYPEN);
+  SetStretchBltMode(hdc, BLACKONWHITE);
   SetBkMode(hdc, TRANSPARENT);
   SelectObject(hdc, m_hChartFont);
   PaintDynamicLayer(hdc);
