@@ -113,6 +113,10 @@ TEST_F(HttpDownloaderTest, RangedDownloadsReassembleByteExact) {
     dl.SetUrl(server_.Url(path));
     dl.SetFilePath(Target());
     dl.SetThreadNum(c.thread_num);
+    // Byte-exactness, not speed: under a sanitizer on a loaded machine the local server can
+    // leave a part idle past the five-second stall rule while it feeds the others.
+    dl.SetLowSpeedTime(300);
+    dl.SetProbeTimeoutMs(300000);
     int finished = 0;
     bool finish_ok = false;
     dl.SetFinishCallback([&](int, bool ok, const std::string&) {
