@@ -85,6 +85,23 @@ ScopedSelect::~ScopedSelect() {
   if (owned_) DeleteObject(obj_);
 }
 
+ChartTargetScope::ChartTargetScope(HDC target, const RECT& chart, HFONT font)
+    : target_(target), saved_(SaveDC(target)) {
+  IntersectClipRect(target, chart.left, chart.top, chart.right, chart.bottom);
+  OffsetViewportOrgEx(target, chart.left, chart.top, nullptr);
+  SelectObject(target, GetStockObject(BLACK_PEN));
+  SelectObject(target, GetStockObject(WHITE_BRUSH));
+  SetTextColor(target, RGB(0, 0, 0));
+  SetBkColor(target, RGB(255, 255, 255));
+  SetTextAlign(target, TA_LEFT | TA_TOP);
+  SetROP2(target, R2_COPYPEN);
+  SetStretchBltMode(target, BLACKONWHITE);
+  SetBkMode(target, TRANSPARENT);
+  if (font) SelectObject(target, font);
+}
+
+ChartTargetScope::~ChartTargetScope() { RestoreDC(target_, saved_); }
+
 HFONT CreateChartFont(int height, int weight, const wchar_t* face) {
   return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ChartFontCharset(), OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);

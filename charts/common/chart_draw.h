@@ -38,6 +38,23 @@ class ScopedSelect {
   bool owned_;
 };
 
+// For the guard's life the paint target draws like a fresh bitmap of the chart's own: the
+// origin at the chart's top-left corner, clipped to the chart, a fresh DC's pens, colours and
+// alignment with a transparent background and `font` selected. A chart that has just copied its
+// cached layer onto the target draws its moving parts there so, without a scratch copy.
+// Everything is as before once the guard goes.
+class ChartTargetScope {
+ public:
+  ChartTargetScope(HDC target, const RECT& chart, HFONT font);
+  ~ChartTargetScope();
+  ChartTargetScope(const ChartTargetScope&) = delete;
+  ChartTargetScope& operator=(const ChartTargetScope&) = delete;
+
+ private:
+  HDC target_;
+  int saved_;
+};
+
 HFONT CreateChartFont(int height, int weight, const wchar_t* face);
 HPEN CreateChartPen(int colour, int width);
 HBRUSH CreateChartBrush(int colour);

@@ -353,10 +353,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::unique_ptr<EvntButton> m_btnZB;
   HBITMAP m_hCacheBitmap = nullptr;
   HDC m_hCacheDC = nullptr;
-  // The pass buffer the cache is copied into and the layers drawn on; both kept at this size.
-  HBITMAP m_hPassBitmap = nullptr;
-  HDC m_hPassDC = nullptr;
-  SIZE m_szBuffers{0, 0};
+  SIZE m_szBuffers{0, 0};  // the cache's size
   MinItem m_blankMin{};
   double m_dPixelPerMin = 0;
   int m_nDayNum = 1;

@@ -76,18 +76,13 @@ void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   const int w = right - left, h = bottom - top;
   if (w <= 0 || h <= 0) return;
   if (m_hFont == nullptr) m_hFont = CreateChartFont(m_nFontSize, FW_NORMAL, m_strFontName.c_str());
-  // Both off-screen bitmaps are kept while the control keeps its size: a repaint then costs no
+  // The off-screen bitmap is kept while the control keeps its size: a repaint then costs no
   // allocation, only the drawing.
   const bool resized = w != m_szBuffers.cx || h != m_szBuffers.cy;
-  if (resized || m_hPassDC == nullptr) {
+  if (resized || m_hCacheDC == nullptr) {
     ReleasePaintBuffers();
-    m_hPassDC = CreateCompatibleDC(hDC);
-    m_hPassBitmap = CreateCompatibleBitmap(hDC, w, h);
-    SelectObject(m_hPassDC, m_hPassBitmap);
-    SetBkMode(m_hPassDC, TRANSPARENT);
-    SelectObject(m_hPassDC, m_hFont);
-    m_hCacheDC = CreateCompatibleDC(m_hPassDC);
-    m_hCacheBitmap = CreateCompatibleBitmap(m_hPassDC, w, h);
+    m_hCacheDC = CreateCompatibleDC(hDC);
+    m_hCacheBitmap = CreateCompatibleBitmap(hDC, w, h);
     SelectObject(m_hCacheDC, m_hCacheBitmap);
     SetBkMode(m_hCacheDC, TRANSPARENT);
     SelectObject(m_hCacheDC, m_hFont);
@@ -99,24 +94,25 @@ void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     PaintCache(m_hCacheDC);
     if (m_nPeriod == 100 && m_bOverlayReq) DrawOverlays(m_hCacheDC);
   }
-  HDC mem = m_hPassDC;
-  BitBlt(mem, 0, 0, w, h, m_hCacheDC, 0, 0, SRCCOPY);
-  DrawRegionHeaders(mem);
-  DrawCursorLayer(mem);
-  if (m_drawObjMgr.shown) m_drawObjMgr.Draw(mem, m_rcBand);
-  BitBlt(hDC, left, top, w, h, mem, 0, 0, SRCCOPY);
+  // The cache goes straight to the target, already off-screen, and the moving parts are drawn
+  // over it there: no second full-size copy through a scratch bitmap.
+  BitBlt(hDC, left, top, w, h, m_hCacheDC, 0, 0, SRCCOPY);
+  {
+    ChartTargetScope scope(hDC, RECT{left, top, right, bottom}, m_hFont);
+    DrawRegionHeaders(hDC);
+    DrawCursorLayer(hDC);
+    if (m_drawObjMgr.shown) m_drawObjMgr.Draw(hDC, m_rcBand);
+  }
   PaintChildButtons(hDC);
   // The toolkit children (the indicator tab bar of the simple display) paint themselves.
   if (GetCount() > 0) CVerticalLayoutUI::DoPaint(hDC, rcPaint);
 }
 
 void CFSLineChartPanelUI::ReleasePaintBuffers() {
-  if (m_hPassDC) DeleteDC(m_hPassDC);
-  if (m_hPassBitmap) DeleteObject(m_hPassBitmap);
   if (m_hCacheDC) DeleteDC(m_hCacheDC);
   if (m_hCacheBitmap) DeleteObject(m_hCacheBitmap);
-  m_hPassDC = m_hCacheDC = nullptr;
-  m_hPassBitmap = m_hCacheBitmap = nullptr;
+  m_hCacheDC = nullptr;
+  m_hCacheBitmap = nullptr;
   m_szBuffers = SIZE{0, 0};
 }
 

@@ -121,27 +121,15 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
     PaintStaticLayer(m_hLayerDC);
     FeedChipPainterArea();
   }
-  // The cached layer goes straight to the target and the moving parts are drawn over it there,
-  // in the chart's own coordinates and clipped to it: the target is already off-screen, and a
-  // second full-size copy through a scratch bitmap cost a fifth of a repaint.
+  // The cached layer goes straight to the target and the moving parts are drawn over it there:
+  // the target is already off-screen, and a second full-size copy through a scratch bitmap cost
+  // a fifth of a repaint.
   BitBlt(hdc, left, top, w, h, m_hLayerDC, 0, 0, SRCCOPY);
-  const int saved = SaveDC(hdc);
-  IntersectClipRect(hdc, left, top, left + w, top + h);
-  OffsetViewportOrgEx(hdc, left, top, nullptr);
-  // The target carries whatever the controls painted before left selected in it; the moving
-  // parts start from a fresh DC's state, as they did on a bitmap of their own.
-  SelectObject(hdc, GetStockObject(BLACK_PEN));
-  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
-  SetTextColor(hdc, RGB(0, 0, 0));
-  ::SetBkColor(hdc, RGB(255, 255, 255));
-  SetTextAlign(hdc, TA_LEFT | TA_TOP);
-  SetROP2(hdc, R2_COPYPEN);
-  SetStretchBltMode(hdc, BLACKONWHITE);
-  SetBkMode(hdc, TRANSPARENT);
-  SelectObject(hdc, m_hChartFont);
-  PaintDynamicLayer(hdc);
-  PaintDrawObjects(hdc);
-  RestoreDC(hdc, saved);
+  {
+    ChartTargetScope scope(hdc, RECT{left, top, left + w, top + h}, m_hChartFont);
+    PaintDynamicLayer(hdc);
+    PaintDrawObjects(hdc);
+  }
   PaintButtonLayer(hdc);
 }
 

@@ -2,12 +2,14 @@
 // window, and the recorded drawing of one paint step on a memory DC of the panel's size.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "charts/common/chart_draw.h"
 #include "charts/common/chart_palette.h"
 #include "charts/intraday/tests/intraday_test_util.h"
+#include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
 
 namespace intraday_tests {
@@ -41,12 +43,18 @@ inline void LayOut(CFSLineChartPanelUI& panel, int width = 800, int height = 600
   panel.Layout(RECT{0, 0, width, height}, false);
 }
 
+// The tag of the bitmap RecordStep draws on; its operations name "bitmap:" + the tag as target.
+constexpr const char* kRecordTag = "record";
+
 // The operations `step` records on a memory DC with the chart's font selected; any intraday
 // chart (the panel or the compact chart) with its client rectangle and font.
 template <class Chart>
 platform::gdi::DrawOps RecordStep(Chart& panel, const std::function<void(HDC)>& step) {
   HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<int>(panel.m_rcClient.right, 1), std::max<int>(panel.m_rcClient.bottom, 1));
+  // Large enough for a chart placed off the origin too.
+  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<int>({panel.m_rcClient.right, panel.right, 1}),
+                                       std::max<int>({panel.m_rcClient.bottom, panel.bottom, 1}));
+  platform::gdi::SetBitmapTag(bmp, kRecordTag);
   HGDIOBJ old_bmp = SelectObject(dc, bmp);
   HFONT font = CreateChartFont(panel.m_nFontSize, FW_NORMAL, panel.m_strFontName.c_str());
   HGDIOBJ old_font = SelectObject(dc, font);
