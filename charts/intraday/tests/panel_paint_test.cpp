@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charts/indicators/zb_region.h"
+#include "charts/common/tests/moved_chart_texts.h"
 #include "charts/intraday/tests/intraday_paint_util.h"
 
 namespace intraday_tests {
@@ -251,50 +252,24 @@ TEST_F(IntradayPaintTest, OverlayLinesAndTheOpenPriceDot) {
 // five days with two indicator regions and an overlay, and a history day.
 TEST_F(IntradayPaintTest, APanelOffTheOriginDrawsItsMovingPartsInPlaceAndInsideItself) {
   // The same day at the origin on a fresh DC, and moved by (120, 40) on a DC that earlier
-  // painting left with another text colour, alignment and pen: the texts the target receives
-  // over the cache are the same ones in the same colours, moved by as much, clipped to the panel.
+  // painting left in another state: the texts the target receives over the cache are the same
+  // ones in the same colours, moved by as much, and each is clipped to the panel.
   const POINT shift{120, 40};
-  struct Text {
-    std::wstring text;
-    RECT rect;
-    RECT clip;
-    COLORREF colour;
-  };
   auto targetTexts = [&](POINT at, bool leftOver) {
     CFSLineChartPanelUI panel;
     Bind(panel, trade_date_, 0);
     panel.m_mapDayMin[trade_date_] = MinuteDay(60, [](int i) { return 10.0 + 0.01 * (i % 7); });
     panel.m_dPreClose = 10.0;
-    panel.SetPos(RECT{at.x, at.y, at.x + 800, at.y + 600}, false);
+    const RECT place{at.x, at.y, at.x + 800, at.y + 600};
+    panel.SetPos(place, false);
     const DrawOps ops = RecordStep(panel, [&](HDC dc) {
-      if (leftOver) {
-        SetTextColor(dc, RGB(1, 2, 3));
-        SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
-        SelectObject(dc, GetStockObject(WHITE_PEN));
-      }
-      panel.DoPaint(dc, RECT{at.x, at.y, at.x + 800, at.y + 600});
+      if (leftOver) chart_tests::LeaveOtherState(dc);
+      panel.DoPaint(dc, place);
     });
-    std::vector<Text> texts;
-    for (const DrawOp& op : OpsOf(ops, "text")) {
-      if (op.target == std::string("bitmap:") + kRecordTag) texts.push_back(Text{op.text, op.rect, op.clip, op.text_color});
-    }
-    return texts;
+    return chart_tests::TextsOn(ops, std::string("bitmap:") + kRecordTag);
   };
-  const std::vector<Text> expected = targetTexts(POINT{0, 0}, false);
-  const std::vector<Text> got = targetTexts(shift, true);
-  ASSERT_FALSE(expected.empty());
-  ASSERT_EQ(expected.size(), got.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    SCOPED_TRACE(WideToUtf8(got[i].text));
-    EXPECT_EQ(expected[i].text, got[i].text);
-    EXPECT_EQ(expected[i].colour, got[i].colour);
-    EXPECT_EQ(expected[i].rect.left + shift.x, got[i].rect.left);
-    EXPECT_EQ(expected[i].rect.top + shift.y, got[i].rect.top);
-    EXPECT_GE(got[i].clip.left, shift.x);
-    EXPECT_GE(got[i].clip.top, shift.y);
-    EXPECT_LE(got[i].clip.right, 800 + shift.x);
-    EXPECT_LE(got[i].clip.bottom, 600 + shift.y);
-  }
+  const auto expected = targetTexts(POINT{0, 0}, false);
+  chart_tests::ExpectMovedTexts(expected, targetTexts(shift, true), shift, SIZE{800, 600});
 }
 
 TEST_F(IntradayPaintTest, PicturesOfTheThreeChartKinds) {

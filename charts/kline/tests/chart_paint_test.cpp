@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/common/tests/moved_chart_texts.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 
 namespace kline_tests {
@@ -165,49 +166,21 @@ TEST_F(KLinePaintTest, MaximisedRegionFrameAndTheLayerCache) {
 
 TEST_F(KLinePaintTest, AChartOffTheOriginDrawsItsMovingPartsInPlaceAndInsideItself) {
   // The same chart at the origin on a fresh DC, and moved by (120, 40) on a DC that earlier
-  // painting left with another text colour, alignment and pen: the texts the target receives
-  // over the cached layer are the same ones in the same colours, moved by as much, and each is
-  // clipped to the chart.
+  // painting left in another state: the texts the target receives over the cached layer are the
+  // same ones in the same colours, moved by as much, and each is clipped to the chart.
   const POINT shift{120, 40};
   auto atOrigin = FedChart(DayBars(60), RECT{0, 0, 800, 600});
   auto moved = FedChart(DayBars(60), RECT{shift.x, shift.y, 800 + shift.x, 600 + shift.y});
-  struct Text {
-    std::wstring text;
-    RECT rect;
-    RECT clip;
-    COLORREF colour;
-  };
   auto targetTexts = [&](CKLineChartPanelUI& chart, bool leftOver) {
     chart.m_nCursorBar = 30;  // the cursor badges join the region titles
     const DrawOps ops = Record(chart, [&](HDC dc) {
-      if (leftOver) {
-        SetTextColor(dc, RGB(1, 2, 3));
-        SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
-        SelectObject(dc, GetStockObject(WHITE_PEN));
-      }
+      if (leftOver) chart_tests::LeaveOtherState(dc);
       chart.PaintChart(dc);
     });
-    std::vector<Text> texts;
-    for (const DrawOp& op : OpsOf(ops, "text")) {
-      if (op.target == std::string("bitmap:") + kRecordTag) texts.push_back(Text{op.text, op.rect, op.clip, op.text_color});
-    }
-    return texts;
+    return chart_tests::TextsOn(ops, std::string("bitmap:") + kRecordTag);
   };
-  const std::vector<Text> expected = targetTexts(*atOrigin, false);
-  const std::vector<Text> got = targetTexts(*moved, true);
-  ASSERT_FALSE(expected.empty());
-  ASSERT_EQ(expected.size(), got.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    SCOPED_TRACE(WideToUtf8(got[i].text));
-    EXPECT_EQ(expected[i].text, got[i].text);
-    EXPECT_EQ(expected[i].colour, got[i].colour);
-    EXPECT_EQ(expected[i].rect.left + shift.x, got[i].rect.left);
-    EXPECT_EQ(expected[i].rect.top + shift.y, got[i].rect.top);
-    EXPECT_GE(got[i].clip.left, shift.x);
-    EXPECT_GE(got[i].clip.top, shift.y);
-    EXPECT_LE(got[i].clip.right, 800 + shift.x);
-    EXPECT_LE(got[i].clip.bottom, 600 + shift.y);
-  }
+  const auto expected = targetTexts(*atOrigin, false);
+  chart_tests::ExpectMovedTexts(expected, targetTexts(*moved, true), shift, SIZE{800, 600});
 }
 
 TEST_F(KLinePaintTest, OverlaysScaleAtTheComparisonBaseOnAPercentAxis) {
