@@ -4,12 +4,9 @@
 // on the next server, with its memory bounded on the way.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +14,7 @@
 #include "data_center/net/recv_dispatch.h"
 #include "data_center/tests/connection_fixture.h"
 #include "data_center/tests/log_lines.h"
+#include "data_center/tests/worker_hold.h"
 #include "testing/quote_server/hostile_quote_server.h"
 #include "testing/quote_server/quote_server.h"
 #include "src/netfw/socket/frame_format.h"
@@ -26,6 +24,7 @@ namespace {
 
 using data_center_testing::ConnectionFixture;
 using data_center_testing::LoginRecorder;
+using data_center_testing::WorkerHold;
 using qrvl_testing::quote::HostileQuoteServer;
 using qrvl_testing::quote::QuoteServer;
 using Clock = std::chrono::steady_clock;
@@ -35,46 +34,6 @@ constexpr int64_t kDeadlineMs = 400;
 // Counted per queued frame beside its bytes (the budget's own figure).
 constexpr size_t kFrameCost = 256;
 constexpr size_t kSnapshotFrame = 12 + 52 + 4;
-
-// Resident bytes of this process.
-size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-// Holds the data worker on one task until it goes out of scope: frames queue meanwhile, as
-// behind a slow decoder.
-class WorkerHold {
- public:
-  WorkerHold() {
-    // The state outlives this object: the worker still takes the lock after the release.
-    std::shared_ptr<State> state = state_;
-    EXPECT_TRUE(AsyncTaskManager::GetInstance()->PostWorkerTask(async_task::NewFunctionTask([state] {
-      std::unique_lock<std::mutex> lock(state->mutex);
-      state->held = true;
-      state->changed.notify_all();
-      state->changed.wait(lock, [&] { return state->released; });
-    })));
-    std::unique_lock<std::mutex> lock(state_->mutex);
-    EXPECT_TRUE(state_->changed.wait_for(lock, std::chrono::seconds(10), [this] { return state_->held; }));
-  }
-  ~WorkerHold() {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->released = true;
-    state_->changed.notify_all();
-  }
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool released = false;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 // A frame type no server sends, decoded by counting it.
 constexpr int32_t kMarkerType = 4343;
@@ -110,8 +69,9 @@ class HostileServerTest : public ConnectionFixture {
   QuoteServer b_;
 };
 
-// Bound: with an 8 MiB budget the process grows by less than 24 MiB (about 7.5 MiB measured),
-// the link is closed with one log line and the client logs in on the next server.
+// Bound: with an 8 MiB budget the backlog never passes it, the link is closed with one log line
+// and the client logs in on the next server. What the flood costs the process in resident memory
+// is measured by bench/data_center (flood_bench.cpp): a whole-process figure, not for a test.
 TEST_F(HostileServerTest, AFloodPastTheBacklogBudgetClosesTheLinkWithMemoryBounded) {
   // Enough frames to pass the budget three times over; the flood stops there on a client that
   // would take them all.
@@ -122,26 +82,15 @@ TEST_F(HostileServerTest, AFloodPastTheBacklogBudgetClosesTheLinkWithMemoryBound
   ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
   ASSERT_TRUE(LoginRecorder::Get().WaitForCount(1));
   const size_t logins = LoginRecorder::Get().Count();
-  const size_t resident_before = ResidentBytes();
-  size_t resident_peak = 0;
   {
     WorkerHold hold;
+    ASSERT_TRUE(hold.Hold());
     ASSERT_TRUE(a.WaitForFloodEnd(std::chrono::seconds(20)));
-    resident_peak = ResidentBytes();
     EXPECT_LE(conn_->backlog_bytes(), kBudget);
     const structs::NetStatus lost = WaitForStatus(structs::kNetLost);
     ASSERT_EQ(structs::kNetLost, lost.eNetStatusCode);
     EXPECT_EQ(b_.Address(), lost.sAddress);
   }
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-  // A sanitizer's shadow memory grows with every byte the flood touches, several times over,
-  // so the resident bound holds in uninstrumented builds only; the backlog bound above holds
-  // everywhere.
-  EXPECT_LT(resident_peak - std::min(resident_peak, resident_before), 3 * kBudget);
-#else
-  (void)resident_before;
-  (void)resident_peak;
-#endif
   ASSERT_TRUE(LoggedInOnB(logins));
   EXPECT_EQ(b_.Address(), conn_->current_address());
   EXPECT_EQ(1u, log.Count("HqConnection::RecvDataCallback|worker backlog over budget, closing the link."));
@@ -172,6 +121,7 @@ TEST_F(HostileServerTest, AfterARedialNoFrameOfTheOldLinkIsDecoded) {
   Clock::time_point closed_at;
   {
     WorkerHold hold;
+    ASSERT_TRUE(hold.Hold());
     a.ReleaseFlood();
     ASSERT_TRUE(a.WaitForFloodEnd(std::chrono::seconds(20)));
     ASSERT_EQ(kFrames, a.frames_sent());
