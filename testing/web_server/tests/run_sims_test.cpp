@@ -1,7 +1,9 @@
 // testing/run-sims as a new user starts it: the simulators come up on free ports, the settings
 // files point at them, and Ctrl-C stops them all.
 
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -95,13 +97,15 @@ TEST(RunSimsTest, StartsTheSimulatorsWritesTheSettingsAndStopsOnCtrlC) {
   EXPECT_EQ(std::string::npos, server_ini.find("port1=8601"));
   EXPECT_TRUE(std::filesystem::exists(home + "/data/data_file_list.xml"));
 
+  const pid_t group = script.pid();  // the script's own process group, its simulators in it
   script.Interrupt();
   EXPECT_EQ("simulators stopped", script.ReadLine());
   EXPECT_EQ(0, script.Wait());
-  // Both programs are gone: their ports refuse connections.
-  EXPECT_FALSE(Accepts(web_port));
-  EXPECT_FALSE(Accepts(quote_port));
-  EXPECT_FALSE(Accepts(push_port));
+  // The simulators are gone: nothing of the group is left. (Their ports are no witness: on a
+  // busy machine another program may take a freed port at once.)
+  errno = 0;
+  EXPECT_EQ(-1, ::kill(-group, 0));
+  EXPECT_EQ(ESRCH, errno);
   std::filesystem::remove_all(home);
 }
 
