@@ -116,6 +116,14 @@ TEST_F(AggregatePanelBehaviourTest, TheSameSecurityAgainOnlyReselectsThePeriod) 
   ASSERT_NE(nullptr, block);
   ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kBank, '+') == 1; }));
   block->SelectPeriodOption(2);
+  // The chart subscribes the minute pushes once its first answer is in: wait for that, or it
+  // could land among the frames the rebinding must not send.
+  ASSERT_TRUE(RunUntil([&] {
+    for (const wire::ClientMessage& f : quote_server().Frames()) {
+      if (f.type == wire::kMsgSubscribe && f.text == std::to_string(kBank) + "=+100,+102,+120,+123") return true;
+    }
+    return false;
+  }));
   PumpUntilIdle();
   SyncWithServer();
   const size_t before = quote_server().Frames().size();
