@@ -120,9 +120,13 @@ TEST_F(MiniZxgModelTest, CellsFollowTheQuoteTheStatusAndTheColumn) {
     quote_server().Tick();
     return Cell(*model, 0, 1) != L"---" && Cell(*model, 1, 2) != L"---";
   }));
+  // A push still in flight may land between reading the store and the cell: take a moment
+  // when the two agree.
   data_center::structs::HStockHq quote;
-  ASSERT_TRUE(data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600000", quote));
-  EXPECT_EQ(platform::FormatW(L"%.2f", quote.dNowPrice), Cell(*model, 0, 1, &colour));
+  ASSERT_TRUE(RunUntil([&] {
+    return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600000", quote) &&
+           Cell(*model, 0, 1, &colour) == platform::FormatW(L"%.2f", quote.dNowPrice);
+  })) << WideToUtf8(Cell(*model, 0, 1)) << " shown, " << quote.dNowPrice << " stored";
   const std::wstring ratio = platform::FormatW(L"%.2f", quote.dChangePercent);
   EXPECT_EQ(ratio == L"0.00" ? MiniZiXuanGuDataModel::kGrey
                              : (quote.dChangePercent > 0 ? MiniZiXuanGuDataModel::kRise : MiniZiXuanGuDataModel::kFall),
@@ -139,8 +143,10 @@ TEST_F(MiniZxgModelTest, CellsFollowTheQuoteTheStatusAndTheColumn) {
   EXPECT_EQ(MiniZiXuanGuDataModel::kGrey, colour);
   EXPECT_EQ(L"---", Cell(*model, 0, 2));
   data_center::structs::HStockHq index;
-  ASSERT_TRUE(data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "000001", index));
-  EXPECT_EQ(platform::FormatW(L"%.2f%%", index.dChangePercent), Cell(*model, 1, 2));
+  EXPECT_TRUE(RunUntil([&] {
+    return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "000001", index) &&
+           Cell(*model, 1, 2) == platform::FormatW(L"%.2f%%", index.dChangePercent);
+  })) << WideToUtf8(Cell(*model, 1, 2)) << " shown, " << index.dChangePercent << " stored";
 }
 
 TEST_F(MiniZxgModelTest, OldAndWatchListRegistrationsAndAnUnregistrationWithNothingRegistered) {
