@@ -22,7 +22,8 @@ void Check(kline_marks::ReadResult (*read)(std::string, Store*, std::string*), c
     if (store.size() != 1 || store.count(-1) != 1) std::abort();
     return;
   }
-  if (store.count(-1) != 0 && text.find("-1") == std::string::npos) std::abort();
+  // Only a code that reads as -1 ("-1", "-000001", ...) puts the sentinel's key back.
+  if (store.count(-1) != 0 && text.find('-') == std::string::npos) std::abort();
   const size_t bound = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + text.size();
   size_t items = 0;
   for (const auto& entry : store) items += count(entry.second);
