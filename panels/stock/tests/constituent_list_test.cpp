@@ -4,6 +4,7 @@
 // menu's selection, and the three menu commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,11 @@ class ConstituentListTest : public qrvl_testing::AppFixture {
     for (const StockCodeItem& c : codes) out.push_back(std::to_string(c.market) + ":" + WideToAnsi(c.code));
     return out;
   }
+  static Strings SortedRows(GridListDataModel* model) {
+    Strings rows = Rows(model);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
   void GridEvent(CGridCtrlUI* grid, const wchar_t* type, int row, POINT at = {}) {
     DuiLib::TNotifyUI msg;
     msg.sType = type;
@@ -194,7 +200,9 @@ TEST_F(ConstituentListTest, TheControllersFillOneModelWithMembersOrComponents) {
   ASSERT_NE(nullptr, model);
   EXPECT_EQ(GridModelHSHQ::kBlockMembers, model->category());
   EXPECT_EQ("880301", model->block_code());
-  EXPECT_EQ((Strings{"1:600000", "0:000001"}), Rows(model));
+  // The list opens sorted by change, so once the store holds quotes (an earlier test's, or the
+  // server's first push) the members come in the order of their moves: compare them as a set.
+  EXPECT_EQ((Strings{"0:000001", "1:600000"}), SortedRows(model));
   // Live: the grid shows the quote the store merged for its first member.
   PumpUntilIdle();
   ASSERT_TRUE(RunUntil([&] {
