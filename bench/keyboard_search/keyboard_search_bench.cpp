@@ -1,12 +1,15 @@
-// Goal: a keystroke under 0.1 ms over 5,000 securities (codes, initials and names typed one
-// character at a time, with the lift from a 20-row history). Anchor: a Python scan of the same
-// list for the same keystrokes, run at the end; the ratio is printed.
+// Goal: a keystroke under 0.1 ms at the 99th percentile over 6,000 securities (codes, initials
+// and names typed one character at a time, with the lift from a 20-row history), and within 3x
+// of the anchor. Anchor: what a programmer could write instead, three sorted vectors (codes,
+// initials, names) answered by std::lower_bound, stopping at 20 prefix matches, over the same
+// list for the same keystrokes in the same run. The ratio, the percentiles and the runs are printed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,7 +25,7 @@
 
 namespace {
 
-constexpr int kSecurities = 5000;
+constexpr int kSecurities = 6000;
 
 struct Scene {
   std::filesystem::path dir;
@@ -31,6 +34,9 @@ struct Scene {
   std::unique_ptr<KeyBoardSearchMgr> mgr;
   std::vector<std::wstring> keystrokes;  // the text after each keystroke
   std::wstring db_path;
+  std::vector<data_center::MarketCodeInfo> entries[2];  // Shenzhen, Shanghai
+  // The anchor's three lists: (text, listing) sorted by text.
+  std::vector<std::pair<std::wstring, int>> by_code, by_initials, by_name;
 
   Scene() {
     platform::respack::SetPackPath(L"QRVLRes.dll", std::string(QRVL_BINARY_DIR) + "/QRVLRes.pak");
@@ -64,6 +70,8 @@ struct Scene {
     }
     engine->UpdateMarketCodes(0, 1, "", sz);
     engine->UpdateMarketCodes(1, 1, "", sh);
+    entries[0] = sz;
+    entries[1] = sh;
 
     // The user's 20 newest picks.
     db_path = Utf8ToWide((dir / "userinfo2.dat").string());
@@ -77,11 +85,16 @@ struct Scene {
       SaveSearchRecord(db_path, L"bench", item, 1766016000000 + i);
     }
 
+    for (size_t i = 0; i < listed.size(); ++i) {
+      const auto& [code, name] = listed[i];
+      by_code.emplace_back(code, static_cast<int>(i));
+      for (const std::wstring& initials : KeyBoardSearchMgr::SplitWStringBySpace(pinyin->GetInitials(name.c_str())))
+        by_initials.emplace_back(initials, static_cast<int>(i));
+      by_name.emplace_back(name, static_cast<int>(i));
+    }
+    for (auto* list : {&by_code, &by_initials, &by_name}) std::sort(list->begin(), list->end());
+
     // 300 securities typed by code (6 keys), by initials (up to 4) and by name (up to 3).
-    std::ofstream list(dir / "list.txt");
-    for (const auto& [code, name] : listed)
-      list << WideToUtf8(code) << '\t' << WideToUtf8(pinyin->GetInitials(name.c_str())) << '\t'
-           << WideToUtf8(name) << '\n';
     for (int s = 0; s < 300; ++s) {
       const auto& [code, name] = listed[rng() % listed.size()];
       std::wstring text;
@@ -92,8 +105,6 @@ struct Scene {
       }
       for (size_t n = 1; n <= text.size(); ++n) keystrokes.push_back(text.substr(0, n));
     }
-    std::ofstream keys(dir / "keys.txt");
-    for (const std::wstring& k : keystrokes) keys << WideToUtf8(k) << '\n';
   }
   ~Scene() { std::filesystem::remove_all(dir); }
 };
@@ -118,24 +129,75 @@ void BM_Keystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
 
+// What a code-table change costs the UI thread: the whole index built again.
+void BM_RebuildIndex(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) {
+    scene.mgr->BeginBuildIndex();
+    for (int market = 0; market < 2; ++market)
+      for (size_t i = 0; i < scene.entries[market].size(); ++i)
+        scene.mgr->AddStock(market, static_cast<int>(i), scene.entries[market][i]);
+    scene.mgr->EndBuildIndex();
+  }
+}
+BENCHMARK(BM_RebuildIndex)->Unit(benchmark::kMillisecond);
+
+// The anchor: up to 20 listings whose code, initials or name starts with the text.
+void AnchorSearch(const Scene& scene, const std::wstring& text, std::vector<int>& hits) {
+  hits.clear();
+  for (const auto* list : {&scene.by_code, &scene.by_initials, &scene.by_name}) {
+    auto it = std::lower_bound(list->begin(), list->end(), std::make_pair(text, -1));
+    for (; it != list->end() && hits.size() < KeyBoardSearchMgr::kMaxHits && it->first.compare(0, text.size(), text) == 0;
+         ++it)
+      hits.push_back(it->second);
+  }
+}
+
+void BM_PrefixAnchor(benchmark::State& state) {
+  Scene& scene = TheScene();
+  std::vector<int> hits;
+  for (auto _ : state) {
+    for (const std::wstring& text : scene.keystrokes) {
+      AnchorSearch(scene, text, hits);
+      benchmark::DoNotOptimize(hits.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.keystrokes.size()));
+}
+BENCHMARK(BM_PrefixAnchor)->Unit(benchmark::kMillisecond);
+
+// Each keystroke timed alone over |rounds| rounds: the percentiles in microseconds.
+std::pair<double, double> KeystrokePercentiles(Scene& scene, int rounds) {
+  std::vector<double> us;
+  std::vector<KeyboardSearchHit> hits;
+  for (int r = 0; r < rounds; ++r) {
+    for (const std::wstring& text : scene.keystrokes) {
+      const auto start = std::chrono::steady_clock::now();
+      scene.mgr->Search(text, hits, scene.db_path, L"bench");
+      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::sort(us.begin(), us.end());
+  return {us[us.size() / 2], us[us.size() * 99 / 100]};
+}
+
 class Reporter : public qrvl_bench::MedianReporter {
  public:
   Reporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
     MedianReporter::Finalize();
-    if (!Has("BM_Keystroke")) return;
+    if (!HavePair("BM_Keystroke", "BM_PrefixAnchor")) return;
     Scene& scene = TheScene();
-    const std::string command = std::string("python3 ") + ANCHOR_SCRIPT + " " + (scene.dir / "list.txt").string() +
-                                " " + (scene.dir / "keys.txt").string();
-    double anchor_ns = 0;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-      char line[64] = {0};
-      if (std::fgets(line, sizeof line, pipe)) anchor_ns = std::atof(line);
-      ::pclose(pipe);
-    }
-    const double ours_us = Time("BM_Keystroke") * 1000.0 / static_cast<double>(scene.keystrokes.size());
-    std::printf("keystroke: %.2f us (goal < 100 us); Python scan: %.2f us; anchor / ours = %.1f\n", ours_us,
-                anchor_ns / 1000.0, anchor_ns > 0 ? anchor_ns / 1000.0 / ours_us : 0.0);
+    const double keys = static_cast<double>(scene.keystrokes.size());
+    const double ours_us = Time("BM_Keystroke") * 1000.0 / keys;
+    const double anchor_us = Time("BM_PrefixAnchor") * 1000.0 / keys;
+    constexpr int kRounds = 5;
+    const auto [p50, p99] = KeystrokePercentiles(scene, kRounds);
+    std::printf("keystroke over %d securities: %.2f us median of the runs (anchor %.2f us); ours / anchor = %.2f "
+                "(goal <= 3)\n",
+                kSecurities, ours_us, anchor_us, ours_us / anchor_us);
+    std::printf("keystroke alone, %d rounds of %zu: p50 %.2f us, p99 %.2f us (goal p99 < 100 us)\n", kRounds,
+                scene.keystrokes.size(), p50, p99);
   }
 };
 

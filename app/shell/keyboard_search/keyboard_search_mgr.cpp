@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/shell/keyboard_search/search_char_index.h"
+#include "app/shell/keyboard_search/search_suffix_index.h"
 #include "base/tables/shared_constants.h"
 #include "base/text/encoding.h"
 #include "data_center/pinyin/py_name_mgr.h"
@@ -19,6 +20,26 @@ namespace {
 constexpr const wchar_t* kCommandCodes[] = {L"03", L"04", L"06", L"60", L"61", L"63"};
 
 KeyBoardSearchMgr* g_instance = nullptr;
+
+// std::wstring's find and rfind, written out: the texts are a few characters long, and a call
+// into the library for every character compared cost more than the search itself.
+bool HoldsAt(const std::wstring& text, const std::wstring& query, size_t at) {
+  for (size_t i = 0; i < query.size(); ++i)
+    if (text[at + i] != query[i]) return false;
+  return true;
+}
+size_t FindFirst(const std::wstring& text, const std::wstring& query) {
+  if (query.size() > text.size()) return std::wstring::npos;
+  for (size_t at = 0; at + query.size() <= text.size(); ++at)
+    if (HoldsAt(text, query, at)) return at;
+  return std::wstring::npos;
+}
+size_t FindLast(const std::wstring& text, const std::wstring& query) {
+  if (query.size() > text.size()) return std::wstring::npos;
+  for (size_t at = text.size() - query.size() + 1; at-- > 0;)
+    if (HoldsAt(text, query, at)) return at;
+  return std::wstring::npos;
+}
 
 std::wstring Upper(std::wstring text) {
   for (wchar_t& ch : text) ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
@@ -161,8 +182,15 @@ void KeyBoardSearchMgr::BeginBuildIndex() {
   if (!index_) index_ = std::make_unique<SearchCharIndex>();
   index_->ClearCharIndex();
   ForgetNarrowing();
+  // The suffixes point into the securities' texts.
+  if (suffixes_) suffixes_->Clear();
+  suffixes_ready_ = false;
+  ids_by_name_.clear();
+  ids_by_code_.clear();
+  add_count_ = 0;
   securities_.clear();
   ranked_history_.clear();
+  history_ids_.clear();
   history_->Invalidate();
   building_ = true;
   begin_tick_ = GetTickCount();
@@ -172,6 +200,56 @@ void KeyBoardSearchMgr::EndBuildIndex() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   building_ = false;
   ForgetNarrowing();
+  BuildSuffixIndex();
+}
+
+// Groups are the hit kinds: 0 the code, filed by how many characters the suffix keeps (a code
+// hit ranks by its distance from the end); 1-3 the name's initials, full pinyin and text (with
+// its compact form), 4-6 the same for former names, filed by where the suffix starts.
+void KeyBoardSearchMgr::BuildSuffixIndex() {
+  if (!suffixes_) suffixes_ = std::make_unique<SearchSuffixIndex>();
+  suffixes_->Clear();
+  ids_by_name_.clear();
+  // An entry's rank is where a one-unit query's hit of that place would stand among the hits of
+  // the same place: by type rank (9 for former names), then in the order of the build.
+  uint32_t rank = 0;
+  auto add_text = [&](int group, const std::wstring& text, size_t begin, size_t end, uint32_t id) {
+    for (size_t j = begin; j < end; ++j) suffixes_->Add(group, j - begin, text.data() + j, end - j, id, rank);
+  };
+  auto add_pieces = [&](int group, const std::wstring& joined, const std::vector<uint32_t>& starts, uint32_t id) {
+    for (size_t i = 0; i < starts.size(); ++i) {
+      const size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : joined.size();
+      add_text(group, joined, starts[i], end, id);
+    }
+  };
+  auto add_forms = [&](const Forms& forms, int offset, uint32_t id) {
+    add_pieces(1 + offset, forms.initials, forms.initialStarts, id);
+    add_pieces(2 + offset, forms.pinyin, forms.pinyinStarts, id);
+    add_text(3 + offset, forms.text, 0, forms.text.size(), id);
+    add_text(3 + offset, forms.compact, 0, forms.compact.size(), id);
+    ids_by_name_[forms.text].push_back(id);
+  };
+  // Type ranks are 0-9 and a build adds far fewer than 2^28 securities.
+  auto rank_of = [](int type_rank, uint32_t order) {
+    return static_cast<uint32_t>(type_rank) << 28 | (order & 0x0FFFFFFFu);
+  };
+  for (size_t m = 0; m < securities_.size(); ++m) {
+    for (size_t p = 0; p < securities_[m].size(); ++p) {
+      const Security& security = securities_[m][p];
+      if (!security.present) continue;
+      const uint32_t id = static_cast<uint32_t>(p << 16 | m);
+      const std::wstring& code = security.code;
+      ids_by_code_[code].push_back(id);
+      rank = rank_of(SecurityTypeRank(security.type), security.addOrder);
+      for (size_t j = 0; j < code.size(); ++j)
+        suffixes_->Add(0, code.size() - j, code.data() + j, code.size() - j, id, rank);
+      add_forms(security.name, 0, id);
+      rank = rank_of(9, security.addOrder);
+      for (const Forms& former : security.former) add_forms(former, 3, id);
+    }
+  }
+  suffixes_->Finish();
+  suffixes_ready_ = true;
 }
 
 KeyBoardSearchMgr::Forms KeyBoardSearchMgr::IndexSearchText(const std::wstring& text, uint32_t id) {
@@ -245,12 +323,18 @@ void KeyBoardSearchMgr::AddStock(int market, int position, const data_center::Ma
   Security& security = list[p];
   security = Security();
   security.present = true;
+  security.type = entry.shtType;
+  security.addOrder = add_count_++;
   security.code = AnsiToWide(entry.sCode);
   security.codeMask = CharMask(security.code);
   index_->AddToCharIndex(security.code, id);
   security.name = IndexSearchText(AnsiToWide(entry.sName), id);
   for (const data_center::FormerNameEntry& former : entry.vFormerNames)
     security.former.push_back(IndexSearchText(AnsiToWide(former.sName), id));
+}
+
+KeyBoardSearchMgr::Security* KeyBoardSearchMgr::MutableSecurity(uint32_t id) {
+  return const_cast<Security*>(FindSecurity(id));
 }
 
 const KeyBoardSearchMgr::Security* KeyBoardSearchMgr::FindSecurity(uint32_t id) const {
@@ -271,7 +355,9 @@ struct KeyBoardSearchMgr::RankedHit {
   bool exact = false;
   bool formerName = false;
   bool fromHistory = false;
-  uint32_t seq = 0;  // order of discovery: the tie-break a stable sort would keep
+  // Order of discovery: the tie-break a stable sort would keep. The scan counts its hits; the
+  // suffix search uses the candidate order the scan would have met them in, commands last.
+  uint64_t seq = 0;
   int historyRank = -1;  // set by the lift, once the recent picks are known
   const std::wstring* code = nullptr;
   const std::wstring* name = nullptr;
@@ -297,7 +383,7 @@ bool KeyBoardSearchMgr::MatchSearchText(const Forms& forms, const std::wstring& 
     return true;
   };
   auto in_text = [&](const std::wstring& in, int kind) {
-    const size_t p = in.find(query);
+    const size_t p = FindFirst(in, query);
     return p != std::wstring::npos && found(kind, p, EqualsIgnoringCase(in, query));
   };
   // The earliest match in the joined pieces lies in the first piece that holds the query; a
@@ -305,7 +391,7 @@ bool KeyBoardSearchMgr::MatchSearchText(const Forms& forms, const std::wstring& 
   auto in_pieces = [&](const std::wstring& joined, const std::vector<uint32_t>& starts, int kind) {
     if (starts.empty()) return false;
     if (query.find(kPieceBreak) == std::wstring::npos) {
-      const size_t at = joined.find(query);
+      const size_t at = FindFirst(joined, query);
       if (at == std::wstring::npos) return false;
       const size_t piece = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
       const size_t end = piece + 1 < starts.size() ? starts[piece + 1] - 1 : joined.size();
@@ -328,7 +414,7 @@ namespace {
 
 // Where |query| lies in |code|: the last place for an all-digit query, else the first.
 size_t FindInCode(const std::wstring& code, const std::wstring& query, bool digits) {
-  return digits ? code.rfind(query) : code.find(query);
+  return digits ? FindLast(code, query) : FindFirst(code, query);
 }
 
 template <typename Hit>
@@ -373,13 +459,23 @@ void KeyBoardSearchMgr::SyncHistory(const std::vector<SearchHistoryEntry>& entri
   auto same = [](const SearchHistoryEntry& a, const SearchHistoryEntry& b) {
     return a.timestamp == b.timestamp && a.name == b.name;
   };
-  std::vector<SearchHistoryEntry> sorted = entries;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const SearchHistoryEntry& a, const SearchHistoryEntry& b) { return a.timestamp > b.timestamp; });
-  if (sorted.size() == ranked_history_.size() &&
-      std::equal(sorted.begin(), sorted.end(), ranked_history_.begin(), same))
-    return;
-  ranked_history_ = std::move(sorted);
+  // Every keystroke comes here with the same picks: compare them in order before copying any.
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return entries[a].timestamp > entries[b].timestamp; });
+  bool unchanged = order.size() == ranked_history_.size();
+  for (size_t i = 0; unchanged && i < order.size(); ++i) unchanged = same(entries[order[i]], ranked_history_[i]);
+  if (unchanged) return;
+  ranked_history_.clear();
+  for (size_t i : order) ranked_history_.push_back(entries[i]);
+  history_ids_.clear();
+  for (const SearchHistoryEntry& entry : ranked_history_) {
+    const auto it = ids_by_name_.find(entry.name);
+    if (it == ids_by_name_.end()) continue;
+    for (uint32_t id : it->second)
+      if (std::find(history_ids_.begin(), history_ids_.end(), id) == history_ids_.end()) history_ids_.push_back(id);
+  }
   std::map<std::wstring, int> first;
   for (size_t e = 0; e < ranked_history_.size(); ++e) first.emplace(ranked_history_[e].name, static_cast<int>(e));
   auto rank = [&](Forms& forms) {
@@ -395,17 +491,29 @@ void KeyBoardSearchMgr::SyncHistory(const std::vector<SearchHistoryEntry>& entri
   }
 }
 
-bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<KeyboardSearchHit>& hits,
-                               const std::wstring& db_path, const std::wstring& user) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
-  if (!index_ || raw_query.empty() || !engine_) return false;
-  std::wstring query;
-  for (wchar_t ch : raw_query)
-    if (ch != L' ') query.push_back(ch);
-  query = Upper(query);
-  const bool digits = IsAllDigits(query);
-  const uint64_t query_mask = CharMask(query);
+bool KeyBoardSearchMgr::MatchSecurity(const Security& s, uint32_t id, int16_t type, const std::wstring& query,
+                                      uint64_t query_mask, bool digits, RankedHit& hit) {
+  hit = RankedHit();
+  hit.id = id;
+  hit.code = &s.code;
+  hit.typeRank = SecurityTypeRank(type);
+  const size_t p = MayHold(s.codeMask, query_mask) ? FindInCode(s.code, query, digits) : std::wstring::npos;
+  if (p != std::wstring::npos) {
+    SetCodeMatch(hit, s.code, query, p);
+    hit.name = &s.name.text;
+    hit.forms = &s.name;
+    return true;
+  }
+  if (MatchSearchText(s.name, query, query_mask, -1, hit)) return true;
+  hit.typeRank = 9;
+  hit.formerName = true;
+  for (size_t i = 0; i < s.former.size(); ++i)
+    if (MatchSearchText(s.former[i], query, query_mask, static_cast<int>(i), hit)) return true;
+  return false;
+}
 
+void KeyBoardSearchMgr::ScanCandidates(const std::wstring& query, uint64_t query_mask, bool digits,
+                                       std::vector<RankedHit>& found) {
   std::vector<uint32_t> candidates = index_->LookupCharIndex(query);
   if (narrowing_valid_ && query.find(narrow_query_) != std::wstring::npos) {
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
@@ -417,44 +525,18 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
   }
   std::vector<const data_center::MarketCodeInfo*> entries;
   engine_->GetMarketInfos(candidates, entries);
-  std::vector<RankedHit> found;
   found.reserve(candidates.size() + commands_.size());
   for (size_t c = 0; c < candidates.size(); ++c) {
     const uint32_t id = candidates[c];
     const Security* s = FindSecurity(id);
-    const int market = static_cast<int>(id & 0xFFFF);
-    const uint32_t position = id >> 16;
     const data_center::MarketCodeInfo* entry = entries[c];
     if (!entry || !s) {
       fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
-                        market, static_cast<int>(position));
+                        static_cast<int>(id & 0xFFFF), static_cast<int>(id >> 16));
       continue;
     }
     RankedHit hit;
-    hit.id = id;
-    hit.code = &s->code;
-    hit.typeRank = SecurityTypeRank(entry->shtType);
-    hit.seq = static_cast<uint32_t>(found.size());
-    const size_t p = MayHold(s->codeMask, query_mask) ? FindInCode(s->code, query, digits) : std::wstring::npos;
-    if (p != std::wstring::npos) {
-      SetCodeMatch(hit, s->code, query, p);
-      hit.name = &s->name.text;
-      hit.forms = &s->name;
-      found.push_back(hit);
-      continue;
-    }
-    if (MatchSearchText(s->name, query, query_mask, -1, hit)) {
-      found.push_back(hit);
-      continue;
-    }
-    hit.typeRank = 9;
-    hit.formerName = true;
-    for (size_t i = 0; i < s->former.size(); ++i) {
-      if (MatchSearchText(s->former[i], query, query_mask, static_cast<int>(i), hit)) {
-        found.push_back(hit);
-        break;
-      }
-    }
+    if (MatchSecurity(*s, id, entry->shtType, query, query_mask, digits, hit)) found.push_back(hit);
   }
   ForgetNarrowing();
   for (const RankedHit& hit : found) {
@@ -464,16 +546,202 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
   // Every text holds the empty query of a blanks-only input, so it can narrow nothing.
   narrow_query_ = query;
   narrowing_valid_ = !query.empty();
-  SearchCommands(query, query_mask, digits, found);
-  for (size_t i = 0; i < found.size(); ++i) found[i].seq = static_cast<uint32_t>(i);
+}
 
-  // The display order is needed only for the first n; the rest only has to stay behind them.
+// Every security that holds the query holds it at some place of the suffix index, and its hit
+// ranks no better than the best of those places. So the places are visited from the best rank
+// down (for letters the exact texts first), each security is matched once as the scan would
+// match it, and the search ends at the first place that ranks after the last of a full list.
+void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t query_mask, bool digits,
+                                         std::vector<RankedHit>& best) {
+  best.clear();
   const auto before = [digits](const RankedHit& a, const RankedHit& b) { return RanksBefore(a, b, digits); };
-  const size_t n = std::min(found.size(), kMaxHits);
-  if (found.size() > n) std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), found.end(), before);
-  std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), before);
+  auto offer = [&](const RankedHit& hit) {
+    if (best.size() >= kMaxHits) {
+      if (!before(hit, best.back())) return;
+      best.pop_back();
+    }
+    best.insert(std::upper_bound(best.begin(), best.end(), hit, before), hit);
+  };
+  std::vector<RankedHit> commands;
+  SearchCommands(query, query_mask, digits, commands);
+  for (size_t i = 0; i < commands.size(); ++i) {
+    commands[i].seq = (uint64_t{1} << 32) + i;
+    offer(commands[i]);
+  }
+  // A one-unit query's candidates come in the order the build added them, longer ones by id.
+  const bool by_addition = SearchCharIndex::ToUtf16Units(query).size() == 1;
+  if (++visit_stamp_ == 0) {
+    for (std::vector<Security>& market : securities_)
+      for (Security& security : market) security.visit = 0;
+    visit_stamp_ = 1;
+  }
+  std::vector<uint32_t> ids;
+  std::vector<Security*> visited;
+  std::vector<const data_center::MarketCodeInfo*> entries;
+  auto take = [&](uint32_t id) {
+    Security* s = MutableSecurity(id);
+    if (!s || s->visit == visit_stamp_) return;
+    s->visit = visit_stamp_;
+    ids.push_back(id);
+    visited.push_back(s);
+  };
+  auto evaluate = [&]() {
+    if (ids.empty()) return;
+    engine_->GetMarketInfos(ids, entries);
+    for (size_t k = 0; k < ids.size(); ++k) {
+      if (!entries[k]) {
+        fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
+                          static_cast<int>(ids[k] & 0xFFFF), static_cast<int>(ids[k] >> 16));
+        continue;
+      }
+      RankedHit hit;
+      if (!MatchSecurity(*visited[k], ids[k], entries[k]->shtType, query, query_mask, digits, hit)) continue;
+      hit.seq = by_addition ? visited[k]->addOrder : ids[k];
+      offer(hit);
+    }
+    ids.clear();
+    visited.clear();
+  };
+  auto visit = [&](SearchSuffixIndex::Range range, bool equal_only) {
+    for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e) {
+      // The entries equal to the query lead the range.
+      if (equal_only && e->length != query.size()) break;
+      take(e->id);
+    }
+    evaluate();
+  };
+  // The codes equal to the query: the suffix lists cannot tell them from codes ending in it.
+  auto visit_equal_codes = [&]() {
+    const auto it = ids_by_code_.find(query);
+    if (it == ids_by_code_.end()) return;
+    for (uint32_t id : it->second) take(id);
+    evaluate();
+  };
+  // A one-unit query walks a place's securities by the rank they would have there: once one of
+  // them could not enter the full list, none after it can.
+  auto visit_by_rank = [&](SearchSuffixIndex::Range range, int kind, int position) {
+    for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e) {
+      if (best.size() >= kMaxHits) {
+        RankedHit bound;
+        bound.kind = kind;
+        bound.position = position;
+        bound.typeRank = static_cast<int>(e->rank >> 28);
+        bound.seq = e->rank & 0x0FFFFFFFu;
+        if (!before(bound, best.back())) return;
+      }
+      Security* s = MutableSecurity(e->id);
+      if (!s || s->visit == visit_stamp_) continue;
+      s->visit = visit_stamp_;
+      const int market = static_cast<int>(e->id & 0xFFFF);
+      const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, e->id >> 16);
+      if (!entry) {
+        fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
+                          market, static_cast<int>(e->id >> 16));
+        continue;
+      }
+      RankedHit hit;
+      if (!MatchSecurity(*s, e->id, entry->shtType, query, query_mask, digits, hit)) continue;
+      hit.seq = s->addOrder;
+      offer(hit);
+    }
+  };
+  // Whether nothing found at a place of this rank can enter the full list.
+  auto past = [&](int inexact, int kind, int position) {
+    if (best.size() < kMaxHits) return false;
+    const RankedHit& last = best.back();
+    const int last_inexact = !digits && !last.exact ? 1 : 0;
+    return std::tie(inexact, kind, position) > std::tie(last_inexact, last.kind, last.position);
+  };
+  const SearchSuffixIndex& index = *suffixes_;
+  const size_t length = query.size();
+  if (!digits) {
+    // Letters rank exact texts before everything: a piece equal to the query starts at 0.
+    visit_equal_codes();
+    for (int kind = 1; kind < SearchSuffixIndex::kGroups; ++kind) {
+      if (past(0, kind, 6)) return;
+      visit(index.Find(kind, 0, query), true);
+    }
+  } else {
+    // An all-digit code equal to the query ranks first of all; then a code holding it at its end.
+    visit_equal_codes();
+  }
+  auto code_position = [](size_t kept) { return static_cast<int>(kept); };
+  const int inexact = digits ? 0 : 1;
+  auto visit_place = [&](int kind, size_t key, int position) {
+    if (by_addition && length == 1) visit_by_rank(index.FindByRank(kind, key, query[0]), kind, position);
+    else visit(index.Find(kind, key, query), false);
+  };
+  for (size_t kept = length; kept < index.KeyCount(0); ++kept) {
+    if (past(inexact, 0, code_position(kept))) return;
+    visit_place(0, kept, code_position(kept));
+  }
+  for (int kind = 1; kind < SearchSuffixIndex::kGroups; ++kind) {
+    for (size_t start = 0; start < index.KeyCount(kind); ++start) {
+      if (past(inexact, kind, static_cast<int>(start))) break;
+      visit_place(kind, start, static_cast<int>(start));
+    }
+  }
+}
 
-  LiftHistory(found, n, digits, db_path, user);
+void KeyBoardSearchMgr::AddHistoryHits(const std::wstring& query, uint64_t query_mask, bool digits,
+                                       bool by_addition, std::vector<RankedHit>& hits) {
+  std::vector<uint32_t> have;
+  for (const RankedHit& h : hits)
+    if (h.typeRank != 0) have.push_back(h.id);
+  std::vector<uint32_t> ids;
+  for (uint32_t id : history_ids_)
+    if (std::find(have.begin(), have.end(), id) == have.end()) ids.push_back(id);
+  if (ids.empty()) return;
+  std::vector<const data_center::MarketCodeInfo*> entries;
+  engine_->GetMarketInfos(ids, entries);
+  for (size_t k = 0; k < ids.size(); ++k) {
+    const Security* s = FindSecurity(ids[k]);
+    RankedHit hit;
+    if (!s || !entries[k] || !MatchSecurity(*s, ids[k], entries[k]->shtType, query, query_mask, digits, hit)) continue;
+    // Only a hit whose matched name is a recent pick is lifted.
+    if (!hit.forms || hit.forms->historyRank < 0) continue;
+    hit.seq = by_addition ? s->addOrder : ids[k];
+    hits.push_back(hit);
+  }
+}
+
+bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<KeyboardSearchHit>& hits,
+                               const std::wstring& db_path, const std::wstring& user) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
+  if (!index_ || raw_query.empty() || !engine_) return false;
+  std::wstring query;
+  for (wchar_t ch : raw_query)
+    if (ch != L' ') query.push_back(ch);
+  query = Upper(query);
+  const bool digits = IsAllDigits(query);
+  const uint64_t query_mask = CharMask(query);
+
+  std::vector<RankedHit> found;
+  size_t n = 0;
+  const bool by_suffix = !scan_only_ && suffixes_ready_ && !query.empty() &&
+                         query.find(kPieceBreak) == std::wstring::npos;
+  if (by_suffix) {
+    // The scan's narrowing marks are not kept up by this search.
+    ForgetNarrowing();
+    RankFromSuffixes(query, query_mask, digits, found);
+    n = found.size();
+  } else {
+    ScanCandidates(query, query_mask, digits, found);
+    SearchCommands(query, query_mask, digits, found);
+    for (size_t i = 0; i < found.size(); ++i) found[i].seq = i;
+    // The display order is needed only for the first n; the rest only has to stay behind them.
+    const auto before = [digits](const RankedHit& a, const RankedHit& b) { return RanksBefore(a, b, digits); };
+    n = std::min(found.size(), kMaxHits);
+    if (found.size() > n)
+      std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), found.end(), before);
+    std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), before);
+  }
+
+  const bool by_addition = SearchCharIndex::ToUtf16Units(query).size() == 1;
+  LiftHistory(found, n, digits, db_path, user, [&](std::vector<RankedHit>& all) {
+    if (by_suffix) AddHistoryHits(query, query_mask, digits, by_addition, all);
+  });
 
   hits.clear();
   for (size_t i = 0; i < n; ++i) {
@@ -494,8 +762,9 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
 }
 
 // The first n hits are in display order; the others are all ranked below them, in no order.
+template <typename More>
 void KeyBoardSearchMgr::LiftHistory(std::vector<RankedHit>& hits, size_t n, bool digits,
-                                    const std::wstring& db_path, const std::wstring& user) {
+                                    const std::wstring& db_path, const std::wstring& user, More more) {
   const auto first_n = hits.begin() + static_cast<std::ptrdiff_t>(n);
   const auto commands_end =
       std::stable_partition(hits.begin(), first_n, [](const RankedHit& h) { return h.typeRank == 0; });
@@ -505,6 +774,7 @@ void KeyBoardSearchMgr::LiftHistory(std::vector<RankedHit>& hits, size_t n, bool
   const std::vector<SearchHistoryEntry>& entries = history_->Recent(db_path, user, *engine_);
   if (entries.empty()) return;
   SyncHistory(entries);
+  more(hits);
   for (RankedHit& h : hits) {
     if (h.forms) {
       h.historyRank = h.forms->historyRank;

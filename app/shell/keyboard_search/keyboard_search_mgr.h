@@ -5,7 +5,11 @@
 //
 // The market data store feeds it (BeginBuildIndex, AddStock per security, EndBuildIndex)
 // whenever its code tables load or change, through the hooks InstallKeyboardSearchHooks sets;
-// the search windows call Search on every keystroke. Hits resolve through the engine
+// the search windows call Search on every keystroke. A keystroke visits the places a query can
+// hold in the order they rank (the suffix index: exact texts, then codes, initials, pinyin and
+// names, each from its best place down) and stops once nothing later can enter the 20, so its
+// cost follows the list, not the market; the character index's substring scan of every
+// candidate answers only what the suffix index cannot (a query holding a line break). Hits resolve through the engine
 // (GetMarketInfo), so a security the store dropped since the build is skipped.
 //
 // The lift reads the user's newest history rows once and keeps them until this process saves a
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,7 @@
 
 class PyNameMgr;
 class SearchCharIndex;
+class SearchSuffixIndex;
 
 struct KeyboardSearchHit {
   // How the query matched: 0 code, 1 initials, 2 full pinyin, 3 name (or its compact form);
@@ -94,6 +100,9 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
               const std::wstring& db_path, const std::wstring& user) override;
 
   bool building() const { return building_; }
+  // Answers every query by the character index's substring scan, as the queries the suffix index
+  // cannot answer are; both must give the same list, which is what the tests compare.
+  void SetScanOnly(bool scan_only) { scan_only_ = scan_only; }
   // Whether the last search took its candidates from the cached three-unit prefix.
   bool LastSearchUsedCachedPrefix() const;
 
@@ -128,6 +137,9 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
     Forms name;
     std::vector<Forms> former;
     bool lastMatched = false;  // among the matches of narrow_query_
+    int16_t type = 0;          // the security type the build was given
+    uint32_t addOrder = 0;     // when the build added it: a one-unit query's candidate order
+    uint32_t visit = 0;        // the suffix search that looked at it last
   };
   struct RankedHit;
   static constexpr wchar_t kPieceBreak = L'\n';
@@ -139,6 +151,18 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
 
   Forms IndexSearchText(const std::wstring& text, uint32_t id);
   Forms CommandForms(const std::wstring& caption) const;
+  // The hit of one security for the query, as the list ranks it; false when nothing matches.
+  static bool MatchSecurity(const Security& security, uint32_t id, int16_t type, const std::wstring& query,
+                            uint64_t query_mask, bool digits, RankedHit& hit);
+  // Every hit among the character index's candidates, in candidate order (the narrowing kept).
+  void ScanCandidates(const std::wstring& query, uint64_t query_mask, bool digits, std::vector<RankedHit>& found);
+  // The first kMaxHits hits, commands included, in display order, from the suffix index.
+  void RankFromSuffixes(const std::wstring& query, uint64_t query_mask, bool digits, std::vector<RankedHit>& best);
+  // The hits of the recent picks' names that |hits| lacks, for the lift.
+  void AddHistoryHits(const std::wstring& query, uint64_t query_mask, bool digits, bool by_addition,
+                      std::vector<RankedHit>& hits);
+  void BuildSuffixIndex();
+  Security* MutableSecurity(uint32_t id);
   static bool RanksBefore(const RankedHit& a, const RankedHit& b, bool digits);
   static bool MatchSearchText(const Forms& forms, const std::wstring& query, uint64_t query_mask,
                               int former_index, RankedHit& hit);
@@ -147,14 +171,28 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
   const Security* FindSecurity(uint32_t id) const;
   // Gives every indexed name its rank among the recent picks when they changed.
   void SyncHistory(const std::vector<SearchHistoryEntry>& entries);
+  // |more| may add hits behind the first n once the recent picks are known (the suffix search
+  // ranks only the first n).
+  template <typename More>
   void LiftHistory(std::vector<RankedHit>& hits, size_t n, bool digits, const std::wstring& db_path,
-                   const std::wstring& user);
+                   const std::wstring& user, More more);
   // Forgets the matches of the last search, so that the next one looks at every candidate.
   void ForgetNarrowing();
 
   PyNameMgr* pinyin_;
   std::unique_ptr<ISearchHistorySource> history_;
   std::unique_ptr<SearchCharIndex> index_;
+  std::unique_ptr<SearchSuffixIndex> suffixes_;
+  bool suffixes_ready_ = false;  // built for the finished build's list
+  bool scan_only_ = false;
+  uint32_t add_count_ = 0;
+  uint32_t visit_stamp_ = 0;
+  // The securities of each code, for the query that is a whole code.
+  std::unordered_map<std::wstring, std::vector<uint32_t>> ids_by_code_;
+  // The securities a name or former name belongs to, for the lift of the recent picks.
+  std::unordered_map<std::wstring, std::vector<uint32_t>> ids_by_name_;
+  // The securities of the recent picks' names, as SyncHistory last ranked them.
+  std::vector<uint32_t> history_ids_;
   // By market number, then position in the market's keyboard-search list.
   std::vector<std::vector<Security>> securities_;
   bool building_ = false;

@@ -311,36 +311,46 @@ TEST_F(KeyboardSearchTest, TypingOneCharacterAtATimeMatchesABruteForceScan) {
   Feed(listings);
 
   const std::wstring alphabet = L"0123456789PYHSZGXKJDLANIUE行安化新";
-  int compared = 0;
-  int cached = 0;
-  for (int round = 0; round < 300; ++round) {
-    const int len = 1 + static_cast<int>(rng() % 6);
-    std::wstring typed;
-    for (int i = 0; i < len; ++i) {
-      typed += alphabet[rng() % alphabet.size()];
-      const std::vector<KeyboardSearchHit> hits = Search(typed);
-      cached += mgr_->LastSearchUsedCachedPrefix() ? 1 : 0;
-      // Typing on narrows the candidates to what the shorter query matched; the list, in its
-      // order, must be the one a search that starts afresh shows.
-      Search(L"~");
-      EXPECT_EQ(ShownOf(Search(typed)), ShownOf(hits)) << WideToUtf8(typed);
-      std::set<std::wstring> found;
-      for (const KeyboardSearchHit& h : hits)
-        if (h.typeRank != 0) found.insert(h.code);
-      const std::set<std::wstring> expected = ScanAll(listings, pinyin_, typed);
-      size_t commands = 0;
-      for (const KeyboardSearchHit& h : hits) commands += h.typeRank == 0 ? 1 : 0;
-      if (expected.size() + commands <= KeyBoardSearchMgr::kMaxHits) {
-        EXPECT_EQ(expected, found) << WideToUtf8(typed);
-        ++compared;
-      } else {
-        EXPECT_EQ(KeyBoardSearchMgr::kMaxHits, hits.size()) << WideToUtf8(typed);
-        for (const std::wstring& code : found) EXPECT_TRUE(expected.count(code)) << WideToUtf8(typed);
+  // Both ways of answering must pass: the suffix search, and the character index's scan with
+  // its prefix cache and narrowing. Each types the same queries.
+  const std::mt19937 start = rng;
+  for (const bool scan_only : {false, true}) {
+    SCOPED_TRACE(scan_only ? "scan" : "suffix search");
+    mgr_->SetScanOnly(scan_only);
+    rng = start;
+    int compared = 0;
+    int cached = 0;
+    for (int round = 0; round < 300; ++round) {
+      const int len = 1 + static_cast<int>(rng() % 6);
+      std::wstring typed;
+      for (int i = 0; i < len; ++i) {
+        typed += alphabet[rng() % alphabet.size()];
+        const std::vector<KeyboardSearchHit> hits = Search(typed);
+        cached += mgr_->LastSearchUsedCachedPrefix() ? 1 : 0;
+        // Typing on narrows the candidates to what the shorter query matched; the list, in its
+        // order, must be the one a search that starts afresh shows.
+        Search(L"~");
+        EXPECT_EQ(ShownOf(Search(typed)), ShownOf(hits)) << WideToUtf8(typed);
+        std::set<std::wstring> found;
+        for (const KeyboardSearchHit& h : hits)
+          if (h.typeRank != 0) found.insert(h.code);
+        const std::set<std::wstring> expected = ScanAll(listings, pinyin_, typed);
+        size_t commands = 0;
+        for (const KeyboardSearchHit& h : hits) commands += h.typeRank == 0 ? 1 : 0;
+        if (expected.size() + commands <= KeyBoardSearchMgr::kMaxHits) {
+          EXPECT_EQ(expected, found) << WideToUtf8(typed);
+          ++compared;
+        } else {
+          EXPECT_EQ(KeyBoardSearchMgr::kMaxHits, hits.size()) << WideToUtf8(typed);
+          for (const std::wstring& code : found) EXPECT_TRUE(expected.count(code)) << WideToUtf8(typed);
+        }
       }
     }
+    EXPECT_GT(compared, 300);
+    if (scan_only) {
+      EXPECT_GT(cached, 50) << "longer queries reuse the candidates of their first three units";
+    }
   }
-  EXPECT_GT(compared, 300);
-  EXPECT_GT(cached, 50) << "longer queries reuse the candidates of their first three units";
 }
 
 TEST_F(KeyboardSearchTest, ABlanksOnlyQueryDoesNotNarrowTheNextOne) {
@@ -353,6 +363,7 @@ TEST_F(KeyboardSearchTest, ABlanksOnlyQueryDoesNotNarrowTheNextOne) {
 
 TEST_F(KeyboardSearchTest, FourthCharacterReusesTheThreeCharacterCandidates) {
   Feed(FortyShares());
+  mgr_->SetScanOnly(true);
   Search(L"3");
   EXPECT_FALSE(mgr_->LastSearchUsedCachedPrefix());
   Search(L"30");

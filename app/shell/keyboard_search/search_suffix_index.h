@@ -1,0 +1,70 @@
+// SearchSuffixIndex: every suffix of the keyboard search's texts, sorted, so that the securities
+// holding a query at a given place are one binary search away. Lists are kept per group (which
+// text of a security: its code, its name's initials, ...) and per key (where in the text the
+// suffix starts, as the group counts it), so the search can visit the places in the order they
+// rank and stop as soon as nothing later can enter its list.
+//
+// Each list is also kept by first character and then by a rank the caller gives, so that a
+// one-character query (the first keystroke, which most securities hold somewhere) can walk a
+// place's securities in the order they would rank there and stop after the first few.
+//
+// Entries point into texts the caller owns; they must stay put until Clear.
+//
+// Thread safety: none; the keyboard-search manager owns it on the UI thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class SearchSuffixIndex {
+ public:
+  static constexpr int kGroups = 7;
+
+  struct Entry {
+    const wchar_t* at = nullptr;  // the suffix's first character
+    uint64_t head = 0;            // the first three characters packed, 21 bits each (see Head)
+    uint32_t length = 0;          // characters from |at| to the end of its text or piece
+    uint32_t id = 0;              // the security (position << 16 | market)
+    uint32_t rank = 0;            // the caller's order among the entries of one first character
+    std::wstring_view text() const { return {at, length}; }
+  };
+  struct Range {
+    const Entry* begin = nullptr;
+    const Entry* end = nullptr;
+    bool empty() const { return begin == end; }
+  };
+
+  // Adds the suffix of |length| characters at |at|, filed under |group| and |key|. Groups out of
+  // range are ignored.
+  void Add(int group, size_t key, const wchar_t* at, size_t length, uint32_t id, uint32_t rank);
+  // Sorts every list; searches need it after the last Add.
+  void Finish();
+  void Clear();
+
+  // One past the largest key that has a list in |group|.
+  size_t KeyCount(int group) const;
+  // The entries of (group, key) whose suffix starts with |query|, in text order: the ones equal
+  // to |query| first.
+  Range Find(int group, size_t key, std::wstring_view query) const;
+  // The entries of (group, key) that start with |first|, by rank.
+  Range FindByRank(int group, size_t key, wchar_t first) const;
+  size_t size() const { return size_; }
+
+ private:
+  // Comparing packed heads orders texts as comparing their characters does (a missing character
+  // packs as 0, below every character a text holds), so most compares need one integer compare.
+  static uint64_t Head(const wchar_t* at, size_t length);
+
+  struct List {
+    std::vector<Entry> by_text;
+    std::vector<Entry> by_rank;  // by first character, then rank
+    uint64_t first_mask = 0;     // which first characters (by their low six bits) occur
+  };
+  static bool MayStartWith(const List& list, wchar_t ch) {
+    return (list.first_mask >> (static_cast<uint32_t>(ch) & 63u)) & 1u;
+  }
+  std::vector<List> lists_[kGroups];
+  size_t size_ = 0;
+};
