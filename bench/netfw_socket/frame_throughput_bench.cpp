@@ -3,11 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "src/netfw/socket/connection_manager.h"
 #include "src/netfw/socket/frame_format.h"
@@ -84,31 +86,40 @@ struct Client {
   netfw::enum_ConnStatus status = netfw::CONN_STATUS_DISCONNECTED;
 };
 
-// Client sends quote frames, the server echoes them; up to 64 frames in flight.
+// Client sends quote frames, the server echoes them; up to 64 frames or 2 MiB in flight, whichever
+// is fewer, below the connection's 4 MiB send backlog. A send the connection still refuses waits
+// for an echo and goes again, as a caller of the program does: a refused frame was never sent.
 void BM_EchoRoundTrip(benchmark::State& state) {
   qrvl_testing::FramedServer server;
   server.Start();
   server.SetScript(qrvl_testing::FramedServer::Echo(20001));
   Client client(server.Address());
   const std::string frame = netfw::frame::BuildFrame(10020, std::string(static_cast<size_t>(state.range(0)), 'b'));
+  const uint64_t window = std::max<uint64_t>(1, std::min<uint64_t>(64, (2u << 20) / frame.size()));
   uint64_t sent = 0;
+  uint64_t refused = 0;
+  auto send = [&] {
+    if (sent - client.received.load(std::memory_order_acquire) >= window) client.WaitForReceived(sent - window / 2);
+    while (client.manager->DirectSend(client.id, frame.data(), static_cast<unsigned>(frame.size())) < 0) {
+      ++refused;
+      if (client.received.load(std::memory_order_acquire) >= sent) std::this_thread::yield();
+      else client.WaitForReceived(client.received.load(std::memory_order_acquire) + 1);
+    }
+    ++sent;
+  };
   // Warm the pools before counting.
-  for (int i = 0; i < 256; ++i) client.manager->DirectSend(client.id, frame.data(), static_cast<unsigned>(frame.size()));
-  sent = 256;
+  for (int i = 0; i < 256; ++i) send();
   client.WaitForReceived(sent);
   client.CountAllocationsOnWorker(true);
   t_counted = true;
   const uint64_t before = g_allocations.load();
-  for (auto _ : state) {
-    if (sent - client.received.load(std::memory_order_acquire) >= 64) client.WaitForReceived(sent - 32);
-    client.manager->DirectSend(client.id, frame.data(), static_cast<unsigned>(frame.size()));
-    ++sent;
-  }
+  for (auto _ : state) send();
   client.WaitForReceived(sent);
   t_counted = false;
   client.CountAllocationsOnWorker(false);
   const double frames = static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+  state.counters["refused_sends"] = static_cast<double>(refused);
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size()) * 2);
 }
