@@ -25,6 +25,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const std::string name = run.run_name.str();
       times_[name] = clock_ == Clock::kCpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+      runs_[name] = run.run_type == Run::RT_Aggregate ? static_cast<int>(run.repetitions) : 1;
       units_[name] = benchmark::GetTimeUnitString(run.time_unit);
     }
   }
@@ -34,6 +35,11 @@ class MedianReporter : public benchmark::ConsoleReporter {
   // In the benchmark's own time unit. REQUIRES: Has(name).
   double Time(const std::string& name) const { return times_.at(name); }
   const std::string& Unit(const std::string& name) const { return units_.at(name); }
+  // How many times the benchmark ran (its repetitions). REQUIRES: Has(name).
+  int Runs(const std::string& name) const {
+    const auto it = runs_.find(name);
+    return it == runs_.end() ? 0 : it->second;
+  }
   // Both ran and the anchor took a measurable time.
   bool HavePair(const std::string& ours, const std::string& anchor) const {
     return Has(ours) && Has(anchor) && Time(anchor) > 0;
@@ -43,6 +49,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
   Clock clock_;
   std::map<std::string, double> times_;
   std::map<std::string, std::string> units_;
+  std::map<std::string, int> runs_;
 };
 
 // The body of a bench program's main with its own reporter. Unless the command line says

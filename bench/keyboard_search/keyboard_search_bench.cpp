@@ -193,9 +193,9 @@ class Reporter : public qrvl_bench::MedianReporter {
     const double anchor_us = Time("BM_PrefixAnchor") * 1000.0 / keys;
     constexpr int kRounds = 5;
     const auto [p50, p99] = KeystrokePercentiles(scene, kRounds);
-    std::printf("keystroke over %d securities: %.2f us median of the runs (anchor %.2f us); ours / anchor = %.2f "
+    std::printf("keystroke over %d securities: %.2f us, median of %d runs (anchor %.2f us); ours / anchor = %.2f "
                 "(goal <= 3)\n",
-                kSecurities, ours_us, anchor_us, ours_us / anchor_us);
+                kSecurities, ours_us, Runs("BM_Keystroke"), anchor_us, ours_us / anchor_us);
     std::printf("keystroke alone, %d rounds of %zu: p50 %.2f us, p99 %.2f us (goal p99 < 100 us)\n", kRounds,
                 scene.keystrokes.size(), p50, p99);
   }
