@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,12 @@ class Scene {
     browser_ = client_ ? client_->GetBrowser() : nullptr;
     ok_ = ok_ && browser_;
   }
+  // As the program ends: the windows and their web controls go first, the engine after them.
   ~Scene() {
-    CefShutdown();
+    browser_ = nullptr;
+    client_ = nullptr;
     if (host_.GetHWND()) DestroyWindow(host_.GetHWND());
+    CefShutdown();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
@@ -119,9 +123,17 @@ class Scene {
   Answering answering_;
 };
 
-Scene& TheScene() {
-  static Scene scene;
+// Made on first use and torn down by main: the engine and the windows must end while the main
+// thread's thread-locals (its message queue among them) still exist, which a static destructor
+// runs after.
+std::unique_ptr<Scene>& SceneHolder() {
+  static std::unique_ptr<Scene> scene;
   return scene;
+}
+
+Scene& TheScene() {
+  if (!SceneHolder()) SceneHolder() = std::make_unique<Scene>();
+  return *SceneHolder();
 }
 
 void Report(benchmark::State& state, std::vector<double>* us) {
@@ -203,5 +215,7 @@ class RatioReporter : public qrvl_bench::MedianReporter {
 
 int main(int argc, char** argv) {
   RatioReporter reporter;
-  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
+  const int rc = qrvl_bench::RunBenchmarks(argc, argv, reporter);
+  SceneHolder().reset();
+  return rc;
 }
