@@ -30,18 +30,19 @@ std::string Payload(size_t size, unsigned seed) {
   return s;
 }
 
-// One scratch folder for the run, removed at exit.
+// One scratch folder for the run, removed at exit. The name is never destroyed: the exit handler
+// runs after the destructors of statics made before it registered, this one among them.
 const std::string& Scratch() {
-  static const std::string dir = [] {
+  static const std::string* const dir = [] {
     std::string pattern = (fs::temp_directory_path() / "qrvl-update-bench-XXXXXX").string();
-    const std::string made = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    auto* made = new std::string(::mkdtemp(pattern.data()) ? pattern : std::string());
     std::atexit([] {
       std::error_code ec;
-      fs::remove_all(Scratch(), ec);
+      if (!Scratch().empty()) fs::remove_all(Scratch(), ec);
     });
     return made;
   }();
-  return dir;
+  return *dir;
 }
 
 const std::string& BigBytes() {
