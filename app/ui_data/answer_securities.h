@@ -14,10 +14,8 @@
 #include <string>
 
 #include "data_center/answers/answer_kinds.h"
-#include "data_center/structs/level2_records.h"
 #include "data_center/structs/money_flow_records.h"
 #include "data_center/structs/quote_push_records.h"
-#include "data_center/structs/registration_requests.h"
 #include "data_center/structs/tick_records.h"
 
 namespace ui_data {
@@ -66,12 +64,8 @@ struct AnswerSecurities<data_center::answers::StockHq> {
 template <>
 struct AnswerSecurities<data_center::answers::TickData>
     : internal::ByRequest<data_center::structs::GetTickData_ans, data_center::structs::GetTickData_req> {};
-template <>
-struct AnswerSecurities<data_center::answers::OrderQueue>
-    : internal::ByRequest<data_center::structs::RegOrderQueue_ans, data_center::structs::RegOrderQueue_req> {};
-template <>
-struct AnswerSecurities<data_center::answers::TransData>
-    : internal::ByRequest<data_center::structs::RegTransData_ans, data_center::structs::RegTransData_req> {};
+// The level-2 order queue and transactions are told apart by their request ids: their owners
+// ask with one and their answers carry it.
 
 // One security's money flow of the day, named by the answer.
 template <class Kind>

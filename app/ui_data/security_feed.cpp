@@ -12,8 +12,13 @@ void Make(std::optional<Sub>& slot, typename Sub::Deliver deliver, LinkRule* rul
 }
 
 template <class Sub>
-void WatchOnly(std::optional<Sub>& slot, const Security& security) {
-  if (slot) slot->Watch({security});
+void BindTo(std::optional<Sub>& slot, const Security& security) {
+  if (slot) slot->Bind(security);
+}
+
+template <class Sub>
+void TakeAll(std::optional<Sub>& slot) {
+  if (slot) slot->TakeEveryAnswer();
 }
 
 }  // namespace
@@ -28,16 +33,17 @@ SecurityFeed::SecurityFeed(Handlers handlers, LinkRule::Owner link) : link_(std:
   Make(code_table_, std::move(handlers.code_table), &link_);
   Make(order_queue_, std::move(handlers.order_queue), &link_);
   Make(transactions_, std::move(handlers.transactions), &link_);
+  TakeAll(market_status_);
+  TakeAll(clock_);
+  TakeAll(code_table_);
 }
 
 void SecurityFeed::Bind(const Security& security) {
   bound_ = security;
-  WatchOnly(quotes_, security);
-  WatchOnly(ticks_, security);
-  WatchOnly(day_flow_, security);
-  WatchOnly(flow_days_, security);
-  WatchOnly(order_queue_, security);
-  WatchOnly(transactions_, security);
+  BindTo(quotes_, security);
+  BindTo(ticks_, security);
+  BindTo(day_flow_, security);
+  BindTo(flow_days_, security);
 }
 
 }  // namespace ui_data

@@ -8,7 +8,8 @@
 // The bound security (Bind) is taken from every per-security answer whether or not this owner
 // asked for it: a detail panel shows the pushes of its security that another window's
 // registration brings. What the owner asks for through a subscription's Ask is kept as well,
-// and forgotten when the link drops.
+// and forgotten when the link drops. The market's shared records (trading status, clock, code
+// table) are taken whoever asked for them.
 //
 // Thread safety: UI thread only (the thread that constructs it), checked in debug builds by its
 // subscriptions and its rule.

@@ -15,8 +15,8 @@
 //     own rule with the owner's re-ask hook;
 //   - releases on the owner's word (Release), when the owner sends its cancel or hides;
 //   - checks on every delivery that it runs on the owner's (UI) thread, in debug builds.
-// Watch adds securities the owner takes answers of without asking for them (a feed that
-// another part of the program requests, a feed's bound security); those survive a link loss.
+// Bind and Watch add securities the owner takes answers of without asking for them (its bound
+// security, a feed that another part of the program requests); those survive a link loss.
 // For the web client's records use WebAnswerReceiver (web_answer_receiver.h).
 //
 // Thread safety: UI thread only (the thread that constructs it). The hub emits on the UI thread
@@ -65,18 +65,24 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
   }
   ~Subscription() override { disconnect_all(); }
 
-  // Sends through |send| for |securities| and keeps the id and the securities when the request
-  // went out. One that did not go out is owed: it is asked again when the link is back.
+  // Sends through |send| for |securities| and keeps the securities when the request went out
+  // (the id whenever the call handed one out). One that did not go out is owed: it is asked
+  // again when the link is back.
   bool Ask(const std::vector<Security>& securities, const Send& send) {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
     int32_t id = 0;
-    if (!send(&id)) {
-      if (LinkRule* rule = Rule()) rule->Owe();
-      return false;
-    }
-    if (id > 0) {
+    const bool sent = send(&id);
+    // An id handed out is kept even when the call says no: a kind the service registers
+    // without sending a frame (the level-2 feeds) reports failure and still answers under it.
+    if (id > 0 && !Expects(id)) {
       if (ids_.size() >= kMaxIds) ids_.erase(ids_.begin());
       ids_.push_back(id);
+    }
+    if (!sent) {
+      // Without an id the request never reached the service (the link was down): it is owed.
+      LinkRule* rule = Rule();
+      if (id <= 0 && rule) rule->Owe();
+      return false;
     }
     for (const Security& s : securities) Add(asked_, s);
     asked_any_ = true;
@@ -90,6 +96,18 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
     watched_ = std::move(securities);
   }
+  // The one security its owner is bound to, answered without an ask; replaces the last one.
+  void Bind(const Security& security) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+    bound_ = security;
+  }
+  // Takes every answer of the kind, whoever asked: for the market's shared records (the
+  // trading status, the clock, the code table) that an owner shows whatever request brought
+  // them.
+  void TakeEveryAnswer() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+    take_all_ = true;
+  }
   // Forgets every id and security asked (the owner sent its cancel, or hides).
   void Release() {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
@@ -101,7 +119,9 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
   }
 
   bool Expects(int32_t req_id) const { return std::find(ids_.begin(), ids_.end(), req_id) != ids_.end(); }
-  bool Holds(const Security& security) const { return Contains(asked_, security) || Contains(watched_, security); }
+  bool Holds(const Security& security) const {
+    return (bound_ && *bound_ == security) || Contains(asked_, security) || Contains(watched_, security);
+  }
   // Whether anything asked is held (since the last release or link loss).
   bool asked() const { return asked_any_; }
 
@@ -110,7 +130,7 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
     if (!deliver_) return;
     // Ids the service hands out start at 1; 0 and -1 mark answers no request id came with.
-    if (result.nReqId > 0 && !Expects(result.nReqId)) return;
+    if (result.nReqId > 0 && !take_all_ && !Expects(result.nReqId)) return;
     if constexpr (AnswerSecurities<Kind>::kPerSecurity) {
       std::optional<Answer> part;
       const auto own = [this](const Security& s) { return Holds(s); };
@@ -140,7 +160,9 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
   std::vector<int32_t> ids_;
   std::vector<Security> asked_;
   std::vector<Security> watched_;
+  std::optional<Security> bound_;
   bool asked_any_ = false;
+  bool take_all_ = false;
   platform::ThreadChecker thread_checker_;
   // Last: stops listening to the link before the rest goes.
   std::unique_ptr<LinkRule> own_rule_;
