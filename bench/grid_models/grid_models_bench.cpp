@@ -77,29 +77,6 @@ class FullMarketModel : public GridModelHQBase {
   }
 };
 
-void BM_ModelRefreshSortAndVisibleCells(benchmark::State& state) {
-  FillStore(0);
-  FullMarketModel model;
-  int current = 0;
-  std::vector<int> selection;
-  bool ascending = false;
-  for (auto _ : state) {
-    model.RefreshData();
-    model.Sort(2, ascending = !ascending, current, selection);  // by change ratio
-    for (int row = 0; row < kVisibleRows; ++row) {
-      for (int col = 0; col < static_cast<int>(kColumnIds.size()); ++col) {
-        std::wstring text;
-        COLORREF color = 0, background = 0;
-        UINT format = 0;
-        bool rich = false;
-        model.GetCellData(row, col, false, text, color, background, format, rich);
-        benchmark::DoNotOptimize(text.data());
-      }
-    }
-  }
-}
-BENCHMARK(BM_ModelRefreshSortAndVisibleCells)->Unit(benchmark::kMillisecond);
-
 // Reads the visible rows' cells as the grid's paint does.
 void ReadVisibleCells(GridModelHQBase& model) {
   for (int row = 0; row < kVisibleRows; ++row) {
@@ -113,6 +90,20 @@ void ReadVisibleCells(GridModelHQBase& model) {
     }
   }
 }
+
+void BM_ModelRefreshSortAndVisibleCells(benchmark::State& state) {
+  FillStore(0);
+  FullMarketModel model;
+  int current = 0;
+  std::vector<int> selection;
+  bool ascending = false;
+  for (auto _ : state) {
+    model.RefreshData();
+    model.Sort(2, ascending = !ascending, current, selection);  // by change ratio
+    ReadVisibleCells(model);
+  }
+}
+BENCHMARK(BM_ModelRefreshSortAndVisibleCells)->Unit(benchmark::kMillisecond);
 
 // The securities a tick changes: every tenth, and the store's merge of their new prices.
 // |jump| moves them far enough to pass their neighbours in the order.

@@ -12,6 +12,7 @@
 #include "app/shell/ui_signals.h"
 #include "app/ui_data/security_feed.h"
 #include "app/ui_data/subscription.h"
+#include "app/ui_data/tests/level2_account.h"
 #include "base/userdata/user_data_mgr.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
@@ -70,18 +71,12 @@ LinkRule::Owner ReaskOnly(std::function<void()> reask) {
 // The level-2 right of the account for one test; the right before is put back.
 class Level2Account {
  public:
-  explicit Level2Account(bool on) : before_(UserDataMgr::GetInstance().GetLevel2Flag() != 0) { Set(on); }
-  ~Level2Account() { Set(before_); }
+  explicit Level2Account(bool on) : before_(UserDataMgr::GetInstance().GetLevel2Flag() != 0) {
+    ui_data_test::SetLevel2Right(on);
+  }
+  ~Level2Account() { ui_data_test::SetLevel2Right(before_); }
 
  private:
-  static void Set(bool on) {
-    UserDataMgr& users = UserDataMgr::GetInstance();
-    LoginUserRecord user;
-    user.centralToken = users.GetToken();
-    user.userId = users.user_id;
-    user.level2Flag = on ? 1 : 0;
-    users.SetLoginUser(user, users.login_kind, false, L"", L"", false);
-  }
   bool before_;
 };
 

@@ -25,13 +25,13 @@ constexpr int32_t kBlockEmptyDay = -10;
 
 CBlockStockController::CBlockStockController() {
   ui_data::SecurityFeed::Handlers handlers;
-  handlers.quote = [this](const auto& a, const auto& r, const auto& m) { OnRegStockHqCallback(a, r, m); };
-  handlers.day_flow = [this](const auto& a, const auto& r, const auto& m) { OnGetStockMFlowCallback(a, r, m); };
-  handlers.flow_days = [this](const auto& a, const auto& r, const auto& m) { OnGetStockMFlowByDayCallback(a, r, m); };
-  handlers.clock = [this](const auto& a, const auto& r, const auto& m) { OnRegCPTMinCallback(a, r, m); };
-  handlers.market_status = [this](const auto& a, const auto& r, const auto& m) { OnRegMarketStatusCallback(a, r, m); };
-  handlers.code_table = [this](const auto& a, const auto& r, const auto& m) { OnRegCodesCallBack(a, r, m); };
-  handlers.ticks = [this](const auto& a, const auto& r, const auto& m) { OnGetTickDataCallback(a, r, m); };
+  handlers.quote = Route(this, &CBlockStockController::OnRegStockHqCallback);
+  handlers.day_flow = Route(this, &CBlockStockController::OnGetStockMFlowCallback);
+  handlers.flow_days = Route(this, &CBlockStockController::OnGetStockMFlowByDayCallback);
+  handlers.clock = Route(this, &CBlockStockController::OnRegCPTMinCallback);
+  handlers.market_status = Route(this, &CBlockStockController::OnRegMarketStatusCallback);
+  handlers.code_table = Route(this, &CBlockStockController::OnRegCodesCallBack);
+  handlers.ticks = Route(this, &CBlockStockController::OnGetTickDataCallback);
   ui_data::LinkRule::Owner link;
   link.status = [](int32_t code) {
     fw::log::LogInfo(L"[CBlockStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,

@@ -28,6 +28,13 @@ class CDetailMarketControllerBase {
   CDetailMarketControllerBase() = default;
   ~CDetailMarketControllerBase() = default;
 
+  // A feed handler that calls |method| of |self| with the answer, its request and the result.
+  template <class T, class Method>
+  static auto Route(T* self, Method method) {
+    return [self, method](const auto& answer, const auto& request, const auto& result) {
+      (self->*method)(answer, request, result);
+    };
+  }
   // Called once by the controller's constructor.
   void InstallFeed(ui_data::SecurityFeed::Handlers handlers, ui_data::LinkRule::Owner link);
   // REQUIRES: InstallFeed ran.

@@ -40,12 +40,12 @@ const std::vector<structs::StkInfo>& CIndexStockController::MainIndexTable() {
 
 CIndexStockController::CIndexStockController() {
   ui_data::SecurityFeed::Handlers handlers;
-  handlers.quote = [this](const auto& a, const auto& r, const auto& m) { OnRegStockHqCallback(a, r, m); };
-  handlers.day_flow = [this](const auto& a, const auto& r, const auto& m) { OnGetStockMFlowCallback(a, r, m); };
-  handlers.flow_days = [this](const auto& a, const auto& r, const auto& m) { OnGetStockMFlowByDayCallback(a, r, m); };
-  handlers.clock = [this](const auto& a, const auto& r, const auto& m) { OnRegCPTMinCallback(a, r, m); };
-  handlers.market_status = [this](const auto& a, const auto& r, const auto& m) { OnRegMarketStatusCallback(a, r, m); };
-  handlers.code_table = [this](const auto& a, const auto& r, const auto& m) { OnRegCodesCallBack(a, r, m); };
+  handlers.quote = Route(this, &CIndexStockController::OnRegStockHqCallback);
+  handlers.day_flow = Route(this, &CIndexStockController::OnGetStockMFlowCallback);
+  handlers.flow_days = Route(this, &CIndexStockController::OnGetStockMFlowByDayCallback);
+  handlers.clock = Route(this, &CIndexStockController::OnRegCPTMinCallback);
+  handlers.market_status = Route(this, &CIndexStockController::OnRegMarketStatusCallback);
+  handlers.code_table = Route(this, &CIndexStockController::OnRegCodesCallBack);
   ui_data::LinkRule::Owner link;
   link.status = [this](int32_t code) {
     fw::log::LogInfo(L"[CIndexStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,

@@ -28,13 +28,13 @@ constexpr int32_t kL2TransPushCount = 100;
 
 CSuperHandicapStockController::CSuperHandicapStockController() {
   ui_data::SecurityFeed::Handlers handlers;
-  handlers.quote = [this](const auto& a, const auto& r, const auto& m) { OnHqInfoCallback(a, r, m); };
-  handlers.ticks = [this](const auto& a, const auto& r, const auto& m) { OnGetTickDataCallback(a, r, m); };
-  handlers.clock = [this](const auto& a, const auto& r, const auto& m) { OnCPTMinCallback(a, r, m); };
-  handlers.market_status = [this](const auto& a, const auto& r, const auto& m) { OnMarketStatusCallback(a, r, m); };
-  handlers.code_table = [this](const auto& a, const auto& r, const auto& m) { OnRegCodesCallBack(a, r, m); };
-  handlers.order_queue = [this](const auto& a, const auto& r, const auto& m) { OnOrderQueueCallback(a, r, m); };
-  handlers.transactions = [this](const auto& a, const auto& r, const auto& m) { RegTransDataHandleData(a, r, m); };
+  handlers.quote = Route(this, &CSuperHandicapStockController::OnHqInfoCallback);
+  handlers.ticks = Route(this, &CSuperHandicapStockController::OnGetTickDataCallback);
+  handlers.clock = Route(this, &CSuperHandicapStockController::OnCPTMinCallback);
+  handlers.market_status = Route(this, &CSuperHandicapStockController::OnMarketStatusCallback);
+  handlers.code_table = Route(this, &CSuperHandicapStockController::OnRegCodesCallBack);
+  handlers.order_queue = Route(this, &CSuperHandicapStockController::OnOrderQueueCallback);
+  handlers.transactions = Route(this, &CSuperHandicapStockController::RegTransDataHandleData);
   ui_data::LinkRule::Owner link;
   link.status = [this](int32_t code) {
     fw::log::LogInfo(L"[SuperHandicapStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,

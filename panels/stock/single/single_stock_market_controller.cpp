@@ -26,13 +26,13 @@ constexpr int16_t kTickQueryFlag = 0;
 
 CSingleStockMarketController::CSingleStockMarketController() {
   ui_data::SecurityFeed::Handlers handlers;
-  handlers.quote = [this](const auto& a, const auto& r, const auto& m) { OnRegStockHqCallback(a, r, m); };
-  handlers.ticks = [this](const auto& a, const auto& r, const auto& m) { OnGetTickDataCallback(a, r, m); };
-  handlers.day_flow = [this](const auto& a, const auto& r, const auto& m) { OnGetStockMFlowCallback(a, r, m); };
-  handlers.flow_days = [this](const auto& a, const auto& r, const auto& m) { OnGetStockMFlowByDayCallback(a, r, m); };
-  handlers.clock = [this](const auto& a, const auto& r, const auto& m) { OnRegCPTMinCallback(a, r, m); };
-  handlers.market_status = [this](const auto& a, const auto& r, const auto& m) { OnRegMarketStatusCallback(a, r, m); };
-  handlers.code_table = [this](const auto& a, const auto& r, const auto& m) { OnRegCodesCallBack(a, r, m); };
+  handlers.quote = Route(this, &CSingleStockMarketController::OnRegStockHqCallback);
+  handlers.ticks = Route(this, &CSingleStockMarketController::OnGetTickDataCallback);
+  handlers.day_flow = Route(this, &CSingleStockMarketController::OnGetStockMFlowCallback);
+  handlers.flow_days = Route(this, &CSingleStockMarketController::OnGetStockMFlowByDayCallback);
+  handlers.clock = Route(this, &CSingleStockMarketController::OnRegCPTMinCallback);
+  handlers.market_status = Route(this, &CSingleStockMarketController::OnRegMarketStatusCallback);
+  handlers.code_table = Route(this, &CSingleStockMarketController::OnRegCodesCallBack);
   ui_data::LinkRule::Owner link;
   link.status = [this](int32_t code) { OnNetStatusChangedCallback(code); };
   link.shown = [this] { return listener_ && listener_->IsPanelVisible(); };
