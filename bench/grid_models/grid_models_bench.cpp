@@ -3,6 +3,13 @@
 // grid does on every answer. Goal: under 2 ms (release). Anchors in the same run, printed as
 // ratios at the end: a plain loop sorting the same 5,000 values and formatting the same cells
 // with swprintf, and the 40 x 30 grid repaint of bench/gdi.
+//
+// A full-market tick with 10% of the securities changed, the UI thread's part (the store's merge
+// runs on the data thread and is left out): the whole-cache path (drop every cell, sort again,
+// rebuild the visible rows) against the row-level path (drop the changed rows' cells, the
+// grid's neighbour test per changed run, a sort only when a key passed a neighbour, the
+// visible rows from the cache). Goal: at least 5x less time on the row-level path, for a tick
+// whose moves keep the order; a tick that reorders the list sorts on both paths.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,6 +77,20 @@ class FullMarketModel : public GridModelHQBase {
   }
 };
 
+// Reads the visible rows' cells as the grid's paint does.
+void ReadVisibleCells(GridModelHQBase& model) {
+  for (int row = 0; row < kVisibleRows; ++row) {
+    for (int col = 0; col < static_cast<int>(kColumnIds.size()); ++col) {
+      std::wstring text;
+      COLORREF color = 0, background = 0;
+      UINT format = 0;
+      bool rich = false;
+      model.GetCellData(row, col, false, text, color, background, format, rich);
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+}
+
 void BM_ModelRefreshSortAndVisibleCells(benchmark::State& state) {
   FillStore(0);
   FullMarketModel model;
@@ -79,19 +100,99 @@ void BM_ModelRefreshSortAndVisibleCells(benchmark::State& state) {
   for (auto _ : state) {
     model.RefreshData();
     model.Sort(2, ascending = !ascending, current, selection);  // by change ratio
-    for (int row = 0; row < kVisibleRows; ++row) {
-      for (int col = 0; col < static_cast<int>(kColumnIds.size()); ++col) {
-        std::wstring text;
-        COLORREF color = 0, background = 0;
-        UINT format = 0;
-        bool rich = false;
-        model.GetCellData(row, col, false, text, color, background, format, rich);
-        benchmark::DoNotOptimize(text.data());
-      }
-    }
+    ReadVisibleCells(model);
   }
 }
 BENCHMARK(BM_ModelRefreshSortAndVisibleCells)->Unit(benchmark::kMillisecond);
+
+// The securities a tick changes: every tenth, and the store's merge of their new prices.
+// |jump| moves them far enough to pass their neighbours in the order.
+std::vector<data_center::structs::HStockHq> TickChanges(int tick, bool jump) {
+  std::vector<data_center::structs::StockHqItem> items;
+  std::vector<data_center::structs::HStockHq> changed;
+  for (int i = tick % 10; i < kSecurities; i += 10) {
+    data_center::structs::StockHqItem item;
+    item.shtKind = 3;
+    item.shtMarket = 1;
+    item.sCode = CodeOf(i);
+    item.price.dPreClose = 10;
+    item.price.dNowPrice = jump ? PriceOf(i, 0) + ((tick + i) % 7) * 3.0 : PriceOf(i, 0);
+    item.price.dOpen = item.price.dHigh = item.price.dLow = 10;
+    item.price.lVolume = 1000 + i + tick;
+    item.price.dAmount = 1e6 + i;
+    item.depth.dTurnoverRate = 1.5;
+    item.price.dPeRatio = 12;
+    items.push_back(item);
+    data_center::structs::HStockHq q;
+    q.shtMarket = 1;
+    q.sCode = item.sCode;
+    changed.push_back(q);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateType2StockSimple(items, {"type2StockSimple", 100, 0, 2});
+  return changed;
+}
+
+// The grid's side of a rows-changed notice (GridCtrl::OnModelRowsChanged), without the paint.
+class GridSide {
+ public:
+  GridSide(GridModelHQBase& model, int column) : model_(model), column_(column) {
+    model_.AddRowsChangedHandler(new MemHandler<GridSide>(this, &GridSide::OnRowsChanged));
+  }
+  void OnRowsChanged(INT_PTR first, INT_PTR last) {
+    if (model_.RowsInSortOrder(static_cast<int>(first), static_cast<int>(last), column_, false)) return;
+    model_.Sort(column_, false, current_, selection_);
+  }
+
+ private:
+  GridModelHQBase& model_;
+  int column_;
+  int current_ = 0;
+  std::vector<int> selection_;
+};
+
+void TickWholeCache(benchmark::State& state, bool jump) {
+  FillStore(0);
+  FullMarketModel model;
+  int current = 0;
+  std::vector<int> selection;
+  model.Sort(2, false, current, selection);
+  int tick = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TickChanges(++tick, jump);
+    state.ResumeTiming();
+    model.RefreshData();
+    model.Sort(2, false, current, selection);
+    ReadVisibleCells(model);
+  }
+}
+
+void TickRowLevel(benchmark::State& state, bool jump) {
+  FillStore(0);
+  FullMarketModel model;
+  int current = 0;
+  std::vector<int> selection;
+  model.Sort(2, false, current, selection);
+  GridSide grid(model, 2);
+  ReadVisibleCells(model);
+  int tick = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::vector<data_center::structs::HStockHq> changed = TickChanges(++tick, jump);
+    state.ResumeTiming();
+    model.RowsChangedFor(changed);
+    ReadVisibleCells(model);
+  }
+}
+
+void BM_TickWholeCachePath(benchmark::State& state) { TickWholeCache(state, false); }
+void BM_TickRowLevelPath(benchmark::State& state) { TickRowLevel(state, false); }
+void BM_TickWholeCachePathReordering(benchmark::State& state) { TickWholeCache(state, true); }
+void BM_TickRowLevelPathReordering(benchmark::State& state) { TickRowLevel(state, true); }
+BENCHMARK(BM_TickWholeCachePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickRowLevelPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickWholeCachePathReordering)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickRowLevelPathReordering)->Unit(benchmark::kMillisecond);
 
 // What the sort cannot avoid: one copy of each security's quote out of the store.
 void BM_StoreCopies(benchmark::State& state) {
@@ -140,6 +241,14 @@ class RatioReporter : public qrvl_bench::MedianReporter {
   RatioReporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
     MedianReporter::Finalize();
+    const std::pair<const char*, const char*> ticks[] = {
+        {"BM_TickWholeCachePath", "BM_TickRowLevelPath"},
+        {"BM_TickWholeCachePathReordering", "BM_TickRowLevelPathReordering"}};
+    for (const auto& [whole, rows] : ticks) {
+      if (HavePair(whole, rows))
+        std::printf("tick, 10%% changed: whole cache %.3f ms, row level %.3f ms: %.1fx less (goal >= 5x when the order holds)\n",
+                    Time(whole), Time(rows), Time(whole) / Time(rows));
+    }
     const std::string ours = "BM_ModelRefreshSortAndVisibleCells";
     if (!Has(ours)) return;
     std::printf("model refresh + sort + %d visible rows: %.3f ms CPU (goal < 2 ms)\n", kVisibleRows, Time(ours));

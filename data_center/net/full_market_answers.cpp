@@ -135,7 +135,7 @@ bool TakeWhole(HqFullDataMatrix& matrix, int32_t rows, int32_t columns, const ui
 
 // ADD: the changes against the last ALL of the key.
 bool TakeChanges(HqFullDataMatrix& matrix, const uint8_t* zipped, int32_t zipped_length, int market,
-                 int32_t msg_type) {
+                 int32_t msg_type, std::vector<int32_t>* changed_rows) {
   if (matrix.rows <= 0) return false;
   int32_t inflated = 0;
   if (!Unzip(zipped, zipped_length, matrix.tyZipMemFile, &inflated)) {
@@ -145,14 +145,17 @@ bool TakeChanges(HqFullDataMatrix& matrix, const uint8_t* zipped, int32_t zipped
   // An empty stream leaves the buffer's length at its sized value; the changes are what was
   // inflated, never what an earlier push left behind.
   matrix.tyZipMemFile.length = inflated;
-  if (!ApplyChanges(matrix)) {
+  if (!ApplyChanges(matrix, changed_rows)) {
     Drop("change set ends early", market, msg_type);
     return false;
   }
   return true;
 }
 
-void Publish(const HqFullDataMatrix& matrix, int market) {
+// |changed_rows| null: the whole matrix is new (an ALL); else the rows an ADD changed, whose
+// securities the answer names (market and code only: the store holds the quotes) so that a
+// list redraws only their rows. An answer that names none stands for the whole market.
+void Publish(const HqFullDataMatrix& matrix, int market, const std::vector<int32_t>* changed_rows) {
   std::vector<StockHqItem>& items = Items();
   items.resize(static_cast<size_t>(matrix.rows));
   const size_t stride = static_cast<size_t>(matrix.columns) * 4;
@@ -170,7 +173,18 @@ void Publish(const HqFullDataMatrix& matrix, int market) {
   req.market = static_cast<int16_t>(market);
   req.eStockHqData = 15;
   req.eStockDataEnv = 0;
-  DeliverAnswer<answers::Type2StockSimple>(structs::RegType2StockSimple_ans(), req, structs::ResultMsg());
+  structs::RegType2StockSimple_ans changed;
+  if (changed_rows) {
+    changed.reserve(changed_rows->size());
+    for (int32_t r : *changed_rows) {
+      if (r < 0 || r >= static_cast<int32_t>(items.size())) continue;
+      structs::HStockHq named;
+      named.shtMarket = items[static_cast<size_t>(r)].shtMarket;
+      named.sCode = items[static_cast<size_t>(r)].sCode;
+      changed.push_back(std::move(named));
+    }
+  }
+  DeliverAnswer<answers::Type2StockSimple>(changed, req, structs::ResultMsg());
 }
 
 }  // namespace
@@ -200,16 +214,17 @@ void HandleFullMarketData(const uint8_t* body, int32_t body_length, int32_t msg_
   HqFullDataMatrix& matrix = Matrices()[base][kind];
   const uint8_t* zipped = reader.cursor();
   bool changed;
+  std::vector<int32_t> changed_rows;
   if (form == 0) {
     fw::log::LogInfo("[FULL_MARKET_DATA]ALL DATA Market:%d,type=%08x,Count:%d,len:%d", market, msg_type, rows,
                      zipped_length);
     changed = TakeWhole(matrix, rows, columns, zipped, zipped_length, market, msg_type);
   } else {
     fw::log::LogInfo("[FULL_MARKET_DATA]ADD DATA Market:%d,type=%08x,LEN:%d", market, msg_type, zipped_length);
-    changed = TakeChanges(matrix, zipped, zipped_length, market, msg_type);
+    changed = TakeChanges(matrix, zipped, zipped_length, market, msg_type, &changed_rows);
   }
   if (!changed || matrix.rows <= 0 || !matrix.AdmFullData.data) return;
-  Publish(matrix, market);
+  Publish(matrix, market, form == 0 ? nullptr : &changed_rows);
 }
 
 void HandleFullMarketShares(int32_t, int32_t, const uint8_t* body, int32_t body_length) {

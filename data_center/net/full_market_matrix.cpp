@@ -71,7 +71,7 @@ void InitFull(HqFullDataMatrix& matrix, int32_t rows, int32_t columns) {
   else matrix.AdmFullData.length = 0;
 }
 
-bool ApplyChanges(HqFullDataMatrix& matrix) {
+bool ApplyChanges(HqFullDataMatrix& matrix, std::vector<int32_t>* changed_rows) {
   if (matrix.rows <= 0 || matrix.columns <= 0 || !matrix.AdmFullData.data) return true;
   const int32_t columns = matrix.columns;
   const int32_t mask_bytes = columns / kBitsPerByte + (columns % kBitsPerByte ? 1 : 0);
@@ -86,8 +86,10 @@ bool ApplyChanges(HqFullDataMatrix& matrix) {
     const uint8_t* mask = set;
     set += mask_bytes;
     uint8_t* row = cells + static_cast<size_t>(r) * row_bytes;
+    bool row_changed = false;
     for (int32_t b = 0; b < mask_bytes; ++b) {
       uint8_t bits = b + 1 < mask_bytes ? mask[b] : static_cast<uint8_t>(mask[b] & last_bits);
+      row_changed |= bits != 0;
       // A zero byte skips its eight columns at once.
       while (bits) {
         const int high = 31 - __builtin_clz(static_cast<unsigned>(bits));  // 7 = first column
@@ -97,6 +99,7 @@ bool ApplyChanges(HqFullDataMatrix& matrix) {
         set += 4;
       }
     }
+    if (row_changed && changed_rows) changed_rows->push_back(r);
   }
   return true;
 }

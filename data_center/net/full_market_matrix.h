@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace data_center {
 namespace net {
@@ -46,8 +47,8 @@ bool Unzip(const uint8_t* source, int32_t source_length, HqMemBuffer& buffer,
 void InitFull(HqFullDataMatrix& matrix, int32_t rows, int32_t columns);
 // Applies the change set in tyZipMemFile (its first `length` bytes). A set that ends before
 // every row's mask and cells are read changes nothing and gives false; a matrix without rows
-// is left alone (true).
-bool ApplyChanges(HqFullDataMatrix& matrix);
+// is left alone (true). |changed_rows|, when given, receives the rows the set changed, in order.
+bool ApplyChanges(HqFullDataMatrix& matrix, std::vector<int32_t>* changed_rows = nullptr);
 
 }  // namespace net
 }  // namespace data_center

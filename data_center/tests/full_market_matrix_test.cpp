@@ -104,6 +104,23 @@ TEST(FullMarketMatrixTest, BuffersGrowOnlyAndUnzipReportsZlibErrors) {
   EXPECT_FALSE(Unzip(reinterpret_cast<const uint8_t*>(huge.data()), static_cast<int32_t>(huge.size()), b));
 }
 
+TEST(FullMarketMatrixTest, ChangedRowsAreTheRowsWhoseMaskSetsAColumn) {
+  // Three rows of ten columns: the first changes column 0, the second nothing, the third column
+  // 9 (the last byte's first bit).
+  HqFullDataMatrix m;
+  InitFull(m, 3, 10);
+  BodyWriter w;
+  w.Bytes(std::string{'\x80', '\0'}).I32(5);
+  w.Bytes(std::string{'\0', '\0'});
+  w.Bytes(std::string{'\0', '\x40'}).I32(9);
+  LoadChangeSet(m, w.bytes());
+  std::vector<int32_t> changed{42};  // appended to, not replaced
+  ASSERT_TRUE(ApplyChanges(m, &changed));
+  EXPECT_EQ((std::vector<int32_t>{42, 0, 2}), changed);
+  EXPECT_EQ(5, Cells(m)[0]);
+  EXPECT_EQ(9, Cells(m)[29]);
+}
+
 TEST(FullMarketMatrixTest, ACutOffChangeSetLeavesTheMatrixWhole) {
   HqFullDataMatrix m;
   InitFull(m, 2, 10);

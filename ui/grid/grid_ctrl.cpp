@@ -184,6 +184,7 @@ void GridCtrl::setDataModel(GridListDataModel* model, bool reset, int last_froze
       if (last_frozen_column + 1 < n) first_scrolled_column_ = last_frozen_column + 1;
     }
     model_->AddDataChangedHandler(new MemHandler<GridCtrl>(this, &GridCtrl::OnModelDataChanged));
+    model_->AddRowsChangedHandler(new MemHandler<GridCtrl>(this, &GridCtrl::OnModelRowsChanged));
     model_->SetVisible(visible_);
   }
   if (sort_column_ >= 0) SortByColumn(sort_column_, sort_ascending_, false);
@@ -260,6 +261,18 @@ void GridCtrl::OnModelDataChanged(INT_PTR reselect, INT_PTR /*unused*/) {
   if (model_ && sort_column_ >= 0) {
     SortByColumn(sort_column_, sort_ascending_, false);
     if (reselect != 0) SelectRow(0, -1, false);
+  }
+  Invalidate();
+}
+
+void GridCtrl::OnModelRowsChanged(INT_PTR first, INT_PTR last) {
+  // Rows that kept their place in the order only need their changed cells drawn again; one
+  // that passed a neighbour's sort key moves, and the list sorts as on a whole change.
+  if (model_ && sort_column_ >= 0 &&
+      !model_->RowsInSortOrder(static_cast<int>(first), static_cast<int>(last), ModelColumn(sort_column_),
+                               sort_ascending_)) {
+    OnModelDataChanged(0, 0);
+    return;
   }
   Invalidate();
 }

@@ -236,6 +236,8 @@ class GridCtrl : public CMFGridBase {
 
   friend class MiniGridCtrl;
   void OnModelDataChanged(INT_PTR reselect, INT_PTR unused);
+  // The model's rows first..last changed (FireRowsChanged).
+  void OnModelRowsChanged(INT_PTR first, INT_PTR last);
   void RebuildColumns();
   // Holds the repaints of the steps in between and repaints once when the outermost ends.
   class PaintBatch {

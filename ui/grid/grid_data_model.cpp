@@ -33,6 +33,18 @@ void GridListDataModel::AddDataChangedHandler(IHandler* handler) {
   if (handler) handlers_.emplace_back(handler);
 }
 
+void GridListDataModel::FireRowsChanged(int first, int last) {
+  if (rows_handlers_.empty()) {
+    FireDataChanged(0, 0);
+    return;
+  }
+  for (size_t i = 0; i < rows_handlers_.size(); ++i) rows_handlers_[i]->Invoke(first, last);
+}
+
+void GridListDataModel::AddRowsChangedHandler(IHandler* handler) {
+  if (handler) rows_handlers_.emplace_back(handler);
+}
+
 GridCellContent GridListDataModel::QueryCell(int row, int column, bool selected, bool hover) {
   GridCellContent c;
   if (row == -1) {

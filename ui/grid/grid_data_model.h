@@ -142,6 +142,17 @@ class GridListDataModel {
   void AddDataChangedHandler(IHandler* handler);
   size_t DataChangedHandlerCount() const { return handlers_.size(); }
 
+  // Rows first..last (inclusive) changed their data, nothing else did: like a table model's
+  // data-changed notice. Calls every rows-changed handler (first, last); a model nobody listens
+  // to by rows tells its data-changed handlers instead (a whole change, 0).
+  void FireRowsChanged(int first, int last);
+  // Takes ownership.
+  void AddRowsChangedHandler(IHandler* handler);
+  // Whether rows first..last, changed, still sit in the order of |column| (a model column; -1
+  // the first): each one's key neither before its upper neighbour's nor after its lower one's.
+  // The grid sorts again only when this is false; the default, not knowing, says false.
+  virtual bool RowsInSortOrder(int /*first*/, int /*last*/, int /*column*/, bool /*ascending*/) { return false; }
+
   // Steps 1-3 of the standard painter: the cell as the model describes it, the hover rule
   // applied. The grid compares it with what it drew last to find changed cells.
   GridCellContent QueryCell(int row, int column, bool selected, bool hover);
@@ -155,5 +166,6 @@ class GridListDataModel {
 
  private:
   std::vector<std::unique_ptr<IHandler>> handlers_;
+  std::vector<std::unique_ptr<IHandler>> rows_handlers_;
   DrawnCell* drawn_sink_ = nullptr;
 };

@@ -14,6 +14,7 @@ void MiniGridCtrl::setDataModel(GridListDataModel* model, bool reset) {
     if (n >= 2) last_frozen_column_ = 1;
     if (n >= 3) first_scrolled_column_ = 2;
     model_->AddDataChangedHandler(new MemHandler<GridCtrl>(this, &GridCtrl::OnModelDataChanged));
+    model_->AddRowsChangedHandler(new MemHandler<GridCtrl>(this, &GridCtrl::OnModelRowsChanged));
     model_->SetVisible(visible_);
   }
   Invalidate();

@@ -81,9 +81,41 @@ std::shared_ptr<void> GridModelHQBase::GetRowUserData(int row) {
 }
 
 int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vector<int>& multi_selection) {
-  const int result = SortRowList(m_vecRows, m_vecColumns, column, ascending, current_row, multi_selection,
-                                 [this](int row, int32_t id) { return GetSortValue(row, id); });
-  if (result == 0) m_mapRowCache.clear();
+  const int count = static_cast<int>(m_vecRows.size());
+  std::vector<KeptKey> read(static_cast<size_t>(count));
+  int32_t key_id = -1;
+  std::vector<int> order;
+  const int result = SortRowList(
+      m_vecRows, m_vecColumns, column, ascending, current_row, multi_selection,
+      [&](int row, int32_t id) {
+        key_id = id;
+        KeptKey& kept = read[static_cast<size_t>(row)];
+        kept.key = GetSortValue(row, id);
+        kept.market = m_vecRows[static_cast<size_t>(row)].shtMarket;
+        kept.code = m_vecRows[static_cast<size_t>(row)].sCode;
+        kept.fresh = true;
+        return kept.key;
+      },
+      &order);
+  if (result == 0) {
+    m_mapRowCache.clear();
+    sorted_in_notice_ = true;
+    // The keys just read and the row index follow the new order.
+    kept_keys_.assign(static_cast<size_t>(count), KeptKey());
+    for (int row = 0; row < count && row < static_cast<int>(order.size()); ++row)
+      kept_keys_[static_cast<size_t>(row)] = std::move(read[static_cast<size_t>(order[static_cast<size_t>(row)])]);
+    kept_keys_id_ = key_id;
+    if (slot_of_row_.size() == static_cast<size_t>(count) && order.size() == static_cast<size_t>(count)) {
+      std::vector<int> slots(static_cast<size_t>(count));
+      for (int row = 0; row < count; ++row) {
+        slots[static_cast<size_t>(row)] = slot_of_row_[static_cast<size_t>(order[static_cast<size_t>(row)])];
+        row_of_slot_[static_cast<size_t>(slots[static_cast<size_t>(row)])] = row;
+      }
+      slot_of_row_.swap(slots);
+    } else {
+      slot_index_.clear();
+    }
+  }
   return result;
 }
 
@@ -139,6 +171,8 @@ void GridModelHQBase::ClearVisibleRows() {
 
 void GridModelHQBase::RefreshData() {
   m_mapRowCache.clear();
+  slot_index_.clear();
+  kept_keys_.clear();
   FireDataChanged(m_bResetOnRefresh ? 1 : 0, 0);
   m_bResetOnRefresh = false;
 }
@@ -164,11 +198,108 @@ void GridModelHQBase::RegStockHqHandleData(const data_center::structs::RegStockH
                                            const data_center::structs::RegStockHq_req&,
                                            const data_center::structs::ResultMsg& result) {
   if (result.code == 0 && !ans.empty()) {
-    RefreshData();
+    // The answer names the securities the store merged: only their rows changed.
+    RowsChangedFor(ans);
     return;
   }
   fw::log::LogInfo(L"GridModelHQBase::RegStockHqHandleData|Enter,  HStockHq ans size=%d",
                    static_cast<int>(ans.size()));
+}
+
+namespace {
+
+std::string RowKey(int16_t market, const std::string& code) { return std::to_string(market) + ":" + code; }
+
+}  // namespace
+
+void GridModelHQBase::BuildRowIndex() {
+  const size_t count = m_vecRows.size();
+  slot_index_.clear();
+  slot_index_.reserve(count);
+  row_of_slot_.resize(count);
+  slot_of_row_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    slot_index_.emplace(RowKey(m_vecRows[i].shtMarket, m_vecRows[i].sCode), static_cast<int>(i));
+    row_of_slot_[i] = slot_of_row_[i] = static_cast<int>(i);
+  }
+}
+
+int GridModelHQBase::RowOfSecurity(int16_t market, const std::string& code) {
+  const auto holds = [&](int row) {
+    return row >= 0 && row < static_cast<int>(m_vecRows.size()) &&
+           m_vecRows[static_cast<size_t>(row)].shtMarket == market && m_vecRows[static_cast<size_t>(row)].sCode == code;
+  };
+  const std::string key = RowKey(market, code);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // Empty (the list was set again) or out of date (a subclass reordered its rows itself).
+    if (attempt == 1 || slot_index_.empty() || slot_of_row_.size() != m_vecRows.size()) BuildRowIndex();
+    auto it = slot_index_.find(key);
+    if (it == slot_index_.end()) return -1;
+    const int row = row_of_slot_[static_cast<size_t>(it->second)];
+    if (holds(row)) return row;
+  }
+  return -1;
+}
+
+GridSortKey GridModelHQBase::KeptSortKey(int row, int32_t column_id) {
+  if (column_id == kept_keys_id_ && row >= 0 && row < static_cast<int>(kept_keys_.size())) {
+    KeptKey& kept = kept_keys_[static_cast<size_t>(row)];
+    const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
+    if (kept.fresh && kept.market == record.shtMarket && kept.code == record.sCode) return kept.key;
+    kept.key = GetSortValue(row, column_id);
+    kept.market = record.shtMarket;
+    kept.code = record.sCode;
+    kept.fresh = true;
+    return kept.key;
+  }
+  return GetSortValue(row, column_id);
+}
+
+void GridModelHQBase::RowsChangedFor(const std::vector<Quote>& changed) {
+  std::vector<int> rows;
+  rows.reserve(changed.size());
+  for (const Quote& q : changed) {
+    const int row = RowOfSecurity(q.shtMarket, q.sCode);
+    if (row < 0) continue;
+    m_mapRowCache.erase(row);
+    if (row < static_cast<int>(kept_keys_.size())) kept_keys_[static_cast<size_t>(row)].fresh = false;
+    rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // A grid that sorts again on one run has every row in a new place and redraws them all:
+  // the runs after it would name rows that moved.
+  sorted_in_notice_ = false;
+  for (size_t i = 0; i < rows.size() && !sorted_in_notice_;) {
+    size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    FireRowsChanged(rows[i], rows[j]);
+    i = j + 1;
+  }
+}
+
+bool GridModelHQBase::RowsInSortOrder(int first, int last, int column, bool ascending) {
+  if (column == -1) column = 0;
+  if (column < 0 || column >= static_cast<int>(m_vecColumns.size())) return false;
+  const int count = static_cast<int>(m_vecRows.size());
+  if (first < 0 || last < first || last >= count) return false;
+  const int32_t id = m_vecColumns[static_cast<size_t>(column)].id;
+  const SortKeyCompare before{ascending};
+  // The sorted list is the orderable keys in order, then the others: a changed row stays when
+  // its key is orderable, the row above holds an orderable key not after it, and the row below
+  // holds either a key not before it or one of the unorderable tail.
+  GridSortKey above = first > 0 ? KeptSortKey(first - 1, id) : GridSortKey();
+  for (int row = first; row <= last; ++row) {
+    GridSortKey key = KeptSortKey(row, id);
+    if (!key.Orderable()) return false;
+    if (row > 0 && (!above.Orderable() || before(key, above))) return false;
+    above = std::move(key);
+  }
+  if (last + 1 < count) {
+    const GridSortKey below = KeptSortKey(last + 1, id);
+    if (below.Orderable() && before(below, above)) return false;
+  }
+  return true;
 }
 
 void GridModelHQBase::BuildRowCache(int row) {

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/tables/grid_column_table.h"
@@ -117,6 +118,13 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   virtual void RegStockHqHandleData(const data_center::structs::RegStockHq_ans& ans,
                                     const data_center::structs::RegStockHq_req& req,
                                     const data_center::structs::ResultMsg& result);
+  // The securities of |changed| (market and code of each record) changed in the store and
+  // nothing else did: only their rows' cells are dropped, and the grid hears RowsChanged for
+  // each run of neighbouring rows. Securities that are not rows are skipped.
+  void RowsChangedFor(const std::vector<Quote>& changed);
+  // Neighbour test of the sort by the store's current keys (three reads per changed row).
+  bool RowsInSortOrder(int first, int last, int column, bool ascending) override;
+
   // Builds and caches the cells of one row from the store (nothing when cached or outside).
   virtual void BuildRowCache(int row);
   // The cell of one column id (ids 0 to 58 here; others give an empty cell).
@@ -158,6 +166,29 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   bool m_bMultiSelect = false;
 
  private:
+  // The row of a security in m_vecRows, -1 when it is none; the index is rebuilt when a row
+  // found through it no longer holds the security (the list was set again or sorted).
+  int RowOfSecurity(int16_t market, const std::string& code);
+  void BuildRowIndex();
+  // The key of |row| by |column_id|: the one kept from the last sort when it is still that
+  // row's and fresh, else read from the store.
+  GridSortKey KeptSortKey(int row, int32_t column_id);
+
+  // The sort key of one row as the last sort (or neighbour test) read it.
+  struct KeptKey {
+    GridSortKey key;
+    int16_t market = 0;
+    std::string code;
+    bool fresh = false;  // false once its row's data changed
+  };
+
   Quote sort_quote_;  // scratch records of GetSortValue
   Finance sort_finance_;
+  // Security -> slot, fixed while the list is; slot <-> row follow the sorts.
+  std::unordered_map<std::string, int> slot_index_;
+  std::vector<int> row_of_slot_;
+  std::vector<int> slot_of_row_;
+  std::vector<KeptKey> kept_keys_;  // by row, for kept_keys_id_
+  int32_t kept_keys_id_ = -1;
+  bool sorted_in_notice_ = false;  // a Sort ran since RowsChangedFor began its notices
 };

@@ -170,7 +170,13 @@ void GridModelHSHQ::RegType2StockSimpleHandleData(const structs::RegType2StockSi
                      static_cast<int>(ans.size()));
     return;
   }
-  RefreshData();
+  // An answer that names the securities whose quotes changed touches their rows only; an
+  // empty one (the whole market merged) refreshes every row.
+  if (ans.empty()) {
+    RefreshData();
+  } else {
+    RowsChangedFor(ans);
+  }
 }
 
 void GridModelHSHQ::RegType2Block2StockeHandleData(const structs::RegBlock2Stock_ans& ans,

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
 #include "src/logmgr/fw_log.h"
 
@@ -10,15 +9,38 @@ namespace grid_models {
 
 namespace structs = data_center::structs;
 
-FullMarketFeed::FullMarketFeed(std::vector<int32_t> types, Slot slot) : slot_(std::move(slot)) {
-  for (int32_t type : types) types_[type] = false;
-  data_center::GetNetStatusSignal().connect(this, &FullMarketFeed::OnNetStatus);
+namespace {
+
+// The kit's link rule over a feed: a stopped feed is a hidden owner.
+ui_data::LinkRule::Owner FeedLink(std::function<void()> forget, std::function<void()> reask,
+                                  std::function<bool()> started) {
+  ui_data::LinkRule::Owner owner;
+  owner.forget = std::move(forget);
+  owner.reask = std::move(reask);
+  owner.shown = std::move(started);
+  return owner;
 }
 
-FullMarketFeed::~FullMarketFeed() {
-  Stop();
-  disconnect_all();
+}  // namespace
+
+// A link that is lost or being made carries nothing of the old connection (and the next login
+// empties the service's counts): the rule forgets it then, not on "connected", since a grid
+// told of "connected" before this feed may already have registered on the new connection.
+FullMarketFeed::FullMarketFeed(std::vector<int32_t> types, Slot slot)
+    : slot_(std::move(slot)),
+      link_(FeedLink([this] { for (auto& entry : types_) entry.second = false; },
+                     [this] { RegisterMissing(); }, [this] { return started_; })),
+      answers_(
+          [this](const Answer& answer, const Request& request, const structs::ResultMsg& result) {
+            if (started_ && slot_) slot_(answer, request, result);
+          },
+          &link_) {
+  for (int32_t type : types) types_[type] = false;
+  // The whole market's answers are shared by every feed of the kind.
+  answers_.TakeEveryAnswer();
 }
+
+FullMarketFeed::~FullMarketFeed() { Stop(); }
 
 bool FullMarketFeed::registered(int32_t type) const {
   auto it = types_.find(type);
@@ -27,10 +49,7 @@ bool FullMarketFeed::registered(int32_t type) const {
 
 void FullMarketFeed::Start() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (!started_) {
-    started_ = true;
-    data_center::GetType2StockSimpleSignal().connect(this, &FullMarketFeed::OnAnswer);
-  }
+  started_ = true;
   RegisterMissing();
 }
 
@@ -38,7 +57,8 @@ void FullMarketFeed::Stop() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!started_) return;
   started_ = false;
-  data_center::GetType2StockSimpleSignal().disconnect(this);
+  answers_.Release();
+  link_.Released();
   for (auto& [type, registered] : types_) {
     if (!registered) continue;
     structs::RegType2StockSimple_req req;
@@ -56,36 +76,23 @@ void FullMarketFeed::RegisterMissing() {
     structs::RegType2StockSimple_req req;
     req.eBlockType = type;
     req.ePushFlag = structs::kPushRegister;
-    int32_t id = 0;
-    registered = data_center::net::HQ_RegType2StockSimple(req, &id);
+    answers_.Ask([&](int32_t* id) {
+      registered = data_center::net::HQ_RegType2StockSimple(req, id);
+      return registered;
+    });
   }
 }
 
-void FullMarketFeed::OnAnswer(const Answer& answer, const Request& request, const structs::ResultMsg& result) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (started_ && slot_) slot_(answer, request, result);
-}
+StockHqFeed::StockHqFeed(Slot slot)
+    : slot_(std::move(slot)),
+      link_(FeedLink([this] { registered_ = false; }, [this] { Register(); }, [this] { return started_; })),
+      answers_(
+          [this](const Answer& answer, const Request& request, const structs::ResultMsg& result) {
+            if (started_ && slot_) slot_(answer, request, result);
+          },
+          &link_) {}
 
-void FullMarketFeed::OnNetStatus(const structs::NetStatus& status) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  // A link that is lost or being made carries nothing of the old connection (and the next login
-  // empties the service's counts): forget it here, not on "connected", since a grid told of
-  // "connected" before this feed may already have registered on the new connection.
-  if (status.eNetStatusCode != structs::kNetConnected) {
-    for (auto& entry : types_) entry.second = false;
-    return;
-  }
-  if (started_) RegisterMissing();
-}
-
-StockHqFeed::StockHqFeed(Slot slot) : slot_(std::move(slot)) {
-  data_center::GetNetStatusSignal().connect(this, &StockHqFeed::OnNetStatus);
-}
-
-StockHqFeed::~StockHqFeed() {
-  Stop();
-  disconnect_all();
-}
+StockHqFeed::~StockHqFeed() { Stop(); }
 
 void StockHqFeed::Start(std::vector<structs::StkInfo> stocks, int32_t quote_kind, int32_t request_kind) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
@@ -100,10 +107,7 @@ void StockHqFeed::Start(std::vector<structs::StkInfo> stocks, int32_t quote_kind
   request_.vStock = std::move(stocks);
   request_.eStockHqData = quote_kind;
   request_.eStockDataEnv = request_kind;
-  if (!started_) {
-    started_ = true;
-    data_center::GetStockHqSignal().connect(this, &StockHqFeed::OnAnswer);
-  }
+  started_ = true;
   Register();
 }
 
@@ -111,17 +115,19 @@ void StockHqFeed::Stop() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!started_) return;
   started_ = false;
-  data_center::GetStockHqSignal().disconnect(this);
   Release();
+  link_.Released();
 }
 
 void StockHqFeed::Register() {
   if (registered_ || request_.vStock.empty()) return;
   Request req = request_;
   req.ePushFlag = structs::kPushRegister;
-  int32_t id = 0;
-  registered_ = data_center::net::HQ_RegStockHq(req, &id);
-  if (registered_) req_id_ = id;
+  answers_.Ask(request_.vStock, [&](int32_t* id) {
+    registered_ = data_center::net::HQ_RegStockHq(req, id);
+    if (registered_) req_id_ = *id;
+    return registered_;
+  });
 }
 
 void StockHqFeed::Release() {
@@ -131,21 +137,7 @@ void StockHqFeed::Release() {
   int32_t id = req_id_;
   data_center::net::HQ_RegStockHq(req, &id);
   registered_ = false;
-}
-
-void StockHqFeed::OnAnswer(const Answer& answer, const Request& request, const structs::ResultMsg& result) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (started_ && slot_) slot_(answer, request, result);
-}
-
-void StockHqFeed::OnNetStatus(const structs::NetStatus& status) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  // As above: forgotten when the link goes, registered again when it is up.
-  if (status.eNetStatusCode != structs::kNetConnected) {
-    registered_ = false;
-    return;
-  }
-  if (started_ && !registered_) Register();
+  answers_.Release();
 }
 
 }  // namespace grid_models

@@ -15,7 +15,9 @@
 //   - Stop releases exactly what was recorded, once each, so it never takes away another
 //     model's subscription.
 // The model calls Start from StartGetData and Stop from StopGetData (and its destructor); both
-// are idempotent.
+// are idempotent. Both take their answers and the link's statuses through the subscription kit
+// (app/ui_data): the list feed only the answers of its own securities, and both follow the
+// kit's one reconnect rule (a stopped feed counts as hidden: its next start registers).
 //
 // Thread safety: UI thread only (checked in debug builds); answers and link statuses arrive on
 // the UI thread through the data-center adapter.
@@ -26,15 +28,16 @@
 #include <map>
 #include <vector>
 
+#include "app/ui_data/link_rule.h"
+#include "app/ui_data/subscription.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/requests.h"
-#include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
 namespace grid_models {
 
-class FullMarketFeed : public sigslot::has_slots<sigslot::multi_threaded_local> {
+class FullMarketFeed {
  public:
   using Answer = data_center::structs::RegType2StockSimple_ans;
   using Request = data_center::structs::RegType2StockSimple_req;
@@ -42,7 +45,7 @@ class FullMarketFeed : public sigslot::has_slots<sigslot::multi_threaded_local> 
 
   // |types|: the whole-market types the model shows; |slot| gets every answer while started.
   FullMarketFeed(std::vector<int32_t> types, Slot slot);
-  ~FullMarketFeed() override;
+  ~FullMarketFeed();
   FullMarketFeed(const FullMarketFeed&) = delete;
   FullMarketFeed& operator=(const FullMarketFeed&) = delete;
 
@@ -52,10 +55,6 @@ class FullMarketFeed : public sigslot::has_slots<sigslot::multi_threaded_local> 
   // Whether the current connection carries the type for this feed.
   bool registered(int32_t type) const;
 
-  // Slots of the hub.
-  void OnAnswer(const Answer& answer, const Request& request, const data_center::structs::ResultMsg& result);
-  void OnNetStatus(const data_center::structs::NetStatus& status);
-
  private:
   void RegisterMissing();
 
@@ -63,16 +62,19 @@ class FullMarketFeed : public sigslot::has_slots<sigslot::multi_threaded_local> 
   std::map<int32_t, bool> types_;  // type -> registered on the current connection
   bool started_ = false;
   platform::ThreadChecker thread_checker_;
+  // Last: they stop listening before the rest goes (the rule after its member).
+  ui_data::LinkRule link_;
+  ui_data::Subscription<data_center::answers::Type2StockSimple> answers_;
 };
 
-class StockHqFeed : public sigslot::has_slots<sigslot::multi_threaded_local> {
+class StockHqFeed {
  public:
   using Answer = data_center::structs::RegStockHq_ans;
   using Request = data_center::structs::RegStockHq_req;
   using Slot = std::function<void(const Answer&, const Request&, const data_center::structs::ResultMsg&)>;
 
   explicit StockHqFeed(Slot slot);
-  ~StockHqFeed() override;
+  ~StockHqFeed();
   StockHqFeed(const StockHqFeed&) = delete;
   StockHqFeed& operator=(const StockHqFeed&) = delete;
 
@@ -86,9 +88,6 @@ class StockHqFeed : public sigslot::has_slots<sigslot::multi_threaded_local> {
   bool started() const { return started_; }
   bool registered() const { return registered_; }
 
-  void OnAnswer(const Answer& answer, const Request& request, const data_center::structs::ResultMsg& result);
-  void OnNetStatus(const data_center::structs::NetStatus& status);
-
  private:
   void Register();
   void Release();
@@ -99,6 +98,8 @@ class StockHqFeed : public sigslot::has_slots<sigslot::multi_threaded_local> {
   bool started_ = false;
   bool registered_ = false;
   platform::ThreadChecker thread_checker_;
+  ui_data::LinkRule link_;
+  ui_data::Subscription<data_center::answers::StockHq> answers_;
 };
 
 }  // namespace grid_models

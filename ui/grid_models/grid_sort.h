@@ -59,11 +59,13 @@ std::vector<int> SortedRowOrder(int row_count, bool ascending, int& current_row,
 
 // The list sort over a model's own row store. Column -1 means column 0; a model without
 // columns or a column outside the list gives -1 and changes nothing. Otherwise `rows` is put in
-// the new order (the caller empties its cell cache) and the result is 0.
+// the new order (the caller empties its cell cache) and the result is 0; |order|, when given,
+// receives the old index of each new row.
 template <class Row>
 int SortRowList(std::vector<Row>& rows, const std::vector<GridColumnDef>& columns, int column, bool ascending,
                 int& current_row, std::vector<int>& selection,
-                const std::function<GridSortKey(int row, int32_t column_id)>& key_of) {
+                const std::function<GridSortKey(int row, int32_t column_id)>& key_of,
+                std::vector<int>* order_out = nullptr) {
   if (column == -1) column = 0;
   if (columns.empty() || column < 0 || column >= static_cast<int>(columns.size())) return -1;
   const int32_t id = columns[static_cast<size_t>(column)].id;
@@ -73,5 +75,6 @@ int SortRowList(std::vector<Row>& rows, const std::vector<GridColumnDef>& column
   sorted.reserve(rows.size());
   for (int index : order) sorted.push_back(std::move(rows[static_cast<size_t>(index)]));
   rows.swap(sorted);
+  if (order_out) *order_out = order;
   return 0;
 }

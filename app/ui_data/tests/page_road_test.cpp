@@ -3,6 +3,7 @@
 // the page's receiver hands it on, and the label shows it. The same for a web round trip.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "app/ui_data/tests/sample_pages.h"
+#include "base/task/app_loops.h"
+#include "base/task/task.h"
 #include "data_center/datacenter_signal.h"
 #include "platform/gdi.h"
 #include "data_center/store/ptdb_engine.h"
@@ -118,6 +121,54 @@ TEST_F(PageRoadTest, WatchListPageShowsTheCountTheWebServiceReturns) {
   EXPECT_EQ(ui_thread(), page.shown_on[0]);
   EXPECT_EQ(1u, web_service().RequestsFor("IDR_URL_GET_ALL_ZXG_LIST").size());
   SaveLook(page.GetHWND(), "sample_watch_list_page");
+}
+
+// A record the web client delivers on the logic thread (the login hub's rows) reaches its
+// receiver on the UI thread, posted by the kit; another request's record does not, and a
+// receiver gone before the posted task runs gets nothing.
+TEST_F(PageRoadTest, ALogicThreadRecordIsPostedToTheReceiverOnTheUIThread) {
+  using data_web_signal::GetNowTimeFromServerRsp;
+  struct Case {
+    const char* name;
+    int64_t expected;
+    int64_t emitted;
+    bool destroy_first;
+    int seen;
+  };
+  const Case cases[] = {
+      {"its own request", 7, 7, false, 1},
+      {"another request", 7, 8, false, 0},
+      {"the receiver is gone before the task runs", 7, 7, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::thread::id> seen_on;
+    auto receiver = std::make_unique<ui_data::WebAnswerReceiver<GetNowTimeFromServerRsp>>(
+        data_web_signal::GetLoginSignalHub()->m_sigGetNowTimeFromServer,
+        [&](bool ok, const GetNowTimeFromServerRsp&) {
+          EXPECT_TRUE(ok);
+          seen_on.push_back(std::this_thread::get_id());
+        });
+    receiver->Expect(c.expected);
+    std::atomic<bool> emitted{false};
+    ASSERT_TRUE(async_task::AppLoops::logic_proxy()->PostTask(async_task::NewFunctionTask([&] {
+      GetNowTimeFromServerRsp record;
+      record.id = c.emitted;
+      data_web_signal::GetLoginSignalHub()->m_sigGetNowTimeFromServer.emit(1, record);
+      emitted = true;
+    })));
+    // Waits on the logic thread's emission without running the UI loop's tasks.
+    while (!emitted) std::this_thread::yield();
+    EXPECT_TRUE(seen_on.empty());  // not delivered on the logic thread
+    if (c.destroy_first) receiver.reset();
+    // The UI loop runs its tasks in order: once a task posted after the emission ran, so did
+    // the receiver's.
+    bool marker = false;
+    ASSERT_TRUE(async_task::AppLoops::ui_proxy()->PostTask(async_task::NewFunctionTask([&] { marker = true; })));
+    ASSERT_TRUE(RunUntil([&] { return marker; }));
+    ASSERT_EQ(static_cast<size_t>(c.seen), seen_on.size());
+    for (const std::thread::id& id : seen_on) EXPECT_EQ(ui_thread(), id);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "panels/stock/block/block_stock_controller.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/text/encoding.h"
@@ -23,17 +24,33 @@ constexpr int32_t kBlockEmptyDay = -10;
 }  // namespace
 
 CBlockStockController::CBlockStockController() {
-  data_center::GetStockHqSignal().connect(this, &CBlockStockController::OnRegStockHqCallback);
-  data_center::GetStockMFlowSignal().connect(this, &CBlockStockController::OnGetStockMFlowCallback);
-  data_center::GetStockMFlowByDayExSignal().connect(this, &CBlockStockController::OnGetStockMFlowByDayCallback);
-  data_center::GetNetStatusSignal().connect(this, &CBlockStockController::OnNetStatusChangedCallback);
-  data_center::GetCPTMinSignal().connect(this, &CBlockStockController::OnRegCPTMinCallback);
-  data_center::GetRegMarketStatusSignal().connect(this, &CBlockStockController::OnRegMarketStatusCallback);
-  data_center::GetMarketCodesSignal().connect(this, &CBlockStockController::OnRegCodesCallBack);
-  data_center::GetTickDataSignal().connect(this, &CBlockStockController::OnGetTickDataCallback);
+  ui_data::SecurityFeed::Handlers handlers;
+  handlers.quote = Route(this, &CBlockStockController::OnRegStockHqCallback);
+  handlers.day_flow = Route(this, &CBlockStockController::OnGetStockMFlowCallback);
+  handlers.flow_days = Route(this, &CBlockStockController::OnGetStockMFlowByDayCallback);
+  handlers.clock = Route(this, &CBlockStockController::OnRegCPTMinCallback);
+  handlers.market_status = Route(this, &CBlockStockController::OnRegMarketStatusCallback);
+  handlers.code_table = Route(this, &CBlockStockController::OnRegCodesCallBack);
+  handlers.ticks = Route(this, &CBlockStockController::OnGetTickDataCallback);
+  ui_data::LinkRule::Owner link;
+  link.status = [](int32_t code) {
+    fw::log::LogInfo(L"[CBlockStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,
+                     code == structs::kNetConnected ? L"长连接正常" : L"网络断了？？？");
+  };
+  link.shown = [this] { return handle_ && handle_->IsPanelVisible(); };
+  // The new connection carries none of the old subscriptions: forget ours so that the next
+  // start subscribes again instead of leaving the header frozen.
+  link.forget = [this] {
+    registered_ = false;
+    quoteRequestId_ = 0;
+    ticks_.clear();
+  };
+  link.reask = [this] { DoHqDataRequest(); };
+  link.back = [this] { handle_->OnNetStatusChangedCallback(structs::kNetConnected); };
+  InstallFeed(std::move(handlers), std::move(link));
 }
 
-CBlockStockController::~CBlockStockController() { disconnect_all(); }
+CBlockStockController::~CBlockStockController() = default;
 
 structs::RegStockHq_req CBlockStockController::QuoteRequest(int32_t pushFlag) const {
   structs::RegStockHq_req request;
@@ -49,14 +66,20 @@ void CBlockStockController::DoHqDataRequest() {
   data_center::DataCenterManager::GetInstance();
   if (!data_center::net::HqConnection::GetInstance()->connected()) {
     fw::log::LogError(L"[CBlockStockController] DoHqDataRequest, 网络连接失败");
+    feed().link().Owe();
     return;
   }
   CPTDBEngine::GetInstance()->GetMarketStatus(static_cast<int16_t>(setcode_), code_, marketStatus_);
   if (handle_) handle_->UpdateTradeStatus(marketStatus_);
   GiveConstituentModel(grid_, kBlockMemberCategory, code_);
   if (!registered_) {
-    quoteRequestId_ = 0;
-    if (data_center::net::HQ_RegStockHq(QuoteRequest(structs::kPushRegister), &quoteRequestId_)) {
+    const bool sent = feed().quotes().Ask({Security()}, [this](int32_t* id) {
+      quoteRequestId_ = 0;
+      const bool ok = data_center::net::HQ_RegStockHq(QuoteRequest(structs::kPushRegister), &quoteRequestId_);
+      *id = quoteRequestId_;
+      return ok;
+    });
+    if (sent) {
       registered_ = true;
     } else {
       fw::log::LogError(L"[CBlockStockController] HQ_RegStockHq 请求失败");
@@ -71,6 +94,8 @@ void CBlockStockController::StopHQRequest() {
   if (registered_) {
     data_center::net::HQ_RegStockHq(QuoteRequest(structs::kPushCancel), &quoteRequestId_);
     registered_ = false;
+    feed().quotes().Release();
+    feed().link().Released();
   }
   quoteRequestId_ = 0;
   ticks_.clear();
@@ -83,7 +108,12 @@ bool CBlockStockController::ReqTickData() {
   request.market = static_cast<int16_t>(setcode_);
   request.code = code_;
   request.shtFlag = kBlockFirstTick;
-  if (data_center::net::HQ_GetTickData(request, &tickRequestId_)) return true;
+  const bool sent = feed().ticks().Ask({Security()}, [&](int32_t* id) {
+    const bool ok = data_center::net::HQ_GetTickData(request, &tickRequestId_);
+    *id = tickRequestId_;
+    return ok;
+  });
+  if (sent) return true;
   fw::log::LogError(L"[CBlockStockController] 请求分笔数据失败，调用接口为HQ_GetTickData，股票信息为.. setcode[%d], "
                     L"code[%s], name[%s].",
                     setcode_, AnsiToWide(code_), name_);
@@ -98,7 +128,12 @@ void CBlockStockController::ReqMoneyFlowDays() {
   request.iDate = 0;
   request.shtNum = kMoneyFlowDays;
   moneyFlowRequestId_ = 0;
-  if (!data_center::net::HQ_GetStockMFlowByDayEx(request, &moneyFlowRequestId_)) {
+  const bool sent = feed().flow_days().Ask({Security()}, [&](int32_t* id) {
+    const bool ok = data_center::net::HQ_GetStockMFlowByDayEx(request, &moneyFlowRequestId_);
+    *id = moneyFlowRequestId_;
+    return ok;
+  });
+  if (!sent) {
     fw::log::LogError(L"[CBlockStockController] 请求历史日资金流数据失败，调用接口为HQ_GetStockMFlowByDayEx，股票信息为.. "
                       L"setcode[%d], code[%s], name[%s].",
                       setcode_, AnsiToWide(code_), name_);
@@ -128,23 +163,6 @@ void CBlockStockController::OnGetStockMFlowByDayCallback(const structs::GetStock
   const structs::GetStockMFlow_ans& first = answer.front();
   const std::string code(first.szCode, strnlen(first.szCode, sizeof(first.szCode)));
   if (IsOwn(first.iMarket, code)) handle_->PushMoneyFlowDays(answer);
-}
-
-void CBlockStockController::OnNetStatusChangedCallback(const structs::NetStatus& status) {
-  const int32_t code = status.eNetStatusCode;
-  fw::log::LogInfo(L"[CBlockStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,
-                   code == structs::kNetConnected ? L"长连接正常" : L"网络断了？？？");
-  if (code == structs::kNetLost) {
-    // The new connection carries none of the old subscriptions: forget ours so that the next
-    // start subscribes again instead of leaving the header frozen.
-    registered_ = false;
-    quoteRequestId_ = 0;
-    ticks_.clear();
-    return;
-  }
-  if (code != structs::kNetConnected || !handle_ || !handle_->IsPanelVisible()) return;
-  DoHqDataRequest();
-  handle_->OnNetStatusChangedCallback(code);
 }
 
 void CBlockStockController::OnRegCPTMinCallback(const structs::RegCPTMin_ans& answer, const structs::RegCPTMin_req&,

@@ -4,8 +4,9 @@
 // members, and hands the answers of its block to the panel's IBlockStockHandle.
 //
 // When the quote link is lost the service forgets every subscription (its login empties the
-// counts and it replays none), so the controller forgets its own too: the next start after the
-// link is back subscribes again.
+// counts and it replays none), so the controller forgets its own too. Every answer comes
+// through the controller's SecurityFeed, whose one reconnect rule decides when it asks again
+// (a shown panel once the link is back; a hidden one at its next start).
 //
 // Thread safety: UI thread only (the adapter emits every answer there).
 #pragma once
@@ -14,16 +15,13 @@
 #include <map>
 #include <string>
 
-#include "data_center/datacenter_signal.h"
 #include "panels/stock/block/block_stock_handle.h"
 #include "panels/stock/detail_host/detail_market_controller_base.h"
-#include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
 class CGridCtrlUI;
 
-class CBlockStockController : public CDetailMarketControllerBase,
-                              public sigslot::has_slots<sigslot::multi_threaded_local> {
+class CBlockStockController : public CDetailMarketControllerBase {
  public:
   // The block quote's registration: subtype (eStockHqData) 0 of kind (eStockDataEnv) 12.
   static constexpr int32_t kQuoteSubtype = 0;
@@ -70,7 +68,6 @@ class CBlockStockController : public CDetailMarketControllerBase,
   void OnGetStockMFlowByDayCallback(const data_center::structs::GetStockMFlowByDay_ans& answer,
                                     const data_center::structs::GetStockMFlowByDay_req& request,
                                     const data_center::structs::ResultMsg& result);
-  void OnNetStatusChangedCallback(const data_center::structs::NetStatus& status);
   void OnRegCPTMinCallback(const data_center::structs::RegCPTMin_ans& answer,
                            const data_center::structs::RegCPTMin_req& request,
                            const data_center::structs::ResultMsg& result);

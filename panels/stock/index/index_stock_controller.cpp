@@ -1,6 +1,7 @@
 #include "panels/stock/index/index_stock_controller.h"
 
 #include <cstring>
+#include <utility>
 
 #include "UIlib.h"
 #include "app/shell/page_tag_handler.h"
@@ -38,19 +39,38 @@ const std::vector<structs::StkInfo>& CIndexStockController::MainIndexTable() {
 }
 
 CIndexStockController::CIndexStockController() {
-  data_center::GetStockHqSignal().connect(this, &CIndexStockController::OnRegStockHqCallback);
-  data_center::GetStockMFlowSignal().connect(this, &CIndexStockController::OnGetStockMFlowCallback);
-  data_center::GetStockMFlowByDayExSignal().connect(this, &CIndexStockController::OnGetStockMFlowByDayCallback);
-  data_center::GetNetStatusSignal().connect(this, &CIndexStockController::OnNetStatusChangedCallback);
-  data_center::GetCPTMinSignal().connect(this, &CIndexStockController::OnRegCPTMinCallback);
-  data_center::GetRegMarketStatusSignal().connect(this, &CIndexStockController::OnRegMarketStatusCallback);
-  data_center::GetMarketCodesSignal().connect(this, &CIndexStockController::OnRegCodesCallBack);
+  ui_data::SecurityFeed::Handlers handlers;
+  handlers.quote = Route(this, &CIndexStockController::OnRegStockHqCallback);
+  handlers.day_flow = Route(this, &CIndexStockController::OnGetStockMFlowCallback);
+  handlers.flow_days = Route(this, &CIndexStockController::OnGetStockMFlowByDayCallback);
+  handlers.clock = Route(this, &CIndexStockController::OnRegCPTMinCallback);
+  handlers.market_status = Route(this, &CIndexStockController::OnRegMarketStatusCallback);
+  handlers.code_table = Route(this, &CIndexStockController::OnRegCodesCallBack);
+  ui_data::LinkRule::Owner link;
+  link.status = [this](int32_t code) {
+    fw::log::LogInfo(L"[CIndexStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,
+                     code == structs::kNetConnected ? L"长连接正常" : L"网络断了？？？");
+    if (code == structs::kNetConnected && listener_ && listener_->IsPanelVisible()) {
+      fw::log::LogInfo(L"[CIndexStockController] HQ_RegStockHq setcode[%u], code[%s]. 网络连接上后继续发起请求...",
+                       static_cast<uint32_t>(setcode_), AnsiToWide(code_));
+    }
+  };
+  link.shown = [this] { return listener_ && listener_->IsPanelVisible(); };
+  link.forget = [this] {
+    indexRegistered_ = false;
+    mainIndexRegistered_ = false;
+    quoteRequestId_ = 0;
+  };
+  link.reask = [this] { DoHQRequest(); };
+  link.back = [this] { listener_->NetStatusChanged(true); };
+  InstallFeed(std::move(handlers), std::move(link));
+  // The main indexes' quotes are shown whoever registered them.
+  feed().quotes().Watch(MainIndexTable());
   fw::log::LogInfo(L"[CIndexStockController] SignalsManager connect");
 }
 
 CIndexStockController::~CIndexStockController() {
   fw::log::LogInfo(L"[CIndexStockController] SignalsManager disconnect");
-  disconnect_all();
 }
 
 structs::RegStockHq_req CIndexStockController::Request(std::vector<structs::StkInfo> stocks, int32_t subtype,
@@ -68,6 +88,7 @@ void CIndexStockController::DoHQRequest() {
   data_center::DataCenterManager::GetInstance();
   if (!data_center::net::HqConnection::GetInstance()->connected()) {
     fw::log::LogError(L"[CIndexStockController] DoHQRequest, 网络连接失败");
+    feed().link().Owe();
     return;
   }
   CPTDBEngine::GetInstance()->GetMarketStatus(static_cast<int16_t>(setcode_), code_, marketStatus_);
@@ -85,14 +106,23 @@ void CIndexStockController::StopHQRequest() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   UnregIndexHq();
   UnregMainIndexHq();
+  if (!indexRegistered_ && !mainIndexRegistered_) {
+    feed().quotes().Release();
+    feed().link().Released();
+  }
 }
 
 void CIndexStockController::RegIndexHq() {
   if (indexRegistered_) return;
-  quoteRequestId_ = 0;
-  const structs::StkInfo self{static_cast<int16_t>(setcode_), code_};
-  if (data_center::net::HQ_RegStockHq(Request({self}, kIndexSubtype, kIndexKind, structs::kPushRegister),
-                                      &quoteRequestId_)) {
+  const structs::StkInfo self = Security();
+  const bool sent = feed().quotes().Ask({self}, [&](int32_t* id) {
+    quoteRequestId_ = 0;
+    const bool ok = data_center::net::HQ_RegStockHq(Request({self}, kIndexSubtype, kIndexKind, structs::kPushRegister),
+                                                    &quoteRequestId_);
+    *id = quoteRequestId_;
+    return ok;
+  });
+  if (sent) {
     indexRegistered_ = true;
   } else {
     fw::log::LogError(L"[CIndexStockController] 请求行情失败，调用接口为HQ_RegStockHq... setcode[%d], code[%s]", setcode_,
@@ -119,9 +149,14 @@ void CIndexStockController::RegMainIndexHq() {
   for (const structs::StkInfo& entry : MainIndexTable()) {
     if (!IsOwn(entry.market, entry.code)) list.push_back(entry);
   }
-  quoteRequestId_ = 0;
-  if (data_center::net::HQ_RegStockHq(Request(list, kMainIndexSubtype, kMainIndexKind, structs::kPushRegister),
-                                      &quoteRequestId_)) {
+  const bool sent = feed().quotes().Ask(list, [&](int32_t* id) {
+    quoteRequestId_ = 0;
+    const bool ok = data_center::net::HQ_RegStockHq(
+        Request(list, kMainIndexSubtype, kMainIndexKind, structs::kPushRegister), &quoteRequestId_);
+    *id = quoteRequestId_;
+    return ok;
+  });
+  if (sent) {
     mainIndexRegistered_ = true;
     mainIndexSent_ = std::move(list);
   } else {
@@ -149,7 +184,12 @@ void CIndexStockController::RequestMFlowByDay() {
   request.code = code_;
   request.iDate = 0;
   request.shtNum = kMoneyFlowDays;
-  if (!data_center::net::HQ_GetStockMFlowByDayEx(request, &moneyFlowRequestId_)) {
+  const bool sent = feed().flow_days().Ask({Security()}, [&](int32_t* id) {
+    const bool ok = data_center::net::HQ_GetStockMFlowByDayEx(request, &moneyFlowRequestId_);
+    *id = moneyFlowRequestId_;
+    return ok;
+  });
+  if (!sent) {
     fw::log::LogError(
         L"[CIndexStockController] 请求深沪市场个股历史日资金流数据失败，调用接口为HQ_GetStockMFlowByDay，股票信息为.. "
         L"setcode[%d], code[%s], name[%s].",
@@ -188,23 +228,6 @@ void CIndexStockController::OnGetStockMFlowByDayCallback(const structs::GetStock
   const structs::GetStockMFlow_ans& first = answer.front();
   const std::string code(first.szCode, strnlen(first.szCode, sizeof(first.szCode)));
   if (IsOwn(first.iMarket, code)) listener_->PushMoneyFlowDays(answer);
-}
-
-void CIndexStockController::OnNetStatusChangedCallback(const structs::NetStatus& status) {
-  const int32_t code = status.eNetStatusCode;
-  fw::log::LogInfo(L"[CIndexStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,
-                   code == structs::kNetConnected ? L"长连接正常" : L"网络断了？？？");
-  if (code == structs::kNetConnected) {
-    if (!listener_ || !listener_->IsPanelVisible()) return;
-    fw::log::LogInfo(L"[CIndexStockController] HQ_RegStockHq setcode[%u], code[%s]. 网络连接上后继续发起请求...",
-                     static_cast<uint32_t>(setcode_), AnsiToWide(code_));
-    DoHQRequest();
-    listener_->NetStatusChanged(true);
-  } else if (code == structs::kNetLost) {
-    indexRegistered_ = false;
-    mainIndexRegistered_ = false;
-    quoteRequestId_ = 0;
-  }
 }
 
 void CIndexStockController::OnRegCPTMinCallback(const structs::RegCPTMin_ans& answer, const structs::RegCPTMin_req&,

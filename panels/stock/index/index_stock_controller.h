@@ -5,8 +5,9 @@
 // the big-board news page's "open.zx-info-list" command by opening the news list in its
 // window's popup web window.
 //
-// When the quote link is lost both registrations are forgotten, so the next start after the
-// link is back registers both again.
+// When the quote link is lost both registrations are forgotten; every answer comes through the
+// controller's SecurityFeed, whose one reconnect rule registers both again once the link is
+// back (a hidden panel at its next start).
 //
 // Thread safety: UI thread only (the adapter emits every answer there; page commands arrive on
 // the UI thread).
@@ -16,10 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "data_center/datacenter_signal.h"
 #include "panels/stock/detail_host/detail_market_controller_base.h"
 #include "panels/stock/index/index_stock_handle.h"
-#include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "web/cef_bridge.h"
 
@@ -29,9 +28,7 @@ namespace DuiLib {
 class CControlUI;
 }  // namespace DuiLib
 
-class CIndexStockController : public CDetailMarketControllerBase,
-                              public sigslot::has_slots<sigslot::multi_threaded_local>,
-                              public cefrel::IOnjsDialogHandler {
+class CIndexStockController : public CDetailMarketControllerBase, public cefrel::IOnjsDialogHandler {
  public:
   // The index quote: subtype (eStockHqData) 0 of kind (eStockDataEnv) 11; the main indexes:
   // subtype 1 of kind 0.
@@ -92,7 +89,6 @@ class CIndexStockController : public CDetailMarketControllerBase,
   void OnGetStockMFlowByDayCallback(const data_center::structs::GetStockMFlowByDay_ans& answer,
                                     const data_center::structs::GetStockMFlowByDay_req& request,
                                     const data_center::structs::ResultMsg& result);
-  void OnNetStatusChangedCallback(const data_center::structs::NetStatus& status);
   void OnRegCPTMinCallback(const data_center::structs::RegCPTMin_ans& answer,
                            const data_center::structs::RegCPTMin_req& request,
                            const data_center::structs::ResultMsg& result);

@@ -1,6 +1,7 @@
 #include "panels/stock/level2/super_handicap_stock_controller.h"
 
-#include "app/login/auth_object_web.h"
+#include <utility>
+
 #include "base/text/encoding.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/hq_request.h"
@@ -26,20 +27,38 @@ constexpr int32_t kL2TransPushCount = 100;
 }  // namespace
 
 CSuperHandicapStockController::CSuperHandicapStockController() {
-  data_center::GetStockHqSignal().connect(this, &CSuperHandicapStockController::OnHqInfoCallback);
-  data_center::GetTickDataSignal().connect(this, &CSuperHandicapStockController::OnGetTickDataCallback);
-  data_center::GetNetStatusSignal().connect(this, &CSuperHandicapStockController::OnNetStatusChangedCallback);
-  data_center::GetCPTMinSignal().connect(this, &CSuperHandicapStockController::OnCPTMinCallback);
-  data_center::GetRegMarketStatusSignal().connect(this, &CSuperHandicapStockController::OnMarketStatusCallback);
-  data_center::GetMarketCodesSignal().connect(this, &CSuperHandicapStockController::OnRegCodesCallBack);
-  data_center::GetOrderQueueSignal().connect(this, &CSuperHandicapStockController::OnOrderQueueCallback);
-  data_center::GetTransDataSignal().connect(this, &CSuperHandicapStockController::RegTransDataHandleData);
+  ui_data::SecurityFeed::Handlers handlers;
+  handlers.quote = Route(this, &CSuperHandicapStockController::OnHqInfoCallback);
+  handlers.ticks = Route(this, &CSuperHandicapStockController::OnGetTickDataCallback);
+  handlers.clock = Route(this, &CSuperHandicapStockController::OnCPTMinCallback);
+  handlers.market_status = Route(this, &CSuperHandicapStockController::OnMarketStatusCallback);
+  handlers.code_table = Route(this, &CSuperHandicapStockController::OnRegCodesCallBack);
+  handlers.order_queue = Route(this, &CSuperHandicapStockController::OnOrderQueueCallback);
+  handlers.transactions = Route(this, &CSuperHandicapStockController::RegTransDataHandleData);
+  ui_data::LinkRule::Owner link;
+  link.status = [this](int32_t code) {
+    fw::log::LogInfo(L"[SuperHandicapStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,
+                     code == structs::kNetConnected ? L"长连接正常" : L"网络断了？？？");
+    if (code == structs::kNetConnected && handler_ && handler_->IsPanelVisible()) {
+      fw::log::LogInfo(L"[SuperHandicapStockController] HQ_RegStockHq setcode[%u], code[%s]. 网络连接上后继续发起请求...",
+                       static_cast<uint32_t>(setcode_), AnsiToWide(code_));
+    }
+  };
+  link.shown = [this] { return handler_ && handler_->IsPanelVisible(); };
+  link.forget = [this] { ClearRequestState(); };
+  // A level-2 account asks again after its level-2 login (the feed's rule waits for it).
+  link.reask = [this] { DoHQRequest(); };
+  link.back = [this] {
+    ReadMarketStatus();
+    handler_->OnMarketStatusChanged(marketStatus_);
+    handler_->OnNetStatusChanged(1);
+  };
+  InstallFeed(std::move(handlers), std::move(link));
   fw::log::LogInfo(L"[SuperHandicapStockController] SignalsManager connect");
 }
 
 CSuperHandicapStockController::~CSuperHandicapStockController() {
   fw::log::LogInfo(L"[SuperHandicapStockController] SignalsManager disconnect");
-  disconnect_all();
 }
 
 void CSuperHandicapStockController::ForgetLastQuote() {
@@ -66,6 +85,7 @@ void CSuperHandicapStockController::DoHQRequest() {
   data_center::DataCenterManager::GetInstance();
   if (!data_center::net::HqConnection::GetInstance()->connected()) {
     fw::log::LogError(L"[SuperHandicapStockController] DoHQRequest, 网络连接失败");
+    feed().link().Owe();
     return;
   }
   ReadMarketStatus();
@@ -106,8 +126,13 @@ structs::RegTransData_req CSuperHandicapStockController::TransRequest(int32_t pu
 }
 
 void CSuperHandicapStockController::DoStockHqRequest() {
-  quoteRequestId_ = 0;
-  if (data_center::net::HQ_RegStockHq(QuoteRequest(kSubscribe), &quoteRequestId_)) {
+  const bool sent = feed().quotes().Ask({Security()}, [this](int32_t* id) {
+    quoteRequestId_ = 0;
+    const bool ok = data_center::net::HQ_RegStockHq(QuoteRequest(kSubscribe), &quoteRequestId_);
+    *id = quoteRequestId_;
+    return ok;
+  });
+  if (sent) {
     quoteRegistered_ = true;
     return;
   }
@@ -118,14 +143,24 @@ void CSuperHandicapStockController::DoStockHqRequest() {
 }
 
 void CSuperHandicapStockController::DoOrderQueueRequest() {
-  if (!data_center::net::HQ_RegOrderQueue(OrderQueueRequest(kSubscribe), &orderQueueRequestId_)) return;
+  const bool sent = feed().order_queue().Ask([this](int32_t* id) {
+    const bool ok = data_center::net::HQ_RegOrderQueue(OrderQueueRequest(kSubscribe), &orderQueueRequestId_);
+    *id = orderQueueRequestId_;
+    return ok;
+  });
+  if (!sent) return;
   orderQueueRegistered_ = true;
   fw::log::LogInfo(L"[SuperHandicapStockController] DoOrderQueueRequest setcode[%u], code[%s]...",
                    static_cast<uint32_t>(setcode_), AnsiToWide(code_));
 }
 
 void CSuperHandicapStockController::DoTransDataRequest() {
-  if (!data_center::net::HQ_RegTransData(TransRequest(kSubscribe), &transRequestId_)) return;
+  const bool sent = feed().transactions().Ask([this](int32_t* id) {
+    const bool ok = data_center::net::HQ_RegTransData(TransRequest(kSubscribe), &transRequestId_);
+    *id = transRequestId_;
+    return ok;
+  });
+  if (!sent) return;
   transRegistered_ = true;
   fw::log::LogInfo(L"[SuperHandicapStockController] DoTransDataRequest setcode[%u], code[%s]...",
                    static_cast<uint32_t>(setcode_), AnsiToWide(code_));
@@ -159,6 +194,10 @@ void CSuperHandicapStockController::StopHQRequest() {
   UnOrderQueueRequest();
   UnTransDataRequest();
   ClearRequestState();
+  feed().quotes().Release();
+  feed().order_queue().Release();
+  feed().transactions().Release();
+  feed().link().Released();
 }
 
 void CSuperHandicapStockController::ClearRequestState() {
@@ -196,7 +235,12 @@ bool CSuperHandicapStockController::ReqTickData(bool earlier) {
   request.market = static_cast<int16_t>(setcode_);
   request.code = code_;
   request.shtFlag = kL2TickQueryFlag;
-  if (!data_center::net::HQ_GetTickData(request, &tickRequestId_)) {
+  const bool sent = feed().ticks().Ask({Security()}, [&](int32_t* id) {
+    const bool ok = data_center::net::HQ_GetTickData(request, &tickRequestId_);
+    *id = tickRequestId_;
+    return ok;
+  });
+  if (!sent) {
     fw::log::LogError(
         L"[SuperHandicapStockController] 请求成交明细数据失败，调用接口为HQ_GetTickData，股票信息为.. setcode[%d], "
         L"code[%s], name[%s].",
@@ -219,7 +263,12 @@ bool CSuperHandicapStockController::ReqEarlierTransData() {
   request.iMode = 0;
   request.ePushFlag = structs::kPushGet;
   request.iExtra = transMissing_;
-  if (!data_center::net::HQ_RegTransData(request, &earlierTransRequestId_)) return false;
+  const bool sent = feed().transactions().Ask([&](int32_t* id) {
+    const bool ok = data_center::net::HQ_RegTransData(request, &earlierTransRequestId_);
+    *id = earlierTransRequestId_;
+    return ok;
+  });
+  if (!sent) return false;
   transPagingAllowed_ = false;
   return true;
 }
@@ -362,24 +411,6 @@ void CSuperHandicapStockController::RegTransDataHandleData(const structs::RegTra
     return;
   }
   handler_->PushTransactions(transactions_, -1);
-}
-
-void CSuperHandicapStockController::OnNetStatusChangedCallback(const structs::NetStatus& status) {
-  const int32_t code = status.eNetStatusCode;
-  fw::log::LogInfo(L"[SuperHandicapStockController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,
-                   code == structs::kNetConnected ? L"长连接正常" : L"网络断了？？？");
-  if (code == structs::kNetLost) {
-    ClearRequestState();
-    return;
-  }
-  if (code != structs::kNetConnected || !handler_ || !handler_->IsPanelVisible()) return;
-  fw::log::LogInfo(L"[SuperHandicapStockController] HQ_RegStockHq setcode[%u], code[%s]. 网络连接上后继续发起请求...",
-                   static_cast<uint32_t>(setcode_), AnsiToWide(code_));
-  // A level-2 account subscribes after its level-2 login; the panel hears that one.
-  if (CAuthObjectWeb::Level2State() == 0) DoHQRequest();
-  ReadMarketStatus();
-  handler_->OnMarketStatusChanged(marketStatus_);
-  handler_->OnNetStatusChanged(1);
 }
 
 void CSuperHandicapStockController::OnCPTMinCallback(const structs::RegCPTMin_ans&, const structs::RegCPTMin_req&,

@@ -9,8 +9,9 @@
 // security, so only a quote that followed another one since the binding or the last reset
 // makes one; the first quote after either only becomes the last quote.
 //
-// After the link comes back a level-2 account waits for the level-2 login (the panel then asks
-// again); another account asks at once while the panel shows.
+// Every answer comes through the controller's SecurityFeed, whose one reconnect rule decides
+// when it asks again: after the link comes back a level-2 account waits for the level-2 login;
+// another account asks at once while the panel shows.
 //
 // Thread safety: UI thread only (the hub emits every answer there).
 #pragma once
@@ -18,15 +19,12 @@
 #include <cstdint>
 #include <string>
 
-#include "data_center/datacenter_signal.h"
 #include "data_center/structs/level2_records.h"
 #include "panels/stock/detail_host/detail_market_controller_base.h"
 #include "panels/stock/level2/super_handicap_stock_handler.h"
-#include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
-class CSuperHandicapStockController : public CDetailMarketControllerBase,
-                                      public sigslot::has_slots<sigslot::multi_threaded_local> {
+class CSuperHandicapStockController : public CDetailMarketControllerBase {
  public:
   static constexpr int32_t kQuoteData = 15;
   static constexpr int32_t kSubscribe = 1;
@@ -95,7 +93,6 @@ class CSuperHandicapStockController : public CDetailMarketControllerBase,
   void OnGetTickDataCallback(const data_center::structs::GetTickData_ans& answer,
                              const data_center::structs::GetTickData_req& request,
                              const data_center::structs::ResultMsg& result);
-  void OnNetStatusChangedCallback(const data_center::structs::NetStatus& status);
   void OnCPTMinCallback(const data_center::structs::RegCPTMin_ans& answer,
                         const data_center::structs::RegCPTMin_req& request,
                         const data_center::structs::ResultMsg& result);

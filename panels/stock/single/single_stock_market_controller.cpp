@@ -1,8 +1,8 @@
 #include "panels/stock/single/single_stock_market_controller.h"
 
 #include <cstring>
+#include <utility>
 
-#include "app/login/auth_object_web.h"
 #include "base/text/encoding.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/hq_request.h"
@@ -25,20 +25,28 @@ constexpr int16_t kTickQueryFlag = 0;
 }  // namespace
 
 CSingleStockMarketController::CSingleStockMarketController() {
-  data_center::GetStockHqSignal().connect(this, &CSingleStockMarketController::OnRegStockHqCallback);
-  data_center::GetTickDataSignal().connect(this, &CSingleStockMarketController::OnGetTickDataCallback);
-  data_center::GetStockMFlowSignal().connect(this, &CSingleStockMarketController::OnGetStockMFlowCallback);
-  data_center::GetStockMFlowByDayExSignal().connect(this, &CSingleStockMarketController::OnGetStockMFlowByDayCallback);
-  data_center::GetNetStatusSignal().connect(this, &CSingleStockMarketController::OnNetStatusChangedCallback);
-  data_center::GetCPTMinSignal().connect(this, &CSingleStockMarketController::OnRegCPTMinCallback);
-  data_center::GetRegMarketStatusSignal().connect(this, &CSingleStockMarketController::OnRegMarketStatusCallback);
-  data_center::GetMarketCodesSignal().connect(this, &CSingleStockMarketController::OnRegCodesCallBack);
+  ui_data::SecurityFeed::Handlers handlers;
+  handlers.quote = Route(this, &CSingleStockMarketController::OnRegStockHqCallback);
+  handlers.ticks = Route(this, &CSingleStockMarketController::OnGetTickDataCallback);
+  handlers.day_flow = Route(this, &CSingleStockMarketController::OnGetStockMFlowCallback);
+  handlers.flow_days = Route(this, &CSingleStockMarketController::OnGetStockMFlowByDayCallback);
+  handlers.clock = Route(this, &CSingleStockMarketController::OnRegCPTMinCallback);
+  handlers.market_status = Route(this, &CSingleStockMarketController::OnRegMarketStatusCallback);
+  handlers.code_table = Route(this, &CSingleStockMarketController::OnRegCodesCallBack);
+  ui_data::LinkRule::Owner link;
+  link.status = [this](int32_t code) { OnNetStatusChangedCallback(code); };
+  link.shown = [this] { return listener_ && listener_->IsPanelVisible(); };
+  link.forget = [this] { ResetRequests(); };
+  link.reask = [this] { DoHQRequest(); };
+  link.back = [this] { OnLinkBack(); };
+  InstallFeed(std::move(handlers), std::move(link));
+  // The stock-watching event feed, requested elsewhere, is taken whatever security is bound.
+  feed().ticks().Watch({structs::StkInfo{kWatchingSetcode, kWatchingCode}});
   fw::log::LogInfo(L"[CSingleStockMarketController] SignalsManager connect");
 }
 
 CSingleStockMarketController::~CSingleStockMarketController() {
   fw::log::LogInfo(L"[CSingleStockMarketController] SignalsManager disconnect");
-  disconnect_all();
 }
 
 void CSingleStockMarketController::DoHQRequest() {
@@ -46,6 +54,7 @@ void CSingleStockMarketController::DoHQRequest() {
   data_center::DataCenterManager::GetInstance();
   if (!data_center::net::HqConnection::GetInstance()->connected()) {
     fw::log::LogError(L"[CSingleStockMarketController] DoHQRequest, 网络连接失败");
+    feed().link().Owe();
     return;
   }
   CPTDBEngine::GetInstance()->GetMarketStatus(static_cast<int16_t>(setcode_), code_, tradingStatus_);
@@ -65,8 +74,13 @@ structs::RegStockHq_req CSingleStockMarketController::QuoteRequest(int32_t pushF
 
 void CSingleStockMarketController::SubscribeQuote() {
   if (subscribed_) return;
-  quoteRequestId_ = 0;
-  if (data_center::net::HQ_RegStockHq(QuoteRequest(kSubscribe), &quoteRequestId_)) {
+  const bool sent = feed().quotes().Ask({Security()}, [this](int32_t* id) {
+    quoteRequestId_ = 0;
+    const bool ok = data_center::net::HQ_RegStockHq(QuoteRequest(kSubscribe), &quoteRequestId_);
+    *id = quoteRequestId_;
+    return ok;
+  });
+  if (sent) {
     subscribed_ = true;
   } else {
     fw::log::LogError(
@@ -81,6 +95,8 @@ void CSingleStockMarketController::StopHQRequest() {
   if (!subscribed_) return;
   data_center::net::HQ_RegStockHq(QuoteRequest(kUnsubscribe), &quoteRequestId_);
   subscribed_ = false;
+  feed().quotes().Release();
+  feed().link().Released();
 }
 
 bool CSingleStockMarketController::RequestTickData() {
@@ -89,7 +105,12 @@ bool CSingleStockMarketController::RequestTickData() {
   structs::GetTickData_req request;
   request.market = static_cast<int16_t>(setcode_);
   request.code = code_;
-  if (data_center::net::HQ_GetTickData(request, &tickRequestId_)) return true;
+  const bool sent = feed().ticks().Ask({Security()}, [&](int32_t* id) {
+    const bool ok = data_center::net::HQ_GetTickData(request, &tickRequestId_);
+    *id = tickRequestId_;
+    return ok;
+  });
+  if (sent) return true;
   fw::log::LogError(
       L"[CSingleStockMarketController] 请求成交明细数据失败，调用接口为HQ_GetTickData，股票信息为.. setcode[%d], "
       L"code[%s], name[%s].",
@@ -105,7 +126,12 @@ void CSingleStockMarketController::RequestMFlowByDay() {
   request.code = code_;
   request.iDate = 0;  // today
   request.shtNum = kMoneyFlowDays;
-  if (!data_center::net::HQ_GetStockMFlowByDayEx(request, &dayFlowRequestId_)) {
+  const bool sent = feed().flow_days().Ask({Security()}, [&](int32_t* id) {
+    const bool ok = data_center::net::HQ_GetStockMFlowByDayEx(request, &dayFlowRequestId_);
+    *id = dayFlowRequestId_;
+    return ok;
+  });
+  if (!sent) {
     fw::log::LogError(
         L"[CSingleStockMarketController] 请求深沪市场个股历史日资金流数据失败，调用接口为HQ_GetStockMFlowByDay，股票信"
         L"息为.. setcode[%d], code[%s], name[%s].",
@@ -203,21 +229,21 @@ void CSingleStockMarketController::OnRegCodesCallBack(const structs::RegCodes_an
     listener_->UpdateLimitPrices(base.dExtra[4], base.dExtra[5]);
 }
 
-void CSingleStockMarketController::OnNetStatusChangedCallback(const structs::NetStatus& status) {
-  const int32_t code = status.eNetStatusCode;
+void CSingleStockMarketController::OnNetStatusChangedCallback(int32_t code) {
   fw::log::LogInfo(L"[CSingleStockMarketController] OnNetStatusChangedCallback 网络状态改变[%d]，%s", code,
                    code == structs::kNetConnected ? L"长连接正常" : L"网络断了？？？");
   if (code == structs::kNetLost) {
-    ResetRequests();
     if (listener_) listener_->OnNetStatusChanged(false);
-  } else if (code == structs::kNetConnected) {
-    if (!listener_ || !listener_->IsPanelVisible()) return;
+  } else if (code == structs::kNetConnected && listener_ && listener_->IsPanelVisible()) {
+    // The feed asks again (DoHQRequest) right after this line; a level-2 account once its
+    // level-2 login is done.
     fw::log::LogInfo(L"[CSingleStockMarketController] HQ_RegStockHq setcode[%u], code[%s]. 网络连接上后继续发起请求...",
                      static_cast<uint32_t>(setcode_), AnsiToWide(code_));
-    // A level-2 account's own login flow subscribes again after the reconnect.
-    if (CAuthObjectWeb::Level2State() == 0) DoHQRequest();
-    CPTDBEngine::GetInstance()->GetMarketStatus(static_cast<int16_t>(setcode_), code_, tradingStatus_);
-    listener_->OnMarketStatusChanged(tradingStatus_);
-    listener_->OnNetStatusChanged(true);
   }
+}
+
+void CSingleStockMarketController::OnLinkBack() {
+  CPTDBEngine::GetInstance()->GetMarketStatus(static_cast<int16_t>(setcode_), code_, tradingStatus_);
+  listener_->OnMarketStatusChanged(tradingStatus_);
+  listener_->OnNetStatusChanged(true);
 }

@@ -6,8 +6,10 @@
 //
 // Answers are taken only for the controller's security: by market and code, a zero result
 // code, and, for the money-flow days, the id of the last request. The stock-watching event feed
-// (9, "888001"), requested elsewhere, is kept for its A-share records. After the link comes
-// back a visible panel subscribes again; a hidden one waits for its next bind or refresh.
+// (9, "888001"), requested elsewhere, is kept for its A-share records. Every answer comes through
+// the controller's SecurityFeed, whose one reconnect rule decides when it asks again: after
+// the link comes back a visible panel subscribes again (a level-2 account after its level-2
+// login); a hidden one waits for its next bind or refresh.
 //
 // Thread safety: UI thread only (the adapter emits every answer there).
 #pragma once
@@ -15,14 +17,13 @@
 #include <cstdint>
 #include <string>
 
-#include "data_center/datacenter_signal.h"
+#include "data_center/structs/money_flow_records.h"
+#include "data_center/structs/tick_records.h"
 #include "panels/stock/detail_host/detail_market_controller_base.h"
 #include "panels/stock/single/single_stock_handler.h"
-#include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
-class CSingleStockMarketController : public CDetailMarketControllerBase,
-                                     public sigslot::has_slots<sigslot::multi_threaded_local> {
+class CSingleStockMarketController : public CDetailMarketControllerBase {
  public:
   // The two option numbers of the full single-stock quote subscription.
   static constexpr int32_t kQuoteData = 15;
@@ -32,7 +33,7 @@ class CSingleStockMarketController : public CDetailMarketControllerBase,
   static constexpr int32_t kUnsubscribe = 2;
 
   CSingleStockMarketController();
-  ~CSingleStockMarketController() override;
+  ~CSingleStockMarketController();
   CSingleStockMarketController(const CSingleStockMarketController&) = delete;
   CSingleStockMarketController& operator=(const CSingleStockMarketController&) = delete;
 
@@ -75,7 +76,10 @@ class CSingleStockMarketController : public CDetailMarketControllerBase,
   void OnGetStockMFlowByDayCallback(const data_center::structs::GetStockMFlowByDay_ans& answer,
                                     const data_center::structs::GetStockMFlowByDay_req& request,
                                     const data_center::structs::ResultMsg& result);
-  void OnNetStatusChangedCallback(const data_center::structs::NetStatus& status);
+  // Every link status, before the feed acts on it: the log lines and the panel's notice.
+  void OnNetStatusChangedCallback(int32_t code);
+  // After a "connected" while the panel shows: the trading status again and the panel's notice.
+  void OnLinkBack();
   void OnRegCPTMinCallback(const data_center::structs::RegCPTMin_ans& answer,
                            const data_center::structs::RegCPTMin_req& request,
                            const data_center::structs::ResultMsg& result);

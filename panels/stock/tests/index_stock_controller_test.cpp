@@ -15,6 +15,7 @@
 #include "base/text/encoding.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
+#include "data_center/structs/store_answer_records.h"
 #include "panels/stock/index/index_stock_controller.h"
 #include "platform/testing/test_window.h"
 #include "testing/app_fixture/app_fixture.h"

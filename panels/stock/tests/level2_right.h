@@ -1,18 +1,10 @@
-// The account's level-2 right as the login reply carries it, the logged-in user kept: what
-// the detail panels' tests and benchmarks switch to see the level-2 layouts and feeds.
+// The account's level-2 right, switched by the detail panels' tests and benchmarks.
 #pragma once
 
-#include "base/userdata/user_data_mgr.h"
+#include "app/ui_data/tests/level2_account.h"
 
 namespace stock_panel_test {
 
-inline void SetLevel2Right(bool on) {
-  UserDataMgr& users = UserDataMgr::GetInstance();
-  LoginUserRecord user;
-  user.centralToken = users.GetToken();
-  user.userId = users.user_id;
-  user.level2Flag = on ? 1 : 0;
-  users.SetLoginUser(user, users.login_kind, false, L"", L"", false);
-}
+using ui_data_test::SetLevel2Right;
 
 }  // namespace stock_panel_test

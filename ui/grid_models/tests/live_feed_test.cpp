@@ -314,3 +314,35 @@ TEST_F(StockFeedTest, OneRegistrationPerStartReleasedOnceAndRegisteredAgainAfter
 }
 
 }  // namespace
+
+namespace {
+
+// What a full-market tick of the server names: the securities whose rows its change set
+// touched, so that a list redraws those rows only; the first whole matrix names none (every
+// row is new).
+TEST_F(LiveFeedTest, AFullMarketChangeNamesTheSecuritiesItTouched) {
+  std::vector<size_t> named;
+  std::vector<std::string> codes;
+  FullMarketFeed feed({0, 2}, [&](const FullMarketFeed::Answer& a, const FullMarketFeed::Request&,
+                                  const structs::ResultMsg& m) {
+    if (m.code != 0) return;
+    named.push_back(a.size());
+    for (const structs::HStockHq& q : a) codes.push_back(std::to_string(q.shtMarket) + ":" + q.sCode);
+  });
+  feed.Start();
+  ASSERT_TRUE(RunUntil([&] { return BothAShareKindsHeld(quote_server()) && !named.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return named.size() >= 2; }));  // the ALL of each kind
+  EXPECT_EQ(0u, named[0]);
+  const size_t before = named.size();
+  codes.clear();
+  quote_server().Tick();
+  ASSERT_TRUE(RunUntil([&] { return named.size() > before && !codes.empty(); }));
+  for (const std::string& code : codes) {
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(code.rfind("0:", 0) == 0 || code.rfind("1:", 0) == 0);
+    EXPECT_EQ(8u, code.size());  // market, colon, six digits
+  }
+  feed.Stop();
+}
+
+}  // namespace

@@ -130,6 +130,8 @@ TEST(ModelBaseTest, AnswersRefreshWithResetOnlyTheFirstTime) {
   structs::RegType2StockSimple_ans empty_full;
   structs::RegStockHq_ans empty_quotes, one_quote;
   one_quote.emplace_back();
+  one_quote[0].shtMarket = 1;  // the security of row 0
+  one_quote[0].sCode = "600000";
   structs::RegBlock2Stock_ans no_block, one_block;
   one_block["880301"].emplace_back();
 
@@ -143,7 +145,9 @@ TEST(ModelBaseTest, AnswersRefreshWithResetOnlyTheFirstTime) {
        [&] { model.RegType2StockSimpleHandleData(empty_full, {}, ok); }, {1}},
       {"an empty quote answer only logs", [&] { model.RegStockHqHandleData(empty_quotes, {}, ok); }, {1}},
       {"a failed quote answer only logs", [&] { model.RegStockHqHandleData(one_quote, {}, failed); }, {1}},
-      {"a quote answer refreshes without reset", [&] { model.RegStockHqHandleData(one_quote, {}, ok); }, {1, 0}},
+      // Its row changed; a model no grid listens to by rows tells its data-changed handlers.
+      {"a quote answer of a row tells of a change without reset", [&] { model.RegStockHqHandleData(one_quote, {}, ok); },
+       {1, 0}},
       {"an empty block answer does nothing", [&] { model.RegType2Block2StockeHandleData(no_block, {}, ok); }, {1, 0}},
       {"a block answer emitted on the hub refreshes",
        [&] {
