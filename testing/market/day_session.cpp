@@ -90,6 +90,7 @@ std::vector<Trade> MarketModel::MakeMinute(size_t at, int minute, uint32_t start
   const StockDay& d = day_[at];
   std::vector<Trade> trades;
   if (s.suspended) return trades;
+  trades.reserve(8);
   uint64_t rng = SeedFor(seed_ ^ (static_cast<uint64_t>(trade_date_) << 20), s.id, 1000 + minute);
   const int n = 1 + static_cast<int>(Range(&rng, 0, d.liquidity));
   std::vector<int32_t> offsets(static_cast<size_t>(n));
@@ -123,33 +124,34 @@ std::vector<Trade> MarketModel::MakeMinute(size_t at, int minute, uint32_t start
 
 void MarketModel::CombineDay(const std::vector<int32_t>& members, const std::vector<double>& weights,
                              uint32_t pre_close, std::vector<Bar>* minutes) const {
-  std::vector<const std::vector<Bar>*> member_bars;
-  std::vector<double> pre;
-  double open_ratio = 0;
+  // Member by member over the day, so that each member's bars are read in one pass.
+  std::vector<double> ratio(kMinutesPerDay, members.empty() ? 1.0 : 0.0);
+  std::vector<int64_t> volume(kMinutesPerDay, 0), amount(kMinutesPerDay, 0);
+  double open_ratio = members.empty() ? 1.0 : 0.0;
   for (size_t k = 0; k < members.size(); ++k) {
     const size_t at = security_at_.at(members[k]);
-    member_bars.push_back(&minutes_.at(members[k]));
-    pre.push_back(static_cast<double>(securities_[at].pre_close));
-    open_ratio += weights[k] * day_[at].open / pre.back();
-  }
-  if (members.empty()) open_ratio = 1.0;
-  minutes->clear();
-  uint32_t open = Level(pre_close, open_ratio);
-  for (int m = 0; m < kMinutesPerDay; ++m) {
-    double ratio = members.empty() ? 1.0 : 0.0;
-    Bar bar;
-    bar.time = m;
-    bar.pre_close = pre_close;
-    for (size_t k = 0; k < members.size(); ++k) {
-      const Bar& b = (*member_bars[k])[static_cast<size_t>(m)];
-      ratio += weights[k] * b.close / pre[k];
-      bar.volume += b.volume;
-      bar.amount += b.amount;
+    const std::vector<Bar>& bars = minutes_.at(members[k]);
+    const double scale = weights[k] / static_cast<double>(securities_[at].pre_close);
+    open_ratio += scale * day_[at].open;
+    for (size_t m = 0; m < kMinutesPerDay; ++m) {
+      ratio[m] += scale * bars[m].close;
+      volume[m] += bars[m].volume;
+      amount[m] += bars[m].amount;
     }
+  }
+  minutes->clear();
+  minutes->reserve(kMinutesPerDay);
+  uint32_t open = Level(pre_close, open_ratio);
+  for (size_t m = 0; m < kMinutesPerDay; ++m) {
+    Bar bar;
+    bar.time = static_cast<int32_t>(m);
+    bar.pre_close = pre_close;
     bar.open = open;
-    bar.close = Level(pre_close, ratio);
+    bar.close = Level(pre_close, ratio[m]);
     bar.high = std::max(bar.open, bar.close);
     bar.low = std::min(bar.open, bar.close);
+    bar.volume = volume[m];
+    bar.amount = amount[m];
     minutes->push_back(bar);
     open = bar.close;
   }
