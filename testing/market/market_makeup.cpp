@@ -251,6 +251,17 @@ void MarketModel::MakeBlocks() {
     s.blocks.assign(mine.begin(), mine.end());
     for (int b : s.blocks) blocks_[static_cast<size_t>(b)].members.push_back(s.id);
   }
+  // A rule that picks nobody in this market still leaves its block a few members.
+  uint64_t fill = SeedFor(seed_, 79);
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    while (blocks_[i].members.size() < 5) {
+      Security& s = securities_[static_cast<size_t>(Range(&fill, 0, static_cast<int64_t>(securities_.size()) - 1))];
+      if (std::find(s.blocks.begin(), s.blocks.end(), static_cast<int>(i)) != s.blocks.end()) continue;
+      s.blocks.insert(std::upper_bound(s.blocks.begin(), s.blocks.end(), static_cast<int>(i)), static_cast<int>(i));
+      auto& members = blocks_[i].members;
+      members.insert(std::upper_bound(members.begin(), members.end(), s.id), s.id);
+    }
+  }
   for (Block& b : blocks_) {
     std::vector<const Security*> members;
     for (int32_t id : b.members) members.push_back(FindSecurity(id));

@@ -91,6 +91,8 @@ TEST(MarketModelTest, BlockMemberCountsAreTheMembersSigns) {
   const std::vector<Quote> stocks = m.StockQuotesAt(k1030);
   for (const Block& b : m.blocks()) {
     kinds.insert(b.kind);
+    EXPECT_GE(b.members.size(), 5u) << b.name;
+    EXPECT_TRUE(std::is_sorted(b.members.begin(), b.members.end())) << b.name;
     int rising = 0, falling = 0, flat = 0;
     for (int32_t id : b.members) {
       const Quote q = m.QuoteAt(id, k1030);
