@@ -40,6 +40,7 @@ bool FakeWebService::Start(std::string* error) {
   context_.secrets = options_.secrets;
   context_.top_trader_md5 = Md5Hex(dates);
   context_.exec_md5 = Md5Hex(exec_dates);
+  context_.market = options_.market;
   secure_context_ = context_;
   secure_context_.web_base = options_.https ? secure_.BaseUrl() : web_.BaseUrl();
 

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   if (whole) {
     const auto model = qrvl_testing::market::MarketModel::Shared({seed, date});
     date = model->trade_date();
+    options.market = model;
     files = MakeWholeMarketFiles(*model);
     for (const auto& [name, bytes] : files) {
       if (!WriteFile(data_dir + "/" + name, bytes)) {
