@@ -44,13 +44,14 @@ struct KnownName {
   int32_t id;
   const char* name;
   const char* initials;
+  double yuan;  // about the price a user knows it by
 };
 const KnownName kKnown[] = {
-    {100600000, "浦发银行", "PFYH"}, {100600036, "招商银行", "ZSYH"}, {100600519, "贵州茅台", "GZMT"},
-    {100601318, "中国平安", "ZGPA"}, {100601398, "工商银行", "GSYH"}, {100688981, "中芯国际", "ZXGJ"},
-    {200000001, "平安银行", "PAYH"}, {200000002, "万科A", "WKA"},     {200000858, "五粮液", "WLY"},
-    {200002594, "比亚迪", "BYD"},    {200300750, "宁德时代", "NDSD"}, {300430047, "诺思兰德", "NSLD"},
-    {300830799, "艾融软件", "ARRJ"},
+    {100600000, "浦发银行", "PFYH", 10.2},  {100600036, "招商银行", "ZSYH", 38.5},  {100600519, "贵州茅台", "GZMT", 1480.0},
+    {100601318, "中国平安", "ZGPA", 52.0},  {100601398, "工商银行", "GSYH", 6.9},   {100688981, "中芯国际", "ZXGJ", 88.0},
+    {200000001, "平安银行", "PAYH", 11.3},  {200000002, "万科A", "WKA", 6.8},       {200000858, "五粮液", "WLY", 128.0},
+    {200002594, "比亚迪", "BYD", 310.0},    {200300750, "宁德时代", "NDSD", 260.0}, {300430047, "诺思兰德", "NSLD", 8.5},
+    {300830799, "艾融软件", "ARRJ", 27.0},
 };
 
 int32_t BaseOf(int market) { return market == 1 ? kShanghaiBase : market == 0 ? kShenzhenBase : kBeijingBase; }
@@ -101,6 +102,9 @@ void MarketModel::MakeSecurities() {
       const double yuan = Unit(&rng) < 0.03 ? 100.0 + Unit(&rng) * 1600.0
                                              : std::exp(std::log(3.0) + Unit(&rng) * std::log(20.0));
       s.pre_close = RoundPrice(yuan);
+      for (const KnownName& k : kKnown) {
+        if (k.id == id) s.pre_close = RoundPrice(k.yuan * (0.9 + 0.2 * Unit(&rng)));
+      }
       const bool small_board = range.board == Board::kBeijing;
       const double shares = std::exp(std::log(small_board ? 3e7 : 1.5e8) + Unit(&rng) * std::log(small_board ? 20.0 : 80.0));
       s.total_shares = static_cast<int64_t>(shares / 100) * 100;

@@ -119,7 +119,8 @@ Valuation WholeMarketSimulator::ValuationOf(int32_t security) const {
   v.outside = q.outside;
   v.ratio_ext = static_cast<int32_t>(market::Range(&rng, 50, 400));
   if (const market::Security* s = model_->FindSecurity(security)) {
-    v.turnover_rate = s->float_shares > 0 ? static_cast<int32_t>(q.volume * 1000000 / s->float_shares) : 0;
+    // The turnover in 1/10000 of the float: 187 is 1.87 %.
+    v.turnover_rate = s->float_shares > 0 ? static_cast<int32_t>(q.volume * 10000 / s->float_shares) : 0;
     const int64_t eps = s->finance.eps;
     v.pe_ratio = eps != 0 ? static_cast<int32_t>(static_cast<int64_t>(q.last) * 10000 / eps) : 0;
     v.price_ratio = s->finance.nav_per_share > 0 ? static_cast<int32_t>(static_cast<int64_t>(q.last) * 10000 / s->finance.nav_per_share) : 0;

@@ -40,8 +40,9 @@ std::string SecurityFile(const market::MarketModel& model) {
     r.id = s.id;
     r.name = Gbk(s.name);
     r.class_word = s.market == 3 ? kBeijingClass : kAShareClass;
-    r.price1 = s.pre_close;
-    r.price2 = s.pre_close;
+    // The base information's two prices are the day's limits.
+    r.price1 = model.LimitUp(s);
+    r.price2 = model.LimitDown(s);
     r.total_shares = s.total_shares;
     r.float_shares = s.float_shares;
     r.list_date = s.list_date;
@@ -62,7 +63,6 @@ std::string SecurityFile(const market::MarketModel& model) {
     r.id = i.id;
     r.name = Gbk(i.name);
     r.class_word = kIndexClass;
-    r.price1 = r.price2 = i.pre_close;
     rows[r.id] = r;
   }
   for (const market::Block& b : model.blocks()) {
@@ -70,7 +70,6 @@ std::string SecurityFile(const market::MarketModel& model) {
     r.id = b.id;
     r.name = Gbk(b.name);
     r.class_word = BlockClass(b.kind);
-    r.price1 = r.price2 = b.pre_close;
     rows[r.id] = r;
   }
   std::vector<df::SecurityRow> list;

@@ -62,6 +62,13 @@ TEST(MarketFilesTest, SecurityFileListsEverySecurityIndexAndBlock) {
     ASSERT_TRUE(read.count(s.id)) << s.id;
     ASSERT_EQ(AnsiToUtf8(read[s.id].first), s.name) << s.id;
   }
+  // The two prices of a stock's record are the day's limits.
+  const market::Security& moutai = *Model().FindSecurity(100600519);
+  for (size_t at = 0; at < info.size(); at += 300) {
+    if (netfw::frame::GetInt32Le(&info[at]) != moutai.id) continue;
+    EXPECT_EQ(static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 104])), Model().LimitUp(moutai));
+    EXPECT_EQ(static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 108])), Model().LimitDown(moutai));
+  }
   EXPECT_EQ(files, MakeWholeMarketFiles(market::MarketModel(market::MarketOptions{7, 20261217})));
 }
 
