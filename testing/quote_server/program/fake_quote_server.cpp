@@ -76,11 +76,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fake_quote_server: cannot listen on 127.0.0.1\n");
     return 1;
   }
-  if (whole) {
-    const int32_t now = server.TimeHhmmss();
-    std::printf("trade_date=%d\nclock=%02d:%02d:%02d\nspeed=%g\n", server.TradeDate(), now / 10000,
-                now / 100 % 100, now % 100, options.clock.speed);
-  }
+  const int32_t now = server.TimeHhmmss();
+  std::printf("trade_date=%d\nclock=%02d:%02d:%02d\nspeed=%g\n", server.TradeDate(), now / 10000,
+              now / 100 % 100, now % 100, whole ? options.clock.speed : 1.0);
   std::printf("port=%u\n", static_cast<unsigned>(server.port()));
   std::fflush(stdout);
 

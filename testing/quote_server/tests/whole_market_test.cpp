@@ -6,9 +6,11 @@
 
 #include <memory>
 
+#include "testing/market/calendar.h"
 #include "testing/market/market_model.h"
 #include "testing/quote_server/quote_server.h"
 #include "testing/quote_server/quote_test_client.h"
+#include "testing/quote_server/whole_market_simulator.h"
 
 namespace qrvl_testing::quote {
 namespace {
@@ -170,6 +172,32 @@ TEST(WholeMarketBytesTest, SameSeedAndStartGiveTheSameFirstFrames) {
   }
   EXPECT_GT(firsts[0].size(), 1000u);
   EXPECT_EQ(firsts[0], firsts[1]);
+}
+
+}  // namespace
+}  // namespace qrvl_testing::quote
+
+namespace qrvl_testing::quote {
+namespace {
+
+TEST(WholeMarketHistoryTest, DayBarsPageBackThroughTwentyYears) {
+  WholeMarketSimulator sim(Model(), {k1030, 1.0});
+  std::vector<Bar> all;
+  int32_t date = 20261220;
+  for (int page = 0; page < 10; ++page) {
+    const std::vector<Bar> bars = sim.KLines(kStock, kCmdKLineDay, date, 1000);
+    if (bars.empty()) break;
+    all.insert(all.begin(), bars.begin(), bars.end());
+    date = market::PreviousTradingDay(bars.front().time);
+  }
+  ASSERT_EQ(all.size(), Model()->DailyHistory(kStock).size() + 1);  // and the trade date's bar
+  EXPECT_EQ(all.back().time, kDate);
+  for (size_t i = 1; i < all.size(); ++i) {
+    ASSERT_LT(all[i - 1].time, all[i].time);
+    ASSERT_TRUE(market::IsTradingDay(all[i].time)) << all[i].time;
+    ASSERT_GT(all[i].low, 0u);
+    ASSERT_LE(all[i].high, all.back().close * 20);
+  }
 }
 
 }  // namespace

@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    std::printf("trade_date=%d\n", date);
   } else {
     files = ReadGzFilesIn(data_dir);
   }
+  std::printf("trade_date=%d\n", date);
   if (files.empty()) {
     files = MakeMarketDataFiles();
     for (const auto& [name, bytes] : files) {
