@@ -1,5 +1,7 @@
 #include "testing/quote_server/market_simulator.h"
 
+#include "testing/market/calendar.h"
+
 #include <algorithm>
 
 namespace qrvl_testing::quote {
@@ -59,30 +61,9 @@ std::vector<int32_t> TradingDaysEndingAt(int32_t date, int count) {
 
 }  // namespace
 
-int64_t DaysFromCivil(int32_t yyyymmdd) {
-  int64_t y = yyyymmdd / 10000;
-  const int64_t m = yyyymmdd / 100 % 100;
-  const int64_t d = yyyymmdd % 100;
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+int64_t DaysFromCivil(int32_t yyyymmdd) { return market::DaysFromCivil(yyyymmdd); }
 
-int32_t CivilFromDays(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp + (mp < 10 ? 3 : -9);
-  const int64_t y = yoe + era * 400 + (m <= 2);
-  return static_cast<int32_t>(y * 10000 + m * 100 + d);
-}
+int32_t CivilFromDays(int64_t days) { return market::CivilFromDays(days); }
 
 bool IsWeekday(int32_t yyyymmdd) {
   const int64_t weekday = ((DaysFromCivil(yyyymmdd) % 7) + 11) % 7;  // 0 = Sunday
@@ -505,12 +486,7 @@ std::vector<RankItem> MarketSimulator::Rank(int32_t, int32_t n, bool descending)
                                       s.info.base_price);
     items.push_back(item);
   }
-  std::stable_sort(items.begin(), items.end(), [descending](const RankItem& a, const RankItem& b) {
-    return descending ? a.value > b.value : a.value < b.value;
-  });
-  if (n < 0) n = 0;
-  if (items.size() > static_cast<size_t>(n)) items.resize(static_cast<size_t>(n));
-  return items;
+  return TopRanked(std::move(items), n, descending);
 }
 
 }  // namespace qrvl_testing::quote

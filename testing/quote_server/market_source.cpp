@@ -24,6 +24,15 @@ std::vector<Bar> LastBars(std::vector<Bar> bars, int32_t count) {
 }
 
 
+std::vector<RankItem> TopRanked(std::vector<RankItem> items, int32_t n, bool descending) {
+  std::stable_sort(items.begin(), items.end(), [descending](const RankItem& a, const RankItem& b) {
+    return descending ? a.value > b.value : a.value < b.value;
+  });
+  if (n < 0) n = 0;
+  if (items.size() > static_cast<size_t>(n)) items.resize(static_cast<size_t>(n));
+  return items;
+}
+
 std::vector<int32_t> MatrixRow(const Snapshot& snap, const Valuation& val, const MoneyFlow& flow,
                                const BreadthRecord* breadth) {
   constexpr int32_t kColumns = 96;

@@ -56,6 +56,9 @@ Bar MergeBars(const std::vector<Bar>& bars, size_t from, size_t to);
 // The last `count` bars.
 std::vector<Bar> LastBars(std::vector<Bar> bars, int32_t count);
 
+// The first `n` of `items` by value, largest first when `descending` (ties keep their order).
+std::vector<RankItem> TopRanked(std::vector<RankItem> items, int32_t n, bool descending);
+
 // One full-market matrix row (96 columns) of a security.
 std::vector<int32_t> MatrixRow(const Snapshot& snap, const Valuation& val, const MoneyFlow& flow,
                                const BreadthRecord* breadth);

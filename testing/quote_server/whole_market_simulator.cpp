@@ -351,8 +351,7 @@ int32_t WholeMarketSimulator::NxmValue() const { return BreadthOf(kNxmSecurity).
 
 std::vector<RankItem> WholeMarketSimulator::Rank(int32_t sort_code, int32_t n, bool descending) const {
   std::vector<RankItem> items;
-  const int32_t now = clock_.seconds();
-  const int minute = market::MinuteOfTime(now);
+  const int minute = market::MinuteOfTime(clock_.seconds());
   const auto& securities = model_->securities();
   for (size_t i = 0; i < securities.size(); ++i) {
     const market::Security& s = securities[i];
@@ -389,13 +388,7 @@ std::vector<RankItem> WholeMarketSimulator::Rank(int32_t sort_code, int32_t n, b
     item.value = static_cast<int32_t>(value);
     items.push_back(item);
   }
-  std::stable_sort(items.begin(), items.end(), [descending](const RankItem& a, const RankItem& b) {
-    return descending ? a.value > b.value : a.value < b.value;
-  });
-  if (n < 0) n = 0;
-  if (items.size() > static_cast<size_t>(n)) items.resize(static_cast<size_t>(n));
-  (void)now;
-  return items;
+  return TopRanked(std::move(items), n, descending);
 }
 
 }  // namespace qrvl_testing::quote
