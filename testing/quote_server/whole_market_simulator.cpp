@@ -235,7 +235,9 @@ bool WholeMarketSimulator::FullMatrix(int32_t base, int32_t kind, Matrix* out) c
   auto add = [this, out](int32_t id, bool breadth) {
     BreadthRecord b;
     if (breadth) b = BreadthOf(id);
-    const std::vector<int32_t> row = MatrixRow(SnapshotOf(id), ValuationOf(id), FlowOf(id), breadth ? &b : nullptr);
+    const Valuation val = ValuationOf(id);
+    std::vector<int32_t> row = MatrixRow(SnapshotOf(id), val, FlowOf(id), breadth ? &b : nullptr);
+    row[18] = val.turnover_rate;  // the matrix carries the turnover in 1/100 percent as well
     out->cells.insert(out->cells.end(), row.begin(), row.end());
     ++out->rows;
   };

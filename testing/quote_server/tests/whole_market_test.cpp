@@ -180,6 +180,23 @@ TEST(WholeMarketBytesTest, SameSeedAndStartGiveTheSameFirstFrames) {
 namespace qrvl_testing::quote {
 namespace {
 
+TEST(WholeMarketHistoryTest, MatrixRowsCarryPricesAndTurnoverOfTheModel) {
+  WholeMarketSimulator sim(Model(), {k1030, 1.0});
+  Matrix matrix;
+  ASSERT_TRUE(sim.FullMatrix(MarketBase(1), kFullShares, &matrix));
+  ASSERT_EQ(matrix.columns, 96);
+  const market::Security& s = *Model()->FindSecurity(kStock);
+  const market::Quote q = Model()->QuoteAt(kStock, k1030);
+  for (int32_t r = 0; r < matrix.rows; ++r) {
+    const int32_t* row = &matrix.cells[static_cast<size_t>(r) * 96];
+    if (row[0] != kStock) continue;
+    EXPECT_EQ(static_cast<uint32_t>(row[5]), q.last);
+    EXPECT_EQ(row[18], static_cast<int32_t>(q.volume * 10000 / s.float_shares));  // 1/100 percent
+    return;
+  }
+  FAIL() << "no row of " << kStock;
+}
+
 TEST(WholeMarketHistoryTest, DayBarsPageBackThroughTwentyYears) {
   WholeMarketSimulator sim(Model(), {k1030, 1.0});
   std::vector<Bar> all;
