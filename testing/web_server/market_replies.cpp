@@ -126,6 +126,33 @@ std::string ConnectMoney(const MarketModel& model) {
 
 }  // namespace
 
+std::string TopTraderDatesXml(const MarketModel& model) {
+  const auto movers = Movers(model);
+  const std::string today = std::to_string(model.trade_date());
+  const std::string before = std::to_string(market::PreviousTradingDay(model.trade_date()));
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><list>";
+  // The ten biggest risers and the five biggest fallers.
+  std::vector<const market::Security*> listed(movers.begin(), movers.begin() + 10);
+  listed.insert(listed.end(), movers.end() - 5, movers.end());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    xml += "<StockHeroOnListDate><stockCode>" + listed[i]->CodeText() + "</stockCode><listDates>" +
+           (i < 3 ? before + "," : std::string()) + today + (i % 4 == 1 ? "-2" : "") + "</listDates></StockHeroOnListDate>";
+  }
+  return xml + "</list>";
+}
+
+std::string ExecDatesXml(const MarketModel& model) {
+  const auto movers = Movers(model);
+  const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 5);
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><list>";
+  for (size_t i = 0; i < 5; ++i) {
+    xml += "<manageOnListDate><stockCode>" + movers[i * 3]->CodeText() + "</stockCode><incrListDates>" +
+           std::to_string(days[i]) + "</incrListDates><decrListDates>" + std::to_string(days[4 - i]) +
+           "</decrListDates></manageOnListDate>";
+  }
+  return xml + "</list>";
+}
+
 std::optional<std::string> MarketReplyBody(const std::string& key, const MarketModel& model) {
   static const std::map<std::string, std::function<std::string(const MarketModel&)>> kReplies = {
       {"IDR_URL_GET_EXEC_DATE_LIST", [](const MarketModel& m) { return Ok(DateArray(m, 20, true), true); }},

@@ -16,4 +16,10 @@ namespace qrvl_testing::web {
 // The JSON body for |key|, or nothing when the key has no market reply.
 std::optional<std::string> MarketReplyBody(const std::string& key, const market::MarketModel& model);
 
+// The event-mark date files of the file hosts: the day's biggest movers on the top-trader list
+// of the trade date (the first three on the day before too), and executives' buying and
+// selling in the biggest risers and fallers of the last days.
+std::string TopTraderDatesXml(const market::MarketModel& model);
+std::string ExecDatesXml(const market::MarketModel& model);
+
 }  // namespace qrvl_testing::web

@@ -13,6 +13,7 @@
 #include "testing/market/market_model.h"
 #include "testing/web_server/canned_replies.h"
 #include "testing/web_server/market_replies.h"
+#include "charts/kline/marks/date_file_readers.h"
 #include "webapi/daylists_reply_parsers.h"
 #include "webapi/funds_compare_reply_parsers.h"
 #include "webapi/gene_patterns_reply_parsers.h"
@@ -184,6 +185,40 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
   daylists_replies::DecodeExecDayList(days, rsp);
   ASSERT_FALSE(rsp.dateList.empty());
   EXPECT_EQ(rsp.dateList.back(), kDate);
+}
+
+}  // namespace
+}  // namespace qrvl_testing::web
+
+namespace qrvl_testing::web {
+namespace {
+
+TEST(MarketRepliesTest, EventDateFilesNameTheDaysMovers) {
+  const market::MarketModel& m = *SharedMarket();
+  kline_marks::TopTraderStore top;
+  std::string error;
+  ASSERT_EQ(kline_marks::ReadTopTraderDates(TopTraderDatesXml(m), &top, &error), kline_marks::ReadResult::kRead) << error;
+  ASSERT_EQ(top.size(), 15u);
+  const std::vector<market::Quote> quotes = m.StockQuotesAt(market::kAfternoonClose);
+  int risers = 0;
+  for (const auto& [code, items] : top) {
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().date, kDate) << code;
+    // A listed stock moved: every one of them is among the day's biggest movers.
+    for (size_t i = 0; i < m.securities().size(); ++i) {
+      if (m.securities()[i].code != code) continue;
+      const market::Quote& q = quotes[i];
+      risers += q.last > q.pre_close;
+    }
+  }
+  EXPECT_GE(risers, 10);
+  kline_marks::ExecStore exec;
+  ASSERT_EQ(kline_marks::ReadExecDates(ExecDatesXml(m), &exec, &error), kline_marks::ReadResult::kRead) << error;
+  EXPECT_EQ(exec.size(), 5u);
+  for (const auto& [code, lists] : exec) {
+    EXPECT_FALSE(lists.first.empty()) << code;
+    EXPECT_FALSE(lists.second.empty()) << code;
+  }
 }
 
 }  // namespace
