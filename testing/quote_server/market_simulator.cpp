@@ -455,21 +455,7 @@ std::vector<MoneyFlow> MarketSimulator::FlowDays(int32_t security, int32_t date,
 }
 
 Chip MarketSimulator::ChipOf(int32_t security) {
-  const Live& s = live_.at(security);
-  uint64_t rng = SeedFor(options_.seed, security, 501);
-  Chip chip;
-  chip.date = options_.trade_date;
-  chip.pressure = Moved(s.last, 500);
-  chip.support = Moved(s.last, -500);
-  chip.profit_ratio = static_cast<int32_t>(Range(&rng, 0, 10000));
-  chip.avg_cost = Moved(s.last, -200);
-  chip.base_price = s.last;
-  chip.breakdown = static_cast<int32_t>(Range(&rng, 0, 100));
-  chip.breakthrough = static_cast<int32_t>(Range(&rng, 0, 100));
-  for (int i = 0; i < 30; ++i) {
-    chip.levels.push_back(Level{Moved(s.last, -1500 + 100 * i), 100 * Range(&rng, 100, 100000)});
-  }
-  return chip;
+  return ChipAround(live_.at(security).last, options_.trade_date, SeedFor(options_.seed, security, 501));
 }
 
 int32_t MarketSimulator::NxmValue() const { return BreadthOf(kNxmSecurity).a * 10000; }

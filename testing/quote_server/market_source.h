@@ -59,6 +59,10 @@ std::vector<Bar> LastBars(std::vector<Bar> bars, int32_t count);
 // The first `n` of `items` by value, largest first when `descending` (ties keep their order).
 std::vector<RankItem> TopRanked(std::vector<RankItem> items, int32_t n, bool descending);
 
+// A chip distribution around `last`: pressure and support 5 % away, 30 levels from -15 %, the
+// ratios drawn from `seed`.
+Chip ChipAround(uint32_t last, int32_t date, uint64_t seed);
+
 // One full-market matrix row (96 columns) of a security.
 std::vector<int32_t> MatrixRow(const Snapshot& snap, const Valuation& val, const MoneyFlow& flow,
                                const BreadthRecord* breadth);

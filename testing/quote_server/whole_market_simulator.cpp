@@ -333,20 +333,7 @@ std::vector<MoneyFlow> WholeMarketSimulator::FlowDays(int32_t security, int32_t 
 }
 
 Chip WholeMarketSimulator::ChipOf(int32_t security) {
-  const market::Quote& q = QuoteOf(security);
-  uint64_t rng = market::SeedFor(model_->seed(), security, 501);
-  auto moved = [](uint32_t price, int bp) { return static_cast<uint32_t>(std::max<int64_t>(100, static_cast<int64_t>(price) * (10000 + bp) / 10000)); };
-  Chip chip;
-  chip.date = model_->trade_date();
-  chip.pressure = moved(q.last, 500);
-  chip.support = moved(q.last, -500);
-  chip.profit_ratio = static_cast<int32_t>(market::Range(&rng, 0, 10000));
-  chip.avg_cost = moved(q.last, -200);
-  chip.base_price = q.last;
-  chip.breakdown = static_cast<int32_t>(market::Range(&rng, 0, 100));
-  chip.breakthrough = static_cast<int32_t>(market::Range(&rng, 0, 100));
-  for (int i = 0; i < 30; ++i) chip.levels.push_back(Level{moved(q.last, -1500 + 100 * i), 100 * market::Range(&rng, 100, 100000)});
-  return chip;
+  return ChipAround(QuoteOf(security).last, model_->trade_date(), market::SeedFor(model_->seed(), security, 501));
 }
 
 int32_t WholeMarketSimulator::NxmValue() const { return BreadthOf(kNxmSecurity).a * 10000; }
