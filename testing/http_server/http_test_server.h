@@ -122,5 +122,7 @@ class HttpTestServer {
 
 // gzip encoding of `data` (for tests that compare).
 std::string GzipForTest(const std::string& data);
+// The data of a whole gzip member; empty when it does not inflate to its end.
+std::string GunzipForTest(const std::string& gz);
 
 }  // namespace qrvl_testing

@@ -1,5 +1,7 @@
 #include "testing/quote_server/market_simulator.h"
 
+#include "testing/market/calendar.h"
+
 #include <algorithm>
 
 namespace qrvl_testing::quote {
@@ -57,51 +59,11 @@ std::vector<int32_t> TradingDaysEndingAt(int32_t date, int count) {
   return days;
 }
 
-Bar Merge(const std::vector<Bar>& bars, size_t from, size_t to) {
-  Bar out = bars[from];
-  for (size_t i = from + 1; i < to; ++i) {
-    out.high = std::max(out.high, bars[i].high);
-    out.low = std::min(out.low, bars[i].low);
-    out.close = bars[i].close;
-    out.volume += bars[i].volume;
-    out.amount += bars[i].amount;
-    out.time = bars[i].time;
-  }
-  return out;
-}
-
-std::vector<Bar> LastN(std::vector<Bar> bars, int32_t count) {
-  if (count < 0) count = 0;
-  if (bars.size() > static_cast<size_t>(count)) bars.erase(bars.begin(), bars.end() - count);
-  return bars;
-}
-
 }  // namespace
 
-int64_t DaysFromCivil(int32_t yyyymmdd) {
-  int64_t y = yyyymmdd / 10000;
-  const int64_t m = yyyymmdd / 100 % 100;
-  const int64_t d = yyyymmdd % 100;
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+int64_t DaysFromCivil(int32_t yyyymmdd) { return market::DaysFromCivil(yyyymmdd); }
 
-int32_t CivilFromDays(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp + (mp < 10 ? 3 : -9);
-  const int64_t y = yoe + era * 400 + (m <= 2);
-  return static_cast<int32_t>(y * 10000 + m * 100 + d);
-}
+int32_t CivilFromDays(int64_t days) { return market::CivilFromDays(days); }
 
 bool IsWeekday(int32_t yyyymmdd) {
   const int64_t weekday = ((DaysFromCivil(yyyymmdd) % 7) + 11) % 7;  // 0 = Sunday
@@ -271,6 +233,13 @@ Depth MarketSimulator::DepthOf(int32_t security) const {
   return d;
 }
 
+bool MarketSimulator::HasBreadth(int32_t security) const {
+  for (const SecurityInfo& info : table_) {
+    if (info.id == security) return info.index;
+  }
+  return false;
+}
+
 MoneyFlow MarketSimulator::FlowOf(int32_t security) const { return live_.at(security).flow; }
 
 std::vector<Bar> MarketSimulator::MinuteLine(int32_t security) const {
@@ -328,49 +297,17 @@ bool MarketSimulator::IsFullMarketKey(int32_t base, int32_t kind) {
 
 bool MarketSimulator::FullMatrix(int32_t base, int32_t kind, Matrix* out) const {
   if (!IsFullMarketKey(base, kind)) return false;
-  constexpr int32_t kColumns = 96;
-  out->columns = kColumns;
+  out->columns = 96;
   out->rows = 0;
   out->cells.clear();
   for (const SecurityInfo& info : table_) {
     if (MarketBase(MarketOf(info.id)) != base) continue;
     if (kind == kFullShares && info.index) continue;
     if (kind == kFullIndex && !info.index) continue;
-    const Snapshot snap = SnapshotOf(info.id);
-    const Valuation val = ValuationOf(info.id);
-    const MoneyFlow& flow = live_.at(info.id).flow;
-    std::vector<int32_t> row(kColumns, 0);
-    auto put64 = [&row](int column, int64_t v) {
-      row[column] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-      row[column + 1] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
-    };
-    row[0] = info.id;
-    row[1] = static_cast<int32_t>(snap.pre_close);
-    row[2] = static_cast<int32_t>(snap.open);
-    row[3] = static_cast<int32_t>(snap.high);
-    row[4] = static_cast<int32_t>(snap.low);
-    row[5] = static_cast<int32_t>(snap.last);
-    put64(8, snap.volume);
-    put64(10, snap.amount);
-    row[16] = val.volume_ratio;
-    row[18] = val.turnover_rate / 100;
-    put64(20, val.inside);
-    put64(22, val.outside);
-    row[25] = val.ratio_ext;
-    row[27] = val.pe_ratio;
-    row[28] = val.price_ratio;
-    put64(36, val.total_value);
-    put64(38, val.circulating_value);
-    if (info.index) {
-      const BreadthRecord b = BreadthOf(info.id);
-      row[40] = static_cast<int32_t>((static_cast<uint32_t>(b.b) << 16) | (static_cast<uint32_t>(b.a) & 0xFFFF));
-      row[41] = b.c & 0xFFFF;
-    }
-    for (int i = 0; i < 4; ++i) {
-      put64(42 + 2 * i, flow.in[i]);
-      put64(50 + 2 * i, flow.out[i]);
-    }
-    put64(60, flow.ext[0]);
+    BreadthRecord breadth;
+    if (info.index) breadth = BreadthOf(info.id);
+    const std::vector<int32_t> row =
+        MatrixRow(SnapshotOf(info.id), ValuationOf(info.id), live_.at(info.id).flow, info.index ? &breadth : nullptr);
     out->cells.insert(out->cells.end(), row.begin(), row.end());
     ++out->rows;
   }
@@ -454,7 +391,7 @@ std::vector<Bar> MarketSimulator::KLines(int32_t security, int32_t command, int3
       today.amount = s.amount;
       days.push_back(today);
     }
-    if (command == kCmdKLineDay) return LastN(std::move(days), count);
+    if (command == kCmdKLineDay) return LastBars(std::move(days), count);
     // Week, month, season and year bars gather the days of their period; each carries the date
     // of its last day.
     auto period_key = [command](int32_t d) -> int64_t {
@@ -469,11 +406,11 @@ std::vector<Bar> MarketSimulator::KLines(int32_t security, int32_t command, int3
     size_t start = 0;
     for (size_t i = 1; i <= days.size(); ++i) {
       if (i == days.size() || period_key(days[i].time) != period_key(days[start].time)) {
-        merged.push_back(Merge(days, start, i));
+        merged.push_back(MergeBars(days, start, i));
         start = i;
       }
     }
-    return LastN(std::move(merged), count);
+    return LastBars(std::move(merged), count);
   }
   static const int kPeriods[] = {1, 5, 15, 30, 60};
   if (command < kCmdKLineMin1 || command > kCmdKLineMin60) return {};
@@ -483,10 +420,10 @@ std::vector<Bar> MarketSimulator::KLines(int32_t security, int32_t command, int3
   for (int32_t day : TradingDaysEndingAt(date, days_needed)) {
     const std::vector<Bar> minutes = MinuteDay(security, day);
     for (size_t i = 0; i < minutes.size(); i += static_cast<size_t>(period)) {
-      out.push_back(Merge(minutes, i, std::min(minutes.size(), i + static_cast<size_t>(period))));
+      out.push_back(MergeBars(minutes, i, std::min(minutes.size(), i + static_cast<size_t>(period))));
     }
   }
-  return LastN(std::move(out), count);
+  return LastBars(std::move(out), count);
 }
 
 std::vector<Bar> MarketSimulator::HistoryMinutes(int32_t security, int32_t date, int32_t days) {
@@ -518,26 +455,12 @@ std::vector<MoneyFlow> MarketSimulator::FlowDays(int32_t security, int32_t date,
 }
 
 Chip MarketSimulator::ChipOf(int32_t security) {
-  const Live& s = live_.at(security);
-  uint64_t rng = SeedFor(options_.seed, security, 501);
-  Chip chip;
-  chip.date = options_.trade_date;
-  chip.pressure = Moved(s.last, 500);
-  chip.support = Moved(s.last, -500);
-  chip.profit_ratio = static_cast<int32_t>(Range(&rng, 0, 10000));
-  chip.avg_cost = Moved(s.last, -200);
-  chip.base_price = s.last;
-  chip.breakdown = static_cast<int32_t>(Range(&rng, 0, 100));
-  chip.breakthrough = static_cast<int32_t>(Range(&rng, 0, 100));
-  for (int i = 0; i < 30; ++i) {
-    chip.levels.push_back(Level{Moved(s.last, -1500 + 100 * i), 100 * Range(&rng, 100, 100000)});
-  }
-  return chip;
+  return ChipAround(live_.at(security).last, options_.trade_date, SeedFor(options_.seed, security, 501));
 }
 
 int32_t MarketSimulator::NxmValue() const { return BreadthOf(kNxmSecurity).a * 10000; }
 
-std::vector<RankItem> MarketSimulator::Rank(int32_t n, bool descending) const {
+std::vector<RankItem> MarketSimulator::Rank(int32_t, int32_t n, bool descending) const {
   std::vector<RankItem> items;
   for (const auto& entry : live_) {
     const Live& s = entry.second;
@@ -549,12 +472,7 @@ std::vector<RankItem> MarketSimulator::Rank(int32_t n, bool descending) const {
                                       s.info.base_price);
     items.push_back(item);
   }
-  std::stable_sort(items.begin(), items.end(), [descending](const RankItem& a, const RankItem& b) {
-    return descending ? a.value > b.value : a.value < b.value;
-  });
-  if (n < 0) n = 0;
-  if (items.size() > static_cast<size_t>(n)) items.resize(static_cast<size_t>(n));
-  return items;
+  return TopRanked(std::move(items), n, descending);
 }
 
 }  // namespace qrvl_testing::quote

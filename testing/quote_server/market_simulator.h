@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/quote_server/market_source.h"
 #include "testing/quote_server/quote_wire.h"
 
 namespace qrvl_testing::quote {
@@ -31,55 +32,56 @@ struct SecurityInfo {
   uint32_t base_price = 0;  // 1/10000; the previous close of the trade date
 };
 
-class MarketSimulator {
+class MarketSimulator : public MarketSource {
  public:
   explicit MarketSimulator(const SimulatorOptions& options);
 
   const std::vector<SecurityInfo>& securities() const { return table_; }
-  bool Has(int32_t security) const { return live_.count(security) != 0; }
-  // The virtual security "888001" of market 9: its trade records are market events about the
-  // simulated stocks (one every kEventPeriod simulated seconds), pushed as quote type 130 only.
-  static constexpr int32_t kEventSecurity = 900888001;
+  bool Has(int32_t security) const override { return live_.count(security) != 0; }
+  bool HasBreadth(int32_t security) const override;
+  // "888001" records one market event every kEventPeriod simulated seconds.
   static constexpr int kEventPeriod = 15;
-  int32_t trade_date() const { return options_.trade_date; }
+  int32_t trade_date() const override { return options_.trade_date; }
   // Seconds since midnight of the simulated clock.
   int32_t seconds() const { return seconds_; }
-  int32_t TimeHhmmss() const;
+  int32_t TimeHhmmss() const override;
   int32_t TimeHhmmssmmm() const { return TimeHhmmss() * 1000; }
   // Minute index of the trading day (0 = 09:30, 120 = 13:00), -1 before the first step.
   int32_t MinuteIndex() const;
   bool Closed() const { return seconds_ >= 15 * 3600; }
 
   // One simulated second: clock, prices, one trade per security, minute bars, money flow.
-  void Step();
+  void Step() override;
 
   // The live state as the pushes carry it. REQUIRES: Has(security).
-  Snapshot SnapshotOf(int32_t security) const;
-  Valuation ValuationOf(int32_t security) const;
-  Depth DepthOf(int32_t security) const;
-  MoneyFlow FlowOf(int32_t security) const;
-  std::vector<Bar> MinuteLine(int32_t security) const;      // minute index in `time`
-  std::vector<Bar> AuctionMinutes(int32_t security) const;  // 09:15 to 09:29
-  const std::vector<Trade>& Trades(int32_t security) const;
+  Snapshot SnapshotOf(int32_t security) const override;
+  Valuation ValuationOf(int32_t security) const override;
+  Depth DepthOf(int32_t security) const override;
+  MoneyFlow FlowOf(int32_t security) const override;
+  std::vector<Bar> MinuteLine(int32_t security) const override;      // minute index in `time`
+  std::vector<Bar> AuctionMinutes(int32_t security) const override;  // 09:15 to 09:29
+  const std::vector<Trade>& Trades(int32_t security) const override;
   // Rising, falling and flat stocks of the index's market, as a type-1 record.
-  BreadthRecord BreadthOf(int32_t index) const;
+  BreadthRecord BreadthOf(int32_t index) const override;
 
   // The matrix of a full-market subscription: one 96-column row per member security.
   // Members: kFullShares the stocks of the market base, kFullIndex its indices, kFullMarket3
   // and kFullBlock every security of the base. False for a pair that names nothing.
-  bool FullMatrix(int32_t base, int32_t kind, Matrix* out) const;
+  bool FullMatrix(int32_t base, int32_t kind, Matrix* out) const override;
   static bool IsFullMarketKey(int32_t base, int32_t kind);
 
   // Histories. Bars are returned oldest first and hold at most `count` bars ending at `date`.
   // command 90-94: date bars; 300-304: minute bars with a time_t (wall time written as UTC).
-  std::vector<Bar> KLines(int32_t security, int32_t command, int32_t date, int32_t count);
+  std::vector<Bar> KLines(int32_t security, int32_t command, int32_t date, int32_t count) override;
   // One-minute bars of `days` trading days ending at `date`, time_t in `time`.
-  std::vector<Bar> HistoryMinutes(int32_t security, int32_t date, int32_t days);
-  std::vector<MoneyFlow> FlowDays(int32_t security, int32_t date, int32_t count);
-  Chip ChipOf(int32_t security);
-  int32_t NxmValue() const;
-  // The `n` stocks ranked by their change, largest first when `descending`.
-  std::vector<RankItem> Rank(int32_t n, bool descending) const;
+  std::vector<Bar> HistoryMinutes(int32_t security, int32_t date, int32_t days) override;
+  std::vector<MoneyFlow> FlowDays(int32_t security, int32_t date, int32_t count) override;
+  Chip ChipOf(int32_t security) override;
+  int32_t NxmValue() const override;
+  // The `n` stocks ranked by their change (whatever the sort code), largest first when
+  // `descending`.
+  std::vector<RankItem> Rank(int32_t sort_code, int32_t n, bool descending) const override;
+  std::vector<RankItem> Rank(int32_t n, bool descending) const { return Rank(5, n, descending); }
 
  private:
   struct Live {

@@ -5,12 +5,13 @@
 #include <sstream>
 
 #include "src/netfw/socket/frame_format.h"
+#include "testing/quote_server/whole_market_simulator.h"
 
 namespace qrvl_testing::quote {
 
 namespace {
 // The market events of "888001" travel as trade records (type 130) only.
-bool IsEventPush(int32_t type, int32_t security) { return security == MarketSimulator::kEventSecurity && type == 130; }
+bool IsEventPush(int32_t type, int32_t security) { return security == MarketSource::kEventSecurity && type == 130; }
 }  // namespace
 
 
@@ -61,8 +62,15 @@ bool FrameMatch::Matches(const ClientMessage& m) const {
   }
 }
 
+namespace {
+std::unique_ptr<MarketSource> MakeMarket(const QuoteServerOptions& options) {
+  if (options.market) return std::make_unique<WholeMarketSimulator>(options.market, options.clock);
+  return std::make_unique<MarketSimulator>(options.simulator);
+}
+}  // namespace
+
 QuoteServer::QuoteServer(QuoteServerOptions options)
-    : options_(std::move(options)), market_(options_.simulator) {}
+    : options_(std::move(options)), market_(MakeMarket(options_)) {}
 
 QuoteServer::~QuoteServer() { Stop(); }
 
@@ -198,7 +206,12 @@ std::set<std::pair<int32_t, int32_t>> QuoteServer::FullMarketSubscriptions(uint6
 
 int32_t QuoteServer::TradeDate() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return market_.trade_date();
+  return market_->trade_date();
+}
+
+int32_t QuoteServer::TimeHhmmss() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return market_->TimeHhmmss();
 }
 
 std::string QuoteServer::OnFrame(const FramedServer::ClientFrame& frame) {
@@ -231,7 +244,7 @@ std::string QuoteServer::OnFrame(const FramedServer::ClientFrame& frame) {
 std::string QuoteServer::Answer(const ClientMessage& m, Session& session) {
   switch (m.type) {
     case kMsgHeartbeat:
-      return options_.answer_heartbeats ? KeepAlive(market_.TimeHhmmss()) : std::string();
+      return options_.answer_heartbeats ? KeepAlive(market_->TimeHhmmss()) : std::string();
     case kMsgLogin:
       return AnswerLogin(m, session);
     case kMsgSubscribe:
@@ -251,7 +264,7 @@ std::string QuoteServer::AnswerLogin(const ClientMessage& m, Session& session) {
              LineValue(m.text, "Password=") == options_.password;
   }
   session.logged_in = accept;
-  return LoginReply(accept ? kLoginAccepted : kLoginRejected, market_.TimeHhmmss());
+  return LoginReply(accept ? kLoginAccepted : kLoginRejected, market_->TimeHhmmss());
 }
 
 std::string QuoteServer::AnswerSubscribe(const ClientMessage& m, Session& session) {
@@ -270,7 +283,7 @@ std::string QuoteServer::AnswerSubscribe(const ClientMessage& m, Session& sessio
       return std::string();
     }
     Matrix matrix;
-    if (sign != '+' || !market_.FullMatrix(base, kind, &matrix)) return std::string();
+    if (sign != '+' || !market_->FullMatrix(base, kind, &matrix)) return std::string();
     session.full[key] = matrix;
     return FullMarketAll(base, kind, matrix);
   }
@@ -301,7 +314,7 @@ std::string QuoteServer::AnswerSubscribe(const ClientMessage& m, Session& sessio
         continue;
       }
       session.quotes[security].insert(type);
-      if (market_.Has(security) || IsEventPush(type, security)) pushes += CurrentPush(type, security, &session);
+      if (market_->Has(security) || IsEventPush(type, security)) pushes += CurrentPush(type, security, &session);
     }
   }
   return pushes;
@@ -314,7 +327,7 @@ int32_t QuoteServer::CountOverride() {
 }
 
 std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
-  const int32_t time = market_.TimeHhmmss();
+  const int32_t time = market_->TimeHhmmss();
   const int32_t cmd = m.command;
   if (cmd == kCmdFileInfo || cmd == kCmdFilePiece) return AnswerFile(m);
   int32_t security = 0;
@@ -323,8 +336,8 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
   if (cmd == kCmdTick) {
     if (std::sscanf(m.text.c_str(), "%d=%d-%d", &security, &a, &b) != 3) return std::string();
     std::vector<Trade> page;
-    if (market_.Has(security) && a >= 0) {
-      const std::vector<Trade>& trades = market_.Trades(security);
+    if ((market_->Has(security) || security == MarketSource::kEventSecurity) && a >= 0) {
+      const std::vector<Trade>& trades = market_->Trades(security);
       const int64_t last = std::min<int64_t>({b, int64_t{a} + kTickPage - 1,
                                               static_cast<int64_t>(trades.size()) - 1});
       for (int64_t i = a; i <= last; ++i) page.push_back(trades[static_cast<size_t>(i)]);
@@ -336,12 +349,12 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
     if (std::sscanf(m.text.c_str(), "%d=%d,%d", &security, &a, &b) != 3) return std::string();
     std::vector<Bar> bars;
     int32_t sub_kind = 0;
-    if (market_.Has(security)) {
+    if (market_->Has(security)) {
       if (cmd == kCmdKLineMin1 && (m.sub_kind == 2 || m.sub_kind == 3)) {
         sub_kind = m.sub_kind;
-        bars = market_.HistoryMinutes(security, a, m.sub_kind == 2 ? 1 : b);
+        bars = market_->HistoryMinutes(security, a, m.sub_kind == 2 ? 1 : b);
       } else {
-        bars = market_.KLines(security, cmd, a, b);
+        bars = market_->KLines(security, cmd, a, b);
       }
     }
     return BarsReply(m.req_id, sub_kind, time, cmd, security, bars, CountOverride());
@@ -349,7 +362,7 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
   if (cmd == kCmdMoneyFlowByDay || cmd == kCmdMoneyFlowByDayEx) {
     if (std::sscanf(m.text.c_str(), "%d=%d,%d", &security, &a, &b) != 3) return std::string();
     std::vector<MoneyFlow> days;
-    if (market_.Has(security)) days = market_.FlowDays(security, a, b);
+    if (market_->Has(security)) days = market_->FlowDays(security, a, b);
     return MoneyFlowByDayReply(cmd == kCmdMoneyFlowByDayEx, m.req_id, time, security, days,
                                CountOverride());
   }
@@ -362,25 +375,25 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
     if (std::sscanf(m.text.c_str(), "%d=%c%d;%d-%d", &sort, &sign, &rank_class, &first, &n) != 5) {
       return std::string();
     }
-    const std::vector<RankItem> items = market_.Rank(n, sign == '-');
+    const std::vector<RankItem> items = market_->Rank(sort, n, sign == '-');
     return RankReply(m.req_id, 0, time, sort, rank_class, items, CountOverride());
   }
   if (cmd == kCmdNxm) {
     if (std::sscanf(m.text.c_str(), "%d=NXM;", &security) != 1) return std::string();
-    return NxmReply(m.req_id, time, security, 1, market_.NxmValue());
+    return NxmReply(m.req_id, time, security, 1, market_->NxmValue());
   }
   if (cmd == kCmdChip) {
-    if (std::sscanf(m.text.c_str(), "%d=CMFB;", &security) != 1 || !market_.Has(security)) {
+    if (std::sscanf(m.text.c_str(), "%d=CMFB;", &security) != 1 || !market_->Has(security)) {
       return std::string();
     }
-    const Chip chip = market_.ChipOf(security);
+    const Chip chip = market_->ChipOf(security);
     return ChipReply(m.req_id, time, chip, CountOverride());
   }
   return std::string();
 }
 
 std::string QuoteServer::AnswerFile(const ClientMessage& m) {
-  const int32_t time = market_.TimeHhmmss();
+  const int32_t time = market_->TimeHhmmss();
   const size_t eq = m.text.rfind('=');
   if (eq == std::string::npos) return std::string();
   const std::string name = m.text.substr(0, eq);
@@ -424,7 +437,7 @@ bool QuoteServer::ReadFile(const std::string& name, std::string* bytes) const {
   if (name == "GlobalInfo.dat") {
     // Without a file of its own the server makes one that carries its trade date at byte 4.
     bytes->assign(16, '\0');
-    netfw::frame::PutInt32Le(&(*bytes)[4], market_.trade_date());
+    netfw::frame::PutInt32Le(&(*bytes)[4], market_->trade_date());
     return true;
   }
   return false;
@@ -433,27 +446,22 @@ bool QuoteServer::ReadFile(const std::string& name, std::string* bytes) const {
 std::string QuoteServer::CurrentPush(int32_t type, int32_t security, Session* session) {
   switch (type) {
     case 100:
-      return SnapshotPush(market_.SnapshotOf(security));
+      return SnapshotPush(market_->SnapshotOf(security));
     case 102:
-      return ValuationPush(market_.ValuationOf(security));
+      return ValuationPush(market_->ValuationOf(security));
     case 110:
-      return DepthPush(market_.DepthOf(security));
-    case 170: {
-      const auto& table = market_.securities();
-      for (const SecurityInfo& info : table) {
-        if (info.id == security && info.index) return BreadthPush({market_.BreadthOf(security)});
-      }
-      return std::string();
-    }
+      return DepthPush(market_->DepthOf(security));
+    case 170:
+      return market_->HasBreadth(security) ? BreadthPush({market_->BreadthOf(security)}) : std::string();
     case 120: {
-      const std::vector<Bar> line = market_.MinuteLine(security);
+      const std::vector<Bar> line = market_->MinuteLine(security);
       return line.empty() ? std::string() : MinutePush(120, security, line);
     }
     case 123:
-      return MinutePush(123, security, market_.AuctionMinutes(security));
+      return MinutePush(123, security, market_->AuctionMinutes(security));
     case 130:
     case 136: {
-      const std::vector<Trade>& trades = market_.Trades(security);
+      const std::vector<Trade>& trades = market_->Trades(security);
       size_t& sent = session->trades_sent[std::make_pair(type, security)];
       if (sent == 0 && trades.size() > kFirstTradePush) sent = trades.size() - kFirstTradePush;
       if (sent >= trades.size()) return std::string();
@@ -463,7 +471,7 @@ std::string QuoteServer::CurrentPush(int32_t type, int32_t security, Session* se
     }
     case 132:
     case 134:
-      return MoneyFlowPush(type == 134, market_.FlowOf(security));
+      return MoneyFlowPush(type == 134, market_->FlowOf(security));
     default:
       return std::string();
   }
@@ -490,7 +498,7 @@ size_t QuoteServer::PushCurrent(int32_t type, int32_t security) {
   Outbox outbox;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!market_.Has(security)) return 0;
+    if (!market_->Has(security)) return 0;
     for (auto& entry : sessions_) {
       auto it = entry.second.quotes.find(security);
       if (it == entry.second.quotes.end() || !it->second.count(type)) continue;
@@ -512,7 +520,7 @@ size_t QuoteServer::SendKeepAlives() {
   Outbox outbox;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& entry : sessions_) outbox.emplace_back(entry.first, KeepAlive(market_.TimeHhmmss()));
+    for (const auto& entry : sessions_) outbox.emplace_back(entry.first, KeepAlive(market_->TimeHhmmss()));
   }
   size_t sent = 0;
   Send(outbox, &sent);
@@ -523,13 +531,13 @@ size_t QuoteServer::Tick() {
   Outbox outbox;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    market_.Step();
+    market_->Step();
     if (silent_.load()) return 0;
     for (auto& entry : sessions_) {
       Session& session = entry.second;
       for (const auto& quote : session.quotes) {
-        const bool events = quote.first == MarketSimulator::kEventSecurity;
-        if (!market_.Has(quote.first) && !events) continue;
+        const bool events = quote.first == MarketSource::kEventSecurity;
+        if (!market_->Has(quote.first) && !events) continue;
         for (int32_t type : quote.second) {
           if (type == 123) continue;  // the call auction is over before the first tick
           if (events && !IsEventPush(type, quote.first)) continue;
@@ -539,7 +547,7 @@ size_t QuoteServer::Tick() {
       }
       for (auto& full : session.full) {
         Matrix now;
-        market_.FullMatrix(full.first.first, full.first.second, &now);
+        market_->FullMatrix(full.first.first, full.first.second, &now);
         if (now.cells == full.second.cells) continue;
         if (now.rows != full.second.rows) {
           outbox.emplace_back(entry.first, FullMarketAll(full.first.first, full.first.second, now));

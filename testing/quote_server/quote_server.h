@@ -27,13 +27,18 @@
 #include <vector>
 
 #include "testing/framed_server/framed_server.h"
+#include "testing/market/market_model.h"
+#include "testing/market/sim_clock.h"
 #include "testing/quote_server/market_simulator.h"
 #include "testing/quote_server/quote_wire.h"
 
 namespace qrvl_testing::quote {
 
 struct QuoteServerOptions {
+  // The small fixed table, unless `market` names the whole seeded market (with its clock).
   SimulatorOptions simulator;
+  std::shared_ptr<const market::MarketModel> market;
+  market::ClockOptions clock;
   std::string data_dir;  // files of the file service; empty: only files set with SetFile
   std::string user = "olh_qhamqp";
   std::string password = "sek_tandor_qlm";
@@ -116,6 +121,7 @@ class QuoteServer {
   // subscribed, and an ADD of each full-market matrix it holds. Returns the frames sent.
   size_t Tick();
   int32_t TradeDate() const;
+  int32_t TimeHhmmss() const;  // the simulated clock
 
  private:
   struct Session {
@@ -149,7 +155,7 @@ class QuoteServer {
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  MarketSimulator market_;
+  std::unique_ptr<MarketSource> market_;
   Login login_ = Login::kCheckCredentials;
   std::map<uint64_t, Session> sessions_;
   std::vector<ClientMessage> frames_;

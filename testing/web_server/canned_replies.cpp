@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/util/md5.h"
+#include "testing/web_server/market_replies.h"
 
 namespace qrvl_testing::web {
 
@@ -290,6 +291,9 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
                  "</md5></HeroTradeDate>";
     reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
     return reply;
+  }
+  if (context.market) {
+    if (std::optional<std::string> market_body = MarketReplyBody(key, *context.market)) return Json(*market_body);
   }
   auto it = CannedBodies().find(key);
   if (it != CannedBodies().end()) return Json(it->second);

@@ -6,9 +6,11 @@
 //
 // Thread safety: plain functions over their arguments.
 
+#include <memory>
 #include <string>
 
 #include "testing/http_server/http_test_server.h"
+#include "testing/market/market_model.h"
 #include "testing/web_server/request_checks.h"
 
 namespace qrvl_testing::web {
@@ -21,6 +23,8 @@ struct CannedContext {
   std::string password = "simpass";
   std::string top_trader_md5;  // MD5 of the top-trader dates file on the file hosts
   std::string exec_md5;        // MD5 of the executives' dates file on the file hosts
+  // The whole seeded market: the keys it has replies for answer from it (market_replies.h).
+  std::shared_ptr<const market::MarketModel> market;
 };
 
 // The reply for |key| to |request|.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/util/md5.h"
+#include "testing/web_server/market_replies.h"
 
 namespace qrvl_testing::web {
 
@@ -31,15 +32,17 @@ bool FakeWebService::Start(std::string* error) {
     Stop();
     return false;
   }
-  const std::string dates = GzipForTest(SampleTopTraderDates());
+  const std::string dates =
+      GzipForTest(options_.market ? TopTraderDatesXml(*options_.market) : SampleTopTraderDates());
   files_.Publish(kTopTraderDatesPath, dates);
-  const std::string exec_dates = GzipForTest(SampleExecDates());
+  const std::string exec_dates = GzipForTest(options_.market ? ExecDatesXml(*options_.market) : SampleExecDates());
   files_.Publish(kExecDatesPath, exec_dates);
   context_.web_base = web_.BaseUrl();
   context_.update_base = web_.BaseUrl();
   context_.secrets = options_.secrets;
   context_.top_trader_md5 = Md5Hex(dates);
   context_.exec_md5 = Md5Hex(exec_dates);
+  context_.market = options_.market;
   secure_context_ = context_;
   secure_context_.web_base = options_.https ? secure_.BaseUrl() : web_.BaseUrl();
 

@@ -28,6 +28,9 @@ struct FakeWebServiceOptions {
   // The push server's base URL (testing/push_server), listed as "push" in the endpoints; empty
   // lists none. The web listener serves no push route of its own.
   std::string push_url;
+  // The whole seeded market the replies that have a market form are made from; none: the canned
+  // replies alone.
+  std::shared_ptr<const market::MarketModel> market;
 };
 
 class FakeWebService {

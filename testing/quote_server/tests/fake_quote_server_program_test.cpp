@@ -33,8 +33,12 @@ TEST(FakeQuoteServerProgramTest, PrintsItsPortAndServesTheDataFolder) {
   netfw::frame::PutInt32Le(&global[4], 20231229);
   std::ofstream(dir + "/GlobalInfo.dat", std::ios::binary) << global;
 
-  Program program({"--port", "0", "--data", dir, "--tick-ms", "20"});
+  Program program({"--port", "0", "--data", dir, "--tick-ms", "20", "--date", "20261217", "--time", "10:00"});
   ASSERT_TRUE(program.started());
+  // The whole market's trade date and clock come first.
+  EXPECT_EQ(program.ReadLine(), "trade_date=20261217");
+  EXPECT_EQ(program.ReadLine(), "clock=10:00:00");
+  EXPECT_EQ(program.ReadLine(), "speed=1");
   const std::string line = program.ReadLine();
   ASSERT_EQ(line.rfind("port=", 0), 0u) << line;
   const int port = std::stoi(line.substr(5));

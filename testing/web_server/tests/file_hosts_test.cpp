@@ -25,24 +25,6 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-std::string Gunzip(const std::string& gz) {
-  z_stream zs{};
-  if (inflateInit2(&zs, 31) != Z_OK) return std::string();
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-  zs.avail_in = static_cast<uInt>(gz.size());
-  std::string out;
-  char buf[4096];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(buf);
-    zs.avail_out = sizeof(buf);
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(buf, sizeof(buf) - zs.avail_out);
-  }
-  inflateEnd(&zs);
-  return rc == Z_STREAM_END ? out : std::string();
-}
-
 template <typename T>
 T At(const std::string& b, size_t offset) {
   T v{};
@@ -161,8 +143,8 @@ TEST_F(FileHostsTest, ListFileNamesEachDataFileWithItsMd5AndSourceUrl) {
     EXPECT_EQ((*it)[1], Md5Hex(*got)) << name;
     // The importer's record sizes: 300-byte security records, 36-byte ex-rights records.
     const size_t record = name == "SecurityInfo.dat.gz" ? 300 : name == "dired_right_factor.dat.gz" ? 36 : 1;
-    EXPECT_EQ(0u, Gunzip(*got).size() % record) << name;
-    EXPECT_FALSE(Gunzip(*got).empty()) << name;
+    EXPECT_EQ(0u, GunzipForTest(*got).size() % record) << name;
+    EXPECT_FALSE(GunzipForTest(*got).empty()) << name;
   }
   EXPECT_EQ(data.size(), entries);
 }
@@ -176,14 +158,14 @@ TEST_F(FileHostsTest, TwoPartIndicatorFileAndChangeDateFileReadBack) {
   // The first file names part 1, fetched from the URL whose last '0' becomes the part number.
   const std::string first_url = cdn + IndicatorFilePath(id, 0);
   IndicatorRead read;
-  ASSERT_TRUE(ReadIndicator(Gunzip(DownloadWithFallback(first_url).value_or("")), &read));
+  ASSERT_TRUE(ReadIndicator(GunzipForTest(DownloadWithFallback(first_url).value_or("")), &read));
   EXPECT_EQ(2, read.part_count);
   EXPECT_EQ("0,1", read.part_list);
   std::string part_url = first_url;
   part_url.replace(part_url.rfind('0'), std::string::npos, "1.dat.gz");
   EXPECT_EQ(cdn + IndicatorFilePath(id, 1), part_url);
   IndicatorRead part;
-  ASSERT_TRUE(ReadIndicator(Gunzip(DownloadWithFallback(part_url).value_or("")), &part));
+  ASSERT_TRUE(ReadIndicator(GunzipForTest(DownloadWithFallback(part_url).value_or("")), &part));
   EXPECT_EQ(1, part.part_count);
   for (const auto& [key, value] : part.items) read.items[key] = value;
   const std::map<int32_t, std::pair<int64_t, int32_t>> expected = {
@@ -191,13 +173,13 @@ TEST_F(FileHostsTest, TwoPartIndicatorFileAndChangeDateFileReadBack) {
   EXPECT_EQ(expected, read.items);
   IndicatorRead single;
   ASSERT_TRUE(ReadIndicator(
-      Gunzip(DownloadWithFallback(cdn + IndicatorFilePath(kSampleStockIds[1], 0)).value_or("")),
+      GunzipForTest(DownloadWithFallback(cdn + IndicatorFilePath(kSampleStockIds[1], 0)).value_or("")),
       &single));
   EXPECT_EQ(1, single.part_count);
 
   // The change-date file sits below /simu: the CDN refuses it, the source serves it.
   const std::string change_url = cdn + ChangeDateFilePath(id);
-  const std::string json = Gunzip(DownloadWithFallback(change_url).value_or(""));
+  const std::string json = GunzipForTest(DownloadWithFallback(change_url).value_or(""));
   EXPECT_EQ(1u, files().Count(FileHost::kCdn, ChangeDateFilePath(id)));
   EXPECT_EQ(1u, files().Count(FileHost::kSource, ChangeDateFilePath(id)));
   Json::Value root;

@@ -1,0 +1,98 @@
+#include "testing/market/calendar.h"
+
+#include <algorithm>
+
+namespace qrvl_testing::market {
+
+namespace {
+
+// The first day of the lunar year; the exchanges close from its eve for a week.
+int32_t SpringFestival(int year) {
+  static const int32_t kDays[] = {
+      20050209, 20060129, 20070218, 20080207, 20090126, 20100214, 20110203, 20120123,
+      20130210, 20140131, 20150219, 20160208, 20170128, 20180216, 20190205, 20200125,
+      20210212, 20220201, 20230122, 20240210, 20250129, 20260217, 20270206, 20280126,
+      20290213, 20300203};
+  for (int32_t d : kDays) {
+    if (d / 10000 == year) return d;
+  }
+  return year * 10000 + 201;  // outside the table: a plausible early February
+}
+
+}  // namespace
+
+int64_t DaysFromCivil(int32_t yyyymmdd) {
+  int64_t y = yyyymmdd / 10000;
+  const int64_t m = yyyymmdd / 100 % 100;
+  const int64_t d = yyyymmdd % 100;
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int32_t CivilFromDays(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp + (mp < 10 ? 3 : -9);
+  const int64_t y = yoe + era * 400 + (m <= 2);
+  return static_cast<int32_t>(y * 10000 + m * 100 + d);
+}
+
+int Weekday(int32_t yyyymmdd) { return static_cast<int>(((DaysFromCivil(yyyymmdd) % 7) + 11) % 7); }
+
+bool IsHoliday(int32_t date) {
+  const int year = date / 10000;
+  const int md = date % 10000;
+  const int64_t day = DaysFromCivil(date);
+  // New Year's Day, moved to the Monday when it falls on a weekend.
+  if (md == 101) return true;
+  if ((md == 102 || md == 103) && Weekday(date) == 1) return true;
+  // The Spring Festival: from its eve to the sixth day after.
+  const int64_t festival = DaysFromCivil(SpringFestival(year));
+  if (day >= festival - 1 && day <= festival + 6) return true;
+  // Qingming (4 or 5 April; the exchanges keep the 4th here), Labour Day and National Day.
+  if (md == 404 || (md >= 501 && md <= 503) || (md >= 1001 && md <= 1007)) return true;
+  return false;
+}
+
+bool IsTradingDay(int32_t date) {
+  const int w = Weekday(date);
+  return w != 0 && w != 6 && !IsHoliday(date);
+}
+
+int32_t TradingDayOnOrBefore(int32_t date) {
+  int64_t days = DaysFromCivil(date);
+  while (!IsTradingDay(CivilFromDays(days))) --days;
+  return CivilFromDays(days);
+}
+
+int32_t PreviousTradingDay(int32_t date) { return TradingDayOnOrBefore(CivilFromDays(DaysFromCivil(date) - 1)); }
+
+int32_t NextTradingDay(int32_t date) {
+  int64_t days = DaysFromCivil(date) + 1;
+  while (!IsTradingDay(CivilFromDays(days))) ++days;
+  return CivilFromDays(days);
+}
+
+std::vector<int32_t> TradingDaysEndingAt(int32_t date, int count) {
+  std::vector<int32_t> days;
+  if (count <= 0) return days;
+  days.reserve(static_cast<size_t>(count));
+  int32_t day = TradingDayOnOrBefore(date);
+  for (int i = 0; i < count; ++i) {
+    days.push_back(day);
+    day = PreviousTradingDay(day);
+  }
+  std::reverse(days.begin(), days.end());
+  return days;
+}
+
+}  // namespace qrvl_testing::market

@@ -1,0 +1,171 @@
+// The history before the trade date: day bars walked back from the previous close (through the
+// ex-rights events, so that the prices before them are the unadjusted ones), and the minute
+// bars of past days drawn inside their day bar.
+
+#include <algorithm>
+#include <cmath>
+
+#include "testing/market/calendar.h"
+#include "testing/market/market_model.h"
+#include "testing/market/random.h"
+
+namespace qrvl_testing::market {
+
+namespace {
+
+constexpr int kHistoryYears = 20;
+
+uint32_t Round(double price) {
+  return static_cast<uint32_t>(std::max<int64_t>(1, std::llround(price / 100.0))) * 100u;
+}
+
+}  // namespace
+
+std::vector<Bar> MarketModel::MakeDailyHistory(int32_t id) const {
+  std::vector<Bar> bars;
+  const Security* stock = FindSecurity(id);
+  const int32_t first = std::max(stock ? stock->list_date : 0, trade_date_ - kHistoryYears * 10000);
+  if (!Has(id) || first >= trade_date_) return bars;
+  int64_t today_volume = 0;
+  for (const Bar& b : DayMinutes(id)) today_volume += b.volume;
+  if (today_volume == 0 && stock != nullptr) today_volume = stock->float_shares / 200;
+  uint64_t rng = SeedFor(seed_, id, 11);
+  const double limit = stock ? stock->limit_bp / 10000.0 : 0.1;
+  const double start = PreClose(id);
+  double close = start;
+  std::vector<ExRights> events = stock ? stock->ex_rights : std::vector<ExRights>();
+  for (int32_t day = PreviousTradingDay(trade_date_); day >= first; day = PreviousTradingDay(day)) {
+    // Mean reversion keeps a 20-year walk within a plausible band around today's price.
+    const double pull = std::log(start / close) * 0.004;
+    const double change = std::max(-limit, std::min(limit, Normal(&rng) * 0.018 - pull));
+    Bar bar;
+    bar.time = day;
+    bar.close = Round(close);
+    bar.pre_close = Round(close / (1.0 + change));
+    bar.open = Round(bar.pre_close * (1.0 + Normal(&rng) * 0.006));
+    bar.high = Round(std::max(bar.open, bar.close) * (1.0 + Unit(&rng) * 0.015));
+    bar.low = Round(std::min(bar.open, bar.close) * (1.0 - Unit(&rng) * 0.015));
+    bar.volume = static_cast<int64_t>(static_cast<double>(today_volume) * (0.4 + 1.2 * Unit(&rng))) / 100 * 100;
+    bar.amount = static_cast<int64_t>((bar.high + bar.low) / 2) * bar.volume / 100;
+    bars.push_back(bar);
+    double before = bar.pre_close;
+    while (!events.empty() && events.back().date == day) {
+      // The day's previous close is the adjusted one: the close before it was higher.
+      const ExRights& e = events.back();
+      before = before * (1.0 + (e.bonus_per_10 + e.transfer_per_10) / 100000.0) + e.cash_per_10 / 10.0;
+      events.pop_back();
+    }
+    while (!events.empty() && events.back().date > day) events.pop_back();
+    close = std::max(before, 5000.0);
+  }
+  std::reverse(bars.begin(), bars.end());
+  return bars;
+}
+
+const std::vector<Bar>& MarketModel::DailyHistory(int32_t id) const {
+  std::lock_guard<std::mutex> lock(history_mutex_);
+  auto it = daily_.find(id);
+  if (it == daily_.end()) it = daily_.emplace(id, MakeDailyHistory(id)).first;
+  return it->second;
+}
+
+std::vector<Bar> MarketModel::DailyBars(int32_t id, int32_t seconds) const {
+  std::vector<Bar> bars = DailyHistory(id);
+  const Security* stock = FindSecurity(id);
+  if (MinuteOfTime(seconds) >= 0 && Has(id) && !(stock && stock->suspended)) {
+    const Quote q = QuoteAt(id, seconds);
+    Bar today;
+    today.time = trade_date_;
+    today.pre_close = q.pre_close;
+    today.open = q.open;
+    today.high = q.high;
+    today.low = q.low;
+    today.close = q.last;
+    today.volume = q.volume;
+    today.amount = q.amount;
+    bars.push_back(today);
+  }
+  return bars;
+}
+
+std::vector<Bar> MarketModel::PastDayMinutes(int32_t id, int32_t date) const {
+  std::vector<Bar> out;
+  if (date == trade_date_) return MinutesAt(id, kAfternoonClose);
+  const std::vector<Bar>& days = DailyHistory(id);
+  auto it = std::lower_bound(days.begin(), days.end(), date, [](const Bar& b, int32_t d) { return b.time < d; });
+  if (it == days.end() || it->time != date) return out;
+  const Bar& day = *it;
+  uint64_t rng = SeedFor(seed_, id, date);
+  // A bridge from the open to the close, kept inside the day's range.
+  std::vector<double> path(kMinutesPerDay);
+  double walk = 0;
+  const double step = (day.high - day.low) * 0.08 + 100.0;
+  for (double& p : path) {
+    walk += Normal(&rng) * step;
+    p = walk;
+  }
+  std::vector<double> weights(kMinutesPerDay);
+  double weight_sum = 0;
+  for (int i = 0; i < kMinutesPerDay; ++i) {
+    const double shape = 1.0 + 2.0 * std::fabs(i - 119.5) / 119.5;  // busier at the open and the close
+    weights[static_cast<size_t>(i)] = shape * (0.5 + Unit(&rng));
+    weight_sum += weights[static_cast<size_t>(i)];
+  }
+  uint32_t open = day.open;
+  size_t high_at = 0, low_at = 0;
+  for (int i = 0; i < kMinutesPerDay; ++i) {
+    const double t = (i + 1) / static_cast<double>(kMinutesPerDay);
+    double p = day.open + (static_cast<double>(day.close) - day.open) * t + path[static_cast<size_t>(i)] - path.back() * t;
+    p = std::max<double>(day.low, std::min<double>(day.high, p));
+    Bar bar;
+    bar.time = i;
+    bar.pre_close = day.pre_close;
+    bar.open = open;
+    bar.close = i == kMinutesPerDay - 1 ? day.close : Round(p);
+    bar.high = std::min(day.high, std::max(bar.open, bar.close));
+    bar.low = std::max(day.low, std::min(bar.open, bar.close));
+    bar.volume = static_cast<int64_t>(day.volume * weights[static_cast<size_t>(i)] / weight_sum) / 100 * 100;
+    bar.amount = static_cast<int64_t>(bar.close) * bar.volume / 100;
+    out.push_back(bar);
+    if (out.back().close > out[high_at].close) high_at = out.size() - 1;
+    if (out.back().close < out[low_at].close) low_at = out.size() - 1;
+    open = bar.close;
+  }
+  // The day's extremes are reached once.
+  out[high_at].high = day.high;
+  out[low_at].low = day.low;
+  return out;
+}
+
+}  // namespace qrvl_testing::market
+
+namespace qrvl_testing::market {
+
+std::vector<Bar> PeriodBars(const std::vector<Bar>& days, Period period) {
+  if (period == Period::kDay) return days;
+  auto key = [period](int32_t d) -> int64_t {
+    switch (period) {
+      case Period::kWeek: return (DaysFromCivil(d) + 3) / 7;  // 1970-01-01 was a Thursday
+      case Period::kMonth: return d / 100;
+      case Period::kQuarter: return d / 10000 * 10 + (d / 100 % 100 - 1) / 3;
+      default: return d / 10000;
+    }
+  };
+  std::vector<Bar> out;
+  for (const Bar& day : days) {
+    if (out.empty() || key(out.back().time) != key(day.time)) {
+      out.push_back(day);
+      continue;
+    }
+    Bar& bar = out.back();
+    bar.high = std::max(bar.high, day.high);
+    bar.low = std::min(bar.low, day.low);
+    bar.close = day.close;
+    bar.volume += day.volume;
+    bar.amount += day.amount;
+    bar.time = day.time;
+  }
+  return out;
+}
+
+}  // namespace qrvl_testing::market

@@ -1,0 +1,221 @@
+// The quote server over the whole seeded market: what a client gets at a morning and at an
+// evening start agrees with the model (minute line, ticks, snapshot), rankings follow the sort
+// code asked, "888001" answers its tick query, and the same seed and start give the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "testing/market/calendar.h"
+#include "testing/market/market_model.h"
+#include "testing/quote_server/quote_server.h"
+#include "testing/quote_server/quote_test_client.h"
+#include "testing/quote_server/whole_market_simulator.h"
+
+namespace qrvl_testing::quote {
+namespace {
+
+constexpr int32_t kDate = 20261217;
+constexpr int32_t k1030 = 10 * 3600 + 30 * 60;
+constexpr int32_t kStock = 100600000;
+
+using Frame = QuoteTestClient::Frame;
+
+std::shared_ptr<const market::MarketModel> Model() {
+  static const std::shared_ptr<const market::MarketModel> model = market::MarketModel::Shared(market::MarketOptions{7, kDate});
+  return model;
+}
+
+class WholeMarketTest : public ::testing::Test {
+ protected:
+  void Start(int32_t start_seconds) {
+    QuoteServerOptions options;
+    options.market = Model();
+    options.clock.start_seconds = start_seconds;
+    server_ = std::make_unique<QuoteServer>(options);
+    ASSERT_TRUE(server_->Start());
+    client_ = std::make_unique<QuoteTestClient>();
+    ASSERT_TRUE(client_->Connect(server_->port()));
+    ASSERT_TRUE(client_->Login());
+    ASSERT_TRUE(client_->WaitForType(kMsgLogin).has_value());
+  }
+  void Stop() {
+    if (client_) client_->Close();
+    client_.reset();
+    if (server_) server_->Stop();
+    server_.reset();
+  }
+  void TearDown() override { Stop(); }
+  std::optional<Frame> Push(int32_t type, int32_t security) {
+    const size_t skip = client_->FrameCount();
+    EXPECT_TRUE(client_->Send(kMsgSubscribe, 0, 0, 0, std::to_string(security) + "=+" + std::to_string(type)));
+    return client_->WaitFor([&](const Frame& f) { return f.type == type && f.Int(0) == security; }, skip);
+  }
+
+  std::unique_ptr<QuoteServer> server_;
+  std::unique_ptr<QuoteTestClient> client_;
+};
+
+TEST_F(WholeMarketTest, MinuteLineTicksAndSnapshotAgreeWithTheClock) {
+  const struct {
+    int32_t start;
+    size_t minutes;
+    int32_t hhmmss;
+  } kStarts[] = {{k1030, 61, 103000}, {market::kAfternoonClose, 240, 150000}};
+  for (const auto& c : kStarts) {
+    SCOPED_TRACE(c.hhmmss);
+    Start(c.start);
+    EXPECT_EQ(server_->TimeHhmmss(), c.hhmmss);
+    const market::Quote expected = Model()->QuoteAt(kStock, c.start);
+    const auto line = Push(120, kStock);
+    ASSERT_TRUE(line.has_value());
+    ASSERT_EQ((line->body.size() - 4) % 44, 0u);
+    EXPECT_EQ((line->body.size() - 4) / 44, c.minutes);
+    const size_t last = 4 + 44 * (c.minutes - 1);
+    EXPECT_EQ(static_cast<uint32_t>(line->Int(last + 20)), expected.last);  // the last minute's close
+    const auto snap = Push(100, kStock);
+    ASSERT_TRUE(snap.has_value());
+    EXPECT_EQ(static_cast<uint32_t>(snap->Int(24)), expected.last);
+    EXPECT_EQ(snap->Int64(36), expected.volume);
+    ASSERT_TRUE(client_->Send(kMsgCommand, 5, 0, kCmdTick, std::to_string(kStock) + "=0-499"));
+    const auto ticks = client_->WaitForReply(kCmdTick, 5);
+    ASSERT_TRUE(ticks.has_value());
+    const int32_t count = ticks->Int(24);
+    ASSERT_GT(count, 0);
+    const size_t first_tick = 28;
+    EXPECT_EQ(ticks->Int(first_tick + 16), static_cast<int32_t>(expected.open));  // the opening trade
+    EXPECT_EQ(ticks->Int(first_tick + 4), 93000000);
+    Stop();
+  }
+}
+
+TEST_F(WholeMarketTest, RankingsFollowTheSortCodeAsked) {
+  Start(k1030);
+  const struct {
+    const char* text;
+    int32_t rank_class;
+  } kAsks[] = {{"5=-2007;0-20;100,102", 2007}, {"2=-2016;0-20;100,102", 2016}, {"6=+2007;0-20;100,102", 2007}};
+  std::vector<std::vector<int32_t>> orders;
+  int32_t req = 10;
+  for (const auto& ask : kAsks) {
+    SCOPED_TRACE(ask.text);
+    ASSERT_TRUE(client_->Send(kMsgCommand, ++req, 0, kCmdRank, ask.text));
+    const auto reply = client_->WaitForReply(kCmdRank, req);
+    ASSERT_TRUE(reply.has_value());
+    ASSERT_EQ(reply->Int(36), 20);
+    const size_t value_at = ask.rank_class == 2016 ? 108 : 60;
+    const bool descending = std::string(ask.text).find("=-") != std::string::npos;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 20; ++i) {
+      const size_t item = 44 + 112 * static_cast<size_t>(i);
+      ids.push_back(reply->Int(item));
+      if (i > 0) {
+        const int32_t before = reply->Int(item - 112 + value_at);
+        const int32_t now = reply->Int(item + value_at);
+        EXPECT_TRUE(descending ? before >= now : before <= now) << i;
+      }
+    }
+    orders.push_back(ids);
+  }
+  EXPECT_NE(orders[0], orders[1]);  // by change, by turnover
+  // The top riser's change is the model's.
+  const market::Quote top = Model()->QuoteAt(orders[0][0], k1030);
+  EXPECT_GT(top.last, top.pre_close);
+}
+
+TEST_F(WholeMarketTest, MarketEventsAnswerTheirTickQuery) {
+  Start(k1030);
+  ASSERT_TRUE(client_->Send(kMsgCommand, 3, 0, kCmdTick, std::to_string(MarketSource::kEventSecurity) + "=0-499"));
+  const auto reply = client_->WaitForReply(kCmdTick, 3);
+  ASSERT_TRUE(reply.has_value());
+  // One event every 15 s from 09:30:15 to 10:30:00.
+  EXPECT_EQ(reply->Int(24), 240);
+  const int32_t about = reply->Int(28 + 40);
+  EXPECT_NE(Model()->FindSecurity(about), nullptr);
+}
+
+TEST_F(WholeMarketTest, IndexAndBlockPushesCarryTheirMembersCounts) {
+  Start(k1030);
+  for (int32_t id : {100000001, 200399678, 800880301}) {
+    const auto breadth = Push(170, id);
+    ASSERT_TRUE(breadth.has_value()) << id;
+    const market::Quote q = Model()->QuoteAt(id, k1030);
+    EXPECT_EQ(breadth->Int(8), q.rising) << id;
+    EXPECT_EQ(breadth->Int(12), q.falling) << id;
+    EXPECT_EQ(breadth->Int(16), q.flat) << id;
+    EXPECT_GT(q.rising + q.falling + q.flat, 0);
+  }
+}
+
+TEST(WholeMarketBytesTest, SameSeedAndStartGiveTheSameFirstFrames) {
+  std::vector<std::string> firsts;
+  for (int run = 0; run < 2; ++run) {
+    QuoteServerOptions options;
+    options.market = std::make_shared<const market::MarketModel>(market::MarketOptions{7, kDate});
+    options.clock.start_seconds = k1030;
+    QuoteServer server(options);
+    ASSERT_TRUE(server.Start());
+    QuoteTestClient client;
+    ASSERT_TRUE(client.Connect(server.port()));
+    ASSERT_TRUE(client.Send(kMsgSubscribe, 0, 0, 1, std::to_string(MarketBase(1)) + "=+" + std::to_string(kFullShares)));
+    const auto all = client.WaitFor([](const Frame& f) { return f.type == kFullShares; });
+    ASSERT_TRUE(all.has_value());
+    ASSERT_TRUE(client.Send(kMsgSubscribe, 0, 0, 0, "200300750=+120,+100,+110"));
+    ASSERT_TRUE(client.WaitFor([](const Frame& f) { return f.type == 110; }).has_value());
+    std::string bytes = all->body;
+    for (const Frame& f : client.Frames()) {
+      if (f.type == 100 || f.type == 110 || f.type == 120) bytes += f.body;
+    }
+    firsts.push_back(bytes);
+    client.Close();
+    server.Stop();
+  }
+  EXPECT_GT(firsts[0].size(), 1000u);
+  EXPECT_EQ(firsts[0], firsts[1]);
+}
+
+}  // namespace
+}  // namespace qrvl_testing::quote
+
+namespace qrvl_testing::quote {
+namespace {
+
+TEST(WholeMarketHistoryTest, MatrixRowsCarryPricesAndTurnoverOfTheModel) {
+  WholeMarketSimulator sim(Model(), {k1030, 1.0});
+  Matrix matrix;
+  ASSERT_TRUE(sim.FullMatrix(MarketBase(1), kFullShares, &matrix));
+  ASSERT_EQ(matrix.columns, 96);
+  const market::Security& s = *Model()->FindSecurity(kStock);
+  const market::Quote q = Model()->QuoteAt(kStock, k1030);
+  for (int32_t r = 0; r < matrix.rows; ++r) {
+    const int32_t* row = &matrix.cells[static_cast<size_t>(r) * 96];
+    if (row[0] != kStock) continue;
+    EXPECT_EQ(static_cast<uint32_t>(row[5]), q.last);
+    EXPECT_EQ(row[18], static_cast<int32_t>(q.volume * 10000 / s.float_shares));  // 1/100 percent
+    return;
+  }
+  FAIL() << "no row of " << kStock;
+}
+
+TEST(WholeMarketHistoryTest, DayBarsPageBackThroughTwentyYears) {
+  WholeMarketSimulator sim(Model(), {k1030, 1.0});
+  std::vector<Bar> all;
+  int32_t date = 20261220;
+  for (int page = 0; page < 10; ++page) {
+    const std::vector<Bar> bars = sim.KLines(kStock, kCmdKLineDay, date, 1000);
+    if (bars.empty()) break;
+    all.insert(all.begin(), bars.begin(), bars.end());
+    date = market::PreviousTradingDay(bars.front().time);
+  }
+  ASSERT_EQ(all.size(), Model()->DailyHistory(kStock).size() + 1);  // and the trade date's bar
+  EXPECT_EQ(all.back().time, kDate);
+  for (size_t i = 1; i < all.size(); ++i) {
+    ASSERT_LT(all[i - 1].time, all[i].time);
+    ASSERT_TRUE(market::IsTradingDay(all[i].time)) << all[i].time;
+    ASSERT_GT(all[i].low, 0u);
+    ASSERT_LE(all[i].high, all.back().close * 20);
+  }
+}
+
+}  // namespace
+}  // namespace qrvl_testing::quote

@@ -1,0 +1,64 @@
+#pragma once
+// The quote server's view of the whole seeded market (testing/market): the code tables, quotes,
+// member counts, full-market matrices, rankings by the figure asked, minute lines, ticks and
+// histories of every security, index and block, all at the time of day of its clock. At start
+// the day up to the clock's time has happened already; each Step moves the clock on by one
+// second of real time times its speed. The same model and start time give the same bytes.
+//
+// Thread safety: none; QuoteServer holds its lock around every call.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "testing/market/market_model.h"
+#include "testing/market/sim_clock.h"
+#include "testing/quote_server/market_source.h"
+
+namespace qrvl_testing::quote {
+
+class WholeMarketSimulator : public MarketSource {
+ public:
+  WholeMarketSimulator(std::shared_ptr<const market::MarketModel> model, const market::ClockOptions& clock);
+
+  const market::MarketModel& model() const { return *model_; }
+  int32_t seconds() const { return clock_.seconds(); }
+
+  bool Has(int32_t security) const override;
+  bool HasBreadth(int32_t security) const override;
+  int32_t trade_date() const override { return model_->trade_date(); }
+  int32_t TimeHhmmss() const override;
+  void Step() override;
+
+  Snapshot SnapshotOf(int32_t security) const override;
+  Valuation ValuationOf(int32_t security) const override;
+  Depth DepthOf(int32_t security) const override;
+  MoneyFlow FlowOf(int32_t security) const override;
+  std::vector<Bar> MinuteLine(int32_t security) const override;
+  std::vector<Bar> AuctionMinutes(int32_t security) const override;
+  const std::vector<Trade>& Trades(int32_t security) const override;
+  BreadthRecord BreadthOf(int32_t index) const override;
+  bool FullMatrix(int32_t base, int32_t kind, Matrix* out) const override;
+
+  std::vector<Bar> KLines(int32_t security, int32_t command, int32_t date, int32_t count) override;
+  std::vector<Bar> HistoryMinutes(int32_t security, int32_t date, int32_t days) override;
+  std::vector<MoneyFlow> FlowDays(int32_t security, int32_t date, int32_t count) override;
+  Chip ChipOf(int32_t security) override;
+  int32_t NxmValue() const override;
+  std::vector<RankItem> Rank(int32_t sort_code, int32_t n, bool descending) const override;
+
+ private:
+  const market::Quote& QuoteOf(int32_t security) const;
+  void Refresh();
+  std::vector<Bar> DayMinutesAsTimeT(int32_t security, int32_t date) const;
+
+  std::shared_ptr<const market::MarketModel> model_;
+  market::SimClock clock_;
+  std::vector<market::Quote> stocks_;  // at the clock's time, in the model's order
+  mutable std::map<int32_t, market::Quote> combined_;
+  mutable std::map<int32_t, std::pair<int32_t, std::vector<Trade>>> trades_;  // time made, trades
+  std::vector<Trade> events_;
+  int32_t events_until_ = 0;
+};
+
+}  // namespace qrvl_testing::quote

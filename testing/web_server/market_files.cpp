@@ -1,0 +1,145 @@
+#include "testing/web_server/market_files.h"
+
+#include "base/text/encoding.h"
+#include "testing/data_files/data_file_writer.h"
+
+namespace qrvl_testing::web {
+
+namespace {
+
+namespace df = qrvl_testing::data_files;
+
+constexpr uint32_t kIndexClass = 0x10000000u;
+constexpr uint32_t kAShareClass = 0x20000000u;
+constexpr uint32_t kBeijingClass = 0x23000000u;
+
+uint32_t BlockClass(market::BlockKind kind) {
+  switch (kind) {
+    case market::BlockKind::kIndustry: return 0x19010000u;
+    case market::BlockKind::kRegion: return 0x19040000u;
+    case market::BlockKind::kConcept: return 0x19020000u;
+    default: return 0x19030000u;
+  }
+}
+
+const char* BlockTypeName(market::BlockKind kind) {
+  switch (kind) {
+    case market::BlockKind::kIndustry: return "行业板块";
+    case market::BlockKind::kRegion: return "地区板块";
+    case market::BlockKind::kConcept: return "概念板块";
+    default: return "风格板块";
+  }
+}
+
+std::string Gbk(const std::string& utf8) { return Utf8ToAnsi(utf8); }
+
+std::string SecurityFile(const market::MarketModel& model) {
+  std::map<int32_t, df::SecurityRow> rows;  // ascending identifier, as the importer needs
+  for (const market::Security& s : model.securities()) {
+    df::SecurityRow r;
+    r.id = s.id;
+    r.name = Gbk(s.name);
+    r.class_word = s.market == 3 ? kBeijingClass : kAShareClass;
+    // The base information's two prices are the day's limits.
+    r.price1 = model.LimitUp(s);
+    r.price2 = model.LimitDown(s);
+    r.total_shares = s.total_shares;
+    r.float_shares = s.float_shares;
+    r.list_date = s.list_date;
+    r.total_assets = s.finance.total_assets;
+    r.nav_per_share = s.finance.nav_per_share;
+    r.total_profit = s.finance.total_profit;
+    r.net_profit = s.finance.net_profit;
+    r.eps = s.finance.eps;
+    r.update_date = s.finance.report_date;
+    r.revenue = s.finance.revenue;
+    r.oper_profit = s.finance.oper_profit;
+    r.current_assets = s.finance.current_assets;
+    r.current_ratio = s.finance.current_ratio;
+    rows[r.id] = r;
+  }
+  for (const market::Index& i : model.indexes()) {
+    df::SecurityRow r;
+    r.id = i.id;
+    r.name = Gbk(i.name);
+    r.class_word = kIndexClass;
+    rows[r.id] = r;
+  }
+  for (const market::Block& b : model.blocks()) {
+    df::SecurityRow r;
+    r.id = b.id;
+    r.name = Gbk(b.name);
+    r.class_word = BlockClass(b.kind);
+    rows[r.id] = r;
+  }
+  std::vector<df::SecurityRow> list;
+  for (const auto& entry : rows) list.push_back(entry.second);
+  return df::SecurityInfoBytes(list);
+}
+
+std::string ExRightsFile(const market::MarketModel& model) {
+  std::vector<df::ExRightsRow> rows;
+  for (const market::Security& s : model.securities()) {
+    for (const market::ExRights& e : s.ex_rights) {
+      df::ExRightsRow r;
+      r.id = s.id;
+      r.date = e.date;
+      r.figures[0] = e.cash_per_10;
+      r.figures[1] = e.bonus_per_10;
+      r.figures[2] = e.transfer_per_10;
+      rows.push_back(r);
+    }
+  }
+  return df::ExRightsBytes(rows);
+}
+
+std::string FormerNames(const market::MarketModel& model) {
+  std::vector<df::FormerNameRow> rows;
+  for (const market::Security& s : model.securities()) {
+    if (!s.st) continue;
+    // The name before the special treatment.
+    const std::string plain = s.name.substr(s.name[0] == '*' ? 3 : 2);
+    rows.push_back({s.id, s.list_date, Gbk(plain)});
+  }
+  return df::FormerNamesText(rows);
+}
+
+}  // namespace
+
+std::string BlockFileXml(const market::MarketModel& model) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<SecurityBlocks>\n";
+  for (const market::Block& b : model.blocks()) {
+    xml += "<SecurityBlock BlockID=\"" + std::to_string(b.id) + "\" BlockName=\"" + b.name + "\" BlockTypeName=\"" +
+           BlockTypeName(b.kind) + "\">";
+    for (int32_t id : b.members) xml += "<Security>" + std::to_string(id) + "</Security>";
+    xml += "</SecurityBlock>\n";
+  }
+  xml += "</SecurityBlocks>\n";
+  return Gbk(xml);
+}
+
+std::string IndexSampleXml(const market::MarketModel& model, int market) {
+  const int32_t base = market == 1 ? market::kShanghaiBase : market::kShenzhenBase;
+  std::string xml = "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<SecurityBlocks>\n";
+  for (const market::Index& i : model.indexes()) {
+    if (i.id / 100000000 * 100000000 != base) continue;
+    xml += "<SecurityBlock BlockId=\"" + std::to_string(i.id) + "\" BlockName=\"" + i.name + "\">";
+    for (int32_t id : i.members) xml += "<Security>" + std::to_string(id) + "</Security>";
+    xml += "</SecurityBlock>\n";
+  }
+  xml += "</SecurityBlocks>\n";
+  return Gbk(xml);
+}
+
+std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketModel& model) {
+  std::map<std::string, std::string> files;
+  files["SecurityInfo.dat.gz"] = df::Gzip(SecurityFile(model));
+  files["dired_right_factor.dat.gz"] = df::Gzip(ExRightsFile(model));
+  files["security_history_name.txt.gz"] = df::Gzip(FormerNames(model));
+  files["sector_SecuritySample.xml.gz"] = df::Gzip(BlockFileXml(model));
+  files["sh_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 1));
+  files["sz_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 0));
+  return files;
+}
+
+}  // namespace qrvl_testing::web

@@ -1,0 +1,23 @@
+#pragma once
+// The market data files of the whole seeded market (testing/market), as the file hosts serve
+// them: the security file with every security, index and block (GBK names, classes, capital,
+// finance), the ex-rights factors, the former names of the special-treatment stocks, the block
+// file with every block's members and the index-sample files of Shanghai and Shenzhen.
+//
+// Thread safety: plain functions over their arguments.
+
+#include <map>
+#include <string>
+
+#include "testing/market/market_model.h"
+
+namespace qrvl_testing::web {
+
+// File name ("SecurityInfo.dat.gz"...) to its gzip bytes; the same model gives the same bytes.
+std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketModel& model);
+
+// The unpacked texts, for tests that read them back.
+std::string BlockFileXml(const market::MarketModel& model);                  // GBK
+std::string IndexSampleXml(const market::MarketModel& model, int market);  // GBK; 1 or 0
+
+}  // namespace qrvl_testing::web

@@ -1,0 +1,25 @@
+#pragma once
+// Web replies made from the whole seeded market (testing/market): the day lists end on its trade
+// date, and the stock lists of strategies, pools, executives' trades and block heat name real
+// securities of the market that moved that day. Keys without a market reply here keep their
+// canned one.
+//
+// Thread safety: plain functions over their arguments.
+
+#include <optional>
+#include <string>
+
+#include "testing/market/market_model.h"
+
+namespace qrvl_testing::web {
+
+// The JSON body for |key|, or nothing when the key has no market reply.
+std::optional<std::string> MarketReplyBody(const std::string& key, const market::MarketModel& model);
+
+// The event-mark date files of the file hosts: the day's biggest movers on the top-trader list
+// of the trade date (the first three on the day before too), and executives' buying and
+// selling in the biggest risers and fallers of the last days.
+std::string TopTraderDatesXml(const market::MarketModel& model);
+std::string ExecDatesXml(const market::MarketModel& model);
+
+}  // namespace qrvl_testing::web

@@ -1,0 +1,109 @@
+// The whole market's data files as the client reads them: every security in the security file
+// with its GBK name and class, and the block and index-sample files loaded by the program's own
+// block loader give back the model's members. The same model gives the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "base/text/encoding.h"
+#include "data_center/blocks/block_file_data.h"
+#include "src/netfw/socket/frame_format.h"
+#include "testing/http_server/http_test_server.h"
+#include "testing/market/market_model.h"
+#include "testing/web_server/market_files.h"
+
+namespace qrvl_testing::web {
+namespace {
+
+const market::MarketModel& Model() {
+  static const std::shared_ptr<const market::MarketModel> model =
+      market::MarketModel::Shared(market::MarketOptions{7, 20261217});
+  return *model;
+}
+
+std::string Code(int32_t id) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%06d", id % 100000000);
+  return text;
+}
+
+TEST(MarketFilesTest, SecurityFileListsEverySecurityIndexAndBlock) {
+  const auto files = MakeWholeMarketFiles(Model());
+  const std::string info = GunzipForTest(files.at("SecurityInfo.dat.gz"));
+  ASSERT_EQ(info.size() % 300, 0u);
+  const size_t expected = Model().securities().size() + Model().indexes().size() + Model().blocks().size();
+  ASSERT_EQ(info.size() / 300, expected);
+  std::map<int32_t, std::pair<std::string, uint32_t>> read;
+  int32_t last = 0;
+  for (size_t at = 0; at < info.size(); at += 300) {
+    const int32_t id = netfw::frame::GetInt32Le(&info[at]);
+    EXPECT_GE(id / 1000000, last / 1000000) << "the importer wants the market part never to decrease";
+    last = id;
+    read[id] = {std::string(info.c_str() + at + 24, strnlen(info.c_str() + at + 24, 24)), static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 96]))};
+  }
+  const struct {
+    int32_t id;
+    const char* name;
+    uint32_t class_word;
+  } kCases[] = {
+      {100600519, "贵州茅台", 0x20000000u}, {200300750, "宁德时代", 0x20000000u}, {300830799, "艾融软件", 0x23000000u},
+      {100000905, "中证500", 0x10000000u}, {200399678, "深证次新", 0x10000000u}, {800880301, "银行", 0x19010000u},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(read.count(c.id)) << c.id;
+    EXPECT_EQ(AnsiToUtf8(read[c.id].first), c.name) << c.id;
+    EXPECT_EQ(read[c.id].second, c.class_word) << c.id;
+  }
+  for (const market::Security& s : Model().securities()) {
+    ASSERT_TRUE(read.count(s.id)) << s.id;
+    ASSERT_EQ(AnsiToUtf8(read[s.id].first), s.name) << s.id;
+  }
+  // The two prices of a stock's record are the day's limits.
+  const market::Security& moutai = *Model().FindSecurity(100600519);
+  for (size_t at = 0; at < info.size(); at += 300) {
+    if (netfw::frame::GetInt32Le(&info[at]) != moutai.id) continue;
+    EXPECT_EQ(static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 104])), Model().LimitUp(moutai));
+    EXPECT_EQ(static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 108])), Model().LimitDown(moutai));
+  }
+  EXPECT_EQ(files, MakeWholeMarketFiles(market::MarketModel(market::MarketOptions{7, 20261217})));
+}
+
+TEST(MarketFilesTest, ProgramBlockLoaderReadsTheModelsMembers) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("market_files_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "home");
+  std::filesystem::create_directories(dir / "cache");
+  const auto files = MakeWholeMarketFiles(Model());
+  for (const char* name : {"sector_SecuritySample.xml", "sh_index_sample.xml", "sz_index_sample.xml"}) {
+    std::ofstream(dir / "cache" / name, std::ios::binary) << GunzipForTest(files.at(std::string(name) + ".gz"));
+  }
+  data_center::BlockFileData blocks;
+  blocks.Init((dir / "home").wstring() + L"/", (dir / "cache").wstring() + L"/");
+  ASSERT_TRUE(blocks.LoadData());
+  std::vector<data_center::BlockInfo> all;
+  EXPECT_EQ(static_cast<size_t>(blocks.GetBlks("ALL_BLOCK", all)), Model().blocks().size());
+  std::vector<data_center::BlockInfo> industries;
+  EXPECT_EQ(blocks.GetBlks("HYBK", industries), 30);
+  for (const market::Block& b : Model().blocks()) {
+    std::vector<data_center::structs::StkInfo> members;
+    ASSERT_EQ(static_cast<size_t>(blocks.GetStks(Code(b.id), members)), b.members.size()) << b.name;
+    ASSERT_FALSE(members.empty()) << b.name;
+    EXPECT_EQ(members.front().code, Code(b.members.front()));
+  }
+  for (const market::Index& i : Model().indexes()) {
+    if (i.id / 100000000 > 2) continue;  // Beijing has no index-sample file
+    std::vector<data_center::structs::StkInfo> members;
+    EXPECT_EQ(static_cast<size_t>(blocks.GetIndexStks(std::to_string(i.id), members)), i.members.size()) << i.name;
+  }
+  const market::Security& s = *Model().FindSecurity(100600519);
+  std::string industry;
+  ASSERT_TRUE(blocks.GetIndustryByCode(1, "600519", industry));
+  EXPECT_EQ(AnsiToUtf8(industry), Model().blocks()[static_cast<size_t>(s.industry)].name);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qrvl_testing::web

@@ -1,0 +1,225 @@
+// The web replies made from the whole market, each run through the program's own step rule and
+// decoder of its key: every one is accepted, decodes to records, and names securities and days
+// of the market.
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <functional>
+#include <set>
+
+#include "testing/market/calendar.h"
+#include "testing/market/market_model.h"
+#include "testing/web_server/canned_replies.h"
+#include "testing/web_server/market_replies.h"
+#include "charts/kline/marks/date_file_readers.h"
+#include "webapi/daylists_reply_parsers.h"
+#include "webapi/funds_compare_reply_parsers.h"
+#include "webapi/gene_patterns_reply_parsers.h"
+#include "webapi/like_reply_parsers.h"
+#include "webapi/step_rules.h"
+#include "webapi/stockconnect_reply_parsers.h"
+#include "webapi/worker_step.h"
+
+namespace qrvl_testing::web {
+namespace {
+
+namespace s = data_web_signal;
+using webstep::DataRule;
+using webstep::StatusRule;
+using Stocks = std::vector<std::string>;  // "market:code"
+
+constexpr int32_t kDate = 20261217;
+
+std::shared_ptr<const market::MarketModel> SharedMarket() {
+  static const std::shared_ptr<const market::MarketModel> model = market::MarketModel::Shared(market::MarketOptions{7, kDate});
+  return model;
+}
+
+std::string Key(const data_center::structs::StkInfo& s) { return std::to_string(s.market) + ":" + s.code; }
+
+// What a decoder gave: the securities it names and the days it lists.
+struct Decoded {
+  Stocks stocks;
+  std::vector<int32_t> days;
+};
+
+struct Row {
+  const char* key;
+  StatusRule status;
+  DataRule data;
+  std::function<Decoded(const rapidjson::Value&)> decode;
+};
+
+TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
+  const Row kRows[] = {
+      {"IDR_URL_GET_EXEC_DATE_LIST", StatusRule::kTextOne, DataRule::kArray,
+       [](const rapidjson::Value& root) {
+         s::GetDayListRsp rsp;
+         daylists_replies::DecodeExecDayList(root, rsp);
+         return Decoded{{}, rsp.dateList};
+       }},
+      {"IDR_URL_GET_SEARCHSERVER_DATE_LIST", StatusRule::kNumberOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetDayListRsp rsp;
+         daylists_replies::DecodeSearchServerDayList(root, true, rsp);
+         return Decoded{{}, rsp.dateList};
+       }},
+      {"IDR_URL_GET_HIS_MFLOW_TRADE_DATE", StatusRule::kNumberOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetDayListRsp rsp;
+         daylists_replies::DecodeMFlowDayList(root, rsp);
+         return Decoded{{}, rsp.dateList};
+       }},
+      {"IDR_URL_GET_DYNAMIC_STOCK", StatusRule::kNumberOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetDynamicStockRsp rsp;
+         gene_patterns::ReadDynamicStock(root, rsp);
+         Decoded d;
+         for (const auto& stock : rsp.resultList) d.stocks.push_back(Key(stock));
+         return d;
+       }},
+      {"IDR_URL_GET_MASS_STOCK", StatusRule::kNumberOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetMassStrategyStockRsp rsp;
+         gene_patterns::ReadMassStrategyStock(root, rsp);
+         Decoded d;
+         for (const auto& stock : rsp.stockIds) d.stocks.push_back(Key(stock));
+         return d;
+       }},
+      {"IDR_URL_GET_SHAPE_STOCK_LIST", StatusRule::kNumberOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetShapeStockListRsp rsp;
+         gene_patterns::ReadShapeStockList(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.stockIds) d.stocks.push_back(std::to_string(item.market) + ":" + item.code);
+         return d;
+       }},
+      {"IDR_URL_GET_INDEX_TACTICS", StatusRule::kNumberOne, DataRule::kArray,
+       [](const rapidjson::Value& root) {
+         s::GetIndexTacticsRsp rsp;
+         gene_patterns::ReadIndexTactics(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.data) {
+           d.stocks.push_back(Key(item.stock));
+           d.days.push_back(item.tradeDate);
+         }
+         return d;
+       }},
+      {"IDR_URL_GET_TACTICS_SEARCH", StatusRule::kNumberOne, DataRule::kArray,
+       [](const rapidjson::Value& root) {
+         s::GetIndexTacticsRsp rsp;
+         gene_patterns::ReadTacticsSearch(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.data) {
+           d.stocks.push_back(Key(item.stock));
+           d.days.push_back(item.tradeDate);
+         }
+         return d;
+       }},
+      {"IDR_URL_GET_INDEX_SIGNAL_POOL", StatusRule::kNumberOne, DataRule::kArray,
+       [](const rapidjson::Value& root) {
+         s::GetIndexSignalPoolRsp rsp;
+         gene_patterns::ReadIndexSignalPool(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.data) {
+           d.stocks.push_back(Key(item.stock));
+           d.days.push_back(item.tradeDate);
+         }
+         return d;
+       }},
+      {"IDR_URL_GET_EXEC_LIST", StatusRule::kTextOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetExecListRsp rsp;
+         like_replies::DecodeExecList(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.items) d.days.push_back(item.chngDay);
+         for (const auto& item : rsp.items) d.stocks.push_back("code:" + item.stockCode);
+         return d;
+       }},
+      {"IDR_URL_GET_HSGTMONEY", StatusRule::kTextOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetHSGTMoneyRsp rsp;
+         stockconnect_replies::DecodeHSGTMoney(root, rsp);
+         Decoded d;
+         for (const auto& entry : rsp.data) d.days.push_back(entry.first);
+         return d;
+       }},
+      {"IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT", StatusRule::kAny, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetBlockConstituentStockHotRsp rsp;
+         funds_compare::ReadBlockConstituentStockHot(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.blocks) d.stocks.push_back(std::to_string(item.market) + ":" + item.blockCode);
+         return d;
+       }},
+  };
+  std::set<std::string> known;
+  for (const market::Security& sec : SharedMarket()->securities()) {
+    known.insert(std::to_string(sec.market) + ":" + sec.CodeText());
+    known.insert("code:" + sec.CodeText());
+  }
+  for (const market::Block& b : SharedMarket()->blocks()) known.insert("8:" + std::to_string(b.id % 1000000));
+  CannedContext context;
+  context.market = SharedMarket();
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.key);
+    const HttpReply reply = CannedReply(row.key, RecordedRequest(), context);
+    ASSERT_EQ(MarketReplyBody(row.key, *SharedMarket()).value_or(""), reply.body);
+    rapidjson::Document root;
+    ASSERT_FALSE(root.Parse(reply.body.c_str()).HasParseError()) << reply.body;
+    ASSERT_TRUE(webstep::Accepts(webstep::MakeRule("market", row.status, row.data), root)) << reply.body;
+    const Decoded decoded = row.decode(root);
+    EXPECT_FALSE(decoded.stocks.empty() && decoded.days.empty());
+    for (const std::string& stock : decoded.stocks) EXPECT_TRUE(known.count(stock)) << stock;
+    for (int32_t day : decoded.days) {
+      EXPECT_TRUE(market::IsTradingDay(day)) << day;
+      EXPECT_LE(day, kDate);
+    }
+  }
+  // The day lists end on the trade date.
+  rapidjson::Document days;
+  days.Parse(MarketReplyBody("IDR_URL_GET_EXEC_DATE_LIST", *SharedMarket())->c_str());
+  s::GetDayListRsp rsp;
+  daylists_replies::DecodeExecDayList(days, rsp);
+  ASSERT_FALSE(rsp.dateList.empty());
+  EXPECT_EQ(rsp.dateList.back(), kDate);
+}
+
+}  // namespace
+}  // namespace qrvl_testing::web
+
+namespace qrvl_testing::web {
+namespace {
+
+TEST(MarketRepliesTest, EventDateFilesNameTheDaysMovers) {
+  const market::MarketModel& m = *SharedMarket();
+  kline_marks::TopTraderStore top;
+  std::string error;
+  ASSERT_EQ(kline_marks::ReadTopTraderDates(TopTraderDatesXml(m), &top, &error), kline_marks::ReadResult::kRead) << error;
+  ASSERT_EQ(top.size(), 15u);
+  const std::vector<market::Quote> quotes = m.StockQuotesAt(market::kAfternoonClose);
+  int risers = 0;
+  for (const auto& [code, items] : top) {
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().date, kDate) << code;
+    // A listed stock moved: every one of them is among the day's biggest movers.
+    for (size_t i = 0; i < m.securities().size(); ++i) {
+      if (m.securities()[i].code != code) continue;
+      const market::Quote& q = quotes[i];
+      risers += q.last > q.pre_close;
+    }
+  }
+  EXPECT_GE(risers, 10);
+  kline_marks::ExecStore exec;
+  ASSERT_EQ(kline_marks::ReadExecDates(ExecDatesXml(m), &exec, &error), kline_marks::ReadResult::kRead) << error;
+  EXPECT_EQ(exec.size(), 5u);
+  for (const auto& [code, lists] : exec) {
+    EXPECT_FALSE(lists.first.empty()) << code;
+    EXPECT_FALSE(lists.second.empty()) << code;
+  }
+}
+
+}  // namespace
+}  // namespace qrvl_testing::web
