@@ -5,6 +5,8 @@
 #include <string>
 
 #include "UIlib.h"
+#include "app/global/config_manager.h"
+#include "app/global_data_mgr/global_data_mgr.h"
 #include "app/login/login_frames.h"
 #include "app/login/modal_run.h"
 #include "app/main/app_impl.h"
@@ -30,6 +32,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/hq_settings.h"
+#include "data_center/proxy_and_server_manager.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/respack/endpoints.h"
 #include "platform/respack/string_bundle.h"
@@ -188,13 +191,21 @@ AppServices MakeProgramServices() {
     return screens->Init();
   };
   s.drop_multiscreen = [] { MultiScreenMgr::DeleteInstance(); };
+  s.config_manager_init = [] { return gconfig::ConfigManager::GetInstance()->Init(); };
   s.load_shortcut = [] { ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList()); };
   s.stop_web_client = [] {
     if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
   };
   // The quote link closes while the UI loop still turns, in the shut-down order, not only when
   // the network framework goes in Uninit.
+  s.stop_watchlist = [] { ZxgMgrCenter::GetInstance()->Stop(); };
+  s.drop_global_data_mgr = [] {
+    GlobalDataMgr::GetInstance()->Stop();
+    GlobalDataMgr::SetInstance(nullptr);
+  };
   s.data_center_uninit = [] { data_center::Uninit(); };
+  // The user's server choice survives the exit only through this step.
+  s.drop_server_manager = [] { data_center::ProxyAndServerManager::SaveAndDestroyInstance(); };
   s.drop_shortcut_mgr = [] { ShortcutMgr::GetInstance()->UnRegisterShortcut(); };
   s.run_ui = [](IMainWndDestroyHandler* handler) { RunApplicationUi(handler, MakeProgramUiOptions()); };
   return s;
