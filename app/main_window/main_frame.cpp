@@ -35,6 +35,7 @@ using fw::log::LogWarning;
 namespace {
 
 constexpr UINT_PTR kBlinkTimer = 14432;
+constexpr UINT kBlinkMs = 500;
 constexpr UINT_PTR kHoverTimer = 36;
 constexpr UINT_PTR kLeaveTimer = 37;
 constexpr UINT kHoverMs = 300;
@@ -186,7 +187,14 @@ void MainFrame::UnregisterFromMsgCenter() {
 }
 
 void MainFrame::OnUnReadMsg(bool show, const std::string& text) {
-  if (!show || text.empty() || !m_bottomRightFace) return;
+  if (!show) {
+    StopTrayBlinking();
+    if (m_mainPanelHandle) m_mainPanelHandle->SetMsgPoint(false);
+    return;
+  }
+  StartTrayBlinking();
+  if (m_mainPanelHandle) m_mainPanelHandle->SetMsgPoint(true);
+  if (text.empty() || !m_bottomRightFace) return;
   // A user talking to the online service is not interrupted by the notice.
   if (m_mainPanelHandle && m_mainPanelHandle->IsOnlineServiceForeground()) return;
   m_bottomRightFace->ShowNotifyWindow(text);
@@ -311,10 +319,17 @@ void MainFrame::ShowAndSwitch() {
   SwitchToThisWindow(m_hWnd, TRUE);
 }
 
+void MainFrame::StartTrayBlinking() {
+  if (m_trayBlinking || !m_hWnd) return;
+  m_trayBlinking = true;
+  SetTimer(m_hWnd, kBlinkTimer, kBlinkMs, nullptr);
+}
+
 void MainFrame::StopTrayBlinking() {
   if (!m_trayBlinking) return;
   m_trayBlinking = false;
   KillTimer(m_hWnd, kBlinkTimer);
+  m_trayIcon.SetBlinkState(false);
   m_trayIcon.SetIcon(CTrayIconEx::kIconId);
 }
 

@@ -87,7 +87,8 @@ class MainFrame : public duilib_base::FrameBase,
 
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
 
-  // The message centre's calls (registered by the data start, removed by the destructor).
+  // The message centre's calls (registered by the data start, removed by the destructor). An
+  // unread state starts the tray blinking and the panel's message dot; its end stops both.
   void OnUnReadMsg(bool show, const std::string& text) override;
   void OnPushMsg(const CStringA& text) override;
   void OnRemoteLogin() override;
@@ -99,8 +100,6 @@ class MainFrame : public duilib_base::FrameBase,
   void SetBeforeModalForTesting(std::function<void(DuiLib::WindowImplBase*)> hook) {
     m_services.beforeModal = std::move(hook);
   }
-  // Nothing in the program starts the tray notice yet; tests start it to see its effects.
-  void SetTrayBlinkingForTesting(bool blinking) { m_trayBlinking = blinking; }
 
   // The process-wide main window (null before InitWindow and after the final message).
   static HWND MainWindow();
@@ -133,6 +132,7 @@ class MainFrame : public duilib_base::FrameBase,
   void OnSysCommand(WPARAM wp);
   void OnTrayCallback(LPARAM mouseMessage);
   void TrackHover(UINT msg, WPARAM wp, LPARAM lp);
+  void StartTrayBlinking();
   void StopTrayBlinking();
   void ShowAndSwitch();
   void AddTrayIcon();
@@ -160,7 +160,8 @@ class MainFrame : public duilib_base::FrameBase,
   std::unique_ptr<duilib_base::FrameBase> m_newMsg;  // made on the first hover that needs it
   INewMsgNotice* m_newMsgFace = nullptr;
   bool m_msgCenterRegistered = false;
-  // Nothing sets the tray notice yet: what should start it is not settled.
+  // On while the message centre holds unread messages: the tray icon blinks, its hover shows
+  // the new-message strip and its menu offers to hide the messages.
   bool m_trayBlinking = false;
   bool m_minimized = false;
   bool m_shown = false;
