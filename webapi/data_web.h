@@ -158,6 +158,8 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   void PhoneAuthCodeLogin(const HttpRequestInfo& request);
   void GetLoginBanner(const HttpRequestInfo& request);
   void GetExitBanner(const HttpRequestInfo& request);
+  // The main window's adverts: the exit banner's reply form, pictures under "Home/".
+  void GetHomeBanner(const HttpRequestInfo& request);
   void GetSimulatedTradeUserInfo();
   void GetAllZbList(const HttpRequestInfo& request);
   // The trading client's account file under the installation root; false when it cannot be
@@ -405,6 +407,10 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   void DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
   void DoGetLoginBanner(const HttpRequestInfo& request);
   void DoGetExitBanner(const HttpRequestInfo& request);
+  void DoGetHomeBanner(const HttpRequestInfo& request);
+  // Fetches a banner list and downloads its pictures as <folder>/<stem><n>.png in the work folder.
+  data_web_signal::GetBannerRsp FetchBanners(const char* who, const HttpRequestInfo& request,
+                                             const wchar_t* folder_and_stem, bool* fetched);
   void DoGetSimulatedTradeUserInfo(const std::wstring& url);
   void DoGetAllZbList(const HttpRequestInfo& request);
 

@@ -16,6 +16,7 @@
   ROW(GetUserInfo, LoginSignalHub, 6, m_sigGetUserInfo, GetUserInfoRsp, kLogicThread, ByValue) \
   ROW(AccountPwdLogin, LoginSignalHub, 7, m_sigAccountPwdLogin, AccountPwdLoginRsp, kLogicThread, ByValue) \
   ROW(GetLoginBanner, BannerSignalHub, 0, m_sigGetLoginBanner, GetLoginBannerRsp, kLogicThread, ByValue) \
+  ROW(GetHomeBanner, BannerSignalHub, 1, m_sigGetHomeBanner, GetBannerRsp, kLogicThread, ByValue) \
   ROW(GetExitBanner, BannerSignalHub, 2, m_sigGetExitBanner, GetBannerRsp, kLogicThread, ByValue) \
   ROW(GetZxgList, ZxgSignalHub, 0, m_sigGetZxgList, ZxgListRsp, kUIThread, ByValue) \
   ROW(AddZxgToGroup, ZxgSignalHub, 1, m_sigAddZxgToGroup, UpdateZxgRsp, kUIThread, ByValue) \

@@ -27,7 +27,7 @@ struct LoginSignalHub {
 
 struct BannerSignalHub {
   sigslot::signal2<int, GetLoginBannerRsp&> m_sigGetLoginBanner;
-  sigslot::signal2<int, GetBannerRsp&> m_sigGetHomeBanner;  // declared only
+  sigslot::signal2<int, GetBannerRsp&> m_sigGetHomeBanner;
   sigslot::signal2<int, GetBannerRsp&> m_sigGetExitBanner;
 };
 

@@ -1,5 +1,7 @@
 #include "app/main_window/main_frame.h"
 
+#include "base/sys/exe_version.h"
+
 #include <unistd.h>
 
 #include <windows.h>
@@ -16,6 +18,7 @@
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "charts/drawing/draw_classes.h"
 #include "charts/drawing/draw_tool_bar.h"
+#include "base/sys/exe_version.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/date_number_format.h"
 #include "base/util/param_template.h"
@@ -251,6 +254,19 @@ void MainFrame::UpgradeCheck() {
   if (web) request.id = web->NextRequestId();
   if (m_services.getClientVersion) m_services.getClientVersion(request);
   else if (web) web->GetClientVersion(request);
+}
+
+void MainFrame::RequestHomeAdverts() {
+  auto* face = m_homeAdvert ? static_cast<IHomeAdvertNotice*>(m_homeAdvert->GetInterface(kHomeAdvertNoticeInterface))
+                            : nullptr;
+  DataWeb* web = DataWeb::GetInstance();
+  if (!face || !web) return;
+  CParamTemplate params;
+  params.SetParam(L"VERSIONCODE", GetExeVersionShort().c_str());
+  const HttpRequestInfo request = web->NewRequest(L"IDR_URL_GET_HOME_BANNER", params);
+  if (!face->AwaitAdverts(m_hWnd, request.id)) return;
+  if (m_services.getHomeBanner) m_services.getHomeBanner(request);
+  else web->GetHomeBanner(request);
 }
 
 void MainFrame::AddTrayIcon() {
@@ -502,7 +518,10 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       break;
     case kMsgDataStart:
       DataStart();
-      if (m_panel) UpgradeCheck();
+      if (m_panel) {
+        UpgradeCheck();
+        RequestHomeAdverts();
+      }
       handled = true;
       break;
     case kMsgTrayCallback:

@@ -51,6 +51,8 @@ class MainFrame : public duilib_base::FrameBase,
     std::function<bool()> initServerManager;
     // The upgrade check's request; default: DataWeb::GetClientVersion.
     std::function<void(const HttpRequestInfo&)> getClientVersion;
+    // The home adverts' request; default: DataWeb::GetHomeBanner.
+    std::function<void(const HttpRequestInfo&)> getHomeBanner;
     // The close question: true when the user cancelled it. Default: PopcloseAppTipFrame.
     std::function<bool(HWND owner)> askClose;
     // The boss-key tip; 0 hides. Default: the boss-key message box.
@@ -122,6 +124,8 @@ class MainFrame : public duilib_base::FrameBase,
  private:
   void DataStart();
   void UpgradeCheck();
+  // The home advert window waits for the banner reply asked for here.
+  void RequestHomeAdverts();
   void CreateKeyboardSearch();
   // The two drawing toolbars: owned popups, centred on the window and hidden until a chart shows one.
   void CreateDrawToolBars();

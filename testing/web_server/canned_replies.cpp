@@ -226,7 +226,8 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
     return Json("{\"status\":\"1\",\"data\":[{\"isSkip\":0,\"link\":\"" + context.web_base +
                 "/promo\",\"imgUrlClient\":\"" + context.web_base + kLoginBannerImagePath + "\"}]}");
   }
-  if (key == "IDR_URL_GET_EXIT_BANNER") {
+  // The main window's adverts take the exit banner's form.
+  if (key == "IDR_URL_GET_EXIT_BANNER" || key == "IDR_URL_GET_HOME_BANNER") {
     return Json("{\"status\":\"1\",\"data\":[{\"isStart\":1,\"isSkip\":0,\"link\":\"" +
                 context.web_base + "/promo\",\"imgUrlClient\":\"" + context.web_base +
                 kExitBannerImagePath + "\"},{\"isStart\":1,\"isSkip\":1,\"link\":\"" +

@@ -78,7 +78,7 @@ TEST(WebDeliveryTableTest, EveryRowNamesTheSignalAtItsPositionAndSilentSignalsHa
   const std::map<std::string, std::pair<size_t, std::set<int>>> hubs = {
       // hub: (signal count, positions no worker step delivers on)
       {"LoginSignalHub", {8, {}}},
-      {"BannerSignalHub", {3, {1}}},
+      {"BannerSignalHub", {3, {}}},
       {"SimulatedTradeSignalHub", {1, {}}},
       {"FileResultSignalHub", {1, {}}},
       {"ZxgSignalHub", {8, {}}},
@@ -107,7 +107,7 @@ TEST(WebDeliveryTableTest, EveryRowNamesTheSignalAtItsPositionAndSilentSignalsHa
   const std::set<std::string> logic_expected = {
       "LoginSignalHub 0", "LoginSignalHub 1", "LoginSignalHub 2", "LoginSignalHub 3",
       "LoginSignalHub 4", "LoginSignalHub 5", "LoginSignalHub 6", "LoginSignalHub 7",
-      "BannerSignalHub 0", "BannerSignalHub 2", "DataSignalHub 49", "DataSignalHub 50",
+      "BannerSignalHub 0", "BannerSignalHub 1", "BannerSignalHub 2", "DataSignalHub 49", "DataSignalHub 50",
       "DataSignalHub 102"};
   EXPECT_EQ(logic_expected, logic_rows);
 }
