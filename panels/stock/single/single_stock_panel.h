@@ -176,6 +176,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The watch-list routines of shortcut 11 and 12 and of the add and delete buttons.
   void AddToWatchList();
   void RemoveFromWatchList();
+  // The level-2 control ("level2_handicapBtn"): the level-2 handicap window of this panel's
+  // window, bound to the panel's stock and shown; false without level-2 rights or a stock.
+  bool OpenLevel2Window();
   // The option-changed handler of the panel kind, run once per period-option change.
   void OnOptionChanged();
   void SetOptionChangedHandler(ISingleStockPanelOptionChangedHandler* handler) { optionHandler_ = handler; }
