@@ -160,6 +160,10 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   void GetExitBanner(const HttpRequestInfo& request);
   // The main window's adverts: the exit banner's reply form, pictures under "Home/".
   void GetHomeBanner(const HttpRequestInfo& request);
+  // A security's top holders per report date and its block trades (GET; the two integers of
+  // the request come back in the reply).
+  void GetStockHolderList(const HttpRequestOwnedInfo& request);
+  void GetBlockTradeList(const HttpRequestOwnedInfo& request);
   void GetSimulatedTradeUserInfo();
   void GetAllZbList(const HttpRequestInfo& request);
   // The trading client's account file under the installation root; false when it cannot be
@@ -229,6 +233,8 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   // staff holdings, price alerts and block money flow; each delivers through its row.
   void DoGetMangerMd5OfDateFile(const HttpRequestInfo& request);
   void DoGetBlockTradeMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetStockHolderList(const HttpRequestOwnedInfo& request);
+  void DoGetBlockTradeList(const HttpRequestOwnedInfo& request);
   void DoGetPublicOfferingMd5OfDateFile(const HttpRequestInfo& request);
   void DoGetExecDayList(const HttpRequestInfo& request);
   void DoGetSearchServerDayList(const HttpRequestInfo& request);

@@ -61,6 +61,7 @@
   ROW(GetMangerMd5OfDateFile, DataSignalHub, 23, m_sigGetMangerMd5OfDateFile, GetManagerMd5OfDateFileRsp, kUIThread, ByRef) \
   ROW(GetPublicOfferingMd5OfDateFile, DataSignalHub, 24, m_sigGetPublicOfferingMd5OfDateFile, GetPublicOfferingMd5OfDateFileRsp, kUIThread, ByRef) \
   ROW(GetBlockTradeMd5OfDateFile, DataSignalHub, 26, m_sigGetBlockTradeMd5OfDateFile, GetBlockTradeMd5OfDateFileRsp, kUIThread, ByRef) \
+  ROW(GetBlockTradeList, DataSignalHub, 27, m_sigGetBlockTradeList, GetBlockTradeListRsp, kUIThread, ByRef) \
   ROW(GetHSGTZB, DataSignalHub, 28, m_sigGetHSGTZB, GetHSGTZBRsp, kUIThread, ByRef) \
   ROW(GetHSGTMoney, DataSignalHub, 29, m_sigGetHSGTMoney, GetHSGTMoneyRsp, kUIThread, ByRef) \
   ROW(GetStaffStock, DataSignalHub, 30, m_sigGetStaffStock, GetStaffStockRsp, kUIThread, ByRef) \
@@ -80,6 +81,7 @@
   ROW(GetThreeFlowersStock, DataSignalHub, 44, m_sigGetThreeFlowersStock, GetThreeFlowersStockRsp, kUIThread, ByRef) \
   ROW(UpdateMineMonitorWarning, DataSignalHub, 45, m_sigUpdateMineMonitorWarning, UpdateMineMonitorWarningRsp, kUIThread, ByRef) \
   ROW(GetMineMonitorWarning, DataSignalHub, 47, m_sigGetMineMonitorWarning, SetMineMonitorWarningRsp, kUIThread, ByRef) \
+  ROW(GetStockHolderList, DataSignalHub, 48, m_sigGetStockHolderList, GetStockHolderListRsp, kUIThread, ByRef) \
   ROW(DayList, DataSignalHub, 49, m_sigGetDayList, GetDayListRsp, kLogicThread, ByRef) \
   ROW(GetSpecifiedSizeSearchServerDayList, DataSignalHub, 50, m_sigGetSpecifiedSizeSearchServerDayList, GetDayListRsp, kLogicThread, ByRef) \
   ROW(GetBlockHisMFlow, DataSignalHub, 52, m_sigGetBlockHisMFlow, GetBlockHisMFlowRsp, kUIThread, ByRef) \

@@ -97,7 +97,7 @@ struct DataSignalHub {
   sigslot::signal2<int, const GetPublicOfferingMd5OfDateFileRsp&> m_sigGetPublicOfferingMd5OfDateFile;
   sigslot::signal2<int, const GetSmChangeMd5OfDateFileRsp&> m_sigGetSmChangeMd5OfDateFile;  // declared only
   sigslot::signal2<int, const GetBlockTradeMd5OfDateFileRsp&> m_sigGetBlockTradeMd5OfDateFile;
-  sigslot::signal2<int, const GetBlockTradeListRsp&> m_sigGetBlockTradeList;  // declared only
+  sigslot::signal2<int, const GetBlockTradeListRsp&> m_sigGetBlockTradeList;
   sigslot::signal2<int, const GetHSGTZBRsp&> m_sigGetHSGTZB;
   sigslot::signal2<int, const GetHSGTMoneyRsp&> m_sigGetHSGTMoney;
   sigslot::signal2<int, const GetStaffStockRsp&> m_sigGetStaffStock;
@@ -118,7 +118,7 @@ struct DataSignalHub {
   sigslot::signal2<int, const UpdateMineMonitorWarningRsp&> m_sigUpdateMineMonitorWarning;
   sigslot::signal2<int, const DeleteMineMonitorWarningRsp&> m_sigDeleteMineMonitorWarning;  // declared only
   sigslot::signal2<int, const SetMineMonitorWarningRsp&> m_sigGetMineMonitorWarning;
-  sigslot::signal2<int, const GetStockHolderListRsp&> m_sigGetStockHolderList;  // declared only
+  sigslot::signal2<int, const GetStockHolderListRsp&> m_sigGetStockHolderList;
   sigslot::signal2<int, const GetDayListRsp&> m_sigGetDayList;
   sigslot::signal2<int, const GetDayListRsp&> m_sigGetSpecifiedSizeSearchServerDayList;
   sigslot::signal2<int, const GetPrivatePlacementRsp&> m_sigGetPrivatePlacement;  // declared only

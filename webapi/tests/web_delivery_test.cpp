@@ -85,7 +85,7 @@ TEST(WebDeliveryTableTest, EveryRowNamesTheSignalAtItsPositionAndSilentSignalsHa
       {"LhbSignalHub", {8, {6}}},
       {"StockSearchSignalHub", {5, {0, 4}}},
       {"DataSignalHub",
-       {103, {16, 25, 27, 46, 48, 51, 56, 57, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 72,
+       {103, {16, 25, 46, 51, 56, 57, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 72,
               80, 81}}},
   };
   EXPECT_EQ(8u * sizeof(sigslot::signal2<int, const PwdLoginRsp&>), sizeof(LoginSignalHub));
