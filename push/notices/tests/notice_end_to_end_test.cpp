@@ -154,7 +154,9 @@ TEST_F(NoticeEndToEndTest, TheMainWindowShowsTheHomeAdvertsOfTheWebServicesBanne
     // The reply has come when the window stops listening.
     ASSERT_TRUE(RunUntil([&] { return !advert->listening(); }));
     EXPECT_EQ(asked + 1, web_service().RequestsFor("IDR_URL_GET_HOME_BANNER").size());
-    if (c.shown) ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(advert->GetHWND()) != FALSE; }));
+    if (c.shown) {
+      ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(advert->GetHWND()) != FALSE; }));
+    }
     PumpUntilIdle();
     EXPECT_EQ(c.shown, IsWindowVisible(advert->GetHWND()) != FALSE);
     EXPECT_EQ(c.pictures, advert->images().size());
