@@ -71,6 +71,52 @@ void InstallProgramNetfwHooks() {
 
 }  // namespace
 
+// The main window with its services, created hidden (it shows itself after its data start);
+// false when its native window cannot be made.
+bool CreateMainFrame(IMainWndDestroyHandler* destroy, const std::map<std::wstring, FrameCreator>& frames) {
+  MainFrame::Services services;
+  auto make = [frames](const std::wstring& name) -> std::unique_ptr<duilib_base::FrameBase> {
+    auto it = frames.find(name);
+    return it != frames.end() && it->second ? it->second() : nullptr;
+  };
+  services.panel.makeFrame = make;
+  services.closeSecondaryWindows = [] { MultiScreenMgr::GetInstance()->CloseSubWindows(); };
+  // One chat window for the life of the main panel, made on first use and owned by the
+  // panel's services.
+  auto chat = std::make_shared<std::unique_ptr<OnlineServiceFrame>>();
+  services.panel.showOnlineService = [chat] {
+    if (!*chat) *chat = std::make_unique<OnlineServiceFrame>(MainFrame::MainWindow());
+    (*chat)->ShowOnlineService();
+  };
+  services.panel.isOnlineServiceForeground = [chat] { return *chat && (*chat)->IsForeground(); };
+  services.panel.controller.makeLoginFrame = [make] { return make(L"LoginFrame"); };
+  services.panel.getAutoStart = [] { return GetOrCreateAppData()->auto_start; };
+  services.panel.setAutoStart = [](bool on) {
+    GetOrCreateAppData()->auto_start = on;
+    GetOrCreateAppData()->WriteAutoStartValue();
+  };
+  services.relogin = [make](HWND owner) {
+    std::unique_ptr<duilib_base::FrameBase> login = make(L"LoginFrame");
+    if (!login) return;
+    const std::wstring title = StringBundle::GetText(L"IDR_TEXT_LOGIN_FRAME_NAME");
+    if (!login->Create(owner, title.c_str(),
+                       WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
+                       800, 572)) {
+      return;
+    }
+    login->CenterWindow();
+    RunModalInLoop(*login);
+  };
+  // The frame deletes itself after its last message.
+  auto* frame = new MainFrame(destroy, std::move(services));
+  if (HWND hwnd = frame->CreateHidden()) {
+    SetStopTargetWindow(hwnd, kCloseWithoutQuestion);
+    return true;
+  }
+  delete frame;
+  return false;
+}
+
 UiStartOptions MakeProgramUiOptions() {
   UiStartOptions ui;
   ui.load_resources = [] {
@@ -106,49 +152,7 @@ UiStartOptions MakeProgramUiOptions() {
   ui.on_login_cancelled = [] {
     if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
   };
-  ui.create_main_frame = [frames = ui.frames](IMainWndDestroyHandler* destroy) {
-    MainFrame::Services services;
-    auto make = [frames](const std::wstring& name) -> std::unique_ptr<duilib_base::FrameBase> {
-      auto it = frames.find(name);
-      return it != frames.end() && it->second ? it->second() : nullptr;
-    };
-    services.panel.makeFrame = make;
-    services.closeSecondaryWindows = [] { MultiScreenMgr::GetInstance()->CloseSubWindows(); };
-    // One chat window for the life of the main panel, made on first use and owned by the
-    // panel's services.
-    auto chat = std::make_shared<std::unique_ptr<OnlineServiceFrame>>();
-    services.panel.showOnlineService = [chat] {
-      if (!*chat) *chat = std::make_unique<OnlineServiceFrame>(MainFrame::MainWindow());
-      (*chat)->ShowOnlineService();
-    };
-    services.panel.isOnlineServiceForeground = [chat] { return *chat && (*chat)->IsForeground(); };
-    services.panel.controller.makeLoginFrame = [make] { return make(L"LoginFrame"); };
-    services.panel.getAutoStart = [] { return GetOrCreateAppData()->auto_start; };
-    services.panel.setAutoStart = [](bool on) {
-      GetOrCreateAppData()->auto_start = on;
-      GetOrCreateAppData()->WriteAutoStartValue();
-    };
-    services.relogin = [make](HWND owner) {
-      std::unique_ptr<duilib_base::FrameBase> login = make(L"LoginFrame");
-      if (!login) return;
-      const std::wstring title = StringBundle::GetText(L"IDR_TEXT_LOGIN_FRAME_NAME");
-      if (!login->Create(owner, title.c_str(),
-                         WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
-                         800, 572)) {
-        return;
-      }
-      login->CenterWindow();
-      RunModalInLoop(*login);
-    };
-    // The frame deletes itself after its last message.
-    auto* frame = new MainFrame(destroy, std::move(services));
-    if (HWND hwnd = frame->CreateHidden()) {
-      SetStopTargetWindow(hwnd, kCloseWithoutQuestion);
-      return true;
-    }
-    delete frame;
-    return false;
-  };
+  ui.create_main_frame = [frames = ui.frames](IMainWndDestroyHandler* destroy) { return CreateMainFrame(destroy, frames); };
   return ui;
 }
 

@@ -165,6 +165,21 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
     AppFixture::TearDown();
   }
 
+  // The program's UI start, with |script| started once the main window exists.
+  std::function<void(IMainWndDestroyHandler*)> ScriptedUi(UserScript& script) {
+    return [this, &script](IMainWndDestroyHandler* handler) {
+      HandUiLoopToProgram();
+      UiStartOptions ui = MakeProgramUiOptions();
+      const auto create = ui.create_main_frame;
+      ui.create_main_frame = [&script, create](IMainWndDestroyHandler* destroy) {
+        const bool created = create(destroy);
+        if (created) script.Start();
+        return created;
+      };
+      EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
+    };
+  }
+
   static HWND MainWindow() { return MainFrame::MainWindow(); }
   static MainPanel* Panel() { return MainFrame::Instance() ? MainFrame::Instance()->panel() : nullptr; }
   static CTagTabLayoutUI* TagBar() {
@@ -295,17 +310,7 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
     requestsAtShutdown = web_service().web().RequestCount();
     shutDown = true;
   };
-  services.run_ui = [&](IMainWndDestroyHandler* handler) {
-    HandUiLoopToProgram();
-    UiStartOptions ui = MakeProgramUiOptions();
-    const auto create = ui.create_main_frame;
-    ui.create_main_frame = [&, create](IMainWndDestroyHandler* destroy) {
-      const bool created = create(destroy);
-      if (created) script.Start();
-      return created;
-    };
-    EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
-  };
+  services.run_ui = ScriptedUi(script);
   // Of the start steps the fixture has not taken already (the network framework, the web
   // client's user) the hot keys are the one the session needs.
   services.load_shortcut();
@@ -362,17 +367,7 @@ TEST_F(ProgramUiTest, TheRealServicesStartAndStopInOrderAndTheServerChoiceIsSave
     stopWatchlist();
     watchlistStopped = ZxgMgrCenter::GetInstance()->stopped();
   };
-  services.run_ui = [&](IMainWndDestroyHandler* handler) {
-    HandUiLoopToProgram();
-    UiStartOptions ui = MakeProgramUiOptions();
-    const auto create = ui.create_main_frame;
-    ui.create_main_frame = [&, create](IMainWndDestroyHandler* destroy) {
-      const bool created = create(destroy);
-      if (created) script.Start();
-      return created;
-    };
-    EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
-  };
+  services.run_ui = ScriptedUi(script);
   {
     AppImpl app(nullptr, services);
     ASSERT_TRUE(app.Init()) << log.Joined();
