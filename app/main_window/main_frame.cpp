@@ -92,6 +92,10 @@ MainFrame::~MainFrame() {
 HWND MainFrame::MainWindow() { return g_mainWindow; }
 MainFrame* MainFrame::Instance() { return g_mainFrame; }
 
+multi_screen::IMultiScreenWndHandler* MainFrame::GetMainPanelScreenHandler() {
+  return g_mainWindow && g_mainFrame ? g_mainFrame->RootHandler() : nullptr;
+}
+
 HWND MainFrame::CreateHidden() {
   return Create(nullptr, L"Quorvel", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
                 0, 0, 0, 1280, 800);

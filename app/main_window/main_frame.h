@@ -106,6 +106,8 @@ class MainFrame : public duilib_base::FrameBase,
   // The process-wide main window (null before InitWindow and after the final message).
   static HWND MainWindow();
   static MainFrame* Instance();
+  // The window handler of the main window's root panel; null without the window or its panel.
+  static multi_screen::IMultiScreenWndHandler* GetMainPanelScreenHandler();
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return L"IDR_MAIN_LAYOUT_XML"; }
