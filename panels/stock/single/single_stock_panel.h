@@ -234,6 +234,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void FillTransactionColumns(const std::vector<data_center::structs::TransDataItem>& records, int first, int count);
   // Highlights the transactions of (start, end] in the columns, bringing them into view.
   void HighlightTransactionColumns(const std::wstring& start, const std::wstring& end);
+  // The transactions of the tick range (lower, upper] marked in the level-2 transaction list.
+  void HighlightTickTransactions(const std::wstring& lower, const std::wstring& upper);
+  // The per-order share totals after the held transactions changed as |kept| reports.
+  void BuildOrderTotals(const trade_lists::KeptRecords& kept);
   void SetOrderRestoration(bool on);
   // The trade-details page's tick list, 30 pixels a row, from tick |first| (-1: the newest).
   void FillTradeTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
