@@ -4,21 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window/tests/main_window_fixture.h"
-#include "base/userdata/user_data_mgr.h"
 #include "panels/stock/level2/super_handicap_stock_frame.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/tests/level2_right.h"
 
 namespace main_window_test {
 namespace {
 
-void SetLevel2Right(bool on) {
-  UserDataMgr& users = UserDataMgr::GetInstance();
-  LoginUserRecord user;
-  user.centralToken = users.GetToken();
-  user.userId = users.user_id;
-  user.level2Flag = on ? 1 : 0;
-  users.SetLoginUser(user, users.login_kind, false, L"", L"", false);
-}
+using stock_panel_test::SetLevel2Right;
 
 class Level2WindowTest : public MainWindowTest {
  protected:
