@@ -33,6 +33,9 @@ class ProxyAndServerManager : public sigslot::has_slots<sigslot::multi_threaded_
   // The process's manager, created on first use; DestroyInstance deletes it at shut-down.
   static ProxyAndServerManager* GetInstance();
   static void DestroyInstance();
+  // The shut-down's step: off the hub, the quote connection closed, the server choice written
+  // back to the user INI, then the manager deleted. Nothing happens when there is none.
+  static void SaveAndDestroyInstance();
 
   ProxyAndServerManager();
   ~ProxyAndServerManager() override;

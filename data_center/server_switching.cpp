@@ -55,6 +55,20 @@ void ProxyAndServerManager::DestroyInstance() {
   delete doomed;
 }
 
+void ProxyAndServerManager::SaveAndDestroyInstance() {
+  ProxyAndServerManager* manager;
+  {
+    std::lock_guard<std::mutex> lock(g_instance_mutex);
+    manager = g_instance;
+  }
+  if (!manager) return;
+  // Off the hub first: the disconnect's own status report must not change the choice saved.
+  manager->disconnect_all();
+  net::HqProtocal::GetInstance()->Disconnect();
+  manager->SaveConfig();
+  DestroyInstance();
+}
+
 bool ProxyAndServerManager::Init() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   constexpr const char* kFunction = "ProxyAndServerManager::Init";

@@ -42,8 +42,21 @@ class INewMsgNotice {
   ~INewMsgNotice() = default;
 };
 
+// "IHomeAdvertNotice": the home advert window, shown over the main window once the banner reply
+// it awaits brings adverts to show at start.
+class IHomeAdvertNotice {
+ public:
+  // Makes the window (hidden, owned by |owner|) and waits for the reply to |request_id|; false
+  // when the window cannot be made.
+  virtual bool AwaitAdverts(HWND owner, int64_t request_id) = 0;
+
+ protected:
+  ~IHomeAdvertNotice() = default;
+};
+
 inline constexpr const wchar_t* kBottomRightNoticeInterface = L"IBottomRightNotice";
 inline constexpr const wchar_t* kNewMsgNoticeInterface = L"INewMsgNotice";
+inline constexpr const wchar_t* kHomeAdvertNoticeInterface = L"IHomeAdvertNotice";
 // The unread-message page of the bottom-right notice: message 1555 (the user looked at the
 // chat) hides a notice showing it.
 inline constexpr int32_t kBottomRightUnreadPage = 6;

@@ -46,6 +46,7 @@ DataWeb& ZxgMgrCenter::Web() {
 
 void ZxgMgrCenter::Load() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (stopped_) return;
   HttpRequestInfo request = MakeGetZxgGroupRequest(Web());
   groups_.Expect(request.id);
   Web().GetZxgGroup(request);
@@ -62,6 +63,7 @@ void ZxgMgrCenter::Clear() {
   plates_.clear();
   group_ids_.clear();
   held_.clear();
+  stopped_ = false;
   ClearZxgPlates();
   QRVL_DETACH_FROM_THREAD(thread_checker_);
 }
@@ -83,18 +85,26 @@ bool ZxgMgrCenter::IsInZxg(short market, const std::wstring& code, int plate_id)
   return held && data_center::CPTDBEngine::GetInstance()->IsStockCodeExist(market, WideToAnsi(code));
 }
 
+void ZxgMgrCenter::Stop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  stopped_ = true;
+  fw::log::LogInfo("ZxgMgrCenter::Stop");
+}
+
 std::wstring ZxgMgrCenter::GroupOf(int plate_id) const {
   if (plate_id < 0 || static_cast<size_t>(plate_id) >= group_ids_.size()) return std::wstring();
   return AnsiToWide(group_ids_[static_cast<size_t>(plate_id)]);
 }
 
 void ZxgMgrCenter::SendAdd(const std::vector<std::wstring>& keys, int plate_id) {
+  if (stopped_) return;
   HttpRequestZxgInfo request = MakeAddZxgToGroupRequest(Web(), keys, GroupOf(plate_id), plate_id);
   adds_.Expect(request.id);
   Web().AddZxgToGroup(request);
 }
 
 void ZxgMgrCenter::SendDelete(const std::vector<std::wstring>& keys, int plate_id) {
+  if (stopped_) return;
   HttpRequestZxgInfo request = MakeDeleteZxgRequest(Web(), keys, plate_id);
   deletes_.Expect(request.id);
   Web().DeleteZxg(request);
@@ -195,6 +205,7 @@ void ZxgMgrCenter::Publish(const std::map<int, std::vector<ZxgStockInfo>>& stock
 void ZxgMgrCenter::OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& reply) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   groups_.Forget(reply.id);
+  if (stopped_) return;
   if (!ok) {
     fw::log::LogInfo(L"ZxgMgrCenter::OnGroups|Enter, failed");
     return;
@@ -223,6 +234,7 @@ void ZxgMgrCenter::OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& repl
 void ZxgMgrCenter::OnList(bool ok, const data_web_signal::ZxgListRsp& list) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   lists_.Forget(list.id);
+  if (stopped_) return;
   if (!ok) {
     fw::log::LogInfo(L"ZxgMgrCenter::OnList|Enter, failed");
     return;
@@ -251,6 +263,7 @@ void ZxgMgrCenter::OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   adds_.Forget(reply.id);
   deletes_.Forget(reply.id);
+  if (stopped_) return;
   if (!ok) {
     fw::log::LogInfo(L"ZxgMgrCenter::OnChanged|Enter, failed, plate:%d", reply.plateId);
     return;

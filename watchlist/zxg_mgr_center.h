@@ -48,8 +48,12 @@ class ZxgMgrCenter : public IGridWatchList {
   void SetWebClient(DataWeb* web) { web_ = web; }
   // Asks the service for the groups and the whole list; the copy follows when they arrive.
   void Load();
-  // Back to an empty watch-list (logout, tests).
+  // Back to an empty watch-list (logout, tests); a stopped manager works again.
   void Clear();
+  // The shut-down's step: nothing more is sent and answers still on their way are dropped, so
+  // no reply lands in a list while the windows and the web client go.
+  void Stop();
+  bool stopped() const { return stopped_; }
 
   // True when the plate holds the security and the market's code table has the code.
   bool IsInZxg(short market, const std::wstring& code, int plate_id) override;
@@ -86,6 +90,7 @@ class ZxgMgrCenter : public IGridWatchList {
   void OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply);
 
   DataWeb* web_ = nullptr;
+  bool stopped_ = false;
   void Publish(const std::map<int, std::vector<ZxgStockInfo>>& stocks);
 
   std::vector<ZxgPlateRecord> plates_;

@@ -158,6 +158,12 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   void PhoneAuthCodeLogin(const HttpRequestInfo& request);
   void GetLoginBanner(const HttpRequestInfo& request);
   void GetExitBanner(const HttpRequestInfo& request);
+  // The main window's adverts: the exit banner's reply form, pictures under "Home/".
+  void GetHomeBanner(const HttpRequestInfo& request);
+  // A security's top holders per report date and its block trades (GET; the two integers of
+  // the request come back in the reply).
+  void GetStockHolderList(const HttpRequestOwnedInfo& request);
+  void GetBlockTradeList(const HttpRequestOwnedInfo& request);
   void GetSimulatedTradeUserInfo();
   void GetAllZbList(const HttpRequestInfo& request);
   // The trading client's account file under the installation root; false when it cannot be
@@ -227,6 +233,8 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   // staff holdings, price alerts and block money flow; each delivers through its row.
   void DoGetMangerMd5OfDateFile(const HttpRequestInfo& request);
   void DoGetBlockTradeMd5OfDateFile(const HttpRequestInfo& request);
+  void DoGetStockHolderList(const HttpRequestOwnedInfo& request);
+  void DoGetBlockTradeList(const HttpRequestOwnedInfo& request);
   void DoGetPublicOfferingMd5OfDateFile(const HttpRequestInfo& request);
   void DoGetExecDayList(const HttpRequestInfo& request);
   void DoGetSearchServerDayList(const HttpRequestInfo& request);
@@ -405,6 +413,10 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   void DoPhoneAuthCodeLogin(const HttpRequestInfo& request);
   void DoGetLoginBanner(const HttpRequestInfo& request);
   void DoGetExitBanner(const HttpRequestInfo& request);
+  void DoGetHomeBanner(const HttpRequestInfo& request);
+  // Fetches a banner list and downloads its pictures as <folder>/<stem><n>.png in the work folder.
+  data_web_signal::GetBannerRsp FetchBanners(const char* who, const HttpRequestInfo& request,
+                                             const wchar_t* folder_and_stem, bool* fetched);
   void DoGetSimulatedTradeUserInfo(const std::wstring& url);
   void DoGetAllZbList(const HttpRequestInfo& request);
 

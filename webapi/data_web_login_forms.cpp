@@ -24,6 +24,10 @@ void DataWeb::GetExitBanner(const HttpRequestInfo& request) {
   Schedule([this, request] { DoGetExitBanner(request); });
 }
 
+void DataWeb::GetHomeBanner(const HttpRequestInfo& request) {
+  Schedule([this, request] { DoGetHomeBanner(request); });
+}
+
 void DataWeb::GetSimulatedTradeUserInfo() {
   CParamTemplate params;
   params.SetParam(L"TOKEN", UserDataMgr::GetInstance().GetToken().c_str());

@@ -13,3 +13,10 @@ struct HttpRequestInfo {
   std::map<std::string, std::string> headers;
   std::wstring body;      // sent as UTF-8, by POST requests only, when not empty
 };
+
+// A request whose requester names it with two integers of its own (which requester, which of
+// its requests); the reply carries them back, and a requester takes only the reply with its own.
+struct HttpRequestOwnedInfo : HttpRequestInfo {
+  int32_t requestOwner = 0;
+  int32_t requestSerial = 0;
+};

@@ -88,26 +88,38 @@ void DataWeb::DoGetLoginBanner(const HttpRequestInfo& request) {
   DeliverGetLoginBanner(decoded ? 1 : 0, rsp);
 }
 
-void DataWeb::DoGetExitBanner(const HttpRequestInfo& request) {
+data_web_signal::GetBannerRsp DataWeb::FetchBanners(const char* who, const HttpRequestInfo& request,
+                                                    const wchar_t* folder_and_stem, bool* fetched) {
   data_web_signal::GetBannerRsp rsp;
   static_cast<HttpRequestInfo&>(rsp) = request;
   std::wstring reply;
   int status = 0;
-  const bool fetched =
-      Fetch("DataWeb::DoGetExitBanner", request, false, request.headers, &reply, &status);
-  if (fetched) rsp.decoded = ParseExitBannerReply(reply, rsp.banners, rsp.isStart);
+  *fetched = Fetch(who, request, false, request.headers, &reply, &status);
+  if (*fetched) rsp.decoded = ParseExitBannerReply(reply, rsp.banners, rsp.isStart);
   rsp.httpStatus = status;
   if (rsp.decoded && rsp.isStart) {
     for (size_t i = 0; i < rsp.banners.size(); ++i) {
       data_web_signal::BannerItem& banner = rsp.banners[i];
-      const std::wstring name = L"Exit/exit_bk" + std::to_wstring(i) + L".png";
+      const std::wstring name = folder_and_stem + std::to_wstring(i) + L".png";
       if (DownloadBannerImage(banner.imgUrlClient, name)) {
         banner.downloaded = true;
         banner.localImagePath = UserDataMgr::GetInstance().GetWorkDir() + name;
       }
     }
   }
+  return rsp;
+}
+
+void DataWeb::DoGetExitBanner(const HttpRequestInfo& request) {
+  bool fetched = false;
+  data_web_signal::GetBannerRsp rsp = FetchBanners("DataWeb::DoGetExitBanner", request, L"Exit/exit_bk", &fetched);
   DeliverGetExitBanner(fetched ? 1 : 0, rsp);
+}
+
+void DataWeb::DoGetHomeBanner(const HttpRequestInfo& request) {
+  bool fetched = false;
+  data_web_signal::GetBannerRsp rsp = FetchBanners("DataWeb::DoGetHomeBanner", request, L"Home/home_bk", &fetched);
+  DeliverGetHomeBanner(fetched ? 1 : 0, rsp);
 }
 
 void DataWeb::DoGetSimulatedTradeUserInfo(const std::wstring& url) {

@@ -654,11 +654,8 @@ struct BlockTradeItem {
   std::wstring buyerName;
   std::wstring sellerName;
 };
-// The block-trade list of a security. The two integers at its start identify the request it
-// answers (the requester compares them with its own); no request of the client sends it yet.
-struct GetBlockTradeListRsp : HttpRequestInfo {
-  int32_t requestOwner = 0;
-  int32_t requestSerial = 0;
+// The block-trade list of a security, asked for by the single-stock panel's analysis area.
+struct GetBlockTradeListRsp : HttpRequestOwnedInfo {
   std::vector<BlockTradeItem> list;
 };
 // Gene extraction, chart patterns, stock pools and tactics: lists of securities picked by the
@@ -832,12 +829,9 @@ struct StockHolderDateItem {
   std::wstring date;       // the report date as the date list shows it
   std::vector<StockHolderItem> holders;
 };
-// The top-holder list of a security, one record per report date. The two integers at its start
-// identify the request it answers (the requester compares them with its own); no request of the
-// client sends it yet.
-struct GetStockHolderListRsp : HttpRequestInfo {
-  int32_t requestOwner = 0;
-  int32_t requestSerial = 0;
+// The top-holder list of a security, one record per report date, asked for by the single-stock
+// panel's analysis area.
+struct GetStockHolderListRsp : HttpRequestOwnedInfo {
   std::vector<StockHolderDateItem> list;
 };
 struct GetDayListRsp : HttpRequestInfo {

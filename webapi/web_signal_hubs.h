@@ -27,7 +27,7 @@ struct LoginSignalHub {
 
 struct BannerSignalHub {
   sigslot::signal2<int, GetLoginBannerRsp&> m_sigGetLoginBanner;
-  sigslot::signal2<int, GetBannerRsp&> m_sigGetHomeBanner;  // declared only
+  sigslot::signal2<int, GetBannerRsp&> m_sigGetHomeBanner;
   sigslot::signal2<int, GetBannerRsp&> m_sigGetExitBanner;
 };
 
@@ -57,16 +57,13 @@ struct LhbSignalHub {
   sigslot::signal2<int, const GetLhbLastestOnListStockBranchRsp&> m_sigGetLhbLastestOnListStockBranch;
   sigslot::signal2<int, const GetLhbHeroBranchStatRsp&> m_sigGetLhbHeroBranchStat;
   sigslot::signal2<int, const GetLhbBranchSeatStockRsp&> m_sigGetLhbSeatToStocksSummary;
-  sigslot::signal2<int, const GetLhbBranchSeatAttentionRsp&> m_sigGetLhbBranchSeatAttention;  // declared only
   sigslot::signal2<int, const GetLhbStockSeatStockRsp&> m_sigGetLhbStockToStocksSummary;
 };
 
 struct StockSearchSignalHub {
-  sigslot::signal2<int, const GetStockInstitutionDetailsRsp&> m_sigGetStockInstitutionDetails;  // declared only
   sigslot::signal2<int, const GetJueceStockSearchResultRsp&> m_sigGetJrfkStockSearchResult;
   sigslot::signal2<int, const GetGsclArticleTagStockRsp&> m_sigGetGsclArticleTagStock;
   sigslot::signal2<int, const GetJueceStockSearchResultRsp&> m_sigGetStrategyStockPoolStockSearchResult;
-  sigslot::signal2<int, const GetJcfjStockRsp&> m_sigGetJcfjStock;  // declared only
 };
 
 struct DataSignalHub {
@@ -86,7 +83,6 @@ struct DataSignalHub {
   sigslot::signal2<int, const GetCirHolderBaseInfoRsp&> m_sigGetCirHolderBaseInfo;
   sigslot::signal2<int, const GetCirHolderLastPositionRsp&> m_sigGetCirHolderLastPosition;
   sigslot::signal2<int, const GetCirHolderTradeRecordRsp&> m_sigGetCirHolderTradeRecord;
-  sigslot::signal2<int, const GetCirHolderUnionFightRecordRsp&> m_sigGetCirHolderUnionFightRecord;  // declared only
   sigslot::signal2<int, const GetCirHolderSeasonsRsp&> m_sigGetCirHolderSeasons;
   sigslot::signal2<int, const GetAddLikeRsp&> m_sigGetAddLike;
   sigslot::signal2<int, const GetDelLikeRsp&> m_sigGetDelLike;
@@ -95,9 +91,8 @@ struct DataSignalHub {
   sigslot::signal2<int, const GetExecPerMonthPositionRsp&> m_sigGetExecPerMonthPosition;
   sigslot::signal2<int, const GetManagerMd5OfDateFileRsp&> m_sigGetMangerMd5OfDateFile;
   sigslot::signal2<int, const GetPublicOfferingMd5OfDateFileRsp&> m_sigGetPublicOfferingMd5OfDateFile;
-  sigslot::signal2<int, const GetSmChangeMd5OfDateFileRsp&> m_sigGetSmChangeMd5OfDateFile;  // declared only
   sigslot::signal2<int, const GetBlockTradeMd5OfDateFileRsp&> m_sigGetBlockTradeMd5OfDateFile;
-  sigslot::signal2<int, const GetBlockTradeListRsp&> m_sigGetBlockTradeList;  // declared only
+  sigslot::signal2<int, const GetBlockTradeListRsp&> m_sigGetBlockTradeList;
   sigslot::signal2<int, const GetHSGTZBRsp&> m_sigGetHSGTZB;
   sigslot::signal2<int, const GetHSGTMoneyRsp&> m_sigGetHSGTMoney;
   sigslot::signal2<int, const GetStaffStockRsp&> m_sigGetStaffStock;
@@ -116,12 +111,10 @@ struct DataSignalHub {
   sigslot::signal2<int, const GetIndexSignalPoolRsp&> m_sigGetIndexSignalPool;
   sigslot::signal2<int, const GetThreeFlowersStockRsp&> m_sigGetThreeFlowersStock;
   sigslot::signal2<int, const UpdateMineMonitorWarningRsp&> m_sigUpdateMineMonitorWarning;
-  sigslot::signal2<int, const DeleteMineMonitorWarningRsp&> m_sigDeleteMineMonitorWarning;  // declared only
   sigslot::signal2<int, const SetMineMonitorWarningRsp&> m_sigGetMineMonitorWarning;
-  sigslot::signal2<int, const GetStockHolderListRsp&> m_sigGetStockHolderList;  // declared only
+  sigslot::signal2<int, const GetStockHolderListRsp&> m_sigGetStockHolderList;
   sigslot::signal2<int, const GetDayListRsp&> m_sigGetDayList;
   sigslot::signal2<int, const GetDayListRsp&> m_sigGetSpecifiedSizeSearchServerDayList;
-  sigslot::signal2<int, const GetPrivatePlacementRsp&> m_sigGetPrivatePlacement;  // declared only
   sigslot::signal2<int, const GetBlockHisMFlowRsp&> m_sigGetBlockHisMFlow;
   sigslot::signal2<int, const GetBlockStockHisMFlowRsp&> m_sigGetBlockStockHisMFlow;
   sigslot::signal2<int, const GetDayListRsp&> m_sigGetMFlowDayList;
@@ -132,17 +125,7 @@ struct DataSignalHub {
   sigslot::signal2<int, const GetZbDataVvtrRsp&> m_sigGetZbDataVvtr;  // declared only
   sigslot::signal2<int, const GetZbDataWxppeRsp&> m_sigGetZbDataWxppe;  // declared only
   sigslot::signal2<int, const GetZbDataCIRsp&> m_sigGetZbDataCI;  // declared only
-  sigslot::signal2<int, const GetMaResonateRsp&> m_sigGetMaResonate;  // declared only
-  sigslot::signal2<int, const GetDPointSignalRsp&> m_sigGetDPointSignal;  // declared only
-  sigslot::signal2<int, const GetStockPickBasicRsp&> m_sigGetStockPickBasic;  // declared only
-  sigslot::signal2<int, const GetStockPickIndustrySelectionRsp&> m_sigGetStockPickIndustrySelection;  // declared only
-  sigslot::signal2<int, const GetStockPickFundSelectionRsp&> m_sigGetStockPickFundSelection;  // declared only
-  sigslot::signal2<int, const GetStockPickFundamentalRsp&> m_sigGetStockPickFundamental;  // declared only
-  sigslot::signal2<int, const GetStockPickWhiteHorseBlueChipRsp&> m_sigGetStockPickWhiteHorseBlueChip;  // declared only
-  sigslot::signal2<int, const GetStockPickDtgsptVSelectionRsp&> m_sigGetStockPickDtgsptVSelection;  // declared only
-  sigslot::signal2<int, const GetStockPickLatestDateRsp&> m_sigGetStockPickLatestDate;  // declared only
   sigslot::signal2<int, const GetSmChangeDetailRsp&> m_sigGetSmChangeDetail;
-  sigslot::signal2<int, const GetSmOrgHldDetailRsp&> m_sigGetSmOrgHldDetail;  // declared only
   sigslot::signal2<int, const GetCapInfoListRsp&> m_sigGetCapInfoList;
   sigslot::signal2<int, const GetCapSeatListRsp&> m_sigGetCapSeatList;
   sigslot::signal2<int, const GetCapStockListRsp&> m_sigGetCapStockList;
@@ -150,8 +133,6 @@ struct DataSignalHub {
   sigslot::signal2<int, const CancelFollowCapSeatRsp&> m_sigCancelFollowCapSeat;
   sigslot::signal2<int, const AddFollowCapRsp&> m_sigAddFollowCap;
   sigslot::signal2<int, const CancelFollowCapRsp&> m_sigCancelFollowCap;
-  sigslot::signal2<int, const GetSmSeriesListRsp&> m_sigGetSmSeriesList;  // declared only
-  sigslot::signal2<int, const GetSmSeriesRelaListRsp&> m_sigGetSmSeriesRelaList;  // declared only
   sigslot::signal2<int, const GetThreeStarDetailRsp&> m_sigGetThreeStarDetail;
   sigslot::signal2<int, const SaveThreeStarConditionRsp&> m_sigSaveThreeStarCondition;
   sigslot::signal2<int, const GetThreeStarConditionRsp&> m_sigGetThreeStarCondition;

@@ -94,6 +94,13 @@ GlobalDataMgr::GlobalDataMgr() {
   checker_.DetachFromThread();
 }
 
+void GlobalDataMgr::Stop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
+  factory_.RevokeAll();
+  disconnect_all();
+  fw::log::LogInfo("GlobalDataMgr::Stop");
+}
+
 GlobalDataMgr::~GlobalDataMgr() {
   factory_.RevokeAll();
   disconnect_all();

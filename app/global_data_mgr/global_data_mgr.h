@@ -65,6 +65,9 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local>,
   GlobalDataMgr& operator=(const GlobalDataMgr&) = delete;
 
   void Init();
+  // The shut-down's step: every hub connection is dropped and the delayed tasks still queued do
+  // nothing, so no answer or cycle reaches the store while the quote service goes.
+  void Stop();
   void StartUpdating();
   void SetServerNowTime(const std::string& text) { server_now_time_ = text; }
 

@@ -144,11 +144,23 @@ void AppImpl::Uninit() {
 
 void AppImpl::OnMainWndDestroy() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  const std::function<void()>* steps[] = {
-      &services_.stop_web_client,    &services_.stop_watchlist,
-      &services_.drop_global_data_mgr, &services_.data_center_uninit,
-      &services_.drop_server_manager, &services_.drop_shortcut_mgr,
-      &services_.drop_multiscreen};
-  for (const std::function<void()>* step : steps)
-    if (*step) (*step)();
+  // Each step is logged as it begins, so a shut-down that hangs names the service it hangs in.
+  const struct {
+    const char* line;
+    const std::function<void()>* run;
+  } steps[] = {
+      {"AppImpl::OnMainWndDestroy | DataWeb Stop", &services_.stop_web_client},
+      {"AppImpl::OnMainWndDestroy | ZxgMgrCenter Stop", &services_.stop_watchlist},
+      {"AppImpl::OnMainWndDestroy | GlobalDataMgr Release", &services_.drop_global_data_mgr},
+      {"AppImpl::OnMainWndDestroy | data_center Uninit", &services_.data_center_uninit},
+      {"AppImpl::OnMainWndDestroy | ProxyAndServerManager Release", &services_.drop_server_manager},
+      {"AppImpl::OnMainWndDestroy | ShortcutMgr Release", &services_.drop_shortcut_mgr},
+      {"AppImpl::OnMainWndDestroy | MultiScreenMgr Release", &services_.drop_multiscreen},
+  };
+  for (const auto& step : steps) {
+    if (!*step.run) continue;
+    LogInfo("%s", step.line);
+    (*step.run)();
+  }
+  LogInfo("AppImpl::OnMainWndDestroy | end");
 }

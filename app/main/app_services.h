@@ -28,7 +28,7 @@ struct AppServices {
   // Shut-down order, run when the main window is gone.
   std::function<void()> stop_web_client;         // queued requests dropped, running ones awaited
                                                  // (again in Uninit, before netfw_uninit)
-  std::function<void()> stop_watchlist;          // synchroniser and its logic thread
+  std::function<void()> stop_watchlist;          // watch-list manager: sends and takes nothing more
   std::function<void()> drop_global_data_mgr;    // data-file updater's connections
   std::function<void()> data_center_uninit;      // quote service
   std::function<void()> drop_server_manager;     // server choice saved, manager deleted

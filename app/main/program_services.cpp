@@ -5,6 +5,8 @@
 #include <string>
 
 #include "UIlib.h"
+#include "app/global/config_manager.h"
+#include "app/global_data_mgr/global_data_mgr.h"
 #include "app/login/login_frames.h"
 #include "app/login/modal_run.h"
 #include "app/main/app_impl.h"
@@ -30,6 +32,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/hq_settings.h"
+#include "data_center/proxy_and_server_manager.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/respack/endpoints.h"
 #include "platform/respack/string_bundle.h"
@@ -68,6 +71,52 @@ void InstallProgramNetfwHooks() {
 
 }  // namespace
 
+// The main window with its services, created hidden (it shows itself after its data start);
+// false when its native window cannot be made.
+bool CreateMainFrame(IMainWndDestroyHandler* destroy, const std::map<std::wstring, FrameCreator>& frames) {
+  MainFrame::Services services;
+  auto make = [frames](const std::wstring& name) -> std::unique_ptr<duilib_base::FrameBase> {
+    auto it = frames.find(name);
+    return it != frames.end() && it->second ? it->second() : nullptr;
+  };
+  services.panel.makeFrame = make;
+  services.closeSecondaryWindows = [] { MultiScreenMgr::GetInstance()->CloseSubWindows(); };
+  // One chat window for the life of the main panel, made on first use and owned by the
+  // panel's services.
+  auto chat = std::make_shared<std::unique_ptr<OnlineServiceFrame>>();
+  services.panel.showOnlineService = [chat] {
+    if (!*chat) *chat = std::make_unique<OnlineServiceFrame>(MainFrame::MainWindow());
+    (*chat)->ShowOnlineService();
+  };
+  services.panel.isOnlineServiceForeground = [chat] { return *chat && (*chat)->IsForeground(); };
+  services.panel.controller.makeLoginFrame = [make] { return make(L"LoginFrame"); };
+  services.panel.getAutoStart = [] { return GetOrCreateAppData()->auto_start; };
+  services.panel.setAutoStart = [](bool on) {
+    GetOrCreateAppData()->auto_start = on;
+    GetOrCreateAppData()->WriteAutoStartValue();
+  };
+  services.relogin = [make](HWND owner) {
+    std::unique_ptr<duilib_base::FrameBase> login = make(L"LoginFrame");
+    if (!login) return;
+    const std::wstring title = StringBundle::GetText(L"IDR_TEXT_LOGIN_FRAME_NAME");
+    if (!login->Create(owner, title.c_str(),
+                       WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
+                       800, 572)) {
+      return;
+    }
+    login->CenterWindow();
+    RunModalInLoop(*login);
+  };
+  // The frame deletes itself after its last message.
+  auto* frame = new MainFrame(destroy, std::move(services));
+  if (HWND hwnd = frame->CreateHidden()) {
+    SetStopTargetWindow(hwnd, kCloseWithoutQuestion);
+    return true;
+  }
+  delete frame;
+  return false;
+}
+
 UiStartOptions MakeProgramUiOptions() {
   UiStartOptions ui;
   ui.load_resources = [] {
@@ -103,49 +152,7 @@ UiStartOptions MakeProgramUiOptions() {
   ui.on_login_cancelled = [] {
     if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
   };
-  ui.create_main_frame = [frames = ui.frames](IMainWndDestroyHandler* destroy) {
-    MainFrame::Services services;
-    auto make = [frames](const std::wstring& name) -> std::unique_ptr<duilib_base::FrameBase> {
-      auto it = frames.find(name);
-      return it != frames.end() && it->second ? it->second() : nullptr;
-    };
-    services.panel.makeFrame = make;
-    services.closeSecondaryWindows = [] { MultiScreenMgr::GetInstance()->CloseSubWindows(); };
-    // One chat window for the life of the main panel, made on first use and owned by the
-    // panel's services.
-    auto chat = std::make_shared<std::unique_ptr<OnlineServiceFrame>>();
-    services.panel.showOnlineService = [chat] {
-      if (!*chat) *chat = std::make_unique<OnlineServiceFrame>(MainFrame::MainWindow());
-      (*chat)->ShowOnlineService();
-    };
-    services.panel.isOnlineServiceForeground = [chat] { return *chat && (*chat)->IsForeground(); };
-    services.panel.controller.makeLoginFrame = [make] { return make(L"LoginFrame"); };
-    services.panel.getAutoStart = [] { return GetOrCreateAppData()->auto_start; };
-    services.panel.setAutoStart = [](bool on) {
-      GetOrCreateAppData()->auto_start = on;
-      GetOrCreateAppData()->WriteAutoStartValue();
-    };
-    services.relogin = [make](HWND owner) {
-      std::unique_ptr<duilib_base::FrameBase> login = make(L"LoginFrame");
-      if (!login) return;
-      const std::wstring title = StringBundle::GetText(L"IDR_TEXT_LOGIN_FRAME_NAME");
-      if (!login->Create(owner, title.c_str(),
-                         WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
-                         800, 572)) {
-        return;
-      }
-      login->CenterWindow();
-      RunModalInLoop(*login);
-    };
-    // The frame deletes itself after its last message.
-    auto* frame = new MainFrame(destroy, std::move(services));
-    if (HWND hwnd = frame->CreateHidden()) {
-      SetStopTargetWindow(hwnd, kCloseWithoutQuestion);
-      return true;
-    }
-    delete frame;
-    return false;
-  };
+  ui.create_main_frame = [frames = ui.frames](IMainWndDestroyHandler* destroy) { return CreateMainFrame(destroy, frames); };
   return ui;
 }
 
@@ -188,13 +195,21 @@ AppServices MakeProgramServices() {
     return screens->Init();
   };
   s.drop_multiscreen = [] { MultiScreenMgr::DeleteInstance(); };
+  s.config_manager_init = [] { return gconfig::ConfigManager::GetInstance()->Init(); };
   s.load_shortcut = [] { ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList()); };
   s.stop_web_client = [] {
     if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
   };
   // The quote link closes while the UI loop still turns, in the shut-down order, not only when
   // the network framework goes in Uninit.
+  s.stop_watchlist = [] { ZxgMgrCenter::GetInstance()->Stop(); };
+  s.drop_global_data_mgr = [] {
+    GlobalDataMgr::GetInstance()->Stop();
+    GlobalDataMgr::SetInstance(nullptr);
+  };
   s.data_center_uninit = [] { data_center::Uninit(); };
+  // The user's server choice survives the exit only through this step.
+  s.drop_server_manager = [] { data_center::ProxyAndServerManager::SaveAndDestroyInstance(); };
   s.drop_shortcut_mgr = [] { ShortcutMgr::GetInstance()->UnRegisterShortcut(); };
   s.run_ui = [](IMainWndDestroyHandler* handler) { RunApplicationUi(handler, MakeProgramUiOptions()); };
   return s;

@@ -8,6 +8,12 @@
 #include "app/main/app_services.h"
 #include "app/main/ui_start.h"
 
+#include <map>
+#include <string>
+
+// The main window over the frame creators |frames|, its destroy handler |destroy|.
+bool CreateMainFrame(IMainWndDestroyHandler* destroy, const std::map<std::wstring, FrameCreator>& frames);
+
 // The UI start as the program runs it: resources, login frames, the main window with its
 // services, the hot-key handler and the single-instance receiver.
 UiStartOptions MakeProgramUiOptions();

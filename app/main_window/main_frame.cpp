@@ -1,5 +1,7 @@
 #include "app/main_window/main_frame.h"
 
+#include "base/sys/exe_version.h"
+
 #include <unistd.h>
 
 #include <windows.h>
@@ -16,6 +18,7 @@
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "charts/drawing/draw_classes.h"
 #include "charts/drawing/draw_tool_bar.h"
+#include "base/sys/exe_version.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/date_number_format.h"
 #include "base/util/param_template.h"
@@ -35,6 +38,7 @@ using fw::log::LogWarning;
 namespace {
 
 constexpr UINT_PTR kBlinkTimer = 14432;
+constexpr UINT kBlinkMs = 500;
 constexpr UINT_PTR kHoverTimer = 36;
 constexpr UINT_PTR kLeaveTimer = 37;
 constexpr UINT kHoverMs = 300;
@@ -87,6 +91,10 @@ MainFrame::~MainFrame() {
 
 HWND MainFrame::MainWindow() { return g_mainWindow; }
 MainFrame* MainFrame::Instance() { return g_mainFrame; }
+
+multi_screen::IMultiScreenWndHandler* MainFrame::GetMainPanelScreenHandler() {
+  return g_mainWindow && g_mainFrame ? g_mainFrame->RootHandler() : nullptr;
+}
 
 HWND MainFrame::CreateHidden() {
   return Create(nullptr, L"Quorvel", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
@@ -186,7 +194,14 @@ void MainFrame::UnregisterFromMsgCenter() {
 }
 
 void MainFrame::OnUnReadMsg(bool show, const std::string& text) {
-  if (!show || text.empty() || !m_bottomRightFace) return;
+  if (!show) {
+    StopTrayBlinking();
+    if (m_mainPanelHandle) m_mainPanelHandle->SetMsgPoint(false);
+    return;
+  }
+  StartTrayBlinking();
+  if (m_mainPanelHandle) m_mainPanelHandle->SetMsgPoint(true);
+  if (text.empty() || !m_bottomRightFace) return;
   // A user talking to the online service is not interrupted by the notice.
   if (m_mainPanelHandle && m_mainPanelHandle->IsOnlineServiceForeground()) return;
   m_bottomRightFace->ShowNotifyWindow(text);
@@ -243,6 +258,19 @@ void MainFrame::UpgradeCheck() {
   if (web) request.id = web->NextRequestId();
   if (m_services.getClientVersion) m_services.getClientVersion(request);
   else if (web) web->GetClientVersion(request);
+}
+
+void MainFrame::RequestHomeAdverts() {
+  auto* face = m_homeAdvert ? static_cast<IHomeAdvertNotice*>(m_homeAdvert->GetInterface(kHomeAdvertNoticeInterface))
+                            : nullptr;
+  DataWeb* web = DataWeb::GetInstance();
+  if (!face || !web) return;
+  CParamTemplate params;
+  params.SetParam(L"VERSIONCODE", GetExeVersionShort().c_str());
+  const HttpRequestInfo request = web->NewRequest(L"IDR_URL_GET_HOME_BANNER", params);
+  if (!face->AwaitAdverts(m_hWnd, request.id)) return;
+  if (m_services.getHomeBanner) m_services.getHomeBanner(request);
+  else web->GetHomeBanner(request);
 }
 
 void MainFrame::AddTrayIcon() {
@@ -311,10 +339,17 @@ void MainFrame::ShowAndSwitch() {
   SwitchToThisWindow(m_hWnd, TRUE);
 }
 
+void MainFrame::StartTrayBlinking() {
+  if (m_trayBlinking || !m_hWnd) return;
+  m_trayBlinking = true;
+  SetTimer(m_hWnd, kBlinkTimer, kBlinkMs, nullptr);
+}
+
 void MainFrame::StopTrayBlinking() {
   if (!m_trayBlinking) return;
   m_trayBlinking = false;
   KillTimer(m_hWnd, kBlinkTimer);
+  m_trayIcon.SetBlinkState(false);
   m_trayIcon.SetIcon(CTrayIconEx::kIconId);
 }
 
@@ -487,7 +522,10 @@ LRESULT MainFrame::HandleCustomMessage(UINT msg, WPARAM wp, LPARAM lp, bool& han
       break;
     case kMsgDataStart:
       DataStart();
-      if (m_panel) UpgradeCheck();
+      if (m_panel) {
+        UpgradeCheck();
+        RequestHomeAdverts();
+      }
       handled = true;
       break;
     case kMsgTrayCallback:

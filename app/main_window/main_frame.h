@@ -51,6 +51,8 @@ class MainFrame : public duilib_base::FrameBase,
     std::function<bool()> initServerManager;
     // The upgrade check's request; default: DataWeb::GetClientVersion.
     std::function<void(const HttpRequestInfo&)> getClientVersion;
+    // The home adverts' request; default: DataWeb::GetHomeBanner.
+    std::function<void(const HttpRequestInfo&)> getHomeBanner;
     // The close question: true when the user cancelled it. Default: PopcloseAppTipFrame.
     std::function<bool(HWND owner)> askClose;
     // The boss-key tip; 0 hides. Default: the boss-key message box.
@@ -87,7 +89,8 @@ class MainFrame : public duilib_base::FrameBase,
 
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
 
-  // The message centre's calls (registered by the data start, removed by the destructor).
+  // The message centre's calls (registered by the data start, removed by the destructor). An
+  // unread state starts the tray blinking and the panel's message dot; its end stops both.
   void OnUnReadMsg(bool show, const std::string& text) override;
   void OnPushMsg(const CStringA& text) override;
   void OnRemoteLogin() override;
@@ -99,12 +102,12 @@ class MainFrame : public duilib_base::FrameBase,
   void SetBeforeModalForTesting(std::function<void(DuiLib::WindowImplBase*)> hook) {
     m_services.beforeModal = std::move(hook);
   }
-  // Nothing in the program starts the tray notice yet; tests start it to see its effects.
-  void SetTrayBlinkingForTesting(bool blinking) { m_trayBlinking = blinking; }
 
   // The process-wide main window (null before InitWindow and after the final message).
   static HWND MainWindow();
   static MainFrame* Instance();
+  // The window handler of the main window's root panel; null without the window or its panel.
+  static multi_screen::IMultiScreenWndHandler* GetMainPanelScreenHandler();
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return L"IDR_MAIN_LAYOUT_XML"; }
@@ -123,6 +126,8 @@ class MainFrame : public duilib_base::FrameBase,
  private:
   void DataStart();
   void UpgradeCheck();
+  // The home advert window waits for the banner reply asked for here.
+  void RequestHomeAdverts();
   void CreateKeyboardSearch();
   // The two drawing toolbars: owned popups, centred on the window and hidden until a chart shows one.
   void CreateDrawToolBars();
@@ -133,6 +138,7 @@ class MainFrame : public duilib_base::FrameBase,
   void OnSysCommand(WPARAM wp);
   void OnTrayCallback(LPARAM mouseMessage);
   void TrackHover(UINT msg, WPARAM wp, LPARAM lp);
+  void StartTrayBlinking();
   void StopTrayBlinking();
   void ShowAndSwitch();
   void AddTrayIcon();
@@ -160,7 +166,8 @@ class MainFrame : public duilib_base::FrameBase,
   std::unique_ptr<duilib_base::FrameBase> m_newMsg;  // made on the first hover that needs it
   INewMsgNotice* m_newMsgFace = nullptr;
   bool m_msgCenterRegistered = false;
-  // Nothing sets the tray notice yet: what should start it is not settled.
+  // On while the message centre holds unread messages: the tray icon blinks, its hover shows
+  // the new-message strip and its menu offers to hide the messages.
   bool m_trayBlinking = false;
   bool m_minimized = false;
   bool m_shown = false;

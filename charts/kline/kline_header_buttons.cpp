@@ -11,6 +11,7 @@
 #include "app/shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
+#include "charts/common/kline_zbset.h"
 #include "charts/indicators/zb_explain_mgr.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
@@ -361,7 +362,10 @@ void CKLineChartPanelUI::OpenFunctionTechPage(int region) {
 }
 
 void CKLineChartPanelUI::ShowZBExplain(int region) {
-  const std::wstring text = RegionZBExplanation(region);
-  if (text.empty()) return;
-  fw::log::LogInfo("CKLineChartPanelUI::ShowZBExplain region:%d", region);
+  const tagTREGION* r = m_pZBRegionList ? m_pZBRegionList->GetRegion(region) : nullptr;
+  if (!r || r->objects.empty() || !r->objects[0] || !m_pManager) return;
+  const fc::FormulaRecord* record = ZBMgr::GetInstance().GetZB(r->objects[0]->group, r->objects[0]->name.c_str());
+  if (!record) return;
+  if (KLine_ZBSet* window = KLine_ZBSet::ShowWindowFor(m_pManager->GetPaintWindow()))
+    window->ShowIntro(AnsiToWide(record->name), record->explanation ? AnsiToWide(record->explanation) : L"");
 }

@@ -7,6 +7,15 @@ namespace calcplug {
 
 float InvalidValue() { return fc::InvalidFloat(); }
 
+std::vector<float> NewInvalidSeries(int32_t bar_count) {
+  const size_t bars = bar_count > 0 ? static_cast<size_t>(bar_count) : 0;
+  std::vector<float> series(bars + 12, 0.0f);
+  std::fill(series.begin(), series.begin() + static_cast<std::ptrdiff_t>(bars), InvalidValue());
+  return series;
+}
+
+void FreeSeries(std::vector<float>* series) { std::vector<float>().swap(*series); }
+
 int32_t FirstValidBar(const float* series, int32_t count) {
   int32_t i = 0;
   while (i < count && IsInvalidValue(series[i])) ++i;

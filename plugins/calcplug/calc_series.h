@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/formulacore/calc_abi.h"
 
@@ -44,6 +45,11 @@ int32_t ExponentSpread(const float* series, int32_t from, int32_t count);
 
 // Sets elements 0 .. count - 1 to `value`; nothing for count <= 0.
 void FillSeries(float* out, float value, int32_t count);
+
+// A working series of `bar_count` bars plus 12 spare entries past the last bar, the bars
+// invalid and the spare entries 0; FreeSeries gives its memory back.
+std::vector<float> NewInvalidSeries(int32_t bar_count);
+void FreeSeries(std::vector<float>* series);
 
 // A period or bar offset read from a float, truncated toward zero. NaN gives 0 and values
 // beyond the int32 range saturate, so an invalid element (about -4e34) is a large negative.

@@ -43,7 +43,8 @@ bool ZigLine(const fc::CalcKernelContext* ctx, float* out, const void* k_arg, co
   const int32_t pct = TruncToInt(LastElement(n_arg, n));
   if (pct <= 0) return false;
   const int32_t kind = TruncToInt(LastElement(k_arg, n));
-  std::vector<float> x(static_cast<size_t>(n));
+  // The price series read: every bar is written below before it is read.
+  std::vector<float> x = NewInvalidSeries(n);
   if (kind >= 0 && kind <= 3) {
     if (!ctx->bars) return false;
     for (int32_t i = 0; i < n; ++i) {

@@ -33,6 +33,24 @@ HomeAdvertFrame::~HomeAdvertFrame() {
   carousel_ = nullptr;
 }
 
+void* HomeAdvertFrame::GetInterface(const wchar_t* name) {
+  if (name && std::wstring(name) == kHomeAdvertNoticeInterface) return static_cast<IHomeAdvertNotice*>(this);
+  return FrameBase::GetInterface(name);
+}
+
+bool HomeAdvertFrame::AwaitAdverts(HWND owner, int64_t request_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
+  if (!m_hWnd && !Create(owner, L"HomeAdvert", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, 0, 0,
+                         kWidth, kHeight)) {
+    return false;
+  }
+  ::ShowWindow(m_hWnd, SW_HIDE);
+  CenterWindow();
+  carousel_ = static_cast<CPictureRotationUI*>(m_PaintManager.FindControl(L"homeAdvertBk"));
+  set_awaited_id(request_id);
+  return true;
+}
+
 void HomeAdvertFrame::OnHomeBanner(int /*success*/, data_web_signal::GetBannerRsp& reply) {
   if (reply.id != awaited_id_.load()) return;
   // One reply only: later ones, even with the same id, are not this window's.

@@ -4,8 +4,9 @@
 // its carousel, and a click on an advert with a link opens that link (http and https only) and
 // closes the window.
 //
-// Which request it awaits, when its window is made and which control is its carousel are for
-// its owner to give (set_awaited_id, set_carousel); until then it only listens.
+// The main window makes its window after its data start and asks for the home banner
+// (AwaitAdverts, then DataWeb::GetHomeBanner); its carousel is the layout's "homeAdvertBk".
+// Tests may give the request and the carousel directly (set_awaited_id, set_carousel).
 //
 // Thread safety: UI thread, except OnHomeBanner: the web client's hub emits on its own threads,
 // so the slot only reads the awaited id, takes the one reply, stores it and posts the window
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "app/shell/frame_base.h"
+#include "push/notice_frames.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
@@ -28,7 +30,7 @@ namespace data_web_signal {
 struct GetBannerRsp;
 }
 
-class HomeAdvertFrame : public duilib_base::FrameBase, public sigslot::has_slots<> {
+class HomeAdvertFrame : public duilib_base::FrameBase, public IHomeAdvertNotice, public sigslot::has_slots<> {
  public:
   // Custom message: the stored reply is ready to be shown.
   static constexpr UINT kMsgAdvertsReady = 4024;
@@ -37,6 +39,11 @@ class HomeAdvertFrame : public duilib_base::FrameBase, public sigslot::has_slots
   HomeAdvertFrame();
   ~HomeAdvertFrame() override;
 
+  static constexpr int kWidth = 600;
+  static constexpr int kHeight = 400;
+
+  void* GetInterface(const wchar_t* name) override;
+  bool AwaitAdverts(HWND owner, int64_t request_id) override;
   void set_awaited_id(int64_t id) { awaited_id_.store(id); }
   void set_carousel(CPictureRotationUI* carousel) { carousel_ = carousel; }
 

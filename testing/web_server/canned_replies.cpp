@@ -68,6 +68,17 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_URL_GET_EXEC_PER_MONTH_POSITION_LIST",
        R"({"status":"1","data":[{"incrNum":12,"incrRatio":0.6,"decrNum":8,"decrRatio":0.4,"lastTradeDay":20261130}]})"},
       {"IDR_URL_GET_EXEC_LIST", R"({"status":1,"data":{"total":0,"records":[]}})"},
+      // The single-stock analysis area's lists.
+      {"IDR_URL_GET_STOCK_HOLDER_LIST",
+       R"({"status":1,"data":[{"endDate":"2026-09-30","totalRatio":61.25,"ratioChange":-1.5,"holders":[)"
+       R"({"holderName":"上海国际集团有限公司","holdNum":6331322671,"changeText":"不变","holderType":"007"},)"
+       R"({"holderName":"中国移动通信集团广东有限公司","holdNum":5334402739,"changeText":"增持","holderType":"007"},)"
+       R"({"holderName":"香港中央结算有限公司","holdNum":1040000000,"changeText":"减持","holderType":"701"}]},)"
+       R"({"endDate":"2026-06-30","totalRatio":62.75,"ratioChange":0.5,"holders":[)"
+       R"({"holderName":"上海国际集团有限公司","holdNum":6331322671,"changeText":"新进","holderType":"007"}]}]})"},
+      {"IDR_URL_GET_BLOCK_TRADE_LIST",
+       R"({"status":1,"data":[{"tradeDate":"2026-12-16","dealPrice":7.85,"dealVolume":1200000,"dealAmt":9420000,)"
+       R"("premiumRatio":-2.48,"buyerName":"机构专用","sellerName":"中信证券上海分公司"}]})"},
       {"IDR_URL_GET_MANAGER_KLINE", R"({"status":1,"data":{"total":0,"records":[]}})"},
       // Stock connect, staff holdings, block money flow.
       {"IDR_URL_GET_HSGTZB",
@@ -227,7 +238,8 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
     return Json("{\"status\":\"1\",\"data\":[{\"isSkip\":0,\"link\":\"" + context.web_base +
                 "/promo\",\"imgUrlClient\":\"" + context.web_base + kLoginBannerImagePath + "\"}]}");
   }
-  if (key == "IDR_URL_GET_EXIT_BANNER") {
+  // The main window's adverts take the exit banner's form.
+  if (key == "IDR_URL_GET_EXIT_BANNER" || key == "IDR_URL_GET_HOME_BANNER") {
     return Json("{\"status\":\"1\",\"data\":[{\"isStart\":1,\"isSkip\":0,\"link\":\"" +
                 context.web_base + "/promo\",\"imgUrlClient\":\"" + context.web_base +
                 kExitBannerImagePath + "\"},{\"isStart\":1,\"isSkip\":1,\"link\":\"" +

@@ -9,10 +9,14 @@
 
 #include "data_center/store/ptdb_engine.h"
 #include "testing/app_fixture/app_fixture.h"
+#include "webapi/web_signal_hubs.h"
 
 namespace {
 
 class ZxgMgrCenterTest : public qrvl_testing::AppFixture, public sigslot::has_slots<> {
+ public:
+  void OnListDelivered(int, data_web_signal::ZxgListRsp&) { ++lists_delivered; }
+
  protected:
   void SetUp() override {
     AppFixture::SetUp();
@@ -56,6 +60,7 @@ class ZxgMgrCenterTest : public qrvl_testing::AppFixture, public sigslot::has_sl
 
   ZxgMgrCenter center_;
   std::vector<int> changes;
+  int lists_delivered = 0;
 };
 
 TEST_F(ZxgMgrCenterTest, LoadsPlatesAndAnswersMembershipByPlate) {
@@ -107,6 +112,27 @@ TEST_F(ZxgMgrCenterTest, AChangeReachesTheLocalListWithTheServiceReply) {
 
   EXPECT_EQ(0, center_.DelFromZxg(0, L"000002", 0));
   ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_DELETE_ZXG").size() == 1; }));
+}
+
+// Shut-down: a list asked for before the stop arrives after it and changes nothing, and a key
+// pressed while the windows go sends nothing.
+TEST_F(ZxgMgrCenterTest, AStoppedCenterTakesNoReplyAndSendsNothing) {
+  ScriptGroups();
+  data_web_signal::GetZxgSignalHub()->m_sigGetZxgList.connect(static_cast<ZxgMgrCenterTest*>(this), &ZxgMgrCenterTest::OnListDelivered);
+  center_.Load();
+  center_.Stop();
+  ASSERT_TRUE(RunUntil([&] { return lists_delivered == 1; }));
+  EXPECT_TRUE(center_.GetPlateList().empty());
+  EXPECT_FALSE(center_.IsInZxg(1, L"600000", -1));
+  EXPECT_EQ(0, center_.AddToZxg(0, L"000002", 0));
+  center_.Load();
+  PumpUntilIdle();
+  EXPECT_TRUE(web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").empty());
+  EXPECT_EQ(1u, ListRequests());
+  // Back to work after a clear (the next session).
+  center_.Clear();
+  ASSERT_TRUE(LoadedCenter());
+  data_web_signal::GetZxgSignalHub()->m_sigGetZxgList.disconnect(this);
 }
 
 TEST_F(ZxgMgrCenterTest, BatchesAboveTheLimitAreRefusedWithoutARequest) {

@@ -78,18 +78,17 @@ TEST(WebDeliveryTableTest, EveryRowNamesTheSignalAtItsPositionAndSilentSignalsHa
   const std::map<std::string, std::pair<size_t, std::set<int>>> hubs = {
       // hub: (signal count, positions no worker step delivers on)
       {"LoginSignalHub", {8, {}}},
-      {"BannerSignalHub", {3, {1}}},
+      {"BannerSignalHub", {3, {}}},
       {"SimulatedTradeSignalHub", {1, {}}},
       {"FileResultSignalHub", {1, {}}},
       {"ZxgSignalHub", {8, {}}},
-      {"LhbSignalHub", {8, {6}}},
-      {"StockSearchSignalHub", {5, {0, 4}}},
-      {"DataSignalHub",
-       {103, {16, 25, 27, 46, 48, 51, 56, 57, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 72,
-              80, 81}}},
+      {"LhbSignalHub", {7, {}}},
+      {"StockSearchSignalHub", {3, {}}},
+      // The K-line chart's indicator data other than the turnover file.
+      {"DataSignalHub", {87, {52, 53, 55, 56, 57}}},
   };
   EXPECT_EQ(8u * sizeof(sigslot::signal2<int, const PwdLoginRsp&>), sizeof(LoginSignalHub));
-  EXPECT_EQ(103u * sizeof(sigslot::signal2<int, const PwdLoginRsp&>), sizeof(DataSignalHub));
+  EXPECT_EQ(87u * sizeof(sigslot::signal2<int, const PwdLoginRsp&>), sizeof(DataSignalHub));
 
   std::map<std::string, std::set<int>> delivered;
   std::set<std::string> logic_rows;
@@ -107,8 +106,8 @@ TEST(WebDeliveryTableTest, EveryRowNamesTheSignalAtItsPositionAndSilentSignalsHa
   const std::set<std::string> logic_expected = {
       "LoginSignalHub 0", "LoginSignalHub 1", "LoginSignalHub 2", "LoginSignalHub 3",
       "LoginSignalHub 4", "LoginSignalHub 5", "LoginSignalHub 6", "LoginSignalHub 7",
-      "BannerSignalHub 0", "BannerSignalHub 2", "DataSignalHub 49", "DataSignalHub 50",
-      "DataSignalHub 102"};
+      "BannerSignalHub 0", "BannerSignalHub 1", "BannerSignalHub 2", "DataSignalHub 46", "DataSignalHub 47",
+      "DataSignalHub 86"};
   EXPECT_EQ(logic_expected, logic_rows);
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@
 #include "app/main/app_impl.h"
 #include "app/main/program_services.h"
 #include "app/main/stop_target.h"
+#include "app/main/tests/app_main_log_lines.h"
+#include "base/files/app_paths.h"
+#include "app/global/config_manager.h"
+#include "watchlist/zxg_mgr_center.h"
 #include "app/main_window/main_frame.h"
 #include "app/main_window/main_panel_status_controller.h"
 #include "app/shell/page_controller/main_panel_controller.h"
@@ -127,6 +132,11 @@ DuiLib::CControlUI* ShownControl(DuiLib::CControlUI* root, const wchar_t* name) 
   return nullptr;
 }
 
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class ProgramUiTest : public qrvl_testing::AppFixture {
  protected:
   // The main window's data start connects the quote service, as in the program.
@@ -153,6 +163,21 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
   void TearDown() override {
     ResetStopTargetForTesting();
     AppFixture::TearDown();
+  }
+
+  // The program's UI start, with |script| started once the main window exists.
+  std::function<void(IMainWndDestroyHandler*)> ScriptedUi(UserScript& script) {
+    return [this, &script](IMainWndDestroyHandler* handler) {
+      HandUiLoopToProgram();
+      UiStartOptions ui = MakeProgramUiOptions();
+      const auto create = ui.create_main_frame;
+      ui.create_main_frame = [&script, create](IMainWndDestroyHandler* destroy) {
+        const bool created = create(destroy);
+        if (created) script.Start();
+        return created;
+      };
+      EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
+    };
   }
 
   static HWND MainWindow() { return MainFrame::MainWindow(); }
@@ -285,17 +310,7 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
     requestsAtShutdown = web_service().web().RequestCount();
     shutDown = true;
   };
-  services.run_ui = [&](IMainWndDestroyHandler* handler) {
-    HandUiLoopToProgram();
-    UiStartOptions ui = MakeProgramUiOptions();
-    const auto create = ui.create_main_frame;
-    ui.create_main_frame = [&, create](IMainWndDestroyHandler* destroy) {
-      const bool created = create(destroy);
-      if (created) script.Start();
-      return created;
-    };
-    EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
-  };
+  services.run_ui = ScriptedUi(script);
   // Of the start steps the fixture has not taken already (the network framework, the web
   // client's user) the hot keys are the one the session needs.
   services.load_shortcut();
@@ -321,6 +336,94 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
   // The shut-down closed the quote link, and nothing asked the web server anything after it.
   EXPECT_TRUE(quote_server().WaitForConnections(0)) << "the quote link stayed open";
   EXPECT_EQ(web_service().web().RequestCount(), requestsAtShutdown);
+}
+
+// The program's own services table, start to end in one process: Init's steps, the session,
+// the shut-down after the tray's exit and Uninit, in the order their log lines show; and the
+// server the run connected to is the user's saved choice afterwards.
+TEST_F(ProgramUiTest, TheRealServicesStartAndStopInOrderAndTheServerChoiceIsSaved) {
+  const fs::path customIni = fs::path(WideToUtf8(GetCustomIniPath()));
+  fs::remove(customIni);
+  app_main_test::ClientLogLines log;
+  bool configReady = false;
+  bool watchlistStopped = false;
+  UserScript script;
+  script.Add("the main window shows the link", nullptr, [&] {
+    if (!Panel() || !MainFrame::Instance()->shown()) return false;
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
+    DuiLib::CControlUI* label = pm->FindControl(L"connect_status");
+    return label && label->GetText().str() == StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED");
+  });
+  script.Add("the tray's exit ends the program",
+             [&] {
+               configReady = gconfig::ConfigManager::GetInstance()->GetConfig("OptStock") != nullptr;
+               PostMessageW(MainWindow(), WM_CLOSE, 0, 11);
+             },
+             [] { return true; });
+
+  AppServices services = MakeProgramServices();
+  const std::function<void()> stopWatchlist = services.stop_watchlist;
+  services.stop_watchlist = [&, stopWatchlist] {
+    stopWatchlist();
+    watchlistStopped = ZxgMgrCenter::GetInstance()->stopped();
+  };
+  services.run_ui = ScriptedUi(script);
+  {
+    AppImpl app(nullptr, services);
+    ASSERT_TRUE(app.Init()) << log.Joined();
+    app.Run();
+    app.Uninit();
+  }
+  EXPECT_EQ(script.failed(), "");
+  EXPECT_TRUE(configReady) << "the remote configuration was not started";
+  EXPECT_TRUE(watchlistStopped);
+
+  // Each line after the one before it: a step's own line, then what its service logs.
+  const char* const order[] = {
+      "AppImpl::Init | begin",
+      "AppImpl::Init | InitData",
+      "AppImpl::Init | InitializeCef",
+      "AppImpl::Init | NetfwAdapter Init",
+      "netfw::NetfwAdapter::Init|beg",
+      "AppImpl::Init | PushService Init",
+      "AppImpl::Init | ZBMgr Init",
+      "AppImpl::Init | LoadShortcut",
+      "AppImpl::Init | MultiScreenMgr",
+      "AppImpl::Init | ConfigManager init",
+      "AppImpl::Init | end, suc=1",
+      "[MainFrame] the main window is shown",
+      "AppImpl::OnMainWndDestroy | DataWeb Stop",
+      "AppImpl::OnMainWndDestroy | ZxgMgrCenter Stop",
+      "ZxgMgrCenter::Stop",
+      "AppImpl::OnMainWndDestroy | GlobalDataMgr Release",
+      "GlobalDataMgr::Stop",
+      "AppImpl::OnMainWndDestroy | data_center Uninit",
+      "HqProtocal::UnInit",
+      "AppImpl::OnMainWndDestroy | ProxyAndServerManager Release",
+      "HqProtocal::Disconnect",
+      "AppImpl::OnMainWndDestroy | ShortcutMgr Release",
+      "AppImpl::OnMainWndDestroy | MultiScreenMgr Release",
+      "AppImpl::OnMainWndDestroy | end",
+      "AppImpl::Uninit|beg, inited=1",
+      "netfw::NetfwAdapter::UnInit|beg",
+      "AppImpl::Uninit|end",
+  };
+  int at = 0;
+  for (const char* line : order) {
+    const int found = log.Find(line, at);
+    ASSERT_GE(found, 0) << "missing or out of order: " << line << "\n" << log.Joined();
+    at = found + 1;
+  }
+  // Every start step has its service: none is skipped.
+  for (const app_main_test::LoggedLine& line : log.Lines())
+    EXPECT_FALSE(line.text.rfind("AppImpl::Init", 0) == 0 && line.text.find("not built") != std::string::npos)
+        << line.text;
+
+  // The choice of the run, written back by the shut-down.
+  const std::string saved = ReadFile(customIni);
+  EXPECT_NE(saved.find("address=" + QuoteAddress()), std::string::npos) << saved;
+  EXPECT_NE(saved.find("servername=SIM"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("isAuto=1"), std::string::npos) << saved;
 }
 
 }  // namespace

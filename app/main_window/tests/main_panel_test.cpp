@@ -314,7 +314,9 @@ class LinkedWindow : public multi_screen::IMultiScreenWndHandler {
 };
 
 TEST_F(MainPanelTest, EntryPoints) {
+  EXPECT_EQ(nullptr, MainFrame::GetMainPanelScreenHandler()) << "no main window yet";
   Open();
+  EXPECT_EQ(static_cast<multi_screen::IMultiScreenWndHandler*>(panel()), MainFrame::GetMainPanelScreenHandler());
   EXPECT_EQ(nullptr, panel()->GetMineWarningFrame(true));
   EXPECT_EQ(nullptr, panel()->GetMineWarningFrame(false)) << "its window is not built: null, nothing created";
   // Two detail requests run in call order: the later one is the stock shown.

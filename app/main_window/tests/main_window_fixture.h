@@ -63,6 +63,7 @@ class MainWindowTest : public qrvl_testing::AppFixture {
     // The window's web requests go through the fixture's client, whose workers the teardown
     // joins before the network layer goes; the process-wide client's would outlive the test.
     services_.getClientVersion = [this](const HttpRequestInfo& request) { web_client().GetClientVersion(request); };
+    services_.getHomeBanner = [this](const HttpRequestInfo& request) { web_client().GetHomeBanner(request); };
     services_.panel.buriedPoint = [this](const std::wstring& text) { web_client().BuriedPoint(text); };
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -176,8 +177,8 @@ TEST_F(PushNoticesTest, AbsentNoticeFramesAreLeftOutWithTheirLine) {
   EXPECT_EQ(nullptr, frame_->homeAdvert());
   EXPECT_TRUE(log.Contains("[MainFrame] BottomRightFrame is not built: its notice is left out."));
   EXPECT_TRUE(log.Contains("[MainFrame] HomeAdvertFrame is not built: its notice is left out."));
-  // Every path that would show a notice runs without one.
-  frame_->SetTrayBlinkingForTesting(true);
+  // Every path that would show a notice runs without one (the unread message starts the tray
+  // notice, so the hover below would show its strip).
   MsgCenter::GetInstance()->DispatchPushMsg("{}");
   MsgCenter::GetInstance()->OnUnReadMsgUpdated(1, "{}");
   SendMessageW(hwnd_, kMsgBottomRightNotice, 0, 0);
@@ -200,7 +201,9 @@ TEST_F(PushNoticesTest, TrayHoverShowsTheNewMessageNoticeOnlyWhileTheTrayNoticeR
   SetCursorPos(600, 600);
   RunUntil([] { return false; }, 300);  // the leave check ends that hover
 
-  frame_->SetTrayBlinkingForTesting(true);
+  // An unread message starts the tray notice.
+  MsgCenter::GetInstance()->OnUnReadMsgUpdated(1, "");
+  ASSERT_TRUE(frame_->trayBlinking());
   struct Step {
     POINT hoverAt;
     POINT leaveTo;
@@ -227,6 +230,94 @@ TEST_F(PushNoticesTest, TrayHoverShowsTheNewMessageNoticeOnlyWhileTheTrayNoticeR
   EXPECT_EQ(1, heard_.count("make NewMsgFrame"));
   ASSERT_NE(nullptr, frame_->newMsgNotice());
   EXPECT_EQ(hwnd_, fakes_["NewMsgFrame"]->owner_);
+}
+
+// The tray notice as a user meets it: an unread message makes the icon blink, the hover show
+// the new-message strip, the menu offer to hide the messages and the panel's message button
+// carry its dot; opening the message centre, or the centre reporting them read, ends it all.
+TEST_F(PushNoticesTest, TheTrayBlinksWhileMessagesAreUnreadAndStopsWhenTheyAreRead) {
+  // The tray's icon comes from the resource pack.
+  std::filesystem::create_symlink(std::filesystem::path(QRVL_BINARY_DIR) / "QRVLRes.pak",
+                                  std::filesystem::path(TempDir()) / "home" / "QRVLRes.pak");
+  MakeNotices({"NewMsgFrame"});
+  ASSERT_TRUE(OpenMainWindow());
+  PumpUntilIdle();
+  auto trayIcon = [&](bool* found) {
+    for (const platform::tray::Icon& icon : platform::tray::Icons()) {
+      if (icon.hwnd == hwnd_ && icon.id == CTrayIconEx::kIconId) {
+        *found = true;
+        return icon.icon;
+      }
+    }
+    *found = false;
+    return static_cast<HICON>(nullptr);
+  };
+  // True once the tray entry has shown both its icon and no icon, within a few blinks.
+  auto alternates = [&] {
+    bool sawIcon = false, sawNone = false;
+    RunUntil([&] {
+      bool found = false;
+      const HICON icon = trayIcon(&found);
+      if (found) (icon ? sawIcon : sawNone) = true;
+      return sawIcon && sawNone;
+    }, 5000);
+    return sawIcon && sawNone;
+  };
+  // Whether the tray menu shows "menu_hidemsg"; the menu is closed again.
+  auto menuOffersHide = [&] {
+    if (!platform::tray::ClickTray(hwnd_, CTrayIconEx::kIconId, WM_RBUTTONUP)) return false;
+    HWND menu = nullptr;
+    if (!RunUntil([&] { return (menu = FindWindowW(L"TrayIconMenuWnd", nullptr)) != nullptr; })) return false;
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menu);
+    DuiLib::CControlUI* hide = pm ? pm->FindControl(L"menu_hidemsg") : nullptr;
+    const bool offered = hide && hide->IsVisible();
+    DestroyWindow(menu);
+    PumpUntilIdle();
+    return offered;
+  };
+  auto dotShown = [&] {
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(hwnd_);
+    auto* button = pm ? static_cast<DuiLib::CButtonUI*>(pm->FindControl(L"xiaoxi_btn")) : nullptr;
+    return button && std::wstring(button->GetNormalImage()).find(L"qa_msg_point.png") != std::wstring::npos;
+  };
+  MsgCenter* centre = MsgCenter::GetInstance();
+  struct Case {
+    const char* event;
+    std::function<void()> act;
+    bool blinking;
+  };
+  const Case cases[] = {
+      {"an unread message arrives", [&] { centre->OnUnReadMsgUpdated(1, ""); }, true},
+      {"a second one while it blinks", [&] { centre->OnUnReadMsgUpdated(1, ""); }, true},
+      {"the user opens the message centre (1130)", [&] { SendMessageW(hwnd_, kMsgClearMessageDot, 0, 0); }, false},
+      {"another unread message", [&] { centre->OnUnReadMsgUpdated(1, ""); }, true},
+      {"the centre reports every message read", [&] { centre->OnUnReadMsgUpdated(0, ""); }, false},
+  };
+  int strips = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    c.act();
+    PumpUntilIdle();
+    EXPECT_EQ(c.blinking, frame_->trayBlinking());
+    EXPECT_EQ(c.blinking, dotShown());
+    EXPECT_EQ(c.blinking, menuOffersHide());
+    if (c.blinking) {
+      EXPECT_TRUE(alternates()) << "the tray icon does not blink";
+      // The hover shows the strip.
+      SetCursorPos(250 + strips, 250);
+      ASSERT_TRUE(platform::tray::ClickTray(hwnd_, CTrayIconEx::kIconId, WM_MOUSEMOVE));
+      ++strips;
+      EXPECT_TRUE(RunUntil([&] { return heard_.count("NewMsgFrame show at cursor") == strips; }));
+      SetCursorPos(900, 900);
+      RunUntil([&] { return heard_.count("NewMsgFrame hide") == strips; }, 2000);
+    } else {
+      bool found = false;
+      EXPECT_NE(nullptr, trayIcon(&found)) << "the icon stays hidden after the blinking";
+      EXPECT_TRUE(found);
+      // No blink comes after the stop.
+      EXPECT_FALSE(RunUntil([&] { bool f = false; return trayIcon(&f) == nullptr; }, 1200));
+    }
+  }
 }
 
 TEST_F(PushNoticesTest, ALoginElsewhereShowsItsNoticeAndExitsWithoutTheQuestion) {

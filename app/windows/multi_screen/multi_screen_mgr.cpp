@@ -137,6 +137,9 @@ bool MultiScreenMgr::AddToGroup(int32_t group, IMultiScreenWndHandler* handler) 
   std::vector<IMultiScreenWndHandler*>& list = groups_[group];
   if (std::find(list.begin(), list.end(), handler) != list.end()) return false;
   list.push_back(handler);
+  // A window in a group of its own number follows the stocks picked in the others: that is
+  // when linked selections start (a new login switches them off again).
+  if (group > 0) linkage_enabled_ = true;
   return true;
 }
 

@@ -110,7 +110,7 @@ class MultiScreenMgr : public sigslot::has_slots<>,
   DuiLib::CControlUI* link_source() const { return link_source_; }
   void ClearLinkSource() { link_source_ = nullptr; }
   bool linkage_enabled() const { return linkage_enabled_; }
-  // The user's switch for linked selections.
+  // Linked selections: switched on when a window joins a group above 0, off at a new login.
   void SetLinkageEnabled(bool enabled) { linkage_enabled_ = enabled; }
 
   // --- Layouts.

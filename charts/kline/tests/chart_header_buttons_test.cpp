@@ -7,6 +7,7 @@
 #include "app/shell/tests/null_page_tag_handler.h"
 #include "app/shell/ui_signals.h"
 #include "base/text/encoding.h"
+#include "charts/common/kline_zbset.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "charts/kline/tests/kline_recorders.h"
 #include "ui/grid/controls/grid_services.h"
@@ -90,6 +91,29 @@ TEST_F(KLineHeaderTest, MainHeaderPlacesItsButtons) {
   chart->SetShowMode(1);
   chart->AdjustMFButtons();
   for (const auto& b : chart->m_vecMainButtons) EXPECT_FALSE(Placed(b.get())) << (b->GetId() >> 16);
+}
+
+// The explanation button opens the indicator's explanation window over the chart's window.
+TEST_F(KLineHeaderTest, TheExplanationButtonShowsTheIndicatorsExplanation) {
+  ASSERT_TRUE(DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml"));
+  ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
+  CKLineChartPanelUI* chart = WindowChart(DayBars(200));
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->ChangeRegionZB(0, L"SAR"));
+  SetMainRight(*chart, 800);
+  const fc::FormulaRecord* sar = ZBMgr::GetInstance().GetZB(chart->RegionList()->GetRegion(0)->objects[0]->group, "SAR");
+  ASSERT_NE(nullptr, sar);
+  ASSERT_NE(nullptr, sar->explanation);
+  Click(*chart, chart->MainHeaderButton(CKLineChartPanelUI::kHdrExplain));
+  PumpUntilIdle();
+  KLine_ZBSet* window = KLine_ZBSet::ShowWindowFor(nullptr);
+  ASSERT_NE(nullptr, window);
+  EXPECT_TRUE(IsWindowVisible(window->GetHWND()));
+  EXPECT_EQ(chart->GetManager()->GetPaintWindow(), GetParent(window->GetHWND()));
+  EXPECT_NE(std::wstring::npos, window->title().find(L"SAR")) << WideToUtf8(window->title());
+  EXPECT_EQ(AnsiToWide(sar->explanation), window->content());
+  DestroyWindow(window->GetHWND());
+  PumpUntilIdle();
 }
 
 TEST_F(KLineHeaderTest, BarCountButtonsChangeTheWindow) {

@@ -1,5 +1,6 @@
 #include "panels/stock/analysis/single_stock_analysis.h"
 
+#include <atomic>
 #include <cwchar>
 
 #include "app/shell/page_tag_handler.h"
@@ -21,7 +22,9 @@
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
+#include "webapi/data_web.h"
 #include "webapi/web_signal_hubs.h"
+#include "webapi/zxg_requests.h"
 
 namespace single_stock_analysis_local {
 
@@ -57,7 +60,17 @@ const SingleWebPage* SingleWebPageNamed(const std::wstring& name) {
 
 using namespace single_stock_analysis_local;
 
-SingleStockAnalysis::SingleStockAnalysis(SingleStockPanel* panel) : panel_(panel) {
+namespace {
+
+// Each analysis area names its list requests with a number of its own.
+int32_t NextListOwner() {
+  static std::atomic<int32_t> next{0};
+  return ++next;
+}
+
+}  // namespace
+
+SingleStockAnalysis::SingleStockAnalysis(SingleStockPanel* panel) : panel_(panel), listOwner_(NextListOwner()) {
   data_web_signal::DataSignalHub* hub = data_web_signal::GetDataSignalHub();
   hub->m_sigGetStockHolderList.connect(this, &SingleStockAnalysis::OnStockHolderListRsp);
   hub->m_sigGetBlockTradeList.connect(this, &SingleStockAnalysis::OnBlockTradeListRsp);
@@ -270,6 +283,26 @@ void SingleStockAnalysis::LoadF10IfNeeded() {
   f10Loaded_ = true;
 }
 
+void SingleStockAnalysis::RequestStockLists() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  DataWeb* web = web_ ? web_ : DataWeb::GetInstance();
+  if (!web || !panel_->IsBound()) return;
+  ++listSerial_;
+  CParamTemplate params;
+  params.SetParam(L"STOCKCODE", ZxgStockKey(panel_->GetStockSetcode(), panel_->GetStockCode()).c_str());
+  auto owned = [&](const wchar_t* key) {
+    HttpRequestOwnedInfo request;
+    static_cast<HttpRequestInfo&>(request) = web->NewRequest(key, params);
+    request.requestOwner = listOwner_;
+    request.requestSerial = listSerial_;
+    return request;
+  };
+  SetHolderRequest(listOwner_, listSerial_);
+  SetBlockTradeRequest(listOwner_, listSerial_);
+  web->GetStockHolderList(owned(L"IDR_URL_GET_STOCK_HOLDER_LIST"));
+  web->GetBlockTradeList(owned(L"IDR_URL_GET_BLOCK_TRADE_LIST"));
+}
+
 void SingleStockAnalysis::RefreshStock(uint16_t period) {
   if (period == kStockInfoPeriod && f10Web_) {
     f10Web_->LoadUrl(BuildF10Url());
@@ -279,6 +312,7 @@ void SingleStockAnalysis::RefreshStock(uint16_t period) {
   }
   ShowIndustryButton(L"level1_btn_swej_hycatefory");
   ShowIndustryButton(L"level1_btn_swej_hycatefory3");
+  RequestStockLists();
 }
 
 void SingleStockAnalysis::ReloadCurrentPage() {

@@ -30,6 +30,7 @@
 #include "web/js_dialog_handler_base.h"
 #include "webapi/web_records.h"
 
+class DataWeb;
 class SingleStockPanel;
 
 class SingleStockAnalysis : public CJsDialogHandlerBase,
@@ -95,8 +96,12 @@ class SingleStockAnalysis : public CJsDialogHandlerBase,
   void ShowIndustryButton(const wchar_t* name);
   bool OnIndustryButtonNotify(void* param);
 
-  // No request of the client asks for the holder or block-trade lists yet: these set the two
-  // integers a reply must carry to be this panel's.
+  // The holder tab's list and the block-trade grid of the bound stock, asked for at each
+  // per-stock refresh; only the replies to the latest pair are taken.
+  void RequestStockLists();
+  // The web client the lists are asked from (not owned); null: the process-wide one.
+  void SetWebClient(DataWeb* web) { web_ = web; }
+  // The two integers a reply must carry to be this panel's.
   void SetHolderRequest(int32_t owner, int32_t serial) { holders_.SetRequest(owner, serial); }
   void SetBlockTradeRequest(int32_t owner, int32_t serial) {
     blockTradeOwner_ = owner;
@@ -131,6 +136,9 @@ class SingleStockAnalysis : public CJsDialogHandlerBase,
   std::vector<data_web_signal::BlockTradeItem> blockTrades_;
   int32_t blockTradeOwner_ = 0;
   int32_t blockTradeSerial_ = 0;
+  DataWeb* web_ = nullptr;
+  const int32_t listOwner_;  // this area's own number among the requesters
+  int32_t listSerial_ = 0;
   int passedOn_ = 0;
   platform::ThreadChecker threadChecker_;
 };

@@ -4,8 +4,8 @@
 // from it when another date is chosen, without a new request.
 //
 // The reply names the request it answers with two integers; a reply whose two integers are not
-// this list's own is another panel's and is ignored. No request of the client asks for the
-// list yet, so nothing sets the two integers but the test seam (SetRequest).
+// this list's own is another panel's and is ignored. The analysis area sets them (SetRequest)
+// with each request it sends.
 //
 // Thread safety: UI thread only (the web hub emits its replies there).
 #pragma once

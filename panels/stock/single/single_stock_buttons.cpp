@@ -4,7 +4,9 @@
 #include <cwchar>
 
 #include "app/shell/page_tag_handler.h"
+#include "app/login/auth_object_web.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/level2/super_handicap_stock_frame.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "ui/controls/control_holder.h"
 
@@ -17,6 +19,17 @@ constexpr uint32_t kStockWatchingPageType = 45;
 
 }  // namespace
 
+bool SingleStockPanel::OpenLevel2Window() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  if (!IsBound() || CAuthObjectWeb::Level2State() == 0) return false;
+  global::IPageTagHandler* handler = duilib_base::GetControlHolder(this);
+  SuperHandicapStockFrame* frame = handler ? handler->GetSuperHandicapStockFrame(false) : nullptr;
+  if (!frame || !frame->GetPanel() || !frame->GetHWND()) return false;
+  frame->GetPanel()->BindStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), GetStockName());
+  ::ShowWindow(frame->GetHWND(), SW_SHOWNOACTIVATE);
+  return true;
+}
+
 void SingleStockPanel::OnStockPanelClick(DuiLib::TNotifyUI& msg) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!msg.pSender) return;
@@ -28,6 +41,7 @@ void SingleStockPanel::OnStockPanelClick(DuiLib::TNotifyUI& msg) {
       {L"level1_addSelfBtn", [](SingleStockPanel& p) { p.AddToWatchList(); }},
       {L"level2_addSelfBtn", [](SingleStockPanel& p) { p.AddToWatchList(); }},
       {L"level1_delSelfBtn", [](SingleStockPanel& p) { p.RemoveFromWatchList(); }},
+      {L"level2_handicapBtn", [](SingleStockPanel& p) { p.OpenLevel2Window(); }},
       {L"level2_delSelfBtn", [](SingleStockPanel& p) { p.RemoveFromWatchList(); }},
       {L"level1_foldBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(false); }},
       {L"level2_foldBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(false); }},

@@ -55,8 +55,7 @@ void SingleStockPanel::PushOrderQueue(const structs::RegOrderQueue_ans& queue) {
 void SingleStockPanel::PushTransactions(const structs::RegTransData_ans& answer) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!Slot(qs::kTransList) || answer.vTrans.empty()) return;
-  const tl::KeptRecords kept = tl::KeepRecords(transactions_, answer.vTrans, tl::TransKey);
-  orderTotals_.Update(transactions_, kept);
+  BuildOrderTotals(tl::KeepRecords(transactions_, answer.vTrans, tl::TransKey));
   level2Scroll_.transactions = transactions_.size();
   if (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) {
     FillTransactionColumns(transactions_, -1, -1);
@@ -87,10 +86,16 @@ bool SingleStockPanel::OnTickListNotify(DuiLib::TNotifyUI& msg) {
   if (msg.sType == DUI_MSGTYPE_ITEMSELECT) {
     std::wstring lower, upper;
     if (!tl::TickLinkRange(list, list->GetCurSel(), ticks_, &lower, &upper)) return false;
-    transView_.Highlight(transactions_, lower, upper);
+    HighlightTickTransactions(lower, upper);
   }
   return true;
 }
+
+void SingleStockPanel::HighlightTickTransactions(const std::wstring& lower, const std::wstring& upper) {
+  transView_.Highlight(transactions_, lower, upper);
+}
+
+void SingleStockPanel::BuildOrderTotals(const tl::KeptRecords& kept) { orderTotals_.Update(transactions_, kept); }
 
 void SingleStockPanel::OnPanelPress(POINT pt) {
   auto* list = dynamic_cast<DuiLib::CListUI*>(Slot(qs::kTickList));
@@ -119,7 +124,7 @@ void SingleStockPanel::FillTransactionColumns(const std::vector<structs::TransDa
   auto* tradeTick = dynamic_cast<DuiLib::CListUI*>(Slot(qs::kTradeTick));
   const bool tickSelected = tradeTick && tradeTick->GetCurSel() >= 0;
   if (&records != &transactions_) {
-    orderTotals_.Update(transactions_, tl::KeepRecords(transactions_, records, tl::TransKey));
+    BuildOrderTotals(tl::KeepRecords(transactions_, records, tl::TransKey));
     level2Scroll_.transactions = transactions_.size();
   }
   const int height = columns->Height();

@@ -176,6 +176,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The watch-list routines of shortcut 11 and 12 and of the add and delete buttons.
   void AddToWatchList();
   void RemoveFromWatchList();
+  // The level-2 control ("level2_handicapBtn"): the level-2 handicap window of this panel's
+  // window, bound to the panel's stock and shown; false without level-2 rights or a stock.
+  bool OpenLevel2Window();
   // The option-changed handler of the panel kind, run once per period-option change.
   void OnOptionChanged();
   void SetOptionChangedHandler(ISingleStockPanelOptionChangedHandler* handler) { optionHandler_ = handler; }
@@ -231,6 +234,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void FillTransactionColumns(const std::vector<data_center::structs::TransDataItem>& records, int first, int count);
   // Highlights the transactions of (start, end] in the columns, bringing them into view.
   void HighlightTransactionColumns(const std::wstring& start, const std::wstring& end);
+  // The transactions of the tick range (lower, upper] marked in the level-2 transaction list.
+  void HighlightTickTransactions(const std::wstring& lower, const std::wstring& upper);
+  // The per-order share totals after the held transactions changed as |kept| reports.
+  void BuildOrderTotals(const trade_lists::KeptRecords& kept);
   void SetOrderRestoration(bool on);
   // The trade-details page's tick list, 30 pixels a row, from tick |first| (-1: the newest).
   void FillTradeTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);

@@ -381,6 +381,45 @@ TEST_F(SingleStockAnalysisTest, BlockTradeRepliesChooseThePageAndRefillTheGrid) 
   EXPECT_EQ(2u, Area()->BlockTrades().size());
 }
 
+// A bound stock's holder tab and block-trade grid fill from the web service's lists, asked for
+// the stock; a rebind asks again for the new stock and takes only its own replies.
+TEST_F(SingleStockAnalysisTest, TheBoundStocksHolderAndBlockTradeListsComeFromTheWebService) {
+  struct Case {
+    int16_t market;
+    const wchar_t* code;
+    const char* key;  // as the requests name the stock
+  };
+  for (const Case& c : {Case{1, L"600000", "600000.XSHG"}, Case{0, L"000001", "000001.XSHE"}}) {
+    SCOPED_TRACE(c.key);
+    const size_t holdersAsked = web_service().RequestsFor("IDR_URL_GET_STOCK_HOLDER_LIST").size();
+    const size_t tradesAsked = web_service().RequestsFor("IDR_URL_GET_BLOCK_TRADE_LIST").size();
+    SingleStockPanel* panel = Open(c.market, c.code);
+    ASSERT_NE(nullptr, panel);
+    panel->SwitchDetailTab(2);
+    auto* dates = dynamic_cast<DuiLib::CComboUI*>(Named(panel, L"com_holder_date"));
+    auto* rows = dynamic_cast<DuiLib::CListUI*>(Named(panel, L"list_holder"));
+    auto* trades = dynamic_cast<DuiLib::CTabLayoutUI*>(Named(panel, L"stock_bt_tab"));
+    ASSERT_TRUE(dates && rows && trades);
+    ASSERT_TRUE(RunUntil([&] { return dates->GetCount() == 2 && Area()->BlockTrades().size() == 1; }));
+    const auto holders = web_service().RequestsFor("IDR_URL_GET_STOCK_HOLDER_LIST");
+    ASSERT_EQ(holdersAsked + 1, holders.size());
+    EXPECT_NE(std::string::npos, holders.back().target.find(c.key)) << holders.back().target;
+    const auto blockTrades = web_service().RequestsFor("IDR_URL_GET_BLOCK_TRADE_LIST");
+    ASSERT_EQ(tradesAsked + 1, blockTrades.size());
+    EXPECT_NE(std::string::npos, blockTrades.back().target.find(c.key)) << blockTrades.back().target;
+    // What the user sees: the latest report date, its ratios and its three holders.
+    EXPECT_EQ("2026-09-30", Narrow(dates->GetText().GetData()));
+    EXPECT_EQ("61.25%", TextOf(Named(panel, L"level1_holder_ratio")));
+    EXPECT_EQ("减少1.50%", TextOf(Named(panel, L"level1_holder_change")));
+    ASSERT_EQ(3, rows->GetCount());
+    EXPECT_EQ("上海国际集团有限公司",
+              Narrow(panel->GetManager()->FindSubControlByName(rows->GetItemAt(0), L"name")->GetToolTip().GetData()));
+    EXPECT_EQ(0, trades->GetCurSel()) << "the grid, not the empty page";
+    EXPECT_EQ(L"机构专用", Area()->BlockTrades()[0].buyerName);
+    SavePng(hwnd_, std::string("analysis_holder_tab_") + c.key);
+  }
+}
+
 TEST_F(SingleStockAnalysisTest, TheIndustryButtonNamesTheSecondLevelIndustryAndOpensIt) {
   SingleStockPanel* panel = Open(1, L"600000");
   ASSERT_NE(nullptr, panel);

@@ -11,6 +11,7 @@
 #include "base/sys/system_identity.h"
 #include "push/msg_center.h"
 #include "push/notices/bottom_right_frame.h"
+#include "push/notices/home_advert_frame.h"
 #include "push/notices/notice_frames_register.h"
 #include "push/push_service.h"
 #include "testing/push_server/push_server.h"
@@ -121,6 +122,56 @@ TEST_F(NoticeEndToEndTest, APushedUnreadMessageShowsOnTheMainWindowsMonitorUntil
   MsgCenter::GetInstance()->OnUnReadMsgUpdated(1, unread);
   PumpUntilIdle();
   EXPECT_TRUE(IsWindowVisible(notice->GetHWND()));
+}
+
+// After its data start the main window asks the web service for its home adverts; the
+// simulator's banner (one picture it serves, one it does not) shows in the advert window over
+// the main window, and a banner not meant for the start leaves the window hidden.
+TEST_F(NoticeEndToEndTest, TheMainWindowShowsTheHomeAdvertsOfTheWebServicesBanner) {
+  struct Case {
+    const char* what;
+    const char* scripted;  // null: the simulator's own banner
+    bool shown;
+    size_t pictures;
+  };
+  const Case cases[] = {
+      {"the simulator's banner", nullptr, true, 1},
+      {"adverts not for the start", R"({"status":"1","data":[{"isStart":0,"isSkip":0,"link":"","imgUrlClient":""}]})",
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.scripted) {
+      qrvl_testing::HttpReply reply;
+      reply.headers = {{"Content-Type", "application/json"}};
+      reply.body = c.scripted;
+      ASSERT_TRUE(web_service().Script("IDR_URL_GET_HOME_BANNER", reply));
+    }
+    const size_t asked = web_service().RequestsFor("IDR_URL_GET_HOME_BANNER").size();
+    ASSERT_TRUE(OpenMainWindow());
+    auto* advert = dynamic_cast<HomeAdvertFrame*>(frame_->homeAdvert());
+    ASSERT_NE(nullptr, advert);
+    // The reply has come when the window stops listening.
+    ASSERT_TRUE(RunUntil([&] { return !advert->listening(); }));
+    EXPECT_EQ(asked + 1, web_service().RequestsFor("IDR_URL_GET_HOME_BANNER").size());
+    if (c.shown) {
+      ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(advert->GetHWND()) != FALSE; }));
+    }
+    PumpUntilIdle();
+    EXPECT_EQ(c.shown, IsWindowVisible(advert->GetHWND()) != FALSE);
+    EXPECT_EQ(c.pictures, advert->images().size());
+    EXPECT_EQ(hwnd_, GetWindow(advert->GetHWND(), GW_OWNER));
+    if (c.shown) {
+      // isSkip 0: the advert has no link to open.
+      ASSERT_EQ(1u, advert->links().size());
+      EXPECT_EQ("", advert->links()[0]);
+      SavePng(advert->GetHWND(), "home_advert_shown");
+    }
+    DestroyWindow(hwnd_);
+    DropQuit();
+    hwnd_ = nullptr;
+    UserDataMgr::GetInstance().home_banner.reset();
+  }
 }
 
 }  // namespace

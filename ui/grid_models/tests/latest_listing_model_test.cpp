@@ -10,6 +10,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "ui/grid_models/grid_model_zxsb.h"
 #include "ui/grid_models/tests/grid_model_test_util.h"
+#include "ui/grid_models/tests/skin_images.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST(LatestListingModelTest, SeatIconsAndWeights) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.markup, model.SeatIconMarkup(c.seats));
+    if (!c.seats.empty()) grid_test::ExpectImagesDrawable(model.SeatIconMarkup(c.seats));
     EXPECT_EQ(c.score, model.SeatTypeScore(c.seats));
     OnListStockItem item = OnList("600000", 1, 1, 1);
     item.sellSeatTypeList = c.seats;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/shell/screen_focus.h"
 #include "app/shell/ui_signals.h"
 #include "app/windows/layouts/layout_folder_listing.h"
@@ -400,7 +402,7 @@ TEST_F(MultiScreenMgrTest, ClosingTheMainWindowClosesTheSecondaryWindowsBeforeTh
   FakeMainWindow& main_window = *main_;
   mgr_->SetMainWindow(&main_window);
   ASSERT_TRUE(mgr_->CreateSubWindow(Record(1, false, 0, 0, {0, 0, 400, 300})));
-  ASSERT_TRUE(mgr_->CreateSubWindow(Record(2, false, 0, 3, {0, 0, 400, 300})));
+  ASSERT_TRUE(mgr_->CreateSubWindow(Record(2, false, 0, 0, {0, 0, 400, 300})));
   ASSERT_FALSE(mgr_->linkage_enabled()) << "closing does not wait for linkage";
   // The main frame's close, then its destruction.
   mgr_->CloseSubWindows();
@@ -461,6 +463,39 @@ TEST_F(MultiScreenMgrTest, ChartFocusGoesToTheMainWindowOnlyWhileLinkageIsOnAndI
   mgr_->SetLinkageEnabled(true);
   mgr_.reset();
   EXPECT_FALSE(screen_focus::GiveFocusToScreenWindow()) << "a gone manager still answers";
+  DestroyWindow(other);
+}
+
+// Linked selections start when a window joins a group: the focus rule then gives the main
+// window the focus a detail chart asks for, and a new login stops them.
+TEST_F(MultiScreenMgrTest, LinkageStartsWhenAWindowJoinsAGroup) {
+  ASSERT_TRUE(mgr_->Init());
+  mgr_->SetMainWindow(main_.get());
+  HWND other = CreateWindowExW(0, L"#32770", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+  struct Case {
+    const char* event;
+    std::function<void()> act;
+    bool linked;
+  };
+  const Case cases[] = {
+      {"a window without a group", [&] { ASSERT_TRUE(mgr_->CreateSubWindow(Record(1, false, 0, 0, {0, 0, 400, 300}))); },
+       false},
+      {"a window in group 2", [&] { ASSERT_TRUE(mgr_->CreateSubWindow(Record(2, false, 0, 2, {0, 0, 400, 300}))); },
+       true},
+      {"a new login", [&] { GetUserLoginSignal().emit(5); }, false},
+      {"the first window moves to group 4", [&] { ASSERT_TRUE(mgr_->SetWindowGroup(4, subs_.made[0] ? &subs_.made[0]->handler : nullptr)); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    c.act();
+    EXPECT_EQ(c.linked, mgr_->linkage_enabled());
+    ::SetFocus(other);
+    EXPECT_EQ(c.linked, screen_focus::GiveFocusToScreenWindow());
+    EXPECT_EQ(c.linked ? main_->MainWindowHandle() : other, ::GetFocus());
+  }
+  mgr_->CloseSubWindows();
   DestroyWindow(other);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/duilib/ui_manager.h"
 #include "ui/grid_models/tool_pages/holder_models.h"
 #include "ui/grid_models/tool_pages/tests/tool_test_util.h"
+#include "ui/grid_models/tests/skin_images.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST_F(HolderModelTest, HolderCells) {
     EXPECT_EQ(c.text, cell.text);
     EXPECT_EQ(c.color, cell.color);
     EXPECT_EQ(c.rich, cell.rich);
+    if (cell.text.find(L"{i ") != std::wstring::npos) grid_test::ExpectImagesDrawable(cell.text);
   }
   auto holder = std::static_pointer_cast<CirHolderHeroInfo>(model.GetRowUserData(1));
   ASSERT_TRUE(holder);

@@ -7,6 +7,7 @@
 
 #include "ui/grid_models/tool_pages/stock_radar_model.h"
 #include "ui/grid_models/tool_pages/tests/tool_test_util.h"
+#include "ui/grid_models/tests/skin_images.h"
 
 namespace {
 
@@ -30,6 +31,16 @@ class RadarProbe : public GridModelStockRadar {
  public:
   const std::vector<GridColumnDef>& columns() const { return m_vecColumns; }
 };
+
+// Each count a stock can carry names a badge the skin holds.
+TEST_F(StockRadarTest, TheRiskCountBadgesAreInTheSkin) {
+  for (int32_t count = 0; count <= 20; ++count) {
+    SCOPED_TRACE(count);
+    GridModelStockRadar model;
+    model.SetData({Radar(count, count > 0 ? "zyqy" : "")});
+    grid_test::ExpectImagesDrawable(CellAt(model, 0, 0).text);
+  }
+}
 
 TEST_F(StockRadarTest, CountAndRiskImages) {
   const std::wstring img = L"{i res/tool/radar/risk_";
