@@ -1,5 +1,27 @@
 // QRVLBrowser: the program the engine starts for each of its sub-processes. It has no windows
 // of its own; it hands its command line to the engine and exits with the engine's result.
-#include "browser/brovane_app.h"
+// Started with "--type=view-host" (by the engine, with a display) it is the view host that
+// shows the pages in WebKitGTK views inside the main program's windows.
+#include <cstdlib>
+#include <cstring>
 
-int main() { return RunBrowserSubProcess(CefMainArgs(nullptr)); }
+#include "browser/brovane_app.h"
+#if QRVL_WITH_WEBKIT
+#include "browser/view_host/webkit_view_host.h"
+#endif
+
+int main(int argc, char** argv) {
+  int fd = -1;
+  bool view_host = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--type=view-host") == 0) view_host = true;
+    if (std::strncmp(argv[i], "--view-host-fd=", 15) == 0) fd = std::atoi(argv[i] + 15);
+  }
+  if (view_host) {
+#if QRVL_WITH_WEBKIT
+    if (fd >= 0) return RunWebKitViewHost(argc, argv, fd);
+#endif
+    return 2;  // built without WebKitGTK, or started without its connection
+  }
+  return RunBrowserSubProcess(CefMainArgs(nullptr));
+}

@@ -64,6 +64,20 @@ using FetchHook = std::function<FetchResult(const std::string& url_utf8)>;
 // ERR_FAILED. The body of a page is the hook's business: it should discard it.
 void SetFetchHook(FetchHook hook);
 
+// ---- View host ----------------------------------------------------------------------------
+// With a program set (QRVLBrowser), the next CefInitialize starts it on X display `display`, in
+// a process group of its own, and every browser made inside a window of the program shows its
+// real page there (WebKitGTK, embedded in the render child's X window, which the presenter
+// makes). Such a browser's loads, titles, addresses, dialogs, pop-ups and keys come from the
+// page, in the order above; scripted URLs still take the scripted driver. Top-level
+// navigations and pop-ups of those pages are held to http and https (and about:blank), and
+// downloads are refused. CefShutdown ends the host and sweeps its process group. An empty
+// program: no host (the default; tests and headless runs).
+void UseViewHost(const std::string& program, const std::string& display);
+// The running host's process group (its pid), 0 when none.
+int ViewHostProcessGroup();
+bool ViewHostRunning();
+
 // ---- Recorders -----------------------------------------------------------------------------
 struct CreationRecord {
   int browser_id = 0;
