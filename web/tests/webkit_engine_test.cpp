@@ -35,6 +35,7 @@ using platform::kernel_text::ToUtf8;
 
 qrvl_testing::HttpReply Html(std::string body, int status = 200) {
   qrvl_testing::HttpReply r = qrvl_testing::HttpReply::Text(std::move(body), status);
+  r.headers.clear();
   r.headers.push_back({"Content-Type", "text/html; charset=utf-8"});
   return r;
 }
