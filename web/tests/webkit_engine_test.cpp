@@ -12,6 +12,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -267,6 +269,33 @@ TEST_F(WebKitEngineTest, AWindowOpenGoesToTheProgramsPopupWindow) {
   EXPECT_EQ(1u, platform::cef::GetRecords().creations.size());
   EXPECT_EQ(0u, server_.RequestsTo("/popup.html").size());
   web->popup_handler = nullptr;
+}
+
+TEST_F(WebKitEngineTest, KeysInThePageReachTheControlFirst) {
+  server_.Route("/page.html", Html("<html><body style='margin:0;background:#1e90ff'>keys</body></html>"));
+  CCefWebUI* web = OpenAt("/page.html");
+  ASSERT_NE(nullptr, web);
+  ASSERT_TRUE(Wait([&] { return web->load_state() == cefrel::kLoadLoaded; }));
+  ASSERT_TRUE(Wait([&] { return PixelAt(200, 150) == 0x1e90ff; }));
+  Display* dpy = display_.display();
+  // A click gives the page the keyboard; then F5 as a user presses it.
+  XTestFakeMotionEvent(dpy, 0, 200, 150, 0);
+  XTestFakeButtonEvent(dpy, 1, True, 0);
+  XTestFakeButtonEvent(dpy, 1, False, 0);
+  const KeyCode f5 = XKeysymToKeycode(dpy, XK_F5);
+  XTestFakeKeyEvent(dpy, f5, True, 0);
+  XTestFakeKeyEvent(dpy, f5, False, 0);
+  XFlush(dpy);
+  // The key's release is the host window's (the control's key step), not the page's.
+  ASSERT_TRUE(Wait([&] {
+    for (const HostWindow::Seen& s : window_->seen)
+      if (s.msg == WM_KEYUP && s.wp == VK_F5) return true;
+    return false;
+  }));
+  bool down_reached_page = false;
+  for (const platform::cef::KeyRecord& k : platform::cef::GetRecords().keys)
+    down_reached_page |= k.windows_key_code == VK_F5 && k.type == KEYEVENT_RAWKEYDOWN && k.reached_page;
+  EXPECT_TRUE(down_reached_page);
 }
 
 // ---- Shut-down ---------------------------------------------------------------------------
