@@ -533,19 +533,7 @@ void Engine::Complete(CefRefPtr<CefBrowser> browser, uint64_t serial, const std:
     if (auto h = client->GetFocusHandler()) kept = h->OnSetFocus(browser, FOCUS_SOURCE_NAVIGATION);
     Record([&](Records& r) { r.focus.push_back({id, !kept}); });
   }
-  for (const CefKeyEvent& key : page.keys) {
-    MSG native{};
-    native.hwnd = browser->render_window_;
-    native.message = KeyMessage(key.type);
-    native.wParam = static_cast<WPARAM>(key.type == KEYEVENT_CHAR ? key.character : key.windows_key_code);
-    bool reached = true;
-    if (auto h = client->GetKeyboardHandler()) {
-      bool shortcut = false;
-      reached = !h->OnPreKeyEvent(browser, key, &native, &shortcut);
-      if (reached) h->OnKeyEvent(browser, key, &native);
-    }
-    Record([&](Records& r) { r.keys.push_back({id, key.windows_key_code, key.type, reached}); });
-  }
+  for (const CefKeyEvent& key : page.keys) DeliverKey(browser, client, key);
   for (const ScriptedPrompt& prompt : page.prompts) {
     // Recorded as the client's until it declines, so that an answer given inside the call
     // finds its record.
@@ -577,6 +565,23 @@ void Engine::Complete(CefRefPtr<CefBrowser> browser, uint64_t serial, const std:
       CreateBrowser(info, client, target, CefBrowserSettings(), true, 0);
     }
   }
+}
+
+bool Engine::DeliverKey(CefRefPtr<CefBrowser> browser, CefRefPtr<CefClient> client, const CefKeyEvent& key) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(engine_thread_);
+  MSG native{};
+  native.hwnd = browser->render_window_;
+  native.message = KeyMessage(key.type);
+  native.wParam = static_cast<WPARAM>(key.type == KEYEVENT_CHAR ? key.character : key.windows_key_code);
+  bool reached = true;
+  if (auto h = client->GetKeyboardHandler()) {
+    bool shortcut = false;
+    reached = !h->OnPreKeyEvent(browser, key, &native, &shortcut);
+    if (reached) h->OnKeyEvent(browser, key, &native);
+  }
+  const int id = browser->GetIdentifier();
+  Record([&](Records& r) { r.keys.push_back({id, key.windows_key_code, key.type, reached}); });
+  return reached;
 }
 
 void Engine::ExecuteScript(CefRefPtr<CefBrowser> browser, const std::wstring& frame_name,

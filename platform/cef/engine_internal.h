@@ -67,6 +67,9 @@ class Engine {
                      const CefBrowserSettings& settings, bool popup, int inspected_id);
   // `page_seq`: the view host's question when the page itself started the navigation.
   void Navigate(CefRefPtr<CefBrowser> browser, const std::wstring& url, bool reload, uint64_t page_seq = 0);
+  // Hands a key to the client's keyboard handler as the page is about to get it; records it and
+  // returns whether it reached the page.
+  bool DeliverKey(CefRefPtr<CefBrowser> browser, CefRefPtr<CefClient> client, const CefKeyEvent& key);
   void ExecuteScript(CefRefPtr<CefBrowser> browser, const std::wstring& frame_name,
                      const std::wstring& code, const std::wstring& url, int line);
   void CloseBrowser(CefRefPtr<CefBrowser> browser, bool force);

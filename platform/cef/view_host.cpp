@@ -328,17 +328,7 @@ void Engine::OnHostMessage(const std::vector<std::string>& f) {
     key.character = static_cast<wchar_t>(Int(arg(5)));
     key.unmodified_character = key.character;
     key.modifiers = static_cast<uint32_t>(Int(arg(6)));
-    MSG native{};
-    native.hwnd = browser->render_window_;
-    native.message = key.type == KEYEVENT_KEYUP ? WM_KEYUP : key.type == KEYEVENT_CHAR ? WM_CHAR : WM_KEYDOWN;
-    native.wParam = static_cast<WPARAM>(key.type == KEYEVENT_CHAR ? key.character : key.windows_key_code);
-    bool reached = true;
-    if (auto h = client->GetKeyboardHandler()) {
-      bool shortcut = false;
-      reached = !h->OnPreKeyEvent(browser, key, &native, &shortcut);
-      if (reached) h->OnKeyEvent(browser, key, &native);
-    }
-    Record([&](Records& r) { r.keys.push_back({id, key.windows_key_code, key.type, reached}); });
+    const bool reached = DeliverKey(browser, client, key);
     reply(reached ? "0" : "1");
   } else if (kind == "console") {
     const int level = Int(arg(2));
