@@ -10,6 +10,17 @@
 #include "browser/view_host/webkit_view_host.h"
 #endif
 
+#if QRVL_WITH_WEBKIT
+// In the instrumented trees of CI (AddressSanitizer's leak check): what GTK, WebKit and the
+// libraries under them keep for the life of the process is theirs, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libwebkit2gtk-4.1.so\n"
+         "leak:libjavascriptcoregtk-4.1.so\nleak:libpango\nleak:libharfbuzz.so\nleak:libcairo.so\n"
+         "leak:libgdk_pixbuf\nleak:libatk\nleak:libepoxy.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   int fd = -1;
   bool view_host = false;
