@@ -3,10 +3,13 @@
 //
 // What the stand-in is: the engine's interface (cef_*.h) over a real engine thread (a
 // platform/win32 message loop with a task queue) that makes real child windows and calls the
-// client's handlers in the engine's order. Nothing renders: a browser's render child paints
-// its background colour and the current address, and a wheel over it gives the browser's host
-// (its grandparent) the keyboard focus. A page's outcome comes from one of two
-// drivers, chosen per navigation:
+// client's handlers in the engine's order. With a view host (UseViewHost below) the pages of
+// browsers inside the program's windows are real: QRVLBrowser renders them with WebKitGTK in
+// the render child's X window and reports what they do. Otherwise nothing renders: a browser's
+// render child paints its background colour and the current address. Either way a wheel over
+// the page gives the browser's host (its grandparent) the keyboard focus. Without the view host
+// a page's outcome comes from one of two drivers, chosen per navigation (the scripted one also
+// applies to a hosted browser's scripted URLs):
 //  - scripted: a test gives the outcome for a URL (ScriptPage);
 //  - probe (every URL without a script): the engine fetches the main-frame URL once through
 //    the fetch hook (http and https only; the program installs the hook with its own HTTP
