@@ -255,18 +255,21 @@ void OnDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
   Send({"download", "0", ""});
 }
 
+// A socket that goes away (its window hidden from the screen) takes only the plug: the view
+// leaves it first (this runs before the plug destroys its children) and waits for the next.
+void OnPlugDestroy(GtkWidget* plug, gpointer data) {
+  auto* v = static_cast<View*>(data);
+  if (v->plug != plug) return;
+  if (gtk_widget_get_parent(GTK_WIDGET(v->web)) == plug) gtk_container_remove(GTK_CONTAINER(plug), GTK_WIDGET(v->web));
+  v->plug = nullptr;
+}
+
 void Embed(View* v, unsigned long xid) {
-  g_object_ref(v->web);
-  if (v->plug) {
-    gtk_container_remove(GTK_CONTAINER(v->plug), GTK_WIDGET(v->web));
-    gtk_widget_destroy(v->plug);
-  }
+  if (v->plug) gtk_widget_destroy(v->plug);  // OnPlugDestroy takes the view out
   v->plug = gtk_plug_new(static_cast<Window>(xid));
-  // A socket that goes away (its window hidden from the screen) takes only the plug: the view
-  // waits for the next one.
   g_signal_connect(v->plug, "delete-event", G_CALLBACK(gtk_true), nullptr);
+  g_signal_connect(v->plug, "destroy", G_CALLBACK(OnPlugDestroy), v);
   gtk_container_add(GTK_CONTAINER(v->plug), GTK_WIDGET(v->web));
-  g_object_unref(v->web);
   gtk_widget_show_all(v->plug);
 }
 
@@ -309,7 +312,7 @@ View* Create(int id, guint32 argb) {
 
 void Close(View* v) {
   g.views.erase(v->id);
-  if (v->plug) gtk_widget_destroy(v->plug);  // takes the view out of it
+  if (v->plug) gtk_widget_destroy(v->plug);  // OnPlugDestroy takes the view out of it
   webkit_web_view_try_close(v->web);
   g_object_unref(v->web);
   delete v;

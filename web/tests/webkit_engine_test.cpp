@@ -168,6 +168,12 @@ TEST_F(WebKitEngineTest, APageRendersInsideTheControlsWindow) {
   int text = 0;
   for (int x = 0; x < 400; x += 2) text += PixelAt(x, 30) != 0x1e90ff ? 1 : 0;
   EXPECT_GT(text, 10) << "the text row shows no text";
+  // Hidden and shown again (its X window made anew), the window shows the same page again.
+  ShowWindow(hwnd_, SW_HIDE);
+  ASSERT_TRUE(Wait([&] { return PixelAt(200, 250) != 0x1e90ff; }));
+  ShowWindow(hwnd_, SW_SHOWNA);
+  ASSERT_TRUE(Wait([&] { return PixelAt(200, 250) == 0x1e90ff; })) << std::hex << PixelAt(200, 250);
+  EXPECT_EQ(1u, server_.RequestsTo("/colour.html").size());  // not loaded again
 }
 
 // ---- The engine's events from the real page ------------------------------------------------
