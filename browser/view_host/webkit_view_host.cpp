@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/view_host/key_codes.h"
@@ -39,6 +40,7 @@ struct View {
   WebKitWebView* web = nullptr;
   bool failed = false;       // the current load failed: its finish is not reported
   int program_loads = 0;     // loads the engine asked for that have not started yet
+  bool page_load = false;    // the current load is the page's own, not yet told to the engine
 };
 
 struct Host {
@@ -142,8 +144,10 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer data) {
     case WEBKIT_LOAD_STARTED:
       v->failed = false;
       v->committed = false;
+      // A load the page started itself is told with its commit, when its address is known
+      // (at the start the view may still name the page it leaves).
+      v->page_load = v->program_loads == 0;
       if (v->program_loads > 0) --v->program_loads;
-      else Send({"started", Id(v), url});
       break;
     case WEBKIT_LOAD_COMMITTED: {
       int status = 0;
@@ -152,6 +156,7 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer data) {
           status = static_cast<int>(webkit_uri_response_get_status_code(r));
       }
       v->committed = true;
+      if (std::exchange(v->page_load, false)) Send({"started", Id(v), url});
       Send({"committed", Id(v), url, std::to_string(status)});
       break;
     }

@@ -198,6 +198,26 @@ TEST_F(WebKitEngineTest, LoadsReportTheirStatusOrTheirNetworkError) {
   EXPECT_EQ(cefrel::kLoadFailed, web->load_state());
 }
 
+TEST_F(WebKitEngineTest, APageNavigatesByItselfOnlyToWebAddresses) {
+  // The first page tries a file, then goes on to the second page over http.
+  server_.Route("/first.html", Html(CallingPage("location.href='file:///etc/hostname';"
+                                                "setTimeout(function(){location.href='/second.html';},200);")));
+  server_.Route("/second.html", Html("<html><head><title>second</title></head><body>2</body></html>"));
+  CCefWebUI* web = OpenAt("/first.html");
+  ASSERT_NE(nullptr, web);
+  ASSERT_TRUE(Wait([&] { return loads_.size() >= 2; }));
+  EXPECT_EQ(FromUtf8(base_ + "/first.html"), loads_[0].url);
+  EXPECT_EQ(FromUtf8(base_ + "/second.html"), loads_[1].url);
+  EXPECT_EQ(200, loads_[1].status);
+  Settle();
+  for (const LoadSeen& l : loads_) EXPECT_EQ(std::wstring::npos, l.url.find(L"file:")) << l.url;
+  // The engine saw the page's own navigation as one: its address and load reached the control.
+  bool second = false;
+  for (const platform::cef::NavigationRecord& n : platform::cef::GetRecords().navigations)
+    second |= n.url == FromUtf8(base_ + "/second.html");
+  EXPECT_TRUE(second);
+}
+
 struct BridgeCase {
   const char* name;
   std::string page;      // served at /page.html by the program's host, or by a foreign one
