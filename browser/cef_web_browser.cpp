@@ -3,11 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <system_error>
 
 #include "base/files/app_paths.h"
 #include "browser/client_apps.h"
+#include "platform/cef/engine_control.h"
+#include "platform/display.h"
 #include "src/logmgr/fw_log.h"
 
 using fw::log::LogError;
@@ -36,6 +41,36 @@ bool IsOwnDirectory(const std::filesystem::path& p) {
   struct stat st {};
   if (::lstat(p.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// The view host program: $QRVL_BROWSER_PROGRAM, else QRVLBrowser beside the running program,
+// else the one this build made. Empty when none is there.
+std::string ViewHostProgram() {
+  std::vector<std::string> candidates;
+  if (const char* env = getenv("QRVL_BROWSER_PROGRAM")) candidates.emplace_back(env);
+  char self[4096] = {0};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (n > 0) candidates.push_back((std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "QRVLBrowser").string());
+#ifdef QRVL_BUILT_BROWSER_PROGRAM
+  candidates.emplace_back(QRVL_BUILT_BROWSER_PROGRAM);
+#endif
+  for (const std::string& c : candidates)
+    if (!c.empty() && ::access(c.c_str(), X_OK) == 0) return c;
+  return std::string();
+}
+
+// With the windows on a screen, pages render in QRVLBrowser's views; headless (and in tests)
+// the engine's own drivers serve them.
+void ChooseViewHost() {
+  const char* display = getenv("DISPLAY");
+  const char* headless = getenv("QRVL_HEADLESS");
+  if (!platform::display::HasPresenter() || !display || !*display || (headless && std::string(headless) == "1")) {
+    platform::cef::UseViewHost("", "");
+    return;
+  }
+  const std::string program = ViewHostProgram();
+  if (program.empty()) LogError("CCefWebBrower::InitializeCef|QRVLBrowser not found, pages do not render");
+  platform::cef::UseViewHost(program, display);
 }
 
 }  // namespace
@@ -127,6 +162,7 @@ bool CCefWebBrower::InitializeCef(HINSTANCE instance, bool clear_cache) {
   settings_.no_sandbox = 1;
   // 8.
   SetCacheDirPath(clear_cache);
+  ChooseViewHost();
   // 9. Without an engine the program runs on without web pages; no hidden window is made, so
   // no handler ever sends into a program whose engine never started.
   if (!CefInitialize(args, settings_, app, nullptr)) {

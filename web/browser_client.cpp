@@ -5,6 +5,7 @@
 #include "browser/cef_web_browser.h"
 #include "platform/utf8.h"
 #include "src/logmgr/fw_log.h"
+#include "web/own_web_hosts.h"
 
 namespace {
 
@@ -154,6 +155,13 @@ bool CBrowserClient::OnJSDialog(CefRefPtr<CefBrowser> browser, const CefString& 
     return false;
   }
   call.origin = platform::kernel_text::ToUtf8(origin_url.ToWString());
+  // Only the program's own pages may call it; another page's call is dropped (taken, so no
+  // dialog shows either).
+  if (!web::IsOwnWebOrigin(call.origin)) {
+    fw::log::LogWarning("[CBrowserClient] refused a page call from outside the program's web hosts: %s from %s",
+                     call.cmdline, web::WebOriginOf(call.origin));
+    return true;
+  }
   // Handled (and the callback never run): no dialog shows and the prompt has no answer.
   return SendToUi(WM_WEB_JS_CALL, &call);
 }

@@ -292,6 +292,8 @@ void Engine::CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> clien
     browser->render_window_ = render;
   }
   if (info.style & WS_VISIBLE) ShowWindow(window, SW_SHOWNA);
+  // A browser inside a window of the program shows its page through the view host.
+  if (Hosted() && !popup && (info.style & WS_CHILD) && info.parent_window) HostCreate(browser, render);
   RECT wr{};
   GetWindowRect(window, &wr);
   Record([&](Records& r) {
@@ -329,8 +331,12 @@ void Engine::CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> clien
   if (!url.empty()) Navigate(browser, url, false);
 }
 
-void Engine::Navigate(CefRefPtr<CefBrowser> browser, const std::wstring& url, bool reload) {
+void Engine::Navigate(CefRefPtr<CefBrowser> browser, const std::wstring& url, bool reload, uint64_t page_seq) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(engine_thread_);
+  if (browser->hosted_) {
+    browser->host_allow_seq_ = page_seq;  // a page's own navigation still in question is overtaken
+    browser->host_status_ = 0;
+  }
   CefRefPtr<CefFrame> main;
   CefRefPtr<CefClient> client;
   {
@@ -376,6 +382,7 @@ void Engine::ContinueNavigation(CefRefPtr<CefBrowser> browser, uint64_t serial, 
   const std::wstring url = browser->GetMainFrame() ? browser->GetMainFrame()->GetURL().ToWString() : L"";
   ScriptedPage page;
   if (!allow) {
+    if (browser->hosted_) HostAnswerNavigation(browser, false);
     page.error_code = ERR_ABORTED;
     Complete(browser, serial, url, page);
     return;
@@ -390,7 +397,12 @@ void Engine::ContinueNavigation(CefRefPtr<CefBrowser> browser, uint64_t serial, 
     }
   }
   if (scripted) {
+    if (browser->hosted_) HostAnswerNavigation(browser, false);
     Complete(browser, serial, url, page);
+  } else if (browser->hosted_ && (IsHttp(url) || url == L"about:blank")) {
+    // The real page reports its own outcome (OnHostMessage).
+    if (browser->host_allow_seq_) browser->host_allow_seq_ = 0;  // it goes on in the host
+    else HostSend({"load", std::to_string(browser->GetIdentifier()), platform::kernel_text::ToUtf8(url)});
   } else if (url == L"about:blank") {
     page.http_status = 0;
     Complete(browser, serial, url, page);
@@ -521,19 +533,7 @@ void Engine::Complete(CefRefPtr<CefBrowser> browser, uint64_t serial, const std:
     if (auto h = client->GetFocusHandler()) kept = h->OnSetFocus(browser, FOCUS_SOURCE_NAVIGATION);
     Record([&](Records& r) { r.focus.push_back({id, !kept}); });
   }
-  for (const CefKeyEvent& key : page.keys) {
-    MSG native{};
-    native.hwnd = browser->render_window_;
-    native.message = KeyMessage(key.type);
-    native.wParam = static_cast<WPARAM>(key.type == KEYEVENT_CHAR ? key.character : key.windows_key_code);
-    bool reached = true;
-    if (auto h = client->GetKeyboardHandler()) {
-      bool shortcut = false;
-      reached = !h->OnPreKeyEvent(browser, key, &native, &shortcut);
-      if (reached) h->OnKeyEvent(browser, key, &native);
-    }
-    Record([&](Records& r) { r.keys.push_back({id, key.windows_key_code, key.type, reached}); });
-  }
+  for (const CefKeyEvent& key : page.keys) DeliverKey(browser, client, key);
   for (const ScriptedPrompt& prompt : page.prompts) {
     // Recorded as the client's until it declines, so that an answer given inside the call
     // finds its record.
@@ -567,10 +567,29 @@ void Engine::Complete(CefRefPtr<CefBrowser> browser, uint64_t serial, const std:
   }
 }
 
+bool Engine::DeliverKey(CefRefPtr<CefBrowser> browser, CefRefPtr<CefClient> client, const CefKeyEvent& key) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(engine_thread_);
+  MSG native{};
+  native.hwnd = browser->render_window_;
+  native.message = KeyMessage(key.type);
+  native.wParam = static_cast<WPARAM>(key.type == KEYEVENT_CHAR ? key.character : key.windows_key_code);
+  bool reached = true;
+  if (auto h = client->GetKeyboardHandler()) {
+    bool shortcut = false;
+    reached = !h->OnPreKeyEvent(browser, key, &native, &shortcut);
+    if (reached) h->OnKeyEvent(browser, key, &native);
+  }
+  const int id = browser->GetIdentifier();
+  Record([&](Records& r) { r.keys.push_back({id, key.windows_key_code, key.type, reached}); });
+  return reached;
+}
+
 void Engine::ExecuteScript(CefRefPtr<CefBrowser> browser, const std::wstring& frame_name,
                            const std::wstring& code, const std::wstring& url, int line) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(engine_thread_);
   Record([&](Records& r) { r.scripts.push_back({browser->GetIdentifier(), frame_name, code, url, line}); });
+  if (browser->hosted_ && frame_name.empty())
+    HostSend({"js", std::to_string(browser->GetIdentifier()), platform::kernel_text::ToUtf8(code)});
 }
 
 void Engine::CloseBrowser(CefRefPtr<CefBrowser> browser, bool force) {
@@ -597,6 +616,7 @@ void Engine::OnBrowserWindowDestroyed(HWND window) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(engine_thread_);
   CefRefPtr<CefBrowser> browser = FindByWindow(window);
   if (!browser) return;
+  HostClose(browser, browser->render_window_);
   ReleaseContexts(browser);
   CefRefPtr<CefClient> client;
   {

@@ -88,6 +88,10 @@ class CefBrowser : public CefBase {
   bool closed_ = false;
   std::wstring painted_url_;  // the address the render child shows
   std::wstring failed_url_;   // the main frame's URL that the engine's error page stands for
+  // Shown by the view host (engine thread only).
+  bool hosted_ = false;
+  int host_status_ = 0;           // the HTTP status of the page the host is loading
+  uint64_t host_allow_seq_ = 0;   // non-zero: a navigation the page started, not yet answered
 
   IMPLEMENT_REFCOUNTING(CefBrowser);
 };

@@ -150,6 +150,7 @@ bool Engine::Start(const CefSettings& settings, CefRefPtr<CefApp> app,
     paint_relay_ = relay;
     app_ = app;
   }
+  StartViewHost();
   if (app) {
     if (CefRefPtr<CefBrowserProcessHandler> handler = app->GetBrowserProcessHandler())
       Post([handler] { handler->OnContextInitialized(); });
@@ -189,6 +190,7 @@ void Engine::Stop() {
     app = std::move(app_);
   }
   thread.join();
+  StopViewHost();
   for (Probe& p : probes) p.thread.join();  // each fetch is bounded by the hook's time-outs
   CloseHandle(finished);
   DestroyWindow(relay);  // fails harmlessly when Stop runs on another thread than Start

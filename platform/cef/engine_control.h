@@ -3,10 +3,13 @@
 //
 // What the stand-in is: the engine's interface (cef_*.h) over a real engine thread (a
 // platform/win32 message loop with a task queue) that makes real child windows and calls the
-// client's handlers in the engine's order. Nothing renders: a browser's render child paints
-// its background colour and the current address, and a wheel over it gives the browser's host
-// (its grandparent) the keyboard focus. A page's outcome comes from one of two
-// drivers, chosen per navigation:
+// client's handlers in the engine's order. With a view host (UseViewHost below) the pages of
+// browsers inside the program's windows are real: QRVLBrowser renders them with WebKitGTK in
+// the render child's X window and reports what they do. Otherwise nothing renders: a browser's
+// render child paints its background colour and the current address. Either way a wheel over
+// the page gives the browser's host (its grandparent) the keyboard focus. Without the view host
+// a page's outcome comes from one of two drivers, chosen per navigation (the scripted one also
+// applies to a hosted browser's scripted URLs):
 //  - scripted: a test gives the outcome for a URL (ScriptPage);
 //  - probe (every URL without a script): the engine fetches the main-frame URL once through
 //    the fetch hook (http and https only; the program installs the hook with its own HTTP
@@ -63,6 +66,20 @@ using FetchHook = std::function<FetchResult(const std::string& url_utf8)>;
 // Runs on a worker of the engine (never the engine thread). Empty: probes fail with
 // ERR_FAILED. The body of a page is the hook's business: it should discard it.
 void SetFetchHook(FetchHook hook);
+
+// ---- View host ----------------------------------------------------------------------------
+// With a program set (QRVLBrowser), the next CefInitialize starts it on X display `display`, in
+// a process group of its own, and every browser made inside a window of the program shows its
+// real page there (WebKitGTK, embedded in the render child's X window, which the presenter
+// makes). Such a browser's loads, titles, addresses, dialogs, pop-ups and keys come from the
+// page, in the order above; scripted URLs still take the scripted driver. Top-level
+// navigations and pop-ups of those pages are held to http and https (and about:blank), and
+// downloads are refused. CefShutdown ends the host and sweeps its process group. An empty
+// program: no host (the default; tests and headless runs).
+void UseViewHost(const std::string& program, const std::string& display);
+// The running host's process group (its pid), 0 when none.
+int ViewHostProcessGroup();
+bool ViewHostRunning();
 
 // ---- Recorders -----------------------------------------------------------------------------
 struct CreationRecord {

@@ -65,13 +65,28 @@ class Engine {
   // Engine thread only.
   void CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                      const CefBrowserSettings& settings, bool popup, int inspected_id);
-  void Navigate(CefRefPtr<CefBrowser> browser, const std::wstring& url, bool reload);
+  // `page_seq`: the view host's question when the page itself started the navigation.
+  void Navigate(CefRefPtr<CefBrowser> browser, const std::wstring& url, bool reload, uint64_t page_seq = 0);
+  // Hands a key to the client's keyboard handler as the page is about to get it; records it and
+  // returns whether it reached the page.
+  bool DeliverKey(CefRefPtr<CefBrowser> browser, CefRefPtr<CefClient> client, const CefKeyEvent& key);
   void ExecuteScript(CefRefPtr<CefBrowser> browser, const std::wstring& frame_name,
                      const std::wstring& code, const std::wstring& url, int line);
   void CloseBrowser(CefRefPtr<CefBrowser> browser, bool force);
   void OnBrowserWindowDestroyed(HWND window);
   void PaintRender(HWND render_window);
   void FocusHostOf(HWND render_window);
+
+  // The view host (view_host.cpp). The program is set before Start; Start spawns it.
+  void SetViewHost(std::string program, std::string display);
+  bool Hosted() const;
+  int ViewHostGroup() const;
+  // Engine thread only.
+  void HostSend(const std::vector<std::string>& fields);
+  void HostCreate(CefRefPtr<CefBrowser> browser, HWND render);
+  void HostClose(CefRefPtr<CefBrowser> browser, HWND render);
+  // The page asked for a navigation the client has now answered.
+  void HostAnswerNavigation(CefRefPtr<CefBrowser> browser, bool allow);
 
  private:
   Engine() = default;
@@ -85,6 +100,11 @@ class Engine {
   void ReleaseContexts(CefRefPtr<CefBrowser> browser);
   CefRefPtr<CefBrowser> FindByWindow(HWND window);
   void CloseAll();
+  bool StartViewHost();
+  void StopViewHost();
+  void OnHostMessage(const std::vector<std::string>& fields);
+  CefRefPtr<CefBrowser> FindById(int id);
+  void HostFinish(CefRefPtr<CefBrowser> browser, int error_code, const std::wstring& url);
 
   mutable std::mutex mu_;
   bool running_ = false;
@@ -108,6 +128,13 @@ class Engine {
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::vector<Probe> probes_;
+
+  // The view host: its program and display, and while it runs its socket, process (and
+  // process group) and reader thread.
+  std::string host_program_, host_display_;
+  int host_fd_ = -1;
+  int host_pid_ = 0;
+  std::thread host_reader_;
 
   std::mutex records_mu_;
   Records records_;

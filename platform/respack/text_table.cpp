@@ -29,6 +29,11 @@ void TextTable::SetVariables(const std::map<std::wstring, std::wstring>& vars) {
   vars_ = vars;
 }
 
+std::map<std::wstring, std::wstring> TextTable::Variables() const {
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  return vars_;
+}
+
 std::wstring TextTable::ExpandVariables(const std::wstring& value) const {
   std::shared_lock<std::shared_mutex> lock(mutex_);
   return ExpandLocked(value);

@@ -30,6 +30,8 @@ class TextTable {
   void Load(const std::wstring& id, const std::wstring& value);
   // Values for %{name} tokens; they apply to entries loaded afterwards.
   void SetVariables(const std::map<std::wstring, std::wstring>& vars);
+  // The values set for the %{name} tokens.
+  std::map<std::wstring, std::wstring> Variables() const;
   // Fills %{name} tokens; unknown tokens stay as they are.
   std::wstring ExpandVariables(const std::wstring& value) const;
   // Forgets every text and variable (tests, and a reload).

@@ -340,6 +340,7 @@ void Presenter::Impl::Create(HWND hwnd, const RECT& r) {
 void Presenter::Impl::Destroy(HWND hwnd) {
   auto it = wins.find(hwnd);
   if (it == wins.end()) return;
+  DropSocketsOf(hwnd);
   cairo_surface_destroy(it->second.xsurf);
   if (it->second.ic) XDestroyIC(it->second.ic);
   by_x.erase(it->second.xwin);
@@ -377,6 +378,7 @@ void Presenter::Impl::Present(HWND hwnd, const RECT& dirty) {
 void Presenter::Impl::Handle(XEvent& ev) {
   if (im && XFilterEvent(&ev, None)) return;  // consumed by the input method
   if (HandleTray(ev)) return;
+  if (HandleSocket(ev)) return;
   if (randr_event >= 0 && ev.type >= randr_event && ev.type < randr_event + RRNumberEvents) {
     XRRUpdateConfiguration(&ev);
     ReadMonitors();
@@ -698,6 +700,7 @@ void Presenter::Sync() {
     if (it != impl_->wins.end()) XRaiseWindow(impl_->dpy, it->second.xwin);
   }
   impl_->SyncTray(false);
+  impl_->SyncSockets();
   XFlush(impl_->dpy);
 }
 

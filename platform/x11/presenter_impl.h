@@ -71,6 +71,22 @@ struct Presenter::Impl {
   ::Window tray_manager = 0;
   uint64_t tray_generation = ~uint64_t{0};
   std::vector<TrayWin> tray;
+  // X child windows of the native child windows (native_sockets.cpp).
+  struct Socket {
+    ::Window xwin = 0;
+    HWND root = nullptr;  // the top-level window whose X window holds it
+    RECT rect{};          // in the top-level window's coordinates
+    bool mapped = true;
+  };
+  std::unordered_map<HWND, Socket> sockets;
+  std::unordered_map<::Window, HWND> by_socket;
+  void SyncSockets();
+  void FitPlugs(const Socket& s);
+  void FitPlug(const Socket& s, ::Window plug);
+  bool HandleSocket(XEvent& ev);
+  void DropSocket(HWND hwnd, bool destroy_x);
+  void DropSocketsOf(HWND root);
+
   // Cursors: one X font cursor per shape, made on first use and named for XFixes readers.
   std::unordered_map<int, Cursor> x_cursors;
 

@@ -1,9 +1,11 @@
 #include "testing/web_server/fake_web_service.h"
 
+#include <optional>
 #include <utility>
 
 #include "base/util/md5.h"
 #include "testing/web_server/market_replies.h"
+#include "testing/web_server/sim_pages.h"
 
 namespace qrvl_testing::web {
 
@@ -60,6 +62,7 @@ bool FakeWebService::Start(std::string* error) {
     image.headers.emplace_back("Content-Type", "image/jpeg");
     server->Route(kLoginBannerImagePath, image);
     server->Route(kExitBannerImagePath, image);
+    for (auto& [path, page] : SimPageRoutes()) server->Route(path, page);
   }
   return true;
 }
@@ -118,6 +121,7 @@ HttpReply FakeWebService::Answer(const std::string& key, const RecordedRequest& 
     auto it = scripts_.find(key);
     if (it != scripts_.end()) return it->second;
   }
+  if (std::optional<HttpReply> page = SimPageFor(key, request)) return *page;
   return CannedReply(key, request, https ? secure_context_ : context_);
 }
 

@@ -475,24 +475,28 @@ TEST_F(WebControlTest, APageCallReachesItsListenersAndTheAnswerRunsInThePage) {
   AnsweringListener listener;
   ASSERT_TRUE(web->RegOnjsCallback(cefrel::GetJsCommandName(cefrel::JSONCMD_TYPE_OPEN_WEB), &listener));
   ScriptedPage page;
-  page.prompts = {{LR"(velk://["open.web","id1",{"url":"a,b"}])", L"https://frame.example", L""},
-                  {LR"(velk://["user.info",2,{}])", L"https://frame.example", L""},
-                  {L"What is your name?", L"https://frame.example", L""}};
+  // The program's web host (the fixture's endpoints), then a page from elsewhere.
+  const std::wstring own = L"http://127.0.0.1:1/frame";
+  page.prompts = {{LR"(velk://["open.web","id1",{"url":"a,b"}])", own, L""},
+                  {LR"(velk://["user.info",2,{}])", own, L""},
+                  {L"What is your name?", own, L""},
+                  {LR"(velk://["open.web","id9",{"url":"x"}])", L"https://frame.example", L""}};
   ASSERT_TRUE(LoadScripted(web, L"https://pages.example/bridge", page, cefrel::kLoadLoaded));
   Settle();
   ASSERT_EQ(1u, listener.calls.size());
   EXPECT_EQ("open.web", listener.calls[0].cmdline);
   EXPECT_EQ("\"id1\"", listener.calls[0].callbackid);
   EXPECT_EQ(R"({"url":"a,b"})", listener.calls[0].jsoncode);
-  EXPECT_EQ("https://frame.example", listener.calls[0].origin);
+  EXPECT_EQ("http://127.0.0.1:1/frame", listener.calls[0].origin);
   const auto records = platform::cef::GetRecords();
   ASSERT_EQ(1u, records.scripts.size());
   EXPECT_EQ(LR"(nativeCallback('"id1"', 0, 'it\'s\n');)", records.scripts[0].code);
   EXPECT_EQ(L"https://pages.example/bridge", records.scripts[0].url);
-  ASSERT_EQ(3u, records.dialogs.size());
+  ASSERT_EQ(4u, records.dialogs.size());
   EXPECT_FALSE(records.dialogs[0].shown_by_engine);
   EXPECT_FALSE(records.dialogs[1].shown_by_engine);  // a call nobody listens to is still a call
   EXPECT_TRUE(records.dialogs[2].shown_by_engine);
+  EXPECT_FALSE(records.dialogs[3].shown_by_engine);  // refused, and no dialog shows either
   EXPECT_FALSE(records.dialogs[0].answered);
 }
 

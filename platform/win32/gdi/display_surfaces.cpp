@@ -183,6 +183,7 @@ platform::image::Image Snapshot(HWND hwnd) {
 }
 
 void SetPresenter(PresentFn fn) { g_presenter.store(fn); }
+bool HasPresenter() { return g_presenter.load() != nullptr; }
 
 bool WithSurface(HWND top_level, void (*fn)(void*, void*), void* ctx) {
   Surfaces& s = surfaces();

@@ -7,6 +7,7 @@
 
 #include "testing/web_server/data_files.h"
 #include "testing/web_server/sample_files.h"
+#include "testing/web_server/sim_pages.h"
 #include "testing/web_server/tests/web_fixture.h"
 
 namespace qrvl_testing::web {
@@ -42,6 +43,10 @@ TEST_F(WebServiceTest, ClientPollingEveryRouteIsAlwaysAnswered) {
       const std::string text = DuiLib::WideToUtf8(e.text);
       if (text.rfind("<?xml", 0) == 0) {
         EXPECT_NE(std::string::npos, text.find("<HeroTradeDate><md5>")) << k.key;
+        continue;
+      }
+      if (text.rfind("<!DOCTYPE html>", 0) == 0) {  // a page the client shows in a web control
+        EXPECT_TRUE(SimPageFor(k.key, RecordedRequest()).has_value()) << k.key;
         continue;
       }
       Json::Value root;

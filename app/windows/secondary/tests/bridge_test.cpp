@@ -8,6 +8,7 @@
 #include "app/windows/secondary/tests/sub_controller_harness.h"
 #include "browser/cef_web_browser.h"
 #include "platform/cef/engine_control.h"
+#include "platform/respack/text_table.h"
 #include "web/cef_web_ui.h"
 #include "win32/command_line.h"
 
@@ -62,6 +63,8 @@ TEST_F(SubBridgeTest, APagesCallsReachTheControllerAndTheAnswersRunInThePage) {
   s.sqlOperator = &sql;
   MakeController(std::move(s));
 
+  // The page's host is one of the program's web hosts; the frame's is not.
+  platform::respack::TextTable::GetInstance().SetVariables({{L"web", L"https://pages.example"}});
   platform::cef::ScriptedPage page;
   page.prompts = {
       {LR"js(velk://["open.web","id1",{"url":"https://b.example/","title":"新页"}])js", L"https://pages.example", L""},
@@ -75,16 +78,14 @@ TEST_F(SubBridgeTest, APagesCallsReachTheControllerAndTheAnswersRunInThePage) {
   probe.kind = pagetag::kTagWeb;
   probe.web.layoutId = 8;
   ASSERT_TRUE(WaitUntil(
-      [&] { return controller_->GetPageTabMgr().FindPageTag(probe) != nullptr && Scripts().size() >= 2; }));
+      [&] { return controller_->GetPageTabMgr().FindPageTag(probe) != nullptr && !Scripts().empty() &&
+             platform::cef::GetRecords().dialogs.size() == 2; }));
   EXPECT_EQ(L"新页", controller_->GetPageTabMgr().FindPageTag(probe)->title);
   EXPECT_EQ(L"https://b.example/", controller_->GetPageTabMgr().FindPageTag(probe)->web.url);
   const Strings scripts = Scripts();
   EXPECT_NE(scripts.end(), std::find(scripts.begin(), scripts.end(), R"(nativeCallback('"id1"', 0, '');)"));
-  bool refused = false;
-  for (const std::string& script : scripts) {
-    refused |= script.find("'\"id2\"'") != std::string::npos && script.find(R"("ret":-1)") != std::string::npos;
-  }
-  EXPECT_TRUE(refused) << ::testing::PrintToString(scripts);
+  // The foreign frame's call is refused before any listener: it gets no answer at all.
+  for (const std::string& script : scripts) EXPECT_EQ(std::string::npos, script.find("'\"id2\"'")) << script;
   EXPECT_FALSE(std::filesystem::exists(dir + "/userinfo/u.dat"));
   std::filesystem::remove_all(dir);
 }

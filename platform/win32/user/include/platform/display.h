@@ -21,6 +21,8 @@ platform::image::Image Snapshot(HWND hwnd);
 // painting thread.
 using PresentFn = void (*)(HWND top_level, const RECT& dirty);
 void SetPresenter(PresentFn fn);
+// True while a presenter shows the windows on a screen.
+bool HasPresenter();
 
 // Runs `fn` with the top-level window's surface (ARGB32), under the display lock. Returns
 // false when the window has no surface.
