@@ -211,7 +211,11 @@ class CPTDBEngine {
   bool ReloadBlockFileLocked(const std::wstring& file_name);
   static bool IsBlockListName(const std::wstring& file_name);
   bool GetMarketCodeInfoLocked(int16_t market, const std::string& code, MarketCodeInfo& out) const;
-  bool GetMarketStatusTypeLocked(int16_t market, const std::string& code, int32_t& type) const;
+  // The market and code checks and the code-table entry of a status lookup; a code the table
+  // lacks is a miss without a log line.
+  bool FindStatusEntryLocked(int16_t market, const std::string& code, MarketCodeInfo& entry) const;
+  // The status type of |entry|'s security type; logs an unknown type.
+  bool StatusTypeOfLocked(int16_t market, const std::string& code, const MarketCodeInfo& entry, int32_t& type) const;
   // The import's parsers, by downloaded file; false when a file was not stored whole.
   bool ImportSecurityInfo(const std::vector<uint8_t>& bytes);
   void ImportFormerNames(const std::vector<uint8_t>& bytes);

@@ -160,7 +160,7 @@ void CPTDBEngine::GetCPTMin(int16_t market, CPTMinInfo& previous, CPTMinInfo& cu
   current = store->GetCurrCPTMin();
 }
 
-bool CPTDBEngine::GetMarketStatusTypeLocked(int16_t market, const std::string& code, int32_t& type) const {
+bool CPTDBEngine::FindStatusEntryLocked(int16_t market, const std::string& code, MarketCodeInfo& entry) const {
   CMarket* store = FindMarket(market);
   if (!store) {
     fw::log::LogError("[CPTDBEngine::GetMarketStatus] fail,market:%d", market);
@@ -170,8 +170,14 @@ bool CPTDBEngine::GetMarketStatusTypeLocked(int16_t market, const std::string& c
     fw::log::LogError("[CPTDBEngine::GetMarketStatus] fail,code is null");
     return false;
   }
-  MarketCodeInfo entry;
-  if (!store->GetStockUpInfo(code, entry)) return false;
+  // A code the table does not hold is an ordinary miss, as in every other code query: quotes
+  // of securities outside the downloaded table (indexes the status bar rolls, say) ask for
+  // their state with every push.
+  return store->GetStockUpInfo(code, entry);
+}
+
+bool CPTDBEngine::StatusTypeOfLocked(int16_t market, const std::string& code, const MarketCodeInfo& entry,
+                                     int32_t& type) const {
   const int16_t t = entry.shtType;
   if ((market == 1 && t == 2) || t == 3 || t == 4) {
     type = 1;
@@ -195,13 +201,16 @@ bool CPTDBEngine::GetMarketStatusTypeLocked(int16_t market, const std::string& c
 
 bool CPTDBEngine::GetMarketStatusType(int16_t market, const std::string& code, int32_t& type) const {
   ReadLock lock(guard_);
-  return GetMarketStatusTypeLocked(market, code, type);
+  MarketCodeInfo entry;
+  return FindStatusEntryLocked(market, code, entry) && StatusTypeOfLocked(market, code, entry, type);
 }
 
 bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32_t& status) const {
   ReadLock lock(guard_);
+  MarketCodeInfo entry;
+  if (!FindStatusEntryLocked(market, code, entry)) return false;
   int32_t type = 0;
-  if (!GetMarketStatusTypeLocked(market, code, type)) {
+  if (!StatusTypeOfLocked(market, code, entry, type)) {
     fw::log::LogError("[CPTDBEngine::GetMarketStatus] GetMarketStatusType fail");
     return false;
   }
