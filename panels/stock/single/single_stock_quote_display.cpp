@@ -28,6 +28,8 @@ constexpr int16_t kStatusSuspended = 9;
 constexpr int16_t kStatusTempSuspended = 10;
 constexpr const wchar_t* kOutsideColour = L"#FFEA2827";
 constexpr const wchar_t* kInsideColour = L"#FF0FBA0F";
+constexpr const wchar_t* kLimitUpColour = L"#FFEA2827";
+constexpr const wchar_t* kLimitDownColour = L"#FF0FBA0F";
 constexpr const wchar_t* kLotUnit = L"手";
 // Bits of the code-table flag word that carry the board attributes of types 4 and 10.
 constexpr int32_t kNoVotingDifferenceBit = 1 << 10;
@@ -247,13 +249,17 @@ void SingleStockPanel::LookupLevel1QuoteControls(int variant) {
 }
 
 void SingleStockPanel::UpdateLimitPrices(double upper, double lower) {
+  // The limits keep the rise and fall colours whatever the price: they arrive with the stock's
+  // base information, before its first quote gives a previous close to compare with.
   const struct {
     int32_t role;
     double value;
-  } limits[] = {{qs::kZTPrice, upper}, {qs::kDTPrice, lower}};
+    const wchar_t* colour;
+  } limits[] = {{qs::kZTPrice, upper, kLimitUpColour}, {qs::kDTPrice, lower, kLimitDownColour}};
   for (const auto& l : limits) {
-    if (IsInvalidQuoteDouble(l.value) || IsZeroDouble(l.value)) SetRole(l.role, kMissing, kGrey);
-    else SetRole(l.role, Price(l.value), GetPriceColorStr(l.value, referencePrice_));
+    const bool missing = IsInvalidQuoteDouble(l.value) || !std::isfinite(l.value) || IsZeroDouble(l.value);
+    if (missing) SetRole(l.role, kMissing, kGrey);
+    else SetRole(l.role, Price(l.value), l.colour);
   }
 }
 

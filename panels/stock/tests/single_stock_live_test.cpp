@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
@@ -13,6 +15,7 @@
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "platform/gdi_recorder.h"
+#include "testing/web_server/data_files.h"
 #include "ui/grid/controls/detail_paging.h"
 
 namespace single_panel_test {
@@ -141,6 +144,37 @@ TEST_F(SingleStockLiveTest, TradePushesOfTheServerReachTheTickListOfTheShownStoc
   const int rows = list->GetHeight() / 20;
   EXPECT_EQ(std::min<int>(rows, static_cast<int>(panel->StoredTicks().size())), list->GetCount());
   EXPECT_EQ(static_cast<int>(panel->StoredTicks().size()) - list->GetCount(), panel->GetTickFirstIndex());
+}
+
+// The simulators' market data files, imported and loaded as the data-file updater does after a
+// download: the code table, base information and limit prices a user's program has.
+void ImportSimulatorDataFiles(const std::string& temp_dir) {
+  const std::filesystem::path temp = std::filesystem::path(temp_dir) / "cache" / "data" / "TEMP";
+  std::filesystem::create_directories(temp);
+  std::vector<std::wstring> names;
+  for (const auto& [name, bytes] : qrvl_testing::web::MakeMarketDataFiles()) {
+    std::ofstream(temp / name, std::ios::binary) << bytes;
+    names.push_back(Utf8ToWide(name));
+  }
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  store->ImportDataFiles(names);
+  store->Reload(names);
+}
+
+TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrade) {
+  ImportSimulatorDataFiles(TempDir());
+  QuoteWatch watch;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(RunUntil([&] {
+    return watch.count > 0 && RoleText(panel, qs::kYesPrice) == Narrow(FormatQuotePrice(watch.last.dPreClose, 2));
+  }));
+  // Ten per cent around the previous close the handicap shows beside them, up above down.
+  const double close = watch.last.dPreClose;
+  EXPECT_EQ(Narrow(FormatQuotePrice(std::round(close * 110) / 100, 2)), RoleText(panel, qs::kZTPrice));
+  EXPECT_EQ(Narrow(FormatQuotePrice(std::round(close * 90) / 100, 2)), RoleText(panel, qs::kDTPrice));
+  EXPECT_EQ(kRed, RoleColour(panel, qs::kZTPrice));
+  EXPECT_EQ(kGreen, RoleColour(panel, qs::kDTPrice));
 }
 
 TEST_F(SingleStockLiveTest, PictureOfTheLivePanel) {
