@@ -11,6 +11,7 @@
 #include "app/shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
+#include "charts/common/chart_draw.h"
 #include "charts/common/price_color.h"
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
@@ -175,6 +176,36 @@ TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrad
   EXPECT_EQ(Narrow(FormatQuotePrice(std::round(close * 90) / 100, 2)), RoleText(panel, qs::kDTPrice));
   EXPECT_EQ(kRed, RoleColour(panel, qs::kZTPrice));
   EXPECT_EQ(kGreen, RoleColour(panel, qs::kDTPrice));
+}
+
+// The last money-flow push of 600000 the hub delivered.
+class FlowWatch : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  FlowWatch() { data_center::GetStockMFlowSignal().connect(this, &FlowWatch::On); }
+  void On(const structs::GetStockMFlow_ans& flow, const structs::GetStockMFlow_req&, const structs::ResultMsg&) {
+    if (flow.iMarket != 1 || std::string(flow.szCode) != "600000") return;
+    last = flow;
+    ++count;
+  }
+  structs::GetStockMFlow_ans last;
+  int count = 0;
+};
+
+TEST_F(SingleStockLiveTest, TheMoneyFlowTabsMainForceInAndOutAreTheSuperLargeAndLargeOrders) {
+  FlowWatch flows;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  const auto text = [&](const wchar_t* name) { return TextOf(Named(panel, name)); };
+  // Trades in every size class, so that in and out differ.
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return flows.count > 0 && flows.last.dIn1 + flows.last.dIn2 != flows.last.dOut1 + flows.last.dOut2 &&
+           text(L"totalmainin") == Narrow(FormatValueWithUnit(flows.last.dIn1 + flows.last.dIn2));
+  }));
+  const structs::GetStockMFlow_ans& f = flows.last;
+  EXPECT_EQ(Narrow(FormatValueWithUnit(f.dOut1 + f.dOut2)), text(L"totalmainout"));
+  EXPECT_EQ(Narrow(FormatValueWithUnit(f.dMainNet)), text(L"totalmainnetin"));
+  EXPECT_NE(text(L"totalmainin"), text(L"totalmainout"));
 }
 
 TEST_F(SingleStockLiveTest, PictureOfTheLivePanel) {
