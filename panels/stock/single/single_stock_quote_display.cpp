@@ -292,7 +292,15 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   // 5. Limits: prices 1 and 2 of the security file.
   data_center::StockBaseInfo base;
   if (store->GetBaseInfo(market, narrow, base)) UpdateLimitPrices(base.dExtra[4], base.dExtra[5]);
-  // 6. The market clock comes with the header's date and time.
+  // 6. The market clock: its answers came at the connect, before this stock was bound.
+  data_center::CPTMinInfo previousClock;
+  data_center::CPTMinInfo clock;
+  store->GetCPTMin(market, previousClock, clock);
+  data_center::structs::RegCPTMin_ans clockAnswer;
+  clockAnswer.dwTradeSequence = clock.dwTradeSequence;
+  clockAnswer.dwTradeDate = clock.dwTradeDate;
+  clockAnswer.dwTradeTime = clock.dwTradeTime;
+  PushCPTMin(clockAnswer);
   // 7. Watch-list buttons.
   DuiLib::CControlUI* add = Slot(qs::kAddSelfBtn);
   DuiLib::CControlUI* del = Slot(qs::kDelSelfBtn);

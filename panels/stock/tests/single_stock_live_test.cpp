@@ -11,6 +11,7 @@
 #include "app/shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
+#include "data_center/trade_date.h"
 #include "charts/common/chart_draw.h"
 #include "charts/common/price_color.h"
 #include "panels/stock/single/quote_texts.h"
@@ -176,6 +177,23 @@ TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrad
   EXPECT_EQ(Narrow(FormatQuotePrice(std::round(close * 90) / 100, 2)), RoleText(panel, qs::kDTPrice));
   EXPECT_EQ(kRed, RoleColour(panel, qs::kZTPrice));
   EXPECT_EQ(kGreen, RoleColour(panel, qs::kDTPrice));
+}
+
+TEST_F(SingleStockLiveTest, AStockOpenedAfterTheClockArrivedShowsTheMarketsDateAndTime) {
+  // The clock answers come with the trade-date file at the connect, long before a user opens a
+  // stock: once the file's date is the process's, they are on their way to the UI thread.
+  ASSERT_TRUE(RunUntil([&] { return data_center::CurrentTradeDate() == quote_server().TradeDate(); }));
+  PumpUntilIdle();
+  // The store's clock has moved on since (another date, so that the answers cannot pass for it).
+  data_center::CPTMinInfo clock;
+  clock.dwTradeSequence = 20231229;
+  clock.dwTradeDate = 20231229;
+  clock.dwTradeTime = 14 * 60 + 59;
+  data_center::CPTDBEngine::GetInstance()->UpdateCPTMin(1, clock);
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  EXPECT_EQ("12-29", RoleText(panel, qs::kDate));
+  EXPECT_EQ("14:59", RoleText(panel, qs::kTime));
 }
 
 // The last money-flow push of 600000 the hub delivered.
