@@ -81,6 +81,7 @@ CPTDBEngine::~CPTDBEngine() {
   market_folders_.clear();
   file_flags_.clear();
   market_status_.clear();
+  status_reported_.clear();
   trade_periods_.clear();
   former_names_.clear();
 }

@@ -2,6 +2,8 @@
 // shared guard.
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/store/quote_clock_status.h"
+#include "data_center/trade_date.h"
 #include "src/logmgr/fw_log.h"
 
 namespace data_center {
@@ -227,7 +229,19 @@ bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32
     return false;
   }
   status = found->second;
+  if (!status_reported_.count(market)) status = StatusFromQuoteClockLocked(market, code, status);
   return true;
+}
+
+int32_t CPTDBEngine::StatusFromQuoteClockLocked(int16_t market, const std::string& code, int32_t fallback) const {
+  CMarket* store = FindMarket(market);
+  structs::HStockHq quote;
+  if (!store || !store->GetCurrStockData(code, quote)) return fallback;
+  const int32_t minute = quote.depth.iMinute;
+  if (quote.depth.iDate != CurrentTradeDate() || minute < 0 || minute >= 24 * 60) return fallback;
+  auto periods = trade_periods_.find(market);
+  if (periods == trade_periods_.end()) return fallback;
+  return StatusAtMinute(minute, periods->second);
 }
 
 void CPTDBEngine::GetTradePeriods(std::map<int16_t, std::vector<TradePeriod>>& out) const {

@@ -11,6 +11,7 @@
 #include "app/shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
+#include "data_center/store/stock_category.h"
 #include "data_center/trade_date.h"
 #include "charts/common/chart_draw.h"
 #include "charts/common/price_color.h"
@@ -177,6 +178,21 @@ TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrad
   EXPECT_EQ(Narrow(FormatQuotePrice(std::round(close * 90) / 100, 2)), RoleText(panel, qs::kDTPrice));
   EXPECT_EQ(kRed, RoleColour(panel, qs::kZTPrice));
   EXPECT_EQ(kGreen, RoleColour(panel, qs::kDTPrice));
+}
+
+TEST_F(SingleStockLiveTest, WhileItsQuotesTradeTheHandicapSaysTrading) {
+  QuoteWatch watch;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  // The server reports no market status; its quotes are stamped inside the morning session.
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return watch.count > 0 && ShowsQuote(panel, watch.last);
+  }));
+  ASSERT_GE(watch.last.depth.iMinute, 9 * 60 + 30);
+  ASSERT_LT(watch.last.depth.iMinute, 11 * 60 + 30);
+  EXPECT_EQ(Narrow(data_center::GetTradeStatusText(5)), RoleText(panel, qs::kTradeState));
+  EXPECT_NE(RoleText(panel, qs::kTradeState), Narrow(data_center::GetTradeStatusText(1)));
 }
 
 TEST_F(SingleStockLiveTest, AStockOpenedAfterTheClockArrivedShowsTheMarketsDateAndTime) {
