@@ -26,15 +26,24 @@ std::string SecurityInfo() {
   struct Security {
     int32_t id;
     const char* utf8_name;
+    uint32_t class_word;  // 0: an A share or an index, by |index|
     bool index;
     int64_t total_shares;
   };
   const Security rows[] = {
-      {100000001, "上证指数", true, 0},          {100000016, "上证50", true, 0},
-      {100000300, "沪深300", true, 0},           {100000688, "科创50", true, 0},
-      {100600000, "浦发银行", false, 29352080397LL}, {100600519, "贵州茅台", false, 1256197800LL},
-      {200000001, "平安银行", false, 19405918198LL}, {200399001, "深证成指", true, 0},
-      {200399005, "中小100", true, 0},           {200399006, "创业板指", true, 0},
+      {100000001, "上证指数", 0, true, 0},
+      {100000016, "上证50", 0, true, 0},
+      {100000300, "沪深300", 0, true, 0},
+      {100000688, "科创50", 0, true, 0},
+      {100600000, "浦发银行", 0, false, 29352080397LL},
+      {100600519, "贵州茅台", 0, false, 1256197800LL},
+      {200000001, "平安银行", 0, false, 19405918198LL},
+      {200399001, "深证成指", 0, true, 0},
+      {200399005, "中小100", 0, true, 0},
+      {200399006, "创业板指", 0, true, 0},
+      // The blocks of the sector file below, an industry and a region.
+      {800880301, "银行", 0x19010000u, false, 0},
+      {800880303, "上海", 0x19040000u, false, 0},
   };
   // The day's limit prices follow the quote server's market (its default seed), so that the
   // handicap's limits and the previous close the quotes carry belong to one day.
@@ -49,8 +58,8 @@ std::string SecurityInfo() {
     r.category = s.index ? "I" : "A";
     // The index and A-share classes: the keyboard search lists only securities of the
     // searchable classes, so a code typed against the simulators finds these.
-    r.class_word = s.index ? 0x10000000u : 0x20000000u;
-    if (!s.index && previous_close.count(s.id)) {
+    r.class_word = s.class_word ? s.class_word : s.index ? 0x10000000u : 0x20000000u;
+    if (!s.index && !s.class_word && previous_close.count(s.id)) {
       r.price1 = quote::LimitPrice(previous_close[s.id], true);
       r.price2 = quote::LimitPrice(previous_close[s.id], false);
     }
@@ -80,9 +89,22 @@ std::map<std::string, std::string> MakeMarketDataFiles() {
   // Identifier, value, former name (GBK: 浦发).
   files["security_history_name.txt.gz"] =
       GzipForTest("100600000\t19991110\t\xC6\xD6\xB7\xA2\r\n");
+  // The members of 000001 and 399001, in the layout the client reads (the block id attribute is
+  // spelt "BlockId" in these two files).
   files["sh_index_sample.xml.gz"] = GzipForTest(
-      "<?xml version=\"1.0\" encoding=\"gbk\"?><IndexSample><Index id=\"100000001\">"
-      "<Stock id=\"100600000\"/><Stock id=\"100600519\"/></Index></IndexSample>");
+      "<?xml version=\"1.0\" encoding=\"gbk\"?><SecurityBlocks><SecurityBlock BlockId=\"100000001\">"
+      "<Security>100600000</Security><Security>100600519</Security></SecurityBlock></SecurityBlocks>");
+  files["sz_index_sample.xml.gz"] = GzipForTest(
+      "<?xml version=\"1.0\" encoding=\"gbk\"?><SecurityBlocks><SecurityBlock BlockId=\"200399001\">"
+      "<Security>200000001</Security></SecurityBlock></SecurityBlocks>");
+  // The blocks a stock belongs to: 600000 and 000001 in an industry, 600000 and 600519 in a region.
+  files["sector_SecuritySample.xml.gz"] = GzipForTest(Utf8ToAnsi(
+      "<?xml version=\"1.0\" encoding=\"gb2312\"?><SecurityBlocks>"
+      "<SecurityBlock BlockID=\"800880301\" BlockName=\"银行\" BlockTypeName=\"行业板块\">"
+      "<Security>100600000</Security><Security>200000001</Security></SecurityBlock>"
+      "<SecurityBlock BlockID=\"800880303\" BlockName=\"上海\" BlockTypeName=\"地区板块\">"
+      "<Security>100600000</Security><Security>100600519</Security></SecurityBlock>"
+      "</SecurityBlocks>"));
   return files;
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
@@ -16,9 +15,10 @@
 #include "charts/common/chart_draw.h"
 #include "charts/common/price_color.h"
 #include "panels/stock/single/quote_texts.h"
+#include "panels/stock/tests/simulator_data_files.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "platform/gdi_recorder.h"
-#include "testing/web_server/data_files.h"
+#include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/detail_paging.h"
 
 namespace single_panel_test {
@@ -149,23 +149,8 @@ TEST_F(SingleStockLiveTest, TradePushesOfTheServerReachTheTickListOfTheShownStoc
   EXPECT_EQ(static_cast<int>(panel->StoredTicks().size()) - list->GetCount(), panel->GetTickFirstIndex());
 }
 
-// The simulators' market data files, imported and loaded as the data-file updater does after a
-// download: the code table, base information and limit prices a user's program has.
-void ImportSimulatorDataFiles(const std::string& temp_dir) {
-  const std::filesystem::path temp = std::filesystem::path(temp_dir) / "cache" / "data" / "TEMP";
-  std::filesystem::create_directories(temp);
-  std::vector<std::wstring> names;
-  for (const auto& [name, bytes] : qrvl_testing::web::MakeMarketDataFiles()) {
-    std::ofstream(temp / name, std::ios::binary) << bytes;
-    names.push_back(Utf8ToWide(name));
-  }
-  auto* store = data_center::CPTDBEngine::GetInstance();
-  store->ImportDataFiles(names);
-  store->Reload(names);
-}
-
 TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrade) {
-  ImportSimulatorDataFiles(TempDir());
+  stock_panel_test::ImportSimulatorDataFiles(TempDir());
   QuoteWatch watch;
   SingleStockPanel* panel = OpenFromList();
   ASSERT_NE(nullptr, panel);
@@ -180,15 +165,27 @@ TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrad
   EXPECT_EQ(kGreen, RoleColour(panel, qs::kDTPrice));
 }
 
+TEST_F(SingleStockLiveTest, TheRelatedBlocksAreThoseOfTheSimulatorsSectorFile) {
+  RegisterGridControls();
+  stock_panel_test::ImportSimulatorDataFiles(TempDir());
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  auto* blocks = dynamic_cast<CGridCtrlUI*>(Named(panel, L"grid_block"));
+  ASSERT_NE(nullptr, blocks);
+  EXPECT_EQ((std::vector<std::string>{"8:880301", "8:880303"}), stock_panel_test::ModelRows(blocks->GetDataModel()));
+}
+
 TEST_F(SingleStockLiveTest, WhileItsQuotesTradeTheHandicapSaysTrading) {
   QuoteWatch watch;
   SingleStockPanel* panel = OpenFromList();
   ASSERT_NE(nullptr, panel);
-  // The server reports no market status; its quotes are stamped inside the morning session.
+  // The server reports no market status; its quotes are stamped inside the morning session of
+  // its trade date, which the connect's date file makes the process's.
   ASSERT_TRUE(RunUntil([&] {
     quote_server().Tick();
-    return watch.count > 0 && ShowsQuote(panel, watch.last);
+    return watch.count > 0 && watch.last.depth.iDate == quote_server().TradeDate() && ShowsQuote(panel, watch.last);
   }));
+  ASSERT_EQ(quote_server().TradeDate(), data_center::CurrentTradeDate());
   ASSERT_GE(watch.last.depth.iMinute, 9 * 60 + 30);
   ASSERT_LT(watch.last.depth.iMinute, 11 * 60 + 30);
   EXPECT_EQ(Narrow(data_center::GetTradeStatusText(5)), RoleText(panel, qs::kTradeState));
