@@ -12,7 +12,7 @@
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/aggregate_panel_fixture.h"
 #include "data_center/security_id.h"
-#include "panels/stock/tests/simulator_data_files.h"
+#include "panels/stock/tests/grid_rows.h"
 #include "platform/gdi_recorder.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 
@@ -99,7 +99,7 @@ TEST_F(AggregatePanelLiveTest, BlockAndIndexShowTheServersQuotesAndComeBackAfter
 TEST_F(AggregatePanelLiveTest, TheSimulatorsIndexesDrawTheirChartsAndListTheirMembers) {
   // The store's own block files, which the import fills, in place of the fixture's.
   data_center::CPTDBEngine::GetInstance()->SetBlockFileData(nullptr);
-  stock_panel_test::ImportSimulatorDataFiles(TempDir());
+  ImportMarketDataFiles();
   const struct {
     int16_t market;
     const wchar_t* code;

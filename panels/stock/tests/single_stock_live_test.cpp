@@ -15,7 +15,7 @@
 #include "charts/common/chart_draw.h"
 #include "charts/common/price_color.h"
 #include "panels/stock/single/quote_texts.h"
-#include "panels/stock/tests/simulator_data_files.h"
+#include "panels/stock/tests/grid_rows.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "platform/gdi_recorder.h"
 #include "ui/grid/controls/grid_registration.h"
@@ -150,7 +150,7 @@ TEST_F(SingleStockLiveTest, TradePushesOfTheServerReachTheTickListOfTheShownStoc
 }
 
 TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrade) {
-  stock_panel_test::ImportSimulatorDataFiles(TempDir());
+  ImportMarketDataFiles();
   QuoteWatch watch;
   SingleStockPanel* panel = OpenFromList();
   ASSERT_NE(nullptr, panel);
@@ -167,7 +167,7 @@ TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrad
 
 TEST_F(SingleStockLiveTest, TheRelatedBlocksAreThoseOfTheSimulatorsSectorFile) {
   RegisterGridControls();
-  stock_panel_test::ImportSimulatorDataFiles(TempDir());
+  ImportMarketDataFiles();
   SingleStockPanel* panel = OpenFromList();
   ASSERT_NE(nullptr, panel);
   auto* blocks = dynamic_cast<CGridCtrlUI*>(Named(panel, L"grid_block"));
