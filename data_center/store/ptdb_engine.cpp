@@ -81,6 +81,7 @@ CPTDBEngine::~CPTDBEngine() {
   market_folders_.clear();
   file_flags_.clear();
   market_status_.clear();
+  status_reported_.clear();
   trade_periods_.clear();
   former_names_.clear();
 }
@@ -97,6 +98,7 @@ void CPTDBEngine::FillDefaultTables() {
   const std::vector<TradePeriod> sessions = {{0, 570, 690}, {0, 780, 900}};
   trade_periods_ = {{0, sessions}, {1, sessions}, {3, sessions}, {8, sessions}};
   market_status_ = {{0, {{0, 1}, {2, 1}}}, {1, {{1, 1}, {2, 1}}}, {3, {{3, 1}, {2, 1}}}};
+  status_reported_.clear();
   markets_.clear();
   for (const auto& [market, folder] : market_folders_) {
     auto store = std::make_unique<CMarket>();

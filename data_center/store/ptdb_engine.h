@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -211,7 +212,13 @@ class CPTDBEngine {
   bool ReloadBlockFileLocked(const std::wstring& file_name);
   static bool IsBlockListName(const std::wstring& file_name);
   bool GetMarketCodeInfoLocked(int16_t market, const std::string& code, MarketCodeInfo& out) const;
-  bool GetMarketStatusTypeLocked(int16_t market, const std::string& code, int32_t& type) const;
+  // The market and code checks and the code-table entry of a status lookup; a code the table
+  // lacks is a miss without a log line.
+  bool FindStatusEntryLocked(int16_t market, const std::string& code, MarketCodeInfo& entry) const;
+  // The status type of |entry|'s security type; logs an unknown type.
+  // The status at the time of |code|'s latest quote of the trade date; |fallback| without one.
+  int32_t StatusFromQuoteClockLocked(int16_t market, const std::string& code, int32_t fallback) const;
+  bool StatusTypeOfLocked(int16_t market, const std::string& code, const MarketCodeInfo& entry, int32_t& type) const;
   // The import's parsers, by downloaded file; false when a file was not stored whole.
   bool ImportSecurityInfo(const std::vector<uint8_t>& bytes);
   void ImportFormerNames(const std::vector<uint8_t>& bytes);
@@ -238,6 +245,9 @@ class CPTDBEngine {
   std::map<int16_t, std::string> market_folders_;
   std::map<int16_t, std::map<std::string, bool>> file_flags_;
   std::map<int16_t, std::map<int32_t, int32_t>> market_status_;
+  // Markets whose status the quote server has reported; the others' statuses are read off the
+  // time of each security's latest quote (the default table says closed all day).
+  std::set<int16_t> status_reported_;
   std::map<int16_t, std::vector<TradePeriod>> trade_periods_;
   std::map<std::string, std::vector<structs::StkInfo>> keyed_stocks_;
 

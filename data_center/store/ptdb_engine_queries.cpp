@@ -2,6 +2,8 @@
 // shared guard.
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/store/quote_clock_status.h"
+#include "data_center/trade_date.h"
 #include "src/logmgr/fw_log.h"
 
 namespace data_center {
@@ -160,7 +162,7 @@ void CPTDBEngine::GetCPTMin(int16_t market, CPTMinInfo& previous, CPTMinInfo& cu
   current = store->GetCurrCPTMin();
 }
 
-bool CPTDBEngine::GetMarketStatusTypeLocked(int16_t market, const std::string& code, int32_t& type) const {
+bool CPTDBEngine::FindStatusEntryLocked(int16_t market, const std::string& code, MarketCodeInfo& entry) const {
   CMarket* store = FindMarket(market);
   if (!store) {
     fw::log::LogError("[CPTDBEngine::GetMarketStatus] fail,market:%d", market);
@@ -170,8 +172,14 @@ bool CPTDBEngine::GetMarketStatusTypeLocked(int16_t market, const std::string& c
     fw::log::LogError("[CPTDBEngine::GetMarketStatus] fail,code is null");
     return false;
   }
-  MarketCodeInfo entry;
-  if (!store->GetStockUpInfo(code, entry)) return false;
+  // A code the table does not hold is an ordinary miss, as in every other code query: quotes
+  // of securities outside the downloaded table (indexes the status bar rolls, say) ask for
+  // their state with every push.
+  return store->GetStockUpInfo(code, entry);
+}
+
+bool CPTDBEngine::StatusTypeOfLocked(int16_t market, const std::string& code, const MarketCodeInfo& entry,
+                                     int32_t& type) const {
   const int16_t t = entry.shtType;
   if ((market == 1 && t == 2) || t == 3 || t == 4) {
     type = 1;
@@ -195,13 +203,16 @@ bool CPTDBEngine::GetMarketStatusTypeLocked(int16_t market, const std::string& c
 
 bool CPTDBEngine::GetMarketStatusType(int16_t market, const std::string& code, int32_t& type) const {
   ReadLock lock(guard_);
-  return GetMarketStatusTypeLocked(market, code, type);
+  MarketCodeInfo entry;
+  return FindStatusEntryLocked(market, code, entry) && StatusTypeOfLocked(market, code, entry, type);
 }
 
 bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32_t& status) const {
   ReadLock lock(guard_);
+  MarketCodeInfo entry;
+  if (!FindStatusEntryLocked(market, code, entry)) return false;
   int32_t type = 0;
-  if (!GetMarketStatusTypeLocked(market, code, type)) {
+  if (!StatusTypeOfLocked(market, code, entry, type)) {
     fw::log::LogError("[CPTDBEngine::GetMarketStatus] GetMarketStatusType fail");
     return false;
   }
@@ -218,7 +229,19 @@ bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32
     return false;
   }
   status = found->second;
+  if (!status_reported_.count(market)) status = StatusFromQuoteClockLocked(market, code, status);
   return true;
+}
+
+int32_t CPTDBEngine::StatusFromQuoteClockLocked(int16_t market, const std::string& code, int32_t fallback) const {
+  CMarket* store = FindMarket(market);
+  structs::HStockHq quote;
+  if (!store || !store->GetCurrStockData(code, quote)) return fallback;
+  const int32_t minute = quote.depth.iMinute;
+  if (quote.depth.iDate != CurrentTradeDate() || minute < 0 || minute >= 24 * 60) return fallback;
+  auto periods = trade_periods_.find(market);
+  if (periods == trade_periods_.end()) return fallback;
+  return StatusAtMinute(minute, periods->second);
 }
 
 void CPTDBEngine::GetTradePeriods(std::map<int16_t, std::vector<TradePeriod>>& out) const {

@@ -65,6 +65,7 @@ void CPTDBEngine::UpdateMarketStatus(int16_t market,
   fw::log::LogInfo("[CPTDBEngine::UpdateMarketStatus] %s", received);
   auto& row = market_status_[market];
   for (const auto& [type, status] : type_status) row[type] = status;
+  status_reported_.insert(market);
   fw::log::LogInfo("[CPTDBEngine::UpdateMarketStatus] new,%s", FormatMarketStatusTable());
 }
 

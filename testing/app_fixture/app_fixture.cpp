@@ -20,6 +20,7 @@
 #include "platform/singletons/singleton_resets.h"
 #include "src/netfw/netfw_factory.h"
 #include "testing/web_server/aim_bundle.h"
+#include "testing/web_server/data_files.h"
 #include "testing/web_server/url_keys.h"
 #include "webapi/data_web.h"
 
@@ -121,6 +122,20 @@ void AppFixture::StartQuoteService() {
   server.servername = servers[0].name;
   ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->ConnectHqServer(server));
   ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(servers, {}));
+}
+
+void AppFixture::ImportMarketDataFiles() {
+  // The store's cache folder is the one StartQuoteService gave the data center.
+  const std::filesystem::path temp = std::filesystem::path(TempDir()) / "cache" / "data" / "TEMP";
+  std::filesystem::create_directories(temp);
+  std::vector<std::wstring> names;
+  for (const auto& [name, bytes] : web::MakeMarketDataFiles()) {
+    std::ofstream(temp / name, std::ios::binary) << bytes;
+    names.push_back(Utf8ToWide(name));
+  }
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  store->ImportDataFiles(names);
+  store->Reload(names);
 }
 
 void AppFixture::LogInTestUser() {

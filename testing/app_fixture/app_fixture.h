@@ -63,6 +63,10 @@ class AppFixture : public platform::testing::UiTest {
   std::thread::id ui_thread() const { return ui_thread_; }
   // The address of the quote server as the settings name it.
   std::string QuoteAddress() const;
+  // The market data files ./run's web simulator publishes (its code table with the indexes,
+  // base information and limit prices, index members, blocks), imported into the store and
+  // loaded as the data-file updater does after a download. REQUIRES: StartsQuoteService().
+  void ImportMarketDataFiles();
 
  private:
   class LinkCounter;

@@ -61,6 +61,8 @@ std::vector<int32_t> TradingDaysEndingAt(int32_t date, int count) {
 
 }  // namespace
 
+uint32_t LimitPrice(uint32_t previous_close, bool up) { return Moved(previous_close, up ? 1000 : -1000); }
+
 int64_t DaysFromCivil(int32_t yyyymmdd) { return market::DaysFromCivil(yyyymmdd); }
 
 int32_t CivilFromDays(int64_t days) { return market::CivilFromDays(days); }
@@ -149,8 +151,8 @@ void MarketSimulator::Step() {
   }
   for (auto& entry : live_) {
     Live& s = entry.second;
-    const uint32_t limit_up = Moved(s.info.base_price, 1000);
-    const uint32_t limit_down = Moved(s.info.base_price, -1000);
+    const uint32_t limit_up = LimitPrice(s.info.base_price, true);
+    const uint32_t limit_down = LimitPrice(s.info.base_price, false);
     s.last = std::min(limit_up, std::max(limit_down, Moved(s.last, Range(&s.rng, -25, 25))));
     s.high = std::max(s.high, s.last);
     s.low = std::min(s.low, s.last);

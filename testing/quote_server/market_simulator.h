@@ -108,6 +108,10 @@ class MarketSimulator : public MarketSource {
   bool started_ = false;
 };
 
+// The day's limit price of a stock with |previous_close| (1/10000): ten per cent up or down, as
+// the random walk keeps it.
+uint32_t LimitPrice(uint32_t previous_close, bool up);
+
 // Calendar helpers on yyyymmdd dates (proleptic Gregorian, UTC).
 int64_t DaysFromCivil(int32_t yyyymmdd);
 int32_t CivilFromDays(int64_t days);

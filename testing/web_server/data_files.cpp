@@ -5,9 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text/encoding.h"
 #include "base/util/md5.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/http_server/http_test_server.h"
+#include "testing/quote_server/market_simulator.h"
 
 namespace qrvl_testing::web {
 
@@ -19,30 +21,48 @@ void PutAt(std::string& buf, size_t offset, T value) {
 }
 
 std::string SecurityInfo() {
-  // Names in GBK: 浦发银行, 贵州茅台, 平安银行. Shanghai (1xxxxxxxx) before Shenzhen (2xxxxxxxx):
-  // the importer wants the market part of the identifier never to decrease.
+  // Shanghai (1xxxxxxxx) before Shenzhen (2xxxxxxxx): the importer wants the market part of the
+  // identifier never to decrease. The indexes are those the status bar and the index page show.
   struct Security {
     int32_t id;
-    const char* gbk_name;
-    uint32_t price1;
+    const char* utf8_name;
+    uint32_t class_word;  // 0: an A share or an index, by |index|
+    bool index;
     int64_t total_shares;
   };
   const Security rows[] = {
-      {100600000, "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", 102300, 29352080397LL},
-      {100600519, "\xB9\xF3\xD6\xDD\xC3\xA9\xCC\xA8", 14825000, 1256197800LL},
-      {200000001, "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0", 113500, 19405918198LL},
+      {100000001, "上证指数", 0, true, 0},
+      {100000016, "上证50", 0, true, 0},
+      {100000300, "沪深300", 0, true, 0},
+      {100000688, "科创50", 0, true, 0},
+      {100600000, "浦发银行", 0, false, 29352080397LL},
+      {100600519, "贵州茅台", 0, false, 1256197800LL},
+      {200000001, "平安银行", 0, false, 19405918198LL},
+      {200399001, "深证成指", 0, true, 0},
+      {200399005, "中小100", 0, true, 0},
+      {200399006, "创业板指", 0, true, 0},
+      // The blocks of the sector file below, an industry and a region.
+      {800880301, "银行", 0x19010000u, false, 0},
+      {800880303, "上海", 0x19040000u, false, 0},
   };
+  // The day's limit prices follow the quote server's market (its default seed), so that the
+  // handicap's limits and the previous close the quotes carry belong to one day.
+  const quote::MarketSimulator market{quote::SimulatorOptions()};
+  std::map<int32_t, uint32_t> previous_close;
+  for (const quote::SecurityInfo& info : market.securities()) previous_close[info.id] = info.base_price;
   std::vector<data_files::SecurityRow> records;
   for (const Security& s : rows) {
     data_files::SecurityRow r;
     r.id = s.id;
-    r.name = s.gbk_name;
-    r.category = "A";
-    // The A-share class: the keyboard search lists only securities of the searchable classes,
-    // so a code typed against the simulators finds these.
-    r.class_word = 0x20000000u;
-    r.price1 = s.price1;
-    r.price2 = s.price1 + 100;
+    r.name = Utf8ToAnsi(s.utf8_name);
+    r.category = s.index ? "I" : "A";
+    // The index and A-share classes: the keyboard search lists only securities of the
+    // searchable classes, so a code typed against the simulators finds these.
+    r.class_word = s.class_word ? s.class_word : s.index ? 0x10000000u : 0x20000000u;
+    if (!s.index && !s.class_word && previous_close.count(s.id)) {
+      r.price1 = quote::LimitPrice(previous_close[s.id], true);
+      r.price2 = quote::LimitPrice(previous_close[s.id], false);
+    }
     r.total_shares = s.total_shares;
     r.float_shares = s.total_shares / 2;
     r.list_date = 19991110;
@@ -69,9 +89,22 @@ std::map<std::string, std::string> MakeMarketDataFiles() {
   // Identifier, value, former name (GBK: 浦发).
   files["security_history_name.txt.gz"] =
       GzipForTest("100600000\t19991110\t\xC6\xD6\xB7\xA2\r\n");
+  // The members of 000001 and 399001, in the layout the client reads (the block id attribute is
+  // spelt "BlockId" in these two files).
   files["sh_index_sample.xml.gz"] = GzipForTest(
-      "<?xml version=\"1.0\" encoding=\"gbk\"?><IndexSample><Index id=\"100000001\">"
-      "<Stock id=\"100600000\"/><Stock id=\"100600519\"/></Index></IndexSample>");
+      "<?xml version=\"1.0\" encoding=\"gbk\"?><SecurityBlocks><SecurityBlock BlockId=\"100000001\">"
+      "<Security>100600000</Security><Security>100600519</Security></SecurityBlock></SecurityBlocks>");
+  files["sz_index_sample.xml.gz"] = GzipForTest(
+      "<?xml version=\"1.0\" encoding=\"gbk\"?><SecurityBlocks><SecurityBlock BlockId=\"200399001\">"
+      "<Security>200000001</Security></SecurityBlock></SecurityBlocks>");
+  // The blocks a stock belongs to: 600000 and 000001 in an industry, 600000 and 600519 in a region.
+  files["sector_SecuritySample.xml.gz"] = GzipForTest(Utf8ToAnsi(
+      "<?xml version=\"1.0\" encoding=\"gb2312\"?><SecurityBlocks>"
+      "<SecurityBlock BlockID=\"800880301\" BlockName=\"银行\" BlockTypeName=\"行业板块\">"
+      "<Security>100600000</Security><Security>200000001</Security></SecurityBlock>"
+      "<SecurityBlock BlockID=\"800880303\" BlockName=\"上海\" BlockTypeName=\"地区板块\">"
+      "<Security>100600000</Security><Security>100600519</Security></SecurityBlock>"
+      "</SecurityBlocks>"));
   return files;
 }
 

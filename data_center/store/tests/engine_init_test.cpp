@@ -204,6 +204,43 @@ TEST_F(EngineInitTest, StatusTypeBySecurityType) {
   }
 }
 
+TEST_F(EngineInitTest, MarketStatusOfACodeOutsideTheTableIsAQuietMiss) {
+  ASSERT_TRUE(InitEngine());
+  engine_->UpdateMarketCodes(1, 1, "C1", {[] {
+                               MarketCodeInfo e;
+                               e.sCode = "688001";
+                               e.shtType = 70;
+                               return e;
+                             }()});
+  struct Case {
+    int16_t market;
+    const char* code;
+    std::vector<std::string> errors;  // every ERROR line the lookup writes
+  };
+  const Case cases[] = {
+      // An index the downloaded table lacks, asked for with every pushed quote.
+      {1, "000300", {}},
+      {0, "399006", {}},
+      {1, "688001",
+       {"[CPTDBEngine::GetMarketStatus] Unkonw stock type,market:1,code:688001,shtType:70",
+        "[CPTDBEngine::GetMarketStatus] GetMarketStatusType fail"}},
+      {3, "600000", {"[CPTDBEngine::GetMarketStatus] fail,market:3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.market) + ":" + c.code);
+    LogLines log;
+    int32_t status = 42;
+    EXPECT_FALSE(engine_->GetMarketStatus(c.market, c.code, status));
+    EXPECT_EQ(42, status);
+    std::vector<std::string> errors;
+    for (const std::string& line : log.Lines()) {
+      const size_t at = line.find("ERROR client ");
+      if (at != std::string::npos) errors.push_back(line.substr(at + 13));
+    }
+    EXPECT_EQ(c.errors, errors);
+  }
+}
+
 TEST_F(EngineInitTest, KeyboardHitsAndNameLookups) {
   ASSERT_TRUE(InitEngine());
   ASSERT_NE(nullptr, engine_->GetMarketInfo(1, 2));

@@ -46,8 +46,11 @@ void AddInto(MoneyFlowSums& sums, const structs::GetStockMFlow_ans& r) {
     sums.out[i] += out[i];
     sums.net[i] += net[i];
   }
-  sums.mainIn += r.dExt2;
-  sums.mainOut += r.dExt3;
+  // The ordinary pushes and day replies carry no main-force in and out (their slots keep the
+  // no-value mark, which would read as 765.43万 on both): main force is the super-large and
+  // large orders, as the main-force net of those forms is.
+  sums.mainIn += r.dExt2 == structs::kInvalidDouble ? r.dIn1 + r.dIn2 : r.dExt2;
+  sums.mainOut += r.dExt3 == structs::kInvalidDouble ? r.dOut1 + r.dOut2 : r.dExt3;
   sums.mainNet += r.dMainNet;
 }
 

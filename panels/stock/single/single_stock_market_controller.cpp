@@ -161,7 +161,11 @@ void CSingleStockMarketController::OnGetTickDataCallback(const structs::GetTickD
                                                          const structs::ResultMsg&) {
   if (!listener_) return;
   if (request.market == kWatchingSetcode && request.code == kWatchingCode) {
+    auto* store = CPTDBEngine::GetInstance();
     for (const structs::TickItem& item : answer.vTicks) {
+      // The feed names stocks of markets the store keeps no table for (market 3): those are no
+      // A shares here, and the category test would log the unknown market with every event.
+      if (!store->IsStockCodeExist(item.shtMarket, item.sCode)) continue;
       if (stockcategory::Is_A_stock_Ansi(item.shtMarket, item.sCode)) watchingEvents_[item.iSerial] = item;
     }
     listener_->PushWatchingEvents(watchingEvents_);

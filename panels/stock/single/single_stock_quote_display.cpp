@@ -28,6 +28,8 @@ constexpr int16_t kStatusSuspended = 9;
 constexpr int16_t kStatusTempSuspended = 10;
 constexpr const wchar_t* kOutsideColour = L"#FFEA2827";
 constexpr const wchar_t* kInsideColour = L"#FF0FBA0F";
+constexpr const wchar_t* kLimitUpColour = L"#FFEA2827";
+constexpr const wchar_t* kLimitDownColour = L"#FF0FBA0F";
 constexpr const wchar_t* kLotUnit = L"手";
 // Bits of the code-table flag word that carry the board attributes of types 4 and 10.
 constexpr int32_t kNoVotingDifferenceBit = 1 << 10;
@@ -247,13 +249,17 @@ void SingleStockPanel::LookupLevel1QuoteControls(int variant) {
 }
 
 void SingleStockPanel::UpdateLimitPrices(double upper, double lower) {
+  // The limits keep the rise and fall colours whatever the price: they arrive with the stock's
+  // base information, before its first quote gives a previous close to compare with.
   const struct {
     int32_t role;
     double value;
-  } limits[] = {{qs::kZTPrice, upper}, {qs::kDTPrice, lower}};
+    const wchar_t* colour;
+  } limits[] = {{qs::kZTPrice, upper, kLimitUpColour}, {qs::kDTPrice, lower, kLimitDownColour}};
   for (const auto& l : limits) {
-    if (IsInvalidQuoteDouble(l.value) || IsZeroDouble(l.value)) SetRole(l.role, kMissing, kGrey);
-    else SetRole(l.role, Price(l.value), GetPriceColorStr(l.value, referencePrice_));
+    const bool missing = IsInvalidQuoteDouble(l.value) || !std::isfinite(l.value) || IsZeroDouble(l.value);
+    if (missing) SetRole(l.role, kMissing, kGrey);
+    else SetRole(l.role, Price(l.value), l.colour);
   }
 }
 
@@ -286,7 +292,15 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   // 5. Limits: prices 1 and 2 of the security file.
   data_center::StockBaseInfo base;
   if (store->GetBaseInfo(market, narrow, base)) UpdateLimitPrices(base.dExtra[4], base.dExtra[5]);
-  // 6. The market clock comes with the header's date and time.
+  // 6. The market clock: its answers came at the connect, before this stock was bound.
+  data_center::CPTMinInfo previousClock;
+  data_center::CPTMinInfo clock;
+  store->GetCPTMin(market, previousClock, clock);
+  data_center::structs::RegCPTMin_ans clockAnswer;
+  clockAnswer.dwTradeSequence = clock.dwTradeSequence;
+  clockAnswer.dwTradeDate = clock.dwTradeDate;
+  clockAnswer.dwTradeTime = clock.dwTradeTime;
+  PushCPTMin(clockAnswer);
   // 7. Watch-list buttons.
   DuiLib::CControlUI* add = Slot(qs::kAddSelfBtn);
   DuiLib::CControlUI* del = Slot(qs::kDelSelfBtn);

@@ -3,12 +3,18 @@
 // both back after the server dropped the link; and pictures of both for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "panels/stock/index/index_stock_controller.h"
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/aggregate_panel_fixture.h"
+#include "data_center/security_id.h"
+#include "panels/stock/tests/grid_rows.h"
+#include "platform/gdi_recorder.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
 
 namespace aggregate_panel_test {
 namespace {
@@ -37,6 +43,12 @@ class AggregatePanelLiveTest : public AggregatePanelTest {
       n += value && value->GetText() != L"---";
     }
     return n;
+  }
+  // The texts the chart area draws.
+  std::vector<std::string> ChartTexts() {
+    std::vector<std::string> out;
+    for (const std::wstring& t : Repaint(hwnd_).In("kline").Of("text").Texts()) out.push_back(Narrow(t));
+    return out;
   }
   static constexpr int32_t kInvalidCount = 87654321;
   HubQuotes quotes_;
@@ -82,6 +94,41 @@ TEST_F(AggregatePanelLiveTest, BlockAndIndexShowTheServersQuotesAndComeBackAfter
     quote_server().Tick();
     return quotes_.Count(8, "880301") > blockAfter && ShowsLastQuote(block, 8, "880301", 2);
   }));
+}
+
+TEST_F(AggregatePanelLiveTest, TheSimulatorsIndexesDrawTheirChartsAndListTheirMembers) {
+  // The store's own block files, which the import fills, in place of the fixture's.
+  data_center::CPTDBEngine::GetInstance()->SetBlockFileData(nullptr);
+  ImportMarketDataFiles();
+  const struct {
+    int16_t market;
+    const wchar_t* code;
+    std::vector<std::string> members;
+  } cases[] = {
+      {1, L"000001", {"1:600000", "1:600519"}},
+      {0, L"399001", {"0:000001"}},
+  };
+  for (const auto& c : cases) {
+    const std::string code = Narrow(c.code);
+    SCOPED_TRACE(code);
+    IndexStockPanel* index = OpenIndex(c.market, c.code);
+    ASSERT_NE(nullptr, index);
+    ASSERT_TRUE(RunUntil([&] {
+      quote_server().Tick();
+      return ShowsLastQuote(index, c.market, code, 2);
+    }));
+    auto* grid = dynamic_cast<CGridCtrlUI*>(index->GetManager()->FindSubControlByName(index, L"component_stocks_list"));
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(c.members, stock_panel_test::ModelRows(grid->GetDataModel()));
+    // The intraday chart reads out the index's level in its header.
+    const auto readOut = [&] {
+      for (const std::string& text : ChartTexts()) {
+        if (text.rfind("分时走势 : ", 0) == 0 && std::atof(text.c_str() + std::strlen("分时走势 : ")) > 1000) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(RunUntil(readOut));
+  }
 }
 
 TEST_F(AggregatePanelLiveTest, PicturesOfTheLivePanels) {

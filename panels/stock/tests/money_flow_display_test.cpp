@@ -263,4 +263,29 @@ TEST_F(MoneyFlowDisplayTest, DayAnswersAndDayButtonsFollowEachPanelsRule) {
   }
 }
 
+TEST_F(MoneyFlowDisplayTest, TheMainForceNamesAndFiguresFitTheirPlaces) {
+  OpenView();
+  auto display = Make(MoneyFlowPolicy::SingleStock());
+  // Figures as wide as a day of a large stock gives.
+  display->PushToday(Flow(20240315, {4.5e8, 3.2e8, 1e8, 5e7}, {4.1e8, 3.3e8, 1e8, 5e7}, {4e7, -1e7, 0, 0},
+                          -1234567.89e4, -2345678.91e4, -1111111.02e4));
+  auto* in = win_->Get<DuiLib::CLabelUI>(L"totalmainin");
+  ASSERT_NE(nullptr, in);
+  auto* row = dynamic_cast<DuiLib::CContainerUI*>(in->GetParent());
+  ASSERT_NE(nullptr, row);
+  HDC dc = ::GetDC(win_->GetHWND());
+  for (int i = 0; i < row->GetCount(); ++i) {
+    auto* label = dynamic_cast<DuiLib::CLabelUI*>(row->GetItemAt(i));
+    ASSERT_NE(nullptr, label);
+    const std::wstring text = label->GetText().GetData();
+    HGDIOBJ old = ::SelectObject(dc, win_->pm().GetFont(label->GetFont()));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    const RECT at = label->GetPos();
+    EXPECT_LE(extent.cx, at.right - at.left) << WideToUtf8(text);
+  }
+  ::ReleaseDC(win_->GetHWND(), dc);
+}
+
 }  // namespace

@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
+#include "data_center/store/stock_category.h"
+#include "data_center/trade_date.h"
+#include "charts/common/chart_draw.h"
 #include "charts/common/price_color.h"
 #include "panels/stock/single/quote_texts.h"
+#include "panels/stock/tests/grid_rows.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "platform/gdi_recorder.h"
+#include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/detail_paging.h"
 
 namespace single_panel_test {
@@ -141,6 +147,96 @@ TEST_F(SingleStockLiveTest, TradePushesOfTheServerReachTheTickListOfTheShownStoc
   const int rows = list->GetHeight() / 20;
   EXPECT_EQ(std::min<int>(rows, static_cast<int>(panel->StoredTicks().size())), list->GetCount());
   EXPECT_EQ(static_cast<int>(panel->StoredTicks().size()) - list->GetCount(), panel->GetTickFirstIndex());
+}
+
+TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrade) {
+  ImportMarketDataFiles();
+  QuoteWatch watch;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(RunUntil([&] {
+    return watch.count > 0 && RoleText(panel, qs::kYesPrice) == Narrow(FormatQuotePrice(watch.last.dPreClose, 2));
+  }));
+  // Ten per cent around the previous close the handicap shows beside them, up above down.
+  const double close = watch.last.dPreClose;
+  EXPECT_EQ(Narrow(FormatQuotePrice(std::round(close * 110) / 100, 2)), RoleText(panel, qs::kZTPrice));
+  EXPECT_EQ(Narrow(FormatQuotePrice(std::round(close * 90) / 100, 2)), RoleText(panel, qs::kDTPrice));
+  EXPECT_EQ(kRed, RoleColour(panel, qs::kZTPrice));
+  EXPECT_EQ(kGreen, RoleColour(panel, qs::kDTPrice));
+}
+
+TEST_F(SingleStockLiveTest, TheRelatedBlocksAreThoseOfTheSimulatorsSectorFile) {
+  RegisterGridControls();
+  ImportMarketDataFiles();
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  auto* blocks = dynamic_cast<CGridCtrlUI*>(Named(panel, L"grid_block"));
+  ASSERT_NE(nullptr, blocks);
+  EXPECT_EQ((std::vector<std::string>{"8:880301", "8:880303"}), stock_panel_test::ModelRows(blocks->GetDataModel()));
+}
+
+TEST_F(SingleStockLiveTest, WhileItsQuotesTradeTheHandicapSaysTrading) {
+  QuoteWatch watch;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  // The server reports no market status; its quotes are stamped inside the morning session of
+  // its trade date, which the connect's date file makes the process's.
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return watch.count > 0 && watch.last.depth.iDate == quote_server().TradeDate() && ShowsQuote(panel, watch.last);
+  }));
+  ASSERT_EQ(quote_server().TradeDate(), data_center::CurrentTradeDate());
+  ASSERT_GE(watch.last.depth.iMinute, 9 * 60 + 30);
+  ASSERT_LT(watch.last.depth.iMinute, 11 * 60 + 30);
+  EXPECT_EQ(Narrow(data_center::GetTradeStatusText(5)), RoleText(panel, qs::kTradeState));
+  EXPECT_NE(RoleText(panel, qs::kTradeState), Narrow(data_center::GetTradeStatusText(1)));
+}
+
+TEST_F(SingleStockLiveTest, AStockOpenedAfterTheClockArrivedShowsTheMarketsDateAndTime) {
+  // The clock answers come with the trade-date file at the connect, long before a user opens a
+  // stock: once the file's date is the process's, they are on their way to the UI thread.
+  ASSERT_TRUE(RunUntil([&] { return data_center::CurrentTradeDate() == quote_server().TradeDate(); }));
+  PumpUntilIdle();
+  // The store's clock has moved on since (another date, so that the answers cannot pass for it).
+  data_center::CPTMinInfo clock;
+  clock.dwTradeSequence = 20231229;
+  clock.dwTradeDate = 20231229;
+  clock.dwTradeTime = 14 * 60 + 59;
+  data_center::CPTDBEngine::GetInstance()->UpdateCPTMin(1, clock);
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  EXPECT_EQ("12-29", RoleText(panel, qs::kDate));
+  EXPECT_EQ("14:59", RoleText(panel, qs::kTime));
+}
+
+// The last money-flow push of 600000 the hub delivered.
+class FlowWatch : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  FlowWatch() { data_center::GetStockMFlowSignal().connect(this, &FlowWatch::On); }
+  void On(const structs::GetStockMFlow_ans& flow, const structs::GetStockMFlow_req&, const structs::ResultMsg&) {
+    if (flow.iMarket != 1 || std::string(flow.szCode) != "600000") return;
+    last = flow;
+    ++count;
+  }
+  structs::GetStockMFlow_ans last;
+  int count = 0;
+};
+
+TEST_F(SingleStockLiveTest, TheMoneyFlowTabsMainForceInAndOutAreTheSuperLargeAndLargeOrders) {
+  FlowWatch flows;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  const auto text = [&](const wchar_t* name) { return TextOf(Named(panel, name)); };
+  // Trades in every size class, so that in and out differ.
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return flows.count > 0 && flows.last.dIn1 + flows.last.dIn2 != flows.last.dOut1 + flows.last.dOut2 &&
+           text(L"totalmainin") == Narrow(FormatValueWithUnit(flows.last.dIn1 + flows.last.dIn2));
+  }));
+  const structs::GetStockMFlow_ans& f = flows.last;
+  EXPECT_EQ(Narrow(FormatValueWithUnit(f.dOut1 + f.dOut2)), text(L"totalmainout"));
+  EXPECT_EQ(Narrow(FormatValueWithUnit(f.dMainNet)), text(L"totalmainnetin"));
+  EXPECT_NE(text(L"totalmainin"), text(L"totalmainout"));
 }
 
 TEST_F(SingleStockLiveTest, PictureOfTheLivePanel) {

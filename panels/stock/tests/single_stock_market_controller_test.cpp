@@ -217,8 +217,12 @@ TEST_F(MarketControllerTest, WatchingEventsKeepAShares) {
   feed.market = 9;
   feed.code = "888001";
   structs::GetTickData_ans events;
-  events.vTicks = {Tick(1, "600000", 1), Tick(0, "200002", 2), Tick(0, "000001", 3), Tick(1, "688888", 4)};
+  // A stock of market 3, which the store keeps no table for, is left out without an ERROR line.
+  events.vTicks = {Tick(1, "600000", 1), Tick(0, "200002", 2), Tick(0, "000001", 3), Tick(1, "688888", 4),
+                   Tick(3, "430047", 5)};
+  ui_controls_test::ClientLogCapture log;
   data_center::GetTickDataSignal()(events, feed, structs::ResultMsg());
+  EXPECT_FALSE(log.Contains("[CPTDBEngine::GetMarketCodeInfo] fail,market:3")) << log.Joined();
   ASSERT_EQ(2u, listener.lastEvents.size());
   EXPECT_EQ(1u, listener.lastEvents.count(1));
   EXPECT_EQ(1u, listener.lastEvents.count(3));

@@ -265,10 +265,12 @@ TEST_F(Level2ListsTest, TheOrderQueueShowsTheFirstTwoRecordsTilesAndLabels) {
   EXPECT_EQ("0.00手/笔", TextOf(label(L"sellAverage")));
 }
 
-// The live path against the local quote server. The service never reports a trading status, so
-// the store's default (closed) holds: the day's ticks come from the query, and after that a
-// quote adds one tick when it opens a new minute; the service's own trade pushes add none.
+// The live path against the local quote server with the market reported closed (the store
+// would otherwise read the status off the quotes' time): the day's ticks come from the query,
+// and after that a quote adds one tick when it opens a new minute; the service's own trade
+// pushes add none.
 TEST_F(Level2WindowTest, TheTickListShowsTheServersDayAndAQuoteOpeningANewMinuteAddsATick) {
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketStatus(1, {{1, 1}});
   panel()->SetLevel2ForTests(true);
   // Thirty trades before the window opens (09:30:01 to 09:30:30): a day opened before its first
   // trade gets the empty-day answer and shows no tick.

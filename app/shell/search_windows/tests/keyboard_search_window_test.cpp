@@ -172,6 +172,29 @@ TEST_F(KeyboardSearchWindowTest, EnterOpensCommandCodesAndSecurities) {
   EXPECT_EQ(std::vector<bool>{true}, paging_.third_flags);
 }
 
+TEST_F(KeyboardSearchWindowTest, TheIndexesOfTheSimulatorsSecurityFileAreFound) {
+  ImportMarketDataFiles();
+  const struct {
+    const wchar_t* typed;
+    const wchar_t* picked;  // what Enter opens
+  } cases[] = {
+      {L"399001", L"index 0 399001 深证成指 41 18"},
+      {L"399006", L"index 0 399006 创业板指 41 18"},
+      {L"000300", L"index 1 000300 沪深300 41 18"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.typed));
+    handler_.calls.clear();
+    paging_.third_flags.clear();
+    Reopen();
+    TypeInEdit(c.typed);
+    ASSERT_EQ(SearchResultFrame::kMatches, frame_->result_frame()->page());
+    EXPECT_EQ(std::vector<std::wstring>{c.typed}, ListCodes(frame_->result_frame()->CurrentList()));
+    Key(VK_RETURN);
+    EXPECT_EQ(std::vector<std::wstring>{c.picked}, handler_.calls);
+  }
+}
+
 TEST_F(KeyboardSearchWindowTest, ArrowsStopAtBothEndsAndTheEmptyEditShowsHistory) {
   EXPECT_EQ(SearchResultFrame::kNoHistory, frame_->result_frame()->page());
   TypeInEdit(L"6000");
