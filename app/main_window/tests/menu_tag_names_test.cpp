@@ -1,0 +1,94 @@
+// Every item of the top bar's drop-down menus opens a tag that carries the item's own name: the
+// tag's title is the item's text (or, for a page titled by its second-level items, the item
+// the page shows), never the name of a neighbour.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/main_window/tests/main_window_fixture.h"
+#include "app/shell/page_controller/page_type_table.h"
+#include "app/shell/pagetag/page_tag.h"
+#include "panels/market/custom_menu_wnd.h"
+#include "ui/controls/tag_tab_layout_ui.h"
+
+namespace main_window_test {
+namespace {
+
+class MenuTagNamesTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    InstallFakes();
+  }
+  void Settle() {
+    PumpUntilIdle();
+    RunUntil([] { return false; }, 20);
+    PumpUntilIdle();
+  }
+  std::wstring CurrentTagTitle() {
+    auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
+    if (!strip) return L"(no strip)";
+    const int current = pagetag::PageItemBase::CurrentIndex(strip);
+    if (current < 0) return L"(no tag)";
+    return strip->GetItemAt(current)->GetText().str();
+  }
+};
+
+// Items whose tag is not named after the item: the indicator items put their indicator on the
+// stock detail (titled by the stock), the advisers' items open the message centre, and the
+// item of the menu that no button drops down is known to no dispatcher and opens nothing.
+struct OtherTag {
+  const wchar_t* item;
+  std::wstring title;
+};
+
+TEST_F(MenuTagNamesTest, EveryMenuItemOpensATagWithItsOwnName) {
+  ASSERT_TRUE(OpenMainWindow());
+  PumpUntilIdle();
+  std::wstring messageCentre;
+  ASSERT_TRUE(GetPageTitle(44, messageCentre));
+  std::wstring home;
+  ASSERT_TRUE(GetPageTitle(1, home));
+  const std::wstring stock = L"平安银行";
+  const OtherTag others[] = {
+      {L"menu_zb_1", stock},  {L"menu_zb_2", stock},  {L"menu_zb_3", stock},
+      {L"menu_zb_19", stock}, {L"menu_zb_22", stock}, {L"menu_zb_18", stock},
+      {L"menu_cpjc_zstg", messageCentre}, {L"menu_zzzx_zstg", messageCentre},
+      {L"menu_gsgc_zjxg", home},
+  };
+  std::string wrong;
+  std::vector<std::wstring> walked;
+  for (int kind = 0; kind <= 12; ++kind) {
+    CCustomMenuWnd* menu = panel()->ShowDropDownMenu(kind, Find(hwnd_, L"home_btn")->GetPos());
+    ASSERT_NE(menu, nullptr) << kind;
+    // What the user sees in the menu; the items its kind hides are left out.
+    std::vector<std::pair<std::wstring, std::wstring>> shown;
+    DuiLib::CMenuUI* root = menu->GetMenuUI();
+    for (int i = 0; i < root->GetCount(); ++i)
+      shown.emplace_back(root->GetItemAt(i)->GetName().str(), root->GetItemAt(i)->GetText().str());
+    DuiLib::ContextMenuObserver::Get().CloseAll();
+    PumpUntilIdle();
+    for (const auto& [name, text] : shown) {
+      std::wstring expected = text;
+      for (const OtherTag& other : others) {
+        if (name == other.item) expected = other.title;
+      }
+      panel()->NavigateTo(1);
+      Settle();
+      panel()->OnMenuItem(name, text);
+      Settle();
+      walked.push_back(name);
+      const std::wstring title = CurrentTagTitle();
+      if (title != expected) wrong += WideToUtf8(name + L" '" + text + L"' opened '" + title + L"'\n");
+    }
+  }
+  EXPECT_EQ(wrong, "");
+  // The items the user met with a neighbour's name, among them.
+  for (const wchar_t* item : {L"menu_hsph_cyb", L"menu_hsph_kcb", L"menu_hsph_bjs", L"menu_bkph_bkph", L"menu_aizx_stvn"})
+    EXPECT_NE(std::find(walked.begin(), walked.end(), item), walked.end()) << WideToUtf8(item);
+}
+
+}  // namespace
+}  // namespace main_window_test
