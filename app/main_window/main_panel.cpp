@@ -635,7 +635,11 @@ bool MainPanel::OnOwnNotify(DuiLib::TNotifyUI* msg) {
     }
     return true;
   }
-  if (type == L"checkUpdate") return true;
+  if (type == L"checkUpdate") {
+    // No update check of its own yet: the item says so instead of doing nothing.
+    if (own) MsgBox(L"IDR_TEXT_FEATURE_NOT_BUILT", 0);
+    return true;
+  }
   if (type == L"saveLayout") {
     return own && m_layoutMenu ? m_layoutMenu->SaveLayout() : true;
   }

@@ -279,7 +279,9 @@ TEST_F(MainPanelTest, OwnNotificationsActOnlyForTheirSenders) {
   EXPECT_EQ(1, heard_.count("frame showShiftAccountBtn")) << "acts for any sender";
   panel()->OnMenuItem(L"updateBtn", L"");
   PumpUntilIdle();
-  EXPECT_EQ(2u, heard_.calls.size()) << "checkUpdate shows nothing";
+  // The update check of the menu is not built: it says so rather than doing nothing.
+  EXPECT_EQ(1, heard_.count("box " + WideToUtf8(StringBundle::GetText(L"IDR_TEXT_FEATURE_NOT_BUILT"))));
+  EXPECT_FALSE(StringBundle::GetText(L"IDR_TEXT_FEATURE_NOT_BUILT").empty());
   // The risk assessment clears the message dot through the main window.
   panel()->SetMsgPoint(true);
   notify(other, L"RiskAssessmentBtn");
