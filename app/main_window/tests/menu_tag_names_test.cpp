@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_window/tests/main_window_fixture.h"
+#include "app/shell/command_permissions.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "app/shell/pagetag/page_tag.h"
 #include "panels/market/custom_menu_wnd.h"
@@ -88,6 +89,84 @@ TEST_F(MenuTagNamesTest, EveryMenuItemOpensATagWithItsOwnName) {
   // The items the user met with a neighbour's name, among them.
   for (const wchar_t* item : {L"menu_hsph_cyb", L"menu_hsph_kcb", L"menu_hsph_bjs", L"menu_bkph_bkph", L"menu_aizx_stvn"})
     EXPECT_NE(std::find(walked.begin(), walked.end(), item), walked.end()) << WideToUtf8(item);
+}
+
+}  // namespace
+}  // namespace main_window_test
+
+namespace main_window_test {
+namespace {
+
+// The caption at the widths users have: the window buttons and the user area stay whole, and
+// what does not fit is offered by "更多", whose items act as their buttons.
+TEST_F(MenuTagNamesTest, NarrowWindowsKeepTheRightSideWholeAndOfferTheRestUnderMore) {
+  SetCommandPermissions({{1, L"ZJLX", L"资金流向"}, {2, L"QVJF", L"量化解盘"}});
+  ASSERT_TRUE(OpenMainWindow());
+  struct Case {
+    int width;
+    bool overflows;
+  };
+  for (const Case c : {Case{1024, true}, Case{1366, true}, Case{1920, false}}) {
+    SCOPED_TRACE(c.width);
+    SetWindowPos(hwnd_, nullptr, 0, 0, c.width, 768, SWP_NOZORDER | SWP_NOMOVE);
+    SendMessageW(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.width, 768));
+    PumpUntilIdle();
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    for (const wchar_t* name : {L"closebtn", L"maxbtn", L"minbtn", L"mini_wnd_btn", L"hdkt_btn", L"user_menu_btn"}) {
+      DuiLib::CControlUI* button = Find(hwnd_, name);
+      ASSERT_NE(button, nullptr);
+      const RECT rc = button->GetPos();
+      EXPECT_LE(rc.right, client.right) << WideToUtf8(name) << " is cut off";
+      EXPECT_EQ(rc.right - rc.left, button->GetFixedWidth()) << WideToUtf8(name) << " is squeezed";
+    }
+    SavePng(hwnd_, "caption_" + std::to_string(c.width));
+    EXPECT_EQ(c.overflows, Find(hwnd_, L"morebtn")->IsVisible());
+    EXPECT_EQ(c.overflows, !panel()->captionOverflow().empty());
+    EXPECT_TRUE(Find(hwnd_, L"home_btn")->IsVisible());
+    if (!c.overflows) {
+      EXPECT_TRUE(Find(hwnd_, L"xxyd_btn")->IsVisible());
+      continue;
+    }
+    // The menu lists exactly the buttons that left the bar.
+    ASSERT_TRUE(Click(hwnd_, L"morebtn"));
+    EXPECT_NE(FindWindowW(L"QrvlMenuWnd", nullptr), nullptr) << "the button drops its menu";
+    DuiLib::ContextMenuObserver::Get().CloseAll();
+    PumpUntilIdle();
+    CCustomMenuWnd* menu = panel()->ShowMoreMenu(Find(hwnd_, L"morebtn")->GetPos());
+    ASSERT_NE(menu, nullptr);
+    const HWND menuWnd = menu->GetHWND();
+    std::vector<std::wstring> listed;
+    for (int i = 0; i < menu->GetMenuUI()->GetCount(); ++i)
+      listed.push_back(menu->GetMenuUI()->GetItemAt(i)->GetName().str().substr(5));
+    if (c.width == 1024) SavePng(menuWnd, "caption_more_menu_1024");
+    EXPECT_EQ(listed, panel()->captionOverflow());
+    for (const std::wstring& name : panel()->captionOverflow())
+      EXPECT_FALSE(Find(hwnd_, name.c_str())->IsVisible()) << WideToUtf8(name);
+    RECT rc{};
+    GetWindowRect(menuWnd, &rc);
+    EXPECT_GT(rc.right - rc.left, 40) << "an empty sliver of a menu";
+    // Its items act as their buttons: a page button opens its page, a menu button drops its
+    // menu (under "更多", where the user is).
+    DuiLib::ContextMenuObserver::Get().CloseAll();
+    PumpUntilIdle();
+    const auto& overflow = panel()->captionOverflow();
+    if (std::find(overflow.begin(), overflow.end(), L"main_global") != overflow.end()) {
+      panel()->OnMenuItem(L"more_main_global", L"");
+      PumpUntilIdle();
+      EXPECT_EQ(14, CurrentPage());
+    }
+    if (std::find(overflow.begin(), overflow.end(), L"cpjc_btn") != overflow.end()) {
+      panel()->OnMenuItem(L"more_cpjc_btn", L"");
+      PumpUntilIdle();
+      HWND dropped = FindWindowW(L"QrvlMenuWnd", nullptr);
+      ASSERT_NE(dropped, nullptr);
+      EXPECT_NE(DuiLib::CPaintManagerUI::FromWindow(dropped)->FindControl(L"menu_cpjc_cbjj"), nullptr);
+      DuiLib::ContextMenuObserver::Get().CloseAll();
+      PumpUntilIdle();
+    }
+  }
+  ClearCommandPermissions();
 }
 
 }  // namespace
