@@ -886,7 +886,18 @@ void MainPanel::OnNoticeSizeChanged() {
   RECT client{};
   GetClientRect(HostWindow(), &client);
   const int width = client.right - client.left;
-  if (m_pageTagBar && width >= 11) m_pageTagBar->SetAvailableWidth(width - 10);
+  // The strip shares its row with the back and page buttons: it may take only what they leave,
+  // or its last tabs and its show button lie past the window's edge.
+  int beside = 0;
+  if (auto* row = m_pageTagBar ? static_cast<DuiLib::CContainerUI*>(m_pageTagBar->GetParent()) : nullptr) {
+    for (int i = 0; row->GetInterface(L"Container") && i < row->GetCount(); ++i) {
+      DuiLib::CControlUI* child = row->GetItemAt(i);
+      if (child == m_pageTagBar || !child->IsVisible()) continue;
+      const RECT padding = child->GetPadding();
+      beside += child->GetFixedWidth() + padding.left + padding.right;
+    }
+  }
+  if (m_pageTagBar && width - beside >= 11) m_pageTagBar->SetAvailableWidth(width - beside - 10);
   FitCaption(width);
 }
 

@@ -1,6 +1,6 @@
-// Every item of the top bar's drop-down menus opens a tag that carries the item's own name: the
-// tag's title is the item's text (or, for a page titled by its second-level items, the item
-// the page shows), never the name of a neighbour.
+// The main panel's bar as a user meets it: every item of the top bar's drop-down menus opens a
+// tag that carries the item's own name, the caption keeps its right side whole at narrow widths
+// with the rest under "更多", and a strip of many tags stays readable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +167,60 @@ TEST_F(MenuTagNamesTest, NarrowWindowsKeepTheRightSideWholeAndOfferTheRestUnderM
     }
   }
   ClearCommandPermissions();
+}
+
+}  // namespace
+}  // namespace main_window_test
+
+namespace main_window_test {
+namespace {
+
+// Forty open tags: the visible ones keep a readable width, the rest wait behind the show
+// button, which lies inside the window where the user can reach it.
+TEST_F(MenuTagNamesTest, FortyTagsStayReadableAndTheRestAreReachable) {
+  ASSERT_TRUE(OpenMainWindow());
+  SetWindowPos(hwnd_, nullptr, 0, 0, 1366, 768, SWP_NOZORDER | SWP_NOMOVE);
+  SendMessageW(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1366, 768));
+  PumpUntilIdle();
+  auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
+  ASSERT_NE(strip, nullptr);
+  for (uint16_t type = 15; strip->GetCount() < 40 && type <= 91; ++type) {
+    panel()->NavigateTo(type);
+    PumpUntilIdle();
+  }
+  ASSERT_EQ(strip->GetCount(), 40);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  UpdateWindow(hwnd_);
+  PumpUntilIdle();
+  SavePng(hwnd_, "tag_strip_40");
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  ASSERT_TRUE(strip->IsOverflow());
+  EXPECT_GE(strip->GetTabWidth(), 112);
+  EXPECT_FALSE(strip->GetHiddenItems().empty());
+  int shown = 0;
+  for (int i = 0; i < strip->GetCount(); ++i) {
+    DuiLib::CControlUI* tab = strip->GetItemAt(i);
+    if (!tab->IsVisible()) continue;
+    ++shown;
+    const RECT rc = tab->GetPos();
+    EXPECT_GE(rc.right - rc.left, 112) << i << " is a stub";
+    EXPECT_LE(rc.right, client.right) << i << " runs off the window";
+  }
+  EXPECT_EQ(shown + static_cast<int>(strip->GetHiddenItems().size()), 40);
+  const RECT button = strip->GetShowBtnRect();
+  EXPECT_GT(button.right, button.left);
+  EXPECT_LE(button.right, client.right) << "the show button lies outside the window";
+  // A click on it lists the hidden tags.
+  const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(hwnd_, WM_LBUTTONUP, 0, at);
+  PumpUntilIdle();
+  HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
+  ASSERT_NE(menu, nullptr) << "the show button does nothing";
+  SavePng(menu, "tag_strip_40_hidden_menu");
+  DuiLib::ContextMenuObserver::Get().CloseAll();
+  PumpUntilIdle();
 }
 
 }  // namespace
