@@ -40,6 +40,8 @@ class UserScript {
   void Add(std::string name, std::function<void()> act, std::function<bool()> done) {
     steps_.push_back({std::move(name), std::move(act), std::move(done)});
   }
+  // Called with each step's name once it came about (for checks every step shares).
+  void OnStepDone(std::function<void(const std::string&)> check) { on_done_ = std::move(check); }
   // On the UI loop, once the main window exists.
   void Start() { Post(0); }
   size_t finished() const { return finished_; }
@@ -61,6 +63,7 @@ class UserScript {
       if (step.act) step.act();
     }
     if (step.done()) {
+      if (on_done_) on_done_(step.name);
       ++finished_;
       acted_ = false;
       if (finished_ < steps_.size()) Post(0);
@@ -77,6 +80,7 @@ class UserScript {
   }
 
   std::vector<Step> steps_;
+  std::function<void(const std::string&)> on_done_;
   size_t finished_ = 0;
   std::string failed_;
   bool acted_ = false;
