@@ -349,23 +349,10 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
   script.Add("ends the program", [] { QueueClick(FindWindowW(L"TrayIconMenuWnd", nullptr), L"menu_exit"); },
              [] { return true; });
 
-  AppServices services = MakeProgramServices();
-  services.run_ui = [&](IMainWndDestroyHandler* handler) {
-    HandUiLoopToProgram();
+  RunProgram(MakeProgramServices(), script, [this] {
     presenter_ = std::make_unique<platform::x11::Presenter>();
     if (presenter_->Start(xvfb_.display())) presenter_->PumpFromMessageLoop();
-    UiStartOptions ui = MakeProgramUiOptions();
-    const auto create = ui.create_main_frame;
-    ui.create_main_frame = [&, create](IMainWndDestroyHandler* destroy) {
-      const bool created = create(destroy);
-      if (created) script.Start();
-      return created;
-    };
-    EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
-  };
-  services.load_shortcut();
-  AppImpl app(nullptr, services);
-  app.Run();
+  });
 
   std::string walk;
   for (const std::string& step : walked) walk += step + "\n";

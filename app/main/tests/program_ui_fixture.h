@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "app/global_data_mgr/global_data_mgr.h"
+#include "app/main/app_impl.h"
+#include "app/main/program_services.h"
 #include "app/main/stop_target.h"
+#include "app/main/ui_start.h"
 #include "app/main/tests/user_script.h"
 #include "app/main_window/main_frame.h"
 #include "app/main_window/main_panel.h"
@@ -43,6 +46,28 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
   void TearDown() override {
     ResetStopTargetForTesting();
     AppFixture::TearDown();
+  }
+
+  // Runs the program with |services| from its login to its shut-down; |script| starts once the
+  // main window exists, and |onUiLoop| runs first on the program's UI loop.
+  void RunProgram(AppServices services, UserScript& script, std::function<void()> onUiLoop = nullptr) {
+    services.run_ui = [this, &script, onUiLoop](IMainWndDestroyHandler* handler) {
+      HandUiLoopToProgram();
+      if (onUiLoop) onUiLoop();
+      UiStartOptions ui = MakeProgramUiOptions();
+      const auto create = ui.create_main_frame;
+      ui.create_main_frame = [&script, create](IMainWndDestroyHandler* destroy) {
+        const bool created = create(destroy);
+        if (created) script.Start();
+        return created;
+      };
+      EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
+    };
+    // Of the start steps the fixture has not taken already (the network framework, the web
+    // client's user) the hot keys are the one the session needs.
+    services.load_shortcut();
+    AppImpl app(nullptr, services);
+    app.Run();
   }
 
   static HWND MainWindow() { return MainFrame::MainWindow(); }

@@ -163,22 +163,7 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
     requestsAtShutdown = web_service().web().RequestCount();
     shutDown = true;
   };
-  services.run_ui = [&](IMainWndDestroyHandler* handler) {
-    HandUiLoopToProgram();
-    UiStartOptions ui = MakeProgramUiOptions();
-    const auto create = ui.create_main_frame;
-    ui.create_main_frame = [&, create](IMainWndDestroyHandler* destroy) {
-      const bool created = create(destroy);
-      if (created) script.Start();
-      return created;
-    };
-    EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
-  };
-  // Of the start steps the fixture has not taken already (the network framework, the web
-  // client's user) the hot keys are the one the session needs.
-  services.load_shortcut();
-  AppImpl app(nullptr, services);
-  app.Run();
+  RunProgram(std::move(services), script);
 
   EXPECT_EQ(script.failed(), "") << "the bar showed: " << WideToUtf8(startSeen)
                                  << "; the search saw: " << WideToUtf8(searchSeen);

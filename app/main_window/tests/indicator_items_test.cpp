@@ -54,11 +54,6 @@ class IndicatorItemsTest : public MainWindowTest {
       return it == records_.end() ? ZBExplainInfo() : it->second;
     };
   }
-  void Settle() {
-    PumpUntilIdle();
-    RunUntil([] { return false; }, 20);
-    PumpUntilIdle();
-  }
   static ZBExplainInfo Record(int32_t mask, const wchar_t* text = L"") {
     ZBExplainInfo info;
     info.mask = mask;

@@ -23,11 +23,6 @@ class MenuTagNamesTest : public MainWindowTest {
     MainWindowTest::SetUp();
     InstallFakes();
   }
-  void Settle() {
-    PumpUntilIdle();
-    RunUntil([] { return false; }, 20);
-    PumpUntilIdle();
-  }
   std::wstring CurrentTagTitle() {
     auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
     if (!strip) return L"(no strip)";

@@ -45,12 +45,6 @@ class MainPanelTest : public MainWindowTest {
     ASSERT_TRUE(OpenMainWindow());
     PumpUntilIdle();
   }
-  // Runs the queued page operations.
-  void Settle() {
-    PumpUntilIdle();
-    RunUntil([] { return false; }, 20);
-    PumpUntilIdle();
-  }
 };
 
 TEST_F(MainPanelTest, BarButtonsAndMenuItemsOpenTheirPages) {
