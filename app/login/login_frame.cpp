@@ -51,6 +51,12 @@ class LoginFrame::Relay : public sigslot::has_slots<> {
 
 LoginFrame::LoginFrame(int page) : first_page_(page == kSmsPage ? kSmsPage : kPasswordPage) {}
 
+std::unique_ptr<duilib_base::FrameBase> MakeOwnedLoginFrame(int page) {
+  auto frame = std::make_unique<LoginFrame>(page);
+  frame->AddRef();  // the owner's, given back by its delete
+  return frame;
+}
+
 LoginFrame::~LoginFrame() {
   // No slot may post through the factory once it starts going.
   relay_.reset();

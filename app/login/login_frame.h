@@ -1,6 +1,7 @@
 // LoginFrame: the password and SMS login window, opened to log in again or to switch user.
 // Callers hold it through counted references (scoped_refptr), create its window (800 x 572),
-// centre it and run it modally; it is destroyed with its last reference.
+// centre it and run it modally; it is destroyed with its last reference. The frame tables,
+// whose callers own a frame through a unique_ptr, take one from MakeOwnedLoginFrame.
 //
 // Two pages: password (phone, password, remember, automatic login) and SMS (phone, the picture
 // code as typed, the SMS code and a send button). Each request carries the common parameters
@@ -89,3 +90,9 @@ class LoginFrame : public duilib_base::FrameBase,
   platform::ThreadChecker thread_checker_;
   async_task::ScopedRunnableMethodFactory<LoginFrame> factory_{this};  // last
 };
+
+// A login window for an owner that deletes it (a unique_ptr of the frame tables): that owner
+// holds the one counted reference for as long as it keeps the frame, so the answers' tasks,
+// which hold references of their own while they wait, can never drop the last one and delete
+// the window under its owner's feet.
+std::unique_ptr<duilib_base::FrameBase> MakeOwnedLoginFrame(int page);

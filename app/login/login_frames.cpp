@@ -8,7 +8,7 @@
 void RegisterLoginFrames(LoginFrameCreators& frames) {
   CAuthObjectWeb::InstallHooks();
   frames[L"WeChatLoginFrame"] = [] { return std::make_unique<WeChatLoginFrame>(); };
-  frames[L"LoginFrame"] = [] { return std::make_unique<LoginFrame>(LoginFrame::kPasswordPage); };
+  frames[L"LoginFrame"] = [] { return MakeOwnedLoginFrame(LoginFrame::kPasswordPage); };
   frames[L"LogOutFrame"] = [] { return std::make_unique<LogOutFrame>(nullptr); };
   frames[L"ManagerAccountFrame"] = [] { return std::make_unique<ManagerAccountFrame>(nullptr); };
   frames[L"WeChatBindFrame"] = [] { return std::make_unique<WeChatBindFrame>(nullptr); };

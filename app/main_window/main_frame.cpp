@@ -15,6 +15,8 @@
 #include "app/shell/shortcut_mgr.h"
 #include "app/shell/ui_signals.h"
 #include "app/shell/usage_duration_stat.h"
+#include "app/windows/mini/mini_wnd_frame.h"
+#include "app/windows/mini/mini_wnd_holder.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "charts/drawing/draw_classes.h"
 #include "charts/drawing/draw_tool_bar.h"
@@ -635,6 +637,13 @@ LRESULT MainFrame::OnClose(UINT, WPARAM, LPARAM lp, bool& handled) {
         LogWarning(L"[MainFrame] 退出操作在退出对话框中被中止...");
         return 0;
       }
+      // The user chose the tray in the question: hide now rather than quit this once.
+      if (store.GetCloseAppType() == 0) {
+        ::ShowWindow(m_hWnd, SW_HIDE);
+        handled = true;
+        LogWarning(L"[MainFrame] 程序最小化到托盘...");
+        return 0;
+      }
       UsageDurationStat::GetInstance().Stop();
     }
   }
@@ -654,7 +663,11 @@ LRESULT MainFrame::OnDestroy(UINT, WPARAM, LPARAM, bool& handled) {
 
 bool MainFrame::OnShortCut(uint16_t id, bool, const shortcut_rel::KeyCombination&) {
   if (id == 1) {
-    if (IsWindowVisible(m_hWnd)) {
+    // A minimised window is brought back: hiding it would leave no way to restore it.
+    if (IsWindowVisible(m_hWnd) && IsIconic(m_hWnd)) {
+      ::ShowWindow(m_hWnd, SW_RESTORE);
+      SwitchToThisWindow(m_hWnd, TRUE);
+    } else if (IsWindowVisible(m_hWnd)) {
       bool hide = GetNoRemindBossKey();
       if (!hide) {
         const int answer = m_services.bossKeyTip
@@ -666,10 +679,24 @@ bool MainFrame::OnShortCut(uint16_t id, bool, const shortcut_rel::KeyCombination
       if (hide) {
         ::ShowWindow(m_hWnd, SW_HIDE);
         RemoveTrayIcon();
+        // The mini window would give the program away: it hides with the main window.
+        m_bossKeyHidMini = false;
+        if (MiniWndHolder* mini = MiniWndHolder::Existing()) {
+          HWND miniWnd = mini->frame() ? mini->frame()->GetHWND() : nullptr;
+          if (miniWnd && IsWindowVisible(miniWnd)) {
+            ::ShowWindow(miniWnd, SW_HIDE);
+            m_bossKeyHidMini = true;
+          }
+        }
       }
     } else {
-      ::ShowWindow(m_hWnd, SW_SHOW);
+      ::ShowWindow(m_hWnd, IsIconic(m_hWnd) ? SW_RESTORE : SW_SHOW);
       AddTrayIcon();
+      if (m_bossKeyHidMini) {
+        m_bossKeyHidMini = false;
+        MiniWndHolder* mini = MiniWndHolder::Existing();
+        if (HWND miniWnd = mini && mini->frame() ? mini->frame()->GetHWND() : nullptr) ::ShowWindow(miniWnd, SW_SHOWNOACTIVATE);
+      }
     }
   } else if (id == 21) {
     if (m_mainPanelHandle && m_mainPanelHandle->IsWndKind(1)) SwitchToThisWindow(m_hWnd, TRUE);

@@ -171,6 +171,7 @@ class MainFrame : public duilib_base::FrameBase,
   bool m_trayBlinking = false;
   bool m_minimized = false;
   bool m_shown = false;
+  bool m_bossKeyHidMini = false;  // the boss key hid the mini window with this one
   bool m_shortcutsRegistered = false;
   // The tray hover tracker.
   bool m_hovering = false;

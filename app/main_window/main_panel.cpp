@@ -391,6 +391,7 @@ bool MainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerP
     return false;
   }
   ApplyCommandPermissions();
+  RememberBarButtons();
   m_pageTagBar = static_cast<CTagTabLayoutUI*>(m_pManager->FindControl(L"global_page_tag"));
   if (m_pageTagBar && !m_pageTagBar->GetInterface(L"TagTabLayout")) m_pageTagBar = nullptr;
   if (m_pageTagBar) {
@@ -423,6 +424,9 @@ bool MainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerP
   shortcuts->RegisterShortcutHandler(3, this, HostWindow());
   shortcuts->RegisterShortcutHandler(30, this, nullptr);
   m_shortcutsRegistered = true;
+  RECT client{};
+  GetClientRect(HostWindow(), &client);
+  FitCaption(client.right - client.left);
   return true;
 }
 
@@ -511,19 +515,22 @@ void MainPanel::OnNavigateButton(DuiLib::TNotifyUI& msg) {
   }
 }
 
+bool MainPanel::DropDownButtonKind(const std::wstring& name, int* kind) {
+  auto found = DropDownButtons().find(name);
+  if (found == DropDownButtons().end()) return false;
+  if (kind) *kind = found->second;
+  return true;
+}
+
 void MainPanel::OnDropDownButton(DuiLib::TNotifyUI& msg) {
   const std::wstring name = msg.pSender->GetName().str();
   const RECT rc = msg.pSender->GetPos();
   if (name == L"morebtn") {
-    auto* wnd = new CCustomMenuWnd();
-    wnd->name = GetBaseName().str();
-    POINT at{rc.left - 35, rc.bottom - 3};
-    ClientToScreen(HostWindow(), &at);
-    wnd->Init(nullptr, L"menu_layout/hideItems_menu.xml", at, m_hostManager, nullptr, 6);
+    ShowMoreMenu(rc);
     return;
   }
-  auto kind = DropDownButtons().find(name);
-  if (kind != DropDownButtons().end()) ShowDropDownMenu(kind->second, rc);
+  int kind = 0;
+  if (DropDownButtonKind(name, &kind)) ShowDropDownMenu(kind, rc);
 }
 
 void MainPanel::OnItemClick(DuiLib::TNotifyUI& msg) {
@@ -532,6 +539,7 @@ void MainPanel::OnItemClick(DuiLib::TNotifyUI& msg) {
 }
 
 void MainPanel::OnMenuItem(const std::wstring& item, const std::wstring& itemText) {
+  if (OnMoreMenuItem(item)) return;
   for (const auto& [name, type] : UserMenuItems()) {
     if (SameName(item, name)) return SendOwnNotify(type);
   }
@@ -635,7 +643,11 @@ bool MainPanel::OnOwnNotify(DuiLib::TNotifyUI* msg) {
     }
     return true;
   }
-  if (type == L"checkUpdate") return true;
+  if (type == L"checkUpdate") {
+    // No update check of its own yet: the item says so instead of doing nothing.
+    if (own) MsgBox(L"IDR_TEXT_FEATURE_NOT_BUILT", 0);
+    return true;
+  }
   if (type == L"saveLayout") {
     return own && m_layoutMenu ? m_layoutMenu->SaveLayout() : true;
   }
@@ -874,7 +886,19 @@ void MainPanel::OnNoticeSizeChanged() {
   RECT client{};
   GetClientRect(HostWindow(), &client);
   const int width = client.right - client.left;
-  if (m_pageTagBar && width >= 11) m_pageTagBar->SetAvailableWidth(width - 10);
+  // The strip shares its row with the back and page buttons: it may take only what they leave,
+  // or its last tabs and its show button lie past the window's edge.
+  int beside = 0;
+  if (auto* row = m_pageTagBar ? static_cast<DuiLib::CContainerUI*>(m_pageTagBar->GetParent()) : nullptr) {
+    for (int i = 0; row->GetInterface(L"Container") && i < row->GetCount(); ++i) {
+      DuiLib::CControlUI* child = row->GetItemAt(i);
+      if (child == m_pageTagBar || !child->IsVisible()) continue;
+      const RECT padding = child->GetPadding();
+      beside += child->GetFixedWidth() + padding.left + padding.right;
+    }
+  }
+  if (m_pageTagBar && width - beside >= 11) m_pageTagBar->SetAvailableWidth(width - beside - 10);
+  FitCaption(width);
 }
 
 void MainPanel::OnTagDrag(int x, int y) {

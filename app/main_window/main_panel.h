@@ -103,6 +103,13 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   CCustomMenuWnd* ShowDropDownMenu(int kind, const RECT& button);
   // Turns a clicked menu item into a page, a category or an own notification.
   void OnMenuItem(const std::wstring& item, const std::wstring& itemText);
+  // Shows as many navigation buttons as fit in a caption |width| pixels wide; the rest, from
+  // the right end, are offered by "更多", which shows only while it has something to offer.
+  void FitCaption(int width);
+  // The buttons "更多" offers now, left to right.
+  const std::vector<std::wstring>& captionOverflow() const { return m_captionOverflow; }
+  // The menu of "更多" under its button (client coordinates); null when nothing overflows.
+  CCustomMenuWnd* ShowMoreMenu(const RECT& button);
 
   // pagetag::INavigateTabActiveHandler.
   void OnTagActive(int16_t index, uint16_t pageType) override;
@@ -222,6 +229,12 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void DispatchCategory(const std::wstring& category, const std::wstring& item);
   void SendOnlineReport();
   void ApplyCommandPermissions();
+  // Notes which movable bar buttons the user's permissions show (main_panel_caption_fit.cpp).
+  void RememberBarButtons();
+  // An item of the "更多" menu: acts as its button; false for any other item.
+  bool OnMoreMenuItem(const std::wstring& item);
+  // Whether |name| drops a menu down, and of which kind.
+  static bool DropDownButtonKind(const std::wstring& name, int* kind);
   void ShowIndexDetail(int16_t setcode, const wchar_t* code, const std::wstring& name);
   void GuestLoginPrompt();
   void OpenInBrowser(const std::wstring& url);
@@ -252,6 +265,8 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   // The clicked items of navigation notifications still queued, in sending order.
   std::deque<std::wstring> m_itemCarrier;
   bool m_shortcutsRegistered = false;
+  std::vector<std::wstring> m_barButtonsAllowed;
+  std::vector<std::wstring> m_captionOverflow;
   HWND m_registeredWindow = nullptr;
   std::unique_ptr<PopWebFrame> m_popWebFrame;
   std::unique_ptr<MarketTrendPopWebFrame> m_marketTrendPopWebFrame;

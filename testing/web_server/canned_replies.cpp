@@ -28,6 +28,16 @@ bool ParsesAsJson(const std::string& text, Json::Value* root) {
   return reader->parse(text.data(), text.data() + text.size(), root, &errors);
 }
 
+// The pages the client opens in the system browser or in a web tag, by key, with their title.
+const std::map<std::string, std::string>& WebPages() {
+  static const std::map<std::string, std::string> pages = {
+      {"IDR_URL_PRIVACY_POLICY", "隐私政策"},          {"IDR_URL_USER_AGREEMENT", "用户协议"},
+      {"IDR_URL_RISKDISCLOSE_STATEMENT", "风险揭示书"}, {"IDR_URL_RISK_ASSESSMENT", "风险测评"},
+      {"IDR_URL_XXYD", "学习园地"},                     {"IDR_URL_PERSONER_CENTER", "个人中心"},
+  };
+  return pages;
+}
+
 HttpReply SignRefused() { return Json("{\"status\":1001,\"message\":\"sign error\"}"); }
 
 HttpReply UsageReport(const std::string& json_text, const char* ok_body) {
@@ -306,6 +316,14 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   }
   if (context.market) {
     if (std::optional<std::string> market_body = MarketReplyBody(key, *context.market)) return Json(*market_body);
+  }
+  auto page = WebPages().find(key);
+  if (page != WebPages().end()) {
+    HttpReply reply;
+    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + page->second +
+                 "</title></head><body><h1>" + page->second + "</h1></body></html>";
+    reply.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+    return reply;
   }
   auto it = CannedBodies().find(key);
   if (it != CannedBodies().end()) return Json(it->second);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/global_data_mgr/global_data_mgr.h"
+#include "app/login/login_frames.h"
 #include "app/login/modal_run.h"
 #include "app/login/tests/login_test_util.h"
 #include "app/shell/command_permissions.h"
@@ -402,6 +403,28 @@ TEST_F(LoginFrameTest, TheSmsSendTimeOutReEnablesTheButton) {
   PumpUntilIdle();
   EXPECT_EQ(frame->StatusText(), Text(L"IDR_TEXT_LOGIN_SMS_TIMEOUT"));
   CloseAndRun(hwnd, *frame);
+}
+
+// The switch-user and relogin windows come from the frame table, whose callers own them through
+// a unique_ptr: the login's answers, each a task that held a reference to the window, must not
+// delete it before its owner does (the owner deletes it after the run).
+TEST_F(LoginFrameTest, AWindowFromTheFrameTableOutlivesItsAnswersUntilItsOwnerDeletesIt) {
+  LoginFrameCreators frames;
+  RegisterLoginFrames(frames);
+  std::unique_ptr<duilib_base::FrameBase> owned = frames.at(L"LoginFrame")();
+  auto* frame = dynamic_cast<LoginFrame*>(owned.get());
+  ASSERT_NE(frame, nullptr);
+  HWND hwnd = Open(*frame);
+  Fill(hwnd, L"pwd_phone", kPhone);
+  Fill(hwnd, L"pwd_password", kPassword);
+  ClickInRun(hwnd, L"pwd_login");
+  EXPECT_EQ(RunModalInLoop(*frame), 1u);
+  PumpUntilIdle();
+  // The answers have all run and let go of the window, which is still whole.
+  EXPECT_EQ(frame->pending_login(), 0);
+  EXPECT_EQ(frame->StatusText(), Text(L"IDR_TEXT_LOGIN_QR_DONE"));
+  EXPECT_EQ(UserDataMgr::GetInstance().login_kind, 5);
+  owned.reset();
 }
 
 TEST_F(LoginFrameTest, TheTabsSwitchPagesAndTheCloseBoxEndsWithZero) {

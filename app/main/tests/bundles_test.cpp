@@ -133,4 +133,35 @@ TEST(ShippedBundlesTest, EveryKeyIsWrittenOnce) {
   }
 }
 
+// The texts the main window's boxes and menus show and the pages its menus open: a key the
+// bundles lack shows an empty box (the boss key asked with no text) or opens nothing.
+TEST(ShippedBundlesTest, TheMainWindowsTextsAndPagesAreWritten) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"string_bundle.xml", "IDR_TEXT_HIDEWINDOW_TIPS"},
+      {"string_bundle.xml", "IDR_TEXT_EXIT_AND_LOGIN"},
+      {"string_bundle.xml", "IDR_TEXT_LOGIN_LV2_REPEAT_TIP"},
+      {"string_bundle.xml", "IDR_TEXT_BIZ_PERSONAL_CENTER"},
+      {"string_bundle.xml", "IDR_TEXT_WEB_CAPTION_RISK_ASSESSMENT"},
+      {"string_bundle.xml", "IDR_TEXT_TITLE_SETTING_ABOUT"},
+      {"string_bundle.xml", "IDR_TEXT_TITLE_SETTING_DISCALIMER"},
+      {"string_bundle.xml", "IDR_TEXT_TITLE_SETTING_SYSTEMSET"},
+      {"string_bundle.xml", "IDR_TEXT_FEATURE_NOT_BUILT"},
+      {"url_bundle.xml", "IDR_URL_PRIVACY_POLICY"},
+      {"url_bundle.xml", "IDR_URL_USER_AGREEMENT"},
+      {"url_bundle.xml", "IDR_URL_RISKDISCLOSE_STATEMENT"},
+      {"url_bundle.xml", "IDR_URL_RISK_ASSESSMENT"},
+      {"url_bundle.xml", "IDR_URL_XXYD"},
+      {"url_bundle.xml", "IDR_URL_PERSONER_CENTER"},
+  };
+  for (const auto& [file, key] : keys) {
+    SCOPED_TRACE(key);
+    std::ifstream in(std::string(QRVL_SOURCE_DIR) + "/res/skin/i18n/" + file);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found, std::regex(std::string("<Text id=\"") + key + "\" value=\"([^\"]*)\"")));
+    EXPECT_FALSE(found[1].str().empty());
+  }
+}
+
 }  // namespace

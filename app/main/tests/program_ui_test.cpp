@@ -6,8 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +16,9 @@
 #include "app/main/program_services.h"
 #include "app/main/stop_target.h"
 #include "app/main/tests/app_main_log_lines.h"
-#include "base/files/app_paths.h"
+#include "app/main/tests/program_ui_fixture.h"
+#include "app/main/tests/user_script.h"
 #include "app/global/config_manager.h"
-#include "watchlist/zxg_mgr_center.h"
 #include "app/main_window/main_frame.h"
 #include "app/main_window/main_panel_status_controller.h"
 #include "app/shell/page_controller/main_panel_controller.h"
@@ -28,6 +28,7 @@
 #include "app/shell/search_windows/search_result_frame.h"
 #include "base/task/app_loops.h"
 #include "base/task/task.h"
+#include "base/files/app_paths.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/input.h"
@@ -39,158 +40,20 @@
 #include "ui/controls/msg_box.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 #include "ui/controls/tray_icon.h"
+#include "watchlist/zxg_mgr_center.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Only a step that does not come about takes this long; the market's files arrive after the
-// updater's first cycle, which a loaded machine (sanitizers, tests in parallel) slows down.
-constexpr auto kStepPatience = std::chrono::seconds(45);
-constexpr int64_t kPollMs = 10;
-
-// A user's session as a list of steps run inside the program's own UI loop: each step queues
-// input (as the display would deliver it, without pumping) and then waits, bounded, until what
-// it should cause is there. A step that times out fails the test and closes the program.
-class UserScript {
- public:
-  struct Step {
-    std::string name;
-    std::function<void()> act;
-    std::function<bool()> done;
-  };
-
-  void Add(std::string name, std::function<void()> act, std::function<bool()> done) {
-    steps_.push_back({std::move(name), std::move(act), std::move(done)});
-  }
-  // On the UI loop, once the main window exists.
-  void Start() { Post(0); }
-  size_t finished() const { return finished_; }
-  // The step that did not come about; empty when every step did.
-  const std::string& failed() const { return failed_; }
-
- private:
-  void Post(int64_t delay_ms) {
-    async_task::MessageLoop* loop = async_task::AppLoops::ui_loop();
-    ASSERT_NE(loop, nullptr);
-    loop->PostDelayedTask(std::make_unique<async_task::FunctionTask>([this] { Poll(); }), delay_ms);
-  }
-  void Poll() {
-    if (finished_ >= steps_.size()) return;
-    Step& step = steps_[finished_];
-    if (!acted_) {
-      acted_ = true;
-      since_ = Clock::now();
-      if (step.act) step.act();
-    }
-    if (step.done()) {
-      ++finished_;
-      acted_ = false;
-      if (finished_ < steps_.size()) Post(0);
-      return;
-    }
-    if (Clock::now() - since_ > kStepPatience) {
-      failed_ = step.name;
-      finished_ = steps_.size();
-      // Ends the run the way the tray menu's exit does.
-      if (HWND main = MainFrame::MainWindow()) PostMessageW(main, WM_CLOSE, 0, 11);
-      return;
-    }
-    Post(kPollMs);
-  }
-
-  std::vector<Step> steps_;
-  size_t finished_ = 0;
-  std::string failed_;
-  bool acted_ = false;
-  Clock::time_point since_;
-};
-
-// Queues a click at the centre of a named control of |hwnd|; false when there is none.
-bool QueueClick(HWND hwnd, const wchar_t* name) {
-  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(hwnd);
-  DuiLib::CControlUI* control = pm ? pm->FindControl(name) : nullptr;
-  if (!control) return false;
-  const RECT& rc = control->GetPos();
-  POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-  ClientToScreen(hwnd, &pt);
-  platform::input::Move(pt.x, pt.y);
-  platform::input::Click(pt.x, pt.y);
-  return true;
-}
-
-// The first control named |name| whose every ancestor is visible.
-DuiLib::CControlUI* ShownControl(DuiLib::CControlUI* root, const wchar_t* name) {
-  if (!root || !root->IsVisible()) return nullptr;
-  if (root->GetName() == name) return root;
-  if (auto* box = static_cast<DuiLib::CContainerUI*>(root->GetInterface(L"Container"))) {
-    for (int i = 0; i < box->GetCount(); ++i) {
-      if (DuiLib::CControlUI* found = ShownControl(box->GetItemAt(i), name)) return found;
-    }
-  }
-  return nullptr;
-}
+using program_test::ProgramUiTest;
+using program_test::QueueClick;
+using program_test::ShownControl;
+using program_test::UserScript;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-class ProgramUiTest : public qrvl_testing::AppFixture {
- protected:
-  // The main window's data start connects the quote service, as in the program.
-  bool StartsQuoteService() const override { return false; }
-
-  void SetUp() override {
-    AppFixture::SetUp();
-    ResetStopTargetForTesting();
-    const fs::path home = fs::path(TempDir()) / "home";
-    // What ./run's simulators give the program: the resource pack and the endpoints file.
-    fs::create_symlink(fs::path(QRVL_BINARY_DIR) / "QRVLRes.pak", home / "QRVLRes.pak");
-    std::ofstream(home / "config/endpoints.ini") << web_service().EndpointsIni();
-    // The market's data files, which the updater lists through the quote server and fetches
-    // from the file hosts: the keyboard search finds what their security file names.
-    const int32_t date = quote_server().TradeDate();
-    const auto files = qrvl_testing::web::MakeMarketDataFiles();
-    for (const auto& [name, bytes] : files) web_service().files().PublishDataFile(date, name, bytes);
-    quote_server().SetFile(GlobalDataMgr::kListFileName,
-                           qrvl_testing::web::DataFileListXml(
-                               files, web_service().files().BaseUrl(qrvl_testing::web::FileHost::kSource)));
-    // The user ticked "do not remind" in the boss key's box on an earlier day.
-    SetNoRemindBossKey(true);
-  }
-  void TearDown() override {
-    ResetStopTargetForTesting();
-    AppFixture::TearDown();
-  }
-
-  // The program's UI start, with |script| started once the main window exists.
-  std::function<void(IMainWndDestroyHandler*)> ScriptedUi(UserScript& script) {
-    return [this, &script](IMainWndDestroyHandler* handler) {
-      HandUiLoopToProgram();
-      UiStartOptions ui = MakeProgramUiOptions();
-      const auto create = ui.create_main_frame;
-      ui.create_main_frame = [&script, create](IMainWndDestroyHandler* destroy) {
-        const bool created = create(destroy);
-        if (created) script.Start();
-        return created;
-      };
-      EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
-    };
-  }
-
-  static HWND MainWindow() { return MainFrame::MainWindow(); }
-  static MainPanel* Panel() { return MainFrame::Instance() ? MainFrame::Instance()->panel() : nullptr; }
-  static CTagTabLayoutUI* TagBar() {
-    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
-    return pm ? static_cast<CTagTabLayoutUI*>(pm->FindControl(L"global_page_tag")) : nullptr;
-  }
-  static DuiLib::CControlUI* Shown(const wchar_t* name) {
-    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
-    return pm ? ShownControl(pm->GetRoot(), name) : nullptr;
-  }
-};
 
 TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
   // What the session saw, checked after the program's run.
@@ -310,12 +173,7 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
     requestsAtShutdown = web_service().web().RequestCount();
     shutDown = true;
   };
-  services.run_ui = ScriptedUi(script);
-  // Of the start steps the fixture has not taken already (the network framework, the web
-  // client's user) the hot keys are the one the session needs.
-  services.load_shortcut();
-  AppImpl app(nullptr, services);
-  app.Run();
+  RunProgram(std::move(services), script);
 
   EXPECT_EQ(script.failed(), "") << "the bar showed: " << WideToUtf8(startSeen)
                                  << "; the search saw: " << WideToUtf8(searchSeen);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_window/tests/main_window_fixture.h"
+#include "ui/controls/tests/log_capture.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
@@ -52,11 +53,6 @@ class IndicatorItemsTest : public MainWindowTest {
       auto it = records_.find(name);
       return it == records_.end() ? ZBExplainInfo() : it->second;
     };
-  }
-  void Settle() {
-    PumpUntilIdle();
-    RunUntil([] { return false; }, 20);
-    PumpUntilIdle();
   }
   static ZBExplainInfo Record(int32_t mask, const wchar_t* text = L"") {
     ZBExplainInfo info;
@@ -146,6 +142,12 @@ TEST_F(IndicatorItemsTest, AClickedMenuItemPutsTheProgramsOwnIndicatorOnTheStock
   SingleDetailPanelBase* single = panel()->controller()->GetDetailPanel(kDetailSingleStock);
   ASSERT_NE(nullptr, single);
   EXPECT_EQ(L"000001", single->GetStockCode());
+  // A second indicator keeps the stock the panel shows: no failure is logged for it.
+  ui_controls_test::ClientLogCapture log;
+  panel()->OnMenuItem(L"menu_zb_2", StringBundle::GetText(L"IDR_TEXT_KLINE_ZBCOMM_2"));
+  Settle();
+  EXPECT_EQ(2u, added_.size());
+  EXPECT_FALSE(log.Contains("failed to bind")) << log.Joined();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "app/main_window/tests/main_window_fixture.h"
 #include "app/main_window/tray_icon_menu_wnd.h"
+#include "app/windows/mini/mini_wnd_frame.h"
+#include "app/windows/mini/mini_wnd_holder.h"
 #include "app/shell/search_windows/keyboard_search_frame.h"
 #include "app/shell/search_windows/keybord_edit_ui.h"
 #include "base/sys/process_control.h"
@@ -218,27 +220,44 @@ TEST_F(MainWindowTest, ClosePaths) {
   }
 }
 
-TEST_F(MainWindowTest, MinimiseConfirmedInTheQuestionExitsNowAndHidesOnTheNextClose) {
+// The user who chose "minimise to the tray" in the question means it for this close too: the
+// window hides and the program keeps running (it used to quit this once).
+TEST_F(MainWindowTest, MinimiseConfirmedInTheQuestionHidesNowAndOnTheNextClose) {
   InstallFakes();
-  UserDataMgr::GetInstance().SetCloseTypeNoTip(1);
-  // The question stores the user's "minimise, do not ask again" choice, as its frame does.
-  services_.askClose = [this](HWND) {
-    heard_.calls.push_back("close question");
-    UserDataMgr::GetInstance().SetCloseAppType(0);
-    UserDataMgr::GetInstance().SetCloseTypeNoTip(0);
-    return false;
+  struct Case {
+    int chosenType;  // what the question stores: 0 minimise, 1 exit
+    bool exits;
   };
-  ASSERT_TRUE(OpenMainWindow());
-  SendMessageW(hwnd_, WM_CLOSE, 0, 0);
-  PumpUntilIdle();
-  EXPECT_FALSE(IsWindow(hwnd_));
-  DropQuit();
-  ASSERT_TRUE(OpenMainWindow());
-  SendMessageW(hwnd_, WM_CLOSE, 0, 0);
-  PumpUntilIdle();
-  EXPECT_TRUE(IsWindow(hwnd_));
-  EXPECT_FALSE(IsWindowVisible(hwnd_));
-  EXPECT_EQ(1, heard_.count("close question"));
+  for (const Case c : {Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.chosenType);
+    heard_.calls.clear();
+    UserDataMgr::GetInstance().SetCloseAppType(1);
+    UserDataMgr::GetInstance().SetCloseTypeNoTip(1);
+    // The question stores the user's choice with "do not ask again", as its frame does.
+    services_.askClose = [this, c](HWND) {
+      heard_.calls.push_back("close question");
+      UserDataMgr::GetInstance().SetCloseAppType(c.chosenType);
+      UserDataMgr::GetInstance().SetCloseTypeNoTip(0);
+      return false;
+    };
+    ASSERT_TRUE(OpenMainWindow());
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    PumpUntilIdle();
+    EXPECT_EQ(c.exits, !IsWindow(hwnd_));
+    if (!c.exits) {
+      EXPECT_FALSE(IsWindowVisible(hwnd_));
+      // The next close hides again, without asking.
+      ShowWindow(hwnd_, SW_SHOW);
+      SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+      PumpUntilIdle();
+      EXPECT_TRUE(IsWindow(hwnd_));
+      EXPECT_FALSE(IsWindowVisible(hwnd_));
+      DestroyWindow(hwnd_);
+    }
+    DropQuit();
+    hwnd_ = nullptr;
+    EXPECT_EQ(1, heard_.count("close question"));
+  }
 }
 
 TEST_F(MainWindowTest, DestroyPostsQuitAndTellsTheApplicationOnceAfterTheFrameIsGone) {
@@ -355,6 +374,31 @@ TEST_F(MainWindowTest, BossKeyHidesAndShowsTheWindowWithItsTrayIcon) {
     DropQuit();
     hwnd_ = nullptr;
   }
+}
+
+// The boss key hides the mini window along with the main one and brings both back; a minimised
+// main window comes back on the key instead of being hidden out of reach.
+TEST_F(MainWindowTest, BossKeyTakesTheMiniWindowAlongAndBringsAMinimisedWindowBack) {
+  InstallFakes();
+  SetNoRemindBossKey(true);
+  ASSERT_TRUE(OpenMainWindow());
+  ASSERT_TRUE(Click(hwnd_, L"mini_wnd_btn"));
+  ASSERT_NE(MiniWndHolder::Existing(), nullptr);
+  const HWND mini = MiniWndHolder::Existing()->frame()->GetHWND();
+  ASSERT_TRUE(IsWindowVisible(mini));
+  frame_->OnShortCut(1, true, {});
+  EXPECT_FALSE(IsWindowVisible(hwnd_));
+  EXPECT_FALSE(IsWindowVisible(mini)) << "the mini window stayed on screen";
+  frame_->OnShortCut(1, true, {});
+  EXPECT_TRUE(IsWindowVisible(hwnd_));
+  EXPECT_TRUE(IsWindowVisible(mini));
+
+  SendMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ShowWindow(hwnd_, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(hwnd_));
+  frame_->OnShortCut(1, true, {});
+  EXPECT_TRUE(IsWindowVisible(hwnd_));
+  EXPECT_FALSE(IsIconic(hwnd_)) << "the minimised window was not brought back";
 }
 
 TEST_F(MainWindowTest, TrayClicksShowTheWindowAndOpenTheMenuAtTheCursor) {

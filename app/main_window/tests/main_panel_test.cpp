@@ -45,12 +45,6 @@ class MainPanelTest : public MainWindowTest {
     ASSERT_TRUE(OpenMainWindow());
     PumpUntilIdle();
   }
-  // Runs the queued page operations.
-  void Settle() {
-    PumpUntilIdle();
-    RunUntil([] { return false; }, 20);
-    PumpUntilIdle();
-  }
 };
 
 TEST_F(MainPanelTest, BarButtonsAndMenuItemsOpenTheirPages) {
@@ -279,7 +273,9 @@ TEST_F(MainPanelTest, OwnNotificationsActOnlyForTheirSenders) {
   EXPECT_EQ(1, heard_.count("frame showShiftAccountBtn")) << "acts for any sender";
   panel()->OnMenuItem(L"updateBtn", L"");
   PumpUntilIdle();
-  EXPECT_EQ(2u, heard_.calls.size()) << "checkUpdate shows nothing";
+  // The update check of the menu is not built: it says so rather than doing nothing.
+  EXPECT_EQ(1, heard_.count("box " + WideToUtf8(StringBundle::GetText(L"IDR_TEXT_FEATURE_NOT_BUILT"))));
+  EXPECT_FALSE(StringBundle::GetText(L"IDR_TEXT_FEATURE_NOT_BUILT").empty());
   // The risk assessment clears the message dot through the main window.
   panel()->SetMsgPoint(true);
   notify(other, L"RiskAssessmentBtn");
@@ -357,18 +353,22 @@ TEST_F(MainPanelTest, EntryPoints) {
     ASSERT_NE(nullptr, index) << id;
     EXPECT_EQ(code, index->GetStockCode());
   }
-  // The tag strip takes the window's width less 10; a window narrower than 11 px leaves it.
+  // The tag strip takes the window's width less the buttons of its row and 10; a window too
+  // narrow for that leaves it.
   auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
   RECT client{};
   GetClientRect(hwnd_, &client);
+  int beside = 0;
+  for (const wchar_t* name : {L"nav_back_btn", L"nav_page_up_btn", L"nav_page_down_btn"})
+    beside += Find(hwnd_, name)->GetFixedWidth();
   panel()->OnNoticeSizeChanged();
-  EXPECT_EQ(client.right - 10, strip->GetAvailableWidth());
+  EXPECT_EQ(client.right - beside - 10, strip->GetAvailableWidth());
   ::ShowWindow(hwnd_, SW_MINIMIZE);  // a minimised window has no client area
   RECT minimised{};
   GetClientRect(hwnd_, &minimised);
   ASSERT_LT(minimised.right, 11);
   panel()->OnNoticeSizeChanged();
-  EXPECT_EQ(client.right - 10, strip->GetAvailableWidth());
+  EXPECT_EQ(client.right - beside - 10, strip->GetAvailableWidth());
   // The message dot swaps the message button's images.
   panel()->SetMsgPoint(true);
   EXPECT_NE(std::wstring::npos,

@@ -113,6 +113,13 @@ class MainWindowTest : public qrvl_testing::AppFixture {
     };
   }
 
+  // Runs the page operations the panel queued (some are posted, some delayed a little).
+  void Settle() {
+    PumpUntilIdle();
+    RunUntil([] { return false; }, 20);
+    PumpUntilIdle();
+  }
+
   // Creates the main window and runs until its data start has shown it.
   bool OpenMainWindow() {
     frame_ = new MainFrame(&destroyed_, services_);

@@ -23,11 +23,6 @@ class UserMenuTest : public MainWindowTest {
     MainWindowTest::SetUp();
     InstallFakes();
   }
-  void Settle() {
-    PumpUntilIdle();
-    RunUntil([] { return false; }, 20);
-    PumpUntilIdle();
-  }
 };
 
 TEST_F(UserMenuTest, TheUserMenuOpensUnderItsButtonAndItsItemsReachThePanel) {

@@ -20,7 +20,10 @@ pagetag::tagPageTagData DetailTags::Tag(int32_t kind, int32_t market, const std:
 
 void BindAndShowDetailPanel(SingleDetailPanelBase* panel, SingleDetailPanelBase* previous, int32_t setcode,
                             const std::wstring& code, int32_t entryId, const wchar_t* owner) {
-  if (!panel->Bind(setcode, code, entryId))
+  // A panel that shows the security already (an indicator added to the stock on screen) only
+  // takes the new entry: that is no failure.
+  const bool alreadyBound = panel->GetStockSetcode() == setcode && panel->GetStockCode() == code;
+  if (!panel->Bind(setcode, code, entryId) && !alreadyBound)
     fw::log::LogError(L"[%s] failed to bind single setcode[%d], code[%s].", owner, setcode, code);
   if (previous) {
     previous->HidePanel();

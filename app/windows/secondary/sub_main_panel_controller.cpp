@@ -96,7 +96,7 @@ SubMainPanelController::SubMainPanelController(DuiLib::CControlUI* rootPanel, Se
   if (!m_services.webPanelCreator) m_services.webPanelCreator = CreateWebLayoutPanel;
   if (!m_services.makeLoginFrame) {
     m_loginFrame = LoginFrameOpener([]() -> std::unique_ptr<duilib_base::FrameBase> {
-      return std::make_unique<LoginFrame>(LoginFrame::kPasswordPage);
+      return MakeOwnedLoginFrame(LoginFrame::kPasswordPage);
     });
   }
   if (!m_services.isShSzSingleStock) m_services.isShSzSingleStock = StoreIsShSzSingleStock;

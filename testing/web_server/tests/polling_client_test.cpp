@@ -38,9 +38,13 @@ TEST_F(WebServiceTest, ClientPollingEveryRouteIsAlwaysAnswered) {
         EXPECT_EQ(200, e.status) << k.key;
       }
       if (round > 0 || !e.ok) continue;
-      // Every reply passes the client's first checks: an md5 XML document, or a JSON object
-      // whose "status" is present and not null.
+      // Every reply passes the client's first checks: an md5 XML document, a page the client
+      // shows as it is (titled), or a JSON object whose "status" is present and not null.
       const std::string text = DuiLib::WideToUtf8(e.text);
+      if (text.rfind("<!DOCTYPE html>", 0) == 0) {
+        EXPECT_NE(std::string::npos, text.find("<title>")) << k.key;
+        continue;
+      }
       if (text.rfind("<?xml", 0) == 0) {
         EXPECT_NE(std::string::npos, text.find("<HeroTradeDate><md5>")) << k.key;
         continue;

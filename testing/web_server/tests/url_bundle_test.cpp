@@ -63,6 +63,27 @@ TEST_F(WebServiceTest, EveryBundleKeyReachesItsRouteWithItsPlaceholders) {
   }
 }
 
+// The legal, learning and personal-centre pages that the client's menus open answer as a page
+// titled after what it is, not as a data reply.
+TEST_F(WebServiceTest, ThePagesTheMenusOpenAnswerTitledHtml) {
+  const std::pair<const char*, const char*> pages[] = {
+      {"IDR_URL_PRIVACY_POLICY", "隐私政策"},          {"IDR_URL_USER_AGREEMENT", "用户协议"},
+      {"IDR_URL_RISKDISCLOSE_STATEMENT", "风险揭示书"}, {"IDR_URL_RISK_ASSESSMENT", "风险测评"},
+      {"IDR_URL_XXYD", "学习园地"},                     {"IDR_URL_PERSONER_CENTER", "个人中心"},
+  };
+  for (const auto& [key, title] : pages) {
+    SCOPED_TRACE(key);
+    int status = 0;
+    std::vector<uint8_t> data;
+    int length = 0;
+    AUtil::Net::HttpRequestMethod(UrlOf(key, {{"TOKEN", "t"}, {"VERSION", "pro"}}), L"", false, &status, {}, data,
+                                  length);
+    EXPECT_EQ(200, status);
+    const std::string body(data.begin(), data.end());
+    EXPECT_NE(std::string::npos, body.find(std::string("<title>") + title + "</title>")) << body;
+  }
+}
+
 TEST_F(WebServiceTest, HttpsListenerServesTheSameRoutesToAVerifyingClient) {
   const std::string path = service_->FindKey("IDR_URL_GET_NOW_TIME_FROM_SERVER")->path;
   const std::wstring url = DuiLib::Utf8ToWide(service_->secure().Url(path));

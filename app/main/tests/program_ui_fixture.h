@@ -1,0 +1,92 @@
+// The whole program in one process against the local quote and web servers, as ./run's
+// simulators give it: the resource pack, the endpoints, the market's data files.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/global_data_mgr/global_data_mgr.h"
+#include "app/main/app_impl.h"
+#include "app/main/program_services.h"
+#include "app/main/stop_target.h"
+#include "app/main/ui_start.h"
+#include "app/main/tests/user_script.h"
+#include "app/main_window/main_frame.h"
+#include "app/main_window/main_panel.h"
+#include "testing/app_fixture/app_fixture.h"
+#include "testing/web_server/data_files.h"
+#include "ui/controls/msg_box.h"
+#include "ui/controls/tag_tab_layout_ui.h"
+
+namespace program_test {
+
+class ProgramUiTest : public qrvl_testing::AppFixture {
+ protected:
+  // The main window's data start connects the quote service, as in the program.
+  bool StartsQuoteService() const override { return false; }
+
+  void SetUp() override {
+    AppFixture::SetUp();
+    ResetStopTargetForTesting();
+    const std::filesystem::path home = std::filesystem::path(TempDir()) / "home";
+    // What ./run's simulators give the program: the resource pack and the endpoints file.
+    std::filesystem::create_symlink(std::filesystem::path(QRVL_BINARY_DIR) / "QRVLRes.pak", home / "QRVLRes.pak");
+    std::ofstream(home / "config/endpoints.ini") << web_service().EndpointsIni();
+    // The market's data files, which the updater lists through the quote server and fetches
+    // from the file hosts: the keyboard search finds what their security file names.
+    const int32_t date = quote_server().TradeDate();
+    const auto files = qrvl_testing::web::MakeMarketDataFiles();
+    for (const auto& [name, bytes] : files) web_service().files().PublishDataFile(date, name, bytes);
+    quote_server().SetFile(GlobalDataMgr::kListFileName,
+                           qrvl_testing::web::DataFileListXml(
+                               files, web_service().files().BaseUrl(qrvl_testing::web::FileHost::kSource)));
+    // The user ticked "do not remind" in the boss key's box on an earlier day.
+    SetNoRemindBossKey(true);
+  }
+  void TearDown() override {
+    ResetStopTargetForTesting();
+    AppFixture::TearDown();
+  }
+
+  // Runs the program with |services| from its login to its shut-down; |script| starts once the
+  // main window exists, and |onUiLoop| runs first on the program's UI loop.
+  void RunProgram(AppServices services, UserScript& script, std::function<void()> onUiLoop = nullptr) {
+    services.run_ui = ScriptedUi(script, std::move(onUiLoop));
+    // Of the start steps the fixture has not taken already (the network framework, the web
+    // client's user) the hot keys are the one the session needs.
+    services.load_shortcut();
+    AppImpl app(nullptr, services);
+    app.Run();
+  }
+
+  // The program's UI start, with |script| started once the main window exists and |onUiLoop|
+  // run first on the program's UI loop.
+  std::function<void(IMainWndDestroyHandler*)> ScriptedUi(UserScript& script,
+                                                          std::function<void()> onUiLoop = nullptr) {
+    return [this, &script, onUiLoop](IMainWndDestroyHandler* handler) {
+      HandUiLoopToProgram();
+      if (onUiLoop) onUiLoop();
+      UiStartOptions ui = MakeProgramUiOptions();
+      const auto create = ui.create_main_frame;
+      ui.create_main_frame = [&script, create](IMainWndDestroyHandler* destroy) {
+        const bool created = create(destroy);
+        if (created) script.Start();
+        return created;
+      };
+      EXPECT_TRUE(RunApplicationUi(handler, ui)) << "the login did not go through";
+    };
+  }
+
+  static HWND MainWindow() { return MainFrame::MainWindow(); }
+  static MainPanel* Panel() { return MainFrame::Instance() ? MainFrame::Instance()->panel() : nullptr; }
+  static CTagTabLayoutUI* TagBar() {
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
+    return pm ? static_cast<CTagTabLayoutUI*>(pm->FindControl(L"global_page_tag")) : nullptr;
+  }
+  static DuiLib::CControlUI* Shown(const wchar_t* name) {
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
+    return pm ? ShownControl(pm->GetRoot(), name) : nullptr;
+  }
+};
+
+}  // namespace program_test
