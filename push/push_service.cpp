@@ -315,7 +315,7 @@ void PushService::OnPopWindowMsgAsync(std::string picture_url, std::string text,
       return;
     }
     LogInfo("velk_push::PushService::OnPopWindowMsgAsync|begin download pic, url:%s, data:%s",
-            RedactUrl(picture_url), text);
+            RedactUrl(picture_url), fw::log::RedactBody(text));
     if (!DownloadPicture(picture_url)) {
       LogInfo("velk_push::PushService::OnPopWindowMsgAsync|DownloadFile failed");
       return;
