@@ -12,6 +12,7 @@
 #include "base/text/string_util.h"
 #include "platform/formulacore/sqlite3/sqlite3_db.h"
 #include "platform/respack/endpoints.h"
+#include "web/own_web_hosts.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ std::string Trim(const std::string& s) {
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-// "host:port" of an http(s) address, lower case; empty for anything else.
-std::string Authority(const std::string& url) {
-  const std::string lower = Lower(Trim(url));
-  size_t start = 0;
-  if (lower.rfind("http://", 0) == 0) start = 7;
-  else if (lower.rfind("https://", 0) == 0) start = 8;
-  else return std::string();
-  const size_t end = lower.find_first_of("/?#", start);
-  std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos) authority = authority.substr(at + 1);
-  return authority;
 }
 
 // "[section]" -> key -> value of a small UTF-8 INI text.
@@ -134,7 +121,7 @@ WebDbSettings WebDbSettings::Load(const std::string& endpointsPath, const std::s
   } else {
     std::map<std::wstring, std::wstring> endpoints;
     platform::respack::LoadEndpoints(endpointsPath, &endpoints);
-    const std::string web = Authority(WideToUtf8(endpoints[L"web"]));
+    const std::string web = WebAuthority(WideToUtf8(endpoints[L"web"]));
     if (!web.empty()) s.allowedHosts.push_back(web);
   }
   if (!ini["databases"].empty()) s.databases = ini["databases"];
@@ -151,7 +138,7 @@ const SqliteOperator& SqliteOperator::Default() {
 }
 
 bool SqliteOperator::IsHostAllowed(const std::string& pageUrl) const {
-  const std::string authority = Authority(pageUrl);
+  const std::string authority = WebAuthority(pageUrl);
   if (authority.empty()) return false;
   const std::string host = authority.substr(0, authority.find(':'));
   for (const std::string& allowed : settings_.allowedHosts) {

@@ -13,6 +13,8 @@
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/panel_base.h"
+#include "web/link_opener.h"
+#include "web/own_web_hosts.h"
 #include "web/pop_web_frame.h"
 #include "web/sqlite_operator.h"
 
@@ -36,10 +38,19 @@ bool ParsePageJson(const std::wstring& owner, const std::string& text, Json::Val
   try {
     if (reader->parse(text.data(), text.data() + text.size(), root, &errors)) return true;
   } catch (const std::exception&) {
-    fw::log::LogError((L"[" + owner + L"][OnjsCallback]parse json crashed! %s").c_str(), Utf8ToWide(text));
+    fw::log::LogError((L"[" + owner + L"][OnjsCallback]parse json crashed! %s").c_str(),
+                      Utf8ToWide(fw::log::RedactBody(text)));
     return false;
   }
-  fw::log::LogWarning(L"[WebLayoutPanel][OnjsCallback]unparsable json! %s", Utf8ToWide(text));
+  fw::log::LogWarning(L"[WebLayoutPanel][OnjsCallback]unparsable json! %s", Utf8ToWide(fw::log::RedactBody(text)));
+  return false;
+}
+
+// A page may open web pages only: a local file, a script or a data address is refused.
+bool OpensWebOnly(const std::wstring& url) {
+  if (IsWebLink(url)) return true;
+  fw::log::LogWarning(L"[PageJsCommands][OnjsCallback]open.web refused a non-web address %s",
+                      fw::log::RedactUrl(url).substr(0, 64));
   return false;
 }
 
@@ -59,8 +70,16 @@ HWND PageJsCommands::RootWindow() const {
 }
 
 void PageJsCommands::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) {
-  fw::log::LogInfo((options_.owner + L"::OnjsCallback|callbackid:%s, cmdline:%s, jsoncode:%s").c_str(),
-                   Utf8ToWide(info.callbackid), Utf8ToWide(info.cmdline), Utf8ToWide(info.jsoncode));
+  fw::log::LogDebug((options_.owner + L"::OnjsCallback|callbackid:%s, cmdline:%s, jsoncode:%s").c_str(),
+                    Utf8ToWide(info.callbackid), Utf8ToWide(info.cmdline),
+                    Utf8ToWide(fw::log::RedactBody(info.jsoncode)));
+  // Only the program's own pages drive it, and the frame that called counts, not the page
+  // around it. A refused database call still gets its failure answer.
+  if (!IsOwnWebHost(info.origin) && info.cmdline != "db.operation") {
+    fw::log::LogWarning((L"[" + options_.owner + L"][OnjsCallback]%s refused for frame %s").c_str(),
+                        Utf8ToWide(info.cmdline), Utf8ToWide(fw::log::RedactUrl(info.origin)));
+    return;
+  }
   if (info.cmdline == "open.web") {
     OnOpenWeb(info, control);
   } else if (info.cmdline == "db.operation") {
@@ -74,7 +93,8 @@ void PageJsCommands::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* contr
 
 void PageJsCommands::Answer(const cefrel::JsonInfo& info, CCefWebUI* control, const std::string& text) {
   const std::string script = cefrel::MakeNativeCallbackScript(info.callbackid, 0, text);
-  fw::log::LogInfo((L"[" + options_.owner + L"][onjsCallback]ExecuteJavaScript:%s").c_str(), Utf8ToWide(script));
+  fw::log::LogDebug((L"[" + options_.owner + L"][onjsCallback]ExecuteJavaScript:%s").c_str(),
+                    Utf8ToWide(fw::log::RedactBody(script)));
   if (control) control->ExecuteJavaScript(script);
 }
 
@@ -84,20 +104,22 @@ void PageJsCommands::OnOpenWeb(const cefrel::JsonInfo& info, CCefWebUI* control)
   Json::Value json;
   if (!ParsePageJson(options_.owner, info.jsoncode, &json) || !json.isObject()) return;
   if (options_.mainWindow && StringMember(json, "type") == "promotion") {
-    const Json::Value& data = json["data"];
-    host_->ShowWebTagPanel(0, kWebLayoutPromotion, L"活动", Utf8ToWide(StringMember(data, "url")), nullptr, true);
+    const std::wstring url = Utf8ToWide(StringMember(json["data"], "url"));
+    if (!OpensWebOnly(url)) return;
+    host_->ShowWebTagPanel(0, kWebLayoutPromotion, L"活动", url, nullptr, true);
     return;
   }
   if (!json["url"].isString() || !json["title"].isString()) return;
   const Json::Value& popup = json["popuptype"];
   if (!popup.isNull() && !popup.isInt()) {
     fw::log::LogError((L"[" + options_.owner + L"][OnjsCallback]parse json crashed! %s").c_str(),
-                      Utf8ToWide(info.jsoncode));
+                      Utf8ToWide(fw::log::RedactBody(info.jsoncode)));
     return;
   }
   const int popupType = popup.isNull() ? 0 : popup.asInt();
   const std::wstring title = Utf8ToWide(json["title"].asString());
   const std::wstring url = Utf8ToWide(json["url"].asString());
+  if (!OpensWebOnly(url)) return;
   if (options_.answerOpenWeb) Answer(info, control, std::string());
   if (popupType == 0) {
     auto* pump = static_cast<DuiLib::CNotifyPump*>(root->GetInterface(duilib_base::kNotifyPumpInterface));
@@ -120,9 +142,9 @@ void PageJsCommands::OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* cont
   SqlResult result;
   // Only the program's own pages may touch the user's databases, and the frame that called
   // counts, not the page around it: a foreign sub-frame of an allowed page can call too.
-  if (!control || !sql_ || !sql_->IsHostAllowed(info.origin)) {
+  if (!control || !sql_ || !IsOwnWebHost(info.origin) || !sql_->IsHostAllowed(info.origin)) {
     fw::log::LogWarning((L"[" + options_.owner + L"][OnjsCallback]db.operation refused for frame %s").c_str(),
-                        Utf8ToWide(info.origin));
+                        Utf8ToWide(fw::log::RedactUrl(info.origin)));
     result.errcode = -1;
     result.errmsg = "refused";
   } else {

@@ -11,12 +11,15 @@
 #include "app/shell/ui_signals.h"
 #include "platform/formulacore/sqlite3/sqlite3_db.h"
 #include "ui/controls/tests/log_capture.h"
+#include "web/own_web_hosts.h"
 #include "web/pop_web_frame.h"
 
 namespace pagectl_test {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+constexpr const char* kOwnPage = "http://127.0.0.1:18080/app/";
 
 class RecordingWebControl : public CCefWebUI {
  public:
@@ -62,8 +65,10 @@ class JsCommandTest : public ControllerTest {
     ControllerTest::SetUp();
     dir_ = TempDir() + "/work";
     ASSERT_NO_FATAL_FAILURE(page_area_fakes::OpenUserInfoOperator(dir_, "create table notes(a text unique); insert into notes values('它''s');", &sql_));
+    SetOwnWebHostsForTesting({"127.0.0.1:18080"});
   }
   void TearDown() override {
+    SetOwnWebHostsForTesting({});
     UnRegisterPageTagHandler(hwnd_);
     ControllerTest::TearDown();
     std::filesystem::remove_all(dir_);
@@ -79,10 +84,11 @@ class JsCommandTest : public ControllerTest {
     };
     MakeController(std::move(s));
   }
-  // The call comes from the control's main frame unless `origin` names another frame.
+  // The call comes from the control's main frame (without a control, an own page) unless
+  // `origin` names another frame.
   void Call(const std::string& cmd, const std::string& json, CCefWebUI* control = nullptr,
             const char* origin = nullptr) {
-    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string();
+    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string(kOwnPage);
     controller_->OnjsCallback(cefrel::JsonInfo{cmd, "cb7", json, from}, control);
   }
   const pagetag::tagPageTagData* WebTag(int16_t type) {
@@ -191,6 +197,60 @@ TEST_F(JsCommandTest, DbOperationOutsideItsFencesAnswersFailureAndWritesNothing)
     EXPECT_EQ(1, Notes());
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/userinfo/x.db"));
+}
+
+// Every command checks the frame that called, and "open.web" (tag, pop-up and promotion) the
+// address: a foreign frame, a local file's or a data frame's origin, and file:, javascript: and
+// data: addresses open nothing and leave a line; "db.operation" from a foreign frame gets its
+// failure answer and writes nothing.
+TEST_F(JsCommandTest, ForeignFramesAndNonWebAddressesAreRefusedAndLogged) {
+  MakeCommandController();
+  PopupWindow window;
+  RegisterPageTagHandler(hwnd_, &window);
+  RecordingWebControl own(kOwnPage);
+  struct Case {
+    std::string command;
+    std::string json;
+    std::string origin;
+    const char* line;
+  };
+  const std::string tag = R"js({"url":"https://b.example/","title":"t"})js";
+  const std::string popup = R"js({"url":"https://c.example/","title":"t","popuptype":1})js";
+  const std::string promotion = R"js({"type":"promotion","data":{"url":"https://a.example/p"}})js";
+  std::vector<Case> cases;
+  for (const char* origin : {"https://foreign.example", "http://127.0.0.1:18081", "http://127.0.0.1:18080.evil.net",
+                             "http://x@foreign.example", "null", "file:///home/u/page.html", "data:text/html,x", ""}) {
+    for (const std::string& json : {tag, popup, promotion}) cases.push_back({"open.web", json, origin, "refused for frame"});
+    cases.push_back({"open.loginframe", "{}", origin, "refused for frame"});
+    cases.push_back({"click.id", R"js({"type":"onlineservice"})js", origin, "refused for frame"});
+  }
+  for (const std::string url : {"file:///etc/passwd", "javascript:alert(document.cookie)",
+                                "data:text/html,<script>x</script>", "about:blank"}) {
+    cases.push_back({"open.web", R"js({"url":")js" + url + R"js(","title":"t"})js", kOwnPage, "refused a non-web address"});
+    cases.push_back({"open.web", R"js({"url":")js" + url + R"js(","title":"t","popuptype":1})js", kOwnPage,
+                     "refused a non-web address"});
+    cases.push_back({"open.web", R"js({"type":"promotion","data":{"url":")js" + url + R"js("}})js", kOwnPage,
+                     "refused a non-web address"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " from \"" + c.origin + "\": " + c.json);
+    ui_controls_test::ClientLogCapture log;
+    Call(c.command, c.json, &own, c.origin.c_str());
+    EXPECT_EQ(0u, controller_->GetPageTabMgr().TagCount());
+    EXPECT_TRUE(window.popup.shown.empty());
+    EXPECT_EQ(0, loginFrames);
+    EXPECT_TRUE(own.scripts.empty());
+    EXPECT_TRUE(log.Contains(c.line)) << log.Joined();
+  }
+  ui_controls_test::ClientLogCapture log;
+  Call("db.operation", R"js({"dbname":"userinfo","dboperation":"delete from notes"})js", &own, "https://foreign.example");
+  ASSERT_EQ(1u, own.scripts.size());
+  EXPECT_NE(std::string::npos, own.scripts[0].find(R"js("ret":-1)js"));
+  EXPECT_EQ(1, Notes());
+  EXPECT_TRUE(log.Contains("db.operation refused for frame https://foreign.example")) << log.Joined();
+  // From the own page the same commands act.
+  Call("open.web", tag, &own);
+  EXPECT_EQ(1u, controller_->GetPageTabMgr().TagCount());
 }
 
 TEST_F(JsCommandTest, TwoLoginRequestsOpenOneLoginWindow) {

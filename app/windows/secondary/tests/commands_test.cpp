@@ -101,7 +101,8 @@ class SubCommandTest : public SubControllerTest {
   }
 
   void Call(const std::string& cmd, const std::string& json, CCefWebUI* control, const char* origin = nullptr) {
-    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string();
+    // Without a control the call comes from an own page.
+    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string("http://127.0.0.1:18080/");
     controller_->OnjsCallback(cefrel::JsonInfo{cmd, "cb7", json, from}, control);
   }
   int64_t Notes() {
