@@ -4,6 +4,9 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <thread>
 
 #include "app/shell/frame_base.h"
 #include "app/shell/page_controller/main_panel_handle.h"
@@ -133,23 +136,9 @@ void PageJsCommands::OnOpenWeb(const cefrel::JsonInfo& info, CCefWebUI* control)
   }
 }
 
-void PageJsCommands::OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control) {
-  Json::Value root;
-  if (!ParsePageJson(options_.owner, info.jsoncode, &root)) return;
-  const std::string dbName = StringMember(root, "dbname");
-  const std::string statement = StringMember(root, "dboperation");
-  if (dbName.empty() || statement.empty()) return;
-  SqlResult result;
-  // Only the program's own pages may touch the user's databases, and the frame that called
-  // counts, not the page around it: a foreign sub-frame of an allowed page can call too.
-  if (!control || !sql_ || !IsOwnWebHost(info.origin) || !sql_->IsHostAllowed(info.origin)) {
-    fw::log::LogWarning((L"[" + options_.owner + L"][OnjsCallback]db.operation refused for frame %s").c_str(),
-                        Utf8ToWide(fw::log::RedactUrl(info.origin)));
-    result.errcode = -1;
-    result.errmsg = "refused";
-  } else {
-    result = sql_->ExcuteSqlStatement(dbName, statement);
-  }
+namespace {
+
+std::string DbAnswerText(const SqlResult& result) {
   Json::Value answer = result.data.isObject() ? result.data : Json::Value(Json::objectValue);
   answer["ret"] = result.success ? 0 : -1;
   answer["errcode"] = result.errcode;
@@ -159,7 +148,112 @@ void PageJsCommands::OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* cont
   writer["emitUTF8"] = true;
   std::string text = Json::writeString(writer, answer);
   text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
-  Answer(info, control, text);
+  return text;
+}
+
+SqlResult DbFailure(int32_t code, const char* message) {
+  SqlResult result;
+  result.errcode = code;
+  result.errmsg = message;
+  return result;
+}
+
+// The running job of each thread timer; UI thread only.
+std::map<UINT_PTR, PageJsCommands*>& DbTimers() {
+  static std::map<UINT_PTR, PageJsCommands*> timers;
+  return timers;
+}
+
+constexpr UINT kDbPollMs = 15;
+constexpr int32_t kSqliteBusy = 5;
+
+}  // namespace
+
+// A statement on its worker. `done` is set by the worker once `result` is final; the control's
+// end is noted by its destroy event, so an answer never goes to a control that is gone.
+struct PageJsCommands::DbJob {
+  cefrel::JsonInfo info;
+  CCefWebUI* control = nullptr;
+  bool control_gone = false;  // UI thread
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  SqlResult result;
+  std::thread worker;
+};
+
+PageJsCommands::~PageJsCommands() { StopDbJob(); }
+
+size_t PageJsCommands::RunningDbOperations() { return DbTimers().size(); }
+
+void PageJsCommands::OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control) {
+  Json::Value root;
+  if (!ParsePageJson(options_.owner, info.jsoncode, &root)) return;
+  const std::string dbName = StringMember(root, "dbname");
+  const std::string statement = StringMember(root, "dboperation");
+  if (dbName.empty() || statement.empty()) return;
+  // Only the program's own pages may touch the user's databases, and the frame that called
+  // counts, not the page around it: a foreign sub-frame of an allowed page can call too.
+  if (!control || !sql_ || !IsOwnWebHost(info.origin) || !sql_->IsHostAllowed(info.origin)) {
+    fw::log::LogWarning((L"[" + options_.owner + L"][OnjsCallback]db.operation refused for frame %s").c_str(),
+                        Utf8ToWide(fw::log::RedactUrl(info.origin)));
+    Answer(info, control, DbAnswerText(DbFailure(-1, "refused")));
+    return;
+  }
+  if (db_job_) {
+    Answer(info, control, DbAnswerText(DbFailure(kSqliteBusy, "another statement is running")));
+    return;
+  }
+  // The statement may run for the operator's time limit: never on the UI thread.
+  auto job = std::make_shared<DbJob>();
+  job->info = info;
+  job->control = control;
+  std::weak_ptr<DbJob> weak = job;
+  control->OnDestroy.Add(job.get(), [weak](void*) {
+    if (auto j = weak.lock()) {
+      j->control_gone = true;
+      j->cancel.store(true);  // nobody waits for the answer any more
+    }
+    return true;
+  });
+  const SqliteOperator* sql = sql_;
+  DbJob* raw = job.get();
+  job->worker = std::thread([raw, sql, dbName, statement] {
+    raw->result = sql->ExcuteSqlStatement(dbName, statement, &raw->cancel);
+    raw->done.store(true, std::memory_order_release);
+  });
+  db_job_ = std::move(job);
+  db_timer_ = SetTimer(nullptr, 0, kDbPollMs, &PageJsCommands::OnDbTimer);
+  DbTimers()[db_timer_] = this;
+}
+
+void CALLBACK PageJsCommands::OnDbTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  auto it = DbTimers().find(id);
+  if (it != DbTimers().end()) it->second->FinishDbJob();
+}
+
+void PageJsCommands::FinishDbJob() {
+  if (!db_job_ || !db_job_->done.load(std::memory_order_acquire)) return;
+  std::shared_ptr<DbJob> job = std::move(db_job_);
+  db_job_.reset();
+  job->worker.join();
+  KillTimer(nullptr, db_timer_);
+  DbTimers().erase(db_timer_);
+  db_timer_ = 0;
+  if (job->control_gone) return;
+  job->control->OnDestroy.Remove(job.get());
+  Answer(job->info, job->control, DbAnswerText(job->result));
+}
+
+void PageJsCommands::StopDbJob() {
+  if (!db_job_) return;
+  std::shared_ptr<DbJob> job = std::move(db_job_);
+  db_job_.reset();
+  job->cancel.store(true);
+  job->worker.join();
+  KillTimer(nullptr, db_timer_);
+  DbTimers().erase(db_timer_);
+  db_timer_ = 0;
+  if (!job->control_gone) job->control->OnDestroy.Remove(job.get());
 }
 
 void PageJsCommands::OnClickId(const cefrel::JsonInfo& info) {

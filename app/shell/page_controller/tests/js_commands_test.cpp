@@ -3,8 +3,11 @@
 // ignored or dropped.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/page_controller/main_panel_handle.h"
 #include "app/shell/page_controller/tests/controller_harness.h"
 #include "app/shell/tests/null_page_tag_handler.h"
@@ -90,6 +93,13 @@ class JsCommandTest : public ControllerTest {
             const char* origin = nullptr) {
     const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string(kOwnPage);
     controller_->OnjsCallback(cefrel::JsonInfo{cmd, "cb7", json, from}, control);
+    // A statement runs on a worker; its answer comes on a timer of the (manual) clock.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (PageJsCommands::RunningDbOperations() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Advance(20);
+    }
+    ASSERT_EQ(0u, PageJsCommands::RunningDbOperations());
   }
   const pagetag::tagPageTagData* WebTag(int16_t type) {
     pagetag::tagPageTagData probe;
@@ -251,6 +261,66 @@ TEST_F(JsCommandTest, ForeignFramesAndNonWebAddressesAreRefusedAndLogged) {
   // From the own page the same commands act.
   Call("open.web", tag, &own);
   EXPECT_EQ(1u, controller_->GetPageTabMgr().TagCount());
+}
+
+// A statement that would run without end, or ask for more than the answer may carry, runs off
+// the UI thread and ends in an error answer at its limit: the call returns at once, the window
+// repaints while it runs, a second statement meanwhile is told to wait, and a page that is gone
+// by the end gets nothing.
+TEST_F(JsCommandTest, AStatementPastALimitEndsInAnErrorAnswerWhileTheWindowStaysLive) {
+  MakeCommandController();
+  struct Case {
+    const char* what;
+    const char* statement;
+    const char* errmsg;
+  };
+  const Case cases[] = {
+      {"a recursive query without end",
+       "with recursive c(x) as (select 1 union all select x+1 from c) select count(*) from c", "time limit"},
+      {"a blob of 500 MB", "select randomblob(500000000)", "string or blob too big"},
+      {"rows past the answer's size",
+       "with recursive c(x) as (select 1 union all select x+1 from c limit 9000) select printf('%.1000c', 'x') from c",
+       "result too large"},
+  };
+  auto json = [](const char* statement) {
+    return std::string(R"js({"dbname":"userinfo","dboperation":")js") + statement + "\"}";
+  };
+  auto wait_idle = [this] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (PageJsCommands::RunningDbOperations() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Advance(20);
+    }
+    return PageJsCommands::RunningDbOperations() == 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingWebControl page(kOwnPage);
+    controller_->OnjsCallback(cefrel::JsonInfo{"db.operation", "cb7", json(c.statement), kOwnPage}, &page);
+    EXPECT_TRUE(page.scripts.empty());  // the call has returned; the answer comes later
+    EXPECT_EQ(1u, PageJsCommands::RunningDbOperations());
+    EXPECT_FALSE(Repaint(hwnd_).empty());
+    controller_->OnjsCallback(cefrel::JsonInfo{"db.operation", "cb8", json("select 1"), kOwnPage}, &page);
+    ASSERT_EQ(1u, page.scripts.size());
+    EXPECT_NE(std::string::npos, page.scripts[0].find("nativeCallback('cb8'")) << page.scripts[0];
+    EXPECT_NE(std::string::npos, page.scripts[0].find("another statement is running")) << page.scripts[0];
+    ASSERT_TRUE(wait_idle());
+    ASSERT_EQ(2u, page.scripts.size());
+    EXPECT_NE(std::string::npos, page.scripts[1].find("nativeCallback('cb7'")) << page.scripts[1];
+    EXPECT_NE(std::string::npos, page.scripts[1].find(R"js("ret":-1)js")) << page.scripts[1];
+    EXPECT_NE(std::string::npos, page.scripts[1].find(c.errmsg)) << page.scripts[1];
+    EXPECT_LT(page.scripts[1].size(), size_t{4096});
+  }
+  // The page closes while its statement runs: no answer reaches it.
+  auto* closing = new RecordingWebControl(kOwnPage);
+  controller_->OnjsCallback(cefrel::JsonInfo{"db.operation", "cb9", json(cases[0].statement), kOwnPage}, closing);
+  delete closing;
+  ASSERT_TRUE(wait_idle());
+  // And a sound statement still runs and answers.
+  RecordingWebControl page(kOwnPage);
+  Call("db.operation", json("select count(*) from notes"), &page);
+  ASSERT_EQ(1u, page.scripts.size());
+  EXPECT_NE(std::string::npos, page.scripts[0].find(R"js("rows":[["1"]])js")) << page.scripts[0];
 }
 
 TEST_F(JsCommandTest, TwoLoginRequestsOpenOneLoginWindow) {
