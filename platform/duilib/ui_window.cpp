@@ -4,6 +4,7 @@
 
 #include "platform/log_sink.h"
 #include "platform/respack/resource_pack.h"
+#include "shutdown_request.h"
 #include "ui_builder.h"
 #include "ui_xml.h"
 
@@ -58,15 +59,37 @@ UINT CWindowWnd::ShowModal() {
   if (!IsWindow(m_hWnd)) return 0;
   HWND self = m_hWnd;
   HWND owner = GetWindow(self, GW_OWNER);
+  UINT ret = 0;
+  // A program that is shutting down opens no more modal windows.
+  if (ModalShutdownRequested()) {
+    ::SendMessageW(self, WM_CLOSE, IDCANCEL, 0);
+    if (IsWindow(self)) ::DestroyWindow(self);
+    return IDCANCEL;
+  }
   ::ShowWindow(self, SW_SHOWNORMAL);
   if (owner) EnableWindow(owner, FALSE);
-  UINT ret = 0;
   MSG msg{};
   bool quit = false;
   while (IsWindow(self)) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) {
       quit = msg.message == WM_QUIT;
+      break;
+    }
+    if (ModalShutdownRequested()) {
+      // The stop request woke this loop: it ends as if the window were closed, and a close
+      // meant for another window (the main window refuses one while it is disabled) is handed
+      // on to the loop outside this one.
+      if (msg.message == WM_CLOSE && msg.hwnd != self) {
+        ::PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      } else if (msg.hwnd != self || msg.message != WM_CLOSE) {
+        ::TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (owner) EnableWindow(owner, TRUE);
+      if (IsWindow(self)) ::SendMessageW(self, WM_CLOSE, IDCANCEL, 0);
+      if (IsWindow(self)) ::DestroyWindow(self);
+      ret = IDCANCEL;
       break;
     }
     if (msg.message == WM_CLOSE && msg.hwnd == self) {
