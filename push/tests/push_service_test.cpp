@@ -170,6 +170,15 @@ class PushServiceTest : public qrvl_testing::AppFixture {
   }
 
   std::filesystem::path Picture() const { return std::filesystem::path(WideToUtf8(velk_push::PushService::PicturePath())); }
+  // The picture's folder holds the picture and whatever a download left there.
+  size_t FilesBesideThePicture() const {
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Picture().parent_path())) {
+      (void)entry;
+      ++files;
+    }
+    return files;
+  }
 
   std::unique_ptr<PushServer> push_;
   std::unique_ptr<CentreLog> centre_;
@@ -318,13 +327,7 @@ TEST_F(PushServiceTest, ABrokenOrForeignPictureKeepsTheLastOneAndShowsNothing) {
     EXPECT_EQ(c.fetched, web_service().web().RequestCount() > requests);
     EXPECT_EQ(pictures_[0], ReadBytes(Picture()));
   }
-  // Nothing half-written is left beside the picture.
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(Picture().parent_path())) {
-    (void)entry;
-    ++files;
-  }
-  EXPECT_EQ(1u, files);
+  EXPECT_EQ(1u, FilesBesideThePicture());  // nothing half-written is left beside it
 }
 
 // A picture past the 16 MiB limit is stopped during the transfer, not fetched whole and then
@@ -367,12 +370,7 @@ TEST_F(PushServiceTest, APictureOverTheLimitIsStoppedInTheTransferAndNothingIsKe
     EXPECT_EQ(1u, server.ConnectionCount());
     EXPECT_LT(sent.load(), c.most_sent);
     EXPECT_EQ(pictures_[0], ReadBytes(Picture()));
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Picture().parent_path())) {
-      (void)entry;
-      ++files;
-    }
-    EXPECT_EQ(1u, files);
+    EXPECT_EQ(1u, FilesBesideThePicture());
   }
 }
 

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "push/sio/sio_wire.h"
+#include "testing/http_server/loopback_listener.h"
 
 namespace qrvl_testing {
 namespace {
@@ -74,19 +75,8 @@ HostilePushServer::HostilePushServer(Options options) : options_(options) {}
 HostilePushServer::~HostilePushServer() { Stop(); }
 
 bool HostilePushServer::Start() {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  listen_fd_ = ListenOnLoopback(&port_);
   if (listen_fd_ < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 64) != 0 ||
-      ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ::close(listen_fd_);
-    listen_fd_ = -1;
-    return false;
-  }
-  port_ = ntohs(addr.sin_port);
   accept_thread_ = std::thread([this] { AcceptLoop(); });
   return true;
 }
