@@ -7,10 +7,20 @@
 // wakes the UI thread).
 #pragma once
 
+#include "win32/types.h"
+
 namespace DuiLib {
 
 void RequestModalShutdown();
 bool ModalShutdownRequested();
 void ResetModalShutdownForTesting();
+
+// What every modal loop does with each message it got: false while no stop was requested. Once
+// one was, a close meant for another window (the main window refuses one while the loop has it
+// disabled) is posted again for the loop outside, anything else is dispatched, the owner is
+// enabled, `self` is closed (and destroyed if it stays) and the answer is true: the loop ends.
+bool EndModalLoopOnShutdown(HWND self, HWND owner, const MSG& msg);
+// For a modal window about to run its loop: true, with `self` closed, once a stop was requested.
+bool RefuseModalLoopOnShutdown(HWND self);
 
 }  // namespace DuiLib

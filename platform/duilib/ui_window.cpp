@@ -61,11 +61,7 @@ UINT CWindowWnd::ShowModal() {
   HWND owner = GetWindow(self, GW_OWNER);
   UINT ret = 0;
   // A program that is shutting down opens no more modal windows.
-  if (ModalShutdownRequested()) {
-    ::SendMessageW(self, WM_CLOSE, IDCANCEL, 0);
-    if (IsWindow(self)) ::DestroyWindow(self);
-    return IDCANCEL;
-  }
+  if (RefuseModalLoopOnShutdown(self)) return IDCANCEL;
   ::ShowWindow(self, SW_SHOWNORMAL);
   if (owner) EnableWindow(owner, FALSE);
   MSG msg{};
@@ -76,19 +72,7 @@ UINT CWindowWnd::ShowModal() {
       quit = msg.message == WM_QUIT;
       break;
     }
-    if (ModalShutdownRequested()) {
-      // The stop request woke this loop: it ends as if the window were closed, and a close
-      // meant for another window (the main window refuses one while it is disabled) is handed
-      // on to the loop outside this one.
-      if (msg.message == WM_CLOSE && msg.hwnd != self) {
-        ::PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-      } else if (msg.hwnd != self || msg.message != WM_CLOSE) {
-        ::TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (owner) EnableWindow(owner, TRUE);
-      if (IsWindow(self)) ::SendMessageW(self, WM_CLOSE, IDCANCEL, 0);
-      if (IsWindow(self)) ::DestroyWindow(self);
+    if (EndModalLoopOnShutdown(self, owner, msg)) {
       ret = IDCANCEL;
       break;
     }
