@@ -25,6 +25,7 @@
 #include "push/msg_center.h"
 #include "push/push_rules.h"
 #include "src/logmgr/fw_log.h"
+#include "src/netfw/http/http_request.h"
 #include "src/netfw/http_sync_helpers.h"
 #include "win32/profile.h"
 
@@ -39,8 +40,11 @@ constexpr const char* kNamespace = "client";
 constexpr const char* kTopic = "push_event";
 constexpr const char* kClientType = "3";
 constexpr const char* kClientVersion = "3,5,5,0";
-// A notice picture larger than this is not a notice picture.
+// A notice picture larger than this is not a notice picture. The request's reply cap enforces
+// it during the transfer.
 constexpr uintmax_t kMaxPictureBytes = 16u << 20;
+static_assert(kMaxPictureBytes == static_cast<uintmax_t>(netfw::http::kDefaultMaxReplyBytes),
+              "the picture limit is the request's reply cap");
 
 std::mutex g_holder_lock;
 PushService* g_holder = nullptr;  // one reference, guarded by g_holder_lock
@@ -58,16 +62,6 @@ std::string ToLower(std::string text) {
 }
 
 std::filesystem::path FsPath(const std::wstring& path) { return std::filesystem::path(WideToUtf8(path)); }
-
-// Reads a whole file of at most `cap` bytes; false when it cannot be read or is larger.
-bool ReadSmallFile(const std::filesystem::path& path, uintmax_t cap, std::vector<uint8_t>* out) {
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size == 0 || size > cap) return false;
-  std::ifstream in(path, std::ios::binary);
-  out->resize(static_cast<size_t>(size));
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size)));
-}
 
 }  // namespace
 
@@ -274,24 +268,39 @@ std::wstring PushService::PicturePath() { return GetAppDataDir() + L"data/push/p
 
 bool PushService::DownloadPicture(const std::string& url) {
   static std::atomic<uint32_t> serial{0};
+  // Fetched into memory under the request's reply cap, which stops the transfer itself at the
+  // picture limit: a larger body is refused by its announced length or cut off where it passes
+  // the cap, and nothing of it is kept.
+  std::vector<uint8_t> bytes;
+  int length = 0;
+  int status = 0;
+  if (!AUtil::Net::HttpRequestMethod(AnsiToWide(url), L"", false, &status, {}, bytes, length)) {
+    LogInfo("velk_push::PushService::OnPopWindowMsgAsync|picture not fetched: status %d, missing or over %d bytes",
+            status, static_cast<int64_t>(kMaxPictureBytes));
+    return false;
+  }
+  platform::image::Image image;
+  std::string error;
+  if (bytes.empty() || bytes.size() > kMaxPictureBytes ||
+      !platform::image::Decode(bytes.data(), bytes.size(), &image, &error)) {
+    LogInfo("velk_push::PushService::OnPopWindowMsgAsync|picture is not a whole image: %s", error);
+    return false;
+  }
   const std::wstring target = PicturePath();
-  // Downloaded beside the picture and renamed over it only when whole and decodable, so a
-  // reader never sees half a picture and a broken download keeps the last good one.
+  // Written beside the picture and renamed over it, so a reader never sees half a picture and
+  // a failed write keeps the last good one.
   const std::wstring part = target + L"." + std::to_wstring(++serial) + L".part";
   std::error_code ec;
-  bool ok = AUtil::Net::DownloadFile(AnsiToWide(url), part);
+  std::filesystem::create_directories(FsPath(target).parent_path(), ec);
+  bool ok = false;
+  {
+    std::ofstream out(FsPath(part), std::ios::binary | std::ios::trunc);
+    ok = static_cast<bool>(out.write(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<std::streamsize>(bytes.size())));
+  }
   if (ok) {
-    std::vector<uint8_t> bytes;
-    platform::image::Image image;
-    std::string error;
-    ok = ReadSmallFile(FsPath(part), kMaxPictureBytes, &bytes) &&
-         platform::image::Decode(bytes.data(), bytes.size(), &image, &error);
-    if (ok) {
-      std::filesystem::rename(FsPath(part), FsPath(target), ec);
-      ok = !ec;
-    } else {
-      LogInfo("velk_push::PushService::OnPopWindowMsgAsync|picture is not a whole image: %s", error);
-    }
+    std::filesystem::rename(FsPath(part), FsPath(target), ec);
+    ok = !ec;
   }
   if (!ok) std::filesystem::remove(FsPath(part), ec);
   return ok;
@@ -306,7 +315,7 @@ void PushService::OnPopWindowMsgAsync(std::string picture_url, std::string text,
       return;
     }
     LogInfo("velk_push::PushService::OnPopWindowMsgAsync|begin download pic, url:%s, data:%s",
-            RedactUrl(picture_url), text);
+            RedactUrl(picture_url), fw::log::RedactBody(text));
     if (!DownloadPicture(picture_url)) {
       LogInfo("velk_push::PushService::OnPopWindowMsgAsync|DownloadFile failed");
       return;

@@ -90,7 +90,7 @@ void SioSession::OnPushEventMessage(const sio::Event& event) {
   try {
     std::string text;
     if (!DecodePushPayload(event.text, &text)) return;
-    LogInfo("sioclient::SioSession::OnPushEventMessage|push base64 decode:%s", text);
+    LogInfo("sioclient::SioSession::OnPushEventMessage|push base64 decode:%s", fw::log::RedactBody(text));
     if (callback_) {
       LogInfo("sioclient::SioSession::OnPushEventMessage|callback begin..");
       callback_(text);

@@ -48,6 +48,7 @@ void ZxgMgrCenter::Load() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (stopped_) return;
   HttpRequestInfo request = MakeGetZxgGroupRequest(Web());
+  groups_asked_ = request.id;
   groups_.Expect(request.id);
   Web().GetZxgGroup(request);
   AskList();
@@ -55,11 +56,17 @@ void ZxgMgrCenter::Load() {
 
 void ZxgMgrCenter::AskList() {
   HttpRequestZxgInfo request = MakeGetZxgListRequest(Web(), 0);
+  list_asked_ = request.id;
   lists_.Expect(request.id);
   Web().GetZxgList(request);
 }
 
+bool ZxgMgrCenter::Settled() const {
+  return groups_answered_ >= groups_asked_ && list_shown_ >= list_asked_;
+}
+
 void ZxgMgrCenter::Clear() {
+  ForgetRequestOrder();
   plates_.clear();
   group_ids_.clear();
   held_.clear();
@@ -206,6 +213,7 @@ void ZxgMgrCenter::OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& repl
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   groups_.Forget(reply.id);
   if (stopped_) return;
+  groups_answered_ = std::max(groups_answered_, reply.id);
   if (!ok) {
     fw::log::LogInfo(L"ZxgMgrCenter::OnGroups|Enter, failed");
     return;
@@ -235,6 +243,13 @@ void ZxgMgrCenter::OnList(bool ok, const data_web_signal::ZxgListRsp& list) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   lists_.Forget(list.id);
   if (stopped_) return;
+  // Replies may overtake each other: a list asked for earlier than the one shown is older than
+  // it, and would bring back what a later change removed (or take away what it added).
+  if (list.id < list_shown_) {
+    fw::log::LogInfo(L"ZxgMgrCenter::OnList|an older list came after a newer one, dropped");
+    return;
+  }
+  list_shown_ = list.id;
   if (!ok) {
     fw::log::LogInfo(L"ZxgMgrCenter::OnList|Enter, failed");
     return;

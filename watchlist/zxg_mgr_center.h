@@ -45,9 +45,15 @@ class ZxgMgrCenter : public IGridWatchList {
   ZxgMgrCenter& operator=(const ZxgMgrCenter&) = delete;
 
   // The client requests go through (not owned); null: the process-wide client.
-  void SetWebClient(DataWeb* web) { web_ = web; }
+  // Another client numbers its requests afresh.
+  void SetWebClient(DataWeb* web) {
+    web_ = web;
+    ForgetRequestOrder();
+  }
   // Asks the service for the groups and the whole list; the copy follows when they arrive.
   void Load();
+  // True once the newest groups and list asked for have come (or failed).
+  bool Settled() const;
   // Back to an empty watch-list (logout, tests); a stopped manager works again.
   void Clear();
   // The shut-down's step: nothing more is sent and answers still on their way are dropped, so
@@ -85,6 +91,7 @@ class ZxgMgrCenter : public IGridWatchList {
   void SendAdd(const std::vector<std::wstring>& keys, int plate_id);
   void SendDelete(const std::vector<std::wstring>& keys, int plate_id);
   void AskList();
+  void ForgetRequestOrder() { groups_asked_ = groups_answered_ = list_asked_ = list_shown_ = 0; }
   void OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& groups);
   void OnList(bool ok, const data_web_signal::ZxgListRsp& list);
   void OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply);
@@ -101,4 +108,9 @@ class ZxgMgrCenter : public IGridWatchList {
   ui_data::WebAnswerReceiver<data_web_signal::ZxgListRsp> lists_;
   ui_data::WebAnswerReceiver<data_web_signal::UpdateZxgRsp> adds_;
   ui_data::WebAnswerReceiver<data_web_signal::UpdateZxgRsp> deletes_;
+  // Request ids grow: the newest groups and list asked for, and the newest that came.
+  int64_t groups_asked_ = 0;
+  int64_t groups_answered_ = 0;
+  int64_t list_asked_ = 0;
+  int64_t list_shown_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "ui/grid/controls/detail_paging.h"
 #include "web/common_pop_web_frm.h"
 #include "web/link_opener.h"
+#include "web/own_web_hosts.h"
 #include "web/page_json.h"
 
 namespace {
@@ -68,9 +69,18 @@ bool IsInt32(const Json::Value& v) {
   return (v.type() == Json::intValue || v.type() == Json::uintValue) && v.isInt();
 }
 
+// A page may open web pages only: a local file, a script or a data address is refused.
+bool OpensWebOnly(const char* command, const std::string& url) {
+  if (IsWebLink(Utf8ToWide(url))) return true;
+  fw::log::LogWarning(L"[CJsDialogHandlerBase][OnjsCallback]%s refused a non-web address %s", Utf8ToWide(command),
+                      Utf8ToWide(fw::log::RedactUrl(url).substr(0, 64)));
+  return false;
+}
+
 bool ParseOrWarn(const cefrel::JsonInfo& info, Json::Value* root) {
   if (web_json::ParsePageJson(info.jsoncode, root)) return true;
-  fw::log::LogWarning(L"[CJsDialogHandlerBase][OnjsCallback]unparsable json! %s", Utf8ToWide(info.jsoncode));
+  fw::log::LogWarning(L"[CJsDialogHandlerBase][OnjsCallback]unparsable json! %s",
+                      Utf8ToWide(fw::log::RedactBody(info.jsoncode)));
   return false;
 }
 
@@ -83,6 +93,12 @@ global::IPageTagHandler* CJsDialogHandlerBase::PageTagHandler() const {
 void CJsDialogHandlerBase::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI*) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   const std::string& command = info.cmdline;
+  // Only the program's own pages drive it; the frame that called counts.
+  if (!IsOwnWebHost(info.origin)) {
+    fw::log::LogWarning(L"[CJsDialogHandlerBase][OnjsCallback]%s refused for frame %s", Utf8ToWide(command),
+                        Utf8ToWide(fw::log::RedactUrl(info.origin)));
+    return;
+  }
   if (command == "user.info" || command == "click.id") return;
   if (command == "userbase.info") {
     fw::log::LogInfo(L"[CJsDialogHandlerBase][OnjsCallback]handle JSONCMD_TYPE_USER_BASE_INFO");
@@ -100,7 +116,8 @@ void CJsDialogHandlerBase::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI*
   try {
     (this->*step)(info);
   } catch (const std::exception&) {
-    fw::log::LogError(L"[CJsDialogHandlerBase][OnjsCallback]parse json crashed! %s", Utf8ToWide(info.jsoncode));
+    fw::log::LogError(L"[CJsDialogHandlerBase][OnjsCallback]parse json crashed! %s",
+                      Utf8ToWide(fw::log::RedactBody(info.jsoncode)));
   }
 }
 
@@ -161,7 +178,7 @@ void CJsDialogHandlerBase::OnOpenPdf(const cefrel::JsonInfo& info) {
   const Json::Value& root = parsed;
   const Json::Value& url = root["url"];
   const Json::Value& title = root["title"];
-  if (!url.isString() || !title.isString()) return;
+  if (!url.isString() || !title.isString() || !OpensWebOnly("open.pdf", url.asString())) return;
   global::IPageTagHandler* handler = PageTagHandler();
   if (!handler) return;
   handler->ShowWebTagPanel(kPdfPageType, kPdfWebType, Utf8ToWide(title.asString()), Utf8ToWide(url.asString()));
@@ -173,7 +190,7 @@ void CJsDialogHandlerBase::OnPopupWebWnd(const cefrel::JsonInfo& info) {
   const Json::Value& root = parsed;
   const Json::Value& url = root["url"];
   const Json::Value& title = root["title"];
-  if (!url.isString() || !title.isString()) return;
+  if (!url.isString() || !title.isString() || !OpensWebOnly("popup.webwnd", url.asString())) return;
   const Json::Value& typeValue = root["type"];
   // The window type is 16 bits: a larger page number keeps its low half, as it always did.
   const uint16_t type = IsInt32(typeValue) ? static_cast<uint16_t>(typeValue.asInt()) : 0;

@@ -1,35 +1,96 @@
-// The program's own web hosts (own_web_hosts.h).
 #include "web/own_web_hosts.h"
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
+#include "base/text/encoding.h"
+#include "platform/respack/endpoints.h"
 #include "platform/respack/text_table.h"
 #include "platform/utf8.h"
+
+namespace {
+
+std::mutex g_mutex;
+bool g_loaded = false;
+std::vector<std::string> g_hosts;  // guarded by g_mutex
+
+std::vector<std::string> EndpointHosts() {
+  std::map<std::wstring, std::wstring> endpoints;
+  platform::respack::LoadEndpoints(platform::respack::EndpointsPath(), &endpoints);
+  std::vector<std::string> hosts;
+  for (const auto& entry : endpoints) {
+    const std::string authority = WebAuthority(WideToUtf8(entry.second));
+    if (!authority.empty()) hosts.push_back(authority);
+  }
+  return hosts;
+}
+
+bool IsHttps(const std::string& url) {
+  const size_t first = url.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || url.size() - first < 8) return false;
+  std::string head = url.substr(first, 8);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head == "https://";
+}
+
+}  // namespace
+
+std::string WebAuthority(const std::string& url) {
+  const size_t first = url.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  std::string lower = url.substr(first, url.find_last_not_of(" \t\r\n") - first + 1);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  size_t start = 0;
+  if (lower.rfind("http://", 0) == 0) {
+    start = 7;
+  } else if (lower.rfind("https://", 0) == 0) {
+    start = 8;
+  } else {
+    return std::string();
+  }
+  const size_t end = lower.find_first_of("/?#\\", start);
+  std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos) authority = authority.substr(at + 1);
+  return authority;
+}
+
+bool IsOwnWebHost(const std::string& url) {
+  const std::string authority = WebAuthority(url);
+  if (authority.empty()) return false;
+  const size_t colon = authority.find(']') == std::string::npos ? authority.rfind(':') : std::string::npos;
+  const std::string host = authority.substr(0, colon);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!g_loaded) {
+    g_hosts = EndpointHosts();
+    g_loaded = true;
+  }
+  for (const std::string& own : g_hosts) {
+    const bool has_port = own.find(':') != std::string::npos && own.find(']') == std::string::npos;
+    if (own == authority || (!has_port && own == host)) return true;
+  }
+  return false;
+}
+
+void SetOwnWebHostsForTesting(std::vector<std::string> hosts) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_loaded = !hosts.empty();
+  for (std::string& host : hosts) host = WebAuthority("http://" + host);
+  g_hosts = std::move(hosts);
+}
 
 namespace web {
 
 std::string WebOriginOf(const std::string& url) {
-  std::string lower = url;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  std::string scheme, port;
-  if (lower.rfind("http://", 0) == 0) {
-    scheme = "http";
-    port = "80";
-  } else if (lower.rfind("https://", 0) == 0) {
-    scheme = "https";
-    port = "443";
-  } else {
-    return std::string();
-  }
-  const size_t start = scheme.size() + 3;
-  size_t end = lower.find_first_of("/?#", start);
-  if (end == std::string::npos) end = lower.size();
-  std::string authority = lower.substr(start, end - start);
-  // A user part ("a@b") names the host after the last '@'.
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos) authority.erase(0, at + 1);
+  const std::string authority = WebAuthority(url);
+  if (authority.empty()) return std::string();
+  const bool https = IsHttps(url);
   std::string host = authority;
+  std::string port = https ? "443" : "80";
   const size_t close = authority.rfind(']');
   const size_t colon = authority.rfind(':');
   if (colon != std::string::npos && (close == std::string::npos || colon > close)) {
@@ -42,7 +103,7 @@ std::string WebOriginOf(const std::string& url) {
     }
   }
   if (host.empty()) return std::string();
-  return scheme + "://" + host + ":" + port;
+  return (https ? "https://" : "http://") + host + ":" + port;
 }
 
 std::vector<std::string> OwnWebOrigins() {

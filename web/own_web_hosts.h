@@ -1,9 +1,15 @@
 // Whether an address belongs to one of the program's own web hosts: the configured endpoints
 // (config/endpoints.ini, the values of the %{name} tokens through which every address of the
-// URL bundle names its host). Pages from anywhere else may be shown but not trusted: their
-// bridge calls are refused, and commands that touch the user's data check it again.
+// URL bundle names its host). Pages from anywhere else may be shown but not trusted: the browser
+// client refuses their bridge calls, and every page command checks the calling frame again
+// before it acts.
 //
-// Thread safety: any thread; reads the endpoints as they stand at the call.
+// Two checks over the same endpoints, one address parser:
+// - the bridge's, by origin (scheme, host and port, as the text table holds the endpoints now);
+// - the page commands', by host (read once from the endpoints file; a host listed without a
+//   port matches any port), which tests may set.
+//
+// Thread safety: any thread.
 #pragma once
 
 #include <string>
@@ -24,3 +30,15 @@ std::vector<std::string> OwnWebOrigins();
 std::string WebOriginOf(const std::string& url);
 
 }  // namespace web
+
+// "host:port" (or "host") of an http or https address, lower case, without credentials; empty
+// for any other scheme and for text that is no such address.
+std::string WebAuthority(const std::string& url);
+
+// True when `url` (a frame's origin or address) is http or https and names one of the own
+// hosts. A host entry with a port matches that port only; one without matches any port.
+bool IsOwnWebHost(const std::string& url);
+
+// The own hosts are `hosts` ("host" or "host:port") from now on; an empty list goes back to
+// the endpoints file.
+void SetOwnWebHostsForTesting(std::vector<std::string> hosts);

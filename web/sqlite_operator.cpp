@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
 #include "base/text/string_util.h"
-#include "platform/formulacore/sqlite3/sqlite3_db.h"
 #include "platform/respack/endpoints.h"
+#include "web/own_web_hosts.h"
 
 namespace {
 
@@ -27,20 +29,6 @@ std::string Trim(const std::string& s) {
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-// "host:port" of an http(s) address, lower case; empty for anything else.
-std::string Authority(const std::string& url) {
-  const std::string lower = Lower(Trim(url));
-  size_t start = 0;
-  if (lower.rfind("http://", 0) == 0) start = 7;
-  else if (lower.rfind("https://", 0) == 0) start = 8;
-  else return std::string();
-  const size_t end = lower.find_first_of("/?#", start);
-  std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos) authority = authority.substr(at + 1);
-  return authority;
 }
 
 // "[section]" -> key -> value of a small UTF-8 INI text.
@@ -134,7 +122,7 @@ WebDbSettings WebDbSettings::Load(const std::string& endpointsPath, const std::s
   } else {
     std::map<std::wstring, std::wstring> endpoints;
     platform::respack::LoadEndpoints(endpointsPath, &endpoints);
-    const std::string web = Authority(WideToUtf8(endpoints[L"web"]));
+    const std::string web = WebAuthority(WideToUtf8(endpoints[L"web"]));
     if (!web.empty()) s.allowedHosts.push_back(web);
   }
   if (!ini["databases"].empty()) s.databases = ini["databases"];
@@ -151,7 +139,7 @@ const SqliteOperator& SqliteOperator::Default() {
 }
 
 bool SqliteOperator::IsHostAllowed(const std::string& pageUrl) const {
-  const std::string authority = Authority(pageUrl);
+  const std::string authority = WebAuthority(pageUrl);
   if (authority.empty()) return false;
   const std::string host = authority.substr(0, authority.find(':'));
   for (const std::string& allowed : settings_.allowedHosts) {
@@ -160,7 +148,8 @@ bool SqliteOperator::IsHostAllowed(const std::string& pageUrl) const {
   return false;
 }
 
-SqlResult SqliteOperator::ExcuteSqlStatement(const std::string& dbName, const std::string& statement) const {
+SqlResult SqliteOperator::ExcuteSqlStatement(const std::string& dbName, const std::string& statement,
+                                             const std::atomic<bool>* cancel) const {
   auto entry = settings_.databases.find(dbName);
   if (entry == settings_.databases.end() || !IsSafeRelativeFile(entry->second) || settings_.workDir.empty())
     return Failed(SQLITE_CANTOPEN, "unknown database");
@@ -169,27 +158,69 @@ SqlResult SqliteOperator::ExcuteSqlStatement(const std::string& dbName, const st
   if (!std::filesystem::is_regular_file(path, ec)) return Failed(SQLITE_CANTOPEN, "unknown database");
   if (!IsSingleStatement(statement)) return Failed(SQLITE_MISUSE, "one statement only");
 
-  fc::SQLite3DB db;
-  if (!db.open(path)) return Failed(db.lastError().errorCode(), db.lastError().errorMessage());
-  db.setBusyTimeout(1000);
-  db.setAuthorizer(DenySchemaAndAttach);
-  fc::SQLite3Statement compiled = db.compileStatement(statement);
-  if (!compiled.valid()) return Failed(db.lastError().errorCode(), db.lastError().errorMessage());
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, &sqlite3_close_v2);
+  if (opened != SQLITE_OK) return Failed(opened, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+  sqlite3_busy_timeout(db.get(), 1000);
+  sqlite3_set_authorizer(
+      db.get(),
+      [](void*, int action, const char* a, const char* b, const char* c, const char* d) {
+        return DenySchemaAndAttach(action, a, b, c, d);
+      },
+      nullptr);
+  // No text or blob larger than the answer may carry: randomblob(5e8) fails before it allocates.
+  sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, static_cast<int>(kMaxValueBytes));
+  // The statement runs for the time limit at most (a recursive query never ends by itself), and
+  // stops at once when its caller goes.
+  struct Watch {
+    std::chrono::steady_clock::time_point deadline;
+    const std::atomic<bool>* cancel;
+    bool expired = false;
+  } watch{std::chrono::steady_clock::now() + kTimeLimit, cancel};
+  sqlite3_progress_handler(
+      db.get(), 1000,
+      [](void* data) {
+        auto* w = static_cast<Watch*>(data);
+        if ((w->cancel && w->cancel->load()) || std::chrono::steady_clock::now() >= w->deadline) {
+          w->expired = true;
+          return 1;
+        }
+        return 0;
+      },
+      &watch);
 
-  SqlResult result;
-  fc::SQLite3Query rows = compiled.execQuery();
-  if (rows.lastError().failed()) return Failed(rows.lastError().errorCode(), rows.lastError().errorMessage());
+  sqlite3_stmt* compiled = nullptr;
+  const int prepared = sqlite3_prepare_v2(db.get(), statement.c_str(), static_cast<int>(statement.size()), &compiled,
+                                          nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(compiled, &sqlite3_finalize);
+  if (prepared != SQLITE_OK || !compiled) return Failed(prepared, sqlite3_errmsg(db.get()));
+
   Json::Value list(Json::arrayValue);
-  for (int n = 0; !rows.eof() && n < kMaxRows; ++n) {
+  size_t answer_bytes = 0;
+  for (int n = 0; n < kMaxRows; ++n) {
+    const int rc = sqlite3_step(compiled);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      if (watch.expired) return Failed(SQLITE_INTERRUPT, "time limit");
+      return Failed(rc, sqlite3_errmsg(db.get()));
+    }
     // A row is the list of its columns in the statement's order, each as text (null for NULL).
     Json::Value row(Json::arrayValue);
-    for (int f = 0; f < rows.numFields(); ++f)
-      row.append(rows.fieldIsNull(f) ? Json::Value() : Json::Value(rows.getStringField(f)));
+    for (int f = 0; f < sqlite3_column_count(compiled); ++f) {
+      if (sqlite3_column_type(compiled, f) == SQLITE_NULL) {
+        row.append(Json::Value());
+        continue;
+      }
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(compiled, f));
+      const size_t length = static_cast<size_t>(sqlite3_column_bytes(compiled, f));
+      answer_bytes += length;
+      if (answer_bytes > kMaxAnswerBytes) return Failed(SQLITE_TOOBIG, "result too large");
+      row.append(Json::Value(text ? std::string(text, length) : std::string()));
+    }
     list.append(row);
-    if (!rows.nextRow() && rows.lastError().failed())
-      return Failed(rows.lastError().errorCode(), rows.lastError().errorMessage());
   }
-  rows.finalize();
+  SqlResult result;
   result.success = true;
   result.data["rows"] = list;
   return result;

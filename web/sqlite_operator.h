@@ -6,7 +6,10 @@
 //     each mapped to a file inside the per-user work folder (no absolute path, no "..");
 //   - the text must be exactly one statement (trailing text of any kind is refused);
 //   - the statement compiles under an authorizer that denies ATTACH, DETACH, PRAGMA and every
-//     schema change (CREATE, DROP, ALTER, REINDEX, ANALYZE, virtual tables).
+//     schema change (CREATE, DROP, ALTER, REINDEX, ANALYZE, virtual tables);
+//   - it runs for kTimeLimit at most, no text or blob in it may pass kMaxValueBytes, and the
+//     answer's values together may not pass kMaxAnswerBytes: past a limit the answer is an
+//     error ("time limit", "string or blob too big", "result too large").
 //
 // Settings (config/web_db.ini beside the endpoints file, UTF-8):
 //   [hosts]      allow = host[:port],host[:port],...  default: the "web" endpoint's host
@@ -18,6 +21,9 @@
 
 #include <json/json.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -43,6 +49,10 @@ struct SqlResult {
 
 class SqliteOperator {
  public:
+  static constexpr std::chrono::milliseconds kTimeLimit{2000};
+  static constexpr size_t kMaxValueBytes = size_t{1} << 20;
+  static constexpr size_t kMaxAnswerBytes = size_t{4} << 20;
+
   explicit SqliteOperator(WebDbSettings settings);
 
   // The program's operator: settings from the installation, work folder under the per-user
@@ -52,8 +62,10 @@ class SqliteOperator {
   // True when |pageUrl| is an http(s) address whose host (with its port, when the allow-list
   // entry names one) is on the allow-list.
   bool IsHostAllowed(const std::string& pageUrl) const;
-  // Runs |statement| (UTF-8) on the database named |dbName|. Never throws.
-  SqlResult ExcuteSqlStatement(const std::string& dbName, const std::string& statement) const;
+  // Runs |statement| (UTF-8) on the database named |dbName|; blocks for up to kTimeLimit, so
+  // the UI thread calls it through a worker. A set |cancel| stops it early. Never throws.
+  SqlResult ExcuteSqlStatement(const std::string& dbName, const std::string& statement,
+                               const std::atomic<bool>* cancel = nullptr) const;
 
  private:
   WebDbSettings settings_;

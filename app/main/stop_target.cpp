@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/duilib/shutdown_request.h"
+
 namespace {
 std::mutex g_lock;
 HWND g_window = nullptr;     // guarded by g_lock
@@ -23,6 +25,8 @@ void SetStopTargetWindow(HWND window, LPARAM close_lparam) {
 }
 
 void RequestStop() {
+  // Set before the post: the modal loop that the post wakes sees it and ends first.
+  DuiLib::RequestModalShutdown();
   HWND window = nullptr;
   LPARAM lparam = 0;
   {
@@ -40,6 +44,7 @@ bool StopRequested() {
 }
 
 void ResetStopTargetForTesting() {
+  DuiLib::ResetModalShutdownForTesting();
   std::lock_guard<std::mutex> hold(g_lock);
   g_window = nullptr;
   g_lparam = 0;

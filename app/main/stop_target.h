@@ -1,5 +1,7 @@
 // Where a stop request (SIGINT, SIGTERM) goes: WM_CLOSE with lParam 11 (exit without the close
 // question) to the main window, or WM_CLOSE to the login window so that its modal loop ends.
+// Any other modal loop (a message box) ends itself on the request and hands the close on, so
+// the main window closes in order once it is enabled again.
 // A request that comes before either window exists is kept and delivered to the first window
 // registered.
 //

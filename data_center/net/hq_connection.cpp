@@ -77,6 +77,18 @@ HqConnection::HqConnection(Hooks hooks)
                                                                     delay_ms);
     };
   }
+  if (!hooks_.progress_deadline) {
+    hooks_.progress_deadline = [] {
+      return std::chrono::milliseconds(2 * netfw::connection::kHeartbeatAfterSeconds * 1000);
+    };
+  }
+  if (!hooks_.now_ms) {
+    hooks_.now_ms = [] {
+      return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
+    };
+  }
   if (!hooks_.login_deadline) {
     hooks_.login_deadline = [] { return std::chrono::milliseconds(ReadLoginDeadlineSeconds(ServerIniPath()) * 1000); };
   }
@@ -368,9 +380,12 @@ void HqConnection::RecvDataCallback(long conn_id, const char* data, unsigned len
     DropLink(conn_id);
     return;
   }
+  last_frame_ms_.store(hooks_.now_ms(), std::memory_order_release);
   try {
     auto share = std::make_shared<BacklogShare>(backlog_, cost);
-    if (IsLoginAnswer(data, length)) login_answered_link_.store(link, std::memory_order_release);
+    if (IsLoginAnswer(data, length) && login_answered_link_.exchange(link, std::memory_order_acq_rel) != link) {
+      ArmProgressDeadline(conn_id, link, hooks_.progress_deadline().count());
+    }
     auto self = shared_from_this();
     std::string frame(data, length);
     hooks_.post_to_worker([self, conn_id, link, share, frame = std::move(frame)] {
@@ -424,6 +439,31 @@ void HqConnection::CheckLoginDeadline(long conn_id, uint64_t link, int64_t deadl
   if (conn_id != this->conn_id() || link != link_id()) return;
   if (login_answered_link_.load(std::memory_order_acquire) == link) return;
   fw::log::LogError("HqConnection::CheckLoginDeadline|no login answer in %d ms, closing the link. conn_id=%d, addr=%s",
+                    deadline_ms, conn_id, current_address());
+  DropLink(conn_id);
+}
+
+void HqConnection::ArmProgressDeadline(long conn_id, uint64_t link, int64_t delay_ms) {
+  const int64_t deadline_ms = hooks_.progress_deadline().count();
+  if (deadline_ms <= 0) return;
+  std::weak_ptr<HqConnection> weak = weak_from_this();
+  const bool armed = hooks_.post_delayed_to_worker(
+      [weak, conn_id, link, deadline_ms] {
+        if (auto self = weak.lock()) self->CheckProgress(conn_id, link, deadline_ms);
+      },
+      delay_ms < 1 ? 1 : delay_ms);
+  if (!armed) fw::log::LogError("HqConnection::ArmProgressDeadline|not armed, worker refused. conn_id=%d", conn_id);
+}
+
+void HqConnection::CheckProgress(long conn_id, uint64_t link, int64_t deadline_ms) {
+  if (conn_id != this->conn_id() || link != link_id()) return;
+  const int64_t idle = hooks_.now_ms() - last_frame_ms_.load(std::memory_order_acquire);
+  if (idle < deadline_ms) {
+    ArmProgressDeadline(conn_id, link, deadline_ms - idle);
+    return;
+  }
+  fw::log::LogError("HqConnection::CheckProgress|no whole frame in %d ms after the login, closing the link. "
+                    "conn_id=%d, addr=%s",
                     deadline_ms, conn_id, current_address());
   DropLink(conn_id);
 }

@@ -16,7 +16,9 @@
 // and past the backlog budget the link is closed (with a log line) and the next server dialled,
 // as for any broken link; the frames it had queued are dropped with it. A server that leaves
 // the login unanswered for the login deadline from the connect report (silent, or trickling a
-// frame that never completes) is left the same way for the next server.
+// frame that never completes) is left the same way for the next server, and so is one that,
+// once logged in, delivers no whole frame for the progress deadline (a sound server answers the
+// heartbeat well within it).
 //
 // Thread safety: Start, Stop and SetReconnectAddrList run on the caller's thread; the callbacks
 // on the framework's I/O thread (the status report of a Close on the closing thread). The
@@ -69,6 +71,11 @@ class HqConnection : public std::enable_shared_from_this<HqConnection> {
     // The login deadline, read at each connect report. Default: the "hqserver" "logindeadline"
     // setting in seconds (15 when absent).
     std::function<std::chrono::milliseconds()> login_deadline;
+    // After the login answer, the longest a link may go without a whole frame. Default: twice
+    // the heartbeat interval, 60 s.
+    std::function<std::chrono::milliseconds()> progress_deadline;
+    // Milliseconds of a monotonic clock; default: std::chrono::steady_clock.
+    std::function<int64_t()> now_ms;
     // The most that received frames waiting for the worker may count (see backlog_bytes).
     size_t backlog_budget = kDefaultBacklogBudget;
   };
@@ -121,6 +128,8 @@ class HqConnection : public std::enable_shared_from_this<HqConnection> {
   void DropLink(long conn_id);
   void ArmLoginDeadline(long conn_id);
   void CheckLoginDeadline(long conn_id, uint64_t link, int64_t deadline_ms);
+  void ArmProgressDeadline(long conn_id, uint64_t link, int64_t delay_ms);
+  void CheckProgress(long conn_id, uint64_t link, int64_t deadline_ms);
 
   Hooks hooks_;
   HqFrameBuilder builder_;
@@ -129,6 +138,8 @@ class HqConnection : public std::enable_shared_from_this<HqConnection> {
   std::atomic<uint64_t> link_{1};
   // The last link on which a login answer arrived (0: none).
   std::atomic<uint64_t> login_answered_link_{0};
+  // When the last whole frame arrived (now_ms).
+  std::atomic<int64_t> last_frame_ms_{0};
   // Shared with the posted frame tasks, which give their bytes back when run or deleted.
   std::shared_ptr<std::atomic<size_t>> backlog_ = std::make_shared<std::atomic<size_t>>(0);
 

@@ -37,10 +37,9 @@ bool OpenBody(const uint8_t* body, int32_t body_length, size_t need, const char*
   return false;
 }
 
-// The cache entry of `security` with its header set; null when the cache refuses it.
+// The cache entry of `security` with its header set.
 StockHqItem* CachedItem(int32_t security, const structs::StkInfo& stock) {
   StockHqItem* item = LatestItemCache::Get().Find(security);
-  if (!item) return nullptr;
   item->shtKind = 2;
   item->shtMarket = stock.market;
   item->sCode = stock.code;
@@ -77,15 +76,25 @@ LatestItemCache& LatestItemCache::Get() {
 
 StockHqItem* LatestItemCache::Find(int32_t security) {
   auto it = items_.find(security);
-  if (it != items_.end()) return &it->second;
-  if (items_.size() >= kMaxSecurities) {
-    if (refused_++ % 10000 == 0) {
-      fw::log::LogWarning("LatestItemCache::Find|cache full, push dropped. security=%d, cached=%d, refused=%d",
-                          security, static_cast<int64_t>(items_.size()), static_cast<int64_t>(refused_));
-    }
-    return nullptr;
+  if (it != items_.end()) {
+    recency_.splice(recency_.begin(), recency_, it->second.recency);
+    return &it->second.item;
   }
-  return &items_[security];
+  if (items_.size() >= kMaxSecurities) {
+    const int32_t oldest = recency_.back();
+    if (evicted_++ % 10000 == 0) {
+      fw::log::LogWarning(
+          "LatestItemCache::Find|cache full, least recently pushed security evicted. security=%d, evicted=%d, "
+          "evictions=%d",
+          security, oldest, static_cast<int64_t>(evicted_));
+    }
+    items_.erase(oldest);
+    recency_.pop_back();
+  }
+  recency_.push_front(security);
+  Entry& entry = items_[security];
+  entry.recency = recency_.begin();
+  return &entry.item;
 }
 
 structs::ResultMsg PushedQuoteResult() {
@@ -127,7 +136,6 @@ void HandlePriceSnapshotPush(int32_t, int32_t, const uint8_t* body, int32_t body
   const uint32_t category = netfw::SecurityCategory(security, MarketBase(stock.market));
 
   StockHqItem* cached = CachedItem(security, stock);
-  if (!cached) return;
   StockHqItem& item = *cached;
   structs::PriceBlock& p = item.price;
   p.dPreClose = WirePrice(prices[0]);
@@ -174,7 +182,6 @@ void HandleQuoteExtPush(int32_t, int32_t, const uint8_t* body, int32_t body_leng
   reader.ReadInt64(&circulating);
 
   StockHqItem* cached = CachedItem(security, SecurityIDToStock(security));
-  if (!cached) return;
   StockHqItem& item = *cached;
   item.valuation.dLiangBi = liang_bi * 0.01;
   item.depth.dTurnoverRate = WireSignedPrice(turnover) * 100;  // a percentage
@@ -195,7 +202,6 @@ void HandleDepthPush(int32_t, int32_t, const uint8_t* body, int32_t body_length)
   int32_t security = 0;
   reader.ReadInt32(&security);
   StockHqItem* item = CachedItem(security, SecurityIDToStock(security));
-  if (!item) return;
   ReadLevels(reader, kBidsOffset, item->depth.vBuyp, item->depth.vBuyv);
   ReadLevels(reader, kAsksOffset, item->depth.vSellp, item->depth.vSellv);
   PublishOne(*item);
@@ -231,7 +237,6 @@ void HandleIndexBreadthPush(int32_t, int32_t, const uint8_t* body, int32_t body_
     // Each record's item carries its own record's security, so a push of several indices
     // labels none of them with the first one's code.
     StockHqItem* cached = CachedItem(security, SecurityIDToStock(security));
-    if (!cached) continue;
     StockHqItem& item = *cached;
     item.stat.iCount[3] = a;
     item.stat.iCount[4] = b;

@@ -11,7 +11,9 @@
 // Thread safety: run on the data worker thread only; the cache has no lock.
 
 #include <cstdint>
+#include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "data_center/structs/records.h"
@@ -31,27 +33,37 @@ void HandleIndexBreadthPush(int32_t default_req_id, int32_t default_code, const 
                             int32_t body_length);
 
 // The latest item of every security a push named. Bounded, because the securities come from
-// the server: past kMaxSecurities entries no new security is cached, and a push for one is
-// dropped with a warning (the first refusal, then every 10000th). Entries are not removed and
-// survive reconnects: a push writes only its own fields and the merge takes the whole item, so
-// an emptied entry would publish zeros over the fields other pushes had filled.
+// the server: past kMaxSecurities entries the least recently pushed one is evicted for the new
+// security (logged at the first eviction, then every 10000th), so a flood of securities that do
+// not exist cannot shut a real one out. Entries survive reconnects: a push writes only its own
+// fields and the merge takes the whole item, so an emptied entry would publish zeros over the
+// fields other pushes had filled. An evicted security starts again from an empty entry, as at
+// its first push.
 class LatestItemCache {
  public:
   // Above the code tables of all markets together; at 952 bytes an item, about 30 MiB.
   static constexpr size_t kMaxSecurities = 32768;
   static LatestItemCache& Get();
-  // The entry of `security`, a new item when there is none; null when the cache is full.
+  // The entry of `security`, a new item when there is none (evicting the least recently used
+  // one when the cache is full). Never null.
   structs::StockHqItem* Find(int32_t security);
   size_t size() const { return items_.size(); }
-  size_t refused() const { return refused_; }
+  size_t evicted() const { return evicted_; }
+  bool Contains(int32_t security) const { return items_.count(security) != 0; }
   void ClearForTesting() {
     items_.clear();
-    refused_ = 0;
+    recency_.clear();
+    evicted_ = 0;
   }
 
  private:
-  std::map<int32_t, structs::StockHqItem> items_;
-  size_t refused_ = 0;
+  struct Entry {
+    structs::StockHqItem item;
+    std::list<int32_t>::iterator recency;
+  };
+  std::unordered_map<int32_t, Entry> items_;
+  std::list<int32_t> recency_;  // most recently pushed first
+  size_t evicted_ = 0;
 };
 
 // The store merges `items` into its quotes ("stockHq", quote type result.iVersion, flags 15,

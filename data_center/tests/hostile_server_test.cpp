@@ -1,6 +1,6 @@
 // The quote connection against servers that attack it: a flood of pushes for ever new
 // securities, a link that dies with frames still queued, a server that never answers the login
-// and one that trickles a frame that never completes. Each must end with the client logged in
+// and one that trickles a frame that never completes, before the login or after it. Each must end with the client logged in
 // on the next server, with its memory bounded on the way.
 #include <gtest/gtest.h>
 
@@ -187,6 +187,43 @@ TEST_P(LoginDeadlineTest, TheClientMovesOnAfterTheLoginDeadline) {
 INSTANTIATE_TEST_SUITE_P(Servers, LoginDeadlineTest,
                          ::testing::Values(HostileQuoteServer::Behaviour::kSilent,
                                            HostileQuoteServer::Behaviour::kTrickleHead));
+
+constexpr int64_t kProgressMs = 600;
+
+class ProgressDeadlineTest : public HostileServerTest {
+ protected:
+  void AdjustHooks(HqConnection::Hooks& hooks) override {
+    HostileServerTest::AdjustHooks(hooks);
+    // The sound server sends nothing after its login answer in these tests: it gets the
+    // program's own deadline.
+    hooks.progress_deadline = [this] {
+      const bool on_b = conn_ && conn_->current_address() == b_.Address();
+      return std::chrono::milliseconds(on_b ? 60000 : kProgressMs);
+    };
+  }
+};
+
+// A server that answers the login and then trickles a frame that never completes keeps bytes
+// coming, so no silence rule sees it: without a whole frame for the progress deadline the link
+// is left for the next server, with one log line.
+TEST_F(ProgressDeadlineTest, ALoggedInServerThatDeliversNoWholeFrameIsLeftAtTheDeadline) {
+  HostileQuoteServer a(HostileQuoteServer::Behaviour::kTrickleAfterLogin);
+  ASSERT_TRUE(a.Start());
+  data_center_testing::LogLines log;
+  const size_t logins = LoginRecorder::Get().Count();
+  ASSERT_TRUE(conn_->Start(a.Address(), "A", {}));
+  ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
+  ASSERT_TRUE(LoginRecorder::Get().WaitForCount(logins + 1));  // logged in on A
+  const Clock::time_point logged_in_at = Clock::now();
+  const structs::NetStatus lost = WaitForStatus(structs::kNetLost);
+  ASSERT_EQ(structs::kNetLost, lost.eNetStatusCode);
+  EXPECT_LT(Clock::now() - logged_in_at, std::chrono::milliseconds(kProgressMs + 2000));
+  EXPECT_EQ(b_.Address(), lost.sAddress);
+  ASSERT_TRUE(LoggedInOnB(logins + 1));
+  EXPECT_EQ(1u, log.Count("HqConnection::CheckProgress|no whole frame in 600 ms after the login, closing the link."));
+  EXPECT_EQ(0u, log.Count("HqConnection::CheckLoginDeadline"));
+  EXPECT_GT(a.bytes_sent(), netfw::frame::kHeadLength + 1);  // it was still trickling
+}
 
 }  // namespace
 }  // namespace data_center::net

@@ -182,27 +182,42 @@ TEST_F(QuotePushTest, PushesThatMustNotPublishLeaveCacheAndStoreAlone) {
   }
 }
 
-// A server naming ever new securities cannot grow the cache without end: once it is full a
-// push for a new security is dropped with one warning, the cached ones still publish.
-TEST_F(QuotePushTest, AFullCacheDropsPushesForNewSecuritiesAndKeepsServingItsOwn) {
+// A server naming ever new securities cannot grow the cache without end, nor shut a real one
+// out: once it is full each new security evicts the least recently pushed one (one warning for
+// the first), and a security pushed meanwhile keeps its entry, its other fields included.
+TEST_F(QuotePushTest, AFullCacheEvictsTheLeastRecentlyPushedSecurityForANewOne) {
   constexpr size_t kFull = LatestItemCache::kMaxSecurities;
-  for (size_t i = 0; i < kFull; ++i) {
-    Dispatch(wire::DepthPush(MakeDepth(100000000 + static_cast<int32_t>(i))));
+  Dispatch(wire::DepthPush(MakeDepth(kStock)));
+  for (size_t i = 0; i < kFull - 1; ++i) {
+    Dispatch(wire::DepthPush(MakeDepth(200000000 + static_cast<int32_t>(i))));
   }
   ASSERT_EQ(kFull, LatestItemCache::Get().size());
-  ASSERT_EQ(kFull, store_.StockHqCount());
+  Dispatch(wire::SnapshotPush(MakeSnapshot(kStock, 150000, 15000000)));  // the real one, pushed again
   data_center_testing::LogLines log;
-  for (int32_t extra = 0; extra < 3; ++extra) {
-    Dispatch(wire::SnapshotPush(MakeSnapshot(200000000 + extra, 100, 100)));
-    Dispatch(wire::DepthPush(MakeDepth(200000000 + extra)));
-  }
+  constexpr int32_t kFlood = 3 * static_cast<int32_t>(kFull);
+  for (int32_t extra = 0; extra < kFlood; ++extra) Dispatch(wire::SnapshotPush(MakeSnapshot(300000000 + extra, 1, 1)));
   EXPECT_EQ(kFull, LatestItemCache::Get().size());
-  EXPECT_EQ(kFull, store_.StockHqCount());
-  EXPECT_EQ(1u, log.Count("LatestItemCache::Find|cache full, push dropped."));
-  EXPECT_EQ(6u, LatestItemCache::Get().refused());
-  Dispatch(wire::SnapshotPush(MakeSnapshot(100000005, 100, 100)));
-  EXPECT_EQ(kFull + 1, store_.StockHqCount());
-  EXPECT_EQ("000005", LastItem().sCode);
+  EXPECT_EQ(static_cast<size_t>(kFlood), LatestItemCache::Get().evicted());
+  EXPECT_EQ((static_cast<size_t>(kFlood) + 9999) / 10000,  // the first eviction, then every 10000th
+            log.Count("LatestItemCache::Find|cache full, least recently pushed security evicted."));
+  // The flood pushed the real security out in its turn; its next push is published all the same.
+  EXPECT_FALSE(LatestItemCache::Get().Contains(kStock));
+  Dispatch(wire::SnapshotPush(MakeSnapshot(kStock, 150000, 15000000)));
+  EXPECT_EQ("600000", LastItem().sCode);
+  EXPECT_DOUBLE_EQ(10.2, LastItem().price.dNowPrice);
+  EXPECT_TRUE(LatestItemCache::Get().Contains(kStock));
+
+  // A security pushed within the last kFull new ones keeps its whole entry: the order book of
+  // an earlier push is still there when its prices come.
+  LatestItemCache::Get().ClearForTesting();
+  Dispatch(wire::DepthPush(MakeDepth(kStock)));
+  for (size_t i = 0; i < kFull + 100; ++i) {
+    if (i % 1000 == 0) Dispatch(wire::SnapshotPush(MakeSnapshot(kStock, 150000, 15000000)));
+    Dispatch(wire::SnapshotPush(MakeSnapshot(300000000 + static_cast<int32_t>(i), 1, 1)));
+  }
+  Dispatch(wire::SnapshotPush(MakeSnapshot(kStock, 150000, 15000000)));
+  ASSERT_EQ(10u, LastItem().depth.vBuyp.size());
+  EXPECT_DOUBLE_EQ(10.2, LastItem().depth.vBuyp[0]);
 }
 
 TEST_F(QuotePushTest, BreadthRecordsLabelEachItemWithItsOwnSecurity) {

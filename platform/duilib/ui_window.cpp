@@ -4,6 +4,7 @@
 
 #include "platform/log_sink.h"
 #include "platform/respack/resource_pack.h"
+#include "shutdown_request.h"
 #include "ui_builder.h"
 #include "ui_xml.h"
 
@@ -58,15 +59,21 @@ UINT CWindowWnd::ShowModal() {
   if (!IsWindow(m_hWnd)) return 0;
   HWND self = m_hWnd;
   HWND owner = GetWindow(self, GW_OWNER);
+  UINT ret = 0;
+  // A program that is shutting down opens no more modal windows.
+  if (RefuseModalLoopOnShutdown(self)) return IDCANCEL;
   ::ShowWindow(self, SW_SHOWNORMAL);
   if (owner) EnableWindow(owner, FALSE);
-  UINT ret = 0;
   MSG msg{};
   bool quit = false;
   while (IsWindow(self)) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) {
       quit = msg.message == WM_QUIT;
+      break;
+    }
+    if (EndModalLoopOnShutdown(self, owner, msg)) {
+      ret = IDCANCEL;
       break;
     }
     if (msg.message == WM_CLOSE && msg.hwnd == self) {

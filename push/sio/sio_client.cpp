@@ -4,8 +4,10 @@
 #include <websocketpp/client.hpp>
 #include <websocketpp/config/asio_client.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -27,6 +29,8 @@ using SslContext = boost::asio::ssl::context;
 constexpr auto kInjectedClockPoll = std::chrono::milliseconds(5);
 // Close() waits this long for the server to answer the WebSocket close before ending anyway.
 constexpr auto kCloseGrace = std::chrono::milliseconds(1000);
+// What a queued message costs beside its payload: the message object, its header and buffers.
+constexpr size_t kQueuedMessageCost = 256;
 
 uint64_t SteadyNowMs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -282,9 +286,13 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   void Wire(Endpoint& endpoint, typename Endpoint::connection_ptr con, uint64_t gen) {
     con->set_max_message_size(options_.max_frame_bytes);
     hdl_ = con->get_handle();
-    send_ = [this, &endpoint](const std::string& text) {
+    // The bytes still queued on the connection after the send.
+    send_ = [this, &endpoint](const std::string& text) -> size_t {
       websocketpp::lib::error_code e;
-      endpoint.send(hdl_, text, websocketpp::frame::opcode::text, e);
+      auto c = endpoint.get_con_from_hdl(hdl_, e);
+      if (!c) return 0;
+      e = c->send(text, websocketpp::frame::opcode::text);
+      return c->get_buffered_amount();
     };
     // Graceful: the WebSocket close handshake; otherwise the TCP link is cut at once.
     close_link_ = [this, &endpoint](bool graceful) {
@@ -294,8 +302,18 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
         if (!e) return;
       }
       auto c = endpoint.get_con_from_hdl(hdl_, e);
-      if (c) c->terminate(websocketpp::lib::error_code());
+      if (!c) return;
+      c->terminate(websocketpp::lib::error_code());
+      // A terminated connection keeps its socket while a write is pending, and a server that
+      // reads nothing never lets the write end: the socket is reset here, its queue freed.
+      boost::system::error_code ignored;
+      auto& socket = c->get_raw_socket();
+      socket.set_option(boost::asio::socket_base::linger(true, 0), ignored);
+      socket.close(ignored);
     };
+    // Engine.IO keeps the link alive with its own packets; answering WebSocket pings would let a
+    // flood of them queue pongs past the output cap's view.
+    con->set_ping_handler([](websocketpp::connection_hdl, std::string) { return false; });
     con->set_open_handler([this, gen](websocketpp::connection_hdl) {
       if (gen != generation_ || closing_) return;
       link_ = Link::kAwaitOpen;
@@ -339,7 +357,24 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
 
   void Send(const std::string& text) {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
-    if (send_) send_(text);
+    if (!send_) return;
+    const size_t pending_bytes = send_(text);
+    // The connection tells only the payload bytes it still holds; each queued message costs
+    // more than its payload (a one-byte pong most of all), so the messages are counted too.
+    // The queue is first in, first out: the pending ones are the last sent whose sizes add up
+    // to what it holds.
+    sent_sizes_.push_back(text.size());
+    sent_bytes_ += text.size();
+    while (!sent_sizes_.empty() && sent_bytes_ > pending_bytes) {
+      sent_bytes_ -= sent_sizes_.front();
+      sent_sizes_.pop_front();
+    }
+    const size_t cost = pending_bytes + sent_sizes_.size() * kQueuedMessageCost;
+    if (cost > options_.max_queued_output_bytes) {
+      fw::log::LogError("sio::Client|%d messages (%d bytes) of output unread by %s, over the cap of %d bytes",
+                        sent_sizes_.size(), pending_bytes, log_url_, options_.max_queued_output_bytes);
+      LinkDropped("the server does not read its output");
+    }
   }
 
   // Leaves the current connection: its later handlers see another generation and do nothing.
@@ -350,6 +385,8 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
     auto close_link = std::move(close_link_);
     close_link_ = nullptr;
     send_ = nullptr;
+    sent_sizes_.clear();
+    sent_bytes_ = 0;
     if (close_link) close_link(false);
     MarkSocketsDisconnected();
   }
@@ -380,6 +417,8 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     fw::log::LogInfo("sio::Client|link to %s dropped: %s", log_url_, why);
     const bool was_open = link_ == Link::kOpen;
+    // Only a link that stayed up a while earns the short first wait again.
+    if (was_open && Now() - opened_at_ >= Client::kStableLinkMs) backoff_.Reset();
     Abandon();
     ScheduleReconnect();
     if (was_open) {
@@ -444,9 +483,13 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   void OnOpen(const OpenData& open) {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     link_ = Link::kOpen;
-    ping_window_ms_ = static_cast<uint64_t>(open.ping_interval_ms) + open.ping_timeout_ms;
-    ping_deadline_ = Now() + ping_window_ms_;
-    backoff_.Reset();
+    // A server's figures outside the bounds would have the client drop a sound link at once or
+    // keep a dead one for days.
+    const uint64_t interval = std::clamp(open.ping_interval_ms, Client::kMinPingMs, Client::kMaxPingMs);
+    const uint64_t timeout = std::clamp(open.ping_timeout_ms, Client::kMinPingMs, Client::kMaxPingMs);
+    ping_window_ms_ = interval + timeout;
+    opened_at_ = Now();
+    ping_deadline_ = opened_at_ + ping_window_ms_;
     fw::log::LogInfo("sio::Client|link to %s open", log_url_);
     std::vector<std::string> nsps;
     {
@@ -556,7 +599,7 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(net_thread_);
     if (closing_) return;
     const bool was_open = link_ == Link::kOpen;
-    if (was_open) Send(EncodeClose());
+    if (was_open && send_) send_(EncodeClose());  // past any cap: the link ends anyway
     if (was_open || link_ == Link::kAwaitOpen) FireClose(CloseReason::kNormal);
     closing_ = true;
     tick_.cancel();
@@ -631,13 +674,16 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   boost::asio::steady_timer tick_;
   boost::asio::steady_timer grace_;
   websocketpp::connection_hdl hdl_;
-  std::function<void(const std::string&)> send_;
+  std::function<size_t(const std::string&)> send_;
+  std::deque<size_t> sent_sizes_;  // payload sizes of the messages the connection may still hold
+  size_t sent_bytes_ = 0;          // their sum
   std::function<void(bool graceful)> close_link_;
   Link link_ = Link::kIdle;
   uint64_t generation_ = 0;
   uint64_t open_deadline_ = 0;
   uint64_t ping_deadline_ = 0;
   uint64_t ping_window_ms_ = 0;
+  uint64_t opened_at_ = 0;
   uint64_t reconnect_at_ = 0;
   std::set<std::string> joined_;  // namespaces whose connect went out on this link
   bool stopped_ = false;

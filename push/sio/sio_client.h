@@ -2,7 +2,13 @@
 // A socket.io client (Engine.IO revision 4 over WebSocket only, text frames only) with its own
 // network thread. It connects to a push server with a key-value query, keeps the link alive by
 // answering the server's pings, notices a silent server, and reconnects after a drop with a
-// capped, jittered backoff. Every namespace socket connects again after a reconnect, and the
+// capped, jittered backoff.
+//
+// A server cannot exhaust or pin the client: output it does not read is capped (past the cap
+// the link is dropped and redialled), its ping interval and timeout are taken within
+// kMinPingMs..kMaxPingMs each, and the backoff starts again from its first wait only after a
+// link has stayed open for kStableLinkMs, so a server that opens and drops at once is redialled
+// ever more slowly. Every namespace socket connects again after a reconnect, and the
 // socket-open listener runs again for each.
 //
 // Use it for the push link only; request-reply HTTP belongs to the network framework.
@@ -76,6 +82,12 @@ class Socket {
 
 class Client {
  public:
+  // The bounds on the server's pingInterval and pingTimeout, each.
+  static constexpr uint32_t kMinPingMs = 5000;
+  static constexpr uint32_t kMaxPingMs = 120000;
+  // A link open this long resets the reconnection backoff when it drops.
+  static constexpr uint64_t kStableLinkMs = 30000;
+
   struct Options {
     // Milliseconds of a monotonic clock; empty: std::chrono::steady_clock. With a clock given,
     // the network thread looks at it every few real milliseconds, so a test's manual clock
@@ -89,6 +101,10 @@ class Client {
     uint32_t open_timeout_ms = 20000;
     // Frames longer than this end the link as a failure.
     size_t max_frame_bytes = size_t{1} << 20;
+    // Output queued for a server that does not read it (pongs to a ping flood ...), each
+    // message counted with its overhead: past this the link is dropped as broken. Room for a
+    // frame at the frame cap and more.
+    size_t max_queued_output_bytes = size_t{4} << 20;
     bool reconnect = true;
   };
 

@@ -26,6 +26,7 @@
 #include "push/msg_center.h"
 #include "push/sio/tests/sio_test_support.h"
 #include "testing/app_fixture/app_fixture.h"
+#include "testing/http_server/scripted_tcp_server.h"
 #include "testing/push_server/push_server.h"
 
 namespace {
@@ -169,6 +170,15 @@ class PushServiceTest : public qrvl_testing::AppFixture {
   }
 
   std::filesystem::path Picture() const { return std::filesystem::path(WideToUtf8(velk_push::PushService::PicturePath())); }
+  // The picture's folder holds the picture and whatever a download left there.
+  size_t FilesBesideThePicture() const {
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Picture().parent_path())) {
+      (void)entry;
+      ++files;
+    }
+    return files;
+  }
 
   std::unique_ptr<PushServer> push_;
   std::unique_ptr<CentreLog> centre_;
@@ -317,13 +327,51 @@ TEST_F(PushServiceTest, ABrokenOrForeignPictureKeepsTheLastOneAndShowsNothing) {
     EXPECT_EQ(c.fetched, web_service().web().RequestCount() > requests);
     EXPECT_EQ(pictures_[0], ReadBytes(Picture()));
   }
-  // Nothing half-written is left beside the picture.
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(Picture().parent_path())) {
-    (void)entry;
-    ++files;
+  EXPECT_EQ(1u, FilesBesideThePicture());  // nothing half-written is left beside it
+}
+
+// A picture past the 16 MiB limit is stopped during the transfer, not fetched whole and then
+// thrown away: a body that never ends is cut off near the limit, one announced at 900 MiB is
+// refused before its body. Nothing of either is kept and the last picture stays.
+TEST_F(PushServiceTest, APictureOverTheLimitIsStoppedInTheTransferAndNothingIsKept) {
+  const std::string good = "{\"messageId\":1,\"sendType\":1,\"body\":{\"msgType\":\"1\",\"imgUrl\":[\"" +
+                           PictureUrl("one.png") + "\"]}}";
+  ASSERT_EQ((std::vector<std::string>{"push:" + good}), CallsOf(Base64Of(good)));
+  constexpr size_t kLimit = size_t{16} << 20;
+  struct Case {
+    const char* what;
+    const char* head;
+    size_t most_sent;  // what the server may have written before the client let go
+  };
+  const Case cases[] = {
+      // The socket buffers on both ends hold a few MiB past what the client took.
+      {"no length, endless", "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n",
+       kLimit + (size_t{8} << 20)},
+      {"900 MiB announced", "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 943718400\r\n\r\n",
+       size_t{8} << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<size_t> sent{0};
+    const std::string head = c.head;
+    qrvl_testing::ScriptedTcpServer server([&sent, head](qrvl_testing::ScriptedTcpServer::Peer& peer) {
+      peer.ReadRequestHead();
+      if (!peer.Write(head)) return;
+      const std::string chunk(64 * 1024, 'p');
+      while (peer.Write(chunk)) sent.fetch_add(chunk.size());
+    });
+    ASSERT_TRUE(server.Start());
+    sio_test::SioLogCapture log;
+    const std::string json = "{\"messageId\":1,\"sendType\":1,\"body\":{\"msgType\":\"1\",\"imgUrl\":[\"" +
+                             server.Url("/push/huge.png") + "\"]}}";
+    EXPECT_TRUE(CallsOf(Base64Of(json)).empty());
+    EXPECT_TRUE(log.Contains("picture not fetched")) << log.Joined();
+    server.Stop();
+    EXPECT_EQ(1u, server.ConnectionCount());
+    EXPECT_LT(sent.load(), c.most_sent);
+    EXPECT_EQ(pictures_[0], ReadBytes(Picture()));
+    EXPECT_EQ(1u, FilesBesideThePicture());
   }
-  EXPECT_EQ(1u, files);
 }
 
 TEST_F(PushServiceTest, AReaderOfThePictureAlwaysSeesOneWholePicture) {

@@ -96,75 +96,144 @@ String RedactUrlText(const String& url) {
 }
 
 template <class Char>
-bool IsSecretField(const Char* name, size_t length) {
-  static const char* const kSecret[] = {"token",     "centraltoken", "clientcentraltoken",
-                                        "pwd",       "password",     "code",
-                                        "smscode",   "authcode",     "verifycode",
-                                        "piccode",   "phone",        "mobile",
-                                        "accountname"};
-  for (const char* secret : kSecret) {
-    size_t i = 0;
-    for (; i < length && secret[i]; ++i) {
-      Char c = name[i];
-      if (c >= Char('A') && c <= Char('Z')) c = Char(c - Char('A') + Char('a'));
-      if (c != Char(secret[i])) break;
-    }
-    if (i == length && secret[i] == 0) return true;
+Char Lower(Char c) {
+  return c >= Char('A') && c <= Char('Z') ? Char(c - Char('A') + Char('a')) : c;
+}
+
+template <class Char>
+bool IsWordChar(Char c) {
+  return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) || (c >= Char('0') && c <= Char('9')) ||
+         c == Char('_') || c == Char('-');
+}
+
+// A name that says its value is a secret or personal: one of the code names whole, or any name
+// holding a token, password, secret, phone or mobile stem ("phoneNumber", "userToken",
+// "phoneAuthCode"). Case, '_' and '-' do not count. "stockCode" and "sign" are not secrets.
+template <class Char>
+bool IsSecretName(const Char* name, size_t length) {
+  std::string folded;
+  for (size_t i = 0; i < length; ++i) {
+    const Char c = Lower(name[i]);
+    if (c == Char('_') || c == Char('-')) continue;
+    if (c < Char(0x20) || c > Char(0x7e)) return false;
+    folded.push_back(static_cast<char>(c));
   }
+  static const char* const kWhole[] = {"code", "vcode", "piccode", "captcha", "accountname", "account", "pin"};
+  for (const char* whole : kWhole)
+    if (folded == whole) return true;
+  static const char* const kStems[] = {"token", "pwd", "passw", "secret", "phone", "mobile",
+                                       "authcode", "smscode", "verifycode", "checkcode"};
+  for (const char* stem : kStems)
+    if (folded.find(stem) != std::string::npos) return true;
   return false;
+}
+
+// Masks the value after a separator at `value` (blanks skipped): a quoted string up to its
+// closing quote, else up to the next delimiter. Returns where scanning goes on.
+template <class String>
+typename String::size_type MaskValueAt(String& out, typename String::size_type value) {
+  using Char = typename String::value_type;
+  const String kMask = {Char('*'), Char('*'), Char('*')};
+  while (value < out.size() && (out[value] == Char(' ') || out[value] == Char('\t'))) ++value;
+  typename String::size_type end = value;
+  if (value < out.size() && out[value] == Char('"')) {
+    end = ++value;
+    while (end < out.size() && out[end] != Char('"')) end += out[end] == Char('\\') ? 2 : 1;
+    if (end > out.size()) end = out.size();
+  } else {
+    while (end < out.size()) {
+      const Char c = out[end];
+      if (c == Char('&') || c == Char(',') || c == Char('}') || c == Char(']') || c == Char(';') || c == Char(' ') ||
+          c == Char('\t') || c == Char('\r') || c == Char('\n') || c == Char('"'))
+        break;
+      ++end;
+    }
+  }
+  out.replace(value, end - value, kMask);
+  return value + kMask.size();
+}
+
+// Runs of characters that make up tokens (letters, digits and "+/_-.%"; a Base64 padding of
+// '=' is taken in at the end, so "name=value" stays two runs).
+template <class Char>
+bool IsTokenChar(Char c) {
+  return IsWordChar(c) || c == Char('+') || c == Char('/') || c == Char('.') || c == Char('%');
+}
+
+// A run that looks like a token (20 characters or more, letters and digits mixed) or a mobile
+// number (11 digits, "1" then 3-9) is masked wherever it stands.
+template <class String>
+void MaskSecretLookingRuns(String& out) {
+  using Char = typename String::value_type;
+  using size_type = typename String::size_type;
+  const String kMask = {Char('*'), Char('*'), Char('*')};
+  constexpr size_type kTokenLength = 20;
+  for (size_type start = 0; start < out.size();) {
+    if (!IsTokenChar(out[start])) {
+      ++start;
+      continue;
+    }
+    size_type end = start;
+    bool letter = false, digit = false;
+    while (end < out.size() && IsTokenChar(out[end])) {
+      const Char c = out[end];
+      digit = digit || (c >= Char('0') && c <= Char('9'));
+      letter = letter || (Lower(c) >= Char('a') && Lower(c) <= Char('z'));
+      ++end;
+    }
+    if (end - start >= kTokenLength && letter && digit) {
+      while (end < out.size() && out[end] == Char('=')) ++end;
+      out.replace(start, end - start, kMask);
+      start += kMask.size();
+      continue;
+    }
+    // Digit runs inside the run: a mobile number stands alone among digits.
+    for (size_type d = start; d < end;) {
+      if (out[d] < Char('0') || out[d] > Char('9')) {
+        ++d;
+        continue;
+      }
+      size_type e = d;
+      while (e < end && out[e] >= Char('0') && out[e] <= Char('9')) ++e;
+      // The run is bounded by non-digits on both sides by construction.
+      const bool mobile = e - d == 11 && out[d] == Char('1') && out[d + 1] >= Char('3') && out[d + 1] <= Char('9');
+      if (mobile) {
+        out.replace(d, e - d, kMask);
+        const size_type shrink = (e - d) - kMask.size();
+        end -= shrink;
+        e = d + kMask.size();
+      }
+      d = e;
+    }
+    start = end;
+  }
 }
 
 template <class String>
 String RedactBodyText(const String& body) {
   using Char = typename String::value_type;
   using size_type = typename String::size_type;
-  const String kMask = {Char('*'), Char('*'), Char('*')};
-  auto is_space = [](Char c) {
-    return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n');
-  };
   String out = body;
-  // JSON members: "name" : "value" or "name" : scalar.
-  for (size_type pos = out.find(Char('"')); pos != String::npos;) {
-    const size_type end = out.find(Char('"'), pos + 1);
-    if (end == String::npos) break;
-    size_type colon = end + 1;
-    while (colon < out.size() && is_space(out[colon])) ++colon;
-    if (colon >= out.size() || out[colon] != Char(':') ||
-        !IsSecretField(out.data() + pos + 1, end - pos - 1)) {
-      pos = out.find(Char('"'), end + 1);
-      continue;
-    }
-    size_type value = colon + 1;
-    while (value < out.size() && is_space(out[value])) ++value;
-    size_type value_end = value;
-    if (value < out.size() && out[value] == Char('"')) {
-      ++value;
-      value_end = value;
-      while (value_end < out.size() && out[value_end] != Char('"')) {
-        value_end += out[value_end] == Char('\\') ? 2 : 1;
-      }
-      if (value_end > out.size()) value_end = out.size();
+  // Named values: "name": value (JSON), name=value (forms) and name: value or name=value in
+  // free text. The name is the quoted string or the word right before the separator.
+  for (size_type pos = 0; pos < out.size(); ++pos) {
+    const Char sep = out[pos];
+    if (sep != Char('=') && sep != Char(':')) continue;
+    size_type name_end = pos;
+    while (name_end > 0 && (out[name_end - 1] == Char(' ') || out[name_end - 1] == Char('\t'))) --name_end;
+    size_type name_start = name_end;
+    if (name_end > 0 && out[name_end - 1] == Char('"')) {
+      const size_type open = name_end >= 2 ? out.rfind(Char('"'), name_end - 2) : String::npos;
+      if (open == String::npos) continue;
+      name_start = open + 1;
+      --name_end;
     } else {
-      while (value_end < out.size() && out[value_end] != Char(',') &&
-             out[value_end] != Char('}') && out[value_end] != Char(']') &&
-             !is_space(out[value_end])) {
-        ++value_end;
-      }
+      while (name_start > 0 && IsWordChar(out[name_start - 1])) --name_start;
     }
-    out.replace(value, value_end - value, kMask);
-    pos = out.find(Char('"'), value + kMask.size() + 1);
+    if (name_start == name_end || !IsSecretName(out.data() + name_start, name_end - name_start)) continue;
+    pos = MaskValueAt(out, pos + 1) - 1;
   }
-  // Form fields: name=value pieces between '&'.
-  for (size_type start = 0; start <= out.size();) {
-    size_type stop = out.find(Char('&'), start);
-    if (stop == String::npos) stop = out.size();
-    const size_type equals = out.find(Char('='), start);
-    if (equals != String::npos && equals < stop && IsSecretField(out.data() + start, equals - start)) {
-      out.replace(equals + 1, stop - equals - 1, kMask);
-      stop = equals + 1 + kMask.size();
-    }
-    start = stop + 1;
-  }
+  MaskSecretLookingRuns(out);
   return out;
 }
 

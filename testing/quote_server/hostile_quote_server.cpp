@@ -17,7 +17,9 @@ HostileQuoteServer::HostileQuoteServer(Behaviour behaviour, size_t flood_frames,
 HostileQuoteServer::~HostileQuoteServer() { Stop(); }
 
 bool HostileQuoteServer::Start() {
-  if (behaviour_ != Behaviour::kFlood) server_.InjectFault(QuoteServer::Fault::kSilence);
+  if (behaviour_ == Behaviour::kSilent || behaviour_ == Behaviour::kTrickleHead) {
+    server_.InjectFault(QuoteServer::Fault::kSilence);
+  }
   server_.SetLogin(QuoteServer::Login::kAcceptAll);
   if (!server_.Start()) return false;
   thread_ = std::thread([this] { Run(); });
@@ -77,6 +79,17 @@ void HostileQuoteServer::Run() {
       break;
     }
     case Behaviour::kTrickleHead:
+      Trickle(connection);
+      break;
+    case Behaviour::kTrickleAfterLogin:
+      // The client sends the login and the trade-date request together; once the second has
+      // come in, the answer to the first has gone out.
+      while (!Stopping(std::chrono::milliseconds(0))) {
+        if (server_.WaitForFrame(FrameMatch{kMsgLogin, -1, ""}, 0, std::chrono::milliseconds(50)) &&
+            server_.WaitForFrame(FrameMatch{}, 1, std::chrono::milliseconds(50))) {
+          break;
+        }
+      }
       Trickle(connection);
       break;
     case Behaviour::kSilent:

@@ -7,7 +7,9 @@
 //   the frame limit is reached or the client closes the link;
 // - kSilent: accepts and never answers anything (the login included);
 // - kTrickleHead: never answers the login, sends the head of a frame announcing a body of the
-//   framework's largest size, then one byte of the body every 100 ms.
+//   framework's largest size, then one byte of the body every 100 ms;
+// - kTrickleAfterLogin: answers the login (and what the client asks right after), then trickles
+//   as kTrickleHead: every later answer is swallowed by the frame that never completes.
 //
 // Thread safety: every public method may be called from any thread.
 
@@ -25,7 +27,7 @@ namespace qrvl_testing::quote {
 
 class HostileQuoteServer {
  public:
-  enum class Behaviour { kFlood, kSilent, kTrickleHead };
+  enum class Behaviour { kFlood, kSilent, kTrickleHead, kTrickleAfterLogin };
   // `flood_frames`: kFlood stops by itself after that many frames (0: no limit); `held`: the
   // flood waits for ReleaseFlood.
   explicit HostileQuoteServer(Behaviour behaviour, size_t flood_frames = 0, bool held = false);

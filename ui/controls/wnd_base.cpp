@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/duilib/shutdown_request.h"
+
 bool CWndBase::CreateWnd(HWND parent, int x, int y) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   return Create(parent, GetWindowTitle(), GetStyle(), GetExStyle(), x, y, 0, 0) != nullptr;
@@ -119,6 +121,8 @@ int CWndBase::ShowModal() {
   m_bModal = true;
   HWND self = m_hWnd;
   HWND owner = GetWindow(self, GW_OWNER);
+  // A stop request (SIGINT, SIGTERM) ends the loop, and none opens after it.
+  if (DuiLib::RefuseModalLoopOnShutdown(self)) return IDCANCEL;
   ::ShowWindow(self, SW_SHOWNORMAL);
   if (owner) EnableWindow(owner, FALSE);
   int result = 0;
@@ -127,6 +131,10 @@ int CWndBase::ShowModal() {
   while (IsWindow(self)) {
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
       quit = msg.message == WM_QUIT;
+      break;
+    }
+    if (DuiLib::EndModalLoopOnShutdown(self, owner, msg)) {
+      result = IDCANCEL;
       break;
     }
     if (msg.message == WM_CLOSE && msg.hwnd == self) {

@@ -90,9 +90,11 @@ TEST_F(ZxgMgrCenterTest, LoadsPlatesAndAnswersMembershipByPlate) {
 }
 
 TEST_F(ZxgMgrCenterTest, AChangeReachesTheLocalListWithTheServiceReply) {
+  // The load is over only when the list asked for after the groups has come too: a list still
+  // on its way would be served the changed list below, with no change sent at all.
   ASSERT_TRUE(RunUntil([&] {
     center_.Load();
-    return RunUntil([&] { return center_.IsInZxg(1, L"600000", -1); }, 3000);
+    return RunUntil([&] { return center_.IsInZxg(1, L"600000", -1) && center_.Settled(); }, 3000);
   }));
   const size_t lists_before = ListRequests();
   const size_t changes_before = changes.size();

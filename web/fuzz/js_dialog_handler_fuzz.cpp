@@ -10,10 +10,13 @@
 #include <string>
 
 #include "web/js_dialog_handler_base.h"
+#include "web/own_web_hosts.h"
 
 // A web link would reach the platform's opener: with no opener on the search path, none starts.
+// The calls come from an own frame, so that the commands behind the origin check run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("PATH", "/nonexistent-qrvl-fuzz-path", 1);
+  SetOwnWebHostsForTesting({"pages.example"});
   return 0;
 }
 
@@ -24,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   cefrel::JsonInfo info;
+  info.origin = "https://pages.example";
   const size_t pick = data[0] % (kNameCount + 1);
   if (pick < kNameCount) {
     info.cmdline = kNames[pick];

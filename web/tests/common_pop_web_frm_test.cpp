@@ -127,9 +127,9 @@ TEST_F(CommonPopWebFrmTest, ItsPageCommandsActInTheOwnersWindow) {
   manager.Show(L"t", L"", 0);
   CommonPopWebFrm* frame = manager.Find(0);
   ASSERT_NE(nullptr, frame->web());
-  frame->web()->DispatchJsCall({"open.pdf", "1", R"({"url":"https://docs.example/a.pdf","title":"t"})", ""});
-  frame->web()->DispatchJsCall({"popup.webwnd", "2", R"({"url":"https://pop.example/x","title":"t","type":4})", ""});
-  frame->web()->DispatchJsCall({"open_browser", "3", R"({"url":"https://x.example"})", ""});
+  frame->web()->DispatchJsCall({"open.pdf", "1", R"({"url":"https://docs.example/a.pdf","title":"t"})", "https://pages.example"});
+  frame->web()->DispatchJsCall({"popup.webwnd", "2", R"({"url":"https://pop.example/x","title":"t","type":4})", "https://pages.example"});
+  frame->web()->DispatchJsCall({"open_browser", "3", R"({"url":"https://x.example"})", "https://pages.example"});
   ASSERT_EQ(1u, handler_.web_tags.size());
   EXPECT_EQ(7, handler_.web_tags[0].web_type);
   ASSERT_NE(nullptr, handler_.manager);

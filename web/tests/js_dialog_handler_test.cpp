@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "web/js_dialog_handler_base.h"
 #include "web/tests/popup_test_support.h"
@@ -22,6 +24,7 @@ cefrel::JsonInfo Call(const std::string& command, const std::string& json) {
   info.cmdline = command;
   info.callbackid = "7";
   info.jsoncode = json;
+  info.origin = "https://pages.example";
   return info;
 }
 
@@ -114,8 +117,9 @@ TEST_F(JsDialogHandlerTest, SetcodeAsANumberIsLoggedAsAnError) {
   CJsDialogHandlerBase handler(hwnd_);
   LevelLogCapture log;
   handler.OnjsCallback(Call("open.stock", R"({"setcode":1,"code":"600000","type":1})"), nullptr);
+  // Logged through the redaction, which takes any "code" for a secret one.
   EXPECT_EQ(1u, log.Count(log4cplus::ERROR_LOG_LEVEL, "[CJsDialogHandlerBase][OnjsCallback]parse json crashed! "
-                                                      "{\"setcode\":1,\"code\":\"600000\",\"type\":1}"));
+                                                      "{\"setcode\":1,\"code\":\"***\",\"type\":1}"));
   EXPECT_EQ(0u, handler_.Calls());
 }
 
@@ -259,6 +263,53 @@ TEST_F(OpenBrowserTest, OnlyWebLinksLeaveAsOneArgument) {
   // The two openers run side by side: their lines may come in either order.
   std::sort(opened.begin(), opened.end());
   EXPECT_EQ((std::vector<std::string>{"1|HTTP://B.EXAMPLE/", "1|https://a.example/x?q=1 and more"}), opened);
+}
+
+// Every command that opens something checks the frame that called and the address it was
+// given: a frame of another host (or one dressed up as an own host), a local file's or a data
+// frame's origin, and file:, javascript: and data: addresses are refused with a line each.
+TEST_F(JsDialogHandlerTest, ForeignFramesAndNonWebAddressesAreRefusedAndLogged) {
+  CJsDialogHandlerBase handler(hwnd_);
+  const std::string own = "https://pages.example";
+  const std::string pdf = R"({"url":"https://docs.example/a.pdf","title":"t"})";
+  const std::string pop = R"({"url":"https://pop.example/a","title":"t"})";
+  const std::string stock = R"({"setcode":"1","code":"600000","type":1})";
+  const std::string browser = R"({"url":"https://a.example/"})";
+  struct Case {
+    std::string command;
+    std::string json;
+    std::string origin;
+    const char* line;
+  };
+  auto with_url = [](const std::string& url) { return R"({"url":")" + url + R"(","title":"t"})"; };
+  std::vector<Case> cases;
+  for (const std::string& origin : {std::string("https://foreign.example"), std::string("https://pages.example.evil.net"),
+                                    std::string("https://pages.example@foreign.example"), std::string("null"),
+                                    std::string("file:///home/u/page.html"), std::string("data:text/html,x"),
+                                    std::string()}) {
+    for (const auto& [command, json] : {std::pair<std::string, std::string>{"open.pdf", pdf},
+                                        {"popup.webwnd", pop}, {"open.stock", stock}, {"open_browser", browser}}) {
+      cases.push_back({command, json, origin, "refused for frame"});
+    }
+  }
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(document.cookie)", "data:text/html,<script>x</script>",
+                          "JAVASCRIPT:alert(1)", "//foreign.example/x", "about:blank"}) {
+    cases.push_back({"open.pdf", with_url(url), own, "open.pdf refused a non-web address"});
+    cases.push_back({"popup.webwnd", with_url(url), own, "popup.webwnd refused a non-web address"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " from \"" + c.origin + "\": " + c.json);
+    LevelLogCapture log;
+    cefrel::JsonInfo info = Call(c.command, c.json);
+    info.origin = c.origin;
+    handler.OnjsCallback(info, nullptr);
+    EXPECT_EQ(0u, handler_.Calls());
+    EXPECT_EQ(nullptr, handler_.manager);
+    EXPECT_EQ(1u, log.Count(log4cplus::WARN_LOG_LEVEL, c.line)) << c.line;
+  }
+  // The same commands from an own frame with web addresses act.
+  handler.OnjsCallback(Call("open.pdf", pdf), nullptr);
+  EXPECT_EQ(1u, handler_.web_tags.size());
 }
 
 TEST_F(JsDialogHandlerTest, UnreadableTextAndCommandsThatDoNothing) {

@@ -278,7 +278,7 @@ TEST_F(WebLayoutPanelTest, TheControllersListenerComesFirstAndARemovedPanelHears
   panel->SetJsListener(&bridge);
   panel->LoadWeb(L"https://web.example/order", 3);
   // "open.pdf" is not a panel command: the default handling acts on what is registered.
-  panel->web()->DispatchJsCall({"open.stock", "1", R"({"setcode":"1","code":"600000","type":1})", ""});
+  panel->web()->DispatchJsCall({"open.stock", "1", R"({"setcode":"1","code":"600000","type":1})", "https://pages.example"});
   EXPECT_EQ((std::vector<std::string>{"bridge open.stock", "default"}), order);
   ASSERT_EQ(1u, handler_.shows.size());
   Tabs()->Remove(panel);

@@ -13,6 +13,7 @@
 #include "platform/cef/engine_control.h"
 #include "platform/testing/test_window.h"
 #include "platform/testing/ui_test.h"
+#include "web/own_web_hosts.h"
 #include "web/browser_client.h"
 #include "web/cef_web_ui.h"
 #include "win32/command_line.h"
@@ -55,6 +56,8 @@ class WebFixture : public platform::testing::UiTest {
     platform::process::SetCommandLineForTesting(std::wstring(L"QRVLSearch"));
     platform::process::SetConnectedStateForTesting(true);
     RegisterWebControls();
+    // The test pages' hosts are the program's own; "foreign.example" is not.
+    SetOwnWebHostsForTesting({"127.0.0.1", "localhost", "pages.example"});
   }
   void TearDown() override {
     if (window_) window_->Destroy();
@@ -65,6 +68,7 @@ class WebFixture : public platform::testing::UiTest {
     platform::cef::SetFetchHook(nullptr);
     platform::process::SetCommandLineForTesting(std::nullopt);
     platform::process::SetConnectedStateForTesting(std::nullopt);
+    SetOwnWebHostsForTesting({});
     UiTest::TearDown();
   }
 

@@ -2,6 +2,7 @@
 // worker decodes and merges into the real store, and the adapter emits on the UI thread.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "data_center/store/market_store_bridge.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/tests/connection_fixture.h"
+#include "testing/quote_server/hostile_quote_server.h"
 #include "testing/quote_server/market_simulator.h"
 #include "testing/quote_server/quote_server.h"
 #include "testing/quote_server/quote_wire.h"
@@ -184,6 +186,44 @@ TEST_F(QuoteRoadTest, FullMarketRefreshAndChangesReachTheStoreBeforeTheirSignal)
     ASSERT_TRUE(engine_.GetCurrStockData(1, code, stored)) << code;
     EXPECT_DOUBLE_EQ(static_cast<uint32_t>(row[5]) * 0.0001, stored.dNowPrice) << code;
   }
+  conn_->Stop();
+}
+
+// A server that floods the item cache with securities that do not exist (more than the cache
+// holds) cannot shut a real one out: after it, the next server's pushes for 600000 reach the UI.
+TEST_F(QuoteRoadTest, AfterAFloodOfUnknownSecuritiesTheNextServersQuoteStillArrives) {
+  constexpr size_t kFlood = net::LatestItemCache::kMaxSecurities + 8000;
+  wire::HostileQuoteServer flood(wire::HostileQuoteServer::Behaviour::kFlood, kFlood);
+  ASSERT_TRUE(flood.Start());
+  ASSERT_TRUE(conn_->Start(flood.Address(), "A", {}));
+  ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
+  ASSERT_TRUE(flood.WaitForFloodEnd(std::chrono::seconds(30)));
+  ASSERT_EQ(kFlood, flood.frames_sent());
+  // Every flood frame decoded: the cache has been full for a while.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (conn_->backlog_bytes() != 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(0u, conn_->backlog_bytes());
+  conn_->Stop();
+  flood.Stop();
+
+  wire::QuoteServer good;
+  Connect(good);
+  wire::Snapshot s;
+  s.security = kStock;
+  s.time = 93005123;
+  s.pre_close = 100000;
+  s.open = s.high = s.low = 101000;
+  s.last = 102000;
+  s.volume = 150000;
+  s.amount = 15300000;
+  ASSERT_TRUE(good.PushRaw(good.Connections().at(0), wire::SnapshotPush(s)));
+  listener_.wanted_quote = [](const structs::HStockHq& hq) { return std::abs(hq.dNowPrice - 10.2) < 1e-9; };
+  RunUiLoop();
+  ASSERT_FALSE(listener_.quotes.empty());
+  EXPECT_DOUBLE_EQ(10.2, listener_.quotes.back().dNowPrice);
+  EXPECT_DOUBLE_EQ(10.0, listener_.quotes.back().dPreClose);
   conn_->Stop();
 }
 

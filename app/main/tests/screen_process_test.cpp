@@ -1,8 +1,8 @@
 // The built program as a process on an X server of its own, against the local quote and web
 // servers: its main window comes up maximised, the screen holds what the program painted (the
 // picture is kept under QRVL_TEST_PNG_DIR for a person to look at), a second start raises the
-// first copy and exits -1, and SIGTERM ends it with 0 after its shut-down. Skipped, saying so,
-// where Xvfb is not installed.
+// first copy and exits -1, and SIGTERM ends it with 0 after its shut-down, also while the boss
+// key's message box is open. Skipped, saying so, where Xvfb is not installed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,6 +30,8 @@
 // Last: Xlib's macros would rename the program's own names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -64,6 +66,21 @@ constexpr int kStatusBarRows = 32;
   }
   if (children) XFree(children);
   return best;
+}
+
+// The viewable top-level windows.
+std::vector<::Window> ViewableWindows(Display* dpy) {
+  ::Window root_return = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<::Window> out;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_return, &parent, &children, &count)) return out;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable) out.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return out;
 }
 
 // True when |w| is above |other| in the screen's stacking order.
@@ -234,6 +251,55 @@ TEST_F(ProgramScreenTest, TheMainWindowOnAnXServerIsRaisedByASecondStartAndEndsO
   }
   cairo_surface_destroy(own);
   EXPECT_EQ(differing, 0) << "pixels where the screen differs from what the program painted";
+}
+
+// The boss key's question box open over the main window (a modal loop) does not hold a stop:
+// SIGTERM ends the box and the program with 0, its shut-down run in order.
+TEST_F(ProgramScreenTest, SigtermWithTheBossKeysMessageBoxOpenEndsTheProgramInOrder) {
+  if (!qrvl_test::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: the program is not started on an X server";
+  qrvl_test::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"));
+  StartServers();
+  Display* dpy = XOpenDisplay(xvfb.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  struct Closer {
+    Display* d;
+    ~Closer() { XCloseDisplay(d); }
+  } closer{dpy};
+
+  const pid_t program = Start(xvfb.display());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(WaitFor([&] { return Log().find("[MainFrame] the main window is shown") != std::string::npos; }))
+      << Log();
+  XWindowAttributes main{};
+  ::Window mainX = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    mainX = LargestShown(dpy, 0, &main);
+    return mainX && main.width == kScreenWidth;
+  }));
+  // Alt+Z: the box asks whether to hide the window, and waits. It is the one window that the
+  // key brings up.
+  const std::vector<::Window> before = ViewableWindows(dpy);
+  const KeyCode alt = XKeysymToKeycode(dpy, XK_Alt_L), z = XKeysymToKeycode(dpy, XK_z);
+  XTestFakeKeyEvent(dpy, alt, True, 0);
+  XTestFakeKeyEvent(dpy, z, True, 0);
+  XTestFakeKeyEvent(dpy, z, False, 0);
+  XTestFakeKeyEvent(dpy, alt, False, 0);
+  XSync(dpy, False);
+  ASSERT_TRUE(WaitFor([&] {
+    for (::Window w : ViewableWindows(dpy))
+      if (std::find(before.begin(), before.end(), w) == before.end()) return true;
+    return false;
+  })) << "the boss key's box did not open";
+
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(program), 0);
+  const std::string log = Log();
+  const size_t beg = log.find("AppImpl::Uninit|beg, inited=1");
+  ASSERT_NE(beg, std::string::npos) << log;
+  EXPECT_NE(log.find("AppImpl::Uninit|end", beg), std::string::npos);
+  EXPECT_NE(log.find("[loghittest] end!", beg), std::string::npos);
+  EXPECT_EQ(log.find("有其它的模态窗口，不关闭主程序"), std::string::npos) << "the close was refused under the box";
 }
 
 }  // namespace

@@ -49,9 +49,20 @@ class PageJsCommands {
   };
 
   PageJsCommands(IPageCommandHost* host, Options options, const SqliteOperator* sql);
+  // A statement still running is stopped and waited for (a moment: it is told to stop).
+  ~PageJsCommands();
+  PageJsCommands(const PageJsCommands&) = delete;
+  PageJsCommands& operator=(const PageJsCommands&) = delete;
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control);
+  // How many pages' statements run on their workers or wait for their answer, over every
+  // command set; UI thread.
+  static size_t RunningDbOperations();
 
  private:
+  struct DbJob;
+  static void CALLBACK OnDbTimer(HWND, UINT, UINT_PTR id, DWORD);
+  void FinishDbJob();
+  void StopDbJob();
   void OnOpenWeb(const cefrel::JsonInfo& info, CCefWebUI* control);
   void OnDbOperation(const cefrel::JsonInfo& info, CCefWebUI* control);
   void OnClickId(const cefrel::JsonInfo& info);
@@ -61,6 +72,9 @@ class PageJsCommands {
   IPageCommandHost* host_;
   Options options_;
   const SqliteOperator* sql_;
+  // The one statement that runs at a time, off the UI thread; a thread timer looks for its end.
+  std::shared_ptr<DbJob> db_job_;
+  UINT_PTR db_timer_ = 0;
 };
 
 class LoginFrameOpener {

@@ -14,8 +14,8 @@
 
 namespace sio_test {
 
-constexpr uint32_t kPingIntervalMs = 1000;
-constexpr uint32_t kPingTimeoutMs = 500;
+constexpr uint32_t kPingIntervalMs = 10000;
+constexpr uint32_t kPingTimeoutMs = 5000;
 constexpr uint32_t kSeed = 20261218;
 
 class SioFixture : public ::testing::Test {

@@ -119,7 +119,7 @@ TEST(RedactBodyTest, MasksSecretFieldsInFormAndJsonText) {
       {"accountName=A1&loginSource=3&pwd=P.x_&timestamp=1&sign=AB",
        "accountName=***&loginSource=3&pwd=***&timestamp=1&sign=AB"},
       {"centralToken=t0k", "centralToken=***"},
-      {"Token=x&TOKEN=y&tokens=z", "Token=***&TOKEN=***&tokens=z"},
+      {"Token=x&TOKEN=y&tokens=z", "Token=***&TOKEN=***&tokens=***"},
       {"phone=13800000000&code=1234&smsCode=9&stockcode=600000",
        "phone=***&code=***&smsCode=***&stockcode=600000"},
       {"password=&pwd", "password=***&pwd"},
@@ -130,6 +130,21 @@ TEST(RedactBodyTest, MasksSecretFieldsInFormAndJsonText) {
       {"{\"name\":\"token\",\"v\":\"x\"}", "{\"name\":\"token\",\"v\":\"x\"}"},
       {"{\"pwd\":\"unterminated", "{\"pwd\":\"***"},
       {"", ""},
+      // Secrets by pattern: a name holding a secret stem, a name in free text, a token-like or
+      // mobile-like value under any name.
+      {"not json token=x", "not json token=***"},
+      {"error: bad reply token: abc, code=12", "error: bad reply token: ***, code=***"},
+      {"{\"phoneNumber\":\"13912345678\",\"n\":2}", "{\"phoneNumber\":\"***\",\"n\":2}"},
+      {"{\"phoneAuthCode\":\"482913\"}", "{\"phoneAuthCode\":\"***\"}"},
+      {"user_token=q&ui-mobile=1", "user_token=***&ui-mobile=***"},
+      {"{\"data\":\"eyJhbGciOiJIUzI1NiJ9.e30.ZRrHA1JJJW8opsbCGfG\"}", "{\"data\":\"***\"}"},
+      {"data=c2VjcmV0LXRva2VuLTEyMzQ1Njc4OTA=&n=1", "data=***&n=1"},
+      {"called from 13800138000 at 09:30", "called from *** at 09:30"},
+      // What is no secret stays: stock codes, prices, times, short words, long plain words.
+      {"{\"stockCode\":\"600000.XSHG\",\"price\":10.25,\"time\":\"09:30:05\"}",
+       "{\"stockCode\":\"600000.XSHG\",\"price\":10.25,\"time\":\"09:30:05\"}"},
+      {"msg=internationalization_failure&count=123456789012",
+       "msg=internationalization_failure&count=123456789012"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.logged, fw::log::RedactBody(std::string(c.body))) << c.body;

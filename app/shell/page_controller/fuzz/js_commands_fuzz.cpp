@@ -13,6 +13,7 @@
 
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "platform/formulacore/sqlite3/sqlite3_db.h"
+#include "web/own_web_hosts.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct Harness {
     settings.workDir = dir + "/";
     settings.databases = {{"userinfo", "userinfo/u.dat"}};
     settings.allowedHosts = {"127.0.0.1:18080"};
+    SetOwnWebHostsForTesting({"127.0.0.1:18080"});
     sql = new SqliteOperator(settings);
     MainPanelController::Services services;
     services.sqlOperator = sql;

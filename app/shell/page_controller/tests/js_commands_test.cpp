@@ -3,20 +3,26 @@
 // ignored or dropped.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/page_controller/main_panel_handle.h"
 #include "app/shell/page_controller/tests/controller_harness.h"
 #include "app/shell/tests/null_page_tag_handler.h"
 #include "app/shell/ui_signals.h"
 #include "platform/formulacore/sqlite3/sqlite3_db.h"
 #include "ui/controls/tests/log_capture.h"
+#include "web/own_web_hosts.h"
 #include "web/pop_web_frame.h"
 
 namespace pagectl_test {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+constexpr const char* kOwnPage = "http://127.0.0.1:18080/app/";
 
 class RecordingWebControl : public CCefWebUI {
  public:
@@ -62,8 +68,10 @@ class JsCommandTest : public ControllerTest {
     ControllerTest::SetUp();
     dir_ = TempDir() + "/work";
     ASSERT_NO_FATAL_FAILURE(page_area_fakes::OpenUserInfoOperator(dir_, "create table notes(a text unique); insert into notes values('它''s');", &sql_));
+    SetOwnWebHostsForTesting({"127.0.0.1:18080"});
   }
   void TearDown() override {
+    SetOwnWebHostsForTesting({});
     UnRegisterPageTagHandler(hwnd_);
     ControllerTest::TearDown();
     std::filesystem::remove_all(dir_);
@@ -79,11 +87,19 @@ class JsCommandTest : public ControllerTest {
     };
     MakeController(std::move(s));
   }
-  // The call comes from the control's main frame unless `origin` names another frame.
+  // The call comes from the control's main frame (without a control, an own page) unless
+  // `origin` names another frame.
   void Call(const std::string& cmd, const std::string& json, CCefWebUI* control = nullptr,
             const char* origin = nullptr) {
-    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string();
+    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string(kOwnPage);
     controller_->OnjsCallback(cefrel::JsonInfo{cmd, "cb7", json, from}, control);
+    // A statement runs on a worker; its answer comes on a timer of the (manual) clock.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (PageJsCommands::RunningDbOperations() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Advance(20);
+    }
+    ASSERT_EQ(0u, PageJsCommands::RunningDbOperations());
   }
   const pagetag::tagPageTagData* WebTag(int16_t type) {
     pagetag::tagPageTagData probe;
@@ -191,6 +207,120 @@ TEST_F(JsCommandTest, DbOperationOutsideItsFencesAnswersFailureAndWritesNothing)
     EXPECT_EQ(1, Notes());
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/userinfo/x.db"));
+}
+
+// Every command checks the frame that called, and "open.web" (tag, pop-up and promotion) the
+// address: a foreign frame, a local file's or a data frame's origin, and file:, javascript: and
+// data: addresses open nothing and leave a line; "db.operation" from a foreign frame gets its
+// failure answer and writes nothing.
+TEST_F(JsCommandTest, ForeignFramesAndNonWebAddressesAreRefusedAndLogged) {
+  MakeCommandController();
+  PopupWindow window;
+  RegisterPageTagHandler(hwnd_, &window);
+  RecordingWebControl own(kOwnPage);
+  struct Case {
+    std::string command;
+    std::string json;
+    std::string origin;
+    const char* line;
+  };
+  const std::string tag = R"js({"url":"https://b.example/","title":"t"})js";
+  const std::string popup = R"js({"url":"https://c.example/","title":"t","popuptype":1})js";
+  const std::string promotion = R"js({"type":"promotion","data":{"url":"https://a.example/p"}})js";
+  std::vector<Case> cases;
+  for (const char* origin : {"https://foreign.example", "http://127.0.0.1:18081", "http://127.0.0.1:18080.evil.net",
+                             "http://x@foreign.example", "null", "file:///home/u/page.html", "data:text/html,x", ""}) {
+    for (const std::string& json : {tag, popup, promotion}) cases.push_back({"open.web", json, origin, "refused for frame"});
+    cases.push_back({"open.loginframe", "{}", origin, "refused for frame"});
+    cases.push_back({"click.id", R"js({"type":"onlineservice"})js", origin, "refused for frame"});
+  }
+  for (const std::string url : {"file:///etc/passwd", "javascript:alert(document.cookie)",
+                                "data:text/html,<script>x</script>", "about:blank"}) {
+    cases.push_back({"open.web", R"js({"url":")js" + url + R"js(","title":"t"})js", kOwnPage, "refused a non-web address"});
+    cases.push_back({"open.web", R"js({"url":")js" + url + R"js(","title":"t","popuptype":1})js", kOwnPage,
+                     "refused a non-web address"});
+    cases.push_back({"open.web", R"js({"type":"promotion","data":{"url":")js" + url + R"js("}})js", kOwnPage,
+                     "refused a non-web address"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " from \"" + c.origin + "\": " + c.json);
+    ui_controls_test::ClientLogCapture log;
+    Call(c.command, c.json, &own, c.origin.c_str());
+    EXPECT_EQ(0u, controller_->GetPageTabMgr().TagCount());
+    EXPECT_TRUE(window.popup.shown.empty());
+    EXPECT_EQ(0, loginFrames);
+    EXPECT_TRUE(own.scripts.empty());
+    EXPECT_TRUE(log.Contains(c.line)) << log.Joined();
+  }
+  ui_controls_test::ClientLogCapture log;
+  Call("db.operation", R"js({"dbname":"userinfo","dboperation":"delete from notes"})js", &own, "https://foreign.example");
+  ASSERT_EQ(1u, own.scripts.size());
+  EXPECT_NE(std::string::npos, own.scripts[0].find(R"js("ret":-1)js"));
+  EXPECT_EQ(1, Notes());
+  EXPECT_TRUE(log.Contains("db.operation refused for frame https://foreign.example")) << log.Joined();
+  // From the own page the same commands act.
+  Call("open.web", tag, &own);
+  EXPECT_EQ(1u, controller_->GetPageTabMgr().TagCount());
+}
+
+// A statement that would run without end, or ask for more than the answer may carry, runs off
+// the UI thread and ends in an error answer at its limit: the call returns at once, the window
+// repaints while it runs, a second statement meanwhile is told to wait, and a page that is gone
+// by the end gets nothing.
+TEST_F(JsCommandTest, AStatementPastALimitEndsInAnErrorAnswerWhileTheWindowStaysLive) {
+  MakeCommandController();
+  struct Case {
+    const char* what;
+    const char* statement;
+    const char* errmsg;
+  };
+  const Case cases[] = {
+      {"a recursive query without end",
+       "with recursive c(x) as (select 1 union all select x+1 from c) select count(*) from c", "time limit"},
+      {"a blob of 500 MB", "select randomblob(500000000)", "string or blob too big"},
+      {"rows past the answer's size",
+       "with recursive c(x) as (select 1 union all select x+1 from c limit 9000) select printf('%.1000c', 'x') from c",
+       "result too large"},
+  };
+  auto json = [](const char* statement) {
+    return std::string(R"js({"dbname":"userinfo","dboperation":")js") + statement + "\"}";
+  };
+  auto wait_idle = [this] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (PageJsCommands::RunningDbOperations() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Advance(20);
+    }
+    return PageJsCommands::RunningDbOperations() == 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingWebControl page(kOwnPage);
+    controller_->OnjsCallback(cefrel::JsonInfo{"db.operation", "cb7", json(c.statement), kOwnPage}, &page);
+    EXPECT_TRUE(page.scripts.empty());  // the call has returned; the answer comes later
+    EXPECT_EQ(1u, PageJsCommands::RunningDbOperations());
+    EXPECT_FALSE(Repaint(hwnd_).empty());
+    controller_->OnjsCallback(cefrel::JsonInfo{"db.operation", "cb8", json("select 1"), kOwnPage}, &page);
+    ASSERT_EQ(1u, page.scripts.size());
+    EXPECT_NE(std::string::npos, page.scripts[0].find("nativeCallback('cb8'")) << page.scripts[0];
+    EXPECT_NE(std::string::npos, page.scripts[0].find("another statement is running")) << page.scripts[0];
+    ASSERT_TRUE(wait_idle());
+    ASSERT_EQ(2u, page.scripts.size());
+    EXPECT_NE(std::string::npos, page.scripts[1].find("nativeCallback('cb7'")) << page.scripts[1];
+    EXPECT_NE(std::string::npos, page.scripts[1].find(R"js("ret":-1)js")) << page.scripts[1];
+    EXPECT_NE(std::string::npos, page.scripts[1].find(c.errmsg)) << page.scripts[1];
+    EXPECT_LT(page.scripts[1].size(), size_t{4096});
+  }
+  // The page closes while its statement runs: no answer reaches it.
+  auto* closing = new RecordingWebControl(kOwnPage);
+  controller_->OnjsCallback(cefrel::JsonInfo{"db.operation", "cb9", json(cases[0].statement), kOwnPage}, closing);
+  delete closing;
+  ASSERT_TRUE(wait_idle());
+  // And a sound statement still runs and answers.
+  RecordingWebControl page(kOwnPage);
+  Call("db.operation", json("select count(*) from notes"), &page);
+  ASSERT_EQ(1u, page.scripts.size());
+  EXPECT_NE(std::string::npos, page.scripts[0].find(R"js("rows":[["1"]])js")) << page.scripts[0];
 }
 
 TEST_F(JsCommandTest, TwoLoginRequestsOpenOneLoginWindow) {

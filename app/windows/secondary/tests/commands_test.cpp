@@ -6,8 +6,11 @@
 
 #include <json/json.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/frame_base.h"
 #include "app/shell/tests/null_page_tag_handler.h"
 #include "app/shell/ui_signals.h"
@@ -101,8 +104,16 @@ class SubCommandTest : public SubControllerTest {
   }
 
   void Call(const std::string& cmd, const std::string& json, CCefWebUI* control, const char* origin = nullptr) {
-    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string();
+    // Without a control the call comes from an own page.
+    const std::string from = origin ? origin : control ? control->GetPageUrl() : std::string("http://127.0.0.1:18080/");
     controller_->OnjsCallback(cefrel::JsonInfo{cmd, "cb7", json, from}, control);
+    // A statement runs on a worker; its answer comes on a timer of the (manual) clock.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (PageJsCommands::RunningDbOperations() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Advance(20);
+    }
+    ASSERT_EQ(0u, PageJsCommands::RunningDbOperations());
   }
   int64_t Notes() {
     fc::SQLite3DB db;

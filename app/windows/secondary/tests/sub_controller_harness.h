@@ -18,6 +18,7 @@
 #include "app/shell/page_controller/market_page_faces.h"
 #include "app/shell/page_controller/tests/page_area_fakes.h"
 #include "app/shell/pagetag/tests/tab_texts.h"
+#include "web/own_web_hosts.h"
 #include "app/shell/tests/test_frame.h"
 #include "app/windows/secondary/sub_main_panel_controller.h"
 #include "app/windows/secondary/sub_page_types.h"
@@ -174,6 +175,8 @@ class SubControllerTest : public platform::testing::UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
+    // The test pages' hosts are the program's own.
+    SetOwnWebHostsForTesting({"127.0.0.1", "pages.example"});
     RegisterCommonControls();
     RegisterSingleDetailTabLayout();
     ASSERT_TRUE(page_area_fakes::LoadShippedStrings(SourceDir()));
@@ -196,6 +199,7 @@ class SubControllerTest : public platform::testing::UiTest {
     FillStore();
   }
   void TearDown() override {
+    SetOwnWebHostsForTesting({});
     if (controller_) controller_->Detach();
     controller_ = nullptr;
     root_->controller = nullptr;
