@@ -18,8 +18,8 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 set(QRVL_WARNINGS -Wall -Wextra)
-if(QRVL_TSAN AND QRVL_ASAN)
-  message(FATAL_ERROR "QRVL_TSAN and QRVL_ASAN are exclusive")
+if(QRVL_TSAN AND (QRVL_ASAN OR QRVL_FUZZ))
+  message(FATAL_ERROR "QRVL_TSAN excludes QRVL_ASAN and QRVL_FUZZ")
 endif()
 # The instrumented trees (ThreadSanitizer, AddressSanitizer, fuzzing) carry line tables only
 # (-g1): a sanitizer's report needs function names and file:line in its stacks, nothing more, and
@@ -28,9 +28,33 @@ if(QRVL_TSAN)
   add_compile_options(-fsanitize=thread -g1 -O1)
   add_link_options(-fsanitize=thread)
 endif()
-if(QRVL_ASAN)
+# The fuzz targets are built with AddressSanitizer and UBSan too, so one tree serves both: with
+# QRVL_ASAN and QRVL_FUZZ the libraries are compiled once, with the fuzzer's coverage hooks
+# (-fsanitize=fuzzer-no-link), and linked into the test programs (whose unused hooks the sanitizer
+# run time answers) and into the fuzz targets (which add libFuzzer's main at link time).
+# Undefined behaviour stops the run at its first report (-fno-sanitize-recover), so a test fails
+# and libFuzzer keeps the input as a crash instead of printing "runtime error" and going on.
+if(QRVL_ASAN OR QRVL_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1 -O1)
   add_link_options(-fsanitize=address,undefined)
+  # The ignore list leaves out checks of code that is not ours (a system header's own pointer
+  # arithmetic), for every library that includes it; GCC has no such list and does not make
+  # that report.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_ubsan_ignore.txt)
+  endif()
+endif()
+if(QRVL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QRVL_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+# lld links in a fraction of ld's time: CI links about a hundred test programs in each tree, the
+# main tree's with full debug info.
+find_program(QRVL_LLD ld.lld)
+if(QRVL_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 find_package(Threads REQUIRED)
@@ -244,16 +268,7 @@ endfunction()
 # qrvl_fuzzer(NAME <exe> SOURCES <files...> DEPS <targets...>) -- a libFuzzer target, built only
 # with QRVL_FUZZ=ON and clang; CI runs everything under <build>/fuzz for a bounded time.
 # Optimised (-O1, as the sanitizer builds) so that a second of fuzzing tries several times the
-# inputs of an -O0 build; asserts stay on (Debug). Undefined behaviour stops the run at its
-# first report (-fno-sanitize-recover), so libFuzzer keeps the input as a crash instead of
-# printing "runtime error" and going on. The ignore list leaves out checks of code that is not
-# ours (a system header's own pointer arithmetic), for every library that includes it.
-if(QRVL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer -g1 -O1
-                      -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_ubsan_ignore.txt)
-  add_link_options(-fsanitize=address,undefined)
-endif()
+# inputs of an -O0 build; asserts stay on (Debug).
 if(NOT TARGET fuzzers)
   add_custom_target(fuzzers)
 endif()

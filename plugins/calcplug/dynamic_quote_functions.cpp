@@ -119,9 +119,10 @@ class DynaInfo {
 void* OrderBookLevel(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int kind) {
   const int32_t count = ctx->bar_count;
   if (count <= 0) return out_p;  // the argument has no element to read
-  int32_t k = TruncToInt(static_cast<const float*>(args[0])[0]) - 1;
-  if (k > 9) k = 9;
-  if (k < 0) k = 0;  // an invalid argument saturates far below 1
+  // Clamped before the step down to an index: an invalid argument saturates at INT32_MIN, and one
+  // less than that overflows.
+  const int32_t level = TruncToInt(static_cast<const float*>(args[0])[0]);
+  const int32_t k = level > 10 ? 9 : level < 1 ? 0 : level - 1;
   fc::QuoteSnapshot q;
   int32_t answer = -1;
   if (!FetchQuoteSnapshot(ctx, &q, &answer) || answer <= 0) return out_p;

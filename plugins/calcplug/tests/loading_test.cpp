@@ -56,6 +56,8 @@ TEST(SharedLibrary, ExportsOnlyTheEntryPointsAndNeedsOnlyRuntimes) {
                                                    "NotifyDelICalcKernel"}));
   const std::set<std::string> allowed = {"libc.so.6", "libm.so.6", "libstdc++.so.6",
                                          "libgcc_s.so.1", "libgomp.so.1",
+                                         // clang's OpenMP run time (CI's clang-built tree)
+                                         "libomp.so.5",
                                          // sanitizer builds only
                                          "libasan.so.8", "libubsan.so.1", "libtsan.so.2"};
   EXPECT_FALSE(info.needed.empty());
