@@ -831,6 +831,14 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void MergeNewestAdjusted();
   void ReleaseLayer();
 
+  // The shown bars' positions point into the shown map's nodes: whatever erases or replaces
+  // nodes of a map that may be shown forgets them, as a new map can have the old one's address,
+  // size and end keys.
+  void ForgetShownIndex() const {
+    m_pIndexedMap = nullptr;
+    m_vecShowKeys.clear();
+    m_vecShowIndex.clear();
+  }
   mutable std::vector<int64_t> m_vecShowKeys;
   mutable std::vector<const KLineBar*> m_vecShowIndex;
   mutable const KLineBarMap* m_pIndexedMap = nullptr;

@@ -320,6 +320,7 @@ void CKLineChartPanelUI::RekeyPeriodBars(KLineBarMap& bars) {
 }
 
 void CKLineChartPanelUI::InitData(int period, const KLineBarMap& bars, bool history) {
+  ForgetShownIndex();
   CycleData* data = GetPeriodData(period);
   if (!data) {
     fw::log::LogError("CKLineChartPanelUI::InitData,pCurPeriodData = NULL");

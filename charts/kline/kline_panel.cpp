@@ -113,6 +113,7 @@ bool CKLineChartPanelUI::IsOwnSecurity(int16_t market, const std::string& code) 
 // ---- binding ---------------------------------------------------------------------------------
 
 void CKLineChartPanelUI::ResetStockData() {
+  ForgetShownIndex();
   m_pCurPeriodData = nullptr;
   m_pShowBars = nullptr;
   m_mapPeriodData.clear();
@@ -393,6 +394,7 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   }
   KLineBarMap& bars = m_pCurPeriodData->bars;
   if (bars.size() > static_cast<size_t>(kline::kTrimKeep - 1)) {
+    ForgetShownIndex();
     while (bars.size() > static_cast<size_t>(kline::kTrimKeep)) bars.erase(bars.begin());
   }
   ResetQXData();

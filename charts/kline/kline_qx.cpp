@@ -131,6 +131,7 @@ bool CKLineChartPanelUI::TQOverlayBarMap(KLineBarMap& bars, int type, const KLin
 }
 
 void CKLineChartPanelUI::ResetQXData() {
+  ForgetShownIndex();
   m_mapQXFwd.clear();
   m_mapQXBack.clear();
   if (!m_pCurPeriodData || m_pCurPeriodData->bars.empty()) return;
@@ -144,6 +145,7 @@ void CKLineChartPanelUI::ResetQXData() {
 }
 
 bool CKLineChartPanelUI::AddQXData(KLineBarMap bars) {
+  ForgetShownIndex();
   if (m_vecQXData.empty()) {
     fw::log::LogWarning("CKLineChartPanelUI::AddQXData,权息数据 m_vecQXData is empty!");
     return false;
@@ -175,6 +177,7 @@ bool CKLineChartPanelUI::AddQXDataOverLay(KLineOverlay& overlay, const KLineBarM
 }
 
 void CKLineChartPanelUI::MergeNewestAdjusted() {
+  ForgetShownIndex();
   if (!m_pCurPeriodData || m_pCurPeriodData->bars.empty() || m_vecQXData.empty()) return;
   // The live bar rewrites today's bars (every minute bar of today, or the newest period bar).
   const KLineBarMap& raw = m_pCurPeriodData->bars;
