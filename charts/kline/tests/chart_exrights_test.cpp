@@ -73,6 +73,27 @@ class KLineExRightsChartTest : public KLineChartTest {
   }
 };
 
+// The adjusted map is rebuilt in place when an answer or a binding asks for it: the same map,
+// size and dates, all new nodes. The shown bars must be read from the new nodes (the sanitizer
+// tree sees a read of the old ones).
+TEST_F(KLineExRightsChartTest, ShownBarsAreReadFromTheAdjustedMapAfterItIsRebuilt) {
+  auto chart = DayChart(1, L"600000");
+  ASSERT_TRUE(WaitForPushAnswer(*chart));
+  chart->SetQXType(kline::kQXForward);
+  ASSERT_EQ(&chart->m_mapQXFwd, chart->m_pShowBars);
+  const int count = chart->ShowBarCount();
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; ++i) ASSERT_NE(nullptr, chart->GetShowBar(i));
+  chart->ResetQXData();
+  chart->SelectShownBars();
+  ASSERT_EQ(count, chart->ShowBarCount());
+  int i = 0;
+  for (const auto& entry : chart->m_mapQXFwd) {
+    const KLineBar* shown = chart->GetShowBar(i++);
+    ASSERT_EQ(&entry.second, shown) << "bar " << i - 1 << " points elsewhere than the rebuilt map";
+  }
+}
+
 TEST_F(KLineExRightsChartTest, PagesDoNotMoveAdjustedValues) {
   auto paged = DayChart(1, L"600000");
   ASSERT_TRUE(WaitForPushAnswer(*paged));
