@@ -71,10 +71,12 @@ void FullMarketFeed::Stop() {
 }
 
 void FullMarketFeed::RegisterMissing() {
-  for (auto& [type, registered] : types_) {
+  // Not a structured binding: a lambda may not capture one in C++17.
+  for (auto& entry : types_) {
+    bool& registered = entry.second;
     if (registered) continue;
     structs::RegType2StockSimple_req req;
-    req.eBlockType = type;
+    req.eBlockType = entry.first;
     req.ePushFlag = structs::kPushRegister;
     answers_.Ask([&](int32_t* id) {
       registered = data_center::net::HQ_RegType2StockSimple(req, id);
