@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "app/shell/page_tag_handler.h"
+#include "base/task/app_loops.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/date_number_format.h"
@@ -286,7 +287,9 @@ void SingleStockAnalysis::LoadF10IfNeeded() {
 void SingleStockAnalysis::RequestStockLists() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   DataWeb* web = web_ ? web_ : DataWeb::GetInstance();
-  if (!web || !panel_->IsBound()) return;
+  // The lists' answers come back through the UI loop: without one they would arrive on the
+  // web client's worker, where this panel may not be touched.
+  if (!web || !panel_->IsBound() || !async_task::AppLoops::ready()) return;
   ++listSerial_;
   CParamTemplate params;
   params.SetParam(L"STOCKCODE", ZxgStockKey(panel_->GetStockSetcode(), panel_->GetStockCode()).c_str());
