@@ -18,11 +18,8 @@ constexpr size_t kHeadChars = 3;
 // Whole texts in character order, shorter first on a tie.
 int CompareEntries(const SearchSuffixIndex::Entry& a, const SearchSuffixIndex::Entry& b) {
   if (a.head != b.head) return a.head < b.head ? -1 : 1;
-  // Equal heads: the same first characters (and the same length if either is shorter than the
-  // head); what follows decides.
-  const size_t a_rest = a.length > kHeadChars ? a.length - kHeadChars : 0;
-  const size_t b_rest = b.length > kHeadChars ? b.length - kHeadChars : 0;
-  return Compare(a.at + kHeadChars, a_rest, b.at + kHeadChars, b_rest);
+  // Equal heads may still differ (characters past the head's range pack alike): the texts decide.
+  return Compare(a.at, a.length, b.at, b.length);
 }
 
 }  // namespace
@@ -30,8 +27,9 @@ int CompareEntries(const SearchSuffixIndex::Entry& a, const SearchSuffixIndex::E
 uint64_t SearchSuffixIndex::Head(const wchar_t* at, size_t length) {
   uint64_t head = 0;
   for (size_t i = 0; i < kHeadChars; ++i) {
-    // Characters past U+10FFFF pack as the last code point; texts from the code tables have none.
-    const uint32_t ch = i < length ? std::min<uint32_t>(static_cast<uint32_t>(at[i]), 0x10FFFF) : 0;
+    // A character packs as itself + 1, so that even a NUL ranks above a missing one; characters
+    // past the 21 bits pack alike, and equal heads are told apart by the texts themselves.
+    const uint32_t ch = i < length ? std::min<uint32_t>(static_cast<uint32_t>(at[i]), 0x1FFFFE) + 1 : 0;
     head = head << 21 | ch;
   }
   return head;
@@ -87,10 +85,7 @@ SearchSuffixIndex::Range SearchSuffixIndex::Find(int group, size_t key, std::wst
   const auto order = [&](const Entry& e) {
     const uint64_t h = e.head & mask;
     if (h != query_head) return h < query_head ? -1 : 1;
-    // Equal heads: the entry holds at least the query's first min(n, 3) characters.
-    if (n <= kHeadChars) return 0;
-    return Compare(e.at + kHeadChars, std::min<size_t>(e.length, n) - kHeadChars, query.data() + kHeadChars,
-                   n - kHeadChars);
+    return Compare(e.at, std::min<size_t>(e.length, n), query.data(), n);
   };
   const auto first = std::lower_bound(list.begin(), list.end(), query,
                                       [&](const Entry& e, std::wstring_view) { return order(e) < 0; });
