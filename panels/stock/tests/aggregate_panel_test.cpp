@@ -76,12 +76,15 @@ class AggregatePanelBehaviourTest : public AggregatePanelTest {
     return n;
   }
   // The frames from |from| on other than heartbeats and the synchronising queries.
-  size_t FramesSince(size_t from) {
-    size_t n = 0;
+  // The frames sent since |from| but heartbeats and the other panel's, as type and text, so that a
+  // failure names them.
+  std::vector<std::string> FramesSince(size_t from) {
+    std::vector<std::string> sent;
     const std::vector<wire::ClientMessage> frames = quote_server().Frames();
     for (size_t i = from; i < frames.size(); ++i)
-      n += frames[i].type != wire::kMsgHeartbeat && frames[i].text.rfind("100601398=", 0) != 0;
-    return n;
+      if (frames[i].type != wire::kMsgHeartbeat && frames[i].text.rfind("100601398=", 0) != 0)
+        sent.push_back(std::to_string(frames[i].type) + ":" + frames[i].text);
+    return sent;
   }
   size_t markers_ = 0;
   // The watch-list service holds |key| ("000300.XSHG").
@@ -130,7 +133,7 @@ TEST_F(AggregatePanelBehaviourTest, TheSameSecurityAgainOnlyReselectsThePeriod) 
   EXPECT_FALSE(block->Bind(8, L"880301", 0));
   PumpUntilIdle();
   SyncWithServer();
-  EXPECT_EQ(0u, FramesSince(before));
+  EXPECT_EQ(std::vector<std::string>{}, FramesSince(before));
   // The chart moved off the day period without telling the panel: binding again puts it back.
   block->GetChart()->m_nPeriod = 100;
   EXPECT_FALSE(block->Bind(8, L"880301", 0));
@@ -147,7 +150,7 @@ TEST_F(AggregatePanelBehaviourTest, TheSameSecurityAgainOnlyReselectsThePeriod) 
   EXPECT_FALSE(index->Bind(1, L"000300", 0));
   PumpUntilIdle();
   SyncWithServer();
-  EXPECT_EQ(0u, FramesSince(indexBefore));
+  EXPECT_EQ(std::vector<std::string>{}, FramesSince(indexBefore));
   index->GetChart()->m_nPeriod = 100;
   EXPECT_FALSE(index->Bind(1, L"000300", 0));
   EXPECT_EQ(2, index->GetChart()->m_nPeriod);
