@@ -123,6 +123,15 @@ class KeyboardSearchWindowTest : public search_windows_testing::SearchWindowsFix
     ::ShowWindow(hwnd_, SW_SHOW);
     PumpUntilIdle();
   }
+  // Forgets what was opened, reopens the window and types |typed|; true when the list shows
+  // matches.
+  bool TypedAfresh(const std::wstring& typed) {
+    handler_.calls.clear();
+    paging_.third_flags.clear();
+    Reopen();
+    TypeInEdit(typed);
+    return frame_->result_frame()->page() == SearchResultFrame::kMatches;
+  }
 
   HWND owner_ = nullptr;
   HWND hwnd_ = nullptr;
@@ -146,11 +155,7 @@ TEST_F(KeyboardSearchWindowTest, EnterOpensCommandCodesAndSecurities) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.typed));
-    handler_.calls.clear();
-    paging_.third_flags.clear();
-    Reopen();
-    TypeInEdit(c.typed);
-    ASSERT_EQ(SearchResultFrame::kMatches, frame_->result_frame()->page());
+    ASSERT_TRUE(TypedAfresh(c.typed));
     Key(VK_RETURN);
     EXPECT_EQ(c.calls, handler_.calls);
     EXPECT_FALSE(Visible()) << "every pick hides the window";
@@ -184,11 +189,7 @@ TEST_F(KeyboardSearchWindowTest, TheIndexesOfTheSimulatorsSecurityFileAreFound) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.typed));
-    handler_.calls.clear();
-    paging_.third_flags.clear();
-    Reopen();
-    TypeInEdit(c.typed);
-    ASSERT_EQ(SearchResultFrame::kMatches, frame_->result_frame()->page());
+    ASSERT_TRUE(TypedAfresh(c.typed));
     EXPECT_EQ(std::vector<std::wstring>{c.typed}, ListCodes(frame_->result_frame()->CurrentList()));
     Key(VK_RETURN);
     EXPECT_EQ(std::vector<std::wstring>{c.picked}, handler_.calls);
