@@ -110,6 +110,7 @@ class ProgramScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     program_process::KillAll(running_);
+    if (dpy_) XCloseDisplay(dpy_);
     if (web_) web_->Stop();
     if (quote_) quote_->Stop();
     fs::remove_all(root_);
@@ -127,6 +128,24 @@ class ProgramScreenTest : public ::testing::Test {
     std::ofstream(root_ / "home/config/server.ini")
         << "[hqserverL1]\ntotal=1\nip1=127.0.0.1\nport1=" << quote_->port() << "\nservername1=SIM\nweight1=1\n";
     std::ofstream(root_ / "home/config/endpoints.ini") << web_->EndpointsIni();
+  }
+
+  // Xvfb at the screen's size, the local servers and the program on it, up to its main window
+  // shown and mapped across the screen's width; the display stays open until the test ends.
+  void StartOnScreen(pid_t* program, XWindowAttributes* main, ::Window* mainX) {
+    ASSERT_TRUE(xvfb_.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"));
+    StartServers();
+    if (HasFatalFailure()) return;
+    dpy_ = XOpenDisplay(xvfb_.display().c_str());
+    ASSERT_NE(dpy_, nullptr);
+    *program = Start(xvfb_.display());
+    ASSERT_GT(*program, 0);
+    ASSERT_TRUE(WaitFor([&] { return Log().find("[MainFrame] the main window is shown") != std::string::npos; }))
+        << Log();
+    ASSERT_TRUE(WaitFor([&] {
+      *mainX = LargestShown(dpy_, 0, main);
+      return *mainX && main->width == kScreenWidth;
+    })) << "largest window " << main->width << "x" << main->height;
   }
 
   pid_t Start(const std::string& display) {
@@ -153,29 +172,22 @@ class ProgramScreenTest : public ::testing::Test {
 
   fs::path root_;
   std::vector<pid_t> running_;
+  qrvl_test::Xvfb xvfb_;
+  Display* dpy_ = nullptr;
   std::unique_ptr<qrvl_testing::quote::QuoteServer> quote_;
   std::unique_ptr<qrvl_testing::web::FakeWebService> web_;
 };
 
 TEST_F(ProgramScreenTest, TheMainWindowOnAnXServerIsRaisedByASecondStartAndEndsOnSigterm) {
   if (!qrvl_test::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: the program is not started on an X server";
-  qrvl_test::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"));
-  StartServers();
-  Display* dpy = XOpenDisplay(xvfb.display().c_str());
-  ASSERT_NE(dpy, nullptr);
-  struct Closer {
-    Display* d;
-    ~Closer() { XCloseDisplay(d); }
-  } closer{dpy};
-
-  const pid_t first = Start(xvfb.display());
-  ASSERT_GT(first, 0);
-  ASSERT_TRUE(WaitFor([&] { return Log().find("[MainFrame] the main window is shown") != std::string::npos; }))
-      << Log();
-  // Maximised: the main window covers the screen.
+  pid_t first = 0;
   XWindowAttributes main{};
   ::Window mainX = 0;
+  StartOnScreen(&first, &main, &mainX);
+  ASSERT_FALSE(HasFatalFailure());
+  qrvl_test::Xvfb& xvfb = xvfb_;
+  Display* dpy = dpy_;
+  // Maximised: the main window covers the screen.
   ASSERT_TRUE(WaitFor([&] {
     mainX = LargestShown(dpy, 0, &main);
     return mainX && main.width == kScreenWidth && main.height == kScreenHeight;
@@ -257,26 +269,12 @@ TEST_F(ProgramScreenTest, TheMainWindowOnAnXServerIsRaisedByASecondStartAndEndsO
 // SIGTERM ends the box and the program with 0, its shut-down run in order.
 TEST_F(ProgramScreenTest, SigtermWithTheBossKeysMessageBoxOpenEndsTheProgramInOrder) {
   if (!qrvl_test::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: the program is not started on an X server";
-  qrvl_test::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"));
-  StartServers();
-  Display* dpy = XOpenDisplay(xvfb.display().c_str());
-  ASSERT_NE(dpy, nullptr);
-  struct Closer {
-    Display* d;
-    ~Closer() { XCloseDisplay(d); }
-  } closer{dpy};
-
-  const pid_t program = Start(xvfb.display());
-  ASSERT_GT(program, 0);
-  ASSERT_TRUE(WaitFor([&] { return Log().find("[MainFrame] the main window is shown") != std::string::npos; }))
-      << Log();
+  pid_t program = 0;
   XWindowAttributes main{};
   ::Window mainX = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    mainX = LargestShown(dpy, 0, &main);
-    return mainX && main.width == kScreenWidth;
-  }));
+  StartOnScreen(&program, &main, &mainX);
+  ASSERT_FALSE(HasFatalFailure());
+  Display* dpy = dpy_;
   // Alt+Z: the box asks whether to hide the window, and waits. It is the one window that the
   // key brings up.
   const std::vector<::Window> before = ViewableWindows(dpy);
