@@ -181,4 +181,16 @@ bool AppFixture::WaitForLinkUp(int times) {
 
 int AppFixture::link_ups() const { return link_counter_->ups; }
 
+bool AppFixture::WaitForServerToCatchUp() {
+  // Far above the ids the quote service hands out, so no heartbeat of its own carries one.
+  static int32_t next_mark = 0x51000000;
+  const int32_t mark = ++next_mark;
+  if (!data_center::net::HqConnection::GetInstance()->builder().SendHeartbeat(mark)) return false;
+  return RunUntil([&] {
+    for (const quote::ClientMessage& m : quote_->Frames())
+      if (m.type == quote::kMsgHeartbeat && m.req_id == mark) return true;
+    return false;
+  });
+}
+
 }  // namespace qrvl_testing

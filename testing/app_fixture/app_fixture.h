@@ -56,6 +56,11 @@ class AppFixture : public platform::testing::UiTest {
   // the UI thread heard it from the hub.
   bool WaitForLinkUp(int times = 1);
   int link_ups() const;
+  // Sends a marked heartbeat down the quote link and runs the UI loop until the server has
+  // recorded it. The link keeps its frames in order and the server records a frame once it has
+  // applied it, so by then the server holds what every frame sent before it asked for: a test
+  // that toggled subscriptions reads the end state, not one half-way through the stream.
+  bool WaitForServerToCatchUp();
 
   quote::QuoteServer& quote_server() { return *quote_; }
   web::FakeWebService& web_service() { return *web_; }

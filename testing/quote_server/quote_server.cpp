@@ -218,27 +218,27 @@ std::string QuoteServer::OnFrame(const FramedServer::ClientFrame& frame) {
   ClientMessage m = ParseClientBody(frame.type, frame.payload);
   m.connection = frame.connection;
   m.trailer_ok = frame.trailer_ok;
+  const bool answered = !silent_.load() && m.trailer_ok;
   Reply scripted;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    frames_.push_back(m);
-    sessions_[m.connection];  // a connection counts from its first frame
-    changed_.notify_all();
+    Session& session = sessions_[m.connection];  // a connection counts from its first frame
     for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
       if (!it->match.Matches(m)) continue;
       scripted = it->reply;
       if (it->once) scripts_.erase(it);
       break;
     }
+    // A frame is recorded once its subscriptions are applied: a test that has seen a frame
+    // reads the state after it and every frame before it, never one half-way through.
+    std::string reply;
+    if (!scripted && answered && m.well_formed) reply = Answer(m, session);
+    frames_.push_back(m);
+    changed_.notify_all();
+    if (!scripted) return reply;
   }
-  if (silent_.load() || !m.trailer_ok) return std::string();
   // A script may call back into the server, so it runs without the lock.
-  if (scripted) return scripted(m);
-  if (!m.well_formed) return std::string();
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = sessions_.find(m.connection);
-  if (it == sessions_.end()) return std::string();
-  return Answer(m, it->second);
+  return answered ? scripted(m) : std::string();
 }
 
 std::string QuoteServer::Answer(const ClientMessage& m, Session& session) {

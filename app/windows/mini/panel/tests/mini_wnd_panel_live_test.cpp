@@ -225,10 +225,13 @@ TEST_F(MiniPanelLiveTest, WindowStatesStopAndStartBothFeedsAndTheCountsStayBalan
     GetMiniWndStateSignal()(3);
     GetMiniWndStateSignal()(2);
   }
-  ASSERT_TRUE(RunUntil([&] { return AllSubscribed(all); }));
+  // Mid-stream the server passes through "none" and "all" many times: read the end states.
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_TRUE(AllSubscribed(all));
   // One release each takes every subscription away: nothing was counted twice.
   GetMiniWndStateSignal()(0);
-  ASSERT_TRUE(RunUntil([&] { return NoneSubscribed(all); }));
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_TRUE(NoneSubscribed(all));
 }
 
 TEST_F(MiniPanelLiveTest, ALinkThatDropsAndComesBackResubscribesBothFeeds) {
