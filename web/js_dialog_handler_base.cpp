@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/text/string_util.h"
 #include "data_center/store/ptdb_engine.h"

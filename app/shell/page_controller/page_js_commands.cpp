@@ -8,10 +8,10 @@
 #include <map>
 #include <thread>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "app/shell/page_controller/main_panel_handle.h"
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
