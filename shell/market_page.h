@@ -4,6 +4,12 @@
 // creator of each type's page. A page whose class is not built yet is a placeholder page that
 // shows its title and says so.
 //
+// Faces: what the controller steers a page through after a switch (market_page_faces.h) is
+// asked of the page by type, FaceOf<IMarketBlockBoardPanel>(page), and a page names the faces
+// it implements by deriving from MarketPageWith<...> instead of IMarketPage:
+//   class BlockBoardPage : public DuiLib::CVerticalLayoutUI, public MarketPageWith<IMarketBlockBoardPanel> {...};
+// A page that does not implement a face is not steered through it.
+//
 // Ownership: a creator returns a page owned by the caller; once CreatePage succeeded the page
 // belongs to the DuiLib tree of its parent (the caller releases it). CreatePage must not leave a
 // failed page inside the parent.
@@ -37,6 +43,46 @@ class IMarketPage {
   virtual IMarketPage* GetSubPage(int number) {
     (void)number;
     return nullptr;
+  }
+  // The face that |key| names (MarketFaceKey<Face>()), or null when the page does not implement
+  // it. MarketPageWith answers it from the page's list of faces; callers ask through FaceOf.
+  virtual void* FindFace(const void* key) {
+    (void)key;
+    return nullptr;
+  }
+};
+
+// One address per face type, the same in every library of the program.
+template <class Face>
+struct MarketFaceTag {
+  static constexpr char kTag = 0;
+};
+template <class Face>
+constexpr const void* MarketFaceKey() {
+  return &MarketFaceTag<Face>::kTag;
+}
+
+// |page|'s face |Face|, or null when |page| is null or does not implement it.
+template <class Face>
+Face* FaceOf(IMarketPage* page) {
+  return page ? static_cast<Face*>(page->FindFace(MarketFaceKey<Face>())) : nullptr;
+}
+
+// The base of a page that implements |Faces|: it is an IMarketPage and each of the faces, and
+// FaceOf finds exactly these.
+template <class... Faces>
+class MarketPageWith : public IMarketPage, public Faces... {
+ public:
+  void* FindFace(const void* key) override {
+    void* found = nullptr;
+    ((found = found ? found : FaceIf<Faces>(key)), ...);
+    return found;
+  }
+
+ private:
+  template <class Face>
+  void* FaceIf(const void* key) {
+    return key == MarketFaceKey<Face>() ? static_cast<void*>(static_cast<Face*>(this)) : nullptr;
   }
 };
 

@@ -1,7 +1,8 @@
 // What the page controller's entry operations call of the market pages to steer them after a
-// switch: each face is found on the page's control by the interface name beside it. A page that
-// does not answer to a name is not steered. The pages (market overview, tool, private-fund and
-// foreign-capital panels) implement them.
+// switch: the controller asks a page for a face by its type (FaceOf in market_page.h), and a
+// page lists the faces it implements (MarketPageWith). A page that does not implement a face is
+// not steered. The pages (market overview, tool, private-fund and foreign-capital panels)
+// implement them.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -12,8 +13,9 @@
 
 #include "UIlib.h"
 #include "data_center/structs/records.h"
+#include "shell/market_page.h"
 
-// "IMarketHushenPanelHandler" (type 3): switches the quote board to a category.
+// The type-3 page: switches the quote board to a category.
 class IMarketHushenPanelHandler {
  public:
   virtual void SelectQuoteCategory(int32_t category) = 0;
@@ -22,7 +24,7 @@ class IMarketHushenPanelHandler {
   ~IMarketHushenPanelHandler() = default;
 };
 
-// "IMarketGlobalPanelHandler" (type 14): shows the fund tab of a fund type.
+// The type-14 page: shows the fund tab of a fund type.
 class IMarketGlobalPanelHandler {
  public:
   virtual void ShowFundTab(int32_t fundType) = 0;
@@ -31,8 +33,8 @@ class IMarketGlobalPanelHandler {
   ~IMarketGlobalPanelHandler() = default;
 };
 
-// "IMarketHushenShareholdersMonitoringPanelHandler" (type 60): the attention view, at once when
-// the page is loaded, else once it has loaded.
+// The type-60 page: the attention view, at once when the page is loaded, else once it has
+// loaded.
 class IMarketHushenShareholdersMonitoringPanelHandler {
  public:
   virtual void ShowAttention() = 0;
@@ -41,7 +43,7 @@ class IMarketHushenShareholdersMonitoringPanelHandler {
   ~IMarketHushenShareholdersMonitoringPanelHandler() = default;
 };
 
-// "IMarketHushenExecPanelHandler" (type 69): selects a sub-page (4 the liked list).
+// The type-69 page: selects a sub-page (4 the liked list).
 class IMarketHushenExecPanelHandler {
  public:
   virtual void SelectSubPage(int32_t subPage) = 0;
@@ -50,7 +52,7 @@ class IMarketHushenExecPanelHandler {
   ~IMarketHushenExecPanelHandler() = default;
 };
 
-// "IMarketHushenForeignPanelHandler" (type 80): 0 institutions, 1 stock pool, 2 followed list.
+// The type-80 page: its option, 0 institutions, 1 stock pool, 2 followed list.
 class IMarketHushenForeignPanelHandler {
  public:
   virtual void SelectForeignOption(int32_t option) = 0;
@@ -59,7 +61,7 @@ class IMarketHushenForeignPanelHandler {
   ~IMarketHushenForeignPanelHandler() = default;
 };
 
-// "IMarketHushenSmHeroListPanelHandler" (the private-fund "my concern" sub-page).
+// The private-fund "my concern" sub-page.
 class IMarketHushenSmHeroListPanelHandler {
  public:
   virtual void SelectSmHeroOption(int32_t option) = 0;
@@ -68,7 +70,7 @@ class IMarketHushenSmHeroListPanelHandler {
   ~IMarketHushenSmHeroListPanelHandler() = default;
 };
 
-// "MarketHushenHangqingRMBKPanel" (type 40): shows a block kind's board.
+// The MarketHushenHangqingRMBKPanel page (type 40): shows a block kind's board.
 class IMarketBlockBoardPanel {
  public:
   virtual void SwitchBlock(int32_t blockKind) = 0;
@@ -77,7 +79,7 @@ class IMarketBlockBoardPanel {
   ~IMarketBlockBoardPanel() = default;
 };
 
-// "MarketHuShenToolGeneResultPanel" (type 64): a gene sample's result.
+// The MarketHuShenToolGeneResultPanel page (type 64): a gene sample's result.
 class IMarketGeneResultPanel {
  public:
   virtual void ShowSampleResult(uint16_t kind, const std::wstring& name, const std::wstring& code, int64_t start,
@@ -87,7 +89,7 @@ class IMarketGeneResultPanel {
   ~IMarketGeneResultPanel() = default;
 };
 
-// "MarketHuShenStockPickVisualPanel" (type 74): the securities it sends to its page.
+// The MarketHuShenStockPickVisualPanel page (type 74): the securities it sends to its page.
 class IMarketVisualStockPickPanel {
  public:
   virtual void SetStocks(const std::vector<data_center::structs::StkInfo>& stocks, const std::string& data) = 0;
@@ -98,14 +100,15 @@ class IMarketVisualStockPickPanel {
   ~IMarketVisualStockPickPanel() = default;
 };
 
-// "MarketPrivateEquityDebatePanel" (type 65): its sub-pages by number, the container they live
-// in, and the making of its "my concern" sub-page inside that container.
+// The MarketPrivateEquityDebatePanel page (type 65): its sub-pages by number, the container
+// they live in, and the making of its "my concern" sub-page inside that container. The sub-pages
+// are pages themselves, steered through their own faces.
 class IMarketPrivateEquityDebatePanel {
  public:
-  virtual DuiLib::CControlUI* GetPanelByType(int32_t type) = 0;
+  virtual IMarketPage* GetPanelByType(int32_t type) = 0;
   virtual DuiLib::CContainerUI* GetSubPageContainer() = 0;
   // Creates the "my concern" sub-page in GetSubPageContainer(); null when it does not build.
-  virtual DuiLib::CControlUI* CreateMyConcernPanel() = 0;
+  virtual IMarketPage* CreateMyConcernPanel() = 0;
 
  protected:
   ~IMarketPrivateEquityDebatePanel() = default;

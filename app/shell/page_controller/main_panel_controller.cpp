@@ -45,7 +45,7 @@ void RemoveRegion(IDetailKLineChart* chart, const std::wstring& name) {
 }
 
 template <class Face>
-Face* FaceOf(SingleDetailPanelBase* panel, const wchar_t* name) {
+Face* DetailFaceOf(SingleDetailPanelBase* panel, const wchar_t* name) {
   DuiLib::CControlUI* control = panel ? panel->GetPanelControl() : nullptr;
   return control ? static_cast<Face*>(control->GetInterface(name)) : nullptr;
 }
@@ -157,8 +157,8 @@ bool MainPanelController::CreatePagePanel(uint16_t type, DuiLib::CContainerUI* p
     }
   }
   DuiLib::CControlUI* control = created->GetPageControl();
-  if (type == kPageTypeBlocks) control->SetTag(kPageTypeBlocks);
-  return m_pagePanelMap.Set(type, control);
+  if (control && type == kPageTypeBlocks) control->SetTag(kPageTypeBlocks);
+  return m_pagePanelMap.Set(type, created);
 }
 
 bool MainPanelController::SwitchToPage(uint16_t type, DuiLib::CNotifyPump* pump, void*, int32_t index) {
@@ -372,7 +372,7 @@ bool MainPanelController::ShowDetail(int32_t kind, int32_t setcode, std::wstring
 
   BindDetailPanel(kind, panel, setcode, code, enterCommandId);
   if (kind == kDetailSingleStock && option != kOptionKeep) {
-    if (auto* single = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) single->SelectPeriodOption(option);
+    if (auto* single = DetailFaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) single->SelectPeriodOption(option);
   }
   RunEnterCommand(kind, panel, layout, enterCommandId, configs);
   layout->SelectItem(panel->GetPanelControl());
@@ -394,7 +394,7 @@ void MainPanelController::RunEnterCommand(int32_t kind, SingleDetailPanelBase* p
                                           int32_t enterCommandId, const global::ZBConfigs& configs) {
   uint8_t flags[3] = {0, 0, 0};
   if (kind == kDetailSingleStock) {
-    auto* single = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface);
+    auto* single = DetailFaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface);
     if (!single || !layout->GetSingleDetailEnterCommandByID(enterCommandId, flags)) return;
     if (flags[0]) {
       layout->ClearEnterCommandFirstFlag(enterCommandId);
@@ -406,12 +406,12 @@ void MainPanelController::RunEnterCommand(int32_t kind, SingleDetailPanelBase* p
       single->ResetPeriodOption();
     }
   } else if (kind == kDetailBlock) {
-    auto* block = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface);
+    auto* block = DetailFaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface);
     if (!block) return;
     if (layout->GetSingleDetailEnterCommandByID(enterCommandId, flags) && flags[2]) block->ResetPeriodOption();
     if (!configs.items.empty() && block->GetPeriod() == 0) block->SelectPeriodOption(2);
   } else {
-    auto* index = FaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface);
+    auto* index = DetailFaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface);
     if (!index) return;
     if (layout->GetSingleDetailEnterCommandByID(enterCommandId, flags)) {
       if (flags[0]) {
@@ -484,10 +484,10 @@ void MainPanelController::OnDetailTagActive(int32_t kind, int32_t market, const 
   if (SingleDetailPanelBase* panel = GetDetailPanel(kind)) {
     layout->SelectItem(panel->GetPanelControl());
     if (kind == kDetailSingleStock) {
-      if (auto* h = FaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) h->SyncPeriodOption();
+      if (auto* h = DetailFaceOf<ISingleStockHanlder>(panel, kSingleStockHandlerInterface)) h->SyncPeriodOption();
     } else if (kind == kDetailBlock) {
-      if (auto* h = FaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface)) h->SyncPeriodOption();
-    } else if (auto* h = FaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface)) {
+      if (auto* h = DetailFaceOf<IBlockStockHandle>(panel, kBlockStockHandlerInterface)) h->SyncPeriodOption();
+    } else if (auto* h = DetailFaceOf<IIndexStockHandle>(panel, kIndexStockHandlerInterface)) {
       h->SyncPeriodOption();
     }
   }
@@ -586,20 +586,15 @@ class GuardFlag {
   bool* flag_;
 };
 
-template <class Face>
-Face* PageFace(DuiLib::CControlUI* page, const wchar_t* name) {
-  return page ? static_cast<Face*>(page->GetInterface(name)) : nullptr;
-}
-
 constexpr int32_t kSmHeroConcernSubPage = 4;
 constexpr int32_t kExecLikedSubPage = 4;
 constexpr int32_t kForeignFollowedOption = 2;
 
 }  // namespace
 
-DuiLib::CControlUI* MainPanelController::SwitchAndGet(uint16_t type, DuiLib::CNotifyPump* pump, int32_t index) {
+IMarketPage* MainPanelController::SwitchAndGet(uint16_t type, DuiLib::CNotifyPump* pump, int32_t index) {
   SwitchToPage(type, pump, nullptr, index);
-  return m_pagePanelMap.Get(type);
+  return m_pagePanelMap.GetPage(type);
 }
 
 void MainPanelController::ShowZixuanPage(DuiLib::CNotifyPump* pump) { SwitchAndGet(2, pump, 0); }
@@ -608,7 +603,7 @@ void MainPanelController::ShowHushenQuote(int32_t category, DuiLib::CNotifyPump*
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (g_inShowHushenQuote) return;
   GuardFlag guard(&g_inShowHushenQuote);
-  if (auto* h = PageFace<IMarketHushenPanelHandler>(SwitchAndGet(3, pump, category), L"IMarketHushenPanelHandler"))
+  if (auto* h = FaceOf<IMarketHushenPanelHandler>(SwitchAndGet(3, pump, category)))
     h->SelectQuoteCategory(category);
 }
 
@@ -616,52 +611,51 @@ void MainPanelController::ShowHushenBlock(int32_t blockKind, DuiLib::CNotifyPump
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (g_inShowHushenBlock) return;
   GuardFlag guard(&g_inShowHushenBlock);
-  if (auto* board = PageFace<IMarketBlockBoardPanel>(SwitchAndGet(40, pump, blockKind), L"MarketHushenHangqingRMBKPanel"))
+  if (auto* board = FaceOf<IMarketBlockBoardPanel>(SwitchAndGet(40, pump, blockKind)))
     board->SwitchBlock(blockKind);
 }
 
 void MainPanelController::ShowZLZZPage(DuiLib::CNotifyPump* pump) { SwitchAndGet(13, pump, 0); }
 
 void MainPanelController::ShowGlobalJijin(int32_t fundType, DuiLib::CNotifyPump* pump) {
-  if (auto* h = PageFace<IMarketGlobalPanelHandler>(SwitchAndGet(14, pump, 0), L"IMarketGlobalPanelHandler"))
+  if (auto* h = FaceOf<IMarketGlobalPanelHandler>(SwitchAndGet(14, pump, 0)))
     h->ShowFundTab(fundType);
 }
 
 void MainPanelController::ShowShareholdersAttention(DuiLib::CNotifyPump* pump) {
-  if (auto* h = PageFace<IMarketHushenShareholdersMonitoringPanelHandler>(
-          SwitchAndGet(60, pump, 0), L"IMarketHushenShareholdersMonitoringPanelHandler"))
+  if (auto* h = FaceOf<IMarketHushenShareholdersMonitoringPanelHandler>(SwitchAndGet(60, pump, 0)))
     h->ShowAttention();
 }
 
 void MainPanelController::ShowGeneResult(uint16_t kind, std::wstring name, std::wstring code, int64_t start,
                                          int64_t end, DuiLib::CNotifyPump* pump) {
-  if (auto* page = PageFace<IMarketGeneResultPanel>(SwitchAndGet(64, pump, 0), L"MarketHuShenToolGeneResultPanel"))
+  if (auto* page = FaceOf<IMarketGeneResultPanel>(SwitchAndGet(64, pump, 0)))
     page->ShowSampleResult(kind, name, code, start, end);
 }
 
 void MainPanelController::ShowSmHeroList(int32_t option, DuiLib::CNotifyPump* pump) {
-  auto* debate = PageFace<IMarketPrivateEquityDebatePanel>(SwitchAndGet(65, pump, 0), L"MarketPrivateEquityDebatePanel");
+  auto* debate = FaceOf<IMarketPrivateEquityDebatePanel>(SwitchAndGet(65, pump, 0));
   if (!debate) return;
-  DuiLib::CControlUI* concern = debate->GetPanelByType(kSmHeroConcernSubPage);
+  IMarketPage* concern = debate->GetPanelByType(kSmHeroConcernSubPage);
   if (!concern && debate->GetSubPageContainer()) {
     concern = debate->CreateMyConcernPanel();
-    if (concern) {
-      concern->SetName(std::to_wstring(kSmHeroConcernSubPage).c_str());
-      concern->SetTag(kSmHeroConcernSubPage);
+    if (DuiLib::CControlUI* control = concern ? concern->GetPageControl() : nullptr) {
+      control->SetName(std::to_wstring(kSmHeroConcernSubPage).c_str());
+      control->SetTag(kSmHeroConcernSubPage);
     }
   }
-  if (auto* h = PageFace<IMarketHushenSmHeroListPanelHandler>(concern, L"IMarketHushenSmHeroListPanelHandler"))
+  if (auto* h = FaceOf<IMarketHushenSmHeroListPanelHandler>(concern))
     h->SelectSmHeroOption(option);
 }
 
 void MainPanelController::ShowExecLikedList(DuiLib::CNotifyPump* pump) {
-  if (auto* h = PageFace<IMarketHushenExecPanelHandler>(SwitchAndGet(69, pump, 0), L"IMarketHushenExecPanelHandler"))
+  if (auto* h = FaceOf<IMarketHushenExecPanelHandler>(SwitchAndGet(69, pump, 0)))
     h->SelectSubPage(kExecLikedSubPage);
 }
 
 void MainPanelController::ShowVisualStockPick(std::vector<data_center::structs::StkInfo> stocks, std::string data,
                                               DuiLib::CNotifyPump* pump) {
-  auto* page = PageFace<IMarketVisualStockPickPanel>(SwitchAndGet(74, pump, 0), L"MarketHuShenStockPickVisualPanel");
+  auto* page = FaceOf<IMarketVisualStockPickPanel>(SwitchAndGet(74, pump, 0));
   if (!page) return;
   page->SetStocks(stocks, data);
   page->SetPushPending(true);
@@ -669,7 +663,7 @@ void MainPanelController::ShowVisualStockPick(std::vector<data_center::structs::
 }
 
 void MainPanelController::ShowForeignFollowed(DuiLib::CNotifyPump* pump) {
-  if (auto* h = PageFace<IMarketHushenForeignPanelHandler>(SwitchAndGet(80, pump, 0), L"IMarketHushenForeignPanelHandler"))
+  if (auto* h = FaceOf<IMarketHushenForeignPanelHandler>(SwitchAndGet(80, pump, 0)))
     h->SelectForeignOption(kForeignFollowedOption);
 }
 

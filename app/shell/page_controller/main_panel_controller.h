@@ -258,7 +258,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   void MessageBox(const std::wstring& body);
 
   // The page of |type| after switching to it, or null.
-  DuiLib::CControlUI* SwitchAndGet(uint16_t type, DuiLib::CNotifyPump* pump, int32_t index);
+  IMarketPage* SwitchAndGet(uint16_t type, DuiLib::CNotifyPump* pump, int32_t index);
   void OpenStock(int32_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
                  bool indexesToo);
 

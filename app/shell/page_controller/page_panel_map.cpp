@@ -25,11 +25,18 @@ PagePanelMap::PagePanelMap() {
 
 DuiLib::CControlUI* PagePanelMap::Get(uint16_t type) const {
   auto it = m_panels.find(type);
-  return it == m_panels.end() ? nullptr : it->second;
+  return it == m_panels.end() ? nullptr : it->second.control;
 }
 
-bool PagePanelMap::Set(uint16_t type, DuiLib::CControlUI* panel) {
-  m_panels[type] = panel;
+IMarketPage* PagePanelMap::GetPage(uint16_t type) const {
+  auto it = m_panels.find(type);
+  return it == m_panels.end() ? nullptr : it->second.page;
+}
+
+bool PagePanelMap::Set(uint16_t type, IMarketPage* page) {
+  DuiLib::CControlUI* control = page ? page->GetPageControl() : nullptr;
+  if (!control) return false;
+  m_panels[type] = Entry{page, control};
   return true;
 }
 

@@ -1,5 +1,5 @@
 // PagePanelMap: the main window's market pages by page type, and the second-level navigation
-// items of the types that have them (3: the quote boards, 40: the block boards). The panels are
+// items of the types that have them (3: the quote boards, 40: the block boards). The pages are
 // not owned: they belong to the DuiLib tree of the market tab layout.
 //
 // Thread safety: UI thread only.
@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "shell/market_page.h"
 #include "ui/controls/navigate_tab_ctrl_ui.h"
 
 class PagePanelMap {
@@ -16,10 +17,13 @@ class PagePanelMap {
   // Fills the second-level items from the text bundle.
   PagePanelMap();
 
-  // The stored panel of |type|, or null.
+  // The control of |type|'s page, or null.
   DuiLib::CControlUI* Get(uint16_t type) const;
-  // Stores |panel| for |type|, replacing an earlier entry; returns true.
-  bool Set(uint16_t type, DuiLib::CControlUI* panel);
+  // |type|'s page, through which its faces are asked, or null.
+  IMarketPage* GetPage(uint16_t type) const;
+  // Stores |page| for |type|, replacing an earlier entry; false (and nothing stored) when |page|
+  // is null or has no control.
+  bool Set(uint16_t type, IMarketPage* page);
   // Forgets every entry of |type|.
   void Remove(uint16_t type);
   // Copies the title of item |index| of |type| into |info|; false when the type has no items,
@@ -28,5 +32,9 @@ class PagePanelMap {
 
  private:
   std::map<uint16_t, std::vector<navigatetab::NavigateItemInfo>> m_navItems;
-  std::map<uint16_t, DuiLib::CControlUI*> m_panels;
+  struct Entry {
+    IMarketPage* page = nullptr;
+    DuiLib::CControlUI* control = nullptr;
+  };
+  std::map<uint16_t, Entry> m_panels;
 };

@@ -179,7 +179,8 @@ bool SubMainPanelController::CreatePage(uint16_t type, DuiLib::CContainerUI* par
   // The parent's tree owns the page from here on.
   IMarketPage* created = page.release();
   if (row->wiring & kWireJs) created->SetJsListener(this);
-  m_pagePanels[type] = created->GetPageControl();
+  if (!created->GetPageControl()) return false;
+  m_pagePanels[type] = created;
   return true;
 }
 
@@ -225,6 +226,11 @@ void SubMainPanelController::SetViewMode(int32_t mode) {
 }
 
 DuiLib::CControlUI* SubMainPanelController::GetPage(uint16_t type) const {
+  IMarketPage* page = GetMarketPage(type);
+  return page ? page->GetPageControl() : nullptr;
+}
+
+IMarketPage* SubMainPanelController::GetMarketPage(uint16_t type) const {
   if (!m_controls.marketTab) return nullptr;
   auto it = m_pagePanels.find(type);
   return it == m_pagePanels.end() ? nullptr : it->second;
@@ -235,13 +241,13 @@ void SubMainPanelController::ShowZixuanPanel(DuiLib::CNotifyPump* pump) { Switch
 void SubMainPanelController::ShowHushenBaojia(const global::HushenHangqingBaojiaType& kind,
                                               DuiLib::CNotifyPump* pump) {
   SwitchToPage(3, pump);
-  if (auto* h = SubFaceOf<IMarketHushenPanelHandler>(GetPage(3), L"IMarketHushenPanelHandler"))
+  if (auto* h = FaceOf<IMarketHushenPanelHandler>(GetMarketPage(3)))
     h->SelectQuoteCategory(kind);
 }
 
 void SubMainPanelController::ShowGlobalJijin(const global::GlobalJijinType& kind, DuiLib::CNotifyPump* pump) {
   SwitchToPage(14, pump);
-  if (auto* h = SubFaceOf<IMarketGlobalPanelHandler>(GetPage(14), L"IMarketGlobalPanelHandler")) h->ShowFundTab(kind);
+  if (auto* h = FaceOf<IMarketGlobalPanelHandler>(GetMarketPage(14))) h->ShowFundTab(kind);
 }
 
 bool SubMainPanelController::GetItemInfo(uint16_t type, int index, navigatetab::NavigateItemInfo& info) {

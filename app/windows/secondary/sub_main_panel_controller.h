@@ -119,8 +119,10 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   void ShowMarketPageTag(uint16_t type);
   // 0 market pages, 4 web pages, 1 to 3 details; other modes change nothing.
   void SetViewMode(int32_t mode);
-  // The page of |type|, or null (also without a market tab).
+  // The control of |type|'s page, or null (also without a market tab).
   DuiLib::CControlUI* GetPage(uint16_t type) const;
+  // |type|'s page, asked for its faces, or null (also without a market tab).
+  IMarketPage* GetMarketPage(uint16_t type) const;
   static bool GetPageTitle(uint16_t type, std::wstring& title);
   static bool GetPageNavFlag(uint16_t type);
 
@@ -225,7 +227,7 @@ class SubMainPanelController : public navigatetab::IItemInfoGener,
   Controls m_controls;
   CTagTabLayoutUI* m_pageTagBar = nullptr;
   SubNavTable m_navTable;
-  std::map<uint16_t, DuiLib::CControlUI*> m_pagePanels;              // owned by the market tab
+  std::map<uint16_t, IMarketPage*> m_pagePanels;                     // owned by the market tab
   std::unordered_map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail area
   int32_t m_curDetailKind = -1;
   PageJsCommands m_jsCommands;

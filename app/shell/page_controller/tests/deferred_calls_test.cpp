@@ -17,37 +17,18 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // A page that answers every steering face and writes each call into the test's log.
-class SteeredPage : public DuiLib::CVerticalLayoutUI,
-                    public IMarketPage,
-                    public IMarketHushenPanelHandler,
-                    public IMarketGlobalPanelHandler,
-                    public IMarketHushenShareholdersMonitoringPanelHandler,
-                    public IMarketHushenExecPanelHandler,
-                    public IMarketHushenForeignPanelHandler,
-                    public IMarketBlockBoardPanel,
-                    public IMarketGeneResultPanel,
-                    public IMarketVisualStockPickPanel,
-                    public IMarketPrivateEquityDebatePanel {
+class SteeredPage
+    : public DuiLib::CVerticalLayoutUI,
+      public MarketPageWith<IMarketHushenPanelHandler, IMarketGlobalPanelHandler,
+                            IMarketHushenShareholdersMonitoringPanelHandler, IMarketHushenExecPanelHandler,
+                            IMarketHushenForeignPanelHandler, IMarketBlockBoardPanel, IMarketGeneResultPanel,
+                            IMarketVisualStockPickPanel, IMarketPrivateEquityDebatePanel> {
  public:
   SteeredPage(uint16_t type, Strings* log) : type_(type), log_(log) {}
   DuiLib::CControlUI* GetPageControl() override { return this; }
   bool CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*) override {
     Log("created");
     return parent->Add(this);
-  }
-  LPVOID GetInterface(const wchar_t* name) override {
-    const std::wstring n = name ? name : L"";
-    if (n == L"IMarketHushenPanelHandler") return static_cast<IMarketHushenPanelHandler*>(this);
-    if (n == L"IMarketGlobalPanelHandler") return static_cast<IMarketGlobalPanelHandler*>(this);
-    if (n == L"IMarketHushenShareholdersMonitoringPanelHandler")
-      return static_cast<IMarketHushenShareholdersMonitoringPanelHandler*>(this);
-    if (n == L"IMarketHushenExecPanelHandler") return static_cast<IMarketHushenExecPanelHandler*>(this);
-    if (n == L"IMarketHushenForeignPanelHandler") return static_cast<IMarketHushenForeignPanelHandler*>(this);
-    if (n == L"MarketHushenHangqingRMBKPanel") return static_cast<IMarketBlockBoardPanel*>(this);
-    if (n == L"MarketHuShenToolGeneResultPanel") return static_cast<IMarketGeneResultPanel*>(this);
-    if (n == L"MarketHuShenStockPickVisualPanel") return static_cast<IMarketVisualStockPickPanel*>(this);
-    if (n == L"MarketPrivateEquityDebatePanel") return static_cast<IMarketPrivateEquityDebatePanel*>(this);
-    return DuiLib::CVerticalLayoutUI::GetInterface(name);
   }
   void SelectQuoteCategory(int32_t c) override;
   void ShowFundTab(int32_t t) override { Log("fund " + std::to_string(t)); }
@@ -65,14 +46,9 @@ class SteeredPage : public DuiLib::CVerticalLayoutUI,
   }
   void SetPushPending(bool pending) override { Log(pending ? "pending" : "not pending"); }
   void PushStocksToWeb() override { Log("push"); }
-  DuiLib::CControlUI* GetPanelByType(int32_t type) override {
-    for (int i = 0; i < container_.GetCount(); ++i) {
-      if (container_.GetItemAt(i)->GetTag() == static_cast<UINT_PTR>(type)) return container_.GetItemAt(i);
-    }
-    return nullptr;
-  }
+  IMarketPage* GetPanelByType(int32_t type) override;
   DuiLib::CContainerUI* GetSubPageContainer() override { return &container_; }
-  DuiLib::CControlUI* CreateMyConcernPanel() override;
+  IMarketPage* CreateMyConcernPanel() override;
 
   std::function<void()> duringSelect;
 
@@ -82,16 +58,14 @@ class SteeredPage : public DuiLib::CVerticalLayoutUI,
   uint16_t type_;
   Strings* log_;
   DuiLib::CVerticalLayoutUI container_;
+  std::vector<IMarketPage*> subPages_;  // owned by container_
 };
 
-class ConcernPanel : public DuiLib::CControlUI, public IMarketHushenSmHeroListPanelHandler {
+class ConcernPanel : public DuiLib::CControlUI, public MarketPageWith<IMarketHushenSmHeroListPanelHandler> {
  public:
   explicit ConcernPanel(Strings* log) : log_(log) {}
-  LPVOID GetInterface(const wchar_t* name) override {
-    if (name && wcscmp(name, L"IMarketHushenSmHeroListPanelHandler") == 0)
-      return static_cast<IMarketHushenSmHeroListPanelHandler*>(this);
-    return DuiLib::CControlUI::GetInterface(name);
-  }
+  DuiLib::CControlUI* GetPageControl() override { return this; }
+  bool CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*) override { return parent && parent->Add(this); }
   void SelectSmHeroOption(int32_t option) override {
     log_->push_back("concern " + Narrow(GetName().GetData()) + " option " + std::to_string(option));
   }
@@ -105,10 +79,21 @@ void SteeredPage::SelectQuoteCategory(int32_t c) {
   if (duringSelect) duringSelect();
 }
 
-DuiLib::CControlUI* SteeredPage::CreateMyConcernPanel() {
+IMarketPage* SteeredPage::GetPanelByType(int32_t type) {
+  for (IMarketPage* page : subPages_) {
+    if (page->GetPageControl()->GetTag() == static_cast<UINT_PTR>(type)) return page;
+  }
+  return nullptr;
+}
+
+IMarketPage* SteeredPage::CreateMyConcernPanel() {
   Log("concern made");
   auto* panel = new ConcernPanel(log_);
-  container_.Add(panel);
+  if (!panel->CreatePage(&container_, nullptr)) {
+    delete panel;
+    return nullptr;
+  }
+  subPages_.push_back(panel);
   return panel;
 }
 

@@ -58,10 +58,9 @@ class FakeRootPanel : public DuiLib::CControlUI, public pagetag::INavigateTabAct
 };
 
 // A market page that records its making and its steering into the test's log ("3 category 4").
+// It answers the quote-board face as page 3 only and the fund face as page 14 only.
 class RecordingPage : public DuiLib::CVerticalLayoutUI,
-                      public IMarketPage,
-                      public IMarketHushenPanelHandler,
-                      public IMarketGlobalPanelHandler {
+                      public MarketPageWith<IMarketHushenPanelHandler, IMarketGlobalPanelHandler> {
  public:
   RecordingPage(uint16_t type, Strings* log, bool fail) : type_(type), log_(log), fail_(fail) {}
   DuiLib::CControlUI* GetPageControl() override { return this; }
@@ -70,11 +69,10 @@ class RecordingPage : public DuiLib::CVerticalLayoutUI,
     Log("created");
     return true;
   }
-  LPVOID GetInterface(const wchar_t* name) override {
-    const std::wstring n = name ? name : L"";
-    if (n == L"IMarketHushenPanelHandler" && type_ == 3) return static_cast<IMarketHushenPanelHandler*>(this);
-    if (n == L"IMarketGlobalPanelHandler" && type_ == 14) return static_cast<IMarketGlobalPanelHandler*>(this);
-    return DuiLib::CVerticalLayoutUI::GetInterface(name);
+  void* FindFace(const void* key) override {
+    const bool mine = (type_ == 3 && key == MarketFaceKey<IMarketHushenPanelHandler>()) ||
+                      (type_ == 14 && key == MarketFaceKey<IMarketGlobalPanelHandler>());
+    return mine ? MarketPageWith::FindFace(key) : nullptr;
   }
   void SetJsListener(cefrel::IOnjsDialogHandler* l) override { listener = l; }
   void SelectQuoteCategory(int32_t c) override { Log("category " + std::to_string(c)); }
