@@ -18,7 +18,7 @@
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/detail_paging.h"
 #include "web/common_pop_web_frm.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 #include "web/own_web_hosts.h"
 #include "web/page_json.h"
 

@@ -9,7 +9,7 @@
 #include "web/single_stock_web_lines.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "push/notices/notice_message.h"
 #include "push/push_service.h"
 #include "src/logmgr/fw_log.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 
 namespace {
 

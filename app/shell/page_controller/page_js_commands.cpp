@@ -16,7 +16,7 @@
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/panel_base.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 #include "web/own_web_hosts.h"
 #include "web/pop_web_frame.h"
 #include "web/sqlite_operator.h"

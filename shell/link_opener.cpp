@@ -1,4 +1,4 @@
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 
 #include <cwctype>
 
