@@ -1,8 +1,8 @@
 # The floors of the tree, lowest first. A file may include headers of its own floor and of the
 # floors below it, and a library may link libraries of those floors only; a higher floor reaches a
 # lower one's callers through signals, registered callbacks and handler interfaces. An entry is a
-# top-level folder or a folder below one (web/service stands above push, which stands above web);
-# a path belongs to its longest entry. scripts/check-layers holds the tree to this table (the
+# top-level folder or a folder below one (a folder that must stand apart from the rest of its
+# top-level folder); a path belongs to its longest entry. scripts/check-layers holds the tree to this table (the
 # "include_direction" test); a new top-level folder with code takes its place here.
 #
 # Test code (a tests/ or fuzz/ folder) may also include the test servers and fixtures of
@@ -18,9 +18,8 @@ set(QRVL_LAYERS
   ui
   libs
   browser
-  web
   push
-  web/service
+  web
   watchlist
   charts
   panels
