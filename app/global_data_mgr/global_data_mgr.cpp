@@ -98,6 +98,7 @@ void GlobalDataMgr::Stop() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
   factory_.RevokeAll();
   disconnect_all();
+  downloads_.reset();
   fw::log::LogInfo("GlobalDataMgr::Stop");
 }
 
@@ -117,8 +118,10 @@ void GlobalDataMgr::Init() {
   hub->File.connect(this, &GlobalDataMgr::GetFileHandleData);
   hub->CWVer.connect(this, &GlobalDataMgr::GetVerInfoHandleData);
   hub->QXInfo.connect(this, &GlobalDataMgr::GetQXDataHandleData);
-  data_web_signal::GetFileResultSignalHub()->m_sigDownloadStaticFiles.connect(
-      this, &GlobalDataMgr::OnDownloadStaticFiles);
+  // Made here: the receiver belongs to the thread that initialises the manager.
+  downloads_ = std::make_unique<ui_data::WebAnswerReceiver<data_web_signal::FileResultMap>>(
+      data_web_signal::GetFileResultSignalHub()->m_sigDownloadStaticFiles,
+      [this](bool ok, const data_web_signal::FileResultMap& results) { OnDownloadStaticFiles(ok, results); });
   const std::wstring app_data = GetAppDataDir();
   data_dir_ = app_data + L"data/";
   MakeSureDirExists(data_dir_.c_str());

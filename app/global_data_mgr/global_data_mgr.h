@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ui_data/web_answer_receiver.h"
 #include "base/task/message_loop.h"
 #include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"
@@ -156,5 +158,7 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local>,
   FileQuerySender send_query_;
   FileDownloader download_;
   platform::ThreadChecker checker_;
+  // The downloaded files' results, from Init to Stop.
+  std::unique_ptr<ui_data::WebAnswerReceiver<data_web_signal::FileResultMap>> downloads_;
   async_task::ScopedRunnableMethodFactory<GlobalDataMgr> factory_{this};
 };

@@ -9,8 +9,10 @@
 // broken rule, checked on every delivery in debug builds. Web requests are single exchanges
 // with no link to come back, so nothing is asked again.
 //
-// Rsp is a record with a request head (HttpRequestInfo); the hubs' signals pass it either as
-// Rsp& or as const Rsp&, and both are accepted.
+// Rsp is a record with a request head (HttpRequestInfo); the hubs' signals pass it as Rsp&,
+// const Rsp& or by value, and all are accepted. A record without a head (the simulated-trading
+// account, the downloaded files' results) is matched by its kind alone: every one is handed on,
+// since its owner is the only one that asks for it and tells replies apart itself.
 //
 // Thread safety: UI thread only (the thread that constructs it), apart from the slots, which
 // may also run on the registered logic thread (they only copy and post there). An emission
@@ -34,7 +36,7 @@ namespace ui_data {
 
 template <class Rsp>
 class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_local> {
-  static_assert(std::is_base_of_v<HttpRequestInfo, Rsp>, "the record must carry a request head");
+  static constexpr bool kHasHead = std::is_base_of_v<HttpRequestInfo, Rsp>;
 
  public:
   using Deliver = std::function<void(bool ok, const Rsp& record)>;
@@ -45,6 +47,9 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
   WebAnswerReceiver(sigslot::signal2<int, const Rsp&>& signal, Deliver deliver)
       : deliver_(std::move(deliver)) {
     signal.connect(this, &WebAnswerReceiver::OnConstRecord);
+  }
+  WebAnswerReceiver(sigslot::signal2<int, Rsp>& signal, Deliver deliver) : deliver_(std::move(deliver)) {
+    signal.connect(this, &WebAnswerReceiver::OnValueRecord);
   }
   ~WebAnswerReceiver() override { disconnect_all(); }
   WebAnswerReceiver(const WebAnswerReceiver&) = delete;
@@ -69,13 +74,14 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
 
   // Slots of the hub signal, one per way the hubs pass the record.
   void OnRecord(int ok, Rsp& record) { OnConstRecord(ok, record); }
+  void OnValueRecord(int ok, Rsp record) { OnConstRecord(ok, record); }
   void OnConstRecord(int ok, const Rsp& record) {
     if (OnLogicThread()) {
       PostToUIThread(&factory_, &WebAnswerReceiver::OnPostedRecord, ok, record);
       return;
     }
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-    if (ids_.Holds(record.id) && deliver_) deliver_(ok != 0, record);
+    if (Ours(record) && deliver_) deliver_(ok != 0, record);
   }
 
  private:
@@ -84,6 +90,14 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
     return logic && async_task::MessageLoop::Current() == logic;
   }
   void OnPostedRecord(int ok, Rsp record) { OnConstRecord(ok, record); }
+  bool Ours(const Rsp& record) const {
+    if constexpr (kHasHead) {
+      return ids_.Holds(record.id);
+    } else {
+      (void)record;
+      return true;
+    }
+  }
 
   Deliver deliver_;
   internal::ReceiverIds<int64_t> ids_;
