@@ -30,7 +30,6 @@ PopWebFrame::PopWebFrame(HWND parent) : CJsDialogHandlerBase(parent), owner_(par
   if (!m_hWnd) return;
   SetUpWebControl();
   GetMainWndStateSignal().connect(this, &PopWebFrame::OnOwnerState);
-  data_center::GetNetStatusSignal().connect(this, &PopWebFrame::OnNetStatus);
   m_PaintManager.SetSizeBox(kPopWebResizeBorder);
   SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_APPWINDOW);
   if (DuiLib::CControlUI* max = m_PaintManager.FindControl(L"maxbtn")) max->SetVisible(true);

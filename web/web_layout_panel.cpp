@@ -43,7 +43,6 @@ DUI_END_MESSAGE_MAP()
 WebLayoutPanel::WebLayoutPanel(DuiLib::CPaintManagerUI* manager)
     : PanelBase(manager, L"web_layout_container"), CJsDialogHandlerBase(PaintWindow(manager)) {
   SetName(L"web_layout_container");
-  data_center::GetNetStatusSignal().connect(this, &WebLayoutPanel::OnNetStatus);
 }
 
 WebLayoutPanel::~WebLayoutPanel() {

@@ -39,7 +39,6 @@ bool ReachesGridOnRelease(WPARAM vk) { return vk == VK_UP || vk == VK_DOWN || vk
 CGridCtrlUI::CGridCtrlUI() : CGridCtrlUI(std::make_unique<GridCtrl>()) {}
 
 CGridCtrlUI::CGridCtrlUI(std::unique_ptr<GridCtrl> grid) : grid_(std::move(grid)), compact_(grid_->IsCompact()) {
-  data_center::GetNetStatusSignal().connect(this, &CGridCtrlUI::OnNetStatusChangedCallback);
   if (compact_) return;
   GetMainWndStateSignal().connect(this, &CGridCtrlUI::OnMainFrameMiniMaxChanged);
   grid_->SetInputFlag(GridCtrl::kInputColumnDrag, true);

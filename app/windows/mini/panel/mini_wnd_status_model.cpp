@@ -56,7 +56,6 @@ MiniWndStatusModel::MiniWndStatusModel()
   LogDebug(L"[MiniWndStatusModel] RegistDataCb");
   statuses_.Expect(kMiniIndexRequestId);
   GetMiniWndStateSignal().connect(this, &MiniWndStatusModel::OnMiniWndState);
-  data_center::GetNetStatusSignal().connect(this, &MiniWndStatusModel::OnNetStatusChangedCb);
 }
 
 void MiniWndStatusModel::OnNetStatusChangedCb(const data_center::structs::NetStatus& status) {

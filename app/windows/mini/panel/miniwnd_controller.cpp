@@ -31,7 +31,6 @@ MiniwndController::MiniwndController()
                 }) {
   // Market statuses are pushed to every listener, asked for or not.
   statuses_.Expect(kMiniRequestId);
-  data_center::GetNetStatusSignal().connect(this, &MiniwndController::OnNetStatusChanged);
 }
 
 MiniwndController::~MiniwndController() {

@@ -61,7 +61,6 @@ MiniZiXuanGuDataModel::MiniZiXuanGuDataModel(DataChanged changed, std::function<
           [this] {
             if (opt_wanted_ && visible_) AskOpt(true);
           }) {
-  data_center::GetNetStatusSignal().connect(this, &MiniZiXuanGuDataModel::OnNetStatusChanged);
   GetZxgStockChangedSignal().connect(this, &MiniZiXuanGuDataModel::OnZXGDataChanged);
 }
 
