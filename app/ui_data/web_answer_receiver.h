@@ -65,6 +65,12 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
     ids_.Forget(request_id);
   }
   bool Expects(int64_t request_id) const { return ids_.Holds(request_id); }
+  // Takes every record of the kind, whatever its identifier: for an owner that names its
+  // requests in the record's head itself (an owner number and a serial) and checks those.
+  void TakeEveryRecord() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+    take_all_ = true;
+  }
 
   // The posting factory's references. A receiver is owned by its window, not counted: the
   // factory's liveness record keeps a posted record off a receiver that is gone, and the
@@ -92,7 +98,7 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
   void OnPostedRecord(int ok, Rsp record) { OnConstRecord(ok, record); }
   bool Ours(const Rsp& record) const {
     if constexpr (kHasHead) {
-      return ids_.Holds(record.id);
+      return take_all_ || ids_.Holds(record.id);
     } else {
       (void)record;
       return true;
@@ -101,6 +107,7 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
 
   Deliver deliver_;
   internal::ReceiverIds<int64_t> ids_;
+  bool take_all_ = false;
   platform::ThreadChecker thread_checker_;
   // Last: revokes the posted records before the rest goes.
   async_task::ScopedRunnableMethodFactory<WebAnswerReceiver> factory_{this};
