@@ -3,7 +3,6 @@
 #include "app/shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
-#include "data_center/datacenter_signal.h"
 #include "src/logmgr/fw_log.h"
 #include "web/browser_client.h"
 #include "web/js_literal.h"

@@ -5,7 +5,6 @@
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/ui_signals.h"
 #include "base/util/param_template.h"
-#include "data_center/datacenter_signal.h"
 #include "web/single_stock_web_lines.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
