@@ -27,7 +27,7 @@
 #include "app/ui_data/hub_kinds.h"
 #include "app/ui_data/link_watch.h"
 #include "app/ui_data/receiver_ids.h"
-#include "data_center/datacenter_signal.h"
+#include "data_center/hub_signal_types.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
