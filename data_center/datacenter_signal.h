@@ -8,7 +8,7 @@
 // their slot holder dies. The hub holds only the connection lists and never looks into the
 // records. Signals are reached by name; two signals of the same argument types (the k-line
 // pair, the money-flow pairs) are told apart only by which one is used. Only the subscription
-// kit (app/ui_data) and the adapter include this header; windows take their answers through
+// kit (shell/ui_data) and the adapter include this header; windows take their answers through
 // the kit (scripts/check-hub-connections fails on any other include).
 //
 // Thread safety: each signal has its own lock (multi_threaded_local); connect, disconnect and

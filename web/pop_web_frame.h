@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "app/shell/frame_base.h"
-#include "app/ui_data/link_watch.h"
+#include "shell/frame_base.h"
+#include "shell/ui_data/link_watch.h"
 #include "platform/sigslot/sigslot.h"
 #include "web/js_dialog_handler_base.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "UIlib.h"
-#include "app/ui_data/link_watch.h"
+#include "shell/ui_data/link_watch.h"
 #include "platform/sigslot/sigslot.h"
 #include "ui/controls/panel_base.h"
 #include "web/cef_web_ui.h"

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/global_data_mgr/safe_zip_extract.h"
-#include "app/ui_data/announce.h"
-#include "app/ui_data/link_watch.h"
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/announce.h"
+#include "shell/ui_data/link_watch.h"
+#include "shell/ui_data/subscription.h"
 #include "base/files/app_paths.h"
 #include "base/files/atomic_file.h"
 #include "base/files/file_ops.h"

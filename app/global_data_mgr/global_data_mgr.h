@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_data/web_answer_receiver.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "base/task/message_loop.h"
 #include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"

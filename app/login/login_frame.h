@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "base/task/ref_counted.h"
 #include "platform/threading/thread_checker.h"
 #include "webapi/web_records.h"

@@ -6,7 +6,7 @@
 #include "app/global_data_mgr/global_data_mgr.h"
 #include "app/login/permission_request.h"
 #include "app/login/qr_code_image_ui.h"
-#include "app/ui_data/web_answer_receiver.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "base/sys/exe_version.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "data_center/hq_request.h"
 #include "data_center/net/hq_connection.h"

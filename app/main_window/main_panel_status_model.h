@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_data/link_rule.h"
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/link_rule.h"
+#include "shell/ui_data/subscription.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/requests.h"
 #include "data_center/structs/store_answer_records.h"

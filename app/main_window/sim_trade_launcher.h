@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "app/ui_data/web_answer_receiver.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/web_records.h"
 #include "win32/types.h"
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/login/auth_object_web.h"
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/auth_object_web.h"
+#include "shell/cc_control_menu.h"
 #include "base/text/encoding.h"
 #include "charts/common/kline_zbset.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/subscription.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/stock_category.h"
 #include "data_center/structs/file_records.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/subscription.h"
 #include "base/text/encoding.h"
 #include "charts/common/chart_draw.h"
 #include "charts/intraday/super_fs_line_chart.h"

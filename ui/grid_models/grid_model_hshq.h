@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/subscription.h"
 #include "data_center/structs/answer_records_fwd.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "platform/threading/thread_checker.h"

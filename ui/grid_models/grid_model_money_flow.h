@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/subscription.h"
 #include "data_center/structs/store_answer_records.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "ui/grid_models/grid_quote_feed.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/subscription.h"
 #include "ui/grid_models/grid_model_money_flow.h"
 
 // One ranked stock of the page's ranking file.

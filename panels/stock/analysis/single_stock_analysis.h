@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/ui_data/web_answer_receiver.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "panels/stock/analysis/analysis_fold.h"
 #include "panels/stock/analysis/analysis_web.h"
 #include "panels/stock/analysis/stock_holder_list.h"

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "UIlib.h"
-#include "app/shell/shortcut_handler.h"
-#include "app/ui_data/link_watch.h"
+#include "shell/shortcut_handler.h"
+#include "shell/ui_data/link_watch.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/grid_ctrl.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_data/store_notices.h"
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/store_notices.h"
+#include "shell/ui_data/subscription.h"
 #include "ui/grid_models/tool_pages/tool_model_common.h"
 #include "webapi/web_records.h"
 
