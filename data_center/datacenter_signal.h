@@ -7,22 +7,18 @@
 // listen). Windows, grid models and managers connect on creation and are disconnected when
 // their slot holder dies. The hub holds only the connection lists and never looks into the
 // records. Signals are reached by name; two signals of the same argument types (the k-line
-// pair, the money-flow pairs) are told apart only by which one is used.
+// pair, the money-flow pairs) are told apart only by which one is used. Only the subscription
+// kit (shell/ui_data) and the adapter include this header; windows take their answers through
+// the kit (scripts/check-hub-connections fails on any other include).
 //
 // Thread safety: each signal has its own lock (multi_threaded_local); connect, disconnect and
 // emit may be called from any thread. Slots run on the emitting thread (normally the UI thread).
 
 #include "data_center/answers/answer_kinds.h"
+#include "data_center/hub_signal_types.h"
 #include "platform/sigslot/sigslot.h"
 
 namespace data_center {
-
-using structs::ResultMsg;
-
-template <class Ans, class Req>
-using AnswerSignal = sigslot::signal3<const Ans&, const Req&, const ResultMsg&, sigslot::multi_threaded_local>;
-template <class Record>
-using RecordSignal = sigslot::signal1<const Record&, sigslot::multi_threaded_local>;
 
 struct DataCenterSignal {
   static DataCenterSignal* GetInstance();

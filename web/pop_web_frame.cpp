@@ -3,7 +3,6 @@
 #include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
-#include "data_center/datacenter_signal.h"
 #include "src/logmgr/fw_log.h"
 #include "web/browser_client.h"
 #include "web/js_literal.h"
@@ -30,7 +29,6 @@ PopWebFrame::PopWebFrame(HWND parent) : CJsDialogHandlerBase(parent), owner_(par
   if (!m_hWnd) return;
   SetUpWebControl();
   GetMainWndStateSignal().connect(this, &PopWebFrame::OnOwnerState);
-  data_center::GetNetStatusSignal().connect(this, &PopWebFrame::OnNetStatus);
   m_PaintManager.SetSizeBox(kPopWebResizeBorder);
   SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_APPWINDOW);
   if (DuiLib::CControlUI* max = m_PaintManager.FindControl(L"maxbtn")) max->SetVisible(true);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "shell/frame_base.h"
+#include "shell/ui_data/link_watch.h"
 #include "platform/sigslot/sigslot.h"
 #include "web/js_dialog_handler_base.h"
 
@@ -64,4 +65,6 @@ class PopWebFrame : public duilib_base::FrameBase,
   bool maximised_ = false;
   bool minimised_ = false;
   bool loaded_once_ = false;
+  // The quote link's statuses, through the subscription kit. Last: it stops before the rest goes.
+  ui_data::LinkStatusWatch link_status_{[this](const data_center::structs::NetStatus& status) { OnNetStatus(status); }};
 };

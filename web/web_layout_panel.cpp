@@ -5,7 +5,6 @@
 #include "shell/page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "base/util/param_template.h"
-#include "data_center/datacenter_signal.h"
 #include "web/single_stock_web_lines.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
@@ -43,7 +42,6 @@ DUI_END_MESSAGE_MAP()
 WebLayoutPanel::WebLayoutPanel(DuiLib::CPaintManagerUI* manager)
     : PanelBase(manager, L"web_layout_container"), CJsDialogHandlerBase(PaintWindow(manager)) {
   SetName(L"web_layout_container");
-  data_center::GetNetStatusSignal().connect(this, &WebLayoutPanel::OnNetStatus);
 }
 
 WebLayoutPanel::~WebLayoutPanel() {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "UIlib.h"
+#include "shell/ui_data/link_watch.h"
 #include "platform/sigslot/sigslot.h"
 #include "ui/controls/panel_base.h"
 #include "web/cef_web_ui.h"
@@ -120,6 +121,8 @@ class WebLayoutPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   bool url_changed_ = false;
   cefrel::IOnjsDialogHandler* bridge_ = nullptr;
   IWebTitleChangedHandler* title_listener_ = nullptr;
+  // The quote link's statuses, through the subscription kit. Last: it stops before the rest goes.
+  ui_data::LinkStatusWatch link_status_{[this](const data_center::structs::NetStatus& status) { OnNetStatus(status); }};
 };
 
 // Makes a panel and creates it inside `parent` with `pump`; null when it does not build

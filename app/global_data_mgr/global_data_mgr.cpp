@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "app/global_data_mgr/safe_zip_extract.h"
+#include "shell/ui_data/announce.h"
+#include "shell/ui_data/link_watch.h"
+#include "shell/ui_data/subscription.h"
 #include "base/files/app_paths.h"
 #include "base/files/atomic_file.h"
 #include "base/files/file_ops.h"
@@ -25,6 +28,7 @@
 #include "platform/singletons/singleton_resets.h"
 
 using namespace data_center::structs;
+namespace answers = data_center::answers;
 
 const char GlobalDataMgr::kListFileName[] = "data_file_list.xml";
 
@@ -82,6 +86,37 @@ GlobalDataMgr* GlobalDataMgr::GetInstance() {
 QRVL_SINGLETON_RESET("GlobalDataMgr", platform::ResetLayer::kApplication,
                      [] { GlobalDataMgr::SetInstance(nullptr); });
 
+// The manager relays the market's shared records into the store and follows the updater's own
+// requests, whichever window asked: every subscription takes every answer of its kind.
+struct GlobalDataMgr::Feeds {
+  explicit Feeds(GlobalDataMgr* mgr)
+      : link([mgr](const NetStatus& status) { mgr->GetNetStatusHandleData(status); }),
+        clock(ui_data::DeliverTo<answers::RegCPTMin>(mgr, &GlobalDataMgr::RegCPTMinHandleData), nullptr),
+        periods(ui_data::DeliverTo<answers::GetPeriod>(mgr, &GlobalDataMgr::GetTradePeriodHandleData), nullptr),
+        finance(ui_data::DeliverTo<answers::GetCWData>(mgr, &GlobalDataMgr::GetCWDataHandleData), nullptr),
+        bases(ui_data::DeliverTo<answers::StockBaseBatch>(mgr, &GlobalDataMgr::GetStockBaseBatchHandleData), nullptr),
+        files(ui_data::DeliverTo<answers::GetFile>(mgr, &GlobalDataMgr::GetFileHandleData), nullptr),
+        versions(ui_data::DeliverTo<answers::GetCWVer>(mgr, &GlobalDataMgr::GetVerInfoHandleData), nullptr),
+        rights(ui_data::DeliverTo<answers::GetQXInfo>(mgr, &GlobalDataMgr::GetQXDataHandleData), nullptr) {
+    clock.TakeEveryAnswer();
+    periods.TakeEveryAnswer();
+    finance.TakeEveryAnswer();
+    bases.TakeEveryAnswer();
+    files.TakeEveryAnswer();
+    versions.TakeEveryAnswer();
+    rights.TakeEveryAnswer();
+  }
+
+  ui_data::LinkStatusWatch link;
+  ui_data::Subscription<answers::RegCPTMin> clock;
+  ui_data::Subscription<answers::GetPeriod> periods;
+  ui_data::Subscription<answers::GetCWData> finance;
+  ui_data::Subscription<answers::StockBaseBatch> bases;
+  ui_data::Subscription<answers::GetFile> files;
+  ui_data::Subscription<answers::GetCWVer> versions;
+  ui_data::Subscription<answers::GetQXInfo> rights;
+};
+
 void GlobalDataMgr::SetInstance(GlobalDataMgr* p) {
   if (p) p->AddRef();
   GlobalDataMgr* previous = g_instance;
@@ -98,6 +133,8 @@ void GlobalDataMgr::Stop() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
   factory_.RevokeAll();
   disconnect_all();
+  feeds_.reset();
+  downloads_.reset();
   fw::log::LogInfo("GlobalDataMgr::Stop");
 }
 
@@ -108,17 +145,11 @@ GlobalDataMgr::~GlobalDataMgr() {
 
 void GlobalDataMgr::Init() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
-  data_center::DataCenterSignal* hub = data_center::DataCenterSignal::GetInstance();
-  hub->NetStatus.connect(this, &GlobalDataMgr::GetNetStatusHandleData);
-  hub->RegCPTMin.connect(this, &GlobalDataMgr::RegCPTMinHandleData);
-  hub->TradePeriod.connect(this, &GlobalDataMgr::GetTradePeriodHandleData);
-  hub->CWData.connect(this, &GlobalDataMgr::GetCWDataHandleData);
-  hub->StockBaseBatch.connect(this, &GlobalDataMgr::GetStockBaseBatchHandleData);
-  hub->File.connect(this, &GlobalDataMgr::GetFileHandleData);
-  hub->CWVer.connect(this, &GlobalDataMgr::GetVerInfoHandleData);
-  hub->QXInfo.connect(this, &GlobalDataMgr::GetQXDataHandleData);
-  data_web_signal::GetFileResultSignalHub()->m_sigDownloadStaticFiles.connect(
-      this, &GlobalDataMgr::OnDownloadStaticFiles);
+  feeds_ = std::make_unique<Feeds>(this);
+  // Made here: the receiver belongs to the thread that initialises the manager.
+  downloads_ = std::make_unique<ui_data::WebAnswerReceiver<data_web_signal::FileResultMap>>(
+      data_web_signal::GetFileResultSignalHub()->m_sigDownloadStaticFiles,
+      [this](bool ok, const data_web_signal::FileResultMap& results) { OnDownloadStaticFiles(ok, results); });
   const std::wstring app_data = GetAppDataDir();
   data_dir_ = app_data + L"data/";
   MakeSureDirExists(data_dir_.c_str());
@@ -329,7 +360,7 @@ void GlobalDataMgr::OnDownloadStaticFiles(int ok, data_web_signal::FileResultMap
   RegCodes_req req;
   req.market = -1;
   ResultMsg result;
-  data_center::GetMarketCodesSignal().emit(ans, req, result);
+  ui_data::Announce<answers::RegCodes>(ans, req, result);
 }
 
 void GlobalDataMgr::RegCPTMinHandleData(const RegCPTMin_ans& ans, const RegCPTMin_req& req,

@@ -16,13 +16,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/ui_data/web_answer_receiver.h"
 #include "base/task/message_loop.h"
 #include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"
-#include "data_center/datacenter_signal.h"
+#include "data_center/answers/answer_kinds.h"
 #include "data_center/structs/file_records.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/sigslot/sigslot.h"
@@ -156,5 +158,10 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local>,
   FileQuerySender send_query_;
   FileDownloader download_;
   platform::ThreadChecker checker_;
+  // The quote service's answers and the link's statuses, from Init to Stop.
+  struct Feeds;
+  std::unique_ptr<Feeds> feeds_;
+  // The downloaded files' results, from Init to Stop.
+  std::unique_ptr<ui_data::WebAnswerReceiver<data_web_signal::FileResultMap>> downloads_;
   async_task::ScopedRunnableMethodFactory<GlobalDataMgr> factory_{this};
 };

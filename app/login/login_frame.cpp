@@ -3,6 +3,7 @@
 #include "app/global_data_mgr/global_data_mgr.h"
 #include "app/login/permission_request.h"
 #include "shell/ui_signals.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "base/sys/exe_version.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"
@@ -24,29 +25,23 @@ constexpr const wchar_t* kLoginVersion = L"3";
 constexpr const wchar_t* kSpecialVersion = L"0";
 }  // namespace
 
-// Takes the records on the thread the hubs emit them on and posts a copy to the UI thread.
-class LoginFrame::Relay : public sigslot::has_slots<> {
- public:
-  explicit Relay(async_task::ScopedRunnableMethodFactory<LoginFrame>* factory) : factory_(factory) {
-    LoginSignalHub* login = GetLoginSignalHub();
-    login->m_sigPwdLogin.connect(this, &Relay::PwdLogin);
-    login->m_sigPhoneAuthCodeLogin.connect(this, &Relay::SmsLogin);
-    login->m_sigSendPhoneAuthCode.connect(this, &Relay::SendCode);
-    GetDataSignalHub()->m_sigGetUserCommandPermission.connect(this, &Relay::Permissions);
-  }
-  ~Relay() override { disconnect_all(); }
+// The frame's records, each through the kit's web receiver: it hands on only the records of the
+// requests the frame sent and posts those the hubs emit on the logic thread to the UI thread.
+struct LoginFrame::Receivers {
+  explicit Receivers(LoginFrame* frame)
+      : pwd(GetLoginSignalHub()->m_sigPwdLogin,
+            [frame](bool ok, const PwdLoginRsp& r) { frame->OnPwdLogin(ok, r); }),
+        sms(GetLoginSignalHub()->m_sigPhoneAuthCodeLogin,
+            [frame](bool ok, const PhoneAuthCodeLoginRsp& r) { frame->OnPhoneAuthCodeLogin(ok, r); }),
+        code(GetLoginSignalHub()->m_sigSendPhoneAuthCode,
+             [frame](bool ok, const SendPhoneAuthCodeRsp& r) { frame->OnSendPhoneAuthCode(ok, r); }),
+        permissions(GetDataSignalHub()->m_sigGetUserCommandPermission,
+                    [frame](bool ok, const UserCommandPermissionRsp& r) { frame->OnPermissions(ok, r); }) {}
 
-  void PwdLogin(int ok, PwdLoginRsp& r) { Post(&LoginFrame::OnPwdLogin, ok, r); }
-  void SmsLogin(int ok, PhoneAuthCodeLoginRsp& r) { Post(&LoginFrame::OnPhoneAuthCodeLogin, ok, r); }
-  void SendCode(int ok, SendPhoneAuthCodeRsp& r) { Post(&LoginFrame::OnSendPhoneAuthCode, ok, r); }
-  void Permissions(int ok, const UserCommandPermissionRsp& r) { Post(&LoginFrame::OnPermissions, ok, r); }
-
- private:
-  template <class Record>
-  void Post(void (LoginFrame::*method)(int, Record), int ok, const Record& record) {
-    PostToUIThread(factory_, method, ok, record);
-  }
-  async_task::ScopedRunnableMethodFactory<LoginFrame>* factory_;
+  ui_data::WebAnswerReceiver<PwdLoginRsp> pwd;
+  ui_data::WebAnswerReceiver<PhoneAuthCodeLoginRsp> sms;
+  ui_data::WebAnswerReceiver<SendPhoneAuthCodeRsp> code;
+  ui_data::WebAnswerReceiver<UserCommandPermissionRsp> permissions;
 };
 
 LoginFrame::LoginFrame(int page) : first_page_(page == kSmsPage ? kSmsPage : kPasswordPage) {}
@@ -58,12 +53,12 @@ std::unique_ptr<duilib_base::FrameBase> MakeOwnedLoginFrame(int page) {
 }
 
 LoginFrame::~LoginFrame() {
-  // No slot may post through the factory once it starts going.
-  relay_.reset();
+  // No record may reach the frame once it starts going.
+  receivers_.reset();
 }
 
 void LoginFrame::InitWindow() {
-  relay_ = std::make_unique<Relay>(&factory_);
+  receivers_ = std::make_unique<Receivers>(this);
   ShowPage(first_page_);
 }
 
@@ -135,6 +130,8 @@ void LoginFrame::StartLogin(bool sms) {
                  L"&clientVersion=" + UrlEncodeTypedText(GetExeFileVersion()) +
                  L"&clientDeviceId=" + Utf8ToWide(DeviceIdentifier()) + L"&specialVersion=" + kSpecialVersion;
   login_id_ = request.id;
+  if (receivers_ && sms) receivers_->sms.Expect(request.id);
+  if (receivers_ && !sms) receivers_->pwd.Expect(request.id);
   login_sms_ = sms;
   login_password_ = sms ? std::wstring() : secret;
   EnableButton(sms ? L"sms_login" : L"pwd_login", false);
@@ -159,6 +156,7 @@ void LoginFrame::SendCode() {
   request.body = L"phoneNumber=" + UrlEncodeTypedText(EditText(L"sms_phone")) + L"&imageAuthcode=" +
                  UrlEncodeTypedText(EditText(L"sms_piccode"));
   code_id_ = request.id;
+  if (receivers_) receivers_->code.Expect(request.id);
   EnableButton(L"sms_send", false);
   web->SendPhoneAuthCode(request);
   GlobalDataMgr::GetInstance()->PostSendPhoneAuthCodeTimeout(request);
@@ -212,6 +210,7 @@ void LoginFrame::FinishLogin(int ok, const LoginUserRecord& user, const std::str
   LogInfo("[LoginFrame] user %d logged in", user.userId);
   SetStatus(StringBundle::GetText(L"IDR_TEXT_LOGIN_QR_DONE"));
   permission_id_ = RequestCommandPermissions();
+  if (permission_id_ != 0 && receivers_) receivers_->permissions.Expect(permission_id_);
   if (permission_id_ == 0) EndLoggedIn();
 }
 

@@ -17,10 +17,10 @@
 // window open. Once the window is gone, answers still on their way change nothing. The
 // password is never logged nor shown anywhere but masked in its box.
 //
-// Records arrive on the logic thread (the web client's hubs); a relay posts a copy of each to
-// the UI thread, where alone the window reads them.
+// Records arrive on the logic thread (the web client's hubs); the kit's web receivers post a
+// copy of each to the UI thread, where alone the window reads them.
 //
-// Thread safety: UI thread only, except the relay's slots (logic thread), which only post.
+// Thread safety: UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,6 @@
 
 #include "shell/frame_base.h"
 #include "base/task/ref_counted.h"
-#include "base/task/runnable_method_factory.h"
 #include "platform/threading/thread_checker.h"
 #include "webapi/web_records.h"
 
@@ -45,7 +44,7 @@ class LoginFrame : public duilib_base::FrameBase,
   using async_task::RefCountedThreadSafe<LoginFrame>::AddRef;
   using async_task::RefCountedThreadSafe<LoginFrame>::Release;
 
-  // Record handlers, on the UI thread (public for the relay's tasks).
+  // Record handlers, on the UI thread (public for the receivers).
   void OnPwdLogin(int ok, data_web_signal::PwdLoginRsp record);
   void OnPhoneAuthCodeLogin(int ok, data_web_signal::PhoneAuthCodeLoginRsp record);
   void OnSendPhoneAuthCode(int ok, data_web_signal::SendPhoneAuthCodeRsp record);
@@ -66,7 +65,7 @@ class LoginFrame : public duilib_base::FrameBase,
   void OnFinalMessage(HWND hwnd) override;
 
  private:
-  class Relay;
+  struct Receivers;
 
   void ShowPage(int page);
   void StartLogin(bool sms);
@@ -86,9 +85,8 @@ class LoginFrame : public duilib_base::FrameBase,
   std::wstring login_password_;  // held only while the password login waits for its answer
   int64_t code_id_ = 0;
   int64_t permission_id_ = 0;
-  std::unique_ptr<Relay> relay_;
+  std::unique_ptr<Receivers> receivers_;
   platform::ThreadChecker thread_checker_;
-  async_task::ScopedRunnableMethodFactory<LoginFrame> factory_{this};  // last
 };
 
 // A login window for an owner that deletes it (a unique_ptr of the frame tables): that owner

@@ -6,6 +6,7 @@
 #include "app/global_data_mgr/global_data_mgr.h"
 #include "app/login/permission_request.h"
 #include "app/login/qr_code_image_ui.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "base/sys/exe_version.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"
@@ -22,42 +23,44 @@ namespace {
 constexpr UINT_PTR kExchangeTimer = 1;
 constexpr UINT kExchangeRetryMs = 2000;
 constexpr int kLoginKindQr = 5;
+// Takes the records of a request the frame sent (0: none went out).
+template <class Receiver>
+void Expect(Receiver* receiver, int64_t id) {
+  if (receiver && id != 0) receiver->Expect(id);
+}
+
 }  // namespace
 
-// Takes the records on the thread the hubs emit them on and posts a copy to the UI thread.
-class WeChatLoginFrame::Relay : public sigslot::has_slots<> {
- public:
-  explicit Relay(async_task::ScopedRunnableMethodFactory<WeChatLoginFrame>* factory) : factory_(factory) {
-    LoginSignalHub* login = GetLoginSignalHub();
-    login->m_sigGetNowTimeFromServer.connect(this, &Relay::NowTime);
-    login->m_sigGetAuthTokenAndXcxQrcode.connect(this, &Relay::QrCode);
-    login->m_sigGetAuthTokenExchangeToken.connect(this, &Relay::Exchange);
-    login->m_sigGetUserInfo.connect(this, &Relay::UserInfo);
-    GetDataSignalHub()->m_sigGetUserCommandPermission.connect(this, &Relay::Permissions);
-    GetBannerSignalHub()->m_sigGetExitBanner.connect(this, &Relay::ExitBanner);
-  }
-  ~Relay() override { disconnect_all(); }
+// The frame's records, each through the kit's web receiver: it hands on only the records of the
+// requests the frame sent and posts those the hubs emit on the logic thread to the UI thread.
+struct WeChatLoginFrame::Receivers {
+  explicit Receivers(WeChatLoginFrame* frame)
+      : time(GetLoginSignalHub()->m_sigGetNowTimeFromServer,
+             [frame](bool ok, const GetNowTimeFromServerRsp& r) { frame->OnNowTime(ok, r); }),
+        qr(GetLoginSignalHub()->m_sigGetAuthTokenAndXcxQrcode,
+           [frame](bool ok, const GetAuthTokenAndXcxQrcodeRsp& r) { frame->OnQrCode(ok, r); }),
+        exchange(GetLoginSignalHub()->m_sigGetAuthTokenExchangeToken,
+                 [frame](bool ok, const GetAuthTokenExchangeTokenRsp& r) { frame->OnExchange(ok, r); }),
+        user(GetLoginSignalHub()->m_sigGetUserInfo,
+             [frame](bool ok, const GetUserInfoRsp& r) { frame->OnUserInfo(ok, r); }),
+        permissions(GetDataSignalHub()->m_sigGetUserCommandPermission,
+                    [frame](bool ok, const UserCommandPermissionRsp& r) { frame->OnPermissions(ok, r); }),
+        banner(GetBannerSignalHub()->m_sigGetExitBanner,
+               [frame](bool ok, const GetBannerRsp& r) { frame->OnExitBanner(ok, r); }) {}
 
-  void NowTime(int ok, const GetNowTimeFromServerRsp& r) { Post(&WeChatLoginFrame::OnNowTime, ok, r); }
-  void QrCode(int ok, const GetAuthTokenAndXcxQrcodeRsp& r) { Post(&WeChatLoginFrame::OnQrCode, ok, r); }
-  void Exchange(int ok, const GetAuthTokenExchangeTokenRsp& r) { Post(&WeChatLoginFrame::OnExchange, ok, r); }
-  void UserInfo(int ok, const GetUserInfoRsp& r) { Post(&WeChatLoginFrame::OnUserInfo, ok, r); }
-  void Permissions(int ok, const UserCommandPermissionRsp& r) { Post(&WeChatLoginFrame::OnPermissions, ok, r); }
-  void ExitBanner(int ok, GetBannerRsp& r) { Post(&WeChatLoginFrame::OnExitBanner, ok, r); }
-
- private:
-  template <class Record>
-  void Post(void (WeChatLoginFrame::*method)(int, Record), int ok, const Record& record) {
-    PostToUIThread(factory_, method, ok, record);
-  }
-  async_task::ScopedRunnableMethodFactory<WeChatLoginFrame>* factory_;
+  ui_data::WebAnswerReceiver<GetNowTimeFromServerRsp> time;
+  ui_data::WebAnswerReceiver<GetAuthTokenAndXcxQrcodeRsp> qr;
+  ui_data::WebAnswerReceiver<GetAuthTokenExchangeTokenRsp> exchange;
+  ui_data::WebAnswerReceiver<GetUserInfoRsp> user;
+  ui_data::WebAnswerReceiver<UserCommandPermissionRsp> permissions;
+  ui_data::WebAnswerReceiver<GetBannerRsp> banner;
 };
 
 WeChatLoginFrame::WeChatLoginFrame() = default;
 
 WeChatLoginFrame::~WeChatLoginFrame() {
-  // No slot may post through the factory once it starts going.
-  relay_.reset();
+  // No record may reach the frame once it starts going.
+  receivers_.reset();
 }
 
 DuiLib::CControlUI* WeChatLoginFrame::CreateControl(const wchar_t* class_name) {
@@ -66,8 +69,9 @@ DuiLib::CControlUI* WeChatLoginFrame::CreateControl(const wchar_t* class_name) {
 }
 
 void WeChatLoginFrame::InitWindow() {
-  relay_ = std::make_unique<Relay>(&factory_);
+  receivers_ = std::make_unique<Receivers>(this);
   if (DataWeb* web = DataWeb::GetInstance()) time_id_ = web->GetNowTimeFromServer();
+  if (time_id_ != 0) receivers_->time.Expect(time_id_);
 }
 
 void WeChatLoginFrame::OnClick(DuiLib::TNotifyUI& msg) {
@@ -104,6 +108,7 @@ void WeChatLoginFrame::OnNowTime(int ok, GetNowTimeFromServerRsp record) {
   // Without the server's time the local clock signs.
   time_stamp_ = ok ? record.time : std::string();
   if (DataWeb* web = DataWeb::GetInstance()) qr_id_ = web->GetAuthTokenAndXcxQrcode(time_stamp_);
+  Expect(receivers_ ? &receivers_->qr : nullptr, qr_id_);
 }
 
 void WeChatLoginFrame::OnQrCode(int ok, GetAuthTokenAndXcxQrcodeRsp record) {
@@ -125,6 +130,7 @@ void WeChatLoginFrame::OnQrCode(int ok, GetAuthTokenAndXcxQrcodeRsp record) {
 void WeChatLoginFrame::RequestExchange() {
   if (DataWeb* web = DataWeb::GetInstance())
     exchange_id_ = web->GetAuthTokenExchangeToken(auth_token_, time_stamp_);
+  Expect(receivers_ ? &receivers_->exchange : nullptr, exchange_id_);
 }
 
 void WeChatLoginFrame::OnExchange(int ok, GetAuthTokenExchangeTokenRsp record) {
@@ -138,6 +144,7 @@ void WeChatLoginFrame::OnExchange(int ok, GetAuthTokenExchangeTokenRsp record) {
   }
   central_token_ = record.data;
   if (DataWeb* web = DataWeb::GetInstance()) user_id_ = web->GetUserInfo(central_token_);
+  Expect(receivers_ ? &receivers_->user : nullptr, user_id_);
 }
 
 void WeChatLoginFrame::OnUserInfo(int ok, GetUserInfoRsp record) {
@@ -157,12 +164,14 @@ void WeChatLoginFrame::OnUserInfo(int ok, GetUserInfoRsp record) {
   SetStatus(StringBundle::GetText(L"IDR_TEXT_LOGIN_QR_DONE"));
 
   permission_id_ = RequestCommandPermissions();
+  Expect(receivers_ ? &receivers_->permissions : nullptr, permission_id_);
 
   DataWeb* web = DataWeb::GetInstance();
   CParamTemplate banner_params;
   banner_params.SetParam(L"VERSIONCODE", GetExeVersionShort().c_str());
   HttpRequestInfo banners = web->NewRequest(L"IDR_URL_GET_EXIT_BANNER", banner_params);
   banner_id_ = banners.id;
+  Expect(receivers_ ? &receivers_->banner : nullptr, banner_id_);
   web->GetExitBanner(banners);
   GlobalDataMgr::GetInstance()->PostGetBannerTimeout(banners);
 }

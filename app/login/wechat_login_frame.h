@@ -5,12 +5,12 @@
 // command permissions and the exit banners and ends its modal run with 1 once both answered
 // (the banners also by their time-out). Closing the window ends the run with 0.
 //
-// The web client delivers these records on the application's logic thread. A relay takes each
-// one there and hands a copy to the UI thread (PostToUIThread); only there does the window look
-// at the record's request id and touch its controls, so a record of another request changes
-// nothing.
+// The web client delivers these records on the application's logic thread. The kit's web
+// receivers take each one of the frame's requests there and hand a copy to the UI thread; only
+// there does the window look at the record and touch its controls, so a record of another
+// request changes nothing.
 //
-// Thread safety: UI thread only, except the relay's slots (logic thread), which only post.
+// Thread safety: UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +27,7 @@ class WeChatLoginFrame : public duilib_base::FrameBase {
   WeChatLoginFrame();
   ~WeChatLoginFrame() override;
 
-  // The runnable-method factory's owner protocol; the frame's lifetime is its creator's.
-  void AddRef() {}
-  void Release() {}
-
-  // Record handlers, on the UI thread (public for the relay's tasks).
+  // Record handlers, on the UI thread (public for the receivers).
   void OnNowTime(int ok, data_web_signal::GetNowTimeFromServerRsp record);
   void OnQrCode(int ok, data_web_signal::GetAuthTokenAndXcxQrcodeRsp record);
   void OnExchange(int ok, data_web_signal::GetAuthTokenExchangeTokenRsp record);
@@ -50,7 +46,7 @@ class WeChatLoginFrame : public duilib_base::FrameBase {
   LRESULT HandleCustomMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
 
  private:
-  class Relay;
+  struct Receivers;
 
   void RequestExchange();
   void SetStatus(const std::wstring& text);
@@ -67,7 +63,6 @@ class WeChatLoginFrame : public duilib_base::FrameBase {
   int64_t banner_id_ = 0;
   bool permissions_answered_ = false;
   bool banner_answered_ = false;
-  std::unique_ptr<Relay> relay_;
+  std::unique_ptr<Receivers> receivers_;
   platform::ThreadChecker thread_checker_;  // the UI thread, which makes the frame
-  async_task::ScopedRunnableMethodFactory<WeChatLoginFrame> factory_{this};  // last
 };

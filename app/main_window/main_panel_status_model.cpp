@@ -1,8 +1,10 @@
 #include "app/main_window/main_panel_status_model.h"
 
+#include <functional>
+#include <utility>
+
 #include "shell/ui_signals.h"
 #include "base/text/encoding.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/store/stock_category.h"
@@ -42,9 +44,35 @@ constexpr int32_t kIndexStatusType = 2;
 
 bool QuoteLinkUp() { return data_center::net::HqConnection::GetInstance()->connected(); }
 
+ui_data::LinkRule::Owner LinkOwner(std::function<void(int32_t)> status, std::function<void()> forget,
+                                   std::function<void()> reask) {
+  ui_data::LinkRule::Owner owner;
+  owner.status = std::move(status);
+  owner.forget = std::move(forget);
+  owner.reask = std::move(reask);
+  return owner;
+}
+
 }  // namespace
 
-MainPanelStatusModel::MainPanelStatusModel() {
+MainPanelStatusModel::MainPanelStatusModel()
+    : link_(LinkOwner(
+          [this](int code) { ShowLinkStatus(code); },
+          // The server forgets a lost link's subscriptions: both feeds are owed on the next one.
+          [this] {
+            pushing_ = false;
+            watching_ = false;
+          },
+          [this] { AskBothFeeds(); })),
+      index_quotes_([this](const RegStockHq_ans& a, const RegStockHq_req& r,
+                           const ResultMsg& m) { OnHQInfoCallback(a, r, m); },
+                    &link_),
+      statuses_([this](const RegMarketStatus_ans& a, const RegMarketStatus_req& r,
+                       const ResultMsg& m) { OnMarketStatusCallback(a, r, m); },
+                &link_),
+      watching_ticks_([this](const GetTickData_ans& a, const GetTickData_req& r,
+                             const ResultMsg& m) { OnTickDataCallback(a, r, m); },
+                      &link_) {
   for (int type = 0; type < ZHISHU_TYPE_CONUT; ++type) {
     table_[type].market = kStatusIndexRows[type].market;
     table_[type].code = kStatusIndexRows[type].code;
@@ -65,10 +93,11 @@ MainPanelStatusModel::~MainPanelStatusModel() {
 
 void MainPanelStatusModel::RegistDataCb() {
   LogDebug(L"[MainPanelStatusModel] RegistDataCb");
-  data_center::GetNetStatusSignal().connect(this, &MainPanelStatusModel::OnNetStatusChangedCb);
-  data_center::GetStockHqSignal().connect(this, &MainPanelStatusModel::OnHQInfoCallback);
-  data_center::GetRegMarketStatusSignal().connect(this, &MainPanelStatusModel::OnMarketStatusCallback);
-  data_center::GetTickDataSignal().connect(this, &MainPanelStatusModel::OnTickDataCallback);
+  // The index market's status is pushed to every listener, whoever asked; the stock-watching
+  // feed's events arrive as ticks of its security under whatever id the service gives them.
+  statuses_.TakeEveryAnswer();
+  watching_ticks_.TakeEveryAnswer();
+  watching_ticks_.Bind({kWatchingMarket, kWatchingCode});
   GetMainWndStateSignal().connect(this, &MainPanelStatusModel::OnMainWndStateChanged);
   // The whole address: a 32-bit "%x" would cut it.
   LogInfo(L"MainPanelStatusModel::RegistDataCb|***MainPanelStatusModel GetType2StockSimpleSignal connect:%p",
@@ -84,11 +113,12 @@ bool MainPanelStatusModel::RequestZhishuData() {
   }
   if (!QuoteLinkUp()) {
     LogError(L"[MainPanelStatusModel] RequestZhishuData , 网络需要重连???");
+    link_.Owe();
     return false;
   }
   index_request_.ePushFlag = data_center::structs::kPushRegister;
-  int32_t reqId = 0;
-  if (!data_center::net::HQ_RegStockHq(index_request_, &reqId)) {
+  if (!index_quotes_.Ask(index_request_.vStock,
+                         [&](int32_t* reqId) { return data_center::net::HQ_RegStockHq(index_request_, reqId); })) {
     LogError(L"[MainPanelStatusModel] HQ_RegStockHq 请求失败了!!!");
     pushing_ = false;
     return false;
@@ -107,6 +137,7 @@ bool MainPanelStatusModel::StopRequestZhishuData() {
   index_request_.ePushFlag = data_center::structs::kPushCancel;
   int32_t reqId = 0;
   if (!data_center::net::HQ_RegStockHq(index_request_, &reqId)) return false;
+  index_quotes_.Release();
   pushing_ = false;
   return true;
 }
@@ -125,8 +156,13 @@ void MainPanelStatusModel::RegStockWatchingPush() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   // Registered once per link: a second registration would leave the server's count one above
   // what the next release brings back.
-  if (watching_ || !QuoteLinkUp()) return;
+  if (watching_) return;
+  if (!QuoteLinkUp()) {
+    link_.Owe();
+    return;
+  }
   watching_ = SendWatching(data_center::structs::kPushRegister);
+  if (watching_) link_.Asked();
 }
 
 void MainPanelStatusModel::UnRegStockWatchingPush() {
@@ -150,21 +186,26 @@ bool MainPanelStatusModel::GetZhishuInfo(int type, ZhishuInfo* info) const {
 
 void MainPanelStatusModel::OnNetStatusChangedCb(const NetStatus& status) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  const int code = status.eNetStatusCode;
+  ShowLinkStatus(status.eNetStatusCode);
+  if (status.eNetStatusCode == data_center::structs::kNetConnected) AskBothFeeds();
+}
+
+void MainPanelStatusModel::ShowLinkStatus(int code) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (handler_) handler_->OnNetConnectChanged(code);
   if (code == data_center::structs::kNetConnected) {
     LogInfo(L"[MainPanelStatusModel] OnNetStatusChangedCb 网络状态改变:连接成功");
     LogInfo(L"[MainPanelStatusModel] HQ_RegStock2Block 网络连接上后继续发起请求...");
-    RequestZhishuData();
-    RegStockWatchingPush();
   } else if (code == data_center::structs::kNetLost) {
-    // The server forgets a lost link's subscriptions: both feeds are owed on the next one.
-    pushing_ = false;
-    watching_ = false;
     LogInfo(L"[ZiXuanGuDataModel] OnNetStatusChanged 网络状态改变:断开连接");
   } else {
     LogInfo(L"[ZiXuanGuDataModel] OnNetStatusChanged 网络状态改变:正在连接中......");
   }
+}
+
+void MainPanelStatusModel::AskBothFeeds() {
+  RequestZhishuData();
+  RegStockWatchingPush();
 }
 
 void MainPanelStatusModel::OnHQInfoCallback(const RegStockHq_ans& answer, const RegStockHq_req&,
@@ -187,6 +228,8 @@ void MainPanelStatusModel::OnMainWndStateChanged(int state, HWND window) {
     LogInfo(L"[MainPanelStatusModel] 窗口最小化或隐藏时，停止推送数据。。。");
     StopRequestZhishuData();
     UnRegStockWatchingPush();
+    // A minimised window is not asked for again when the link comes back; its restore asks.
+    if (!pushing_ && !watching_) link_.Released();
   } else if (state == 1 || state == 2) {
     LogInfo(L"[MainPanelStatusModel] 窗口从最小化还原时，获取数据。。。");
     RequestZhishuData();

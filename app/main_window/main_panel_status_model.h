@@ -5,7 +5,9 @@
 //
 // Each feed keeps its own registered flag: a feed is registered at most once at the server and
 // released only when registered, so the server's counts stay balanced over any number of
-// reconnects and window state changes.
+// reconnects and window state changes. The answers and the link come through the subscription
+// kit and follow its one reconnect rule: both feeds are forgotten when the link is lost or
+// being made anew, and asked again once when it is back, unless the window was minimised.
 //
 // Thread safety: UI thread only; the hub and the window-state signal emit on the UI thread.
 #pragma once
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ui_data/link_rule.h"
+#include "shell/ui_data/subscription.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/requests.h"
 #include "data_center/structs/store_answer_records.h"
@@ -79,8 +83,10 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
   bool watching() const { return watching_; }
   int market_status() const { return market_status_; }
 
-  // Slots (public for the hub and the window-state signal).
+  // The link's status as the panel reads it when it is made after the link came up: shows it
+  // and, when connected, asks for both feeds.
   void OnNetStatusChangedCb(const data_center::structs::NetStatus& status);
+  // Slots (public for the subscriptions and the window-state signal).
   void OnHQInfoCallback(const data_center::structs::RegStockHq_ans& answer,
                         const data_center::structs::RegStockHq_req& request,
                         const data_center::structs::ResultMsg& result);
@@ -95,6 +101,8 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
  private:
   void RegistDataCb();
   bool SendWatching(int32_t pushFlag);
+  void ShowLinkStatus(int code);
+  void AskBothFeeds();
 
   ZhishuInfo table_[ZHISHU_TYPE_CONUT];
   IDataChangedHandler* handler_ = nullptr;
@@ -104,4 +112,9 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
   int market_status_ = 0;
   HWND main_window_ = nullptr;
   platform::ThreadChecker thread_checker_;
+  // Last: they stop listening before the rest goes (the rule after its members).
+  ui_data::LinkRule link_;
+  ui_data::Subscription<data_center::answers::StockHq> index_quotes_;
+  ui_data::Subscription<data_center::answers::RegStatus> statuses_;
+  ui_data::Subscription<data_center::answers::TickData> watching_ticks_;
 };

@@ -12,14 +12,12 @@
 #include "webapi/web_signal_hubs.h"
 #include "win32/shell.h"
 
-SimTradeLauncher::SimTradeLauncher(Services services) : services_(std::move(services)) {
-  // Connected for the launcher's life, so that every reply and time-out is counted, also those
-  // that arrive after their attempt was answered.
-  data_web_signal::GetSimulatedTradeSignalHub()->m_sigGetSimulatedTradeUserInfo.connect(this,
-                                                                                         &SimTradeLauncher::OnReply);
-}
+SimTradeLauncher::SimTradeLauncher(Services services)
+    : services_(std::move(services)),
+      replies_(data_web_signal::GetSimulatedTradeSignalHub()->m_sigGetSimulatedTradeUserInfo,
+               [this](bool ok, const data_web_signal::GetSimulatedTradeUserInfoRsp& reply) { OnReply(ok, reply); }) {}
 
-SimTradeLauncher::~SimTradeLauncher() { disconnect_all(); }
+SimTradeLauncher::~SimTradeLauncher() = default;
 
 std::wstring SimTradeLauncher::ClientPath() {
   return (std::filesystem::path(GetHomeDir()) / "trade" / kClientName).wstring();
@@ -79,7 +77,7 @@ void SimTradeLauncher::StartClient(int show) {
   }
 }
 
-void SimTradeLauncher::OnReply(int success, data_web_signal::GetSimulatedTradeUserInfoRsp& reply) {
+void SimTradeLauncher::OnReply(int success, const data_web_signal::GetSimulatedTradeUserInfoRsp& reply) {
   const int of = reply.timeout ? ++timeouts_seen_ : ++replies_seen_;
   if (!busy_ || of != attempt_ || answered_ == attempt_) return;
   answered_ = attempt_;

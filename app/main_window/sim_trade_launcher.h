@@ -17,11 +17,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/sigslot/sigslot.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/web_records.h"
 #include "win32/types.h"
 
-class SimTradeLauncher : public sigslot::has_slots<sigslot::multi_threaded_local> {
+class SimTradeLauncher {
  public:
   // What it uses of the rest of the program; an empty member takes the program's own.
   struct Services {
@@ -40,12 +40,14 @@ class SimTradeLauncher : public sigslot::has_slots<sigslot::multi_threaded_local
   static constexpr const wchar_t* kClientName = L"MorsandClient.exe";
 
   explicit SimTradeLauncher(Services services = {});
-  ~SimTradeLauncher() override;
+  ~SimTradeLauncher();
+  SimTradeLauncher(const SimTradeLauncher&) = delete;
+  SimTradeLauncher& operator=(const SimTradeLauncher&) = delete;
 
   // The button's click; |owner| is the host window of the boxes.
   void OnClick(HWND owner);
-  // The account reply (or time-out) of the hub.
-  void OnReply(int success, data_web_signal::GetSimulatedTradeUserInfoRsp& reply);
+  // The account reply (or time-out).
+  void OnReply(int success, const data_web_signal::GetSimulatedTradeUserInfoRsp& reply);
 
   bool ready() const { return ready_; }
   bool busy() const { return busy_; }
@@ -66,4 +68,7 @@ class SimTradeLauncher : public sigslot::has_slots<sigslot::multi_threaded_local
   int answered_ = 0;         // the number of the last attempt that was answered
   int replies_seen_ = 0;     // replies that arrived, counted in their order
   int timeouts_seen_ = 0;    // time-outs that arrived, counted in their order
+  // Held for the launcher's life, so that every reply and time-out is counted, also those that
+  // arrive after their attempt was answered. Last: it stops delivering before the rest goes.
+  ui_data::WebAnswerReceiver<data_web_signal::GetSimulatedTradeUserInfoRsp> replies_;
 };

@@ -478,6 +478,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::set<std::pair<int16_t, std::string>> m_registered;
   std::set<std::string> m_overlayRegistered;
   platform::ThreadChecker m_threadChecker;
+  // The chart's answers through the subscription kit, from ConnectSignals to DisconnectSignals.
+  struct Feeds;
+  std::unique_ptr<Feeds> m_feeds;
   std::optional<ui_data::LinkWatch> m_linkWatch;  // last: stops listening before the rest goes
 };
 

@@ -12,7 +12,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
-#include "data_center/datacenter_signal.h"
+#include "shell/ui_data/subscription.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/stock_category.h"
 #include "data_center/structs/file_records.h"
@@ -24,6 +24,7 @@
 
 using data_center::CPTDBEngine;
 namespace structs = data_center::structs;
+namespace answers = data_center::answers;
 
 namespace {
 
@@ -129,17 +130,47 @@ void CFSLineChartPanelUI::Invalidate() {
   ::InvalidateRect(m_hWnd, &rc, FALSE);
 }
 
+// The chart's requests carry its security's numeric code as their id, which every chart of the
+// same security shares, and the market's clock and trading periods are everyone's: so each
+// subscription takes every answer of its kind and the handlers pick the bound security's by
+// the request. The quotes are cut down to the bound security in the kit.
+struct CFSLineChartPanelUI::Feeds {
+  explicit Feeds(CFSLineChartPanelUI* chart)
+      : clock(ui_data::DeliverTo<answers::RegCPTMin>(chart, &CFSLineChartPanelUI::FSLineCPTMinResponse), nullptr),
+        quotes(ui_data::DeliverTo<answers::StockHq>(chart, &CFSLineChartPanelUI::FSLineHQDataResponse), nullptr),
+        periods(ui_data::DeliverTo<answers::GetPeriod>(chart, &CFSLineChartPanelUI::OnTradePeriod), nullptr),
+        auction(ui_data::DeliverTo<answers::StockHqSnap>(chart, &CFSLineChartPanelUI::OnJhjjSnap), nullptr),
+        minutes(ui_data::DeliverTo<answers::RtMinData>(chart, &CFSLineChartPanelUI::FSLineDataResponse), nullptr),
+        overlays(ui_data::DeliverTo<answers::OverlayMinData>(chart, &CFSLineChartPanelUI::OnOverlayMinData), nullptr),
+        days(ui_data::DeliverTo<answers::HisMinBatch>(chart, &CFSLineChartPanelUI::FSLineMultiDayMinResponse),
+             nullptr) {
+    clock.TakeEveryAnswer();
+    quotes.TakeEveryAnswer();
+    periods.TakeEveryAnswer();
+    auction.TakeEveryAnswer();
+    minutes.TakeEveryAnswer();
+    overlays.TakeEveryAnswer();
+    days.TakeEveryAnswer();
+  }
+
+  ui_data::Subscription<answers::RegCPTMin> clock;
+  ui_data::Subscription<answers::StockHq> quotes;
+  ui_data::Subscription<answers::GetPeriod> periods;
+  ui_data::Subscription<answers::StockHqSnap> auction;
+  ui_data::Subscription<answers::RtMinData> minutes;
+  ui_data::Subscription<answers::OverlayMinData> overlays;
+  ui_data::Subscription<answers::HisMinBatch> days;
+};
+
 void CFSLineChartPanelUI::ConnectSignals() {
-  data_center::GetCPTMinSignal().connect(this, &CFSLineChartPanelUI::FSLineCPTMinResponse);
-  data_center::GetStockHqSignal().connect(this, &CFSLineChartPanelUI::FSLineHQDataResponse);
-  data_center::GetTradePeriodSignal().connect(this, &CFSLineChartPanelUI::OnTradePeriod);
-  data_center::GetStockHqSnapSignal().connect(this, &CFSLineChartPanelUI::OnJhjjSnap);
-  data_center::GetRtMinDataSignal().connect(this, &CFSLineChartPanelUI::FSLineDataResponse);
-  data_center::GetOverlayMinDataSignal().connect(this, &CFSLineChartPanelUI::OnOverlayMinData);
-  data_center::GetHisMinBatchSignal().connect(this, &CFSLineChartPanelUI::FSLineMultiDayMinResponse);
+  m_feeds = std::make_unique<Feeds>(this);
+  if (!m_strCodeA2.empty()) m_feeds->quotes.Bind({m_nMarket, m_strCodeA2});
 }
 
-void CFSLineChartPanelUI::DisconnectSignals() { disconnect_all(); }
+void CFSLineChartPanelUI::DisconnectSignals() {
+  disconnect_all();
+  m_feeds.reset();
+}
 
 void CFSLineChartPanelUI::ResetState() {
   m_rcOpenPrice = RECT{};
@@ -250,6 +281,7 @@ void CFSLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, int
   m_nMarket = market;
   m_strCode = code;
   m_strCodeA = m_strCodeA2 = narrow;
+  if (m_feeds) m_feeds->quotes.Bind({market, narrow});
   data_center::MarketCodeInfo info;
   m_strName = store->GetMarketCodeInfo(market, narrow, info) ? AnsiToWide(info.sName) : std::wstring();
   m_bIsIndex = stockcategory::IsZhiShu_Ansi(market, narrow);

@@ -26,6 +26,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -236,6 +237,9 @@ class CSuperFSLineChartUI : public DuiLib::CVerticalLayoutUI,
   int CursorSlot() const;
 
   platform::ThreadChecker m_threadChecker;
+  // The chart's answers through the subscription kit, from ConnectSignals to DisconnectSignals.
+  struct Feeds;
+  std::unique_ptr<Feeds> m_feeds;
   std::optional<ui_data::LinkWatch> m_linkWatch;  // last: stops listening before the rest goes
 };
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/ui_data/subscription.h"
 #include "base/text/encoding.h"
 #include "charts/common/chart_draw.h"
 #include "charts/intraday/super_fs_line_chart.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/stock_category.h"
@@ -20,6 +20,7 @@
 
 using data_center::CPTDBEngine;
 namespace structs = data_center::structs;
+namespace answers = data_center::answers;
 
 SuperCptClock CSuperFSLineChartUI::s_cptClock;
 std::map<int16_t, std::vector<int>> CSuperFSLineChartUI::s_mapTimeMarks;
@@ -83,19 +84,33 @@ LPVOID CSuperFSLineChartUI::GetInterface(const wchar_t* name) {
   return CVerticalLayoutUI::GetInterface(name);
 }
 
+// As in the intraday chart: the requests' ids are the security's numeric code and the clock
+// and trading periods are the market's, so each subscription takes every answer of its kind and
+// the handlers pick the bound security's; the quotes are cut down to it in the kit.
+struct CSuperFSLineChartUI::Feeds {
+  explicit Feeds(CSuperFSLineChartUI* chart)
+      : clock(ui_data::DeliverTo<answers::RegCPTMin>(chart, &CSuperFSLineChartUI::FSLineCPTMinResponse), nullptr),
+        quotes(ui_data::DeliverTo<answers::StockHq>(chart, &CSuperFSLineChartUI::OnStockHq), nullptr),
+        periods(ui_data::DeliverTo<answers::GetPeriod>(chart, &CSuperFSLineChartUI::OnTradePeriod), nullptr),
+        minutes(ui_data::DeliverTo<answers::RtMinData>(chart, &CSuperFSLineChartUI::FSLineDataResponse), nullptr) {
+    clock.TakeEveryAnswer();
+    quotes.TakeEveryAnswer();
+    periods.TakeEveryAnswer();
+    minutes.TakeEveryAnswer();
+  }
+
+  ui_data::Subscription<answers::RegCPTMin> clock;
+  ui_data::Subscription<answers::StockHq> quotes;
+  ui_data::Subscription<answers::GetPeriod> periods;
+  ui_data::Subscription<answers::RtMinData> minutes;
+};
+
 void CSuperFSLineChartUI::ConnectSignals() {
-  data_center::GetCPTMinSignal().connect(this, &CSuperFSLineChartUI::FSLineCPTMinResponse);
-  data_center::GetStockHqSignal().connect(this, &CSuperFSLineChartUI::OnStockHq);
-  data_center::GetTradePeriodSignal().connect(this, &CSuperFSLineChartUI::OnTradePeriod);
-  data_center::GetRtMinDataSignal().connect(this, &CSuperFSLineChartUI::FSLineDataResponse);
+  m_feeds = std::make_unique<Feeds>(this);
+  if (!m_strCodeA2.empty()) m_feeds->quotes.Bind({m_nMarket, m_strCodeA2});
 }
 
-void CSuperFSLineChartUI::DisconnectSignals() {
-  data_center::GetTradePeriodSignal().disconnect(this);
-  data_center::GetRtMinDataSignal().disconnect(this);
-  data_center::GetStockHqSignal().disconnect(this);
-  data_center::GetCPTMinSignal().disconnect(this);
-}
+void CSuperFSLineChartUI::DisconnectSignals() { m_feeds.reset(); }
 
 bool CSuperFSLineChartUI::CodeExists() const {
   return m_nMarket != -1 && CPTDBEngine::GetInstance()->IsStockCodeExist(m_nMarket, m_strCodeA);
@@ -134,6 +149,7 @@ void CSuperFSLineChartUI::SetStock(int16_t market, const std::wstring& code, int
   m_nMarket = market;
   m_strCode = code;
   m_strCodeA = m_strCodeA2 = narrow;
+  if (m_feeds) m_feeds->quotes.Bind({market, narrow});
   m_bIsIndex = stockcategory::IsZhiShu_Ansi(market, narrow);
   m_bIsBlock = stockcategory::IsBlock_Ansi(market, narrow);
   m_bHasJhjj = stockcategory::Is_A_stock_Ansi(market, narrow) || stockcategory::Is_B_stock_Ansi(market, narrow);

@@ -5,6 +5,7 @@
 #include <any>
 #include <filesystem>
 
+#include "shell/ui_data/web_answer_receiver.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "ui/controls/picture_rotation_ui.h"
@@ -23,14 +24,23 @@ DUI_ON_CLICK_CTRNAME(L"closebtn", HomeAdvertFrame::OnCloseClick)
 DUI_ON_CLICK_CTRNAME(L"homeAdvertBk", HomeAdvertFrame::OnAdvertClick)
 DUI_END_MESSAGE_MAP()
 
-HomeAdvertFrame::HomeAdvertFrame() {
-  data_web_signal::GetBannerSignalHub()->m_sigGetHomeBanner.connect(this, &HomeAdvertFrame::OnHomeBanner);
+HomeAdvertFrame::HomeAdvertFrame()
+    : banners_(std::make_unique<ui_data::WebAnswerReceiver<data_web_signal::GetBannerRsp>>(
+          data_web_signal::GetBannerSignalHub()->m_sigGetHomeBanner,
+          [this](bool ok, const data_web_signal::GetBannerRsp& reply) { OnHomeBanner(ok, reply); })) {
   listening_ = true;
 }
 
 HomeAdvertFrame::~HomeAdvertFrame() {
-  disconnect_all();
+  banners_.reset();
   carousel_ = nullptr;
+}
+
+void HomeAdvertFrame::set_awaited_id(int64_t id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
+  banners_->Forget(awaited_id_.load());
+  awaited_id_.store(id);
+  if (listening_.load()) banners_->Expect(id);
 }
 
 void* HomeAdvertFrame::GetInterface(const wchar_t* name) {
@@ -51,11 +61,12 @@ bool HomeAdvertFrame::AwaitAdverts(HWND owner, int64_t request_id) {
   return true;
 }
 
-void HomeAdvertFrame::OnHomeBanner(int /*success*/, data_web_signal::GetBannerRsp& reply) {
+void HomeAdvertFrame::OnHomeBanner(int /*success*/, const data_web_signal::GetBannerRsp& reply) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   if (reply.id != awaited_id_.load()) return;
   // One reply only: later ones, even with the same id, are not this window's.
   if (!listening_.exchange(false)) return;
-  data_web_signal::GetBannerSignalHub()->m_sigGetHomeBanner.disconnect(this);
+  banners_->Forget(reply.id);
   bool any_ready = false;
   for (const data_web_signal::BannerItem& item : reply.banners) any_ready = any_ready || item.downloaded;
   if (!reply.isStart || !any_ready || reply.timeout) return;

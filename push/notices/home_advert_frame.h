@@ -8,20 +8,19 @@
 // (AwaitAdverts, then DataWeb::GetHomeBanner); its carousel is the layout's "homeAdvertBk".
 // Tests may give the request and the carousel directly (set_awaited_id, set_carousel).
 //
-// Thread safety: UI thread, except OnHomeBanner: the web client's hub emits on its own threads,
-// so the slot only reads the awaited id, takes the one reply, stores it and posts the window
-// message 4024 (posted, not sent: a destructor waiting on the slot must not wait on the UI
-// thread in turn). The window work happens on the UI thread.
+// Thread safety: UI thread only. The web client's hub emits the reply on the logic thread; the
+// kit's web receiver takes only the awaited request's and posts it to the UI thread, where the
+// window takes the one reply, stores it and posts itself the window message 4024.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/frame_base.h"
 #include "push/notice_frames.h"
-#include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
 class CPictureRotationUI;
@@ -29,8 +28,12 @@ class CPictureRotationUI;
 namespace data_web_signal {
 struct GetBannerRsp;
 }
+namespace ui_data {
+template <class Rsp>
+class WebAnswerReceiver;
+}
 
-class HomeAdvertFrame : public duilib_base::FrameBase, public IHomeAdvertNotice, public sigslot::has_slots<> {
+class HomeAdvertFrame : public duilib_base::FrameBase, public IHomeAdvertNotice {
  public:
   // Custom message: the stored reply is ready to be shown.
   static constexpr UINT kMsgAdvertsReady = 4024;
@@ -44,11 +47,11 @@ class HomeAdvertFrame : public duilib_base::FrameBase, public IHomeAdvertNotice,
 
   void* GetInterface(const wchar_t* name) override;
   bool AwaitAdverts(HWND owner, int64_t request_id) override;
-  void set_awaited_id(int64_t id) { awaited_id_.store(id); }
+  void set_awaited_id(int64_t id);
   void set_carousel(CPictureRotationUI* carousel) { carousel_ = carousel; }
 
-  // The banner hub's slot: (success flag, reply).
-  void OnHomeBanner(int success, data_web_signal::GetBannerRsp& reply);
+  // The awaited banner reply: (success flag, reply).
+  void OnHomeBanner(int success, const data_web_signal::GetBannerRsp& reply);
 
   const std::vector<std::string>& links() const { return links_; }
   const std::vector<std::wstring>& images() const { return images_; }
@@ -73,4 +76,6 @@ class HomeAdvertFrame : public duilib_base::FrameBase, public IHomeAdvertNotice,
   std::atomic<int64_t> awaited_id_{0};
   std::atomic<bool> listening_{false};
   platform::ThreadChecker ui_thread_;
+  // Last: no reply reaches the window once it starts going.
+  std::unique_ptr<ui_data::WebAnswerReceiver<data_web_signal::GetBannerRsp>> banners_;
 };

@@ -21,11 +21,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
+#include "shell/ui_data/hub_kinds.h"
 #include "shell/ui_data/link_watch.h"
 #include "shell/ui_data/receiver_ids.h"
-#include "data_center/datacenter_signal.h"
+#include "data_center/hub_signal_types.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 
@@ -48,6 +50,11 @@ class AnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_local> 
     signal.connect(this, &AnswerReceiver::OnAnswer);
     if (reask_) link_.emplace([this] { OnLinkBack(); });
   }
+  // The same on the hub signal of the kind |Kind| (data_center::answers::StockHq{}, ...).
+  template <class Kind, class = std::enable_if_t<std::is_same_v<typename HubKind<Kind>::Answer, Ans> &&
+                                                 std::is_same_v<typename HubKind<Kind>::Request, Req>>>
+  AnswerReceiver(Kind, Deliver deliver, std::function<void()> reask = {})
+      : AnswerReceiver(HubKind<Kind>::Hub(), std::move(deliver), std::move(reask)) {}
   ~AnswerReceiver() override { disconnect_all(); }
   AnswerReceiver(const AnswerReceiver&) = delete;
   AnswerReceiver& operator=(const AnswerReceiver&) = delete;

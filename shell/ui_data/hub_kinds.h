@@ -1,10 +1,11 @@
 // The hub signal of each answer kind, by the kind's typed key (data_center::answers::StockHq,
-// ...): HubKind<Kind>::Signal() is the signal the kit's subscriptions connect to, Answer and
+// ...): HubKind<Kind>::Hub() is the signal the kit's subscriptions connect to, Answer and
 // Request its record types. Expanded from the kind table, so a new kind needs nothing here.
-// Only the kit includes it.
+// The signals are reached in hub_kinds.cpp: a window that includes the kit's headers does not
+// see the hub.
 #pragma once
 
-#include "data_center/datacenter_signal.h"
+#include "data_center/hub_signal_types.h"
 
 namespace ui_data {
 
@@ -16,7 +17,7 @@ struct HubKind;
   struct HubKind<data_center::answers::Stem> {                        \
     using Answer = data_center::structs::Ans;                         \
     using Request = data_center::structs::Req;                        \
-    static auto& Hub() { return data_center::Accessor(); }            \
+    static data_center::AnswerSignal<Answer, Request>& Hub();          \
   };
 QRVL_ANSWER_KINDS(QRVL_ANSWER_SKIP, QRVL_KIT_ANSWER_KIND, QRVL_ANSWER_SKIP)
 #undef QRVL_KIT_ANSWER_KIND

@@ -23,4 +23,15 @@ void LinkWatch::OnNetStatus(const data_center::structs::NetStatus& status) {
   if (on_back_) on_back_();
 }
 
+LinkStatusWatch::LinkStatusWatch(OnStatus on_status) : on_status_(std::move(on_status)) {
+  data_center::GetNetStatusSignal().connect(this, &LinkStatusWatch::OnNetStatus);
+}
+
+LinkStatusWatch::~LinkStatusWatch() { disconnect_all(); }
+
+void LinkStatusWatch::OnNetStatus(const data_center::structs::NetStatus& status) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (on_status_) on_status_(status);
+}
+
 }  // namespace ui_data

@@ -3,8 +3,12 @@
 // follows a "lost" or "connecting". A receiver uses it to ask again for what the old connection
 // carried, since the quote service does not replay registrations on a new connection.
 //
-// Thread safety: UI thread only, like the hub's emissions it listens to; every status is
-// checked in debug builds. The watch disconnects itself when it is destroyed.
+// LinkStatusWatch hands its owner every status of the quote link as it comes, for what a window
+// shows of the link (its icon, a log line) or does on each status itself; what a subscription
+// asks again follows LinkRule (link_rule.h), not this.
+//
+// Thread safety: UI thread only, like the hub's emissions they listen to; every status is
+// checked in debug builds. A watch disconnects itself when it is destroyed.
 #pragma once
 
 #include <functional>
@@ -28,6 +32,22 @@ class LinkWatch : public sigslot::has_slots<sigslot::multi_threaded_local> {
  private:
   std::function<void()> on_back_;
   bool lost_ = false;
+  platform::ThreadChecker thread_checker_;
+};
+
+class LinkStatusWatch : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  using OnStatus = std::function<void(const data_center::structs::NetStatus&)>;
+  explicit LinkStatusWatch(OnStatus on_status);
+  ~LinkStatusWatch() override;
+  LinkStatusWatch(const LinkStatusWatch&) = delete;
+  LinkStatusWatch& operator=(const LinkStatusWatch&) = delete;
+
+  // Slot of the hub's connection status.
+  void OnNetStatus(const data_center::structs::NetStatus& status);
+
+ private:
+  OnStatus on_status_;
   platform::ThreadChecker thread_checker_;
 };
 

@@ -168,4 +168,14 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
   std::unique_ptr<LinkRule> own_rule_;
 };
 
+// The delivery to a member function of |owner| (a window's, model's or chart's handler):
+// DeliverTo<answers::StockHq>(this, &Chart::OnQuote).
+template <class Kind, class T>
+typename Subscription<Kind>::Deliver DeliverTo(
+    T* owner, void (T::*method)(const typename HubKind<Kind>::Answer&, const typename HubKind<Kind>::Request&,
+                                const data_center::structs::ResultMsg&)) {
+  return [owner, method](const typename HubKind<Kind>::Answer& answer, const typename HubKind<Kind>::Request& request,
+                         const data_center::structs::ResultMsg& result) { (owner->*method)(answer, request, result); };
+}
+
 }  // namespace ui_data

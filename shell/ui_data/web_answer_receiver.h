@@ -9,8 +9,10 @@
 // broken rule, checked on every delivery in debug builds. Web requests are single exchanges
 // with no link to come back, so nothing is asked again.
 //
-// Rsp is a record with a request head (HttpRequestInfo); the hubs' signals pass it either as
-// Rsp& or as const Rsp&, and both are accepted.
+// Rsp is a record with a request head (HttpRequestInfo); the hubs' signals pass it as Rsp&,
+// const Rsp& or by value, and all are accepted. A record without a head (the simulated-trading
+// account, the downloaded files' results) is matched by its kind alone: every one is handed on,
+// since its owner is the only one that asks for it and tells replies apart itself.
 //
 // Thread safety: UI thread only (the thread that constructs it), apart from the slots, which
 // may also run on the registered logic thread (they only copy and post there). An emission
@@ -34,7 +36,7 @@ namespace ui_data {
 
 template <class Rsp>
 class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_local> {
-  static_assert(std::is_base_of_v<HttpRequestInfo, Rsp>, "the record must carry a request head");
+  static constexpr bool kHasHead = std::is_base_of_v<HttpRequestInfo, Rsp>;
 
  public:
   using Deliver = std::function<void(bool ok, const Rsp& record)>;
@@ -45,6 +47,9 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
   WebAnswerReceiver(sigslot::signal2<int, const Rsp&>& signal, Deliver deliver)
       : deliver_(std::move(deliver)) {
     signal.connect(this, &WebAnswerReceiver::OnConstRecord);
+  }
+  WebAnswerReceiver(sigslot::signal2<int, Rsp>& signal, Deliver deliver) : deliver_(std::move(deliver)) {
+    signal.connect(this, &WebAnswerReceiver::OnValueRecord);
   }
   ~WebAnswerReceiver() override { disconnect_all(); }
   WebAnswerReceiver(const WebAnswerReceiver&) = delete;
@@ -60,6 +65,12 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
     ids_.Forget(request_id);
   }
   bool Expects(int64_t request_id) const { return ids_.Holds(request_id); }
+  // Takes every record of the kind, whatever its identifier: for an owner that names its
+  // requests in the record's head itself (an owner number and a serial) and checks those.
+  void TakeEveryRecord() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+    take_all_ = true;
+  }
 
   // The posting factory's references. A receiver is owned by its window, not counted: the
   // factory's liveness record keeps a posted record off a receiver that is gone, and the
@@ -69,13 +80,14 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
 
   // Slots of the hub signal, one per way the hubs pass the record.
   void OnRecord(int ok, Rsp& record) { OnConstRecord(ok, record); }
+  void OnValueRecord(int ok, Rsp record) { OnConstRecord(ok, record); }
   void OnConstRecord(int ok, const Rsp& record) {
     if (OnLogicThread()) {
       PostToUIThread(&factory_, &WebAnswerReceiver::OnPostedRecord, ok, record);
       return;
     }
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-    if (ids_.Holds(record.id) && deliver_) deliver_(ok != 0, record);
+    if (Ours(record) && deliver_) deliver_(ok != 0, record);
   }
 
  private:
@@ -84,9 +96,18 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
     return logic && async_task::MessageLoop::Current() == logic;
   }
   void OnPostedRecord(int ok, Rsp record) { OnConstRecord(ok, record); }
+  bool Ours(const Rsp& record) const {
+    if constexpr (kHasHead) {
+      return take_all_ || ids_.Holds(record.id);
+    } else {
+      (void)record;
+      return true;
+    }
+  }
 
   Deliver deliver_;
   internal::ReceiverIds<int64_t> ids_;
+  bool take_all_ = false;
   platform::ThreadChecker thread_checker_;
   // Last: revokes the posted records before the rest goes.
   async_task::ScopedRunnableMethodFactory<WebAnswerReceiver> factory_{this};

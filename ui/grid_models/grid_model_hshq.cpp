@@ -4,7 +4,6 @@
 #include <set>
 
 #include "base/tables/grid_column_table.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
 
@@ -48,7 +47,7 @@ std::vector<int32_t> HshqTypeCodes(int category) {
 }  // namespace
 
 GridModelHSHQ::GridModelHSHQ() {
-  data_center::GetMarketCodesSignal().connect(this, &GridModelHSHQ::RegCodesHandleData);
+  codes_.TakeEveryAnswer();
   fw::log::LogInfo(L"GridModelHSHQ::GridModelHSHQ|***GridModelHSHQ():%p", static_cast<void*>(this));
 }
 

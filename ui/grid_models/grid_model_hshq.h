@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ui_data/subscription.h"
 #include "data_center/structs/answer_records_fwd.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "platform/threading/thread_checker.h"
@@ -69,4 +70,8 @@ class GridModelHSHQ : public GridModelHQBase {
   std::string block_code_;
   std::unique_ptr<grid_models::FullMarketFeed> feed_;
   platform::ThreadChecker thread_checker_;
+  // A new code table, whoever asked for it (the data-file updater announces one too). Last: it
+  // stops delivering before the rest goes.
+  ui_data::Subscription<data_center::answers::RegCodes> codes_{
+      ui_data::DeliverTo<data_center::answers::RegCodes>(this, &GridModelHSHQ::RegCodesHandleData), nullptr};
 };

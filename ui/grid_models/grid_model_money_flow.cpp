@@ -8,7 +8,6 @@
 #include "base/text/number_unit.h"
 #include "base/text/string_util.h"
 #include "base/util/date_number_format.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid_models/record_cells.h"
@@ -65,9 +64,9 @@ MoneyFlowKind MoneyFlowKindOf(int kind) {
 
 GridModelFlowFeedBase::GridModelFlowFeedBase(const wchar_t* name) : m_szName(name) {
   fw::log::LogInfo(L"%ls::%ls|GetRegMarketStatusSignal().connect", name, name);
-  data_center::GetRegMarketStatusSignal().connect(this, &GridModelFlowFeedBase::RegMarketStatusHandleData);
+  m_statuses.TakeEveryAnswer();
   fw::log::LogInfo(L"%ls::%ls|GetMarketCodesSignal().connect", name, name);
-  data_center::GetMarketCodesSignal().connect(this, &GridModelFlowFeedBase::RegCodesHandleData);
+  m_codes.TakeEveryAnswer();
 }
 
 GridModelFlowFeedBase::~GridModelFlowFeedBase() {

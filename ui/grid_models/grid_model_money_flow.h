@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ui_data/subscription.h"
 #include "data_center/structs/store_answer_records.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "ui/grid_models/grid_quote_feed.h"
@@ -71,6 +72,13 @@ class GridModelFlowFeedBase : public GridModelHQBase {
 
  private:
   std::unique_ptr<grid_models::FullMarketFeed> m_pFeed;
+  // The markets' statuses and a new code table, whoever asked for them. Last: they stop
+  // delivering before the rest goes.
+  ui_data::Subscription<data_center::answers::RegStatus> m_statuses{
+      ui_data::DeliverTo<data_center::answers::RegStatus>(this, &GridModelFlowFeedBase::RegMarketStatusHandleData),
+      nullptr};
+  ui_data::Subscription<data_center::answers::RegCodes> m_codes{
+      ui_data::DeliverTo<data_center::answers::RegCodes>(this, &GridModelFlowFeedBase::RegCodesHandleData), nullptr};
 };
 
 // The shared part of both boards.

@@ -7,7 +7,6 @@
 #include "base/tables/grid_column_table.h"
 #include "base/text/number_unit.h"
 #include "base/util/date_number_format.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
@@ -43,13 +42,13 @@ int DaysOf(int day_type) {
 }  // namespace
 
 GridModelZJPH::GridModelZJPH() : GridModelFlowFeedBase(L"GridModelZJPH") {
-  data_center::GetType2StockSimpleSignal().connect(this, &GridModelZJPH::RegType2StockSimpleHandleData);
+  // The live ranking follows every full-market answer, whichever model registered the types.
+  full_market_.TakeEveryAnswer();
 }
 
 GridModelZJPH::~GridModelZJPH() {
   StopGetData();
   fw::log::LogInfo(L"GridModelZJPH::~GridModelZJPH|~GridModelZJPH()");
-  data_center::GetType2StockSimpleSignal().disconnect(this);
 }
 
 void GridModelZJPH::SetData(int day_type, bool live_ranking, std::map<int, std::vector<FundRankItem>>& day_lists) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ui_data/subscription.h"
 #include "ui/grid_models/grid_model_money_flow.h"
 
 // One ranked stock of the page's ranking file.
@@ -59,4 +60,8 @@ class GridModelZJPH : public GridModelFlowFeedBase {
   bool m_bLiveRanking = false;
   std::vector<HQGridRow> m_vecCandidates;
   std::map<int32_t, FundRankItem> m_mapItems;  // by security id
+  // Last: it stops delivering before the rest goes.
+  ui_data::Subscription<data_center::answers::Type2StockSimple> full_market_{
+      ui_data::DeliverTo<data_center::answers::Type2StockSimple>(this, &GridModelZJPH::RegType2StockSimpleHandleData),
+      nullptr};
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/global_data_mgr/global_data_mgr.h"
+#include "data_center/datacenter_signal.h"
 #include "base/files/app_paths.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop.h"

@@ -88,6 +88,42 @@ TEST_F(StatusFeedTest, ShowsTheLinkAndTheSimulatorsIndexesAndStaysBalancedOverMi
   EXPECT_FALSE(status->model()->watching());
 }
 
+// A minimised window is not asked for again when the link comes back behind it: the new link
+// carries none of its feeds until the window is restored, which registers each once, and the
+// ticker shows the simulator's indexes again.
+TEST_F(StatusFeedTest, ALinkBackWhileMinimisedAsksOnlyWhenTheWindowIsRestored) {
+  ASSERT_TRUE(WaitForLinkUp());
+  ASSERT_TRUE(OpenMainWindow());
+  MainPanelStatusController* status = panel()->statusController();
+  ASSERT_NE(nullptr, status);
+  const int32_t shIndex = qrvl_testing::quote::MarketBase(1) + 1;
+  const int32_t events = qrvl_testing::quote::MarketSimulator::kEventSecurity;
+  ASSERT_TRUE(RunUntil([&] { return Subscribed(shIndex) && Subscribed(events); }));
+  GetMainWndStateSignal().emit(0, hwnd_);
+  ASSERT_TRUE(RunUntil([&] { return !Subscribed(shIndex) && !Subscribed(events); }));
+
+  const int ups = link_ups();
+  quote_server().InjectFault(qrvl_testing::quote::QuoteServer::Fault::kClose);
+  ASSERT_TRUE(WaitForLinkUp(ups + 1));
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_EQ(StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED"),
+            Find(hwnd_, L"connect_status")->GetText().str());
+  EXPECT_FALSE(Subscribed(shIndex)) << "asked again while minimised";
+  EXPECT_FALSE(Subscribed(events));
+  EXPECT_FALSE(status->model()->pushing());
+
+  GetMainWndStateSignal().emit(1, hwnd_);
+  ASSERT_TRUE(RunUntil([&] { return Subscribed(shIndex) && Subscribed(events); }));
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return status->index_text(0).find(L"--  --") == std::wstring::npos;
+  }));
+  EXPECT_NE(std::wstring::npos, status->index_text(0).find(L"上证指数"));
+  // One registration each: a minimise releases both at the server.
+  GetMainWndStateSignal().emit(0, hwnd_);
+  ASSERT_TRUE(RunUntil([&] { return !Subscribed(shIndex) && !Subscribed(events); }));
+}
+
 TEST_F(StatusFeedTest, TheLastWatchedButtonOpensMarketAndCodeAndNothingForACodeAlone) {
   ASSERT_TRUE(OpenMainWindow());
   DuiLib::CControlUI* button = Find(hwnd_, L"last_stock_watching_btn");

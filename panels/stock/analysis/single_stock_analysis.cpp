@@ -71,10 +71,19 @@ int32_t NextListOwner() {
 
 }  // namespace
 
-SingleStockAnalysis::SingleStockAnalysis(SingleStockPanel* panel) : panel_(panel), listOwner_(NextListOwner()) {
-  data_web_signal::DataSignalHub* hub = data_web_signal::GetDataSignalHub();
-  hub->m_sigGetStockHolderList.connect(this, &SingleStockAnalysis::OnStockHolderListRsp);
-  hub->m_sigGetBlockTradeList.connect(this, &SingleStockAnalysis::OnBlockTradeListRsp);
+SingleStockAnalysis::SingleStockAnalysis(SingleStockPanel* panel)
+    : panel_(panel),
+      listOwner_(NextListOwner()),
+      holderReplies_(data_web_signal::GetDataSignalHub()->m_sigGetStockHolderList,
+                     [this](bool ok, const data_web_signal::GetStockHolderListRsp& reply) {
+                       OnStockHolderListRsp(ok, reply);
+                     }),
+      blockTradeReplies_(data_web_signal::GetDataSignalHub()->m_sigGetBlockTradeList,
+                         [this](bool ok, const data_web_signal::GetBlockTradeListRsp& reply) {
+                           OnBlockTradeListRsp(ok, reply);
+                         }) {
+  holderReplies_.TakeEveryRecord();
+  blockTradeReplies_.TakeEveryRecord();
 }
 
 SingleStockAnalysis::~SingleStockAnalysis() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "panels/stock/analysis/analysis_fold.h"
 #include "panels/stock/analysis/analysis_web.h"
 #include "panels/stock/analysis/stock_holder_list.h"
@@ -141,4 +142,8 @@ class SingleStockAnalysis : public CJsDialogHandlerBase,
   int32_t listSerial_ = 0;
   int passedOn_ = 0;
   platform::ThreadChecker threadChecker_;
+  // The list replies, through the kit's web receivers; the area tells its own by the owner and
+  // serial in their heads. Last: no reply reaches the area once it starts going.
+  ui_data::WebAnswerReceiver<data_web_signal::GetStockHolderListRsp> holderReplies_;
+  ui_data::WebAnswerReceiver<data_web_signal::GetBlockTradeListRsp> blockTradeReplies_;
 };

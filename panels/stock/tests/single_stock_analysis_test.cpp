@@ -400,7 +400,13 @@ TEST_F(SingleStockAnalysisTest, TheBoundStocksHolderAndBlockTradeListsComeFromTh
     auto* rows = dynamic_cast<DuiLib::CListUI*>(Named(panel, L"list_holder"));
     auto* trades = dynamic_cast<DuiLib::CTabLayoutUI*>(Named(panel, L"stock_bt_tab"));
     ASSERT_TRUE(dates && rows && trades);
-    ASSERT_TRUE(RunUntil([&] { return dates->GetCount() == 2 && Area()->BlockTrades().size() == 1; }));
+    // The panel is bound again for the second stock and still shows the first one's lists: wait
+    // for the new requests to reach the service as well.
+    ASSERT_TRUE(RunUntil([&] {
+      return web_service().RequestsFor("IDR_URL_GET_STOCK_HOLDER_LIST").size() > holdersAsked &&
+             web_service().RequestsFor("IDR_URL_GET_BLOCK_TRADE_LIST").size() > tradesAsked &&
+             dates->GetCount() == 2 && Area()->BlockTrades().size() == 1;
+    }));
     const auto holders = web_service().RequestsFor("IDR_URL_GET_STOCK_HOLDER_LIST");
     ASSERT_EQ(holdersAsked + 1, holders.size());
     EXPECT_NE(std::string::npos, holders.back().target.find(c.key)) << holders.back().target;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "shell/ui_data/answer_receiver.h"
+#include "shell/ui_data/link_watch.h"
+#include "shell/ui_data/store_notices.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
@@ -142,12 +144,15 @@ TEST(WebAnswerReceiverTest, HandsOnOnlyRecordsOfItsOwnRequestsWithTheirSuccessFl
     int64_t record_id;
     int ok;
     std::vector<std::string> seen;
+    bool take_every = false;
   };
   const Case cases[] = {
       {"own id, accepted", {3}, 3, 1, {"3 ok"}},
       {"own id, failed", {3}, 3, 0, {"3 failed"}},
       {"foreign id", {3}, 4, 1, {}},
       {"nothing expected", {}, 3, 1, {}},
+      {"every record taken, foreign id", {3}, 4, 1, {"4 ok"}, true},
+      {"every record taken, nothing expected", {}, 3, 0, {"3 failed"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +171,10 @@ TEST(WebAnswerReceiverTest, HandsOnOnlyRecordsOfItsOwnRequestsWithTheirSuccessFl
       list_receiver.Expect(id);
       time_receiver.Expect(id);
     }
+    if (c.take_every) {
+      list_receiver.TakeEveryRecord();
+      time_receiver.TakeEveryRecord();
+    }
     ZxgListRsp list;
     list.id = c.record_id;
     data_web_signal::GetZxgSignalHub()->m_sigGetZxgList.emit(c.ok, list);
@@ -175,6 +184,59 @@ TEST(WebAnswerReceiverTest, HandsOnOnlyRecordsOfItsOwnRequestsWithTheirSuccessFl
     EXPECT_EQ(c.seen, lists);
     EXPECT_EQ(c.seen, times);
   }
+}
+
+// A record without a request head is its owner's by its kind: every one is handed on, through a
+// hub that passes it by reference or by value, and none once the receiver is gone.
+TEST(WebAnswerReceiverTest, RecordsWithoutAHeadAreHandedOnByKindUntilTheReceiverGoes) {
+  using data_web_signal::FileResultMap;
+  using data_web_signal::GetSimulatedTradeUserInfoRsp;
+  std::vector<std::string> seen;
+  auto accounts = std::make_unique<WebAnswerReceiver<GetSimulatedTradeUserInfoRsp>>(
+      data_web_signal::GetSimulatedTradeSignalHub()->m_sigGetSimulatedTradeUserInfo,
+      [&](bool ok, const GetSimulatedTradeUserInfoRsp& r) { seen.push_back(r.userAccount + (ok ? " ok" : " failed")); });
+  auto files = std::make_unique<WebAnswerReceiver<FileResultMap>>(
+      data_web_signal::GetFileResultSignalHub()->m_sigDownloadStaticFiles,
+      [&](bool ok, const FileResultMap& r) { seen.push_back(std::to_string(r.size()) + " files" + (ok ? " ok" : "")); });
+  const auto emit = [] {
+    GetSimulatedTradeUserInfoRsp account;
+    account.userAccount = "a1";
+    data_web_signal::GetSimulatedTradeSignalHub()->m_sigGetSimulatedTradeUserInfo.emit(1, account);
+    account.timeout = true;
+    account.userAccount = "t";
+    data_web_signal::GetSimulatedTradeSignalHub()->m_sigGetSimulatedTradeUserInfo.emit(0, account);
+    data_web_signal::GetFileResultSignalHub()->m_sigDownloadStaticFiles.emit(1, FileResultMap{{L"a", L"b"}});
+  };
+  emit();
+  EXPECT_EQ((std::vector<std::string>{"a1 ok", "t failed", "1 files ok"}), seen);
+  accounts.reset();
+  files.reset();
+  seen.clear();
+  emit();
+  EXPECT_TRUE(seen.empty());
+}
+
+// The kit's watches of the link and of the store hand on every notice in order, and nothing once
+// they are gone.
+TEST(KitWatchTest, LinkStatusAndBlockFileWatchesHandOnEveryNoticeWhileTheyLive) {
+  std::vector<int32_t> statuses;
+  int reloads = 0;
+  auto link = std::make_unique<LinkStatusWatch>([&](const NetStatus& s) { statuses.push_back(s.eNetStatusCode); });
+  auto blocks = std::make_unique<BlockFilesWatch>([&](const ResultMsg&) { ++reloads; });
+  using data_center::structs::kNetConnected;
+  using data_center::structs::kNetConnecting;
+  using data_center::structs::kNetLost;
+  for (int32_t code : {kNetConnecting, kNetConnected, kNetLost, kNetConnecting, kNetConnected}) EmitStatus(code);
+  data_center::GetBlockFilesReloadedSignal().emit(ResultMsg{});
+  data_center::GetBlockFilesReloadedSignal().emit(ResultMsg{});
+  EXPECT_EQ((std::vector<int32_t>{kNetConnecting, kNetConnected, kNetLost, kNetConnecting, kNetConnected}), statuses);
+  EXPECT_EQ(2, reloads);
+  link.reset();
+  blocks.reset();
+  EmitStatus(kNetLost);
+  data_center::GetBlockFilesReloadedSignal().emit(ResultMsg{});
+  EXPECT_EQ(5u, statuses.size());
+  EXPECT_EQ(2, reloads);
 }
 
 TEST(ReceiverThreadDeathTest, DeliveryOnAnotherThreadAborts) {

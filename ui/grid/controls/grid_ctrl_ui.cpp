@@ -4,7 +4,6 @@
 
 #include "shell/shortcut_mgr.h"
 #include "shell/ui_signals.h"
-#include "data_center/datacenter_signal.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/grid_pointer.h"
 
@@ -39,7 +38,6 @@ bool ReachesGridOnRelease(WPARAM vk) { return vk == VK_UP || vk == VK_DOWN || vk
 CGridCtrlUI::CGridCtrlUI() : CGridCtrlUI(std::make_unique<GridCtrl>()) {}
 
 CGridCtrlUI::CGridCtrlUI(std::unique_ptr<GridCtrl> grid) : grid_(std::move(grid)), compact_(grid_->IsCompact()) {
-  data_center::GetNetStatusSignal().connect(this, &CGridCtrlUI::OnNetStatusChangedCallback);
   if (compact_) return;
   GetMainWndStateSignal().connect(this, &CGridCtrlUI::OnMainFrameMiniMaxChanged);
   grid_->SetInputFlag(GridCtrl::kInputColumnDrag, true);

@@ -17,6 +17,7 @@
 
 #include "UIlib.h"
 #include "shell/shortcut_handler.h"
+#include "shell/ui_data/link_watch.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/grid_ctrl.h"
@@ -94,4 +95,6 @@ class CGridCtrlUI : public DuiLib::CControlUI,
   bool shortcuts_registered_ = false;
   bool enter_pressed_ = false;
   platform::ThreadChecker thread_checker_;
+  // The quote link's statuses, through the subscription kit. Last: it stops before the rest goes.
+  ui_data::LinkStatusWatch link_status_{[this](const data_center::structs::NetStatus& status) { OnNetStatusChangedCallback(status); }};
 };

@@ -7,7 +7,6 @@
 #include "base/text/string_util.h"
 #include "base/util/date_number_format.h"
 #include "data_center/blocks/block_file_data.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/threading/thread_checker.h"
 #include "src/logmgr/fw_log.h"
@@ -63,14 +62,13 @@ GridModelHQBase::Quote BlkStoredQuote(int16_t market, const std::string& code) {
 GridModelLeadingBlock::GridModelLeadingBlock() {
   fw::log::LogInfo(L"GridModelLeadingBlock::GridModelLeadingBlock|***GridModelLeadingBlock():%p",
                    static_cast<void*>(this));
-  data_center::GetType2StockSimpleSignal().connect(static_cast<GridModelHQBase*>(this),
-                                                   &GridModelHQBase::RegType2StockSimpleHandleData);
+  m_fullMarket.TakeEveryAnswer();
   fw::log::LogInfo(L"GridModelLeadingBlock::GridModelLeadingBlock|connect GetType2StockSimpleSignal:%p",
                    static_cast<void*>(this));
 }
 
 GridModelLeadingBlock::~GridModelLeadingBlock() {
-  data_center::GetType2StockSimpleSignal().disconnect(this);
+  m_fullMarket.Release();
   fw::log::LogInfo(L"GridModelLeadingBlock::~GridModelLeadingBlock|disconnect GetType2StockSimpleSignal:%p",
                    static_cast<void*>(this));
   fw::log::LogInfo(L"GridModelLeadingBlock::~GridModelLeadingBlock|***~GridModelLeadingBlock():%p",
@@ -236,13 +234,10 @@ GridModelGGBK::GridModelGGBK()
                                  const grid_models::FullMarketFeed::Request& request,
                                  const data_center::structs::ResultMsg& result) {
         RegType2StockSimpleHandleData(answer, request, result);
-      }) {
-  data_center::GetBlockFilesReloadedSignal().connect(this, &GridModelGGBK::OnBlockFilesReloaded);
-}
+      }) {}
 
 GridModelGGBK::~GridModelGGBK() {
   StopGetData();
-  data_center::GetBlockFilesReloadedSignal().disconnect(this);
   fw::log::LogInfo(L"GridModelGGBK::~GridModelGGBK|~GridModelGGBK():%p", static_cast<void*>(this));
 }
 
@@ -284,14 +279,16 @@ void GridModelGGBK::StartGetData() {
   if (m_bGettingData) return;
   m_bGettingData = true;
   feed_.Start();
-  // No registration brings block members; whoever asked for them, their answer refreshes.
-  data_center::GetBlock2StockSignal().connect(this, &GridModelGGBK::RegType2Block2StockeHandleData);
+  members_.emplace(ui_data::DeliverTo<data_center::answers::Block2Stock>(
+                       static_cast<GridModelHQBase*>(this), &GridModelHQBase::RegType2Block2StockeHandleData),
+                   nullptr);
+  members_->TakeEveryAnswer();
 }
 
 void GridModelGGBK::StopGetData() {
   if (!m_bGettingData) return;
   m_bGettingData = false;
-  data_center::GetBlock2StockSignal().disconnect(this);
+  members_.reset();
   feed_.Stop();
 }
 

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/ui_data/store_notices.h"
+#include "shell/ui_data/subscription.h"
 #include "ui/grid_models/tool_pages/tool_model_common.h"
 #include "webapi/web_records.h"
 
@@ -44,6 +47,12 @@ class GridModelLeadingBlock : public GridModelHQBase {
  private:
   grid_models::SecurityItems<data_web_signal::LeadingBlockItem> m_mapBlockItems;
   std::map<std::string, BlockLeader> m_mapBlockLeaders;
+  // Every full-market answer, whichever model registered the types. Last: it stops delivering
+  // before the rest goes.
+  ui_data::Subscription<data_center::answers::Type2StockSimple> m_fullMarket{
+      ui_data::DeliverTo<data_center::answers::Type2StockSimple>(static_cast<GridModelHQBase*>(this),
+                                                                 &GridModelHQBase::RegType2StockSimpleHandleData),
+      nullptr};
 };
 
 // Rows are the blocks of one stock (market 8), fed by the full-market quotes of all blocks
@@ -66,7 +75,7 @@ class GridModelGGBK : public GridModelHQBase {
   GridCellData CreateDataCache(const HQGridRow& row, const Quote& quote, const Finance& finance,
                                const CodeInfo& info, int column_id) override;
 
-  // Slot of the hub's block-files-reloaded signal.
+  // The store reloaded its block files.
   void OnBlockFilesReloaded(const data_center::structs::ResultMsg& result);
 
   const grid_models::FullMarketFeed& feed() const { return feed_; }
@@ -80,4 +89,9 @@ class GridModelGGBK : public GridModelHQBase {
   std::wstring m_strCode;
   short m_nMarket = 1;
   grid_models::FullMarketFeed feed_;
+  // Block members while getting data: no registration brings them, so whoever asked for them,
+  // their answer refreshes.
+  std::optional<ui_data::Subscription<data_center::answers::Block2Stock>> members_;
+  // Last: it stops before the rest goes.
+  ui_data::BlockFilesWatch block_files_{[this](const data_center::structs::ResultMsg& r) { OnBlockFilesReloaded(r); }};
 };

@@ -2,7 +2,6 @@
 
 #include "shell/ui_signals.h"
 #include "base/text/encoding.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/structs/quote_push_records.h"
 #include "platform/respack/string_bundle.h"
@@ -41,11 +40,11 @@ bool MiniQuoteLinkUp() { return data_center::net::HqConnection::GetInstance()->c
 
 MiniWndStatusModel::MiniWndStatusModel()
     : feed_([](const RegStockHq_ans&, const RegStockHq_req&, const ResultMsg&) {}),
-      quotes_(data_center::GetStockHqSignal(),
+      quotes_(data_center::answers::StockHq{},
               [this](const RegStockHq_ans& a, const RegStockHq_req& r, const ResultMsg& m) {
                 OnHQInfoCallback(a, r, m);
               }),
-      statuses_(data_center::GetRegMarketStatusSignal(),
+      statuses_(data_center::answers::RegStatus{},
                 [this](const RegMarketStatus_ans& a, const RegMarketStatus_req& r, const ResultMsg& m) {
                   OnMarketStatus(a, r, m);
                 }) {
@@ -56,7 +55,6 @@ MiniWndStatusModel::MiniWndStatusModel()
   LogDebug(L"[MiniWndStatusModel] RegistDataCb");
   statuses_.Expect(kMiniIndexRequestId);
   GetMiniWndStateSignal().connect(this, &MiniWndStatusModel::OnMiniWndState);
-  data_center::GetNetStatusSignal().connect(this, &MiniWndStatusModel::OnNetStatusChangedCb);
 }
 
 void MiniWndStatusModel::OnNetStatusChangedCb(const data_center::structs::NetStatus& status) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/ui_data/answer_receiver.h"
+#include "shell/ui_data/link_watch.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/sigslot/sigslot.h"
@@ -82,4 +83,6 @@ class MiniWndStatusModel : public sigslot::has_slots<sigslot::multi_threaded_loc
   ui_data::AnswerReceiver<data_center::structs::RegMarketStatus_ans, data_center::structs::RegMarketStatus_req>
       statuses_;
   platform::ThreadChecker thread_checker_;
+  // The quote link's statuses, through the subscription kit. Last: it stops before the rest goes.
+  ui_data::LinkStatusWatch link_status_{[this](const data_center::structs::NetStatus& status) { OnNetStatusChangedCb(status); }};
 };

@@ -1,6 +1,5 @@
 #include "app/windows/mini/panel/miniwnd_controller.h"
 
-#include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/store/ptdb_engine.h"
@@ -23,15 +22,14 @@ constexpr int32_t kMiniRequestId = 0;
 
 MiniwndController::MiniwndController()
     : feed_([](const RegStockHq_ans&, const RegStockHq_req&, const ResultMsg&) {}),
-      quotes_(data_center::GetStockHqSignal(),
+      quotes_(data_center::answers::StockHq{},
               [this](const RegStockHq_ans& a, const RegStockHq_req& r, const ResultMsg& m) { OnStockHq(a, r, m); }),
-      statuses_(data_center::GetRegMarketStatusSignal(),
+      statuses_(data_center::answers::RegStatus{},
                 [this](const RegMarketStatus_ans& a, const RegMarketStatus_req& r, const ResultMsg& m) {
                   OnMarketStatus(a, r, m);
                 }) {
   // Market statuses are pushed to every listener, asked for or not.
   statuses_.Expect(kMiniRequestId);
-  data_center::GetNetStatusSignal().connect(this, &MiniwndController::OnNetStatusChanged);
 }
 
 MiniwndController::~MiniwndController() {

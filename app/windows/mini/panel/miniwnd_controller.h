@@ -14,6 +14,7 @@
 #include <string>
 
 #include "shell/ui_data/answer_receiver.h"
+#include "shell/ui_data/link_watch.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/sigslot/sigslot.h"
@@ -61,4 +62,6 @@ class MiniwndController : public sigslot::has_slots<sigslot::multi_threaded_loca
   ui_data::AnswerReceiver<data_center::structs::RegMarketStatus_ans, data_center::structs::RegMarketStatus_req>
       statuses_;
   platform::ThreadChecker thread_checker_;
+  // The quote link's statuses, through the subscription kit. Last: it stops before the rest goes.
+  ui_data::LinkStatusWatch link_status_{[this](const data_center::structs::NetStatus& status) { OnNetStatusChanged(status); }};
 };

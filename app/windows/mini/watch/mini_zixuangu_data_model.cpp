@@ -9,7 +9,6 @@
 #include "app/windows/mini/watch/notify_throttle.h"
 #include "base/tables/grid_column_table.h"
 #include "base/text/encoding.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/store/ptdb_engine.h"
@@ -50,10 +49,10 @@ MiniZiXuanGuDataModel::MiniZiXuanGuDataModel(DataChanged changed, std::function<
     : columns_{kNameColumn, kLatestColumn, kRatioColumn},
       changed_(std::move(changed)),
       second_(std::move(second)),
-      quotes_(data_center::GetStockHqSignal(),
+      quotes_(data_center::answers::StockHq{},
               [this](const RegStockHq_ans& a, const RegStockHq_req& r, const ResultMsg& m) { OnRegStockHq(a, r, m); }),
       opt_(
-          data_center::GetOptStockHqSignal(),
+          data_center::answers::OptStockHq{},
           [this](const RegOptStockHq_ans& a, const RegOptStockHq_req& r, const ResultMsg& m) {
             OnRegOptStockHq(a, r, m);
           },
@@ -61,7 +60,6 @@ MiniZiXuanGuDataModel::MiniZiXuanGuDataModel(DataChanged changed, std::function<
           [this] {
             if (opt_wanted_ && visible_) AskOpt(true);
           }) {
-  data_center::GetNetStatusSignal().connect(this, &MiniZiXuanGuDataModel::OnNetStatusChanged);
   GetZxgStockChangedSignal().connect(this, &MiniZiXuanGuDataModel::OnZXGDataChanged);
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "shell/ui_data/answer_receiver.h"
+#include "shell/ui_data/link_watch.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/sigslot/sigslot.h"
@@ -133,4 +134,6 @@ class MiniZiXuanGuDataModel : public GridListDataModel, public sigslot::has_slot
   ui_data::AnswerReceiver<data_center::structs::RegStockHq_ans, data_center::structs::RegStockHq_req> quotes_;
   ui_data::AnswerReceiver<data_center::structs::RegOptStockHq_ans, data_center::structs::RegOptStockHq_req> opt_;
   platform::ThreadChecker thread_checker_;
+  // The quote link's statuses, through the subscription kit. Last: it stops before the rest goes.
+  ui_data::LinkStatusWatch link_status_{[this](const data_center::structs::NetStatus& status) { OnNetStatusChanged(status); }};
 };

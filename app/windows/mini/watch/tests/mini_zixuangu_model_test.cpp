@@ -9,6 +9,7 @@
 #include "app/global/config_manager.h"
 #include "platform/respack/string_bundle.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/datacenter_signal.h"
 #include "app/global/config_opt_stock.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_signals.h"
