@@ -70,6 +70,9 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
 
   // The chart's indicator names saved as the user's index list (on destruction too).
   void SaveIndexZbNames();
+  // "addSelfBtn" and the Insert key: the index joins plate 0 unless it is in a plate already.
+  void AddIndexToWatchList() { AggregateDetailPanel::AddToWatchList(); }
+  void AddToWatchList() override { AddIndexToWatchList(); }
 
   // ---- read by tests
   CIndexStockController* GetController() const { return controller_.get(); }
