@@ -20,6 +20,7 @@
 #include "app/main_window/sim_trade_launcher.h"
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/main_panel_handle.h"
+#include "app/shell/page_controller/main_panel_user_icon_handler.h"
 #include "app/shell/frame_base.h"
 #include "app/shell/page_tag_handler.h"
 #include "app/shell/pagetag/page_tag.h"
@@ -39,6 +40,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
                   public pagetag::INavigateTabActiveHandler,
                   public IMainPanelHandle,
                   public global::IPageTagHandler,
+                  public mainpaneluserIcon::IMainPanelUserIconHandler,
                   public sigslot::has_slots<>,
                   public shortcut_rel::IShortCutHandler,
                   public multi_screen::IMultiScreenWndHandler {
@@ -122,6 +124,9 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void ShowMessageCentre() override;
   // The caption has no menu of its own: a right click on it does nothing.
   void OnCaptionMenu(POINT) override {}
+
+  // mainpaneluserIcon::IMainPanelUserIconHandler: the avatar "head_Icon"; nothing without it.
+  void SetUserIcon(const std::wstring& path, bool allowDefault, bool useDefault) override;
   bool IsWndKind(int32_t kind) const override { return kind == m_wndKind; }
   bool IsOnlineServiceForeground() const override {
     return m_services.isOnlineServiceForeground && m_services.isOnlineServiceForeground();
