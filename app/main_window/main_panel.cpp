@@ -551,7 +551,7 @@ void MainPanel::OnItemClick(DuiLib::TNotifyUI& msg) {
 }
 
 void MainPanel::OnMenuItem(const std::wstring& item, const std::wstring& itemText) {
-  if (OnMoreMenuItem(item)) return;
+  if (OnMoreMenuItem(item) || OnCaptionMenuItem(item)) return;
   for (const auto& [name, type] : UserMenuItems()) {
     if (SameName(item, name)) return SendOwnNotify(type);
   }
