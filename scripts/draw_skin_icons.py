@@ -4,7 +4,10 @@ message-box icons (res/skin/msgbox/icon_*.png, a filled disc with a white glyph)
 program icon (res/icons/102.ico, a rising line on a dark rounded square, 16, 32 and 48 px),
 the "new" tag of the grids (res/skin/util/new.png), the six seat-type badges of the top-trader
 lists (res/skin/panel_layout/res/lhpxw.png, one strip of six 16 px frames) and the stock
-radar's risk-count badges (res/skin/res/tool/radar/risk_count_<n>.png, n = 0 to 20).
+radar's risk-count badges (res/skin/res/tool/radar/risk_count_<n>.png, n = 0 to 20) and its
+risk-item badges (res/skin/res/tool/radar/risk_<key>.png, one per risk condition the radar page
+offers: the five financial ones in amber with a mark of their own, the four MACD ones in violet
+with a falling cross and the signal's span).
 Run again after changing a colour."""
 import math
 import os
@@ -222,9 +225,52 @@ def draw_risk_counts(highest=20):
         write("res/tool/radar/risk_count_%d.png" % n, png_rect(width, 16, pixel))
 
 
+# The financial risk conditions' marks in a 16 x 16 badge: falling profit, falling return on
+# equity (a down arrow), cash flowing out (an arrow leaving a bar), losses two years running (two
+# minus bars) and a small float (a thin slice of a disc).
+RISK_MARKS = {
+    "netProfitTtm": [((3.5, 5), (7, 8)), ((7, 8), (9, 6.5)), ((9, 6.5), (12.5, 11.5))],
+    "roea": [((8, 3.5), (8, 12)), ((4.5, 8.5), (8, 12)), ((11.5, 8.5), (8, 12))],
+    "netCashFlow": [((4, 3.5), (4, 12.5)), ((6.5, 8), (12.5, 8)), ((10, 5.5), (12.5, 8)), ((12.5, 8), (10, 10.5))],
+    "isLossYears2": [((4, 6), (12, 6)), ((4, 10.5), (12, 10.5))],
+    "flowSharePercent": [((8, 8), (8, 3.5)), ((8, 8), (11.2, 4.8))],
+}
+RISK_MACD_SPANS = {"macd10Signal": "10", "macd30Signal": "30", "macd80Signal": "80", "macd120Signal": "120"}
+
+
+def draw_risk_items():
+    white = (255, 255, 255)
+    amber, violet = (226, 142, 30), (134, 92, 214)
+    for key, marks in RISK_MARKS.items():
+        ring = key == "flowSharePercent"
+
+        def pixel(px, py, marks=marks, ring=ring):
+            box = cover(round_box(px, py, 0, 0, 16, 16, 3))
+            glyph = strokes_cover(px, py, marks, 0.8)
+            if ring:
+                glyph = max(glyph, cover(abs(math.hypot(px - 8, py - 8) - 4.5) - 0.7))
+            rgb = blend(amber, white, glyph)
+            return (rgb[0], rgb[1], rgb[2], round(255 * box))
+
+        write("res/tool/radar/risk_%s.png" % key, png_rect(16, 16, pixel))
+    for key, span in RISK_MACD_SPANS.items():
+        width = 15 + 7 * len(span)
+        # A falling cross: the fast line turning down through the slow one, then the span.
+        strokes = [((3, 5), (10, 11)), ((3, 10), (10, 7.5))] + digit_strokes(span, 12.5, 4, 1.0)
+
+        def pixel(px, py, strokes=strokes, width=width):
+            box = cover(round_box(px, py, 0, 0, width, 16, 3))
+            glyph = strokes_cover(px, py, strokes, 0.65)
+            rgb = blend(violet, white, glyph)
+            return (rgb[0], rgb[1], rgb[2], round(255 * box))
+
+        write("res/tool/radar/risk_%s.png" % key, png_rect(width, 16, pixel))
+
+
 for k in GLYPHS:
     draw(k)
 draw_program_icon()
 draw_new_tag()
 draw_seat_strip()
 draw_risk_counts()
+draw_risk_items()

@@ -9,7 +9,7 @@ std::vector<CommandPermission>& List() {
 
 void SetCommandPermissions(std::vector<CommandPermission> list) { List() = std::move(list); }
 
-const std::vector<CommandPermission>& GetCommandPermissions() { return List(); }
+const std::vector<CommandPermission>& GetUserCommandPermissions() { return List(); }
 
 bool HasCommandPermission(const std::wstring& keyword) {
   for (const CommandPermission& item : List())

@@ -14,6 +14,6 @@ struct CommandPermission {
 };
 
 void SetCommandPermissions(std::vector<CommandPermission> list);
-const std::vector<CommandPermission>& GetCommandPermissions();
+const std::vector<CommandPermission>& GetUserCommandPermissions();
 bool HasCommandPermission(const std::wstring& keyword);
 void ClearCommandPermissions();

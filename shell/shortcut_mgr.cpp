@@ -51,6 +51,7 @@ std::vector<Row> ShortcutRows() {
     rows.push_back({static_cast<uint16_t>(20 + digit), 0, {InWindow(MOD_CONTROL, '0' + digit)}});
   }
   rows.push_back({30, 0, {SystemWide(MOD_CONTROL, VK_F12)}});
+  rows.push_back({ShortcutMgr::kLevel2WindowShortcut, 1, {InWindow(0, VK_F2)}});
   return rows;
 }
 
@@ -67,7 +68,7 @@ ShortcutMgr* ShortcutMgr::GetInstance() {
 
 std::vector<uint16_t> ShortcutMgr::MakeShortcutIdList() {
   std::vector<uint16_t> ids;
-  for (uint16_t id = 0; id <= 30; ++id) ids.push_back(id);
+  for (uint16_t id = 0; id <= kLevel2WindowShortcut; ++id) ids.push_back(id);
   return ids;
 }
 

@@ -29,7 +29,10 @@ class ShortcutMgr {
  public:
   static ShortcutMgr* GetInstance();
 
-  // The ids the start loads: 0 to 30 (0 has no shortcut).
+  // F2, in the window it is pressed in: the level-2 handicap window of the stock shown there.
+  static constexpr uint16_t kLevel2WindowShortcut = 31;
+
+  // The ids the start loads: 0 to 31 (0 has no shortcut).
   static std::vector<uint16_t> MakeShortcutIdList();
   // Builds the table entries of the listed ids; ids without a shortcut are skipped.
   void LoadShortcut(const std::vector<uint16_t>& ids);

@@ -417,6 +417,7 @@ bool MainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerP
   m_registeredWindow = HostWindow();
   RegisterPageTagHandler(m_registeredWindow, this);
   SetDefaultPageTagHandler(this);
+  m_controller->SetUserIconHandler(this);
   if (DuiLib::CControlUI* appName = m_pManager->FindControl(L"appName")) appName->SetText(L"Sendrik版");
   OnNotify.Add(this, [this](void* param) { return OnOwnNotify(static_cast<DuiLib::TNotifyUI*>(param)); });
   ShortcutMgr* shortcuts = ShortcutMgr::GetInstance();
@@ -428,6 +429,17 @@ bool MainPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* ownerP
   GetClientRect(HostWindow(), &client);
   FitCaption(client.right - client.left);
   return true;
+}
+
+void MainPanel::SetUserIcon(const std::wstring& path, bool allowDefault, bool useDefault) {
+  DuiLib::CControlUI* control = m_pManager ? m_pManager->FindControl(L"head_Icon") : nullptr;
+  auto* icon = control ? static_cast<CHeadIconUI*>(control->GetInterface(L"HeadIcon")) : nullptr;
+  if (!icon) return;
+  if (useDefault || (allowDefault && path.empty())) {
+    icon->SetAttribute(L"bkimage", icon->defaultBkImage().c_str());
+  } else if (!path.empty()) {
+    icon->SetAttribute(L"bkimage", path.c_str());
+  }
 }
 
 LPVOID MainPanel::GetInterface(const wchar_t* name) {
@@ -539,7 +551,7 @@ void MainPanel::OnItemClick(DuiLib::TNotifyUI& msg) {
 }
 
 void MainPanel::OnMenuItem(const std::wstring& item, const std::wstring& itemText) {
-  if (OnMoreMenuItem(item)) return;
+  if (OnMoreMenuItem(item) || OnCaptionMenuItem(item)) return;
   for (const auto& [name, type] : UserMenuItems()) {
     if (SameName(item, name)) return SendOwnNotify(type);
   }

@@ -20,6 +20,7 @@
 #include "app/main_window/sim_trade_launcher.h"
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/main_panel_handle.h"
+#include "app/shell/page_controller/main_panel_user_icon_handler.h"
 #include "shell/frame_base.h"
 #include "shell/page_tag_handler.h"
 #include "app/shell/pagetag/page_tag.h"
@@ -39,6 +40,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
                   public pagetag::INavigateTabActiveHandler,
                   public IMainPanelHandle,
                   public global::IPageTagHandler,
+                  public mainpaneluserIcon::IMainPanelUserIconHandler,
                   public sigslot::has_slots<>,
                   public shortcut_rel::IShortCutHandler,
                   public multi_screen::IMultiScreenWndHandler {
@@ -120,8 +122,11 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void OnTagDrag(int x, int y) override;
   void SetMsgPoint(bool pending) override;
   void ShowMessageCentre() override;
-  // The caption has no menu of its own: a right click on it does nothing.
-  void OnCaptionMenu(POINT) override {}
+  // The caption's menu at the screen point (main_panel_caption_menu.cpp).
+  void OnCaptionMenu(POINT screenPoint) override { ShowCaptionMenu(screenPoint); }
+
+  // mainpaneluserIcon::IMainPanelUserIconHandler: the avatar "head_Icon"; nothing without it.
+  void SetUserIcon(const std::wstring& path, bool allowDefault, bool useDefault) override;
   bool IsWndKind(int32_t kind) const override { return kind == m_wndKind; }
   bool IsOnlineServiceForeground() const override {
     return m_services.isOnlineServiceForeground && m_services.isOnlineServiceForeground();
@@ -188,6 +193,10 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   // shortcut_rel::IShortCutHandler.
   bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override;
 
+  // Restore or maximise (whichever the window is not), minimise and close, with its corner at
+  // the screen point; null before the panel is in a window.
+  CCustomMenuWnd* ShowCaptionMenu(POINT screenPoint);
+
   // The user menu under its button (client rectangle); null when its layout has no menu.
   CCustomMenuWnd* ShowUserMenu(const RECT& button);
 
@@ -231,6 +240,8 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void ApplyCommandPermissions();
   // Notes which movable bar buttons the user's permissions show (main_panel_caption_fit.cpp).
   void RememberBarButtons();
+  // An item of the caption's menu: the window's system command; false for any other item.
+  bool OnCaptionMenuItem(const std::wstring& item);
   // An item of the "更多" menu: acts as its button; false for any other item.
   bool OnMoreMenuItem(const std::wstring& item);
   // Whether |name| drops a menu down, and of which kind.

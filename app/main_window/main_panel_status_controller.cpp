@@ -303,7 +303,7 @@ bool MainPanelStatusController::BindNetStatus(DuiLib::CControlUI* icon, DuiLib::
   popup_ = std::make_unique<ReconnectionFrame>();
   HWND owner = icon->GetManager() ? icon->GetManager()->GetPaintWindow() : nullptr;
   popup_->Create(owner, L"reconnection", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kPopupWidth, kPopupHeight);
-  popup_->Stop();
+  popup_->Reset();
   return true;
 }
 
@@ -311,7 +311,7 @@ void MainPanelStatusController::OnNetConnectChanged(int status) {
   if (!icon_ || !label_) return;
   if (status == 0) {
     LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 已连接");
-    if (popup_) popup_->Stop();
+    if (popup_) popup_->Reset();
     icon_->SetBkImage(StatusIcon(L"util/wifi.png").c_str());
     label_->SetText(StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED").c_str());
     data_center::ProxyAndServerManager* servers = data_center::ProxyAndServerManager::GetInstance();
@@ -334,7 +334,7 @@ void MainPanelStatusController::OnNetConnectChanged(int status) {
       SetWindowPos(popup_->GetHWND(), nullptr, corner.x - kPopupWidth, corner.y - kPopupHeight, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    popup_->StartCountdown();
+    popup_->ShowCountdown();
   } else if (status == 2) {
     LogInfo(L"[MainPanelStatusController] OnNetConnectChanged 连接中");
     icon_->SetBkImage(StatusIcon(L"util/connecting.png").c_str());

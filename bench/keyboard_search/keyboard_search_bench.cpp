@@ -133,10 +133,10 @@ BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
 void BM_RebuildIndex(benchmark::State& state) {
   Scene& scene = TheScene();
   for (auto _ : state) {
-    scene.mgr->BeginBuildIndex();
+    scene.mgr->BeginBuild();
     for (int market = 0; market < 2; ++market)
       for (size_t i = 0; i < scene.entries[market].size(); ++i)
-        scene.mgr->AddStock(market, static_cast<int>(i), scene.entries[market][i]);
+        scene.mgr->BuildIndexItem(market, static_cast<int>(i), scene.entries[market][i]);
     scene.mgr->EndBuildIndex();
   }
 }

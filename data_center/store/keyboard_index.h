@@ -20,7 +20,7 @@ class IBuildSearchIndexHandler {
  public:
   virtual ~IBuildSearchIndexHandler() = default;
   // Adds the entry's code, name and former names under position * 65536 + market.
-  virtual void AddStock(int market, int position, const MarketCodeInfo& entry) = 0;
+  virtual void BuildIndexItem(int market, int position, const MarketCodeInfo& entry) = 0;
 };
 
 // The keyboard-search manager as the engine drives one index build.
@@ -29,7 +29,7 @@ class KeyboardSearchIndex : public IBuildSearchIndexHandler {
   // The engine through which the search resolves its hits (GetMarketInfo).
   virtual void SetEngine(CPTDBEngine* engine) = 0;
   // Clears the index, sets the building mark and records the start tick (milliseconds).
-  virtual void BeginBuildIndex() = 0;
+  virtual void BeginBuild() = 0;
   virtual void EndBuildIndex() = 0;
   virtual uint32_t BeginTick() const = 0;
 };

@@ -373,8 +373,8 @@ void CPTDBEngine::FeedKeyboardIndex(const std::vector<KeyboardEntry>& keyboard) 
   KeyboardSearchIndex* index = obtain ? obtain() : nullptr;
   if (!index) return;
   index->SetEngine(this);
-  index->BeginBuildIndex();
-  for (const KeyboardEntry& e : keyboard) index->AddStock(e.market, e.position, e.entry);
+  index->BeginBuild();
+  for (const KeyboardEntry& e : keyboard) index->BuildIndexItem(e.market, e.position, e.entry);
   index->EndBuildIndex();
   const uint32_t begin = index->BeginTick();
   fw::log::LogInfo("[keyboarddebug] 建索引结束耗时[%lu](begin_init_index_tick_[%lu])",

@@ -177,7 +177,7 @@ void KeyBoardSearchMgr::ForgetNarrowing() {
   narrowing_valid_ = false;
 }
 
-void KeyBoardSearchMgr::BeginBuildIndex() {
+void KeyBoardSearchMgr::BeginBuild() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   if (!index_) index_ = std::make_unique<SearchCharIndex>();
   index_->ClearCharIndex();
@@ -311,7 +311,7 @@ KeyBoardSearchMgr::Forms KeyBoardSearchMgr::CommandForms(const std::wstring& cap
   return forms;
 }
 
-void KeyBoardSearchMgr::AddStock(int market, int position, const data_center::MarketCodeInfo& entry) {
+void KeyBoardSearchMgr::BuildIndexItem(int market, int position, const data_center::MarketCodeInfo& entry) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   if (!building_ || market < 0 || position < 0 || !index_) return;
   const auto m = static_cast<uint16_t>(market);

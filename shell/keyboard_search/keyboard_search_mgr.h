@@ -3,7 +3,7 @@
 // answers a typed query with at most 20 ranked hits, mixes in six command codes, and lifts the
 // securities the user opened lately.
 //
-// The market data store feeds it (BeginBuildIndex, AddStock per security, EndBuildIndex)
+// The market data store feeds it (BeginBuild, BuildIndexItem per security, EndBuildIndex)
 // whenever its code tables load or change, through the hooks InstallKeyboardSearchHooks sets;
 // the search windows call Search on every keystroke. A keystroke visits the places a query can
 // hold in the order they rank (the suffix index: exact texts, then codes, initials, pinyin and
@@ -90,10 +90,10 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
 
   // data_center::KeyboardSearchIndex
   void SetEngine(data_center::CPTDBEngine* engine) override;
-  void BeginBuildIndex() override;
+  void BeginBuild() override;
   void EndBuildIndex() override;
   uint32_t BeginTick() const override { return begin_tick_; }
-  void AddStock(int market, int position, const data_center::MarketCodeInfo& entry) override;
+  void BuildIndexItem(int market, int position, const data_center::MarketCodeInfo& entry) override;
 
   // IMarketSearcher
   bool Search(const std::wstring& query, std::vector<KeyboardSearchHit>& hits,

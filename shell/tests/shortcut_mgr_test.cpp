@@ -199,8 +199,8 @@ TEST_F(ShortcutMgrTest, RegistrationMistakesAreRefusedAndLogged) {
        "[ShortcutMgr][UnRegisterShortcutHandler]handler hasn't registered, id:2"},
       {[&] { return mgr_->RegisterShortcutHandler(2, &handler, main_) && mgr_->RegisterShortcutHandler(2, &handler, nullptr); },
        "[ShortcutMgr][RegisterShortcutHandler]handler already registered, id:2"},
-      {[&] { return mgr_->UnRegisterShortcutHandler(31, &handler); },
-       "[ShortcutMgr][UnRegisterShortcutHandler]Can't find shortcut, id:31"},
+      {[&] { return mgr_->UnRegisterShortcutHandler(99, &handler); },
+       "[ShortcutMgr][UnRegisterShortcutHandler]Can't find shortcut, id:99"},
       {[&] { return mgr_->UnRegisterShortcutHandler(2, nullptr); },
        "[ShortcutMgr][UnRegisterShortcutHandler]handler empty, id:2"},
   };

@@ -69,7 +69,7 @@ std::vector<std::pair<std::string, std::string>> ScanHeaderPairs(const std::stri
   return ScanPairs(raw, ": ", [](char c) { return !IsLineEnd(c); });
 }
 
-std::vector<std::pair<std::string, std::string>> ScanCookiePairs(const std::string& raw) {
+std::vector<std::pair<std::string, std::string>> ParseCookiePairs(const std::string& raw) {
   static const char kPrefix[] = "Set-Cookie: ";
   std::vector<std::pair<std::string, std::string>> pairs;
   size_t pos = 0;
@@ -90,7 +90,7 @@ std::vector<std::pair<std::string, std::string>> ScanCookiePairs(const std::stri
 
 HeaderMap ParseResponseHeaders(const std::string& raw) { return ToMap(ScanHeaderPairs(raw)); }
 
-HeaderMap ParseCookies(const std::string& raw) { return ToMap(ScanCookiePairs(raw)); }
+HeaderMap ParseCookies(const std::string& raw) { return ToMap(ParseCookiePairs(raw)); }
 
 std::wstring CookieString(const HeaderMap& cookies) {
   std::wstring text;

@@ -20,7 +20,7 @@ using HeaderMap = std::map<std::wstring, std::wstring>;
 // Every (name, value) match in text order.
 std::vector<std::pair<std::string, std::string>> ScanHeaderPairs(const std::string& raw);
 // Every cookie (name, value) match of every "Set-Cookie: " line, in text order.
-std::vector<std::pair<std::string, std::string>> ScanCookiePairs(const std::string& raw);
+std::vector<std::pair<std::string, std::string>> ParseCookiePairs(const std::string& raw);
 
 // The pairs as a map; a later header of the same name replaces an earlier one.
 HeaderMap ParseResponseHeaders(const std::string& raw);

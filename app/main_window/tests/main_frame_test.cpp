@@ -310,6 +310,58 @@ TEST_F(MainWindowTest, StateSignalFollowsWindowEvents) {
   }
 }
 
+// A right click on the caption opens its menu at the cursor: restore or maximise (whichever the
+// window is not), minimise and close, each acting on the window; closing takes the user's
+// close choice (here: hide to the tray).
+TEST_F(MainWindowTest, TheCaptionsMenuOffersTheWindowCommandsItIsNotIn) {
+  InstallFakes();
+  UserDataMgr::GetInstance().SetCloseAppType(0);
+  ASSERT_TRUE(OpenMainWindow());
+  PumpUntilIdle();
+  enum State { kMaximised, kRestored, kMinimised, kHidden };
+  const auto state = [&] {
+    if (!IsWindowVisible(hwnd_)) return kHidden;
+    if (IsIconic(hwnd_)) return kMinimised;
+    return IsZoomed(hwnd_) ? kMaximised : kRestored;
+  };
+  struct Case {
+    const char* what;
+    State before;
+    const wchar_t* offered;
+    const wchar_t* notOffered;
+    const wchar_t* choice;
+    State after;
+  } cases[] = {
+      {"maximised: restore", kMaximised, L"menu_caption_restore", L"menu_caption_max", L"menu_caption_restore", kRestored},
+      {"restored: maximise", kRestored, L"menu_caption_max", L"menu_caption_restore", L"menu_caption_max", kMaximised},
+      {"minimise", kMaximised, L"menu_caption_min", L"menu_caption_max", L"menu_caption_min", kMinimised},
+      {"close hides to the tray", kMaximised, L"menu_caption_close", L"menu_caption_max", L"menu_caption_close", kHidden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (state() == kMinimised) ShowWindow(hwnd_, SW_RESTORE);
+    PumpUntilIdle();
+    ASSERT_EQ(c.before, state());
+    const POINT at{300, 12};
+    SendMessageW(hwnd_, WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+    HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
+    ASSERT_NE(nullptr, menu);
+    RECT rc{};
+    GetWindowRect(menu, &rc);
+    EXPECT_EQ(at.x, rc.left);
+    EXPECT_EQ(at.y, rc.top);
+    EXPECT_NE(nullptr, Find(menu, c.offered));
+    EXPECT_NE(nullptr, Find(menu, L"menu_caption_close"));
+    EXPECT_EQ(nullptr, Find(menu, c.notOffered));
+    if (c.before == kMaximised && c.after == kRestored) SavePng(menu, "caption_menu");
+    ASSERT_TRUE(Click(menu, c.choice));
+    PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(menu) && IsWindowVisible(menu)) << "the menu closes on a choice";
+    EXPECT_EQ(c.after, state());
+  }
+  EXPECT_TRUE(IsWindow(hwnd_));
+}
+
 TEST_F(MainWindowTest, TypedLettersAndDigitsOpenTheKeyboardSearchWithTheCharacter) {
   InstallFakes();
   ASSERT_TRUE(OpenMainWindow());

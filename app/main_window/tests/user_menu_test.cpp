@@ -13,6 +13,7 @@
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
+#include "ui/controls/head_icon_ui.h"
 
 namespace main_window_test {
 namespace {
@@ -154,6 +155,37 @@ TEST_F(UserMenuTest, DetailPanelsSaveTheirChartsIndicatorsAsTheUsersDefaults) {
     saved.clear();
     (panel()->*c.save)();
     EXPECT_EQ(c.saved, saved);
+  }
+}
+
+// The avatar beside the user menu, as the panel's avatar setter changes it.
+TEST_F(UserMenuTest, TheAvatarTakesAPictureOrItsDefault) {
+  ASSERT_TRUE(OpenMainWindow());
+  PumpUntilIdle();
+  auto* icon = static_cast<CHeadIconUI*>(Find(hwnd_, L"head_Icon"));
+  ASSERT_NE(nullptr, icon);
+  const std::wstring fallback = Utf8ToWide(std::string(QRVL_SOURCE_DIR) + "/res/skin/common/button_bg.png");
+  const std::wstring picture = Utf8ToWide(std::string(QRVL_SOURCE_DIR) + "/res/skin/util/new.png");
+  icon->SetAttribute(L"defaultbkimage", fallback.c_str());
+  mainpaneluserIcon::IMainPanelUserIconHandler* setter = panel()->controller()->GetUserIconHandler();
+  ASSERT_EQ(static_cast<mainpaneluserIcon::IMainPanelUserIconHandler*>(panel()), setter);
+  struct Case {
+    const char* what;
+    std::wstring path;
+    bool allowDefault;
+    bool useDefault;
+    std::wstring shown;
+  } cases[] = {
+      {"a picture", picture, false, false, picture},
+      {"an empty path without the default changes nothing", L"", false, false, picture},
+      {"an empty path with the default allowed", L"", true, false, fallback},
+      {"a picture with the default allowed", picture, true, false, picture},
+      {"the default asked for wins over a picture", picture, false, true, fallback},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setter->SetUserIcon(c.path, c.allowDefault, c.useDefault);
+    EXPECT_EQ(c.shown, std::wstring(icon->GetBkImage()));
   }
 }
 

@@ -13,7 +13,7 @@ void ReconnectionFrame::InitWindow() {
   fail_panel_ = m_PaintManager.FindControl(L"connect_fail_panel");
 }
 
-void ReconnectionFrame::StartCountdown() {
+void ReconnectionFrame::ShowCountdown() {
   if (!m_hWnd || !::IsWindow(m_hWnd) || closed_by_user_) return;
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   if (!idle_) return;  // a running countdown (or the failure notice) goes on
@@ -26,7 +26,7 @@ void ReconnectionFrame::StartCountdown() {
   if (reconnect_panel_) reconnect_panel_->SetVisible(true);
 }
 
-void ReconnectionFrame::Stop() {
+void ReconnectionFrame::Reset() {
   if (!m_hWnd || !::IsWindow(m_hWnd)) return;
   ::KillTimer(m_hWnd, kFailureTimer);
   ::KillTimer(m_hWnd, kCountdownTimer);
@@ -47,7 +47,7 @@ void ReconnectionFrame::EnterFailure() {
 
 void ReconnectionFrame::Notify(DuiLib::TNotifyUI& msg) {
   if (msg.sType == DUI_MSGTYPE_CLICK && msg.pSender && msg.pSender->GetName() == L"closebtn") {
-    Stop();
+    Reset();
     closed_by_user_ = true;
     return;
   }

@@ -4,7 +4,7 @@
 // close button keeps it hidden for later starts until the next stop.
 //
 // States: idle (hidden) -> counting (shown, timer 31) -> failed (shown, timer 21) -> idle
-// (hidden); Stop returns to idle from any of them.
+// (hidden); Reset returns to idle from any of them.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -20,9 +20,9 @@ class ReconnectionFrame : public duilib_base::FrameBase {
 
   // Shows the window without activating it; starts the countdown unless one runs. Nothing
   // without a window or after the user closed it.
-  void StartCountdown();
+  void ShowCountdown();
   // Stops both timers, back to idle and hidden; a later start shows it again.
-  void Stop();
+  void Reset();
 
   int countdown() const { return countdown_; }
   bool idle() const { return idle_; }

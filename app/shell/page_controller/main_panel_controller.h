@@ -39,6 +39,10 @@
 #include "web/sqlite_operator.h"
 #include "web/web_layout_panel.h"
 
+namespace mainpaneluserIcon {
+class IMainPanelUserIconHandler;
+}  // namespace mainpaneluserIcon
+
 class CTagTabLayoutUI;
 class CSingleDetailTabLayoutUI;
 namespace duilib_base {
@@ -102,6 +106,9 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   void SetPageTagBar(CTagTabLayoutUI* bar);
   // MainPanel is going: queued calls are dropped and the containers forgotten.
   void Detach();
+  // The panel's avatar setter, for the pages that reach the panel through the controller.
+  void SetUserIconHandler(mainpaneluserIcon::IMainPanelUserIconHandler* handler) { m_userIconHandler = handler; }
+  mainpaneluserIcon::IMainPanelUserIconHandler* GetUserIconHandler() const { return m_userIconHandler; }
 
   // --- Typed pages.
   // The page factory: false for a null parent, a type outside 1-91 or without a page, or a
@@ -275,6 +282,7 @@ class MainPanelController : public navigatetab::IItemInfoGener,
   DuiLib::CTabLayoutUI* m_globalTabLayout = nullptr;
   DuiLib::CTabLayoutUI* m_marketTabLayout = nullptr;
   CTagTabLayoutUI* m_pageTagBar = nullptr;
+  mainpaneluserIcon::IMainPanelUserIconHandler* m_userIconHandler = nullptr;
   uint16_t m_curPageType = 0;
   std::map<int32_t, SingleDetailPanelBase*> m_detailPanels;  // owned by the detail layout
   int32_t m_lastDetailKind = -1;

@@ -35,14 +35,14 @@ class RecordingKeyboardIndex : public data_center::KeyboardSearchIndex {
   };
 
   void SetEngine(data_center::CPTDBEngine* engine) override { engine_ = engine; }
-  void BeginBuildIndex() override {
+  void BeginBuild() override {
     ++builds;
     building_ = true;
     added.clear();
   }
   void EndBuildIndex() override { building_ = false; }
   uint32_t BeginTick() const override { return 0; }
-  void AddStock(int market, int position, const data_center::MarketCodeInfo& entry) override {
+  void BuildIndexItem(int market, int position, const data_center::MarketCodeInfo& entry) override {
     if (!building_) return;
     const data_center::MarketCodeInfo* hit = engine_ ? engine_->GetMarketInfo(market, position) : nullptr;
     added.push_back({market, position, entry, hit ? hit->sCode : std::string("<null>")});

@@ -109,7 +109,7 @@ bool AggregateDetailPanel::CreateShared(DuiLib::CContainerUI* parent, DuiLib::CN
     days.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
   dp::GroupOptions(days, this);
   moneyFlow_.BindControls(m_pManager, this);
-  moneyFlow_.Redraw();
+  moneyFlow_.UpdateMoneyFlowDisplay();
   dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[0])),
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[1]))},
                    this);

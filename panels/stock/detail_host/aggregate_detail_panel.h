@@ -92,9 +92,11 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   // The chart's indicator names joined with ","; empty without a chart or indicators.
   std::wstring ChartIndicatorNames() const;
   // Codes 0-6 step to the next code, 7 to the remembered longer period, 8 and above back to 0.
-  void NextPeriod();
-  // The add and remove buttons and keys (detail_watch_list.h).
-  void AddToWatchList();
+  // A kind with its own entry for it routes shortcut 9 through that entry.
+  virtual void NextPeriod();
+  // The add and remove buttons and keys (detail_watch_list.h); a kind with its own add entry
+  // routes the button and key through it.
+  virtual void AddToWatchList();
   void RemoveFromWatchList();
   // "addSelfBtn" shows while the security is in no plate, "delSelfBtn" while it is in one.
   void RefreshWatchButtons();

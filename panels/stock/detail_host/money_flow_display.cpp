@@ -104,7 +104,7 @@ void MoneyFlowDisplay::BindControls(DuiLib::CPaintManagerUI* manager, DuiLib::CC
 void MoneyFlowDisplay::PushToday(const structs::GetStockMFlow_ans& today) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   today_ = today;
-  Redraw();
+  UpdateMoneyFlowDisplay();
 }
 
 bool MoneyFlowDisplay::PushDays(const structs::GetStockMFlowByDay_ans& days) {
@@ -115,7 +115,7 @@ bool MoneyFlowDisplay::PushDays(const structs::GetStockMFlowByDay_ans& days) {
     return false;
   }
   days_ = days;
-  Redraw();
+  UpdateMoneyFlowDisplay();
   return true;
 }
 
@@ -133,7 +133,7 @@ bool MoneyFlowDisplay::SelectWindow(int32_t days) {
   for (int32_t w : kDayWindows) known |= w == days;
   if (!known || days > policy_.largestWindow) return false;
   window_ = days;
-  Redraw();
+  UpdateMoneyFlowDisplay();
   return true;
 }
 
@@ -141,7 +141,7 @@ void MoneyFlowDisplay::Reset() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   today_ = NoDataRecord();
   days_.clear();
-  Redraw();
+  UpdateMoneyFlowDisplay();
 }
 
 int32_t MoneyFlowDisplay::ShareOf(double amount, double sideTotal) {
@@ -176,7 +176,7 @@ bool MoneyFlowDisplay::ComputeSums(MoneyFlowSums* sums) const {
   return true;
 }
 
-void MoneyFlowDisplay::Redraw() {
+void MoneyFlowDisplay::UpdateMoneyFlowDisplay() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   MoneyFlowSums sums;
   if (!ComputeSums(&sums)) {

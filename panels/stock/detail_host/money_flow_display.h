@@ -86,7 +86,7 @@ class MoneyFlowDisplay {
   // Back to the no-data record and no day records, window kept; redraws (the display is blank).
   void Reset();
   // Draws the current window, or the blank display.
-  void Redraw();
+  void UpdateMoneyFlowDisplay();
 
   // The sums of the current window; false when the display is blank.
   bool ComputeSums(MoneyFlowSums* sums) const;

@@ -122,7 +122,7 @@ void IndexStockPanel::OnPanelListEvent(DuiLib::TNotifyUI& msg) {
   else if (msg.sType == L"headerclick") mainIndexes_.OnMainIndexHeaderClick(msg);
 }
 
-bool IndexStockPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
+bool IndexStockPanel::OnIndexPanelNotify(DuiLib::TNotifyUI& msg) {
   if (msg.sType == L"gridlist_menu") return constituents_.OnMenuCommand(msg);
   if (msg.sType == ConstituentList::kIndexZxgError) {
     if (msg.wParam == kZxgTooMany) {

@@ -70,6 +70,19 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
 
   // The chart's indicator names saved as the user's index list (on destruction too).
   void SaveIndexZbNames();
+  // "addSelfBtn" and the Insert key: the index joins plate 0 unless it is in a plate already.
+  void AddIndexToWatchList() { AggregateDetailPanel::AddToWatchList(); }
+  void AddToWatchList() override { AddIndexToWatchList(); }
+  // Shortcut 9: the chart's next period (AggregateDetailPanel::NextPeriod).
+  void CycleChartPeriod() { AggregateDetailPanel::NextPeriod(); }
+  void NextPeriod() override { CycleChartPeriod(); }
+  // The index's shortcuts: the period, watch-list and full-screen keys of the detail panels.
+  bool OnIndexShortcut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) {
+    return AggregateDetailPanel::OnShortCut(id, released, combination);
+  }
+  bool OnShortCut(uint16_t id, bool released, const shortcut_rel::KeyCombination& combination) override {
+    return OnIndexShortcut(id, released, combination);
+  }
 
   // ---- read by tests
   CIndexStockController* GetController() const { return controller_.get(); }
@@ -78,11 +91,13 @@ class IndexStockPanel : public AggregateDetailPanel, public IIndexStockHandle {
 
  protected:
   void OnPanelListEvent(DuiLib::TNotifyUI& msg) override;
-  bool OnPanelNotify(DuiLib::TNotifyUI& msg) override;
+  bool OnPanelNotify(DuiLib::TNotifyUI& msg) override { return OnIndexPanelNotify(msg); }
   void GiveControllerTheStock() override;
   void BlankQuoteLabels() override;
 
  private:
+  // The index's notifications: the member list's menu and its watch-list refusals first.
+  bool OnIndexPanelNotify(DuiLib::TNotifyUI& msg);
   // The twelve labels of the quote (not the previous close).
   void BlankQuote();
   DuiLib::CControlUI* Label(const wchar_t* name) const { return FindPanelControl(name); }

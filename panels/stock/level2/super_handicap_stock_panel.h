@@ -164,6 +164,9 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase<DuiLib::CContainer
   // Redraws the tick list with its newest ticks at the bottom; the tick-by-tick list likewise.
   void RedrawTickListFromEnd();
   void ShowTransListLastPage();
+  // The tick-by-tick list from record |first| (-1: the last page), at most |rows| rows (-1: as
+  // many as fit), in the window's price colours.
+  void FillTransList(const Level2TransList& records, int first, int rows);
   void PrepareTradeLists();
   trade_lists::RowLook Look() const { return trade_lists::RowLook{decimals_, referencePrice_}; }
   void ShowQuoteFields(const data_center::structs::HStockHq& quote);

@@ -59,8 +59,12 @@ void Panel::PushTransactions(const Level2TransList& transactions, int first) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!fields_[kTransList] || transactions.empty()) return;
   trade_lists::KeepRecords(transactions_, transactions, trade_lists::TransKey);
+  FillTransList(transactions_, first, -1);
+}
+
+void Panel::FillTransList(const Level2TransList& records, int first, int rows) {
   transView_.SetLook(Look());
-  transView_.Fill(transactions_, first, -1);
+  transView_.Fill(records, first, rows);
   shownTransRows_ = transView_.ShownRows();
 }
 
@@ -71,11 +75,7 @@ void Panel::RedrawTickListFromEnd() {
   ++tickListRedraws_;
 }
 
-void Panel::ShowTransListLastPage() {
-  transView_.SetLook(Look());
-  transView_.Fill(transactions_, -1, -1);
-  shownTransRows_ = transView_.ShownRows();
-}
+void Panel::ShowTransListLastPage() { FillTransList(transactions_, -1, -1); }
 
 bool Panel::OnTickListNotify(DuiLib::TNotifyUI& msg) {
   return tickView_.OnNotify(msg, ticks_, transView_, transactions_);

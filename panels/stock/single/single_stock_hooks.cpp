@@ -53,7 +53,7 @@ void SingleStockPanel::LookupPanelHooks() {
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"op_watching_single_stock"))},
                    this);
   moneyFlow_.BindControls(m_pManager, this);
-  moneyFlow_.Redraw();
+  moneyFlow_.UpdateMoneyFlowDisplay();
   GetZxgStockChangedSignal().connect(this, &SingleStockPanel::OnWatchListChanged);
   GetMainWndStateSignal().connect(this, &SingleStockPanel::OnMainWindowStateChanged);
 }

@@ -64,11 +64,15 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
       analysis_(std::make_unique<SingleStockAnalysis>(this)) {
   level2Mode_ = CAuthObjectWeb::Level2State() != 0;
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
+  // Bound to the panel's window, so that F2 in another window opens that window's level-2 view.
+  ShortcutMgr::GetInstance()->RegisterShortcutHandler(ShortcutMgr::kLevel2WindowShortcut, this,
+                                                      manager ? manager->GetPaintWindow() : nullptr);
   GetUserLoginSignal().connect(this, &SingleStockPanel::OnUserLoginStatusChanged);
 }
 
 SingleStockPanel::~SingleStockPanel() {
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
+  ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(ShortcutMgr::kLevel2WindowShortcut, this);
   SaveIndicatorNames();
   SaveKLineMarks();
   analysis_.reset();

@@ -114,6 +114,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   // ---- quote level and resets
   void SwitchQuoteLevel();
+  // The controls of the level-1 or level-2 layout into the panel's slots (a role the layout
+  // lacks keeps its control), then the layout's lists hooked.
+  void BindLevel1Controls();
+  void BindLevel2Controls();
+  void BindSlotsOfMode(uint8_t mode);
   void OnUserLoginStatusChanged(int state);
   void ResetPriceLevels();
   void ResetQuoteFields();

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "shell/cc_control_menu.h"
+#include "shell/shortcut_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/analysis/single_stock_analysis.h"
@@ -333,6 +334,7 @@ bool SingleStockPanel::OnShortCut(uint16_t id, bool released, const shortcut_rel
         if (period_ != dp::kTradeDetails && period_ != dp::kStockInfo) RemoveFromWatchList();
         break;
       case kKeyGoBack: HandleGoBack(); break;
+      case ShortcutMgr::kLevel2WindowShortcut: OpenLevel2Window(); break;
       default: break;
     }
   }

@@ -45,14 +45,25 @@ void SingleStockPanel::SwitchQuoteLevel() {
     detailsLayout_->SelectItem(level2Mode_ ? 1 : 0);
   }
   if (tradeDetailsLayout_) tradeDetailsLayout_->SelectItem(level2Mode_ ? 1 : 0);
-  const uint8_t mode = level2Mode_ ? qs::kInLevel2 : qs::kInLevel1;
+  if (level2Mode_) {
+    BindLevel2Controls();
+  } else {
+    BindLevel1Controls();
+  }
+}
+
+void SingleStockPanel::BindSlotsOfMode(uint8_t mode) {
   for (const qs::Row& row : qs::Table()) {
     // A role the chosen layout does not have keeps the control it held.
     if (!(row.modes & mode)) continue;
-    slots_[static_cast<size_t>(row.role)] = FindPanelControl(level2Mode_ ? row.level2 : row.level1);
+    slots_[static_cast<size_t>(row.role)] = FindPanelControl(mode == qs::kInLevel2 ? row.level2 : row.level1);
   }
   AttachTradeLists();
 }
+
+void SingleStockPanel::BindLevel1Controls() { BindSlotsOfMode(qs::kInLevel1); }
+
+void SingleStockPanel::BindLevel2Controls() { BindSlotsOfMode(qs::kInLevel2); }
 
 void SingleStockPanel::OnUserLoginStatusChanged(int state) {
   if (state != kLoginStateLoggedIn && state != kLoginStateRightsChanged) return;

@@ -333,8 +333,9 @@ TEST_F(AggregatePanelBehaviourTest, WatchListKeysAndButtons) {
   ASSERT_NE(nullptr, listed);
   EXPECT_FALSE(listed->FindPanelControl(L"addSelfBtn")->IsVisible());
   EXPECT_TRUE(listed->FindPanelControl(L"delSelfBtn")->IsVisible());
-  // 11 on a listed index does nothing; 12 removes it.
+  // 11 and the add entry on a listed index do nothing; 12 removes it.
   listed->OnShortCut(AggregateDetailPanel::kKeyAddWatch, true, {});
+  listed->AddIndexToWatchList();
   listed->OnShortCut(AggregateDetailPanel::kKeyDelWatch, true, {});
   ASSERT_TRUE(RunUntil([&] { return deletes() == 1; }));
   EXPECT_EQ(0u, adds());
@@ -347,6 +348,13 @@ TEST_F(AggregatePanelBehaviourTest, WatchListKeysAndButtons) {
   unlisted->OnShortCut(AggregateDetailPanel::kKeyAddWatch, true, {});
   ASSERT_TRUE(RunUntil([&] { return adds() == 1; }));
   EXPECT_EQ(1u, deletes());
+
+  // The add button of an unlisted index adds it.
+  IndexStockPanel* other = OpenIndex(0, L"399001");
+  ASSERT_NE(nullptr, other);
+  ASSERT_TRUE(other->FindPanelControl(L"addSelfBtn")->IsVisible());
+  other->GetManager()->SendNotify(other->FindPanelControl(L"addSelfBtn"), L"click", 0, 0, false);
+  ASSERT_TRUE(RunUntil([&] { return adds() == 2; }));
 }
 
 TEST_F(AggregatePanelBehaviourTest, MinimisingStopsTheRequestsAndRestoringMovingOrResizingStartsThem) {

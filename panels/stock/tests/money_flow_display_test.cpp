@@ -68,7 +68,7 @@ class MoneyFlowDisplayTest : public charts_test::ControlTest {
   std::unique_ptr<MoneyFlowDisplay> Make(MoneyFlowPolicy policy) {
     auto display = std::make_unique<MoneyFlowDisplay>(policy);
     display->BindControls(&win_->pm(), root_);
-    display->Redraw();
+    display->UpdateMoneyFlowDisplay();
     return display;
   }
   std::string Text(const wchar_t* name) {

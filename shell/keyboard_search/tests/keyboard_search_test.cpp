@@ -418,13 +418,13 @@ TEST(KeyboardSearchThreadDeathTest, FeedFromAnotherThreadFailsTheCheck) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   HandPinyin pinyin;
   KeyBoardSearchMgr mgr(&pinyin);
-  mgr.BeginBuildIndex();  // binds to this thread
+  mgr.BeginBuild();  // binds to this thread
   data_center::MarketCodeInfo info;
   info.sCode = "600000";
-  EXPECT_DEATH(std::thread([&] { mgr.AddStock(1, 0, info); }).join(), "called on the wrong thread");
+  EXPECT_DEATH(std::thread([&] { mgr.BuildIndexItem(1, 0, info); }).join(), "called on the wrong thread");
   std::vector<KeyboardSearchHit> hits;
   EXPECT_DEATH(std::thread([&] { mgr.Search(L"6", hits, L"", L""); }).join(), "called on the wrong thread");
-  mgr.AddStock(1, 0, info);
+  mgr.BuildIndexItem(1, 0, info);
   mgr.EndBuildIndex();
 #endif
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& [name, value] : update::ScanHeaderPairs(input))
     if (name.empty() || value.empty()) std::abort();
-  for (const auto& [name, value] : update::ScanCookiePairs(input))
+  for (const auto& [name, value] : update::ParseCookiePairs(input))
     if (name.empty() || value.empty()) std::abort();
   update::CookieString(update::ParseCookies(input));
   return 0;

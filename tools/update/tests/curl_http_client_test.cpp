@@ -226,7 +226,7 @@ TEST(HeaderScannerTest, MatchesThePatternsResults) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.raw);
-    EXPECT_EQ(update::ScanCookiePairs(row.raw), row.cookies);
+    EXPECT_EQ(update::ParseCookiePairs(row.raw), row.cookies);
     EXPECT_EQ(update::ScanHeaderPairs(row.raw), row.headers);
   }
 }

@@ -1,6 +1,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 
 #include <string>
+#include <utility>
 
 #include "shell/shortcut_mgr.h"
 #include "shell/ui_signals.h"
@@ -96,15 +97,55 @@ void CGridCtrlUI::Init() {
       grid_->LoadSortArrows(reinterpret_cast<const uint8_t*>(png.data()), png.size(),
                             compact_ ? "image/util/grid_arrow.png" : "common/grid_arrow.png");
     }
-    // The compact grid's page-scroll list stays unbound: it never sends "notify_grid_scroll".
-    grid_notify::Bind(*grid_, *this, grid_notify::kWrapperBindings,
-                      compact_ ? grid_notify::kWrapperBindingCount - 1 : grid_notify::kWrapperBindingCount);
+    BindEvents();
   }
   OnNotify.Add(this, [this](void* param) { return OnNotifyThis(param); });
   if (grid_) grid_->SetVisible(IsVisible());
   inited_ = true;
   if (grid_ && !compact_) grid_->SetPaintManager(m_pManager);
 }
+
+void CGridCtrlUI::BindEvents() {
+  using Handler = MemHandler<CGridCtrlUI>;
+  const std::pair<int, Handler::Function> events[] = {
+      {GridCtrl::kEventVkReturn, &CGridCtrlUI::OnEventVKReturn},
+      {GridCtrl::kEventDoubleClick, &CGridCtrlUI::OnEventDBClick},
+      {GridCtrl::kEventVkF1, &CGridCtrlUI::OnEventVKF1},
+      {GridCtrl::kEventVkF10, &CGridCtrlUI::OnEventVKF10},
+      {GridCtrl::kEventRightClick, &CGridCtrlUI::OnEventRightClick},
+      {GridCtrl::kEventSelect, &CGridCtrlUI::OnEventSelect},
+      {GridCtrl::kEventTabClick, &CGridCtrlUI::OnEventClickTab},
+      {GridCtrl::kEventRowDragged, &CGridCtrlUI::OnEventSwapRow},
+      {GridCtrl::kEventVkInsert, &CGridCtrlUI::OnEventVKInsert},
+      {GridCtrl::kEventVkDelete, &CGridCtrlUI::OnEventVKDelete},
+      {GridCtrl::kEventVkF5, &CGridCtrlUI::OnEventVKF5},
+  };
+  for (const auto& [event, function] : events) grid_->AddHandler(static_cast<GridCtrl::Event>(event), new Handler(this, function));
+  // The compact grid's page-scroll list stays unbound: it never sends "notify_grid_scroll".
+  if (!compact_) grid_->AddPageScrollHandler(new Handler(this, &CGridCtrlUI::OnEventScroll));
+}
+
+void CGridCtrlUI::SendEvent(int event, INT_PTR first, INT_PTR second) {
+  for (const grid_notify::Binding& binding : grid_notify::kWrapperBindings) {
+    if (binding.event == event) {
+      SendGridNotify(binding.name, static_cast<WPARAM>(first), static_cast<LPARAM>(second));
+      return;
+    }
+  }
+}
+
+void CGridCtrlUI::OnEventVKReturn(INT_PTR row, INT_PTR column) { SendEvent(GridCtrl::kEventVkReturn, row, column); }
+void CGridCtrlUI::OnEventDBClick(INT_PTR row, INT_PTR column) { SendEvent(GridCtrl::kEventDoubleClick, row, column); }
+void CGridCtrlUI::OnEventVKF1(INT_PTR row, INT_PTR column) { SendEvent(GridCtrl::kEventVkF1, row, column); }
+void CGridCtrlUI::OnEventVKF10(INT_PTR row, INT_PTR column) { SendEvent(GridCtrl::kEventVkF10, row, column); }
+void CGridCtrlUI::OnEventRightClick(INT_PTR row, INT_PTR point) { SendEvent(GridCtrl::kEventRightClick, row, point); }
+void CGridCtrlUI::OnEventSelect(INT_PTR row, INT_PTR column) { SendEvent(GridCtrl::kEventSelect, row, column); }
+void CGridCtrlUI::OnEventClickTab(INT_PTR tab, INT_PTR unused) { SendEvent(GridCtrl::kEventTabClick, tab, unused); }
+void CGridCtrlUI::OnEventSwapRow(INT_PTR from, INT_PTR to) { SendEvent(GridCtrl::kEventRowDragged, from, to); }
+void CGridCtrlUI::OnEventVKInsert(INT_PTR row, INT_PTR column) { SendEvent(GridCtrl::kEventVkInsert, row, column); }
+void CGridCtrlUI::OnEventVKDelete(INT_PTR row, INT_PTR column) { SendEvent(GridCtrl::kEventVkDelete, row, column); }
+void CGridCtrlUI::OnEventVKF5(INT_PTR row, INT_PTR column) { SendEvent(GridCtrl::kEventVkF5, row, column); }
+void CGridCtrlUI::OnEventScroll(INT_PTR first, INT_PTR second) { SendEvent(grid_notify::kPageScrolled, first, second); }
 
 void CGridCtrlUI::SendGridNotify(const wchar_t* name, WPARAM wparam, LPARAM lparam) {
   if (m_pManager) m_pManager->SendNotify(this, name, wparam, lparam, false);

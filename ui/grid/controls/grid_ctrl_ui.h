@@ -88,7 +88,27 @@ class CGridCtrlUI : public DuiLib::CControlUI,
   void SendGridNotify(const wchar_t* name, WPARAM wparam, LPARAM lparam) override;
   bool compact() const { return compact_; }
 
+  // The grid's events, bound in Init: each sends its notification of the wrappers' table
+  // (grid_notifier.h) with the event's two values untouched (the right click's second one
+  // points to its point). The compact grid never fires OnEventScroll.
+  void OnEventVKReturn(INT_PTR row, INT_PTR column);
+  void OnEventDBClick(INT_PTR row, INT_PTR column);
+  void OnEventVKF1(INT_PTR row, INT_PTR column);
+  void OnEventVKF10(INT_PTR row, INT_PTR column);
+  void OnEventRightClick(INT_PTR row, INT_PTR point);
+  void OnEventSelect(INT_PTR row, INT_PTR column);
+  void OnEventClickTab(INT_PTR tab, INT_PTR unused);
+  void OnEventSwapRow(INT_PTR from, INT_PTR to);
+  void OnEventVKInsert(INT_PTR row, INT_PTR column);
+  void OnEventVKDelete(INT_PTR row, INT_PTR column);
+  void OnEventVKF5(INT_PTR row, INT_PTR column);
+  void OnEventScroll(INT_PTR first, INT_PTR second);
+
  private:
+  void BindEvents();
+  // Sends the wrappers' notification of a GridCtrl::Event or grid_notify::kPageScrolled.
+  void SendEvent(int event, INT_PTR first, INT_PTR second);
+
   std::unique_ptr<GridCtrl> grid_;
   const bool compact_;
   bool inited_ = false;

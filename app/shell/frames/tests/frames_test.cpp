@@ -47,7 +47,7 @@ class ReconnectionFrameTest : public FramesTest {
 
 TEST_F(ReconnectionFrameTest, CountsDownThenFailsAndHidesNineSecondsLater) {
   EXPECT_FALSE(Shown(hwnd_));
-  frame_.StartCountdown();
+  frame_.ShowCountdown();
   PumpUntilIdle();
   EXPECT_TRUE(Shown(hwnd_));
   EXPECT_EQ(StringBundle::GetText(L"IDR_TEXT_NET_RECONNECTING_TIP"), Label());
@@ -55,7 +55,7 @@ TEST_F(ReconnectionFrameTest, CountsDownThenFailsAndHidesNineSecondsLater) {
   EXPECT_FALSE(PanelShown(L"connect_fail_panel"));
   Seconds(3);
   EXPECT_EQ(11, frame_.countdown());
-  frame_.StartCountdown();  // during a count: the count goes on
+  frame_.ShowCountdown();  // during a count: the count goes on
   EXPECT_EQ(11, frame_.countdown());
   SavePng(hwnd_, "reconnection_counting");
   Seconds(11);
@@ -74,28 +74,28 @@ TEST_F(ReconnectionFrameTest, CountsDownThenFailsAndHidesNineSecondsLater) {
   Advance(1);
   EXPECT_FALSE(Shown(hwnd_));
   // The next disconnect counts afresh.
-  frame_.StartCountdown();
+  frame_.ShowCountdown();
   EXPECT_EQ(14, frame_.countdown());
   EXPECT_TRUE(PanelShown(L"reconnect_panel"));
 }
 
-TEST_F(ReconnectionFrameTest, TheCloseButtonKeepsItHiddenUntilStop) {
-  frame_.StartCountdown();
+TEST_F(ReconnectionFrameTest, TheCloseButtonKeepsItHiddenUntilReset) {
+  frame_.ShowCountdown();
   PumpUntilIdle();
   ASSERT_TRUE(Click(hwnd_, L"closebtn"));
   EXPECT_FALSE(Shown(hwnd_));
   EXPECT_TRUE(frame_.closed_by_user());
-  frame_.StartCountdown();
+  frame_.ShowCountdown();
   Seconds(2);
   EXPECT_FALSE(Shown(hwnd_));
   EXPECT_EQ(14, frame_.countdown());
-  frame_.Stop();
+  frame_.Reset();
   EXPECT_FALSE(frame_.closed_by_user());
-  frame_.StartCountdown();
+  frame_.ShowCountdown();
   Advance(1000);
   EXPECT_TRUE(Shown(hwnd_));
   EXPECT_EQ(13, frame_.countdown());
-  frame_.Stop();
+  frame_.Reset();
   EXPECT_FALSE(Shown(hwnd_));
   Seconds(30);
   EXPECT_EQ(14, frame_.countdown()) << "stopped: no timer runs";

@@ -2,12 +2,16 @@
 // the columns and the sort keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ui/grid_models/tool_pages/stock_radar_model.h"
 #include "ui/grid_models/tool_pages/tests/tool_test_util.h"
 #include "ui/grid_models/tests/skin_images.h"
+#include "webapi/strategy_requests.h"
 
 namespace {
 
@@ -40,6 +44,28 @@ TEST_F(StockRadarTest, TheRiskCountBadgesAreInTheSkin) {
     model.SetData({Radar(count, count > 0 ? "zyqy" : "")});
     grid_test::ExpectImagesDrawable(CellAt(model, 0, 0).text);
   }
+}
+
+// A stock carrying every risk condition the radar page asks for draws one badge per condition,
+// each from the skin, and no two conditions share a badge.
+TEST_F(StockRadarTest, EveryRiskConditionOfThePageDrawsItsOwnBadge) {
+  std::string all;
+  for (const char* key : strategy_requests::kRadarRiskItems) all += std::string(all.empty() ? "" : ",") + key;
+  GridModelStockRadar model;
+  model.SetData({Radar(9, all)});
+  const tool_test::ReadCell cell = CellAt(model, 0, 5);
+  ASSERT_TRUE(cell.rich);
+  grid_test::ExpectImagesDrawable(cell.text);
+  const std::vector<grid_test::NamedImage> images = grid_test::NamedImages(cell.text);
+  ASSERT_EQ(9u, images.size());
+  std::vector<std::string> bytes;
+  for (size_t i = 0; i < images.size(); ++i) {
+    EXPECT_EQ(std::string("res/tool/radar/risk_") + strategy_requests::kRadarRiskItems[i] + ".png", images[i].path);
+    std::ifstream in(std::string(QRVL_SOURCE_DIR) + "/res/skin/" + images[i].path, std::ios::binary);
+    bytes.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::sort(bytes.begin(), bytes.end());
+  EXPECT_EQ(bytes.end(), std::adjacent_find(bytes.begin(), bytes.end()));
 }
 
 TEST_F(StockRadarTest, CountAndRiskImages) {
