@@ -30,6 +30,21 @@ std::vector<const market::Security*> Movers(const MarketModel& model) {
   return out;
 }
 
+// The executives' buying and selling days of the K-line marks: every third of the day's
+// biggest movers, a buy and a sell in the last five trading days.
+struct ExecMark {
+  const market::Security* stock = nullptr;
+  int32_t buy_day = 0, sell_day = 0;
+};
+
+std::vector<ExecMark> ExecMarks(const MarketModel& model) {
+  const auto movers = Movers(model);
+  const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 5);
+  std::vector<ExecMark> marks;
+  for (size_t i = 0; i < 5; ++i) marks.push_back(ExecMark{movers[i * 3], days[i], days[4 - i]});
+  return marks;
+}
+
 std::string Ids(const std::vector<const market::Security*>& stocks, size_t count) {
   std::string out;
   for (size_t i = 0; i < std::min(count, stocks.size()); ++i) out += (i ? "," : "") + std::to_string(stocks[i]->id);
@@ -90,29 +105,70 @@ std::string ShapeStocks(const MarketModel& model) {
   return Ok("{\"stockIds\":\"" + ids + "\"}");
 }
 
-std::string ExecTrades(const MarketModel& model) {
+// One executive's trade of `s` on `day`, the `i`-th of its list, at the stock's close of the day.
+std::string ExecRecord(const MarketModel& model, size_t i, const market::Security& s, bool buy, int32_t day) {
   static const char* const kNames[] = {"张伟", "王芳", "李强", "刘洋", "陈静", "杨磊"};
   static const char* const kPosts[] = {"董事长", "总经理", "董事", "监事", "财务总监"};
+  uint64_t rng = market::SeedFor(model.seed(), s.id, 21 + day);
+  const int64_t volume = 1000 * market::Range(&rng, 5, 500);
+  uint32_t close = s.pre_close;
+  const std::vector<market::Bar>& days = model.DailyHistory(s.id);
+  auto bar = std::find_if(days.begin(), days.end(), [day](const market::Bar& b) { return b.time == day; });
+  if (bar != days.end()) close = bar->close;
+  const double price = close / 10000.0;
+  return std::string("{\"id\":") + std::to_string(i + 1) + ",\"comCode\":" + std::to_string(s.code) +
+         ",\"itemId\":" + std::to_string(100 + i) + ",\"stockCode\":\"" + s.CodeText() + "\",\"mngName\":\"" +
+         kNames[i % 6] + "\",\"post\":\"" + kPosts[i % 5] + "\",\"indiId\":" + std::to_string(5000 + i) +
+         ",\"holder\":\"" + kNames[i % 6] + "\",\"relation\":\"本人\",\"beginVol\":" + std::to_string(volume * 10) +
+         ",\"chngVol\":" + std::to_string(buy ? volume : -volume) + ",\"chngPct\":0.1,\"chngMoney\":" +
+         std::to_string(static_cast<double>(volume) * price) + ",\"endVol\":" + std::to_string(volume * 10 + (buy ? volume : -volume)) +
+         ",\"chngRsn\":\"" + (buy ? "竞价交易" : "大宗交易") + "\",\"chngDay\":" + std::to_string(day) +
+         ",\"chegEp\":" + std::to_string(price) + ",\"curncy\":\"人民币\",\"holderCode\":" + std::to_string(7000 + i) +
+         ",\"isShortTrade\":0}";
+}
+
+std::string ExecPage(const std::string& list, size_t count) {
+  return Ok("{\"total\":" + std::to_string(count) + ",\"pages\":1,\"pageNum\":1,\"pageSize\":50,\"size\":" +
+                std::to_string(count) + ",\"isFirstPage\":true,\"isLastPage\":true,\"list\":[" + list + "]}",
+            true);
+}
+
+std::string ExecTrades(const MarketModel& model) {
   const auto movers = Movers(model);
   const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 10);
   std::string list;
   for (size_t i = 0; i < 12; ++i) {
-    const market::Security& s = *movers[i * 7];
-    uint64_t rng = market::SeedFor(model.seed(), s.id, 21);
-    const bool buy = i % 3 != 2;
-    const int64_t volume = 1000 * market::Range(&rng, 5, 500);
-    const double price = s.pre_close / 10000.0;
-    list += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i + 1) + ",\"comCode\":" + std::to_string(s.code) +
-            ",\"itemId\":" + std::to_string(100 + i) + ",\"stockCode\":\"" + s.CodeText() + "\",\"mngName\":\"" +
-            kNames[i % 6] + "\",\"post\":\"" + kPosts[i % 5] + "\",\"indiId\":" + std::to_string(5000 + i) +
-            ",\"holder\":\"" + kNames[i % 6] + "\",\"relation\":\"本人\",\"beginVol\":" + std::to_string(volume * 10) +
-            ",\"chngVol\":" + std::to_string(buy ? volume : -volume) + ",\"chngPct\":0.1,\"chngMoney\":" +
-            std::to_string(static_cast<double>(volume) * price) + ",\"endVol\":" + std::to_string(volume * 10 + (buy ? volume : -volume)) +
-            ",\"chngRsn\":\"" + (buy ? "竞价交易" : "大宗交易") + "\",\"chngDay\":" + std::to_string(days[9 - i % 10]) +
-            ",\"chegEp\":" + std::to_string(price) + ",\"curncy\":\"人民币\",\"holderCode\":" + std::to_string(7000 + i) +
-            ",\"isShortTrade\":0}";
+    list += (i ? "," : "") + ExecRecord(model, i, *movers[i * 7], i % 3 != 2, days[9 - i % 10]);
   }
-  return Ok("{\"total\":12,\"pages\":1,\"pageNum\":1,\"pageSize\":20,\"size\":12,\"isFirstPage\":true,\"isLastPage\":true,\"list\":[" + list + "]}", true);
+  return ExecPage(list, 12);
+}
+
+// The value of query parameter `name` in `target`; empty when absent.
+std::string QueryValue(const std::string& target, const std::string& name) {
+  for (size_t at = target.find(name + "="); at != std::string::npos; at = target.find(name + "=", at + 1)) {
+    if (at > 0 && target[at - 1] != '?' && target[at - 1] != '&') continue;
+    const size_t begin = at + name.size() + 1;
+    return target.substr(begin, target.find('&', begin) - begin);
+  }
+  return std::string();
+}
+
+// The executives' trades of the stock a K-line mark names ("stockcode"), on the mark's day
+// ("deadline"): the buying (stattype 2) or the selling (3) that the executives' date file lists.
+std::string ManagerTrades(const MarketModel& model, const std::string& target) {
+  const std::string code = QueryValue(target, "stockcode");
+  const std::string deadline = QueryValue(target, "deadline");
+  const bool buying = QueryValue(target, "stattype") != "3";
+  std::string list;
+  size_t count = 0;
+  for (const ExecMark& mark : ExecMarks(model)) {
+    if (mark.stock->CodeText() != code) continue;
+    const int32_t day = buying ? mark.buy_day : mark.sell_day;
+    if (!deadline.empty() && std::to_string(day) != deadline) continue;
+    list += (count ? "," : "") + ExecRecord(model, count, *mark.stock, buying, day);
+    ++count;
+  }
+  return ExecPage(list, count);
 }
 
 std::string ConnectMoney(const MarketModel& model) {
@@ -144,12 +200,10 @@ std::string TopTraderDatesXml(const MarketModel& model) {
 }
 
 std::string ExecDatesXml(const MarketModel& model) {
-  const auto movers = Movers(model);
-  const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 5);
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><list>";
-  for (size_t i = 0; i < 5; ++i) {
-    xml += "<manageOnListDate><stockCode>" + movers[i * 3]->CodeText() + "</stockCode><incrListDates>" +
-           std::to_string(days[i]) + "</incrListDates><decrListDates>" + std::to_string(days[4 - i]) +
+  for (const ExecMark& mark : ExecMarks(model)) {
+    xml += "<manageOnListDate><stockCode>" + mark.stock->CodeText() + "</stockCode><incrListDates>" +
+           std::to_string(mark.buy_day) + "</incrListDates><decrListDates>" + std::to_string(mark.sell_day) +
            "</decrListDates></manageOnListDate>";
   }
   return xml + "</list>";
@@ -279,6 +333,7 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
   static const std::map<std::string, std::function<std::string(const MarketModel&, const std::string&)>> kStockReplies = {
       {"IDR_URL_GET_STOCK_HOLDER_LIST", StockHolders},
       {"IDR_URL_GET_BLOCK_TRADE_LIST", BlockTrades},
+      {"IDR_URL_GET_MANAGER_KLINE", ManagerTrades},
   };
   if (auto stock = kStockReplies.find(key); stock != kStockReplies.end()) return stock->second(model, target);
   auto it = kReplies.find(key);

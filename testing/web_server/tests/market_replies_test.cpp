@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -283,9 +284,34 @@ TEST(MarketRepliesTest, EventDateFilesNameTheDaysMovers) {
   kline_marks::ExecStore exec;
   ASSERT_EQ(kline_marks::ReadExecDates(ExecDatesXml(m), &exec, &error), kline_marks::ReadResult::kRead) << error;
   EXPECT_EQ(exec.size(), 5u);
+  // The executives' window of a mark lists the trade the file marks on that day, and no other.
+  CannedContext context;
+  context.market = SharedMarket();
   for (const auto& [code, lists] : exec) {
-    EXPECT_FALSE(lists.first.empty()) << code;
-    EXPECT_FALSE(lists.second.empty()) << code;
+    ASSERT_FALSE(lists.first.empty()) << code;
+    ASSERT_FALSE(lists.second.empty()) << code;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06d", static_cast<int>(code));
+    const struct {
+      int32_t day;
+      const char* stattype;
+      int sign;  // of the traded volume; 0: no trade
+    } kAsks[] = {{lists.first.front().date, "2", 1}, {lists.second.front().date, "3", -1}, {19990104, "2", 0}};
+    for (const auto& ask : kAsks) {
+      RecordedRequest request;
+      request.target = std::string("/api/get_manager_kline?stockcode=") + digits + "&deadline=" + std::to_string(ask.day) +
+                       "&stattype=" + ask.stattype + "&pageno=1&pagesize=50";
+      rapidjson::Document root;
+      ASSERT_FALSE(root.Parse(CannedReply("IDR_URL_GET_MANAGER_KLINE", request, context).body.c_str()).HasParseError());
+      ASSERT_TRUE(webstep::Accepts(webstep::MakeRule("market", StatusRule::kTextOne, DataRule::kNone), root));
+      s::GetExecListRsp rsp;
+      like_replies::DecodeExecList(root, rsp);
+      ASSERT_EQ(rsp.items.size(), ask.sign == 0 ? 0u : 1u) << request.target;
+      if (ask.sign == 0) continue;
+      EXPECT_EQ(rsp.items[0].stockCode, digits);
+      EXPECT_EQ(rsp.items[0].chngDay, ask.day);
+      EXPECT_EQ(rsp.items[0].chngVol > 0, ask.sign > 0);
+    }
   }
 }
 
