@@ -5,19 +5,19 @@
 #include "webapi/data_web.h"
 #include "webapi/json_reader.h"
 #include "webapi/step_rules.h"
+#include "webapi/stock_lists_reply_parsers.h"
 #include "webapi/worker_step.h"
 
-namespace {
+namespace stock_lists_replies {
 
-using webstep::DataRule;
-using webstep::MakeRule;
-using webstep::StatusRule;
-using webstep::StepRule;
+namespace {
 
 const rapidjson::Value* DataArray(const rapidjson::Value& root) {
   const rapidjson::Value* data = webjson::Member(root, "data");
   return data && data->IsArray() ? data : nullptr;
 }
+
+}  // namespace
 
 void DecodeStockHolderList(const rapidjson::Value& root, data_web_signal::GetStockHolderListRsp& rsp) {
   const rapidjson::Value* dates = DataArray(root);
@@ -56,6 +56,17 @@ void DecodeBlockTradeList(const rapidjson::Value& root, data_web_signal::GetBloc
     rsp.list.push_back(std::move(trade));
   }
 }
+
+}  // namespace stock_lists_replies
+
+namespace {
+
+using stock_lists_replies::DecodeBlockTradeList;
+using stock_lists_replies::DecodeStockHolderList;
+using webstep::DataRule;
+using webstep::MakeRule;
+using webstep::StatusRule;
+using webstep::StepRule;
 
 }  // namespace
 

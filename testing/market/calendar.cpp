@@ -1,10 +1,20 @@
 #include "testing/market/calendar.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace qrvl_testing::market {
 
 namespace {
+
+// The date of `year` in a table of one date a year; 0 when the table has none.
+template <size_t N>
+int32_t DateOfYear(const int32_t (&days)[N], int year) {
+  for (int32_t d : days) {
+    if (d / 10000 == year) return d;
+  }
+  return 0;
+}
 
 // The first day of the lunar year; the exchanges close from its eve for a week.
 int32_t SpringFestival(int year) {
@@ -13,10 +23,34 @@ int32_t SpringFestival(int year) {
       20130210, 20140131, 20150219, 20160208, 20170128, 20180216, 20190205, 20200125,
       20210212, 20220201, 20230122, 20240210, 20250129, 20260217, 20270206, 20280126,
       20290213, 20300203};
-  for (int32_t d : kDays) {
-    if (d / 10000 == year) return d;
-  }
-  return year * 10000 + 201;  // outside the table: a plausible early February
+  const int32_t day = DateOfYear(kDays, year);
+  return day != 0 ? day : year * 10000 + 201;  // outside the table: a plausible early February
+}
+
+// The Dragon Boat Festival (fifth day of the fifth lunar month) and the Mid-Autumn Festival
+// (fifteenth of the eighth), days off since 2008; 0 outside the table.
+int32_t DragonBoat(int year) {
+  static const int32_t kDays[] = {
+      20080608, 20090528, 20100616, 20110606, 20120623, 20130612, 20140602, 20150620, 20160609, 20170530,
+      20180618, 20190607, 20200625, 20210614, 20220603, 20230622, 20240610, 20250531, 20260619, 20270609,
+      20280528, 20290616, 20300605};
+  return DateOfYear(kDays, year);
+}
+
+int32_t MidAutumn(int year) {
+  static const int32_t kDays[] = {
+      20080914, 20091003, 20100922, 20110912, 20120930, 20130919, 20140908, 20150927, 20160915, 20171004,
+      20180924, 20190913, 20201001, 20210921, 20220910, 20230929, 20240917, 20251006, 20260925, 20270915,
+      20281003, 20290922, 20300912};
+  return DateOfYear(kDays, year);
+}
+
+// A festival on a weekend gives the Monday after it off.
+bool IsFestivalDayOff(int32_t festival, int64_t day) {
+  if (festival == 0) return false;
+  const int64_t f = DaysFromCivil(festival);
+  const int w = Weekday(festival);
+  return day == f || (w == 6 && day == f + 2) || (w == 0 && day == f + 1);
 }
 
 }  // namespace
@@ -60,7 +94,11 @@ bool IsHoliday(int32_t date) {
   if (day >= festival - 1 && day <= festival + 6) return true;
   // Qingming (4 or 5 April; the exchanges keep the 4th here), Labour Day and National Day.
   if (md == 404 || (md >= 501 && md <= 503) || (md >= 1001 && md <= 1007)) return true;
-  return false;
+  if (IsFestivalDayOff(DragonBoat(year), day)) return true;
+  // A Mid-Autumn Festival inside the National Day week makes the week one day longer.
+  const int32_t mid_autumn = MidAutumn(year);
+  if (mid_autumn % 10000 >= 1001 && mid_autumn % 10000 <= 1007) return md == 1008;
+  return IsFestivalDayOff(mid_autumn, day);
 }
 
 bool IsTradingDay(int32_t date) {

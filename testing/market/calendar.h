@@ -1,7 +1,8 @@
 #pragma once
 // The exchanges' trading calendar on yyyymmdd dates (proleptic Gregorian): weekends and the
 // holidays the Shanghai and Shenzhen exchanges close for (New Year, the Spring Festival week,
-// Qingming, Labour Day and National Day weeks) of the years the simulated history covers.
+// Qingming, Labour Day and National Day weeks, the Dragon Boat and Mid-Autumn Festivals) of the
+// years the simulated history covers.
 //
 // Thread safety: plain functions.
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <map>
 
 #include "testing/market/calendar.h"
 #include "testing/market/market_model.h"
@@ -14,6 +17,8 @@ namespace qrvl_testing::market {
 namespace {
 
 constexpr int kHistoryYears = 20;
+// The days of an index's or block's history that its members make.
+constexpr size_t kMemberDays = 250;
 
 uint32_t Round(double price) {
   return static_cast<uint32_t>(std::max<int64_t>(1, std::llround(price / 100.0))) * 100u;
@@ -21,7 +26,76 @@ uint32_t Round(double price) {
 
 }  // namespace
 
+std::vector<Bar> MarketModel::MakeCombinedHistory(int32_t id, const std::vector<int32_t>& members,
+                                                  const std::vector<double>& weights, uint32_t pre_close) const {
+  // The last kMemberDays days move by the members' weighted move of each day; a member not yet
+  // listed (or not trading) leaves its weight out. Walked back from the previous close, as the
+  // stocks are. The days before follow a walk of their own, scaled to end where the members'
+  // days begin: the members' whole 20 years would take seconds for the biggest indexes.
+  struct Sum {
+    double weight = 0, open = 0, high = 0, low = 0, close = 0;
+    int64_t volume = 0, amount = 0;
+  };
+  std::map<int32_t, Sum> sums;
+  for (size_t m = 0; m < members.size(); ++m) {
+    for (const Bar& b : WalkedHistory(members[m], kMemberDays)) {
+      if (b.pre_close == 0) continue;
+      Sum& sum = sums[b.time];
+      const double w = weights[m];
+      const double pre = b.pre_close;
+      sum.weight += w;
+      sum.open += w * b.open / pre;
+      sum.high += w * b.high / pre;
+      sum.low += w * b.low / pre;
+      sum.close += w * b.close / pre;
+      sum.volume += b.volume;
+      sum.amount += b.amount;
+    }
+  }
+  std::vector<Bar> bars;
+  bars.reserve(sums.size());
+  double close = pre_close;
+  for (auto it = sums.rbegin(); it != sums.rend(); ++it) {
+    const Sum& sum = it->second;
+    if (sum.weight <= 0) continue;
+    const double pre = close / (sum.close / sum.weight);
+    Bar bar;
+    bar.time = it->first;
+    bar.close = Round(close);
+    bar.pre_close = Round(pre);
+    bar.open = Round(pre * sum.open / sum.weight);
+    // The weighted highs and lows bound the day even where the members' extremes came apart.
+    bar.high = std::max({bar.open, bar.close, Round(pre * sum.high / sum.weight)});
+    bar.low = std::min({bar.open, bar.close, Round(pre * sum.low / sum.weight)});
+    bar.volume = sum.volume;
+    bar.amount = sum.amount;
+    bars.push_back(bar);
+    close = bar.pre_close;
+  }
+  if (!bars.empty()) {
+    const std::vector<Bar> walk = WalkedHistory(id, SIZE_MAX);
+    auto before = std::lower_bound(walk.begin(), walk.end(), bars.back().time,
+                                   [](const Bar& b, int32_t d) { return b.time < d; });
+    if (before != walk.begin() && (before - 1)->close > 0) {
+      const double scale = static_cast<double>(bars.back().pre_close) / (before - 1)->close;
+      for (auto it = std::make_reverse_iterator(before); it != walk.rend(); ++it) {
+        Bar bar = *it;
+        for (uint32_t* price : {&bar.pre_close, &bar.open, &bar.high, &bar.low, &bar.close}) *price = Round(*price * scale);
+        bars.push_back(bar);
+      }
+    }
+  }
+  std::reverse(bars.begin(), bars.end());
+  return bars;
+}
+
 std::vector<Bar> MarketModel::MakeDailyHistory(int32_t id) const {
+  if (const Index* index = FindIndex(id)) return MakeCombinedHistory(id, index->members, index->weights, index->pre_close);
+  if (const Block* block = FindBlock(id)) return MakeCombinedHistory(id, block->members, block->weights, block->pre_close);
+  return WalkedHistory(id, SIZE_MAX);
+}
+
+std::vector<Bar> MarketModel::WalkedHistory(int32_t id, size_t max_days) const {
   std::vector<Bar> bars;
   const Security* stock = FindSecurity(id);
   const int32_t first = std::max(stock ? stock->list_date : 0, trade_date_ - kHistoryYears * 10000);
@@ -34,7 +108,7 @@ std::vector<Bar> MarketModel::MakeDailyHistory(int32_t id) const {
   const double start = PreClose(id);
   double close = start;
   std::vector<ExRights> events = stock ? stock->ex_rights : std::vector<ExRights>();
-  for (int32_t day = PreviousTradingDay(trade_date_); day >= first; day = PreviousTradingDay(day)) {
+  for (int32_t day = PreviousTradingDay(trade_date_); day >= first && bars.size() < max_days; day = PreviousTradingDay(day)) {
     // Mean reversion keeps a 20-year walk within a plausible band around today's price.
     const double pull = std::log(start / close) * 0.004;
     const double change = std::max(-limit, std::min(limit, Normal(&rng) * 0.018 - pull));
@@ -89,13 +163,16 @@ std::vector<Bar> MarketModel::DailyBars(int32_t id, int32_t seconds) const {
 }
 
 std::vector<Bar> MarketModel::PastDayMinutes(int32_t id, int32_t date) const {
-  std::vector<Bar> out;
   if (date == trade_date_) return MinutesAt(id, kAfternoonClose);
   const std::vector<Bar>& days = DailyHistory(id);
   auto it = std::lower_bound(days.begin(), days.end(), date, [](const Bar& b, int32_t d) { return b.time < d; });
-  if (it == days.end() || it->time != date) return out;
-  const Bar& day = *it;
-  uint64_t rng = SeedFor(seed_, id, date);
+  if (it == days.end() || it->time != date) return {};
+  return MinutesInsideDay(*it, SeedFor(seed_, id, date));
+}
+
+std::vector<Bar> MinutesInsideDay(const Bar& day, uint64_t seed) {
+  std::vector<Bar> out;
+  uint64_t rng = seed;
   // A bridge from the open to the close, kept inside the day's range.
   std::vector<double> path(kMinutesPerDay);
   double walk = 0;

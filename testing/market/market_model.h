@@ -135,6 +135,11 @@ enum class Period { kDay, kWeek, kMonth, kQuarter, kYear };
 // last day, the first day's previous close and open, and the sums of volume and amount.
 std::vector<Bar> PeriodBars(const std::vector<Bar>& days, Period period);
 
+// The 240 minute bars of a past day drawn inside its day bar: every minute carries the day's
+// previous close, the first opens at its open, the last closes at its close, and the day's high
+// and low are each reached once. The same seed gives the same bars.
+std::vector<Bar> MinutesInsideDay(const Bar& day, uint64_t seed);
+
 // The machine's date and time of day in UTC+8.
 int32_t MachineDateUtc8();
 int32_t MachineSecondsUtc8();
@@ -177,7 +182,9 @@ class MarketModel {
   uint32_t LimitDown(const Security& s) const;
 
   // ---- History ----
-  // Day bars before the trade date, oldest first: 20 years, or since the listing.
+  // Day bars before the trade date, oldest first: 20 years, or since the listing. An index's or
+  // block's last 250 days move by its members' weighted move of each day (the members listed
+  // then); its days before follow a walk of its own that ends where they begin.
   const std::vector<Bar>& DailyHistory(int32_t id) const;
   // Day bars up to the trade date at `seconds` (the trade date's bar from the day so far).
   std::vector<Bar> DailyBars(int32_t id, int32_t seconds) const;
@@ -203,6 +210,10 @@ class MarketModel {
                       uint32_t pre_close, const std::vector<Bar>& minutes, int32_t seconds,
                       const std::vector<Quote>& stock_quotes) const;
   std::vector<Bar> MakeDailyHistory(int32_t id) const;
+  // The walk of one security's days back from its previous close, the newest `max_days` of them.
+  std::vector<Bar> WalkedHistory(int32_t id, size_t max_days) const;
+  std::vector<Bar> MakeCombinedHistory(int32_t id, const std::vector<int32_t>& members,
+                                       const std::vector<double>& weights, uint32_t pre_close) const;
 
   uint64_t seed_;
   int32_t trade_date_;

@@ -19,6 +19,11 @@ class MarketSource {
   // The virtual security "888001" of market 9: its trade records are market events about the
   // simulated stocks, pushed as quote type 130 only.
   static constexpr int32_t kEventSecurity = 900888001;
+  // The virtual securities of market-wide statistics ("888002", "888003" and "888201" to
+  // "888203" of market 9), pushed as breadth records (quote type 170) only.
+  static bool IsStatisticsSecurity(int32_t security) {
+    return security == 900888002 || security == 900888003 || (security >= 900888201 && security <= 900888203);
+  }
 
   virtual bool Has(int32_t security) const = 0;
   // Indexes (and blocks) carry member counts (quote type 170).
@@ -38,6 +43,9 @@ class MarketSource {
   // REQUIRES: Has(security) or security == kEventSecurity.
   virtual const std::vector<Trade>& Trades(int32_t security) const = 0;
   virtual BreadthRecord BreadthOf(int32_t index) const = 0;
+  // The records of a statistics security (IsStatisticsSecurity); none where the market keeps
+  // no statistics.
+  virtual std::vector<BreadthRecord> StatisticsOf(int32_t /*security*/) const { return {}; }
   virtual bool FullMatrix(int32_t base, int32_t kind, Matrix* out) const = 0;
 
   // Histories, oldest first, at most `count` bars ending at `date`: command 90-94 date bars,

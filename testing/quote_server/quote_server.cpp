@@ -12,6 +12,10 @@ namespace qrvl_testing::quote {
 namespace {
 // The market events of "888001" travel as trade records (type 130) only.
 bool IsEventPush(int32_t type, int32_t security) { return security == MarketSource::kEventSecurity && type == 130; }
+// The market statistics travel as breadth records (type 170) only.
+bool IsStatisticsPush(int32_t type, int32_t security) {
+  return MarketSource::IsStatisticsSecurity(security) && type == 170;
+}
 }  // namespace
 
 
@@ -314,7 +318,9 @@ std::string QuoteServer::AnswerSubscribe(const ClientMessage& m, Session& sessio
         continue;
       }
       session.quotes[security].insert(type);
-      if (market_->Has(security) || IsEventPush(type, security)) pushes += CurrentPush(type, security, &session);
+      if (market_->Has(security) || IsEventPush(type, security) || IsStatisticsPush(type, security)) {
+        pushes += CurrentPush(type, security, &session);
+      }
     }
   }
   return pushes;
@@ -451,8 +457,13 @@ std::string QuoteServer::CurrentPush(int32_t type, int32_t security, Session* se
       return ValuationPush(market_->ValuationOf(security));
     case 110:
       return DepthPush(market_->DepthOf(security));
-    case 170:
+    case 170: {
+      if (MarketSource::IsStatisticsSecurity(security)) {
+        const std::vector<BreadthRecord> records = market_->StatisticsOf(security);
+        return records.empty() ? std::string() : BreadthPush(records);
+      }
       return market_->HasBreadth(security) ? BreadthPush({market_->BreadthOf(security)}) : std::string();
+    }
     case 120: {
       const std::vector<Bar> line = market_->MinuteLine(security);
       return line.empty() ? std::string() : MinutePush(120, security, line);
@@ -537,10 +548,12 @@ size_t QuoteServer::Tick() {
       Session& session = entry.second;
       for (const auto& quote : session.quotes) {
         const bool events = quote.first == MarketSource::kEventSecurity;
-        if (!market_->Has(quote.first) && !events) continue;
+        const bool statistics = MarketSource::IsStatisticsSecurity(quote.first);
+        if (!market_->Has(quote.first) && !events && !statistics) continue;
         for (int32_t type : quote.second) {
           if (type == 123) continue;  // the call auction is over before the first tick
           if (events && !IsEventPush(type, quote.first)) continue;
+          if (statistics && !IsStatisticsPush(type, quote.first)) continue;
           std::string frame = CurrentPush(type, quote.first, &session);
           if (!frame.empty()) outbox.emplace_back(entry.first, std::move(frame));
         }

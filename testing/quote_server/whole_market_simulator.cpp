@@ -4,6 +4,7 @@
 
 #include "testing/market/calendar.h"
 #include "testing/market/random.h"
+#include "testing/quote_server/market_bars.h"
 
 namespace qrvl_testing::quote {
 
@@ -12,26 +13,6 @@ namespace {
 constexpr int kEventPeriod = 15;  // one "888001" market event every 15 simulated seconds
 
 int32_t Hhmmss(int32_t seconds) { return seconds / 3600 * 10000 + seconds % 3600 / 60 * 100 + seconds % 60; }
-
-Bar ToWire(const market::Bar& b) {
-  Bar bar;
-  bar.time = b.time;
-  bar.pre_close = b.pre_close;
-  bar.open = b.open;
-  bar.high = b.high;
-  bar.low = b.low;
-  bar.close = b.close;
-  bar.volume = b.volume;
-  bar.amount = b.amount;
-  return bar;
-}
-
-std::vector<Bar> ToWire(const std::vector<market::Bar>& bars) {
-  std::vector<Bar> out;
-  out.reserve(bars.size());
-  for (const market::Bar& b : bars) out.push_back(ToWire(b));
-  return out;
-}
 
 int32_t MarketBaseOfId(int32_t id) { return id / 100000000 * 100000000; }
 
@@ -225,6 +206,79 @@ BreadthRecord WholeMarketSimulator::BreadthOf(int32_t index) const {
   r.b = q.falling;
   r.c = q.flat;
   return r;
+}
+
+std::vector<BreadthRecord> WholeMarketSimulator::StatisticsOf(int32_t security) const {
+  std::vector<BreadthRecord> out;
+  if (!IsStatisticsSecurity(security)) return out;
+  const auto& securities = model_->securities();
+  auto record = [&out, security](int32_t type, int64_t a, int64_t b, int64_t c = 0, int32_t sign = 0) {
+    BreadthRecord r;
+    r.security = security;
+    r.record_type = type;
+    r.a = static_cast<int32_t>(a);
+    r.b = static_cast<int32_t>(b);
+    r.c = static_cast<int32_t>(c);
+    r.sign = sign;
+    out.push_back(r);
+  };
+  if (security >= 900888201) {
+    const int32_t only = security == 900888202 ? market::kShanghaiBase : security == 900888203 ? market::kShenzhenBase : 0;
+    int64_t bands[21] = {};
+    for (size_t i = 0; i < securities.size(); ++i) {
+      const market::Quote& q = stocks_[i];
+      if (securities[i].suspended || q.pre_close == 0 || (only != 0 && MarketBaseOfId(securities[i].id) != only)) continue;
+      const int64_t change_bp = (static_cast<int64_t>(q.last) - q.pre_close) * 10000 / q.pre_close;
+      ++bands[std::max<int64_t>(-10, std::min<int64_t>(10, change_bp / 100)) + 10];
+    }
+    for (int band = -10; band <= 10; ++band) {
+      const int64_t n = bands[band + 10];
+      record(2, band > 0 ? n : 0, band < 0 ? n : 0, band == 0 ? n : 0, band);
+    }
+    return out;
+  }
+  int64_t rising = 0, falling = 0, flat = 0, suspended = 0, fresh = 0, up_limit = 0, down_limit = 0;
+  int64_t up5 = 0, down5 = 0, up3 = 0, down3 = 0;
+  int64_t up_amount = 0, down_amount = 0, up_volume = 0, down_volume = 0;
+  for (size_t i = 0; i < securities.size(); ++i) {
+    const market::Security& s = securities[i];
+    const market::Quote& q = stocks_[i];
+    fresh += s.new_listing;
+    if (s.suspended || q.pre_close == 0) {
+      ++suspended;
+      continue;
+    }
+    const int64_t change_bp = (static_cast<int64_t>(q.last) - q.pre_close) * 10000 / q.pre_close;
+    if (q.last > q.pre_close) {
+      ++rising;
+      up_amount += q.amount;
+      up_volume += q.volume;
+    } else if (q.last < q.pre_close) {
+      ++falling;
+      down_amount += q.amount;
+      down_volume += q.volume;
+    } else {
+      ++flat;
+    }
+    up_limit += q.last >= model_->LimitUp(s);
+    down_limit += q.last <= model_->LimitDown(s);
+    up5 += change_bp >= 500;
+    down5 += change_bp <= -500;
+    up3 += change_bp >= 300;
+    down3 += change_bp <= -300;
+  }
+  if (security == 900888002) {
+    record(1, rising, falling, flat);
+    record(3, suspended, fresh);
+    record(4, up_limit, down_limit);
+    record(5, up5, down5);
+    record(6, up3, down3);
+  } else {
+    constexpr int64_t kHundredMillion = 10000000000;  // in 1/100 yuan
+    record(7, up_amount / kHundredMillion, down_amount / kHundredMillion);
+    record(8, up_volume / 1000000, down_volume / 1000000);
+  }
+  return out;
 }
 
 bool WholeMarketSimulator::FullMatrix(int32_t base, int32_t kind, Matrix* out) const {

@@ -38,6 +38,13 @@ class WholeMarketSimulator : public MarketSource {
   std::vector<Bar> AuctionMinutes(int32_t security) const override;
   const std::vector<Trade>& Trades(int32_t security) const override;
   BreadthRecord BreadthOf(int32_t index) const override;
+  // "888002": rising, falling and flat stocks (type 1), suspended stocks and new listings (3),
+  // stocks at their upper and lower limits (4), up and down 5 % or more (5) and 3 % or more (6);
+  // "888003": the amounts of the rising and the falling stocks in 1/100 million yuan (7) and
+  // their volumes in lots of 10,000 shares (8); "888201" to "888203": the stocks of the whole
+  // market, of Shanghai and of Shenzhen by whole percent of change, one record per band
+  // (sign -10 to 10, the band's count in the value the sign selects).
+  std::vector<BreadthRecord> StatisticsOf(int32_t security) const override;
   bool FullMatrix(int32_t base, int32_t kind, Matrix* out) const override;
 
   std::vector<Bar> KLines(int32_t security, int32_t command, int32_t date, int32_t count) override;

@@ -315,7 +315,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
     return reply;
   }
   if (context.market) {
-    if (std::optional<std::string> market_body = MarketReplyBody(key, *context.market)) return Json(*market_body);
+    if (std::optional<std::string> market_body = MarketReplyBody(key, request.target, *context.market)) return Json(*market_body);
   }
   auto page = WebPages().find(key);
   if (page != WebPages().end()) {

@@ -1,6 +1,8 @@
 #include "testing/web_server/market_replies.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -26,6 +28,21 @@ std::vector<const market::Security*> Movers(const MarketModel& model) {
   std::vector<const market::Security*> out;
   for (const auto& m : moves) out.push_back(m.second);
   return out;
+}
+
+// The executives' buying and selling days of the K-line marks: every third of the day's
+// biggest movers, a buy and a sell in the last five trading days.
+struct ExecMark {
+  const market::Security* stock = nullptr;
+  int32_t buy_day = 0, sell_day = 0;
+};
+
+std::vector<ExecMark> ExecMarks(const MarketModel& model) {
+  const auto movers = Movers(model);
+  const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 5);
+  std::vector<ExecMark> marks;
+  for (size_t i = 0; i < 5; ++i) marks.push_back(ExecMark{movers[i * 3], days[i], days[4 - i]});
+  return marks;
 }
 
 std::string Ids(const std::vector<const market::Security*>& stocks, size_t count) {
@@ -88,29 +105,70 @@ std::string ShapeStocks(const MarketModel& model) {
   return Ok("{\"stockIds\":\"" + ids + "\"}");
 }
 
-std::string ExecTrades(const MarketModel& model) {
+// One executive's trade of `s` on `day`, the `i`-th of its list, at the stock's close of the day.
+std::string ExecRecord(const MarketModel& model, size_t i, const market::Security& s, bool buy, int32_t day) {
   static const char* const kNames[] = {"张伟", "王芳", "李强", "刘洋", "陈静", "杨磊"};
   static const char* const kPosts[] = {"董事长", "总经理", "董事", "监事", "财务总监"};
+  uint64_t rng = market::SeedFor(model.seed(), s.id, 21 + day);
+  const int64_t volume = 1000 * market::Range(&rng, 5, 500);
+  uint32_t close = s.pre_close;
+  const std::vector<market::Bar>& days = model.DailyHistory(s.id);
+  auto bar = std::find_if(days.begin(), days.end(), [day](const market::Bar& b) { return b.time == day; });
+  if (bar != days.end()) close = bar->close;
+  const double price = close / 10000.0;
+  return std::string("{\"id\":") + std::to_string(i + 1) + ",\"comCode\":" + std::to_string(s.code) +
+         ",\"itemId\":" + std::to_string(100 + i) + ",\"stockCode\":\"" + s.CodeText() + "\",\"mngName\":\"" +
+         kNames[i % 6] + "\",\"post\":\"" + kPosts[i % 5] + "\",\"indiId\":" + std::to_string(5000 + i) +
+         ",\"holder\":\"" + kNames[i % 6] + "\",\"relation\":\"本人\",\"beginVol\":" + std::to_string(volume * 10) +
+         ",\"chngVol\":" + std::to_string(buy ? volume : -volume) + ",\"chngPct\":0.1,\"chngMoney\":" +
+         std::to_string(static_cast<double>(volume) * price) + ",\"endVol\":" + std::to_string(volume * 10 + (buy ? volume : -volume)) +
+         ",\"chngRsn\":\"" + (buy ? "竞价交易" : "大宗交易") + "\",\"chngDay\":" + std::to_string(day) +
+         ",\"chegEp\":" + std::to_string(price) + ",\"curncy\":\"人民币\",\"holderCode\":" + std::to_string(7000 + i) +
+         ",\"isShortTrade\":0}";
+}
+
+std::string ExecPage(const std::string& list, size_t count) {
+  return Ok("{\"total\":" + std::to_string(count) + ",\"pages\":1,\"pageNum\":1,\"pageSize\":50,\"size\":" +
+                std::to_string(count) + ",\"isFirstPage\":true,\"isLastPage\":true,\"list\":[" + list + "]}",
+            true);
+}
+
+std::string ExecTrades(const MarketModel& model) {
   const auto movers = Movers(model);
   const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 10);
   std::string list;
   for (size_t i = 0; i < 12; ++i) {
-    const market::Security& s = *movers[i * 7];
-    uint64_t rng = market::SeedFor(model.seed(), s.id, 21);
-    const bool buy = i % 3 != 2;
-    const int64_t volume = 1000 * market::Range(&rng, 5, 500);
-    const double price = s.pre_close / 10000.0;
-    list += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i + 1) + ",\"comCode\":" + std::to_string(s.code) +
-            ",\"itemId\":" + std::to_string(100 + i) + ",\"stockCode\":\"" + s.CodeText() + "\",\"mngName\":\"" +
-            kNames[i % 6] + "\",\"post\":\"" + kPosts[i % 5] + "\",\"indiId\":" + std::to_string(5000 + i) +
-            ",\"holder\":\"" + kNames[i % 6] + "\",\"relation\":\"本人\",\"beginVol\":" + std::to_string(volume * 10) +
-            ",\"chngVol\":" + std::to_string(buy ? volume : -volume) + ",\"chngPct\":0.1,\"chngMoney\":" +
-            std::to_string(static_cast<double>(volume) * price) + ",\"endVol\":" + std::to_string(volume * 10 + (buy ? volume : -volume)) +
-            ",\"chngRsn\":\"" + (buy ? "竞价交易" : "大宗交易") + "\",\"chngDay\":" + std::to_string(days[9 - i % 10]) +
-            ",\"chegEp\":" + std::to_string(price) + ",\"curncy\":\"人民币\",\"holderCode\":" + std::to_string(7000 + i) +
-            ",\"isShortTrade\":0}";
+    list += (i ? "," : "") + ExecRecord(model, i, *movers[i * 7], i % 3 != 2, days[9 - i % 10]);
   }
-  return Ok("{\"total\":12,\"pages\":1,\"pageNum\":1,\"pageSize\":20,\"size\":12,\"isFirstPage\":true,\"isLastPage\":true,\"list\":[" + list + "]}", true);
+  return ExecPage(list, 12);
+}
+
+// The value of query parameter `name` in `target`; empty when absent.
+std::string QueryValue(const std::string& target, const std::string& name) {
+  for (size_t at = target.find(name + "="); at != std::string::npos; at = target.find(name + "=", at + 1)) {
+    if (at > 0 && target[at - 1] != '?' && target[at - 1] != '&') continue;
+    const size_t begin = at + name.size() + 1;
+    return target.substr(begin, target.find('&', begin) - begin);
+  }
+  return std::string();
+}
+
+// The executives' trades of the stock a K-line mark names ("stockcode"), on the mark's day
+// ("deadline"): the buying (stattype 2) or the selling (3) that the executives' date file lists.
+std::string ManagerTrades(const MarketModel& model, const std::string& target) {
+  const std::string code = QueryValue(target, "stockcode");
+  const std::string deadline = QueryValue(target, "deadline");
+  const bool buying = QueryValue(target, "stattype") != "3";
+  std::string list;
+  size_t count = 0;
+  for (const ExecMark& mark : ExecMarks(model)) {
+    if (mark.stock->CodeText() != code) continue;
+    const int32_t day = buying ? mark.buy_day : mark.sell_day;
+    if (!deadline.empty() && std::to_string(day) != deadline) continue;
+    list += (count ? "," : "") + ExecRecord(model, count, *mark.stock, buying, day);
+    ++count;
+  }
+  return ExecPage(list, count);
 }
 
 std::string ConnectMoney(const MarketModel& model) {
@@ -142,18 +200,120 @@ std::string TopTraderDatesXml(const MarketModel& model) {
 }
 
 std::string ExecDatesXml(const MarketModel& model) {
-  const auto movers = Movers(model);
-  const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 5);
   std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><list>";
-  for (size_t i = 0; i < 5; ++i) {
-    xml += "<manageOnListDate><stockCode>" + movers[i * 3]->CodeText() + "</stockCode><incrListDates>" +
-           std::to_string(days[i]) + "</incrListDates><decrListDates>" + std::to_string(days[4 - i]) +
+  for (const ExecMark& mark : ExecMarks(model)) {
+    xml += "<manageOnListDate><stockCode>" + mark.stock->CodeText() + "</stockCode><incrListDates>" +
+           std::to_string(mark.buy_day) + "</incrListDates><decrListDates>" + std::to_string(mark.sell_day) +
            "</decrListDates></manageOnListDate>";
   }
   return xml + "</list>";
 }
 
-std::optional<std::string> MarketReplyBody(const std::string& key, const MarketModel& model) {
+// The stock a request names as "<code>.XSHG" or "<code>.XSHE", if the market has it.
+const market::Security* AskedStock(const std::string& target, const MarketModel& model) {
+  for (const auto& [suffix, base] : {std::pair<const char*, int32_t>{".XSHG", market::kShanghaiBase},
+                                     std::pair<const char*, int32_t>{".XSHE", market::kShenzhenBase}}) {
+    const size_t at = target.find(suffix);
+    if (at == std::string::npos || at < 6) continue;
+    const std::string code = target.substr(at - 6, 6);
+    if (code.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (const market::Security* s = model.FindSecurity(base + std::stoi(code))) return s;
+  }
+  return nullptr;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string DashedDate(int32_t d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100);
+  return text;
+}
+
+// The last two quarter ends before the trade date.
+std::vector<int32_t> ReportDates(int32_t trade_date) {
+  static const int32_t kEnds[] = {331, 630, 930, 1231};
+  std::vector<int32_t> out;
+  for (int year = trade_date / 10000; out.size() < 2; --year) {
+    for (int q = 3; q >= 0 && out.size() < 2; --q) {
+      if (year * 10000 + kEnds[q] < trade_date) out.push_back(year * 10000 + kEnds[q]);
+    }
+  }
+  return out;
+}
+
+// The ten biggest holders of the stock at its last two report dates, as shares of its capital;
+// the newest date first, its change against the older one.
+std::string StockHolders(const MarketModel& model, const std::string& target) {
+  static const char* const kHolders[] = {
+      "中央汇金资产管理有限责任公司", "香港中央结算有限公司", "中国证券金融股份有限公司", "全国社保基金一零三组合",
+      "基本养老保险基金八零二组合", "中国人寿保险股份有限公司", "招商银行股份有限公司-上证50交易型开放式指数证券投资基金",
+      "华夏人寿保险股份有限公司", "国新投资有限公司", "中国工商银行-易方达价值精选混合型证券投资基金"};
+  static const char* const kTypes[] = {"007", "701", "007", "402", "402", "301", "501", "301", "007", "501"};
+  static const char* const kChanges[] = {"不变", "增持", "减持", "新进"};
+  const market::Security* stock = AskedStock(target, model);
+  if (stock == nullptr) return Ok("[]");
+  struct Report {
+    int32_t date = 0;
+    double ratio = 0;  // percent
+    std::string holders;
+  };
+  std::vector<Report> reports;
+  for (int32_t date : ReportDates(model.trade_date())) {
+    uint64_t rng = market::SeedFor(model.seed(), stock->id, date);
+    Report r;
+    r.date = date;
+    double share = 0.18 + market::Unit(&rng) * 0.2;  // the first holder's part of the capital
+    for (size_t i = 0; i < 10; ++i) {
+      const size_t who = (i + static_cast<size_t>(stock->code)) % 10;
+      const int64_t held = static_cast<int64_t>(static_cast<double>(stock->total_shares) * share) / 100 * 100;
+      r.ratio += static_cast<double>(held) * 100.0 / static_cast<double>(std::max<int64_t>(1, stock->total_shares));
+      r.holders += (i ? "," : "") + std::string("{\"holderName\":\"") + kHolders[who] + "\",\"holdNum\":" +
+                   std::to_string(held) + ",\"changeText\":\"" + kChanges[market::Range(&rng, 0, 3)] +
+                   "\",\"holderType\":\"" + kTypes[who] + "\"}";
+      share *= 0.35 + market::Unit(&rng) * 0.4;
+    }
+    reports.push_back(std::move(r));
+  }
+  std::string list;
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const double change = i + 1 < reports.size() ? reports[i].ratio - reports[i + 1].ratio : 0.0;
+    list += (i ? "," : "") + std::string("{\"endDate\":\"") + DashedDate(reports[i].date) + "\",\"totalRatio\":" +
+            Fixed(reports[i].ratio, 2) + ",\"ratioChange\":" + Fixed(change, 2) + ",\"holders\":[" + reports[i].holders + "]}";
+  }
+  return Ok("[" + list + "]");
+}
+
+// Block trades of the stock over the last ten trading days, at a discount to the day's close.
+std::string BlockTrades(const MarketModel& model, const std::string& target) {
+  static const char* const kSeats[] = {"机构专用", "中信证券股份有限公司上海分公司", "华泰证券股份有限公司南京中华路证券营业部",
+                                       "国泰君安证券股份有限公司总部", "招商证券股份有限公司深圳蛇口工业七路证券营业部"};
+  const market::Security* stock = AskedStock(target, model);
+  if (stock == nullptr) return Ok("[]");
+  const std::vector<market::Bar>& days = model.DailyHistory(stock->id);
+  uint64_t rng = market::SeedFor(model.seed(), stock->id, 23);
+  const int count = static_cast<int>(market::Range(&rng, 1, 3));
+  std::string list;
+  for (int i = 0; i < count && static_cast<size_t>(i * 3) < days.size(); ++i) {
+    const market::Bar& day = days[days.size() - 1 - static_cast<size_t>(i * 3)];
+    const double premium = -static_cast<double>(market::Range(&rng, 0, 800)) / 100.0;  // percent
+    const double price = std::round(day.close / 100.0 * (1.0 + premium / 100.0)) / 100.0;
+    const int64_t volume = 10000 * market::Range(&rng, 10, 500);
+    list += (i ? "," : "") + std::string("{\"tradeDate\":\"") + DashedDate(day.time) + "\",\"dealPrice\":" +
+            Fixed(price, 2) + ",\"dealVolume\":" + std::to_string(volume) + ",\"dealAmt\":" +
+            Fixed(price * static_cast<double>(volume), 2) + ",\"premiumRatio\":" + Fixed(premium, 2) +
+            ",\"buyerName\":\"" + kSeats[market::Range(&rng, 0, 4)] + "\",\"sellerName\":\"" + kSeats[market::Range(&rng, 1, 4)] +
+            "\"}";
+  }
+  return Ok("[" + list + "]");
+}
+
+std::optional<std::string> MarketReplyBody(const std::string& key, const std::string& target,
+                                           const MarketModel& model) {
   static const std::map<std::string, std::function<std::string(const MarketModel&)>> kReplies = {
       {"IDR_URL_GET_EXEC_DATE_LIST", [](const MarketModel& m) { return Ok(DateArray(m, 20, true), true); }},
       {"IDR_URL_GET_SEARCHSERVER_DATE_LIST", [](const MarketModel& m) { return Ok("{\"dateList\":" + DateArray(m, 20, true) + "}"); }},
@@ -169,6 +329,13 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const MarketM
       {"IDR_URL_GET_EXEC_LIST", ExecTrades},
       {"IDR_URL_GET_HSGTMONEY", ConnectMoney},
   };
+  // The replies about the stock the request names.
+  static const std::map<std::string, std::function<std::string(const MarketModel&, const std::string&)>> kStockReplies = {
+      {"IDR_URL_GET_STOCK_HOLDER_LIST", StockHolders},
+      {"IDR_URL_GET_BLOCK_TRADE_LIST", BlockTrades},
+      {"IDR_URL_GET_MANAGER_KLINE", ManagerTrades},
+  };
+  if (auto stock = kStockReplies.find(key); stock != kStockReplies.end()) return stock->second(model, target);
   auto it = kReplies.find(key);
   if (it == kReplies.end()) return std::nullopt;
   return it->second(model);

@@ -13,8 +13,10 @@
 
 namespace qrvl_testing::web {
 
-// The JSON body for |key|, or nothing when the key has no market reply.
-std::optional<std::string> MarketReplyBody(const std::string& key, const market::MarketModel& model);
+// The JSON body for |key| asked at |target| (the path and query, which name the stock of a
+// stock's list), or nothing when the key has no market reply.
+std::optional<std::string> MarketReplyBody(const std::string& key, const std::string& target,
+                                           const market::MarketModel& model);
 
 // The event-mark date files of the file hosts: the day's biggest movers on the top-trader list
 // of the trade date (the first three on the day before too), and executives' buying and

@@ -26,6 +26,17 @@ TEST(MarketCalendarTest, WeekendsAndHolidaysDoNotTrade) {
       {20240502, false},  // Labour Day week
       {20241007, false},  // National Day week
       {20241008, true},
+      {20240610, false},  // Dragon Boat, on a Monday
+      {20240607, true},
+      {20230622, false},  // Dragon Boat, on a Thursday
+      {20250602, false},  // Dragon Boat 2025 was a Saturday: the Monday after is off
+      {20250530, true},
+      {20260619, false},  // Dragon Boat, on a Friday
+      {20240917, false},  // Mid-Autumn, on a Tuesday
+      {20220912, false},  // Mid-Autumn 2022 was a Saturday: the Monday after is off
+      {20251008, false},  // Mid-Autumn inside the National Day week: one day longer
+      {20251009, true},
+      {20070619, true},   // before 2008 the festivals were no days off
       {20261217, true},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsTradingDay(c.date), c.trades) << c.date;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -175,6 +176,39 @@ TEST(MarketModelTest, HistoryEndsAtThePreviousCloseThroughExRights) {
   const std::vector<Bar> with_today = m.DailyBars(old->id, k1030);
   EXPECT_EQ(with_today.back().time, kDate);
   EXPECT_EQ(with_today.back().pre_close, old->pre_close);
+}
+
+// An index's and a block's history follow their members: each of the last 250 days moves by the
+// members' weighted move, and all the days chain into one another and end at the previous close.
+TEST(MarketModelTest, IndexAndBlockHistoriesFollowTheirMembers) {
+  const MarketModel& m = Model();
+  for (int32_t id : {200399006, m.blocks()[5].id}) {
+    SCOPED_TRACE(id);
+    const Index* index = m.FindIndex(id);
+    const Block* block = m.FindBlock(id);
+    const std::vector<int32_t>& members = index ? index->members : block->members;
+    const std::vector<double>& weights = index ? index->weights : block->weights;
+    const std::vector<Bar>& days = m.DailyHistory(id);
+    ASSERT_GT(days.size(), 1000u);
+    EXPECT_EQ(days.back().time, PreviousTradingDay(kDate));
+    EXPECT_EQ(days.back().close, m.PreClose(id));
+    for (size_t i = 1; i < days.size(); ++i) ASSERT_EQ(days[i].pre_close, days[i - 1].close) << days[i].time;
+    for (size_t back : {1u, 7u, 250u}) {
+      const Bar& day = days[days.size() - back];
+      double weight = 0, move = 0;
+      for (size_t k = 0; k < members.size(); ++k) {
+        const std::vector<Bar>& member = m.DailyHistory(members[k]);
+        auto it = std::find_if(member.begin(), member.end(), [&day](const Bar& b) { return b.time == day.time; });
+        if (it == member.end()) continue;
+        weight += weights[k];
+        move += weights[k] * it->close / it->pre_close;
+      }
+      ASSERT_GT(weight, 0);
+      EXPECT_NEAR(static_cast<double>(day.close) / day.pre_close, move / weight, 0.0002) << day.time;
+      EXPECT_LE(day.low, std::min(day.open, day.close));
+      EXPECT_GE(day.high, std::max(day.open, day.close));
+    }
+  }
 }
 
 TEST(MarketModelTest, PeriodBarsGatherTheirDays) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "testing/market/calendar.h"
@@ -144,6 +146,59 @@ TEST_F(WholeMarketTest, IndexAndBlockPushesCarryTheirMembersCounts) {
     EXPECT_EQ(breadth->Int(12), q.falling) << id;
     EXPECT_EQ(breadth->Int(16), q.flat) << id;
     EXPECT_GT(q.rising + q.falling + q.flat, 0);
+  }
+}
+
+// The market statistics of "888002" count the stocks by their move, and "888201" to "888203"
+// spread the same stocks over bands of whole percent: the bands of Shanghai and Shenzhen and the
+// Beijing stocks add up to the whole market's, and every band holds the stocks the model puts there.
+TEST_F(WholeMarketTest, MarketStatisticsCountTheStocksByTheirMove) {
+  Start(k1030);
+  const std::vector<market::Quote> quotes = Model()->StockQuotesAt(k1030);
+  const auto& securities = Model()->securities();
+  int32_t rising = 0, falling = 0, flat = 0, up_limit = 0;
+  std::map<int32_t, std::map<int32_t, int32_t>> bands;  // market base -> band -> stocks
+  for (size_t i = 0; i < securities.size(); ++i) {
+    if (securities[i].suspended) continue;
+    const market::Quote& q = quotes[i];
+    rising += q.last > q.pre_close;
+    falling += q.last < q.pre_close;
+    flat += q.last == q.pre_close;
+    up_limit += q.last >= Model()->LimitUp(securities[i]);
+    const int64_t bp = (static_cast<int64_t>(q.last) - q.pre_close) * 10000 / q.pre_close;
+    ++bands[securities[i].id / 100000000 * 100000000][static_cast<int32_t>(std::max<int64_t>(-10, std::min<int64_t>(10, bp / 100)))];
+  }
+  const auto counters = Push(170, 900888002);
+  ASSERT_TRUE(counters.has_value());
+  ASSERT_EQ(counters->body.size() % 28, 0u);
+  std::map<int32_t, size_t> at;  // record type -> offset
+  for (size_t r = 0; r < counters->body.size(); r += 28) at[counters->Int(r + 24)] = r;
+  ASSERT_EQ(at.size(), 5u);
+  EXPECT_EQ(counters->Int(at[1] + 8), rising);
+  EXPECT_EQ(counters->Int(at[1] + 12), falling);
+  EXPECT_EQ(counters->Int(at[1] + 16), flat);
+  EXPECT_EQ(counters->Int(at[4] + 8), up_limit);
+  EXPECT_GT(rising, 0);
+  EXPECT_GT(falling, 0);
+  const struct {
+    int32_t security;
+    std::vector<int32_t> bases;
+  } kSpreads[] = {{900888201, {market::kShanghaiBase, market::kShenzhenBase, market::kBeijingBase}},
+                  {900888202, {market::kShanghaiBase}},
+                  {900888203, {market::kShenzhenBase}}};
+  for (const auto& spread : kSpreads) {
+    SCOPED_TRACE(spread.security);
+    const auto frame = Push(170, spread.security);
+    ASSERT_TRUE(frame.has_value());
+    ASSERT_EQ(frame->body.size(), 21u * 28);
+    for (size_t r = 0; r < frame->body.size(); r += 28) {
+      const int32_t sign = frame->Int(r + 20);
+      const int32_t value = sign > 0 ? frame->Int(r + 8) : sign < 0 ? frame->Int(r + 12) : frame->Int(r + 16);
+      int32_t expected = 0;
+      for (int32_t base : spread.bases) expected += bands[base][sign];
+      EXPECT_EQ(frame->Int(r + 24), 2);
+      EXPECT_EQ(value, expected) << sign;
+    }
   }
 }
 

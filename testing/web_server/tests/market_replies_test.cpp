@@ -6,6 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -19,6 +21,7 @@
 #include "webapi/gene_patterns_reply_parsers.h"
 #include "webapi/like_reply_parsers.h"
 #include "webapi/step_rules.h"
+#include "webapi/stock_lists_reply_parsers.h"
 #include "webapi/stockconnect_reply_parsers.h"
 #include "webapi/worker_step.h"
 
@@ -166,7 +169,7 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.key);
     const HttpReply reply = CannedReply(row.key, RecordedRequest(), context);
-    ASSERT_EQ(MarketReplyBody(row.key, *SharedMarket()).value_or(""), reply.body);
+    ASSERT_EQ(MarketReplyBody(row.key, "", *SharedMarket()).value_or(""), reply.body);
     rapidjson::Document root;
     ASSERT_FALSE(root.Parse(reply.body.c_str()).HasParseError()) << reply.body;
     ASSERT_TRUE(webstep::Accepts(webstep::MakeRule("market", row.status, row.data), root)) << reply.body;
@@ -180,7 +183,7 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
   }
   // The day lists end on the trade date.
   rapidjson::Document days;
-  days.Parse(MarketReplyBody("IDR_URL_GET_EXEC_DATE_LIST", *SharedMarket())->c_str());
+  days.Parse(MarketReplyBody("IDR_URL_GET_EXEC_DATE_LIST", "", *SharedMarket())->c_str());
   s::GetDayListRsp rsp;
   daylists_replies::DecodeExecDayList(days, rsp);
   ASSERT_FALSE(rsp.dateList.empty());
@@ -192,6 +195,72 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
 
 namespace qrvl_testing::web {
 namespace {
+
+// The single-stock analysis area's lists name the stock the request asks about: its holders hold
+// parts of its capital that add up to the ratio shown, and its block trades are days of its
+// history at a discount to their close. A stock the market lacks gets empty lists.
+TEST(MarketRepliesTest, TheStockListsAreAboutTheAskedStock) {
+  const market::MarketModel& m = *SharedMarket();
+  CannedContext context;
+  context.market = SharedMarket();
+  auto ask = [&](const char* key, const std::string& target, rapidjson::Document* root) {
+    RecordedRequest request;
+    request.target = target;
+    const HttpReply reply = CannedReply(key, request, context);
+    ASSERT_FALSE(root->Parse(reply.body.c_str()).HasParseError()) << reply.body;
+    ASSERT_TRUE(webstep::Accepts(webstep::MakeRule("market", StatusRule::kTextOrNumberOne, DataRule::kArray), *root))
+        << reply.body;
+  };
+  const struct {
+    int32_t id;
+    const char* target;
+  } kStocks[] = {{market::kShanghaiBase + 600000, "/stock/holders?stockCode=600000.XSHG&top=10"},
+                 {market::kShenzhenBase + 1, "/stock/holders?stockCode=000001.XSHE"},
+                 {0, "/stock/holders?stockCode=999998.XSHG"}};
+  for (const auto& stock : kStocks) {
+    SCOPED_TRACE(stock.target);
+    const market::Security* s = stock.id ? m.FindSecurity(stock.id) : nullptr;
+    rapidjson::Document holders_root, trades_root;
+    ask("IDR_URL_GET_STOCK_HOLDER_LIST", stock.target, &holders_root);
+    ask("IDR_URL_GET_BLOCK_TRADE_LIST", stock.target, &trades_root);
+    s::GetStockHolderListRsp holders;
+    stock_lists_replies::DecodeStockHolderList(holders_root, holders);
+    s::GetBlockTradeListRsp trades;
+    stock_lists_replies::DecodeBlockTradeList(trades_root, trades);
+    if (s == nullptr) {
+      EXPECT_TRUE(holders.list.empty());
+      EXPECT_TRUE(trades.list.empty());
+      continue;
+    }
+    ASSERT_EQ(holders.list.size(), 2u);
+    EXPECT_EQ(holders.list[0].date, L"2026-09-30");
+    EXPECT_EQ(holders.list[1].date, L"2026-06-30");
+    for (const auto& date : holders.list) {
+      ASSERT_EQ(date.holders.size(), 10u);
+      double ratio = 0;
+      for (const auto& h : date.holders) {
+        EXPECT_GT(h.volume, 0);
+        ratio += static_cast<double>(h.volume) * 100.0 / static_cast<double>(s->total_shares);
+      }
+      EXPECT_NEAR(date.ratio, ratio, 0.01);
+      EXPECT_LT(date.ratio, 100.0);
+    }
+    EXPECT_NEAR(holders.list[0].ratioChange, holders.list[0].ratio - holders.list[1].ratio, 0.011);
+    ASSERT_FALSE(trades.list.empty());
+    const std::vector<market::Bar>& days = m.DailyHistory(s->id);
+    for (const auto& t : trades.list) {
+      SCOPED_TRACE(std::string(t.tradeDate.begin(), t.tradeDate.end()));
+      const int32_t date = std::stoi(std::string(t.tradeDate.begin(), t.tradeDate.end()).erase(7, 1).erase(4, 1));
+      auto day = std::find_if(days.end() - 10, days.end(), [date](const market::Bar& b) { return b.time == date; });
+      ASSERT_NE(day, days.end());
+      EXPECT_LE(t.dealPrice, day->close / 10000.0 + 0.005);
+      EXPECT_GE(t.dealPrice, day->close / 10000.0 * 0.92 - 0.005);
+      EXPECT_NEAR(t.premiumRatio, (t.dealPrice * 10000.0 / day->close - 1.0) * 100.0, 0.2);
+      EXPECT_NEAR(t.dealAmt, t.dealPrice * static_cast<double>(t.dealVolume), 0.01);
+      EXPECT_FALSE(t.buyerName.empty());
+    }
+  }
+}
 
 TEST(MarketRepliesTest, EventDateFilesNameTheDaysMovers) {
   const market::MarketModel& m = *SharedMarket();
@@ -215,9 +284,34 @@ TEST(MarketRepliesTest, EventDateFilesNameTheDaysMovers) {
   kline_marks::ExecStore exec;
   ASSERT_EQ(kline_marks::ReadExecDates(ExecDatesXml(m), &exec, &error), kline_marks::ReadResult::kRead) << error;
   EXPECT_EQ(exec.size(), 5u);
+  // The executives' window of a mark lists the trade the file marks on that day, and no other.
+  CannedContext context;
+  context.market = SharedMarket();
   for (const auto& [code, lists] : exec) {
-    EXPECT_FALSE(lists.first.empty()) << code;
-    EXPECT_FALSE(lists.second.empty()) << code;
+    ASSERT_FALSE(lists.first.empty()) << code;
+    ASSERT_FALSE(lists.second.empty()) << code;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06d", static_cast<int>(code));
+    const struct {
+      int32_t day;
+      const char* stattype;
+      int sign;  // of the traded volume; 0: no trade
+    } kAsks[] = {{lists.first.front().date, "2", 1}, {lists.second.front().date, "3", -1}, {19990104, "2", 0}};
+    for (const auto& ask : kAsks) {
+      RecordedRequest request;
+      request.target = std::string("/api/get_manager_kline?stockcode=") + digits + "&deadline=" + std::to_string(ask.day) +
+                       "&stattype=" + ask.stattype + "&pageno=1&pagesize=50";
+      rapidjson::Document root;
+      ASSERT_FALSE(root.Parse(CannedReply("IDR_URL_GET_MANAGER_KLINE", request, context).body.c_str()).HasParseError());
+      ASSERT_TRUE(webstep::Accepts(webstep::MakeRule("market", StatusRule::kTextOne, DataRule::kNone), root));
+      s::GetExecListRsp rsp;
+      like_replies::DecodeExecList(root, rsp);
+      ASSERT_EQ(rsp.items.size(), ask.sign == 0 ? 0u : 1u) << request.target;
+      if (ask.sign == 0) continue;
+      EXPECT_EQ(rsp.items[0].stockCode, digits);
+      EXPECT_EQ(rsp.items[0].chngDay, ask.day);
+      EXPECT_EQ(rsp.items[0].chngVol > 0, ask.sign > 0);
+    }
   }
 }
 
