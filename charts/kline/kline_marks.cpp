@@ -196,7 +196,7 @@ void CKLineChartPanelUI::OnCirHolderChangeZbData(int ok, const data_web_signal::
 // block trade; the first box of a kind that holds the point wins.
 bool CKLineChartPanelUI::OpenEventMarkAt(POINT pt) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay) return false;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay) return false;
   const HWND owner = GetManager() ? GetManager()->GetPaintWindow() : m_hWnd;
   if (m_bEventMarks[0]) {
     for (const auto& item : m_vecLhbMarks) {

@@ -430,7 +430,7 @@ void AggregateDetailPanel::OnMainWndState(int state, HWND window) {
 bool AggregateDetailPanel::GetRememberStateInfo(SingleDetailRememberState& out) {
   out.securityType = GetStockType();
   out.period = period_;
-  if (chart_) out.emPeriod = chart_->m_nPeriod;
+  if (chart_) out.emPeriod = chart_->Bars().Period();
   return true;
 }
 

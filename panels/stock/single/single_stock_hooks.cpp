@@ -168,7 +168,7 @@ bool SingleStockPanel::HandleGoBack() {
   const bool onPage = (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) ||
                       (stockInfoContainer_ && stockInfoContainer_->IsVisible());
   if (!onPage || !chart_) return false;
-  SyncPeriodFromChart(chart_->m_nPeriod);
+  SyncPeriodFromChart(chart_->Bars().Period());
   return true;
 }
 
