@@ -257,6 +257,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                  const data_center::structs::ResultMsg& result);
   void OnHSGTZB(int success, const data_web_signal::GetHSGTZBRsp& rsp);
   void OnHSGTMoney(int success, const data_web_signal::GetHSGTMoneyRsp& rsp);
+  // ---- what the detail panels set
+  // The user's K-line settings: the interval statistics' and the stock comparison's values are
+  // kept as they come; the chart redraws when the bar alignment changes.
+  void ApplyUserSettings(int32_t intervalStat, int32_t compare, bool alignBars);
+  // The three switches of the main header's Trevanor lines; a change redraws.
+  void SetDisplaySwitches(const bool (&wanted)[3]);
+  // The event-mark kinds shown (see m_bEventMarks) as the user saved them, and as they are now.
+  void SetEventMarks(const bool (&marks)[7]);
+  const bool* EventMarks() const { return m_bEventMarks; }
+
   // The web client of the Stock Connect requests (tests give their own); null: the process's.
   void SetWebClient(DataWeb* web) { m_pWeb = web; }
 

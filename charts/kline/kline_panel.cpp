@@ -439,3 +439,28 @@ void RegisterKLineChartControls() {
   DuiLib::CControlFactory::GetInstance()->RegistControl(
       CKLineChartPanelUI::kClassName, []() -> DuiLib::CControlUI* { return new CKLineChartPanelUI(); });
 }
+
+// ---- what the detail panels set --------------------------------------------------------------
+
+void CKLineChartPanelUI::ApplyUserSettings(int32_t intervalStat, int32_t compare, bool alignBars) {
+  m_nIntervalStatSetting = intervalStat;
+  m_nCompareSetting = compare;
+  if (m_bAlignBars == alignBars) return;
+  m_bAlignBars = alignBars;
+  m_bLayerDirty = true;
+  Invalidate();
+}
+
+void CKLineChartPanelUI::SetDisplaySwitches(const bool (&wanted)[3]) {
+  bool changed = false;
+  for (int i = 0; i < 3; ++i) {
+    if (m_bShowOption[i] == wanted[i]) continue;
+    m_bShowOption[i] = wanted[i];
+    changed = true;
+  }
+  if (changed) Invalidate();
+}
+
+void CKLineChartPanelUI::SetEventMarks(const bool (&marks)[7]) {
+  for (int i = 0; i < 7; ++i) m_bEventMarks[i] = marks[i];
+}

@@ -437,13 +437,7 @@ bool AggregateDetailPanel::GetRememberStateInfo(SingleDetailRememberState& out) 
 void AggregateDetailPanel::SetDisplaySwitches(bool first, bool second, bool third) {
   if (!chart_) return;
   const bool wanted[3] = {first, second, third};
-  bool changed = false;
-  for (int i = 0; i < 3; ++i) {
-    if (chart_->m_bShowOption[i] == wanted[i]) continue;
-    chart_->m_bShowOption[i] = wanted[i];
-    changed = true;
-  }
-  if (changed) chart_->Invalidate();
+  chart_->SetDisplaySwitches(wanted);
 }
 
 void AggregateDetailPanel::ApplyKLineSettings(int32_t first, int32_t second, bool flag) {

@@ -192,7 +192,7 @@ void SingleStockPanel::SaveIndicatorNames() {
 
 void SingleStockPanel::SaveKLineMarks() {
   if (!chart_) return;
-  const bool* m = chart_->m_bEventMarks;
+  const bool* m = chart_->EventMarks();
   UserDataMgr::GetInstance().SetKLineMarks(m[0], m[1], m[2], m[3], m[4], m[5], m[6]);
 }
 
