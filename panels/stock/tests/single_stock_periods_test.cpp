@@ -590,7 +590,7 @@ TEST_F(SingleStockPeriodsTest, TheLevel2BarNearTheTopJumpsToTheTop) {
   auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(Named(panel, L"level2_scrollbar_for_files_list"));
   ASSERT_NE(nullptr, bar);
   std::vector<std::pair<int, int>> redraws;
-  panel->redrawTransactionColumns = [&redraws](int first, int tag) { redraws.emplace_back(first, tag); };
+  panel->SetTransactionColumnsRedraw([&redraws](int first, int tag) { redraws.emplace_back(first, tag); });
   SingleStockPanel::Level2ScrollState& s = panel->Level2Scroll();
   s.transactions = 500;
   s.lastPosition = 200;
@@ -621,7 +621,7 @@ TEST_F(SingleStockPeriodsTest, TheLevel2BarNearTheTopJumpsToTheTop) {
       EXPECT_EQ(std::make_pair(c.first, 7), redraws.front());
     }
   }
-  panel->redrawTransactionColumns = nullptr;
+  panel->SetTransactionColumnsRedraw(nullptr);
 }
 
 // ---- live and a picture -----------------------------------------------------------------------
