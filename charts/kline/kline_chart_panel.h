@@ -51,6 +51,7 @@
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/bar_store.h"
 #include "charts/kline/kline_cache.h"
+#include "charts/kline/kline_controls.h"
 #include "charts/kline/kline_defs.h"
 #include "charts/kline/kline_exrights.h"
 #include "charts/kline/kline_label_select_wnd.h"
@@ -834,5 +835,3 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 // show it.
 std::wstring FormatFloatWithUnit(float value);
 
-// Puts the chart (and the intraday chart it embeds) into the toolkit's control factory.
-void RegisterKLineChartControls();
