@@ -204,14 +204,10 @@ void BarStore::SelectShown() {
   }
 }
 
-void BarStore::IndexShown() const {
+void BarStore::RebuildShownIndex() const {
   const KLineBarMap* map = shown_;
   const size_t n = map ? map->size() : 0;
   const int64_t front = n ? map->begin()->first : 0, back = n ? map->rbegin()->first : 0;
-  if (map == indexedMap_ && n == indexedSize_ && front == indexedFront_ && back == indexedBack_ &&
-      showIndex_.size() == n) {
-    return;
-  }
   showKeys_.clear();
   showIndex_.clear();
   showKeys_.reserve(n);

@@ -159,7 +159,16 @@ class BarStore {
   bool KeepTodayBar() const;
 
  private:
-  void IndexShown() const;
+  // The painters read bars by position for every bar they walk: the check stays inline.
+  void IndexShown() const {
+    const size_t n = shown_ ? shown_->size() : 0;
+    if (shown_ == indexedMap_ && n == indexedSize_ && showIndex_.size() == n &&
+        (n == 0 || (shown_->begin()->first == indexedFront_ && shown_->rbegin()->first == indexedBack_))) {
+      return;
+    }
+    RebuildShownIndex();
+  }
+  void RebuildShownIndex() const;
 
   int16_t market_ = -1;
   std::string code_;

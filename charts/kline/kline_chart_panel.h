@@ -195,9 +195,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnNetStatusChangedCb(const data_center::structs::NetStatus& status);
   void RegCodesHandleData(const data_center::structs::RegCodes_ans& ans, const data_center::structs::RegCodes_req& req,
                           const data_center::structs::ResultMsg& result);
-  const KLineBar* GetShowBar(int index) const;
+  const KLineBar* GetShowBar(int index) const { return m_bars.ShownBar(index); }
   const KLineBar* GetCurPeriodBar(int index) const;
-  int64_t GetShowBarKey(int index) const;
+  int64_t GetShowBarKey(int index) const { return m_bars.ShownKey(index); }
 
   // ---- periods
   // The second value, passed by the embedded intraday chart and by hosts, is not read.
@@ -382,7 +382,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int GetRegionDecimals(int region, bool skipCompactRule) const;
   bool KeepTodayBar() const;
   bool KeepOverlayTodayBar(const KLineOverlay& overlay) const;
-  int ShowBarCount() const;
+  int ShowBarCount() const { return m_bars.ShownSize(); }
   ZBRegionList* RegionList() const { return m_pZBRegionList.get(); }
   const RegionGrid* GridOf(int region) const;
 

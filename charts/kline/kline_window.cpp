@@ -23,14 +23,6 @@ double RoundHalfAway(double v) { return v < 0 ? std::ceil(v - 0.5) : std::floor(
 
 }  // namespace
 
-// ---- bars by position ------------------------------------------------------------------------
-
-int CKLineChartPanelUI::ShowBarCount() const { return m_bars.ShownSize(); }
-
-const KLineBar* CKLineChartPanelUI::GetShowBar(int index) const { return m_bars.ShownBar(index); }
-
-int64_t CKLineChartPanelUI::GetShowBarKey(int index) const { return m_bars.ShownKey(index); }
-
 // ---- regions ---------------------------------------------------------------------------------
 
 void CKLineChartPanelUI::InitZB() {
