@@ -70,6 +70,7 @@
 
 class CKHis_TLineDlg;
 class KLine_Stock_Compare;
+class KLineMarkReceivers;
 class CMenuKLineRight;
 class DataWeb;
 class ZBRegionList;
@@ -667,6 +668,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnLhbStockInfo(int ok, const data_web_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   void ShowLongHuBangFrame(const std::vector<data_web_signal::LhbOnListStock>& list);
   void OnCirHolderChangeZbData(int ok, const data_web_signal::GetCirHolderChangeZbDataRsp& rsp);
+  // A private-fund window asked for a holder's series: its answer redraws that indicator.
+  void OnHolderSeriesRequested(int64_t requestId, const std::string& holderName);
   // The mode-0 slots of the marks; the requests of a refresh (`all`: the public-fund and
   // block-trade files too).
   void ConnectMarkSlots();
@@ -826,6 +829,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ReleaseLayer();
 
   void ForgetShownIndex() const { m_bars.ForgetShownIndex(); }
+  std::unique_ptr<KLineMarkReceivers> m_pMarkReceivers;  // with the marks' slots
   kline::BarStore m_bars;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;

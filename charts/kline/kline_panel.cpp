@@ -9,6 +9,7 @@
 #include "base/text/encoding.h"
 #include "charts/intraday/super_fs_line_chart.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_mark_receivers.h"
 #include "charts/kline/kline_stock_compare.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
