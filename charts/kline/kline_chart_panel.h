@@ -71,6 +71,7 @@
 class CKHis_TLineDlg;
 class KLine_Stock_Compare;
 class KLineMarkReceivers;
+class KLineSideDataReceivers;
 class CMenuKLineRight;
 class DataWeb;
 class ZBRegionList;
@@ -830,6 +831,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   void ForgetShownIndex() const { m_bars.ForgetShownIndex(); }
   std::unique_ptr<KLineMarkReceivers> m_pMarkReceivers;  // with the marks' slots
+  std::unique_ptr<KLineSideDataReceivers> m_pSideReceivers;  // while registered for side data
   kline::BarStore m_bars;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;

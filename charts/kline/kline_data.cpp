@@ -9,6 +9,7 @@
 #include "base/util/param_template.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_side_data_receivers.h"
 #include "data_center/hq_request.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/structs/quote_push_records.h"
@@ -495,6 +496,7 @@ void CKLineChartPanelUI::ReqHSGTZB() {
   if (!web) return;
   const HttpRequestInfo request = web->NewRequest(L"IDR_URL_GET_HSGTZB", params);
   m_nHSGTZBReqID = request.id;
+  if (m_pSideReceivers) m_pSideReceivers->ExpectHoldings(m_nHSGTZBReqID);
   web->GetHSGTZB(request);
 }
 
@@ -507,6 +509,7 @@ void CKLineChartPanelUI::ReqHSGTMoney(int16_t market) {
   if (!web) return;
   const HttpRequestInfo request = web->NewRequest(L"IDR_URL_GET_HSGTMONEY", params);
   m_nHSGTMoneyReqID = request.id;
+  if (m_pSideReceivers) m_pSideReceivers->ExpectMoney(m_nHSGTMoneyReqID);
   web->GetHSGTMoney(request, market);
 }
 

@@ -10,6 +10,7 @@
 #include "charts/intraday/super_fs_line_chart.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/kline_mark_receivers.h"
+#include "charts/kline/kline_side_data_receivers.h"
 #include "charts/kline/kline_stock_compare.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
@@ -221,6 +222,12 @@ const KLineBar* CKLineChartPanelUI::GetCurPeriodBar(int index) const {
 
 // ---- hub connections -------------------------------------------------------------------------
 
+KLineSideDataReceivers::KLineSideDataReceivers(CKLineChartPanelUI* chart)
+    : holdings_(data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB,
+                [chart](bool ok, const data_web_signal::GetHSGTZBRsp& rsp) { chart->OnHSGTZB(ok ? 1 : 0, rsp); }),
+      money_(data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney,
+             [chart](bool ok, const data_web_signal::GetHSGTMoneyRsp& rsp) { chart->OnHSGTMoney(ok ? 1 : 0, rsp); }) {}
+
 void CKLineChartPanelUI::Regist() {
   fw::log::LogInfo("CKLineChartPanelUI::Regist");
   data_center::GetStockHqSignal().connect(this, &CKLineChartPanelUI::HQDataResponse);
@@ -232,8 +239,10 @@ void CKLineChartPanelUI::Regist() {
   data_center::GetStockMFlowByDayExSignal().connect(this, &CKLineChartPanelUI::OnMFlowByDayEx);
   data_center::GetStockMFlowSignal().connect(this, &CKLineChartPanelUI::OnMFlow);
   data_center::GetStockMFlowExSignal().connect(this, &CKLineChartPanelUI::OnMFlowEx);
-  data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB.connect(this, &CKLineChartPanelUI::OnHSGTZB);
-  data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney.connect(this, &CKLineChartPanelUI::OnHSGTMoney);
+  m_pSideReceivers = std::make_unique<KLineSideDataReceivers>(this);
+  // Requests sent before the registration are answered to it as well.
+  if (m_nHSGTZBReqID != 0) m_pSideReceivers->ExpectHoldings(m_nHSGTZBReqID);
+  if (m_nHSGTMoneyReqID != 0) m_pSideReceivers->ExpectMoney(m_nHSGTMoneyReqID);
 }
 
 void CKLineChartPanelUI::UnRegist() {
@@ -246,8 +255,7 @@ void CKLineChartPanelUI::UnRegist() {
   data_center::GetStockMFlowByDayExSignal().disconnect(this);
   data_center::GetStockMFlowSignal().disconnect(this);
   data_center::GetStockMFlowExSignal().disconnect(this);
-  data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB.disconnect(this);
-  data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney.disconnect(this);
+  m_pSideReceivers.reset();
 }
 
 bool CKLineChartPanelUI::OnConnect() {

@@ -9,6 +9,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "webapi/data_web.h"
 #include "webapi/web_records.h"
+#include "webapi/web_signal_hubs.h"
 
 namespace kline_tests {
 namespace {
@@ -327,7 +328,7 @@ TEST_F(KLineRoadTest, StockConnectRepliesReachTheIndicatorStoresOnlyForTheReques
   stray.id = chart->m_nHSGTZBReqID + 1000;
   stray.stockCode = L"600000";
   stray.data[20231228] = data_web_signal::HSGTZBItem{5, 5};
-  chart->OnHSGTZB(1, stray);
+  data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB(1, stray);
   EXPECT_EQ(0u, ZBMgr::GetInstance().GetHSGTZBData(1, L"600000").count(20231228));
   // The index's money reply lands under its market type.
   auto index = DayChart(1, L"000001");
