@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/ui_data/web_answer_receiver.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/web_records.h"
 
 class CKLineChartPanelUI;

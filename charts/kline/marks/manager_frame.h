@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "app/shell/frame_base.h"
-#include "app/ui_data/web_answer_receiver.h"
+#include "shell/frame_base.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/web_records.h"
 
