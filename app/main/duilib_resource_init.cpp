@@ -8,7 +8,7 @@
 #include "UIlib.h"
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
-#include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_controls.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"

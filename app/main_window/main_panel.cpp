@@ -498,8 +498,8 @@ CCustomMenuWnd* MainPanel::ShowDropDownMenu(int kind, const RECT& button) {
   MenuKind menu = MenuOfKind(kind);
   if (!menu.layout) return nullptr;
   auto* wnd = new CCustomMenuWnd();
-  wnd->name = GetBaseName().str();
-  wnd->itemsToRemove = menu.removed;
+  wnd->SetName(GetBaseName().str());
+  wnd->RemoveItems(menu.removed);
   POINT at{button.left, button.bottom};
   ClientToScreen(HostWindow(), &at);
   wnd->Init(nullptr, menu.layout, at, m_hostManager, nullptr, 6);
@@ -842,7 +842,7 @@ void MainPanel::OnUserArea(DuiLib::TNotifyUI& msg) {
 CCustomMenuWnd* MainPanel::ShowUserMenu(const RECT& button) {
   // Its items come back to this panel as "itemclick", like the navigation menus'.
   auto* wnd = new CCustomMenuWnd();
-  wnd->name = GetBaseName().str();
+  wnd->SetName(GetBaseName().str());
   POINT at{button.left, button.bottom};
   ClientToScreen(HostWindow(), &at);
   wnd->Init(nullptr, kUserMenuLayout, at, m_hostManager, nullptr, 6);

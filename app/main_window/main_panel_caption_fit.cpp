@@ -79,11 +79,11 @@ void MainPanel::FitCaption(int width) {
 CCustomMenuWnd* MainPanel::ShowMoreMenu(const RECT& button) {
   if (m_captionOverflow.empty()) return nullptr;
   auto* wnd = new CCustomMenuWnd();
-  wnd->name = GetBaseName().str();
+  wnd->SetName(GetBaseName().str());
   // The menu's layout lists every movable button; the ones on the bar are left out.
   for (const std::wstring& name : OverflowButtons()) {
     if (std::find(m_captionOverflow.begin(), m_captionOverflow.end(), name) == m_captionOverflow.end())
-      wnd->itemsToRemove.push_back(kMoreItemPrefix + name);
+      wnd->RemoveItem(kMoreItemPrefix + name);
   }
   POINT at{button.left - 35, button.bottom - 3};
   ClientToScreen(HostWindow(), &at);

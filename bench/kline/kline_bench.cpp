@@ -69,9 +69,7 @@ class Scene {
     chart_->SetShowMode(0);
     chart_->SetPeriod(kline::kPeriodDay);
     chart_->SetStock(1, L"600000", false, INT_MAX, 0);
-    chart_->GetPeriodData(0)->bars = Bars();
-    chart_->m_pCurPeriodData = chart_->GetPeriodData(0);
-    chart_->ResetQXData();
+    chart_->Bars().ReplaceBars(kline::kPeriodDay, Bars());
     chart_->SelectShownBars();
     chart_->AddZB(L"MACD");
     chart_->AddZB(L"KDJ");

@@ -169,7 +169,7 @@ LRESULT CKHis_TLineDlg::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
 // ---- the chart's side -----------------------------------------------------------------------
 
 bool CKLineChartPanelUI::CanShowHisTimeline(int* bar, int x, int y) {
-  if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay) return false;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay) return false;
   const int index = XToIndex(x);
   if (bar) *bar = index;
   if (index == INT_MAX) return false;
@@ -190,12 +190,12 @@ void CKLineChartPanelUI::HideHisTimeline() {
 }
 
 void CKLineChartPanelUI::SetHisTimelineStock(int day, bool load) {
-  if (!HisTimelineDlg() || m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay) return;
+  if (!HisTimelineDlg() || m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay) return;
   m_pHisDlg->SetStock(m_nMarket, m_strCode, m_strName, day, load);
 }
 
 void CKLineChartPanelUI::ShowHisTimeline(int bar, bool show, bool load) {
-  if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay || bar < m_nFirstShow || bar > m_nLastShow) return;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay || bar < m_nFirstShow || bar > m_nLastShow) return;
   const KLineBar* b = GetShowBar(bar);
   if (!b || !::IsWindow(m_hWnd)) return;
   if (!HisTimelineDlg()) {

@@ -26,9 +26,9 @@ void CKLineChartPanelUI::ShowToolsMenu(int region) {
   args.code = m_strCode;
   args.chart = this;
   args.notInZxg = false;
-  args.qxType = m_nQXType;
-  args.period = m_nPeriod;
-  args.overlayAllowed = m_nShowMode == 0 && m_nPeriod == kline::kPeriodDay;
+  args.qxType = m_bars.QXType();
+  args.period = m_bars.Period();
+  args.overlayAllowed = m_nShowMode == 0 && m_bars.Period() == kline::kPeriodDay;
   args.zxgAllowed = false;
   args.crossAllowed = false;
   args.drawSelected = false;

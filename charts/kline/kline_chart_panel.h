@@ -14,6 +14,12 @@
 // follows the security and period; the main window's drawing toolbar is bound to the chart
 // that shows it.
 //
+// Floor plan: the control owns its parts and is the only one that calls them; a part calls no
+// part beside it and never the control.
+//   kline::BarStore (bar_store.h): the bars of every period, the ex-rights adjustment, the
+//     shown map by position and the newest bar; no window, no device context.
+// The viewport, painters and input are still the control's own methods (the files below).
+//
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
 // its quote subscription, and "connected" subscribes again and sends the push request anew.
@@ -43,7 +49,9 @@
 #include "charts/drawing/draw_obj_mgr.h"
 #include "charts/drawing/rect_map_data.h"
 #include "charts/intraday/fs_line_chart_panel.h"
+#include "charts/kline/bar_store.h"
 #include "charts/kline/kline_cache.h"
+#include "charts/kline/kline_controls.h"
 #include "charts/kline/kline_defs.h"
 #include "charts/kline/kline_exrights.h"
 #include "charts/kline/kline_label_select_wnd.h"
@@ -62,6 +70,8 @@
 
 class CKHis_TLineDlg;
 class KLine_Stock_Compare;
+class KLineMarkReceivers;
+class KLineSideDataReceivers;
 class CMenuKLineRight;
 class DataWeb;
 class ZBRegionList;
@@ -141,14 +151,6 @@ struct RegionGrid {
   double stepValue = 0;
 };
 
-// The day bars' dates, highs and lows of the chart's security (from the last completed day
-// answer and the live bar).
-struct DayBarCache {
-  int16_t market = -1;
-  std::string code;
-  std::map<int32_t, data_center::structs::KLineDayRange> days;
-};
-
 class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public CBaseLine,
                            public sigslot::has_slots<sigslot::multi_threaded_local>,
@@ -195,17 +197,20 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnNetStatusChangedCb(const data_center::structs::NetStatus& status);
   void RegCodesHandleData(const data_center::structs::RegCodes_ans& ans, const data_center::structs::RegCodes_req& req,
                           const data_center::structs::ResultMsg& result);
-  const KLineBar* GetShowBar(int index) const;
+  const KLineBar* GetShowBar(int index) const { return m_bars.ShownBar(index); }
   const KLineBar* GetCurPeriodBar(int index) const;
-  int64_t GetShowBarKey(int index) const;
+  int64_t GetShowBarKey(int index) const { return m_bars.ShownKey(index); }
 
   // ---- periods
   // The second value, passed by the embedded intraday chart and by hosts, is not read.
   void SetPeriod(int period, int unused = 0) override;
   void SetShowMode(int mode);
   void ClearAll();
-  bool IsDayPeriod() const { return kline::IsDayLikePeriod(m_nPeriod); }
-  CycleData* GetPeriodData(int period);
+  bool IsDayPeriod() const { return kline::IsDayLikePeriod(m_bars.Period()); }
+  CycleData* GetPeriodData(int period) { return m_bars.PeriodData(period); }
+  // The bars of every period, the ex-rights adjustment and the newest bar.
+  kline::BarStore& Bars() { return m_bars; }
+  const kline::BarStore& Bars() const { return m_bars; }
   void InitPeriodData();
   bool GetConfig(KLineConfig* config) override;
   bool SetConfig(const KLineConfig& config) override;
@@ -222,7 +227,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DisposeHisData(int period, bool history);
   void OnOverlayKLine(const data_center::structs::RegKLine_ans& ans, const data_center::structs::RegKLine_req& req,
                       const data_center::structs::ResultMsg& result);
-  void RekeyPeriodBars(KLineBarMap& bars);
+  void RekeyPeriodBars(KLineBarMap& bars) { m_bars.RekeyPeriodBars(bars); }
   // Adds an overlay in a free colour slot; false at three overlays or for the chart's own
   // security. Subscribes its quote and asks for its bars at the day period.
   bool AddOverlay(int16_t market, const std::string& code);
@@ -255,6 +260,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                  const data_center::structs::ResultMsg& result);
   void OnHSGTZB(int success, const data_web_signal::GetHSGTZBRsp& rsp);
   void OnHSGTMoney(int success, const data_web_signal::GetHSGTMoneyRsp& rsp);
+  // ---- what the detail panels set
+  // The user's K-line settings: the interval statistics' and the stock comparison's values are
+  // kept as they come; the chart redraws when the bar alignment changes.
+  void ApplyUserSettings(int32_t intervalStat, int32_t compare, bool alignBars);
+  // The three switches of the main header's Trevanor lines; a change redraws.
+  void SetDisplaySwitches(const bool (&wanted)[3]);
+  // The event-mark kinds shown (see m_bEventMarks) as the user saved them, and as they are now.
+  void SetEventMarks(const bool (&marks)[7]);
+  const bool* EventMarks() const { return m_bEventMarks; }
+
   // The web client of the Stock Connect requests (tests give their own); null: the process's.
   void SetWebClient(DataWeb* web) { m_pWeb = web; }
 
@@ -264,7 +279,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnMinData(const data_center::structs::GetMinData_ans& ans);
   bool UpdateLastBar();
   bool UpdateOverlayLastBar(KLineOverlay& overlay);
-  int64_t BarBucketOf(int64_t t) const { return kline::BarBucketOf(m_nPeriod, t); }
+  int64_t BarBucketOf(int64_t t) const { return kline::BarBucketOf(m_bars.Period(), t); }
 
   void ResetStockData();
 
@@ -338,8 +353,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SelectShownBars();
   bool GetQXData();
   bool GetShareChgData();
-  const kline::ShareChgRecord* FindTotalShares(int32_t date) const;
-  const kline::ShareChgRecord* FindTradableShares(int32_t date) const;
+  const kline::ShareChgRecord* FindTotalShares(int32_t date) const { return m_bars.FindTotalShares(date); }
+  const kline::ShareChgRecord* FindTradableShares(int32_t date) const { return m_bars.FindTradableShares(date); }
   void BuildQXEventTexts(int64_t start, int64_t end, std::vector<QXEventMark>* out) const;
   void ClearQXEventTexts() { m_vecQXEventMarks.clear(); }
   void ShowTipWindow(POINT pt, const std::wstring& text);
@@ -369,7 +384,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int GetRegionDecimals(int region, bool skipCompactRule) const;
   bool KeepTodayBar() const;
   bool KeepOverlayTodayBar(const KLineOverlay& overlay) const;
-  int ShowBarCount() const;
+  int ShowBarCount() const { return m_bars.ShownSize(); }
   ZBRegionList* RegionList() const { return m_pZBRegionList.get(); }
   const RegionGrid* GridOf(int region) const;
 
@@ -654,6 +669,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnLhbStockInfo(int ok, const data_web_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   void ShowLongHuBangFrame(const std::vector<data_web_signal::LhbOnListStock>& list);
   void OnCirHolderChangeZbData(int ok, const data_web_signal::GetCirHolderChangeZbDataRsp& rsp);
+  // A private-fund window asked for a holder's series: its answer redraws that indicator.
+  void OnHolderSeriesRequested(int64_t requestId, const std::string& holderName);
   // The mode-0 slots of the marks; the requests of a refresh (`all`: the public-fund and
   // block-trade files too).
   void ConnectMarkSlots();
@@ -690,14 +707,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint8_t m_nDecimals = 2, m_nDecimals2 = 2;
   int32_t m_nListDate = INT_MAX;
   double m_dIssuePrice = DBL_MAX;
-  int m_nPeriod = kline::kPeriodIntraday;
-  int m_nQXType = 1;
   int m_nShowMode = 1;
   int m_nHostKind = 0;
   int32_t m_nHqReqID = INT_MAX;
   KLStruct::Type m_eHisDataType = KLStruct::eHisDataNone;
   bool m_bHisDataEnd = false;
-  int m_nComposeMode = 0;
   int64_t m_nHSGTZBReqID = 0, m_nHSGTMoneyReqID = 0, m_nZbFileReqID = 0;
   bool m_bCacheEnable = false;
   std::wstring m_strKLineCacheDir, m_strMFlowCacheDir, m_strMFlowExCacheDir;
@@ -711,24 +725,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bAlignBars = false;
   std::deque<int> m_overlayColorSlots{0, 1, 2};
 
-  std::map<uint16_t, CycleData> m_mapPeriodData;
-  CycleData* m_pCurPeriodData = nullptr;
-  CycleData m_intradayData;  // the bar store of the periods 100 and 101
-  const KLineBarMap* m_pShowBars = nullptr;
-  DayBarCache m_dayBarCache;
-  KLineBarMap m_mapMinute;  // today's minute bars
   MoneyFlowMap m_mapMFlowDay, m_mapMFlowDayEx;
   std::map<int32_t, KLineOverlay> m_mapOverlay, m_mapOverlaySaved;
-  kline::BarQuote m_quote;
-  KLineBar m_lastMerged;
   int m_nFirstShow = 0, m_nLastShow = 0;
   int m_nCursorBar = INT_MAX;
   std::unique_ptr<CFSLineChartPanelUI> m_pFSLineChart;
 
   // ex-rights
-  std::vector<kline::QXRecord> m_vecQXData;
-  std::vector<kline::ShareChgRecord> m_vecTotalShares, m_vecTradableShares;
-  KLineBarMap m_mapQXFwd, m_mapQXBack;
   std::vector<QXEventMark> m_vecQXEventMarks;
 
   // indicators and the visible window
@@ -812,8 +815,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool CodeExists(int16_t market, const std::string& code) const;
   bool IsOwnSecurity(int16_t market, const std::string& code) const;
   int ShownCount() const { return m_nShowMode == 0 ? kline::kShownFull : kline::kShownCompact; }
-  // Every period forgets its pending request ids (the connection that carried them is gone).
-  void ForgetPendingRequests();
   bool SendStockHq(const std::vector<data_center::structs::StkInfo>& stocks, int32_t pushFlag, int32_t reqId);
   void ReqMFlow(bool extended);
   // Hands the chart's daily money-flow map to the indicator manager's store of the security.
@@ -825,25 +826,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void StoreOverlayBars(KLineOverlay& overlay, const KLineBarMap& bars);
   DataWeb* Web() const;
 
-  // Bars by position: keys and records of the shown map, rebuilt when the map changes.
-  void IndexShownBars() const;
-  kline::QXInputs QXInputsFor(const std::vector<kline::QXRecord>& records, bool withVolumes) const;
-  void MergeNewestAdjusted();
+  void MergeNewestAdjusted() { m_bars.MergeNewestAdjusted(); }
   void ReleaseLayer();
 
-  // The shown bars' positions point into the shown map's nodes: whatever erases or replaces
-  // nodes of a map that may be shown forgets them, as a new map can have the old one's address,
-  // size and end keys.
-  void ForgetShownIndex() const {
-    m_pIndexedMap = nullptr;
-    m_vecShowKeys.clear();
-    m_vecShowIndex.clear();
-  }
-  mutable std::vector<int64_t> m_vecShowKeys;
-  mutable std::vector<const KLineBar*> m_vecShowIndex;
-  mutable const KLineBarMap* m_pIndexedMap = nullptr;
-  mutable size_t m_nIndexedSize = 0;
-  mutable int64_t m_nIndexedFront = 0, m_nIndexedBack = 0;
+  void ForgetShownIndex() const { m_bars.ForgetShownIndex(); }
+  std::unique_ptr<KLineMarkReceivers> m_pMarkReceivers;  // with the marks' slots
+  std::unique_ptr<KLineSideDataReceivers> m_pSideReceivers;  // while registered for side data
+  kline::BarStore m_bars;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };
@@ -852,5 +841,3 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 // show it.
 std::wstring FormatFloatWithUnit(float value);
 
-// Puts the chart (and the intraday chart it embeds) into the toolkit's control factory.
-void RegisterKLineChartControls();

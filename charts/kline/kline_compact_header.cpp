@@ -29,14 +29,14 @@ int TextWidth(HDC hdc, const std::wstring& text) {
 
 void CKLineChartPanelUI::PaintCompactHeader(HDC hdc) {
   namespace ch = kline_compact_header;
-  const bool timeline = kline::IsIntradayPeriod(m_nPeriod);
+  const bool timeline = kline::IsIntradayPeriod(m_bars.Period());
   const bool severalDays = timeline && m_pFSLineChart && m_pFSLineChart->m_nDayNum > 1;
   const bool badge = m_bPeriodButtonWanted && m_rcPeriodBtn.right > m_rcPeriodBtn.left;
   if (badge) {
     const RECT& box = m_rcPeriodBtn;
     FillRoundRectColor(hdc, box, 4, 4, m_bOnPeriodButton ? ch::kBadgeHotFill : ch::kBadgeFill);
     RECT text{box.left, box.top, box.right - 16, box.bottom};
-    DrawChartText(hdc, &text, GetPeriodCaption(m_nPeriod), DT_RIGHT | DT_VCENTER | DT_SINGLELINE, ch::kBadgeText);
+    DrawChartText(hdc, &text, GetPeriodCaption(m_bars.Period()), DT_RIGHT | DT_VCENTER | DT_SINGLELINE, ch::kBadgeText);
     FillDropTriangle(hdc, RECT{box.right - 11, box.top, box.right - 3, box.bottom},
                      m_bOnPeriodButton ? ch::kDropHot : ch::kDrop, 0.6);
   }
@@ -57,7 +57,7 @@ void CKLineChartPanelUI::PaintCompactHeader(HDC hdc) {
     FillRoundRectColor(hdc, box, 4, 4, ch::kBadgeFill);
     HFONT small = CreateChartFont(-12, FW_NORMAL, m_strFontFace.c_str());
     HGDIOBJ previous = SelectObject(hdc, small);
-    DrawChartText(hdc, &box, GetPeriodCaption(m_nPeriod), DT_CENTER | DT_BOTTOM | DT_SINGLELINE, ch::kPeriodBoxText);
+    DrawChartText(hdc, &box, GetPeriodCaption(m_bars.Period()), DT_CENTER | DT_BOTTOM | DT_SINGLELINE, ch::kPeriodBoxText);
     SelectObject(hdc, previous);
     DeleteObject(small);
   }

@@ -9,6 +9,7 @@
 #include "base/util/param_template.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_side_data_receivers.h"
 #include "data_center/hq_request.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/structs/quote_push_records.h"
@@ -61,19 +62,19 @@ void CKLineChartPanelUI::KLineDataReq(KLStruct::Type type, bool bKLineSyncPush) 
   ReqMFlowByDayEx();
   ReqHSGTZB();
   if (IsConnectIndex(m_nMarket, m_strCodeA)) ReqHSGTMoney(m_nMarket);
-  int32_t n = kline::RequestCount(m_nPeriod);
-  CycleData* data = GetPeriodData(m_nPeriod);
+  int32_t n = kline::RequestCount(m_bars.Period());
+  CycleData* data = GetPeriodData(m_bars.Period());
   if (!data) return;
   if (bKLineSyncPush) {
     int64_t k = kline::DayKey(kline::Today());
-    if (kline::IsLongPeriod(m_nPeriod)) {
-      if (!m_pShowBars) return;
+    if (kline::IsLongPeriod(m_bars.Period())) {
+      if (!m_bars.Shown()) return;
       bool olderDay = false;
-      if (!m_pShowBars->empty()) {
-        const int32_t oldest = static_cast<int32_t>(m_pShowBars->begin()->first / 10000);
-        olderDay = !m_dayBarCache.days.empty() && m_dayBarCache.days.begin()->first < oldest;
+      if (!m_bars.Shown()->empty()) {
+        const int32_t oldest = static_cast<int32_t>(m_bars.Shown()->begin()->first / 10000);
+        olderDay = !m_bars.DayRanges().days.empty() && m_bars.DayRanges().days.begin()->first < oldest;
       }
-      if (m_pShowBars->empty() || !olderDay) {
+      if (m_bars.Shown()->empty() || !olderDay) {
         KLineDayBaseReq(k);
       } else {
         KLineSyncReq(k, n, true);
@@ -82,11 +83,11 @@ void CKLineChartPanelUI::KLineDataReq(KLStruct::Type type, bool bKLineSyncPush) 
     }
     if (m_bOverlayEnable) KLineOverlaySyncReq(k, n, true);
     KLineBarMap cached;
-    if (m_nPeriod == kline::kPeriodDay && m_bCacheEnable) {
+    if (m_bars.Period() == kline::kPeriodDay && m_bCacheEnable) {
       kline::ReadKLineCache(m_strKLineCacheDir, m_nMarket, m_strCodeA, &k, &n, &cached);
     }
     if (n > 0 && !m_bHisDataEnd) KLineSyncReq(k, n, true);
-    if (!cached.empty()) InitData(m_nPeriod, cached, false);
+    if (!cached.empty()) InitData(m_bars.Period(), cached, false);
     return;
   }
   if (data->nHisReqID != INT_MAX) return;
@@ -97,11 +98,11 @@ void CKLineChartPanelUI::KLineDataReq(KLStruct::Type type, bool bKLineSyncPush) 
   }
   if (m_bOverlayEnable) KLineOverlaySyncReq(k, kline::kPageSize, false);
   KLineBarMap cached;
-  if (m_nPeriod == kline::kPeriodDay && m_bCacheEnable) {
+  if (m_bars.Period() == kline::kPeriodDay && m_bCacheEnable) {
     kline::ReadKLineCache(m_strKLineCacheDir, m_nMarket, m_strCodeA, &k, &n, &cached);
   }
   if (n > 0 && !m_bHisDataEnd) KLineSyncReq(k, n, false);
-  if (!cached.empty()) InitData(m_nPeriod, cached, true);
+  if (!cached.empty()) InitData(m_bars.Period(), cached, true);
 }
 
 void CKLineChartPanelUI::KLineSyncReq(int64_t key, int32_t count, bool push) {
@@ -109,32 +110,32 @@ void CKLineChartPanelUI::KLineSyncReq(int64_t key, int32_t count, bool push) {
     fw::log::LogInfo("CKLineChartPanelUI::KLineSyncReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return;
   }
-  CycleData* data = GetPeriodData(m_nPeriod);
+  CycleData* data = GetPeriodData(m_bars.Period());
   if (!data) return;
   if (push && data->nSyncPushReqID != INT_MAX) {
     fw::log::LogWarning(
         "CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%s,当前周期:%d pCycleData->nSyncPushReqID:%d "
         "有效，这里不予进行注册",
-        m_nMarket, m_strCodeA, m_nPeriod, data->nSyncPushReqID);
+        m_nMarket, m_strCodeA, m_bars.Period(), data->nSyncPushReqID);
     return;
   }
   if (!push && data->nHisReqID != INT_MAX) {
     fw::log::LogWarning(
         "CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%s,当前周期:%d pCycleData->nHisReqID:%d "
         "有效，这里不予进行历史数据拉取",
-        m_nMarket, m_strCodeA, m_nPeriod, data->nHisReqID);
+        m_nMarket, m_strCodeA, m_bars.Period(), data->nHisReqID);
     return;
   }
   const structs::RegKLine_req req =
-      KLineRequest(m_nMarket, m_strCodeA, m_nPeriod, key, count, push ? structs::kPushRegister : 0);
+      KLineRequest(m_nMarket, m_strCodeA, m_bars.Period(), key, count, push ? structs::kPushRegister : 0);
   int32_t id = 0;
   if (data_center::net::HQ_RegKLine(req, &id)) {
     fw::log::LogInfo("CKLineChartPanelUI::KLineSyncReq succ, reqID:%d,market:%d shareCode:%s,date:%lld,period:%d,Num:%d",
-                     id, m_nMarket, m_strCodeA, static_cast<long long>(key), m_nPeriod, count);
+                     id, m_nMarket, m_strCodeA, static_cast<long long>(key), m_bars.Period(), count);
   } else {
     fw::log::LogError(
         "CKLineChartPanelUI::KLineSyncReq failed, reqID:%d,market:%d shareCode:%s,date:%lld,period:%d,Num:%d", id,
-        m_nMarket, m_strCodeA, static_cast<long long>(key), m_nPeriod, count);
+        m_nMarket, m_strCodeA, static_cast<long long>(key), m_bars.Period(), count);
     id = INT_MAX;
   }
   (push ? data->nSyncPushReqID : data->nHisReqID) = id;
@@ -164,23 +165,23 @@ void CKLineChartPanelUI::KLineOverlaySyncReq(int64_t key, int32_t count, bool pu
     int64_t k = key;
     int32_t n = count;
     KLineBarMap cached;
-    if (m_nPeriod == kline::kPeriodDay && m_bCacheEnable) {
+    if (m_bars.Period() == kline::kPeriodDay && m_bCacheEnable) {
       kline::ReadKLineCache(m_strKLineCacheDir, overlay.market, overlay.code, &k, &n, &cached);
     }
     n = std::min(n, kline::kPageSize);
     if (n > 0) {
       const structs::RegKLine_req req =
-          KLineRequest(overlay.market, overlay.code, m_nPeriod, k, n, push ? structs::kPushRegister : 0);
+          KLineRequest(overlay.market, overlay.code, m_bars.Period(), k, n, push ? structs::kPushRegister : 0);
       int32_t id = entry.first;
       if (data_center::net::HQ_RegKLineOverlay(req, &id)) {
         fw::log::LogInfo(
             "CKLineChartPanelUI::KLineOverlaySyncReq succ, reqID:%d,market:%d shareCode:%s,date:%lld,period:%d,Num:%d",
-            id, overlay.market, overlay.code, static_cast<long long>(k), m_nPeriod, n);
+            id, overlay.market, overlay.code, static_cast<long long>(k), m_bars.Period(), n);
       } else {
         fw::log::LogError(
             "CKLineChartPanelUI::KLineOverlaySyncReq failed, reqID:%d,market:%d shareCode:%s,date:%lld,period:%d,"
             "Num:%d",
-            id, overlay.market, overlay.code, static_cast<long long>(k), m_nPeriod, n);
+            id, overlay.market, overlay.code, static_cast<long long>(k), m_bars.Period(), n);
       }
     }
     if (!cached.empty()) {
@@ -205,9 +206,9 @@ bool CKLineChartPanelUI::AddOverlay(int16_t market, const std::string& code) {
   m_mapOverlay[key] = overlay;
   m_mapOverlaySaved[key] = overlay;
   OverlayHQReq(market, code);
-  if (m_nPeriod == kline::kPeriodDay && m_bOverlayEnable) {
+  if (m_bars.Period() == kline::kPeriodDay && m_bOverlayEnable) {
     int32_t id = key;
-    const structs::RegKLine_req req = KLineRequest(market, code, m_nPeriod, kline::DayKey(kline::Today()),
+    const structs::RegKLine_req req = KLineRequest(market, code, m_bars.Period(), kline::DayKey(kline::Today()),
                                                    kline::kPageSize, structs::kPushRegister);
     data_center::net::HQ_RegKLineOverlay(req, &id);
   }
@@ -244,25 +245,12 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans, con
     fw::log::LogInfo("CKLineChartPanelUI::KLineSyncResponse,非当前股票请求，过滤,reqID:%d", result.nReqId);
     return;
   }
-  if (result.bLastPage && kline::IsLongPeriod(m_nPeriod) && req.eLineType == kline::kPeriodDay) {
-    if (IsOwnSecurity(ans.dayExtra.shtMarket, ans.dayExtra.sCode)) {
-      m_dayBarCache.market = ans.dayExtra.shtMarket;
-      m_dayBarCache.code = ans.dayExtra.sCode;
-      m_dayBarCache.days = ans.dayExtra.mapDays;
-    }
+  if (result.bLastPage && kline::IsLongPeriod(m_bars.Period()) && req.eLineType == kline::kPeriodDay) {
+    m_bars.TakeDayRanges(ans.dayExtra.shtMarket, ans.dayExtra.sCode, ans.dayExtra.mapDays);
     KLineSyncReq(0, kline::kPageSize, true);
     return;
   }
-  if (kline::IsLongPeriod(req.eLineType)) {
-    if (m_nComposeMode == 0 && !ans.mapBars.empty()) {
-      const int newest = ans.mapBars.rbegin()->second.iDate;
-      m_nComposeMode = kline::BarBucketOf(req.eLineType, newest) == kline::BarBucketOf(req.eLineType, kline::Today())
-                           ? 2
-                           : 1;
-    }
-    m_lastMerged.dAmount = 0;
-    m_lastMerged.lVolume = 0;
-  }
+  if (kline::IsLongPeriod(req.eLineType)) m_bars.NoteLongPeriodAnswer(req.eLineType, ans.mapBars);
   KLineBarMap bars = ans.mapBars;
   RekeyPeriodBars(bars);
   CycleData* data = GetPeriodData(req.eLineType);
@@ -295,40 +283,13 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans, con
   }
 }
 
-void CKLineChartPanelUI::RekeyPeriodBars(KLineBarMap& bars) {
-  if (!kline::IsLongPeriod(m_nPeriod) || !IsOwnSecurity(m_dayBarCache.market, m_dayBarCache.code)) return;
-  KLineBarMap rekeyed;
-  const auto& days = m_dayBarCache.days;
-  for (const auto& entry : bars) {
-    KLineBar bar = entry.second;
-    int64_t key = entry.first;
-    if (!days.count(static_cast<int32_t>(bar.lPeriodDate))) {
-      const auto next = days.upper_bound(static_cast<int32_t>(bar.lPeriodDate));
-      if (next != days.end()) bar.lPeriodDate = next->first;
-    }
-    if (!m_mapMinute.empty()) {
-      const int d = m_mapMinute.begin()->second.iDate;
-      if (BarBucketOf(bar.iDate) == BarBucketOf(d)) {
-        bar.iDate = d;
-        bar.lTime = bar.lTime2 = bar.lTime3 = d;
-        key = kline::DayKey(d);
-      }
-    }
-    rekeyed[key] = bar;
-  }
-  bars.swap(rekeyed);
-}
-
 void CKLineChartPanelUI::InitData(int period, const KLineBarMap& bars, bool history) {
-  ForgetShownIndex();
-  CycleData* data = GetPeriodData(period);
-  if (!data) {
+  if (!m_bars.MergeBars(period, bars)) {
     fw::log::LogError("CKLineChartPanelUI::InitData,pCurPeriodData = NULL");
     return;
   }
-  for (const auto& entry : bars) data->bars[entry.first] = entry.second;
   UpdateLastBar();
-  if (period == m_nPeriod && m_pCurPeriodData == data && !m_vecQXData.empty()) {
+  if (period == m_bars.Period() && m_bars.Current() == GetPeriodData(period) && !m_bars.QXRecords().empty()) {
     AddQXData(bars);
     MergeNewestAdjusted();
   }
@@ -337,13 +298,13 @@ void CKLineChartPanelUI::InitData(int period, const KLineBarMap& bars, bool hist
 }
 
 void CKLineChartPanelUI::DisposeHisData(int period, bool history) {
-  CycleData* data = GetPeriodData(m_nPeriod);
+  CycleData* data = GetPeriodData(m_bars.Period());
   if (!data) {
     fw::log::LogError("CKLineChartPanelUI::DisposeHisData,pCurPeriodData = NULL");
     return;
   }
-  if (period != m_nPeriod || !m_pCurPeriodData) return;
-  const int d = static_cast<int>(m_pCurPeriodData->bars.size()) - 1;
+  if (period != m_bars.Period() || !m_bars.Current()) return;
+  const int d = static_cast<int>(m_bars.Current()->bars.size()) - 1;
   if (history) {
     switch (m_eHisDataType) {
       case KLStruct::eHisDataNone:
@@ -366,7 +327,7 @@ void CKLineChartPanelUI::DisposeHisData(int period, bool history) {
       }
     }
   } else {
-    const int n = m_pShowBars ? static_cast<int>(m_pShowBars->size()) : 0;
+    const int n = m_bars.Shown() ? static_cast<int>(m_bars.Shown()->size()) : 0;
     m_nLastShow = n - 1;
     m_nFirstShow = std::max(n - ShownCount(), 0);
   }
@@ -384,8 +345,8 @@ void CKLineChartPanelUI::OnOverlayKLine(const structs::RegKLine_ans& ans, const 
   UpdateCompareChanges(it->first);
   // The overlay's history is younger than the chart's: a full page asks for the next one.
   if (req.iWantNum >= kline::kPageSize && static_cast<int32_t>(ans.mapBars.size()) >= req.iWantNum &&
-      m_pCurPeriodData && !m_pCurPeriodData->bars.empty() && !overlay.bars.empty() &&
-      m_pCurPeriodData->bars.begin()->first < overlay.bars.begin()->first) {
+      m_bars.Current() && !m_bars.Current()->bars.empty() && !overlay.bars.empty() &&
+      m_bars.Current()->bars.begin()->first < overlay.bars.begin()->first) {
     structs::RegKLine_req next = req;
     next.lDate = overlay.bars.begin()->first;
     next.ePushFlag = 0;
@@ -480,7 +441,7 @@ void CKLineChartPanelUI::OverlayHQUnReq() {
 // ---- side data -------------------------------------------------------------------------------
 
 void CKLineChartPanelUI::ReqMFlow(bool extended) {
-  if (!(m_nShowMode == 0 || m_bMoneyFlowWanted) || m_nPeriod != kline::kPeriodDay ||
+  if (!(m_nShowMode == 0 || m_bMoneyFlowWanted) || m_bars.Period() != kline::kPeriodDay ||
       !GetPeriodData(kline::kPeriodDay)) {
     return;
   }
@@ -523,7 +484,7 @@ void CKLineChartPanelUI::ReqMFlowByDay() { ReqMFlow(false); }
 void CKLineChartPanelUI::ReqMFlowByDayEx() { ReqMFlow(true); }
 
 void CKLineChartPanelUI::ReqHSGTZB() {
-  if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay || !GetPeriodData(kline::kPeriodDay)) return;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay || !GetPeriodData(kline::kPeriodDay)) return;
   int32_t date = kline::Today();
   const auto& held = ZBMgr::GetInstance().GetHSGTZBData(m_nMarket, m_strCode);
   if (!held.empty()) date = held.begin()->first;
@@ -535,11 +496,12 @@ void CKLineChartPanelUI::ReqHSGTZB() {
   if (!web) return;
   const HttpRequestInfo request = web->NewRequest(L"IDR_URL_GET_HSGTZB", params);
   m_nHSGTZBReqID = request.id;
+  if (m_pSideReceivers) m_pSideReceivers->ExpectHoldings(m_nHSGTZBReqID);
   web->GetHSGTZB(request);
 }
 
 void CKLineChartPanelUI::ReqHSGTMoney(int16_t market) {
-  if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay || !GetPeriodData(kline::kPeriodDay)) return;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay || !GetPeriodData(kline::kPeriodDay)) return;
   if (market != 0 && market != 1) return;
   CParamTemplate params;
   params.SetParam(L"MARKETTYPE", market == 1 ? L"001" : L"003");
@@ -547,6 +509,7 @@ void CKLineChartPanelUI::ReqHSGTMoney(int16_t market) {
   if (!web) return;
   const HttpRequestInfo request = web->NewRequest(L"IDR_URL_GET_HSGTMONEY", params);
   m_nHSGTMoneyReqID = request.id;
+  if (m_pSideReceivers) m_pSideReceivers->ExpectMoney(m_nHSGTMoneyReqID);
   web->GetHSGTMoney(request, market);
 }
 
@@ -638,8 +601,8 @@ void CKLineChartPanelUI::MinDataResponse(const structs::GetMinData_ans& ans, con
 }
 
 void CKLineChartPanelUI::OnStockHq(const structs::HStockHq& hq) {
-  m_quote = kline::BarQuoteFrom(hq);
-  const CycleData* data = GetPeriodData(m_nPeriod);
+  m_bars.SetQuote(kline::BarQuoteFrom(hq));
+  const CycleData* data = GetPeriodData(m_bars.Period());
   if (!data || data->nHisReqID != INT_MAX || data->nSyncPushReqID != INT_MAX) return;
   UpdateLastBar();
   MergeNewestAdjusted();
@@ -657,16 +620,12 @@ void CKLineChartPanelUI::OnOverlayHq(const structs::HStockHq& hq) {
     // A comparison whose interval ends today waits for this bar of the second security.
     UpdateCompareChanges(entry.first);
   }
-  if (any && m_nPeriod == kline::kPeriodDay) ResetCurShowData(true);
+  if (any && m_bars.Period() == kline::kPeriodDay) ResetCurShowData(true);
 }
 
 void CKLineChartPanelUI::OnMinData(const structs::GetMinData_ans& ans) {
-  if (!m_mapMinute.empty() && ans.mapBars.size() == 1) {
-    m_mapMinute[ans.mapBars.begin()->first] = ans.mapBars.begin()->second;
-  } else {
-    m_mapMinute = ans.mapBars;
-  }
-  const CycleData* data = GetPeriodData(m_nPeriod);
+  m_bars.TakeMinutes(ans.mapBars);
+  const CycleData* data = GetPeriodData(m_bars.Period());
   if (!data || data->nHisReqID != INT_MAX || data->nSyncPushReqID != INT_MAX) return;
   UpdateLastBar();
   MergeNewestAdjusted();
@@ -674,34 +633,10 @@ void CKLineChartPanelUI::OnMinData(const structs::GetMinData_ans& ans) {
 }
 
 bool CKLineChartPanelUI::UpdateLastBar() {
-  if (!m_pCurPeriodData || !kline::IsKLinePeriod(m_nPeriod)) return true;
-  KLineBarMap& bars = m_pCurPeriodData->bars;
-  const size_t before = bars.size();
-  // A longer period waits for its first answer: until then it is not known whether today
-  // opens a bar of its own or joins the newest one.
-  if (kline::IsLongPeriod(m_nPeriod) && m_nComposeMode == 0) return true;
-  if (kline::IsDayLikePeriod(m_nPeriod)) {
-    KLineBar today;
-    if (kline::BarFromQuote(m_quote, &today)) {
-      const auto existing = bars.find(kline::DayKey(today.iDate));
-      const bool keep = existing != bars.end() && existing->second.lVolume != 0 && today.lVolume == 0;
-      if (!keep) {
-        m_dayBarCache.days[today.iDate] = structs::KLineDayRange{today.iDate, today.dHigh, today.dLow};
-        if (m_nPeriod != kline::kPeriodDay && m_nComposeMode == 2) {
-          kline::MergeIntoPeriodBar(m_nPeriod, bars, today, &m_lastMerged);
-        } else {
-          bars[kline::DayKey(today.iDate)] = today;
-        }
-      }
-    } else if (m_nPeriod == kline::kPeriodDay) {
-      data_center::CPTMinInfo previous, current;
-      CPTDBEngine::GetInstance()->GetCPTMin(m_nMarket, previous, current);
-      kline::AddPlaceholderBar(bars, static_cast<int>(current.dwTradeSequence), &m_lastMerged);
-    }
-  } else if (!m_mapMinute.empty()) {
-    kline::BuildMinuteBars(m_nPeriod, bars, m_mapMinute);
+  size_t before = 0, after = 0;
+  if (m_bars.UpdateLastBar(&before, &after)) {
+    kline::FollowGrowth(before, after, ShownCount(), &m_nFirstShow, &m_nLastShow);
   }
-  kline::FollowGrowth(before, bars.size(), ShownCount(), &m_nFirstShow, &m_nLastShow);
   return true;
 }
 

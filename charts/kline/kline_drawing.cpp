@@ -14,11 +14,11 @@ void CKLineChartPanelUI::BindDrawStore(bool clearSelection) {
     // so no half-placed object is written into the file the store leaves.
     m_drawObjMgr.SetTool(m_drawObjMgr.mode(), m_drawObjMgr.tool());
   }
-  m_drawObjMgr.SetStockPeriod(m_nMarket, m_strCode, m_nPeriod);
+  m_drawObjMgr.SetStockPeriod(m_nMarket, m_strCode, m_bars.Period());
 }
 
 void CKLineChartPanelUI::ShowDrawToolBar(bool show) {
-  m_bDrawToolBarShown = m_nShowMode == 0 && show && kline::IsKLinePeriod(m_nPeriod) && m_bDrawToolBarWanted;
+  m_bDrawToolBarShown = m_nShowMode == 0 && show && kline::IsKLinePeriod(m_bars.Period()) && m_bDrawToolBarWanted;
   CDrawToolBar* toolbar = MainDrawToolBar();
   if (!toolbar || !toolbar->GetHWND()) return;
   if (m_bDrawToolBarShown) {
@@ -48,7 +48,7 @@ bool CKLineChartPanelUI::PostDrawToolBar(UINT message) {
 }
 
 void CKLineChartPanelUI::PaintDrawObjects(HDC hdc) {
-  if (m_nShowMode != 0 || !kline::IsKLinePeriod(m_nPeriod)) return;
+  if (m_nShowMode != 0 || !kline::IsKLinePeriod(m_bars.Period())) return;
   const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
   if (!main) return;
   m_drawObjMgr.Draw(hdc, main->plot);

@@ -94,11 +94,9 @@ bool CKLineChartPanelUI::ZoomToRange(int a, int b) {
 // ---- the drawing objects' coordinate service --------------------------------------------------
 
 int CKLineChartPanelUI::TimeToX(int64_t time) {
-  if (!m_pShowBars) return -1;
-  IndexShownBars();
-  const auto it = std::lower_bound(m_vecShowKeys.begin(), m_vecShowKeys.end(), time);
-  if (it == m_vecShowKeys.end() || *it != time) return -1;
-  const int index = static_cast<int>(it - m_vecShowKeys.begin());
+  if (!m_bars.Shown()) return -1;
+  const int index = m_bars.ShownPosition(time);
+  if (index < 0) return -1;
   if (index < m_nFirstShow || index > m_nLastShow) return -1;
   return static_cast<int>((index - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left + m_dSlotWidth * 0.5);
 }

@@ -93,7 +93,7 @@ const wchar_t* CKLineChartPanelUI::CursorShapeAt(POINT pt) const {
       if (KlPointIn(band, pt)) return IDC_SIZEALL;
     }
   }
-  if (kline::IsKLinePeriod(m_nPeriod) && KlPointIn(m_rcDateInner, pt)) return IDC_SIZEWE;
+  if (kline::IsKLinePeriod(m_bars.Period()) && KlPointIn(m_rcDateInner, pt)) return IDC_SIZEWE;
   return IDC_ARROW;
 }
 
@@ -155,7 +155,7 @@ void CKLineChartPanelUI::OnMouseMove(POINT pt) {
     return;
   }
   if (m_bRBDragging) m_ptRBEnd = POINT{SnapToBarCentre(pt.x), pt.y};
-  if (kline::IsKLinePeriod(m_nPeriod) && KlPointIn(m_rcDateInner, pt)) KlSetCursorShape(IDC_SIZEWE);
+  if (kline::IsKLinePeriod(m_bars.Period()) && KlPointIn(m_rcDateInner, pt)) KlSetCursorShape(IDC_SIZEWE);
   if (m_bLButtonDown && KlPointIn(m_rcDateStrip, pt)) {
     ResetIntervalSelect();
     m_nDragAccum += dx;
@@ -231,7 +231,7 @@ void CKLineChartPanelUI::OnLButtonDown(POINT pt) {
       m_nBodyDragBar = XToIndex(pt.x);
     }
   }
-  if (m_bOverlayEnable && full && m_nPeriod == kline::kPeriodDay && UserDataMgr::GetInstance().kline_setting_kxdq &&
+  if (m_bOverlayEnable && full && m_bars.Period() == kline::kPeriodDay && UserDataMgr::GetInstance().kline_setting_kxdq &&
       m_nClickedRegion != INT_MAX && YToValue(pt.y, m_nClickedRegion) != DBL_MAX) {
     const int bar = m_nCursorBar != INT_MAX ? m_nCursorBar : XToIndex(pt.x);
     const int64_t key = bar == INT_MAX ? 0 : GetShowBarKey(bar);
@@ -253,7 +253,7 @@ bool CKLineChartPanelUI::OnLButtonUp(POINT pt) {
     const int h = std::abs(m_ptPress.y - m_ptMouse.y);
     if (r - l > static_cast<int>(m_dSlotWidth) + 1 && h > 15) zoomed = ZoomToRange(XToIndex(l), XToIndex(r));
   }
-  if (!dragged && m_nPeriod == kline::kPeriodDay && !OpenEventMarkAt(pt) && m_pPeers) {
+  if (!dragged && m_bars.Period() == kline::kPeriodDay && !OpenEventMarkAt(pt) && m_pPeers) {
     m_pPeers->OpenEventMark(*this, pt.x, pt.y);
   }
   if (!zoomed && m_nShowMode == 1 && m_bPeriodButtonWanted && KlPointIn(m_rcPeriodBtn, pt)) {

@@ -69,7 +69,7 @@ void CKLineChartPanelUI::CreateEmbeddedParts() {
                   {7, L"IDR_TEXT_KLINE_CYCLE_WEEK"},    {8, L"IDR_TEXT_KLINE_CYCLE_MONTH"},
                   {9, L"IDR_TEXT_KLINE_CYCLE_SEASON"},  {10, L"IDR_TEXT_KLINE_CYCLE_YEAR"}};
     for (const auto& item : kItems) m_tabBar.AddItem(item.id, StringBundle::GetText(item.key), 60, 30);
-    m_tabBar.SelectById(m_nPeriod);
+    m_tabBar.SelectById(m_bars.Period());
     m_bTabBarPresent = true;
   } else {
     m_bTabBarPresent = false;
@@ -92,7 +92,7 @@ void CKLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
       break;
     case DuiLib::UIEVENT_SCROLLWHEEL: message = WM_MOUSEWHEEL; break;
     case DuiLib::UIEVENT_SETCURSOR:
-      if (kline::IsKLinePeriod(m_nPeriod)) {
+      if (kline::IsKLinePeriod(m_bars.Period())) {
         ::SetCursor(::LoadCursorW(nullptr, CursorShapeAt(POINT{event.ptMouse.x - left, event.ptMouse.y - top})));
         return;
       }
@@ -127,7 +127,7 @@ LRESULT CKLineChartPanelUI::HandleChartMessage(UINT message, WPARAM wParam, LPAR
     m_tabBar.HandleMessage(message, 0, lParam);
     return 1;
   }
-  if (kline::IsIntradayPeriod(m_nPeriod) && !PointIn(m_rcPeriodBtn, local)) {
+  if (kline::IsIntradayPeriod(m_bars.Period()) && !PointIn(m_rcPeriodBtn, local)) {
     if (m_pFSLineChart) m_pFSLineChart->HandleMessage(message, wParam, lParam);
     return 1;
   }
@@ -214,10 +214,10 @@ void CKLineChartPanelUI::AdjustLayout() {
   if (m_pFSLineChart) {
     const int headerBottom = full ? std::max(m_rcHeader.bottom, m_rcFrame.top) : m_rcHeader.bottom;
     const RECT embedded{m_rcFrame.left + left, headerBottom + top, m_rcFrame.right + left, m_rcFrame.bottom + top};
-    if (kline::IsIntradayPeriod(m_nPeriod)) m_pFSLineChart->SetPos(embedded, true);
+    if (kline::IsIntradayPeriod(m_bars.Period())) m_pFSLineChart->SetPos(embedded, true);
     m_rcEmbedded = embedded;
   }
-  if (kline::IsIntradayPeriod(m_nPeriod)) {
+  if (kline::IsIntradayPeriod(m_bars.Period())) {
     m_bLayerDirty = true;
   } else {
     ResetCurShowData(false);
@@ -227,7 +227,7 @@ void CKLineChartPanelUI::AdjustLayout() {
 }
 
 void CKLineChartPanelUI::OnVisibleHook(bool visible) {
-  if (kline::IsIntradayPeriod(m_nPeriod)) {
+  if (kline::IsIntradayPeriod(m_bars.Period())) {
     if (m_pFSLineChart) m_pFSLineChart->OnVisibleHook(visible);
   } else if (!visible) {
     HideFxtInfoFrame();
@@ -245,7 +245,7 @@ void CKLineChartPanelUI::OnVisibleHook(bool visible) {
 
 void CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintChart(hDC);
-  if (kline::IsIntradayPeriod(m_nPeriod)) {
+  if (kline::IsIntradayPeriod(m_bars.Period())) {
     if (m_pFSLineChart) m_pFSLineChart->DoPaint(hDC, rcPaint);
     PaintZBTabs(hDC, rcPaint);
     return;

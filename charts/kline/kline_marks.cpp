@@ -9,6 +9,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_mark_receivers.h"
 #include "charts/kline/marks/date_files.h"
 #include "charts/kline/marks/long_hu_bang_frames.h"
 #include "charts/kline/marks/manager_frame.h"
@@ -27,8 +28,7 @@ class ChartSiMuOwner : public ISiMuFrameOwner {
  public:
   explicit ChartSiMuOwner(CKLineChartPanelUI* chart) : chart_(chart) {}
   void OnHolderSeriesRequested(int64_t requestId, const std::string& holderName) override {
-    chart_->m_nHolderChangeReqID = requestId;
-    chart_->m_strHolderName = holderName;
+    chart_->OnHolderSeriesRequested(requestId, holderName);
   }
 
  private:
@@ -39,18 +39,34 @@ bool Inside(const RECT& rc, POINT pt) { return pt.x >= rc.left && pt.x < rc.righ
 
 }  // namespace
 
+KLineMarkReceivers::KLineMarkReceivers(CKLineChartPanelUI* chart)
+    : smChangeDates_(data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDate,
+                     [chart](bool ok, const data_web_signal::GetSmChangeDateRsp& rsp) { chart->OnSmChangeDate(ok, rsp); }),
+      lhbStockInfo_(data_web_signal::GetLhbSignalHub()->m_sigGetLhbLastestOnListStockInfo,
+                    [chart](bool ok, const data_web_signal::GetLhbLastestOnListStockInfoRsp& rsp) {
+                      chart->OnLhbStockInfo(ok ? 1 : 0, rsp);
+                    }),
+      holderChanges_(data_web_signal::GetDataSignalHub()->m_sigGetCirHolderChangeZbData,
+                     [chart](bool ok, const data_web_signal::GetCirHolderChangeZbDataRsp& rsp) {
+                       chart->OnCirHolderChangeZbData(ok ? 1 : 0, rsp);
+                     }) {}
+
+void CKLineChartPanelUI::OnHolderSeriesRequested(int64_t requestId, const std::string& holderName) {
+  m_nHolderChangeReqID = requestId;
+  m_strHolderName = holderName;
+  if (m_pMarkReceivers) m_pMarkReceivers->ExpectHolderChanges(requestId);
+}
+
 void CKLineChartPanelUI::ConnectMarkSlots() {
   if (m_bMarkSlots) return;
   m_bMarkSlots = true;
   if (!m_pSiMuOwner) m_pSiMuOwner = std::make_unique<ChartSiMuOwner>(this);
+  m_pMarkReceivers = std::make_unique<KLineMarkReceivers>(this);
   auto* lhb = data_web_signal::GetLhbSignalHub();
   lhb->m_sigGetLhbMd5OfDateFile.connect(this, &CKLineChartPanelUI::OnLhbDateFileMd5);
-  lhb->m_sigGetLhbLastestOnListStockInfo.connect(this, &CKLineChartPanelUI::OnLhbStockInfo);
   auto* data = data_web_signal::GetDataSignalHub();
   data->m_sigGetMangerMd5OfDateFile.connect(this, &CKLineChartPanelUI::OnManagerDateFileMd5);
   data->m_sigGetSingleFile.connect(this, &CKLineChartPanelUI::OnDateFileDownloaded);
-  data->m_sigGetSmChangeDate.connect(this, &CKLineChartPanelUI::OnSmChangeDate);
-  data->m_sigGetCirHolderChangeZbData.connect(this, &CKLineChartPanelUI::OnCirHolderChangeZbData);
   for (int k = 0; k < kline_marks::kDateFileKinds; ++k) {
     DateFileStore::Get(static_cast<DateFileKind>(k)).changed.connect(this, &CKLineChartPanelUI::OnMarkFileChanged);
   }
@@ -151,6 +167,7 @@ void CKLineChartPanelUI::ReqSmChangeDate(int16_t market, const std::wstring& cod
   if (code.empty()) return;
   m_nSmSecurityID = data_center::ToSecurityID(WideToAnsi(code), market);
   m_nSmChangeReqID = Web()->GetSmChangeDate(static_cast<int32_t>(m_nSmSecurityID));
+  if (m_pMarkReceivers) m_pMarkReceivers->ExpectSmChangeDates(m_nSmChangeReqID);
 }
 
 void CKLineChartPanelUI::OnSmChangeDate(int, const data_web_signal::GetSmChangeDateRsp& rsp) {
@@ -166,6 +183,7 @@ void CKLineChartPanelUI::ReqLhbStockInfo(int date) {
   params.SetParam(L"ONLISTCODE", m_strCode.c_str());
   const HttpRequestInfo request = Web()->NewRequest(L"IDR_URL_GET_LHB_ZXSB_KLINE", params);
   m_nLhbStockInfoReqID = request.id;
+  if (m_pMarkReceivers) m_pMarkReceivers->ExpectLhbStockInfo(m_nLhbStockInfoReqID);
   Web()->GetLhbLastestOnListStockInfo(request);
 }
 
@@ -196,7 +214,7 @@ void CKLineChartPanelUI::OnCirHolderChangeZbData(int ok, const data_web_signal::
 // block trade; the first box of a kind that holds the point wins.
 bool CKLineChartPanelUI::OpenEventMarkAt(POINT pt) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay) return false;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay) return false;
   const HWND owner = GetManager() ? GetManager()->GetPaintWindow() : m_hWnd;
   if (m_bEventMarks[0]) {
     for (const auto& item : m_vecLhbMarks) {

@@ -57,7 +57,7 @@ const wchar_t* ByLevel(int level, const wchar_t* one, const wchar_t* two, const 
 }  // namespace
 
 void CKLineChartPanelUI::PlaceBarMarks(int bar, int cx, int yLow, int yHigh) {
-  if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay || !m_pZBRegionList) return;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay || !m_pZBRegionList) return;
   const tagTREGION* main = m_pZBRegionList->GetRegion(0);
   const KLineBar* shown = GetShowBar(bar);
   if (!main || !shown) return;
@@ -134,7 +134,7 @@ void CKLineChartPanelUI::ClearMarkBoxesOutside(int32_t firstDate, int32_t lastDa
 }
 
 void CKLineChartPanelUI::PaintEventMarks(HDC hdc) {
-  if (m_nShowMode != 0 || m_nPeriod != kline::kPeriodDay || ShowBarCount() == 0) return;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay || ShowBarCount() == 0) return;
   const KLineBar* first = GetShowBar(std::max(m_nFirstShow, 0));
   const KLineBar* last = GetShowBar(std::min(m_nLastShow, ShowBarCount() - 1));
   if (!first || !last) return;

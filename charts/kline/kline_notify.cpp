@@ -177,9 +177,9 @@ void CKLineChartPanelUI::ShowRightMenu(POINT local) {
       args.plates.push_back({i == 0 ? std::wstring(L"默认") : plates[i].name, plates[i].plate_id});
     }
   }
-  args.qxType = m_nQXType;
-  args.period = m_nPeriod;
-  args.overlayAllowed = m_nShowMode == 0 && m_nPeriod == kline::kPeriodDay;
+  args.qxType = m_bars.QXType();
+  args.period = m_bars.Period();
+  args.overlayAllowed = m_nShowMode == 0 && m_bars.Period() == kline::kPeriodDay;
   const CDrawBase* selected = m_drawObjMgr.selected();
   args.drawSelected = selected != nullptr;
   args.lineWidth = selected ? selected->m_width : 1;
@@ -221,7 +221,7 @@ void CKLineChartPanelUI::ShowPeriodMenu() {
       item->OnNotify.Add(this, [this](void* param) { return OnPeriodMenuNotify(param); });
     }
   }
-  const auto at = kPosition.find(m_nPeriod);
+  const auto at = kPosition.find(m_bars.Period());
   if (at != kPosition.end() && at->second < list->GetCount()) {
     if (DuiLib::CMenuElementUI* item = KnAsItem(list->GetItemAt(at->second))) item->Select(true);
   }
@@ -243,7 +243,7 @@ bool CKLineChartPanelUI::OnPeriodMenuNotify(void* param) {
 }
 
 void CKLineChartPanelUI::ShowLastBars(bool rebuild) {
-  if (!m_pShowBars) return;
+  if (!m_bars.Shown()) return;
   const int n = ShowBarCount();
   m_nFirstShow = std::max(0, n - ShownCount());
   m_nLastShow = n - 1;

@@ -134,12 +134,12 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
 }
 
 void CKLineChartPanelUI::PaintStaticLayer(HDC hdc) {
-  if (kline::IsIntradayPeriod(m_nPeriod) || ShowBarCount() == 0) return;
+  if (kline::IsIntradayPeriod(m_bars.Period()) || ShowBarCount() == 0) return;
   PaintPriceFrame(hdc);
   PaintValueAxes(hdc);
   PaintDateAxis(hdc);
   PaintCandles(hdc);
-  if (m_bOverlayEnable && m_nShowMode == 0 && m_nPeriod == kline::kPeriodDay) PaintOverlayCandles(hdc);
+  if (m_bOverlayEnable && m_nShowMode == 0 && m_bars.Period() == kline::kPeriodDay) PaintOverlayCandles(hdc);
   if (m_nGapCount > 0) PaintGaps(hdc);
   PaintHighLow(hdc);
   PaintIndicators(hdc);
@@ -159,7 +159,7 @@ void CKLineChartPanelUI::PaintPriceFrame(HDC hdc) {
 void CKLineChartPanelUI::PaintValueAxes(HDC hdc) {
   if (!m_pZBRegionList) return;
   for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) {
-    const bool percent = i == 0 && m_bPercentAxis && m_nShowMode == 0 && m_nPeriod == kline::kPeriodDay &&
+    const bool percent = i == 0 && m_bPercentAxis && m_nShowMode == 0 && m_bars.Period() == kline::kPeriodDay &&
                          !m_mapOverlay.empty();
     if (percent) {
       PaintPercentAxis(hdc, i);
@@ -235,8 +235,8 @@ void CKLineChartPanelUI::PaintPercentAxis(HDC hdc, int region) {
   if (!r || !grid) return;
   const double M = r->max_value, m = r->min_value;
   if (Near(M, 0) && Near(m, 0)) return;
-  const auto base = m_pShowBars ? m_pShowBars->find(m_nRememberedFirstKey) : KLineBarMap::const_iterator();
-  if (!m_pShowBars || base == m_pShowBars->end()) return;
+  const auto base = m_bars.Shown() ? m_bars.Shown()->find(m_nRememberedFirstKey) : KLineBarMap::const_iterator();
+  if (!m_bars.Shown() || base == m_bars.Shown()->end()) return;
   const double b = base->second.dOpen;
   if (b <= 0) return;
   const RECT leftCol = LeftAxisColumn(*r), rightCol = RightAxisColumn(*r);
@@ -306,10 +306,10 @@ void CKLineChartPanelUI::PaintCandles(HDC hdc) {
     }
     DrawCandle(hdc, tools, l, cx, r, yo, yh, yl, yc, colour, rising, kFall);
     PlaceBarMarks(i, cx, yl, yh);
-    if (m_nShowMode == 0 && main && !m_vecQXData.empty()) {
+    if (m_nShowMode == 0 && main && !m_bars.QXRecords().empty()) {
       // Ex-rights marks: one window per trading day (the first bar of each date).
       const KLineBar* before = i > 0 ? GetShowBar(i - 1) : nullptr;
-      if (before && before->iDate == bar.iDate && !kline::IsDayLikePeriod(m_nPeriod)) continue;
+      if (before && before->iDate == bar.iDate && !kline::IsDayLikePeriod(m_bars.Period())) continue;
       int64_t end = INT64_MAX;
       for (int j = i + 1; j < n; ++j) {
         if (GetShowBar(j)->iDate != bar.iDate) {
@@ -330,13 +330,13 @@ void CKLineChartPanelUI::PaintCandles(HDC hdc) {
 }
 
 void CKLineChartPanelUI::ScaleOverlays() {
-  if (m_mapOverlay.empty() || !m_pShowBars || m_pShowBars->empty()) return;
-  const auto base = m_pShowBars->find(m_nRememberedFirstKey);
+  if (m_mapOverlay.empty() || !m_bars.Shown() || m_bars.Shown()->empty()) return;
+  const auto base = m_bars.Shown()->find(m_nRememberedFirstKey);
   for (auto& entry : m_mapOverlay) {
     KLineOverlay& o = entry.second;
     const KLineBarMap& bars = *o.shown;
     if (bars.empty()) continue;
-    if (base != m_pShowBars->end()) {
+    if (base != m_bars.Shown()->end()) {
       auto it = bars.find(m_nRememberedFirstKey);
       if (it == bars.end()) {
         it = bars.begin();
@@ -476,11 +476,11 @@ void CKLineChartPanelUI::PaintHighLow(HDC hdc) {
 
 void CKLineChartPanelUI::PaintDynamicLayer(HDC hdc) {
   PaintHeader(hdc);
-  if (ShowBarCount() == 0 && !kline::IsIntradayPeriod(m_nPeriod)) {
+  if (ShowBarCount() == 0 && !kline::IsIntradayPeriod(m_bars.Period())) {
     PaintEmptyGrid(hdc);
     return;
   }
-  if (kline::IsIntradayPeriod(m_nPeriod)) return;
+  if (kline::IsIntradayPeriod(m_bars.Period())) return;
   PaintCursorBadges(hdc);
   PaintRegionTitles(hdc);
   PaintIntervalHighlight(hdc);
@@ -516,7 +516,7 @@ void CKLineChartPanelUI::PaintCursorBadges(HDC hdc) {
   const int x = m_nCursorBar != INT_MAX ? IndexToCenterX(bar) : m_ptMouse.x;
   if (x == INT_MAX) return;
   std::wstring date;
-  if (kline::IsDayLikePeriod(m_nPeriod)) {
+  if (kline::IsDayLikePeriod(m_bars.Period())) {
     date = platform::FormatW(L"%.4d-%.2d-%.2d/%s", b.iDate / 10000, b.iDate / 100 % 100, b.iDate % 100,
                              GetWeekdayChar(b.iDate / 10000, b.iDate / 100 % 100, b.iDate % 100));
   } else {
@@ -571,11 +571,10 @@ void CKLineChartPanelUI::PaintCursorBadges(HDC hdc) {
 }
 
 void CKLineChartPanelUI::PaintIntervalHighlight(HDC hdc) {
-  if (m_nIntervalBeginKey == 0 || m_nIntervalEndKey == 0 || !m_pShowBars) return;
-  IndexShownBars();
+  if (m_nIntervalBeginKey == 0 || m_nIntervalEndKey == 0 || !m_bars.Shown()) return;
   auto indexOf = [&](int64_t key) {
-    const auto it = std::lower_bound(m_vecShowKeys.begin(), m_vecShowKeys.end(), key);
-    return it != m_vecShowKeys.end() && *it == key ? static_cast<int>(it - m_vecShowKeys.begin()) : INT_MAX;
+    const int at = m_bars.ShownPosition(key);
+    return at < 0 ? INT_MAX : at;
   };
   const int a = indexOf(m_nIntervalBeginKey), b = indexOf(m_nIntervalEndKey);
   if (a == INT_MAX || b == INT_MAX) return;
@@ -646,7 +645,7 @@ void CKLineChartPanelUI::PaintRubberBands(HDC hdc) {
 
 void CKLineChartPanelUI::PaintButtonLayer(HDC hdc) {
   if (m_bTabBarPresent && m_nShowMode == 0) m_tabBar.Paint(hdc);
-  if (kline::IsIntradayPeriod(m_nPeriod) || ShowBarCount() == 0) return;
+  if (kline::IsIntradayPeriod(m_bars.Period()) || ShowBarCount() == 0) return;
   if (m_pZBRegionList) m_pZBRegionList->PaintButtons(hdc);
   PaintHeaderButtons(hdc);
 }

@@ -9,6 +9,8 @@
 #include "base/text/encoding.h"
 #include "charts/intraday/super_fs_line_chart.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_mark_receivers.h"
+#include "charts/kline/kline_side_data_receivers.h"
 #include "charts/kline/kline_stock_compare.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
@@ -21,16 +23,6 @@
 
 using data_center::CPTDBEngine;
 namespace structs = data_center::structs;
-
-namespace {
-
-bool SameCodeNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::towlower(static_cast<unsigned char>(x)) == std::towlower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 KLineOverlay& KLineOverlay::operator=(const KLineOverlay& o) {
   if (this == &o) return *this;
@@ -55,7 +47,7 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   m_pFSLineChart = std::make_unique<CFSLineChartPanelUI>();
   m_pFSLineChart->SetOwnerChart(this);
   // The embedded chart holds a feed only while it is the one shown (periods 100 and 101).
-  m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(m_nPeriod));
+  m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(m_bars.Period()));
   InitPeriodData();
   m_nShowMode = 1;
   InitZB();
@@ -107,30 +99,17 @@ bool CKLineChartPanelUI::CodeExists(int16_t market, const std::string& code) con
 bool CKLineChartPanelUI::CodeExists() const { return CodeExists(m_nMarket, m_strCodeA); }
 
 bool CKLineChartPanelUI::IsOwnSecurity(int16_t market, const std::string& code) const {
-  return market == m_nMarket && SameCodeNoCase(code, m_strCodeA);
+  return m_bars.IsBound(market, code);
 }
 
 // ---- binding ---------------------------------------------------------------------------------
 
 void CKLineChartPanelUI::ResetStockData() {
-  ForgetShownIndex();
-  m_pCurPeriodData = nullptr;
-  m_pShowBars = nullptr;
-  m_mapPeriodData.clear();
-  m_mapMinute.clear();
+  m_bars.Reset();
   m_mapMFlowDay.clear();
   m_mapMFlowDayEx.clear();
-  m_intradayData = CycleData();
   m_nFirstShow = m_nLastShow = 0;
   m_nCursorBar = INT_MAX;
-  m_dayBarCache = DayBarCache();
-  m_quote = kline::BarQuote();
-  m_lastMerged = KLineBar();
-  m_vecQXData.clear();
-  m_vecTotalShares.clear();
-  m_vecTradableShares.clear();
-  m_mapQXFwd.clear();
-  m_mapQXBack.clear();
   m_vecQXEventMarks.clear();
   m_nRememberedFirstKey = 0;
   ResetChipData();
@@ -152,10 +131,11 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
   m_nMarket = market;
   m_strCode = code;
   m_strCodeA = narrow;
+  m_bars.Bind(market, narrow);
   m_strName.clear();
   BindDrawStore(true);
   OnMarksRebound();
-  m_nComposeMode = 0;
+  m_bars.ForgetComposeMode();
   m_bHisDataEnd = false;
   InitPeriodData();
   if (m_pFSLineChart) m_pFSLineChart->SetStock(market, code, date, value != 0);
@@ -171,7 +151,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
     FitRegionsToSecurity();
     if (connect) {
       OnConnect();
-      if (kline::IsKLinePeriod(m_nPeriod)) {
+      if (kline::IsKLinePeriod(m_bars.Period())) {
         m_bHisDataEnd = false;
         KLineDataReq(KLStruct::ePushRegist, true);
       }
@@ -194,6 +174,7 @@ void CKLineChartPanelUI::LoadStockKLine(int16_t market, const std::wstring& code
   m_nMarket = market;
   m_strCode = code;
   m_strCodeA = narrow;
+  m_bars.Bind(market, narrow);
   OnMarksRebound();
   m_bHisDataEnd = false;
   InitPeriodData();
@@ -235,11 +216,17 @@ void CKLineChartPanelUI::GetCurShareInfo() {
 bool CKLineChartPanelUI::IsShowing() { return IsVisible() && CBaseLine::m_bVisible; }
 
 const KLineBar* CKLineChartPanelUI::GetCurPeriodBar(int index) const {
-  if (!m_pCurPeriodData || index < 0 || index >= static_cast<int>(m_pCurPeriodData->bars.size())) return nullptr;
-  return &std::next(m_pCurPeriodData->bars.begin(), index)->second;
+  if (!m_bars.Current() || index < 0 || index >= static_cast<int>(m_bars.Current()->bars.size())) return nullptr;
+  return &std::next(m_bars.Current()->bars.begin(), index)->second;
 }
 
 // ---- hub connections -------------------------------------------------------------------------
+
+KLineSideDataReceivers::KLineSideDataReceivers(CKLineChartPanelUI* chart)
+    : holdings_(data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB,
+                [chart](bool ok, const data_web_signal::GetHSGTZBRsp& rsp) { chart->OnHSGTZB(ok ? 1 : 0, rsp); }),
+      money_(data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney,
+             [chart](bool ok, const data_web_signal::GetHSGTMoneyRsp& rsp) { chart->OnHSGTMoney(ok ? 1 : 0, rsp); }) {}
 
 void CKLineChartPanelUI::Regist() {
   fw::log::LogInfo("CKLineChartPanelUI::Regist");
@@ -252,8 +239,10 @@ void CKLineChartPanelUI::Regist() {
   data_center::GetStockMFlowByDayExSignal().connect(this, &CKLineChartPanelUI::OnMFlowByDayEx);
   data_center::GetStockMFlowSignal().connect(this, &CKLineChartPanelUI::OnMFlow);
   data_center::GetStockMFlowExSignal().connect(this, &CKLineChartPanelUI::OnMFlowEx);
-  data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB.connect(this, &CKLineChartPanelUI::OnHSGTZB);
-  data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney.connect(this, &CKLineChartPanelUI::OnHSGTMoney);
+  m_pSideReceivers = std::make_unique<KLineSideDataReceivers>(this);
+  // Requests sent before the registration are answered to it as well.
+  if (m_nHSGTZBReqID != 0) m_pSideReceivers->ExpectHoldings(m_nHSGTZBReqID);
+  if (m_nHSGTMoneyReqID != 0) m_pSideReceivers->ExpectMoney(m_nHSGTMoneyReqID);
 }
 
 void CKLineChartPanelUI::UnRegist() {
@@ -266,8 +255,7 @@ void CKLineChartPanelUI::UnRegist() {
   data_center::GetStockMFlowByDayExSignal().disconnect(this);
   data_center::GetStockMFlowSignal().disconnect(this);
   data_center::GetStockMFlowExSignal().disconnect(this);
-  data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB.disconnect(this);
-  data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney.disconnect(this);
+  m_pSideReceivers.reset();
 }
 
 bool CKLineChartPanelUI::OnConnect() {
@@ -281,7 +269,7 @@ bool CKLineChartPanelUI::OnConnect() {
     fw::log::LogInfo("CKLineChartPanelUI::OnConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return false;
   }
-  if (kline::IsIntradayPeriod(m_nPeriod)) return m_pFSLineChart->OnConnect();
+  if (kline::IsIntradayPeriod(m_bars.Period())) return m_pFSLineChart->OnConnect();
   fw::log::LogInfo("CKLineChartPanelUI::OnConnect");
   UnRegist();
   Regist();
@@ -295,17 +283,10 @@ bool CKLineChartPanelUI::OnDisConnect() {
     return false;
   }
   fw::log::LogInfo("CKLineChartPanelUI::OnDisConnect");
-  if (kline::IsIntradayPeriod(m_nPeriod)) return m_pFSLineChart->OnDisConnect();
+  if (kline::IsIntradayPeriod(m_bars.Period())) return m_pFSLineChart->OnDisConnect();
   UnRegist();
   HQUnReq();
   return true;
-}
-
-void CKLineChartPanelUI::ForgetPendingRequests() {
-  for (auto& entry : m_mapPeriodData) {
-    entry.second.nHisReqID = INT_MAX;
-    entry.second.nSyncPushReqID = INT_MAX;
-  }
 }
 
 void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) {
@@ -314,7 +295,7 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
     fw::log::LogInfo("CKLineChartPanelUI::OnNetStatusChangedCb connected,reviewer:tamsen");
     if (!CBaseLine::m_bVisible) return;
     OnConnect();
-    if (kline::IsKLinePeriod(m_nPeriod)) {
+    if (kline::IsKLinePeriod(m_bars.Period())) {
       m_bHisDataEnd = false;
       KLineDataReq(KLStruct::ePushRegist, true);
     }
@@ -323,7 +304,7 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
     fw::log::LogInfo("CKLineChartPanelUI::OnNetStatusChangedCb disconnected,reviewer:tamsen");
     // The answers of the old connection never come: a pending id kept would refuse every
     // request of its kind on the new one.
-    ForgetPendingRequests();
+    m_bars.ForgetPendingRequests();
     m_nChipReqOut = 0;
     if (!CBaseLine::m_bVisible) return;
     OnDisConnect();
@@ -341,45 +322,31 @@ void CKLineChartPanelUI::RegCodesHandleData(const structs::RegCodes_ans& ans, co
 
 // ---- periods ---------------------------------------------------------------------------------
 
-CycleData* CKLineChartPanelUI::GetPeriodData(int period) {
-  const auto it = m_mapPeriodData.find(static_cast<uint16_t>(period));
-  return it == m_mapPeriodData.end() ? nullptr : &it->second;
-}
-
 void CKLineChartPanelUI::InitPeriodData() {
   m_eHisDataType = KLStruct::eHisDataNone;
-  if (m_mapPeriodData.empty()) {
-    for (uint16_t p = 0; p <= 10; ++p) m_mapPeriodData[p] = CycleData();
-  }
-  if (kline::IsIntradayPeriod(m_nPeriod)) {
-    m_pCurPeriodData = &m_intradayData;
-  } else if (CycleData* data = GetPeriodData(m_nPeriod)) {
-    m_pCurPeriodData = data;
-  }
+  m_bars.CreatePeriods();
   SelectShownBars();
 }
 
 void CKLineChartPanelUI::SetPeriod(int period, int) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   IChartInfoChangedInterface* listener = Listener();
-  if (period == m_nPeriod) {
-    if (listener) listener->OnChartPeriodChanged(m_nPeriod);
+  if (period == m_bars.Period()) {
+    if (listener) listener->OnChartPeriodChanged(m_bars.Period());
     return;
   }
-  fw::log::LogInfo("CKLineChartPanelUI::SetPeriod from %d --> %d", m_nPeriod, period);
+  fw::log::LogInfo("CKLineChartPanelUI::SetPeriod from %d --> %d", m_bars.Period(), period);
   HideHisTimeline();
   if (m_nShowMode == 0) m_nCursorBar = INT_MAX;
   OnDisConnect();
   m_nFirstShow = m_nLastShow = 0;
-  m_nPeriod = period;
-  m_nComposeMode = 0;
+  m_bars.SetPeriod(period);
   if (m_bTabBarPresent) m_tabBar.SelectById(period);
   if (listener) listener->OnChartPeriodChanged(period);
   if (m_pFSLineChart) {
     m_pFSLineChart->SetPeriod(period);
     m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(period));
   }
-  m_pCurPeriodData = kline::IsIntradayPeriod(period) ? &m_intradayData : GetPeriodData(period);
   if (period == kline::kPeriodDay) {
     m_mapOverlay = m_mapOverlaySaved;
     OverlayHQReqAll();
@@ -388,23 +355,20 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
     m_mapOverlay.clear();
   }
   SelectShownBars();
-  if (!m_pCurPeriodData) {
+  if (!m_bars.Current()) {
     fw::log::LogInfo("CKLineChartPanelUI::SetPeriod,m_pCurPeriodData = NULL");
     return;
   }
-  KLineBarMap& bars = m_pCurPeriodData->bars;
-  if (bars.size() > static_cast<size_t>(kline::kTrimKeep - 1)) {
-    ForgetShownIndex();
-    while (bars.size() > static_cast<size_t>(kline::kTrimKeep)) bars.erase(bars.begin());
-  }
+  m_bars.TrimCurrent();
+  const KLineBarMap& bars = m_bars.Current()->bars;
   ResetQXData();
   SelectShownBars();
   OnConnect();
   if (kline::IsKLinePeriod(period)) {
     m_bHisDataEnd = false;
     KLineDataReq(KLStruct::ePushRegist, true);
-    if (!bars.empty() && m_pShowBars) {
-      const int n = static_cast<int>(m_pShowBars->size());
+    if (!bars.empty() && m_bars.Shown()) {
+      const int n = static_cast<int>(m_bars.Shown()->size());
       m_nLastShow = n - 1;
       m_nFirstShow = n > ShownCount() ? n - ShownCount() : 0;
       ResetCurShowData(true);
@@ -440,11 +404,12 @@ void CKLineChartPanelUI::ClearAll() {
   m_nMarket = -1;
   m_strCode.clear();
   m_strCodeA.clear();
+  m_bars.Bind(-1, std::string());
   m_strName.clear();
   OnMarksRebound();
   ResetStockData();
   InitPeriodData();
-  if (kline::IsIntradayPeriod(m_nPeriod) && m_pFSLineChart) {
+  if (kline::IsIntradayPeriod(m_bars.Period()) && m_pFSLineChart) {
     m_pFSLineChart->OnDisConnect();
     m_pFSLineChart->ClearData();
   }
@@ -453,8 +418,8 @@ void CKLineChartPanelUI::ClearAll() {
 
 bool CKLineChartPanelUI::GetConfig(KLineConfig* config) {
   config->nDayNum = m_pFSLineChart ? m_pFSLineChart->m_nDayNum : 1;
-  config->nQXType = m_nQXType;
-  config->nPeriod = m_nPeriod;
+  config->nQXType = m_bars.QXType();
+  config->nPeriod = m_bars.Period();
   config->bCrossCursor = CBaseLine::s_bCrossCursorOn ? 1 : 0;
   return true;
 }
@@ -482,4 +447,29 @@ void RegisterKLineChartControls() {
   RegisterSuperFSLineChartControl();
   DuiLib::CControlFactory::GetInstance()->RegistControl(
       CKLineChartPanelUI::kClassName, []() -> DuiLib::CControlUI* { return new CKLineChartPanelUI(); });
+}
+
+// ---- what the detail panels set --------------------------------------------------------------
+
+void CKLineChartPanelUI::ApplyUserSettings(int32_t intervalStat, int32_t compare, bool alignBars) {
+  m_nIntervalStatSetting = intervalStat;
+  m_nCompareSetting = compare;
+  if (m_bAlignBars == alignBars) return;
+  m_bAlignBars = alignBars;
+  m_bLayerDirty = true;
+  Invalidate();
+}
+
+void CKLineChartPanelUI::SetDisplaySwitches(const bool (&wanted)[3]) {
+  bool changed = false;
+  for (int i = 0; i < 3; ++i) {
+    if (m_bShowOption[i] == wanted[i]) continue;
+    m_bShowOption[i] = wanted[i];
+    changed = true;
+  }
+  if (changed) Invalidate();
+}
+
+void CKLineChartPanelUI::SetEventMarks(const bool (&marks)[7]) {
+  for (int i = 0; i < 7; ++i) m_bEventMarks[i] = marks[i];
 }

@@ -137,7 +137,7 @@ bool CKLineChartPanelUI::BuildIntervalStat(int s, int e, IntervalStatData* out) 
   };
   d.begin_time = stamp(*first);
   d.end_time = stamp(*last);
-  const bool dayPeriod = m_nPeriod == kline::kPeriodDay;
+  const bool dayPeriod = m_bars.Period() == kline::kPeriodDay;
   double high = first->dHigh, low = first->dLow, closes = 0;
   for (int i = s; i <= e; ++i) {
     const KLineBar* b = GetShowBar(i);
@@ -230,7 +230,7 @@ void CKLineChartPanelUI::ShowIntervalStatistics(bool place) {
     return;
   }
   dlg->SetData(data);
-  dlg->ShowMoneyFlow(m_nPeriod == kline::kPeriodDay);
+  dlg->ShowMoneyFlow(m_bars.Period() == kline::kPeriodDay);
   if (place) {
     POINT p{left + 70, top + 250};
     ::ClientToScreen(m_hWnd, &p);

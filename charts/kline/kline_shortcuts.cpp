@@ -55,5 +55,5 @@ void CKLineChartPanelUI::FSKLineSwitch() {
     fw::log::LogInfo("CKLineChartPanelUI::FSKLineSwitch history day:%d", m_nHisDate);
     return;
   }
-  SetPeriod(kline::IsIntradayPeriod(m_nPeriod) ? kline::kPeriodDay : kline::kPeriodIntraday);
+  SetPeriod(kline::IsIntradayPeriod(m_bars.Period()) ? kline::kPeriodDay : kline::kPeriodIntraday);
 }

@@ -56,14 +56,18 @@ void KscEmptyValue(DuiLib::CControlUI* cell) {
 }  // namespace
 
 KLine_Stock_Compare::KLine_Stock_Compare(DuiLib::CControlUI* owner, CKLineChartPanelUI* chart, int page, DataWeb* web)
-    : owner_(owner), chart_(chart), web_(web), page_(page) {
+    : owner_(owner),
+      chart_(chart),
+      web_(web),
+      page_(page),
+      answers_(data_web_signal::GetDataSignalHub()->m_sigGetStockCompare,
+               [this](bool ok, const data_web_signal::GetStockCompareRsp& rsp) { OnCompareRsp(ok ? 1 : 0, rsp); }) {
   for (int p = 0; p < 3; ++p) titles_[p].assign(kKscPages[p].rows, kKscPages[p].rows + kRows);
   HWND parent = owner && owner->GetManager() ? owner->GetManager()->GetPaintWindow() : nullptr;
   Create(parent, L"", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 532, 350);
-  data_web_signal::GetDataSignalHub()->m_sigGetStockCompare.connect(this, &KLine_Stock_Compare::OnCompareRsp);
 }
 
-KLine_Stock_Compare::~KLine_Stock_Compare() { data_web_signal::GetDataSignalHub()->m_sigGetStockCompare.disconnect(this); }
+KLine_Stock_Compare::~KLine_Stock_Compare() = default;
 
 void KLine_Stock_Compare::InitWindow() {
   tab_ = dynamic_cast<DuiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"stock_compare_tab"));
@@ -196,7 +200,9 @@ void KLine_Stock_Compare::BeginCompare() {
   request.url = params.ExpandToStr(StringBundle::GetText(L"IDR_URL_STOCK_COMPARE").c_str());
   request.headers = GetCommonParams();
   request.id = web->NextRequestId();
+  if (request_id_ != 0) answers_.Forget(request_id_);
   request_id_ = request.id;
+  answers_.Expect(request_id_);
   web->GetStockCompare(request, id1, id2);
 }
 

@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "shell/frame_base.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "platform/sigslot/sigslot.h"
+#include "webapi/web_records.h"
 
 class CKLineChartPanelUI;
 class CSearchEditUI;
 class DataWeb;
-namespace data_web_signal {
-struct GetStockCompareRsp;
-}
-
 class KLine_Stock_Compare : public duilib_base::FrameBase, public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   static constexpr UINT_PTR kPageTimer = 2024;
@@ -68,4 +66,6 @@ class KLine_Stock_Compare : public duilib_base::FrameBase, public sigslot::has_s
   CSearchEditUI* search_ = nullptr;
   DuiLib::CContainerUI* list_ = nullptr;
   DuiLib::CControlUI *name1_label_ = nullptr, *name2_label_ = nullptr;
+  // Last: the comparison answers stop before the rest goes.
+  ui_data::WebAnswerReceiver<data_web_signal::GetStockCompareRsp> answers_;
 };

@@ -23,46 +23,6 @@ double RoundHalfAway(double v) { return v < 0 ? std::ceil(v - 0.5) : std::floor(
 
 }  // namespace
 
-// ---- bars by position ------------------------------------------------------------------------
-
-void CKLineChartPanelUI::IndexShownBars() const {
-  const KLineBarMap* map = m_pShowBars;
-  const size_t n = map ? map->size() : 0;
-  const int64_t front = n ? map->begin()->first : 0, back = n ? map->rbegin()->first : 0;
-  if (map == m_pIndexedMap && n == m_nIndexedSize && front == m_nIndexedFront && back == m_nIndexedBack &&
-      m_vecShowIndex.size() == n) {
-    return;
-  }
-  m_vecShowKeys.clear();
-  m_vecShowIndex.clear();
-  m_vecShowKeys.reserve(n);
-  m_vecShowIndex.reserve(n);
-  if (map) {
-    for (const auto& entry : *map) {
-      m_vecShowKeys.push_back(entry.first);
-      m_vecShowIndex.push_back(&entry.second);
-    }
-  }
-  m_pIndexedMap = map;
-  m_nIndexedSize = n;
-  m_nIndexedFront = front;
-  m_nIndexedBack = back;
-}
-
-int CKLineChartPanelUI::ShowBarCount() const { return m_pShowBars ? static_cast<int>(m_pShowBars->size()) : 0; }
-
-const KLineBar* CKLineChartPanelUI::GetShowBar(int index) const {
-  if (!m_pShowBars || index < 0 || index >= static_cast<int>(m_pShowBars->size())) return nullptr;
-  IndexShownBars();
-  return m_vecShowIndex[static_cast<size_t>(index)];
-}
-
-int64_t CKLineChartPanelUI::GetShowBarKey(int index) const {
-  if (!m_pShowBars || index < 0 || index >= static_cast<int>(m_pShowBars->size())) return 0;
-  IndexShownBars();
-  return m_vecShowKeys[static_cast<size_t>(index)];
-}
-
 // ---- regions ---------------------------------------------------------------------------------
 
 void CKLineChartPanelUI::InitZB() {
@@ -95,10 +55,10 @@ void CKLineChartPanelUI::AdjustZB() {
 
 bool CKLineChartPanelUI::InputZBData() {
   fw::log::LogInfo("CKLineChartPanelUI::InputZBData");
-  if (!m_pZBRegionList || !m_pShowBars || m_pShowBars->empty()) return false;
+  if (!m_pZBRegionList || !m_bars.Shown() || m_bars.Shown()->empty()) return false;
   std::vector<ZBChartBar> bars;
-  bars.reserve(m_pShowBars->size());
-  for (const auto& entry : *m_pShowBars) {
+  bars.reserve(m_bars.Shown()->size());
+  for (const auto& entry : *m_bars.Shown()) {
     const KLineBar& b = entry.second;
     ZBChartBar z;
     z.date = b.iDate;
@@ -111,8 +71,8 @@ bool CKLineChartPanelUI::InputZBData() {
     z.volume_lots = b.lVolume;
     bars.push_back(z);
   }
-  m_pZBRegionList->SetKLineData(static_cast<int16_t>(m_nPeriod), m_nMarket, m_strCodeA, bars,
-                                static_cast<uint8_t>(m_nQXType));
+  m_pZBRegionList->SetKLineData(static_cast<int16_t>(m_bars.Period()), m_nMarket, m_strCodeA, bars,
+                                static_cast<uint8_t>(m_bars.QXType()));
   m_pZBRegionList->CalcAllRanges(m_nFirstShow, m_nLastShow + 1, m_dAxisMax, m_dAxisMin);
   return true;
 }
@@ -124,7 +84,7 @@ const RegionGrid* CKLineChartPanelUI::GridOf(int region) const {
 
 bool CKLineChartPanelUI::CalcOneZB(unsigned region, bool recalc) {
   fw::log::LogInfo("CKLineChartPanelUI::CalcOneZB");
-  if (!m_pZBRegionList || !m_pShowBars || m_pShowBars->empty()) return false;
+  if (!m_pZBRegionList || !m_bars.Shown() || m_bars.Shown()->empty()) return false;
   tagTREGION* r = m_pZBRegionList->GetRegion(static_cast<int32_t>(region));
   if (!r) return false;
   if (recalc) m_pZBRegionList->CalcRegion(static_cast<int32_t>(region));
@@ -152,7 +112,7 @@ bool CKLineChartPanelUI::CalcOneZB(unsigned region, bool recalc) {
 
 bool CKLineChartPanelUI::CalcAllZB(bool recalc) {
   fw::log::LogInfo("CKLineChartPanelUI::CalcAllZB");
-  if (!m_pZBRegionList || !m_pShowBars || m_pShowBars->empty()) return false;
+  if (!m_pZBRegionList || !m_bars.Shown() || m_bars.Shown()->empty()) return false;
   m_vecRegionGrid.assign(static_cast<size_t>(m_pZBRegionList->GetRegionCount()), RegionGrid());
   for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) CalcOneZB(static_cast<unsigned>(i), recalc);
   return true;
@@ -305,11 +265,7 @@ bool CKLineChartPanelUI::HitTestSubRegion(int* index, POINT pt) const {
   return false;
 }
 
-bool CKLineChartPanelUI::KeepTodayBar() const {
-  if (!m_pCurPeriodData || m_pCurPeriodData->bars.empty()) return false;
-  const auto& newest = *m_pCurPeriodData->bars.rbegin();
-  return newest.first == kline::DayKey(m_quote.date) && newest.second.lVolume > 0 && m_quote.volume == 0;
-}
+bool CKLineChartPanelUI::KeepTodayBar() const { return m_bars.KeepTodayBar(); }
 
 bool CKLineChartPanelUI::KeepOverlayTodayBar(const KLineOverlay& overlay) const {
   if (overlay.bars.empty()) return false;
@@ -324,10 +280,11 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
   fw::log::LogInfo("CKLineChartPanelUI::ResetCurShowData");
   m_nFirstKey = 0;
   m_nEndKey = 0;
-  if (kline::IsIntradayPeriod(m_nPeriod)) return;
-  if (m_pShowBars && !m_pShowBars->empty()) {
-    IndexShownBars();
-    const int n = static_cast<int>(m_vecShowKeys.size());
+  if (kline::IsIntradayPeriod(m_bars.Period())) return;
+  if (m_bars.Shown() && !m_bars.Shown()->empty()) {
+    const std::vector<int64_t>& keys = m_bars.ShownKeys();
+    const std::vector<const KLineBar*>& shown = m_bars.ShownIndex();
+    const int n = static_cast<int>(keys.size());
     if (m_nFirstShow < 0 || m_nLastShow > n - 1) {
       fw::log::LogWarning("CKLineChartPanelUI::ResetCurShowData index invalid !");
     }
@@ -344,20 +301,20 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
     // The walks stop at the ends of the map: no bar outside it is read.
     const int first = std::min(std::max(m_nFirstShow, 0), n - 1);
     const int last = std::min(m_nLastShow, n - 1);
-    const KLineBar& b0 = *m_vecShowIndex[static_cast<size_t>(first)];
+    const KLineBar& b0 = *shown[static_cast<size_t>(first)];
     const int64_t previousFirst = m_nFirstKey;
-    m_nFirstKey = m_vecShowKeys[static_cast<size_t>(first)];
+    m_nFirstKey = keys[static_cast<size_t>(first)];
     if (m_nFirstKey != previousFirst || m_nRememberedFirstKey == 0) m_nRememberedFirstKey = m_nFirstKey;
     m_dLowest = b0.dLow;
     m_dHighest = b0.dHigh;
     m_dMinAmount = m_dMaxAmount = b0.dAmount;
     m_nLowestIndex = m_nHighestIndex = m_nMinAmountIndex = m_nMaxAmountIndex = m_nFirstShow;
-    const bool dayLike = kline::IsDayLikePeriod(m_nPeriod);
+    const bool dayLike = kline::IsDayLikePeriod(m_bars.Period());
     m_vecDateGroups.clear();
     m_vecDateGroups.push_back(DateGroup{GroupKeyOf(dayLike, b0.iDate), m_nFirstShow, m_rcPrice.left, 1});
-    m_nEndKey = last + 1 < n ? m_vecShowKeys[static_cast<size_t>(last + 1)] : m_vecShowKeys.back();
+    m_nEndKey = last + 1 < n ? keys[static_cast<size_t>(last + 1)] : keys.back();
     for (int i = first + 1; i <= last; ++i) {
-      const KLineBar& b = *m_vecShowIndex[static_cast<size_t>(i)];
+      const KLineBar& b = *shown[static_cast<size_t>(i)];
       if (b.dHigh >= m_dHighest) m_dHighest = b.dHigh, m_nHighestIndex = i;
       if (b.dLow <= m_dLowest) m_dLowest = b.dLow, m_nLowestIndex = i;
       if (b.dAmount > m_dMaxAmount) {
@@ -393,7 +350,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
 void CKLineChartPanelUI::ResetCurDataRule() {
   fw::log::LogInfo("CKLineChartPanelUI::ResetCurDataRule");
   m_vecDateLabels.clear();
-  if (kline::IsDayLikePeriod(m_nPeriod)) {
+  if (kline::IsDayLikePeriod(m_bars.Period())) {
     ResetXDayRule();
   } else {
     ResetXMinuteRule();
@@ -403,12 +360,12 @@ void CKLineChartPanelUI::ResetCurDataRule() {
 void CKLineChartPanelUI::ResetXDayRule() {
   if (m_vecDateGroups.empty()) return;
   // A negative width finds the period's first entry: it tells whether the period has a list.
-  if (kline::LabelGapOf(m_nPeriod, -1.0) == 0) return;
+  if (kline::LabelGapOf(m_bars.Period(), -1.0) == 0) return;
   int g = 0;
   if (std::fabs(m_dSlotWidth) <= 1e-6) {
     g = static_cast<int>(m_vecDateGroups.size()) - 1;
   } else {
-    g = kline::LabelGapOf(m_nPeriod, m_dSlotWidth);
+    g = kline::LabelGapOf(m_bars.Period(), m_dSlotWidth);
     if (g == 0) g = 1;
   }
   if (g == 0) {
@@ -424,7 +381,7 @@ void CKLineChartPanelUI::ResetXDayRule() {
       continue;
     }
     std::wstring text;
-    if (g >= 12 || m_nPeriod == kline::kPeriodYear) {
+    if (g >= 12 || m_bars.Period() == kline::kPeriodYear) {
       text = platform::FormatW(L"%d", y);
     } else if (y == lastYear) {
       text = platform::FormatW(L"%.2d", m);
@@ -437,11 +394,11 @@ void CKLineChartPanelUI::ResetXDayRule() {
 }
 
 void CKLineChartPanelUI::ResetXMinuteRule() {
-  if (m_vecDateGroups.empty() || !m_pShowBars || m_pShowBars->empty()) return;
-  if (kline::LabelGapOf(m_nPeriod, -1.0) == 0) return;
+  if (m_vecDateGroups.empty() || !m_bars.Shown() || m_bars.Shown()->empty()) return;
+  if (kline::LabelGapOf(m_bars.Period(), -1.0) == 0) return;
   const bool zero = std::fabs(m_dSlotWidth) <= 1e-6;
-  int g = zero ? 0 : kline::LabelGapOf(m_nPeriod, m_dSlotWidth);
-  const bool fine = m_nPeriod == kline::kPeriodMin1 || m_nPeriod == kline::kPeriodMin5;
+  int g = zero ? 0 : kline::LabelGapOf(m_bars.Period(), m_dSlotWidth);
+  const bool fine = m_bars.Period() == kline::kPeriodMin1 || m_bars.Period() == kline::kPeriodMin5;
   if (fine && (zero || g == 0)) {
     const int n = ShowBarCount();
     const int first = std::max(m_nFirstShow, 0), last = std::min(m_nLastShow, n - 1);

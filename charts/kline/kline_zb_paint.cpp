@@ -86,7 +86,7 @@ std::wstring FormatFloatWithUnit(float value) { return FormatValueWithUnit(stati
 
 void CKLineChartPanelUI::PaintIndicators(HDC hdc) {
   if (!m_pZBRegionList) return;
-  if (kline::IsKLinePeriod(m_nPeriod) && ShowBarCount() == 0) return;
+  if (kline::IsKLinePeriod(m_bars.Period()) && ShowBarCount() == 0) return;
   for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) {
     if (m_nShowMode == 0) PaintRegionFrame(hdc, i);
     PaintRegionOutputs(hdc, i);
@@ -119,7 +119,7 @@ void CKLineChartPanelUI::PaintRegionTitles(HDC hdc) {
   if (!m_pZBRegionList) return;
   for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) {
     const int x = PaintRegionTitle(hdc, i);
-    if (i == 0 && m_nShowMode == 0 && m_nPeriod == kline::kPeriodDay) PaintOverlayLegend(hdc, x);
+    if (i == 0 && m_nShowMode == 0 && m_bars.Period() == kline::kPeriodDay) PaintOverlayLegend(hdc, x);
   }
 }
 

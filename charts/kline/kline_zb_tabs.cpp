@@ -99,7 +99,7 @@ bool CKLineChartPanelUI::OnClick(void* param) {
 void CKLineChartPanelUI::RefreshZBTabs() {
   if (!m_pZBRegionList || !m_pKLineZBTab || !m_pTLineZBTab) return;
   const bool full = m_nShowMode == 0;
-  if (kline::IsIntradayPeriod(m_nPeriod)) {
+  if (kline::IsIntradayPeriod(m_bars.Period())) {
     m_pKLineZBTab->SetVisible(false);
     m_pTLineZBTab->SetVisible(full);
     return;

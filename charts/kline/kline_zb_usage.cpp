@@ -60,7 +60,7 @@ void CKLineChartPanelUI::RestartZBUsage() {
 }
 
 void CKLineChartPanelUI::RefreshZBUsage() {
-  if (!m_pZBRegionList || kline::IsIntradayPeriod(m_nPeriod)) return;
+  if (!m_pZBRegionList || kline::IsIntradayPeriod(m_bars.Period())) return;
   std::set<std::wstring> names;
   for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) {
     const std::wstring name = RegionFirstZB(i);

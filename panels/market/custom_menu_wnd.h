@@ -3,7 +3,8 @@
 // the creator's virtual-window name, so that the click reaches the message map of the panel
 // that opened the menu (through the opening window's notify pump).
 //
-// The creator fills the fields between construction and Init and keeps no pointer afterwards:
+// The creator sets the name, removals and texts between construction and Init and keeps no
+// pointer afterwards:
 // the menu deletes itself when it closes (a choice, Esc or focus loss).
 //
 // Thread safety: UI thread only.
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UIlib.h"
@@ -25,7 +27,14 @@ class CCustomMenuWnd : public DuiLib::CMenuWnd {
             DuiLib::CStdStringPtrMap_MenuCheck* checks = nullptr, DWORD alignment = 6);
 
   // The virtual-window name stamped on clicked items.
-  std::wstring name;
-  std::vector<std::wstring> itemsToRemove;
-  std::map<std::wstring, std::wstring> newTexts;
+  void SetName(std::wstring name) { name_ = std::move(name); }
+  // Items (by control name) that Init drops from the layout.
+  void RemoveItems(std::vector<std::wstring> items) { itemsToRemove_ = std::move(items); }
+  void RemoveItem(std::wstring item) { itemsToRemove_.push_back(std::move(item)); }
+  void SetItemText(const std::wstring& item, std::wstring text) { newTexts_[item] = std::move(text); }
+
+ private:
+  std::wstring name_;
+  std::vector<std::wstring> itemsToRemove_;
+  std::map<std::wstring, std::wstring> newTexts_;
 };

@@ -29,7 +29,10 @@ DUI_BEGIN_MESSAGE_MAP(ManagerFrame, duilib_base::FrameBase)
 DUI_ON_CLICK_CTRNAME(L"closebtn", ManagerFrame::OnCloseClick)
 DUI_END_MESSAGE_MAP()
 
-ManagerFrame::ManagerFrame(HWND parent, DataWeb* web) : web_(web) {
+ManagerFrame::ManagerFrame(HWND parent, DataWeb* web)
+    : web_(web),
+      lists_(data_web_signal::GetDataSignalHub()->m_sigGetExecList,
+             [this](bool ok, const data_web_signal::GetExecListRsp& rsp) { OnExecList(ok ? 1 : 0, rsp); }) {
   Create(parent, L"ManagerFrame", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
          WS_EX_LEFT, 0, 0, kWidth, kHeight);
 }
@@ -45,7 +48,6 @@ void ManagerFrame::InitWindow() {
   page_label_ = kline_marks::FindByName(page_layout_, L"page_info_label");
   page_up_ = kline_marks::FindByName(page_layout_, L"page_up_btn");
   page_down_ = kline_marks::FindByName(page_layout_, L"page_down_btn");
-  data_web_signal::GetDataSignalHub()->m_sigGetExecList.connect(this, &ManagerFrame::OnExecList);
 }
 
 void ManagerFrame::SetInfo(int kind, int date, const std::wstring& code) {
@@ -78,7 +80,9 @@ void ManagerFrame::ReqPage(int page) {
   params.SetParam(L"SORTDIRECTION", L"desc");
   DataWeb* web = Web();
   const HttpRequestInfo request = web->NewRequest(L"IDR_URL_GET_MANAGER_KLINE", params);
+  if (request_id_ != 0) lists_.Forget(request_id_);
   request_id_ = request.id;
+  lists_.Expect(request_id_);
   web->GetExecList(request);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/frame_base.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/web_records.h"
 
@@ -60,4 +61,6 @@ class ManagerFrame : public duilib_base::FrameBase, public sigslot::has_slots<> 
   DuiLib::CControlUI *title_ = nullptr, *date_label_ = nullptr, *type_label_ = nullptr;
   DuiLib::CControlUI *page_layout_ = nullptr, *page_label_ = nullptr, *page_up_ = nullptr, *page_down_ = nullptr;
   CGridCtrlUI* grid_ = nullptr;
+  // Last: the list answers stop before the rest goes.
+  ui_data::WebAnswerReceiver<data_web_signal::GetExecListRsp> lists_;
 };

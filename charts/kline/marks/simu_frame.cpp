@@ -29,7 +29,11 @@ DUI_ON_CLICK_CTRNAME(L"closebtn", SiMuFrame::OnCloseClick)
 DUI_ON_CLICK_CTRNAME(L"retry_load", SiMuFrame::OnRetryClick)
 DUI_END_MESSAGE_MAP()
 
-SiMuFrame::SiMuFrame(HWND parent, ISiMuFrameOwner* owner, DataWeb* web) : owner_(owner), web_(web) {
+SiMuFrame::SiMuFrame(HWND parent, ISiMuFrameOwner* owner, DataWeb* web)
+    : owner_(owner),
+      web_(web),
+      details_(data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDetail,
+               [this](bool ok, const data_web_signal::GetSmChangeDetailRsp& rsp) { OnSmChangeDetail(ok ? 1 : 0, rsp); }) {
   Create(parent, L"SiMuFrame", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
          WS_EX_LEFT, 0, 0, kWidth, kHeight);
 }
@@ -54,7 +58,6 @@ void SiMuFrame::InitWindow() {
   for (DuiLib::CListUI* list : {enter_list_, add_list_, exit_list_, decr_list_}) {
     if (list && list->GetVerticalScrollBar()) list->GetVerticalScrollBar()->SetAttribute(L"bknormalimage", L"util/bk_scroll.png");
   }
-  data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDetail.connect(this, &SiMuFrame::OnSmChangeDetail);
 }
 
 void SiMuFrame::SetText(DuiLib::CControlUI* control, const std::wstring& text) {
@@ -101,7 +104,9 @@ void SiMuFrame::ReqDetail() {
   const int32_t security = data_center::ToSecurityID(WideToAnsi(code_), market_);
   const wchar_t* statuses = kind_ == 1 ? L"1,2" : kind_ == 2 ? L"3,4" : nullptr;
   if (!statuses) return;
+  if (request_id_ != 0) details_.Forget(request_id_);
   request_id_ = Web()->GetSmChangeDetail(security, declare_date_, statuses);
+  details_.Expect(request_id_);
 }
 
 void SiMuFrame::OnSmChangeDetail(int ok, const data_web_signal::GetSmChangeDetailRsp& rsp) {

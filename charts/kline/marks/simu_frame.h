@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/frame_base.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "charts/kline/marks/simu_frame_owner.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/web_records.h"
@@ -71,4 +72,6 @@ class SiMuFrame : public duilib_base::FrameBase, public sigslot::has_slots<> {
   DuiLib::CControlUI *second_date_ = nullptr, *second_type_ = nullptr, *second_num_ = nullptr;
   DuiLib::CListUI *enter_list_ = nullptr, *add_list_ = nullptr, *exit_list_ = nullptr, *decr_list_ = nullptr;
   DuiLib::CTabLayoutUI *tab_ = nullptr, *enter_tab_ = nullptr, *add_tab_ = nullptr;
+  // Last: the detail answers stop before the rest goes.
+  ui_data::WebAnswerReceiver<data_web_signal::GetSmChangeDetailRsp> details_;
 };

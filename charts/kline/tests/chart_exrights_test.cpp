@@ -80,7 +80,7 @@ TEST_F(KLineExRightsChartTest, ShownBarsAreReadFromTheAdjustedMapAfterItIsRebuil
   auto chart = DayChart(1, L"600000");
   ASSERT_TRUE(WaitForPushAnswer(*chart));
   chart->SetQXType(kline::kQXForward);
-  ASSERT_EQ(&chart->m_mapQXFwd, chart->m_pShowBars);
+  ASSERT_EQ(&chart->Bars().Adjusted(kline::kQXForward), chart->Bars().Shown());
   const int count = chart->ShowBarCount();
   ASSERT_GT(count, 0);
   for (int i = 0; i < count; ++i) ASSERT_NE(nullptr, chart->GetShowBar(i));
@@ -88,7 +88,7 @@ TEST_F(KLineExRightsChartTest, ShownBarsAreReadFromTheAdjustedMapAfterItIsRebuil
   chart->SelectShownBars();
   ASSERT_EQ(count, chart->ShowBarCount());
   int i = 0;
-  for (const auto& entry : chart->m_mapQXFwd) {
+  for (const auto& entry : chart->Bars().Adjusted(kline::kQXForward)) {
     const KLineBar* shown = chart->GetShowBar(i++);
     ASSERT_EQ(&entry.second, shown) << "bar " << i - 1 << " points elsewhere than the rebuilt map";
   }
@@ -97,15 +97,15 @@ TEST_F(KLineExRightsChartTest, ShownBarsAreReadFromTheAdjustedMapAfterItIsRebuil
 TEST_F(KLineExRightsChartTest, PagesDoNotMoveAdjustedValues) {
   auto paged = DayChart(1, L"600000");
   ASSERT_TRUE(WaitForPushAnswer(*paged));
-  ASSERT_EQ(3u, paged->m_vecQXData.size());
-  const KLineBarMap newestFwd = paged->m_mapQXFwd, newestBack = paged->m_mapQXBack;
+  ASSERT_EQ(3u, paged->Bars().QXRecords().size());
+  const KLineBarMap newestFwd = paged->Bars().Adjusted(kline::kQXForward), newestBack = paged->Bars().Adjusted(kline::kQXBackward);
   ASSERT_FALSE(newestFwd.empty());
   // The adjusted maps differ from the raw bars before the events.
   EXPECT_NE(paged->GetPeriodData(0)->bars.begin()->second.dClose, newestFwd.begin()->second.dClose);
   ASSERT_TRUE(PageBackToTheFirstBar(*paged, kline::kPeriodDay));
   ASSERT_GT(paged->GetPeriodData(0)->bars.size(), 850u);
-  ExpectSame(paged->m_mapQXFwd, newestFwd, "newest page, forward", newestFwd.size());
-  ExpectSame(paged->m_mapQXBack, newestBack, "newest page, backward", newestBack.size());
+  ExpectSame(paged->Bars().Adjusted(kline::kQXForward), newestFwd, "newest page, forward", newestFwd.size());
+  ExpectSame(paged->Bars().Adjusted(kline::kQXBackward), newestBack, "newest page, backward", newestBack.size());
 
   // Bound at a date in the middle of the history.
   const int64_t middle = std::next(paged->GetPeriodData(0)->bars.begin(), 450)->first;
@@ -117,17 +117,17 @@ TEST_F(KLineExRightsChartTest, PagesDoNotMoveAdjustedValues) {
     const CycleData* data = bound->GetPeriodData(0);
     return data->nHisReqID == INT_MAX && !data->bars.empty();
   }));
-  ExpectSame(paged->m_mapQXFwd, bound->m_mapQXFwd, "middle, forward", 150);
-  ExpectSame(paged->m_mapQXBack, bound->m_mapQXBack, "middle, backward", 150);
+  ExpectSame(paged->Bars().Adjusted(kline::kQXForward), bound->Bars().Adjusted(kline::kQXForward), "middle, forward", 150);
+  ExpectSame(paged->Bars().Adjusted(kline::kQXBackward), bound->Bars().Adjusted(kline::kQXBackward), "middle, backward", 150);
 
   // The type switch only selects another map.
   const size_t before = FrameCount();
   paged->SetQXType(kline::kQXBackward);
-  EXPECT_EQ(&paged->m_mapQXBack, paged->m_pShowBars);
+  EXPECT_EQ(&paged->Bars().Adjusted(kline::kQXBackward), paged->Bars().Shown());
   paged->SetQXType(kline::kQXNone);
-  EXPECT_EQ(&paged->GetPeriodData(0)->bars, paged->m_pShowBars);
+  EXPECT_EQ(&paged->GetPeriodData(0)->bars, paged->Bars().Shown());
   paged->SetQXType(kline::kQXForward);
-  EXPECT_EQ(&paged->m_mapQXFwd, paged->m_pShowBars);
+  EXPECT_EQ(&paged->Bars().Adjusted(kline::kQXForward), paged->Bars().Shown());
   const size_t marker = Barrier();
   EXPECT_EQ(before, marker);
 
@@ -139,9 +139,9 @@ TEST_F(KLineExRightsChartTest, PagesDoNotMoveAdjustedValues) {
   ASSERT_TRUE(RunUntil([&] { return bound->GetPeriodData(kline::kPeriodWeek)->nHisReqID == INT_MAX; }));
   bound->KLineSyncReq(middle, 40, false);
   ASSERT_TRUE(RunUntil([&] { return bound->GetPeriodData(kline::kPeriodWeek)->nHisReqID == INT_MAX; }));
-  ASSERT_FALSE(paged->m_mapQXFwd.empty());
-  ExpectSame(paged->m_mapQXFwd, bound->m_mapQXFwd, "weeks, forward", 30);
-  ExpectSame(paged->m_mapQXBack, bound->m_mapQXBack, "weeks, backward", 30);
+  ASSERT_FALSE(paged->Bars().Adjusted(kline::kQXForward).empty());
+  ExpectSame(paged->Bars().Adjusted(kline::kQXForward), bound->Bars().Adjusted(kline::kQXForward), "weeks, forward", 30);
+  ExpectSame(paged->Bars().Adjusted(kline::kQXBackward), bound->Bars().Adjusted(kline::kQXBackward), "weeks, backward", 30);
 }
 
 }  // namespace

@@ -336,21 +336,21 @@ TEST_F(KLineHeaderTest, HotKeysThroughTheShortcutManager) {
 
   // Enter and F5 switch on release only; a history day only logs.
   key(WM_KEYDOWN, VK_RETURN);
-  EXPECT_EQ(kline::kPeriodDay, chart->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodDay, chart->Bars().Period());
   key(WM_KEYUP, VK_RETURN);
-  EXPECT_EQ(kline::kPeriodIntraday, chart->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodIntraday, chart->Bars().Period());
   key(WM_KEYUP, VK_F5);
-  EXPECT_EQ(kline::kPeriodDay, chart->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodDay, chart->Bars().Period());
   chart->m_nHisDate = 20240105;
   key(WM_KEYUP, VK_F5);
-  EXPECT_EQ(kline::kPeriodDay, chart->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodDay, chart->Bars().Period());
   chart->m_nHisDate = 0;
 
   // A hidden chart takes no key.
   chart->DuiLib::CVerticalLayoutUI::SetVisible(false);
   key(WM_KEYUP, VK_F5);
   key(WM_KEYDOWN, VK_INSERT);
-  EXPECT_EQ(kline::kPeriodDay, chart->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodDay, chart->Bars().Period());
   EXPECT_EQ(2u, watch.calls.size());
 
   mgr->SetMainWnd(nullptr);

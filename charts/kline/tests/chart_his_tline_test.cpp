@@ -51,7 +51,7 @@ TEST_F(KLineHisTimelineTest, WhichPointsOfferTheDay) {
   const int y = chart->RegionValueToY(b->dHigh, 0);
   for (int mode : {0, 1}) {
     chart->m_nShowMode = mode;
-    chart->m_nPeriod = mode == 0 ? kline::kPeriodMin5 : kline::kPeriodDay;
+    chart->Bars().SetPeriod(mode == 0 ? kline::kPeriodMin5 : kline::kPeriodDay);
     int at = INT_MAX;
     EXPECT_FALSE(chart->CanShowHisTimeline(&at, x, y));
     chart->ShowHisTimeline(bar, true, true);
@@ -82,7 +82,7 @@ TEST_F(KLineHisTimelineTest, TheDialogOfADay) {
   EXPECT_EQ(title, dlg->Title());
   EXPECT_TRUE(dlg->load());
   ASSERT_NE(nullptr, dlg->Chart());
-  EXPECT_EQ(kline::kPeriodIntraday, dlg->Chart()->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodIntraday, dlg->Chart()->Bars().Period());
   EXPECT_EQ(date, dlg->Chart()->m_pFSLineChart->m_nTLineDate);
   EXPECT_DOUBLE_EQ(b->dHigh, dlg->Chart()->m_pFSLineChart->m_dHisHigh);
   SavePng(host, "kline_his_tline");

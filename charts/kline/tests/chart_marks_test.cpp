@@ -262,19 +262,19 @@ TEST_F(KLineMarksTest, ThePrivateFundListBelongsToTheRequestedSecurity) {
     reply.id = c.id;
     reply.securityId = c.security;
     if (c.ok == 0) reply.changeMarks.clear();  // a failed read brings no marks
-    chart->OnSmChangeDate(c.ok, reply);
+    data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDate(c.ok, reply);
     EXPECT_EQ(c.kept, chart->m_mapSmMarks.size()) << c.name;
   }
   rsp.id = id;
   rsp.securityId = 100600000;
-  chart->OnSmChangeDate(1, rsp);
+  data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDate(1, rsp);
   ASSERT_EQ(1u, chart->m_mapSmMarks.size());
   // Binding another security empties the list and asks for the new one's.
   chart->SetStock(1, L"600036", false, INT_MAX, 0);
   EXPECT_TRUE(chart->m_mapSmMarks.empty());
   EXPECT_NE(id, chart->m_nSmChangeReqID);
   EXPECT_EQ(100600036, chart->m_nSmSecurityID);
-  chart->OnSmChangeDate(1, rsp);  // the old security's late answer
+  data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDate(1, rsp);  // the old security's late answer
   EXPECT_TRUE(chart->m_mapSmMarks.empty());
 }
 
@@ -304,13 +304,14 @@ TEST_F(KLineMarksTest, ATopTraderDayClickOpensTheRecordsOfItsLatestRequest) {
   chart->ReqLhbStockInfo(d5);  // a second click before the first answer
   data_web_signal::GetLhbLastestOnListStockInfoRsp rsp;
   rsp.stocks.resize(2);
+  auto& answers = data_web_signal::GetLhbSignalHub()->m_sigGetLhbLastestOnListStockInfo;
   rsp.id = older;
-  chart->OnLhbStockInfo(1, rsp);
+  answers(1, rsp);
   EXPECT_TRUE(opened.empty());
   rsp.id = chart->m_nLhbStockInfoReqID;
-  chart->OnLhbStockInfo(0, rsp);
+  answers(0, rsp);
   EXPECT_TRUE(opened.empty());
-  chart->OnLhbStockInfo(1, rsp);
+  answers(1, rsp);
   EXPECT_EQ(std::vector<std::wstring>{L"2"}, opened);
 }
 
@@ -370,13 +371,14 @@ TEST_F(KLineMarksTest, AHolderSeriesAddsThePrivateFundIndicatorFedAsRequest500) 
   const int32_t d3 = chart->GetShowBar(3)->iDate, d10 = chart->GetShowBar(10)->iDate;
   data_web_signal::GetCirHolderChangeZbDataRsp rsp;
   rsp.data = {{d3, 1000}, {d10, -500}};
+  auto* hub = data_web_signal::GetDataSignalHub();
   rsp.id = 4712;  // another request's
-  chart->OnCirHolderChangeZbData(1, rsp);
+  hub->m_sigGetCirHolderChangeZbData(1, rsp);
   EXPECT_EQ(2u, RegionNames(*chart).size());
   rsp.id = 4711;
-  chart->OnCirHolderChangeZbData(0, rsp);
+  hub->m_sigGetCirHolderChangeZbData(0, rsp);
   EXPECT_EQ(2u, RegionNames(*chart).size());
-  chart->OnCirHolderChangeZbData(1, rsp);
+  hub->m_sigGetCirHolderChangeZbData(1, rsp);
   const auto names = RegionNames(*chart);
   ASSERT_EQ(3u, names.size());
   EXPECT_EQ(L"私募变动", names[2]);

@@ -91,7 +91,7 @@ TEST_F(KLineMenuTest, ItemsFollowTheChartsState) {
   };
   for (const Case& c : cases) {
     BindQuietly(*chart, 0, c.code);
-    chart->m_nPeriod = c.period;
+    chart->Bars().SetPeriod(c.period);
     watch_.held = c.held;
     watch_.plates.clear();
     const wchar_t* names[] = {L"我的自选", L"长线", L"短线"};
@@ -136,8 +136,8 @@ TEST_F(KLineMenuTest, SubMenusMarkTheCurrentChoice) {
       {"gap 2: the second", kline::kPeriodDay, 1, 2, L"menu_showgap", 1},
   };
   for (const Case& c : cases) {
-    chart->m_nPeriod = c.period;
-    chart->m_nQXType = c.qx;
+    chart->Bars().SetPeriod(c.period);
+    chart->Bars().SetQXType(c.qx);
     chart->m_nGapCount = c.gap;
     chart->ShowRightMenu(at);
     ASSERT_NE(nullptr, chart->RightMenu()) << c.name;
@@ -173,7 +173,7 @@ TEST_F(KLineMenuTest, SubMenusMarkTheCurrentChoice) {
   up.Type = DuiLib::UIEVENT_BUTTONUP;
   month->Event(up);
   PumpUntilIdle();
-  EXPECT_EQ(kline::kPeriodMonth, chart->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodMonth, chart->Bars().Period());
 }
 
 TEST_F(KLineMenuTest, ThePeriodDropDown) {
@@ -193,7 +193,7 @@ TEST_F(KLineMenuTest, ThePeriodDropDown) {
   up.Type = DuiLib::UIEVENT_BUTTONUP;
   list->GetItemAt(7)->Event(up);  // the week
   PumpUntilIdle();
-  EXPECT_EQ(kline::kPeriodWeek, chart->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodWeek, chart->Bars().Period());
 }
 
 TEST_F(KLineMenuTest, NotificationsAndCommands) {
@@ -242,11 +242,11 @@ TEST_F(KLineMenuTest, NotificationsAndCommands) {
   EXPECT_EQ(3, chart->m_nGapCount);
   EXPECT_TRUE(chart->m_bLayerDirty);
   // Unknown period and ex-rights names change nothing.
-  const int period = chart->m_nPeriod, qx = chart->m_nQXType;
+  const int period = chart->Bars().Period(), qx = chart->Bars().QXType();
   command(Command(L"menu_cycle", L"kline7"));
   command(Command(L"menu_qx", L"halfqx"));
-  EXPECT_EQ(period, chart->m_nPeriod);
-  EXPECT_EQ(qx, chart->m_nQXType);
+  EXPECT_EQ(period, chart->Bars().Period());
+  EXPECT_EQ(qx, chart->Bars().QXType());
   // The watch-list: add to the chosen plate while not held, delete from plate 0 while held.
   watch_.held = false;
   EXPECT_TRUE(command(Command(L"menu_add", L"kline_addzx", 2)));

@@ -190,7 +190,7 @@ TEST_F(KLinePaintTest, OverlaysScaleAtTheComparisonBaseOnAPercentAxis) {
   overlay.market = 1;
   overlay.code = "600036";
   overlay.colorSlot = 1;
-  for (const auto& e : *chart->m_pShowBars) {
+  for (const auto& e : *chart->Bars().Shown()) {
     KLineBar b = e.second;
     b.dOpen *= 2, b.dHigh *= 2, b.dLow *= 2, b.dClose *= 2;
     overlay.bars[e.first] = b;

@@ -65,7 +65,7 @@ TEST_F(KLineReadoutTest, RowsOfTheBarUnderTheCursor) {
   for (const Case& c : cases) {
     auto chart = FedChart(c.period == kline::kPeriodDay ? bars : minutes, RECT{0, 0, 800, 600}, c.period);
     BindQuietly(*chart, 0, c.code);
-    if (c.shares) chart->m_vecTradableShares = {{20240101, 10000000}};
+    if (c.shares) chart->Bars().SetShareRecords({}, {{20240101, 10000000}});
     const std::vector<FxtInfoItem> rows = chart->BarInfoRows(c.bar);
     ASSERT_NE(nullptr, Row(rows, L"IDR_TEXT_BIZ_DATE")) << c.name;
     EXPECT_EQ(c.date, Row(rows, L"IDR_TEXT_BIZ_DATE")->value) << c.name;

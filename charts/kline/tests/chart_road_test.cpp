@@ -9,6 +9,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "webapi/data_web.h"
 #include "webapi/web_records.h"
+#include "webapi/web_signal_hubs.h"
 
 namespace kline_tests {
 namespace {
@@ -184,7 +185,7 @@ TEST_F(KLineRoadTest, PeriodSwitchesWithoutASecurity) {
   config.bCrossCursor = 1;
   config.nDayNum = 3;
   ASSERT_TRUE(chart.SetConfig(config));
-  EXPECT_EQ(2, chart.m_nQXType);
+  EXPECT_EQ(2, chart.Bars().QXType());
   EXPECT_TRUE(CBaseLine::s_bCrossCursorOn);
   KLineConfig back;
   ASSERT_TRUE(chart.GetConfig(&back));
@@ -194,8 +195,8 @@ TEST_F(KLineRoadTest, PeriodSwitchesWithoutASecurity) {
   // The embedded intraday chart's period switch reaches the chart; its second value is unread.
   IFSLineChartOwner* owner = &chart;
   owner->SetPeriod(kline::kPeriodIntraday, 77);
-  EXPECT_EQ(kline::kPeriodIntraday, chart.m_nPeriod);
-  EXPECT_EQ(&chart.m_intradayData, chart.m_pCurPeriodData);
+  EXPECT_EQ(kline::kPeriodIntraday, chart.Bars().Period());
+  EXPECT_TRUE(chart.Bars().IsCurrentIntraday());
 }
 
 TEST_F(KLineRoadTest, MinutePeriodsAskTheirCountsAndIntradayPeriodsNothing) {
@@ -235,11 +236,11 @@ TEST_F(KLineRoadTest, AWeekWithoutDayBarsAsksTheDayBaseFirst) {
   EXPECT_TRUE(Commands(kCmdKLineWeek, ".*", before).empty());
   ASSERT_TRUE(WaitForPushAnswer(*chart, kline::kPeriodWeek));
   EXPECT_EQ(1u, Commands(kCmdKLineWeek, ".*", before).size());
-  EXPECT_GE(chart->m_dayBarCache.days.size(), 2500u);  // the whole paged history
-  EXPECT_NE(0, chart->m_nComposeMode);
+  EXPECT_GE(chart->Bars().DayRanges().days.size(), 2500u);  // the whole paged history
+  EXPECT_NE(0, chart->Bars().ComposeMode());
   // Every week bar's first day is a trading day of the day-bar cache.
   for (const auto& bar : chart->GetPeriodData(kline::kPeriodWeek)->bars) {
-    ASSERT_EQ(1u, chart->m_dayBarCache.days.count(static_cast<int32_t>(bar.second.lPeriodDate))) << bar.first;
+    ASSERT_EQ(1u, chart->Bars().DayRanges().days.count(static_cast<int32_t>(bar.second.lPeriodDate))) << bar.first;
   }
   // The day bars of the base answer are not stored.
   EXPECT_TRUE(chart->GetPeriodData(kline::kPeriodDay)->bars.empty());
@@ -297,7 +298,7 @@ TEST_F(KLineRoadTest, LayoutsBuildTheChartByItsClassName) {
   CKLineChartPanelUI* chart = Find<CKLineChartPanelUI>(hwnd, L"kl");
   ASSERT_NE(nullptr, chart);
   EXPECT_TRUE(chart->IsShowing());
-  EXPECT_EQ(kline::kPeriodIntraday, chart->m_nPeriod);
+  EXPECT_EQ(kline::kPeriodIntraday, chart->Bars().Period());
   EXPECT_EQ(1, chart->m_nShowMode);
   chart->SetWebClient(&web_client());
   chart->SetStock(1, L"600000", false, INT_MAX, 0);
@@ -327,7 +328,7 @@ TEST_F(KLineRoadTest, StockConnectRepliesReachTheIndicatorStoresOnlyForTheReques
   stray.id = chart->m_nHSGTZBReqID + 1000;
   stray.stockCode = L"600000";
   stray.data[20231228] = data_web_signal::HSGTZBItem{5, 5};
-  chart->OnHSGTZB(1, stray);
+  data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB(1, stray);
   EXPECT_EQ(0u, ZBMgr::GetInstance().GetHSGTZBData(1, L"600000").count(20231228));
   // The index's money reply lands under its market type.
   auto index = DayChart(1, L"000001");

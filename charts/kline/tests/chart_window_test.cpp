@@ -75,7 +75,7 @@ TEST_F(KLineWindowTest, TheWindowsSlotWidthRangeAndGrid) {
   EXPECT_DOUBLE_EQ(static_cast<float>(395.0 / 35), chart->m_dSlotWidth);
   EXPECT_DOUBLE_EQ(chart->m_dSlotWidth * 4 / 5, chart->m_dBodyWidth);
   // Highest high and lowest low with their bars; a later equal value wins.
-  const KLineBarMap& bars = *chart->m_pShowBars;
+  const KLineBarMap& bars = *chart->Bars().Shown();
   double high = 0, low = 1e9;
   for (const auto& e : bars) high = std::max(high, e.second.dHigh), low = std::min(low, e.second.dLow);
   EXPECT_DOUBLE_EQ(high, chart->m_dHighest);

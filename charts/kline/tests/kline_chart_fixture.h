@@ -115,9 +115,7 @@ class KLineChartTest : public KLineTest {
     return chart;
   }
   static void Feed(CKLineChartPanelUI& chart, const KLineBarMap& bars, int period) {
-    chart.GetPeriodData(period)->bars = bars;
-    chart.m_pCurPeriodData = chart.GetPeriodData(period);
-    chart.ResetQXData();
+    chart.Bars().ReplaceBars(period, bars);
     chart.SelectShownBars();
   }
   static void ShowAll(CKLineChartPanelUI& chart) {
@@ -203,6 +201,7 @@ class KLineChartTest : public KLineTest {
     chart.m_nMarket = market;
     chart.m_strCode = code;
     chart.m_strCodeA = std::string(code, code + wcslen(code));
+    chart.Bars().Bind(market, chart.m_strCodeA);
     chart.m_strName = name;
   }
   // A chart message with a chart-local point (the charts of these windows stand at 0, 0).

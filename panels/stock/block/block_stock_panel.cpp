@@ -3,7 +3,6 @@
 #include <cwchar>
 
 #include "base/userdata/user_data_mgr.h"
-#include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/analysis/block_stock_analysis.h"
 #include "panels/stock/block/block_stock_controller.h"
 #include "panels/stock/detail_host/detail_panel_make.h"

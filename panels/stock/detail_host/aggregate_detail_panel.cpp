@@ -430,20 +430,14 @@ void AggregateDetailPanel::OnMainWndState(int state, HWND window) {
 bool AggregateDetailPanel::GetRememberStateInfo(SingleDetailRememberState& out) {
   out.securityType = GetStockType();
   out.period = period_;
-  if (chart_) out.emPeriod = chart_->m_nPeriod;
+  if (chart_) out.emPeriod = chart_->Bars().Period();
   return true;
 }
 
 void AggregateDetailPanel::SetDisplaySwitches(bool first, bool second, bool third) {
   if (!chart_) return;
   const bool wanted[3] = {first, second, third};
-  bool changed = false;
-  for (int i = 0; i < 3; ++i) {
-    if (chart_->m_bShowOption[i] == wanted[i]) continue;
-    chart_->m_bShowOption[i] = wanted[i];
-    changed = true;
-  }
-  if (changed) chart_->Invalidate();
+  chart_->SetDisplaySwitches(wanted);
 }
 
 void AggregateDetailPanel::ApplyKLineSettings(int32_t first, int32_t second, bool flag) {

@@ -27,8 +27,7 @@ void FollowVisibility(CKLineChartPanelUI* chart, bool visible, bool chartShown) 
 
 void TakeUserEventMarks(CKLineChartPanelUI* chart) {
   if (!chart) return;
-  const bool* marks = UserDataMgr::GetInstance().kline_marks;
-  for (int i = 0; i < 7; ++i) chart->m_bEventMarks[i] = marks[i];
+  chart->SetEventMarks(UserDataMgr::GetInstance().kline_marks);
 }
 
 }  // namespace detail_chart

@@ -4,10 +4,5 @@
 
 void ApplyKLineChartSettings(CKLineChartPanelUI* chart, int32_t first, int32_t second, bool flag) {
   if (!chart) return;
-  chart->m_nIntervalStatSetting = first;
-  chart->m_nCompareSetting = second;
-  if (chart->m_bAlignBars == flag) return;
-  chart->m_bAlignBars = flag;
-  chart->m_bLayerDirty = true;
-  chart->Invalidate();
+  chart->ApplyUserSettings(first, second, flag);
 }

@@ -168,7 +168,7 @@ bool SingleStockPanel::HandleGoBack() {
   const bool onPage = (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) ||
                       (stockInfoContainer_ && stockInfoContainer_->IsVisible());
   if (!onPage || !chart_) return false;
-  SyncPeriodFromChart(chart_->m_nPeriod);
+  SyncPeriodFromChart(chart_->Bars().Period());
   return true;
 }
 
@@ -192,7 +192,7 @@ void SingleStockPanel::SaveIndicatorNames() {
 
 void SingleStockPanel::SaveKLineMarks() {
   if (!chart_) return;
-  const bool* m = chart_->m_bEventMarks;
+  const bool* m = chart_->EventMarks();
   UserDataMgr::GetInstance().SetKLineMarks(m[0], m[1], m[2], m[3], m[4], m[5], m[6]);
 }
 

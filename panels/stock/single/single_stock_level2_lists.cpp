@@ -374,7 +374,7 @@ void SingleStockPanel::AttachLevel2Lists() {
     };
     hooks.wheel = [this](bool forward) { ScrollTradeDetails(forward); };
     level2Columns_ = std::make_unique<tl::TradeDetailColumns>(L"SingleStockPanel", tl::kTradeRowHeight, std::move(hooks));
-    redrawTransactionColumns = [this](int first, int tag) { FillTransactionColumns(transactions_, first, tag); };
+    redrawTransactionColumns_ = [this](int first, int tag) { FillTransactionColumns(transactions_, first, tag); };
   }
   level2Columns_->Attach(dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"level2_headerContainer")),
                          dynamic_cast<CHorizontalLayoutExUI*>(FindPanelControl(L"level2_listContainer")));

@@ -196,7 +196,7 @@ bool SingleStockPanel::GetRememberStateInfo(SingleDetailRememberState& out) {
   if (chart_) {
     out.tLineDayNum = chartView_.tLineDayNum;
     out.secondCount = chartView_.secondCount;
-    out.emPeriod = chart_->m_nPeriod;
+    out.emPeriod = chart_->Bars().Period();
     out.flag = chartView_.flag;
   }
   return true;

@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "UIlib.h"
 #include "shell/page_tag_handler.h"
@@ -215,8 +216,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
     size_t transactions = 0;  // the level-2 transactions stored
   };
   Level2ScrollState& Level2Scroll() { return level2Scroll_; }
-  // Redraws the level-2 columns from a first index; the columns' own fill comes with them.
-  std::function<void(int first, int tag)> redrawTransactionColumns;
+  // What redraws the level-2 columns from a first index (the columns' own fill by default, once
+  // they are built; tests watch the redraws); empty: nothing is redrawn.
+  void SetTransactionColumnsRedraw(std::function<void(int first, int tag)> redraw) {
+    redrawTransactionColumns_ = std::move(redraw);
+  }
 
   // ---- trade-detail columns, order queue and tick-by-tick lists
   // Hooks the lists of the bound layout: the columns' events, the list containers' heights.
@@ -352,6 +356,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int OptionChangeCount() const { return optionChanges_; }
 
  private:
+  std::function<void(int first, int tag)> redrawTransactionColumns_;
   DuiLib::CControlUI* FindPanelControl(const std::wstring& name) const;
   void OnClearSwitchClick(DuiLib::TNotifyUI& msg);
   void OnFundFlowClick(DuiLib::TNotifyUI& msg);

@@ -182,5 +182,5 @@ void SingleStockPanel::OnStockPanelScroll(DuiLib::TNotifyUI& msg) {
   if (p <= kLevel2TopSnap) p = 0;
   s.lastPosition = p;
   s.firstIndex = static_cast<int>(static_cast<float>(p) * s.scale + s.offset);
-  if (redrawTransactionColumns) redrawTransactionColumns(s.firstIndex, static_cast<int>(bar->GetTag()));
+  if (redrawTransactionColumns_) redrawTransactionColumns_(s.firstIndex, static_cast<int>(bar->GetTag()));
 }

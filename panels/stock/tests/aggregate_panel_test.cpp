@@ -135,9 +135,9 @@ TEST_F(AggregatePanelBehaviourTest, TheSameSecurityAgainOnlyReselectsThePeriod) 
   SyncWithServer();
   EXPECT_EQ(std::vector<std::string>{}, FramesSince(before));
   // The chart moved off the day period without telling the panel: binding again puts it back.
-  block->GetChart()->m_nPeriod = 100;
+  block->GetChart()->Bars().SetPeriod(100);
   EXPECT_FALSE(block->Bind(8, L"880301", 0));
-  EXPECT_EQ(0, block->GetChart()->m_nPeriod);
+  EXPECT_EQ(0, block->GetChart()->Bars().Period());
   EXPECT_EQ(2, block->GetPeriod());
 
   IndexStockPanel* index = OpenIndex(1, L"000300");
@@ -151,9 +151,9 @@ TEST_F(AggregatePanelBehaviourTest, TheSameSecurityAgainOnlyReselectsThePeriod) 
   PumpUntilIdle();
   SyncWithServer();
   EXPECT_EQ(std::vector<std::string>{}, FramesSince(indexBefore));
-  index->GetChart()->m_nPeriod = 100;
+  index->GetChart()->Bars().SetPeriod(100);
   EXPECT_FALSE(index->Bind(1, L"000300", 0));
-  EXPECT_EQ(2, index->GetChart()->m_nPeriod);
+  EXPECT_EQ(2, index->GetChart()->Bars().Period());
   EXPECT_EQ(4, index->GetPeriodCode());
 }
 
@@ -195,7 +195,7 @@ TEST_F(AggregatePanelBehaviourTest, PeriodKeyPagesAndButtonsOfTheBlockPanel) {
     panel->OnShortCut(AggregateDetailPanel::kKeyNextPeriod, true, {});
     PumpUntilIdle();
     EXPECT_EQ(k.to, panel->GetPeriod()) << "from " << k.from;
-    EXPECT_EQ(k.chartPeriod, panel->GetChart()->m_nPeriod) << "from " << k.from;
+    EXPECT_EQ(k.chartPeriod, panel->GetChart()->Bars().Period()) << "from " << k.from;
   }
   // A press (state 0) does nothing.
   panel->OnShortCut(AggregateDetailPanel::kKeyNextPeriod, false, {});
@@ -474,7 +474,7 @@ TEST_F(AggregatePanelBehaviourTest, AWalkAcrossTheKindsCarriesFullScreenAndTheIn
 
   // The stock takes the index's view over.
   ASSERT_EQ(stock, Open(1, L"600036"));
-  EXPECT_EQ(7, stock->GetChart()->m_nPeriod);
+  EXPECT_EQ(7, stock->GetChart()->Bars().Period());
 
   BlockStockPanel* block = OpenBlock(L"880301");
   ASSERT_NE(nullptr, block);
@@ -482,12 +482,12 @@ TEST_F(AggregatePanelBehaviourTest, AWalkAcrossTheKindsCarriesFullScreenAndTheIn
   EXPECT_FALSE(block->FindPanelControl(L"ss_details_layout")->IsVisible());
   block->SelectPeriodOption(10);  // the quarter chart
   PumpUntilIdle();
-  ASSERT_EQ(9, block->GetChart()->m_nPeriod);
+  ASSERT_EQ(9, block->GetChart()->Bars().Period());
 
   // Back to the stock: the block hands no view on; full screen is still on, and turning it off
   // on the stock reaches the others when they show again.
   ASSERT_EQ(stock, Open(1, L"600000"));
-  EXPECT_EQ(7, stock->GetChart()->m_nPeriod);
+  EXPECT_EQ(7, stock->GetChart()->Bars().Period());
   EXPECT_EQ(stock, Layout()->GetCurrentDetailPanel());
   stock->ToggleFullScreen();
   ASSERT_FALSE(Layout()->IsFullScreen());

@@ -87,9 +87,9 @@ TEST_F(SingleStockPanelTest, BindingTheSameStockAgainOnlyReappliesThePeriod) {
   panel->SelectPeriodOption(2);  // the day K-line
   // The chart moved off it without telling the panel (a period the chart reports selects its
   // option, so this goes around the report).
-  panel->GetChart()->m_nPeriod = 100;
+  panel->GetChart()->Bars().SetPeriod(100);
   EXPECT_FALSE(panel->Bind(1, L"600000", 0));
-  EXPECT_EQ(0, panel->GetChart()->m_nPeriod);
+  EXPECT_EQ(0, panel->GetChart()->Bars().Period());
   EXPECT_TRUE(panel->IsBound());
 }
 
@@ -177,7 +177,7 @@ TEST_F(SingleStockPanelTest, AnIndexsChartViewCarriesOverAndAStocksOwnViewStays)
   weeklyIndex.emPeriod = 7;
   FixedGetter index(weeklyIndex);
   panel->UpdateRemeberState(&index);
-  EXPECT_EQ(7, panel->GetChart()->m_nPeriod);
+  EXPECT_EQ(7, panel->GetChart()->Bars().Period());
   EXPECT_EQ(3, panel->ChartView().tLineDayNum);
 
   SingleDetailRememberState otherStock = weeklyIndex;
@@ -186,7 +186,7 @@ TEST_F(SingleStockPanelTest, AnIndexsChartViewCarriesOverAndAStocksOwnViewStays)
   otherStock.emPeriod = 8;
   FixedGetter stock(otherStock);
   panel->UpdateRemeberState(&stock);
-  EXPECT_EQ(7, panel->GetChart()->m_nPeriod);
+  EXPECT_EQ(7, panel->GetChart()->Bars().Period());
   EXPECT_EQ(3, panel->ChartView().tLineDayNum);
 
   // What the panel hands on: its type and period, the chart's view.

@@ -150,7 +150,7 @@ TEST_F(SingleStockPeriodsTest, EachOptionShowsItsPageAndPeriod) {
     const bool opensTradeDetails = c.code == 12 && before != 12;
     EXPECT_EQ(opensTradeDetails, panel->GetController()->GetTickRequestId() != tickRequest);
     EXPECT_EQ(c.code, panel->GetPeriod());
-    EXPECT_EQ(c.chartPeriod, chart->m_nPeriod);
+    EXPECT_EQ(c.chartPeriod, chart->Bars().Period());
     EXPECT_EQ(c.page, Shown(panel, this));
     EXPECT_EQ(c.page == Page::kChart, chart->IsVisible());
     EXPECT_EQ(c.focus ? 1u : 0u, FocusRequests() - focus);
@@ -191,7 +191,7 @@ TEST_F(SingleStockPeriodsTest, HidingThePanelOverTheMultiChartViewReturnsToTheIn
   panel->GetManager()->SendNotify(panel, L"visibleseted", 0, 0, false);
   PumpUntilIdle();
   EXPECT_EQ(0, panel->GetPeriod());
-  EXPECT_EQ(100, panel->GetChart()->m_nPeriod);
+  EXPECT_EQ(100, panel->GetChart()->Bars().Period());
   EXPECT_EQ(Page::kChart, Shown(panel, this));
   EXPECT_TRUE(panel->GetMultiChartPanel()->Charts().empty());
   auto* list = dynamic_cast<DuiLib::CListUI*>(Named(panel, L"level1_tickList"));
@@ -215,7 +215,7 @@ TEST_F(SingleStockPeriodsTest, TheLongerPeriodMenuSetsTheCodeAndTheOptionText) {
   CloseMenu(panel);
   PumpUntilIdle();
   EXPECT_EQ(9, panel->GetPeriod());
-  EXPECT_EQ(8, panel->GetChart()->m_nPeriod);
+  EXPECT_EQ(8, panel->GetChart()->Bars().Period());
   EXPECT_EQ("月线", TextOf(Named(panel, L"klineweek")));
   const int changes = panel->OptionChangeCount();
 
@@ -260,7 +260,7 @@ TEST_F(SingleStockPeriodsTest, TheMultiChartMenuMakesItsPanelOnceAndRebindsItsLa
   // Each chart its own period, all of the bound stock.
   const std::vector<int> periods = MarketHushenHangqingDuoZhouqiTongLiePanel::PeriodsOfLayout(1);
   for (size_t i = 0; i < charts.size(); ++i) {
-    EXPECT_EQ(periods[i], charts[i]->m_nPeriod);
+    EXPECT_EQ(periods[i], charts[i]->Bars().Period());
     EXPECT_EQ(L"600000", charts[i]->m_strCode);
   }
 }
@@ -590,7 +590,7 @@ TEST_F(SingleStockPeriodsTest, TheLevel2BarNearTheTopJumpsToTheTop) {
   auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(Named(panel, L"level2_scrollbar_for_files_list"));
   ASSERT_NE(nullptr, bar);
   std::vector<std::pair<int, int>> redraws;
-  panel->redrawTransactionColumns = [&redraws](int first, int tag) { redraws.emplace_back(first, tag); };
+  panel->SetTransactionColumnsRedraw([&redraws](int first, int tag) { redraws.emplace_back(first, tag); });
   SingleStockPanel::Level2ScrollState& s = panel->Level2Scroll();
   s.transactions = 500;
   s.lastPosition = 200;
@@ -621,7 +621,7 @@ TEST_F(SingleStockPeriodsTest, TheLevel2BarNearTheTopJumpsToTheTop) {
       EXPECT_EQ(std::make_pair(c.first, 7), redraws.front());
     }
   }
-  panel->redrawTransactionColumns = nullptr;
+  panel->SetTransactionColumnsRedraw(nullptr);
 }
 
 // ---- live and a picture -----------------------------------------------------------------------
