@@ -30,8 +30,8 @@ CCustomMenuWnd* MainPanel::ShowCaptionMenu(POINT screenPoint) {
   HWND host = HostWindow();
   if (!host) return nullptr;
   auto* wnd = new CCustomMenuWnd();
-  wnd->name = GetBaseName().str();
-  wnd->itemsToRemove.push_back(IsZoomed(host) ? L"menu_caption_max" : L"menu_caption_restore");
+  wnd->SetName(GetBaseName().str());
+  wnd->RemoveItem(IsZoomed(host) ? L"menu_caption_max" : L"menu_caption_restore");
   wnd->Init(nullptr, L"menu_layout/menu_caption.xml", screenPoint, m_hostManager, nullptr, 6);
   wnd->ResizeMenu();
   return wnd;
