@@ -1,0 +1,75 @@
+#include "panels/market/kit/kit_page.h"
+
+#include <cwchar>
+
+#include "src/logmgr/fw_log.h"
+
+namespace page_kit {
+
+KitPage::KitPage(const PageCreateContext& context, std::wstring layout)
+    : PanelBase(context.manager, L"kit_page"),
+      type_(context.type),
+      title_(context.title),
+      class_(context.pageClass ? context.pageClass : ""),
+      layout_(std::move(layout)) {}
+
+KitPage::~KitPage() {
+  // The feeds go before the controls they read: stop them while those still exist.
+  if (shown_) {
+    for (Feed& feed : feeds_) feed.hide();
+  }
+  feeds_.clear();
+}
+
+bool KitPage::CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  if (created_ || !parent) return false;
+  // The page stays out of the visibility rule until it is whole.
+  const bool built = Create(parent, layout_.c_str(), pump);
+  if (built) {
+    bindings_ = RoleBindings(Roles());
+    created_ = bindings_.Bind(m_pManager, this, class_.empty() ? "KitPage" : class_).ok() && OnCreated();
+  } else {
+    fw::log::LogError(L"[PageKit] %s 布局未建成", class_);
+  }
+  if (!created_) {
+    // The caller deletes a page that failed: take it back out of the parent's tree.
+    feeds_.clear();
+    if (parent->GetItemIndex(this) >= 0) parent->Remove(this, true);
+    return false;
+  }
+  FollowVisibility();
+  return true;
+}
+
+LPVOID KitPage::GetInterface(const wchar_t* name) {
+  if (name) {
+    for (const Face& face : faces_) {
+      if (wcscmp(face.name, name) == 0) return face.of(*this);
+    }
+  }
+  return PanelBase::GetInterface(name);
+}
+
+void KitPage::SetVisible(bool visible) {
+  PanelBase::SetVisible(visible);
+  FollowVisibility();
+}
+
+void KitPage::SetInternVisible(bool visible) {
+  PanelBase::SetInternVisible(visible);
+  FollowVisibility();
+}
+
+void KitPage::Follow(std::function<void()> show, std::function<void()> hide) {
+  feeds_.push_back(Feed{std::move(show), std::move(hide)});
+  if (shown_) feeds_.back().show();
+}
+
+void KitPage::FollowVisibility() {
+  const bool shown = created_ && IsVisible();
+  if (shown == shown_) return;
+  shown_ = shown;
+  for (Feed& feed : feeds_) shown ? feed.show() : feed.hide();
+}
+
+}  // namespace page_kit

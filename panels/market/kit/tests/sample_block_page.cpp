@@ -1,0 +1,36 @@
+#include "panels/market/kit/tests/sample_block_page.h"
+
+#include "panels/market/kit/quote_grid.h"
+#include "panels/market/kit/web_area.h"
+#include "platform/respack/string_bundle.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid_models/grid_model_hshq.h"
+
+namespace sample_page {
+
+const wchar_t kSampleLayout[] =
+    L"<VerticalLayout bkcolor=\"#FF16181D\">"
+    L"<Label name=\"sample_title\" height=\"28\" textcolor=\"#FFE0E0E0\"/>"
+    L"<GridCtrl name=\"sample_grid\"/>"
+    L"<VerticalLayout name=\"sample_web\" height=\"160\"/>"
+    L"</VerticalLayout>";
+
+SampleBlockPage::SampleBlockPage(const PageCreateContext& context, const wchar_t* layout)
+    : KitPage(context, layout ? layout : kSampleLayout) {}
+
+std::vector<page_kit::RoleBinding> SampleBlockPage::Roles() {
+  return {
+      page_kit::Role("title", L"sample_title", &title_),
+      page_kit::Role("grid", L"sample_grid", &grid_),
+      page_kit::Role("web", L"sample_web", &web_area_),
+  };
+}
+
+bool SampleBlockPage::OnCreated() {
+  title_->SetText(title().c_str());
+  model_ = page_kit::ShowQuoteGrid(*this, grid_, GridModelHSHQ::kBlockMembers, kBlock);
+  const std::wstring url = StringBundle::GetText(L"IDR_URL_XXYD");
+  return page_kit::ShowWebArea(web_area_, url, 0) != nullptr;
+}
+
+}  // namespace sample_page
