@@ -74,6 +74,5 @@ size_t PageFixture::HeldQuoteKeys() {
   return n;
 }
 
-void PageFixture::SavePagePng(const std::string& name) { SavePng(hwnd_, name); }
 
 }  // namespace qrvl_testing

@@ -7,8 +7,9 @@
 //   - steps the simulators: Tick() (one simulated second of the quote server, then the UI
 //     loop runs until idle); quote_server() and web_service() are there for the rest;
 //   - counts what the quote server holds for the program: SubscribeFrames(), HeldQuoteKeys();
-//   - writes a PNG of the window when asked: SavePagePng(name) (into $QRVL_TEST_PNG_DIR, as
-//     the window painted it, which is what an X server shows of it).
+//   - writes a PNG of the window when asked: SavePagePng(name), with $QRVL_TEST_PNG_DIR set,
+//     shows the window on an Xvfb first and waits until the screen holds exactly what the
+//     window painted (where Xvfb is installed), then saves it into that folder.
 // Register the page under test (page_kit::ScopedPageRegistration) before OpenPage; the window
 // opens at the first OpenPage.
 //
@@ -54,6 +55,7 @@ class PageFixture : public main_window_test::MainWindowTest {
   // after the server has applied every frame sent before.
   size_t HeldQuoteKeys();
 
+  // Nothing without $QRVL_TEST_PNG_DIR.
   void SavePagePng(const std::string& name);
   HWND window() const { return hwnd_; }
 
