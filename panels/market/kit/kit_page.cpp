@@ -60,8 +60,8 @@ void KitPage::SetInternVisible(bool visible) {
   FollowVisibility();
 }
 
-void KitPage::Follow(std::function<void()> show, std::function<void()> hide) {
-  feeds_.push_back(Feed{std::move(show), std::move(hide)});
+void KitPage::Follow(std::function<void()> show, std::function<void()> hide, std::shared_ptr<void> keep) {
+  feeds_.push_back(Feed{std::move(show), std::move(hide), std::move(keep)});
   if (shown_) feeds_.back().show();
 }
 

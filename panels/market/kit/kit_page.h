@@ -60,8 +60,9 @@ class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>, public
   const std::wstring& title() const { return title_; }
   void SetFaces(std::vector<Face> faces) { faces_ = std::move(faces); }
   // Runs |show| whenever the page is shown (at once when it is) and |hide| when it is hidden
-  // (and when the page goes while shown). The kit's helpers call it for their feeds.
-  void Follow(std::function<void()> show, std::function<void()> hide);
+  // (and when the page goes while shown). |keep|, what the two act on, lives as long as the
+  // page's feeds: past the page's own members, which go first. The kit's helpers call it.
+  void Follow(std::function<void()> show, std::function<void()> hide, std::shared_ptr<void> keep = nullptr);
 
  protected:
   // The roles the layout must hold; called once, before the bind.
@@ -75,6 +76,7 @@ class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>, public
   struct Feed {
     std::function<void()> show;
     std::function<void()> hide;
+    std::shared_ptr<void> keep;
   };
   uint16_t type_;
   std::wstring title_;

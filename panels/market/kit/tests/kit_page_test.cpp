@@ -53,17 +53,19 @@ TEST_F(KitPageTest, ALayoutThatDoesNotFitItsRolesFailsTheCreateWithOneLineNaming
   };
   const Case cases[] = {
       {"no grid",
-       L"<VerticalLayout><Label name=\"sample_title\"/><VerticalLayout name=\"sample_web\"/></VerticalLayout>",
+       L"<VerticalLayout><Label name=\"sample_title\"/><Label name=\"sample_price\"/>"
+       L"<VerticalLayout name=\"sample_web\"/></VerticalLayout>",
        "missing [grid (sample_grid)]"},
       {"a label named as the grid",
-       L"<VerticalLayout><Label name=\"sample_title\"/><Label name=\"sample_grid\"/>"
+       L"<VerticalLayout><Label name=\"sample_title\"/><Label name=\"sample_price\"/><Label name=\"sample_grid\"/>"
        L"<VerticalLayout name=\"sample_web\"/></VerticalLayout>",
        "mistyped [grid (sample_grid): wants CGridCtrlUI, is LabelUI]"},
       {"no title, and a button as the web area",
-       L"<VerticalLayout><GridCtrl name=\"sample_grid\"/><Button name=\"sample_web\"/></VerticalLayout>",
+       L"<VerticalLayout><Label name=\"sample_price\"/><GridCtrl name=\"sample_grid\"/>"
+       L"<Button name=\"sample_web\"/></VerticalLayout>",
        "missing [title (sample_title)], mistyped [web (sample_web): wants CContainerUI, is ButtonUI]"},
       {"nothing at all", L"<VerticalLayout/>",
-       "missing [title (sample_title), grid (sample_grid), web (sample_web)]"},
+       "missing [title (sample_title), price (sample_price), grid (sample_grid), web (sample_web)]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

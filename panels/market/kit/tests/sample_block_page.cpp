@@ -1,5 +1,7 @@
 #include "panels/market/kit/tests/sample_block_page.h"
 
+#include "base/util/date_number_format.h"
+#include "panels/market/kit/live_quotes.h"
 #include "panels/market/kit/quote_grid.h"
 #include "panels/market/kit/web_area.h"
 #include "platform/respack/string_bundle.h"
@@ -10,7 +12,10 @@ namespace sample_page {
 
 const wchar_t kSampleLayout[] =
     L"<VerticalLayout bkcolor=\"#FF16181D\">"
-    L"<Label name=\"sample_title\" height=\"28\" textcolor=\"#FFE0E0E0\"/>"
+    L"<HorizontalLayout height=\"28\">"
+    L"<Label name=\"sample_title\" width=\"120\" textcolor=\"#FFE0E0E0\"/>"
+    L"<Label name=\"sample_price\" width=\"120\" textcolor=\"#FFFF3B3B\"/>"
+    L"</HorizontalLayout>"
     L"<GridCtrl name=\"sample_grid\"/>"
     L"<VerticalLayout name=\"sample_web\" height=\"160\"/>"
     L"</VerticalLayout>";
@@ -21,6 +26,7 @@ SampleBlockPage::SampleBlockPage(const PageCreateContext& context, const wchar_t
 std::vector<page_kit::RoleBinding> SampleBlockPage::Roles() {
   return {
       page_kit::Role("title", L"sample_title", &title_),
+      page_kit::Role("price", L"sample_price", &price_),
       page_kit::Role("grid", L"sample_grid", &grid_),
       page_kit::Role("web", L"sample_web", &web_area_),
   };
@@ -29,6 +35,11 @@ std::vector<page_kit::RoleBinding> SampleBlockPage::Roles() {
 bool SampleBlockPage::OnCreated() {
   title_->SetText(title().c_str());
   model_ = page_kit::ShowQuoteGrid(*this, grid_, GridModelHSHQ::kBlockMembers, kBlock);
+  page_kit::FollowQuotes(*this, {{kBlockMarket, kBlock}}, [this](const grid_models::StockHqFeed::Answer& quotes, auto&, auto&) {
+    for (const data_center::structs::HStockHq& quote : quotes) {
+      if (quote.sCode == kBlock) price_->SetText(FormatDecimal(2, quote.dNowPrice).c_str());
+    }
+  });
   const std::wstring url = StringBundle::GetText(L"IDR_URL_XXYD");
   return page_kit::ShowWebArea(web_area_, url, 0) != nullptr;
 }

@@ -1,5 +1,5 @@
 // The sample market page: the members of one block in a quote grid on the full-market feed,
-// with the block's web page below. The pattern a market page copies: a layout, its roles, and
+// the block's own price above them and a web page below. The pattern a market page copies: a layout, its roles, and
 // what OnCreated wires; the kit does the binding, the visibility and the registration.
 #pragma once
 
@@ -17,6 +17,7 @@ class SampleBlockPage : public page_kit::KitPage {
  public:
   // The row it takes in the tests: the block-index tool page, not built yet.
   static constexpr uint16_t kType = 55;
+  static constexpr int16_t kBlockMarket = 8;
   static constexpr const char* kBlock = "880301";
 
   explicit SampleBlockPage(const PageCreateContext& context, const wchar_t* layout = nullptr);
@@ -28,6 +29,7 @@ class SampleBlockPage : public page_kit::KitPage {
   bool OnCreated() override;
 
   DuiLib::CLabelUI* title_ = nullptr;
+  DuiLib::CLabelUI* price_ = nullptr;
   CGridCtrlUI* grid_ = nullptr;
   DuiLib::CContainerUI* web_area_ = nullptr;
   GridModelHSHQ* model_ = nullptr;

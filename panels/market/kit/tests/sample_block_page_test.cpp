@@ -19,9 +19,10 @@ class SampleBlockPageTest : public qrvl_testing::PageFixture {
   page_kit::ScopedPageRegistration registration_{SampleBlockPage::kType,
                                                  page_kit::KitPageCreator<SampleBlockPage>()};
   // The price of 600000 as the grid shows it, from the store's last merge.
-  static std::wstring StoredPrice() {
+  static std::wstring StoredPrice(int16_t market = 1, const char* code = "600000") {
     data_center::structs::HStockHq quote;
-    if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600000", quote) || quote.dNowPrice <= 0) return L"?";
+    if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockData(market, code, quote) || quote.dNowPrice <= 0)
+      return L"?";
     return FormatDecimal(2, quote.dNowPrice);
   }
   bool Shows(const std::wstring& text) {
@@ -40,12 +41,13 @@ TEST_F(SampleBlockPageTest, ListsTheBlockMembersLiveAndHoldsItsFeedOnlyWhileShow
   ASSERT_NE(nullptr, Role<CGridCtrlUI>("grid"));
   EXPECT_EQ(2, Role<CGridCtrlUI>("grid")->GetDataModel()->GetRowCount());
   ASSERT_TRUE(RunUntil([&] { return Shows(StoredPrice()); })) << "no live price";
+  ASSERT_TRUE(RunUntil([&] { return TextsOf("price") == std::vector<std::wstring>{StoredPrice(8, "880301")}; }));
   // A push moves the price; the cell shows the new one.
   const std::wstring before = StoredPrice();
   for (int second = 0; second < 60 && StoredPrice() == before; ++second) Tick();
   ASSERT_NE(before, StoredPrice());
   ASSERT_TRUE(RunUntil([&] { return Shows(StoredPrice()); })) << "the cell kept its price";
-  EXPECT_EQ(held_elsewhere + 2, HeldQuoteKeys());  // both exchanges' A shares
+  EXPECT_EQ(held_elsewhere + 3, HeldQuoteKeys());  // both exchanges' A shares and the block
   SavePagePng("sample_block_page");
 
   // Another page hides it: its feed goes; the other page is still a placeholder.
@@ -55,8 +57,8 @@ TEST_F(SampleBlockPageTest, ListsTheBlockMembersLiveAndHoldsItsFeedOnlyWhileShow
   // Shown again, it asks once for each type.
   const size_t asked = SubscribeFrames();
   ASSERT_TRUE(OpenPage(SampleBlockPage::kType));
-  EXPECT_EQ(held_elsewhere + 2, HeldQuoteKeys());
-  EXPECT_EQ(asked + 2, SubscribeFrames());
+  EXPECT_EQ(held_elsewhere + 3, HeldQuoteKeys());
+  EXPECT_EQ(asked + 3, SubscribeFrames());
 }
 
 }  // namespace
