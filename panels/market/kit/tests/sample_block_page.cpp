@@ -34,8 +34,8 @@ std::vector<page_kit::RoleBinding> SampleBlockPage::Roles() {
 
 bool SampleBlockPage::OnCreated() {
   title_->SetText(title().c_str());
-  model_ = page_kit::ShowQuoteGrid(*this, grid_, GridModelHSHQ::kBlockMembers, kBlock);
-  page_kit::FollowQuotes(*this, {{kBlockMarket, kBlock}}, [this](const grid_models::StockHqFeed::Answer& quotes, auto&, auto&) {
+  page_kit::ShowQuoteGrid(*this, grid_, GridModelHSHQ::kBlockMembers, kBlock);
+  page_kit::FollowQuotes(*this, {{kBlockMarket, kBlock}}, [this](const auto& quotes, auto&, auto&) {
     for (const data_center::structs::HStockHq& quote : quotes) {
       if (quote.sCode == kBlock) price_->SetText(FormatDecimal(2, quote.dNowPrice).c_str());
     }

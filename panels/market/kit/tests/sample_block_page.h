@@ -9,7 +9,6 @@
 #include "panels/market/kit/kit_page.h"
 
 class CGridCtrlUI;
-class GridModelHSHQ;
 
 namespace sample_page {
 
@@ -22,8 +21,6 @@ class SampleBlockPage : public page_kit::KitPage {
 
   explicit SampleBlockPage(const PageCreateContext& context, const wchar_t* layout = nullptr);
 
-  GridModelHSHQ* model() const { return model_; }
-
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
@@ -32,7 +29,6 @@ class SampleBlockPage : public page_kit::KitPage {
   DuiLib::CLabelUI* price_ = nullptr;
   CGridCtrlUI* grid_ = nullptr;
   DuiLib::CContainerUI* web_area_ = nullptr;
-  GridModelHSHQ* model_ = nullptr;
 };
 
 // The page's layout, for the tests that break it.
