@@ -22,14 +22,19 @@ KitPage::~KitPage() {
 }
 
 bool KitPage::CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (created_ || !parent) return false;
   // The page stays out of the visibility rule until it is whole.
-  const bool built = Create(parent, layout_.c_str(), pump);
-  if (built) {
-    bindings_ = RoleBindings(Roles());
-    created_ = bindings_.Bind(m_pManager, this, class_.empty() ? "KitPage" : class_).ok() && OnCreated();
+  const std::string name = class_.empty() ? "KitPage" : class_;
+  if (!Create(parent, layout_.c_str(), pump)) {
+    fw::log::LogError(L"[PageKit] %s 布局未建成", name);
   } else {
-    fw::log::LogError(L"[PageKit] %s 布局未建成", class_);
+    bindings_ = RoleBindings(Roles());
+    // A bind that fails has said why.
+    if (bindings_.Bind(m_pManager, this, name).ok()) {
+      created_ = OnCreated();
+      if (!created_) fw::log::LogError(L"[PageKit] %s 未能接通它的控件", name);
+    }
   }
   if (!created_) {
     // The caller deletes a page that failed: take it back out of the parent's tree.
@@ -61,11 +66,13 @@ void KitPage::SetInternVisible(bool visible) {
 }
 
 void KitPage::Follow(std::function<void()> show, std::function<void()> hide, std::shared_ptr<void> keep) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   feeds_.push_back(Feed{std::move(show), std::move(hide), std::move(keep)});
   if (shown_) feeds_.back().show();
 }
 
 void KitPage::FollowVisibility() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   const bool shown = created_ && IsVisible();
   if (shown == shown_) return;
   shown_ = shown;

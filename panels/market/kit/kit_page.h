@@ -1,8 +1,9 @@
 // KitPage: the base of a market page built on the kit. A page names its layout and its roles
 // (role_bindings.h); Create builds the layout, binds every role once (a layout that does not fit
 // fails the create with one log line and leaves nothing in the parent) and then calls
-// OnCreated, where the page wires its typed controls: a quote grid (quote_grid.h), a web area
-// (web_area.h), its own feeds through Follow.
+// OnCreated, where the page wires its typed controls: a quote grid (quote_grid.h), a view that
+// follows the grid's selected row (selected_row.h), its own securities' quotes
+// (live_quotes.h), a web area (web_area.h), any other feed through Follow.
 //
 // Visibility drives the data: every feed the page follows starts when the page is shown and
 // stops when it is hidden (its tab deselected, the window switching pages), so a hidden page
@@ -28,6 +29,7 @@
 #include "app/shell/page_controller/market_page.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/kit/role_bindings.h"
+#include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
 
 namespace page_kit {
@@ -67,7 +69,7 @@ class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>, public
  protected:
   // The roles the layout must hold; called once, before the bind.
   virtual std::vector<RoleBinding> Roles() = 0;
-  // Every role is bound; false fails the create.
+  // Every role is bound; false fails the create (with a line saying so).
   virtual bool OnCreated() = 0;
 
  private:
@@ -87,6 +89,7 @@ class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>, public
   std::vector<Face> faces_;
   bool created_ = false;
   bool shown_ = false;
+  platform::ThreadChecker thread_checker_;
 };
 
 template <class Page, class Interface>
