@@ -52,14 +52,22 @@ platform::gdi::DrawOps PageFixture::Drawn(const std::string& role) {
   return control ? all.In(WideToUtf8(control->GetName().GetData())) : platform::gdi::DrawOps();
 }
 
+COLORREF PageFixture::ColourOf(const std::string& role, const std::wstring& text) {
+  const platform::gdi::DrawOps texts = Drawn(role).Of("text");
+  for (const platform::gdi::DrawOp& op : texts.ops()) {
+    if (op.text == text) return op.text_color;
+  }
+  return platform::gdi::kNoColor;
+}
+
 void PageFixture::Tick() {
   quote_server().Tick();
   PumpUntilIdle();
 }
 
-size_t PageFixture::SubscribeFrames() const {
+size_t PageFixture::SubscribeFrames() {
   size_t n = 0;
-  for (const quote::ClientMessage& frame : const_cast<PageFixture*>(this)->quote_server().Frames()) {
+  for (const quote::ClientMessage& frame : quote_server().Frames()) {
     n += frame.type == kSubscribeFrame && frame.text.find("=+") != std::string::npos;
   }
   return n;

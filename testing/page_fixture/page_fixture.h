@@ -3,7 +3,8 @@
 // quote and web servers, the market data files imported, the window's services faked. A test
 //   - opens a page by its type through the window's own navigation: OpenPage(type);
 //   - reaches the open page's controls by role: Role<CLabelUI>("price");
-//   - reads what the user reads, from the draw-call recorder: TextsOf(role), Drawn(role);
+//   - reads what the user reads, from the draw-call recorder: TextsOf(role), ColourOf(role,
+//     text), Drawn(role);
 //   - steps the simulators: Tick() (one simulated second of the quote server, then the UI
 //     loop runs until idle); quote_server() and web_service() are there for the rest;
 //   - counts what the quote server holds for the program: SubscribeFrames(), HeldQuoteKeys();
@@ -46,11 +47,13 @@ class PageFixture : public main_window_test::MainWindowTest {
   // What the window draws inside the control of |role| (the whole window for an empty role).
   platform::gdi::DrawOps Drawn(const std::string& role = "");
   std::vector<std::wstring> TextsOf(const std::string& role) { return Drawn(role).Of("text").Texts(); }
+  // The colour |text| is drawn in inside the control of |role|; kNoColor when it is not drawn.
+  COLORREF ColourOf(const std::string& role, const std::wstring& text);
 
   // One simulated second of the quote server, then the UI loop until idle.
   void Tick();
   // The subscribe frames (type 10010 naming a "+") the quote server has received.
-  size_t SubscribeFrames() const;
+  size_t SubscribeFrames();
   // The quote keys the server holds for the program now, per-security and full-market, read
   // after the server has applied every frame sent before.
   size_t HeldQuoteKeys();

@@ -19,7 +19,8 @@ namespace {
 class FollowingPage : public page_kit::KitPage {
  public:
   explicit FollowingPage(const PageCreateContext& context)
-      : KitPage(context, L"<VerticalLayout><Label name=\"shown\" height=\"24\"/><GridCtrl name=\"grid\"/></VerticalLayout>") {}
+      : KitPage(context, L"<VerticalLayout><Label name=\"shown\" height=\"24\" textcolor=\"#FFEA2827\"/>"
+                         L"<GridCtrl name=\"grid\"/></VerticalLayout>") {}
 
  private:
   std::vector<page_kit::RoleBinding> Roles() override {
@@ -52,6 +53,7 @@ TEST_F(SelectedRowTest, EachSelectedRowIsHandedOnAndNothingBeforeTheFirst) {
     const auto index = std::static_pointer_cast<HQRowIndex>(grid->GetRowUserData(row));
     ASSERT_TRUE(index);
     EXPECT_EQ(std::vector<std::wstring>{L"1:" + index->code}, TextsOf("shown")) << row;
+    EXPECT_EQ(RGB(0xEA, 0x28, 0x27), ColourOf("shown", L"1:" + index->code));
     seen.push_back(index->code);
   }
   EXPECT_NE(seen[0], seen[1]);
