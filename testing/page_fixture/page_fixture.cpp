@@ -65,6 +65,14 @@ void PageFixture::Tick() {
   PumpUntilIdle();
 }
 
+bool PageFixture::TickUntil(const std::function<bool()>& done, int seconds) {
+  for (int second = 0; second < seconds && !done(); ++second) {
+    Tick();
+    RunUntil(done, 1000);
+  }
+  return done();
+}
+
 size_t PageFixture::SubscribeFrames() {
   size_t n = 0;
   for (const quote::ClientMessage& frame : quote_server().Frames()) {

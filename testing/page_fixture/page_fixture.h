@@ -6,7 +6,8 @@
 //   - reads what the user reads, from the draw-call recorder: TextsOf(role), ColourOf(role,
 //     text), Drawn(role);
 //   - steps the simulators: Tick() (one simulated second of the quote server, then the UI
-//     loop runs until idle); quote_server() and web_service() are there for the rest;
+//     loop runs until idle), TickUntil(done); quote_server() and web_service() are there for
+//     the rest;
 //   - counts what the quote server holds for the program: SubscribeFrames(), HeldQuoteKeys();
 //   - writes a PNG of the window when asked: SavePagePng(name), with $QRVL_TEST_PNG_DIR set,
 //     shows the window on an Xvfb first and waits until the screen holds exactly what the
@@ -52,6 +53,9 @@ class PageFixture : public main_window_test::MainWindowTest {
 
   // One simulated second of the quote server, then the UI loop until idle.
   void Tick();
+  // Ticks until |done| holds, giving each second's pushes up to a second to come over the
+  // link; at most |seconds| simulated seconds. Returns done().
+  bool TickUntil(const std::function<bool()>& done, int seconds = 60);
   // The subscribe frames (type 10010 naming a "+") the quote server has received.
   size_t SubscribeFrames();
   // The quote keys the server holds for the program now, per-security and full-market, read

@@ -40,8 +40,7 @@ TEST_F(SampleBlockPageTest, ListsTheBlockMembersLiveAndHoldsItsFeedsOnlyWhileSho
   ASSERT_TRUE(RunUntil([&] { return TextsOf("price") == std::vector<std::wstring>{StoredPrice(8, "880301")}; }));
   // A push moves the price; the cell shows the new one.
   const std::wstring before = StoredPrice();
-  for (int second = 0; second < 60 && StoredPrice() == before; ++second) Tick();
-  ASSERT_NE(before, StoredPrice());
+  ASSERT_TRUE(TickUntil([&] { return StoredPrice() != before; })) << "the market did not move";
   ASSERT_TRUE(RunUntil([&] { return Shows(StoredPrice()); })) << "the cell kept its price";
   EXPECT_EQ(held_elsewhere + 3, HeldQuoteKeys());  // both exchanges' A shares and the block
   SavePagePng("sample_block_page");
