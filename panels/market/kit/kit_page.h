@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/shell/page_controller/market_page.h"
+#include "shell/market_page.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/kit/role_bindings.h"
 #include "platform/threading/thread_checker.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/shell/page_controller/market_page.h"
+#include "shell/market_page.h"
 
 namespace page_kit {
 

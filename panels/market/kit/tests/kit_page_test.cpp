@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/page_controller/market_page_faces.h"
+#include "shell/market_page_faces.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "panels/market/kit/tests/sample_block_page.h"
 #include "platform/testing/test_window.h"
