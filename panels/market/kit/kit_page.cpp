@@ -1,7 +1,5 @@
 #include "panels/market/kit/kit_page.h"
 
-#include <cwchar>
-
 #include "src/logmgr/fw_log.h"
 
 namespace page_kit {
@@ -21,7 +19,7 @@ KitPage::~KitPage() {
   feeds_.clear();
 }
 
-bool KitPage::CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
+bool KitPage::Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (created_ || !parent) return false;
   // The page stays out of the visibility rule until it is whole.
@@ -44,15 +42,6 @@ bool KitPage::CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump
   }
   FollowVisibility();
   return true;
-}
-
-LPVOID KitPage::GetInterface(const wchar_t* name) {
-  if (name) {
-    for (const Face& face : faces_) {
-      if (wcscmp(face.name, name) == 0) return face.of(*this);
-    }
-  }
-  return PanelBase::GetInterface(name);
 }
 
 void KitPage::SetVisible(bool visible) {

@@ -1,6 +1,6 @@
 // KitPage: the base of a market page built on the kit. A page names its layout and its roles
-// (role_bindings.h); Create builds the layout, binds every role once (a layout that does not fit
-// fails the create with one log line and leaves nothing in the parent) and then calls
+// (role_bindings.h); CreatePage builds the layout, binds every role once (a layout that does not
+// fit fails the create with one log line and leaves nothing in the parent) and then calls
 // OnCreated, where the page wires its typed controls: a quote grid (quote_grid.h), a view that
 // follows the grid's selected row (selected_row.h), its own securities' quotes
 // (live_quotes.h), a web area (web_area.h), any other feed through Follow.
@@ -9,11 +9,11 @@
 // stops when it is hidden (its tab deselected, the window switching pages), so a hidden page
 // holds no subscription; each feed's own link rule re-asks when the quote link comes back.
 //
-// Faces: the page answers the interface names of the faces it was registered with
-// (RegisterKitPage), beside the panel's own names.
-//
-// A page is registered once, in one call that names its type, its class and its faces:
-//   page_kit::RegisterKitPage<MyPage>(55, {page_kit::FaceOf<MyPage, IMyFace>(L"IMyFace")});
+// Faces: a page derives from KitPageWith<Faces...>, which lists the faces it implements by type
+// as MarketPageWith does, so the controllers find them with FaceOf<Face>(page):
+//   class MyPage : public page_kit::KitPageWith<IMarketBlockBoardPanel> {...};
+// A page with no face derives from KitPageWith<>. It registers its type once
+// (page_registry.h): page_kit::RegisterKitPage<MyPage>(40).
 //
 // Ownership: as IMarketPage says; after a successful CreatePage the parent owns the page.
 // Thread safety: UI thread only.
@@ -22,37 +22,22 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "UIlib.h"
 #include "shell/market_page.h"
-#include "panels/market/kit/page_registry.h"
 #include "panels/market/kit/role_bindings.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
 
 namespace page_kit {
 
-class KitPage;
-
-// One face: its interface name and how the page is seen as it.
-struct Face {
-  const wchar_t* name;
-  void* (*of)(KitPage& page);
-};
-
-class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>, public IMarketPage {
+// What every kit page shares, whatever faces it lists: the page's control, its bindings and its
+// feeds. The kit's helpers take it; a page derives from KitPageWith.
+class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI> {
  public:
-  // |layout|: a skin file name or the layout's XML text.
-  KitPage(const PageCreateContext& context, std::wstring layout);
   ~KitPage() override;
 
-  // IMarketPage.
-  DuiLib::CControlUI* GetPageControl() override { return this; }
-  bool CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) final;
-
-  LPVOID GetInterface(const wchar_t* name) override;
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;
 
@@ -60,13 +45,16 @@ class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>, public
   DuiLib::CControlUI* ControlOfRole(const std::string& role) const { return bindings_.ControlOf(role); }
   uint16_t page_type() const { return type_; }
   const std::wstring& title() const { return title_; }
-  void SetFaces(std::vector<Face> faces) { faces_ = std::move(faces); }
   // Runs |show| whenever the page is shown (at once when it is) and |hide| when it is hidden
   // (and when the page goes while shown). |keep|, what the two act on, lives as long as the
   // page's feeds: past the page's own members, which go first. The kit's helpers call it.
   void Follow(std::function<void()> show, std::function<void()> hide, std::shared_ptr<void> keep = nullptr);
 
  protected:
+  // |layout|: a skin file name or the layout's XML text.
+  KitPage(const PageCreateContext& context, std::wstring layout);
+  // The page's CreatePage: builds the layout inside |parent|, binds the roles, calls OnCreated.
+  bool Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   // The roles the layout must hold; called once, before the bind.
   virtual std::vector<RoleBinding> Roles() = 0;
   // Every role is bound; false fails the create (with a line saying so).
@@ -86,31 +74,20 @@ class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>, public
   std::wstring layout_;
   RoleBindings bindings_{{}};
   std::vector<Feed> feeds_;
-  std::vector<Face> faces_;
   bool created_ = false;
   bool shown_ = false;
   platform::ThreadChecker thread_checker_;
 };
 
-template <class Page, class Interface>
-Face FaceOf(const wchar_t* name) {
-  return Face{name, [](KitPage& page) -> void* { return static_cast<Interface*>(static_cast<Page*>(&page)); }};
-}
+// The base of a kit page that implements |Faces|: FaceOf<Face>(page) finds exactly these.
+template <class... Faces>
+class KitPageWith : public KitPage, public MarketPageWith<Faces...> {
+ public:
+  DuiLib::CControlUI* GetPageControl() final { return this; }
+  bool CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) final { return Build(parent, pump); }
 
-// The creator of |Page| (constructed from the create context) answering |faces|.
-template <class Page>
-MarketPageCreator KitPageCreator(std::vector<Face> faces = {}) {
-  return [faces](const PageCreateContext& context) -> std::unique_ptr<IMarketPage> {
-    auto page = std::make_unique<Page>(context);
-    page->SetFaces(faces);
-    return page;
-  };
-}
-
-// Registers |Page| as the page of |type| with its faces; false when the type has a page.
-template <class Page>
-bool RegisterKitPage(uint16_t type, std::vector<Face> faces = {}) {
-  return RegisterPageCreator(type, KitPageCreator<Page>(std::move(faces)));
-}
+ protected:
+  using KitPage::KitPage;
+};
 
 }  // namespace page_kit

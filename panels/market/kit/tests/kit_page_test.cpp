@@ -1,14 +1,14 @@
 // The kit's page base off the window: a layout that does not fit the page's roles fails the
-// create with one line naming each missing or mistyped role and leaves nothing behind; the
-// faces a page is registered with answer by their names; the page-type table makes a
-// registered type's page and the placeholder for every other type.
+// create with one line naming each missing or mistyped role and leaves nothing behind; a page
+// answers the faces its class lists, by type; the registry makes a registered type's page and
+// nothing for the rest. (The page-type table asking the registry is the page controller's test.)
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "shell/market_page_faces.h"
-#include "app/shell/page_controller/page_type_table.h"
+#include "panels/market/kit/page_registry.h"
 #include "panels/market/kit/tests/sample_block_page.h"
 #include "platform/testing/test_window.h"
 #include "platform/testing/ui_test.h"
@@ -80,9 +80,9 @@ TEST_F(KitPageTest, ALayoutThatDoesNotFitItsRolesFailsTheCreateWithOneLineNaming
 }
 
 // A page with one face and a trivial layout.
-class FacedPage : public page_kit::KitPage, public IMarketBlockBoardPanel {
+class FacedPage : public page_kit::KitPageWith<IMarketBlockBoardPanel> {
  public:
-  explicit FacedPage(const PageCreateContext& context) : KitPage(context, L"<Label name=\"text\"/>") {}
+  explicit FacedPage(const PageCreateContext& context) : KitPageWith(context, L"<Label name=\"text\"/>") {}
   void SwitchBlock(int32_t kind) override { kind_ = kind; }
   int32_t kind_ = -1;
 
@@ -92,31 +92,29 @@ class FacedPage : public page_kit::KitPage, public IMarketBlockBoardPanel {
   DuiLib::CLabelUI* text_ = nullptr;
 };
 
-TEST_F(KitPageTest, TheTableMakesARegisteredTypesPageWithItsFacesAndPlaceholdersForTheRest) {
-  page_kit::ScopedPageRegistration registration(
-      40, page_kit::KitPageCreator<FacedPage>(
-              {page_kit::FaceOf<FacedPage, IMarketBlockBoardPanel>(L"MarketHushenHangqingRMBKPanel")}));
-  ASSERT_TRUE(registration.registered());
-  EXPECT_FALSE(page_kit::RegisterPageCreator(40, page_kit::KitPageCreator<FacedPage>()));  // taken
-  for (uint16_t type : {uint16_t{40}, uint16_t{41}}) {
-    SCOPED_TRACE(type);
-    const PageTypeRow* row = FindPageTypeRow(PageTypeTable(), type);
-    ASSERT_NE(nullptr, row);
-    std::unique_ptr<IMarketPage> page = row->creator(Context(type));
+TEST_F(KitPageTest, ARegisteredTypesPageAnswersTheFacesItsClassListsAndOtherTypesHaveNoPage) {
+  constexpr uint16_t kType = 40;
+  {
+    page_kit::ScopedPageRegistration registration(kType, page_kit::KitPageCreator<FacedPage>());
+    ASSERT_TRUE(registration.registered());
+    EXPECT_FALSE(page_kit::RegisterKitPage<SampleBlockPage>(kType));  // taken: the first page stays
+    EXPECT_FALSE(page_kit::RegisteredPageCreator(kType + 1));
+    MarketPageCreator creator = page_kit::RegisteredPageCreator(kType);
+    ASSERT_TRUE(creator);
+    std::unique_ptr<IMarketPage> page = creator(Context(kType));
     ASSERT_TRUE(page && page->CreatePage(parent_, nullptr));
-    DuiLib::CControlUI* control = page.release()->GetPageControl();
-    auto* faced = dynamic_cast<FacedPage*>(control);
-    EXPECT_EQ(type == 40, faced != nullptr);
-    if (faced) {
-      auto* face = static_cast<IMarketBlockBoardPanel*>(control->GetInterface(L"MarketHushenHangqingRMBKPanel"));
-      ASSERT_EQ(static_cast<IMarketBlockBoardPanel*>(faced), face);
-      face->SwitchBlock(3);
-      EXPECT_EQ(3, faced->kind_);
-      EXPECT_EQ(nullptr, control->GetInterface(L"IMarketGlobalPanelHandler"));
-      EXPECT_NE(nullptr, faced->ControlOfRole("text"));
-    }
-    parent_->Remove(control);
+    IMarketPage* made = page.release();
+    auto* faced = dynamic_cast<FacedPage*>(made->GetPageControl());
+    ASSERT_NE(nullptr, faced);
+    EXPECT_NE(nullptr, faced->ControlOfRole("text"));
+    IMarketBlockBoardPanel* board = FaceOf<IMarketBlockBoardPanel>(made);
+    ASSERT_EQ(static_cast<IMarketBlockBoardPanel*>(faced), board);
+    board->SwitchBlock(3);
+    EXPECT_EQ(3, faced->kind_);
+    EXPECT_EQ(nullptr, FaceOf<IMarketGlobalPanelHandler>(made));
+    parent_->Remove(faced);
   }
+  EXPECT_FALSE(page_kit::RegisteredPageCreator(kType)) << "the registration outlived its scope";
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ const wchar_t kSampleLayout[] =
     L"</VerticalLayout>";
 
 SampleBlockPage::SampleBlockPage(const PageCreateContext& context, const wchar_t* layout)
-    : KitPage(context, layout ? layout : kSampleLayout) {}
+    : KitPageWith(context, layout ? layout : kSampleLayout) {}
 
 std::vector<page_kit::RoleBinding> SampleBlockPage::Roles() {
   return {

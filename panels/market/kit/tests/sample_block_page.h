@@ -1,6 +1,7 @@
 // The sample market page: the members of one block in a quote grid on the full-market feed,
 // the block's own price above them and a web page below. The pattern a market page copies: a layout, its roles, and
-// what OnCreated wires; the kit does the binding, the visibility and the registration.
+// what OnCreated wires; the kit does the binding and the visibility. A page that the controller
+// steers lists its faces here, KitPageWith<IMarketBlockBoardPanel>, and implements them.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ class CGridCtrlUI;
 
 namespace sample_page {
 
-class SampleBlockPage : public page_kit::KitPage {
+class SampleBlockPage : public page_kit::KitPageWith<> {
  public:
   // The row it takes in the tests: the block-index tool page, not built yet.
   static constexpr uint16_t kType = 55;

@@ -4,6 +4,7 @@
 
 #include "base/util/date_number_format.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/market/kit/page_registry.h"
 #include "panels/market/kit/tests/sample_block_page.h"
 #include "testing/page_fixture/page_fixture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/kit/page_registry.h"
 #include "panels/market/kit/quote_grid.h"
 #include "panels/market/kit/selected_row.h"
 #include "testing/page_fixture/page_fixture.h"
@@ -16,11 +17,11 @@ namespace {
 
 // A grid of the index's components and a label standing in for the chart, naming the security
 // it was handed.
-class FollowingPage : public page_kit::KitPage {
+class FollowingPage : public page_kit::KitPageWith<> {
  public:
   explicit FollowingPage(const PageCreateContext& context)
-      : KitPage(context, L"<VerticalLayout><Label name=\"shown\" height=\"24\" textcolor=\"#FFEA2827\"/>"
-                         L"<GridCtrl name=\"grid\"/></VerticalLayout>") {}
+      : KitPageWith(context, L"<VerticalLayout><Label name=\"shown\" height=\"24\" textcolor=\"#FFEA2827\"/>"
+                             L"<GridCtrl name=\"grid\"/></VerticalLayout>") {}
 
  private:
   std::vector<page_kit::RoleBinding> Roles() override {
