@@ -74,6 +74,7 @@ template <class... Faces>
 class MarketPageWith : public IMarketPage, public Faces... {
  public:
   void* FindFace(const void* key) override {
+    (void)key;  // a page that lists no face
     void* found = nullptr;
     ((found = found ? found : FaceIf<Faces>(key)), ...);
     return found;

@@ -90,9 +90,9 @@ inline bool XvfbInstalled() {
 // plays the other programs on the display. Stopped in reverse order.
 class PresentedDisplay {
  public:
-  // False when Xvfb, the presenter or the connection does not start.
-  bool Start() {
-    if (!server_.Start() || !presenter_.Start(server_.display())) return false;
+  // False when Xvfb, the presenter or the connection does not start. |screen| as Xvfb::Start.
+  bool Start(const std::string& screen = "640x480x24") {
+    if (!server_.Start(screen) || !presenter_.Start(server_.display())) return false;
     dpy_ = XOpenDisplay(server_.display().c_str());
     return dpy_ != nullptr;
   }

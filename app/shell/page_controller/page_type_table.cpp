@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "panels/market/kit/page_registry.h"
 #include "platform/respack/string_bundle.h"
 
 namespace {
@@ -18,8 +19,15 @@ std::unordered_map<uint16_t, PageTitle>& Titles() {
   return titles;
 }
 
+// A built page registers itself with the page kit; the rest are placeholders. Asked when the
+// page is made, so a registration counts for every controller, however early it copied the table.
+std::unique_ptr<IMarketPage> RegisteredOrPlaceholder(const PageCreateContext& context) {
+  if (MarketPageCreator built = page_kit::RegisteredPageCreator(context.type)) return built(context);
+  return MakePlaceholderPage(context);
+}
+
 PageTypeRow Row(uint16_t type, const char* pageClass, const wchar_t* titleKey, uint8_t wiring = kWireNone) {
-  return PageTypeRow{type, pageClass, titleKey, wiring, MakePlaceholderPage};
+  return PageTypeRow{type, pageClass, titleKey, wiring, RegisteredOrPlaceholder};
 }
 
 std::vector<PageTypeRow> BuildTable() {

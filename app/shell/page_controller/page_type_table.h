@@ -1,8 +1,8 @@
 // The page types of the main window in one table: per type the page class, the text-bundle key
 // of its title, how the factory wires the page (told its type before creation, JavaScript
 // commands to the controller) and the creator of its page. Types 11 and 38 have no page.
-// A row whose class is not built creates a placeholder page; building a page class changes only
-// its own row's creator.
+// A row's creator makes the page the page kit has registered for the type
+// (panels/market/kit/page_registry.h), else a placeholder page; building a page changes no row.
 //
 // Also the process-wide page titles (type -> text), filled from the bundle by every controller.
 //

@@ -10,7 +10,7 @@
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/aggregate_panel_fixture.h"
 // Last: Xlib's macros (RootWindow, Status, None...) would rename the program's own names.
-#include "panels/stock/tests/x11_screen.h"
+#include "platform/testing/presented_as_painted.h"
 
 namespace aggregate_panel_test {
 namespace {
@@ -42,7 +42,7 @@ TEST_F(AggregatePanelX11Test, BothPanelsOnAnXServer) {
       return q && Text(panel, L"stockPrice") == Narrow(FormatQuotePrice(q->dNowPrice, p.decimals));
     })) << p.code;
     std::string seen;
-    ASSERT_TRUE(RunUntil([&] { return detail_x11_test::PresentedAsPainted(x, hwnd_, &seen); }, 20000))
+    ASSERT_TRUE(RunUntil([&] { return qrvl_test::PresentedAsPainted(x, hwnd_, &seen); }, 20000))
         << p.code << ": " << seen;
     if (std::getenv("QRVL_TEST_PNG_DIR")) SavePng(hwnd_, p.picture);
   }

@@ -22,6 +22,7 @@
 #include "testing/quote_server/quote_wire.h"
 #include "ui/controls/tests/log_capture.h"
 #include "web/pop_web_frame.h"
+#include "web/tests/recording_popup.h"
 
 namespace {
 
@@ -60,22 +61,12 @@ class RecordingIndexHandle : public IIndexStockHandle {
   void Add(std::string line) { heard.push_back(std::move(line)); }
 };
 
-// The popup web window of a window: records what it was asked to show.
-class RecordingPopup : public PopWebFrame {
- public:
-  explicit RecordingPopup(HWND owner) : PopWebFrame(owner) {}
-  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
-    shown.push_back(WideToUtf8(title) + " | " + WideToUtf8(url));
-  }
-  Strings shown;
-};
-
 // The page handler of the harness window: hands out its popup, or none.
 class PopupHost : public shell_test::NullPageTagHandler {
  public:
   explicit PopupHost(HWND owner) : popup(owner) {}
   PopWebFrame* GetPopWebFrame() override { return hasPopup ? &popup : nullptr; }
-  RecordingPopup popup;
+  web_test::RecordingPopup popup;
   bool hasPopup = true;
 };
 
@@ -231,7 +222,7 @@ TEST_F(IndexControllerTest, TheNewsPageCommandOpensOnlyWebAddressesInTheWindowPo
        "not an http(s) address", "s3cret"},
       {"script address", "open.zx-info-list", R"js({"url":"javascript:alert(1)"})js", true, {}, "not an http(s) address"},
       {"web address", "open.zx-info-list", R"js({"url":"https://news.example/list?id=7"})js", true,
-       {"大盘资讯 | https://news.example/list?id=7"}, nullptr},
+       {"大盘资讯 https://news.example/list?id=7"}, nullptr},
       {"another command", "open.web", R"js({"url":"https://news.example/other"})js", true, {}, nullptr},
       {"no popup window", "open.zx-info-list", R"js({"url":"https://news.example/list"})js", false, {}, nullptr},
   };

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/page_controller/tests/page_area_fakes.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "base/text/number_unit.h"
@@ -26,6 +25,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/grid_ctrl.h"
+#include "web/tests/recording_popup.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace single_panel_test {
@@ -44,7 +44,7 @@ class PopupHost : public shell_test::NullPageTagHandler {
                       global::ZBConfigs) override {
     blocks.push_back(Narrow(code) + " " + Narrow(name) + " " + std::to_string(period));
   }
-  page_area_fakes::RecordingPopup popup;
+  web_test::RecordingPopup popup;
   std::vector<std::string> blocks;
 };
 

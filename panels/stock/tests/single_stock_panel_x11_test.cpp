@@ -11,7 +11,7 @@
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 // Last: Xlib's macros (RootWindow, Status, None...) would rename the program's own names.
-#include "panels/stock/tests/x11_screen.h"
+#include "platform/testing/presented_as_painted.h"
 
 namespace single_panel_test {
 namespace {
@@ -52,7 +52,7 @@ TEST_F(SingleStockPanelX11Test, TheLivePanelOnAnXServer) {
            RoleText(panel, qs::kStockPrice) == Narrow(FormatQuotePrice(lastPrice, 2));
   }));
   std::string seen;
-  ASSERT_TRUE(RunUntil([&] { return detail_x11_test::PresentedAsPainted(x, hwnd_, &seen); }, 20000)) << seen;
+  ASSERT_TRUE(RunUntil([&] { return qrvl_test::PresentedAsPainted(x, hwnd_, &seen); }, 20000)) << seen;
   if (std::getenv("QRVL_TEST_PNG_DIR")) SavePng(hwnd_, "single_stock_panel_x11");
   data_center::GetStockHqSignal().disconnect(&watch);
 }

@@ -15,6 +15,7 @@
 
 #include "platform/display.h"
 #include "platform/x11/presenter.h"
+#include "platform/testing/presented_as_painted.h"
 #include "platform/testing/x11_test_support.h"
 
 namespace {
@@ -23,6 +24,7 @@ using qrvl_test::Xvfb;
 using qrvl_test::XvfbInstalled;
 using qrvl_test::PumpBoth;
 using qrvl_test::PumpUntil;
+using qrvl_test::ScreenDiffOf;
 
 std::vector<MSG> g_clicks;
 
@@ -46,24 +48,6 @@ LRESULT CALLBACK PaintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// Number of pixels where the X screen differs from the window's headless surface.
-int ScreenDiff(Display* dpy, HWND hwnd, const RECT& r) {
-  platform::image::Image img = platform::display::Snapshot(hwnd);
-  if (img.pixels.empty()) return -1;
-  XImage* shot = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, static_cast<unsigned>(img.width),
-                           static_cast<unsigned>(img.height), AllPlanes, ZPixmap);
-  if (!shot) return -1;
-  int diff = 0;
-  for (int y = 0; y < img.height; ++y) {
-    for (int x = 0; x < img.width; ++x) {
-      unsigned long px = XGetPixel(shot, x, y) & 0xFFFFFF;
-      if (px != (img.pixels[y * img.width + x] & 0xFFFFFF)) ++diff;
-    }
-  }
-  XDestroyImage(shot);
-  return diff;
-}
-
 TEST(X11Presenter, WindowAppearsTakesClicksAndMatchesItsSurface) {
   if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 presenter test skipped";
   Xvfb server;
@@ -84,12 +68,11 @@ TEST(X11Presenter, WindowAppearsTakesClicksAndMatchesItsSurface) {
   ASSERT_NE(dpy, nullptr);
 
   // The window appears with its pixels.
-  RECT r{50, 60, 130, 100};
   ASSERT_TRUE(PumpUntil(presenter, [&] {
     XWindowAttributes a;
     ::Window xw = presenter.XWindowOf(hwnd);
-    return xw && XGetWindowAttributes(dpy, xw, &a) && a.map_state == IsViewable && ScreenDiff(dpy, hwnd, r) == 0;
-  })) << "window not shown or screen differs by " << ScreenDiff(dpy, hwnd, r) << " pixels";
+    return xw && XGetWindowAttributes(dpy, xw, &a) && a.map_state == IsViewable && ScreenDiffOf(dpy, hwnd) == 0;
+  })) << "window not shown or screen differs by " << ScreenDiffOf(dpy, hwnd) << " pixels";
 
   // An X click arrives as button messages at client coordinates.
   g_clicks.clear();

@@ -26,6 +26,7 @@
 #include "ui/controls/tag_tab_layout_ui.h"
 #include "web/pop_web_frame.h"
 #include "web/sqlite_operator.h"
+#include "web/tests/recording_popup.h"
 #include "web/web_layout_panel.h"
 
 namespace page_area_fakes {
@@ -69,15 +70,7 @@ class RecordingWebPanel : public DuiLib::CVerticalLayoutUI, public IWebLayoutPag
   std::wstring url_;
 };
 
-// The popup of a window's page-tag handler: the pages it is asked to show ("title url").
-class RecordingPopup : public PopWebFrame {
- public:
-  RecordingPopup() : PopWebFrame(nullptr) {}
-  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
-    shown.push_back(DuiLib::WideToUtf8(title.c_str()) + " " + DuiLib::WideToUtf8(url.c_str()));
-  }
-  std::vector<std::string> shown;
-};
+using web_test::RecordingPopup;
 
 // A login window that runs a test step once it is up, then closes.
 class ClosingLoginFrame : public shell_test::MarkupFrame {

@@ -1,9 +1,12 @@
 // The page factory and page switching over the harness page area: which types build a page and
 // how the factory wires it, what a second switch does, how tags are titled, what closing a
-// market tag does to its page, and the placeholder page of a class not built.
+// market tag does to its page, the placeholder page of a class not built, and the page a type
+// registered with the page kit.
 #include <gtest/gtest.h>
 
 #include "app/shell/page_controller/tests/controller_harness.h"
+#include "panels/market/kit/kit_page.h"
+#include "panels/market/kit/page_registry.h"
 
 namespace pagectl_test {
 namespace {
@@ -160,6 +163,35 @@ TEST_F(ControllerTest, APageWhoseClassIsNotBuiltShowsItsTitle) {
   EXPECT_EQ(2, std::count(texts.begin(), texts.end(), title));  // its tag and its page
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), StringBundle::GetText(L"IDR_TEXT_PAGE_NOT_BUILT")));
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), StringBundle::GetText(L"IDR_TEXT_BIZ_HQ_1")));
+}
+
+// A kit page of the block board's type, listing its face.
+class BoardKitPage : public page_kit::KitPageWith<IMarketBlockBoardPanel> {
+ public:
+  explicit BoardKitPage(const PageCreateContext& context) : KitPageWith(context, L"<Label name=\"text\"/>") {}
+  void SwitchBlock(int32_t kind) override { kinds.push_back(kind); }
+  std::vector<int32_t> kinds;
+
+ private:
+  std::vector<page_kit::RoleBinding> Roles() override { return {page_kit::Role("text", L"text", &text_)}; }
+  bool OnCreated() override { return true; }
+  DuiLib::CLabelUI* text_ = nullptr;
+};
+
+TEST_F(ControllerTest, TheTableMakesTheKitPageOfARegisteredTypeSteeredByItsFaceAndPlaceholdersForTheRest) {
+  page_kit::ScopedPageRegistration registration(40, page_kit::KitPageCreator<BoardKitPage>());
+  ASSERT_TRUE(registration.registered());
+  MakeController(MainPanelController::Services());
+  controller_->ShowHushenBlock(3, nullptr);
+  auto* board = dynamic_cast<BoardKitPage*>(controller_->GetPagePanelMap().Get(40));
+  ASSERT_NE(nullptr, board) << "type 40 is not the registered page";
+  EXPECT_EQ(board, market_->GetItemAt(market_->GetCurSel()));
+  EXPECT_EQ(std::vector<int32_t>{3}, board->kinds);
+  ASSERT_TRUE(controller_->SwitchToPage(41, nullptr, nullptr, 0));
+  IMarketPage* other = controller_->GetPagePanelMap().GetPage(41);
+  ASSERT_NE(nullptr, other);
+  EXPECT_EQ(nullptr, dynamic_cast<page_kit::KitPage*>(other->GetPageControl()));
+  EXPECT_EQ(nullptr, FaceOf<IMarketBlockBoardPanel>(other));
 }
 
 TEST_F(ControllerTest, EveryTypeButTwoHasATitleAndOnlyTheSecondLevelTypesAnEmptyOne) {

@@ -1,5 +1,6 @@
-// The detail panels on a real X server: whether the presenter shows a window that holds exactly
-// the pixels the window painted. One step of a wait; the caller repeats it until it holds.
+// A window on a real X server: whether the presenter shows it holding exactly the pixels the
+// window painted. One step of a wait; the caller repeats it until it holds. For every test that
+// puts a window on Xvfb (the detail panels, the page fixture).
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace detail_x11_test {
+namespace qrvl_test {
 
 // Pixels where the X screen differs from the window's own surface; -1 when either is missing.
 inline int ScreenDiffOf(Display* dpy, HWND hwnd) {
@@ -51,4 +52,4 @@ inline bool PresentedAsPainted(qrvl_test::PresentedDisplay& x, HWND hwnd, std::s
   return diff == 0;
 }
 
-}  // namespace detail_x11_test
+}  // namespace qrvl_test

@@ -2,7 +2,7 @@
 // the wheel and its timer, the focus, two windows, F7.
 #include <gtest/gtest.h>
 
-#include "panels/stock/tests/detail_walk_fixture.h"
+#include "app/shell/page_controller/tests/detail_walk_fixture.h"
 #include "platform/testing/test_window.h"
 #include "ui/controls/tests/log_capture.h"
 

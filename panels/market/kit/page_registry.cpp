@@ -1,0 +1,36 @@
+#include "panels/market/kit/page_registry.h"
+
+#include <map>
+#include <utility>
+
+namespace page_kit {
+
+namespace {
+
+std::map<uint16_t, MarketPageCreator>& Creators() {
+  static std::map<uint16_t, MarketPageCreator> creators;
+  return creators;
+}
+
+}  // namespace
+
+bool RegisterPageCreator(uint16_t type, MarketPageCreator creator) {
+  if (!creator) return false;
+  return Creators().emplace(type, std::move(creator)).second;
+}
+
+void UnregisterPageCreator(uint16_t type) { Creators().erase(type); }
+
+MarketPageCreator RegisteredPageCreator(uint16_t type) {
+  auto it = Creators().find(type);
+  return it == Creators().end() ? MarketPageCreator() : it->second;
+}
+
+ScopedPageRegistration::ScopedPageRegistration(uint16_t type, MarketPageCreator creator)
+    : type_(type), registered_(RegisterPageCreator(type, std::move(creator))) {}
+
+ScopedPageRegistration::~ScopedPageRegistration() {
+  if (registered_) UnregisterPageCreator(type_);
+}
+
+}  // namespace page_kit
