@@ -197,9 +197,10 @@ set(QRVL_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the test programs 
 set(QRVL_SANITIZED_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation flag of the test programs in sanitizer trees")
 
 # qrvl_keep_optimised(<library>...) -- for the few libraries whose code the sanitizer suites spend
-# their CPU in (the formula kernel and its kernels, run millions of times by the formula suites):
-# they keep -O1 in a sanitizer tree whose libraries are otherwise unoptimised, where they compile
-# in seconds and would run several times slower.
+# their CPU in: the formula kernel, run millions of times by the formula suites, and the simulated
+# market that every simulator computes at its start (unoptimised, the quote server program took
+# longer to print its port than its tests wait). They keep -O1 in a sanitizer tree whose libraries
+# are otherwise unoptimised.
 function(qrvl_keep_optimised)
   if(NOT (QRVL_TSAN OR QRVL_ASAN))
     return()
