@@ -24,8 +24,12 @@ endif()
 # The instrumented trees (ThreadSanitizer, AddressSanitizer, fuzzing) carry line tables only
 # (-g1): a sanitizer's report needs function names and file:line in its stacks, nothing more, and
 # full debug info makes their objects nearly four times as large and a third slower to compile.
+# Their libraries are compiled at QRVL_SANITIZED_OPTIMIZE: CI's AddressSanitizer tree takes -O0
+# (scripts/ci-tree), where an instrumented library compiles in about two thirds of its -O1 time
+# and the sanitizers see every access the source makes.
+set(QRVL_SANITIZED_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the libraries in sanitizer trees")
 if(QRVL_TSAN)
-  add_compile_options(-fsanitize=thread -g1 -O1)
+  add_compile_options(-fsanitize=thread -g1 ${QRVL_SANITIZED_OPTIMIZE})
   add_link_options(-fsanitize=thread)
 endif()
 # The fuzz targets are built with AddressSanitizer and UBSan too, so one tree serves both: with
@@ -35,7 +39,8 @@ endif()
 # Undefined behaviour stops the run at its first report (-fno-sanitize-recover), so a test fails
 # and libFuzzer keeps the input as a crash instead of printing "runtime error" and going on.
 if(QRVL_ASAN OR QRVL_FUZZ)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1 -O1)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1
+                      ${QRVL_SANITIZED_OPTIMIZE})
   add_link_options(-fsanitize=address,undefined)
   # The ignore list leaves out checks of code that is not ours (a system header's own pointer
   # arithmetic), for every library that includes it; GCC has no such list and does not make
@@ -187,9 +192,23 @@ set(QRVL_TEST_DEBUG_INFO -g1 CACHE STRING "Debug-info flag of the test programs 
 # The libraries they test keep -O2.
 set(QRVL_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the test programs in RelWithDebInfo trees")
 # In the sanitizer trees the test programs are not optimised at all: instrumented, a test file
-# compiles in less than half the time at -O0 than at -O1. The libraries under test keep -O1, and
-# at -O0 the sanitizers see every access of the test code itself.
+# compiles in less than half the time at -O0 than at -O1, and at -O0 the sanitizers see every
+# access of the test code itself.
 set(QRVL_SANITIZED_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation flag of the test programs in sanitizer trees")
+
+# qrvl_keep_optimised(<library>...) -- for the few libraries whose code the sanitizer suites spend
+# their CPU in: the formula kernel, run millions of times by the formula suites, and the simulated
+# market that every simulator computes at its start (unoptimised, the quote server program took
+# longer to print its port than its tests wait). They keep -O1 in a sanitizer tree whose libraries
+# are otherwise unoptimised.
+function(qrvl_keep_optimised)
+  if(NOT (QRVL_TSAN OR QRVL_ASAN))
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE -O1)
+  endforeach()
+endfunction()
 
 # qrvl_tests(NAME <exe> DEPS <targets...> [LABELS <labels...>] [SOURCES <extra...>]
 #            [NO_UNITY <files...>] [TIMEOUT <seconds per test, 300 by default>])
@@ -267,8 +286,8 @@ endfunction()
 
 # qrvl_fuzzer(NAME <exe> SOURCES <files...> DEPS <targets...>) -- a libFuzzer target, built only
 # with QRVL_FUZZ=ON and clang; CI runs everything under <build>/fuzz for a bounded time.
-# Optimised (-O1, as the sanitizer builds) so that a second of fuzzing tries several times the
-# inputs of an -O0 build; asserts stay on (Debug).
+# Optimised as the libraries of the sanitizer tree they are linked in (QRVL_SANITIZED_OPTIMIZE);
+# asserts stay on (Debug).
 if(NOT TARGET fuzzers)
   add_custom_target(fuzzers)
 endif()

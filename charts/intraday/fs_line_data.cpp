@@ -189,7 +189,10 @@ void CFSLineChartPanelUI::CPTMinHanding(const structs::RegCPTMin_ans& clock) {
                      m_strCodeA);
     return;
   }
-  if (m_nTradeDate == 0) {
+  // The first clock connects a shown chart only: a hidden one (the K-line chart's intraday view
+  // while it shows a day period) holds no subscription and takes none until it is shown, or the
+  // minute pushes would be registered for a chart that draws none of them.
+  if (m_nTradeDate == 0 && CBaseLine::m_bVisible) {
     OnDisConnect();
     OnConnect();
   }

@@ -214,13 +214,39 @@ QRVL_VEC_INLINE void OpShape(Dst d, const float* a, float as, const float* b, fl
   Broadcast(d, ApplyScalar<kOp>(as, bs), n);
 }
 
+// Each operator's loops over one chunk, at one width, are a function of their own: inlined all
+// into one, every operator and operand shape made a single function of several hundred loops,
+// which compilers optimise (and the sanitizers instrument) in time that grows faster than its
+// size. One call per chunk of bars costs nothing measurable, and only pointers and floats cross
+// it, never a vector.
+template <int L>
+struct ChunkFns;
+template <>
+struct ChunkFns<4> {
+  template <Operator kOp>
+  static __attribute__((noinline)) void Op(Dst d, const float* a, float as, const float* b,
+                                           float bs, int32_t n) {
+    OpShape<4, kOp>(d, a, as, b, bs, n);
+  }
+};
+#if defined(__x86_64__) || defined(__i386__)
+template <>
+struct ChunkFns<8> {
+  template <Operator kOp>
+  static __attribute__((noinline, target("avx2"))) void Op(Dst d, const float* a, float as,
+                                                           const float* b, float bs, int32_t n) {
+    OpShape<8, kOp>(d, a, as, b, bs, n);
+  }
+};
+#endif
+
 // The operator is chosen once per chunk, not once per bar.
 template <int L>
 QRVL_VEC_INLINE void RunOp(Operator op, Dst d, const float* a, float as, const float* b,
                            float bs, int32_t n) {
   switch (op) {
 #define QRVL_OP_CASE(name) \
-  case Operator::name: return OpShape<L, Operator::name>(d, a, as, b, bs, n);
+  case Operator::name: return ChunkFns<L>::template Op<Operator::name>(d, a, as, b, bs, n);
     QRVL_OP_CASE(kNeg) QRVL_OP_CASE(kNot) QRVL_OP_CASE(kAdd) QRVL_OP_CASE(kSub)
     QRVL_OP_CASE(kMul) QRVL_OP_CASE(kDiv) QRVL_OP_CASE(kEq) QRVL_OP_CASE(kNe)
     QRVL_OP_CASE(kLt) QRVL_OP_CASE(kLe) QRVL_OP_CASE(kGt) QRVL_OP_CASE(kGe)

@@ -181,6 +181,13 @@ bool AppFixture::WaitForLinkUp(int times) {
 
 int AppFixture::link_ups() const { return link_counter_->ups; }
 
+size_t AppFixture::CaughtUpFrames() {
+  EXPECT_TRUE(WaitForServerToCatchUp()) << "the quote server did not record a marked heartbeat";
+  size_t n = 0;
+  for (const quote::ClientMessage& m : quote_->Frames()) n += m.type != quote::kMsgHeartbeat;
+  return n;
+}
+
 bool AppFixture::WaitForServerToCatchUp() {
   // Far above the ids the quote service hands out, so no heartbeat of its own carries one.
   static int32_t next_mark = 0x51000000;

@@ -48,11 +48,11 @@ TEST_F(IntradayDataTest, ABatchReplacesDaysButNeverAKnownPreviousClose) {
   EXPECT_GT(panel.m_mapPreClose[before_yesterday], 0);
   EXPECT_NE(9.99, panel.m_mapPreClose[before_yesterday]);
   // A day count that needs no more days asks nothing.
-  const size_t frames_after = quote_server().Frames().size();
+  const size_t frames_after = CaughtUpFrames();
   EXPECT_FALSE(panel.FSLineMultiDayMinReq(trade_date_, 0));
   EXPECT_FALSE(panel.FSLineMultiDayMinReq(trade_date_, -2));
   PumpUntilIdle();
-  EXPECT_EQ(frames_after, quote_server().Frames().size());
+  EXPECT_EQ(frames_after, CaughtUpFrames());
 }
 
 TEST_F(IntradayDataTest, ConnectingAMultiDayViewAsksForTheMissingDays) {

@@ -11,6 +11,7 @@
 #include "base/userdata/user_data_mgr.h"
 #include "ui/grid/mf_button.h"
 #include "charts/intraday/tests/intraday_test_util.h"
+#include "data_center/structs/file_records.h"
 #include "data_center/datacenter_manager.h"
 
 namespace intraday_tests {
@@ -210,6 +211,33 @@ TEST_F(IntradayRoadTest, ABoundPanelWithoutAWindowReleasesWhenDestroyedAndARebin
   panel.reset();
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(R"(100600036=-120)") == 1; }));
   EXPECT_EQ(0, HqRef(kZhaoshang, 120));
+}
+
+TEST_F(IntradayRoadTest, TheFirstClockConnectsAShownPanelAndLeavesAHiddenOneUnsubscribed) {
+  // Hidden as the K-line chart hides its intraday view for a day period: no SetVisible hook runs.
+  const struct {
+    bool shown;
+    int refs;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown ? "shown" : "hidden");
+    auto panel = std::make_unique<CFSLineChartPanelUI>();
+    panel->SetStock(1, L"600000", INT_MAX, false);
+    panel->m_nTradeDate = 0;  // bound before the store had the market's clock
+    panel->CBaseLine::SetVisible(c.shown);
+    data_center::structs::RegCPTMin_ans clock;
+    clock.dwTradeSequence = static_cast<uint32_t>(trade_date_);
+    clock.dwTradeDate = static_cast<uint32_t>(trade_date_);
+    data_center::structs::RegCPTMin_req req;
+    req.market = 1;
+    panel->FSLineCPTMinResponse(clock, req, {});
+    PumpUntilIdle();
+    EXPECT_EQ(c.refs, HqRef(kPufa, 120));
+    EXPECT_EQ(c.refs, HqRef(kPufa, 100));
+    panel.reset();
+    PumpUntilIdle();
+    EXPECT_EQ(0, HqRef(kPufa, 120));
+  }
 }
 
 TEST_F(IntradayRoadTest, AfterAReconnectPushesArriveOnOneNewRegistration) {

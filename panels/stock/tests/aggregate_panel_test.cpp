@@ -15,7 +15,6 @@
 #include "base/util/date_number_format.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/datacenter_signal.h"
-#include "data_center/hq_request.h"
 #include "panels/stock/block/block_stock_controller.h"
 #include "panels/stock/index/index_stock_controller.h"
 #include "panels/stock/tests/aggregate_panel_fixture.h"
@@ -59,34 +58,15 @@ class AggregatePanelBehaviourTest : public AggregatePanelTest {
            frames[i].text.find(std::to_string(security)) != std::string::npos;
     return n;
   }
-  // A tick query of a stock nothing else asks about, waited for: the frames the client sent
-  // before it have all arrived then (one link, in order).
-  void SyncWithServer() {
-    structs::GetTickData_req marker;
-    marker.market = 1;
-    marker.code = "601398";
-    int32_t id = 0;
-    ASSERT_TRUE(data_center::net::HQ_GetTickData(marker, &id));
-    ++markers_;
-    ASSERT_TRUE(RunUntil([&] { return Markers() == markers_; }));
-  }
-  size_t Markers() {
-    size_t n = 0;
-    for (const wire::ClientMessage& f : quote_server().Frames()) n += f.type == wire::kMsgCommand && f.text.rfind("100601398=", 0) == 0;
-    return n;
-  }
-  // The frames from |from| on other than heartbeats and the synchronising queries.
-  // The frames sent since |from| but heartbeats and the other panel's, as type and text, so that a
-  // failure names them.
+  // The frames sent since |from| but heartbeats (the catching up sends one), as type and text, so
+  // that a failure names them.
   std::vector<std::string> FramesSince(size_t from) {
     std::vector<std::string> sent;
     const std::vector<wire::ClientMessage> frames = quote_server().Frames();
     for (size_t i = from; i < frames.size(); ++i)
-      if (frames[i].type != wire::kMsgHeartbeat && frames[i].text.rfind("100601398=", 0) != 0)
-        sent.push_back(std::to_string(frames[i].type) + ":" + frames[i].text);
+      if (frames[i].type != wire::kMsgHeartbeat) sent.push_back(std::to_string(frames[i].type) + ":" + frames[i].text);
     return sent;
   }
-  size_t markers_ = 0;
   // The watch-list service holds |key| ("000300.XSHG").
   void WatchListHolds(const std::string& key, int16_t market, const std::wstring& code) {
     qrvl_testing::HttpReply list;
@@ -119,20 +99,12 @@ TEST_F(AggregatePanelBehaviourTest, TheSameSecurityAgainOnlyReselectsThePeriod) 
   ASSERT_NE(nullptr, block);
   ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kBank, '+') == 1; }));
   block->SelectPeriodOption(2);
-  // The chart subscribes the minute pushes once its first answer is in: wait for that, or it
-  // could land among the frames the rebinding must not send.
-  ASSERT_TRUE(RunUntil([&] {
-    for (const wire::ClientMessage& f : quote_server().Frames()) {
-      if (f.type == wire::kMsgSubscribe && f.text == std::to_string(kBank) + "=+100,+102,+120,+123") return true;
-    }
-    return false;
-  }));
   PumpUntilIdle();
-  SyncWithServer();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   const size_t before = quote_server().Frames().size();
   EXPECT_FALSE(block->Bind(8, L"880301", 0));
   PumpUntilIdle();
-  SyncWithServer();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_EQ(std::vector<std::string>{}, FramesSince(before));
   // The chart moved off the day period without telling the panel: binding again puts it back.
   block->GetChart()->Bars().SetPeriod(100);
@@ -145,11 +117,11 @@ TEST_F(AggregatePanelBehaviourTest, TheSameSecurityAgainOnlyReselectsThePeriod) 
   ASSERT_TRUE(RunUntil([&] { return OwnQuoteFrames(kHs300, '+') == 1; }));
   index->SelectPeriodOption(4);
   PumpUntilIdle();
-  SyncWithServer();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   const size_t indexBefore = quote_server().Frames().size();
   EXPECT_FALSE(index->Bind(1, L"000300", 0));
   PumpUntilIdle();
-  SyncWithServer();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_EQ(std::vector<std::string>{}, FramesSince(indexBefore));
   index->GetChart()->Bars().SetPeriod(100);
   EXPECT_FALSE(index->Bind(1, L"000300", 0));
@@ -164,7 +136,7 @@ TEST_F(AggregatePanelBehaviourTest, AReboundBlockSubscribesOnceAndAsksForTheDays
   const size_t before = quote_server().Frames().size();
   ASSERT_EQ(block, OpenBlock(L"880302"));
   ASSERT_TRUE(RunUntil([&] { return CommandFrames(wire::kCmdMoneyFlowByDayEx, kChips, before) == 2; }));
-  SyncWithServer();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_EQ(1u, OwnQuoteFrames(kBank, '-', before));
   EXPECT_EQ(1u, OwnQuoteFrames(kChips, '+', before));
   EXPECT_EQ(2u, CommandFrames(wire::kCmdMoneyFlowByDayEx, kChips, before));
@@ -203,7 +175,7 @@ TEST_F(AggregatePanelBehaviourTest, PeriodKeyPagesAndButtonsOfTheBlockPanel) {
 
   // The trade details: chosen twice, the switch runs once (one tick query), the chart hides and
   // the full-screen switch parks; the chart comes back with the next period.
-  SyncWithServer();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   const size_t before = quote_server().Frames().size();
   Choose(panel, L"tradedetails");
   Choose(panel, L"tradedetails");
@@ -214,7 +186,7 @@ TEST_F(AggregatePanelBehaviourTest, PeriodKeyPagesAndButtonsOfTheBlockPanel) {
   EXPECT_TRUE(Layout()->IsFullScreenSwitchSuspended());
   panel->SelectPeriodOption(3);
   PumpUntilIdle();
-  SyncWithServer();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_EQ(1u, CommandFrames(wire::kCmdTick, kBank, before));
   EXPECT_TRUE(panel->IsChartShown());
   EXPECT_TRUE(panel->GetClearSwitch()->IsVisible());

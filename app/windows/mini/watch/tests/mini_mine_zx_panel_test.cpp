@@ -87,6 +87,8 @@ TEST_F(MiniMineZXPanelTest, GroupsInPlateOrderWithTheirHeightsAndSubscriptions) 
     EXPECT_EQ(list.bottom - list.top + MiniMineZXPanel::kPaintLimitOffset, groups[i]->paint_limit());
   }
   ASSERT_TRUE(RunUntil([&] { return Subscribed(0, "002001") && Subscribed(0, "002012"); }));
+  // A collapsed group's rows sent by mistake could still be on the way: wait for every frame.
+  ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_FALSE(Subscribed(0, "002021"));
 
   // An empty plate expanded stays a header and subscribes nothing.
@@ -108,6 +110,7 @@ TEST_F(MiniMineZXPanelTest, GroupsInPlateOrderWithTheirHeightsAndSubscriptions) 
   GetMiniWndStateSignal()(2);
   ASSERT_TRUE(RunUntil([&] { return Subscribed(0, "002001"); }));
   PumpUntilIdle();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_FALSE(Subscribed(0, "002021"));
 }
 

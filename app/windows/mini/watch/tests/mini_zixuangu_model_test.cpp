@@ -160,10 +160,10 @@ TEST_F(MiniZxgModelTest, OldAndWatchListRegistrationsAndAnUnregistrationWithNoth
   ASSERT_TRUE(RunUntil([&] { return Subscribed(1, "600000") && Subscribed(0, "000001"); }));
   EXPECT_TRUE(model->pushing());
   // A second expansion sends nothing more.
-  const size_t registered_frames = quote_server().Frames().size();
+  const size_t registered_frames = CaughtUpFrames();
   model->RegistHqToSvr(true);
   PumpUntilIdle();
-  EXPECT_EQ(registered_frames, quote_server().Frames().size());
+  EXPECT_EQ(registered_frames, CaughtUpFrames());
   model->RegistHqToSvr(false);
   ASSERT_TRUE(RunUntil([&] { return !Subscribed(1, "600000") && !Subscribed(0, "000001"); }));
   {
@@ -173,12 +173,12 @@ TEST_F(MiniZxgModelTest, OldAndWatchListRegistrationsAndAnUnregistrationWithNoth
   }
   // No rows: nothing is sent.
   std::unique_ptr<MiniZiXuanGuDataModel> empty = Model(1);
-  const size_t frames = quote_server().Frames().size();
+  const size_t frames = CaughtUpFrames();
   empty->RegistHqToSvr(true);
   PumpUntilIdle();
   EXPECT_TRUE(empty->registered().empty());
   EXPECT_FALSE(empty->pushing());
-  EXPECT_EQ(frames, quote_server().Frames().size());
+  EXPECT_EQ(frames, CaughtUpFrames());
 
   // old_logic 0: the watch-list registration carries the rows under the model's request id
   // (the quote service keeps it in its bookkeeping) and no single-stock registration goes.
@@ -191,6 +191,7 @@ TEST_F(MiniZxgModelTest, OldAndWatchListRegistrationsAndAnUnregistrationWithNoth
   EXPECT_EQ(2u, opt.at(id).vStock.size());
   EXPECT_EQ(2u, model->registered().size());
   PumpUntilIdle();
+  ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_FALSE(Subscribed(1, "600000"));
   // The release under the same id leaves nothing registered.
   model->RegistHqToSvr(false);
@@ -211,6 +212,8 @@ TEST_F(MiniZxgModelTest, AChangeWhileExpandedSendsOnlyTheDifference) {
   // 000001 goes, 002001 comes.
   SetPlates({{0, {Stock(1, L"600000"), Stock(0, L"002001")}}});
   ASSERT_TRUE(RunUntil([&] { return Subscribed(0, "002001") && !Subscribed(0, "000001"); }));
+  // A kept row sent again would come after the change's frames: read them all.
+  ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_TRUE(Subscribed(1, "600000"));
   const std::vector<qrvl_testing::quote::ClientMessage> frames = quote_server().Frames();
   for (size_t i = before; i < frames.size(); ++i)
