@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "charts/indicators/zb_mgr.h"
 #include "charts/intraday/fs_line_chart_panel.h"
@@ -62,10 +63,16 @@ bool Drawn(const std::vector<std::wstring>& texts, const std::wstring& prefix) {
   return false;
 }
 
+// A click on a control named |name| inside the control named |inside| (the whole panel when null).
+struct ControlClick {
+  const wchar_t* inside;
+  const wchar_t* name;
+};
+
 struct ControlCase {
   const char* what;
-  // Clicks the control (after the page is open on 600000 with its first quote).
-  std::function<void(StockPageControlsLiveTest*, SingleStockPanel*)> click;
+  // The clicks, in order, once the page is open on 600000 with its first quote.
+  std::vector<ControlClick> clicks;
   // What the user sees once it came about; polled, bounded.
   std::function<bool(StockPageControlsLiveTest*, SingleStockPanel*)> seen;
 };
@@ -73,9 +80,7 @@ struct ControlCase {
 TEST_F(StockPageControlsLiveTest, EachControlChangesWhatThePageShows) {
   const ControlCase cases[] = {
       {"多日 shows five trading days, four of them by their dates",
-       [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
-         t->Choose(p, L"moretimeline");
-       },
+       {{nullptr, L"moretimeline"}},
        [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
          // The time axis is drawn into the chart's cached layer, which a repaint rebuilds only
          // after a change: this repaint draws it anew.
@@ -83,34 +88,21 @@ TEST_F(StockPageControlsLiveTest, EachControlChangesWhatThePageShows) {
          return DayLabels(t->DrawnTexts()) >= 4;
        }},
       {"the intraday MACD tab adds its region with its title",
-       [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
-         auto* cases = t;
-         cases->Choose(p, L"timeline");
-         cases->Choose(p, L"MACD", t->Control(p, L"zbtab_tline"));
-       },
+       {{nullptr, L"timeline"}, {L"zbtab_tline", L"MACD"}},
        [](StockPageControlsLiveTest* t, SingleStockPanel*) {
          return Drawn(t->DrawnTexts(), L"MACD(");
        }},
       {"the 筹码 side tab of the day chart shows the chip view",
-       [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
-         auto* cases = t;
-         cases->Choose(p, L"klineday");
-         cases->Choose(p, L"details_tab_chip");
-       },
+       {{nullptr, L"klineday"}, {nullptr, L"details_tab_chip"}},
        [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
          DuiLib::CControlUI* chip = t->Control(p, L"ss_details_chip_layout");
          return chip && chip->IsVisible() && !t->Control(p, L"ss_details_info_layout")->IsVisible();
        }},
       {"the 股东 side tab lists the web service's top holders of the latest date",
+       {{nullptr, L"klineday"}, {nullptr, L"details_tab_holder"}},
        [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
-         auto* cases = t;
-         cases->Choose(p, L"klineday");
-         cases->Choose(p, L"details_tab_holder");
-       },
-       [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
-         auto* cases = t;
-         auto* dates = dynamic_cast<DuiLib::CComboUI*>(cases->Control(p, L"com_holder_date"));
-         auto* rows = dynamic_cast<DuiLib::CListUI*>(cases->Control(p, L"list_holder"));
+         auto* dates = dynamic_cast<DuiLib::CComboUI*>(t->Control(p, L"com_holder_date"));
+         auto* rows = dynamic_cast<DuiLib::CListUI*>(t->Control(p, L"list_holder"));
          return dates && rows && rows->IsVisible() && dates->GetText() == L"2026-09-30" && rows->GetCount() == 3;
        }},
   };
@@ -122,7 +114,7 @@ TEST_F(StockPageControlsLiveTest, EachControlChangesWhatThePageShows) {
       quote_server().Tick();
       return RoleText(panel, qs::kStockName) == "浦发银行";
     }));
-    c.click(this, panel);
+    for (const ControlClick& click : c.clicks) Choose(panel, click.name, click.inside ? Named(panel, click.inside) : nullptr);
     EXPECT_TRUE(RunUntil([&] {
       quote_server().Tick();
       return c.seen(this, panel);
