@@ -75,7 +75,6 @@ class ErrorTap : public log4cplus::Appender {
 // files) is mending now; each entry names what it waits for, and goes when that lands.
 bool KnownElsewhere(const std::string& line) {
   static const char* const kKnown[] = {
-      "GetMarketStatusType fail",                   // the market state of the quote service
       "[CPTDBEngine::GetMarketCodeInfo] fail,market:3",  // the same lookup for the third market
       "[DownloadFile] error status code 404",       // files the simulated market does not publish yet
       "[BlockFileData",                             // its block lists
