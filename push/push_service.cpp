@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/netfw_adapter/netfw_adapter_hooks.h"
-#include "app/shell/ui_signals.h"
+#include "shell/netfw_adapter/netfw_adapter_hooks.h"
+#include "shell/ui_signals.h"
 #include "base/crypto/base64.h"
 #include "base/files/app_paths.h"
 #include "base/sys/system_identity.h"

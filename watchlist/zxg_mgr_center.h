@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui_data/web_answer_receiver.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/controls/grid_services.h"
 #include "watchlist/zxg_object.h"

@@ -1,6 +1,6 @@
 #include "web/common_pop_web_frm.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/util/param_template.h"
 #include "src/logmgr/fw_log.h"
 #include "web/pop_frame_support.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/sigslot/sigslot.h"
 #include "web/js_dialog_handler_base.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/text/string_util.h"
 #include "data_center/store/ptdb_engine.h"
@@ -18,7 +18,7 @@
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/detail_paging.h"
 #include "web/common_pop_web_frm.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 #include "web/own_web_hosts.h"
 #include "web/page_json.h"
 

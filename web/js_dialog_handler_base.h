@@ -3,7 +3,7 @@
 //   "open.stock"    the detail view of a security, with a paging command over the page's list
 //   "open.pdf"      a document as a web page tag (page type 101, web type 7)
 //   "popup.webwnd"  the window's common pop-up web window of the page's type
-//   "open_browser"  an http(s) link in the user's own browser (web/link_opener.h)
+//   "open_browser"  an http(s) link in the user's own browser (shell/link_opener.h)
 //   "userbase.info" logged; "user.info", "click.id" and any other name: nothing.
 // It never answers the page. Frames and panels that show pages derive from it, register it on
 // their control for the commands they serve, and either keep OnjsCallback or override it and

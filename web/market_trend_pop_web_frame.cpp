@@ -1,6 +1,6 @@
 #include "web/market_trend_pop_web_frame.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "ui/controls/tool_tips.h"
 #include "web/browser_client.h"
 #include "web/pop_frame_support.h"

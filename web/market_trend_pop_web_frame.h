@@ -11,7 +11,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/sigslot/sigslot.h"
 #include "web/cef_web_ui.h"
 

@@ -1,6 +1,6 @@
 #include "web/pop_web_frame.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
 #include "data_center/datacenter_signal.h"

@@ -2,14 +2,14 @@
 
 #include <cwchar>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/util/param_template.h"
 #include "data_center/datacenter_signal.h"
 #include "web/single_stock_web_lines.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 
 namespace {
 

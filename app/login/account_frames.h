@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/accounts_changed.h"
-#include "app/shell/frame_base.h"
+#include "shell/accounts_changed.h"
+#include "shell/frame_base.h"
 
 class AccountFrame : public duilib_base::FrameBase {
  public:

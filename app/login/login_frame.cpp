@@ -2,7 +2,7 @@
 
 #include "app/global_data_mgr/global_data_mgr.h"
 #include "app/login/permission_request.h"
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/sys/exe_version.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "base/task/ref_counted.h"
 #include "base/task/runnable_method_factory.h"
 #include "platform/threading/thread_checker.h"

@@ -1,7 +1,7 @@
 #include "app/login/login_frames.h"
 
 #include "app/login/account_frames.h"
-#include "app/login/auth_object_web.h"
+#include "shell/auth_object_web.h"
 #include "app/login/login_frame.h"
 #include "app/login/wechat_login_frame.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/command_permissions.h"
+#include "shell/command_permissions.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/param_template.h"
 #include "webapi/data_web.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "base/task/runnable_method_factory.h"
 #include "platform/threading/thread_checker.h"
 #include "webapi/web_records.h"

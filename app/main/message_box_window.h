@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/dialogs.h"
 
 class MessageBoxWindow : public duilib_base::FrameBase {

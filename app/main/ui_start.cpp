@@ -4,7 +4,7 @@
 
 #include "app/login/modal_run.h"
 #include "app/main/stop_target.h"
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "base/task/app_loops.h"
 #include "base/task/logic_thread.h"
 #include "platform/respack/string_bundle.h"

@@ -19,8 +19,8 @@
 
 #include "app/main_window/main_panel.h"
 #include "app/main_window/main_window_messages.h"
-#include "app/shell/frame_base.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/frame_base.h"
+#include "shell/shortcut_handler.h"
 #include "app/windows/multi_screen/window_hosts.h"
 #include "platform/sigslot/sigslot.h"
 #include "push/msg_center.h"

@@ -5,15 +5,15 @@
 #include <map>
 #include <utility>
 
-#include "app/shell/accounts_changed.h"
+#include "shell/accounts_changed.h"
 #include "app/main_window/main_panel_layout_menu.h"
 #include "app/main_window/main_panel_status_controller.h"
-#include "app/shell/command_permissions.h"
+#include "shell/command_permissions.h"
 #include "app/shell/frames/small_frames.h"
 #include "app/shell/frames/system_setting_frame.h"
 #include "app/shell/pagetag/hidden_tags_menu.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "app/windows/mini/mini_wnd_holder.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "base/clipboard/clipboard_text.h"

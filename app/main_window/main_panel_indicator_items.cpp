@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/main_window/main_panel.h"
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/indicators/zb_explain_mgr.h"
 #include "platform/respack/string_bundle.h"

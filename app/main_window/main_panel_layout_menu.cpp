@@ -1,7 +1,7 @@
 #include "app/main_window/main_panel_layout_menu.h"
 
 #include "app/shell/frames/group_setting_frame.h"
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "platform/respack/string_bundle.h"
 #include "ui/controls/menu_element_ex_ui.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/shell/frames/reconnection_frame.h"
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "app/windows/multi_screen/index_roll_switcher.h"
 #include "base/text/encoding.h"
 #include "data_center/proxy_and_server_manager.h"

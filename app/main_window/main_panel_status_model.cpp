@@ -1,6 +1,6 @@
 #include "app/main_window/main_panel_status_model.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/keyboard_search/keyboard_search_mgr.h"
-#include "app/shell/keyboard_search/search_record_db.h"
+#include "shell/keyboard_search/keyboard_search_mgr.h"
+#include "shell/keyboard_search/search_record_db.h"
 #include "base/text/encoding.h"
 #include "bench/common/median_reporter.h"
 #include "data_center/pinyin/py_name_mgr_impl.h"

@@ -13,8 +13,8 @@
 
 #include "UIlib.h"
 #include "app/shell/page_controller/main_panel_controller.h"
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop_ui.h"
 #include "base/task/thread.h"

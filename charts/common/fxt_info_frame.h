@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 // One row: label, value and the value's colour (0xAARRGGBB; 0 for the default colour).
 struct FxtInfoItem {

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 // What a chart shows of an interval. The intraday chart fills the first part only.
 struct IntervalStatData {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class KLine_ZBSet : public duilib_base::FrameBase {
  public:

@@ -5,7 +5,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class CFsJhjjTip : public duilib_base::FrameBase {
  public:

@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/ui_data/link_watch.h"
+#include "shell/ui_data/link_watch.h"
 #include "charts/common/interval_statistics.h"
 #include "charts/drawing/draw_obj_mgr.h"
 #include "charts/drawing/rect_map_data.h"

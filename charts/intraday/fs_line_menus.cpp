@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "base/text/encoding.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/login/auth_object_web.h"
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/auth_object_web.h"
+#include "shell/cc_control_menu.h"
 #include "base/text/encoding.h"
 #include "charts/common/kline_zbset.h"
 #include "charts/indicators/zb_mgr.h"

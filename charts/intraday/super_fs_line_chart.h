@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/ui_data/link_watch.h"
+#include "shell/ui_data/link_watch.h"
 #include "charts/intraday/base_line.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/records.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/shell/search_windows/search_result_frame.h"
+#include "ui/search_windows/search_result_frame.h"
 #include "base/text/encoding.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"

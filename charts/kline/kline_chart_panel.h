@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/page_tag_handler.h"
+#include "shell/shortcut_handler.h"
 #include "charts/chip/chip_data_mgr.h"
 #include "charts/intraday/base_line.h"
 #include "charts/common/fxt_info_frame.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
 #include "charts/common/kline_zbset.h"

@@ -7,7 +7,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class CKLineChartPanelUI;
 class CKLineLabelSelectWnd;

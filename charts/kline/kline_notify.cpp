@@ -8,7 +8,7 @@
 #include <cwctype>
 #include <map>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"

@@ -1,6 +1,6 @@
 #include "charts/kline/kline_overlay_dlg.h"
 
-#include "app/shell/search_windows/search_edit_ui.h"
+#include "ui/search_windows/search_edit_ui.h"
 
 KLine_overlay::KLine_overlay(HWND parent) {
   Create(parent, L"自定义", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 190,

@@ -9,8 +9,8 @@
 #include <cstdarg>
 #include <cwchar>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "charts/common/chart_draw.h"
 #include "charts/kline/khis_tline_dlg.h"

@@ -2,7 +2,7 @@
 // today's intraday chart when released; Insert and Delete add the chart's security to the
 // default watch-list plate or take it out, when the chart has the keyboard focus and its host
 // lets it take those keys.
-#include "app/shell/shortcut_mgr.h"
+#include "shell/shortcut_mgr.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_services.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/shell/search_windows/search_edit_ui.h"
-#include "app/shell/search_windows/search_result_frame.h"
+#include "ui/search_windows/search_edit_ui.h"
+#include "ui/search_windows/search_result_frame.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
 #include "data_center/security_id.h"

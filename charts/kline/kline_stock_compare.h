@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/sigslot/sigslot.h"
 
 class CKLineChartPanelUI;

@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "base/text/encoding.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"

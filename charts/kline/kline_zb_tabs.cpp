@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <set>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "src/logmgr/fw_log.h"

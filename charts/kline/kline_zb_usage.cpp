@@ -3,7 +3,7 @@
 // or when the chart turns to another security.
 #include <ctime>
 
-#include "app/shell/behavior_telemetry.h"
+#include "shell/behavior_telemetry.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 

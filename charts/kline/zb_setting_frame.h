@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class ZBSettingFrame : public duilib_base::FrameBase {
  public:

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "push/notices/notice_message.h"
 #include "push/push_service.h"
 #include "src/logmgr/fw_log.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "push/notice_frames.h"

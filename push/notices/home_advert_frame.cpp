@@ -8,7 +8,7 @@
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "ui/controls/picture_rotation_ui.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 #include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 

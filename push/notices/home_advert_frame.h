@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "push/notice_frames.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"

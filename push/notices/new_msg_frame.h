@@ -9,7 +9,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/threading/thread_checker.h"
 #include "push/notice_frames.h"
 

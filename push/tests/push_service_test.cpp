@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/netfw_adapter/netfw_adapter_hooks.h"
-#include "app/shell/ui_signals.h"
+#include "shell/netfw_adapter/netfw_adapter_hooks.h"
+#include "shell/ui_signals.h"
 #include <zlib.h>
 
 #include "base/crypto/base64.h"

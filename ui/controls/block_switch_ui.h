@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "data_center/blocks/block_records.h"
 
 using data_center::BlockInfo;

@@ -1,6 +1,6 @@
 #include "ui/controls/control_holder.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 
 namespace duilib_base {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/threading/thread_checker.h"
 
 class CDropDownListWnd : public duilib_base::FrameBase {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "app/shell/shortcut_mgr.h"
+#include "shell/shortcut_mgr.h"
 
 using namespace DuiLib;
 

@@ -13,7 +13,7 @@
 #include <map>
 
 #include "UIlib.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/shortcut_handler.h"
 #include "win32/oleauto.h"
 
 class CKeyListUI : public DuiLib::CListUI, public shortcut_rel::IShortCutHandler {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "data_center/store/market_code_info.h"
 
 using data_center::StkNameInfo;

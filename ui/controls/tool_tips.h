@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/threading/thread_checker.h"
 
 // One coloured piece of a colour tip; color is 0xRRGGBB, -1 for none (drawn white).

@@ -16,7 +16,7 @@
 //     model's subscription.
 // The model calls Start from StartGetData and Stop from StopGetData (and its destructor); both
 // are idempotent. Both take their answers and the link's statuses through the subscription kit
-// (app/ui_data): the list feed only the answers of its own securities, and both follow the
+// (shell/ui_data): the list feed only the answers of its own securities, and both follow the
 // kit's one reconnect rule (a stopped feed counts as hidden: its next start registers).
 //
 // Thread safety: UI thread only (checked in debug builds); answers and link statuses arrive on
@@ -28,8 +28,8 @@
 #include <map>
 #include <vector>
 
-#include "app/ui_data/link_rule.h"
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/link_rule.h"
+#include "shell/ui_data/subscription.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/requests.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "web/js_dialog_handler_base.h"
 
 class CCefWebUI;

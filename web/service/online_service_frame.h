@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/threading/thread_checker.h"
 #include "web/cef_web_ui.h"
 #include "web/js_dialog_handler_base.h"

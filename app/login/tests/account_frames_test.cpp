@@ -7,13 +7,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/login/auth_object_web.h"
+#include "shell/auth_object_web.h"
 #include "app/login/login_frame.h"
 #include "app/login/login_frames.h"
 #include "app/login/modal_run.h"
 #include "app/login/tests/login_test_util.h"
 #include "app/login/wechat_login_frame.h"
-#include "app/netfw_adapter/netfw_adapter_hooks.h"
+#include "shell/netfw_adapter/netfw_adapter_hooks.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "platform/singletons/singleton_resets.h"

@@ -12,7 +12,7 @@
 
 #include "app/login/modal_run.h"
 #include "app/login/qr_code_image_ui.h"
-#include "app/shell/command_permissions.h"
+#include "shell/command_permissions.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"

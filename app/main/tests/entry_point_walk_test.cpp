@@ -24,7 +24,7 @@
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "app/shell/pagetag/page_tag.h"
-#include "app/shell/search_windows/keyboard_search_frame.h"
+#include "ui/search_windows/keyboard_search_frame.h"
 #include "app/windows/mini/mini_wnd_frame.h"
 #include "app/windows/mini/mini_wnd_holder.h"
 #include "base/text/encoding.h"

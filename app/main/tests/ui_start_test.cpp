@@ -7,7 +7,7 @@
 
 #include "app/main/stop_target.h"
 #include "app/main/tests/app_main_log_lines.h"
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "base/task/app_loops.h"
 #include "platform/testing/ui_test.h"
 

@@ -9,7 +9,7 @@
 #include "app/main_window/main_panel_layout_menu.h"
 #include "app/main_window/tests/main_window_fixture.h"
 #include "app/shell/frames/group_setting_frame.h"
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "app/windows/layouts/layout_folder_listing.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "base/files/file_ops.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/main_window/tests/main_window_fixture.h"
-#include "app/shell/command_permissions.h"
+#include "shell/command_permissions.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "app/shell/pagetag/page_tag.h"
 #include "panels/market/custom_menu_wnd.h"

@@ -12,7 +12,7 @@
 #include "app/main_window/tests/main_window_fixture.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "platform/testing/modal_action.h"
-#include "app/shell/command_permissions.h"
+#include "shell/command_permissions.h"
 #include "app/windows/mini/mini_wnd_frame.h"
 #include "app/windows/mini/mini_wnd_holder.h"
 #include "base/clipboard/clipboard_text.h"

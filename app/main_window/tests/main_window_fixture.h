@@ -10,8 +10,8 @@
 
 #include "app/main_window/main_frame.h"
 #include "app/main_window/main_wnd_destroy_handler.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "platform/respack/string_bundle.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/main_window/tests/main_window_fixture.h"
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "platform/testing/modal_action.h"
 #include "platform/tray.h"
 #include "push/msg_center.h"

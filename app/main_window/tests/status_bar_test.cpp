@@ -9,9 +9,9 @@
 
 #include "app/main_window/main_panel_status_controller.h"
 #include "app/shell/frames/reconnection_frame.h"
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/tests/test_frame.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/tests/test_frame.h"
+#include "shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "platform/respack/string_bundle.h"
 #include "platform/testing/ui_test.h"

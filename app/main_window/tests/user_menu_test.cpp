@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/main_window/tests/main_window_fixture.h"
-#include "app/shell/accounts_changed.h"
-#include "app/shell/tests/test_frame.h"
+#include "shell/accounts_changed.h"
+#include "shell/tests/test_frame.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"

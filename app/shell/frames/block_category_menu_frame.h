@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class BlockCategoryMenuFrame : public duilib_base::FrameBase {
  public:

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/shell/behavior_telemetry.h"
+#include "shell/behavior_telemetry.h"
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"

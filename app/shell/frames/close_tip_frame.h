@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "webapi/web_records.h"
 
 // The exit-banner reply as the login kept it.

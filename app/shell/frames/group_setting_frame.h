@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "app/windows/multi_screen/group_handler.h"
 
 class GroupSettingFrame : public duilib_base::FrameBase {

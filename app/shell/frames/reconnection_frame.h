@@ -9,7 +9,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class ReconnectionFrame : public duilib_base::FrameBase {
  public:

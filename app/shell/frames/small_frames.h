@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class AboutVelkFrame : public duilib_base::FrameBase {
  public:

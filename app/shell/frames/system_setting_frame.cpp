@@ -2,8 +2,8 @@
 
 #include <wchar.h>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/userdata/user_data_mgr.h"
 #include "platform/respack/string_bundle.h"
 #include "ui/controls/msg_box.h"

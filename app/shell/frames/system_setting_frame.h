@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class SystemSettingFrame : public duilib_base::FrameBase {
  public:

@@ -5,9 +5,9 @@
 
 #include "app/shell/page_controller/store_lookups.h"
 #include "app/shell/page_controller/tag_limit.h"
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
-#include "app/shell/usage_duration_stat.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
+#include "shell/usage_duration_stat.h"
 #include "base/task/app_loops.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/indicators/zb_explain_mgr.h"

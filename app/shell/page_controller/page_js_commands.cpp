@@ -8,15 +8,15 @@
 #include <map>
 #include <thread>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "app/shell/page_controller/main_panel_handle.h"
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/panel_base.h"
-#include "web/link_opener.h"
+#include "shell/link_opener.h"
 #include "web/own_web_hosts.h"
 #include "web/pop_web_frame.h"
 #include "web/sqlite_operator.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/page_controller/market_page.h"
+#include "shell/market_page.h"
 
 enum PageWiring : uint8_t {
   kWireNone = 0,

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/page_controller/market_page.h"
+#include "shell/market_page.h"
 #include "ui/controls/placeholder_lines.h"
 
 namespace {

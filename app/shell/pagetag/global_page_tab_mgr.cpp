@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell/shortcut_mgr.h"
+#include "shell/shortcut_mgr.h"
 #include "ui/controls/close_tab_ui.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 

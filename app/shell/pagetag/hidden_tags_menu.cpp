@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 
 CCControlMenu* ShowHiddenTagsMenu(CTagTabLayoutUI* bar, const std::wstring& panelBaseName) {

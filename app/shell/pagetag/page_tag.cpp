@@ -3,9 +3,9 @@
 #include <atomic>
 #include <memory>
 
-#include "app/shell/pagetag/cc_control_menu.h"
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/cc_control_menu.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "platform/respack/string_bundle.h"
 #include "ui/controls/close_tab_ui.h"
 #include "ui/controls/tag_tab_layout_ui.h"

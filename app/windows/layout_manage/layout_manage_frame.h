@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 
 class MultiScreenMgr;
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "app/windows/mini/mini_wnd_panel_creator.h"
 #include "src/logmgr/fw_log.h"
 

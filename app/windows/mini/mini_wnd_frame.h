@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/threading/thread_checker.h"
 
 class MiniWndFrame : public duilib_base::FrameBase {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/shell/screen_focus.h"
-#include "app/shell/ui_signals.h"
+#include "shell/screen_focus.h"
+#include "shell/ui_signals.h"
 #include "app/windows/layouts/layout_folder_listing.h"
 #include "base/crypto/base64_coding.h"
 #include "base/files/app_paths.h"

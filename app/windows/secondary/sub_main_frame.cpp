@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "app/shell/search_windows/keyboard_search_frame.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "ui/search_windows/keyboard_search_frame.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "src/logmgr/fw_log.h"
 

@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/frame_base.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/frame_base.h"
+#include "shell/shortcut_handler.h"
 #include "app/windows/multi_screen/window_hosts.h"
 #include "app/windows/secondary/sub_main_panel.h"
 #include "platform/duilib/ui_shadow.h"

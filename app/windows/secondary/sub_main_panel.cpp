@@ -7,10 +7,10 @@
 
 #include "app/main_window/main_panel_status_controller.h"
 #include "app/shell/frames/group_setting_frame.h"
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "app/shell/pagetag/hidden_tags_menu.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "data_center/store/stock_category.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"

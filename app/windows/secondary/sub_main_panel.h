@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "app/shell/pagetag/page_tag.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/shortcut_handler.h"
 #include "app/windows/multi_screen/group_handler.h"
 #include "app/windows/multi_screen/multi_screen_wnd_handler.h"
 #include "app/windows/secondary/sub_main_panel_controller.h"

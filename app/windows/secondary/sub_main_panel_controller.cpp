@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/login/login_frame.h"
-#include "app/shell/page_controller/market_page_faces.h"
+#include "shell/market_page_faces.h"
 #include "app/shell/page_controller/store_lookups.h"
 #include "app/shell/page_controller/tag_limit.h"
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "app/windows/secondary/sub_page_types.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"

@@ -32,7 +32,7 @@
 #include "app/shell/page_controller/page_js_commands.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "app/shell/page_controller/web_tag_panels.h"
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "app/shell/pagetag/global_page_tab_mgr.h"
 #include "app/windows/secondary/sub_nav_table.h"
 #include "base/task/ref_counted.h"

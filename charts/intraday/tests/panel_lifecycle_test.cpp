@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "base/userdata/user_data_mgr.h"
 #include "ui/grid/mf_button.h"
 #include "charts/intraday/tests/intraday_test_util.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/tests/intraday_paint_util.h"

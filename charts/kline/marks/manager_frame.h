@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/web_records.h"
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "base/clipboard/clipboard_text.h"
 #include "base/text/encoding.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "web/js_dialog_handler_base.h"
 
 class CCefWebUI;

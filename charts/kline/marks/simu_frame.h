@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "charts/kline/marks/simu_frame_owner.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/web_records.h"

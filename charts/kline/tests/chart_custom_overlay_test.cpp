@@ -1,8 +1,8 @@
 // The custom overlay: its search dialog (Enter, moving, closing) and what the chart does with
 // the typed text: a third overlay is added and asked for at the server, a fourth is refused
 // with the message box, a security already overlaid adds nothing.
-#include "app/shell/keyboard_search/keyboard_search_mgr.h"
-#include "app/shell/search_windows/search_edit_ui.h"
+#include "shell/keyboard_search/keyboard_search_mgr.h"
+#include "ui/search_windows/search_edit_ui.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "charts/kline/kline_overlay_dlg.h"

@@ -3,9 +3,9 @@
 // the chart's hot keys.
 #include <climits>
 
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "charts/common/kline_zbset.h"
 #include "charts/kline/tests/kline_chart_fixture.h"

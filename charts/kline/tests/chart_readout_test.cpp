@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "platform/respack/string_bundle.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "charts/kline/tests/kline_recorders.h"

@@ -2,8 +2,8 @@
 // security (by exact name or code, never the chart's own), the request it sends to the web
 // server, the rows its reply fills (an older request's reply changes nothing), the date buttons
 // and the page timer.
-#include "app/shell/keyboard_search/keyboard_search_mgr.h"
-#include "app/shell/search_windows/search_edit_ui.h"
+#include "shell/keyboard_search/keyboard_search_mgr.h"
+#include "ui/search_windows/search_edit_ui.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/kline/kline_stock_compare.h"

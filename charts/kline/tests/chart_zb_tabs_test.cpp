@@ -2,7 +2,7 @@
 // formula and stays selected while the formula is shown; the menus open above their buttons
 // without the items the chart does not offer; the common-indicator menu adds formulas and the
 // others hand the chosen page to the hosting panel.
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 
 namespace kline_tests {

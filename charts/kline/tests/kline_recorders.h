@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tests/null_page_tag_handler.h"
+#include "shell/tests/null_page_tag_handler.h"
 #include "charts/kline/kline_peers.h"
 #include "ui/grid/controls/grid_services.h"
 

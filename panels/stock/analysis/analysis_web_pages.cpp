@@ -1,6 +1,6 @@
 #include "panels/stock/analysis/analysis_web_pages.h"
 
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "base/util/param_template.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_holder.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cwchar>
 
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "base/task/app_loops.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"

@@ -3,10 +3,10 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/shell/pagetag/cc_control_menu.h"
-#include "app/shell/screen_focus.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "shell/cc_control_menu.h"
+#include "shell/screen_focus.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/ptdb_engine.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "base/text/encoding.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_holder.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ui_data/security_feed.h"
+#include "shell/ui_data/security_feed.h"
 
 class CDetailMarketControllerBase {
  public:

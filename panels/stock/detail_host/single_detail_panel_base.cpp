@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "app/shell/shortcut_mgr.h"
+#include "shell/shortcut_mgr.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"

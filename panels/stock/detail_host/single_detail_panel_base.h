@@ -17,7 +17,7 @@
 #include <string>
 
 #include "UIlib.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/shortcut_handler.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "ui/controls/panel_base.h"
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/shortcut_mgr.h"
+#include "shell/page_tag_handler.h"
+#include "shell/shortcut_mgr.h"
 #include "base/text/encoding.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_holder.h"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "UIlib.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/shortcut_handler.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/controls/detail_paging.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "UIlib.h"
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "base/text/encoding.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/hq_request.h"

@@ -5,7 +5,7 @@
 #include <cwctype>
 #include <memory>
 
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/index/main_index_table.h"

@@ -1,6 +1,6 @@
 #include "panels/stock/level2/super_handicap_stock_frame.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
 
 SuperHandicapStockFrame::SuperHandicapStockFrame(HWND owner)

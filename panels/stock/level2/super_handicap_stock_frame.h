@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "panels/stock/level2/super_handicap_stock_panel.h"
 #include "platform/sigslot/sigslot.h"
 

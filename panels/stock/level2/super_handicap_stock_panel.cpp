@@ -2,9 +2,9 @@
 
 #include <cwchar>
 
-#include "app/login/auth_object_web.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "shell/auth_object_web.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/text/number_unit.h"
 #include "charts/intraday/super_fs_line_chart.h"

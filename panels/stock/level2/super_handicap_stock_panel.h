@@ -18,7 +18,7 @@
 #include <string>
 
 #include "UIlib.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/shortcut_handler.h"
 #include "charts/kline/kline_defs.h"
 #include "panels/stock/level2/super_handicap_stock_handler.h"
 #include "panels/stock/single/price_level_row.h"

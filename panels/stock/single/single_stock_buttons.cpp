@@ -3,8 +3,8 @@
 // control acts. Also the view-option operations other parts of the program call.
 #include <cwchar>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/login/auth_object_web.h"
+#include "shell/page_tag_handler.h"
+#include "shell/auth_object_web.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/level2/super_handicap_stock_frame.h"
 #include "panels/stock/single/single_stock_panel.h"

@@ -1,7 +1,7 @@
 // The single-stock panel's detail tabs beside the day chart (handicap, chip distribution,
 // holders), its own notifications (focus requests, the return from the multi-chart view when
 // hidden), its visibility handling and the paint step that draws the chip distribution.
-#include "app/shell/screen_focus.h"
+#include "shell/screen_focus.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/analysis/single_stock_analysis.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/indicators/zb_region.h"

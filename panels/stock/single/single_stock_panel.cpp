@@ -2,9 +2,9 @@
 
 #include <cwchar>
 
-#include "app/login/auth_object_web.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "shell/auth_object_web.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/analysis/analysis_web.h"
 #include "panels/stock/analysis/single_stock_analysis.h"

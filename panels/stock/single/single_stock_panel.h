@@ -36,7 +36,7 @@
 #include <string>
 
 #include "UIlib.h"
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "charts/kline/kline_defs.h"
 #include "data_center/structs/records.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"

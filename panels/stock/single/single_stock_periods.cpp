@@ -3,7 +3,7 @@
 // selection by code and from the chart, and the period keys.
 #include <cwchar>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/analysis/single_stock_analysis.h"

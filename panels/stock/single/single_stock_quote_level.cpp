@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
-#include "app/login/auth_object_web.h"
+#include "shell/auth_object_web.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "base/text/number_unit.h"

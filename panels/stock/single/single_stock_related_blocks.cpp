@@ -3,7 +3,7 @@
 // the member in the detail view.
 #include <memory>
 
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "base/text/encoding.h"
 #include "panels/stock/detail_host/constituent_model.h"
 #include "panels/stock/single/single_stock_panel.h"

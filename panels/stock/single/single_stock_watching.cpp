@@ -11,7 +11,7 @@
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_holder.h"
 #include "ui/grid/controls/detail_paging.h"
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "watchlist/zxg_object.h"
 

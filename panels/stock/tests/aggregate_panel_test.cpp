@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/screen_focus.h"
-#include "app/shell/ui_signals.h"
+#include "shell/screen_focus.h"
+#include "shell/ui_signals.h"
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/date_number_format.h"
 #include "charts/kline/kline_chart_panel.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/blocks/tests/block_folder.h"

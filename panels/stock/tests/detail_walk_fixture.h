@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/shell/page_controller/tests/controller_harness.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop_ui.h"
 #include "base/task/thread.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"

@@ -1,7 +1,7 @@
 // The account's level-2 right, switched by the detail panels' tests and benchmarks.
 #pragma once
 
-#include "app/ui_data/tests/level2_account.h"
+#include "shell/ui_data/tests/level2_account.h"
 
 namespace stock_panel_test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/shell/page_controller/tests/page_area_fakes.h"
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/text/number_unit.h"
 #include "base/util/date_number_format.h"
 #include "base/util/param_template.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "data_center/blocks/block_file_data.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/store/stock_category.h"

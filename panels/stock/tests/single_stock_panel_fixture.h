@@ -15,7 +15,7 @@
 
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/tests/controller_harness.h"
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/indicators/zb_mgr.h"

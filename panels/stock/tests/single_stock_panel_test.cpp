@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/blocks/block_file_data.h"
 #include "panels/stock/single/single_stock_market_controller.h"

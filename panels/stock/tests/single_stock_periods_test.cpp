@@ -8,7 +8,7 @@
 #include <cinttypes>
 #include <cstdlib>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/detail_host/detail_period_options.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shortcut_mgr.h"
+#include "shell/shortcut_mgr.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/intraday/super_fs_line_chart.h"

@@ -3,7 +3,7 @@
 // list's selection.
 #include <gtest/gtest.h>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "data_center/trade_date.h"
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"

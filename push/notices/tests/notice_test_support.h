@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "platform/testing/test_window.h"
 #include "platform/testing/ui_test.h"
 #include "push/msg_center.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/tests/test_frame.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/test_frame.h"
+#include "shell/ui_signals.h"
 #include "platform/testing/ui_test.h"
 
 namespace {

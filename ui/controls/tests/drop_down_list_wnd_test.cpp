@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "platform/testing/ui_test.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shortcut_mgr.h"
+#include "shell/shortcut_mgr.h"
 #include "platform/input.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/list_controls_ui.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/frame_base.h"
+#include "shell/frame_base.h"
 #include "platform/testing/ui_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "platform/testing/ui_test.h"
 #include "ui/controls/control_registration.h"
 

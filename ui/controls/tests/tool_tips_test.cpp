@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "platform/testing/ui_test.h"
 
 namespace {

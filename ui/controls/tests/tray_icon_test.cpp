@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "platform/respack/resource_pack.h"
 #include "platform/testing/ui_test.h"
 #include "platform/tray.h"

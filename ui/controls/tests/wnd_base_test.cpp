@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "platform/input.h"
 #include "platform/testing/ui_test.h"
 

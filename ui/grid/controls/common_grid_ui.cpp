@@ -3,8 +3,8 @@
 #include <cwctype>
 #include <memory>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/tables/grid_column_table.h"
 #include "base/text/encoding.h"
 #include "data_center/security_id.h"

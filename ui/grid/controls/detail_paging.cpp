@@ -1,6 +1,6 @@
 #include "ui/grid/controls/detail_paging.h"
 
-#include "app/shell/page_tag_handler.h"
+#include "shell/page_tag_handler.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/grid_pointer.h"

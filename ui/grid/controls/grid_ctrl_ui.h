@@ -16,7 +16,7 @@
 #include <string>
 
 #include "UIlib.h"
-#include "app/shell/shortcut_handler.h"
+#include "shell/shortcut_handler.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/grid_ctrl.h"

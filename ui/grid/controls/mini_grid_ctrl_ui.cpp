@@ -1,6 +1,6 @@
 #include "ui/grid/controls/mini_grid_ctrl_ui.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
 
 CMiniGridCtrlUI::CMiniGridCtrlUI() : CGridCtrlUI(std::make_unique<MiniGridCtrl>()) {

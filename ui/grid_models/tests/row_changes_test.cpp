@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_data/subscription.h"
+#include "shell/ui_data/subscription.h"
 #include "data_center/store/ptdb_engine.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"

@@ -9,7 +9,7 @@
 #include "app/shell/frames/group_setting_frame.h"
 #include "app/shell/frames/reconnection_frame.h"
 #include "app/shell/frames/small_frames.h"
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "base/sys/exe_version.h"
 #include "base/text/encoding.h"
 #include "platform/respack/string_bundle.h"

@@ -15,7 +15,7 @@
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/tests/page_area_fakes.h"
 #include "app/shell/pagetag/tests/tab_texts.h"
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
 #include "base/task/ref_counted.h"
 #include "platform/respack/string_bundle.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/page_controller/tests/controller_harness.h"
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop_ui.h"
 #include "base/task/thread.h"

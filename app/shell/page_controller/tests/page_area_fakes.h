@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "panels/stock/block/block_stock_handle.h"
 #include "panels/stock/index/index_stock_handle.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"

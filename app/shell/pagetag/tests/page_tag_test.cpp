@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/shell/pagetag/global_page_tab_mgr.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/tests/null_page_tag_handler.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/tests/null_page_tag_handler.h"
 #include "app/shell/pagetag/tests/tab_texts.h"
-#include "app/shell/tests/test_frame.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/test_frame.h"
+#include "shell/ui_signals.h"
 #include "platform/input.h"
 #include "platform/testing/ui_test.h"
 #include "ui/controls/close_tab_ui.h"

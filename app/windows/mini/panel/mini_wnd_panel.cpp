@@ -1,6 +1,6 @@
 #include "app/windows/mini/panel/mini_wnd_panel.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "app/windows/mini/mini_wnd_holder.h"
 #include "app/windows/mini/mini_wnd_panel_creator.h"
 #include "base/text/encoding.h"

@@ -1,7 +1,7 @@
 #include "app/windows/mini/panel/mini_wnd_status_controller.h"
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "app/windows/multi_screen/index_roll_switcher.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"

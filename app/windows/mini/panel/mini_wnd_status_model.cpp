@@ -1,6 +1,6 @@
 #include "app/windows/mini/panel/mini_wnd_status_model.h"
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ui_data/answer_receiver.h"
+#include "shell/ui_data/answer_receiver.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/sigslot/sigslot.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/mini_grid_ctrl_ui.h"

@@ -4,8 +4,8 @@
 
 #include "app/global/config_manager.h"
 #include "app/global/config_opt_stock.h"
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "app/windows/mini/watch/notify_throttle.h"
 #include "base/tables/grid_column_table.h"
 #include "base/text/encoding.h"

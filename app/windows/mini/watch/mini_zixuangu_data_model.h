@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_data/answer_receiver.h"
+#include "shell/ui_data/answer_receiver.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/sigslot/sigslot.h"

@@ -17,8 +17,8 @@
 
 #include <functional>
 
-#include "app/shell/screen_focus.h"
-#include "app/shell/ui_signals.h"
+#include "shell/screen_focus.h"
+#include "shell/ui_signals.h"
 #include "app/windows/layouts/layout_folder_listing.h"
 #include "app/windows/multi_screen/tests/fake_screen_windows.h"
 #include "base/text/encoding.h"

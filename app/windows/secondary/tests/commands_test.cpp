@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "app/shell/page_controller/page_js_commands.h"
-#include "app/shell/frame_base.h"
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/frame_base.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "app/windows/secondary/tests/sub_controller_harness.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop_ui.h"

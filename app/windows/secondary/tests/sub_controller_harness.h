@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/page_controller/market_page_faces.h"
+#include "shell/market_page_faces.h"
 #include "app/shell/page_controller/tests/page_area_fakes.h"
 #include "app/shell/pagetag/tests/tab_texts.h"
 #include "web/own_web_hosts.h"
-#include "app/shell/tests/test_frame.h"
+#include "shell/tests/test_frame.h"
 #include "app/windows/secondary/sub_main_panel_controller.h"
 #include "app/windows/secondary/sub_page_types.h"
 #include "base/task/ref_counted.h"

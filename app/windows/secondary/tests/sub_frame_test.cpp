@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/windows/secondary/tests/sub_window_fixture.h"
-#include "app/shell/search_windows/keybord_edit_ui.h"
+#include "ui/search_windows/keybord_edit_ui.h"
 #include "base/sys/process_control.h"
 #include "platform/input.h"
 #include "ui/controls/tag_tab_layout_ui.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/shell/pagetag/cc_control_menu.h"
+#include "shell/cc_control_menu.h"
 #include "app/shell/frames/group_setting_frame.h"
 #include "app/windows/layouts/layout_folder_listing.h"
 #include "app/windows/secondary/tests/sub_window_fixture.h"

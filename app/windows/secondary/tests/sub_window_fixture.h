@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/search_windows/keyboard_search_frame.h"
-#include "app/shell/shortcut_mgr.h"
-#include "app/shell/ui_signals.h"
+#include "ui/search_windows/keyboard_search_frame.h"
+#include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "app/windows/secondary/sub_main_frame.h"
 #include "app/windows/secondary/tests/sub_controller_harness.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/tests/null_page_tag_handler.h"
+#include "shell/page_tag_handler.h"
+#include "shell/tests/null_page_tag_handler.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "ui/grid/controls/detail_paging.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
 #include "platform/gdi_recorder.h"
 #include "ui/grid/controls/grid_registration.h"

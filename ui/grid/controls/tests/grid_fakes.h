@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/page_tag_handler.h"
-#include "app/shell/tests/null_page_tag_handler.h"
+#include "shell/page_tag_handler.h"
+#include "shell/tests/null_page_tag_handler.h"
 #include "ui/grid/controls/grid_services.h"
 #include "win32/format.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shortcut_mgr.h"
+#include "shell/shortcut_mgr.h"
 #include "platform/input.h"
 #include "platform/testing/test_window.h"
 #include "platform/testing/ui_test.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "platform/gdi_recorder.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/tests/grid_ui_fixture.h"

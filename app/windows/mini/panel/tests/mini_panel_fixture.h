@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/tests/null_page_tag_handler.h"
-#include "app/shell/ui_signals.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "app/windows/mini/mini_wnd_frame.h"
 #include "app/windows/mini/mini_wnd_holder.h"
 #include "app/windows/mini/mini_wnd_panel_creator.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/shell/ui_signals.h"
+#include "shell/ui_signals.h"
 #include "app/windows/mini/mini_wnd_frame.h"
 #include "app/windows/mini/mini_wnd_holder.h"
 #include "app/windows/mini/mini_wnd_panel_creator.h"

@@ -1,0 +1,105 @@
+#include "shell/keyboard_search/search_suffix_index.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+// Texts here are a few characters long: a loop beats a call into the library for each compare.
+int Compare(const wchar_t* a, size_t a_length, const wchar_t* b, size_t b_length) {
+  const size_t n = a_length < b_length ? a_length : b_length;
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return a_length < b_length ? -1 : a_length > b_length ? 1 : 0;
+}
+
+constexpr size_t kHeadChars = 3;
+
+// Whole texts in character order, shorter first on a tie.
+int CompareEntries(const SearchSuffixIndex::Entry& a, const SearchSuffixIndex::Entry& b) {
+  if (a.head != b.head) return a.head < b.head ? -1 : 1;
+  // Equal heads may still differ (characters past the head's range pack alike): the texts decide.
+  return Compare(a.at, a.length, b.at, b.length);
+}
+
+}  // namespace
+
+uint64_t SearchSuffixIndex::Head(const wchar_t* at, size_t length) {
+  uint64_t head = 0;
+  for (size_t i = 0; i < kHeadChars; ++i) {
+    // A character packs as itself + 1, so that even a NUL ranks above a missing one; characters
+    // past the 21 bits pack alike, and equal heads are told apart by the texts themselves.
+    const uint32_t ch = i < length ? std::min<uint32_t>(static_cast<uint32_t>(at[i]), 0x1FFFFE) + 1 : 0;
+    head = head << 21 | ch;
+  }
+  return head;
+}
+
+void SearchSuffixIndex::Add(int group, size_t key, const wchar_t* at, size_t length, uint32_t id, uint32_t rank) {
+  if (group < 0 || group >= kGroups || !at || length == 0) return;
+  std::vector<List>& lists = lists_[group];
+  if (lists.size() <= key) lists.resize(key + 1);
+  lists[key].by_text.push_back(Entry{at, Head(at, length), static_cast<uint32_t>(length), id, rank});
+  ++size_;
+}
+
+void SearchSuffixIndex::Finish() {
+  for (auto& lists : lists_) {
+    for (List& list : lists) {
+      std::sort(list.by_text.begin(), list.by_text.end(), [](const Entry& a, const Entry& b) {
+        const int c = CompareEntries(a, b);
+        return c != 0 ? c < 0 : a.id < b.id;
+      });
+      for (const Entry& e : list.by_text) list.first_mask |= uint64_t{1} << (static_cast<uint32_t>(e.at[0]) & 63u);
+      // In text order the entries of one first character already stand together: each run
+      // only needs sorting by rank.
+      list.by_rank = list.by_text;
+      for (auto run = list.by_rank.begin(); run != list.by_rank.end();) {
+        const wchar_t first = run->at[0];
+        const auto end = std::find_if(run, list.by_rank.end(), [first](const Entry& e) { return e.at[0] != first; });
+        std::sort(run, end, [](const Entry& a, const Entry& b) { return std::tie(a.rank, a.id) < std::tie(b.rank, b.id); });
+        run = end;
+      }
+    }
+  }
+}
+
+void SearchSuffixIndex::Clear() {
+  for (auto& lists : lists_) lists.clear();
+  size_ = 0;
+}
+
+size_t SearchSuffixIndex::KeyCount(int group) const {
+  return group >= 0 && group < kGroups ? lists_[group].size() : 0;
+}
+
+SearchSuffixIndex::Range SearchSuffixIndex::Find(int group, size_t key, std::wstring_view query) const {
+  if (group < 0 || group >= kGroups || key >= lists_[group].size()) return {};
+  if (query.empty() || !MayStartWith(lists_[group][key], query[0])) return {};
+  const std::vector<Entry>& list = lists_[group][key].by_text;
+  // Sorted by the whole suffix, the list is also sorted by each suffix's first |query| characters:
+  // |order| compares those with the query, heads first.
+  const size_t n = query.size();
+  const uint64_t query_head = Head(query.data(), n);
+  const uint64_t mask = n >= kHeadChars ? ~uint64_t{0} : ~((uint64_t{1} << (21 * (kHeadChars - n))) - 1);
+  const auto order = [&](const Entry& e) {
+    const uint64_t h = e.head & mask;
+    if (h != query_head) return h < query_head ? -1 : 1;
+    return Compare(e.at, std::min<size_t>(e.length, n), query.data(), n);
+  };
+  const auto first = std::lower_bound(list.begin(), list.end(), query,
+                                      [&](const Entry& e, std::wstring_view) { return order(e) < 0; });
+  const auto last = std::upper_bound(first, list.end(), query,
+                                     [&](std::wstring_view, const Entry& e) { return order(e) > 0; });
+  return {list.data() + (first - list.begin()), list.data() + (last - list.begin())};
+}
+
+SearchSuffixIndex::Range SearchSuffixIndex::FindByRank(int group, size_t key, wchar_t first) const {
+  if (group < 0 || group >= kGroups || key >= lists_[group].size()) return {};
+  if (!MayStartWith(lists_[group][key], first)) return {};
+  const std::vector<Entry>& list = lists_[group][key].by_rank;
+  const auto begin = std::lower_bound(list.begin(), list.end(), first,
+                                      [](const Entry& e, wchar_t ch) { return e.at[0] < ch; });
+  const auto end = std::upper_bound(begin, list.end(), first, [](wchar_t ch, const Entry& e) { return ch < e.at[0]; });
+  return {list.data() + (begin - list.begin()), list.data() + (end - list.begin())};
+}

@@ -1,0 +1,95 @@
+// WebAnswerReceiver is the web client's twin of AnswerReceiver: a window, grid model or panel
+// owns one per kind of web record it asks for. It connects to the record's hub signal and
+// disconnects when destroyed; it keeps the identifiers of the requests its owner sent (the
+// identifier in the request's head, which the record's head carries back) and hands on only
+// records whose head carries one of them, with the hub's success flag. A record the web client
+// emits on the logic thread (the rows of its delivery table that deliver there) is copied and
+// posted to the UI thread here, so that no window posts for itself; the identifier test runs
+// there, and a receiver destroyed before the task runs gets nothing. Any other thread is a
+// broken rule, checked on every delivery in debug builds. Web requests are single exchanges
+// with no link to come back, so nothing is asked again.
+//
+// Rsp is a record with a request head (HttpRequestInfo); the hubs' signals pass it either as
+// Rsp& or as const Rsp&, and both are accepted.
+//
+// Thread safety: UI thread only (the thread that constructs it), apart from the slots, which
+// may also run on the registered logic thread (they only copy and post there). An emission
+// from any other thread aborts in a build with thread checks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "shell/ui_data/receiver_ids.h"
+#include "base/task/app_loops.h"
+#include "base/task/message_loop.h"
+#include "base/task/runnable_method_factory.h"
+#include "platform/sigslot/sigslot.h"
+#include "platform/threading/thread_checker.h"
+#include "webapi/http_request_info.h"
+
+namespace ui_data {
+
+template <class Rsp>
+class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_local> {
+  static_assert(std::is_base_of_v<HttpRequestInfo, Rsp>, "the record must carry a request head");
+
+ public:
+  using Deliver = std::function<void(bool ok, const Rsp& record)>;
+
+  WebAnswerReceiver(sigslot::signal2<int, Rsp&>& signal, Deliver deliver) : deliver_(std::move(deliver)) {
+    signal.connect(this, &WebAnswerReceiver::OnRecord);
+  }
+  WebAnswerReceiver(sigslot::signal2<int, const Rsp&>& signal, Deliver deliver)
+      : deliver_(std::move(deliver)) {
+    signal.connect(this, &WebAnswerReceiver::OnConstRecord);
+  }
+  ~WebAnswerReceiver() override { disconnect_all(); }
+  WebAnswerReceiver(const WebAnswerReceiver&) = delete;
+  WebAnswerReceiver& operator=(const WebAnswerReceiver&) = delete;
+
+  // Keeps the identifier of a request the owner sent (or is about to send); stops keeping it.
+  void Expect(int64_t request_id) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+    ids_.Keep(request_id);
+  }
+  void Forget(int64_t request_id) {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+    ids_.Forget(request_id);
+  }
+  bool Expects(int64_t request_id) const { return ids_.Holds(request_id); }
+
+  // The posting factory's references. A receiver is owned by its window, not counted: the
+  // factory's liveness record keeps a posted record off a receiver that is gone, and the
+  // destructor disconnects (waiting out an emission under way) before the factory goes.
+  void AddRef() {}
+  void Release() {}
+
+  // Slots of the hub signal, one per way the hubs pass the record.
+  void OnRecord(int ok, Rsp& record) { OnConstRecord(ok, record); }
+  void OnConstRecord(int ok, const Rsp& record) {
+    if (OnLogicThread()) {
+      PostToUIThread(&factory_, &WebAnswerReceiver::OnPostedRecord, ok, record);
+      return;
+    }
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+    if (ids_.Holds(record.id) && deliver_) deliver_(ok != 0, record);
+  }
+
+ private:
+  static bool OnLogicThread() {
+    async_task::MessageLoop* logic = async_task::AppLoops::logic_loop();
+    return logic && async_task::MessageLoop::Current() == logic;
+  }
+  void OnPostedRecord(int ok, Rsp record) { OnConstRecord(ok, record); }
+
+  Deliver deliver_;
+  internal::ReceiverIds<int64_t> ids_;
+  platform::ThreadChecker thread_checker_;
+  // Last: revokes the posted records before the rest goes.
+  async_task::ScopedRunnableMethodFactory<WebAnswerReceiver> factory_{this};
+};
+
+}  // namespace ui_data
