@@ -344,7 +344,9 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   if (m_bTabBarPresent) m_tabBar.SelectById(period);
   if (listener) listener->OnChartPeriodChanged(period);
   if (m_pFSLineChart) {
-    m_pFSLineChart->SetPeriod(period);
+    // The intraday periods go through the panel's own switch, which sets its day count.
+    if (kline::IsIntradayPeriod(period)) m_pFSLineChart->SetTimelinePeriod(period);
+    else m_pFSLineChart->SetPeriod(period);
     m_pFSLineChart->CBaseLine::SetVisible(kline::IsIntradayPeriod(period));
   }
   if (period == kline::kPeriodDay) {

@@ -35,6 +35,8 @@ void CKLineChartPanelUI::InitZB() {
   if (m_vecMainButtons.empty()) BuildMainHeaderButtons();
   BuildSubRegionButtons();
   AdjustZB();
+  // The embedded intraday chart keeps indicator regions of its own, which its tabs fill.
+  if (m_pFSLineChart && m_nShowMode == 0) m_pFSLineChart->CreateRegionList();
   RefreshZBTabs();
 }
 

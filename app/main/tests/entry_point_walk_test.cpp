@@ -30,6 +30,10 @@
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "base/userdata/user_data_mgr.h"
+#include "charts/indicators/zb_region.h"
+#include "charts/intraday/fs_line_chart_panel.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "panels/stock/single/single_stock_panel.h"
 #include "platform/respack/string_bundle.h"
 #include "platform/tray.h"
 #include "src/logmgr/log4cplus_narrow.h"
@@ -67,17 +71,21 @@ class ErrorTap : public log4cplus::Appender {
 };
 
 // ERROR lines that the walk's windows do not cause and that work outside them (the market-state
-// lookup, the simulated market's files and block lists, the test home's formula folder) is
-// mending now; each entry names what it waits for, and goes when that lands.
+// lookup, the simulated market's files and block lists, the simulators' market status and chip
+// files) is mending now; each entry names what it waits for, and goes when that lands.
 bool KnownElsewhere(const std::string& line) {
   static const char* const kKnown[] = {
-      "GetMarketStatusType fail",                   // the market state of the quote service
       "[CPTDBEngine::GetMarketCodeInfo] fail,market:3",  // the same lookup for the third market
       "[DownloadFile] error status code 404",       // files the simulated market does not publish yet
       "[BlockFileData",                             // its block lists
       "DownloadBannerImage",                        // the exit banner it leaves out on purpose
       "DoPostAnalysisData | response error",        // the usage reports' answer
-      "[ZBMgr]",                                    // the formula folder of the test's home
+      // The quote simulator reports no market status, so the sector market keeps no status row
+      // (the store's defaults leave it to the server) when the related-block lists ask for one.
+      "[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail!",
+      // It serves no chip-history files either: after the CDN's 404 the download falls back to
+      // the quote server's host, which serves no HTTP.
+      "[DownloadFile] error status code 0, url:127.0.0.1/tdata/cost_dist/",
   };
   for (const char* known : kKnown) {
     if (line.find(known) != std::string::npos) return true;
@@ -86,6 +94,18 @@ bool KnownElsewhere(const std::string& line) {
 }
 
 constexpr UINT_PTR kModalProbeTimer = 0x7A11;
+
+// Queues a click at the centre of |control| of |hwnd|, as the display delivers one: for names
+// that several pages' panels share, the one shown.
+void QueueClickOn(HWND hwnd, DuiLib::CControlUI* control, bool right = false) {
+  if (!control) return;
+  const RECT& rc = control->GetPos();
+  POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  ClientToScreen(hwnd, &pt);
+  platform::input::Move(pt.x, pt.y);
+  if (right) platform::input::Click(pt.x, pt.y, platform::input::Button::kRight);
+  else platform::input::Click(pt.x, pt.y);
+}
 
 // The items of a menu layout as the resource files write them.
 std::vector<std::wstring> MenuItems(const std::string& file) {
@@ -344,6 +364,71 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
   });
   script.Add("resize back to 1920x1080", [] { SetWindowPos(MainWindow(), nullptr, 0, 0, 1920, 1080, SWP_NOZORDER); },
              resizedTo(1920, 1080));
+  // The stock page's own controls, at full size: a period tab, the intraday indicator tabs, the
+  // side tabs, the analysis tabs and the drawing toolbar of the day chart.
+  auto stock = [] {
+    return Panel() ? dynamic_cast<SingleStockPanel*>(Panel()->controller()->GetDetailPanel(1)) : nullptr;
+  };
+  auto intraday = [stock]() -> CFSLineChartPanelUI* {
+    SingleStockPanel* panel = stock();
+    return panel && panel->GetChart() ? panel->GetChart()->m_pFSLineChart.get() : nullptr;
+  };
+  // The mini window, still up from its button, sits over the page's right-hand side.
+  script.Add("the mini window closes", [] {
+    MiniWndHolder* mini = MiniWndHolder::Existing();
+    if (mini && mini->frame()) QueueClick(mini->frame()->GetHWND(), L"closebtn");
+  }, [] {
+    MiniWndHolder* mini = MiniWndHolder::Existing();
+    return !mini || !mini->frame() || !IsWindowVisible(mini->frame()->GetHWND());
+  });
+  script.Add("stock moretimeline -> five days", [] { QueueClickOn(MainWindow(), Shown(L"moretimeline")); },
+             [intraday] { return intraday() && intraday()->m_nDayNum == 5 && intraday()->m_mapDayMin.size() == 5; });
+  script.Add("stock timeline -> one day", [] { QueueClickOn(MainWindow(), Shown(L"timeline")); },
+             [intraday] { return intraday() && intraday()->m_nDayNum == 1 && Shown(L"zbtab_tline"); });
+  script.Add("intraday tab MACD -> its region", [] {
+    DuiLib::CControlUI* bar = Shown(L"zbtab_tline");
+    QueueClickOn(MainWindow(), bar ? bar->GetManager()->FindSubControlByName(bar, L"MACD") : nullptr);
+  }, [intraday] { return intraday() && intraday()->m_pZBRegionList && intraday()->m_pZBRegionList->FindRegionOfZB("MACD") > 0; });
+  script.Add("stock klineday -> the side tabs", [] { QueueClickOn(MainWindow(), Shown(L"klineday")); },
+             [] {
+               // Laid out too: the click goes where the tab is drawn.
+               DuiLib::CControlUI* tab = Shown(L"details_tab_chip");
+               return tab && tab->GetPos().right > tab->GetPos().left;
+             });
+  script.Add("side details_tab_chip -> chips", [] { QueueClickOn(MainWindow(), Shown(L"details_tab_chip")); },
+             [] { return Shown(L"ss_details_chip_layout") != nullptr; });
+  script.Add("side details_tab_holder -> holders", [] { QueueClickOn(MainWindow(), Shown(L"details_tab_holder")); }, [] {
+    auto* holders = dynamic_cast<DuiLib::CListUI*>(Shown(L"list_holder"));
+    return holders && holders->GetCount() > 0;
+  });
+  script.Add("side details_tab_info -> handicap", [] { QueueClickOn(MainWindow(), Shown(L"details_tab_info")); },
+             [] { return Shown(L"ss_details_info_layout") != nullptr; });
+  // The block trades' tab shows only once the holder tab opens it.
+  const wchar_t* const analysisTabs[] = {L"simple_analysis_tab_cost_fund", L"simple_analysis_tab_news",
+                                         L"simple_analysis_tab_notice", L"simple_analysis_tab_research_report",
+                                         L"simple_analysis_tab_owner_block"};
+  for (const wchar_t* tab : analysisTabs) {
+    const std::wstring name = tab;
+    script.Add("analysis " + WideToUtf8(name), [name] { QueueClickOn(MainWindow(), Shown(name.c_str())); }, [name] {
+      auto* option = dynamic_cast<DuiLib::COptionUI*>(Shown(name.c_str()));
+      return option && option->IsSelected();
+    });
+  }
+  script.Add("day chart's right menu opens", [stock] {
+    SingleStockPanel* panel = stock();
+    QueueClickOn(MainWindow(), panel ? panel->GetChart() : nullptr, true);
+  }, [menuWindow] { return menuWindow() != nullptr; });
+  script.Add("menu_tools -> the drawing toolbar", [menuWindow] { QueueClick(menuWindow(), L"menu_tools"); }, [] {
+    HWND bar = FindWindowW(L"DrawToolBar", nullptr);
+    return bar && IsWindowVisible(bar);
+  });
+  // The stand-in's z-order lets the clicked main window rise over its owned toolbar (on the
+  // display the toolbar is an override-redirect popup and stays on top): raised first.
+  script.Add("the drawing toolbar closes", [] {
+    HWND bar = FindWindowW(L"DrawToolBar", nullptr);
+    SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    QueueClick(bar, L"close_btn");
+  }, [] { return !IsWindowVisible(FindWindowW(L"DrawToolBar", nullptr)); });
   script.Add("the tray menu's exit", [] { platform::tray::ClickTray(MainWindow(), CTrayIconEx::kIconId, WM_RBUTTONUP); },
              [] { return FindWindowW(L"TrayIconMenuWnd", nullptr) != nullptr; });
   script.Add("ends the program", [] { QueueClick(FindWindowW(L"TrayIconMenuWnd", nullptr), L"menu_exit"); },

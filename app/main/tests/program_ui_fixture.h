@@ -13,6 +13,7 @@
 #include "app/main/tests/user_script.h"
 #include "app/main_window/main_frame.h"
 #include "app/main_window/main_panel.h"
+#include "charts/indicators/zb_mgr.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/web_server/data_files.h"
 #include "ui/controls/msg_box.h"
@@ -45,6 +46,7 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
   }
   void TearDown() override {
     ResetStopTargetForTesting();
+    ZBMgr::GetInstance().ResetForTesting();
     AppFixture::TearDown();
   }
 
@@ -53,8 +55,10 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
   void RunProgram(AppServices services, UserScript& script, std::function<void()> onUiLoop = nullptr) {
     services.run_ui = ScriptedUi(script, std::move(onUiLoop));
     // Of the start steps the fixture has not taken already (the network framework, the web
-    // client's user) the hot keys are the one the session needs.
+    // client's user) the session needs the hot keys and the formula folder beside the program,
+    // without which no chart shows an indicator.
     services.load_shortcut();
+    EXPECT_TRUE(services.zbmgr_init());
     AppImpl app(nullptr, services);
     app.Run();
   }

@@ -217,6 +217,8 @@ TEST_F(KLineRoadTest, MinutePeriodsAskTheirCountsAndIntradayPeriodsNothing) {
     chart->SetPeriod(p);
     const size_t marker = Barrier();
     for (int cmd : {90, 91, 92, 93, 94, 300, 301, 302, 303, 304}) {
+      // The multi-day view asks for its earlier days' minutes, on the one-minute command.
+      if (p == kline::kPeriodMultiDay && cmd == 300) continue;
       EXPECT_EQ(Commands(cmd, ".*", before).size(), Commands(cmd, ".*", marker).size()) << p << " " << cmd;
     }
     EXPECT_EQ(0, chart->m_nFirstShow);

@@ -93,6 +93,8 @@ class SingleStockAnalysis : public CJsDialogHandlerBase,
   // ---- lists
   void OnStockHolderListRsp(int success, const data_web_signal::GetStockHolderListRsp& reply);
   void OnHolderDateSelected() { holders_.OnHolderDateSelected(); }
+  // The holder tab became visible.
+  void OnHoldersShown() { holders_.SelectFirstDateIfNone(); }
   void OnBlockTradeListRsp(int success, const data_web_signal::GetBlockTradeListRsp& reply);
   void ShowIndustryButton(const wchar_t* name);
   bool OnIndustryButtonNotify(void* param);

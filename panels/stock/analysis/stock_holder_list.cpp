@@ -85,6 +85,10 @@ void StockHolderList::OnStockHolderListRsp(int, const data_web_signal::GetStockH
   if (dates_->GetCount() > 0) dates_->SelectItem(0, false);
 }
 
+void StockHolderList::SelectFirstDateIfNone() {
+  if (dates_ && dates_->GetCurSel() < 0 && dates_->GetCount() > 0) dates_->SelectItem(0, false);
+}
+
 void StockHolderList::OnHolderDateSelected() {
   if (!dates_) return;
   const int index = dates_->GetCurSel();

@@ -32,6 +32,9 @@ class StockHolderList {
   void OnStockHolderListRsp(int success, const data_web_signal::GetStockHolderListRsp& reply);
   // The itemselect of the date combo: the ratios and rows of the chosen date.
   void OnHolderDateSelected();
+  // Once the holder tab shows: the first date when none is chosen. A reply that came while the
+  // tab was hidden could not select it, as a combo selects only items that are shown.
+  void SelectFirstDateIfNone();
 
   // Fills one row: rank |position| + 1, type, name (also its tooltip), change and volume.
   static void FillStockHolderItem(DuiLib::CControlUI* row, const data_web_signal::StockHolderItem& holder,

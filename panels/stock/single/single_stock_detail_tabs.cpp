@@ -49,7 +49,10 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   LookupLevel1QuoteControls(mode);
   if (storedQuote_.shtMarket != 0 || !storedQuote_.sCode.empty()) PushHQInfo(storedQuote_);
   // The holders open the analysis area on the block trades.
-  if (mode == 2) ShowBlockTradeTab(0, 0, 0);
+  if (mode == 2) {
+    if (analysis_) analysis_->OnHoldersShown();
+    ShowBlockTradeTab(0, 0, 0);
+  }
 }
 
 bool SingleStockPanel::OnStockPanelNotify(void* param) {
