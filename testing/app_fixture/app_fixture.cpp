@@ -124,12 +124,14 @@ void AppFixture::StartQuoteService() {
   ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(servers, {}));
 }
 
-void AppFixture::ImportMarketDataFiles() {
+void AppFixture::ImportMarketDataFiles() { ImportDataFiles(web::MakeMarketDataFiles()); }
+
+void AppFixture::ImportDataFiles(const std::map<std::string, std::string>& files) {
   // The store's cache folder is the one StartQuoteService gave the data center.
   const std::filesystem::path temp = std::filesystem::path(TempDir()) / "cache" / "data" / "TEMP";
   std::filesystem::create_directories(temp);
   std::vector<std::wstring> names;
-  for (const auto& [name, bytes] : web::MakeMarketDataFiles()) {
+  for (const auto& [name, bytes] : files) {
     std::ofstream(temp / name, std::ios::binary) << bytes;
     names.push_back(Utf8ToWide(name));
   }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -77,6 +78,8 @@ class AppFixture : public platform::testing::UiTest {
   // base information and limit prices, index members, blocks), imported into the store and
   // loaded as the data-file updater does after a download. REQUIRES: StartsQuoteService().
   void ImportMarketDataFiles();
+  // The same for the given files (name to gzip bytes), such as the whole seeded market's.
+  void ImportDataFiles(const std::map<std::string, std::string>& files);
 
  private:
   class LinkCounter;

@@ -35,8 +35,8 @@ const BoardRange kRanges[] = {
     {Board::kShenzhenMain, 0, 2000, 2999, 880, 20040625},
     {Board::kChiNext, 0, 300000, 300999, 850, 20091030},
     {Board::kChiNext, 0, 301000, 301599, 200, 20200824},
-    {Board::kBeijing, 3, 830000, 873999, 200, 20211115},
-    {Board::kBeijing, 3, 430000, 430999, 50, 20130101},
+    {Board::kBeijing, 0, 830000, 873999, 200, 20211115},
+    {Board::kBeijing, 0, 430000, 430999, 50, 20130101},
 };
 
 // Well-known codes keep their own names, so that a user finds what they expect.
@@ -50,11 +50,11 @@ const KnownName kKnown[] = {
     {100600000, "浦发银行", "PFYH", 10.2},  {100600036, "招商银行", "ZSYH", 38.5},  {100600519, "贵州茅台", "GZMT", 1480.0},
     {100601318, "中国平安", "ZGPA", 52.0},  {100601398, "工商银行", "GSYH", 6.9},   {100688981, "中芯国际", "ZXGJ", 88.0},
     {200000001, "平安银行", "PAYH", 11.3},  {200000002, "万科A", "WKA", 6.8},       {200000858, "五粮液", "WLY", 128.0},
-    {200002594, "比亚迪", "BYD", 310.0},    {200300750, "宁德时代", "NDSD", 260.0}, {300430047, "诺思兰德", "NSLD", 8.5},
-    {300830799, "艾融软件", "ARRJ", 27.0},
+    {200002594, "比亚迪", "BYD", 310.0},    {200300750, "宁德时代", "NDSD", 260.0}, {200430047, "诺思兰德", "NSLD", 8.5},
+    {200830799, "艾融软件", "ARRJ", 27.0},
 };
 
-int32_t BaseOf(int market) { return market == 1 ? kShanghaiBase : market == 0 ? kShenzhenBase : kBeijingBase; }
+int32_t BaseOf(int market) { return market == 1 ? kShanghaiBase : kShenzhenBase; }
 
 uint32_t RoundPrice(double yuan) {
   return static_cast<uint32_t>(std::max<int64_t>(1, std::llround(yuan * 100.0))) * 100u;
@@ -307,8 +307,8 @@ void MarketModel::MakeIndexes() {
     indexes_.push_back(std::move(index));
   };
   const Pick shanghai = [](const Security& s) { return s.market == 1; };
-  const Pick shenzhen = [](const Security& s) { return s.market == 0; };
-  const Pick a_share = [](const Security& s) { return s.market != 3; };
+  const Pick shenzhen = [](const Security& s) { return s.market == 0 && s.board != Board::kBeijing; };
+  const Pick a_share = [](const Security& s) { return s.board != Board::kBeijing; };
   add(kShanghaiBase + 1, "上证指数", 3300, all(shanghai));
   add(kShanghaiBase + 10, "上证180", 9000, top(shanghai, 0, 180));
   add(kShanghaiBase + 16, "上证50", 2700, top(shanghai, 0, 50));
@@ -327,7 +327,7 @@ void MarketModel::MakeIndexes() {
     if (newest.size() > 100) newest.resize(100);
     add(kShenzhenBase + 399678, "深证次新", 2600, newest);
   }
-  add(kBeijingBase + 899050, "北证50", 1100, top([](const Security& s) { return s.market == 3; }, 0, 50));
+  add(kShenzhenBase + 899050, "北证50", 1100, top([](const Security& s) { return s.board == Board::kBeijing; }, 0, 50));
   std::sort(indexes_.begin(), indexes_.end(), [](const Index& a, const Index& b) { return a.id < b.id; });
   for (size_t i = 0; i < indexes_.size(); ++i) index_at_[indexes_[i].id] = i;
 }

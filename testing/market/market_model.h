@@ -23,7 +23,6 @@ namespace qrvl_testing::market {
 
 constexpr int32_t kShanghaiBase = 100000000;  // market 1
 constexpr int32_t kShenzhenBase = 200000000;  // market 0
-constexpr int32_t kBeijingBase = 300000000;   // market 3
 constexpr int32_t kBlockBase = 800000000;     // market 8
 
 constexpr int32_t kMorningOpen = 9 * 3600 + 30 * 60;
@@ -62,7 +61,9 @@ struct ExRights {
 
 struct Security {
   int32_t id = 0;
-  int market = 0;  // 1 Shanghai, 0 Shenzhen, 3 Beijing
+  // 1 Shanghai, 0 Shenzhen. Beijing stocks sit in market 0 beside Shenzhen's, told apart by
+  // their board: the client keeps stores for markets 0, 1 and 8 only, and drops market 3.
+  int market = 0;
   int32_t code = 0;
   Board board = Board::kShanghaiMain;
   std::string name;      // UTF-8, "ST" or "*ST" in front for the special-treatment ones

@@ -418,7 +418,7 @@ std::vector<RankItem> WholeMarketSimulator::Rank(int32_t sort_code, int32_t n, b
   for (size_t i = 0; i < securities.size(); ++i) {
     const market::Security& s = securities[i];
     const market::Quote& q = stocks_[i];
-    if (s.market > 1 || q.pre_close == 0) continue;
+    if (s.board == market::Board::kBeijing || q.pre_close == 0) continue;
     RankItem item;
     item.security = s.id;
     item.price = q.last;

@@ -11,7 +11,8 @@ namespace df = qrvl_testing::data_files;
 
 constexpr uint32_t kIndexClass = 0x10000000u;
 constexpr uint32_t kAShareClass = 0x20000000u;
-constexpr uint32_t kBeijingClass = 0x23000000u;
+// The class word of type 75, the type the Beijing quote list picks.
+constexpr uint32_t kBeijingClass = 0x23130000u;
 
 uint32_t BlockClass(market::BlockKind kind) {
   switch (kind) {
@@ -39,7 +40,7 @@ std::string SecurityFile(const market::MarketModel& model) {
     df::SecurityRow r;
     r.id = s.id;
     r.name = Gbk(s.name);
-    r.class_word = s.market == 3 ? kBeijingClass : kAShareClass;
+    r.class_word = s.board == market::Board::kBeijing ? kBeijingClass : kAShareClass;
     // The base information's two prices are the day's limits.
     r.price1 = model.LimitUp(s);
     r.price2 = model.LimitDown(s);

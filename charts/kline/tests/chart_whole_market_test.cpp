@@ -6,6 +6,7 @@
 
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "testing/market/market_model.h"
+#include "testing/web_server/market_files.h"
 
 namespace kline_tests {
 namespace {
@@ -13,12 +14,18 @@ namespace {
 namespace market = qrvl_testing::market;
 
 constexpr int32_t kDate = 20261217;
-constexpr int32_t kPufa = market::kShanghaiBase + 600000;
 
 std::shared_ptr<const market::MarketModel> Model() { return market::MarketModel::Shared(market::MarketOptions{1, kDate}); }
 
 class KLineWholeMarketTest : public KLineChartTest {
  protected:
+  // The code table is the whole market's, as the web simulator publishes it; its ex-rights
+  // factors stay out, so that the bars are shown as served.
+  void SetUp() override {
+    KLineChartTest::SetUp();
+    const std::string table = "SecurityInfo.dat.gz";
+    ImportDataFiles({{table, qrvl_testing::web::MakeWholeMarketFiles(*Model()).at(table)}});
+  }
   wire::QuoteServerOptions QuoteOptions() const override {
     wire::QuoteServerOptions options;
     options.market = Model();
@@ -27,15 +34,28 @@ class KLineWholeMarketTest : public KLineChartTest {
   }
 };
 
+// A Shanghai stock and the Beijing stocks, which the whole market serves in market 0's table.
+struct Served {
+  int16_t market;
+  const wchar_t* code;
+  int32_t id;
+  const char* png;
+};
+const Served kServed[] = {{1, L"600000", market::kShanghaiBase + 600000, "kline_day_whole_market"},
+                          {0, L"830799", market::kShenzhenBase + 830799, "kline_day_whole_market_beijing"},
+                          {0, L"430047", market::kShenzhenBase + 430047, "kline_day_whole_market_beijing_43"}};
+
 TEST_F(KLineWholeMarketTest, TheDayChartDrawsTheServedBarsAndTheirDates) {
-  CKLineChartPanelUI* chart = WindowDayChart(1200, 720);
+ for (const Served& served : kServed) {
+  SCOPED_TRACE(served.png);
+  CKLineChartPanelUI* chart = WindowDayChart(1200, 720, served.market, served.code);
   ASSERT_NE(nullptr, chart);
   chart->SetPos(chart->GetPos());
   chart->m_bLayerDirty = true;
   const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintChart(dc); });
 
   // The newest 120 bars are shown, each the model's day with its close.
-  const std::vector<market::Bar> days = Model()->DailyBars(kPufa, market::kAfternoonClose);
+  const std::vector<market::Bar> days = Model()->DailyBars(served.id, market::kAfternoonClose);
   ASSERT_EQ(120u, chart->m_vecVisibleKeys.size());
   std::set<std::wstring> months;
   for (size_t i = 0; i < chart->m_vecVisibleKeys.size(); ++i) {
@@ -58,7 +78,8 @@ TEST_F(KLineWholeMarketTest, TheDayChartDrawsTheServedBarsAndTheirDates) {
     drawn += TextOp(ops, label.text) != nullptr;
   }
   EXPECT_GE(drawn, 4u);
-  SavePng(window_->GetHWND(), "kline_day_whole_market");
+  SavePng(window_->GetHWND(), served.png);
+ }
 }
 
 }  // namespace

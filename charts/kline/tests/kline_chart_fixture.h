@@ -185,15 +185,15 @@ class KLineChartTest : public KLineTest {
     ShowAll(*chart);
     return chart;
   }
-  // 600000 bound at the day period in full mode in a window of its own, once its push answer is
+  // A security (600000 unless named) bound at the day period in full mode in a window of its own, once its push answer is
   // in; null when the window or the answer fails.
-  CKLineChartPanelUI* WindowDayChart(int width = 1000, int height = 600) {
+  CKLineChartPanelUI* WindowDayChart(int width = 1000, int height = 600, int16_t market = 1, const wchar_t* code = L"600000") {
     CKLineChartPanelUI* chart = OpenChart(width, height);
     if (!chart) return nullptr;
     chart->SetWebClient(&web_client());
     chart->SetShowMode(0);
     chart->SetPeriod(kline::kPeriodDay);
-    chart->SetStock(1, L"600000", true, INT_MAX, 0);
+    chart->SetStock(market, code, true, INT_MAX, 0);
     return WaitForPushAnswer(*chart) ? chart : nullptr;
   }
   // Binds the chart to a security of the code table without asking the servers for anything.

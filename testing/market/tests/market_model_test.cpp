@@ -34,7 +34,7 @@ TEST(MarketModelTest, HoldsAWholeMarketOfNamedSecurities) {
   for (const Security& s : m.securities()) {
     EXPECT_GT(s.id, last_id);
     last_id = s.id;
-    ++prefixes[s.CodeText().substr(0, s.market == 3 ? 1 : 3)];
+    ++prefixes[s.CodeText().substr(0, s.board == Board::kBeijing ? 1 : 3)];
     EXPECT_TRUE(names.insert(s.name).second) << s.name;
     EXPECT_FALSE(s.initials.empty());
     EXPECT_GE(s.industry, 0);
@@ -117,7 +117,7 @@ TEST(MarketModelTest, BlockMemberCountsAreTheMembersSigns) {
 
 TEST(MarketModelTest, TradesMinutesAndQuotesAgreeAtAnyTime) {
   const MarketModel& m = Model();
-  for (int32_t id : {100600000, 200300750, 300830799}) {
+  for (int32_t id : {100600000, 200300750, 200830799}) {
     for (int32_t seconds : {kMorningOpen, k1030 + 17, 12 * 3600, kAfternoonClose}) {
       const std::vector<Trade> trades = m.TradesAt(id, seconds);
       const std::vector<Bar> minutes = m.MinutesAt(id, seconds);

@@ -183,7 +183,7 @@ TEST_F(WholeMarketTest, MarketStatisticsCountTheStocksByTheirMove) {
   const struct {
     int32_t security;
     std::vector<int32_t> bases;
-  } kSpreads[] = {{900888201, {market::kShanghaiBase, market::kShenzhenBase, market::kBeijingBase}},
+  } kSpreads[] = {{900888201, {market::kShanghaiBase, market::kShenzhenBase}},
                   {900888202, {market::kShanghaiBase}},
                   {900888203, {market::kShenzhenBase}}};
   for (const auto& spread : kSpreads) {

@@ -50,7 +50,7 @@ TEST(MarketFilesTest, SecurityFileListsEverySecurityIndexAndBlock) {
     const char* name;
     uint32_t class_word;
   } kCases[] = {
-      {100600519, "贵州茅台", 0x20000000u}, {200300750, "宁德时代", 0x20000000u}, {300830799, "艾融软件", 0x23000000u},
+      {100600519, "贵州茅台", 0x20000000u}, {200300750, "宁德时代", 0x20000000u}, {200830799, "艾融软件", 0x23130000u},
       {100000905, "中证500", 0x10000000u}, {200399678, "深证次新", 0x10000000u}, {800880301, "银行", 0x19010000u},
   };
   for (const auto& c : kCases) {

@@ -20,6 +20,8 @@
 #include "data_center/tests/log_lines.h"
 #include "ui/search_windows/tests/search_windows_fixture.h"
 #include "ui/grid/controls/grid_services.h"
+#include "testing/market/market_model.h"
+#include "testing/web_server/market_files.h"
 
 namespace {
 
@@ -191,6 +193,33 @@ TEST_F(KeyboardSearchWindowTest, TheIndexesOfTheSimulatorsSecurityFileAreFound) 
     SCOPED_TRACE(WideToUtf8(c.typed));
     ASSERT_TRUE(TypedAfresh(c.typed));
     EXPECT_EQ(std::vector<std::wstring>{c.typed}, ListCodes(frame_->result_frame()->CurrentList()));
+    Key(VK_RETURN);
+    EXPECT_EQ(std::vector<std::wstring>{c.picked}, handler_.calls);
+  }
+}
+
+TEST_F(KeyboardSearchWindowTest, BeijingStocksOfTheWholeMarketAreFoundByCodeAndInitials) {
+  ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(
+      *qrvl_testing::market::MarketModel::Shared(qrvl_testing::market::MarketOptions{1, 20261217})));
+  const struct {
+    const wchar_t* typed;
+    const wchar_t* first;   // the top row's code
+    const wchar_t* picked;  // what Enter opens
+  } cases[] = {
+      {L"830799", L"830799", L"single 0 830799 艾融软件 41 18"},
+      {L"ARRJ", L"830799", L"single 0 830799 艾融软件 41 18"},
+      {L"430047", L"430047", L"single 0 430047 诺思兰德 41 18"},
+      {L"NSLD", L"430047", L"single 0 430047 诺思兰德 41 18"},
+      // Beside them the other markets stay found.
+      {L"600000", L"600000", L"single 1 600000 浦发银行 41 18"},
+      {L"399001", L"399001", L"index 0 399001 深证成指 41 18"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.typed));
+    ASSERT_TRUE(TypedAfresh(c.typed));
+    const std::vector<std::wstring> codes = ListCodes(frame_->result_frame()->CurrentList());
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(c.first, codes[0]);
     Key(VK_RETURN);
     EXPECT_EQ(std::vector<std::wstring>{c.picked}, handler_.calls);
   }

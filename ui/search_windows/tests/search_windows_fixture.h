@@ -10,6 +10,7 @@
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/respack/resource_pack.h"
 #include "testing/app_fixture/app_fixture.h"
 
 namespace search_windows_testing {
@@ -26,6 +27,9 @@ class SearchWindowsFixture : public qrvl_testing::AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
+    // The pinyin tables are resources of the pack, as in the program; the process reads them
+    // once, so every test of the program has them.
+    platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK);
     ASSERT_TRUE(DuiLib::CResourceManager::GetInstance().LoadText(L"i18n/string_bundle.xml"));
     ASSERT_TRUE(DuiLib::CPaintManagerUI::LoadResourceIndex(L"index.xml"));
     UserDataMgr::GetInstance().InitWorkDir(Utf8ToWide(TempDir()));
