@@ -824,6 +824,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnMFlowToday(bool extended, const data_center::structs::GetStockMFlow_ans& ans,
                     const data_center::structs::ResultMsg& result);
   void StoreOverlayBars(KLineOverlay& overlay, const KLineBarMap& bars);
+  // Tells the quote subscription the securities besides the chart's own whose quotes it shows
+  // (the related security and the overlays); called when either set grows.
+  void WatchQuoteSecurities();
   DataWeb* Web() const;
 
   void MergeNewestAdjusted() { m_bars.MergeNewestAdjusted(); }
@@ -832,6 +835,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ForgetShownIndex() const { m_bars.ForgetShownIndex(); }
   std::unique_ptr<KLineMarkReceivers> m_pMarkReceivers;  // with the marks' slots
   std::unique_ptr<KLineSideDataReceivers> m_pSideReceivers;  // while registered for side data
+  // The quote service's answers through the subscription kit: the link status and the chip
+  // answers for the chart's life, the quotes, minutes, bars and code table while it is
+  // registered, the money flow while it shows it (kline_panel.cpp).
+  struct StandingFeeds;
+  struct QuoteFeeds;
+  struct MoneyFeeds;
+  std::unique_ptr<StandingFeeds> m_pStandingFeeds;
+  std::unique_ptr<QuoteFeeds> m_pQuoteFeeds;
+  std::unique_ptr<MoneyFeeds> m_pMoneyFeeds;
   kline::BarStore m_bars;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;

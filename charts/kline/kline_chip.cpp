@@ -18,7 +18,6 @@
 #include "charts/chip/chip_painter.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/hq_frame_builder.h"
 #include "data_center/structs/chip_records.h"

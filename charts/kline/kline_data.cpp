@@ -398,6 +398,7 @@ void CKLineChartPanelUI::HQUnReq() {
 }
 
 void CKLineChartPanelUI::OverlayHQReq(int16_t market, const std::string& code) {
+  WatchQuoteSecurities();
   if (!CodeExists(market, code)) {
     fw::log::LogInfo("CKLineChartPanelUI::OverlayHQReq,非法的 market:%d shareCode:%s", market, code);
     return;
@@ -410,6 +411,7 @@ void CKLineChartPanelUI::OverlayHQReq(int16_t market, const std::string& code) {
 
 void CKLineChartPanelUI::OverlayHQReqAll() {
   if (m_mapOverlay.empty()) return;
+  WatchQuoteSecurities();
   std::vector<structs::StkInfo> stocks;
   for (const auto& entry : m_mapOverlay) {
     if (!CodeExists(entry.second.market, entry.second.code)) {

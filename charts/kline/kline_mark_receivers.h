@@ -1,7 +1,9 @@
 // The web answers the K-line chart's event marks ask for by request (the private funds' change
 // dates, the top-trader list of a day, the holder-change series): one subscription-kit receiver
 // each, made with the marks' slots of a full-mode chart and handing on only the answers to the
-// chart's own requests.
+// chart's own requests. Beside them, the date files' checksum answers and the downloaded files,
+// which no request of the chart keys: those receivers take every record and the chart hands them
+// to the date-file store, which tells its own files apart.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -25,4 +27,7 @@ class KLineMarkReceivers {
   ui_data::WebAnswerReceiver<data_web_signal::GetSmChangeDateRsp> smChangeDates_;
   ui_data::WebAnswerReceiver<data_web_signal::GetLhbLastestOnListStockInfoRsp> lhbStockInfo_;
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderChangeZbDataRsp> holderChanges_;
+  ui_data::WebAnswerReceiver<data_web_signal::GetLhbMd5OfDateFileRsp> topTraderMd5_;
+  ui_data::WebAnswerReceiver<data_web_signal::GetManagerMd5OfDateFileRsp> execMd5_;
+  ui_data::WebAnswerReceiver<data_web_signal::HttpRequestFileRsp> dateFiles_;
 };

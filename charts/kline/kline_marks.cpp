@@ -49,7 +49,25 @@ KLineMarkReceivers::KLineMarkReceivers(CKLineChartPanelUI* chart)
       holderChanges_(data_web_signal::GetDataSignalHub()->m_sigGetCirHolderChangeZbData,
                      [chart](bool ok, const data_web_signal::GetCirHolderChangeZbDataRsp& rsp) {
                        chart->OnCirHolderChangeZbData(ok ? 1 : 0, rsp);
-                     }) {}
+                     }),
+      topTraderMd5_(data_web_signal::GetLhbSignalHub()->m_sigGetLhbMd5OfDateFile,
+                    [chart](bool ok, const data_web_signal::GetLhbMd5OfDateFileRsp& rsp) {
+                      chart->OnLhbDateFileMd5(ok ? 1 : 0, rsp);
+                    }),
+      execMd5_(data_web_signal::GetDataSignalHub()->m_sigGetMangerMd5OfDateFile,
+               [chart](bool ok, const data_web_signal::GetManagerMd5OfDateFileRsp& rsp) {
+                 chart->OnManagerDateFileMd5(ok ? 1 : 0, rsp);
+               }),
+      dateFiles_(data_web_signal::GetDataSignalHub()->m_sigGetSingleFile,
+                 [chart](bool ok, const data_web_signal::HttpRequestFileRsp& rsp) {
+                   chart->OnDateFileDownloaded(ok ? 1 : 0, rsp);
+                 }) {
+  // No request of the chart keys these: the checksums and the files are the shared date-file
+  // store's, which tells its own apart.
+  topTraderMd5_.TakeEveryRecord();
+  execMd5_.TakeEveryRecord();
+  dateFiles_.TakeEveryRecord();
+}
 
 void CKLineChartPanelUI::OnHolderSeriesRequested(int64_t requestId, const std::string& holderName) {
   m_nHolderChangeReqID = requestId;
@@ -62,11 +80,6 @@ void CKLineChartPanelUI::ConnectMarkSlots() {
   m_bMarkSlots = true;
   if (!m_pSiMuOwner) m_pSiMuOwner = std::make_unique<ChartSiMuOwner>(this);
   m_pMarkReceivers = std::make_unique<KLineMarkReceivers>(this);
-  auto* lhb = data_web_signal::GetLhbSignalHub();
-  lhb->m_sigGetLhbMd5OfDateFile.connect(this, &CKLineChartPanelUI::OnLhbDateFileMd5);
-  auto* data = data_web_signal::GetDataSignalHub();
-  data->m_sigGetMangerMd5OfDateFile.connect(this, &CKLineChartPanelUI::OnManagerDateFileMd5);
-  data->m_sigGetSingleFile.connect(this, &CKLineChartPanelUI::OnDateFileDownloaded);
   for (int k = 0; k < kline_marks::kDateFileKinds; ++k) {
     DateFileStore::Get(static_cast<DateFileKind>(k)).changed.connect(this, &CKLineChartPanelUI::OnMarkFileChanged);
   }

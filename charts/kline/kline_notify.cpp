@@ -264,6 +264,7 @@ void CKLineChartPanelUI::OverlayShIndex() {
   m_overlayColorSlots.pop_front();
   m_mapOverlay[kShIndexKey] = overlay;
   m_mapOverlaySaved = m_mapOverlay;
+  WatchQuoteSecurities();
   if (ShowBarCount() > 0) {
     ShowLastBars(false);
     KLineOverlaySyncReq(0, ShowBarCount(), true);

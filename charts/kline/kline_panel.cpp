@@ -12,17 +12,79 @@
 #include "charts/kline/kline_mark_receivers.h"
 #include "charts/kline/kline_side_data_receivers.h"
 #include "charts/kline/kline_stock_compare.h"
-#include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/structs/store_answer_records.h"
+#include "shell/ui_data/link_watch.h"
+#include "shell/ui_data/subscription.h"
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
 #include "webapi/web_signal_hubs.h"
 
 using data_center::CPTDBEngine;
+namespace answers = data_center::answers;
 namespace structs = data_center::structs;
+
+// The chart's requests carry its security's numeric code or 0 as their id, which other charts
+// of the same security share, so its subscriptions take every answer of their kind and the
+// handlers pick the chart's by the request and the security, as they always have. Quotes and
+// today's money flow are cut down in the kit to the chart's own security and the ones it
+// watches.
+struct CKLineChartPanelUI::StandingFeeds {
+  explicit StandingFeeds(CKLineChartPanelUI* chart)
+      : link([chart](const structs::NetStatus& status) { chart->OnNetStatusChangedCb(status); }),
+        chip(ui_data::DeliverTo<answers::GetChip>(chart, &CKLineChartPanelUI::OnChipAns), nullptr) {
+    chip.TakeEveryAnswer();
+  }
+
+  ui_data::LinkStatusWatch link;
+  ui_data::Subscription<answers::GetChip> chip;
+};
+
+struct CKLineChartPanelUI::QuoteFeeds {
+  explicit QuoteFeeds(CKLineChartPanelUI* chart)
+      : quotes(ui_data::DeliverTo<answers::StockHq>(chart, &CKLineChartPanelUI::HQDataResponse), nullptr),
+        minutes(ui_data::DeliverTo<answers::RtMinData>(chart, &CKLineChartPanelUI::MinDataResponse), nullptr),
+        bars(ui_data::DeliverTo<answers::RegKLine>(chart, &CKLineChartPanelUI::KLineSyncResponse), nullptr),
+        codes(ui_data::DeliverTo<answers::RegCodes>(chart, &CKLineChartPanelUI::RegCodesHandleData), nullptr) {
+    quotes.TakeEveryAnswer();
+    minutes.TakeEveryAnswer();
+    bars.TakeEveryAnswer();
+    codes.TakeEveryAnswer();
+    quotes.Bind({chart->m_nMarket, chart->m_strCodeA});
+  }
+
+  ui_data::Subscription<answers::StockHq> quotes;
+  ui_data::Subscription<answers::RtMinData> minutes;
+  ui_data::Subscription<answers::RegKLine> bars;
+  ui_data::Subscription<answers::RegCodes> codes;
+};
+
+struct CKLineChartPanelUI::MoneyFeeds {
+  explicit MoneyFeeds(CKLineChartPanelUI* chart)
+      : days(ui_data::DeliverTo<answers::StockMFlowByDay>(chart, &CKLineChartPanelUI::OnMFlowByDay), nullptr),
+        daysEx(ui_data::DeliverTo<answers::StockMFlowByDayEx>(chart, &CKLineChartPanelUI::OnMFlowByDayEx), nullptr),
+        today(ui_data::DeliverTo<answers::StockMFlow>(chart, &CKLineChartPanelUI::OnMFlow), nullptr),
+        todayEx(ui_data::DeliverTo<answers::StockMFlowEx>(chart, &CKLineChartPanelUI::OnMFlowEx), nullptr) {
+    // The days of any security's money flow go to its cache file (kline_data.cpp); today's
+    // figures only the chart's own security's.
+    days.TakeEveryAnswer();
+    days.TakeEverySecurity();
+    daysEx.TakeEveryAnswer();
+    daysEx.TakeEverySecurity();
+    const ui_data::Security own{chart->m_nMarket, chart->m_strCodeA};
+    today.TakeEveryAnswer();
+    today.Bind(own);
+    todayEx.TakeEveryAnswer();
+    todayEx.Bind(own);
+  }
+
+  ui_data::Subscription<answers::StockMFlowByDay> days;
+  ui_data::Subscription<answers::StockMFlowByDayEx> daysEx;
+  ui_data::Subscription<answers::StockMFlow> today;
+  ui_data::Subscription<answers::StockMFlowEx> todayEx;
+};
 
 KLineOverlay& KLineOverlay::operator=(const KLineOverlay& o) {
   if (this == &o) return *this;
@@ -51,8 +113,7 @@ CKLineChartPanelUI::CKLineChartPanelUI() {
   InitPeriodData();
   m_nShowMode = 1;
   InitZB();
-  data_center::GetNetStatusSignal().connect(this, &CKLineChartPanelUI::OnNetStatusChangedCb);
-  data_center::GetChipSignal().connect(this, &CKLineChartPanelUI::OnChipAns);
+  m_pStandingFeeds = std::make_unique<StandingFeeds>(this);
   m_bCacheEnable = kline::ReadCacheSwitch();
   OnNotify.Add(this, [this](void* param) { return Notify(param); });
   m_drawObjMgr.SetOwner(this);
@@ -67,7 +128,7 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   UnRegisterShortcuts();
   FreeSubRegionButtons();
   if (m_pLabelSelector) m_pLabelSelector->Detach();
-  data_center::GetNetStatusSignal().disconnect(this);
+  m_pStandingFeeds.reset();
   disconnect_all();
   ReleaseLayer();
 }
@@ -230,15 +291,10 @@ KLineSideDataReceivers::KLineSideDataReceivers(CKLineChartPanelUI* chart)
 
 void CKLineChartPanelUI::Regist() {
   fw::log::LogInfo("CKLineChartPanelUI::Regist");
-  data_center::GetStockHqSignal().connect(this, &CKLineChartPanelUI::HQDataResponse);
-  data_center::GetRtMinDataSignal().connect(this, &CKLineChartPanelUI::MinDataResponse);
-  data_center::GetRegKLineSignal().connect(this, &CKLineChartPanelUI::KLineSyncResponse);
-  data_center::GetMarketCodesSignal().connect(this, &CKLineChartPanelUI::RegCodesHandleData);
+  m_pQuoteFeeds = std::make_unique<QuoteFeeds>(this);
+  WatchQuoteSecurities();
   if (m_nShowMode == 1 && !m_bMoneyFlowWanted) return;
-  data_center::GetStockMFlowByDaySignal().connect(this, &CKLineChartPanelUI::OnMFlowByDay);
-  data_center::GetStockMFlowByDayExSignal().connect(this, &CKLineChartPanelUI::OnMFlowByDayEx);
-  data_center::GetStockMFlowSignal().connect(this, &CKLineChartPanelUI::OnMFlow);
-  data_center::GetStockMFlowExSignal().connect(this, &CKLineChartPanelUI::OnMFlowEx);
+  m_pMoneyFeeds = std::make_unique<MoneyFeeds>(this);
   m_pSideReceivers = std::make_unique<KLineSideDataReceivers>(this);
   // Requests sent before the registration are answered to it as well.
   if (m_nHSGTZBReqID != 0) m_pSideReceivers->ExpectHoldings(m_nHSGTZBReqID);
@@ -247,15 +303,17 @@ void CKLineChartPanelUI::Regist() {
 
 void CKLineChartPanelUI::UnRegist() {
   fw::log::LogInfo("CKLineChartPanelUI::UnRegist");
-  data_center::GetStockHqSignal().disconnect(this);
-  data_center::GetRtMinDataSignal().disconnect(this);
-  data_center::GetRegKLineSignal().disconnect(this);
-  data_center::GetMarketCodesSignal().disconnect(this);
-  data_center::GetStockMFlowByDaySignal().disconnect(this);
-  data_center::GetStockMFlowByDayExSignal().disconnect(this);
-  data_center::GetStockMFlowSignal().disconnect(this);
-  data_center::GetStockMFlowExSignal().disconnect(this);
+  m_pQuoteFeeds.reset();
+  m_pMoneyFeeds.reset();
   m_pSideReceivers.reset();
+}
+
+void CKLineChartPanelUI::WatchQuoteSecurities() {
+  if (!m_pQuoteFeeds) return;
+  std::vector<ui_data::Security> watched;
+  if (m_nRelatedSecurity != 0) watched.push_back(data_center::SecurityIDToStock(m_nRelatedSecurity));
+  for (const auto& entry : m_mapOverlay) watched.push_back({entry.second.market, entry.second.code});
+  m_pQuoteFeeds->quotes.Watch(std::move(watched));
 }
 
 bool CKLineChartPanelUI::OnConnect() {

@@ -104,6 +104,7 @@ void CKLineChartPanelUI::OnZbDataCI(int ok, const data_web_signal::GetZbDataCIRs
   if (m_nMarket != 8 && !rsp.data.empty()) {
     m_nRelatedSecurity = rsp.data.begin()->second.security1;
     if (m_nRelatedSecurity != 0) subscribe(m_nRelatedSecurity, 1);
+    WatchQuoteSecurities();
   }
   ResetCurShowData(true);
 }

@@ -108,6 +108,12 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
     take_all_ = true;
   }
+  // Hands on answers about any security, whole (still only to its ids and id-less ones): for an
+  // owner that keeps every security's answers of a kind it is given, a cache writer.
+  void TakeEverySecurity() {
+    QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+    take_every_security_ = true;
+  }
   // Forgets every id and security asked (the owner sent its cancel, or hides).
   void Release() {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
@@ -132,6 +138,10 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
     // Ids the service hands out start at 1; 0 and -1 mark answers no request id came with.
     if (result.nReqId > 0 && !take_all_ && !Expects(result.nReqId)) return;
     if constexpr (AnswerSecurities<Kind>::kPerSecurity) {
+      if (take_every_security_) {
+        deliver_(answer, request, result);
+        return;
+      }
       std::optional<Answer> part;
       const auto own = [this](const Security& s) { return Holds(s); };
       if (!AnswerSecurities<Kind>::Select(answer, request, own, &part)) return;
@@ -163,6 +173,7 @@ class Subscription : public sigslot::has_slots<sigslot::multi_threaded_local>, p
   std::optional<Security> bound_;
   bool asked_any_ = false;
   bool take_all_ = false;
+  bool take_every_security_ = false;
   platform::ThreadChecker thread_checker_;
   // Last: stops listening to the link before the rest goes.
   std::unique_ptr<LinkRule> own_rule_;

@@ -286,6 +286,22 @@ TEST_F(KLineRoadTest, APushedQuoteMovesTodaysBar) {
   EXPECT_EQ(chart->m_nLastShow, static_cast<int>(chart->GetPeriodData(0)->bars.size()) - 1);
 }
 
+// The overlay's security is not the chart's own: its pushed quotes still reach the overlay.
+TEST_F(KLineRoadTest, AnOverlaysPushedQuoteReachesTheOverlay) {
+  auto chart = DayChart(1, L"600000");
+  ASSERT_TRUE(WaitForPushAnswer(*chart));
+  ASSERT_TRUE(chart->AddOverlay(1, "600036"));
+  const int32_t key = CKLineChartPanelUI::MakeCompareKey(1, "600036");
+  ASSERT_TRUE(RunUntil([&] { return chart->m_mapOverlay[key].bars.size() > 100; }));
+  structs::HStockHq quote;
+  for (int i = 0; i < 3; ++i) quote_server().Tick();
+  ASSERT_TRUE(RunUntil([&] {
+    if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600036", quote)) return false;
+    const kline::BarQuote& shown = chart->m_mapOverlay[key].quote;
+    return quote.lVolume > 0 && shown.valid && shown.volume == quote.lVolume && shown.last == quote.dNowPrice;
+  }));
+}
+
 }  // namespace
 }  // namespace kline_tests
 

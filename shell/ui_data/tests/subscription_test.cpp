@@ -89,20 +89,25 @@ TEST(SubscriptionTest, HandsOnOnlyAnswersOfItsIdsAndItsSecurities) {
     int32_t answer_id;
     std::vector<Security> answer;
     std::vector<std::string> seen;  // the codes handed on; empty: nothing
+    bool every_security;  // TakeEverySecurity
   };
   const Case cases[] = {
-      {"own id, own security", {kPufa}, {}, false, 5, {kPufa}, {"600000"}},
-      {"foreign request id", {kPufa}, {}, false, 7, {kPufa}, {}},
-      {"push of an own security", {kPufa}, {}, false, -1, {kPufa}, {"600000"}},
-      {"answer without an id", {kPufa}, {}, false, 0, {kPufa}, {"600000"}},
-      {"push of a foreign security", {kPufa}, {}, false, -1, {kZhaoshang}, {}},
-      {"own id, foreign security", {kPufa}, {}, false, 5, {kZhaoshang}, {}},
-      {"a push of both: cut down to the own one", {kPufa}, {}, false, -1, {kZhaoshang, kPufa}, {"600000"}},
-      {"same code, other market", {kPufa}, {}, false, -1, {Security{0, "600000"}}, {}},
-      {"watched, never asked", {}, {kZhaoshang}, false, -1, {kZhaoshang}, {"600036"}},
-      {"released: nothing asked is held", {kPufa}, {}, true, -1, {kPufa}, {}},
-      {"released: its id is forgotten", {kPufa}, {}, true, 5, {kPufa}, {}},
-      {"released: a watched one stays", {kPufa}, {kZhaoshang}, true, -1, {kPufa, kZhaoshang}, {"600036"}},
+      {"own id, own security", {kPufa}, {}, false, 5, {kPufa}, {"600000"}, false},
+      {"foreign request id", {kPufa}, {}, false, 7, {kPufa}, {}, false},
+      {"push of an own security", {kPufa}, {}, false, -1, {kPufa}, {"600000"}, false},
+      {"answer without an id", {kPufa}, {}, false, 0, {kPufa}, {"600000"}, false},
+      {"push of a foreign security", {kPufa}, {}, false, -1, {kZhaoshang}, {}, false},
+      {"own id, foreign security", {kPufa}, {}, false, 5, {kZhaoshang}, {}, false},
+      {"a push of both: cut down to the own one", {kPufa}, {}, false, -1, {kZhaoshang, kPufa}, {"600000"}, false},
+      {"same code, other market", {kPufa}, {}, false, -1, {Security{0, "600000"}}, {}, false},
+      {"watched, never asked", {}, {kZhaoshang}, false, -1, {kZhaoshang}, {"600036"}, false},
+      {"released: nothing asked is held", {kPufa}, {}, true, -1, {kPufa}, {}, false},
+      {"released: its id is forgotten", {kPufa}, {}, true, 5, {kPufa}, {}, false},
+      {"released: a watched one stays", {kPufa}, {kZhaoshang}, true, -1, {kPufa, kZhaoshang}, {"600036"}, false},
+      {"every security: a foreign security's push", {kPufa}, {}, false, -1, {kZhaoshang}, {"600036"}, true},
+      {"every security: a push of both handed on whole", {kPufa}, {}, false, -1, {kZhaoshang, kPufa},
+       {"600036", "600000"}, true},
+      {"every security: a foreign request id", {kPufa}, {}, false, 7, {kZhaoshang}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,6 +121,7 @@ TEST(SubscriptionTest, HandsOnOnlyAnswersOfItsIdsAndItsSecurities) {
       ASSERT_TRUE(quotes.Ask(c.asked, SendWith(5)));
     }
     quotes.Watch(c.watched);
+    if (c.every_security) quotes.TakeEverySecurity();
     if (c.released) quotes.Release();
     EmitQuotes(c.answer_id, c.answer);
     EXPECT_EQ(c.seen, seen);
