@@ -45,11 +45,12 @@ constexpr int32_t kIndexStatusType = 2;
 bool QuoteLinkUp() { return data_center::net::HqConnection::GetInstance()->connected(); }
 
 ui_data::LinkRule::Owner LinkOwner(std::function<void(int32_t)> status, std::function<void()> forget,
-                                   std::function<void()> reask) {
+                                   std::function<void()> reask, std::function<void()> back) {
   ui_data::LinkRule::Owner owner;
   owner.status = std::move(status);
   owner.forget = std::move(forget);
   owner.reask = std::move(reask);
+  owner.back = std::move(back);
   return owner;
 }
 
@@ -63,7 +64,15 @@ MainPanelStatusModel::MainPanelStatusModel()
             pushing_ = false;
             watching_ = false;
           },
-          [this] { AskBothFeeds(); })),
+          [this] { AskBothFeeds(); },
+          // Every "connected" asks for what the bar does not hold yet: a bar made after the
+          // program's first link came up holds nothing the rule could owe, and would stay
+          // without index quotes when that link is replaced.
+          [this] {
+            if (hidden_) return;
+            if (!pushing_) RequestZhishuData();
+            if (!watching_) RegStockWatchingPush();
+          })),
       index_quotes_([this](const RegStockHq_ans& a, const RegStockHq_req& r,
                            const ResultMsg& m) { OnHQInfoCallback(a, r, m); },
                     &link_),
@@ -225,12 +234,14 @@ void MainPanelStatusModel::OnMainWndStateChanged(int state, HWND window) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!main_window_ || window != main_window_) return;
   if (state == 0 || state == 3) {
+    hidden_ = true;
     LogInfo(L"[MainPanelStatusModel] 窗口最小化或隐藏时，停止推送数据。。。");
     StopRequestZhishuData();
     UnRegStockWatchingPush();
     // A minimised window is not asked for again when the link comes back; its restore asks.
     if (!pushing_ && !watching_) link_.Released();
   } else if (state == 1 || state == 2) {
+    hidden_ = false;
     LogInfo(L"[MainPanelStatusModel] 窗口从最小化还原时，获取数据。。。");
     RequestZhishuData();
     RegStockWatchingPush();

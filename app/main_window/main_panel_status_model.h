@@ -109,6 +109,8 @@ class MainPanelStatusModel : public sigslot::has_slots<sigslot::multi_threaded_l
   data_center::structs::RegStockHq_req index_request_;
   bool pushing_ = false;
   bool watching_ = false;
+  // Minimised or hidden: a returning link asks for nothing until the window is restored.
+  bool hidden_ = false;
   int market_status_ = 0;
   HWND main_window_ = nullptr;
   platform::ThreadChecker thread_checker_;
