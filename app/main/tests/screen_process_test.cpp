@@ -209,20 +209,27 @@ TEST_F(ProgramScreenTest, TheMainWindowOnAnXServerIsRaisedByASecondStartAndEndsO
   EXPECT_TRUE(WaitFor([&] { return StackedAbove(dpy, mainX, cover); })) << "the first copy was not raised";
   EXPECT_EQ(::kill(first, 0), 0) << "the first copy must run on";
 
-  // What the screen shows of the window, once its raise has been painted.
-  XImage* shot = nullptr;
+  // What the screen shows of the window, once its raise has been painted and the picture has
+  // settled: the cover's colour gone from the top-left corner, and two shots in a row alike
+  // (a loaded machine paints the raise in more than one pass).
+  std::vector<uint32_t> screen;
+  std::vector<uint32_t> previous;
   ASSERT_TRUE(WaitFor([&] {
     XSync(dpy, False);
-    if (shot) XDestroyImage(shot);
-    shot = XGetImage(dpy, DefaultRootWindow(dpy), main.x, main.y, static_cast<unsigned>(main.width),
-                     static_cast<unsigned>(main.height), AllPlanes, ZPixmap);
-    // The cover's colour gone from the top-left corner: the program has painted over it.
-    return shot && (XGetPixel(shot, 2, 2) & 0xFFFFFF) != 0x336699;
+    XImage* shot = XGetImage(dpy, DefaultRootWindow(dpy), main.x, main.y, static_cast<unsigned>(main.width),
+                             static_cast<unsigned>(main.height), AllPlanes, ZPixmap);
+    if (!shot) return false;
+    const bool painted = (XGetPixel(shot, 2, 2) & 0xFFFFFF) != 0x336699;
+    previous.swap(screen);
+    screen.assign(static_cast<size_t>(main.width) * main.height, 0);
+    for (int y = 0; y < main.height; ++y)
+      for (int x = 0; x < main.width; ++x) screen[static_cast<size_t>(y) * main.width + x] = XGetPixel(shot, x, y) | 0xFF000000u;
+    XDestroyImage(shot);
+    // The status bar's rows tick on their own and are left out, here as below.
+    const size_t settled = static_cast<size_t>(main.width) * (main.height - kStatusBarRows);
+    return painted && previous.size() == screen.size() &&
+           std::equal(screen.begin(), screen.begin() + settled, previous.begin());
   }));
-  std::vector<uint32_t> screen(static_cast<size_t>(main.width) * main.height);
-  for (int y = 0; y < main.height; ++y)
-    for (int x = 0; x < main.width; ++x) screen[static_cast<size_t>(y) * main.width + x] = XGetPixel(shot, x, y) | 0xFF000000u;
-  XDestroyImage(shot);
   if (const char* dir = std::getenv("QRVL_TEST_PNG_DIR"); dir && *dir) {
     cairo_surface_t* png = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(screen.data()), CAIRO_FORMAT_ARGB32, main.width, main.height, main.width * 4);
