@@ -81,10 +81,15 @@ TEST_F(PageRoadTest, QuotePageShowsPushedPricesOnTheUIThreadAcrossAReconnectAndN
   ASSERT_TRUE(RunUntil([&] { return page->Value() == L"12.34"; })) << page->Value();
   SaveLook(page->GetHWND(), "sample_quote_page");
 
-  // The link drops and comes back: the page asks once more, on the new connection.
+  // The link drops and comes back: the page asks once more, on the new connection. The old one
+  // may still be listed, subscribed, until the server has seen it go: wait for the new one alone.
+  const uint64_t first = quote_server().Connections().back();
   quote_server().InjectFault(wire::QuoteServer::Fault::kClose);
   ASSERT_TRUE(WaitForLinkUp(2));
-  ASSERT_TRUE(RunUntil([&] { return Subscribed(); }));
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<uint64_t> open = quote_server().Connections();
+    return open.size() == 1 && open.back() != first && quote_server().Subscriptions(open.back()).count(kStock);
+  }));
   ASSERT_EQ(1u, quote_server().PushQuote(kSnapshotType, kStock, Push(125600)));
   ASSERT_TRUE(RunUntil([&] { return page->Value() == L"12.56"; })) << page->Value();
   EXPECT_EQ(2, page->asks());
