@@ -82,7 +82,7 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
   void OnRecord(int ok, Rsp& record) { OnConstRecord(ok, record); }
   void OnValueRecord(int ok, Rsp record) { OnConstRecord(ok, record); }
   void OnConstRecord(int ok, const Rsp& record) {
-    if (OnLogicThread()) {
+    if (OffUIThread()) {
       PostToUIThread(&factory_, &WebAnswerReceiver::OnPostedRecord, ok, record);
       return;
     }
@@ -91,9 +91,11 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
   }
 
  private:
-  static bool OnLogicThread() {
-    async_task::MessageLoop* logic = async_task::AppLoops::logic_loop();
-    return logic && async_task::MessageLoop::Current() == logic;
+  // The web client answers on its logic thread and on its transfer threads: every record that
+  // is not on the UI thread is posted there.
+  static bool OffUIThread() {
+    async_task::MessageLoop* ui = async_task::AppLoops::ui_loop();
+    return ui && async_task::MessageLoop::Current() != ui;
   }
   void OnPostedRecord(int ok, Rsp record) { OnConstRecord(ok, record); }
   bool Ours(const Rsp& record) const {
