@@ -74,6 +74,9 @@ void DataCenterAdapter::Carry(const Records&... records) {
                                                      records...));
     return;
   }
+  // The loops were published and are cleared again: the UI has ended, and calling through here
+  // would hand the answer to windows still being taken down, on the quote service's thread.
+  if (async_task::AppLoops::ready()) return;
   if (DataCenterAdapter* owner = self->factory_.LiveOwner()) (owner->*Emit)(records...);
 }
 

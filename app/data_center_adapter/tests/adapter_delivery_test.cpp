@@ -173,6 +173,9 @@ TEST_F(AdapterDeliveryTest, AnswerQueuedWhenTheUILoopEndsIsNeverEmitted) {
   }  // the loop ends with the task still queued
   Deliver<answers::StockHq>(Quote("000001"), structs::RegStockHq_req(), ResultMsg());  // proxy of an ended loop
   async_task::AppLoops::ClearLoops();
+  // Shut-down cleared the loops: an answer the logic thread still finishes reaches nobody,
+  // rather than windows being taken down, on its own thread.
+  std::thread([&] { Deliver<answers::StockHq>(Quote("600036"), structs::RegStockHq_req(), ResultMsg()); }).join();
   logic.Stop();
   EXPECT_TRUE(listener_.heard.empty()) << ::testing::PrintToString(listener_.heard);
   // The dropped tasks gave their references back: the process-wide one is the last.

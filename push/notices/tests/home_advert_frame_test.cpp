@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/task/test_app_loops.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "platform/display.h"
@@ -122,6 +123,8 @@ TEST_F(HomeAdvertFrameTest, ReadyAdvertsWithFilesReachTheCarouselOnce) {
 
 // The web client's hub emits on its own threads: the reply still reaches the window once.
 TEST_F(HomeAdvertFrameTest, RepliesFromAnotherThreadShowOnTheUiThread) {
+  async_task::TestAppLoops loops;  // published, as the program does before any reply can come
+  ASSERT_TRUE(loops.started());
   std::thread worker([this] {
     for (int i = 0; i < 2; ++i) {
       data_web_signal::GetBannerRsp reply = Reply(kAwaited);
@@ -129,6 +132,8 @@ TEST_F(HomeAdvertFrameTest, RepliesFromAnotherThreadShowOnTheUiThread) {
     }
   });
   worker.join();
+  EXPECT_FALSE(Shown());  // nothing reaches the window on the worker's thread
+  loops.RunPosted();
   PumpUntilIdle();
   EXPECT_FALSE(frame_->listening());
   EXPECT_TRUE(Shown());

@@ -15,9 +15,7 @@
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "app/windows/secondary/tests/sub_controller_harness.h"
-#include "base/task/app_loops.h"
-#include "base/task/message_loop_ui.h"
-#include "base/task/thread.h"
+#include "base/task/test_app_loops.h"
 #include "platform/formulacore/sqlite3/sqlite3_db.h"
 #include "ui/controls/tests/log_capture.h"
 #include "web/pop_web_frame.h"
@@ -220,31 +218,20 @@ class SubPostingTest : public SubControllerTest {
  protected:
   void SetUp() override {
     SubControllerTest::SetUp();
-    async_task::AppLoops::ResetForTesting();
-    uiLoop_ = std::make_unique<async_task::MessageLoopForUI>();
-    logic_ = std::make_unique<async_task::Thread>("logic_thread");
-    ASSERT_TRUE(logic_->Start());
-    async_task::AppLoops::Register(uiLoop_.get(), logic_.get());
+    loops_ = std::make_unique<async_task::TestAppLoops>();
+    ASSERT_TRUE(loops_->started());
     RegisterPageTagHandler(hwnd_, &window_);
   }
   void TearDown() override {
     UnRegisterPageTagHandler(hwnd_);
-    RunPosted();
-    async_task::AppLoops::ClearLoops();
-    logic_->Stop();
+    loops_.reset();
     if (controller_) controller_->Detach();
     controller_ = nullptr;
-    uiLoop_.reset();
-    async_task::AppLoops::ResetForTesting();
     SubControllerTest::TearDown();
   }
-  void RunPosted() {
-    uiLoop_->PostTask(std::make_unique<async_task::ThreadQuitTask>());
-    uiLoop_->Run();
-  }
+  void RunPosted() { loops_->RunPosted(); }
 
-  std::unique_ptr<async_task::MessageLoopForUI> uiLoop_;
-  std::unique_ptr<async_task::Thread> logic_;
+  std::unique_ptr<async_task::TestAppLoops> loops_;
   WindowHandler window_;
 };
 

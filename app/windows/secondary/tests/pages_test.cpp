@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/windows/secondary/tests/sub_controller_harness.h"
+#include "base/task/test_app_loops.h"
 
 namespace subwnd_test {
 namespace {
@@ -92,7 +93,25 @@ TEST_F(SubControllerTest, TheEntryOperationsReachTheirPagesFaces) {
   EXPECT_EQ(controller_->GetPage(14), market_->GetItemAt(market_->GetCurSel()));
 }
 
-TEST_F(SubControllerTest, TheDefaultCreatorsShowPlaceholderPagesAndDetailsUnderTheirTags) {
+// The default creators make the real single-stock page, which asks the web service; its answers
+// come on the service's threads, so the loops are published as in the running program.
+class SubDefaultCreatorsTest : public SubControllerTest {
+ protected:
+  void SetUp() override {
+    SubControllerTest::SetUp();
+    loops_ = std::make_unique<async_task::TestAppLoops>();
+    ASSERT_TRUE(loops_->started());
+  }
+  void TearDown() override {
+    if (controller_) controller_->Detach();
+    controller_ = nullptr;
+    loops_.reset();
+    SubControllerTest::TearDown();
+  }
+  std::unique_ptr<async_task::TestAppLoops> loops_;
+};
+
+TEST_F(SubDefaultCreatorsTest, TheDefaultCreatorsShowPlaceholderPagesAndDetailsUnderTheirTags) {
   MakeController(SubMainPanelController::Services());
   ASSERT_TRUE(controller_->SwitchToPage(4, nullptr));
   ASSERT_TRUE(controller_->ShowSingleStock(1, L"600000", L"", 0, false, 0, nullptr));
