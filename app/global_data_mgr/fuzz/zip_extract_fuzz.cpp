@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        it.increment(ec)) {
     const fs::path path = it->path();
     if (path == archive || path == sandbox / "a" || path == sandbox / "a" / "b" || path == out) continue;
-    const std::string relative = path.lexically_relative(out).string();
-    if (relative.empty() || relative.rfind("..", 0) == 0) std::abort();
+    // Outside `out` means a first step "..": a name such as "..+a.txt" inside it is fine.
+    const fs::path relative = path.lexically_relative(out);
+    if (relative.empty() || *relative.begin() == "..") std::abort();
     if (it->is_symlink(ec)) std::abort();
     if (it->is_regular_file(ec)) total += it->file_size(ec);
   }
