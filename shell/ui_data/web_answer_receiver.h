@@ -48,7 +48,7 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
   WebAnswerReceiver(Kind, Deliver deliver) : deliver_(std::move(deliver)) {
     WebKind<Kind>::Connect(*this);
   }
-  // Listens on |signal|: for the kit's kind table and for tests with signals of their own.
+  // Listens on |signal|: for tests, which emit on the hubs' signals themselves.
   WebAnswerReceiver(sigslot::signal2<int, Rsp&>& signal, Deliver deliver) : deliver_(std::move(deliver)) {
     Listen(signal);
   }
