@@ -7,7 +7,7 @@
 #include "platform/singletons/singleton_resets.h"
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/zxg_requests.h"
 
 namespace {
@@ -26,13 +26,13 @@ QRVL_SINGLETON_RESET("ZxgMgrCenter", platform::ResetLayer::kApplication, [] {
 });
 
 ZxgMgrCenter::ZxgMgrCenter()
-    : groups_(data_web_signal::GetZxgSignalHub()->m_sigGetZxgGroup,
+    : groups_(ui_data::web_answers::GetZxgGroup{},
               [this](bool ok, const data_web_signal::GetZxgGroupRsp& r) { OnGroups(ok, r); }),
-      lists_(data_web_signal::GetZxgSignalHub()->m_sigGetZxgList,
+      lists_(ui_data::web_answers::GetZxgList{},
              [this](bool ok, const data_web_signal::ZxgListRsp& r) { OnList(ok, r); }),
-      adds_(data_web_signal::GetZxgSignalHub()->m_sigAddZxgToGroup,
+      adds_(ui_data::web_answers::AddZxgToGroup{},
             [this](bool ok, const data_web_signal::UpdateZxgRsp& r) { OnChanged(ok, r); }),
-      deletes_(data_web_signal::GetZxgSignalHub()->m_sigDeleteZxg,
+      deletes_(ui_data::web_answers::DeleteZxg{},
                [this](bool ok, const data_web_signal::UpdateZxgRsp& r) { OnChanged(ok, r); }) {
   // The process-wide instance may be made on any thread; it belongs to the first checked call.
   QRVL_DETACH_FROM_THREAD(thread_checker_);

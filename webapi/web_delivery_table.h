@@ -120,3 +120,13 @@
   ROW(GetUserCommandPermission, DataSignalHub, 86, m_sigGetUserCommandPermission, UserCommandPermissionRsp, kLogicThread, ByRef) \
   ROW(GetSimulatedTradeUserInfo, SimulatedTradeSignalHub, 0, m_sigGetSimulatedTradeUserInfo, GetSimulatedTradeUserInfoRsp, kUIThread, ByValue) \
   ROW(GetFile, FileResultSignalHub, 0, m_sigDownloadStaticFiles, FileResultMap, kUIThread, ByValue)
+
+// The hub signals that no reply is delivered to (declared only): windows still listen for them,
+// so they have kinds like the delivered rows.
+//   ROW(name, hub, position, signal, record)
+#define QRVL_WEB_UNDELIVERED_ROWS(ROW) \
+  ROW(GetZbDataForeignHold, DataSignalHub, 52, m_sigGetZbDataForeignHold, GetZbDataForeignHoldRsp) \
+  ROW(GetZbDataMarginDelta, DataSignalHub, 53, m_sigGetZbDataMarginDelta, GetZbDataMarginDeltaRsp) \
+  ROW(GetZbDataVvtr, DataSignalHub, 55, m_sigGetZbDataVvtr, GetZbDataVvtrRsp) \
+  ROW(GetZbDataWxppe, DataSignalHub, 56, m_sigGetZbDataWxppe, GetZbDataWxppeRsp) \
+  ROW(GetZbDataCI, DataSignalHub, 57, m_sigGetZbDataCI, GetZbDataCIRsp)

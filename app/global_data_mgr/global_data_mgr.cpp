@@ -23,7 +23,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "win32/profile.h"
 #include "platform/singletons/singleton_resets.h"
 
@@ -148,7 +148,7 @@ void GlobalDataMgr::Init() {
   feeds_ = std::make_unique<Feeds>(this);
   // Made here: the receiver belongs to the thread that initialises the manager.
   downloads_ = std::make_unique<ui_data::WebAnswerReceiver<data_web_signal::FileResultMap>>(
-      data_web_signal::GetFileResultSignalHub()->m_sigDownloadStaticFiles,
+      ui_data::web_answers::GetFile{},
       [this](bool ok, const data_web_signal::FileResultMap& results) { OnDownloadStaticFiles(ok, results); });
   const std::wstring app_data = GetAppDataDir();
   data_dir_ = app_data + L"data/";

@@ -141,11 +141,10 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local>,
   const std::wstring& md5_file() const { return md5_file_; }
 
  private:
-  template <class Record, class Signal>
-  void EmitTimeout(Signal* signal, Record record);
-  template <class Record, class Signal>
-  void PostTimeout(async_task::MessageLoop* loop, int64_t delay_ms, Signal* signal,
-                   const Record& record);
+  template <class Kind, class Record>
+  void EmitTimeout(Record record);
+  template <class Kind, class Record>
+  void PostTimeout(async_task::MessageLoop* loop, int64_t delay_ms, const Record& record);
   void RecordMd5(const std::wstring& name, const std::wstring& md5);
 
   std::string server_now_time_;

@@ -2,23 +2,23 @@
 // and the time-out flag, emitted on the loop that delivers the server's reply to that signal.
 #include "app/global_data_mgr/global_data_mgr.h"
 #include "base/task/app_loops.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_kinds.h"
 
 using namespace data_web_signal;
+namespace kinds = ui_data::web_answers;
 
-template <class Record, class Signal>
-void GlobalDataMgr::EmitTimeout(Signal* signal, Record record) {
+// Emitted through the kit as if the web client had answered: every receiver of the kind
+// (the frame that asked among them) takes it by the head's identifier.
+template <class Kind, class Record>
+void GlobalDataMgr::EmitTimeout(Record record) {
   record.timeout = true;
-  signal->emit(1, record);
+  ui_data::AnnounceWeb<Kind>(1, std::move(record));
 }
 
-template <class Record, class Signal>
-void GlobalDataMgr::PostTimeout(async_task::MessageLoop* loop, int64_t delay_ms, Signal* signal,
-                                const Record& record) {
+template <class Kind, class Record>
+void GlobalDataMgr::PostTimeout(async_task::MessageLoop* loop, int64_t delay_ms, const Record& record) {
   if (!loop) return;
-  loop->PostDelayedTask(
-      factory_.NewRunnableMethod(&GlobalDataMgr::EmitTimeout<Record, Signal>, signal, record),
-      delay_ms);
+  loop->PostDelayedTask(factory_.NewRunnableMethod(&GlobalDataMgr::EmitTimeout<Kind, Record>, record), delay_ms);
 }
 
 namespace {
@@ -33,33 +33,31 @@ Record WithHead(const HttpRequestInfo& request) {
 }  // namespace
 
 void GlobalDataMgr::PostGetLoginBannerTimeout(const HttpRequestInfo& request) {
-  PostTimeout(async_task::AppLoops::logic_loop(), Settings().banner_timeout_ms,
-              &GetBannerSignalHub()->m_sigGetLoginBanner, WithHead<GetLoginBannerRsp>(request));
+  PostTimeout<kinds::GetLoginBanner>(async_task::AppLoops::logic_loop(), Settings().banner_timeout_ms,
+                                     WithHead<GetLoginBannerRsp>(request));
 }
 
 void GlobalDataMgr::PostGetBannerTimeout(const HttpRequestInfo& request) {
-  PostTimeout(async_task::AppLoops::logic_loop(), Settings().banner_timeout_ms,
-              &GetBannerSignalHub()->m_sigGetExitBanner, WithHead<GetBannerRsp>(request));
+  PostTimeout<kinds::GetExitBanner>(async_task::AppLoops::logic_loop(), Settings().banner_timeout_ms,
+                                    WithHead<GetBannerRsp>(request));
 }
 
 void GlobalDataMgr::PostGetSimulatedTradeUserInfoTimeout() {
-  PostTimeout(async_task::AppLoops::ui_loop(), Settings().simulated_timeout_ms,
-              &GetSimulatedTradeSignalHub()->m_sigGetSimulatedTradeUserInfo,
-              GetSimulatedTradeUserInfoRsp());
+  PostTimeout<kinds::GetSimulatedTradeUserInfo>(async_task::AppLoops::ui_loop(), Settings().simulated_timeout_ms,
+                                                GetSimulatedTradeUserInfoRsp());
 }
 
 void GlobalDataMgr::PostPwdLoginTimeout(const HttpRequestInfo& request) {
-  PostTimeout(async_task::AppLoops::logic_loop(), Settings().login_timeout_ms,
-              &GetLoginSignalHub()->m_sigPwdLogin, WithHead<PwdLoginRsp>(request));
+  PostTimeout<kinds::PwdLogin>(async_task::AppLoops::logic_loop(), Settings().login_timeout_ms,
+                               WithHead<PwdLoginRsp>(request));
 }
 
 void GlobalDataMgr::PostSendPhoneAuthCodeTimeout(const HttpRequestInfo& request) {
-  PostTimeout(async_task::AppLoops::logic_loop(), Settings().login_timeout_ms,
-              &GetLoginSignalHub()->m_sigSendPhoneAuthCode, WithHead<SendPhoneAuthCodeRsp>(request));
+  PostTimeout<kinds::SendPhoneAuthCode>(async_task::AppLoops::logic_loop(), Settings().login_timeout_ms,
+                                        WithHead<SendPhoneAuthCodeRsp>(request));
 }
 
 void GlobalDataMgr::PostPhoneAuthCodeLoginTimeout(const HttpRequestInfo& request) {
-  PostTimeout(async_task::AppLoops::logic_loop(), Settings().login_timeout_ms,
-              &GetLoginSignalHub()->m_sigPhoneAuthCodeLogin,
-              WithHead<PhoneAuthCodeLoginRsp>(request));
+  PostTimeout<kinds::PhoneAuthCodeLogin>(async_task::AppLoops::logic_loop(), Settings().login_timeout_ms,
+                                         WithHead<PhoneAuthCodeLoginRsp>(request));
 }

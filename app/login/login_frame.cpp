@@ -14,7 +14,6 @@
 #include "webapi/data_web.h"
 #include "webapi/request_building.h"
 #include "webapi/request_signing.h"
-#include "webapi/web_signal_hubs.h"
 
 using namespace data_web_signal;
 using fw::log::LogInfo;
@@ -29,13 +28,13 @@ constexpr const wchar_t* kSpecialVersion = L"0";
 // requests the frame sent and posts those the hubs emit on the logic thread to the UI thread.
 struct LoginFrame::Receivers {
   explicit Receivers(LoginFrame* frame)
-      : pwd(GetLoginSignalHub()->m_sigPwdLogin,
+      : pwd(ui_data::web_answers::PwdLogin{},
             [frame](bool ok, const PwdLoginRsp& r) { frame->OnPwdLogin(ok, r); }),
-        sms(GetLoginSignalHub()->m_sigPhoneAuthCodeLogin,
+        sms(ui_data::web_answers::PhoneAuthCodeLogin{},
             [frame](bool ok, const PhoneAuthCodeLoginRsp& r) { frame->OnPhoneAuthCodeLogin(ok, r); }),
-        code(GetLoginSignalHub()->m_sigSendPhoneAuthCode,
+        code(ui_data::web_answers::SendPhoneAuthCode{},
              [frame](bool ok, const SendPhoneAuthCodeRsp& r) { frame->OnSendPhoneAuthCode(ok, r); }),
-        permissions(GetDataSignalHub()->m_sigGetUserCommandPermission,
+        permissions(ui_data::web_answers::GetUserCommandPermission{},
                     [frame](bool ok, const UserCommandPermissionRsp& r) { frame->OnPermissions(ok, r); }) {}
 
   ui_data::WebAnswerReceiver<PwdLoginRsp> pwd;

@@ -15,7 +15,6 @@
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
 
 using namespace data_web_signal;
 
@@ -35,17 +34,17 @@ void Expect(Receiver* receiver, int64_t id) {
 // requests the frame sent and posts those the hubs emit on the logic thread to the UI thread.
 struct WeChatLoginFrame::Receivers {
   explicit Receivers(WeChatLoginFrame* frame)
-      : time(GetLoginSignalHub()->m_sigGetNowTimeFromServer,
+      : time(ui_data::web_answers::GetNowTimeFromServer{},
              [frame](bool ok, const GetNowTimeFromServerRsp& r) { frame->OnNowTime(ok, r); }),
-        qr(GetLoginSignalHub()->m_sigGetAuthTokenAndXcxQrcode,
+        qr(ui_data::web_answers::GetAuthTokenAndXcxQrcode{},
            [frame](bool ok, const GetAuthTokenAndXcxQrcodeRsp& r) { frame->OnQrCode(ok, r); }),
-        exchange(GetLoginSignalHub()->m_sigGetAuthTokenExchangeToken,
+        exchange(ui_data::web_answers::GetAuthTokenExchangeToken{},
                  [frame](bool ok, const GetAuthTokenExchangeTokenRsp& r) { frame->OnExchange(ok, r); }),
-        user(GetLoginSignalHub()->m_sigGetUserInfo,
+        user(ui_data::web_answers::GetUserInfo{},
              [frame](bool ok, const GetUserInfoRsp& r) { frame->OnUserInfo(ok, r); }),
-        permissions(GetDataSignalHub()->m_sigGetUserCommandPermission,
+        permissions(ui_data::web_answers::GetUserCommandPermission{},
                     [frame](bool ok, const UserCommandPermissionRsp& r) { frame->OnPermissions(ok, r); }),
-        banner(GetBannerSignalHub()->m_sigGetExitBanner,
+        banner(ui_data::web_answers::GetExitBanner{},
                [frame](bool ok, const GetBannerRsp& r) { frame->OnExitBanner(ok, r); }) {}
 
   ui_data::WebAnswerReceiver<GetNowTimeFromServerRsp> time;

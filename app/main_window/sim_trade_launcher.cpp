@@ -9,12 +9,12 @@
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/msg_box.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "win32/shell.h"
 
 SimTradeLauncher::SimTradeLauncher(Services services)
     : services_(std::move(services)),
-      replies_(data_web_signal::GetSimulatedTradeSignalHub()->m_sigGetSimulatedTradeUserInfo,
+      replies_(ui_data::web_answers::GetSimulatedTradeUserInfo{},
                [this](bool ok, const data_web_signal::GetSimulatedTradeUserInfoRsp& reply) { OnReply(ok, reply); }) {}
 
 SimTradeLauncher::~SimTradeLauncher() = default;

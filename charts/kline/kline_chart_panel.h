@@ -72,6 +72,7 @@ class CKHis_TLineDlg;
 class KLine_Stock_Compare;
 class KLineMarkReceivers;
 class KLineSideDataReceivers;
+class KLineIndicatorReceivers;
 class CMenuKLineRight;
 class DataWeb;
 class ZBRegionList;
@@ -835,6 +836,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ForgetShownIndex() const { m_bars.ForgetShownIndex(); }
   std::unique_ptr<KLineMarkReceivers> m_pMarkReceivers;  // with the marks' slots
   std::unique_ptr<KLineSideDataReceivers> m_pSideReceivers;  // while registered for side data
+  std::unique_ptr<KLineIndicatorReceivers> m_pIndicatorReceivers;  // from the first full mode on
   // The quote service's answers through the subscription kit: the link status and the chip
   // answers for the chart's life, the quotes, minutes, bars and code table while it is
   // registered, the money flow while it shows it (kline_panel.cpp).

@@ -18,6 +18,7 @@
 #include "charts/chip/chip_painter.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_indicator_receivers.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/hq_frame_builder.h"
 #include "data_center/structs/chip_records.h"
@@ -25,7 +26,6 @@
 #include "webapi/data_web.h"
 #include "webapi/http_request_file_info.h"
 #include "webapi/web_records.h"
-#include "webapi/web_signal_hubs.h"
 
 // Named, not anonymous: unity batches put this file beside the chart's other files.
 namespace kline_chip {
@@ -204,18 +204,37 @@ void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal:
       std::max(m_chipDataMgr.GetEarliestLoadedDate(), kline_chip::CoveredDateRedoing(year)));
 }
 
+KLineIndicatorReceivers::KLineIndicatorReceivers(CKLineChartPanelUI* chart)
+    : cdnFirstFiles_(ui_data::web_answers::GetFileCdnFirst{},
+                     [chart](bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& rsp) {
+                       chart->OnCdnFirstFileDownloaded(ok ? 1 : 0, rsp);
+                     }),
+      shx_(ui_data::web_answers::GetZbDataShx{},
+           [chart](bool ok, const data_web_signal::GetZbDataShxRsp& rsp) { chart->OnZbDataShx(ok ? 1 : 0, rsp); }),
+      foreignHold_(ui_data::web_answers::GetZbDataForeignHold{},
+                   [chart](bool ok, const data_web_signal::GetZbDataForeignHoldRsp& rsp) {
+                     chart->OnZbDataForeignHold(ok ? 1 : 0, rsp);
+                   }),
+      marginDelta_(ui_data::web_answers::GetZbDataMarginDelta{},
+                   [chart](bool ok, const data_web_signal::GetZbDataMarginDeltaRsp& rsp) {
+                     chart->OnZbDataMarginDelta(ok ? 1 : 0, rsp);
+                   }),
+      vvtr_(ui_data::web_answers::GetZbDataVvtr{},
+            [chart](bool ok, const data_web_signal::GetZbDataVvtrRsp& rsp) { chart->OnZbDataVvtr(ok ? 1 : 0, rsp); }),
+      wxppe_(ui_data::web_answers::GetZbDataWxppe{},
+             [chart](bool ok, const data_web_signal::GetZbDataWxppeRsp& rsp) { chart->OnZbDataWxppe(ok ? 1 : 0, rsp); }),
+      ci_(ui_data::web_answers::GetZbDataCI{},
+          [chart](bool ok, const data_web_signal::GetZbDataCIRsp& rsp) { chart->OnZbDataCI(ok ? 1 : 0, rsp); }) {
+  cdnFirstFiles_.TakeEveryRecord();
+  shx_.TakeEveryRecord();
+  foreignHold_.TakeEveryRecord();
+  marginDelta_.TakeEveryRecord();
+  vvtr_.TakeEveryRecord();
+  wxppe_.TakeEveryRecord();
+  ci_.TakeEveryRecord();
+}
+
 void CKLineChartPanelUI::ConnectWebReplySlots() {
   // Once per chart, however often it enters full mode.
-  auto once = [this](auto& signal, auto slot) {
-    signal.disconnect(this);
-    signal.connect(this, slot);
-  };
-  auto* hub = data_web_signal::GetDataSignalHub();
-  once(hub->m_sigGetFileCdnFirst, &CKLineChartPanelUI::OnCdnFirstFileDownloaded);
-  once(hub->m_sigGetZbDataShx, &CKLineChartPanelUI::OnZbDataShx);
-  once(hub->m_sigGetZbDataForeignHold, &CKLineChartPanelUI::OnZbDataForeignHold);
-  once(hub->m_sigGetZbDataMarginDelta, &CKLineChartPanelUI::OnZbDataMarginDelta);
-  once(hub->m_sigGetZbDataVvtr, &CKLineChartPanelUI::OnZbDataVvtr);
-  once(hub->m_sigGetZbDataWxppe, &CKLineChartPanelUI::OnZbDataWxppe);
-  once(hub->m_sigGetZbDataCI, &CKLineChartPanelUI::OnZbDataCI);
+  if (!m_pIndicatorReceivers) m_pIndicatorReceivers = std::make_unique<KLineIndicatorReceivers>(this);
 }

@@ -17,7 +17,7 @@
 #include "data_center/security_id.h"
 #include "data_center/store/stock_category.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 
 using kline_marks::DateFileKind;
 using kline_marks::DateFileStore;
@@ -40,25 +40,25 @@ bool Inside(const RECT& rc, POINT pt) { return pt.x >= rc.left && pt.x < rc.righ
 }  // namespace
 
 KLineMarkReceivers::KLineMarkReceivers(CKLineChartPanelUI* chart)
-    : smChangeDates_(data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDate,
+    : smChangeDates_(ui_data::web_answers::GetSmChangeDate{},
                      [chart](bool ok, const data_web_signal::GetSmChangeDateRsp& rsp) { chart->OnSmChangeDate(ok, rsp); }),
-      lhbStockInfo_(data_web_signal::GetLhbSignalHub()->m_sigGetLhbLastestOnListStockInfo,
+      lhbStockInfo_(ui_data::web_answers::GetLhbLastestOnListStockInfo{},
                     [chart](bool ok, const data_web_signal::GetLhbLastestOnListStockInfoRsp& rsp) {
                       chart->OnLhbStockInfo(ok ? 1 : 0, rsp);
                     }),
-      holderChanges_(data_web_signal::GetDataSignalHub()->m_sigGetCirHolderChangeZbData,
+      holderChanges_(ui_data::web_answers::GetCirHolderChangeZbData{},
                      [chart](bool ok, const data_web_signal::GetCirHolderChangeZbDataRsp& rsp) {
                        chart->OnCirHolderChangeZbData(ok ? 1 : 0, rsp);
                      }),
-      topTraderMd5_(data_web_signal::GetLhbSignalHub()->m_sigGetLhbMd5OfDateFile,
+      topTraderMd5_(ui_data::web_answers::GetLhbMd5OfDateFile{},
                     [chart](bool ok, const data_web_signal::GetLhbMd5OfDateFileRsp& rsp) {
                       chart->OnLhbDateFileMd5(ok ? 1 : 0, rsp);
                     }),
-      execMd5_(data_web_signal::GetDataSignalHub()->m_sigGetMangerMd5OfDateFile,
+      execMd5_(ui_data::web_answers::GetMangerMd5OfDateFile{},
                [chart](bool ok, const data_web_signal::GetManagerMd5OfDateFileRsp& rsp) {
                  chart->OnManagerDateFileMd5(ok ? 1 : 0, rsp);
                }),
-      dateFiles_(data_web_signal::GetDataSignalHub()->m_sigGetSingleFile,
+      dateFiles_(ui_data::web_answers::GetSingleFile{},
                  [chart](bool ok, const data_web_signal::HttpRequestFileRsp& rsp) {
                    chart->OnDateFileDownloaded(ok ? 1 : 0, rsp);
                  }) {

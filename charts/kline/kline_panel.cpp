@@ -10,6 +10,7 @@
 #include "charts/intraday/super_fs_line_chart.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/kline_mark_receivers.h"
+#include "charts/kline/kline_indicator_receivers.h"
 #include "charts/kline/kline_side_data_receivers.h"
 #include "charts/kline/kline_stock_compare.h"
 #include "data_center/net/hq_connection.h"
@@ -20,7 +21,7 @@
 #include "shell/ui_data/subscription.h"
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 
 using data_center::CPTDBEngine;
 namespace answers = data_center::answers;
@@ -129,6 +130,7 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   FreeSubRegionButtons();
   if (m_pLabelSelector) m_pLabelSelector->Detach();
   m_pStandingFeeds.reset();
+  m_pIndicatorReceivers.reset();
   disconnect_all();
   ReleaseLayer();
 }
@@ -284,9 +286,9 @@ const KLineBar* CKLineChartPanelUI::GetCurPeriodBar(int index) const {
 // ---- hub connections -------------------------------------------------------------------------
 
 KLineSideDataReceivers::KLineSideDataReceivers(CKLineChartPanelUI* chart)
-    : holdings_(data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB,
+    : holdings_(ui_data::web_answers::GetHSGTZB{},
                 [chart](bool ok, const data_web_signal::GetHSGTZBRsp& rsp) { chart->OnHSGTZB(ok ? 1 : 0, rsp); }),
-      money_(data_web_signal::GetDataSignalHub()->m_sigGetHSGTMoney,
+      money_(ui_data::web_answers::GetHSGTMoney{},
              [chart](bool ok, const data_web_signal::GetHSGTMoneyRsp& rsp) { chart->OnHSGTMoney(ok ? 1 : 0, rsp); }) {}
 
 void CKLineChartPanelUI::Regist() {

@@ -11,7 +11,7 @@
 #include "ui/controls/msg_box.h"
 #include "webapi/common_params.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ KLine_Stock_Compare::KLine_Stock_Compare(DuiLib::CControlUI* owner, CKLineChartP
       chart_(chart),
       web_(web),
       page_(page),
-      answers_(data_web_signal::GetDataSignalHub()->m_sigGetStockCompare,
+      answers_(ui_data::web_answers::GetStockCompare{},
                [this](bool ok, const data_web_signal::GetStockCompareRsp& rsp) { OnCompareRsp(ok ? 1 : 0, rsp); }) {
   for (int p = 0; p < 3; ++p) titles_[p].assign(kKscPages[p].rows, kKscPages[p].rows + kRows);
   HWND parent = owner && owner->GetManager() ? owner->GetManager()->GetPaintWindow() : nullptr;

@@ -11,7 +11,6 @@
 #include "ui/controls/picture_rotation_ui.h"
 #include "shell/link_opener.h"
 #include "webapi/web_records.h"
-#include "webapi/web_signal_hubs.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ DUI_END_MESSAGE_MAP()
 
 HomeAdvertFrame::HomeAdvertFrame()
     : banners_(std::make_unique<ui_data::WebAnswerReceiver<data_web_signal::GetBannerRsp>>(
-          data_web_signal::GetBannerSignalHub()->m_sigGetHomeBanner,
+          ui_data::web_answers::GetHomeBanner{},
           [this](bool ok, const data_web_signal::GetBannerRsp& reply) { OnHomeBanner(ok, reply); })) {
   listening_ = true;
 }

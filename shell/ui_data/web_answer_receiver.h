@@ -1,6 +1,7 @@
 // WebAnswerReceiver is the web client's twin of AnswerReceiver: a window, grid model or panel
-// owns one per kind of web record it asks for. It connects to the record's hub signal and
-// disconnects when destroyed; it keeps the identifiers of the requests its owner sent (the
+// owns one per kind of web record it asks for, built from the kind's key (web_kinds.h:
+// WebAnswerReceiver<Rsp>(web_answers::GetHomeBanner{}, ...)). It connects to the kind's hub
+// signal and disconnects when destroyed; it keeps the identifiers of the requests its owner sent (the
 // identifier in the request's head, which the record's head carries back) and hands on only
 // records whose head carries one of them, with the hub's success flag. A record the web client
 // emits on the logic thread (the rows of its delivery table that deliver there) is copied and
@@ -25,6 +26,7 @@
 #include <utility>
 
 #include "shell/ui_data/receiver_ids.h"
+#include "shell/ui_data/web_kinds.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop.h"
 #include "base/task/runnable_method_factory.h"
@@ -41,15 +43,20 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
  public:
   using Deliver = std::function<void(bool ok, const Rsp& record)>;
 
-  WebAnswerReceiver(sigslot::signal2<int, Rsp&>& signal, Deliver deliver) : deliver_(std::move(deliver)) {
-    signal.connect(this, &WebAnswerReceiver::OnRecord);
+  // Listens on the signal of the kind |Kind| (web_answers::PwdLogin{}, ...).
+  template <class Kind, class = std::enable_if_t<std::is_same_v<typename WebKind<Kind>::Record, Rsp>>>
+  WebAnswerReceiver(Kind, Deliver deliver) : deliver_(std::move(deliver)) {
+    WebKind<Kind>::Connect(*this);
   }
-  WebAnswerReceiver(sigslot::signal2<int, const Rsp&>& signal, Deliver deliver)
-      : deliver_(std::move(deliver)) {
-    signal.connect(this, &WebAnswerReceiver::OnConstRecord);
+  // Listens on |signal|: for tests, which emit on the hubs' signals themselves.
+  WebAnswerReceiver(sigslot::signal2<int, Rsp&>& signal, Deliver deliver) : deliver_(std::move(deliver)) {
+    Listen(signal);
+  }
+  WebAnswerReceiver(sigslot::signal2<int, const Rsp&>& signal, Deliver deliver) : deliver_(std::move(deliver)) {
+    Listen(signal);
   }
   WebAnswerReceiver(sigslot::signal2<int, Rsp>& signal, Deliver deliver) : deliver_(std::move(deliver)) {
-    signal.connect(this, &WebAnswerReceiver::OnValueRecord);
+    Listen(signal);
   }
   ~WebAnswerReceiver() override { disconnect_all(); }
   WebAnswerReceiver(const WebAnswerReceiver&) = delete;
@@ -77,6 +84,11 @@ class WebAnswerReceiver : public sigslot::has_slots<sigslot::multi_threaded_loca
   // destructor disconnects (waiting out an emission under way) before the factory goes.
   void AddRef() {}
   void Release() {}
+
+  // Connects to a signal that passes the record by reference, by const reference or by value.
+  void Listen(sigslot::signal2<int, Rsp&>& signal) { signal.connect(this, &WebAnswerReceiver::OnRecord); }
+  void Listen(sigslot::signal2<int, const Rsp&>& signal) { signal.connect(this, &WebAnswerReceiver::OnConstRecord); }
+  void Listen(sigslot::signal2<int, Rsp>& signal) { signal.connect(this, &WebAnswerReceiver::OnValueRecord); }
 
   // Slots of the hub signal, one per way the hubs pass the record.
   void OnRecord(int ok, Rsp& record) { OnConstRecord(ok, record); }

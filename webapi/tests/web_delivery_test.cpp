@@ -97,7 +97,17 @@ TEST(WebDeliveryTableTest, EveryRowNamesTheSignalAtItsPositionAndSilentSignalsHa
     EXPECT_TRUE(delivered[row.hub].insert(row.position).second) << row.hub << " " << row.position;
     if (row.logic) logic_rows.insert(row.hub + " " + std::to_string(row.position));
   }
+  // The silent signals are listed in a table of their own, which the kit gives kinds to.
+  std::map<std::string, std::set<int>> silent;
+#define QRVL_SILENT_ROW(name, hub, position, signal, record)                                    \
+  static_assert(std::is_same_v<decltype(hub::signal), sigslot::signal2<int, const record&>>, \
+                #name " is bound to a signal of another record");                            \
+  EXPECT_EQ(position, PositionIn(Get##hub(), Get##hub()->signal)) << #name;                  \
+  silent[#hub].insert(position);
+  QRVL_WEB_UNDELIVERED_ROWS(QRVL_SILENT_ROW)
+#undef QRVL_SILENT_ROW
   for (const auto& [hub, shape] : hubs) {
+    EXPECT_EQ(shape.second, silent[hub]) << hub;
     std::set<int> expected;
     for (int i = 0; i < static_cast<int>(shape.first); ++i)
       if (!shape.second.count(i)) expected.insert(i);

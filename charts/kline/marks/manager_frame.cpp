@@ -10,7 +10,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid_models/tool_pages/exec_models.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ DUI_END_MESSAGE_MAP()
 
 ManagerFrame::ManagerFrame(HWND parent, DataWeb* web)
     : web_(web),
-      lists_(data_web_signal::GetDataSignalHub()->m_sigGetExecList,
+      lists_(ui_data::web_answers::GetExecList{},
              [this](bool ok, const data_web_signal::GetExecListRsp& rsp) { OnExecList(ok ? 1 : 0, rsp); }) {
   Create(parent, L"ManagerFrame", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
          WS_EX_LEFT, 0, 0, kWidth, kHeight);

@@ -9,7 +9,7 @@
 #include "data_center/security_id.h"
 #include "webapi/data_web.h"
 #include "webapi/number_text.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ DUI_END_MESSAGE_MAP()
 SiMuFrame::SiMuFrame(HWND parent, ISiMuFrameOwner* owner, DataWeb* web)
     : owner_(owner),
       web_(web),
-      details_(data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDetail,
+      details_(ui_data::web_answers::GetSmChangeDetail{},
                [this](bool ok, const data_web_signal::GetSmChangeDetailRsp& rsp) { OnSmChangeDetail(ok ? 1 : 0, rsp); }) {
   Create(parent, L"SiMuFrame", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
          WS_EX_LEFT, 0, 0, kWidth, kHeight);

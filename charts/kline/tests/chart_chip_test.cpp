@@ -15,6 +15,7 @@
 #include "testing/http_server/http_test_server.h"
 #include "testing/web_server/file_hosts.h"
 #include "webapi/web_records.h"
+#include "webapi/web_signal_hubs.h"
 
 namespace kline_tests {
 namespace {
@@ -283,6 +284,36 @@ TEST_F(KLineChipTest, DownloadRepliesReachTheirConsumers) {
     EXPECT_EQ(c.loaded, chart->ChipData().GetChip(20230603) != nullptr);
     EXPECT_EQ(c.stillPending, chart->m_mapChipDownloads.count(7) == 1);
     EXPECT_EQ(c.askedAgain ? 20240101 : 20220101, chart->ChipData().GetEarliestLoadedDate());
+  }
+}
+
+// The web client's CDN downloads reach the chart through the kit from its first full mode on:
+// a chart that never showed in full mode hears none.
+TEST_F(KLineChipTest, ADownloadedChipYearReachesTheChartFromItsFirstFullMode) {
+  const std::string chipFile = ::testing::TempDir() + "/chip_kit_2023_cost_100600000.dat";
+  struct Case {
+    const char* name;
+    std::vector<int> modes;  // the show modes the chart passes through before the reply
+    bool loaded;
+  } cases[] = {
+      {"never in full mode", {}, false},
+      {"in full mode", {0}, true},
+      {"back in simple mode after full mode", {0, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(chipFile, std::ios::binary) << chip_test::ChipBytes(20230603, {{90000, 100}});
+    auto chart = NewChart();
+    for (int mode : c.modes) chart->SetShowMode(mode);
+    chart->m_strChipPathPrefix = CKLineChartPanelUI::kChipPathPrefix;
+    chart->m_mapChipDownloads[7] = 2023;
+    data_web_signal::HttpRequestFileCDNFirstRsp rsp;
+    rsp.id = 7;
+    rsp.path = L"/tdata/cost_dist/2023/cost_100600000.dat.gz";
+    rsp.localPath = Utf8ToWide(chipFile + ".gz");
+    data_web_signal::GetDataSignalHub()->m_sigGetFileCdnFirst.emit(1, rsp);
+    EXPECT_EQ(c.loaded, chart->ChipData().GetChip(20230603) != nullptr);
+    EXPECT_EQ(!c.loaded, chart->m_mapChipDownloads.count(7) == 1);
   }
 }
 

@@ -24,7 +24,7 @@
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/zxg_requests.h"
 
 namespace single_stock_analysis_local {
@@ -74,11 +74,11 @@ int32_t NextListOwner() {
 SingleStockAnalysis::SingleStockAnalysis(SingleStockPanel* panel)
     : panel_(panel),
       listOwner_(NextListOwner()),
-      holderReplies_(data_web_signal::GetDataSignalHub()->m_sigGetStockHolderList,
+      holderReplies_(ui_data::web_answers::GetStockHolderList{},
                      [this](bool ok, const data_web_signal::GetStockHolderListRsp& reply) {
                        OnStockHolderListRsp(ok, reply);
                      }),
-      blockTradeReplies_(data_web_signal::GetDataSignalHub()->m_sigGetBlockTradeList,
+      blockTradeReplies_(ui_data::web_answers::GetBlockTradeList{},
                          [this](bool ok, const data_web_signal::GetBlockTradeListRsp& reply) {
                            OnBlockTradeListRsp(ok, reply);
                          }) {

@@ -3,15 +3,18 @@
 // thread than the owner's is caught.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "shell/ui_data/answer_receiver.h"
 #include "shell/ui_data/link_watch.h"
 #include "shell/ui_data/store_notices.h"
 #include "shell/ui_data/web_answer_receiver.h"
+#include "shell/ui_data/web_kinds.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
 #include "webapi/web_signal_hubs.h"
@@ -183,6 +186,93 @@ TEST(WebAnswerReceiverTest, HandsOnOnlyRecordsOfItsOwnRequestsWithTheirSuccessFl
     data_web_signal::GetLoginSignalHub()->m_sigGetNowTimeFromServer.emit(c.ok, time);
     EXPECT_EQ(c.seen, lists);
     EXPECT_EQ(c.seen, times);
+  }
+}
+
+// Builds one receiver per kind of |Kinds| (all carrying |Record|), then emits a record on each of
+// |signals| in turn and announces one of each kind in turn; each emission notes the positions of
+// the receivers that heard it.
+template <class Record, class... Kinds, class... Signals>
+std::vector<std::string> WhoHears(std::tuple<Kinds...>, Signals&... signals) {
+  static_assert(sizeof...(Kinds) == sizeof...(Signals), "one hub signal per kind");
+  std::string note;
+  std::vector<std::unique_ptr<WebAnswerReceiver<Record>>> receivers;
+  char position = '0';
+  (receivers.push_back(std::make_unique<WebAnswerReceiver<Record>>(
+       Kinds{}, [&note, mine = position++](bool, const Record&) { note += mine; })),
+   ...);
+  for (auto& receiver : receivers) receiver->TakeEveryRecord();
+  std::vector<std::string> heard;
+  const auto emit = [&](auto& signal) {
+    note.clear();
+    Record record;
+    signal.emit(1, record);
+    heard.push_back(note);
+  };
+  (emit(signals), ...);
+  const auto announce = [&](auto kind) {
+    note.clear();
+    AnnounceWeb<decltype(kind)>(1, Record());
+    heard.push_back(note);
+  };
+  (announce(Kinds{}), ...);
+  return heard;
+}
+
+// A receiver built from a kind's key listens on that kind's hub signal, and on no other signal
+// of the same record; an announced record of a kind reaches that kind's receivers alone.
+TEST(WebAnswerReceiverTest, AReceiverBuiltFromAKindHearsThatKindAloneAmongKindsOfItsRecord) {
+  using namespace data_web_signal;
+  namespace k = web_answers;
+  auto* data = GetDataSignalHub();
+  auto* zxg = GetZxgSignalHub();
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>()> run;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"banners (by reference)",
+       [] {
+         auto* b = GetBannerSignalHub();
+         return WhoHears<GetBannerRsp>(std::tuple<k::GetHomeBanner, k::GetExitBanner>(), b->m_sigGetHomeBanner,
+                                       b->m_sigGetExitBanner);
+       },
+       {"0", "1", "0", "1"}},
+      {"day lists, two on the logic thread (by const reference)",
+       [data] {
+         return WhoHears<GetDayListRsp>(
+             std::tuple<k::DayList, k::GetSpecifiedSizeSearchServerDayList, k::GetMFlowDayList>(),
+             data->m_sigGetDayList, data->m_sigGetSpecifiedSizeSearchServerDayList, data->m_sigGetMFlowDayList);
+       },
+       {"0", "1", "2", "0", "1", "2"}},
+      {"watch-list group edits",
+       [zxg] {
+         return WhoHears<EditZxgGroupRsp>(std::tuple<k::EditZxgGroup, k::DeleteZxgGroup, k::DeleteZxgFromGroup>(),
+                                          zxg->m_sigEditZxgGroup, zxg->m_sigDeleteZxgGroup,
+                                          zxg->m_sigDeleteZxgFromGroup);
+       },
+       {"0", "1", "2", "0", "1", "2"}},
+      {"index tactics and their search",
+       [data] {
+         return WhoHears<GetIndexTacticsRsp>(std::tuple<k::GetIndexTactics, k::GetTacticsSearch>(),
+                                             data->m_sigGetIndexTactics, data->m_sigGetTacticsSearch);
+       },
+       {"0", "1", "0", "1"}},
+      {"a signal no reply is delivered to",
+       [data] {
+         return WhoHears<GetZbDataCIRsp>(std::tuple<k::GetZbDataCI>(), data->m_sigGetZbDataCI);
+       },
+       {"0", "0"}},
+      {"downloaded files (by value, no head)",
+       [] {
+         return WhoHears<FileResultMap>(std::tuple<k::GetFile>(), GetFileResultSignalHub()->m_sigDownloadStaticFiles);
+       },
+       {"0", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.heard, c.run());
   }
 }
 
