@@ -59,6 +59,15 @@ class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
   // (freeing BSTRs) and deletes them when it is destroyed.
   std::map<int, VARIANT*>& Values() { return m_values; }
 
+  // Stores a copy of `value` under `key`: VT_BSTR (the string copied), VT_I4 or VT_R4; any
+  // other type leaves the stored value as it was. The key takes the type of the value stored
+  // last. A string that cannot be copied leaves a key's previous value (a new key holds a null
+  // string).
+  void SetItemValue(int key, const VARIANT& value);
+  // The value under `key`, or null for a key never set; valid until the key is set again or
+  // the row is destroyed.
+  const VARIANT* GetItemValue(int key) const;
+
   DuiLib::CEventSource OnResize;
 
  private:
