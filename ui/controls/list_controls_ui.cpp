@@ -91,6 +91,31 @@ CListContainerElementExUI::~CListContainerElementExUI() {
   }
 }
 
+VARIANT MakeIntVariant(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+VARIANT MakeFloatVariant(FLOAT value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R4;
+  v.fltVal = value;
+  return v;
+}
+
+void CListContainerElementExUI::SetItemText(int key, const std::wstring& text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(text.c_str());
+  SetItemValue(key, v);
+  VariantClear(&v);
+}
+
 void CListContainerElementExUI::SetItemValue(int key, const VARIANT& value) {
   if (value.vt != VT_BSTR && value.vt != VT_I4 && value.vt != VT_R4) return;
   BSTR copy = nullptr;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "UIlib.h"
 #include "shell/shortcut_handler.h"
@@ -47,6 +48,10 @@ class CListScrollFocusUI : public CKeyListUI {
   int m_iCurrent = -1;
 };
 
+// Values to store in a row: a VT_I4 or VT_R4 VARIANT, which owns nothing.
+VARIANT MakeIntVariant(LONG value);
+VARIANT MakeFloatVariant(FLOAT value);
+
 class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
  public:
   ~CListContainerElementExUI() override;
@@ -67,6 +72,8 @@ class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
   // The value under `key`, or null for a key never set; valid until the key is set again or
   // the row is destroyed.
   const VARIANT* GetItemValue(int key) const;
+  // SetItemValue with a VT_BSTR copy of |text|.
+  void SetItemText(int key, const std::wstring& text);
 
   DuiLib::CEventSource OnResize;
 

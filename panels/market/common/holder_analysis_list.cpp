@@ -24,21 +24,6 @@ constexpr StatusLook kStatuses[] = {
     {L"不变", 0xFFE5E5E5}, {L"新进", 0xFFFF2AFD}, {L"增持", 0xFFEA2827}, {L"减持", 0xFF31ED24}, {L"退出", 0xFF7DA5DC},
 };
 
-VARIANT IntValue(int32_t v) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_I4;
-  value.lVal = v;
-  return value;
-}
-VARIANT FloatValue(double v) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_R4;
-  value.fltVal = static_cast<float>(v);
-  return value;
-}
-
 // A cell of the row and the key of its value: the position, among the row's children, of the
 // child that holds it.
 class Cells {
@@ -56,14 +41,7 @@ class Cells {
     return -1;
   }
   void Store(DuiLib::CControlUI* cell, const VARIANT& value) const { row_->SetItemValue(KeyOf(cell), value); }
-  void StoreText(DuiLib::CControlUI* cell, const std::wstring& text) const {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_BSTR;
-    value.bstrVal = SysAllocString(text.c_str());
-    Store(cell, value);
-    VariantClear(&value);
-  }
+  void StoreText(DuiLib::CControlUI* cell, const std::wstring& text) const { row_->SetItemText(KeyOf(cell), text); }
 
  private:
   // Rows not yet attached to a paint manager are searched by hand.
@@ -111,28 +89,28 @@ void FillHolderAnalysisRow(DuiLib::CListUI* list, CListContainerElementExUI* row
     } else {
       SetLabel(orient, L"", kGrey);
     }
-    cells.Store(orient, IntValue(holding.holdingStatus));
+    cells.Store(orient, MakeIntVariant(holding.holdingStatus));
   }
 
   if (DuiLib::CLabelUI* cost = cells.Label(L"holder_cost")) {
     if (holding.holdingStatus == kExited) {
       SetLabel(cost, L"---", kGrey);
-      cells.Store(cost, FloatValue(0));
+      cells.Store(cost, MakeFloatVariant(static_cast<FLOAT>(0)));
     } else {
       SetLabel(cost, FormatFixedWithUnit(holding.holdingCosts), kGrey);
-      cells.Store(cost, FloatValue(holding.holdingCosts));
+      cells.Store(cost, MakeFloatVariant(static_cast<FLOAT>(holding.holdingCosts)));
     }
   }
 
   if (DuiLib::CLabelUI* rate = cells.Label(L"holder_rate")) {
     SetLabel(rate, FormatFixedWithUnit(holding.recordHoldPct) + L"%", kGrey);
-    cells.Store(rate, FloatValue(holding.recordHoldPct));
+    cells.Store(rate, MakeFloatVariant(static_cast<FLOAT>(holding.recordHoldPct)));
   }
 
   if (DuiLib::CLabelUI* profit = cells.Label(L"float_yk")) {
     const double v = holding.floatingProfitLoss;
     SetLabel(profit, FormatFixedWithUnit(v) + L"%", v < 0 ? kLossColour : (v > 0 ? kProfitColour : kFlatColour));
-    cells.Store(profit, FloatValue(v));
+    cells.Store(profit, MakeFloatVariant(static_cast<FLOAT>(v)));
   }
 
   DuiLib::CControlUI* follow = cells.Find(L"btn_add_anlysis_like");

@@ -12,20 +12,6 @@
 
 namespace {
 
-VARIANT Int(LONG v) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_I4;
-  value.lVal = v;
-  return value;
-}
-VARIANT Float(float v) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_R4;
-  value.fltVal = v;
-  return value;
-}
 // The caller's string stays the caller's: the row stores its own copy.
 struct Text {
   explicit Text(const wchar_t* text) {
@@ -62,7 +48,7 @@ std::string Read(const CListContainerElementExUI& row, int key) {
 TEST(ListRowValuesTest, TheLastStoredValueWinsWithItsType) {
   const Text name(L"abc");
   const Text other(L"xyz");
-  const VARIANT seven = Int(7), nine = Int(9), one_and_half = Float(1.5f);
+  const VARIANT seven = MakeIntVariant(7), nine = MakeIntVariant(9), one_and_half = MakeFloatVariant(1.5f);
   const VARIANT empty = OfType(VT_EMPTY), unsupported = OfType(12);
   const struct {
     const char* what;
@@ -96,11 +82,11 @@ TEST(ListRowValuesTest, TheRowOwnsCopiesAndFreesThemAll) {
   }  // the caller's string is gone; the row's copy stays
   EXPECT_EQ(std::wstring(row->GetItemValue(0)->bstrVal), L"贵州茅台");
   for (int key = 1; key < 20; ++key) {
-    Text text(std::to_wstring(key).c_str());
+    const Text text(std::to_wstring(key).c_str());
     row->SetItemValue(key, text.value);
-    row->SetItemValue(key, text.value);  // the first copy is freed
+    row->SetItemText(key, std::to_wstring(key));  // the first copy is freed
   }
-  row->SetItemValue(1, Int(5));
+  row->SetItemValue(1, MakeIntVariant(5));
   EXPECT_EQ(Read(*row, 1), "i:5");
   EXPECT_EQ(Read(*row, 19), "s:19");
   row.reset();  // ASan's leak check holds the rest

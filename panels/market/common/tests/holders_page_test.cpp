@@ -39,7 +39,7 @@ const char kThreeFunds[] =
     R"("floatingProfitLoss":12.3,"bullFlag":1,"holderType":1},)"
     R"({"holderId":102,"holderName":"高毅资产","holdingStatus":1,"holdingCosts":1720.25,"recordHoldPct":0.12,)"
     R"("floatingProfitLoss":-3.4,"attentionId":88,"bullFlag":0,"holderType":2},)"
-    R"({"holderId":103,"holderName":"淡水泉投资","holdingStatus":4,"holdingCosts":1500,"recordHoldPct":0.05,)"
+    R"({"holderId":103,"holderName":"淡水泉投资","holdingStatus":4,"holdingCosts":1800,"recordHoldPct":0.05,)"
     R"("floatingProfitLoss":0,"bullFlag":0,"holderType":1}]})";
 
 Json::Value Parse(const std::string& body) {
@@ -96,7 +96,7 @@ TEST_F(HoldersPageTest, TheHoldersOf600519AsTheUserSeesThem) {
   for (const wchar_t* text : {L"景林资产", L"高毅资产", L"淡水泉投资", L"增持", L"新进", L"退出", L"1650.50",
                               L"1720.25", L"---", L"0.35%", L"12.30%", L"-3.40%", L"0.00%", L"1", L"2", L"3"})
     EXPECT_TRUE(Drawn(text)) << WideToUtf8(text);
-  EXPECT_FALSE(Drawn(L"1500.00"));
+  EXPECT_FALSE(Drawn(L"1800.00"));
   // The picture with the real CJK font; the checks above and below read the box font's texts.
   platform::gdi::SetBoxFontMode(false);
   SavePagePng("holders_list_600519");
@@ -130,7 +130,8 @@ TEST_F(HoldersPageTest, TheHoldersOf600519AsTheUserSeesThem) {
   EXPECT_EQ(ColourOf("host", L"高毅资产"), DuiLib::CRenderEngine::ToColorRef(0xFF02E2F4));
   EXPECT_EQ(page->panel()->list()->GetCurSel(), 0);
 
-  // The cost header: descending first, the exited fund (cost 0) last; then ascending, first.
+  // The cost header: descending first, the exited fund last (it sorts as 0, not by its cost of
+  // 1800); then ascending, first.
   ASSERT_TRUE(Click(window(), L"h_holder_cost"));
   EXPECT_EQ(Names(page), (std::vector<std::wstring>{L"高毅资产", L"景林资产", L"淡水泉投资"}));
   ASSERT_TRUE(Click(window(), L"h_holder_cost"));

@@ -173,17 +173,8 @@ class ListHeaderSortTest : public platform::testing::UiTest {
       row->SetName(r.name);
       for (int column = 0; column < 3; ++column) row->Add(new DuiLib::CLabelUI);
       row->SetVisible(r.visible);
-      VARIANT name;
-      VariantInit(&name);
-      name.vt = VT_BSTR;
-      name.bstrVal = SysAllocString(r.name);
-      row->SetItemValue(1, name);
-      VariantClear(&name);
-      VARIANT value;
-      VariantInit(&value);
-      value.vt = VT_I4;
-      value.lVal = r.value;
-      row->SetItemValue(2, value);
+      row->SetItemText(1, r.name);
+      row->SetItemValue(2, MakeIntVariant(r.value));
       list_->Add(row);
     }
     PumpUntilIdle();
