@@ -23,8 +23,10 @@ std::vector<StockCodeItem> VisibleRowStocks(DuiLib::CListUI* list) {
   for (int i = 0; i < list->GetCount(); ++i) {
     DuiLib::CControlUI* row = list->GetItemAt(i);
     if (!row || !row->IsVisible()) continue;
-    const data_center::structs::StkInfo stock =
-        data_center::SecurityIDToStock(CStringToInt(row->GetUserData().GetData()));
+    // A row without a security (a group header, a row still loading) has nothing to page to.
+    const int32_t id = CStringToInt(row->GetUserData().GetData());
+    if (id == 0) continue;
+    const data_center::structs::StkInfo stock = data_center::SecurityIDToStock(id);
     StockCodeItem item;
     item.market = static_cast<uint16_t>(stock.market);
     item.code = AnsiToWide(stock.code);

@@ -15,7 +15,7 @@
 
 namespace market_common {
 
-// The visible rows' securities in list order, each once.
+// The visible rows' securities in list order, each once; rows without one are left out.
 std::vector<StockCodeItem> VisibleRowStocks(DuiLib::CListUI* list);
 
 // Opens the detail page of (market, code) named |name| through the process-wide page handler:

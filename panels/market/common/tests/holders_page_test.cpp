@@ -245,16 +245,17 @@ class StockDetailOpenerTest : public qrvl_testing::PageFixture {
     PageFixture::SetUp();
     previous_ = GetDefaultPageTagHandler();
     SetDefaultPageTagHandler(&handler_);
-    // Rows by security id; the third repeats the first; the fourth is filtered out.
+    // Rows by security id; the third repeats the first; the fourth is filtered out; the last has
+    // no security.
     const struct {
       int16_t market;
       const char* code;
       bool visible;
     } rows[] = {{1, "600519", true}, {8, "880301", true}, {1, "600519", true}, {1, "600036", false},
-                {1, "000001", true}, {0, "000001", true}};
+                {1, "000001", true}, {0, "000001", true}, {0, nullptr, true}};
     for (const auto& r : rows) {
       auto* row = new DuiLib::CListContainerElementUI;
-      row->SetUserData(std::to_wstring(data_center::GetSecurityID(r.market, r.code)).c_str());
+      if (r.code) row->SetUserData(std::to_wstring(data_center::GetSecurityID(r.market, r.code)).c_str());
       row->SetVisible(r.visible);
       list_->Add(row);
     }
