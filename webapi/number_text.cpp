@@ -1,5 +1,6 @@
 #include "webapi/number_text.h"
 
+#include <cstdint>
 #include <exception>
 
 int32_t StoiNoThrow(const std::string& text) {
@@ -13,6 +14,16 @@ int32_t StoiNoThrow(const std::string& text) {
 int64_t StollNoThrow(const std::string& text) {
   try {
     return static_cast<int64_t>(std::stoll(text));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+int32_t CStringToInt(const std::wstring& text) {
+  try {
+    const long long value = std::stoll(text);
+    if (value < INT32_MIN || value > INT32_MAX) return 0;
+    return static_cast<int32_t>(value);
   } catch (const std::exception&) {
     return 0;
   }

@@ -14,5 +14,8 @@
 // 0 when there is none or it does not fit.
 int32_t StoiNoThrow(const std::string& text);
 int64_t StollNoThrow(const std::string& text);
+// The leading decimal integer of a control's text (user data, tags): blanks skipped, optional
+// sign, trailing text ignored; 0 when there is none or it does not fit 32 bits.
+int32_t CStringToInt(const std::wstring& text);
 int64_t WStrToInt64NoThrow(const wchar_t* text);
 int64_t WStrToInt64NoThrow(const std::wstring& text);

@@ -91,6 +91,57 @@ CListContainerElementExUI::~CListContainerElementExUI() {
   }
 }
 
+VARIANT MakeIntVariant(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+VARIANT MakeFloatVariant(FLOAT value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R4;
+  v.fltVal = value;
+  return v;
+}
+
+void CListContainerElementExUI::SetItemText(int key, const std::wstring& text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(text.c_str());
+  SetItemValue(key, v);
+  VariantClear(&v);
+}
+
+void CListContainerElementExUI::SetItemValue(int key, const VARIANT& value) {
+  if (value.vt != VT_BSTR && value.vt != VT_I4 && value.vt != VT_R4) return;
+  BSTR copy = nullptr;
+  if (value.vt == VT_BSTR) copy = SysAllocString(value.bstrVal);
+  const bool copy_failed = value.vt == VT_BSTR && value.bstrVal && !copy;
+  auto found = m_values.find(key);
+  if (found == m_values.end()) {
+    auto* stored = new VARIANT;
+    VariantInit(stored);
+    found = m_values.emplace(key, stored).first;
+  } else if (copy_failed) {
+    return;
+  }
+  VARIANT* stored = found->second;
+  VariantClear(stored);
+  stored->vt = value.vt;
+  if (value.vt == VT_BSTR) stored->bstrVal = copy;
+  else if (value.vt == VT_I4) stored->lVal = value.lVal;
+  else stored->fltVal = value.fltVal;
+}
+
+const VARIANT* CListContainerElementExUI::GetItemValue(int key) const {
+  const auto found = m_values.find(key);
+  return found == m_values.end() ? nullptr : found->second;
+}
+
 const wchar_t* CListContainerElementExUI::GetClass() const { return L"ListContainerElementExUI"; }
 
 LPVOID CListContainerElementExUI::GetInterface(const wchar_t* pstrName) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "UIlib.h"
 #include "shell/shortcut_handler.h"
@@ -47,6 +48,10 @@ class CListScrollFocusUI : public CKeyListUI {
   int m_iCurrent = -1;
 };
 
+// Values to store in a row: a VT_I4 or VT_R4 VARIANT, which owns nothing.
+VARIANT MakeIntVariant(LONG value);
+VARIANT MakeFloatVariant(FLOAT value);
+
 class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
  public:
   ~CListContainerElementExUI() override;
@@ -58,6 +63,17 @@ class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
   // Column index -> value. The values are heap VARIANTs owned by the row: the row clears them
   // (freeing BSTRs) and deletes them when it is destroyed.
   std::map<int, VARIANT*>& Values() { return m_values; }
+
+  // Stores a copy of `value` under `key`: VT_BSTR (the string copied), VT_I4 or VT_R4; any
+  // other type leaves the stored value as it was. The key takes the type of the value stored
+  // last. A string that cannot be copied leaves a key's previous value (a new key holds a null
+  // string).
+  void SetItemValue(int key, const VARIANT& value);
+  // The value under `key`, or null for a key never set; valid until the key is set again or
+  // the row is destroyed.
+  const VARIANT* GetItemValue(int key) const;
+  // SetItemValue with a VT_BSTR copy of |text|.
+  void SetItemText(int key, const std::wstring& text);
 
   DuiLib::CEventSource OnResize;
 

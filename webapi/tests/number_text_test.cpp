@@ -16,6 +16,17 @@ TEST(NoThrowConversionTest, NarrowTextToInt32) {
   EXPECT_EQ(StollNoThrow("99999999999999999999"), 0);
 }
 
+TEST(NoThrowConversionTest, ControlTextToInt32) {
+  const struct {
+    const wchar_t* text;
+    int32_t value;
+  } cases[] = {
+      {L" 42ab", 42}, {L"ab", 0}, {L"-7", -7}, {L"", 0}, {L"12345678901", 0}, {L"-2147483648", INT32_MIN},
+      {L"2147483648", 0}, {L"\t+15", 15},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CStringToInt(c.text), c.value) << c.value;
+}
+
 TEST(NoThrowConversionTest, WideTextToInt64) {
   const struct {
     const wchar_t* text;

@@ -1,0 +1,39 @@
+#include "panels/market/common/fixed_unit_format.h"
+
+#include <cmath>
+#include <cwchar>
+
+namespace {
+
+// |value| scaled to its unit, or false below 1e4.
+bool Scaled(double value, std::wstring& out) {
+  const double m = std::fabs(value);
+  const struct {
+    double base;
+    const wchar_t* unit;
+  } units[] = {{1e12, L"万亿"}, {1e8, L"亿"}, {1e4, L"万"}};
+  for (const auto& u : units) {
+    if (!(m >= u.base)) continue;  // NaN takes no unit
+    wchar_t text[400];
+    std::swprintf(text, 400, L"%.2f%ls", value / u.base, u.unit);
+    out = text;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring FormatFixedWithUnit(int32_t value) {
+  std::wstring text;
+  if (Scaled(static_cast<double>(value), text)) return text;
+  return std::to_wstring(value);
+}
+
+std::wstring FormatFixedWithUnit(double value) {
+  std::wstring text;
+  if (Scaled(value, text)) return text;
+  wchar_t plain[400];
+  std::swprintf(plain, 400, L"%.2f", value);
+  return plain;
+}

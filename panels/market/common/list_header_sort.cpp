@@ -1,0 +1,123 @@
+#include "panels/market/common/list_header_sort.h"
+
+#include <cmath>
+#include <string>
+
+#include "base/text/encoding.h"
+#include "ui/controls/list_controls_ui.h"
+#include "ui/grid_models/grid_sort.h"
+
+namespace market_common {
+
+namespace {
+
+constexpr const wchar_t* kArrowAscending = L"file = 'common\\grid_arrow.png' source='0,0,7,9'";
+constexpr const wchar_t* kArrowDescending = L"file = 'common\\grid_arrow.png' source='7,0,14,9'";
+constexpr double kFloatStep = 1e-6;
+
+// The type most rows hold; of equal counts, the one met first.
+VARTYPE ColumnType(const std::vector<const VARIANT*>& values) {
+  std::map<VARTYPE, int> counts;
+  std::vector<VARTYPE> met;
+  for (const VARIANT* v : values) {
+    if (!v) continue;
+    if (counts[v->vt]++ == 0) met.push_back(v->vt);
+  }
+  VARTYPE best = VT_EMPTY;
+  int best_count = 0;
+  for (VARTYPE type : met) {
+    if (counts[type] > best_count) {
+      best = type;
+      best_count = counts[type];
+    }
+  }
+  return best;
+}
+
+GridSortKey KeyOf(const VARIANT* v, VARTYPE column_type) {
+  if (!v || v->vt != column_type) return GridSortKey::Invalid();
+  switch (v->vt) {
+    case VT_I4: return GridSortKey::Int(v->lVal);
+    case VT_R4: {
+      const double steps = std::round(static_cast<double>(v->fltVal) / kFloatStep);
+      return GridSortKey::Double(steps, std::isfinite(steps));
+    }
+    case VT_BSTR: return GridSortKey::Text(WideToAnsi(v->bstrVal ? v->bstrVal : L""));
+    default: return GridSortKey::Invalid();
+  }
+}
+
+const VARIANT* ValueOf(DuiLib::CControlUI* row, int column) {
+  auto* ex = dynamic_cast<CListContainerElementExUI*>(row);
+  return ex ? ex->GetItemValue(column) : nullptr;
+}
+
+void ShowArrow(DuiLib::CControlUI* item, bool shown, bool ascending) {
+  DuiLib::CPaintManagerUI* pm = item->GetManager();
+  DuiLib::CControlUI* arrow = pm ? pm->FindSubControlByName(item, L"sort_img") : nullptr;
+  if (!arrow || arrow == item) return;
+  arrow->SetBkImage(shown ? (ascending ? kArrowAscending : kArrowDescending) : L"");
+  arrow->SetVisible(shown);
+}
+
+}  // namespace
+
+std::vector<int> ListValueOrder(const std::vector<const VARIANT*>& values, bool ascending) {
+  const VARTYPE type = ColumnType(values);
+  int current = -1;
+  std::vector<int> selection;
+  return SortedRowOrder(static_cast<int>(values.size()), ascending, current, selection,
+                        [&](int row) { return KeyOf(values[static_cast<size_t>(row)], type); });
+}
+
+void RenumberRows(DuiLib::CListUI* list) {
+  if (!list) return;
+  int number = 0;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    auto* row = dynamic_cast<DuiLib::CContainerUI*>(list->GetItemAt(i));
+    if (!row || !row->IsVisible() || row->GetCount() == 0) continue;
+    row->GetItemAt(0)->SetText(std::to_wstring(++number).c_str());
+  }
+}
+
+void ListHeaderSort::SortList(DuiLib::CListUI* list, int column, bool ascending) {
+  if (!list) return;
+  std::vector<DuiLib::CControlUI*> rows;
+  std::vector<const VARIANT*> values;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    rows.push_back(list->GetItemAt(i));
+    values.push_back(ValueOf(rows.back(), column));
+  }
+  const std::vector<int> order = ListValueOrder(values, ascending);
+  for (size_t i = 0; i < order.size(); ++i)
+    list->SetItemIndex(rows[static_cast<size_t>(order[i])], static_cast<int>(i));
+}
+
+bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {
+  DuiLib::CControlUI* item = msg.pSender;
+  if (!item) return false;
+  const DuiLib::CDuiString name = item->GetName();
+  if (name == kNumberHeader || name == kOperateHeader) return false;
+  auto* header = dynamic_cast<DuiLib::CContainerUI*>(item->GetParent());
+  auto* list = header ? dynamic_cast<DuiLib::CListUI*>(header->GetParent()) : nullptr;
+  if (!list || list->GetHeader() != header) return false;
+  const int column = header->GetItemIndex(item);
+  State& state = states_[list];
+  if (state.column == column) state.ascending = !state.ascending;
+  else state.column = column;
+  for (int i = 0; i < header->GetCount(); ++i) {
+    DuiLib::CControlUI* other = header->GetItemAt(i);
+    ShowArrow(other, other == item, state.ascending);
+  }
+  SortList(list, column, state.ascending);
+  RenumberRows(list);
+  list->SelectItem(0);
+  return true;
+}
+
+ListHeaderSort::State ListHeaderSort::StateOf(DuiLib::CListUI* list) const {
+  const auto found = states_.find(list);
+  return found == states_.end() ? State() : found->second;
+}
+
+}  // namespace market_common
