@@ -40,7 +40,8 @@ struct LoginTradeDates::Receiver {
   ui_data::WebAnswerReceiver<data_web_signal::GetDayListRsp> days;
 };
 
-LoginTradeDates::LoginTradeDates() : receiver_(std::make_unique<Receiver>(this)) {}
+LoginTradeDates::LoginTradeDates(std::function<int32_t()> store_date)
+    : receiver_(std::make_unique<Receiver>(this)), store_date_(std::move(store_date)) {}
 
 LoginTradeDates::~LoginTradeDates() = default;
 
@@ -64,7 +65,7 @@ void LoginTradeDates::OnDayList(bool ok, const std::vector<int32_t>& dates) {
     fw::log::LogError(L"[LoginTradeDates] 登录后的交易日列表请求失败");
     return;
   }
-  MergeLoginTradeDates(dates, data_center::CurrentTradeDate());
+  MergeLoginTradeDates(dates, store_date_ ? store_date_() : data_center::CurrentTradeDate());
   if (merged_) merged_();
 }
 

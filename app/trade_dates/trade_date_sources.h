@@ -35,7 +35,9 @@ void MergeClockTradeDate(const data_center::structs::RegCPTMin_ans& answer);
 
 class LoginTradeDates {
  public:
-  LoginTradeDates();
+  // |store_date| reads the store's trading date when the reply is merged; empty: the store's own
+  // (data_center::CurrentTradeDate).
+  explicit LoginTradeDates(std::function<int32_t()> store_date = {});
   ~LoginTradeDates();
   LoginTradeDates(const LoginTradeDates&) = delete;
   LoginTradeDates& operator=(const LoginTradeDates&) = delete;
@@ -53,6 +55,7 @@ class LoginTradeDates {
   int64_t request_id_ = 0;
   bool asked_ = false;
   std::function<void()> merged_;
+  std::function<int32_t()> store_date_;
   platform::ThreadChecker thread_checker_;
 };
 

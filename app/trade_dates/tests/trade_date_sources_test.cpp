@@ -10,7 +10,6 @@
 
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/file_records.h"
-#include "data_center/trade_date.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/trade_days/trade_day_mgr.h"
@@ -28,10 +27,6 @@ class TradeDateSourcesTest : public qrvl_testing::AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     ASSERT_TRUE(WaitForLinkUp());
-    // The connect sets the store's trading date from the quote server; wait for it so that the
-    // date a case sets is not overwritten behind its back.
-    const int32_t served = quote_server().TradeDate();
-    ASSERT_TRUE(RunUntil([served] { return data_center::CurrentTradeDate() == served; }));
   }
   void TearDown() override {
     DuiLib::SetTradeDaysProvider({});
@@ -40,8 +35,9 @@ class TradeDateSourcesTest : public qrvl_testing::AppFixture {
   Dates& tradeDates() { return TradeDayMgr::GetInstance()->m_tradeDates; }
   // Asks the login-time list and runs the UI loop until its reply was merged; the thread the
   // merge ran on goes to |merged_on|.
-  bool AskAndMerge(std::thread::id* merged_on) {
-    trade_dates::LoginTradeDates dates;
+  bool AskAndMerge(int32_t store_date, std::thread::id* merged_on) {
+    // The store's own date follows the quote server's connects; a case gives its own.
+    trade_dates::LoginTradeDates dates([store_date] { return store_date; });
     bool merged = false;
     dates.SetMergedHook([&] {
       merged = true;
@@ -55,10 +51,9 @@ class TradeDateSourcesTest : public qrvl_testing::AppFixture {
 };
 
 TEST_F(TradeDateSourcesTest, TheLoginListFillsTheDatePicker) {
-  data_center::SetCurrentTradeDate(20261217);
   trade_dates::InstallTradeDaysProvider();
   std::thread::id merged_on;
-  ASSERT_TRUE(AskAndMerge(&merged_on));
+  ASSERT_TRUE(AskAndMerge(20261217, &merged_on));
   EXPECT_EQ(ui_thread(), merged_on);
   EXPECT_EQ(kCannedDates, tradeDates());
 
@@ -95,9 +90,8 @@ TEST_F(TradeDateSourcesTest, TheLoginListLeavesOutADateTheStoreHasNotReached) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     tradeDates() = c.before;
-    data_center::SetCurrentTradeDate(c.store_date);
     std::thread::id merged_on;
-    ASSERT_TRUE(AskAndMerge(&merged_on));
+    ASSERT_TRUE(AskAndMerge(c.store_date, &merged_on));
     EXPECT_EQ(ui_thread(), merged_on);
     EXPECT_EQ(c.after, tradeDates());
   }
