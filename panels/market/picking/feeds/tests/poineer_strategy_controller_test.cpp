@@ -101,10 +101,12 @@ TEST_F(PoineerControllerTest, StartsSubscribeOnceAndAskTheStateEachTime) {
   RecordingHandle handle;
   controller.SetHandle(&handle);
 
-  // Never registered: a stop sends nothing.
-  const size_t untouched = CaughtUpFrames();
+  // Never registered: a stop sends nothing (the service's own frames of the new link may still
+  // be coming, so only this controller's kinds are counted).
   controller.Stop();
-  EXPECT_EQ(untouched, CaughtUpFrames());
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  const Sent none = SentTo(quote_server());
+  EXPECT_EQ(0u, none.subscribes + none.cancels + none.queries);
 
   controller.Start();
   controller.Start();
