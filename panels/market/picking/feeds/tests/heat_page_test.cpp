@@ -9,9 +9,8 @@
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/picking/feeds/market_hs_tool_poineer_strategy_controller.h"
-#include "testing/market/market_model.h"
+#include "panels/market/picking/feeds/tests/still_market.h"
 #include "testing/page_fixture/page_fixture.h"
-#include "testing/quote_server/whole_market_simulator.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/trade_days/trade_day_mgr.h"
 
@@ -66,22 +65,7 @@ class HeatPage : public page_kit::KitPageWith<>, private IHsToolPoineerStrategyH
 
 class HeatPageTest : public qrvl_testing::PageFixture {
  protected:
-  static constexpr int32_t kDate = 20261217;
-  static qrvl_testing::market::ClockOptions Clock() {
-    qrvl_testing::market::ClockOptions clock;
-    clock.start_seconds = 10 * 3600 + 30 * 60;
-    clock.speed = 0;
-    return clock;
-  }
-  static std::shared_ptr<const qrvl_testing::market::MarketModel> Model() {
-    return qrvl_testing::market::MarketModel::Shared(qrvl_testing::market::MarketOptions{7, kDate});
-  }
-  wire::QuoteServerOptions QuoteOptions() const override {
-    wire::QuoteServerOptions options;
-    options.market = Model();
-    options.clock = Clock();
-    return options;
-  }
+  wire::QuoteServerOptions QuoteOptions() const override { return still_market::QuoteOptions(); }
   void TearDown() override {
     DuiLib::SetTradeDaysProvider({});
     PageFixture::TearDown();
@@ -103,7 +87,7 @@ TEST_F(HeatPageTest, ShowsTheTradingDaysAndTheSimulatorsHeat) {
   EXPECT_EQ(std::vector<std::wstring>{L"2026-12-17"}, TextsOf("date"));
 
   int32_t rising = 0, counted = 0;
-  for (const wire::BreadthRecord& r : wire::WholeMarketSimulator(Model(), Clock()).StatisticsOf(900888002)) {
+  for (const wire::BreadthRecord& r : still_market::Simulator().StatisticsOf(900888002)) {
     if (r.record_type != 1) continue;
     rising = r.a;
     counted = r.a + r.b + r.c;

@@ -16,10 +16,9 @@
 #include "data_center/net/hq_connection.h"
 #include "data_center/structs/chip_records.h"
 #include "panels/market/picking/feeds/market_hs_tool_poineer_strategy_controller.h"
+#include "panels/market/picking/feeds/tests/still_market.h"
 #include "testing/app_fixture/app_fixture.h"
-#include "testing/market/market_model.h"
 #include "testing/quote_server/quote_wire.h"
-#include "testing/quote_server/whole_market_simulator.h"
 
 namespace {
 
@@ -252,26 +251,11 @@ TEST_F(PoineerControllerTest, ANewLinkGetsTheSubscriptionAgain) {
 // On the whole seeded market: the figures the page reads are the simulator's.
 class PoineerWholeMarketTest : public PoineerControllerTest {
  protected:
-  static constexpr int32_t kDate = 20261217;
-  static qrvl_testing::market::ClockOptions Clock() {
-    qrvl_testing::market::ClockOptions clock;
-    clock.start_seconds = 10 * 3600 + 30 * 60;
-    clock.speed = 0;  // the figures stay put while the test reads them
-    return clock;
-  }
-  static std::shared_ptr<const qrvl_testing::market::MarketModel> Model() {
-    return qrvl_testing::market::MarketModel::Shared(qrvl_testing::market::MarketOptions{7, kDate});
-  }
-  wire::QuoteServerOptions QuoteOptions() const override {
-    wire::QuoteServerOptions options;
-    options.market = Model();
-    options.clock = Clock();
-    return options;
-  }
+  wire::QuoteServerOptions QuoteOptions() const override { return still_market::QuoteOptions(); }
 };
 
 TEST_F(PoineerWholeMarketTest, ThePageReadsTheSimulatorsBreadthAndHighsLows) {
-  const wire::WholeMarketSimulator simulator(Model(), Clock());
+  const wire::WholeMarketSimulator simulator = still_market::Simulator();
   std::map<int32_t, wire::BreadthRecord> breadth, highs;
   for (const wire::BreadthRecord& r : simulator.StatisticsOf(kBreadth)) breadth[r.record_type] = r;
   for (const wire::BreadthRecord& r : simulator.StatisticsOf(kHighsLows)) highs[r.record_type] = r;
