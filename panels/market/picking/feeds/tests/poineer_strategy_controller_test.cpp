@@ -248,6 +248,33 @@ TEST_F(PoineerControllerTest, ANewLinkGetsTheSubscriptionAgain) {
   }
 }
 
+// Started while the link is down: nothing is registered, and the shown page subscribes once the
+// link is up again.
+TEST_F(PoineerControllerTest, AStartWhileTheLinkIsDownSubscribesWhenItComes) {
+  wire::QuoteServer next;
+  ASSERT_TRUE(next.Start());
+  next.SetLogin(wire::QuoteServer::Login::kRejectAll);
+  structs::ServerAddrInfo addr{"127.0.0.1", next.port(), "B", 1};
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({addr}, {}));
+  quote_server().Stop();
+  ASSERT_TRUE(RunUntil([] { return !data_center::net::HqConnection::GetInstance()->connected(); }));
+
+  Controller controller;
+  RecordingHandle handle;
+  controller.SetHandle(&handle);
+  controller.Start();
+  EXPECT_FALSE(controller.IsRegistered());
+
+  // Links the server refused may have come and gone before: the end state is what counts.
+  next.SetLogin(wire::QuoteServer::Login::kAcceptAll);
+  ASSERT_TRUE(RunUntil([&] { return controller.IsRegistered() && HeldBreadthTypes(next) == std::set<int32_t>{170}; },
+                       30000));
+  // The state query follows the subscription down the same link.
+  ASSERT_TRUE(WaitForServerToCatchUp(next));
+  EXPECT_GE(SentTo(next).queries, 1u);
+  controller.Stop();
+}
+
 // On the whole seeded market: the figures the page reads are the simulator's.
 class PoineerWholeMarketTest : public PoineerControllerTest {
  protected:
