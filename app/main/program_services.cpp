@@ -13,6 +13,7 @@
 #include "app/main/duilib_resource_init.h"
 #include "app/main/stop_target.h"
 #include "app/main_window/main_frame.h"
+#include "app/trade_dates/trade_date_sources.h"
 #include "shell/netfw_adapter/netfw_adapter.h"
 #include "shell/netfw_adapter/netfw_adapter_hooks.h"
 #include "shell/behavior_telemetry.h"
@@ -117,8 +118,25 @@ bool CreateMainFrame(IMainWndDestroyHandler* destroy, const std::map<std::wstrin
   return false;
 }
 
+namespace {
+
+// The login-time trade-date request of the current run, asked once after each login.
+std::unique_ptr<trade_dates::LoginTradeDates>& LoginDates() {
+  static std::unique_ptr<trade_dates::LoginTradeDates> dates;
+  return dates;
+}
+
+}  // namespace
+
+void AskTradeDatesAfterLogin() {
+  LoginDates() = std::make_unique<trade_dates::LoginTradeDates>();
+  LoginDates()->Ask(DataWeb::GetInstance());
+}
+
 UiStartOptions MakeProgramUiOptions() {
   UiStartOptions ui;
+  // The date pickers of every window read the exchange's trading days from the calendar.
+  trade_dates::InstallTradeDaysProvider();
   ui.load_resources = [] {
     // The URL bundle's %{name} tokens take the endpoints before the bundles load.
     std::map<std::wstring, std::wstring> endpoints;
@@ -126,7 +144,10 @@ UiStartOptions MakeProgramUiOptions() {
     DuiLib::CResourceManager::GetInstance().SetTextVariables(endpoints);
     DuilibResourceInit(data_center::InstallRoot());
   };
-  ui.release_resources = [] { ReleaseDuilibResources(); };
+  ui.release_resources = [] {
+    LoginDates().reset();
+    ReleaseDuilibResources();
+  };
   ui.before_login = [](HWND) { UserDataMgr::GetInstance().SetForgetPwdPanel(0); };
   RegisterLoginFrames(ui.frames);
   ui.frames[L"LayoutManageFrame"] = [] { return std::make_unique<LayoutManageFrame>(); };
@@ -146,6 +167,7 @@ UiStartOptions MakeProgramUiOptions() {
     static DetailPaging paging;
     SetGridDetailPaging(&paging);
     ZxgMgrCenter::GetInstance()->Load();
+    AskTradeDatesAfterLogin();
   };
   ui.shortcut_handler = [](const MSG& msg) { ShortcutMgr::GetInstance()->HandleKeyMessage(msg); };
   ui.on_loops_ready = [] { process_control::StartActivationReceiver(); };

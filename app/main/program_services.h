@@ -14,6 +14,10 @@
 // The main window over the frame creators |frames|, its destroy handler |destroy|.
 bool CreateMainFrame(IMainWndDestroyHandler* destroy, const std::map<std::wstring, FrameCreator>& frames);
 
+// The after-login step of the trade-day calendar: asks the exchange's trade-date list once and
+// merges the reply on the UI thread (app/trade_dates).
+void AskTradeDatesAfterLogin();
+
 // The UI start as the program runs it: resources, login frames, the main window with its
 // services, the hot-key handler and the single-instance receiver.
 UiStartOptions MakeProgramUiOptions();

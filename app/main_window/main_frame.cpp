@@ -8,6 +8,7 @@
 
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_init/init_data_center.h"
+#include "app/trade_dates/trade_date_sources.h"
 #include "app/main_window/main_wnd_destroy_handler.h"
 #include "app/main_window/tray_icon_menu_wnd.h"
 #include "app/shell/frames/close_tip_frame.h"
@@ -85,6 +86,7 @@ MainFrame::~MainFrame() {
   m_bottomRight.reset();
   m_homeAdvert.reset();
   m_keyboardSearch.reset();
+  m_clockTradeDates.reset();
   if (MainDrawToolBar() == m_drawToolBar.get()) SetMainDrawToolBars(nullptr, nullptr);
   m_drawToolBar.reset();
   m_drawToolBarFS.reset();
@@ -135,6 +137,7 @@ void MainFrame::DataStart() {
   const bool serversOk = m_services.initServerManager ? m_services.initServerManager()
                                                       : data_center::ProxyAndServerManager::GetInstance()->Init();
   if (!serversOk) LogError(L"[App] 初始化代理主站设置失败！！！");
+  m_clockTradeDates = std::make_unique<trade_dates::ClockTradeDates>();
 
   // Before any chart loads its drawing files: an object without its class would be dropped.
   RegisterDrawObjectClasses();

@@ -30,6 +30,9 @@ class IMainWndDestroyHandler;
 class CDrawToolBar;
 class CDrawToolBarFS;
 class KeyboardSearchFrame;
+namespace trade_dates {
+class ClockTradeDates;
+}  // namespace trade_dates
 struct HttpRequestInfo;
 class IBottomRightNotice;
 class INewMsgNotice;
@@ -158,6 +161,8 @@ class MainFrame : public duilib_base::FrameBase,
   IMainPanelHandle* m_mainPanelHandle = nullptr;
   CTrayIconEx m_trayIcon;
   std::unique_ptr<KeyboardSearchFrame> m_keyboardSearch;
+  // Extends the exchange's trading dates with each new day the market clock reports.
+  std::unique_ptr<trade_dates::ClockTradeDates> m_clockTradeDates;
   std::unique_ptr<CDrawToolBar> m_drawToolBar;
   std::unique_ptr<CDrawToolBarFS> m_drawToolBarFS;
   std::unique_ptr<duilib_base::FrameBase> m_homeAdvert;

@@ -190,13 +190,15 @@ size_t AppFixture::CaughtUpFrames() {
   return n;
 }
 
-bool AppFixture::WaitForServerToCatchUp() {
+bool AppFixture::WaitForServerToCatchUp() { return WaitForServerToCatchUp(*quote_); }
+
+bool AppFixture::WaitForServerToCatchUp(const quote::QuoteServer& server) {
   // Far above the ids the quote service hands out, so no heartbeat of its own carries one.
   static int32_t next_mark = 0x51000000;
   const int32_t mark = ++next_mark;
   if (!data_center::net::HqConnection::GetInstance()->builder().SendHeartbeat(mark)) return false;
   return RunUntil([&] {
-    for (const quote::ClientMessage& m : quote_->Frames())
+    for (const quote::ClientMessage& m : server.Frames())
       if (m.type == quote::kMsgHeartbeat && m.req_id == mark) return true;
     return false;
   });

@@ -62,6 +62,8 @@ class AppFixture : public platform::testing::UiTest {
   // applied it, so by then the server holds what every frame sent before it asked for: a test
   // that toggled subscriptions reads the end state, not one half-way through the stream.
   bool WaitForServerToCatchUp();
+  // The same for another server the link is on (a second server of a reconnect test).
+  bool WaitForServerToCatchUp(const quote::QuoteServer& server);
   // The frames the quote server holds once it has caught up with the client, heartbeats aside
   // (the link sends them on its own clock, and the catching up sends one): a step that must send
   // nothing leaves the count as it was, and one that sent a frame too many is seen to. A failed

@@ -143,6 +143,22 @@ const std::vector<Bar>& MarketModel::DailyHistory(int32_t id) const {
   return it->second;
 }
 
+std::vector<Bar> MarketModel::RecentDays(int32_t id, size_t days) const {
+  {
+    std::lock_guard<std::mutex> lock(history_mutex_);
+    const auto it = daily_.find(id);
+    if (it != daily_.end()) {
+      const std::vector<Bar>& all = it->second;
+      return std::vector<Bar>(all.end() - static_cast<std::ptrdiff_t>(std::min(days, all.size())), all.end());
+    }
+  }
+  if (FindIndex(id) || FindBlock(id)) {
+    const std::vector<Bar>& all = DailyHistory(id);
+    return std::vector<Bar>(all.end() - static_cast<std::ptrdiff_t>(std::min(days, all.size())), all.end());
+  }
+  return WalkedHistory(id, days);
+}
+
 std::vector<Bar> MarketModel::DailyBars(int32_t id, int32_t seconds) const {
   std::vector<Bar> bars = DailyHistory(id);
   const Security* stock = FindSecurity(id);

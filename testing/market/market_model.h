@@ -182,6 +182,9 @@ class MarketModel {
   // block's last 250 days move by its members' weighted move of each day (the members listed
   // then); its days before follow a walk of its own that ends where they begin.
   const std::vector<Bar>& DailyHistory(int32_t id) const;
+  // The newest `days` of DailyHistory, oldest first; a stock's are walked alone when its whole
+  // history is not made yet (the same bars: the walk goes back from the trade date).
+  std::vector<Bar> RecentDays(int32_t id, size_t days) const;
   // Day bars up to the trade date at `seconds` (the trade date's bar from the day so far).
   std::vector<Bar> DailyBars(int32_t id, int32_t seconds) const;
   // 240 minute bars of a past trading day, inside its day bar; the trade date gives MinutesAt.

@@ -258,7 +258,6 @@ std::vector<BreadthRecord> WholeMarketSimulator::StatisticsOf(int32_t security) 
   }
   int64_t rising = 0, falling = 0, flat = 0, suspended = 0, fresh = 0, up_limit = 0, down_limit = 0;
   int64_t up5 = 0, down5 = 0, up3 = 0, down3 = 0;
-  int64_t up_amount = 0, down_amount = 0, up_volume = 0, down_volume = 0;
   for (size_t i = 0; i < securities.size(); ++i) {
     const market::Security& s = securities[i];
     const market::Quote& q = stocks_[i];
@@ -270,12 +269,8 @@ std::vector<BreadthRecord> WholeMarketSimulator::StatisticsOf(int32_t security) 
     const int64_t change_bp = (static_cast<int64_t>(q.last) - q.pre_close) * 10000 / q.pre_close;
     if (q.last > q.pre_close) {
       ++rising;
-      up_amount += q.amount;
-      up_volume += q.volume;
     } else if (q.last < q.pre_close) {
       ++falling;
-      down_amount += q.amount;
-      down_volume += q.volume;
     } else {
       ++flat;
     }
@@ -293,11 +288,48 @@ std::vector<BreadthRecord> WholeMarketSimulator::StatisticsOf(int32_t security) 
     record(5, up5, down5);
     record(6, up3, down3);
   } else {
-    constexpr int64_t kHundredMillion = 10000000000;  // in 1/100 yuan
-    record(7, up_amount / kHundredMillion, down_amount / kHundredMillion);
-    record(8, up_volume / 1000000, down_volume / 1000000);
+    const std::vector<DaysBefore>& before = StocksDaysBefore();
+    int64_t highs = 0, lows = 0, above = 0, below = 0;
+    for (size_t i = 0; i < securities.size(); ++i) {
+      const DaysBefore& d = before[i];
+      const market::Quote& q = stocks_[i];
+      if (!d.known || securities[i].suspended || q.last == 0) continue;
+      highs += q.high > d.high;
+      lows += q.low < d.low;
+      // The average of the last five closes, before today and with today's last in it.
+      const bool was_above = static_cast<int64_t>(d.close) * 5 >= d.last5;
+      const bool is_above = static_cast<int64_t>(q.last) * 5 >= d.last4 + q.last;
+      above += !was_above && is_above;
+      below += was_above && !is_above;
+    }
+    record(7, highs, lows);
+    record(8, above, below);
   }
   return out;
+}
+
+const std::vector<WholeMarketSimulator::DaysBefore>& WholeMarketSimulator::StocksDaysBefore() const {
+  if (!days_before_.empty() || model_->securities().empty()) return days_before_;
+  const auto& securities = model_->securities();
+  days_before_.resize(securities.size());
+  for (size_t i = 0; i < securities.size(); ++i) {
+    const std::vector<market::Bar> days = model_->RecentDays(securities[i].id, kHighLowDays);
+    if (days.size() < 5) continue;
+    DaysBefore& d = days_before_[i];
+    d.known = true;
+    d.high = days.front().high;
+    d.low = days.front().low;
+    for (const market::Bar& b : days) {
+      d.high = std::max(d.high, b.high);
+      d.low = std::min(d.low, b.low);
+    }
+    d.close = days.back().close;
+    for (size_t k = days.size() - 5; k < days.size(); ++k) {
+      d.last5 += days[k].close;
+      if (k > days.size() - 5) d.last4 += days[k].close;
+    }
+  }
+  return days_before_;
 }
 
 bool WholeMarketSimulator::FullMatrix(int32_t base, int32_t kind, Matrix* out) const {

@@ -40,8 +40,8 @@ class WholeMarketSimulator : public MarketSource {
   BreadthRecord BreadthOf(int32_t index) const override;
   // "888002": rising, falling and flat stocks (type 1), suspended stocks and new listings (3),
   // stocks at their upper and lower limits (4), up and down 5 % or more (5) and 3 % or more (6);
-  // "888003": the amounts of the rising and the falling stocks in 1/100 million yuan (7) and
-  // their volumes in lots of 10,000 shares (8); "888201" to "888203": the stocks of the whole
+  // "888003": the stocks at a new high and at a new low of the last kHighLowDays days (7), and
+  // the stocks that crossed above and below their 5-day moving average today (8); "888201" to "888203": the stocks of the whole
   // market, of Shanghai and of Shenzhen by whole percent of change, one record per band
   // (sign -10 to 10, the band's count in the value the sign selects).
   std::vector<BreadthRecord> StatisticsOf(int32_t security) const override;
@@ -54,7 +54,18 @@ class WholeMarketSimulator : public MarketSource {
   int32_t NxmValue() const override;
   std::vector<RankItem> Rank(int32_t sort_code, int32_t n, bool descending) const override;
 
+ // The span of days a new high or low of "888003" beats.
+  static constexpr size_t kHighLowDays = 20;
+
  private:
+  // What a stock's days before the trade date give "888003": its highest high and lowest low of
+  // the span, its last close and the sums of its last four and five closes.
+  struct DaysBefore {
+    bool known = false;
+    uint32_t high = 0, low = 0, close = 0;
+    int64_t last4 = 0, last5 = 0;
+  };
+  const std::vector<DaysBefore>& StocksDaysBefore() const;
   const market::Quote& QuoteOf(int32_t security) const;
   void Refresh();
   std::vector<Bar> DayMinutesAsTimeT(int32_t security, int32_t date) const;
@@ -65,6 +76,7 @@ class WholeMarketSimulator : public MarketSource {
   mutable std::map<int32_t, market::Quote> combined_;
   mutable std::map<int32_t, std::pair<int32_t, std::vector<Trade>>> trades_;  // time made, trades
   std::vector<Trade> events_;
+  mutable std::vector<DaysBefore> days_before_;  // in the model's order, made at first use
   int32_t events_until_ = 0;
 };
 

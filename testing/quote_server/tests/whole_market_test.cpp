@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -199,6 +201,75 @@ TEST_F(WholeMarketTest, MarketStatisticsCountTheStocksByTheirMove) {
       EXPECT_EQ(frame->Int(r + 24), 2);
       EXPECT_EQ(value, expected) << sign;
     }
+  }
+}
+
+// "888003" against the stocks' last days: new highs and lows of the span, and crossings of the
+// 5-day average between the last close and now.
+TEST_F(WholeMarketTest, HighsLowsAndAverageCrossingsCountTheStocks) {
+  const int32_t kTimes[] = {k1030, market::kAfternoonClose};
+  for (int32_t at : kTimes) {
+    SCOPED_TRACE(at);
+    Start(at);
+    const std::vector<market::Quote> quotes = Model()->StockQuotesAt(at);
+    const auto& securities = Model()->securities();
+    int32_t highs = 0, lows = 0, above = 0, below = 0;
+    for (size_t i = 0; i < securities.size(); ++i) {
+      const std::vector<market::Bar> all = Model()->RecentDays(securities[i].id, WholeMarketSimulator::kHighLowDays);
+      if (securities[i].suspended || all.size() < 5) continue;
+      uint32_t high = 0, low = UINT32_MAX;
+      for (size_t k = 0; k < all.size(); ++k) {
+        high = std::max(high, all[k].high);
+        low = std::min(low, all[k].low);
+      }
+      const market::Quote& q = quotes[i];
+      highs += q.high > high;
+      lows += q.low < low;
+      int64_t five_before = 0, five_now = q.last;  // five times the averages
+      for (size_t k = all.size() - 5; k < all.size(); ++k) five_before += all[k].close;
+      for (size_t k = all.size() - 4; k < all.size(); ++k) five_now += all[k].close;
+      const bool was_above = int64_t{all.back().close} * 5 >= five_before;
+      const bool is_above = int64_t{q.last} * 5 >= five_now;
+      above += !was_above && is_above;
+      below += was_above && !is_above;
+    }
+    const auto frame = Push(170, 900888003);
+    ASSERT_TRUE(frame.has_value());
+    std::map<int32_t, size_t> record;  // record type -> offset
+    for (size_t r = 0; r < frame->body.size(); r += 28) record[frame->Int(r + 24)] = r;
+    ASSERT_EQ(2u, record.size());
+    ASSERT_TRUE(record.count(7) && record.count(8));
+    EXPECT_EQ(highs, frame->Int(record[7] + 8));
+    EXPECT_EQ(lows, frame->Int(record[7] + 12));
+    EXPECT_EQ(above, frame->Int(record[8] + 8));
+    EXPECT_EQ(below, frame->Int(record[8] + 12));
+    EXPECT_GT(highs + lows + above + below, 0);
+    Stop();
+  }
+}
+
+// A stock's last days, walked alone on a fresh model, are the tail of its whole history.
+TEST(WholeMarketBytesTest, RecentDaysAreTheTailOfTheWholeHistory) {
+  const auto walked = std::make_shared<const market::MarketModel>(market::MarketOptions{7, kDate});
+  const auto whole = std::make_shared<const market::MarketModel>(market::MarketOptions{7, kDate});
+  const auto fields = [](const std::vector<market::Bar>& bars, size_t from) {
+    std::vector<std::vector<int64_t>> out;
+    for (size_t k = from; k < bars.size(); ++k) {
+      const market::Bar& b = bars[k];
+      out.push_back({b.time, b.pre_close, b.open, b.high, b.low, b.close, b.volume, b.amount});
+    }
+    return out;
+  };
+  const auto& securities = whole->securities();
+  ASSERT_GT(securities.size(), 40u);
+  for (size_t i = 0; i < securities.size(); i += securities.size() / 40) {
+    SCOPED_TRACE(securities[i].id);
+    const std::vector<market::Bar> recent = walked->RecentDays(securities[i].id, WholeMarketSimulator::kHighLowDays);
+    const std::vector<market::Bar>& all = whole->DailyHistory(securities[i].id);
+    ASSERT_EQ(std::min(all.size(), WholeMarketSimulator::kHighLowDays), recent.size());
+    EXPECT_EQ(fields(all, all.size() - recent.size()), fields(recent, 0));
+    // Once the whole history is made, the tail comes from it.
+    EXPECT_EQ(fields(recent, 0), fields(whole->RecentDays(securities[i].id, WholeMarketSimulator::kHighLowDays), 0));
   }
 }
 
