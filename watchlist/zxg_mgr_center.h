@@ -200,6 +200,8 @@ class ZxgMgrCenter : public IGridWatchList {
   void RemoveHere(int plate_id, const std::vector<ZxgStockInfo>& stocks);
   // A plate's list changed here: its object, the counts and the stock-change signal.
   void PlateListChanged(int plate_id, int kind);
+  // A group created (no |group_id|) or renamed at the service, for plate |plate_id|.
+  bool SendGroupEdit(int plate_id, const std::wstring& name, const std::string& group_id);
   void ApplyAddPlate(int plate_id, const std::wstring& name, const std::string& group_id);
   void ApplyDeletePlate(int plate_id);
   void KeepGuestRows();

@@ -35,10 +35,14 @@ bool ZxgMgrCenter::AddPlate(int plate_id, const std::wstring& name, const std::s
     ApplyAddPlate(plate_id, name, group_id);
     return true;
   }
+  return SendGroupEdit(plate_id, name, std::string());
+}
+
+bool ZxgMgrCenter::SendGroupEdit(int plate_id, const std::wstring& name, const std::string& group_id) {
   HttpRequestZxgGroupInfo request;
-  if (!MakeEditZxgGroupRequest(Web(), name, std::wstring(), plate_id, &request)) return false;
+  if (!MakeEditZxgGroupRequest(Web(), name, AnsiToWide(group_id), plate_id, &request)) return false;
   Pending change;
-  change.kind = Pending::kAddPlate;
+  change.kind = group_id.empty() ? Pending::kAddPlate : Pending::kRenamePlate;
   change.plate = plate_id;
   change.name = name;
   pending_[request.id] = std::move(change);
@@ -83,16 +87,7 @@ bool ZxgMgrCenter::ModifyPlateName(int plate_id, const std::wstring& name) {
     GetZxgPlateChangedSignal().emit(kPlateRenamed, 0, plate_id);
     return true;
   }
-  HttpRequestZxgGroupInfo request;
-  if (!MakeEditZxgGroupRequest(Web(), name, AnsiToWide(row->group_id), plate_id, &request)) return false;
-  Pending change;
-  change.kind = Pending::kRenamePlate;
-  change.plate = plate_id;
-  change.name = name;
-  pending_[request.id] = std::move(change);
-  group_edits_.Expect(request.id);
-  Web().EditZxgGroup(request);
-  return true;
+  return SendGroupEdit(plate_id, name, row->group_id);
 }
 
 bool ZxgMgrCenter::DeletePlate(int plate_id) {
