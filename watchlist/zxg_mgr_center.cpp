@@ -11,9 +11,17 @@
 #include "webapi/zxg_requests.h"
 
 namespace {
-constexpr int kBatchTooLargeToAdd = 6;
-constexpr int kBatchTooLargeToDelete = 7;
+constexpr wchar_t kDefaultPlateName[] = L"默认";
+
+bool SameStock(const ZxgStockInfo& a, const ZxgStockInfo& b) { return a.market == b.market && a.code == b.code; }
+
 }  // namespace
+
+std::vector<std::wstring> ZxgMgrCenter::KeysOf(const std::vector<ZxgStockInfo>& stocks) {
+  std::vector<std::wstring> keys;
+  for (const ZxgStockInfo& stock : stocks) keys.push_back(ZxgStockKey(stock.market, stock.code));
+  return keys;
+}
 
 ZxgMgrCenter* ZxgMgrCenter::GetInstance() {
   static ZxgMgrCenter center;
@@ -33,7 +41,15 @@ ZxgMgrCenter::ZxgMgrCenter()
       adds_(ui_data::web_answers::AddZxgToGroup{},
             [this](bool ok, const data_web_signal::UpdateZxgRsp& r) { OnChanged(ok, r); }),
       deletes_(ui_data::web_answers::DeleteZxg{},
-               [this](bool ok, const data_web_signal::UpdateZxgRsp& r) { OnChanged(ok, r); }) {
+               [this](bool ok, const data_web_signal::UpdateZxgRsp& r) { OnChanged(ok, r); }),
+      moves_(ui_data::web_answers::MoveZxgStockBetweenGroups{},
+             [this](bool ok, const data_web_signal::MoveZxgStockBetweenGroupsRsp& r) { OnMoved(ok, r); }),
+      plate_removals_(ui_data::web_answers::DeleteZxgFromGroup{},
+                      [this](bool ok, const data_web_signal::EditZxgGroupRsp& r) { OnPlateRemoval(ok, r); }),
+      group_edits_(ui_data::web_answers::EditZxgGroup{},
+                   [this](bool ok, const data_web_signal::EditZxgGroupRsp& r) { OnGroupEdited(ok, r); }),
+      group_deletes_(ui_data::web_answers::DeleteZxgGroup{},
+                     [this](bool ok, const data_web_signal::EditZxgGroupRsp& r) { OnGroupDeleted(ok, r); }) {
   // The process-wide instance may be made on any thread; it belongs to the first checked call.
   QRVL_DETACH_FROM_THREAD(thread_checker_);
 }
@@ -55,6 +71,7 @@ void ZxgMgrCenter::Load() {
 }
 
 void ZxgMgrCenter::AskList() {
+  if (stopped_) return;
   HttpRequestZxgInfo request = MakeGetZxgListRequest(Web(), 0);
   list_asked_ = request.id;
   lists_.Expect(request.id);
@@ -68,28 +85,37 @@ bool ZxgMgrCenter::Settled() const {
 void ZxgMgrCenter::Clear() {
   ForgetRequestOrder();
   plates_.clear();
-  group_ids_.clear();
   held_.clear();
+  pending_.clear();
+  guest_rows_.clear();
+  current_plate_ = 0;
   stopped_ = false;
   ClearZxgPlates();
   QRVL_DETACH_FROM_THREAD(thread_checker_);
 }
 
-bool ZxgMgrCenter::IsInZxg(short market, const std::wstring& code, int plate_id) {
+void ZxgMgrCenter::SetCurrentPlate(int plate_id) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (plate_id < -1 || plate_id >= kPlateCount) return false;
+  current_plate_ = plate_id;
+}
+
+bool ZxgMgrCenter::Holds(int plate_id, int16_t market, const std::wstring& code) const {
   auto holds = [&](const std::vector<ZxgStockInfo>& stocks) {
     return std::any_of(stocks.begin(), stocks.end(),
                        [&](const ZxgStockInfo& s) { return s.market == market && s.code == code; });
   };
-  bool held = false;
   if (plate_id == -1) {
-    for (const auto& [plate, securities] : held_) held = held || holds(securities);
-  } else {
-    auto it = held_.find(plate_id);
-    held = it != held_.end() && holds(it->second);
+    return std::any_of(held_.begin(), held_.end(), [&](const auto& plate) { return holds(plate.second); });
   }
-  return held && data_center::CPTDBEngine::GetInstance()->IsStockCodeExist(market, WideToAnsi(code));
+  auto it = held_.find(plate_id);
+  return it != held_.end() && holds(it->second);
+}
+
+bool ZxgMgrCenter::IsInZxg(short market, const std::wstring& code, int plate_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (plate_id < -1 || plate_id >= kPlateCount) return false;
+  return Holds(plate_id, market, code) &&
+         data_center::CPTDBEngine::GetInstance()->IsStockCodeExist(market, WideToAnsi(code));
 }
 
 void ZxgMgrCenter::Stop() {
@@ -98,59 +124,77 @@ void ZxgMgrCenter::Stop() {
   fw::log::LogInfo("ZxgMgrCenter::Stop");
 }
 
-std::wstring ZxgMgrCenter::GroupOf(int plate_id) const {
-  if (plate_id < 0 || static_cast<size_t>(plate_id) >= group_ids_.size()) return std::wstring();
-  return AnsiToWide(group_ids_[static_cast<size_t>(plate_id)]);
+ZxgPlateRecord* ZxgMgrCenter::FindPlate(int plate_id, bool with_deleted) {
+  for (ZxgPlateRecord& plate : plates_)
+    if (plate.plate_id == plate_id && (with_deleted || plate.status != kZxgPlateDeleted)) return &plate;
+  return nullptr;
 }
 
-void ZxgMgrCenter::SendAdd(const std::vector<std::wstring>& keys, int plate_id) {
-  if (stopped_) return;
-  HttpRequestZxgInfo request = MakeAddZxgToGroupRequest(Web(), keys, GroupOf(plate_id), plate_id);
+const ZxgPlateRecord* ZxgMgrCenter::FindPlate(int plate_id, bool with_deleted) const {
+  return const_cast<ZxgMgrCenter*>(this)->FindPlate(plate_id, with_deleted);
+}
+
+std::string ZxgMgrCenter::GetServerGroupId(int plate_id) const {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  const ZxgPlateRecord* plate = FindPlate(plate_id);
+  return plate ? plate->group_id : std::string();
+}
+
+std::wstring ZxgMgrCenter::GroupOf(int plate_id) const {
+  return AnsiToWide(GetServerGroupId(plate_id));
+}
+
+void ZxgMgrCenter::SendAdd(std::vector<ZxgStockInfo> stocks, int plate_id) {
+  if (stopped_ || stocks.empty()) return;
+  HttpRequestZxgInfo request = MakeAddZxgToGroupRequest(Web(), KeysOf(stocks), GroupOf(plate_id), plate_id);
+  Pending change;
+  change.kind = Pending::kAdd;
+  change.plate = plate_id;
+  change.stocks = std::move(stocks);
+  pending_[request.id] = std::move(change);
   adds_.Expect(request.id);
   Web().AddZxgToGroup(request);
 }
 
-void ZxgMgrCenter::SendDelete(const std::vector<std::wstring>& keys, int plate_id) {
-  if (stopped_) return;
-  HttpRequestZxgInfo request = MakeDeleteZxgRequest(Web(), keys, plate_id);
+void ZxgMgrCenter::SendDelete(std::vector<ZxgStockInfo> stocks, int plate_id) {
+  if (stopped_ || stocks.empty()) return;
+  HttpRequestZxgInfo request = MakeDeleteZxgRequest(Web(), KeysOf(stocks), plate_id);
+  Pending change;
+  change.kind = Pending::kDeleteAll;
+  change.plate = plate_id;
+  change.stocks = std::move(stocks);
+  pending_[request.id] = std::move(change);
   deletes_.Expect(request.id);
   Web().DeleteZxg(request);
 }
 
 int ZxgMgrCenter::AddToZxg(short market, const std::wstring& code, int plate_id) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  SendAdd({ZxgStockKey(market, code)}, plate_id);
+  const int plate = Resolve(plate_id);
+  fw::log::LogInfo(L"[ZxgMgrCenter] AddToZxg market[%d] stock [%s] to plate[%d]", market, code.c_str(), plate);
+  ZxgStockInfo stock;
+  stock.market = market;
+  stock.code = code;
+  SendAdd({stock}, plate);
   return 0;
 }
 
 int ZxgMgrCenter::DelFromZxg(short market, const std::wstring& code, int plate_id) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  SendDelete({ZxgStockKey(market, code)}, plate_id);
-  return 0;
-}
-
-int ZxgMgrCenter::AddToZxgBatchEx(const std::vector<ZxgStockItem>& items, int plate_id) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (items.size() > kBatchLimit) return kBatchTooLargeToAdd;
-  std::vector<std::wstring> keys;
-  for (const ZxgStockItem& item : items) keys.push_back(ZxgStockKey(item.market, AnsiToWide(item.code)));
-  if (!keys.empty()) SendAdd(keys, plate_id);
-  return 0;
-}
-
-int ZxgMgrCenter::DelFromZxgBatchEx(const std::vector<ZxgStockItem>& items) {
-  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (items.size() > kBatchLimit) return kBatchTooLargeToDelete;
-  std::vector<std::wstring> keys;
-  for (const ZxgStockItem& item : items) keys.push_back(ZxgStockKey(item.market, AnsiToWide(item.code)));
-  if (!keys.empty()) SendDelete(keys, 0);
+  fw::log::LogInfo(L"[ZxgMgrCenter] DelFromZxg market[%d] stock [%s] from plate[%d]", market, code.c_str(),
+                   plate_id);
+  ZxgStockInfo stock;
+  stock.market = market;
+  stock.code = code;
+  SendDelete({stock}, plate_id);
   return 0;
 }
 
 std::vector<ZxgPlateInfo> ZxgMgrCenter::GetPlateList() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   std::vector<ZxgPlateInfo> plates;
-  for (const ZxgPlateRecord& plate : plates_) plates.push_back({plate.plate_id, plate.name});
+  for (const ZxgPlateRecord& plate : plates_)
+    if (plate.status != kZxgPlateDeleted) plates.push_back({plate.plate_id, plate.name});
   return plates;
 }
 
@@ -160,16 +204,18 @@ void ZxgMgrCenter::LoadPlateInfo() {
   std::stable_sort(plates_.begin(), plates_.end(), ZxgPlateBefore);
 }
 
-std::vector<ZxgPlateRecord> ZxgMgrCenter::GetPlateRecords() {
+std::vector<ZxgPlateRecord> ZxgMgrCenter::GetPlateRecords(bool with_deleted) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  return plates_;
+  std::vector<ZxgPlateRecord> plates;
+  for (const ZxgPlateRecord& plate : plates_)
+    if (with_deleted || plate.status != kZxgPlateDeleted) plates.push_back(plate);
+  return plates;
 }
 
 std::wstring ZxgMgrCenter::GetPlateName(int plate_id) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  for (const ZxgPlateRecord& plate : plates_)
-    if (plate.plate_id == plate_id) return plate.name;
-  return std::wstring();
+  const ZxgPlateRecord* plate = FindPlate(plate_id);
+  return plate ? plate->name : std::wstring();
 }
 
 int ZxgMgrCenter::GetZxgCount(int plate_id) {
@@ -181,7 +227,6 @@ int ZxgMgrCenter::GetZxgCount(int plate_id) {
 void ZxgMgrCenter::SetLocalCopy(std::vector<ZxgPlateRecord> plates, std::map<int, std::vector<ZxgStockInfo>> stocks) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   plates_ = std::move(plates);
-  group_ids_.clear();
   std::stable_sort(plates_.begin(), plates_.end(), ZxgPlateBefore);
   Publish(stocks);
   for (ZxgPlateRecord& plate : plates_) plate.count = GetZxgCount(plate.plate_id);
@@ -193,8 +238,7 @@ void ZxgMgrCenter::Publish(const std::map<int, std::vector<ZxgStockInfo>>& stock
   for (const auto& [plate, list] : stocks) {
     auto it = held_.find(plate);
     if (it == held_.end() || it->second.size() != list.size() ||
-        !std::equal(list.begin(), list.end(), it->second.begin(),
-                    [](const ZxgStockInfo& a, const ZxgStockInfo& b) { return a.market == b.market && a.code == b.code; }))
+        !std::equal(list.begin(), list.end(), it->second.begin(), SameStock))
       changed.insert(plate);
   }
   for (const auto& [plate, list] : held_)
@@ -209,6 +253,47 @@ void ZxgMgrCenter::Publish(const std::map<int, std::vector<ZxgStockInfo>>& stock
   for (int plate : changed) GetZxgStockChangedSignal().emit(0, 0, plate);
 }
 
+void ZxgMgrCenter::PlateListChanged(int plate_id, int kind) {
+  auto it = held_.find(plate_id);
+  GetZxgPlate(plate_id)->SetStocks(it == held_.end() ? std::vector<ZxgStockInfo>() : it->second);
+  if (ZxgPlateRecord* plate = FindPlate(plate_id)) plate->count = GetZxgCount(plate_id);
+  GetZxgStockChangedSignal().emit(kind, 0, plate_id);
+}
+
+void ZxgMgrCenter::AddHere(int plate_id, const std::vector<ZxgStockInfo>& stocks) {
+  std::vector<ZxgStockInfo>& list = held_[plate_id];
+  bool changed = false;
+  for (const ZxgStockInfo& stock : stocks) {
+    if (std::any_of(list.begin(), list.end(), [&](const ZxgStockInfo& s) { return SameStock(s, stock); })) continue;
+    ZxgStockInfo added = stock;
+    added.position = static_cast<int32_t>(list.size());
+    list.push_back(added);
+    changed = true;
+  }
+  if (changed) PlateListChanged(plate_id, 0);
+}
+
+void ZxgMgrCenter::RemoveHere(int plate_id, const std::vector<ZxgStockInfo>& stocks) {
+  auto it = held_.find(plate_id);
+  if (it == held_.end()) return;
+  const size_t before = it->second.size();
+  it->second.erase(std::remove_if(it->second.begin(), it->second.end(),
+                                  [&](const ZxgStockInfo& s) {
+                                    return std::any_of(stocks.begin(), stocks.end(),
+                                                       [&](const ZxgStockInfo& g) { return SameStock(s, g); });
+                                  }),
+                   it->second.end());
+  if (it->second.size() != before) PlateListChanged(plate_id, 0);
+}
+
+bool ZxgMgrCenter::TakePending(int64_t request_id, Pending* out) {
+  auto it = pending_.find(request_id);
+  if (it == pending_.end()) return false;
+  *out = std::move(it->second);
+  pending_.erase(it);
+  return true;
+}
+
 void ZxgMgrCenter::OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& reply) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   groups_.Forget(reply.id);
@@ -218,21 +303,23 @@ void ZxgMgrCenter::OnGroups(bool ok, const data_web_signal::GetZxgGroupRsp& repl
     fw::log::LogInfo(L"ZxgMgrCenter::OnGroups|Enter, failed");
     return;
   }
+  // The default group is plate 0 wherever the service sorts it; the others follow in the
+  // reply's order (ascending sort number), plate n the nth, its position key n.
+  std::vector<const data_web_signal::ZxgServerGroup*> groups;
+  for (const data_web_signal::ZxgServerGroup& group : reply.groups) groups.push_back(&group);
+  std::stable_partition(groups.begin(), groups.end(),
+                        [](const data_web_signal::ZxgServerGroup* g) { return g->defaultGroup == 1; });
   plates_.clear();
-  group_ids_.clear();
-  // The reply comes by ascending sort number: plate n is the nth group, and its position key
-  // keeps that order.
-  for (const data_web_signal::ZxgServerGroup& group : reply.groups) {
+  for (const data_web_signal::ZxgServerGroup* group : groups) {
     if (static_cast<int>(plates_.size()) == kPlateCount) break;
     ZxgPlateRecord record;
     record.plate_id = static_cast<int>(plates_.size());
-    record.name = AnsiToWide(group.groupName);
-    wchar_t key[16];
-    swprintf(key, 16, L"%08d", record.plate_id);
-    record.position_key = key;
+    record.name = AnsiToWide(group->groupName);
+    if (record.plate_id == 0 && record.name.empty()) record.name = kDefaultPlateName;
+    record.position_key = std::to_wstring(record.plate_id);
     record.type = record.plate_id == 0 ? 0 : 1;
+    record.group_id = group->id;
     plates_.push_back(record);
-    group_ids_.push_back(group.id);
   }
   GetZxgPlateChangedSignal().emit(3, 0, -1);
   // The list may have come first: it is sorted into plates by group again.
@@ -258,8 +345,10 @@ void ZxgMgrCenter::OnList(bool ok, const data_web_signal::ZxgListRsp& list) {
   for (const data_web_signal::ZxgServerStock& stock : list.stocks) {
     // A group the plates do not list (or no groups yet) counts as the first plate.
     const std::string group = std::to_string(stock.groupId);
-    auto it = std::find(group_ids_.begin(), group_ids_.end(), group);
-    const int plate = it == group_ids_.end() ? 0 : static_cast<int>(it - group_ids_.begin());
+    auto it = std::find_if(plates_.begin(), plates_.end(), [&](const ZxgPlateRecord& p) {
+      return p.group_id == group && p.status != kZxgPlateDeleted;
+    });
+    const int plate = it == plates_.end() ? 0 : it->plate_id;
     std::vector<ZxgStockInfo>& stocks = held[plate];
     const bool seen = std::any_of(stocks.begin(), stocks.end(), [&](const ZxgStockInfo& s) {
       return s.market == static_cast<int16_t>(stock.market) && s.code == stock.code;
@@ -272,16 +361,24 @@ void ZxgMgrCenter::OnList(bool ok, const data_web_signal::ZxgListRsp& list) {
     stocks.push_back(info);
   }
   Publish(held);
+  KeepGuestRows();
 }
 
 void ZxgMgrCenter::OnChanged(bool ok, const data_web_signal::UpdateZxgRsp& reply) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   adds_.Forget(reply.id);
   deletes_.Forget(reply.id);
+  Pending change;
+  const bool known = TakePending(reply.id, &change);
   if (stopped_) return;
   if (!ok) {
     fw::log::LogInfo(L"ZxgMgrCenter::OnChanged|Enter, failed, plate:%d", reply.plateId);
     return;
+  }
+  // The plate is the one the request named, not the one shown now.
+  if (known && change.kind == Pending::kAdd) AddHere(change.plate, change.stocks);
+  if (known && change.kind == Pending::kDeleteAll) {
+    for (const auto& [plate, stocks] : std::map<int, std::vector<ZxgStockInfo>>(held_)) RemoveHere(plate, change.stocks);
   }
   AskList();
 }

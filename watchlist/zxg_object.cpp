@@ -5,9 +5,10 @@
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
+#include "watchlist/zxg_position_key.h"
 
 bool ZxgPlateBefore(const ZxgPlateRecord& a, const ZxgPlateRecord& b) {
-  return WideToUtf8(a.position_key) < WideToUtf8(b.position_key);
+  return ZxgPositionKeyLess(a.position_key, b.position_key);
 }
 
 int CZxgObject::GetZxgList(std::vector<ZxgStockInfo>& out) const {

@@ -21,16 +21,29 @@ struct ZxgStockInfo {
   int32_t sort_number = 0;
 };
 
+// What became of a plate row since the service's groups were last loaded.
+enum ZxgPlateStatus : int32_t {
+  kZxgPlateLoaded = 0,
+  kZxgPlateDeleted = 1,  // soft-deleted: kept with its delete time, listed nowhere
+  kZxgPlateAdded = 2,
+  kZxgPlateChanged = 3,
+};
+
 // One plate as the manager knows it. Type 0 is the default plate, 1 the user's own.
 struct ZxgPlateRecord {
   int plate_id = 0;
   std::wstring name;
-  std::wstring position_key;
+  std::wstring position_key;  // a decimal key ("3", "9.5"); see ZxgPositionKeyLess
   int count = 0;
   int type = 1;
+  int32_t status = kZxgPlateLoaded;
+  bool upload = false;          // changed here since the last load of the groups
+  std::string group_id{};       // the server's group (decimal); empty for a local-only plate
+  int64_t create_time = 0;      // seconds since the epoch, of an add here
+  int64_t delete_time = 0;
 };
 
-// The plate order: by position key, compared bytewise.
+// The plate order: by position key, compared as decimal keys (ZxgPositionKeyLess).
 bool ZxgPlateBefore(const ZxgPlateRecord& a, const ZxgPlateRecord& b);
 
 class CZxgObject {

@@ -106,7 +106,8 @@ TEST_F(ZxgMgrCenterTest, AChangeReachesTheLocalListWithTheServiceReply) {
   ASSERT_TRUE(web_service().Script("IDR_URL_GET_ALL_ZXG_LIST", list));
   EXPECT_EQ(0, center_.AddToZxg(0, L"000002", 0));
   EXPECT_FALSE(center_.IsInZxg(0, L"000002", -1));
-  ASSERT_TRUE(RunUntil([&] { return center_.IsInZxg(0, L"000002", 0); }));
+  // The reply puts it in the plate; the list asked for after it has come too once settled.
+  ASSERT_TRUE(RunUntil([&] { return center_.IsInZxg(0, L"000002", 0) && center_.Settled(); }));
   EXPECT_EQ(1u, web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size());
   EXPECT_GT(ListRequests(), lists_before);
   EXPECT_GT(changes.size(), changes_before);
@@ -137,11 +138,14 @@ TEST_F(ZxgMgrCenterTest, AStoppedCenterTakesNoReplyAndSendsNothing) {
   data_web_signal::GetZxgSignalHub()->m_sigGetZxgList.disconnect(this);
 }
 
+// One addition carries at most the ten the grids' message names; one removal fifty.
 TEST_F(ZxgMgrCenterTest, BatchesAboveTheLimitAreRefusedWithoutARequest) {
   std::vector<ZxgStockItem> many(ZxgMgrCenter::kBatchLimit + 1, ZxgStockItem{0, "000001"});
   EXPECT_EQ(6, center_.AddToZxgBatchEx(many, 0));
   EXPECT_EQ(7, center_.DelFromZxgBatchEx(many));
   many.pop_back();
+  EXPECT_EQ(6, center_.AddToZxgBatchEx(many, 0));
+  many.resize(IGridWatchList::kAddLimitOneTime);
   EXPECT_EQ(0, center_.AddToZxgBatchEx(many, 0));
   ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_ADD_ZXG_TO_GROUP").size() == 1; }));
   PumpUntilIdle();

@@ -18,9 +18,9 @@ namespace {
 
 // Source code of the page openings that start from a grid.
 constexpr int kGridSource = 18;
-// The limits the watch-list reports refusals with, as the user reads them.
-constexpr int kAddLimitOneTime = 10;
-constexpr int kDeleteLimitOneTime = 50;
+// The limits the watch-list reports refusals with, as the user reads them: the watch-list's own.
+constexpr int kAddLimitOneTime = static_cast<int>(IGridWatchList::kAddLimitOneTime);
+constexpr int kDeleteLimitOneTime = static_cast<int>(IGridWatchList::kDeleteLimitOneTime);
 
 std::shared_ptr<HQRowIndex> RowOf(const std::shared_ptr<void>& data) { return std::static_pointer_cast<HQRowIndex>(data); }
 

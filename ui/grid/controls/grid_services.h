@@ -34,13 +34,19 @@ struct ZxgStockItem {
 // The watch-list operations the grids use. Plate -1 means any plate (0 to 14).
 class IGridWatchList {
  public:
+  // The most securities one addition and one removal may carry; the refusals' messages name
+  // the same numbers.
+  static constexpr size_t kAddLimitOneTime = 10;
+  static constexpr size_t kDeleteLimitOneTime = 50;
+
   virtual bool IsInZxg(short market, const std::wstring& code, int plate_id) = 0;
   // 0 once the request is on its way; the local rows change when the server answers.
   virtual int AddToZxg(short market, const std::wstring& code, int plate_id) = 0;
   virtual int DelFromZxg(short market, const std::wstring& code, int plate_id) = 0;
-  // 6 when the batch is larger than one request may carry, else 0.
+  // 6 for more than kAddLimitOneTime new securities; other refusal codes are the manager's;
+  // 0 once the addition is on its way.
   virtual int AddToZxgBatchEx(const std::vector<ZxgStockItem>& items, int plate_id) = 0;
-  // 7 for more than 50 securities, else 0.
+  // 7 for more than kDeleteLimitOneTime securities, else 0.
   virtual int DelFromZxgBatchEx(const std::vector<ZxgStockItem>& items) = 0;
   // A copy of the user's plates in the manager's order.
   virtual std::vector<ZxgPlateInfo> GetPlateList() = 0;
