@@ -5,11 +5,11 @@
 #include "data_center/structs/file_records.h"
 #include "data_center/trade_date.h"
 #include "shell/ui_data/web_answer_receiver.h"
+#include "shell/ui_data/web_kinds.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/trade_days/trade_day_mgr.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
 
 namespace trade_dates {
 
@@ -35,7 +35,7 @@ void MergeClockTradeDate(const data_center::structs::RegCPTMin_ans& answer) {
 
 struct LoginTradeDates::Receiver {
   explicit Receiver(LoginTradeDates* owner)
-      : days(data_web_signal::GetDataSignalHub()->m_sigGetDayList,
+      : days(ui_data::web_answers::DayList{},
              [owner](bool ok, const data_web_signal::GetDayListRsp& r) { owner->OnDayList(ok, r.dateList); }) {}
   ui_data::WebAnswerReceiver<data_web_signal::GetDayListRsp> days;
 };
