@@ -163,13 +163,16 @@ std::vector<Bar> MarketModel::DailyBars(int32_t id, int32_t seconds) const {
 }
 
 std::vector<Bar> MarketModel::PastDayMinutes(int32_t id, int32_t date) const {
-  std::vector<Bar> out;
   if (date == trade_date_) return MinutesAt(id, kAfternoonClose);
   const std::vector<Bar>& days = DailyHistory(id);
   auto it = std::lower_bound(days.begin(), days.end(), date, [](const Bar& b, int32_t d) { return b.time < d; });
-  if (it == days.end() || it->time != date) return out;
-  const Bar& day = *it;
-  uint64_t rng = SeedFor(seed_, id, date);
+  if (it == days.end() || it->time != date) return {};
+  return MinutesInsideDay(*it, SeedFor(seed_, id, date));
+}
+
+std::vector<Bar> MinutesInsideDay(const Bar& day, uint64_t seed) {
+  std::vector<Bar> out;
+  uint64_t rng = seed;
   // A bridge from the open to the close, kept inside the day's range.
   std::vector<double> path(kMinutesPerDay);
   double walk = 0;

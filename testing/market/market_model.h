@@ -136,6 +136,11 @@ enum class Period { kDay, kWeek, kMonth, kQuarter, kYear };
 // last day, the first day's previous close and open, and the sums of volume and amount.
 std::vector<Bar> PeriodBars(const std::vector<Bar>& days, Period period);
 
+// The 240 minute bars of a past day drawn inside its day bar: every minute carries the day's
+// previous close, the first opens at its open, the last closes at its close, and the day's high
+// and low are each reached once. The same seed gives the same bars.
+std::vector<Bar> MinutesInsideDay(const Bar& day, uint64_t seed);
+
 // The machine's date and time of day in UTC+8.
 int32_t MachineDateUtc8();
 int32_t MachineSecondsUtc8();

@@ -4,6 +4,7 @@
 
 #include "testing/market/calendar.h"
 #include "testing/market/random.h"
+#include "testing/quote_server/market_bars.h"
 
 namespace qrvl_testing::quote {
 
@@ -12,26 +13,6 @@ namespace {
 constexpr int kEventPeriod = 15;  // one "888001" market event every 15 simulated seconds
 
 int32_t Hhmmss(int32_t seconds) { return seconds / 3600 * 10000 + seconds % 3600 / 60 * 100 + seconds % 60; }
-
-Bar ToWire(const market::Bar& b) {
-  Bar bar;
-  bar.time = b.time;
-  bar.pre_close = b.pre_close;
-  bar.open = b.open;
-  bar.high = b.high;
-  bar.low = b.low;
-  bar.close = b.close;
-  bar.volume = b.volume;
-  bar.amount = b.amount;
-  return bar;
-}
-
-std::vector<Bar> ToWire(const std::vector<market::Bar>& bars) {
-  std::vector<Bar> out;
-  out.reserve(bars.size());
-  for (const market::Bar& b : bars) out.push_back(ToWire(b));
-  return out;
-}
 
 int32_t MarketBaseOfId(int32_t id) { return id / 100000000 * 100000000; }
 
