@@ -86,7 +86,8 @@ MarketSimulator::MarketSimulator(const SimulatorOptions& options) : options_(opt
   for (int32_t code : {1, 300, 16}) AddSecurity(1, code, true);
   for (int32_t code : {1, 2, 858, 2594, 300750}) AddSecurity(0, code, false);
   for (int32_t code : {399001, 399006}) AddSecurity(0, code, true);
-  for (int32_t code : {430047, 830799}) AddSecurity(3, code, false);
+  // Beijing's stocks are published under Shenzhen's market, as in the whole market.
+  for (int32_t code : {430047, 830799}) AddSecurity(0, code, false);
   for (int32_t code : {880301, 880302, 880303}) AddSecurity(8, code, false);
   for (int i = 0; i < options_.extra_stocks; ++i) {
     AddSecurity(1, 603000 + i, false);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 #include "base/text/encoding.h"
@@ -14,6 +15,8 @@
 #include "src/netfw/socket/frame_format.h"
 #include "testing/http_server/http_test_server.h"
 #include "testing/market/market_model.h"
+#include "testing/quote_server/market_simulator.h"
+#include "testing/web_server/data_files.h"
 #include "testing/web_server/market_files.h"
 
 namespace qrvl_testing::web {
@@ -70,6 +73,28 @@ TEST(MarketFilesTest, SecurityFileListsEverySecurityIndexAndBlock) {
     EXPECT_EQ(static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 108])), Model().LimitDown(moutai));
   }
   EXPECT_EQ(files, MakeWholeMarketFiles(market::MarketModel(market::MarketOptions{7, 20261217})));
+}
+
+TEST(MarketFilesTest, SmallTableServesBeijingStocksUnderShenzhenWithTheBeijingClass) {
+  // The small table's quote server and its security file name one market, as the whole market
+  // does: Beijing's stocks under Shenzhen's market, of the Beijing class.
+  const std::string info = GunzipForTest(MakeMarketDataFiles().at("SecurityInfo.dat.gz"));
+  std::map<int32_t, uint32_t> classes;
+  for (size_t at = 0; at + 300 <= info.size(); at += 300) {
+    classes[netfw::frame::GetInt32Le(&info[at])] = static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 96]));
+  }
+  const quote::MarketSimulator small{quote::SimulatorOptions()};
+  std::set<int32_t> beijing;
+  for (const quote::SecurityInfo& s : small.securities()) {
+    const int32_t code = s.id % 100000000;
+    const bool block = s.id / 100000000 == 8;
+    if (!block && (code / 100000 == 4 || code / 100000 == 8)) beijing.insert(s.id);
+  }
+  EXPECT_EQ((std::set<int32_t>{200430047, 200830799}), beijing);
+  for (int32_t id : beijing) {
+    ASSERT_TRUE(classes.count(id)) << id;
+    EXPECT_EQ(0x23130000u, classes[id]) << id;
+  }
 }
 
 TEST(MarketFilesTest, ProgramBlockLoaderReadsTheModelsMembers) {
