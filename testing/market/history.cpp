@@ -162,6 +162,29 @@ std::vector<Bar> MarketModel::DailyBars(int32_t id, int32_t seconds) const {
   return bars;
 }
 
+std::vector<Bar> MarketModel::RecentDays(int32_t id, size_t count) const {
+  // A stock's walk starts at its previous close and goes back: its newest days do not depend on
+  // how far back it goes. An index's or block's days come from its members' whole histories.
+  if (FindSecurity(id) != nullptr) return WalkedHistory(id, count);
+  const std::vector<Bar>& days = DailyHistory(id);
+  return std::vector<Bar>(days.end() - static_cast<std::ptrdiff_t>(std::min(count, days.size())), days.end());
+}
+
+DayFlow MarketModel::FlowOfDay(int32_t id, const Bar& day) const {
+  uint64_t rng = SeedFor(seed_, id, day.time + 7);
+  const double up = day.pre_close > 0 ? (static_cast<double>(day.close) - day.pre_close) / day.pre_close : 0;
+  const double buy_share = std::max(0.2, std::min(0.8, 0.5 + up * 3.0 + (Unit(&rng) - 0.5) * 0.1));
+  const int64_t in = static_cast<int64_t>(static_cast<double>(day.amount) * buy_share);
+  const int64_t out = day.amount - in;
+  DayFlow flow;
+  for (int i = 0; i < 4; ++i) {
+    const int64_t share = i == 3 ? 40 : 20;
+    flow.in[i] = in * share / 100;
+    flow.out[i] = out * (share + Range(&rng, -5, 5)) / 100;
+  }
+  return flow;
+}
+
 std::vector<Bar> MarketModel::PastDayMinutes(int32_t id, int32_t date) const {
   if (date == trade_date_) return MinutesAt(id, kAfternoonClose);
   const std::vector<Bar>& days = DailyHistory(id);

@@ -145,6 +145,13 @@ std::vector<Bar> MinutesInsideDay(const Bar& day, uint64_t seed);
 int32_t MachineDateUtc8();
 int32_t MachineSecondsUtc8();
 
+// The money that went into and out of a stock on a day, by order size (largest first), in the
+// wire's 1/100 units.
+struct DayFlow {
+  int64_t in[4] = {0, 0, 0, 0};
+  int64_t out[4] = {0, 0, 0, 0};
+};
+
 class MarketModel {
  public:
   explicit MarketModel(const MarketOptions& options);
@@ -189,6 +196,12 @@ class MarketModel {
   const std::vector<Bar>& DailyHistory(int32_t id) const;
   // Day bars up to the trade date at `seconds` (the trade date's bar from the day so far).
   std::vector<Bar> DailyBars(int32_t id, int32_t seconds) const;
+  // The newest `count` day bars before the trade date, oldest first: for a stock without working
+  // out its whole history.
+  std::vector<Bar> RecentDays(int32_t id, size_t count) const;
+  // A stock's money flow of the day of `day` (one of its day bars): the day's amount split
+  // between buyers and sellers by how the day closed.
+  DayFlow FlowOfDay(int32_t id, const Bar& day) const;
   // 240 minute bars of a past trading day, inside its day bar; the trade date gives MinutesAt.
   std::vector<Bar> PastDayMinutes(int32_t id, int32_t date) const;
 
