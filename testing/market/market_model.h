@@ -192,7 +192,8 @@ class MarketModel {
   // ---- History ----
   // Day bars before the trade date, oldest first: 20 years, or since the listing. An index's or
   // block's last 250 days move by its members' weighted move of each day (the members listed
-  // then); its days before follow a walk of its own that ends where they begin.
+  // then), its days before by its 30 heaviest members'; days before any of those traded follow a
+  // walk of its own that ends where they begin.
   const std::vector<Bar>& DailyHistory(int32_t id) const;
   // Day bars up to the trade date at `seconds` (the trade date's bar from the day so far).
   std::vector<Bar> DailyBars(int32_t id, int32_t seconds) const;
