@@ -189,16 +189,10 @@ void CFSLineChartPanelUI::CPTMinHanding(const structs::RegCPTMin_ans& clock) {
                      m_strCodeA);
     return;
   }
-  // The first clock connects a shown chart only: a hidden one (the K-line chart's intraday view
-  // while it shows a day period) holds no subscription and takes none until it is shown, or the
-  // minute pushes would be registered for a chart that draws none of them.
-  if (m_nTradeDate == 0 && CBaseLine::m_bVisible) {
-    OnDisConnect();
-    OnConnect();
-  }
   // The trading day decides: a market that trades past midnight changes its calendar date
   // within one trading day.
   if (static_cast<int>(clock.dwTradeSequence) == m_nTradeDate) return;
+  const bool first = m_nTradeDate == 0;
   m_nTradeDate = static_cast<int>(clock.dwTradeSequence);
   m_nClockDate = static_cast<int>(clock.dwTradeDate);
   m_nClockTime = static_cast<int>(clock.dwTradeTime);
@@ -211,6 +205,15 @@ void CFSLineChartPanelUI::CPTMinHanding(const structs::RegCPTMin_ans& clock) {
   }
   m_vecJhjj.clear();
   m_mapMarketIdx.clear();
+  // The first clock connects a shown chart only: a hidden one (the K-line chart's intraday view
+  // while it shows a day period) holds no subscription and takes none until it is shown, or the
+  // minute pushes would be registered for a chart that draws none of them. It connects with the
+  // trading day already known, so that a multi-day view chosen before the clock asks for its
+  // past days now, counted back from the market's day.
+  if (first && CBaseLine::m_bVisible) {
+    OnDisConnect();
+    OnConnect();
+  }
   RefreshData(true);
 }
 

@@ -489,7 +489,9 @@ void CFSLineChartPanelUI::SetDayNum(int days, bool request) {
   }
   HideInfo();
   if (loaded == 0 && n == 1) return;
-  if (request) {
+  // Without the market's trading day the days would be counted back from the machine's date;
+  // the first clock asks for them instead.
+  if (request && m_nTradeDate != 0) {
     const int oldest = loaded > 0 ? m_mapDayMin.begin()->first : m_nTradeDate;
     const int count = n - loaded + (oldest != m_nTradeDate ? 1 : 0);
     FSLineMultiDayMinReq(oldest, count);

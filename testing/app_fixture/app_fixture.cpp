@@ -44,6 +44,23 @@ class AppFixture::LinkCounter : public sigslot::has_slots<sigslot::multi_threade
   int ups = 0;
 };
 
+// The market clocks of every "GlobalInfo.dat" answer go into the store, as the program's global
+// data keeper puts them: a chart made after the link came up reads its trading day from there,
+// and without it would ask for days around the machine's date instead of the market's.
+class AppFixture::ClockKeeper : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  ClockKeeper() { data_center::GetCPTMinSignal().connect(this, &ClockKeeper::OnClock); }
+  ~ClockKeeper() override { disconnect_all(); }
+  void OnClock(const data_center::structs::RegCPTMin_ans& ans, const data_center::structs::RegCPTMin_req& req,
+               const data_center::structs::ResultMsg&) {
+    data_center::CPTMinInfo clock;
+    clock.dwTradeSequence = ans.dwTradeSequence;
+    clock.dwTradeDate = ans.dwTradeDate;
+    clock.dwTradeTime = ans.dwTradeTime;
+    data_center::CPTDBEngine::GetInstance()->UpdateCPTMin(req.market, clock);
+  }
+};
+
 AppFixture::AppFixture() = default;
 AppFixture::~AppFixture() = default;
 
@@ -70,6 +87,7 @@ void AppFixture::SetUp() {
 
   ASSERT_TRUE(netfw::GetNetfwFactory()->Init());
   link_counter_ = std::make_unique<LinkCounter>();
+  clock_keeper_ = std::make_unique<ClockKeeper>();
   if (StartsQuoteService()) StartQuoteService();
   LogInTestUser();
   web_client_ = std::make_unique<DataWebHolder>();
@@ -84,6 +102,7 @@ void AppFixture::TearDown() {
   async_task::AppLoops::ClearLoops();
   if (logic_) logic_->Stop();
   link_counter_.reset();
+  clock_keeper_.reset();
   platform::SingletonResets::ResetAll();
   ui_loop_.reset();
   logic_.reset();

@@ -85,6 +85,7 @@ class AppFixture : public platform::testing::UiTest {
 
  private:
   class LinkCounter;
+  class ClockKeeper;
   void AimSettings();
   void StartQuoteService();
   void LogInTestUser();
@@ -96,6 +97,7 @@ class AppFixture : public platform::testing::UiTest {
   std::unique_ptr<async_task::Thread> logic_;
   std::unique_ptr<DataWebHolder> web_client_;
   std::unique_ptr<LinkCounter> link_counter_;
+  std::unique_ptr<ClockKeeper> clock_keeper_;
 };
 
 }  // namespace qrvl_testing

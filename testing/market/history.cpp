@@ -17,8 +17,11 @@ namespace qrvl_testing::market {
 namespace {
 
 constexpr int kHistoryYears = 20;
-// The days of an index's or block's history that its members make.
+// The days of an index's or block's history that all its members make.
 constexpr size_t kMemberDays = 250;
+// The heaviest members that make its days before those: the members' whole 20 years would take
+// seconds for the biggest indexes, their heaviest few a few milliseconds.
+constexpr size_t kOlderMembers = 30;
 
 uint32_t Round(double price) {
   return static_cast<uint32_t>(std::max<int64_t>(1, std::llround(price / 100.0))) * 100u;
@@ -28,28 +31,45 @@ uint32_t Round(double price) {
 
 std::vector<Bar> MarketModel::MakeCombinedHistory(int32_t id, const std::vector<int32_t>& members,
                                                   const std::vector<double>& weights, uint32_t pre_close) const {
-  // The last kMemberDays days move by the members' weighted move of each day; a member not yet
-  // listed (or not trading) leaves its weight out. Walked back from the previous close, as the
-  // stocks are. The days before follow a walk of their own, scaled to end where the members'
-  // days begin: the members' whole 20 years would take seconds for the biggest indexes.
+  // The last kMemberDays days move by the members' weighted move of each day, the days before by
+  // the heaviest kOlderMembers members'; a member not yet listed (or not trading) leaves its
+  // weight out. Walked back from the previous close, as the stocks are. Days before any of those
+  // members traded follow a walk of their own, scaled to end where the members' days begin.
   struct Sum {
     double weight = 0, open = 0, high = 0, low = 0, close = 0;
     int64_t volume = 0, amount = 0;
   };
   std::map<int32_t, Sum> sums;
+  auto add = [&sums](const Bar& b, double w, double scale) {
+    if (b.pre_close == 0) return;
+    Sum& sum = sums[b.time];
+    const double pre = b.pre_close;
+    sum.weight += w;
+    sum.open += w * b.open / pre;
+    sum.high += w * b.high / pre;
+    sum.low += w * b.low / pre;
+    sum.close += w * b.close / pre;
+    sum.volume += static_cast<int64_t>(static_cast<double>(b.volume) * scale);
+    sum.amount += static_cast<int64_t>(static_cast<double>(b.amount) * scale);
+  };
   for (size_t m = 0; m < members.size(); ++m) {
-    for (const Bar& b : WalkedHistory(members[m], kMemberDays)) {
-      if (b.pre_close == 0) continue;
-      Sum& sum = sums[b.time];
-      const double w = weights[m];
-      const double pre = b.pre_close;
-      sum.weight += w;
-      sum.open += w * b.open / pre;
-      sum.high += w * b.high / pre;
-      sum.low += w * b.low / pre;
-      sum.close += w * b.close / pre;
-      sum.volume += b.volume;
-      sum.amount += b.amount;
+    for (const Bar& b : WalkedHistory(members[m], kMemberDays)) add(b, weights[m], 1.0);
+  }
+  // The days before: the heaviest members' weighted move, their volume and amount grown to the
+  // whole index's by the weight they carry.
+  const int32_t window = sums.empty() ? 0 : sums.begin()->first;
+  std::vector<size_t> heaviest(members.size());
+  for (size_t m = 0; m < heaviest.size(); ++m) heaviest[m] = m;
+  std::stable_sort(heaviest.begin(), heaviest.end(), [&weights](size_t a, size_t b) { return weights[a] > weights[b]; });
+  heaviest.resize(std::min(heaviest.size(), kOlderMembers));
+  double heavy_weight = 0, all_weight = 0;
+  for (size_t m : heaviest) heavy_weight += weights[m];
+  for (double w : weights) all_weight += w;
+  if (window != 0 && heavy_weight > 0) {
+    for (size_t m : heaviest) {
+      for (const Bar& b : WalkedHistory(members[m], SIZE_MAX)) {
+        if (b.time < window) add(b, weights[m], all_weight / heavy_weight);
+      }
     }
   }
   std::vector<Bar> bars;
@@ -178,14 +198,40 @@ std::vector<Bar> MarketModel::DailyBars(int32_t id, int32_t seconds) const {
   return bars;
 }
 
+std::vector<Bar> MarketModel::RecentDays(int32_t id, size_t count) const {
+  // A stock's walk starts at its previous close and goes back: its newest days do not depend on
+  // how far back it goes. An index's or block's days come from its members' whole histories.
+  if (FindSecurity(id) != nullptr) return WalkedHistory(id, count);
+  const std::vector<Bar>& days = DailyHistory(id);
+  return std::vector<Bar>(days.end() - static_cast<std::ptrdiff_t>(std::min(count, days.size())), days.end());
+}
+
+DayFlow MarketModel::FlowOfDay(int32_t id, const Bar& day) const {
+  uint64_t rng = SeedFor(seed_, id, day.time + 7);
+  const double up = day.pre_close > 0 ? (static_cast<double>(day.close) - day.pre_close) / day.pre_close : 0;
+  const double buy_share = std::max(0.2, std::min(0.8, 0.5 + up * 3.0 + (Unit(&rng) - 0.5) * 0.1));
+  const int64_t in = static_cast<int64_t>(static_cast<double>(day.amount) * buy_share);
+  const int64_t out = day.amount - in;
+  DayFlow flow;
+  for (int i = 0; i < 4; ++i) {
+    const int64_t share = i == 3 ? 40 : 20;
+    flow.in[i] = in * share / 100;
+    flow.out[i] = out * (share + Range(&rng, -5, 5)) / 100;
+  }
+  return flow;
+}
+
 std::vector<Bar> MarketModel::PastDayMinutes(int32_t id, int32_t date) const {
-  std::vector<Bar> out;
   if (date == trade_date_) return MinutesAt(id, kAfternoonClose);
   const std::vector<Bar>& days = DailyHistory(id);
   auto it = std::lower_bound(days.begin(), days.end(), date, [](const Bar& b, int32_t d) { return b.time < d; });
-  if (it == days.end() || it->time != date) return out;
-  const Bar& day = *it;
-  uint64_t rng = SeedFor(seed_, id, date);
+  if (it == days.end() || it->time != date) return {};
+  return MinutesInsideDay(*it, SeedFor(seed_, id, date));
+}
+
+std::vector<Bar> MinutesInsideDay(const Bar& day, uint64_t seed) {
+  std::vector<Bar> out;
+  uint64_t rng = seed;
   // A bridge from the open to the close, kept inside the day's range.
   std::vector<double> path(kMinutesPerDay);
   double walk = 0;

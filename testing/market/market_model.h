@@ -136,9 +136,21 @@ enum class Period { kDay, kWeek, kMonth, kQuarter, kYear };
 // last day, the first day's previous close and open, and the sums of volume and amount.
 std::vector<Bar> PeriodBars(const std::vector<Bar>& days, Period period);
 
+// The 240 minute bars of a past day drawn inside its day bar: every minute carries the day's
+// previous close, the first opens at its open, the last closes at its close, and the day's high
+// and low are each reached once. The same seed gives the same bars.
+std::vector<Bar> MinutesInsideDay(const Bar& day, uint64_t seed);
+
 // The machine's date and time of day in UTC+8.
 int32_t MachineDateUtc8();
 int32_t MachineSecondsUtc8();
+
+// The money that went into and out of a stock on a day, by order size (largest first), in the
+// wire's 1/100 units.
+struct DayFlow {
+  int64_t in[4] = {0, 0, 0, 0};
+  int64_t out[4] = {0, 0, 0, 0};
+};
 
 class MarketModel {
  public:
@@ -180,13 +192,20 @@ class MarketModel {
   // ---- History ----
   // Day bars before the trade date, oldest first: 20 years, or since the listing. An index's or
   // block's last 250 days move by its members' weighted move of each day (the members listed
-  // then); its days before follow a walk of its own that ends where they begin.
+  // then), its days before by its 30 heaviest members'; days before any of those traded follow a
+  // walk of its own that ends where they begin.
   const std::vector<Bar>& DailyHistory(int32_t id) const;
   // The newest `days` of DailyHistory, oldest first; a stock's are walked alone when its whole
   // history is not made yet (the same bars: the walk goes back from the trade date).
   std::vector<Bar> RecentDays(int32_t id, size_t days) const;
   // Day bars up to the trade date at `seconds` (the trade date's bar from the day so far).
   std::vector<Bar> DailyBars(int32_t id, int32_t seconds) const;
+  // The newest `count` day bars before the trade date, oldest first: for a stock without working
+  // out its whole history.
+  std::vector<Bar> RecentDays(int32_t id, size_t count) const;
+  // A stock's money flow of the day of `day` (one of its day bars): the day's amount split
+  // between buyers and sellers by how the day closed.
+  DayFlow FlowOfDay(int32_t id, const Bar& day) const;
   // 240 minute bars of a past trading day, inside its day bar; the trade date gives MinutesAt.
   std::vector<Bar> PastDayMinutes(int32_t id, int32_t date) const;
 

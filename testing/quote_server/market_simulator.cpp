@@ -1,6 +1,7 @@
 #include "testing/quote_server/market_simulator.h"
 
 #include "testing/market/calendar.h"
+#include "testing/quote_server/market_bars.h"
 
 #include <algorithm>
 
@@ -85,7 +86,8 @@ MarketSimulator::MarketSimulator(const SimulatorOptions& options) : options_(opt
   for (int32_t code : {1, 300, 16}) AddSecurity(1, code, true);
   for (int32_t code : {1, 2, 858, 2594, 300750}) AddSecurity(0, code, false);
   for (int32_t code : {399001, 399006}) AddSecurity(0, code, true);
-  for (int32_t code : {430047, 830799}) AddSecurity(3, code, false);
+  // Beijing's stocks are published under Shenzhen's market, as in the whole market.
+  for (int32_t code : {430047, 830799}) AddSecurity(0, code, false);
   for (int32_t code : {880301, 880302, 880303}) AddSecurity(8, code, false);
   for (int i = 0; i < options_.extra_stocks; ++i) {
     AddSecurity(1, 603000 + i, false);
@@ -342,7 +344,7 @@ const std::vector<Bar>& MarketSimulator::Daily(int32_t security) {
   return bars;
 }
 
-std::vector<Bar> MarketSimulator::MinuteDay(int32_t security, int32_t date) const {
+std::vector<Bar> MarketSimulator::MinuteDay(int32_t security, int32_t date) {
   std::vector<Bar> bars;
   if (date == options_.trade_date) {
     const Live& s = live_.at(security);
@@ -353,20 +355,14 @@ std::vector<Bar> MarketSimulator::MinuteDay(int32_t security, int32_t date) cons
     }
     return bars;
   }
-  uint64_t rng = SeedFor(options_.seed, security, date);
-  const uint32_t pre = Moved(live_.at(security).info.base_price, Range(&rng, -500, 500));
-  uint32_t price = Moved(pre, Range(&rng, -100, 100));
-  for (int i = 0; i < kMinutesPerDay; ++i) {
-    Bar bar;
-    bar.time = MinuteEndTime(date, i);
-    bar.pre_close = pre;
-    bar.open = price;
-    price = Moved(price, Range(&rng, -20, 20));
-    bar.close = price;
-    bar.high = Moved(std::max(bar.open, bar.close), Range(&rng, 0, 10));
-    bar.low = Moved(std::min(bar.open, bar.close), -Range(&rng, 0, 10));
-    bar.volume = 100 * Range(&rng, 10, 3000);
-    bar.amount = AmountOf(bar.close, bar.volume);
+  // A past day's minutes are drawn inside its day bar, so that the multi-day chart's previous
+  // closes and the day bars agree; a day older than the history has no minutes.
+  const std::vector<Bar>& days = Daily(security);
+  auto it = std::lower_bound(days.begin(), days.end(), date, [](const Bar& b, int32_t d) { return b.time < d; });
+  if (it == days.end() || it->time != date) return bars;
+  for (const market::Bar& m : market::MinutesInsideDay(CopyBar<market::Bar>(*it), SeedFor(options_.seed, security, date))) {
+    Bar bar = CopyBar<Bar>(m);
+    bar.time = MinuteEndTime(date, m.time);
     bars.push_back(bar);
   }
   return bars;

@@ -96,7 +96,7 @@ class MarketSimulator : public MarketSource {
   };
 
   const std::vector<Bar>& Daily(int32_t security);
-  std::vector<Bar> MinuteDay(int32_t security, int32_t date) const;
+  std::vector<Bar> MinuteDay(int32_t security, int32_t date);
   void AddSecurity(int market, int32_t code, bool index);
 
   SimulatorOptions options_;

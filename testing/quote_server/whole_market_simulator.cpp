@@ -4,6 +4,7 @@
 
 #include "testing/market/calendar.h"
 #include "testing/market/random.h"
+#include "testing/quote_server/market_bars.h"
 
 namespace qrvl_testing::quote {
 
@@ -12,26 +13,6 @@ namespace {
 constexpr int kEventPeriod = 15;  // one "888001" market event every 15 simulated seconds
 
 int32_t Hhmmss(int32_t seconds) { return seconds / 3600 * 10000 + seconds % 3600 / 60 * 100 + seconds % 60; }
-
-Bar ToWire(const market::Bar& b) {
-  Bar bar;
-  bar.time = b.time;
-  bar.pre_close = b.pre_close;
-  bar.open = b.open;
-  bar.high = b.high;
-  bar.low = b.low;
-  bar.close = b.close;
-  bar.volume = b.volume;
-  bar.amount = b.amount;
-  return bar;
-}
-
-std::vector<Bar> ToWire(const std::vector<market::Bar>& bars) {
-  std::vector<Bar> out;
-  out.reserve(bars.size());
-  for (const market::Bar& b : bars) out.push_back(ToWire(b));
-  return out;
-}
 
 int32_t MarketBaseOfId(int32_t id) { return id / 100000000 * 100000000; }
 
@@ -415,19 +396,14 @@ std::vector<MoneyFlow> WholeMarketSimulator::FlowDays(int32_t security, int32_t 
   for (int32_t day : wanted) {
     auto it = std::lower_bound(days.begin(), days.end(), day, [](const market::Bar& b, int32_t d) { return b.time < d; });
     if (it == days.end() || it->time != day) continue;
-    // The day's amount split between buyers and sellers by how the day closed.
-    uint64_t rng = market::SeedFor(model_->seed(), security, day + 7);
-    const double up = it->pre_close > 0 ? (static_cast<double>(it->close) - it->pre_close) / it->pre_close : 0;
-    const double buy_share = std::max(0.2, std::min(0.8, 0.5 + up * 3.0 + (market::Unit(&rng) - 0.5) * 0.1));
+    // A past day's flow is the one the data files' periods add up; today's follows the day so far.
+    const market::DayFlow day_flow = model_->FlowOfDay(security, *it);
     MoneyFlow flow;
     flow.security = security;
     flow.date = day;
-    const int64_t in = static_cast<int64_t>(static_cast<double>(it->amount) * buy_share);
-    const int64_t out_amount = it->amount - in;
     for (int i = 0; i < 4; ++i) {
-      const int64_t share = i == 3 ? 40 : 20;
-      flow.in[i] = in * share / 100;
-      flow.out[i] = out_amount * (share + market::Range(&rng, -5, 5)) / 100;
+      flow.in[i] = day_flow.in[i];
+      flow.out[i] = day_flow.out[i];
     }
     flow.ext[0] = (flow.in[0] - flow.out[0]) + (flow.in[1] - flow.out[1]);
     flow.ext[1] = flow.in[2] - flow.out[2];

@@ -92,7 +92,7 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_URL_GET_MANAGER_KLINE", R"({"status":1,"data":{"total":0,"records":[]}})"},
       // Stock connect, staff holdings, block money flow.
       {"IDR_URL_GET_HSGTZB",
-       R"({"status":"1","data":[{"tradeDate":20261216,"holdVolume":1200000,"holdRatio":1.25}]})"},
+       R"({"status":"1","data":[{"stockCode":"600000","statDate":"2026-12-16","holdNum":1200000,"aStkPctCor":1.25}]})"},
       {"IDR_URL_GET_HSGTMONEY",
        R"({"status":"1","data":[{"tradeDate":20261216,"netInflow":325000000.0}]})"},
       {"IDR_URL_GET_STAFF_STOCK", R"({"status":"1","data":{"total":0,"list":[]}})"},

@@ -41,6 +41,9 @@ std::string SecurityInfo() {
       {200399001, "深证成指", 0, true, 0},
       {200399005, "中小100", 0, true, 0},
       {200399006, "创业板指", 0, true, 0},
+      // Beijing's stocks, under Shenzhen's market with the Beijing class as the whole market's.
+      {200430047, "诺思兰德", 0x23130000u, false, 274760000LL},
+      {200830799, "艾融软件", 0x23130000u, false, 209700000LL},
       // The blocks of the sector file below, an industry and a region.
       {800880301, "银行", 0x19010000u, false, 0},
       {800880303, "上海", 0x19040000u, false, 0},

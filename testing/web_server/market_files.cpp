@@ -105,6 +105,35 @@ std::string FormerNames(const market::MarketModel& model) {
   return df::FormerNamesText(rows);
 }
 
+// The money-flow periods of every traded stock: the 3- and 5-day sets hold the two and four
+// trading days before the trade date, to which the client adds the day's own flow.
+std::string MoneyFlowPeriods(const market::MarketModel& model) {
+  const struct {
+    int32_t cls;
+    size_t days;
+  } kPeriods[] = {{2, 2}, {4, 4}};
+  std::vector<df::MoneyFlowRow> rows;
+  for (const market::Security& s : model.securities()) {
+    const std::vector<market::Bar> days = model.RecentDays(s.id, 4);
+    for (const auto& period : kPeriods) {
+      if (days.size() < period.days) continue;
+      df::MoneyFlowRow r;
+      r.id = s.id;
+      r.cls = period.cls;
+      for (size_t d = days.size() - period.days; d < days.size(); ++d) {
+        const market::DayFlow flow = model.FlowOfDay(s.id, days[d]);
+        for (int i = 0; i < 4; ++i) {
+          r.in[i] += flow.in[i];
+          r.out[i] += flow.out[i];
+        }
+      }
+      r.extra = (r.in[0] - r.out[0]) + (r.in[1] - r.out[1]);
+      rows.push_back(r);
+    }
+  }
+  return df::MoneyFlowBytes(rows, true);
+}
+
 }  // namespace
 
 std::string BlockFileXml(const market::MarketModel& model) {
@@ -138,6 +167,7 @@ std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketMode
   files["dired_right_factor.dat.gz"] = df::Gzip(ExRightsFile(model));
   files["security_history_name.txt.gz"] = df::Gzip(FormerNames(model));
   files["sector_SecuritySample.xml.gz"] = df::Gzip(BlockFileXml(model));
+  files["stat_ex_summary.dat.gz"] = df::Gzip(MoneyFlowPeriods(model));
   files["sh_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 1));
   files["sz_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 0));
   return files;

@@ -312,6 +312,40 @@ std::string BlockTrades(const MarketModel& model, const std::string& target) {
   return Ok("[" + list + "]");
 }
 
+// The Stock Connect holdings of the asked stock (a bare code, Shanghai's first): the `limit`
+// trading days that end on `date`, or on the last published day, the day before the trade date.
+// Each day's share of the circulating capital wanders around the stock's own level; Beijing's
+// stocks are not in the scheme.
+std::string ConnectHoldings(const MarketModel& model, const std::string& target) {
+  const std::string code = QueryValue(target, "stockcode");
+  const market::Security* stock = nullptr;
+  if (code.size() == 6 && code.find_first_not_of("0123456789") == std::string::npos) {
+    for (int32_t base : {market::kShanghaiBase, market::kShenzhenBase}) {
+      stock = stock ? stock : model.FindSecurity(base + std::stoi(code));
+    }
+  }
+  if (stock == nullptr || stock->board == market::Board::kBeijing) return Ok("[]", true);
+  const int32_t published = market::PreviousTradingDay(model.trade_date());
+  const std::string date_text = QueryValue(target, "date");
+  const std::string limit_text = QueryValue(target, "limit");
+  int32_t last = date_text.empty() || date_text.find_first_not_of("0123456789") != std::string::npos ? published : std::stoi(date_text);
+  last = std::min(last, published);
+  const int limit = limit_text.empty() || limit_text.find_first_not_of("0123456789") != std::string::npos || limit_text.size() > 4
+                        ? 20 : std::min(std::stoi(limit_text), 500);
+  uint64_t level_rng = market::SeedFor(model.seed(), stock->id, 24);
+  const double level = static_cast<double>(market::Range(&level_rng, 50, 800)) / 100.0;  // percent
+  std::string list;
+  for (int32_t day : market::TradingDaysEndingAt(last, limit)) {
+    if (day < stock->list_date) continue;
+    uint64_t rng = market::SeedFor(model.seed(), stock->id, day + 25);
+    const double ratio = std::round(level * (0.9 + 0.2 * market::Unit(&rng)) * 100.0) / 100.0;
+    const int64_t held = static_cast<int64_t>(static_cast<double>(stock->float_shares) * ratio / 100.0);
+    list += (list.empty() ? "" : ",") + std::string("{\"stockCode\":\"") + stock->CodeText() + "\",\"statDate\":\"" +
+            DashedDate(day) + "\",\"holdNum\":" + std::to_string(held) + ",\"aStkPctCor\":" + Fixed(ratio, 2) + "}";
+  }
+  return Ok("[" + list + "]", true);
+}
+
 std::optional<std::string> MarketReplyBody(const std::string& key, const std::string& target,
                                            const MarketModel& model) {
   static const std::map<std::string, std::function<std::string(const MarketModel&)>> kReplies = {
@@ -334,6 +368,7 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_STOCK_HOLDER_LIST", StockHolders},
       {"IDR_URL_GET_BLOCK_TRADE_LIST", BlockTrades},
       {"IDR_URL_GET_MANAGER_KLINE", ManagerTrades},
+      {"IDR_URL_GET_HSGTZB", ConnectHoldings},
   };
   if (auto stock = kStockReplies.find(key); stock != kStockReplies.end()) return stock->second(model, target);
   auto it = kReplies.find(key);

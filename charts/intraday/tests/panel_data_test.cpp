@@ -69,6 +69,29 @@ TEST_F(IntradayDataTest, ConnectingAMultiDayViewAsksForTheMissingDays) {
   EXPECT_EQ(1u, SubscribeFrames(R"(100600000=\+100,\+102,\+120,\+123)"));
 }
 
+TEST_F(IntradayDataTest, AMultiDayViewChosenBeforeTheFirstClockAsksItsDaysFromTheMarketsDay) {
+  // A chart bound before the market's clock is known: the days chosen then are counted back from
+  // the trading day once it comes, never from the machine's date.
+  SetClock(1, 0, 0);
+  CFSLineChartPanelUI panel;
+  panel.m_nSimpleMode = 0;
+  panel.m_nPeriod = 101;  // the multi-day period, as the K-line chart sets it
+  panel.SetStock(1, L"600000", INT_MAX, false);
+  ASSERT_EQ(0, panel.m_nTradeDate);
+  const size_t frames_before = quote_server().Frames().size();
+  panel.SetDayNum(3, true);
+  SetClock(1, trade_date_, trade_date_, true);
+  ASSERT_TRUE(RunUntil([&] { return panel.m_mapDayMin.size() >= 2; }));
+  const std::vector<wire::ClientMessage> frames = quote_server().Frames();
+  std::vector<std::string> batches;
+  for (size_t i = frames_before; i < frames.size(); ++i) {
+    if (frames[i].command == 300 && frames[i].sub_kind == 3) batches.push_back(frames[i].text);
+  }
+  EXPECT_EQ(std::vector<std::string>{"100600000=" + std::to_string(trade_date_) + ",3"}, batches);
+  EXPECT_EQ(1u, panel.m_mapDayMin.count(wire::PreviousTradingDay(trade_date_)));
+  EXPECT_LE(panel.m_mapDayMin.rbegin()->first, trade_date_);
+}
+
 TEST_F(IntradayDataTest, ANewTradingDayDropsTheOldestOrEveryDayButACalendarChangeNothing) {
   const int next_day = 20240108;
   struct Case {

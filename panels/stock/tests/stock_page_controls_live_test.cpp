@@ -14,6 +14,7 @@
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "platform/gdi_recorder.h"
 #include "platform/input.h"
+#include "testing/quote_server/market_simulator.h"
 
 namespace single_panel_test {
 namespace {
@@ -47,13 +48,31 @@ class StockPageControlsLiveTest : public SingleStockPanelTest {
 };
 
 // The distinct day labels ("12-14") the intraday chart's time axis draws.
-size_t DayLabels(const std::vector<std::wstring>& texts) {
+std::set<std::wstring> DayLabels(const std::vector<std::wstring>& texts) {
   static const std::wregex day(L"^\\d\\d-\\d\\d$");
   std::set<std::wstring> days;
   for (const std::wstring& t : texts) {
     if (std::regex_match(t, day)) days.insert(t);
   }
-  return days.size();
+  return days;
+}
+
+std::wstring DayLabel(int32_t yyyymmdd) {
+  wchar_t text[8];
+  swprintf(text, 8, L"%02d-%02d", yyyymmdd / 100 % 100, yyyymmdd % 100);
+  return text;
+}
+
+// The labels of the four trading days before the quote server's trade date: the market's days,
+// not the machine's.
+std::set<std::wstring> PastDayLabels() {
+  std::set<std::wstring> labels;
+  int32_t day = qrvl_testing::quote::SimulatorOptions().trade_date;
+  for (int i = 0; i < 4; ++i) {
+    day = qrvl_testing::quote::PreviousTradingDay(day);
+    labels.insert(DayLabel(day));
+  }
+  return labels;
 }
 
 bool Drawn(const std::vector<std::wstring>& texts, const std::wstring& prefix) {
@@ -79,13 +98,16 @@ struct ControlCase {
 
 TEST_F(StockPageControlsLiveTest, EachControlChangesWhatThePageShows) {
   const ControlCase cases[] = {
-      {"多日 shows five trading days, four of them by their dates",
+      {"多日 shows five trading days, the four before the market's trade date by their dates",
        {{nullptr, L"moretimeline"}},
        [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
          // The time axis is drawn into the chart's cached layer, which a repaint rebuilds only
          // after a change: this repaint draws it anew.
          p->GetChart()->m_pFSLineChart->m_bDataChanged = true;
-         return DayLabels(t->DrawnTexts()) >= 4;
+         // The trade date's own label may stand elsewhere on the page (the tick list's day).
+         std::set<std::wstring> drawn = DayLabels(t->DrawnTexts());
+         drawn.erase(DayLabel(qrvl_testing::quote::SimulatorOptions().trade_date));
+         return drawn == PastDayLabels();
        }},
       {"the intraday MACD tab adds its region with its title",
        {{nullptr, L"timeline"}, {L"zbtab_tline", L"MACD"}},

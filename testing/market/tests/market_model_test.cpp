@@ -179,7 +179,8 @@ TEST(MarketModelTest, HistoryEndsAtThePreviousCloseThroughExRights) {
 }
 
 // An index's and a block's history follow their members: each of the last 250 days moves by the
-// members' weighted move, and all the days chain into one another and end at the previous close.
+// members' weighted move, each day before by its 30 heaviest members', and all the days chain
+// into one another and end at the previous close.
 TEST(MarketModelTest, IndexAndBlockHistoriesFollowTheirMembers) {
   const MarketModel& m = Model();
   for (int32_t id : {200399006, m.blocks()[5].id}) {
@@ -193,10 +194,18 @@ TEST(MarketModelTest, IndexAndBlockHistoriesFollowTheirMembers) {
     EXPECT_EQ(days.back().time, PreviousTradingDay(kDate));
     EXPECT_EQ(days.back().close, m.PreClose(id));
     for (size_t i = 1; i < days.size(); ++i) ASSERT_EQ(days[i].pre_close, days[i - 1].close) << days[i].time;
-    for (size_t back : {1u, 7u, 250u}) {
+    std::vector<size_t> heaviest(members.size());
+    for (size_t k = 0; k < heaviest.size(); ++k) heaviest[k] = k;
+    std::stable_sort(heaviest.begin(), heaviest.end(), [&weights](size_t a, size_t b) { return weights[a] > weights[b]; });
+    heaviest.resize(std::min<size_t>(heaviest.size(), 30));
+    std::vector<size_t> all(members.size());
+    for (size_t k = 0; k < all.size(); ++k) all[k] = k;
+    for (size_t back : {1u, 7u, 250u, 251u, 1000u, 2500u}) {
+      SCOPED_TRACE(back);
+      ASSERT_LE(back, days.size());
       const Bar& day = days[days.size() - back];
       double weight = 0, move = 0;
-      for (size_t k = 0; k < members.size(); ++k) {
+      for (size_t k : back <= 250 ? all : heaviest) {
         const std::vector<Bar>& member = m.DailyHistory(members[k]);
         auto it = std::find_if(member.begin(), member.end(), [&day](const Bar& b) { return b.time == day.time; });
         if (it == member.end()) continue;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 
+#include "testing/market/calendar.h"
+#include "testing/market/market_model.h"
 #include "testing/quote_server/quote_server.h"
 #include "testing/quote_server/quote_test_client.h"
 #include "testing/quote_server/tests/wire_reader.h"
@@ -130,6 +132,56 @@ TEST_F(QuoteCommandsTest, PeriodBarsAndMinuteForms) {
   const Frame unknown = Ask(kCmdKLineDay, "100999999=20240105,1000");
   EXPECT_EQ(unknown.Int(20), 0);
   EXPECT_EQ(unknown.body.size(), 28u);
+}
+
+TEST_F(QuoteCommandsTest, PastDayMinutesLieInsideTheirDayBars) {
+  // The multi-day chart draws each past day against its previous close: the minutes of a day
+  // carry the day bar's previous close, open at its open, close at its close and stay in its
+  // range, in the small table and in the whole market alike.
+  QuoteServerOptions whole = Options();
+  whole.market = market::MarketModel::Shared(market::MarketOptions{7, 20261217});
+  whole.clock.start_seconds = market::kAfternoonClose;
+  const struct {
+    const char* name;
+    QuoteServerOptions options;
+    int32_t trade_date;
+  } kTables[] = {{"small table", Options(), 20240105}, {"whole market", whole, 20261217}};
+  constexpr int kDays = 5;
+  for (const auto& table : kTables) {
+    SCOPED_TRACE(table.name);
+    QuoteServer server(table.options);
+    ASSERT_TRUE(server.Start());
+    QuoteTestClient client;
+    ASSERT_TRUE(client.Connect(server.port()));
+    auto ask = [&](int32_t command, const std::string& text, int32_t sub_kind) {
+      const int32_t req_id = ++req_id_;
+      EXPECT_TRUE(client.Send(kMsgCommand, req_id, sub_kind, command, text));
+      return client.WaitForReply(command, req_id).value_or(Frame());
+    };
+    const std::string last_past = std::to_string(market::PreviousTradingDay(table.trade_date));
+    const Frame days = ask(kCmdKLineDay, "100600000=" + last_past + "," + std::to_string(kDays), 0);
+    const Frame minutes = ask(kCmdKLineMin1, "100600000=" + last_past + "," + std::to_string(kDays), 3);
+    ASSERT_EQ(days.Int(20), kDays);
+    ASSERT_EQ(minutes.Int(20), kDays * 240);
+    for (size_t d = 0; d < kDays; ++d) {
+      const size_t day = 28 + 44 * d;
+      SCOPED_TRACE(days.Int(day));
+      uint32_t high = 0, low = UINT32_MAX;
+      for (size_t m = 0; m < 240; ++m) {
+        const size_t at = 28 + 44 * (d * 240 + m);
+        ASSERT_EQ(DaysFromCivil(days.Int(day)), (minutes.Int(at) - 60) / 86400) << m;
+        ASSERT_EQ(minutes.Int(at + 4), days.Int(day + 4)) << m;  // the previous close
+        high = std::max(high, static_cast<uint32_t>(minutes.Int(at + 12)));
+        low = std::min(low, static_cast<uint32_t>(minutes.Int(at + 16)));
+      }
+      EXPECT_EQ(minutes.Int(28 + 44 * d * 240 + 8), days.Int(day + 8));            // the open
+      EXPECT_EQ(minutes.Int(28 + 44 * (d * 240 + 239) + 20), days.Int(day + 20));  // the close
+      EXPECT_EQ(high, static_cast<uint32_t>(days.Int(day + 12)));
+      EXPECT_EQ(low, static_cast<uint32_t>(days.Int(day + 16)));
+    }
+    client.Close();
+    server.Stop();
+  }
 }
 
 TEST_F(QuoteCommandsTest, TickPagesOfFiveHundred) {

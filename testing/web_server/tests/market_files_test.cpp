@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 #include "base/text/encoding.h"
@@ -14,6 +15,10 @@
 #include "src/netfw/socket/frame_format.h"
 #include "testing/http_server/http_test_server.h"
 #include "testing/market/market_model.h"
+#include "testing/market/calendar.h"
+#include "testing/quote_server/market_simulator.h"
+#include "testing/quote_server/whole_market_simulator.h"
+#include "testing/web_server/data_files.h"
 #include "testing/web_server/market_files.h"
 
 namespace qrvl_testing::web {
@@ -70,6 +75,72 @@ TEST(MarketFilesTest, SecurityFileListsEverySecurityIndexAndBlock) {
     EXPECT_EQ(static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 108])), Model().LimitDown(moutai));
   }
   EXPECT_EQ(files, MakeWholeMarketFiles(market::MarketModel(market::MarketOptions{7, 20261217})));
+}
+
+TEST(MarketFilesTest, SmallTableServesBeijingStocksUnderShenzhenWithTheBeijingClass) {
+  // The small table's quote server and its security file name one market, as the whole market
+  // does: Beijing's stocks under Shenzhen's market, of the Beijing class.
+  const std::string info = GunzipForTest(MakeMarketDataFiles().at("SecurityInfo.dat.gz"));
+  std::map<int32_t, uint32_t> classes;
+  for (size_t at = 0; at + 300 <= info.size(); at += 300) {
+    classes[netfw::frame::GetInt32Le(&info[at])] = static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 96]));
+  }
+  const quote::MarketSimulator small{quote::SimulatorOptions()};
+  std::set<int32_t> beijing;
+  for (const quote::SecurityInfo& s : small.securities()) {
+    const int32_t code = s.id % 100000000;
+    const bool block = s.id / 100000000 == 8;
+    if (!block && (code / 100000 == 4 || code / 100000 == 8)) beijing.insert(s.id);
+  }
+  EXPECT_EQ((std::set<int32_t>{200430047, 200830799}), beijing);
+  for (int32_t id : beijing) {
+    ASSERT_TRUE(classes.count(id)) << id;
+    EXPECT_EQ(0x23130000u, classes[id]) << id;
+  }
+}
+
+int64_t Int64At(const std::string& bytes, size_t offset) {
+  int64_t v = 0;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);  // little-endian, as the files are
+  return v;
+}
+
+TEST(MarketFilesTest, MoneyFlowPeriodsAddUpTheQuoteServersDaysBeforeTheTradeDate) {
+  // The 3- and 5-day sets (classes 2 and 4) hold the two and four days before the trade date,
+  // each day the one the quote server's day money-flow query answers: the boards add today's.
+  const std::string bytes = GunzipForTest(MakeWholeMarketFiles(Model()).at("stat_ex_summary.dat.gz"));
+  ASSERT_EQ(bytes.size() % 160, 0u);
+  std::map<std::pair<int32_t, int32_t>, size_t> at;  // (id, class) to offset
+  for (size_t o = 0; o < bytes.size(); o += 160) {
+    at[{netfw::frame::GetInt32Le(&bytes[o]), netfw::frame::GetInt32Le(&bytes[o + 4])}] = o;
+  }
+  quote::WholeMarketSimulator quotes(market::MarketModel::Shared(market::MarketOptions{7, 20261217}),
+                                     market::ClockOptions{market::kAfternoonClose, 1.0});
+  const int32_t last_past_day = market::PreviousTradingDay(Model().trade_date());
+  const struct {
+    int32_t id;
+    int32_t cls;
+    int days;
+  } kCases[] = {{100600519, 2, 2}, {100600519, 4, 4}, {200300750, 2, 2}, {200830799, 4, 4}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.id) + " class " + std::to_string(c.cls));
+    ASSERT_TRUE(at.count({c.id, c.cls}));
+    const size_t o = at[{c.id, c.cls}];
+    const std::vector<quote::MoneyFlow> days = quotes.FlowDays(c.id, last_past_day, c.days);
+    ASSERT_EQ(days.size(), static_cast<size_t>(c.days));
+    int64_t main_net = 0;
+    for (int i = 0; i < 4; ++i) {
+      int64_t in = 0, out = 0;
+      for (const quote::MoneyFlow& d : days) {
+        in += d.in[i];
+        out += d.out[i];
+      }
+      EXPECT_EQ(Int64At(bytes, o + 72 + 8 * i), in) << i;
+      EXPECT_EQ(Int64At(bytes, o + 104 + 8 * i), out) << i;
+      if (i < 2) main_net += in - out;
+    }
+    EXPECT_EQ(Int64At(bytes, o + 136), main_net);
+  }
 }
 
 TEST(MarketFilesTest, ProgramBlockLoaderReadsTheModelsMembers) {

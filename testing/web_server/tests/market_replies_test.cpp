@@ -262,6 +262,52 @@ TEST(MarketRepliesTest, TheStockListsAreAboutTheAskedStock) {
   }
 }
 
+TEST(MarketRepliesTest, StockConnectHoldingsAreTheAskedStocksPublishedDays) {
+  // The K-line chart asks with a bare code, the oldest day it holds and a page size: the reply
+  // lists that many trading days up to that day, never past the last published one (the day
+  // before the trade date), each a share of the stock's circulating capital.
+  const market::MarketModel& m = *SharedMarket();
+  CannedContext context;
+  context.market = SharedMarket();
+  const int32_t published = market::PreviousTradingDay(kDate);
+  const struct {
+    const char* target;
+    int32_t id;
+    int32_t last_day;
+    size_t days;
+  } kCases[] = {
+      {"/api/get_hsgtzb?stockcode=600519&date=20261220&limit=30", market::kShanghaiBase + 600519, published, 30},
+      {"/api/get_hsgtzb?stockcode=300750&date=20261201&limit=5", market::kShenzhenBase + 300750, 20261201, 5},
+      {"/api/get_hsgtzb?stockcode=830799&date=20261220&limit=30", 0, 0, 0},  // Beijing: none
+      {"/api/get_hsgtzb?stockcode=999998&date=20261220&limit=30", 0, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.target);
+    RecordedRequest request;
+    request.target = c.target;
+    const HttpReply reply = CannedReply("IDR_URL_GET_HSGTZB", request, context);
+    rapidjson::Document root;
+    ASSERT_FALSE(root.Parse(reply.body.c_str()).HasParseError()) << reply.body;
+    ASSERT_TRUE(webstep::Accepts(webstep::MakeRule("market", StatusRule::kTextOne, DataRule::kNone), root)) << reply.body;
+    s::GetHSGTZBRsp held;
+    stockconnect_replies::DecodeHSGTZB(root, held);
+    ASSERT_EQ(held.data.size(), c.days);
+    if (c.days == 0) continue;
+    const market::Security& stock = *m.FindSecurity(c.id);
+    const std::string code = stock.CodeText();
+    EXPECT_EQ(held.stockCode, std::wstring(code.begin(), code.end()));
+    EXPECT_EQ(held.data.rbegin()->first, c.last_day);
+    EXPECT_EQ(held.data.begin()->first, market::TradingDaysEndingAt(c.last_day, static_cast<int>(c.days)).front());
+    for (const auto& [day, item] : held.data) {
+      SCOPED_TRACE(day);
+      EXPECT_GT(item.aStkPctCor, 0.0f);
+      EXPECT_LT(item.aStkPctCor, 10.0f);
+      EXPECT_NEAR(item.holdNum, static_cast<double>(stock.float_shares) * item.aStkPctCor / 100.0,
+                  static_cast<double>(stock.float_shares) * 0.0001);
+    }
+  }
+}
+
 TEST(MarketRepliesTest, EventDateFilesNameTheDaysMovers) {
   const market::MarketModel& m = *SharedMarket();
   kline_marks::TopTraderStore top;
