@@ -198,14 +198,6 @@ std::vector<Bar> MarketModel::DailyBars(int32_t id, int32_t seconds) const {
   return bars;
 }
 
-std::vector<Bar> MarketModel::RecentDays(int32_t id, size_t count) const {
-  // A stock's walk starts at its previous close and goes back: its newest days do not depend on
-  // how far back it goes. An index's or block's days come from its members' whole histories.
-  if (FindSecurity(id) != nullptr) return WalkedHistory(id, count);
-  const std::vector<Bar>& days = DailyHistory(id);
-  return std::vector<Bar>(days.end() - static_cast<std::ptrdiff_t>(std::min(count, days.size())), days.end());
-}
-
 DayFlow MarketModel::FlowOfDay(int32_t id, const Bar& day) const {
   uint64_t rng = SeedFor(seed_, id, day.time + 7);
   const double up = day.pre_close > 0 ? (static_cast<double>(day.close) - day.pre_close) / day.pre_close : 0;

@@ -200,9 +200,6 @@ class MarketModel {
   std::vector<Bar> RecentDays(int32_t id, size_t days) const;
   // Day bars up to the trade date at `seconds` (the trade date's bar from the day so far).
   std::vector<Bar> DailyBars(int32_t id, int32_t seconds) const;
-  // The newest `count` day bars before the trade date, oldest first: for a stock without working
-  // out its whole history.
-  std::vector<Bar> RecentDays(int32_t id, size_t count) const;
   // A stock's money flow of the day of `day` (one of its day bars): the day's amount split
   // between buyers and sellers by how the day closed.
   DayFlow FlowOfDay(int32_t id, const Bar& day) const;
