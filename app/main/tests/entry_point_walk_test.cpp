@@ -373,6 +373,15 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
     SingleStockPanel* panel = stock();
     return panel && panel->GetChart() ? panel->GetChart()->m_pFSLineChart.get() : nullptr;
   };
+  // The home page's advert, up since the window came, sits over the page's middle as it does
+  // over the main window for a user, who closes it.
+  auto advert = [] {
+    duilib_base::FrameBase* frame = MainFrame::Instance() ? MainFrame::Instance()->homeAdvert() : nullptr;
+    HWND hwnd = frame ? frame->GetHWND() : nullptr;
+    return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) ? hwnd : nullptr;
+  };
+  script.Add("the home advert closes", [advert] { if (HWND shown = advert()) QueueClick(shown, L"closebtn"); },
+             [advert] { return advert() == nullptr; });
   // The mini window, still up from its button, sits over the page's right-hand side.
   script.Add("the mini window closes", [] {
     MiniWndHolder* mini = MiniWndHolder::Existing();
