@@ -33,6 +33,7 @@
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/drawing/draw_tool_bar.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "platform/respack/string_bundle.h"
 #include "platform/tray.h"
@@ -444,11 +445,25 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
     HWND bar = FindWindowW(L"DrawToolBar", nullptr);
     return bar && IsWindowVisible(bar);
   });
-  // The stand-in's z-order lets the clicked main window rise over its owned toolbar (on the
-  // display the toolbar is an override-redirect popup and stays on top): raised first.
+  // Chosen on the toolbar, over the main window that owns it, a horizontal line is placed by one
+  // click on the chart.
+  script.Add("toolbar tb1_spx -> the horizontal line", [] { QueueClick(FindWindowW(L"DrawToolBar", nullptr), L"tb1_spx"); },
+             [stock] {
+               SingleStockPanel* panel = stock();
+               CDrawObjMgr* store = MainDrawToolBar() ? MainDrawToolBar()->store() : nullptr;
+               return panel && store == &panel->GetChart()->DrawStore() && store->mode() == CDrawObjMgr::kModeDrawing;
+             });
+  script.Add("a click on the day chart draws it", [stock] {
+    SingleStockPanel* panel = stock();
+    QueueClickOn(MainWindow(), panel ? panel->GetChart() : nullptr);
+  }, [this, stock] {
+    SingleStockPanel* panel = stock();
+    if (!panel || panel->GetChart()->DrawStore().objects().size() != 1) return false;
+    SavePng(MainWindow(), "entry_walk_horizontal_line");
+    return true;
+  });
   script.Add("the drawing toolbar closes", [] {
     HWND bar = FindWindowW(L"DrawToolBar", nullptr);
-    SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     QueueClick(bar, L"close_btn");
   }, [] { return !IsWindowVisible(FindWindowW(L"DrawToolBar", nullptr)); });
   script.Add("the tray menu's exit", [] { platform::tray::ClickTray(MainWindow(), CTrayIconEx::kIconId, WM_RBUTTONUP); },
