@@ -395,10 +395,16 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
              [intraday] { return intraday() && intraday()->m_nDayNum == 5 && intraday()->m_mapDayMin.size() == 5; });
   script.Add("stock timeline -> one day", [] { QueueClickOn(MainWindow(), Shown(L"timeline")); },
              [intraday] { return intraday() && intraday()->m_nDayNum == 1 && Shown(L"zbtab_tline"); });
-  script.Add("intraday tab MACD -> its region", [] {
-    DuiLib::CControlUI* bar = Shown(L"zbtab_tline");
-    QueueClickOn(MainWindow(), bar ? bar->GetManager()->FindSubControlByName(bar, L"MACD") : nullptr);
-  }, [intraday] { return intraday() && intraday()->m_pZBRegionList && intraday()->m_pZBRegionList->FindRegionOfZB("MACD") > 0; });
+  // Each indicator option of the compact intraday chart's tab bar puts its indicator in a region.
+  for (const char* zb : {"MACD", "KDJ", "RSI", "WR", "DMI"}) {
+    const std::string name = zb;
+    script.Add("intraday tab " + name + " -> its region", [name] {
+      DuiLib::CControlUI* bar = Shown(L"zbtab_tline");
+      QueueClickOn(MainWindow(), bar ? bar->GetManager()->FindSubControlByName(bar, Utf8ToWide(name).c_str()) : nullptr);
+    }, [intraday, name] {
+      return intraday() && intraday()->m_pZBRegionList && intraday()->m_pZBRegionList->FindRegionOfZB(name) > 0;
+    });
+  }
   script.Add("stock klineday -> the side tabs", [] { QueueClickOn(MainWindow(), Shown(L"klineday")); },
              [] {
                // Laid out too: the click goes where the tab is drawn.
