@@ -80,7 +80,6 @@ bool KnownElsewhere(const std::string& line) {
       "[DownloadFile] error status code 404",       // files the simulated market does not publish yet
       "[BlockFileData",                             // its block lists
       "DownloadBannerImage",                        // the exit banner it leaves out on purpose
-      "DoPostAnalysisData | response error",        // the usage reports' answer
       // The quote simulator reports no market status, so the sector market keeps no status row
       // (the store's defaults leave it to the server) when the related-block lists ask for one.
       "[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail!",
