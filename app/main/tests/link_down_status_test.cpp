@@ -108,21 +108,6 @@ std::vector<HWND> ProgramStack(const std::vector<HWND>& windows) {
   return out;
 }
 
-// The same windows as the display stacks them.
-std::vector<HWND> DisplayStack(platform::x11::Presenter& presenter, Display* dpy, const std::vector<HWND>& windows) {
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  std::vector<HWND> out;
-  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return out;
-  for (unsigned i = count; i-- > 0;) {
-    for (HWND h : windows) {
-      if (presenter.XWindowOf(h) == children[i]) out.push_back(h);
-    }
-  }
-  if (children) XFree(children);
-  return out;
-}
-
 }  // namespace
 
 // The program on an X display of the test's own, so that what the user sees stacked is checked
@@ -189,7 +174,7 @@ TEST_F(NoticeOverQuestionTest, ANoticeWhileTheCloseQuestionIsUpLeavesTheQuestion
     ClientToScreen(asked, &pt);
     underCancel = GetAncestor(WindowFromPoint(pt), GA_ROOT);
     // The display follows at the presenter's next pass.
-    displayStack = DisplayStack(*presenter_, dpy_, expected);
+    displayStack = qrvl_test::DisplayStack(dpy_, *presenter_, expected);
     return GetForegroundWindow() != nullptr && displayStack.size() == expected.size() && displayStack == programStack;
   });
   script.Add("the question's cancel answers", [&] { QueueClick(question(), L"cancelbtn"); },

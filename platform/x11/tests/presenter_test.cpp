@@ -25,6 +25,7 @@ using qrvl_test::Xvfb;
 using qrvl_test::XvfbInstalled;
 using qrvl_test::PumpBoth;
 using qrvl_test::PumpUntil;
+using qrvl_test::DisplayStack;
 using qrvl_test::ScreenDiffOf;
 
 std::vector<MSG> g_clicks;
@@ -97,21 +98,6 @@ TEST(X11Presenter, WindowAppearsTakesClicksAndMatchesItsSurface) {
   DestroyWindow(hwnd);
 }
 
-// The program's X windows from the top down, as the server stacks them.
-std::vector<HWND> XStack(Display* dpy, platform::x11::Presenter& presenter, const std::vector<HWND>& windows) {
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  std::vector<HWND> out;
-  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return out;
-  for (unsigned i = count; i-- > 0;) {
-    for (HWND h : windows) {
-      if (presenter.XWindowOf(h) == children[i]) out.push_back(h);
-    }
-  }
-  if (children) XFree(children);
-  return out;
-}
-
 TEST(X11Presenter, TheDisplayStacksTheWindowsAsTheProgramDoes) {
   if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 stacking test skipped";
   Xvfb server;
@@ -151,7 +137,7 @@ TEST(X11Presenter, TheDisplayStacksTheWindowsAsTheProgramDoes) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.act();
-    EXPECT_TRUE(PumpUntil(presenter, [&] { return XStack(dpy, presenter, all) == step.stack; }));
+    EXPECT_TRUE(PumpUntil(presenter, [&] { return DisplayStack(dpy, presenter, all) == step.stack; }));
   }
   XCloseDisplay(dpy);
   presenter.Stop();
