@@ -109,6 +109,22 @@ class PresentedDisplay {
   Display* dpy_ = nullptr;
 };
 
+// Which of |windows| the presenter shows, from the top down as the X server stacks them.
+inline std::vector<HWND> DisplayStack(Display* dpy, platform::x11::Presenter& presenter,
+                                      const std::vector<HWND>& windows) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<HWND> out;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return out;
+  for (unsigned i = count; i-- > 0;) {  // the server lists them bottom first
+    for (HWND h : windows) {
+      if (presenter.XWindowOf(h) == children[i]) out.push_back(h);
+    }
+  }
+  if (children) XFree(children);
+  return out;
+}
+
 inline void PumpBoth(platform::x11::Presenter& p) {
   MSG msg;
   p.Pump();

@@ -651,6 +651,7 @@ void Presenter::Stop() {
     if (t.colormap) XFreeColormap(impl_->dpy, t.colormap);
   }
   impl_->tray.clear();
+  impl_->stack.clear();
   impl_->FreeCursors();
   impl_->tray_manager = 0;
   impl_->tray_generation = ~uint64_t{0};
@@ -668,11 +669,15 @@ void Presenter::Stop() {
 void Presenter::Sync() {
   if (!impl_->dpy) return;
   std::unordered_map<HWND, RECT> want;
+  std::vector<HWND> order;  // top first
   for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
     if (GetWindowThreadProcessId(h, nullptr) != impl_->thread) continue;
     if (!IsWindowVisible(h) || IsIconic(h)) continue;
     RECT r;
-    if (GetWindowRect(h, &r) && r.right > r.left && r.bottom > r.top) want[h] = r;
+    if (GetWindowRect(h, &r) && r.right > r.left && r.bottom > r.top) {
+      want[h] = r;
+      order.push_back(h);
+    }
   }
   std::vector<HWND> gone;
   for (auto& w : impl_->wins) {
@@ -683,6 +688,7 @@ void Presenter::Sync() {
     auto it = impl_->wins.find(h);
     if (it == impl_->wins.end()) {
       impl_->Create(h, r);
+      impl_->stack.clear();  // a new window maps on top, wherever the program has it
       InvalidateRect(h, nullptr, FALSE);
     } else if (memcmp(&it->second.rect, &r, sizeof r) != 0) {
       it->second.rect = r;
@@ -692,12 +698,24 @@ void Presenter::Sync() {
     }
     impl_->SyncFlash(h, impl_->wins[h]);
   }
-  // Brought to the foreground (a second start's activation, say): above other programs' windows.
+  // The display stacks the program's windows as the program does: what the user sees on top is
+  // what a click there reaches, and a question stays over the window it disables.
+  std::vector<::Window> stack;
+  for (HWND h : order) {
+    auto it = impl_->wins.find(h);
+    if (it != impl_->wins.end()) stack.push_back(it->second.xwin);
+  }
+  // Brought to the foreground (a second start's activation, say): above other programs' windows,
+  // with the program's windows over it that the program keeps over it.
   const uint64_t requests = platform::display::ForegroundRequests();
-  if (requests != impl_->foreground_requests) {
+  const bool raise = requests != impl_->foreground_requests;
+  if (raise) {
     impl_->foreground_requests = requests;
-    auto it = impl_->wins.find(GetForegroundWindow());
-    if (it != impl_->wins.end()) XRaiseWindow(impl_->dpy, it->second.xwin);
+    if (impl_->wins.count(GetForegroundWindow()) && !stack.empty()) XRaiseWindow(impl_->dpy, stack.front());
+  }
+  if (raise || stack != impl_->stack) {
+    if (stack.size() > 1) XRestackWindows(impl_->dpy, stack.data(), static_cast<int>(stack.size()));
+    impl_->stack = stack;
   }
   impl_->SyncTray(false);
   impl_->SyncSockets();

@@ -21,6 +21,8 @@ namespace platform::x11 {
 struct Presenter::Impl {
   // The foreground requests the last Sync saw (platform::display::ForegroundRequests).
   uint64_t foreground_requests = 0;
+  // The program's X windows as the last Sync stacked them, top first.
+  std::vector<::Window> stack;
   struct Win {
     ::Window xwin = 0;
     RECT rect{};

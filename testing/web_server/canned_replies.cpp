@@ -296,8 +296,8 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   if (key == "IDR_URL_PAGE_DURATION_STATISTIC") return UsageReport(body, kDurationReply);
   if (key == "IDR_URL_USER_BEINFO") {
     if (body.compare(0, 5, "data=") != 0) return Json("{\"status\":0,\"message\":\"no data\"}", 400);
-    // A form field: the client percent-encodes the JSON.
-    return UsageReport(FormDecode(body.substr(5)), "{\"status\":1,\"message\":\"OK\"}");
+    // A form field: the client percent-encodes the JSON. Its success is the text "1".
+    return UsageReport(FormDecode(body.substr(5)), "{\"status\":\"1\",\"message\":\"OK\"}");
   }
   if (key == "IDR_URL_UPGRADE") {
     // upgradeCode 0 never starts the updater of a client run against the simulators.

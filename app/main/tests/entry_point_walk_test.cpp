@@ -33,6 +33,7 @@
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/drawing/draw_tool_bar.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "platform/respack/string_bundle.h"
 #include "platform/tray.h"
@@ -79,7 +80,6 @@ bool KnownElsewhere(const std::string& line) {
       "[DownloadFile] error status code 404",       // files the simulated market does not publish yet
       "[BlockFileData",                             // its block lists
       "DownloadBannerImage",                        // the exit banner it leaves out on purpose
-      "DoPostAnalysisData | response error",        // the usage reports' answer
       // The quote simulator reports no market status, so the sector market keeps no status row
       // (the store's defaults leave it to the server) when the related-block lists ask for one.
       "[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail!",
@@ -373,6 +373,15 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
     SingleStockPanel* panel = stock();
     return panel && panel->GetChart() ? panel->GetChart()->m_pFSLineChart.get() : nullptr;
   };
+  // The home page's advert, up since the window came, sits over the page's middle as it does
+  // over the main window for a user, who closes it.
+  auto advert = [] {
+    duilib_base::FrameBase* frame = MainFrame::Instance() ? MainFrame::Instance()->homeAdvert() : nullptr;
+    HWND hwnd = frame ? frame->GetHWND() : nullptr;
+    return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) ? hwnd : nullptr;
+  };
+  script.Add("the home advert closes", [advert] { if (HWND shown = advert()) QueueClick(shown, L"closebtn"); },
+             [advert] { return advert() == nullptr; });
   // The mini window, still up from its button, sits over the page's right-hand side.
   script.Add("the mini window closes", [] {
     MiniWndHolder* mini = MiniWndHolder::Existing();
@@ -385,10 +394,16 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
              [intraday] { return intraday() && intraday()->m_nDayNum == 5 && intraday()->m_mapDayMin.size() == 5; });
   script.Add("stock timeline -> one day", [] { QueueClickOn(MainWindow(), Shown(L"timeline")); },
              [intraday] { return intraday() && intraday()->m_nDayNum == 1 && Shown(L"zbtab_tline"); });
-  script.Add("intraday tab MACD -> its region", [] {
-    DuiLib::CControlUI* bar = Shown(L"zbtab_tline");
-    QueueClickOn(MainWindow(), bar ? bar->GetManager()->FindSubControlByName(bar, L"MACD") : nullptr);
-  }, [intraday] { return intraday() && intraday()->m_pZBRegionList && intraday()->m_pZBRegionList->FindRegionOfZB("MACD") > 0; });
+  // Each indicator option of the compact intraday chart's tab bar puts its indicator in a region.
+  for (const char* zb : {"MACD", "KDJ", "RSI", "WR", "DMI"}) {
+    const std::string name = zb;
+    script.Add("intraday tab " + name + " -> its region", [name] {
+      DuiLib::CControlUI* bar = Shown(L"zbtab_tline");
+      QueueClickOn(MainWindow(), bar ? bar->GetManager()->FindSubControlByName(bar, Utf8ToWide(name).c_str()) : nullptr);
+    }, [intraday, name] {
+      return intraday() && intraday()->m_pZBRegionList && intraday()->m_pZBRegionList->FindRegionOfZB(name) > 0;
+    });
+  }
   script.Add("stock klineday -> the side tabs", [] { QueueClickOn(MainWindow(), Shown(L"klineday")); },
              [] {
                // Laid out too: the click goes where the tab is drawn.
@@ -435,11 +450,25 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
     HWND bar = FindWindowW(L"DrawToolBar", nullptr);
     return bar && IsWindowVisible(bar);
   });
-  // The stand-in's z-order lets the clicked main window rise over its owned toolbar (on the
-  // display the toolbar is an override-redirect popup and stays on top): raised first.
+  // Chosen on the toolbar, over the main window that owns it, a horizontal line is placed by one
+  // click on the chart.
+  script.Add("toolbar tb1_spx -> the horizontal line", [] { QueueClick(FindWindowW(L"DrawToolBar", nullptr), L"tb1_spx"); },
+             [stock] {
+               SingleStockPanel* panel = stock();
+               CDrawObjMgr* store = MainDrawToolBar() ? MainDrawToolBar()->store() : nullptr;
+               return panel && store == &panel->GetChart()->DrawStore() && store->mode() == CDrawObjMgr::kModeDrawing;
+             });
+  script.Add("a click on the day chart draws it", [stock] {
+    SingleStockPanel* panel = stock();
+    QueueClickOn(MainWindow(), panel ? panel->GetChart() : nullptr);
+  }, [this, stock] {
+    SingleStockPanel* panel = stock();
+    if (!panel || panel->GetChart()->DrawStore().objects().size() != 1) return false;
+    SavePng(MainWindow(), "entry_walk_horizontal_line");
+    return true;
+  });
   script.Add("the drawing toolbar closes", [] {
     HWND bar = FindWindowW(L"DrawToolBar", nullptr);
-    SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     QueueClick(bar, L"close_btn");
   }, [] { return !IsWindowVisible(FindWindowW(L"DrawToolBar", nullptr)); });
   script.Add("the tray menu's exit", [] { platform::tray::ClickTray(MainWindow(), CTrayIconEx::kIconId, WM_RBUTTONUP); },

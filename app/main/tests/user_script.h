@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/stop_target.h"
 #include "app/main_window/main_frame.h"
 #include "base/task/app_loops.h"
 #include "base/task/task.h"
@@ -28,7 +29,8 @@ inline constexpr int64_t kPollMs = 10;
 
 // A user's session as a list of steps run inside the program's own UI loop: each step queues
 // input (as the display would deliver it, without pumping) and then waits, bounded, until what
-// it should cause is there. A step that times out fails the test and closes the program.
+// it should cause is there. A step that times out fails the test and ends the program, modal
+// loops and all. Inside a modal loop the steps go on: its loop dispatches the UI loop's tasks.
 class UserScript {
  public:
   struct Step {
@@ -72,8 +74,9 @@ class UserScript {
     if (Clock::now() - since_ > kStepPatience) {
       failed_ = step.name;
       finished_ = steps_.size();
-      // Ends the run the way the tray menu's exit does.
-      if (HWND main = MainFrame::MainWindow()) PostMessageW(main, WM_CLOSE, 0, 11);
+      // Ends the run as a stop signal does: a modal window that is up (a question, a box), which
+      // would refuse the main window's close and hold the run for ever, ends first.
+      RequestStop();
       return;
     }
     Post(kPollMs);

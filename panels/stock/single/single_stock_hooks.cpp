@@ -78,14 +78,33 @@ void SingleStockPanel::UpdateStockName(const std::wstring& name) {
 }
 
 void SingleStockPanel::PushCPTMin(const structs::RegCPTMin_ans& clock) {
-  const uint32_t minutes = clock.dwTradeTime;
+  clockDate_ = static_cast<int32_t>(clock.dwTradeDate);
+  clockMinute_ = static_cast<int32_t>(clock.dwTradeTime);
+  ShowLaterTime();
+}
+
+void SingleStockPanel::ShowQuoteTime(int32_t date, int32_t minute) {
+  // A quote without a time of the day (an invalid field, an answer before the first push) leaves
+  // the labels as they are.
+  if (minute < 0 || minute >= 24 * 60 || date <= 0) return;
+  quoteDate_ = date;
+  quoteMinute_ = minute;
+  ShowLaterTime();
+}
+
+void SingleStockPanel::ShowLaterTime() {
+  // A clock without a date is of the quote's day.
+  const int32_t clockDate = clockDate_ != 0 ? clockDate_ : quoteDate_;
+  const bool quoteLater = quoteDate_ != 0 && (quoteDate_ > clockDate || (quoteDate_ == clockDate && quoteMinute_ > clockMinute_));
+  const int32_t date = quoteLater ? quoteDate_ : clockDate_;
+  const uint32_t minutes = static_cast<uint32_t>(quoteLater ? quoteMinute_ : clockMinute_);
   SetRole(qs::kTime, platform::FormatW(L"%02d:%02d", minutes / 60, minutes % 60));
-  if (clock.dwTradeDate == 0) return;
+  if (date == 0) return;
   // The month and day are cut out of the date's eight digits; a date of another length comes
   // from a faulty clock record and leaves the label as it is.
-  const std::wstring date = std::to_wstring(clock.dwTradeDate);
-  if (date.size() != 8) return;
-  SetRole(qs::kDate, platform::FormatW(L"%s-%s", date.substr(4, 2), date.substr(6, 2)));
+  const std::wstring text = std::to_wstring(date);
+  if (text.size() != 8) return;
+  SetRole(qs::kDate, platform::FormatW(L"%s-%s", text.substr(4, 2), text.substr(6, 2)));
 }
 
 // ---- money flow -----------------------------------------------------------------------------

@@ -375,6 +375,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   }
   void BlankRoles(std::initializer_list<int32_t> roles);
   void ShowPriceFields(const data_center::structs::HStockHq& quote);
+  // A quote's own minute of the day on |date|, shown when it is later than the market clock.
+  void ShowQuoteTime(int32_t date, int32_t minute);
+  // The date and time labels from the later of the clock and the quote.
+  void ShowLaterTime();
   void ShowLevels(const data_center::structs::HStockHq& quote, int32_t marketStatus);
   void ShowOrderImbalance(const data_center::structs::HStockHq& quote);
   void ApplyChartView();
@@ -403,6 +407,13 @@ class SingleStockPanel : public SingleDetailPanelBase,
   uint16_t decimals_ = 2;
   double referencePrice_ = kInvalidDouble;
   bool suspended_ = false;
+  // The market clock's date and minute of the day as last pushed, and those of the latest quote
+  // shown (date 0: none yet). The labels show the later of the two: the clock that comes with
+  // the trade-date file carries no time of the day (it reads 0), the quotes do.
+  int32_t clockDate_ = 0;
+  int32_t clockMinute_ = 0;
+  int32_t quoteDate_ = 0;
+  int32_t quoteMinute_ = 0;
   std::map<double, int64_t> sellVolumes_;
   std::map<double, int64_t> buyVolumes_;
   data_center::structs::HStockHq storedQuote_;

@@ -107,8 +107,9 @@ void SingleStockPanel::PushHQInfo(const HStockHq& quote) {
   }
   if (DuiLib::CControlUI* tingpai = Slot(qs::kTingPai)) tingpai->SetVisible(suspended_);
   SetRole(qs::kTradeState, stateText);
-  // 4. The header and handicap fields.
+  // 4. The header and handicap fields, and the quote's time.
   ShowPriceFields(quote);
+  ShowQuoteTime(depth.iDate, depth.iMinute);
   // 5 to 7. Price levels, order ratio and difference.
   if (suspended_) {
     ShowOrderImbalance(quote);
@@ -292,7 +293,10 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   // 5. Limits: prices 1 and 2 of the security file.
   data_center::StockBaseInfo base;
   if (store->GetBaseInfo(market, narrow, base)) UpdateLimitPrices(base.dExtra[4], base.dExtra[5]);
-  // 6. The market clock: its answers came at the connect, before this stock was bound.
+  // 6. The market clock: its answers came at the connect, before this stock was bound. The
+  // previous stock's quote time goes with it.
+  quoteDate_ = 0;
+  quoteMinute_ = 0;
   data_center::CPTMinInfo previousClock;
   data_center::CPTMinInfo clock;
   store->GetCPTMin(market, previousClock, clock);

@@ -198,15 +198,36 @@ TEST_F(SingleStockLiveTest, AStockOpenedAfterTheClockArrivedShowsTheMarketsDateA
   ASSERT_TRUE(RunUntil([&] { return data_center::CurrentTradeDate() == quote_server().TradeDate(); }));
   PumpUntilIdle();
   // The store's clock has moved on since (another date, so that the answers cannot pass for it).
+  // A later day than the simulator's, so that no quote of its day can pass for it.
   data_center::CPTMinInfo clock;
-  clock.dwTradeSequence = 20231229;
-  clock.dwTradeDate = 20231229;
+  clock.dwTradeSequence = 20991229;
+  clock.dwTradeDate = 20991229;
   clock.dwTradeTime = 14 * 60 + 59;
   data_center::CPTDBEngine::GetInstance()->UpdateCPTMin(1, clock);
   SingleStockPanel* panel = OpenFromList();
   ASSERT_NE(nullptr, panel);
   EXPECT_EQ("12-29", RoleText(panel, qs::kDate));
   EXPECT_EQ("14:59", RoleText(panel, qs::kTime));
+}
+
+TEST_F(SingleStockLiveTest, TheQuoteTimeIsThatOfTheQuoteShownNotTheDateFilesMidnight) {
+  // The connect's trade-date file sets every market's clock to its date at minute 0; the
+  // simulator's quotes are stamped inside the morning session, each with its minute.
+  QuoteWatch watch;
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  std::string shown, want;
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    if (watch.count == 0 || !ShowsQuote(panel, watch.last)) return false;
+    const int32_t minute = watch.last.depth.iMinute;
+    want = Narrow(platform::FormatW(L"%02d:%02d", minute / 60, minute % 60));
+    shown = RoleText(panel, qs::kTime);
+    return shown == want;
+  })) << "shows " << shown << ", the quote's time is " << want;
+  EXPECT_NE("00:00", shown);
+  const std::wstring date = std::to_wstring(quote_server().TradeDate());
+  EXPECT_EQ(Narrow(date.substr(4, 2) + L"-" + date.substr(6, 2)), RoleText(panel, qs::kDate));
 }
 
 // The last money-flow push of 600000 the hub delivered.

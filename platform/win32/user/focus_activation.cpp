@@ -58,6 +58,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
         }
       }
       tops.insert(pos, hwnd);
+      KeepOwnedAboveOwnerLocked(hwnd);
     }
   }
   if (app_activated) SendMessageW(hwnd, WM_ACTIVATEAPP, TRUE, 0);

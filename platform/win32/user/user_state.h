@@ -135,6 +135,10 @@ Window* FindWindowLocked(HWND hwnd);
 std::shared_ptr<Window> FindWindowShared(HWND hwnd);  // takes UserLock itself
 Window* DesktopLocked();
 std::vector<HWND>& SiblingsLocked(Window* w);
+// Puts the top-level windows that |owner| owns, directly or through other owned windows, right
+// above it in their present order: an owned window never sits under its owner, so a raised owner
+// does not cover the question it asked or the notice it shows.
+void KeepOwnedAboveOwnerLocked(HWND owner);
 std::vector<HWND>& MessageWindowsLocked();
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 HWND RootLocked(HWND hwnd);

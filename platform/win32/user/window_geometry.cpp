@@ -39,6 +39,7 @@ void ApplyZOrderLocked(Window* w, HWND after) {
     pos = it == band_end ? band_start : it + 1;
   }
   siblings.insert(pos, w->hwnd);
+  if (top_level) KeepOwnedAboveOwnerLocked(w->hwnd);
 }
 
 void MarkSubtreeNeedsPaintLocked(Window* w) {

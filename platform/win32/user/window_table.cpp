@@ -67,6 +67,32 @@ std::vector<HWND>& SiblingsLocked(Window* w) {
   return w->message_only ? TheTable().message_windows : TheTable().desktop->children;
 }
 
+void KeepOwnedAboveOwnerLocked(HWND owner) {
+  Window* o = FindWindowLocked(owner);
+  if (!o || o->parent || o->message_only || o->is_desktop) return;
+  std::vector<HWND>& tops = TheTable().desktop->children;
+  const bool topmost = (o->ex_style & WS_EX_TOPMOST) != 0;
+  auto owned_by = [owner](Window* w) {
+    // Bounded: an owner chain is short, and a cycle must not hang the lock's holder.
+    for (int depth = 0; w && w->owner && depth < 64; ++depth) {
+      if (w->owner == owner) return true;
+      w = FindWindowLocked(w->owner);
+    }
+    return false;
+  };
+  std::vector<HWND> lifted;
+  for (HWND h : tops) {
+    Window* w = FindWindowLocked(h);
+    // A topmost owned window of a plain owner is above it already, in its own band.
+    if (w && h != owner && owned_by(w) && ((w->ex_style & WS_EX_TOPMOST) != 0) == topmost) lifted.push_back(h);
+  }
+  if (lifted.empty()) return;
+  tops.erase(std::remove_if(tops.begin(), tops.end(),
+                            [&](HWND h) { return std::find(lifted.begin(), lifted.end(), h) != lifted.end(); }),
+             tops.end());
+  tops.insert(std::find(tops.begin(), tops.end(), owner), lifted.begin(), lifted.end());
+}
+
 bool IsDescendantLocked(HWND ancestor, HWND hwnd) {
   Window* w = FindWindowLocked(hwnd);
   while (w && w->parent) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ using qrvl_test::Xvfb;
 using qrvl_test::XvfbInstalled;
 using qrvl_test::PumpBoth;
 using qrvl_test::PumpUntil;
+using qrvl_test::DisplayStack;
 using qrvl_test::ScreenDiffOf;
 
 std::vector<MSG> g_clicks;
@@ -94,6 +96,52 @@ TEST(X11Presenter, WindowAppearsTakesClicksAndMatchesItsSurface) {
   XCloseDisplay(dpy);
   presenter.Stop();
   DestroyWindow(hwnd);
+}
+
+TEST(X11Presenter, TheDisplayStacksTheWindowsAsTheProgramDoes) {
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed: X11 stacking test skipped";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = PaintProc;
+  wc.lpszClassName = L"qrvl_x11_stack_test";
+  RegisterClassExW(&wc);
+  // The owner and a question it owns over it.
+  HWND owner = CreateWindowExW(0, L"qrvl_x11_stack_test", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+  HWND question = CreateWindowExW(0, L"qrvl_x11_stack_test", L"question", WS_POPUP | WS_VISIBLE, 50, 50, 100, 80,
+                                  owner, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExW(0, L"qrvl_x11_stack_test", L"other", WS_POPUP | WS_VISIBLE, 20, 20, 60, 60, nullptr,
+                               nullptr, nullptr, nullptr);
+  SetWindowPos(other, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  platform::x11::Presenter presenter;
+  ASSERT_TRUE(presenter.Start(server.display()));
+  Display* dpy = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  const std::vector<HWND> all{owner, question, other};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<HWND> stack;  // top first
+  };
+  const Step steps[] = {
+      {"as they are", [] {}, {question, owner, other}},
+      // Mapped again, an X window goes on top of the server's stack.
+      {"the owner shown again", [&] { ShowWindow(owner, SW_HIDE); PumpBoth(presenter); ShowWindow(owner, SW_SHOWNOACTIVATE); },
+       {question, owner, other}},
+      {"the other one raised", [&] { SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+       {other, question, owner}},
+      {"the owner activated", [&] { SetForegroundWindow(owner); }, {question, owner, other}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_TRUE(PumpUntil(presenter, [&] { return DisplayStack(dpy, presenter, all) == step.stack; }));
+  }
+  XCloseDisplay(dpy);
+  presenter.Stop();
+  for (HWND h : {question, owner, other}) DestroyWindow(h);
 }
 
 }  // namespace

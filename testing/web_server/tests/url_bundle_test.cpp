@@ -111,7 +111,7 @@ TEST_F(WebServiceTest, UsageReportsValidateTheirJson) {
       {"IDR_URL_PAGE_DURATION_STATISTIC", "{\"startTime\":1,", 400, L""},
       {"IDR_URL_BURIED_POINT", "{\"eventInfo\":{}}", 200, L"{\"status\":1,\"message\":\"OK\"}"},
       {"IDR_URL_BURIED_POINT", "[1]", 400, L""},
-      {"IDR_URL_USER_BEINFO", "data={\"event\":\"start\"}", 200, L"{\"status\":1,\"message\":\"OK\"}"},
+      {"IDR_URL_USER_BEINFO", "data={\"event\":\"start\"}", 200, L"{\"status\":\"1\",\"message\":\"OK\"}"},
       {"IDR_URL_USER_BEINFO", "{\"event\":\"start\"}", 400, L""},
   };
   for (const Case& c : cases) {

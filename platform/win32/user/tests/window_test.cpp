@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,6 +347,44 @@ TEST(WindowTest, TopLevelZOrderKeepsTheTopmostBandFirst) {
   SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(order(), (std::vector<HWND>{a, b, d, t})) << "HWND_TOP stays below the topmost band";
   for (HWND h : {a, b, t, d}) DestroyWindow(h);
+}
+
+TEST(WindowTest, ARaisedOwnerKeepsItsOwnedWindowsAboveIt) {
+  // m owns n and q, q owns g; x is another program's window, so to speak.
+  struct Case {
+    const char* what;
+    std::function<void(HWND m, HWND x)> raise;
+    const char* order;  // top first
+  };
+  const Case cases[] = {
+      {"the owner activated", [](HWND m, HWND) { SetActiveWindow(m); }, "gqnmx"},
+      {"the owner at the top", [](HWND m, HWND) { SetWindowPos(m, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }, "gqnmx"},
+      {"the owner brought to the top", [](HWND m, HWND) { BringWindowToTop(m); }, "gqnmx"},
+      {"the owner at the bottom", [](HWND m, HWND) { SetWindowPos(m, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }, "xgqnm"},
+      {"another window raised", [](HWND, HWND x) { SetActiveWindow(x); }, "xgqnm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND m = MakeWindow("m", WS_POPUP | WS_VISIBLE, nullptr);
+    HWND n = MakeWindow("n", WS_POPUP | WS_VISIBLE, m);
+    HWND x = MakeWindow("x", WS_POPUP | WS_VISIBLE, nullptr);
+    HWND q = MakeWindow("q", WS_POPUP | WS_VISIBLE, m);
+    HWND g = MakeWindow("g", WS_POPUP | WS_VISIBLE, q);
+    const std::map<HWND, char> names{{m, 'm'}, {n, 'n'}, {x, 'x'}, {q, 'q'}, {g, 'g'}};
+    auto order = [&] {
+      std::string out;
+      for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        auto it = names.find(h);
+        if (it != names.end()) out += it->second;
+      }
+      return out;
+    };
+    ASSERT_EQ(order(), "gqxnm");
+    SetActiveWindow(x);
+    c.raise(m, x);
+    EXPECT_EQ(order(), c.order);
+    for (HWND h : {g, q, x, n, m}) DestroyWindow(h);
+  }
 }
 
 TEST(WindowTest, DialogItemsAndFlashing) {
