@@ -419,6 +419,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // message a pointer to the rectangle.
   LRESULT HandleChartMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void AdjustLayout();
+  // The rectangles the shown window's rebuild depends on: the price area and every region.
+  std::vector<RECT> LaidOutGeometry() const;
   void CreateEmbeddedParts();
   // ---- the user's drawings (kline_drawing.cpp)
   // The main window's drawing toolbar by the chart's rule: shown without activation, bound to
@@ -755,6 +757,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bPeriodBadge = false, m_bPeriodButtonWanted = false, m_bDrawToolBarWanted = false;
   std::wstring m_strTitle;
   RECT m_rcEmbedded{};           // the embedded intraday chart's place, window coordinates
+  // LaidOutGeometry() when the shown window was last rebuilt for a layout; empty before.
+  std::vector<RECT> m_vecLaidOut;
   bool m_bDrawToolBarShown = false;
   int m_nInputCount = 0;         // messages that reached the chart's own handlers
 
