@@ -58,6 +58,7 @@
 #include "charts/kline/kline_live_bar.h"
 #include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_right_menu_info.h"
+#include "charts/kline/rebuild_pacer.h"
 #include "charts/kline/marks/event_mark_stores.h"
 #include "charts/kline/marks/simu_frame_owner.h"
 #include "data_center/structs/minute_records.h"
@@ -279,6 +280,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnMinData(const data_center::structs::GetMinData_ans& ans);
   bool UpdateLastBar();
   bool UpdateOverlayLastBar(KLineOverlay& overlay);
+  // A pushed tick of the security or of its related one: rebuilds now, or once the pacer's gap
+  // has passed (a chart without a window rebuilds at once).
+  void PaceLiveRebuild(bool related);
+  // The held ticks applied: the newest bar, its adjusted copies and the rebuilt window.
+  void ApplyLiveTicks();
+  static constexpr int kLiveRebuildTimerId = 75220;
+  static constexpr int64_t kLiveRebuildGapMs = 250;
   int64_t BarBucketOf(int64_t t) const { return kline::BarBucketOf(m_bars.Period(), t); }
 
   void ResetStockData();
@@ -849,6 +857,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::unique_ptr<QuoteFeeds> m_pQuoteFeeds;
   std::unique_ptr<MoneyFeeds> m_pMoneyFeeds;
   kline::BarStore m_bars;
+  kline::RebuildPacer m_livePacer{kLiveRebuildGapMs};
+  bool m_bRelatedTickHeld = false;  // a held tick of the related security
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };
