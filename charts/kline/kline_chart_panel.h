@@ -280,13 +280,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnMinData(const data_center::structs::GetMinData_ans& ans);
   bool UpdateLastBar();
   bool UpdateOverlayLastBar(KLineOverlay& overlay);
-  // A pushed tick of the security or of its related one: rebuilds now, or once the pacer's gap
-  // has passed (a chart without a window rebuilds at once).
-  void PaceLiveRebuild(bool related);
+  // A pushed tick of the security, or of another series its indicators read (`otherSeries`:
+  // the related security's quote, today's money flow), which rebuilds even while the bars
+  // are still asked for: rebuilds now, or once the pacer's gap has passed (a chart without a
+  // window rebuilds at once).
+  void PaceLiveRebuild(bool otherSeries);
   // The held ticks applied: the newest bar, its adjusted copies and the rebuilt window.
   void ApplyLiveTicks();
   static constexpr int kLiveRebuildTimerId = 75220;
-  static constexpr int64_t kLiveRebuildGapMs = 250;
+  static constexpr int64_t kLiveRebuildGapMs = 500;
   int64_t BarBucketOf(int64_t t) const { return kline::BarBucketOf(m_bars.Period(), t); }
 
   void ResetStockData();
@@ -858,7 +860,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::unique_ptr<MoneyFeeds> m_pMoneyFeeds;
   kline::BarStore m_bars;
   kline::RebuildPacer m_livePacer{kLiveRebuildGapMs};
-  bool m_bRelatedTickHeld = false;  // a held tick of the related security
+  bool m_bSeriesTickHeld = false;  // a held tick of another series (see PaceLiveRebuild)
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };

@@ -548,7 +548,7 @@ void CKLineChartPanelUI::OnMFlowToday(bool extended, const structs::GetStockMFlo
   MoneyFlowMap& map = extended ? m_mapMFlowDayEx : m_mapMFlowDay;
   map[ans.iDate] = ans;
   PublishMoneyFlow(extended);
-  ResetCurShowData(true);
+  PaceLiveRebuild(true);
 }
 
 void CKLineChartPanelUI::OnMFlow(const structs::GetStockMFlow_ans& ans, const structs::GetStockMFlow_req&,
@@ -607,8 +607,8 @@ void CKLineChartPanelUI::OnStockHq(const structs::HStockHq& hq) {
   PaceLiveRebuild(false);
 }
 
-void CKLineChartPanelUI::PaceLiveRebuild(bool related) {
-  m_bRelatedTickHeld = m_bRelatedTickHeld || related;
+void CKLineChartPanelUI::PaceLiveRebuild(bool otherSeries) {
+  m_bSeriesTickHeld = m_bSeriesTickHeld || otherSeries;
   DuiLib::CPaintManagerUI* manager = GetManager();
   if (!manager) {
     ApplyLiveTicks();
@@ -626,13 +626,13 @@ void CKLineChartPanelUI::PaceLiveRebuild(bool related) {
 }
 
 void CKLineChartPanelUI::ApplyLiveTicks() {
-  const bool related = m_bRelatedTickHeld;
-  m_bRelatedTickHeld = false;
+  const bool otherSeries = m_bSeriesTickHeld;
+  m_bSeriesTickHeld = false;
   const CycleData* data = GetPeriodData(m_bars.Period());
   if (data && data->nHisReqID == INT_MAX && data->nSyncPushReqID == INT_MAX) {
     UpdateLastBar();
     MergeNewestAdjusted();
-  } else if (!related) {
+  } else if (!otherSeries) {
     return;
   }
   ResetCurShowData(true);
