@@ -11,11 +11,13 @@
 //
 // One process at a time; everything it starts (simulators, Xvfb, program) is stopped by pid at
 // the end, also on a failed step.
+#include "platform/testing/x11_test_support.h"
+
+// After the program's headers: Xlib's macros would rename their names.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -132,48 +134,6 @@ long ResidentKb(pid_t pid) {
   }
   return -1;
 }
-
-class Xvfb {
- public:
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                     "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = 0;
-      return false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    display_ = ":" + number;
-    return !number.empty();
-  }
-  ~Xvfb() { Stop(&pid_); }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string display_;
-};
 
 // Input as the X server delivers it to the program.
 class Pointer {
@@ -370,8 +330,8 @@ int main(int argc, char** argv) {
               options.runs, options.seconds, options.log.c_str(), load);
   Bench bench(options);
   if (!bench.StartSimulators()) return 1;
-  Xvfb xvfb;
-  if (!xvfb.Start()) {
+  qrvl_test::Xvfb xvfb;
+  if (!xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24")) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
