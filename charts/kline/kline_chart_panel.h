@@ -767,8 +767,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bPeriodBadge = false, m_bPeriodButtonWanted = false, m_bDrawToolBarWanted = false;
   std::wstring m_strTitle;
   RECT m_rcEmbedded{};           // the embedded intraday chart's place, window coordinates
-  // LaidOutGeometry() when the shown window was last rebuilt for a layout; empty before.
-  std::vector<RECT> m_vecLaidOut;
   bool m_bDrawToolBarShown = false;
   int m_nInputCount = 0;         // messages that reached the chart's own handlers
 
@@ -861,6 +859,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   kline::BarStore m_bars;
   kline::RebuildPacer m_livePacer{kLiveRebuildGapMs};
   bool m_bSeriesTickHeld = false;  // a held tick of another series (see PaceLiveRebuild)
+  // LaidOutGeometry() when the shown window was last rebuilt for a layout; empty before.
+  std::vector<RECT> m_vecLaidOut;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };
