@@ -125,7 +125,9 @@ void CFSLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
 
 
 void CFSLineChartPanelUI::Invalidate() {
-  if (!::IsWindow(m_hWnd) || !IsVisible()) return;
+  // Embedded in the K-line chart, the intraday chart is switched off (GetVisible) while a
+  // K-line period is shown: its ticks must not repaint the K-line chart over it.
+  if (!::IsWindow(m_hWnd) || !IsVisible() || !GetVisible()) return;
   const RECT rc = GetPos();
   ::InvalidateRect(m_hWnd, &rc, FALSE);
 }

@@ -58,6 +58,7 @@
 #include "charts/kline/kline_live_bar.h"
 #include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_right_menu_info.h"
+#include "charts/kline/rebuild_pacer.h"
 #include "charts/kline/marks/event_mark_stores.h"
 #include "charts/kline/marks/simu_frame_owner.h"
 #include "data_center/structs/minute_records.h"
@@ -280,6 +281,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnMinData(const data_center::structs::GetMinData_ans& ans);
   bool UpdateLastBar();
   bool UpdateOverlayLastBar(KLineOverlay& overlay);
+  // A pushed tick of the security, or of another series its indicators read (`otherSeries`:
+  // the related security's quote, today's money flow), which rebuilds even while the bars
+  // are still asked for: rebuilds now, or once the pacer's gap has passed (a chart without a
+  // window rebuilds at once).
+  void PaceLiveRebuild(bool otherSeries);
+  // The held ticks applied: the newest bar, its adjusted copies and the rebuilt window.
+  void ApplyLiveTicks();
+  static constexpr int kLiveRebuildTimerId = 75220;
+  static constexpr int64_t kLiveRebuildGapMs = 500;
   int64_t BarBucketOf(int64_t t) const { return kline::BarBucketOf(m_bars.Period(), t); }
 
   void ResetStockData();
@@ -420,6 +430,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // message a pointer to the rectangle.
   LRESULT HandleChartMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void AdjustLayout();
+  // The rectangles the shown window's rebuild depends on: the price area and every region.
+  std::vector<RECT> LaidOutGeometry() const;
   void CreateEmbeddedParts();
   // ---- the user's drawings (kline_drawing.cpp)
   // The main window's drawing toolbar by the chart's rule: shown without activation, bound to
@@ -847,6 +859,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::unique_ptr<QuoteFeeds> m_pQuoteFeeds;
   std::unique_ptr<MoneyFeeds> m_pMoneyFeeds;
   kline::BarStore m_bars;
+  kline::RebuildPacer m_livePacer{kLiveRebuildGapMs};
+  bool m_bSeriesTickHeld = false;  // a held tick of another series (see PaceLiveRebuild)
+  // LaidOutGeometry() when the shown window was last rebuilt for a layout; empty before.
+  std::vector<RECT> m_vecLaidOut;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };

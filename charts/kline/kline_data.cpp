@@ -548,7 +548,7 @@ void CKLineChartPanelUI::OnMFlowToday(bool extended, const structs::GetStockMFlo
   MoneyFlowMap& map = extended ? m_mapMFlowDayEx : m_mapMFlowDay;
   map[ans.iDate] = ans;
   PublishMoneyFlow(extended);
-  ResetCurShowData(true);
+  PaceLiveRebuild(true);
 }
 
 void CKLineChartPanelUI::OnMFlow(const structs::GetStockMFlow_ans& ans, const structs::GetStockMFlow_req&,
@@ -590,7 +590,7 @@ void CKLineChartPanelUI::HQDataResponse(const structs::RegStockHq_ans& ans, cons
     if (IsOwnSecurity(hq.shtMarket, hq.sCode)) {
       OnStockHq(hq);
     } else if (IsRelatedSecurity(hq.shtMarket, hq.sCode)) {
-      ResetCurShowData(true);
+      PaceLiveRebuild(true);
     } else if (m_bOverlayEnable && !m_mapOverlay.empty()) {
       OnOverlayHq(hq);
     }
@@ -604,10 +604,37 @@ void CKLineChartPanelUI::MinDataResponse(const structs::GetMinData_ans& ans, con
 
 void CKLineChartPanelUI::OnStockHq(const structs::HStockHq& hq) {
   m_bars.SetQuote(kline::BarQuoteFrom(hq));
+  PaceLiveRebuild(false);
+}
+
+void CKLineChartPanelUI::PaceLiveRebuild(bool otherSeries) {
+  m_bSeriesTickHeld = m_bSeriesTickHeld || otherSeries;
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  if (!manager) {
+    ApplyLiveTicks();
+    return;
+  }
+  const int64_t now = static_cast<int64_t>(GetTickCount64());
+  int64_t wait = 0;
+  switch (m_livePacer.OnTick(now, &wait)) {
+    case kline::RebuildPacer::Action::kRebuildNow: ApplyLiveTicks(); break;
+    case kline::RebuildPacer::Action::kArmTimer:
+      manager->SetTimer(this, kLiveRebuildTimerId, static_cast<UINT>(wait));
+      break;
+    case kline::RebuildPacer::Action::kNothing: break;
+  }
+}
+
+void CKLineChartPanelUI::ApplyLiveTicks() {
+  const bool otherSeries = m_bSeriesTickHeld;
+  m_bSeriesTickHeld = false;
   const CycleData* data = GetPeriodData(m_bars.Period());
-  if (!data || data->nHisReqID != INT_MAX || data->nSyncPushReqID != INT_MAX) return;
-  UpdateLastBar();
-  MergeNewestAdjusted();
+  if (data && data->nHisReqID == INT_MAX && data->nSyncPushReqID == INT_MAX) {
+    UpdateLastBar();
+    MergeNewestAdjusted();
+  } else if (!otherSeries) {
+    return;
+  }
   ResetCurShowData(true);
 }
 
@@ -627,11 +654,7 @@ void CKLineChartPanelUI::OnOverlayHq(const structs::HStockHq& hq) {
 
 void CKLineChartPanelUI::OnMinData(const structs::GetMinData_ans& ans) {
   m_bars.TakeMinutes(ans.mapBars);
-  const CycleData* data = GetPeriodData(m_bars.Period());
-  if (!data || data->nHisReqID != INT_MAX || data->nSyncPushReqID != INT_MAX) return;
-  UpdateLastBar();
-  MergeNewestAdjusted();
-  ResetCurShowData(true);
+  PaceLiveRebuild(false);
 }
 
 bool CKLineChartPanelUI::UpdateLastBar() {

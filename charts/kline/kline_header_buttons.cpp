@@ -157,7 +157,7 @@ void CKLineChartPanelUI::BuildMainHeaderButtons() {
 }
 
 void CKLineChartPanelUI::AdjustMFButtons() {
-  fw::log::LogInfo("CKLineChartPanelUI::AdjustMFButtons");
+  fw::log::LogDebug("CKLineChartPanelUI::AdjustMFButtons");
   const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
   if (!main) return;
   const RECT h = main->GetHeaderRect();

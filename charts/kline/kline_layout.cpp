@@ -155,7 +155,7 @@ LRESULT CKLineChartPanelUI::HandleChartMessage(UINT message, WPARAM wParam, LPAR
 }
 
 void CKLineChartPanelUI::AdjustLayout() {
-  fw::log::LogInfo("CKLineChartPanelUI::AdjustLayout");
+  fw::log::LogDebug("CKLineChartPanelUI::AdjustLayout");
   left = m_rcStored.left;
   top = m_rcStored.top;
   right = m_rcStored.right;
@@ -214,16 +214,41 @@ void CKLineChartPanelUI::AdjustLayout() {
   if (m_pFSLineChart) {
     const int headerBottom = full ? std::max(m_rcHeader.bottom, m_rcFrame.top) : m_rcHeader.bottom;
     const RECT embedded{m_rcFrame.left + left, headerBottom + top, m_rcFrame.right + left, m_rcFrame.bottom + top};
-    if (kline::IsIntradayPeriod(m_bars.Period())) m_pFSLineChart->SetPos(embedded, true);
+    // A layout pass that leaves the embedded chart where it is must not repaint it.
+    if (kline::IsIntradayPeriod(m_bars.Period()) && !EqualRect(&embedded, &m_pFSLineChart->GetPos()))
+      m_pFSLineChart->SetPos(embedded, true);
     m_rcEmbedded = embedded;
   }
   if (kline::IsIntradayPeriod(m_bars.Period())) {
     m_bLayerDirty = true;
+    m_vecLaidOut.clear();
   } else {
-    ResetCurShowData(false);
+    // The page lays itself out again whenever a label of it changes its width, many times a
+    // second while quotes arrive: a pass that moves neither the price area nor a region keeps
+    // the shown window, its indicator outputs and the cached layer as they are (every change
+    // of bars or indicators rebuilds them on its own path).
+    std::vector<RECT> geometry = LaidOutGeometry();
+    const bool moved = !std::equal(geometry.begin(), geometry.end(), m_vecLaidOut.begin(), m_vecLaidOut.end(),
+                                   [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; });
+    if (moved) {
+      m_vecLaidOut = std::move(geometry);
+      ResetCurShowData(false);
+    }
   }
   AttachDrawToolBar();
   BindDrawStore(false);
+}
+
+std::vector<RECT> CKLineChartPanelUI::LaidOutGeometry() const {
+  std::vector<RECT> out{m_rcStored, m_rcPrice};
+  const int regions = m_pZBRegionList ? m_pZBRegionList->GetRegionCount() : 0;
+  for (int i = 0; i < regions; ++i) {
+    if (const tagTREGION* r = m_pZBRegionList->GetRegion(i)) {
+      out.push_back(r->rect);
+      out.push_back(r->plot);
+    }
+  }
+  return out;
 }
 
 void CKLineChartPanelUI::OnVisibleHook(bool visible) {

@@ -73,6 +73,10 @@ bool CKLineChartPanelUI::OnChartNotify(DuiLib::TNotifyUI& msg) {
     OverlayShIndex();
   } else if (type == L"timer") {
     if (msg.wParam == kChipTimerId) OnChipTimer();
+    if (msg.wParam == kLiveRebuildTimerId) {
+      if (GetManager()) GetManager()->KillTimer(this, kLiveRebuildTimerId);
+      if (m_livePacer.OnTimer(static_cast<int64_t>(GetTickCount64()))) ApplyLiveTicks();
+    }
     if (msg.wParam == kChipTimerId && m_pPeers) m_pPeers->OnChipTimer(*this);
   } else if (type == L"dui_restore_selectregion") {
     ResetIntervalSelect();

@@ -41,7 +41,7 @@ void CKLineChartPanelUI::InitZB() {
 }
 
 void CKLineChartPanelUI::AdjustZB() {
-  fw::log::LogInfo("CKLineChartPanelUI::AdjustZB");
+  fw::log::LogDebug("CKLineChartPanelUI::AdjustZB");
   if (!m_pZBRegionList) return;
   m_pZBRegionList->Layout(left, top, m_rcChartArea, m_nShowMode != 1, false);
   // The bars' x range is the price region's; every region's plot shares it.
@@ -56,7 +56,7 @@ void CKLineChartPanelUI::AdjustZB() {
 }
 
 bool CKLineChartPanelUI::InputZBData() {
-  fw::log::LogInfo("CKLineChartPanelUI::InputZBData");
+  fw::log::LogDebug("CKLineChartPanelUI::InputZBData");
   if (!m_pZBRegionList || !m_bars.Shown() || m_bars.Shown()->empty()) return false;
   std::vector<ZBChartBar> bars;
   bars.reserve(m_bars.Shown()->size());
@@ -85,7 +85,7 @@ const RegionGrid* CKLineChartPanelUI::GridOf(int region) const {
 }
 
 bool CKLineChartPanelUI::CalcOneZB(unsigned region, bool recalc) {
-  fw::log::LogInfo("CKLineChartPanelUI::CalcOneZB");
+  fw::log::LogDebug("CKLineChartPanelUI::CalcOneZB");
   if (!m_pZBRegionList || !m_bars.Shown() || m_bars.Shown()->empty()) return false;
   tagTREGION* r = m_pZBRegionList->GetRegion(static_cast<int32_t>(region));
   if (!r) return false;
@@ -113,7 +113,7 @@ bool CKLineChartPanelUI::CalcOneZB(unsigned region, bool recalc) {
 }
 
 bool CKLineChartPanelUI::CalcAllZB(bool recalc) {
-  fw::log::LogInfo("CKLineChartPanelUI::CalcAllZB");
+  fw::log::LogDebug("CKLineChartPanelUI::CalcAllZB");
   if (!m_pZBRegionList || !m_bars.Shown() || m_bars.Shown()->empty()) return false;
   m_vecRegionGrid.assign(static_cast<size_t>(m_pZBRegionList->GetRegionCount()), RegionGrid());
   for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) CalcOneZB(static_cast<unsigned>(i), recalc);
@@ -279,7 +279,7 @@ bool CKLineChartPanelUI::KeepOverlayTodayBar(const KLineOverlay& overlay) const 
 
 void CKLineChartPanelUI::ResetCurShowData(bool feed) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  fw::log::LogInfo("CKLineChartPanelUI::ResetCurShowData");
+  fw::log::LogDebug("CKLineChartPanelUI::ResetCurShowData");
   m_nFirstKey = 0;
   m_nEndKey = 0;
   if (kline::IsIntradayPeriod(m_bars.Period())) return;
@@ -343,14 +343,14 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
     if (feed) InputZBData();
     CalcAllZB(false);
     ResetCurDataRule();
-    fw::log::LogInfo("CKLineChartPanelUI::ResetCurShowData  end");
+    fw::log::LogDebug("CKLineChartPanelUI::ResetCurShowData  end");
   }
   m_bLayerDirty = true;
   Invalidate();
 }
 
 void CKLineChartPanelUI::ResetCurDataRule() {
-  fw::log::LogInfo("CKLineChartPanelUI::ResetCurDataRule");
+  fw::log::LogDebug("CKLineChartPanelUI::ResetCurDataRule");
   m_vecDateLabels.clear();
   if (kline::IsDayLikePeriod(m_bars.Period())) {
     ResetXDayRule();

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <cairo-xlib.h>
 
@@ -226,7 +227,14 @@ void Presenter::Impl::SyncClipboard() {
       own_clipboard = XGetSelectionOwner(dpy, clipboard) == selection_window;
     }
   }
-  ::Window owner = XGetSelectionOwner(dpy, clipboard);
+  // Asking is a round trip to the server on every pump, a tenth of an idle program's time:
+  // with XFixes only the owner at start is asked for, later owners arrive as events.
+  if (xfixes_event >= 0 && owner_asked) return;
+  owner_asked = true;
+  TakeForeignOwner(XGetSelectionOwner(dpy, clipboard));
+}
+
+void Presenter::Impl::TakeForeignOwner(::Window owner) {
   if (owner != selection_window && owner != 0 && owner != last_foreign_owner) {
     last_foreign_owner = owner;
     own_clipboard = false;
@@ -398,6 +406,11 @@ void Presenter::Impl::Handle(XEvent& ev) {
   }
   if (ev.type == SelectionClear) {
     own_clipboard = false;
+    return;
+  }
+  if (xfixes_event >= 0 && ev.type == xfixes_event + XFixesSelectionNotify) {
+    const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(ev);
+    if (notify.selection == clipboard) TakeForeignOwner(notify.owner);
     return;
   }
   if (ev.type == KeyPress && ev.xkey.window == RootWindow(dpy, screen)) {
@@ -616,6 +629,11 @@ bool Presenter::Start(const std::string& display_name) {
     impl_->randr_event = event_base;
     XRRSelectInput(dpy, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
   }
+  int fixes_event = 0, fixes_error = 0;
+  if (XFixesQueryExtension(dpy, &fixes_event, &fixes_error)) {
+    impl_->xfixes_event = fixes_event;
+    XFixesSelectSelectionInput(dpy, impl_->selection_window, impl_->clipboard, XFixesSetSelectionOwnerNotifyMask);
+  }
   // Root: _NET_WORKAREA changes and the MANAGER announcement of a new tray.
   XSelectInput(dpy, root, PropertyChangeMask | StructureNotifyMask);
   g_previous_handler = XSetErrorHandler(LoggingErrorHandler);
@@ -656,6 +674,8 @@ void Presenter::Stop() {
   impl_->tray_manager = 0;
   impl_->tray_generation = ~uint64_t{0};
   impl_->randr_event = -1;
+  impl_->xfixes_event = -1;
+  impl_->owner_asked = false;
   platform::user::SetMonitors(impl_->saved_monitors);
   XDestroyWindow(impl_->dpy, impl_->selection_window);
   if (impl_->im) XCloseIM(impl_->im);

@@ -58,6 +58,10 @@ struct Presenter::Impl {
   XIM im = nullptr;            // the input method, or null (then keys use XLookupString)
   Presenter* owner = nullptr;
   ::Window last_foreign_owner = 0;
+  // XFixes' first event number, or -1 without the extension (then every pump asks the server
+  // who owns CLIPBOARD); with it the server tells of each new owner.
+  int xfixes_event = -1;
+  bool owner_asked = false;  // the owner at start was asked for once
   DWORD thread = 0;
   std::unordered_map<HWND, Win> wins;
   std::unordered_map<::Window, HWND> by_x;
@@ -112,6 +116,8 @@ struct Presenter::Impl {
   void Destroy(HWND hwnd);
   void Handle(XEvent& ev);
   void SyncClipboard();
+  // A new owner of CLIPBOARD other than the program is asked for its text.
+  void TakeForeignOwner(::Window owner);
   void ServeSelection(const XSelectionRequestEvent& req);
   void TakeSelection(const XSelectionEvent& ev);
 };

@@ -289,6 +289,40 @@ TEST_F(KLineWindowTest, LayoutAndInputRouting) {
   EXPECT_EQ(900, chart->m_rcEmbedded.right);
 }
 
+// The page lays itself out again many times a second while quotes change its labels: a pass
+// that moves nothing keeps the cached layer, one that changes the chart's size rebuilds it.
+TEST_F(KLineWindowTest, OnlyALayoutPassThatMovesTheChartRebuildsItsLayer) {
+  struct Case {
+    const char* name;
+    RECT rc;
+    bool rebuilt;
+  };
+  const Case cases[] = {
+      {"the same rectangle", RECT{0, 0, 800, 600}, false},
+      {"wider", RECT{0, 0, 900, 600}, true},
+      {"lower", RECT{0, 0, 800, 500}, true},
+      {"moved without resizing", RECT{10, 20, 810, 620}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto chart = FedChart(DayBars(50));
+    chart->m_bLayerDirty = false;
+    RECT rc = c.rc;
+    chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
+    EXPECT_EQ(c.rebuilt, chart->m_bLayerDirty);
+    // Either way the window spans the price area it is laid out over.
+    EXPECT_EQ(rc.right - rc.left - 60, chart->m_rcPrice.right);
+    EXPECT_GT(chart->m_dSlotWidth, 0);
+  }
+  // A region added between two passes over the same rectangle moves the regions: rebuilt.
+  auto chart = FedChart(DayBars(50));
+  ASSERT_TRUE(chart->AddZB(L"MACD"));
+  chart->m_bLayerDirty = false;
+  RECT rc{0, 0, 800, 600};
+  chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
+  EXPECT_TRUE(chart->m_bLayerDirty);
+}
+
 TEST_F(KLineWindowTest, HeaderLimitsOfTheRegions) {
   auto chart = FedChart(DayBars(50));
   EXPECT_EQ(INT_MAX, chart->GetFirstRightBtnPosX(5));
