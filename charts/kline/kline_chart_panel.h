@@ -18,7 +18,10 @@
 // part beside it and never the control.
 //   kline::BarStore (bar_store.h): the bars of every period, the ex-rights adjustment, the
 //     shown map by position and the newest bar; no window, no device context.
-// The viewport, painters and input are still the control's own methods (the files below).
+//   kline::Viewport (viewport.h): the visible window by position in the shown map, the slots
+//     over the price plot, bars to pixels and back, zoom, scroll and the cursor's step; it
+//     knows the number of shown bars only as the control hands it.
+// The painters and input are still the control's own methods (the files below).
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
@@ -60,6 +63,7 @@
 #include "charts/kline/kline_right_menu_info.h"
 #include "charts/kline/marks/event_mark_stores.h"
 #include "charts/kline/marks/simu_frame_owner.h"
+#include "charts/kline/viewport.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/money_flow_records.h"
 #include "data_center/structs/records.h"
@@ -211,6 +215,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The bars of every period, the ex-rights adjustment and the newest bar.
   kline::BarStore& Bars() { return m_bars; }
   const kline::BarStore& Bars() const { return m_bars; }
+  // The visible window of bars, their slots over the price plot and the mapping to pixels.
+  kline::Viewport& View() { return m_view; }
+  const kline::Viewport& View() const { return m_view; }
   void InitPeriodData();
   bool GetConfig(KLineConfig* config) override;
   bool SetConfig(const KLineConfig& config) override;
@@ -389,9 +396,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   const RegionGrid* GridOf(int region) const;
 
   // ---- geometry (kline_geometry.cpp)
-  int XToIndex(int x) const;
-  int IndexToX(int index) const;
-  int IndexToCenterX(int index) const;
+  int XToIndex(int x) const { return m_view.XToIndex(x); }
+  int IndexToX(int index) const { return m_view.IndexToX(index); }
+  int IndexToCenterX(int index) const { return m_view.IndexToCenterX(index); }
   int ValueToY(double value, int region) const;
   double YToValue(int y, int region) const;
   void ScrollByPixels(int pixels);
@@ -727,7 +734,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   MoneyFlowMap m_mapMFlowDay, m_mapMFlowDayEx;
   std::map<int32_t, KLineOverlay> m_mapOverlay, m_mapOverlaySaved;
-  int m_nFirstShow = 0, m_nLastShow = 0;
   int m_nCursorBar = INT_MAX;
   std::unique_ptr<CFSLineChartPanelUI> m_pFSLineChart;
 
@@ -737,11 +743,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // indicators and the visible window
   std::unique_ptr<ZBRegionList> m_pZBRegionList;
   std::vector<RegionGrid> m_vecRegionGrid;
-  double m_dSlotWidth = 0, m_dBodyWidth = 0, m_dBodyFifth = 0;
   double m_dLowest = 0, m_dHighest = 0, m_dMinAmount = 0, m_dMaxAmount = 0;
   int m_nLowestIndex = 0, m_nHighestIndex = 0, m_nMinAmountIndex = 0, m_nMaxAmountIndex = 0;
   double m_dAxisMin = 0, m_dAxisMax = 0;
-  int64_t m_nFirstKey = 0, m_nEndKey = 0, m_nRememberedFirstKey = 0;
   std::vector<DateGroup> m_vecDateGroups;
   std::vector<DateLabel> m_vecDateLabels;
   int m_nHoverRegion = INT_MAX;
@@ -845,6 +849,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::unique_ptr<QuoteFeeds> m_pQuoteFeeds;
   std::unique_ptr<MoneyFeeds> m_pMoneyFeeds;
   kline::BarStore m_bars;
+  kline::Viewport m_view;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };

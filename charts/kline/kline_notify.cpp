@@ -245,8 +245,7 @@ bool CKLineChartPanelUI::OnPeriodMenuNotify(void* param) {
 void CKLineChartPanelUI::ShowLastBars(bool rebuild) {
   if (!m_bars.Shown()) return;
   const int n = ShowBarCount();
-  m_nFirstShow = std::max(0, n - ShownCount());
-  m_nLastShow = n - 1;
+  m_view.ShowNewest(n, ShownCount());
   if (rebuild) ResetCurShowData(true);
 }
 
@@ -306,7 +305,7 @@ void CKLineChartPanelUI::ChangeIntervalDate(int step) {
     int s = m_nIntervalStart, e = m_nIntervalEnd;
     switch (step) {
       case 1:
-        if (s > m_nFirstShow) --s;
+        if (s > m_view.First()) --s;
         break;
       case 2:
         if (s < e) ++s;
@@ -315,7 +314,7 @@ void CKLineChartPanelUI::ChangeIntervalDate(int step) {
         if (e > s) --e;
         break;
       case 4:
-        if (e < m_nLastShow) ++e;
+        if (e < m_view.Last()) ++e;
         break;
       default: break;
     }

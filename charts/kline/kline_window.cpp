@@ -75,7 +75,7 @@ bool CKLineChartPanelUI::InputZBData() {
   }
   m_pZBRegionList->SetKLineData(static_cast<int16_t>(m_bars.Period()), m_nMarket, m_strCodeA, bars,
                                 static_cast<uint8_t>(m_bars.QXType()));
-  m_pZBRegionList->CalcAllRanges(m_nFirstShow, m_nLastShow + 1, m_dAxisMax, m_dAxisMin);
+  m_pZBRegionList->CalcAllRanges(m_view.First(), m_view.Last() + 1, m_dAxisMax, m_dAxisMin);
   return true;
 }
 
@@ -90,7 +90,7 @@ bool CKLineChartPanelUI::CalcOneZB(unsigned region, bool recalc) {
   tagTREGION* r = m_pZBRegionList->GetRegion(static_cast<int32_t>(region));
   if (!r) return false;
   if (recalc) m_pZBRegionList->CalcRegion(static_cast<int32_t>(region));
-  m_pZBRegionList->CalcRange(static_cast<int32_t>(region), m_nFirstShow, m_nLastShow + 1, m_dAxisMax, m_dAxisMin);
+  m_pZBRegionList->CalcRange(static_cast<int32_t>(region), m_view.First(), m_view.Last() + 1, m_dAxisMax, m_dAxisMin);
   if (m_vecRegionGrid.size() < static_cast<size_t>(m_pZBRegionList->GetRegionCount())) {
     m_vecRegionGrid.resize(static_cast<size_t>(m_pZBRegionList->GetRegionCount()));
   }
@@ -280,41 +280,28 @@ bool CKLineChartPanelUI::KeepOverlayTodayBar(const KLineOverlay& overlay) const 
 void CKLineChartPanelUI::ResetCurShowData(bool feed) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   fw::log::LogInfo("CKLineChartPanelUI::ResetCurShowData");
-  m_nFirstKey = 0;
-  m_nEndKey = 0;
+  m_view.ForgetKeys();
   if (kline::IsIntradayPeriod(m_bars.Period())) return;
   if (m_bars.Shown() && !m_bars.Shown()->empty()) {
     const std::vector<int64_t>& keys = m_bars.ShownKeys();
     const std::vector<const KLineBar*>& shown = m_bars.ShownIndex();
     const int n = static_cast<int>(keys.size());
-    if (m_nFirstShow < 0 || m_nLastShow > n - 1) {
+    if (m_view.First() < 0 || m_view.Last() > n - 1) {
       fw::log::LogWarning("CKLineChartPanelUI::ResetCurShowData index invalid !");
     }
-    const double w = std::abs(m_rcPrice.right - m_rcPrice.left);
-    const float cap = static_cast<float>((w - 5) / 35);
-    if (m_nFirstShow == m_nLastShow) {
-      m_dSlotWidth = cap;
-    } else {
-      const float slot = static_cast<float>((w - 5) / (m_nLastShow - m_nFirstShow + 1));
-      m_dSlotWidth = std::min(slot, cap);
-    }
-    m_dBodyFifth = m_dSlotWidth / 5;
-    m_dBodyWidth = 4 * m_dBodyFifth;
+    m_view.FitSlots();
     // The walks stop at the ends of the map: no bar outside it is read.
-    const int first = std::min(std::max(m_nFirstShow, 0), n - 1);
-    const int last = std::min(m_nLastShow, n - 1);
+    const int first = std::min(std::max(m_view.First(), 0), n - 1);
+    const int last = std::min(m_view.Last(), n - 1);
     const KLineBar& b0 = *shown[static_cast<size_t>(first)];
-    const int64_t previousFirst = m_nFirstKey;
-    m_nFirstKey = keys[static_cast<size_t>(first)];
-    if (m_nFirstKey != previousFirst || m_nRememberedFirstKey == 0) m_nRememberedFirstKey = m_nFirstKey;
+    m_view.SetKeys(keys[static_cast<size_t>(first)], last + 1 < n ? keys[static_cast<size_t>(last + 1)] : keys.back());
     m_dLowest = b0.dLow;
     m_dHighest = b0.dHigh;
     m_dMinAmount = m_dMaxAmount = b0.dAmount;
-    m_nLowestIndex = m_nHighestIndex = m_nMinAmountIndex = m_nMaxAmountIndex = m_nFirstShow;
+    m_nLowestIndex = m_nHighestIndex = m_nMinAmountIndex = m_nMaxAmountIndex = m_view.First();
     const bool dayLike = kline::IsDayLikePeriod(m_bars.Period());
     m_vecDateGroups.clear();
-    m_vecDateGroups.push_back(DateGroup{GroupKeyOf(dayLike, b0.iDate), m_nFirstShow, m_rcPrice.left, 1});
-    m_nEndKey = last + 1 < n ? keys[static_cast<size_t>(last + 1)] : keys.back();
+    m_vecDateGroups.push_back(DateGroup{GroupKeyOf(dayLike, b0.iDate), m_view.First(), m_view.PlotLeft(), 1});
     for (int i = first + 1; i <= last; ++i) {
       const KLineBar& b = *shown[static_cast<size_t>(i)];
       if (b.dHigh >= m_dHighest) m_dHighest = b.dHigh, m_nHighestIndex = i;
@@ -329,7 +316,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
         ++m_vecDateGroups.back().count;
       } else {
         m_vecDateGroups.push_back(
-            DateGroup{key, i, static_cast<int32_t>((i - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left), 1});
+            DateGroup{key, i, static_cast<int32_t>(m_view.SlotLeft(i)), 1});
       }
     }
     LoadChipHistory();
@@ -364,10 +351,10 @@ void CKLineChartPanelUI::ResetXDayRule() {
   // A negative width finds the period's first entry: it tells whether the period has a list.
   if (kline::LabelGapOf(m_bars.Period(), -1.0) == 0) return;
   int g = 0;
-  if (std::fabs(m_dSlotWidth) <= 1e-6) {
+  if (std::fabs(m_view.SlotWidth()) <= 1e-6) {
     g = static_cast<int>(m_vecDateGroups.size()) - 1;
   } else {
-    g = kline::LabelGapOf(m_bars.Period(), m_dSlotWidth);
+    g = kline::LabelGapOf(m_bars.Period(), m_view.SlotWidth());
     if (g == 0) g = 1;
   }
   if (g == 0) {
@@ -398,20 +385,18 @@ void CKLineChartPanelUI::ResetXDayRule() {
 void CKLineChartPanelUI::ResetXMinuteRule() {
   if (m_vecDateGroups.empty() || !m_bars.Shown() || m_bars.Shown()->empty()) return;
   if (kline::LabelGapOf(m_bars.Period(), -1.0) == 0) return;
-  const bool zero = std::fabs(m_dSlotWidth) <= 1e-6;
-  int g = zero ? 0 : kline::LabelGapOf(m_bars.Period(), m_dSlotWidth);
+  const bool zero = std::fabs(m_view.SlotWidth()) <= 1e-6;
+  int g = zero ? 0 : kline::LabelGapOf(m_bars.Period(), m_view.SlotWidth());
   const bool fine = m_bars.Period() == kline::kPeriodMin1 || m_bars.Period() == kline::kPeriodMin5;
   if (fine && (zero || g == 0)) {
     const int n = ShowBarCount();
-    const int first = std::max(m_nFirstShow, 0), last = std::min(m_nLastShow, n - 1);
+    const int first = std::max(m_view.First(), 0), last = std::min(m_view.Last(), n - 1);
     if (first > last) return;
     int d = GetShowBar(first)->iDate;
     int year = d / 10000;
     for (int i = first; i <= last; ++i) {
       const KLineBar& b = *GetShowBar(i);
-      const int x = i < m_nFirstShow || i > m_nLastShow
-                        ? INT_MAX
-                        : static_cast<int>((i - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left);
+      const int x = m_view.IndexToX(i);
       if (b.iDate == d) {
         if (b.shtMinute % 30 == 0) {
           m_vecDateLabels.push_back(DateLabel{x, platform::FormatW(L"%.2d:%.2d", b.shtMinute / 60, b.shtMinute % 60)});
