@@ -19,8 +19,8 @@
 //   kline::BarStore (bar_store.h): the bars of every period, the ex-rights adjustment, the
 //     shown map by position and the newest bar; no window, no device context.
 //   kline::Viewport (viewport.h): the visible window by position in the shown map, the slots
-//     over the price plot, bars to pixels and back, zoom, scroll and the cursor's step; it
-//     knows the number of shown bars only as the control hands it.
+//     over the price plot, bars to pixels and back, zoom, scroll and the cursor's step, and the
+//     date axis's groups and labels; it sees the bars only as the control hands them.
 // The painters and input are still the control's own methods (the files below).
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
@@ -132,20 +132,6 @@ struct KLineOverlay {
 struct QXEventMark {
   std::wstring text;
   RECT rect{};
-};
-
-// The visible bars of one month (day-like periods) or one day (others).
-struct DateGroup {
-  int32_t key = 0;
-  int32_t first = 0;
-  int32_t x = 0;
-  int32_t count = 0;
-};
-
-// One date-axis label; x INT_MAX for a bar outside the window.
-struct DateLabel {
-  int32_t x = INT_MAX;
-  std::wstring text;
 };
 
 // The value grid of one region: its number of steps and one step in pixels and in value units.
@@ -381,8 +367,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void FitRegionsToSecurity();
   void ResetCurShowData(bool recalc);
   void ResetCurDataRule();
-  void ResetXDayRule();
-  void ResetXMinuteRule();
   int GetFirstRightBtnPosX(int region);
   void UpdateHoverRegion();
   bool HitTestSubRegion(int* index, POINT pt) const;
@@ -746,8 +730,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   double m_dLowest = 0, m_dHighest = 0, m_dMinAmount = 0, m_dMaxAmount = 0;
   int m_nLowestIndex = 0, m_nHighestIndex = 0, m_nMinAmountIndex = 0, m_nMaxAmountIndex = 0;
   double m_dAxisMin = 0, m_dAxisMax = 0;
-  std::vector<DateGroup> m_vecDateGroups;
-  std::vector<DateLabel> m_vecDateLabels;
   int m_nHoverRegion = INT_MAX;
   std::vector<int64_t> m_vecVisibleKeys;
 

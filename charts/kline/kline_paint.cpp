@@ -265,8 +265,9 @@ void CKLineChartPanelUI::PaintDateAxis(HDC hdc) {
   int lastDrawn = INT_MAX;
   const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
   const int frameTop = main ? main->rect.top : m_rcChartArea.top;
-  for (size_t k = m_vecDateLabels.size(); k-- > 0;) {
-    const DateLabel& label = m_vecDateLabels[k];
+  const std::vector<DateLabel>& labels = m_view.DateLabels();
+  for (size_t k = labels.size(); k-- > 0;) {
+    const DateLabel& label = labels[k];
     if (label.x == INT_MAX) continue;
     const bool newest = lastDrawn == INT_MAX;
     if (!newest && lastDrawn - label.x <= 69) continue;

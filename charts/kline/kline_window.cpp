@@ -13,7 +13,6 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/stock_category.h"
 #include "src/logmgr/fw_log.h"
-#include "win32/format.h"
 
 namespace {
 
@@ -300,8 +299,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
     m_dMinAmount = m_dMaxAmount = b0.dAmount;
     m_nLowestIndex = m_nHighestIndex = m_nMinAmountIndex = m_nMaxAmountIndex = m_view.First();
     const bool dayLike = kline::IsDayLikePeriod(m_bars.Period());
-    m_vecDateGroups.clear();
-    m_vecDateGroups.push_back(DateGroup{GroupKeyOf(dayLike, b0.iDate), m_view.First(), m_view.PlotLeft(), 1});
+    m_view.StartDateGroups(GroupKeyOf(dayLike, b0.iDate));
     for (int i = first + 1; i <= last; ++i) {
       const KLineBar& b = *shown[static_cast<size_t>(i)];
       if (b.dHigh >= m_dHighest) m_dHighest = b.dHigh, m_nHighestIndex = i;
@@ -311,13 +309,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
       } else if (b.dAmount < m_dMinAmount) {
         m_dMinAmount = b.dAmount, m_nMinAmountIndex = i;
       }
-      const int32_t key = GroupKeyOf(dayLike, b.iDate);
-      if (key == m_vecDateGroups.back().key) {
-        ++m_vecDateGroups.back().count;
-      } else {
-        m_vecDateGroups.push_back(
-            DateGroup{key, i, static_cast<int32_t>(m_view.SlotLeft(i)), 1});
-      }
+      m_view.AddDateGroupBar(i, GroupKeyOf(dayLike, b.iDate));
     }
     LoadChipHistory();
     m_dAxisMin = m_dLowest;
@@ -338,95 +330,5 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
 
 void CKLineChartPanelUI::ResetCurDataRule() {
   fw::log::LogInfo("CKLineChartPanelUI::ResetCurDataRule");
-  m_vecDateLabels.clear();
-  if (kline::IsDayLikePeriod(m_bars.Period())) {
-    ResetXDayRule();
-  } else {
-    ResetXMinuteRule();
-  }
-}
-
-void CKLineChartPanelUI::ResetXDayRule() {
-  if (m_vecDateGroups.empty()) return;
-  // A negative width finds the period's first entry: it tells whether the period has a list.
-  if (kline::LabelGapOf(m_bars.Period(), -1.0) == 0) return;
-  int g = 0;
-  if (std::fabs(m_view.SlotWidth()) <= 1e-6) {
-    g = static_cast<int>(m_vecDateGroups.size()) - 1;
-  } else {
-    g = kline::LabelGapOf(m_bars.Period(), m_view.SlotWidth());
-    if (g == 0) g = 1;
-  }
-  if (g == 0) {
-    fw::log::LogWarning("CKLineChartPanelUI::ResetXDayRule invalid data monthGap = 0");
-    return;
-  }
-  int lastYear = 0;
-  for (const DateGroup& group : m_vecDateGroups) {
-    const int y = group.key / 10000, m = group.key / 100 % 100;
-    if (g >= 12) {
-      if (y == lastYear || y % (g / 12) != 0) continue;
-    } else if ((m + 12) % g != 0) {
-      continue;
-    }
-    std::wstring text;
-    if (g >= 12 || m_bars.Period() == kline::kPeriodYear) {
-      text = platform::FormatW(L"%d", y);
-    } else if (y == lastYear) {
-      text = platform::FormatW(L"%.2d", m);
-    } else {
-      text = platform::FormatW(L"%d-%.2d", y, m);
-    }
-    m_vecDateLabels.push_back(DateLabel{group.x, text});
-    lastYear = y;
-  }
-}
-
-void CKLineChartPanelUI::ResetXMinuteRule() {
-  if (m_vecDateGroups.empty() || !m_bars.Shown() || m_bars.Shown()->empty()) return;
-  if (kline::LabelGapOf(m_bars.Period(), -1.0) == 0) return;
-  const bool zero = std::fabs(m_view.SlotWidth()) <= 1e-6;
-  int g = zero ? 0 : kline::LabelGapOf(m_bars.Period(), m_view.SlotWidth());
-  const bool fine = m_bars.Period() == kline::kPeriodMin1 || m_bars.Period() == kline::kPeriodMin5;
-  if (fine && (zero || g == 0)) {
-    const int n = ShowBarCount();
-    const int first = std::max(m_view.First(), 0), last = std::min(m_view.Last(), n - 1);
-    if (first > last) return;
-    int d = GetShowBar(first)->iDate;
-    int year = d / 10000;
-    for (int i = first; i <= last; ++i) {
-      const KLineBar& b = *GetShowBar(i);
-      const int x = m_view.IndexToX(i);
-      if (b.iDate == d) {
-        if (b.shtMinute % 30 == 0) {
-          m_vecDateLabels.push_back(DateLabel{x, platform::FormatW(L"%.2d:%.2d", b.shtMinute / 60, b.shtMinute % 60)});
-        }
-        continue;
-      }
-      const int y = b.iDate / 10000;
-      if (y == year) {
-        m_vecDateLabels.push_back(DateLabel{x, platform::FormatW(L"%.2d/%.2d", b.iDate / 100 % 100, b.iDate % 100)});
-      } else {
-        m_vecDateLabels.push_back(
-            DateLabel{x, platform::FormatW(L"%.4d/%.2d/%.2d", y, b.iDate / 100 % 100, b.iDate % 100)});
-        year = y;
-      }
-      d = b.iDate;
-    }
-    return;
-  }
-  if (zero) g = static_cast<int>(m_vecDateGroups.size()) - 1;
-  if (g == 0) g = 1;
-  int year = m_vecDateGroups.front().key / 10000;
-  for (size_t i = 0; i < m_vecDateGroups.size(); i += static_cast<size_t>(g)) {
-    const DateGroup& group = m_vecDateGroups[i];
-    if (group.key < 100) continue;
-    const int y = group.key / 10000, m = group.key / 100 % 100, day = group.key % 100;
-    if (y == year) {
-      m_vecDateLabels.push_back(DateLabel{group.x, platform::FormatW(L"%.2d/%.2d", m, day)});
-    } else {
-      m_vecDateLabels.push_back(DateLabel{group.x, platform::FormatW(L"%.4d/%.2d/%.2d", y, m, day)});
-      year = y;
-    }
-  }
+  m_view.BuildDateLabels(m_bars.Period(), m_bars.ShownIndex());
 }

@@ -5,6 +5,8 @@
 
 #include "charts/kline/kline_defs.h"
 #include "charts/kline/kline_live_bar.h"
+#include "src/logmgr/fw_log.h"
+#include "win32/format.h"
 
 namespace kline {
 
@@ -83,6 +85,100 @@ void Viewport::SetKeys(int64_t first, int64_t end) {
 void Viewport::Reset() {
   first_ = last_ = 0;
   firstKey_ = endKey_ = rememberedKey_ = 0;
+}
+
+void Viewport::BuildDateLabels(int period, const std::vector<const KLineBar*>& shown) {
+  labels_.clear();
+  if (IsDayLikePeriod(period)) {
+    BuildDayLabels(period);
+  } else {
+    BuildMinuteLabels(period, shown);
+  }
+}
+
+void Viewport::BuildDayLabels(int period) {
+  if (groups_.empty()) return;
+  // A negative width finds the period's first entry: it tells whether the period has a list.
+  if (kline::LabelGapOf(period, -1.0) == 0) return;
+  int g = 0;
+  if (!HasSlots()) {
+    g = static_cast<int>(groups_.size()) - 1;
+  } else {
+    g = kline::LabelGapOf(period, slot_);
+    if (g == 0) g = 1;
+  }
+  if (g == 0) {
+    fw::log::LogWarning("CKLineChartPanelUI::ResetXDayRule invalid data monthGap = 0");
+    return;
+  }
+  int lastYear = 0;
+  for (const DateGroup& group : groups_) {
+    const int y = group.key / 10000, m = group.key / 100 % 100;
+    if (g >= 12) {
+      if (y == lastYear || y % (g / 12) != 0) continue;
+    } else if ((m + 12) % g != 0) {
+      continue;
+    }
+    std::wstring text;
+    if (g >= 12 || period == kline::kPeriodYear) {
+      text = platform::FormatW(L"%d", y);
+    } else if (y == lastYear) {
+      text = platform::FormatW(L"%.2d", m);
+    } else {
+      text = platform::FormatW(L"%d-%.2d", y, m);
+    }
+    labels_.push_back(DateLabel{group.x, text});
+    lastYear = y;
+  }
+}
+
+void Viewport::BuildMinuteLabels(int period, const std::vector<const KLineBar*>& shown) {
+  if (groups_.empty() || shown.empty()) return;
+  if (kline::LabelGapOf(period, -1.0) == 0) return;
+  const bool zero = !HasSlots();
+  int g = zero ? 0 : kline::LabelGapOf(period, slot_);
+  const bool fine = period == kline::kPeriodMin1 || period == kline::kPeriodMin5;
+  if (fine && (zero || g == 0)) {
+    const int n = static_cast<int>(shown.size());
+    const int first = std::max(first_, 0), last = std::min(last_, n - 1);
+    if (first > last) return;
+    int d = shown[static_cast<size_t>(first)]->iDate;
+    int year = d / 10000;
+    for (int i = first; i <= last; ++i) {
+      const KLineBar& b = *shown[static_cast<size_t>(i)];
+      const int x = IndexToX(i);
+      if (b.iDate == d) {
+        if (b.shtMinute % 30 == 0) {
+          labels_.push_back(DateLabel{x, platform::FormatW(L"%.2d:%.2d", b.shtMinute / 60, b.shtMinute % 60)});
+        }
+        continue;
+      }
+      const int y = b.iDate / 10000;
+      if (y == year) {
+        labels_.push_back(DateLabel{x, platform::FormatW(L"%.2d/%.2d", b.iDate / 100 % 100, b.iDate % 100)});
+      } else {
+        labels_.push_back(
+            DateLabel{x, platform::FormatW(L"%.4d/%.2d/%.2d", y, b.iDate / 100 % 100, b.iDate % 100)});
+        year = y;
+      }
+      d = b.iDate;
+    }
+    return;
+  }
+  if (zero) g = static_cast<int>(groups_.size()) - 1;
+  if (g == 0) g = 1;
+  int year = groups_.front().key / 10000;
+  for (size_t i = 0; i < groups_.size(); i += static_cast<size_t>(g)) {
+    const DateGroup& group = groups_[i];
+    if (group.key < 100) continue;
+    const int y = group.key / 10000, m = group.key / 100 % 100, day = group.key % 100;
+    if (y == year) {
+      labels_.push_back(DateLabel{group.x, platform::FormatW(L"%.2d/%.2d", m, day)});
+    } else {
+      labels_.push_back(DateLabel{group.x, platform::FormatW(L"%.4d/%.2d/%.2d", y, m, day)});
+      year = y;
+    }
+  }
 }
 
 bool Viewport::ScrollByPixels(int pixels, int n, const FetchOlder& fetchOlder) {

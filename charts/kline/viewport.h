@@ -1,8 +1,9 @@
 // kline::Viewport: the K-line chart's visible window of bars (positions in the shown map), the
 // slot one bar takes over the price plot's x range, the mapping between bars and pixels, the
-// keys at the window's ends, and the moves that change the window: zoom, scroll, zoom to a
-// dragged range and the cursor key's step past an edge. No window, no device context: the
-// control hands it the number of shown bars and the plot's x range.
+// keys at the window's ends, the date axis's groups and labels, and the moves that change the
+// window: zoom, scroll, zoom to a dragged range and the cursor key's step past an edge. No
+// window, no device context: the control hands it the number of shown bars, the bars it labels
+// and the plot's x range.
 //
 // A window may lie partly outside the map for a moment (the map shrank, or a caller set it
 // so): the mapping answers from the window as it stands and the chart's rebuild clamps what it
@@ -20,6 +21,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "charts/kline/kline_defs.h"
+
+// The visible bars of one month (day-like periods) or one day (others).
+struct DateGroup {
+  int32_t key = 0;
+  int32_t first = 0;
+  int32_t x = 0;
+  int32_t count = 0;
+};
+
+// One date-axis label; x INT_MAX for a bar outside the window.
+struct DateLabel {
+  int32_t x = INT_MAX;
+  std::wstring text;
+};
 
 namespace kline {
 
@@ -103,6 +123,31 @@ class Viewport {
   // A new binding: no keys, nothing remembered, an empty window.
   void Reset();
 
+  // ---- the date axis
+  // The window's bars by month (day-like periods) or day, as the rebuild walks them: the group
+  // of the window's first bar at the plot's left edge, then each further bar with its key.
+  void StartDateGroups(int32_t key) {
+    groups_.clear();
+    groups_.push_back(DateGroup{key, first_, left_, 1});
+  }
+  void AddDateGroupBar(int index, int32_t key) {
+    if (key == groups_.back().key) {
+      ++groups_.back().count;
+    } else {
+      groups_.push_back(DateGroup{key, index, static_cast<int32_t>(SlotLeft(index)), 1});
+    }
+  }
+  const std::vector<DateGroup>& DateGroups() const { return groups_; }
+  // Groups made elsewhere (a caller that labels its own groups).
+  void SetDateGroups(std::vector<DateGroup> groups) { groups_ = std::move(groups); }
+  // The date axis's labels of `period` from the groups at the slot width: years or months for
+  // day-like periods, days for the others, and for 1- and 5-minute bars too narrow for a day
+  // gap the half hours of each day from `shown` (the shown bars by position).
+  void BuildDateLabels(int period, const std::vector<const KLineBar*>& shown);
+  const std::vector<DateLabel>& DateLabels() const { return labels_; }
+  // Labels made elsewhere, for a painter given them.
+  void SetDateLabels(std::vector<DateLabel> labels) { labels_ = std::move(labels); }
+
   // ---- moves; each false when the window stays as it was
   // Drags by whole slots (pixels < 0: towards older bars) within the `n` bars; a window at the
   // newest bar does not move further right.
@@ -125,6 +170,11 @@ class Viewport {
   int left_ = 0, right_ = 0;
   double slot_ = 0, body_ = 0, fifth_ = 0;
   int64_t firstKey_ = 0, endKey_ = 0, rememberedKey_ = 0;
+  std::vector<DateGroup> groups_;
+  std::vector<DateLabel> labels_;
+
+  void BuildDayLabels(int period);
+  void BuildMinuteLabels(int period, const std::vector<const KLineBar*>& shown);
 };
 
 }  // namespace kline

@@ -49,7 +49,7 @@ TEST_F(KLinePaintTest, CandlesAndCrosses) {
 
 TEST_F(KLinePaintTest, DateLabelsValueLabelsGapsAndExtremes) {
   auto chart = FedChart(DayBars(60));
-  chart->m_vecDateLabels = {DateLabel{200, L"A"}, DateLabel{269, L"B"}, DateLabel{339, L"C"}};
+  chart->View().SetDateLabels({DateLabel{200, L"A"}, DateLabel{269, L"B"}, DateLabel{339, L"C"}});
   const DrawOps axis = Record(*chart, [&](HDC dc) { chart->PaintDateAxis(dc); });
   EXPECT_NE(nullptr, TextOp(axis, L"C"));
   EXPECT_NE(nullptr, TextOp(axis, L"B"));  // 70 apart: both

@@ -73,7 +73,7 @@ TEST_F(KLineWholeMarketTest, TheDayChartDrawsTheServedBarsAndTheirDates) {
   // Every label of the date axis names a month of the shown bars; half a year of bars has
   // room for at least four of them.
   size_t drawn = 0;
-  for (const DateLabel& label : chart->m_vecDateLabels) {
+  for (const DateLabel& label : chart->View().DateLabels()) {
     EXPECT_EQ(1u, months.count(label.text)) << label.text;
     drawn += TextOp(ops, label.text) != nullptr;
   }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/kline/tests/kline_chart_fixture.h"
@@ -126,15 +127,16 @@ TEST_F(KLineWindowTest, DateLabelTables) {
     chart->SetPeriod(c.period);
     Feed(*chart, DayBars(1), c.period);
     chart->View().SetSlotWidth(c.slot);
-    chart->m_vecDateGroups.clear();
+    std::vector<DateGroup> groups;
     const bool dayLike = kline::IsDayLikePeriod(c.period);
     for (int g = 0; g < c.groups; ++g) {
       const int key = dayLike ? (2019 + g / 12) * 10000 + (g % 12 + 1) * 100 : 20240102 + g;
-      chart->m_vecDateGroups.push_back(DateGroup{key, g, 100 + g, 1});
+      groups.push_back(DateGroup{key, g, 100 + g, 1});
     }
+    chart->View().SetDateGroups(std::move(groups));
     chart->ResetCurDataRule();
     Names texts;
-    for (const DateLabel& l : chart->m_vecDateLabels) texts.push_back(l.text);
+    for (const DateLabel& l : chart->View().DateLabels()) texts.push_back(l.text);
     EXPECT_EQ(c.expected, texts) << c.name;
   }
 }
@@ -154,10 +156,10 @@ TEST_F(KLineWindowTest, FiveMinuteBarsAtTwentyPixelsGetTimesAndDays) {
   chart->ResetCurShowData(false);
   ASSERT_DOUBLE_EQ(20.0, chart->View().SlotWidth());
   Names texts;
-  for (const DateLabel& l : chart->m_vecDateLabels) texts.push_back(l.text);
+  for (const DateLabel& l : chart->View().DateLabels()) texts.push_back(l.text);
   // From 13:35: the 30-minute marks of day one, the new day at its first bar, then its marks.
   EXPECT_EQ((Names{L"14:00", L"14:30", L"15:00", L"01/03", L"10:00", L"10:30"}), texts);
-  EXPECT_EQ(chart->m_rcPrice.left + (48 - 30) * 20, chart->m_vecDateLabels[3].x);
+  EXPECT_EQ(chart->m_rcPrice.left + (48 - 30) * 20, chart->View().DateLabels()[3].x);
 }
 
 TEST_F(KLineWindowTest, ZoomScrollAndTheCoordinateService) {

@@ -1,9 +1,10 @@
 // The K-line chart's viewport without a window: zoom, scroll, zoom to a dragged range and the
 // cursor key's step move the window as the chart's keys and drags expect, asking for older bars
 // only where the window reaches the oldest; the slots fit the plot and bars map to pixels and
-// back at the plot's edges.
+// back at the plot's edges; the date axis groups the window's bars from their slots.
 #include <climits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,29 @@ TEST(KLineViewportTest, SlotsFitThePlotAndBarsMapToPixels) {
   // Narrow bars keep a centre line one pixel right of the slot's edge.
   view.SetSlotWidth(2);
   EXPECT_EQ(71, view.IndexToCenterX(165));
+}
+
+TEST(KLineViewportTest, DateGroupsStartAtTheirFirstBarsSlot) {
+  Viewport view;
+  view.SetPlot(70, 740);
+  view.SetRange(10, 14);
+  view.SetSlotWidth(20);
+  view.StartDateGroups(20240100);
+  const int32_t months[] = {20240100, 20240200, 20240200, 20240300};
+  for (int i = 11; i <= 14; ++i) view.AddDateGroupBar(i, months[i - 11]);
+  const std::vector<DateGroup>& groups = view.DateGroups();
+  ASSERT_EQ(3u, groups.size());
+  const DateGroup want[] = {{20240100, 10, 70, 2}, {20240200, 12, 110, 2}, {20240300, 14, 150, 1}};
+  for (size_t i = 0; i < groups.size(); ++i) {
+    EXPECT_EQ(want[i].key, groups[i].key) << i;
+    EXPECT_EQ(want[i].first, groups[i].first) << i;
+    EXPECT_EQ(want[i].x, groups[i].x) << i;
+    EXPECT_EQ(want[i].count, groups[i].count) << i;
+  }
+  // A new walk starts afresh.
+  view.StartDateGroups(20240400);
+  ASSERT_EQ(1u, view.DateGroups().size());
+  EXPECT_EQ(20240400, view.DateGroups()[0].key);
 }
 
 TEST(KLineViewportTest, TheWindowFollowsTheMap) {
