@@ -1,5 +1,5 @@
 // CKLineChartPanelUI: the mouse and keyboard. The cross cursor and the cursor keys, the zoom
-// steps, the drags (date axis, interval handles and body, the zoom and interval rubber bands),
+// keys (the viewport moves the window), the drags (date axis, interval handles and body, the zoom and interval rubber bands),
 // the double click, the right-button release that opens the menu, the mouse leave, and the
 // drawing store's share of the input.
 #include <windows.h>

@@ -1,6 +1,6 @@
 // CKLineChartPanelUI: the indicator regions (default formulas, where an added formula goes,
-// evaluation and each region's value grid) and the visible window that every data or window
-// change ends in: slot width, price range, date groups and date labels.
+// evaluation and each region's value grid) and the rebuild of the visible window that every data
+// or window change ends in: the viewport's slots, keys and date axis, and the price range.
 #include <windows.h>
 
 #include <algorithm>
