@@ -326,7 +326,7 @@ void CKLineChartPanelUI::DrawOutputLine(HDC hdc, int region, int zb, int output,
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   Gdiplus::Pen pen(GdiColour(colour), static_cast<float>(std::max(1, width)));
   std::vector<Gdiplus::Point> run;
-  run.reserve(static_cast<size_t>(std::max(0, m_view.Last() - m_view.First() + 1)));
+  run.reserve(static_cast<size_t>(std::max(0, m_view.Count())));
   auto flush = [&]() {
     if (run.size() > 1) g.DrawLines(&pen, run.data(), static_cast<int>(run.size()));
     run.clear();

@@ -21,8 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/kline/kline_defs.h"
@@ -52,7 +52,6 @@ class Viewport {
   int Last() const { return last_; }
   // The bars in the window; 0 or less for an empty or inverted one.
   int Count() const { return last_ - first_ + 1; }
-  bool Contains(int index) const { return index >= first_ && index <= last_; }
   void SetRange(int first, int last) {
     first_ = first;
     last_ = last;
