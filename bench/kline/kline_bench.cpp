@@ -75,8 +75,7 @@ class Scene {
     chart_->AddZB(L"KDJ");
     RECT rc{0, 0, kWidth, kHeight};
     chart_->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
-    chart_->m_nLastShow = kBars - 1;
-    chart_->m_nFirstShow = kBars - 120;
+    chart_->View().SetRange(kBars - 120, kBars - 1);
     chart_->ResetCurShowData(true);
     dc_ = CreateCompatibleDC(nullptr);
     bmp_ = CreateCompatibleBitmap(dc_, kWidth, kHeight);
@@ -124,7 +123,7 @@ void BM_KLineZoomIn(benchmark::State& state) {
     c->ZoomToRange(kBars - 60, kBars - 1);
     scene.Paint();
     state.PauseTiming();
-    c->m_nFirstShow = kBars - 120;
+    c->View().SetRange(kBars - 120, c->View().Last());
     c->ResetCurShowData(false);
     state.ResumeTiming();
   }
@@ -137,11 +136,11 @@ void BM_KLineZoomOut(benchmark::State& state) {
   CKLineChartPanelUI* c = scene.chart();
   for (auto _ : state) {
     // The window widens to 240 bars as the zoom-out key does, and is rebuilt and repainted.
-    c->m_nFirstShow = kBars - 240;
+    c->View().SetRange(kBars - 240, c->View().Last());
     c->ResetCurShowData(false);
     scene.Paint();
     state.PauseTiming();
-    c->m_nFirstShow = kBars - 120;
+    c->View().SetRange(kBars - 120, c->View().Last());
     c->ResetCurShowData(false);
     state.ResumeTiming();
   }
@@ -152,8 +151,7 @@ void BM_KLineScroll40(benchmark::State& state) {
   REQUIRE_FORMULAS();
   Scene scene;
   CKLineChartPanelUI* c = scene.chart();
-  c->m_nFirstShow = kBars - 2000;
-  c->m_nLastShow = kBars - 1881;
+  c->View().SetRange(kBars - 2000, kBars - 1881);
   c->ResetCurShowData(false);
   int direction = -1;
   for (auto _ : state) {

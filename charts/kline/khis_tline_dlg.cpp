@@ -195,7 +195,7 @@ void CKLineChartPanelUI::SetHisTimelineStock(int day, bool load) {
 }
 
 void CKLineChartPanelUI::ShowHisTimeline(int bar, bool show, bool load) {
-  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay || bar < m_nFirstShow || bar > m_nLastShow) return;
+  if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay || bar < m_view.First() || bar > m_view.Last()) return;
   const KLineBar* b = GetShowBar(bar);
   if (!b || !::IsWindow(m_hWnd)) return;
   if (!HisTimelineDlg()) {

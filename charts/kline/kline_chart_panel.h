@@ -18,7 +18,10 @@
 // part beside it and never the control.
 //   kline::BarStore (bar_store.h): the bars of every period, the ex-rights adjustment, the
 //     shown map by position and the newest bar; no window, no device context.
-// The viewport, painters and input are still the control's own methods (the files below).
+//   kline::Viewport (viewport.h): the visible window by position in the shown map, the slots
+//     over the price plot, bars to pixels and back, zoom, scroll and the cursor's step, and the
+//     date axis's groups and labels; it sees the bars only as the control hands them.
+// The painters and input are still the control's own methods (the files below).
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
@@ -61,6 +64,7 @@
 #include "charts/kline/rebuild_pacer.h"
 #include "charts/kline/marks/event_mark_stores.h"
 #include "charts/kline/marks/simu_frame_owner.h"
+#include "charts/kline/viewport.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/money_flow_records.h"
 #include "data_center/structs/records.h"
@@ -132,20 +136,6 @@ struct QXEventMark {
   RECT rect{};
 };
 
-// The visible bars of one month (day-like periods) or one day (others).
-struct DateGroup {
-  int32_t key = 0;
-  int32_t first = 0;
-  int32_t x = 0;
-  int32_t count = 0;
-};
-
-// One date-axis label; x INT_MAX for a bar outside the window.
-struct DateLabel {
-  int32_t x = INT_MAX;
-  std::wstring text;
-};
-
 // The value grid of one region: its number of steps and one step in pixels and in value units.
 struct RegionGrid {
   int steps = 0;
@@ -213,6 +203,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The bars of every period, the ex-rights adjustment and the newest bar.
   kline::BarStore& Bars() { return m_bars; }
   const kline::BarStore& Bars() const { return m_bars; }
+  // The visible window of bars, their slots over the price plot and the mapping to pixels.
+  kline::Viewport& View() { return m_view; }
+  const kline::Viewport& View() const { return m_view; }
   void InitPeriodData();
   bool GetConfig(KLineConfig* config) override;
   bool SetConfig(const KLineConfig& config) override;
@@ -385,8 +378,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void FitRegionsToSecurity();
   void ResetCurShowData(bool recalc);
   void ResetCurDataRule();
-  void ResetXDayRule();
-  void ResetXMinuteRule();
   int GetFirstRightBtnPosX(int region);
   void UpdateHoverRegion();
   bool HitTestSubRegion(int* index, POINT pt) const;
@@ -400,9 +391,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   const RegionGrid* GridOf(int region) const;
 
   // ---- geometry (kline_geometry.cpp)
-  int XToIndex(int x) const;
-  int IndexToX(int index) const;
-  int IndexToCenterX(int index) const;
+  int XToIndex(int x) const { return m_view.XToIndex(x); }
+  int IndexToX(int index) const { return m_view.IndexToX(index); }
+  int IndexToCenterX(int index) const { return m_view.IndexToCenterX(index); }
   int ValueToY(double value, int region) const;
   double YToValue(int y, int region) const;
   void ScrollByPixels(int pixels);
@@ -740,7 +731,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   MoneyFlowMap m_mapMFlowDay, m_mapMFlowDayEx;
   std::map<int32_t, KLineOverlay> m_mapOverlay, m_mapOverlaySaved;
-  int m_nFirstShow = 0, m_nLastShow = 0;
   int m_nCursorBar = INT_MAX;
   std::unique_ptr<CFSLineChartPanelUI> m_pFSLineChart;
 
@@ -750,13 +740,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // indicators and the visible window
   std::unique_ptr<ZBRegionList> m_pZBRegionList;
   std::vector<RegionGrid> m_vecRegionGrid;
-  double m_dSlotWidth = 0, m_dBodyWidth = 0, m_dBodyFifth = 0;
   double m_dLowest = 0, m_dHighest = 0, m_dMinAmount = 0, m_dMaxAmount = 0;
   int m_nLowestIndex = 0, m_nHighestIndex = 0, m_nMinAmountIndex = 0, m_nMaxAmountIndex = 0;
   double m_dAxisMin = 0, m_dAxisMax = 0;
-  int64_t m_nFirstKey = 0, m_nEndKey = 0, m_nRememberedFirstKey = 0;
-  std::vector<DateGroup> m_vecDateGroups;
-  std::vector<DateLabel> m_vecDateLabels;
   int m_nHoverRegion = INT_MAX;
   std::vector<int64_t> m_vecVisibleKeys;
 
@@ -863,6 +849,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bSeriesTickHeld = false;  // a held tick of another series (see PaceLiveRebuild)
   // LaidOutGeometry() when the shown window was last rebuilt for a layout; empty before.
   std::vector<RECT> m_vecLaidOut;
+  kline::Viewport m_view;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };

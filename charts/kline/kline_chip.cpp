@@ -88,7 +88,7 @@ void CKLineChartPanelUI::OnChipAns(const data_center::structs::GetChip_ans& ans,
   --m_nChipReqOut;
   m_chipDataMgr.SetFromChipAns(ans);
   if (m_pChipPainter->enabled && (m_nChipShowDate == -1 || m_nChipShowDate == kline::Today()))
-    UpdateChipCursor(m_nLastShow, 0, true);
+    UpdateChipCursor(m_view.Last(), 0, true);
 }
 
 void CKLineChartPanelUI::OnChipTimer() {
@@ -98,8 +98,8 @@ void CKLineChartPanelUI::OnChipTimer() {
 
 void CKLineChartPanelUI::LoadChipHistory() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (!m_pChipPainter || !m_pChipPainter->enabled || m_nFirstKey == 0 || !CodeExists()) return;
-  const int32_t first = static_cast<int32_t>(m_nFirstKey / 10000);
+  if (!m_pChipPainter || !m_pChipPainter->enabled || m_view.FirstKey() == 0 || !CodeExists()) return;
+  const int32_t first = static_cast<int32_t>(m_view.FirstKey() / 10000);
   const int32_t covered = m_chipDataMgr.GetEarliestLoadedDate();
   if (first >= covered) return;
   const int32_t currentYear = kline::Today() / 10000;

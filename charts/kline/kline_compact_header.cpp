@@ -64,7 +64,7 @@ void CKLineChartPanelUI::PaintCompactHeader(HDC hdc) {
   // The embedded intraday chart writes its own info line.
   if (timeline) return;
   int bar = m_nCursorBar != INT_MAX ? m_nCursorBar : XToIndex(m_ptMouse.x);
-  if (bar == INT_MAX || !GetShowBar(bar)) bar = m_nLastShow;
+  if (bar == INT_MAX || !GetShowBar(bar)) bar = m_view.Last();
   const KLineBar* shown = GetShowBar(bar);
   if (!shown) return;
   const KLineBar* before = bar > 0 ? GetShowBar(bar - 1) : nullptr;

@@ -313,23 +313,20 @@ void CKLineChartPanelUI::DisposeHisData(int period, bool history) {
       case KLStruct::eShiftLeft:
       case KLStruct::eDragLeft:
         fw::log::LogInfo("CKLineChartPanelUI::DisposeHisData,GetHisDataType = KLStruct::eShiftLeft or eDragLeft");
-        m_nFirstShow = std::min(m_nFirstShow, d);
-        m_nLastShow = std::min(m_nLastShow, d);
-        if (m_nCursorBar != INT_MAX) m_nCursorBar = std::min(m_nCursorBar, m_nLastShow);
+        m_view.ClampTo(d);
+        if (m_nCursorBar != INT_MAX) m_nCursorBar = std::min(m_nCursorBar, m_view.Last());
         break;
       default: {
         fw::log::LogInfo("CKLineChartPanelUI::DisposeHisData,GetHisDataType = KLStruct::ePushRegist or eZoomIn");
-        const int oldFirst = m_nFirstShow, oldLast = m_nLastShow;
-        m_nFirstShow = 0;
-        m_nLastShow = d;
+        const int oldFirst = m_view.First(), oldLast = m_view.Last();
+        m_view.SetRange(0, d);
         if (m_nCursorBar != INT_MAX) m_nCursorBar = std::min(m_nCursorBar + oldFirst + d - oldLast, d);
         break;
       }
     }
   } else {
     const int n = m_bars.Shown() ? static_cast<int>(m_bars.Shown()->size()) : 0;
-    m_nLastShow = n - 1;
-    m_nFirstShow = std::max(n - ShownCount(), 0);
+    m_view.ShowNewest(n, ShownCount());
   }
   ResetCurShowData(true);
 }
@@ -660,7 +657,7 @@ void CKLineChartPanelUI::OnMinData(const structs::GetMinData_ans& ans) {
 bool CKLineChartPanelUI::UpdateLastBar() {
   size_t before = 0, after = 0;
   if (m_bars.UpdateLastBar(&before, &after)) {
-    kline::FollowGrowth(before, after, ShownCount(), &m_nFirstShow, &m_nLastShow);
+    m_view.FollowGrowth(before, after, ShownCount());
   }
   return true;
 }

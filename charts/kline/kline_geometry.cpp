@@ -1,6 +1,5 @@
-// CKLineChartPanelUI: the pixel geometry of the bars (index to x and back, values to y), the
-// scroll by pixels and the zoom to a range of bars, and the coordinate service the drawing
-// objects place themselves through.
+// CKLineChartPanelUI: values to y, the scroll by pixels and the zoom to a range of bars on the
+// viewport, and the coordinate service the drawing objects place themselves through.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,24 +9,6 @@
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "src/logmgr/fw_log.h"
-
-int CKLineChartPanelUI::XToIndex(int x) const {
-  if (std::fabs(m_dSlotWidth) <= 1e-6 || x < m_rcPrice.left || x > m_rcPrice.right) return INT_MAX;
-  const int i = m_nFirstShow + static_cast<int>((x - m_rcPrice.left) / m_dSlotWidth);
-  if (i < m_nFirstShow) return INT_MAX;
-  return std::min(i, m_nLastShow);
-}
-
-int CKLineChartPanelUI::IndexToX(int index) const {
-  if (index < m_nFirstShow || index > m_nLastShow) return INT_MAX;
-  return static_cast<int>((index - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left);
-}
-
-int CKLineChartPanelUI::IndexToCenterX(int index) const {
-  const int x = IndexToX(index);
-  if (x == INT_MAX) return INT_MAX;
-  return x + std::max(1, static_cast<int>(2 * m_dBodyFifth));
-}
 
 int CKLineChartPanelUI::ValueToY(double value, int region) const {
   if (region == INT_MAX) region = m_nHoverRegion;
@@ -42,16 +23,8 @@ double CKLineChartPanelUI::YToValue(int y, int region) const {
 }
 
 void CKLineChartPanelUI::ScrollByPixels(int pixels) {
-  const int n = ShowBarCount();
-  if (std::fabs(m_dSlotWidth) <= 1e-6 || n == 0) return;
-  if (m_nLastShow == n - 1 && pixels >= 0) return;
+  if (!m_view.ScrollByPixels(pixels, ShowBarCount(), [this] { KLineDataReq(KLStruct::eDragLeft, false); })) return;
   m_bLayerDirty = true;
-  int d = static_cast<int>(pixels / m_dSlotWidth);
-  if (d < 0 && m_nFirstShow < 101) KLineDataReq(KLStruct::eDragLeft, false);
-  if (m_nFirstShow + d < 0) d = -m_nFirstShow;
-  if (m_nLastShow + d > n - 1) d = n - 1 - m_nLastShow;
-  m_nFirstShow += d;
-  m_nLastShow += d;
   ResetCurShowData(false);
 }
 
@@ -71,22 +44,7 @@ void CKLineChartPanelUI::ResetIntervalSelect() {
 
 bool CKLineChartPanelUI::ZoomToRange(int a, int b) {
   ResetIntervalSelect();
-  const int n = ShowBarCount();
-  if (a < 0 || b < 0 || a >= n || b >= n) return false;
-  if (a > b) std::swap(a, b);
-  if (a < m_nFirstShow || b > m_nLastShow) return false;
-  if (m_nLastShow - m_nFirstShow + 1 <= 35) return false;
-  if (a == m_nFirstShow && b == m_nLastShow) return false;
-  if (b - a < 34) {
-    if (m_nLastShow - a + 1 < 35) {
-      a = m_nLastShow - 34;
-      b = m_nLastShow;
-    } else {
-      b = a + 34;
-    }
-  }
-  m_nFirstShow = std::max(m_nFirstShow, a);
-  m_nLastShow = std::min(m_nLastShow, b);
+  if (!m_view.ZoomToRange(a, b, ShowBarCount())) return false;
   ResetCurShowData(false);
   return true;
 }
@@ -96,9 +54,7 @@ bool CKLineChartPanelUI::ZoomToRange(int a, int b) {
 int CKLineChartPanelUI::TimeToX(int64_t time) {
   if (!m_bars.Shown()) return -1;
   const int index = m_bars.ShownPosition(time);
-  if (index < 0) return -1;
-  if (index < m_nFirstShow || index > m_nLastShow) return -1;
-  return static_cast<int>((index - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left + m_dSlotWidth * 0.5);
+  return index < 0 ? -1 : m_view.SlotMiddle(index);
 }
 
 int64_t CKLineChartPanelUI::XToTime(int x) {

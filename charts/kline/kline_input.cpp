@@ -1,5 +1,5 @@
 // CKLineChartPanelUI: the mouse and keyboard. The cross cursor and the cursor keys, the zoom
-// steps, the drags (date axis, interval handles and body, the zoom and interval rubber bands),
+// keys (the viewport moves the window), the drags (date axis, interval handles and body, the zoom and interval rubber bands),
 // the double click, the right-button release that opens the menu, the mouse leave, and the
 // drawing store's share of the input.
 #include <windows.h>
@@ -22,24 +22,6 @@ bool KlPointIn(const RECT& rc, POINT pt) {
 }
 
 void KlSetCursorShape(const wchar_t* id) { ::SetCursor(::LoadCursorW(nullptr, id)); }
-
-// The zoom steps by visible count: the first row whose bound the count reaches.
-struct KlZoomStep {
-  int atLeast;
-  int step;
-};
-constexpr KlZoomStep kZoomInSteps[] = {{2700, 1000}, {1700, 500}, {1200, 400}, {800, 300}, {500, 200}, {300, 100},
-                                       {200, 50},    {100, 40},   {40, 20},    {20, 10},   {0, 5}};
-constexpr KlZoomStep kZoomOutSteps[] = {{2700, 2000}, {1700, 1000}, {1200, 500}, {800, 400}, {500, 300}, {300, 200},
-                                        {200, 100},   {100, 50},    {60, 40},    {20, 20},   {10, 10},   {0, 5}};
-
-template <size_t N>
-int KlStepFor(const KlZoomStep (&table)[N], int count) {
-  for (const KlZoomStep& row : table) {
-    if (count >= row.atLeast) return row.step;
-  }
-  return table[N - 1].step;
-}
 
 }  // namespace
 
@@ -68,8 +50,7 @@ int CKLineChartPanelUI::SnapToBarCentre(int x) const {
 }
 
 int CKLineChartPanelUI::StripXToIndex(int x) const {
-  if (std::fabs(m_dSlotWidth) <= 1e-6 || x < m_rcDateInner.left || x >= m_rcDateInner.right) return INT_MAX;
-  return std::min(m_nFirstShow + static_cast<int>((x - m_rcDateInner.left) / m_dSlotWidth), m_nLastShow);
+  return m_view.StripXToIndex(m_rcDateInner.left, m_rcDateInner.right, x);
 }
 
 void CKLineChartPanelUI::ReleaseClip() {
@@ -137,16 +118,16 @@ void CKLineChartPanelUI::OnMouseMove(POINT pt) {
   }
   if (full && m_bDragBody) {
     int g = XToIndex(pt.x);
-    if (pt.x < m_rcPrice.left) g = m_nFirstShow;
-    if (pt.x > m_rcPrice.right) g = m_nLastShow;
+    if (pt.x < m_rcPrice.left) g = m_view.First();
+    if (pt.x > m_rcPrice.right) g = m_view.Last();
     if (g != INT_MAX && m_nBodyDragBar != INT_MAX && g != m_nBodyDragBar && m_nIntervalStart != INT_MAX &&
         m_nIntervalEnd != INT_MAX) {
       const int s = g - m_nBodyDragBar;
       const int width = m_nIntervalEnd - m_nIntervalStart;
       // The ends move together: the one in the direction of travel stops at the window's edge.
       int start = m_nIntervalStart + s, end = m_nIntervalEnd + s;
-      if (s < 0 && start < m_nFirstShow) start = m_nFirstShow, end = start + width;
-      if (s > 0 && end > m_nLastShow) end = m_nLastShow, start = end - width;
+      if (s < 0 && start < m_view.First()) start = m_view.First(), end = start + width;
+      if (s > 0 && end > m_view.Last()) end = m_view.Last(), start = end - width;
       const bool moved = start != m_nIntervalStart;
       if (moved) SetIntervalEnds(start, end);
       m_nBodyDragBar = g;
@@ -159,7 +140,7 @@ void CKLineChartPanelUI::OnMouseMove(POINT pt) {
   if (m_bLButtonDown && KlPointIn(m_rcDateStrip, pt)) {
     ResetIntervalSelect();
     m_nDragAccum += dx;
-    if (std::abs(m_nDragAccum) > m_dSlotWidth) {
+    if (std::abs(m_nDragAccum) > m_view.SlotWidth()) {
       ScrollByPixels(m_nDragAccum);
       m_nDragAccum = 0;
     }
@@ -235,8 +216,8 @@ void CKLineChartPanelUI::OnLButtonDown(POINT pt) {
       m_nClickedRegion != INT_MAX && YToValue(pt.y, m_nClickedRegion) != DBL_MAX) {
     const int bar = m_nCursorBar != INT_MAX ? m_nCursorBar : XToIndex(pt.x);
     const int64_t key = bar == INT_MAX ? 0 : GetShowBarKey(bar);
-    if (key > 0 && key != m_nRememberedFirstKey) {
-      m_nRememberedFirstKey = key;
+    if (key > 0 && key != m_view.RememberedFirstKey()) {
+      m_view.RememberFirstKey(key);
       ResetCurShowData(true);
     }
   }
@@ -251,7 +232,7 @@ bool CKLineChartPanelUI::OnLButtonUp(POINT pt) {
   if (dragged) {
     const int l = std::min(m_ptPress.x, m_ptMouse.x), r = std::max(m_ptPress.x, m_ptMouse.x);
     const int h = std::abs(m_ptPress.y - m_ptMouse.y);
-    if (r - l > static_cast<int>(m_dSlotWidth) + 1 && h > 15) zoomed = ZoomToRange(XToIndex(l), XToIndex(r));
+    if (r - l > static_cast<int>(m_view.SlotWidth()) + 1 && h > 15) zoomed = ZoomToRange(XToIndex(l), XToIndex(r));
   }
   if (!dragged && m_bars.Period() == kline::kPeriodDay && !OpenEventMarkAt(pt) && m_pPeers) {
     m_pPeers->OpenEventMark(*this, pt.x, pt.y);
@@ -397,28 +378,13 @@ void CKLineChartPanelUI::MoveCursor(bool leftward) {
       if (start == INT_MAX) return;
       fromMouse = true;
     } else {
-      start = leftward ? m_nLastShow + 1 : m_nFirstShow - 1;
+      start = leftward ? m_view.Last() + 1 : m_view.First() - 1;
     }
   }
   m_bKeyCursor = true;
   s_bCrossCursorOn = true;
   bool shifted = false;
-  int k = 0;
-  if (leftward) {
-    k = fromMouse ? start : std::max(0, start - 1);
-    if (k < m_nFirstShow) {
-      m_nFirstShow = k;
-      m_nLastShow = std::max(k, m_nLastShow - 1);
-      shifted = true;
-    }
-  } else {
-    k = std::min(n - 1, start + 1);
-    if (k > m_nLastShow && !fromMouse) {
-      m_nLastShow = k;
-      m_nFirstShow = std::min(k, m_nFirstShow + 1);
-      shifted = true;
-    }
-  }
+  const int k = m_view.StepCursor(start, leftward, fromMouse, n, &shifted);
   m_nCursorBar = k;
   UpdateChipCursor(k, m_ptMouse.y, false);
   if (m_pPeers) m_pPeers->OnChipCursor(*this, k, m_ptMouse.y, false);
@@ -459,74 +425,14 @@ void CKLineChartPanelUI::ToggleCross() {
 
 void CKLineChartPanelUI::ZoomIn() {
   ResetIntervalSelect();
-  const int c = m_nLastShow - m_nFirstShow + 1;
-  if (ShowBarCount() == 0 || c <= kline::kMinShownBars) return;
-  const int count = std::max(kline::kMinShownBars, c - KlStepFor(kZoomInSteps, c));
-  if (m_nCursorBar == INT_MAX) {
-    m_nFirstShow = m_nLastShow - count + 1;
-  } else {
-    const int k = m_nCursorBar;
-    const int R = (c - count) & ~1;
-    const int dl = k - m_nFirstShow, dr = m_nLastShow - k, f = std::abs(dl - dr);
-    int h = 0, g = R;
-    if (f < R) {
-      h = (R - f) / 2;
-      g = f + h;
-    }
-    if (dl >= dr) {
-      m_nFirstShow += g;
-      m_nLastShow -= h;
-    } else {
-      m_nFirstShow += h;
-      m_nLastShow -= g;
-    }
-  }
+  if (ShowBarCount() == 0 || !m_view.ZoomIn(m_nCursorBar)) return;
   ResetCurShowData(false);
   Invalidate();
 }
 
 void CKLineChartPanelUI::ZoomOut() {
   ResetIntervalSelect();
-  const int n = ShowBarCount();
-  const int c = m_nLastShow - m_nFirstShow + 1;
-  if (n == 0) return;
-  if (c >= n) {
-    KLineDataReq(KLStruct::eZoomIn, false);
-    return;
-  }
-  const int step = KlStepFor(kZoomOutSteps, c);
-  const int a = n - m_nLastShow - 1;
-  if (m_nCursorBar == INT_MAX) {
-    if (a >= step) {
-      m_nLastShow += step;
-    } else if (m_nFirstShow + a >= step) {
-      m_nLastShow += a;
-      m_nFirstShow -= step - a;
-    } else {
-      KLineDataReq(KLStruct::eZoomIn, false);
-      m_nFirstShow = 0;
-      m_nLastShow += a;
-    }
-  } else {
-    const int k = m_nCursorBar;
-    const int dl = k - m_nFirstShow, dr = m_nLastShow - k, f = std::abs(dl - dr);
-    int h = 0, g = step;
-    if (f < step) {
-      h = (step - f) / 2;
-      g = f + h;
-    }
-    int leftGrow = g, rightGrow = h;
-    if (dl > dr) std::swap(leftGrow, rightGrow);
-    if (m_nLastShow + rightGrow > n - 1) leftGrow += m_nLastShow + rightGrow - (n - 1);
-    if (m_nFirstShow - leftGrow < 0) rightGrow += leftGrow - m_nFirstShow;
-    if (m_nLastShow + rightGrow > n - 1) rightGrow = a;
-    if (m_nFirstShow - leftGrow < 0) {
-      KLineDataReq(KLStruct::eZoomIn, false);
-      leftGrow = m_nFirstShow;
-    }
-    m_nFirstShow = std::max(0, m_nFirstShow - leftGrow);
-    m_nLastShow = std::min(n - 1, m_nLastShow + rightGrow);
-  }
+  if (!m_view.ZoomOut(ShowBarCount(), m_nCursorBar, [this] { KLineDataReq(KLStruct::eZoomIn, false); })) return;
   ResetCurShowData(false);
   Invalidate();
 }

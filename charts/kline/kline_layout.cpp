@@ -167,6 +167,7 @@ void CKLineChartPanelUI::AdjustLayout() {
     m_rcChart = RECT{};
     m_rcFrame = m_rcBottom = m_rcDateStrip = m_rcDateInner = m_rcHeader = m_rcTitle = RECT{};
     m_rcPeriodBtn = m_rcChartArea = m_rcPrice = RECT{};
+    m_view.SetPlot(0, 0);
     return;
   }
   const bool full = m_nShowMode == 0;
@@ -199,6 +200,7 @@ void CKLineChartPanelUI::AdjustLayout() {
   }
   m_rcPrice = RECT{m_rcChartArea.left + kLeftMargin, m_rcChartArea.top, m_rcChartArea.right - kRightMargin,
                    m_rcChartArea.bottom};
+  m_view.SetPlot(m_rcPrice.left, m_rcPrice.right);
   if (m_bTabBarPresent && full) {
     m_tabBar.SetPos(m_rcHeader.left + left, m_rcHeader.top + top, m_rcHeader.right - m_rcHeader.left,
                     m_rcHeader.bottom - m_rcHeader.top);

@@ -135,8 +135,8 @@ void CKLineChartPanelUI::ClearMarkBoxesOutside(int32_t firstDate, int32_t lastDa
 
 void CKLineChartPanelUI::PaintEventMarks(HDC hdc) {
   if (m_nShowMode != 0 || m_bars.Period() != kline::kPeriodDay || ShowBarCount() == 0) return;
-  const KLineBar* first = GetShowBar(std::max(m_nFirstShow, 0));
-  const KLineBar* last = GetShowBar(std::min(m_nLastShow, ShowBarCount() - 1));
+  const KLineBar* first = GetShowBar(std::max(m_view.First(), 0));
+  const KLineBar* last = GetShowBar(std::min(m_view.Last(), ShowBarCount() - 1));
   if (!first || !last) return;
   ClearMarkBoxesOutside(first->iDate, last->iDate);
   HFONT font = CreateChartFont(m_nFontHeight, FW_NORMAL, m_strFontFace.c_str());

@@ -249,8 +249,7 @@ bool CKLineChartPanelUI::OnPeriodMenuNotify(void* param) {
 void CKLineChartPanelUI::ShowLastBars(bool rebuild) {
   if (!m_bars.Shown()) return;
   const int n = ShowBarCount();
-  m_nFirstShow = std::max(0, n - ShownCount());
-  m_nLastShow = n - 1;
+  m_view.ShowNewest(n, ShownCount());
   if (rebuild) ResetCurShowData(true);
 }
 
@@ -310,7 +309,7 @@ void CKLineChartPanelUI::ChangeIntervalDate(int step) {
     int s = m_nIntervalStart, e = m_nIntervalEnd;
     switch (step) {
       case 1:
-        if (s > m_nFirstShow) --s;
+        if (s > m_view.First()) --s;
         break;
       case 2:
         if (s < e) ++s;
@@ -319,7 +318,7 @@ void CKLineChartPanelUI::ChangeIntervalDate(int step) {
         if (e > s) --e;
         break;
       case 4:
-        if (e < m_nLastShow) ++e;
+        if (e < m_view.Last()) ++e;
         break;
       default: break;
     }

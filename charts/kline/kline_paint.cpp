@@ -235,7 +235,7 @@ void CKLineChartPanelUI::PaintPercentAxis(HDC hdc, int region) {
   if (!r || !grid) return;
   const double M = r->max_value, m = r->min_value;
   if (Near(M, 0) && Near(m, 0)) return;
-  const auto base = m_bars.Shown() ? m_bars.Shown()->find(m_nRememberedFirstKey) : KLineBarMap::const_iterator();
+  const auto base = m_bars.Shown() ? m_bars.Shown()->find(m_view.RememberedFirstKey()) : KLineBarMap::const_iterator();
   if (!m_bars.Shown() || base == m_bars.Shown()->end()) return;
   const double b = base->second.dOpen;
   if (b <= 0) return;
@@ -265,8 +265,9 @@ void CKLineChartPanelUI::PaintDateAxis(HDC hdc) {
   int lastDrawn = INT_MAX;
   const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
   const int frameTop = main ? main->rect.top : m_rcChartArea.top;
-  for (size_t k = m_vecDateLabels.size(); k-- > 0;) {
-    const DateLabel& label = m_vecDateLabels[k];
+  const std::vector<DateLabel>& labels = m_view.DateLabels();
+  for (size_t k = labels.size(); k-- > 0;) {
+    const DateLabel& label = labels[k];
     if (label.x == INT_MAX) continue;
     const bool newest = lastDrawn == INT_MAX;
     if (!newest && lastDrawn - label.x <= 69) continue;
@@ -283,7 +284,7 @@ void CKLineChartPanelUI::PaintCandles(HDC hdc) {
   ClearQXEventTexts();
   const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
   const int n = ShowBarCount();
-  const int first = std::max(m_nFirstShow, 0), last = std::min(m_nLastShow, n - 1);
+  const int first = std::max(m_view.First(), 0), last = std::min(m_view.Last(), n - 1);
   CandleTools tools;
   const HGDIOBJ oldPen = GetCurrentObject(hdc, OBJ_PEN), oldBrush = GetCurrentObject(hdc, OBJ_BRUSH);
   for (int i = first; i <= last; ++i) {
@@ -331,16 +332,16 @@ void CKLineChartPanelUI::PaintCandles(HDC hdc) {
 
 void CKLineChartPanelUI::ScaleOverlays() {
   if (m_mapOverlay.empty() || !m_bars.Shown() || m_bars.Shown()->empty()) return;
-  const auto base = m_bars.Shown()->find(m_nRememberedFirstKey);
+  const auto base = m_bars.Shown()->find(m_view.RememberedFirstKey());
   for (auto& entry : m_mapOverlay) {
     KLineOverlay& o = entry.second;
     const KLineBarMap& bars = *o.shown;
     if (bars.empty()) continue;
     if (base != m_bars.Shown()->end()) {
-      auto it = bars.find(m_nRememberedFirstKey);
+      auto it = bars.find(m_view.RememberedFirstKey());
       if (it == bars.end()) {
         it = bars.begin();
-        if (it->first > m_nEndKey) it = bars.end();
+        if (it->first > m_view.EndKey()) it = bars.end();
       }
       if (it != bars.end() && it->second.dOpen > 0) {
         o.ratio = static_cast<float>(base->second.dOpen / it->second.dOpen);
@@ -348,7 +349,7 @@ void CKLineChartPanelUI::ScaleOverlays() {
     }
     if (o.ratio < 1e-7f) continue;
     // Aligned with the main bars from the newest end.
-    for (int i = std::max(m_nFirstShow, 0); i <= m_nLastShow && i < ShowBarCount(); ++i) {
+    for (int i = std::max(m_view.First(), 0); i <= m_view.Last() && i < ShowBarCount(); ++i) {
       const auto it = bars.find(GetShowBarKey(i));
       if (it == bars.end()) continue;
       m_dAxisMax = std::max(m_dAxisMax, o.ratio * it->second.dHigh);
@@ -364,7 +365,7 @@ void CKLineChartPanelUI::PaintOverlayCandles(HDC hdc) {
     const KLineOverlay& o = entry.second;
     if (o.market == m_nMarket && o.code == m_strCodeA) continue;
     const int colour = PaletteRgb(o.colorSlot);
-    for (int i = std::max(m_nFirstShow, 0); i <= m_nLastShow && i < ShowBarCount(); ++i) {
+    for (int i = std::max(m_view.First(), 0); i <= m_view.Last() && i < ShowBarCount(); ++i) {
       const auto it = o.shown->find(GetShowBarKey(i));
       if (it == o.shown->end()) continue;
       const KLineBar& b = it->second;
@@ -384,7 +385,7 @@ void CKLineChartPanelUI::PaintOverlayCandles(HDC hdc) {
 void CKLineChartPanelUI::PaintGaps(HDC hdc) {
   const int n = ShowBarCount();
   std::map<int, double> rising, falling;  // bar before the gap -> open edge
-  const int first = std::max(m_nFirstShow, 0), last = std::min(m_nLastShow, n - 1);
+  const int first = std::max(m_view.First(), 0), last = std::min(m_view.Last(), n - 1);
   for (int i = first; i <= last && i + 1 < n; ++i) {
     const KLineBar& next = *GetShowBar(i + 1);
     for (auto it = rising.begin(); it != rising.end();) {
@@ -585,8 +586,8 @@ void CKLineChartPanelUI::PaintIntervalHighlight(HDC hdc) {
   } else {
     x1 = IndexToX(a) == INT_MAX ? INT_MAX
                                 : std::max(static_cast<int>(m_rcPrice.left),
-                                           static_cast<int>(IndexToX(a) - m_dBodyFifth / 2));
-    x2 = IndexToCenterX(b) == INT_MAX ? INT_MAX : static_cast<int>(IndexToCenterX(b) + m_dSlotWidth / 2);
+                                           static_cast<int>(IndexToX(a) - m_view.BodyFifth() / 2));
+    x2 = IndexToCenterX(b) == INT_MAX ? INT_MAX : static_cast<int>(IndexToCenterX(b) + m_view.SlotWidth() / 2);
   }
   if (x1 == INT_MAX || x2 == INT_MAX) return;
   const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;

@@ -171,10 +171,10 @@ void CKLineChartPanelUI::ResetStockData() {
   m_bars.Reset();
   m_mapMFlowDay.clear();
   m_mapMFlowDayEx.clear();
-  m_nFirstShow = m_nLastShow = 0;
+  // The window, its keys and the overlays' comparison base go with the bars.
+  m_view.Reset();
   m_nCursorBar = INT_MAX;
   m_vecQXEventMarks.clear();
-  m_nRememberedFirstKey = 0;
   ResetChipData();
   ResetCurShowData(false);
 }
@@ -399,7 +399,7 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
   HideHisTimeline();
   if (m_nShowMode == 0) m_nCursorBar = INT_MAX;
   OnDisConnect();
-  m_nFirstShow = m_nLastShow = 0;
+  m_view.SetRange(0, 0);
   m_bars.SetPeriod(period);
   if (m_bTabBarPresent) m_tabBar.SelectById(period);
   if (listener) listener->OnChartPeriodChanged(period);
@@ -431,8 +431,7 @@ void CKLineChartPanelUI::SetPeriod(int period, int) {
     KLineDataReq(KLStruct::ePushRegist, true);
     if (!bars.empty() && m_bars.Shown()) {
       const int n = static_cast<int>(m_bars.Shown()->size());
-      m_nLastShow = n - 1;
-      m_nFirstShow = n > ShownCount() ? n - ShownCount() : 0;
+      m_view.ShowNewest(n, ShownCount());
       ResetCurShowData(true);
     }
   }

@@ -1,6 +1,6 @@
 // CKLineChartPanelUI: the indicator regions (default formulas, where an added formula goes,
-// evaluation and each region's value grid) and the visible window that every data or window
-// change ends in: slot width, price range, date groups and date labels.
+// evaluation and each region's value grid) and the rebuild of the visible window that every data
+// or window change ends in: the viewport's slots, keys and date axis, and the price range.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/stock_category.h"
 #include "src/logmgr/fw_log.h"
-#include "win32/format.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ bool CKLineChartPanelUI::InputZBData() {
   }
   m_pZBRegionList->SetKLineData(static_cast<int16_t>(m_bars.Period()), m_nMarket, m_strCodeA, bars,
                                 static_cast<uint8_t>(m_bars.QXType()));
-  m_pZBRegionList->CalcAllRanges(m_nFirstShow, m_nLastShow + 1, m_dAxisMax, m_dAxisMin);
+  m_pZBRegionList->CalcAllRanges(m_view.First(), m_view.Last() + 1, m_dAxisMax, m_dAxisMin);
   return true;
 }
 
@@ -90,7 +89,7 @@ bool CKLineChartPanelUI::CalcOneZB(unsigned region, bool recalc) {
   tagTREGION* r = m_pZBRegionList->GetRegion(static_cast<int32_t>(region));
   if (!r) return false;
   if (recalc) m_pZBRegionList->CalcRegion(static_cast<int32_t>(region));
-  m_pZBRegionList->CalcRange(static_cast<int32_t>(region), m_nFirstShow, m_nLastShow + 1, m_dAxisMax, m_dAxisMin);
+  m_pZBRegionList->CalcRange(static_cast<int32_t>(region), m_view.First(), m_view.Last() + 1, m_dAxisMax, m_dAxisMin);
   if (m_vecRegionGrid.size() < static_cast<size_t>(m_pZBRegionList->GetRegionCount())) {
     m_vecRegionGrid.resize(static_cast<size_t>(m_pZBRegionList->GetRegionCount()));
   }
@@ -280,41 +279,27 @@ bool CKLineChartPanelUI::KeepOverlayTodayBar(const KLineOverlay& overlay) const 
 void CKLineChartPanelUI::ResetCurShowData(bool feed) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   fw::log::LogDebug("CKLineChartPanelUI::ResetCurShowData");
-  m_nFirstKey = 0;
-  m_nEndKey = 0;
+  m_view.ForgetKeys();
   if (kline::IsIntradayPeriod(m_bars.Period())) return;
   if (m_bars.Shown() && !m_bars.Shown()->empty()) {
     const std::vector<int64_t>& keys = m_bars.ShownKeys();
     const std::vector<const KLineBar*>& shown = m_bars.ShownIndex();
     const int n = static_cast<int>(keys.size());
-    if (m_nFirstShow < 0 || m_nLastShow > n - 1) {
+    if (m_view.First() < 0 || m_view.Last() > n - 1) {
       fw::log::LogWarning("CKLineChartPanelUI::ResetCurShowData index invalid !");
     }
-    const double w = std::abs(m_rcPrice.right - m_rcPrice.left);
-    const float cap = static_cast<float>((w - 5) / 35);
-    if (m_nFirstShow == m_nLastShow) {
-      m_dSlotWidth = cap;
-    } else {
-      const float slot = static_cast<float>((w - 5) / (m_nLastShow - m_nFirstShow + 1));
-      m_dSlotWidth = std::min(slot, cap);
-    }
-    m_dBodyFifth = m_dSlotWidth / 5;
-    m_dBodyWidth = 4 * m_dBodyFifth;
+    m_view.FitSlots();
     // The walks stop at the ends of the map: no bar outside it is read.
-    const int first = std::min(std::max(m_nFirstShow, 0), n - 1);
-    const int last = std::min(m_nLastShow, n - 1);
+    const int first = std::min(std::max(m_view.First(), 0), n - 1);
+    const int last = std::min(m_view.Last(), n - 1);
     const KLineBar& b0 = *shown[static_cast<size_t>(first)];
-    const int64_t previousFirst = m_nFirstKey;
-    m_nFirstKey = keys[static_cast<size_t>(first)];
-    if (m_nFirstKey != previousFirst || m_nRememberedFirstKey == 0) m_nRememberedFirstKey = m_nFirstKey;
+    m_view.SetKeys(keys[static_cast<size_t>(first)], last + 1 < n ? keys[static_cast<size_t>(last + 1)] : keys.back());
     m_dLowest = b0.dLow;
     m_dHighest = b0.dHigh;
     m_dMinAmount = m_dMaxAmount = b0.dAmount;
-    m_nLowestIndex = m_nHighestIndex = m_nMinAmountIndex = m_nMaxAmountIndex = m_nFirstShow;
+    m_nLowestIndex = m_nHighestIndex = m_nMinAmountIndex = m_nMaxAmountIndex = m_view.First();
     const bool dayLike = kline::IsDayLikePeriod(m_bars.Period());
-    m_vecDateGroups.clear();
-    m_vecDateGroups.push_back(DateGroup{GroupKeyOf(dayLike, b0.iDate), m_nFirstShow, m_rcPrice.left, 1});
-    m_nEndKey = last + 1 < n ? keys[static_cast<size_t>(last + 1)] : keys.back();
+    m_view.StartDateGroups(GroupKeyOf(dayLike, b0.iDate));
     for (int i = first + 1; i <= last; ++i) {
       const KLineBar& b = *shown[static_cast<size_t>(i)];
       if (b.dHigh >= m_dHighest) m_dHighest = b.dHigh, m_nHighestIndex = i;
@@ -324,13 +309,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
       } else if (b.dAmount < m_dMinAmount) {
         m_dMinAmount = b.dAmount, m_nMinAmountIndex = i;
       }
-      const int32_t key = GroupKeyOf(dayLike, b.iDate);
-      if (key == m_vecDateGroups.back().key) {
-        ++m_vecDateGroups.back().count;
-      } else {
-        m_vecDateGroups.push_back(
-            DateGroup{key, i, static_cast<int32_t>((i - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left), 1});
-      }
+      m_view.AddDateGroupBar(i, GroupKeyOf(dayLike, b.iDate));
     }
     LoadChipHistory();
     m_dAxisMin = m_dLowest;
@@ -351,97 +330,5 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
 
 void CKLineChartPanelUI::ResetCurDataRule() {
   fw::log::LogDebug("CKLineChartPanelUI::ResetCurDataRule");
-  m_vecDateLabels.clear();
-  if (kline::IsDayLikePeriod(m_bars.Period())) {
-    ResetXDayRule();
-  } else {
-    ResetXMinuteRule();
-  }
-}
-
-void CKLineChartPanelUI::ResetXDayRule() {
-  if (m_vecDateGroups.empty()) return;
-  // A negative width finds the period's first entry: it tells whether the period has a list.
-  if (kline::LabelGapOf(m_bars.Period(), -1.0) == 0) return;
-  int g = 0;
-  if (std::fabs(m_dSlotWidth) <= 1e-6) {
-    g = static_cast<int>(m_vecDateGroups.size()) - 1;
-  } else {
-    g = kline::LabelGapOf(m_bars.Period(), m_dSlotWidth);
-    if (g == 0) g = 1;
-  }
-  if (g == 0) {
-    fw::log::LogWarning("CKLineChartPanelUI::ResetXDayRule invalid data monthGap = 0");
-    return;
-  }
-  int lastYear = 0;
-  for (const DateGroup& group : m_vecDateGroups) {
-    const int y = group.key / 10000, m = group.key / 100 % 100;
-    if (g >= 12) {
-      if (y == lastYear || y % (g / 12) != 0) continue;
-    } else if ((m + 12) % g != 0) {
-      continue;
-    }
-    std::wstring text;
-    if (g >= 12 || m_bars.Period() == kline::kPeriodYear) {
-      text = platform::FormatW(L"%d", y);
-    } else if (y == lastYear) {
-      text = platform::FormatW(L"%.2d", m);
-    } else {
-      text = platform::FormatW(L"%d-%.2d", y, m);
-    }
-    m_vecDateLabels.push_back(DateLabel{group.x, text});
-    lastYear = y;
-  }
-}
-
-void CKLineChartPanelUI::ResetXMinuteRule() {
-  if (m_vecDateGroups.empty() || !m_bars.Shown() || m_bars.Shown()->empty()) return;
-  if (kline::LabelGapOf(m_bars.Period(), -1.0) == 0) return;
-  const bool zero = std::fabs(m_dSlotWidth) <= 1e-6;
-  int g = zero ? 0 : kline::LabelGapOf(m_bars.Period(), m_dSlotWidth);
-  const bool fine = m_bars.Period() == kline::kPeriodMin1 || m_bars.Period() == kline::kPeriodMin5;
-  if (fine && (zero || g == 0)) {
-    const int n = ShowBarCount();
-    const int first = std::max(m_nFirstShow, 0), last = std::min(m_nLastShow, n - 1);
-    if (first > last) return;
-    int d = GetShowBar(first)->iDate;
-    int year = d / 10000;
-    for (int i = first; i <= last; ++i) {
-      const KLineBar& b = *GetShowBar(i);
-      const int x = i < m_nFirstShow || i > m_nLastShow
-                        ? INT_MAX
-                        : static_cast<int>((i - m_nFirstShow) * m_dSlotWidth + m_rcPrice.left);
-      if (b.iDate == d) {
-        if (b.shtMinute % 30 == 0) {
-          m_vecDateLabels.push_back(DateLabel{x, platform::FormatW(L"%.2d:%.2d", b.shtMinute / 60, b.shtMinute % 60)});
-        }
-        continue;
-      }
-      const int y = b.iDate / 10000;
-      if (y == year) {
-        m_vecDateLabels.push_back(DateLabel{x, platform::FormatW(L"%.2d/%.2d", b.iDate / 100 % 100, b.iDate % 100)});
-      } else {
-        m_vecDateLabels.push_back(
-            DateLabel{x, platform::FormatW(L"%.4d/%.2d/%.2d", y, b.iDate / 100 % 100, b.iDate % 100)});
-        year = y;
-      }
-      d = b.iDate;
-    }
-    return;
-  }
-  if (zero) g = static_cast<int>(m_vecDateGroups.size()) - 1;
-  if (g == 0) g = 1;
-  int year = m_vecDateGroups.front().key / 10000;
-  for (size_t i = 0; i < m_vecDateGroups.size(); i += static_cast<size_t>(g)) {
-    const DateGroup& group = m_vecDateGroups[i];
-    if (group.key < 100) continue;
-    const int y = group.key / 10000, m = group.key / 100 % 100, day = group.key % 100;
-    if (y == year) {
-      m_vecDateLabels.push_back(DateLabel{group.x, platform::FormatW(L"%.2d/%.2d", m, day)});
-    } else {
-      m_vecDateLabels.push_back(DateLabel{group.x, platform::FormatW(L"%.4d/%.2d/%.2d", y, m, day)});
-      year = y;
-    }
-  }
+  m_view.BuildDateLabels(m_bars.Period(), m_bars.ShownIndex());
 }

@@ -129,7 +129,7 @@ int CKLineChartPanelUI::PaintRegionTitle(HDC hdc, int region) {
   if (!r || r->objects.empty()) return 0;
   ZBModul* o = r->objects[0];
   int d = m_nCursorBar != INT_MAX ? m_nCursorBar : XToIndex(m_ptMouse.x);
-  if (d == INT_MAX || d < m_nFirstShow || d > m_nLastShow) d = m_nLastShow;
+  if (d == INT_MAX || d < m_view.First() || d > m_view.Last()) d = m_view.Last();
   const RECT h = r->GetHeaderRect();
   int x = h.left + 10;
   TEXTMETRICW tm{};
@@ -326,12 +326,12 @@ void CKLineChartPanelUI::DrawOutputLine(HDC hdc, int region, int zb, int output,
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   Gdiplus::Pen pen(GdiColour(colour), static_cast<float>(std::max(1, width)));
   std::vector<Gdiplus::Point> run;
-  run.reserve(static_cast<size_t>(std::max(0, m_nLastShow - m_nFirstShow + 1)));
+  run.reserve(static_cast<size_t>(std::max(0, m_view.Count())));
   auto flush = [&]() {
     if (run.size() > 1) g.DrawLines(&pen, run.data(), static_cast<int>(run.size()));
     run.clear();
   };
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     const float value = v.Value(i);
     const int y = fc::IsInvalid(value) ? INT_MAX : RegionValueToY(value, region);
     const int x = IndexToCenterX(i);
@@ -353,8 +353,8 @@ void CKLineChartPanelUI::DrawOutputSticks(HDC hdc, int region, int zb, int outpu
   HBRUSH fallBrush = CreateChartBrush(static_cast<int>(kChartPalette[kPaletteFall] & 0xFFFFFF));
   HGDIOBJ oldPen = SelectObject(hdc, rise);
   HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
-  const KLineBar* firstBar = GetShowBar(m_nFirstShow);
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  const KLineBar* firstBar = GetShowBar(m_view.First());
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     const float value = v.Value(i);
     if (fc::IsInvalid(value)) continue;
     int t = RegionValueToY(value, region);
@@ -362,7 +362,7 @@ void CKLineChartPanelUI::DrawOutputSticks(HDC hdc, int region, int zb, int outpu
     if (t >= bottom && value > 0.1) t = bottom + 1;
     const int l = IndexToX(i);
     if (l == INT_MAX) continue;
-    const int c = l + std::max(1, static_cast<int>(2 * m_dBodyFifth));
+    const int c = l + std::max(1, static_cast<int>(2 * m_view.BodyFifth()));
     const int rgt = 2 * c - l;
     if (ownColour) {
       RECT rc{l, std::min(t, bottom), rgt, std::max(t, bottom)};
@@ -377,7 +377,7 @@ void CKLineChartPanelUI::DrawOutputSticks(HDC hdc, int region, int zb, int outpu
       if (std::fabs(bar->dOpen - bar->dClose) > 1e-6) {
         hollow = bar->dClose > bar->dOpen;
       } else {
-        const KLineBar* before = i > m_nFirstShow ? GetShowBar(i - 1) : firstBar;
+        const KLineBar* before = i > m_view.First() ? GetShowBar(i - 1) : firstBar;
         hollow = !before || bar->dClose >= before->dClose;
       }
     }
@@ -407,7 +407,7 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int region, int zb, int output
     const int colour = static_cast<int>(kChartPalette[pass == 0 ? kPaletteRise : kPaletteFall] & 0xFFFFFF);
     HPEN pen = CreateChartPen(colour, 1);
     HGDIOBJ old = SelectObject(hdc, pen);
-    for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+    for (int i = m_view.First(); i <= m_view.Last(); ++i) {
       const float value = v.Value(i);
       if (fc::IsInvalid(value) || (pass == 0) != (value >= 0.001f)) continue;
       const int x = IndexToCenterX(i), y = RegionValueToY(value, region);
@@ -423,7 +423,7 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int region, int zb, int output
 void CKLineChartPanelUI::DrawOutputDots(HDC hdc, int region, int zb, int output, int colour, int width) {
   OutputView v;
   if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     const float value = v.Value(i);
     if (fc::IsInvalid(value)) continue;
     const int x = IndexToCenterX(i), y = RegionValueToY(value, region);
@@ -439,7 +439,7 @@ void CKLineChartPanelUI::DrawOutputDots(HDC hdc, int region, int zb, int output,
 void CKLineChartPanelUI::DrawOutputTriangles(HDC hdc, int region, int zb, int output, int colour, int width) {
   OutputView v;
   if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     const float value = v.Value(i);
     if (fc::IsInvalid(value)) continue;
     const int x = IndexToCenterX(i), y = RegionValueToY(value, region);
@@ -477,9 +477,9 @@ float PerBarOrFirst(const OutputView& v, int k, int i) {
 void CKLineChartPanelUI::DrawStickLine(HDC hdc, int region, int zb, int output, int colour) {
   OutputView v;
   if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  const int h = StickHalfWidth(v, m_dBodyWidth, m_dBodyFifth);
-  const int e = m_dBodyWidth > 2 * h ? 1 : 0;
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  const int h = StickHalfWidth(v, m_view.BodyWidth(), m_view.BodyFifth());
+  const int e = m_view.BodyWidth() > 2 * h ? 1 : 0;
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     if (!StickCounts(v, i)) continue;
     const int cx = IndexToCenterX(i);
     const int y2 = RegionValueToY(v.Arg(2, i), region), y3 = RegionValueToY(v.Arg(3, i), region);
@@ -506,10 +506,10 @@ void CKLineChartPanelUI::DrawStickLine(HDC hdc, int region, int zb, int output, 
 void CKLineChartPanelUI::DrawStickLine3DEx(HDC hdc, int region, int zb, int output, int colour) {
   OutputView v;
   if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  const int h = StickHalfWidth(v, m_dBodyWidth, m_dBodyFifth);
+  const int h = StickHalfWidth(v, m_view.BodyWidth(), m_view.BodyFifth());
   const fc::DrawArg* middleArg = v.ArgRecord(6);
   const int middle = middleArg ? static_cast<int>(ColorFromName(SlotTextNarrow(middleArg->text)) & 0xFFFFFF) : colour;
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     if (!StickCounts(v, i)) continue;
     const int cx = IndexToCenterX(i);
     const int y2 = RegionValueToY(v.Arg(2, i), region), y3 = RegionValueToY(v.Arg(3, i), region);
@@ -536,7 +536,7 @@ void CKLineChartPanelUI::DrawOutputText(HDC hdc, int region, int zb, int output,
   const fc::DrawArg* texts = v.ArgRecord(3);
   if (!texts || !texts->text) return;
   SetBkMode(hdc, TRANSPARENT);
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     const float a1 = v.Arg(1, i);
     if (fc::IsInvalid(a1) || std::fabs(a1) <= 0.001f || i >= v.zb->data_length) continue;
     const int x = IndexToCenterX(i), y = RegionValueToY(v.Arg(2, i), region);
@@ -588,7 +588,7 @@ void CKLineChartPanelUI::DrawOutputIcons(HDC hdc, int region, int zb, int output
   }
   const float raise = v.Arg(4, 0);
   const int lift = !fc::IsInvalid(raise) && raise > 0 ? 16 : 0;
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     const float on = v.Arg(1, i), at = v.Arg(2, i);
     if (fc::IsInvalid(on) || std::fabs(on - 1.0f) > 0.001f || fc::IsInvalid(at)) continue;
     const int x = IndexToCenterX(i), y = RegionValueToY(at, region);
@@ -608,7 +608,7 @@ void CKLineChartPanelUI::DrawFillBack(HDC hdc, int region, int zb, int output, i
   const RECT& p = v.region->plot;
   Gdiplus::Graphics g(hdc);
   int open = INT_MAX;
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     if (open == INT_MAX) {
       const float a = v.Arg(1, i);
       if (!fc::IsInvalid(a) && a > 0.001f) open = i;
@@ -677,8 +677,8 @@ void CKLineChartPanelUI::DrawFillRgn(HDC hdc, int region, int zb, int output, in
     const std::vector<POINT> pts(points);
     FillPolygonColor(hdc, pts.data(), static_cast<int>(pts.size()), colour);
   };
-  int previous = colourAt(m_nFirstShow);
-  for (int i = m_nFirstShow + 1; i <= m_nLastShow; ++i) {
+  int previous = colourAt(m_view.First());
+  for (int i = m_view.First() + 1; i <= m_view.Last(); ++i) {
     const int current = colourAt(i);
     const int xa = IndexToCenterX(i - 1), xb = IndexToCenterX(i);
     if (xa == INT_MAX || xb == INT_MAX) continue;
@@ -702,7 +702,7 @@ void CKLineChartPanelUI::DrawPartLine(HDC hdc, int region, int zb, int output, i
   OutputView v;
   if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
   std::vector<ColorPoint> points;
-  for (int i = m_nFirstShow; i <= m_nLastShow; ++i) {
+  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
     const float value = v.Arg(1, i), c = v.Arg(2, i);
     if (fc::IsInvalid(value)) continue;
     const int x = IndexToCenterX(i), y = RegionValueToY(value, region);

@@ -65,8 +65,7 @@ class KLineChipTest : public KLineChartTest {
   }
   // Shows the bars from the one of `year` on and waits for every chip download to end.
   bool ScrollTo(CKLineChartPanelUI& chart, int year) {
-    chart.m_nFirstShow = year - (year_ - 6);
-    chart.m_nLastShow = 6;
+    chart.View().SetRange(year - (year_ - 6), 6);
     chart.ResetCurShowData(false);
     return RunUntil([&] { return chart.m_mapChipDownloads.empty(); });
   }

@@ -127,7 +127,7 @@ TEST_F(KLineDrawObjectsTest, ASegmentDrawnOnTheChartIsKeptPerSecurityAndPeriod) 
   ASSERT_TRUE(Click(tb_, L"color"));
 
   // Two clicks on the chart, ten bars apart.
-  const int first = chart->m_nLastShow - 40, second = chart->m_nLastShow - 30;
+  const int first = chart->View().Last() - 40, second = chart->View().Last() - 30;
   const POINT a{chart->IndexToCenterX(first), chart->m_rcPrice.top + 60};
   const POINT b{chart->IndexToCenterX(second), chart->m_rcPrice.top + 160};
   const int64_t keyA = chart->GetShowBarKey(first), keyB = chart->GetShowBarKey(second);
@@ -166,9 +166,9 @@ TEST_F(KLineDrawObjectsTest, ASegmentDrawnOnTheChartIsKeptPerSecurityAndPeriod) 
   const std::vector<Line> before = StoreLines(*chart, kDrawnSegmentColour);
   EXPECT_EQ(onBarsAndPrices(*chart), before);
   ASSERT_EQ(1u, before.size());
-  EXPECT_NEAR(a.x, before[0][0].first, chart->m_dSlotWidth);
+  EXPECT_NEAR(a.x, before[0][0].first, chart->View().SlotWidth());
   EXPECT_NEAR(a.y, before[0][0].second, 1);
-  EXPECT_NEAR(b.x, before[0][1].first, chart->m_dSlotWidth);
+  EXPECT_NEAR(b.x, before[0][1].first, chart->View().SlotWidth());
   EXPECT_NEAR(b.y, before[0][1].second, 1);
   SavePng(host, "kline_drawn_segment");
 
@@ -327,7 +327,7 @@ TEST_F(KLineDrawObjectsTest, PictureOfAChartWithDrawingsAndTheToolBar) {
   ASSERT_NE(nullptr, chart);
   CreateToolBar(window_->GetHWND());
   MenuCommand(*chart, L"menu_tools");
-  const int last = chart->m_nLastShow;
+  const int last = chart->View().Last();
   const int top = chart->m_rcPrice.top, bottom = chart->m_rcPrice.bottom;
   CDrawObjMgr& store = chart->DrawStore();
   StoreSegment(*chart, POINT{chart->IndexToCenterX(last - 90), bottom - 40},

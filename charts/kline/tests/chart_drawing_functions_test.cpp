@@ -95,8 +95,8 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   const tagTREGION* own = chart->RegionList()->GetRegion(2);
   DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); });
   // STICKLINE width 8: exactly the candle body.
-  const int h = static_cast<int>(0.5 * chart->m_dBodyWidth);
-  const int body = 2 * h + (chart->m_dBodyWidth > 2 * h ? 1 : 0);
+  const int h = static_cast<int>(0.5 * chart->View().BodyWidth());
+  const int body = 2 * h + (chart->View().BodyWidth() > 2 * h ? 1 : 0);
   size_t sticks = 0;
   for (const DrawOp& op : OpsOf(ops, "fill_rect")) {
     if (op.brush != Bgr(0x0000FF)) continue;

@@ -119,18 +119,17 @@ TEST_F(KLineHeaderTest, TheExplanationButtonShowsTheIndicatorsExplanation) {
 TEST_F(KLineHeaderTest, BarCountButtonsChangeTheWindow) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(300));
   ASSERT_NE(chart, nullptr);
-  chart->m_nFirstShow = 100;
-  chart->m_nLastShow = 199;
+  chart->View().SetRange(100, 199);
   chart->ResetCurShowData(true);
-  const int shown = chart->m_nLastShow - chart->m_nFirstShow;
+  const int shown = chart->View().Last() - chart->View().First();
 
   Click(*chart, chart->MainHeaderButton(CKLineChartPanelUI::kHdrAddNum));
-  EXPECT_GT(chart->m_nLastShow - chart->m_nFirstShow, shown);
-  const int wider = chart->m_nLastShow - chart->m_nFirstShow;
+  EXPECT_GT(chart->View().Last() - chart->View().First(), shown);
+  const int wider = chart->View().Last() - chart->View().First();
   Click(*chart, chart->MainHeaderButton(CKLineChartPanelUI::kHdrDecNum));
-  EXPECT_LT(chart->m_nLastShow - chart->m_nFirstShow, wider);
+  EXPECT_LT(chart->View().Last() - chart->View().First(), wider);
   Click(*chart, chart->MainHeaderButton(CKLineChartPanelUI::kHdrDefaultNum));
-  EXPECT_EQ(299, chart->m_nLastShow);
+  EXPECT_EQ(299, chart->View().Last());
   EXPECT_EQ(0, chart->m_nClickedRegion);
 }
 

@@ -49,16 +49,15 @@ TEST_F(KLineInputTest, ZoomStepsAndCursorKeys) {
     CBaseLine::s_bCrossCursorOn = c.mouseBar >= 0;
     auto chart = FedChart(DayBars(c.bars));
     BindQuietly(*chart, 0, L"000001");
-    chart->m_nFirstShow = c.first;
-    chart->m_nLastShow = c.last;
+    chart->View().SetRange(c.first, c.last);
     chart->ResetCurShowData(false);
     chart->m_ptMouse = c.mouseBar >= 0 ? InPlot(*chart, c.mouseBar) : POINT{INT_MAX, INT_MAX};
     chart->m_nCursorBar = c.cursor;
     chart->m_eHisDataType = KLStruct::eHisDataNone;
     const WPARAM keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
     Send(*chart, WM_KEYDOWN, POINT{0, 0}, keys[c.act]);
-    EXPECT_EQ(c.wantFirst, chart->m_nFirstShow) << c.name;
-    EXPECT_EQ(c.wantLast, chart->m_nLastShow) << c.name;
+    EXPECT_EQ(c.wantFirst, chart->View().First()) << c.name;
+    EXPECT_EQ(c.wantLast, chart->View().Last()) << c.name;
     EXPECT_EQ(c.wantCursor, chart->m_nCursorBar) << c.name;
     EXPECT_EQ(c.wantRequest, chart->m_eHisDataType) << c.name;
     if (c.act == kLeft || c.act == kRight) {
@@ -75,15 +74,14 @@ TEST_F(KLineInputTest, ZoomStepsAndCursorKeys) {
 TEST_F(KLineInputTest, Gestures) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(200));
   ASSERT_NE(nullptr, chart);
-  chart->m_nFirstShow = 60;
-  chart->m_nLastShow = 199;
+  chart->View().SetRange(60, 199);
   chart->ResetCurShowData(false);
   const HWND hwnd = window_->GetHWND();
-  const int slot = static_cast<int>(chart->m_dSlotWidth);
+  const int slot = static_cast<int>(chart->View().SlotWidth());
   ASSERT_GT(slot, 2);
   const int dateY = (chart->m_rcDateInner.top + chart->m_rcDateInner.bottom) / 2;
   const int plotY = chart->m_rcPrice.top + 60;
-  auto window = [&] { return std::make_pair(chart->m_nFirstShow, chart->m_nLastShow); };
+  auto window = [&] { return std::make_pair(chart->View().First(), chart->View().Last()); };
 
   // Over the date axis the pointer is the west-east arrow.
   MoveTo(hwnd, POINT{400, dateY});
@@ -109,7 +107,7 @@ TEST_F(KLineInputTest, Gestures) {
     EXPECT_EQ(-(slot - 1), chart->m_nDragAccum);
     // Past one bar the window scrolls back in time.
     Send(*chart, WM_MOUSEMOVE, POINT{press.x + 2 * slot + 2, dateY});
-    EXPECT_LT(chart->m_nFirstShow, before.first);
+    EXPECT_LT(chart->View().First(), before.first);
     Send(*chart, WM_LBUTTONUP, POINT{press.x + 2 * slot + 2, dateY});
     GetClipCursor(&clip);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), clip.right - clip.left);
@@ -121,7 +119,7 @@ TEST_F(KLineInputTest, Gestures) {
   RecordingPeers peers;
   chart->SetPeers(&peers);
   ShowAll(*chart);
-  const int allSlot = static_cast<int>(chart->m_dSlotWidth);
+  const int allSlot = static_cast<int>(chart->View().SlotWidth());
   struct Box {
     const char* name;
     int width, height;

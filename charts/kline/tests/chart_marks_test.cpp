@@ -222,7 +222,7 @@ TEST_F(KLineMarksTest, MarksStandOnTheirBarsAndLoseTheirBoxesOutsideTheWindow) {
   ASSERT_NE(nullptr, TextOp(ops, L"公"));
 
   // The window moves past the marks: their boxes go, so they cannot be hit.
-  chart->m_nFirstShow = 10;
+  chart->View().SetRange(10, chart->View().Last());
   chart->ResetCurShowData(false);
   Record(*chart, [&](HDC dc) {
     chart->PaintCandles(dc);

@@ -49,7 +49,7 @@ TEST_F(KLinePaintTest, CandlesAndCrosses) {
 
 TEST_F(KLinePaintTest, DateLabelsValueLabelsGapsAndExtremes) {
   auto chart = FedChart(DayBars(60));
-  chart->m_vecDateLabels = {DateLabel{200, L"A"}, DateLabel{269, L"B"}, DateLabel{339, L"C"}};
+  chart->View().SetDateLabels({DateLabel{200, L"A"}, DateLabel{269, L"B"}, DateLabel{339, L"C"}});
   const DrawOps axis = Record(*chart, [&](HDC dc) { chart->PaintDateAxis(dc); });
   EXPECT_NE(nullptr, TextOp(axis, L"C"));
   EXPECT_NE(nullptr, TextOp(axis, L"B"));  // 70 apart: both
@@ -141,7 +141,7 @@ TEST_F(KLinePaintTest, IndicatorTitlesAndSticks) {
 
   const DrawOps sticks = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 1); });
   const tagTREGION* vol = chart->RegionList()->GetRegion(1);
-  const int lastLeft = chart->IndexToX(chart->m_nLastShow);
+  const int lastLeft = chart->IndexToX(chart->View().Last());
   bool hollowRise = false, tinyStick = false;
   for (const DrawOp& op : sticks.ops()) {
     if ((op.kind == "rectangle" || op.kind == "line") && op.rect.left == lastLeft) {
@@ -270,7 +270,7 @@ TEST_F(KLinePaintTest, PicturesOfDayAndWeekCharts) {
   ASSERT_TRUE(chart->AddOverlay(1, "600036"));
   ASSERT_TRUE(RunUntil([&] { return !chart->m_mapOverlay.begin()->second.bars.empty(); }));
   chart->SetPos(chart->GetPos());
-  chart->m_ptMouse = POINT{chart->IndexToCenterX(chart->m_nLastShow - 10), 200};
+  chart->m_ptMouse = POINT{chart->IndexToCenterX(chart->View().Last() - 10), 200};
   chart->UpdateHoverRegion();
   // The static layer is rebuilt only after the dirty flag: a mouse move redraws no candle.
   chart->m_bLayerDirty = true;

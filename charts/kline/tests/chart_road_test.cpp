@@ -85,8 +85,8 @@ TEST_F(KLineRoadTest, TheRoadAtTheDayPeriodInFullMode) {
   // The answer shows the newest 120 bars.
   const int n = static_cast<int>(chart->GetPeriodData(0)->bars.size());
   ASSERT_GT(n, 120);
-  EXPECT_EQ(n - 120, chart->m_nFirstShow);
-  EXPECT_EQ(n - 1, chart->m_nLastShow);
+  EXPECT_EQ(n - 120, chart->View().First());
+  EXPECT_EQ(n - 1, chart->View().Last());
   EXPECT_EQ(chart->GetPeriodData(0)->bars.rbegin()->first, chart->GetShowBarKey(n - 1));
   EXPECT_EQ(nullptr, chart->GetShowBar(n));
 
@@ -116,7 +116,7 @@ TEST_F(KLineRoadTest, CompactModeShowsSixtyAndAsksNoSideData) {
   auto chart = DayChart(1, L"600000", 1);
   ASSERT_TRUE(WaitForPushAnswer(*chart));
   const int n = static_cast<int>(chart->GetPeriodData(0)->bars.size());
-  EXPECT_EQ(n - 60, chart->m_nFirstShow);
+  EXPECT_EQ(n - 60, chart->View().First());
   const size_t marker = Barrier();
   EXPECT_EQ(0u, Commands(kCmdMoneyFlowByDay, kPufaText + ".*", before).size() -
                     Commands(kCmdMoneyFlowByDay, kPufaText + ".*", marker).size());
@@ -166,18 +166,18 @@ TEST_F(KLineRoadTest, PeriodSwitchesWithoutASecurity) {
     chart.GetPeriodData(kline::kPeriodMin5)->bars = SomeBars(static_cast<int>(c.stored));
     chart.SetPeriod(kline::kPeriodMin5);
     EXPECT_EQ(c.kept, chart.GetPeriodData(kline::kPeriodMin5)->bars.size());
-    EXPECT_EQ(c.first, chart.m_nFirstShow);
-    EXPECT_EQ(c.last, chart.m_nLastShow);
+    EXPECT_EQ(c.first, chart.View().First());
+    EXPECT_EQ(c.last, chart.View().Last());
   }
   // The same period only tells the listener.
   CKLineChartPanelUI chart;
   chart.SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(&listener)));
   chart.SetPeriod(kline::kPeriodWeek);
-  chart.m_nFirstShow = 7;
+  chart.View().SetRange(7, chart.View().Last());
   listener.periods.clear();
   chart.SetPeriod(kline::kPeriodWeek);
   EXPECT_EQ(std::vector<int>{kline::kPeriodWeek}, listener.periods);
-  EXPECT_EQ(7, chart.m_nFirstShow);
+  EXPECT_EQ(7, chart.View().First());
   // SetConfig with the same period still applies the ex-rights type and the cross flag.
   KLineConfig config;
   config.nPeriod = kline::kPeriodWeek;
@@ -221,8 +221,8 @@ TEST_F(KLineRoadTest, MinutePeriodsAskTheirCountsAndIntradayPeriodsNothing) {
       if (p == kline::kPeriodMultiDay && cmd == 300) continue;
       EXPECT_EQ(Commands(cmd, ".*", before).size(), Commands(cmd, ".*", marker).size()) << p << " " << cmd;
     }
-    EXPECT_EQ(0, chart->m_nFirstShow);
-    EXPECT_EQ(0, chart->m_nLastShow);
+    EXPECT_EQ(0, chart->View().First());
+    EXPECT_EQ(0, chart->View().Last());
   }
 }
 
@@ -283,7 +283,7 @@ TEST_F(KLineRoadTest, APushedQuoteMovesTodaysBar) {
     return it != bars.end() && quote.lVolume > 0 && it->second.lVolume == quote.lVolume &&
            it->second.dClose == quote.dNowPrice;
   }));
-  EXPECT_EQ(chart->m_nLastShow, static_cast<int>(chart->GetPeriodData(0)->bars.size()) - 1);
+  EXPECT_EQ(chart->View().Last(), static_cast<int>(chart->GetPeriodData(0)->bars.size()) - 1);
 }
 
 // The overlay's security is not the chart's own: its pushed quotes still reach the overlay.

@@ -60,7 +60,7 @@ TEST_F(KLineWholeMarketTest, TheDayChartDrawsTheServedBarsAndTheirDates) {
   std::set<std::wstring> months;
   for (size_t i = 0; i < chart->m_vecVisibleKeys.size(); ++i) {
     const market::Bar& day = days[days.size() - 120 + i];
-    const KLineBar& shown = *chart->GetShowBar(chart->m_nFirstShow + static_cast<int>(i));
+    const KLineBar& shown = *chart->GetShowBar(chart->View().First() + static_cast<int>(i));
     ASSERT_EQ(day.time, shown.iDate) << i;
     EXPECT_NEAR(day.close / 10000.0, shown.dClose, 1e-6) << day.time;
     months.insert(platform::FormatW(L"%d-%.2d", day.time / 10000, day.time / 100 % 100));
@@ -73,7 +73,7 @@ TEST_F(KLineWholeMarketTest, TheDayChartDrawsTheServedBarsAndTheirDates) {
   // Every label of the date axis names a month of the shown bars; half a year of bars has
   // room for at least four of them.
   size_t drawn = 0;
-  for (const DateLabel& label : chart->m_vecDateLabels) {
+  for (const DateLabel& label : chart->View().DateLabels()) {
     EXPECT_EQ(1u, months.count(label.text)) << label.text;
     drawn += TextOp(ops, label.text) != nullptr;
   }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/kline/tests/kline_chart_fixture.h"
@@ -72,8 +73,8 @@ TEST_F(KLineWindowTest, TheWindowsSlotWidthRangeAndGrid) {
   // A 400-pixel price region: the chart is 530 wide (70 and 60 pixels of axes).
   auto chart = FedChart(DayBars(10), RECT{0, 0, 530, 500});
   ASSERT_EQ(400, chart->m_rcPrice.right - chart->m_rcPrice.left);
-  EXPECT_DOUBLE_EQ(static_cast<float>(395.0 / 35), chart->m_dSlotWidth);
-  EXPECT_DOUBLE_EQ(chart->m_dSlotWidth * 4 / 5, chart->m_dBodyWidth);
+  EXPECT_DOUBLE_EQ(static_cast<float>(395.0 / 35), chart->View().SlotWidth());
+  EXPECT_DOUBLE_EQ(chart->View().SlotWidth() * 4 / 5, chart->View().BodyWidth());
   // Highest high and lowest low with their bars; a later equal value wins.
   const KLineBarMap& bars = *chart->Bars().Shown();
   double high = 0, low = 1e9;
@@ -125,16 +126,17 @@ TEST_F(KLineWindowTest, DateLabelTables) {
     auto chart = NewChart();
     chart->SetPeriod(c.period);
     Feed(*chart, DayBars(1), c.period);
-    chart->m_dSlotWidth = c.slot;
-    chart->m_vecDateGroups.clear();
+    chart->View().SetSlotWidth(c.slot);
+    std::vector<DateGroup> groups;
     const bool dayLike = kline::IsDayLikePeriod(c.period);
     for (int g = 0; g < c.groups; ++g) {
       const int key = dayLike ? (2019 + g / 12) * 10000 + (g % 12 + 1) * 100 : 20240102 + g;
-      chart->m_vecDateGroups.push_back(DateGroup{key, g, 100 + g, 1});
+      groups.push_back(DateGroup{key, g, 100 + g, 1});
     }
+    chart->View().SetDateGroups(std::move(groups));
     chart->ResetCurDataRule();
     Names texts;
-    for (const DateLabel& l : chart->m_vecDateLabels) texts.push_back(l.text);
+    for (const DateLabel& l : chart->View().DateLabels()) texts.push_back(l.text);
     EXPECT_EQ(c.expected, texts) << c.name;
   }
 }
@@ -149,40 +151,36 @@ TEST_F(KLineWindowTest, FiveMinuteBarsAtTwentyPixelsGetTimesAndDays) {
     }
   }
   auto chart = FedChart(bars, RECT{0, 0, 800, 600}, kline::kPeriodMin5);
-  chart->m_nFirstShow = 30;
-  chart->m_nLastShow = 64;
-  chart->m_rcPrice.right = chart->m_rcPrice.left + 5 + 35 * 20;  // 20 pixels a bar
+  chart->View().SetRange(30, 64);
+  chart->View().SetPlot(chart->View().PlotLeft(), chart->View().PlotLeft() + 5 + 35 * 20);  // 20 pixels a bar
   chart->ResetCurShowData(false);
-  ASSERT_DOUBLE_EQ(20.0, chart->m_dSlotWidth);
+  ASSERT_DOUBLE_EQ(20.0, chart->View().SlotWidth());
   Names texts;
-  for (const DateLabel& l : chart->m_vecDateLabels) texts.push_back(l.text);
+  for (const DateLabel& l : chart->View().DateLabels()) texts.push_back(l.text);
   // From 13:35: the 30-minute marks of day one, the new day at its first bar, then its marks.
   EXPECT_EQ((Names{L"14:00", L"14:30", L"15:00", L"01/03", L"10:00", L"10:30"}), texts);
-  EXPECT_EQ(chart->m_rcPrice.left + (48 - 30) * 20, chart->m_vecDateLabels[3].x);
+  EXPECT_EQ(chart->m_rcPrice.left + (48 - 30) * 20, chart->View().DateLabels()[3].x);
 }
 
 TEST_F(KLineWindowTest, ZoomScrollAndTheCoordinateService) {
   auto chart = FedChart(DayBars(200), RECT{0, 0, 830, 600});
-  chart->m_nFirstShow = 100;
-  chart->m_nLastShow = 134;  // 35 bars
+  chart->View().SetRange(100, 134);  // 35 bars
   chart->ResetCurShowData(false);
   EXPECT_FALSE(chart->ZoomToRange(110, 120));
-  chart->m_nFirstShow = 60;
-  chart->m_nLastShow = 199;
+  chart->View().SetRange(60, 199);
   chart->ResetCurShowData(false);
   ASSERT_TRUE(chart->ZoomToRange(120, 110));
-  EXPECT_EQ(110, chart->m_nFirstShow);
-  EXPECT_EQ(144, chart->m_nLastShow);
-  chart->m_nFirstShow = 60;
-  chart->m_nLastShow = 199;
+  EXPECT_EQ(110, chart->View().First());
+  EXPECT_EQ(144, chart->View().Last());
+  chart->View().SetRange(60, 199);
   chart->ResetCurShowData(false);
   ASSERT_TRUE(chart->ZoomToRange(190, 195));
-  EXPECT_EQ(165, chart->m_nFirstShow);
-  EXPECT_EQ(199, chart->m_nLastShow);
+  EXPECT_EQ(165, chart->View().First());
+  EXPECT_EQ(199, chart->View().Last());
 
   // XToIndex: outside the region nothing, past the last slot the last bar.
   const int left = chart->m_rcPrice.left;
-  const double slot = chart->m_dSlotWidth;
+  const double slot = chart->View().SlotWidth();
   struct {
     int x;
     int index;
@@ -191,7 +189,7 @@ TEST_F(KLineWindowTest, ZoomScrollAndTheCoordinateService) {
   for (const auto& c : xs) EXPECT_EQ(c.index, chart->XToIndex(c.x)) << c.x;
   EXPECT_EQ(INT_MAX, chart->IndexToX(164));
   EXPECT_EQ(left, chart->IndexToX(165));
-  EXPECT_EQ(left + std::max(1, static_cast<int>(2 * chart->m_dBodyFifth)), chart->IndexToCenterX(165));
+  EXPECT_EQ(left + std::max(1, static_cast<int>(2 * chart->View().BodyFifth())), chart->IndexToCenterX(165));
 
   // The drawing objects' service.
   EXPECT_EQ(static_cast<int>(left + slot * 0.5), chart->TimeToX(chart->GetShowBarKey(165)));
@@ -214,13 +212,13 @@ TEST_F(KLineWindowTest, ZoomScrollAndTheCoordinateService) {
 
   // Scrolling: right at the newest bar nothing; left asks for history near the oldest bars.
   chart->ScrollByPixels(100);
-  EXPECT_EQ(199, chart->m_nLastShow);
+  EXPECT_EQ(199, chart->View().Last());
   chart->ScrollByPixels(-static_cast<int>(slot * 10) - 1);
-  EXPECT_EQ(155, chart->m_nFirstShow);
-  EXPECT_EQ(189, chart->m_nLastShow);
+  EXPECT_EQ(155, chart->View().First());
+  EXPECT_EQ(189, chart->View().Last());
   chart->ScrollByPixels(-100000);
-  EXPECT_EQ(0, chart->m_nFirstShow);
-  EXPECT_EQ(34, chart->m_nLastShow);
+  EXPECT_EQ(0, chart->View().First());
+  EXPECT_EQ(34, chart->View().Last());
 }
 
 class KLineHistoryScrollTest : public KLineChartTest {
@@ -238,12 +236,11 @@ TEST_F(KLineHistoryScrollTest, ScrollingLeftNearTheOldestBarAsksForHistory) {
   RECT rc{0, 0, 800, 600};
   chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
   auto scrollFrom = [&](int first) {
-    chart->m_nFirstShow = first;
-    chart->m_nLastShow = first + 50;
+    chart->View().SetRange(first, first + 50);
     chart->ResetCurShowData(false);
     const size_t before = FrameCount();
-    chart->ScrollByPixels(-static_cast<int>(chart->m_dSlotWidth * 5) - 1);
-    EXPECT_EQ(first - 5, chart->m_nFirstShow);
+    chart->ScrollByPixels(-static_cast<int>(chart->View().SlotWidth() * 5) - 1);
+    EXPECT_EQ(first - 5, chart->View().First());
     const size_t marker = Barrier();
     return Commands(kCmdKLineDay, ".*", before).size() - Commands(kCmdKLineDay, ".*", marker).size();
   };
@@ -312,7 +309,7 @@ TEST_F(KLineWindowTest, OnlyALayoutPassThatMovesTheChartRebuildsItsLayer) {
     EXPECT_EQ(c.rebuilt, chart->m_bLayerDirty);
     // Either way the window spans the price area it is laid out over.
     EXPECT_EQ(rc.right - rc.left - 60, chart->m_rcPrice.right);
-    EXPECT_GT(chart->m_dSlotWidth, 0);
+    EXPECT_GT(chart->View().SlotWidth(), 0);
   }
   // A region added between two passes over the same rectangle moves the regions: rebuilt.
   auto chart = FedChart(DayBars(50));

@@ -119,8 +119,7 @@ class KLineChartTest : public KLineTest {
     chart.SelectShownBars();
   }
   static void ShowAll(CKLineChartPanelUI& chart) {
-    chart.m_nFirstShow = 0;
-    chart.m_nLastShow = chart.ShowBarCount() - 1;
+    chart.View().SetRange(0, chart.ShowBarCount() - 1);
     chart.ResetCurShowData(true);
   }
 
