@@ -154,7 +154,14 @@ void Engine::StopViewHost() {
   // short grace in case one is stuck.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (GroupAlive(pid) && std::chrono::steady_clock::now() < until) usleep(10000);
-  if (GroupAlive(pid)) kill(-pid, SIGKILL);
+  if (GroupAlive(pid)) {
+    kill(-pid, SIGKILL);
+    // A killed process is gone only once it has exited and been reaped: on a loaded machine
+    // that is not at once, and the engine is not shut down while one is left.
+    const auto killed = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (GroupAlive(pid) && std::chrono::steady_clock::now() < killed) usleep(10000);
+    if (GroupAlive(pid)) platform::Log(LogLevel::kWarn, "[cef] a process of the view host's group outlived its kill");
+  }
   shutdown(fd, SHUT_RDWR);
   if (host_reader_.joinable()) host_reader_.join();
   close(fd);
