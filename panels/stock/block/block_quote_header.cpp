@@ -30,6 +30,7 @@ void BlockStockPanel::BlankQuoteLabels() {
 
 void BlockStockPanel::PushHQInfo(const structs::HStockHq& q) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  ShowQuoteTime(q.depth.iDate, q.depth.iMinute);
   // A quote without a previous close keeps the last one as the colours' reference.
   TakeReferencePrice(q.dPreClose);
   const bool priceZero = IsZeroDouble(q.dNowPrice);

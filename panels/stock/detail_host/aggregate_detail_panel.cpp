@@ -468,6 +468,7 @@ void AggregateDetailPanel::ForgetQuote() {
                   : 2;
   referencePrice_ = kInvalidDouble;
   hasReference_ = false;
+  time_.ForgetQuote();
 }
 
 void AggregateDetailPanel::TakeReferencePrice(double previousClose) {
@@ -483,7 +484,17 @@ const wchar_t* AggregateDetailPanel::AgainstReference(double value) const {
 std::wstring AggregateDetailPanel::Price(double value) const { return FormatQuotePrice(value, decimals_); }
 
 void AggregateDetailPanel::ShowMarketClock(const structs::RegCPTMin_ans& clock) {
-  aggregate_labels::SetLabel(FindPanelControl(L"time"), aggregate_labels::ClockTime(clock.dwTradeTime));
+  time_.TakeClock(static_cast<int32_t>(clock.dwTradeDate), static_cast<int32_t>(clock.dwTradeTime));
+  ShowTime();
+}
+
+void AggregateDetailPanel::ShowQuoteTime(int32_t date, int32_t minute) {
+  if (time_.TakeQuote(date, minute)) ShowTime();
+}
+
+void AggregateDetailPanel::ShowTime() {
+  aggregate_labels::SetLabel(FindPanelControl(L"time"), aggregate_labels::ClockTime(static_cast<uint32_t>(time_.minute())));
   std::wstring date;
-  if (aggregate_labels::ClockDate(clock.dwTradeDate, &date)) aggregate_labels::SetLabel(FindPanelControl(L"date"), date);
+  if (aggregate_labels::ClockDate(static_cast<uint32_t>(time_.date()), &date))
+    aggregate_labels::SetLabel(FindPanelControl(L"date"), date);
 }

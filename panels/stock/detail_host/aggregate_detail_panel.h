@@ -27,6 +27,7 @@
 #include "data_center/structs/file_records.h"
 #include "panels/stock/detail_host/detail_full_screen_switch.h"
 #include "panels/stock/detail_host/money_flow_display.h"
+#include "panels/stock/detail_host/quote_clock_time.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
@@ -182,8 +183,11 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   // The colour of a price against the reference (grey while there is none).
   const wchar_t* AgainstReference(double value) const;
   std::wstring Price(double value) const;
-  // "time" from the clock's minutes; "date" (month-day) only from an eight-digit date.
+  // "time" and "date" (month-day, only from an eight-digit date) from the later of the market
+  // clock and the shown quote's own time (a quote's minute of the day on its date).
   void ShowMarketClock(const data_center::structs::RegCPTMin_ans& clock);
+  void ShowQuoteTime(int32_t date, int32_t minute);
+  void ShowTime();
 
   void OnPanelClick(DuiLib::TNotifyUI& msg);
   void OnPanelSelectChanged(DuiLib::TNotifyUI& msg);
@@ -210,6 +214,7 @@ class AggregateDetailPanel : public SingleDetailPanelBase,
   uint16_t decimals_ = 2;
   double referencePrice_ = kInvalidDouble;
   bool hasReference_ = false;
+  QuoteClockTime time_;
   MoneyFlowDisplay moneyFlow_;
   platform::ThreadChecker threadChecker_;
 

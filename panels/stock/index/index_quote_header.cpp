@@ -26,6 +26,7 @@ void IndexStockPanel::BlankQuoteLabels() {
 
 void IndexStockPanel::PushHQInfo(const structs::HStockHq& q) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
+  ShowQuoteTime(q.depth.iDate, q.depth.iMinute);
   if (IsNoData(q.dPreClose)) {
     al::Blank(Label(L"yesPrice"));
   } else {

@@ -78,26 +78,17 @@ void SingleStockPanel::UpdateStockName(const std::wstring& name) {
 }
 
 void SingleStockPanel::PushCPTMin(const structs::RegCPTMin_ans& clock) {
-  clockDate_ = static_cast<int32_t>(clock.dwTradeDate);
-  clockMinute_ = static_cast<int32_t>(clock.dwTradeTime);
+  time_.TakeClock(static_cast<int32_t>(clock.dwTradeDate), static_cast<int32_t>(clock.dwTradeTime));
   ShowLaterTime();
 }
 
 void SingleStockPanel::ShowQuoteTime(int32_t date, int32_t minute) {
-  // A quote without a time of the day (an invalid field, an answer before the first push) leaves
-  // the labels as they are.
-  if (minute < 0 || minute >= 24 * 60 || date <= 0) return;
-  quoteDate_ = date;
-  quoteMinute_ = minute;
-  ShowLaterTime();
+  if (time_.TakeQuote(date, minute)) ShowLaterTime();
 }
 
 void SingleStockPanel::ShowLaterTime() {
-  // A clock without a date is of the quote's day.
-  const int32_t clockDate = clockDate_ != 0 ? clockDate_ : quoteDate_;
-  const bool quoteLater = quoteDate_ != 0 && (quoteDate_ > clockDate || (quoteDate_ == clockDate && quoteMinute_ > clockMinute_));
-  const int32_t date = quoteLater ? quoteDate_ : clockDate_;
-  const uint32_t minutes = static_cast<uint32_t>(quoteLater ? quoteMinute_ : clockMinute_);
+  const int32_t date = time_.date();
+  const uint32_t minutes = static_cast<uint32_t>(time_.minute());
   SetRole(qs::kTime, platform::FormatW(L"%02d:%02d", minutes / 60, minutes % 60));
   if (date == 0) return;
   // The month and day are cut out of the date's eight digits; a date of another length comes

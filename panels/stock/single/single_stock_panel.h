@@ -43,6 +43,7 @@
 #include "panels/stock/detail_host/detail_panel_creator.h"
 #include "panels/stock/detail_host/detail_full_screen_switch.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
+#include "panels/stock/detail_host/quote_clock_time.h"
 #include "panels/stock/detail_host/money_flow_display.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
@@ -407,13 +408,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   uint16_t decimals_ = 2;
   double referencePrice_ = kInvalidDouble;
   bool suspended_ = false;
-  // The market clock's date and minute of the day as last pushed, and those of the latest quote
-  // shown (date 0: none yet). The labels show the later of the two: the clock that comes with
-  // the trade-date file carries no time of the day (it reads 0), the quotes do.
-  int32_t clockDate_ = 0;
-  int32_t clockMinute_ = 0;
-  int32_t quoteDate_ = 0;
-  int32_t quoteMinute_ = 0;
+  QuoteClockTime time_;
   std::map<double, int64_t> sellVolumes_;
   std::map<double, int64_t> buyVolumes_;
   data_center::structs::HStockHq storedQuote_;

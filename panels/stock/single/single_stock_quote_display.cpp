@@ -295,8 +295,7 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   if (store->GetBaseInfo(market, narrow, base)) UpdateLimitPrices(base.dExtra[4], base.dExtra[5]);
   // 6. The market clock: its answers came at the connect, before this stock was bound. The
   // previous stock's quote time goes with it.
-  quoteDate_ = 0;
-  quoteMinute_ = 0;
+  time_.ForgetQuote();
   data_center::CPTMinInfo previousClock;
   data_center::CPTMinInfo clock;
   store->GetCPTMin(market, previousClock, clock);

@@ -243,6 +243,60 @@ TEST_F(AggregateHeaderTest, MarketClock) {
   }
 }
 
+// The clock that comes with the trade-date file has no time of the day: the labels show the
+// quote's own minute when it is later, and a newly bound security forgets the last one's.
+TEST_F(AggregateHeaderTest, TheTimeIsTheLaterOfTheClockAndTheShownQuote) {
+  BlockStockPanel* block = OpenBlock(L"880301");
+  ASSERT_NE(nullptr, block);
+  IndexStockPanel* index = OpenIndex(1, L"000300");
+  ASSERT_NE(nullptr, index);
+  const struct {
+    const char* step;
+    uint32_t clock_date;  // 0 with clock_minutes < 0: no clock this step
+    int clock_minutes;
+    int32_t quote_date;  // 0: no quote this step
+    int32_t quote_minute;
+    const char* date_text;
+    const char* time_text;
+  } steps[] = {
+      {"the date file's clock", 20241231, 0, 0, 0, "12-31", "00:00"},
+      {"a quote at 10:31", 0, -1, 20241231, 631, "12-31", "10:31"},
+      {"a quote without a minute of the day", 0, -1, 20241231, 24 * 60, "12-31", "10:31"},
+      {"the same clock again", 20241231, 0, 0, 0, "12-31", "10:31"},
+      {"a clock later than the quote", 20241231, 900, 0, 0, "12-31", "15:00"},
+      {"a quote of the next day", 0, -1, 20250102, 570, "01-02", "09:30"},
+  };
+  const auto apply = [](auto* panel, const auto& st, structs::HStockHq q) {
+    if (st.clock_minutes >= 0) {
+      structs::RegCPTMin_ans clock;
+      clock.dwTradeDate = st.clock_date;
+      clock.dwTradeTime = static_cast<uint32_t>(st.clock_minutes);
+      panel->PushCPTMin(clock);
+    }
+    if (st.quote_date != 0) {
+      q.depth.iDate = st.quote_date;
+      q.depth.iMinute = st.quote_minute;
+      panel->PushHQInfo(q);
+    }
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.step);
+    apply(block, st, Quote(8, "880301"));
+    apply(index, st, Quote(1, "000300"));
+    for (AggregateDetailPanel* panel : {static_cast<AggregateDetailPanel*>(block), static_cast<AggregateDetailPanel*>(index)}) {
+      EXPECT_EQ(st.date_text, Text(panel, L"date"));
+      EXPECT_EQ(st.time_text, Text(panel, L"time"));
+    }
+  }
+  // Another security: the quote time went with the last one, the clock stays.
+  ASSERT_EQ(block, OpenBlock(L"880302"));
+  structs::RegCPTMin_ans clock;
+  clock.dwTradeDate = 20250102;
+  clock.dwTradeTime = 0;
+  block->PushCPTMin(clock);
+  EXPECT_EQ("00:00", Text(block, L"time"));
+}
+
 TEST_F(AggregateHeaderTest, ANewlyBoundSecurityNeverShowsThePreviousOnesValues) {
   BlockStockPanel* block = OpenBlock(L"880301");
   ASSERT_NE(nullptr, block);
