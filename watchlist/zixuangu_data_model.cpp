@@ -151,3 +151,23 @@ void ZiXuanGuDataModel::OnZxgChanged(int kind, int, int plate_id) {
   if (stock_change && plate_id_ != kAllPlates && plate_id != plate_id_) return;
   Rebuild();
 }
+
+void ZiXuanGuDataModel::OnSwapRow(int from, int to) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  const int rows = static_cast<int>(m_vecRows.size());
+  if (plate_id_ == kAllPlates || from == to || from < 0 || to < 0 || from >= rows || to >= rows) return;
+  std::vector<ZxgStockInfo> order;
+  GetSortedStockList(order);
+  if (static_cast<int>(order.size()) != rows) return;
+  ZxgStockInfo moved = order[static_cast<size_t>(from)];
+  order.erase(order.begin() + from);
+  order.insert(order.begin() + to, std::move(moved));
+  // The manager's kind-1 notice rebuilds the rows in the new plate order.
+  ZxgMgrCenter::GetInstance()->SetPlateOrder(plate_id_, order);
+}
+
+void ZiXuanGuDataModel::RestorePlateOrder() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  m_nSortColumn = -1;
+  Rebuild();
+}

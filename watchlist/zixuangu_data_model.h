@@ -65,6 +65,11 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   void StopGetData() override;
   void OnSelect(int row, int column) override;
   void OnRightClick(int row, int displayed_column, int x, int y) override;
+  // A row dragged onto another row: the plate takes the new order (sent to the server) and the
+  // rows follow the plate. Nothing for the all-plates list, the header or a row onto itself.
+  void OnSwapRow(int from, int to) override;
+  // The restore button: back to the plate's own order after a column sort.
+  void RestorePlateOrder();
 
   // Slot of the watch-list's stock-change and plate-change signals.
   void OnZxgChanged(int kind, int extra, int plate_id);

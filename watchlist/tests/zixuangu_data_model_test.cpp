@@ -221,4 +221,33 @@ TEST_F(ZiXuanGuModelTest, HoldsOneSubscriptionPerStockAcrossHideShowAndReconnect
   ASSERT_TRUE(RunUntil([&] { return Subscriptions(1, "600000") == 0 && Subscriptions(0, "000001") == 0; }));
 }
 
+TEST_F(ZiXuanGuModelTest, ARowDragSendsTheNewOrderAndRestoreReturnsToPlateOrder) {
+  std::vector<ZxgPlateRecord> records(1);
+  records[0].name = L"默认";
+  records[0].position_key = L"1";
+  records[0].type = 0;
+  records[0].group_id = "1";
+  ZxgMgrCenter::GetInstance()->SetLocalCopy(
+      records, {{0, {Stock(1, L"600000"), Stock(0, L"000001"), Stock(0, L"000002")}}});
+  std::unique_ptr<ZiXuanGuDataModel> model = Model(0);
+  // The last row dragged onto the first.
+  model->OnSwapRow(2, 0);
+  EXPECT_EQ((std::vector<std::wstring>{L"000002", L"600000", L"000001"}), Codes(*model));
+  ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_SORT_GROUP_ZXG").size() == 1; }));
+  EXPECT_NE(std::string::npos, web_service().RequestsFor("IDR_URL_SORT_GROUP_ZXG")[0].body.find(
+                                   "&stockCode=000002.XSHE,600000.XSHG,000001.XSHE&groupId=1&"))
+      << web_service().RequestsFor("IDR_URL_SORT_GROUP_ZXG")[0].body;
+  // Sorted by a column, then restored.
+  int current = 0;
+  std::vector<int> selection;
+  ASSERT_EQ(0, model->Sort(0, true, current, selection));
+  EXPECT_EQ((std::vector<std::wstring>{L"000001", L"000002", L"600000"}), Codes(*model));
+  model->RestorePlateOrder();
+  EXPECT_EQ((std::vector<std::wstring>{L"000002", L"600000", L"000001"}), Codes(*model));
+  // Drops that move nothing send nothing.
+  for (const auto& drop : std::vector<std::pair<int, int>>{{1, 1}, {0, -2}, {3, 0}}) model->OnSwapRow(drop.first, drop.second);
+  PumpUntilIdle();
+  EXPECT_EQ(1u, web_service().RequestsFor("IDR_URL_SORT_GROUP_ZXG").size());
+}
+
 }  // namespace
