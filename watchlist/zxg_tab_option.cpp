@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "watchlist/zxg_tab_layout.h"
+
 void COptionExUI::DoEvent(DuiLib::TEventUI& event) {
   switch (event.Type) {
     case DuiLib::UIEVENT_BUTTONDOWN:
@@ -34,4 +36,9 @@ void COptionExUI::DoEvent(DuiLib::TEventUI& event) {
   DuiLib::COptionUI::DoEvent(event);
 }
 
-void RegisterZxgTabControls() { DUI_REGISTER_CONTROL(COptionExUI); }
+void RegisterZxgTabControls() {
+  DUI_REGISTER_CONTROL(COptionExUI);
+  DUI_REGISTER_CONTROL(CDelButtonExUI);
+  DUI_REGISTER_CONTROL(CContainerzxgExUI);
+  DUI_REGISTER_CONTROL(CZXGTabLayoutUI);
+}
