@@ -13,6 +13,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid_models/grid_model_hshq.h"
+#include "watchlist/tests/zxg_local_plates.h"
 #include "watchlist/zixuangu_data_model.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "win32/format.h"
@@ -23,12 +24,7 @@ int32_t SecurityId(int16_t market, const std::string& code) {
   return (market == 1 ? 100000000 : 200000000) + std::stoi(code);
 }
 
-ZxgStockInfo Stock(int16_t market, const std::wstring& code) {
-  ZxgStockInfo info;
-  info.market = market;
-  info.code = code;
-  return info;
-}
+using zxg_testing::Stock;
 
 class RecordingHandlers : public ZiXuanGuDataModel::IZxgPanelHanlder,
                           public ZiXuanGuDataModel::IModalForPanelHanlder {
@@ -60,18 +56,8 @@ class ZiXuanGuModelTest : public qrvl_testing::AppFixture {
     PumpUntilIdle();
     AppFixture::TearDown();
   }
-  // Plates 0 (default) to plates-1, each local-only, with its list.
-  static void SetPlates(const std::map<int, std::vector<ZxgStockInfo>>& lists, int plates = 3) {
-    std::vector<ZxgPlateRecord> records;
-    for (int id = 0; id < plates; ++id) {
-      ZxgPlateRecord record;
-      record.plate_id = id;
-      record.name = id == 0 ? L"默认" : platform::FormatW(L"分组%d", id);
-      record.position_key = platform::FormatW(L"%04d", id);
-      record.type = id == 0 ? 0 : 1;
-      records.push_back(record);
-    }
-    ZxgMgrCenter::GetInstance()->SetLocalCopy(records, lists);
+  static void SetPlates(const std::map<int, std::vector<ZxgStockInfo>>& lists) {
+    zxg_testing::SetLocalPlates(lists);
   }
   std::unique_ptr<ZiXuanGuDataModel> Model(int plate) {
     auto model = std::make_unique<ZiXuanGuDataModel>(nullptr, nullptr);
