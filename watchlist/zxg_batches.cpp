@@ -135,10 +135,45 @@ bool ZxgMgrCenter::MoveToTop(short market, const std::string& code, int plate_id
                             [&](const ZxgStockInfo& s) { return s.market == market && s.code == wide; });
   if (found == list.end()) return false;
   std::rotate(list.begin(), found, found + 1);
+  SendPlateOrder(plate_id, list);
+  return true;
+}
+
+bool ZxgMgrCenter::SetPlateOrder(int plate_id, const std::vector<ZxgStockInfo>& order) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  auto it = held_.find(plate_id);
+  if (it == held_.end()) return false;
+  std::vector<ZxgStockInfo>& list = it->second;
+  auto listed = [&](const ZxgStockInfo& s) {
+    return std::any_of(order.begin(), order.end(),
+                       [&](const ZxgStockInfo& o) { return o.market == s.market && o.code == s.code; });
+  };
+  // Every given stock must be the plate's, each once, or the order is not this plate's.
+  if (static_cast<size_t>(std::count_if(list.begin(), list.end(), listed)) != order.size()) return false;
+  // The given stocks take the places they held among themselves in the new order; the rest (a
+  // page lists no code the code table lacks) keep their places.
+  std::vector<ZxgStockInfo> reordered;
+  reordered.reserve(list.size());
+  size_t next = 0;
+  for (const ZxgStockInfo& stock : list) {
+    if (!listed(stock)) {
+      reordered.push_back(stock);
+      continue;
+    }
+    const ZxgStockInfo& wanted = order[next++];
+    reordered.push_back(*std::find_if(list.begin(), list.end(), [&](const ZxgStockInfo& s) {
+      return s.market == wanted.market && s.code == wanted.code;
+    }));
+  }
+  list.swap(reordered);
+  SendPlateOrder(plate_id, list);
+  return true;
+}
+
+void ZxgMgrCenter::SendPlateOrder(int plate_id, std::vector<ZxgStockInfo>& list) {
   for (size_t i = 0; i < list.size(); ++i) list[i].position = static_cast<int32_t>(i);
   PlateListChanged(plate_id, 1);
   if (!stopped_) Web().SortGroupZxg(MakeSortGroupZxgRequest(Web(), KeysOf(list), GroupOf(plate_id)));
-  return true;
 }
 
 void ZxgMgrCenter::OnMoved(bool ok, const data_web_signal::MoveZxgStockBetweenGroupsRsp& reply) {

@@ -118,6 +118,10 @@ class ZxgMgrCenter : public IGridWatchList {
   // The stock becomes the plate's first (stock-change signal, kind 1) and the plate's new
   // order is sent. False when the plate does not hold it.
   bool MoveToTop(short market, const std::string& code, int plate_id);
+  // The plate's stocks in |order| (a drag in a plate's grid): the stock-change signal fires with
+  // kind 1 and the new order goes to the server. False, and nothing changed, for an unknown
+  // plate or an order that is not of the plate's stocks.
+  bool SetPlateOrder(int plate_id, const std::vector<ZxgStockInfo>& order);
   // True when the watch-list already holds kStockLimit stocks or would exceed it with |n| more.
   bool IsOverStockLimit(size_t n) const;
 
@@ -200,6 +204,8 @@ class ZxgMgrCenter : public IGridWatchList {
   void RemoveHere(int plate_id, const std::vector<ZxgStockInfo>& stocks);
   // A plate's list changed here: its object, the counts and the stock-change signal.
   void PlateListChanged(int plate_id, int kind);
+  // Numbers the positions of |list| (the plate's held list), tells the pages and sends the order.
+  void SendPlateOrder(int plate_id, std::vector<ZxgStockInfo>& list);
   // A group created (no |group_id|) or renamed at the service, for plate |plate_id|.
   bool SendGroupEdit(int plate_id, const std::wstring& name, const std::string& group_id);
   void ApplyAddPlate(int plate_id, const std::wstring& name, const std::string& group_id);

@@ -56,6 +56,17 @@ GridModelHSHQ::~GridModelHSHQ() {
   fw::log::LogInfo(L"GridModelHSHQ::~GridModelHSHQ|***~GridModelHSHQ():%p", static_cast<void*>(this));
 }
 
+std::vector<GridColumnDef> GridModelHSHQ::QuoteListColumns() {
+  std::vector<GridColumnDef> columns;
+  for (const HshqColumn& c : kHshqColumns) {
+    GridColumnDef def = CopyGridColumn(c.id, c.key);
+    def.width = c.width;
+    def.format = c.id <= 1 ? kHshqLeft : kHshqRight;
+    columns.push_back(std::move(def));
+  }
+  return columns;
+}
+
 std::vector<int32_t> GridModelHSHQ::FullMarketTypesOf(int category) {
   switch (category) {
     case 0: return {0, 2};
@@ -90,15 +101,9 @@ bool GridModelHSHQ::AcceptsMarket(int category, int market) {
 
 void GridModelHSHQ::SetParam(int category, const std::string& block_code) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  m_vecColumns.clear();
   m_vecRows.clear();
   m_mapRowCache.clear();
-  for (const HshqColumn& c : kHshqColumns) {
-    GridColumnDef def = CopyGridColumn(c.id, c.key);
-    def.width = c.width;
-    def.format = c.id <= 1 ? kHshqLeft : kHshqRight;
-    m_vecColumns.push_back(std::move(def));
-  }
+  m_vecColumns = QuoteListColumns();
   const bool types_change = FullMarketTypesOf(category) != FullMarketTypesOf(category_);
   category_ = category;
   block_code_ = block_code;

@@ -58,6 +58,9 @@ class GridModelHSHQ : public GridModelHQBase {
   // The quote types held: type -> registered on the current connection; empty while stopped.
   std::map<int32_t, bool> Registrations() const;
 
+  // The columns of the quote list, in order, as every model that lists securities with the
+  // quote list's figures shows them.
+  static std::vector<GridColumnDef> QuoteListColumns();
   // The whole-market quote types of a category (none for an unknown one).
   static std::vector<int32_t> FullMarketTypesOf(int category);
   // Whether a whole-market answer of |market| refreshes a model of |category|.

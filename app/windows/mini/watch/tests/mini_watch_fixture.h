@@ -14,6 +14,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "UIlib.h"
+#include "watchlist/tests/zxg_local_plates.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "win32/format.h"
 
@@ -24,12 +25,7 @@ inline int32_t SecurityId(int16_t market, const std::string& code) {
   return (market == 1 ? 100000000 : 200000000) + std::stoi(code);
 }
 
-inline ZxgStockInfo Stock(int16_t market, const std::wstring& code) {
-  ZxgStockInfo info;
-  info.market = market;
-  info.code = code;
-  return info;
-}
+using zxg_testing::Stock;
 
 // Shenzhen codes "002001", "002002", ... for generated rows.
 inline std::wstring GeneratedCode(int i) { return platform::FormatW(L"%06d", 2001 + i); }
@@ -75,16 +71,7 @@ class MiniWatchFixture : public qrvl_testing::AppFixture {
   }
   // Plates 0 (default) to n-1, each with its list.
   static void SetPlates(const std::map<int, std::vector<ZxgStockInfo>>& lists, int plates = 3) {
-    std::vector<ZxgPlateRecord> records;
-    for (int id = 0; id < plates; ++id) {
-      ZxgPlateRecord record;
-      record.plate_id = id;
-      record.name = id == 0 ? L"默认" : platform::FormatW(L"分组%d", id);
-      record.position_key = platform::FormatW(L"%04d", id);
-      record.type = id == 0 ? 0 : 1;
-      records.push_back(record);
-    }
-    ZxgMgrCenter::GetInstance()->SetLocalCopy(records, lists);
+    zxg_testing::SetLocalPlates(lists, plates);
   }
   // Whether the server's newest connection carries a quote of the security.
   bool Subscribed(int16_t market, const std::string& code) {

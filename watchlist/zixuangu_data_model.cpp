@@ -1,0 +1,173 @@
+#include "watchlist/zixuangu_data_model.h"
+
+#include <set>
+#include <utility>
+
+#include "base/text/encoding.h"
+#include "data_center/store/ptdb_engine.h"
+#include "src/logmgr/fw_log.h"
+#include "ui/grid/controls/grid_services.h"
+#include "ui/grid_models/grid_model_hshq.h"
+#include "watchlist/zxg_mgr_center.h"
+
+namespace structs = data_center::structs;
+
+ZiXuanGuDataModel::ZiXuanGuDataModel(RightClick right_click, Refresh refresh)
+    : right_click_(std::move(right_click)), refresh_(std::move(refresh)) {
+  m_vecColumns = GridModelHSHQ::QuoteListColumns();
+  GetZxgStockChangedSignal().connect(this, &ZiXuanGuDataModel::OnZxgChanged);
+  GetZxgPlateChangedSignal().connect(this, &ZiXuanGuDataModel::OnZxgChanged);
+  fw::log::LogInfo(L"ZiXuanGuDataModel::ZiXuanGuDataModel|%p", static_cast<void*>(this));
+}
+
+ZiXuanGuDataModel::~ZiXuanGuDataModel() {
+  StopGetData();
+  GetZxgStockChangedSignal().disconnect(this);
+  GetZxgPlateChangedSignal().disconnect(this);
+  fw::log::LogInfo(L"ZiXuanGuDataModel::~ZiXuanGuDataModel|%p", static_cast<void*>(this));
+}
+
+void ZiXuanGuDataModel::SwitchPlate(int plate_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  fw::log::LogInfo(L"ZiXuanGuDataModel::SwitchPlate|plate[%d]", plate_id);
+  plate_id_ = plate_id;
+  m_bResetOnRefresh = true;
+  Rebuild();
+}
+
+void ZiXuanGuDataModel::Rebuild() {
+  std::vector<ZxgStockInfo> listed;
+  if (plate_id_ == kAllPlates) {
+    // A security held by several plates is one row, where its first plate lists it.
+    std::set<std::pair<int16_t, std::wstring>> seen;
+    for (const ZxgPlateInfo& plate : ZxgMgrCenter::GetInstance()->GetPlateList()) {
+      std::vector<ZxgStockInfo> of_plate;
+      GetZxgPlate(plate.plate_id)->GetZxgList(of_plate);
+      for (ZxgStockInfo& stock : of_plate) {
+        if (seen.insert({stock.market, stock.code}).second) listed.push_back(std::move(stock));
+      }
+    }
+  } else {
+    GetZxgPlate(plate_id_)->GetZxgList(listed);
+  }
+  stocks_ = std::move(listed);
+  m_vecRows.clear();
+  const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  for (const ZxgStockInfo& stock : stocks_) {
+    HQGridRow row;
+    row.shtMarket = stock.market;
+    row.sCode = WideToAnsi(stock.code);
+    if (store) store->GetMarketCodeInfo(row.shtMarket, row.sCode, row.sName);
+    m_vecRows.push_back(std::move(row));
+  }
+  // A started model registers the new rows and releases the old ones.
+  if (m_bGettingData) {
+    StopGetData();
+    StartGetData();
+  }
+  RefreshData();
+  if (panel_) panel_->OnPlateEmpty(m_vecRows.empty());
+  if (refresh_) refresh_(static_cast<unsigned>(m_vecRows.size()));
+}
+
+int ZiXuanGuDataModel::GetSortedStockList(std::vector<ZxgStockInfo>& out) const {
+  // The rows may have been sorted since the rebuild: read the order from m_vecRows.
+  int added = 0;
+  for (const HQGridRow& row : m_vecRows) {
+    const std::wstring code = AnsiToWide(row.sCode);
+    for (const ZxgStockInfo& stock : stocks_) {
+      if (stock.market == row.shtMarket && stock.code == code) {
+        out.push_back(stock);
+        ++added;
+        break;
+      }
+    }
+  }
+  return added;
+}
+
+void ZiXuanGuDataModel::SetShowFlag(bool shown) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  shown_ = shown;
+  if (shown_ && m_bVisible && m_bActive) {
+    StartGetData();
+  } else {
+    StopGetData();
+  }
+}
+
+std::vector<structs::StkInfo> ZiXuanGuDataModel::RowStocks() const {
+  std::vector<structs::StkInfo> stocks;
+  stocks.reserve(m_vecRows.size());
+  for (const HQGridRow& row : m_vecRows) stocks.push_back({row.shtMarket, row.sCode});
+  return stocks;
+}
+
+void ZiXuanGuDataModel::StartGetData() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (m_bGettingData || !shown_) return;
+  m_bGettingData = true;
+  if (m_vecRows.empty()) return;
+  feed_ = std::make_unique<grid_models::StockHqFeed>(
+      [this](const structs::RegStockHq_ans& a, const structs::RegStockHq_req& r, const structs::ResultMsg& m) {
+        RegStockHqHandleData(a, r, m);
+      });
+  feed_->Start(RowStocks());
+}
+
+void ZiXuanGuDataModel::StopGetData() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!m_bGettingData) return;
+  if (feed_) feed_->Stop();
+  feed_.reset();
+  m_bGettingData = false;
+}
+
+void ZiXuanGuDataModel::OnSelect(int row, int) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (row < 0 || row >= static_cast<int>(m_vecRows.size())) return;
+  const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
+  if (modal_) modal_->OnCurrStockChanged(record.shtMarket, AnsiToWide(record.sCode));
+}
+
+void ZiXuanGuDataModel::OnRightClick(int row, int, int x, int y) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!right_click_ || row < 0 || row >= static_cast<int>(m_vecRows.size())) return;
+  const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
+  HQRowIndex index;
+  index.market = record.shtMarket;
+  index.code = AnsiToWide(record.sCode);
+  index.name = AnsiToWide(record.sName);
+  right_click_(record.shtMarket, record.sCode, record.sName, x, y, 0, {index});
+}
+
+void ZiXuanGuDataModel::OnZxgChanged(int kind, int, int plate_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  // Stock changes (0 added or removed, 1 moved to the top) name their plate; plate reloads (2,
+  // 3) touch every plate. A model of all plates follows every change.
+  const bool stock_change = kind == 0 || kind == 1;
+  const bool reload = kind == 2 || kind == 3;
+  if (!stock_change && !reload) return;
+  if (stock_change && plate_id_ != kAllPlates && plate_id != plate_id_) return;
+  Rebuild();
+}
+
+void ZiXuanGuDataModel::OnSwapRow(int from, int to) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  const int rows = static_cast<int>(m_vecRows.size());
+  if (plate_id_ == kAllPlates || from == to || from < 0 || to < 0 || from >= rows || to >= rows) return;
+  std::vector<ZxgStockInfo> order;
+  GetSortedStockList(order);
+  if (static_cast<int>(order.size()) != rows) return;
+  ZxgStockInfo moved = order[static_cast<size_t>(from)];
+  order.erase(order.begin() + from);
+  order.insert(order.begin() + to, std::move(moved));
+  // The manager's kind-1 notice rebuilds the rows in the new plate order.
+  ZxgMgrCenter::GetInstance()->SetPlateOrder(plate_id_, order);
+}
+
+void ZiXuanGuDataModel::RestorePlateOrder() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  m_nSortColumn = -1;
+  Rebuild();
+}

@@ -1,0 +1,94 @@
+// ZiXuanGuDataModel: the grid model of one watch-list plate, as the watch-list board, its
+// multi-chart view and the dashboard list a plate. Rows are the plate's securities in plate
+// order (plate -1: every plate's, each security once, in plate order then row order); columns
+// are the quote list's (GridModelHSHQ::QuoteListColumns). While the grid shows it, it is
+// active and its shown flag is on, it holds one quote registration over its rows through a
+// StockHqFeed, which registers again by itself on a new connection.
+//
+// What it tells its page: the panel handler hears on every rebuild whether the plate is empty;
+// the modal handler hears the current row's security; the refresh callback hears each rebuild
+// (the row count) and the right-click callback a right click on a row.
+//
+// Thread safety: UI thread only (checked in debug builds).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/threading/thread_checker.h"
+#include "ui/grid_models/grid_model_hq_base.h"
+#include "ui/grid_models/grid_quote_feed.h"
+#include "watchlist/zxg_object.h"
+
+class ZiXuanGuDataModel : public GridModelHQBase {
+ public:
+  // The page that shows the plate: told whether the plate is empty after every rebuild.
+  class IZxgPanelHanlder {
+   public:
+    virtual void OnPlateEmpty(bool empty) = 0;
+
+   protected:
+    ~IZxgPanelHanlder() = default;
+  };
+  // The page's pop-up parts: the first operation hears the current row's security.
+  class IModalForPanelHanlder {
+   public:
+    virtual void OnCurrStockChanged(int16_t market, const std::wstring& code) = 0;
+
+   protected:
+    ~IModalForPanelHanlder() = default;
+  };
+  // market, narrow code, narrow name, x, y, flags, the selected rows.
+  using RightClick = std::function<void(int16_t, const std::string&, const std::string&, int, int, int,
+                                        const std::vector<HQRowIndex>&)>;
+  using Refresh = std::function<void(unsigned)>;
+
+  static constexpr int kAllPlates = -1;
+
+  ZiXuanGuDataModel(RightClick right_click, Refresh refresh);
+  ~ZiXuanGuDataModel() override;
+
+  void SetPanelHandler(IZxgPanelHanlder* handler) { panel_ = handler; }
+  void SetModalHandler(IModalForPanelHanlder* handler) { modal_ = handler; }
+
+  // Lists |plate_id| (kAllPlates: every plate) afresh; a started model follows the new rows.
+  void SwitchPlate(int plate_id);
+  // The rows' securities in the order shown; returns their number.
+  int GetSortedStockList(std::vector<ZxgStockInfo>& out) const;
+  // The page's shown flag: off stops the quotes, on starts them again while visible and active.
+  void SetShowFlag(bool shown);
+
+  void StartGetData() override;
+  void StopGetData() override;
+  void OnSelect(int row, int column) override;
+  void OnRightClick(int row, int displayed_column, int x, int y) override;
+  // A row dragged onto another row: the plate takes the new order (sent to the server) and the
+  // rows follow the plate. Nothing for the all-plates list, the header or a row onto itself.
+  void OnSwapRow(int from, int to) override;
+  // The restore button: back to the plate's own order after a column sort.
+  void RestorePlateOrder();
+
+  // Slot of the watch-list's stock-change and plate-change signals.
+  void OnZxgChanged(int kind, int extra, int plate_id);
+
+  int plate_id() const { return plate_id_; }
+  bool show_flag() const { return shown_; }
+  bool feeding() const { return feed_ != nullptr; }
+
+ private:
+  void Rebuild();
+  std::vector<data_center::structs::StkInfo> RowStocks() const;
+
+  RightClick right_click_;
+  Refresh refresh_;
+  IZxgPanelHanlder* panel_ = nullptr;
+  IModalForPanelHanlder* modal_ = nullptr;
+  int plate_id_ = 0;
+  bool shown_ = true;
+  std::vector<ZxgStockInfo> stocks_;  // by row, beside m_vecRows
+  std::unique_ptr<grid_models::StockHqFeed> feed_;
+  platform::ThreadChecker thread_checker_;
+};
