@@ -59,7 +59,8 @@ void ReadHolder(const XmlNode& entry, CirHolderHeroInfo& h) {
 
 // A security id names a stock only when it splits into a known market and joins back unchanged.
 bool SplitSecurity(int32_t id, short& market, std::string& code) {
-  if (id <= 0) return false;
+  // A code is six digits; an id whose code part runs longer names no security.
+  if (id <= 0 || id % 100000000 > 999999) return false;
   data_center::structs::StkInfo stk = data_center::SecurityIDToStock(id);
   if (data_center::MarketBase(stk.market) == 0) return false;
   if (data_center::ToSecurityID(stk.code, stk.market) != id) return false;
@@ -149,12 +150,11 @@ bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
 }
 
 // Loads the file and finds its "list"; logs the refusal of an oversized file once.
-const XmlNode* OpenList(StatXmlReader& reader, const std::wstring& path, size_t max_bytes,
+const XmlNode* OpenList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
                         StatFileReadResult& result) {
-  StatXmlStatus status = reader.Load(path, max_bytes);
   if (status == StatXmlStatus::kTooLarge) {
     result.too_large = true;
-    fw::log::LogError(L"ReadStatFile | %s is over %u bytes, not read", path, static_cast<unsigned>(max_bytes));
+    fw::log::LogError(L"ReadStatFile | a statistics file is over %u bytes, not read", static_cast<unsigned>(max_bytes));
     return nullptr;
   }
   if (status != StatXmlStatus::kOk) return nullptr;
@@ -163,14 +163,11 @@ const XmlNode* OpenList(StatXmlReader& reader, const std::wstring& path, size_t 
   return list;
 }
 
-}  // namespace
-
-StatFileReadResult ReadCirHolderHeroFile(const std::wstring& xml_path, std::vector<CirHolderHeroInfo>& out,
-                                         size_t max_bytes) {
+StatFileReadResult ReadHeroList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
+                                std::vector<CirHolderHeroInfo>& out) {
   out.clear();
   StatFileReadResult result;
-  StatXmlReader reader;
-  const XmlNode* list = OpenList(reader, xml_path, max_bytes, result);
+  const XmlNode* list = OpenList(reader, status, max_bytes, result);
   StatXmlReader::ForEachFrom(list, "cirHolderHeroDTO", [&](const XmlNode& entry) {
     if (out.size() >= kStatMaxRecords) {
       ++result.skipped;
@@ -183,12 +180,11 @@ StatFileReadResult ReadCirHolderHeroFile(const std::wstring& xml_path, std::vect
   return result;
 }
 
-StatFileReadResult ReadCirStockStatFile(const std::wstring& xml_path, std::map<int32_t, ForeignStockPoolItem>& out,
-                                        size_t max_bytes) {
+StatFileReadResult ReadStockList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
+                                 std::map<int32_t, ForeignStockPoolItem>& out) {
   out.clear();
   StatFileReadResult result;
-  StatXmlReader reader;
-  const XmlNode* list = OpenList(reader, xml_path, max_bytes, result);
+  const XmlNode* list = OpenList(reader, status, max_bytes, result);
   size_t records = 0;
   StatXmlReader::ForEachFrom(list, "cirStockStatVO", [&](const XmlNode& entry) {
     if (records >= kStatMaxRecords) {
@@ -205,6 +201,36 @@ StatFileReadResult ReadCirStockStatFile(const std::wstring& xml_path, std::map<i
     out[id] = std::move(s);
   });
   return result;
+}
+
+}  // namespace
+
+StatFileReadResult ReadCirHolderHeroFile(const std::wstring& xml_path, std::vector<CirHolderHeroInfo>& out,
+                                         size_t max_bytes) {
+  StatXmlReader reader;
+  StatXmlStatus status = reader.Load(xml_path, max_bytes);
+  return ReadHeroList(reader, status, max_bytes, out);
+}
+
+StatFileReadResult ReadCirHolderHeroText(const std::string& xml, std::vector<CirHolderHeroInfo>& out,
+                                         size_t max_bytes) {
+  StatXmlReader reader;
+  StatXmlStatus status = reader.LoadBytes(xml.data(), xml.size(), max_bytes);
+  return ReadHeroList(reader, status, max_bytes, out);
+}
+
+StatFileReadResult ReadCirStockStatFile(const std::wstring& xml_path, std::map<int32_t, ForeignStockPoolItem>& out,
+                                        size_t max_bytes) {
+  StatXmlReader reader;
+  StatXmlStatus status = reader.Load(xml_path, max_bytes);
+  return ReadStockList(reader, status, max_bytes, out);
+}
+
+StatFileReadResult ReadCirStockStatText(const std::string& xml, std::map<int32_t, ForeignStockPoolItem>& out,
+                                        size_t max_bytes) {
+  StatXmlReader reader;
+  StatXmlStatus status = reader.LoadBytes(xml.data(), xml.size(), max_bytes);
+  return ReadStockList(reader, status, max_bytes, out);
 }
 
 }  // namespace market_common

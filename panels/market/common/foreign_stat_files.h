@@ -29,5 +29,10 @@ StatFileReadResult ReadCirHolderHeroFile(const std::wstring& xml_path, std::vect
 // Stocks by security id, a later entry for one security replacing the earlier; out is replaced.
 StatFileReadResult ReadCirStockStatFile(const std::wstring& xml_path, std::map<int32_t, ForeignStockPoolItem>& out,
                                         size_t max_bytes = kStatXmlMaxBytes);
+// The same over text already in memory.
+StatFileReadResult ReadCirHolderHeroText(const std::string& xml, std::vector<CirHolderHeroInfo>& out,
+                                         size_t max_bytes = kStatXmlMaxBytes);
+StatFileReadResult ReadCirStockStatText(const std::string& xml, std::map<int32_t, ForeignStockPoolItem>& out,
+                                        size_t max_bytes = kStatXmlMaxBytes);
 
 }  // namespace market_common

@@ -42,12 +42,13 @@ bool IsStatToken(const std::string& text) {
   return true;
 }
 
-TimeFileStatus ReadStatTimeFile(const std::wstring& path, std::string& trade_date, std::string& md5) {
-  StatXmlReader reader;
-  StatXmlStatus status = reader.Load(path, kStatTimeFileMaxBytes);
+namespace {
+
+TimeFileStatus ReadLoadedTimeFile(StatXmlReader& reader, StatXmlStatus status, std::string& trade_date,
+                                  std::string& md5) {
   if (status == StatXmlStatus::kMissing) return TimeFileStatus::kMissing;
   if (status == StatXmlStatus::kTooLarge) {
-    fw::log::LogError(L"ReadStatTimeFile | %s is over %u bytes, not read", path,
+    fw::log::LogError(L"ReadStatTimeFile | a time file is over %u bytes, not read",
                       static_cast<unsigned>(kStatTimeFileMaxBytes));
     return TimeFileStatus::kMalformed;
   }
@@ -62,6 +63,20 @@ TimeFileStatus ReadStatTimeFile(const std::wstring& path, std::string& trade_dat
   trade_date = date;
   md5 = stamp;
   return TimeFileStatus::kOk;
+}
+
+}  // namespace
+
+TimeFileStatus ReadStatTimeFile(const std::wstring& path, std::string& trade_date, std::string& md5) {
+  StatXmlReader reader;
+  StatXmlStatus status = reader.Load(path, kStatTimeFileMaxBytes);
+  return ReadLoadedTimeFile(reader, status, trade_date, md5);
+}
+
+TimeFileStatus ReadStatTimeText(const std::string& xml, std::string& trade_date, std::string& md5) {
+  StatXmlReader reader;
+  StatXmlStatus status = reader.LoadBytes(xml.data(), xml.size(), kStatTimeFileMaxBytes);
+  return ReadLoadedTimeFile(reader, status, trade_date, md5);
 }
 
 std::string ReadFileMd5(const std::wstring& folder, const std::string& data_file) {

@@ -20,6 +20,7 @@ bool IsStatToken(const std::string& text);
 // Reads "HeroTradeDate" with "newTradeDate" and "md5". An element that is absent leaves its
 // output unchanged; a malformed, oversized or untokenlike file leaves both unchanged.
 TimeFileStatus ReadStatTimeFile(const std::wstring& path, std::string& trade_date, std::string& md5);
+TimeFileStatus ReadStatTimeText(const std::string& xml, std::string& trade_date, std::string& md5);
 
 // [data_file] md5 of folder + "md5config.ini"; "" when absent.
 std::string ReadFileMd5(const std::wstring& folder, const std::string& data_file);

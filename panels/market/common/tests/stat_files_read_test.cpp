@@ -174,6 +174,8 @@ TEST_F(StatFilesReadTest, SeasonFileSecurityIds) {
       {"-5", false, 0, ""},
       {"2147483647", false, 0, ""},
       {"700000001", false, 0, ""},
+      {"101000000", false, 0, ""},
+      {"900999999", true, 9, "999999"},
       {"5", false, 0, ""},
       {"abc", false, 0, ""},
   };
