@@ -1,7 +1,6 @@
 #include "panels/market/common/stat_file_install.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "base/text/encoding.h"
 #include "base/util/native_path.h"
@@ -12,29 +11,6 @@
 namespace market_common {
 
 namespace {
-
-enum class ReadResult { kOk, kMissing, kTooLarge };
-
-ReadResult ReadCapped(const std::string& native, size_t cap, std::string& out) {
-  struct stat st {};
-  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::kMissing;
-  if (static_cast<uint64_t>(st.st_size) > cap) return ReadResult::kTooLarge;
-  FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return ReadResult::kMissing;
-  out.clear();
-  char buf[65536];
-  size_t got = 0;
-  bool too_large = false;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (out.size() + got > cap) {
-      too_large = true;
-      break;
-    }
-    out.append(buf, got);
-  }
-  std::fclose(f);
-  return too_large ? ReadResult::kTooLarge : ReadResult::kOk;
-}
 
 void Discard(const std::string& gz, const std::string& xml) {
   std::remove(gz.c_str());
@@ -59,15 +35,15 @@ StatInstallResult InstallStatDataFile(const std::wstring& folder, const std::str
   const std::string in_gz = ToNativePath(incoming + AnsiToWide(data_file));
   const std::string in_xml = ToNativePath(incoming + AnsiToWide(StatXmlName(data_file)));
   std::string gz_bytes, xml_bytes;
-  ReadResult gz_read = ReadCapped(in_gz, max_xml_bytes, gz_bytes);
-  ReadResult xml_read = ReadCapped(in_xml, max_xml_bytes, xml_bytes);
-  if (gz_read == ReadResult::kTooLarge || xml_read == ReadResult::kTooLarge) {
+  StatXmlStatus gz_read = ReadStatFileCapped(incoming + AnsiToWide(data_file), max_xml_bytes, gz_bytes);
+  StatXmlStatus xml_read = ReadStatFileCapped(incoming + AnsiToWide(StatXmlName(data_file)), max_xml_bytes, xml_bytes);
+  if (gz_read == StatXmlStatus::kTooLarge || xml_read == StatXmlStatus::kTooLarge) {
     fw::log::LogError(L"InstallStatDataFile | %s is over %u bytes, not read", AnsiToWide(data_file),
                       static_cast<unsigned>(max_xml_bytes));
     Discard(in_gz, in_xml);
     return StatInstallResult::kTooLarge;
   }
-  if (gz_read != ReadResult::kOk || xml_read != ReadResult::kOk) {
+  if (gz_read != StatXmlStatus::kOk || xml_read != StatXmlStatus::kOk) {
     Discard(in_gz, in_xml);
     return StatInstallResult::kMissing;
   }

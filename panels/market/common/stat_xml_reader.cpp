@@ -12,29 +12,39 @@
 
 namespace market_common {
 
-StatXmlStatus StatXmlReader::Load(const std::wstring& path, size_t max_bytes) {
-  parsed_ = false;
-  doc_.clear();
+StatXmlStatus ReadStatFileCapped(const std::wstring& path, size_t max_bytes, std::string& out) {
+  out.clear();
   std::string native = ToNativePath(path);
   struct stat st {};
   if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return StatXmlStatus::kMissing;
   if (static_cast<uint64_t>(st.st_size) > max_bytes) return StatXmlStatus::kTooLarge;
   FILE* f = std::fopen(native.c_str(), "rb");
   if (!f) return StatXmlStatus::kMissing;
-  std::vector<char> bytes;
   // Read to the end rather than trusting the size: the file may grow between stat and read.
   char buf[65536];
   size_t got = 0;
   bool too_large = false;
   while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (bytes.size() + got > max_bytes) {
+    if (out.size() + got > max_bytes) {
       too_large = true;
       break;
     }
-    bytes.insert(bytes.end(), buf, buf + got);
+    out.append(buf, got);
   }
   std::fclose(f);
-  if (too_large) return StatXmlStatus::kTooLarge;
+  if (too_large) {
+    out.clear();
+    return StatXmlStatus::kTooLarge;
+  }
+  return StatXmlStatus::kOk;
+}
+
+StatXmlStatus StatXmlReader::Load(const std::wstring& path, size_t max_bytes) {
+  parsed_ = false;
+  doc_.clear();
+  std::string bytes;
+  StatXmlStatus status = ReadStatFileCapped(path, max_bytes, bytes);
+  if (status != StatXmlStatus::kOk) return status;
   return LoadBytes(bytes.data(), bytes.size(), max_bytes);
 }
 

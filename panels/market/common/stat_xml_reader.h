@@ -16,6 +16,9 @@ using XmlNode = rapidxml::xml_node<char>;
 
 enum class StatXmlStatus { kOk, kMissing, kTooLarge, kBadXml };
 
+// The whole regular file into out, refused (kTooLarge) past max_bytes even if it grows while read.
+StatXmlStatus ReadStatFileCapped(const std::wstring& path, size_t max_bytes, std::string& out);
+
 class StatXmlReader {
  public:
   // Reads and parses the file; a file over max_bytes is refused unread.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/text/encoding.h"
+#include "panels/market/common/tests/stat_temp_folder.h"
 #include "base/util/md5.h"
 #include "panels/market/common/stat_file_install.h"
 #include "panels/market/common/stat_time_file.h"
@@ -20,16 +21,12 @@ const std::string kOldGz = "old-gz-bytes";
 const std::string kNewXml = "<list><cirHolderHeroDTO><holderName>new</holderName></cirHolderHeroDTO></list>";
 const std::string kNewGz = "new-gz-bytes";
 
-class StatFileInstallTest : public ::testing::Test {
+class StatFileInstallTest : public StatTempFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/stat_install_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    folder_ = Utf8ToWide(dir_ + "/");
+    StatTempFolderTest::SetUp();
     std::filesystem::create_directories(dir_ + "/incoming");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void Put(const std::string& rel, const std::string& bytes) {
     std::ofstream(dir_ + "/" + rel, std::ios::binary | std::ios::trunc) << bytes;
@@ -42,8 +39,6 @@ class StatFileInstallTest : public ::testing::Test {
   }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(dir_ + "/" + rel); }
 
-  std::string dir_;
-  std::wstring folder_;
 };
 
 struct InstallCase {

@@ -7,20 +7,15 @@
 #include <string>
 
 #include "base/text/encoding.h"
+#include "panels/market/common/tests/stat_temp_folder.h"
 #include "panels/market/common/foreign_stat_files.h"
 #include "panels/market/common/stat_xml_reader.h"
 
 namespace market_common {
 namespace {
 
-class StatFilesReadTest : public ::testing::Test {
+class StatFilesReadTest : public StatTempFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/stat_files_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::wstring Write(const std::string& body) {
     std::string path = dir_ + "/f.xml";
@@ -28,7 +23,6 @@ class StatFilesReadTest : public ::testing::Test {
     return Utf8ToWide(path);
   }
 
-  std::string dir_;
 };
 
 struct NumberCase {

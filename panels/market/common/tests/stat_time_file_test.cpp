@@ -7,21 +7,15 @@
 #include <string>
 
 #include "base/text/encoding.h"
+#include "panels/market/common/tests/stat_temp_folder.h"
 #include "base/util/md5.h"
 #include "panels/market/common/stat_time_file.h"
 
 namespace market_common {
 namespace {
 
-class StatTimeFileTest : public ::testing::Test {
+class StatTimeFileTest : public StatTempFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/stat_time_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    folder_ = Utf8ToWide(dir_ + "/");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::wstring Write(const std::string& body) {
     std::ofstream(dir_ + "/t.xml", std::ios::binary | std::ios::trunc) << body;
@@ -34,8 +28,6 @@ class StatTimeFileTest : public ::testing::Test {
     return s.str();
   }
 
-  std::string dir_;
-  std::wstring folder_;
 };
 
 struct TimeCase {
