@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "testing/data_files/text_mutation.h"
+
 #include "panels/market/common/foreign_stat_files.h"
 #include "panels/market/common/stat_time_file.h"
 
@@ -20,24 +22,7 @@ const char* const kTokens[] = {"<list>", "</list>", "<cirStockStatVO>", "</cirSt
                                "<name>", "</name>", "---", "1e400", "99999999999999999999", "-5", "2147483647",
                                "\xFF", "\xE4\xB8", "&amp;", "<![CDATA[", "\n", "../"};
 
-std::string Mutated(const std::string& text, std::mt19937& rng) {
-  std::string out = text;
-  const int edits = 1 + static_cast<int>(rng() % 4);
-  for (int e = 0; e < edits && !out.empty(); ++e) {
-    const size_t at = rng() % out.size();
-    switch (rng() % 3) {
-      case 0:
-        out[at] = static_cast<char>(rng() % 256);
-        break;
-      case 1:
-        out.erase(at, 1 + rng() % 12);
-        break;
-      default:
-        out.insert(at, kTokens[rng() % (sizeof(kTokens) / sizeof(kTokens[0]))]);
-    }
-  }
-  return out;
-}
+std::string Mutated(const std::string& text, std::mt19937& rng) { return qrvl_testing::MutatedText(text, rng, kTokens); }
 
 // The sample without its format byte.
 std::string Sample(const std::string& name) {
