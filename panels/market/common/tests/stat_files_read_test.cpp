@@ -153,6 +153,24 @@ TEST_F(StatFilesReadTest, OrganisationFileOverTheCapReadsNothing) {
   EXPECT_EQ(out.size(), 1u);
 }
 
+TEST_F(StatFilesReadTest, RecordCapCountsTheRest) {
+  std::string hero = "<list>", season = "<list>";
+  for (size_t i = 0; i < kStatMaxRecords + 3; ++i) {
+    hero += "<cirHolderHeroDTO/>";
+    season += "<cirStockStatVO><stockId>" + std::to_string(100000000 + i % 1000000) + "</stockId></cirStockStatVO>";
+  }
+  hero += "</list>";
+  season += "</list>";
+  std::vector<CirHolderHeroInfo> holders;
+  StatFileReadResult r = ReadCirHolderHeroText(hero, holders);
+  EXPECT_EQ(holders.size(), kStatMaxRecords);
+  EXPECT_EQ(r.skipped, 3u);
+  std::map<int32_t, ForeignStockPoolItem> stocks;
+  r = ReadCirStockStatText(season, stocks);
+  EXPECT_EQ(stocks.size(), kStatMaxRecords);
+  EXPECT_EQ(r.skipped, 3u);
+}
+
 struct StockIdCase {
   const char* stock_id;
   bool kept;
