@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "testing/data_files/text_mutation.h"
+
 #include "charts/kline/marks/date_file_readers.h"
 
 namespace kline_marks {
@@ -19,24 +21,7 @@ const char* const kTokens[] = {",", "-", "</list>", "<list>", "<stockCode>", "</
                                "</listDates>", "99999999999999999999", "-1", "&amp;", "<![CDATA[", "\xEF\xBB\xBF",
                                "<a><a><a>", "\"", "\0"};
 
-std::string Mutated(const std::string& text, std::mt19937& rng) {
-  std::string out = text;
-  const int edits = 1 + static_cast<int>(rng() % 4);
-  for (int e = 0; e < edits && !out.empty(); ++e) {
-    const size_t at = rng() % out.size();
-    switch (rng() % 3) {
-      case 0:
-        out[at] = static_cast<char>(rng() % 256);
-        break;
-      case 1:
-        out.erase(at, 1 + rng() % 12);
-        break;
-      default:
-        out.insert(at, kTokens[rng() % (sizeof(kTokens) / sizeof(kTokens[0]))]);
-    }
-  }
-  return out;
-}
+std::string Mutated(const std::string& text, std::mt19937& rng) { return qrvl_testing::MutatedText(text, rng, kTokens); }
 
 std::string Sample(const std::string& name) {
   std::ifstream in(std::string(QRVL_SOURCE_DIR) + "/charts/kline/marks/fuzz/corpus/fuzz_kline_date_files/" + name,

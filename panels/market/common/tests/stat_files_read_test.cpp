@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/text/encoding.h"
+#include "panels/market/common/tests/stat_temp_folder.h"
+#include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/stat_xml_reader.h"
+
+namespace market_common {
+namespace {
+
+class StatFilesReadTest : public StatTempFolderTest {
+ protected:
+
+  std::wstring Write(const std::string& body) {
+    std::string path = dir_ + "/f.xml";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << body;
+    return Utf8ToWide(path);
+  }
+
+};
+
+struct NumberCase {
+  const char* text;
+  int32_t i32;
+  int64_t i64;
+  double d;
+};
+
+TEST(StatTextNumbers, ConvertLikeCWithoutOverflow) {
+  const NumberCase kCases[] = {
+      {"12abc", 12, 12, 12.0},
+      {"abc", 0, 0, 0.0},
+      {"", 0, 0, 0.0},
+      {"  -7.5", -7, -7, -7.5},
+      {"1e400", 1, 1, 0.0},
+      {"-1e400", -1, -1, 0.0},
+      {"2147483647", 2147483647, 2147483647LL, 2147483647.0},
+      {"2147483648", 0, 2147483648LL, 2147483648.0},
+      {"99999999999999999999", 0, 0, 1e20},
+      {"nan", 0, 0, 0.0},
+      {"inf", 0, 0, 0.0},
+  };
+  for (const NumberCase& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StatTextToInt32(c.text), c.i32);
+    EXPECT_EQ(StatTextToInt64(c.text), c.i64);
+    EXPECT_DOUBLE_EQ(StatTextToDouble(c.text), c.d);
+  }
+}
+
+TEST(StatTextNumbers, BadUtf8BecomesQuestionMarks) {
+  EXPECT_EQ(StatTextToGbk("\xE4\xB8\xAD"), "\xD6\xD0");  // 中
+  std::string bad = StatTextToGbk("a\xFF" "b");
+  EXPECT_EQ(bad.front(), 'a');
+  EXPECT_EQ(bad.back(), 'b');
+  EXPECT_NE(bad.find('?'), std::string::npos);
+}
+
+TEST_F(StatFilesReadTest, ReaderRefusesOversizedAndBrokenFiles) {
+  StatXmlReader reader;
+  std::wstring path = Write("<list><a/></list>");
+  EXPECT_EQ(reader.Load(path, 16), StatXmlStatus::kTooLarge);
+  EXPECT_EQ(reader.Root("list"), nullptr);
+  EXPECT_EQ(reader.Load(path, 17), StatXmlStatus::kOk);
+  EXPECT_NE(reader.Root("list"), nullptr);
+  EXPECT_EQ(reader.Load(Write("<list><a></list>"), 100), StatXmlStatus::kBadXml);
+  EXPECT_EQ(reader.Root("list"), nullptr);
+  EXPECT_EQ(reader.Load(Utf8ToWide(dir_ + "/none.xml"), 100), StatXmlStatus::kMissing);
+  EXPECT_EQ(reader.Load(Utf8ToWide(dir_), 100), StatXmlStatus::kMissing);
+}
+
+struct HeroCase {
+  const char* name;
+  const char* body;
+  bool ok;
+  size_t count;
+  // Checks on the first holder.
+  const char* holder_name;
+  int32_t org_type;
+  int32_t stock_num;
+  double avg_profit;
+  double buy_thirty_chg;
+  double sell_sixty_ratio;
+  bool has_new;
+};
+
+TEST_F(StatFilesReadTest, OrganisationFile) {
+  const HeroCase kCases[] = {
+      {"full entry",
+       "<list><cirHolderHeroDTO><holderName>\xE4\xB8\xAD</holderName><orgCode>C1</orgCode><orgType>2</orgType>"
+       "<stockNum>12</stockNum><avgProfitRatio>3.5</avgProfitRatio><hasNew>true</hasNew>"
+       "<buyStat><declareAvgThirtyPriceChg>1.25</declareAvgThirtyPriceChg></buyStat>"
+       "<sellStat><declareAvgSixtyRatio>-2</declareAvgSixtyRatio></sellStat></cirHolderHeroDTO></list>",
+       true, 1, "\xD6\xD0", 2, 12, 3.5, 1.25, -2.0, true},
+      {"later duplicates win; \"---\" keeps the missing mark",
+       "<list><cirHolderHeroDTO><stockNum>1</stockNum><stockNum>9</stockNum>"
+       "<buyStat><declareAvgThirtyPriceChg>---</declareAvgThirtyPriceChg></buyStat>"
+       "<hasNew>True</hasNew></cirHolderHeroDTO></list>",
+       true, 1, "", 1, 9, 7654321.0, 7654321.0, 7654321.0, false},
+      {"orgType 3 stays 1, missing children default",
+       "<list><cirHolderHeroDTO><orgType>3</orgType></cirHolderHeroDTO></list>", true, 1, "", 1, 87654321,
+       7654321.0, 7654321.0, 7654321.0, false},
+      {"elements after the first record read whatever their names; those before do not",
+       "<list><other><stockNum>5</stockNum></other><cirHolderHeroDTO><stockNum>1</stockNum></cirHolderHeroDTO>"
+       "<x><stockNum>2</stockNum></x><y/></list>",
+       true, 3, "", 1, 1, 7654321.0, 7654321.0, 7654321.0, false},
+      {"numbers that do not convert",
+       "<list><cirHolderHeroDTO><stockNum>12abc</stockNum><avgProfitRatio>1e400</avgProfitRatio>"
+       "<buyStat><declareAvgThirtyPriceChg>abc</declareAvgThirtyPriceChg></buyStat></cirHolderHeroDTO></list>",
+       true, 1, "", 1, 12, 0.0, 0.0, 7654321.0, false},
+      {"no record element", "<list><x/></list>", true, 0, "", 0, 0, 0, 0, 0, false},
+      {"no list", "<lists><cirHolderHeroDTO/></lists>", false, 0, "", 0, 0, 0, 0, 0, false},
+      {"broken xml", "<list><cirHolderHeroDTO></list>", false, 0, "", 0, 0, 0, 0, 0, false},
+  };
+  for (const HeroCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CirHolderHeroInfo> out(2);  // stale rows must go
+    StatFileReadResult r = ReadCirHolderHeroFile(Write(c.body), out);
+    EXPECT_EQ(r.ok, c.ok);
+    ASSERT_EQ(out.size(), c.count);
+    if (c.count == 0) continue;
+    const CirHolderHeroInfo& h = out.front();
+    EXPECT_EQ(h.holderName, c.holder_name);
+    EXPECT_EQ(h.orgType, c.org_type);
+    EXPECT_EQ(h.stockNum, c.stock_num);
+    EXPECT_DOUBLE_EQ(h.avgProfitRatio, c.avg_profit);
+    EXPECT_DOUBLE_EQ(h.buyStat.declareAvgThirtyPriceChg, c.buy_thirty_chg);
+    EXPECT_DOUBLE_EQ(h.sellStat.declareAvgSixtyRatio, c.sell_sixty_ratio);
+    EXPECT_DOUBLE_EQ(h.allStat.declareAvgNinetyRatio, 7654321.0);
+    EXPECT_EQ(h.hasNew, c.has_new);
+  }
+  std::vector<CirHolderHeroInfo> out;
+  ReadCirHolderHeroFile(Write("<list><cirHolderHeroDTO/><x><stockNum>2</stockNum></x></list>"), out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].stockNum, 2);
+}
+
+TEST_F(StatFilesReadTest, OrganisationFileOverTheCapReadsNothing) {
+  std::string body = "<list><cirHolderHeroDTO><stockNum>1</stockNum></cirHolderHeroDTO></list>";
+  std::vector<CirHolderHeroInfo> out;
+  StatFileReadResult r = ReadCirHolderHeroFile(Write(body), out, body.size() - 1);
+  EXPECT_TRUE(r.too_large);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(out.empty());
+  r = ReadCirHolderHeroFile(Write(body), out, body.size());
+  EXPECT_FALSE(r.too_large);
+  EXPECT_EQ(out.size(), 1u);
+}
+
+TEST_F(StatFilesReadTest, RecordCapCountsTheRest) {
+  std::string hero = "<list>", season = "<list>";
+  for (size_t i = 0; i < kStatMaxRecords + 3; ++i) {
+    hero += "<cirHolderHeroDTO/>";
+    season += "<cirStockStatVO><stockId>" + std::to_string(100000000 + i % 1000000) + "</stockId></cirStockStatVO>";
+  }
+  hero += "</list>";
+  season += "</list>";
+  std::vector<CirHolderHeroInfo> holders;
+  StatFileReadResult r = ReadCirHolderHeroText(hero, holders);
+  EXPECT_EQ(holders.size(), kStatMaxRecords);
+  EXPECT_EQ(r.skipped, 3u);
+  std::map<int32_t, ForeignStockPoolItem> stocks;
+  r = ReadCirStockStatText(season, stocks);
+  EXPECT_EQ(stocks.size(), kStatMaxRecords);
+  EXPECT_EQ(r.skipped, 3u);
+}
+
+struct StockIdCase {
+  const char* stock_id;
+  bool kept;
+  short market;
+  const char* code;
+};
+
+TEST_F(StatFilesReadTest, SeasonFileSecurityIds) {
+  const StockIdCase kCases[] = {
+      {"100600000", true, 1, "600000"},
+      {"200000001", true, 0, "000001"},
+      {"0", false, 0, ""},
+      {"-5", false, 0, ""},
+      {"2147483647", false, 0, ""},
+      {"700000001", false, 0, ""},
+      {"101000000", false, 0, ""},
+      {"900999999", true, 9, "999999"},
+      {"5", false, 0, ""},
+      {"abc", false, 0, ""},
+  };
+  for (const StockIdCase& c : kCases) {
+    SCOPED_TRACE(c.stock_id);
+    std::map<int32_t, ForeignStockPoolItem> out;
+    StatFileReadResult r = ReadCirStockStatFile(
+        Write(std::string("<list><cirStockStatVO><stockId>") + c.stock_id + "</stockId></cirStockStatVO></list>"), out);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.skipped, c.kept ? 0u : 1u);
+    ASSERT_EQ(out.size(), c.kept ? 1u : 0u);
+    if (!c.kept) continue;
+    EXPECT_EQ(out.begin()->first, StatTextToInt32(c.stock_id));
+    EXPECT_EQ(out.begin()->second.market, c.market);
+    EXPECT_EQ(out.begin()->second.code, c.code);
+  }
+}
+
+TEST_F(StatFilesReadTest, SeasonFileEntries) {
+  std::map<int32_t, ForeignStockPoolItem> out;
+  StatFileReadResult r = ReadCirStockStatFile(
+      Write("<list><head/><cirStockStatVO><stockId>100600000</stockId><stockName>a\xFFz</stockName>"
+            "<foreignHoldPct>1.5</foreignHoldPct><foreignHoldPct>2.5</foreignHoldPct>"
+            "<holderForeignNum>12abc</holderForeignNum><endDate>2026-09-30</endDate>"
+            "<cirHolderTotal><h><name>\xE4\xB8\xAD</name><holdNum>100</holdNum><addNum>1e400</addNum></h>"
+            "<h><holdNum>7</holdNum></h>"
+            "<h><name>B</name><holdNum>1</holdNum></h><h><name>B</name><newNum>5</newNum></h></cirHolderTotal>"
+            "</cirStockStatVO>"
+            "<later><stockId>200000001</stockId><totalForeignInputCapital>abc</totalForeignInputCapital></later>"
+            "<cirStockStatVO><stockId>100600000</stockId><stockName>again</stockName></cirStockStatVO></list>"),
+      out);
+  EXPECT_TRUE(r.ok);
+  ASSERT_EQ(out.size(), 2u);
+  // One security twice: the later entry replaces the whole earlier one.
+  const ForeignStockPoolItem& sh = out.at(100600000);
+  EXPECT_EQ(sh.stockName, "again");
+  EXPECT_DOUBLE_EQ(sh.foreignHoldPct, 0.0);
+  EXPECT_TRUE(sh.cirHolderTotal.empty());
+  const ForeignStockPoolItem& sz = out.at(200000001);
+  EXPECT_EQ(sz.code, "000001");
+  EXPECT_DOUBLE_EQ(sz.totalForeignInputCapital, 0.0);
+
+  std::map<int32_t, ForeignStockPoolItem> first;
+  ReadCirStockStatFile(
+      Write("<list><cirStockStatVO><stockId>100600000</stockId><stockName>a\xFFz</stockName>"
+            "<foreignHoldPct>1.5</foreignHoldPct><foreignHoldPct>2.5</foreignHoldPct>"
+            "<holderForeignNum>12abc</holderForeignNum><endDate>2026-09-30</endDate>"
+            "<cirHolderTotal><h><name>\xE4\xB8\xAD</name><holdNum>100</holdNum><addNum>99999999999999999999</addNum></h>"
+            "<h><holdNum>7</holdNum></h>"
+            "<h><name>B</name><holdNum>1</holdNum></h><h><name>B</name><newNum>5</newNum></h></cirHolderTotal>"
+            "</cirStockStatVO></list>"),
+      first);
+  ASSERT_EQ(first.size(), 1u);
+  const ForeignStockPoolItem& s = first.begin()->second;
+  EXPECT_EQ(s.stockName.front(), 'a');
+  EXPECT_NE(s.stockName.find('?'), std::string::npos);
+  EXPECT_DOUBLE_EQ(s.foreignHoldPct, 2.5);
+  EXPECT_EQ(s.holderForeignNum, 12);
+  EXPECT_EQ(s.endDate, "2026-09-30");
+  ASSERT_EQ(s.cirHolderTotal.size(), 2u);  // the holder without a name is skipped
+  const PoolHolderFigures& zh = s.cirHolderTotal.at("\xD6\xD0");
+  EXPECT_DOUBLE_EQ(zh.at("holdNum"), 100.0);
+  EXPECT_DOUBLE_EQ(zh.at("addNum"), 0.0);
+  EXPECT_DOUBLE_EQ(zh.at("newNum"), 7654321.0);
+  const PoolHolderFigures& b = s.cirHolderTotal.at("B");
+  EXPECT_DOUBLE_EQ(b.at("newNum"), 5.0);
+  EXPECT_DOUBLE_EQ(b.at("holdNum"), 7654321.0);
+}
+
+TEST_F(StatFilesReadTest, SeasonFileCapsHoldersOfAStock) {
+  std::string body = "<list><cirStockStatVO><stockId>100600000</stockId><cirHolderTotal>";
+  for (size_t i = 0; i < kStatMaxHoldersPerStock + 5; ++i) body += "<h><name>n" + std::to_string(i) + "</name></h>";
+  body += "<h><name>n0</name><holdNum>3</holdNum></h></cirHolderTotal></cirStockStatVO></list>";
+  std::map<int32_t, ForeignStockPoolItem> out;
+  ReadCirStockStatFile(Write(body), out);
+  ASSERT_EQ(out.size(), 1u);
+  const auto& holders = out.begin()->second.cirHolderTotal;
+  EXPECT_EQ(holders.size(), kStatMaxHoldersPerStock);
+  // A holder already kept is still updated past the cap.
+  EXPECT_DOUBLE_EQ(holders.at("n0").at("holdNum"), 3.0);
+  EXPECT_EQ(holders.count("n" + std::to_string(kStatMaxHoldersPerStock)), 0u);
+}
+
+}  // namespace
+}  // namespace market_common

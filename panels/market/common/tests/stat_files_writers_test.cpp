@@ -1,0 +1,76 @@
+// The simulators' statistics files read back through the client's readers: what a page shows
+// from the fake service is what the writers were given.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/stat_time_file.h"
+#include "testing/web_server/stat_files.h"
+
+namespace market_common {
+namespace {
+
+namespace web = qrvl_testing::web;
+
+TEST(StatFilesWriters, TimeFileReadsBack) {
+  std::string date, md5;
+  ASSERT_EQ(ReadStatTimeText(web::StatTimeFileText("2026-12-18", "0123456789abcdef0123456789abcdef"), date, md5),
+            TimeFileStatus::kOk);
+  EXPECT_EQ(date, "2026-12-18");
+  EXPECT_EQ(md5, "0123456789abcdef0123456789abcdef");
+}
+
+TEST(StatFilesWriters, OrganisationFileReadsBack) {
+  std::vector<web::StatOrganisation> given(2);
+  given[0].name = "\xE9\xAB\x98\xE7\x93\xB4 & Co";  // 高瓴 & Co
+  given[0].org_code = "F001";
+  given[0].org_type = 2;
+  given[0].stock_num = 37;
+  given[0].avg_profit_ratio = 12.5;
+  given[0].buy_thirty_price_chg = -1.75;
+  given[0].has_new = true;
+  given[1].name = "Second";
+  std::vector<CirHolderHeroInfo> read;
+  ASSERT_TRUE(ReadCirHolderHeroText(web::OrganisationFileText(given), read).ok);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].holderName, "\xB8\xDF\xEA\xB2 & Co");
+  EXPECT_EQ(read[0].orgCode, "F001");
+  EXPECT_EQ(read[0].orgType, 2);
+  EXPECT_EQ(read[0].stockNum, 37);
+  EXPECT_DOUBLE_EQ(read[0].avgProfitRatio, 12.5);
+  EXPECT_DOUBLE_EQ(read[0].buyStat.declareAvgThirtyPriceChg, -1.75);
+  EXPECT_DOUBLE_EQ(read[0].sellStat.declareAvgThirtyPriceChg, 7654321.0);
+  EXPECT_TRUE(read[0].hasNew);
+  EXPECT_EQ(read[1].holderName, "Second");
+  EXPECT_FALSE(read[1].hasNew);
+}
+
+TEST(StatFilesWriters, SeasonFileReadsBack) {
+  std::vector<web::StatSeasonStock> given(2);
+  given[0].stock_id = 100600519;
+  given[0].name = "Moutai";
+  given[0].end_date = "2026-09-30";
+  given[0].hold_pct = 7.25;
+  given[0].holders = {{"H1", 1000, 10}, {"H2", 3000000000LL, -5}};
+  given[1].stock_id = 200000001;
+  std::map<int32_t, ForeignStockPoolItem> read;
+  ASSERT_TRUE(ReadCirStockStatText(web::SeasonFileText(given), read).ok);
+  ASSERT_EQ(read.size(), 2u);
+  const ForeignStockPoolItem& s = read.at(100600519);
+  EXPECT_EQ(s.market, 1);
+  EXPECT_EQ(s.code, "600519");
+  EXPECT_EQ(s.stockName, "Moutai");
+  EXPECT_EQ(s.endDate, "2026-09-30");
+  EXPECT_DOUBLE_EQ(s.foreignHoldPct, 7.25);
+  EXPECT_EQ(s.holderForeignNum, 2);
+  ASSERT_EQ(s.cirHolderTotal.size(), 2u);
+  EXPECT_DOUBLE_EQ(s.cirHolderTotal.at("H2").at("holdNum"), 3000000000.0);
+  EXPECT_DOUBLE_EQ(s.cirHolderTotal.at("H2").at("addNum"), -5.0);
+  EXPECT_EQ(read.at(200000001).code, "000001");
+}
+
+}  // namespace
+}  // namespace market_common

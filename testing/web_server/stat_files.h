@@ -1,0 +1,42 @@
+#pragma once
+// Writers of the statistics files the CDN publishes for the top-trader, private-placement and
+// foreign-capital pages: the time file that gates a download and the foreign-capital formats
+// (the organisation list and the season pool). Texts in UTF-8, as the service writes them.
+//
+// Thread safety: pure functions.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qrvl_testing::web {
+
+std::string StatTimeFileText(const std::string& trade_date, const std::string& md5);
+
+struct StatOrganisation {
+  std::string name;  // UTF-8
+  std::string org_code;
+  int32_t org_type = 1;
+  int32_t stock_num = 0;
+  double avg_profit_ratio = 0;
+  double max_profit_ratio = 0;
+  bool has_new = false;
+  double buy_thirty_price_chg = 0;  // the other disclosure figures are written as "---"
+};
+std::string OrganisationFileText(const std::vector<StatOrganisation>& organisations);
+
+struct StatSeasonHolder {
+  std::string name;  // UTF-8
+  int64_t hold_num = 0;
+  int64_t add_num = 0;
+};
+struct StatSeasonStock {
+  int32_t stock_id = 0;
+  std::string name;  // UTF-8
+  std::string end_date;
+  double hold_pct = 0;
+  std::vector<StatSeasonHolder> holders;
+};
+std::string SeasonFileText(const std::vector<StatSeasonStock>& stocks);
+
+}  // namespace qrvl_testing::web
