@@ -40,3 +40,14 @@ int64_t WStrToInt64NoThrow(const std::wstring& text) {
     return 0;
   }
 }
+
+int32_t SafeStoi(const wchar_t* text) {
+  if (!text) return 0;
+  try {
+    return SafeStoi(std::wstring(text));
+  } catch (const std::exception&) {  // the copy may fail to allocate
+    return 0;
+  }
+}
+
+int32_t SafeStoi(const std::wstring& text) { return CStringToInt(text); }

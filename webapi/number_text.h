@@ -19,3 +19,8 @@ int64_t StollNoThrow(const std::string& text);
 int32_t CStringToInt(const std::wstring& text);
 int64_t WStrToInt64NoThrow(const wchar_t* text);
 int64_t WStrToInt64NoThrow(const std::wstring& text);
+// Dates and numbers read from controls and file names ("20240105.txt" gives 20240105): the
+// leading decimal integer, blanks skipped, optional sign; 0 when there is none, it does not fit
+// 32 bits, or the text is null.
+int32_t SafeStoi(const wchar_t* text);
+int32_t SafeStoi(const std::wstring& text);

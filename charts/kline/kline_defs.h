@@ -115,7 +115,9 @@ class IChartInfoChangedInterface {
   virtual void OnChartInfoChanged() = 0;
   // The chart's period is `period` (also when it did not change).
   virtual void OnChartPeriodChanged(int period) = 0;
-  virtual void OnChartReserved() {}
+  // The user paged the chart's security forward or back; no chart sends it yet, so hosts that
+  // page their list keep the default.
+  virtual void OnChartPageScroll(bool forward) { (void)forward; }
 
  protected:
   ~IChartInfoChangedInterface() = default;

@@ -41,4 +41,19 @@ TEST(NoThrowConversionTest, WideTextToInt64) {
   EXPECT_EQ(WStrToInt64NoThrow(static_cast<const wchar_t*>(nullptr)), 0);
 }
 
+TEST(NoThrowConversionTest, SafeStoiReadsDatesAndFileNames) {
+  const struct {
+    const wchar_t* text;
+    int32_t value;
+  } cases[] = {
+      {L"2023-03-10", 2023}, {L"", 0}, {L"99999999999", 0}, {L" 42abc", 42}, {L"-7", -7},
+      {L"20240105.txt", 20240105}, {L"abc", 0}, {L"-2147483649", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SafeStoi(c.text), c.value) << c.value;
+    EXPECT_EQ(SafeStoi(std::wstring(c.text)), c.value) << c.value;
+  }
+  EXPECT_EQ(SafeStoi(static_cast<const wchar_t*>(nullptr)), 0);
+}
+
 }  // namespace

@@ -9,9 +9,8 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/detail_panel_make.h"
 #include "panels/stock/index/index_stock_controller.h"
-#include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
-#include "ui/controls/msg_box.h"
+#include "ui/grid/controls/zxg_refusal.h"
 
 namespace structs = data_center::structs;
 
@@ -23,7 +22,6 @@ const std::vector<const wchar_t*> kIndexPeriodOptions = {L"timeline", L"moretime
                                                          L"klineweek"};
 // The watch-list refusal of more than 50 securities at once.
 constexpr WPARAM kZxgTooMany = 7;
-constexpr int kWarningIcon = 3;
 
 // Chart kinds whose view the index takes over: the single-stock types.
 bool TakesChartViewOf(int16_t type) {
@@ -126,10 +124,7 @@ bool IndexStockPanel::OnIndexPanelNotify(DuiLib::TNotifyUI& msg) {
   if (msg.sType == L"gridlist_menu") return constituents_.OnMenuCommand(msg);
   if (msg.sType == ConstituentList::kIndexZxgError) {
     if (msg.wParam == kZxgTooMany) {
-      const std::wstring body = StringBundle::GetText(L"IDR_TIP_ZXG_DELETE_NUM_MAX_ONE_TIME_1") + L"50" +
-                                StringBundle::GetText(L"IDR_TIP_ZXG_DELETE_NUM_MAX_ONE_TIME_2");
-      ShowMsgBox(m_pManager ? m_pManager->GetPaintWindow() : nullptr,
-                 StringBundle::GetText(L"IDR_MSGBOX_CATION_STR").c_str(), nullptr, body.c_str(), 0, kWarningIcon);
+      ShowZxgRefusal(static_cast<int>(kZxgTooMany), m_pManager ? m_pManager->GetPaintWindow() : nullptr);
     }
     return true;
   }

@@ -16,6 +16,7 @@
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/msg_box.h"
+#include "ui/grid/controls/zxg_refusal.h"
 #include "ui/grid/controls/grid_services.h"
 #include "watchlist/zxg_mgr_center.h"
 
@@ -380,7 +381,7 @@ void Panel::ApplyAddResult(int result) {
                       name_);
   } else if (result == 4 || result == 5) {
     const std::wstring title = StringBundle::GetText(L"IDR_MSGBOX_CATION_STR");
-    const std::wstring body = StringBundle::GetText(L"IDR_TIP_ZXG_NUM_MAX");
+    const std::wstring body = ZxgRefusalText(result);
     if (services_.msgBox) services_.msgBox(Window(), title.c_str(), nullptr, body.c_str(), 0, 3);
     else ShowMsgBox(Window(), title.c_str(), nullptr, body.c_str(), 0, 3);
   }

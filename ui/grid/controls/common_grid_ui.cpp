@@ -12,19 +12,15 @@
 #include "ui/controls/msg_box.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/controls/menu_hq.h"
+#include "ui/grid/controls/zxg_refusal.h"
 #include "win32/format.h"
 
 namespace {
 
 // Source code of the page openings that start from a grid.
 constexpr int kGridSource = 18;
-// The limits the watch-list reports refusals with, as the user reads them: the watch-list's own.
-constexpr int kAddLimitOneTime = static_cast<int>(IGridWatchList::kAddLimitOneTime);
-constexpr int kDeleteLimitOneTime = static_cast<int>(IGridWatchList::kDeleteLimitOneTime);
 
 std::shared_ptr<HQRowIndex> RowOf(const std::shared_ptr<void>& data) { return std::static_pointer_cast<HQRowIndex>(data); }
-
-std::wstring Text(const wchar_t* key) { return DuiLib::CResourceManager::GetInstance().GetText(key).GetData(); }
 
 bool SameText(const wchar_t* a, const wchar_t* b) {
   for (; *a && *b; ++a, ++b) {
@@ -206,20 +202,7 @@ void CCommonGridUI::OnGridMenuCommand(DuiLib::TNotifyUI& msg) {
 }
 
 void CCommonGridUI::ShowZxgError(WPARAM kind) {
-  std::wstring body;
-  if (kind == 4 || kind == 5) {
-    body = Text(L"IDR_TIP_ZXG_NUM_MAX");
-  } else if (kind == 6) {
-    body = platform::FormatW(L"%s%d%s", Text(L"IDR_TIP_ZXG_NUM_MAX_ONE_TIME_1"), kAddLimitOneTime,
-                             Text(L"IDR_TIP_ZXG_NUM_MAX_ONE_TIME_2"));
-  } else if (kind == 7) {
-    body = platform::FormatW(L"%s%d%s", Text(L"IDR_TIP_ZXG_DELETE_NUM_MAX_ONE_TIME_1"), kDeleteLimitOneTime,
-                             Text(L"IDR_TIP_ZXG_DELETE_NUM_MAX_ONE_TIME_2"));
-  } else {
-    return;
-  }
-  HWND parent = owner_manager_ ? owner_manager_->GetPaintWindow() : nullptr;
-  ShowMsgBox(parent, Text(L"IDR_MSGBOX_CATION_STR").c_str(), nullptr, body.c_str(), 0, 3);
+  ShowZxgRefusal(static_cast<int>(kind), owner_manager_ ? owner_manager_->GetPaintWindow() : nullptr);
 }
 
 void CCommonGridUI::OnZxgStockChanged(int kind, int, int) {

@@ -278,6 +278,27 @@ TEST_F(CommonGridTest, RefusedBatchesShowTheirLimit) {
   EXPECT_EQ(L"(no box)", BoxBodyWhilePumping());
 }
 
+TEST_F(CommonGridTest, EachRefusalCodeShowsItsOwnMessage) {
+  grid_->Init(&window_->pm(), nullptr);
+  const struct {
+    int code;
+    const wchar_t* body;
+  } cases[] = {
+      {3, L"(no box)"},
+      {4, L"自选股数量已达上限"},
+      {5, L"自选股数量已达上限"},
+      {6, L"单次最多添加10只股票"},
+      {7, L"单次最多删除50只股票"},
+      {8, L"每次至多复制10只股票到其他分组"},
+      {9, L"每次至多移动10只股票到其他分组"},
+      {10, L"(no box)"},
+  };
+  for (const auto& c : cases) {
+    window_->pm().SendNotify(grid_, L"errorforioptionzxg", static_cast<WPARAM>(c.code), 0, true);
+    EXPECT_EQ(c.body, BoxBodyWhilePumping()) << c.code;
+  }
+}
+
 TEST_F(CommonGridTest, OtherMenuItemsReachThePageWithTheSecurity) {
   MenuCommand(L"menu_check_tc", 0, {});
   PumpUntilIdle();
