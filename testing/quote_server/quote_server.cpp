@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "src/netfw/socket/frame_format.h"
@@ -221,6 +222,7 @@ int32_t QuoteServer::TimeHhmmss() const {
 std::string QuoteServer::OnFrame(const FramedServer::ClientFrame& frame) {
   ClientMessage m = ParseClientBody(frame.type, frame.payload);
   m.connection = frame.connection;
+  std::optional<std::string> closing;
   m.trailer_ok = frame.trailer_ok;
   const bool answered = !silent_.load() && m.trailer_ok;
   Reply scripted;
@@ -239,7 +241,14 @@ std::string QuoteServer::OnFrame(const FramedServer::ClientFrame& frame) {
     if (!scripted && answered && m.well_formed) reply = Answer(m, session);
     frames_.push_back(m);
     changed_.notify_all();
-    if (!scripted) return reply;
+    if (!scripted && !session.close_after_reply) return reply;
+    if (!scripted) closing = std::move(reply);
+  }
+  if (closing) {
+    // The refusal goes out first, then the connection is shut (its serving thread closes it).
+    if (!closing->empty()) framed_.PushTo(m.connection, *closing);
+    framed_.CloseConnection(m.connection);
+    return std::string();
   }
   // A script may call back into the server, so it runs without the lock.
   return answered ? scripted(m) : std::string();
@@ -268,6 +277,7 @@ std::string QuoteServer::AnswerLogin(const ClientMessage& m, Session& session) {
              LineValue(m.text, "Password=") == options_.password;
   }
   session.logged_in = accept;
+  session.close_after_reply = login_ == Login::kRejectAndClose;
   return LoginReply(accept ? kLoginAccepted : kLoginRejected, market_->TimeHhmmss());
 }
 

@@ -56,7 +56,10 @@ struct FrameMatch {
 
 class QuoteServer {
  public:
-  enum class Login { kCheckCredentials, kAcceptAll, kRejectAll };
+  // kRejectAndClose answers every login with a refusal and then shuts that connection, as a
+  // server that turns a client away does: the client is left without a link, not on one
+  // that carries nothing.
+  enum class Login { kCheckCredentials, kAcceptAll, kRejectAll, kRejectAndClose };
   enum class Fault {
     // The broken frames of FramedServer, written to every connection (or to the one given).
     kBadFlag, kShortBody, kBadTrailer, kHugeLength,
@@ -129,6 +132,7 @@ class QuoteServer {
     std::map<std::pair<int32_t, int32_t>, Matrix> full;  // last matrix sent per key
     std::map<std::pair<int32_t, int32_t>, size_t> trades_sent;  // (type 130/136, security)
     bool logged_in = false;
+    bool close_after_reply = false;
   };
   struct ScriptEntry {
     FrameMatch match;

@@ -63,14 +63,15 @@ TEST_F(LinkDownStatusTest, WhileTheLinkIsDownTheStatusBarCountsDownAndNamesTheSe
     return !serverName.empty();
   });
   script.Add("the server drops the link and turns the reconnects away", [this] {
-    quote_server().SetLogin(QuoteServer::Login::kRejectAll);
+    quote_server().SetLogin(QuoteServer::Login::kRejectAndClose);
     quote_server().InjectFault(QuoteServer::Fault::kClose);
   }, [&] {
     ReconnectionFrame* frame = notice();
     if (!frame || !IsWindowVisible(frame->GetHWND())) return false;
     noticeShown = true;
-    // Two ticks of the countdown, one second each.
-    if (frame->countdown() > ReconnectionFrame::kCountdownStart - 2) return false;
+    // A tick of the countdown. Each refused redial starts it afresh; the redials come at the
+    // quote service's 3-second check, so a tick falls between two of them.
+    if (frame->countdown() > ReconnectionFrame::kCountdownStart - 1) return false;
     countdownSeen = frame->countdown();
     downText = text(L"connect_status");
     downTip = tip();
@@ -91,7 +92,7 @@ TEST_F(LinkDownStatusTest, WhileTheLinkIsDownTheStatusBarCountsDownAndNamesTheSe
 
   EXPECT_EQ(script.failed(), "");
   EXPECT_TRUE(noticeShown);
-  EXPECT_LE(countdownSeen, ReconnectionFrame::kCountdownStart - 2);
+  EXPECT_LE(countdownSeen, ReconnectionFrame::kCountdownStart - 1);
   EXPECT_GT(countdownSeen, 0);
   EXPECT_NE(downText, StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED"));
   EXPECT_EQ(serverName, downTip);
@@ -156,7 +157,7 @@ TEST_F(NoticeOverQuestionTest, ANoticeWhileTheCloseQuestionIsUpLeavesTheQuestion
     PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
   }, [&] { return question() && IsWindowVisible(question()) && !IsWindowEnabled(MainWindow()); });
   script.Add("the link drops under it", [this] {
-    quote_server().SetLogin(QuoteServer::Login::kRejectAll);
+    quote_server().SetLogin(QuoteServer::Login::kRejectAndClose);
     quote_server().InjectFault(QuoteServer::Fault::kClose);
   }, [&] {
     ReconnectionFrame* frame = notice();

@@ -122,11 +122,13 @@ TEST_F(QuoteServerTest, LoginAcceptsOrRejects) {
     std::string user;
     std::string password;
     int32_t status;
+    bool closes = false;
   } cases[] = {
       {QuoteServer::Login::kCheckCredentials, "olh_qhamqp", "sek_tandor_qlm", 200},
       {QuoteServer::Login::kCheckCredentials, "olh_qhamqp", "wrong", QuoteServer::kLoginRejected},
       {QuoteServer::Login::kAcceptAll, "anyone", "x", 200},
       {QuoteServer::Login::kRejectAll, "olh_qhamqp", "sek_tandor_qlm", QuoteServer::kLoginRejected},
+      {QuoteServer::Login::kRejectAndClose, "olh_qhamqp", "sek_tandor_qlm", QuoteServer::kLoginRejected, true},
   };
   for (const Case& c : cases) {
     server_.SetLogin(c.policy);
@@ -136,6 +138,9 @@ TEST_F(QuoteServerTest, LoginAcceptsOrRejects) {
     const auto reply = client.WaitForType(kMsgLogin);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->Int(12), c.status) << c.user << "/" << c.password;
+    // The refusal came whole before the connection went; the others stay open.
+    const auto end = c.closes ? QuoteTestClient::End::kClosed : QuoteTestClient::End::kOpen;
+    EXPECT_EQ(end, client.WaitForEnd(c.closes ? std::chrono::seconds(10) : std::chrono::milliseconds(200)));
   }
 }
 
