@@ -15,7 +15,6 @@
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "app/windows/secondary/tests/sub_controller_harness.h"
-#include "base/task/test_app_loops.h"
 #include "platform/formulacore/sqlite3/sqlite3_db.h"
 #include "ui/controls/tests/log_capture.h"
 #include "web/pop_web_frame.h"
@@ -214,24 +213,17 @@ TEST_F(SubCommandTest, TwoLoginRequestsOpenOneLoginWindowAndTheFlagClearsWhenItC
 }
 
 // With the UI loop published, as in the running program.
-class SubPostingTest : public SubControllerTest {
+class SubPostingTest : public SubLoopsTest {
  protected:
   void SetUp() override {
-    SubControllerTest::SetUp();
-    loops_ = std::make_unique<async_task::TestAppLoops>();
-    ASSERT_TRUE(loops_->started());
+    SubLoopsTest::SetUp();
     RegisterPageTagHandler(hwnd_, &window_);
   }
   void TearDown() override {
     UnRegisterPageTagHandler(hwnd_);
-    loops_.reset();
-    if (controller_) controller_->Detach();
-    controller_ = nullptr;
-    SubControllerTest::TearDown();
+    SubLoopsTest::TearDown();
   }
-  void RunPosted() { loops_->RunPosted(); }
 
-  std::unique_ptr<async_task::TestAppLoops> loops_;
   WindowHandler window_;
 };
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "app/windows/secondary/tests/sub_controller_harness.h"
-#include "base/task/test_app_loops.h"
 
 namespace subwnd_test {
 namespace {
@@ -95,21 +94,7 @@ TEST_F(SubControllerTest, TheEntryOperationsReachTheirPagesFaces) {
 
 // The default creators make the real single-stock page, which asks the web service; its answers
 // come on the service's threads, so the loops are published as in the running program.
-class SubDefaultCreatorsTest : public SubControllerTest {
- protected:
-  void SetUp() override {
-    SubControllerTest::SetUp();
-    loops_ = std::make_unique<async_task::TestAppLoops>();
-    ASSERT_TRUE(loops_->started());
-  }
-  void TearDown() override {
-    if (controller_) controller_->Detach();
-    controller_ = nullptr;
-    loops_.reset();
-    SubControllerTest::TearDown();
-  }
-  std::unique_ptr<async_task::TestAppLoops> loops_;
-};
+using SubDefaultCreatorsTest = SubLoopsTest;
 
 TEST_F(SubDefaultCreatorsTest, TheDefaultCreatorsShowPlaceholderPagesAndDetailsUnderTheirTags) {
   MakeController(SubMainPanelController::Services());

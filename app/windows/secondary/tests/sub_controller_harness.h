@@ -23,6 +23,7 @@
 #include "app/windows/secondary/sub_main_panel_controller.h"
 #include "app/windows/secondary/sub_page_types.h"
 #include "base/task/ref_counted.h"
+#include "base/task/test_app_loops.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/detail_host/single_detail_tab_layout.h"
@@ -299,6 +300,26 @@ class SubControllerTest : public platform::testing::UiTest {
   std::map<uint16_t, RecordingPage*> pages_;
   std::map<int32_t, RecordingDetailPanel*> panels_;
   bool failWebPanels_ = false;
+};
+
+// With the program's loops published, as in the running program: posted work waits for
+// RunPosted, and answers from other threads reach the windows on this one.
+class SubLoopsTest : public SubControllerTest {
+ protected:
+  void SetUp() override {
+    SubControllerTest::SetUp();
+    loops_ = std::make_unique<async_task::TestAppLoops>();
+    ASSERT_TRUE(loops_->started());
+  }
+  void TearDown() override {
+    loops_.reset();
+    if (controller_) controller_->Detach();
+    controller_ = nullptr;
+    SubControllerTest::TearDown();
+  }
+  void RunPosted() { loops_->RunPosted(); }
+
+  std::unique_ptr<async_task::TestAppLoops> loops_;
 };
 
 }  // namespace subwnd_test
