@@ -26,8 +26,10 @@ class ChildProgram {
     // Runs the child in a process group of its own, and kills the whole group at the end, for
     // a script whose own children must not outlive the test.
     bool own_process_group = false;
-    // The longest ReadLine waits for the next character.
-    int line_timeout_ms = 10000;
+    // The longest ReadLine waits for the next character: a bound for a program that hangs, not a
+    // speed target (the simulators build their market before their first line, which took over
+    // 10 s under AddressSanitizer on a loaded two-core machine).
+    int line_timeout_ms = 60000;
   };
 
   // argv[0] is the path of the program.

@@ -35,7 +35,6 @@ class Script : public ChildProgram {
                    std::string("QRVL_FAKE_QUOTE_SERVER=") + QRVL_FAKE_QUOTE_SERVER,
                    std::string("QRVL_FAKE_PUSH_SERVER=") + QRVL_FAKE_PUSH_SERVER};
     options.own_process_group = true;
-    options.line_timeout_ms = 20000;
     return options;
   }
 };
