@@ -70,7 +70,7 @@ bool CFSLineChartPanelUI::FSLineHQDataReq(int16_t market, const std::wstring& co
   const std::string narrow = WideToAnsi(code);
   fw::log::LogInfo("[CFSLineChartPanelUI] Subscribe HQ market:%d shareCode:%s", market, narrow);
   if (market != kMarketIndexMarket && !CPTDBEngine::GetInstance()->IsStockCodeExist(market, narrow)) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineHQDataReq,非法的 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHQDataReq,非法的 market:%d shareCode:%s", market, narrow);
     return false;
   }
   // One registration per security while held: a second would leave a count that no release
@@ -79,7 +79,7 @@ bool CFSLineChartPanelUI::FSLineHQDataReq(int16_t market, const std::wstring& co
   int32_t id = NumericCode(narrow);
   m_nHqReqId = id;
   if (!SendKind10(market, narrow, structs::kPushRegister, &id)) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineHQDataReq,订阅失败 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHQDataReq,订阅失败 market:%d shareCode:%s", market, narrow);
     return false;
   }
   m_registered.insert({market, narrow});
@@ -91,7 +91,7 @@ bool CFSLineChartPanelUI::UnRegFSLineHQDataReq(int16_t market, const std::wstrin
   const std::string narrow = WideToAnsi(code);
   fw::log::LogInfo("[CFSLineChartPanelUI] Unsubscribe HQ market:%d shareCode:%s", market, narrow);
   if (market != kMarketIndexMarket && !CPTDBEngine::GetInstance()->IsStockCodeExist(market, narrow)) {
-    fw::log::LogInfo("CFSLineChartPanelUI::UnRegFSLineHQDataReq,非法的 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CFSLineChartPanelUI::UnRegFSLineHQDataReq,非法的 market:%d shareCode:%s", market, narrow);
     return false;
   }
   bool ok = true;
@@ -171,7 +171,7 @@ void CFSLineChartPanelUI::DropEmptyMainValues() {
 void CFSLineChartPanelUI::FSLineCPTMinResponse(const structs::RegCPTMin_ans& ans, const structs::RegCPTMin_req& req,
                                                const structs::ResultMsg&) {
   if (IsHistory()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineCPTMinResponse,历史分时 forbid market:%d shareCode:%s", m_nMarket,
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineCPTMinResponse,历史分时 forbid market:%d shareCode:%s", m_nMarket,
                      m_strCodeA);
     return;
   }
@@ -185,7 +185,7 @@ void CFSLineChartPanelUI::FSLineCPTMinResponse(const structs::RegCPTMin_ans& ans
 
 void CFSLineChartPanelUI::CPTMinHanding(const structs::RegCPTMin_ans& clock) {
   if (IsHistory()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::CPTMinHanding,历史分时 forbid market:%d shareCode:%s", m_nMarket,
+    fw::log::LogInfo(L"CFSLineChartPanelUI::CPTMinHanding,历史分时 forbid market:%d shareCode:%s", m_nMarket,
                      m_strCodeA);
     return;
   }
@@ -271,7 +271,7 @@ void CFSLineChartPanelUI::FSLineDataResponse(const structs::GetMinData_ans& ans,
   }
   if (req.market != m_nMarket || req.code != m_strCodeA) return;
   if (IsHistory()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineDataResponse,历史分时 FSLineDataResponse forbid market:%d shareCode:%s",
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineDataResponse,历史分时 FSLineDataResponse forbid market:%d shareCode:%s",
                      m_nMarket, m_strCodeA);
     if (NearZero(ans.dPreClose) || !IsHisTLineDateLatest()) return;
     if (m_bPlayback) {
@@ -295,7 +295,7 @@ void CFSLineChartPanelUI::FSLineDataResponse(const structs::GetMinData_ans& ans,
 
 void CFSLineChartPanelUI::FSLineDataHanding(const structs::GetMinData_ans& ans) {
   if (m_nTradeDate == 0) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineDataHanding:当前交易日期已请求但尚未获得)");
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineDataHanding:当前交易日期已请求但尚未获得)");
     return;
   }
   std::vector<MinItem>& day = m_mapDayMin[m_nTradeDate];
@@ -318,7 +318,7 @@ void CFSLineChartPanelUI::FSLineDataHanding(const structs::GetMinData_ans& ans) 
 
 void CFSLineChartPanelUI::FSLineMarketIdxHanding(const std::vector<MinPairItem>& records) {
   if (m_nTradeDate == 0) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineDataHanding:当前交易日期已请求但尚未获得)");
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineDataHanding:当前交易日期已请求但尚未获得)");
     return;
   }
   std::vector<MinPairItem>& day = m_mapMarketIdx[m_nTradeDate];
@@ -332,7 +332,7 @@ void CFSLineChartPanelUI::FSLineMarketIdxHanding(const std::vector<MinPairItem>&
 void CFSLineChartPanelUI::FSLineHQDataResponse(const structs::RegStockHq_ans& ans, const structs::RegStockHq_req&,
                                                const structs::ResultMsg&) {
   if (IsHistory()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineHQDataResponse,历史分时 hq forbid market:%d shareCode:%s", m_nMarket,
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHQDataResponse,历史分时 hq forbid market:%d shareCode:%s", m_nMarket,
                      m_strCodeA);
     return;
   }
@@ -346,7 +346,7 @@ void CFSLineChartPanelUI::FSLineHQDataResponse(const structs::RegStockHq_ans& an
 
 void CFSLineChartPanelUI::HqDataHanding(const structs::HStockHq& quote) {
   if (IsHistory()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::HqDataHanding,历史分时 hq forbid market:%d shareCode:%s", m_nMarket,
+    fw::log::LogInfo(L"CFSLineChartPanelUI::HqDataHanding,历史分时 hq forbid market:%d shareCode:%s", m_nMarket,
                      m_strCodeA);
     return;
   }
@@ -413,7 +413,7 @@ void CFSLineChartPanelUI::OnJhjjSnap(const structs::GetStockHqSnap_ans& ans, con
 
 bool CFSLineChartPanelUI::FSLineMultiDayMinReq(int date, int count) {
   if (IsHistory()) {
-    fw::log::LogWarning("CFSLineChartPanelUI::FSLineMultiDayMinReq,历史分时模式  forbid market:%d shareCode:%s",
+    fw::log::LogWarning(L"CFSLineChartPanelUI::FSLineMultiDayMinReq,历史分时模式  forbid market:%d shareCode:%s",
                         m_nMarket, m_strCodeA);
     return false;
   }
@@ -440,7 +440,7 @@ void CFSLineChartPanelUI::FSLineMultiDayMinResponse(const structs::GetHisMinBatc
   if (req.market != m_nMarket || req.code != m_strCodeA) return;
   m_nBatchReqId = INT_MAX;
   if (IsHistory()) {
-    fw::log::LogWarning("CFSLineChartPanelUI::FSLineMultiDayMinResponse,历史分时模式  forbid market:%d shareCode:%s",
+    fw::log::LogWarning(L"CFSLineChartPanelUI::FSLineMultiDayMinResponse,历史分时模式  forbid market:%d shareCode:%s",
                         m_nMarket, m_strCodeA);
     return;
   }
@@ -458,7 +458,7 @@ void CFSLineChartPanelUI::FSLineMultiDayMinResponse(const structs::GetHisMinBatc
 
 bool CFSLineChartPanelUI::IsHisTLineDateLatest() {
   if (!IsHistory()) {
-    fw::log::LogError("CFSLineChartPanelUI::IsHisTLineDateLatest,非法调用 market:%d shareCode:%s", m_nMarket,
+    fw::log::LogError(L"CFSLineChartPanelUI::IsHisTLineDateLatest,非法调用 market:%d shareCode:%s", m_nMarket,
                       m_strCodeA);
     return true;
   }
@@ -469,19 +469,19 @@ bool CFSLineChartPanelUI::IsHisTLineDateLatest() {
 
 void CFSLineChartPanelUI::FSLineHisTLineDataReq() {
   if (!IsHistory()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineHisTLineDataReq,非历史分时模式 forbid market:%d shareCode:%s",
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHisTLineDataReq,非历史分时模式 forbid market:%d shareCode:%s",
                      m_nMarket, m_strCodeA);
     return;
   }
   if (!CodeExists()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineHisTLineDataReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHisTLineDataReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return;
   }
-  fw::log::LogInfo("CFSLineChartPanelUI::FSLineHisTLineDataReq 准备请求his_Tline分时历史数据 market:%d shareCode:%s 日期:%d",
+  fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHisTLineDataReq 准备请求his_Tline分时历史数据 market:%d shareCode:%s 日期:%d",
                    m_nMarket, m_strCodeA, m_nTLineDate);
   auto day = m_mapDayMin.find(m_nTLineDate);
   if (day != m_mapDayMin.end() && static_cast<int>(day->second.size()) >= GetDayMinuteCount(m_nMarket)) {
-    fw::log::LogInfo("CFSLineChartPanelUI::FSLineHisTLineDataReq 分时历史数据已拉满，无需重新请求 market:%d shareCode:%s",
+    fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHisTLineDataReq 分时历史数据已拉满，无需重新请求 market:%d shareCode:%s",
                      m_nMarket, m_strCodeA);
     return;
   }
@@ -575,7 +575,7 @@ void CFSLineChartPanelUI::CalcPlaybackAverage() {
 
 void CFSLineChartPanelUI::HisTLineHanding(double preClose, const std::vector<MinItem>& minutes) {
   if (!IsHistory()) {
-    fw::log::LogError("CFSLineChartPanelUI::HisTLineHanding:非历史分时模式,Date=%d)", m_nTLineDate);
+    fw::log::LogError(L"CFSLineChartPanelUI::HisTLineHanding:非历史分时模式,Date=%d)", m_nTLineDate);
     return;
   }
   const double received = preClose;
@@ -584,10 +584,10 @@ void CFSLineChartPanelUI::HisTLineHanding(double preClose, const std::vector<Min
     if (m_nTLineDate != 0) m_mapPreClose[m_nTLineDate] = preClose;
   }
   fw::log::LogInfo(
-      "CFSLineChartPanelUI::HisTLineHanding:收到分时历史数据了,TradeDate=%d,LineDataCount=%d,currentClose=%f,recvClose=%f)",
+      L"CFSLineChartPanelUI::HisTLineHanding:收到分时历史数据了,TradeDate=%d,LineDataCount=%d,currentClose=%f,recvClose=%f)",
       m_nTLineDate, static_cast<int>(minutes.size()), m_dPreClose, received);
   if (minutes.empty()) {
-    fw::log::LogError("CFSLineChartPanelUI::HisTLineHanding:收到空的分时历史数据了,Date=%d)", m_nTLineDate);
+    fw::log::LogError(L"CFSLineChartPanelUI::HisTLineHanding:收到空的分时历史数据了,Date=%d)", m_nTLineDate);
     return;
   }
   m_mapDayMin[m_nTLineDate] = minutes;
@@ -637,7 +637,7 @@ void CFSLineChartPanelUI::FSLineRequestOverlay() {
     // other chart that shows this security.
     int32_t id = NumericCode(overlay.first);
     if (!SendKind10(overlay.second, overlay.first, structs::kPushRegister, &id)) {
-      fw::log::LogInfo("CFSLineChartPanelUI::FSLineRequestOverlay 当日分时历史数据请求返回错误! market:%d shareCode:%d",
+      fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineRequestOverlay 当日分时历史数据请求返回错误! market:%d shareCode:%d",
                        overlay.second, NumericCode(overlay.first));
       continue;
     }

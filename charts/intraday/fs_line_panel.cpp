@@ -266,7 +266,7 @@ void CFSLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, int
   }
   m_nTLineDate = date;
   if (date != INT_MAX)
-    fw::log::LogInfo("CFSLineChartPanelUI::SetStock,历史分时nTLineDate:%d market:%d shareCode:%s", date, market,
+    fw::log::LogInfo(L"CFSLineChartPanelUI::SetStock,历史分时nTLineDate:%d market:%d shareCode:%s", date, market,
                      narrow);
   m_bShowMarketIndex = showMarketIndex;
   HideInfo();
@@ -291,7 +291,7 @@ void CFSLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, int
   m_bHasJhjj = stockcategory::Is_A_stock_Ansi(market, narrow) || stockcategory::Is_B_stock_Ansi(market, narrow);
   if (!m_bHasJhjj) m_bShowJhjj = false;
   if (!store->IsStockCodeExist(market, narrow)) {
-    fw::log::LogInfo("CFSLineChartPanelUI::SetStock,非法的 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CFSLineChartPanelUI::SetStock,非法的 market:%d shareCode:%s", market, narrow);
     return;
   }
   if (!IsHistory()) {
@@ -317,7 +317,7 @@ void CFSLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, int
 bool CFSLineChartPanelUI::OnConnect() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!CodeExists()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::OnConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CFSLineChartPanelUI::OnConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return false;
   }
   if (IsHistory() && !IsHisTLineDateLatest()) {
@@ -348,7 +348,7 @@ bool CFSLineChartPanelUI::OnConnect() {
 bool CFSLineChartPanelUI::OnDisConnect() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!CodeExists()) {
-    fw::log::LogInfo("CFSLineChartPanelUI::OnDisConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CFSLineChartPanelUI::OnDisConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return false;
   }
   fw::log::LogInfo("CFSLineChartPanelUI::OnDisConnect");

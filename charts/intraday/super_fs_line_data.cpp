@@ -155,7 +155,7 @@ void CSuperFSLineChartUI::SetStock(int16_t market, const std::wstring& code, int
   m_bHasJhjj = stockcategory::Is_A_stock_Ansi(market, narrow) || stockcategory::Is_B_stock_Ansi(market, narrow);
   if (!m_bHasJhjj) m_bShowJhjj = false;
   if (!CPTDBEngine::GetInstance()->IsStockCodeExist(market, narrow)) {
-    fw::log::LogInfo("CSuperFSLineChartUI::SetStock,非法的 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CSuperFSLineChartUI::SetStock,非法的 market:%d shareCode:%s", market, narrow);
     return;
   }
   fw::log::LogInfo("[CSuperFSLineChartUI] FSLineCPTMinResponse data_center::GetCPTMin,market:[%d],code:[%s]", market,
@@ -173,7 +173,7 @@ bool CSuperFSLineChartUI::OnConnect() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!CBaseLine::m_bVisible) return false;
   if (!CodeExists()) {
-    fw::log::LogInfo("CSuperFSLineChartUI::OnConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CSuperFSLineChartUI::OnConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return false;
   }
   fw::log::LogInfo("CSuperFSLineChartUI::OnConnect");
@@ -186,7 +186,7 @@ bool CSuperFSLineChartUI::OnConnect() {
 bool CSuperFSLineChartUI::OnDisConnect() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!CodeExists()) {
-    fw::log::LogInfo("CSuperFSLineChartUI::OnDisConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CSuperFSLineChartUI::OnDisConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return false;
   }
   fw::log::LogInfo("CSuperFSLineChartUI::OnDisConnect");
@@ -212,22 +212,22 @@ void CSuperFSLineChartUI::FSLineJHJJDataReq(int16_t market, const std::wstring& 
     m_vecJhjj.clear();
   }
   // The points come only from pushed quotes: nothing is asked of the service.
-  fw::log::LogInfo("CSuperFSLineChartUI::FSLineJHJJDataReq 准备请求当日分时集合竞价历史数据 market:%d shareCode:%s 日期:%d",
+  fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineJHJJDataReq 准备请求当日分时集合竞价历史数据 market:%d shareCode:%s 日期:%d",
                    market, WideToAnsi(code), s_cptClock.tradeDay);
 }
 
 void CSuperFSLineChartUI::FSLineDataReq(int16_t market, const std::wstring& code) {
   const std::string narrow = WideToAnsi(code);
   if (!CPTDBEngine::GetInstance()->IsStockCodeExist(market, narrow)) {
-    fw::log::LogInfo("CSuperFSLineChartUI::FSLineDataReq,非法的 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineDataReq,非法的 market:%d shareCode:%s", market, narrow);
     return;
   }
   if (m_nMinReqId != INT_MAX) return;
-  fw::log::LogInfo("CSuperFSLineChartUI::FSLineDataReq 准备请求当日分时历史数据 market:%d shareCode:%s 日期:%d", market,
+  fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineDataReq 准备请求当日分时历史数据 market:%d shareCode:%s 日期:%d", market,
                    narrow, s_cptClock.tradeDay);
   auto today = m_mapDayMin.find(s_cptClock.tradeDay);
   if (today != m_mapDayMin.end() && static_cast<int>(today->second.size()) >= TotalMinutes()) {
-    fw::log::LogInfo("CSuperFSLineChartUI::FSLineDataReq 当日分时历史数据已拉满，无需重新请求 market:%d shareCode:%s",
+    fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineDataReq 当日分时历史数据已拉满，无需重新请求 market:%d shareCode:%s",
                      market, narrow);
     FSLineHQDataReq(market, code);
     return;
@@ -242,7 +242,7 @@ void CSuperFSLineChartUI::FSLineDataReq(int16_t market, const std::wstring& code
   m_nMinReqId = id;
   if (!data_center::net::HQ_GetMinData(req, &id)) {
     m_nMinReqId = INT_MAX;
-    fw::log::LogInfo("CSuperFSLineChartUI::FSLineDataReq 当日分时历史数据请求返回错误! market:%d shareCode:%s", market,
+    fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineDataReq 当日分时历史数据请求返回错误! market:%d shareCode:%s", market,
                      narrow);
   }
 }
@@ -251,7 +251,7 @@ void CSuperFSLineChartUI::FSLineHQDataReq(int16_t market, const std::wstring& co
   if (m_nHqReqId != INT_MAX) return;
   const std::string narrow = WideToAnsi(code);
   if (!CPTDBEngine::GetInstance()->IsStockCodeExist(market, narrow)) {
-    fw::log::LogInfo("CSuperFSLineChartUI::FSLineHQDataReq,非法的 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineHQDataReq,非法的 market:%d shareCode:%s", market, narrow);
     return;
   }
   m_nHqReqId = SfsNumericCode(narrow);
@@ -262,7 +262,7 @@ void CSuperFSLineChartUI::FSLineHQDataReq(int16_t market, const std::wstring& co
 void CSuperFSLineChartUI::UnRegFSLineHQDataReq(int16_t market, const std::wstring& code) {
   const std::string narrow = WideToAnsi(code);
   if (!CPTDBEngine::GetInstance()->IsStockCodeExist(market, narrow)) {
-    fw::log::LogInfo("CSuperFSLineChartUI::UnRegFSLineHQDataReq,非法的 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CSuperFSLineChartUI::UnRegFSLineHQDataReq,非法的 market:%d shareCode:%s", market, narrow);
     return;
   }
   if (m_nHqReqId == INT_MAX) return;
@@ -290,7 +290,7 @@ void CSuperFSLineChartUI::FSLineDataResponse(const structs::GetMinData_ans& ans,
     changed = true;
   }
   fw::log::LogInfo(
-      "CSuperFSLineChartUI::FSLineDataResponse:收到分时当日历史数据了,TradeDate=%d,LineDataCount=%d,currentClose=%f,"
+      L"CSuperFSLineChartUI::FSLineDataResponse:收到分时当日历史数据了,TradeDate=%d,LineDataCount=%d,currentClose=%f,"
       "recvClose=%f)",
       day, static_cast<int>(ans.vItems.size()), m_dPreClose, p);
   if (day != 0) FSLineHQDataReq(m_nMarket, m_strCode);
@@ -306,7 +306,7 @@ void CSuperFSLineChartUI::FSLineDataResponse(const structs::GetMinData_ans& ans,
 void CSuperFSLineChartUI::FSLineDataHanding(const structs::GetMinData_ans& ans) {
   const int day = s_cptClock.tradeDay;
   if (day == 0) {
-    fw::log::LogDebug("CSuperFSLineChartUI::FSLineDataHanding:当前交易日期已请求但尚未获得)");
+    fw::log::LogDebug(L"CSuperFSLineChartUI::FSLineDataHanding:当前交易日期已请求但尚未获得)");
     return;
   }
   m_mapDayMin[day] = ans.vItems;
@@ -503,10 +503,10 @@ void CSuperFSLineChartUI::CPTMinHanding(const SuperCptClock& clock) {
   s_cptClock = clock;
   bool new_day = false;
   if (prev == 0) {
-    fw::log::LogInfo("CSuperFSLineChartUI::CPTMinHanding:首次获取交易时间,TradeDate:%d", clock.tradeDay);
+    fw::log::LogInfo(L"CSuperFSLineChartUI::CPTMinHanding:首次获取交易时间,TradeDate:%d", clock.tradeDay);
     if (m_nMinReqId == INT_MAX) {
       fw::log::LogInfo(
-          "CSuperFSLineChartUI::CPTMinHanding:首次获取交易时间时，如果已处理历史分时数据请求回调，为保证数据完整性，"
+          L"CSuperFSLineChartUI::CPTMinHanding:首次获取交易时间时，如果已处理历史分时数据请求回调，为保证数据完整性，"
           "需要重新请求一遍历史分时,TradeDate:%d",
           clock.tradeDay);
       FSLineDataReq(m_nMarket, m_strCode);
@@ -514,7 +514,7 @@ void CSuperFSLineChartUI::CPTMinHanding(const SuperCptClock& clock) {
     }
   } else if (prev != clock.tradeDay) {
     new_day = true;
-    fw::log::LogInfo("CSuperFSLineChartUI::CPTMinHanding:清盘处理,market:%d shareCode:%s TradeDatePre:%d TradeDateNow:%d",
+    fw::log::LogInfo(L"CSuperFSLineChartUI::CPTMinHanding:清盘处理,market:%d shareCode:%s TradeDatePre:%d TradeDateNow:%d",
                      m_nMarket, m_strCodeA, prev_date, clock.date);
     float last_price = 0;
     auto previous = m_mapDayMin.find(prev);

@@ -156,7 +156,7 @@ void BarStore::ResetAdjusted() {
   qxBack_.clear();
   if (!current_ || current_->bars.empty()) return;
   if (qx_.empty()) {
-    fw::log::LogWarning("CKLineChartPanelUI::ResetQXData,权息数据 m_vecQXData is empty!");
+    fw::log::LogWarning(L"CKLineChartPanelUI::ResetQXData,权息数据 m_vecQXData is empty!");
     return;
   }
   const QXInputs in = QXInputsFor(qx_, true);
@@ -167,7 +167,7 @@ void BarStore::ResetAdjusted() {
 bool BarStore::AddAdjusted(const KLineBarMap& bars) {
   ForgetShownIndex();
   if (qx_.empty()) {
-    fw::log::LogWarning("CKLineChartPanelUI::AddQXData,权息数据 m_vecQXData is empty!");
+    fw::log::LogWarning(L"CKLineChartPanelUI::AddQXData,权息数据 m_vecQXData is empty!");
     return false;
   }
   if (!current_) return false;

@@ -75,7 +75,7 @@ void CKLineChartPanelUI::ReqChipData() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!m_pChipPainter || !m_pChipPainter->enabled) return;
   if (!CodeExists()) {
-    fw::log::LogInfo("CKLineChartPanelUI::ReqChipData,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CKLineChartPanelUI::ReqChipData,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return;
   }
   if (data_center::net::HqConnection::GetInstance()->builder().GetChip(m_nMarket, m_strCodeA, 0)) ++m_nChipReqOut;
@@ -120,7 +120,7 @@ void CKLineChartPanelUI::LoadChipHistory() {
       const bool sound = m_chipDataMgr.LoadChipFile(cached);
       if (shown != INT_MIN) m_pChipPainter->record = m_chipDataMgr.GetChip(shown);
       if (sound) continue;
-      fw::log::LogWarning("CKLineChartPanelUI::LoadChipHistory,缓存文件无法读取，重新下载:%s", WideToUtf8(cached));
+      fw::log::LogWarning(L"CKLineChartPanelUI::LoadChipHistory,缓存文件无法读取，重新下载:%s", WideToUtf8(cached));
       kline_chip::RemoveFile(cached);
     }
     if (!web) continue;
@@ -190,7 +190,7 @@ void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal:
     if (shown != INT_MIN) m_pChipPainter->record = m_chipDataMgr.GetChip(shown);
     if (m_pChipPainter && m_pChipPainter->control) m_pChipPainter->control->Invalidate();
     if (sound) return;
-    fw::log::LogWarning("CKLineChartPanelUI::OnCdnFirstFileDownloaded,筹码文件无法读取:%s", WideToUtf8(rsp.localPath));
+    fw::log::LogWarning(L"CKLineChartPanelUI::OnCdnFirstFileDownloaded,筹码文件无法读取:%s", WideToUtf8(rsp.localPath));
     // The cache check looks at the unpacked name: an unreadable one must not pass for a year.
     std::wstring unpacked = rsp.localPath;
     if (unpacked.size() > 3 && unpacked.compare(unpacked.size() - 3, 3, L".gz") == 0)

@@ -52,10 +52,10 @@ int32_t CKLineChartPanelUI::MakeCompareKey(int16_t market, const std::string& co
 void CKLineChartPanelUI::KLineDataReq(KLStruct::Type type, bool bKLineSyncPush) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!CodeExists()) {
-    fw::log::LogInfo("CKLineChartPanelUI::KLineDataReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CKLineChartPanelUI::KLineDataReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return;
   }
-  fw::log::LogInfo("CKLineChartPanelUI::KLineDataReq, market:%d shareCode:%s，bKLineSyncPush：%d", m_nMarket, m_strCodeA,
+  fw::log::LogInfo(L"CKLineChartPanelUI::KLineDataReq, market:%d shareCode:%s，bKLineSyncPush：%d", m_nMarket, m_strCodeA,
                    bKLineSyncPush ? 1 : 0);
   m_eHisDataType = type;
   ReqMFlowByDay();
@@ -107,21 +107,21 @@ void CKLineChartPanelUI::KLineDataReq(KLStruct::Type type, bool bKLineSyncPush) 
 
 void CKLineChartPanelUI::KLineSyncReq(int64_t key, int32_t count, bool push) {
   if (!CodeExists()) {
-    fw::log::LogInfo("CKLineChartPanelUI::KLineSyncReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CKLineChartPanelUI::KLineSyncReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return;
   }
   CycleData* data = GetPeriodData(m_bars.Period());
   if (!data) return;
   if (push && data->nSyncPushReqID != INT_MAX) {
     fw::log::LogWarning(
-        "CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%s,当前周期:%d pCycleData->nSyncPushReqID:%d "
+        L"CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%s,当前周期:%d pCycleData->nSyncPushReqID:%d "
         "有效，这里不予进行注册",
         m_nMarket, m_strCodeA, m_bars.Period(), data->nSyncPushReqID);
     return;
   }
   if (!push && data->nHisReqID != INT_MAX) {
     fw::log::LogWarning(
-        "CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%s,当前周期:%d pCycleData->nHisReqID:%d "
+        L"CKLineChartPanelUI::KLineSyncReq, market:%d shareCode:%s,当前周期:%d pCycleData->nHisReqID:%d "
         "有效，这里不予进行历史数据拉取",
         m_nMarket, m_strCodeA, m_bars.Period(), data->nHisReqID);
     return;
@@ -242,7 +242,7 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans, con
   }
   if (!IsOwnSecurity(req.market, req.code)) {
     OnOverlayKLine(ans, req, result);
-    fw::log::LogInfo("CKLineChartPanelUI::KLineSyncResponse,非当前股票请求，过滤,reqID:%d", result.nReqId);
+    fw::log::LogInfo(L"CKLineChartPanelUI::KLineSyncResponse,非当前股票请求，过滤,reqID:%d", result.nReqId);
     return;
   }
   if (result.bLastPage && kline::IsLongPeriod(m_bars.Period()) && req.eLineType == kline::kPeriodDay) {
@@ -279,7 +279,7 @@ void CKLineChartPanelUI::KLineSyncResponse(const structs::RegKLine_ans& ans, con
     data->nSyncPushReqID = INT_MAX;
     InitData(req.eLineType, bars, false);
   } else {
-    fw::log::LogInfo("CKLineChartPanelUI::KLineSyncResponse,E_HQ_PUSH_CANCEL k线反注册回应包");
+    fw::log::LogInfo(L"CKLineChartPanelUI::KLineSyncResponse,E_HQ_PUSH_CANCEL k线反注册回应包");
   }
 }
 
@@ -365,11 +365,11 @@ bool CKLineChartPanelUI::SendStockHq(const std::vector<structs::StkInfo>& stocks
 
 void CKLineChartPanelUI::HQReq() {
   if (!CodeExists()) {
-    fw::log::LogInfo("CKLineChartPanelUI::HQReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CKLineChartPanelUI::HQReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return;
   }
   if (m_nHqReqID != INT_MAX) {
-    fw::log::LogWarning("CKLineChartPanelUI::HQReq, market:%d shareCode:%s,hqID:%d 有效，这里不予进行行情注册", m_nMarket,
+    fw::log::LogWarning(L"CKLineChartPanelUI::HQReq, market:%d shareCode:%s,hqID:%d 有效，这里不予进行行情注册", m_nMarket,
                         m_strCodeA, m_nHqReqID);
     return;
   }
@@ -383,7 +383,7 @@ void CKLineChartPanelUI::HQReq() {
 
 void CKLineChartPanelUI::HQUnReq() {
   if (!CodeExists()) {
-    fw::log::LogInfo("CKLineChartPanelUI::HQUnReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CKLineChartPanelUI::HQUnReq,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return;
   }
   if (m_nHqReqID == INT_MAX) return;
@@ -397,7 +397,7 @@ void CKLineChartPanelUI::HQUnReq() {
 void CKLineChartPanelUI::OverlayHQReq(int16_t market, const std::string& code) {
   WatchQuoteSecurities();
   if (!CodeExists(market, code)) {
-    fw::log::LogInfo("CKLineChartPanelUI::OverlayHQReq,非法的 market:%d shareCode:%s", market, code);
+    fw::log::LogInfo(L"CKLineChartPanelUI::OverlayHQReq,非法的 market:%d shareCode:%s", market, code);
     return;
   }
   fw::log::LogInfo("CKLineChartPanelUI::OverlayHQReq, market:%d shareCode:%s", market, code);
@@ -412,7 +412,7 @@ void CKLineChartPanelUI::OverlayHQReqAll() {
   std::vector<structs::StkInfo> stocks;
   for (const auto& entry : m_mapOverlay) {
     if (!CodeExists(entry.second.market, entry.second.code)) {
-      fw::log::LogInfo("CKLineChartPanelUI::OverlayHQReqAll,非法的 market:%d shareCode:%s", entry.second.market,
+      fw::log::LogInfo(L"CKLineChartPanelUI::OverlayHQReqAll,非法的 market:%d shareCode:%s", entry.second.market,
                        entry.second.code);
       break;
     }
@@ -426,7 +426,7 @@ void CKLineChartPanelUI::OverlayHQUnReq() {
   std::vector<structs::StkInfo> stocks;
   for (const auto& entry : m_mapOverlay) {
     if (!CodeExists(entry.second.market, entry.second.code)) {
-      fw::log::LogInfo("CKLineChartPanelUI::OverlayHQUnReq,非法的 market:%d shareCode:%s", entry.second.market,
+      fw::log::LogInfo(L"CKLineChartPanelUI::OverlayHQUnReq,非法的 market:%d shareCode:%s", entry.second.market,
                        entry.second.code);
       break;
     }

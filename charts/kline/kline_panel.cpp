@@ -184,7 +184,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
   const std::string narrow = WideToAnsi(code);
   const bool unbind = market == -1 && code.empty();
   if (!unbind && (code.empty() || (IsOwnSecurity(market, narrow) && date == INT_MAX))) {
-    fw::log::LogInfo("CKLineChartPanelUI::SetStock,同一股票，过滤 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CKLineChartPanelUI::SetStock,同一股票，过滤 market:%d shareCode:%s", market, narrow);
     return;
   }
   fw::log::LogInfo("CKLineChartPanelUI::SetStock,market:%d shareCode:%s", market, narrow);
@@ -205,7 +205,7 @@ void CKLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, bool
   if (IChartInfoChangedInterface* listener = Listener()) listener->OnChartInfoChanged();
   if (!unbind) {
     if (!CodeExists()) {
-      fw::log::LogInfo("CKLineChartPanelUI::SetStock,非法的 market:%d shareCode:%s", market, narrow);
+      fw::log::LogInfo(L"CKLineChartPanelUI::SetStock,非法的 market:%d shareCode:%s", market, narrow);
       return;
     }
     GetCurShareInfo();
@@ -242,7 +242,7 @@ void CKLineChartPanelUI::LoadStockKLine(int16_t market, const std::wstring& code
   m_bHisDataEnd = false;
   InitPeriodData();
   if (!CodeExists()) {
-    fw::log::LogInfo("CKLineChartPanelUI::LoadStockKLine,非法的 market:%d shareCode:%s", market, narrow);
+    fw::log::LogInfo(L"CKLineChartPanelUI::LoadStockKLine,非法的 market:%d shareCode:%s", market, narrow);
     return;
   }
   GetCurShareInfo();
@@ -322,11 +322,11 @@ bool CKLineChartPanelUI::OnConnect() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (!CBaseLine::m_bVisible) return false;
   if (!data_center::net::HqConnection::GetInstance()->connected()) {
-    fw::log::LogInfo("CKLineChartPanelUI::OnConnect, 行情还未连接，这里不进行数据获取");
+    fw::log::LogInfo(L"CKLineChartPanelUI::OnConnect, 行情还未连接，这里不进行数据获取");
     return false;
   }
   if (!CodeExists()) {
-    fw::log::LogInfo("CKLineChartPanelUI::OnConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CKLineChartPanelUI::OnConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return false;
   }
   if (kline::IsIntradayPeriod(m_bars.Period())) return m_pFSLineChart->OnConnect();
@@ -339,7 +339,7 @@ bool CKLineChartPanelUI::OnConnect() {
 
 bool CKLineChartPanelUI::OnDisConnect() {
   if (!CodeExists()) {
-    fw::log::LogInfo("CKLineChartPanelUI::OnDisConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
+    fw::log::LogInfo(L"CKLineChartPanelUI::OnDisConnect,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return false;
   }
   fw::log::LogInfo("CKLineChartPanelUI::OnDisConnect");

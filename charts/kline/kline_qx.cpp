@@ -34,7 +34,7 @@ void CKLineChartPanelUI::SetQXType(int type) {
 double CKLineChartPanelUI::TQData(int64_t date, KLineBar* bar, int type, double price) {
   if (type == kline::kQXNone) return price;
   if (m_bars.QXRecords().empty()) {
-    fw::log::LogWarning("CKLineChartPanelUI::TQData,权息数据 m_vecQXData is empty!");
+    fw::log::LogWarning(L"CKLineChartPanelUI::TQData,权息数据 m_vecQXData is empty!");
     return price;
   }
   if (date == INT_MAX) {
@@ -46,7 +46,7 @@ double CKLineChartPanelUI::TQData(int64_t date, KLineBar* bar, int type, double 
 
 void CKLineChartPanelUI::TQDataOverlay(KLineBar* bar, int type, const KLineOverlay& overlay) {
   if (overlay.qx.empty()) {
-    fw::log::LogWarning("CKLineChartPanelUI::TQDataOverlay,权息数据 m_vecQXData is empty!");
+    fw::log::LogWarning(L"CKLineChartPanelUI::TQDataOverlay,权息数据 m_vecQXData is empty!");
     return;
   }
   kline::AdjustBarPrices(overlay.qx, type, bar);
@@ -54,7 +54,7 @@ void CKLineChartPanelUI::TQDataOverlay(KLineBar* bar, int type, const KLineOverl
 
 void CKLineChartPanelUI::TQDataBar(KLineBar* bar, int type, const std::vector<kline::QXRecord>& records) {
   if (records.empty()) {
-    fw::log::LogWarning("CKLineChartPanelUI::TQData,权息数据 vecQXData is empty!");
+    fw::log::LogWarning(L"CKLineChartPanelUI::TQData,权息数据 vecQXData is empty!");
     return;
   }
   kline::AdjustBarPrices(records, type, bar);
@@ -66,7 +66,7 @@ bool CKLineChartPanelUI::TQVolData(int type, KLineBar* bar) {
 
 bool CKLineChartPanelUI::TQBarMap(KLineBarMap& bars, int type) {
   if (m_bars.QXRecords().empty()) {
-    fw::log::LogWarning("CKLineChartPanelUI::TQData,权息数据 m_vecQXData is empty!");
+    fw::log::LogWarning(L"CKLineChartPanelUI::TQData,权息数据 m_vecQXData is empty!");
     return false;
   }
   return kline::AdjustBarMap(m_bars.QXInputsFor(m_bars.QXRecords(), true), type, bars);
@@ -74,7 +74,7 @@ bool CKLineChartPanelUI::TQBarMap(KLineBarMap& bars, int type) {
 
 bool CKLineChartPanelUI::TQOverlayBarMap(KLineBarMap& bars, int type, const KLineOverlay& overlay) {
   if (overlay.qx.empty()) {
-    fw::log::LogWarning("CKLineChartPanelUI::TQDataOverlay,权息数据 m_vecQXData is empty!");
+    fw::log::LogWarning(L"CKLineChartPanelUI::TQDataOverlay,权息数据 m_vecQXData is empty!");
     return false;
   }
   kline::QXInputs in = m_bars.QXInputsFor(overlay.qx, false);
@@ -89,7 +89,7 @@ bool CKLineChartPanelUI::AddQXData(KLineBarMap bars) { return m_bars.AddAdjusted
 
 bool CKLineChartPanelUI::AddQXDataOverLay(KLineOverlay& overlay, const KLineBarMap& bars) {
   if (overlay.qx.empty()) {
-    fw::log::LogWarning("CKLineChartPanelUI::AddQXDataOverLay,权息数据 m_vecQXData is empty!");
+    fw::log::LogWarning(L"CKLineChartPanelUI::AddQXDataOverLay,权息数据 m_vecQXData is empty!");
     return false;
   }
   kline::QXInputs in = m_bars.QXInputsFor(overlay.qx, false);

@@ -91,7 +91,7 @@ void CKLineChartPanelUI::OnZbDataCI(int ok, const data_web_signal::GetZbDataCIRs
     req.ePushFlag = pushFlag;
     int32_t reqId = security;
     if (!data_center::net::HQ_RegStockHq(req, &reqId))
-      fw::log::LogError("[CBlockStockController] HQ_RegStockHq 请求失败");
+      fw::log::LogError(L"[CBlockStockController] HQ_RegStockHq 请求失败");
   };
   if (m_nRelatedSecurity != 0) {
     subscribe(m_nRelatedSecurity, 2);

@@ -229,7 +229,7 @@ double CKLineChartPanelUI::RegionYToValue(int region, int y) const {
 int CKLineChartPanelUI::GetFirstRightBtnPosX(int region) {
   const tagTREGION* r = m_pZBRegionList ? m_pZBRegionList->GetRegion(region) : nullptr;
   if (!r) {
-    fw::log::LogWarning("CKLineChartPanelUI::GetFirstRightBtnPosX,非法的 region:%d shareCode:%s", region, m_strCodeA);
+    fw::log::LogWarning(L"CKLineChartPanelUI::GetFirstRightBtnPosX,非法的 region:%d shareCode:%s", region, m_strCodeA);
     return INT_MAX;
   }
   const RECT h = r->GetHeaderRect();

@@ -377,7 +377,7 @@ void CPTDBEngine::FeedKeyboardIndex(const std::vector<KeyboardEntry>& keyboard) 
   for (const KeyboardEntry& e : keyboard) index->BuildIndexItem(e.market, e.position, e.entry);
   index->EndBuildIndex();
   const uint32_t begin = index->BeginTick();
-  fw::log::LogInfo("[keyboarddebug] 建索引结束耗时[%lu](begin_init_index_tick_[%lu])",
+  fw::log::LogInfo(L"[keyboarddebug] 建索引结束耗时[%lu](begin_init_index_tick_[%lu])",
                    static_cast<unsigned long>((GetTickCount() - begin) / 1000),
                    static_cast<unsigned long>(begin));
 }
