@@ -422,10 +422,12 @@ TEST_F(SingleStockHooksTest, BadgesFollowTheCodeTableAndTheTagsTheClockItsRecord
     const char* dateText;  // what the date label shows afterwards
     const char* timeText;
   } clocks[] = {
-      {20240315, 570, "03-15", "09:30"},
-      {0, 571, "03-15", "09:31"},         // no date: the label stays
-      {2024, 572, "03-15", "09:32"},      // a date that is not eight digits: the label stays
-      {19991231, 900, "12-31", "15:00"},
+      // Later than any quote the server may have pushed meanwhile, which the labels would show
+      // when it is the later (a clock without a date is of the quote's day).
+      {20990315, 570, "03-15", "09:30"},
+      {0, 1430, "03-15", "23:50"},         // no date: the label stays
+      {209903150, 1431, "03-15", "23:51"},  // a date that is not eight digits: the label stays
+      {20991231, 900, "12-31", "15:00"},
   };
   for (const auto& c : clocks) {
     structs::RegCPTMin_ans clock;
