@@ -471,10 +471,7 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
     HWND bar = FindWindowW(L"DrawToolBar", nullptr);
     QueueClick(bar, L"close_btn");
   }, [] { return !IsWindowVisible(FindWindowW(L"DrawToolBar", nullptr)); });
-  script.Add("the tray menu's exit", [] { platform::tray::ClickTray(MainWindow(), CTrayIconEx::kIconId, WM_RBUTTONUP); },
-             [] { return FindWindowW(L"TrayIconMenuWnd", nullptr) != nullptr; });
-  script.Add("ends the program", [] { QueueClick(FindWindowW(L"TrayIconMenuWnd", nullptr), L"menu_exit"); },
-             [] { return true; });
+  AddTrayExit(script);
 
   RunProgram(MakeProgramServices(), script, [this] {
     presenter_ = std::make_unique<platform::x11::Presenter>();

@@ -84,10 +84,7 @@ TEST_F(LinkDownStatusTest, WhileTheLinkIsDownTheStatusBarCountsDownAndNamesTheSe
     return text(L"connect_status") == StringBundle::GetText(L"IDR_TEXT_NET_CONNECT_STATUS_CONNECTED") && frame &&
            !IsWindowVisible(frame->GetHWND());
   });
-  script.Add("the tray menu's exit", [] { platform::tray::ClickTray(MainWindow(), CTrayIconEx::kIconId, WM_RBUTTONUP); },
-             [] { return FindWindowW(L"TrayIconMenuWnd", nullptr) != nullptr; });
-  script.Add("ends the program", [] { QueueClick(FindWindowW(L"TrayIconMenuWnd", nullptr), L"menu_exit"); },
-             [] { return true; });
+  AddTrayExit(script);
   RunProgram(MakeProgramServices(), script);
 
   EXPECT_EQ(script.failed(), "");
@@ -187,10 +184,7 @@ TEST_F(NoticeOverQuestionTest, DISABLED_ANoticeWhileTheCloseQuestionIsUpLeavesTh
     ReconnectionFrame* frame = notice();
     return frame && !IsWindowVisible(frame->GetHWND());
   });
-  script.Add("the tray menu's exit", [] { platform::tray::ClickTray(MainWindow(), CTrayIconEx::kIconId, WM_RBUTTONUP); },
-             [] { return FindWindowW(L"TrayIconMenuWnd", nullptr) != nullptr; });
-  script.Add("ends the program", [] { QueueClick(FindWindowW(L"TrayIconMenuWnd", nullptr), L"menu_exit"); },
-             [] { return true; });
+  AddTrayExit(script);
   RunProgram(MakeProgramServices(), script, [this] {
     presenter_ = std::make_unique<platform::x11::Presenter>();
     if (presenter_->Start(xvfb_.display())) presenter_->PumpFromMessageLoop();

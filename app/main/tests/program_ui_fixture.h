@@ -14,10 +14,12 @@
 #include "app/main_window/main_frame.h"
 #include "app/main_window/main_panel.h"
 #include "charts/indicators/zb_mgr.h"
+#include "platform/tray.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/web_server/data_files.h"
 #include "ui/controls/msg_box.h"
 #include "ui/controls/tag_tab_layout_ui.h"
+#include "ui/controls/tray_icon.h"
 
 namespace program_test {
 
@@ -82,6 +84,14 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
   }
 
   static HWND MainWindow() { return MainFrame::MainWindow(); }
+  // The script's last two steps: the tray menu opens and its exit ends the program, as a user
+  // leaves it.
+  static void AddTrayExit(UserScript& script) {
+    script.Add("the tray menu's exit", [] { platform::tray::ClickTray(MainWindow(), CTrayIconEx::kIconId, WM_RBUTTONUP); },
+               [] { return FindWindowW(L"TrayIconMenuWnd", nullptr) != nullptr; });
+    script.Add("ends the program", [] { QueueClick(FindWindowW(L"TrayIconMenuWnd", nullptr), L"menu_exit"); },
+               [] { return true; });
+  }
   static MainPanel* Panel() { return MainFrame::Instance() ? MainFrame::Instance()->panel() : nullptr; }
   static CTagTabLayoutUI* TagBar() {
     DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
