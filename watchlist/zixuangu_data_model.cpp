@@ -1,5 +1,6 @@
 #include "watchlist/zixuangu_data_model.h"
 
+#include <climits>
 #include <set>
 #include <utility>
 
@@ -123,11 +124,20 @@ void ZiXuanGuDataModel::StopGetData() {
   m_bGettingData = false;
 }
 
+void ZiXuanGuDataModel::SetCharts(ChartStock kline, ChartStock intraday) {
+  kline_ = std::move(kline);
+  intraday_ = std::move(intraday);
+}
+
 void ZiXuanGuDataModel::OnSelect(int row, int) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (row < 0 || row >= static_cast<int>(m_vecRows.size())) return;
   const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
-  if (modal_) modal_->OnCurrStockChanged(record.shtMarket, AnsiToWide(record.sCode));
+  const std::wstring code = AnsiToWide(record.sCode);
+  if (modal_) modal_->OnCurrStockChanged(record.shtMarket, code);
+  // INT_MAX as the date lets a chart skip the security it shows already.
+  if (kline_) kline_(record.shtMarket, code, true, INT_MAX, 0);
+  if (intraday_) intraday_(record.shtMarket, code, true, INT_MAX, 0);
 }
 
 void ZiXuanGuDataModel::OnRightClick(int row, int, int x, int y) {

@@ -6,8 +6,10 @@
 // StockHqFeed, which registers again by itself on a new connection.
 //
 // What it tells its page: the panel handler hears on every rebuild whether the plate is empty;
-// the modal handler hears the current row's security; the refresh callback hears each rebuild
-// (the row count) and the right-click callback a right click on a row.
+// the modal handler and the page's two charts (K-line, then intraday) hear the current row's
+// security; the refresh callback hears each rebuild (the row count) and the right-click
+// callback a right click on a row. The charts live on a higher floor, so the page hands them
+// in as calls of their SetStock.
 //
 // Thread safety: UI thread only (checked in debug builds).
 #pragma once
@@ -45,6 +47,8 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   using RightClick = std::function<void(int16_t, const std::string&, const std::string&, int, int, int,
                                         const std::vector<HQRowIndex>&)>;
   using Refresh = std::function<void(unsigned)>;
+  // A chart's SetStock (market, code, connect, date, value).
+  using ChartStock = std::function<void(int16_t, const std::wstring&, bool, int, int)>;
 
   static constexpr int kAllPlates = -1;
 
@@ -53,6 +57,8 @@ class ZiXuanGuDataModel : public GridModelHQBase {
 
   void SetPanelHandler(IZxgPanelHanlder* handler) { panel_ = handler; }
   void SetModalHandler(IModalForPanelHanlder* handler) { modal_ = handler; }
+  // The charts that show the current row's security; either may be empty.
+  void SetCharts(ChartStock kline, ChartStock intraday);
 
   // Lists |plate_id| (kAllPlates: every plate) afresh; a started model follows the new rows.
   void SwitchPlate(int plate_id);
@@ -86,6 +92,8 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   Refresh refresh_;
   IZxgPanelHanlder* panel_ = nullptr;
   IModalForPanelHanlder* modal_ = nullptr;
+  ChartStock kline_;
+  ChartStock intraday_;
   int plate_id_ = 0;
   bool shown_ = true;
   std::vector<ZxgStockInfo> stocks_;  // by row, beside m_vecRows

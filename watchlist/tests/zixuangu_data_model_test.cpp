@@ -136,8 +136,15 @@ TEST_F(ZiXuanGuModelTest, TellsThePageWhetherThePlateIsEmptyOnEveryRebuild) {
   EXPECT_EQ(std::vector<std::wstring>{L"000001"}, Codes(*model));
 }
 
-TEST_F(ZiXuanGuModelTest, TheSelectedRowsStockReachesTheHandlerAndTheRightClick) {
+TEST_F(ZiXuanGuModelTest, TheSelectedRowsStockReachesTheHandlerTheChartsAndTheRightClick) {
   SetPlates({{0, {Stock(1, L"600000"), Stock(0, L"000001")}}});
+  std::vector<std::string> charted;
+  auto chart = [&](const char* which) {
+    return [&charted, which](int16_t market, const std::wstring& code, bool connect, int date, int value) {
+      charted.push_back(platform::FormatA("%s %d %s %d %d %d", which, market, WideToAnsi(code).c_str(), connect ? 1 : 0,
+                                          date, value));
+    };
+  };
   std::vector<std::pair<std::string, std::string>> clicked;
   ZiXuanGuDataModel model(
       [&](int16_t, const std::string& code, const std::string& name, int, int, int,
@@ -148,11 +155,15 @@ TEST_F(ZiXuanGuModelTest, TheSelectedRowsStockReachesTheHandlerAndTheRightClick)
       },
       nullptr);
   model.SetModalHandler(&handlers_);
+  model.SetCharts(chart("kline"), chart("intraday"));
   model.SwitchPlate(0);
   model.OnSelect(1, 0);
   model.OnSelect(0, 0);
   model.OnSelect(2, 0);  // past the rows: nothing
   EXPECT_EQ((std::vector<std::pair<int16_t, std::wstring>>{{0, L"000001"}, {1, L"600000"}}), handlers_.current);
+  EXPECT_EQ((std::vector<std::string>{"kline 0 000001 1 2147483647 0", "intraday 0 000001 1 2147483647 0",
+                                      "kline 1 600000 1 2147483647 0", "intraday 1 600000 1 2147483647 0"}),
+            charted);
   model.OnRightClick(1, 0, 10, 20);
   model.OnRightClick(-1, 0, 10, 20);
   ASSERT_EQ(1u, clicked.size());
