@@ -7,6 +7,9 @@
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/controls/control_holder.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/controls/stock_detail_opening.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid_models/grid_model_hshq.h"
 #include "watchlist/zxg_mgr_center.h"
@@ -138,6 +141,21 @@ void ZiXuanGuDataModel::OnSelect(int row, int) {
   // INT_MAX as the date lets a chart skip the security it shows already.
   if (kline_) kline_(record.shtMarket, code, true, INT_MAX, 0);
   if (intraday_) intraday_(record.shtMarket, code, true, INT_MAX, 0);
+}
+
+void ZiXuanGuDataModel::OnEnterKeyDown(int row) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (row < 0 || row >= static_cast<int>(m_vecRows.size())) return;
+  const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
+  global::IPageTagHandler* handler = duilib_base::GetControlHolder(grid_);
+  if (!handler) {
+    fw::log::LogWarning(L"ZiXuanGuDataModel::OnEnterKeyDown|no page handler for row[%d]", row);
+    return;
+  }
+  std::vector<StockCodeItem> rows;
+  GetRowCodes(rows, 0);
+  // kF5 is the paging command's opened-with-Enter request: the detail area shows the intraday chart.
+  OpenStockDetail(*handler, record.shtMarket, record.sCode, record.sName, rows, DetailKey::kF5);
 }
 
 void ZiXuanGuDataModel::OnRightClick(int row, int, int x, int y) {

@@ -25,6 +25,8 @@
 #include "ui/grid_models/grid_quote_feed.h"
 #include "watchlist/zxg_object.h"
 
+class CGridCtrlUI;
+
 class ZiXuanGuDataModel : public GridModelHQBase {
  public:
   // The page that shows the plate: told whether the plate is empty after every rebuild.
@@ -57,6 +59,8 @@ class ZiXuanGuDataModel : public GridModelHQBase {
 
   void SetPanelHandler(IZxgPanelHanlder* handler) { panel_ = handler; }
   void SetModalHandler(IModalForPanelHanlder* handler) { modal_ = handler; }
+  // The grid that shows the model; its window's page handler opens the rows (not owned).
+  void SetGridControl(CGridCtrlUI* grid) { grid_ = grid; }
   // The charts that show the current row's security; either may be empty.
   void SetCharts(ChartStock kline, ChartStock intraday);
 
@@ -70,6 +74,9 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   void StartGetData() override;
   void StopGetData() override;
   void OnSelect(int row, int column) override;
+  // Enter on a row: its security opens in the grid's window, with paging over the rows as
+  // shown and the opened-with-Enter request.
+  void OnEnterKeyDown(int row);
   void OnRightClick(int row, int displayed_column, int x, int y) override;
   // A row dragged onto another row: the plate takes the new order (sent to the server) and the
   // rows follow the plate. Nothing for the all-plates list, the header or a row onto itself.
@@ -92,6 +99,7 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   Refresh refresh_;
   IZxgPanelHanlder* panel_ = nullptr;
   IModalForPanelHanlder* modal_ = nullptr;
+  CGridCtrlUI* grid_ = nullptr;
   ChartStock kline_;
   ChartStock intraday_;
   int plate_id_ = 0;

@@ -11,7 +11,12 @@
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/testing/test_window.h"
+#include "shell/ui_signals.h"
 #include "testing/app_fixture/app_fixture.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/controls/grid_registration.h"
+#include "ui/grid/controls/tests/grid_fakes.h"
 #include "ui/grid_models/grid_model_hshq.h"
 #include "watchlist/tests/zxg_local_plates.h"
 #include "watchlist/zixuangu_data_model.h"
@@ -169,6 +174,61 @@ TEST_F(ZiXuanGuModelTest, TheSelectedRowsStockReachesTheHandlerTheChartsAndTheRi
   ASSERT_EQ(1u, clicked.size());
   EXPECT_EQ("000001", clicked[0].first);
   EXPECT_EQ(WideToAnsi(L"平安银行"), clicked[0].second);
+}
+
+TEST_F(ZiXuanGuModelTest, EnterOpensTheRowInTheGridsWindowWithPagingOverTheRowsShown) {
+  SetPlates({{0, {Stock(1, L"600000"), Stock(0, L"000001"), Stock(0, L"000002")}}});
+  RegisterGridControls();
+  duitest::MarkupWindow window(duitest::InWindow(L"<GridCtrl name=\"grid\"/>", 400, 200));
+  HWND hwnd = window.Open(0, 0, 400, 200);
+  PumpUntilIdle();
+  auto* grid = static_cast<CGridCtrlUI*>(window.pm().FindControl(L"grid"));
+  ASSERT_NE(nullptr, grid);
+  auto* model = new ZiXuanGuDataModel(nullptr, nullptr);  // the grid owns it
+  model->SwitchPlate(0);
+  grid->SetDataModel(model, 1);
+  grid_ui_test::FakePaging paging;
+  grid_ui_test::FakePageHandler handler;
+  SetGridDetailPaging(&paging);
+  struct Undo {
+    ~Undo() { SetGridDetailPaging(nullptr); }
+  } undo;
+
+  // A grid not yet given to the model, or a window without a page handler: nothing opens.
+  model->OnEnterKeyDown(0);
+  model->SetGridControl(grid);
+  model->OnEnterKeyDown(0);
+  EXPECT_EQ(std::vector<std::string>{}, paging.calls);
+  RegisterPageTagHandler(hwnd, &handler);
+  struct Unregister {
+    HWND hwnd;
+    ~Unregister() { UnRegisterPageTagHandler(hwnd); }
+  } unregister{hwnd};
+
+  const struct {
+    const char* name;
+    bool sorted;  // by the code column, ascending
+    int row;
+    std::vector<std::string> paging, opened;
+  } cases[] = {
+      {"plate order", false, 1, {"GetStockIndexInList(0,000001,3)", "Create(1,3,F5)"}, {"ShowSingleStock(0,000001,77,0,18)"}},
+      {"sorted", true, 2, {"GetStockIndexInList(1,600000,3)", "Create(2,3,F5)"}, {"ShowSingleStock(1,600000,77,0,18)"}},
+      {"past the rows", false, 3, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->RestorePlateOrder();
+    if (c.sorted) {
+      int current = 0;
+      std::vector<int> selection;
+      ASSERT_EQ(0, model->Sort(0, true, current, selection));
+    }
+    paging.calls.clear();
+    handler.calls.clear();
+    model->OnEnterKeyDown(c.row);
+    EXPECT_EQ(c.paging, paging.calls);
+    EXPECT_EQ(c.opened, handler.calls);
+  }
 }
 
 TEST_F(ZiXuanGuModelTest, HoldsOneSubscriptionPerStockAcrossHideShowAndReconnect) {
