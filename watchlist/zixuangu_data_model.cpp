@@ -37,6 +37,15 @@ void ZiXuanGuDataModel::SwitchPlate(int plate_id) {
   plate_id_ = plate_id;
   m_bResetOnRefresh = true;
   Rebuild();
+  pending_reselect_ = true;
+  if (shown_) ReselectIfPending();
+}
+
+void ZiXuanGuDataModel::ReselectIfPending() {
+  // Until the grid holds this model, its rows are another model's.
+  if (!pending_reselect_ || !grid_ || !grid_->GetGrid() || grid_->GetDataModel() != this) return;
+  pending_reselect_ = false;
+  grid_->GetGrid()->SelectRow(0, -1, true);
 }
 
 void ZiXuanGuDataModel::Rebuild() {
@@ -98,6 +107,7 @@ void ZiXuanGuDataModel::SetShowFlag(bool shown) {
   } else {
     StopGetData();
   }
+  if (shown_) ReselectIfPending();
 }
 
 std::vector<structs::StkInfo> ZiXuanGuDataModel::RowStocks() const {

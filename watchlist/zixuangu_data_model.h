@@ -65,11 +65,18 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   void SetCharts(ChartStock kline, ChartStock intraday);
 
   // Lists |plate_id| (kAllPlates: every plate) afresh; a started model follows the new rows.
+  // The first row then becomes the grid's current row, so that the handler and the charts
+  // follow the new plate: at once while the shown flag is on, else as a pending reselection.
   void SwitchPlate(int plate_id);
   // The rows' securities in the order shown; returns their number.
   int GetSortedStockList(std::vector<ZxgStockInfo>& out) const;
-  // The page's shown flag: off stops the quotes, on starts them again while visible and active.
+  // The page's shown flag: off stops the quotes, on starts them again while visible and active
+  // and carries out a pending reselection.
   void SetShowFlag(bool shown);
+  // A pending reselection selects the grid's first row (forced, so its notices go out again)
+  // when the shown flag next goes on.
+  void SetPendingReselect(bool pending) { pending_reselect_ = pending; }
+  bool pending_reselect() const { return pending_reselect_; }
 
   void StartGetData() override;
   void StopGetData() override;
@@ -93,6 +100,7 @@ class ZiXuanGuDataModel : public GridModelHQBase {
 
  private:
   void Rebuild();
+  void ReselectIfPending();
   std::vector<data_center::structs::StkInfo> RowStocks() const;
 
   RightClick right_click_;
@@ -104,6 +112,7 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   ChartStock intraday_;
   int plate_id_ = 0;
   bool shown_ = true;
+  bool pending_reselect_ = false;
   std::vector<ZxgStockInfo> stocks_;  // by row, beside m_vecRows
   std::unique_ptr<grid_models::StockHqFeed> feed_;
   platform::ThreadChecker thread_checker_;

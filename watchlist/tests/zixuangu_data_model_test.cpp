@@ -40,6 +40,24 @@ class RecordingHandlers : public ZiXuanGuDataModel::IZxgPanelHanlder,
   std::vector<std::pair<int16_t, std::wstring>> current;
 };
 
+// A window holding one grid with a model of plate 0 set on it (the grid owns the model; the
+// model is not yet given the grid).
+struct GridWindow {
+  GridWindow() {
+    RegisterGridControls();
+    hwnd = window.Open(0, 0, 400, 200);
+    grid = static_cast<CGridCtrlUI*>(window.pm().FindControl(L"grid"));
+    EXPECT_NE(nullptr, grid);
+    model = new ZiXuanGuDataModel(nullptr, nullptr);
+    model->SwitchPlate(0);
+    if (grid) grid->SetDataModel(model, 1);
+  }
+  duitest::MarkupWindow window{duitest::InWindow(L"<GridCtrl name=\"grid\"/>", 400, 200)};
+  HWND hwnd = nullptr;
+  CGridCtrlUI* grid = nullptr;
+  ZiXuanGuDataModel* model = nullptr;
+};
+
 class ZiXuanGuModelTest : public qrvl_testing::AppFixture {
  protected:
   void SetUp() override {
@@ -178,15 +196,11 @@ TEST_F(ZiXuanGuModelTest, TheSelectedRowsStockReachesTheHandlerTheChartsAndTheRi
 
 TEST_F(ZiXuanGuModelTest, EnterOpensTheRowInTheGridsWindowWithPagingOverTheRowsShown) {
   SetPlates({{0, {Stock(1, L"600000"), Stock(0, L"000001"), Stock(0, L"000002")}}});
-  RegisterGridControls();
-  duitest::MarkupWindow window(duitest::InWindow(L"<GridCtrl name=\"grid\"/>", 400, 200));
-  HWND hwnd = window.Open(0, 0, 400, 200);
+  GridWindow window;
   PumpUntilIdle();
-  auto* grid = static_cast<CGridCtrlUI*>(window.pm().FindControl(L"grid"));
-  ASSERT_NE(nullptr, grid);
-  auto* model = new ZiXuanGuDataModel(nullptr, nullptr);  // the grid owns it
-  model->SwitchPlate(0);
-  grid->SetDataModel(model, 1);
+  HWND hwnd = window.hwnd;
+  CGridCtrlUI* grid = window.grid;
+  ZiXuanGuDataModel* model = window.model;
   grid_ui_test::FakePaging paging;
   grid_ui_test::FakePageHandler handler;
   SetGridDetailPaging(&paging);
@@ -229,6 +243,55 @@ TEST_F(ZiXuanGuModelTest, EnterOpensTheRowInTheGridsWindowWithPagingOverTheRowsS
     EXPECT_EQ(c.paging, paging.calls);
     EXPECT_EQ(c.opened, handler.calls);
   }
+}
+
+TEST_F(ZiXuanGuModelTest, APlateSwitchSelectsTheFirstRowAtOnceWhenShownAndOnTheNextShowWhenNot) {
+  SetPlates({{0, {Stock(1, L"600000"), Stock(0, L"000001")}}, {1, {Stock(0, L"000002")}}, {2, {}}});
+  GridWindow window;
+  ASSERT_NE(nullptr, window.grid);
+  ZiXuanGuDataModel* model = window.model;
+  std::vector<std::wstring> charted;
+  model->SetCharts([&](int16_t, const std::wstring& code, bool, int, int) { charted.push_back(code); }, nullptr);
+  model->SetModalHandler(&handlers_);
+  model->SetGridControl(window.grid);
+  window.grid->SelectRow(1);
+  ASSERT_EQ(std::vector<std::wstring>{L"000001"}, charted);
+
+  const struct {
+    const char* name;
+    bool shown;
+    int plate;
+    std::vector<std::wstring> at_switch;  // what the charts heard at the switch
+    bool pending;
+    std::vector<std::wstring> at_show;  // and when the shown flag went on
+  } cases[] = {
+      {"shown", true, 1, {L"000002"}, false, {}},
+      {"hidden", false, 0, {}, true, {L"600000"}},
+      // The current row is the first again, yet its security is another plate's: forced.
+      {"hidden, same row", false, 1, {}, true, {L"000002"}},
+      {"shown, empty plate", true, 2, {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->SetShowFlag(c.shown);
+    charted.clear();
+    model->SwitchPlate(c.plate);
+    EXPECT_EQ(c.at_switch, charted);
+    EXPECT_EQ(c.pending, model->pending_reselect());
+    charted.clear();
+    model->SetShowFlag(true);
+    EXPECT_EQ(c.at_show, charted);
+    EXPECT_FALSE(model->pending_reselect());
+  }
+  // A reselection the page asks for waits for the grid to hold the model.
+  auto* other = new ZiXuanGuDataModel(nullptr, nullptr);
+  other->SetGridControl(window.grid);
+  other->SetPendingReselect(true);
+  other->SetShowFlag(true);
+  EXPECT_TRUE(other->pending_reselect());
+  window.grid->SetDataModel(other, 1);  // deletes |model|
+  other->SetShowFlag(true);
+  EXPECT_FALSE(other->pending_reselect());
 }
 
 TEST_F(ZiXuanGuModelTest, HoldsOneSubscriptionPerStockAcrossHideShowAndReconnect) {
