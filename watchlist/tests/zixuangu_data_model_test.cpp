@@ -316,7 +316,11 @@ TEST_F(ZiXuanGuModelTest, HoldsOneSubscriptionPerStockAcrossHideShowAndReconnect
   const uint64_t first = quote_server().Connections().back();
   quote_server().InjectFault(qrvl_testing::quote::QuoteServer::Fault::kClose);
   ASSERT_TRUE(WaitForLinkUp(2));
-  ASSERT_TRUE(RunUntil([&] { return quote_server().Connections().back() != first && BothSubscribed(); }));
+  // Between the close and the new connection the server may hold no connection at all.
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<uint64_t> connections = quote_server().Connections();
+    return !connections.empty() && connections.back() != first && BothSubscribed();
+  }));
   ASSERT_TRUE(WaitForServerToCatchUp());
   // The new connection carries each stock once: one registration went out, not one per show.
   const uint64_t second = quote_server().Connections().back();
