@@ -9,8 +9,8 @@
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_holder.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
-#include "ui/grid/controls/stock_detail_opening.h"
 #include "ui/grid/controls/grid_services.h"
+#include "ui/grid/controls/stock_detail_opening.h"
 #include "ui/grid_models/grid_model_hshq.h"
 #include "watchlist/zxg_mgr_center.h"
 

@@ -59,7 +59,8 @@ class ZiXuanGuDataModel : public GridModelHQBase {
 
   void SetPanelHandler(IZxgPanelHanlder* handler) { panel_ = handler; }
   void SetModalHandler(IModalForPanelHanlder* handler) { modal_ = handler; }
-  // The grid that shows the model; its window's page handler opens the rows (not owned).
+  // The grid that shows the model; its window's page handler opens the rows. Not owned: the
+  // grid owns the model and so outlives it.
   void SetGridControl(CGridCtrlUI* grid) { grid_ = grid; }
   // The charts that show the current row's security; either may be empty.
   void SetCharts(ChartStock kline, ChartStock intraday);
