@@ -1,12 +1,16 @@
 #include "watchlist/zixuangu_data_model.h"
 
+#include <climits>
 #include <set>
 #include <utility>
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/controls/control_holder.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_services.h"
+#include "ui/grid/controls/stock_detail_opening.h"
 #include "ui/grid_models/grid_model_hshq.h"
 #include "watchlist/zxg_mgr_center.h"
 
@@ -33,6 +37,15 @@ void ZiXuanGuDataModel::SwitchPlate(int plate_id) {
   plate_id_ = plate_id;
   m_bResetOnRefresh = true;
   Rebuild();
+  pending_reselect_ = true;
+  if (shown_) ReselectIfPending();
+}
+
+void ZiXuanGuDataModel::ReselectIfPending() {
+  // Until the grid holds this model, its rows are another model's.
+  if (!pending_reselect_ || !grid_ || !grid_->GetGrid() || grid_->GetDataModel() != this) return;
+  pending_reselect_ = false;
+  grid_->GetGrid()->SelectRow(0, -1, true);
 }
 
 void ZiXuanGuDataModel::Rebuild() {
@@ -94,6 +107,7 @@ void ZiXuanGuDataModel::SetShowFlag(bool shown) {
   } else {
     StopGetData();
   }
+  if (shown_) ReselectIfPending();
 }
 
 std::vector<structs::StkInfo> ZiXuanGuDataModel::RowStocks() const {
@@ -123,11 +137,35 @@ void ZiXuanGuDataModel::StopGetData() {
   m_bGettingData = false;
 }
 
+void ZiXuanGuDataModel::SetCharts(ChartStock kline, ChartStock intraday) {
+  kline_ = std::move(kline);
+  intraday_ = std::move(intraday);
+}
+
 void ZiXuanGuDataModel::OnSelect(int row, int) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (row < 0 || row >= static_cast<int>(m_vecRows.size())) return;
   const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
-  if (modal_) modal_->OnCurrStockChanged(record.shtMarket, AnsiToWide(record.sCode));
+  const std::wstring code = AnsiToWide(record.sCode);
+  if (modal_) modal_->OnCurrStockChanged(record.shtMarket, code);
+  // INT_MAX as the date lets a chart skip the security it shows already.
+  if (kline_) kline_(record.shtMarket, code, true, INT_MAX, 0);
+  if (intraday_) intraday_(record.shtMarket, code, true, INT_MAX, 0);
+}
+
+void ZiXuanGuDataModel::OnEnterKeyDown(int row) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (row < 0 || row >= static_cast<int>(m_vecRows.size())) return;
+  const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
+  global::IPageTagHandler* handler = duilib_base::GetControlHolder(grid_);
+  if (!handler) {
+    fw::log::LogWarning(L"ZiXuanGuDataModel::OnEnterKeyDown|no page handler for row[%d]", row);
+    return;
+  }
+  std::vector<StockCodeItem> rows;
+  GetRowCodes(rows, 0);
+  // kF5 is the paging command's opened-with-Enter request: the detail area shows the intraday chart.
+  OpenStockDetail(*handler, record.shtMarket, record.sCode, record.sName, rows, DetailKey::kF5);
 }
 
 void ZiXuanGuDataModel::OnRightClick(int row, int, int x, int y) {

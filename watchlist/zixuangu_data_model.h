@@ -6,8 +6,10 @@
 // StockHqFeed, which registers again by itself on a new connection.
 //
 // What it tells its page: the panel handler hears on every rebuild whether the plate is empty;
-// the modal handler hears the current row's security; the refresh callback hears each rebuild
-// (the row count) and the right-click callback a right click on a row.
+// the modal handler and the page's two charts (K-line, then intraday) hear the current row's
+// security; the refresh callback hears each rebuild (the row count) and the right-click
+// callback a right click on a row. The charts live on a higher floor, so the page hands them
+// in as calls of their SetStock.
 //
 // Thread safety: UI thread only (checked in debug builds).
 #pragma once
@@ -22,6 +24,8 @@
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "ui/grid_models/grid_quote_feed.h"
 #include "watchlist/zxg_object.h"
+
+class CGridCtrlUI;
 
 class ZiXuanGuDataModel : public GridModelHQBase {
  public:
@@ -45,6 +49,8 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   using RightClick = std::function<void(int16_t, const std::string&, const std::string&, int, int, int,
                                         const std::vector<HQRowIndex>&)>;
   using Refresh = std::function<void(unsigned)>;
+  // A chart's SetStock (market, code, connect, date, value).
+  using ChartStock = std::function<void(int16_t, const std::wstring&, bool, int, int)>;
 
   static constexpr int kAllPlates = -1;
 
@@ -53,17 +59,32 @@ class ZiXuanGuDataModel : public GridModelHQBase {
 
   void SetPanelHandler(IZxgPanelHanlder* handler) { panel_ = handler; }
   void SetModalHandler(IModalForPanelHanlder* handler) { modal_ = handler; }
+  // The grid that shows the model; its window's page handler opens the rows. Not owned: the
+  // grid owns the model and so outlives it.
+  void SetGridControl(CGridCtrlUI* grid) { grid_ = grid; }
+  // The charts that show the current row's security; either may be empty.
+  void SetCharts(ChartStock kline, ChartStock intraday);
 
   // Lists |plate_id| (kAllPlates: every plate) afresh; a started model follows the new rows.
+  // The first row then becomes the grid's current row, so that the handler and the charts
+  // follow the new plate: at once while the shown flag is on, else as a pending reselection.
   void SwitchPlate(int plate_id);
   // The rows' securities in the order shown; returns their number.
   int GetSortedStockList(std::vector<ZxgStockInfo>& out) const;
-  // The page's shown flag: off stops the quotes, on starts them again while visible and active.
+  // The page's shown flag: off stops the quotes, on starts them again while visible and active
+  // and carries out a pending reselection.
   void SetShowFlag(bool shown);
+  // A pending reselection selects the grid's first row (forced, so its notices go out again)
+  // when the shown flag next goes on.
+  void SetPendingReselect(bool pending) { pending_reselect_ = pending; }
+  bool pending_reselect() const { return pending_reselect_; }
 
   void StartGetData() override;
   void StopGetData() override;
   void OnSelect(int row, int column) override;
+  // Enter on a row: its security opens in the grid's window, with paging over the rows as
+  // shown and the opened-with-Enter request.
+  void OnEnterKeyDown(int row);
   void OnRightClick(int row, int displayed_column, int x, int y) override;
   // A row dragged onto another row: the plate takes the new order (sent to the server) and the
   // rows follow the plate. Nothing for the all-plates list, the header or a row onto itself.
@@ -80,14 +101,19 @@ class ZiXuanGuDataModel : public GridModelHQBase {
 
  private:
   void Rebuild();
+  void ReselectIfPending();
   std::vector<data_center::structs::StkInfo> RowStocks() const;
 
   RightClick right_click_;
   Refresh refresh_;
   IZxgPanelHanlder* panel_ = nullptr;
   IModalForPanelHanlder* modal_ = nullptr;
+  CGridCtrlUI* grid_ = nullptr;
+  ChartStock kline_;
+  ChartStock intraday_;
   int plate_id_ = 0;
   bool shown_ = true;
+  bool pending_reselect_ = false;
   std::vector<ZxgStockInfo> stocks_;  // by row, beside m_vecRows
   std::unique_ptr<grid_models::StockHqFeed> feed_;
   platform::ThreadChecker thread_checker_;

@@ -1,12 +1,30 @@
 #include "watchlist/zxg_tab_layout.h"
 
-CContainerzxgExUI::CContainerzxgExUI() : option_(new COptionExUI()) { Add(option_); }
+bool CDelButtonExUI::Activate() {
+  if (!CButtonUI::Activate()) return false;
+  if (on_delete_) on_delete_(this);
+  return true;
+}
+
+CContainerzxgExUI::CContainerzxgExUI()
+    : option_(new COptionExUI()), edit_(std::make_unique<DuiLib::CEditUI>()), delete_(std::make_unique<CDelButtonExUI>()) {
+  Add(option_);
+  edit_->SetName(kEditName);
+  edit_->SetVisible(false);
+  delete_->SetVisible(false);
+  delete_->SetOnDelete([this](CDelButtonExUI*) {
+    if (on_delete_) on_delete_(this);
+  });
+}
+
+CContainerzxgExUI::~CContainerzxgExUI() = default;
 
 void CContainerzxgExUI::SetPlate(int plate_id, const std::wstring& name, int count) {
   plate_id_ = plate_id;
   name_ = name;
   count_ = count;
   option_->SetText(name.c_str());
+  edit_->SetText(name.c_str());
 }
 
 int CZXGTabLayoutUI::FirstGroupTab() const {

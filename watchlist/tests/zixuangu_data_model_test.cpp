@@ -11,7 +11,12 @@
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/testing/test_window.h"
+#include "shell/ui_signals.h"
 #include "testing/app_fixture/app_fixture.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/controls/grid_registration.h"
+#include "ui/grid/controls/tests/grid_fakes.h"
 #include "ui/grid_models/grid_model_hshq.h"
 #include "watchlist/tests/zxg_local_plates.h"
 #include "watchlist/zixuangu_data_model.h"
@@ -33,6 +38,24 @@ class RecordingHandlers : public ZiXuanGuDataModel::IZxgPanelHanlder,
   void OnCurrStockChanged(int16_t market, const std::wstring& code) override { current.emplace_back(market, code); }
   std::vector<bool> empties;
   std::vector<std::pair<int16_t, std::wstring>> current;
+};
+
+// A window holding one grid with a model of plate 0 set on it (the grid owns the model; the
+// model is not yet given the grid).
+struct GridWindow {
+  GridWindow() {
+    RegisterGridControls();
+    hwnd = window.Open(0, 0, 400, 200);
+    grid = static_cast<CGridCtrlUI*>(window.pm().FindControl(L"grid"));
+    EXPECT_NE(nullptr, grid);
+    model = new ZiXuanGuDataModel(nullptr, nullptr);
+    model->SwitchPlate(0);
+    if (grid) grid->SetDataModel(model, 1);
+  }
+  duitest::MarkupWindow window{duitest::InWindow(L"<GridCtrl name=\"grid\"/>", 400, 200)};
+  HWND hwnd = nullptr;
+  CGridCtrlUI* grid = nullptr;
+  ZiXuanGuDataModel* model = nullptr;
 };
 
 class ZiXuanGuModelTest : public qrvl_testing::AppFixture {
@@ -136,8 +159,15 @@ TEST_F(ZiXuanGuModelTest, TellsThePageWhetherThePlateIsEmptyOnEveryRebuild) {
   EXPECT_EQ(std::vector<std::wstring>{L"000001"}, Codes(*model));
 }
 
-TEST_F(ZiXuanGuModelTest, TheSelectedRowsStockReachesTheHandlerAndTheRightClick) {
+TEST_F(ZiXuanGuModelTest, TheSelectedRowsStockReachesTheHandlerTheChartsAndTheRightClick) {
   SetPlates({{0, {Stock(1, L"600000"), Stock(0, L"000001")}}});
+  std::vector<std::string> charted;
+  auto chart = [&](const char* which) {
+    return [&charted, which](int16_t market, const std::wstring& code, bool connect, int date, int value) {
+      charted.push_back(platform::FormatA("%s %d %s %d %d %d", which, market, WideToAnsi(code).c_str(), connect ? 1 : 0,
+                                          date, value));
+    };
+  };
   std::vector<std::pair<std::string, std::string>> clicked;
   ZiXuanGuDataModel model(
       [&](int16_t, const std::string& code, const std::string& name, int, int, int,
@@ -148,16 +178,120 @@ TEST_F(ZiXuanGuModelTest, TheSelectedRowsStockReachesTheHandlerAndTheRightClick)
       },
       nullptr);
   model.SetModalHandler(&handlers_);
+  model.SetCharts(chart("kline"), chart("intraday"));
   model.SwitchPlate(0);
   model.OnSelect(1, 0);
   model.OnSelect(0, 0);
   model.OnSelect(2, 0);  // past the rows: nothing
   EXPECT_EQ((std::vector<std::pair<int16_t, std::wstring>>{{0, L"000001"}, {1, L"600000"}}), handlers_.current);
+  EXPECT_EQ((std::vector<std::string>{"kline 0 000001 1 2147483647 0", "intraday 0 000001 1 2147483647 0",
+                                      "kline 1 600000 1 2147483647 0", "intraday 1 600000 1 2147483647 0"}),
+            charted);
   model.OnRightClick(1, 0, 10, 20);
   model.OnRightClick(-1, 0, 10, 20);
   ASSERT_EQ(1u, clicked.size());
   EXPECT_EQ("000001", clicked[0].first);
   EXPECT_EQ(WideToAnsi(L"平安银行"), clicked[0].second);
+}
+
+TEST_F(ZiXuanGuModelTest, EnterOpensTheRowInTheGridsWindowWithPagingOverTheRowsShown) {
+  SetPlates({{0, {Stock(1, L"600000"), Stock(0, L"000001"), Stock(0, L"000002")}}});
+  GridWindow window;
+  PumpUntilIdle();
+  HWND hwnd = window.hwnd;
+  CGridCtrlUI* grid = window.grid;
+  ZiXuanGuDataModel* model = window.model;
+  grid_ui_test::FakePaging paging;
+  grid_ui_test::FakePageHandler handler;
+  SetGridDetailPaging(&paging);
+  struct Undo {
+    ~Undo() { SetGridDetailPaging(nullptr); }
+  } undo;
+
+  // A grid not yet given to the model, or a window without a page handler: nothing opens.
+  model->OnEnterKeyDown(0);
+  model->SetGridControl(grid);
+  model->OnEnterKeyDown(0);
+  EXPECT_EQ(std::vector<std::string>{}, paging.calls);
+  RegisterPageTagHandler(hwnd, &handler);
+  struct Unregister {
+    HWND hwnd;
+    ~Unregister() { UnRegisterPageTagHandler(hwnd); }
+  } unregister{hwnd};
+
+  const struct {
+    const char* name;
+    bool sorted;  // by the code column, ascending
+    int row;
+    std::vector<std::string> paging, opened;
+  } cases[] = {
+      {"plate order", false, 1, {"GetStockIndexInList(0,000001,3)", "Create(1,3,F5)"}, {"ShowSingleStock(0,000001,77,0,18)"}},
+      {"sorted", true, 2, {"GetStockIndexInList(1,600000,3)", "Create(2,3,F5)"}, {"ShowSingleStock(1,600000,77,0,18)"}},
+      {"past the rows", false, 3, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->RestorePlateOrder();
+    if (c.sorted) {
+      int current = 0;
+      std::vector<int> selection;
+      ASSERT_EQ(0, model->Sort(0, true, current, selection));
+    }
+    paging.calls.clear();
+    handler.calls.clear();
+    model->OnEnterKeyDown(c.row);
+    EXPECT_EQ(c.paging, paging.calls);
+    EXPECT_EQ(c.opened, handler.calls);
+  }
+}
+
+TEST_F(ZiXuanGuModelTest, APlateSwitchSelectsTheFirstRowAtOnceWhenShownAndOnTheNextShowWhenNot) {
+  SetPlates({{0, {Stock(1, L"600000"), Stock(0, L"000001")}}, {1, {Stock(0, L"000002")}}, {2, {}}});
+  GridWindow window;
+  ASSERT_NE(nullptr, window.grid);
+  ZiXuanGuDataModel* model = window.model;
+  std::vector<std::wstring> charted;
+  model->SetCharts([&](int16_t, const std::wstring& code, bool, int, int) { charted.push_back(code); }, nullptr);
+  model->SetModalHandler(&handlers_);
+  model->SetGridControl(window.grid);
+  window.grid->SelectRow(1);
+  ASSERT_EQ(std::vector<std::wstring>{L"000001"}, charted);
+
+  const struct {
+    const char* name;
+    bool shown;
+    int plate;
+    std::vector<std::wstring> at_switch;  // what the charts heard at the switch
+    bool pending;
+    std::vector<std::wstring> at_show;  // and when the shown flag went on
+  } cases[] = {
+      {"shown", true, 1, {L"000002"}, false, {}},
+      {"hidden", false, 0, {}, true, {L"600000"}},
+      // The current row is the first again, yet its security is another plate's: forced.
+      {"hidden, same row", false, 1, {}, true, {L"000002"}},
+      {"shown, empty plate", true, 2, {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->SetShowFlag(c.shown);
+    charted.clear();
+    model->SwitchPlate(c.plate);
+    EXPECT_EQ(c.at_switch, charted);
+    EXPECT_EQ(c.pending, model->pending_reselect());
+    charted.clear();
+    model->SetShowFlag(true);
+    EXPECT_EQ(c.at_show, charted);
+    EXPECT_FALSE(model->pending_reselect());
+  }
+  // A reselection the page asks for waits for the grid to hold the model.
+  auto* other = new ZiXuanGuDataModel(nullptr, nullptr);
+  other->SetGridControl(window.grid);
+  other->SetPendingReselect(true);
+  other->SetShowFlag(true);
+  EXPECT_TRUE(other->pending_reselect());
+  window.grid->SetDataModel(other, 1);  // deletes |model|
+  other->SetShowFlag(true);
+  EXPECT_FALSE(other->pending_reselect());
 }
 
 TEST_F(ZiXuanGuModelTest, HoldsOneSubscriptionPerStockAcrossHideShowAndReconnect) {
@@ -182,7 +316,11 @@ TEST_F(ZiXuanGuModelTest, HoldsOneSubscriptionPerStockAcrossHideShowAndReconnect
   const uint64_t first = quote_server().Connections().back();
   quote_server().InjectFault(qrvl_testing::quote::QuoteServer::Fault::kClose);
   ASSERT_TRUE(WaitForLinkUp(2));
-  ASSERT_TRUE(RunUntil([&] { return quote_server().Connections().back() != first && BothSubscribed(); }));
+  // Between the close and the new connection the server may hold no connection at all.
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<uint64_t> connections = quote_server().Connections();
+    return !connections.empty() && connections.back() != first && BothSubscribed();
+  }));
   ASSERT_TRUE(WaitForServerToCatchUp());
   // The new connection carries each stock once: one registration went out, not one per show.
   const uint64_t second = quote_server().Connections().back();

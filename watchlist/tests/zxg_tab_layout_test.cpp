@@ -69,9 +69,60 @@ TEST(ZxgTabLayoutTest, TheTabHoldsItsPlateWithTheOptionItsOnlyChildAndTheLayouts
   ASSERT_EQ(1, tab->GetCount());
   EXPECT_EQ(tab->option(), tab->GetItemAt(0));
   EXPECT_EQ(std::wstring(L"自选四"), std::wstring(tab->option()->GetText()));
+  // The rename box holds the name, hidden; neither it nor the delete button is a child.
+  ASSERT_TRUE(tab->edit() && tab->delete_button());
+  EXPECT_EQ(std::wstring(CContainerzxgExUI::kEditName), std::wstring(tab->edit()->GetName()));
+  EXPECT_EQ(std::wstring(L"自选四"), std::wstring(tab->edit()->GetText()));
+  EXPECT_FALSE(tab->edit()->IsVisible());
+  EXPECT_FALSE(tab->delete_button()->IsVisible());
+  EXPECT_EQ(-1, tab->GetItemIndex(tab->edit()));
+  EXPECT_EQ(-1, tab->GetItemIndex(tab->delete_button()));
   for (const wchar_t* name : {L"COptionExUI", L"CDelButtonExUI", L"CZXGTabLayoutUI"}) {
     std::unique_ptr<DuiLib::CControlUI> control(DuiLib::CControlFactory::GetInstance()->CreateControl(name));
     EXPECT_NE(nullptr, control) << name;
+  }
+}
+
+TEST(ZxgTabLayoutTest, TheDeleteButtonReportsItsTabOnAClickWhileShownAndEnabled) {
+  // The button covers x 10 to 30, y 0 to 20.
+  struct Input {
+    int type;
+    int x;
+    wchar_t key;
+  };
+  const struct {
+    const char* name;
+    bool shown, enabled;
+    std::vector<Input> inputs;
+    std::vector<int> deleted;  // plate ids heard
+  } cases[] = {
+      {"left release inside", true, true, {{DuiLib::UIEVENT_BUTTONDOWN, 20, 0}, {DuiLib::UIEVENT_BUTTONUP, 20, 0}}, {4}},
+      {"left release outside", true, true, {{DuiLib::UIEVENT_BUTTONDOWN, 20, 0}, {DuiLib::UIEVENT_BUTTONUP, 40, 0}}, {}},
+      {"release without a press", true, true, {{DuiLib::UIEVENT_BUTTONUP, 20, 0}}, {}},
+      {"return key", true, true, {{DuiLib::UIEVENT_KEYDOWN, 0, VK_RETURN}}, {4}},
+      {"hidden", false, true, {{DuiLib::UIEVENT_BUTTONDOWN, 20, 0}, {DuiLib::UIEVENT_BUTTONUP, 20, 0}}, {}},
+      {"disabled", true, false, {{DuiLib::UIEVENT_BUTTONDOWN, 20, 0}, {DuiLib::UIEVENT_BUTTONUP, 20, 0}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZXGTabLayoutUI row;
+    auto* tab = new CContainerzxgExUI();
+    row.Add(tab);
+    tab->SetPlate(4, L"自选四", 0);
+    std::vector<int> deleted;
+    tab->SetOnDelete([&](CContainerzxgExUI* which) { deleted.push_back(which->plate_id()); });
+    CDelButtonExUI* button = tab->delete_button();
+    button->SetPos(RECT{10, 0, 30, 20});
+    button->SetVisible(c.shown);
+    button->SetEnabled(c.enabled);
+    for (const Input& input : c.inputs) {
+      DuiLib::TEventUI event;
+      event.Type = input.type;
+      event.ptMouse = POINT{input.x, 10};
+      event.chKey = input.key;
+      button->DoEvent(event);
+    }
+    EXPECT_EQ(c.deleted, deleted);
   }
 }
 
