@@ -11,6 +11,7 @@
 #include "testing/data_files/text_mutation.h"
 
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_time_file.h"
 
 namespace market_common {
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kMutations = 10000;
 
-const char* const kTokens[] = {"<list>", "</list>", "<cirStockStatVO>", "</cirStockStatVO>", "<cirHolderHeroDTO>",
+const char* const kTokens[] = {"<list>", "</list>", "<cirStockStatVO>", "</cirStockStatVO>", "<cirHolderHeroDTO>", "<cirHolderRecordVO>",
                                "<name>", "</name>", "---", "1e400", "99999999999999999999", "-5", "2147483647",
                                "\xFF", "\xE4\xB8", "&amp;", "<![CDATA[", "\n", "../"};
 
@@ -85,6 +86,27 @@ TEST(StatFilesMutation, SeasonFile) {
     if (!out.empty()) ++read;
     for (const auto& [id, item] : out) {
       ASSERT_GT(id, 0) << text;
+      ASSERT_GE(item.market, 0) << text;
+      ASSERT_EQ(item.code.size(), 6u) << text;
+    }
+  }
+  EXPECT_GT(read, kMutations / 20);
+}
+
+TEST(StatFilesMutation, HookedStockFile) {
+  const std::string sample = Sample("hooked.xml");
+  ASSERT_FALSE(sample.empty());
+  std::mt19937 rng(74);
+  int read = 0;
+  for (int i = 0; i < kMutations; ++i) {
+    const std::string text = Mutated(sample, rng);
+    std::vector<SmHookStockItem> out;
+    StatFileReadResult r = ReadSmHookStockText(text, out);
+    if (!r.ok) {
+      ASSERT_TRUE(out.empty()) << text;
+    }
+    if (!out.empty()) ++read;
+    for (const SmHookStockItem& item : out) {
       ASSERT_GE(item.market, 0) << text;
       ASSERT_EQ(item.code.size(), 6u) << text;
     }

@@ -9,6 +9,7 @@
 #include "base/text/encoding.h"
 #include "panels/market/common/tests/stat_temp_folder.h"
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_xml_reader.h"
 
 namespace market_common {
@@ -154,13 +155,19 @@ TEST_F(StatFilesReadTest, OrganisationFileOverTheCapReadsNothing) {
 }
 
 TEST_F(StatFilesReadTest, RecordCapCountsTheRest) {
-  std::string hero = "<list>", season = "<list>";
+  std::string hero = "<list>", season = "<list>", hooked = "<list>";
   for (size_t i = 0; i < kStatMaxRecords + 3; ++i) {
     hero += "<cirHolderHeroDTO/>";
     season += "<cirStockStatVO><stockId>" + std::to_string(100000000 + i % 1000000) + "</stockId></cirStockStatVO>";
+    hooked += "<cirHolderRecordVO><stockId>100600000</stockId></cirHolderRecordVO>";
   }
   hero += "</list>";
   season += "</list>";
+  hooked += "</list>";
+  std::vector<SmHookStockItem> hooks;
+  StatFileReadResult h = ReadSmHookStockText(hooked, hooks);
+  EXPECT_EQ(hooks.size(), kStatMaxRecords);
+  EXPECT_EQ(h.skipped, 3u);
   std::vector<CirHolderHeroInfo> holders;
   StatFileReadResult r = ReadCirHolderHeroText(hero, holders);
   EXPECT_EQ(holders.size(), kStatMaxRecords);
@@ -199,10 +206,75 @@ TEST_F(StatFilesReadTest, SeasonFileSecurityIds) {
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.skipped, c.kept ? 0u : 1u);
     ASSERT_EQ(out.size(), c.kept ? 1u : 0u);
+    // The hooked-stock file names its stocks by the same ids.
+    std::vector<SmHookStockItem> hooked;
+    StatFileReadResult h = ReadSmHookStockText(
+        std::string("<list><cirHolderRecordVO><stockId>") + c.stock_id + "</stockId></cirHolderRecordVO></list>", hooked);
+    EXPECT_TRUE(h.ok);
+    EXPECT_EQ(h.skipped, c.kept ? 0u : 1u);
+    ASSERT_EQ(hooked.size(), c.kept ? 1u : 0u);
     if (!c.kept) continue;
     EXPECT_EQ(out.begin()->first, StatTextToInt32(c.stock_id));
     EXPECT_EQ(out.begin()->second.market, c.market);
     EXPECT_EQ(out.begin()->second.code, c.code);
+    EXPECT_EQ(hooked[0].market, c.market);
+    EXPECT_EQ(hooked[0].code, c.code);
+  }
+}
+
+struct HookCase {
+  const char* name;
+  std::string entries;  // inside "list"
+  std::vector<SmHookStockItem> want;
+  size_t skipped;
+};
+
+TEST_F(StatFilesReadTest, HookedStockFile) {
+  auto item = [](short market, const char* code, const char* date, double price, int64_t hold, int32_t num) {
+    SmHookStockItem s;
+    s.market = market;
+    s.code = code;
+    s.endDateStr = date;
+    s.declareClosePrice = price;
+    s.totalHoldNum = hold;
+    s.totalNum = num;
+    return s;
+  };
+  const HookCase kCases[] = {
+      {"all children",
+       "<cirHolderRecordVO><stockId>100600000</stockId><endDateStr>2026-09-30</endDateStr>"
+       "<totalHoldNum>123456789012</totalHoldNum><totalNum>4</totalNum><declareClosePrice>9.75</declareClosePrice>"
+       "<other>x</other></cirHolderRecordVO>",
+       {item(1, "600000", "2026-09-30", 9.75, 123456789012, 4)}, 0},
+      {"later duplicate child wins, missing children default",
+       "<cirHolderRecordVO><stockId>200000001</stockId><totalNum>1</totalNum><totalNum>2</totalNum></cirHolderRecordVO>",
+       {item(0, "000001", "", 0, 0, 2)}, 0},
+      {"numbers like C, without overflow",
+       "<cirHolderRecordVO><stockId>200000001</stockId><totalHoldNum>99999999999999999999</totalHoldNum>"
+       "<totalNum>12abc</totalNum><declareClosePrice>1e400</declareClosePrice></cirHolderRecordVO>"
+       "<cirHolderRecordVO><stockId>200000002</stockId><declareClosePrice>abc</declareClosePrice></cirHolderRecordVO>",
+       {item(0, "000001", "", 0, 0, 12), item(0, "000002", "", 0, 0, 0)}, 0},
+      {"file order, later elements whatever their names, unknown stocks counted",
+       "<head/><cirHolderRecordVO><stockId>200000002</stockId></cirHolderRecordVO>"
+       "<renamed><stockId>100600000</stockId></renamed><cirHolderRecordVO><stockId>700000001</stockId></cirHolderRecordVO>"
+       "<cirHolderRecordVO><stockId>200000002</stockId><totalNum>3</totalNum></cirHolderRecordVO>",
+       {item(0, "000002", "", 0, 0, 0), item(1, "600000", "", 0, 0, 0), item(0, "000002", "", 0, 0, 3)}, 1},
+  };
+  for (const HookCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SmHookStockItem> out(3);  // replaced, not appended to
+    StatFileReadResult r = ReadSmHookStockFile(Write("<list>" + c.entries + "</list>"), out);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.skipped, c.skipped);
+    ASSERT_EQ(out.size(), c.want.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].market, c.want[i].market) << i;
+      EXPECT_EQ(out[i].code, c.want[i].code) << i;
+      EXPECT_EQ(out[i].endDateStr, c.want[i].endDateStr) << i;
+      EXPECT_DOUBLE_EQ(out[i].declareClosePrice, c.want[i].declareClosePrice) << i;
+      EXPECT_EQ(out[i].totalHoldNum, c.want[i].totalHoldNum) << i;
+      EXPECT_EQ(out[i].totalNum, c.want[i].totalNum) << i;
+    }
   }
 }
 
