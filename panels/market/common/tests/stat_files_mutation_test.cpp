@@ -11,6 +11,7 @@
 #include "testing/data_files/text_mutation.h"
 
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/hero_stock_stat_file.h"
 #include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_time_file.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kMutations = 10000;
 
-const char* const kTokens[] = {"<list>", "</list>", "<cirStockStatVO>", "</cirStockStatVO>", "<cirHolderHeroDTO>", "<cirHolderRecordVO>",
+const char* const kTokens[] = {"<list>", "</list>", "<cirStockStatVO>", "</cirStockStatVO>", "<cirHolderHeroDTO>", "<cirHolderRecordVO>", "<HeroStockStat>", "<marketType>",
                                "<name>", "</name>", "---", "1e400", "99999999999999999999", "-5", "2147483647",
                                "\xFF", "\xE4\xB8", "&amp;", "<![CDATA[", "\n", "../"};
 
@@ -110,6 +111,24 @@ TEST(StatFilesMutation, HookedStockFile) {
       ASSERT_GE(item.market, 0) << text;
       ASSERT_EQ(item.code.size(), 6u) << text;
     }
+  }
+  EXPECT_GT(read, kMutations / 20);
+}
+
+TEST(StatFilesMutation, TopTraderStatisticsFile) {
+  const std::string sample = Sample("top_trader.xml");
+  ASSERT_FALSE(sample.empty());
+  std::mt19937 rng(75);
+  int read = 0;
+  for (int i = 0; i < kMutations; ++i) {
+    const std::string text = Mutated(sample, rng);
+    std::vector<HeroStockStatItem> out;
+    StatFileReadResult r = ReadHeroStockStatText(text, out);
+    if (!r.ok) {
+      ASSERT_TRUE(out.empty()) << text;
+    }
+    if (!out.empty()) ++read;
+    for (const HeroStockStatItem& item : out) ASSERT_TRUE(item.market == 0 || item.market == 1) << text;
   }
   EXPECT_GT(read, kMutations / 20);
 }

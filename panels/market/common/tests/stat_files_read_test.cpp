@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "base/text/encoding.h"
 #include "panels/market/common/tests/stat_temp_folder.h"
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/hero_stock_stat_file.h"
 #include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_xml_reader.h"
 
@@ -155,15 +157,21 @@ TEST_F(StatFilesReadTest, OrganisationFileOverTheCapReadsNothing) {
 }
 
 TEST_F(StatFilesReadTest, RecordCapCountsTheRest) {
-  std::string hero = "<list>", season = "<list>", hooked = "<list>";
+  std::string hero = "<list>", season = "<list>", hooked = "<list>", top_trader = "<list>";
   for (size_t i = 0; i < kStatMaxRecords + 3; ++i) {
     hero += "<cirHolderHeroDTO/>";
+    top_trader += "<HeroStockStat/>";
     season += "<cirStockStatVO><stockId>" + std::to_string(100000000 + i % 1000000) + "</stockId></cirStockStatVO>";
     hooked += "<cirHolderRecordVO><stockId>100600000</stockId></cirHolderRecordVO>";
   }
   hero += "</list>";
   season += "</list>";
   hooked += "</list>";
+  top_trader += "</list>";
+  std::vector<HeroStockStatItem> hero_stocks;
+  StatFileReadResult t = ReadHeroStockStatText(top_trader, hero_stocks);
+  EXPECT_EQ(hero_stocks.size(), kStatMaxRecords);
+  EXPECT_EQ(t.skipped, 3u);
   std::vector<SmHookStockItem> hooks;
   StatFileReadResult h = ReadSmHookStockText(hooked, hooks);
   EXPECT_EQ(hooks.size(), kStatMaxRecords);
@@ -219,6 +227,52 @@ TEST_F(StatFilesReadTest, SeasonFileSecurityIds) {
     EXPECT_EQ(out.begin()->second.code, c.code);
     EXPECT_EQ(hooked[0].market, c.market);
     EXPECT_EQ(hooked[0].code, c.code);
+  }
+}
+
+struct HeroStockCase {
+  const char* name;
+  std::string entries;  // inside "list"
+  // market, code, name, bsRatio, tradingLimitUp2, onlistCountYear of each row
+  std::vector<std::tuple<int, std::string, std::string, double, double, int>> want;
+};
+
+TEST_F(StatFilesReadTest, TopTraderStatisticsFile) {
+  const HeroStockCase kCases[] = {
+      {"markets by type, others left at 0",
+       "<HeroStockStat><marketType>2</marketType><stockCode>600519</stockCode></HeroStockStat>"
+       "<HeroStockStat><marketType>1</marketType><stockCode>000001</stockCode></HeroStockStat>"
+       "<HeroStockStat><marketType>3</marketType><stockCode>x</stockCode></HeroStockStat>"
+       "<HeroStockStat><stockCode>y</stockCode></HeroStockStat>",
+       {{1, "600519", "", 0, 0, 0}, {0, "000001", "", 0, 0, 0}, {0, "x", "", 0, 0, 0}, {0, "y", "", 0, 0, 0}}},
+      {"later duplicate wins, later elements whatever their names",
+       "<head/><HeroStockStat><bsRatio>1.5</bsRatio><bsRatio>2.5</bsRatio></HeroStockStat>"
+       "<other><onlistCountYear>9</onlistCountYear></other>",
+       {{0, "", "", 2.5, 0, 0}, {0, "", "", 0, 0, 9}}},
+      {"numbers like C, without overflow",
+       "<HeroStockStat><bsRatio>1e400</bsRatio><tradingLimitUp2>12abc</tradingLimitUp2>"
+       "<onlistCountYear>99999999999</onlistCountYear></HeroStockStat>"
+       "<HeroStockStat><bsRatio>abc</bsRatio><tradingLimitUp2>2.9</tradingLimitUp2></HeroStockStat>",
+       {{0, "", "", 0, 12, 0}, {0, "", "", 0, 2, 0}}},
+      {"names to GBK, bad UTF-8 as question marks",
+       "<HeroStockStat><stockName>\xE4\xB8\xAD</stockName></HeroStockStat>"
+       "<HeroStockStat><stockName>a\xFFz</stockName></HeroStockStat>",
+       {{0, "", "\xD6\xD0", 0, 0, 0}, {0, "", "a?z", 0, 0, 0}}},
+  };
+  for (const HeroStockCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HeroStockStatItem> out(2);  // replaced, not appended to
+    StatFileReadResult r = ReadHeroStockStatFile(Write("<list>" + c.entries + "</list>"), out);
+    EXPECT_TRUE(r.ok);
+    ASSERT_EQ(out.size(), c.want.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].market, std::get<0>(c.want[i])) << i;
+      EXPECT_EQ(out[i].stockCode, std::get<1>(c.want[i])) << i;
+      EXPECT_EQ(out[i].stockName, std::get<2>(c.want[i])) << i;
+      EXPECT_DOUBLE_EQ(out[i].bsRatio, std::get<3>(c.want[i])) << i;
+      EXPECT_DOUBLE_EQ(out[i].tradingLimitUp2, std::get<4>(c.want[i])) << i;
+      EXPECT_EQ(out[i].onlistCountYear, std::get<5>(c.want[i])) << i;
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/hero_stock_stat_file.h"
+#include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_time_file.h"
 #include "testing/web_server/stat_files.h"
 
@@ -70,6 +72,41 @@ TEST(StatFilesWriters, SeasonFileReadsBack) {
   EXPECT_DOUBLE_EQ(s.cirHolderTotal.at("H2").at("holdNum"), 3000000000.0);
   EXPECT_DOUBLE_EQ(s.cirHolderTotal.at("H2").at("addNum"), -5.0);
   EXPECT_EQ(read.at(200000001).code, "000001");
+}
+
+TEST(StatFilesWriters, HookedStockFileReadsBack) {
+  std::vector<web::StatHookedStock> given = {{100600519, "2026-09-30", 1688.5, 5000000000LL, 12},
+                                             {200000001, "2026-06-30", 11.25, 300, 1}};
+  std::vector<SmHookStockItem> read;
+  ASSERT_TRUE(ReadSmHookStockText(web::HookedStockFileText(given), read).ok);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].market, 1);
+  EXPECT_EQ(read[0].code, "600519");
+  EXPECT_EQ(read[0].endDateStr, "2026-09-30");
+  EXPECT_DOUBLE_EQ(read[0].declareClosePrice, 1688.5);
+  EXPECT_EQ(read[0].totalHoldNum, 5000000000LL);
+  EXPECT_EQ(read[0].totalNum, 12);
+  EXPECT_EQ(read[1].code, "000001");
+}
+
+TEST(StatFilesWriters, HeroStockStatFileReadsBack) {
+  std::vector<web::StatHeroStock> given(2);
+  given[0] = {2, "600519", "\xE8\x8C\x85\xE5\x8F\xB0", 1.25, 35, 0.625, -1.5, 3, 17};  // 茅台
+  given[1].code = "000001";
+  std::vector<HeroStockStatItem> read;
+  ASSERT_TRUE(ReadHeroStockStatText(web::HeroStockStatFileText(given), read).ok);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].market, 1);
+  EXPECT_EQ(read[0].stockCode, "600519");
+  EXPECT_EQ(read[0].stockName, "\xC3\xA9\xCC\xA8");
+  EXPECT_DOUBLE_EQ(read[0].bsRatio, 1.25);
+  EXPECT_DOUBLE_EQ(read[0].tradingLimitUp2, 35.0);
+  EXPECT_DOUBLE_EQ(read[0].successRateNext, 0.625);
+  EXPECT_DOUBLE_EQ(read[0].pricechgAvgNext, -1.5);
+  EXPECT_EQ(read[0].onlistCountWeek, 3);
+  EXPECT_EQ(read[0].onlistCountYear, 17);
+  EXPECT_EQ(read[1].market, 0);
+  EXPECT_EQ(read[1].stockCode, "000001");
 }
 
 }  // namespace
