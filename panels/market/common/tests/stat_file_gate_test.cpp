@@ -167,6 +167,7 @@ TEST_F(StatFileGateTest, FetchesOnlyANewStampAndKeepsTheLastGoodCopyOnEveryFailu
       {"stamp with a line break", "oldstamp", true, time(kDate, "abc\n[foreignorg-2.xml.gz]\nmd5=x"), gz, FileMode::kNotFound, kCap, "", 1,
        "oldstamp", kNone, kFailed, kData},
       {"date climbing out", "oldstamp", true, time("../x", Md5Hex(gz)), gz, FileMode::kNotFound, kCap, "", 1, "oldstamp", kNone, kFailed, kData},
+      {"date one step up", "oldstamp", true, time("..", Md5Hex(gz)), gz, FileMode::kNotFound, kCap, "", 1, "oldstamp", kNone, kFailed, kData},
   };
   for (const GateCase& c : kCases) {
     SCOPED_TRACE(c.name);
