@@ -170,21 +170,10 @@ bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
   return known;
 }
 
-StatFileReadResult ReadHeroList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
-                                std::vector<CirHolderHeroInfo>& out) {
-  out.clear();
-  StatFileReadResult result;
-  const XmlNode* list = OpenStatList(reader, status, max_bytes, result);
-  StatXmlReader::ForEachFrom(list, "cirHolderHeroDTO", [&](const XmlNode& entry) {
-    if (out.size() >= kStatMaxRecords) {
-      ++result.skipped;
-      return;
-    }
-    CirHolderHeroInfo h;
-    ReadHolder(entry, h);
-    out.push_back(std::move(h));
-  });
-  return result;
+// Every entry is a holder.
+bool ReadHolderEntry(const XmlNode& entry, CirHolderHeroInfo& h) {
+  ReadHolder(entry, h);
+  return true;
 }
 
 StatFileReadResult ReadStockList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
@@ -214,16 +203,12 @@ StatFileReadResult ReadStockList(StatXmlReader& reader, StatXmlStatus status, si
 
 StatFileReadResult ReadCirHolderHeroFile(const std::wstring& xml_path, std::vector<CirHolderHeroInfo>& out,
                                          size_t max_bytes) {
-  StatXmlReader reader;
-  StatXmlStatus status = reader.Load(xml_path, max_bytes);
-  return ReadHeroList(reader, status, max_bytes, out);
+  return ReadStatRecordsFile(xml_path, max_bytes, "cirHolderHeroDTO", out, ReadHolderEntry);
 }
 
 StatFileReadResult ReadCirHolderHeroText(const std::string& xml, std::vector<CirHolderHeroInfo>& out,
                                          size_t max_bytes) {
-  StatXmlReader reader;
-  StatXmlStatus status = reader.LoadBytes(xml.data(), xml.size(), max_bytes);
-  return ReadHeroList(reader, status, max_bytes, out);
+  return ReadStatRecordsText(xml, max_bytes, "cirHolderHeroDTO", out, ReadHolderEntry);
 }
 
 StatFileReadResult ReadCirStockStatFile(const std::wstring& xml_path, std::map<int32_t, ForeignStockPoolItem>& out,

@@ -7,7 +7,8 @@ namespace market_common {
 
 namespace {
 
-void ReadHeroStock(const XmlNode& entry, HeroStockStatItem& s) {
+// Every entry is a row, whatever it names.
+bool ReadHeroStock(const XmlNode& entry, HeroStockStatItem& s) {
   struct DoubleField {
     const char* name;
     double HeroStockStatItem::*member;
@@ -56,39 +57,19 @@ void ReadHeroStock(const XmlNode& entry, HeroStockStatItem& s) {
       for (const IntField& f : kCounts) if (StatNameIs(*c, f.name)) s.*f.member = StatTextToInt32(text);
     }
   }
-}
-
-StatFileReadResult ReadHeroStockList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
-                                     std::vector<HeroStockStatItem>& out) {
-  out.clear();
-  StatFileReadResult result;
-  const XmlNode* list = OpenStatList(reader, status, max_bytes, result);
-  StatXmlReader::ForEachFrom(list, "HeroStockStat", [&](const XmlNode& entry) {
-    if (out.size() >= kStatMaxRecords) {
-      ++result.skipped;
-      return;
-    }
-    HeroStockStatItem s;
-    ReadHeroStock(entry, s);
-    out.push_back(std::move(s));
-  });
-  return result;
+  return true;
 }
 
 }  // namespace
 
 StatFileReadResult ReadHeroStockStatFile(const std::wstring& xml_path, std::vector<HeroStockStatItem>& out,
                                          size_t max_bytes) {
-  StatXmlReader reader;
-  const StatXmlStatus status = reader.Load(xml_path, max_bytes);
-  return ReadHeroStockList(reader, status, max_bytes, out);
+  return ReadStatRecordsFile(xml_path, max_bytes, "HeroStockStat", out, ReadHeroStock);
 }
 
 StatFileReadResult ReadHeroStockStatText(const std::string& xml, std::vector<HeroStockStatItem>& out,
                                          size_t max_bytes) {
-  StatXmlReader reader;
-  const StatXmlStatus status = reader.LoadBytes(xml.data(), xml.size(), max_bytes);
-  return ReadHeroStockList(reader, status, max_bytes, out);
+  return ReadStatRecordsText(xml, max_bytes, "HeroStockStat", out, ReadHeroStock);
 }
 
 }  // namespace market_common

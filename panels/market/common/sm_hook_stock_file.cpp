@@ -30,40 +30,16 @@ bool ReadHookStock(const XmlNode& entry, SmHookStockItem& s) {
   return known;
 }
 
-StatFileReadResult ReadHookList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
-                                std::vector<SmHookStockItem>& out) {
-  out.clear();
-  StatFileReadResult result;
-  const XmlNode* list = OpenStatList(reader, status, max_bytes, result);
-  StatXmlReader::ForEachFrom(list, "cirHolderRecordVO", [&](const XmlNode& entry) {
-    if (out.size() >= kStatMaxRecords) {
-      ++result.skipped;
-      return;
-    }
-    SmHookStockItem s;
-    if (!ReadHookStock(entry, s)) {
-      ++result.skipped;
-      return;
-    }
-    out.push_back(std::move(s));
-  });
-  return result;
-}
-
 }  // namespace
 
 StatFileReadResult ReadSmHookStockFile(const std::wstring& xml_path, std::vector<SmHookStockItem>& out,
                                        size_t max_bytes) {
-  StatXmlReader reader;
-  const StatXmlStatus status = reader.Load(xml_path, max_bytes);
-  return ReadHookList(reader, status, max_bytes, out);
+  return ReadStatRecordsFile(xml_path, max_bytes, "cirHolderRecordVO", out, ReadHookStock);
 }
 
 StatFileReadResult ReadSmHookStockText(const std::string& xml, std::vector<SmHookStockItem>& out,
                                        size_t max_bytes) {
-  StatXmlReader reader;
-  const StatXmlStatus status = reader.LoadBytes(xml.data(), xml.size(), max_bytes);
-  return ReadHookList(reader, status, max_bytes, out);
+  return ReadStatRecordsText(xml, max_bytes, "cirHolderRecordVO", out, ReadHookStock);
 }
 
 }  // namespace market_common

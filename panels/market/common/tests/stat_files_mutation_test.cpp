@@ -34,6 +34,27 @@ std::string Sample(const std::string& name) {
   return all.empty() ? all : all.substr(1);
 }
 
+// Mutations of a sample through a reader of a record list: a file that did not parse gives no
+// records, every record kept passes |check|, and enough mutations still read.
+template <class Record, class Read, class Check>
+void MutateList(const char* sample_name, uint32_t seed, Read read, Check check) {
+  const std::string sample = Sample(sample_name);
+  ASSERT_FALSE(sample.empty());
+  std::mt19937 rng(seed);
+  int read_count = 0;
+  for (int i = 0; i < kMutations; ++i) {
+    const std::string text = Mutated(sample, rng);
+    std::vector<Record> out;
+    const StatFileReadResult r = read(text, out);
+    if (!r.ok) {
+      ASSERT_TRUE(out.empty()) << text;
+    }
+    if (!out.empty()) ++read_count;
+    for (const Record& item : out) ASSERT_TRUE(check(item)) << text;
+  }
+  EXPECT_GT(read_count, kMutations / 20);
+}
+
 TEST(StatFilesMutation, TimeFile) {
   const std::string sample = Sample("time.xml");
   ASSERT_FALSE(sample.empty());
@@ -55,21 +76,9 @@ TEST(StatFilesMutation, TimeFile) {
 }
 
 TEST(StatFilesMutation, OrganisationFile) {
-  const std::string sample = Sample("organisations.xml");
-  ASSERT_FALSE(sample.empty());
-  std::mt19937 rng(72);
-  int read = 0;
-  for (int i = 0; i < kMutations; ++i) {
-    const std::string text = Mutated(sample, rng);
-    std::vector<CirHolderHeroInfo> out;
-    StatFileReadResult r = ReadCirHolderHeroText(text, out);
-    if (!r.ok) {
-      ASSERT_TRUE(out.empty()) << text;
-    }
-    if (!out.empty()) ++read;
-    for (const CirHolderHeroInfo& h : out) ASSERT_TRUE(h.orgType == 1 || h.orgType == 2) << text;
-  }
-  EXPECT_GT(read, kMutations / 20);
+  MutateList<CirHolderHeroInfo>(
+      "organisations.xml", 72, [](const std::string& t, auto& out) { return ReadCirHolderHeroText(t, out); },
+      [](const CirHolderHeroInfo& h) { return h.orgType == 1 || h.orgType == 2; });
 }
 
 TEST(StatFilesMutation, SeasonFile) {
@@ -95,42 +104,15 @@ TEST(StatFilesMutation, SeasonFile) {
 }
 
 TEST(StatFilesMutation, HookedStockFile) {
-  const std::string sample = Sample("hooked.xml");
-  ASSERT_FALSE(sample.empty());
-  std::mt19937 rng(74);
-  int read = 0;
-  for (int i = 0; i < kMutations; ++i) {
-    const std::string text = Mutated(sample, rng);
-    std::vector<SmHookStockItem> out;
-    StatFileReadResult r = ReadSmHookStockText(text, out);
-    if (!r.ok) {
-      ASSERT_TRUE(out.empty()) << text;
-    }
-    if (!out.empty()) ++read;
-    for (const SmHookStockItem& item : out) {
-      ASSERT_GE(item.market, 0) << text;
-      ASSERT_EQ(item.code.size(), 6u) << text;
-    }
-  }
-  EXPECT_GT(read, kMutations / 20);
+  MutateList<SmHookStockItem>(
+      "hooked.xml", 74, [](const std::string& t, auto& out) { return ReadSmHookStockText(t, out); },
+      [](const SmHookStockItem& item) { return item.market >= 0 && item.code.size() == 6; });
 }
 
 TEST(StatFilesMutation, TopTraderStatisticsFile) {
-  const std::string sample = Sample("top_trader.xml");
-  ASSERT_FALSE(sample.empty());
-  std::mt19937 rng(75);
-  int read = 0;
-  for (int i = 0; i < kMutations; ++i) {
-    const std::string text = Mutated(sample, rng);
-    std::vector<HeroStockStatItem> out;
-    StatFileReadResult r = ReadHeroStockStatText(text, out);
-    if (!r.ok) {
-      ASSERT_TRUE(out.empty()) << text;
-    }
-    if (!out.empty()) ++read;
-    for (const HeroStockStatItem& item : out) ASSERT_TRUE(item.market == 0 || item.market == 1) << text;
-  }
-  EXPECT_GT(read, kMutations / 20);
+  MutateList<HeroStockStatItem>(
+      "top_trader.xml", 75, [](const std::string& t, auto& out) { return ReadHeroStockStatText(t, out); },
+      [](const HeroStockStatItem& item) { return item.market == 0 || item.market == 1; });
 }
 
 }  // namespace
