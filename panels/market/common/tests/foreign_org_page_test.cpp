@@ -30,8 +30,9 @@ class ForeignOrgPageTest : public qrvl_testing::PageFixture {
     if (!OpenPage(ForeignOrgTestPage::kType)) return nullptr;
     return dynamic_cast<ForeignOrgTestPage*>(Page());
   }
-  std::string DataPath() const {
-    return "/foreign/" + qrvl_testing::web::StatTradeDate(nullptr) + "/foreignorg-1.xml.gz";
+  std::string DataPath(int period = 0) const {
+    return "/foreign/" + qrvl_testing::web::StatTradeDate(nullptr) + "/foreignorg-" + std::to_string(period + 1) +
+           ".xml.gz";
   }
   size_t Fetches(const std::string& path) { return web_service().files().Count(FileHost::kSource, path); }
   bool Shown(const std::wstring& text) {
@@ -85,6 +86,27 @@ TEST_F(ForeignOrgPageTest, ThePublishedOrganisationsAsTheUserSeesThem) {
   EXPECT_EQ(Fetches(DataPath()), 1u);
   EXPECT_EQ(page->parses(), parses);
   EXPECT_EQ(page->list()->GetCount(), static_cast<int>(published.size()));
+}
+
+// Each period shows its own file's figures; a period read before is shown from the rows the page
+// keeps, without a download or a second parse.
+TEST_F(ForeignOrgPageTest, EachPeriodShowsItsOwnFile) {
+  ForeignOrgTestPage* page = Open();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(RunUntil([&] { return page->shows() == 1; }));
+  for (int period : {2, 0, 2}) {
+    SCOPED_TRACE(period);
+    const std::vector<qrvl_testing::web::StatOrganisation> published =
+        qrvl_testing::web::ForeignOrganisations(nullptr, period + 1);
+    const int shows = page->shows();
+    page->SelectPeriod(period);
+    ASSERT_TRUE(RunUntil([&] { return page->shows() > shows; }));
+    PumpUntilIdle();
+    EXPECT_EQ(Fetches(DataPath(period)), 1u);
+    ASSERT_EQ(page->list()->GetCount(), static_cast<int>(published.size()));
+    for (const auto& org : published) EXPECT_TRUE(Shown(Percent(org.avg_profit_ratio))) << org.name;
+  }
+  EXPECT_EQ(page->parses(), 2);
 }
 
 TEST_F(ForeignOrgPageTest, AFailedDownloadOffersARetryThatFetchesItAgain) {

@@ -57,7 +57,6 @@ std::vector<page_kit::RoleBinding> ForeignOrgTestPage::Roles() {
 }
 
 bool ForeignOrgTestPage::OnCreated() {
-  title_->SetText(L"外资机构 近一周");
   retry_->OnNotify.Add(this, [this](void* param) {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
     if (msg->sType == DUI_MSGTYPE_CLICK && gate_) gate_->Retry();
@@ -66,7 +65,7 @@ bool ForeignOrgTestPage::OnCreated() {
   market_common::StatGateConfig config;
   config.family = market_common::kForeignStatFamily;
   config.remote_time_file = "FOREIGN_CIR_HOLDER_HERO.xml";
-  for (int i = 1; i <= 4; ++i) {
+  for (int i = 1; i <= kPeriods; ++i) {
     config.selectors.push_back({"foreignorg-" + std::to_string(i) + ".xml.gz",
                                 "foreignorg_time_" + std::to_string(i) + ".xml"});
   }
@@ -74,18 +73,26 @@ bool ForeignOrgTestPage::OnCreated() {
   market_common::StatFileGate::Callbacks callbacks;
   callbacks.loading = [this] { ShowStatus(L"加载中", false); };
   callbacks.failed = [this](market_common::StatGateStage) { ShowStatus(L"加载失败", true); };
-  callbacks.ready = [this](int) { ShowRows(); };
+  callbacks.ready = [this](int period) { ShowRows(period); };
   gate_ = std::make_unique<market_common::StatFileGate>(
       std::move(config),
-      [this](int, const std::wstring& xml) {
+      [this](int period, const std::wstring& xml) {
         ++parses_;
-        market_common::ReadCirHolderHeroFile(xml, rows_);
-        return !rows_.empty();
+        market_common::ReadCirHolderHeroFile(xml, rows_[period]);
+        return !rows_[period].empty();
       },
       std::move(callbacks));
   gate_->LoadMd5Config();
-  gate_->Select(0);
+  SelectPeriod(0);
   return true;
+}
+
+void ForeignOrgTestPage::SelectPeriod(int period) {
+  static const wchar_t* const kTitles[kPeriods] = {L"外资机构 近一周", L"外资机构 近一月", L"外资机构 近三月",
+                                                   L"外资机构 近一年"};
+  if (period < 0 || period >= kPeriods) return;
+  title_->SetText(kTitles[period]);
+  gate_->Select(period);
 }
 
 void ForeignOrgTestPage::ShowStatus(const wchar_t* text, bool retry) {
@@ -94,10 +101,10 @@ void ForeignOrgTestPage::ShowStatus(const wchar_t* text, bool retry) {
   if (!retry) list_->RemoveAll();
 }
 
-void ForeignOrgTestPage::ShowRows() {
+void ForeignOrgTestPage::ShowRows(int period) {
   ++shows_;
-  ShowStatus(rows_.empty() ? L"暂无数据" : L"", false);
-  for (const CirHolderHeroInfo& r : rows_) {
+  ShowStatus(rows_[period].empty() ? L"暂无数据" : L"", false);
+  for (const CirHolderHeroInfo& r : rows_[period]) {
     auto* row = new DuiLib::CListContainerElementUI;
     row->SetFixedHeight(26);
     row->Add(Cell(AnsiToWide(r.holderName), 200, 0xFFE6E6E6));
