@@ -6,6 +6,7 @@
 #include "base/util/md5.h"
 #include "testing/web_server/market_replies.h"
 #include "testing/web_server/sim_pages.h"
+#include "testing/web_server/stat_publish.h"
 
 namespace qrvl_testing::web {
 
@@ -39,6 +40,7 @@ bool FakeWebService::Start(std::string* error) {
   files_.Publish(kTopTraderDatesPath, dates);
   const std::string exec_dates = GzipForTest(options_.market ? ExecDatesXml(*options_.market) : SampleExecDates());
   files_.Publish(kExecDatesPath, exec_dates);
+  for (const auto& [path, bytes] : StatFilesToPublish(options_.market.get())) files_.Publish(path, bytes);
   context_.web_base = web_.BaseUrl();
   context_.update_base = web_.BaseUrl();
   context_.secrets = options_.secrets;

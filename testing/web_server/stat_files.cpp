@@ -69,4 +69,33 @@ std::string SeasonFileText(const std::vector<StatSeasonStock>& stocks) {
   return xml + "</list>";
 }
 
+std::string HookedStockFileText(const std::vector<StatHookedStock>& stocks) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
+  for (const StatHookedStock& s : stocks) {
+    xml += "<cirHolderRecordVO>" + Element("stockId", std::to_string(s.stock_id)) + Element("endDateStr", s.end_date) +
+           Element("totalHoldNum", std::to_string(s.total_hold_num)) + Element("totalNum", std::to_string(s.total_num)) +
+           Element("declareClosePrice", Number(s.declare_close_price)) + "</cirHolderRecordVO>";
+  }
+  return xml + "</list>";
+}
+
+std::string HeroStockStatFileText(const std::vector<StatHeroStock>& stocks) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
+  int32_t id = 0;
+  for (const StatHeroStock& s : stocks) {
+    xml += "<HeroStockStat>" + Element("id", std::to_string(++id)) + Element("marketType", std::to_string(s.market_type)) +
+           Element("stockCode", s.code) + Element("stockName", s.name) + Element("bsRatio", Number(s.bs_ratio)) +
+           Element("tradingLimitUp2", std::to_string(s.limit_up2)) + Element("tradingLimitUp3", "0") +
+           Element("successRateNext", Number(s.success_rate_next)) + Element("pricechgAvgNext", Number(s.pricechg_avg_next));
+    for (const char* zero : {"successRateDay3", "successRateDay5", "successRateDay10", "successRateDay20", "pricechgAvgDay3",
+                             "pricechgAvgDay5", "pricechgAvgDay10", "pricechgAvgDay20", "onlistCountMonth",
+                             "onlistCountMonth3"}) {
+      xml += Element(zero, "0");
+    }
+    xml += Element("onlistCountWeek", std::to_string(s.onlist_count_week)) +
+           Element("onlistCountYear", std::to_string(s.onlist_count_year)) + "</HeroStockStat>";
+  }
+  return xml + "</list>";
+}
+
 }  // namespace qrvl_testing::web

@@ -1,7 +1,8 @@
 #pragma once
 // Writers of the statistics files the CDN publishes for the top-trader, private-placement and
-// foreign-capital pages: the time file that gates a download and the foreign-capital formats
-// (the organisation list and the season pool). Texts in UTF-8, as the service writes them.
+// foreign-capital pages: the time file that gates a download, the foreign-capital formats (the
+// organisation list and the season pool), the private funds' hooked stocks and the top-trader
+// statistics of a period. Texts in UTF-8, as the service writes them.
 //
 // Thread safety: pure functions.
 
@@ -38,5 +39,27 @@ struct StatSeasonStock {
   std::vector<StatSeasonHolder> holders;
 };
 std::string SeasonFileText(const std::vector<StatSeasonStock>& stocks);
+
+struct StatHookedStock {
+  int32_t stock_id = 0;
+  std::string end_date;
+  double declare_close_price = 0;
+  int64_t total_hold_num = 0;
+  int32_t total_num = 0;
+};
+std::string HookedStockFileText(const std::vector<StatHookedStock>& stocks);
+
+struct StatHeroStock {
+  int32_t market_type = 1;  // 1 Shenzhen, 2 Shanghai
+  std::string code;
+  std::string name;  // UTF-8
+  double bs_ratio = 0;
+  int32_t limit_up2 = 0;
+  double success_rate_next = 0;
+  double pricechg_avg_next = 0;
+  int32_t onlist_count_week = 0;
+  int32_t onlist_count_year = 0;  // the other figures are written as 0
+};
+std::string HeroStockStatFileText(const std::vector<StatHeroStock>& stocks);
 
 }  // namespace qrvl_testing::web

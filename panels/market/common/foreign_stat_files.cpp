@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data_center/security_id.h"
+#include "panels/market/common/stat_file_entries.h"
 #include "panels/market/common/stat_xml_reader.h"
 #include "src/logmgr/fw_log.h"
 
@@ -12,9 +13,41 @@ namespace {
 
 constexpr double kMissing = 7654321.0;
 
-bool Is(const XmlNode& n, const char* name) {
+}  // namespace
+
+bool StatNameIs(const XmlNode& n, const char* name) {
   return n.name_size() == std::strlen(name) && std::memcmp(n.name(), name, n.name_size()) == 0;
 }
+
+// A security id names a stock only when it splits into a known market and joins back unchanged.
+bool SplitStatSecurity(int32_t id, short& market, std::string& code) {
+  // A code is six digits; an id whose code part runs longer names no security.
+  if (id <= 0 || id % 100000000 > 999999) return false;
+  data_center::structs::StkInfo stk = data_center::SecurityIDToStock(id);
+  if (data_center::MarketBase(stk.market) == 0) return false;
+  if (data_center::ToSecurityID(stk.code, stk.market) != id) return false;
+  market = stk.market;
+  code = stk.code;
+  return true;
+}
+
+// Loads the file and finds its "list"; logs the refusal of an oversized file once.
+const XmlNode* OpenStatList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
+                            StatFileReadResult& result) {
+  if (status == StatXmlStatus::kTooLarge) {
+    result.too_large = true;
+    fw::log::LogError(L"ReadStatFile | a statistics file is over %u bytes, not read", static_cast<unsigned>(max_bytes));
+    return nullptr;
+  }
+  if (status != StatXmlStatus::kOk) return nullptr;
+  const XmlNode* list = reader.Root("list");
+  result.ok = list != nullptr;
+  return list;
+}
+
+namespace {
+
+bool Is(const XmlNode& n, const char* name) { return StatNameIs(n, name); }
 
 void ReadDisclosureStat(const XmlNode& block, CirHolderDisclosureStat& stat) {
   struct Field {
@@ -55,18 +88,6 @@ void ReadHolder(const XmlNode& entry, CirHolderHeroInfo& h) {
     else if (Is(*c, "sellStat")) ReadDisclosureStat(*c, h.sellStat);
     else if (Is(*c, "allStat")) ReadDisclosureStat(*c, h.allStat);
   }
-}
-
-// A security id names a stock only when it splits into a known market and joins back unchanged.
-bool SplitSecurity(int32_t id, short& market, std::string& code) {
-  // A code is six digits; an id whose code part runs longer names no security.
-  if (id <= 0 || id % 100000000 > 999999) return false;
-  data_center::structs::StkInfo stk = data_center::SecurityIDToStock(id);
-  if (data_center::MarketBase(stk.market) == 0) return false;
-  if (data_center::ToSecurityID(stk.code, stk.market) != id) return false;
-  market = stk.market;
-  code = stk.code;
-  return true;
 }
 
 void ReadHolders(const XmlNode& total, std::map<std::string, PoolHolderFigures>& out) {
@@ -134,7 +155,7 @@ bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
     if (Is(*c, "stockId")) {
       s.market = -1;
       s.code.clear();
-      known = SplitSecurity(StatTextToInt32(text), s.market, s.code);
+      known = SplitStatSecurity(StatTextToInt32(text), s.market, s.code);
     } else if (Is(*c, "stockName")) {
       s.stockName = StatTextToGbk(text);
     } else if (Is(*c, "cirHolderTotal")) {
@@ -149,42 +170,17 @@ bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
   return known;
 }
 
-// Loads the file and finds its "list"; logs the refusal of an oversized file once.
-const XmlNode* OpenList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
-                        StatFileReadResult& result) {
-  if (status == StatXmlStatus::kTooLarge) {
-    result.too_large = true;
-    fw::log::LogError(L"ReadStatFile | a statistics file is over %u bytes, not read", static_cast<unsigned>(max_bytes));
-    return nullptr;
-  }
-  if (status != StatXmlStatus::kOk) return nullptr;
-  const XmlNode* list = reader.Root("list");
-  result.ok = list != nullptr;
-  return list;
-}
-
-StatFileReadResult ReadHeroList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
-                                std::vector<CirHolderHeroInfo>& out) {
-  out.clear();
-  StatFileReadResult result;
-  const XmlNode* list = OpenList(reader, status, max_bytes, result);
-  StatXmlReader::ForEachFrom(list, "cirHolderHeroDTO", [&](const XmlNode& entry) {
-    if (out.size() >= kStatMaxRecords) {
-      ++result.skipped;
-      return;
-    }
-    CirHolderHeroInfo h;
-    ReadHolder(entry, h);
-    out.push_back(std::move(h));
-  });
-  return result;
+// Every entry is a holder.
+bool ReadHolderEntry(const XmlNode& entry, CirHolderHeroInfo& h) {
+  ReadHolder(entry, h);
+  return true;
 }
 
 StatFileReadResult ReadStockList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,
                                  std::map<int32_t, ForeignStockPoolItem>& out) {
   out.clear();
   StatFileReadResult result;
-  const XmlNode* list = OpenList(reader, status, max_bytes, result);
+  const XmlNode* list = OpenStatList(reader, status, max_bytes, result);
   size_t records = 0;
   StatXmlReader::ForEachFrom(list, "cirStockStatVO", [&](const XmlNode& entry) {
     if (records >= kStatMaxRecords) {
@@ -207,16 +203,12 @@ StatFileReadResult ReadStockList(StatXmlReader& reader, StatXmlStatus status, si
 
 StatFileReadResult ReadCirHolderHeroFile(const std::wstring& xml_path, std::vector<CirHolderHeroInfo>& out,
                                          size_t max_bytes) {
-  StatXmlReader reader;
-  StatXmlStatus status = reader.Load(xml_path, max_bytes);
-  return ReadHeroList(reader, status, max_bytes, out);
+  return ReadStatRecordsFile(xml_path, max_bytes, "cirHolderHeroDTO", out, ReadHolderEntry);
 }
 
 StatFileReadResult ReadCirHolderHeroText(const std::string& xml, std::vector<CirHolderHeroInfo>& out,
                                          size_t max_bytes) {
-  StatXmlReader reader;
-  StatXmlStatus status = reader.LoadBytes(xml.data(), xml.size(), max_bytes);
-  return ReadHeroList(reader, status, max_bytes, out);
+  return ReadStatRecordsText(xml, max_bytes, "cirHolderHeroDTO", out, ReadHolderEntry);
 }
 
 StatFileReadResult ReadCirStockStatFile(const std::wstring& xml_path, std::map<int32_t, ForeignStockPoolItem>& out,

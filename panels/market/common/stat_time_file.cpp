@@ -59,7 +59,10 @@ TimeFileStatus ReadLoadedTimeFile(StatXmlReader& reader, StatXmlStatus status, s
   std::string stamp = md5;
   if (const XmlNode* n = root->first_node("newTradeDate")) date = StatXmlReader::Text(*n);
   if (const XmlNode* n = root->first_node("md5")) stamp = StatXmlReader::Text(*n);
-  if (!IsStatToken(date) || !IsStatToken(stamp)) return TimeFileStatus::kMalformed;
+  // The date is one step of the data file's URL path: "." or ".." would leave the family's
+  // folder on the CDN, percent-encoded or not.
+  const bool dot_step = date == "." || date == "..";
+  if (!IsStatToken(date) || dot_step || !IsStatToken(stamp)) return TimeFileStatus::kMalformed;
   trade_date = date;
   md5 = stamp;
   return TimeFileStatus::kOk;

@@ -18,7 +18,8 @@ enum class TimeFileStatus { kOk, kMissing, kMalformed };
 bool IsStatToken(const std::string& text);
 
 // Reads "HeroTradeDate" with "newTradeDate" and "md5". An element that is absent leaves its
-// output unchanged; a malformed, oversized or untokenlike file leaves both unchanged.
+// output unchanged; a malformed, oversized or untokenlike file, or a date of "." or "..", leaves
+// both unchanged.
 TimeFileStatus ReadStatTimeFile(const std::wstring& path, std::string& trade_date, std::string& md5);
 TimeFileStatus ReadStatTimeText(const std::string& xml, std::string& trade_date, std::string& md5);
 

@@ -11,6 +11,8 @@
 #include "testing/data_files/text_mutation.h"
 
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/hero_stock_stat_file.h"
+#include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_time_file.h"
 
 namespace market_common {
@@ -18,7 +20,7 @@ namespace {
 
 constexpr int kMutations = 10000;
 
-const char* const kTokens[] = {"<list>", "</list>", "<cirStockStatVO>", "</cirStockStatVO>", "<cirHolderHeroDTO>",
+const char* const kTokens[] = {"<list>", "</list>", "<cirStockStatVO>", "</cirStockStatVO>", "<cirHolderHeroDTO>", "<cirHolderRecordVO>", "<HeroStockStat>", "<marketType>",
                                "<name>", "</name>", "---", "1e400", "99999999999999999999", "-5", "2147483647",
                                "\xFF", "\xE4\xB8", "&amp;", "<![CDATA[", "\n", "../"};
 
@@ -30,6 +32,27 @@ std::string Sample(const std::string& name) {
                    std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return all.empty() ? all : all.substr(1);
+}
+
+// Mutations of a sample through a reader of a record list: a file that did not parse gives no
+// records, every record kept passes |check|, and enough mutations still read.
+template <class Record, class Read, class Check>
+void MutateList(const char* sample_name, uint32_t seed, Read read, Check check) {
+  const std::string sample = Sample(sample_name);
+  ASSERT_FALSE(sample.empty());
+  std::mt19937 rng(seed);
+  int read_count = 0;
+  for (int i = 0; i < kMutations; ++i) {
+    const std::string text = Mutated(sample, rng);
+    std::vector<Record> out;
+    const StatFileReadResult r = read(text, out);
+    if (!r.ok) {
+      ASSERT_TRUE(out.empty()) << text;
+    }
+    if (!out.empty()) ++read_count;
+    for (const Record& item : out) ASSERT_TRUE(check(item)) << text;
+  }
+  EXPECT_GT(read_count, kMutations / 20);
 }
 
 TEST(StatFilesMutation, TimeFile) {
@@ -53,21 +76,9 @@ TEST(StatFilesMutation, TimeFile) {
 }
 
 TEST(StatFilesMutation, OrganisationFile) {
-  const std::string sample = Sample("organisations.xml");
-  ASSERT_FALSE(sample.empty());
-  std::mt19937 rng(72);
-  int read = 0;
-  for (int i = 0; i < kMutations; ++i) {
-    const std::string text = Mutated(sample, rng);
-    std::vector<CirHolderHeroInfo> out;
-    StatFileReadResult r = ReadCirHolderHeroText(text, out);
-    if (!r.ok) {
-      ASSERT_TRUE(out.empty()) << text;
-    }
-    if (!out.empty()) ++read;
-    for (const CirHolderHeroInfo& h : out) ASSERT_TRUE(h.orgType == 1 || h.orgType == 2) << text;
-  }
-  EXPECT_GT(read, kMutations / 20);
+  MutateList<CirHolderHeroInfo>(
+      "organisations.xml", 72, [](const std::string& t, auto& out) { return ReadCirHolderHeroText(t, out); },
+      [](const CirHolderHeroInfo& h) { return h.orgType == 1 || h.orgType == 2; });
 }
 
 TEST(StatFilesMutation, SeasonFile) {
@@ -90,6 +101,18 @@ TEST(StatFilesMutation, SeasonFile) {
     }
   }
   EXPECT_GT(read, kMutations / 20);
+}
+
+TEST(StatFilesMutation, HookedStockFile) {
+  MutateList<SmHookStockItem>(
+      "hooked.xml", 74, [](const std::string& t, auto& out) { return ReadSmHookStockText(t, out); },
+      [](const SmHookStockItem& item) { return item.market >= 0 && item.code.size() == 6; });
+}
+
+TEST(StatFilesMutation, TopTraderStatisticsFile) {
+  MutateList<HeroStockStatItem>(
+      "top_trader.xml", 75, [](const std::string& t, auto& out) { return ReadHeroStockStatText(t, out); },
+      [](const HeroStockStatItem& item) { return item.market == 0 || item.market == 1; });
 }
 
 }  // namespace

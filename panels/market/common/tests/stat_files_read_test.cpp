@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "base/text/encoding.h"
 #include "panels/market/common/tests/stat_temp_folder.h"
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/hero_stock_stat_file.h"
+#include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_xml_reader.h"
 
 namespace market_common {
@@ -154,13 +157,25 @@ TEST_F(StatFilesReadTest, OrganisationFileOverTheCapReadsNothing) {
 }
 
 TEST_F(StatFilesReadTest, RecordCapCountsTheRest) {
-  std::string hero = "<list>", season = "<list>";
+  std::string hero = "<list>", season = "<list>", hooked = "<list>", top_trader = "<list>";
   for (size_t i = 0; i < kStatMaxRecords + 3; ++i) {
     hero += "<cirHolderHeroDTO/>";
+    top_trader += "<HeroStockStat/>";
     season += "<cirStockStatVO><stockId>" + std::to_string(100000000 + i % 1000000) + "</stockId></cirStockStatVO>";
+    hooked += "<cirHolderRecordVO><stockId>100600000</stockId></cirHolderRecordVO>";
   }
   hero += "</list>";
   season += "</list>";
+  hooked += "</list>";
+  top_trader += "</list>";
+  std::vector<HeroStockStatItem> hero_stocks;
+  StatFileReadResult t = ReadHeroStockStatText(top_trader, hero_stocks);
+  EXPECT_EQ(hero_stocks.size(), kStatMaxRecords);
+  EXPECT_EQ(t.skipped, 3u);
+  std::vector<SmHookStockItem> hooks;
+  StatFileReadResult h = ReadSmHookStockText(hooked, hooks);
+  EXPECT_EQ(hooks.size(), kStatMaxRecords);
+  EXPECT_EQ(h.skipped, 3u);
   std::vector<CirHolderHeroInfo> holders;
   StatFileReadResult r = ReadCirHolderHeroText(hero, holders);
   EXPECT_EQ(holders.size(), kStatMaxRecords);
@@ -199,10 +214,121 @@ TEST_F(StatFilesReadTest, SeasonFileSecurityIds) {
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.skipped, c.kept ? 0u : 1u);
     ASSERT_EQ(out.size(), c.kept ? 1u : 0u);
+    // The hooked-stock file names its stocks by the same ids.
+    std::vector<SmHookStockItem> hooked;
+    StatFileReadResult h = ReadSmHookStockText(
+        std::string("<list><cirHolderRecordVO><stockId>") + c.stock_id + "</stockId></cirHolderRecordVO></list>", hooked);
+    EXPECT_TRUE(h.ok);
+    EXPECT_EQ(h.skipped, c.kept ? 0u : 1u);
+    ASSERT_EQ(hooked.size(), c.kept ? 1u : 0u);
     if (!c.kept) continue;
     EXPECT_EQ(out.begin()->first, StatTextToInt32(c.stock_id));
     EXPECT_EQ(out.begin()->second.market, c.market);
     EXPECT_EQ(out.begin()->second.code, c.code);
+    EXPECT_EQ(hooked[0].market, c.market);
+    EXPECT_EQ(hooked[0].code, c.code);
+  }
+}
+
+struct HeroStockCase {
+  const char* name;
+  std::string entries;  // inside "list"
+  // market, code, name, bsRatio, tradingLimitUp2, onlistCountYear of each row
+  std::vector<std::tuple<int, std::string, std::string, double, double, int>> want;
+};
+
+TEST_F(StatFilesReadTest, TopTraderStatisticsFile) {
+  const HeroStockCase kCases[] = {
+      {"markets by type, others left at 0",
+       "<HeroStockStat><marketType>2</marketType><stockCode>600519</stockCode></HeroStockStat>"
+       "<HeroStockStat><marketType>1</marketType><stockCode>000001</stockCode></HeroStockStat>"
+       "<HeroStockStat><marketType>3</marketType><stockCode>x</stockCode></HeroStockStat>"
+       "<HeroStockStat><stockCode>y</stockCode></HeroStockStat>",
+       {{1, "600519", "", 0, 0, 0}, {0, "000001", "", 0, 0, 0}, {0, "x", "", 0, 0, 0}, {0, "y", "", 0, 0, 0}}},
+      {"later duplicate wins, later elements whatever their names",
+       "<head/><HeroStockStat><bsRatio>1.5</bsRatio><bsRatio>2.5</bsRatio></HeroStockStat>"
+       "<other><onlistCountYear>9</onlistCountYear></other>",
+       {{0, "", "", 2.5, 0, 0}, {0, "", "", 0, 0, 9}}},
+      {"numbers like C, without overflow",
+       "<HeroStockStat><bsRatio>1e400</bsRatio><tradingLimitUp2>12abc</tradingLimitUp2>"
+       "<onlistCountYear>99999999999</onlistCountYear></HeroStockStat>"
+       "<HeroStockStat><bsRatio>abc</bsRatio><tradingLimitUp2>2.9</tradingLimitUp2></HeroStockStat>",
+       {{0, "", "", 0, 12, 0}, {0, "", "", 0, 2, 0}}},
+      {"names to GBK, bad UTF-8 as question marks",
+       "<HeroStockStat><stockName>\xE4\xB8\xAD</stockName></HeroStockStat>"
+       "<HeroStockStat><stockName>a\xFFz</stockName></HeroStockStat>",
+       {{0, "", "\xD6\xD0", 0, 0, 0}, {0, "", "a?z", 0, 0, 0}}},
+  };
+  for (const HeroStockCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HeroStockStatItem> out(2);  // replaced, not appended to
+    StatFileReadResult r = ReadHeroStockStatFile(Write("<list>" + c.entries + "</list>"), out);
+    EXPECT_TRUE(r.ok);
+    ASSERT_EQ(out.size(), c.want.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].market, std::get<0>(c.want[i])) << i;
+      EXPECT_EQ(out[i].stockCode, std::get<1>(c.want[i])) << i;
+      EXPECT_EQ(out[i].stockName, std::get<2>(c.want[i])) << i;
+      EXPECT_DOUBLE_EQ(out[i].bsRatio, std::get<3>(c.want[i])) << i;
+      EXPECT_DOUBLE_EQ(out[i].tradingLimitUp2, std::get<4>(c.want[i])) << i;
+      EXPECT_EQ(out[i].onlistCountYear, std::get<5>(c.want[i])) << i;
+    }
+  }
+}
+
+struct HookCase {
+  const char* name;
+  std::string entries;  // inside "list"
+  std::vector<SmHookStockItem> want;
+  size_t skipped;
+};
+
+TEST_F(StatFilesReadTest, HookedStockFile) {
+  auto item = [](short market, const char* code, const char* date, double price, int64_t hold, int32_t num) {
+    SmHookStockItem s;
+    s.market = market;
+    s.code = code;
+    s.endDateStr = date;
+    s.declareClosePrice = price;
+    s.totalHoldNum = hold;
+    s.totalNum = num;
+    return s;
+  };
+  const HookCase kCases[] = {
+      {"all children",
+       "<cirHolderRecordVO><stockId>100600000</stockId><endDateStr>2026-09-30</endDateStr>"
+       "<totalHoldNum>123456789012</totalHoldNum><totalNum>4</totalNum><declareClosePrice>9.75</declareClosePrice>"
+       "<other>x</other></cirHolderRecordVO>",
+       {item(1, "600000", "2026-09-30", 9.75, 123456789012, 4)}, 0},
+      {"later duplicate child wins, missing children default",
+       "<cirHolderRecordVO><stockId>200000001</stockId><totalNum>1</totalNum><totalNum>2</totalNum></cirHolderRecordVO>",
+       {item(0, "000001", "", 0, 0, 2)}, 0},
+      {"numbers like C, without overflow",
+       "<cirHolderRecordVO><stockId>200000001</stockId><totalHoldNum>99999999999999999999</totalHoldNum>"
+       "<totalNum>12abc</totalNum><declareClosePrice>1e400</declareClosePrice></cirHolderRecordVO>"
+       "<cirHolderRecordVO><stockId>200000002</stockId><declareClosePrice>abc</declareClosePrice></cirHolderRecordVO>",
+       {item(0, "000001", "", 0, 0, 12), item(0, "000002", "", 0, 0, 0)}, 0},
+      {"file order, later elements whatever their names, unknown stocks counted",
+       "<head/><cirHolderRecordVO><stockId>200000002</stockId></cirHolderRecordVO>"
+       "<renamed><stockId>100600000</stockId></renamed><cirHolderRecordVO><stockId>700000001</stockId></cirHolderRecordVO>"
+       "<cirHolderRecordVO><stockId>200000002</stockId><totalNum>3</totalNum></cirHolderRecordVO>",
+       {item(0, "000002", "", 0, 0, 0), item(1, "600000", "", 0, 0, 0), item(0, "000002", "", 0, 0, 3)}, 1},
+  };
+  for (const HookCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SmHookStockItem> out(3);  // replaced, not appended to
+    StatFileReadResult r = ReadSmHookStockFile(Write("<list>" + c.entries + "</list>"), out);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.skipped, c.skipped);
+    ASSERT_EQ(out.size(), c.want.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].market, c.want[i].market) << i;
+      EXPECT_EQ(out[i].code, c.want[i].code) << i;
+      EXPECT_EQ(out[i].endDateStr, c.want[i].endDateStr) << i;
+      EXPECT_DOUBLE_EQ(out[i].declareClosePrice, c.want[i].declareClosePrice) << i;
+      EXPECT_EQ(out[i].totalHoldNum, c.want[i].totalHoldNum) << i;
+      EXPECT_EQ(out[i].totalNum, c.want[i].totalNum) << i;
+    }
   }
 }
 

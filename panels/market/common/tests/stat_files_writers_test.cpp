@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/hero_stock_stat_file.h"
+#include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_time_file.h"
+#include "testing/http_server/http_test_server.h"
+#include "testing/market/market_model.h"
 #include "testing/web_server/stat_files.h"
+#include "testing/web_server/stat_publish.h"
 
 namespace market_common {
 namespace {
@@ -70,6 +76,88 @@ TEST(StatFilesWriters, SeasonFileReadsBack) {
   EXPECT_DOUBLE_EQ(s.cirHolderTotal.at("H2").at("holdNum"), 3000000000.0);
   EXPECT_DOUBLE_EQ(s.cirHolderTotal.at("H2").at("addNum"), -5.0);
   EXPECT_EQ(read.at(200000001).code, "000001");
+}
+
+TEST(StatFilesWriters, HookedStockFileReadsBack) {
+  std::vector<web::StatHookedStock> given = {{100600519, "2026-09-30", 1688.5, 5000000000LL, 12},
+                                             {200000001, "2026-06-30", 11.25, 300, 1}};
+  std::vector<SmHookStockItem> read;
+  ASSERT_TRUE(ReadSmHookStockText(web::HookedStockFileText(given), read).ok);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].market, 1);
+  EXPECT_EQ(read[0].code, "600519");
+  EXPECT_EQ(read[0].endDateStr, "2026-09-30");
+  EXPECT_DOUBLE_EQ(read[0].declareClosePrice, 1688.5);
+  EXPECT_EQ(read[0].totalHoldNum, 5000000000LL);
+  EXPECT_EQ(read[0].totalNum, 12);
+  EXPECT_EQ(read[1].code, "000001");
+}
+
+TEST(StatFilesWriters, HeroStockStatFileReadsBack) {
+  std::vector<web::StatHeroStock> given(2);
+  given[0] = {2, "600519", "\xE8\x8C\x85\xE5\x8F\xB0", 1.25, 35, 0.625, -1.5, 3, 17};  // 茅台
+  given[1].code = "000001";
+  std::vector<HeroStockStatItem> read;
+  ASSERT_TRUE(ReadHeroStockStatText(web::HeroStockStatFileText(given), read).ok);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].market, 1);
+  EXPECT_EQ(read[0].stockCode, "600519");
+  EXPECT_EQ(read[0].stockName, "\xC3\xA9\xCC\xA8");
+  EXPECT_DOUBLE_EQ(read[0].bsRatio, 1.25);
+  EXPECT_DOUBLE_EQ(read[0].tradingLimitUp2, 35.0);
+  EXPECT_DOUBLE_EQ(read[0].successRateNext, 0.625);
+  EXPECT_DOUBLE_EQ(read[0].pricechgAvgNext, -1.5);
+  EXPECT_EQ(read[0].onlistCountWeek, 3);
+  EXPECT_EQ(read[0].onlistCountYear, 17);
+  EXPECT_EQ(read[1].market, 0);
+  EXPECT_EQ(read[1].stockCode, "000001");
+}
+
+// What the fake service publishes: each family's time file names the trade date and a stamp the
+// client records, and every data file it announces reads back with rows of known securities.
+TEST(StatFilesWriters, PublishedFilesReadBack) {
+  const std::shared_ptr<const qrvl_testing::market::MarketModel> model =
+      qrvl_testing::market::MarketModel::Shared({7, 20261218});
+  for (const qrvl_testing::market::MarketModel* m : {static_cast<const qrvl_testing::market::MarketModel*>(nullptr), model.get()}) {
+    SCOPED_TRACE(m ? "seeded market" : "fixed stocks");
+    const std::map<std::string, std::string> files = web::StatFilesToPublish(m);
+    const std::string date = web::StatTradeDate(m);
+    for (const char* time : {"/hero/Hero_New_Trade_Date.xml", "/simu/Simu_New_Query_Date.xml",
+                             "/foreign/FOREIGN_CIR_HOLDER_HERO.xml", "/foreign/Foreign_New_Query_Date.xml"}) {
+      std::string read_date, stamp;
+      ASSERT_EQ(files.count(time), 1u) << time;
+      ASSERT_EQ(ReadStatTimeText(files.at(time), read_date, stamp), TimeFileStatus::kOk) << time;
+      EXPECT_EQ(read_date, date);
+      EXPECT_EQ(stamp, web::StatStamp(m));
+    }
+    auto xml = [&](const std::string& family, const std::string& name) {
+      const std::string path = "/" + family + "/" + date + "/" + name;
+      EXPECT_EQ(files.count(path), 1u) << path;
+      return files.count(path) ? qrvl_testing::GunzipForTest(files.at(path)) : std::string();
+    };
+    for (const char* period : {"One_Week", "One_Month", "Three_Month", "One_Year"}) {
+      std::vector<HeroStockStatItem> rows;
+      EXPECT_TRUE(ReadHeroStockStatText(xml("hero", std::string("HeroStockStat_") + period + ".xml.gz"), rows).ok);
+      EXPECT_FALSE(rows.empty()) << period;
+    }
+    std::vector<SmHookStockItem> hooked;
+    const StatFileReadResult h = ReadSmHookStockText(xml("simu", "beddStock.xml.gz"), hooked);
+    EXPECT_FALSE(hooked.empty());
+    EXPECT_EQ(h.skipped, 0u);
+    for (int p = 1; p <= 4; ++p) {
+      std::vector<CirHolderHeroInfo> orgs;
+      EXPECT_TRUE(ReadCirHolderHeroText(xml("foreign", "foreignorg-" + std::to_string(p) + ".xml.gz"), orgs).ok);
+      ASSERT_EQ(orgs.size(), web::ForeignOrganisations(m, p).size());
+      EXPECT_EQ(orgs[0].stockNum, web::ForeignOrganisations(m, p)[0].stock_num);
+    }
+    for (const auto& [year, quarter] : web::StatSeasons()) {
+      std::map<int32_t, ForeignStockPoolItem> pool;
+      const StatFileReadResult r =
+          ReadCirStockStatText(xml("foreign", "foreign" + std::to_string(year) + "-S" + std::to_string(quarter) + ".xml.gz"), pool);
+      EXPECT_FALSE(pool.empty());
+      EXPECT_EQ(r.skipped, 0u);
+    }
+  }
 }
 
 }  // namespace

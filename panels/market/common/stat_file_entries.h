@@ -1,0 +1,60 @@
+#pragma once
+// What the readers of the statistics data files share: exact element names, security ids that
+// must name a known stock, the "list" element of a capped file and the walk over its records.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/stat_xml_reader.h"
+
+namespace market_common {
+
+// The element's name is exactly |name| (case-sensitive).
+bool StatNameIs(const XmlNode& node, const char* name);
+// A security id names a stock only when it splits into a known market and a six-digit code
+// and joins back unchanged; false leaves market and code as they were.
+bool SplitStatSecurity(int32_t id, short& market, std::string& code);
+// The file's top-level "list" after a load of |status|; sets result.ok or result.too_large (and
+// logs the refusal of an oversized file once); null when there is none.
+const XmlNode* OpenStatList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes, StatFileReadResult& result);
+
+// The records of a list file in file order, out replaced: the first child of "list" named
+// |first| and every later sibling, at most kStatMaxRecords; read(entry, record) false skips the
+// entry. Skipped entries and those past the cap are counted.
+template <class Record, class Read>
+StatFileReadResult ReadStatRecords(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes, const char* first,
+                                   std::vector<Record>& out, Read&& read) {
+  out.clear();
+  StatFileReadResult result;
+  const XmlNode* list = OpenStatList(reader, status, max_bytes, result);
+  StatXmlReader::ForEachFrom(list, first, [&](const XmlNode& entry) {
+    Record record;
+    if (out.size() >= kStatMaxRecords || !read(entry, record)) {
+      ++result.skipped;
+      return;
+    }
+    out.push_back(std::move(record));
+  });
+  return result;
+}
+// The same over a file and over bytes in memory.
+template <class Record, class Read>
+StatFileReadResult ReadStatRecordsFile(const std::wstring& path, size_t max_bytes, const char* first,
+                                       std::vector<Record>& out, Read&& read) {
+  StatXmlReader reader;
+  const StatXmlStatus status = reader.Load(path, max_bytes);
+  return ReadStatRecords(reader, status, max_bytes, first, out, std::forward<Read>(read));
+}
+template <class Record, class Read>
+StatFileReadResult ReadStatRecordsText(const std::string& xml, size_t max_bytes, const char* first,
+                                       std::vector<Record>& out, Read&& read) {
+  StatXmlReader reader;
+  const StatXmlStatus status = reader.LoadBytes(xml.data(), xml.size(), max_bytes);
+  return ReadStatRecords(reader, status, max_bytes, first, out, std::forward<Read>(read));
+}
+
+}  // namespace market_common

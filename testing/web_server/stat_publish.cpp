@@ -1,0 +1,164 @@
+#include "testing/web_server/stat_publish.h"
+
+#include <algorithm>
+
+#include "testing/data_files/data_file_writer.h"
+#include "testing/market/market_model.h"
+#include "testing/market/random.h"
+
+namespace qrvl_testing::web {
+
+namespace {
+
+constexpr int32_t kSampleDate = 20261218;
+constexpr uint64_t kSampleSeed = 137;
+
+const char* const kForeignOrganisations[] = {
+    "\xE6\x91\xA9\xE6\xA0\xB9\xE5\xA3\xAB\xE4\xB8\xB9\xE5\x88\xA9",  // 摩根士丹利
+    "\xE9\xAB\x98\xE7\x9B\x9B",                                      // 高盛
+    "\xE7\x91\x9E\xE9\x93\xB6",                                      // 瑞银
+    "\xE9\x87\x8E\xE6\x9D\x91\xE8\xAF\x81\xE5\x88\xB8",              // 野村证券
+    "\xE8\x8A\xB1\xE6\x97\x97\xE7\xBE\xA4\xE5\x9B\xA2",              // 花旗集团
+    "\xE6\xB1\x87\xE4\xB8\xB0",                                      // 汇丰
+};
+
+// A stock of the statistics: id, code, UTF-8 name, previous close in yuan.
+struct StatStock {
+  int32_t id = 0;
+  int market = 0;
+  std::string code;
+  std::string name;
+  double close = 0;
+  int64_t float_shares = 0;
+};
+
+std::vector<StatStock> Stocks(const market::MarketModel* model) {
+  std::vector<StatStock> out;
+  if (!model) {
+    out = {{100600519, 1, "600519", "\xE8\xB4\xB5\xE5\xB7\x9E\xE8\x8C\x85\xE5\x8F\xB0", 1688.0, 1256197800},
+           {100600036, 1, "600036", "\xE6\x8B\x9B\xE5\x95\x86\xE9\x93\xB6\xE8\xA1\x8C", 35.2, 20628944429},
+           {200000001, 0, "000001", "\xE5\xB9\xB3\xE5\xAE\x89\xE9\x93\xB6\xE8\xA1\x8C", 11.5, 19405600653},
+           {200000858, 0, "000858", "\xE4\xBA\x94\xE7\xB2\xAE\xE6\xB6\xB2", 150.3, 3881608005}};
+    return out;
+  }
+  for (const market::Security& s : model->securities()) {
+    if (s.board == market::Board::kBeijing || s.suspended || s.pre_close == 0) continue;
+    out.push_back({s.id, s.market, s.CodeText(), s.name, s.pre_close / 10000.0, s.float_shares});
+    if (out.size() == 40) break;
+  }
+  return out;
+}
+
+uint64_t Seed(const market::MarketModel* model) { return model ? model->seed() : kSampleSeed; }
+
+std::string SeasonEnd(int32_t year, int32_t quarter) {
+  static const char* const kEnds[] = {"-03-31", "-06-30", "-09-30", "-12-31"};
+  return std::to_string(year) + kEnds[(quarter - 1) & 3];
+}
+
+}  // namespace
+
+std::string StatTradeDate(const market::MarketModel* model) {
+  return std::to_string(model ? model->trade_date() : kSampleDate);
+}
+
+std::string StatStamp(const market::MarketModel* model) { return "v" + StatTradeDate(model) + "-1"; }
+
+std::vector<std::pair<int32_t, int32_t>> StatSeasons() { return {{2026, 3}, {2026, 2}}; }
+
+std::vector<StatOrganisation> ForeignOrganisations(const market::MarketModel* model, int period) {
+  const size_t stocks = Stocks(model).size();
+  std::vector<StatOrganisation> out;
+  for (size_t i = 0; i < std::size(kForeignOrganisations); ++i) {
+    uint64_t rng = market::SeedFor(Seed(model), static_cast<int64_t>(i), period);
+    StatOrganisation o;
+    o.name = kForeignOrganisations[i];
+    o.org_code = "F" + std::to_string(1000 + i);
+    o.org_type = 1 + static_cast<int32_t>(i % 2);
+    o.stock_num = static_cast<int32_t>(market::Range(&rng, 1, static_cast<int64_t>(stocks)));
+    // Returns in percent with two decimals, as the service rounds them.
+    o.avg_profit_ratio = static_cast<double>(market::Range(&rng, -1500, 3000)) / 100.0;
+    o.max_profit_ratio = o.avg_profit_ratio + static_cast<double>(market::Range(&rng, 0, 5000)) / 100.0;
+    o.has_new = market::Range(&rng, 0, 2) == 0;
+    o.buy_thirty_price_chg = static_cast<double>(market::Range(&rng, -800, 800)) / 100.0;
+    out.push_back(o);
+  }
+  return out;
+}
+
+std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel* model) {
+  const std::string date = StatTradeDate(model);
+  const std::string time_file = StatTimeFileText(date, StatStamp(model));
+  const std::vector<StatStock> stocks = Stocks(model);
+  const uint64_t seed = Seed(model);
+  std::map<std::string, std::string> files;
+  auto data = [&](const std::string& family, const std::string& name, const std::string& xml) {
+    files["/" + family + "/" + date + "/" + name] = data_files::Gzip(xml);
+  };
+
+  // Top-trader statistics of the four periods.
+  files["/hero/Hero_New_Trade_Date.xml"] = time_file;
+  static const char* const kPeriods[] = {"One_Week", "One_Month", "Three_Month", "One_Year"};
+  for (int p = 0; p < 4; ++p) {
+    std::vector<StatHeroStock> rows;
+    for (size_t i = 0; i < stocks.size(); i += 2 + p) {
+      uint64_t rng = market::SeedFor(seed, stocks[i].id, 100 + p);
+      StatHeroStock r;
+      r.market_type = stocks[i].market == 1 ? 2 : 1;
+      r.code = stocks[i].code;
+      r.name = stocks[i].name;
+      r.bs_ratio = static_cast<double>(market::Range(&rng, 50, 300)) / 100.0;
+      r.limit_up2 = static_cast<int32_t>(market::Range(&rng, 0, 60));
+      r.success_rate_next = static_cast<double>(market::Range(&rng, 0, 100)) / 100.0;
+      r.pricechg_avg_next = static_cast<double>(market::Range(&rng, -500, 500)) / 10000.0;
+      r.onlist_count_week = static_cast<int32_t>(market::Range(&rng, 1, 3));
+      r.onlist_count_year = r.onlist_count_week + static_cast<int32_t>(market::Range(&rng, 0, 20));
+      rows.push_back(r);
+    }
+    data("hero", std::string("HeroStockStat_") + kPeriods[p] + ".xml.gz", HeroStockStatFileText(rows));
+  }
+
+  // Private placement: the stocks whose latest report was declared above their close.
+  files["/simu/Simu_New_Query_Date.xml"] = time_file;
+  std::vector<StatHookedStock> hooked;
+  for (size_t i = 0; i < stocks.size(); i += 3) {
+    uint64_t rng = market::SeedFor(seed, stocks[i].id, 200);
+    StatHookedStock h;
+    h.stock_id = stocks[i].id;
+    h.end_date = SeasonEnd(StatSeasons().front().first, StatSeasons().front().second);
+    h.declare_close_price = static_cast<double>(static_cast<int64_t>(stocks[i].close * (1.05 + market::Unit(&rng) * 0.3) * 100)) / 100.0;
+    h.total_num = static_cast<int32_t>(market::Range(&rng, 1, 9));
+    h.total_hold_num = stocks[i].float_shares / 1000 * market::Range(&rng, 1, 20);
+    hooked.push_back(h);
+  }
+  data("simu", "beddStock.xml.gz", HookedStockFileText(hooked));
+
+  // Foreign capital: the organisations of the four periods and the pool of each season.
+  files["/foreign/FOREIGN_CIR_HOLDER_HERO.xml"] = time_file;
+  files["/foreign/Foreign_New_Query_Date.xml"] = time_file;
+  for (int p = 1; p <= 4; ++p) {
+    data("foreign", "foreignorg-" + std::to_string(p) + ".xml.gz", OrganisationFileText(ForeignOrganisations(model, p)));
+  }
+  for (const auto& [year, quarter] : StatSeasons()) {
+    std::vector<StatSeasonStock> pool;
+    for (size_t i = 0; i < stocks.size(); i += 2) {
+      uint64_t rng = market::SeedFor(seed, stocks[i].id, year * 10 + quarter);
+      StatSeasonStock s;
+      s.stock_id = stocks[i].id;
+      s.name = stocks[i].name;
+      s.end_date = SeasonEnd(year, quarter);
+      s.hold_pct = static_cast<double>(market::Range(&rng, 10, 900)) / 100.0;
+      const int64_t holders = market::Range(&rng, 1, 3);
+      for (int64_t h = 0; h < holders; ++h) {
+        const size_t who = static_cast<size_t>(market::Range(&rng, 0, std::size(kForeignOrganisations) - 1));
+        s.holders.push_back({kForeignOrganisations[who], stocks[i].float_shares / 1000 * market::Range(&rng, 1, 10),
+                             market::Range(&rng, -100000, 100000)});
+      }
+      pool.push_back(std::move(s));
+    }
+    data("foreign", "foreign" + std::to_string(year) + "-S" + std::to_string(quarter) + ".xml.gz", SeasonFileText(pool));
+  }
+  return files;
+}
+
+}  // namespace qrvl_testing::web

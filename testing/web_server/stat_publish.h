@@ -1,0 +1,38 @@
+#pragma once
+// The statistics files the fake web service publishes on its file hosts for the top-trader,
+// private-placement and foreign-capital pages: each family's time file and the data files it
+// announces, below "/hero", "/simu" and "/foreign" (source-only paths, so the client's fall-back
+// to the source runs). Made from the seeded market's securities and trade date when there is
+// one, else from a few fixed stocks and a fixed date.
+//
+// One time file announces several data files, so its stamp is a version token, not a digest.
+//
+// Thread safety: pure functions.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/web_server/stat_files.h"
+
+namespace qrvl_testing::market {
+class MarketModel;
+}
+
+namespace qrvl_testing::web {
+
+// The trade date the time files name (yyyymmdd as text) and their stamp.
+std::string StatTradeDate(const market::MarketModel* model);
+std::string StatStamp(const market::MarketModel* model);
+// The seasons (year, quarter) the data files are published for: those of the season-list reply.
+std::vector<std::pair<int32_t, int32_t>> StatSeasons();
+
+// The organisations of the foreign-capital period file 1 to 4.
+std::vector<StatOrganisation> ForeignOrganisations(const market::MarketModel* model, int period);
+
+// Path to bytes (data files gzip-packed) of every statistics file.
+std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel* model);
+
+}  // namespace qrvl_testing::web
