@@ -21,7 +21,10 @@
 //   kline::Viewport (viewport.h): the visible window by position in the shown map, the slots
 //     over the price plot, bars to pixels and back, zoom, scroll and the cursor's step, and the
 //     date axis's groups and labels; it sees the bars only as the control hands them.
-// The painters and input are still the control's own methods (the files below).
+//   kline::StaticLayerPainter, kline::MovingLayerPainter (static_layer_painter.h,
+//     moving_layer_painter.h), with kline::RegionPainter for the indicator regions: they read
+//     a kline::LayerScene the control builds per paint and hand back what it keeps.
+// The input is still the control's own methods (the files below).
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
@@ -60,6 +63,8 @@
 #include "charts/kline/kline_label_select_wnd.h"
 #include "charts/kline/kline_live_bar.h"
 #include "charts/kline/kline_peers.h"
+#include "charts/kline/kline_overlay.h"
+#include "charts/kline/layer_scene.h"
 #include "charts/kline/kline_right_menu_info.h"
 #include "charts/kline/rebuild_pacer.h"
 #include "charts/kline/marks/event_mark_stores.h"
@@ -108,40 +113,6 @@ struct GetZbDataVvtrRsp;
 struct GetZbDataWxppeRsp;
 struct GetZbDataCIRsp;
 }  // namespace data_web_signal
-
-// One overlaid security with its own bars. The list of overlays is keyed by
-// market * 1000000 + the code's number, which is also the id of its K-line requests.
-struct KLineOverlay {
-  int16_t market = 0;
-  std::string code;
-  std::wstring name;
-  KLineBarMap bars;      // as received
-  KLineBarMap barsFwd;   // forward-adjusted
-  KLineBarMap barsBack;  // backward-adjusted
-  KLineBarMap* shown = &bars;
-  int colorSlot = 0;
-  kline::BarQuote quote;
-  KLineBar lastMerged;
-  std::vector<kline::QXRecord> qx;  // the overlay's own ex-rights records
-  float ratio = 1.0f;               // scale onto the main bars at the comparison base
-
-  KLineOverlay() = default;
-  KLineOverlay(const KLineOverlay& o) { *this = o; }
-  KLineOverlay& operator=(const KLineOverlay& o);
-};
-
-// One ex-rights event under a painted bar, with the rectangle the painter gave its mark.
-struct QXEventMark {
-  std::wstring text;
-  RECT rect{};
-};
-
-// The value grid of one region: its number of steps and one step in pixels and in value units.
-struct RegionGrid {
-  int steps = 0;
-  double stepPixels = 0;
-  double stepValue = 0;
-};
 
 class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public CBaseLine,
@@ -444,46 +415,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnChartMouse(UINT message, WPARAM wParam, POINT pt);
   static constexpr UINT kSizeMessage = WM_SIZE;
 
-  // ---- painting (kline_paint.cpp, kline_zb_paint.cpp)
+  // ---- painting (kline_paint.cpp): the layers' painters read one scene built per paint.
   void PaintChart(HDC hdc);
-  void PaintStaticLayer(HDC hdc);
-  void PaintDynamicLayer(HDC hdc);
+  kline::LayerScene BuildScene() const;
+  void PaintStaticLayer(HDC hdc, const kline::LayerScene& scene);
+  void PaintDynamicLayer(HDC hdc, const kline::LayerScene& scene);
+  // The full chart's header lines, or the compact chart's header.
+  void PaintHeader(HDC hdc, const kline::LayerScene& scene);
   void PaintButtonLayer(HDC hdc);
-  void PaintPriceFrame(HDC hdc);
-  void PaintValueAxes(HDC hdc);
-  void PaintValueAxis(HDC hdc, int region);
-  void PaintPercentAxis(HDC hdc, int region);
-  void PaintDateAxis(HDC hdc);
-  void PaintCandles(HDC hdc);
-  void PaintOverlayCandles(HDC hdc);
+  // The overlays' scale onto the main bars at the comparison base, widening the axis range.
   void ScaleOverlays();
-  void PaintGaps(HDC hdc);
-  void PaintHighLow(HDC hdc);
-  void PaintHeader(HDC hdc);
-  void PaintEmptyGrid(HDC hdc);
-  void PaintCursorBadges(HDC hdc);
-  void PaintIntervalHighlight(HDC hdc);
-  void PaintMarks(HDC hdc);
-  void PaintRubberBands(HDC hdc);
-  void PaintIndicators(HDC hdc);
-  void PaintRegionTitles(HDC hdc);
-  void PaintRegionFrame(HDC hdc, int region);
-  int PaintRegionTitle(HDC hdc, int region);
-  void PaintOverlayLegend(HDC hdc, int x);
-  void PaintRegionOutputs(HDC hdc, int region);
-  void DrawOutputLine(HDC hdc, int region, int zb, int output, int colour, int width);
-  void DrawOutputSticks(HDC hdc, int region, int zb, int output, int colour, bool ownColour);
-  void DrawColorSticks(HDC hdc, int region, int zb, int output, int colour);
-  void DrawOutputDots(HDC hdc, int region, int zb, int output, int colour, int width);
-  void DrawOutputTriangles(HDC hdc, int region, int zb, int output, int colour, int width);
-  void DrawStickLine(HDC hdc, int region, int zb, int output, int colour);
-  void DrawStickLine3DEx(HDC hdc, int region, int zb, int output, int colour);
-  void DrawOutputText(HDC hdc, int region, int zb, int output, int colour);
-  void DrawOutputTextEx(HDC hdc, int region, int zb, int output, int colour);
-  void DrawOutputIcons(HDC hdc, int region, int zb, int output, int colour);
-  void DrawFillBack(HDC hdc, int region, int zb, int output, int colour);
-  void DrawFillRgn(HDC hdc, int region, int zb, int output, int colour);
-  void DrawPartLine(HDC hdc, int region, int zb, int output, int colour, int width);
 
   // ---- mouse and keyboard (kline_input.cpp)
   static constexpr int kChipTimerId = 75219;
@@ -801,12 +742,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bRightAxisLabels = false;
   std::wstring m_strFontFace = L"微软雅黑";
   int m_nFontHeight = -14, m_nTitleFontHeight = -14;
-  struct Colours {
-    int background = 0x090910, badgeBorder = 0xBCBFC4, rubberBand = 0x99A9C8, interval = 0x6D96FF;
-    int intervalFill = 0xB2CDFF, dateLabel = 0xBCBFC4, valueLabel = 0xBCBFC4, dateBadgeFill = 0x293E63;
-    int valueBadgeFill = 0x293E63, dateBadgeText = 0xFFFFFF, valueBadgeText = 0xFFFFFF, highLow = 0xFFFFFF;
-    int gridH = 0x25262A, gridV = 0x25262A, headerFill = 0x232429, headerLine = 0x434448, maximised = 0x35497C;
-  } m_colours;
+  using Colours = kline::ChartColours;
+  Colours m_colours;
 
  private:
   IChartInfoChangedInterface* Listener() const;
@@ -853,8 +790,4 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };
-
-// An indicator value with its unit (万, 亿, 万亿) and at most two decimals, as the region titles
-// show it.
-std::wstring FormatFloatWithUnit(float value);
 

@@ -60,7 +60,7 @@ TEST_F(KLineCompactHeaderTest, TheInfoLineShowsTheBarInFocusAgainstTheBarBefore)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     chart->m_nCursorBar = c.cursor;
-    const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc); });
+    const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); });
     const std::vector<std::wstring> texts = Texts(ops);
     EXPECT_EQ((std::vector<std::wstring>{L"浦发银行", L"日线", L"涨跌幅: ", c.change, c.volume}), texts);
     const DrawOp* change = TextOp(ops, c.change);
@@ -74,7 +74,7 @@ TEST_F(KLineCompactHeaderTest, TheInfoLineShowsTheBarInFocusAgainstTheBarBefore)
     EXPECT_EQ(change->rect.left + 60, TextOp(ops, c.volume)->rect.left);
   }
   // Without a badge the period's name stands in its box at the strip's right.
-  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc); });
+  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); });
   const DrawOp* period = TextOp(ops, L"日线");
   ASSERT_NE(nullptr, period);
   EXPECT_EQ(Bgr(0xBCBFC4), period->text_color);
@@ -88,7 +88,7 @@ TEST_F(KLineCompactHeaderTest, TheBadgeNamesThePeriodAndLightsUpUnderThePointer)
   for (bool hot : {false, true}) {
     SCOPED_TRACE(hot);
     chart->m_bOnPeriodButton = hot;
-    const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc); });
+    const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); });
     const DrawOp* caption = TextOp(ops, L"日线");
     ASSERT_NE(nullptr, caption);
     EXPECT_EQ(Bgr(0xFFFFFF), caption->text_color);
@@ -122,7 +122,7 @@ TEST_F(KLineCompactHeaderTest, TheBadgeNamesThePeriodAndLightsUpUnderThePointer)
   // The intraday chart of several days: the timeline's name as the title, no info line.
   chart->SetPeriod(kline::kPeriodMultiDay);
   chart->m_pFSLineChart->m_nDayNum = 5;
-  const std::vector<std::wstring> texts = Texts(Record(*chart, [&](HDC dc) { chart->PaintHeader(dc); }));
+  const std::vector<std::wstring> texts = Texts(Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); }));
   EXPECT_EQ(1, std::count(texts.begin(), texts.end(), std::wstring(L"    分时")));
   EXPECT_EQ(0, std::count(texts.begin(), texts.end(), std::wstring(L"涨跌幅: ")));
 }

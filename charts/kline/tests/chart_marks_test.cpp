@@ -53,6 +53,13 @@ qrvl_testing::HttpReply Md5Reply(const std::string& md5) {
 
 class KLineMarksTest : public KLineChartTest {
  protected:
+  // The static layer, which places the marks on the candles, then the marks over it.
+  static void PaintCandlesAndMarks(CKLineChartPanelUI& chart, HDC dc) {
+    const kline::LayerScene scene = chart.BuildScene();
+    chart.PaintStaticLayer(dc, scene);
+    kline::MovingLayerPainter(scene).PaintQXMarks(dc);
+    chart.PaintEventMarks(dc);
+  }
   DateFileStore& TopTrader() { return DateFileStore::Get(DateFileKind::kTopTrader); }
   // A local copy of a date file with the MD5 its ini records.
   void PlaceLocalCopy(DateFileKind kind, const std::string& xml, const std::wstring& md5) {
@@ -166,10 +173,7 @@ TEST_F(KLineMarksTest, FileMarksShowOnlyOnShanghaiAndShenzhenSingleStocks) {
   } const cases[] = {{1, L"600000", true}, {1, L"000001", false}, {0, L"000001", true}};
   for (const Case& c : cases) {
     auto chart = MarkChart(c.market, c.code);
-    const DrawOps ops = Record(*chart, [&](HDC dc) {
-      chart->PaintCandles(dc);
-      chart->PaintMarks(dc);
-    });
+    const DrawOps ops = Record(*chart, [&](HDC dc) { PaintCandlesAndMarks(*chart, dc); });
     EXPECT_EQ(c.marks, TextOp(ops, L"榜") != nullptr) << c.market << " " << WideToUtf8(c.code);
   }
 }
@@ -187,10 +191,7 @@ TEST_F(KLineMarksTest, MarksStandOnTheirBarsAndLoseTheirBoxesOutsideTheWindow) {
   sm.flags = 3;
   sm.bullFlag = 1;
   chart->m_mapSmMarks = {{d7, sm}, {d8, data_web_signal::SmChangeMark{}}};
-  const DrawOps ops = Record(*chart, [&](HDC dc) {
-    chart->PaintCandles(dc);
-    chart->PaintMarks(dc);
-  });
+  const DrawOps ops = Record(*chart, [&](HDC dc) { PaintCandlesAndMarks(*chart, dc); });
   const tagTREGION* main = chart->RegionList()->GetRegion(0);
   const int top = main->plot.top, bottom = main->plot.bottom;
   const int cx5 = chart->IndexToCenterX(5), cx7 = chart->IndexToCenterX(7);
@@ -224,10 +225,7 @@ TEST_F(KLineMarksTest, MarksStandOnTheirBarsAndLoseTheirBoxesOutsideTheWindow) {
   // The window moves past the marks: their boxes go, so they cannot be hit.
   chart->View().SetRange(10, chart->View().Last());
   chart->ResetCurShowData(false);
-  Record(*chart, [&](HDC dc) {
-    chart->PaintCandles(dc);
-    chart->PaintMarks(dc);
-  });
+  Record(*chart, [&](HDC dc) { PaintCandlesAndMarks(*chart, dc); });
   EXPECT_EQ(0, chart->m_vecLhbMarks[0].textBox.right);
   EXPECT_EQ(0, chart->m_vecFundMarks[0].box.right);
   EXPECT_EQ(0, chart->m_mapSmMarks.at(d7).addRect.right);

@@ -15,6 +15,9 @@
 #include "charts/common/chart_palette.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
+#include "charts/kline/moving_layer_painter.h"
+#include "charts/kline/region_painter.h"
+#include "charts/kline/static_layer_painter.h"
 #include "charts/kline/tests/kline_test_util.h"
 #include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
@@ -146,6 +149,16 @@ class KLineChartTest : public KLineTest {
     DeleteObject(bmp);
     DeleteDC(dc);
     return ops;
+  }
+  // The static painter's candles over the chart's scene as it stands; the keys of the bars drawn.
+  static std::vector<int64_t> PaintCandles(const CKLineChartPanelUI& chart, HDC dc) {
+    std::vector<int64_t> keys;
+    std::vector<QXEventMark> marks;
+    kline::StaticLayerOut out;
+    out.visibleKeys = &keys;
+    out.qxMarks = &marks;
+    kline::StaticLayerPainter(chart.BuildScene()).PaintCandles(dc, &out);
+    return keys;
   }
   static std::vector<DrawOp> OpsOf(const DrawOps& ops, const std::string& kind) { return ops.Of(kind).ops(); }
   static const DrawOp* TextOp(const DrawOps& ops, const std::wstring& text) {
