@@ -24,7 +24,8 @@
 //   kline::StaticLayerPainter, kline::MovingLayerPainter (static_layer_painter.h,
 //     moving_layer_painter.h), with kline::RegionPainter for the indicator regions: they read
 //     a kline::LayerScene the control builds per paint and hand back what it keeps.
-// The input is still the control's own methods (the files below).
+//   kline::Input (input.h): the gestures in progress and what the keys and drags ask for; the
+//     control carries it out on the viewport, the cursor and the interval.
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
@@ -56,16 +57,17 @@
 #include "charts/drawing/rect_map_data.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/bar_store.h"
+#include "charts/kline/input.h"
 #include "charts/kline/kline_cache.h"
 #include "charts/kline/kline_controls.h"
 #include "charts/kline/kline_defs.h"
 #include "charts/kline/kline_exrights.h"
 #include "charts/kline/kline_label_select_wnd.h"
 #include "charts/kline/kline_live_bar.h"
-#include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_overlay.h"
-#include "charts/kline/layer_scene.h"
+#include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_right_menu_info.h"
+#include "charts/kline/layer_scene.h"
 #include "charts/kline/rebuild_pacer.h"
 #include "charts/kline/marks/event_mark_stores.h"
 #include "charts/kline/marks/simu_frame_owner.h"
@@ -442,6 +444,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ZoomIn();
   void ZoomOut();
   bool IsLeftDragging() const;
+  // The gestures in progress (the left and right drags, the interval's handles).
+  const kline::Input& Gestures() const { return m_input; }
+  // The part of the drawn interval under a chart-local point.
+  kline::Input::IntervalPart IntervalPartAt(POINT pt) const;
   // The bar under x of the date axis strip (none outside it), for the interval's ends.
   int StripXToIndex(int x) const;
   // x clamped to the plot and put on the centre line of the bar under it.
@@ -699,16 +705,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nInputCount = 0;         // messages that reached the chart's own handlers
 
   // input
-  int m_nDragAccum = 0;
   bool m_bKeyCursor = false;
   int m_nInfoIndex = INT_MAX;      // the bar last shown in the bar-information window
   POINT m_ptCross{INT_MAX, INT_MAX};
-  POINT m_ptRBEnd{INT_MAX, INT_MAX};
   POINT m_ptIntervalStart{INT_MAX, INT_MAX}, m_ptIntervalEnd{INT_MAX, INT_MAX};
   int m_nIntervalStart = INT_MAX, m_nIntervalEnd = INT_MAX;
   bool m_bIntervalHeld = false;
-  bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragBody = false;
-  int m_nBodyDragBar = INT_MAX;
   int m_nClickedRegion = INT_MAX;
   bool m_bClipped = false;
   bool m_bCursorAllowed = true;
@@ -732,8 +734,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   HFONT m_hChartFont = nullptr;
   SIZE m_szLayer{0, 0};
   bool m_bPercentAxis = true;  // the main region's axis in percent while overlays are shown
-  POINT m_ptMouse{INT_MAX, INT_MAX}, m_ptPress{INT_MAX, INT_MAX}, m_ptRBStart{INT_MAX, INT_MAX};
-  bool m_bLButtonDown = false, m_bRBDragging = false, m_bFollowClose = false;
+  POINT m_ptMouse{INT_MAX, INT_MAX};
+  bool m_bFollowClose = false;
   int64_t m_nIntervalBeginKey = 0, m_nIntervalEndKey = 0;
   int m_nIntervalX1 = INT_MAX, m_nIntervalX2 = INT_MAX;
   RECT m_rcIntervalGrab1{}, m_rcIntervalGrab2{};
@@ -787,6 +789,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // LaidOutGeometry() when the shown window was last rebuilt for a layout; empty before.
   std::vector<RECT> m_vecLaidOut;
   kline::Viewport m_view;
+  kline::Input m_input;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };

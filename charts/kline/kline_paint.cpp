@@ -57,10 +57,10 @@ kline::LayerScene CKLineChartPanelUI::BuildScene() const {
   s.intervalCenterLines = m_bIntervalCenterLines;
   s.intervalHandles = m_bIntervalHandles;
   s.qxMarks = &m_vecQXEventMarks;
-  s.lButtonDown = m_bLButtonDown;
-  s.rbDragging = m_bRBDragging;
-  s.press = m_ptPress;
-  s.rbStart = m_ptRBStart;
+  s.lButtonDown = m_input.LeftDown();
+  s.rbDragging = m_input.RightDragging();
+  s.press = m_input.Pressed();
+  s.rbStart = m_input.RightStart();
   return s;
 }
 

@@ -104,7 +104,7 @@ TEST_F(KLineInputTest, Gestures) {
     const auto before = window();
     Send(*chart, WM_MOUSEMOVE, POINT{press.x + slot - 1, dateY});
     EXPECT_EQ(before, window());
-    EXPECT_EQ(-(slot - 1), chart->m_nDragAccum);
+    EXPECT_EQ(-(slot - 1), chart->Gestures().HeldDragPixels());
     // Past one bar the window scrolls back in time.
     Send(*chart, WM_MOUSEMOVE, POINT{press.x + 2 * slot + 2, dateY});
     EXPECT_LT(chart->View().First(), before.first);
@@ -138,7 +138,7 @@ TEST_F(KLineInputTest, Gestures) {
     Send(*chart, WM_MOUSEMOVE, z);
     Send(*chart, WM_LBUTTONUP, z);
     EXPECT_EQ(b.zooms, before != window()) << b.name;
-    EXPECT_FALSE(chart->m_bLButtonDown) << b.name;
+    EXPECT_FALSE(chart->Gestures().LeftDown()) << b.name;
   }
   EXPECT_EQ(0, peers.markClicks);
   ShowAll(*chart);
@@ -186,7 +186,7 @@ TEST_F(KLineInputTest, Gestures) {
   const int mid = (chart->m_rcIntervalGrab2.top + chart->m_rcIntervalGrab2.bottom) / 2;
   Send(*chart, WM_MOUSEMOVE, POINT{chart->m_nIntervalX2, mid});
   Send(*chart, WM_LBUTTONDOWN, POINT{chart->m_nIntervalX2, mid});
-  EXPECT_TRUE(chart->m_bDragEndHandle);
+  EXPECT_EQ(kline::Input::IntervalPart::kEndHandle, chart->Gestures().Dragging());
   Send(*chart, WM_MOUSEMOVE, POINT{chart->IndexToCenterX(125), mid});
   Send(*chart, WM_LBUTTONUP, POINT{chart->IndexToCenterX(125), mid});
   EXPECT_EQ(100, chart->m_nIntervalStart);
@@ -200,7 +200,7 @@ TEST_F(KLineInputTest, Gestures) {
   const int bodyX = chart->IndexToCenterX(110);
   Send(*chart, WM_MOUSEMOVE, POINT{bodyX, mid});
   Send(*chart, WM_LBUTTONDOWN, POINT{bodyX, mid});
-  EXPECT_TRUE(chart->m_bDragBody);
+  EXPECT_EQ(kline::Input::IntervalPart::kBody, chart->Gestures().Dragging());
   Send(*chart, WM_MOUSEMOVE, POINT{chart->IndexToCenterX(113), mid});
   Send(*chart, WM_LBUTTONUP, POINT{chart->IndexToCenterX(113), mid});
   EXPECT_EQ(103, chart->m_nIntervalStart);
