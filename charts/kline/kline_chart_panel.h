@@ -162,6 +162,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnNetStatusChangedCb(const data_center::structs::NetStatus& status);
   void RegCodesHandleData(const data_center::structs::RegCodes_ans& ans, const data_center::structs::RegCodes_req& req,
                           const data_center::structs::ResultMsg& result);
+  // The bound security: its market and its code as the requests carry it.
+  int16_t Market() const { return m_nMarket; }
+  const std::string& NarrowCode() const { return m_strCodeA; }
+  // The price plot's area, chart-local pixels.
+  const RECT& PriceArea() const { return m_rcPrice; }
+  // The embedded intraday chart of the periods 100 and 101; null before the parts are made.
+  CFSLineChartPanelUI* EmbeddedIntraday() const { return m_pFSLineChart.get(); }
   const KLineBar* GetShowBar(int index) const { return m_bars.ShownBar(index); }
   const KLineBar* GetCurPeriodBar(int index) const;
   int64_t GetShowBarKey(int index) const { return m_bars.ShownKey(index); }
@@ -290,12 +297,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The slots of the file downloads and the web-data replies; the full-mode chart's.
   void ConnectWebReplySlots();
   static constexpr const wchar_t* kChipPathPrefix = L"/tdata/cost_dist/";
-  CChipPainter* m_pChipPainter = nullptr;
-  CChipDataMgr m_chipDataMgr;
-  int32_t m_nChipShowDate = -1;  // the date the painter shows; -1 none fixed
-  int m_nChipReqOut = 0;         // chip requests of the current binding not yet answered
-  std::wstring m_strChipPathPrefix;
-  std::map<int64_t, int32_t> m_mapChipDownloads;  // pending chip download id -> its year
 
   // ---- the compact chart's header line: period badge, title and info line
   // (kline_compact_header.cpp)
@@ -311,8 +312,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The reference security of the last strength reply, kept subscribed; its quotes
   // recalculate the indicators.
   bool IsRelatedSecurity(int16_t market, const std::string& code) const;
-  // No request sends these five kinds yet: their ids stay 0.
-  int64_t m_nForeignHoldReqID = 0, m_nMarginDeltaReqID = 0, m_nVvtrReqID = 0, m_nWxppeReqID = 0, m_nCIReqID = 0;
 
   // ---- ex-rights adjustment (kline_qx.cpp)
   void SetQXType(int type);
@@ -561,37 +560,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Between the day chart and today's intraday chart.
   void FSKLineSwitch();
 
-  std::vector<std::unique_ptr<EvntButton>> m_vecMainButtons;
-  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecSubButtons;  // region 1 first
-  bool m_bShowOption[3] = {true, true, true};
-  bool m_bShowLhxw = false, m_bShowManager = false, m_bShowSmbd = false, m_bShowMarkSelect = false;
-  bool m_bShowFunction = true, m_bShowSetting = false;
-  bool m_bWatchListKeys = false;  // set by a host that lets the chart take Insert and Delete
-  int32_t m_nHisDate = 0;         // a history day shown instead of today (no day/intraday switch)
   struct IndicatorUsageRecord {
     std::wstring name;
     int64_t start = 0, end = 0;
     int16_t market = 0;
     std::wstring code, stockName;
   };
-  std::map<std::wstring, IndicatorUsageRecord> m_mapZBUsage;
-  // Seams: how a link opens and where a usage span goes (the shell's by default).
-  std::function<void(const std::wstring&)> m_fnOpenLink;
-  std::function<void(const IndicatorUsageRecord&)> m_fnReportUsage;
-  std::function<int64_t()> m_fnNow;
-  // Called with each modal window the chart opens, just before its modal loop (tests drive it).
-  std::function<void(DuiLib::WindowImplBase*)> m_fnBeforeModal;
-  DuiLib::CMenuWnd* m_pGraphMenu = nullptr;
-  DuiLib::CMenuWnd* m_pNavMenu = nullptr;
-  std::shared_ptr<const bool> m_navMenuAlive;
-  DuiLib::CControlUI *m_pZBTabSpacer = nullptr, *m_pKLineZBTab = nullptr, *m_pTLineZBTab = nullptr;
-  global::KLineNavTarget* m_pNavTarget = nullptr;
-  // The event-mark kinds shown: top-trader days and ratings, private funds, famous investors,
-  // public funds, executives, block trades.
-  bool m_bEventMarks[7] = {};
-  CKLineLabelSelectWnd* m_pLabelSelector = nullptr;  // while open
-  std::unique_ptr<KLine_Stock_Compare> m_pStockCompare;  // while open
-  std::shared_ptr<const bool> m_graphMenuAlive;
 
   // ---- the historical intraday dialog (khis_tline_dlg.cpp)
   bool CanShowHisTimeline(int* bar, int x, int y);
@@ -638,6 +612,48 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintEventMarks(HDC hdc);
   // The window of the mark under a chart-local point; true when one opened.
   bool OpenEventMarkAt(POINT pt);
+
+  // The chart's colours (the painters read them through the scene).
+  using Colours = kline::ChartColours;
+
+ private:
+  // Test code reaches the state through one peer (charts/kline/tests/kline_chart_peer.h).
+  friend class KLineChartTestPeer;
+
+  // ---- state
+  CChipPainter* m_pChipPainter = nullptr;
+  CChipDataMgr m_chipDataMgr;
+  int32_t m_nChipShowDate = -1;  // the date the painter shows; -1 none fixed
+  int m_nChipReqOut = 0;         // chip requests of the current binding not yet answered
+  std::wstring m_strChipPathPrefix;
+  std::map<int64_t, int32_t> m_mapChipDownloads;  // pending chip download id -> its year
+  // No request sends these five kinds yet: their ids stay 0.
+  int64_t m_nForeignHoldReqID = 0, m_nMarginDeltaReqID = 0, m_nVvtrReqID = 0, m_nWxppeReqID = 0, m_nCIReqID = 0;
+  std::vector<std::unique_ptr<EvntButton>> m_vecMainButtons;
+  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecSubButtons;  // region 1 first
+  bool m_bShowOption[3] = {true, true, true};
+  bool m_bShowLhxw = false, m_bShowManager = false, m_bShowSmbd = false, m_bShowMarkSelect = false;
+  bool m_bShowFunction = true, m_bShowSetting = false;
+  bool m_bWatchListKeys = false;  // set by a host that lets the chart take Insert and Delete
+  int32_t m_nHisDate = 0;         // a history day shown instead of today (no day/intraday switch)
+  std::map<std::wstring, IndicatorUsageRecord> m_mapZBUsage;
+  // Seams: how a link opens and where a usage span goes (the shell's by default).
+  std::function<void(const std::wstring&)> m_fnOpenLink;
+  std::function<void(const IndicatorUsageRecord&)> m_fnReportUsage;
+  std::function<int64_t()> m_fnNow;
+  // Called with each modal window the chart opens, just before its modal loop (tests drive it).
+  std::function<void(DuiLib::WindowImplBase*)> m_fnBeforeModal;
+  DuiLib::CMenuWnd* m_pGraphMenu = nullptr;
+  DuiLib::CMenuWnd* m_pNavMenu = nullptr;
+  std::shared_ptr<const bool> m_navMenuAlive;
+  DuiLib::CControlUI *m_pZBTabSpacer = nullptr, *m_pKLineZBTab = nullptr, *m_pTLineZBTab = nullptr;
+  global::KLineNavTarget* m_pNavTarget = nullptr;
+  // The event-mark kinds shown: top-trader days and ratings, private funds, famous investors,
+  // public funds, executives, block trades.
+  bool m_bEventMarks[7] = {};
+  CKLineLabelSelectWnd* m_pLabelSelector = nullptr;  // while open
+  std::unique_ptr<KLine_Stock_Compare> m_pStockCompare;  // while open
+  std::shared_ptr<const bool> m_graphMenuAlive;
   std::vector<kline_marks::TopTraderItem> m_vecLhbMarks;
   std::vector<kline_marks::ExecItem> m_vecExecBuyMarks, m_vecExecSellMarks;
   std::vector<kline_marks::PublicFundItem> m_vecFundMarks;
@@ -649,8 +665,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bMarkSlots = false;
   global::IBlockTrade* m_pBlockTrade = nullptr;
   std::unique_ptr<ISiMuFrameOwner> m_pSiMuOwner;
-
-  // ---- state; the later parts read and set it directly.
   int16_t m_nMarket = -1;
   std::wstring m_strCode;
   std::string m_strCodeA;
@@ -675,15 +689,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t m_nCompareSetting = 0;
   bool m_bAlignBars = false;
   std::deque<int> m_overlayColorSlots{0, 1, 2};
-
   MoneyFlowMap m_mapMFlowDay, m_mapMFlowDayEx;
   std::map<int32_t, KLineOverlay> m_mapOverlay, m_mapOverlaySaved;
   int m_nCursorBar = INT_MAX;
   std::unique_ptr<CFSLineChartPanelUI> m_pFSLineChart;
-
   // ex-rights
   std::vector<QXEventMark> m_vecQXEventMarks;
-
   // indicators and the visible window
   std::unique_ptr<ZBRegionList> m_pZBRegionList;
   std::vector<RegionGrid> m_vecRegionGrid;
@@ -692,7 +703,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   double m_dAxisMin = 0, m_dAxisMax = 0;
   int m_nHoverRegion = INT_MAX;
   std::vector<int64_t> m_vecVisibleKeys;
-
   // areas (chart-local pixels) and the stored window rectangle
   RECT m_rcStored{}, m_rcChart{}, m_rcLocal{}, m_rcFrame{}, m_rcBottom{}, m_rcDateStrip{}, m_rcDateInner{};
   RECT m_rcHeader{}, m_rcTitle{}, m_rcPeriodBtn{}, m_rcChartArea{}, m_rcPrice{};
@@ -703,7 +713,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT m_rcEmbedded{};           // the embedded intraday chart's place, window coordinates
   bool m_bDrawToolBarShown = false;
   int m_nInputCount = 0;         // messages that reached the chart's own handlers
-
   // input
   bool m_bKeyCursor = false;
   int m_nInfoIndex = INT_MAX;      // the bar last shown in the bar-information window
@@ -726,7 +735,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::shared_ptr<const bool> m_rightMenuAlive;
   DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
   std::shared_ptr<const bool> m_periodMenuAlive;
-
   // painting
   bool m_bLayerDirty = true;
   HBITMAP m_hLayerBmp = nullptr;
@@ -744,10 +752,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bRightAxisLabels = false;
   std::wstring m_strFontFace = L"微软雅黑";
   int m_nFontHeight = -14, m_nTitleFontHeight = -14;
-  using Colours = kline::ChartColours;
   Colours m_colours;
 
- private:
   IChartInfoChangedInterface* Listener() const;
   bool CodeExists() const;
   bool CodeExists(int16_t market, const std::string& code) const;

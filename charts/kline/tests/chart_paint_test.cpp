@@ -71,12 +71,12 @@ TEST_F(KLinePaintTest, DateLabelsValueLabelsGapsAndExtremes) {
   bars[kline::DayKey(20240104)] = MakeBar(20240104, 10.6, 10.9, 10.5, 10.8, 10.2);
   bars[kline::DayKey(20240105)] = MakeBar(20240105, 10.8, 10.9, 10.6, 10.7, 10.8);
   auto gapped = FedChart(bars);
-  gapped->m_nGapCount = 3;
+  Peer(gapped).m_nGapCount = 3;
   DrawOps gaps = Record(*gapped, [&](HDC dc) { kline::StaticLayerPainter(gapped->BuildScene()).PaintGaps(dc); });
   EXPECT_NE(nullptr, TextOp(gaps, L"10.30-10.50"));
   bars[kline::DayKey(20240108)] = MakeBar(20240108, 10.4, 10.5, 10.2, 10.3, 10.7);
   auto filled = FedChart(bars);
-  filled->m_nGapCount = 3;
+  Peer(filled).m_nGapCount = 3;
   gaps = Record(*filled, [&](HDC dc) { kline::StaticLayerPainter(filled->BuildScene()).PaintGaps(dc); });
   EXPECT_EQ(nullptr, TextOp(gaps, L"10.30-10.50"));
 
@@ -89,7 +89,7 @@ TEST_F(KLinePaintTest, DateLabelsValueLabelsGapsAndExtremes) {
 TEST_F(KLinePaintTest, CursorBadgesCrossLinesAndTheInterval) {
   auto chart = FedChart(DayBars(60));
   const tagTREGION* main = chart->RegionList()->GetRegion(0);
-  chart->m_ptMouse = POINT{chart->IndexToCenterX(30), (main->plot.top + main->plot.bottom) / 2};
+  Peer(chart).m_ptMouse = POINT{chart->IndexToCenterX(30), (main->plot.top + main->plot.bottom) / 2};
   chart->UpdateHoverRegion();
   const KLineBar& bar = *chart->GetShowBar(30);
   wchar_t date[32];
@@ -109,13 +109,13 @@ TEST_F(KLinePaintTest, CursorBadgesCrossLinesAndTheInterval) {
   EXPECT_EQ(static_cast<size_t>(chart->RegionList()->GetRegionCount() + 1), dotted);
   CBaseLine::s_bCrossCursorOn = false;
 
-  chart->m_nIntervalBeginKey = chart->GetShowBarKey(10);
-  chart->m_nIntervalEndKey = chart->GetShowBarKey(20);
+  Peer(chart).m_nIntervalBeginKey = chart->GetShowBarKey(10);
+  Peer(chart).m_nIntervalEndKey = chart->GetShowBarKey(20);
   ops = Record(*chart, [&](HDC dc) { chart->PaintDynamicLayer(dc, chart->BuildScene()); });
   bool translucent = false;
   for (const DrawOp& op : ops.ops()) translucent |= op.alpha == 20;
   EXPECT_TRUE(translucent);
-  EXPECT_EQ(chart->IndexToCenterX(10), chart->m_nIntervalX1);
+  EXPECT_EQ(chart->IndexToCenterX(10), Peer(chart).m_nIntervalX1);
 }
 
 TEST_F(KLinePaintTest, IndicatorTitlesAndSticks) {
@@ -174,7 +174,7 @@ TEST_F(KLinePaintTest, AChartOffTheOriginDrawsItsMovingPartsInPlaceAndInsideItse
   auto atOrigin = FedChart(DayBars(60), RECT{0, 0, 800, 600});
   auto moved = FedChart(DayBars(60), RECT{shift.x, shift.y, 800 + shift.x, 600 + shift.y});
   auto targetTexts = [&](CKLineChartPanelUI& chart, bool leftOver) {
-    chart.m_nCursorBar = 30;  // the cursor badges join the region titles
+    Peer(chart).m_nCursorBar = 30;  // the cursor badges join the region titles
     const DrawOps ops = Record(chart, [&](HDC dc) {
       if (leftOver) chart_tests::LeaveOtherState(dc);
       chart.PaintChart(dc);
@@ -197,10 +197,10 @@ TEST_F(KLinePaintTest, OverlaysScaleAtTheComparisonBaseOnAPercentAxis) {
     b.dOpen *= 2, b.dHigh *= 2, b.dLow *= 2, b.dClose *= 2;
     overlay.bars[e.first] = b;
   }
-  chart->m_mapOverlay[CKLineChartPanelUI::MakeCompareKey(1, "600036")] = overlay;
+  Peer(chart).m_mapOverlay[CKLineChartPanelUI::MakeCompareKey(1, "600036")] = overlay;
   chart->SelectShownBars();
   chart->ResetCurShowData(true);
-  EXPECT_FLOAT_EQ(0.5f, chart->m_mapOverlay.begin()->second.ratio);
+  EXPECT_FLOAT_EQ(0.5f, Peer(chart).m_mapOverlay.begin()->second.ratio);
   const DrawOps candles = Record(*chart, [&](HDC dc) { kline::StaticLayerPainter(chart->BuildScene()).PaintOverlayCandles(dc); });
   const COLORREF colour = Bgr(kChartPalette[1]);
   size_t drawn = 0;
@@ -270,18 +270,18 @@ TEST_F(KLinePaintTest, PicturesOfDayAndWeekCharts) {
   ASSERT_TRUE(WaitForPushAnswer(*chart));
   ASSERT_TRUE(chart->AddZB(L"MACD"));
   ASSERT_TRUE(chart->AddOverlay(1, "600036"));
-  ASSERT_TRUE(RunUntil([&] { return !chart->m_mapOverlay.begin()->second.bars.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !Peer(chart).m_mapOverlay.begin()->second.bars.empty(); }));
   chart->SetPos(chart->GetPos());
-  chart->m_ptMouse = POINT{chart->IndexToCenterX(chart->View().Last() - 10), 200};
+  Peer(chart).m_ptMouse = POINT{chart->IndexToCenterX(chart->View().Last() - 10), 200};
   chart->UpdateHoverRegion();
   // The static layer is rebuilt only after the dirty flag: a mouse move redraws no candle.
-  chart->m_bLayerDirty = true;
+  Peer(chart).m_bLayerDirty = true;
   const DrawOps full = Record(*chart, [&](HDC dc) { chart->PaintChart(dc); });
   EXPECT_FALSE(full.Of("rectangle").empty());
   const DrawOps move = Record(*chart, [&](HDC dc) { chart->PaintChart(dc); });
   EXPECT_TRUE(move.Of("rectangle").empty());
   EXPECT_FALSE(move.Of("text").empty());
-  ASSERT_EQ(1u, chart->m_vecQXEventMarks.size());
+  ASSERT_EQ(1u, Peer(chart).m_vecQXEventMarks.size());
   EXPECT_NE(nullptr, TextOp(move, L"q"));
   SavePng(window_->GetHWND(), "kline_day_ma_vol_macd_overlay");
   chart->SetPeriod(kline::kPeriodWeek);
@@ -299,8 +299,8 @@ TEST_F(KLinePaintTest, ArrowsPointAtTheHighestHighAndTheLowestLow) {
     int index;
     double value;
   } const rows[] = {
-      {"the highest high", chart->m_nHighestIndex, chart->GetShowBar(chart->m_nHighestIndex)->dHigh},
-      {"the lowest low", chart->m_nLowestIndex, chart->GetShowBar(chart->m_nLowestIndex)->dLow},
+      {"the highest high", Peer(chart).m_nHighestIndex, chart->GetShowBar(Peer(chart).m_nHighestIndex)->dHigh},
+      {"the lowest low", Peer(chart).m_nLowestIndex, chart->GetShowBar(Peer(chart).m_nLowestIndex)->dLow},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

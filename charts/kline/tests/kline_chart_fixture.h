@@ -18,6 +18,7 @@
 #include "charts/kline/moving_layer_painter.h"
 #include "charts/kline/region_painter.h"
 #include "charts/kline/static_layer_painter.h"
+#include "charts/kline/tests/kline_chart_peer.h"
 #include "charts/kline/tests/kline_test_util.h"
 #include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
@@ -134,7 +135,7 @@ class KLineChartTest : public KLineTest {
     HBITMAP bmp = CreateCompatibleBitmap(dc, 1000, 800);
     platform::gdi::SetBitmapTag(bmp, kRecordTag);  // told apart from the chart's own bitmaps
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
-    HFONT font = CreateChartFont(chart.m_nFontHeight, FW_NORMAL, chart.m_strFontFace.c_str());
+    HFONT font = CreateChartFont(Peer(chart).m_nFontHeight, FW_NORMAL, Peer(chart).m_strFontFace.c_str());
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     DrawOps ops;
@@ -210,11 +211,11 @@ class KLineChartTest : public KLineTest {
   }
   // Binds the chart to a security of the code table without asking the servers for anything.
   static void BindQuietly(CKLineChartPanelUI& chart, int16_t market, const wchar_t* code, const wchar_t* name = L"") {
-    chart.m_nMarket = market;
-    chart.m_strCode = code;
-    chart.m_strCodeA = std::string(code, code + wcslen(code));
-    chart.Bars().Bind(market, chart.m_strCodeA);
-    chart.m_strName = name;
+    Peer(chart).m_nMarket = market;
+    Peer(chart).m_strCode = code;
+    Peer(chart).m_strCodeA = std::string(code, code + wcslen(code));
+    chart.Bars().Bind(market, Peer(chart).m_strCodeA);
+    Peer(chart).m_strName = name;
   }
   // A chart message with a chart-local point (the charts of these windows stand at 0, 0).
   static void Send(CKLineChartPanelUI& chart, UINT message, POINT pt, WPARAM wParam = 0) {
