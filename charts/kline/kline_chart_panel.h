@@ -15,7 +15,8 @@
 // that shows it.
 //
 // Floor plan: the control owns its parts and is the only one that calls them; a part calls no
-// part beside it and never the control.
+// part beside it and never the control (the painters read the store and the viewport in the
+// scene they are handed, and call nothing).
 //   kline::BarStore (bar_store.h): the bars of every period, the ex-rights adjustment, the
 //     shown map by position and the newest bar; no window, no device context.
 //   kline::Viewport (viewport.h): the visible window by position in the shown map, the slots
