@@ -167,10 +167,10 @@ void BM_KLineMouseMove(benchmark::State& state) {
   Scene scene;
   CKLineChartPanelUI* c = scene.chart();
   CBaseLine::s_bCrossCursorOn = true;
-  int x = c->m_rcPrice.left;
+  int x = c->PriceArea().left;
   for (auto _ : state) {
-    x = x + 7 < c->m_rcPrice.right ? x + 7 : c->m_rcPrice.left;
-    c->OnChartMouse(WM_MOUSEMOVE, 0, POINT{x, (c->m_rcPrice.top + c->m_rcPrice.bottom) / 2});
+    x = x + 7 < c->PriceArea().right ? x + 7 : c->PriceArea().left;
+    c->OnChartMouse(WM_MOUSEMOVE, 0, POINT{x, (c->PriceArea().top + c->PriceArea().bottom) / 2});
     scene.Paint();
   }
   CBaseLine::s_bCrossCursorOn = false;

@@ -43,7 +43,7 @@ void CKHis_TLineDlg::OnFinalMessage(HWND hWnd) {
 bool CKHis_TLineDlg::SetStock(int16_t market, const std::wstring& code, const std::wstring& name, int day,
                               bool load) {
   if (!::IsWindow(m_hWnd) || !m_chart) return false;
-  if (m_chart->m_pFSLineChart) m_chart->m_pFSLineChart->ClearData();
+  if (CFSLineChartPanelUI* intraday = m_chart->EmbeddedIntraday()) intraday->ClearData();
   m_market = market;
   m_code = code;
   m_load = load;

@@ -51,7 +51,7 @@ void CKLineChartPanelUI::ShowMarkLabelSelector() {
   EvntButton* button = MainHeaderButton(kHdrMarkSelect);
   if (!button || !m_hWnd) return;
   auto* selector = new CKLineLabelSelectWnd();
-  for (int i = 0; i < CKLineLabelSelectWnd::kKinds; ++i) selector->flags[i] = m_bEventMarks[i];
+  for (int i = 0; i < CKLineLabelSelectWnd::kKinds; ++i) selector->SetFlag(i, m_bEventMarks[i]);
   const RECT r = button->GetRect();
   POINT p{r.left, r.bottom + 5};
   ::ClientToScreen(m_hWnd, &p);
@@ -61,7 +61,7 @@ void CKLineChartPanelUI::ShowMarkLabelSelector() {
 
 void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* wnd) {
   if (!wnd) return;
-  for (int i = 0; i < CKLineLabelSelectWnd::kKinds; ++i) m_bEventMarks[i] = wnd->flags[i];
+  for (int i = 0; i < CKLineLabelSelectWnd::kKinds; ++i) m_bEventMarks[i] = wnd->Flag(i);
   if (m_pLabelSelector == wnd) m_pLabelSelector = nullptr;
   m_bLayerDirty = true;
   Invalidate();

@@ -15,13 +15,18 @@
 // that shows it.
 //
 // Floor plan: the control owns its parts and is the only one that calls them; a part calls no
-// part beside it and never the control.
+// part beside it and never the control (the painters read the store and the viewport in the
+// scene they are handed, and call nothing).
 //   kline::BarStore (bar_store.h): the bars of every period, the ex-rights adjustment, the
 //     shown map by position and the newest bar; no window, no device context.
 //   kline::Viewport (viewport.h): the visible window by position in the shown map, the slots
 //     over the price plot, bars to pixels and back, zoom, scroll and the cursor's step, and the
 //     date axis's groups and labels; it sees the bars only as the control hands them.
-// The painters and input are still the control's own methods (the files below).
+//   kline::StaticLayerPainter, kline::MovingLayerPainter (static_layer_painter.h,
+//     moving_layer_painter.h), with kline::RegionPainter for the indicator regions: they read
+//     a kline::LayerScene the control builds per paint and hand back what it keeps.
+//   kline::Input (input.h): the gestures in progress and what the keys and drags ask for; the
+//     control carries it out on the viewport, the cursor and the interval.
 //
 // Connection bookkeeping: on "lost" every period forgets its pending request ids without
 // sending anything (their answers will never come on the new connection), the chart releases
@@ -53,14 +58,17 @@
 #include "charts/drawing/rect_map_data.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/bar_store.h"
+#include "charts/kline/input.h"
 #include "charts/kline/kline_cache.h"
 #include "charts/kline/kline_controls.h"
 #include "charts/kline/kline_defs.h"
 #include "charts/kline/kline_exrights.h"
 #include "charts/kline/kline_label_select_wnd.h"
 #include "charts/kline/kline_live_bar.h"
+#include "charts/kline/kline_overlay.h"
 #include "charts/kline/kline_peers.h"
 #include "charts/kline/kline_right_menu_info.h"
+#include "charts/kline/layer_scene.h"
 #include "charts/kline/rebuild_pacer.h"
 #include "charts/kline/marks/event_mark_stores.h"
 #include "charts/kline/marks/simu_frame_owner.h"
@@ -109,40 +117,6 @@ struct GetZbDataWxppeRsp;
 struct GetZbDataCIRsp;
 }  // namespace data_web_signal
 
-// One overlaid security with its own bars. The list of overlays is keyed by
-// market * 1000000 + the code's number, which is also the id of its K-line requests.
-struct KLineOverlay {
-  int16_t market = 0;
-  std::string code;
-  std::wstring name;
-  KLineBarMap bars;      // as received
-  KLineBarMap barsFwd;   // forward-adjusted
-  KLineBarMap barsBack;  // backward-adjusted
-  KLineBarMap* shown = &bars;
-  int colorSlot = 0;
-  kline::BarQuote quote;
-  KLineBar lastMerged;
-  std::vector<kline::QXRecord> qx;  // the overlay's own ex-rights records
-  float ratio = 1.0f;               // scale onto the main bars at the comparison base
-
-  KLineOverlay() = default;
-  KLineOverlay(const KLineOverlay& o) { *this = o; }
-  KLineOverlay& operator=(const KLineOverlay& o);
-};
-
-// One ex-rights event under a painted bar, with the rectangle the painter gave its mark.
-struct QXEventMark {
-  std::wstring text;
-  RECT rect{};
-};
-
-// The value grid of one region: its number of steps and one step in pixels and in value units.
-struct RegionGrid {
-  int steps = 0;
-  double stepPixels = 0;
-  double stepValue = 0;
-};
-
 class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public CBaseLine,
                            public sigslot::has_slots<sigslot::multi_threaded_local>,
@@ -189,6 +163,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnNetStatusChangedCb(const data_center::structs::NetStatus& status);
   void RegCodesHandleData(const data_center::structs::RegCodes_ans& ans, const data_center::structs::RegCodes_req& req,
                           const data_center::structs::ResultMsg& result);
+  // The bound security: its market and its code as the requests carry it.
+  int16_t Market() const { return m_nMarket; }
+  const std::string& NarrowCode() const { return m_strCodeA; }
+  // The price plot's area, chart-local pixels.
+  const RECT& PriceArea() const { return m_rcPrice; }
+  // The embedded intraday chart of the periods 100 and 101; null before the parts are made.
+  CFSLineChartPanelUI* EmbeddedIntraday() const { return m_pFSLineChart.get(); }
   const KLineBar* GetShowBar(int index) const { return m_bars.ShownBar(index); }
   const KLineBar* GetCurPeriodBar(int index) const;
   int64_t GetShowBarKey(int index) const { return m_bars.ShownKey(index); }
@@ -317,12 +298,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The slots of the file downloads and the web-data replies; the full-mode chart's.
   void ConnectWebReplySlots();
   static constexpr const wchar_t* kChipPathPrefix = L"/tdata/cost_dist/";
-  CChipPainter* m_pChipPainter = nullptr;
-  CChipDataMgr m_chipDataMgr;
-  int32_t m_nChipShowDate = -1;  // the date the painter shows; -1 none fixed
-  int m_nChipReqOut = 0;         // chip requests of the current binding not yet answered
-  std::wstring m_strChipPathPrefix;
-  std::map<int64_t, int32_t> m_mapChipDownloads;  // pending chip download id -> its year
 
   // ---- the compact chart's header line: period badge, title and info line
   // (kline_compact_header.cpp)
@@ -338,8 +313,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The reference security of the last strength reply, kept subscribed; its quotes
   // recalculate the indicators.
   bool IsRelatedSecurity(int16_t market, const std::string& code) const;
-  // No request sends these five kinds yet: their ids stay 0.
-  int64_t m_nForeignHoldReqID = 0, m_nMarginDeltaReqID = 0, m_nVvtrReqID = 0, m_nWxppeReqID = 0, m_nCIReqID = 0;
 
   // ---- ex-rights adjustment (kline_qx.cpp)
   void SetQXType(int type);
@@ -444,46 +417,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnChartMouse(UINT message, WPARAM wParam, POINT pt);
   static constexpr UINT kSizeMessage = WM_SIZE;
 
-  // ---- painting (kline_paint.cpp, kline_zb_paint.cpp)
+  // ---- painting (kline_paint.cpp): the layers' painters read one scene built per paint.
   void PaintChart(HDC hdc);
-  void PaintStaticLayer(HDC hdc);
-  void PaintDynamicLayer(HDC hdc);
+  kline::LayerScene BuildScene() const;
+  void PaintStaticLayer(HDC hdc, const kline::LayerScene& scene);
+  void PaintDynamicLayer(HDC hdc, const kline::LayerScene& scene);
+  // The full chart's header lines, or the compact chart's header.
+  void PaintHeader(HDC hdc, const kline::LayerScene& scene);
   void PaintButtonLayer(HDC hdc);
-  void PaintPriceFrame(HDC hdc);
-  void PaintValueAxes(HDC hdc);
-  void PaintValueAxis(HDC hdc, int region);
-  void PaintPercentAxis(HDC hdc, int region);
-  void PaintDateAxis(HDC hdc);
-  void PaintCandles(HDC hdc);
-  void PaintOverlayCandles(HDC hdc);
+  // The overlays' scale onto the main bars at the comparison base, widening the axis range.
   void ScaleOverlays();
-  void PaintGaps(HDC hdc);
-  void PaintHighLow(HDC hdc);
-  void PaintHeader(HDC hdc);
-  void PaintEmptyGrid(HDC hdc);
-  void PaintCursorBadges(HDC hdc);
-  void PaintIntervalHighlight(HDC hdc);
-  void PaintMarks(HDC hdc);
-  void PaintRubberBands(HDC hdc);
-  void PaintIndicators(HDC hdc);
-  void PaintRegionTitles(HDC hdc);
-  void PaintRegionFrame(HDC hdc, int region);
-  int PaintRegionTitle(HDC hdc, int region);
-  void PaintOverlayLegend(HDC hdc, int x);
-  void PaintRegionOutputs(HDC hdc, int region);
-  void DrawOutputLine(HDC hdc, int region, int zb, int output, int colour, int width);
-  void DrawOutputSticks(HDC hdc, int region, int zb, int output, int colour, bool ownColour);
-  void DrawColorSticks(HDC hdc, int region, int zb, int output, int colour);
-  void DrawOutputDots(HDC hdc, int region, int zb, int output, int colour, int width);
-  void DrawOutputTriangles(HDC hdc, int region, int zb, int output, int colour, int width);
-  void DrawStickLine(HDC hdc, int region, int zb, int output, int colour);
-  void DrawStickLine3DEx(HDC hdc, int region, int zb, int output, int colour);
-  void DrawOutputText(HDC hdc, int region, int zb, int output, int colour);
-  void DrawOutputTextEx(HDC hdc, int region, int zb, int output, int colour);
-  void DrawOutputIcons(HDC hdc, int region, int zb, int output, int colour);
-  void DrawFillBack(HDC hdc, int region, int zb, int output, int colour);
-  void DrawFillRgn(HDC hdc, int region, int zb, int output, int colour);
-  void DrawPartLine(HDC hdc, int region, int zb, int output, int colour, int width);
 
   // ---- mouse and keyboard (kline_input.cpp)
   static constexpr int kChipTimerId = 75219;
@@ -501,6 +444,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ZoomIn();
   void ZoomOut();
   bool IsLeftDragging() const;
+  // The gestures in progress (the left and right drags, the interval's handles).
+  const kline::Input& Gestures() const { return m_input; }
+  // The part of the drawn interval under a chart-local point.
+  kline::Input::IntervalPart IntervalPartAt(POINT pt) const;
   // The bar under x of the date axis strip (none outside it), for the interval's ends.
   int StripXToIndex(int x) const;
   // x clamped to the plot and put on the centre line of the bar under it.
@@ -614,37 +561,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Between the day chart and today's intraday chart.
   void FSKLineSwitch();
 
-  std::vector<std::unique_ptr<EvntButton>> m_vecMainButtons;
-  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecSubButtons;  // region 1 first
-  bool m_bShowOption[3] = {true, true, true};
-  bool m_bShowLhxw = false, m_bShowManager = false, m_bShowSmbd = false, m_bShowMarkSelect = false;
-  bool m_bShowFunction = true, m_bShowSetting = false;
-  bool m_bWatchListKeys = false;  // set by a host that lets the chart take Insert and Delete
-  int32_t m_nHisDate = 0;         // a history day shown instead of today (no day/intraday switch)
   struct IndicatorUsageRecord {
     std::wstring name;
     int64_t start = 0, end = 0;
     int16_t market = 0;
     std::wstring code, stockName;
   };
-  std::map<std::wstring, IndicatorUsageRecord> m_mapZBUsage;
-  // Seams: how a link opens and where a usage span goes (the shell's by default).
-  std::function<void(const std::wstring&)> m_fnOpenLink;
-  std::function<void(const IndicatorUsageRecord&)> m_fnReportUsage;
-  std::function<int64_t()> m_fnNow;
-  // Called with each modal window the chart opens, just before its modal loop (tests drive it).
-  std::function<void(DuiLib::WindowImplBase*)> m_fnBeforeModal;
-  DuiLib::CMenuWnd* m_pGraphMenu = nullptr;
-  DuiLib::CMenuWnd* m_pNavMenu = nullptr;
-  std::shared_ptr<const bool> m_navMenuAlive;
-  DuiLib::CControlUI *m_pZBTabSpacer = nullptr, *m_pKLineZBTab = nullptr, *m_pTLineZBTab = nullptr;
-  global::KLineNavTarget* m_pNavTarget = nullptr;
-  // The event-mark kinds shown: top-trader days and ratings, private funds, famous investors,
-  // public funds, executives, block trades.
-  bool m_bEventMarks[7] = {};
-  CKLineLabelSelectWnd* m_pLabelSelector = nullptr;  // while open
-  std::unique_ptr<KLine_Stock_Compare> m_pStockCompare;  // while open
-  std::shared_ptr<const bool> m_graphMenuAlive;
 
   // ---- the historical intraday dialog (khis_tline_dlg.cpp)
   bool CanShowHisTimeline(int* bar, int x, int y);
@@ -691,6 +613,48 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintEventMarks(HDC hdc);
   // The window of the mark under a chart-local point; true when one opened.
   bool OpenEventMarkAt(POINT pt);
+
+  // The chart's colours (the painters read them through the scene).
+  using Colours = kline::ChartColours;
+
+ private:
+  // Test code reaches the state through one peer (charts/kline/tests/kline_chart_peer.h).
+  friend class KLineChartTestPeer;
+
+  // ---- state
+  CChipPainter* m_pChipPainter = nullptr;
+  CChipDataMgr m_chipDataMgr;
+  int32_t m_nChipShowDate = -1;  // the date the painter shows; -1 none fixed
+  int m_nChipReqOut = 0;         // chip requests of the current binding not yet answered
+  std::wstring m_strChipPathPrefix;
+  std::map<int64_t, int32_t> m_mapChipDownloads;  // pending chip download id -> its year
+  // No request sends these five kinds yet: their ids stay 0.
+  int64_t m_nForeignHoldReqID = 0, m_nMarginDeltaReqID = 0, m_nVvtrReqID = 0, m_nWxppeReqID = 0, m_nCIReqID = 0;
+  std::vector<std::unique_ptr<EvntButton>> m_vecMainButtons;
+  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecSubButtons;  // region 1 first
+  bool m_bShowOption[3] = {true, true, true};
+  bool m_bShowLhxw = false, m_bShowManager = false, m_bShowSmbd = false, m_bShowMarkSelect = false;
+  bool m_bShowFunction = true, m_bShowSetting = false;
+  bool m_bWatchListKeys = false;  // set by a host that lets the chart take Insert and Delete
+  int32_t m_nHisDate = 0;         // a history day shown instead of today (no day/intraday switch)
+  std::map<std::wstring, IndicatorUsageRecord> m_mapZBUsage;
+  // Seams: how a link opens and where a usage span goes (the shell's by default).
+  std::function<void(const std::wstring&)> m_fnOpenLink;
+  std::function<void(const IndicatorUsageRecord&)> m_fnReportUsage;
+  std::function<int64_t()> m_fnNow;
+  // Called with each modal window the chart opens, just before its modal loop (tests drive it).
+  std::function<void(DuiLib::WindowImplBase*)> m_fnBeforeModal;
+  DuiLib::CMenuWnd* m_pGraphMenu = nullptr;
+  DuiLib::CMenuWnd* m_pNavMenu = nullptr;
+  std::shared_ptr<const bool> m_navMenuAlive;
+  DuiLib::CControlUI *m_pZBTabSpacer = nullptr, *m_pKLineZBTab = nullptr, *m_pTLineZBTab = nullptr;
+  global::KLineNavTarget* m_pNavTarget = nullptr;
+  // The event-mark kinds shown: top-trader days and ratings, private funds, famous investors,
+  // public funds, executives, block trades.
+  bool m_bEventMarks[7] = {};
+  CKLineLabelSelectWnd* m_pLabelSelector = nullptr;  // while open
+  std::unique_ptr<KLine_Stock_Compare> m_pStockCompare;  // while open
+  std::shared_ptr<const bool> m_graphMenuAlive;
   std::vector<kline_marks::TopTraderItem> m_vecLhbMarks;
   std::vector<kline_marks::ExecItem> m_vecExecBuyMarks, m_vecExecSellMarks;
   std::vector<kline_marks::PublicFundItem> m_vecFundMarks;
@@ -702,8 +666,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bMarkSlots = false;
   global::IBlockTrade* m_pBlockTrade = nullptr;
   std::unique_ptr<ISiMuFrameOwner> m_pSiMuOwner;
-
-  // ---- state; the later parts read and set it directly.
   int16_t m_nMarket = -1;
   std::wstring m_strCode;
   std::string m_strCodeA;
@@ -728,15 +690,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t m_nCompareSetting = 0;
   bool m_bAlignBars = false;
   std::deque<int> m_overlayColorSlots{0, 1, 2};
-
   MoneyFlowMap m_mapMFlowDay, m_mapMFlowDayEx;
   std::map<int32_t, KLineOverlay> m_mapOverlay, m_mapOverlaySaved;
   int m_nCursorBar = INT_MAX;
   std::unique_ptr<CFSLineChartPanelUI> m_pFSLineChart;
-
   // ex-rights
   std::vector<QXEventMark> m_vecQXEventMarks;
-
   // indicators and the visible window
   std::unique_ptr<ZBRegionList> m_pZBRegionList;
   std::vector<RegionGrid> m_vecRegionGrid;
@@ -745,7 +704,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   double m_dAxisMin = 0, m_dAxisMax = 0;
   int m_nHoverRegion = INT_MAX;
   std::vector<int64_t> m_vecVisibleKeys;
-
   // areas (chart-local pixels) and the stored window rectangle
   RECT m_rcStored{}, m_rcChart{}, m_rcLocal{}, m_rcFrame{}, m_rcBottom{}, m_rcDateStrip{}, m_rcDateInner{};
   RECT m_rcHeader{}, m_rcTitle{}, m_rcPeriodBtn{}, m_rcChartArea{}, m_rcPrice{};
@@ -756,18 +714,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT m_rcEmbedded{};           // the embedded intraday chart's place, window coordinates
   bool m_bDrawToolBarShown = false;
   int m_nInputCount = 0;         // messages that reached the chart's own handlers
-
   // input
-  int m_nDragAccum = 0;
   bool m_bKeyCursor = false;
   int m_nInfoIndex = INT_MAX;      // the bar last shown in the bar-information window
   POINT m_ptCross{INT_MAX, INT_MAX};
-  POINT m_ptRBEnd{INT_MAX, INT_MAX};
   POINT m_ptIntervalStart{INT_MAX, INT_MAX}, m_ptIntervalEnd{INT_MAX, INT_MAX};
   int m_nIntervalStart = INT_MAX, m_nIntervalEnd = INT_MAX;
   bool m_bIntervalHeld = false;
-  bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragBody = false;
-  int m_nBodyDragBar = INT_MAX;
   int m_nClickedRegion = INT_MAX;
   bool m_bClipped = false;
   bool m_bCursorAllowed = true;
@@ -783,7 +736,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::shared_ptr<const bool> m_rightMenuAlive;
   DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
   std::shared_ptr<const bool> m_periodMenuAlive;
-
   // painting
   bool m_bLayerDirty = true;
   HBITMAP m_hLayerBmp = nullptr;
@@ -791,8 +743,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   HFONT m_hChartFont = nullptr;
   SIZE m_szLayer{0, 0};
   bool m_bPercentAxis = true;  // the main region's axis in percent while overlays are shown
-  POINT m_ptMouse{INT_MAX, INT_MAX}, m_ptPress{INT_MAX, INT_MAX}, m_ptRBStart{INT_MAX, INT_MAX};
-  bool m_bLButtonDown = false, m_bRBDragging = false, m_bFollowClose = false;
+  POINT m_ptMouse{INT_MAX, INT_MAX};
+  bool m_bFollowClose = false;
   int64_t m_nIntervalBeginKey = 0, m_nIntervalEndKey = 0;
   int m_nIntervalX1 = INT_MAX, m_nIntervalX2 = INT_MAX;
   RECT m_rcIntervalGrab1{}, m_rcIntervalGrab2{};
@@ -801,14 +753,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bRightAxisLabels = false;
   std::wstring m_strFontFace = L"微软雅黑";
   int m_nFontHeight = -14, m_nTitleFontHeight = -14;
-  struct Colours {
-    int background = 0x090910, badgeBorder = 0xBCBFC4, rubberBand = 0x99A9C8, interval = 0x6D96FF;
-    int intervalFill = 0xB2CDFF, dateLabel = 0xBCBFC4, valueLabel = 0xBCBFC4, dateBadgeFill = 0x293E63;
-    int valueBadgeFill = 0x293E63, dateBadgeText = 0xFFFFFF, valueBadgeText = 0xFFFFFF, highLow = 0xFFFFFF;
-    int gridH = 0x25262A, gridV = 0x25262A, headerFill = 0x232429, headerLine = 0x434448, maximised = 0x35497C;
-  } m_colours;
+  Colours m_colours;
 
- private:
   IChartInfoChangedInterface* Listener() const;
   bool CodeExists() const;
   bool CodeExists(int16_t market, const std::string& code) const;
@@ -850,11 +796,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // LaidOutGeometry() when the shown window was last rebuilt for a layout; empty before.
   std::vector<RECT> m_vecLaidOut;
   kline::Viewport m_view;
+  kline::Input m_input;
   DataWeb* m_pWeb = nullptr;
   platform::ThreadChecker m_threadChecker;
 };
-
-// An indicator value with its unit (万, 亿, 万亿) and at most two decimals, as the region titles
-// show it.
-std::wstring FormatFloatWithUnit(float value);
 

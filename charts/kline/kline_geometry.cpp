@@ -35,8 +35,7 @@ void CKLineChartPanelUI::ResetIntervalSelect() {
   m_nIntervalStart = m_nIntervalEnd = INT_MAX;
   m_ptIntervalStart = m_ptIntervalEnd = POINT{INT_MAX, INT_MAX};
   m_bIntervalHeld = false;
-  m_bDragStartHandle = m_bDragEndHandle = m_bDragBody = false;
-  m_nBodyDragBar = INT_MAX;
+  m_input.EndIntervalDrag();
   // The interval's window goes with the interval (only this chart's host owns it).
   CIntervalStatisticsDlg* dlg = m_nShowMode == 0 ? GetIntervalStatisticsDlg(nullptr) : nullptr;
   if (dlg && m_hWnd && dlg->owner() == m_hWnd && ::IsWindow(dlg->GetHWND())) ::ShowWindow(dlg->GetHWND(), SW_HIDE);

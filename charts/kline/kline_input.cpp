@@ -1,7 +1,8 @@
-// CKLineChartPanelUI: the mouse and keyboard. The cross cursor and the cursor keys, the zoom
-// keys (the viewport moves the window), the drags (date axis, interval handles and body, the zoom and interval rubber bands),
-// the double click, the right-button release that opens the menu, the mouse leave, and the
-// drawing store's share of the input.
+// CKLineChartPanelUI: the mouse and keyboard. kline::Input keeps the gestures and decides what
+// the keys, the drags (date axis, interval handles and body, the zoom and interval rubber bands)
+// ask for; the chart carries it out on the viewport, the cursor and the interval, and handles
+// the cross cursor, the double click, the right-button release that opens the menu, the mouse
+// leave and the drawing store's share of the input.
 #include <windows.h>
 
 #include <algorithm>
@@ -59,20 +60,19 @@ void CKLineChartPanelUI::ReleaseClip() {
   m_bClipped = false;
 }
 
-bool CKLineChartPanelUI::IsLeftDragging() const {
-  return m_nShowMode != 1 && m_ptPress.x != INT_MAX && m_ptMouse.x != INT_MAX &&
-         (m_ptPress.x != m_ptMouse.x || m_ptPress.y != m_ptMouse.y) && m_bLButtonDown;
+bool CKLineChartPanelUI::IsLeftDragging() const { return m_input.IsLeftDragging(m_ptMouse, m_nShowMode); }
+
+kline::Input::IntervalPart CKLineChartPanelUI::IntervalPartAt(POINT pt) const {
+  return kline::Input::IntervalPartAt(pt, m_nIntervalX1, m_nIntervalX2, m_rcIntervalGrab1, m_rcIntervalGrab2);
 }
 
 const wchar_t* CKLineChartPanelUI::CursorShapeAt(POINT pt) const {
+  using Part = kline::Input::IntervalPart;
   if (m_nShowMode == 0) {
-    if (m_bDragStartHandle || m_bDragEndHandle) return IDC_SIZEWE;
-    if (m_nIntervalX1 != INT_MAX && m_nIntervalX2 != INT_MAX) {
-      const RECT band{std::min(m_nIntervalX1, m_nIntervalX2), m_rcIntervalGrab1.top,
-                      std::max(m_nIntervalX1, m_nIntervalX2), m_rcIntervalGrab1.bottom};
-      if (KlPointIn(m_rcIntervalGrab1, pt) || KlPointIn(m_rcIntervalGrab2, pt)) return IDC_SIZEWE;
-      if (KlPointIn(band, pt)) return IDC_SIZEALL;
-    }
+    if (m_input.Dragging() == Part::kStartHandle || m_input.Dragging() == Part::kEndHandle) return IDC_SIZEWE;
+    const Part part = IntervalPartAt(pt);
+    if (part == Part::kStartHandle || part == Part::kEndHandle) return IDC_SIZEWE;
+    if (part == Part::kBody) return IDC_SIZEALL;
   }
   if (kline::IsKLinePeriod(m_bars.Period()) && KlPointIn(m_rcDateInner, pt)) return IDC_SIZEWE;
   return IDC_ARROW;
@@ -85,24 +85,24 @@ void CKLineChartPanelUI::OnMouseMove(POINT pt) {
   m_bOnPeriodButton = KlPointIn(m_rcPeriodBtn, pt);
   m_nCursorBar = s_bCrossCursorOn ? XToIndex(pt.x) : INT_MAX;
   m_bKeyCursor = false;
+  using Part = kline::Input::IntervalPart;
   const bool full = m_nShowMode == 0;
-  const bool haveInterval = m_nIntervalX1 != INT_MAX && m_nIntervalX2 != INT_MAX;
-  if (full && haveInterval) {
-    const RECT band{std::min(m_nIntervalX1, m_nIntervalX2), m_rcIntervalGrab1.top,
-                    std::max(m_nIntervalX1, m_nIntervalX2), m_rcIntervalGrab1.bottom};
-    if (KlPointIn(m_rcIntervalGrab1, pt) || KlPointIn(m_rcIntervalGrab2, pt)) {
+  if (full) {
+    const Part part = IntervalPartAt(pt);
+    if (part == Part::kStartHandle || part == Part::kEndHandle) {
       KlSetCursorShape(IDC_SIZEWE);
-    } else if (KlPointIn(band, pt)) {
+    } else if (part == Part::kBody) {
       KlSetCursorShape(IDC_SIZEALL);
     }
   }
-  if (full && (m_bDragStartHandle || m_bDragEndHandle)) {
+  const Part dragging = m_input.Dragging();
+  if (full && (dragging == Part::kStartHandle || dragging == Part::kEndHandle)) {
     KlSetCursorShape(IDC_SIZEWE);
     if (pt.x >= m_rcPrice.left && pt.x <= m_rcPrice.right) {
       const int bar = XToIndex(pt.x);
       if (bar != INT_MAX) {
         const int x = IndexToCenterX(bar);
-        if (m_bDragStartHandle) {
+        if (dragging == Part::kStartHandle) {
           m_ptIntervalStart.x = m_nIntervalX1 = x;
           m_nIntervalStart = bar;
           m_nIntervalBeginKey = GetShowBarKey(bar);
@@ -116,34 +116,22 @@ void CKLineChartPanelUI::OnMouseMove(POINT pt) {
     Invalidate();
     return;
   }
-  if (full && m_bDragBody) {
+  if (full && dragging == Part::kBody) {
     int g = XToIndex(pt.x);
     if (pt.x < m_rcPrice.left) g = m_view.First();
     if (pt.x > m_rcPrice.right) g = m_view.Last();
-    if (g != INT_MAX && m_nBodyDragBar != INT_MAX && g != m_nBodyDragBar && m_nIntervalStart != INT_MAX &&
-        m_nIntervalEnd != INT_MAX) {
-      const int s = g - m_nBodyDragBar;
-      const int width = m_nIntervalEnd - m_nIntervalStart;
-      // The ends move together: the one in the direction of travel stops at the window's edge.
-      int start = m_nIntervalStart + s, end = m_nIntervalEnd + s;
-      if (s < 0 && start < m_view.First()) start = m_view.First(), end = start + width;
-      if (s > 0 && end > m_view.Last()) end = m_view.Last(), start = end - width;
-      const bool moved = start != m_nIntervalStart;
-      if (moved) SetIntervalEnds(start, end);
-      m_nBodyDragBar = g;
-      if (moved) Invalidate();
+    int start = 0, end = 0;
+    if (m_input.DragBody(g, m_nIntervalStart, m_nIntervalEnd, m_view.First(), m_view.Last(), &start, &end)) {
+      SetIntervalEnds(start, end);
+      Invalidate();
     }
     return;
   }
-  if (m_bRBDragging) m_ptRBEnd = POINT{SnapToBarCentre(pt.x), pt.y};
+  if (m_input.RightDragging()) m_input.RightMove(POINT{SnapToBarCentre(pt.x), pt.y});
   if (kline::IsKLinePeriod(m_bars.Period()) && KlPointIn(m_rcDateInner, pt)) KlSetCursorShape(IDC_SIZEWE);
-  if (m_bLButtonDown && KlPointIn(m_rcDateStrip, pt)) {
+  if (m_input.LeftDown() && KlPointIn(m_rcDateStrip, pt)) {
     ResetIntervalSelect();
-    m_nDragAccum += dx;
-    if (std::abs(m_nDragAccum) > m_view.SlotWidth()) {
-      ScrollByPixels(m_nDragAccum);
-      m_nDragAccum = 0;
-    }
+    if (const int pixels = m_input.DragDateAxis(dx, m_view.SlotWidth())) ScrollByPixels(pixels);
     Invalidate();
     return;
   }
@@ -181,9 +169,7 @@ void CKLineChartPanelUI::OnLButtonDown(POINT pt) {
     m_drawObjMgr.OnLButtonDown(pt.x, pt.y);
     if (m_drawObjMgr.shown && m_drawObjMgr.mode() != CDrawObjMgr::kModeInert && m_drawObjMgr.consumed()) return;
   }
-  m_bLButtonDown = true;
-  m_nDragAccum = 0;
-  m_ptPress = pt;
+  m_input.LeftPress(pt);
   if (KlPointIn(m_rcDateInner, pt)) {
     RECT clip = m_rcDateInner;
     ::OffsetRect(&clip, left, top);
@@ -199,19 +185,8 @@ void CKLineChartPanelUI::OnLButtonDown(POINT pt) {
   UpdateHoverRegion();
   m_ptMouse = mouse;
   m_nClickedRegion = m_nHoverRegion;
-  const bool haveInterval = m_nIntervalX1 != INT_MAX && m_nIntervalX2 != INT_MAX;
-  if (haveInterval) {
-    const RECT band{std::min(m_nIntervalX1, m_nIntervalX2), m_rcIntervalGrab1.top,
-                    std::max(m_nIntervalX1, m_nIntervalX2), m_rcIntervalGrab1.bottom};
-    if (KlPointIn(m_rcIntervalGrab1, pt)) {
-      m_bDragStartHandle = true;
-    } else if (KlPointIn(m_rcIntervalGrab2, pt)) {
-      m_bDragEndHandle = true;
-    } else if (KlPointIn(band, pt)) {
-      m_bDragBody = true;
-      m_nBodyDragBar = XToIndex(pt.x);
-    }
-  }
+  const kline::Input::IntervalPart part = IntervalPartAt(pt);
+  m_input.GrabInterval(part, part == kline::Input::IntervalPart::kBody ? XToIndex(pt.x) : INT_MAX);
   if (m_bOverlayEnable && full && m_bars.Period() == kline::kPeriodDay && UserDataMgr::GetInstance().kline_setting_kxdq &&
       m_nClickedRegion != INT_MAX && YToValue(pt.y, m_nClickedRegion) != DBL_MAX) {
     const int bar = m_nCursorBar != INT_MAX ? m_nCursorBar : XToIndex(pt.x);
@@ -229,11 +204,8 @@ bool CKLineChartPanelUI::OnLButtonUp(POINT pt) {
   bool handled = false;
   bool zoomed = false;
   const bool dragged = IsLeftDragging();
-  if (dragged) {
-    const int l = std::min(m_ptPress.x, m_ptMouse.x), r = std::max(m_ptPress.x, m_ptMouse.x);
-    const int h = std::abs(m_ptPress.y - m_ptMouse.y);
-    if (r - l > static_cast<int>(m_view.SlotWidth()) + 1 && h > 15) zoomed = ZoomToRange(XToIndex(l), XToIndex(r));
-  }
+  int l = 0, r = 0;
+  if (dragged && m_input.ZoomBox(m_ptMouse, m_view.SlotWidth(), &l, &r)) zoomed = ZoomToRange(XToIndex(l), XToIndex(r));
   if (!dragged && m_bars.Period() == kline::kPeriodDay && !OpenEventMarkAt(pt) && m_pPeers) {
     m_pPeers->OpenEventMark(*this, pt.x, pt.y);
   }
@@ -242,18 +214,15 @@ bool CKLineChartPanelUI::OnLButtonUp(POINT pt) {
     handled = true;
   }
   ReleaseClip();
-  m_bLButtonDown = false;
-  m_nDragAccum = 0;
-  m_ptPress = POINT{INT_MAX, INT_MAX};
-  if (m_bDragStartHandle || m_bDragEndHandle || m_bDragBody) {
+  m_input.LeftRelease();
+  if (m_input.Dragging() != kline::Input::IntervalPart::kNone) {
     int x1 = m_nIntervalX1, x2 = m_nIntervalX2;
     if (x1 > x2) std::swap(x1, x2);
     const int a = StripXToIndex(x1), b = StripXToIndex(x2);
     if (a != INT_MAX && b != INT_MAX) SetIntervalEnds(a, b);
     if (full) ShowIntervalStatistics(false);
   }
-  m_bDragStartHandle = m_bDragEndHandle = m_bDragBody = false;
-  m_nBodyDragBar = INT_MAX;
+  m_input.EndIntervalDrag();
   Invalidate();
   return handled;
 }
@@ -271,20 +240,14 @@ void CKLineChartPanelUI::SetIntervalEnds(int start, int end) {
 
 void CKLineChartPanelUI::OnRButtonDown(POINT pt) {
   if (m_nShowMode != 0) return;
-  m_ptRBStart = m_ptRBEnd = POINT{SnapToBarCentre(pt.x), pt.y};
-  m_bRBDragging = true;
+  m_input.RightPress(POINT{SnapToBarCentre(pt.x), pt.y});
 }
 
 void CKLineChartPanelUI::OnRButtonUp(POINT pt) {
   const bool full = m_nShowMode == 0;
-  if (m_bRBDragging) {
-    m_bRBDragging = false;
-    m_ptRBEnd = POINT{SnapToBarCentre(pt.x), pt.y};
+  if (m_input.RightDragging()) {
     bool made = false;
-    if (m_ptRBStart.x != INT_MAX && m_ptRBStart.x != m_ptRBEnd.x) {
-      const bool ordered = m_ptRBStart.x < m_ptRBEnd.x;
-      m_ptIntervalStart = ordered ? m_ptRBStart : m_ptRBEnd;
-      m_ptIntervalEnd = ordered ? m_ptRBEnd : m_ptRBStart;
+    if (m_input.RightRelease(POINT{SnapToBarCentre(pt.x), pt.y}, &m_ptIntervalStart, &m_ptIntervalEnd)) {
       const int a = XToIndex(m_ptIntervalStart.x), b = XToIndex(m_ptIntervalEnd.x);
       if (a != INT_MAX && b != INT_MAX) {
         SetIntervalEnds(a, b);
@@ -292,7 +255,6 @@ void CKLineChartPanelUI::OnRButtonUp(POINT pt) {
         if (full) ShowIntervalStatistics(true);
       }
     }
-    m_ptRBStart = m_ptRBEnd = POINT{INT_MAX, INT_MAX};
     m_bIntervalHeld = m_nIntervalBeginKey != 0 || m_nIntervalEndKey != 0;
     Invalidate();
     if (made) return;
@@ -341,21 +303,19 @@ void CKLineChartPanelUI::OnMouseLeave() {
   if (CKToolTip* tip = GetKToolTip(nullptr); tip && ::IsWindow(tip->GetHWND())) ::ShowWindow(tip->GetHWND(), SW_HIDE);
   ReleaseClip();
   m_nHoverRegion = INT_MAX;
-  m_nDragAccum = 0;
-  m_bLButtonDown = false;
-  m_ptMouse = m_ptPress = m_ptCross = m_ptRBStart = m_ptRBEnd = POINT{INT_MAX, INT_MAX};
-  m_bRBDragging = false;
-  m_bDragBody = false;
+  m_input.Leave();
+  m_ptMouse = m_ptCross = POINT{INT_MAX, INT_MAX};
   Invalidate();
 }
 
 void CKLineChartPanelUI::OnKeyDown(UINT vk) {
-  switch (vk) {
-    case VK_LEFT: MoveCursor(true); break;
-    case VK_RIGHT: MoveCursor(false); break;
-    case VK_UP: ZoomIn(); break;
-    case VK_DOWN: ZoomOut(); break;
-    default: break;
+  using Action = kline::Input::KeyAction;
+  switch (kline::Input::ForKey(vk)) {
+    case Action::kCursorLeft: MoveCursor(true); break;
+    case Action::kCursorRight: MoveCursor(false); break;
+    case Action::kZoomIn: ZoomIn(); break;
+    case Action::kZoomOut: ZoomOut(); break;
+    case Action::kNone: break;
   }
 }
 

@@ -43,7 +43,7 @@ bool CKLineLabelSelectWnd::IsToggleOn(DuiLib::CControlUI* control) {
 void CKLineLabelSelectWnd::InitWindow() {
   for (int i = 0; i < kKinds; ++i) {
     toggles_[i] = m_PaintManager.FindControl(kKlsToggles[i]);
-    SetToggle(toggles_[i], flags[i]);
+    SetToggle(toggles_[i], flags_[i]);
   }
   fresh_ = m_PaintManager.FindControl(L"klls_fresh");
 }
@@ -71,7 +71,7 @@ void CKLineLabelSelectWnd::Notify(DuiLib::TNotifyUI& msg) {
 LRESULT CKLineLabelSelectWnd::HandleCustomMessage(UINT msg, WPARAM, LPARAM, bool& handled) {
   handled = false;
   if (msg == WM_KILLFOCUS && !closing_) {
-    for (int i = 0; i < kKinds; ++i) flags[i] = IsToggleOn(toggles_[i]);
+    for (int i = 0; i < kKinds; ++i) flags_[i] = IsToggleOn(toggles_[i]);
     if (listener_) listener_->OnLabelSelectWndClose(this);
     ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
     closing_ = true;

@@ -24,7 +24,10 @@ class CKLineLabelSelectWnd : public duilib_base::FrameBase {
  public:
   static constexpr int kKinds = 7;
   // The choices, in the order of the chart's mark flags; set before Show, read in the listener.
-  bool flags[kKinds] = {};
+  void SetFlag(int kind, bool on) {
+    if (kind >= 0 && kind < kKinds) flags_[kind] = on;
+  }
+  bool Flag(int kind) const { return kind >= 0 && kind < kKinds && flags_[kind]; }
 
   // Creates the window at (x, y) (screen) and shows it without taking the focus. `owner` is the
   // chart's control, whose paint manager gets the refresh click.
@@ -51,4 +54,5 @@ class CKLineLabelSelectWnd : public duilib_base::FrameBase {
   DuiLib::CControlUI* toggles_[kKinds] = {};
   DuiLib::CControlUI* fresh_ = nullptr;
   bool closing_ = false;
+  bool flags_[kKinds] = {};
 };

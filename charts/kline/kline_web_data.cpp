@@ -26,7 +26,7 @@ ZBDateMap<Out> SeriesOf(const std::map<int32_t, In>& in, Convert convert) {
 template <typename Rsp>
 bool IsOwnReply(CKLineChartPanelUI& chart, int ok, const Rsp& rsp, int64_t keptId) {
   if (rsp.id != keptId) return false;
-  return ok != 0 && rsp.stockId == data_center::ToSecurityID(chart.m_strCodeA, chart.m_nMarket);
+  return ok != 0 && rsp.stockId == data_center::ToSecurityID(chart.NarrowCode(), chart.Market());
 }
 
 }  // namespace kline_web_data

@@ -78,10 +78,7 @@ bool CKLineChartPanelUI::InputZBData() {
   return true;
 }
 
-const RegionGrid* CKLineChartPanelUI::GridOf(int region) const {
-  if (region < 0 || region >= static_cast<int>(m_vecRegionGrid.size())) return nullptr;
-  return &m_vecRegionGrid[static_cast<size_t>(region)];
-}
+const RegionGrid* CKLineChartPanelUI::GridOf(int region) const { return kline::GridOf(m_vecRegionGrid, region); }
 
 bool CKLineChartPanelUI::CalcOneZB(unsigned region, bool recalc) {
   fw::log::LogDebug("CKLineChartPanelUI::CalcOneZB");
@@ -206,24 +203,11 @@ int CKLineChartPanelUI::GetRegionDecimals(int region, bool skipCompactRule) cons
 }
 
 int CKLineChartPanelUI::RegionValueToY(double value, int region) const {
-  if (!m_pZBRegionList) return INT_MAX;
-  const tagTREGION* r = m_pZBRegionList->GetRegion(region);
-  if (!r || r->max_value == kZBNoMax || r->min_value == kZBNoMin) return 0;
-  const double M = r->max_value, m = r->min_value;
-  if (value < m || value > M) return INT_MAX;
-  const int t = r->plot.top, b = r->plot.bottom;
-  if (M != m) return b - static_cast<int>(std::abs(b - t) * (value - m) / (M - m) + 0.5);
-  return std::abs(b - t) / 2 + t;
+  return kline::RegionValueToY(m_pZBRegionList.get(), value, region);
 }
 
 double CKLineChartPanelUI::RegionYToValue(int region, int y) const {
-  if (!m_pZBRegionList) return DBL_MAX;
-  const tagTREGION* r = m_pZBRegionList->GetRegion(region);
-  const RegionGrid* grid = GridOf(region);
-  if (!r || !grid || std::fabs(grid->stepPixels) <= 1e-6) return DBL_MAX;
-  const int t = r->plot.top, b = r->plot.bottom;
-  if (y < t || y > b) return DBL_MAX;
-  return ((std::abs(b - t) + t - y) / grid->stepPixels) * grid->stepValue + r->min_value;
+  return kline::RegionYToValue(m_pZBRegionList.get(), m_vecRegionGrid, region, y);
 }
 
 int CKLineChartPanelUI::GetFirstRightBtnPosX(int region) {
@@ -232,14 +216,7 @@ int CKLineChartPanelUI::GetFirstRightBtnPosX(int region) {
     fw::log::LogWarning(L"CKLineChartPanelUI::GetFirstRightBtnPosX,非法的 region:%d shareCode:%s", region, m_strCodeA);
     return INT_MAX;
   }
-  const RECT h = r->GetHeaderRect();
-  if (region == 0) {
-    // The leftmost right-hand button of the main header: the tools button when no optional
-    // button stands left of it; nothing stands there in compact mode.
-    if (m_nShowMode == 1) return h.right;
-    return h.right - 20 - 88 - 8;
-  }
-  return h.right - 20;
+  return kline::TitleLimitOf(m_pZBRegionList.get(), region, m_nShowMode);
 }
 
 void CKLineChartPanelUI::UpdateHoverRegion() {
@@ -331,4 +308,32 @@ void CKLineChartPanelUI::ResetCurShowData(bool feed) {
 void CKLineChartPanelUI::ResetCurDataRule() {
   fw::log::LogDebug("CKLineChartPanelUI::ResetCurDataRule");
   m_view.BuildDateLabels(m_bars.Period(), m_bars.ShownIndex());
+}
+
+void CKLineChartPanelUI::ScaleOverlays() {
+  if (m_mapOverlay.empty() || !m_bars.Shown() || m_bars.Shown()->empty()) return;
+  const auto base = m_bars.Shown()->find(m_view.RememberedFirstKey());
+  for (auto& entry : m_mapOverlay) {
+    KLineOverlay& o = entry.second;
+    const KLineBarMap& bars = *o.shown;
+    if (bars.empty()) continue;
+    if (base != m_bars.Shown()->end()) {
+      auto it = bars.find(m_view.RememberedFirstKey());
+      if (it == bars.end()) {
+        it = bars.begin();
+        if (it->first > m_view.EndKey()) it = bars.end();
+      }
+      if (it != bars.end() && it->second.dOpen > 0) {
+        o.ratio = static_cast<float>(base->second.dOpen / it->second.dOpen);
+      }
+    }
+    if (o.ratio < 1e-7f) continue;
+    // Aligned with the main bars from the newest end.
+    for (int i = std::max(m_view.First(), 0); i <= m_view.Last() && i < ShowBarCount(); ++i) {
+      const auto it = bars.find(GetShowBarKey(i));
+      if (it == bars.end()) continue;
+      m_dAxisMax = std::max(m_dAxisMax, o.ratio * it->second.dHigh);
+      m_dAxisMin = std::min(m_dAxisMin, o.ratio * it->second.dLow);
+    }
+  }
 }

@@ -24,6 +24,7 @@
 #include "app/shell/page_controller/main_panel_controller.h"
 #include "app/shell/page_controller/page_type_table.h"
 #include "app/shell/pagetag/page_tag.h"
+#include "charts/kline/tests/kline_chart_peer.h"
 #include "ui/search_windows/keyboard_search_frame.h"
 #include "app/windows/mini/mini_wnd_frame.h"
 #include "app/windows/mini/mini_wnd_holder.h"
@@ -371,7 +372,7 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
   };
   auto intraday = [stock]() -> CFSLineChartPanelUI* {
     SingleStockPanel* panel = stock();
-    return panel && panel->GetChart() ? panel->GetChart()->m_pFSLineChart.get() : nullptr;
+    return panel && panel->GetChart() ? Peer(panel->GetChart()).m_pFSLineChart.get() : nullptr;
   };
   // The home page's advert, up since the window came, sits over the page's middle as it does
   // over the main window for a user, who closes it.

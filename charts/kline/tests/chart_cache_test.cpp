@@ -8,6 +8,7 @@
 
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
+#include "charts/kline/tests/kline_chart_peer.h"
 #include "charts/kline/tests/kline_test_util.h"
 
 namespace kline_tests {
@@ -73,7 +74,7 @@ TEST_F(KLineChartCacheTest, AFileSavesWhatItHoldsAndTheAnswerFillsIt) {
     std::ofstream(Folder("kline") / "1_600000.data", std::ios::binary) << c.file;
     const size_t before = FrameCount();
     auto chart = DayChart(1, L"600000");
-    EXPECT_TRUE(chart->m_bCacheEnable);
+    EXPECT_TRUE(Peer(chart).m_bCacheEnable);
     ASSERT_TRUE(quote_server().WaitForFrame({-1, kCmdKLineDay, "^100600000=20240105," + c.asked + "$"}, before));
     ASSERT_TRUE(WaitForPushAnswer(*chart));
     const auto& bars = chart->GetPeriodData(0)->bars;
@@ -89,9 +90,9 @@ TEST_F(KLineChartCacheTest, AFileSavesWhatItHoldsAndTheAnswerFillsIt) {
 TEST_F(KLineChartCacheTest, WithTheSwitchOffNoFileIsTouched) {
   SwitchCaches(false);
   auto chart = DayChart(1, L"600000");
-  EXPECT_FALSE(chart->m_bCacheEnable);
+  EXPECT_FALSE(Peer(chart).m_bCacheEnable);
   ASSERT_TRUE(WaitForPushAnswer(*chart));
-  ASSERT_TRUE(RunUntil([&] { return !chart->m_mapMFlowDay.empty() && !chart->m_mapMFlowDayEx.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !Peer(chart).m_mapMFlowDay.empty() && !Peer(chart).m_mapMFlowDayEx.empty(); }));
   for (const char* folder : {"kline", "moneyflow2", "moneyflow3"}) {
     EXPECT_TRUE(fs::is_empty(Folder(folder))) << folder;
   }
@@ -117,12 +118,12 @@ TEST_F(KLineChartCacheTest, MoneyFlowCachesSaveRequestsAndTakeOtherSecuritiesAns
   const size_t before = FrameCount();
   auto chart = DayChart(1, L"600000");
   ASSERT_TRUE(WaitForPushAnswer(*chart));
-  ASSERT_TRUE(RunUntil([&] { return !chart->m_mapMFlowDayEx.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !Peer(chart).m_mapMFlowDayEx.empty(); }));
   const size_t marker = Barrier();
   EXPECT_EQ(0u, Commands(kCmdMoneyFlowByDay, "100600000=.*", before).size() -
                     Commands(kCmdMoneyFlowByDay, "100600000=.*", marker).size());
   EXPECT_EQ(1u, Commands(kCmdMoneyFlowByDayEx, "100600000=.*", before).size());
-  EXPECT_EQ(300u, chart->m_mapMFlowDay.size());
+  EXPECT_EQ(300u, Peer(chart).m_mapMFlowDay.size());
   // The extended answer was written without today's record.
   const std::string ext = Read(Folder("moneyflow3") / "1_600000.data");
   ASSERT_FALSE(ext.empty());
@@ -139,10 +140,10 @@ TEST_F(KLineChartCacheTest, MoneyFlowCachesSaveRequestsAndTakeOtherSecuritiesAns
     std::snprintf(r.szCode, sizeof(r.szCode), "%s", "600036");
     other.push_back(r);
   }
-  const size_t held = chart->m_mapMFlowDay.size();
+  const size_t held = Peer(chart).m_mapMFlowDay.size();
   data_center::GetStockMFlowByDaySignal().emit(other, structs::GetStockMFlowByDay_req(), structs::ResultMsg());
   EXPECT_EQ(2u * 192, Read(Folder("moneyflow2") / "1_600036.data").size());
-  EXPECT_EQ(held, chart->m_mapMFlowDay.size());
+  EXPECT_EQ(held, Peer(chart).m_mapMFlowDay.size());
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class KLineChipTest : public KLineChartTest {
   bool ScrollTo(CKLineChartPanelUI& chart, int year) {
     chart.View().SetRange(year - (year_ - 6), 6);
     chart.ResetCurShowData(false);
-    return RunUntil([&] { return chart.m_mapChipDownloads.empty(); });
+    return RunUntil([&] { return Peer(chart).m_mapChipDownloads.empty(); });
   }
   static std::vector<int> HistoryYears(CKLineChartPanelUI& chart) {
     std::vector<int> years;
@@ -160,18 +160,18 @@ TEST_F(KLineChipTest, TheChipViewAsksOnlyWhileItIsOnAndTodayIsShown) {
     timer();
     chart->ResetCurShowData(false);
     EXPECT_EQ(c.requests, chipRequests(before));
-    EXPECT_EQ(c.history, !chart->m_mapChipDownloads.empty());
-    chart->m_mapChipDownloads.clear();
+    EXPECT_EQ(c.history, !Peer(chart).m_mapChipDownloads.empty());
+    Peer(chart).m_mapChipDownloads.clear();
   }
 
   // A past date under the cursor stops the refresh; today's bar starts it again.
   chart->UpdateChipCursor(2, 100, false);
-  EXPECT_EQ((year_ - 4) * 10000 + 603, chart->m_nChipShowDate);
+  EXPECT_EQ((year_ - 4) * 10000 + 603, Peer(chart).m_nChipShowDate);
   size_t before = Barrier();
   timer();
   EXPECT_EQ(0u, chipRequests(before));
   chart->UpdateChipCursor(6, 100, false);
-  EXPECT_EQ(trade_date_, chart->m_nChipShowDate);
+  EXPECT_EQ(trade_date_, Peer(chart).m_nChipShowDate);
   before = Barrier();
   timer();
   EXPECT_EQ(1u, chipRequests(before));
@@ -228,7 +228,7 @@ TEST_F(KLineChipTest, AnAnswerIsTakenOnlyWhileARequestOfTheCurrentBindingIsOut) 
   ASSERT_TRUE(RunUntil([&] { return heard.answers == 1; }));
   EXPECT_FALSE(chart->ChipData().GetCurrent().levels.empty());
   EXPECT_EQ(&chart->ChipData().GetCurrent(), painter_.record);
-  EXPECT_EQ(trade_date_, chart->m_nChipShowDate);
+  EXPECT_EQ(trade_date_, Peer(chart).m_nChipShowDate);
 
   // Asked for 600000, rebound to 600036 before the answer: it is not 600036's.
   chart->ReqChipData();
@@ -270,18 +270,18 @@ TEST_F(KLineChipTest, DownloadRepliesReachTheirConsumers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto chart = NewChart();
-    chart->m_pFSLineChart->m_nPlaybackReqId = 900;
-    chart->m_strChipPathPrefix = CKLineChartPanelUI::kChipPathPrefix;
-    chart->m_mapChipDownloads[7] = 2023;
+    Peer(chart).m_pFSLineChart->m_nPlaybackReqId = 900;
+    Peer(chart).m_strChipPathPrefix = CKLineChartPanelUI::kChipPathPrefix;
+    Peer(chart).m_mapChipDownloads[7] = 2023;
     chart->ChipData().SetEarliestLoadedDate(20220101);
     data_web_signal::HttpRequestFileCDNFirstRsp rsp;
     rsp.id = c.id;
     rsp.path = c.path;
     rsp.localPath = Utf8ToWide(c.id == 900 ? minuteFile : chipFile + ".gz");
     chart->OnCdnFirstFileDownloaded(c.ok, rsp);
-    EXPECT_EQ(c.embedded, chart->m_pFSLineChart->m_nPlaybackReqId == INT_MAX);
+    EXPECT_EQ(c.embedded, Peer(chart).m_pFSLineChart->m_nPlaybackReqId == INT_MAX);
     EXPECT_EQ(c.loaded, chart->ChipData().GetChip(20230603) != nullptr);
-    EXPECT_EQ(c.stillPending, chart->m_mapChipDownloads.count(7) == 1);
+    EXPECT_EQ(c.stillPending, Peer(chart).m_mapChipDownloads.count(7) == 1);
     EXPECT_EQ(c.askedAgain ? 20240101 : 20220101, chart->ChipData().GetEarliestLoadedDate());
   }
 }
@@ -304,15 +304,15 @@ TEST_F(KLineChipTest, ADownloadedChipYearReachesTheChartFromItsFirstFullMode) {
     std::ofstream(chipFile, std::ios::binary) << chip_test::ChipBytes(20230603, {{90000, 100}});
     auto chart = NewChart();
     for (int mode : c.modes) chart->SetShowMode(mode);
-    chart->m_strChipPathPrefix = CKLineChartPanelUI::kChipPathPrefix;
-    chart->m_mapChipDownloads[7] = 2023;
+    Peer(chart).m_strChipPathPrefix = CKLineChartPanelUI::kChipPathPrefix;
+    Peer(chart).m_mapChipDownloads[7] = 2023;
     data_web_signal::HttpRequestFileCDNFirstRsp rsp;
     rsp.id = 7;
     rsp.path = L"/tdata/cost_dist/2023/cost_100600000.dat.gz";
     rsp.localPath = Utf8ToWide(chipFile + ".gz");
     data_web_signal::GetDataSignalHub()->m_sigGetFileCdnFirst.emit(1, rsp);
     EXPECT_EQ(c.loaded, chart->ChipData().GetChip(20230603) != nullptr);
-    EXPECT_EQ(!c.loaded, chart->m_mapChipDownloads.count(7) == 1);
+    EXPECT_EQ(!c.loaded, Peer(chart).m_mapChipDownloads.count(7) == 1);
   }
 }
 

@@ -14,13 +14,13 @@ class KLineCompactHeaderTest : public KLineChartTest {
   std::unique_ptr<CKLineChartPanelUI> CompactChart(const KLineBarMap& bars, bool badge) {
     auto chart = NewChart();
     chart->SetShowMode(1);
-    chart->m_bPeriodButtonWanted = badge;
+    Peer(chart).m_bPeriodButtonWanted = badge;
     chart->SetPeriod(kline::kPeriodDay);
     Feed(*chart, bars, kline::kPeriodDay);
     RECT rc{0, 0, 600, 300};
     chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
     ShowAll(*chart);
-    chart->m_strTitle = L"浦发银行";
+    Peer(chart).m_strTitle = L"浦发银行";
     return chart;
   }
   static std::vector<std::wstring> Texts(const DrawOps& ops) {
@@ -59,8 +59,8 @@ TEST_F(KLineCompactHeaderTest, TheInfoLineShowsTheBarInFocusAgainstTheBarBefore)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    chart->m_nCursorBar = c.cursor;
-    const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc); });
+    Peer(chart).m_nCursorBar = c.cursor;
+    const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); });
     const std::vector<std::wstring> texts = Texts(ops);
     EXPECT_EQ((std::vector<std::wstring>{L"浦发银行", L"日线", L"涨跌幅: ", c.change, c.volume}), texts);
     const DrawOp* change = TextOp(ops, c.change);
@@ -70,29 +70,29 @@ TEST_F(KLineCompactHeaderTest, TheInfoLineShowsTheBarInFocusAgainstTheBarBefore)
     const DrawOp* title = TextOp(ops, L"浦发银行");
     const DrawOp* label = TextOp(ops, L"涨跌幅: ");
     ASSERT_TRUE(title && label);
-    EXPECT_GE(label->rect.left, chart->m_rcTitle.left + 20);
+    EXPECT_GE(label->rect.left, Peer(chart).m_rcTitle.left + 20);
     EXPECT_EQ(change->rect.left + 60, TextOp(ops, c.volume)->rect.left);
   }
   // Without a badge the period's name stands in its box at the strip's right.
-  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc); });
+  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); });
   const DrawOp* period = TextOp(ops, L"日线");
   ASSERT_NE(nullptr, period);
   EXPECT_EQ(Bgr(0xBCBFC4), period->text_color);
-  EXPECT_LE(chart->m_rcTitle.right - 55, period->rect.left);
-  EXPECT_GE(chart->m_rcTitle.right - 15, period->rect.right);
+  EXPECT_LE(Peer(chart).m_rcTitle.right - 55, period->rect.left);
+  EXPECT_GE(Peer(chart).m_rcTitle.right - 15, period->rect.right);
 }
 
 TEST_F(KLineCompactHeaderTest, TheBadgeNamesThePeriodAndLightsUpUnderThePointer) {
   auto chart = CompactChart(DayBars(10), true);
-  ASSERT_GT(chart->m_rcPeriodBtn.right, chart->m_rcPeriodBtn.left);
+  ASSERT_GT(Peer(chart).m_rcPeriodBtn.right, Peer(chart).m_rcPeriodBtn.left);
   for (bool hot : {false, true}) {
     SCOPED_TRACE(hot);
-    chart->m_bOnPeriodButton = hot;
-    const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc); });
+    Peer(chart).m_bOnPeriodButton = hot;
+    const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); });
     const DrawOp* caption = TextOp(ops, L"日线");
     ASSERT_NE(nullptr, caption);
     EXPECT_EQ(Bgr(0xFFFFFF), caption->text_color);
-    EXPECT_EQ(chart->m_rcPeriodBtn.right - 16, caption->rect.right);
+    EXPECT_EQ(Peer(chart).m_rcPeriodBtn.right - 16, caption->rect.right);
     // One name only: the badge replaces the box at the right.
     const std::vector<std::wstring> texts = Texts(ops);
     EXPECT_EQ(1, std::count(texts.begin(), texts.end(), std::wstring(L"日线")));
@@ -103,13 +103,13 @@ TEST_F(KLineCompactHeaderTest, TheBadgeNamesThePeriodAndLightsUpUnderThePointer)
   CKLineChartPanelUI* shown = OpenChart(600, 300);
   ASSERT_NE(nullptr, shown);
   shown->SetShowMode(1);
-  shown->m_bPeriodButtonWanted = true;
+  Peer(shown).m_bPeriodButtonWanted = true;
   shown->CreateEmbeddedParts();
   shown->SetPeriod(kline::kPeriodDay);
   Feed(*shown, DayBars(40), kline::kPeriodDay);
   shown->SetPos(shown->GetPos());
   ShowAll(*shown);
-  shown->m_strTitle = L"浦发银行";
+  Peer(shown).m_strTitle = L"浦发银行";
   DrawOps painted;
   {
     platform::gdi::Recorder recorder;
@@ -121,8 +121,8 @@ TEST_F(KLineCompactHeaderTest, TheBadgeNamesThePeriodAndLightsUpUnderThePointer)
   SavePng(window_->GetHWND(), "kline_compact_header");
   // The intraday chart of several days: the timeline's name as the title, no info line.
   chart->SetPeriod(kline::kPeriodMultiDay);
-  chart->m_pFSLineChart->m_nDayNum = 5;
-  const std::vector<std::wstring> texts = Texts(Record(*chart, [&](HDC dc) { chart->PaintHeader(dc); }));
+  Peer(chart).m_pFSLineChart->m_nDayNum = 5;
+  const std::vector<std::wstring> texts = Texts(Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); }));
   EXPECT_EQ(1, std::count(texts.begin(), texts.end(), std::wstring(L"    分时")));
   EXPECT_EQ(0, std::count(texts.begin(), texts.end(), std::wstring(L"涨跌幅: ")));
 }

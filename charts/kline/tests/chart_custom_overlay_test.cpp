@@ -22,12 +22,12 @@ class KLineCustomOverlayTest : public KLineChartTest {
   // Runs the chart's custom overlay with `act` done inside the dialog's modal loop.
   void RunOverlay(CKLineChartPanelUI& chart, std::function<void(KLine_overlay*)> act) {
     platform::testing::ModalAction action;
-    chart.m_fnBeforeModal = [&](DuiLib::WindowImplBase* w) {
+    Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase* w) {
       auto* dialog = static_cast<KLine_overlay*>(w);
       action.Post([dialog, act] { act(dialog); });
     };
     chart.AddCustomOverlay();
-    chart.m_fnBeforeModal = nullptr;
+    Peer(chart).m_fnBeforeModal = nullptr;
   }
   static void TypeAndConfirm(KLine_overlay* d, const wchar_t* text) {
     d->Edit()->SetText(text);
@@ -77,7 +77,7 @@ TEST_F(KLineCustomOverlayTest, SearchDialogClosesAndHidesItsDropDown) {
   // Through the chart, neither adds anything.
   for (const Row& row : rows) {
     RunOverlay(*chart, row.act);
-    EXPECT_TRUE(chart->m_mapOverlay.empty()) << row.what;
+    EXPECT_TRUE(Peer(chart).m_mapOverlay.empty()) << row.what;
   }
 }
 
@@ -101,23 +101,23 @@ TEST_F(KLineCustomOverlayTest, AThirdOverlayReachesTheServerAFourthIsRefused) {
     KLineOverlay overlay;
     overlay.market = 1;
     overlay.code = code;
-    overlay.colorSlot = chart->m_overlayColorSlots.front();
-    chart->m_overlayColorSlots.pop_front();
-    chart->m_mapOverlay[CKLineChartPanelUI::MakeCompareKey(1, code)] = overlay;
+    overlay.colorSlot = Peer(chart).m_overlayColorSlots.front();
+    Peer(chart).m_overlayColorSlots.pop_front();
+    Peer(chart).m_mapOverlay[CKLineChartPanelUI::MakeCompareKey(1, code)] = overlay;
   }
   const size_t skip = FrameCount();
 
   // A security already overlaid adds nothing.
   RunOverlay(*chart, [](KLine_overlay* d) { TypeAndConfirm(d, L"600519"); });
-  EXPECT_EQ(2u, chart->m_mapOverlay.size());
+  EXPECT_EQ(2u, Peer(chart).m_mapOverlay.size());
 
   RunOverlay(*chart, [](KLine_overlay* d) { TypeAndConfirm(d, L"600036"); });
   const int32_t key = CKLineChartPanelUI::MakeCompareKey(1, "600036");
-  ASSERT_EQ(1u, chart->m_mapOverlay.count(key));
-  EXPECT_EQ(3u, chart->m_mapOverlay.size());
-  EXPECT_TRUE(chart->m_overlayColorSlots.empty());
+  ASSERT_EQ(1u, Peer(chart).m_mapOverlay.count(key));
+  EXPECT_EQ(3u, Peer(chart).m_mapOverlay.size());
+  EXPECT_TRUE(Peer(chart).m_overlayColorSlots.empty());
   // Its bars come back on the overlay's request, and its quote was subscribed.
-  EXPECT_TRUE(RunUntil([&] { return !chart->m_mapOverlay[key].bars.empty(); }));
+  EXPECT_TRUE(RunUntil([&] { return !Peer(chart).m_mapOverlay[key].bars.empty(); }));
   bool subscribed = false;
   for (const auto& frame : quote_server().Frames()) subscribed |= frame.text.find("600036") != std::string::npos;
   EXPECT_TRUE(subscribed);
@@ -134,12 +134,12 @@ TEST_F(KLineCustomOverlayTest, AThirdOverlayReachesTheServerAFourthIsRefused) {
     if (box) PostMessageW(box, WM_CLOSE, 0, 0);
   });
   bool dialog = false;
-  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase*) { dialog = true; };
+  Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase*) { dialog = true; };
   chart->AddCustomOverlay();
-  chart->m_fnBeforeModal = nullptr;
+  Peer(chart).m_fnBeforeModal = nullptr;
   EXPECT_EQ(L"叠加不得超过3个，请删除叠加后重新添加", body);
   EXPECT_FALSE(dialog);
-  EXPECT_EQ(3u, chart->m_mapOverlay.size());
+  EXPECT_EQ(3u, Peer(chart).m_mapOverlay.size());
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(KLineDialogsTest, MarkSelectorHandsBackItsChoices) {
   chart->SetPeers(&peers);
   ChartNoticeRelay relay(chart);
   chart->GetManager()->AddNotifier(&relay);
-  chart->m_bShowMarkSelect = true;
+  Peer(chart).m_bShowMarkSelect = true;
   chart->AdjustMFButtons();
   const bool start[7] = {true, false, true, false, false, true, false};
   struct Row {
@@ -73,10 +73,10 @@ TEST_F(KLineDialogsTest, MarkSelectorHandsBackItsChoices) {
                       {"refresh only", {}, true, {}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    for (int i = 0; i < 7; ++i) chart->m_bEventMarks[i] = start[i];
+    for (int i = 0; i < 7; ++i) Peer(chart).m_bEventMarks[i] = start[i];
     const int freshBefore = relay.freshClicks, refreshesBefore = peers.markRefreshes;
     chart->OnHeaderButton(CKLineChartPanelUI::kHdrMarkSelect << 16);
-    CKLineLabelSelectWnd* selector = chart->m_pLabelSelector;
+    CKLineLabelSelectWnd* selector = Peer(chart).m_pLabelSelector;
     ASSERT_NE(selector, nullptr);
     HWND hwnd = selector->GetHWND();
     RECT wr{};
@@ -92,10 +92,10 @@ TEST_F(KLineDialogsTest, MarkSelectorHandsBackItsChoices) {
     ::SendMessageW(hwnd, WM_KILLFOCUS, 0, 0);  // handed back once
     PumpUntilIdle();
     EXPECT_FALSE(::IsWindow(hwnd));
-    EXPECT_EQ(nullptr, chart->m_pLabelSelector);
+    EXPECT_EQ(nullptr, Peer(chart).m_pLabelSelector);
     for (int i = 0; i < 7; ++i) {
       const bool flipped = std::find(row.flipped.begin(), row.flipped.end(), i) != row.flipped.end();
-      EXPECT_EQ(start[i] != flipped, chart->m_bEventMarks[i]) << i;
+      EXPECT_EQ(start[i] != flipped, Peer(chart).m_bEventMarks[i]) << i;
     }
     EXPECT_EQ(freshBefore + (row.fresh ? 1 : 0), relay.freshClicks);
     EXPECT_EQ(refreshesBefore + (row.fresh ? 1 : 0), peers.markRefreshes);
@@ -159,7 +159,7 @@ TEST_F(KLineDialogsTest, SettingsDialogStoresWhatItShows) {
     data.SetKLineSettings(row.stored[0], row.stored[1], row.stored[2]);
     platform::testing::ModalAction action;
     bool shown = false;
-    chart->m_fnBeforeModal = [&](Frame* f) {
+    Peer(chart).m_fnBeforeModal = [&](Frame* f) {
       shown = true;
       // What the dialog shows for the stored values.
       EXPECT_EQ(row.stored[0] != 0, option(f, L"op_pkzjtj")->IsSelected());

@@ -128,8 +128,8 @@ TEST_F(KLineDrawObjectsTest, ASegmentDrawnOnTheChartIsKeptPerSecurityAndPeriod) 
 
   // Two clicks on the chart, ten bars apart.
   const int first = chart->View().Last() - 40, second = chart->View().Last() - 30;
-  const POINT a{chart->IndexToCenterX(first), chart->m_rcPrice.top + 60};
-  const POINT b{chart->IndexToCenterX(second), chart->m_rcPrice.top + 160};
+  const POINT a{chart->IndexToCenterX(first), Peer(chart).m_rcPrice.top + 60};
+  const POINT b{chart->IndexToCenterX(second), Peer(chart).m_rcPrice.top + 160};
   const int64_t keyA = chart->GetShowBarKey(first), keyB = chart->GetShowBarKey(second);
   const double priceA = chart->YToPrice(a.y), priceB = chart->YToPrice(b.y);
   ASSERT_TRUE(ClickAt(host, a));
@@ -235,7 +235,7 @@ TEST_F(KLineDrawObjectsTest, TheToolBarFollowsTheChartsRule) {
     EXPECT_EQ(step.shown, ToolBarShown()) << step.name;
     EXPECT_EQ(step.bound, toolbar_->store()) << step.name;
   }
-  EXPECT_TRUE(chart->m_bDrawToolBarWanted);
+  EXPECT_TRUE(Peer(chart).m_bDrawToolBarWanted);
   // A chart that goes takes its toolbar down with it.
   second_ = NewChart();
   second_->SetShowMode(0);
@@ -259,8 +259,8 @@ TEST_F(KLineDrawObjectsTest, MenuCommandsReachTheToolBarForThisChartsObjects) {
   // Another chart took the toolbar last: the commands still act on this chart's objects.
   second_ = NewChart();
   toolbar_->Bind(&second_->DrawStore());
-  const POINT a{chart->IndexToCenterX(20), chart->m_rcPrice.top + 50};
-  const POINT b{chart->IndexToCenterX(40), chart->m_rcPrice.top + 150};
+  const POINT a{chart->IndexToCenterX(20), Peer(chart).m_rcPrice.top + 50};
+  const POINT b{chart->IndexToCenterX(40), Peer(chart).m_rcPrice.top + 150};
   CDrawBase* segment = StoreSegment(*chart, a, b);
   ASSERT_NE(nullptr, segment);
   chart->DrawStore().SetSelected(segment);
@@ -280,8 +280,8 @@ TEST_F(KLineDrawObjectsTest, MenuCommandsReachTheToolBarForThisChartsObjects) {
     Find<DuiLib::CControlUI>(dialog, L"text_edit")->SetText(L"first");
     Press(dialog, L"ok_btn");
   });
-  chart->DrawStore().OnLButtonDown(chart->IndexToCenterX(60), chart->m_rcPrice.top + 80);
-  chart->DrawStore().OnLButtonUp(chart->IndexToCenterX(60), chart->m_rcPrice.top + 80);
+  chart->DrawStore().OnLButtonDown(chart->IndexToCenterX(60), Peer(chart).m_rcPrice.top + 80);
+  chart->DrawStore().OnLButtonUp(chart->IndexToCenterX(60), Peer(chart).m_rcPrice.top + 80);
   chart->DrawStore().SetTool(CDrawObjMgr::kModeEditing, 0);
   ASSERT_EQ(2u, chart->DrawStore().objects().size());
   CDrawBase* text = chart->DrawStore().objects().back().get();
@@ -328,7 +328,7 @@ TEST_F(KLineDrawObjectsTest, PictureOfAChartWithDrawingsAndTheToolBar) {
   CreateToolBar(window_->GetHWND());
   MenuCommand(*chart, L"menu_tools");
   const int last = chart->View().Last();
-  const int top = chart->m_rcPrice.top, bottom = chart->m_rcPrice.bottom;
+  const int top = Peer(chart).m_rcPrice.top, bottom = Peer(chart).m_rcPrice.bottom;
   CDrawObjMgr& store = chart->DrawStore();
   StoreSegment(*chart, POINT{chart->IndexToCenterX(last - 90), bottom - 40},
                POINT{chart->IndexToCenterX(last - 20), top + 40});

@@ -93,7 +93,7 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   ASSERT_TRUE(chart->AddZB(L"KFLAT"));
   ASSERT_EQ(4, chart->RegionList()->GetRegionCount());
   const tagTREGION* own = chart->RegionList()->GetRegion(2);
-  DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); });
+  DrawOps ops = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionOutputs(dc, 2); });
   // STICKLINE width 8: exactly the candle body.
   const int h = static_cast<int>(0.5 * chart->View().BodyWidth());
   const int body = 2 * h + (chart->View().BodyWidth() > 2 * h ? 1 : 0);
@@ -109,7 +109,7 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   ASSERT_NE(nullptr, left);
   EXPECT_EQ(own->plot.left + (own->plot.right - own->plot.left) / 2, left->rect.left);
   // Own colours in the title; the palette does not move for them.
-  const DrawOps titles = Record(*chart, [&](HDC dc) { chart->PaintRegionTitle(dc, 2); });
+  const DrawOps titles = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionTitle(dc, 2); });
   std::vector<COLORREF> colours;
   for (const DrawOp& op : OpsOf(titles, "text")) {
     if (op.text.rfind(L"A : ", 0) == 0 || op.text.rfind(L"B : ", 0) == 0) colours.push_back(op.text_color);
@@ -119,7 +119,7 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   // A flat region draws its sticks as lines and still places DRAWTEXTEX.
   const tagTREGION* flat = chart->RegionList()->GetRegion(3);
   ASSERT_LT(flat->max_value - flat->min_value, 0.0001);
-  ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 3); });
+  ops = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionOutputs(dc, 3); });
   EXPECT_TRUE(OpsOf(ops, "fill_rect").empty());
   EXPECT_NE(nullptr, TextOp(ops, L"flat"));
 }
@@ -127,7 +127,7 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
 TEST_F(KLineDrawingTest, IconsStandOnTheBarsWhereTheirConditionHolds) {
   auto chart = FedChart(RisingBars());
   ASSERT_TRUE(chart->AddZB(L"KICON"));
-  const DrawOps icons = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); }).Of("icon");
+  const DrawOps icons = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionOutputs(dc, 2); }).Of("icon");
   // Icons 1 and 2 on the ten bars closing above 10; icon 7 does not load.
   ASSERT_EQ(20u, icons.size()) << icons.Dump();
   const DrawOp& plain = icons.ops()[0];
@@ -145,7 +145,7 @@ TEST_F(KLineDrawingTest, FillRegionsFollowTheirConditionsAndSplitAtCrossings) {
   // The closes cross 10 once.
   auto chart = FedChart(RisingBars());
   ASSERT_TRUE(chart->AddZB(L"KFILL"));
-  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 2); });
+  const DrawOps ops = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionOutputs(dc, 2); });
   size_t red = 0, green = 0, triangles = 0;
   for (const DrawOp& op : ops.ops()) {
     if (op.kind != "polygon") continue;
@@ -163,7 +163,7 @@ TEST_F(KLineDrawingTest, LineTypesDrawDotsTrianglesPixelsOrNothing) {
   auto chart = FedChart(DayBars(60));
   ASSERT_TRUE(chart->AddZB(L"KTYPES"));
   const int region = chart->RegionList()->GetRegionCount() - 1;
-  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, region); });
+  const DrawOps ops = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionOutputs(dc, region); });
   struct Row {
     const char* what;
     const char* kind;

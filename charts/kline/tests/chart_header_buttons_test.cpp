@@ -90,7 +90,7 @@ TEST_F(KLineHeaderTest, MainHeaderPlacesItsButtons) {
   // A compact chart places none.
   chart->SetShowMode(1);
   chart->AdjustMFButtons();
-  for (const auto& b : chart->m_vecMainButtons) EXPECT_FALSE(Placed(b.get())) << (b->GetId() >> 16);
+  for (const auto& b : Peer(chart).m_vecMainButtons) EXPECT_FALSE(Placed(b.get())) << (b->GetId() >> 16);
 }
 
 // The explanation button opens the indicator's explanation window over the chart's window.
@@ -130,7 +130,7 @@ TEST_F(KLineHeaderTest, BarCountButtonsChangeTheWindow) {
   EXPECT_LT(chart->View().Last() - chart->View().First(), wider);
   Click(*chart, chart->MainHeaderButton(CKLineChartPanelUI::kHdrDefaultNum));
   EXPECT_EQ(299, chart->View().Last());
-  EXPECT_EQ(0, chart->m_nClickedRegion);
+  EXPECT_EQ(0, Peer(chart).m_nClickedRegion);
 }
 
 TEST_F(KLineHeaderTest, TrevanorOptionsNameTheVariant) {
@@ -230,7 +230,7 @@ TEST_F(KLineHeaderTest, MarkSwitchesFlipAndTheFundTrackingPageOpens) {
   SetDefaultPageTagHandler(nullptr);
   // Ids of kind 24 and above are not buttons of the chart.
   chart->OnHeaderButton(24 << 16 | 1);
-  EXPECT_EQ(1, chart->m_nClickedRegion);
+  EXPECT_EQ(1, Peer(chart).m_nClickedRegion);
   EXPECT_EQ(1, handler.opened);
 }
 
@@ -238,7 +238,7 @@ TEST_F(KLineHeaderTest, FunctionPageOnlyForItsFormulas) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(200));
   ASSERT_NE(chart, nullptr);
   std::vector<std::wstring> opened;
-  chart->m_fnOpenLink = [&](const std::wstring& url) { opened.push_back(url); };
+  Peer(chart).m_fnOpenLink = [&](const std::wstring& url) { opened.push_back(url); };
   ASSERT_TRUE(chart->AddZB(L"Trivanta"));
   const int r = static_cast<int>(RegionNames(*chart).size()) - 1;
   ASSERT_EQ(L"Trivanta", chart->RegionFirstZB(r));
@@ -261,9 +261,9 @@ TEST_F(KLineHeaderTest, UsageSpansRunFromSelectionToRemoval) {
   BindQuietly(*chart, 1, L"600000", L"浦发银行");
   int64_t now = 1000;
   std::vector<CKLineChartPanelUI::IndicatorUsageRecord> spans;
-  chart->m_fnNow = [&] { return now; };
-  chart->m_fnReportUsage = [&](const CKLineChartPanelUI::IndicatorUsageRecord& r) { spans.push_back(r); };
-  chart->m_mapZBUsage.clear();
+  Peer(chart).m_fnNow = [&] { return now; };
+  Peer(chart).m_fnReportUsage = [&](const CKLineChartPanelUI::IndicatorUsageRecord& r) { spans.push_back(r); };
+  Peer(chart).m_mapZBUsage.clear();
   chart->RefreshZBUsage();  // MA and VOL from 1000
   now = 1010;
   ASSERT_TRUE(chart->AddZB(L"MACD"));
@@ -311,14 +311,14 @@ TEST_F(KLineHeaderTest, HotKeysThroughTheShortcutManager) {
   };
 
   // Without focus or without the host's flag nothing happens.
-  chart->m_bWatchListKeys = true;
+  Peer(chart).m_bWatchListKeys = true;
   key(WM_KEYDOWN, VK_INSERT);
   chart->GetManager()->SetFocus(chart);
-  chart->m_bWatchListKeys = false;
+  Peer(chart).m_bWatchListKeys = false;
   key(WM_KEYDOWN, VK_DELETE);
   EXPECT_TRUE(watch.calls.empty());
 
-  chart->m_bWatchListKeys = true;
+  Peer(chart).m_bWatchListKeys = true;
   watch.held = true;
   key(WM_KEYDOWN, VK_INSERT);  // already in a plate
   EXPECT_TRUE(watch.calls.empty());
@@ -340,10 +340,10 @@ TEST_F(KLineHeaderTest, HotKeysThroughTheShortcutManager) {
   EXPECT_EQ(kline::kPeriodIntraday, chart->Bars().Period());
   key(WM_KEYUP, VK_F5);
   EXPECT_EQ(kline::kPeriodDay, chart->Bars().Period());
-  chart->m_nHisDate = 20240105;
+  Peer(chart).m_nHisDate = 20240105;
   key(WM_KEYUP, VK_F5);
   EXPECT_EQ(kline::kPeriodDay, chart->Bars().Period());
-  chart->m_nHisDate = 0;
+  Peer(chart).m_nHisDate = 0;
 
   // A hidden chart takes no key.
   chart->DuiLib::CVerticalLayoutUI::SetVisible(false);

@@ -50,7 +50,7 @@ TEST_F(KLineHisTimelineTest, WhichPointsOfferTheDay) {
   // A minute chart or a compact chart never opens it.
   const int y = chart->RegionValueToY(b->dHigh, 0);
   for (int mode : {0, 1}) {
-    chart->m_nShowMode = mode;
+    Peer(chart).m_nShowMode = mode;
     chart->Bars().SetPeriod(mode == 0 ? kline::kPeriodMin5 : kline::kPeriodDay);
     int at = INT_MAX;
     EXPECT_FALSE(chart->CanShowHisTimeline(&at, x, y));
@@ -83,8 +83,8 @@ TEST_F(KLineHisTimelineTest, TheDialogOfADay) {
   EXPECT_TRUE(dlg->load());
   ASSERT_NE(nullptr, dlg->Chart());
   EXPECT_EQ(kline::kPeriodIntraday, dlg->Chart()->Bars().Period());
-  EXPECT_EQ(date, dlg->Chart()->m_pFSLineChart->m_nTLineDate);
-  EXPECT_DOUBLE_EQ(b->dHigh, dlg->Chart()->m_pFSLineChart->m_dHisHigh);
+  EXPECT_EQ(date, Peer(dlg->Chart()).m_pFSLineChart->m_nTLineDate);
+  EXPECT_DOUBLE_EQ(b->dHigh, Peer(dlg->Chart()).m_pFSLineChart->m_dHisHigh);
   SavePng(host, "kline_his_tline");
 
   // Two caption double clicks maximise it over the host's client area and restore it.
@@ -114,7 +114,7 @@ TEST_F(KLineHisTimelineTest, TheDialogOfADay) {
   EXPECT_EQ(200, proposed.right - proposed.left);
 
   // The arrows move its day without loading; the release loads it.
-  chart->m_nCursorBar = bar;
+  Peer(chart).m_nCursorBar = bar;
   Send(*chart, WM_KEYDOWN, onBar, VK_LEFT);
   EXPECT_EQ(chart->GetShowBar(bar - 1)->iDate, dlg->day());
   EXPECT_FALSE(dlg->load());

@@ -19,7 +19,7 @@ class KLineInputTest : public KLineChartTest {
     KLineChartTest::TearDown();
   }
   static POINT InPlot(const CKLineChartPanelUI& chart, int bar) {
-    return POINT{chart.IndexToCenterX(bar), chart.m_rcPrice.top + 40};
+    return POINT{chart.IndexToCenterX(bar), Peer(chart).m_rcPrice.top + 40};
   }
 };
 
@@ -51,22 +51,22 @@ TEST_F(KLineInputTest, ZoomStepsAndCursorKeys) {
     BindQuietly(*chart, 0, L"000001");
     chart->View().SetRange(c.first, c.last);
     chart->ResetCurShowData(false);
-    chart->m_ptMouse = c.mouseBar >= 0 ? InPlot(*chart, c.mouseBar) : POINT{INT_MAX, INT_MAX};
-    chart->m_nCursorBar = c.cursor;
-    chart->m_eHisDataType = KLStruct::eHisDataNone;
+    Peer(chart).m_ptMouse = c.mouseBar >= 0 ? InPlot(*chart, c.mouseBar) : POINT{INT_MAX, INT_MAX};
+    Peer(chart).m_nCursorBar = c.cursor;
+    Peer(chart).m_eHisDataType = KLStruct::eHisDataNone;
     const WPARAM keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
     Send(*chart, WM_KEYDOWN, POINT{0, 0}, keys[c.act]);
     EXPECT_EQ(c.wantFirst, chart->View().First()) << c.name;
     EXPECT_EQ(c.wantLast, chart->View().Last()) << c.name;
-    EXPECT_EQ(c.wantCursor, chart->m_nCursorBar) << c.name;
-    EXPECT_EQ(c.wantRequest, chart->m_eHisDataType) << c.name;
+    EXPECT_EQ(c.wantCursor, Peer(chart).m_nCursorBar) << c.name;
+    EXPECT_EQ(c.wantRequest, Peer(chart).m_eHisDataType) << c.name;
     if (c.act == kLeft || c.act == kRight) {
       // The arrows turn the one cross flag on: another chart reports it too.
       auto other = NewChart();
       KLineConfig config;
       other->GetConfig(&config);
       EXPECT_EQ(1, config.bCrossCursor) << c.name;
-      EXPECT_TRUE(chart->m_bKeyCursor) << c.name;
+      EXPECT_TRUE(Peer(chart).m_bKeyCursor) << c.name;
     }
   }
 }
@@ -79,8 +79,8 @@ TEST_F(KLineInputTest, Gestures) {
   const HWND hwnd = window_->GetHWND();
   const int slot = static_cast<int>(chart->View().SlotWidth());
   ASSERT_GT(slot, 2);
-  const int dateY = (chart->m_rcDateInner.top + chart->m_rcDateInner.bottom) / 2;
-  const int plotY = chart->m_rcPrice.top + 60;
+  const int dateY = (Peer(chart).m_rcDateInner.top + Peer(chart).m_rcDateInner.bottom) / 2;
+  const int plotY = Peer(chart).m_rcPrice.top + 60;
   auto window = [&] { return std::make_pair(chart->View().First(), chart->View().Last()); };
 
   // Over the date axis the pointer is the west-east arrow.
@@ -96,15 +96,15 @@ TEST_F(KLineInputTest, Gestures) {
     Send(*chart, WM_LBUTTONDOWN, press);
     RECT clip{};
     GetClipCursor(&clip);
-    POINT topLeft{chart->m_rcDateInner.left, chart->m_rcDateInner.top};
+    POINT topLeft{Peer(chart).m_rcDateInner.left, Peer(chart).m_rcDateInner.top};
     ClientToScreen(hwnd, &topLeft);
     EXPECT_EQ(topLeft.x, clip.left);
     EXPECT_EQ(topLeft.y, clip.top);
-    EXPECT_EQ(chart->m_rcDateInner.right - chart->m_rcDateInner.left, clip.right - clip.left);
+    EXPECT_EQ(Peer(chart).m_rcDateInner.right - Peer(chart).m_rcDateInner.left, clip.right - clip.left);
     const auto before = window();
     Send(*chart, WM_MOUSEMOVE, POINT{press.x + slot - 1, dateY});
     EXPECT_EQ(before, window());
-    EXPECT_EQ(-(slot - 1), chart->m_nDragAccum);
+    EXPECT_EQ(-(slot - 1), chart->Gestures().HeldDragPixels());
     // Past one bar the window scrolls back in time.
     Send(*chart, WM_MOUSEMOVE, POINT{press.x + 2 * slot + 2, dateY});
     EXPECT_LT(chart->View().First(), before.first);
@@ -138,7 +138,7 @@ TEST_F(KLineInputTest, Gestures) {
     Send(*chart, WM_MOUSEMOVE, z);
     Send(*chart, WM_LBUTTONUP, z);
     EXPECT_EQ(b.zooms, before != window()) << b.name;
-    EXPECT_FALSE(chart->m_bLButtonDown) << b.name;
+    EXPECT_FALSE(chart->Gestures().LeftDown()) << b.name;
   }
   EXPECT_EQ(0, peers.markClicks);
   ShowAll(*chart);
@@ -155,7 +155,7 @@ TEST_F(KLineInputTest, Gestures) {
     Send(*chart, WM_RBUTTONDOWN, at);
     Send(*chart, WM_MOUSEMOVE, POINT{at.x + 1, at.y + 20});
     Send(*chart, WM_RBUTTONUP, POINT{at.x + 1, at.y + 20});
-    EXPECT_EQ(0, chart->m_nIntervalBeginKey);
+    EXPECT_EQ(0, Peer(chart).m_nIntervalBeginKey);
     EXPECT_NE(nullptr, chart->RightMenu());
     DuiLib::ContextMenuObserver::Get().CloseAll();
     PumpUntilIdle();
@@ -167,8 +167,8 @@ TEST_F(KLineInputTest, Gestures) {
   Send(*chart, WM_MOUSEMOVE, end);
   Send(*chart, WM_RBUTTONUP, end);
   EXPECT_EQ(nullptr, chart->RightMenu());
-  EXPECT_EQ(100, chart->m_nIntervalStart);
-  EXPECT_EQ(120, chart->m_nIntervalEnd);
+  EXPECT_EQ(100, Peer(chart).m_nIntervalStart);
+  EXPECT_EQ(120, Peer(chart).m_nIntervalEnd);
   CIntervalStatisticsDlg* dlg = GetIntervalStatisticsDlg(nullptr);
   ASSERT_NE(nullptr, dlg);
   EXPECT_TRUE(IsWindowVisible(dlg->GetHWND()));
@@ -183,14 +183,14 @@ TEST_F(KLineInputTest, Gestures) {
 
   // Handle and body drags move the ends and refresh the window where it stands.
   Record(*chart, [&](HDC dc) { chart->PaintChart(dc); });  // the painter places the handles
-  const int mid = (chart->m_rcIntervalGrab2.top + chart->m_rcIntervalGrab2.bottom) / 2;
-  Send(*chart, WM_MOUSEMOVE, POINT{chart->m_nIntervalX2, mid});
-  Send(*chart, WM_LBUTTONDOWN, POINT{chart->m_nIntervalX2, mid});
-  EXPECT_TRUE(chart->m_bDragEndHandle);
+  const int mid = (Peer(chart).m_rcIntervalGrab2.top + Peer(chart).m_rcIntervalGrab2.bottom) / 2;
+  Send(*chart, WM_MOUSEMOVE, POINT{Peer(chart).m_nIntervalX2, mid});
+  Send(*chart, WM_LBUTTONDOWN, POINT{Peer(chart).m_nIntervalX2, mid});
+  EXPECT_EQ(kline::Input::IntervalPart::kEndHandle, chart->Gestures().Dragging());
   Send(*chart, WM_MOUSEMOVE, POINT{chart->IndexToCenterX(125), mid});
   Send(*chart, WM_LBUTTONUP, POINT{chart->IndexToCenterX(125), mid});
-  EXPECT_EQ(100, chart->m_nIntervalStart);
-  EXPECT_EQ(125, chart->m_nIntervalEnd);
+  EXPECT_EQ(100, Peer(chart).m_nIntervalStart);
+  EXPECT_EQ(125, Peer(chart).m_nIntervalEnd);
   EXPECT_EQ(L"26", cycles());
   RECT after{};
   GetWindowRect(dlg->GetHWND(), &after);
@@ -200,11 +200,11 @@ TEST_F(KLineInputTest, Gestures) {
   const int bodyX = chart->IndexToCenterX(110);
   Send(*chart, WM_MOUSEMOVE, POINT{bodyX, mid});
   Send(*chart, WM_LBUTTONDOWN, POINT{bodyX, mid});
-  EXPECT_TRUE(chart->m_bDragBody);
+  EXPECT_EQ(kline::Input::IntervalPart::kBody, chart->Gestures().Dragging());
   Send(*chart, WM_MOUSEMOVE, POINT{chart->IndexToCenterX(113), mid});
   Send(*chart, WM_LBUTTONUP, POINT{chart->IndexToCenterX(113), mid});
-  EXPECT_EQ(103, chart->m_nIntervalStart);
-  EXPECT_EQ(128, chart->m_nIntervalEnd);
+  EXPECT_EQ(103, Peer(chart).m_nIntervalStart);
+  EXPECT_EQ(128, Peer(chart).m_nIntervalEnd);
   EXPECT_EQ(L"26", cycles());
 
   // A double click on a sub-region maximises it; a second one restores.
@@ -231,12 +231,12 @@ TEST_F(KLineInputTest, TheMouseLeavingForTheReadOutChangesNothing) {
   SendMessageW(frame->GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   ASSERT_TRUE(frame->IsMouseOver());
   Send(*chart, WM_MOUSELEAVE, at);
-  EXPECT_EQ(at.x, chart->m_ptMouse.x);
+  EXPECT_EQ(at.x, Peer(chart).m_ptMouse.x);
   EXPECT_TRUE(IsWindowVisible(frame->GetHWND()));
   // Left for anywhere else, the chart forgets the mouse and hides the window.
   frame->ClearMouseOver();
   Send(*chart, WM_MOUSELEAVE, at);
-  EXPECT_EQ(INT_MAX, chart->m_ptMouse.x);
+  EXPECT_EQ(INT_MAX, Peer(chart).m_ptMouse.x);
   EXPECT_FALSE(IsWindowVisible(frame->GetHWND()));
 }
 

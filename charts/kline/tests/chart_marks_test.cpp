@@ -53,6 +53,13 @@ qrvl_testing::HttpReply Md5Reply(const std::string& md5) {
 
 class KLineMarksTest : public KLineChartTest {
  protected:
+  // The static layer, which places the marks on the candles, then the marks over it.
+  static void PaintCandlesAndMarks(CKLineChartPanelUI& chart, HDC dc) {
+    const kline::LayerScene scene = chart.BuildScene();
+    chart.PaintStaticLayer(dc, scene);
+    kline::MovingLayerPainter(scene).PaintQXMarks(dc);
+    chart.PaintEventMarks(dc);
+  }
   DateFileStore& TopTrader() { return DateFileStore::Get(DateFileKind::kTopTrader); }
   // A local copy of a date file with the MD5 its ini records.
   void PlaceLocalCopy(DateFileKind kind, const std::string& xml, const std::wstring& md5) {
@@ -67,7 +74,7 @@ class KLineMarksTest : public KLineChartTest {
     auto chart = FedChart(DayBars(30));
     BindQuietly(*chart, market, code);
     chart->TakeMarkItems();
-    for (bool& on : chart->m_bEventMarks) on = true;
+    for (bool& on : Peer(chart).m_bEventMarks) on = true;
     return chart;
   }
   size_t TopTraderFetches() { return web_service().files().Count(FileHost::kSource, FakeWebService::kTopTraderDatesPath); }
@@ -78,9 +85,9 @@ TEST_F(KLineMarksTest, AnMd5EqualToTheRecordedOneReadsTheLocalCopyWithoutADownlo
   PlaceLocalCopy(DateFileKind::kTopTrader, List(Hero("600000", "20240105,20240108-2")), L"0123456789abcdef");
   auto chart = FedChart(DayBars(30));  // full mode: asks for the MD5s
   BindQuietly(*chart, 1, L"600000");
-  ASSERT_TRUE(RunUntil([&] { chart->TakeMarkItems(); return chart->m_vecLhbMarks.size() == 2; }));
-  EXPECT_EQ(20240108, chart->m_vecLhbMarks[1].date);
-  EXPECT_EQ(2, chart->m_vecLhbMarks[1].level);
+  ASSERT_TRUE(RunUntil([&] { chart->TakeMarkItems(); return Peer(chart).m_vecLhbMarks.size() == 2; }));
+  EXPECT_EQ(20240108, Peer(chart).m_vecLhbMarks[1].date);
+  EXPECT_EQ(2, Peer(chart).m_vecLhbMarks[1].level);
   EXPECT_EQ(0u, TopTraderFetches());
   EXPECT_EQ(0, TopTrader().downloadId());
 }
@@ -91,13 +98,13 @@ TEST_F(KLineMarksTest, ANewMd5DownloadsOnceForTwoChartsAndBothShowTheMarks) {
   BindQuietly(*a, 1, L"600000");
   BindQuietly(*b, 1, L"600000");
   // Both charts asked for the MD5; the file hosts publish the sample dates (600000 on two days).
-  ASSERT_TRUE(RunUntil([&] { return a->m_vecLhbMarks.size() == 2 && b->m_vecLhbMarks.size() == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(a).m_vecLhbMarks.size() == 2 && Peer(b).m_vecLhbMarks.size() == 2; }));
   ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_LHB_MD5OfDateFile").size() >= 2; }));
   a->ReqLhbDateFileMd5();
   ASSERT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_LHB_MD5OfDateFile").size() >= 3; }));
   PumpUntilIdle();
   EXPECT_EQ(1u, TopTraderFetches());
-  EXPECT_EQ(20261217, b->m_vecLhbMarks[1].date);
+  EXPECT_EQ(20261217, Peer(b).m_vecLhbMarks[1].date);
   // What was taken in is recorded with the MD5 the server announced, which its bytes have.
   const std::string gz = ReadFile(TopTrader().Folder() + kline_marks::InfoOf(DateFileKind::kTopTrader).fileName);
   EXPECT_EQ(Utf8ToWide(Md5Hex(gz)), TopTrader().RecordedMd5());
@@ -131,7 +138,7 @@ TEST_F(KLineMarksTest, ADownloadThatFailsItsCheckIsDroppedAndTheLastGoodCopyStay
     EXPECT_EQ(old, ReadFile(TopTrader().XmlPath()));
     EXPECT_EQ(L"old-md5", TopTrader().RecordedMd5());
     EXPECT_FALSE(std::filesystem::exists(WideToUtf8(TopTrader().IncomingGzPath())));
-    EXPECT_TRUE(chart->m_vecLhbMarks.empty());  // the old copy was never read: its MD5 is not the server's
+    EXPECT_TRUE(Peer(chart).m_vecLhbMarks.empty());  // the old copy was never read: its MD5 is not the server's
   }
   web_service().files().SetMode(FakeWebService::kTopTraderDatesPath, FileHost::kSource, FileMode::kGood);
 }
@@ -166,10 +173,7 @@ TEST_F(KLineMarksTest, FileMarksShowOnlyOnShanghaiAndShenzhenSingleStocks) {
   } const cases[] = {{1, L"600000", true}, {1, L"000001", false}, {0, L"000001", true}};
   for (const Case& c : cases) {
     auto chart = MarkChart(c.market, c.code);
-    const DrawOps ops = Record(*chart, [&](HDC dc) {
-      chart->PaintCandles(dc);
-      chart->PaintMarks(dc);
-    });
+    const DrawOps ops = Record(*chart, [&](HDC dc) { PaintCandlesAndMarks(*chart, dc); });
     EXPECT_EQ(c.marks, TextOp(ops, L"榜") != nullptr) << c.market << " " << WideToUtf8(c.code);
   }
 }
@@ -178,40 +182,37 @@ TEST_F(KLineMarksTest, MarksStandOnTheirBarsAndLoseTheirBoxesOutsideTheWindow) {
   auto chart = MarkChart(1, L"600000");
   const int32_t d5 = chart->GetShowBar(5)->iDate, d6 = chart->GetShowBar(6)->iDate;
   const int32_t d7 = chart->GetShowBar(7)->iDate, d8 = chart->GetShowBar(8)->iDate;
-  chart->m_vecLhbMarks = {kline_marks::TopTraderItem{d5, 2, {}, {}}};
-  chart->m_vecExecBuyMarks = {kline_marks::ExecItem{d6, {}}};
-  chart->m_vecExecSellMarks = {kline_marks::ExecItem{d6, {}}};
-  chart->m_vecFundMarks = {kline_marks::PublicFundItem{d7, 20230930, {}}};
-  chart->m_vecBlockMarks = {kline_marks::BlockTradeItem{d5, 7, {}}};
+  Peer(chart).m_vecLhbMarks = {kline_marks::TopTraderItem{d5, 2, {}, {}}};
+  Peer(chart).m_vecExecBuyMarks = {kline_marks::ExecItem{d6, {}}};
+  Peer(chart).m_vecExecSellMarks = {kline_marks::ExecItem{d6, {}}};
+  Peer(chart).m_vecFundMarks = {kline_marks::PublicFundItem{d7, 20230930, {}}};
+  Peer(chart).m_vecBlockMarks = {kline_marks::BlockTradeItem{d5, 7, {}}};
   data_web_signal::SmChangeMark sm;
   sm.flags = 3;
   sm.bullFlag = 1;
-  chart->m_mapSmMarks = {{d7, sm}, {d8, data_web_signal::SmChangeMark{}}};
-  const DrawOps ops = Record(*chart, [&](HDC dc) {
-    chart->PaintCandles(dc);
-    chart->PaintMarks(dc);
-  });
+  Peer(chart).m_mapSmMarks = {{d7, sm}, {d8, data_web_signal::SmChangeMark{}}};
+  const DrawOps ops = Record(*chart, [&](HDC dc) { PaintCandlesAndMarks(*chart, dc); });
   const tagTREGION* main = chart->RegionList()->GetRegion(0);
   const int top = main->plot.top, bottom = main->plot.bottom;
   const int cx5 = chart->IndexToCenterX(5), cx7 = chart->IndexToCenterX(7);
   const DrawOp* bang = TextOp(ops, L"榜");
   ASSERT_NE(nullptr, bang);
-  EXPECT_EQ(Box(RECT{cx5 - 10, bottom - 35, cx5 + 10, bottom - 20}), Box(chart->m_vecLhbMarks[0].textBox));
-  EXPECT_EQ(Box(RECT{cx5 - 10, bottom - 55, cx5 + 10, bottom - 40}), Box(chart->m_vecLhbMarks[0].starBox));
+  EXPECT_EQ(Box(RECT{cx5 - 10, bottom - 35, cx5 + 10, bottom - 20}), Box(Peer(chart).m_vecLhbMarks[0].textBox));
+  EXPECT_EQ(Box(RECT{cx5 - 10, bottom - 55, cx5 + 10, bottom - 40}), Box(Peer(chart).m_vecLhbMarks[0].starBox));
   // The block trade stacks above the rating.
-  EXPECT_EQ(Box(RECT{cx5 - 10, bottom - 75, cx5 + 10, bottom - 55}), Box(chart->m_vecBlockMarks[0].box));
+  EXPECT_EQ(Box(RECT{cx5 - 10, bottom - 75, cx5 + 10, bottom - 55}), Box(Peer(chart).m_vecBlockMarks[0].box));
   // The public fund heads the upper stack, the private-fund decrease and increase follow, then
   // the famous investor.
-  EXPECT_EQ(Box(RECT{cx7 - 10, top + 6, cx7 + 10, top + 24}), Box(chart->m_vecFundMarks[0].box));
-  const auto& placed = chart->m_mapSmMarks.at(d7);
+  EXPECT_EQ(Box(RECT{cx7 - 10, top + 6, cx7 + 10, top + 24}), Box(Peer(chart).m_vecFundMarks[0].box));
+  const auto& placed = Peer(chart).m_mapSmMarks.at(d7);
   EXPECT_EQ(Box(RECT{cx7 - 9, top + 28, cx7 + 9, top + 46}), Box(placed.decrRect));
   EXPECT_EQ(Box(RECT{cx7 - 9, top + 50, cx7 + 9, top + 68}), Box(placed.addRect));
   EXPECT_EQ(Box(RECT{cx7 - 7, top + 72, cx7 + 7, top + 83}), Box(placed.bullRect));
-  EXPECT_EQ(0, chart->m_mapSmMarks.at(d8).addRect.right);  // no change that day
+  EXPECT_EQ(0, Peer(chart).m_mapSmMarks.at(d8).addRect.right);  // no change that day
   const int yl = chart->RegionValueToY(chart->GetShowBar(6)->dLow, 0);
   const int yh = chart->RegionValueToY(chart->GetShowBar(6)->dHigh, 0);
-  EXPECT_EQ(yl + 20, chart->m_vecExecBuyMarks[0].box.top);
-  EXPECT_EQ(yh - 40, chart->m_vecExecSellMarks[0].box.top);
+  EXPECT_EQ(yl + 20, Peer(chart).m_vecExecBuyMarks[0].box.top);
+  EXPECT_EQ(yh - 40, Peer(chart).m_vecExecSellMarks[0].box.top);
   std::vector<std::string> images;
   for (const DrawOp& op : ops.ops()) {
     if (op.kind == "gp_image") images.push_back(op.image.substr(op.image.rfind('/') + 1));
@@ -224,13 +225,10 @@ TEST_F(KLineMarksTest, MarksStandOnTheirBarsAndLoseTheirBoxesOutsideTheWindow) {
   // The window moves past the marks: their boxes go, so they cannot be hit.
   chart->View().SetRange(10, chart->View().Last());
   chart->ResetCurShowData(false);
-  Record(*chart, [&](HDC dc) {
-    chart->PaintCandles(dc);
-    chart->PaintMarks(dc);
-  });
-  EXPECT_EQ(0, chart->m_vecLhbMarks[0].textBox.right);
-  EXPECT_EQ(0, chart->m_vecFundMarks[0].box.right);
-  EXPECT_EQ(0, chart->m_mapSmMarks.at(d7).addRect.right);
+  Record(*chart, [&](HDC dc) { PaintCandlesAndMarks(*chart, dc); });
+  EXPECT_EQ(0, Peer(chart).m_vecLhbMarks[0].textBox.right);
+  EXPECT_EQ(0, Peer(chart).m_vecFundMarks[0].box.right);
+  EXPECT_EQ(0, Peer(chart).m_mapSmMarks.at(d7).addRect.right);
   const POINT old{cx5, bottom - 30};
   EXPECT_FALSE(chart->OpenEventMarkAt(old));
 }
@@ -239,9 +237,9 @@ TEST_F(KLineMarksTest, ThePrivateFundListBelongsToTheRequestedSecurity) {
   auto chart = NewChart();
   chart->SetShowMode(0);
   chart->SetStock(1, L"600000", false, INT_MAX, 0);
-  const int64_t id = chart->m_nSmChangeReqID;
+  const int64_t id = Peer(chart).m_nSmChangeReqID;
   ASSERT_NE(0x7FFFFFFF, id);
-  EXPECT_EQ(100600000, chart->m_nSmSecurityID);
+  EXPECT_EQ(100600000, Peer(chart).m_nSmSecurityID);
   data_web_signal::GetSmChangeDateRsp rsp;
   rsp.changeMarks[20240105].flags = 1;
   struct Case {
@@ -263,31 +261,31 @@ TEST_F(KLineMarksTest, ThePrivateFundListBelongsToTheRequestedSecurity) {
     reply.securityId = c.security;
     if (c.ok == 0) reply.changeMarks.clear();  // a failed read brings no marks
     data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDate(c.ok, reply);
-    EXPECT_EQ(c.kept, chart->m_mapSmMarks.size()) << c.name;
+    EXPECT_EQ(c.kept, Peer(chart).m_mapSmMarks.size()) << c.name;
   }
   rsp.id = id;
   rsp.securityId = 100600000;
   data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDate(1, rsp);
-  ASSERT_EQ(1u, chart->m_mapSmMarks.size());
+  ASSERT_EQ(1u, Peer(chart).m_mapSmMarks.size());
   // Binding another security empties the list and asks for the new one's.
   chart->SetStock(1, L"600036", false, INT_MAX, 0);
-  EXPECT_TRUE(chart->m_mapSmMarks.empty());
-  EXPECT_NE(id, chart->m_nSmChangeReqID);
-  EXPECT_EQ(100600036, chart->m_nSmSecurityID);
+  EXPECT_TRUE(Peer(chart).m_mapSmMarks.empty());
+  EXPECT_NE(id, Peer(chart).m_nSmChangeReqID);
+  EXPECT_EQ(100600036, Peer(chart).m_nSmSecurityID);
   data_web_signal::GetDataSignalHub()->m_sigGetSmChangeDate(1, rsp);  // the old security's late answer
-  EXPECT_TRUE(chart->m_mapSmMarks.empty());
+  EXPECT_TRUE(Peer(chart).m_mapSmMarks.empty());
 }
 
 TEST_F(KLineMarksTest, ATopTraderDayClickOpensTheRecordsOfItsLatestRequest) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(30));
   ASSERT_NE(nullptr, chart);
   BindQuietly(*chart, 1, L"600000");
-  for (bool& on : chart->m_bEventMarks) on = true;
+  for (bool& on : Peer(chart).m_bEventMarks) on = true;
   const int32_t d5 = chart->GetShowBar(5)->iDate;
-  chart->m_vecLhbMarks = {kline_marks::TopTraderItem{d5, 0, RECT{100, 400, 120, 415}, {}}};
+  Peer(chart).m_vecLhbMarks = {kline_marks::TopTraderItem{d5, 0, RECT{100, 400, 120, 415}, {}}};
   std::vector<std::wstring> opened;
   platform::testing::ModalAction action;
-  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* frame) {
+  Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase* frame) {
     auto* lhb = dynamic_cast<LongHuBangFrame*>(frame);
     opened.push_back(lhb && lhb->list() ? std::to_wstring(lhb->list()->GetCount()) : L"?");
     action.Post([frame] { frame->Close(0); });
@@ -295,7 +293,7 @@ TEST_F(KLineMarksTest, ATopTraderDayClickOpensTheRecordsOfItsLatestRequest) {
   // A click of the mouse, as the chart's input takes it.
   Send(*chart, WM_LBUTTONDOWN, POINT{110, 405}, MK_LBUTTON);
   Send(*chart, WM_LBUTTONUP, POINT{110, 405});
-  const int64_t older = chart->m_nLhbStockInfoReqID;
+  const int64_t older = Peer(chart).m_nLhbStockInfoReqID;
   ASSERT_NE(0, older);
   ASSERT_TRUE(RunUntil([&] { return !web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_KLINE").empty(); }));
   const auto sent = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_KLINE");
@@ -308,7 +306,7 @@ TEST_F(KLineMarksTest, ATopTraderDayClickOpensTheRecordsOfItsLatestRequest) {
   rsp.id = older;
   answers(1, rsp);
   EXPECT_TRUE(opened.empty());
-  rsp.id = chart->m_nLhbStockInfoReqID;
+  rsp.id = Peer(chart).m_nLhbStockInfoReqID;
   answers(0, rsp);
   EXPECT_TRUE(opened.empty());
   answers(1, rsp);
@@ -319,19 +317,19 @@ TEST_F(KLineMarksTest, ClicksOnTheOtherKindsOpenTheirWindows) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(30));
   ASSERT_NE(nullptr, chart);
   BindQuietly(*chart, 1, L"600000");
-  for (bool& on : chart->m_bEventMarks) on = true;
-  chart->m_vecExecSellMarks = {kline_marks::ExecItem{20240105, RECT{200, 100, 220, 120}}};
-  chart->m_vecFundMarks = {kline_marks::PublicFundItem{20240108, 20230930, RECT{300, 100, 320, 118}}};
+  for (bool& on : Peer(chart).m_bEventMarks) on = true;
+  Peer(chart).m_vecExecSellMarks = {kline_marks::ExecItem{20240105, RECT{200, 100, 220, 120}}};
+  Peer(chart).m_vecFundMarks = {kline_marks::PublicFundItem{20240108, 20230930, RECT{300, 100, 320, 118}}};
   data_web_signal::SmChangeMark sm;
   sm.flags = 3;
   sm.newAndAddParam = 20231231;
   sm.decrAndQuitParam = 20230930;
   sm.addRect = RECT{400, 100, 418, 118};
   sm.decrRect = RECT{400, 130, 418, 148};
-  chart->m_mapSmMarks = {{20240109, sm}};
+  Peer(chart).m_mapSmMarks = {{20240109, sm}};
   std::vector<std::wstring> titles;
   platform::testing::ModalAction action;
-  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* frame) {
+  Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase* frame) {
     DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(frame->GetHWND());
     for (const wchar_t* name : {L"wndtitle", L"smTitle", L"lblType"}) {
       if (DuiLib::CControlUI* c = pm ? pm->FindControl(name) : nullptr) titles.push_back(c->GetText().GetData());
@@ -365,9 +363,9 @@ TEST_F(KLineMarksTest, ClicksOnTheOtherKindsOpenTheirWindows) {
 
 TEST_F(KLineMarksTest, AHolderSeriesAddsThePrivateFundIndicatorFedAsRequest500) {
   auto chart = MarkChart(1, L"600000");
-  ASSERT_TRUE(chart->m_pSiMuOwner);
-  chart->m_pSiMuOwner->OnHolderSeriesRequested(4711, WideToAnsi(L"高毅资产"));
-  EXPECT_EQ(4711, chart->m_nHolderChangeReqID);
+  ASSERT_TRUE(Peer(chart).m_pSiMuOwner);
+  Peer(chart).m_pSiMuOwner->OnHolderSeriesRequested(4711, WideToAnsi(L"高毅资产"));
+  EXPECT_EQ(4711, Peer(chart).m_nHolderChangeReqID);
   const int32_t d3 = chart->GetShowBar(3)->iDate, d10 = chart->GetShowBar(10)->iDate;
   data_web_signal::GetCirHolderChangeZbDataRsp rsp;
   rsp.data = {{d3, 1000}, {d10, -500}};
@@ -416,7 +414,7 @@ TEST_F(KLineMarksTest, ADownloadThatInflatesAboveTheCapIsRefused) {
   const std::wstring incoming = TopTrader().IncomingGzPath();
   EXPECT_FALSE(std::filesystem::exists(WideToUtf8(incoming)));
   EXPECT_FALSE(std::filesystem::exists(WideToUtf8(incoming.substr(0, incoming.size() - 3))));
-  EXPECT_TRUE(chart->m_vecLhbMarks.empty());
+  EXPECT_TRUE(Peer(chart).m_vecLhbMarks.empty());
 }
 
 // For a person to look at (saved only with QRVL_TEST_PNG_DIR): every kind of mark on a window.
@@ -424,18 +422,18 @@ TEST_F(KLineMarksTest, APictureOfEveryKind) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(40));
   ASSERT_NE(nullptr, chart);
   BindQuietly(*chart, 1, L"600000");
-  for (bool& on : chart->m_bEventMarks) on = true;
+  for (bool& on : Peer(chart).m_bEventMarks) on = true;
   auto date = [&](int i) { return chart->GetShowBar(i)->iDate; };
-  chart->m_vecLhbMarks = {{date(5), 1, {}, {}}, {date(12), 3, {}, {}}, {date(30), 0, {}, {}}};
-  chart->m_vecExecBuyMarks = {{date(8), {}}};
-  chart->m_vecExecSellMarks = {{date(20), {}}};
-  chart->m_vecFundMarks = {{date(15), 20230930, {}}};
-  chart->m_vecBlockMarks = {{date(25), 1, {}}, {date(26), 2, {}}, {date(27), 3, {}}};
+  Peer(chart).m_vecLhbMarks = {{date(5), 1, {}, {}}, {date(12), 3, {}, {}}, {date(30), 0, {}, {}}};
+  Peer(chart).m_vecExecBuyMarks = {{date(8), {}}};
+  Peer(chart).m_vecExecSellMarks = {{date(20), {}}};
+  Peer(chart).m_vecFundMarks = {{date(15), 20230930, {}}};
+  Peer(chart).m_vecBlockMarks = {{date(25), 1, {}}, {date(26), 2, {}}, {date(27), 3, {}}};
   data_web_signal::SmChangeMark sm;
   sm.flags = 3;
   sm.bullFlag = 1;
-  chart->m_mapSmMarks = {{date(15), sm}, {date(33), sm}};
-  chart->m_bLayerDirty = true;
+  Peer(chart).m_mapSmMarks = {{date(15), sm}, {date(33), sm}};
+  Peer(chart).m_bLayerDirty = true;
   const DrawOps ops = Repaint(chart->GetManager()->GetPaintWindow());
   EXPECT_NE(nullptr, TextOp(ops, L"榜"));
   SavePng(chart->GetManager()->GetPaintWindow(), "kline_event_marks");

@@ -73,7 +73,7 @@ class KLineMenuTest : public KLineChartTest {
 TEST_F(KLineMenuTest, ItemsFollowTheChartsState) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(60));
   ASSERT_NE(nullptr, chart);
-  const POINT at{chart->IndexToCenterX(30), chart->m_rcPrice.top + 5};
+  const POINT at{chart->IndexToCenterX(30), Peer(chart).m_rcPrice.top + 5};
   struct Case {
     const char* name;
     const wchar_t* code;  // market 0
@@ -123,7 +123,7 @@ TEST_F(KLineMenuTest, SubMenusMarkTheCurrentChoice) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(60));
   ASSERT_NE(nullptr, chart);
   BindQuietly(*chart, 0, L"000001");
-  const POINT at{chart->IndexToCenterX(30), chart->m_rcPrice.top + 5};
+  const POINT at{chart->IndexToCenterX(30), Peer(chart).m_rcPrice.top + 5};
   struct Case {
     const char* name;
     int period, qx, gap;
@@ -138,7 +138,7 @@ TEST_F(KLineMenuTest, SubMenusMarkTheCurrentChoice) {
   for (const Case& c : cases) {
     chart->Bars().SetPeriod(c.period);
     chart->Bars().SetQXType(c.qx);
-    chart->m_nGapCount = c.gap;
+    Peer(chart).m_nGapCount = c.gap;
     chart->ShowRightMenu(at);
     ASSERT_NE(nullptr, chart->RightMenu()) << c.name;
     EXPECT_EQ(c.want, SelectedOfSubMenu(chart->RightMenu(), c.item)) << c.name;
@@ -230,17 +230,17 @@ TEST_F(KLineMenuTest, NotificationsAndCommands) {
   chart->SetIntervalEnds(0, 59);
   EXPECT_TRUE(notify(Msg(L"dui_change_tjdate", 1)));
   EXPECT_TRUE(notify(Msg(L"dui_change_tjdate", 4)));
-  EXPECT_EQ(0, chart->m_nIntervalStart);
-  EXPECT_EQ(59, chart->m_nIntervalEnd);
+  EXPECT_EQ(0, Peer(chart).m_nIntervalStart);
+  EXPECT_EQ(59, Peer(chart).m_nIntervalEnd);
   EXPECT_TRUE(notify(Msg(L"dui_change_tjdate", 2)));
-  EXPECT_EQ(1, chart->m_nIntervalStart);
+  EXPECT_EQ(1, Peer(chart).m_nIntervalStart);
   // The same gap setting rebuilds nothing; another one does.
-  chart->m_bLayerDirty = false;
+  Peer(chart).m_bLayerDirty = false;
   EXPECT_TRUE(command(Command(L"menu_showgap", L"showgap0")));
-  EXPECT_FALSE(chart->m_bLayerDirty);
+  EXPECT_FALSE(Peer(chart).m_bLayerDirty);
   EXPECT_TRUE(command(Command(L"menu_showgap", L"showgap3")));
-  EXPECT_EQ(3, chart->m_nGapCount);
-  EXPECT_TRUE(chart->m_bLayerDirty);
+  EXPECT_EQ(3, Peer(chart).m_nGapCount);
+  EXPECT_TRUE(Peer(chart).m_bLayerDirty);
   // Unknown period and ex-rights names change nothing.
   const int period = chart->Bars().Period(), qx = chart->Bars().QXType();
   command(Command(L"menu_cycle", L"kline7"));
@@ -280,9 +280,9 @@ TEST_F(KLineMenuTest, NotificationsAndCommands) {
   const KLineBar* s = chart->GetShowBar(10);
   const KLineBar* e = chart->GetShowBar(20);
   EXPECT_TRUE(notify(Msg(L"dui_begin_compare_stock")));
-  ASSERT_EQ(1u, chart->m_mapOverlay.size());
-  const KLineOverlay& compared = chart->m_mapOverlay.begin()->second;
-  EXPECT_EQ(CKLineChartPanelUI::MakeCompareKey(1, "600036"), chart->m_mapOverlay.begin()->first);
+  ASSERT_EQ(1u, Peer(chart).m_mapOverlay.size());
+  const KLineOverlay& compared = Peer(chart).m_mapOverlay.begin()->second;
+  EXPECT_EQ(CKLineChartPanelUI::MakeCompareKey(1, "600036"), Peer(chart).m_mapOverlay.begin()->first);
   EXPECT_EQ(&compared.barsFwd, compared.shown);
   ASSERT_EQ(1u, peers.changes.size());
   EXPECT_FLOAT_EQ(static_cast<float>((e->dClose - s->dPreClose) / s->dPreClose), peers.changes[0]);
@@ -297,8 +297,8 @@ TEST_F(KLineMenuTest, NotificationsAndCommands) {
   EXPECT_EQ(chart->GetShowBar(19)->iDate, peers.dates.back().second);
   EXPECT_TRUE(notify(Msg(L"dui_restore_selectregion")));
   EXPECT_FALSE(peers.compareOpen);
-  EXPECT_TRUE(chart->m_mapOverlay.empty());
-  EXPECT_EQ(INT_MAX, chart->m_nIntervalStart);
+  EXPECT_TRUE(Peer(chart).m_mapOverlay.empty());
+  EXPECT_EQ(INT_MAX, Peer(chart).m_nIntervalStart);
   // The cross items toggle the one flag.
   command(Command(L"menu_showcross"));
   EXPECT_TRUE(CBaseLine::s_bCrossCursorOn);
@@ -315,20 +315,20 @@ TEST_F(KLineMenuTest, TheShanghaiIndexOverlay) {
   msg.pSender = chart.get();
   chart->Notify(&msg);
   chart->Notify(&msg);
-  ASSERT_EQ(1u, chart->m_mapOverlay.size());
-  const KLineOverlay& overlay = chart->m_mapOverlay.begin()->second;
-  EXPECT_EQ(1000001, chart->m_mapOverlay.begin()->first);
+  ASSERT_EQ(1u, Peer(chart).m_mapOverlay.size());
+  const KLineOverlay& overlay = Peer(chart).m_mapOverlay.begin()->second;
+  EXPECT_EQ(1000001, Peer(chart).m_mapOverlay.begin()->first);
   EXPECT_EQ(L"上证指数", overlay.name);
-  EXPECT_EQ(1u, chart->m_mapOverlaySaved.size());
+  EXPECT_EQ(1u, Peer(chart).m_mapOverlaySaved.size());
   // The index's bars come back from the server on the overlay's subscription.
-  EXPECT_TRUE(RunUntil([&] { return !chart->m_mapOverlay.begin()->second.bars.empty(); }));
+  EXPECT_TRUE(RunUntil([&] { return !Peer(chart).m_mapOverlay.begin()->second.bars.empty(); }));
   // A fourth overlay is refused with the message; the box's modal loop runs the action that
   // reads and closes it.
   RegisterCommonControls();  // the box's text controls
   CKLineChartPanelUI* full = WindowChart(DayBars(20));
   ASSERT_NE(nullptr, full);
-  for (int32_t key : {1, 2, 3}) full->m_mapOverlay[key] = KLineOverlay();
-  full->m_overlayColorSlots.clear();
+  for (int32_t key : {1, 2, 3}) Peer(full).m_mapOverlay[key] = KLineOverlay();
+  Peer(full).m_overlayColorSlots.clear();
   platform::testing::ModalAction close;
   std::wstring body;
   close.Post([&] {
@@ -339,8 +339,8 @@ TEST_F(KLineMenuTest, TheShanghaiIndexOverlay) {
   });
   full->OverlayShIndex();
   EXPECT_EQ(L"叠加不得超过3个，请删除叠加后重新添加", body);
-  EXPECT_EQ(0u, full->m_mapOverlay.count(1000001));
-  EXPECT_EQ(3u, full->m_mapOverlay.size());
+  EXPECT_EQ(0u, Peer(full).m_mapOverlay.count(1000001));
+  EXPECT_EQ(3u, Peer(full).m_mapOverlay.size());
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ TEST_F(KLinePagingTest, ScrollingBackPagesTheWholeHistoryInOnceAndThenStops) {
   auto chart = DayChart(1, L"600000");
   ASSERT_TRUE(WaitForPushAnswer(*chart));
   int pulls = 0;
-  while (!chart->m_bHisDataEnd && pulls < 20) {
+  while (!Peer(chart).m_bHisDataEnd && pulls < 20) {
     ASSERT_TRUE(PullOnce(*chart)) << "pull " << pulls;
     ++pulls;
   }
-  EXPECT_TRUE(chart->m_bHisDataEnd);
+  EXPECT_TRUE(Peer(chart).m_bHisDataEnd);
   // Pages overlap by their oldest bar; every day is there once.
   const auto& bars = chart->GetPeriodData(0)->bars;
   const size_t today = bars.count(kline::DayKey(trade_date_));
@@ -59,7 +59,7 @@ TEST_F(KLinePagingTest, ScrollingBackPagesTheWholeHistoryInOnceAndThenStops) {
   chart->SetPeriod(kline::kPeriodMin5);
   chart->SetPeriod(kline::kPeriodDay);
   ASSERT_TRUE(WaitForPushAnswer(*chart));
-  EXPECT_FALSE(chart->m_bHisDataEnd);
+  EXPECT_FALSE(Peer(chart).m_bHisDataEnd);
   EXPECT_TRUE(PullOnce(*chart));
 }
 
@@ -74,12 +74,12 @@ TEST_F(KLinePagingTest, AnOverlayYoungerThanTheChartPagesBackToIt) {
   // Each full page of 300 asks for the next, keyed by the overlay's oldest bar, until the
   // overlay reaches back as far as the chart.
   ASSERT_TRUE(RunUntil([&] {
-    const KLineOverlay& overlay = chart->m_mapOverlay[key];
+    const KLineOverlay& overlay = Peer(chart).m_mapOverlay[key];
     return !overlay.bars.empty() && overlay.bars.begin()->first <= chartOldest;
   }));
   const auto pages = Commands(kCmdKLineDay, "100600036=\\d+,300", before);
   ASSERT_GE(pages.size(), 4u);  // the first page and at least three older ones
-  const KLineOverlay& overlay = chart->m_mapOverlay[key];
+  const KLineOverlay& overlay = Peer(chart).m_mapOverlay[key];
   for (size_t i = 1; i < pages.size(); ++i) {
     const int date = std::stoi(pages[i].text.substr(10, 8));
     EXPECT_EQ(1u, overlay.bars.count(kline::DayKey(date))) << pages[i].text;

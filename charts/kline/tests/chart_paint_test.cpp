@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charts/common/tests/moved_chart_texts.h"
+#include "charts/kline/region_painter.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 
 namespace kline_tests {
@@ -29,7 +30,8 @@ TEST_F(KLinePaintTest, CandlesAndCrosses) {
   bars[kline::DayKey(20240105)] = MakeBar(20240105, 9.9, 10.1, 9.7, 9.9, 10.2);  // cross below: fall
   bars[kline::DayKey(20240108)] = MakeBar(20240108, 9.9, 10, 9.8, 9.9, 9.9);     // flat cross
   auto chart = FedChart(bars);
-  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintCandles(dc); });
+  std::vector<int64_t> keys;
+  const DrawOps ops = Record(*chart, [&](HDC dc) { keys = PaintCandles(*chart, dc); });
   const std::vector<DrawOp> bodies = Bodies(ops);
   ASSERT_EQ(2u, bodies.size());
   EXPECT_EQ(kRise, bodies[0].pen);
@@ -44,13 +46,13 @@ TEST_F(KLinePaintTest, CandlesAndCrosses) {
     }
   }
   EXPECT_EQ((std::vector<COLORREF>{kRise, kFall, kFlat}), crossColours);
-  EXPECT_EQ(5u, chart->m_vecVisibleKeys.size());
+  EXPECT_EQ(5u, keys.size());
 }
 
 TEST_F(KLinePaintTest, DateLabelsValueLabelsGapsAndExtremes) {
   auto chart = FedChart(DayBars(60));
   chart->View().SetDateLabels({DateLabel{200, L"A"}, DateLabel{269, L"B"}, DateLabel{339, L"C"}});
-  const DrawOps axis = Record(*chart, [&](HDC dc) { chart->PaintDateAxis(dc); });
+  const DrawOps axis = Record(*chart, [&](HDC dc) { kline::StaticLayerPainter(chart->BuildScene()).PaintDateAxis(dc); });
   EXPECT_NE(nullptr, TextOp(axis, L"C"));
   EXPECT_NE(nullptr, TextOp(axis, L"B"));  // 70 apart: both
   EXPECT_EQ(nullptr, TextOp(axis, L"A"));  // 69 from B: dropped
@@ -59,8 +61,8 @@ TEST_F(KLinePaintTest, DateLabelsValueLabelsGapsAndExtremes) {
   auto low = FedChart(DayBars(60), RECT{0, 0, 800, 160});
   const tagTREGION* vol = low->RegionList()->GetRegion(1);
   ASSERT_LT(vol->rect.bottom - vol->plot.top, 40);
-  EXPECT_TRUE(Record(*low, [&](HDC dc) { low->PaintValueAxis(dc, 1); }).Of("text").empty());
-  EXPECT_FALSE(Record(*chart, [&](HDC dc) { chart->PaintValueAxis(dc, 0); }).Of("text").empty());
+  EXPECT_TRUE(Record(*low, [&](HDC dc) { kline::StaticLayerPainter(low->BuildScene()).PaintValueAxis(dc, 1); }).Of("text").empty());
+  EXPECT_FALSE(Record(*chart, [&](HDC dc) { kline::StaticLayerPainter(chart->BuildScene()).PaintValueAxis(dc, 0); }).Of("text").empty());
 
   // A rising gap between bars 1 and 2, filled again by bar 4; a falling one stays open.
   KLineBarMap bars;
@@ -69,17 +71,17 @@ TEST_F(KLinePaintTest, DateLabelsValueLabelsGapsAndExtremes) {
   bars[kline::DayKey(20240104)] = MakeBar(20240104, 10.6, 10.9, 10.5, 10.8, 10.2);
   bars[kline::DayKey(20240105)] = MakeBar(20240105, 10.8, 10.9, 10.6, 10.7, 10.8);
   auto gapped = FedChart(bars);
-  gapped->m_nGapCount = 3;
-  DrawOps gaps = Record(*gapped, [&](HDC dc) { gapped->PaintGaps(dc); });
+  Peer(gapped).m_nGapCount = 3;
+  DrawOps gaps = Record(*gapped, [&](HDC dc) { kline::StaticLayerPainter(gapped->BuildScene()).PaintGaps(dc); });
   EXPECT_NE(nullptr, TextOp(gaps, L"10.30-10.50"));
   bars[kline::DayKey(20240108)] = MakeBar(20240108, 10.4, 10.5, 10.2, 10.3, 10.7);
   auto filled = FedChart(bars);
-  filled->m_nGapCount = 3;
-  gaps = Record(*filled, [&](HDC dc) { filled->PaintGaps(dc); });
+  Peer(filled).m_nGapCount = 3;
+  gaps = Record(*filled, [&](HDC dc) { kline::StaticLayerPainter(filled->BuildScene()).PaintGaps(dc); });
   EXPECT_EQ(nullptr, TextOp(gaps, L"10.30-10.50"));
 
   // The highest and lowest prices with their arrows.
-  const DrawOps extremes = Record(*gapped, [&](HDC dc) { gapped->PaintHighLow(dc); });
+  const DrawOps extremes = Record(*gapped, [&](HDC dc) { kline::StaticLayerPainter(gapped->BuildScene()).PaintHighLow(dc); });
   EXPECT_NE(nullptr, TextOp(extremes, L"10.90"));
   EXPECT_NE(nullptr, TextOp(extremes, L"9.80"));
 }
@@ -87,13 +89,13 @@ TEST_F(KLinePaintTest, DateLabelsValueLabelsGapsAndExtremes) {
 TEST_F(KLinePaintTest, CursorBadgesCrossLinesAndTheInterval) {
   auto chart = FedChart(DayBars(60));
   const tagTREGION* main = chart->RegionList()->GetRegion(0);
-  chart->m_ptMouse = POINT{chart->IndexToCenterX(30), (main->plot.top + main->plot.bottom) / 2};
+  Peer(chart).m_ptMouse = POINT{chart->IndexToCenterX(30), (main->plot.top + main->plot.bottom) / 2};
   chart->UpdateHoverRegion();
   const KLineBar& bar = *chart->GetShowBar(30);
   wchar_t date[32];
   swprintf(date, 32, L"%.4d-%.2d-%.2d/", bar.iDate / 10000, bar.iDate / 100 % 100, bar.iDate % 100);
   CBaseLine::s_bCrossCursorOn = false;
-  DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintCursorBadges(dc); });
+  DrawOps ops = Record(*chart, [&](HDC dc) { kline::MovingLayerPainter(chart->BuildScene()).PaintCursorBadges(dc); });
   bool dated = false;
   for (const std::wstring& t : ops.Texts()) dated |= t.rfind(date, 0) == 0;
   EXPECT_TRUE(dated);
@@ -101,19 +103,19 @@ TEST_F(KLinePaintTest, CursorBadgesCrossLinesAndTheInterval) {
   for (const DrawOp& op : OpsOf(ops, "line")) dotted += op.pen_style == PS_DOT;
   EXPECT_EQ(0u, dotted);
   CBaseLine::s_bCrossCursorOn = true;
-  ops = Record(*chart, [&](HDC dc) { chart->PaintCursorBadges(dc); });
+  ops = Record(*chart, [&](HDC dc) { kline::MovingLayerPainter(chart->BuildScene()).PaintCursorBadges(dc); });
   dotted = 0;
   for (const DrawOp& op : OpsOf(ops, "line")) dotted += op.pen_style == PS_DOT;
   EXPECT_EQ(static_cast<size_t>(chart->RegionList()->GetRegionCount() + 1), dotted);
   CBaseLine::s_bCrossCursorOn = false;
 
-  chart->m_nIntervalBeginKey = chart->GetShowBarKey(10);
-  chart->m_nIntervalEndKey = chart->GetShowBarKey(20);
-  ops = Record(*chart, [&](HDC dc) { chart->PaintIntervalHighlight(dc); });
+  Peer(chart).m_nIntervalBeginKey = chart->GetShowBarKey(10);
+  Peer(chart).m_nIntervalEndKey = chart->GetShowBarKey(20);
+  ops = Record(*chart, [&](HDC dc) { chart->PaintDynamicLayer(dc, chart->BuildScene()); });
   bool translucent = false;
   for (const DrawOp& op : ops.ops()) translucent |= op.alpha == 20;
   EXPECT_TRUE(translucent);
-  EXPECT_EQ(chart->IndexToCenterX(10), chart->m_nIntervalX1);
+  EXPECT_EQ(chart->IndexToCenterX(10), Peer(chart).m_nIntervalX1);
 }
 
 TEST_F(KLinePaintTest, IndicatorTitlesAndSticks) {
@@ -123,7 +125,7 @@ TEST_F(KLinePaintTest, IndicatorTitlesAndSticks) {
   last.dOpen = last.dClose = last.dPreClose = std::prev(bars.end(), 2)->second.dClose;
   last.lVolume = 1;
   auto chart = FedChart(bars);
-  const DrawOps titles = Record(*chart, [&](HDC dc) { chart->PaintRegionTitles(dc); });
+  const DrawOps titles = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionTitles(dc); });
   const DrawOp* ma = TextOp(titles, L"MA(5,10,20) ");
   ASSERT_NE(nullptr, ma);
   EXPECT_EQ(Bgr(0xE3E3E3), ma->text_color);
@@ -139,7 +141,7 @@ TEST_F(KLinePaintTest, IndicatorTitlesAndSticks) {
   EXPECT_EQ(L"2万", FormatFloatWithUnit(20000.f));
   EXPECT_EQ(L"12.5", FormatFloatWithUnit(12.5f));
 
-  const DrawOps sticks = Record(*chart, [&](HDC dc) { chart->PaintRegionOutputs(dc, 1); });
+  const DrawOps sticks = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionOutputs(dc, 1); });
   const tagTREGION* vol = chart->RegionList()->GetRegion(1);
   const int lastLeft = chart->IndexToX(chart->View().Last());
   bool hollowRise = false, tinyStick = false;
@@ -158,7 +160,7 @@ TEST_F(KLinePaintTest, MaximisedRegionFrameAndTheLayerCache) {
   ASSERT_TRUE(chart->AddZB(L"MACD"));
   chart->RegionList()->SetMaximised(2);
   chart->AdjustZB();
-  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintRegionFrame(dc, 2); });
+  const DrawOps ops = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionFrame(dc, 2); });
   size_t framed = 0;
   for (const DrawOp& op : OpsOf(ops, "line")) framed += op.pen == Bgr(0x35497C);
   EXPECT_EQ(3u, framed);
@@ -172,7 +174,7 @@ TEST_F(KLinePaintTest, AChartOffTheOriginDrawsItsMovingPartsInPlaceAndInsideItse
   auto atOrigin = FedChart(DayBars(60), RECT{0, 0, 800, 600});
   auto moved = FedChart(DayBars(60), RECT{shift.x, shift.y, 800 + shift.x, 600 + shift.y});
   auto targetTexts = [&](CKLineChartPanelUI& chart, bool leftOver) {
-    chart.m_nCursorBar = 30;  // the cursor badges join the region titles
+    Peer(chart).m_nCursorBar = 30;  // the cursor badges join the region titles
     const DrawOps ops = Record(chart, [&](HDC dc) {
       if (leftOver) chart_tests::LeaveOtherState(dc);
       chart.PaintChart(dc);
@@ -195,23 +197,23 @@ TEST_F(KLinePaintTest, OverlaysScaleAtTheComparisonBaseOnAPercentAxis) {
     b.dOpen *= 2, b.dHigh *= 2, b.dLow *= 2, b.dClose *= 2;
     overlay.bars[e.first] = b;
   }
-  chart->m_mapOverlay[CKLineChartPanelUI::MakeCompareKey(1, "600036")] = overlay;
+  Peer(chart).m_mapOverlay[CKLineChartPanelUI::MakeCompareKey(1, "600036")] = overlay;
   chart->SelectShownBars();
   chart->ResetCurShowData(true);
-  EXPECT_FLOAT_EQ(0.5f, chart->m_mapOverlay.begin()->second.ratio);
-  const DrawOps candles = Record(*chart, [&](HDC dc) { chart->PaintOverlayCandles(dc); });
+  EXPECT_FLOAT_EQ(0.5f, Peer(chart).m_mapOverlay.begin()->second.ratio);
+  const DrawOps candles = Record(*chart, [&](HDC dc) { kline::StaticLayerPainter(chart->BuildScene()).PaintOverlayCandles(dc); });
   const COLORREF colour = Bgr(kChartPalette[1]);
   size_t drawn = 0;
   for (const DrawOp& op : candles.ops()) drawn += op.kind == "rectangle" && op.pen == colour;
   EXPECT_GT(drawn, 0u);
   // The overlay at the base equals the main bar: the same body on the same y.
-  const std::vector<DrawOp> main = OpsOf(Record(*chart, [&](HDC dc) { chart->PaintCandles(dc); }), "rectangle");
+  const std::vector<DrawOp> main = OpsOf(Record(*chart, [&](HDC dc) { PaintCandles(*chart, dc); }), "rectangle");
   const std::vector<DrawOp> over = OpsOf(candles, "rectangle");
   ASSERT_FALSE(main.empty());
   ASSERT_FALSE(over.empty());
   EXPECT_EQ(main.front().rect.top, over.front().rect.top);
   // The main axis reads in percent while an overlay is shown.
-  const DrawOps axis = Record(*chart, [&](HDC dc) { chart->PaintValueAxes(dc); });
+  const DrawOps axis = Record(*chart, [&](HDC dc) { kline::StaticLayerPainter(chart->BuildScene()).PaintValueAxes(dc); });
   EXPECT_NE(nullptr, TextOp(axis, L"0"));
   bool percent = false;
   for (const std::wstring& t : axis.Texts()) percent |= !t.empty() && t.back() == L'%';
@@ -268,18 +270,18 @@ TEST_F(KLinePaintTest, PicturesOfDayAndWeekCharts) {
   ASSERT_TRUE(WaitForPushAnswer(*chart));
   ASSERT_TRUE(chart->AddZB(L"MACD"));
   ASSERT_TRUE(chart->AddOverlay(1, "600036"));
-  ASSERT_TRUE(RunUntil([&] { return !chart->m_mapOverlay.begin()->second.bars.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !Peer(chart).m_mapOverlay.begin()->second.bars.empty(); }));
   chart->SetPos(chart->GetPos());
-  chart->m_ptMouse = POINT{chart->IndexToCenterX(chart->View().Last() - 10), 200};
+  Peer(chart).m_ptMouse = POINT{chart->IndexToCenterX(chart->View().Last() - 10), 200};
   chart->UpdateHoverRegion();
   // The static layer is rebuilt only after the dirty flag: a mouse move redraws no candle.
-  chart->m_bLayerDirty = true;
+  Peer(chart).m_bLayerDirty = true;
   const DrawOps full = Record(*chart, [&](HDC dc) { chart->PaintChart(dc); });
   EXPECT_FALSE(full.Of("rectangle").empty());
   const DrawOps move = Record(*chart, [&](HDC dc) { chart->PaintChart(dc); });
   EXPECT_TRUE(move.Of("rectangle").empty());
   EXPECT_FALSE(move.Of("text").empty());
-  ASSERT_EQ(1u, chart->m_vecQXEventMarks.size());
+  ASSERT_EQ(1u, Peer(chart).m_vecQXEventMarks.size());
   EXPECT_NE(nullptr, TextOp(move, L"q"));
   SavePng(window_->GetHWND(), "kline_day_ma_vol_macd_overlay");
   chart->SetPeriod(kline::kPeriodWeek);
@@ -291,14 +293,14 @@ TEST_F(KLinePaintTest, PicturesOfDayAndWeekCharts) {
 
 TEST_F(KLinePaintTest, ArrowsPointAtTheHighestHighAndTheLowestLow) {
   auto chart = FedChart(DayBars(60));
-  const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintHighLow(dc); });
+  const DrawOps ops = Record(*chart, [&](HDC dc) { kline::StaticLayerPainter(chart->BuildScene()).PaintHighLow(dc); });
   struct Row {
     const char* what;
     int index;
     double value;
   } const rows[] = {
-      {"the highest high", chart->m_nHighestIndex, chart->GetShowBar(chart->m_nHighestIndex)->dHigh},
-      {"the lowest low", chart->m_nLowestIndex, chart->GetShowBar(chart->m_nLowestIndex)->dLow},
+      {"the highest high", Peer(chart).m_nHighestIndex, chart->GetShowBar(Peer(chart).m_nHighestIndex)->dHigh},
+      {"the lowest low", Peer(chart).m_nLowestIndex, chart->GetShowBar(Peer(chart).m_nLowestIndex)->dLow},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -90,7 +90,7 @@ TEST_F(KLineReadoutTest, TheWindowFollowsTheCrossCursor) {
     return std::wstring(text);
   };
   auto setClose = [&](int bar, double close) { const_cast<KLineBar*>(chart->GetShowBar(bar))->dClose = close; };
-  const int y = chart->m_rcPrice.top + 50;
+  const int y = Peer(chart).m_rcPrice.top + 50;
   // Cross off: no window.
   Send(*chart, WM_MOUSEMOVE, POINT{chart->IndexToCenterX(20), y});
   EXPECT_TRUE(FrameTexts().empty());
@@ -121,7 +121,7 @@ TEST_F(KLineReadoutTest, TheWindowFollowsTheCrossCursor) {
   EXPECT_TRUE(FrameTexts().empty());
   chart->ToggleCross();
   chart->HideFxtInfoFrame();
-  chart->m_nShowMode = 1;
+  Peer(chart).m_nShowMode = 1;
   Send(*chart, WM_MOUSEMOVE, POINT{chart->IndexToCenterX(30), y});
   EXPECT_TRUE(FrameTexts().empty());
 }
@@ -157,14 +157,14 @@ TEST_F(KLineReadoutTest, IntervalRecords) {
   flow.dIn1 = 1, flow.dIn2 = 2, flow.dIn3 = 3, flow.dIn4 = 4;
   flow.dOut1 = 10, flow.dOut2 = 20, flow.dOut3 = 30, flow.dOut4 = 40;
   flow.dMainNet = 5, flow.dExt2 = 7, flow.dExt3 = 8;
-  chart->m_mapMFlowDayEx[s->iDate] = flow;
-  chart->m_mapMFlowDayEx[e->iDate] = flow;
+  Peer(chart).m_mapMFlowDayEx[s->iDate] = flow;
+  Peer(chart).m_mapMFlowDayEx[e->iDate] = flow;
   KLineOverlay overlay;
   overlay.market = 1;
   overlay.code = "000001";
   overlay.name = L"上证指数";
   overlay.bars = DayBars(10, 20240102, 20);
-  chart->m_mapOverlay[1000001] = overlay;
+  Peer(chart).m_mapOverlay[1000001] = overlay;
   ASSERT_TRUE(chart->BuildIntervalStat(2, 6, &d));
   EXPECT_DOUBLE_EQ(20, d.inflow);
   EXPECT_DOUBLE_EQ(200, d.outflow);
@@ -178,9 +178,9 @@ TEST_F(KLineReadoutTest, IntervalRecords) {
   EXPECT_EQ(L"上证指数", d.comparisons[1000001].name);
   // Over a previous close of 0 the ratios stay 0 (the window shows "--"); so does an overlay's.
   const_cast<KLineBar*>(s)->dPreClose = 0;
-  chart->m_mapOverlay[1000001].bars.clear();
+  Peer(chart).m_mapOverlay[1000001].bars.clear();
   for (auto& bar : overlay.bars) bar.second.dClose = 0;
-  chart->m_mapOverlay[1000001].bars = overlay.bars;
+  Peer(chart).m_mapOverlay[1000001].bars = overlay.bars;
   ASSERT_TRUE(chart->BuildIntervalStat(2, 6, &d));
   EXPECT_EQ(0, d.change_ratio);
   EXPECT_EQ(0, d.amplitude);

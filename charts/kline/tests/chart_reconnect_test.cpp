@@ -43,7 +43,7 @@ TEST_F(KLineReconnectTest, APullPendingWhenTheServerDiesDoesNotBlockTheNewConnec
       << (second.Frames().empty() ? "" : second.Frames().back().text);
   ASSERT_TRUE(WaitForPushAnswer(*chart));
   EXPECT_EQ(INT_MAX, chart->GetPeriodData(0)->nHisReqID);
-  EXPECT_EQ(600000, chart->m_nHqReqID);
+  EXPECT_EQ(600000, Peer(chart).m_nHqReqID);
   // Pushes move the last bar again, and history pulls go out again.
   for (int i = 0; i < 3; ++i) second.Tick();
   ASSERT_TRUE(RunUntil([&] { return TodayMovedWithTheQuote(*chart, trade_date_); }));

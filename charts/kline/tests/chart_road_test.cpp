@@ -53,8 +53,8 @@ TEST_F(KLineRoadTest, BindingRules) {
     const size_t marker = Barrier();
     EXPECT_EQ(c.kline_frames, Commands(kCmdKLineDay, ".*", before).size() -
                                   Commands(kCmdKLineDay, ".*", marker).size());
-    EXPECT_EQ(c.market, chart->m_nMarket);
-    EXPECT_EQ(std::wstring(c.code), chart->m_strCode);
+    EXPECT_EQ(c.market, Peer(chart).m_nMarket);
+    EXPECT_EQ(std::wstring(c.code), Peer(chart).m_strCode);
     if (c.rebinds) {
       EXPECT_LT(chart->GetPeriodData(0)->bars.size(), bars);
     } else {
@@ -74,7 +74,7 @@ TEST_F(KLineRoadTest, TheRoadAtTheDayPeriodInFullMode) {
   const size_t before = FrameCount();
   auto chart = DayChart(1, L"600000");
   ASSERT_TRUE(WaitForPushAnswer(*chart));
-  EXPECT_EQ(600000, chart->m_nHqReqID);
+  EXPECT_EQ(600000, Peer(chart).m_nHqReqID);
   EXPECT_EQ(1u, SubscribeFrames(R"(100600000=\+100,\+102,\+120,\+123)"));
   const std::string today = std::to_string(trade_date_);
   EXPECT_EQ(1u, Commands(kCmdKLineDay, kPufaText + "=" + today + ",300", before).size());
@@ -256,17 +256,17 @@ TEST_F(KLineRoadTest, DayToMinutesEmptiesOverlaysAndBackRestoresThem) {
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(R"(100600036=\+100,\+102,\+120,\+123)") == 1; }));
   const int32_t key = CKLineChartPanelUI::MakeCompareKey(1, "600036");
   // The overlay's page, not only today's bar from its quote.
-  ASSERT_TRUE(RunUntil([&] { return chart->m_mapOverlay[key].bars.size() > 100; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(chart).m_mapOverlay[key].bars.size() > 100; }));
   chart->SetPeriod(kline::kPeriodMin5);
-  EXPECT_TRUE(chart->m_mapOverlay.empty());
+  EXPECT_TRUE(Peer(chart).m_mapOverlay.empty());
   ASSERT_TRUE(RunUntil([&] { return HqRef(kZhaoshang, 100) == 0; }));
   chart->SetPeriod(kline::kPeriodDay);
-  ASSERT_EQ(1u, chart->m_mapOverlay.count(key));
-  EXPECT_FALSE(chart->m_mapOverlay[key].bars.empty());
+  ASSERT_EQ(1u, Peer(chart).m_mapOverlay.count(key));
+  EXPECT_FALSE(Peer(chart).m_mapOverlay[key].bars.empty());
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(R"(100600036=\+100,\+102,\+120,\+123)") == 2; }));
   EXPECT_EQ(1, HqRef(kZhaoshang, 100));
   chart->ClearOverlays();
-  EXPECT_TRUE(chart->m_mapOverlay.empty() && chart->m_mapOverlaySaved.empty());
+  EXPECT_TRUE(Peer(chart).m_mapOverlay.empty() && Peer(chart).m_mapOverlaySaved.empty());
   ASSERT_TRUE(RunUntil([&] { return HqRef(kZhaoshang, 100) == 0; }));
 }
 
@@ -292,12 +292,12 @@ TEST_F(KLineRoadTest, AnOverlaysPushedQuoteReachesTheOverlay) {
   ASSERT_TRUE(WaitForPushAnswer(*chart));
   ASSERT_TRUE(chart->AddOverlay(1, "600036"));
   const int32_t key = CKLineChartPanelUI::MakeCompareKey(1, "600036");
-  ASSERT_TRUE(RunUntil([&] { return chart->m_mapOverlay[key].bars.size() > 100; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(chart).m_mapOverlay[key].bars.size() > 100; }));
   structs::HStockHq quote;
   for (int i = 0; i < 3; ++i) quote_server().Tick();
   ASSERT_TRUE(RunUntil([&] {
     if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600036", quote)) return false;
-    const kline::BarQuote& shown = chart->m_mapOverlay[key].quote;
+    const kline::BarQuote& shown = Peer(chart).m_mapOverlay[key].quote;
     return quote.lVolume > 0 && shown.valid && shown.volume == quote.lVolume && shown.last == quote.dNowPrice;
   }));
 }
@@ -317,13 +317,13 @@ TEST_F(KLineRoadTest, LayoutsBuildTheChartByItsClassName) {
   ASSERT_NE(nullptr, chart);
   EXPECT_TRUE(chart->IsShowing());
   EXPECT_EQ(kline::kPeriodIntraday, chart->Bars().Period());
-  EXPECT_EQ(1, chart->m_nShowMode);
+  EXPECT_EQ(1, Peer(chart).m_nShowMode);
   chart->SetWebClient(&web_client());
   chart->SetStock(1, L"600000", false, INT_MAX, 0);
-  EXPECT_EQ(L"浦发银行", chart->m_strName);
+  EXPECT_EQ(L"浦发银行", Peer(chart).m_strName);
   chart->ClearAll();
-  EXPECT_EQ(-1, chart->m_nMarket);
-  EXPECT_TRUE(chart->m_strCode.empty());
+  EXPECT_EQ(-1, Peer(chart).m_nMarket);
+  EXPECT_TRUE(Peer(chart).m_strCode.empty());
 }
 
 }  // namespace
@@ -343,7 +343,7 @@ TEST_F(KLineRoadTest, StockConnectRepliesReachTheIndicatorStoresOnlyForTheReques
   EXPECT_EQ(1200.0f, ZBMgr::GetInstance().GetHSGTZBData(1, L"600000").at(20231229).first);
   // A reply to a request the chart did not keep is dropped.
   data_web_signal::GetHSGTZBRsp stray;
-  stray.id = chart->m_nHSGTZBReqID + 1000;
+  stray.id = Peer(chart).m_nHSGTZBReqID + 1000;
   stray.stockCode = L"600000";
   stray.data[20231228] = data_web_signal::HSGTZBItem{5, 5};
   data_web_signal::GetDataSignalHub()->m_sigGetHSGTZB(1, stray);

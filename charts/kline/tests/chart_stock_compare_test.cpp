@@ -179,7 +179,7 @@ TEST_F(KLineStockCompareTest, TheChartOpensPageZeroForSettingZero) {
   int page = -2;
   std::wstring begin;
   std::wstring moved;
-  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
+  Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
     auto* w = static_cast<KLine_Stock_Compare*>(window);
     page = w->page();
     begin = w->GetPaintManager().FindControl(L"beign_time")->GetText().str();
@@ -206,7 +206,7 @@ TEST_F(KLineStockCompareTest, TheChartOpensPageZeroForSettingZero) {
   };
   EXPECT_EQ(date(3), begin);
   EXPECT_EQ(date(2), moved);
-  EXPECT_EQ(nullptr, chart->m_pStockCompare);
+  EXPECT_EQ(nullptr, Peer(chart).m_pStockCompare);
 }
 
 }  // namespace
@@ -224,7 +224,7 @@ TEST_F(KLineStockCompareTest, BothChangesOnceTheSecondSecuritysBarsArrive) {
   platform::testing::ModalAction action;
   std::wstring change1, change2;
   bool arrived = false;
-  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
+  Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
     auto* w = static_cast<KLine_Stock_Compare*>(window);
     action.Post([&, w] {
       Type(*w, L"600036");
@@ -232,7 +232,7 @@ TEST_F(KLineStockCompareTest, BothChangesOnceTheSecondSecuritysBarsArrive) {
       chart->BeginCompareStock();  // what the window's "dui_begin_compare_stock" asks of the chart
       const int32_t key = CKLineChartPanelUI::MakeCompareKey(1, "600036");
       arrived = RunUntil([&] { return w->Cell(0, 2)->GetText().str() != L"--"; });
-      EXPECT_EQ(1u, chart->m_mapOverlay.count(key));
+      EXPECT_EQ(1u, Peer(chart).m_mapOverlay.count(key));
       change1 = w->Cell(0, 1)->GetText().str();
       change2 = w->Cell(0, 2)->GetText().str();
       Click(*w, L"closebtn");
@@ -253,7 +253,7 @@ TEST_F(KLineStockCompareTest, AnOverlayQuoteGivesTheSecondChangeWhenItsAnswerLac
   chart->SetIntervalEnds(n - 5, n - 1);  // the interval ends today
   platform::testing::ModalAction action;
   std::wstring before, after;
-  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
+  Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
     auto* w = static_cast<KLine_Stock_Compare*>(window);
     action.Post([&, w] {
       Type(*w, L"600036");
@@ -262,12 +262,12 @@ TEST_F(KLineStockCompareTest, AnOverlayQuoteGivesTheSecondChangeWhenItsAnswerLac
       const int32_t key = CKLineChartPanelUI::MakeCompareKey(1, "600036");
       data_center::structs::HStockHq quote;
       const bool ready = RunUntil([&] {
-        return chart->m_mapOverlay.count(key) && chart->m_mapOverlay[key].bars.size() > 10 &&
+        return Peer(chart).m_mapOverlay.count(key) && Peer(chart).m_mapOverlay[key].bars.size() > 10 &&
                data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600036", quote) && quote.dNowPrice > 0;
       });
       EXPECT_TRUE(ready);
       // The overlay as if its answer had ended the day before: today's bar comes with its quote.
-      KLineOverlay& overlay = chart->m_mapOverlay[key];
+      KLineOverlay& overlay = Peer(chart).m_mapOverlay[key];
       for (KLineBarMap* bars : {&overlay.bars, &overlay.barsFwd, &overlay.barsBack}) bars->erase(kline::DayKey(trade_date_));
       w->SetChange2(0.f);
       before = w->Cell(0, 2)->GetText().str();

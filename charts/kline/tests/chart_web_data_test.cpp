@@ -43,7 +43,7 @@ TEST_F(KLineWebDataTest, AShxReplyFeedsTheFormulasOnlyForTheChartsRequestAndSecu
   BindQuietly(*chart, 1, L"600000");
   ASSERT_TRUE(chart->AddZB(L"KSHX"));
   const int region = chart->RegionList()->GetRegionCount() - 1;
-  chart->m_nZbFileReqID = 42;
+  Peer(chart).m_nZbFileReqID = 42;
   std::vector<int32_t> dates;
   for (const auto& bar : bars) dates.push_back(bar.second.iDate);
   data_web_signal::GetZbDataShxRsp rsp;
@@ -81,7 +81,7 @@ TEST_F(KLineWebDataTest, TheStrengthReplyKeepsItsReferenceSecuritySubscribed) {
   ASSERT_TRUE(RunUntil([] { return data_center::net::HqConnection::GetInstance()->connected(); }));
   auto chart = FedChart(DayBars(6));
   BindQuietly(*chart, 1, L"600000");
-  chart->m_nCIReqID = 5;
+  Peer(chart).m_nCIReqID = 5;
   data_web_signal::GetZbDataCIRsp rsp;
   rsp.id = 5;
   rsp.stockId = 100600000;

@@ -51,14 +51,14 @@ TEST_F(KLineWholeMarketTest, TheDayChartDrawsTheServedBarsAndTheirDates) {
   CKLineChartPanelUI* chart = WindowDayChart(1200, 720, served.market, served.code);
   ASSERT_NE(nullptr, chart);
   chart->SetPos(chart->GetPos());
-  chart->m_bLayerDirty = true;
+  Peer(chart).m_bLayerDirty = true;
   const DrawOps ops = Record(*chart, [&](HDC dc) { chart->PaintChart(dc); });
 
   // The newest 120 bars are shown, each the model's day with its close.
   const std::vector<market::Bar> days = Model()->DailyBars(served.id, market::kAfternoonClose);
-  ASSERT_EQ(120u, chart->m_vecVisibleKeys.size());
+  ASSERT_EQ(120u, Peer(chart).m_vecVisibleKeys.size());
   std::set<std::wstring> months;
-  for (size_t i = 0; i < chart->m_vecVisibleKeys.size(); ++i) {
+  for (size_t i = 0; i < Peer(chart).m_vecVisibleKeys.size(); ++i) {
     const market::Bar& day = days[days.size() - 120 + i];
     const KLineBar& shown = *chart->GetShowBar(chart->View().First() + static_cast<int>(i));
     ASSERT_EQ(day.time, shown.iDate) << i;

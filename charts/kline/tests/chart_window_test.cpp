@@ -72,16 +72,16 @@ TEST_F(KLineWindowTest, ABindingKeepsOnlyTheRegionsTheSecurityCanShow) {
 TEST_F(KLineWindowTest, TheWindowsSlotWidthRangeAndGrid) {
   // A 400-pixel price region: the chart is 530 wide (70 and 60 pixels of axes).
   auto chart = FedChart(DayBars(10), RECT{0, 0, 530, 500});
-  ASSERT_EQ(400, chart->m_rcPrice.right - chart->m_rcPrice.left);
+  ASSERT_EQ(400, Peer(chart).m_rcPrice.right - Peer(chart).m_rcPrice.left);
   EXPECT_DOUBLE_EQ(static_cast<float>(395.0 / 35), chart->View().SlotWidth());
   EXPECT_DOUBLE_EQ(chart->View().SlotWidth() * 4 / 5, chart->View().BodyWidth());
   // Highest high and lowest low with their bars; a later equal value wins.
   const KLineBarMap& bars = *chart->Bars().Shown();
   double high = 0, low = 1e9;
   for (const auto& e : bars) high = std::max(high, e.second.dHigh), low = std::min(low, e.second.dLow);
-  EXPECT_DOUBLE_EQ(high, chart->m_dHighest);
-  EXPECT_DOUBLE_EQ(low, chart->m_dLowest);
-  EXPECT_DOUBLE_EQ(high, chart->GetShowBar(chart->m_nHighestIndex)->dHigh);
+  EXPECT_DOUBLE_EQ(high, Peer(chart).m_dHighest);
+  EXPECT_DOUBLE_EQ(low, Peer(chart).m_dLowest);
+  EXPECT_DOUBLE_EQ(high, chart->GetShowBar(Peer(chart).m_nHighestIndex)->dHigh);
   // The VOL grid starts at 0; region 0's grid takes in the price range.
   const tagTREGION* vol = chart->RegionList()->GetRegion(1);
   EXPECT_EQ(0.0, vol->min_value);
@@ -98,12 +98,12 @@ TEST_F(KLineWindowTest, TheWindowsSlotWidthRangeAndGrid) {
   KLineBarMap flat;
   for (int i = 0; i < 5; ++i) flat[kline::DayKey(20240102 + i)] = MakeBar(20240102 + i, 4, 4, 4, 4, 4);
   auto level = FedChart(flat);
-  EXPECT_DOUBLE_EQ(4.2, level->m_dAxisMax);
-  EXPECT_DOUBLE_EQ(3.8, level->m_dAxisMin);
+  EXPECT_DOUBLE_EQ(4.2, Peer(level).m_dAxisMax);
+  EXPECT_DOUBLE_EQ(3.8, Peer(level).m_dAxisMin);
   KLineBarMap zero;
   zero[kline::DayKey(20240102)] = MakeBar(20240102, 0, 0, 0, 0, 0);
   auto nothing = FedChart(zero);
-  EXPECT_DOUBLE_EQ(0.0, nothing->m_dAxisMin);
+  EXPECT_DOUBLE_EQ(0.0, Peer(nothing).m_dAxisMin);
 }
 
 TEST_F(KLineWindowTest, DateLabelTables) {
@@ -159,7 +159,7 @@ TEST_F(KLineWindowTest, FiveMinuteBarsAtTwentyPixelsGetTimesAndDays) {
   for (const DateLabel& l : chart->View().DateLabels()) texts.push_back(l.text);
   // From 13:35: the 30-minute marks of day one, the new day at its first bar, then its marks.
   EXPECT_EQ((Names{L"14:00", L"14:30", L"15:00", L"01/03", L"10:00", L"10:30"}), texts);
-  EXPECT_EQ(chart->m_rcPrice.left + (48 - 30) * 20, chart->View().DateLabels()[3].x);
+  EXPECT_EQ(Peer(chart).m_rcPrice.left + (48 - 30) * 20, chart->View().DateLabels()[3].x);
 }
 
 TEST_F(KLineWindowTest, ZoomScrollAndTheCoordinateService) {
@@ -179,13 +179,13 @@ TEST_F(KLineWindowTest, ZoomScrollAndTheCoordinateService) {
   EXPECT_EQ(199, chart->View().Last());
 
   // XToIndex: outside the region nothing, past the last slot the last bar.
-  const int left = chart->m_rcPrice.left;
+  const int left = Peer(chart).m_rcPrice.left;
   const double slot = chart->View().SlotWidth();
   struct {
     int x;
     int index;
   } const xs[] = {{left - 1, INT_MAX}, {left, 165}, {left + static_cast<int>(slot * 3 + 1), 168},
-                  {chart->m_rcPrice.right, 199}, {chart->m_rcPrice.right + 1, INT_MAX}};
+                  {Peer(chart).m_rcPrice.right, 199}, {Peer(chart).m_rcPrice.right + 1, INT_MAX}};
   for (const auto& c : xs) EXPECT_EQ(c.index, chart->XToIndex(c.x)) << c.x;
   EXPECT_EQ(INT_MAX, chart->IndexToX(164));
   EXPECT_EQ(left, chart->IndexToX(165));
@@ -250,15 +250,15 @@ TEST_F(KLineHistoryScrollTest, ScrollingLeftNearTheOldestBarAsksForHistory) {
 
 TEST_F(KLineWindowTest, LayoutAndInputRouting) {
   auto chart = FedChart(DayBars(50));
-  EXPECT_EQ(70, chart->m_rcPrice.left);
-  EXPECT_EQ(740, chart->m_rcPrice.right);
-  EXPECT_EQ(555, chart->m_rcDateStrip.top);
-  EXPECT_EQ(575, chart->m_rcDateStrip.bottom);
+  EXPECT_EQ(70, Peer(chart).m_rcPrice.left);
+  EXPECT_EQ(740, Peer(chart).m_rcPrice.right);
+  EXPECT_EQ(555, Peer(chart).m_rcDateStrip.top);
+  EXPECT_EQ(575, Peer(chart).m_rcDateStrip.bottom);
   // Too narrow or too low: no areas.
   for (RECT small : {RECT{0, 0, 134, 600}, RECT{0, 0, 800, 19}}) {
     chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&small));
-    EXPECT_EQ(0, chart->m_rcChart.right - chart->m_rcChart.left);
-    EXPECT_EQ(0, chart->m_rcPrice.right - chart->m_rcPrice.left);
+    EXPECT_EQ(0, Peer(chart).m_rcChart.right - Peer(chart).m_rcChart.left);
+    EXPECT_EQ(0, Peer(chart).m_rcPrice.right - Peer(chart).m_rcPrice.left);
   }
   RECT rc{0, 0, 800, 600};
   chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
@@ -266,24 +266,24 @@ TEST_F(KLineWindowTest, LayoutAndInputRouting) {
   DuiLib::TEventUI key;
   key.Type = DuiLib::UIEVENT_KEYDOWN;
   key.wParam = VK_RETURN;
-  const int before = chart->m_nInputCount;
+  const int before = Peer(chart).m_nInputCount;
   chart->DoEvent(key);
-  EXPECT_EQ(before, chart->m_nInputCount);
+  EXPECT_EQ(before, Peer(chart).m_nInputCount);
   key.wParam = VK_LEFT;
   chart->DoEvent(key);
-  EXPECT_EQ(before + 1, chart->m_nInputCount);
+  EXPECT_EQ(before + 1, Peer(chart).m_nInputCount);
   // In the intraday periods the embedded chart gets everything but the size message.
   chart->SetPeriod(kline::kPeriodIntraday);
-  const int routed = chart->m_nInputCount;
+  const int routed = Peer(chart).m_nInputCount;
   DuiLib::TEventUI move;
   move.Type = DuiLib::UIEVENT_MOUSEMOVE;
   move.ptMouse = POINT{300, 300};
   chart->DoEvent(move);
-  EXPECT_EQ(routed, chart->m_nInputCount);
+  EXPECT_EQ(routed, Peer(chart).m_nInputCount);
   RECT wider{0, 0, 900, 600};
   chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&wider));
-  EXPECT_EQ(900, chart->m_rcStored.right);
-  EXPECT_EQ(900, chart->m_rcEmbedded.right);
+  EXPECT_EQ(900, Peer(chart).m_rcStored.right);
+  EXPECT_EQ(900, Peer(chart).m_rcEmbedded.right);
 }
 
 // The page lays itself out again many times a second while quotes change its labels: a pass
@@ -303,21 +303,21 @@ TEST_F(KLineWindowTest, OnlyALayoutPassThatMovesTheChartRebuildsItsLayer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto chart = FedChart(DayBars(50));
-    chart->m_bLayerDirty = false;
+    Peer(chart).m_bLayerDirty = false;
     RECT rc = c.rc;
     chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
-    EXPECT_EQ(c.rebuilt, chart->m_bLayerDirty);
+    EXPECT_EQ(c.rebuilt, Peer(chart).m_bLayerDirty);
     // Either way the window spans the price area it is laid out over.
-    EXPECT_EQ(rc.right - rc.left - 60, chart->m_rcPrice.right);
+    EXPECT_EQ(rc.right - rc.left - 60, Peer(chart).m_rcPrice.right);
     EXPECT_GT(chart->View().SlotWidth(), 0);
   }
   // A region added between two passes over the same rectangle moves the regions: rebuilt.
   auto chart = FedChart(DayBars(50));
   ASSERT_TRUE(chart->AddZB(L"MACD"));
-  chart->m_bLayerDirty = false;
+  Peer(chart).m_bLayerDirty = false;
   RECT rc{0, 0, 800, 600};
   chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
-  EXPECT_TRUE(chart->m_bLayerDirty);
+  EXPECT_TRUE(Peer(chart).m_bLayerDirty);
 }
 
 TEST_F(KLineWindowTest, HeaderLimitsOfTheRegions) {
@@ -332,10 +332,10 @@ TEST_F(KLineWindowTest, HeaderLimitsOfTheRegions) {
 TEST_F(KLineWindowTest, IntradayPeriodsLeaveTheChartOnlyThePeriodButton) {
   auto chart = FedChart(DayBars(50));
   chart->SetShowMode(1);
-  chart->m_bPeriodButtonWanted = true;
+  Peer(chart).m_bPeriodButtonWanted = true;
   RECT rc{0, 0, 800, 600};
   chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
-  const RECT button = chart->m_rcPeriodBtn;
+  const RECT button = Peer(chart).m_rcPeriodBtn;
   ASSERT_LT(button.left, button.right);
   struct Case {
     int period;
@@ -350,9 +350,9 @@ TEST_F(KLineWindowTest, IntradayPeriodsLeaveTheChartOnlyThePeriodButton) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.period) + (c.chartTakesIt ? " on the button" : " elsewhere"));
     chart->SetPeriod(c.period);
-    const int before = chart->m_nInputCount;
+    const int before = Peer(chart).m_nInputCount;
     chart->HandleChartMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(c.at.x, c.at.y));
-    EXPECT_EQ(before + (c.chartTakesIt ? 1 : 0), chart->m_nInputCount);
+    EXPECT_EQ(before + (c.chartTakesIt ? 1 : 0), Peer(chart).m_nInputCount);
   }
 }
 

@@ -107,7 +107,7 @@ TEST_F(KLineZBSettingTest, DialogShowsChecksAndStoresTheParameters) {
     }
     platform::testing::ModalAction action;
     bool opened = false;
-    chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
+    Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase* window) {
       auto* f = static_cast<ZBSettingFrame*>(window);
       opened = true;
       const DialogView v = View(f);
@@ -132,7 +132,7 @@ TEST_F(KLineZBSettingTest, DialogShowsChecksAndStoresTheParameters) {
   }
   // A formula that is no money flow opens nothing.
   bool opened = false;
-  chart->m_fnBeforeModal = [&](DuiLib::WindowImplBase*) { opened = true; };
+  Peer(chart).m_fnBeforeModal = [&](DuiLib::WindowImplBase*) { opened = true; };
   chart->OnHeaderButton(CKLineChartPanelUI::kHdrDays << 16 | 1);
   EXPECT_FALSE(opened);
 }

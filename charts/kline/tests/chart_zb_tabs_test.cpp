@@ -24,7 +24,7 @@ class KLineZBTabsTest : public KLineChartTest {
     KLineChartTest::TearDown();
   }
   static DuiLib::CControlUI* TabControl(CKLineChartPanelUI& chart, const wchar_t* name) {
-    auto* bar = static_cast<DuiLib::CContainerUI*>(chart.m_pKLineZBTab->GetInterface(L"Container"));
+    auto* bar = static_cast<DuiLib::CContainerUI*>(Peer(chart).m_pKLineZBTab->GetInterface(L"Container"));
     return bar ? bar->FindSubControl(name) : nullptr;
   }
   static bool TabSelected(CKLineChartPanelUI& chart, const wchar_t* name) {
@@ -51,14 +51,14 @@ class KLineZBTabsTest : public KLineChartTest {
 TEST_F(KLineZBTabsTest, ATabAddsItsFormulaAndFollowsTheRegions) {
   CKLineChartPanelUI* chart = WindowChart(DayBars(200));
   ASSERT_NE(chart, nullptr);
-  ASSERT_NE(chart->m_pKLineZBTab, nullptr);
-  EXPECT_TRUE(chart->m_pKLineZBTab->IsVisible());
-  EXPECT_FALSE(chart->m_pTLineZBTab->IsVisible());
+  ASSERT_NE(Peer(chart).m_pKLineZBTab, nullptr);
+  EXPECT_TRUE(Peer(chart).m_pKLineZBTab->IsVisible());
+  EXPECT_FALSE(Peer(chart).m_pTLineZBTab->IsVisible());
   EXPECT_TRUE(TabSelected(*chart, L"MA"));
   EXPECT_TRUE(TabSelected(*chart, L"VOL"));
   EXPECT_FALSE(TabSelected(*chart, L"MACD"));
   // The bar lies along the chart's bottom.
-  EXPECT_EQ(chart->GetPos().bottom, chart->m_pKLineZBTab->GetPos().bottom);
+  EXPECT_EQ(chart->GetPos().bottom, Peer(chart).m_pKLineZBTab->GetPos().bottom);
 
   static_cast<DuiLib::COptionUI*>(TabControl(*chart, L"MACD"))->Selected(true);
   EXPECT_EQ((std::vector<std::wstring>{L"MA", L"VOL", L"MACD"}), RegionNames(*chart));
@@ -70,8 +70,8 @@ TEST_F(KLineZBTabsTest, ATabAddsItsFormulaAndFollowsTheRegions) {
 
   // The intraday periods show the intraday bar instead.
   chart->SetPeriod(kline::kPeriodIntraday);
-  EXPECT_FALSE(chart->m_pKLineZBTab->IsVisible());
-  EXPECT_TRUE(chart->m_pTLineZBTab->IsVisible());
+  EXPECT_FALSE(Peer(chart).m_pKLineZBTab->IsVisible());
+  EXPECT_TRUE(Peer(chart).m_pTLineZBTab->IsVisible());
 }
 
 TEST_F(KLineZBTabsTest, NavigationMenusOpenAboveTheirButtons) {

@@ -15,6 +15,10 @@
 #include "charts/common/chart_palette.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
+#include "charts/kline/moving_layer_painter.h"
+#include "charts/kline/region_painter.h"
+#include "charts/kline/static_layer_painter.h"
+#include "charts/kline/tests/kline_chart_peer.h"
 #include "charts/kline/tests/kline_test_util.h"
 #include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
@@ -131,7 +135,7 @@ class KLineChartTest : public KLineTest {
     HBITMAP bmp = CreateCompatibleBitmap(dc, 1000, 800);
     platform::gdi::SetBitmapTag(bmp, kRecordTag);  // told apart from the chart's own bitmaps
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
-    HFONT font = CreateChartFont(chart.m_nFontHeight, FW_NORMAL, chart.m_strFontFace.c_str());
+    HFONT font = CreateChartFont(Peer(chart).m_nFontHeight, FW_NORMAL, Peer(chart).m_strFontFace.c_str());
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     DrawOps ops;
@@ -146,6 +150,16 @@ class KLineChartTest : public KLineTest {
     DeleteObject(bmp);
     DeleteDC(dc);
     return ops;
+  }
+  // The static painter's candles over the chart's scene as it stands; the keys of the bars drawn.
+  static std::vector<int64_t> PaintCandles(const CKLineChartPanelUI& chart, HDC dc) {
+    std::vector<int64_t> keys;
+    std::vector<QXEventMark> marks;
+    kline::StaticLayerOut out;
+    out.visibleKeys = &keys;
+    out.qxMarks = &marks;
+    kline::StaticLayerPainter(chart.BuildScene()).PaintCandles(dc, &out);
+    return keys;
   }
   static std::vector<DrawOp> OpsOf(const DrawOps& ops, const std::string& kind) { return ops.Of(kind).ops(); }
   static const DrawOp* TextOp(const DrawOps& ops, const std::wstring& text) {
@@ -197,11 +211,11 @@ class KLineChartTest : public KLineTest {
   }
   // Binds the chart to a security of the code table without asking the servers for anything.
   static void BindQuietly(CKLineChartPanelUI& chart, int16_t market, const wchar_t* code, const wchar_t* name = L"") {
-    chart.m_nMarket = market;
-    chart.m_strCode = code;
-    chart.m_strCodeA = std::string(code, code + wcslen(code));
-    chart.Bars().Bind(market, chart.m_strCodeA);
-    chart.m_strName = name;
+    Peer(chart).m_nMarket = market;
+    Peer(chart).m_strCode = code;
+    Peer(chart).m_strCodeA = std::string(code, code + wcslen(code));
+    chart.Bars().Bind(market, Peer(chart).m_strCodeA);
+    Peer(chart).m_strName = name;
   }
   // A chart message with a chart-local point (the charts of these windows stand at 0, 0).
   static void Send(CKLineChartPanelUI& chart, UINT message, POINT pt, WPARAM wParam = 0) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/kline/tests/kline_chart_peer.h"
 #include "shell/screen_focus.h"
 #include "shell/ui_signals.h"
 #include "base/userdata/user_data_mgr.h"
@@ -500,12 +501,12 @@ TEST_F(AggregatePanelBehaviourTest, IndicatorNamesAreSavedAndTheChartSwitchesSet
 
   // The chart's display switches and mark switches.
   block->SetTrevanorFlags(false, true, false);
-  EXPECT_FALSE(block->GetChart()->m_bShowOption[0]);
-  EXPECT_TRUE(block->GetChart()->m_bShowOption[1]);
+  EXPECT_FALSE(Peer(block->GetChart()).m_bShowOption[0]);
+  EXPECT_TRUE(Peer(block->GetChart()).m_bShowOption[1]);
   block->SetKLineMarkSwitches(true, false, true);
-  EXPECT_EQ(1, block->GetChart()->m_nIntervalStatSetting);
-  EXPECT_EQ(0, block->GetChart()->m_nCompareSetting);
-  EXPECT_TRUE(block->GetChart()->m_bAlignBars);
+  EXPECT_EQ(1, Peer(block->GetChart()).m_nIntervalStatSetting);
+  EXPECT_EQ(0, Peer(block->GetChart()).m_nCompareSetting);
+  EXPECT_TRUE(Peer(block->GetChart()).m_bAlignBars);
 
   // Closing the window destroys the panels: the block's names are saved then, the index's too.
   controller_->Detach();
@@ -574,7 +575,7 @@ TEST_F(AggregatePanelBehaviourTest, BothChartsStartWithTheUsersEventMarkSwitches
   std::copy(marks, marks + 7, MarksGuard::Saved());
   const std::vector<bool> expected(marks, marks + 7);
   auto shown = [](CKLineChartPanelUI* chart) {
-    return chart ? std::vector<bool>(chart->m_bEventMarks, chart->m_bEventMarks + 7) : std::vector<bool>();
+    return chart ? std::vector<bool>(Peer(chart).m_bEventMarks, Peer(chart).m_bEventMarks + 7) : std::vector<bool>();
   };
   BlockStockPanel* block = OpenBlock(L"880301");
   ASSERT_NE(nullptr, block);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/kline/tests/kline_chart_peer.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "charts/indicators/zb_mgr.h"
@@ -604,7 +605,7 @@ TEST_F(SingleStockHooksTest, DestructionStoresTheIndicatorNamesAndTheMarks) {
   ASSERT_FALSE(names.empty());
   std::wstring expected;
   for (const auto& n : names) expected += (expected.empty() ? L"" : L",") + n;
-  bool* marks = panel->GetChart()->m_bEventMarks;
+  bool* marks = Peer(panel->GetChart()).m_bEventMarks;
   for (int i = 0; i < 7; ++i) marks[i] = i % 3 == 0;
   // A signed-in user whose settings the panel writes.
   UserDataMgr& users = UserDataMgr::GetInstance();
@@ -632,13 +633,13 @@ TEST_F(SingleStockHooksTest, TheKLineSettingsReachTheChart) {
   ASSERT_NE(nullptr, panel);
   CKLineChartPanelUI* chart = panel->GetChart();
   panel->ApplyKLineSettings(1, 5, true);
-  EXPECT_EQ(1, chart->m_nIntervalStatSetting);
-  EXPECT_EQ(5, chart->m_nCompareSetting);
-  EXPECT_TRUE(chart->m_bAlignBars);
+  EXPECT_EQ(1, Peer(chart).m_nIntervalStatSetting);
+  EXPECT_EQ(5, Peer(chart).m_nCompareSetting);
+  EXPECT_TRUE(Peer(chart).m_bAlignBars);
   panel->ApplyKLineSettings(0, 2, false);
-  EXPECT_EQ(0, chart->m_nIntervalStatSetting);
-  EXPECT_EQ(2, chart->m_nCompareSetting);
-  EXPECT_FALSE(chart->m_bAlignBars);
+  EXPECT_EQ(0, Peer(chart).m_nIntervalStatSetting);
+  EXPECT_EQ(2, Peer(chart).m_nCompareSetting);
+  EXPECT_FALSE(Peer(chart).m_bAlignBars);
 }
 
 // ---- buttons ----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdlib>
 
+#include "charts/kline/tests/kline_chart_peer.h"
 #include "shell/cc_control_menu.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
@@ -261,7 +262,7 @@ TEST_F(SingleStockPeriodsTest, TheMultiChartMenuMakesItsPanelOnceAndRebindsItsLa
   const std::vector<int> periods = MarketHushenHangqingDuoZhouqiTongLiePanel::PeriodsOfLayout(1);
   for (size_t i = 0; i < charts.size(); ++i) {
     EXPECT_EQ(periods[i], charts[i]->Bars().Period());
-    EXPECT_EQ(L"600000", charts[i]->m_strCode);
+    EXPECT_EQ(L"600000", Peer(charts[i]).m_strCode);
   }
 }
 
@@ -682,7 +683,7 @@ TEST_F(SingleStockPeriodsTest, TheChartStartsWithTheUsersEventMarkSwitches) {
   std::copy(previous, previous + 7, saved);
   ASSERT_NE(nullptr, panel);
   EXPECT_EQ(std::vector<bool>(marks, marks + 7),
-            std::vector<bool>(panel->GetChart()->m_bEventMarks, panel->GetChart()->m_bEventMarks + 7));
+            std::vector<bool>(Peer(panel->GetChart()).m_bEventMarks, Peer(panel->GetChart()).m_bEventMarks + 7));
   EXPECT_EQ(&panel->ChipPainter(), panel->GetChart()->GetChipPainter());
 }
 

@@ -1,6 +1,4 @@
-// CKLineChartPanelUI: the indicator regions painted in the chart's own bar geometry: each
-// region's frame, its title line with the formula's parameters and the output values at the
-// cursor bar, the overlay legend, and every output by its drawing function or line type.
+// kline::RegionPainter: the indicator regions in the chart's bar geometry.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,7 +14,7 @@
 #include "charts/common/chart_palette.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
-#include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/region_painter.h"
 #include "data_center/store/ptdb_engine.h"
 #include "gdiplus.h"
 #include "win32/format.h"
@@ -84,17 +82,19 @@ std::string SlotTextNarrow(const char* slot) {
 
 std::wstring FormatFloatWithUnit(float value) { return FormatValueWithUnit(static_cast<double>(value)); }
 
-void CKLineChartPanelUI::PaintIndicators(HDC hdc) {
-  if (!m_pZBRegionList) return;
-  if (kline::IsKLinePeriod(m_bars.Period()) && ShowBarCount() == 0) return;
-  for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) {
-    if (m_nShowMode == 0) PaintRegionFrame(hdc, i);
+namespace kline {
+
+void RegionPainter::PaintIndicators(HDC hdc) const {
+  if (!s_.regions) return;
+  if (kline::IsKLinePeriod(s_.bars.Period()) && s_.ShownCount() == 0) return;
+  for (int i = 0; i < s_.regions->GetRegionCount(); ++i) {
+    if (s_.showMode == 0) PaintRegionFrame(hdc, i);
     PaintRegionOutputs(hdc, i);
   }
 }
 
-void CKLineChartPanelUI::PaintRegionFrame(HDC hdc, int region) {
-  const tagTREGION* r = m_pZBRegionList ? m_pZBRegionList->GetRegion(region) : nullptr;
+void RegionPainter::PaintRegionFrame(HDC hdc, int region) const {
+  const tagTREGION* r = s_.regions ? s_.regions->GetRegion(region) : nullptr;
   if (!r) return;
   RECT h = r->GetHeaderRect();
   Gdiplus::Graphics g(hdc);
@@ -102,40 +102,40 @@ void CKLineChartPanelUI::PaintRegionFrame(HDC hdc, int region) {
     Gdiplus::SolidBrush brush(Gdiplus::Color(255, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
     g.FillRectangle(&brush, h.left, h.top, h.right - h.left, h.bottom - h.top);
   };
-  if (m_pZBRegionList->MaximisedIndex() == region) {
-    const int c = m_colours.maximised;
+  if (s_.regions->MaximisedIndex() == region) {
+    const int c = s_.colours->maximised;
     fill(c);
-    DrawStyleLine(hdc, r->rect.left, r->rect.top, r->rect.left, m_rcDateStrip.top, c, PS_SOLID);
-    DrawStyleLine(hdc, r->rect.right - 1, r->rect.top, r->rect.right - 1, m_rcDateStrip.top, c, PS_SOLID);
-    DrawStyleLine(hdc, r->rect.left, m_rcDateStrip.top, r->rect.right, m_rcDateStrip.top, c, PS_SOLID);
+    DrawStyleLine(hdc, r->rect.left, r->rect.top, r->rect.left, s_.dateStrip.top, c, PS_SOLID);
+    DrawStyleLine(hdc, r->rect.right - 1, r->rect.top, r->rect.right - 1, s_.dateStrip.top, c, PS_SOLID);
+    DrawStyleLine(hdc, r->rect.left, s_.dateStrip.top, r->rect.right, s_.dateStrip.top, c, PS_SOLID);
     return;
   }
-  fill(m_colours.headerFill);
-  if (region > 0) DrawStyleLine(hdc, h.left, h.top, h.right, h.top, m_colours.headerLine, PS_SOLID);
-  DrawStyleLine(hdc, h.left, h.bottom, h.right, h.bottom, m_colours.headerLine, PS_SOLID);
+  fill(s_.colours->headerFill);
+  if (region > 0) DrawStyleLine(hdc, h.left, h.top, h.right, h.top, s_.colours->headerLine, PS_SOLID);
+  DrawStyleLine(hdc, h.left, h.bottom, h.right, h.bottom, s_.colours->headerLine, PS_SOLID);
 }
 
-void CKLineChartPanelUI::PaintRegionTitles(HDC hdc) {
-  if (!m_pZBRegionList) return;
-  for (int i = 0; i < m_pZBRegionList->GetRegionCount(); ++i) {
+void RegionPainter::PaintRegionTitles(HDC hdc) const {
+  if (!s_.regions) return;
+  for (int i = 0; i < s_.regions->GetRegionCount(); ++i) {
     const int x = PaintRegionTitle(hdc, i);
-    if (i == 0 && m_nShowMode == 0 && m_bars.Period() == kline::kPeriodDay) PaintOverlayLegend(hdc, x);
+    if (i == 0 && s_.showMode == 0 && s_.bars.Period() == kline::kPeriodDay) PaintOverlayLegend(hdc, x);
   }
 }
 
-int CKLineChartPanelUI::PaintRegionTitle(HDC hdc, int region) {
-  if (m_nShowMode != 0 || ShowBarCount() == 0 || !m_pZBRegionList) return 0;
-  const tagTREGION* r = m_pZBRegionList->GetRegion(region);
+int RegionPainter::PaintRegionTitle(HDC hdc, int region) const {
+  if (s_.showMode != 0 || s_.ShownCount() == 0 || !s_.regions) return 0;
+  const tagTREGION* r = s_.regions->GetRegion(region);
   if (!r || r->objects.empty()) return 0;
   ZBModul* o = r->objects[0];
-  int d = m_nCursorBar != INT_MAX ? m_nCursorBar : XToIndex(m_ptMouse.x);
-  if (d == INT_MAX || d < m_view.First() || d > m_view.Last()) d = m_view.Last();
+  int d = s_.cursorBar != INT_MAX ? s_.cursorBar : s_.view.XToIndex(s_.mouse.x);
+  if (d == INT_MAX || d < s_.view.First() || d > s_.view.Last()) d = s_.view.Last();
   const RECT h = r->GetHeaderRect();
   int x = h.left + 10;
   TEXTMETRICW tm{};
   GetTextMetricsW(hdc, &tm);
   const int y = h.top + (h.bottom - h.top - tm.tmHeight) / 2;
-  const int limit = GetFirstRightBtnPosX(region);
+  const int limit = TitleLimitOf(s_.regions, region, s_.showMode);
   std::wstring title = AnsiToWide(o->name);
   int32_t paramCount = 0;
   fc::ParamRecord* params = o->kernel ? o->kernel->GetParams(&paramCount) : nullptr;
@@ -187,7 +187,7 @@ int CKLineChartPanelUI::PaintRegionTitle(HDC hdc, int region) {
     x += s.cx + 13;
   }
   if (o->name == privateFund) {
-    const KLineBar* bar = GetShowBar(d);
+    const KLineBar* bar = s_.Bar(d);
     const int date = bar ? bar->iDate : 0, m = date / 100 % 100;
     const wchar_t* season = m <= 0 ? L"年报" : m <= 3 ? L"一季报" : m <= 6 ? L"半年报" : m <= 9 ? L"三季报" : L"年报";
     const std::wstring text = Upper(platform::FormatW(L"%d年%s", date / 10000, season));
@@ -200,9 +200,9 @@ int CKLineChartPanelUI::PaintRegionTitle(HDC hdc, int region) {
   return x;
 }
 
-void CKLineChartPanelUI::PaintOverlayLegend(HDC hdc, int x) {
+void RegionPainter::PaintOverlayLegend(HDC hdc, int x) const {
   // On the main region's title row, which starts under the period tab bar.
-  const tagTREGION* main = m_pZBRegionList ? m_pZBRegionList->GetRegion(0) : nullptr;
+  const tagTREGION* main = s_.regions ? s_.regions->GetRegion(0) : nullptr;
   int y = 0;
   if (main) {
     const RECT h = main->GetHeaderRect();
@@ -210,7 +210,7 @@ void CKLineChartPanelUI::PaintOverlayLegend(HDC hdc, int x) {
     GetTextMetricsW(hdc, &tm);
     y = h.top + (h.bottom - h.top - tm.tmHeight) / 2;
   }
-  for (const auto& entry : m_mapOverlay) {
+  for (const auto& entry : (*s_.overlays)) {
     const KLineOverlay& o = entry.second;
     std::wstring name = AnsiToWide(o.code);
     data_center::MarketCodeInfo info;
@@ -221,8 +221,8 @@ void CKLineChartPanelUI::PaintOverlayLegend(HDC hdc, int x) {
   }
 }
 
-void CKLineChartPanelUI::PaintRegionOutputs(HDC hdc, int region) {
-  const tagTREGION* r = m_pZBRegionList ? m_pZBRegionList->GetRegion(region) : nullptr;
+void RegionPainter::PaintRegionOutputs(HDC hdc, int region) const {
+  const tagTREGION* r = s_.regions ? s_.regions->GetRegion(region) : nullptr;
   if (!r || r->objects.empty()) return;
   if (r->plot.left == 0 && r->plot.top == 0 && r->plot.right == 0 && r->plot.bottom == 0) return;
   for (int zb = 0; zb < static_cast<int>(r->objects.size()); ++zb) {
@@ -319,22 +319,22 @@ Gdiplus::Color GdiColour(int c) { return Gdiplus::Color(255, (c >> 16) & 0xFF, (
 
 }  // namespace
 
-void CKLineChartPanelUI::DrawOutputLine(HDC hdc, int region, int zb, int output, int colour, int width) {
+void RegionPainter::DrawOutputLine(HDC hdc, int region, int zb, int output, int colour, int width) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   Gdiplus::Graphics g(hdc);
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   Gdiplus::Pen pen(GdiColour(colour), static_cast<float>(std::max(1, width)));
   std::vector<Gdiplus::Point> run;
-  run.reserve(static_cast<size_t>(std::max(0, m_view.Count())));
+  run.reserve(static_cast<size_t>(std::max(0, s_.view.Count())));
   auto flush = [&]() {
     if (run.size() > 1) g.DrawLines(&pen, run.data(), static_cast<int>(run.size()));
     run.clear();
   };
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     const float value = v.Value(i);
-    const int y = fc::IsInvalid(value) ? INT_MAX : RegionValueToY(value, region);
-    const int x = IndexToCenterX(i);
+    const int y = fc::IsInvalid(value) ? INT_MAX : s_.ValueToY(value, region);
+    const int x = s_.view.IndexToCenterX(i);
     if (y == INT_MAX || x == INT_MAX) {
       flush();
       continue;
@@ -344,25 +344,25 @@ void CKLineChartPanelUI::DrawOutputLine(HDC hdc, int region, int zb, int output,
   flush();
 }
 
-void CKLineChartPanelUI::DrawOutputSticks(HDC hdc, int region, int zb, int output, int colour, bool ownColour) {
+void RegionPainter::DrawOutputSticks(HDC hdc, int region, int zb, int output, int colour, bool ownColour) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   const int bottom = v.region->plot.bottom;
   HPEN rise = CreateChartPen(static_cast<int>(kChartPalette[kPaletteRise] & 0xFFFFFF), 1);
   HPEN fall = CreateChartPen(static_cast<int>(kChartPalette[kPaletteFall] & 0xFFFFFF), 1);
   HBRUSH fallBrush = CreateChartBrush(static_cast<int>(kChartPalette[kPaletteFall] & 0xFFFFFF));
   HGDIOBJ oldPen = SelectObject(hdc, rise);
   HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
-  const KLineBar* firstBar = GetShowBar(m_view.First());
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  const KLineBar* firstBar = s_.Bar(s_.view.First());
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     const float value = v.Value(i);
     if (fc::IsInvalid(value)) continue;
-    int t = RegionValueToY(value, region);
+    int t = s_.ValueToY(value, region);
     if (t == INT_MAX) continue;
     if (t >= bottom && value > 0.1) t = bottom + 1;
-    const int l = IndexToX(i);
+    const int l = s_.view.IndexToX(i);
     if (l == INT_MAX) continue;
-    const int c = l + std::max(1, static_cast<int>(2 * m_view.BodyFifth()));
+    const int c = l + std::max(1, static_cast<int>(2 * s_.view.BodyFifth()));
     const int rgt = 2 * c - l;
     if (ownColour) {
       RECT rc{l, std::min(t, bottom), rgt, std::max(t, bottom)};
@@ -371,13 +371,13 @@ void CKLineChartPanelUI::DrawOutputSticks(HDC hdc, int region, int zb, int outpu
       DeleteObject(own);
       continue;
     }
-    const KLineBar* bar = GetShowBar(i);
+    const KLineBar* bar = s_.Bar(i);
     bool hollow = true;
     if (bar) {
       if (std::fabs(bar->dOpen - bar->dClose) > 1e-6) {
         hollow = bar->dClose > bar->dOpen;
       } else {
-        const KLineBar* before = i > m_view.First() ? GetShowBar(i - 1) : firstBar;
+        const KLineBar* before = i > s_.view.First() ? s_.Bar(i - 1) : firstBar;
         hollow = !before || bar->dClose >= before->dClose;
       }
     }
@@ -397,20 +397,20 @@ void CKLineChartPanelUI::DrawOutputSticks(HDC hdc, int region, int zb, int outpu
   DeleteObject(fallBrush);
 }
 
-void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int region, int zb, int output, int) {
+void RegionPainter::DrawColorSticks(HDC hdc, int region, int zb, int output, int) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  const int y0 = RegionValueToY(0, region);
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
+  const int y0 = s_.ValueToY(0, region);
   if (y0 == INT_MAX) return;
   // One pen a pass, not one a stick: a zoomed-out MACD has hundreds of sticks.
   for (int pass = 0; pass < 2; ++pass) {
     const int colour = static_cast<int>(kChartPalette[pass == 0 ? kPaletteRise : kPaletteFall] & 0xFFFFFF);
     HPEN pen = CreateChartPen(colour, 1);
     HGDIOBJ old = SelectObject(hdc, pen);
-    for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+    for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
       const float value = v.Value(i);
       if (fc::IsInvalid(value) || (pass == 0) != (value >= 0.001f)) continue;
-      const int x = IndexToCenterX(i), y = RegionValueToY(value, region);
+      const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(value, region);
       if (x == INT_MAX || y == INT_MAX) continue;
       MoveToEx(hdc, x, y0, nullptr);
       LineTo(hdc, x, y);
@@ -420,13 +420,13 @@ void CKLineChartPanelUI::DrawColorSticks(HDC hdc, int region, int zb, int output
   }
 }
 
-void CKLineChartPanelUI::DrawOutputDots(HDC hdc, int region, int zb, int output, int colour, int width) {
+void RegionPainter::DrawOutputDots(HDC hdc, int region, int zb, int output, int colour, int width) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     const float value = v.Value(i);
     if (fc::IsInvalid(value)) continue;
-    const int x = IndexToCenterX(i), y = RegionValueToY(value, region);
+    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(value, region);
     if (x == INT_MAX || y == INT_MAX) continue;
     if (width > 3) {
       FillEllipseColor(hdc, x - width / 2, y - width / 2, x - width / 2 + width, y - width / 2 + width, colour);
@@ -436,13 +436,13 @@ void CKLineChartPanelUI::DrawOutputDots(HDC hdc, int region, int zb, int output,
   }
 }
 
-void CKLineChartPanelUI::DrawOutputTriangles(HDC hdc, int region, int zb, int output, int colour, int width) {
+void RegionPainter::DrawOutputTriangles(HDC hdc, int region, int zb, int output, int colour, int width) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     const float value = v.Value(i);
     if (fc::IsInvalid(value)) continue;
-    const int x = IndexToCenterX(i), y = RegionValueToY(value, region);
+    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(value, region);
     if (x == INT_MAX || y == INT_MAX) continue;
     if (width > 3) {
       const double f = std::sqrt(width * width - (width / 2.0) * (width / 2.0)) / 2;
@@ -474,15 +474,15 @@ float PerBarOrFirst(const OutputView& v, int k, int i) {
 
 }  // namespace
 
-void CKLineChartPanelUI::DrawStickLine(HDC hdc, int region, int zb, int output, int colour) {
+void RegionPainter::DrawStickLine(HDC hdc, int region, int zb, int output, int colour) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  const int h = StickHalfWidth(v, m_view.BodyWidth(), m_view.BodyFifth());
-  const int e = m_view.BodyWidth() > 2 * h ? 1 : 0;
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
+  const int h = StickHalfWidth(v, s_.view.BodyWidth(), s_.view.BodyFifth());
+  const int e = s_.view.BodyWidth() > 2 * h ? 1 : 0;
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     if (!StickCounts(v, i)) continue;
-    const int cx = IndexToCenterX(i);
-    const int y2 = RegionValueToY(v.Arg(2, i), region), y3 = RegionValueToY(v.Arg(3, i), region);
+    const int cx = s_.view.IndexToCenterX(i);
+    const int y2 = s_.ValueToY(v.Arg(2, i), region), y3 = s_.ValueToY(v.Arg(3, i), region);
     if (cx == INT_MAX || y2 == INT_MAX || y3 == INT_MAX) continue;
     if (h <= 0) {
       DrawStyleLine(hdc, cx, y2, cx, y3 == y2 ? y3 + 1 : y3, colour, PS_SOLID);
@@ -503,16 +503,16 @@ void CKLineChartPanelUI::DrawStickLine(HDC hdc, int region, int zb, int output, 
   }
 }
 
-void CKLineChartPanelUI::DrawStickLine3DEx(HDC hdc, int region, int zb, int output, int colour) {
+void RegionPainter::DrawStickLine3DEx(HDC hdc, int region, int zb, int output, int colour) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
-  const int h = StickHalfWidth(v, m_view.BodyWidth(), m_view.BodyFifth());
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
+  const int h = StickHalfWidth(v, s_.view.BodyWidth(), s_.view.BodyFifth());
   const fc::DrawArg* middleArg = v.ArgRecord(6);
   const int middle = middleArg ? static_cast<int>(ColorFromName(SlotTextNarrow(middleArg->text)) & 0xFFFFFF) : colour;
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     if (!StickCounts(v, i)) continue;
-    const int cx = IndexToCenterX(i);
-    const int y2 = RegionValueToY(v.Arg(2, i), region), y3 = RegionValueToY(v.Arg(3, i), region);
+    const int cx = s_.view.IndexToCenterX(i);
+    const int y2 = s_.ValueToY(v.Arg(2, i), region), y3 = s_.ValueToY(v.Arg(3, i), region);
     if (cx == INT_MAX || y2 == INT_MAX || y3 == INT_MAX) continue;
     if (h <= 0) {
       DrawStyleLine(hdc, cx, y2, cx, y3 == y2 ? y3 + 1 : y3, colour, PS_SOLID);
@@ -530,16 +530,16 @@ void CKLineChartPanelUI::DrawStickLine3DEx(HDC hdc, int region, int zb, int outp
   }
 }
 
-void CKLineChartPanelUI::DrawOutputText(HDC hdc, int region, int zb, int output, int colour) {
+void RegionPainter::DrawOutputText(HDC hdc, int region, int zb, int output, int colour) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   const fc::DrawArg* texts = v.ArgRecord(3);
   if (!texts || !texts->text) return;
   SetBkMode(hdc, TRANSPARENT);
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     const float a1 = v.Arg(1, i);
     if (fc::IsInvalid(a1) || std::fabs(a1) <= 0.001f || i >= v.zb->data_length) continue;
-    const int x = IndexToCenterX(i), y = RegionValueToY(v.Arg(2, i), region);
+    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(v.Arg(2, i), region);
     if (x == INT_MAX || y == INT_MAX || fc::IsInvalid(v.Arg(2, i))) continue;
     const char* slot = texts->kind == fc::ArgKind::BarText ? texts->text + static_cast<size_t>(i) * fc::kTextBytes
                                                             : texts->text;
@@ -547,9 +547,9 @@ void CKLineChartPanelUI::DrawOutputText(HDC hdc, int region, int zb, int output,
   }
 }
 
-void CKLineChartPanelUI::DrawOutputTextEx(HDC hdc, int region, int zb, int output, int colour) {
+void RegionPainter::DrawOutputTextEx(HDC hdc, int region, int zb, int output, int colour) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   const float on = v.Arg(1, 0);
   if (fc::IsInvalid(on) || on == 0) return;
   const float align = v.Arg(2, 0);
@@ -568,9 +568,9 @@ void CKLineChartPanelUI::DrawOutputTextEx(HDC hdc, int region, int zb, int outpu
   TextOutColor(hdc, x, y, colour, text);
 }
 
-void CKLineChartPanelUI::DrawOutputIcons(HDC hdc, int region, int zb, int output, int) {
+void RegionPainter::DrawOutputIcons(HDC hdc, int region, int zb, int output, int) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   const float number = v.Arg(3, 0);
   if (fc::IsInvalid(number) || !(number >= 0 && number < 1e6f)) return;
   const std::wstring path = Utf8ToWide(ZBMgr::GetInstance().GetFolder() + "/icon/" +
@@ -588,19 +588,19 @@ void CKLineChartPanelUI::DrawOutputIcons(HDC hdc, int region, int zb, int output
   }
   const float raise = v.Arg(4, 0);
   const int lift = !fc::IsInvalid(raise) && raise > 0 ? 16 : 0;
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     const float on = v.Arg(1, i), at = v.Arg(2, i);
     if (fc::IsInvalid(on) || std::fabs(on - 1.0f) > 0.001f || fc::IsInvalid(at)) continue;
-    const int x = IndexToCenterX(i), y = RegionValueToY(at, region);
+    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(at, region);
     if (x == INT_MAX || y == INT_MAX) continue;
     DrawIconEx(hdc, x - w / 2, y - lift, icon, w, h, 0, nullptr, DI_NORMAL);
   }
   DestroyIcon(icon);
 }
 
-void CKLineChartPanelUI::DrawFillBack(HDC hdc, int region, int zb, int output, int) {
+void RegionPainter::DrawFillBack(HDC hdc, int region, int zb, int output, int) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   const fc::DrawArg* c1 = v.ArgRecord(4);
   const fc::DrawArg* c2 = v.ArgRecord(5);
   const int from = c1 ? static_cast<int>(ColorFromName(SlotTextNarrow(c1->text)) & 0xFFFFFF) : 0;
@@ -608,7 +608,7 @@ void CKLineChartPanelUI::DrawFillBack(HDC hdc, int region, int zb, int output, i
   const RECT& p = v.region->plot;
   Gdiplus::Graphics g(hdc);
   int open = INT_MAX;
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     if (open == INT_MAX) {
       const float a = v.Arg(1, i);
       if (!fc::IsInvalid(a) && a > 0.001f) open = i;
@@ -616,7 +616,7 @@ void CKLineChartPanelUI::DrawFillBack(HDC hdc, int region, int zb, int output, i
     }
     const float b = v.Arg(2, i);
     if (fc::IsInvalid(b) || b <= 0.001f) continue;
-    const int x1 = IndexToCenterX(open), x2 = IndexToCenterX(i);
+    const int x1 = s_.view.IndexToCenterX(open), x2 = s_.view.IndexToCenterX(i);
     if (x1 != INT_MAX && x2 != INT_MAX && x2 > x1) {
       const float vertical = v.Arg(3, i);
       const bool down = !fc::IsInvalid(vertical) && vertical > 0.001f;
@@ -630,9 +630,9 @@ void CKLineChartPanelUI::DrawFillBack(HDC hdc, int region, int zb, int output, i
   }
 }
 
-void CKLineChartPanelUI::DrawFillRgn(HDC hdc, int region, int zb, int output, int) {
+void RegionPainter::DrawFillRgn(HDC hdc, int region, int zb, int output, int) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   // Up to 15 condition and colour pairs after the two prices; the list ends at the first
   // missing argument. A bar takes the colour of the last pair whose condition is 1 there.
   struct Pair {
@@ -677,10 +677,10 @@ void CKLineChartPanelUI::DrawFillRgn(HDC hdc, int region, int zb, int output, in
     const std::vector<POINT> pts(points);
     FillPolygonColor(hdc, pts.data(), static_cast<int>(pts.size()), colour);
   };
-  int previous = colourAt(m_view.First());
-  for (int i = m_view.First() + 1; i <= m_view.Last(); ++i) {
+  int previous = colourAt(s_.view.First());
+  for (int i = s_.view.First() + 1; i <= s_.view.Last(); ++i) {
     const int current = colourAt(i);
-    const int xa = IndexToCenterX(i - 1), xb = IndexToCenterX(i);
+    const int xa = s_.view.IndexToCenterX(i - 1), xb = s_.view.IndexToCenterX(i);
     if (xa == INT_MAX || xb == INT_MAX) continue;
     const double a1 = price(1, i - 1), a2 = price(2, i - 1), b1 = price(1, i), b2 = price(2, i);
     const POINT pa1{xa, yOf(a1)}, pa2{xa, yOf(a2)}, pb1{xb, yOf(b1)}, pb2{xb, yOf(b2)};
@@ -698,16 +698,18 @@ void CKLineChartPanelUI::DrawFillRgn(HDC hdc, int region, int zb, int output, in
   }
 }
 
-void CKLineChartPanelUI::DrawPartLine(HDC hdc, int region, int zb, int output, int, int width) {
+void RegionPainter::DrawPartLine(HDC hdc, int region, int zb, int output, int, int width) const {
   OutputView v;
-  if (!ViewOf(m_pZBRegionList.get(), region, zb, output, &v)) return;
+  if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   std::vector<ColorPoint> points;
-  for (int i = m_view.First(); i <= m_view.Last(); ++i) {
+  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
     const float value = v.Arg(1, i), c = v.Arg(2, i);
     if (fc::IsInvalid(value)) continue;
-    const int x = IndexToCenterX(i), y = RegionValueToY(value, region);
+    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(value, region);
     if (x == INT_MAX || y == INT_MAX) continue;
     points.push_back(ColorPoint{x, y, static_cast<COLORREF>(fc::IsInvalid(c) ? 0 : static_cast<int>(c))});
   }
   DrawColorPolyline(hdc, points, 0, std::max(1, width));
 }
+
+}  // namespace kline
