@@ -10,15 +10,13 @@
 #include "data_center/security_id.h"
 #include "data_center/store/stock_category.h"
 #include "ui/controls/msg_box.h"
+#include "ui/grid/controls/detail_open.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/controls/menu_hq.h"
 #include "ui/grid/controls/zxg_refusal.h"
 #include "win32/format.h"
 
 namespace {
-
-// Source code of the page openings that start from a grid.
-constexpr int kGridSource = 18;
 
 std::shared_ptr<HQRowIndex> RowOf(const std::shared_ptr<void>& data) { return std::static_pointer_cast<HQRowIndex>(data); }
 
@@ -127,34 +125,12 @@ bool CCommonGridUI::OnGridNotify(void* param) {
 
 void CCommonGridUI::ShowStockDetail(int market, const std::string& code, const std::string& name, bool f1, bool f10,
                                     bool f5) {
-  GridListDataModel* model = GetDataModel();
-  if (code.empty() || name.empty() || !model) return;
-  IGridDetailPaging* paging = GetGridDetailPaging();
-  if (!paging) return;
-  std::vector<StockCodeItem> list;
-  model->GetRowCodes(list, 0);
-  const int start = paging->GetStockIndexInList(static_cast<short>(market), code, list);
-  if (start < 0) return;
+  if (name.empty()) return;
   HWND window = m_pManager ? ::GetAncestor(m_pManager->GetPaintWindow(), GA_ROOT) : nullptr;
   global::IPageTagHandler* handler = FindPageTagHandler(window);
   if (!handler) handler = GetDefaultPageTagHandler();
-  if (!handler) return;
   const DetailKey key = f1 ? DetailKey::kF1 : f10 ? DetailKey::kF10 : f5 ? DetailKey::kF5 : DetailKey::kNone;
-  const int32_t enter = paging->CreateSingleDetailListEnterCommand(start, list, key, *handler);
-  const auto setcode = static_cast<int16_t>(market);
-  const std::wstring wide_code = AnsiToWide(code);
-  const std::wstring wide_name = AnsiToWide(name);
-  if (!f1 && !f10 && stockcategory::IsBlock_Ansi(setcode, code)) {
-    handler->ShowBlockStock(wide_code, wide_name, enter, 0, kGridSource, global::ZBConfigs{});
-  } else if (f1) {
-    handler->OpenStockIfSingle(setcode, wide_code, wide_name, enter);
-  } else if (f10) {
-    handler->OpenStockByCategory(setcode, wide_code, wide_name, enter);
-  } else if (stockcategory::IsShangHaiZhiShu_Ansi(setcode, code) || stockcategory::IsShenZhenZhiShu_Ansi(setcode, code)) {
-    handler->ShowIndexStock(setcode, wide_code, wide_name, enter, 0, kGridSource, global::ZBConfigs{});
-  } else {
-    handler->ShowSingleStock(setcode, wide_code, wide_name, enter, 0, kGridSource, global::ZBConfigs{});
-  }
+  OpenDetailOverRows(GetDataModel(), handler, static_cast<int16_t>(market), code, name, key);
 }
 
 void CCommonGridUI::ShowGridMenu(int market, const std::string& code, const std::string& name, int x, int y,
