@@ -71,6 +71,7 @@ void PickerDays::RequestDayList(bool full) {
 
 void PickerDays::OnGetDayListRsp(bool ok, const data_web_signal::GetDayListRsp& rsp) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  ++answers_;
   if (!ok || rsp.dateList.empty()) return;
   const std::vector<int> reply(rsp.dateList.begin(), rsp.dateList.end());
   TradeDayMgr* days = TradeDayMgr::GetInstance();

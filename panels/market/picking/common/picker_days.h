@@ -43,6 +43,8 @@ class PickerDays {
   std::string GetSelectDateString() const;
 
   int64_t day_list_id() const;
+  // The answers to the kept day-list requests taken so far, filled or not.
+  int32_t answers() const { return answers_; }
 
  private:
   void FillPicker(const std::vector<int>& days);
@@ -52,6 +54,7 @@ class PickerDays {
   DuiLib::CTabLayoutUI* loading_tab_ = nullptr;
   LastRequest<ui_data::web_answers::DayList> day_list_;
   LastRequest<ui_data::web_answers::GetSpecifiedSizeSearchServerDayList> sized_day_list_;
+  int32_t answers_ = 0;
   platform::ThreadChecker thread_checker_;
 };
 
