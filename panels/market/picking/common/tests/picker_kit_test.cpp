@@ -39,6 +39,7 @@ namespace stock_pick = qrvl_testing::web::stock_pick;
 
 constexpr const char kDayListKey[] = "IDR_URL_GET_SEARCHSERVER_DATE_LIST";
 constexpr const char kStocksKey[] = "IDR_URL_GET_POINTEER_STOCK";
+constexpr uint16_t kVisualStockPickPage = 74;
 
 market::Security Listed(int32_t id, int market, int32_t code) {
   market::Security s;
@@ -233,8 +234,8 @@ TEST_F(PickerKitTest, AnAnswerToAnotherRequestAFailureOrNoDayLeavesThePickerDisa
       data_web_signal::GetDayListRsp record;
       record.id = c.announced_id_offset > 0 ? page->days().day_list_id() + c.announced_id_offset : page->days().day_list_id();
       record.dateList = {20261216, 20261217};
+      // Announced on the UI thread, the record is delivered before the call returns.
       ui_data::AnnounceWeb<ui_data::web_answers::DayList>(1, record);
-      ASSERT_TRUE(RunUntil([] { return true; }));
     }
     EXPECT_EQ(c.filled, page->picker()->IsEnabled());
     EXPECT_EQ(c.filled ? 2u : 0u, page->picker()->enabledDays.size());
@@ -410,6 +411,7 @@ TEST_F(PickerKitTest, TheImportHandsTheRowsOverInRowOrderAfterTheClickReturns) {
   EXPECT_EQ(kRows, recorder_.handed[0]);
   EXPECT_EQ(std::vector<std::string>{""}, recorder_.texts);
   EXPECT_EQ(before, CurrentPage()) << "the switch is posted";
+  EXPECT_TRUE(RunUntil([&] { return CurrentPage() == kVisualStockPickPage; })) << "no switch to the visual stock pick";
 }
 
 // A price as the grid shows it, from the store's last merge of the quote server's answers.
