@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "base/text/encoding.h"
 #include "base/util/param_template.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/trade_days/trade_day_mgr.h"
@@ -21,19 +20,6 @@ SYSTEMTIME DayOf(int day) {
 }
 
 }  // namespace
-
-std::string SelectDateStringOf(const std::wstring& text) {
-  std::vector<std::wstring> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t dash = text.find(L'-', start);
-    parts.push_back(text.substr(start, dash == std::wstring::npos ? std::wstring::npos : dash - start));
-    if (dash == std::wstring::npos) break;
-    start = dash + 1;
-  }
-  if (parts.size() != 3) return {};
-  return WideToAnsi(parts[0] + parts[1] + parts[2]);
-}
 
 PickerDays::PickerDays(const PickerRecord& record)
     : record_(record),
@@ -99,7 +85,8 @@ void PickerDays::FillPicker(const std::vector<int>& days) {
 
 std::string PickerDays::GetSelectDateString() const {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  return picker_ ? SelectDateStringOf(picker_->GetText().str()) : std::string();
+  const int day = picker_ ? picker_->GetSelectDate() : 0;
+  return day > 0 ? std::to_string(day) : std::string();
 }
 
 int64_t PickerDays::day_list_id() const {

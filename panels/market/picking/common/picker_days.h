@@ -58,7 +58,4 @@ class PickerDays {
   platform::ThreadChecker thread_checker_;
 };
 
-// The picker text "%4d-%02d-%02d" as yyyymmdd; empty unless it splits into exactly three parts.
-std::string SelectDateStringOf(const std::wstring& text);
-
 }  // namespace picker

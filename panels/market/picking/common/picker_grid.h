@@ -27,6 +27,7 @@
 #include "data_center/structs/records.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
+#include "ui/grid/controls/show_menu_hq.h"
 #include "ui/grid/grid_data_model.h"
 
 class CGridCtrlUI;
@@ -39,9 +40,7 @@ class PickerGrid : public sigslot::has_slots<sigslot::multi_threaded_local> {
   using RowReader = std::function<std::optional<data_center::structs::StkInfo>(const std::shared_ptr<void>& data)>;
   using ShowInChart = std::function<void(int row)>;
   // How the quote menu is shown (ShowMenuHQ unless a test records it).
-  using MenuShower = std::function<void(DuiLib::CControlUI* owner, int16_t market, const std::string& code,
-                                        const std::string& name, int x, int y, int reserved,
-                                        const std::vector<HQRowIndex>& selected)>;
+  using MenuShower = QuoteMenuShower;
 
   static constexpr const wchar_t* kZxgRefusal = L"errorforioptionzxgbaojia";
   static constexpr const wchar_t* kFocusGrid = L"sethqbjgridfocus";
