@@ -3,10 +3,12 @@
 #include <json/value.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/text/encoding.h"
 #include "webapi/json_body.h"
+#include "webapi/strategy_requests.h"
 #include "webapi/tests/capital_threestar_fixture.h"
 
 namespace qrvl_testing::web {
@@ -73,6 +75,16 @@ TEST_F(JsonBodyWireTest, AGbkConditionNameArrivesAsUtf8OfTheSameCharacters) {
   EXPECT_EQ(1, Run(&DataWeb::DoSaveThreeStarCondition, data_web_signal::GetDataSignalHub()->m_sigSaveThreeStarCondition, save).first);
   const std::string expected = "{\"name\":\"" + WideToUtf8(L"低估值高成长") + "\",\"token\":\"t\"}\n";
   EXPECT_EQ(expected, service_->RequestsFor("IDR_URL_SAVE_THREE_STAR_CONDITION").back().body);
+}
+
+TEST_F(JsonBodyWireTest, TheRadarsSearchTextIsSentPercentEncodedInItsCompactBody) {
+  strategy_requests::RadarQuery query;
+  query.risk_items = {"roea"};
+  query.page_size = 30;
+  query.search_text = L"a b";
+  const std::optional<HttpRequestInfo> request = strategy_requests::StockRadar(*web_.get(), query);
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(L"{\"pageNum\":1,\"pageSize\":30,\"riskItem\":\"roea\",\"searchItem\":\"a%20b\"}\n", request->body);
 }
 
 }  // namespace
