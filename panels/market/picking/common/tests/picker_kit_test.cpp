@@ -319,6 +319,21 @@ TEST_F(PickerKitTest, GridNotificationsOpenViewsAndChangeTheWatchListOnce) {
   }
 }
 
+TEST_F(PickerKitTest, ShownAgainTheGridTakesTheFocusAndTheChartFollowsItsCurrentRowAfterwards) {
+  PickerTestPage* page = OpenWithRows();
+  ASSERT_NE(nullptr, page);
+  CGridCtrlUI* grid = page->grid().grid();
+  page->charted.clear();
+  grid->SelectRow(3);
+  ASSERT_EQ(std::vector<int>{3}, page->charted);
+  page->GetManager()->SetFocus(nullptr);
+  page->GetManager()->SendNotify(page, DUI_MSGTYPE_VISIBLESETED, 1, 0, false);
+  EXPECT_EQ(std::vector<int>{3}, page->charted) << "the focus step is posted";
+  ASSERT_TRUE(RunUntil([&] { return page->charted.size() == 2; }));
+  EXPECT_EQ((std::vector<int>{3, 3}), page->charted);
+  EXPECT_EQ(grid, page->GetManager()->GetFocus());
+}
+
 TEST_F(PickerKitTest, SeveralViewFlagsGiveOneFlagInTheOrderF1F10F5) {
   PickerTestPage* page = OpenWithRows();
   ASSERT_NE(nullptr, page);

@@ -63,7 +63,7 @@ bool PickerTestPage::OnCreated() {
   GridModelPioneerStock* model = model_;
   // The grid deletes its model with itself, after the page's feeds have stopped.
   Follow([model] { model->SetVisible(true); }, [model] { model->SetVisible(false); });
-  grid_.Attach(grid_ctrl_, this, nullptr, nullptr);
+  grid_.Attach(grid_ctrl_, this, nullptr, [this](int row) { charted.push_back(row); });
   days_.InitDatePicker(picker_, tab_);
   return true;
 }

@@ -39,6 +39,8 @@ class PickerTestPage : public page_kit::KitPageWith<> {
   // Where each day announcement reached the page, and the refusals posted to it.
   std::vector<std::thread::id> announced_on;
   std::vector<WPARAM> refusals;
+  // The rows shown in the chart beside the grid, in order.
+  std::vector<int> charted;
 
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
