@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "panels/market/picking/common/last_request.h"
 #include "panels/market/picking/common/picker_record.h"

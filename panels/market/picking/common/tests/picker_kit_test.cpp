@@ -17,6 +17,7 @@
 #include "base/util/date_number_format.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/picking/common/picker_records.h"
 #include "panels/market/picking/common/tests/picker_test_page.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_data/web_kinds.h"
@@ -260,6 +261,30 @@ TEST_F(PickerKitTest, ADayListEmittedOnTheLogicThreadReachesTheControlsOnTheUITh
   for (const std::thread::id& id : page->announced_on) EXPECT_EQ(ui_thread(), id);
   EXPECT_EQ(3u, page->picker()->enabledDays.size());
   EXPECT_TRUE(page->picker()->IsEnabled());
+}
+
+// The three-star page's days: the specified-size list replaces the stepping list and fills the
+// picker with its own days only, not with the search server's merged ones.
+TEST_F(PickerKitTest, TheSpecifiedSizeListReplacesTheSteppingListAndFillsThePickerWithItsOwnDays) {
+  TradeDayMgr* calendar = TradeDayMgr::GetInstance();
+  calendar->m_dayList = {20260102};
+  calendar->m_searchServerDays = {20250102, 20250103};
+  ASSERT_TRUE(web_service().Script(kDayListKey, Reply(stock_pick::DayListReply({20261217, 20261215, 20261216}))));
+  DuiLib::CDateTimeExUI picker;
+  DuiLib::CTabLayoutUI tab;
+  picker::PickerDays days(picker::kThreeStarRecord);
+  days.InitDatePicker(&picker, &tab);
+  EXPECT_FALSE(picker.IsEnabled());
+  ASSERT_TRUE(RunUntil([&] { return days.answers() == 1; })) << "no answer";
+  ASSERT_EQ(1u, Requests(kDayListKey));
+  EXPECT_NE(std::string::npos, web_service().RequestsFor(kDayListKey)[0].target.find("size=5"));
+  EXPECT_EQ(std::string::npos, web_service().RequestsFor(kDayListKey)[0].target.find("size=50"));
+  EXPECT_EQ((std::vector<int>{20261215, 20261216, 20261217}), calendar->m_dayList);
+  EXPECT_EQ((std::vector<int>{20250102, 20250103}), calendar->m_searchServerDays);
+  ASSERT_EQ(3u, picker.enabledDays.size());
+  EXPECT_EQ(20261215, picker.enabledDays[0].wYear * 10000 + picker.enabledDays[0].wMonth * 100 + picker.enabledDays[0].wDay);
+  EXPECT_EQ("20261217", days.GetSelectDateString());
+  EXPECT_TRUE(picker.IsEnabled());
 }
 
 TEST_F(PickerKitTest, APickerTextWithoutThreePartsSendsNothing) {
