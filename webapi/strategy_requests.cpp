@@ -1,10 +1,10 @@
 #include "webapi/strategy_requests.h"
 
 #include <json/value.h>
-#include <json/writer.h>
 
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "webapi/json_body.h"
 #include "webapi/request_building.h"
 
 namespace strategy_requests {
@@ -62,19 +62,15 @@ std::optional<HttpRequestInfo> StockRadar(DataWeb& web, const RadarQuery& query)
   if (risks.empty()) return std::nullopt;
   Json::Value body(Json::objectValue);
   body["riskItem"] = risks;
-  if (query.mine_stock) body["token"] = WideToUtf8(UserDataMgr::GetInstance().GetToken());
+  if (query.mine_stock) body["token"] = WideToAnsi(UserDataMgr::GetInstance().GetToken());
   body["pageNum"] = query.page_num;
   body["pageSize"] = query.page_size;
   if (!query.search_text.empty())
-    body["searchItem"] = WideToUtf8(UrlEncodeTypedText(query.search_text));
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  // The compact form: members in key order, one line ended by a line feed.
-  const std::string text = Json::writeString(writer, body) + "\n";
+    body["searchItem"] = WideToAnsi(UrlEncodeTypedText(query.search_text));
   CParamTemplate params;
   HttpRequestInfo request = web.NewRequest(L"IDR_URL_STOCK_RADAR", params);
   request.headers["Content-Type"] = "application/json";
-  request.body = AnsiToWide(text);
+  request.body = CompactJsonBody(body);
   return request;
 }
 

@@ -2,14 +2,12 @@
 
 #include <time.h>
 
-#include <memory>
-#include <sstream>
-
 #include <json/json.h>
 
 #include "base/sys/system_identity.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "webapi/json_body.h"
 #include "webapi/request_signing.h"
 
 namespace usage {
@@ -133,15 +131,7 @@ std::wstring DurationBody(const ReportSender& sender, const DurationEvent& event
   root["errorExtra"] = empty;
   root["stockList"] = empty;
 
-  // Compact, keys sorted, raw bytes kept (the values are ANSI text), one line feed at the end.
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
-  std::ostringstream out;
-  writer->write(root, &out);
-  out << '\n';
-  return AnsiToWide(out.str());
+  return CompactJsonBody(root);
 }
 
 }  // namespace usage

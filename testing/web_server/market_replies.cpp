@@ -8,15 +8,11 @@
 
 #include "testing/market/calendar.h"
 #include "testing/market/random.h"
+#include "testing/web_server/stock_pick_replies.h"
 
 namespace qrvl_testing::web {
 
-namespace {
-
-using market::MarketModel;
-
-// The stocks of the day ordered by their close against the previous close, biggest rise first.
-std::vector<const market::Security*> Movers(const MarketModel& model) {
+std::vector<const market::Security*> Movers(const market::MarketModel& model) {
   const std::vector<market::Quote> quotes = model.StockQuotesAt(market::kAfternoonClose);
   std::vector<std::pair<double, const market::Security*>> moves;
   for (size_t i = 0; i < model.securities().size(); ++i) {
@@ -29,6 +25,10 @@ std::vector<const market::Security*> Movers(const MarketModel& model) {
   for (const auto& m : moves) out.push_back(m.second);
   return out;
 }
+
+namespace {
+
+using market::MarketModel;
 
 // The executives' buying and selling days of the K-line marks: every third of the day's
 // biggest movers, a buy and a sell in the last five trading days.
@@ -371,6 +371,7 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_HSGTZB", ConnectHoldings},
   };
   if (auto stock = kStockReplies.find(key); stock != kStockReplies.end()) return stock->second(model, target);
+  if (auto picked = stock_pick::StockPickMarketReply(key, model)) return picked;
   auto it = kReplies.find(key);
   if (it == kReplies.end()) return std::nullopt;
   return it->second(model);

@@ -8,10 +8,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "testing/market/market_model.h"
 
 namespace qrvl_testing::web {
+
+// The stocks of the day ordered by their close against the previous close, biggest rise first.
+std::vector<const market::Security*> Movers(const market::MarketModel& model);
 
 // The JSON body for |key| asked at |target| (the path and query, which name the stock of a
 // stock's list), or nothing when the key has no market reply.

@@ -10,6 +10,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/controls/menu_hq.h"
+#include "ui/grid/controls/menu_zxg_change.h"
 #include "ui/grid/controls/show_menu_hq.h"
 
 namespace {
@@ -113,15 +114,8 @@ bool ConstituentList::OnMenuCommand(const DuiLib::TNotifyUI& msg) {
     if (add) fw::log::LogWarning(L"[ConstituentList] menu_add: the list is missing or hidden, nothing added");
     return true;
   }
-  IGridWatchList* watch_list = GetGridWatchList();
-  if (!watch_list) return true;
-  std::vector<ZxgStockItem> items;
-  for (const HQRowIndex& row : *rows) items.push_back(ZxgStockItem{row.market, WideToAnsi(row.code)});
-  if (add) {
-    watch_list->AddToZxgBatchEx(items, command->plate_id);
-    return true;
-  }
-  const int result = watch_list->DelFromZxgBatchEx(items);
+  const int result = ApplyMenuZxgChange(*command, *rows);
+  if (add || result < 0) return true;
   if (result == 0) {
     grid_->Invalidate();
   } else if (panel_ && panel_->GetManager()) {

@@ -20,6 +20,7 @@
 
 #include "UIlib.h"
 #include "platform/threading/thread_checker.h"
+#include "ui/grid/controls/show_menu_hq.h"
 #include "ui/grid/grid_data_model.h"
 
 class CGridCtrlUI;
@@ -32,9 +33,7 @@ class ConstituentList {
  public:
   enum class PanelKind { kBlock, kIndex };
   // How the quote menu is shown (ShowMenuHQ unless a test records it).
-  using MenuShower = std::function<void(DuiLib::CControlUI* owner, int16_t market, const std::string& code,
-                                        const std::string& name, int x, int y, int reserved,
-                                        const std::vector<HQRowIndex>& selected)>;
+  using MenuShower = QuoteMenuShower;
 
   // The notification a refused watch-list removal sends to the panel, per panel kind.
   static constexpr const wchar_t* kBlockZxgError = L"errorforioptionzxgbaojia";

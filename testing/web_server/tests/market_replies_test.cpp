@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <json/reader.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +26,9 @@
 #include "webapi/step_rules.h"
 #include "webapi/stock_lists_reply_parsers.h"
 #include "webapi/stockconnect_reply_parsers.h"
+#include "webapi/strategy_reply_parsers.h"
+#include "webapi/threestar_reply_parsers.h"
+#include "base/text/encoding.h"
 #include "webapi/worker_step.h"
 
 namespace qrvl_testing::web {
@@ -40,12 +46,23 @@ std::shared_ptr<const market::MarketModel> SharedMarket() {
   return model;
 }
 
+// The reply in the form the jsoncpp decoders read.
+Json::Value AsJsonCpp(const rapidjson::Value& root) {
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  root.Accept(writer);
+  Json::Value out;
+  Json::Reader().parse(text.GetString(), out);
+  return out;
+}
+
 std::string Key(const data_center::structs::StkInfo& s) { return std::to_string(s.market) + ":" + s.code; }
 
 // What a decoder gave: the securities it names and the days it lists.
 struct Decoded {
   Stocks stocks;
   std::vector<int32_t> days;
+  size_t others = 0;  // records that name neither
 };
 
 struct Row {
@@ -157,6 +174,129 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
          for (const auto& item : rsp.blocks) d.stocks.push_back(std::to_string(item.market) + ":" + item.blockCode);
          return d;
        }},
+      // The stock-picking and strategy services.
+      {"IDR_URL_GET_SHAPE_GROUP_STAT", StatusRule::kNumberOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetShapeGroupStatRsp rsp;
+         gene_patterns::ReadShapeGroupStat(root, rsp);
+         Decoded d;
+         for (const auto& entry : rsp.dataList) {
+           EXPECT_FALSE(entry.first.empty());
+           d.days.push_back(entry.second.tradeDate);
+         }
+         return d;
+       }},
+      {"IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST", StatusRule::kNumberOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetMultiSignalStockListRsp rsp;
+         gene_patterns::ReadMultiSignalStockList(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.dataList) {
+           EXPECT_FALSE(item.patternNames.empty());
+           d.stocks.push_back(std::to_string(item.market) + ":" + item.code);
+         }
+         return d;
+       }},
+      {"IDR_URL_GET_STOCK_SHAPE_LIST", StatusRule::kNumberOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetStockShapeListRsp rsp;
+         gene_patterns::ReadStockShapeList(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.dataList) d.days.insert(d.days.end(), {item.startDate, item.endDate});
+         return d;
+       }},
+      {"IDR_URL_GET_POINTEER_BLOCK", StatusRule::kNumberOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetPoineerBlockRsp rsp;
+         gene_patterns::ReadPoineerBlock(AsJsonCpp(root), rsp);
+         Decoded d;
+         for (const auto& item : rsp.blockIds) d.stocks.push_back(Key(item.stock));
+         return d;
+       }},
+      {"IDR_URL_GET_POINTEER_STOCK", StatusRule::kNumberOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetPoineerStockRsp rsp;
+         gene_patterns::ReadPoineerStock(AsJsonCpp(root), rsp);
+         Decoded d;
+         for (const auto& stock : rsp.stockIds) d.stocks.push_back(Key(stock));
+         return d;
+       }},
+      {"IDR_URL_GET_FLOWSER", StatusRule::kNumberOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetThreeFlowersStockRsp rsp;
+         gene_patterns::ReadThreeFlowersStock(root, rsp);
+         Decoded d{{}, {rsp.tradeDate}};
+         for (const auto& stock : rsp.stockIds) d.stocks.push_back(Key(stock));
+         return d;
+       }},
+      {"IDR_URL_GET_THREE_STAR_CONDITION", StatusRule::kNumberOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetThreeStarConditionRsp rsp;
+         threestar_reply::DecodeThreeStarConditions(root, rsp);
+         EXPECT_EQ(1u, rsp.data.size());
+         for (const auto& condition : rsp.data) EXPECT_EQ(L"低估值", condition.conditionName);
+         return Decoded{{}, {}, rsp.data.size()};
+       }},
+      {"IDR_URL_THREE_STAR_DETAIL", StatusRule::kNumberOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetThreeStarDetailRsp rsp;
+         threestar_reply::DecodeThreeStarDetail(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.herostock) d.days.push_back(item.tradeDate);
+         return d;
+       }},
+      {"IDR_URL_GET_STAFF_STOCK", StatusRule::kTextOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetStaffStockRsp rsp;
+         stockconnect_replies::DecodeStaffStock(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.list) {
+           d.stocks.push_back(Key(item.security));
+           d.days.push_back(item.declareDay);
+         }
+         return d;
+       }},
+      {"IDR_URL_STOCK_RADAR", StatusRule::kAny, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetStockRadarRsp rsp;
+         strategy_replies::DecodeStockRadar(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.items) d.stocks.push_back(std::to_string(item.market) + ":" + item.code);
+         return d;
+       }},
+      {"IDR_URL_GSCL_GETTAGDATA", StatusRule::kTextOne, DataRule::kPresent,
+       [](const rapidjson::Value& root) {
+         s::GetGsclArticleTagStockRsp rsp;
+         strategy_replies::DecodeArticleTagStock(root, rsp);
+         Decoded d;
+         for (const auto& tag : rsp.tagStocks) {
+           for (const auto& stock : tag.second) d.stocks.push_back(std::to_string(stock.market) + ":" + WideToAnsi(stock.code));
+         }
+         return d;
+       }},
+      {"IDR_URL_HSGT_SNFUNDDATA", StatusRule::kTextOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetSnFundDataRsp rsp;
+         funds_compare::ReadSnFundDataInfo(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.history) d.days.push_back(item.tradeDate);
+         for (const auto* list : {&rsp.sh, &rsp.sz}) {
+           for (const auto& item : *list) d.stocks.push_back(std::to_string(item.market) + ":" + item.securityCode);
+         }
+         return d;
+       }},
+      {"IDR_URL_HSGT_SNFUND_SOUTH", StatusRule::kTextOne, DataRule::kNone,
+       [](const rapidjson::Value& root) {
+         s::GetSnFundSouthDataRsp rsp;
+         funds_compare::ReadSnFundSouthInfo(root, rsp);
+         EXPECT_EQ(2u, rsp.change.size());
+         Decoded d;
+         for (const auto& item : rsp.trend) d.days.push_back(std::stoi(item.tradeDate));
+         for (const auto* list : {&rsp.sh2hk, &rsp.sz2hk}) {
+           for (const auto& item : *list) d.stocks.push_back("code:" + item.stockCode);
+         }
+         return d;
+       }},
   };
   std::set<std::string> known;
   for (const market::Security& sec : SharedMarket()->securities()) {
@@ -174,7 +314,7 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
     ASSERT_FALSE(root.Parse(reply.body.c_str()).HasParseError()) << reply.body;
     ASSERT_TRUE(webstep::Accepts(webstep::MakeRule("market", row.status, row.data), root)) << reply.body;
     const Decoded decoded = row.decode(root);
-    EXPECT_FALSE(decoded.stocks.empty() && decoded.days.empty());
+    EXPECT_FALSE(decoded.stocks.empty() && decoded.days.empty() && decoded.others == 0);
     for (const std::string& stock : decoded.stocks) EXPECT_TRUE(known.count(stock)) << stock;
     for (int32_t day : decoded.days) {
       EXPECT_TRUE(market::IsTradingDay(day)) << day;

@@ -125,16 +125,12 @@ bool CCommonGridUI::OnGridNotify(void* param) {
 
 void CCommonGridUI::ShowStockDetail(int market, const std::string& code, const std::string& name, bool f1, bool f10,
                                     bool f5) {
-  GridListDataModel* model = GetDataModel();
-  if (code.empty() || name.empty() || !model) return;
-  std::vector<StockCodeItem> list;
-  model->GetRowCodes(list, 0);
+  if (name.empty()) return;
   HWND window = m_pManager ? ::GetAncestor(m_pManager->GetPaintWindow(), GA_ROOT) : nullptr;
   global::IPageTagHandler* handler = FindPageTagHandler(window);
   if (!handler) handler = GetDefaultPageTagHandler();
-  if (!handler) return;
   const DetailKey key = f1 ? DetailKey::kF1 : f10 ? DetailKey::kF10 : f5 ? DetailKey::kF5 : DetailKey::kNone;
-  OpenStockDetail(*handler, static_cast<int16_t>(market), code, name, list, key);
+  OpenDetailOverRows(GetDataModel(), handler, static_cast<int16_t>(market), code, name, key);
 }
 
 void CCommonGridUI::ShowGridMenu(int market, const std::string& code, const std::string& name, int x, int y,

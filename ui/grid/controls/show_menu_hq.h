@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@
 namespace DuiLib {
 class CControlUI;
 }  // namespace DuiLib
+
+// How a grid's owner shows the quote menu: ShowMenuHQ, unless a test records the call.
+using QuoteMenuShower = std::function<void(DuiLib::CControlUI* owner, int16_t market, const std::string& code,
+                                           const std::string& name, int x, int y, int reserved,
+                                           const std::vector<HQRowIndex>& selected)>;
 
 // (x, y): client coordinates of |owner|'s window; |reserved| is ignored. Code and name are
 // narrow (GBK). Nothing for a null owner or an owner not in a window.

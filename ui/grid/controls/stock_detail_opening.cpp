@@ -14,7 +14,7 @@ constexpr int kGridSource = 18;
 bool OpenStockDetail(global::IPageTagHandler& handler, int16_t market, const std::string& code,
                      const std::string& name, const std::vector<StockCodeItem>& rows, DetailKey key) {
   IGridDetailPaging* paging = GetGridDetailPaging();
-  if (!paging) return false;
+  if (!paging || code.empty()) return false;
   const int start = paging->GetStockIndexInList(market, code, rows);
   if (start < 0) return false;
   const int32_t enter = paging->CreateSingleDetailListEnterCommand(start, rows, key, handler);
@@ -34,4 +34,12 @@ bool OpenStockDetail(global::IPageTagHandler& handler, int16_t market, const std
     handler.ShowSingleStock(market, wide_code, wide_name, enter, 0, kGridSource, global::ZBConfigs{});
   }
   return true;
+}
+
+bool OpenDetailOverRows(GridListDataModel* model, global::IPageTagHandler* handler, int16_t market,
+                        const std::string& code, const std::string& name, DetailKey key) {
+  if (!model || !handler) return false;
+  std::vector<StockCodeItem> rows;
+  model->GetRowCodes(rows, 0);
+  return OpenStockDetail(*handler, market, code, name, rows, key);
 }

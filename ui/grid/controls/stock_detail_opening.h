@@ -18,8 +18,15 @@ namespace global {
 class IPageTagHandler;
 }  // namespace global
 
+class GridListDataModel;
+
 // Opens (market, narrow code, narrow name) through |handler| with paging over |rows| (the
-// grid's rows in the order shown). False when nothing opened: no paging hook installed, or an
-// empty code or row list.
+// grid's rows in the order shown). A security that is not among the rows still opens; its
+// paging list starts past the last row, so the first Page Down shows the first row. False when
+// nothing opened: no paging hook installed, or an empty code.
 bool OpenStockDetail(global::IPageTagHandler& handler, int16_t market, const std::string& code,
                      const std::string& name, const std::vector<StockCodeItem>& rows, DetailKey key);
+
+// The same over |model|'s rows in the order shown; nothing without a model or a handler.
+bool OpenDetailOverRows(GridListDataModel* model, global::IPageTagHandler* handler, int16_t market,
+                        const std::string& code, const std::string& name, DetailKey key);

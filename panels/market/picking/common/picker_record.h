@@ -1,0 +1,38 @@
+// PickerRecord: how one stock-picking page differs from the others in the steps the picker kit
+// shares: the kind of grid, the day-list sizes, the tab shown while the days load, the date
+// picker, the import button, the empty-list test of the hand-over and the pager. Each page
+// holds one constant record and hands it to its kit parts; the kit reads nothing else about
+// the page.
+#pragma once
+
+#include <cstdint>
+
+namespace picker {
+
+struct PickerRecord {
+  // A plain grid whose notifications the kit handles, or a common grid that handles its own
+  // keys, menu and detail views and tells the page "stockitemselected".
+  enum class GridKind { kPlain, kCommon };
+  // Where the days come from: the stock-search service's merged list, or (three-star) the
+  // specified-size list that replaces the stepping list and fills the picker with its own days.
+  enum class DaySource { kSearchServer, kSpecifiedSize };
+  // No pager, or the pager's container shown above this many pages.
+  static constexpr int32_t kNoPager = -1;
+
+  GridKind grid = GridKind::kPlain;
+  DaySource days = DaySource::kSearchServer;
+  // SIZE of the first day-list request (no days known yet) and of later ones.
+  int32_t full_size = 500;
+  int32_t short_size = 5;
+  // Names of the page's controls; null for none.
+  const wchar_t* grid_name = L"grid_stock";
+  const wchar_t* loading_tab = nullptr;
+  const wchar_t* date_picker = L"select_datetime";
+  const wchar_t* import_button = nullptr;
+  bool import_hidden = false;
+  // True: an empty result shows a message instead of handing over an empty list.
+  bool empty_list_test = false;
+  int32_t pager_threshold = kNoPager;
+};
+
+}  // namespace picker

@@ -1,0 +1,280 @@
+#include "testing/web_server/stock_pick_replies.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "testing/market/calendar.h"
+#include "testing/web_server/market_replies.h"
+
+namespace qrvl_testing::web::stock_pick {
+namespace {
+
+std::string Ok(const std::string& data, bool text_status = false) {
+  return std::string("{\"status\":") + (text_status ? "\"1\"" : "1") + ",\"message\":\"OK\",\"data\":" + data + "}";
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string Number(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+  return text;
+}
+
+// Joins |count| pieces made by |piece| with |separator|.
+std::string Join(size_t count, const std::string& separator, const std::function<std::string(size_t)>& piece) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += (i ? separator : "") + piece(i);
+  return out;
+}
+
+std::string Price(const market::Security& s) { return Number(s.pre_close / 1000.0, 2); }
+
+// The listing suffix the article service writes after a code.
+std::string Listed(const market::Security& s) { return s.CodeText() + (s.market == 1 ? ".SH" : ".SZ"); }
+
+std::string TopStocks(const Stocks& stocks, int market, int32_t day) {
+  std::vector<const market::Security*> own;
+  for (const market::Security* s : stocks) {
+    if (s->market == market) own.push_back(s);
+  }
+  return "[" + Join(own.size(), ",", [&](size_t i) {
+           const market::Security& s = *own[i];
+           return "{\"securityCode\":" + Quoted(s.CodeText()) + ",\"securityName\":" + Quoted(s.name) +
+                  ",\"closePrice\":" + Price(s) + ",\"changeRate\":1.5,\"netBuyAmt\":\"" +
+                  std::to_string(1000000 * (i + 1)) + "\",\"buyAmt\":\"30000000\",\"sellAmt\":\"20000000\"," +
+                  "\"dealAmt\":50000000,\"tradeDate\":\"" + std::to_string(day) + "\"}";
+         }) +
+         "]";
+}
+
+}  // namespace
+
+std::string DayListReply(const std::vector<int32_t>& days) {
+  return Ok("{\"dateList\":[" + Join(days.size(), ",", [&](size_t i) { return std::to_string(days[i]); }) + "]}");
+}
+
+std::string ShapeGroupStatReply(const std::vector<PatternCount>& patterns, int32_t day) {
+  return Ok("{\"dataList\":[" + Join(patterns.size(), ",", [&](size_t i) {
+              const PatternCount& p = patterns[i];
+              return "{\"patternName\":" + Quoted(p.name) + ",\"patternType\":" + std::to_string(p.type) +
+                     ",\"patternCount\":" + std::to_string(p.count) + ",\"oxBearType\":" +
+                     std::to_string(p.bull_bear) + ",\"tradeDate\":" + std::to_string(day) + "}";
+            }) +
+            "]}");
+}
+
+std::string ShapeStockListReply(const Stocks& stocks) {
+  return Ok("{\"stockIds\":\"" + Join(stocks.size(), ",", [&](size_t i) {
+              return std::to_string(stocks[i]->id) + "-" + std::to_string(i + 1) + "-" + std::to_string(3 + i % 4);
+            }) +
+            "\"}");
+}
+
+std::string MultiSignalReply(const Stocks& stocks, const std::vector<std::string>& signals) {
+  return Ok("{\"dataList\":[" + Join(stocks.size(), ",", [&](size_t i) {
+              const std::string names = Join(signals.size(), " ", [&](size_t k) { return signals[k]; });
+              return "{\"stockId\":" + std::to_string(stocks[i]->id) + ",\"patternNames\":" + Quoted(names) + "}";
+            }) +
+            "]}");
+}
+
+std::string StockShapeListReply(const std::vector<PatternSpan>& spans) {
+  return Ok("{\"dataList\":[" + Join(spans.size(), ",", [&](size_t i) {
+              return "{\"patternName\":" + Quoted(spans[i].name) + ",\"startDate\":" + std::to_string(spans[i].start) +
+                     ",\"endDate\":" + std::to_string(spans[i].end) + "}";
+            }) +
+            "]}");
+}
+
+std::string TacticsReply(const Stocks& stocks, int32_t day, const std::string& desc) {
+  return Ok("[" + Join(stocks.size(), ",", [&](size_t i) {
+              return "{\"stockId\":" + std::to_string(stocks[i]->id) + ",\"tradeDate\":" + std::to_string(day) +
+                     ",\"desc\":" + Quoted(desc) + "}";
+            }) +
+            "]");
+}
+
+std::string SignalPoolReply(const Stocks& stocks, int32_t day) {
+  return Ok("[" + Join(stocks.size(), ",", [&](size_t i) {
+              return "{\"stockId\":" + std::to_string(stocks[i]->id) + ",\"tradeDate\":" + std::to_string(day) + "}";
+            }) +
+            "]");
+}
+
+std::string PioneerBlockReply(const Blocks& blocks) {
+  return Ok("{\"blockIds\":\"" + Join(blocks.size(), ",", [&](size_t i) {
+              return std::to_string(blocks[i]->id) + "-" + std::to_string(i + 1);
+            }) +
+            "\"}");
+}
+
+std::string PioneerStockReply(const Stocks& stocks) {
+  return Ok("{\"stockIds\":\"" + Join(stocks.size(), ",", [&](size_t i) { return std::to_string(stocks[i]->id); }) +
+            "\"}");
+}
+
+std::string ThreeStarListReply(const Stocks& stocks, int32_t day) {
+  return Ok("{\"stockIds\":\"" + Join(stocks.size(), ",", [&](size_t i) { return std::to_string(stocks[i]->id); }) +
+            "\",\"tradeDate\":\"" + std::to_string(day) + "\"}");
+}
+
+std::string ThreeStarConditionReply(const std::vector<Condition>& conditions) {
+  return Ok("[" + Join(conditions.size(), ",", [&](size_t i) {
+              const Condition& c = conditions[i];
+              return "{\"conditionName\":" + Quoted(c.name) + ",\"conditionParam\":" + Quoted(c.param) +
+                     ",\"delItem\":" + Quoted(c.del_item) + "}";
+            }) +
+            "]");
+}
+
+std::string ThreeStarDetailReply(const std::vector<int32_t>& days) {
+  return Ok("{\"herostock\":{\"list\":[" + Join(days.size(), ",", [&](size_t i) {
+              return "{\"tradeDate\":" + std::to_string(days[i]) + ",\"waveName\":\"" +
+                     (i % 2 ? "\xE4\xB8\xBB\xE5\x8D\x87\xE6\xB5\xAA" : "\xE5\x90\xB8\xE7\xAD\xB9") +  // 主升浪, 吸筹
+                     "\",\"priceChg\":" + Number(2.5 + static_cast<double>(i), 2) +
+                     ",\"buyAllMoney\":50000000,\"sellAllMoney\":" + std::to_string(20000000 + 1000000 * i) + "}";
+            }) +
+            "]}}");
+}
+
+std::string StaffStockReply(const Stocks& stocks, int32_t day) {
+  const std::string count = std::to_string(stocks.size());
+  return Ok("{\"total\":" + count + ",\"pages\":1,\"pageNum\":1,\"pageSize\":" + count + ",\"size\":" + count +
+                ",\"isFirstPage\":true,\"isLastPage\":true,\"list\":[" +
+                Join(stocks.size(), ",", [&](size_t i) {
+                  const market::Security& s = *stocks[i];
+                  return "{\"declareDay\":" + std::to_string(day) + ",\"mktType\":" + (s.market == 1 ? "2" : "1") +
+                         ",\"stockCode\":" + Quoted(s.CodeText()) +
+                         ",\"fundSrc\":\"\xE8\x87\xAA\xE7\xAD\xB9\",\"objStkNum\":" + std::to_string(100000 * (i + 1)) +
+                         ",\"objStkPct\":" + Number(0.5 + 0.1 * static_cast<double>(i), 2) +
+                         ",\"partyTarg\":\"\",\"planName\":\"\",\"prg\":1,\"refCostPrc\":" + Price(s) +
+                         ",\"stkSrc\":\"\"}";
+                }) +
+                "]}",
+            true);
+}
+
+std::string StockRadarReply(const Stocks& stocks) {
+  return Ok("{\"totalCount\":" + std::to_string(stocks.size()) + ",\"pageList\":[" +
+            Join(stocks.size(), ",", [&](size_t i) {
+              return "{\"stockId\":" + std::to_string(stocks[i]->id) + ",\"riskItemCount\":" + std::to_string(1 + i % 3) +
+                     ",\"riskItemList\":\"roea,netCashFlow\"}";
+            }) +
+            "]}");
+}
+
+std::string ArticleTagReply(int32_t tag_id, const std::string& tag_name, const Stocks& stocks) {
+  return Ok("[{\"tagId\":" + std::to_string(tag_id) + ",\"tagName\":" + Quoted(tag_name) + ",\"stockVOList\":[" +
+                Join(stocks.size(), ",", [&](size_t i) {
+                  const market::Security& s = *stocks[i];
+                  return "{\"id\":" + std::to_string(i + 1) + ",\"stockCode\":" + Quoted(Listed(s)) +
+                         ",\"stockName\":" + Quoted(s.name) + ",\"price\":" + Price(s) +
+                         ",\"status\":1,\"outPrice\":0,\"outDate\":-1,\"yieldRate\":" +
+                         Number(1.0 + static_cast<double>(i), 2) + ",\"sortno\":" + std::to_string(i) + "}";
+                }) +
+                "]}]",
+            true);
+}
+
+std::string NorthFlowReply(const std::vector<int32_t>& days, const Stocks& top) {
+  const int32_t last = days.empty() ? 0 : days.back();
+  return Ok("{\"snNorthFundHistory\":{\"list\":[" + Join(days.size(), ",", [&](size_t i) {
+              return "{\"tradeDate\":" + std::to_string(days[i]) + ",\"netValSh\":" + Number(10.5 + i, 2) +
+                     ",\"netValSz\":" + Number(8.25 - i, 2) + ",\"netValSum\":" + Number(18.75 + 0.0 * i, 2) + "}";
+            }) +
+                "]},\"topStockMap\":{\"sh\":" + TopStocks(top, 1, last) + ",\"sz\":" + TopStocks(top, 0, last) + "}}",
+            true);
+}
+
+std::string SouthFlowReply(const std::vector<int32_t>& days, const Stocks& top) {
+  std::string stocks = Join(top.size(), ",", [&](size_t i) {
+    const market::Security& s = *top[i];
+    return std::string("{\"type\":\"") + (i % 2 ? "sz2hk" : "sh2hk") + "\",\"stockCode\":" + Quoted(s.CodeText()) +
+           ",\"stockName\":" + Quoted(s.name) + ",\"latest_price\":" + Price(s) +
+           ",\"px_change_rate\":1.2,\"business_amount\":3000000,\"px_change_balance\":0.3}";
+  });
+  return Ok("{\"change\":[{\"type\":\"sh2hk\",\"up\":12,\"chp\":3,\"down\":8,\"dayNetAmtIn\":12.5,"
+            "\"dayAmtRemain\":407.5,\"blockChange\":0.4},{\"type\":\"sz2hk\",\"up\":9,\"chp\":2,\"down\":11,"
+            "\"dayNetAmtIn\":-3.5,\"dayAmtRemain\":423.5,\"blockChange\":-0.2}],\"stock\":[" +
+                stocks + "],\"trend\":[" + Join(days.size(), ",", [&](size_t i) {
+                  return "{\"type\":\"n2s\",\"tradeDate\":\"" + std::to_string(days[i]) + "\",\"hBalance\":" +
+                         Number(400.0 + i, 1) + ",\"zBalance\":" + Number(410.0 - i, 1) + ",\"hNetFlowIn\":" +
+                         Number(5.5, 1) + ",\"zNetFlowIn\":" + Number(-2.5, 1) + "}";
+                }) +
+                "]}",
+            true);
+}
+
+namespace {
+
+// The day's biggest movers from |skip| on, |count| of them.
+Stocks MoversOf(const market::MarketModel& model, size_t skip, size_t count) {
+  const Stocks movers = Movers(model);
+  Stocks out;
+  for (size_t i = skip; i < movers.size() && out.size() < count; ++i) out.push_back(movers[i]);
+  return out;
+}
+
+Blocks FirstBlocks(const market::MarketModel& model, size_t count) {
+  Blocks out;
+  for (size_t i = 0; i < model.blocks().size() && out.size() < count; ++i) out.push_back(&model.blocks()[i]);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> StockPickMarketReply(const std::string& key, const market::MarketModel& model) {
+  using Reply = std::function<std::string(const market::MarketModel&)>;
+  static const std::map<std::string, Reply> kReplies = {
+      {"IDR_URL_GET_SHAPE_GROUP_STAT",
+       [](const market::MarketModel& m) {
+         return ShapeGroupStatReply({{"\xE5\x87\xBA\xE6\xB0\xB4\xE8\x8A\x99\xE8\x93\x89", 1, 15, 1},  // 出水芙蓉
+                                     {"\xE5\x9B\x9B\xE8\xBF\x9E\xE9\x98\xB3", 2, 9, 1},              // 四连阳
+                                     {"\xE4\xB9\x8C\xE4\xBA\x91\xE7\x9B\x96\xE9\xA1\xB6", 3, 6, 2}},  // 乌云盖顶
+                                    m.trade_date());
+       }},
+      {"IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST",
+       [](const market::MarketModel& m) {
+         return MultiSignalReply(MoversOf(m, 45, 12), {"MACD\xE9\x87\x91\xE5\x8F\x89", "KDJ\xE9\x87\x91\xE5\x8F\x89"});
+       }},
+      {"IDR_URL_GET_STOCK_SHAPE_LIST",
+       [](const market::MarketModel& m) {
+         const std::vector<int32_t> days = market::TradingDaysEndingAt(m.trade_date(), 5);
+         return StockShapeListReply({{"\xE5\x9B\x9B\xE8\xBF\x9E\xE9\x98\xB3", days[1], days[4]}});
+       }},
+      {"IDR_URL_GET_POINTEER_BLOCK", [](const market::MarketModel& m) { return PioneerBlockReply(FirstBlocks(m, 8)); }},
+      {"IDR_URL_GET_POINTEER_STOCK", [](const market::MarketModel& m) { return PioneerStockReply(MoversOf(m, 60, 15)); }},
+      {"IDR_URL_GET_FLOWSER", [](const market::MarketModel& m) { return ThreeStarListReply(MoversOf(m, 75, 12), m.trade_date()); }},
+      {"IDR_URL_GET_THREE_STAR_CONDITION",
+       [](const market::MarketModel&) {
+         return ThreeStarConditionReply({{"\xE4\xBD\x8E\xE4\xBC\xB0\xE5\x80\xBC", "{\\\"herostock\\\":1}", "1"}});  // 低估值
+       }},
+      {"IDR_URL_THREE_STAR_DETAIL",
+       [](const market::MarketModel& m) { return ThreeStarDetailReply(market::TradingDaysEndingAt(m.trade_date(), 3)); }},
+      {"IDR_URL_GET_STAFF_STOCK", [](const market::MarketModel& m) { return StaffStockReply(MoversOf(m, 90, 10), m.trade_date()); }},
+      {"IDR_URL_STOCK_RADAR", [](const market::MarketModel& m) { return StockRadarReply(MoversOf(m, 100, 20)); }},
+      {"IDR_URL_GSCL_GETTAGDATA",
+       [](const market::MarketModel& m) {
+         return ArticleTagReply(1, "\xE9\xBE\x99\xE5\xA4\xB4\xE8\x82\xA1", MoversOf(m, 0, 6));  // 龙头股
+       }},
+      {"IDR_URL_HSGT_SNFUNDDATA",
+       [](const market::MarketModel& m) { return NorthFlowReply(market::TradingDaysEndingAt(m.trade_date(), 10), MoversOf(m, 0, 10)); }},
+      {"IDR_URL_HSGT_SNFUND_SOUTH",
+       [](const market::MarketModel& m) { return SouthFlowReply(market::TradingDaysEndingAt(m.trade_date(), 10), MoversOf(m, 10, 10)); }},
+  };
+  auto it = kReplies.find(key);
+  if (it == kReplies.end()) return std::nullopt;
+  return it->second(model);
+}
+
+}  // namespace qrvl_testing::web::stock_pick

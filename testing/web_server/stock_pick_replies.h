@@ -1,0 +1,70 @@
+#pragma once
+// The replies of the stock-picking and strategy services, built from the securities and blocks
+// a test or the simulated market names: day lists, chart-pattern statistics and lists,
+// multi-signal and stock-pattern lists, tactics and signal pools, the pioneer strategy's blocks
+// and stocks, the three-star list, conditions and details, the staff-holding list, the stock
+// radar, the strategy articles' tags and both Stock Connect flows. Each builder returns the
+// whole body in the status form its API's decoder accepts; page tests script replies with
+// them, and the market's own reply for each key (StockPickMarketReply) is made from the day's
+// movers and blocks, so the pages show rows under ./run.
+//
+// Thread safety: plain functions over their arguments.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/market/market_model.h"
+
+namespace qrvl_testing::web::stock_pick {
+
+using Stocks = std::vector<const market::Security*>;
+using Blocks = std::vector<const market::Block*>;
+
+// {"dateList": days} in the order given (the services send the newest first).
+std::string DayListReply(const std::vector<int32_t>& days);
+// One pattern per stock of |stocks|: its name (UTF-8) and the count of securities that show it.
+struct PatternCount {
+  std::string name;
+  int32_t type = 0;
+  int32_t count = 0;
+  int32_t bull_bear = 1;
+};
+std::string ShapeGroupStatReply(const std::vector<PatternCount>& patterns, int32_t day);
+// "id-first-second" per stock, the pattern's first and last day numbers.
+std::string ShapeStockListReply(const Stocks& stocks);
+// Each stock with the names (UTF-8) of the signals it fired.
+std::string MultiSignalReply(const Stocks& stocks, const std::vector<std::string>& signals);
+struct PatternSpan {
+  std::string name;
+  int32_t start = 0, end = 0;
+};
+std::string StockShapeListReply(const std::vector<PatternSpan>& spans);
+// The tactics (with their signal descriptions) and the signal pool on |day|.
+std::string TacticsReply(const Stocks& stocks, int32_t day, const std::string& desc);
+std::string SignalPoolReply(const Stocks& stocks, int32_t day);
+std::string PioneerBlockReply(const Blocks& blocks);
+std::string PioneerStockReply(const Stocks& stocks);
+std::string ThreeStarListReply(const Stocks& stocks, int32_t day);
+struct Condition {
+  std::string name;  // UTF-8
+  std::string param;
+  std::string del_item;
+};
+std::string ThreeStarConditionReply(const std::vector<Condition>& conditions);
+// The hero-stock section of a stock's three-star detail, one wave per day.
+std::string ThreeStarDetailReply(const std::vector<int32_t>& days);
+std::string StaffStockReply(const Stocks& stocks, int32_t day);
+std::string StockRadarReply(const Stocks& stocks);
+// One tag holding |stocks|.
+std::string ArticleTagReply(int32_t tag_id, const std::string& tag_name, const Stocks& stocks);
+// Northbound history per day and the top lists of both exchanges.
+std::string NorthFlowReply(const std::vector<int32_t>& days, const Stocks& top);
+// Southbound change, stock lists and trend per day.
+std::string SouthFlowReply(const std::vector<int32_t>& days, const Stocks& top);
+
+// The market's reply for a key of these services, or nothing for another key.
+std::optional<std::string> StockPickMarketReply(const std::string& key, const market::MarketModel& model);
+
+}  // namespace qrvl_testing::web::stock_pick
