@@ -6,6 +6,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid_models/grid_model_hshq.h"
+#include "win32/format.h"
 
 namespace overview_test {
 
@@ -62,10 +63,22 @@ const wchar_t kLayoutWithoutGrid[] = TEST_PAGE_PARTS(L"");
 
 #undef TEST_PAGE_PARTS
 
+DUI_BEGIN_MESSAGE_MAP(TestMarketPage, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
+DUI_ON_MSGTYPE(L"itemrclick", TestMarketPage::OnItemRClick)
+DUI_END_MESSAGE_MAP()
+
 TestMarketPage::TestMarketPage(const PageCreateContext& context, const wchar_t* layout)
     : MarketPageOf(context, layout ? layout : kTestPageLayout,
                    market_overview::MarketPageSpec{"TestMarketPage", L"[TestMarketPage] Create 失败",
-                                                   ITestMarketPageHandler::kName, L"settestgridfocus", 2}) {}
+                                                   ITestMarketPageHandler::kName, L"settestgridfocus", 2}),
+      menu_(
+          this,
+          [this](int16_t market, const std::wstring& code, const std::wstring& name) {
+            opened_.push_back(platform::FormatW(L"%d:%s:%s", market, code.c_str(), name.c_str()));
+          },
+          [this] {
+            if (grid_) grid_->Invalidate();
+          }) {}
 
 TestMarketPage::~TestMarketPage() = default;
 
@@ -94,6 +107,8 @@ bool TestMarketPage::InitControls() {
   BindGrid(grid_);
   BindChart(kline_, kDayPeriod);
   BindChart(intraday_, kIntradayPeriod);
+  menu_.SetList(grid_ ? static_cast<DuiLib::CControlUI*>(grid_) : list_);
+  OnNotify.Add(&menu_, [this](void* param) { return OnTestNotify(param); });
   return true;
 }
 
@@ -119,5 +134,13 @@ void TestMarketPage::OnRowSelected(const HQRowIndex& row) {
   item->SetUserData(row.code.c_str());
   list_->Add(item);
 }
+
+bool TestMarketPage::OnTestNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg) menu_.OnNotify(*msg);
+  return true;
+}
+
+void TestMarketPage::OnItemRClick(DuiLib::TNotifyUI& msg) { menu_.ShowForListItem(msg, kListName); }
 
 }  // namespace overview_test

@@ -1,6 +1,6 @@
 // The test page of the market overview pages: a common grid of one block's members, a K-line
 // chart and an intraday chart that follow its selected row, a list of the stock last selected
-// and a tab layout of sub-pages, on MarketPageBase. The pattern a page
+// and a tab layout of sub-pages, on MarketPageBase with a stock-list menu. The pattern a page
 // copies: its values, its roles (the grid and the charts optional), InitControls, its model.
 // Its charts record what they are told, for the tests.
 #pragma once
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "panels/market/overview/market_page_base.h"
+#include "panels/market/overview/stock_list_menu.h"
 
 class CCommonGridUI;
 class CKLineChartPanelUI;
@@ -50,6 +51,9 @@ class TestMarketPage : public market_overview::MarketPageOf<>, public ITestMarke
   int models_made() const { return models_made_; }
   const std::vector<ChartCall>& chart_calls() const { return chart_calls_; }
   void ForgetChartCalls() { chart_calls_.clear(); }
+  // The stocks the menu's view item opened, "market:code:name".
+  const std::vector<std::wstring>& opened() const { return opened_; }
+  market_overview::StockListMenu& menu() { return menu_; }
   DuiLib::CControlUI* SwitchSub(uint16_t type);
   DuiLib::CTabLayoutUI* tabs() const { return tabs_; }
 
@@ -62,6 +66,7 @@ class TestMarketPage : public market_overview::MarketPageOf<>, public ITestMarke
   void* HandlerInterface() override { return static_cast<ITestMarketPageHandler*>(this); }
   MarketPageCreator SubPageCreator(uint16_t type) override;
   void OnRowSelected(const HQRowIndex& row) override;
+  bool OnTestNotify(void* param);
 
   DuiLib::CLabelUI* title_ = nullptr;
   CCommonGridUI* grid_ = nullptr;
@@ -71,6 +76,11 @@ class TestMarketPage : public market_overview::MarketPageOf<>, public ITestMarke
   DuiLib::CTabLayoutUI* tabs_ = nullptr;
   int models_made_ = 0;
   std::vector<ChartCall> chart_calls_;
+  std::vector<std::wstring> opened_;
+  market_overview::StockListMenu menu_;
+
+  DUI_DECLARE_MESSAGE_MAP()
+  void OnItemRClick(DuiLib::TNotifyUI& msg);
 };
 
 // The page's layout, and the same without its grid.
