@@ -114,7 +114,9 @@ TEST_F(KitPageTest, AnOptionalRoleMayBeAbsentButNotOfAnotherType) {
     EXPECT_EQ(c.built, built);
     EXPECT_EQ(c.noted, page->note() != nullptr);
     EXPECT_EQ(c.noted, page->ControlOfRole("note") != nullptr);
-    if (!c.built) EXPECT_TRUE(log.Contains("mistyped [note (note): wants CLabelUI, is HorizontalLayoutUI]")) << log.Joined();
+    if (!c.built) {
+      EXPECT_TRUE(log.Contains("mistyped [note (note): wants CLabelUI, is HorizontalLayoutUI]")) << log.Joined();
+    }
     if (built) parent_->Remove(page.release()->GetPageControl());
   }
 }
