@@ -12,6 +12,7 @@
 #include "base/util/date_number_format.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/kline_controls.h"
+#include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/tests/test_market_page.h"
@@ -204,6 +205,29 @@ TEST_F(MarketPageBaseTest, ASubPageIsMadeOnceAndAnUnknownTypeLogsTheFailureLine)
   EXPECT_TRUE(log.Contains("TestMarketPage::SwitchToPanelCreatePanel Failed, type:77")) << log.Joined();
   EXPECT_EQ(1, page->tabs()->GetCount());
   EXPECT_EQ(TestMarketPage::kSubType, page->current_sub_type());
+}
+
+TEST_F(MarketPageBaseTest, EachLinkStatusIsLoggedWithThePagesPrefixAndConnectedReloads) {
+  TestMarketPage* page = OpenTestPage();
+  ASSERT_NE(nullptr, page);
+  const struct {
+    int32_t status;
+    const char* line;
+    int reloads;
+  } cases[] = {
+      {2, "[TestMarketPage] OnNetStatusChanged 网络状态改变[2]，网络断了？？？", 0},
+      {0, "[TestMarketPage] OnNetStatusChanged 网络状态改变[0]，长连接正常", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    const int before = page->reloads();
+    ui_controls_test::ClientLogCapture log;
+    data_center::structs::NetStatus status;
+    status.eNetStatusCode = c.status;
+    data_center::GetNetStatusSignal().emit(status);
+    EXPECT_TRUE(log.Contains(c.line)) << log.Joined();
+    EXPECT_EQ(before + c.reloads, page->reloads());
+  }
 }
 
 // A layout without the grid still builds; its shows make no model and its charts still follow.

@@ -107,6 +107,7 @@ bool TestMarketPage::InitControls() {
   BindGrid(grid_);
   BindChart(kline_, kDayPeriod);
   BindChart(intraday_, kIntradayPeriod);
+  FollowNetStatus([this] { ++reloads_; });
   menu_.SetList(grid_ ? static_cast<DuiLib::CControlUI*>(grid_) : list_);
   OnNotify.Add(&menu_, [this](void* param) { return OnTestNotify(param); });
   return true;

@@ -49,6 +49,8 @@ class TestMarketPage : public market_overview::MarketPageOf<>, public ITestMarke
   ~TestMarketPage() override;
 
   int models_made() const { return models_made_; }
+  // How often the page reloaded on the quote link's "connected".
+  int reloads() const { return reloads_; }
   const std::vector<ChartCall>& chart_calls() const { return chart_calls_; }
   void ForgetChartCalls() { chart_calls_.clear(); }
   // The stocks the menu's view item opened, "market:code:name".
@@ -75,6 +77,7 @@ class TestMarketPage : public market_overview::MarketPageOf<>, public ITestMarke
   DuiLib::CListUI* list_ = nullptr;
   DuiLib::CTabLayoutUI* tabs_ = nullptr;
   int models_made_ = 0;
+  int reloads_ = 0;
   std::vector<ChartCall> chart_calls_;
   std::vector<std::wstring> opened_;
   market_overview::StockListMenu menu_;
