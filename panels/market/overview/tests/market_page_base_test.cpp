@@ -20,6 +20,7 @@
 #include "testing/page_fixture/page_fixture.h"
 #include "ui/controls/tests/log_capture.h"
 #include "ui/grid/controls/common_grid_ui.h"
+#include "ui/grid_models/grid_model_hshq.h"
 
 namespace overview_test {
 namespace {
@@ -228,6 +229,37 @@ TEST_F(MarketPageBaseTest, EachLinkStatusIsLoggedWithThePagesPrefixAndConnectedR
     EXPECT_TRUE(log.Contains(c.line)) << log.Joined();
     EXPECT_EQ(before + c.reloads, page->reloads());
   }
+}
+
+// The test page over every A share in a grid of one row: more rows than it shows at once.
+struct AllSharesPage : TestMarketPage {
+  explicit AllSharesPage(const PageCreateContext& context) : TestMarketPage(context, kShortGridLayout) {}
+  GridListDataModel* MakeGridModel() override {
+    auto* model = new GridModelHSHQ;
+    model->SetParam(0, "");
+    return model;
+  }
+};
+
+TEST_F(MarketPageBaseTest, AChartsPageRequestPagesTheGridAndTheGridDrawsTheNewRows) {
+  page_kit::ScopedPageRegistration other(58, page_kit::KitPageCreator<AllSharesPage>());
+  ASSERT_TRUE(OpenPage(58));
+  auto* page = dynamic_cast<TestMarketPage*>(Page());
+  auto* grid = Role<CCommonGridUI>("grid");
+  ASSERT_TRUE(page && grid);
+  ASSERT_TRUE(RunUntil([&] { return grid->GetDataModel()->GetRowCount() >= 3; }));
+  ASSERT_EQ(0, grid->GetTopRow());
+  auto name_of = [&](int row) {
+    const auto index = std::static_pointer_cast<HQRowIndex>(grid->GetRowUserData(row));
+    return index ? index->name : std::wstring(L"?");
+  };
+  page->OnChartPageScroll(true);
+  const int top = grid->GetTopRow();
+  EXPECT_GT(top, 0) << "the grid did not page forward";
+  EXPECT_TRUE(GridShows(name_of(top))) << "the grid still draws the first page";
+  page->OnChartPageScroll(false);
+  EXPECT_EQ(0, grid->GetTopRow());
+  EXPECT_TRUE(GridShows(name_of(0)));
 }
 
 // A layout without the grid still builds; its shows make no model and its charts still follow.

@@ -60,6 +60,7 @@ class SubPage : public page_kit::KitPageWith<> {
 
 const wchar_t kTestPageLayout[] = TEST_PAGE_PARTS(L"<CommonGrid name=\"test_grid\" height=\"160\"/>");
 const wchar_t kLayoutWithoutGrid[] = TEST_PAGE_PARTS(L"");
+const wchar_t kShortGridLayout[] = TEST_PAGE_PARTS(L"<CommonGrid name=\"test_grid\" height=\"70\"/>");
 
 #undef TEST_PAGE_PARTS
 

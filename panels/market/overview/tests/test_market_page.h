@@ -61,10 +61,13 @@ class TestMarketPage : public market_overview::MarketPageOf<>, public ITestMarke
 
   DuiLib::CControlUI* CreateControl(const wchar_t* class_name) override;
 
+ protected:
+  // The members of the block, counted.
+  GridListDataModel* MakeGridModel() override;
+
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool InitControls() override;
-  GridListDataModel* MakeGridModel() override;
   void* HandlerInterface() override { return static_cast<ITestMarketPageHandler*>(this); }
   MarketPageCreator SubPageCreator(uint16_t type) override;
   void OnRowSelected(const HQRowIndex& row) override;
@@ -86,8 +89,9 @@ class TestMarketPage : public market_overview::MarketPageOf<>, public ITestMarke
   void OnItemRClick(DuiLib::TNotifyUI& msg);
 };
 
-// The page's layout, and the same without its grid.
+// The page's layout, the same without its grid, and with a grid of one row.
 extern const wchar_t kTestPageLayout[];
 extern const wchar_t kLayoutWithoutGrid[];
+extern const wchar_t kShortGridLayout[];
 
 }  // namespace overview_test
