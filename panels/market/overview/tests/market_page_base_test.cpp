@@ -16,6 +16,8 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/tests/test_market_page.h"
+#include "platform/testing/test_window.h"
+#include "platform/testing/ui_test.h"
 #include "shell/group_stock_link.h"
 #include "testing/page_fixture/page_fixture.h"
 #include "ui/controls/tests/log_capture.h"
@@ -300,6 +302,27 @@ TEST_F(MarketPageBaseTest, TheGridShowsTheBlocksLivePricesAndTheChartTheSelected
   EXPECT_EQ(L"600000", code);
   EXPECT_TRUE(RunUntil([&] { return kline->GetShowBar(0) != nullptr; })) << "the chart has no bars of the stock";
   SavePagePng("market_test_page");
+}
+
+// Off the window: a layout that lacks a role the page needs fails the create with the page's own
+// failure line, and leaves nothing in the parent.
+class MarketPageCreateTest : public platform::testing::UiTest {};
+
+TEST_F(MarketPageCreateTest, ALayoutWithoutTheRolesItNeedsFailsWithThePagesFailureLine) {
+  RegisterKLineChartControls();
+  duitest::MarkupWindow window(duitest::InWindow(L"<VerticalLayout name=\"parent\"/>"));
+  HWND hwnd = window.Open(0, 0, 400, 300);
+  auto* parent = Find<DuiLib::CContainerUI>(hwnd, L"parent");
+  ASSERT_NE(nullptr, parent);
+  PageCreateContext context;
+  context.type = TestMarketPage::kType;
+  context.manager = &window.pm();
+  context.pageClass = "TestMarketPage";
+  ui_controls_test::ClientLogCapture log;
+  auto page = std::make_unique<TestMarketPage>(context, L"<VerticalLayout><Label name=\"test_title\"/></VerticalLayout>");
+  EXPECT_FALSE(page->CreatePage(parent, nullptr));
+  EXPECT_EQ(0, parent->GetCount());
+  EXPECT_TRUE(log.Contains("[TestMarketPage] Create 失败")) << log.Joined();
 }
 
 }  // namespace
