@@ -194,7 +194,7 @@ std::vector<ZxgPlateInfo> ZxgMgrCenter::GetPlateList() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   std::vector<ZxgPlateInfo> plates;
   for (const ZxgPlateRecord& plate : plates_)
-    if (plate.status != kZxgPlateDeleted) plates.push_back({plate.plate_id, plate.name});
+    if (plate.status != kZxgPlateDeleted) plates.push_back({plate.plate_id, plate.name, plate.type});
   return plates;
 }
 

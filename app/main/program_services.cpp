@@ -23,6 +23,7 @@
 #include "app/windows/layout_manage/layout_manage_frame.h"
 #include "app/windows/mini/panel/mini_wnd_panel.h"
 #include "app/windows/mini/watch/mini_mine_zx_panel.h"
+#include "app/windows/multi_screen/multi_screen_group_link.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "app/windows/secondary/sub_main_frame.h"
 #include "base/files/app_paths.h"
@@ -214,9 +215,14 @@ AppServices MakeProgramServices() {
     options.system_folder = data_center::InstallRoot() + L"config/systemlayout/";
     MultiScreenMgr* screens = MultiScreenMgr::CreateInstance(std::move(options));
     screens->SetSubWindowCreator(SubMainWindowCreator());
+    // The pages send their linked selections through it.
+    global::SetGroupStockLink(MultiScreenGroupLink());
     return screens->Init();
   };
-  s.drop_multiscreen = [] { MultiScreenMgr::DeleteInstance(); };
+  s.drop_multiscreen = [] {
+    global::SetGroupStockLink(nullptr);
+    MultiScreenMgr::DeleteInstance();
+  };
   s.config_manager_init = [] { return gconfig::ConfigManager::GetInstance()->Init(); };
   s.load_shortcut = [] { ShortcutMgr::GetInstance()->LoadShortcut(ShortcutMgr::MakeShortcutIdList()); };
   s.stop_web_client = [] {

@@ -177,6 +177,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // ---- periods
   // The second value, passed by the embedded intraday chart and by hosts, is not read.
   void SetPeriod(int period, int unused = 0) override;
+  // Lets Insert and Delete add the chart's security to and remove it from the watch-list
+  // while the chart has the focus.
+  void SetWatchListKeys(bool on) { m_bWatchListKeys = on; }
   void SetShowMode(int mode);
   void ClearAll();
   bool IsDayPeriod() const { return kline::IsDayLikePeriod(m_bars.Period()); }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "UIlib.h"
@@ -79,15 +80,25 @@ class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI> {
   platform::ThreadChecker thread_checker_;
 };
 
-// The base of a kit page that implements |Faces|: FaceOf<Face>(page) finds exactly these.
-template <class... Faces>
-class KitPageWith : public KitPage, public MarketPageWith<Faces...> {
+// A page on |Base| (KitPage or a base derived from it, which may hide Build with its own) that
+// implements |Faces|: FaceOf<Face>(page) finds exactly these.
+template <class Base, class... Faces>
+class KitPageOn : public Base, public MarketPageWith<Faces...> {
+  static_assert(std::is_base_of<KitPage, Base>::value, "a kit page's base is a KitPage");
+
  public:
   DuiLib::CControlUI* GetPageControl() final { return this; }
-  bool CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) final { return Build(parent, pump); }
+  bool CreatePage(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) final { return Base::Build(parent, pump); }
 
  protected:
-  using KitPage::KitPage;
+  using Base::Base;
+};
+
+// The base of a kit page that implements |Faces|.
+template <class... Faces>
+class KitPageWith : public KitPageOn<KitPage, Faces...> {
+ protected:
+  using KitPageOn<KitPage, Faces...>::KitPageOn;
 };
 
 }  // namespace page_kit

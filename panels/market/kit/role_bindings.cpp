@@ -48,7 +48,7 @@ BindFaults RoleBindings::Bind(DuiLib::CPaintManagerUI* manager, DuiLib::CControl
     DuiLib::CControlUI* control = manager && root ? manager->FindSubControlByName(root, role.control.c_str()) : nullptr;
     const std::string named = role.role + " (" + WideToUtf8(role.control) + ")";
     if (!control) {
-      faults.missing.push_back(named);
+      if (!role.optional) faults.missing.push_back(named);
     } else if (!role.take(control, false)) {
       faults.mistyped.push_back(named + ": wants " + role.type + ", is " + ClassOf(control));
     }
@@ -58,7 +58,9 @@ BindFaults RoleBindings::Bind(DuiLib::CPaintManagerUI* manager, DuiLib::CControl
     fw::log::LogError(L"[PageKit] %s 布局不符: %s", Utf8ToWide(page), Utf8ToWide(faults.Text()));
     return faults;
   }
-  for (size_t i = 0; i < roles_.size(); ++i) roles_[i].take(found[i], true);
+  for (size_t i = 0; i < roles_.size(); ++i) {
+    if (found[i]) roles_[i].take(found[i], true);
+  }
   bound_ = std::move(found);
   return faults;
 }

@@ -1,9 +1,10 @@
 // RoleBindings: the controls a page holds, as one table from roles to control names and types,
 // checked once when the page is created. A page lists its roles with Role(...) beside the typed
 // pointers it keeps; Bind looks every name up under the page's root and fills the pointers
-// only when every role is present with its type. A layout that lacks a control, or gives a name
-// to a control of another type, fails the whole bind with one log line naming each such role,
-// so page code never meets a null or a wrong cast later.
+// only when every role is present with its type (an OptionalRole may be absent). A layout that
+// lacks a control, or gives a name to a control of another type, fails the whole bind with one
+// log line naming each such role, so page code never meets a wrong cast later, nor a null
+// other than an optional role's.
 //
 // Thread safety: UI thread only (it reads the control tree).
 #pragma once
@@ -23,6 +24,8 @@ struct RoleBinding {
   std::string type;  // the type the page holds the control as, for the log line
   // Whether |control| is of the type; with |keep| also stores it in the page's pointer.
   std::function<bool(DuiLib::CControlUI* control, bool keep)> take;
+  // A layout may lack it (its pointer stays null); a control of another type still fails.
+  bool optional = false;
 };
 
 // The readable name of a control type (CLabelUI for DuiLib::CLabelUI).
@@ -37,6 +40,14 @@ RoleBinding Role(std::string role, std::wstring control, T** slot) {
                        if (typed && keep) *slot = typed;
                        return typed != nullptr;
                      }};
+}
+
+// The same for a control the layout may lack: the page skips what needs it.
+template <class T>
+RoleBinding OptionalRole(std::string role, std::wstring control, T** slot) {
+  RoleBinding binding = Role(std::move(role), std::move(control), slot);
+  binding.optional = true;
+  return binding;
 }
 
 // What a bind found wrong: the roles without a control, and those whose control has another

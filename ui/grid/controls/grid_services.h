@@ -23,6 +23,7 @@ class IPageTagHandler;
 struct ZxgPlateInfo {
   int plate_id = 0;
   std::wstring name;
+  int kind = 1;  // 0 the default plate, 1 a user plate
 };
 
 // One security of a batch addition or removal; the code is narrow (GBK) text.

@@ -5,14 +5,18 @@
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/controls/menu_hq.h"
 
-void ShowMenuHQ(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name, int x,
-                int y, int, const std::vector<HQRowIndex>& selected) {
+namespace {
+
+void OpenMenu(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name, int x, int y,
+              const std::vector<HQRowIndex>& selected, const std::vector<GridMenuPlate>* groups) {
   DuiLib::CPaintManagerUI* manager = owner ? owner->GetManager() : nullptr;
   if (!manager) return;
   IGridWatchList* watch_list = GetGridWatchList();
   const bool held = watch_list && watch_list->IsInZxg(market, AnsiToWide(code), -1);
   std::vector<GridMenuPlate> plates;
-  if (!held && watch_list) {
+  if (!held && groups) {
+    plates = *groups;
+  } else if (!held && watch_list) {
     for (const ZxgPlateInfo& plate : watch_list->GetPlateList()) plates.push_back(GridMenuPlate{plate.name, plate.plate_id});
   }
   auto* menu = new CMenuHQ(market, code, name, owner, !held, std::move(plates), selected);
@@ -21,4 +25,16 @@ void ShowMenuHQ(DuiLib::CControlUI* owner, int16_t market, const std::string& co
   // The menu frees itself when its window goes.
   menu->Init(nullptr, L"menu_layout/menu_hq.xml", at, manager, nullptr,
              DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+}
+
+}  // namespace
+
+void ShowMenuHQ(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name, int x,
+                int y, int, const std::vector<HQRowIndex>& selected) {
+  OpenMenu(owner, market, code, name, x, y, selected, nullptr);
+}
+
+void ShowMenuHQWithGroups(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name,
+                          int x, int y, const std::vector<HQRowIndex>& selected, std::vector<GridMenuPlate> groups) {
+  OpenMenu(owner, market, code, name, x, y, selected, &groups);
 }

@@ -28,3 +28,9 @@ using QuoteMenuShower = std::function<void(DuiLib::CControlUI* owner, int16_t ma
 // narrow (GBK). Nothing for a null owner or an owner not in a window.
 void ShowMenuHQ(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name, int x,
                 int y, int reserved, const std::vector<HQRowIndex>& selected);
+
+struct GridMenuPlate;
+// The same with |groups| as the add item's sub-items (when the security is in no plate) in
+// place of every plate the watch-list lists.
+void ShowMenuHQWithGroups(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name,
+                          int x, int y, const std::vector<HQRowIndex>& selected, std::vector<GridMenuPlate> groups);

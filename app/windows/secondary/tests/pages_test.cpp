@@ -5,9 +5,39 @@
 #include <gtest/gtest.h>
 
 #include "app/windows/secondary/tests/sub_controller_harness.h"
+#include "panels/market/kit/kit_page.h"
+#include "panels/market/kit/page_registry.h"
 
 namespace subwnd_test {
 namespace {
+
+// A page built on the kit: one label.
+class LabelKitPage : public page_kit::KitPageWith<> {
+ public:
+  explicit LabelKitPage(const PageCreateContext& context) : KitPageWith(context, L"<Label name=\"kit_text\"/>") {}
+
+ private:
+  std::vector<page_kit::RoleBinding> Roles() override { return {page_kit::Role("text", L"kit_text", &text_)}; }
+  bool OnCreated() override { return true; }
+  DuiLib::CLabelUI* text_ = nullptr;
+};
+
+TEST_F(SubControllerTest, AKitPageIsTheWindowsPageOfItsTypeAndTheOtherTypesKeepThePlaceholder) {
+  page_kit::ScopedPageRegistration registration(3, page_kit::KitPageCreator<LabelKitPage>());
+  SubMainPanelController::Services s = RecordingServices();
+  s.pageTypes.clear();  // the window's own table
+  MakeController(std::move(s));
+  const struct {
+    uint16_t type;
+    bool built;
+  } cases[] = {{3, true}, {4, false}, {42, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(controller_->SwitchToPage(c.type, nullptr));
+    ASSERT_NE(nullptr, controller_->GetPage(c.type));
+    EXPECT_EQ(c.built, dynamic_cast<LabelKitPage*>(controller_->GetPage(c.type)) != nullptr);
+  }
+}
 
 TEST_F(SubControllerTest, EveryTypeSwitchesWithItsTitleAndKeepsTheNavigationHiddenAndEmpty) {
   MakeRecordingController();

@@ -79,6 +79,48 @@ TEST_F(KitPageTest, ALayoutThatDoesNotFitItsRolesFailsTheCreateWithOneLineNaming
   }
 }
 
+// A page whose layout may lack its note.
+class NotedPage : public page_kit::KitPageWith<> {
+ public:
+  NotedPage(const PageCreateContext& context, const wchar_t* layout) : KitPageWith(context, layout) {}
+  DuiLib::CLabelUI* note() const { return note_; }
+
+ private:
+  std::vector<page_kit::RoleBinding> Roles() override {
+    return {page_kit::Role("text", L"text", &text_), page_kit::OptionalRole("note", L"note", &note_)};
+  }
+  bool OnCreated() override { return true; }
+  DuiLib::CLabelUI* text_ = nullptr;
+  DuiLib::CLabelUI* note_ = nullptr;
+};
+
+TEST_F(KitPageTest, AnOptionalRoleMayBeAbsentButNotOfAnotherType) {
+  const struct {
+    const char* what;
+    const wchar_t* layout;
+    bool built;
+    bool noted;
+  } cases[] = {
+      {"present", L"<VerticalLayout><Label name=\"text\"/><Label name=\"note\"/></VerticalLayout>", true, true},
+      {"absent", L"<VerticalLayout><Label name=\"text\"/></VerticalLayout>", true, false},
+      {"a layout", L"<VerticalLayout><Label name=\"text\"/><HorizontalLayout name=\"note\"/></VerticalLayout>", false,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_controls_test::ClientLogCapture log;
+    auto page = std::make_unique<NotedPage>(Context(), c.layout);
+    const bool built = page->CreatePage(parent_, nullptr);
+    EXPECT_EQ(c.built, built);
+    EXPECT_EQ(c.noted, page->note() != nullptr);
+    EXPECT_EQ(c.noted, page->ControlOfRole("note") != nullptr);
+    if (!c.built) {
+      EXPECT_TRUE(log.Contains("mistyped [note (note): wants CLabelUI, is HorizontalLayoutUI]")) << log.Joined();
+    }
+    if (built) parent_->Remove(page.release()->GetPageControl());
+  }
+}
+
 // A page with one face and a trivial layout.
 class FacedPage : public page_kit::KitPageWith<IMarketBlockBoardPanel> {
  public:
