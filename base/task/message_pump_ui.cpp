@@ -128,6 +128,10 @@ bool MessagePumpForUI::TakeReplacementMessage() {
     if (next.message == kDeferredReplacementMessage) return false;
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
   }
+  // The tasks this work message stood for have not run yet. Should the message in its place
+  // open a modal window, only a new work message brings them (and every task posted behind
+  // them, which wakes no one) into that window's loop.
+  ScheduleWork();
   return ProcessOneMessage(msg);
 }
 

@@ -5,6 +5,7 @@
 #include <atlwin.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -99,6 +100,25 @@ TEST(UiPumpTest, DelayedTaskInsideANestedModalLoopRunsOnTheTenMillisecondTimer) 
   EXPECT_EQ(immediate_runs, 1);  // immediate tasks run inside the modal loop too
   EXPECT_GE(elapsed_us, 10000);
   EXPECT_LT(elapsed_us, 60000);
+}
+
+// A modal window's own message loop, as DuiLib's ShowModal runs it, until `done`. It gives up
+// after five seconds, so that a task that never comes fails the test instead of hanging it;
+// true when it ended on `done`.
+bool RunModalLoopUntil(const std::function<bool()>& done) {
+  UINT_PTR patience = SetTimer(nullptr, 0, 5000, nullptr);
+  bool gave_up = false;
+  MSG msg;
+  while (!done() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == patience) {
+      gave_up = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  KillTimer(nullptr, patience);
+  return !gave_up;
 }
 
 TEST(UiPumpTest, PostsFromTwoThreadsToAnIdlePumpProduceOneWorkMessage) {
@@ -236,6 +256,57 @@ TEST(UiPumpTest, WorkMessageReplacementPassesOverTheDeferredMessage) {
   loop.Run();
   EXPECT_EQ(window.seen, (std::vector<UINT>{kPlain, kDeferredReplacementMessage}));
   window.DestroyWindow();
+}
+
+// A window whose one message opens a modal window that waits for a task.
+class ModalOpener : public CWindowImpl<ModalOpener, CWindow, CNullTraits> {
+ public:
+  static constexpr UINT kOpen = WM_APP + 6;
+  DECLARE_WND_CLASS(L"QrvlTaskTestModalOpener")
+  BEGIN_MSG_MAP(ModalOpener)
+    MESSAGE_HANDLER(kOpen, OnOpen)
+  END_MSG_MAP()
+  LRESULT OnOpen(UINT, WPARAM, LPARAM, BOOL&) {
+    opened = true;
+    ended_on_task = RunModalLoopUntil([this] { return task_ran; });
+    return 0;
+  }
+  bool task_ran = false;
+  bool opened = false;
+  bool ended_on_task = false;
+};
+
+// The message queued behind a work message takes its place, and when that message opens a modal
+// window (the main window's close question) the tasks the work message stood for, and those
+// posted after them, must still run inside the window's loop.
+TEST(UiPumpTest, AModalWindowOpenedInPlaceOfTheWorkMessageStillRunsTheTasks) {
+  enum class From { kThePumpsOwnLoop, kAModalLoop };
+  for (From from : {From::kThePumpsOwnLoop, From::kAModalLoop}) {
+    SCOPED_TRACE(from == From::kThePumpsOwnLoop ? "from the pump's own loop" : "from a modal loop");
+    MessageLoopForUI loop;
+    ModalOpener window;
+    ASSERT_NE(window.Create(nullptr, nullptr, L"opener", WS_POPUP), nullptr);
+    // The queue: the work message for the task, then the message that opens the window.
+    auto queue = [&] {
+      loop.PostTask(NewFunctionTask([&] { window.task_ran = true; }));
+      window.PostMessage(ModalOpener::kOpen, 0, 0);
+    };
+    if (from == From::kThePumpsOwnLoop) {
+      queue();
+      loop.PostTask(std::make_unique<ThreadQuitTask>());
+    } else {
+      loop.PostTask(NewFunctionTask([&] {
+        queue();
+        RunModalLoopUntil([&] { return window.opened && window.task_ran; });
+        loop.Quit();
+      }));
+    }
+    loop.Run();
+    EXPECT_TRUE(window.opened);
+    EXPECT_TRUE(window.ended_on_task) << "the task never ran inside the modal window's loop";
+    EXPECT_TRUE(window.task_ran);
+    window.DestroyWindow();
+  }
 }
 
 TEST(UiPumpTest, UiTypeThreadOwnsItsOwnHiddenWindow) {
