@@ -167,8 +167,17 @@ void MessagePumpForUI::HandleWorkMessage() {
 void MessagePumpForUI::HandleTimerMessage() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!state_) return;
+  HWND hwnd = task_window();
+  // Armed again before the task runs: a task that opens a modal window returns only when the
+  // window closes, and meanwhile the delayed tasks behind it come due in the window's loop,
+  // which only this timer reaches. A task posted behind them resets no timer of its own.
+  if (hwnd) SetTimer(hwnd, timer_id(), kMinTimerMs, nullptr);
   state_->delegate->DoDelayedWork(&delayed_work_time_);
-  if (delayed_work_time_ != 0) ScheduleDelayedWork(delayed_work_time_);
+  if (delayed_work_time_ != 0) {
+    ScheduleDelayedWork(delayed_work_time_);
+  } else if (hwnd) {
+    KillTimer(hwnd, timer_id());
+  }
 }
 
 }  // namespace async_task

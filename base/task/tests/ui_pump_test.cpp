@@ -121,6 +121,37 @@ bool RunModalLoopUntil(const std::function<bool()>& done) {
   return !gave_up;
 }
 
+// A delayed task that opens a modal window (a question asked from a scheduled step) runs from
+// the pump's timer when a modal loop is already up; the delayed tasks queued behind it, and
+// those posted while its window is up, still come due inside its window's loop.
+TEST(UiPumpTest, DelayedTasksKeepRunningInsideAModalLoopThatADelayedTaskOpened) {
+  enum class Behind { kQueuedBefore, kPostedInside };
+  for (Behind behind : {Behind::kQueuedBefore, Behind::kPostedInside}) {
+    SCOPED_TRACE(behind == Behind::kQueuedBefore ? "queued before the window" : "posted inside the window");
+    MessageLoopForUI loop;
+    bool later_ran = false;
+    bool inner_ended = false;
+    bool outer_ended = false;
+    auto later = [&] { return NewFunctionTask([&] { later_ran = true; }); };
+    loop.PostTask(NewFunctionTask([&] {
+      loop.PostDelayedTask(NewFunctionTask([&] {
+                             if (behind == Behind::kPostedInside) loop.PostDelayedTask(later(), 10);
+                             inner_ended = RunModalLoopUntil([&] { return later_ran; });
+                           }),
+                           1);
+      // Due behind the window's task: the awaited one, or one ahead of it.
+      loop.PostDelayedTask(behind == Behind::kQueuedBefore ? later() : NewFunctionTask([] {}), 3);
+      // The first modal window: from here on only the pump's timer runs delayed tasks.
+      outer_ended = RunModalLoopUntil([&] { return later_ran && inner_ended; });
+      loop.Quit();
+    }));
+    loop.Run();
+    EXPECT_TRUE(later_ran);
+    EXPECT_TRUE(inner_ended) << "the delayed task never came inside the second window's loop";
+    EXPECT_TRUE(outer_ended);
+  }
+}
+
 TEST(UiPumpTest, PostsFromTwoThreadsToAnIdlePumpProduceOneWorkMessage) {
   MessageLoopForUI loop;
   std::atomic<int> runs{0};
