@@ -155,13 +155,23 @@ void MessagePumpForUI::SleepUntilWork() {
 
 void MessagePumpForUI::HandleWorkMessage() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (!state_) {
-    // Not running (a modal loop before the main loop): the tasks wait for the pump's own loop.
-    have_work_.store(0, std::memory_order_release);
-    return;
+  have_work_.store(0, std::memory_order_release);
+  // Not running (a modal loop before the main loop): the tasks wait for the pump's own loop.
+  if (!state_) return;
+  // In a foreign loop (a modal window's) the work message takes no other message's place: that
+  // loop's own handling (its shutdown check, its windows' key handling) must see every message.
+  if (state_->delegate->DoWork()) ScheduleMoreWorkInForeignLoop();
+}
+
+void MessagePumpForUI::ScheduleMoreWorkInForeignLoop() {
+  // A work message posted now would come before the input waiting behind it for as long as
+  // tasks keep coming; with input waiting, the timer brings the rest after it.
+  HWND hwnd = task_window();
+  if (hwnd && GetInputState()) {
+    SetTimer(hwnd, timer_id(), kMinTimerMs, nullptr);
+  } else {
+    ScheduleWork();
   }
-  TakeReplacementMessage();
-  if (state_ && state_->delegate->DoWork()) ScheduleWork();
 }
 
 void MessagePumpForUI::HandleTimerMessage() {
@@ -173,6 +183,10 @@ void MessagePumpForUI::HandleTimerMessage() {
   // which only this timer reaches. A task posted behind them resets no timer of its own.
   if (hwnd) SetTimer(hwnd, timer_id(), kMinTimerMs, nullptr);
   state_->delegate->DoDelayedWork(&delayed_work_time_);
+  // The immediate tasks too, which the timer brings when input was waiting.
+  const bool more = state_->delegate->DoWork();
+  if (more && hwnd && GetInputState()) return;  // the timer stays armed at its shortest
+  if (more) ScheduleWork();
   if (delayed_work_time_ != 0) {
     ScheduleDelayedWork(delayed_work_time_);
   } else if (hwnd) {

@@ -50,6 +50,7 @@ class MessagePumpForUI : public MessagePumpWin {
   void SleepUntilWork();
   void HandleWorkMessage();
   void HandleTimerMessage();
+  void ScheduleMoreWorkInForeignLoop();
   UINT_PTR timer_id() const { return reinterpret_cast<UINT_PTR>(this); }
 
   std::atomic<HWND> hwnd_{nullptr};  // read by posters in ScheduleWork

@@ -102,10 +102,10 @@ TEST(UiPumpTest, DelayedTaskInsideANestedModalLoopRunsOnTheTenMillisecondTimer) 
   EXPECT_LT(elapsed_us, 60000);
 }
 
-// A modal window's own message loop, as DuiLib's ShowModal runs it, until `done`. It gives up
-// after five seconds, so that a task that never comes fails the test instead of hanging it;
-// true when it ended on `done`.
-bool RunModalLoopUntil(const std::function<bool()>& done) {
+// A modal window's own message loop, as DuiLib's ShowModal runs it, until `done`; `saw` is shown
+// each message the loop takes. It gives up after five seconds, so that a task that never comes
+// fails the test instead of hanging it; true when it ended on `done`.
+bool RunModalLoopUntil(const std::function<bool()>& done, const std::function<void(const MSG&)>& saw = {}) {
   UINT_PTR patience = SetTimer(nullptr, 0, 5000, nullptr);
   bool gave_up = false;
   MSG msg;
@@ -114,6 +114,7 @@ bool RunModalLoopUntil(const std::function<bool()>& done) {
       gave_up = true;
       break;
     }
+    if (saw) saw(msg);
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -338,6 +339,33 @@ TEST(UiPumpTest, AModalWindowOpenedInPlaceOfTheWorkMessageStillRunsTheTasks) {
     EXPECT_TRUE(window.task_ran);
     window.DestroyWindow();
   }
+}
+
+// Inside a modal window's loop every message reaches that loop, the one queued behind a work
+// message too: the loop looks at each before it dispatches it (a stop request ends the window,
+// the window's keys go to it first).
+TEST(UiPumpTest, InsideAModalLoopTheMessageBehindAWorkMessageReachesThatLoop) {
+  MessageLoopForUI loop;
+  MessageLog window;
+  ASSERT_NE(window.Create(nullptr, nullptr, L"log", WS_POPUP), nullptr);
+  const UINT kPlain = WM_APP + 5;
+  bool task_ran = false;
+  bool loop_saw = false;
+  bool ended = false;
+  loop.PostTask(NewFunctionTask([&] {
+    // The queue: the work message for a task, then a message for the window.
+    loop.PostTask(NewFunctionTask([&] { task_ran = true; }));
+    window.PostMessage(kPlain, 0, 0);
+    ended = RunModalLoopUntil([&] { return task_ran && loop_saw; },
+                              [&](const MSG& msg) { loop_saw |= msg.message == kPlain; });
+    loop.Quit();
+  }));
+  loop.Run();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(task_ran);
+  EXPECT_TRUE(loop_saw) << "dispatched behind the modal loop's back";
+  EXPECT_EQ(window.seen, (std::vector<UINT>{kPlain}));
+  window.DestroyWindow();
 }
 
 TEST(UiPumpTest, UiTypeThreadOwnsItsOwnHiddenWindow) {
