@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atlwin.h>
+#include <platform/input.h>
 
 #include <atomic>
 #include <functional>
@@ -365,6 +366,32 @@ TEST(UiPumpTest, InsideAModalLoopTheMessageBehindAWorkMessageReachesThatLoop) {
   EXPECT_TRUE(task_ran);
   EXPECT_TRUE(loop_saw) << "dispatched behind the modal loop's back";
   EXPECT_EQ(window.seen, (std::vector<UINT>{kPlain}));
+  window.DestroyWindow();
+}
+
+// Tasks queued together inside a modal window's loop hold back no key press waiting behind
+// their work messages: the user can still answer the window while they run.
+TEST(UiPumpTest, TasksQueuedInsideAModalLoopLetTheWaitingKeyPressThroughFirst) {
+  MessageLoopForUI loop;
+  MessageLog window;
+  ASSERT_NE(window.Create(nullptr, nullptr, L"keys", WS_POPUP | WS_VISIBLE), nullptr);
+  SetForegroundWindow(window.m_hWnd);
+  SetFocus(window.m_hWnd);
+  constexpr int kQueued = 200;
+  int ran = 0;
+  int ran_before_key = -1;
+  loop.PostTask(NewFunctionTask([&] {
+    for (int i = 0; i < kQueued; ++i) loop.PostTask(NewFunctionTask([&] { ++ran; }));
+    platform::input::Key('A');
+    RunModalLoopUntil([&] { return ran_before_key >= 0 && ran == kQueued; }, [&](const MSG& msg) {
+      if (msg.message == WM_KEYDOWN && ran_before_key < 0) ran_before_key = ran;
+    });
+    loop.Quit();
+  }));
+  loop.Run();
+  EXPECT_EQ(ran, kQueued);
+  ASSERT_GE(ran_before_key, 0) << "the key press never came";
+  EXPECT_LT(ran_before_key, kQueued) << "the key press waited behind every task";
   window.DestroyWindow();
 }
 
