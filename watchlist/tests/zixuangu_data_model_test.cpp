@@ -182,7 +182,11 @@ TEST_F(ZiXuanGuModelTest, HoldsOneSubscriptionPerStockAcrossHideShowAndReconnect
   const uint64_t first = quote_server().Connections().back();
   quote_server().InjectFault(qrvl_testing::quote::QuoteServer::Fault::kClose);
   ASSERT_TRUE(WaitForLinkUp(2));
-  ASSERT_TRUE(RunUntil([&] { return quote_server().Connections().back() != first && BothSubscribed(); }));
+  // Between the drop and the redial no connection is open.
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<uint64_t> open = quote_server().Connections();
+    return !open.empty() && open.back() != first && BothSubscribed();
+  }));
   ASSERT_TRUE(WaitForServerToCatchUp());
   // The new connection carries each stock once: one registration went out, not one per show.
   const uint64_t second = quote_server().Connections().back();
