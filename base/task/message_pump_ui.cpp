@@ -128,6 +128,10 @@ bool MessagePumpForUI::TakeReplacementMessage() {
     if (next.message == kDeferredReplacementMessage) return false;
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
   }
+  // The tasks this work message stood for have not run yet. Should the message in its place
+  // open a modal window, only a new work message brings them (and every task posted behind
+  // them, which wakes no one) into that window's loop.
+  ScheduleWork();
   return ProcessOneMessage(msg);
 }
 
@@ -151,20 +155,43 @@ void MessagePumpForUI::SleepUntilWork() {
 
 void MessagePumpForUI::HandleWorkMessage() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
-  if (!state_) {
-    // Not running (a modal loop before the main loop): the tasks wait for the pump's own loop.
-    have_work_.store(0, std::memory_order_release);
-    return;
+  have_work_.store(0, std::memory_order_release);
+  // Not running (a modal loop before the main loop): the tasks wait for the pump's own loop.
+  if (!state_) return;
+  // In a foreign loop (a modal window's) the work message takes no other message's place: that
+  // loop's own handling (its shutdown check, its windows' key handling) must see every message.
+  if (state_->delegate->DoWork()) ScheduleMoreWorkInForeignLoop();
+}
+
+void MessagePumpForUI::ScheduleMoreWorkInForeignLoop() {
+  // A work message posted now would come before the input waiting behind it for as long as
+  // tasks keep coming; with input waiting, the timer brings the rest after it.
+  HWND hwnd = task_window();
+  if (hwnd && GetInputState()) {
+    SetTimer(hwnd, timer_id(), kMinTimerMs, nullptr);
+  } else {
+    ScheduleWork();
   }
-  TakeReplacementMessage();
-  if (state_ && state_->delegate->DoWork()) ScheduleWork();
 }
 
 void MessagePumpForUI::HandleTimerMessage() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!state_) return;
+  HWND hwnd = task_window();
+  // Armed again before the task runs: a task that opens a modal window returns only when the
+  // window closes, and meanwhile the delayed tasks behind it come due in the window's loop,
+  // which only this timer reaches. A task posted behind them resets no timer of its own.
+  if (hwnd) SetTimer(hwnd, timer_id(), kMinTimerMs, nullptr);
   state_->delegate->DoDelayedWork(&delayed_work_time_);
-  if (delayed_work_time_ != 0) ScheduleDelayedWork(delayed_work_time_);
+  // The immediate tasks too, which the timer brings when input was waiting.
+  const bool more = state_->delegate->DoWork();
+  if (more && hwnd && GetInputState()) return;  // the timer stays armed at its shortest
+  if (more) ScheduleWork();
+  if (delayed_work_time_ != 0) {
+    ScheduleDelayedWork(delayed_work_time_);
+  } else if (hwnd) {
+    KillTimer(hwnd, timer_id());
+  }
 }
 
 }  // namespace async_task

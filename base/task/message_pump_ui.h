@@ -1,8 +1,10 @@
 // The pump of a thread with windows. It interleaves window messages, posted tasks and delayed
 // tasks on one thread, and keeps tasks running while a modal window or message box runs its
 // own message loop: it wakes itself with a work message (0x8FFF) to a hidden window, and a
-// window timer of at least 10 ms on that window brings due delayed tasks into foreign loops.
-// Inside its own loop it waits with millisecond precision instead.
+// window timer of at least 10 ms on that window brings due delayed tasks into foreign loops,
+// and the immediate ones while input waits there. In a foreign loop the work message never
+// takes another message's place: that loop sees every message itself. Inside its own loop the
+// pump waits with millisecond precision instead.
 //
 // Thread safety: ScheduleWork may be called from any thread; at most one work message is
 // outstanding at a time. Everything else belongs to the thread that created the pump.
@@ -50,6 +52,7 @@ class MessagePumpForUI : public MessagePumpWin {
   void SleepUntilWork();
   void HandleWorkMessage();
   void HandleTimerMessage();
+  void ScheduleMoreWorkInForeignLoop();
   UINT_PTR timer_id() const { return reinterpret_cast<UINT_PTR>(this); }
 
   std::atomic<HWND> hwnd_{nullptr};  // read by posters in ScheduleWork

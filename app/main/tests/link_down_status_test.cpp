@@ -134,10 +134,7 @@ class NoticeOverQuestionTest : public ProgramUiTest {
 // The link drops while the close question is up, and the user clicks the tray icon, which
 // brings the main window forward: the question stays over the main window, on the display as
 // for the pointer, the notice shows over the main window too, and the question still answers.
-// Disabled: in one full run of every test at once it hung until the 300 s limit, past every
-// step's patience and the stop request that ends a timed-out run; the hang is not found yet.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(NoticeOverQuestionTest, DISABLED_ANoticeWhileTheCloseQuestionIsUpLeavesTheQuestionOnTopAndAnswering) {
+TEST_F(NoticeOverQuestionTest, ANoticeWhileTheCloseQuestionIsUpLeavesTheQuestionOnTopAndAnswering) {
   UserScript script;
   auto notice = []() -> ReconnectionFrame* {
     return Panel() && Panel()->statusController() ? Panel()->statusController()->reconnection() : nullptr;

@@ -61,6 +61,7 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
     // without which no chart shows an indicator.
     services.load_shortcut();
     EXPECT_TRUE(services.zbmgr_init());
+    StallWatch watch(script);
     AppImpl app(nullptr, services);
     app.Run();
   }

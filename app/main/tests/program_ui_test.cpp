@@ -227,6 +227,7 @@ TEST_F(ProgramUiTest, TheRealServicesStartAndStopInOrderAndTheServerChoiceIsSave
   };
   services.run_ui = ScriptedUi(script);
   {
+    program_test::StallWatch watch(script);
     AppImpl app(nullptr, services);
     ASSERT_TRUE(app.Init()) << log.Joined();
     app.Run();

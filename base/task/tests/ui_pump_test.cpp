@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atlwin.h>
+#include <platform/input.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -99,6 +101,57 @@ TEST(UiPumpTest, DelayedTaskInsideANestedModalLoopRunsOnTheTenMillisecondTimer) 
   EXPECT_EQ(immediate_runs, 1);  // immediate tasks run inside the modal loop too
   EXPECT_GE(elapsed_us, 10000);
   EXPECT_LT(elapsed_us, 60000);
+}
+
+// A modal window's own message loop, as DuiLib's ShowModal runs it, until `done`; `saw` is shown
+// each message the loop takes. It gives up after five seconds, so that a task that never comes
+// fails the test instead of hanging it; true when it ended on `done`.
+bool RunModalLoopUntil(const std::function<bool()>& done, const std::function<void(const MSG&)>& saw = {}) {
+  UINT_PTR patience = SetTimer(nullptr, 0, 5000, nullptr);
+  bool gave_up = false;
+  MSG msg;
+  while (!done() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == patience) {
+      gave_up = true;
+      break;
+    }
+    if (saw) saw(msg);
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  KillTimer(nullptr, patience);
+  return !gave_up;
+}
+
+// A delayed task that opens a modal window (a question asked from a scheduled step) runs from
+// the pump's timer when a modal loop is already up; the delayed tasks queued behind it, and
+// those posted while its window is up, still come due inside its window's loop.
+TEST(UiPumpTest, DelayedTasksKeepRunningInsideAModalLoopThatADelayedTaskOpened) {
+  enum class Behind { kQueuedBefore, kPostedInside };
+  for (Behind behind : {Behind::kQueuedBefore, Behind::kPostedInside}) {
+    SCOPED_TRACE(behind == Behind::kQueuedBefore ? "queued before the window" : "posted inside the window");
+    MessageLoopForUI loop;
+    bool later_ran = false;
+    bool inner_ended = false;
+    bool outer_ended = false;
+    auto later = [&] { return NewFunctionTask([&] { later_ran = true; }); };
+    loop.PostTask(NewFunctionTask([&] {
+      loop.PostDelayedTask(NewFunctionTask([&] {
+                             if (behind == Behind::kPostedInside) loop.PostDelayedTask(later(), 10);
+                             inner_ended = RunModalLoopUntil([&] { return later_ran; });
+                           }),
+                           1);
+      // Due behind the window's task: the awaited one, or one ahead of it.
+      loop.PostDelayedTask(behind == Behind::kQueuedBefore ? later() : NewFunctionTask([] {}), 3);
+      // The first modal window: from here on only the pump's timer runs delayed tasks.
+      outer_ended = RunModalLoopUntil([&] { return later_ran && inner_ended; });
+      loop.Quit();
+    }));
+    loop.Run();
+    EXPECT_TRUE(later_ran);
+    EXPECT_TRUE(inner_ended) << "the delayed task never came inside the second window's loop";
+    EXPECT_TRUE(outer_ended);
+  }
 }
 
 TEST(UiPumpTest, PostsFromTwoThreadsToAnIdlePumpProduceOneWorkMessage) {
@@ -235,6 +288,110 @@ TEST(UiPumpTest, WorkMessageReplacementPassesOverTheDeferredMessage) {
   window.PostMessage(kPlain, 0, 0);
   loop.Run();
   EXPECT_EQ(window.seen, (std::vector<UINT>{kPlain, kDeferredReplacementMessage}));
+  window.DestroyWindow();
+}
+
+// A window whose one message opens a modal window that waits for a task.
+class ModalOpener : public CWindowImpl<ModalOpener, CWindow, CNullTraits> {
+ public:
+  static constexpr UINT kOpen = WM_APP + 6;
+  DECLARE_WND_CLASS(L"QrvlTaskTestModalOpener")
+  BEGIN_MSG_MAP(ModalOpener)
+    MESSAGE_HANDLER(kOpen, OnOpen)
+  END_MSG_MAP()
+  LRESULT OnOpen(UINT, WPARAM, LPARAM, BOOL&) {
+    opened = true;
+    ended_on_task = RunModalLoopUntil([this] { return task_ran; });
+    return 0;
+  }
+  bool task_ran = false;
+  bool opened = false;
+  bool ended_on_task = false;
+};
+
+// The message queued behind a work message takes its place, and when that message opens a modal
+// window (the main window's close question) the tasks the work message stood for, and those
+// posted after them, must still run inside the window's loop.
+TEST(UiPumpTest, AModalWindowOpenedInPlaceOfTheWorkMessageStillRunsTheTasks) {
+  enum class From { kThePumpsOwnLoop, kAModalLoop };
+  for (From from : {From::kThePumpsOwnLoop, From::kAModalLoop}) {
+    SCOPED_TRACE(from == From::kThePumpsOwnLoop ? "from the pump's own loop" : "from a modal loop");
+    MessageLoopForUI loop;
+    ModalOpener window;
+    ASSERT_NE(window.Create(nullptr, nullptr, L"opener", WS_POPUP), nullptr);
+    // The queue: the work message for the task, then the message that opens the window.
+    auto queue = [&] {
+      loop.PostTask(NewFunctionTask([&] { window.task_ran = true; }));
+      window.PostMessage(ModalOpener::kOpen, 0, 0);
+    };
+    if (from == From::kThePumpsOwnLoop) {
+      queue();
+      loop.PostTask(std::make_unique<ThreadQuitTask>());
+    } else {
+      loop.PostTask(NewFunctionTask([&] {
+        queue();
+        RunModalLoopUntil([&] { return window.opened && window.task_ran; });
+        loop.Quit();
+      }));
+    }
+    loop.Run();
+    EXPECT_TRUE(window.opened);
+    EXPECT_TRUE(window.ended_on_task) << "the task never ran inside the modal window's loop";
+    EXPECT_TRUE(window.task_ran);
+    window.DestroyWindow();
+  }
+}
+
+// Inside a modal window's loop every message reaches that loop, the one queued behind a work
+// message too: the loop looks at each before it dispatches it (a stop request ends the window,
+// the window's keys go to it first).
+TEST(UiPumpTest, InsideAModalLoopTheMessageBehindAWorkMessageReachesThatLoop) {
+  MessageLoopForUI loop;
+  MessageLog window;
+  ASSERT_NE(window.Create(nullptr, nullptr, L"log", WS_POPUP), nullptr);
+  const UINT kPlain = WM_APP + 5;
+  bool task_ran = false;
+  bool loop_saw = false;
+  bool ended = false;
+  loop.PostTask(NewFunctionTask([&] {
+    // The queue: the work message for a task, then a message for the window.
+    loop.PostTask(NewFunctionTask([&] { task_ran = true; }));
+    window.PostMessage(kPlain, 0, 0);
+    ended = RunModalLoopUntil([&] { return task_ran && loop_saw; },
+                              [&](const MSG& msg) { loop_saw |= msg.message == kPlain; });
+    loop.Quit();
+  }));
+  loop.Run();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(task_ran);
+  EXPECT_TRUE(loop_saw) << "dispatched behind the modal loop's back";
+  EXPECT_EQ(window.seen, (std::vector<UINT>{kPlain}));
+  window.DestroyWindow();
+}
+
+// Tasks queued together inside a modal window's loop hold back no key press waiting behind
+// their work messages: the user can still answer the window while they run.
+TEST(UiPumpTest, TasksQueuedInsideAModalLoopLetTheWaitingKeyPressThroughFirst) {
+  MessageLoopForUI loop;
+  MessageLog window;
+  ASSERT_NE(window.Create(nullptr, nullptr, L"keys", WS_POPUP | WS_VISIBLE), nullptr);
+  SetForegroundWindow(window.m_hWnd);
+  SetFocus(window.m_hWnd);
+  constexpr int kQueued = 200;
+  int ran = 0;
+  int ran_before_key = -1;
+  loop.PostTask(NewFunctionTask([&] {
+    for (int i = 0; i < kQueued; ++i) loop.PostTask(NewFunctionTask([&] { ++ran; }));
+    platform::input::Key('A');
+    RunModalLoopUntil([&] { return ran_before_key >= 0 && ran == kQueued; }, [&](const MSG& msg) {
+      if (msg.message == WM_KEYDOWN && ran_before_key < 0) ran_before_key = ran;
+    });
+    loop.Quit();
+  }));
+  loop.Run();
+  EXPECT_EQ(ran, kQueued);
+  ASSERT_GE(ran_before_key, 0) << "the key press never came";
+  EXPECT_LT(ran_before_key, kQueued) << "the key press waited behind every task";
   window.DestroyWindow();
 }
 
