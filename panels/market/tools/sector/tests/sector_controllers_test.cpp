@@ -4,6 +4,7 @@
 // second server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
+#include "data_center/store/ptdb_engine.h"
+#include "testing/market/market_model.h"
 #include "panels/market/tools/sector/block_quote_controllers.h"
 #include "panels/market/tools/sector/block_trend_controller.h"
 #include "testing/app_fixture/app_fixture.h"
@@ -257,6 +260,70 @@ TEST(SectorStyleIndexes, EachCodeCountsOnItsOwnMarketOnly) {
   ASSERT_EQ(5u, MarketBlockTrendController::StyleIndexes().size());
   EXPECT_EQ("000016", MarketBlockTrendController::StyleIndexes().front().code);
   EXPECT_EQ("399678", MarketBlockTrendController::StyleIndexes().back().code);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole seeded market with its clock standing still.
+class SectorStoreTest : public qrvl_testing::AppFixture {
+ protected:
+  static std::shared_ptr<const qrvl_testing::market::MarketModel> Model() {
+    return qrvl_testing::market::MarketModel::Shared(qrvl_testing::market::MarketOptions{7, 20261217});
+  }
+  wire::QuoteServerOptions QuoteOptions() const override {
+    wire::QuoteServerOptions options;
+    options.market = Model();
+    options.clock.start_seconds = 10 * 3600 + 30 * 60;
+    options.clock.speed = 0;
+    return options;
+  }
+};
+
+// What the heat map controller keeps flowing is what the sector pages read from the store: every
+// sector of the market has its quote there, its rising, falling and flat members adding up to
+// the members it has.
+TEST_F(SectorStoreTest, EverySectorsMemberCountsAddUpInTheStore) {
+  ASSERT_TRUE(WaitForLinkUp());
+  struct Page : IHqHeatMapHanlder {
+    void OnHqDataUpdate() override { ++updates; }
+    int updates = 0;
+  } page;
+  MarketBlockHeatMapController controller;
+  controller.SetHandler(&page);
+  controller.Start();
+  quote_server().Tick();
+  ASSERT_TRUE(RunUntil([&] { return page.updates > 0; }));
+  const auto& blocks = Model()->blocks();
+  ASSERT_FALSE(blocks.empty());
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  auto code = [](int32_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", id % 1000000);
+    return std::string(text);
+  };
+  ASSERT_TRUE(RunUntil([&] {
+    for (const auto& b : blocks) {
+      structs::HStockHq hq;
+      if (!store->GetCurrStockData(8, code(b.id), hq)) return false;
+    }
+    return true;
+  })) << "a sector's quote is missing from the store";
+  int32_t rising = 0, falling = 0;
+  for (const auto& b : blocks) {
+    SCOPED_TRACE(code(b.id));
+    structs::HStockHq hq;
+    ASSERT_TRUE(store->GetCurrStockData(8, code(b.id), hq));
+    const int32_t* n = hq.hqExt.iCount;
+    EXPECT_EQ(static_cast<int32_t>(b.members.size()), n[3] + n[4] + n[1]) << n[3] << "/" << n[4] << "/" << n[1];
+    rising += n[3];
+    falling += n[4];
+  }
+  // At half past ten some members of the market's sectors have moved each way.
+  EXPECT_GT(rising, 0);
+  EXPECT_GT(falling, 0);
+  controller.Stop();
 }
 
 }  // namespace
