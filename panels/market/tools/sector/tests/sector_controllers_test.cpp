@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,6 +324,31 @@ TEST_F(SectorStoreTest, EverySectorsMemberCountsAddUpInTheStore) {
   // At half past ten some members of the market's sectors have moved each way.
   EXPECT_GT(rising, 0);
   EXPECT_GT(falling, 0);
+  controller.Stop();
+}
+
+// The trend page's five style indexes all come live from the seeded market, each with its price.
+TEST_F(SectorStoreTest, TheTrendPageHearsEveryStyleIndexWithItsPrice) {
+  ASSERT_TRUE(WaitForLinkUp());
+  struct Page : IHqBlockTrendHanlder {
+    void OnAllMarketQuote() override {}
+    void OnStyleIndexQuotes(const std::vector<structs::HStockHq>& quotes) override {
+      for (const auto& q : quotes) prices[std::to_string(q.shtMarket) + ":" + q.sCode] = q.dNowPrice;
+    }
+    std::map<std::string, double> prices;
+  } page;
+  MarketBlockTrendController controller;
+  controller.SetHandler(&page);
+  controller.Start();
+  ASSERT_TRUE(RunUntil([&] { return controller.style_registered(); }));
+  quote_server().Tick();
+  ASSERT_TRUE(RunUntil([&] { return page.prices.size() == MarketBlockTrendController::StyleIndexes().size(); }))
+      << page.prices.size();
+  for (const structs::StkInfo& s : MarketBlockTrendController::StyleIndexes()) {
+    const std::string key = std::to_string(s.market) + ":" + s.code;
+    ASSERT_EQ(1u, page.prices.count(key)) << key;
+    EXPECT_GT(page.prices[key], 0) << key;
+  }
   controller.Stop();
 }
 
