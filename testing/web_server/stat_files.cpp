@@ -29,6 +29,13 @@ std::string Number(double v) {
   return buf;
 }
 
+// Share volumes and yuan amounts run past six digits: they keep every digit a double holds.
+std::string Amount(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
 }  // namespace
 
 std::string StatTimeFileText(const std::string& trade_date, const std::string& md5) {
@@ -63,6 +70,34 @@ std::string SeasonFileText(const std::vector<StatSeasonStock>& stocks) {
     for (const StatSeasonHolder& h : s.holders) {
       xml += "<cirHolderTotalItem>" + Element("name", h.name) + Element("holdNum", std::to_string(h.hold_num)) +
              Element("addNum", std::to_string(h.add_num)) + "</cirHolderTotalItem>";
+    }
+    xml += "</cirHolderTotal></cirStockStatVO>";
+  }
+  return xml + "</list>";
+}
+
+std::string PlacementSeasonFileText(const std::vector<StatPlacementStock>& stocks) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
+  auto count = [](const char* name, int64_t v) { return Element(name, std::to_string(v)); };
+  auto figure = [](const char* name, double v) { return Element(name, Amount(v)); };
+  for (const StatPlacementStock& s : stocks) {
+    xml += "<cirStockStatVO>" + count("id", s.id) + count("stockId", s.stock_id) + Element("stockName", s.name) +
+           Element("declareDate", s.declare_date) + Element("endDate", s.end_date) +
+           Element("declareTradeDate", s.declare_trade_date) + figure("declareClosePrice", s.declare_close_price) +
+           count("retailAddHolderNum", s.add_holders) + figure("retailAddHoldNum", s.add_hold) +
+           figure("retailAddNum", s.add) + count("retailNewHolderNum", s.new_holders) +
+           figure("retailNewHoldNum", s.new_hold) + figure("retailNewNum", s.new_num) +
+           count("retailReduceHolderNum", s.reduce_holders) + figure("retailReduceHoldNum", s.reduce_hold) +
+           figure("retailReduceNum", s.reduce) + count("retailQuitHolderNum", s.quit_holders) +
+           figure("retailQuitHoldNum", s.quit_hold) + figure("retailHoldPct", s.hold_pct) +
+           count("holderNum", s.holder_num) + count("holderRetailOrgNum", s.org_holders) +
+           count("holderRetailPersonalNum", s.personal_holders) + figure("retailHoldNum", s.retail_hold) +
+           figure("holdNum", s.hold) + count("totalRetailNum", s.total_retail) +
+           figure("totalRetailInputCapital", s.input_capital) + "<cirHolderTotal>";
+    for (const StatPlacementHolder& h : s.holders) {
+      xml += "<cirHolderTotalItem>" + Element("name", h.name) + count("holdNum", h.hold_num) +
+             count("addNum", h.add_num) + count("newNum", h.new_num) + count("reduceNum", h.reduce_num) +
+             "</cirHolderTotalItem>";
     }
     xml += "</cirHolderTotal></cirStockStatVO>";
   }

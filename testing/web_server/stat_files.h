@@ -40,6 +40,33 @@ struct StatSeasonStock {
 };
 std::string SeasonFileText(const std::vector<StatSeasonStock>& stocks);
 
+// One stock of the private funds' pool of a season: the funds holding it with their changes,
+// and the counts and volumes that add those up.
+struct StatPlacementHolder {
+  std::string name;  // UTF-8
+  int64_t hold_num = 0;
+  int64_t add_num = 0;
+  int64_t new_num = 0;
+  int64_t reduce_num = 0;
+};
+struct StatPlacementStock {
+  int32_t id = 0;
+  int32_t stock_id = 0;
+  std::string name;  // UTF-8
+  std::string declare_date;
+  std::string end_date;
+  std::string declare_trade_date;
+  double declare_close_price = 0;
+  int32_t add_holders = 0, new_holders = 0, reduce_holders = 0, quit_holders = 0;
+  double add_hold = 0, add = 0, new_hold = 0, new_num = 0, reduce_hold = 0, reduce = 0, quit_hold = 0;
+  double hold_pct = 0;  // percent
+  int32_t holder_num = 0, org_holders = 0, personal_holders = 0, total_retail = 0;
+  double retail_hold = 0, hold = 0;
+  double input_capital = 0;  // yuan
+  std::vector<StatPlacementHolder> holders;
+};
+std::string PlacementSeasonFileText(const std::vector<StatPlacementStock>& stocks);
+
 struct StatHookedStock {
   int32_t stock_id = 0;
   std::string end_date;

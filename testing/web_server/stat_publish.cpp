@@ -22,6 +22,14 @@ const char* const kForeignOrganisations[] = {
     "\xE6\xB1\x87\xE4\xB8\xB0",                                      // 汇丰
 };
 
+const char* const kPrivateFunds[] = {
+    "\xE9\xAB\x98\xE6\xAF\x85\xE8\xB5\x84\xE4\xBA\xA7",  // 高毅资产
+    "\xE6\xB7\xA1\xE6\xB0\xB4\xE6\xB3\x89",              // 淡水泉
+    "\xE6\x99\xAF\xE6\x9E\x97\xE8\xB5\x84\xE4\xBA\xA7",  // 景林资产
+    "\xE9\x87\x8D\xE9\x98\xB3\xE6\x8A\x95\xE8\xB5\x84",  // 重阳投资
+    "\xE6\xB3\x93\xE5\xB3\xB0\xE6\x8A\x95\xE8\xB5\x84",  // 泓峰投资
+};
+
 // A stock of the statistics: id, code, UTF-8 name, previous close in yuan.
 struct StatStock {
   int32_t id = 0;
@@ -86,6 +94,64 @@ std::vector<StatOrganisation> ForeignOrganisations(const market::MarketModel* mo
   return out;
 }
 
+std::vector<StatPlacementStock> PlacementSeason(const market::MarketModel* model, int32_t year, int32_t quarter) {
+  const std::vector<StatStock> stocks = Stocks(model);
+  const uint64_t seed = Seed(model);
+  std::vector<StatPlacementStock> pool;
+  for (size_t i = 0; i < stocks.size(); i += 2) {
+    uint64_t rng = market::SeedFor(seed, stocks[i].id, 300 + year * 10 + quarter);
+    StatPlacementStock s;
+    s.id = static_cast<int32_t>(pool.size() + 1);
+    s.stock_id = stocks[i].id;
+    s.name = stocks[i].name;
+    s.end_date = SeasonEnd(year, quarter);
+    static const char* const kDeclared[] = {"-04-28", "-08-28", "-10-28", "-03-28"};  // a year on for the fourth
+    s.declare_date = std::to_string(quarter == 4 ? year + 1 : year) + kDeclared[(quarter - 1) & 3] + " 00:00:00";
+    s.declare_trade_date = s.declare_date.substr(0, 10);
+    s.declare_close_price =
+        static_cast<double>(static_cast<int64_t>(stocks[i].close * (0.8 + market::Unit(&rng) * 0.4) * 100)) / 100.0;
+    const int64_t funds = market::Range(&rng, 1, static_cast<int64_t>(std::size(kPrivateFunds)));
+    for (int64_t f = 0; f < funds; ++f) {
+      StatPlacementHolder h;
+      h.name = kPrivateFunds[(i + static_cast<size_t>(f)) % std::size(kPrivateFunds)];
+      h.hold_num = stocks[i].float_shares / 10000 * market::Range(&rng, 1, 20);
+      // Taking turns, so both the added and the newly entered pools have stocks from two on.
+      switch ((pool.size() + static_cast<size_t>(f)) % 3) {
+        case 0:
+          h.new_num = h.hold_num;
+          ++s.new_holders;
+          s.new_hold += static_cast<double>(h.hold_num);
+          s.new_num += static_cast<double>(h.new_num);
+          break;
+        case 1:
+          h.add_num = h.hold_num / 4;
+          ++s.add_holders;
+          s.add_hold += static_cast<double>(h.hold_num);
+          s.add += static_cast<double>(h.add_num);
+          break;
+        default:
+          h.reduce_num = h.hold_num / 5;
+          ++s.reduce_holders;
+          s.reduce_hold += static_cast<double>(h.hold_num);
+          s.reduce += static_cast<double>(h.reduce_num);
+      }
+      s.retail_hold += static_cast<double>(h.hold_num);
+      s.holders.push_back(h);
+    }
+    s.quit_holders = static_cast<int32_t>(market::Range(&rng, 0, 1));
+    s.quit_hold = s.quit_holders ? static_cast<double>(stocks[i].float_shares / 10000) : 0;
+    s.total_retail = static_cast<int32_t>(funds);
+    s.holder_num = s.total_retail;
+    s.org_holders = static_cast<int32_t>(market::Range(&rng, 0, funds));
+    s.personal_holders = s.holder_num - s.org_holders;
+    s.hold = s.retail_hold;
+    s.hold_pct = stocks[i].float_shares ? s.retail_hold * 100.0 / static_cast<double>(stocks[i].float_shares) : 0;
+    s.input_capital = s.retail_hold * s.declare_close_price;
+    pool.push_back(std::move(s));
+  }
+  return pool;
+}
+
 std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel* model) {
   const std::string date = StatTradeDate(model);
   const std::string time_file = StatTimeFileText(date, StatStamp(model));
@@ -132,6 +198,12 @@ std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel*
     hooked.push_back(h);
   }
   data("simu", "beddStock.xml.gz", HookedStockFileText(hooked));
+
+  // Private placement: each season's pool.
+  for (const auto& [year, quarter] : StatSeasons()) {
+    data("simu", "dynamicCondition" + std::to_string(year) + "-S" + std::to_string(quarter) + ".xml.gz",
+         PlacementSeasonFileText(PlacementSeason(model, year, quarter)));
+  }
 
   // Foreign capital: the organisations of the four periods and the pool of each season.
   files["/foreign/FOREIGN_CIR_HOLDER_HERO.xml"] = time_file;

@@ -1,5 +1,7 @@
 #include "ui/controls/date_time_ex_ui.h"
 
+#include <cerrno>
+#include <climits>
 #include <cwchar>
 #include <string>
 
@@ -102,7 +104,11 @@ int CDateTimeExUI::GetSelectDate() const {
     start = dash + 1;
   }
   if (parts.size() != 3) return 0;
-  return static_cast<int>(wcstol((parts[0] + parts[1] + parts[2]).c_str(), nullptr, 10));
+  // A number past int's range is no date: 0, not its low bits.
+  errno = 0;
+  const long date = wcstol((parts[0] + parts[1] + parts[2]).c_str(), nullptr, 10);
+  if (errno == ERANGE || date > INT_MAX || date < INT_MIN) return 0;
+  return static_cast<int>(date);
 }
 
 void CDateTimeExUI::InitTradeDays(bool dropLast) {

@@ -13,6 +13,7 @@
 #include "base/util/md5.h"
 #include "testing/web_server/data_files.h"
 #include "testing/web_server/sample_files.h"
+#include "testing/web_server/stat_publish.h"
 #include "testing/web_server/tests/web_fixture.h"
 
 namespace qrvl_testing::web {
@@ -209,6 +210,44 @@ TEST_F(FileHostsTest, TwoPartIndicatorFileAndChangeDateFileReadBack) {
   }
   const std::map<int, Mark> want = {{date, {1, 3, 0, 1, date}}, {20261201, {3, 2, 1, 0, 0}}};
   EXPECT_TRUE(want == marks);
+}
+
+// The private funds' season pools as the source serves them: each stock's fund counts add up to
+// the funds it lists and its holding to theirs, and both the added and the newly entered pools
+// have stocks to show.
+TEST_F(FileHostsTest, PlacementSeasonPoolsAddUpTheirFunds) {
+  static const std::regex kStock("<cirStockStatVO>(.*?)</cirStockStatVO>");
+  static const std::regex kFund("<holdNum>(\\d+)</holdNum><addNum>");
+  for (const auto& [year, quarter] : StatSeasons()) {
+    const std::string path = "/simu/" + StatTradeDate(nullptr) + "/dynamicCondition" + std::to_string(year) + "-S" +
+                             std::to_string(quarter) + ".xml.gz";
+    SCOPED_TRACE(path);
+    const std::string xml = GunzipForTest(DownloadWithFallback(files().BaseUrl(FileHost::kCdn) + path).value_or(""));
+    int stocks = 0, added = 0, entered = 0;
+    for (std::sregex_iterator it(xml.begin(), xml.end(), kStock), end; it != end; ++it, ++stocks) {
+      const std::string stock = (*it)[1];
+      auto field = [&](const std::string& name) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(stock, m, std::regex("<" + name + ">([0-9.e+-]+)</" + name + ">"))) << name;
+        return m.empty() ? -1.0 : std::stod(m[1]);
+      };
+      double funds = 0, held = 0;
+      for (std::sregex_iterator f(stock.begin(), stock.end(), kFund); f != end; ++f, ++funds) held += std::stod((*f)[1]);
+      const double total = field("totalRetailNum");
+      EXPECT_GT(total, 0);
+      EXPECT_EQ(total, funds);
+      EXPECT_EQ(total, field("retailAddHolderNum") + field("retailNewHolderNum") + field("retailReduceHolderNum"));
+      EXPECT_EQ(field("holderNum"), field("holderRetailOrgNum") + field("holderRetailPersonalNum"));
+      EXPECT_EQ(held, field("retailHoldNum"));
+      EXPECT_GT(field("retailHoldPct"), 0);
+      EXPECT_GT(field("totalRetailInputCapital"), 0);
+      added += field("retailAddHolderNum") > 0;
+      entered += field("retailNewHolderNum") > 0;
+    }
+    EXPECT_GE(stocks, 2);
+    EXPECT_GT(added, 0);
+    EXPECT_GT(entered, 0);
+  }
 }
 
 }  // namespace

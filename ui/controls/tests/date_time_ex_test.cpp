@@ -84,7 +84,10 @@ TEST(DateMathTest, WeekdaysAndMonthLengths) {
 TEST_F(DateTimeExTest, SelectDateParsesOnlyThreeParts) {
   CDateTimeExUI* button = OpenButton();
   const std::vector<std::pair<const wchar_t*, int>> cases = {
-      {L"2021-07", 0}, {L"2021-07-09", 20210709}, {L"2021-07-09-01", 0}, {L"", 0}};
+      {L"2021-07", 0},           {L"2021-07-09", 20210709}, {L"2021-07-09-01", 0}, {L"", 0},
+      {L"2023-3-9", 202339},     {L"20230309", 0},          {L"2023--09", 202309},
+      {L"99999-99-99", 999999999}, {L"99999-999-99", 0},
+      {L"21474-836-47", 2147483647}, {L"21474-836-48", 0}};
   for (const auto& c : cases) {
     button->SetText(c.first);
     EXPECT_EQ(button->GetSelectDate(), c.second) << DuiLib::WideToUtf8(c.first);

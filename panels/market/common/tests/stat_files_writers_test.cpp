@@ -2,6 +2,7 @@
 // from the fake service is what the writers were given.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "panels/market/common/hero_stock_stat_file.h"
 #include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_time_file.h"
+#include "panels/market/common/stat_xml_reader.h"
+#include "panels/market/common/tests/stat_temp_folder.h"
 #include "testing/http_server/http_test_server.h"
 #include "testing/market/market_model.h"
 #include "testing/web_server/stat_files.h"
@@ -156,6 +159,52 @@ TEST(StatFilesWriters, PublishedFilesReadBack) {
           ReadCirStockStatText(xml("foreign", "foreign" + std::to_string(year) + "-S" + std::to_string(quarter) + ".xml.gz"), pool);
       EXPECT_FALSE(pool.empty());
       EXPECT_EQ(r.skipped, 0u);
+    }
+  }
+}
+
+// The private funds' season pools on disk, as the trends page finds them after a download: every
+// stock the pool names reads back with its dates, disclosure price and each fund's figures.
+class PlacementSeasonFiles : public StatTempFolderTest {};
+
+TEST_F(PlacementSeasonFiles, EachSeasonOfTheListReadsBackThroughTheFileReader) {
+  const std::shared_ptr<const qrvl_testing::market::MarketModel> model =
+      qrvl_testing::market::MarketModel::Shared({7, 20261218});
+  for (const qrvl_testing::market::MarketModel* m : {static_cast<const qrvl_testing::market::MarketModel*>(nullptr), model.get()}) {
+    SCOPED_TRACE(m ? "seeded market" : "fixed stocks");
+    const std::map<std::string, std::string> files = web::StatFilesToPublish(m);
+    for (const auto& [year, quarter] : web::StatSeasons()) {
+      const std::string name = "dynamicCondition" + std::to_string(year) + "-S" + std::to_string(quarter) + ".xml.gz";
+      SCOPED_TRACE(name);
+      const std::string path = "/simu/" + web::StatTradeDate(m) + "/" + name;
+      ASSERT_EQ(files.count(path), 1u) << path;
+      const std::string local = dir_ + "/" + name.substr(0, name.size() - 3);
+      std::ofstream(local, std::ios::binary | std::ios::trunc) << qrvl_testing::GunzipForTest(files.at(path));
+      std::map<int32_t, ForeignStockPoolItem> read;
+      const StatFileReadResult r = ReadCirStockStatFile(Utf8ToWide(local), read);
+      ASSERT_TRUE(r.ok);
+      EXPECT_EQ(r.skipped, 0u);
+      const std::vector<web::StatPlacementStock> given = web::PlacementSeason(m, year, quarter);
+      ASSERT_FALSE(given.empty());
+      ASSERT_EQ(read.size(), given.size());
+      for (const web::StatPlacementStock& g : given) {
+        SCOPED_TRACE(g.stock_id);
+        ASSERT_EQ(read.count(g.stock_id), 1u);
+        const ForeignStockPoolItem& s = read.at(g.stock_id);
+        EXPECT_EQ(s.stockName, StatTextToGbk(g.name));
+        EXPECT_EQ(s.endDate, g.end_date);
+        EXPECT_EQ(s.declareDate, g.declare_date);
+        EXPECT_EQ(s.declareTradeDate, g.declare_trade_date);
+        EXPECT_DOUBLE_EQ(s.declareClosePrice, g.declare_close_price);
+        ASSERT_EQ(s.cirHolderTotal.size(), g.holders.size());
+        for (const web::StatPlacementHolder& h : g.holders) {
+          const PoolHolderFigures& f = s.cirHolderTotal.at(StatTextToGbk(h.name));
+          EXPECT_DOUBLE_EQ(f.at("holdNum"), static_cast<double>(h.hold_num));
+          EXPECT_DOUBLE_EQ(f.at("addNum"), static_cast<double>(h.add_num));
+          EXPECT_DOUBLE_EQ(f.at("newNum"), static_cast<double>(h.new_num));
+          EXPECT_DOUBLE_EQ(f.at("reduceNum"), static_cast<double>(h.reduce_num));
+        }
+      }
     }
   }
 }
