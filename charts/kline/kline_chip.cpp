@@ -171,7 +171,7 @@ void CKLineChartPanelUI::FeedChipPainterArea() {
 
 void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal::HttpRequestFileCDNFirstRsp& rsp) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_pFSLineChart && rsp.id == m_pFSLineChart->m_nPlaybackReqId) {
+  if (m_pFSLineChart && rsp.id == m_pFSLineChart->PlaybackRequestId()) {
     m_pFSLineChart->LoadPlaybackFile(rsp.localPath);
     return;
   }

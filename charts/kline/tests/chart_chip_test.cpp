@@ -10,6 +10,7 @@
 
 #include "charts/chip/chip_painter.h"
 #include "charts/chip/tests/chip_file_builder.h"
+#include "charts/intraday/tests/fs_line_chart_peer.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "data_center/structs/chip_records.h"
 #include "testing/http_server/http_test_server.h"
@@ -270,7 +271,7 @@ TEST_F(KLineChipTest, DownloadRepliesReachTheirConsumers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto chart = NewChart();
-    Peer(chart).m_pFSLineChart->m_nPlaybackReqId = 900;
+    Peer(*Peer(chart).m_pFSLineChart).m_nPlaybackReqId = 900;
     Peer(chart).m_strChipPathPrefix = CKLineChartPanelUI::kChipPathPrefix;
     Peer(chart).m_mapChipDownloads[7] = 2023;
     chart->ChipData().SetEarliestLoadedDate(20220101);
@@ -279,7 +280,7 @@ TEST_F(KLineChipTest, DownloadRepliesReachTheirConsumers) {
     rsp.path = c.path;
     rsp.localPath = Utf8ToWide(c.id == 900 ? minuteFile : chipFile + ".gz");
     chart->OnCdnFirstFileDownloaded(c.ok, rsp);
-    EXPECT_EQ(c.embedded, Peer(chart).m_pFSLineChart->m_nPlaybackReqId == INT_MAX);
+    EXPECT_EQ(c.embedded, Peer(chart).m_pFSLineChart->PlaybackRequestId() == INT_MAX);
     EXPECT_EQ(c.loaded, chart->ChipData().GetChip(20230603) != nullptr);
     EXPECT_EQ(c.stillPending, Peer(chart).m_mapChipDownloads.count(7) == 1);
     EXPECT_EQ(c.askedAgain ? 20240101 : 20220101, chart->ChipData().GetEarliestLoadedDate());
