@@ -157,7 +157,7 @@ TEST_F(DrawClassesTest, CircleFromAWideFlatDragHasTheDragsHeightAsDiameter) {
   EXPECT_EQ(100, ops[0].rect.top);
   EXPECT_EQ(125, ops[0].rect.right);
   EXPECT_EQ(120, ops[0].rect.bottom);
-  EXPECT_EQ(10, circle->m_radius);
+  EXPECT_EQ(10, circle->Radius());
   EXPECT_TRUE(Hit(*circle, 125, 110));   // on the circle
   EXPECT_FALSE(Hit(*circle, 115, 110));  // its centre
   EXPECT_FALSE(Hit(*circle, 190, 110));  // inside the drag, far from the circle
@@ -199,11 +199,11 @@ TEST_F(DrawClassesTest, FiveLegWaveOnOneBarStepsOnePixelPerVertex) {
 TEST_F(DrawClassesTest, EquidistantSetWithItsThirdAnchorOnTheBaseLineSpreadsTwoPixels) {
   auto set = Make<CDrawParallel>(24, {{10, 20}, {30, 20}, {20, 20}});
   DrawOf(*set);
-  ASSERT_GT(set->m_segmentCount, 3);
+  ASSERT_GT(set->SegmentCount(), 3);
   std::set<int> ys;
-  for (int i = 0; i < set->m_segmentCount; ++i) {
-    EXPECT_EQ(set->m_segments[i][1], set->m_segments[i][3]) << "horizontal like the base";
-    ys.insert(set->m_segments[i][1]);
+  for (int i = 0; i < set->SegmentCount(); ++i) {
+    EXPECT_EQ(set->Segment(i)[1], set->Segment(i)[3]) << "horizontal like the base";
+    ys.insert(set->Segment(i)[1]);
   }
   std::vector<int> sorted(ys.begin(), ys.end());
   EXPECT_EQ(0, sorted.front());
@@ -401,7 +401,7 @@ TEST_F(DrawClassesTest, LinesAndArrows) {
   EXPECT_EQ(2u, arrow_ops.Of("polygon").size());
   auto ray = Make<CDrawLine>(22, {{10, 30}, {20, 30}});
   DrawOf(*ray);
-  EXPECT_EQ(600, ray->m_x2);
+  EXPECT_EQ(600, ray->DrawnEnd().x);
 
   auto horizontal = Make<CDrawHVLine>(1, {{10, 30}});
   EXPECT_EQ(1, horizontal->m_allowOffX);
