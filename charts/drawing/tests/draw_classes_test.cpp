@@ -297,9 +297,9 @@ TEST_F(DrawClassesTest, ForecastLabelsItsRatiosAndStartsAtTheAnchorsBar) {
 TEST_F(DrawClassesTest, SquareGridKeepsCellsOfFourPixelsAndRefusesCloseAnchors) {
   auto grid = Make<CDrawGrid>(8, {{10, 20}, {10, 19.9}});  // zoomed out: one pixel apart
   DrawOf(*grid);
-  ASSERT_EQ(600 / 4 + 400 / 4, grid->m_segmentCount);
-  EXPECT_EQ(4, grid->m_segments[1][0] - grid->m_segments[0][0]);
-  EXPECT_EQ(4, grid->m_segments[151][1] - grid->m_segments[150][1]);
+  ASSERT_EQ(600 / 4 + 400 / 4, grid->SegmentCount());
+  EXPECT_EQ(4, grid->Segment(1)[0] - grid->Segment(0)[0]);
+  EXPECT_EQ(4, grid->Segment(151)[1] - grid->Segment(150)[1]);
 
   auto placed = Make<CDrawGrid>(8, {{10, 20}, {20, 10}});
   placed->SetPoint(POINT{125, 100}, 1, store_);  // 20 pixels right of the first anchor
@@ -341,7 +341,7 @@ TEST_F(DrawClassesTest, RepeatedGoldenTime) {
   // A wide region needs more spans than can be recorded: the record stops at its bound.
   auto narrow = Make<CDrawGoldenTime>(14, {{10, 20}, {13, 20}});
   DrawOf(*narrow, RECT{0, 0, 2000, 400});
-  EXPECT_EQ(CDrawGoldenTime::kMaxLines, narrow->m_lineCount);
+  EXPECT_EQ(CDrawGoldenTime::kMaxLines, narrow->LineCount());
 }
 
 TEST_F(DrawClassesTest, OctaveStudyEndsOnScalesThatDoNotMove) {
@@ -419,7 +419,7 @@ TEST_F(DrawClassesTest, FansStartAtTheFirstAnchor) {
     const DrawOps ops = DrawOf(*fan).Of("line");
     ASSERT_EQ(static_cast<size_t>(c.rays), ops.size()) << c.tool;
     for (const auto& op : ops.ops()) EXPECT_EQ(105, op.points[0].x);
-    EXPECT_EQ(c.rays, fan->m_endCount);
+    EXPECT_EQ(c.rays, fan->RayCount());
   }
 }
 
