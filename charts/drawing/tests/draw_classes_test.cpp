@@ -253,9 +253,9 @@ TEST_F(DrawClassesTest, ArrowMarkIsHitEightPixelsRightNotEleven) {
 TEST_F(DrawClassesTest, GoldenSectionLevelsAndLabels) {
   auto golden = Make<CDrawGoldenRatio>(2, {{10, 20}, {20, 10}});
   const DrawOps ops = DrawOf(*golden);
-  ASSERT_EQ(5, golden->m_levelCount);
+  ASSERT_EQ(5, golden->LevelCount());
   const double want[] = {20, 16.18, 15, 13.82, 10};
-  for (int i = 0; i < 5; ++i) EXPECT_NEAR(want[i], golden->m_levels[i], 1e-9) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(want[i], golden->Level(i), 1e-9) << i;
   EXPECT_EQ((std::vector<std::wstring>{L"20.00  0.0%", L"16.18  38.2%", L"15.00  50.0%", L"13.82  61.8%",
                                        L"10.00  100.0%"}),
             ops.Texts());
@@ -347,18 +347,18 @@ TEST_F(DrawClassesTest, RepeatedGoldenTime) {
 TEST_F(DrawClassesTest, OctaveStudyEndsOnScalesThatDoNotMove) {
   auto normal = Make<CDrawScale>(6, {{10, 10}});
   const DrawOps ops = DrawOf(*normal);
-  EXPECT_GT(normal->m_lineCount, 8);
-  EXPECT_LE(normal->m_lineCount, CDrawScale::kMaxLines);
+  EXPECT_GT(normal->LineCount(), 8);
+  EXPECT_LE(normal->LineCount(), CDrawScale::kMaxLines);
   EXPECT_TRUE(Hit(*normal, 300, LinearChart::Y(15) + 3));  // the band [10, 20] at 0.5
 
   chart_.flat = true;
   auto flat = Make<CDrawScale>(6, {{10, 10}});
   DrawOf(*flat);
-  EXPECT_LE(flat->m_lineCount, 16);
+  EXPECT_LE(flat->LineCount(), 16);
   chart_.flat = false;
   auto zero = Make<CDrawScale>(6, {{10, 0}});
   DrawOf(*zero);
-  EXPECT_LE(zero->m_lineCount, CDrawScale::kMaxLines);
+  EXPECT_LE(zero->LineCount(), CDrawScale::kMaxLines);
 }
 
 TEST_F(DrawClassesTest, RulerIsHitOnItsSolidSegments) {
