@@ -31,9 +31,8 @@ class ChipScene {
       record_.levels.push_back({price, 1000.0 / (1.0 + (price - 9.0) * (price - 9.0) * 30.0) + i % 13, 0});
     }
     record_.Accumulate();
-    painter_.record = &record_;
-    painter_.high = 10.0;
-    painter_.low = 8.0;
+    painter_.SetRecord(&record_);
+    painter_.SetPriceRange(10.0, 8.0);
     painter_.SetPriceAreaRange(10, 470);
     painter_.SetCursorPrice(9.3);
   }

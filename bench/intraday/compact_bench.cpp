@@ -11,6 +11,7 @@
 
 #include "bench/common/chart_scene.h"
 #include "charts/intraday/super_fs_line_chart.h"
+#include "charts/intraday/tests/super_fs_line_chart_peer.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -25,11 +26,11 @@ class CompactScene {
     platform::gdi::SetBoxFontMode(false);
     chart_scene::ListPufa();
     chart_ = std::make_unique<CSuperFSLineChartUI>();
-    chart_->m_nSimpleMode = 0;
-    chart_->m_bShowJhjj = true;
+    Peer(chart_).m_nSimpleMode = 0;
+    Peer(chart_).m_bShowJhjj = true;
     chart_->SetStock(1, L"600000", INT_MAX);
     CSuperFSLineChartUI::s_cptClock = SuperCptClock{kCompactDay, kCompactDay, 140000};
-    std::vector<CSuperFSLineChartUI::MinItem>& day = chart_->m_mapDayMin[kCompactDay];
+    std::vector<CSuperFSLineChartUI::MinItem>& day = Peer(chart_).m_mapDayMin[kCompactDay];
     for (int i = 0; i < kCompactMinutes; ++i) {
       CSuperFSLineChartUI::MinItem m;
       m.shtMinute = static_cast<int16_t>(i < 121 ? 570 + i : 660 + i);
@@ -40,9 +41,9 @@ class CompactScene {
       day.push_back(m);
     }
     for (int t = 91500; t <= 92500; t += 100)
-      chart_->m_vecJhjj.push_back(SuperJhjjPoint{t, CompactPrice(t % 37), 1000 + t % 700, t % 300, t % 2 == 0});
-    chart_->m_dPreClose = 10.0;
-    chart_->m_nHqReqId = 600000;
+      Peer(chart_).m_vecJhjj.push_back(SuperJhjjPoint{t, CompactPrice(t % 37), 1000 + t % 700, t % 300, t % 2 == 0});
+    Peer(chart_).m_dPreClose = 10.0;
+    Peer(chart_).m_nHqReqId = 600000;
     chart_->SetPos(RECT{0, 0, kCompactWidth, kCompactHeight});
     dc_ = CreateCompatibleDC(nullptr);
     bmp_ = CreateCompatibleBitmap(dc_, kCompactWidth, kCompactHeight);

@@ -21,6 +21,7 @@
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
+#include "charts/intraday/tests/fs_line_chart_peer.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/gdi.h"
 
@@ -36,12 +37,12 @@ class Scene {
     platform::gdi::SetBoxFontMode(false);
     chart_scene::ListPufa();
     panel_ = std::make_unique<CFSLineChartPanelUI>();
-    panel_->m_nSimpleMode = 0;
+    Peer(panel_).m_nSimpleMode = 0;
     panel_->SetStock(1, L"600000", INT_MAX, false);
-    panel_->m_nDayNum = kDays;
+    Peer(panel_).m_nDayNum = kDays;
     int date = 20240108;
     for (int d = 0; d < kDays; ++d, ++date) {
-      std::vector<CFSLineChartPanelUI::MinItem>& day = panel_->m_mapDayMin[date];
+      std::vector<CFSLineChartPanelUI::MinItem>& day = Peer(panel_).m_mapDayMin[date];
       for (int i = 0; i < kMinutes; ++i) {
         CFSLineChartPanelUI::MinItem m;
         m.shtMinute = static_cast<int16_t>(i < 121 ? 570 + i : 659 + i);
@@ -51,8 +52,8 @@ class Scene {
         day.push_back(m);
       }
     }
-    panel_->m_nTradeDate = date - 1;
-    panel_->m_dPreClose = 10.0;
+    Peer(panel_).m_nTradeDate = date - 1;
+    Peer(panel_).m_dPreClose = 10.0;
     panel_->CreateRegionList();
     panel_->SetPos(RECT{0, 0, kWidth, kHeight});
     panel_->ToggleIndicator(L"成交量");
@@ -71,7 +72,7 @@ class Scene {
   // The newest minute changes as a push brings it.
   void Push(int tick) {
     data_center::structs::GetMinData_ans ans;
-    CFSLineChartPanelUI::MinItem m = panel_->m_mapDayMin[panel_->m_nTradeDate].back();
+    CFSLineChartPanelUI::MinItem m = Peer(panel_).m_mapDayMin[Peer(panel_).m_nTradeDate].back();
     m.dPrice = PriceAt(tick % 500);
     m.lVolume += 100;
     ans.vItems = {m};
@@ -112,7 +113,7 @@ void BM_IntradayMouseMove(benchmark::State& state) {
   }
   Scene scene;
   CFSLineChartPanelUI::s_bCrossCursorOn = true;
-  const RECT area = scene.panel()->m_rcPrice;
+  const RECT area = Peer(scene.panel()).m_rcPrice;
   int x = area.left;
   for (auto _ : state) {
     x = x + 7 < area.right ? x + 7 : area.left;

@@ -121,7 +121,7 @@ int CChipPainter::TextWidth(const std::wstring& text) {
 }
 
 void CChipPainter::Invalidate() {
-  if (control) control->Invalidate();
+  if (control_) control_->Invalidate();
 }
 
 void CChipPainter::SetPriceAreaRange(int topOffset, int bottomOffset) {
@@ -131,11 +131,11 @@ void CChipPainter::SetPriceAreaRange(int topOffset, int bottomOffset) {
 }
 
 void CChipPainter::SetCursorPrice(double price) {
-  if (!record) return;
-  const ChipLevel level = FindNearestChipLevel(*record, price);
+  if (!record_) return;
+  const ChipLevel level = FindNearestChipLevel(*record_, price);
   cursorPrice_ = level.price;
-  if (!record->levels.empty()) {
-    const double total = record->TotalVolume();
+  if (!record_->levels.empty()) {
+    const double total = record_->TotalVolume();
     cursorShare_ = total > 0.0 ? level.cumVolume / total : 0.0;
   }
   Invalidate();
@@ -143,16 +143,16 @@ void CChipPainter::SetCursorPrice(double price) {
 
 void CChipPainter::Draw(HDC dc, int left, int top, int right, int bottom) {
   rect_ = RECT{left, top, right, bottom};
-  if (bottomOffset_ <= 0 || topOffset_ >= bottomOffset_ || right - left <= 0 || bottom - top <= 0 || !record) return;
+  if (bottomOffset_ <= 0 || topOffset_ >= bottomOffset_ || right - left <= 0 || bottom - top <= 0 || !record_) return;
   // No price maps onto an empty or reversed range; drawing it would divide by nothing.
-  if (!(high > low)) return;
-  const ChipRecord& chip = *record;
+  if (!(high_ > low_)) return;
+  const ChipRecord& chip = *record_;
   Tools tools(dc);
   tools.Fill(rect_, kBackground);
 
-  const double span = high - low;
+  const double span = high_ - low_;
   auto y = [&](double price) {
-    return top + bottomOffset_ - Trunc((bottomOffset_ - topOffset_) * (price - low) / span);
+    return top + bottomOffset_ - Trunc((bottomOffset_ - topOffset_) * (price - low_) / span);
   };
   if (chip.maxVolume > 0.0) {
     for (const ChipLevel& level : chip.levels) {

@@ -22,14 +22,21 @@
 class CChipPainter {
  public:
   // Set by the panel while its chip tab shows; the chart feeds the painter only then.
-  bool enabled = false;
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
   // The panel's chip layout, invalidated on every change; not owned.
-  DuiLib::CControlUI* control = nullptr;
+  DuiLib::CControlUI* Control() const { return control_; }
+  void SetControl(DuiLib::CControlUI* control) { control_ = control; }
   // Set by the chart; not owned.
-  const ChipRecord* record = nullptr;
+  const ChipRecord* Record() const { return record_; }
+  void SetRecord(const ChipRecord* record) { record_ = record; }
   // The chart's main price region; the panel sets it only with low below high.
-  double high = 0.0;
-  double low = 1.0;
+  double High() const { return high_; }
+  double Low() const { return low_; }
+  void SetPriceRange(double high, double low) {
+    high_ = high;
+    low_ = low;
+  }
 
   // Pixel rows of the price region, counted from the rectangle's top.
   void SetPriceAreaRange(int topOffset, int bottomOffset);
@@ -51,6 +58,11 @@ class CChipPainter {
  private:
   void Invalidate();
 
+  bool enabled_ = false;
+  DuiLib::CControlUI* control_ = nullptr;
+  const ChipRecord* record_ = nullptr;
+  double high_ = 0.0;
+  double low_ = 1.0;
   RECT rect_{0, 0, 0, 0};
   int topOffset_ = 0;
   int bottomOffset_ = 0;

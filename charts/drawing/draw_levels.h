@@ -14,7 +14,11 @@ class CDrawGoldenRatio : public CDrawBase {
   void OnTypeSet() override { m_allowOffX = 1; }
   void Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) override;
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
+  // The level prices drawn last.
+  int LevelCount() const { return m_levelCount; }
+  double Level(int i) const { return m_levels[i]; }
 
+ protected:
   double m_levels[kMaxLevels] = {};
   int32_t m_levelCount = 0;
 };
@@ -26,6 +30,7 @@ class CDrawGoldenRatioEx : public CDrawGoldenRatio {
   void Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) override;
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
 
+ private:
   double m_farLevels[kMaxLevels] = {};
   int32_t m_farCount = 0;
 };
@@ -39,6 +44,7 @@ class CDrawForecast : public CDrawBase {
   void SetPoint(const POINT& pt, int index, CDrawObjMgr& store) override;
   int GetPointCount() override { return 3; }
 
+ private:
   double m_levels[3] = {};
 };
 
@@ -50,12 +56,14 @@ class CDrawScale : public CDrawBase {
   void Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) override;
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
   int GetPointCount() override { return 1; }
+  // The band lines drawn last; at most kMaxLines.
+  int LineCount() const { return m_lineCount; }
 
+ private:
   int32_t m_lineY[kMaxLines] = {};
   int32_t m_lineCount = 0;
   int32_t m_regionLeft = 0, m_regionRight = 0;
 
- private:
   // Draws the band [lo, hi]; returns its lower and upper y by the linear scale.
   void DrawBand(HDC hdc, const RECT& region, CDrawObjMgr& store, double lo, double hi, int* y_lo, int* y_hi);
 };

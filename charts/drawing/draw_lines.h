@@ -12,12 +12,14 @@ class CDrawLine : public CDrawBase {
   void Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) override;
   // Within 6 pixels of the segment drawn last.
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
-
-  // The segment drawn last, in pixels.
-  int32_t m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  // The far end of the segment drawn last (a ray's reaches the region's edge).
+  POINT DrawnEnd() const { return POINT{m_x2, m_y2}; }
 
  protected:
   void DrawArrowHead(HDC hdc, POINT tip, POINT tail);
+
+  // The segment drawn last, in pixels.
+  int32_t m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 };
 
 class CDrawHVLine : public CDrawLine {

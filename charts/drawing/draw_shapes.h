@@ -13,11 +13,14 @@ class CDrawRect : public CDrawBase {
   void Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) override;
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
 
-  // The box drawn last and the circle's radius.
-  int32_t m_left = 0, m_top = 0, m_right = 0, m_bottom = 0, m_radius = 0;
+  // The circle's radius as drawn last.
+  int32_t Radius() const { return m_radius; }
 
  private:
   void ComputeBox(CDrawObjMgr& store);
+
+  // The box drawn last and the circle's radius.
+  int32_t m_left = 0, m_top = 0, m_right = 0, m_bottom = 0, m_radius = 0;
 };
 
 class CDrawPolygonal : public CDrawBase {
@@ -57,10 +60,13 @@ class CDrawParallel : public CDrawBase {
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
   int GetPointCount() override { return 3; }
 
-  // The segments drawn last (x1, y1, x2, y2 each).
-  int32_t m_segments[kMaxSegments][4] = {};
-  int32_t m_segmentCount = 0;
+  // The segments drawn last, each (x1, y1, x2, y2).
+  int SegmentCount() const { return m_segmentCount; }
+  const int32_t* Segment(int i) const { return m_segments[i]; }
 
  private:
   bool Record(HDC hdc, POINT a, POINT b);
+
+  int32_t m_segments[kMaxSegments][4] = {};
+  int32_t m_segmentCount = 0;
 };

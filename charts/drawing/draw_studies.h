@@ -16,13 +16,17 @@ class CDrawGrid : public CDrawBase {
   // An anchor is placed only at least 30 pixels from the other in both directions.
   void SetPoint(const POINT& pt, int index, CDrawObjMgr& store) override;
 
-  int32_t m_segments[kMaxSegments][4] = {};
-  int32_t m_segmentCount = 0;
+  // The segments drawn last, each (x1, y1, x2, y2).
+  int SegmentCount() const { return m_segmentCount; }
+  const int32_t* Segment(int i) const { return m_segments[i]; }
 
  private:
   bool Record(HDC hdc, POINT a, POINT b);
   void DrawSquare(HDC hdc, const RECT& region, POINT p0, POINT p1);
   void DrawDiagonal(HDC hdc, const RECT& region, POINT p0, POINT p1);
+
+  int32_t m_segments[kMaxSegments][4] = {};
+  int32_t m_segmentCount = 0;
 };
 
 class CDrawCycle : public CDrawBase {
@@ -32,6 +36,7 @@ class CDrawCycle : public CDrawBase {
   void Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) override;
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
 
+ private:
   int32_t m_lineCount = 0;
   int32_t m_regionTop = 0, m_regionBottom = 0;
 };
@@ -43,7 +48,10 @@ class CDrawGoldenTime : public CDrawBase {
   void OnTypeSet() override { m_allowOffY = 1; }
   void Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) override;
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
+  // The lines drawn last; at most kMaxLines.
+  int LineCount() const { return m_lineCount; }
 
+ private:
   int32_t m_lineX[kMaxLines] = {};
   int32_t m_lineCount = 0;
   int32_t m_regionTop = 0, m_regionBottom = 0;
@@ -54,7 +62,10 @@ class CDrawGannLine : public CDrawBase {
   // Tool 32 speed resistance, 33 golden sector, 34 Gann fan: rays from the first anchor.
   void Draw(HDC hdc, const RECT& region, CDrawObjMgr& store) override;
   bool HitTest(const POINT& pt, int* anchor, CDrawObjMgr& store) override;
+  // The rays drawn last.
+  int RayCount() const { return m_endCount; }
 
+ private:
   int32_t m_ends[9][2] = {};
   int32_t m_endCount = 0;
   POINT m_origin{};

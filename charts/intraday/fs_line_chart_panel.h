@@ -151,6 +151,21 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetPeriod(int period) { m_nPeriod = period; }
   // The web client of the history-day downloads (tests give their own); null: the process's.
   void SetWebClient(DataWeb* web) { m_pWeb = web; }
+  // The days shown side by side.
+  int DayNum() const { return m_nDayNum; }
+  // A saved configuration's day count, taken as it stands (no request, no period switch): the
+  // next binding asks for that many days.
+  void RestoreDayNum(int days) { m_nDayNum = days; }
+  // The embedding chart's display mode: 0 full (menus, information windows, cursor labels), 1 the
+  // compact pane.
+  void SetSimpleMode(int mode) { m_nSimpleMode = mode; }
+  // The past day this chart shows with that day's bar (its title line's figures); the minutes
+  // come with the next binding or the history-day download.
+  void SetHistoryDay(int date, double preClose, double high, double low, double close, double amount);
+  // INT_MAX: live.
+  int HistoryDate() const { return m_nTLineDate; }
+  // The history-day download in flight; INT_MAX when none.
+  int64_t PlaybackRequestId() const { return m_nPlaybackReqId; }
 
   // ---- cursor, information windows and title texts
   // The cursor part of a mouse move (chart coordinates).
@@ -323,6 +338,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // y of a volume bar's top; INT_MAX outside 0 .. the axis maximum.
   int VolumeBarY(int64_t value) const;
 
+ private:
+  friend class FSLineChartTestPeer;
+
   // ---- state; the painting, input and menu parts read and set it directly.
   uint32_t m_clrBack = 0xFF090910, m_clrJhjjBack = 0xFF090910, m_clrAxisText = 0xFFBCBFC4;
   uint32_t m_clrRise = 0xFFEA2827, m_clrFall = 0xFF0FBA0F, m_clrFlat = 0xFFBCBFC4;
@@ -420,7 +438,6 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nDragAnchor = 0;
   int m_nSelBegin = 0, m_nSelEnd = 0;
 
- private:
   struct IndexLabel {
     int x, y;
     std::wstring name;

@@ -255,6 +255,16 @@ bool CFSLineChartPanelUI::CodeExists() const {
   return CodeA(&code);
 }
 
+void CFSLineChartPanelUI::SetHistoryDay(int date, double preClose, double high, double low, double close,
+                                        double amount) {
+  m_nTLineDate = date;
+  m_dHisPreClose = preClose;
+  m_dHisHigh = high;
+  m_dHisLow = low;
+  m_dHisClose = close;
+  m_dHisAmount = amount;
+}
+
 void CFSLineChartPanelUI::SetStock(int16_t market, const std::wstring& code, int date, bool showMarketIndex) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (market == m_nMarket && code == m_strCode && date == m_nTLineDate) return;

@@ -170,6 +170,23 @@ class CSuperFSLineChartUI : public DuiLib::CVerticalLayoutUI,
   void ShowFxtInfoFrame();
   void HideFxtInfoFrame();
 
+  // ---- settings of the page that embeds the chart
+  // 0 full display (cursor, information window), 1 the compact pane.
+  int SimpleMode() const { return m_nSimpleMode; }
+  void SetSimpleMode(int mode) { m_nSimpleMode = mode; }
+  // 100 intraday, 101 multi-day intraday.
+  int Period() const { return m_nPeriod; }
+  void SetPeriod(int period) { m_nPeriod = period; }
+  // Drops the keyboard cursor: the cursor follows the mouse again.
+  void ClearCursor() { m_nCursorIndex = INT_MAX; }
+
+  // Every compact chart reads and writes the one clock; the time marks are shared too.
+  static SuperCptClock s_cptClock;
+  static std::map<int16_t, std::vector<int>> s_mapTimeMarks;
+
+ private:
+  friend class SuperFSLineChartTestPeer;
+
   // ---- state; the parts read and set it directly.
   int m_nSimpleMode = 1;
   int m_nDayNum = 1;
@@ -224,11 +241,6 @@ class CSuperFSLineChartUI : public DuiLib::CVerticalLayoutUI,
   POINT m_ptMouse{INT_MAX, INT_MAX};
   DuiLib::CPaintManagerUI* m_pPaintManager = nullptr;
 
-  // Every compact chart reads and writes the one clock; the time marks are shared too.
-  static SuperCptClock s_cptClock;
-  static std::map<int16_t, std::vector<int>> s_mapTimeMarks;
-
- private:
   bool CodeExists() const;
   // Points of the time axis: one label with its divider, pushed right of the previous one.
   void DrawTimeLabel(HDC hdc, int x, const std::wstring& text, uint32_t line, int line_top, int* prev_right);

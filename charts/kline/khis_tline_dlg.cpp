@@ -208,13 +208,7 @@ void CKLineChartPanelUI::ShowHisTimeline(int bar, bool show, bool load) {
   }
   SetHisTimelineStock(b->iDate, load);
   if (CKLineChartPanelUI* chart = m_pHisDlg->Chart(); chart && chart->m_pFSLineChart) {
-    CFSLineChartPanelUI& fs = *chart->m_pFSLineChart;
-    fs.m_nTLineDate = b->iDate;
-    fs.m_dHisPreClose = b->dPreClose;
-    fs.m_dHisHigh = b->dHigh;
-    fs.m_dHisLow = b->dLow;
-    fs.m_dHisClose = b->dClose;
-    fs.m_dHisAmount = b->dAmount;
+    chart->m_pFSLineChart->SetHistoryDay(b->iDate, b->dPreClose, b->dHigh, b->dLow, b->dClose, b->dAmount);
   }
   HWND dlg = m_pHisDlg->GetHWND();
   if (show && !::IsWindowVisible(dlg)) {

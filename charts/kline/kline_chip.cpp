@@ -59,9 +59,9 @@ void CKLineChartPanelUI::SetChipPainter(CChipPainter* painter) {
 
 void CKLineChartPanelUI::ResetChipData() {
   // The painter may show a record of the manager: it must not keep a pointer into what goes.
-  if (m_pChipPainter && m_pChipPainter->record) {
-    m_pChipPainter->record = nullptr;
-    if (m_pChipPainter->control) m_pChipPainter->control->Invalidate();
+  if (m_pChipPainter && m_pChipPainter->Record()) {
+    m_pChipPainter->SetRecord(nullptr);
+    if (m_pChipPainter->Control()) m_pChipPainter->Control()->Invalidate();
   }
   m_chipDataMgr.Clear();
   m_chipDataMgr.ResetCurrent();
@@ -73,7 +73,7 @@ void CKLineChartPanelUI::ResetChipData() {
 
 void CKLineChartPanelUI::ReqChipData() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (!m_pChipPainter || !m_pChipPainter->enabled) return;
+  if (!m_pChipPainter || !m_pChipPainter->Enabled()) return;
   if (!CodeExists()) {
     fw::log::LogInfo(L"CKLineChartPanelUI::ReqChipData,非法的 market:%d shareCode:%s", m_nMarket, m_strCodeA);
     return;
@@ -87,18 +87,18 @@ void CKLineChartPanelUI::OnChipAns(const data_center::structs::GetChip_ans& ans,
   if (!m_pChipPainter || m_nChipReqOut <= 0) return;
   --m_nChipReqOut;
   m_chipDataMgr.SetFromChipAns(ans);
-  if (m_pChipPainter->enabled && (m_nChipShowDate == -1 || m_nChipShowDate == kline::Today()))
+  if (m_pChipPainter->Enabled() && (m_nChipShowDate == -1 || m_nChipShowDate == kline::Today()))
     UpdateChipCursor(m_view.Last(), 0, true);
 }
 
 void CKLineChartPanelUI::OnChipTimer() {
-  if (!m_pChipPainter || !m_pChipPainter->enabled) return;
+  if (!m_pChipPainter || !m_pChipPainter->Enabled()) return;
   if (m_nChipShowDate == -1 || m_nChipShowDate == kline::Today()) ReqChipData();
 }
 
 void CKLineChartPanelUI::LoadChipHistory() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (!m_pChipPainter || !m_pChipPainter->enabled || m_view.FirstKey() == 0 || !CodeExists()) return;
+  if (!m_pChipPainter || !m_pChipPainter->Enabled() || m_view.FirstKey() == 0 || !CodeExists()) return;
   const int32_t first = static_cast<int32_t>(m_view.FirstKey() / 10000);
   const int32_t covered = m_chipDataMgr.GetEarliestLoadedDate();
   if (first >= covered) return;
@@ -114,11 +114,11 @@ void CKLineChartPanelUI::LoadChipHistory() {
     const std::wstring yearText = std::to_wstring(year);
     const std::wstring cached = folder + yearText + L"_" + name;
     if (year != currentYear && kline_chip::FileExists(cached)) {
-      const int32_t shown = m_pChipPainter->record && m_pChipPainter->record != &m_chipDataMgr.GetCurrent()
-                                ? m_pChipPainter->record->date
+      const int32_t shown = m_pChipPainter->Record() && m_pChipPainter->Record() != &m_chipDataMgr.GetCurrent()
+                                ? m_pChipPainter->Record()->date
                                 : INT_MIN;
       const bool sound = m_chipDataMgr.LoadChipFile(cached);
-      if (shown != INT_MIN) m_pChipPainter->record = m_chipDataMgr.GetChip(shown);
+      if (shown != INT_MIN) m_pChipPainter->SetRecord(m_chipDataMgr.GetChip(shown));
       if (sound) continue;
       fw::log::LogWarning(L"CKLineChartPanelUI::LoadChipHistory,缓存文件无法读取，重新下载:%s", WideToUtf8(cached));
       kline_chip::RemoveFile(cached);
@@ -137,10 +137,10 @@ void CKLineChartPanelUI::LoadChipHistory() {
 
 void CKLineChartPanelUI::UpdateChipCursor(int index, int y, bool force) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (index == INT_MAX || !m_pChipPainter || !m_pChipPainter->enabled) return;
+  if (index == INT_MAX || !m_pChipPainter || !m_pChipPainter->Enabled()) return;
   tagTREGION* main = m_pZBRegionList && m_pZBRegionList->GetRegionCount() > 0 ? m_pZBRegionList->GetRegion(0) : nullptr;
   if (main) m_pChipPainter->SetPriceAreaRange(main->plot.top, main->plot.bottom);
-  if (m_pChipPainter->control) m_pChipPainter->control->Invalidate();
+  if (m_pChipPainter->Control()) m_pChipPainter->Control()->Invalidate();
   const int32_t date = static_cast<int32_t>(GetShowBarKey(index) / 10000);
   const int32_t today = kline::Today();
   if (date != m_nChipShowDate || force) {
@@ -155,8 +155,8 @@ void CKLineChartPanelUI::UpdateChipCursor(int index, int y, bool force) {
       record = m_chipDataMgr.GetLatestChip();
     }
     if (record) {
-      m_pChipPainter->record = record;
-      if (m_pChipPainter->control) m_pChipPainter->control->Invalidate();
+      m_pChipPainter->SetRecord(record);
+      if (m_pChipPainter->Control()) m_pChipPainter->Control()->Invalidate();
     }
   }
   const double price = YToPrice(y);
@@ -164,14 +164,14 @@ void CKLineChartPanelUI::UpdateChipCursor(int index, int y, bool force) {
 }
 
 void CKLineChartPanelUI::FeedChipPainterArea() {
-  if (!m_pChipPainter || !m_pChipPainter->control || !m_pChipPainter->control->IsVisible()) return;
+  if (!m_pChipPainter || !m_pChipPainter->Control() || !m_pChipPainter->Control()->IsVisible()) return;
   tagTREGION* main = m_pZBRegionList && m_pZBRegionList->GetRegionCount() > 0 ? m_pZBRegionList->GetRegion(0) : nullptr;
   if (main) m_pChipPainter->SetPriceAreaRange(main->plot.top, main->plot.bottom);
 }
 
 void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal::HttpRequestFileCDNFirstRsp& rsp) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (m_pFSLineChart && rsp.id == m_pFSLineChart->m_nPlaybackReqId) {
+  if (m_pFSLineChart && rsp.id == m_pFSLineChart->PlaybackRequestId()) {
     m_pFSLineChart->LoadPlaybackFile(rsp.localPath);
     return;
   }
@@ -183,12 +183,12 @@ void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal:
       !m_strChipPathPrefix.empty() && rsp.path.compare(0, m_strChipPathPrefix.size(), m_strChipPathPrefix) == 0;
   if (ok == 1 && ours) {
     const int32_t shown =
-        m_pChipPainter && m_pChipPainter->record && m_pChipPainter->record != &m_chipDataMgr.GetCurrent()
-            ? m_pChipPainter->record->date
+        m_pChipPainter && m_pChipPainter->Record() && m_pChipPainter->Record() != &m_chipDataMgr.GetCurrent()
+            ? m_pChipPainter->Record()->date
             : INT_MIN;
     const bool sound = m_chipDataMgr.LoadChipFile(rsp.localPath);
-    if (shown != INT_MIN) m_pChipPainter->record = m_chipDataMgr.GetChip(shown);
-    if (m_pChipPainter && m_pChipPainter->control) m_pChipPainter->control->Invalidate();
+    if (shown != INT_MIN) m_pChipPainter->SetRecord(m_chipDataMgr.GetChip(shown));
+    if (m_pChipPainter && m_pChipPainter->Control()) m_pChipPainter->Control()->Invalidate();
     if (sound) return;
     fw::log::LogWarning(L"CKLineChartPanelUI::OnCdnFirstFileDownloaded,筹码文件无法读取:%s", WideToUtf8(rsp.localPath));
     // The cache check looks at the unpacked name: an unreadable one must not pass for a year.

@@ -30,7 +30,7 @@ int TextWidth(HDC hdc, const std::wstring& text) {
 void CKLineChartPanelUI::PaintCompactHeader(HDC hdc) {
   namespace ch = kline_compact_header;
   const bool timeline = kline::IsIntradayPeriod(m_bars.Period());
-  const bool severalDays = timeline && m_pFSLineChart && m_pFSLineChart->m_nDayNum > 1;
+  const bool severalDays = timeline && m_pFSLineChart && m_pFSLineChart->DayNum() > 1;
   const bool badge = m_bPeriodButtonWanted && m_rcPeriodBtn.right > m_rcPeriodBtn.left;
   if (badge) {
     const RECT& box = m_rcPeriodBtn;

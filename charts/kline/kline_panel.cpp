@@ -449,7 +449,7 @@ void CKLineChartPanelUI::SetShowMode(int mode) {
     ConnectMarkSlots();
     RequestMarks(false);
   }
-  if (m_pFSLineChart) m_pFSLineChart->m_nSimpleMode = mode;
+  if (m_pFSLineChart) m_pFSLineChart->SetSimpleMode(mode);
   if (mode == 0) ConnectWebReplySlots();
   BuildZBTabs();
   InitZB();
@@ -478,7 +478,7 @@ void CKLineChartPanelUI::ClearAll() {
 }
 
 bool CKLineChartPanelUI::GetConfig(KLineConfig* config) {
-  config->nDayNum = m_pFSLineChart ? m_pFSLineChart->m_nDayNum : 1;
+  config->nDayNum = m_pFSLineChart ? m_pFSLineChart->DayNum() : 1;
   config->nQXType = m_bars.QXType();
   config->nPeriod = m_bars.Period();
   config->bCrossCursor = CBaseLine::s_bCrossCursorOn ? 1 : 0;
@@ -486,7 +486,7 @@ bool CKLineChartPanelUI::GetConfig(KLineConfig* config) {
 }
 
 bool CKLineChartPanelUI::SetConfig(const KLineConfig& config) {
-  if (m_pFSLineChart) m_pFSLineChart->m_nDayNum = config.nDayNum;
+  if (m_pFSLineChart) m_pFSLineChart->RestoreDayNum(config.nDayNum);
   SetQXType(config.nQXType);
   SetPeriod(config.nPeriod);
   if ((config.bCrossCursor != 0) != CBaseLine::s_bCrossCursorOn) ToggleCross();

@@ -33,6 +33,7 @@
 #include "base/userdata/user_data_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
+#include "charts/intraday/tests/fs_line_chart_peer.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/drawing/draw_tool_bar.h"
 #include "panels/stock/single/single_stock_panel.h"
@@ -391,19 +392,26 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
     MiniWndHolder* mini = MiniWndHolder::Existing();
     return !mini || !mini->frame() || !IsWindowVisible(mini->frame()->GetHWND());
   });
-  script.Add("stock moretimeline -> five days", [] { QueueClickOn(MainWindow(), Shown(L"moretimeline")); },
-             [intraday] { return intraday() && intraday()->m_nDayNum == 5 && intraday()->m_mapDayMin.size() == 5; });
-  script.Add("stock timeline -> one day", [] { QueueClickOn(MainWindow(), Shown(L"timeline")); },
-             [intraday] { return intraday() && intraday()->m_nDayNum == 1 && Shown(L"zbtab_tline"); });
+  script.Add(
+      "stock moretimeline -> five days", [] { QueueClickOn(MainWindow(), Shown(L"moretimeline")); },
+      [intraday] { return intraday() && intraday()->DayNum() == 5 && Peer(intraday()).m_mapDayMin.size() == 5; });
+  script.Add(
+      "stock timeline -> one day", [] { QueueClickOn(MainWindow(), Shown(L"timeline")); },
+      [intraday] { return intraday() && intraday()->DayNum() == 1 && Shown(L"zbtab_tline"); });
   // Each indicator option of the compact intraday chart's tab bar puts its indicator in a region.
   for (const char* zb : {"MACD", "KDJ", "RSI", "WR", "DMI"}) {
     const std::string name = zb;
-    script.Add("intraday tab " + name + " -> its region", [name] {
-      DuiLib::CControlUI* bar = Shown(L"zbtab_tline");
-      QueueClickOn(MainWindow(), bar ? bar->GetManager()->FindSubControlByName(bar, Utf8ToWide(name).c_str()) : nullptr);
-    }, [intraday, name] {
-      return intraday() && intraday()->m_pZBRegionList && intraday()->m_pZBRegionList->FindRegionOfZB(name) > 0;
-    });
+    script.Add(
+        "intraday tab " + name + " -> its region",
+        [name] {
+          DuiLib::CControlUI* bar = Shown(L"zbtab_tline");
+          QueueClickOn(MainWindow(),
+                       bar ? bar->GetManager()->FindSubControlByName(bar, Utf8ToWide(name).c_str()) : nullptr);
+        },
+        [intraday, name] {
+          return intraday() && Peer(intraday()).m_pZBRegionList &&
+                 Peer(intraday()).m_pZBRegionList->FindRegionOfZB(name) > 0;
+        });
   }
   script.Add("stock klineday -> the side tabs", [] { QueueClickOn(MainWindow(), Shown(L"klineday")); },
              [] {

@@ -45,11 +45,10 @@ class ChipPainterTest : public platform::testing::UiTest {
     hwnd_ = window_->Open(0, 0, 300, 700);
     ASSERT_NE(nullptr, hwnd_);
     PumpUntilIdle();
-    painter_.high = 10.0;
-    painter_.low = 8.0;
+    painter_.SetPriceRange(10.0, 8.0);
     painter_.SetPriceAreaRange(20, 220);
     chip_ = SampleChip();
-    painter_.record = &chip_;
+    painter_.SetRecord(&chip_);
   }
   void TearDown() override {
     window_->Destroy();
@@ -203,20 +202,18 @@ TEST_F(ChipPainterTest, DegenerateCasesDrawNothingAndNoNaNIsShown) {
   for (const Case& c : nothing) {
     SCOPED_TRACE(c.name);
     painter_.SetPriceAreaRange(c.topOffset, c.bottomOffset);
-    painter_.high = c.high;
-    painter_.low = c.low;
-    painter_.record = c.record ? &chip_ : nullptr;
+    painter_.SetPriceRange(c.high, c.low);
+    painter_.SetRecord(c.record ? &chip_ : nullptr);
     EXPECT_TRUE(DrawAt(0, 0, c.width, c.height).empty());
   }
 
   // Levels without volume: no level line, the marks and figures still, and a share of 0.
   painter_.SetPriceAreaRange(20, 220);
-  painter_.high = 10;
-  painter_.low = 8;
+  painter_.SetPriceRange(10, 8);
   ChipRecord empty = SampleChip();
   for (ChipLevel& level : empty.levels) level.volume = 0;
   empty.Accumulate();
-  painter_.record = &empty;
+  painter_.SetRecord(&empty);
   painter_.SetCursorPrice(9.0);
   EXPECT_DOUBLE_EQ(0.0, painter_.CursorProfitShare());
   const DrawOps ops = DrawAt();
@@ -228,10 +225,10 @@ TEST_F(ChipPainterTest, DegenerateCasesDrawNothingAndNoNaNIsShown) {
 }
 
 TEST_F(ChipPainterTest, TheCursorTakesTheNearestLevelAndDrawLeavesNoObject) {
-  painter_.record = nullptr;
+  painter_.SetRecord(nullptr);
   painter_.SetCursorPrice(9.4);
   EXPECT_DOUBLE_EQ(0.0, painter_.CursorPrice());
-  painter_.record = &chip_;
+  painter_.SetRecord(&chip_);
   painter_.SetCursorPrice(9.4);
   EXPECT_DOUBLE_EQ(9.5, painter_.CursorPrice());
   EXPECT_DOUBLE_EQ(700.0 / 750.0, painter_.CursorProfitShare());
@@ -271,11 +268,10 @@ TEST_F(ChipPainterTest, APanelControlShowsTheDistribution) {
     chip.levels.push_back({price, bell, 0});
   }
   chip.Accumulate();
-  painter_.record = &chip;
-  painter_.control = control;
+  painter_.SetRecord(&chip);
+  painter_.SetControl(control);
   control->painter = &painter_;
-  painter_.high = 10.3;
-  painter_.low = 8.0;
+  painter_.SetPriceRange(10.3, 8.0);
   painter_.SetPriceAreaRange(10, 470);
   painter_.SetCursorPrice(9.3);
   const DrawOps ops = Repaint(hwnd_);
@@ -284,7 +280,7 @@ TEST_F(ChipPainterTest, APanelControlShowsTheDistribution) {
   EXPECT_EQ(RGB(9, 9, 16), GetPixel(dc, 290, 5));
   ReleaseDC(hwnd_, dc);
   SavePng(hwnd_, "chip_painter");
-  painter_.control = nullptr;
+  painter_.SetControl(nullptr);
 }
 
 }  // namespace

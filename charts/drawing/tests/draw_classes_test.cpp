@@ -157,7 +157,7 @@ TEST_F(DrawClassesTest, CircleFromAWideFlatDragHasTheDragsHeightAsDiameter) {
   EXPECT_EQ(100, ops[0].rect.top);
   EXPECT_EQ(125, ops[0].rect.right);
   EXPECT_EQ(120, ops[0].rect.bottom);
-  EXPECT_EQ(10, circle->m_radius);
+  EXPECT_EQ(10, circle->Radius());
   EXPECT_TRUE(Hit(*circle, 125, 110));   // on the circle
   EXPECT_FALSE(Hit(*circle, 115, 110));  // its centre
   EXPECT_FALSE(Hit(*circle, 190, 110));  // inside the drag, far from the circle
@@ -199,11 +199,11 @@ TEST_F(DrawClassesTest, FiveLegWaveOnOneBarStepsOnePixelPerVertex) {
 TEST_F(DrawClassesTest, EquidistantSetWithItsThirdAnchorOnTheBaseLineSpreadsTwoPixels) {
   auto set = Make<CDrawParallel>(24, {{10, 20}, {30, 20}, {20, 20}});
   DrawOf(*set);
-  ASSERT_GT(set->m_segmentCount, 3);
+  ASSERT_GT(set->SegmentCount(), 3);
   std::set<int> ys;
-  for (int i = 0; i < set->m_segmentCount; ++i) {
-    EXPECT_EQ(set->m_segments[i][1], set->m_segments[i][3]) << "horizontal like the base";
-    ys.insert(set->m_segments[i][1]);
+  for (int i = 0; i < set->SegmentCount(); ++i) {
+    EXPECT_EQ(set->Segment(i)[1], set->Segment(i)[3]) << "horizontal like the base";
+    ys.insert(set->Segment(i)[1]);
   }
   std::vector<int> sorted(ys.begin(), ys.end());
   EXPECT_EQ(0, sorted.front());
@@ -253,9 +253,9 @@ TEST_F(DrawClassesTest, ArrowMarkIsHitEightPixelsRightNotEleven) {
 TEST_F(DrawClassesTest, GoldenSectionLevelsAndLabels) {
   auto golden = Make<CDrawGoldenRatio>(2, {{10, 20}, {20, 10}});
   const DrawOps ops = DrawOf(*golden);
-  ASSERT_EQ(5, golden->m_levelCount);
+  ASSERT_EQ(5, golden->LevelCount());
   const double want[] = {20, 16.18, 15, 13.82, 10};
-  for (int i = 0; i < 5; ++i) EXPECT_NEAR(want[i], golden->m_levels[i], 1e-9) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(want[i], golden->Level(i), 1e-9) << i;
   EXPECT_EQ((std::vector<std::wstring>{L"20.00  0.0%", L"16.18  38.2%", L"15.00  50.0%", L"13.82  61.8%",
                                        L"10.00  100.0%"}),
             ops.Texts());
@@ -297,9 +297,9 @@ TEST_F(DrawClassesTest, ForecastLabelsItsRatiosAndStartsAtTheAnchorsBar) {
 TEST_F(DrawClassesTest, SquareGridKeepsCellsOfFourPixelsAndRefusesCloseAnchors) {
   auto grid = Make<CDrawGrid>(8, {{10, 20}, {10, 19.9}});  // zoomed out: one pixel apart
   DrawOf(*grid);
-  ASSERT_EQ(600 / 4 + 400 / 4, grid->m_segmentCount);
-  EXPECT_EQ(4, grid->m_segments[1][0] - grid->m_segments[0][0]);
-  EXPECT_EQ(4, grid->m_segments[151][1] - grid->m_segments[150][1]);
+  ASSERT_EQ(600 / 4 + 400 / 4, grid->SegmentCount());
+  EXPECT_EQ(4, grid->Segment(1)[0] - grid->Segment(0)[0]);
+  EXPECT_EQ(4, grid->Segment(151)[1] - grid->Segment(150)[1]);
 
   auto placed = Make<CDrawGrid>(8, {{10, 20}, {20, 10}});
   placed->SetPoint(POINT{125, 100}, 1, store_);  // 20 pixels right of the first anchor
@@ -341,24 +341,24 @@ TEST_F(DrawClassesTest, RepeatedGoldenTime) {
   // A wide region needs more spans than can be recorded: the record stops at its bound.
   auto narrow = Make<CDrawGoldenTime>(14, {{10, 20}, {13, 20}});
   DrawOf(*narrow, RECT{0, 0, 2000, 400});
-  EXPECT_EQ(CDrawGoldenTime::kMaxLines, narrow->m_lineCount);
+  EXPECT_EQ(CDrawGoldenTime::kMaxLines, narrow->LineCount());
 }
 
 TEST_F(DrawClassesTest, OctaveStudyEndsOnScalesThatDoNotMove) {
   auto normal = Make<CDrawScale>(6, {{10, 10}});
   const DrawOps ops = DrawOf(*normal);
-  EXPECT_GT(normal->m_lineCount, 8);
-  EXPECT_LE(normal->m_lineCount, CDrawScale::kMaxLines);
+  EXPECT_GT(normal->LineCount(), 8);
+  EXPECT_LE(normal->LineCount(), CDrawScale::kMaxLines);
   EXPECT_TRUE(Hit(*normal, 300, LinearChart::Y(15) + 3));  // the band [10, 20] at 0.5
 
   chart_.flat = true;
   auto flat = Make<CDrawScale>(6, {{10, 10}});
   DrawOf(*flat);
-  EXPECT_LE(flat->m_lineCount, 16);
+  EXPECT_LE(flat->LineCount(), 16);
   chart_.flat = false;
   auto zero = Make<CDrawScale>(6, {{10, 0}});
   DrawOf(*zero);
-  EXPECT_LE(zero->m_lineCount, CDrawScale::kMaxLines);
+  EXPECT_LE(zero->LineCount(), CDrawScale::kMaxLines);
 }
 
 TEST_F(DrawClassesTest, RulerIsHitOnItsSolidSegments) {
@@ -401,7 +401,7 @@ TEST_F(DrawClassesTest, LinesAndArrows) {
   EXPECT_EQ(2u, arrow_ops.Of("polygon").size());
   auto ray = Make<CDrawLine>(22, {{10, 30}, {20, 30}});
   DrawOf(*ray);
-  EXPECT_EQ(600, ray->m_x2);
+  EXPECT_EQ(600, ray->DrawnEnd().x);
 
   auto horizontal = Make<CDrawHVLine>(1, {{10, 30}});
   EXPECT_EQ(1, horizontal->m_allowOffX);
@@ -419,7 +419,7 @@ TEST_F(DrawClassesTest, FansStartAtTheFirstAnchor) {
     const DrawOps ops = DrawOf(*fan).Of("line");
     ASSERT_EQ(static_cast<size_t>(c.rays), ops.size()) << c.tool;
     for (const auto& op : ops.ops()) EXPECT_EQ(105, op.points[0].x);
-    EXPECT_EQ(c.rays, fan->m_endCount);
+    EXPECT_EQ(c.rays, fan->RayCount());
   }
 }
 

@@ -9,6 +9,7 @@
 #include "charts/common/chart_draw.h"
 #include "charts/common/chart_palette.h"
 #include "charts/intraday/tests/intraday_test_util.h"
+#include "charts/intraday/tests/super_fs_line_chart_peer.h"
 #include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
 
@@ -34,9 +35,9 @@ constexpr COLORREF Bgr(uint32_t argb) {
 
 // Binds Shanghai 600000 on `trade_date` and lays the panel out over width x height.
 inline void Bind(CFSLineChartPanelUI& panel, int trade_date, int simple_mode = 0) {
-  panel.m_nSimpleMode = simple_mode;
+  Peer(panel).m_nSimpleMode = simple_mode;
   panel.SetStock(1, L"600000", INT_MAX, false);
-  panel.m_nTradeDate = trade_date;
+  Peer(panel).m_nTradeDate = trade_date;
 }
 
 inline void LayOut(CFSLineChartPanelUI& panel, int width = 800, int height = 600) {
@@ -52,11 +53,11 @@ template <class Chart>
 platform::gdi::DrawOps RecordStep(Chart& panel, const std::function<void(HDC)>& step) {
   HDC dc = CreateCompatibleDC(nullptr);
   // Large enough for a chart placed off the origin too.
-  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<int>({panel.m_rcClient.right, panel.right, 1}),
-                                       std::max<int>({panel.m_rcClient.bottom, panel.bottom, 1}));
+  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<int>({Peer(panel).m_rcClient.right, panel.right, 1}),
+                                       std::max<int>({Peer(panel).m_rcClient.bottom, panel.bottom, 1}));
   platform::gdi::SetBitmapTag(bmp, kRecordTag);
   HGDIOBJ old_bmp = SelectObject(dc, bmp);
-  HFONT font = CreateChartFont(panel.m_nFontSize, FW_NORMAL, panel.m_strFontName.c_str());
+  HFONT font = CreateChartFont(Peer(panel).m_nFontSize, FW_NORMAL, Peer(panel).m_strFontName.c_str());
   HGDIOBJ old_font = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   platform::gdi::DrawOps ops;

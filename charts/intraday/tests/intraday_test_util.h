@@ -16,6 +16,7 @@
 
 #include "base/text/encoding.h"
 #include "charts/intraday/fs_line_chart_panel.h"
+#include "charts/intraday/tests/fs_line_chart_peer.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
 #include "data_center/net/hq_frame_builder.h"
@@ -174,7 +175,9 @@ class IntradayTest : public qrvl_testing::AppFixture {
     for (int i = 0; i < seconds; ++i) quote_server().Tick();
   }
 
-  const std::vector<structs::MinItem>& Today(CFSLineChartPanelUI* panel) { return panel->m_mapDayMin[trade_date_]; }
+  const std::vector<structs::MinItem>& Today(CFSLineChartPanelUI* panel) {
+    return Peer(panel).m_mapDayMin[trade_date_];
+  }
 
   int trade_date_ = 0;
   RecordingWatchList watch_list_;

@@ -47,10 +47,10 @@ TEST_F(IntradayCursorTest, TheCursorLayerFollowsTheMouseWithinTheData) {
     SCOPED_TRACE(c.name);
     CFSLineChartPanelUI panel;
     Bind(panel, trade_date_);
-    panel.m_nDecimals = 3;
-    panel.m_mapDayMin[trade_date_] = MinuteDay(10, [](int i) { return 10.0 + 0.01 * i; });
-    if (c.opening) panel.m_mapDayMin[trade_date_][0].shtMinute = 0;
-    panel.m_dPreClose = 10.0;
+    Peer(panel).m_nDecimals = 3;
+    Peer(panel).m_mapDayMin[trade_date_] = MinuteDay(10, [](int i) { return 10.0 + 0.01 * i; });
+    if (c.opening) Peer(panel).m_mapDayMin[trade_date_][0].shtMinute = 0;
+    Peer(panel).m_dPreClose = 10.0;
     LayOut(panel);
     CFSLineChartPanelUI::s_bCrossCursorOn = c.cross;
     const int y = panel.PriceToY(9.95);
@@ -91,13 +91,13 @@ class IntradayInfoTest : public IntradayTest {
 TEST_F(IntradayInfoTest, TheInformationWindowShowsTheMinuteOnlyWithTheCrossCursor) {
   CFSLineChartPanelUI* panel = OpenPanel(800, 600);
   ASSERT_NE(panel, nullptr);
-  panel->m_nSimpleMode = 0;
+  Peer(panel).m_nSimpleMode = 0;
   panel->m_hWnd = window_->GetHWND();  // the owner hands its host window over
   panel->SetStock(1, L"600000", INT_MAX, false);
-  panel->m_nTradeDate = trade_date_;
-  panel->m_mapDayMin[trade_date_] = MinuteDay(10, [](int i) { return 10.0 + 0.01 * i; });
-  panel->m_mapDayMin[trade_date_][0].shtMinute = 0;
-  panel->m_dPreClose = 10.0;
+  Peer(panel).m_nTradeDate = trade_date_;
+  Peer(panel).m_mapDayMin[trade_date_] = MinuteDay(10, [](int i) { return 10.0 + 0.01 * i; });
+  Peer(panel).m_mapDayMin[trade_date_][0].shtMinute = 0;
+  Peer(panel).m_dPreClose = 10.0;
   panel->SetPos(panel->GetPos());
   const int y = panel->PriceToY(10.0);
 
@@ -109,12 +109,12 @@ TEST_F(IntradayInfoTest, TheInformationWindowShowsTheMinuteOnlyWithTheCrossCurso
   const std::vector<std::wstring> texts = FrameTexts();
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), L"开盘价"));
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), L"10.00"));
-  EXPECT_EQ(1, panel->m_nInfoIndex);
+  EXPECT_EQ(1, Peer(panel).m_nInfoIndex);
 
   panel->OnLButtonDblClk(panel->XOfSlot(1), y);  // off again
   EXPECT_FALSE(CFSLineChartPanelUI::s_bCrossCursorOn);
   EXPECT_TRUE(FrameTexts().empty());
-  EXPECT_EQ(INT_MAX, panel->m_nInfoIndex);
+  EXPECT_EQ(INT_MAX, Peer(panel).m_nInfoIndex);
 
   // An owner that cleared its flag keeps the cross cursor off.
   panel->SetOwnerFlag(false);
@@ -125,14 +125,14 @@ TEST_F(IntradayInfoTest, TheInformationWindowShowsTheMinuteOnlyWithTheCrossCurso
 TEST_F(IntradayInfoTest, TheCallAuctionAreaShowsItsTipOncePerEntryAndItsOwnInformation) {
   CFSLineChartPanelUI* panel = OpenPanel(800, 600);
   ASSERT_NE(panel, nullptr);
-  panel->m_nSimpleMode = 0;
+  Peer(panel).m_nSimpleMode = 0;
   panel->m_hWnd = window_->GetHWND();
-  panel->m_bShowJhjj = true;
+  Peer(panel).m_bShowJhjj = true;
   panel->SetStock(1, L"600000", INT_MAX, false);
-  panel->m_nTradeDate = trade_date_;
-  panel->m_mapDayMin[trade_date_] = MinuteDay(10, [](int) { return 10.0; });
-  panel->m_vecJhjj = {{91500, 10.05, 1200, 0, false}, {92000, 9.98, 0, 100, true}};
-  panel->m_dPreClose = 10.0;
+  Peer(panel).m_nTradeDate = trade_date_;
+  Peer(panel).m_mapDayMin[trade_date_] = MinuteDay(10, [](int) { return 10.0; });
+  Peer(panel).m_vecJhjj = {{91500, 10.05, 1200, 0, false}, {92000, 9.98, 0, 100, true}};
+  Peer(panel).m_dPreClose = 10.0;
   panel->SetPos(panel->GetPos());
   CFsJhjjTip* tip = GetJhjjTip();
   ASSERT_FALSE(tip->no_more());
@@ -144,12 +144,12 @@ TEST_F(IntradayInfoTest, TheCallAuctionAreaShowsItsTipOncePerEntryAndItsOwnInfor
     ::GetWindowRect(tip->GetHWND(), &r);
     return r.left;
   };
-  panel->OnMouseMove(panel->m_rcJhjj.left + 2, y);
+  panel->OnMouseMove(Peer(panel).m_rcJhjj.left + 2, y);
   ASSERT_TRUE(tip->IsShown());
   const long first_left = tip_left();
-  panel->OnMouseMove(panel->m_rcJhjj.left + 30, y);  // still inside: the tip stays put
+  panel->OnMouseMove(Peer(panel).m_rcJhjj.left + 30, y);  // still inside: the tip stays put
   EXPECT_EQ(first_left, tip_left());
-  EXPECT_EQ(panel->m_rcJhjj.left + 2 - 5, first_left - panel->left);
+  EXPECT_EQ(Peer(panel).m_rcJhjj.left + 2 - 5, first_left - panel->left);
   // The information window shows the point under the mouse, the last one here: 09:20, matched
   // at 9.98 with no matched volume.
   FxtInfoFrame* frame = GetFxtInfoFrame(nullptr);
@@ -158,52 +158,52 @@ TEST_F(IntradayInfoTest, TheCallAuctionAreaShowsItsTipOncePerEntryAndItsOwnInfor
   for (const wchar_t* want : {L"09:20", L"匹配价", L"9.98", L"-0.20%", L"---"}) {
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), want)) << DuiLib::WideToUtf8(want);
   }
-  panel->OnMouseMove(panel->m_rcPrice.left + 40, y);  // out of the area
+  panel->OnMouseMove(Peer(panel).m_rcPrice.left + 40, y);  // out of the area
   EXPECT_FALSE(tip->IsShown());
   // Leaving the control from inside the price area keeps the cursor where it was.
   panel->OnMouseLeave();
-  EXPECT_EQ(panel->m_rcPrice.left + 40, panel->m_ptMouse.x);
+  EXPECT_EQ(Peer(panel).m_rcPrice.left + 40, Peer(panel).m_ptMouse.x);
   panel->OnMouseMove(10, 5);
   panel->OnMouseLeave();
-  EXPECT_EQ(INT_MAX, panel->m_ptMouse.x);
+  EXPECT_EQ(INT_MAX, Peer(panel).m_ptMouse.x);
 }
 
 TEST_F(IntradayCursorTest, TitleLineTexts) {
   struct Case {
     double change;
     std::wstring text;
-    uint32_t CFSLineChartPanelUI::*colour;
+    uint32_t (*colour)(CFSLineChartPanelUI&);
   } cases[] = {
-      {0.001, L"0.00%", &CFSLineChartPanelUI::m_clrZeroChange},
-      {-0.001, L"0.00%", &CFSLineChartPanelUI::m_clrZeroChange},
-      {1.234, L"+1.23%", &CFSLineChartPanelUI::m_clrRise},
-      {-0.5, L"-0.50%", &CFSLineChartPanelUI::m_clrFall},
+      {0.001, L"0.00%", [](CFSLineChartPanelUI& p) { return Peer(p).m_clrZeroChange; }},
+      {-0.001, L"0.00%", [](CFSLineChartPanelUI& p) { return Peer(p).m_clrZeroChange; }},
+      {1.234, L"+1.23%", [](CFSLineChartPanelUI& p) { return Peer(p).m_clrRise; }},
+      {-0.5, L"-0.50%", [](CFSLineChartPanelUI& p) { return Peer(p).m_clrFall; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     CFSLineChartPanelUI panel;
     Bind(panel, trade_date_, 1);
-    panel.m_mapDayMin[trade_date_] = MinuteDay(10, [](int) { return 10.0; });
+    Peer(panel).m_mapDayMin[trade_date_] = MinuteDay(10, [](int) { return 10.0; });
     LayOut(panel);
-    panel.m_dLivePrice = 10.5;
-    panel.m_dLiveChangePct = c.change;
+    Peer(panel).m_dLivePrice = 10.5;
+    Peer(panel).m_dLiveChangePct = c.change;
     const DrawOps ops = RecordStep(panel, [&](HDC dc) { panel.DrawTitleInfo(dc, 0, 0, 600, 20); });
     const auto texts = OpsOf(ops, "text");
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(L"10.50", texts[0].text);
     EXPECT_EQ(c.text, texts[1].text);
-    EXPECT_EQ(Bgr(panel.*c.colour), texts[1].text_color);
+    EXPECT_EQ(Bgr(c.colour(panel)), texts[1].text_color);
   }
   // A history day whose close equals the previous close shows it in the fall colour.
   CFSLineChartPanelUI history;
   Bind(history, trade_date_, 1);
   LayOut(history);
-  history.m_dPreClose = 10.0;
-  history.m_dHisClose = 10.0;
+  Peer(history).m_dPreClose = 10.0;
+  Peer(history).m_dHisClose = 10.0;
   const DrawOps ops = RecordStep(history, [&](HDC dc) { history.DrawHisTitleInfo(dc, 0, 0, 600, 20); });
   const DrawOp* close = TextOp(ops, L"10.00");
   ASSERT_NE(nullptr, close);
-  EXPECT_EQ(Bgr(history.m_clrFall), close->text_color);
+  EXPECT_EQ(Bgr(Peer(history).m_clrFall), close->text_color);
 }
 
 TEST_F(IntradayCursorTest, TheCallAuctionTipShowsOncePerEntryUntilTheUserAsksForNoMore) {

@@ -27,26 +27,26 @@ structs::MinItem Minute(int16_t minute, double price) {
 
 TEST_F(IntradayDataTest, ABatchReplacesDaysButNeverAKnownPreviousClose) {
   CFSLineChartPanelUI panel;
-  panel.m_nSimpleMode = 0;  // the simple display ignores batches
+  Peer(panel).m_nSimpleMode = 0;  // the simple display ignores batches
   panel.SetStock(1, L"600000", INT_MAX, false);
   const int yesterday = wire::PreviousTradingDay(trade_date_);
-  panel.m_mapDayMin[yesterday] = {Minute(570, 1.0)};
-  panel.m_mapPreClose[yesterday] = 9.99;
+  Peer(panel).m_mapDayMin[yesterday] = {Minute(570, 1.0)};
+  Peer(panel).m_mapPreClose[yesterday] = 9.99;
   const size_t frames_before = quote_server().Frames().size();
   ASSERT_TRUE(panel.FSLineMultiDayMinReq(trade_date_, 3));
   const auto frame = quote_server().WaitForFrame({-1, 300, ""}, frames_before);
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ("100600000=" + std::to_string(trade_date_) + ",3", frame->text);
-  ASSERT_TRUE(RunUntil([&] { return panel.m_nBatchReqId == INT_MAX; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(panel).m_nBatchReqId == INT_MAX; }));
   // The server's days before the trading day: yesterday's one minute replaced, the day before
   // added with its previous close, yesterday's known previous close kept.
   const int before_yesterday = wire::PreviousTradingDay(yesterday);
-  ASSERT_EQ(1u, panel.m_mapDayMin.count(before_yesterday));
-  EXPECT_GT(panel.m_mapDayMin[yesterday].size(), 200u);
-  EXPECT_EQ(0, panel.m_mapDayMin[yesterday].front().shtMinute);
-  EXPECT_EQ(9.99, panel.m_mapPreClose[yesterday]);
-  EXPECT_GT(panel.m_mapPreClose[before_yesterday], 0);
-  EXPECT_NE(9.99, panel.m_mapPreClose[before_yesterday]);
+  ASSERT_EQ(1u, Peer(panel).m_mapDayMin.count(before_yesterday));
+  EXPECT_GT(Peer(panel).m_mapDayMin[yesterday].size(), 200u);
+  EXPECT_EQ(0, Peer(panel).m_mapDayMin[yesterday].front().shtMinute);
+  EXPECT_EQ(9.99, Peer(panel).m_mapPreClose[yesterday]);
+  EXPECT_GT(Peer(panel).m_mapPreClose[before_yesterday], 0);
+  EXPECT_NE(9.99, Peer(panel).m_mapPreClose[before_yesterday]);
   // A day count that needs no more days asks nothing.
   const size_t frames_after = CaughtUpFrames();
   EXPECT_FALSE(panel.FSLineMultiDayMinReq(trade_date_, 0));
@@ -57,15 +57,15 @@ TEST_F(IntradayDataTest, ABatchReplacesDaysButNeverAKnownPreviousClose) {
 
 TEST_F(IntradayDataTest, ConnectingAMultiDayViewAsksForTheMissingDays) {
   CFSLineChartPanelUI panel;
-  panel.m_nSimpleMode = 0;
+  Peer(panel).m_nSimpleMode = 0;
   panel.SetStock(1, L"600000", INT_MAX, false);
-  panel.m_nDayNum = 3;
+  Peer(panel).m_nDayNum = 3;
   const size_t frames_before = quote_server().Frames().size();
   panel.ReConnect();
   const auto frame = quote_server().WaitForFrame({-1, 300, ""}, frames_before);
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ("100600000=" + std::to_string(trade_date_) + ",3", frame->text);  // nothing loaded: 3 days
-  ASSERT_TRUE(RunUntil([&] { return panel.m_nBatchReqId == INT_MAX && panel.m_mapDayMin.size() > 1; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(panel).m_nBatchReqId == INT_MAX && Peer(panel).m_mapDayMin.size() > 1; }));
   EXPECT_EQ(1u, SubscribeFrames(R"(100600000=\+100,\+102,\+120,\+123)"));
 }
 
@@ -74,22 +74,22 @@ TEST_F(IntradayDataTest, AMultiDayViewChosenBeforeTheFirstClockAsksItsDaysFromTh
   // the trading day once it comes, never from the machine's date.
   SetClock(1, 0, 0);
   CFSLineChartPanelUI panel;
-  panel.m_nSimpleMode = 0;
-  panel.m_nPeriod = 101;  // the multi-day period, as the K-line chart sets it
+  Peer(panel).m_nSimpleMode = 0;
+  Peer(panel).m_nPeriod = 101;  // the multi-day period, as the K-line chart sets it
   panel.SetStock(1, L"600000", INT_MAX, false);
-  ASSERT_EQ(0, panel.m_nTradeDate);
+  ASSERT_EQ(0, Peer(panel).m_nTradeDate);
   const size_t frames_before = quote_server().Frames().size();
   panel.SetDayNum(3, true);
   SetClock(1, trade_date_, trade_date_, true);
-  ASSERT_TRUE(RunUntil([&] { return panel.m_mapDayMin.size() >= 2; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(panel).m_mapDayMin.size() >= 2; }));
   const std::vector<wire::ClientMessage> frames = quote_server().Frames();
   std::vector<std::string> batches;
   for (size_t i = frames_before; i < frames.size(); ++i) {
     if (frames[i].command == 300 && frames[i].sub_kind == 3) batches.push_back(frames[i].text);
   }
   EXPECT_EQ(std::vector<std::string>{"100600000=" + std::to_string(trade_date_) + ",3"}, batches);
-  EXPECT_EQ(1u, panel.m_mapDayMin.count(wire::PreviousTradingDay(trade_date_)));
-  EXPECT_LE(panel.m_mapDayMin.rbegin()->first, trade_date_);
+  EXPECT_EQ(1u, Peer(panel).m_mapDayMin.count(wire::PreviousTradingDay(trade_date_)));
+  EXPECT_LE(Peer(panel).m_mapDayMin.rbegin()->first, trade_date_);
 }
 
 TEST_F(IntradayDataTest, ANewTradingDayDropsTheOldestOrEveryDayButACalendarChangeNothing) {
@@ -111,19 +111,19 @@ TEST_F(IntradayDataTest, ANewTradingDayDropsTheOldestOrEveryDayButACalendarChang
     SetClock(1, trade_date_, trade_date_);
     CFSLineChartPanelUI panel;
     panel.SetStock(1, L"600000", INT_MAX, false);
-    panel.m_nDayNum = c.days_shown;
+    Peer(panel).m_nDayNum = c.days_shown;
     for (int day : {20240103, 20240104, 20240105}) {
-      panel.m_mapDayMin[day] = {Minute(570, 10.0)};
-      panel.m_mapPreClose[day] = 10.0;
+      Peer(panel).m_mapDayMin[day] = {Minute(570, 10.0)};
+      Peer(panel).m_mapPreClose[day] = 10.0;
     }
-    panel.m_vecJhjj.push_back(FSJhjjPoint{92500, 10.0, 100, 0, false});
+    Peer(panel).m_vecJhjj.push_back(FSJhjjPoint{92500, 10.0, 100, 0, false});
     SetClock(1, c.trading_day, c.calendar_date, true);
     std::vector<int> days;
-    for (const auto& d : panel.m_mapDayMin) days.push_back(d.first);
+    for (const auto& d : Peer(panel).m_mapDayMin) days.push_back(d.first);
     EXPECT_EQ(c.days_after, days);
-    EXPECT_EQ(c.days_after.size(), panel.m_mapPreClose.size());
-    EXPECT_EQ(c.trade_date_after, panel.m_nTradeDate);
-    EXPECT_EQ(c.trade_date_after == next_day, panel.m_vecJhjj.empty());
+    EXPECT_EQ(c.days_after.size(), Peer(panel).m_mapPreClose.size());
+    EXPECT_EQ(c.trade_date_after, Peer(panel).m_nTradeDate);
+    EXPECT_EQ(c.trade_date_after == next_day, Peer(panel).m_vecJhjj.empty());
   }
 }
 
@@ -149,14 +149,14 @@ TEST_F(IntradayDataTest, TheMarketIndexSeriesLandsOnlyWhereItIsShown) {
     pairs[i].close = 456;
   }
   ASSERT_EQ(1u, quote_server().PushQuote(120, kMarketIndex, wire::MinutePush(120, kMarketIndex, pairs)));
-  ASSERT_TRUE(RunUntil([&] { return shown.m_mapMarketIdx[trade_date_].size() == 2; }));
-  const structs::MinPairItem& first = shown.m_mapMarketIdx[trade_date_].front();
+  ASSERT_TRUE(RunUntil([&] { return Peer(shown).m_mapMarketIdx[trade_date_].size() == 2; }));
+  const structs::MinPairItem& first = Peer(shown).m_mapMarketIdx[trade_date_].front();
   EXPECT_EQ(570, first.shtMinute);
   EXPECT_EQ("600000", first.sCode);
   EXPECT_EQ("000001", first.sCode2);
   PumpUntilIdle();
-  EXPECT_TRUE(plain.m_mapMarketIdx.empty());
-  EXPECT_TRUE(shown.m_mapDayMin[trade_date_].empty());  // the series is not the stock's minutes
+  EXPECT_TRUE(Peer(plain).m_mapMarketIdx.empty());
+  EXPECT_TRUE(Peer(shown).m_mapDayMin[trade_date_].empty());  // the series is not the stock's minutes
 }
 
 TEST_F(IntradayDataTest, TheFirstAfternoonMinuteFollowsTheLastMorningMinute) {
@@ -226,15 +226,15 @@ TEST_F(IntradayDataTest, TheHistoryDayIsReadFromTheCdnAndAnythingButAMinuteFileG
     web_service().files().Publish(path, c.bytes);
     CFSLineChartPanelUI panel;
     panel.SetWebClient(&web_client());
-    panel.m_bPlayback = true;
-    panel.m_dHisPreClose = 9.80;
+    Peer(panel).m_bPlayback = true;
+    Peer(panel).m_dHisPreClose = 9.80;
     panel.SetStock(1, L"600000", date, false);
     // The owner's part: the finished download goes to the panel's loader.
     struct Loader : sigslot::has_slots<sigslot::multi_threaded_local> {
       CFSLineChartPanelUI* panel = nullptr;
       int done = 0;
       void On(int, const data_web_signal::HttpRequestFileCDNFirstRsp& rsp) {
-        if (rsp.id != panel->m_nPlaybackReqId) return;
+        if (rsp.id != Peer(panel).m_nPlaybackReqId) return;
         panel->LoadPlaybackFile(rsp.localPath);
         ++done;
       }
@@ -242,15 +242,15 @@ TEST_F(IntradayDataTest, TheHistoryDayIsReadFromTheCdnAndAnythingButAMinuteFileG
     loader.panel = &panel;
     data_web_signal::GetDataSignalHub()->m_sigGetFileCdnFirst.connect(&loader, &Loader::On);
     panel.ReConnect();
-    ASSERT_NE(INT_MAX, panel.m_nPlaybackReqId);
+    ASSERT_NE(INT_MAX, Peer(panel).m_nPlaybackReqId);
     ASSERT_TRUE(RunUntil([&] { return loader.done == 1; }));
-    EXPECT_EQ(INT_MAX, panel.m_nPlaybackReqId);
+    EXPECT_EQ(INT_MAX, Peer(panel).m_nPlaybackReqId);
     std::vector<int> minutes;
-    for (const auto& m : panel.m_mapDayMin[date]) minutes.push_back(m.shtMinute);
+    for (const auto& m : Peer(panel).m_mapDayMin[date]) minutes.push_back(m.shtMinute);
     EXPECT_EQ(c.minutes, minutes);
     if (!c.minutes.empty()) {
-      EXPECT_DOUBLE_EQ(c.first_price, panel.m_mapDayMin[date].front().dPrice);
-      EXPECT_DOUBLE_EQ(9.80, panel.m_dPreClose);
+      EXPECT_DOUBLE_EQ(c.first_price, Peer(panel).m_mapDayMin[date].front().dPrice);
+      EXPECT_DOUBLE_EQ(9.80, Peer(panel).m_dPreClose);
     }
     EXPECT_EQ(0, HqRef(kPufa, 120));  // a past day registers nothing
     loader.disconnect_all();
@@ -265,9 +265,9 @@ TEST_F(IntradayDataTest, TheAveragesOfTheHistoryDayComeFromAmountAndVolume) {
   std::fclose(f);
   CFSLineChartPanelUI panel;
   panel.SetStock(1, L"600000", 20231201, false);
-  panel.m_dHisPreClose = 9.5;
+  Peer(panel).m_dHisPreClose = 9.5;
   panel.LoadPlaybackFile(Utf8ToWide(path));
-  const auto& day = panel.m_mapDayMin[20231201];
+  const auto& day = Peer(panel).m_mapDayMin[20231201];
   ASSERT_EQ(3u, day.size());
   EXPECT_DOUBLE_EQ(10.0, day[0].dAvgPrice);  // the opening record: no volume, its price
   EXPECT_DOUBLE_EQ(10.0, day[1].dAvgPrice);
@@ -282,17 +282,17 @@ TEST_F(IntradayDataTest, OverlaysGetMinutesOnTheirOwnRegistrationsUpToFour) {
   panel->SetStock(1, L"600000", INT_MAX, false);
   panel->ReConnect();
   ASSERT_TRUE(panel->AddOverlay(1, "600036"));
-  ASSERT_TRUE(RunUntil([&] { return panel->m_mapOverlayData["600036"].size() > 2; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(panel).m_mapOverlayData["600036"].size() > 2; }));
   EXPECT_EQ(1, HqRef(kZhaoshang, 120));
   EXPECT_EQ(1u, SubscribeFrames(R"(100600036=\+100,\+102,\+120,\+123)"));
-  EXPECT_GT(panel->m_mapOverlayPreClose["600036"], 0);
-  EXPECT_LE(panel->m_mapOverlayMin["600036"], panel->m_mapOverlayMax["600036"]);
+  EXPECT_GT(Peer(panel).m_mapOverlayPreClose["600036"], 0);
+  EXPECT_LE(Peer(panel).m_mapOverlayMin["600036"], Peer(panel).m_mapOverlayMax["600036"]);
   // A pushed minute of the overlay merges into its series; the newest record of a minute wins.
-  const int last = panel->m_mapOverlayData["600036"].rbegin()->first;
-  const double high = panel->m_mapOverlayMax["600036"] + 1;
+  const int last = Peer(panel).m_mapOverlayData["600036"].rbegin()->first;
+  const double high = Peer(panel).m_mapOverlayMax["600036"] + 1;
   ASSERT_EQ(1u, quote_server().PushQuote(120, kZhaoshang, MinuteFrame(kZhaoshang, last - 570, high)));
-  ASSERT_TRUE(RunUntil([&] { return panel->m_mapOverlayData["600036"][last].dPrice == high; }));
-  EXPECT_EQ(high, panel->m_mapOverlayMax["600036"]);
+  ASSERT_TRUE(RunUntil([&] { return Peer(panel).m_mapOverlayData["600036"][last].dPrice == high; }));
+  EXPECT_EQ(high, Peer(panel).m_mapOverlayMax["600036"]);
   EXPECT_TRUE(Today(panel.get()).size() > 2);  // the bound security's day is its own
 
   panel->ClearOverlays();
@@ -307,12 +307,12 @@ TEST_F(IntradayDataTest, OverlaysGetMinutesOnTheirOwnRegistrationsUpToFour) {
   req.market = 1;
   req.code = "600036";
   data_center::GetRtMinDataSignal().emit(late, req, structs::ResultMsg());
-  EXPECT_TRUE(panel->m_mapOverlayData.empty());
+  EXPECT_TRUE(Peer(panel).m_mapOverlayData.empty());
 
   for (const char* code : {"600036", "600519", "601318", "601398"}) ASSERT_TRUE(panel->AddOverlay(1, code));
   ExpectMessageBox(L"叠加个数超过4个，请先删除");
   EXPECT_FALSE(panel->AddOverlay(1, "688981"));
-  EXPECT_EQ(4u, panel->m_mapOverlay.size());
+  EXPECT_EQ(4u, Peer(panel).m_mapOverlay.size());
   ASSERT_TRUE(RunUntil([&] { return HqRef(100601398, 120) == 1; }));
   panel.reset();  // the panel's overlays go with it
   ASSERT_TRUE(RunUntil([&] { return HqRef(100601398, 120) == 0 && HqRef(kZhaoshang, 120) == 0; }));
@@ -323,21 +323,21 @@ CFSLineChartPanelUI* g_picking_panel = nullptr;
 
 TEST_F(IntradayDataTest, ThePickerClosedWithOkButNoStockAddsNoOverlay) {
   CFSLineChartPanelUI* panel = OpenPanel();
-  panel->m_pPaintManager = &window_->pm();
+  Peer(panel).m_pPaintManager = &window_->pm();
   panel->DoInit();
   panel->SetStock(1, L"600000", INT_MAX, false);
   g_picking_panel = panel;
   // Once the picker runs modally: OK (result 2) without a stock chosen.
   SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    PostMessageW(g_picking_panel->m_pShareNameDlg->GetHWND(), WM_CLOSE, 2, 0);
+    PostMessageW(Peer(g_picking_panel).m_pShareNameDlg->GetHWND(), WM_CLOSE, 2, 0);
   });
   DuiLib::TNotifyUI msg;
   msg.sType = L"single_fs_share_name";
   EXPECT_FALSE(panel->Notify(&msg));
-  ASSERT_NE(nullptr, panel->m_pShareNameDlg);
-  EXPECT_TRUE(panel->m_mapOverlay.empty());
-  EXPECT_FALSE(panel->m_bOverlayReq);
+  ASSERT_NE(nullptr, Peer(panel).m_pShareNameDlg);
+  EXPECT_TRUE(Peer(panel).m_mapOverlay.empty());
+  EXPECT_FALSE(Peer(panel).m_bOverlayReq);
   g_picking_panel = nullptr;
 }
 
@@ -377,7 +377,7 @@ TEST_F(IntradayDataTest, CallAuctionSnapshotsAppendOrUpdateByTime) {
     ans.vItems = c.items;
     data_center::GetStockHqSnapSignal().emit(ans, req, structs::ResultMsg());
     std::vector<double> prices;
-    for (const FSJhjjPoint& p : panel.m_vecJhjj) prices.push_back(p.price);
+    for (const FSJhjjPoint& p : Peer(panel).m_vecJhjj) prices.push_back(p.price);
     EXPECT_EQ(c.prices, prices);
   }
   structs::GetStockHqSnap_req other = req;
@@ -385,7 +385,7 @@ TEST_F(IntradayDataTest, CallAuctionSnapshotsAppendOrUpdateByTime) {
   structs::GetStockHqSnap_ans ans;
   ans.vItems = {snap(91800, 1.0)};
   data_center::GetStockHqSnapSignal().emit(ans, other, structs::ResultMsg());
-  EXPECT_EQ(3u, panel.m_vecJhjj.size());
+  EXPECT_EQ(3u, Peer(panel).m_vecJhjj.size());
 }
 
 }  // namespace

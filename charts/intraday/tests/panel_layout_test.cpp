@@ -28,28 +28,28 @@ std::vector<structs::MinItem> DayOf(int count, double price = 10.0) {
 TEST_F(IntradayLayoutTest, ALaidOutPanelDividesItsAreasAndMapsOneDay) {
   CFSLineChartPanelUI* panel = OpenPanel(800, 600);
   ASSERT_NE(panel, nullptr);
-  panel->m_nSimpleMode = 0;
-  panel->m_bShowJhjj = true;
+  Peer(panel).m_nSimpleMode = 0;
+  Peer(panel).m_bShowJhjj = true;
   panel->SetStock(1, L"600000", INT_MAX, false);
-  panel->m_mapDayMin[trade_date_] = DayOf(100);
-  panel->m_dPreClose = 10.0;
+  Peer(panel).m_mapDayMin[trade_date_] = DayOf(100);
+  Peer(panel).m_dPreClose = 10.0;
   panel->SetPos(RECT{0, 0, 800, 600});
   // Client 800 x 600; the chart without the 32-pixel time axis and 10 lower; without indicator
   // regions the curves take 3 of 3 shares: bottom 3 * (558 / 3). Header 20; h = 558 - 30 - 20.
-  EXPECT_EQ(Edges(RECT{0, 10, 800, 568}), Edges(panel->m_rcChart));
-  EXPECT_EQ(Edges(RECT{70, 30, 730, 558}), Edges(panel->m_rcCurves));
-  EXPECT_EQ(Edges(RECT{150, 30, 730, 30 + 508 * 5 / 7}), Edges(panel->m_rcPrice));
-  EXPECT_EQ(Edges(RECT{150, 558 - 2 * 508 / 7, 730, 558}), Edges(panel->m_rcVolume));
-  EXPECT_EQ(Edges(RECT{70, 30, 150, 568}), Edges(panel->m_rcJhjj));
+  EXPECT_EQ(Edges(RECT{0, 10, 800, 568}), Edges(Peer(panel).m_rcChart));
+  EXPECT_EQ(Edges(RECT{70, 30, 730, 558}), Edges(Peer(panel).m_rcCurves));
+  EXPECT_EQ(Edges(RECT{150, 30, 730, 30 + 508 * 5 / 7}), Edges(Peer(panel).m_rcPrice));
+  EXPECT_EQ(Edges(RECT{150, 558 - 2 * 508 / 7, 730, 558}), Edges(Peer(panel).m_rcVolume));
+  EXPECT_EQ(Edges(RECT{70, 30, 150, 568}), Edges(Peer(panel).m_rcJhjj));
   EXPECT_EQ(242, panel->GetDayMinuteCount(1));
   EXPECT_EQ(242, panel->GetShownSlotCount());
-  EXPECT_DOUBLE_EQ(580.0 / 241, panel->m_dPixelPerMin);
+  EXPECT_DOUBLE_EQ(580.0 / 241, Peer(panel).m_dPixelPerMin);
   EXPECT_EQ(150, panel->XOfSlot(1));
   EXPECT_EQ(1, panel->SlotAtX(150));
   EXPECT_EQ(INT_MAX, panel->SlotAtX(149));
   EXPECT_EQ(panel->MinuteToX(690), panel->MinuteToX(780));
   EXPECT_LT(panel->MinuteToX(689), panel->MinuteToX(690));
-  EXPECT_EQ(123, panel->m_llMaxVolume);  // 12345 shares are 123 lots
+  EXPECT_EQ(123, Peer(panel).m_llMaxVolume);  // 12345 shares are 123 lots
   // The drawing store's interface: the date of the slot under x, x itself where there is none.
   EXPECT_EQ(trade_date_, panel->XToTime(160));
   EXPECT_EQ(100, panel->XToTime(100));
@@ -75,17 +75,17 @@ TEST_F(IntradayLayoutTest, PriceRowsAndTheAxisFollowTheAreaAndTheDeviation) {
     SCOPED_TRACE(c.name);
     CFSLineChartPanelUI panel;
     panel.SetStock(1, L"600000", INT_MAX, false);
-    panel.m_rcPrice = RECT{0, 0, 241, c.height};
-    panel.m_rcVolume = RECT{0, 0, 241, 100};
-    panel.m_dPreClose = 10.0;
-    panel.m_dMaxPrice = c.max;
-    panel.m_dMinPrice = c.min;
+    Peer(panel).m_rcPrice = RECT{0, 0, 241, c.height};
+    Peer(panel).m_rcVolume = RECT{0, 0, 241, 100};
+    Peer(panel).m_dPreClose = 10.0;
+    Peer(panel).m_dMaxPrice = c.max;
+    Peer(panel).m_dMinPrice = c.min;
     panel.ResetCurData();
-    EXPECT_EQ(c.rows, panel.m_nPriceRows);
-    EXPECT_NEAR(c.step, panel.m_dPriceStep, 1e-9);
-    EXPECT_NEAR(c.top, panel.m_dAxisTop, 1e-9);
-    EXPECT_NEAR(c.bottom, panel.m_dAxisBottom, 1e-9);
-    EXPECT_DOUBLE_EQ(1.0, panel.m_dPixelPerMin);
+    EXPECT_EQ(c.rows, Peer(panel).m_nPriceRows);
+    EXPECT_NEAR(c.step, Peer(panel).m_dPriceStep, 1e-9);
+    EXPECT_NEAR(c.top, Peer(panel).m_dAxisTop, 1e-9);
+    EXPECT_NEAR(c.bottom, Peer(panel).m_dAxisBottom, 1e-9);
+    EXPECT_DOUBLE_EQ(1.0, Peer(panel).m_dPixelPerMin);
   }
 }
 
@@ -99,13 +99,13 @@ TEST_F(IntradayLayoutTest, AVolumeAreaTooLowForARowHasAVoidScale) {
     SCOPED_TRACE(c.height);
     CFSLineChartPanelUI panel;
     panel.SetStock(1, L"600000", INT_MAX, false);
-    panel.m_mapDayMin[trade_date_] = DayOf(10);
-    panel.m_rcPrice = RECT{0, 0, 241, 200};
-    panel.m_rcVolume = RECT{0, 300, 241, 300 + c.height};
-    panel.m_dPreClose = 10.0;
+    Peer(panel).m_mapDayMin[trade_date_] = DayOf(10);
+    Peer(panel).m_rcPrice = RECT{0, 0, 241, 200};
+    Peer(panel).m_rcVolume = RECT{0, 300, 241, 300 + c.height};
+    Peer(panel).m_dPreClose = 10.0;
     panel.RefreshData(false);
-    EXPECT_EQ(c.rows, panel.m_nVolRows);
-    EXPECT_EQ(c.void_scale, panel.m_llVolAxisMax <= 0);
+    EXPECT_EQ(c.rows, Peer(panel).m_nVolRows);
+    EXPECT_EQ(c.void_scale, Peer(panel).m_llVolAxisMax <= 0);
     EXPECT_EQ(c.void_scale, panel.YToVolume(300) == DBL_MAX);
     EXPECT_EQ(0, panel.GetVolumeUnit());
   }
@@ -114,9 +114,9 @@ TEST_F(IntradayLayoutTest, AVolumeAreaTooLowForARowHasAVoidScale) {
 TEST_F(IntradayLayoutTest, SlotsOfMissingDaysHoldNothingAndTheNewestDayFollowsThem) {
   CFSLineChartPanelUI panel;
   panel.SetStock(1, L"600000", INT_MAX, false);
-  panel.m_nDayNum = 3;
-  panel.m_mapDayMin[trade_date_] = DayOf(100);
-  panel.m_mapDayMin[trade_date_][0].dPrice = 11.0;
+  Peer(panel).m_nDayNum = 3;
+  Peer(panel).m_mapDayMin[trade_date_] = DayOf(100);
+  Peer(panel).m_mapDayMin[trade_date_][0].dPrice = 11.0;
   struct Case {
     int slot;
     bool found;
@@ -142,7 +142,7 @@ TEST_F(IntradayLayoutTest, TheDayCountIsClampedAndSwitchesTheOwnersPeriod) {
   FakeOwner owner(&panel);
   panel.SetOwnerChart(&owner);
   panel.SetStock(1, L"600000", INT_MAX, false);
-  panel.m_mapDayMin[trade_date_] = DayOf(10);
+  Peer(panel).m_mapDayMin[trade_date_] = DayOf(10);
   struct Case {
     int asked;
     int days;
@@ -151,7 +151,7 @@ TEST_F(IntradayLayoutTest, TheDayCountIsClampedAndSwitchesTheOwnersPeriod) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
     panel.SetDayNum(c.asked, false);
-    EXPECT_EQ(c.days, panel.m_nDayNum);
+    EXPECT_EQ(c.days, Peer(panel).m_nDayNum);
     EXPECT_EQ(c.periods, owner.periods);
   }
   // A history day keeps its one day.
@@ -159,16 +159,16 @@ TEST_F(IntradayLayoutTest, TheDayCountIsClampedAndSwitchesTheOwnersPeriod) {
   history.SetStock(1, L"600000", 20231201, false);
   history.SetDayNum(5, false);
   history.AddDayNum();
-  EXPECT_EQ(1, history.m_nDayNum);
+  EXPECT_EQ(1, Peer(history).m_nDayNum);
 }
 
 TEST_F(IntradayLayoutTest, ArrowKeysStepThroughTheCallAuctionAndTheMinutes) {
   CFSLineChartPanelUI panel;
   panel.SetStock(1, L"600000", INT_MAX, false);
-  panel.m_mapDayMin[trade_date_] = DayOf(5);
-  panel.m_bShowJhjj = true;
-  panel.m_vecJhjj = {FSJhjjPoint{91500, 10.0, 1, 0, false}, FSJhjjPoint{92000, 10.1, 1, 0, false},
-                     FSJhjjPoint{92500, 10.2, 1, 0, false}};
+  Peer(panel).m_mapDayMin[trade_date_] = DayOf(5);
+  Peer(panel).m_bShowJhjj = true;
+  Peer(panel).m_vecJhjj = {FSJhjjPoint{91500, 10.0, 1, 0, false}, FSJhjjPoint{92000, 10.1, 1, 0, false},
+                           FSJhjjPoint{92500, 10.2, 1, 0, false}};
   enum Key { kLeft, kRight };
   struct Step {
     Key key;
@@ -189,21 +189,21 @@ TEST_F(IntradayLayoutTest, ArrowKeysStepThroughTheCallAuctionAndTheMinutes) {
     if (s.key == kLeft) panel.ShiftLeft();
     else panel.ShiftRight();
     EXPECT_TRUE(CFSLineChartPanelUI::s_bCrossCursorOn);
-    EXPECT_EQ(s.zone, panel.m_nCursorZone);
-    EXPECT_EQ(s.jhjj_index, panel.m_nJhjjCursorIndex);
-    EXPECT_EQ(s.slot, panel.m_nCursorIndex);
+    EXPECT_EQ(s.zone, Peer(panel).m_nCursorZone);
+    EXPECT_EQ(s.jhjj_index, Peer(panel).m_nJhjjCursorIndex);
+    EXPECT_EQ(s.slot, Peer(panel).m_nCursorIndex);
   }
   // Without the auction: the first left arrow takes the newest minute, the right arrow stops there.
   CFSLineChartPanelUI::s_bCrossCursorOn = false;
-  panel.m_bShowJhjj = false;
-  panel.m_nCursorZone = 0;
-  panel.m_nCursorIndex = INT_MAX;
+  Peer(panel).m_bShowJhjj = false;
+  Peer(panel).m_nCursorZone = 0;
+  Peer(panel).m_nCursorIndex = INT_MAX;
   panel.ShiftLeft();
-  EXPECT_EQ(5, panel.m_nCursorIndex);
+  EXPECT_EQ(5, Peer(panel).m_nCursorIndex);
   panel.ShiftRight();
-  EXPECT_EQ(5, panel.m_nCursorIndex);
+  EXPECT_EQ(5, Peer(panel).m_nCursorIndex);
   panel.ShiftLeft();
-  EXPECT_EQ(4, panel.m_nCursorIndex);
+  EXPECT_EQ(4, Peer(panel).m_nCursorIndex);
 }
 
 }  // namespace

@@ -39,23 +39,23 @@ TEST_F(IntradayPanelTest, SetStockKeepsResetsOrRefusesByWhatChanged) {
     SCOPED_TRACE(c.name);
     CFSLineChartPanelUI panel;
     panel.SetStock(1, L"600000", INT_MAX, false);
-    panel.m_mapDayMin[trade_date_] = {structs::MinItem{}, structs::MinItem{}};
-    panel.m_nDayNum = 3;
-    panel.m_nCursorIndex = 5;
-    panel.m_nHqReqId = 7;
-    panel.m_dPreClose = 10.0;
-    panel.m_bShowJhjj = true;
+    Peer(panel).m_mapDayMin[trade_date_] = {structs::MinItem{}, structs::MinItem{}};
+    Peer(panel).m_nDayNum = 3;
+    Peer(panel).m_nCursorIndex = 5;
+    Peer(panel).m_nHqReqId = 7;
+    Peer(panel).m_dPreClose = 10.0;
+    Peer(panel).m_bShowJhjj = true;
     panel.SetStock(c.market, c.code, INT_MAX, false);
-    EXPECT_EQ(c.bound_after, panel.m_strCode);
-    EXPECT_EQ(c.name_after, panel.m_strName);
-    EXPECT_EQ(3, panel.m_nDayNum);  // the day count survives every re-bind
-    EXPECT_EQ(c.data_kept, panel.m_mapDayMin.size() == 1);
-    EXPECT_EQ(c.data_kept ? 5 : INT_MAX, panel.m_nCursorIndex);
-    EXPECT_EQ(c.data_kept ? 7 : INT_MAX, panel.m_nHqReqId);
-    EXPECT_EQ(c.data_kept ? 10.0 : DBL_MAX, panel.m_dPreClose);
-    EXPECT_EQ(c.has_jhjj, panel.m_bHasJhjj);
-    EXPECT_EQ(c.has_jhjj, panel.m_bShowJhjj);
-    EXPECT_EQ(trade_date_, panel.m_nTradeDate);
+    EXPECT_EQ(c.bound_after, Peer(panel).m_strCode);
+    EXPECT_EQ(c.name_after, Peer(panel).m_strName);
+    EXPECT_EQ(3, Peer(panel).m_nDayNum);  // the day count survives every re-bind
+    EXPECT_EQ(c.data_kept, Peer(panel).m_mapDayMin.size() == 1);
+    EXPECT_EQ(c.data_kept ? 5 : INT_MAX, Peer(panel).m_nCursorIndex);
+    EXPECT_EQ(c.data_kept ? 7 : INT_MAX, Peer(panel).m_nHqReqId);
+    EXPECT_EQ(c.data_kept ? 10.0 : DBL_MAX, Peer(panel).m_dPreClose);
+    EXPECT_EQ(c.has_jhjj, Peer(panel).m_bHasJhjj);
+    EXPECT_EQ(c.has_jhjj, Peer(panel).m_bShowJhjj);
+    EXPECT_EQ(trade_date_, Peer(panel).m_nTradeDate);
   }
 }
 
@@ -87,8 +87,8 @@ TEST_F(IntradayPanelTest, TheRightMenuShowsTheItemsOfTheSecurityAndTheUser) {
     SCOPED_TRACE(c.name);
     CFSLineChartPanelUI* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
-    panel->m_pPaintManager = &window_->pm();
-    panel->m_nSimpleMode = 0;
+    Peer(panel).m_pPaintManager = &window_->pm();
+    Peer(panel).m_nSimpleMode = 0;
     panel->SetStock(1, c.code, INT_MAX, false);
     panel->SetPeriod(c.period);
     CFSLineChartPanelUI::s_bCrossCursorOn = c.cross;
@@ -138,7 +138,7 @@ TEST_F(IntradayPanelTest, TheRightMenuShowsTheItemsOfTheSecurityAndTheUser) {
 
 TEST_F(IntradayPanelTest, TheSimpleDisplayOpensNoMenu) {
   CFSLineChartPanelUI* panel = OpenPanel();
-  panel->m_pPaintManager = &window_->pm();
+  Peer(panel).m_pPaintManager = &window_->pm();
   panel->SetStock(1, L"600000", INT_MAX, false);
   EXPECT_FALSE(panel->ShowRightMenu(100, 100));
   EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
@@ -161,8 +161,8 @@ TEST_F(IntradayRoadTest, PushesReplaceAppendOrAskForTheDayAndHidingReleases) {
   EXPECT_EQ(1u, SubscribeFrames(kPufaRegister));
   EXPECT_EQ(1, HqRef(kPufa, 120));
   EXPECT_EQ(0, Today(panel.get()).front().shtMinute);
-  ASSERT_TRUE(RunUntil([&] { return panel->m_dLivePrice > 0; }));  // the quote of the registration
-  EXPECT_GT(panel->m_dPreClose, 0);
+  ASSERT_TRUE(RunUntil([&] { return Peer(panel).m_dLivePrice > 0; }));  // the quote of the registration
+  EXPECT_GT(Peer(panel).m_dPreClose, 0);
   const size_t day_size = Today(panel.get()).size();
   const int last = Today(panel.get()).back().shtMinute;
   const int32_t index = last - 570;
@@ -223,7 +223,7 @@ TEST_F(IntradayRoadTest, TheFirstClockConnectsAShownPanelAndLeavesAHiddenOneUnsu
     SCOPED_TRACE(c.shown ? "shown" : "hidden");
     auto panel = std::make_unique<CFSLineChartPanelUI>();
     panel->SetStock(1, L"600000", INT_MAX, false);
-    panel->m_nTradeDate = 0;  // bound before the store had the market's clock
+    Peer(panel).m_nTradeDate = 0;  // bound before the store had the market's clock
     panel->CBaseLine::SetVisible(c.shown);
     data_center::structs::RegCPTMin_ans clock;
     clock.dwTradeSequence = static_cast<uint32_t>(trade_date_);
@@ -281,23 +281,23 @@ TEST_F(IntradayPanelTest, HeaderButtonsAreMadeOnceAndPlacedByTheDisplay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CFSLineChartPanelUI* panel = OpenPanel(800, 600);
-    panel->m_pPaintManager = &window_->pm();
-    panel->m_nSimpleMode = c.simple_mode;
+    Peer(panel).m_pPaintManager = &window_->pm();
+    Peer(panel).m_nSimpleMode = c.simple_mode;
     panel->DoInit();
     EXPECT_EQ(window_->GetHWND(), panel->m_hWnd);
-    ASSERT_NE(nullptr, panel->m_btnHeader[4]);
-    EvntButton* first = panel->m_btnHeader[4].get();
+    ASSERT_NE(nullptr, Peer(panel).m_btnHeader[4]);
+    EvntButton* first = Peer(panel).m_btnHeader[4].get();
     panel->CreateIt();  // once per panel
-    EXPECT_EQ(first, panel->m_btnHeader[4].get());
+    EXPECT_EQ(first, Peer(panel).m_btnHeader[4].get());
     panel->SetPos(RECT{0, 0, 800, 600});
-    const RECT dec = panel->m_btnHeader[4]->GetRect();
-    EXPECT_EQ(c.header_shown, panel->m_btnHeader[4]->IsVisible());
+    const RECT dec = Peer(panel).m_btnHeader[4]->GetRect();
+    EXPECT_EQ(c.header_shown, Peer(panel).m_btnHeader[4]->IsVisible());
     EXPECT_EQ(c.header_shown ? 780 : 0, dec.left);
     EXPECT_EQ(c.header_shown ? 4 : 0, dec.top);
-    EXPECT_EQ(c.header_shown ? 740 : 0, panel->m_btnHeader[2]->GetRect().left);
-    EXPECT_FALSE(panel->m_btnHeader[1]->IsVisible());  // no main-region indicator
-    EXPECT_EQ(c.zb_shown, panel->m_btnZB->IsVisible());
-    if (c.zb_shown) { EXPECT_EQ(745, panel->m_btnZB->GetRect().left); }
+    EXPECT_EQ(c.header_shown ? 740 : 0, Peer(panel).m_btnHeader[2]->GetRect().left);
+    EXPECT_FALSE(Peer(panel).m_btnHeader[1]->IsVisible());  // no main-region indicator
+    EXPECT_EQ(c.zb_shown, Peer(panel).m_btnZB->IsVisible());
+    if (c.zb_shown) { EXPECT_EQ(745, Peer(panel).m_btnZB->GetRect().left); }
     window_.reset();
   }
 }
@@ -311,14 +311,14 @@ TEST_F(IntradayPanelTest, AHeaderClickNotificationStepsTheDayCount) {
   msg.sType = L"ZB_BTN_CLICK";
   msg.wParam = 0x30000;  // one more day
   EXPECT_TRUE(panel.Notify(&msg));
-  EXPECT_EQ(2, panel.m_nDayNum);
+  EXPECT_EQ(2, Peer(panel).m_nDayNum);
   EXPECT_EQ(std::vector<int>{101}, owner.periods);
   msg.wParam = 0x40000;  // one day less
   EXPECT_TRUE(panel.Notify(&msg));
-  EXPECT_EQ(1, panel.m_nDayNum);
+  EXPECT_EQ(1, Peer(panel).m_nDayNum);
   msg.wParam = 0x190000;  // past the tags the panel knows
   EXPECT_TRUE(panel.Notify(&msg));
-  EXPECT_EQ(1, panel.m_nDayNum);
+  EXPECT_EQ(1, Peer(panel).m_nDayNum);
   msg.sType = L"click";
   EXPECT_FALSE(panel.Notify(&msg));
   EXPECT_FALSE(panel.Notify(nullptr));

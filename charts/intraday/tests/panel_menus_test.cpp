@@ -50,13 +50,13 @@ class IntradayMenuTest : public IntradayTest {
   // A created panel in a window as its owner sets it up, with `minutes` minutes of today.
   CFSLineChartPanelUI* MenuPanel(int simple = 0, const wchar_t* code = L"600000") {
     CFSLineChartPanelUI* panel = OpenPanel(800, 600);
-    panel->m_pPaintManager = &window_->pm();
+    Peer(panel).m_pPaintManager = &window_->pm();
     panel->m_hWnd = window_->GetHWND();
-    panel->m_nSimpleMode = simple;
+    Peer(panel).m_nSimpleMode = simple;
     panel->SetStock(1, code, INT_MAX, false);
-    panel->m_nTradeDate = trade_date_;
-    panel->m_mapDayMin[trade_date_] = MinuteDay(60, [](int i) { return 10.0 + 0.01 * (i % 9); });
-    panel->m_dPreClose = 10.0;
+    Peer(panel).m_nTradeDate = trade_date_;
+    Peer(panel).m_mapDayMin[trade_date_] = MinuteDay(60, [](int i) { return 10.0 + 0.01 * (i % 9); });
+    Peer(panel).m_dPreClose = 10.0;
     panel->CreateIt();
     if (simple == 0) panel->CreateRegionList();
     else panel->CreateZBTab();
@@ -97,17 +97,17 @@ class IntradayMenuTest : public IntradayTest {
   CFSLineChartPanelUI* FiveDayPanel(int width, int height, bool overlay) {
     RunMarket(60 * 60);
     CFSLineChartPanelUI* panel = OpenPanel(width, height);
-    panel->m_pPaintManager = &window_->pm();
+    Peer(panel).m_pPaintManager = &window_->pm();
     panel->m_hWnd = window_->GetHWND();
-    panel->m_nSimpleMode = 0;
+    Peer(panel).m_nSimpleMode = 0;
     panel->SetStock(1, L"600000", INT_MAX, false);
-    panel->m_nDayNum = 5;
+    Peer(panel).m_nDayNum = 5;
     panel->ReConnect();
     if (overlay && !panel->AddOverlay(1, "600036")) return nullptr;
-    panel->m_bOverlayReq = overlay;
+    Peer(panel).m_bOverlayReq = overlay;
     const bool arrived = RunUntil([&] {
-      return panel->m_nBatchReqId == INT_MAX && panel->m_mapDayMin.size() >= 5 && Today(panel).size() > 30 &&
-             (!overlay || panel->m_mapOverlayData["600036"].size() > 30);
+      return Peer(panel).m_nBatchReqId == INT_MAX && Peer(panel).m_mapDayMin.size() >= 5 && Today(panel).size() > 30 &&
+             (!overlay || Peer(panel).m_mapOverlayData["600036"].size() > 30);
     });
     return arrived ? panel : nullptr;
   }
@@ -123,7 +123,7 @@ class IntradayMenuTest : public IntradayTest {
 
 TEST_F(IntradayMenuTest, SubMenusOpenOnTheCurrentDayCountAndPeriod) {
   CFSLineChartPanelUI* panel = MenuPanel();
-  panel->m_nDayNum = 3;
+  Peer(panel).m_nDayNum = 3;
   ASSERT_TRUE(panel->ShowRightMenu(200, 100));
   struct Case {
     const wchar_t* parent;
@@ -154,8 +154,8 @@ TEST_F(IntradayMenuTest, RightMenuItemsByTag) {
   };
   FakeOwner* owner = nullptr;
   auto flags = [](CFSLineChartPanelUI* p) {
-    return std::string(CFSLineChartPanelUI::s_bCrossCursorOn ? "cross " : "") + (p->m_bShowJhjj ? "jhjj " : "") +
-           "days " + std::to_string(p->m_nDayNum) + " overlays " + std::to_string(p->m_mapOverlay.size());
+    return std::string(CFSLineChartPanelUI::s_bCrossCursorOn ? "cross " : "") + (Peer(p).m_bShowJhjj ? "jhjj " : "") +
+           "days " + std::to_string(Peer(p).m_nDayNum) + " overlays " + std::to_string(Peer(p).m_mapOverlay.size());
   };
   const std::vector<Case> cases = {
       {0, L"12", nullptr, nullptr, "add 1 600000 12"},
@@ -167,7 +167,7 @@ TEST_F(IntradayMenuTest, RightMenuItemsByTag) {
       {4, L"", nullptr, flags, "cross days 1 overlays 0"},
       {5, L"", [](CFSLineChartPanelUI*) { CFSLineChartPanelUI::s_bCrossCursorOn = true; }, flags, "days 1 overlays 0"},
       {6, L"", nullptr, flags, "jhjj days 1 overlays 0"},
-      {7, L"", [](CFSLineChartPanelUI* p) { p->m_bShowJhjj = true; }, flags, "days 1 overlays 0"},
+      {7, L"", [](CFSLineChartPanelUI* p) { Peer(p).m_bShowJhjj = true; }, flags, "days 1 overlays 0"},
       {8, L"", nullptr, nullptr, "custom_message_asyn_open_super_handicap:fs"},
       {9, L"", nullptr, nullptr, "single_fs_share_name:fs"},
       {10, L"", [](CFSLineChartPanelUI* p) { p->AddOverlay(1, "600036"); }, flags, "days 1 overlays 0"},
@@ -215,64 +215,64 @@ TEST_F(IntradayMenuTest, QuickMenuTogglesVolumeAndOffersAnIndexTwoItems) {
   window_.reset();
 
   CFSLineChartPanelUI* panel = MenuPanel();
-  const int price_bottom = panel->m_rcPrice.bottom;
+  const int price_bottom = Peer(panel).m_rcPrice.bottom;
   for (bool shown : {false, true}) {
     panel->ShowQuickZBMenu();
     ASSERT_NE(nullptr, panel->QuickMenu());
     EXPECT_EQ((std::vector<std::wstring>{L"VOL", L"起爆", L"控盘"}), VisibleTexts(panel->QuickMenu()));
     Click(&CFSLineChartPanelUI::OnQuickZBMenuNotify, panel, Item(panel->QuickMenu(), L"VOL"));
-    EXPECT_EQ(shown, panel->m_bShowVolume);
+    EXPECT_EQ(shown, Peer(panel).m_bShowVolume);
     // The 成交量 region comes with the first choice and goes with the second.
-    EXPECT_EQ(!shown, panel->m_pZBRegionList->FindRegionOfZB(WideToAnsi(L"成交量")) > 0);
+    EXPECT_EQ(!shown, Peer(panel).m_pZBRegionList->FindRegionOfZB(WideToAnsi(L"成交量")) > 0);
     DuiLib::ContextMenuObserver::Get().CloseAll();
     PumpUntilIdle();
   }
-  EXPECT_EQ(price_bottom, panel->m_rcPrice.bottom);
+  EXPECT_EQ(price_bottom, Peer(panel).m_rcPrice.bottom);
 }
 
 TEST_F(IntradayMenuTest, ARegionMenuHidesIndicatorsShownElsewhereAndCanRemoveItsRegion) {
   CFSLineChartPanelUI* panel = MenuPanel();
   ASSERT_TRUE(panel->ToggleIndicator(L"MACD"));
   ASSERT_TRUE(panel->ToggleIndicator(L"KDJ"));
-  ASSERT_EQ(3, panel->m_pZBRegionList->GetRegionCount());
+  ASSERT_EQ(3, Peer(panel).m_pZBRegionList->GetRegionCount());
   panel->ShowRegionZBMenu(2);
   ASSERT_NE(nullptr, panel->RegionMenu());
   const std::vector<std::wstring> shown = VisibleTexts(panel->RegionMenu());
   EXPECT_EQ(shown.end(), std::find(shown.begin(), shown.end(), L"MACD"));
   EXPECT_TRUE(Item(panel->RegionMenu(), L"KDJ")->IsSelected());
   Click(&CFSLineChartPanelUI::OnRegionZBMenuNotify, panel, Item(panel->RegionMenu(), L"RSI"));
-  EXPECT_EQ(L"RSI", panel->m_pZBRegionList->GetRegionZBName(2));
+  EXPECT_EQ(L"RSI", Peer(panel).m_pZBRegionList->GetRegionZBName(2));
   Click(&CFSLineChartPanelUI::OnRegionZBMenuNotify, panel, Item(panel->RegionMenu(), L"不显示"));
-  EXPECT_EQ(2, panel->m_pZBRegionList->GetRegionCount());
-  EXPECT_EQ(1, panel->m_pZBRegionList->FindRegionOfZB(WideToAnsi(L"MACD")));
+  EXPECT_EQ(2, Peer(panel).m_pZBRegionList->GetRegionCount());
+  EXPECT_EQ(1, Peer(panel).m_pZBRegionList->FindRegionOfZB(WideToAnsi(L"MACD")));
 }
 
 TEST_F(IntradayMenuTest, TheMultiDayPeriodClosesTheCallAuctionAndDropsTheIntradayIndicators) {
   CFSLineChartPanelUI* panel = MenuPanel(1);
-  ASSERT_NE(nullptr, panel->m_pOptQiBao);
-  ASSERT_NE(nullptr, panel->m_pOptKongPan);
-  panel->m_bShowJhjj = true;
+  ASSERT_NE(nullptr, Peer(panel).m_pOptQiBao);
+  ASSERT_NE(nullptr, Peer(panel).m_pOptKongPan);
+  Peer(panel).m_bShowJhjj = true;
   ASSERT_TRUE(panel->ToggleIndicator(L"主力起爆"));
   ASSERT_TRUE(panel->ToggleIndicator(L"主力控盘"));
-  auto* kongpan = static_cast<DuiLib::COptionUI*>(panel->m_pOptKongPan->GetInterface(L"Option"));
+  auto* kongpan = static_cast<DuiLib::COptionUI*>(Peer(panel).m_pOptKongPan->GetInterface(L"Option"));
   EXPECT_TRUE(kongpan->IsSelected());  // the tab bar follows the regions
   // A tab the user selects adds its indicator's region.
   auto* macd = static_cast<DuiLib::COptionUI*>(window_->pm().FindControl(L"MACD"));
   ASSERT_NE(nullptr, macd);
   macd->Selected(true);
   PumpUntilIdle();
-  EXPECT_GT(panel->m_pZBRegionList->FindRegionOfZB("MACD"), 0);
+  EXPECT_GT(Peer(panel).m_pZBRegionList->FindRegionOfZB("MACD"), 0);
   panel->SetTimelinePeriod(101);
-  EXPECT_EQ(5, panel->m_nDayNum);
-  EXPECT_FALSE(panel->m_bShowJhjj);
-  EXPECT_EQ(-1, panel->m_pZBRegionList->FindRegionOfZB(WideToAnsi(L"主力起爆")));
-  EXPECT_EQ(-1, panel->m_pZBRegionList->FindRegionOfZB(WideToAnsi(L"主力控盘")));
-  EXPECT_FALSE(panel->m_pOptQiBao->IsVisible());
-  EXPECT_FALSE(panel->m_pOptKongPan->IsVisible());
+  EXPECT_EQ(5, Peer(panel).m_nDayNum);
+  EXPECT_FALSE(Peer(panel).m_bShowJhjj);
+  EXPECT_EQ(-1, Peer(panel).m_pZBRegionList->FindRegionOfZB(WideToAnsi(L"主力起爆")));
+  EXPECT_EQ(-1, Peer(panel).m_pZBRegionList->FindRegionOfZB(WideToAnsi(L"主力控盘")));
+  EXPECT_FALSE(Peer(panel).m_pOptQiBao->IsVisible());
+  EXPECT_FALSE(Peer(panel).m_pOptKongPan->IsVisible());
   panel->SetTimelinePeriod(100);
-  EXPECT_EQ(1, panel->m_nDayNum);
-  EXPECT_TRUE(panel->m_pOptQiBao->IsVisible());
-  EXPECT_TRUE(panel->m_pOptKongPan->IsVisible());
+  EXPECT_EQ(1, Peer(panel).m_nDayNum);
+  EXPECT_TRUE(Peer(panel).m_pOptQiBao->IsVisible());
+  EXPECT_TRUE(Peer(panel).m_pOptKongPan->IsVisible());
 }
 
 TEST_F(IntradayMenuTest, TheNineTabIndicatorsDrawInsideTheirRegionsOverFiveDays) {
@@ -283,9 +283,9 @@ TEST_F(IntradayMenuTest, TheNineTabIndicatorsDrawInsideTheirRegionsOverFiveDays)
   for (const wchar_t* name : {L"成交量", L"MACD", L"KDJ", L"RSI", L"WR", L"DMI", L"Vestrane", L"主力起爆", L"主力控盘"}) {
     SCOPED_TRACE(DuiLib::WideToUtf8(name));
     ASSERT_TRUE(panel->ToggleIndicator(name));
-    const int n = panel->m_pZBRegionList->FindRegionOfZB(WideToAnsi(name));
+    const int n = Peer(panel).m_pZBRegionList->FindRegionOfZB(WideToAnsi(name));
     ASSERT_GE(n, 0);
-    tagTREGION* region = panel->m_pZBRegionList->GetRegion(n);
+    tagTREGION* region = Peer(panel).m_pZBRegionList->GetRegion(n);
     ASSERT_FALSE(region->objects.empty());
     EXPECT_GT(region->objects[0]->data_length, 4 * 241);
     const DrawOps ops = RecordStep(*panel, [&](HDC dc) {
@@ -294,7 +294,7 @@ TEST_F(IntradayMenuTest, TheNineTabIndicatorsDrawInsideTheirRegionsOverFiveDays)
     });
     size_t drawn = 0;
     // The main region's indicator keeps to the price axis, the others to their region.
-    const RECT box = n == 0 ? panel->m_rcPrice : region->rect;
+    const RECT box = n == 0 ? Peer(panel).m_rcPrice : region->rect;
     // The painter's smoothed curves overshoot their points by a few pixels at sharp turns.
     const int slack = n == 0 ? 1 : 6;
     for (const DrawOp& op : ops.ops()) {
@@ -307,7 +307,7 @@ TEST_F(IntradayMenuTest, TheNineTabIndicatorsDrawInsideTheirRegionsOverFiveDays)
     }
     EXPECT_GT(drawn, 0u);
     ASSERT_TRUE(panel->ToggleIndicator(name));  // off again
-    EXPECT_EQ(-1, panel->m_pZBRegionList->FindRegionOfZB(WideToAnsi(name)));
+    EXPECT_EQ(-1, Peer(panel).m_pZBRegionList->FindRegionOfZB(WideToAnsi(name)));
   }
 }
 
@@ -328,15 +328,15 @@ TEST_F(IntradayMenuTest, PicturesOfFiveDaysAndOfAHistoryDay) {
   const int day = wire::PreviousTradingDay(trade_date_);
   CFSLineChartPanelUI* history = OpenPanel(900, 560);
   history->m_hWnd = window_->GetHWND();
-  history->m_nSimpleMode = 0;
-  history->m_bPlayback = true;
+  Peer(history).m_nSimpleMode = 0;
+  Peer(history).m_bPlayback = true;
   history->SetStock(1, L"600000", day, false);
-  history->m_nTradeDate = day;
-  history->m_mapDayMin[day] = MinuteDay(241, [](int i) { return 10.0 + 0.2 * std::sin(i / 20.0) + 0.001 * i; });
-  history->m_dPreClose = 10.0;
+  Peer(history).m_nTradeDate = day;
+  Peer(history).m_mapDayMin[day] = MinuteDay(241, [](int i) { return 10.0 + 0.2 * std::sin(i / 20.0) + 0.001 * i; });
+  Peer(history).m_dPreClose = 10.0;
   history->SetPos(history->GetPos());
   const DrawOps past = Repaint(window_->GetHWND());
-  EXPECT_NE(nullptr, TextOp(past, L"分时走势 : " + Fmt2(history->m_mapDayMin[day].back().dPrice)));
+  EXPECT_NE(nullptr, TextOp(past, L"分时走势 : " + Fmt2(Peer(history).m_mapDayMin[day].back().dPrice)));
   SavePng(window_->GetHWND(), "intraday_history_day");
 }
 

@@ -38,15 +38,15 @@ TEST_F(SuperFSLineFeedTest, ShowingSendsOneQueryWhoseAnswerBringsOneRegistration
   ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && !Day(chart, trade_date_).empty(); }));
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(kPufaRegister) == 1; }));
   EXPECT_EQ(1u, SubscribeFrames(kPufaQuery));
-  EXPECT_EQ(INT_MAX, chart->m_nMinReqId);
-  EXPECT_EQ(600000, chart->m_nHqReqId);
-  EXPECT_GT(chart->m_dPreClose, 0);
-  EXPECT_NE(DBL_MAX, chart->m_dAxisTop);
+  EXPECT_EQ(INT_MAX, Peer(chart).m_nMinReqId);
+  EXPECT_EQ(600000, Peer(chart).m_nHqReqId);
+  EXPECT_GT(Peer(chart).m_dPreClose, 0);
+  EXPECT_NE(DBL_MAX, Peer(chart).m_dAxisTop);
 
   chart->OnVisible(false);
   ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 0; }));
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(kPufaRelease) == 1; }));
-  EXPECT_EQ(INT_MAX, chart->m_nHqReqId);
+  EXPECT_EQ(INT_MAX, Peer(chart).m_nHqReqId);
 }
 
 TEST_F(SuperFSLineFeedTest, AFullDayOnlySubscribes) {
@@ -62,7 +62,7 @@ TEST_F(SuperFSLineFeedTest, OnlyTheAnswerToItsOwnQueryIsTaken) {
   // Shenzhen 000001 shares its number with the Shanghai index 000001.
   CSuperFSLineChartUI chart;
   chart.SetStock(0, L"000001", INT_MAX);
-  chart.m_nMinReqId = 1;
+  Peer(chart).m_nMinReqId = 1;
   struct Case {
     const char* name;
     int16_t market;
@@ -88,12 +88,12 @@ TEST_F(SuperFSLineFeedTest, OnlyTheAnswerToItsOwnQueryIsTaken) {
     structs::ResultMsg result;
     result.nReqId = c.id;
     data_center::GetRtMinDataSignal().emit(ans, req, result);
-    EXPECT_EQ(c.taken, chart.m_dPreClose == pre_close);
-    EXPECT_EQ(c.taken, chart.m_mapDayMin[trade_date_].size() == 2);
+    EXPECT_EQ(c.taken, Peer(chart).m_dPreClose == pre_close);
+    EXPECT_EQ(c.taken, Peer(chart).m_mapDayMin[trade_date_].size() == 2);
     if (c.taken) {
-      EXPECT_EQ(INT_MAX, chart.m_nMinReqId);
-      chart.m_mapDayMin.clear();
-      chart.m_dPreClose = DBL_MAX;
+      EXPECT_EQ(INT_MAX, Peer(chart).m_nMinReqId);
+      Peer(chart).m_mapDayMin.clear();
+      Peer(chart).m_dPreClose = DBL_MAX;
     }
     pre_close += 1;
   }
@@ -134,7 +134,7 @@ TEST_F(SuperFSLineFeedTest, PushesUpdateOrAppendTheLastMinuteAndAGapReconnects) 
   day = {SfsMinute(570, 10.0, 100000)};
   ASSERT_EQ(1u, PushSnapshot(93110, 10.40, 1600));
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(kPufaQuery) == 2 && SubscribeFrames(kPufaRegister) == 2; }));
-  ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && chart->m_nMinReqId == INT_MAX; }));
+  ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && Peer(chart).m_nMinReqId == INT_MAX; }));
   EXPECT_EQ(1u, SubscribeFrames(kPufaRelease));
   PumpUntilIdle();
   EXPECT_EQ(2u, SubscribeFrames(kPufaQuery));
@@ -144,8 +144,8 @@ TEST_F(SuperFSLineFeedTest, PushesUpdateOrAppendTheLastMinuteAndAGapReconnects) 
 TEST_F(SuperFSLineFeedTest, QuotesThatFitNoListChangeNothing) {
   CSuperFSLineChartUI chart;
   Fill(chart, trade_date_, 3);
-  chart.m_nHqReqId = 600000;
-  const auto before = chart.m_mapDayMin;
+  Peer(chart).m_nHqReqId = 600000;
+  const auto before = Peer(chart).m_mapDayMin;
   struct Case {
     const char* name;
     structs::HStockHq quote;
@@ -162,9 +162,9 @@ TEST_F(SuperFSLineFeedTest, QuotesThatFitNoListChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Emit(c.quote);
-    ASSERT_EQ(before.size(), chart.m_mapDayMin.size());
-    EXPECT_EQ(before.at(trade_date_).size(), chart.m_mapDayMin[trade_date_].size());
-    EXPECT_EQ(before.at(trade_date_).back().dPrice, chart.m_mapDayMin[trade_date_].back().dPrice);
+    ASSERT_EQ(before.size(), Peer(chart).m_mapDayMin.size());
+    EXPECT_EQ(before.at(trade_date_).size(), Peer(chart).m_mapDayMin[trade_date_].size());
+    EXPECT_EQ(before.at(trade_date_).back().dPrice, Peer(chart).m_mapDayMin[trade_date_].back().dPrice);
   }
 }
 
@@ -212,8 +212,8 @@ TEST_F(SuperFSLineFeedTest, CallAuctionQuotesMakeThePoints) {
     SCOPED_TRACE(c.name);
     CSuperFSLineChartUI chart;
     chart.SetStock(1, Utf8ToWide(c.code), INT_MAX);
-    chart.m_mapDayMin[trade_date_];
-    chart.m_nHqReqId = 1;
+    Peer(chart).m_mapDayMin[trade_date_];
+    Peer(chart).m_nHqReqId = 1;
     for (const Step& s : c.steps) {
       structs::HStockHq q = Quote(s.hhmmss, s.price, s.lots, c.code);
       q.depth.vBuyp = s.bid_prices;
@@ -225,7 +225,7 @@ TEST_F(SuperFSLineFeedTest, CallAuctionQuotesMakeThePoints) {
     std::vector<double> prices;
     std::vector<int64_t> matched, unmatched;
     std::vector<bool> buy;
-    for (const SuperJhjjPoint& p : chart.m_vecJhjj) {
+    for (const SuperJhjjPoint& p : Peer(chart).m_vecJhjj) {
       times.push_back(p.time);
       prices.push_back(p.price);
       matched.push_back(p.matched);
@@ -245,7 +245,7 @@ TEST_F(SuperFSLineFeedTest, CallAuctionSnapshotsFromTheServerAppendPoints) {
   CSuperFSLineChartUI* chart = OpenChart(600, 400, 0, true);
   ASSERT_NE(nullptr, chart);
   ASSERT_TRUE(SettleFeed(chart));
-  chart->m_vecJhjj.clear();
+  Peer(chart).m_vecJhjj.clear();
   // The book first (kind 10 does not register it, so it comes by hand), then the snapshots.
   wire::Depth book;
   book.security = kPufa;
@@ -255,17 +255,17 @@ TEST_F(SuperFSLineFeedTest, CallAuctionSnapshotsFromTheServerAppendPoints) {
   ASSERT_FALSE(connections.empty());
   ASSERT_TRUE(quote_server().PushRaw(connections.front(), wire::DepthPush(book)));
   for (int t : {91500, 91800, 92400}) ASSERT_EQ(1u, PushSnapshot(t, 10.01, 0));
-  ASSERT_TRUE(RunUntil([&] { return chart->m_vecJhjj.size() >= 3; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(chart).m_vecJhjj.size() >= 3; }));
   ASSERT_EQ(1u, PushSnapshot(92500, 10.02, 350));
-  ASSERT_TRUE(RunUntil([&] { return chart->m_vecJhjj.back().time == 92500; }));
+  ASSERT_TRUE(RunUntil([&] { return Peer(chart).m_vecJhjj.back().time == 92500; }));
   std::vector<int> times;
-  for (const SuperJhjjPoint& p : chart->m_vecJhjj) times.push_back(p.time);
+  for (const SuperJhjjPoint& p : Peer(chart).m_vecJhjj) times.push_back(p.time);
   EXPECT_EQ((std::vector<int>{91500, 91800, 92400, 92500}), times);
-  EXPECT_DOUBLE_EQ(10.01, chart->m_vecJhjj.front().price);
-  EXPECT_EQ(300, chart->m_vecJhjj.front().matched);  // lots
-  EXPECT_EQ(40, chart->m_vecJhjj.front().unmatched);
-  EXPECT_TRUE(chart->m_vecJhjj.front().buySide);
-  EXPECT_EQ(350, chart->m_vecJhjj.back().matched);
+  EXPECT_DOUBLE_EQ(10.01, Peer(chart).m_vecJhjj.front().price);
+  EXPECT_EQ(300, Peer(chart).m_vecJhjj.front().matched);  // lots
+  EXPECT_EQ(40, Peer(chart).m_vecJhjj.front().unmatched);
+  EXPECT_TRUE(Peer(chart).m_vecJhjj.front().buySide);
+  EXPECT_EQ(350, Peer(chart).m_vecJhjj.back().matched);
 }
 
 TEST_F(SuperFSLineFeedTest, ClocksStartANewDayHiddenOrShown) {
@@ -292,24 +292,24 @@ TEST_F(SuperFSLineFeedTest, ClocksStartANewDayHiddenOrShown) {
       ASSERT_TRUE(SettleFeed(chart));
     }
     Day(chart, trade_date_) = {SfsMinute(570, 10.0, 100), SfsMinute(571, 10.5, 100)};
-    chart->m_mapPreClose[trade_date_] = 10.0;
-    chart->m_dPreClose = 10.0;
-    chart->m_vecJhjj = {SuperJhjjPoint{92500, 10.0, 100, 0, false}};
+    Peer(chart).m_mapPreClose[trade_date_] = 10.0;
+    Peer(chart).m_dPreClose = 10.0;
+    Peer(chart).m_vecJhjj = {SuperJhjjPoint{92500, 10.0, 100, 0, false}};
     const size_t queries = SubscribeFrames(kPufaQuery);
     const int day = c.new_day ? c.trading_day : trade_date_;
     SetClock(1, day, day, true);
     if (!c.new_day) {
       EXPECT_EQ(2u, Day(chart, trade_date_).size());
-      EXPECT_EQ(1u, chart->m_vecJhjj.size());
-      EXPECT_DOUBLE_EQ(10.0, chart->m_dPreClose);
+      EXPECT_EQ(1u, Peer(chart).m_vecJhjj.size());
+      EXPECT_DOUBLE_EQ(10.0, Peer(chart).m_dPreClose);
       PumpUntilIdle();
       EXPECT_EQ(queries, SubscribeFrames(kPufaQuery));
     } else {
-      EXPECT_EQ(1u, chart->m_mapDayMin.size());
-      EXPECT_TRUE(chart->m_mapDayMin[day].empty());
-      EXPECT_TRUE(chart->m_mapPreClose.empty());
-      EXPECT_TRUE(chart->m_vecJhjj.empty());
-      EXPECT_DOUBLE_EQ(10.5, chart->m_dPreClose);  // the previous day's last price
+      EXPECT_EQ(1u, Peer(chart).m_mapDayMin.size());
+      EXPECT_TRUE(Peer(chart).m_mapDayMin[day].empty());
+      EXPECT_TRUE(Peer(chart).m_mapPreClose.empty());
+      EXPECT_TRUE(Peer(chart).m_vecJhjj.empty());
+      EXPECT_DOUBLE_EQ(10.5, Peer(chart).m_dPreClose);  // the previous day's last price
       EXPECT_EQ(day, CSuperFSLineChartUI::s_cptClock.tradeDay);
       ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(kPufaQuery) == queries + 1; }));
     }
@@ -327,7 +327,7 @@ TEST_F(SuperFSLineFeedTest, AfterAReconnectPushesArriveOnOneRegistration) {
   for (int i = 0; i < 60; ++i) second.Tick();
   CSuperFSLineChartUI* chart = OpenChart(600, 400, 1, true);
   ASSERT_NE(nullptr, chart);
-  ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && chart->m_nMinReqId == INT_MAX; }));
+  ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && Peer(chart).m_nMinReqId == INT_MAX; }));
 
   quote_server().Stop();
   PumpUntilIdle();
@@ -335,7 +335,7 @@ TEST_F(SuperFSLineFeedTest, AfterAReconnectPushesArriveOnOneRegistration) {
   ASSERT_TRUE(WaitForLinkUp(2));
   ASSERT_TRUE(RunUntil([&] {
     return SubscribeFrames(second, kPufaQuery) == 1 && SubscribeFrames(second, kPufaRegister) == 1 &&
-           chart->m_nMinReqId == INT_MAX;
+           Peer(chart).m_nMinReqId == INT_MAX;
   }));
   EXPECT_EQ(1, HqRef(kPufa, 120));
   ASSERT_TRUE(SettleFeed(chart, &second));
@@ -359,7 +359,7 @@ TEST_F(SuperFSLineFeedTest, AQueryLostWithItsConnectionIsAskedAgainOnTheNext) {
   quote_server().InjectFault(wire::QuoteServer::Fault::kSilence);
   chart->OnVisible(true);
   ASSERT_TRUE(RunUntil([&] { return SubscribeFrames(kPufaQuery) == 1; }));
-  EXPECT_EQ(600000, chart->m_nMinReqId);  // pending: this connection will never answer it
+  EXPECT_EQ(600000, Peer(chart).m_nMinReqId);  // pending: this connection will never answer it
 
   quote_server().Stop();
   ASSERT_TRUE(WaitForLinkUp(2));

@@ -43,10 +43,11 @@ class SuperFSLineInputTest : public SuperFSLineTest {
     auto* chart = Find<CSuperFSLineChartUI>(hwnd, L"kline");
     if (chart == nullptr) return nullptr;
     chart->m_hWnd = hwnd;
-    chart->m_nSimpleMode = simple;
+    Peer(chart).m_nSimpleMode = simple;
     chart->SetStock(1, L"600000", INT_MAX);
-    if (minutes > 0) chart->m_mapDayMin[trade_date_] = MinuteDay(minutes, [](int i) { return 10.0 + 0.01 * (i % 7); });
-    chart->m_dPreClose = 10.0;
+    if (minutes > 0)
+      Peer(chart).m_mapDayMin[trade_date_] = MinuteDay(minutes, [](int i) { return 10.0 + 0.01 * (i % 7); });
+    Peer(chart).m_dPreClose = 10.0;
     chart->SetPos(chart->GetPos());
     return chart;
   }
@@ -87,7 +88,7 @@ TEST_F(SuperFSLineInputTest, ArrowKeysStepTheCrossCursorWithinTheMinutes) {
     ASSERT_NE(nullptr, chart);
     for (wchar_t k : c.keys) Key(chart, k);
     EXPECT_EQ(c.cross_on, CBaseLine::s_bCrossCursorOn);
-    EXPECT_EQ(c.index, chart->m_nCursorIndex);
+    EXPECT_EQ(c.index, Peer(chart).m_nCursorIndex);
   }
   CBaseLine::s_bCrossCursorOn = false;
 }
@@ -110,7 +111,7 @@ TEST_F(SuperFSLineInputTest, EnterReachesNeitherTheChartNorItsContainer) {
     ASSERT_NE(nullptr, chart);
     SfsEventSinkUI::Seen().clear();
     Key(chart, c.key);
-    EXPECT_EQ(c.chart_moved, chart->m_nCursorIndex != INT_MAX);
+    EXPECT_EQ(c.chart_moved, Peer(chart).m_nCursorIndex != INT_MAX);
     const auto& seen = SfsEventSinkUI::Seen();
     const bool saw = std::find(seen.begin(), seen.end(), std::make_pair(static_cast<int>(DuiLib::UIEVENT_KEYDOWN),
                                                                         static_cast<int>(c.key))) != seen.end();
@@ -129,7 +130,7 @@ TEST_F(SuperFSLineInputTest, ADoubleClickTogglesTheCrossCursorInsideTheChartOnly
     bool on_after;
   } clicks[] = {
       {"inside: on", chart->SlotX(3), chart->PriceToY(10.0), true},
-      {"on the time axis: unchanged", chart->SlotX(3), chart->m_rcChart.bottom + 5, true},
+      {"on the time axis: unchanged", chart->SlotX(3), Peer(chart).m_rcChart.bottom + 5, true},
       {"inside again: off", chart->SlotX(3), chart->PriceToY(10.0), false},
   };
   for (const Click& c : clicks) {
@@ -143,20 +144,20 @@ TEST_F(SuperFSLineInputTest, TheInformationWindowShowsDashesForAMinuteWithoutAPr
   CBaseLine::s_bCrossCursorOn = false;
   CSuperFSLineChartUI* chart = DataChart(10);
   ASSERT_NE(nullptr, chart);
-  chart->m_mapDayMin[trade_date_][4].dPrice = 0;  // slot 5: a minute that had no trade
+  Peer(chart).m_mapDayMin[trade_date_][4].dPrice = 0;  // slot 5: a minute that had no trade
   const int y = chart->PriceToY(10.0);
   chart->OnMouseMove(chart->SlotX(3) + 1, y);
   EXPECT_TRUE(FrameTexts().empty());  // cross cursor off: no window
   chart->HandleMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(chart->SlotX(3) + 1 + chart->left, y + chart->top));
   ASSERT_TRUE(CBaseLine::s_bCrossCursorOn);
-  EXPECT_EQ(3, chart->m_nInfoIndex);
+  EXPECT_EQ(3, Peer(chart).m_nInfoIndex);
   std::vector<std::wstring> texts = FrameTexts();
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), L"10.02"));
   EXPECT_EQ(0, std::count(texts.begin(), texts.end(), L"---"));
 
   Key(chart, VK_RIGHT);
   Key(chart, VK_RIGHT);
-  ASSERT_EQ(5, chart->m_nCursorIndex);
+  ASSERT_EQ(5, Peer(chart).m_nCursorIndex);
   texts = FrameTexts();
   // Price, average, change, change ratio, volume and amount.
   EXPECT_EQ(6, std::count(texts.begin(), texts.end(), L"---"));
@@ -165,9 +166,9 @@ TEST_F(SuperFSLineInputTest, TheInformationWindowShowsDashesForAMinuteWithoutAPr
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), time));
 
   // Out of the price area the window goes.
-  chart->OnMouseMove(chart->SlotX(3), chart->m_rcPrice.top - 5);
+  chart->OnMouseMove(chart->SlotX(3), Peer(chart).m_rcPrice.top - 5);
   EXPECT_TRUE(FrameTexts().empty());
-  EXPECT_EQ(INT_MAX, chart->m_nInfoIndex);
+  EXPECT_EQ(INT_MAX, Peer(chart).m_nInfoIndex);
   CBaseLine::s_bCrossCursorOn = false;
 
   // The simple display never shows it.
@@ -178,7 +179,7 @@ TEST_F(SuperFSLineInputTest, TheInformationWindowShowsDashesForAMinuteWithoutAPr
   Key(simple, VK_LEFT);
   simple->OnMouseMove(simple->SlotX(4), y);
   EXPECT_TRUE(FrameTexts().empty());
-  EXPECT_EQ(INT_MAX, simple->m_nInfoIndex);
+  EXPECT_EQ(INT_MAX, Peer(simple).m_nInfoIndex);
   CBaseLine::s_bCrossCursorOn = false;
 }
 
@@ -193,11 +194,11 @@ TEST_F(SuperFSLineInputTest, TheCallAuctionTipOpensOncePerEntry) {
     chart = Find<CSuperFSLineChartUI>(hwnd, L"kline");
     ASSERT_NE(nullptr, chart);
     chart->m_hWnd = hwnd;
-    chart->m_nSimpleMode = 0;
-    chart->m_bShowJhjj = true;
+    Peer(chart).m_nSimpleMode = 0;
+    Peer(chart).m_bShowJhjj = true;
     chart->SetStock(1, L"600000", INT_MAX);
-    chart->m_mapDayMin[trade_date_] = MinuteDay(10, [](int) { return 10.0; });
-    chart->m_dPreClose = 10.0;
+    Peer(chart).m_mapDayMin[trade_date_] = MinuteDay(10, [](int) { return 10.0; });
+    Peer(chart).m_dPreClose = 10.0;
     chart->SetPos(chart->GetPos());
   }
   CFsJhjjTip* tip = GetJhjjTip();
@@ -209,15 +210,15 @@ TEST_F(SuperFSLineInputTest, TheCallAuctionTipOpensOncePerEntry) {
     return r.left;
   };
   const int y = chart->PriceToY(10.0);
-  chart->OnMouseMove(chart->m_rcJhjj.left + 2, y);
+  chart->OnMouseMove(Peer(chart).m_rcJhjj.left + 2, y);
   ASSERT_TRUE(tip->IsShown());
   const long first_left = tip_left();
-  EXPECT_EQ(chart->m_rcJhjj.left + 2 - 5, first_left - chart->left);
-  chart->OnMouseMove(chart->m_rcJhjj.left + 30, y);  // still inside: not moved again
+  EXPECT_EQ(Peer(chart).m_rcJhjj.left + 2 - 5, first_left - chart->left);
+  chart->OnMouseMove(Peer(chart).m_rcJhjj.left + 30, y);  // still inside: not moved again
   EXPECT_EQ(first_left, tip_left());
-  chart->OnMouseMove(chart->m_rcPrice.left + 40, y);  // out
+  chart->OnMouseMove(Peer(chart).m_rcPrice.left + 40, y);  // out
   EXPECT_FALSE(tip->IsShown());
-  chart->OnMouseMove(chart->m_rcJhjj.left + 30, y);  // a new entry
+  chart->OnMouseMove(Peer(chart).m_rcJhjj.left + 30, y);  // a new entry
   ASSERT_TRUE(tip->IsShown());
   EXPECT_EQ(first_left + 28, tip_left());
   tip->Hide();

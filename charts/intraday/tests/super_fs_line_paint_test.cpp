@@ -41,16 +41,16 @@ TEST_F(SuperFSLinePaintTest, TheAreasOfEachDisplay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CSuperFSLineChartUI chart;
-    chart.m_nSimpleMode = c.simple;
-    chart.m_bShowJhjj = c.jhjj;
-    chart.m_bShowVolume = c.volume;
+    Peer(chart).m_nSimpleMode = c.simple;
+    Peer(chart).m_bShowJhjj = c.jhjj;
+    Peer(chart).m_bShowVolume = c.volume;
     chart.SetPos(RECT{0, 0, 400, 300});
-    EXPECT_EQ(c.price, AsVector(chart.m_rcPrice));
-    EXPECT_EQ(c.volume_area, AsVector(chart.m_rcVolume));
-    EXPECT_EQ(c.jhjj_area, AsVector(chart.m_rcJhjj));
-    EXPECT_EQ((std::vector<long>{0, 0, 400, 278}), AsVector(chart.m_rcChart));
-    EXPECT_EQ(276, chart.m_rcBand.bottom);
-    EXPECT_EQ(278, chart.m_nTimeAxisTop);
+    EXPECT_EQ(c.price, AsVector(Peer(chart).m_rcPrice));
+    EXPECT_EQ(c.volume_area, AsVector(Peer(chart).m_rcVolume));
+    EXPECT_EQ(c.jhjj_area, AsVector(Peer(chart).m_rcJhjj));
+    EXPECT_EQ((std::vector<long>{0, 0, 400, 278}), AsVector(Peer(chart).m_rcChart));
+    EXPECT_EQ(276, Peer(chart).m_rcBand.bottom);
+    EXPECT_EQ(278, Peer(chart).m_nTimeAxisTop);
   }
 }
 
@@ -70,18 +70,18 @@ TEST_F(SuperFSLinePaintTest, ThePriceRangeGrowsByATenthUpToATenthOfTheReference)
     SCOPED_TRACE(c.name);
     CSuperFSLineChartUI chart;
     chart.SetStock(1, L"600000", INT_MAX);
-    chart.m_dPreClose = 10.0;
-    chart.m_rcPrice = RECT{0, 0, 480, 200};  // ten rows
-    chart.m_rcVolume = RECT{0, 220, 480, 300};
-    chart.m_dMaxPrice = c.high;
-    chart.m_dMinPrice = c.low;
-    chart.m_dRiseLimitPrice = c.rise_limit;
-    chart.m_dFallLimitPrice = c.fall_limit;
+    Peer(chart).m_dPreClose = 10.0;
+    Peer(chart).m_rcPrice = RECT{0, 0, 480, 200};  // ten rows
+    Peer(chart).m_rcVolume = RECT{0, 220, 480, 300};
+    Peer(chart).m_dMaxPrice = c.high;
+    Peer(chart).m_dMinPrice = c.low;
+    Peer(chart).m_dRiseLimitPrice = c.rise_limit;
+    Peer(chart).m_dFallLimitPrice = c.fall_limit;
     chart.ResetCurData();
-    EXPECT_EQ(10, chart.m_nPriceRows);
-    EXPECT_NEAR(c.axis_top, chart.m_dAxisTop, 1e-9);
-    EXPECT_NEAR(20.0 - c.axis_top, chart.m_dAxisBottom, 1e-9);  // symmetric about the reference
-    EXPECT_DOUBLE_EQ(2.0, chart.m_dPixelPerMin);                 // 480 pixels over 241 slots
+    EXPECT_EQ(10, Peer(chart).m_nPriceRows);
+    EXPECT_NEAR(c.axis_top, Peer(chart).m_dAxisTop, 1e-9);
+    EXPECT_NEAR(20.0 - c.axis_top, Peer(chart).m_dAxisBottom, 1e-9);  // symmetric about the reference
+    EXPECT_DOUBLE_EQ(2.0, Peer(chart).m_dPixelPerMin);                // 480 pixels over 241 slots
   }
 }
 
@@ -101,22 +101,22 @@ TEST_F(SuperFSLinePaintTest, RowsAndTheVoidVolumeScale) {
     SCOPED_TRACE(c.volume_height);
     CSuperFSLineChartUI chart;
     Fill(chart, trade_date_, 30, 800, 400, [](int) { return 10.0; });  // on every axis, even one of a single row
-    chart.m_rcPrice = RECT{70, 10, 550, 10 + c.price_height};
-    chart.m_rcVolume = RECT{70, 400 - c.volume_height, 550, 400};
+    Peer(chart).m_rcPrice = RECT{70, 10, 550, 10 + c.price_height};
+    Peer(chart).m_rcVolume = RECT{70, 400 - c.volume_height, 550, 400};
     chart.ResetCurData();
-    EXPECT_EQ(c.rows, chart.m_nPriceRows);
-    EXPECT_EQ(c.volume_void, chart.m_llVolAxisMax < 0);
+    EXPECT_EQ(c.rows, Peer(chart).m_nPriceRows);
+    EXPECT_EQ(c.volume_void, Peer(chart).m_llVolAxisMax < 0);
     // Volume bars stand on the volume area's bottom; the axes label each price row and, with a
     // scale, each volume row too; a mouse in the volume area labels its volume.
     const DrawOps curves = RecordChart(chart, [&](HDC dc) { chart.DrawMinuteCurves(dc); });
     size_t bars = 0;
-    for (const DrawOp& op : OpsOf(curves, "line")) bars += op.points[0].y == chart.m_rcVolume.bottom;
+    for (const DrawOp& op : OpsOf(curves, "line")) bars += op.points[0].y == Peer(chart).m_rcVolume.bottom;
     EXPECT_EQ(c.volume_void ? 0u : 30u, bars);
     const DrawOps axes = RecordChart(chart, [&](HDC dc) { chart.DrawAxes(dc); });
     const size_t price_labels = 2u * (c.rows + 1);
-    EXPECT_EQ(c.volume_void ? price_labels : price_labels + 2u * (chart.m_nVolRows + 1), axes.Of("text").size());
+    EXPECT_EQ(c.volume_void ? price_labels : price_labels + 2u * (Peer(chart).m_nVolRows + 1), axes.Of("text").size());
     if (c.volume_height > 0) {
-      chart.m_ptMouse = POINT{chart.SlotX(5), chart.m_rcVolume.bottom - c.volume_height / 2};
+      Peer(chart).m_ptMouse = POINT{chart.SlotX(5), Peer(chart).m_rcVolume.bottom - c.volume_height / 2};
       const DrawOps cursor = RecordChart(chart, [&](HDC dc) { chart.DrawCursor(dc); });
       EXPECT_EQ(c.volume_void ? 1u : 3u, cursor.Of("text").size());  // the time label, then the two volumes
     }
@@ -132,7 +132,7 @@ TEST_F(SuperFSLinePaintTest, WithoutPeriodsNothingAndWithoutAReferenceTheEmptyGr
   EXPECT_TRUE(axes.Of("text").empty());
   const DrawOps time = RecordChart(chart, [&](HDC dc) { chart.DrawTimeAxis(dc); });
   EXPECT_TRUE(time.Of("text").empty());
-  const RECT& p = chart.m_rcPrice;
+  const RECT& p = Peer(chart).m_rcPrice;
   const long w4 = (p.right - p.left) / 4;
   std::vector<long> vertical;
   for (const DrawOp& op : OpsOf(time, "line")) {
@@ -143,7 +143,7 @@ TEST_F(SuperFSLinePaintTest, WithoutPeriodsNothingAndWithoutAReferenceTheEmptyGr
             vertical);
   // A market without trading periods paints nothing at all.
   Fill(chart, trade_date_, 30);
-  chart.m_mapTradePeriod.clear();
+  Peer(chart).m_mapTradePeriod.clear();
   const DrawOps paint = RecordChart(chart, [&](HDC dc) { chart.DoPaint(dc, RECT{0, 0, 600, 400}); });
   EXPECT_TRUE(paint.ops().empty());
 }
@@ -151,7 +151,7 @@ TEST_F(SuperFSLinePaintTest, WithoutPeriodsNothingAndWithoutAReferenceTheEmptyGr
 TEST_F(SuperFSLinePaintTest, TimeMarksStandAtTheirMinutes) {
   CSuperFSLineChartUI chart;
   Fill(chart, trade_date_, 130);
-  auto& day = chart.m_mapDayMin[trade_date_];
+  auto& day = Peer(chart).m_mapDayMin[trade_date_];
   for (size_t i = 121; i < day.size(); ++i) day[i].shtMinute = static_cast<int16_t>(660 + i);  // 13:01 on
   const DrawOps ops = RecordChart(chart, [&](HDC dc) { chart.DrawTimeAxis(dc); });
   // Each label is drawn centred on its x, then its divider at that x.
@@ -163,28 +163,29 @@ TEST_F(SuperFSLinePaintTest, TimeMarksStandAtTheirMinutes) {
   }
   EXPECT_EQ((std::vector<std::wstring>{L"09:30", L"10:30", L"11:30/13:00", L"14:00", L"15:00"}), texts);
   EXPECT_EQ((std::vector<long>{chart.SlotX(1), chart.SlotX(61), chart.SlotX(121), chart.SlotX(182),
-                               chart.m_rcPrice.right}),
+                               Peer(chart).m_rcPrice.right}),
             lines);
   // The last morning minute is record 121 at the "11:30/13:00" line; 13:01 is one slot right.
   EXPECT_EQ(690, day[120].shtMinute);
   EXPECT_EQ(781, day[121].shtMinute);
-  EXPECT_NEAR(chart.m_dPixelPerMin, chart.SlotX(122) - lines[2], 1.0);
-  EXPECT_EQ(chart.m_rcPrice.right, chart.SlotX(chart.TotalMinutes() + 1));
+  EXPECT_NEAR(Peer(chart).m_dPixelPerMin, chart.SlotX(122) - lines[2], 1.0);
+  EXPECT_EQ(Peer(chart).m_rcPrice.right, chart.SlotX(chart.TotalMinutes() + 1));
 }
 
 TEST_F(SuperFSLinePaintTest, CallAuctionPointsAreClampedToTheArea) {
   CSuperFSLineChartUI chart;
-  chart.m_bShowJhjj = true;
+  Peer(chart).m_bShowJhjj = true;
   Fill(chart, trade_date_, 10);
-  chart.m_vecJhjj = {{91450, 10.0, 100, 0, false}, {92000, 10.02, 100, 50, true}, {92600, 10.01, 80, 0, false}};
+  Peer(chart).m_vecJhjj = {{91450, 10.0, 100, 0, false}, {92000, 10.02, 100, 50, true}, {92600, 10.01, 80, 0, false}};
   chart.CalcRange();
   chart.ResetCurData();
   const DrawOps ops = RecordChart(chart, [&](HDC dc) { chart.DrawJhjj(dc); });
   // Dots are 4 x 4, centred on the point.
   std::vector<long> centres;
   for (const DrawOp& op : OpsOf(ops, "gp_fill_path")) centres.push_back((op.rect.left + op.rect.right + 1) / 2);
-  EXPECT_EQ((std::vector<long>{chart.m_rcJhjj.left, chart.m_rcJhjj.left + 40, chart.m_rcJhjj.right}), centres);
-  EXPECT_EQ(80, chart.m_rcJhjj.right - chart.m_rcJhjj.left);
+  EXPECT_EQ((std::vector<long>{Peer(chart).m_rcJhjj.left, Peer(chart).m_rcJhjj.left + 40, Peer(chart).m_rcJhjj.right}),
+            centres);
+  EXPECT_EQ(80, Peer(chart).m_rcJhjj.right - Peer(chart).m_rcJhjj.left);
   // Bars: white without unmatched volume, rise-coloured for a buy-side rest.
   EXPECT_EQ(4u, WithPen(ops, "line", Bgr(0xFFFFFFFF)).size());
   EXPECT_EQ(2u, WithPen(ops, "line", Bgr(kChartPalette[kPaletteRise])).size());
@@ -206,15 +207,16 @@ TEST_F(SuperFSLinePaintTest, AnIndexHasNoAverageAndNoDecimalsInTheSimpleDisplay)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CSuperFSLineChartUI chart;
-    chart.m_nSimpleMode = c.simple;
+    Peer(chart).m_nSimpleMode = c.simple;
     chart.SetStock(1, c.code, INT_MAX);
     Fill(chart, trade_date_, 10, 800, 400, [](int i) { return 10.0 + 0.05 * i; });
-    for (auto& m : chart.m_mapDayMin[trade_date_]) m.dAvgPrice = 10.1;
+    for (auto& m : Peer(chart).m_mapDayMin[trade_date_]) m.dAvgPrice = 10.1;
     const DrawOps legend = RecordChart(chart, [&](HDC dc) { chart.DrawLegend(dc); });
     EXPECT_EQ(c.legend_texts, legend.Of("text").size());
     const DrawOps curves = RecordChart(chart, [&](HDC dc) { chart.DrawMinuteCurves(dc); });
     size_t avg = 0;
-    for (const DrawOp& op : curves.ops()) avg += op.kind.rfind("gp_", 0) == 0 && op.pen == Bgr(chart.m_clrAvgLine);
+    for (const DrawOp& op : curves.ops())
+      avg += op.kind.rfind("gp_", 0) == 0 && op.pen == Bgr(Peer(chart).m_clrAvgLine);
     EXPECT_EQ(c.avg_lines, avg);
     EXPECT_EQ(1u, curves.Of("gp_fill_path").size());  // the gradient under the price curve
     const DrawOps axes = RecordChart(chart, [&](HDC dc) { chart.DrawAxes(dc); });
@@ -230,19 +232,19 @@ TEST_F(SuperFSLinePaintTest, PictureOfTheFullDisplayWithTheCallAuction) {
   RunMarket(100 * 60);
   CSuperFSLineChartUI* chart = OpenChart(520, 340, 0, false);
   ASSERT_NE(nullptr, chart);
-  chart->m_bShowJhjj = true;
+  Peer(chart).m_bShowJhjj = true;
   chart->OnVisible(true);
   ASSERT_TRUE(RunUntil([&] { return HqRef(kPufa, 120) == 1 && Day(chart, trade_date_).size() > 60; }));
   // Call-auction points around the reference price, two with an unmatched rest on each side.
-  const double p = chart->m_dPreClose;
-  chart->m_vecJhjj = {{91500, p * 0.996, 300, 120, true},  {91700, p * 0.998, 500, 90, false},
-                      {92000, p * 1.003, 800, 200, true},  {92200, p * 1.001, 900, 0, false},
-                      {92400, p * 1.0, 1000, 60, false},   {92500, p * 1.002, 1400, 0, false}};
+  const double p = Peer(chart).m_dPreClose;
+  Peer(chart).m_vecJhjj = {{91500, p * 0.996, 300, 120, true}, {91700, p * 0.998, 500, 90, false},
+                           {92000, p * 1.003, 800, 200, true}, {92200, p * 1.001, 900, 0, false},
+                           {92400, p * 1.0, 1000, 60, false},  {92500, p * 1.002, 1400, 0, false}};
   chart->SetPos(chart->GetPos());
   CBaseLine::s_bCrossCursorOn = true;
-  chart->m_nCursorIndex = 40;
+  Peer(chart).m_nCursorIndex = 40;
   PumpUntilIdle();
-  chart->m_bDataChanged = true;  // the cached layer is drawn in the recorded pass
+  Peer(chart).m_bDataChanged = true;  // the cached layer is drawn in the recorded pass
   const DrawOps ops = Repaint(window_->GetHWND());
   wchar_t legend[64];
   swprintf(legend, 64, L"分时走势 : %.2f", Day(chart, trade_date_)[39].dPrice);
@@ -251,7 +253,7 @@ TEST_F(SuperFSLinePaintTest, PictureOfTheFullDisplayWithTheCallAuction) {
   EXPECT_NE(nullptr, TextOp(ops, L"15:00"));
   size_t dots = 0;
   for (const DrawOp& op : OpsOf(ops, "gp_fill_path")) dots += op.brush == Bgr(0xFFFFFFFF);
-  EXPECT_EQ(chart->m_vecJhjj.size(), dots);
+  EXPECT_EQ(Peer(chart).m_vecJhjj.size(), dots);
   SavePng(window_->GetHWND(), "compact_intraday_full_call_auction");
 }
 

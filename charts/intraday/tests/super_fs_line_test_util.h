@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charts/intraday/super_fs_line_chart.h"
+#include "charts/intraday/tests/super_fs_line_chart_peer.h"
 #include "charts/intraday/tests/intraday_paint_util.h"
 #include "data_center/structs/quote_push_records.h"
 
@@ -51,8 +52,8 @@ class SuperFSLineTest : public IntradayTest {
     auto* chart = Find<CSuperFSLineChartUI>(hwnd, L"kline");
     if (chart == nullptr) return nullptr;
     chart->m_hWnd = hwnd;
-    chart->m_nSimpleMode = simple_mode;
-    chart->m_nPeriod = 100;
+    Peer(chart).m_nSimpleMode = simple_mode;
+    Peer(chart).m_nPeriod = 100;
     chart->SetStock(1, L"600000", INT_MAX);
     chart->SetPos(chart->GetPos());
     if (show) chart->OnVisible(true);
@@ -63,9 +64,9 @@ class SuperFSLineTest : public IntradayTest {
   // reference price 10, laid out over width x height.
   static void Fill(CSuperFSLineChartUI& chart, int trade_date, int minutes, int width = 800, int height = 400,
                    const std::function<double(int)>& price = [](int i) { return 10.0 + 0.01 * (i % 7); }) {
-    if (chart.m_nMarket == -1) chart.SetStock(1, L"600000", INT_MAX);
-    chart.m_mapDayMin[trade_date] = MinuteDay(minutes, price);
-    chart.m_dPreClose = 10.0;
+    if (Peer(chart).m_nMarket == -1) chart.SetStock(1, L"600000", INT_MAX);
+    Peer(chart).m_mapDayMin[trade_date] = MinuteDay(minutes, price);
+    Peer(chart).m_dPreClose = 10.0;
     chart.left = chart.top = 0;
     chart.right = width;
     chart.bottom = height;
@@ -74,7 +75,9 @@ class SuperFSLineTest : public IntradayTest {
     chart.ResetCurData();
   }
 
-  static std::vector<structs::MinItem>& Day(CSuperFSLineChartUI* chart, int date) { return chart->m_mapDayMin[date]; }
+  static std::vector<structs::MinItem>& Day(CSuperFSLineChartUI* chart, int date) {
+    return Peer(chart).m_mapDayMin[date];
+  }
 
   // A quote as the store hands it over: day, hhmmss, price and the day's lots so far.
   structs::HStockHq Quote(int hhmmss, double price, int64_t lots, const char* code = "600000", int16_t market = 1) {
@@ -109,15 +112,15 @@ class SuperFSLineTest : public IntradayTest {
   // arrive after the marker and change the minutes a test has just set. After a reconnect the
   // test zeroes spy_.quotes so that the new connection's quote is waited for.
   bool SettleFeed(CSuperFSLineChartUI* chart, wire::QuoteServer* server = nullptr) {
-    if (!RunUntil([&] { return HqRef(kPufa, 120) == 1 && chart->m_nMinReqId == INT_MAX && spy_.quotes > 0; }))
+    if (!RunUntil([&] { return HqRef(kPufa, 120) == 1 && Peer(chart).m_nMinReqId == INT_MAX && spy_.quotes > 0; }))
       return false;
-    const auto& day = chart->m_mapDayMin[trade_date_];
+    const auto& day = Peer(chart).m_mapDayMin[trade_date_];
     const int last = day.empty() ? 570 : std::max<int>(day.back().shtMinute, 570);
     const int m = last == 570 ? 570 : last - 1;  // 09:30:00 ends in 570, hh:mm:30 in the next minute
     const int hhmmss = last == 570 ? 93000 : m / 60 * 10000 + m % 60 * 100 + 30;
     if (!RunUntil([&] { return PushSnapshot(hhmmss, 9.87, 0, kPufa, server) == 1; })) return false;
     const bool seen = RunUntil([&] {
-      for (const auto& record : chart->m_mapDayMin[trade_date_]) {
+      for (const auto& record : Peer(chart).m_mapDayMin[trade_date_]) {
         if (SamePrice(record.dPrice, 9.87)) return true;
       }
       return false;

@@ -10,6 +10,7 @@
 
 #include "charts/chip/chip_painter.h"
 #include "charts/chip/tests/chip_file_builder.h"
+#include "charts/intraday/tests/fs_line_chart_peer.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
 #include "data_center/structs/chip_records.h"
 #include "testing/http_server/http_test_server.h"
@@ -59,7 +60,7 @@ class KLineChipTest : public KLineChartTest {
     }
     auto chart = FedChart(bars);
     BindQuietly(*chart, 1, L"600000");
-    painter_.enabled = true;
+    painter_.SetEnabled(true);
     chart->SetChipPainter(&painter_);
     return chart;
   }
@@ -152,7 +153,7 @@ TEST_F(KLineChipTest, TheChipViewAsksOnlyWhileItIsOnAndTodayIsShown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    painter_.enabled = c.enabled;
+    painter_.SetEnabled(c.enabled);
     chart->SetChipPainter(c.attached ? &painter_ : nullptr);
     chart->ChipData().SetEarliestLoadedDate(CChipDataMgr::kNoEarliestDate);
     const size_t before = Barrier();
@@ -186,7 +187,7 @@ TEST_F(KLineChipTest, TheCursorPicksTheRecordOfItsDateAndKeepsItWithinOneDate) {
     bars[kline::DayKey(trade_date_) + m] = MakeBar(trade_date_, 10, 10.5, 9.5, 10.2, 10, 1000, m);
   auto chart = FedChart(bars, RECT{0, 0, 800, 600}, kline::kPeriodMin5);
   BindQuietly(*chart, 1, L"600000");
-  painter_.enabled = true;
+  painter_.SetEnabled(true);
   chart->SetChipPainter(&painter_);
   const std::string path = ::testing::TempDir() + "/chip_cursor.dat";
   std::ofstream(path, std::ios::binary) << chip_test::ChipBytes(before, {{90000, 100}, {99000, 300}});
@@ -194,20 +195,20 @@ TEST_F(KLineChipTest, TheCursorPicksTheRecordOfItsDateAndKeepsItWithinOneDate) {
   const ChipRecord* dayBefore = chart->ChipData().GetChip(before);
 
   chart->UpdateChipCursor(0, 100, false);
-  EXPECT_EQ(dayBefore, painter_.record);
+  EXPECT_EQ(dayBefore, painter_.Record());
   EXPECT_GT(painter_.CursorPrice(), 0.0);
   // Within the same date the painter keeps what it shows, whatever that is.
   const ChipRecord other;
-  painter_.record = &other;
+  painter_.SetRecord(&other);
   chart->UpdateChipCursor(2, 100, false);
-  EXPECT_EQ(&other, painter_.record);
+  EXPECT_EQ(&other, painter_.Record());
   // Today without an answer: the latest history record.
   chart->UpdateChipCursor(3, 100, false);
-  EXPECT_EQ(dayBefore, painter_.record);
+  EXPECT_EQ(dayBefore, painter_.Record());
   // No bar: nothing changes.
-  painter_.record = &other;
+  painter_.SetRecord(&other);
   chart->UpdateChipCursor(INT_MAX, 100, false);
-  EXPECT_EQ(&other, painter_.record);
+  EXPECT_EQ(&other, painter_.Record());
 }
 
 TEST_F(KLineChipTest, AnAnswerIsTakenOnlyWhileARequestOfTheCurrentBindingIsOut) {
@@ -216,7 +217,7 @@ TEST_F(KLineChipTest, AnAnswerIsTakenOnlyWhileARequestOfTheCurrentBindingIsOut) 
   chart->SetShowMode(0);
   chart->SetPeriod(kline::kPeriodDay);
   chart->SetStock(1, L"600000", false, INT_MAX, 0);
-  painter_.enabled = true;
+  painter_.SetEnabled(true);
   chart->SetChipPainter(&painter_);
   struct Heard : sigslot::has_slots<sigslot::multi_threaded_local> {
     int answers = 0;
@@ -227,16 +228,16 @@ TEST_F(KLineChipTest, AnAnswerIsTakenOnlyWhileARequestOfTheCurrentBindingIsOut) 
   chart->ReqChipData();
   ASSERT_TRUE(RunUntil([&] { return heard.answers == 1; }));
   EXPECT_FALSE(chart->ChipData().GetCurrent().levels.empty());
-  EXPECT_EQ(&chart->ChipData().GetCurrent(), painter_.record);
+  EXPECT_EQ(&chart->ChipData().GetCurrent(), painter_.Record());
   EXPECT_EQ(trade_date_, Peer(chart).m_nChipShowDate);
 
   // Asked for 600000, rebound to 600036 before the answer: it is not 600036's.
   chart->ReqChipData();
   chart->SetStock(1, L"600036", false, INT_MAX, 0);
-  EXPECT_EQ(nullptr, painter_.record);
+  EXPECT_EQ(nullptr, painter_.Record());
   ASSERT_TRUE(RunUntil([&] { return heard.answers == 2; }));
   EXPECT_TRUE(chart->ChipData().GetCurrent().levels.empty());
-  EXPECT_EQ(nullptr, painter_.record);
+  EXPECT_EQ(nullptr, painter_.Record());
   // An answer nobody asked for is dropped too.
   structs::GetChip_ans unasked;
   unasked.iDate = trade_date_;
@@ -270,7 +271,7 @@ TEST_F(KLineChipTest, DownloadRepliesReachTheirConsumers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto chart = NewChart();
-    Peer(chart).m_pFSLineChart->m_nPlaybackReqId = 900;
+    Peer(*Peer(chart).m_pFSLineChart).m_nPlaybackReqId = 900;
     Peer(chart).m_strChipPathPrefix = CKLineChartPanelUI::kChipPathPrefix;
     Peer(chart).m_mapChipDownloads[7] = 2023;
     chart->ChipData().SetEarliestLoadedDate(20220101);
@@ -279,7 +280,7 @@ TEST_F(KLineChipTest, DownloadRepliesReachTheirConsumers) {
     rsp.path = c.path;
     rsp.localPath = Utf8ToWide(c.id == 900 ? minuteFile : chipFile + ".gz");
     chart->OnCdnFirstFileDownloaded(c.ok, rsp);
-    EXPECT_EQ(c.embedded, Peer(chart).m_pFSLineChart->m_nPlaybackReqId == INT_MAX);
+    EXPECT_EQ(c.embedded, Peer(chart).m_pFSLineChart->PlaybackRequestId() == INT_MAX);
     EXPECT_EQ(c.loaded, chart->ChipData().GetChip(20230603) != nullptr);
     EXPECT_EQ(c.stillPending, Peer(chart).m_mapChipDownloads.count(7) == 1);
     EXPECT_EQ(c.askedAgain ? 20240101 : 20220101, chart->ChipData().GetEarliestLoadedDate());

@@ -121,7 +121,7 @@ TEST_F(KLineCompactHeaderTest, TheBadgeNamesThePeriodAndLightsUpUnderThePointer)
   SavePng(window_->GetHWND(), "kline_compact_header");
   // The intraday chart of several days: the timeline's name as the title, no info line.
   chart->SetPeriod(kline::kPeriodMultiDay);
-  Peer(chart).m_pFSLineChart->m_nDayNum = 5;
+  Peer(chart).m_pFSLineChart->RestoreDayNum(5);
   const std::vector<std::wstring> texts = Texts(Record(*chart, [&](HDC dc) { chart->PaintHeader(dc, chart->BuildScene()); }));
   EXPECT_EQ(1, std::count(texts.begin(), texts.end(), std::wstring(L"    分时")));
   EXPECT_EQ(0, std::count(texts.begin(), texts.end(), std::wstring(L"涨跌幅: ")));

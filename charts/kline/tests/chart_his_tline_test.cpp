@@ -2,6 +2,7 @@
 // caption and its drag inside the host, and the cursor keys that move its day.
 #include <climits>
 
+#include "charts/intraday/tests/fs_line_chart_peer.h"
 #include "charts/kline/khis_tline_dlg.h"
 #include "charts/kline/kline_right_menu.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
@@ -83,8 +84,8 @@ TEST_F(KLineHisTimelineTest, TheDialogOfADay) {
   EXPECT_TRUE(dlg->load());
   ASSERT_NE(nullptr, dlg->Chart());
   EXPECT_EQ(kline::kPeriodIntraday, dlg->Chart()->Bars().Period());
-  EXPECT_EQ(date, Peer(dlg->Chart()).m_pFSLineChart->m_nTLineDate);
-  EXPECT_DOUBLE_EQ(b->dHigh, Peer(dlg->Chart()).m_pFSLineChart->m_dHisHigh);
+  EXPECT_EQ(date, Peer(dlg->Chart()).m_pFSLineChart->HistoryDate());
+  EXPECT_DOUBLE_EQ(b->dHigh, Peer(*Peer(dlg->Chart()).m_pFSLineChart).m_dHisHigh);
   SavePng(host, "kline_his_tline");
 
   // Two caption double clicks maximise it over the host's client area and restore it.

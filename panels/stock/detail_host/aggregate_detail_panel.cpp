@@ -114,7 +114,7 @@ bool AggregateDetailPanel::CreateShared(DuiLib::CContainerUI* parent, DuiLib::CN
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[1]))},
                    this);
 
-  chipPainter_.control = detailChip_;
+  chipPainter_.SetControl(detailChip_);
   if (chart_) {
     chart_->SetShowMode(0);
     chart_->SetPeriod(100);
@@ -386,7 +386,7 @@ void AggregateDetailPanel::SwitchDetailTab(int tab) {
   if (auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(kDetailTabs[tab]))) option->Selected(true);
   if (detailInfo_) detailInfo_->SetVisible(tab == 0);
   if (detailChip_) detailChip_->SetVisible(tab == 1);
-  chipPainter_.enabled = tab == 1;
+  chipPainter_.SetEnabled(tab == 1);
   detailTab_ = tab;
   if (tab == 1) {
     TakeChipPriceArea(chart_, chipPainter_);

@@ -21,8 +21,7 @@ void PaintChipBeside(CKLineChartPanelUI* chart, DuiLib::CControlUI* chipLayout, 
   if (!chipLayout || !chipLayout->IsVisible()) return;
   if (tagTREGION* main = MainRegionOf(chart)) {
     if (main->price_max > main->price_min) {
-      painter.high = main->price_max;
-      painter.low = main->price_min;
+      painter.SetPriceRange(main->price_max, main->price_min);
     }
   }
   const RECT r = chipLayout->GetPos();

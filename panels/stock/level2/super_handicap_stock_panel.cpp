@@ -194,8 +194,8 @@ void Panel::LookupControls() {
 void Panel::PrepareChart() {
   chart_ = dynamic_cast<CSuperFSLineChartUI*>(FindPanelControl(L"kline"));
   if (chart_) {
-    if (chart_->m_nSimpleMode != kL2ChartFullMode) chart_->m_nSimpleMode = kL2ChartFullMode;
-    if (chart_->m_nPeriod != kL2ChartSetting) chart_->m_nPeriod = kL2ChartSetting;
+    if (chart_->SimpleMode() != kL2ChartFullMode) chart_->SetSimpleMode(kL2ChartFullMode);
+    if (chart_->Period() != kL2ChartSetting) chart_->SetPeriod(kL2ChartSetting);
   }
   if (m_pManager) PostSelf(kL2KLineFocus);
 }
@@ -278,8 +278,8 @@ void Panel::OnPanelVisibleNotify(DuiLib::TNotifyUI& msg) {
 void Panel::OnPanelVisibleChanged(bool visible) {
   if (chart_) {
     chart_->OnVisible(visible);
-    if (chart_->m_nSimpleMode == kL2ChartFullMode) {
-      chart_->m_nCursorIndex = INT_MAX;
+    if (chart_->SimpleMode() == kL2ChartFullMode) {
+      chart_->ClearCursor();
       chart_->HideFxtInfoFrame();
     }
   }

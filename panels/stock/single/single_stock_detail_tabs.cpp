@@ -25,7 +25,7 @@ void SingleStockPanel::ShowDetailTabs(bool show) {
   if (detailInfo_) detailInfo_->SetVisible(true);
   if (detailChip_) detailChip_->SetVisible(false);
   if (detailHolder_) detailHolder_->SetVisible(false);
-  chipPainter_.enabled = false;
+  chipPainter_.SetEnabled(false);
   LookupLevel1QuoteControls(0);
 }
 
@@ -35,11 +35,11 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   if (detailInfo_) detailInfo_->SetVisible(mode == 0);
   if (detailChip_) detailChip_->SetVisible(mode == 1);
   if (detailHolder_) detailHolder_->SetVisible(mode == 2);
-  chipPainter_.enabled = mode == 1;
+  chipPainter_.SetEnabled(mode == 1);
   detailMode_ = mode;
   if (mode == 1) {
     TakeChipPriceArea(chart_, chipPainter_);
-    if (chipPainter_.control) chipPainter_.control->Invalidate();
+    if (chipPainter_.Control()) chipPainter_.Control()->Invalidate();
     if (chart_) {
       chart_->LoadChipHistory();
       chart_->ReqChipData();

@@ -87,7 +87,7 @@ void SingleStockPanel::LookupDetailControls() {
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_holder"))},
                    this);
   detailMode_ = 0;
-  chipPainter_.control = detailChip_;
+  chipPainter_.SetControl(detailChip_);
   if (DuiLib::CControlUI* button = FindPanelControl(L"zb_shzjzf_btn")) button->SetVisible(true);
 }
 
@@ -100,7 +100,7 @@ void SingleStockPanel::InitStockKLine() {
   if (ZBRegionList* regions = chart_->RegionList()) {
     if (tagTREGION* main = regions->GetRegion(0)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
   }
-  if (chipPainter_.control) chipPainter_.control->Invalidate();
+  if (chipPainter_.Control()) chipPainter_.Control()->Invalidate();
   // The user's choice of event marks, which the panel's destruction saves back.
   detail_chart::TakeUserEventMarks(chart_);
   SendSelf(L"setklinefocus", 0);

@@ -237,13 +237,13 @@ TEST_F(AggregatePanelBehaviourTest, PeriodKeyTabsAndButtonsOfTheIndexPanel) {
   const size_t beforeChip = quote_server().Frames().size();
   Click(panel, L"details_tab_chip");
   EXPECT_EQ(1, panel->GetDetailTab());
-  EXPECT_TRUE(panel->ChipPainter().enabled);
+  EXPECT_TRUE(panel->ChipPainter().Enabled());
   EXPECT_EQ(&panel->ChipPainter(), panel->GetChart()->GetChipPainter());
   EXPECT_FALSE(panel->FindPanelControl(L"ss_details_info_layout")->IsVisible());
   // The chart asks for today's chip distribution of the index.
   EXPECT_TRUE(RunUntil([&] { return CommandFrames(wire::kCmdChip, kHs300, beforeChip) >= 1; }));
   Click(panel, L"details_tab_info");
-  EXPECT_FALSE(panel->ChipPainter().enabled);
+  EXPECT_FALSE(panel->ChipPainter().Enabled());
 }
 
 // With several screens linked the multi-screen manager may take a panel's unforced request for

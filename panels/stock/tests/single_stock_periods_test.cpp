@@ -375,7 +375,7 @@ TEST_F(SingleStockPeriodsTest, TheDetailTabsDriveTheChipPainterAndTheHolderHeade
   for (int mode : {1, 0, 2, 1}) {
     SCOPED_TRACE(mode);
     panel->SwitchDetailTab(mode);
-    EXPECT_EQ(mode == 1, panel->ChipPainter().enabled);
+    EXPECT_EQ(mode == 1, panel->ChipPainter().Enabled());
     EXPECT_EQ(mode == 0, Named(panel, L"ss_details_info_layout")->IsVisible());
     EXPECT_EQ(mode == 1, Named(panel, L"ss_details_chip_layout")->IsVisible());
     EXPECT_EQ(mode == 2, Named(panel, L"ss_details_holder_layout")->IsVisible());
@@ -386,10 +386,10 @@ TEST_F(SingleStockPeriodsTest, TheDetailTabsDriveTheChipPainterAndTheHolderHeade
   }
   // Another period hides the bar and the chip view but keeps the mode for the day chart.
   Choose(panel, L"kline5");
-  EXPECT_FALSE(panel->ChipPainter().enabled);
+  EXPECT_FALSE(panel->ChipPainter().Enabled());
   EXPECT_EQ(1, panel->GetDetailMode());
   Choose(panel, L"klineday");
-  EXPECT_TRUE(panel->ChipPainter().enabled);
+  EXPECT_TRUE(panel->ChipPainter().Enabled());
 }
 
 TEST_F(SingleStockPeriodsTest, TheChipViewIsDrawnFromTheChartsValidPriceRangeOnly) {
@@ -405,16 +405,15 @@ TEST_F(SingleStockPeriodsTest, TheChipViewIsDrawnFromTheChartsValidPriceRangeOnl
   // Hidden chip view: the painter does not draw.
   main->price_max = 11.0;
   main->price_min = 9.0;
-  panel->ChipPainter().high = 0.0;
-  panel->ChipPainter().low = 1.0;
+  panel->ChipPainter().SetPriceRange(0.0, 1.0);
   Repaint(hwnd_);
-  EXPECT_EQ(0.0, panel->ChipPainter().high);
+  EXPECT_EQ(0.0, panel->ChipPainter().High());
 
   panel->SwitchDetailTab(1);
   PumpUntilIdle();
   Repaint(hwnd_);
-  EXPECT_EQ(11.0, panel->ChipPainter().high);
-  EXPECT_EQ(9.0, panel->ChipPainter().low);
+  EXPECT_EQ(11.0, panel->ChipPainter().High());
+  EXPECT_EQ(9.0, panel->ChipPainter().Low());
   const RECT drawn = panel->ChipPainter().LastRect();
   const RECT chip = Named(panel, L"ss_details_chip_layout")->GetPos();
   EXPECT_EQ(chip.left, drawn.left);
@@ -424,8 +423,8 @@ TEST_F(SingleStockPeriodsTest, TheChipViewIsDrawnFromTheChartsValidPriceRangeOnl
   main->price_max = 8.0;
   main->price_min = 8.0;
   Repaint(hwnd_);
-  EXPECT_EQ(11.0, panel->ChipPainter().high);
-  EXPECT_EQ(9.0, panel->ChipPainter().low);
+  EXPECT_EQ(11.0, panel->ChipPainter().High());
+  EXPECT_EQ(9.0, panel->ChipPainter().Low());
 }
 
 TEST_F(SingleStockPeriodsTest, TheChipTabAsksTheChartForTodaysChips) {
@@ -441,9 +440,9 @@ TEST_F(SingleStockPeriodsTest, TheChipTabAsksTheChartForTodaysChips) {
   // The binding asked nothing while the chip view was off.
   EXPECT_EQ(0u, chipRequests());
   panel->SwitchDetailTab(1);
-  ASSERT_TRUE(RunUntil([&] { return panel->ChipPainter().record != nullptr; }));
+  ASSERT_TRUE(RunUntil([&] { return panel->ChipPainter().Record() != nullptr; }));
   EXPECT_EQ(1u, chipRequests());
-  EXPECT_FALSE(panel->ChipPainter().record->levels.empty());
+  EXPECT_FALSE(panel->ChipPainter().Record()->levels.empty());
 }
 
 // ---- option groups ----------------------------------------------------------------------------
@@ -692,7 +691,7 @@ TEST_F(SingleStockPeriodsTest, TheChipDistributionIsPaintedOnlyWhileItsViewShows
   ASSERT_NE(nullptr, panel);
   Choose(panel, L"klineday");
   panel->SwitchDetailTab(1);
-  ASSERT_TRUE(RunUntil([&] { return panel->ChipPainter().record != nullptr; }));
+  ASSERT_TRUE(RunUntil([&] { return panel->ChipPainter().Record() != nullptr; }));
   ZBRegionList* regions = panel->GetChart()->RegionList();
   ASSERT_NE(nullptr, regions);
   // The main region as the chart's layout pass makes it; the chip view takes its pixel area.
@@ -717,7 +716,7 @@ TEST_F(SingleStockPeriodsTest, TheChipDistributionIsPaintedOnlyWhileItsViewShows
     SCOPED_TRACE(c.name);
     panel->SwitchDetailTab(c.mode);
     PumpUntilIdle();
-    if (c.resetPainter) panel->ChipPainter().high = panel->ChipPainter().low = 0.0;
+    if (c.resetPainter) panel->ChipPainter().SetPriceRange(0.0, 0.0);
     main->price_max = c.top;
     main->price_min = c.bottom;
     const RECT chip = Named(panel, L"ss_details_chip_layout")->GetPos();

@@ -11,6 +11,7 @@
 
 #include "charts/indicators/zb_mgr.h"
 #include "charts/intraday/fs_line_chart_panel.h"
+#include "charts/intraday/tests/fs_line_chart_peer.h"
 #include "charts/kline/tests/kline_chart_peer.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "platform/gdi_recorder.h"
@@ -104,7 +105,7 @@ TEST_F(StockPageControlsLiveTest, EachControlChangesWhatThePageShows) {
        [](StockPageControlsLiveTest* t, SingleStockPanel* p) {
          // The time axis is drawn into the chart's cached layer, which a repaint rebuilds only
          // after a change: this repaint draws it anew.
-         Peer(p->GetChart()).m_pFSLineChart->m_bDataChanged = true;
+         Peer(*Peer(p->GetChart()).m_pFSLineChart).m_bDataChanged = true;
          // The trade date's own label may stand elsewhere on the page (the tick list's day).
          std::set<std::wstring> drawn = DayLabels(t->DrawnTexts());
          drawn.erase(DayLabel(qrvl_testing::quote::SimulatorOptions().trade_date));

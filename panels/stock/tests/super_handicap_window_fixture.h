@@ -15,6 +15,7 @@
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
 #include "charts/intraday/super_fs_line_chart.h"
+#include "charts/intraday/tests/super_fs_line_chart_peer.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/stock/level2/super_handicap_stock_controller.h"
 #include "panels/stock/level2/super_handicap_stock_frame.h"

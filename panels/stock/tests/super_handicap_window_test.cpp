@@ -237,7 +237,7 @@ TEST_F(Level2WindowTest, FedByTheQuoteServiceItShowsTheStocksBookAndChart) {
   CSuperFSLineChartUI* chart = panel()->GetChart();
   ASSERT_NE(nullptr, chart);
   ASSERT_TRUE(RunUntil([chart] {
-    for (const auto& day : chart->m_mapDayMin)
+    for (const auto& day : Peer(chart).m_mapDayMin)
       if (!day.second.empty()) return true;
     return false;
   }));
