@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace base::latency {
@@ -107,6 +108,27 @@ TEST_F(TickProbeTest, OffRecordsNothing) {
   Shown(1, "600000");  // the quote that came while off was never stamped
   Presented();
   EXPECT_TRUE(TickProbeSamples().empty());
+}
+
+// The decoding thread stamps while the UI thread shows and presents: every quote is counted
+// exactly once, whichever side comes first.
+TEST_F(TickProbeTest, StampsFromOneThreadAndPresentsFromAnother) {
+  constexpr int kCodes = 2000;
+  const auto code_of = [](int i) { return std::to_string(600000 + i); };
+  std::thread decoder([&] {
+    for (int i = 0; i < kCodes; ++i) {
+      FrameScope frame(ProbeClock::now());
+      Arrived(1, code_of(i));
+    }
+  });
+  for (int i = 0; i < kCodes; ++i) {
+    Shown(1, code_of(i));
+    if (i % 16 == 0) Presented();
+  }
+  decoder.join();
+  for (int i = 0; i < kCodes; ++i) Shown(1, code_of(i));  // what the UI thread met before its stamp
+  Presented();
+  EXPECT_EQ(static_cast<size_t>(kCodes), TickProbeSamples().size());
 }
 
 TEST_F(TickProbeTest, WritesWholeBatchesToItsFile) {
