@@ -141,6 +141,13 @@ inline double MachineLoad() {
   return load;
 }
 
+// The bench's own X server, of the size the places above are on.
+inline bool StartScreen(qrvl_test::Xvfb& xvfb) {
+  if (xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24")) return true;
+  std::fprintf(stderr, "Xvfb did not start\n");
+  return false;
+}
+
 // Input as the X server delivers it to the program.
 class Pointer {
  public:

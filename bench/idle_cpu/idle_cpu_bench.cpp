@@ -84,10 +84,7 @@ int main(int argc, char** argv) {
   ProgramDrive bench(options.log);
   if (!bench.StartSimulators()) return 1;
   qrvl_test::Xvfb xvfb;
-  if (!xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24")) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
+  if (!StartScreen(xvfb)) return 1;
   Pointer pointer(xvfb.display());
   if (!pointer.ok()) return 1;
   std::vector<Sample> placeholder, stock;

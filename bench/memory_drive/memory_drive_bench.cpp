@@ -42,10 +42,7 @@ int main(int argc, char** argv) {
   ProgramDrive drive(log);
   if (!drive.StartSimulators()) return 1;
   qrvl_test::Xvfb xvfb;
-  if (!xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24")) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
+  if (!StartScreen(xvfb)) return 1;
   Pointer pointer(xvfb.display());
   if (!pointer.ok() || !drive.StartProgram(xvfb.display(), 0)) return 1;
   const auto start = Clock::now();

@@ -145,10 +145,7 @@ int main(int argc, char** argv) {
               "machine load %.2f at start\n",
               options.runs, options.ticks, options.tick_ms, options.log.c_str(), MachineLoad());
   qrvl_test::Xvfb xvfb;
-  if (!xvfb.Start(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24")) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
+  if (!StartScreen(xvfb)) return 1;
   TickBench bench(options, xvfb.display());
   if (!bench.Start()) return 1;
   const auto stock_page = [&](ProgramDrive& drive, Pointer& pointer, const fs::path&) {
