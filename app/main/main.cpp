@@ -12,6 +12,7 @@
 #include "app/main/stop_signals.h"
 #include "app/main/stop_target.h"
 #include "base/files/app_paths.h"
+#include "base/latency/tick_probe.h"
 #include "base/sys/exe_version.h"
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
@@ -29,6 +30,11 @@ std::unique_ptr<platform::x11::Presenter> g_presenter;
 
 void StartPresenter() {
   if (!platform::x11::ShouldPresent()) return;
+  // A bench's measure of a quote's road to the screen: QRVL_TICK_PROBE names the samples' file.
+  if (const char* probe = getenv("QRVL_TICK_PROBE"); probe && *probe) {
+    base::latency::EnableTickProbe(probe);
+    platform::x11::SetPresentedHook([] { base::latency::Presented(); });
+  }
   g_presenter = std::make_unique<platform::x11::Presenter>();
   if (g_presenter->Start()) g_presenter->PumpFromMessageLoop();
   else g_presenter.reset();

@@ -368,6 +368,8 @@ void HqConnection::RecvDataCallback(long conn_id, const char* data, unsigned len
     fw::log::LogError("HqConnection::HandleRecvData|recv data empty. data is NULL or length = 0");
     return;
   }
+  const auto arrived =
+      base::latency::TickProbeEnabled() ? base::latency::ProbeClock::now() : base::latency::ProbeClock::time_point{};
   const uint64_t link = link_id();
   const size_t cost = length + kQueuedFrameCost;
   const size_t queued = backlog_->fetch_add(cost, std::memory_order_acq_rel) + cost;
@@ -388,15 +390,16 @@ void HqConnection::RecvDataCallback(long conn_id, const char* data, unsigned len
     }
     auto self = shared_from_this();
     std::string frame(data, length);
-    hooks_.post_to_worker([self, conn_id, link, share, frame = std::move(frame)] {
-      self->HandleRecvDataWrapper(conn_id, link, frame);
+    hooks_.post_to_worker([self, conn_id, link, share, arrived, frame = std::move(frame)] {
+      self->HandleRecvDataWrapper(conn_id, link, frame, arrived);
     });
   } catch (const std::exception&) {
     fw::log::LogError("HqConnection::RecvDataCallback|exp. conn_id=%d", conn_id);
   }
 }
 
-void HqConnection::HandleRecvDataWrapper(long conn_id, uint64_t link, const std::string& frame) {
+void HqConnection::HandleRecvDataWrapper(long conn_id, uint64_t link, const std::string& frame,
+                                         base::latency::ProbeClock::time_point arrived) {
   static const char* const kWho = "data_center::net::HqConnection::HandleRecvDataWrapper";
   if (conn_id != this->conn_id()) {
     fw::log::LogMessage(__FILE__, __LINE__, kWho, 2)
@@ -410,7 +413,12 @@ void HqConnection::HandleRecvDataWrapper(long conn_id, uint64_t link, const std:
     return;
   }
   try {
-    hooks_.dispatch(frame);
+    if (arrived == base::latency::ProbeClock::time_point{}) {
+      hooks_.dispatch(frame);
+    } else {
+      base::latency::FrameScope probe_frame(arrived);
+      hooks_.dispatch(frame);
+    }
   } catch (...) {
     fw::log::LogMessage(__FILE__, __LINE__, kWho, 3) << "|exp. conn_id=" << conn_id;
   }

@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/latency/tick_probe.h"
 #include "data_center/net/hq_frame_builder.h"
 #include "data_center/structs/records.h"
 #include "src/netfw/socket/connection_types.h"
@@ -114,7 +115,9 @@ class HqConnection : public std::enable_shared_from_this<HqConnection> {
   void ConnStatusChangedCallback(long conn_id, netfw::enum_ConnStatus status);
   void RecvDataCallback(long conn_id, const char* data, unsigned length);
   void HeartbeatCallback(long conn_id);
-  void HandleRecvDataWrapper(long conn_id, uint64_t link, const std::string& frame);
+  // |arrived|: when the frame came off the socket, for the tick probe (zero while it is off).
+  void HandleRecvDataWrapper(long conn_id, uint64_t link, const std::string& frame,
+                             base::latency::ProbeClock::time_point arrived = {});
 
  private:
   explicit HqConnection(Hooks hooks);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 
+#include "base/latency/tick_probe.h"
 #include "data_center/store/ptdb_engine.h"
 
 namespace data_center {
@@ -95,6 +96,12 @@ void MergeGroups(uint32_t groups, const StockHqItem& item, const QuoteMergeInfo&
   if (groups & kPeriodStat) CMarket::MergePeriodStatGroup(item, info, hq);
 }
 
+// The frame being decoded brought these securities' quotes (the tick probe, when it is on).
+void StampArrivals(const std::vector<StockHqItem>& items) {
+  if (!base::latency::TickProbeEnabled()) return;
+  for (const StockHqItem& item : items) base::latency::Arrived(item.shtMarket, item.sCode);
+}
+
 }  // namespace
 
 void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t groups,
@@ -168,6 +175,7 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
 
 void CPTDBEngine::UpdateStockHq(const std::vector<StockHqItem>& items, const QuoteMergeInfo& info,
                                 std::vector<HStockHq>& merged) {
+  StampArrivals(items);
   try {
     MergeItems(items, kSingleStockGroups, info, &merged);
   } catch (const std::exception&) {
@@ -178,6 +186,7 @@ void CPTDBEngine::UpdateStockHq(const std::vector<StockHqItem>& items, const Quo
 void CPTDBEngine::UpdateType2StockSimple(const std::vector<StockHqItem>& items, const QuoteMergeInfo& info) {
   const uint32_t groups = FullMarketGroups(info.iDataKind, info.iFlags);
   if (groups & kEndPass) return;
+  StampArrivals(items);
   try {
     MergeItems(items, groups, info, nullptr);
   } catch (const std::exception&) {

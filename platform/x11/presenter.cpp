@@ -27,6 +27,12 @@
 
 namespace platform::x11 {
 
+namespace {
+std::atomic<void (*)()> g_presented_hook{nullptr};
+}  // namespace
+
+void SetPresentedHook(void (*hook)()) { g_presented_hook.store(hook, std::memory_order_relaxed); }
+
 bool ShouldPresent() {
   const char* display = getenv("DISPLAY");
   const char* headless = getenv("QRVL_HEADLESS");
@@ -381,6 +387,7 @@ void Presenter::Impl::Present(HWND hwnd, const RECT& dirty) {
   CopyCtx ctx{it->second.xsurf, dirty};
   platform::display::WithSurface(hwnd, &CopySurface, &ctx);
   XFlush(dpy);
+  if (void (*hook)() = g_presented_hook.load(std::memory_order_relaxed)) hook();
 }
 
 void Presenter::Impl::Handle(XEvent& ev) {

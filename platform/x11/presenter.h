@@ -16,6 +16,10 @@ namespace platform::x11 {
 // True when the program should present on X: DISPLAY is set and QRVL_HEADLESS is not 1.
 bool ShouldPresent();
 
+// Called on the presenter thread after each copy of a painted area to the X server (flushed),
+// for a latency probe; null (the default) for none. Start-up work, before the first window.
+void SetPresentedHook(void (*hook)());
+
 class Presenter {
  public:
   Presenter();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/latency/tick_probe.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
@@ -59,6 +60,10 @@ int GridModelHQBase::GetCellData(int row, int column, bool selected, std::wstrin
                                  COLORREF& background, UINT& format, bool& rich) {
   if (row < 0 || column < 0 || row >= GetRowCount() || column >= GetColumnCount()) return -1;
   GridCellData cell = GetDataFromCache(row, column);
+  if (base::latency::TickProbeEnabled() && row < static_cast<int>(m_vecRows.size())) {
+    const HQGridRow& shown = m_vecRows[static_cast<size_t>(row)];
+    base::latency::Shown(shown.shtMarket, shown.sCode);
+  }
   text = std::move(cell.text);
   text_color = cell.textColor;
   format = cell.format;

@@ -2,9 +2,12 @@
 // trade blocks, and the items that are skipped or end the pass.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/latency/tick_probe.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/tests/log_lines.h"
 
@@ -255,6 +258,49 @@ TEST(EngineMergesTest, UnsupportedKindLeavesEarlierMergesIntact) {
   HStockHq hq;
   ASSERT_TRUE(engine.GetCurrStockData(1, "600000", hq));
   EXPECT_EQ(10.5, hq.dNowPrice);
+}
+
+// With the tick probe on, a merge inside a received frame names the frame's securities: one
+// shown and presented afterwards is a sample at least as old as the frame.
+TEST(EngineMergesTest, MergesInAFrameStampTheirSecuritiesForTheTickProbe) {
+  const struct {
+    const char* name;
+    bool single_stock_push;
+    bool in_frame;
+    int32_t kind;  // of a full-market merge
+    size_t samples;
+  } cases[] = {
+      {"full-market answer", false, true, 0, 1},
+      {"single-stock push", true, true, 0, 1},
+      {"merge outside a frame (a file load)", false, false, 0, 0},
+      {"a kind that ends the pass merges nothing", false, true, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::latency::EnableTickProbe("");
+    CPTDBEngine engine;
+    {
+      std::optional<base::latency::FrameScope> frame;
+      if (c.in_frame) frame.emplace(base::latency::ProbeClock::now() - std::chrono::milliseconds(40));
+      if (c.single_stock_push) {
+        std::vector<HStockHq> merged;
+        engine.UpdateStockHq({FullItem(1, "600000")}, QuoteMergeInfo{"stockHq", 0, 15, 0}, merged);
+      } else {
+        engine.UpdateType2StockSimple({FullItem(1, "600000")}, QuoteMergeInfo{"type2StockSimple", 0, 0, c.kind});
+      }
+    }
+    base::latency::Shown(0, "600000");  // another market's code: not this quote
+    base::latency::Presented();
+    EXPECT_TRUE(base::latency::TickProbeSamples().empty());
+    base::latency::Shown(1, "600000");
+    base::latency::Presented();
+    const std::vector<int64_t> samples = base::latency::TickProbeSamples();
+    ASSERT_EQ(c.samples, samples.size());
+    if (!samples.empty()) {
+      EXPECT_GE(samples[0], 40'000);
+    }
+    base::latency::DisableTickProbe();
+  }
 }
 
 }  // namespace

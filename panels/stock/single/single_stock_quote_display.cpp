@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "base/latency/tick_probe.h"
 #include "base/text/encoding.h"
 #include "base/text/number_unit.h"
 #include "base/util/date_number_format.h"
@@ -131,6 +132,7 @@ void SingleStockPanel::ShowPriceFields(const HStockHq& q) {
     SetRole(qs::kStockPrice, Price(q.dNowPrice), colour);
     SetRole(qs::kLastPrice, Price(q.dNowPrice), colour);
   }
+  base::latency::Shown(q.shtMarket, q.sCode);
   if (s || invalid(q.dChangePercent) || priceMissing || q.dChangePercent == 0) SetRole(qs::kUpDownRange, L"0.00%", kGrey);
   else SetRole(qs::kUpDownRange, Percent2(q.dChangePercent), GetPriceColorStr(q.dChangePercent, 0));
   if (s || invalid(q.dChange) || priceMissing) SetRole(qs::kUpDown, kMissing, kGrey);

@@ -1,0 +1,164 @@
+// How long a quote takes to reach the screen: the local simulators pushing a tick every
+// --tick-ms, the built program on an Xvfb screen of its own with its tick probe on
+// (QRVL_TICK_PROBE), and the probe's samples: from the frame taken off the socket (the
+// connection's receive callback stamps it; the stamp rides with the frame to the store's merge)
+// to the present of the first frame, after the cell or label took the quote's text, that the
+// program copied to the X server (the presenter's flushed copy). The page is the stock page of
+// --code, opened by the keyboard search, in a fresh process each run: its price labels, and
+// the visible cells of any quote grid on it. Reports p50, p99 and the largest of --ticks
+// samples taken after the page settled, the machine's load, the runs, and the goal (p99
+// under 16 ms).
+//
+//   bench_tick_to_pixel [--ticks 1000] [--tick-ms 100] [--runs 1] [--code 600000]
+//                       [--log info|error] [--shots DIR]
+//
+// --shots saves the screen of each page as a PNG there, to look at what was measured.
+#include "bench/common/program_drive.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace bench_drive;
+
+struct Options {
+  int ticks = 1000;
+  int tick_ms = 100;
+  int runs = 1;
+  std::string code = "600000";
+  std::string log = "info";
+  std::string shots;
+};
+
+std::vector<long long> ReadSamples(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<long long> out;
+  for (long long v; in >> v;) out.push_back(v);
+  return out;
+}
+
+struct Figures {
+  size_t count = 0;
+  double p50_ms = 0, p99_ms = 0, max_ms = 0;
+};
+
+Figures Summarise(std::vector<long long> us) {
+  Figures f;
+  f.count = us.size();
+  if (us.empty()) return f;
+  std::sort(us.begin(), us.end());
+  const auto at = [&](double q) {
+    const size_t i = std::min(us.size() - 1, static_cast<size_t>(q * static_cast<double>(us.size() - 1) + 0.5));
+    return static_cast<double>(us[i]) / 1000.0;
+  };
+  f.p50_ms = at(0.50);
+  f.p99_ms = at(0.99);
+  f.max_ms = static_cast<double>(us.back()) / 1000.0;
+  return f;
+}
+
+class TickBench {
+ public:
+  TickBench(const Options& options, const std::string& display)
+      : options_(options), drive_(options.log), display_(display), pointer_(display) {}
+
+  bool Start() {
+    return pointer_.ok() && drive_.StartSimulators({"QRVL_SIMS_TICK_MS=" + std::to_string(options_.tick_ms)});
+  }
+
+  // One page in a fresh process: `open` brings it up; the samples after it settled.
+  bool Measure(const std::string& page, const std::function<bool(ProgramDrive&, Pointer&, const fs::path&)>& open,
+               Figures* out) {
+    const fs::path samples = drive_.root() / ("ticks" + std::to_string(run_));
+    if (!drive_.StartProgram(display_, run_++, {"QRVL_TICK_PROBE=" + samples.string()})) return false;
+    const size_t before = ReadSamples(samples).size();
+    if (!open(drive_, pointer_, samples)) {
+      if (!options_.shots.empty()) Shot(page + " not opened");
+      std::fprintf(stderr, "%s did not open; the log's end:\n%s\n", page.c_str(), Tail(drive_.Log(), 3000).c_str());
+      return false;
+    }
+    pointer_.Move(kRestX, kRestY);
+    // The page's first answers (a whole list, the chart's history) are not ticks.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (!options_.shots.empty()) Shot(page);
+    const size_t from = ReadSamples(samples).size();
+    const auto patience = std::chrono::seconds(60 + options_.ticks * options_.tick_ms / 1000 * 3);
+    if (!WaitFor(std::chrono::duration_cast<std::chrono::seconds>(patience),
+                 [&] { return ReadSamples(samples).size() >= from + static_cast<size_t>(options_.ticks); })) {
+      std::fprintf(stderr, "%s: %zu of %d samples came\n", page.c_str(), ReadSamples(samples).size() - from,
+                   options_.ticks);
+      return false;
+    }
+    std::vector<long long> all = ReadSamples(samples);
+    std::vector<long long> taken(all.begin() + static_cast<long>(from),
+                                 all.begin() + static_cast<long>(from) + options_.ticks);
+    *out = Summarise(taken);
+    std::printf("%-28s p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  over %zu ticks (%zu before the page opened)\n",
+                (page + ":").c_str(), out->p50_ms, out->p99_ms, out->max_ms, out->count, before);
+    std::fflush(stdout);
+    drive_.StopProgram();
+    return true;
+  }
+
+ private:
+  void Shot(const std::string& page) {
+    std::string name = page;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    pid_t pid = Spawn({"import", "-window", "root", "-display", display_, options_.shots + "/" + name + ".png"}, {},
+                      drive_.root() / "import.out");
+    int status = 0;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+  }
+
+  const Options& options_;
+  ProgramDrive drive_;
+  std::string display_;
+  Pointer pointer_;
+  int run_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i], value = argv[i + 1];
+    if (flag == "--ticks") options.ticks = std::max(1, std::atoi(value.c_str()));
+    else if (flag == "--tick-ms") options.tick_ms = std::max(1, std::atoi(value.c_str()));
+    else if (flag == "--runs") options.runs = std::max(1, std::atoi(value.c_str()));
+    else if (flag == "--code") options.code = value;
+    else if (flag == "--log") options.log = value;
+    else if (flag == "--shots") options.shots = value;
+    else {
+      std::fprintf(stderr,
+                   "usage: %s [--ticks 1000] [--tick-ms 100] [--runs 1] [--code 600000] [--log info|error] "
+                   "[--shots DIR]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  std::printf("bench_tick_to_pixel: %d run(s), %d ticks each, a tick every %d ms, log level %s, "
+              "machine load %.2f at start\n",
+              options.runs, options.ticks, options.tick_ms, options.log.c_str(), MachineLoad());
+  qrvl_test::Xvfb xvfb;
+  if (!StartScreen(xvfb)) return 1;
+  TickBench bench(options, xvfb.display());
+  if (!bench.Start()) return 1;
+  const auto stock_page = [&](ProgramDrive& drive, Pointer& pointer, const fs::path&) {
+    return drive.OpenStockPage(pointer, options.code);
+  };
+  double worst = 0;
+  for (int r = 0; r < options.runs; ++r) {
+    Figures f;
+    if (!bench.Measure("stock page " + options.code, stock_page, &f)) return 1;
+    worst = std::max(worst, f.p99_ms);
+  }
+  std::printf("runs: %d; slowest p99 %.2f ms\n", options.runs, worst);
+  std::printf("goal: p99 under 16 ms: %s\n", worst < 16 ? "met" : "NOT met");
+  std::printf("machine load %.2f at the end\n", MachineLoad());
+  return 0;
+}
