@@ -153,8 +153,10 @@ void ZBRegionList::SetChartMode(int32_t mode) {
   for (int32_t i = GetRegionCount() - 1; i >= 0; --i) DelRegion(i);
   for (tagTREGION* r : regions_) r->mode = mode;
   if (kind_ == 1 && (mode == 0 || mode == 1)) {
-    // An emptied main region takes MA itself rather than sitting empty above it.
-    AddZBToRegion(0, "MA");
+    // An emptied main region takes MA itself rather than sitting empty above it. Without the
+    // formula (a library that did not open) the main region stays, empty: the candles are
+    // drawn on its plot, and with no region at all they would collapse onto the chart's top.
+    if (!AddZBToRegion(0, "MA") && GetRegionCount() == 0) AddRegion();
     AddZBToRegion(GetRegionCount(), "VOL");
   }
 }

@@ -2,6 +2,7 @@
 // gaps, the highest and lowest labels, cursor badges and cross lines, the interval, the
 // indicator titles and outputs, the layer cache; and pictures of charts fed by the local
 // quote server (saved only with QRVL_TEST_PNG_DIR).
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -218,6 +219,32 @@ TEST_F(KLinePaintTest, OverlaysScaleAtTheComparisonBaseOnAPercentAxis) {
   bool percent = false;
   for (const std::wstring& t : axis.Texts()) percent |= !t.empty() && t.back() == L'%';
   EXPECT_TRUE(percent);
+}
+
+// A program whose formula library did not open (a page embedding the chart before, or without,
+// it): the compact chart has no indicators, yet its candles span its price area rather than
+// collapsing into a line at its top.
+TEST_F(KLinePaintTest, WithoutItsFormulasTheCandlesStillSpanThePriceArea) {
+  ZBMgr::GetInstance().ResetForTesting();
+  auto chart = NewChart();
+  chart->SetPeriod(kline::kPeriodDay);
+  Feed(*chart, DayBars(30), kline::kPeriodDay);
+  RECT rc{0, 0, 800, 420};
+  chart->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
+  ShowAll(*chart);
+  const RECT price = Peer(*chart).m_rcPrice;
+  ASSERT_GT(price.bottom - price.top, 300);
+  const DrawOps ops = Record(*chart, [&](HDC dc) { PaintCandles(*chart, dc); });
+  ASSERT_FALSE(ops.ops().empty());
+  int highest = INT_MAX, lowest = INT_MIN;
+  for (const DrawOp& op : ops.ops()) {
+    if (op.kind != "rectangle" && op.kind != "line") continue;
+    EXPECT_TRUE(op.rect.top >= price.top && op.rect.bottom <= price.bottom + 1) << op.kind << " at " << op.rect.top;
+    highest = std::min(highest, static_cast<int>(op.rect.top));
+    lowest = std::max(lowest, static_cast<int>(op.rect.bottom));
+  }
+  EXPECT_GT(lowest - highest, (price.bottom - price.top) / 2);
+  EXPECT_FALSE(Bodies(ops).empty()) << "the bars drew no bodies";
 }
 
 TEST_F(KLinePaintTest, AKLinePeriodWithoutBarsPaintsNoChild) {
