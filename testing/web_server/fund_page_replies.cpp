@@ -23,7 +23,7 @@ std::vector<FakeFund> MakeFunds(bool series) {
       FakeFund f;
       f.holderId = 80010000 + n;
       f.name = series ? std::string(house) + "资产" + std::string(product).substr(0, 6) + "系列"
-                      : std::string(house) + "资产" + product + "私募证券投资基金";
+                      : std::string(house) + "资产" + product;
       f.operated = 6 + (n * 7) % 53;
       f.held = 1 + (n * 5) % f.operated;
       f.successRate = 30 + (n * 13) % 61 + (n % 4) * 0.25;

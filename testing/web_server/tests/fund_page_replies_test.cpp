@@ -91,7 +91,7 @@ TEST(FundPageRepliesTest, TheFundsAsTheyComeAndTheSeries) {
   ASSERT_EQ(10u, series.records.size());
   EXPECT_NE(std::wstring::npos, series.records[0].holderName.find(L"系列"));
   EXPECT_GT(series.records[0].relatedFunds, 0);
-  EXPECT_EQ(L"高毅资产价值精选1号私募证券投资基金", first.records[0].holderName);
+  EXPECT_EQ(L"高毅资产价值精选1号", first.records[0].holderName);
   EXPECT_EQ(Utf8ToWide(FakeFunds(true)[0].name), L"高毅资产价值系列");
 }
 
