@@ -115,7 +115,7 @@ bool GridModelPeSmlj::OnSortChanged(int column) {
   ClearVisibleRows();
   const wchar_t* field = SortFieldOf(m_bFund, column);
   if (!field) return false;
-  OnSortField(const_cast<wchar_t*>(field));
+  m_evtSortField(const_cast<wchar_t*>(field));
   return true;
 }
 

@@ -46,7 +46,7 @@ class GridModelPeSmlj : public grid_models::OwnRowsModel<data_web_signal::CirHol
   bool OnSortChanged(int column) override;
 
   // Raised with the sort field (const wchar_t*) of the sorted column.
-  DuiLib::CEventSource OnSortField;
+  DuiLib::CEventSource& OnSortField() { return m_evtSortField; }
 
   // The server's sort field of a column position; null outside the columns of the mode.
   static const wchar_t* SortFieldOf(bool fund, int column);
@@ -56,6 +56,7 @@ class GridModelPeSmlj : public grid_models::OwnRowsModel<data_web_signal::CirHol
   GridSortKey RecordKey(const Fund&, int) const override { return GridSortKey::Int(0); }
 
  private:
+  DuiLib::CEventSource m_evtSortField;
   int32_t m_nTotal = 0;
   bool m_bFund = true;
 };

@@ -56,7 +56,7 @@ void FundGridTestPage::OnPage(bool ok, const data_web_signal::GetCirHolderDataPa
   ++pages_shown_;
   auto* model = new GridModelPeSmlj;
   model->SetData(reply.records, true, reply.total);
-  model->OnSortField.Add(this, [this](void* field) {
+  model->OnSortField().Add(this, [this](void* field) {
     Ask(static_cast<const wchar_t*>(field));
     return true;
   });

@@ -105,7 +105,7 @@ TEST(PeSmljModelTest, HeaderClickRaisesTheColumnsSortFieldAndKeepsTheOrder) {
     GridModelPeSmlj model;
     model.SetData({MakeFund(2, L"乙"), MakeFund(1, L"甲")}, c.fund, 0);
     std::vector<std::wstring> raised;
-    model.OnSortField.Add(&raised, [&raised](void* field) {
+    model.OnSortField().Add(&raised, [&raised](void* field) {
       raised.push_back(static_cast<const wchar_t*>(field));
       return true;
     });
