@@ -165,25 +165,28 @@ TEST_F(PeCriteriaTest, CriteriaNarrowTogetherAndRemovingOneRestoresItsRows) {
   const std::vector<Row> rows = {Stock(1, "688001"), Stock(0, "300001"), Stock(1, "600000"),
                                  Stock(0, "000004"), Stock(1, "600036")};
   Fill(rows);
+  auto* stray = new DuiLib::CListContainerElementUI;  // an item with no row behind it stays
+  stray->SetTag(99);
+  list_->Add(stray);
   PeCriteriabyStockType star(0);
   PeCriteriabyStockType st(2);
   PeCriteriaByColumn name(1, L"华");
   const std::vector<const PeCriteria*> all = {&star, &st, &name};
   for (const PeCriteria* c : all) c->Filter(list_.get(), rows_);
-  EXPECT_EQ(std::vector<int>{}, Visible());  // 688001 has 华 but is STAR; 000004 is ST
+  EXPECT_EQ(std::vector<int>{99}, Visible());  // 688001 has 华 but is STAR; 000004 is ST
   name.SetPattern(L"银行");
   ShowAll();
   for (const PeCriteria* c : all) c->Filter(list_.get(), rows_);
-  EXPECT_EQ((std::vector<int>{2, 4}), Visible());
+  EXPECT_EQ((std::vector<int>{2, 4, 99}), Visible());
   // Dropping the name criterion brings back exactly the rows only it hid.
   ShowAll();
   star.Filter(list_.get(), rows_);
   st.Filter(list_.get(), rows_);
-  EXPECT_EQ((std::vector<int>{1, 2, 4}), Visible());
+  EXPECT_EQ((std::vector<int>{1, 2, 4, 99}), Visible());
   // A hidden item stays hidden: no criterion shows one.
   list_->GetItemAt(2)->SetVisible(false);
   PeCriteriaByColumn(1, L"6").Filter(list_.get(), rows_);
-  EXPECT_EQ((std::vector<int>{4}), Visible());
+  EXPECT_EQ((std::vector<int>{4, 99}), Visible());
 }
 
 }  // namespace
