@@ -44,18 +44,18 @@ std::vector<FakeFund> MakeFunds(bool series) {
   return funds;
 }
 
-std::string Number(double v) {
+std::string FundFigure(double v) {
   char text[48];
   std::snprintf(text, sizeof(text), "%.4f", v);
   return text;
 }
 
-std::string Record(const FakeFund& f) {
+std::string FundRecord(const FakeFund& f) {
   return "{\"holderId\":" + std::to_string(f.holderId) + ",\"holderName\":\"" + f.name +
          "\",\"stockCountOperate\":" + std::to_string(f.operated) + ",\"stockCountCurrentHold\":" +
-         std::to_string(f.held) + ",\"successRate\":" + Number(f.successRate) + ",\"returnAvg\":" +
-         Number(f.returnAvg) + ",\"holdCostMax\":" + Number(f.holdCostMax) + ",\"holdMoneyCurrent\":" +
-         Number(f.holdMoney) + ",\"holdPeriodAvg\":" + Number(f.holdPeriods) + ",\"relatedFunds\":" +
+         std::to_string(f.held) + ",\"successRate\":" + FundFigure(f.successRate) + ",\"returnAvg\":" +
+         FundFigure(f.returnAvg) + ",\"holdCostMax\":" + FundFigure(f.holdCostMax) + ",\"holdMoneyCurrent\":" +
+         FundFigure(f.holdMoney) + ",\"holdPeriodAvg\":" + FundFigure(f.holdPeriods) + ",\"relatedFunds\":" +
          std::to_string(f.relatedFunds) + ",\"attentionId\":" + std::to_string(f.attentionId) +
          ",\"companyId\":" + std::to_string(f.holderId / 3) + ",\"productsId\":" + std::to_string(f.holderId + 7) +
          ",\"holderLinksType\":" + (f.relatedFunds ? "1" : "0") + ",\"hasNew\":" + std::to_string(f.hasNew) + "}";
@@ -99,7 +99,7 @@ std::string FundPageReply(const std::string& target) {
   const int start = std::clamp(std::atoi(QueryValue(target, "limitstart").c_str()), 0, total);
   const int end = std::clamp(std::atoi(QueryValue(target, "limitend").c_str()), start, total);
   std::string records;
-  for (int i = start; i < end; ++i) records += (i > start ? "," : "") + Record(funds[static_cast<size_t>(i)]);
+  for (int i = start; i < end; ++i) records += (i > start ? "," : "") + FundRecord(funds[static_cast<size_t>(i)]);
   return "{\"status\":1,\"data\":{\"total\":" + std::to_string(total) + ",\"limitStart\":" + std::to_string(start) +
          ",\"limitEnd\":" + std::to_string(end) + ",\"records\":[" + records + "]}}";
 }

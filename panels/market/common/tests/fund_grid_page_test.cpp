@@ -18,6 +18,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/grid_ctrl.h"
 
+namespace fund_grid_page_test {
 namespace {
 
 using fund_grid_test::FundGridTestPage;
@@ -97,3 +98,4 @@ TEST_F(FundGridPageTest, TheFirstFundsAsTheUserSeesThemAndAHeaderClickSortsOnThe
 }
 
 }  // namespace
+}  // namespace fund_grid_page_test

@@ -12,6 +12,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/pe_criteria.h"
 
+namespace pe_criteria_test {
 namespace {
 
 using Row = data_web_signal::CirHolderPeriodStatsItem;
@@ -190,3 +191,4 @@ TEST_F(PeCriteriaTest, CriteriaNarrowTogetherAndRemovingOneRestoresItsRows) {
 }
 
 }  // namespace
+}  // namespace pe_criteria_test

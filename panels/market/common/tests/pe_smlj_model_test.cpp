@@ -8,6 +8,7 @@
 
 #include "panels/market/common/pe_smlj_model.h"
 
+namespace pe_smlj_test {
 namespace {
 
 using Fund = data_web_signal::CirHolderData;
@@ -216,3 +217,4 @@ TEST(PeSmljModelTest, AttentionIdOfLoadedRowsShowsOnTheNextRebuild) {
 }
 
 }  // namespace
+}  // namespace pe_smlj_test

@@ -21,6 +21,7 @@
 #include "testing/market/market_model.h"
 #include "testing/web_server/market_files.h"
 
+namespace stock_themes_test {
 namespace {
 
 namespace market = qrvl_testing::market;
@@ -189,3 +190,4 @@ TEST_F(StockThemesTest, AnInstalledCreatorGetsTheNameAndTheTopics) {
 }
 
 }  // namespace
+}  // namespace stock_themes_test
