@@ -36,6 +36,7 @@
 #include "data_center/hq_settings.h"
 #include "data_center/proxy_and_server_manager.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/market/common/stock_themes.h"
 #include "platform/respack/endpoints.h"
 #include "platform/respack/string_bundle.h"
 #include "push/notices/notice_frames_register.h"
@@ -175,6 +176,9 @@ UiStartOptions MakeProgramUiOptions() {
   ui.on_login_cancelled = [] {
     if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
   };
+  // The themes window of the top-trader and stock-picking pages, once its class is in the table.
+  if (auto it = ui.frames.find(market_common::kThemesFrameClass); it != ui.frames.end())
+    market_common::SetThemesFrameCreator(it->second);
   ui.create_main_frame = [frames = ui.frames](IMainWndDestroyHandler* destroy) { return CreateMainFrame(destroy, frames); };
   return ui;
 }

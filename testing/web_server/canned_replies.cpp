@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/util/md5.h"
+#include "testing/web_server/fund_page_replies.h"
 #include "testing/web_server/market_replies.h"
 
 namespace qrvl_testing::web {
@@ -129,8 +130,6 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION", R"({"status":1})"},
       {"IDR_URL_GET_CIR_CHANGE_ZB_DATA", R"({"status":1,"data":"20260930-5,20261030-3"})"},
       {"IDR_URL_GET_CIR_HOLDER_BULL_LIST", R"({"status":1,"data":{"records":[]}})"},
-      {"IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST",
-       R"({"status":1,"data":{"total":0,"limitStart":0,"limitEnd":20,"records":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST", R"({"status":1,"data":{"records":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_HOLD_RECORD", R"({"status":1,"data":{"records":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_ROBBERY", R"({"status":1,"data":{"list":[]}})"},
@@ -314,6 +313,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
     reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
     return reply;
   }
+  if (key == "IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST") return Json(FundPageReply(request.target));
   if (context.market) {
     if (std::optional<std::string> market_body = MarketReplyBody(key, request.target, *context.market)) return Json(*market_body);
   }

@@ -143,15 +143,6 @@ std::string ExecTrades(const MarketModel& model) {
   return ExecPage(list, 12);
 }
 
-// The value of query parameter `name` in `target`; empty when absent.
-std::string QueryValue(const std::string& target, const std::string& name) {
-  for (size_t at = target.find(name + "="); at != std::string::npos; at = target.find(name + "=", at + 1)) {
-    if (at > 0 && target[at - 1] != '?' && target[at - 1] != '&') continue;
-    const size_t begin = at + name.size() + 1;
-    return target.substr(begin, target.find('&', begin) - begin);
-  }
-  return std::string();
-}
 
 // The executives' trades of the stock a K-line mark names ("stockcode"), on the mark's day
 // ("deadline"): the buying (stattype 2) or the selling (3) that the executives' date file lists.
@@ -183,6 +174,15 @@ std::string ConnectMoney(const MarketModel& model) {
 }
 
 }  // namespace
+
+std::string QueryValue(const std::string& target, const std::string& name) {
+  for (size_t at = target.find(name + "="); at != std::string::npos; at = target.find(name + "=", at + 1)) {
+    if (at > 0 && target[at - 1] != '?' && target[at - 1] != '&') continue;
+    const size_t begin = at + name.size() + 1;
+    return target.substr(begin, target.find('&', begin) - begin);
+  }
+  return std::string();
+}
 
 std::string TopTraderDatesXml(const MarketModel& model) {
   const auto movers = Movers(model);

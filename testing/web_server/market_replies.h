@@ -17,6 +17,9 @@ namespace qrvl_testing::web {
 // The stocks of the day ordered by their close against the previous close, biggest rise first.
 std::vector<const market::Security*> Movers(const market::MarketModel& model);
 
+// The value of query parameter |name| in |target| (path and query); empty when absent.
+std::string QueryValue(const std::string& target, const std::string& name);
+
 // The JSON body for |key| asked at |target| (the path and query, which name the stock of a
 // stock's list), or nothing when the key has no market reply.
 std::optional<std::string> MarketReplyBody(const std::string& key, const std::string& target,

@@ -1,0 +1,104 @@
+#include "panels/market/common/pe_criteria.h"
+
+#include <cwchar>
+
+#include "base/text/encoding.h"
+#include "base/text/string_util.h"
+#include "data_center/security_id.h"
+#include "data_center/store/ptdb_engine.h"
+
+namespace {
+
+using Row = data_web_signal::CirHolderPeriodStatsItem;
+
+constexpr int16_t kStarType = 4;
+constexpr int16_t kChiNextType = 10;
+
+// The row's security in the code table; false when the table does not know it.
+bool FindSecurity(const Row& row, data_center::MarketCodeInfo& info) {
+  const data_center::structs::StkInfo stock = data_center::SecurityIDToStock(row.stockId);
+  return data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, info);
+}
+
+// Names compare as wide text: a GBK byte match can straddle two characters.
+bool Holds(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+std::vector<std::wstring> Pieces(const std::wstring& text, wchar_t separator) {
+  std::vector<std::wstring> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::wstring::npos) end = text.size();
+    if (end > start) pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+// Whether one "column=value" term hides the row; unknown columns hide nothing.
+bool TermHides(const std::wstring& column, const std::wstring& value, const Row& row) {
+  if (column == L"sm_name") return !Holds(row.maxBullHolderName, value);
+  if (column == L"sm_trapped_name") return !Holds(row.trappedBullHolderName, value);
+  const long long v = std::wcstoll(value.c_str(), nullptr, 10);
+  if (column == L"hold_num") return row.holdingQuantityChange / 10000 < v;
+  if (column == L"zc_rate") return row.increaseRatioToCirculating < static_cast<double>(v);
+  if (column == L"zc_nsm_count") return row.holdChangeCount < v;
+  if (column == L"zc_amount") return row.increasedAmount / 10000 < static_cast<double>(v);
+  if (column == L"bt_rate") return row.trappedRatio < static_cast<double>(v);
+  if (column == L"hold_cost") return row.holdingCost < static_cast<double>(v);
+  if (column == L"hold_count") return row.holdVolume < v;
+  if (column == L"nsm_hole_amount") return row.bullHoldVolume / 10000 < v;
+  return false;
+}
+
+}  // namespace
+
+void PeCriteria::Filter(DuiLib::CListUI* list, const PeRows& rows) const {
+  if (!list) return;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    DuiLib::CControlUI* item = list->GetItemAt(i);
+    if (!item || !item->IsVisible()) continue;
+    const UINT_PTR tag = item->GetTag();
+    if (tag >= rows.size()) continue;
+    if (Hides(rows[tag])) item->SetVisible(false);
+  }
+}
+
+bool PeCriteriabyStockType::Hides(const Row& row) const {
+  data_center::MarketCodeInfo info;
+  if (!FindSecurity(row, info)) return false;
+  switch (mode_) {
+    case 0:
+      return info.shtType == kStarType;
+    case 1:
+      return info.shtType == kChiNextType;
+    case 2:
+      return Holds(AnsiToWide(info.sName), L"ST");
+    default:
+      return false;
+  }
+}
+
+bool PeCriteriaByColumn::Hides(const Row& row) const {
+  switch (mode_) {
+    case 0:
+      return row.blockName != pattern_;
+    case 1: {
+      if (ContainsDigit(pattern_)) {
+        return !Holds(AnsiToWide(data_center::SecurityIDToStock(row.stockId).code), pattern_);
+      }
+      data_center::MarketCodeInfo info;
+      if (!FindSecurity(row, info)) return false;
+      return !Holds(AnsiToWide(info.sName), pattern_);
+    }
+    case 2:
+      for (const std::wstring& term : Pieces(pattern_, L'&')) {
+        const size_t equals = term.find(L'=');
+        if (equals == std::wstring::npos) continue;
+        if (TermHides(term.substr(0, equals), term.substr(equals + 1), row)) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
