@@ -246,7 +246,16 @@ function(qrvl_tests)
     list(SORT Q_LABELS)
     list(JOIN Q_LABELS "-" labels)
   endif()
-  gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}" TIMEOUT ${Q_TIMEOUT})
+  # A program given more than the usual time holds a test that runs long: its tests start first
+  # (CTest runs the dearest first), so that on few cores the long one does not start last and
+  # leave the other cores idle while it ends. Once CTest has timed a run in the tree, its own
+  # figures take over.
+  set(cost 0)
+  if(Q_TIMEOUT GREATER 300)
+    set(cost ${Q_TIMEOUT})
+  endif()
+  gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${labels}" TIMEOUT ${Q_TIMEOUT} COST ${cost})
 endfunction()
 
 # qrvl_use_calcplug(<program> [FORMULAS <folder>]) -- for a test or benchmark program that runs

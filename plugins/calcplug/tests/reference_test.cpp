@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <random>
 #include <string>
@@ -103,13 +104,20 @@ void Compare(const Comparison& c, const std::vector<float>& x, int32_t s,
     ASSERT_TRUE(calcplug::IsInvalidValue(ours[k])) << c.what << " seed " << c.seed << " bar " << k
                                                    << ": written before the data";
   }
-  double largest = 0;
+  // The window's largest |x| as it slides: bars by falling |x|, each kept only while no later
+  // bar is as large (a scan of every window is quadratic in the bars).
+  std::deque<int32_t> falling;
+  int32_t next = s;
   for (size_t t = 0; t < ref.value.size(); ++t) {
     const int32_t k = ref.first + static_cast<int32_t>(t);
     if (k < c.from) continue;
     const int32_t lo = c.window > 0 ? std::max(s, k - c.window + 1) : s;
-    largest = 0;
-    for (int32_t l = lo; l <= k; ++l) largest = std::max(largest, std::fabs(double{x[l]}));
+    for (; next <= k; ++next) {
+      while (!falling.empty() && std::fabs(x[falling.back()]) <= std::fabs(x[next])) falling.pop_back();
+      falling.push_back(next);
+    }
+    while (!falling.empty() && falling.front() < lo) falling.pop_front();
+    const double largest = falling.empty() ? 0 : std::fabs(double{x[falling.front()]});
     // Ours is a float: its own rounding of the value comes on top.
     const double tolerance = 1e-5 * largest + std::fabs(ref.value[t]) * 0x1p-24;
     ASSERT_FALSE(calcplug::IsInvalidValue(ours[k]))
