@@ -1,0 +1,144 @@
+// A sector of the whole seeded market as a user reaches it: typed into the main window's keyboard
+// search, it opens the block detail panel, whose header names it and shows the price the quote
+// server pushes for it, moving as the market moves, and whose member list holds its members.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window/main_frame.h"
+#include "app/main_window/main_panel.h"
+#include "app/shell/page_controller/main_panel_controller.h"
+#include "base/text/encoding.h"
+#include "data_center/store/ptdb_engine.h"
+#include "panels/stock/block/block_stock_panel.h"
+#include "panels/stock/detail_host/detail_panel_faces.h"
+#include "panels/stock/single/quote_texts.h"
+#include "panels/stock/tests/grid_rows.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "shell/keyboard_search/keyboard_search_mgr.h"
+#include "testing/market/market_model.h"
+#include "testing/page_fixture/page_fixture.h"
+#include "testing/web_server/market_files.h"
+#include "ui/search_windows/keyboard_search_frame.h"
+#include "ui/search_windows/keybord_edit_ui.h"
+
+namespace {
+
+namespace market = qrvl_testing::market;
+
+class SectorByKeyboardTest : public qrvl_testing::PageFixture {
+ protected:
+  static std::shared_ptr<const market::MarketModel> Model() {
+    return market::MarketModel::Shared(market::MarketOptions{7, 20261217});
+  }
+  // Mid-morning, a simulated minute a tick: the members' prices move between two ticks.
+  qrvl_testing::quote::QuoteServerOptions QuoteOptions() const override {
+    qrvl_testing::quote::QuoteServerOptions options;
+    options.market = Model();
+    options.clock.start_seconds = 10 * 3600;
+    options.clock.speed = 60;
+    return options;
+  }
+  void SetUp() override {
+    PageFixture::SetUp();
+    // The program's search index follows the store's code tables, as the program's start sets it.
+    InstallKeyboardSearchHooks(*data_center::CPTDBEngine::GetInstance());
+    // The store's code table, block kinds and members are the seeded market's.
+    ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*Model()));
+  }
+
+  static std::string Code(int32_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", id % 1000000);
+    return text;
+  }
+  // The first industry with a few members: the one the test types.
+  static const market::Block& Sector() {
+    const auto& blocks = Model()->blocks();
+    auto it = std::find_if(blocks.begin(), blocks.end(), [](const market::Block& b) {
+      return b.kind == market::BlockKind::kIndustry && b.members.size() >= 3;
+    });
+    EXPECT_NE(blocks.end(), it);
+    return it == blocks.end() ? blocks.front() : *it;
+  }
+  BlockStockPanel* Block() const {
+    return static_cast<BlockStockPanel*>(panel()->controller()->GetDetailPanel(kDetailBlock));
+  }
+  // The sector's price the store holds now, as the header writes it; empty before its quote.
+  static std::wstring SectorPrice(const std::string& code) {
+    data_center::structs::HStockHq hq;
+    if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockData(8, code, hq) || hq.dNowPrice == 0 ||
+        hq.dNowPrice > 1e6) {
+      return L"";
+    }
+    return FormatQuotePrice(hq.dNowPrice, 2);
+  }
+  static const market::Security* Member(int32_t id) {
+    for (const market::Security& s : Model()->securities()) {
+      if (s.id == id) return &s;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithItsMembersAndMovingPrice) {
+  ASSERT_TRUE(OpenMainWindow());
+  Settle();
+  ASSERT_TRUE(WaitForLinkUp());
+  const market::Block& sector = Sector();
+  const std::wstring code = Utf8ToWide(Code(sector.id));
+  SCOPED_TRACE(WideToUtf8(code));
+
+  // The first digit opens the search over the window; the rest go to its edit.
+  KeyboardSearchFrame* search = frame_->keyboardSearch();
+  ASSERT_NE(nullptr, search);
+  SendMessageW(hwnd_, WM_CHAR, code[0], 0);
+  PumpUntilIdle();
+  ASSERT_TRUE(IsWindowVisible(search->GetHWND()));
+  ::SetFocus(search->GetHWND());
+  search->GetPaintManager().SetFocus(search->edit());
+  Type(code.substr(1));
+  ASSERT_EQ(code, std::wstring(search->edit()->GetText().GetData()));
+  ASSERT_TRUE(RunUntil([&] { return search->result_frame()->page() == SearchResultFrame::kMatches; }))
+      << "the search finds nothing";
+  Key(VK_RETURN);
+  Settle();
+  EXPECT_FALSE(IsWindowVisible(search->GetHWND()));
+
+  BlockStockPanel* block = Block();
+  ASSERT_NE(nullptr, block);
+  ASSERT_TRUE(block->IsVisible());
+  EXPECT_EQ(Utf8ToWide(sector.name), block->FindPanelControl(L"stockName")->GetText().GetData());
+  EXPECT_EQ(L"行业板块", std::wstring(block->FindPanelControl(L"stockType")->GetText().GetData()));
+
+  // Its members, as the member list holds them, are the seeded sector's.
+  std::vector<std::string> members;
+  for (int32_t id : sector.members) {
+    const market::Security* member = Member(id);
+    ASSERT_NE(nullptr, member);
+    members.push_back(std::to_string(member->market) + ":" + member->CodeText());
+  }
+  std::vector<std::string> rows = stock_panel_test::ModelRows(block->Constituents().grid()->GetDataModel());
+  std::sort(rows.begin(), rows.end());
+  std::sort(members.begin(), members.end());
+  EXPECT_EQ(members, rows);
+
+  // The price shown is the one the server pushed for the sector, and follows the market.
+  const auto shownPrice = [&] {
+    const std::wstring shown = block->FindPanelControl(L"stockPrice")->GetText().GetData();
+    return shown == SectorPrice(Code(sector.id)) ? shown : L"";
+  };
+  ASSERT_TRUE(TickUntil([&] { return !shownPrice().empty(); }, 10)) << "the sector's price is not shown";
+  const std::wstring first = shownPrice();
+  EXPECT_TRUE(TickUntil([&] {
+    const std::wstring now = shownPrice();
+    return !now.empty() && now != first;
+  }, 10)) << WideToUtf8(first) << " never moved";
+  SavePagePng("sector_by_keyboard");
+}
+
+}  // namespace
