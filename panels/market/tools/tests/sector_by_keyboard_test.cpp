@@ -1,6 +1,7 @@
 // A sector of the whole seeded market as a user reaches it: typed into the main window's keyboard
 // search, it opens the block detail panel, whose header names it and shows the price the quote
-// server pushes for it, moving as the market moves, and whose member list holds its members.
+// server pushes for it, and whose member list holds its members and, on the members' tab, draws
+// their names beside the prices pushed for them; both prices move as the market moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "shell/keyboard_search/keyboard_search_mgr.h"
 #include "testing/market/market_model.h"
+#include "platform/gdi_recorder.h"
 #include "testing/page_fixture/page_fixture.h"
 #include "testing/web_server/market_files.h"
 #include "ui/search_windows/keyboard_search_frame.h"
@@ -69,13 +71,31 @@ class SectorByKeyboardTest : public qrvl_testing::PageFixture {
     return static_cast<BlockStockPanel*>(panel()->controller()->GetDetailPanel(kDetailBlock));
   }
   // The sector's price the store holds now, as the header writes it; empty before its quote.
-  static std::wstring SectorPrice(const std::string& code) {
+  static std::wstring SectorPrice(const std::string& code) { return StorePrice(8, code); }
+  // A quote's price as the panels write it; empty before a quote came (the store's blank holds
+  // a placeholder far above any price).
+  static std::wstring StorePrice(int16_t market, const std::string& code) {
     data_center::structs::HStockHq hq;
-    if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockData(8, code, hq) || hq.dNowPrice == 0 ||
+    if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockData(market, code, hq) || hq.dNowPrice <= 0 ||
         hq.dNowPrice > 1e6) {
       return L"";
     }
     return FormatQuotePrice(hq.dNowPrice, 2);
+  }
+  // The member's store price when the member list draws it on the member's row; else empty.
+  std::wstring ShownPriceOf(const market::Security& member) {
+    const std::wstring price = StorePrice(static_cast<int16_t>(member.market), member.CodeText());
+    if (price.empty()) return L"";
+    // On the name's own row: the price's text crosses the name's line.
+    const platform::gdi::DrawOps texts = Repaint(hwnd_).In("component_stocks_list").Of("text");
+    for (const platform::gdi::DrawOp& name : texts.ops()) {
+      if (name.text != Utf8ToWide(member.name)) continue;
+      const LONG line = (name.rect.top + name.rect.bottom) / 2;
+      for (const platform::gdi::DrawOp& op : texts.ops()) {
+        if (op.text == price && op.rect.top <= line && line < op.rect.bottom) return price;
+      }
+    }
+    return L"";
   }
   static const market::Security* Member(int32_t id) {
     for (const market::Security& s : Model()->securities()) {
@@ -85,7 +105,7 @@ class SectorByKeyboardTest : public qrvl_testing::PageFixture {
   }
 };
 
-TEST_F(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithItsMembersAndMovingPrice) {
+TEST_F(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithNamedMembersAndMovingPrices) {
   ASSERT_TRUE(OpenMainWindow());
   Settle();
   ASSERT_TRUE(WaitForLinkUp());
@@ -138,6 +158,28 @@ TEST_F(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithItsMembersAndMovingPri
     const std::wstring now = shownPrice();
     return !now.empty() && now != first;
   }, 10)) << WideToUtf8(first) << " never moved";
+
+  // The members' tab opens the member list: a member's name is drawn with the price the server
+  // pushed for it, and that price follows the market.
+  DuiLib::CControlUI* membersTab = block->GetManager()->FindSubControlByName(block, L"simple_analysis_tab_block_stock");
+  ASSERT_NE(nullptr, membersTab);
+  ASSERT_TRUE(membersTab->Activate());
+  Settle();
+  std::wstring memberPrice;
+  const market::Security* drawn = nullptr;
+  ASSERT_TRUE(TickUntil([&] {
+    for (int32_t id : sector.members) {
+      drawn = Member(id);
+      memberPrice = drawn ? ShownPriceOf(*drawn) : L"";
+      if (!memberPrice.empty()) return true;
+    }
+    return false;
+  }, 10)) << "no member is drawn with its name and price";
+  SCOPED_TRACE(drawn->name);
+  EXPECT_TRUE(TickUntil([&] {
+    const std::wstring now = ShownPriceOf(*drawn);
+    return !now.empty() && now != memberPrice;
+  }, 10)) << WideToUtf8(memberPrice) << " never moved";
   SavePagePng("sector_by_keyboard");
 }
 
