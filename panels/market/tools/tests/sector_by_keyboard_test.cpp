@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,13 +16,10 @@
 #include "panels/stock/block/block_stock_panel.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/single/quote_texts.h"
+#include "panels/market/tools/tests/seeded_market_page_fixture.h"
 #include "panels/stock/tests/grid_rows.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
-#include "shell/keyboard_search/keyboard_search_mgr.h"
-#include "testing/market/market_model.h"
 #include "platform/gdi_recorder.h"
-#include "testing/page_fixture/page_fixture.h"
-#include "testing/web_server/market_files.h"
 #include "ui/search_windows/keyboard_search_frame.h"
 #include "ui/search_windows/keybord_edit_ui.h"
 
@@ -32,41 +27,8 @@ namespace {
 
 namespace market = qrvl_testing::market;
 
-class SectorByKeyboardTest : public qrvl_testing::PageFixture {
+class SectorByKeyboardTest : public market_tools_test::SeededMarketPageTest {
  protected:
-  static std::shared_ptr<const market::MarketModel> Model() {
-    return market::MarketModel::Shared(market::MarketOptions{7, 20261217});
-  }
-  // Mid-morning, a simulated minute a tick: the members' prices move between two ticks.
-  qrvl_testing::quote::QuoteServerOptions QuoteOptions() const override {
-    qrvl_testing::quote::QuoteServerOptions options;
-    options.market = Model();
-    options.clock.start_seconds = 10 * 3600;
-    options.clock.speed = 60;
-    return options;
-  }
-  void SetUp() override {
-    PageFixture::SetUp();
-    // The program's search index follows the store's code tables, as the program's start sets it.
-    InstallKeyboardSearchHooks(*data_center::CPTDBEngine::GetInstance());
-    // The store's code table, block kinds and members are the seeded market's.
-    ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*Model()));
-  }
-
-  static std::string Code(int32_t id) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", id % 1000000);
-    return text;
-  }
-  // The first industry with a few members: the one the test types.
-  static const market::Block& Sector() {
-    const auto& blocks = Model()->blocks();
-    auto it = std::find_if(blocks.begin(), blocks.end(), [](const market::Block& b) {
-      return b.kind == market::BlockKind::kIndustry && b.members.size() >= 3;
-    });
-    EXPECT_NE(blocks.end(), it);
-    return it == blocks.end() ? blocks.front() : *it;
-  }
   BlockStockPanel* Block() const {
     return static_cast<BlockStockPanel*>(panel()->controller()->GetDetailPanel(kDetailBlock));
   }
@@ -96,12 +58,6 @@ class SectorByKeyboardTest : public qrvl_testing::PageFixture {
       }
     }
     return L"";
-  }
-  static const market::Security* Member(int32_t id) {
-    for (const market::Security& s : Model()->securities()) {
-      if (s.id == id) return &s;
-    }
-    return nullptr;
   }
 };
 
