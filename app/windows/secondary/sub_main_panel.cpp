@@ -428,7 +428,9 @@ void SubMainPanel::ShowBlockStock(const std::wstring& code, const std::wstring& 
                                   int applyOption, int option, global::ZBConfigs) {
   LogInfo(L"[SubMainPanel] SubMainPanel::ShowSingleStock, code[%s].", code);
   if (m_controller)
-    m_controller->AsyncShowBlockStock(1, code, name, enterCommandId, applyOption != 0, static_cast<uint16_t>(option),
+    // Blocks are securities of market 8: under another market the panel would bind a code the
+    // code table does not hold, without a name or a quote.
+    m_controller->AsyncShowBlockStock(8, code, name, enterCommandId, applyOption != 0, static_cast<uint16_t>(option),
                                       m_ownerPump);
 }
 
