@@ -179,7 +179,7 @@ bool CDrawObjMgr::WriteObjects(const std::wstring& path) {
   if (!file_.OpenWrite(path)) return false;
   bool ok = CDrawBase::WriteInt(file_, static_cast<int64_t>(objects_.size()));
   for (const auto& object : objects_) {
-    ok = ok && file_.WriteRecord(GetToolName(object->m_type)) && object->Serialize(file_, true);
+    ok = ok && file_.WriteRecord(GetToolName(object->Type())) && object->Serialize(file_, true);
   }
   const bool stored = file_.Close();
   if (!ok || !stored) {
@@ -193,7 +193,7 @@ bool CDrawObjMgr::WriteObjects(const std::wstring& path) {
 CDrawBase* CDrawObjMgr::CreateObject(int tool) {
   std::unique_ptr<CDrawBase> object = NewDrawObject(tool);
   if (!object) return nullptr;
-  object->m_type = tool;
+  object->SetType(tool);
   object->OnTypeSet();
   objects_.push_back(std::move(object));
   return objects_.back().get();
@@ -286,7 +286,7 @@ void CDrawObjMgr::SetWidth(int width) {
     default_width = width;
     return;
   }
-  selected_->m_width = width;
+  selected_->SetWidth(width);
   Commit();
 }
 
@@ -296,14 +296,14 @@ void CDrawObjMgr::SetColor(COLORREF colour) {
     default_color = colour;
     return;
   }
-  selected_->m_color = colour;
+  selected_->SetColor(colour);
   if (owner_) owner_->Invalidate(nullptr);
   Commit();
 }
 
 void CDrawObjMgr::EditSelectedText() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (selected_ == nullptr || selected_->m_type != kToolTextId || selected_->MutableText() == nullptr) return;
+  if (selected_ == nullptr || selected_->Type() != kToolTextId || selected_->MutableText() == nullptr) return;
   std::wstring text = *selected_->MutableText();
   if (!RunTextPrompt(owner_ ? owner_->GetHWND() : nullptr, &text)) return;
   *selected_->MutableText() = text;
@@ -361,16 +361,16 @@ int CDrawObjMgr::OnLButtonDown(int x, int y) {
     dirty = true;
     const TimePricePoint at = XYToTimePrice(x, y);
     const int points = std::min(selected_->GetPointCount(), CDrawBase::kMaxPoints);
-    for (int i = 0; i < points; ++i) selected_->m_points[i] = at;
-    selected_->m_count = 1;
-    selected_->m_color = default_color;
-    selected_->m_width = default_width;
+    for (int i = 0; i < points; ++i) selected_->SetAnchor(i, at);
+    selected_->SetAnchorCount(1);
+    selected_->SetColor(default_color);
+    selected_->SetWidth(default_width);
     last_placed_ = POINT{x, y};
-    if (selected_->m_count < selected_->GetPlacedCount()) {
+    if (selected_->AnchorCount() < selected_->GetPlacedCount()) {
       state_ = kStatePlacing;
       anchor_index_ = 1;
     } else {
-      if (selected_->m_type == kToolTextId) {
+      if (selected_->Type() == kToolTextId) {
         std::wstring text;
         if (RunTextPrompt(owner_->GetHWND(), &text)) {
           if (selected_->MutableText()) *selected_->MutableText() = text;
@@ -399,11 +399,11 @@ int CDrawObjMgr::OnMouseMove(int x, int y) {
   if (mode_ == kModeDrawing) ShowCursor(IDC_CROSS);
   if (state_ == kStatePlacing && selected_ != nullptr && anchor_index_ < CDrawBase::kMaxPoints &&
       Distance(last_placed_, x, y) >= 2) {
-    selected_->m_count = anchor_index_ + 1;
-    const TimePricePoint kept = selected_->m_points[anchor_index_];
+    selected_->SetAnchorCount(anchor_index_ + 1);
+    const TimePricePoint kept = selected_->Anchor(anchor_index_);
     selected_->SetPoint(POINT{x, y}, anchor_index_, *this);
     if (!selected_->CheckPoints(*this)) {
-      selected_->m_points[anchor_index_] = kept;
+      selected_->SetAnchor(anchor_index_, kept);
       selected_->CheckPoints(*this);
     }
     owner_->Invalidate(nullptr);
@@ -453,14 +453,14 @@ int CDrawObjMgr::OnLButtonUp(int x, int y) {
   } else if (state_ == kStatePlacing && selected_ != nullptr) {
     if (!(anchor_index_ > 0 && Distance(last_placed_, x, y) < 2) && anchor_index_ < CDrawBase::kMaxPoints) {
       const int placed = anchor_index_;
-      const TimePricePoint kept = selected_->m_points[placed];
+      const TimePricePoint kept = selected_->Anchor(placed);
       selected_->SetPoint(POINT{x, y}, placed, *this);
       anchor_index_ += 1;
-      selected_->m_count = anchor_index_;
+      selected_->SetAnchorCount(anchor_index_);
       last_placed_ = POINT{x, y};
-      if (selected_->m_count >= selected_->GetPlacedCount()) {
+      if (selected_->AnchorCount() >= selected_->GetPlacedCount()) {
         if (!selected_->CheckPoints(*this)) {
-          selected_->m_points[placed] = kept;
+          selected_->SetAnchor(placed, kept);
           selected_->CheckPoints(*this);
         }
         state_ = kStateIdle;

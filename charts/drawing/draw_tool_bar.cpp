@@ -115,8 +115,8 @@ void CDrawToolBar::UpdateColorWidthBtn() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   if (m_pStore == nullptr) return;
   const CDrawBase* selected = m_pStore->selected();
-  const COLORREF colour = selected ? selected->m_color : m_pStore->default_color;
-  const int width = selected ? selected->m_width : m_pStore->default_width;
+  const COLORREF colour = selected ? selected->Color() : m_pStore->default_color;
+  const int width = selected ? selected->Width() : m_pStore->default_width;
   if (auto* c = m_colorBar.GetPaintManager().FindControl(L"colorbtn")) c->SetBkColor(ToolkitColour(colour));
   if (auto* w = m_widthBar.GetPaintManager().FindControl(L"widthbtn")) w->SetText(std::to_wstring(width).c_str());
 }

@@ -57,16 +57,16 @@ TEST_F(DrawFilesTest, OneOfEachClassIsWrittenAgainByteForByte) {
   std::set<std::string> classes;
   for (size_t i = 0; i < want_types.size(); ++i) {
     const CDrawBase& object = *store->objects()[i];
-    EXPECT_EQ(want_types[i], object.m_type) << i;
+    EXPECT_EQ(want_types[i], object.Type()) << i;
     classes.insert(typeid(object).name());
   }
   EXPECT_EQ(17u, classes.size());
   const CDrawBase& mw = *store->objects()[3];
-  EXPECT_EQ(5, mw.m_count);
-  EXPECT_EQ(3, mw.m_width);
-  EXPECT_EQ(0x0000FF00u, mw.m_color);
-  EXPECT_EQ(LinearChart::Key(5), mw.m_points[4].time);
-  EXPECT_DOUBLE_EQ(10, mw.m_points[4].price);
+  EXPECT_EQ(5, mw.AnchorCount());
+  EXPECT_EQ(3, mw.Width());
+  EXPECT_EQ(0x0000FF00u, mw.Color());
+  EXPECT_EQ(LinearChart::Key(5), mw.Anchor(4).time);
+  EXPECT_DOUBLE_EQ(10, mw.Anchor(4).price);
   auto* text = dynamic_cast<CDrawText*>(store->objects()[7].get());
   ASSERT_NE(nullptr, text);
   EXPECT_EQ(std::wstring(L"高点") + L'\r' + L"回落 a", text->m_text);
@@ -90,12 +90,13 @@ TEST_F(DrawFilesTest, ChangedObjectsComeBackFromTheirFile) {
     store->SetStockPeriod(1, L"600000", 0);
     int i = 0;
     for (const auto& object : store->objects()) {
-      object->m_color = 0x00102030u + static_cast<COLORREF>(i);
-      object->m_width = 1 + i % 4;
-      object->m_points[0].price += 0.125 * i;
+      object->SetColor(0x00102030u + static_cast<COLORREF>(i));
+      object->SetWidth(1 + i % 4);
+      object->SetAnchor(0, {object->Anchor(0).time, object->Anchor(0).price + 0.125 * i});
       if (object->MutableText()) *object->MutableText() = L"第一行\r\rthird";
-      Kept k{object->m_type, object->m_width, object->m_count, object->m_color,
-             std::vector<TimePricePoint>(object->m_points, object->m_points + object->m_count),
+      std::vector<TimePricePoint> anchors;
+      for (int p = 0; p < object->AnchorCount(); ++p) anchors.push_back(object->Anchor(p));
+      Kept k{object->Type(), object->Width(), object->AnchorCount(), object->Color(), anchors,
              object->MutableText() ? *object->MutableText() : L""};
       kept.push_back(k);
       ++i;
@@ -109,13 +110,13 @@ TEST_F(DrawFilesTest, ChangedObjectsComeBackFromTheirFile) {
   ASSERT_EQ(kept.size(), store->objects().size());
   for (size_t i = 0; i < kept.size(); ++i) {
     CDrawBase& object = *store->objects()[i];
-    EXPECT_EQ(kept[i].type, object.m_type) << i;
-    EXPECT_EQ(kept[i].colour, object.m_color) << i;
-    EXPECT_EQ(kept[i].width, object.m_width) << i;
-    ASSERT_EQ(kept[i].count, object.m_count) << i;
-    for (int p = 0; p < object.m_count; ++p) {
-      EXPECT_EQ(kept[i].points[p].time, object.m_points[p].time) << i << "/" << p;
-      EXPECT_DOUBLE_EQ(kept[i].points[p].price, object.m_points[p].price) << i << "/" << p;
+    EXPECT_EQ(kept[i].type, object.Type()) << i;
+    EXPECT_EQ(kept[i].colour, object.Color()) << i;
+    EXPECT_EQ(kept[i].width, object.Width()) << i;
+    ASSERT_EQ(kept[i].count, object.AnchorCount()) << i;
+    for (int p = 0; p < object.AnchorCount(); ++p) {
+      EXPECT_EQ(kept[i].points[p].time, object.Anchor(p).time) << i << "/" << p;
+      EXPECT_DOUBLE_EQ(kept[i].points[p].price, object.Anchor(p).price) << i << "/" << p;
     }
     EXPECT_EQ(kept[i].text, object.MutableText() ? *object.MutableText() : L"") << i;
   }

@@ -137,27 +137,27 @@ class DrawToolBarTest : public platform::testing::UiTest {
 
 TEST_F(DrawToolBarTest, ColourGoesToTheSelectionOrToLaterObjects) {
   CDrawBase* first = AddSegment();
-  const COLORREF before = first->m_color;
+  const COLORREF before = first->Color();
   // Nothing selected: the default for later objects.
   ExpectChooseColor(0x000000FF);
   ASSERT_TRUE(Click(tb_, L"color"));
   EXPECT_EQ(0x000000FFu, store_.default_color);
-  EXPECT_EQ(before, first->m_color);
+  EXPECT_EQ(before, first->Color());
   EXPECT_EQ(0xFFFF0000u, SwatchColour());  // shown as 0xFFRRGGBB
   CDrawBase* second = AddSegment();
-  EXPECT_EQ(0x000000FFu, second->m_color);
+  EXPECT_EQ(0x000000FFu, second->Color());
   // With an object selected: that object only, saved at once.
   store_.SetSelected(first);
   ExpectChooseColor(0x0000FF00);
   ASSERT_TRUE(Click(tb_, L"color"));
-  EXPECT_EQ(0x0000FF00u, first->m_color);
-  EXPECT_EQ(0x000000FFu, second->m_color);
+  EXPECT_EQ(0x0000FF00u, first->Color());
+  EXPECT_EQ(0x000000FFu, second->Color());
   EXPECT_EQ(0x000000FFu, store_.default_color);
   EXPECT_FALSE(store_.dirty);
   // A cancelled dialog changes nothing.
   ExpectChooseColor(std::nullopt);
   ASSERT_TRUE(Click(tb_, L"color"));
-  EXPECT_EQ(0x0000FF00u, first->m_color);
+  EXPECT_EQ(0x0000FF00u, first->Color());
   EXPECT_EQ(0x000000FFu, store_.default_color);
   EXPECT_EQ(0xFF00FF00u, SwatchColour());
 }
@@ -169,7 +169,7 @@ TEST_F(DrawToolBarTest, WidthMenuSetsTheSelectionsWidth) {
   HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
   ASSERT_NE(nullptr, menu);
   ASSERT_TRUE(Click(menu, L"menu_width3"));
-  EXPECT_EQ(3, segment->m_width);
+  EXPECT_EQ(3, segment->Width());
   EXPECT_EQ(1, store_.default_width);
   EXPECT_EQ(L"3", std::wstring(Ctl(toolbar_->WidthBarWindow(), L"widthbtn")->GetText().GetData()));
 }
@@ -392,8 +392,8 @@ TEST_F(DrawToolBarTest, ASegmentDrawnWithTheToolBarIsKeptPerSecurityAndPeriod) {
   fresh.SetFolder(folder_.wstring());
   ASSERT_TRUE(fresh.SetStockPeriod(1, L"600000", 0));
   ASSERT_EQ(1u, fresh.objects().size());
-  EXPECT_EQ(store_.objects()[0]->m_points[1].time, fresh.objects()[0]->m_points[1].time);
-  EXPECT_DOUBLE_EQ(30, fresh.objects()[0]->m_points[1].price);
+  EXPECT_EQ(store_.objects()[0]->Anchor(1).time, fresh.objects()[0]->Anchor(1).time);
+  EXPECT_DOUBLE_EQ(30, fresh.objects()[0]->Anchor(1).price);
 }
 
 TEST_F(DrawToolBarTest, ChartWithOneObjectOfEveryClass) {
