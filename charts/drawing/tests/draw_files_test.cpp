@@ -71,7 +71,7 @@ TEST_F(DrawFilesTest, OneOfEachClassIsWrittenAgainByteForByte) {
   ASSERT_NE(nullptr, text);
   EXPECT_EQ(std::wstring(L"高点") + L'\r' + L"回落 a", text->m_text);
 
-  store->dirty = true;
+  store->MarkDirty();
   ASSERT_TRUE(store->SaveDrawFile());
   EXPECT_EQ(golden_, ReadAll(folder_ / "1_600000_0.draw"));
 }
@@ -101,9 +101,9 @@ TEST_F(DrawFilesTest, ChangedObjectsComeBackFromTheirFile) {
       kept.push_back(k);
       ++i;
     }
-    store->dirty = true;
+    store->MarkDirty();
     store->SetStockPeriod(1, L"600001", 0);  // saves the first pair
-    EXPECT_FALSE(store->dirty);
+    EXPECT_FALSE(store->dirty());
   }
   auto store = Store();
   ASSERT_TRUE(store->SetStockPeriod(1, L"600000", 0));

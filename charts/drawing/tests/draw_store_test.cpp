@@ -145,7 +145,7 @@ TEST_F(DrawStoreTest, TwoClicksWriteTheTenRecordFileAtOnce) {
   EXPECT_EQ(CDrawObjMgr::kStateIdle, store_->state());
   // On disk without a switch, byte for byte.
   EXPECT_EQ(RecordsFile(Join({{L"1"}, SegmentRecords(1, 12.3, 4, 15.5)})), ReadBytes(File("1_600000_0.draw")));
-  EXPECT_FALSE(store_->dirty);
+  EXPECT_FALSE(store_->dirty());
 
   // Deleting everything leaves the one record 0.
   store_->DeleteAll();
@@ -229,7 +229,7 @@ TEST_F(DrawStoreTest, MouseGestures) {
          EXPECT_EQ(1, t.prompts_);
          EXPECT_TRUE(t.store_->objects().empty());
          EXPECT_EQ(nullptr, t.store_->selected());
-         EXPECT_TRUE(t.store_->dirty);
+         EXPECT_TRUE(t.store_->dirty());
        }},
       {"a right click finishes the free polyline", true, 59,
        [](DrawStoreTest& t) { t.Click(1, 10); t.Click(3, 14); t.Move(6, 11); },
@@ -271,7 +271,7 @@ TEST_F(DrawStoreTest, MouseGestures) {
        [](DrawStoreTest& t) {
          EXPECT_TRUE(t.store_->objects().empty());
          EXPECT_EQ(nullptr, t.store_->selected());
-         EXPECT_TRUE(t.store_->dirty);
+         EXPECT_TRUE(t.store_->dirty());
          EXPECT_EQ(23, t.store_->tool());
        }},
       {"a press off the bars does nothing", true, 21,
@@ -357,7 +357,7 @@ TEST_F(DrawStoreTest, AFailedSaveLeavesThePreviousFileWhole) {
   });
   DrawSegment(8, 10, 12, 20);
   EXPECT_EQ(1, attempts);
-  EXPECT_TRUE(store_->dirty);  // a later save tries again
+  EXPECT_TRUE(store_->dirty());  // a later save tries again
   EXPECT_EQ(saved, ReadBytes(File("1_600000_0.draw")));
   store_->SetFileWriter(nullptr);
   EXPECT_TRUE(store_->SaveDrawFile());
@@ -481,7 +481,7 @@ TEST_F(DrawStoreTest, DrawsOnlyObjectsOnTheChart) {
   const auto ops = rec.ops();
   EXPECT_EQ(1u, ops.Of("line").size());       // the first object only
   EXPECT_EQ(2u, ops.Of("pat_blt").size());    // and its two anchors
-  store_->shown = false;
+  store_->SetShown(false);
   rec.Clear();
   store_->Draw(dc, RECT{0, 0, 280, 300});
   EXPECT_TRUE(rec.ops().empty());

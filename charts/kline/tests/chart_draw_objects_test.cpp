@@ -270,7 +270,7 @@ TEST_F(KLineDrawObjectsTest, MenuCommandsReachTheToolBarForThisChartsObjects) {
   PumpUntilIdle();
   EXPECT_EQ(&chart->DrawStore(), toolbar_->store());
   EXPECT_EQ(0x00336699u, segment->Color());
-  EXPECT_FALSE(chart->DrawStore().dirty);  // saved at once
+  EXPECT_FALSE(chart->DrawStore().dirty());  // saved at once
 
   // Edit text on a text object opens the text dialog over the chart.
   chart->DrawStore().SetTool(CDrawObjMgr::kModeDrawing, 54);
@@ -333,7 +333,7 @@ TEST_F(KLineDrawObjectsTest, PictureOfAChartWithDrawingsAndTheToolBar) {
   StoreSegment(*chart, POINT{chart->IndexToCenterX(last - 90), bottom - 40},
                POINT{chart->IndexToCenterX(last - 20), top + 40});
   // A golden section over a later span and an up arrow under a late bar.
-  store.default_color = 0x0000A5FF;
+  store.SetDefaultColor(0x0000A5FF);
   store.SetTool(CDrawObjMgr::kModeDrawing, 2);
   const POINT g1{chart->IndexToCenterX(last - 60), top + 30}, g2{chart->IndexToCenterX(last - 10), bottom - 30};
   store.OnLButtonDown(g1.x, g1.y);
