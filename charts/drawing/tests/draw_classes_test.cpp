@@ -214,22 +214,22 @@ TEST_F(DrawClassesTest, EquidistantSetWithItsThirdAnchorOnTheBaseLineSpreadsTwoP
 
 TEST_F(DrawClassesTest, TextIsCutIntoLinesAtCarriageReturns) {
   auto text = Make<CDrawText>(54, {{10, LinearChart::Price(100)}});
-  text->m_text = std::wstring(L"a") + L'\r' + L'\r' + L"b";
+  *text->MutableText() = std::wstring(L"a") + L'\r' + L'\r' + L"b";
   const DrawOps ops = DrawOf(*text).Of("text");
   std::vector<std::wstring> drawn;
   for (const auto& op : ops.ops()) {
     if (!op.text.empty()) drawn.push_back(op.text);
   }
   EXPECT_EQ((std::vector<std::wstring>{L"a", L"b"}), drawn);
-  EXPECT_EQ(48, text->m_boxHeight);  // three lines, the middle one empty
-  EXPECT_EQ(24, text->m_boxWidth);   // (1 + 0 + 1) cells of 12
+  EXPECT_EQ(48, text->BoxHeight());  // three lines, the middle one empty
+  EXPECT_EQ(24, text->BoxWidth());   // (1 + 0 + 1) cells of 12
   EXPECT_TRUE(Hit(*text, 120, 140));
   EXPECT_FALSE(Hit(*text, 130, 140));
 
   auto empty = Make<CDrawText>(54, {{10, LinearChart::Price(100)}});
   DrawOf(*empty);
-  EXPECT_EQ(0, empty->m_boxWidth);
-  EXPECT_EQ(0, empty->m_boxHeight);
+  EXPECT_EQ(0, empty->BoxWidth());
+  EXPECT_EQ(0, empty->BoxHeight());
   EXPECT_FALSE(Hit(*empty, 105, 100));
   // CJK ideographs count twice.
   EXPECT_EQ(2, CDrawText::CountWideChars(L"a中文"));

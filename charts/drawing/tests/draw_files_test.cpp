@@ -69,7 +69,7 @@ TEST_F(DrawFilesTest, OneOfEachClassIsWrittenAgainByteForByte) {
   EXPECT_DOUBLE_EQ(10, mw.Anchor(4).price);
   auto* text = dynamic_cast<CDrawText*>(store->objects()[7].get());
   ASSERT_NE(nullptr, text);
-  EXPECT_EQ(std::wstring(L"高点") + L'\r' + L"回落 a", text->m_text);
+  EXPECT_EQ(std::wstring(L"高点") + L'\r' + L"回落 a", text->Text());
 
   store->MarkDirty();
   ASSERT_TRUE(store->SaveDrawFile());
@@ -124,7 +124,7 @@ TEST_F(DrawFilesTest, ChangedObjectsComeBackFromTheirFile) {
 
 TEST_F(DrawFilesTest, ATextLongerThanAnObjectHoldsIsCutWhenSaved) {
   CDrawText text;
-  text.m_text = std::wstring(CDrawText::kMaxTextChars + 50, L'x');
+  *text.MutableText() = std::wstring(CDrawText::kMaxTextChars + 50, L'x');
   // Written and read back through the object's own records.
   CFileKeep file;
   std::string bytes;
@@ -139,7 +139,7 @@ TEST_F(DrawFilesTest, ATextLongerThanAnObjectHoldsIsCutWhenSaved) {
   CDrawText back;
   ASSERT_TRUE(file.OpenRead((folder_ / "t.draw").wstring()));
   ASSERT_TRUE(back.Serialize(file, false));
-  EXPECT_EQ(CDrawText::kMaxTextChars, back.m_text.size());
+  EXPECT_EQ(CDrawText::kMaxTextChars, back.Text().size());
 }
 
 }  // namespace
