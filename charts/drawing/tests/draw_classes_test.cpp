@@ -116,8 +116,8 @@ TEST_F(DrawClassesTest, FactoryGivesEachToolItsCountsAndOffScreenFlags) {
     auto object = Make(c.tool, {});
     EXPECT_EQ(c.points, object->GetPointCount()) << c.tool;
     EXPECT_EQ(c.placed, object->GetPlacedCount()) << c.tool;
-    EXPECT_EQ(c.off_x, object->AllowsOffX()) << c.tool;
-    EXPECT_EQ(c.off_y, object->AllowsOffY()) << c.tool;
+    EXPECT_EQ(c.off_x != 0, object->AllowsOffX()) << c.tool;
+    EXPECT_EQ(c.off_y != 0, object->AllowsOffY()) << c.tool;
   }
   // Tools known by name only create nothing.
   for (int tool : {7, 12, 16, 25, 27, 40, 60}) EXPECT_EQ(nullptr, NewDrawObject(tool)) << tool;
@@ -404,7 +404,7 @@ TEST_F(DrawClassesTest, LinesAndArrows) {
   EXPECT_EQ(600, ray->DrawnEnd().x);
 
   auto horizontal = Make<CDrawHVLine>(1, {{10, 30}});
-  EXPECT_EQ(1, horizontal->AllowsOffX());
+  EXPECT_TRUE(horizontal->AllowsOffX());
   DrawOf(*horizontal);
   EXPECT_TRUE(Hit(*horizontal, 590, 103));
 }
