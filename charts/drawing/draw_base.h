@@ -72,7 +72,22 @@ class CDrawBase {
   static bool WriteInt(IDataKeep& file, int64_t value);
   static bool WriteDouble(IDataKeep& file, double value);
 
-  COLORREF m_color = 0x00FF0000;  // 0x00BBGGRR, used as it is for GDI
+  COLORREF Color() const { return m_color; }  // 0x00BBGGRR, used as it is for GDI
+  void SetColor(COLORREF colour) { m_color = colour; }
+  int32_t Width() const { return m_width; }
+  void SetWidth(int32_t width) { m_width = width; }
+  int32_t Type() const { return m_type; }
+  void SetType(int32_t type) { m_type = type; }
+  // The anchors placed so far (0 to kMaxPoints); Anchor(i) for i below kMaxPoints.
+  int32_t AnchorCount() const { return m_count; }
+  void SetAnchorCount(int32_t count) { m_count = count; }
+  const TimePricePoint& Anchor(int i) const { return m_points[i]; }
+  void SetAnchor(int i, const TimePricePoint& at) { m_points[i] = at; }
+  bool AllowsOffX() const { return m_allowOffX != 0; }
+  bool AllowsOffY() const { return m_allowOffY != 0; }
+
+ protected:
+  COLORREF m_color = 0x00FF0000;
   int32_t m_width = 1;
   TimePricePoint m_points[kMaxPoints];
   int32_t m_type = 0;

@@ -84,9 +84,9 @@ void ConfirmDeleteWnd::Notify(DuiLib::TNotifyUI& msg) {
 void InstallDrawTextPrompt() {
   SetDrawTextPrompt([](HWND parent, std::wstring* text) {
     SetTextWnd dialog;
-    dialog.m_text = *text;
+    dialog.SetText(*text);
     if (!dialog.DoModal(parent)) return false;
-    *text = dialog.m_text;
+    *text = dialog.text();
     return true;
   });
 }

@@ -18,18 +18,22 @@ class SetTextWnd : public DuiLib::WindowImplBase {
   // The longest text the edit takes: what a text object keeps.
   static constexpr unsigned kMaxChars = 10239;
 
-  // Runs the dialog over `parent` starting with m_text; true on OK, with the edit's text in
-  // m_text (line breaks as U+000D). The close button counts as cancel.
+  // Runs the dialog over `parent` starting with text(); true on OK, with the edit's text in
+  // text() (line breaks as U+000D). The close button counts as cancel.
   bool DoModal(HWND parent);
 
-  std::wstring m_text;
-  int m_result = 0;
+  const std::wstring& text() const { return m_text; }
+  void SetText(const std::wstring& text) { m_text = text; }
 
  protected:
   const wchar_t* GetWindowClassName() const override { return L"settext"; }
   DuiLib::CDuiString GetSkinFile() override { return L"draw_layout/SetText.xml"; }
   void InitWindow() override;
   void Notify(DuiLib::TNotifyUI& msg) override;
+
+ private:
+  std::wstring m_text;
+  int m_result = 0;
 };
 
 class ConfirmDeleteWnd : public DuiLib::WindowImplBase {
@@ -37,12 +41,13 @@ class ConfirmDeleteWnd : public DuiLib::WindowImplBase {
   // Runs the confirmation over `owner`; true when the user pressed OK.
   bool DoModal(HWND owner);
 
-  int m_result = 0;
-
  protected:
   const wchar_t* GetWindowClassName() const override { return L"ConfirmDelete"; }
   DuiLib::CDuiString GetSkinFile() override { return L"draw_layout/ConfirmDelete.xml"; }
   void Notify(DuiLib::TNotifyUI& msg) override;
+
+ private:
+  int m_result = 0;
 };
 
 // Makes SetTextWnd the store's text prompt (new text objects, "edit text").

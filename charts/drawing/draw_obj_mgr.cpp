@@ -110,7 +110,7 @@ bool CDrawObjMgr::LoadDrawFile() {
     const std::wstring old_path = folder_ + L"/" + code_ + L"_" + std::to_wstring(period_) + L".draw";
     if (FileExists(old_path)) {
       const bool read = ReadObjects(old_path);
-      if (read) dirty = true;
+      if (read) dirty_ = true;
       return read;
     }
   }
@@ -152,10 +152,10 @@ bool CDrawObjMgr::ReadObjects(const std::wstring& path) {
     file_.Close();
     ClearObjects();
     SetAside(path, damage);
-    dirty = false;
+    dirty_ = false;
     return false;
   }
-  dirty = false;
+  dirty_ = false;
   file_.Close();
   return true;
 }
@@ -169,7 +169,7 @@ void CDrawObjMgr::SetAside(const std::wstring& path, const std::string& reason) 
 
 bool CDrawObjMgr::SaveDrawFile() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (!dirty) return true;
+  if (!dirty_) return true;
   const std::wstring path = DrawFilePath();
   if (path.empty()) return false;
   return WriteObjects(path);
@@ -179,21 +179,21 @@ bool CDrawObjMgr::WriteObjects(const std::wstring& path) {
   if (!file_.OpenWrite(path)) return false;
   bool ok = CDrawBase::WriteInt(file_, static_cast<int64_t>(objects_.size()));
   for (const auto& object : objects_) {
-    ok = ok && file_.WriteRecord(GetToolName(object->m_type)) && object->Serialize(file_, true);
+    ok = ok && file_.WriteRecord(GetToolName(object->Type())) && object->Serialize(file_, true);
   }
   const bool stored = file_.Close();
   if (!ok || !stored) {
     fw::log::LogWarning(L"CDrawObjMgr::WriteObjects could not store %s", path.c_str());
     return false;
   }
-  dirty = false;
+  dirty_ = false;
   return true;
 }
 
 CDrawBase* CDrawObjMgr::CreateObject(int tool) {
   std::unique_ptr<CDrawBase> object = NewDrawObject(tool);
   if (!object) return nullptr;
-  object->m_type = tool;
+  object->SetType(tool);
   object->OnTypeSet();
   objects_.push_back(std::move(object));
   return objects_.back().get();
@@ -201,7 +201,7 @@ CDrawBase* CDrawObjMgr::CreateObject(int tool) {
 
 void CDrawObjMgr::Draw(HDC hdc, const RECT& region) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (!shown) return;
+  if (!shown_) return;
   region_ = region;
   DrawAll(hdc);
   if (selected_ != nullptr) selected_->DrawAnchors(hdc, *this);
@@ -218,7 +218,7 @@ TimePricePoint CDrawObjMgr::XYToTimePrice(int x, int y) {
 }
 
 void CDrawObjMgr::EndTool() {
-  if (sticky) return;
+  if (sticky_) return;
   tool_ = 0;
   mode_ = kModeEditing;
 }
@@ -234,7 +234,7 @@ bool CDrawObjMgr::Erase(CDrawBase* object) {
 }
 
 void CDrawObjMgr::Commit() {
-  dirty = true;
+  dirty_ = true;
   SaveDrawFile();
 }
 
@@ -283,27 +283,27 @@ bool CDrawObjMgr::RemoveObject(CDrawBase* object) {
 void CDrawObjMgr::SetWidth(int width) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (selected_ == nullptr) {
-    default_width = width;
+    default_width_ = width;
     return;
   }
-  selected_->m_width = width;
+  selected_->SetWidth(width);
   Commit();
 }
 
 void CDrawObjMgr::SetColor(COLORREF colour) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (selected_ == nullptr) {
-    default_color = colour;
+    default_color_ = colour;
     return;
   }
-  selected_->m_color = colour;
+  selected_->SetColor(colour);
   if (owner_) owner_->Invalidate(nullptr);
   Commit();
 }
 
 void CDrawObjMgr::EditSelectedText() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (selected_ == nullptr || selected_->m_type != kToolTextId || selected_->MutableText() == nullptr) return;
+  if (selected_ == nullptr || selected_->Type() != kToolTextId || selected_->MutableText() == nullptr) return;
   std::wstring text = *selected_->MutableText();
   if (!RunTextPrompt(owner_ ? owner_->GetHWND() : nullptr, &text)) return;
   *selected_->MutableText() = text;
@@ -316,7 +316,7 @@ void CDrawObjMgr::SetTool(int mode, int tool) {
   if (state_ == kStatePlacing && selected_ != nullptr) {
     Erase(selected_);
     if (owner_) owner_->Invalidate(nullptr);
-    dirty = true;
+    dirty_ = true;
   }
   mode_ = mode;
   state_ = kStateIdle;
@@ -329,7 +329,7 @@ void CDrawObjMgr::SetTool(int mode, int tool) {
 
 int CDrawObjMgr::OnLButtonDown(int x, int y) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (!shown || owner_ == nullptr || mode_ == kModeInert) return 0;
+  if (!shown_ || owner_ == nullptr || mode_ == kModeInert) return 0;
   consumed_ = false;
   if (toolbar_ == nullptr) return 0;
   if (!toolbar_->IsToolBarVisible()) SetTool(kModeEditing, 0);
@@ -358,19 +358,19 @@ int CDrawObjMgr::OnLButtonDown(int x, int y) {
       state_ = kStateIdle;
       return 0;
     }
-    dirty = true;
+    dirty_ = true;
     const TimePricePoint at = XYToTimePrice(x, y);
     const int points = std::min(selected_->GetPointCount(), CDrawBase::kMaxPoints);
-    for (int i = 0; i < points; ++i) selected_->m_points[i] = at;
-    selected_->m_count = 1;
-    selected_->m_color = default_color;
-    selected_->m_width = default_width;
+    for (int i = 0; i < points; ++i) selected_->SetAnchor(i, at);
+    selected_->SetAnchorCount(1);
+    selected_->SetColor(default_color_);
+    selected_->SetWidth(default_width_);
     last_placed_ = POINT{x, y};
-    if (selected_->m_count < selected_->GetPlacedCount()) {
+    if (selected_->AnchorCount() < selected_->GetPlacedCount()) {
       state_ = kStatePlacing;
       anchor_index_ = 1;
     } else {
-      if (selected_->m_type == kToolTextId) {
+      if (selected_->Type() == kToolTextId) {
         std::wstring text;
         if (RunTextPrompt(owner_->GetHWND(), &text)) {
           if (selected_->MutableText()) *selected_->MutableText() = text;
@@ -378,7 +378,7 @@ int CDrawObjMgr::OnLButtonDown(int x, int y) {
         } else {
           // Nothing was completed: the object goes, the store stays changed until saved.
           Erase(selected_);
-          dirty = true;
+          dirty_ = true;
         }
         state_ = kStateIdle;
       } else {
@@ -394,16 +394,16 @@ int CDrawObjMgr::OnLButtonDown(int x, int y) {
 
 int CDrawObjMgr::OnMouseMove(int x, int y) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (!shown || owner_ == nullptr || mode_ == kModeInert) return 0;
+  if (!shown_ || owner_ == nullptr || mode_ == kModeInert) return 0;
   if (owner_->XToTime(x) <= 0) return 0;
   if (mode_ == kModeDrawing) ShowCursor(IDC_CROSS);
   if (state_ == kStatePlacing && selected_ != nullptr && anchor_index_ < CDrawBase::kMaxPoints &&
       Distance(last_placed_, x, y) >= 2) {
-    selected_->m_count = anchor_index_ + 1;
-    const TimePricePoint kept = selected_->m_points[anchor_index_];
+    selected_->SetAnchorCount(anchor_index_ + 1);
+    const TimePricePoint kept = selected_->Anchor(anchor_index_);
     selected_->SetPoint(POINT{x, y}, anchor_index_, *this);
     if (!selected_->CheckPoints(*this)) {
-      selected_->m_points[anchor_index_] = kept;
+      selected_->SetAnchor(anchor_index_, kept);
       selected_->CheckPoints(*this);
     }
     owner_->Invalidate(nullptr);
@@ -418,7 +418,7 @@ int CDrawObjMgr::OnMouseMove(int x, int y) {
       if (selected_ != nullptr) {
         ShowCursor(IDC_CROSS);
         selected_->SetPoint(POINT{x, y}, anchor_index_, *this);
-        dirty = true;
+        dirty_ = true;
         owner_->Invalidate(nullptr);
       }
       break;
@@ -427,7 +427,7 @@ int CDrawObjMgr::OnMouseMove(int x, int y) {
         const POINT offset{x - last_drag_.x, y - last_drag_.y};
         ShowCursor(IDC_SIZEALL);
         selected_->MoveBy(offset, *this);
-        dirty = true;
+        dirty_ = true;
         owner_->Invalidate(nullptr);
         last_drag_ = POINT{x, y};
       }
@@ -441,10 +441,10 @@ int CDrawObjMgr::OnMouseMove(int x, int y) {
 int CDrawObjMgr::OnLButtonUp(int x, int y) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   ReleaseCapture();
-  if (!shown) return 0;
+  if (!shown_) return 0;
   if (state_ == kStateDraggingAnchor && selected_ != nullptr) {
     selected_->SetPoint(POINT{x, y}, anchor_index_, *this);
-    dirty = true;
+    dirty_ = true;
     if (owner_) owner_->Invalidate(nullptr);
     state_ = kStateIdle;
     EndTool();
@@ -453,14 +453,14 @@ int CDrawObjMgr::OnLButtonUp(int x, int y) {
   } else if (state_ == kStatePlacing && selected_ != nullptr) {
     if (!(anchor_index_ > 0 && Distance(last_placed_, x, y) < 2) && anchor_index_ < CDrawBase::kMaxPoints) {
       const int placed = anchor_index_;
-      const TimePricePoint kept = selected_->m_points[placed];
+      const TimePricePoint kept = selected_->Anchor(placed);
       selected_->SetPoint(POINT{x, y}, placed, *this);
       anchor_index_ += 1;
-      selected_->m_count = anchor_index_;
+      selected_->SetAnchorCount(anchor_index_);
       last_placed_ = POINT{x, y};
-      if (selected_->m_count >= selected_->GetPlacedCount()) {
+      if (selected_->AnchorCount() >= selected_->GetPlacedCount()) {
         if (!selected_->CheckPoints(*this)) {
-          selected_->m_points[placed] = kept;
+          selected_->SetAnchor(placed, kept);
           selected_->CheckPoints(*this);
         }
         state_ = kStateIdle;
@@ -473,20 +473,20 @@ int CDrawObjMgr::OnLButtonUp(int x, int y) {
     if (owner_) owner_->Invalidate(nullptr);
   }
   // A gesture that ended with a change is saved now, not at the next switch.
-  if (state_ == kStateIdle && dirty) SaveDrawFile();
+  if (state_ == kStateIdle && dirty_) SaveDrawFile();
   return 0;
 }
 
 int CDrawObjMgr::OnRButtonDown(int, int) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  if (!shown || state_ != kStatePlacing || selected_ == nullptr ||
+  if (!shown_ || state_ != kStatePlacing || selected_ == nullptr ||
       selected_->GetPointCount() != CDrawBase::kMaxPoints) {
     return 0;
   }
   selected_ = nullptr;
   state_ = kStateIdle;
   anchor_index_ = 0;
-  if (!sticky) {
+  if (!sticky_) {
     tool_ = 0;
     mode_ = kModeEditing;
   }

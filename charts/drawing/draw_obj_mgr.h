@@ -109,12 +109,19 @@ class CDrawObjMgr {
   // The file of the current triple; empty without a folder, a code or a period.
   std::wstring DrawFilePath() const;
 
-  // Fields the owner chart and the toolbar set directly.
-  bool shown = true;
-  bool dirty = false;
-  bool sticky = true;
-  COLORREF default_color = 0x0000FFFF;
-  int default_width = 1;
+  // The owner chart's and the toolbar's settings. Hidden objects are neither painted nor hit;
+  // a sticky store keeps its tool after an object is placed.
+  bool shown() const { return shown_; }
+  void SetShown(bool shown) { shown_ = shown; }
+  bool sticky() const { return sticky_; }
+  void SetSticky(bool sticky) { sticky_ = sticky; }
+  // What a new object starts with.
+  COLORREF default_color() const { return default_color_; }
+  void SetDefaultColor(COLORREF colour) { default_color_ = colour; }
+  int default_width() const { return default_width_; }
+  // True while a change is not yet written; MarkDirty makes the next SaveDrawFile write.
+  bool dirty() const { return dirty_; }
+  void MarkDirty() { dirty_ = true; }
 
  private:
   bool LoadDrawFile();
@@ -138,6 +145,11 @@ class CDrawObjMgr {
   int period_ = 0;
   std::wstring folder_;
   RECT region_{};
+  bool shown_ = true;
+  bool dirty_ = false;
+  bool sticky_ = true;
+  COLORREF default_color_ = 0x0000FFFF;
+  int default_width_ = 1;
   IRectMapData* owner_ = nullptr;
   int mode_ = kModeEditing;
   int tool_ = 0;

@@ -10,7 +10,7 @@ namespace {
 class OutlineScope {
  public:
   OutlineScope(HDC hdc, const CDrawBase& object) : hdc_(hdc) {
-    pen_ = CreatePen(PS_SOLID, object.m_width, object.m_color);
+    pen_ = CreatePen(PS_SOLID, object.Width(), object.Color());
     old_pen_ = SelectObject(hdc_, pen_);
     old_brush_ = SelectObject(hdc_, GetStockObject(HOLLOW_BRUSH));
   }

@@ -14,7 +14,7 @@ namespace drawing {
 inline POINT AnchorPixel(const CDrawBase& object, int i, CDrawObjMgr& store) {
   IRectMapData* owner = store.owner();
   if (owner == nullptr || i < 0 || i >= CDrawBase::kMaxPoints) return POINT{-1, -1};
-  return POINT{owner->TimeToX(object.m_points[i].time), owner->PriceToY(object.m_points[i].price)};
+  return POINT{owner->TimeToX(object.Anchor(i).time), owner->PriceToY(object.Anchor(i).price)};
 }
 
 // "%.2f  %.1f%%": a level's price and its ratio in percent.

@@ -36,6 +36,12 @@ class CDrawText : public CDrawBase {
   // The lines of a text: every piece ending in U+000D, and the rest when not empty.
   static std::vector<std::wstring> SplitLines(const std::wstring& text);
 
+  const std::wstring& Text() const { return m_text; }
+  // The box of the last Draw, in pixels; 0 x 0 for an empty text.
+  int32_t BoxWidth() const { return m_boxWidth; }
+  int32_t BoxHeight() const { return m_boxHeight; }
+
+ private:
   std::wstring m_text;
   LOGFONTW m_font{};
   int32_t m_boxWidth = 0, m_boxHeight = 0;
@@ -55,6 +61,7 @@ class CDrawImage : public CDrawBase {
 
   bool HasPicture() const { return m_picture != nullptr; }
 
+ private:
   std::unique_ptr<Gdiplus::Image> m_picture;
   int32_t m_placeWidth = 16, m_placeHeight = 16;
 };

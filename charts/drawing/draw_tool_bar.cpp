@@ -115,8 +115,8 @@ void CDrawToolBar::UpdateColorWidthBtn() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_uiThread);
   if (m_pStore == nullptr) return;
   const CDrawBase* selected = m_pStore->selected();
-  const COLORREF colour = selected ? selected->m_color : m_pStore->default_color;
-  const int width = selected ? selected->m_width : m_pStore->default_width;
+  const COLORREF colour = selected ? selected->Color() : m_pStore->default_color();
+  const int width = selected ? selected->Width() : m_pStore->default_width();
   if (auto* c = m_colorBar.GetPaintManager().FindControl(L"colorbtn")) c->SetBkColor(ToolkitColour(colour));
   if (auto* w = m_widthBar.GetPaintManager().FindControl(L"widthbtn")) w->SetText(std::to_wstring(width).c_str());
 }
@@ -171,7 +171,7 @@ void CDrawToolBar::OnClick(const std::wstring& raw) {
   } else if (name == L"show" || name == L"hide") {
     if (m_pStore == nullptr) return;
     const bool show = name == L"show";
-    m_pStore->shown = show;
+    m_pStore->SetShown(show);
     RepaintChart();
     EnableToolButtons();
     if (auto* c = Control(L"show")) c->SetVisible(!show);
@@ -264,7 +264,7 @@ void CDrawToolBar::ConfirmDeleteAll() {
 }
 
 void CDrawToolBar::EnableToolButtons() {
-  const bool on = m_pStore == nullptr || m_pStore->shown;
+  const bool on = m_pStore == nullptr || m_pStore->shown();
   for (int g = 1; g <= 9; ++g) {
     if (m_pGroupBtn[g]) m_pGroupBtn[g]->SetEnabled(on);
     const std::wstring select = L"select" + std::to_wstring(g);

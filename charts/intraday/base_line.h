@@ -44,13 +44,17 @@ class CBaseLine : public RECT {
   // Repaints the chart's rectangle of the host window (no erase).
   virtual void Invalidate();
 
-  HWND m_hWnd = nullptr;
-  bool m_bVisible = true;
-  intptr_t m_nOwner = 0;
-  bool m_bOwnerFlag = true;
+  // The window the chart paints into; its owner sets it when it places the chart.
+  HWND GetHostWnd() const { return m_hWnd; }
+  void SetHostWnd(HWND host) { m_hWnd = host; }
+  intptr_t GetOwner() const { return m_nOwner; }
 
   static bool s_bCrossCursorOn;
 
  protected:
+  HWND m_hWnd = nullptr;
+  bool m_bVisible = true;
+  intptr_t m_nOwner = 0;
+  bool m_bOwnerFlag = true;
   platform::ThreadChecker m_lineThread;
 };

@@ -101,7 +101,7 @@ void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     ChartTargetScope scope(hDC, RECT{left, top, right, bottom}, m_hFont);
     DrawRegionHeaders(hDC);
     DrawCursorLayer(hDC);
-    if (m_drawObjMgr.shown) m_drawObjMgr.Draw(hDC, m_rcBand);
+    if (m_drawObjMgr.shown()) m_drawObjMgr.Draw(hDC, m_rcBand);
   }
   PaintChildButtons(hDC);
   // The toolkit children (the indicator tab bar of the simple display) paint themselves.

@@ -29,7 +29,7 @@ CKHis_TLineDlg::CKHis_TLineDlg(HWND parent) {
 void CKHis_TLineDlg::InitWindow() {
   m_chart = dynamic_cast<CKLineChartPanelUI*>(m_PaintManager.FindControl(L"his_tline"));
   if (m_chart) {
-    m_chart->m_hWnd = m_hWnd;
+    m_chart->SetHostWnd(m_hWnd);
     m_chart->SetPeriod(kline::kPeriodIntraday);
   }
   m_titleLabel = dynamic_cast<DuiLib::CLabelUI*>(m_PaintManager.FindControl(L"his_tline_title"));

@@ -167,7 +167,7 @@ void CKLineChartPanelUI::OnLButtonDown(POINT pt) {
   const bool full = m_nShowMode == 0;
   if (full) {
     m_drawObjMgr.OnLButtonDown(pt.x, pt.y);
-    if (m_drawObjMgr.shown && m_drawObjMgr.mode() != CDrawObjMgr::kModeInert && m_drawObjMgr.consumed()) return;
+    if (m_drawObjMgr.shown() && m_drawObjMgr.mode() != CDrawObjMgr::kModeInert && m_drawObjMgr.consumed()) return;
   }
   m_input.LeftPress(pt);
   if (KlPointIn(m_rcDateInner, pt)) {

@@ -75,7 +75,7 @@ void CKLineChartPanelUI::CreateEmbeddedParts() {
     m_bTabBarPresent = false;
   }
   if (m_pFSLineChart) {
-    m_pFSLineChart->m_hWnd = m_hWnd;
+    m_pFSLineChart->SetHostWnd(m_hWnd);
     fw::log::LogInfo("CFSLineChartPanelUI::CreateIt");
   }
   InitZB();

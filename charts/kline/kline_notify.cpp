@@ -186,8 +186,8 @@ void CKLineChartPanelUI::ShowRightMenu(POINT local) {
   args.overlayAllowed = m_nShowMode == 0 && m_bars.Period() == kline::kPeriodDay;
   const CDrawBase* selected = m_drawObjMgr.selected();
   args.drawSelected = selected != nullptr;
-  args.lineWidth = selected ? selected->m_width : 1;
-  args.textObject = selected && selected->m_type == 54;
+  args.lineWidth = selected ? selected->Width() : 1;
+  args.textObject = selected && selected->Type() == 54;
   int bar = INT_MAX;
   args.hisTimelineAllowed = CanShowHisTimeline(&bar, local.x, local.y);
   m_nHisTimelineBar = bar;

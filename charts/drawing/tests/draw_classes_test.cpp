@@ -50,12 +50,12 @@ class DrawClassesTest : public platform::testing::UiTest {
   std::unique_ptr<T> Make(int tool, std::vector<std::pair<int, double>> anchors) {
     std::unique_ptr<CDrawBase> object = NewDrawObject(tool);
     EXPECT_NE(nullptr, object) << tool;
-    object->m_type = tool;
+    object->SetType(tool);
     object->OnTypeSet();
     for (size_t i = 0; i < anchors.size(); ++i) {
-      object->m_points[i] = TimePricePoint{LinearChart::Key(anchors[i].first), anchors[i].second};
+      object->SetAnchor(i, TimePricePoint{LinearChart::Key(anchors[i].first), anchors[i].second});
     }
-    object->m_count = static_cast<int32_t>(anchors.size());
+    object->SetAnchorCount(static_cast<int32_t>(anchors.size()));
     T* typed = dynamic_cast<T*>(object.get());
     EXPECT_NE(nullptr, typed) << tool;
     object.release();
@@ -116,8 +116,8 @@ TEST_F(DrawClassesTest, FactoryGivesEachToolItsCountsAndOffScreenFlags) {
     auto object = Make(c.tool, {});
     EXPECT_EQ(c.points, object->GetPointCount()) << c.tool;
     EXPECT_EQ(c.placed, object->GetPlacedCount()) << c.tool;
-    EXPECT_EQ(c.off_x, object->m_allowOffX) << c.tool;
-    EXPECT_EQ(c.off_y, object->m_allowOffY) << c.tool;
+    EXPECT_EQ(c.off_x != 0, object->AllowsOffX()) << c.tool;
+    EXPECT_EQ(c.off_y != 0, object->AllowsOffY()) << c.tool;
   }
   // Tools known by name only create nothing.
   for (int tool : {7, 12, 16, 25, 27, 40, 60}) EXPECT_EQ(nullptr, NewDrawObject(tool)) << tool;
@@ -170,17 +170,17 @@ TEST_F(DrawClassesTest, PatternPassingTheLastBarKeepsItsPreviousShape) {
   Move(205, 100);  // dx 100: the last vertex at bar 50
   ASSERT_NE(nullptr, store_.selected());
   CDrawBase* mw = store_.selected();
-  EXPECT_EQ(5, mw->m_count);
-  EXPECT_EQ(LinearChart::Key(50), mw->m_points[4].time);
+  EXPECT_EQ(5, mw->AnchorCount());
+  EXPECT_EQ(LinearChart::Key(50), mw->Anchor(4).time);
   Move(255, 100);  // dx 150: the last vertex would be at x 705, past bar 59
-  EXPECT_EQ(LinearChart::Key(20), mw->m_points[1].time);
-  EXPECT_EQ(LinearChart::Key(50), mw->m_points[4].time);
+  EXPECT_EQ(LinearChart::Key(20), mw->Anchor(1).time);
+  EXPECT_EQ(LinearChart::Key(50), mw->Anchor(4).time);
   Down(255, 100);
   Up(255, 100);
   ASSERT_EQ(1u, store_.objects().size());
-  EXPECT_EQ(LinearChart::Key(20), mw->m_points[1].time);
-  EXPECT_EQ(LinearChart::Key(30), mw->m_points[2].time);
-  EXPECT_DOUBLE_EQ(LinearChart::Price(100), mw->m_points[3].price);
+  EXPECT_EQ(LinearChart::Key(20), mw->Anchor(1).time);
+  EXPECT_EQ(LinearChart::Key(30), mw->Anchor(2).time);
+  EXPECT_DOUBLE_EQ(LinearChart::Price(100), mw->Anchor(3).price);
   EXPECT_EQ(4u, DrawOf(*mw).Of("line").size());
 }
 
@@ -191,9 +191,9 @@ TEST_F(DrawClassesTest, FiveLegWaveOnOneBarStepsOnePixelPerVertex) {
   ClickAt(106, 200);  // the same bar (x 105 and 106 are both bar 10)
   ASSERT_EQ(1u, store_.objects().size());
   CDrawBase* wave = store_.objects()[0].get();
-  ASSERT_EQ(6, wave->m_count);
+  ASSERT_EQ(6, wave->AnchorCount());
   // dx 0 steps 1 pixel: x 106..109 all stay on bar 10.
-  for (int i = 2; i < 6; ++i) EXPECT_EQ(LinearChart::Key(10), wave->m_points[i].time) << i;
+  for (int i = 2; i < 6; ++i) EXPECT_EQ(LinearChart::Key(10), wave->Anchor(i).time) << i;
 }
 
 TEST_F(DrawClassesTest, EquidistantSetWithItsThirdAnchorOnTheBaseLineSpreadsTwoPixels) {
@@ -214,22 +214,22 @@ TEST_F(DrawClassesTest, EquidistantSetWithItsThirdAnchorOnTheBaseLineSpreadsTwoP
 
 TEST_F(DrawClassesTest, TextIsCutIntoLinesAtCarriageReturns) {
   auto text = Make<CDrawText>(54, {{10, LinearChart::Price(100)}});
-  text->m_text = std::wstring(L"a") + L'\r' + L'\r' + L"b";
+  *text->MutableText() = std::wstring(L"a") + L'\r' + L'\r' + L"b";
   const DrawOps ops = DrawOf(*text).Of("text");
   std::vector<std::wstring> drawn;
   for (const auto& op : ops.ops()) {
     if (!op.text.empty()) drawn.push_back(op.text);
   }
   EXPECT_EQ((std::vector<std::wstring>{L"a", L"b"}), drawn);
-  EXPECT_EQ(48, text->m_boxHeight);  // three lines, the middle one empty
-  EXPECT_EQ(24, text->m_boxWidth);   // (1 + 0 + 1) cells of 12
+  EXPECT_EQ(48, text->BoxHeight());  // three lines, the middle one empty
+  EXPECT_EQ(24, text->BoxWidth());   // (1 + 0 + 1) cells of 12
   EXPECT_TRUE(Hit(*text, 120, 140));
   EXPECT_FALSE(Hit(*text, 130, 140));
 
   auto empty = Make<CDrawText>(54, {{10, LinearChart::Price(100)}});
   DrawOf(*empty);
-  EXPECT_EQ(0, empty->m_boxWidth);
-  EXPECT_EQ(0, empty->m_boxHeight);
+  EXPECT_EQ(0, empty->BoxWidth());
+  EXPECT_EQ(0, empty->BoxHeight());
   EXPECT_FALSE(Hit(*empty, 105, 100));
   // CJK ideographs count twice.
   EXPECT_EQ(2, CDrawText::CountWideChars(L"a中文"));
@@ -290,8 +290,8 @@ TEST_F(DrawClassesTest, ForecastLabelsItsRatiosAndStartsAtTheAnchorsBar) {
   EXPECT_TRUE(Hit(*forecast, 300, LinearChart::Y(24)));
   // Moving an anchor to another bar moves it only in price: all three stay on the first bar.
   forecast->SetPoint(POINT{305, 100}, 2, store_);
-  EXPECT_EQ(LinearChart::Key(10), forecast->m_points[2].time);
-  EXPECT_DOUBLE_EQ(30, forecast->m_points[2].price);
+  EXPECT_EQ(LinearChart::Key(10), forecast->Anchor(2).time);
+  EXPECT_DOUBLE_EQ(30, forecast->Anchor(2).price);
 }
 
 TEST_F(DrawClassesTest, SquareGridKeepsCellsOfFourPixelsAndRefusesCloseAnchors) {
@@ -303,11 +303,11 @@ TEST_F(DrawClassesTest, SquareGridKeepsCellsOfFourPixelsAndRefusesCloseAnchors) 
 
   auto placed = Make<CDrawGrid>(8, {{10, 20}, {20, 10}});
   placed->SetPoint(POINT{125, 100}, 1, store_);  // 20 pixels right of the first anchor
-  EXPECT_EQ(LinearChart::Key(20), placed->m_points[1].time);
+  EXPECT_EQ(LinearChart::Key(20), placed->Anchor(1).time);
   placed->SetPoint(POINT{145, 185}, 1, store_);  // 40 right but 15 above
-  EXPECT_EQ(LinearChart::Key(20), placed->m_points[1].time);
+  EXPECT_EQ(LinearChart::Key(20), placed->Anchor(1).time);
   placed->SetPoint(POINT{145, 100}, 1, store_);
-  EXPECT_EQ(LinearChart::Key(14), placed->m_points[1].time);
+  EXPECT_EQ(LinearChart::Key(14), placed->Anchor(1).time);
 }
 
 TEST_F(DrawClassesTest, CyclesLeaveTheEdgeFreeAndLabelTheirMultipliers) {
@@ -404,7 +404,7 @@ TEST_F(DrawClassesTest, LinesAndArrows) {
   EXPECT_EQ(600, ray->DrawnEnd().x);
 
   auto horizontal = Make<CDrawHVLine>(1, {{10, 30}});
-  EXPECT_EQ(1, horizontal->m_allowOffX);
+  EXPECT_TRUE(horizontal->AllowsOffX());
   DrawOf(*horizontal);
   EXPECT_TRUE(Hit(*horizontal, 590, 103));
 }
@@ -428,13 +428,13 @@ TEST_F(DrawClassesTest, ParallelogramCannotReachPastTheLastBar) {
   EXPECT_TRUE(shape->CheckPoints(store_));
   EXPECT_EQ(4u, DrawOf(*shape).Of("polygon")[0].points.size());
   shape->SetPoint(POINT{LinearChart::X(5), 100}, 1, store_);  // D would be at bar 60: refused
-  EXPECT_EQ(LinearChart::Key(10), shape->m_points[1].time);
+  EXPECT_EQ(LinearChart::Key(10), shape->Anchor(1).time);
   shape->SetPoint(POINT{LinearChart::X(12), 100}, 1, store_);  // D at bar 53
-  EXPECT_EQ(LinearChart::Key(12), shape->m_points[1].time);
+  EXPECT_EQ(LinearChart::Key(12), shape->Anchor(1).time);
   shape->MoveBy(POINT{80, 0}, store_);  // every anchor fits, D would not
-  EXPECT_EQ(LinearChart::Key(30), shape->m_points[0].time);
+  EXPECT_EQ(LinearChart::Key(30), shape->Anchor(0).time);
   shape->MoveBy(POINT{20, 0}, store_);
-  EXPECT_EQ(LinearChart::Key(32), shape->m_points[0].time);
+  EXPECT_EQ(LinearChart::Key(32), shape->Anchor(0).time);
 }
 
 }  // namespace

@@ -57,21 +57,21 @@ TEST_F(DrawFilesTest, OneOfEachClassIsWrittenAgainByteForByte) {
   std::set<std::string> classes;
   for (size_t i = 0; i < want_types.size(); ++i) {
     const CDrawBase& object = *store->objects()[i];
-    EXPECT_EQ(want_types[i], object.m_type) << i;
+    EXPECT_EQ(want_types[i], object.Type()) << i;
     classes.insert(typeid(object).name());
   }
   EXPECT_EQ(17u, classes.size());
   const CDrawBase& mw = *store->objects()[3];
-  EXPECT_EQ(5, mw.m_count);
-  EXPECT_EQ(3, mw.m_width);
-  EXPECT_EQ(0x0000FF00u, mw.m_color);
-  EXPECT_EQ(LinearChart::Key(5), mw.m_points[4].time);
-  EXPECT_DOUBLE_EQ(10, mw.m_points[4].price);
+  EXPECT_EQ(5, mw.AnchorCount());
+  EXPECT_EQ(3, mw.Width());
+  EXPECT_EQ(0x0000FF00u, mw.Color());
+  EXPECT_EQ(LinearChart::Key(5), mw.Anchor(4).time);
+  EXPECT_DOUBLE_EQ(10, mw.Anchor(4).price);
   auto* text = dynamic_cast<CDrawText*>(store->objects()[7].get());
   ASSERT_NE(nullptr, text);
-  EXPECT_EQ(std::wstring(L"高点") + L'\r' + L"回落 a", text->m_text);
+  EXPECT_EQ(std::wstring(L"高点") + L'\r' + L"回落 a", text->Text());
 
-  store->dirty = true;
+  store->MarkDirty();
   ASSERT_TRUE(store->SaveDrawFile());
   EXPECT_EQ(golden_, ReadAll(folder_ / "1_600000_0.draw"));
 }
@@ -90,32 +90,33 @@ TEST_F(DrawFilesTest, ChangedObjectsComeBackFromTheirFile) {
     store->SetStockPeriod(1, L"600000", 0);
     int i = 0;
     for (const auto& object : store->objects()) {
-      object->m_color = 0x00102030u + static_cast<COLORREF>(i);
-      object->m_width = 1 + i % 4;
-      object->m_points[0].price += 0.125 * i;
+      object->SetColor(0x00102030u + static_cast<COLORREF>(i));
+      object->SetWidth(1 + i % 4);
+      object->SetAnchor(0, {object->Anchor(0).time, object->Anchor(0).price + 0.125 * i});
       if (object->MutableText()) *object->MutableText() = L"第一行\r\rthird";
-      Kept k{object->m_type, object->m_width, object->m_count, object->m_color,
-             std::vector<TimePricePoint>(object->m_points, object->m_points + object->m_count),
+      std::vector<TimePricePoint> anchors;
+      for (int p = 0; p < object->AnchorCount(); ++p) anchors.push_back(object->Anchor(p));
+      Kept k{object->Type(), object->Width(), object->AnchorCount(), object->Color(), anchors,
              object->MutableText() ? *object->MutableText() : L""};
       kept.push_back(k);
       ++i;
     }
-    store->dirty = true;
+    store->MarkDirty();
     store->SetStockPeriod(1, L"600001", 0);  // saves the first pair
-    EXPECT_FALSE(store->dirty);
+    EXPECT_FALSE(store->dirty());
   }
   auto store = Store();
   ASSERT_TRUE(store->SetStockPeriod(1, L"600000", 0));
   ASSERT_EQ(kept.size(), store->objects().size());
   for (size_t i = 0; i < kept.size(); ++i) {
     CDrawBase& object = *store->objects()[i];
-    EXPECT_EQ(kept[i].type, object.m_type) << i;
-    EXPECT_EQ(kept[i].colour, object.m_color) << i;
-    EXPECT_EQ(kept[i].width, object.m_width) << i;
-    ASSERT_EQ(kept[i].count, object.m_count) << i;
-    for (int p = 0; p < object.m_count; ++p) {
-      EXPECT_EQ(kept[i].points[p].time, object.m_points[p].time) << i << "/" << p;
-      EXPECT_DOUBLE_EQ(kept[i].points[p].price, object.m_points[p].price) << i << "/" << p;
+    EXPECT_EQ(kept[i].type, object.Type()) << i;
+    EXPECT_EQ(kept[i].colour, object.Color()) << i;
+    EXPECT_EQ(kept[i].width, object.Width()) << i;
+    ASSERT_EQ(kept[i].count, object.AnchorCount()) << i;
+    for (int p = 0; p < object.AnchorCount(); ++p) {
+      EXPECT_EQ(kept[i].points[p].time, object.Anchor(p).time) << i << "/" << p;
+      EXPECT_DOUBLE_EQ(kept[i].points[p].price, object.Anchor(p).price) << i << "/" << p;
     }
     EXPECT_EQ(kept[i].text, object.MutableText() ? *object.MutableText() : L"") << i;
   }
@@ -123,7 +124,7 @@ TEST_F(DrawFilesTest, ChangedObjectsComeBackFromTheirFile) {
 
 TEST_F(DrawFilesTest, ATextLongerThanAnObjectHoldsIsCutWhenSaved) {
   CDrawText text;
-  text.m_text = std::wstring(CDrawText::kMaxTextChars + 50, L'x');
+  *text.MutableText() = std::wstring(CDrawText::kMaxTextChars + 50, L'x');
   // Written and read back through the object's own records.
   CFileKeep file;
   std::string bytes;
@@ -138,7 +139,7 @@ TEST_F(DrawFilesTest, ATextLongerThanAnObjectHoldsIsCutWhenSaved) {
   CDrawText back;
   ASSERT_TRUE(file.OpenRead((folder_ / "t.draw").wstring()));
   ASSERT_TRUE(back.Serialize(file, false));
-  EXPECT_EQ(CDrawText::kMaxTextChars, back.m_text.size());
+  EXPECT_EQ(CDrawText::kMaxTextChars, back.Text().size());
 }
 
 }  // namespace

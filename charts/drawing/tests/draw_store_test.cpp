@@ -145,7 +145,7 @@ TEST_F(DrawStoreTest, TwoClicksWriteTheTenRecordFileAtOnce) {
   EXPECT_EQ(CDrawObjMgr::kStateIdle, store_->state());
   // On disk without a switch, byte for byte.
   EXPECT_EQ(RecordsFile(Join({{L"1"}, SegmentRecords(1, 12.3, 4, 15.5)})), ReadBytes(File("1_600000_0.draw")));
-  EXPECT_FALSE(store_->dirty);
+  EXPECT_FALSE(store_->dirty());
 
   // Deleting everything leaves the one record 0.
   store_->DeleteAll();
@@ -169,7 +169,7 @@ TEST_F(DrawStoreTest, TextRoundTripsWithLinesCjkAndAstralCharacters) {
   EXPECT_TRUE(reread->SetStockPeriod(1, L"600000", 0));
   ASSERT_EQ(1u, reread->objects().size());
   EXPECT_EQ(text, *reread->objects()[0]->MutableText());
-  EXPECT_EQ(54, reread->objects()[0]->m_type);
+  EXPECT_EQ(54, reread->objects()[0]->Type());
 }
 
 TEST_F(DrawStoreTest, MouseGestures) {
@@ -186,10 +186,10 @@ TEST_F(DrawStoreTest, MouseGestures) {
        [](DrawStoreTest& t) {
          ASSERT_EQ(1u, t.store_->objects().size());
          const CDrawBase& o = *t.store_->objects()[0];
-         EXPECT_EQ(2, o.m_count);
-         EXPECT_EQ(FakeChart::Key(1), o.m_points[0].time);
-         EXPECT_EQ(FakeChart::Key(5), o.m_points[1].time);
-         EXPECT_DOUBLE_EQ(20, o.m_points[1].price);
+         EXPECT_EQ(2, o.AnchorCount());
+         EXPECT_EQ(FakeChart::Key(1), o.Anchor(0).time);
+         EXPECT_EQ(FakeChart::Key(5), o.Anchor(1).time);
+         EXPECT_DOUBLE_EQ(20, o.Anchor(1).price);
          EXPECT_EQ(nullptr, t.store_->selected());
          EXPECT_EQ(21, t.store_->tool());  // sticky: the tool stays chosen
        }},
@@ -200,7 +200,7 @@ TEST_F(DrawStoreTest, MouseGestures) {
        },
        [](DrawStoreTest& t) {
          ASSERT_EQ(1u, t.store_->objects().size());
-         EXPECT_EQ(1, t.store_->objects()[0]->m_count);
+         EXPECT_EQ(1, t.store_->objects()[0]->AnchorCount());
          EXPECT_EQ(CDrawObjMgr::kStatePlacing, t.store_->state());
        }},
       {"three anchors need one more click", true, 23,
@@ -209,18 +209,18 @@ TEST_F(DrawStoreTest, MouseGestures) {
          EXPECT_EQ(CDrawObjMgr::kStatePlacing, t.store_->state());
          t.Click(6, 9);
          EXPECT_EQ(CDrawObjMgr::kStateIdle, t.store_->state());
-         EXPECT_EQ(3, t.store_->objects()[0]->m_count);
+         EXPECT_EQ(3, t.store_->objects()[0]->AnchorCount());
        }},
       {"a one-anchor object follows the mouse until release", true, 1,
        [](DrawStoreTest& t) { t.Down(1, 10); t.Move(4, 12); },
        [](DrawStoreTest& t) {
          ASSERT_EQ(1u, t.store_->objects().size());
          const CDrawBase& o = *t.store_->objects()[0];
-         EXPECT_EQ(FakeChart::Key(4), o.m_points[0].time);
+         EXPECT_EQ(FakeChart::Key(4), o.Anchor(0).time);
          EXPECT_EQ(CDrawObjMgr::kStateDraggingAnchor, t.store_->state());
          t.Up(6, 13);
-         EXPECT_EQ(FakeChart::Key(6), o.m_points[0].time);
-         EXPECT_DOUBLE_EQ(13, o.m_points[0].price);
+         EXPECT_EQ(FakeChart::Key(6), o.Anchor(0).time);
+         EXPECT_DOUBLE_EQ(13, o.Anchor(0).price);
          EXPECT_EQ(CDrawObjMgr::kStateIdle, t.store_->state());
        }},
       {"a cancelled text prompt removes the object and leaves the store dirty", true, 54,
@@ -229,7 +229,7 @@ TEST_F(DrawStoreTest, MouseGestures) {
          EXPECT_EQ(1, t.prompts_);
          EXPECT_TRUE(t.store_->objects().empty());
          EXPECT_EQ(nullptr, t.store_->selected());
-         EXPECT_TRUE(t.store_->dirty);
+         EXPECT_TRUE(t.store_->dirty());
        }},
       {"a right click finishes the free polyline", true, 59,
        [](DrawStoreTest& t) { t.Click(1, 10); t.Click(3, 14); t.Move(6, 11); },
@@ -238,8 +238,8 @@ TEST_F(DrawStoreTest, MouseGestures) {
          EXPECT_EQ(CDrawObjMgr::kStateIdle, t.store_->state());
          ASSERT_EQ(1u, t.store_->objects().size());
          const CDrawBase& o = *t.store_->objects()[0];
-         EXPECT_EQ(3, o.m_count);  // the two placed and the preview under the mouse
-         EXPECT_EQ(FakeChart::Key(6), o.m_points[2].time);
+         EXPECT_EQ(3, o.AnchorCount());  // the two placed and the preview under the mouse
+         EXPECT_EQ(FakeChart::Key(6), o.Anchor(2).time);
        }},
       {"a right click leaves other tools placing", true, 21,
        [](DrawStoreTest& t) { t.Click(1, 10); t.Move(4, 12); },
@@ -271,7 +271,7 @@ TEST_F(DrawStoreTest, MouseGestures) {
        [](DrawStoreTest& t) {
          EXPECT_TRUE(t.store_->objects().empty());
          EXPECT_EQ(nullptr, t.store_->selected());
-         EXPECT_TRUE(t.store_->dirty);
+         EXPECT_TRUE(t.store_->dirty());
          EXPECT_EQ(23, t.store_->tool());
        }},
       {"a press off the bars does nothing", true, 21,
@@ -357,7 +357,7 @@ TEST_F(DrawStoreTest, AFailedSaveLeavesThePreviousFileWhole) {
   });
   DrawSegment(8, 10, 12, 20);
   EXPECT_EQ(1, attempts);
-  EXPECT_TRUE(store_->dirty);  // a later save tries again
+  EXPECT_TRUE(store_->dirty());  // a later save tries again
   EXPECT_EQ(saved, ReadBytes(File("1_600000_0.draw")));
   store_->SetFileWriter(nullptr);
   EXPECT_TRUE(store_->SaveDrawFile());
@@ -376,7 +376,7 @@ TEST_F(DrawStoreTest, ObjectsWithoutAClassAreSkippedWhole) {
                                                         SegmentRecords(3, 12, 4, 13)})));
   EXPECT_TRUE(store_->SetStockPeriod(1, L"600000", 0));
   ASSERT_EQ(2u, store_->objects().size());
-  EXPECT_EQ(FakeChart::Key(3), store_->objects()[1]->m_points[0].time);
+  EXPECT_EQ(FakeChart::Key(3), store_->objects()[1]->Anchor(0).time);
 }
 
 TEST_F(DrawStoreTest, DamagedFilesAreSetAside) {
@@ -471,7 +471,7 @@ TEST_F(DrawStoreTest, DrawsOnlyObjectsOnTheChart) {
   DrawSegment(1, 10, 5, 20);
   DrawSegment(8, 10, 12, 20);
   // Scroll the second object's first bar off the chart by rewriting its anchor.
-  store_->objects()[1]->m_points[0].time = FakeChart::Key(40);
+  store_->objects()[1]->SetAnchor(0, {FakeChart::Key(40), store_->objects()[1]->Anchor(0).price});
   store_->SetSelected(store_->objects()[0].get());
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bmp = CreateCompatibleBitmap(dc, 300, 300);
@@ -481,7 +481,7 @@ TEST_F(DrawStoreTest, DrawsOnlyObjectsOnTheChart) {
   const auto ops = rec.ops();
   EXPECT_EQ(1u, ops.Of("line").size());       // the first object only
   EXPECT_EQ(2u, ops.Of("pat_blt").size());    // and its two anchors
-  store_->shown = false;
+  store_->SetShown(false);
   rec.Clear();
   store_->Draw(dc, RECT{0, 0, 280, 300});
   EXPECT_TRUE(rec.ops().empty());

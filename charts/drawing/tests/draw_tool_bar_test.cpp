@@ -137,28 +137,28 @@ class DrawToolBarTest : public platform::testing::UiTest {
 
 TEST_F(DrawToolBarTest, ColourGoesToTheSelectionOrToLaterObjects) {
   CDrawBase* first = AddSegment();
-  const COLORREF before = first->m_color;
+  const COLORREF before = first->Color();
   // Nothing selected: the default for later objects.
   ExpectChooseColor(0x000000FF);
   ASSERT_TRUE(Click(tb_, L"color"));
-  EXPECT_EQ(0x000000FFu, store_.default_color);
-  EXPECT_EQ(before, first->m_color);
+  EXPECT_EQ(0x000000FFu, store_.default_color());
+  EXPECT_EQ(before, first->Color());
   EXPECT_EQ(0xFFFF0000u, SwatchColour());  // shown as 0xFFRRGGBB
   CDrawBase* second = AddSegment();
-  EXPECT_EQ(0x000000FFu, second->m_color);
+  EXPECT_EQ(0x000000FFu, second->Color());
   // With an object selected: that object only, saved at once.
   store_.SetSelected(first);
   ExpectChooseColor(0x0000FF00);
   ASSERT_TRUE(Click(tb_, L"color"));
-  EXPECT_EQ(0x0000FF00u, first->m_color);
-  EXPECT_EQ(0x000000FFu, second->m_color);
-  EXPECT_EQ(0x000000FFu, store_.default_color);
-  EXPECT_FALSE(store_.dirty);
+  EXPECT_EQ(0x0000FF00u, first->Color());
+  EXPECT_EQ(0x000000FFu, second->Color());
+  EXPECT_EQ(0x000000FFu, store_.default_color());
+  EXPECT_FALSE(store_.dirty());
   // A cancelled dialog changes nothing.
   ExpectChooseColor(std::nullopt);
   ASSERT_TRUE(Click(tb_, L"color"));
-  EXPECT_EQ(0x0000FF00u, first->m_color);
-  EXPECT_EQ(0x000000FFu, store_.default_color);
+  EXPECT_EQ(0x0000FF00u, first->Color());
+  EXPECT_EQ(0x000000FFu, store_.default_color());
   EXPECT_EQ(0xFF00FF00u, SwatchColour());
 }
 
@@ -169,15 +169,15 @@ TEST_F(DrawToolBarTest, WidthMenuSetsTheSelectionsWidth) {
   HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
   ASSERT_NE(nullptr, menu);
   ASSERT_TRUE(Click(menu, L"menu_width3"));
-  EXPECT_EQ(3, segment->m_width);
-  EXPECT_EQ(1, store_.default_width);
+  EXPECT_EQ(3, segment->Width());
+  EXPECT_EQ(1, store_.default_width());
   EXPECT_EQ(L"3", std::wstring(Ctl(toolbar_->WidthBarWindow(), L"widthbtn")->GetText().GetData()));
 }
 
 TEST_F(DrawToolBarTest, HideDisablesToolsAndLetsClicksReachTheChart) {
   AddSegment();
   ASSERT_TRUE(Click(tb_, L"hide"));
-  EXPECT_FALSE(store_.shown);
+  EXPECT_FALSE(store_.shown());
   for (int g : {1, 2, 3, 5, 6, 7, 9}) EXPECT_FALSE(toolbar_->GroupButton(g)->IsEnabled()) << g;
   for (const wchar_t* name : {L"select1", L"select9", L"delete", L"delete_all"}) {
     EXPECT_FALSE(Ctl(tb_, name)->IsEnabled()) << name;
@@ -191,7 +191,7 @@ TEST_F(DrawToolBarTest, HideDisablesToolsAndLetsClicksReachTheChart) {
   store_.OnLButtonUp(150, 150);
 
   ASSERT_TRUE(Click(tb_, L"show"));
-  EXPECT_TRUE(store_.shown);
+  EXPECT_TRUE(store_.shown());
   EXPECT_TRUE(toolbar_->GroupButton(3)->IsEnabled());
   EXPECT_TRUE(Ctl(tb_, L"delete_all")->IsEnabled());
   EXPECT_FALSE(Repaint(chart_hwnd_).Of("line").empty());
@@ -227,7 +227,7 @@ TEST_F(DrawToolBarTest, ToolChosenFromAGroupMenuStaysTheGroupsButton) {
 TEST_F(DrawToolBarTest, DeleteAllAsksFirst) {
   AddSegment();
   AddSegment();
-  ASSERT_FALSE(store_.dirty);
+  ASSERT_FALSE(store_.dirty());
   bool asked = false;
   ClickThenModal(L"delete_all", [&] {
     HWND box = FindWindowW(L"ConfirmDelete", nullptr);
@@ -236,7 +236,7 @@ TEST_F(DrawToolBarTest, DeleteAllAsksFirst) {
   });
   EXPECT_TRUE(asked);
   EXPECT_EQ(2u, store_.objects().size());
-  EXPECT_FALSE(store_.dirty);
+  EXPECT_FALSE(store_.dirty());
 
   ClickThenModal(L"delete_all", [&] { Press(FindWindowW(L"ConfirmDelete", nullptr), L"ok_btn"); });
   EXPECT_TRUE(store_.objects().empty());
@@ -254,7 +254,7 @@ TEST_F(DrawToolBarTest, TextDialogCloseButtonIsCancel) {
   });
   store_.EditSelectedText();
   EXPECT_EQ(L"old", *text->MutableText());
-  EXPECT_FALSE(store_.dirty);
+  EXPECT_FALSE(store_.dirty());
 
   WhenModal([&] {
     HWND dialog = FindWindowW(L"settext", nullptr);
@@ -320,7 +320,7 @@ TEST_F(DrawToolBarTest, ClosedChartsAreForgottenByTheToolBarAndItByThem) {
   other.reset();
   EXPECT_EQ(nullptr, toolbar_->store());
   ASSERT_TRUE(Click(tb_, L"hide"));  // nothing bound: nothing to hide
-  EXPECT_TRUE(store_.shown);
+  EXPECT_TRUE(store_.shown());
   ExpectChooseColor(0x00FF0000);
   ASSERT_TRUE(Click(tb_, L"color"));
   EXPECT_EQ(0xFF0000FFu, SwatchColour());
@@ -392,8 +392,8 @@ TEST_F(DrawToolBarTest, ASegmentDrawnWithTheToolBarIsKeptPerSecurityAndPeriod) {
   fresh.SetFolder(folder_.wstring());
   ASSERT_TRUE(fresh.SetStockPeriod(1, L"600000", 0));
   ASSERT_EQ(1u, fresh.objects().size());
-  EXPECT_EQ(store_.objects()[0]->m_points[1].time, fresh.objects()[0]->m_points[1].time);
-  EXPECT_DOUBLE_EQ(30, fresh.objects()[0]->m_points[1].price);
+  EXPECT_EQ(store_.objects()[0]->Anchor(1).time, fresh.objects()[0]->Anchor(1).time);
+  EXPECT_DOUBLE_EQ(30, fresh.objects()[0]->Anchor(1).price);
 }
 
 TEST_F(DrawToolBarTest, ChartWithOneObjectOfEveryClass) {

@@ -66,7 +66,7 @@ TEST(BaseLineTest, StartsShownWithTheOwnerFlagSetAndKeepsAPointerSizedOwner) {
   EXPECT_TRUE(line.GetOwnerFlag());
   int handler = 0;
   line.SetOwner(reinterpret_cast<intptr_t>(&handler));
-  EXPECT_EQ(&handler, reinterpret_cast<int*>(line.m_nOwner));
+  EXPECT_EQ(&handler, reinterpret_cast<int*>(line.GetOwner()));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(IntradayInfoTest, TheInformationWindowShowsTheMinuteOnlyWithTheCrossCurso
   CFSLineChartPanelUI* panel = OpenPanel(800, 600);
   ASSERT_NE(panel, nullptr);
   Peer(panel).m_nSimpleMode = 0;
-  panel->m_hWnd = window_->GetHWND();  // the owner hands its host window over
+  panel->SetHostWnd(window_->GetHWND());  // the owner hands its host window over
   panel->SetStock(1, L"600000", INT_MAX, false);
   Peer(panel).m_nTradeDate = trade_date_;
   Peer(panel).m_mapDayMin[trade_date_] = MinuteDay(10, [](int i) { return 10.0 + 0.01 * i; });
@@ -126,7 +126,7 @@ TEST_F(IntradayInfoTest, TheCallAuctionAreaShowsItsTipOncePerEntryAndItsOwnInfor
   CFSLineChartPanelUI* panel = OpenPanel(800, 600);
   ASSERT_NE(panel, nullptr);
   Peer(panel).m_nSimpleMode = 0;
-  panel->m_hWnd = window_->GetHWND();
+  panel->SetHostWnd(window_->GetHWND());
   Peer(panel).m_bShowJhjj = true;
   panel->SetStock(1, L"600000", INT_MAX, false);
   Peer(panel).m_nTradeDate = trade_date_;

@@ -15,7 +15,7 @@ class IntradayInputTest : public IntradayTest {
   CFSLineChartPanelUI* DataPanel(int minutes = 20, int simple = 0) {
     CFSLineChartPanelUI* panel = OpenPanel(800, 600);
     Peer(panel).m_pPaintManager = &window_->pm();
-    panel->m_hWnd = window_->GetHWND();
+    panel->SetHostWnd(window_->GetHWND());
     Peer(panel).m_nSimpleMode = simple;
     panel->SetStock(1, L"600000", INT_MAX, false);
     Peer(panel).m_nTradeDate = trade_date_;

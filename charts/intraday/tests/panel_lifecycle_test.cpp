@@ -284,7 +284,7 @@ TEST_F(IntradayPanelTest, HeaderButtonsAreMadeOnceAndPlacedByTheDisplay) {
     Peer(panel).m_pPaintManager = &window_->pm();
     Peer(panel).m_nSimpleMode = c.simple_mode;
     panel->DoInit();
-    EXPECT_EQ(window_->GetHWND(), panel->m_hWnd);
+    EXPECT_EQ(window_->GetHWND(), panel->GetHostWnd());
     ASSERT_NE(nullptr, Peer(panel).m_btnHeader[4]);
     EvntButton* first = Peer(panel).m_btnHeader[4].get();
     panel->CreateIt();  // once per panel

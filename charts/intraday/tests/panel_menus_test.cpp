@@ -51,7 +51,7 @@ class IntradayMenuTest : public IntradayTest {
   CFSLineChartPanelUI* MenuPanel(int simple = 0, const wchar_t* code = L"600000") {
     CFSLineChartPanelUI* panel = OpenPanel(800, 600);
     Peer(panel).m_pPaintManager = &window_->pm();
-    panel->m_hWnd = window_->GetHWND();
+    panel->SetHostWnd(window_->GetHWND());
     Peer(panel).m_nSimpleMode = simple;
     panel->SetStock(1, code, INT_MAX, false);
     Peer(panel).m_nTradeDate = trade_date_;
@@ -98,7 +98,7 @@ class IntradayMenuTest : public IntradayTest {
     RunMarket(60 * 60);
     CFSLineChartPanelUI* panel = OpenPanel(width, height);
     Peer(panel).m_pPaintManager = &window_->pm();
-    panel->m_hWnd = window_->GetHWND();
+    panel->SetHostWnd(window_->GetHWND());
     Peer(panel).m_nSimpleMode = 0;
     panel->SetStock(1, L"600000", INT_MAX, false);
     Peer(panel).m_nDayNum = 5;
@@ -327,7 +327,7 @@ TEST_F(IntradayMenuTest, PicturesOfFiveDaysAndOfAHistoryDay) {
 
   const int day = wire::PreviousTradingDay(trade_date_);
   CFSLineChartPanelUI* history = OpenPanel(900, 560);
-  history->m_hWnd = window_->GetHWND();
+  history->SetHostWnd(window_->GetHWND());
   Peer(history).m_nSimpleMode = 0;
   Peer(history).m_bPlayback = true;
   history->SetStock(1, L"600000", day, false);

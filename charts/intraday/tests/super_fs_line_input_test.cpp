@@ -42,7 +42,7 @@ class SuperFSLineInputTest : public SuperFSLineTest {
     PumpUntilIdle();
     auto* chart = Find<CSuperFSLineChartUI>(hwnd, L"kline");
     if (chart == nullptr) return nullptr;
-    chart->m_hWnd = hwnd;
+    chart->SetHostWnd(hwnd);
     Peer(chart).m_nSimpleMode = simple;
     chart->SetStock(1, L"600000", INT_MAX);
     if (minutes > 0)
@@ -193,7 +193,7 @@ TEST_F(SuperFSLineInputTest, TheCallAuctionTipOpensOncePerEntry) {
     PumpUntilIdle();
     chart = Find<CSuperFSLineChartUI>(hwnd, L"kline");
     ASSERT_NE(nullptr, chart);
-    chart->m_hWnd = hwnd;
+    chart->SetHostWnd(hwnd);
     Peer(chart).m_nSimpleMode = 0;
     Peer(chart).m_bShowJhjj = true;
     chart->SetStock(1, L"600000", INT_MAX);

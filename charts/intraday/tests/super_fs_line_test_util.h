@@ -51,7 +51,7 @@ class SuperFSLineTest : public IntradayTest {
     PumpUntilIdle();
     auto* chart = Find<CSuperFSLineChartUI>(hwnd, L"kline");
     if (chart == nullptr) return nullptr;
-    chart->m_hWnd = hwnd;
+    chart->SetHostWnd(hwnd);
     Peer(chart).m_nSimpleMode = simple_mode;
     Peer(chart).m_nPeriod = 100;
     chart->SetStock(1, L"600000", INT_MAX);

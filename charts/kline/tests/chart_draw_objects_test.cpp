@@ -137,9 +137,9 @@ TEST_F(KLineDrawObjectsTest, ASegmentDrawnOnTheChartIsKeptPerSecurityAndPeriod) 
   ASSERT_TRUE(ClickAt(host, b));
   ASSERT_EQ(1u, chart->DrawStore().objects().size());
   const CDrawBase& drawn = *chart->DrawStore().objects()[0];
-  EXPECT_EQ(keyA, drawn.m_points[0].time);
-  EXPECT_EQ(keyB, drawn.m_points[1].time);
-  EXPECT_EQ(kDrawnSegmentColour, drawn.m_color);
+  EXPECT_EQ(keyA, drawn.Anchor(0).time);
+  EXPECT_EQ(keyB, drawn.Anchor(1).time);
+  EXPECT_EQ(kDrawnSegmentColour, drawn.Color());
 
   // In its file at once: another store reads it back.
   auto inFile = [&](CDrawObjMgr& reader) {
@@ -147,10 +147,10 @@ TEST_F(KLineDrawObjectsTest, ASegmentDrawnOnTheChartIsKeptPerSecurityAndPeriod) 
     reader.SetFolder(GetAppDataDir() + L"Draw");
     ASSERT_TRUE(reader.SetStockPeriod(1, L"600000", kline::kPeriodDay));
     ASSERT_EQ(1u, reader.objects().size());
-    EXPECT_EQ(keyA, reader.objects()[0]->m_points[0].time);
-    EXPECT_EQ(keyB, reader.objects()[0]->m_points[1].time);
-    EXPECT_NEAR(priceA, reader.objects()[0]->m_points[0].price, 1e-3);
-    EXPECT_NEAR(priceB, reader.objects()[0]->m_points[1].price, 1e-3);
+    EXPECT_EQ(keyA, reader.objects()[0]->Anchor(0).time);
+    EXPECT_EQ(keyB, reader.objects()[0]->Anchor(1).time);
+    EXPECT_NEAR(priceA, reader.objects()[0]->Anchor(0).price, 1e-3);
+    EXPECT_NEAR(priceB, reader.objects()[0]->Anchor(1).price, 1e-3);
   };
   {
     CDrawObjMgr reader;
@@ -159,7 +159,7 @@ TEST_F(KLineDrawObjectsTest, ASegmentDrawnOnTheChartIsKeptPerSecurityAndPeriod) 
 
   // The chart paints it: one line of its colour between the middles of the two bars' slots at
   // the two prices, by the scale of the chart that draws it.
-  const double storedA = drawn.m_points[0].price, storedB = drawn.m_points[1].price;
+  const double storedA = drawn.Anchor(0).price, storedB = drawn.Anchor(1).price;
   auto onBarsAndPrices = [&](CKLineChartPanelUI& c) {
     return std::vector<Line>{{{c.TimeToX(keyA), c.PriceToY(storedA)}, {c.TimeToX(keyB), c.PriceToY(storedB)}}};
   };
@@ -269,8 +269,8 @@ TEST_F(KLineDrawObjectsTest, MenuCommandsReachTheToolBarForThisChartsObjects) {
   MenuCommand(*chart, L"menu_set_color");
   PumpUntilIdle();
   EXPECT_EQ(&chart->DrawStore(), toolbar_->store());
-  EXPECT_EQ(0x00336699u, segment->m_color);
-  EXPECT_FALSE(chart->DrawStore().dirty);  // saved at once
+  EXPECT_EQ(0x00336699u, segment->Color());
+  EXPECT_FALSE(chart->DrawStore().dirty());  // saved at once
 
   // Edit text on a text object opens the text dialog over the chart.
   chart->DrawStore().SetTool(CDrawObjMgr::kModeDrawing, 54);
@@ -333,7 +333,7 @@ TEST_F(KLineDrawObjectsTest, PictureOfAChartWithDrawingsAndTheToolBar) {
   StoreSegment(*chart, POINT{chart->IndexToCenterX(last - 90), bottom - 40},
                POINT{chart->IndexToCenterX(last - 20), top + 40});
   // A golden section over a later span and an up arrow under a late bar.
-  store.default_color = 0x0000A5FF;
+  store.SetDefaultColor(0x0000A5FF);
   store.SetTool(CDrawObjMgr::kModeDrawing, 2);
   const POINT g1{chart->IndexToCenterX(last - 60), top + 30}, g2{chart->IndexToCenterX(last - 10), bottom - 30};
   store.OnLButtonDown(g1.x, g1.y);
