@@ -1,19 +1,32 @@
 #include "ui/controls/tests/log_capture.h"
 
+#include <mutex>
+
 #include "src/logmgr/log4cplus_narrow.h"
 
 namespace ui_controls_test {
 
 // Named outside an unnamed namespace: the capture's Impl holds it, and the file may be compiled
 // inside a batch with others.
+// Lines arrive on whichever thread logs (the logic and worker threads too) while the test reads.
 class LinesAppender : public log4cplus::Appender {
  public:
-  std::vector<std::string> lines;
   ~LinesAppender() override { destructorImpl(); }
   void close() override {}
+  std::vector<std::string> Lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+  }
 
  protected:
-  void append(const log4cplus::spi::InternalLoggingEvent& event) override { lines.push_back(event.getMessage()); }
+  void append(const log4cplus::spi::InternalLoggingEvent& event) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.push_back(event.getMessage());
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
 };
 
 struct ClientLogCapture::Impl {
@@ -39,20 +52,20 @@ ClientLogCapture::~ClientLogCapture() {
 }
 
 bool ClientLogCapture::Contains(const std::string& text) const {
-  for (const std::string& l : impl_->lines->lines)
+  for (const std::string& l : impl_->lines->Lines())
     if (l.find(text) != std::string::npos) return true;
   return false;
 }
 
 size_t ClientLogCapture::Holding(const std::string& text) const {
   size_t n = 0;
-  for (const std::string& l : impl_->lines->lines) n += l.find(text) != std::string::npos;
+  for (const std::string& l : impl_->lines->Lines()) n += l.find(text) != std::string::npos;
   return n;
 }
 
 std::string ClientLogCapture::Joined() const {
   std::string out;
-  for (const std::string& l : impl_->lines->lines) out += l + "\n";
+  for (const std::string& l : impl_->lines->Lines()) out += l + "\n";
   return out;
 }
 

@@ -1,6 +1,6 @@
 // Collects what the program logs to the "client" logger while it lives, for tests that assert
 // error lines.
-// Not thread safe: create and read on the test's thread.
+// Create and read on the test's thread; lines may be logged from any thread meanwhile.
 #pragma once
 
 #include <cstddef>
