@@ -21,6 +21,7 @@
 #include "src/netfw/netfw_factory.h"
 #include "testing/web_server/aim_bundle.h"
 #include "testing/web_server/data_files.h"
+#include "testing/web_server/sample_files.h"
 #include "testing/web_server/url_keys.h"
 #include "webapi/data_web.h"
 
@@ -78,6 +79,9 @@ void AppFixture::SetUp() {
   web_ = std::make_unique<web::FakeWebService>(options);
   std::string error;
   ASSERT_TRUE(web_->Start(&error)) << error;
+  // The stock page's day chart asks for these per security; the market's data files come
+  // from the tests that need them.
+  web::PublishSampleFiles(web_->files(), quote_->TradeDate(), {});
   AimSettings();
 
   ui_loop_ = std::make_unique<async_task::MessageLoopForUI>();

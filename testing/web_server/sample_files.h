@@ -13,8 +13,9 @@
 
 namespace qrvl_testing::web {
 
-// The securities that carry indicator and change-date files.
-constexpr int32_t kSampleStockIds[] = {100600000, 100600519, 200000001};
+// The securities that carry indicator and change-date files: the shares and the Shanghai
+// index the client opens first.
+constexpr int32_t kSampleStockIds[] = {100600000, 100600519, 200000001, 100000001};
 
 // Publishes |files| as data files of |trade_date| and the indicator and change-date files of
 // the sample securities. Returns the list file's text (its URLs point at the source host).

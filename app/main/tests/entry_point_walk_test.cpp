@@ -73,24 +73,34 @@ class ErrorTap : public log4cplus::Appender {
   std::vector<std::string> lines_;
 };
 
-// ERROR lines that the walk's windows do not cause and that work outside them (the market-state
-// lookup, the simulated market's files and block lists, the simulators' market status and chip
-// files) is mending now; each entry names what it waits for, and goes when that lands.
+// ERROR lines that the walk's windows do not cause: each entry says why the simulators leave
+// the client's request unanswered.
 bool KnownElsewhere(const std::string& line) {
   static const char* const kKnown[] = {
       "[CPTDBEngine::GetMarketCodeInfo] fail,market:3",  // the same lookup for the third market
-      "[DownloadFile] error status code 404",       // files the simulated market does not publish yet
-      "[BlockFileData",                             // its block lists
-      "DownloadBannerImage",                        // the exit banner it leaves out on purpose
-      // The quote simulator reports no market status, so the sector market keeps no status row
-      // (the store's defaults leave it to the server) when the related-block lists ask for one.
-      "[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail!",
-      // It serves no chip-history files either: after the CDN's 404 the download falls back to
-      // the quote server's host, which serves no HTTP.
+      // The CDN leaves the source-only folders out on purpose: these misses test the client's
+      // fall-back to the source host, which serves them.
+      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/hero/",
+      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/manage/",
+      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/simu/",
+      // The simulated market publishes no chip-history files: after the CDN's 404 the download
+      // falls back to the quote server's host, which serves no HTTP.
+      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/tdata/cost_dist/",
       "[DownloadFile] error status code 0, url:127.0.0.1/tdata/cost_dist/",
+      // The block lists of the data-file updater, which this run does not download.
+      "[BlockFileData",
+      // The exit banner the web simulator leaves out on purpose.
+      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/images/banner/",
+      "DownloadBannerImage",
+      // The quote service never answers market-status registrations, so the sector market (8),
+      // which has no default status row, has none: the block grid's per-row lookup misses.
+      "[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail!",
   };
+  // A '%' stands for the port number.
+  const std::regex port("127\\.0\\.0\\.1:[0-9]+/");
+  const std::string portless = std::regex_replace(line, port, "127.0.0.1:%/");
   for (const char* known : kKnown) {
-    if (line.find(known) != std::string::npos) return true;
+    if (portless.find(known) != std::string::npos) return true;
   }
   return false;
 }

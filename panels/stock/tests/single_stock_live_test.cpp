@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
@@ -17,6 +18,7 @@
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/tests/grid_rows.h"
 #include "panels/stock/tests/single_stock_panel_fixture.h"
+#include "platform/display.h"
 #include "platform/gdi_recorder.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/detail_paging.h"
@@ -280,6 +282,86 @@ TEST_F(SingleStockLiveTest, PictureOfTheLivePanel) {
   panel->PushHQInfo(quote);
   PumpUntilIdle();
   SavePng(hwnd_, "single_stock_panel_level2");
+}
+
+// The non-background pixels of |rect| (window coordinates) in |image| that |after| still has:
+// against the pixels of |before| and its most common colour.
+struct Ink {
+  size_t before = 0;
+  size_t kept = 0;
+};
+Ink InkKept(const platform::image::Image& before, const platform::image::Image& after, const RECT& rect) {
+  auto cut = [&rect](const platform::image::Image& image) {
+    std::vector<uint32_t> out;
+    for (int y = std::max(0, static_cast<int>(rect.top)); y < std::min(image.height, static_cast<int>(rect.bottom)); ++y)
+      for (int x = std::max(0, static_cast<int>(rect.left)); x < std::min(image.width, static_cast<int>(rect.right)); ++x)
+        out.push_back(image.pixels[static_cast<size_t>(y) * image.width + x]);
+    return out;
+  };
+  const std::vector<uint32_t> old = cut(before), now = cut(after);
+  std::map<uint32_t, size_t> counts;
+  for (uint32_t px : old) ++counts[px];
+  uint32_t background = 0;
+  size_t most = 0;
+  for (const auto& [colour, n] : counts) {
+    if (n > most) {
+      most = n;
+      background = colour;
+    }
+  }
+  Ink ink;
+  for (size_t i = 0; i < std::min(old.size(), now.size()); ++i) {
+    if (old[i] == background) continue;
+    ++ink.before;
+    ink.kept += old[i] == now[i];
+  }
+  return ink;
+}
+
+// Opening another stock, the day chart's first frame, painted before the new stock's bars
+// arrive, shows none of the old stock's candles: whichever period the chart held in between
+// and whether the panel was hidden meanwhile.
+TEST_F(SingleStockLiveTest, TheFirstFrameOfAnotherStocksDayChartShowsNoneOfTheOldStocksBars) {
+  SingleStockPanel* panel = OpenFromList();
+  ASSERT_NE(nullptr, panel);
+  CKLineChartPanelUI* chart = panel->GetChart();
+  auto choose = [&](const wchar_t* name, bool pump) {
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(Named(panel, name));
+    ASSERT_NE(nullptr, option) << Narrow(name);
+    if (option->IsSelected()) panel->GetManager()->SendNotify(option, L"selectchanged", 0, 0, false);
+    else option->Selected(true);
+    if (pump) PumpUntilIdle();
+  };
+  auto showOldOnDay = [&] {
+    controller_->ShowSingleStock(1, L"600000", L"", 0, Pump(), 18, {});
+    choose(L"klineday", true);
+    ASSERT_TRUE(RunUntil([&] { return chart->ShowBarCount() > 0; }));
+    PumpUntilIdle();
+    Repaint(hwnd_);
+  };
+  // The period the chart holds when the other stock opens; "" stays on the day chart, nullptr
+  // hides the panel instead.
+  const wchar_t* const kBetween[] = {L"", L"timeline", L"moretimeline", L"kline60", L"klineweek", nullptr};
+  for (const wchar_t* between : kBetween) {
+    SCOPED_TRACE(between ? Narrow(between) : std::string("hidden"));
+    showOldOnDay();
+    const platform::image::Image old = platform::display::Snapshot(hwnd_);
+    if (!between) {
+      panel->SetVisible(false);
+      PumpUntilIdle();
+    } else if (*between) {
+      choose(between, true);
+    }
+    controller_->ShowSingleStock(1, L"600036", L"", 0, Pump(), 18, {});
+    if (!between) panel->SetVisible(true);
+    else if (*between) choose(L"klineday", false);
+    Repaint(hwnd_);
+    // The grid, the axes and the tab bar stay; the candles and their labels, most of the ink,
+    // go (a layer kept from the old stock keeps nearly all of it).
+    const Ink ink = InkKept(old, platform::display::Snapshot(hwnd_), chart->GetPos());
+    ASSERT_GT(ink.before, 0u);
+    EXPECT_LT(ink.kept, ink.before / 2) << ink.kept << " of " << ink.before;
+  }
 }
 
 }  // namespace
