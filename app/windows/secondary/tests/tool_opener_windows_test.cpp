@@ -13,7 +13,7 @@
 #include "app/windows/secondary/sub_main_panel.h"
 #include "app/windows/secondary/sub_main_panel_controller.h"
 #include "base/text/encoding.h"
-#include "panels/market/tools/tests/seeded_market_page_fixture.h"
+#include "app/windows/secondary/tests/seeded_market_page_fixture.h"
 #include "panels/market/tools/tool_stock_opener.h"
 #include "panels/stock/detail_host/aggregate_detail_panel.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"

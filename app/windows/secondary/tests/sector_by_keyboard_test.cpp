@@ -16,7 +16,7 @@
 #include "panels/stock/block/block_stock_panel.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/single/quote_texts.h"
-#include "panels/market/tools/tests/seeded_market_page_fixture.h"
+#include "app/windows/secondary/tests/seeded_market_page_fixture.h"
 #include "panels/stock/tests/grid_rows.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "platform/gdi_recorder.h"
