@@ -7,6 +7,7 @@
 
 #include "base/util/date_number_format.h"
 #include "data_center/store/market.h"
+#include "data_center/store/quote_row.h"
 
 namespace data_center {
 namespace {
@@ -368,6 +369,49 @@ TEST(QuoteMergesTest, StoredQuoteIsCreatedWithItsDefaultsAndKept) {
   EXPECT_EQ(10.5, copy.dNowPrice);
   EXPECT_EQ(10.5, market.GetStockHq("600000")->dNowPrice);
   EXPECT_FALSE(market.GetCurrStockData("600001", copy));
+}
+
+// The copy a caller reading a few fields takes: every field but the money-flow periods it did
+// not ask for comes from the store, those keep what the caller's record held.
+TEST(QuoteMergesTest, CopyWithSomeFlowPeriodsLeavesTheOthersAsTheyWere) {
+  CMarket market;
+  HStockHq* stored = market.GetStockHq("600000");
+  ASSERT_NE(nullptr, stored);
+  stored->dNowPrice = 10.5;
+  stored->depth.vBuyp = {10.4, 10.3};
+  stored->depth.iMinute = 601;
+  stored->mfFlow.dFlowTotal = 7;
+  stored->hqExt.iCount[3] = 12;
+  stored->iLotSize = 100;
+  for (int k = 0; k < HStockHq::kFlowPeriods; ++k) {
+    stored->mfPeriods[k].dFlowTotal = 100 + k;
+    stored->mfPeriods[k].dPricePercent = 200 + k;  // the last field of a period
+  }
+  const struct {
+    FlowPeriods periods;
+  } cases[] = {{FlowPeriods()}, {FlowPeriods{1, 3}}, {FlowPeriods{9, 1}}, {FlowPeriods::All()}};
+  for (const auto& c : cases) {
+    const int first = c.periods.first, last = c.periods.first + c.periods.count;
+    SCOPED_TRACE(testing::Message() << "periods " << first << ".." << last);
+    HStockHq copy;
+    for (int k = 0; k < HStockHq::kFlowPeriods; ++k) copy.mfPeriods[k].dFlowTotal = -1 - k;
+    const HStockHq before = copy;
+    ASSERT_TRUE(market.GetCurrStockData("600000", copy, c.periods));
+    for (int k = 0; k < HStockHq::kFlowPeriods; ++k) {
+      const bool asked = k >= first && k < last;
+      EXPECT_EQ(asked ? 100 + k : -1 - k, copy.mfPeriods[k].dFlowTotal) << k;
+      EXPECT_EQ(asked ? 200 + k : before.mfPeriods[k].dPricePercent, copy.mfPeriods[k].dPricePercent) << k;
+    }
+    // With the periods it left out put back, the copy is the whole stored quote.
+    for (int k = 0; k < HStockHq::kFlowPeriods; ++k)
+      if (k < first || k >= last) copy.mfPeriods[k] = stored->mfPeriods[k];
+    HStockHq whole;
+    ASSERT_TRUE(market.GetCurrStockData("600000", whole));
+    EXPECT_TRUE(SameQuote(whole, copy));
+    EXPECT_TRUE(SameQuote(*stored, copy));
+  }
+  HStockHq copy;
+  EXPECT_FALSE(market.GetCurrStockData("600001", copy, FlowPeriods()));
 }
 
 }  // namespace
