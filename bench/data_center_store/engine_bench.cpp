@@ -1,7 +1,8 @@
 // The store engine's guard on the hot paths: GetCurrStockData of a 6,000-code market alone,
 // while a writer thread merges pushed items as fast as it can (goal for the copy: under
 // 0.5 us) and, as the control, beside a writer that only builds the frames; each as the whole
-// quote and as the form a caller reading a few fields uses (no money-flow periods), printed
+// quote and as the numbers a caller reading a few fields takes (no texts, no money-flow
+// periods), printed
 // side by side at the end; and a list builder over the whole market.
 
 #include <benchmark/benchmark.h>
@@ -61,10 +62,10 @@ EngineFixture& Shared() {
   return *fixture;
 }
 
-// One quote out of the store: the whole record, or without the money-flow periods.
+// One quote out of the store: the whole record, or its numbers without the money-flow periods.
 bool Copy(EngineFixture& f, size_t i, bool few_fields, data_center::structs::HStockHq& hq) {
   const std::string& code = f.codes[i % f.codes.size()];
-  return few_fields ? f.engine.GetCurrStockData(1, code, hq, data_center::FlowPeriods())
+  return few_fields ? f.engine.GetCurrStockNumbers(1, code, hq, data_center::FlowPeriods())
                     : f.engine.GetCurrStockData(1, code, hq);
 }
 

@@ -132,7 +132,7 @@ class MergeReporter : public qrvl_bench::MedianReporter {
       const std::string whole = std::string("BM_EngineGetCurrStockData") + beside;
       const std::string few = std::string("BM_EngineGetCurrStockDataFewFields") + beside;
       if (HavePair(whole, few) && Unit(whole) == "ns" && Unit(few) == "ns" && Time(few) > 0)
-        std::printf("%s: %.0f ns whole quote, %.0f ns without the money-flow periods (goal < 500 ns): %.2fx less; "
+        std::printf("%s: %.0f ns whole quote, %.0f ns its numbers without money-flow periods (goal < 500 ns): %.2fx less; "
                     "%d runs, load average %.2f\n",
                     whole.c_str(), Time(whole), Time(few), Time(whole) / Time(few), Runs(few), loadavg[0]);
     }

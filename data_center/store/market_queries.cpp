@@ -81,10 +81,13 @@ void CopyOut(const Stored& stored, Out& out, WholeCopy) {
   out = stored;
 }
 // A stored quote may be rewritten in place by a merge beside this copy.
-struct QuoteCopy {
+void CopyOut(const QuoteRow& row, structs::HStockHq& out, WholeCopy) { CopyQuote(row, out); }
+struct NumbersCopy {
   FlowPeriods periods;
 };
-void CopyOut(const QuoteRow& row, structs::HStockHq& out, QuoteCopy copy) { CopyQuoteNumbers(row, copy.periods, out); }
+void CopyOut(const QuoteRow& row, structs::HStockHq& out, NumbersCopy copy) {
+  CopyQuoteNumbersWithoutTexts(row, copy.periods, out);
+}
 
 template <typename Map>
 const typename Map::mapped_type* FindStored(const Map& map, int32_t key) {
@@ -115,11 +118,11 @@ bool CopyByCode(const Map& map, const char* operation, const std::string& code, 
 }  // namespace
 
 bool CMarket::GetCurrStockData(const std::string& code, structs::HStockHq& out) const {
-  return GetCurrStockData(code, out, FlowPeriods::All());
+  return CopyByCode(quotes_, "GetCurrStockData", code, market_, out);
 }
 
-bool CMarket::GetCurrStockData(const std::string& code, structs::HStockHq& out, FlowPeriods periods) const {
-  return CopyByCode(quotes_, "GetCurrStockData", code, market_, out, QuoteCopy{periods});
+bool CMarket::GetCurrStockNumbers(const std::string& code, structs::HStockHq& out, FlowPeriods periods) const {
+  return CopyByCode(quotes_, "GetCurrStockNumbers", code, market_, out, NumbersCopy{periods});
 }
 
 bool CMarket::GetCWData(const std::string& code, CWDataItem& out) const {

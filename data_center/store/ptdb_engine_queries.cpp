@@ -107,14 +107,16 @@ bool CPTDBEngine::IsKeySearchStock(int16_t market, const std::string& code) cons
 }
 
 bool CPTDBEngine::GetCurrStockData(int16_t market, const std::string& code, structs::HStockHq& out) const {
-  return GetCurrStockData(market, code, out, FlowPeriods::All());
-}
-
-bool CPTDBEngine::GetCurrStockData(int16_t market, const std::string& code, structs::HStockHq& out,
-                                   FlowPeriods periods) const {
   ReadLock lock(guard_);
   QRVL_CHECK_CODE_AND_MARKET("GetCurrStockData", false)
-  return store->GetCurrStockData(code, out, periods);
+  return store->GetCurrStockData(code, out);
+}
+
+bool CPTDBEngine::GetCurrStockNumbers(int16_t market, const std::string& code, structs::HStockHq& out,
+                                      FlowPeriods periods) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetCurrStockNumbers", false)
+  return store->GetCurrStockNumbers(code, out, periods);
 }
 
 bool CPTDBEngine::GetCWData(int16_t market, const std::string& code, CWDataItem& out) const {
@@ -241,7 +243,7 @@ bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32
 int32_t CPTDBEngine::StatusFromQuoteClockLocked(int16_t market, const std::string& code, int32_t fallback) const {
   CMarket* store = FindMarket(market);
   structs::HStockHq quote;
-  if (!store || !store->GetCurrStockData(code, quote, FlowPeriods())) return fallback;
+  if (!store || !store->GetCurrStockNumbers(code, quote, FlowPeriods())) return fallback;
   const int32_t minute = quote.depth.iMinute;
   if (quote.depth.iDate != CurrentTradeDate() || minute < 0 || minute >= 24 * 60) return fallback;
   auto periods = trade_periods_.find(market);
