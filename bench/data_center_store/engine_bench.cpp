@@ -1,7 +1,9 @@
 // The store engine's guard on the hot paths: GetCurrStockData of a 6,000-code market alone,
 // while a writer thread merges pushed items as fast as it can (goal for the copy: under
-// 0.5 us) and, as the control, beside a writer that only builds the frames; and a list builder
-// over the whole market.
+// 0.5 us) and, as the control, beside a writer that only builds the frames; each as the whole
+// quote and as the numbers a caller reading a few fields takes (no texts, no money-flow
+// periods), printed
+// side by side at the end; and a list builder over the whole market.
 
 #include <benchmark/benchmark.h>
 
@@ -60,20 +62,28 @@ EngineFixture& Shared() {
   return *fixture;
 }
 
-void BM_EngineGetCurrStockData(benchmark::State& state) {
+// One quote out of the store: the whole record, or its numbers without the money-flow periods.
+bool Copy(EngineFixture& f, size_t i, bool few_fields, data_center::structs::HStockHq& hq) {
+  const std::string& code = f.codes[i % f.codes.size()];
+  return few_fields ? f.engine.GetCurrStockNumbers(1, code, hq, data_center::FlowPeriods())
+                    : f.engine.GetCurrStockData(1, code, hq);
+}
+
+void EngineGetCurrStockData(benchmark::State& state, bool few_fields) {
   EngineFixture& f = Shared();
   data_center::structs::HStockHq hq;
   size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(f.engine.GetCurrStockData(1, f.codes[i++ % f.codes.size()], hq));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(Copy(f, i++, few_fields, hq));
 }
+void BM_EngineGetCurrStockData(benchmark::State& state) { EngineGetCurrStockData(state, false); }
+void BM_EngineGetCurrStockDataFewFields(benchmark::State& state) { EngineGetCurrStockData(state, true); }
 BENCHMARK(BM_EngineGetCurrStockData);
+BENCHMARK(BM_EngineGetCurrStockDataFewFields);
 
 // Copies quotes while a second thread runs |pass| (given the round) over and over; the
 // writer's pass count shows that it really ran beside the copies.
 template <class Pass>
-void CopyBesideWriter(benchmark::State& state, EngineFixture& f, Pass pass) {
+void CopyBesideWriter(benchmark::State& state, EngineFixture& f, bool few_fields, Pass pass) {
   std::atomic<bool> stop{false};
   std::atomic<int64_t> passes{0};
   std::thread writer([&] {
@@ -84,28 +94,33 @@ void CopyBesideWriter(benchmark::State& state, EngineFixture& f, Pass pass) {
   });
   data_center::structs::HStockHq hq;
   size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(f.engine.GetCurrStockData(1, f.codes[i++ % f.codes.size()], hq));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(Copy(f, i++, few_fields, hq));
   stop = true;
   writer.join();
   state.counters["writer_passes"] = static_cast<double>(passes.load());
 }
 
-void BM_EngineGetCurrStockDataWhileMerging(benchmark::State& state) {
+// The writer merges whole frames: shared holds of the guard, each quote rewritten in place
+// through its sequence lock, so the copy waits for no merge.
+void EngineGetCurrStockDataWhileMerging(benchmark::State& state, bool few_fields) {
   EngineFixture& f = Shared();
-  // The writer merges whole frames: shared holds of the guard, each quote rewritten in place
-  // through its sequence lock, so the copy waits for no merge.
-  CopyBesideWriter(state, f, [&](int round) { f.Merge(round); });
+  CopyBesideWriter(state, f, few_fields, [&](int round) { f.Merge(round); });
+}
+void BM_EngineGetCurrStockDataWhileMerging(benchmark::State& state) {
+  EngineGetCurrStockDataWhileMerging(state, false);
+}
+void BM_EngineGetCurrStockDataFewFieldsWhileMerging(benchmark::State& state) {
+  EngineGetCurrStockDataWhileMerging(state, true);
 }
 BENCHMARK(BM_EngineGetCurrStockDataWhileMerging)->UseRealTime();
+BENCHMARK(BM_EngineGetCurrStockDataFewFieldsWhileMerging)->UseRealTime();
 
 // The control of the one above: a writer that builds the same frames and never takes the
 // guard. What the copy loses beside it is the machine's and the allocator's share, not the
 // guard's.
 void BM_EngineGetCurrStockDataBesideFrameBuilding(benchmark::State& state) {
   EngineFixture& f = Shared();
-  CopyBesideWriter(state, f, [&](int round) { benchmark::DoNotOptimize(f.Frame(round)); });
+  CopyBesideWriter(state, f, false, [&](int round) { benchmark::DoNotOptimize(f.Frame(round)); });
 }
 BENCHMARK(BM_EngineGetCurrStockDataBesideFrameBuilding)->UseRealTime();
 

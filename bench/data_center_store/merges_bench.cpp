@@ -126,6 +126,16 @@ class MergeReporter : public qrvl_bench::MedianReporter {
       if (HavePair(store, map) && Time(store) > 0)
         std::printf("%s: %.2fx the speed of %s\n", store.c_str(), Time(map) / Time(store), map.c_str());
     }
+    // The whole quote beside the few-fields form (engine_bench.cpp), alone and beside a merging
+    // writer.
+    for (const char* beside : {"", "WhileMerging/real_time"}) {
+      const std::string whole = std::string("BM_EngineGetCurrStockData") + beside;
+      const std::string few = std::string("BM_EngineGetCurrStockDataFewFields") + beside;
+      if (HavePair(whole, few) && Unit(whole) == "ns" && Unit(few) == "ns" && Time(few) > 0)
+        std::printf("%s: %.0f ns whole quote, %.0f ns its numbers without money-flow periods (goal < 500 ns): %.2fx less; "
+                    "%d runs, load average %.2f\n",
+                    whole.c_str(), Time(whole), Time(few), Time(whole) / Time(few), Runs(few), loadavg[0]);
+    }
     for (const auto& p : pairs) {
       if (!HavePair(p.merge, p.anchor) || Unit(p.merge) != "us" || Unit(p.anchor) != "us") continue;
       const double merge_rate = kFrameItems / (Time(p.merge) * 1e-6);

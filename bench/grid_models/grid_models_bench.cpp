@@ -4,6 +4,11 @@
 // ratios at the end: a plain loop sorting the same 5,000 values and formatting the same cells
 // with swprintf, and the 40 x 30 grid repaint of bench/gdi.
 //
+// A full-market answer as the UI thread takes it, the same scene before and after a change:
+// the model over the same 5,000 securities in a real grid of 30 visible rows sorted by change
+// ratio, the answer's refresh re-sorting and repainting it (the store's merge of the new
+// prices runs on the data thread and is left out). Goal: at most 5 ms.
+//
 // A full-market tick with 10% of the securities changed, the UI thread's part (the store's merge
 // runs on the data thread and is left out): the whole-cache path (drop every cell, sort again,
 // rebuild the visible rows) against the row-level path (drop the changed rows' cells, the
@@ -14,13 +19,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "bench/common/grid_scene.h"
+#include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/gdi.h"
+#include "ui/grid/grid_ctrl.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 
 namespace {
@@ -75,6 +84,11 @@ class FullMarketModel : public GridModelHQBase {
     for (int i = 0; i < kSecurities; ++i) m_vecRows.push_back({1, CodeOf(i), "NAME" + std::to_string(i), 0});
     for (int id : kColumnIds) m_vecColumns.push_back(CopyGridColumn(id, L""));
   }
+  int ColumnsWidth() const {
+    int width = 0;
+    for (const GridColumnDef& column : m_vecColumns) width += column.width;
+    return width;
+  }
 };
 
 // Reads the visible rows' cells as the grid's paint does.
@@ -104,6 +118,31 @@ void BM_ModelRefreshSortAndVisibleCells(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ModelRefreshSortAndVisibleCells)->Unit(benchmark::kMillisecond);
+
+void BM_FullMarketAnswerInGrid(benchmark::State& state) {
+  platform::gdi::SetBoxFontMode(false);
+  FillStore(0);
+  auto* model = new FullMarketModel();  // owned by the grid
+  const int width = model->ColumnsWidth() + 55 + 55 + 8;  // the row numbers on both sides and the bar
+  const int height = 28 + kVisibleRows * 28;
+  HWND host = qrvl_bench::CreateHostWindow(L"qrvl_grid_models_bench_host", width, height);
+  {
+    GridCtrl grid;
+    grid.Create(0, 0, width, height, host, false);
+    grid.setDataModel(model, true, -1);
+    grid.SetSortColumn(2, false);  // by change ratio, falling
+    model->RefreshData();
+    int tick = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      FillStore(++tick % 2);  // the answer's prices, merged on the data thread
+      state.ResumeTiming();
+      model->RefreshData();  // as the answer's handler does: re-sort and repaint
+    }
+  }
+  DestroyWindow(host);
+}
+BENCHMARK(BM_FullMarketAnswerInGrid)->Unit(benchmark::kMillisecond);
 
 // The securities a tick changes: every tenth, and the store's merge of their new prices.
 // |jump| moves them far enough to pass their neighbours in the order.
@@ -249,6 +288,13 @@ class RatioReporter : public qrvl_bench::MedianReporter {
         std::printf("tick, 10%% changed: whole cache %.3f ms, row level %.3f ms: %.1fx less (goal >= 5x when the order holds)\n",
                     Time(whole), Time(rows), Time(whole) / Time(rows));
     }
+    double loadavg[1] = {0};
+    getloadavg(loadavg, 1);
+    const std::string answer = "BM_FullMarketAnswerInGrid";
+    if (Has(answer))
+      std::printf("full-market answer in a grid of %d securities, %d rows visible: %.3f ms CPU (goal <= 5 ms); "
+                  "%d runs, load average %.2f\n",
+                  kSecurities, kVisibleRows, Time(answer), Runs(answer), loadavg[0]);
     const std::string ours = "BM_ModelRefreshSortAndVisibleCells";
     if (!Has(ours)) return;
     std::printf("model refresh + sort + %d visible rows: %.3f ms CPU (goal < 2 ms)\n", kVisibleRows, Time(ours));

@@ -173,6 +173,10 @@ class CMarket {
   bool GetStockUpInfoByType(const std::vector<int32_t>& types, std::vector<StkNameInfo>& out) const;
   bool GetMarketCodeNextCodeInfo(const std::string& code, bool forward, MarketCodeInfo& out) const;
   bool GetCurrStockData(const std::string& code, structs::HStockHq& out) const;
+  // The quote's numbers with only the money-flow periods in |periods|; out's texts and other
+  // periods keep what they held. The periods are two thirds of a quote: a caller that reads a
+  // few numbers asks for the periods it reads (often none) and copies a third of the record.
+  bool GetCurrStockNumbers(const std::string& code, structs::HStockHq& out, FlowPeriods periods) const;
   bool GetCWData(const std::string& code, CWDataItem& out) const;
   bool GetHistoryShareChgData(const std::string& code, ShareChgInfo& out) const;
   bool GetBaseInfo(const std::string& code, StockBaseInfo& out) const;

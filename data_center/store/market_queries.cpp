@@ -75,12 +75,19 @@ bool CMarket::GetMarketCodeNextCodeInfo(const std::string& code, bool forward,
 
 namespace {
 
+struct WholeCopy {};
 template <typename Out, typename Stored>
-void CopyOut(const Stored& stored, Out& out) {
+void CopyOut(const Stored& stored, Out& out, WholeCopy) {
   out = stored;
 }
 // A stored quote may be rewritten in place by a merge beside this copy.
-void CopyOut(const QuoteRow& row, structs::HStockHq& out) { CopyQuote(row, out); }
+void CopyOut(const QuoteRow& row, structs::HStockHq& out, WholeCopy) { CopyQuote(row, out); }
+struct NumbersCopy {
+  FlowPeriods periods;
+};
+void CopyOut(const QuoteRow& row, structs::HStockHq& out, NumbersCopy copy) {
+  CopyQuoteNumbersWithoutTexts(row, copy.periods, out);
+}
 
 template <typename Map>
 const typename Map::mapped_type* FindStored(const Map& map, int32_t key) {
@@ -90,9 +97,9 @@ const typename Map::mapped_type* FindStored(const Map& map, int32_t key) {
 const QuoteRow* FindStored(const QuoteRows& rows, int32_t key) { return rows.Find(key); }
 
 // The copy-out shared by the per-code maps.
-template <typename Map, typename Out>
+template <typename Map, typename Out, typename How = WholeCopy>
 bool CopyByCode(const Map& map, const char* operation, const std::string& code, int16_t market,
-                Out& out) {
+                Out& out, How how = How()) {
   if (code.empty()) {
     fw::log::LogWarning("[CMarket::%s] fail,code is NULL", operation);
     return false;
@@ -100,7 +107,7 @@ bool CopyByCode(const Map& map, const char* operation, const std::string& code, 
   try {
     const auto* stored = FindStored(map, StringHashNoCase(code.c_str()));
     if (!stored) return false;
-    CopyOut(*stored, out);
+    CopyOut(*stored, out, how);
     return true;
   } catch (const std::exception&) {
     LogQueryFailure(operation, code, market);
@@ -112,6 +119,10 @@ bool CopyByCode(const Map& map, const char* operation, const std::string& code, 
 
 bool CMarket::GetCurrStockData(const std::string& code, structs::HStockHq& out) const {
   return CopyByCode(quotes_, "GetCurrStockData", code, market_, out);
+}
+
+bool CMarket::GetCurrStockNumbers(const std::string& code, structs::HStockHq& out, FlowPeriods periods) const {
+  return CopyByCode(quotes_, "GetCurrStockNumbers", code, market_, out, NumbersCopy{periods});
 }
 
 bool CMarket::GetCWData(const std::string& code, CWDataItem& out) const {

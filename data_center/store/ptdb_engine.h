@@ -159,6 +159,11 @@ class CPTDBEngine {
   bool GetCheckCode(int16_t market, std::string& out) const;
   bool IsKeySearchStock(int16_t market, const std::string& code) const;
   bool GetCurrStockData(int16_t market, const std::string& code, structs::HStockHq& out) const;
+  // The numbers with only the money-flow periods in |periods| (see
+  // CMarket::GetCurrStockNumbers): for a caller that reads a few numbers of many quotes, such
+  // as a grid's sort over a whole market.
+  bool GetCurrStockNumbers(int16_t market, const std::string& code, structs::HStockHq& out,
+                           FlowPeriods periods) const;
   bool GetCWData(int16_t market, const std::string& code, CWDataItem& out) const;
   bool GetBaseInfo(int16_t market, const std::string& code, StockBaseInfo& out) const;
   bool GetQXInfo(int16_t market, const std::string& code, std::vector<QXItem>& out) const;

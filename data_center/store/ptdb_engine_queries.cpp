@@ -112,6 +112,13 @@ bool CPTDBEngine::GetCurrStockData(int16_t market, const std::string& code, stru
   return store->GetCurrStockData(code, out);
 }
 
+bool CPTDBEngine::GetCurrStockNumbers(int16_t market, const std::string& code, structs::HStockHq& out,
+                                      FlowPeriods periods) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetCurrStockNumbers", false)
+  return store->GetCurrStockNumbers(code, out, periods);
+}
+
 bool CPTDBEngine::GetCWData(int16_t market, const std::string& code, CWDataItem& out) const {
   ReadLock lock(guard_);
   QRVL_CHECK_CODE_AND_MARKET("GetCWData", false)
@@ -236,7 +243,7 @@ bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32
 int32_t CPTDBEngine::StatusFromQuoteClockLocked(int16_t market, const std::string& code, int32_t fallback) const {
   CMarket* store = FindMarket(market);
   structs::HStockHq quote;
-  if (!store || !store->GetCurrStockData(code, quote)) return fallback;
+  if (!store || !store->GetCurrStockNumbers(code, quote, FlowPeriods())) return fallback;
   const int32_t minute = quote.depth.iMinute;
   if (quote.depth.iDate != CurrentTradeDate() || minute < 0 || minute >= 24 * 60) return fallback;
   auto periods = trade_periods_.find(market);

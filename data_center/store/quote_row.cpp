@@ -129,12 +129,8 @@ void PrefetchQuote(const QuoteRow& row, FlowPeriods periods) {
 
 namespace {
 
-// The shape is steady while the caller holds the store guard: plain copies.
-void CopyShape(const HStockHq& hq, HStockHq& out) {
-  out.sCode = hq.sCode;
-  out.sName = hq.sName;
-  out.hqExt.sCode = hq.hqExt.sCode;
-  out.hqExt.sName = hq.hqExt.sName;
+// The lengths of the quote's vectors, which its numbers fill.
+void CopyLengths(const HStockHq& hq, HStockHq& out) {
   out.depth.vBuyp.resize(hq.depth.vBuyp.size());
   out.depth.vBuyv.resize(hq.depth.vBuyv.size());
   out.depth.vSellp.resize(hq.depth.vSellp.size());
@@ -142,17 +138,36 @@ void CopyShape(const HStockHq& hq, HStockHq& out) {
   out.hqExt.vSignedStat.resize(hq.hqExt.vSignedStat.size());
 }
 
-}  // namespace
+// The shape is steady while the caller holds the store guard: plain copies.
+void CopyShape(const HStockHq& hq, HStockHq& out) {
+  out.sCode = hq.sCode;
+  out.sName = hq.sName;
+  out.hqExt.sCode = hq.hqExt.sCode;
+  out.hqExt.sName = hq.hqExt.sName;
+  CopyLengths(hq, out);
+}
 
-uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {
-  PrefetchQuote(row, periods);
-  CopyShape(row.hq, out);
+uint32_t CopyNumbersRacily(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {
   for (;;) {
     const uint32_t seen = row.seq.ReadBegin();
     ForEachNumber(out, row.hq, periods,
                   [](auto* to, const auto* from, size_t count) { RacyRead(to, from, count); });
     if (row.seq.ReadValid(seen)) return seen;
   }
+}
+
+}  // namespace
+
+uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {
+  PrefetchQuote(row, periods);
+  CopyShape(row.hq, out);
+  return CopyNumbersRacily(row, periods, out);
+}
+
+uint32_t CopyQuoteNumbersWithoutTexts(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {
+  PrefetchQuote(row, periods);
+  CopyLengths(row.hq, out);
+  return CopyNumbersRacily(row, periods, out);
 }
 
 void CopyOwnQuoteNumbers(const QuoteRow& row, FlowPeriods periods, HStockHq& out) {

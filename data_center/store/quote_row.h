@@ -46,6 +46,9 @@ struct FlowPeriods {
 
 // The quote's numbers but the periods outside |periods|, as CopyQuote copies them.
 uint32_t CopyQuoteNumbers(const QuoteRow& row, FlowPeriods periods, structs::HStockHq& out);
+// CopyQuoteNumbers but for the four texts, which keep what |out| held: for a reader of a few
+// numbers of many quotes, to whom the texts' copies are a good part of the cost.
+uint32_t CopyQuoteNumbersWithoutTexts(const QuoteRow& row, FlowPeriods periods, structs::HStockHq& out);
 
 // Rewrites the numbers of |to| (a row's quote) from |from| of the same shape, of the periods
 // only those in |periods|. The caller holds the write side of the row's sequence lock.

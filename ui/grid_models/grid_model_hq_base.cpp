@@ -349,8 +349,10 @@ GridSortKey GridModelHQBase::GetSortValue(int row, int column_id) {
   const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   // One store copy per row and sort, into records kept between rows so that their vectors and
   // texts keep their storage; the finance record only for the columns that show it. A security
-  // the store lacks gets the default records.
-  if (column_id > 1 && !store->GetCurrStockData(record.shtMarket, record.sCode, sort_quote_)) sort_quote_.Reset();
+  // the store lacks gets the default records. No sort key reads a text or a money-flow period
+  // (two thirds of a quote): over a whole market the copy leaves them in the store.
+  if (column_id > 1 && !store->GetCurrStockNumbers(record.shtMarket, record.sCode, sort_quote_, data_center::FlowPeriods()))
+    sort_quote_.Reset();
   if (column_id == 21 || column_id == 23 || column_id == 25 || column_id == 40) {
     if (!store->GetCWData(record.shtMarket, record.sCode, sort_finance_)) sort_finance_ = Finance();
   }

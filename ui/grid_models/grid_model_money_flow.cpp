@@ -225,7 +225,7 @@ GridSortKey GridModelMoneyFlowBoard::GetSortValue(int row, int id) {
     return GridModelHQBase::GetSortValue(row, id);
   if (row < 0 || row >= static_cast<int>(m_vecRows.size())) return GridSortKey::Invalid();
   const HQGridRow& r = m_vecRows[static_cast<size_t>(row)];
-  if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockData(r.shtMarket, r.sCode, m_sortQuote))
+  if (!data_center::CPTDBEngine::GetInstance()->GetCurrStockNumbers(r.shtMarket, r.sCode, m_sortQuote, NDayPeriods()))
     m_sortQuote.Reset();
   double v = 0;
   if (id == 7) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/ui_data/subscription.h"
+#include "data_center/store/quote_row.h"
 #include "data_center/structs/store_answer_records.h"
 #include "ui/grid_models/grid_model_hq_base.h"
 #include "ui/grid_models/grid_quote_feed.h"
@@ -55,6 +56,9 @@ class GridModelFlowFeedBase : public GridModelHQBase {
   // amounts 0, 2, 4, 6 (or all eight) of the N-day and today's sets; 0 when either set's ratio
   // is missing or the sum is 0.
   static double NDayQuotient(const Quote& quote, int days, bool all_flows);
+  // The money-flow periods the two above read (the 3-, 5- and 10-day sets): all a store copy
+  // for them needs.
+  static data_center::FlowPeriods NDayPeriods() { return {1, 3}; }
   // A latest price of at most 0.00001: no trade today.
   static bool NotTraded(const Quote& quote);
 

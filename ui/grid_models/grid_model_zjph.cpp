@@ -108,7 +108,7 @@ void GridModelZJPH::RankByMoneyFlow() {
   Quote quote;
   for (size_t i = 0; i < m_vecCandidates.size(); ++i) {
     const HQGridRow& c = m_vecCandidates[i];
-    if (!store->GetCurrStockData(c.shtMarket, c.sCode, quote) || NotTraded(quote)) continue;
+    if (!store->GetCurrStockNumbers(c.shtMarket, c.sCode, quote, NDayPeriods()) || NotTraded(quote)) continue;
     if (days == 0) {
       if (quote.mfFlow.dTotalPercent == kRankMissing) continue;
       valued.emplace_back(quote.mfFlow.dTotalPercent, i);

@@ -7,6 +7,7 @@
 
 #include "base/util/date_number_format.h"
 #include "data_center/store/market.h"
+#include "data_center/store/quote_row.h"
 
 namespace data_center {
 namespace {
@@ -368,6 +369,58 @@ TEST(QuoteMergesTest, StoredQuoteIsCreatedWithItsDefaultsAndKept) {
   EXPECT_EQ(10.5, copy.dNowPrice);
   EXPECT_EQ(10.5, market.GetStockHq("600000")->dNowPrice);
   EXPECT_FALSE(market.GetCurrStockData("600001", copy));
+}
+
+// The copy a caller reading a few numbers takes: every number but the money-flow periods it did
+// not ask for comes from the store; those and the texts keep what the caller's record held.
+TEST(QuoteMergesTest, NumbersCopyWithSomeFlowPeriodsLeavesTextsAndOtherPeriodsAsTheyWere) {
+  CMarket market;
+  HStockHq* stored = market.GetStockHq("600000");
+  ASSERT_NE(nullptr, stored);
+  stored->sName = "PFYH";
+  stored->hqExt.sCode = "600000";
+  stored->dNowPrice = 10.5;
+  stored->depth.vBuyp = {10.4, 10.3};
+  stored->depth.iMinute = 601;
+  stored->mfFlow.dFlowTotal = 7;
+  stored->hqExt.iCount[3] = 12;
+  stored->iLotSize = 100;
+  for (int k = 0; k < HStockHq::kFlowPeriods; ++k) {
+    stored->mfPeriods[k].dFlowTotal = 100 + k;
+    stored->mfPeriods[k].dPricePercent = 200 + k;  // the last field of a period
+  }
+  const struct {
+    FlowPeriods periods;
+  } cases[] = {{FlowPeriods()}, {FlowPeriods{1, 3}}, {FlowPeriods{9, 1}}, {FlowPeriods::All()}};
+  for (const auto& c : cases) {
+    const int first = c.periods.first, last = c.periods.first + c.periods.count;
+    SCOPED_TRACE(testing::Message() << "periods " << first << ".." << last);
+    HStockHq copy;
+    copy.sName = "an older name, longer than a short text's room";
+    for (int k = 0; k < HStockHq::kFlowPeriods; ++k) copy.mfPeriods[k].dFlowTotal = -1 - k;
+    const HStockHq before = copy;
+    ASSERT_TRUE(market.GetCurrStockNumbers("600000", copy, c.periods));
+    EXPECT_EQ(before.sName, copy.sName);
+    EXPECT_EQ(before.hqExt.sCode, copy.hqExt.sCode);
+    for (int k = 0; k < HStockHq::kFlowPeriods; ++k) {
+      const bool asked = k >= first && k < last;
+      EXPECT_EQ(asked ? 100 + k : -1 - k, copy.mfPeriods[k].dFlowTotal) << k;
+      EXPECT_EQ(asked ? 200 + k : before.mfPeriods[k].dPricePercent, copy.mfPeriods[k].dPricePercent) << k;
+    }
+    // With the texts and the periods it left out put back, the copy is the whole stored quote.
+    copy.sCode = stored->sCode;
+    copy.sName = stored->sName;
+    copy.hqExt.sCode = stored->hqExt.sCode;
+    copy.hqExt.sName = stored->hqExt.sName;
+    for (int k = 0; k < HStockHq::kFlowPeriods; ++k)
+      if (k < first || k >= last) copy.mfPeriods[k] = stored->mfPeriods[k];
+    HStockHq whole;
+    ASSERT_TRUE(market.GetCurrStockData("600000", whole));
+    EXPECT_TRUE(SameQuote(whole, copy));
+    EXPECT_TRUE(SameQuote(*stored, copy));
+  }
+  HStockHq copy;
+  EXPECT_FALSE(market.GetCurrStockNumbers("600001", copy, FlowPeriods()));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ using grid_model_tests::HeldCodes;
 // The base with its protected key rule reachable.
 class CellModel : public GridModelHQBase {
  public:
+  using GridModelHQBase::GetSortValue;
   using GridModelHQBase::QuoteSortKey;
   void SetRows(std::vector<HQGridRow> rows, const std::vector<int>& ids) {
     m_vecRows = std::move(rows);
@@ -289,4 +290,51 @@ TEST(QuoteCellsTest, CellsComeFromTheStoreThroughTheRowCache) {
   store->ResetForTesting();
 }
 
+// A sort reads its keys through one scratch record that keeps the texts and money-flow periods
+// of the row before: every column's key read that way is the key of the row's whole quote.
+TEST(QuoteCellsTest, SortKeysReadFromTheStoreAreThoseOfEachRowsWholeQuote) {
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  std::vector<data_center::structs::StockHqItem> items(2);
+  for (int i = 0; i < 2; ++i) {
+    auto& item = items[static_cast<size_t>(i)];
+    item.shtKind = 3;
+    item.shtMarket = 1;
+    item.sCode = i == 0 ? "688901" : "688902";
+    item.sName = i == 0 ? "ROW A" : "ROW B";
+    item.price.dPreClose = 10;
+    item.price.dNowPrice = i == 0 ? 10.5 : 9.25;
+    item.price.dOpen = item.price.dHigh = item.price.dLow = 10 + i;
+    item.price.lVolume = 1000 + 500 * i;
+    item.price.dAmount = 1e6 * (i + 1);
+    item.price.dPeRatio = 12 + i;
+    item.depth.dTurnoverRate = 1.5 + i;
+    item.depth.vBuyp.assign(5, 9.9 - i);
+    item.depth.vBuyv.assign(5, 100);
+    item.depth.vSellp.assign(5, 10.1 + i);
+    item.depth.vSellv.assign(5, 90);
+  }
+  std::vector<HStockHq> merged;
+  store->UpdateStockHq(items, data_center::QuoteMergeInfo{"stockHq", 100, 15, 0}, merged);
+  CellModel model;
+  std::vector<int> ids;
+  for (int id = 0; id <= 58; ++id) ids.push_back(id);
+  model.SetRows({{1, "688901", "ROW A", 0}, {1, "688902", "ROW B", 0}}, ids);
+  for (int id : ids) {
+    SCOPED_TRACE(id);
+    for (int row : {1, 0, 1}) {  // each read after the other row's
+      const HQGridRow& record = row == 0 ? HQGridRow{1, "688901", "ROW A", 0} : HQGridRow{1, "688902", "ROW B", 0};
+      HStockHq whole;
+      ASSERT_TRUE(store->GetCurrStockData(1, record.sCode, whole));
+      data_center::CWDataItem finance;
+      if (!store->GetCWData(1, record.sCode, finance)) finance = data_center::CWDataItem();
+      const GridSortKey expected = CellModel::QuoteSortKey(record, whole, finance, id);
+      const GridSortKey read = model.GetSortValue(row, id);
+      const SortKeyCompare before{true};
+      EXPECT_EQ(expected.Orderable(), read.Orderable()) << "row " << row;
+      EXPECT_FALSE(before(expected, read) || before(read, expected)) << "row " << row;
+    }
+  }
+}
+
 }  // namespace
+
