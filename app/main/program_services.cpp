@@ -37,6 +37,7 @@
 #include "data_center/proxy_and_server_manager.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/stock_themes.h"
+#include "panels/market/picking/seasonal/seasonal_floating_frame.h"
 #include "platform/respack/endpoints.h"
 #include "platform/respack/string_bundle.h"
 #include "push/notices/notice_frames_register.h"
@@ -157,6 +158,8 @@ UiStartOptions MakeProgramUiOptions() {
   RegisterServiceFrames(ui.frames);
   mini_wnd::InstallMiniWndPanel();
   mini_wnd::InstallMiniWatchPage();
+  // The seasonality page's day chart opens its month-curve frame through this hook.
+  CLineChartExUI::SetFloatingWindowCreator(MakeSeasonalFloatingWindow);
   ui.after_login = [] {
     // The store feeds the keyboard search's index whenever its code tables load or change;
     // without the hooks a typed code finds nothing.

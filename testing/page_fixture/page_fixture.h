@@ -64,6 +64,8 @@ class PageFixture : public main_window_test::MainWindowTest {
 
   // Nothing without $QRVL_TEST_PNG_DIR.
   void SavePagePng(const std::string& name);
+  // The same for another window of the test (a frame a page opens, a test window).
+  void SaveWindowPng(HWND hwnd, const std::string& name);
   HWND window() const { return hwnd_; }
 
  private:

@@ -9,16 +9,18 @@
 
 namespace qrvl_testing {
 
-void PageFixture::SavePagePng(const std::string& name) {
+void PageFixture::SavePagePng(const std::string& name) { SaveWindowPng(hwnd_, name); }
+
+void PageFixture::SaveWindowPng(HWND hwnd, const std::string& name) {
   if (!std::getenv("QRVL_TEST_PNG_DIR")) return;
   if (qrvl_test::XvfbInstalled()) {
-    // A screen that holds the whole main window.
+    // A screen that holds the whole window.
     qrvl_test::PresentedDisplay x;
     EXPECT_TRUE(x.Start("1920x1200x24")) << "Xvfb or the presenter did not start";
     std::string seen;
-    EXPECT_TRUE(RunUntil([&] { return qrvl_test::PresentedAsPainted(x, hwnd_, &seen); }, 20000)) << seen;
+    EXPECT_TRUE(RunUntil([&] { return qrvl_test::PresentedAsPainted(x, hwnd, &seen); }, 20000)) << seen;
   }
-  SavePng(hwnd_, name);
+  SavePng(hwnd, name);
 }
 
 }  // namespace qrvl_testing

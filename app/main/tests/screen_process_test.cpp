@@ -22,10 +22,11 @@
 #include <cairo.h>
 
 #include "app/main/tests/program_process.h"
-#include "platform/testing/x11_test_support.h"
 #include "testing/quote_server/quote_server.h"
 #include "testing/web_server/fake_web_service.h"
 #include "testing/web_server/url_keys.h"
+// After the servers' headers: it brings Xlib's macros, which would rename their names.
+#include "platform/testing/x11_test_support.h"
 
 // Last: Xlib's macros would rename the program's own names.
 #include <X11/Xlib.h>

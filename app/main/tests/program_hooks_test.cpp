@@ -1,0 +1,66 @@
+// Hooks the program's UI start installs for windows that sit above the controls they serve.
+#include <gtest/gtest.h>
+
+#include "app/main/program_services.h"
+#include "platform/testing/ui_test.h"
+#include "ui/controls/chart_registration.h"
+#include "ui/controls/line_chart_ex_ui.h"
+
+namespace {
+
+class ChartHost : public DuiLib::WindowImplBase {
+ public:
+  ChartHost() {
+    RegisterChartControls();
+    Create(nullptr, L"hooks", WS_POPUP, 0, 0, 0, 800, 300);
+    ShowWindow(true);
+  }
+  ~ChartHost() override {
+    if (IsWindow(GetHWND())) DestroyWindow(GetHWND());
+  }
+  CLineChartExUI* chart() { return dynamic_cast<CLineChartExUI*>(m_PaintManager.FindControl(L"c")); }
+
+ protected:
+  const wchar_t* GetWindowClassName() const override { return L"QrvlHooksHost"; }
+  DuiLib::CDuiString GetSkinFile() override {
+    return L"<Window size=\"800,300\"><VerticalLayout><LineChartEx name=\"c\"/></VerticalLayout></Window>";
+  }
+};
+
+class ProgramHooksTest : public platform::testing::UiTest {
+ protected:
+  // Other tests of this program run the UI start too.
+  void SetUp() override {
+    UiTest::SetUp();
+    CLineChartExUI::SetFloatingWindowCreator(nullptr);
+  }
+  void TearDown() override {
+    CLineChartExUI::SetFloatingWindowCreator(nullptr);
+    UiTest::TearDown();
+  }
+};
+
+TEST_F(ProgramHooksTest, TheSeasonalDayChartOpensItsMonthCurveFrame) {
+  auto select = [this](ChartHost& host) {
+    charts::LineChartCategoryAxis axis;
+    axis.labels.resize(10);
+    host.chart()->SetData(axis, charts::LineChartSeries{{0xFF00C7FF, std::vector<double>(10, 1.0)}}, {});
+    host.chart()->SetPointValues({}, host.GetHWND());
+    host.chart()->ShowSelection(1, {{0xFF00C7FF, {1.0, 2.0}}});
+    Repaint(host.GetHWND());
+    return FindWindowExW(host.GetHWND(), nullptr, nullptr, L"MarketSeasonalFloatingFrame");
+  };
+  {
+    ChartHost before;
+    PumpUntilIdle();
+    EXPECT_EQ(select(before), nullptr) << "without the start-up there is no frame";
+  }
+  MakeProgramUiOptions();
+  ChartHost after;
+  PumpUntilIdle();
+  const HWND frame = select(after);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsWindowVisible(frame));
+}
+
+}  // namespace

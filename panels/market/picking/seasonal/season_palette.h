@@ -1,0 +1,14 @@
+// The line colours of the seasonality views, one per analysed year, in the order the page hands
+// them out (the newest year takes the first).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace seasonal {
+
+inline constexpr std::array<uint32_t, 20> kSeasonPalette = {
+    0xFFB463FF, 0xFF00C7FF, 0xFFED2FFF, 0xFFFF1A5B, 0xFFFF983A, 0xFF2EA742, 0xFFFFEA74, 0xFF96F1FF, 0xFF91760A, 0xFFFF8581,
+    0xFFC32F21, 0xFF5A741A, 0xFFFFAA5D, 0xFFC49D00, 0xFFFF3E6B, 0xFF00ABDB, 0xFF2985FF, 0xFF008369, 0xFF02FF2B, 0xFF00A81B};
+
+}  // namespace seasonal
