@@ -10,14 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "panels/market/picking/seasonal/season_palette.h"
 #include "shell/frame_base.h"
 #include "ui/controls/chart_records.h"
 #include "ui/controls/line_chart_ex_ui.h"
 
 namespace seasonal {
-
-// A day of a year's curve that has no value.
-constexpr double kNoValue = 7654321.0;
 
 // Where the frame puts its grid, labels and curve points for one set of curves.
 struct CurveLayout {
