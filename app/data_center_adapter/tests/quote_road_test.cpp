@@ -199,8 +199,9 @@ TEST_F(QuoteRoadTest, AfterAFloodOfUnknownSecuritiesTheNextServersQuoteStillArri
   ASSERT_EQ(structs::kNetConnected, WaitForStatus(structs::kNetConnected).eNetStatusCode);
   ASSERT_TRUE(flood.WaitForFloodEnd(std::chrono::seconds(30)));
   ASSERT_EQ(kFlood, flood.frames_sent());
-  // Every flood frame decoded: the cache has been full for a while.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // Every flood frame decoded: the cache has been full for a while. Alone this takes seconds
+  // even under the thread sanitizer; beside thirty other test programs it has taken over 40.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
   while (conn_->backlog_bytes() != 0 && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
