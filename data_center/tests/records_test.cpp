@@ -134,7 +134,8 @@ TEST(SecurityIdTest, ConvertsBothWays) {
     int16_t market;
     const char* code;
   } rows[] = {{200000001, 0, "000001"}, {300000002, 3, "000002"}, {100600000, 1, "600000"},
-              {12345, 0, "012345"}, {900888001, 9, "888001"}};
+              {12345, 0, "012345"}, {900888001, 9, "888001"}, {100999999, 1, "999999"},
+              {101234567, 1, "1234567"}, {-5, 0, "-00005"}};
   for (const auto& row : rows) {
     StkInfo s = SecurityIDToStock(row.id);
     EXPECT_EQ(row.market, s.market) << row.id;
