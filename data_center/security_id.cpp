@@ -69,7 +69,11 @@ namespace {
 uint32_t HashOn(uint32_t h, const char* text) {
   if (!text) return h;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    h = h * 33u + static_cast<uint32_t>(std::toupper(*p));
+    // Digits and capitals are their own upper case in every locale: a code's characters skip
+    // the library call, which a merge pays for every row of a frame.
+    const unsigned c = *p;
+    const bool own_upper = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    h = h * 33u + static_cast<uint32_t>(own_upper ? static_cast<int>(c) : std::toupper(static_cast<int>(c)));
   }
   return h;
 }

@@ -151,6 +151,9 @@ TEST(SecurityIdTest, HashesAndTextHelpers) {
   EXPECT_EQ(5381 * 33 + 65, StringHashNoCase("a"));
   EXPECT_EQ(StringHashNoCase("1600000"), MarketCodeHash(1, "600000"));
   EXPECT_EQ(5381, StringHashNoCase(""));
+  // Stored rows are found by these values: digits, capitals and lower case mixed.
+  EXPECT_EQ(201480767, StringHashNoCase("6z0A9"));
+  EXPECT_EQ(StringHashNoCase("6Z0A9"), StringHashNoCase("6z0a9"));
 
   EXPECT_EQ((std::vector<std::string>{"a", "", "b"}), SplitText("a,,b", ","));
   EXPECT_EQ((std::vector<std::string>{"a", "b"}), SplitText("a,b,", ","));
