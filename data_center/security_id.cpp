@@ -44,8 +44,21 @@ structs::StkInfo SecurityIDToStock(int32_t id) {
   const int32_t m = id / 100000000;
   structs::StkInfo out;
   out.market = static_cast<int16_t>(m == 2 ? 0 : m);
+  const int32_t number = id - m * 100000000;
+  // The six-digit codes of every real security, written without printf (a full-market push
+  // names thousands); any other number as "%06d" writes it.
+  if (number >= 0 && number <= 999999) {
+    char digits[6];
+    int32_t rest = number;
+    for (int i = 5; i >= 0; --i) {
+      digits[i] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    out.code.assign(digits, sizeof digits);
+    return out;
+  }
   char buf[16];
-  std::snprintf(buf, sizeof(buf), "%06d", id - m * 100000000);
+  std::snprintf(buf, sizeof(buf), "%06d", number);
   out.code = buf;
   return out;
 }
@@ -56,7 +69,11 @@ namespace {
 uint32_t HashOn(uint32_t h, const char* text) {
   if (!text) return h;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    h = h * 33u + static_cast<uint32_t>(std::toupper(*p));
+    // Digits and capitals are their own upper case in every locale: a code's characters skip
+    // the library call, which a merge pays for every row of a frame.
+    const unsigned c = *p;
+    const bool own_upper = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    h = h * 33u + static_cast<uint32_t>(own_upper ? static_cast<int>(c) : std::toupper(static_cast<int>(c)));
   }
   return h;
 }

@@ -88,5 +88,3 @@ void BM_LoginReplyDispatch(benchmark::State& state) {
 BENCHMARK(BM_LoginReplyDispatch)->Arg(1000)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

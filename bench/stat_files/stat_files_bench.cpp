@@ -12,6 +12,7 @@
 
 #include "bench/common/median_reporter.h"
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/stat_xml_reader.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void RapidXmlAlone(benchmark::State& state, const std::string& xml) {
     std::vector<char> copy(xml.begin(), xml.end());
     copy.push_back('\0');
     rapidxml::xml_document<char> doc;
-    doc.parse<0>(copy.data());
+    doc.parse<market_common::kStatXmlParseFlags>(copy.data());
     benchmark::DoNotOptimize(doc.first_node());
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "data_center/body_reader.h"
@@ -63,8 +64,10 @@ struct Row {
   int16_t High16(int c) const { return static_cast<int16_t>(U32(c) >> 16); }
 };
 
+// Writes the same fields of every item, whatever the row holds: an item made by the list's
+// resize and only ever refilled here keeps every other field at its default, so it is not
+// cleared first.
 void FillItem(const Row& row, StockHqItem& item) {
-  item = StockHqItem();
   const structs::StkInfo stock = SecurityIDToStock(row.I32(0));
   item.shtKind = 2;
   item.shtMarket = stock.market;
@@ -128,8 +131,13 @@ bool TakeWhole(HqFullDataMatrix& matrix, int32_t rows, int32_t columns, const ui
     Drop("inflated size is not rows x columns", market, msg_type);
     return false;
   }
-  InitFull(matrix, rows, columns);
-  std::memcpy(matrix.AdmFullData.data.get(), matrix.tyZipMemFile.data.get(), static_cast<size_t>(bytes));
+  // The inflated cells become the matrix as they lie: the buffers trade places rather than
+  // copying megabytes, and the old matrix's block is the next push's inflate buffer (grown once
+  // if it is smaller).
+  matrix.rows = rows;
+  matrix.columns = columns;
+  std::swap(matrix.AdmFullData, matrix.tyZipMemFile);
+  matrix.AdmFullData.length = static_cast<int32_t>(bytes);
   return true;
 }
 

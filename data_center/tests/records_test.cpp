@@ -134,7 +134,8 @@ TEST(SecurityIdTest, ConvertsBothWays) {
     int16_t market;
     const char* code;
   } rows[] = {{200000001, 0, "000001"}, {300000002, 3, "000002"}, {100600000, 1, "600000"},
-              {12345, 0, "012345"}, {900888001, 9, "888001"}};
+              {12345, 0, "012345"}, {900888001, 9, "888001"}, {100999999, 1, "999999"},
+              {101234567, 1, "1234567"}, {-5, 0, "-00005"}};
   for (const auto& row : rows) {
     StkInfo s = SecurityIDToStock(row.id);
     EXPECT_EQ(row.market, s.market) << row.id;
@@ -150,6 +151,9 @@ TEST(SecurityIdTest, HashesAndTextHelpers) {
   EXPECT_EQ(5381 * 33 + 65, StringHashNoCase("a"));
   EXPECT_EQ(StringHashNoCase("1600000"), MarketCodeHash(1, "600000"));
   EXPECT_EQ(5381, StringHashNoCase(""));
+  // Stored rows are found by these values: digits, capitals and lower case mixed.
+  EXPECT_EQ(201480767, StringHashNoCase("6z0A9"));
+  EXPECT_EQ(StringHashNoCase("6Z0A9"), StringHashNoCase("6z0a9"));
 
   EXPECT_EQ((std::vector<std::string>{"a", "", "b"}), SplitText("a,,b", ","));
   EXPECT_EQ((std::vector<std::string>{"a", "b"}), SplitText("a,b,", ","));

@@ -1,6 +1,5 @@
 #include "panels/market/common/foreign_stat_files.h"
 
-#include <cstring>
 
 #include "data_center/security_id.h"
 #include "panels/market/common/stat_file_entries.h"
@@ -14,10 +13,6 @@ namespace {
 constexpr double kMissing = 7654321.0;
 
 }  // namespace
-
-bool StatNameIs(const XmlNode& n, const char* name) {
-  return n.name_size() == std::strlen(name) && std::memcmp(n.name(), name, n.name_size()) == 0;
-}
 
 // A security id names a stock only when it splits into a known market and joins back unchanged.
 bool SplitStatSecurity(int32_t id, short& market, std::string& code) {
@@ -65,8 +60,7 @@ void ReadDisclosureStat(const XmlNode& block, CirHolderDisclosureStat& stat) {
   for (const XmlNode* c = block.first_node(); c; c = c->next_sibling()) {
     for (const Field& f : kFields) {
       if (!Is(*c, f.name)) continue;
-      std::string text = StatXmlReader::Text(*c);
-      if (text != "---") stat.*f.member = StatTextToDouble(text);
+      if (!StatXmlReader::TextIs(*c, "---")) stat.*f.member = StatNodeToDouble(*c);
     }
   }
 }
@@ -74,16 +68,15 @@ void ReadDisclosureStat(const XmlNode& block, CirHolderDisclosureStat& stat) {
 void ReadHolder(const XmlNode& entry, CirHolderHeroInfo& h) {
   for (const XmlNode* c = entry.first_node(); c; c = c->next_sibling()) {
     if (c->type() != rapidxml::node_element) continue;
-    std::string text = StatXmlReader::Text(*c);
-    if (Is(*c, "holderName")) h.holderName = StatTextToGbk(text);
-    else if (Is(*c, "orgCode")) h.orgCode = text;
-    else if (Is(*c, "orgType")) { if (text == "1" || text == "2") h.orgType = text[0] - '0'; }
-    else if (Is(*c, "stockNum")) h.stockNum = StatTextToInt32(text);
-    else if (Is(*c, "avgProfitRatio")) h.avgProfitRatio = StatTextToDouble(text);
-    else if (Is(*c, "maxProfitRatio")) h.maxProfitRatio = StatTextToDouble(text);
-    else if (Is(*c, "maxInvestment")) h.maxInvestment = StatTextToDouble(text);
-    else if (Is(*c, "yearPeriodProfitRatio")) h.yearPeriodProfitRatio = StatTextToDouble(text);
-    else if (Is(*c, "hasNew")) h.hasNew = text == "true";
+    if (Is(*c, "holderName")) h.holderName = StatNodeToGbk(*c);
+    else if (Is(*c, "orgCode")) h.orgCode = StatXmlReader::Text(*c);
+    else if (Is(*c, "orgType")) { if (StatXmlReader::TextIs(*c, "1") || StatXmlReader::TextIs(*c, "2")) h.orgType = c->value()[0] - '0'; }
+    else if (Is(*c, "stockNum")) h.stockNum = StatNodeToInt32(*c);
+    else if (Is(*c, "avgProfitRatio")) h.avgProfitRatio = StatNodeToDouble(*c);
+    else if (Is(*c, "maxProfitRatio")) h.maxProfitRatio = StatNodeToDouble(*c);
+    else if (Is(*c, "maxInvestment")) h.maxInvestment = StatNodeToDouble(*c);
+    else if (Is(*c, "yearPeriodProfitRatio")) h.yearPeriodProfitRatio = StatNodeToDouble(*c);
+    else if (Is(*c, "hasNew")) h.hasNew = StatXmlReader::TextIs(*c, "true");
     else if (Is(*c, "buyStat")) ReadDisclosureStat(*c, h.buyStat);
     else if (Is(*c, "sellStat")) ReadDisclosureStat(*c, h.sellStat);
     else if (Is(*c, "allStat")) ReadDisclosureStat(*c, h.allStat);
@@ -91,26 +84,37 @@ void ReadHolder(const XmlNode& entry, CirHolderHeroInfo& h) {
 }
 
 void ReadHolders(const XmlNode& total, std::map<std::string, PoolHolderFigures>& out) {
-  static const char* const kFigures[] = {"holdNum", "addNum", "newNum", "reduceNum"};
+  // In key order, so that each goes in at the end without a search.
+  static const char* const kFigures[] = {"addNum", "holdNum", "newNum", "reduceNum"};
+  constexpr size_t kFigureCount = sizeof kFigures / sizeof kFigures[0];
   for (const XmlNode* holder = total.first_node(); holder; holder = holder->next_sibling()) {
     if (holder->type() != rapidxml::node_element) continue;
     const XmlNode* name = holder->first_node("name");
     if (!name) continue;
     PoolHolderFigures figures;
-    for (const char* f : kFigures) figures[f] = kMissing;
+    double* slots[kFigureCount];
+    for (size_t i = 0; i < kFigureCount; ++i) slots[i] = &figures.emplace_hint(figures.end(), kFigures[i], kMissing)->second;
     for (const XmlNode* c = holder->first_node(); c; c = c->next_sibling()) {
-      for (const char* f : kFigures) {
-        if (Is(*c, f)) figures[f] = static_cast<double>(StatTextToInt64(StatXmlReader::Text(*c)));
+      for (size_t i = 0; i < kFigureCount; ++i) {
+        if (Is(*c, kFigures[i])) {
+          *slots[i] = static_cast<double>(StatNodeToInt64(*c));
+          break;
+        }
       }
     }
-    std::string key = StatTextToGbk(StatXmlReader::Text(*name));
-    if (out.count(key) == 0 && out.size() >= kStatMaxHoldersPerStock) continue;
-    out[key] = std::move(figures);
+    std::string key = StatNodeToGbk(*name);
+    auto at = out.lower_bound(key);
+    if (at != out.end() && at->first == key) {
+      at->second = std::move(figures);
+    } else if (out.size() < kStatMaxHoldersPerStock) {
+      out.emplace_hint(at, std::move(key), std::move(figures));
+    }
   }
 }
 
-// Returns false when the entry names no known security.
-bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
+// One element of a stock entry other than its id, name and holders; names are unique across the
+// tables, so the first match is the only one.
+void ReadStockField(const XmlNode& c, ForeignStockPoolItem& s) {
   struct IntField {
     const char* name;
     int32_t ForeignStockPoolItem::*member;
@@ -148,23 +152,42 @@ bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
       {"endDate", &ForeignStockPoolItem::endDate},
       {"declareTradeDate", &ForeignStockPoolItem::declareTradeDate},
   };
+  for (const IntField& f : kInts) {
+    if (Is(c, f.name)) {
+      s.*f.member = StatNodeToInt32(c);
+      return;
+    }
+  }
+  for (const DoubleField& f : kDoubles) {
+    if (Is(c, f.name)) {
+      s.*f.member = StatNodeToDouble(c);
+      return;
+    }
+  }
+  for (const TextField& f : kTexts) {
+    if (Is(c, f.name)) {
+      s.*f.member = StatXmlReader::Text(c);
+      return;
+    }
+  }
+}
+
+// Returns false when the entry names no known security.
+bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
   bool known = false;
   for (const XmlNode* c = entry.first_node(); c; c = c->next_sibling()) {
     if (c->type() != rapidxml::node_element) continue;
-    std::string text = StatXmlReader::Text(*c);
     if (Is(*c, "stockId")) {
       s.market = -1;
       s.code.clear();
-      known = SplitStatSecurity(StatTextToInt32(text), s.market, s.code);
+      known = SplitStatSecurity(StatNodeToInt32(*c), s.market, s.code);
     } else if (Is(*c, "stockName")) {
-      s.stockName = StatTextToGbk(text);
+      s.stockName = StatNodeToGbk(*c);
     } else if (Is(*c, "cirHolderTotal")) {
       s.cirHolderTotal.clear();
       ReadHolders(*c, s.cirHolderTotal);
     } else {
-      for (const IntField& f : kInts) if (Is(*c, f.name)) s.*f.member = StatTextToInt32(text);
-      for (const DoubleField& f : kDoubles) if (Is(*c, f.name)) s.*f.member = StatTextToDouble(text);
-      for (const TextField& f : kTexts) if (Is(*c, f.name)) s.*f.member = text;
+      ReadStockField(*c, s);
     }
   }
   return known;
@@ -193,8 +216,8 @@ StatFileReadResult ReadStockList(StatXmlReader& reader, StatXmlStatus status, si
       ++result.skipped;
       return;
     }
-    int32_t id = data_center::ToSecurityID(s.code, s.market);
-    out[id] = std::move(s);
+    const int32_t id = data_center::ToSecurityID(s.code, s.market);
+    out.insert_or_assign(id, std::move(s));
   });
   return result;
 }

@@ -13,8 +13,6 @@
 
 namespace market_common {
 
-// The element's name is exactly |name| (case-sensitive).
-bool StatNameIs(const XmlNode& node, const char* name);
 // A security id names a stock only when it splits into a known market and a six-digit code
 // and joins back unchanged; false leaves market and code as they were.
 bool SplitStatSecurity(int32_t id, short& market, std::string& code);

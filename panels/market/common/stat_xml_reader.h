@@ -16,6 +16,11 @@ using XmlNode = rapidxml::xml_node<char>;
 
 enum class StatXmlStatus { kOk, kMissing, kTooLarge, kBadXml };
 
+// Elements keep their first text as their value, so no separate text nodes are made: what is
+// accepted, refused and read is the same as with RapidXML's defaults, at about half the nodes.
+// Every name and value stays NUL-terminated in the reader's copy.
+constexpr int kStatXmlParseFlags = rapidxml::parse_no_data_nodes;
+
 // The whole regular file into out, refused (kTooLarge) past max_bytes even if it grows while read.
 StatXmlStatus ReadStatFileCapped(const std::wstring& path, size_t max_bytes, std::string& out);
 
@@ -40,12 +45,27 @@ class StatXmlReader {
 
   // The element's text ("" for none).
   static std::string Text(const XmlNode& node);
+  // The element's text is exactly |text|.
+  static bool TextIs(const XmlNode& node, const char* text);
 
  private:
-  std::vector<char> copy_;
+  StatXmlStatus Parse(size_t max_bytes);
+
+  std::string copy_;
   rapidxml::xml_document<char> doc_;
   bool parsed_ = false;
 };
+
+// The element's name is exactly |name| (case-sensitive). A parsed name never holds a NUL, so the
+// walk stops at the first differing byte without measuring |name|.
+inline bool StatNameIs(const XmlNode& node, const char* name) {
+  const char* own = node.name();
+  const size_t size = node.name_size();
+  for (size_t i = 0; i < size; ++i) {
+    if (own[i] != name[i]) return false;
+  }
+  return name[size] == '\0';
+}
 
 // C-style leading-number conversions ("12abc" gives 12, "abc" 0); a value out of the type's
 // range, infinity or NaN gives 0 rather than undefined behaviour or an absurd figure.
@@ -54,5 +74,10 @@ int64_t StatTextToInt64(const std::string& text);
 double StatTextToDouble(const std::string& text);
 // UTF-8 element text to GBK; sequences that are not UTF-8 become "?".
 std::string StatTextToGbk(const std::string& utf8);
+// The same conversions of an element's text, read in place.
+int32_t StatNodeToInt32(const XmlNode& node);
+int64_t StatNodeToInt64(const XmlNode& node);
+double StatNodeToDouble(const XmlNode& node);
+std::string StatNodeToGbk(const XmlNode& node);
 
 }  // namespace market_common

@@ -48,6 +48,12 @@ TEST(StatTextNumbers, ConvertLikeCWithoutOverflow) {
       {"99999999999999999999", 0, 0, 1e20},
       {"nan", 0, 0, 0.0},
       {"inf", 0, 0, 0.0},
+      {"0012", 12, 12, 12.0},
+      {"999999999999999999", 0, 999999999999999999LL, 999999999999999999.0},
+      {"9223372036854775807", 0, 9223372036854775807LL, 9223372036854775807.0},
+      {"9223372036854775808", 0, 0, 9223372036854775808.0},
+      {"+5", 5, 5, 5.0},
+      {"5 ", 5, 5, 5.0},
   };
   for (const NumberCase& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -63,6 +69,10 @@ TEST(StatTextNumbers, BadUtf8BecomesQuestionMarks) {
   EXPECT_EQ(bad.front(), 'a');
   EXPECT_EQ(bad.back(), 'b');
   EXPECT_NE(bad.find('?'), std::string::npos);
+  // Plain ASCII stays as it is, up to a NUL as the code-page conversion reads it.
+  EXPECT_EQ(StatTextToGbk("Fund 7"), "Fund 7");
+  EXPECT_EQ(StatTextToGbk(std::string("ab\0cd", 5)), "ab");
+  EXPECT_EQ(StatTextToGbk(std::string("\xE4\xB8\xAD\0x", 5)), "\xD6\xD0");
 }
 
 TEST_F(StatFilesReadTest, ReaderRefusesOversizedAndBrokenFiles) {
