@@ -267,7 +267,7 @@ void SingleStockPanel::HighlightTransactionColumns(const std::wstring& startText
 void SingleStockPanel::SetOrderRestoration(bool on) {
   auto* list = dynamic_cast<CHorizontalLayoutExUI*>(Slot(qs::kLevel2ListContainer));
   DuiLib::CControlUI* header = Slot(qs::kLevel2HeaderContainer);
-  if (!level2Mode_ || !list || !header) return;
+  if (!quoteLevel_.IsLevel2() || !list || !header) return;
   orderRestoration_ = on;
   list->SetTemplateMaxWidth(on ? kRestoreMaxWidth : kPlainMaxWidth);
   list->SetTemplateMinWidth(on ? kRestoreMinWidth : kPlainMinWidth);

@@ -77,17 +77,12 @@ void SingleStockPanel::LookupDetailControls() {
     periods[9]->OnEvent.Add(this, [this](void* param) { return OpenMultiChartMenu(param); });
   }
 
-  detailInfo_ = FindPanelControl(L"ss_details_info_layout");
-  detailChip_ = FindPanelControl(L"ss_details_chip_layout");
-  detailHolder_ = FindPanelControl(L"ss_details_holder_layout");
-  detailTabBar_ = FindPanelControl(L"switch_bar");
+  sideTabs_.Find([this](const std::wstring& name) { return FindPanelControl(name); });
   // The tab buttons too: one panel's tab never clears another panel's.
   dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_info")),
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_chip")),
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_holder"))},
                    this);
-  detailMode_ = 0;
-  chipPainter_.SetControl(detailChip_);
   if (DuiLib::CControlUI* button = FindPanelControl(L"zb_shzjzf_btn")) button->SetVisible(true);
 }
 
@@ -96,11 +91,12 @@ void SingleStockPanel::InitStockKLine() {
   chart_->SetBlockTrade(this);
   chart_->SetShowMode(0);
   chart_->SetPeriod(100);
-  chart_->SetChipPainter(&chipPainter_);
+  CChipPainter& chip = sideTabs_.Chip();
+  chart_->SetChipPainter(&chip);
   if (ZBRegionList* regions = chart_->RegionList()) {
-    if (tagTREGION* main = regions->GetRegion(0)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
+    if (tagTREGION* main = regions->GetRegion(0)) chip.SetPriceAreaRange(main->plot.top, main->plot.bottom);
   }
-  if (chipPainter_.Control()) chipPainter_.Control()->Invalidate();
+  if (chip.Control()) chip.Control()->Invalidate();
   // The user's choice of event marks, which the panel's destruction saves back.
   detail_chart::TakeUserEventMarks(chart_);
   SendSelf(L"setklinefocus", 0);
@@ -118,7 +114,7 @@ void SingleStockPanel::HideChartForPage() {
 
 void SingleStockPanel::WideView() {
   if (!clearSwitch_) return;
-  if (detailsLayout_) detailsLayout_->SetVisible(false);
+  if (quoteLevel_.DetailsLayout()) quoteLevel_.DetailsLayout()->SetVisible(false);
   if (analysisLayout_) analysisLayout_->SetVisible(false);
   clearSwitch_->SetVisible(false);
 }
@@ -154,8 +150,8 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     if (IsPlainChartCode(code)) {
       ShowDetailTabs(false);
     } else {
-      if (detailTabBar_) detailTabBar_->SetVisible(true);
-      SwitchDetailTab(detailMode_);
+      sideTabs_.ShowBar(true);
+      SwitchDetailTab(sideTabs_.Current());
     }
     focus = true;
   } else if (is(L"klineweek") && option->IsSelected()) {
@@ -169,7 +165,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       stockInfoContainer_->SetVisible(false);
       multiChartContainer_->SetVisible(false);
       tradeDetailsContainer_->SetVisible(true);
-      if (!level2Mode_) FillTradeDetails(ticks_, -1);
+      if (!quoteLevel_.IsLevel2()) FillTradeDetails(ticks_, -1);
       else {
         FillTradeTickList(ticks_, -1);
         FillTransactionColumns(transactions_, -1, -1);
@@ -207,7 +203,7 @@ void SingleStockPanel::ShowKLineChart() {
     // The wide view of the trade details and F10 hid the areas without suspending the switch.
     clearSwitch_->SetVisible(true);
     const bool full = GetHolder() && GetHolder()->IsFullScreen();
-    if (detailsLayout_) detailsLayout_->SetVisible(!full);
+    if (quoteLevel_.DetailsLayout()) quoteLevel_.DetailsLayout()->SetVisible(!full);
     if (analysisLayout_) analysisLayout_->SetVisible(!full);
   }
 }
