@@ -47,6 +47,7 @@
 #include "panels/stock/detail_host/money_flow_display.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
+#include "panels/stock/single/period_menus.h"
 #include "panels/stock/single/quote_level.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/side_tabs.h"
@@ -344,8 +345,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool IsChartAreaShown() const { return chartAreaShown_; }
   CChipPainter& ChipPainter() { return sideTabs_.Chip(); }
   MarketHushenHangqingDuoZhouqiTongLiePanel* GetMultiChartPanel() const { return multiChart_; }
-  int GetLongPeriodIndex() const { return longIndex_; }
-  int GetMultiChartIndex() const { return multiIndex_; }
+  int GetLongPeriodIndex() const { return periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods); }
+  int GetMultiChartIndex() const { return periodMenus_.Remembered(single_stock::PeriodMenus::kMultiCharts); }
   int GetTickFirstIndex() const { return tickFirst_; }
   // The first tick the trade-detail columns show.
   int GetTradeFirstIndex() const { return tradeShownFirst_; }
@@ -413,8 +414,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   data_center::structs::HStockHq storedQuote_;
   std::vector<data_center::structs::TickItem> ticks_;
   bool chartAreaShown_ = true;
-  int longIndex_ = 0;
-  int multiIndex_ = 0;
+  single_stock::PeriodMenus periodMenus_;
   int tickFirst_ = 0;
   int tradeColumns_ = 0;
   int tradeRows_ = 0;
@@ -439,8 +439,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int columnsDepth_ = 0;
   std::unique_ptr<DuiLib::IMessageFilterUI> pressWatch_;
   MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart_ = nullptr;
-  CCControlMenu* menu_ = nullptr;
-  std::shared_ptr<const bool> menuAlive_;
   DuiLib::CControlUI* tradeDetailsContainer_ = nullptr;
   DuiLib::CControlUI* stockInfoContainer_ = nullptr;
   DuiLib::CContainerUI* multiChartContainer_ = nullptr;

@@ -155,7 +155,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     }
     focus = true;
   } else if (is(L"klineweek") && option->IsSelected()) {
-    SelectLongPeriod(longIndex_);
+    SelectLongPeriod(periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods));
     ShowDetailTabs(false);
   } else if (is(L"tradedetails") && option->IsSelected()) {
     if (period_ != dp::kTradeDetails) {
@@ -174,7 +174,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       SendSelf(L"setwndfoucus", 0);
     }
   } else if (is(L"duozhouqi") && option->IsSelected()) {
-    SelectMultiChart(multiIndex_);
+    SelectMultiChart(periodMenus_.Remembered(single_stock::PeriodMenus::kMultiCharts));
   } else if (is(L"stockInfo") && option->IsSelected()) {
     if (period_ != dp::kStockInfo) {
       StorePeriod(dp::kStockInfo);
@@ -251,9 +251,9 @@ void SingleStockPanel::SelectPeriodOption(uint16_t period) {
   if ((period <= 7) || period == dp::kTradeDetails || period == dp::kStockInfo) {
     SelectOption(dp::OptionOfCode(period));
   } else if (period >= dp::kWeek && period <= dp::kYear && FindPanelControl(L"klineweek")) {
-    longIndex_ = period - dp::kWeek;
+    periodMenus_.Remember(single_stock::PeriodMenus::kLongPeriods, period - dp::kWeek);
     SelectOption(L"klineweek");
-    SelectLongPeriod(longIndex_);
+    SelectLongPeriod(periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods));
   }
   StorePeriod(period);
 }
@@ -274,14 +274,13 @@ void SingleStockPanel::NextPeriod() {
 
 // ---- menus ----------------------------------------------------------------------------------
 
-CCControlMenu* SingleStockPanel::OpenMenu() const { return menu_ && menuAlive_ && *menuAlive_ ? menu_ : nullptr; }
+CCControlMenu* SingleStockPanel::OpenMenu() const { return periodMenus_.Shown(); }
 
 bool SingleStockPanel::OpenPeriodMenu(void* param) {
   auto* event = static_cast<DuiLib::TEventUI*>(param);
   if (event && event->Type != DuiLib::UIEVENT_BUTTONDOWN) return true;
   auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineweek"));
-  menu_ = dp::OpenOptionMenu(option, dp::LongPeriodEntries(), longIndex_, [this](int i) { OnLongPeriodPicked(i); });
-  menuAlive_ = menu_ ? menu_->AliveFlag() : nullptr;
+  periodMenus_.Open(single_stock::PeriodMenus::kLongPeriods, option, [this](int i) { OnLongPeriodPicked(i); });
   return true;
 }
 
@@ -289,23 +288,20 @@ bool SingleStockPanel::OpenMultiChartMenu(void* param) {
   auto* event = static_cast<DuiLib::TEventUI*>(param);
   if (event && event->Type != DuiLib::UIEVENT_BUTTONDOWN) return true;
   auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"duozhouqi"));
-  menu_ = dp::OpenOptionMenu(option, dp::MultiChartEntries(), multiIndex_, [this](int i) { OnMultiChartPicked(i); });
-  menuAlive_ = menu_ ? menu_->AliveFlag() : nullptr;
+  periodMenus_.Open(single_stock::PeriodMenus::kMultiCharts, option, [this](int i) { OnMultiChartPicked(i); });
   return true;
 }
 
 void SingleStockPanel::OnLongPeriodPicked(int index) {
-  if (index < 0 || index > 3) return;
-  longIndex_ = index;
+  if (!periodMenus_.Pick(single_stock::PeriodMenus::kLongPeriods, index)) return;
   SelectLongPeriod(index);
-  if (DuiLib::CControlUI* option = FindPanelControl(L"klineweek")) option->SetText(dp::LongPeriodEntries()[index].c_str());
+  periodMenus_.ShowOn(single_stock::PeriodMenus::kLongPeriods, FindPanelControl(L"klineweek"));
 }
 
 void SingleStockPanel::OnMultiChartPicked(int index) {
-  if (index < 0 || index > 3) return;
-  multiIndex_ = index;
+  if (!periodMenus_.Pick(single_stock::PeriodMenus::kMultiCharts, index)) return;
   SelectMultiChart(index);
-  if (DuiLib::CControlUI* option = FindPanelControl(L"duozhouqi")) option->SetText(dp::MultiChartEntries()[index].c_str());
+  periodMenus_.ShowOn(single_stock::PeriodMenus::kMultiCharts, FindPanelControl(L"duozhouqi"));
 }
 
 // ---- keys -----------------------------------------------------------------------------------
