@@ -59,7 +59,7 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
     ShowKLineChart();
     SelectOption(L"timeline");
     FillTickList(ticks_, -1);
-    if (multiChart_) multiChart_->EmptyList();
+    if (periodViews_.MultiChart()) periodViews_.MultiChart()->EmptyList();
   } else if (type == L"setklinefocus") {
     if (!chart_ || !chart_->IsVisible()) return true;
     if (msg->wParam == 1 || !screen_focus::GiveFocusToScreenWindow()) chart_->SetFocus();

@@ -57,7 +57,7 @@ void SingleStockPanel::PushTransactions(const structs::RegTransData_ans& answer)
   if (!Slot(qs::kTransList) || answer.vTrans.empty()) return;
   BuildOrderTotals(tl::KeepRecords(transactions_, answer.vTrans, tl::TransKey));
   level2Scroll_.transactions = transactions_.size();
-  if (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) {
+  if (periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails)) {
     FillTransactionColumns(transactions_, -1, -1);
   } else {
     transView_.SetLook(tl::RowLook{decimals_, referencePrice_});
@@ -336,7 +336,7 @@ void SingleStockPanel::PageTradeTickList(bool forward) {
     tradeTickFirst_ -= tradeTickRows_;
   }
   if (tradeTickFirst_ >= 0) FillTradeTickList(ticks_, tradeTickFirst_);
-  if (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) {
+  if (periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails)) {
     if (DuiLib::CControlUI* list = Slot(qs::kTradeTick)) list->SetFocus();
   }
 }

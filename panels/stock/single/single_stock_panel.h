@@ -48,6 +48,7 @@
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/period_menus.h"
+#include "panels/stock/single/period_views.h"
 #include "panels/stock/single/quote_level.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/side_tabs.h"
@@ -344,7 +345,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int GetDetailMode() const { return sideTabs_.Current(); }
   bool IsChartAreaShown() const { return chartAreaShown_; }
   CChipPainter& ChipPainter() { return sideTabs_.Chip(); }
-  MarketHushenHangqingDuoZhouqiTongLiePanel* GetMultiChartPanel() const { return multiChart_; }
+  MarketHushenHangqingDuoZhouqiTongLiePanel* GetMultiChartPanel() const { return periodViews_.MultiChart(); }
   int GetLongPeriodIndex() const { return periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods); }
   int GetMultiChartIndex() const { return periodMenus_.Remembered(single_stock::PeriodMenus::kMultiCharts); }
   int GetTickFirstIndex() const { return tickFirst_; }
@@ -438,11 +439,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool tradeTickFilling_ = false;
   int columnsDepth_ = 0;
   std::unique_ptr<DuiLib::IMessageFilterUI> pressWatch_;
-  MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart_ = nullptr;
-  DuiLib::CControlUI* tradeDetailsContainer_ = nullptr;
-  DuiLib::CControlUI* stockInfoContainer_ = nullptr;
-  DuiLib::CContainerUI* multiChartContainer_ = nullptr;
-  DuiLib::CControlUI* stockInfoWeb_ = nullptr;
+  single_stock::PeriodViews periodViews_;
   single_stock::SideTabs sideTabs_;
   DuiLib::CButtonUI* clearSwitch_ = nullptr;
   DetailFullScreenSwitch fullScreen_{this};

@@ -61,10 +61,7 @@ void SingleStockPanel::OnOptionChanged() {
 // ---- controls ----------------------------------------------------------------------------
 
 void SingleStockPanel::LookupDetailControls() {
-  tradeDetailsContainer_ = FindPanelControl(L"tradeDetailsContainer");
-  stockInfoContainer_ = FindPanelControl(L"stockInfoContainer");
-  multiChartContainer_ = dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"duozhouqi_6_Container"));
-  stockInfoWeb_ = FindPanelControl(L"stockInfoWeb");
+  periodViews_.Find([this](const std::wstring& name) { return FindPanelControl(name); });
 
   std::vector<DuiLib::COptionUI*> days;
   for (const wchar_t* name : kFundFlowDayOptions) days.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
@@ -132,7 +129,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     SetOrderRestoration(option->IsSelected());
     return;
   }
-  if (!chart_ || !tradeDetailsContainer_ || !stockInfoContainer_ || !multiChartContainer_) return;
+  if (!chart_ || !periodViews_.HasAll()) return;
   const std::wstring name = option->GetName().GetData();
   fw::log::LogDebug(L"[SingleStockPanel] k线分时周期切换。。。 strName[%s].", name.c_str());
   const auto is = [&name](const wchar_t* other) { return wcscasecmp(name.c_str(), other) == 0; };
@@ -162,9 +159,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       StorePeriod(dp::kTradeDetails);
       controller_->RequestTickData();
       HideChartForPage();
-      stockInfoContainer_->SetVisible(false);
-      multiChartContainer_->SetVisible(false);
-      tradeDetailsContainer_->SetVisible(true);
+      periodViews_.Show(single_stock::PeriodViews::kTradeDetails);
       if (!quoteLevel_.IsLevel2()) FillTradeDetails(ticks_, -1);
       else {
         FillTradeTickList(ticks_, -1);
@@ -179,24 +174,20 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     if (period_ != dp::kStockInfo) {
       StorePeriod(dp::kStockInfo);
       HideChartForPage();
-      tradeDetailsContainer_->SetVisible(false);
-      multiChartContainer_->SetVisible(false);
-      stockInfoContainer_->SetVisible(true);
+      periodViews_.Show(single_stock::PeriodViews::kStockInfo);
       WideView();
       analysis_->LoadF10IfNeeded();
     }
   } else {
     return;
   }
-  if (!is(L"duozhouqi") && multiChart_) multiChart_->EmptyList();
+  if (!is(L"duozhouqi") && periodViews_.MultiChart()) periodViews_.MultiChart()->EmptyList();
   if (focus) SendSelf(L"setklinefocus", 1);
 }
 
 void SingleStockPanel::ShowKLineChart() {
   if (chart_) chart_->DuiLib::CVerticalLayoutUI::SetVisible(true);
-  if (stockInfoContainer_) stockInfoContainer_->SetVisible(false);
-  if (tradeDetailsContainer_) tradeDetailsContainer_->SetVisible(false);
-  if (multiChartContainer_) multiChartContainer_->SetVisible(false);
+  periodViews_.Show(single_stock::PeriodViews::kChart);
   chartAreaShown_ = true;
   if (GetHolder() && GetHolder()->IsFullScreenSwitchSuspended()) ResumeClearSwitch();
   else if (clearSwitch_ && !clearSwitch_->IsVisible()) {
@@ -222,25 +213,17 @@ void SingleStockPanel::SelectLongPeriod(int index) {
 void SingleStockPanel::SelectMultiChart(int index) {
   if (index < 0 || index > 3) return;
   const uint16_t code = static_cast<uint16_t>(dp::kMultiFirst + index);
-  if (code == period_ || !multiChartContainer_) return;
+  if (code == period_ || !periodViews_.Container(single_stock::PeriodViews::kMultiChart)) return;
   StorePeriod(code);
   if (chart_) {
     chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
     chart_->HideFxtInfoFrame();
   }
-  if (stockInfoContainer_) stockInfoContainer_->SetVisible(false);
-  if (tradeDetailsContainer_) tradeDetailsContainer_->SetVisible(false);
-  multiChartContainer_->SetVisible(true);
-  if (!multiChart_) {
-    multiChart_ = new MarketHushenHangqingDuoZhouqiTongLiePanel(m_pManager);
-    if (!multiChart_->Create(multiChartContainer_, [this](void* param) { return OnStockPanelNotify(param); })) {
-      delete multiChart_;
-      multiChart_ = nullptr;
-      return;
-    }
-    multiChart_->SetTag(static_cast<UINT_PTR>(-1));
-  }
-  multiChart_->SetStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), code - 13);
+  periodViews_.Show(single_stock::PeriodViews::kMultiChart);
+  MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart =
+      periodViews_.MakeMultiChart(m_pManager, [this](void* param) { return OnStockPanelNotify(param); });
+  if (!multiChart) return;
+  multiChart->SetStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), code - 13);
   if (clearSwitch_) SuspendClearSwitch();
   SelectOption(L"duozhouqi");
   SendSelf(L"setwndfoucus", 0);

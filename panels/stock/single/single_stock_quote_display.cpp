@@ -275,7 +275,8 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   // Prices carry the code table's decimals; 2 for a code the table does not know.
   decimals_ = hasEntry ? entry.cDecimals : 2;
   // 1. The multi-chart view follows the stock while it shows.
-  if (multiChart_ && period_ >= 14 && period_ <= 17) multiChart_->SetStock(market, code, period_ - 13);
+  MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart = periodViews_.MultiChart();
+  if (multiChart && period_ >= 14 && period_ <= 17) multiChart->SetStock(market, code, period_ - 13);
   // 2. Chart.
   if (chart_) {
     chart_->SetStock(market, code, true, 2147483647, 0);

@@ -54,7 +54,8 @@ void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
   if (ticks_.empty()) {
     if (DuiLib::CControlUI* bar = FindPanelControl(L"level1_scrollbar_for_files_list")) bar->SetVisible(false);
   }
-  if (!tradeDetailsContainer_ || tradeDetailsContainer_->IsVisible()) {
+  if (!periodViews_.Container(single_stock::PeriodViews::kTradeDetails) ||
+      periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails)) {
     FillTradeDetails(ticks_, tradeFirst_);
     if (quoteLevel_.IsLevel2()) RefreshTradeTickList(previousCount);
   } else {
