@@ -23,6 +23,14 @@
 // size (the display the three detail panels share) and the blocks of the stock with the
 // members of the chosen one. One table dispatches the remaining clicks by control name.
 //
+// Parts, each owning its state, the panel wiring them: single_stock::QuoteLevel (the level
+// shown, its tab layouts and the handicap slots), single_stock::SideTabs (the tab beside the
+// day chart and the chip painter), single_stock::PeriodMenus (the longer-period and
+// multi-chart menus and their entries) and single_stock::PeriodViews (the trade-detail, F10
+// and multi-chart views) know neither each other nor the panel; SingleStockAnalysis (the
+// analysis area), DetailFullScreenSwitch (the full-screen switch) and the market controller
+// (requests and answers) call back into the panel.
+//
 // Thread safety: UI thread only.
 #pragma once
 
