@@ -2,8 +2,7 @@
 // to each of its fields under the field's own name, made on the spot by Peer(chart).
 #pragma once
 
-#include <memory>
-
+#include "charts/common/tests/chart_test_peer.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 
 class FSLineChartTestPeer {
@@ -294,12 +293,4 @@ class FSLineChartTestPeer {
   decltype(CFSLineChartPanelUI::m_nSelEnd)& m_nSelEnd;
 };
 
-inline FSLineChartTestPeer Peer(CFSLineChartPanelUI& chart) { return FSLineChartTestPeer(chart); }
-inline FSLineChartTestPeer Peer(const CFSLineChartPanelUI& chart) {
-  return FSLineChartTestPeer(const_cast<CFSLineChartPanelUI&>(chart));
-}
-inline FSLineChartTestPeer Peer(CFSLineChartPanelUI* chart) { return FSLineChartTestPeer(*chart); }
-inline FSLineChartTestPeer Peer(const CFSLineChartPanelUI* chart) { return Peer(*chart); }
-inline FSLineChartTestPeer Peer(const std::unique_ptr<CFSLineChartPanelUI>& chart) {
-  return FSLineChartTestPeer(*chart);
-}
+FSLineChartTestPeer TestPeerOf(const CFSLineChartPanelUI*);

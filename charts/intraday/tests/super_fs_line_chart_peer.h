@@ -2,8 +2,7 @@
 // reference to each of its fields under the field's own name, made on the spot by Peer(chart).
 #pragma once
 
-#include <memory>
-
+#include "charts/common/tests/chart_test_peer.h"
 #include "charts/intraday/super_fs_line_chart.h"
 
 class SuperFSLineChartTestPeer {
@@ -162,12 +161,4 @@ class SuperFSLineChartTestPeer {
   decltype(CSuperFSLineChartUI::m_pPaintManager)& m_pPaintManager;
 };
 
-inline SuperFSLineChartTestPeer Peer(CSuperFSLineChartUI& chart) { return SuperFSLineChartTestPeer(chart); }
-inline SuperFSLineChartTestPeer Peer(const CSuperFSLineChartUI& chart) {
-  return SuperFSLineChartTestPeer(const_cast<CSuperFSLineChartUI&>(chart));
-}
-inline SuperFSLineChartTestPeer Peer(CSuperFSLineChartUI* chart) { return SuperFSLineChartTestPeer(*chart); }
-inline SuperFSLineChartTestPeer Peer(const CSuperFSLineChartUI* chart) { return Peer(*chart); }
-inline SuperFSLineChartTestPeer Peer(const std::unique_ptr<CSuperFSLineChartUI>& chart) {
-  return SuperFSLineChartTestPeer(*chart);
-}
+SuperFSLineChartTestPeer TestPeerOf(const CSuperFSLineChartUI*);

@@ -2,8 +2,7 @@
 // to each of its fields under the field's own name, made on the spot by Peer(chart).
 #pragma once
 
-#include <memory>
-
+#include "charts/common/tests/chart_test_peer.h"
 #include "charts/kline/kline_chart_panel.h"
 
 class KLineChartTestPeer {
@@ -350,10 +349,4 @@ class KLineChartTestPeer {
   decltype(CKLineChartPanelUI::m_colours)& m_colours;
 };
 
-inline KLineChartTestPeer Peer(CKLineChartPanelUI& chart) { return KLineChartTestPeer(chart); }
-inline KLineChartTestPeer Peer(const CKLineChartPanelUI& chart) {
-  return KLineChartTestPeer(const_cast<CKLineChartPanelUI&>(chart));
-}
-inline KLineChartTestPeer Peer(CKLineChartPanelUI* chart) { return KLineChartTestPeer(*chart); }
-inline KLineChartTestPeer Peer(const CKLineChartPanelUI* chart) { return Peer(*chart); }
-inline KLineChartTestPeer Peer(const std::unique_ptr<CKLineChartPanelUI>& chart) { return KLineChartTestPeer(*chart); }
+KLineChartTestPeer TestPeerOf(const CKLineChartPanelUI*);

@@ -17,29 +17,22 @@
 namespace dp = detail_period;
 
 void SingleStockPanel::ShowDetailTabs(bool show) {
-  if (detailTabBar_) detailTabBar_->SetVisible(show);
+  sideTabs_.ShowBar(show);
   if (show) {
-    SwitchDetailTab(detailMode_);
+    SwitchDetailTab(sideTabs_.Current());
     return;
   }
-  if (detailInfo_) detailInfo_->SetVisible(true);
-  if (detailChip_) detailChip_->SetVisible(false);
-  if (detailHolder_) detailHolder_->SetVisible(false);
-  chipPainter_.SetEnabled(false);
+  sideTabs_.ShowHandicapOnly();
   LookupLevel1QuoteControls(0);
 }
 
 void SingleStockPanel::SwitchDetailTab(int mode) {
-  static const wchar_t* const kTabs[] = {L"details_tab_info", L"details_tab_chip", L"details_tab_holder"};
-  if (mode >= 0 && mode <= 2) SelectOption(kTabs[mode]);
-  if (detailInfo_) detailInfo_->SetVisible(mode == 0);
-  if (detailChip_) detailChip_->SetVisible(mode == 1);
-  if (detailHolder_) detailHolder_->SetVisible(mode == 2);
-  chipPainter_.SetEnabled(mode == 1);
-  detailMode_ = mode;
-  if (mode == 1) {
-    TakeChipPriceArea(chart_, chipPainter_);
-    if (chipPainter_.Control()) chipPainter_.Control()->Invalidate();
+  if (const wchar_t* option = single_stock::SideTabs::OptionName(mode)) SelectOption(option);
+  sideTabs_.Show(mode);
+  if (mode == single_stock::SideTabs::kChip) {
+    CChipPainter& chip = sideTabs_.Chip();
+    TakeChipPriceArea(chart_, chip);
+    if (chip.Control()) chip.Control()->Invalidate();
     if (chart_) {
       chart_->LoadChipHistory();
       chart_->ReqChipData();
@@ -49,7 +42,7 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   LookupLevel1QuoteControls(mode);
   if (storedQuote_.shtMarket != 0 || !storedQuote_.sCode.empty()) PushHQInfo(storedQuote_);
   // The holders open the analysis area on the block trades.
-  if (mode == 2) {
+  if (mode == single_stock::SideTabs::kHolders) {
     if (analysis_) analysis_->OnHoldersShown();
     ShowBlockTradeTab(0, 0, 0);
   }
@@ -66,7 +59,7 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
     ShowKLineChart();
     SelectOption(L"timeline");
     FillTickList(ticks_, -1);
-    if (multiChart_) multiChart_->EmptyList();
+    if (periodViews_.MultiChart()) periodViews_.MultiChart()->EmptyList();
   } else if (type == L"setklinefocus") {
     if (!chart_ || !chart_->IsVisible()) return true;
     if (msg->wParam == 1 || !screen_focus::GiveFocusToScreenWindow()) chart_->SetFocus();
@@ -100,5 +93,5 @@ void SingleStockPanel::OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg) {
 
 void SingleStockPanel::DoPaint(HDC hDC, const RECT& rcPaint) {
   SingleDetailPanelBase::DoPaint(hDC, rcPaint);
-  PaintChipBeside(chart_, detailChip_, chipPainter_, hDC);
+  PaintChipBeside(chart_, sideTabs_.ChipArea(), sideTabs_.Chip(), hDC);
 }

@@ -175,8 +175,8 @@ void SingleStockPanel::FoldAllDetails(bool show) {
 
 bool SingleStockPanel::HandleGoBack() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
-  const bool onPage = (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) ||
-                      (stockInfoContainer_ && stockInfoContainer_->IsVisible());
+  const bool onPage = periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails) ||
+                      periodViews_.IsShown(single_stock::PeriodViews::kStockInfo);
   if (!onPage || !chart_) return false;
   SyncPeriodFromChart(chart_->Bars().Period());
   return true;

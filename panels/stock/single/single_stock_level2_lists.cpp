@@ -57,7 +57,7 @@ void SingleStockPanel::PushTransactions(const structs::RegTransData_ans& answer)
   if (!Slot(qs::kTransList) || answer.vTrans.empty()) return;
   BuildOrderTotals(tl::KeepRecords(transactions_, answer.vTrans, tl::TransKey));
   level2Scroll_.transactions = transactions_.size();
-  if (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) {
+  if (periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails)) {
     FillTransactionColumns(transactions_, -1, -1);
   } else {
     transView_.SetLook(tl::RowLook{decimals_, referencePrice_});
@@ -267,7 +267,7 @@ void SingleStockPanel::HighlightTransactionColumns(const std::wstring& startText
 void SingleStockPanel::SetOrderRestoration(bool on) {
   auto* list = dynamic_cast<CHorizontalLayoutExUI*>(Slot(qs::kLevel2ListContainer));
   DuiLib::CControlUI* header = Slot(qs::kLevel2HeaderContainer);
-  if (!level2Mode_ || !list || !header) return;
+  if (!quoteLevel_.IsLevel2() || !list || !header) return;
   orderRestoration_ = on;
   list->SetTemplateMaxWidth(on ? kRestoreMaxWidth : kPlainMaxWidth);
   list->SetTemplateMinWidth(on ? kRestoreMinWidth : kPlainMinWidth);
@@ -336,7 +336,7 @@ void SingleStockPanel::PageTradeTickList(bool forward) {
     tradeTickFirst_ -= tradeTickRows_;
   }
   if (tradeTickFirst_ >= 0) FillTradeTickList(ticks_, tradeTickFirst_);
-  if (tradeDetailsContainer_ && tradeDetailsContainer_->IsVisible()) {
+  if (periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails)) {
     if (DuiLib::CControlUI* list = Slot(qs::kTradeTick)) list->SetFocus();
   }
 }

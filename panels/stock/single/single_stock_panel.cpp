@@ -61,8 +61,8 @@ DUI_END_MESSAGE_MAP()
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
     : SingleDetailPanelBase(manager),
       controller_(std::make_unique<CSingleStockMarketController>()),
-      analysis_(std::make_unique<SingleStockAnalysis>(this)) {
-  level2Mode_ = CAuthObjectWeb::Level2State() != 0;
+      analysis_(std::make_unique<SingleStockAnalysis>(this)),
+      quoteLevel_(CAuthObjectWeb::Level2State() != 0) {
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
   // Bound to the panel's window, so that F2 in another window opens that window's level-2 view.
   ShortcutMgr::GetInstance()->RegisterShortcutHandler(ShortcutMgr::kLevel2WindowShortcut, this,
@@ -109,12 +109,12 @@ bool SingleStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
     return false;
   }
   clearSwitch_ = dynamic_cast<DuiLib::CButtonUI*>(FindPanelControl(L"ss_clear_switch"));
-  detailsLayout_ = dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"ss_details_layout"));
-  tradeDetailsLayout_ = dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"trade_details_layout"));
+  quoteLevel_.SetLayouts(dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"ss_details_layout")),
+                         dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"trade_details_layout")));
   analysisLayout_ = FindPanelControl(L"simple_analysis_layout");
   chart_ = dynamic_cast<CKLineChartPanelUI*>(FindPanelControl(kKLineChartName));
   // Binds the slots of the account's layout; without both tab layouts every slot stays empty.
-  if (detailsLayout_ && tradeDetailsLayout_) SwitchQuoteLevel();
+  if (quoteLevel_.HasLayouts()) SwitchQuoteLevel();
   LookupDetailControls();
   LookupPanelHooks();
   analysis_->LookupControls();

@@ -23,6 +23,14 @@
 // size (the display the three detail panels share) and the blocks of the stock with the
 // members of the chosen one. One table dispatches the remaining clicks by control name.
 //
+// Parts, each owning its state, the panel wiring them: single_stock::QuoteLevel (the level
+// shown, its tab layouts and the handicap slots), single_stock::SideTabs (the tab beside the
+// day chart and the chip painter), single_stock::PeriodMenus (the longer-period and
+// multi-chart menus and their entries) and single_stock::PeriodViews (the trade-detail, F10
+// and multi-chart views) know neither each other nor the panel; SingleStockAnalysis (the
+// analysis area), DetailFullScreenSwitch (the full-screen switch) and the market controller
+// (requests and answers) call back into the panel.
+//
 // Thread safety: UI thread only.
 #pragma once
 
@@ -47,7 +55,11 @@
 #include "panels/stock/detail_host/money_flow_display.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
+#include "panels/stock/single/period_menus.h"
+#include "panels/stock/single/period_views.h"
+#include "panels/stock/single/quote_level.h"
 #include "panels/stock/single/quote_slot_table.h"
+#include "panels/stock/single/side_tabs.h"
 #include "panels/stock/single/single_stock_handler.h"
 #include "panels/stock/trade_lists/handicap_lists.h"
 #include "panels/stock/trade_lists/order_totals.h"
@@ -75,9 +87,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   static constexpr int64_t kInvalidInt = 87654321;
   // The shortcuts whose handling comes with the period keys, registered without a window.
   static constexpr uint16_t kPeriodShortcuts[5] = {10, 4, 9, 11, 12};
-  // Widths of the handicap column in the two layouts.
-  static constexpr int kLevel2Width = 560;
-  static constexpr int kLevel1Width = 350;
   static constexpr const wchar_t* kGrey = L"#FFBCBFC4";
   static constexpr const wchar_t* kMissing = L"---";
 
@@ -330,8 +339,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnTickListDblClick(DuiLib::TNotifyUI& msg);
 
   // ---- read by tests and the later parts
-  bool IsLevel2Mode() const { return level2Mode_; }
-  DuiLib::CControlUI* Slot(int32_t role) const { return slots_[static_cast<size_t>(role)]; }
+  bool IsLevel2Mode() const { return quoteLevel_.IsLevel2(); }
+  DuiLib::CControlUI* Slot(int32_t role) const { return quoteLevel_.Slot(role); }
   bool IsSuspended() const { return suspended_; }
   double GetReferencePrice() const { return referencePrice_; }
   uint16_t GetPriceDecimals() const { return decimals_; }
@@ -341,12 +350,12 @@ class SingleStockPanel : public SingleDetailPanelBase,
   CKLineChartPanelUI* GetChart() const { return chart_; }
   DuiLib::CButtonUI* GetClearSwitch() const { return clearSwitch_; }
   const SingleDetailRememberState& ChartView() const { return chartView_; }
-  int GetDetailMode() const { return detailMode_; }
+  int GetDetailMode() const { return sideTabs_.Current(); }
   bool IsChartAreaShown() const { return chartAreaShown_; }
-  CChipPainter& ChipPainter() { return chipPainter_; }
-  MarketHushenHangqingDuoZhouqiTongLiePanel* GetMultiChartPanel() const { return multiChart_; }
-  int GetLongPeriodIndex() const { return longIndex_; }
-  int GetMultiChartIndex() const { return multiIndex_; }
+  CChipPainter& ChipPainter() { return sideTabs_.Chip(); }
+  MarketHushenHangqingDuoZhouqiTongLiePanel* GetMultiChartPanel() const { return periodViews_.MultiChart(); }
+  int GetLongPeriodIndex() const { return periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods); }
+  int GetMultiChartIndex() const { return periodMenus_.Remembered(single_stock::PeriodMenus::kMultiCharts); }
   int GetTickFirstIndex() const { return tickFirst_; }
   // The first tick the trade-detail columns show.
   int GetTradeFirstIndex() const { return tradeShownFirst_; }
@@ -403,7 +412,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::unique_ptr<CSingleStockMarketController> controller_;
   std::unique_ptr<SingleStockAnalysis> analysis_;
   std::wstring layoutFile_ = kLayoutFile;
-  bool level2Mode_ = false;
+  single_stock::QuoteLevel quoteLevel_;
   uint16_t period_ = 0;
   uint16_t decimals_ = 2;
   double referencePrice_ = kInvalidDouble;
@@ -413,10 +422,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::map<double, int64_t> buyVolumes_;
   data_center::structs::HStockHq storedQuote_;
   std::vector<data_center::structs::TickItem> ticks_;
-  int detailMode_ = 0;
   bool chartAreaShown_ = true;
-  int longIndex_ = 0;
-  int multiIndex_ = 0;
+  single_stock::PeriodMenus periodMenus_;
   int tickFirst_ = 0;
   int tradeColumns_ = 0;
   int tradeRows_ = 0;
@@ -440,23 +447,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool tradeTickFilling_ = false;
   int columnsDepth_ = 0;
   std::unique_ptr<DuiLib::IMessageFilterUI> pressWatch_;
-  CChipPainter chipPainter_;
-  MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart_ = nullptr;
-  CCControlMenu* menu_ = nullptr;
-  std::shared_ptr<const bool> menuAlive_;
-  DuiLib::CControlUI* tradeDetailsContainer_ = nullptr;
-  DuiLib::CControlUI* stockInfoContainer_ = nullptr;
-  DuiLib::CContainerUI* multiChartContainer_ = nullptr;
-  DuiLib::CControlUI* stockInfoWeb_ = nullptr;
-  DuiLib::CControlUI* detailInfo_ = nullptr;
-  DuiLib::CControlUI* detailChip_ = nullptr;
-  DuiLib::CControlUI* detailHolder_ = nullptr;
-  DuiLib::CControlUI* detailTabBar_ = nullptr;
-  std::array<DuiLib::CControlUI*, quote_slot::kSlotCount> slots_{};
+  single_stock::PeriodViews periodViews_;
+  single_stock::SideTabs sideTabs_;
   DuiLib::CButtonUI* clearSwitch_ = nullptr;
   DetailFullScreenSwitch fullScreen_{this};
-  DuiLib::CTabLayoutUI* detailsLayout_ = nullptr;
-  DuiLib::CTabLayoutUI* tradeDetailsLayout_ = nullptr;
   DuiLib::CControlUI* analysisLayout_ = nullptr;
   CKLineChartPanelUI* chart_ = nullptr;
   ISingleStockIndicatorChart* indicatorChart_ = nullptr;

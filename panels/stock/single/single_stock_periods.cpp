@@ -61,10 +61,7 @@ void SingleStockPanel::OnOptionChanged() {
 // ---- controls ----------------------------------------------------------------------------
 
 void SingleStockPanel::LookupDetailControls() {
-  tradeDetailsContainer_ = FindPanelControl(L"tradeDetailsContainer");
-  stockInfoContainer_ = FindPanelControl(L"stockInfoContainer");
-  multiChartContainer_ = dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"duozhouqi_6_Container"));
-  stockInfoWeb_ = FindPanelControl(L"stockInfoWeb");
+  periodViews_.Find([this](const std::wstring& name) { return FindPanelControl(name); });
 
   std::vector<DuiLib::COptionUI*> days;
   for (const wchar_t* name : kFundFlowDayOptions) days.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
@@ -77,17 +74,12 @@ void SingleStockPanel::LookupDetailControls() {
     periods[9]->OnEvent.Add(this, [this](void* param) { return OpenMultiChartMenu(param); });
   }
 
-  detailInfo_ = FindPanelControl(L"ss_details_info_layout");
-  detailChip_ = FindPanelControl(L"ss_details_chip_layout");
-  detailHolder_ = FindPanelControl(L"ss_details_holder_layout");
-  detailTabBar_ = FindPanelControl(L"switch_bar");
+  sideTabs_.Find([this](const std::wstring& name) { return FindPanelControl(name); });
   // The tab buttons too: one panel's tab never clears another panel's.
   dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_info")),
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_chip")),
                     dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_holder"))},
                    this);
-  detailMode_ = 0;
-  chipPainter_.SetControl(detailChip_);
   if (DuiLib::CControlUI* button = FindPanelControl(L"zb_shzjzf_btn")) button->SetVisible(true);
 }
 
@@ -96,11 +88,12 @@ void SingleStockPanel::InitStockKLine() {
   chart_->SetBlockTrade(this);
   chart_->SetShowMode(0);
   chart_->SetPeriod(100);
-  chart_->SetChipPainter(&chipPainter_);
+  CChipPainter& chip = sideTabs_.Chip();
+  chart_->SetChipPainter(&chip);
   if (ZBRegionList* regions = chart_->RegionList()) {
-    if (tagTREGION* main = regions->GetRegion(0)) chipPainter_.SetPriceAreaRange(main->plot.top, main->plot.bottom);
+    if (tagTREGION* main = regions->GetRegion(0)) chip.SetPriceAreaRange(main->plot.top, main->plot.bottom);
   }
-  if (chipPainter_.Control()) chipPainter_.Control()->Invalidate();
+  if (chip.Control()) chip.Control()->Invalidate();
   // The user's choice of event marks, which the panel's destruction saves back.
   detail_chart::TakeUserEventMarks(chart_);
   SendSelf(L"setklinefocus", 0);
@@ -118,7 +111,7 @@ void SingleStockPanel::HideChartForPage() {
 
 void SingleStockPanel::WideView() {
   if (!clearSwitch_) return;
-  if (detailsLayout_) detailsLayout_->SetVisible(false);
+  if (quoteLevel_.DetailsLayout()) quoteLevel_.DetailsLayout()->SetVisible(false);
   if (analysisLayout_) analysisLayout_->SetVisible(false);
   clearSwitch_->SetVisible(false);
 }
@@ -136,7 +129,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     SetOrderRestoration(option->IsSelected());
     return;
   }
-  if (!chart_ || !tradeDetailsContainer_ || !stockInfoContainer_ || !multiChartContainer_) return;
+  if (!chart_ || !periodViews_.HasAll()) return;
   const std::wstring name = option->GetName().GetData();
   fw::log::LogDebug(L"[SingleStockPanel] k线分时周期切换。。。 strName[%s].", name.c_str());
   const auto is = [&name](const wchar_t* other) { return wcscasecmp(name.c_str(), other) == 0; };
@@ -154,22 +147,20 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     if (IsPlainChartCode(code)) {
       ShowDetailTabs(false);
     } else {
-      if (detailTabBar_) detailTabBar_->SetVisible(true);
-      SwitchDetailTab(detailMode_);
+      sideTabs_.ShowBar(true);
+      SwitchDetailTab(sideTabs_.Current());
     }
     focus = true;
   } else if (is(L"klineweek") && option->IsSelected()) {
-    SelectLongPeriod(longIndex_);
+    SelectLongPeriod(periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods));
     ShowDetailTabs(false);
   } else if (is(L"tradedetails") && option->IsSelected()) {
     if (period_ != dp::kTradeDetails) {
       StorePeriod(dp::kTradeDetails);
       controller_->RequestTickData();
       HideChartForPage();
-      stockInfoContainer_->SetVisible(false);
-      multiChartContainer_->SetVisible(false);
-      tradeDetailsContainer_->SetVisible(true);
-      if (!level2Mode_) FillTradeDetails(ticks_, -1);
+      periodViews_.Show(single_stock::PeriodViews::kTradeDetails);
+      if (!quoteLevel_.IsLevel2()) FillTradeDetails(ticks_, -1);
       else {
         FillTradeTickList(ticks_, -1);
         FillTransactionColumns(transactions_, -1, -1);
@@ -178,36 +169,32 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       SendSelf(L"setwndfoucus", 0);
     }
   } else if (is(L"duozhouqi") && option->IsSelected()) {
-    SelectMultiChart(multiIndex_);
+    SelectMultiChart(periodMenus_.Remembered(single_stock::PeriodMenus::kMultiCharts));
   } else if (is(L"stockInfo") && option->IsSelected()) {
     if (period_ != dp::kStockInfo) {
       StorePeriod(dp::kStockInfo);
       HideChartForPage();
-      tradeDetailsContainer_->SetVisible(false);
-      multiChartContainer_->SetVisible(false);
-      stockInfoContainer_->SetVisible(true);
+      periodViews_.Show(single_stock::PeriodViews::kStockInfo);
       WideView();
       analysis_->LoadF10IfNeeded();
     }
   } else {
     return;
   }
-  if (!is(L"duozhouqi") && multiChart_) multiChart_->EmptyList();
+  if (!is(L"duozhouqi") && periodViews_.MultiChart()) periodViews_.MultiChart()->EmptyList();
   if (focus) SendSelf(L"setklinefocus", 1);
 }
 
 void SingleStockPanel::ShowKLineChart() {
   if (chart_) chart_->DuiLib::CVerticalLayoutUI::SetVisible(true);
-  if (stockInfoContainer_) stockInfoContainer_->SetVisible(false);
-  if (tradeDetailsContainer_) tradeDetailsContainer_->SetVisible(false);
-  if (multiChartContainer_) multiChartContainer_->SetVisible(false);
+  periodViews_.Show(single_stock::PeriodViews::kChart);
   chartAreaShown_ = true;
   if (GetHolder() && GetHolder()->IsFullScreenSwitchSuspended()) ResumeClearSwitch();
   else if (clearSwitch_ && !clearSwitch_->IsVisible()) {
     // The wide view of the trade details and F10 hid the areas without suspending the switch.
     clearSwitch_->SetVisible(true);
     const bool full = GetHolder() && GetHolder()->IsFullScreen();
-    if (detailsLayout_) detailsLayout_->SetVisible(!full);
+    if (quoteLevel_.DetailsLayout()) quoteLevel_.DetailsLayout()->SetVisible(!full);
     if (analysisLayout_) analysisLayout_->SetVisible(!full);
   }
 }
@@ -226,25 +213,17 @@ void SingleStockPanel::SelectLongPeriod(int index) {
 void SingleStockPanel::SelectMultiChart(int index) {
   if (index < 0 || index > 3) return;
   const uint16_t code = static_cast<uint16_t>(dp::kMultiFirst + index);
-  if (code == period_ || !multiChartContainer_) return;
+  if (code == period_ || !periodViews_.Container(single_stock::PeriodViews::kMultiChart)) return;
   StorePeriod(code);
   if (chart_) {
     chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
     chart_->HideFxtInfoFrame();
   }
-  if (stockInfoContainer_) stockInfoContainer_->SetVisible(false);
-  if (tradeDetailsContainer_) tradeDetailsContainer_->SetVisible(false);
-  multiChartContainer_->SetVisible(true);
-  if (!multiChart_) {
-    multiChart_ = new MarketHushenHangqingDuoZhouqiTongLiePanel(m_pManager);
-    if (!multiChart_->Create(multiChartContainer_, [this](void* param) { return OnStockPanelNotify(param); })) {
-      delete multiChart_;
-      multiChart_ = nullptr;
-      return;
-    }
-    multiChart_->SetTag(static_cast<UINT_PTR>(-1));
-  }
-  multiChart_->SetStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), code - 13);
+  periodViews_.Show(single_stock::PeriodViews::kMultiChart);
+  MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart =
+      periodViews_.MakeMultiChart(m_pManager, [this](void* param) { return OnStockPanelNotify(param); });
+  if (!multiChart) return;
+  multiChart->SetStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), code - 13);
   if (clearSwitch_) SuspendClearSwitch();
   SelectOption(L"duozhouqi");
   SendSelf(L"setwndfoucus", 0);
@@ -255,9 +234,9 @@ void SingleStockPanel::SelectPeriodOption(uint16_t period) {
   if ((period <= 7) || period == dp::kTradeDetails || period == dp::kStockInfo) {
     SelectOption(dp::OptionOfCode(period));
   } else if (period >= dp::kWeek && period <= dp::kYear && FindPanelControl(L"klineweek")) {
-    longIndex_ = period - dp::kWeek;
+    periodMenus_.Remember(single_stock::PeriodMenus::kLongPeriods, period - dp::kWeek);
     SelectOption(L"klineweek");
-    SelectLongPeriod(longIndex_);
+    SelectLongPeriod(periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods));
   }
   StorePeriod(period);
 }
@@ -278,14 +257,13 @@ void SingleStockPanel::NextPeriod() {
 
 // ---- menus ----------------------------------------------------------------------------------
 
-CCControlMenu* SingleStockPanel::OpenMenu() const { return menu_ && menuAlive_ && *menuAlive_ ? menu_ : nullptr; }
+CCControlMenu* SingleStockPanel::OpenMenu() const { return periodMenus_.Shown(); }
 
 bool SingleStockPanel::OpenPeriodMenu(void* param) {
   auto* event = static_cast<DuiLib::TEventUI*>(param);
   if (event && event->Type != DuiLib::UIEVENT_BUTTONDOWN) return true;
   auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"klineweek"));
-  menu_ = dp::OpenOptionMenu(option, dp::LongPeriodEntries(), longIndex_, [this](int i) { OnLongPeriodPicked(i); });
-  menuAlive_ = menu_ ? menu_->AliveFlag() : nullptr;
+  periodMenus_.Open(single_stock::PeriodMenus::kLongPeriods, option, [this](int i) { OnLongPeriodPicked(i); });
   return true;
 }
 
@@ -293,23 +271,20 @@ bool SingleStockPanel::OpenMultiChartMenu(void* param) {
   auto* event = static_cast<DuiLib::TEventUI*>(param);
   if (event && event->Type != DuiLib::UIEVENT_BUTTONDOWN) return true;
   auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"duozhouqi"));
-  menu_ = dp::OpenOptionMenu(option, dp::MultiChartEntries(), multiIndex_, [this](int i) { OnMultiChartPicked(i); });
-  menuAlive_ = menu_ ? menu_->AliveFlag() : nullptr;
+  periodMenus_.Open(single_stock::PeriodMenus::kMultiCharts, option, [this](int i) { OnMultiChartPicked(i); });
   return true;
 }
 
 void SingleStockPanel::OnLongPeriodPicked(int index) {
-  if (index < 0 || index > 3) return;
-  longIndex_ = index;
+  if (!periodMenus_.Pick(single_stock::PeriodMenus::kLongPeriods, index)) return;
   SelectLongPeriod(index);
-  if (DuiLib::CControlUI* option = FindPanelControl(L"klineweek")) option->SetText(dp::LongPeriodEntries()[index].c_str());
+  periodMenus_.ShowOn(single_stock::PeriodMenus::kLongPeriods, FindPanelControl(L"klineweek"));
 }
 
 void SingleStockPanel::OnMultiChartPicked(int index) {
-  if (index < 0 || index > 3) return;
-  multiIndex_ = index;
+  if (!periodMenus_.Pick(single_stock::PeriodMenus::kMultiCharts, index)) return;
   SelectMultiChart(index);
-  if (DuiLib::CControlUI* option = FindPanelControl(L"duozhouqi")) option->SetText(dp::MultiChartEntries()[index].c_str());
+  periodMenus_.ShowOn(single_stock::PeriodMenus::kMultiCharts, FindPanelControl(L"duozhouqi"));
 }
 
 // ---- keys -----------------------------------------------------------------------------------

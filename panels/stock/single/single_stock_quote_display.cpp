@@ -203,7 +203,7 @@ void SingleStockPanel::ShowLevels(const HStockHq& quote, int32_t marketStatus) {
   };
   for (int32_t level = 5; level >= 1; --level) row(qs::kSell, level);
   for (int32_t level = 1; level <= 5; ++level) row(qs::kBuy, level);
-  if (level2Mode_) {
+  if (quoteLevel_.IsLevel2()) {
     if (!deep(10)) return;
     for (int32_t level = 10; level >= 6; --level) row(qs::kSell, level);
     for (int32_t level = 6; level <= 10; ++level) row(qs::kBuy, level);
@@ -247,7 +247,7 @@ void SingleStockPanel::LookupLevel1QuoteControls(int variant) {
                  {qs::kTingPai, L"level1_tingpai"},           {qs::kMarginIdentify, L"level1_marginIdentify"},
                  {qs::kMarketType, L"level1_marketType"}};
   for (const auto& h : kHeader) {
-    slots_[static_cast<size_t>(h.role)] = FindPanelControl(std::wstring(h.name) + (variant == 2 ? L"3" : L""));
+    quoteLevel_.SetSlot(h.role, FindPanelControl(std::wstring(h.name) + (variant == 2 ? L"3" : L"")));
   }
 }
 
@@ -275,7 +275,8 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   // Prices carry the code table's decimals; 2 for a code the table does not know.
   decimals_ = hasEntry ? entry.cDecimals : 2;
   // 1. The multi-chart view follows the stock while it shows.
-  if (multiChart_ && period_ >= 14 && period_ <= 17) multiChart_->SetStock(market, code, period_ - 13);
+  MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart = periodViews_.MultiChart();
+  if (multiChart && period_ >= 14 && period_ <= 17) multiChart->SetStock(market, code, period_ - 13);
   // 2. Chart.
   if (chart_) {
     chart_->SetStock(market, code, true, 2147483647, 0);

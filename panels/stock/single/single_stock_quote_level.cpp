@@ -40,24 +40,12 @@ void SingleStockPanel::BlankRoles(std::initializer_list<int32_t> roles) {
 
 void SingleStockPanel::SwitchQuoteLevel() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
-  if (detailsLayout_) {
-    detailsLayout_->SetFixedWidth(level2Mode_ ? kLevel2Width : kLevel1Width);
-    detailsLayout_->SelectItem(level2Mode_ ? 1 : 0);
-  }
-  if (tradeDetailsLayout_) tradeDetailsLayout_->SelectItem(level2Mode_ ? 1 : 0);
-  if (level2Mode_) {
-    BindLevel2Controls();
-  } else {
-    BindLevel1Controls();
-  }
+  quoteLevel_.Apply([this](const std::wstring& name) { return FindPanelControl(name); });
+  AttachTradeLists();
 }
 
 void SingleStockPanel::BindSlotsOfMode(uint8_t mode) {
-  for (const qs::Row& row : qs::Table()) {
-    // A role the chosen layout does not have keeps the control it held.
-    if (!(row.modes & mode)) continue;
-    slots_[static_cast<size_t>(row.role)] = FindPanelControl(mode == qs::kInLevel2 ? row.level2 : row.level1);
-  }
+  quoteLevel_.BindSlots(mode, [this](const std::wstring& name) { return FindPanelControl(name); });
   AttachTradeLists();
 }
 
@@ -68,9 +56,7 @@ void SingleStockPanel::BindLevel2Controls() { BindSlotsOfMode(qs::kInLevel2); }
 void SingleStockPanel::OnUserLoginStatusChanged(int state) {
   if (state != kLoginStateLoggedIn && state != kLoginStateRightsChanged) return;
   const bool level2 = CAuthObjectWeb::Level2State() != 0;
-  if (level2 == level2Mode_) return;
-  level2Mode_ = level2;
-  SwitchQuoteLevel();
+  if (quoteLevel_.Change(level2)) SwitchQuoteLevel();
 }
 
 void SingleStockPanel::ShowPriceLevelRow(DuiLib::CControlUI* priceSlot, DuiLib::CControlUI* volumeSlot,
@@ -85,7 +71,7 @@ void SingleStockPanel::ShowPriceLevelRow(DuiLib::CControlUI* priceSlot, DuiLib::
   values.decimals = decimals_;
   values.referencePrice = referencePrice_;
   const std::map<double, int64_t>* previous = nullptr;
-  if (level2Mode_) previous = side == qs::kSell ? &sellVolumes_ : &buyVolumes_;
+  if (quoteLevel_.IsLevel2()) previous = side == qs::kSell ? &sellVolumes_ : &buyVolumes_;
   price_level::ShowRow(kStyle, priceSlot, volumeSlot, changeSlot, values, previous);
 }
 
@@ -140,7 +126,7 @@ void SingleStockPanel::ClearTradeLists() {
   orderTotals_.Clear();
   level2Scroll_.transactions = 0;
   DuiLib::CControlUI* listContainer =
-      Slot(level2Mode_ ? static_cast<int32_t>(qs::kLevel2ListContainer) : static_cast<int32_t>(qs::kListContainer));
+      Slot(quoteLevel_.IsLevel2() ? static_cast<int32_t>(qs::kLevel2ListContainer) : static_cast<int32_t>(qs::kListContainer));
   if (auto* columns = dynamic_cast<DuiLib::CContainerUI*>(listContainer)) {
     bool hidBar = false;
     for (int i = 0; i < columns->GetCount(); ++i) {

@@ -54,9 +54,10 @@ void SingleStockPanel::PushTickData(const TickRecordMap& ticks) {
   if (ticks_.empty()) {
     if (DuiLib::CControlUI* bar = FindPanelControl(L"level1_scrollbar_for_files_list")) bar->SetVisible(false);
   }
-  if (!tradeDetailsContainer_ || tradeDetailsContainer_->IsVisible()) {
+  if (!periodViews_.Container(single_stock::PeriodViews::kTradeDetails) ||
+      periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails)) {
     FillTradeDetails(ticks_, tradeFirst_);
-    if (level2Mode_) RefreshTradeTickList(previousCount);
+    if (quoteLevel_.IsLevel2()) RefreshTradeTickList(previousCount);
   } else {
     FillTickList(ticks_, -1);
   }
@@ -81,7 +82,7 @@ void SingleStockPanel::FillTickList(const std::vector<structs::TickItem>& ticks,
     if (!row) return;
     const structs::TickItem& tick = ticks[static_cast<size_t>(tickFirst_ + i)];
     // Level-2 rows carry the tick's time (hhmmss), which links them to their transactions.
-    row->SetUserData(std::to_wstring(level2Mode_ ? tick.iTime / 1000 : tick.iSerial).c_str());
+    row->SetUserData(std::to_wstring(quoteLevel_.IsLevel2() ? tick.iTime / 1000 : tick.iSerial).c_str());
     SetListElementTickData(row, tick, 0);
     row->OnNotify.Add(this, [this](void* param) {
       auto* msg = static_cast<DuiLib::TNotifyUI*>(param);

@@ -43,19 +43,19 @@ void SingleStockPanel::AttachTradeLists() {
 }
 
 void SingleStockPanel::PrepareTransactionScrollBar() {
-  const wchar_t* name = level2Mode_ ? L"level2_scrollbar_for_files_list" : L"level1_scrollbar_for_files_list";
+  const wchar_t* name = quoteLevel_.IsLevel2() ? L"level2_scrollbar_for_files_list" : L"level1_scrollbar_for_files_list";
   auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(FindPanelControl(name));
   if (!bar || !m_pManager) return;
   bar->SetVirtualWnd(GetBaseName().GetData());
   // The level-1 bar hangs from no parent: its name alone routes its notifications.
-  bar->SetManager(m_pManager, level2Mode_ ? FindPanelControl(L"level2_listContainer") : nullptr, false);
+  bar->SetManager(m_pManager, quoteLevel_.IsLevel2() ? FindPanelControl(L"level2_listContainer") : nullptr, false);
   level2Scroll_.lastPosition = kRememberedScrollPosition;
   bar->SetScrollPos(kRememberedScrollPosition, false);
   if (const wchar_t* attrs = m_pManager->GetDefaultAttributeList(L"VScrollBar")) bar->ApplyAttributeList(attrs);
 }
 
 void SingleStockPanel::ScrollTradeDetails(bool forward) {
-  if (level2Mode_) return;
+  if (quoteLevel_.IsLevel2()) return;
   const int next = trade_lists::ScrollColumnsFirst(tradeShownFirst_, tradeRows_, tradeColumns_,
                                                    static_cast<int>(ticks_.size()), forward);
   if (next == tradeShownFirst_) return;
@@ -63,7 +63,7 @@ void SingleStockPanel::ScrollTradeDetails(bool forward) {
 }
 
 void SingleStockPanel::PageTradeDetails(bool forward) {
-  if (level2Mode_) return;
+  if (quoteLevel_.IsLevel2()) return;
   FillTradeDetails(ticks_, trade_lists::PageColumnsFirst(tradeShownFirst_, tradeRows_, tradeColumns_,
                                                          static_cast<int>(ticks_.size()), forward));
 }
