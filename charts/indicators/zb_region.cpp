@@ -65,6 +65,18 @@ ZBModul::~ZBModul() {
   if (kernel) fc::DelCalcKernel(kernel);
 }
 
+const fc::OutputRecord* ZBModul::PaintedOutputs(int32_t* count) {
+  *count = 0;
+  if (!kernel) return nullptr;
+  const fc::OutputRecord* d = kernel->GetOutputs(count);
+  if (*count != output_count) {
+    kernel->Calc();
+    d = kernel->GetOutputs(count);
+    output_count = *count;
+  }
+  return d;
+}
+
 void ZBModul::UpdateMaxMin(int32_t first, int32_t end) {
   if (first < 0 || end > data_length) {
     fw::log::LogError(L"[ZBModul][UpdateMaxMin]数组越界, nBegin:%d, nEnd:%d", first, end);

@@ -228,13 +228,8 @@ void RegionPainter::PaintRegionOutputs(HDC hdc, int region) const {
   for (int zb = 0; zb < static_cast<int>(r->objects.size()); ++zb) {
     ZBModul* o = r->objects[static_cast<size_t>(zb)];
     if (!o || o->group != 0 || !o->kernel || !ZBMgr::GetInstance().GetZB(0, o->name.c_str())) continue;
-    int32_t count = 0;
-    const fc::OutputRecord* d = o->kernel->GetOutputs(&count);
-    if (count != o->output_count) {
-      o->kernel->Calc();
-      d = o->kernel->GetOutputs(&count);
-      o->output_count = count;
-    }
+  int32_t count = 0;
+  const fc::OutputRecord* d = o->PaintedOutputs(&count);
     if (!d || count <= 0) continue;
     const bool spread = r->max_value - r->min_value > 0.0001;
     OutputColours colours;
