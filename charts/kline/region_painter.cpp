@@ -310,6 +310,22 @@ bool ViewOf(ZBRegionList* list, int region, int zb, int output, OutputView* view
   return true;
 }
 
+// The point outputs' walk: each shown bar with a valid value at a place in the region gets
+// the output's mark when its width is over 3 pixels, one pixel of its colour otherwise.
+template <typename Mark>
+void ForEachPoint(HDC hdc, const LayerScene& s, const OutputView& v, int region, int colour, int width,
+                  Mark&& mark) {
+  const COLORREF pixel = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+  for (int i = s.view.First(); i <= s.view.Last(); ++i) {
+    const float value = v.Value(i);
+    if (fc::IsInvalid(value)) continue;
+    const int x = s.view.IndexToCenterX(i), y = s.ValueToY(value, region);
+    if (x == INT_MAX || y == INT_MAX) continue;
+    if (width > 3) mark(x, y);
+    else SetPixel(hdc, x, y, pixel);
+  }
+}
+
 Gdiplus::Color GdiColour(int c) { return Gdiplus::Color(255, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 }  // namespace
@@ -418,35 +434,19 @@ void RegionPainter::DrawColorSticks(HDC hdc, int region, int zb, int output, int
 void RegionPainter::DrawOutputDots(HDC hdc, int region, int zb, int output, int colour, int width) const {
   OutputView v;
   if (!ViewOf(s_.regions, region, zb, output, &v)) return;
-  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
-    const float value = v.Value(i);
-    if (fc::IsInvalid(value)) continue;
-    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(value, region);
-    if (x == INT_MAX || y == INT_MAX) continue;
-    if (width > 3) {
-      FillEllipseColor(hdc, x - width / 2, y - width / 2, x - width / 2 + width, y - width / 2 + width, colour);
-    } else {
-      SetPixel(hdc, x, y, RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
-    }
-  }
+  ForEachPoint(hdc, s_, v, region, colour, width, [&](int x, int y) {
+    FillEllipseColor(hdc, x - width / 2, y - width / 2, x - width / 2 + width, y - width / 2 + width, colour);
+  });
 }
 
 void RegionPainter::DrawOutputTriangles(HDC hdc, int region, int zb, int output, int colour, int width) const {
   OutputView v;
   if (!ViewOf(s_.regions, region, zb, output, &v)) return;
-  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
-    const float value = v.Value(i);
-    if (fc::IsInvalid(value)) continue;
-    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(value, region);
-    if (x == INT_MAX || y == INT_MAX) continue;
-    if (width > 3) {
-      const double f = std::sqrt(width * width - (width / 2.0) * (width / 2.0)) / 2;
-      const int xl = static_cast<int>(std::lround(x - f)), xr = static_cast<int>(std::lround(x + f));
-      FillTriangleColor(hdc, xl, y - width / 2, xl, y + width / 2, xr, y, colour);
-    } else {
-      SetPixel(hdc, x, y, RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
-    }
-  }
+  const double f = std::sqrt(width * width - (width / 2.0) * (width / 2.0)) / 2;
+  ForEachPoint(hdc, s_, v, region, colour, width, [&](int x, int y) {
+    const int xl = static_cast<int>(std::lround(x - f)), xr = static_cast<int>(std::lround(x + f));
+    FillTriangleColor(hdc, xl, y - width / 2, xl, y + width / 2, xr, y, colour);
+  });
 }
 
 namespace {
