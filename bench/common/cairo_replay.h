@@ -198,6 +198,19 @@ class Replay {
                           alpha / 255.0);
   }
 
+  // The current path's interior with the op's brush and its outline with its pen.
+  static void FillAndStroke(cairo_t* cr, const platform::gdi::DrawOp& op) {
+    if (op.brush != platform::gdi::kNoColor) {
+      Colour(cr, op.brush);
+      cairo_fill_preserve(cr);
+    }
+    if (op.pen != platform::gdi::kNoColor) {
+      Colour(cr, op.pen);
+      cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+  }
+
   static void DrawShape(cairo_t* cr, const platform::gdi::DrawOp& op) {
     using platform::gdi::kNoColor;
     const RECT& r = op.rect;
@@ -226,15 +239,7 @@ class Replay {
       cairo_move_to(cr, op.points[0].x, op.points[0].y);
       for (size_t i = 1; i < op.points.size(); ++i) cairo_line_to(cr, op.points[i].x, op.points[i].y);
       cairo_close_path(cr);
-      if (op.brush != kNoColor) {
-        Colour(cr, op.brush);
-        cairo_fill_preserve(cr);
-      }
-      if (op.pen != kNoColor) {
-        Colour(cr, op.pen);
-        cairo_stroke(cr);
-      }
-      cairo_new_path(cr);
+      FillAndStroke(cr, op);
     } else {  // rectangle, ellipse, round_rect: interior with the brush, outline with the pen
       if (op.kind == "rectangle") {
         cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, w - 1, h - 1);
@@ -245,15 +250,7 @@ class Replay {
         cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
         cairo_restore(cr);
       }
-      if (op.brush != kNoColor) {
-        Colour(cr, op.brush);
-        cairo_fill_preserve(cr);
-      }
-      if (op.pen != kNoColor) {
-        Colour(cr, op.pen);
-        cairo_stroke(cr);
-      }
-      cairo_new_path(cr);
+      FillAndStroke(cr, op);
     }
   }
 

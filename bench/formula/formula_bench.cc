@@ -277,40 +277,53 @@ std::vector<double> Column(const std::vector<fc::BarRecord>& bars, float fc::Bar
 
 enum class Ti { kSma, kEma, kPsar, kWilders, kStddev };
 
-void Tulip(benchmark::State& state, Ti which) {
-  const int32_t n = static_cast<int32_t>(state.range(0));
-  const std::vector<fc::BarRecord> bars = Walk(n);
-  const std::vector<double> close = Column(bars, &fc::BarRecord::close),
-                            high = Column(bars, &fc::BarRecord::high),
-                            low = Column(bars, &fc::BarRecord::low);
-  std::vector<double> out(n);
-  double* outputs[] = {out.data()};
-  for (auto _ : state) {
+// The walk as Tulip takes it, and one Tulip pass of a case over it.
+class TulipPass {
+ public:
+  explicit TulipPass(const std::vector<fc::BarRecord>& bars)
+      : n_(static_cast<int>(bars.size())),
+        close_(Column(bars, &fc::BarRecord::close)),
+        high_(Column(bars, &fc::BarRecord::high)),
+        low_(Column(bars, &fc::BarRecord::low)),
+        out_(bars.size()) {}
+  void Run(Ti which) {
+    double* outputs[] = {out_.data()};
     switch (which) {
       case Ti::kSma:
       case Ti::kEma:
       case Ti::kWilders: {
-        const double* inputs[] = {close.data()};
+        const double* inputs[] = {close_.data()};
         const double options[] = {20};
         const auto fn = which == Ti::kSma ? ti_sma : which == Ti::kEma ? ti_ema : ti_wilders;
-        benchmark::DoNotOptimize(fn(n, inputs, options, outputs));
+        benchmark::DoNotOptimize(fn(n_, inputs, options, outputs));
         break;
       }
       case Ti::kPsar: {
-        const double* inputs[] = {high.data(), low.data()};
+        const double* inputs[] = {high_.data(), low_.data()};
         const double options[] = {0.02, 0.2};
-        benchmark::DoNotOptimize(ti_psar(n, inputs, options, outputs));
+        benchmark::DoNotOptimize(ti_psar(n_, inputs, options, outputs));
         break;
       }
       case Ti::kStddev: {
-        const double* inputs[] = {close.data()};
+        const double* inputs[] = {close_.data()};
         const double options[] = {20};
-        benchmark::DoNotOptimize(ti_stddev(n, inputs, options, outputs));
+        benchmark::DoNotOptimize(ti_stddev(n_, inputs, options, outputs));
         break;
       }
     }
     benchmark::ClobberMemory();
   }
+
+ private:
+  const int n_;
+  const std::vector<double> close_, high_, low_;
+  std::vector<double> out_;
+};
+
+void Tulip(benchmark::State& state, Ti which) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  TulipPass tulip(Walk(n));
+  for (auto _ : state) tulip.Run(which);
   state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -354,11 +367,7 @@ void Paired(benchmark::State& state, int32_t id, Ti which) {
   BenchRoot::Get();
   const int32_t n = static_cast<int32_t>(state.range(0));
   const std::vector<fc::BarRecord> bars = Walk(n);
-  const std::vector<double> close = Column(bars, &fc::BarRecord::close),
-                            high = Column(bars, &fc::BarRecord::high),
-                            low = Column(bars, &fc::BarRecord::low);
-  std::vector<double> out(n);
-  double* outputs[] = {out.data()};
+  TulipPass pass(bars);
   fc::ICalcKernel* k = fc::NewCalcKernel();
   if (!k->SetFormula(id, 0, 0)) {
     state.SkipWithError(k->GetLastError());
@@ -371,18 +380,7 @@ void Paired(benchmark::State& state, int32_t id, Ti which) {
     int32_t count = 0;
     benchmark::DoNotOptimize(k->GetOutputs(&count)->values);
   };
-  const auto tulip = [&] {
-    if (which == Ti::kPsar) {
-      const double* inputs[] = {high.data(), low.data()};
-      const double options[] = {0.02, 0.2};
-      benchmark::DoNotOptimize(ti_psar(n, inputs, options, outputs));
-    } else {
-      const double* inputs[] = {close.data()};
-      const double options[] = {20};
-      benchmark::DoNotOptimize(ti_sma(n, inputs, options, outputs));
-    }
-    benchmark::ClobberMemory();
-  };
+  const auto tulip = [&] { pass.Run(which); };
   double ours_ns = 0, tulip_ns = 0;
   bool ours_first = true;
   for (auto _ : state) {
