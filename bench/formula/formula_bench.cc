@@ -1,8 +1,11 @@
 // The formula kernel with the real calcplug, in three parts, each on the same seeded random walk:
 //  - anchored cases: X:MA(C,20), X:EMA(C,20), X:SAR(10,2,20), X:SMA(C,20,1) and X:Std(C,20) as
-//    bars/s of Calc on a bound kernel, beside Tulip Indicators and TA-Lib (goals: MA and EMA at
-//    least 0.5x Tulip's bars/s, SAR 0.8x, Std 1.0x; SMA has none). Without the reference sources
-//    only our cases run, and the bench says so;
+//    bars/s of Calc on a bound kernel, beside Tulip Indicators and TA-Lib (goals: MA 1.0x
+//    Tulip's bars/s, EMA 0.5x, SAR 0.8x, Std 1.0x; SMA has none). MA and SAR also run paired:
+//    every iteration times one Calc and one Tulip pass back to back, so that each repetition's
+//    ratio shares the machine's load of the same moments, and the slowest repetition's ratio is
+//    the one held against the goal. Without the reference sources only our cases run, and the
+//    bench says so;
 //  - functions: MA, EMA, SMA, REF, HHV, SUM, CROSS and Std through the kernel against a plain
 //    loop of the same definition (goal: within 2x), and the operators against theirs (1.5x); the
 //    loops are the fair algorithms (HHV and Std slide their window, never rescan it);
@@ -11,6 +14,7 @@
 //    the same with the newest bar changed before every pass.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -273,40 +277,53 @@ std::vector<double> Column(const std::vector<fc::BarRecord>& bars, float fc::Bar
 
 enum class Ti { kSma, kEma, kPsar, kWilders, kStddev };
 
-void Tulip(benchmark::State& state, Ti which) {
-  const int32_t n = static_cast<int32_t>(state.range(0));
-  const std::vector<fc::BarRecord> bars = Walk(n);
-  const std::vector<double> close = Column(bars, &fc::BarRecord::close),
-                            high = Column(bars, &fc::BarRecord::high),
-                            low = Column(bars, &fc::BarRecord::low);
-  std::vector<double> out(n);
-  double* outputs[] = {out.data()};
-  for (auto _ : state) {
+// The walk as Tulip takes it, and one Tulip pass of a case over it.
+class TulipPass {
+ public:
+  explicit TulipPass(const std::vector<fc::BarRecord>& bars)
+      : n_(static_cast<int>(bars.size())),
+        close_(Column(bars, &fc::BarRecord::close)),
+        high_(Column(bars, &fc::BarRecord::high)),
+        low_(Column(bars, &fc::BarRecord::low)),
+        out_(bars.size()) {}
+  void Run(Ti which) {
+    double* outputs[] = {out_.data()};
     switch (which) {
       case Ti::kSma:
       case Ti::kEma:
       case Ti::kWilders: {
-        const double* inputs[] = {close.data()};
+        const double* inputs[] = {close_.data()};
         const double options[] = {20};
         const auto fn = which == Ti::kSma ? ti_sma : which == Ti::kEma ? ti_ema : ti_wilders;
-        benchmark::DoNotOptimize(fn(n, inputs, options, outputs));
+        benchmark::DoNotOptimize(fn(n_, inputs, options, outputs));
         break;
       }
       case Ti::kPsar: {
-        const double* inputs[] = {high.data(), low.data()};
+        const double* inputs[] = {high_.data(), low_.data()};
         const double options[] = {0.02, 0.2};
-        benchmark::DoNotOptimize(ti_psar(n, inputs, options, outputs));
+        benchmark::DoNotOptimize(ti_psar(n_, inputs, options, outputs));
         break;
       }
       case Ti::kStddev: {
-        const double* inputs[] = {close.data()};
+        const double* inputs[] = {close_.data()};
         const double options[] = {20};
-        benchmark::DoNotOptimize(ti_stddev(n, inputs, options, outputs));
+        benchmark::DoNotOptimize(ti_stddev(n_, inputs, options, outputs));
         break;
       }
     }
     benchmark::ClobberMemory();
   }
+
+ private:
+  const int n_;
+  const std::vector<double> close_, high_, low_;
+  std::vector<double> out_;
+};
+
+void Tulip(benchmark::State& state, Ti which) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  TulipPass tulip(Walk(n));
+  for (auto _ : state) tulip.Run(which);
   state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -336,6 +353,54 @@ void TaLib(benchmark::State& state, Ti which) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Thread CPU time in ns: one pass is tens of microseconds, far above the clock's step.
+double ThreadNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// One Calc of ours and one Tulip pass of the same definition, alternated within each iteration
+// (which goes first alternates too); the counter is Tulip's time over ours, so above 1 is
+// faster than Tulip.
+void Paired(benchmark::State& state, int32_t id, Ti which) {
+  BenchRoot::Get();
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const std::vector<fc::BarRecord> bars = Walk(n);
+  TulipPass pass(bars);
+  fc::ICalcKernel* k = fc::NewCalcKernel();
+  if (!k->SetFormula(id, 0, 0)) {
+    state.SkipWithError(k->GetLastError());
+    fc::DelCalcKernel(k);
+    return;
+  }
+  k->SetData(fc::kPDay, 1, "600000", bars.data(), n, 0, 0);
+  const auto ours = [&] {
+    benchmark::DoNotOptimize(k->Calc());
+    int32_t count = 0;
+    benchmark::DoNotOptimize(k->GetOutputs(&count)->values);
+  };
+  const auto tulip = [&] { pass.Run(which); };
+  double ours_ns = 0, tulip_ns = 0;
+  bool ours_first = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const double t0 = ThreadNs();
+      (side == 0) == ours_first ? ours() : tulip();
+      ((side == 0) == ours_first ? ours_ns : tulip_ns) += ThreadNs() - t0;
+    }
+    ours_first = !ours_first;
+  }
+  state.counters["tulip_over_ours"] = ours_ns > 0 ? tulip_ns / ours_ns : 0;
+  state.SetItemsProcessed(state.iterations() * n);
+  fc::DelCalcKernel(k);
+}
+
+double Slowest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK_CAPTURE(Paired, MA, 9001, Ti::kSma)->Arg(4000)->Arg(10000)->ComputeStatistics("min", Slowest);
+BENCHMARK_CAPTURE(Paired, SAR, 9003, Ti::kPsar)->Arg(4000)->Arg(10000)->ComputeStatistics("min", Slowest);
+
 BENCHMARK_CAPTURE(Tulip, sma, Ti::kSma)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(Tulip, ema, Ti::kEma)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(Tulip, psar, Ti::kPsar)->Arg(4000)->Arg(10000);
@@ -349,13 +414,29 @@ BENCHMARK_CAPTURE(TaLib, SAR, Ti::kPsar)->Arg(4000)->Arg(10000);
 class FormulaReporter : public qrvl_bench::MedianReporter {
  public:
   FormulaReporter() : MedianReporter(Clock::kCpu) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    MedianReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto ratio = run.counters.find("tulip_over_ours");
+      if (run.error_occurred || ratio == run.counters.end()) continue;
+      Paired& p = paired_[run.run_name.str()];
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") p.slowest = ratio->second;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") p.median = ratio->second;
+      if (run.run_type == Run::RT_Aggregate) p.runs = static_cast<int>(run.repetitions);
+    }
+  }
   void Finalize() override {
     MedianReporter::Finalize();
+    for (const auto& [name, p] : paired_) {
+      const double goal = name.rfind("Paired/SAR", 0) == 0 ? 0.8 : 1.0;
+      std::printf("%s: paired with Tulip, %.2fx its speed in the slowest of %d runs (median %.2fx; goal >= %.1f "
+                  "in every run)\n", name.c_str(), p.slowest, p.runs, p.median, goal);
+    }
     for (const char* bars : {"/4000", "/10000"}) {
       const std::string b = bars;
       struct Anchor { const char* ours; const char* other; const char* label; double goal; };
       const Anchor anchors[] = {
-          {"OursCalc/MA", "Tulip/sma", "Tulip", 0.5},    {"OursCalc/MA", "TaLib/SMA", "TA-Lib", 0},
+          {"OursCalc/MA", "Tulip/sma", "Tulip", 1.0},    {"OursCalc/MA", "TaLib/SMA", "TA-Lib", 0},
           {"OursCalc/EMA", "Tulip/ema", "Tulip", 0.5},   {"OursCalc/EMA", "TaLib/EMA", "TA-Lib", 0},
           {"OursCalc/SAR", "Tulip/psar", "Tulip", 0.8},  {"OursCalc/SAR", "TaLib/SAR", "TA-Lib", 0},
           {"OursCalc/SMA", "Tulip/wilders", "Tulip", 0}, {"OursCalc/Std", "Tulip/stddev", "Tulip", 1.0}};
@@ -387,6 +468,13 @@ class FormulaReporter : public qrvl_bench::MedianReporter {
     std::printf("Reference libraries absent (scripts/install-deps): our cases only\n");
 #endif
   }
+
+ private:
+  struct Paired {
+    double slowest = 0, median = 0;
+    int runs = 0;
+  };
+  std::map<std::string, Paired> paired_;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 // and refreshed (indicators recalculated), then the panel repainted with its cache rebuilt;
 // goal under 5 ms. Anchors in the same run: the 40 x 15 grid repaint of bench/gdi and a plain
 // loop drawing the same 1,205 prices and volume bars into a memory DC of the panel's size. A
-// mouse move (cached copy plus cursor layer) is reported beside them. Real fonts.
+// mouse move (cached copy plus cursor layer) is reported beside them. Real fonts. The anchor a
+// user could pick instead: a plain cairo and pango program drawing what one update's repaint
+// drew (its lines, bars, rectangles and texts; bench/common/cairo_replay.h), on the same size.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -16,6 +18,7 @@
 
 #include "base/text/encoding.h"
 #include "bench/common/grid_scene.h"
+#include "bench/common/cairo_replay.h"
 #include "bench/common/chart_scene.h"
 #include "bench/common/median_reporter.h"
 #include "charts/indicators/zb_mgr.h"
@@ -24,6 +27,7 @@
 #include "charts/intraday/tests/fs_line_chart_peer.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/gdi.h"
+#include "platform/gdi_recorder.h"
 
 namespace {
 
@@ -163,6 +167,34 @@ void BM_PlainLoopAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoopAnchor)->Unit(benchmark::kMillisecond);
 
+// One update recorded (the push and the repaint with its cache rebuilt), then drawn by cairo and
+// pango alone.
+void BM_IntradayCairoAnchor(benchmark::State& state) {
+  if (!chart_scene::OpenFormulas()) {
+    state.SkipWithError("the formula set did not open");
+    return;
+  }
+  Scene scene;
+  std::vector<platform::gdi::DrawOp> ops;
+  {
+    platform::gdi::Recorder recorder;
+    scene.Push(1);
+    scene.Paint();
+    ops = recorder.ops().ops();
+  }
+  // The minute lines have one vertex a minute: 1,205 minutes across the curves' width.
+  const RECT curves = Peer(scene.panel()).m_rcPrice;
+  const double per_pixel = static_cast<double>(kDays * kMinutes) / std::max<LONG>(1, curves.right - curves.left);
+  cairo_replay::Replay replay(kWidth, kHeight, ops, {}, per_pixel);
+  static bool told = false;
+  if (!told) std::fprintf(stderr, "intraday anchor: %s\n", replay.Summary().c_str());
+  told = true;
+  for (auto _ : state) replay.Paint();
+  // QRVL_BENCH_PNG_DIR: the anchor's picture, to look at beside the panel's.
+  if (const char* dir = std::getenv("QRVL_BENCH_PNG_DIR")) replay.SavePng(std::string(dir) + "/intraday_cairo_anchor.png");
+}
+BENCHMARK(BM_IntradayCairoAnchor)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public qrvl_bench::MedianReporter {
  public:
   RatioReporter() : MedianReporter(Clock::kCpu) {}
@@ -171,7 +203,7 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     const char* update = "BM_IntradayPushAndRepaint";
     if (!Has(update)) return;
     std::printf("push + recalc + repaint with cache: %.3f ms CPU (goal under 5 ms)\n", Time(update));
-    for (const char* anchor : {"BM_GridRepaintAnchor", "BM_PlainLoopAnchor"}) {
+    for (const char* anchor : {"BM_IntradayCairoAnchor", "BM_GridRepaintAnchor", "BM_PlainLoopAnchor"}) {
       if (HavePair(update, anchor)) {
         std::printf("  %s %.3f ms, ratio %.2fx\n", anchor, Time(anchor), Time(update) / Time(anchor));
       }

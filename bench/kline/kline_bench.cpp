@@ -4,6 +4,10 @@
 // 5 ms. A mouse move (dynamic layer over the cached static one) is reported beside them.
 // Anchors in the same run: the grid repaint of bench/gdi and the kernel alone running the same
 // four formulas over the same bars, in the order bench/formula's Chart case runs them.
+// The full repaint: the same bars on a 1920 x 1080 chart with ten indicators (MA, BOLL and SAR
+// over the candles, VOL, MACD, and KDJ with RSI, WR, BIAS and CCI below), its ranges taken and
+// its static layer rebuilt, beside a plain cairo and pango program drawing the same candles,
+// lines and texts (bench/common/cairo_replay.h); goal at most 1.5x the program's time.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -17,17 +21,21 @@
 
 #include "base/text/encoding.h"
 #include "bench/common/grid_scene.h"
+#include "bench/common/cairo_replay.h"
 #include "bench/common/chart_scene.h"
 #include "bench/common/median_reporter.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/layer_scene.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/gdi.h"
+#include "platform/gdi_recorder.h"
 
 namespace {
 
 constexpr int kWidth = 1600, kHeight = 900, kBars = 10000;
+constexpr int kWideWidth = 1920, kWideHeight = 1080;
 const char* const kFormulas[] = {"MA", "VOL", "MACD", "KDJ"};
 
 double CloseAt(int i) { return 10.0 + 2.0 * std::sin(i / 53.0) + 0.5 * std::sin(i / 7.0) + 0.0003 * i; }
@@ -62,7 +70,8 @@ KLineBarMap Bars() {
 
 class Scene {
  public:
-  Scene() {
+  // With `ten`, the full repaint's chart: 1920 x 1080 with ten indicators.
+  explicit Scene(bool ten = false) : width_(ten ? kWideWidth : kWidth), height_(ten ? kWideHeight : kHeight) {
     platform::gdi::SetBoxFontMode(false);
     chart_scene::ListPufa();
     chart_ = std::make_unique<CKLineChartPanelUI>();
@@ -73,12 +82,18 @@ class Scene {
     chart_->SelectShownBars();
     chart_->AddZB(L"MACD");
     chart_->AddZB(L"KDJ");
-    RECT rc{0, 0, kWidth, kHeight};
+    if (ten) {
+      // Regions hold more than one formula; the chart's own adding replaces or drops regions.
+      ZBRegionList* list = chart_->RegionList();
+      for (const char* name : {"BOLL", "SAR"}) list->AddZBToRegion(0, name);
+      for (const char* name : {"RSI", "WR", "BIAS", "CCI"}) list->AddZBToRegion(3, name);
+    }
+    RECT rc{0, 0, width_, height_};
     chart_->HandleChartMessage(CKLineChartPanelUI::kSizeMessage, 0, reinterpret_cast<LPARAM>(&rc));
     chart_->View().SetRange(kBars - 120, kBars - 1);
     chart_->ResetCurShowData(true);
     dc_ = CreateCompatibleDC(nullptr);
-    bmp_ = CreateCompatibleBitmap(dc_, kWidth, kHeight);
+    bmp_ = CreateCompatibleBitmap(dc_, width_, height_);
     old_ = SelectObject(dc_, bmp_);
     Paint();
   }
@@ -89,9 +104,23 @@ class Scene {
     DeleteDC(dc_);
   }
   void Paint() { chart_->PaintChart(dc_); }
+  // Ranges taken again and the static layer rebuilt, then the repaint.
+  void FullRepaint() {
+    chart_->ResetCurShowData(false);
+    Paint();
+  }
   CKLineChartPanelUI* chart() { return chart_.get(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int indicators() const {
+    int n = 0;
+    for (int i = 0; i < chart_->RegionList()->GetRegionCount(); ++i)
+      n += static_cast<int>(chart_->RegionList()->GetRegion(i)->objects.size());
+    return n;
+  }
 
  private:
+  const int width_, height_;
   std::unique_ptr<CKLineChartPanelUI> chart_;
   HDC dc_ = nullptr;
   HBITMAP bmp_ = nullptr;
@@ -177,6 +206,68 @@ void BM_KLineMouseMove(benchmark::State& state) {
 }
 BENCHMARK(BM_KLineMouseMove)->Unit(benchmark::kMillisecond);
 
+void BM_KLineFullRepaint1080(benchmark::State& state) {
+  REQUIRE_FORMULAS();
+  Scene scene(true);
+  for (auto _ : state) scene.FullRepaint();
+  state.counters["indicators"] = scene.indicators();
+}
+BENCHMARK(BM_KLineFullRepaint1080)->Unit(benchmark::kMillisecond);
+
+// The indicator lines of the chart as it placed them: every series output drawn as a line, in
+// the chart's bar and value geometry, with the pens the recorded GDI+ lines carried, in order.
+std::vector<cairo_replay::Polyline> ChartLines(CKLineChartPanelUI* c, const std::vector<platform::gdi::DrawOp>& ops) {
+  std::vector<const platform::gdi::DrawOp*> pens;
+  for (const platform::gdi::DrawOp& op : ops)
+    if (op.kind == "gp_draw_path") pens.push_back(&op);
+  std::vector<cairo_replay::Polyline> lines;
+  const ZBRegionList* list = c->RegionList();
+  const kline::Viewport& view = c->View();
+  for (int r = 0; r < list->GetRegionCount(); ++r) {
+    for (ZBModul* o : list->GetRegion(r)->objects) {
+      int32_t count = 0;
+      const fc::OutputRecord* d = o->kernel ? o->kernel->GetOutputs(&count) : nullptr;
+      for (int32_t k = 0; d && k < count && k < static_cast<int32_t>(o->outputs.size()); ++k) {
+        if (d[k].is_drawing || d[k].kind != fc::OutputKind::Series || (d[k].line_type >= 1 && d[k].line_type <= 9) ||
+            d[k].line_type == 255)
+          continue;
+        cairo_replay::Polyline line;
+        for (int i = view.First(); i <= view.Last(); ++i) {
+          const float v = o->outputs[static_cast<size_t>(k)][static_cast<size_t>(i)];
+          if (fc::IsInvalid(v)) continue;
+          const int y = kline::RegionValueToY(list, v, r);
+          if (y != INT_MAX) line.points.push_back(POINT{view.IndexToCenterX(i), y});
+        }
+        if (lines.size() < pens.size()) {
+          line.colour = pens[lines.size()]->pen;
+          line.width = std::max(1, pens[lines.size()]->pen_width);
+        }
+        lines.push_back(std::move(line));
+      }
+    }
+  }
+  return lines;
+}
+
+void BM_KLineCairoAnchor1080(benchmark::State& state) {
+  REQUIRE_FORMULAS();
+  Scene scene(true);
+  std::vector<platform::gdi::DrawOp> ops;
+  {
+    platform::gdi::Recorder recorder;
+    scene.FullRepaint();
+    ops = recorder.ops().ops();
+  }
+  cairo_replay::Replay replay(scene.width(), scene.height(), ops, ChartLines(scene.chart(), ops));
+  static bool told = false;
+  if (!told) std::fprintf(stderr, "K-line anchor: %s\n", replay.Summary().c_str());
+  told = true;
+  for (auto _ : state) replay.Paint();
+  // QRVL_BENCH_PNG_DIR: the anchor's picture, to look at beside the chart's.
+  if (const char* dir = std::getenv("QRVL_BENCH_PNG_DIR")) replay.SavePng(std::string(dir) + "/kline_cairo_anchor.png");
+}
+BENCHMARK(BM_KLineCairoAnchor1080)->Unit(benchmark::kMillisecond);
+
 void BM_GridRepaintAnchor(benchmark::State& state) {
   grid_scene::Grid grid;
   grid.Paint();
@@ -249,6 +340,12 @@ class RatioReporter : public qrvl_bench::MedianReporter {
           std::printf("  %s %.3f ms, ratio %.2fx\n", anchor, Time(anchor), Time(g.name) / Time(anchor));
         }
       }
+    }
+    if (HavePair("BM_KLineFullRepaint1080", "BM_KLineCairoAnchor1080")) {
+      std::printf("full repaint, 1920 x 1080, ten indicators: %.3f ms CPU, plain cairo and pango %.3f ms, "
+                  "ratio %.2fx (goal at most 1.5x; median of %d runs)\n",
+                  Time("BM_KLineFullRepaint1080"), Time("BM_KLineCairoAnchor1080"),
+                  Time("BM_KLineFullRepaint1080") / Time("BM_KLineCairoAnchor1080"), Runs("BM_KLineFullRepaint1080"));
     }
     if (Has("BM_KLineMouseMove")) {
       std::printf("mouse move (cached static layer + dynamic layer): %.3f ms CPU\n", Time("BM_KLineMouseMove"));

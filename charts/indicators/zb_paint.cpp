@@ -507,13 +507,8 @@ void tagTREGION::PaintOutputs(HDC hdc, ZBModul* o) const {
   if (!hdc || !o || !o->kernel || o->group != 0 || EmptyRect(plot)) return;
   fc::IFormulaRoot* root = ZBMgr::GetInstance().Root();
   if (!root || !root->GetFormula(0, o->name.c_str())) return;
-  int32_t count = 0;
-  const fc::OutputRecord* d = o->kernel->GetOutputs(&count);
-  if (count != o->output_count) {
-    o->kernel->Calc();
-    d = o->kernel->GetOutputs(&count);
-    o->output_count = count;
-  }
+int32_t count = 0;
+const fc::OutputRecord* d = o->PaintedOutputs(&count);
   if (!d || count <= 0) return;
   const int32_t first = std::max(first_bar, 0);
   const int32_t end = std::min(end_bar, o->data_length);

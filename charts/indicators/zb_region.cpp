@@ -65,6 +65,18 @@ ZBModul::~ZBModul() {
   if (kernel) fc::DelCalcKernel(kernel);
 }
 
+const fc::OutputRecord* ZBModul::PaintedOutputs(int32_t* count) {
+  *count = 0;
+  if (!kernel) return nullptr;
+  const fc::OutputRecord* d = kernel->GetOutputs(count);
+  if (*count != output_count) {
+    kernel->Calc();
+    d = kernel->GetOutputs(count);
+    output_count = *count;
+  }
+  return d;
+}
+
 void ZBModul::UpdateMaxMin(int32_t first, int32_t end) {
   if (first < 0 || end > data_length) {
     fw::log::LogError(L"[ZBModul][UpdateMaxMin]数组越界, nBegin:%d, nEnd:%d", first, end);
@@ -420,16 +432,33 @@ void ZBRegionList::CalcRegionObjects(tagTREGION* region) {
   std::set<ZBModul*> handled;
   for (ZBModul* o : region->objects) {
     if (!handled.insert(o).second) continue;
-    o->FreeOutputs();
     const int32_t count = std::clamp(o->output_count, 0, kZBMaxOutputs);
-    o->outputs.assign(static_cast<size_t>(count), std::vector<float>(static_cast<size_t>(length)));
-    for (auto& a : o->outputs) fc::FillInvalid(a.data(), length);
+    // A tick brings the same bars and outputs again: the arrays of the last calculation are
+    // kept and every bar of them written again, the copied ones below, the rest invalid.
+    // Bars past n were never written, so they are invalid only if n is the same.
+    const bool keep = o->data_length == n && o->outputs.size() == static_cast<size_t>(count) &&
+                      std::all_of(o->outputs.begin(), o->outputs.end(),
+                                  [&](const std::vector<float>& a) { return a.size() == static_cast<size_t>(length); });
+    if (!keep) {
+      o->FreeOutputs();
+      o->outputs.assign(static_cast<size_t>(count), std::vector<float>(static_cast<size_t>(length)));
+      for (auto& a : o->outputs) fc::FillInvalid(a.data(), length);
+    }
+    // The bars [0, n) of output k still to be made invalid when the copy leaves them.
+    std::vector<bool> stale(o->outputs.size(), keep);
+    const auto invalidate_stale = [&] {
+      for (size_t k = 0; k < stale.size(); ++k)
+        if (stale[k]) fc::FillInvalid(o->outputs[k].data(), n);
+    };
     o->data_length = n;
     o->period = period_;
     o->kernel->SetData(period_, static_cast<uint16_t>(market_), code_.c_str(), bars_.data(), n,
                        exrights_, 0);
     const fc::FormulaRecord* record = ZBMgr::GetInstance().GetZB(o->group, o->name.c_str());
-    if (!record || !o->kernel->SetFormula(record->id, 0, 0)) continue;
+    if (!record || !o->kernel->SetFormula(record->id, 0, 0)) {
+      invalidate_stale();
+      continue;
+    }
     int32_t nparams = 0;
     fc::ParamRecord* params = o->kernel->GetParams(&nparams);
     const bool two = HasTwoUserParams(o->name), one = HasOneUserParam(o->name);
@@ -446,22 +475,17 @@ void ZBRegionList::CalcRegionObjects(tagTREGION* region) {
     for (int32_t k = 0; d && k < copy; ++k) {
       float* dst = o->outputs[k].data();
       const float* src = d[k].values;
-      switch (d[k].kind) {
-        case fc::OutputKind::Number:
-          if (src) std::fill(dst, dst + n, src[0]);
-          break;
-        case fc::OutputKind::Series:
-          if (src) std::copy(src, src + n, dst);
-          break;
-        case fc::OutputKind::Drawing: {
-          const float* arg = d[k].arg_count > 0 ? d[k].args[0].values : nullptr;
-          if (!src || !arg) break;
-          if (d[k].result_kind == fc::OutputKind::Number) std::fill(dst, dst + n, arg[0]);
-          else if (d[k].result_kind == fc::OutputKind::Series) std::copy(arg, arg + n, dst);
-          break;
-        }
-      }
+      const float* arg = d[k].arg_count > 0 ? d[k].args[0].values : nullptr;
+      // A drawing keeps the value of its first argument.
+      const fc::OutputKind kind = d[k].kind == fc::OutputKind::Drawing ? (src && arg ? d[k].result_kind : d[k].kind)
+                                                                       : d[k].kind;
+      const float* from = d[k].kind == fc::OutputKind::Drawing ? arg : src;
+      if (!from || (kind != fc::OutputKind::Number && kind != fc::OutputKind::Series)) continue;
+      if (kind == fc::OutputKind::Number) std::fill(dst, dst + n, from[0]);
+      else std::copy(from, from + n, dst);
+      stale[k] = false;
     }
+    invalidate_stale();
   }
 }
 

@@ -39,6 +39,10 @@ struct ZBModul {
   // The range of the outputs over bars [first, end); refused with an ERROR line outside the data.
   void UpdateMaxMin(int32_t first, int32_t end);
   void FreeOutputs() { outputs.clear(); }
+  // The kernel's output records for a painter; when their count is no longer the one last
+  // reported (the formula changed under the object), the kernel calculates again first.
+  // Null when there is no kernel.
+  const fc::OutputRecord* PaintedOutputs(int32_t* count);
 
   uint8_t group = 0;
   int32_t index = 0;            // in group 0

@@ -228,13 +228,8 @@ void RegionPainter::PaintRegionOutputs(HDC hdc, int region) const {
   for (int zb = 0; zb < static_cast<int>(r->objects.size()); ++zb) {
     ZBModul* o = r->objects[static_cast<size_t>(zb)];
     if (!o || o->group != 0 || !o->kernel || !ZBMgr::GetInstance().GetZB(0, o->name.c_str())) continue;
-    int32_t count = 0;
-    const fc::OutputRecord* d = o->kernel->GetOutputs(&count);
-    if (count != o->output_count) {
-      o->kernel->Calc();
-      d = o->kernel->GetOutputs(&count);
-      o->output_count = count;
-    }
+  int32_t count = 0;
+  const fc::OutputRecord* d = o->PaintedOutputs(&count);
     if (!d || count <= 0) continue;
     const bool spread = r->max_value - r->min_value > 0.0001;
     OutputColours colours;
@@ -313,6 +308,22 @@ bool ViewOf(ZBRegionList* list, int region, int zb, int output, OutputView* view
   view->desc = &d[output];
   view->values = &o->outputs[static_cast<size_t>(output)];
   return true;
+}
+
+// The point outputs' walk: each shown bar with a valid value at a place in the region gets
+// the output's mark when its width is over 3 pixels, one pixel of its colour otherwise.
+template <typename Mark>
+void ForEachPoint(HDC hdc, const LayerScene& s, const OutputView& v, int region, int colour, int width,
+                  Mark&& mark) {
+  const COLORREF pixel = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+  for (int i = s.view.First(); i <= s.view.Last(); ++i) {
+    const float value = v.Value(i);
+    if (fc::IsInvalid(value)) continue;
+    const int x = s.view.IndexToCenterX(i), y = s.ValueToY(value, region);
+    if (x == INT_MAX || y == INT_MAX) continue;
+    if (width > 3) mark(x, y);
+    else SetPixel(hdc, x, y, pixel);
+  }
 }
 
 Gdiplus::Color GdiColour(int c) { return Gdiplus::Color(255, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
@@ -423,35 +434,19 @@ void RegionPainter::DrawColorSticks(HDC hdc, int region, int zb, int output, int
 void RegionPainter::DrawOutputDots(HDC hdc, int region, int zb, int output, int colour, int width) const {
   OutputView v;
   if (!ViewOf(s_.regions, region, zb, output, &v)) return;
-  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
-    const float value = v.Value(i);
-    if (fc::IsInvalid(value)) continue;
-    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(value, region);
-    if (x == INT_MAX || y == INT_MAX) continue;
-    if (width > 3) {
-      FillEllipseColor(hdc, x - width / 2, y - width / 2, x - width / 2 + width, y - width / 2 + width, colour);
-    } else {
-      SetPixel(hdc, x, y, RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
-    }
-  }
+  ForEachPoint(hdc, s_, v, region, colour, width, [&](int x, int y) {
+    FillEllipseColor(hdc, x - width / 2, y - width / 2, x - width / 2 + width, y - width / 2 + width, colour);
+  });
 }
 
 void RegionPainter::DrawOutputTriangles(HDC hdc, int region, int zb, int output, int colour, int width) const {
   OutputView v;
   if (!ViewOf(s_.regions, region, zb, output, &v)) return;
-  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
-    const float value = v.Value(i);
-    if (fc::IsInvalid(value)) continue;
-    const int x = s_.view.IndexToCenterX(i), y = s_.ValueToY(value, region);
-    if (x == INT_MAX || y == INT_MAX) continue;
-    if (width > 3) {
-      const double f = std::sqrt(width * width - (width / 2.0) * (width / 2.0)) / 2;
-      const int xl = static_cast<int>(std::lround(x - f)), xr = static_cast<int>(std::lround(x + f));
-      FillTriangleColor(hdc, xl, y - width / 2, xl, y + width / 2, xr, y, colour);
-    } else {
-      SetPixel(hdc, x, y, RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
-    }
-  }
+  const double f = std::sqrt(width * width - (width / 2.0) * (width / 2.0)) / 2;
+  ForEachPoint(hdc, s_, v, region, colour, width, [&](int x, int y) {
+    const int xl = static_cast<int>(std::lround(x - f)), xr = static_cast<int>(std::lround(x + f));
+    FillTriangleColor(hdc, xl, y - width / 2, xl, y + width / 2, xr, y, colour);
+  });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // float. An invalid element never enters a sum as a number.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
@@ -46,6 +47,36 @@ int32_t SeedAverage(float* x, const float* n_series, int32_t count, int32_t* n, 
   return last;
 }
 
+// The running part of ExactRunningAverage, four bars a block from bar k on: the block's
+// differences are summed among themselves in vector lanes (each lane's prefix is exact, as is
+// every sum here), so the sum carried from block to block waits for one scalar addition per
+// four bars and each bar gets the same bits as adding its differences one by one. Returns the
+// first bar left for the caller.
+CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, int32_t k, int32_t count, int32_t n,
+                                         double scale, double* carried, float* out) {
+  typedef float F4 __attribute__((vector_size(16)));
+  typedef double D4 __attribute__((vector_size(32)));
+  typedef long long I4 __attribute__((vector_size(32)));
+  const D4 zero = {0, 0, 0, 0};
+  const D4 scales = {scale, scale, scale, scale};
+  double sum = *carried;
+  for (; k + 3 < count; k += 4) {
+    F4 in, back;
+    std::memcpy(&in, x + k, sizeof in);
+    std::memcpy(&back, x + k - n, sizeof back);
+    const D4 d = __builtin_convertvector(in, D4) - __builtin_convertvector(back, D4);
+    // Inclusive prefix of the four differences: shifted by one lane, then by two.
+    const D4 p1 = d + __builtin_shuffle(zero, d, I4{0, 4, 5, 6});
+    const D4 p = p1 + __builtin_shuffle(zero, p1, I4{0, 1, 4, 5});
+    const D4 sums = D4{sum, sum, sum, sum} + p;
+    const F4 averages = __builtin_convertvector(sums * scales, F4);
+    std::memcpy(out + k, &averages, sizeof averages);
+    sum += p[3];
+  }
+  *carried = sum;
+  return k;
+}
+
 // MA after its seed when the period is the same on every later bar and every sum of the window
 // is exact in double (no invalid element to fill, exponents close enough): the running sum then
 // needs no particular order of additions, and each bar still gets the bits the bar-by-bar
@@ -64,23 +95,10 @@ bool ExactRunningAverage(const float* x, const float* ns, int32_t count, int32_t
   double sum = 0;
   for (int32_t l = first - n + 1; l <= first; ++l) sum += x[l];
   out[first] = static_cast<float>(sum * scale);
-  // Four bars at a time: the differences are added among themselves first, so that the sum
-  // carried from block to block waits for one addition per four bars.
-  int32_t k = first + 1;
-  for (; k + 3 < count; k += 4) {
-    const double d0 = double{x[k]} - double{x[k - n]};
-    const double d01 = d0 + (double{x[k + 1]} - double{x[k + 1 - n]});
-    const double d012 = d01 + (double{x[k + 2]} - double{x[k + 2 - n]});
-    const double d0123 = d012 + (double{x[k + 3]} - double{x[k + 3 - n]});
-    out[k] = static_cast<float>((sum + d0) * scale);
-    out[k + 1] = static_cast<float>((sum + d01) * scale);
-    out[k + 2] = static_cast<float>((sum + d012) * scale);
-    sum += d0123;
-    out[k + 3] = static_cast<float>(sum * scale);
-  }
-  for (; k < count; ++k) {
-    sum += double{x[k]} - double{x[k - n]};
-    out[k] = static_cast<float>(sum * scale);
+  const int32_t k = RunningBlocks(x, first + 1, count, n, scale, &sum, out);
+  for (int32_t i = k; i < count; ++i) {
+    sum += double{x[i]} - double{x[i - n]};
+    out[i] = static_cast<float>(sum * scale);
   }
   return true;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <numeric>
 
 #include "base/text/encoding.h"
@@ -310,6 +312,76 @@ TEST_F(RegionTest, RangesTakeWhatEachOutputContributes) {
   EXPECT_NEAR(0.000005, zero.GetRegion(1)->max_value, 1e-12);
   EXPECT_NEAR(-0.000005, zero.GetRegion(1)->min_value, 1e-12);
   fw::log::NamedLogger("client").setLogLevel(fw::log::kLevelInfo);
+}
+
+// A list fed tick after tick keeps its output arrays; what it then holds, every bar of every
+// output and the range, is what a list calculating the same bars afresh holds.
+TEST_F(RegionTest, OutputsKeptAcrossTicksAreThoseOfAFreshCalculation) {
+  using Bars = std::vector<ZBChartBar>;
+  const auto newest = [](Bars& b) -> ZBChartBar& { return b.back(); };
+  struct Tick {
+    const char* what;
+    int32_t period;
+    std::function<void(Bars&)> change;
+  };
+  const Tick ticks[] = {
+      {"the newest close rises", 0,
+       [&](Bars& b) {
+         newest(b).close += 0.37;
+         newest(b).high = std::max(newest(b).high, newest(b).close);
+       }},
+      {"the newest volume grows", 0, [&](Bars& b) { newest(b).volume_lots += 50, newest(b).amount += 5e4; }},
+      {"the same bars again", 0, [](Bars&) {}},
+      {"the newest low falls below every other", 0, [&](Bars& b) { newest(b).low = 1; }},
+      {"a new bar", 0,
+       [](Bars& b) {
+         ZBChartBar next = b.back();
+         next.close += 0.2;
+         b.push_back(next);
+       }},
+      {"a bar of history corrected", 0, [](Bars& b) { b[40].close -= 1.5, b[40].low = std::min(b[40].low, b[40].close); }},
+      // 360 more bars at a period with no room beyond the data: the arrays keep their length.
+      {"five minutes, 360 bars more", 2, [](Bars& b) { b.insert(b.begin(), b.begin(), b.begin() + 360); }},
+      {"days again, 360 bars fewer", 0, [](Bars& b) { b.erase(b.begin(), b.begin() + 360); }},
+      {"two bars fewer", 0, [](Bars& b) { b.resize(b.size() - 2); }},
+  };
+  const auto wavy = [](int32_t i) { return 20 + 3 * std::sin(i / 9.0) + (i % 7) * 0.1; };
+  for (const char* name : {"MA", "VOL", "MACD", "KDJ", "RSI", "BOLL", "SAR", "DMI", "FIXDRAW"}) {
+    ZBRegionList live(nullptr, nullptr, 1);
+    ASSERT_TRUE(live.AddZBToRegion(0, name));
+    Bars bars = ChartBars(400, [](int32_t) { return 0.0; });
+    for (int32_t i = 0; i < 400; ++i) {
+      ZBChartBar& b = bars[static_cast<size_t>(i)];
+      b.close = wavy(i);
+      b.open = wavy(i - 1);
+      b.high = std::max(b.open, b.close) + 0.3;
+      b.low = std::min(b.open, b.close) - 0.3;
+    }
+    live.SetKLineData(0, 1, "600000", bars, 0);
+    for (const Tick& t : ticks) {
+      SCOPED_TRACE(std::string(name) + ", " + t.what);
+      t.change(bars);
+      live.SetKLineData(t.period, 1, "600000", bars, 0);
+      ZBRegionList fresh(nullptr, nullptr, 1);
+      ASSERT_TRUE(fresh.AddZBToRegion(0, name));
+      fresh.SetKLineData(t.period, 1, "600000", bars, 0);
+      const ZBModul* kept = live.GetRegion(0)->GetZBAt(0);
+      const ZBModul* made = fresh.GetRegion(0)->GetZBAt(0);
+      ASSERT_EQ(made->data_length, kept->data_length);
+      ASSERT_EQ(made->output_count, kept->output_count);
+      ASSERT_EQ(made->outputs.size(), kept->outputs.size());
+      for (size_t k = 0; k < made->outputs.size(); ++k) {
+        ASSERT_EQ(made->outputs[k].size(), kept->outputs[k].size());
+        EXPECT_EQ(0, std::memcmp(made->outputs[k].data(), kept->outputs[k].data(), made->outputs[k].size() * sizeof(float)))
+            << "output " << k;
+      }
+      const int32_t end = live.data_length();
+      live.CalcAllRanges(end - 120, end, 0, 0);
+      fresh.CalcAllRanges(end - 120, end, 0, 0);
+      EXPECT_EQ(fresh.GetRegion(0)->max_value, live.GetRegion(0)->max_value);
+      EXPECT_EQ(fresh.GetRegion(0)->min_value, live.GetRegion(0)->min_value);
+    }
+  }
 }
 
 }  // namespace
