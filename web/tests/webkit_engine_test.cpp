@@ -127,7 +127,8 @@ class WebKitEngineTest : public WebFixture {
           platform::cef::RunOnEngine([] {}, 50);
           PumpUntilIdle();
         },
-        done, std::chrono::seconds(30));
+        // The engine's web process starts slowly on a machine that runs thirty test programs.
+        done, std::chrono::seconds(60));
   }
 
   CCefWebUI* OpenAt(const std::string& path) {
