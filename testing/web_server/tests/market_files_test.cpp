@@ -110,6 +110,79 @@ TEST(MarketFilesTest, SmallTableServesBeijingStocksUnderShenzhenWithTheBeijingCl
   }
 }
 
+TEST(MarketFilesTest, SmallSetGivesTheBlockLoaderEveryKindTheShenwanLevelsAndAHotGroup) {
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("small_files_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "home");
+  std::filesystem::create_directories(dir / "cache");
+  const auto files = MakeMarketDataFiles();
+  for (const char* name : {"sector_SecuritySample.xml", "sector_sw_relation.xml", "HotSectorGroup.xml"}) {
+    std::ofstream(dir / "cache" / name, std::ios::binary) << GunzipForTest(files.at(std::string(name) + ".gz"));
+  }
+  data_center::BlockFileData blocks;
+  blocks.Init((dir / "home").wstring() + L"/", (dir / "cache").wstring() + L"/");
+  ASSERT_TRUE(blocks.LoadData());
+  auto listed = [](const std::vector<data_center::BlockInfo>& list) {
+    std::vector<std::string> out;
+    for (const data_center::BlockInfo& b : list) out.push_back(b.code + " " + AnsiToUtf8(b.name));
+    return out;
+  };
+  const struct {
+    const char* kind;
+    std::vector<std::string> blocks;
+  } kKinds[] = {
+      {"DYBK", {"880303 上海"}},
+      {"HYBK", {"880301 银行"}},
+      {"CONCEPT", {"880501 人工智能"}},
+      {"FGBK", {"880407 大盘股"}},
+      {"SWYJHYBK", {"801780 银行"}},
+      {"SWEJHYBK", {"801781 国有大型银行", "801782 股份制银行"}},
+  };
+  std::set<std::string> in_file;
+  for (const auto& k : kKinds) {
+    std::vector<data_center::BlockInfo> list;
+    blocks.GetBlks(k.kind, list);
+    EXPECT_EQ(k.blocks, listed(list)) << k.kind;
+    for (const data_center::BlockInfo& b : list) in_file.insert(b.code);
+  }
+  std::vector<data_center::BlockInfo> subs;
+  ASSERT_EQ(2, blocks.GetSWSubSectors("801780", subs));
+  EXPECT_EQ((std::vector<std::string>{"801781 国有大型银行", "801782 股份制银行"}), listed(subs));
+  // The industry lists its sub-sectors' members.
+  std::vector<data_center::structs::StkInfo> members;
+  ASSERT_EQ(2, blocks.GetStks("801780", members));
+  EXPECT_EQ("600036", members[0].code);
+  EXPECT_EQ("601398", members[1].code);
+  const data_center::HotSectorGroupTables& hot = blocks.hot_sector_groups();
+  ASSERT_EQ(1u, hot.groups.size());
+  EXPECT_EQ(Utf8ToAnsi("金融"), hot.groups.begin()->first);
+  ASSERT_EQ(1u, hot.subgroups.count(Utf8ToAnsi("银行")));
+  EXPECT_EQ(2u, hot.subgroups.at(Utf8ToAnsi("银行")).size());
+
+  // Each block has its record in the security file, the Shenwan ones of their category, and a
+  // quote on the small quote table.
+  const std::string info = GunzipForTest(files.at("SecurityInfo.dat.gz"));
+  std::map<std::string, std::pair<uint32_t, std::string>> records;
+  for (size_t at = 0; at + 300 <= info.size(); at += 300) {
+    const int32_t id = netfw::frame::GetInt32Le(&info[at]);
+    if (id / 100000000 != 8) continue;
+    records[Code(id)] = {static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 96])),
+                         AnsiToUtf8(std::string(info.c_str() + at + 48, strnlen(info.c_str() + at + 48, 48)))};
+  }
+  const quote::MarketSimulator small{quote::SimulatorOptions()};
+  std::set<std::string> priced;
+  for (const quote::SecurityInfo& s : small.securities()) {
+    if (s.id / 100000000 == 8) priced.insert(Code(s.id));
+  }
+  for (const std::string& code : in_file) {
+    ASSERT_TRUE(records.count(code)) << code;
+    EXPECT_TRUE(priced.count(code)) << code;
+  }
+  EXPECT_EQ((std::pair<uint32_t, std::string>{0x19210000u, "申万一级行业"}), records["801780"]);
+  EXPECT_EQ((std::pair<uint32_t, std::string>{0x19220000u, "申万二级行业"}), records["801782"]);
+  std::filesystem::remove_all(dir);
+}
+
 int64_t Int64At(const std::string& bytes, size_t offset) {
   int64_t v = 0;
   std::memcpy(&v, bytes.data() + offset, sizeof v);  // little-endian, as the files are
