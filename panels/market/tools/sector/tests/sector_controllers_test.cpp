@@ -282,6 +282,22 @@ class SectorStoreTest : public qrvl_testing::AppFixture {
     options.clock.speed = 0;
     return options;
   }
+  struct HeatMapPage : IHqHeatMapHanlder {
+    void OnHqDataUpdate() override { ++updates; }
+    int updates = 0;
+  };
+  // The heat map's controller started on |page| until the first full-market push reached it.
+  bool StartFlowing(MarketBlockHeatMapController& controller, HeatMapPage& page) {
+    controller.SetHandler(&page);
+    controller.Start();
+    quote_server().Tick();
+    return RunUntil([&] { return page.updates > 0; });
+  }
+  static std::string Code(int32_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", id % 1000000);
+    return text;
+  }
 };
 
 // What the heat map controller keeps flowing is what the sector pages read from the store: every
@@ -289,23 +305,13 @@ class SectorStoreTest : public qrvl_testing::AppFixture {
 // the members it has.
 TEST_F(SectorStoreTest, EverySectorsMemberCountsAddUpInTheStore) {
   ASSERT_TRUE(WaitForLinkUp());
-  struct Page : IHqHeatMapHanlder {
-    void OnHqDataUpdate() override { ++updates; }
-    int updates = 0;
-  } page;
+  HeatMapPage page;
   MarketBlockHeatMapController controller;
-  controller.SetHandler(&page);
-  controller.Start();
-  quote_server().Tick();
-  ASSERT_TRUE(RunUntil([&] { return page.updates > 0; }));
+  ASSERT_TRUE(StartFlowing(controller, page));
   const auto& blocks = Model()->blocks();
   ASSERT_FALSE(blocks.empty());
   auto* store = data_center::CPTDBEngine::GetInstance();
-  auto code = [](int32_t id) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", id % 1000000);
-    return std::string(text);
-  };
+  const auto code = &Code;
   ASSERT_TRUE(RunUntil([&] {
     for (const auto& b : blocks) {
       structs::HStockHq hq;
@@ -339,11 +345,7 @@ TEST_F(SectorStoreTest, TheStoreHoldsEveryKindWithItsMembersAndTheShenwanLevels)
   namespace market = qrvl_testing::market;
   auto* store = data_center::CPTDBEngine::GetInstance();
   data_center::BlockFileData& files = store->Blocks();
-  auto code = [](int32_t id) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", id % 1000000);
-    return std::string(text);
-  };
+  const auto code = &Code;
   const auto& blocks = Model()->blocks();
   const struct {
     market::BlockKind kind;
@@ -373,15 +375,9 @@ TEST_F(SectorStoreTest, TheStoreHoldsEveryKindWithItsMembersAndTheShenwanLevels)
     EXPECT_EQ(want, got);
   }
 
-  struct Page : IHqHeatMapHanlder {
-    void OnHqDataUpdate() override { ++updates; }
-    int updates = 0;
-  } page;
+  HeatMapPage page;
   MarketBlockHeatMapController controller;
-  controller.SetHandler(&page);
-  controller.Start();
-  quote_server().Tick();
-  ASSERT_TRUE(RunUntil([&] { return page.updates > 0; }));
+  ASSERT_TRUE(StartFlowing(controller, page));
   auto counts = [&](int32_t id, int32_t* out) {
     structs::HStockHq hq;
     if (!store->GetCurrStockData(8, code(id), hq)) return false;
