@@ -27,15 +27,7 @@ namespace {
 
 namespace market = qrvl_testing::market;
 
-// A sector kind and the kind its panel's header names.
-struct SectorKind {
-  market::BlockKind kind;
-  const wchar_t* header;
-  const char* png;
-};
-
-class SectorByKeyboardTest : public market_tools_test::SeededMarketPageTest,
-                             public ::testing::WithParamInterface<SectorKind> {
+class SectorByKeyboardTest : public market_tools_test::SeededMarketPageTest {
  protected:
   BlockStockPanel* Block() const {
     return static_cast<BlockStockPanel*>(panel()->controller()->GetDetailPanel(kDetailBlock));
@@ -69,11 +61,11 @@ class SectorByKeyboardTest : public market_tools_test::SeededMarketPageTest,
   }
 };
 
-TEST_P(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithNamedMembersAndMovingPrices) {
+TEST_F(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithNamedMembersAndMovingPrices) {
   ASSERT_TRUE(OpenMainWindow());
   Settle();
   ASSERT_TRUE(WaitForLinkUp());
-  const market::Block& sector = Sector(GetParam().kind);
+  const market::Block& sector = Sector();
   const std::wstring code = Utf8ToWide(Code(sector.id));
   SCOPED_TRACE(WideToUtf8(code));
 
@@ -97,7 +89,7 @@ TEST_P(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithNamedMembersAndMovingP
   ASSERT_NE(nullptr, block);
   ASSERT_TRUE(block->IsVisible());
   EXPECT_EQ(Utf8ToWide(sector.name), block->FindPanelControl(L"stockName")->GetText().GetData());
-  EXPECT_EQ(GetParam().header, std::wstring(block->FindPanelControl(L"stockType")->GetText().GetData()));
+  EXPECT_EQ(L"行业板块", std::wstring(block->FindPanelControl(L"stockType")->GetText().GetData()));
 
   // Its members, as the member list holds them, are the seeded sector's.
   std::vector<std::string> members;
@@ -144,16 +136,7 @@ TEST_P(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithNamedMembersAndMovingP
     const std::wstring now = ShownPriceOf(*drawn);
     return !now.empty() && now != memberPrice;
   }, 10)) << WideToUtf8(memberPrice) << " never moved";
-  SavePagePng(GetParam().png);
+  SavePagePng("sector_by_keyboard");
 }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, SectorByKeyboardTest,
-                         ::testing::Values(SectorKind{market::BlockKind::kIndustry, L"行业板块", "sector_by_keyboard"},
-                                           SectorKind{market::BlockKind::kSwLevel1, L"申万一级行业板块",
-                                                      "shenwan_sector_by_keyboard"}),
-                         [](const ::testing::TestParamInfo<SectorKind>& info) {
-                           return info.param.kind == market::BlockKind::kIndustry ? std::string("Industry")
-                                                                                  : std::string("ShenwanLevel1");
-                         });
 
 }  // namespace

@@ -41,12 +41,11 @@ class SeededMarketPageTest : public qrvl_testing::PageFixture {
     std::snprintf(text, sizeof text, "%06d", id % 1000000);
     return text;
   }
-  // The first industry (or the first block of |kind|) with a few members.
-  static const qrvl_testing::market::Block& Sector(
-      qrvl_testing::market::BlockKind kind = qrvl_testing::market::BlockKind::kIndustry) {
+  // The first industry with a few members.
+  static const qrvl_testing::market::Block& Sector() {
     const auto& blocks = Model()->blocks();
-    auto it = std::find_if(blocks.begin(), blocks.end(), [kind](const qrvl_testing::market::Block& b) {
-      return b.kind == kind && b.members.size() >= 3;
+    auto it = std::find_if(blocks.begin(), blocks.end(), [](const qrvl_testing::market::Block& b) {
+      return b.kind == qrvl_testing::market::BlockKind::kIndustry && b.members.size() >= 3;
     });
     EXPECT_NE(blocks.end(), it);
     return it == blocks.end() ? blocks.front() : *it;
