@@ -80,6 +80,8 @@ class BlockFileData {
   bool GetBlockFileStks(int32_t key, const std::string& block_id, std::vector<SStockInfo>& out) const;
   bool GetRZRQInfo(int16_t market, const std::string& code, MarginStockInfo& out) const;
   bool GetUdePercentDay(int32_t index, std::map<int32_t, std::vector<UdeRecord>>& out);
+  // Replaces |out| with the level-2 sub-sectors of a level-1 industry in file order; 0 and
+  // |out| untouched when the relation file does not list the industry.
   int32_t GetSWSubSectors(const std::string& sector_code, std::vector<BlockInfo>& out);
   // One list per record key in ascending key order, appended.
   bool GetAllHotSectorRatioHis(std::vector<std::vector<HotSectorRatio>>& out);

@@ -224,7 +224,8 @@ bool BlockFileData::GetUdePercentDay(int32_t index, std::map<int32_t, std::vecto
 
 int32_t BlockFileData::GetSWSubSectors(const std::string& sector_code, std::vector<BlockInfo>& out) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(checker_);
-  out.clear();
+  // An industry the relation file does not list leaves what the caller holds: the sector page
+  // fills its sub-sector map once and keeps an entry it has.
   auto it = sw_sub_sectors_.find(sector_code);
   if (it == sw_sub_sectors_.end()) return 0;
   out = it->second;

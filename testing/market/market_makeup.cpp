@@ -273,6 +273,56 @@ void MarketModel::MakeBlocks() {
   }
 }
 
+void MarketModel::MakeShenwanSectors() {
+  // Made after every other block, from a seed stream of their own, so that the blocks before
+  // them keep their places, members and moves.
+  std::vector<std::vector<int>> subs_of(kShenwanSectorCount);
+  for (size_t i = 0; i < kShenwanSectorCount; ++i) {
+    const ShenwanSector& sector = kShenwanSectors[i];
+    Block level1;
+    level1.id = kBlockBase + sector.code;
+    level1.name = sector.name;
+    level1.kind = BlockKind::kSwLevel1;
+    uint64_t rng = SeedFor(seed_, level1.id, 5);
+    level1.pre_close = RoundPrice(600.0 + Unit(&rng) * 2400.0);
+    blocks_.push_back(std::move(level1));
+    const int parent = static_cast<int>(blocks_.size() - 1);
+    for (int32_t n = 0; sector.sub_sectors[n] != nullptr; ++n) {
+      Block level2;
+      level2.id = kBlockBase + sector.code + 1 + n;
+      level2.name = sector.sub_sectors[n];
+      level2.kind = BlockKind::kSwLevel2;
+      level2.parent = parent;
+      uint64_t sub_rng = SeedFor(seed_, level2.id, 5);
+      level2.pre_close = RoundPrice(600.0 + Unit(&sub_rng) * 2400.0);
+      blocks_.push_back(std::move(level2));
+      subs_of[i].push_back(static_cast<int>(blocks_.size() - 1));
+    }
+    blocks_[static_cast<size_t>(parent)].sub_sectors = subs_of[i];
+  }
+  for (size_t i = 0; i < blocks_.size(); ++i) block_at_[blocks_[i].id] = i;
+
+  // Every stock in one sub-sector; a level-1 industry lists the members of its sub-sectors.
+  for (Security& s : securities_) {
+    uint64_t rng = SeedFor(seed_, s.id, 10);
+    const size_t sector = static_cast<size_t>(Range(&rng, 0, static_cast<int64_t>(kShenwanSectorCount) - 1));
+    const std::vector<int>& subs = subs_of[sector];
+    s.sw_level2 = subs[static_cast<size_t>(Range(&rng, 0, static_cast<int64_t>(subs.size()) - 1))];
+    s.sw_level1 = blocks_[static_cast<size_t>(s.sw_level2)].parent;
+    // Both come after every earlier block, so the list stays ascending.
+    s.blocks.push_back(s.sw_level1);
+    s.blocks.push_back(s.sw_level2);
+    blocks_[static_cast<size_t>(s.sw_level1)].members.push_back(s.id);
+    blocks_[static_cast<size_t>(s.sw_level2)].members.push_back(s.id);
+  }
+  for (Block& b : blocks_) {
+    if (b.kind != BlockKind::kSwLevel1 && b.kind != BlockKind::kSwLevel2) continue;
+    std::vector<const Security*> members;
+    for (int32_t id : b.members) members.push_back(FindSecurity(id));
+    b.weights = FloatWeights(members);
+  }
+}
+
 void MarketModel::MakeIndexes() {
   std::vector<const Security*> by_cap;
   for (const Security& s : securities_) by_cap.push_back(&s);

@@ -45,6 +45,7 @@ MarketModel::MarketModel(const MarketOptions& options)
       trade_date_(TradingDayOnOrBefore(options.trade_date > 0 ? options.trade_date : MachineDateUtc8())) {
   MakeSecurities();
   MakeBlocks();
+  MakeShenwanSectors();
   MakeIndexes();
   MakeDay();
 }

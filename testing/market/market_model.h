@@ -1,10 +1,11 @@
 #pragma once
 // One seeded market that every simulator serves: about 5,000 A-share securities of Shanghai,
 // Shenzhen and Beijing with names, pinyin initials, boards, industries, share capital, finance
-// figures and ex-rights events; the indexes and about 300 blocks with their members; every trade
-// of the trade date from which minute bars, quotes and index and block values follow; and a
-// daily history of 20 years ending on the day before the trade date, with the minute bars of
-// past days drawn inside their day bar. The same seed and trade date give the same market.
+// figures and ex-rights events; the indexes and about 350 blocks with their members (among them
+// the Shenwan level-1 industries with their level-2 sub-sectors); every trade of the trade date
+// from which minute bars, quotes and index and block values follow; and a daily history of 20
+// years ending on the day before the trade date, with the minute bars of past days drawn inside
+// their day bar. The same seed and trade date give the same market.
 //
 // Prices are in 1/10000, amounts in 1/100, volumes in shares, times of day in seconds since
 // midnight, dates yyyymmdd; a security is one int32 id (market base + code).
@@ -37,7 +38,9 @@ int MinuteOfTime(int32_t seconds);
 int32_t MinuteStart(int index);
 
 enum class Board : uint8_t { kShanghaiMain, kStar, kShenzhenMain, kChiNext, kBeijing };
-enum class BlockKind : uint8_t { kIndustry, kRegion, kConcept, kStyle };
+// The Shenwan kinds come last: level-1 industries, each made of its level-2 sub-sectors, every
+// stock in exactly one sub-sector and so in one level-1 industry.
+enum class BlockKind : uint8_t { kIndustry, kRegion, kConcept, kStyle, kSwLevel1, kSwLevel2 };
 
 struct Finance {
   int32_t report_date = 0;
@@ -70,6 +73,8 @@ struct Security {
   std::string initials;  // upper-case pinyin initials of the name
   int industry = -1;     // index into blocks()
   int region = -1;
+  int sw_level1 = -1;  // index into blocks(): the Shenwan level-1 industry and its sub-sector
+  int sw_level2 = -1;
   std::vector<int> blocks;  // every block that lists it, ascending
   int32_t list_date = 0;
   int64_t total_shares = 0;
@@ -99,6 +104,10 @@ struct Block {
   std::vector<int32_t> members;  // ascending id
   std::vector<double> weights;
   uint32_t pre_close = 0;
+  // A Shenwan level-1 industry's level-2 sub-sectors (indexes into blocks(), ascending), and a
+  // sub-sector's level-1 industry; -1 and empty for every other block.
+  std::vector<int> sub_sectors;
+  int parent = -1;
 };
 
 struct Bar {
@@ -209,6 +218,7 @@ class MarketModel {
  private:
   void MakeSecurities();
   void MakeBlocks();
+  void MakeShenwanSectors();
   void MakeIndexes();
   void MakeDay();
   struct StockDay {

@@ -65,4 +65,33 @@ const char* const kStyleNames[] = {
 };
 const size_t kStyleCount = sizeof(kStyleNames) / sizeof(kStyleNames[0]);
 
+namespace {
+const char* const kFarming[] = {"种植业", "养殖业", "饲料", nullptr};
+const char* const kChemicals[] = {"化学原料", "化学制品Ⅱ", "塑料", nullptr};
+const char* const kSteel[] = {"普钢", "特钢", nullptr};
+const char* const kMetals[] = {"工业金属", "贵金属", "能源金属", nullptr};
+const char* const kElectronics[] = {"半导体Ⅱ", "元件", "消费电子Ⅱ", nullptr};
+const char* const kAppliances[] = {"白色家电", "小家电", nullptr};
+const char* const kFood[] = {"白酒Ⅱ", "饮料乳品", "食品加工", nullptr};
+const char* const kMedicine[] = {"化学制药", "中药Ⅱ", "医疗器械Ⅱ", nullptr};
+const char* const kPowerEquipment[] = {"电池", "光伏设备", "风电设备", nullptr};
+const char* const kComputers[] = {"软件开发", "计算机设备", "IT服务", nullptr};
+const char* const kMedia[] = {"游戏", "广告营销", nullptr};
+const char* const kTelecom[] = {"通信设备Ⅱ", "通信服务", nullptr};
+const char* const kBanks[] = {"国有大型银行", "股份制银行", "城商行", nullptr};
+const char* const kFinance[] = {"证券Ⅱ", "保险Ⅱ", "多元金融", nullptr};
+const char* const kCars[] = {"乘用车", "汽车零部件", nullptr};
+const char* const kMachinery[] = {"通用设备", "专用设备Ⅱ", "工程机械", nullptr};
+}  // namespace
+
+const ShenwanSector kShenwanSectors[] = {
+    {801010, "农林牧渔", kFarming},    {801030, "基础化工", kChemicals},  {801040, "钢铁", kSteel},
+    {801050, "有色金属", kMetals},     {801080, "电子", kElectronics},    {801110, "家用电器", kAppliances},
+    {801120, "食品饮料", kFood},       {801150, "医药生物", kMedicine},   {801730, "电力设备", kPowerEquipment},
+    {801750, "计算机", kComputers},    {801760, "传媒", kMedia},          {801770, "通信", kTelecom},
+    {801780, "银行", kBanks},          {801790, "非银金融", kFinance},    {801880, "汽车", kCars},
+    {801890, "机械设备", kMachinery},
+};
+const size_t kShenwanSectorCount = sizeof(kShenwanSectors) / sizeof(kShenwanSectors[0]);
+
 }  // namespace qrvl_testing::market

@@ -5,6 +5,7 @@
 // Thread safety: constant tables.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace qrvl_testing::market {
 
@@ -28,5 +29,15 @@ extern const char* const kConceptThemes[];
 extern const size_t kConceptThemeCount;
 extern const char* const kStyleNames[];
 extern const size_t kStyleCount;
+
+// The Shenwan level-1 industries with their six-digit codes, and the level-2 sub-sectors of
+// each, coded from the industry's code upwards (801780 -> 801781, 801782...).
+struct ShenwanSector {
+  int32_t code;
+  const char* name;
+  const char* const* sub_sectors;  // ends with a null
+};
+extern const ShenwanSector kShenwanSectors[];
+extern const size_t kShenwanSectorCount;
 
 }  // namespace qrvl_testing::market

@@ -96,6 +96,9 @@ MarketSimulator::MarketSimulator(const SimulatorOptions& options) : options_(opt
   // The rest of the status bar's indexes, after the others so that their order stays.
   AddSecurity(0, 399005, true);
   AddSecurity(1, 688, true);
+  // The blocks of the small sector file that the three above leave out: a style, a concept and
+  // the Shenwan banks with their two sub-sectors.
+  for (int32_t code : {880407, 880501, 801780, 801781, 801782}) AddSecurity(8, code, false);
 }
 
 void MarketSimulator::AddSecurity(int market, int32_t code, bool index) {

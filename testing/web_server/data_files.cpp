@@ -44,9 +44,15 @@ std::string SecurityInfo() {
       // Beijing's stocks, under Shenzhen's market with the Beijing class as the whole market's.
       {200430047, "诺思兰德", 0x23130000u, false, 274760000LL},
       {200830799, "艾融软件", 0x23130000u, false, 209700000LL},
-      // The blocks of the sector file below, an industry and a region.
+      // The blocks of the sector file below: a Shenwan level-1 industry with two level-2
+      // sub-sectors, an industry, a region, a style and a concept.
+      {800801780, "银行", 0x19210000u, false, 0},
+      {800801781, "国有大型银行", 0x19220000u, false, 0},
+      {800801782, "股份制银行", 0x19220000u, false, 0},
       {800880301, "银行", 0x19010000u, false, 0},
       {800880303, "上海", 0x19040000u, false, 0},
+      {800880407, "大盘股", 0x19030000u, false, 0},
+      {800880501, "人工智能", 0x19020000u, false, 0},
   };
   // The day's limit prices follow the quote server's market (its default seed), so that the
   // handicap's limits and the previous close the quotes carry belong to one day.
@@ -58,7 +64,12 @@ std::string SecurityInfo() {
     data_files::SecurityRow r;
     r.id = s.id;
     r.name = Utf8ToAnsi(s.utf8_name);
-    r.category = s.index ? "I" : "A";
+    // The Shenwan categories give the code table their types whatever the class word.
+    const uint32_t base = s.class_word & 0xFFFF0000u;
+    r.category = base == 0x19210000u   ? Utf8ToAnsi("申万一级行业")
+                 : base == 0x19220000u ? Utf8ToAnsi("申万二级行业")
+                 : s.index             ? "I"
+                                       : "A";
     // The index and A-share classes: the keyboard search lists only securities of the
     // searchable classes, so a code typed against the simulators finds these.
     r.class_word = s.class_word ? s.class_word : s.index ? 0x10000000u : 0x20000000u;
@@ -83,6 +94,34 @@ std::string ExRightsFactors() {
   return data_files::ExRightsBytes({row});
 }
 
+const char kSectorFile[] =
+    "<?xml version=\"1.0\" encoding=\"gb2312\"?><SecurityBlocks>"
+    "<SecurityBlock BlockID=\"800880301\" BlockName=\"银行\" BlockTypeName=\"行业板块\">"
+    "<Security>100600000</Security><Security>200000001</Security></SecurityBlock>"
+    "<SecurityBlock BlockID=\"800880303\" BlockName=\"上海\" BlockTypeName=\"地区板块\">"
+    "<Security>100600000</Security><Security>100600519</Security></SecurityBlock>"
+    "<SecurityBlock BlockID=\"800880407\" BlockName=\"大盘股\" BlockTypeName=\"风格板块\">"
+    "<Security>100601318</Security><Security>100601398</Security><Security>200300750</Security></SecurityBlock>"
+    "<SecurityBlock BlockID=\"800880501\" BlockName=\"人工智能\" BlockTypeName=\"概念板块\">"
+    "<Security>100688981</Security><Security>200002594</Security></SecurityBlock>"
+    "<SecurityBlock BlockID=\"800801780\" BlockName=\"银行\" BlockTypeName=\"申万一级行业\">"
+    "<Security>100600036</Security><Security>100601398</Security></SecurityBlock>"
+    "<SecurityBlock BlockID=\"800801781\" BlockName=\"国有大型银行\" BlockTypeName=\"申万二级行业\">"
+    "<Security>100601398</Security></SecurityBlock>"
+    "<SecurityBlock BlockID=\"800801782\" BlockName=\"股份制银行\" BlockTypeName=\"申万二级行业\">"
+    "<Security>100600036</Security></SecurityBlock>"
+    "</SecurityBlocks>";
+
+const char kRelationFile[] =
+    "<?xml version=\"1.0\" encoding=\"gb2312\"?><Sectors><Sector SectorID=\"800801780\">"
+    "<SubSector SectorID=\"800801781\" Name=\"国有大型银行\"/>"
+    "<SubSector SectorID=\"800801782\" Name=\"股份制银行\"/></Sector></Sectors>";
+
+const char kHotSectorGroups[] =
+    "<?xml version=\"1.0\" encoding=\"gb2312\"?><HotSectorGroups><HotSectorGroup name=\"金融\">"
+    "<SubGroup name=\"银行\"><HotSector>800880301</HotSector><HotSector>800801780</HotSector></SubGroup>"
+    "</HotSectorGroup></HotSectorGroups>";
+
 }  // namespace
 
 std::map<std::string, std::string> MakeMarketDataFiles() {
@@ -100,14 +139,12 @@ std::map<std::string, std::string> MakeMarketDataFiles() {
   files["sz_index_sample.xml.gz"] = GzipForTest(
       "<?xml version=\"1.0\" encoding=\"gbk\"?><SecurityBlocks><SecurityBlock BlockId=\"200399001\">"
       "<Security>200000001</Security></SecurityBlock></SecurityBlocks>");
-  // The blocks a stock belongs to: 600000 and 000001 in an industry, 600000 and 600519 in a region.
-  files["sector_SecuritySample.xml.gz"] = GzipForTest(Utf8ToAnsi(
-      "<?xml version=\"1.0\" encoding=\"gb2312\"?><SecurityBlocks>"
-      "<SecurityBlock BlockID=\"800880301\" BlockName=\"银行\" BlockTypeName=\"行业板块\">"
-      "<Security>100600000</Security><Security>200000001</Security></SecurityBlock>"
-      "<SecurityBlock BlockID=\"800880303\" BlockName=\"上海\" BlockTypeName=\"地区板块\">"
-      "<Security>100600000</Security><Security>100600519</Security></SecurityBlock>"
-      "</SecurityBlocks>"));
+  // The blocks a stock belongs to: 600000 and 000001 in an industry, 600000 and 600519 in a
+  // region; a style, a concept and the Shenwan banks list other stocks, so that the blocks
+  // of those three keep to the two above.
+  files["sector_SecuritySample.xml.gz"] = GzipForTest(Utf8ToAnsi(kSectorFile));
+  files["sector_sw_relation.xml.gz"] = GzipForTest(Utf8ToAnsi(kRelationFile));
+  files["HotSectorGroup.xml.gz"] = GzipForTest(Utf8ToAnsi(kHotSectorGroups));
   return files;
 }
 

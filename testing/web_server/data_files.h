@@ -14,8 +14,11 @@ namespace qrvl_testing::web {
 
 // File name ("SecurityInfo.dat.gz"...) to its gzip bytes: a security file of 300-byte records
 // (600000 and 600519 in Shanghai, 000001 in Shenzhen, with the quote server's limit prices, and
-// the indexes 000001, 000016, 000300, 000688, 399001, 399005 and 399006, and two blocks), one
-// ex-rights factor, a former name, the members of 000001 and 399001 and the blocks' members.
+// the indexes 000001, 000016, 000300, 000688, 399001, 399005 and 399006, and the blocks), one
+// ex-rights factor, a former name, the members of 000001 and 399001, the sector file with a
+// block of each kind (an industry, a region, a style, a concept, the Shenwan level-1 banks
+// and their two level-2 sub-sectors) and their members, the Shenwan relation file and a
+// hot-sector group file. The blocks are those the small quote table prices.
 std::map<std::string, std::string> MakeMarketDataFiles();
 
 // Every regular "*.gz" file directly in |dir|, by name. Empty when there is none.

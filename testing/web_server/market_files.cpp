@@ -19,17 +19,27 @@ uint32_t BlockClass(market::BlockKind kind) {
     case market::BlockKind::kIndustry: return 0x19010000u;
     case market::BlockKind::kRegion: return 0x19040000u;
     case market::BlockKind::kConcept: return 0x19020000u;
+    case market::BlockKind::kSwLevel1: return 0x19210000u;
+    case market::BlockKind::kSwLevel2: return 0x19220000u;
     default: return 0x19030000u;
   }
 }
 
+// The sector file's type name of a block; the Shenwan ones are also the security file's
+// category names, which give the code table their types whatever the class word.
 const char* BlockTypeName(market::BlockKind kind) {
   switch (kind) {
     case market::BlockKind::kIndustry: return "行业板块";
     case market::BlockKind::kRegion: return "地区板块";
     case market::BlockKind::kConcept: return "概念板块";
+    case market::BlockKind::kSwLevel1: return "申万一级行业";
+    case market::BlockKind::kSwLevel2: return "申万二级行业";
     default: return "风格板块";
   }
+}
+
+bool IsShenwan(market::BlockKind kind) {
+  return kind == market::BlockKind::kSwLevel1 || kind == market::BlockKind::kSwLevel2;
 }
 
 std::string Gbk(const std::string& utf8) { return Utf8ToAnsi(utf8); }
@@ -71,6 +81,7 @@ std::string SecurityFile(const market::MarketModel& model) {
     r.id = b.id;
     r.name = Gbk(b.name);
     r.class_word = BlockClass(b.kind);
+    if (IsShenwan(b.kind)) r.category = Gbk(BlockTypeName(b.kind));
     rows[r.id] = r;
   }
   std::vector<df::SecurityRow> list;
@@ -148,6 +159,21 @@ std::string BlockFileXml(const market::MarketModel& model) {
   return Gbk(xml);
 }
 
+std::string SectorRelationXml(const market::MarketModel& model) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<Sectors>\n";
+  for (const market::Block& b : model.blocks()) {
+    if (b.kind != market::BlockKind::kSwLevel1) continue;
+    xml += "<Sector SectorID=\"" + std::to_string(b.id) + "\">";
+    for (int sub : b.sub_sectors) {
+      const market::Block& level2 = model.blocks()[static_cast<size_t>(sub)];
+      xml += "<SubSector SectorID=\"" + std::to_string(level2.id) + "\" Name=\"" + level2.name + "\"/>";
+    }
+    xml += "</Sector>\n";
+  }
+  xml += "</Sectors>\n";
+  return Gbk(xml);
+}
+
 std::string IndexSampleXml(const market::MarketModel& model, int market) {
   const int32_t base = market == 1 ? market::kShanghaiBase : market::kShenzhenBase;
   std::string xml = "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<SecurityBlocks>\n";
@@ -167,6 +193,7 @@ std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketMode
   files["dired_right_factor.dat.gz"] = df::Gzip(ExRightsFile(model));
   files["security_history_name.txt.gz"] = df::Gzip(FormerNames(model));
   files["sector_SecuritySample.xml.gz"] = df::Gzip(BlockFileXml(model));
+  files["sector_sw_relation.xml.gz"] = df::Gzip(SectorRelationXml(model));
   files["stat_ex_summary.dat.gz"] = df::Gzip(MoneyFlowPeriods(model));
   files["sh_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 1));
   files["sz_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 0));

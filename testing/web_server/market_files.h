@@ -2,7 +2,8 @@
 // The market data files of the whole seeded market (testing/market), as the file hosts serve
 // them: the security file with every security, index and block (GBK names, classes, capital,
 // finance), the ex-rights factors, the former names of the special-treatment stocks, the block
-// file with every block's members and the index-sample files of Shanghai and Shenzhen.
+// file with every block's members, the Shenwan relation file (each level-1 industry with its
+// level-2 sub-sectors) and the index-sample files of Shanghai and Shenzhen.
 //
 // Thread safety: plain functions over their arguments.
 
@@ -18,6 +19,7 @@ std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketMode
 
 // The unpacked texts, for tests that read them back.
 std::string BlockFileXml(const market::MarketModel& model);                  // GBK
+std::string SectorRelationXml(const market::MarketModel& model);             // GBK
 std::string IndexSampleXml(const market::MarketModel& model, int market);  // GBK; 1 or 0
 
 }  // namespace qrvl_testing::web

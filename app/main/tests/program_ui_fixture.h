@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/global_data_mgr/global_data_mgr.h"
 #include "app/main/app_impl.h"
@@ -13,9 +14,12 @@
 #include "app/main/tests/user_script.h"
 #include "app/main_window/main_frame.h"
 #include "app/main_window/main_panel.h"
+#include "base/files/app_paths.h"
+#include "base/text/encoding.h"
 #include "charts/indicators/zb_mgr.h"
 #include "platform/tray.h"
 #include "testing/app_fixture/app_fixture.h"
+#include "testing/http_server/http_test_server.h"
 #include "testing/web_server/data_files.h"
 #include "ui/controls/msg_box.h"
 #include "ui/controls/tag_tab_layout_ui.h"
@@ -39,6 +43,18 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
     // from the file hosts: the keyboard search finds what their security file names.
     const int32_t date = quote_server().TradeDate();
     const auto files = qrvl_testing::web::MakeMarketDataFiles();
+    // The block files an installation ships in the program's home folder, from which the
+    // first start fills the empty cache before any download: the sector pages have their
+    // blocks at once. The home folder is the one the program reads (fixed at its first use in
+    // the process, so perhaps an earlier test's): the files go again at the tear-down.
+    const std::filesystem::path shipped = std::filesystem::path(WideToUtf8(GetHomeDir())) / "data" / "BLOCK";
+    std::filesystem::create_directories(shipped);
+    for (const char* name : {"sector_SecuritySample.xml", "sector_sw_relation.xml", "HotSectorGroup.xml",
+                             "sh_index_sample.xml", "sz_index_sample.xml"}) {
+      std::ofstream(shipped / name, std::ios::binary)
+          << qrvl_testing::GunzipForTest(files.at(std::string(name) + ".gz"));
+      shipped_.push_back(shipped / name);
+    }
     for (const auto& [name, bytes] : files) web_service().files().PublishDataFile(date, name, bytes);
     quote_server().SetFile(GlobalDataMgr::kListFileName,
                            qrvl_testing::web::DataFileListXml(
@@ -47,6 +63,10 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
     SetNoRemindBossKey(true);
   }
   void TearDown() override {
+    for (const std::filesystem::path& file : shipped_) {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    }
     ResetStopTargetForTesting();
     ZBMgr::GetInstance().ResetForTesting();
     AppFixture::TearDown();
@@ -102,6 +122,9 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
     DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(MainWindow());
     return pm ? ShownControl(pm->GetRoot(), name) : nullptr;
   }
+
+ private:
+  std::vector<std::filesystem::path> shipped_;
 };
 
 }  // namespace program_test

@@ -83,7 +83,11 @@ TEST(SectorRelationTest, SubSectorsOfALevelOneSector) {
   EXPECT_EQ((BlockInfo{"801012", Gbk(L"股份制银行")}), out[1]);
   ASSERT_EQ(1, store.GetSWSubSectors("801020", out));
   EXPECT_EQ((BlockInfo{"801021", ""}), out[0]);  // a missing Name reads as empty
+  // An industry not listed answers 0 and leaves what the caller holds.
   EXPECT_EQ(0, store.GetSWSubSectors("801030", out));
+  EXPECT_EQ((std::vector<BlockInfo>{{"801021", ""}}), out);
+  out.clear();
+  EXPECT_EQ(0, store.GetSWSubSectors("", out));
   EXPECT_TRUE(out.empty());
 }
 

@@ -106,13 +106,64 @@ TEST(MarketModelTest, BlockMemberCountsAreTheMembersSigns) {
     EXPECT_EQ(q.falling, falling) << b.name;
     EXPECT_EQ(q.flat, flat) << b.name;
   }
-  EXPECT_EQ(kinds.size(), 4u);
+  EXPECT_EQ(kinds.size(), 6u);
   // Each stock's own list of blocks and the blocks' member lists agree.
   const Security& first = m.securities().front();
   for (int b : first.blocks) {
     const std::vector<int32_t>& members = m.blocks()[static_cast<size_t>(b)].members;
     EXPECT_TRUE(std::binary_search(members.begin(), members.end(), first.id));
   }
+}
+
+TEST(MarketModelTest, ShenwanIndustriesAreMadeOfTheirSubSectors) {
+  const MarketModel& m = Model();
+  const std::vector<Block>& blocks = m.blocks();
+  // The Shenwan sectors follow every other block, so those keep the places other tests know.
+  const auto first_sw = std::find_if(blocks.begin(), blocks.end(), [](const Block& b) {
+    return b.kind == BlockKind::kSwLevel1 || b.kind == BlockKind::kSwLevel2;
+  });
+  ASSERT_NE(first_sw, blocks.end());
+  EXPECT_EQ(blocks.front().id, kBlockBase + 880201);
+  for (auto it = first_sw; it != blocks.end(); ++it) {
+    EXPECT_TRUE(it->kind == BlockKind::kSwLevel1 || it->kind == BlockKind::kSwLevel2) << it->name;
+  }
+  for (const Security& s : m.securities()) {
+    ASSERT_GE(s.sw_level2, 0) << s.id;
+    const Block& level2 = blocks[static_cast<size_t>(s.sw_level2)];
+    ASSERT_EQ(level2.kind, BlockKind::kSwLevel2);
+    ASSERT_EQ(level2.parent, s.sw_level1);
+    EXPECT_TRUE(std::binary_search(s.blocks.begin(), s.blocks.end(), s.sw_level1)) << s.id;
+    EXPECT_TRUE(std::binary_search(s.blocks.begin(), s.blocks.end(), s.sw_level2)) << s.id;
+  }
+  int level1_count = 0;
+  std::set<int32_t> ids;
+  for (const Block& b : blocks) EXPECT_TRUE(ids.insert(b.id).second) << b.id;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    if (b.kind != BlockKind::kSwLevel1) {
+      EXPECT_TRUE(b.sub_sectors.empty()) << b.name;
+      continue;
+    }
+    ++level1_count;
+    SCOPED_TRACE(b.name);
+    ASSERT_GE(b.sub_sectors.size(), 2u);
+    std::vector<int32_t> joined;
+    for (int sub : b.sub_sectors) {
+      const Block& level2 = blocks[static_cast<size_t>(sub)];
+      EXPECT_EQ(level2.parent, static_cast<int>(i));
+      // A sub-sector's code follows its industry's: 801780 -> 801781, 801782...
+      EXPECT_GT(level2.id, b.id);
+      EXPECT_LT(level2.id, b.id + 10);
+      joined.insert(joined.end(), level2.members.begin(), level2.members.end());
+    }
+    std::sort(joined.begin(), joined.end());
+    EXPECT_EQ(joined, b.members) << "an industry lists exactly its sub-sectors' members";
+  }
+  EXPECT_GE(level1_count, 10);
+  const Block* banks = m.FindBlock(kBlockBase + 801780);
+  ASSERT_NE(banks, nullptr);
+  EXPECT_EQ(banks->name, "银行");
+  EXPECT_EQ(banks->kind, BlockKind::kSwLevel1);
 }
 
 TEST(MarketModelTest, TradesMinutesAndQuotesAgreeAtAnyTime) {

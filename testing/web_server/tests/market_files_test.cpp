@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <unistd.h>
 
@@ -43,25 +45,34 @@ TEST(MarketFilesTest, SecurityFileListsEverySecurityIndexAndBlock) {
   const size_t expected = Model().securities().size() + Model().indexes().size() + Model().blocks().size();
   ASSERT_EQ(info.size() / 300, expected);
   std::map<int32_t, std::pair<std::string, uint32_t>> read;
+  std::map<int32_t, std::string> category;
   int32_t last = 0;
   for (size_t at = 0; at < info.size(); at += 300) {
     const int32_t id = netfw::frame::GetInt32Le(&info[at]);
     EXPECT_GE(id / 1000000, last / 1000000) << "the importer wants the market part never to decrease";
     last = id;
     read[id] = {std::string(info.c_str() + at + 24, strnlen(info.c_str() + at + 24, 24)), static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 96]))};
+    category[id] = std::string(info.c_str() + at + 48, strnlen(info.c_str() + at + 48, 48));
   }
+  // The Shenwan sectors carry their category, which gives the code table their types.
   const struct {
     int32_t id;
     const char* name;
     uint32_t class_word;
+    const char* category;
   } kCases[] = {
-      {100600519, "贵州茅台", 0x20000000u}, {200300750, "宁德时代", 0x20000000u}, {200830799, "艾融软件", 0x23130000u},
-      {100000905, "中证500", 0x10000000u}, {200399678, "深证次新", 0x10000000u}, {800880301, "银行", 0x19010000u},
+      {100600519, "贵州茅台", 0x20000000u, ""},     {200300750, "宁德时代", 0x20000000u, ""},
+      {200830799, "艾融软件", 0x23130000u, ""},     {100000905, "中证500", 0x10000000u, ""},
+      {200399678, "深证次新", 0x10000000u, ""},     {800880301, "银行", 0x19010000u, ""},
+      {800880201, "北京板块", 0x19040000u, ""},     {800880401, "ST板块", 0x19030000u, ""},
+      {800880501, "人工智能", 0x19020000u, ""},     {800801780, "银行", 0x19210000u, "申万一级行业"},
+      {800801781, "国有大型银行", 0x19220000u, "申万二级行业"},
   };
   for (const auto& c : kCases) {
     ASSERT_TRUE(read.count(c.id)) << c.id;
     EXPECT_EQ(AnsiToUtf8(read[c.id].first), c.name) << c.id;
     EXPECT_EQ(read[c.id].second, c.class_word) << c.id;
+    EXPECT_EQ(AnsiToUtf8(category[c.id]), c.category) << c.id;
   }
   for (const market::Security& s : Model().securities()) {
     ASSERT_TRUE(read.count(s.id)) << s.id;
@@ -97,6 +108,79 @@ TEST(MarketFilesTest, SmallTableServesBeijingStocksUnderShenzhenWithTheBeijingCl
     ASSERT_TRUE(classes.count(id)) << id;
     EXPECT_EQ(0x23130000u, classes[id]) << id;
   }
+}
+
+TEST(MarketFilesTest, SmallSetGivesTheBlockLoaderEveryKindTheShenwanLevelsAndAHotGroup) {
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("small_files_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "home");
+  std::filesystem::create_directories(dir / "cache");
+  const auto files = MakeMarketDataFiles();
+  for (const char* name : {"sector_SecuritySample.xml", "sector_sw_relation.xml", "HotSectorGroup.xml"}) {
+    std::ofstream(dir / "cache" / name, std::ios::binary) << GunzipForTest(files.at(std::string(name) + ".gz"));
+  }
+  data_center::BlockFileData blocks;
+  blocks.Init((dir / "home").wstring() + L"/", (dir / "cache").wstring() + L"/");
+  ASSERT_TRUE(blocks.LoadData());
+  auto listed = [](const std::vector<data_center::BlockInfo>& list) {
+    std::vector<std::string> out;
+    for (const data_center::BlockInfo& b : list) out.push_back(b.code + " " + AnsiToUtf8(b.name));
+    return out;
+  };
+  const struct {
+    const char* kind;
+    std::vector<std::string> blocks;
+  } kKinds[] = {
+      {"DYBK", {"880303 上海"}},
+      {"HYBK", {"880301 银行"}},
+      {"CONCEPT", {"880501 人工智能"}},
+      {"FGBK", {"880407 大盘股"}},
+      {"SWYJHYBK", {"801780 银行"}},
+      {"SWEJHYBK", {"801781 国有大型银行", "801782 股份制银行"}},
+  };
+  std::set<std::string> in_file;
+  for (const auto& k : kKinds) {
+    std::vector<data_center::BlockInfo> list;
+    blocks.GetBlks(k.kind, list);
+    EXPECT_EQ(k.blocks, listed(list)) << k.kind;
+    for (const data_center::BlockInfo& b : list) in_file.insert(b.code);
+  }
+  std::vector<data_center::BlockInfo> subs;
+  ASSERT_EQ(2, blocks.GetSWSubSectors("801780", subs));
+  EXPECT_EQ((std::vector<std::string>{"801781 国有大型银行", "801782 股份制银行"}), listed(subs));
+  // The industry lists its sub-sectors' members.
+  std::vector<data_center::structs::StkInfo> members;
+  ASSERT_EQ(2, blocks.GetStks("801780", members));
+  EXPECT_EQ("600036", members[0].code);
+  EXPECT_EQ("601398", members[1].code);
+  const data_center::HotSectorGroupTables& hot = blocks.hot_sector_groups();
+  ASSERT_EQ(1u, hot.groups.size());
+  EXPECT_EQ(Utf8ToAnsi("金融"), hot.groups.begin()->first);
+  ASSERT_EQ(1u, hot.subgroups.count(Utf8ToAnsi("银行")));
+  EXPECT_EQ(2u, hot.subgroups.at(Utf8ToAnsi("银行")).size());
+
+  // Each block has its record in the security file, the Shenwan ones of their category, and a
+  // quote on the small quote table.
+  const std::string info = GunzipForTest(files.at("SecurityInfo.dat.gz"));
+  std::map<std::string, std::pair<uint32_t, std::string>> records;
+  for (size_t at = 0; at + 300 <= info.size(); at += 300) {
+    const int32_t id = netfw::frame::GetInt32Le(&info[at]);
+    if (id / 100000000 != 8) continue;
+    records[Code(id)] = {static_cast<uint32_t>(netfw::frame::GetInt32Le(&info[at + 96])),
+                         AnsiToUtf8(std::string(info.c_str() + at + 48, strnlen(info.c_str() + at + 48, 48)))};
+  }
+  const quote::MarketSimulator small{quote::SimulatorOptions()};
+  std::set<std::string> priced;
+  for (const quote::SecurityInfo& s : small.securities()) {
+    if (s.id / 100000000 == 8) priced.insert(Code(s.id));
+  }
+  for (const std::string& code : in_file) {
+    ASSERT_TRUE(records.count(code)) << code;
+    EXPECT_TRUE(priced.count(code)) << code;
+  }
+  EXPECT_EQ((std::pair<uint32_t, std::string>{0x19210000u, "申万一级行业"}), records["801780"]);
+  EXPECT_EQ((std::pair<uint32_t, std::string>{0x19220000u, "申万二级行业"}), records["801782"]);
+  std::filesystem::remove_all(dir);
 }
 
 int64_t Int64At(const std::string& bytes, size_t offset) {
@@ -148,7 +232,7 @@ TEST(MarketFilesTest, ProgramBlockLoaderReadsTheModelsMembers) {
   std::filesystem::create_directories(dir / "home");
   std::filesystem::create_directories(dir / "cache");
   const auto files = MakeWholeMarketFiles(Model());
-  for (const char* name : {"sector_SecuritySample.xml", "sh_index_sample.xml", "sz_index_sample.xml"}) {
+  for (const char* name : {"sector_SecuritySample.xml", "sector_sw_relation.xml", "sh_index_sample.xml", "sz_index_sample.xml"}) {
     std::ofstream(dir / "cache" / name, std::ios::binary) << GunzipForTest(files.at(std::string(name) + ".gz"));
   }
   data_center::BlockFileData blocks;
@@ -158,11 +242,46 @@ TEST(MarketFilesTest, ProgramBlockLoaderReadsTheModelsMembers) {
   EXPECT_EQ(static_cast<size_t>(blocks.GetBlks("ALL_BLOCK", all)), Model().blocks().size());
   std::vector<data_center::BlockInfo> industries;
   EXPECT_EQ(blocks.GetBlks("HYBK", industries), 30);
+  // Each block under its own kind, in the model's order, with its members; a Shenwan level-1
+  // industry's sub-sectors are the model's, named and in order.
+  const std::pair<market::BlockKind, const char*> kKinds[] = {
+      {market::BlockKind::kRegion, "DYBK"},       {market::BlockKind::kIndustry, "HYBK"},
+      {market::BlockKind::kConcept, "CONCEPT"},   {market::BlockKind::kStyle, "FGBK"},
+      {market::BlockKind::kSwLevel1, "SWYJHYBK"}, {market::BlockKind::kSwLevel2, "SWEJHYBK"},
+  };
+  for (size_t k = 0; k < std::size(kKinds); ++k) {
+    SCOPED_TRACE(kKinds[k].second);
+    std::vector<std::string> want, got;
+    for (const market::Block& b : Model().blocks()) {
+      if (b.kind == kKinds[k].first) want.push_back(Code(b.id) + " " + b.name);
+    }
+    std::vector<data_center::BlockInfo> listed;
+    blocks.GetBlks(kKinds[k].second, listed);
+    for (const data_center::BlockInfo& b : listed) got.push_back(b.code + " " + AnsiToUtf8(b.name));
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(want, got);
+    EXPECT_EQ(static_cast<int32_t>(k + 1), blocks.GetBlockType(listed.front().code));
+  }
   for (const market::Block& b : Model().blocks()) {
     std::vector<data_center::structs::StkInfo> members;
     ASSERT_EQ(static_cast<size_t>(blocks.GetStks(Code(b.id), members)), b.members.size()) << b.name;
     ASSERT_FALSE(members.empty()) << b.name;
     EXPECT_EQ(members.front().code, Code(b.members.front()));
+    std::vector<data_center::BlockInfo> subs{{"kept", "kept"}};
+    const int32_t count = blocks.GetSWSubSectors(Code(b.id), subs);
+    std::vector<std::string> want, got;
+    for (int sub : b.sub_sectors) {
+      const market::Block& level2 = Model().blocks()[static_cast<size_t>(sub)];
+      want.push_back(Code(level2.id) + " " + level2.name);
+    }
+    for (const data_center::BlockInfo& sub : subs) got.push_back(sub.code + " " + AnsiToUtf8(sub.name));
+    if (b.kind == market::BlockKind::kSwLevel1) {
+      EXPECT_EQ(static_cast<size_t>(count), want.size()) << b.name;
+      EXPECT_EQ(want, got) << b.name;
+    } else {
+      EXPECT_EQ(0, count) << b.name;
+      EXPECT_EQ((std::vector<std::string>{"kept kept"}), got) << b.name;
+    }
   }
   for (const market::Index& i : Model().indexes()) {
     if (i.id / 100000000 > 2) continue;  // Beijing has no index-sample file
@@ -173,6 +292,14 @@ TEST(MarketFilesTest, ProgramBlockLoaderReadsTheModelsMembers) {
   std::string industry;
   ASSERT_TRUE(blocks.GetIndustryByCode(1, "600519", industry));
   EXPECT_EQ(AnsiToUtf8(industry), Model().blocks()[static_cast<size_t>(s.industry)].name);
+  // Its blocks, the Shenwan industry and sub-sector among them, are the model's in its order.
+  std::vector<data_center::BlockInfo> of_stock;
+  ASSERT_TRUE(blocks.GetBlocksByCode(1, "600519", of_stock));
+  std::vector<std::string> want, got;
+  for (int b : s.blocks) want.push_back(Code(Model().blocks()[static_cast<size_t>(b)].id));
+  for (const data_center::BlockInfo& b : of_stock) got.push_back(b.code);
+  EXPECT_EQ(want, got);
+  EXPECT_NE(std::find(got.begin(), got.end(), Code(Model().blocks()[static_cast<size_t>(s.sw_level2)].id)), got.end());
   std::filesystem::remove_all(dir);
 }
 

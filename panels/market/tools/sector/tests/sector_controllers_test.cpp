@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data_center/blocks/block_file_data.h"
 #include "data_center/datacenter_manager.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/net/hq_connection.h"
@@ -20,6 +21,7 @@
 #include "panels/market/tools/sector/block_trend_controller.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/quote_server/quote_wire.h"
+#include "testing/web_server/market_files.h"
 #include "ui/controls/tests/log_capture.h"
 
 namespace {
@@ -280,6 +282,22 @@ class SectorStoreTest : public qrvl_testing::AppFixture {
     options.clock.speed = 0;
     return options;
   }
+  struct HeatMapPage : IHqHeatMapHanlder {
+    void OnHqDataUpdate() override { ++updates; }
+    int updates = 0;
+  };
+  // The heat map's controller started on |page| until the first full-market push reached it.
+  bool StartFlowing(MarketBlockHeatMapController& controller, HeatMapPage& page) {
+    controller.SetHandler(&page);
+    controller.Start();
+    quote_server().Tick();
+    return RunUntil([&] { return page.updates > 0; });
+  }
+  static std::string Code(int32_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", id % 1000000);
+    return text;
+  }
 };
 
 // What the heat map controller keeps flowing is what the sector pages read from the store: every
@@ -287,23 +305,13 @@ class SectorStoreTest : public qrvl_testing::AppFixture {
 // the members it has.
 TEST_F(SectorStoreTest, EverySectorsMemberCountsAddUpInTheStore) {
   ASSERT_TRUE(WaitForLinkUp());
-  struct Page : IHqHeatMapHanlder {
-    void OnHqDataUpdate() override { ++updates; }
-    int updates = 0;
-  } page;
+  HeatMapPage page;
   MarketBlockHeatMapController controller;
-  controller.SetHandler(&page);
-  controller.Start();
-  quote_server().Tick();
-  ASSERT_TRUE(RunUntil([&] { return page.updates > 0; }));
+  ASSERT_TRUE(StartFlowing(controller, page));
   const auto& blocks = Model()->blocks();
   ASSERT_FALSE(blocks.empty());
   auto* store = data_center::CPTDBEngine::GetInstance();
-  auto code = [](int32_t id) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", id % 1000000);
-    return std::string(text);
-  };
+  const auto code = &Code;
   ASSERT_TRUE(RunUntil([&] {
     for (const auto& b : blocks) {
       structs::HStockHq hq;
@@ -328,6 +336,77 @@ TEST_F(SectorStoreTest, EverySectorsMemberCountsAddUpInTheStore) {
 }
 
 // The trend page's five style indexes all come live from the seeded market, each with its price.
+// The sector page's lists as the store gives them from the served files: every block under
+// its kind with its members, each Shenwan level-1 industry with its level-2 sub-sectors and
+// their code-table types, and an industry's member counts the sums of its sub-sectors'.
+TEST_F(SectorStoreTest, TheStoreHoldsEveryKindWithItsMembersAndTheShenwanLevels) {
+  ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*Model()));
+  ASSERT_TRUE(WaitForLinkUp());
+  namespace market = qrvl_testing::market;
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  data_center::BlockFileData& files = store->Blocks();
+  const auto code = &Code;
+  const auto& blocks = Model()->blocks();
+  const struct {
+    market::BlockKind kind;
+    const char* word;
+    int16_t type;  // in the code table
+  } kKinds[] = {
+      {market::BlockKind::kRegion, "DYBK", 23},       {market::BlockKind::kIndustry, "HYBK", 22},
+      {market::BlockKind::kConcept, "CONCEPT", 24},   {market::BlockKind::kStyle, "FGBK", 25},
+      {market::BlockKind::kSwLevel1, "SWYJHYBK", 27}, {market::BlockKind::kSwLevel2, "SWEJHYBK", 28},
+  };
+  for (const auto& k : kKinds) {
+    SCOPED_TRACE(k.word);
+    std::vector<data_center::BlockInfo> listed;
+    files.GetBlks(k.word, listed);
+    std::vector<std::string> got, want;
+    for (const auto& b : listed) got.push_back(b.code);
+    for (const auto& b : blocks) {
+      if (b.kind != k.kind) continue;
+      want.push_back(code(b.id));
+      std::vector<structs::StkInfo> members;
+      EXPECT_EQ(b.members.size(), static_cast<size_t>(files.GetStks(code(b.id), members))) << b.name;
+      structs::MarketCodeInfo info;
+      ASSERT_TRUE(store->GetMarketCodeInfo(8, code(b.id), info)) << b.name;
+      EXPECT_EQ(k.type, info.shtType) << b.name;
+    }
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(want, got);
+  }
+
+  HeatMapPage page;
+  MarketBlockHeatMapController controller;
+  ASSERT_TRUE(StartFlowing(controller, page));
+  auto counts = [&](int32_t id, int32_t* out) {
+    structs::HStockHq hq;
+    if (!store->GetCurrStockData(8, code(id), hq)) return false;
+    for (int i : {1, 3, 4}) out[i] = hq.hqExt.iCount[i];
+    return true;
+  };
+  int checked = 0;
+  for (const auto& b : blocks) {
+    if (b.kind != market::BlockKind::kSwLevel1) continue;
+    SCOPED_TRACE(b.name);
+    std::vector<data_center::BlockInfo> subs;
+    ASSERT_EQ(static_cast<int32_t>(b.sub_sectors.size()), files.GetSWSubSectors(code(b.id), subs));
+    int32_t own[5] = {}, summed[5] = {};
+    ASSERT_TRUE(RunUntil([&] { return counts(b.id, own); }));
+    for (size_t i = 0; i < subs.size(); ++i) {
+      const market::Block& sub = blocks[static_cast<size_t>(b.sub_sectors[i])];
+      EXPECT_EQ(code(sub.id), subs[i].code);
+      int32_t n[5] = {};
+      ASSERT_TRUE(RunUntil([&] { return counts(sub.id, n); }));
+      for (int c : {1, 3, 4}) summed[c] += n[c];
+    }
+    for (int c : {1, 3, 4}) EXPECT_EQ(summed[c], own[c]) << "count " << c;
+    EXPECT_EQ(static_cast<int32_t>(b.members.size()), own[1] + own[3] + own[4]);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+  controller.Stop();
+}
+
 TEST_F(SectorStoreTest, TheTrendPageHearsEveryStyleIndexWithItsPrice) {
   ASSERT_TRUE(WaitForLinkUp());
   struct Page : IHqBlockTrendHanlder {
