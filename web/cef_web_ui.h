@@ -134,6 +134,8 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
   bool initialised() const { return initialised_; }
   DWORD background_color() const { return background_color_; }
   const std::wstring& page_url() const { return page_url_; }
+  // The page commands' listeners of this control.
+  const cefrel::JsListenerRegistry& listeners() const { return listeners_; }
   CBrowserClient* client() const { return client_.get(); }
   DuiLib::CControlUI* loading_page() const { return pages_[0]; }
   DuiLib::CControlUI* load_failed_page() const { return pages_[1]; }
