@@ -1,6 +1,7 @@
 #include "panels/market/overview/webpages/web_pages.h"
 
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/overview/webpages/simple_pages.h"
 #include "panels/market/overview/webpages/strategy_page.h"
 
 namespace webpages {
@@ -10,6 +11,12 @@ std::vector<WebPageType> WebPageTypes() {
   for (const StrategyPageRow& row : StrategyPageTable()) {
     types.push_back({row.type, page_kit::KitPageCreator<MarketCeluePanel>()});
   }
+  types.push_back({25, page_kit::KitPageCreator<MarketJueceJcfjPanel>()});
+  types.push_back({51, page_kit::KitPageCreator<MarketJueceJgwjPanel>()});
+  types.push_back({66, page_kit::KitPageCreator<MarketPublicOfferingPanel>()});
+  types.push_back({67, page_kit::KitPageCreator<MarketPublicTestPanel>()});
+  types.push_back({49, page_kit::KitPageCreator<MarketGuQuanZhiYaPanel>()});
+  types.push_back({48, page_kit::KitPageCreator<MarketRongZiRongQuanPanel>()});
   return types;
 }
 
