@@ -1,7 +1,9 @@
 #include "panels/market/overview/webpages/web_pages.h"
 
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/overview/webpages/live_page.h"
 #include "panels/market/overview/webpages/msg_center_page.h"
+#include "panels/market/overview/webpages/news_page.h"
 #include "panels/market/overview/webpages/simple_pages.h"
 #include "panels/market/overview/webpages/strategy_page.h"
 
@@ -18,6 +20,8 @@ std::vector<WebPageType> WebPageTypes() {
   types.push_back({67, page_kit::KitPageCreator<MarketPublicTestPanel>()});
   types.push_back({49, page_kit::KitPageCreator<MarketGuQuanZhiYaPanel>()});
   types.push_back({48, page_kit::KitPageCreator<MarketRongZiRongQuanPanel>()});
+  types.push_back({41, page_kit::KitPageCreator<MarketZiXunPanel>()});
+  types.push_back({43, page_kit::KitPageCreator<MarketZhiBoPanel>()});
   types.push_back({44, page_kit::KitPageCreator<MarketMsgCenterPanel>()});
   return types;
 }
