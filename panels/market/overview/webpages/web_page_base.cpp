@@ -62,7 +62,7 @@ bool WebPageBase::RegisterCommands(CCefWebUI* web) {
   bool any = false;
   for (const WebCommand& command : web_spec_.commands) {
     if (web->RegOnjsCallback(cefrel::GetJsCommandName(command.type), this)) {
-      any = true;
+      any = any || command.logged;
     } else if (command.logged) {
       fw::log::LogError(L"%s %s OnjsCallback 注册失败", web_spec_.tag, JsCommandConstant(command.type));
     }

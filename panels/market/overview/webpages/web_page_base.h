@@ -39,7 +39,8 @@ class LinkStatusWatch;
 
 namespace webpages {
 
-// One command a page registers; |logged| false: a refused registration logs nothing.
+// One command a page registers; |logged| false: a refused registration logs nothing, and one
+// taken does not count as the page's registration.
 struct WebCommand {
   cefrel::JSONCMD_TYPE type;
   bool logged = true;
@@ -100,7 +101,7 @@ class WebPageBase : public market_overview::MarketPageBase,
 
   // The outer listener, then the default handling.
   void PassOn(const cefrel::JsonInfo& info, CCefWebUI* web);
-  // Registers the page's commands on |web| with their lines; true when any was taken.
+  // Registers the page's commands on |web| with their lines; true when any logged one was taken.
   bool RegisterCommands(CCefWebUI* web);
   // The address the create loads (a page told its type after construction).
   void SetAddress(const wchar_t* url_key, uint8_t params) {

@@ -9,6 +9,7 @@
 #include "panels/market/overview/webpages/msg_center_page.h"
 #include "panels/market/overview/webpages/tests/web_page_fixture.h"
 #include "panels/market/overview/webpages/unread_count.h"
+#include "panels/market/overview/webpages/usage_report.h"
 #include "panels/market/overview/webpages/web_pages.h"
 
 namespace webpages_test {
@@ -119,6 +120,22 @@ TEST_F(MsgCenterPageTest, TwoPagesAreTwoObserversEachTellingItsWindowOnlyWhileVi
   EXPECT_EQ(1u, TakePosted());
   tabs->Remove(pages[0]);
   PumpUntilIdle();
+}
+
+TEST_F(MsgCenterPageTest, EachVisitIsReported) {
+  std::vector<std::string> reports;
+  int64_t now = 100;
+  webpages::SetUsageSeamsForTesting(
+      [&](const std::string& m, const std::string& e, int64_t s, int64_t t) {
+        reports.push_back(m + " " + e + " " + std::to_string(t - s));
+      },
+      [&] { return now += 7; });
+  ASSERT_TRUE(OpenPage(44));
+  ASSERT_TRUE(OpenPage(1));
+  ASSERT_TRUE(OpenPage(44));
+  ASSERT_TRUE(OpenPage(1));
+  webpages::SetUsageSeamsForTesting(nullptr, nullptr);
+  EXPECT_EQ((std::vector<std::string>{"0007 00014 7", "0007 00014 7"}), reports);
 }
 
 TEST(MsgCenterPageThreadTest, AnUnreadCallOffTheUIThreadFailsItsCheck) {
