@@ -124,6 +124,8 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
   void* load_end_user_data = nullptr;
   cefrel::LoadCallback load_failed_callback = nullptr;
   void* load_failed_user_data = nullptr;
+  // Drops the three load callbacks and their context pointers (an owner that goes first).
+  void ClearLoadCallbacks();
   bool auto_focus = false;
   bool dev_tools_key = true;
   // Kept for layouts that set it; the browser is made at the first LoadUrl or Reload anyway.

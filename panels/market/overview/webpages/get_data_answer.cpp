@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/text/json_text.h"
 #include "web/page_json.h"
 
 namespace webpages {
@@ -19,32 +20,19 @@ std::string TextOf(const Json::Value& value) {
   return std::string();
 }
 
-// |text| for the inside of a double-quoted JSON (and script) string.
-std::string JsonEscaped(const std::string& text) {
+// A JSON string literal made safe inside a script: "</script>" and the two line separators of
+// older script engines (U+2028, U+2029) stay text.
+std::string ScriptSafe(const std::string& literal) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '<': out += "\\u003c"; break;  // "</script>" stays text
-      default:
-        if (c < 0x20) {
-          char hex[8];
-          std::snprintf(hex, sizeof(hex), "\\u%04x", c);
-          out += hex;
-        } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-          // U+2028 and U+2029 end a line in older script engines.
-          out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-          i += 2;
-        } else {
-          out += static_cast<char>(c);
-        }
+  out.reserve(literal.size());
+  for (size_t i = 0; i < literal.size(); ++i) {
+    if (literal[i] == '<') {
+      out += "\\u003c";
+    } else if (literal.compare(i, 3, "\xE2\x80\xA8") == 0 || literal.compare(i, 3, "\xE2\x80\xA9") == 0) {
+      out += literal[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += literal[i];
     }
   }
   return out;
@@ -97,7 +85,7 @@ GetDataResult GetDataScript(const std::string& json, const QuoteLookup& lookup, 
     if (n < 0 || static_cast<size_t>(n) > kMaxEntryChars) continue;
     answer += entry;
   }
-  *script = callback + "(\"" + JsonEscaped(answer) + "\");";
+  *script = callback + "(" + ScriptSafe(JsonQuote(answer)) + ");";
   return GetDataResult::kAnswered;
 }
 

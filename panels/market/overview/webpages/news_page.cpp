@@ -64,14 +64,7 @@ MarketZiXunPanel::MarketZiXunPanel(const PageCreateContext& context) : WebPageOf
 }
 
 MarketZiXunPanel::~MarketZiXunPanel() {
-  if (CCefWebUI* web = held()) {
-    web->load_failed_callback = nullptr;
-    web->load_failed_user_data = nullptr;
-    web->loading_callback = nullptr;
-    web->loading_user_data = nullptr;
-    web->load_end_callback = nullptr;
-    web->load_end_user_data = nullptr;
-  }
+  if (CCefWebUI* web = held()) web->ClearLoadCallbacks();
   // Before the holder deletes a control no tab holds.
   ReleaseWeb();
 }
