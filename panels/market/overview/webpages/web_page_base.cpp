@@ -1,6 +1,7 @@
 #include "panels/market/overview/webpages/web_page_base.h"
 
 #include "panels/market/overview/webpages/page_address.h"
+#include "base/util/param_template.h"
 #include "shell/ui_data/link_watch.h"
 #include "src/logmgr/fw_log.h"
 
@@ -51,9 +52,13 @@ bool WebPageBase::InitControls() {
   if (web_ && !web_spec_.web_control.empty()) {
     RegisterCommands(web_);
     if (web_spec_.popup_handler) web_->popup_handler = this;
-    const std::wstring address = PageAddress(web_spec_.url_key, web_spec_.params);
-    fw::log::LogInfo(L"%s load url[%s].", web_spec_.tag, fw::log::RedactUrl(address));
-    web_->LoadUrl(address);
+    // A key the bundles lack gives no address: the page stays empty rather than load "?date=".
+    const std::wstring expanded = ExpandPageUrl(web_spec_.url_key, web_spec_.params);
+    if (!expanded.empty()) {
+      const std::wstring address = AppendDateParam(expanded);
+      fw::log::LogInfo(L"%s load url[%s].", web_spec_.tag, fw::log::RedactUrl(address));
+      web_->LoadUrl(address);
+    }
   }
   return InitPage();
 }

@@ -124,6 +124,12 @@ TEST_F(WebPageBaseTest, TheDateGoesOnOnceWhateverTheAddressHolds) {
     ASSERT_GE(url.size(), c.loaded.size());
     EXPECT_EQ(c.loaded, url.substr(url.find(L"/test/")));
   }
+  // A key the bundles lack loads nothing.
+  DuiLib::CResourceManager::GetInstance().SetText(kTestKey, L"");
+  more.push_back(std::make_unique<page_kit::ScopedPageRegistration>(type, page_kit::KitPageCreator<TestWebPage>()));
+  webpages::WebPageBase* keyless = OpenWebPage(type);
+  ASSERT_TRUE(keyless && keyless->web());
+  EXPECT_EQ(L"", keyless->web()->page_url());
   // about:blank stays as it is.
   DuiLib::CResourceManager::GetInstance().SetText(L"IDR_URL_WEBPAGE_BLANK", L"about:blank");
   EXPECT_EQ(L"about:blank", webpages::PageAddress(L"IDR_URL_WEBPAGE_BLANK", webpages::kToken));
