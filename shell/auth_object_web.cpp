@@ -12,6 +12,17 @@ std::wstring CAuthObjectWeb::VelkId() {
   return id > 0 ? std::to_wstring(id) : std::wstring();
 }
 
+namespace {
+std::wstring& Level2Account() {
+  static std::wstring name;
+  return name;
+}
+}  // namespace
+
+std::wstring CAuthObjectWeb::Level2AccountName() { return Level2Account(); }
+
+void CAuthObjectWeb::SetLevel2AccountName(const std::wstring& name) { Level2Account() = name; }
+
 void CAuthObjectWeb::InstallHooks() {
   UserDataMgr::GetInstance().SetLevel2StateHook(&CAuthObjectWeb::Level2State);
   netfw::NetfwAdapterHooks hooks = netfw::GetNetfwAdapterHooks();

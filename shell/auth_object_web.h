@@ -15,6 +15,11 @@ class CAuthObjectWeb {
   static int32_t Level2State();
   // The logged-in user's id in decimal; empty while nobody is logged in.
   static std::wstring VelkId();
+  // The account name the level-2 quote login answered with; empty until such a login has
+  // answered (none does yet, so the pages' USERNAME is empty).
+  static std::wstring Level2AccountName();
+  // Kept by that login's reply handler; an empty name forgets it.
+  static void SetLevel2AccountName(const std::wstring& name);
   // Installs both as the user store's level-2 hook and the network adapter's velk-id hook
   // (the adapter's other hooks stay).
   static void InstallHooks();

@@ -207,6 +207,15 @@ void CCefWebUI::CreateBrowser(const std::wstring& url) {
 
 // ---- Owner operations ----------------------------------------------------------------------
 
+void CCefWebUI::ClearLoadCallbacks() {
+  loading_callback = nullptr;
+  loading_user_data = nullptr;
+  load_end_callback = nullptr;
+  load_end_user_data = nullptr;
+  load_failed_callback = nullptr;
+  load_failed_user_data = nullptr;
+}
+
 void CCefWebUI::LoadUrl(const std::wstring& url) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   page_url_ = url;

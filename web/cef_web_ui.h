@@ -124,6 +124,8 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
   void* load_end_user_data = nullptr;
   cefrel::LoadCallback load_failed_callback = nullptr;
   void* load_failed_user_data = nullptr;
+  // Drops the three load callbacks and their context pointers (an owner that goes first).
+  void ClearLoadCallbacks();
   bool auto_focus = false;
   bool dev_tools_key = true;
   // Kept for layouts that set it; the browser is made at the first LoadUrl or Reload anyway.
@@ -134,6 +136,8 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
   bool initialised() const { return initialised_; }
   DWORD background_color() const { return background_color_; }
   const std::wstring& page_url() const { return page_url_; }
+  // The page commands' listeners of this control.
+  const cefrel::JsListenerRegistry& listeners() const { return listeners_; }
   CBrowserClient* client() const { return client_.get(); }
   DuiLib::CControlUI* loading_page() const { return pages_[0]; }
   DuiLib::CControlUI* load_failed_page() const { return pages_[1]; }

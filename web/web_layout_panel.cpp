@@ -48,12 +48,7 @@ WebLayoutPanel::~WebLayoutPanel() {
   disconnect_all();
   if (web_ && listeners_registered_) {
     web_->UnRegOnjsCallback(this);
-    web_->load_failed_callback = nullptr;
-    web_->load_failed_user_data = nullptr;
-    web_->loading_callback = nullptr;
-    web_->loading_user_data = nullptr;
-    web_->load_end_callback = nullptr;
-    web_->load_end_user_data = nullptr;
+    web_->ClearLoadCallbacks();
   }
   if (web_) {
     if (web_->title_handler == this) web_->title_handler = nullptr;

@@ -9,6 +9,7 @@
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_controls.h"
+#include "panels/market/overview/webpages/web_pages.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -39,6 +40,8 @@ void RegisterControlClasses() {
   RegisterGridControls();
   RegisterKLineChartControls();  // the K-line chart with the intraday chart it embeds
   RegisterWebControls();
+  // Before the first window makes its pages: the page-type table asks the kit's registry.
+  webpages::RegisterWebPages();
 }
 
 void LoadSkin() {

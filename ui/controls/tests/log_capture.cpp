@@ -17,16 +17,22 @@ class LinesAppender : public log4cplus::Appender {
     std::lock_guard<std::mutex> lock(mutex_);
     return lines_;
   }
+  std::vector<int> Levels() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return levels_;
+  }
 
  protected:
   void append(const log4cplus::spi::InternalLoggingEvent& event) override {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.push_back(event.getMessage());
+    levels_.push_back(event.getLogLevel());
   }
 
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
+  std::vector<int> levels_;  // log4cplus levels, one per line
 };
 
 struct ClientLogCapture::Impl {
@@ -60,6 +66,16 @@ bool ClientLogCapture::Contains(const std::string& text) const {
 size_t ClientLogCapture::Holding(const std::string& text) const {
   size_t n = 0;
   for (const std::string& l : impl_->lines->Lines()) n += l.find(text) != std::string::npos;
+  return n;
+}
+
+size_t ClientLogCapture::HoldingAt(int level, const std::string& text) const {
+  const std::vector<std::string> lines = impl_->lines->Lines();
+  const std::vector<int> levels = impl_->lines->Levels();
+  size_t n = 0;
+  for (size_t i = 0; i < lines.size() && i < levels.size(); ++i) {
+    n += levels[i] == level && lines[i].find(text) != std::string::npos;
+  }
   return n;
 }
 

@@ -16,6 +16,8 @@ class ClientLogCapture {
   bool Contains(const std::string& text) const;
   // The number of lines holding |text|.
   size_t Holding(const std::string& text) const;
+  // The same among the lines logged at |level| (log4cplus: 30000 WARN, 40000 ERROR).
+  size_t HoldingAt(int level, const std::string& text) const;
   std::string Joined() const;
 
  private:
