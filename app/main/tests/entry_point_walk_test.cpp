@@ -83,10 +83,6 @@ bool KnownElsewhere(const std::string& line) {
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/hero/",
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/manage/",
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/simu/",
-      // The simulated market publishes no chip-history files: after the CDN's 404 the download
-      // falls back to the quote server's host, which serves no HTTP.
-      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/tdata/cost_dist/",
-      "[DownloadFile] error status code 0, url:127.0.0.1/tdata/cost_dist/",
       // The block lists of the data-file updater, which this run does not download.
       "[BlockFileData",
       // The exit banner the web simulator leaves out on purpose.
