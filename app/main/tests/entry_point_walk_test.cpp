@@ -45,6 +45,13 @@
 // Last: Xlib's macros would rename the program's own names.
 #include "platform/testing/x11_test_support.h"
 
+// For the whole program of tests: the walk shows the windows on a real X server through the
+// presenter, which draws through cairo's xlib backend; cairo keeps data for the display's
+// shared-memory uploads that it does not free when the display closes, and fontconfig keeps its
+// font caches for the life of the process. LeakSanitizer would report both at exit with nothing
+// but their own frames.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\nleak:libfontconfig.so\n"; }
+
 namespace {
 
 using program_test::ProgramUiTest;
