@@ -110,6 +110,14 @@ bool KnownElsewhere(const std::string& line) {
 
 constexpr UINT_PTR kModalProbeTimer = 0x7A11;
 
+// The control a click at the centre of |control| of |hwnd| reaches, as laid out now.
+DuiLib::CControlUI* HitAtCentre(HWND hwnd, DuiLib::CControlUI* control) {
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(hwnd);
+  if (!pm || !control) return nullptr;
+  const RECT& rc = control->GetPos();
+  return pm->FindControl(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
 // Queues a click at the centre of |control| of |hwnd|, as the display delivers one: for names
 // that several pages' panels share, the one shown.
 void QueueClickOn(HWND hwnd, DuiLib::CControlUI* control, bool right = false) {
@@ -428,25 +436,15 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
   }
   script.Add("stock klineday -> the side tabs", [] { QueueClickOn(MainWindow(), Shown(L"klineday")); },
              [] {
-               // Laid out too: the click goes where the tab is drawn.
+               // Drawn there too. The switch shows the tab bar and leaves the layout to the next
+               // frame; till then the tab keeps the place of an earlier layout, where the handicap
+               // still is, and a click queued meanwhile (input goes before that frame) lands on
+               // the handicap. A slow build polls this before that frame.
                DuiLib::CControlUI* tab = Shown(L"details_tab_chip");
-               return tab && tab->GetPos().right > tab->GetPos().left;
+               return tab && HitAtCentre(MainWindow(), tab) == tab;
              });
-  // In the ThreadSanitizer tree the first click on this tab, right after the day chart's switch,
-  // is lost (the tab is shown, enabled and under the pointer, and stays unselected): a user
-  // clicks again, and so does the walk, a few seconds apart.
-  auto chipClicked = std::make_shared<program_test::Clock::time_point>();
-  script.Add("side details_tab_chip -> chips", [chipClicked] {
-    *chipClicked = program_test::Clock::now();
-    QueueClickOn(MainWindow(), Shown(L"details_tab_chip"));
-  }, [chipClicked] {
-    if (Shown(L"ss_details_chip_layout")) return true;
-    if (program_test::Clock::now() - *chipClicked > std::chrono::seconds(3)) {
-      *chipClicked = program_test::Clock::now();
-      QueueClickOn(MainWindow(), Shown(L"details_tab_chip"));
-    }
-    return false;
-  });
+  script.Add("side details_tab_chip -> chips", [] { QueueClickOn(MainWindow(), Shown(L"details_tab_chip")); },
+             [] { return Shown(L"ss_details_chip_layout") != nullptr; });
   script.Add("side details_tab_holder -> holders", [] { QueueClickOn(MainWindow(), Shown(L"details_tab_holder")); }, [] {
     auto* holders = dynamic_cast<DuiLib::CListUI*>(Shown(L"list_holder"));
     return holders && holders->GetCount() > 0;
