@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "base/util/md5.h"
 #include "charts/chip/chip_data_mgr.h"
 #include "testing/market/calendar.h"
+#include "testing/market/market_model.h"
 #include "testing/quote_server/chip_history.h"
 #include "testing/web_server/chip_files.h"
 #include "testing/web_server/data_files.h"
@@ -326,6 +328,32 @@ TEST(ChipHistoryTest, TheChartsReaderReadsEachDayOfTheYearWithHeadsThatAgreeWith
   EXPECT_NEAR(10.0, before->avgCost, 0.1);
   EXPECT_GT(after->profitRatio, 0.9);
   EXPECT_GT(later->avgCost, 19.0);
+}
+
+// The seeded market's file of a year: a record for each of the stock's days of that year, its
+// levels inside the prices the stock traded at; none for an id the market lacks.
+TEST(ChipHistoryTest, TheSeededMarketsYearHasARecordPerDayWithinThePricesTraded) {
+  const auto model = market::MarketModel::Shared(market::MarketOptions{7, 20261217});
+  const ChipYearSource source = SeededMarketChipYears(model);
+  EXPECT_FALSE(source(100999999, 2025));
+  const std::optional<std::string> bytes = source(100600000, 2025);
+  ASSERT_TRUE(bytes);
+  CChipDataMgr reader;
+  ASSERT_TRUE(reader.LoadChipBytes(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+  std::set<int32_t> days;
+  double low = 1e18, high = 0;
+  for (const market::Bar& day : model->DailyHistory(100600000)) {
+    if (day.time / 10000 == 2025) days.insert(day.time);
+    low = std::min(low, day.low / 10000.0);
+    high = std::max(high, day.high / 10000.0);
+  }
+  std::set<int32_t> read;
+  for (const auto& [date, record] : reader.History()) {
+    read.insert(date);
+    EXPECT_GE(record->levels.front().price, low * 0.995) << date;
+    EXPECT_LE(record->levels.back().price, high * 1.005) << date;
+  }
+  EXPECT_EQ(days, read);
 }
 
 // The hosts make a chip file on its first request from the year source, gzip-packed, and
