@@ -293,6 +293,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ResetChipData();
   // The painter's price area follows the main region in every paint while its control shows.
   void FeedChipPainterArea();
+  // Gives |painter| the main region's price rows, counted from the top of the painter's
+  // control (the chart's own top without one), so a level's line meets its price on the chart.
+  void FeedChipPriceRows(CChipPainter& painter);
   // "cost_" + market base + code + ".dat", e.g. cost_100600000.dat.
   static std::wstring ChipFileName(int16_t market, const std::string& code);
   std::wstring ChipFolder() const;

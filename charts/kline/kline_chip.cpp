@@ -138,8 +138,7 @@ void CKLineChartPanelUI::LoadChipHistory() {
 void CKLineChartPanelUI::UpdateChipCursor(int index, int y, bool force) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   if (index == INT_MAX || !m_pChipPainter || !m_pChipPainter->Enabled()) return;
-  tagTREGION* main = m_pZBRegionList && m_pZBRegionList->GetRegionCount() > 0 ? m_pZBRegionList->GetRegion(0) : nullptr;
-  if (main) m_pChipPainter->SetPriceAreaRange(main->plot.top, main->plot.bottom);
+  FeedChipPriceRows(*m_pChipPainter);
   if (m_pChipPainter->Control()) m_pChipPainter->Control()->Invalidate();
   const int32_t date = static_cast<int32_t>(GetShowBarKey(index) / 10000);
   const int32_t today = kline::Today();
@@ -165,8 +164,17 @@ void CKLineChartPanelUI::UpdateChipCursor(int index, int y, bool force) {
 
 void CKLineChartPanelUI::FeedChipPainterArea() {
   if (!m_pChipPainter || !m_pChipPainter->Control() || !m_pChipPainter->Control()->IsVisible()) return;
+  FeedChipPriceRows(*m_pChipPainter);
+}
+
+void CKLineChartPanelUI::FeedChipPriceRows(CChipPainter& painter) {
   tagTREGION* main = m_pZBRegionList && m_pZBRegionList->GetRegionCount() > 0 ? m_pZBRegionList->GetRegion(0) : nullptr;
-  if (main) m_pChipPainter->SetPriceAreaRange(main->plot.top, main->plot.bottom);
+  if (!main) return;
+  // The region's rows count from the chart's top; the detail tabs above the chip view put
+  // the painter's top lower, and its rows count from there.
+  const int shift = painter.Control() ? GetPos().top - painter.Control()->GetPos().top : 0;
+  if (painter.TopOffset() == main->plot.top + shift && painter.BottomOffset() == main->plot.bottom + shift) return;
+  painter.SetPriceAreaRange(main->plot.top + shift, main->plot.bottom + shift);
 }
 
 void CKLineChartPanelUI::OnCdnFirstFileDownloaded(int ok, const data_web_signal::HttpRequestFileCDNFirstRsp& rsp) {

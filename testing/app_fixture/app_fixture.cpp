@@ -20,6 +20,7 @@
 #include "platform/singletons/singleton_resets.h"
 #include "src/netfw/netfw_factory.h"
 #include "testing/web_server/aim_bundle.h"
+#include "testing/web_server/chip_files.h"
 #include "testing/web_server/data_files.h"
 #include "testing/web_server/sample_files.h"
 #include "testing/web_server/url_keys.h"
@@ -82,6 +83,10 @@ void AppFixture::SetUp() {
   // The stock page's day chart asks for these per security; the market's data files come
   // from the tests that need them.
   web::PublishSampleFiles(web_->files(), quote_->TradeDate(), {});
+  // The chip view's history, from the same day bars the quote server answers the chart with.
+  web::PublishChipFiles(web_->files(), [quote = quote_.get()](int32_t security, int32_t year) {
+    return quote->ChipYearFile(security, year);
+  });
   AimSettings();
 
   ui_loop_ = std::make_unique<async_task::MessageLoopForUI>();

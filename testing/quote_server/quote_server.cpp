@@ -1,11 +1,13 @@
 #include "testing/quote_server/quote_server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "src/netfw/socket/frame_format.h"
+#include "testing/quote_server/chip_history.h"
 #include "testing/quote_server/whole_market_simulator.h"
 
 namespace qrvl_testing::quote {
@@ -212,6 +214,26 @@ std::set<std::pair<int32_t, int32_t>> QuoteServer::FullMarketSubscriptions(uint6
 int32_t QuoteServer::TradeDate() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return market_->trade_date();
+}
+
+std::optional<std::string> QuoteServer::ChipYearFile(int32_t security, int32_t year) {
+  std::optional<std::vector<Chip>> records = ChipYear(security, year);
+  if (!records) return std::nullopt;
+  return ChipFileBytes(*records);
+}
+
+std::optional<std::vector<Chip>> QuoteServer::ChipYear(int32_t security, int32_t year) {
+  std::vector<Bar> days;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!market_->Has(security)) return std::nullopt;
+    // Dates as numbers: the day before the trade date's number bounds the earlier days, even
+    // on a first of a month.
+    const int32_t last = std::min(year * 10000 + 1231, market_->trade_date() - 1);
+    days = market_->KLines(security, kCmdKLineDay, last, 10000);
+  }
+  // The distribution is worked out without the lock: the quote service goes on meanwhile.
+  return ChipHistoryOfYear(days, year);
 }
 
 int32_t QuoteServer::TimeHhmmss() const {

@@ -125,6 +125,12 @@ class QuoteServer {
   size_t Tick();
   int32_t TradeDate() const;
   int32_t TimeHhmmss() const;  // the simulated clock
+  // The chip history file of `security` for `year` (ChipFileBytes), from the market's day
+  // bars before the trade date: the trade date's own record is the chip answer's. Empty bytes
+  // for a year without such a day; nullopt for a security the market does not have.
+  std::optional<std::string> ChipYearFile(int32_t security, int32_t year);
+  // The records of that file.
+  std::optional<std::vector<Chip>> ChipYear(int32_t security, int32_t year);
 
  private:
   struct Session {

@@ -283,14 +283,18 @@ std::string RankReply(int32_t req_id, int32_t result_word, int32_t time, int32_t
   return CommandReply(req_id, result_word, time, kCmdRank, data);
 }
 
-std::string ChipReply(int32_t req_id, int32_t time, const Chip& chip, int32_t count_override) {
+std::string ChipRecordBytes(const Chip& chip, int32_t count_override) {
   Body head(36);
   head.I32(0, chip.date).U32(4, chip.pressure).U32(8, chip.support).I32(12, chip.profit_ratio);
   head.U32(16, chip.avg_cost).U32(20, chip.base_price).I32(24, chip.breakdown);
   head.I32(28, chip.breakthrough).I32(32, Count(chip.levels.size(), count_override));
   std::string plain = head.str();
   for (const Level& level : chip.levels) plain += Body(12).U32(0, level.price).I64(4, level.volume).str();
-  return CommandReply(req_id, 0, time, kCmdChip, Deflate(plain));
+  return plain;
+}
+
+std::string ChipReply(int32_t req_id, int32_t time, const Chip& chip, int32_t count_override) {
+  return CommandReply(req_id, 0, time, kCmdChip, Deflate(ChipRecordBytes(chip, count_override)));
 }
 
 std::string NxmReply(int32_t req_id, int32_t time, int32_t security, int32_t count, int32_t value) {

@@ -207,6 +207,9 @@ struct Chip {
   int32_t breakdown = 0, breakthrough = 0;
   std::vector<Level> levels;
 };
+// One record as the chip answer and the chip history files carry it: a 36-byte head, then 12
+// bytes per level.
+std::string ChipRecordBytes(const Chip& chip, int32_t count_override = -1);
 std::string ChipReply(int32_t req_id, int32_t time, const Chip& chip,
                       int32_t count_override = -1);
 // Reply to command 98.

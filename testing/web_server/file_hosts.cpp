@@ -42,6 +42,11 @@ void FileHosts::Publish(const std::string& path, std::string bytes, FileMode mod
   files_[path] = std::move(entry);
 }
 
+void FileHosts::MakeOnRequest(const std::string& prefix, FileMaker make) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  makers_[prefix] = std::move(make);
+}
+
 bool FileHosts::SetMode(const std::string& path, FileHost host, FileMode mode) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = files_.find(path);
@@ -69,11 +74,28 @@ size_t FileHosts::Count(FileHost host, const std::string& path) const {
 
 HttpReply FileHosts::Serve(FileHost host, const RecordedRequest& request) {
   Entry entry;
+  FileMaker make;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = files_.find(request.path);
-    if (it == files_.end()) return HttpReply::Text("no such file", 404);
-    entry = it->second;
+    if (it != files_.end()) {
+      entry = it->second;
+    } else {
+      for (const auto& [prefix, maker] : makers_) {
+        if (request.path.compare(0, prefix.size(), prefix) == 0) make = maker;
+      }
+      if (!make) return HttpReply::Text("no such file", 404);
+    }
+  }
+  if (make) {
+    std::optional<std::string> made = make(request.path);
+    if (!made) return HttpReply::Text("no such file", 404);
+    Entry fresh;
+    fresh.bytes = std::make_shared<const std::string>(std::move(*made));
+    fresh.cdn_mode = SourceOnlyPath(request.path) ? FileMode::kNotFound : FileMode::kGood;
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Another request may have made it meanwhile, or a test published it: that one stands.
+    entry = files_.emplace(request.path, std::move(fresh)).first->second;
   }
   const std::string& bytes = *entry.bytes;
   switch (host == FileHost::kCdn ? entry.cdn_mode : entry.source_mode) {

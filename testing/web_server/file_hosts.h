@@ -8,9 +8,11 @@
 // Thread safety: every method may be called from any thread while the hosts run.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "testing/http_server/http_test_server.h"
@@ -46,6 +48,12 @@ class FileHosts {
 
   // Serves |bytes| at |path| on both hosts in |mode| (the CDN answers 404 for source-only paths).
   void Publish(const std::string& path, std::string bytes, FileMode mode = FileMode::kGood);
+  // Files below |prefix| that are not published are made on their first request: |make|
+  // returns a path's bytes, or nullopt for a path it does not serve (a 404). What it made is
+  // published good, so later requests and SetMode find it. |make| runs on a host's thread,
+  // outside the lock.
+  using FileMaker = std::function<std::optional<std::string>(const std::string& path)>;
+  void MakeOnRequest(const std::string& prefix, FileMaker make);
   // Changes the mode of a published path on one host; false when the path is unknown.
   bool SetMode(const std::string& path, FileHost host, FileMode mode);
   // A data file of the updater: "/<date>/<name>" on the CDN and "/files/<name>" (the list
@@ -70,6 +78,7 @@ class FileHosts {
   HttpTestServer source_;
   mutable std::mutex mutex_;
   std::map<std::string, Entry> files_;
+  std::map<std::string, FileMaker> makers_;  // by path prefix
 };
 
 }  // namespace qrvl_testing::web

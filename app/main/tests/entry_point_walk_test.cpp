@@ -45,6 +45,13 @@
 // Last: Xlib's macros would rename the program's own names.
 #include "platform/testing/x11_test_support.h"
 
+// For the whole program of tests: the walk shows the windows on a real X server through the
+// presenter, which draws through cairo's xlib backend; cairo keeps data for the display's
+// shared-memory uploads that it does not free when the display closes, and fontconfig keeps its
+// font caches for the life of the process. LeakSanitizer would report both at exit with nothing
+// but their own frames.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\nleak:libfontconfig.so\n"; }
+
 namespace {
 
 using program_test::ProgramUiTest;
@@ -83,10 +90,6 @@ bool KnownElsewhere(const std::string& line) {
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/hero/",
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/manage/",
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/simu/",
-      // The simulated market publishes no chip-history files: after the CDN's 404 the download
-      // falls back to the quote server's host, which serves no HTTP.
-      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/tdata/cost_dist/",
-      "[DownloadFile] error status code 0, url:127.0.0.1/tdata/cost_dist/",
       // The exit banner the web simulator leaves out on purpose.
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/images/banner/",
       "DownloadBannerImage",
@@ -104,6 +107,14 @@ bool KnownElsewhere(const std::string& line) {
 }
 
 constexpr UINT_PTR kModalProbeTimer = 0x7A11;
+
+// The control a click at the centre of |control| of |hwnd| reaches, as laid out now.
+DuiLib::CControlUI* HitAtCentre(HWND hwnd, DuiLib::CControlUI* control) {
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(hwnd);
+  if (!pm || !control) return nullptr;
+  const RECT& rc = control->GetPos();
+  return pm->FindControl(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
 
 // Queues a click at the centre of |control| of |hwnd|, as the display delivers one: for names
 // that several pages' panels share, the one shown.
@@ -423,25 +434,15 @@ TEST_F(EntryPointWalkTest, EveryEntryPointOpensWhatItNamesAndLogsNoError) {
   }
   script.Add("stock klineday -> the side tabs", [] { QueueClickOn(MainWindow(), Shown(L"klineday")); },
              [] {
-               // Laid out too: the click goes where the tab is drawn.
+               // Drawn there too. The switch shows the tab bar and leaves the layout to the next
+               // frame; till then the tab keeps the place of an earlier layout, where the handicap
+               // still is, and a click queued meanwhile (input goes before that frame) lands on
+               // the handicap. A slow build polls this before that frame.
                DuiLib::CControlUI* tab = Shown(L"details_tab_chip");
-               return tab && tab->GetPos().right > tab->GetPos().left;
+               return tab && HitAtCentre(MainWindow(), tab) == tab;
              });
-  // In the ThreadSanitizer tree the first click on this tab, right after the day chart's switch,
-  // is lost (the tab is shown, enabled and under the pointer, and stays unselected): a user
-  // clicks again, and so does the walk, a few seconds apart.
-  auto chipClicked = std::make_shared<program_test::Clock::time_point>();
-  script.Add("side details_tab_chip -> chips", [chipClicked] {
-    *chipClicked = program_test::Clock::now();
-    QueueClickOn(MainWindow(), Shown(L"details_tab_chip"));
-  }, [chipClicked] {
-    if (Shown(L"ss_details_chip_layout")) return true;
-    if (program_test::Clock::now() - *chipClicked > std::chrono::seconds(3)) {
-      *chipClicked = program_test::Clock::now();
-      QueueClickOn(MainWindow(), Shown(L"details_tab_chip"));
-    }
-    return false;
-  });
+  script.Add("side details_tab_chip -> chips", [] { QueueClickOn(MainWindow(), Shown(L"details_tab_chip")); },
+             [] { return Shown(L"ss_details_chip_layout") != nullptr; });
   script.Add("side details_tab_holder -> holders", [] { QueueClickOn(MainWindow(), Shown(L"details_tab_holder")); }, [] {
     auto* holders = dynamic_cast<DuiLib::CListUI*>(Shown(L"list_holder"));
     return holders && holders->GetCount() > 0;

@@ -14,7 +14,7 @@ tagTREGION* MainRegionOf(CKLineChartPanelUI* chart) {
 }  // namespace
 
 void TakeChipPriceArea(CKLineChartPanelUI* chart, CChipPainter& painter) {
-  if (tagTREGION* main = MainRegionOf(chart)) painter.SetPriceAreaRange(main->plot.top, main->plot.bottom);
+  if (chart) chart->FeedChipPriceRows(painter);
 }
 
 void PaintChipBeside(CKLineChartPanelUI* chart, DuiLib::CControlUI* chipLayout, CChipPainter& painter, HDC dc) {

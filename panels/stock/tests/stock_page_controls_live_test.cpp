@@ -3,12 +3,15 @@
 // per control: the option clicked, and what the user then sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "charts/chip/chip_painter.h"
 #include "charts/indicators/zb_mgr.h"
 #include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/intraday/tests/fs_line_chart_peer.h"
@@ -144,6 +147,80 @@ TEST_F(StockPageControlsLiveTest, EachControlChangesWhatThePageShows) {
       return c.seen(this, panel);
     }));
   }
+}
+
+
+std::wstring Figure(const wchar_t* format, double value) {
+  wchar_t text[32];
+  swprintf(text, 32, format, value);
+  return text;
+}
+
+// The 筹码 tab with the cursor on a past day: the chip view draws that day's record of the
+// year's history file the web service published, made from the same day bars the chart shows:
+// its date, profit ratio, average cost, support and pressure as figures, and its levels as
+// lines beside the chart.
+TEST_F(StockPageControlsLiveTest, TheChipTabDrawsThePublishedDistributionOfThePastDayUnderTheCursor) {
+  SingleStockPanel* panel = Open(1, L"600000");
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(RunUntil([&] {
+    quote_server().Tick();
+    return RoleText(panel, qs::kStockName) == "浦发银行";
+  }));
+  Choose(panel, L"klineday");
+  CKLineChartPanelUI* chart = panel->GetChart();
+  ASSERT_TRUE(RunUntil([&] { return chart->ShowBarCount() > 10; }));
+  Choose(panel, L"details_tab_chip");
+  // Five bars before the last: a day of the history files, not the trade date's own answer.
+  const int index = chart->View().Last() - 5;
+  const int32_t date = static_cast<int32_t>(chart->GetShowBarKey(index) / 10000);
+  ASSERT_LT(date, quote_server().TradeDate());
+  const std::optional<std::vector<qrvl_testing::quote::Chip>> year = quote_server().ChipYear(100600000, date / 10000);
+  ASSERT_TRUE(year);
+  auto published = std::find_if(year->begin(), year->end(), [&](const auto& c) { return c.date == date; });
+  ASSERT_NE(year->end(), published);
+  ASSERT_GT(published->levels.size(), 10u);
+  ASSERT_TRUE(RunUntil([&] { return chart->ChipData().GetChip(date) != nullptr; }));
+
+  const RECT& rc = chart->GetPos();
+  POINT pt{chart->IndexToCenterX(index), (rc.top + rc.bottom) / 2};
+  ClientToScreen(hwnd_, &pt);
+  platform::input::Move(pt.x, pt.y);
+  CChipPainter& painter = panel->ChipPainter();
+  ASSERT_TRUE(RunUntil([&] { return painter.Record() && painter.Record()->date == date; }));
+  const platform::gdi::DrawOps ops = Repaint(hwnd_);
+  SavePng(hwnd_, "stock_page_chip_view");
+
+  wchar_t dateText[32];
+  swprintf(dateText, 32, L"%.4d年%.2d月%.2d日", date / 10000, date / 100 % 100, date % 100);
+  const std::vector<std::wstring> texts = ops.Texts();
+  for (const std::wstring& want :
+       {std::wstring(dateText), Figure(L"%.2f%%", published->profit_ratio / 100.0),
+        Figure(L"%.2f", published->avg_cost / 10000.0), Figure(L"%.2f", published->support / 10000.0),
+        Figure(L"%.2f", published->pressure / 10000.0)}) {
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), want)) << Narrow(want.c_str());
+  }
+  // One line per level inside the chart's price range, in the view's distribution area, and
+  // the average cost's full-width line at the height the chart gives that price (the detail
+  // tabs put the view's top below the chart's).
+  const RECT area = painter.LastRect();
+  size_t inRange = 0, drawn = 0;
+  for (const auto& level : published->levels) {
+    const double price = level.price / 10000.0;
+    inRange += price >= painter.Low() && price <= painter.High();
+  }
+  const int avgY = rc.top + chart->PriceToY(published->avg_cost / 10000.0);
+  bool avgLine = false;
+  const platform::gdi::DrawOps lines = ops.Of("line");
+  for (const platform::gdi::DrawOp& op : lines.ops()) {
+    if (op.points.size() != 2 || op.points[0].y != op.points[1].y || op.points[0].x != area.left) continue;
+    const int y = op.points[0].y;
+    if (op.points[1].x == area.right) avgLine |= op.pen == RGB(255, 255, 0) && std::abs(y - avgY) <= 4;
+    drawn += y >= area.top && y < area.bottom - CChipPainter::kInfoHeight;
+  }
+  EXPECT_GT(inRange, 10u);
+  EXPECT_GE(drawn, inRange);
+  EXPECT_TRUE(avgLine) << "the average cost at y " << avgY;
 }
 
 }  // namespace

@@ -4,13 +4,21 @@
 #include <json/json.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "base/util/md5.h"
+#include "charts/chip/chip_data_mgr.h"
+#include "testing/market/calendar.h"
+#include "testing/market/market_model.h"
+#include "testing/quote_server/chip_history.h"
+#include "testing/web_server/chip_files.h"
 #include "testing/web_server/data_files.h"
 #include "testing/web_server/sample_files.h"
 #include "testing/web_server/stat_publish.h"
@@ -248,6 +256,131 @@ TEST_F(FileHostsTest, PlacementSeasonPoolsAddUpTheirFunds) {
     EXPECT_GT(added, 0);
     EXPECT_GT(entered, 0);
   }
+}
+
+
+namespace chip_files_test {
+
+// Trading days (weekdays) from `from` to `to`, priced `price` (1/10000) until `jump` and
+// `jumped` from it on, a 1 % range around the close and a steady volume.
+std::vector<quote::Bar> Days(int32_t from, int32_t to, int32_t jump, uint32_t price, uint32_t jumped) {
+  std::vector<quote::Bar> days;
+  for (int32_t date = market::TradingDayOnOrBefore(from); date <= to; date = market::NextTradingDay(date)) {
+    if (date < from) continue;
+    quote::Bar bar;
+    bar.time = date;
+    bar.close = bar.open = date < jump ? price : jumped;
+    bar.high = bar.close + bar.close / 100;
+    bar.low = bar.close - bar.close / 100;
+    bar.volume = 1000000;
+    bar.amount = bar.volume * bar.close / 100;
+    days.push_back(bar);
+  }
+  return days;
+}
+
+}  // namespace chip_files_test
+
+// A year's chip file read by the chart's own reader: one sound record per trading day of that
+// year only, each head agreeing with its levels (the share at or below the close, the average
+// cost, support below and pressure above the close), every level inside the prices traded, and
+// the chips following the price: a jump from 10 to 20 leaves them all in profit, and months
+// later most of them have changed hands near 20.
+TEST(ChipHistoryTest, TheChartsReaderReadsEachDayOfTheYearWithHeadsThatAgreeWithTheirLevels) {
+  const std::vector<quote::Bar> days = chip_files_test::Days(20240102, 20251231, 20250601, 100000, 200000);
+  EXPECT_TRUE(quote::ChipHistoryOfYear(days, 2026).empty());
+  const std::string bytes = quote::ChipFileBytes(quote::ChipHistoryOfYear(days, 2025));
+  CChipDataMgr reader;
+  ASSERT_TRUE(reader.LoadChipBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const size_t days2025 = static_cast<size_t>(
+      std::count_if(days.begin(), days.end(), [](const quote::Bar& b) { return b.time / 10000 == 2025; }));
+  ASSERT_EQ(days2025, reader.HistorySize());
+  EXPECT_EQ(days.end()[-static_cast<ptrdiff_t>(days2025)].time, reader.History().begin()->first);
+
+  for (const auto& [date, record] : reader.History()) {
+    SCOPED_TRACE(date);
+    ASSERT_FALSE(record->levels.empty());
+    double below = 0.0, cost = 0.0;
+    for (size_t i = 0; i < record->levels.size(); ++i) {
+      const ChipLevel& level = record->levels[i];
+      if (i > 0) {
+        EXPECT_LT(record->levels[i - 1].price, level.price);
+      }
+      EXPECT_GE(level.price, 9.85);
+      EXPECT_LE(level.price, 20.25);
+      if (level.price <= record->close) below += level.volume;
+      cost += level.price * level.volume;
+    }
+    EXPECT_NEAR(below / record->TotalVolume(), record->profitRatio, 1e-4);
+    EXPECT_NEAR(cost / record->TotalVolume(), record->avgCost, 1e-3);
+    EXPECT_LE(record->support, record->close);
+    if (record->levels.back().price > record->close) {
+      EXPECT_GT(record->pressure, record->close);
+    }
+    EXPECT_GE(record->breakdownProb + record->breakoutProb, 0.0);
+    EXPECT_LE(record->breakdownProb + record->breakoutProb, 1.0);
+  }
+  const int32_t lastBefore = market::TradingDayOnOrBefore(20250531);
+  const ChipRecord* before = reader.GetChip(lastBefore);
+  const ChipRecord* after = reader.GetChip(market::NextTradingDay(lastBefore));
+  const ChipRecord* later = reader.GetChip(reader.History().rbegin()->first);
+  ASSERT_TRUE(before && after && later);
+  EXPECT_NEAR(10.0, before->avgCost, 0.1);
+  EXPECT_GT(after->profitRatio, 0.9);
+  EXPECT_GT(later->avgCost, 19.0);
+}
+
+// The seeded market's file of a year: a record for each of the stock's days of that year, its
+// levels inside the prices the stock traded at; none for an id the market lacks.
+TEST(ChipHistoryTest, TheSeededMarketsYearHasARecordPerDayWithinThePricesTraded) {
+  const auto model = market::MarketModel::Shared(market::MarketOptions{7, 20261217});
+  const ChipYearSource source = SeededMarketChipYears(model);
+  EXPECT_FALSE(source(100999999, 2025));
+  const std::optional<std::string> bytes = source(100600000, 2025);
+  ASSERT_TRUE(bytes);
+  CChipDataMgr reader;
+  ASSERT_TRUE(reader.LoadChipBytes(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+  std::set<int32_t> days;
+  double low = 1e18, high = 0;
+  for (const market::Bar& day : model->DailyHistory(100600000)) {
+    if (day.time / 10000 == 2025) days.insert(day.time);
+    low = std::min(low, day.low / 10000.0);
+    high = std::max(high, day.high / 10000.0);
+  }
+  std::set<int32_t> read;
+  for (const auto& [date, record] : reader.History()) {
+    read.insert(date);
+    EXPECT_GE(record->levels.front().price, low * 0.995) << date;
+    EXPECT_LE(record->levels.back().price, high * 1.005) << date;
+  }
+  EXPECT_EQ(days, read);
+}
+
+// The hosts make a chip file on its first request from the year source, gzip-packed, and
+// serve what they made afterwards; a security the source lacks and any other name are 404s.
+TEST_F(FileHostsTest, ChipFilesAreMadeOnTheirFirstRequestFromTheYearSource) {
+  std::atomic<int> made{0};
+  PublishChipFiles(files(), [&made](int32_t security, int32_t year) -> std::optional<std::string> {
+    ++made;
+    if (security != 100600000) return std::nullopt;
+    return "year " + std::to_string(year);
+  });
+  const std::string cdn = files().BaseUrl(FileHost::kCdn);
+  EXPECT_EQ("/tdata/cost_dist/2025/cost_100600000.dat.gz", ChipFilePath(100600000, 2025));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ("year 2025", GunzipForTest(Download(cdn + ChipFilePath(100600000, 2025)).value_or("")));
+  }
+  EXPECT_EQ(1, made.load());
+  EXPECT_EQ(2u, files().Count(FileHost::kCdn, ChipFilePath(100600000, 2025)));
+  EXPECT_FALSE(Download(cdn + ChipFilePath(200000001, 2025)));
+  // Names that are not a chip file's never reach the source.
+  const int asked = made.load();
+  for (const char* path : {"/tdata/cost_dist/2025/cost_100600000.dat", "/tdata/cost_dist/2025/cost_+100600000.dat.gz",
+                           "/tdata/cost_dist/02025/cost_100600000.dat.gz", "/tdata/cost_dist/cost_100600000.dat.gz",
+                           "/tdata/cost_dist/2025/cost_100600000.dat.gz.bak"}) {
+    EXPECT_FALSE(Download(cdn + path)) << path;
+  }
+  EXPECT_EQ(asked, made.load());
 }
 
 }  // namespace
