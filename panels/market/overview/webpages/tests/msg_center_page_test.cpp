@@ -73,7 +73,9 @@ TEST_F(MsgCenterPageTest, CountCallsTellTheCentreAndGoNoFurtherThanTheDefault) {
     Deliver(page->web(), {Call(cefrel::JSONCMD_TYPE_NOTIFY_UNREAD_MSG_COUNT, c.json)});
     EXPECT_EQ(c.heard, recorder_.heard);
     EXPECT_EQ(1u, log.Holding("[MarketMsgCenterPanel][OnjsCallback]handle JSONCMD_TYPE_NOTIFY_UNREAD_MSG_COUNT"));
-    if (c.level) EXPECT_EQ(1u, log.HoldingAt(c.level, c.line)) << log.Joined();
+    if (c.level) {
+      EXPECT_EQ(1u, log.HoldingAt(c.level, c.line)) << log.Joined();
+    }
   }
   EXPECT_TRUE(order.empty()) << "a count call reached the outer listener";
   // Any other call goes to the outer listener first; one with a token logs it hidden.

@@ -72,7 +72,9 @@ TEST_F(SimplePagesTest, EachClassLoadsItsAddressWithItsCommandsListenerAndPopups
     // open.loginframe reaches the window's controller from the public-test page only.
     EXPECT_EQ(c.outer, page->outer_listener() != nullptr);
     EXPECT_EQ(c.popup ? static_cast<cefrel::IOnBeforePopup*>(page) : nullptr, page->web()->popup_handler);
-    if (c.popup) EXPECT_FALSE(page->web()->popup_handler->OnBeforePopup(web + L"/elsewhere", page->web()));
+    if (c.popup) {
+      EXPECT_FALSE(page->web()->popup_handler->OnBeforePopup(web + L"/elsewhere", page->web()));
+    }
   }
 }
 
