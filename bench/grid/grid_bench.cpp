@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,10 +195,12 @@ class GridReporter : public qrvl_bench::MedianReporter {
     const std::string anchor = "BM_PangoAnchor";
     for (const char* ours : {"BM_GridFullRepaint", "BM_GdiSceneCachedLayouts", "BM_GridMarketUpdate"}) {
       if (HavePair(ours, anchor)) {
-        std::printf("%s: %.3f %s CPU, raw pango anchor %.3f %s, ratio %.2fx\n", ours, Time(ours), Unit(ours).c_str(),
-                    Time(anchor), Unit(anchor).c_str(), Time(ours) / Time(anchor));
+        std::printf("%s: %.3f %s CPU, raw pango anchor %.3f %s, ratio %.2fx (%d runs)\n", ours, Time(ours),
+                    Unit(ours).c_str(), Time(anchor), Unit(anchor).c_str(), Time(ours) / Time(anchor), Runs(ours));
       }
     }
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) std::printf("load average %.2f\n", load[0]);
     if (HavePair("BM_GridTick3Cells", "BM_GridFullRepaint")) {
       // The tick is in microseconds, the full repaint in milliseconds.
       std::printf("3-cell tick: %.1f us CPU, %.3f of a full repaint\n", Time("BM_GridTick3Cells"),

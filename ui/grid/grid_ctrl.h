@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/grid/cell_picture_cache.h"
 #include "ui/grid/grid_data_model.h"
 #include "ui/grid/mf_button.h"
 #include "ui/grid/mf_grid_base.h"
@@ -188,6 +189,8 @@ class GridCtrl : public CMFGridBase {
   // redrawn alone (0 when nothing had changed).
   bool LastPaintWasFull() const { return last_paint_full_; }
   int LastPaintCellCount() const { return last_paint_cells_; }
+  // Body cells the last full pass copied from their kept pictures instead of drawing them.
+  int LastPaintPictureCells() const { return last_picture_cells_; }
   HDC BackBufferDC() const { return back_dc_; }
 
  protected:
@@ -357,4 +360,11 @@ class GridCtrl : public CMFGridBase {
   std::map<std::pair<int, int>, DrawnCell> drawn_;
   bool last_paint_full_ = false;
   int last_paint_cells_ = 0;
+  // The body cells' pictures; used by full passes into the back buffer while no recorder
+  // watches (a recorded pass names every text it draws).
+  uint32_t* back_bits_ = nullptr;
+  CellPictureCache pictures_;
+  bool picture_pass_ = false;
+  bool picture_line_ = false;  // the pass draws a grid line along each row's bottom
+  int last_picture_cells_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "UIlib.h"
+#include "platform/gdi.h"
+#include "platform/gdi_recorder.h"
 #include "ui/grid/grid_ctrl.h"
 #include "win32/format.h"
 
@@ -120,13 +122,20 @@ int GridCtrl::DrawCellAt(HDC dc, int row, int displayed_column, const RECT& rect
     record->rect = rect;
     record->pass = pass_;
   }
-  model_->SetDrawnCellSink(record ? &record->drawn : nullptr);
   const int column = displayed_column < 0 ? -1 : ModelColumn(displayed_column);
+  model_->SetDrawnCellSink(record ? &record->drawn : nullptr);
+  CellPictureCache::Offer offer{&pictures_, back_dc_, 0, picture_line_};
+  const bool pictures = picture_pass_ && row >= 0 && dc == back_dc_;
+  if (pictures) {
+    offer.ground = RowBackground(row);
+    model_->SetCellPictures(&offer);
+  }
   const int result =
       model_calls_.custom_painting
           ? model_->DrawCell(row, column, dc, rect, shown_selected, 0, hover, sort_state, arrow, source, pm_)
           : model_->GridListDataModel::DrawCell(row, column, dc, rect, shown_selected, 0, hover, sort_state, arrow,
                                                 source, pm_);
+  if (pictures) model_->SetCellPictures(nullptr);
   model_->SetDrawnCellSink(nullptr);
   if (painting_ && displayed_column >= 0) {
     StampedRect& slot = cell_rects_[{row, displayed_column}];
@@ -162,6 +171,9 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   const int covered_rows = rows > 0 ? std::max(0, std::min(last_visible_row_, rows - 1) - first_visible_row_ + 1) : 0;
   const int ground_top = lines ? top + header_height_ + 1 + covered_rows * row_height_ : top;
   Fill(dc, RECT{left, ground_top, right, top + height}, colors_[0]);
+  // Every body cell's ground is its row's fill and, with lines, the line along its bottom.
+  picture_pass_ = into_back_buffer_ && dc == back_dc_ && back_bits_ && !platform::gdi::Recorder::Current();
+  picture_line_ = lines;
   const COLORREF old_color = SetTextColor(dc, RGB(102, 102, 102));
   const int old_mode = SetBkMode(dc, TRANSPARENT);
   HGDIOBJ old_font = SelectObject(dc, header_font_);
@@ -266,6 +278,9 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
 
   Fire(kEventPaintHook, reinterpret_cast<INT_PTR>(dc), static_cast<INT_PTR>(MAKELONG(x_offset, y_offset)));
 
+  if (picture_pass_) pictures_.EndPass();
+  last_picture_cells_ = picture_pass_ ? pictures_.PutsLastPass() : 0;
+  picture_pass_ = false;
   layout_dirty_ = false;
   painting_ = false;
   ForgetUndrawnCells();
@@ -382,7 +397,12 @@ void GridCtrl::EnsureBackBuffer(HDC host_dc) {
     DeleteDC(back_dc_);
   }
   back_dc_ = CreateCompatibleDC(host_dc);
-  back_bitmap_ = CreateCompatibleBitmap(host_dc, size.cx, size.cy);
+  // Its pixels are open to the cell pictures; tagged as before, so recordings name it alike.
+  void* bits = nullptr;
+  back_bitmap_ = platform::gdi::CreateTopDownBitmap32(host_dc, size.cx, size.cy, &bits);
+  platform::gdi::SetBitmapTag(back_bitmap_, "bitmap");
+  back_bits_ = static_cast<uint32_t*>(bits);
+  pictures_.SetSurface(back_bits_, size.cx, size.cy, size.cx);
   back_old_ = SelectObject(back_dc_, back_bitmap_);
   back_size_ = size;
   back_valid_ = false;

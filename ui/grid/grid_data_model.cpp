@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/grid/cell_picture_cache.h"
 #include "ui_render.h"
 
 using namespace grid_colors;
@@ -100,7 +101,24 @@ int GridListDataModel::DrawCell(int row, int column, HDC dc, const RECT& rect, b
     drawn_sink_->valid = true;
     drawn_sink_->content = cell;
   }
-  if (!dc || rect.left >= rect.right) return 0;
+  if (pictures_ && row >= 0 && dc == pictures_->dc && CellPictureCache::Keepable(cell) &&
+      pictures_->cache->OnSurface(rect)) {
+    CellPictureCache::Key key{cell, rect.right - rect.left, rect.bottom - rect.top, pictures_->ground,
+                              pictures_->line, GetCurrentObject(dc, OBJ_FONT)};
+    if (!pictures_->cache->Put(key, rect)) {
+      PaintCell(cell, row, column, dc, rect, sort_state, arrow, arrow_source, pm);
+      pictures_->cache->Keep(std::move(key), rect);
+    }
+    return 0;
+  }
+  PaintCell(cell, row, column, dc, rect, sort_state, arrow, arrow_source, pm);
+  return 0;
+}
+
+void GridListDataModel::PaintCell(const GridCellContent& cell, int row, int column, HDC dc, const RECT& rect,
+                                  int sort_state, HBITMAP arrow, const RECT* arrow_source,
+                                  DuiLib::CPaintManagerUI* pm) {
+  if (!dc || rect.left >= rect.right) return;
 
   RECT text_rect = rect;
   text_rect.left += 5;
@@ -170,5 +188,4 @@ int GridListDataModel::DrawCell(int row, int column, HDC dc, const RECT& rect, b
   }
   SetTextColor(dc, old_color);
   SetBkMode(dc, old_mode);
-  return 0;
 }

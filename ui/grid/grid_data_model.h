@@ -14,6 +14,7 @@
 namespace DuiLib {
 class CPaintManagerUI;
 }
+struct CellPictureOffer;
 
 // The callback of grid and model events. Both values are pointer-sized: two events pass
 // pointers (the paint hook's device context and the right click's point).
@@ -163,9 +164,20 @@ class GridListDataModel {
     GridCellContent content;
   };
   void SetDrawnCellSink(DrawnCell* sink) { drawn_sink_ = sink; }
+  // While set, the standard painter copies a body cell's kept picture in place of drawing it,
+  // and keeps the picture of a cell it draws. The grid offers them on its full passes only,
+  // where nothing lies in a body cell's rectangle before its painter runs but the row's fill
+  // and its line: a model's DrawCell that draws into the cell and then calls this painter would
+  // find its drawing replaced by the picture, so such a model draws the whole cell itself.
+  void SetCellPictures(const CellPictureOffer* offer) { pictures_ = offer; }
 
  private:
   std::vector<std::unique_ptr<IHandler>> handlers_;
   std::vector<std::unique_ptr<IHandler>> rows_handlers_;
+  // Step 4 of the standard painter: draws the cell as QueryCell described it.
+  void PaintCell(const GridCellContent& cell, int row, int column, HDC dc, const RECT& rect, int sort_state,
+                 HBITMAP arrow, const RECT* arrow_source, DuiLib::CPaintManagerUI* pm);
+
   DrawnCell* drawn_sink_ = nullptr;
+  const CellPictureOffer* pictures_ = nullptr;
 };
