@@ -93,6 +93,14 @@ class ZBRegionList;
 namespace data_web_signal {
 struct GetHSGTZBRsp;
 struct GetHSGTMoneyRsp;
+// The marks' replies (kline_marks.cpp).
+struct GetLhbMd5OfDateFileRsp;
+struct GetManagerMd5OfDateFileRsp;
+struct HttpRequestFileRsp;
+struct GetSmChangeDateRsp;
+struct GetLhbLastestOnListStockInfoRsp;
+struct LhbOnListStock;
+struct GetCirHolderChangeZbDataRsp;
 }  // namespace data_web_signal
 
 namespace data_center::structs {
