@@ -5,6 +5,7 @@
 #include "src/logmgr/fw_log.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 #include "webapi/zxg_requests.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
 #include "shell/ui_data/web_answer_receiver.h"
+#include "webapi/web_records.h"
 #include "webapi/zxg_requests.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/controls/grid_services.h"
 #include "watchlist/zxg_object.h"
-#include "webapi/web_records.h"
+#include "webapi/web_records_fwd.h"
 
 class DataWeb;
 

@@ -7,6 +7,7 @@
 #include "watchlist/zxg_mgr_center.h"
 #include "watchlist/zxg_position_key.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 #include "webapi/zxg_requests.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "src/netfw/http_sync_helpers.h"
 #include "webapi/data_web.h"
 #include "webapi/trade_account_file.h"
+#include "webapi/web_records.h"
 
 bool DataWeb::SaveAccountInfo(data_web_signal::GetSimulatedTradeUserInfoRsp rsp) {
   return SaveTradeAccountFile(GetHomeDir(), rsp.userAccount, rsp.password);

@@ -32,7 +32,8 @@
 #include "webapi/http_request_his_block_mf_info.h"  // request operations
 #include "webapi/request_ops_table.h"  // request operations
 #include "webapi/web_delivery_table.h"
-#include "webapi/web_records.h"
+#include "webapi/web_records_fwd.h"
+#include "webapi/zxg_request_info.h"  // watch-list
 
 class DataWeb;
 

@@ -1,5 +1,6 @@
 // The deliver and emit operations of every row of the delivery table.
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 #define QRVL_DEFINE_DELIVERY(name, hub, position, signal, record, receiver, passing)     \

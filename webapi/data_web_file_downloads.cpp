@@ -16,6 +16,7 @@
 #include "webapi/data_web.h"
 #include "webapi/file_download_fallback.h"
 #include "webapi/request_building.h"
+#include "webapi/web_records.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "webapi/data_web.h"
 #include "webapi/json_reader.h"
 #include "webapi/request_signing.h"
+#include "webapi/web_records.h"
 #include "webapi/worker_step.h"
 
 namespace {

@@ -19,6 +19,8 @@
 #include "data_center/structs/records.h"
 #include "webapi/http_request_his_block_mf_info.h"
 #include "webapi/http_request_info.h"
+#include "webapi/sm_change_mark.h"
+#include "webapi/web_records_fwd.h"  // FileResultMap
 #include "webapi/zxg_request_info.h"  // watch-list
 #include "win32/types.h"  // RECT of the change marks
 
@@ -28,8 +30,6 @@ constexpr double kMissingValue = 7654321.0;
 
 using ::LoginUserRecord;
 
-// The result of one static-file download: file name to result text.
-using FileResultMap = std::map<std::wstring, std::wstring>;
 
 // The paging members of a paged list reply's "data" object; all 0 and false when the reply
 // carried none. A flag is true only for the JSON literal true.
@@ -1014,19 +1014,6 @@ struct GetThreeStarConditionRsp : HttpRequestInfo {
   std::vector<ThreeStarCondition> data;
 };
 struct DeleteThreeStarConditionRsp : HttpRequestInfo {};
-// The private-fund change marks of one date. |flags| has 1 when funds entered or added that
-// day and 2 when they reduced or left; the rectangles are where the chart drew the marks.
-struct SmChangeMark {
-  int32_t flags = 0;
-  int32_t newAndAddValue = 0;
-  int32_t decrAndQuitValue = 0;
-  int32_t newAndAddParam = 0;
-  int32_t decrAndQuitParam = 0;
-  int32_t bullFlag = 0;  // the first non-zero bull number of the date's pieces
-  RECT addRect = {};
-  RECT decrRect = {};
-  RECT bullRect = {};
-};
 struct GetSmChangeDateRsp : HttpRequestInfo {
   std::wstring fileName;
   std::wstring localPath;

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/sigslot/sigslot.h"
-#include "webapi/web_records.h"
+#include "webapi/web_records_fwd.h"
 
 namespace data_web_signal {
 

@@ -31,7 +31,7 @@
 #include "platform/threading/thread_checker.h"
 #include "webapi/http_request_info.h"
 #include "webapi/static_file_info.h"
-#include "webapi/web_records.h"
+#include "webapi/web_records_fwd.h"
 
 struct GlobalDataMgrSettings {
   int64_t cycle_delay_ms = 5000;         // from a connect to the start of a cycle

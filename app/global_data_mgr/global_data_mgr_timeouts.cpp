@@ -3,6 +3,7 @@
 #include "app/global_data_mgr/global_data_mgr.h"
 #include "base/task/app_loops.h"
 #include "shell/ui_data/web_kinds.h"
+#include "webapi/web_records.h"
 
 using namespace data_web_signal;
 namespace kinds = ui_data::web_answers;

@@ -10,6 +10,7 @@
 #include "ui/controls/msg_box.h"
 #include "webapi/data_web.h"
 #include "shell/ui_data/web_answer_receiver.h"
+#include "webapi/web_records.h"
 #include "win32/shell.h"
 
 SimTradeLauncher::SimTradeLauncher(Services services)

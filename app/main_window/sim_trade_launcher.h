@@ -18,7 +18,7 @@
 #include <string>
 
 #include "shell/ui_data/web_answer_receiver.h"
-#include "webapi/web_records.h"
+#include "webapi/web_records_fwd.h"
 #include "win32/types.h"
 
 class SimTradeLauncher {

@@ -13,6 +13,7 @@
 #include "platform/sigslot/sigslot.h"
 #include "webapi/data_web.h"
 #include "webapi/number_text.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace {

@@ -44,6 +44,7 @@
 #include "charts/drawing/draw_obj_mgr.h"
 #include "charts/drawing/rect_map_data.h"
 #include "charts/intraday/base_line.h"
+#include "charts/intraday/fs_line_chart_owner.h"
 #include "data_center/structs/minute_records.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/requests.h"
@@ -64,16 +65,6 @@ struct RegCPTMin_req;
 struct RegStockHq_ans;
 struct GetOverlayMinData_ans;
 }  // namespace data_center::structs
-
-// What the panel asks of the chart that embeds it.
-class IFSLineChartOwner {
- public:
-  // Switches the owner's period: 100 intraday, 101 multi-day intraday.
-  virtual void SetPeriod(int period, int flag) = 0;
-
- protected:
-  ~IFSLineChartOwner() = default;
-};
 
 // One call-auction point; only the matched volume carries data here.
 struct FSJhjjPoint {

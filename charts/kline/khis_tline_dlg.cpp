@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "charts/common/chart_draw.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"

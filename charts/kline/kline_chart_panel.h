@@ -56,7 +56,7 @@
 #include "charts/common/kline_tab_bar.h"
 #include "charts/drawing/draw_obj_mgr.h"
 #include "charts/drawing/rect_map_data.h"
-#include "charts/intraday/fs_line_chart_panel.h"
+#include "charts/intraday/fs_line_chart_owner.h"
 #include "charts/kline/bar_store.h"
 #include "charts/kline/input.h"
 #include "charts/kline/kline_cache.h"
@@ -81,6 +81,7 @@
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/mf_button.h"
 
+class CFSLineChartPanelUI;
 class CKHis_TLineDlg;
 class KLine_Stock_Compare;
 class KLineMarkReceivers;
@@ -92,6 +93,14 @@ class ZBRegionList;
 namespace data_web_signal {
 struct GetHSGTZBRsp;
 struct GetHSGTMoneyRsp;
+// The marks' replies (kline_marks.cpp).
+struct GetLhbMd5OfDateFileRsp;
+struct GetManagerMd5OfDateFileRsp;
+struct HttpRequestFileRsp;
+struct GetSmChangeDateRsp;
+struct GetLhbLastestOnListStockInfoRsp;
+struct LhbOnListStock;
+struct GetCirHolderChangeZbDataRsp;
 }  // namespace data_web_signal
 
 namespace data_center::structs {

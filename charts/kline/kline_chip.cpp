@@ -17,6 +17,7 @@
 #include "base/text/encoding.h"
 #include "charts/chip/chip_painter.h"
 #include "charts/indicators/zb_region.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/kline_indicator_receivers.h"
 #include "data_center/net/hq_connection.h"

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "charts/common/chart_draw.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "platform/respack/string_bundle.h"
 #include "win32/format.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "charts/indicators/zb_region.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"

@@ -7,7 +7,9 @@
 
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
+#include "charts/indicators/zb_region.h"
 #include "charts/intraday/super_fs_line_chart.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/kline_mark_receivers.h"
 #include "charts/kline/kline_indicator_receivers.h"

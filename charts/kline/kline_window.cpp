@@ -10,6 +10,7 @@
 #include "base/text/encoding.h"
 #include "charts/common/chart_draw.h"
 #include "charts/indicators/zb_region.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/stock_category.h"
 #include "src/logmgr/fw_log.h"

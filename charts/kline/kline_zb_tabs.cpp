@@ -9,6 +9,7 @@
 
 #include "shell/cc_control_menu.h"
 #include "charts/indicators/zb_region.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "src/logmgr/fw_log.h"
 

@@ -1,6 +1,7 @@
 #include "shell/ui_data/web_kinds.h"
 
 #include "shell/ui_data/web_answer_receiver.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace ui_data {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "webapi/web_delivery_table.h"
-#include "webapi/web_records.h"
+#include "webapi/web_records_fwd.h"
 
 namespace ui_data {
 

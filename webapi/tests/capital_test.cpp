@@ -8,6 +8,7 @@
 
 #include "src/netfw/http_sync_helpers.h"
 #include "webapi/tests/capital_threestar_fixture.h"
+#include "webapi/web_records.h"
 
 namespace qrvl_testing::web {
 namespace {

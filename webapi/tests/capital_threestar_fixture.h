@@ -19,6 +19,7 @@
 #include "webapi/web_signal_hubs.h"
 #include "webapi/worker_step.h"
 #include "webapi/tests/web_test_env.h"
+#include "webapi/web_records.h"
 
 namespace qrvl_testing::web {
 

@@ -22,6 +22,7 @@
 #include "webapi/tests/step_receiver.h"
 #include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 #include "webapi/worker_step.h"
 

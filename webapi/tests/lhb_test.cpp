@@ -19,6 +19,7 @@
 #include "webapi/lhb_requests.h"
 #include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace qrvl_testing::web {

@@ -22,6 +22,7 @@
 #include "platform/sigslot/sigslot.h"
 #include "testing/web_server/tests/web_fixture.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 
 namespace qrvl_testing::web {
 

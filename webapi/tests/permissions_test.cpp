@@ -16,6 +16,7 @@
 #include "testing/web_server/tests/web_fixture.h"
 #include "webapi/data_web.h"
 #include "webapi/tests/web_test_env.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace qrvl_testing::web {

@@ -25,6 +25,7 @@
 #include "webapi/data_web.h"
 #include "webapi/tests/step_receiver.h"
 #include "webapi/tests/web_test_env.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace qrvl_testing::web {

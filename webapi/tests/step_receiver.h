@@ -15,6 +15,7 @@
 #include "base/task/message_loop.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/tests/web_test_env.h"
+#include "webapi/web_records.h"
 
 namespace webapi_testing {
 

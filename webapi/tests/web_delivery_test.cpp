@@ -22,6 +22,7 @@
 #include "base/task/message_loop_ui.h"
 #include "platform/sigslot/sigslot.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace {

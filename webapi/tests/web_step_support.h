@@ -22,6 +22,7 @@
 #include "testing/http_server/http_test_server.h"
 #include "testing/web_server/fake_web_service.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 
 namespace webapi_testing {
 

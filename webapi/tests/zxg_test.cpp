@@ -21,6 +21,7 @@
 #include "webapi/web_signal_hubs.h"
 #include "webapi/tests/web_step_support.h"
 #include "webapi/tests/web_test_env.h"
+#include "webapi/web_records.h"
 #include "webapi/zxg_requests.h"
 
 namespace qrvl_testing::web {

@@ -5,6 +5,7 @@
 
 #include "app/global_data_mgr/tests/updater_fixture.h"
 #include "data_center/datacenter_manager.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace global_data_mgr_testing {

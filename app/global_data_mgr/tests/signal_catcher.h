@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sigslot/sigslot.h"
+#include "webapi/web_records.h"
 
 namespace qrvl_testing::web {
 

@@ -11,6 +11,7 @@
 
 #include "base/text/encoding.h"
 #include "platform/testing/ui_test.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace {

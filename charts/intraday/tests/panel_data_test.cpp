@@ -10,6 +10,7 @@
 #include "charts/intraday/tests/intraday_test_util.h"
 #include "ui/controls/share_name_dlg.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace intraday_tests {

@@ -19,6 +19,7 @@
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
 #include "webapi/request_building.h"
+#include "webapi/web_records.h"
 
 namespace kline_marks {
 

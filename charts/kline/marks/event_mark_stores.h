@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "webapi/web_records.h"
+#include "webapi/sm_change_mark.h"
 #include "win32/types.h"
 
 namespace kline_marks {

@@ -17,6 +17,7 @@
 #include "shell/ui_data/web_kinds.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/structs/quote_push_records.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace ui_data {

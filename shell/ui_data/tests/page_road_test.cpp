@@ -18,6 +18,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/quote_server/quote_wire.h"
+#include "webapi/web_records.h"
 
 namespace ui_data_samples {
 namespace {

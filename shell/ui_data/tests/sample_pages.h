@@ -19,6 +19,7 @@
 #include "data_center/net/hq_frame_builder.h"
 #include "data_center/structs/quote_push_records.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
 #include "webapi/zxg_requests.h"
 

@@ -7,6 +7,7 @@
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/trade_days/trade_day_mgr.h"
 #include "webapi/data_web.h"
+#include "webapi/web_records.h"
 
 namespace picker {
 namespace {

@@ -30,6 +30,7 @@
 #include "ui/grid/controls/menu_hq.h"
 #include "ui/trade_days/trade_day_mgr.h"
 #include "watchlist/zxg_mgr_center.h"
+#include "webapi/web_records.h"
 
 namespace picker_test {
 namespace {
