@@ -38,13 +38,11 @@ struct Field {
   const char* end;
 };
 
-// One data line without its spaces; false when it is not a row of the file.
-bool ReadRow(const std::string& line, FundRankItem* item) {
-  if (line.empty()) return false;
+// One data line [p, end) without its spaces; false when it is not a row of the file.
+bool ReadRow(const char* p, const char* const end, FundRankItem* item) {
+  if (p == end) return false;
   Field fields[kFields];
   size_t count = 0;
-  const char* p = line.data();
-  const char* const end = p + line.size();
   for (;;) {
     const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(end - p)));
     const char* field_end = comma ? comma : end;
@@ -92,6 +90,10 @@ FundRankLists ReadFundRankingFile(const char* data, size_t size, uint64_t max_by
   if (!data) return lists;
   const char* p = data;
   const char* const end = data + size;
+  // All rows first, then one sort of their keys: moving whole rows while sorting cost more
+  // than reading them.
+  std::vector<FundRankItem> rows;
+  rows.reserve(static_cast<size_t>(std::count(p, end, '\n')) + 1);
   std::string line;
   FundRankItem item;
   for (bool header = true; p < end; header = false) {
@@ -101,20 +103,41 @@ FundRankLists ReadFundRankingFile(const char* data, size_t size, uint64_t max_by
     const char* text_end = line_end > p && line_end[-1] == '\r' ? line_end - 1 : line_end;
     if (header) {
       if (text_end == p) return lists;
+    } else if (!std::memchr(p, ' ', static_cast<size_t>(text_end - p))) {
+      if (ReadRow(p, text_end, &item)) rows.push_back(item);
     } else {
       line.clear();
-      for (const char* c = p; c < text_end; ++c) {
-        if (*c != ' ') line.push_back(*c);
+      for (const char* c = p; c < text_end;) {
+        const char* space = static_cast<const char*>(std::memchr(c, ' ', static_cast<size_t>(text_end - c)));
+        const char* stop = space ? space : text_end;
+        line.append(c, static_cast<size_t>(stop - c));
+        c = space ? space + 1 : text_end;
       }
-      if (ReadRow(line, &item)) lists[item.dayType].push_back(item);
+      if (ReadRow(line.data(), line.data() + line.size(), &item)) rows.push_back(item);
     }
     if (!newline) break;
     p = newline + 1;
   }
-  for (auto& kind : lists) {
-    std::stable_sort(kind.second.begin(), kind.second.end(),
-                     [](const FundRankItem& a, const FundRankItem& b) { return a.rank < b.rank; });
+  struct Key {
+    int kind;
+    int32_t rank;
+    uint32_t index;  // keeps equal ranks in the file's order
+    bool operator<(const Key& o) const {
+      if (kind != o.kind) return kind < o.kind;
+      if (rank != o.rank) return rank < o.rank;
+      return index < o.index;
+    }
+  };
+  std::vector<Key> keys;
+  keys.reserve(rows.size());
+  std::map<int, size_t> per_kind;
+  for (uint32_t i = 0; i < rows.size(); ++i) {
+    keys.push_back(Key{rows[i].dayType, rows[i].rank, i});
+    ++per_kind[rows[i].dayType];
   }
+  std::sort(keys.begin(), keys.end());
+  for (const auto& kind : per_kind) lists[kind.first].reserve(kind.second);
+  for (const Key& key : keys) lists[key.kind].push_back(std::move(rows[key.index]));
   return lists;
 }
 
