@@ -11,6 +11,7 @@ namespace market_overview {
 namespace {
 
 constexpr size_t kFields = 6;
+constexpr size_t kReservedRows = 16384;
 
 // Decimal from the start of [p, end) up to the first character that is not part of it; 0 when
 // it does not start with a number or does not fit in 64 bits.
@@ -93,7 +94,8 @@ FundRankLists ReadFundRankingFile(const char* data, size_t size, uint64_t max_by
   // All rows first, then one sort of their keys: moving whole rows while sorting cost more
   // than reading them.
   std::vector<FundRankItem> rows;
-  rows.reserve(static_cast<size_t>(std::count(p, end, '\n')) + 1);
+  // Reserved for a real day's file at most: a file of empty lines must not reserve a row each.
+  rows.reserve(std::min<size_t>(static_cast<size_t>(std::count(p, end, '\n')) + 1, kReservedRows));
   std::string line;
   FundRankItem item;
   for (bool header = true; p < end; header = false) {

@@ -21,8 +21,8 @@ namespace market_overview {
 // Rows by day kind (0 one day, 2 three days, 3 five days).
 using FundRankLists = std::map<int, std::vector<FundRankItem>>;
 
-// Default cap on one ranking file: far above a real day's file (some hundred KB).
-constexpr uint64_t kDefaultFundRankingMaxBytes = 16ull * 1024 * 1024;
+// Default cap on one ranking file: some twenty times a real day's file (about 200 KB).
+constexpr uint64_t kDefaultFundRankingMaxBytes = 4ull * 1024 * 1024;
 
 // The day kind of a period in days; -1 for a period the file may not carry.
 int FundRankDayKind(int64_t period_days);
