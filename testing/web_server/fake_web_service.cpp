@@ -6,6 +6,7 @@
 #include "base/util/md5.h"
 #include "testing/web_server/chip_files.h"
 #include "testing/web_server/market_replies.h"
+#include "testing/web_server/ranking_files.h"
 #include "testing/web_server/sim_pages.h"
 #include "testing/web_server/stat_publish.h"
 
@@ -42,7 +43,10 @@ bool FakeWebService::Start(std::string* error) {
   const std::string exec_dates = GzipForTest(options_.market ? ExecDatesXml(*options_.market) : SampleExecDates());
   files_.Publish(kExecDatesPath, exec_dates);
   for (const auto& [path, bytes] : StatFilesToPublish(options_.market.get())) files_.Publish(path, bytes);
-  if (options_.market) PublishChipFiles(files_, SeededMarketChipYears(options_.market));
+  if (options_.market) {
+    PublishChipFiles(files_, SeededMarketChipYears(options_.market));
+    for (auto& [path, text] : FundRankingFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
+  }
   context_.web_base = web_.BaseUrl();
   context_.update_base = web_.BaseUrl();
   context_.secrets = options_.secrets;

@@ -14,17 +14,8 @@
 #include <vector>
 
 #include "shell/ui_data/subscription.h"
+#include "ui/grid_models/fund_rank_item.h"
 #include "ui/grid_models/grid_model_money_flow.h"
-
-// One ranked stock of the page's ranking file.
-struct FundRankItem {
-  short market = 0;
-  std::string code;
-  std::string name;
-  double ratio = 0;   // main-force net-buy ratio over the period, in percent
-  double netBuy = 0;  // main-force net buy over the period
-  int dayType = 0;    // 0 one day, 2 three days, 3 five days
-};
 
 class GridModelZJPH : public GridModelFlowFeedBase {
  public:

@@ -29,12 +29,16 @@ class WebServiceTest : public netfw::RootEnv {
     options.bundle_path = ShippedBundlePath(QRVL_SOURCE_DIR);
     // No push server runs here: the push key only has to expand to the address it is given.
     options.push_url = "http://127.0.0.1:9";
+    options.market = Market();
     service_ = std::make_unique<FakeWebService>(options);
     std::string error;
     ASSERT_TRUE(service_->Start(&error)) << error;
     netfw::GetNetfwFactory()->Init();
     LoadBundle();
   }
+  // The seeded market the service makes its market replies and files from; none by default.
+  virtual std::shared_ptr<const market::MarketModel> Market() const { return nullptr; }
+
   void TearDown() override {
     netfw::GetNetfwFactory()->UnInit();
     netfw::DestoryFactory();

@@ -1,0 +1,115 @@
+#include "testing/web_server/ranking_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "testing/market/calendar.h"
+
+namespace qrvl_testing::web {
+namespace {
+
+constexpr int kPeriods[] = {1, 3, 5};
+constexpr int kLongestPeriod = 5;
+
+struct StockDay {
+  int32_t date = 0;
+  int64_t main_net = 0;  // 1/100 units
+  int64_t amount = 0;
+};
+
+struct Ranked {
+  int32_t id = 0;
+  int64_t net_buy = 0;
+  int64_t ratio = 0;  // hundredths of a percent
+};
+
+int64_t MainNet(const market::DayFlow& flow) { return (flow.in[0] - flow.out[0]) + (flow.in[1] - flow.out[1]); }
+
+}  // namespace
+
+std::string FundRankingFilePath(int32_t date) {
+  return "/KData/stat_ranking/inst_percent_ranking_" + std::to_string(date) + ".txt";
+}
+
+namespace {
+
+std::map<std::string, std::string> MakeFundRankingFiles(const market::MarketModel& model) {
+  const std::vector<int32_t> dates = market::TradingDaysEndingAt(model.trade_date(), kRankingFileDays);
+  const std::vector<market::Quote> closing = model.StockQuotesAt(market::kAfternoonClose);
+  // rankings[date index][period index]
+  std::vector<std::vector<std::vector<Ranked>>> rankings(dates.size(), std::vector<std::vector<Ranked>>(3));
+  const size_t lookback = dates.size() + kLongestPeriod;
+  for (size_t s = 0; s < model.securities().size(); ++s) {
+    const market::Security& stock = model.securities()[s];
+    std::vector<StockDay> days;
+    for (const market::Bar& bar : model.RecentDays(stock.id, lookback)) {
+      days.push_back({bar.time, MainNet(model.FlowOfDay(stock.id, bar)), bar.amount});
+    }
+    if (!stock.suspended && s < closing.size()) {
+      const market::Quote& q = closing[s];
+      market::Bar today;
+      today.time = model.trade_date();
+      today.pre_close = q.pre_close;
+      today.open = q.open;
+      today.high = q.high;
+      today.low = q.low;
+      today.close = q.last;
+      today.volume = q.volume;
+      today.amount = q.amount;
+      days.push_back({today.time, MainNet(model.FlowOfDay(stock.id, today)), today.amount});
+    }
+    for (size_t d = 0; d < dates.size(); ++d) {
+      auto at = std::find_if(days.begin(), days.end(), [&](const StockDay& day) { return day.date == dates[d]; });
+      if (at == days.end()) continue;  // not traded that day
+      const size_t end = static_cast<size_t>(at - days.begin()) + 1;
+      for (size_t p = 0; p < 3; ++p) {
+        const size_t period = static_cast<size_t>(kPeriods[p]);
+        if (end < period) continue;
+        Ranked r;
+        r.id = stock.id;
+        int64_t amount = 0;
+        for (size_t i = end - period; i < end; ++i) {
+          r.net_buy += days[i].main_net;
+          amount += days[i].amount;
+        }
+        r.ratio = amount > 0 ? std::llround(static_cast<double>(r.net_buy) * 10000.0 / static_cast<double>(amount)) : 0;
+        rankings[d][p].push_back(r);
+      }
+    }
+  }
+  std::map<std::string, std::string> files;
+  for (size_t d = 0; d < dates.size(); ++d) {
+    std::string text = "id,rank,period,security,netbuy,ratio\n";
+    int line = 0;
+    for (size_t p = 0; p < 3; ++p) {
+      std::vector<Ranked>& list = rankings[d][p];
+      std::stable_sort(list.begin(), list.end(), [](const Ranked& a, const Ranked& b) { return a.net_buy > b.net_buy; });
+      for (size_t i = 0; i < list.size(); ++i) {
+        text += std::to_string(++line) + "," + std::to_string(i + 1) + "," + std::to_string(kPeriods[p]) + "," +
+                std::to_string(list[i].id) + "," + std::to_string(list[i].net_buy) + "," +
+                std::to_string(list[i].ratio) + "\n";
+      }
+    }
+    files[FundRankingFilePath(dates[d])] = std::move(text);
+  }
+  return files;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> FundRankingFilesToPublish(const market::MarketModel& model) {
+  // One market per (seed, trade date) per process, and every service started on it publishes
+  // the same files: they are made once.
+  static std::mutex mutex;
+  static std::map<std::pair<uint64_t, int32_t>, std::map<std::string, std::string>> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto key = std::make_pair(model.seed(), model.trade_date());
+  auto found = made.find(key);
+  if (found == made.end()) found = made.emplace(key, MakeFundRankingFiles(model)).first;
+  return found->second;
+}
+
+}  // namespace qrvl_testing::web
