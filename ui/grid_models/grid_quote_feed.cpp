@@ -27,7 +27,11 @@ ui_data::LinkRule::Owner FeedLink(std::function<void()> forget, std::function<vo
 // empties the service's counts): the rule forgets it then, not on "connected", since a grid
 // told of "connected" before this feed may already have registered on the new connection.
 FullMarketFeed::FullMarketFeed(std::vector<int32_t> types, Slot slot)
+    : FullMarketFeed(Request{}, std::move(types), std::move(slot)) {}
+
+FullMarketFeed::FullMarketFeed(Request fields, std::vector<int32_t> types, Slot slot)
     : slot_(std::move(slot)),
+      fields_(std::move(fields)),
       link_(FeedLink([this] { for (auto& entry : types_) entry.second = false; },
                      [this] { RegisterMissing(); }, [this] { return started_; })),
       answers_(
@@ -61,7 +65,7 @@ void FullMarketFeed::Stop() {
   link_.Released();
   for (auto& [type, registered] : types_) {
     if (!registered) continue;
-    structs::RegType2StockSimple_req req;
+    Request req = fields_;
     req.eBlockType = type;
     req.ePushFlag = structs::kPushCancel;
     int32_t id = 0;
@@ -75,7 +79,7 @@ void FullMarketFeed::RegisterMissing() {
   for (auto& entry : types_) {
     bool& registered = entry.second;
     if (registered) continue;
-    structs::RegType2StockSimple_req req;
+    Request req = fields_;
     req.eBlockType = entry.first;
     req.ePushFlag = structs::kPushRegister;
     answers_.Ask([&](int32_t* id) {

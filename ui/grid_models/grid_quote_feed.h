@@ -48,6 +48,8 @@ class FullMarketFeed {
 
   // |types|: the whole-market types the model shows; |slot| gets every answer while started.
   FullMarketFeed(std::vector<int32_t> types, Slot slot);
+  // The same with the request's other fields (market, data kind, environment, flag) as given.
+  FullMarketFeed(Request fields, std::vector<int32_t> types, Slot slot);
   ~FullMarketFeed();
   FullMarketFeed(const FullMarketFeed&) = delete;
   FullMarketFeed& operator=(const FullMarketFeed&) = delete;
@@ -62,6 +64,7 @@ class FullMarketFeed {
   void RegisterMissing();
 
   Slot slot_;
+  Request fields_;
   std::map<int32_t, bool> types_;  // type -> registered on the current connection
   bool started_ = false;
   platform::ThreadChecker thread_checker_;

@@ -92,8 +92,8 @@ TEST_F(BlockFeedTest, EachBlockOfAHeldMarketIsCountedOnceAndReleasedOnceWithoutA
     structs::RegBlock2Stock_req blocks;
     bool held;  // the store holds the market: the service records the registration
   } cases[] = {
-      {"fund blocks of Shanghai", Blocks(0, {"5004620004", "5004620005"}), true},
-      {"Shenzhen blocks", Blocks(1, {"5004610003"}), true},
+      {"fund blocks of market 0", Blocks(0, {"5004620004", "5004620005"}), true},
+      {"blocks of market 1", Blocks(1, {"5004610003"}), true},
       {"Hong Kong blocks, a market the store lacks", Blocks(2, {"5004210004"}), false},
       {"foreign-exchange blocks of their own data kind", Blocks(39, {"5004910004"}, 15, 0), false},
   };
