@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,9 +13,8 @@
 #include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
 #include "data_center/structs/carried_answer_records.h"
-#include "shell/ui_data/link_watch.h"
-#include "testing/app_fixture/app_fixture.h"
 #include "ui/grid_models/grid_quote_feed.h"
+#include "ui/grid_models/tests/link_loss_fixture.h"
 
 namespace {
 
@@ -53,38 +51,7 @@ struct CountingFeed {
   BlockFeed feed;
 };
 
-class BlockFeedTest : public qrvl_testing::AppFixture {
- protected:
-  // The program's data manager empties the block bookkeeping when the link is lost (the new
-  // connection carries no registration); the fixture has no data manager, so this stands in.
-  void SetUp() override {
-    AppFixture::SetUp();
-    clear_on_loss_.emplace([](const structs::NetStatus& status) {
-      if (status.eNetStatusCode == structs::kNetLost) data_center::DataCenterManager::GetInstance()->ClearAllReqInfo();
-    });
-  }
-  void TearDown() override {
-    clear_on_loss_.reset();
-    AppFixture::TearDown();
-  }
-  // Makes the link go down for good: only a server refusing every login is left to reconnect
-  // to, and it is returned; waits until the request functions refuse.
-  void TakeTheLinkDown(wire::QuoteServer* second) {
-    ASSERT_TRUE(second->Start());
-    structs::ServerAddrInfo next{"127.0.0.1", second->port(), "B", 1};
-    ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
-    second->SetLogin(wire::QuoteServer::Login::kRejectAll);
-    quote_server().Stop();
-    ASSERT_TRUE(RunUntil([] {
-      structs::RegType2StockSimple_req probe;
-      probe.eBlockType = 10;
-      probe.ePushFlag = structs::kPushGet;
-      int32_t id = 0;
-      return !data_center::net::HQ_RegType2StockSimple(probe, &id);
-    }));
-  }
-  std::optional<ui_data::LinkStatusWatch> clear_on_loss_;
-};
+using BlockFeedTest = grid_model_tests::LinkLossFixture;
 
 TEST_F(BlockFeedTest, EachBlockOfAHeldMarketIsCountedOnceAndReleasedOnceWithoutAFrame) {
   struct Case {

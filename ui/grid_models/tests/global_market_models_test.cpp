@@ -20,6 +20,7 @@
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid_models/global_market_models.h"
 #include "ui/grid_models/tests/grid_model_test_util.h"
+#include "ui/grid_models/tests/link_loss_fixture.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ std::set<int32_t> Holders(int16_t market, const std::string& code, int32_t kind 
   return it == holders.end() ? std::set<int32_t>{} : it->second;
 }
 
-class GlobalMarketModelsTest : public qrvl_testing::AppFixture {
+class GlobalMarketModelsTest : public grid_model_tests::LinkLossFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    LinkLossFixture::SetUp();
     // The code table the rows are checked against.
     ImportMarketDataFiles();
     const std::filesystem::path dir = std::filesystem::path(TempDir()) / "global_blocks";
@@ -85,7 +86,7 @@ class GlobalMarketModelsTest : public qrvl_testing::AppFixture {
   }
   void TearDown() override {
     data_center::CPTDBEngine::GetInstance()->SetBlockFileData(nullptr);
-    AppFixture::TearDown();
+    LinkLossFixture::TearDown();
   }
   std::unique_ptr<data_center::BlockFileData> blocks_;
 };
@@ -202,6 +203,23 @@ TEST_F(GlobalMarketModelsTest, TwoFundModelsOfOneBlockShareItsCountAndHidingRele
   main_window.SetVisible(false);
   secondary_window.SetVisible(false);
   EXPECT_TRUE(Holders(0, "5004620026").empty());
+}
+
+TEST_F(GlobalMarketModelsTest, AModelShownBeforeTheLinkIsUpGoesLiveWhenItComes) {
+  qrvl_testing::quote::QuoteServer second;
+  TakeTheLinkDown(&second);
+  if (HasFatalFailure()) return;
+  GridModelJijin model;
+  model.SetType(4);
+  model.SetVisible(true);
+  ASSERT_NE(nullptr, model.block_feed());
+  EXPECT_TRUE(Holders(0, "5004620005").empty());
+
+  second.SetLogin(qrvl_testing::quote::QuoteServer::Login::kAcceptAll);
+  ASSERT_TRUE(RunUntil([&] { return model.block_feed()->registered("5004620005"); }, 30000));
+  EXPECT_EQ(1u, Holders(0, "5004620005").size());
+  model.SetVisible(false);
+  EXPECT_TRUE(Holders(0, "5004620005").empty());
 }
 
 // A quote of |code| with the values a cell case sets.
