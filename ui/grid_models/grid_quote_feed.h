@@ -35,6 +35,7 @@
 #include "shell/ui_data/subscription.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/records.h"
+#include "data_center/structs/registration_requests.h"
 #include "data_center/structs/requests.h"
 #include "platform/threading/thread_checker.h"
 
