@@ -66,7 +66,8 @@ TEST_F(BlockFeedTest, EachBlockOfAHeldMarketIsCountedOnceAndReleasedOnceWithoutA
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const size_t frames = CaughtUpFrames();
+    CaughtUpFrames();
+    const size_t frames = grid_model_tests::SubscribeFrames(quote_server());
     CountingFeed counting(c.blocks);
     BlockFeed& feed = counting.feed;
     feed.Start();
@@ -75,7 +76,8 @@ TEST_F(BlockFeedTest, EachBlockOfAHeldMarketIsCountedOnceAndReleasedOnceWithoutA
       EXPECT_EQ(c.held, feed.registered(code)) << code;
       EXPECT_EQ(c.held ? 1u : 0u, Holders(c.blocks, code).size()) << code;
     }
-    EXPECT_EQ(frames, CaughtUpFrames());
+    CaughtUpFrames();
+    EXPECT_EQ(frames, grid_model_tests::SubscribeFrames(quote_server()));
 
     // The members' answers reach the model while started, whoever's request brought them.
     structs::RegBlock2Stock_ans members;
@@ -92,7 +94,8 @@ TEST_F(BlockFeedTest, EachBlockOfAHeldMarketIsCountedOnceAndReleasedOnceWithoutA
     }
     data_center::GetBlock2StockSignal().emit(members, c.blocks, pushed);
     EXPECT_EQ(1, counting.answers);
-    EXPECT_EQ(frames, CaughtUpFrames());
+    CaughtUpFrames();
+    EXPECT_EQ(frames, grid_model_tests::SubscribeFrames(quote_server()));
   }
 }
 

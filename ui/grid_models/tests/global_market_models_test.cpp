@@ -150,7 +150,8 @@ TEST_F(GlobalMarketModelsTest, EachCategoryBuildsItsColumnsRowsAndFeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const size_t frames = CaughtUpFrames();
+    CaughtUpFrames();
+    const size_t frames = grid_model_tests::SubscribeFrames(quote_server());
     std::unique_ptr<GlobalMarketModel> model = c.make();
     model->SetType(c.category);
     EXPECT_EQ(c.columns, ColumnsOf(*model));
@@ -178,7 +179,8 @@ TEST_F(GlobalMarketModelsTest, EachCategoryBuildsItsColumnsRowsAndFeed) {
         break;
     }
     // Neither a refused type nor a block registration puts a frame on the wire.
-    EXPECT_EQ(frames, CaughtUpFrames());
+    CaughtUpFrames();
+    EXPECT_EQ(frames, grid_model_tests::SubscribeFrames(quote_server()));
     model.reset();
     if (c.block) {
       EXPECT_TRUE(Holders(c.market, c.block, c.kind, c.env).empty());

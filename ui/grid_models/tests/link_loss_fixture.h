@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "data_center/datacenter_manager.h"
-#include "data_center/hq_request.h"
 #include "shell/ui_data/link_watch.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/quote_server/quote_server.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 
 namespace grid_model_tests {
 
@@ -38,13 +38,7 @@ class LinkLossFixture : public qrvl_testing::AppFixture {
     ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
     second->SetLogin(qrvl_testing::quote::QuoteServer::Login::kRejectAll);
     quote_server().Stop();
-    ASSERT_TRUE(RunUntil([] {
-      structs::RegType2StockSimple_req probe;
-      probe.eBlockType = 10;
-      probe.ePushFlag = structs::kPushGet;
-      int32_t id = 0;
-      return !data_center::net::HQ_RegType2StockSimple(probe, &id);
-    }));
+    ASSERT_TRUE(RunUntil(QuoteLinkRefuses));
   }
 
  private:
