@@ -66,8 +66,8 @@ std::wstring Whole(double v) {
 
 }  // namespace
 
-const GlobalModelSpec& GangguSpec() {
-  static const GlobalModelSpec spec{L"GridModelGanggu",
+const GlobalModelTable& GangguTable() {
+  static const GlobalModelTable table{L"GridModelGanggu",
                                     {{L"bk_ggzb", 2, "5004210006", 0, kFull, 2, 37},
                                      {L"bk_cyb", 2, "5004210007", 0, kFull, 2, 38},
                                      {L"bk_ahb", 2, "5004210004", 0, kBlock, 2, 0},
@@ -80,11 +80,11 @@ const GlobalModelSpec& GangguSpec() {
                                     1,
                                     48,
                                     2};
-  return spec;
+  return table;
 }
 
-const GlobalModelSpec& HuangjinSpec() {
-  static const GlobalModelSpec spec{L"GridModelHuangjin",
+const GlobalModelTable& HuangjinTable() {
+  static const GlobalModelTable table{L"GridModelHuangjin",
                                     {{L"bk_shhj", 0, nullptr, 49, kFull, 49, 24},
                                      {L"bk_gjhj", 0, nullptr, 9, kFull, 9, 25}},
                                     {},
@@ -93,12 +93,12 @@ const GlobalModelSpec& HuangjinSpec() {
                                     0,
                                     48,
                                     2};
-  return spec;
+  return table;
 }
 
-const GlobalModelSpec& JijinSpec() {
+const GlobalModelTable& JijinTable() {
   // Category 7 lists the same block as category 2, fed by its block instead of its type.
-  static const GlobalModelSpec spec{L"GridModelJijin",
+  static const GlobalModelTable table{L"GridModelJijin",
                                     {{L"bk_hsjj", 10, "5004610001", 0, kFull, 0, 9},
                                      {L"bk_shjj", 10, "5004610002", 0, kFull, 0, 9100},
                                      {L"bk_szjj", 10, "5004610003", 0, kFull, 0, 9101},
@@ -113,11 +113,11 @@ const GlobalModelSpec& JijinSpec() {
                                     0,
                                     48,
                                     2};
-  return spec;
+  return table;
 }
 
-const GlobalModelSpec& MeiguSpec() {
-  static const GlobalModelSpec spec{L"GridModelMeigu",
+const GlobalModelTable& MeiguTable() {
+  static const GlobalModelTable table{L"GridModelMeigu",
                                     {{L"bk_zmmg", 8, "5004310012", 0, kFull, 15, 50},
                                      {L"bk_zgg", 8, "5004310001", 0, kBlock, 15, 0}},
                                     kMeiguColumns,
@@ -126,11 +126,11 @@ const GlobalModelSpec& MeiguSpec() {
                                     0,
                                     48,
                                     2};
-  return spec;
+  return table;
 }
 
-const GlobalModelSpec& QihuoSpec() {
-  static const GlobalModelSpec spec{L"GridModelQihuo",
+const GlobalModelTable& QihuoTable() {
+  static const GlobalModelTable table{L"GridModelQihuo",
                                     {{L"bk_zjs", 0, nullptr, 0, kNone, 0, 0},
                                      {L"bk_sqs", 0, nullptr, 0, kNone, 0, 0},
                                      {L"bk_dss", 0, nullptr, 0, kNone, 0, 0},
@@ -141,11 +141,11 @@ const GlobalModelSpec& QihuoSpec() {
                                     0,
                                     48,
                                     2};
-  return spec;
+  return table;
 }
 
-const GlobalModelSpec& WaihuiSpec() {
-  static const GlobalModelSpec spec{L"GridModelWaihui",
+const GlobalModelTable& WaihuiTable() {
+  static const GlobalModelTable table{L"GridModelWaihui",
                                     {{L"bk_jbhl", 17, "5004910004", 0, kBlock, 39, 0},
                                      {L"bk_jchl", 17, "5004910005", 0, kBlock, 39, 0}},
                                     kWaihuiColumns,
@@ -154,28 +154,28 @@ const GlobalModelSpec& WaihuiSpec() {
                                     0,
                                     15,
                                     0};
-  return spec;
+  return table;
 }
 
-GlobalMarketModel::GlobalMarketModel(const GlobalModelSpec& spec) : spec_(spec) {
-  fw::log::LogInfo(L"%ls::%ls|this:%p", spec_.name, spec_.name, static_cast<void*>(this));
+GlobalMarketModel::GlobalMarketModel(const GlobalModelTable& table) : table_(table) {
+  fw::log::LogInfo(L"%ls::%ls|this:%p", table_.name, table_.name, static_cast<void*>(this));
 }
 
 GlobalMarketModel::~GlobalMarketModel() { StopGetData(); }
 
-const GlobalCategory* GlobalMarketModel::category_spec() const {
-  if (category_ < 0 || static_cast<size_t>(category_) >= spec_.categories.size()) return nullptr;
-  return &spec_.categories[static_cast<size_t>(category_)];
+const GlobalCategory* GlobalMarketModel::category_row() const {
+  if (category_ < 0 || static_cast<size_t>(category_) >= table_.categories.size()) return nullptr;
+  return &table_.categories[static_cast<size_t>(category_)];
 }
 
 void GlobalMarketModel::SetType(int category) {
   category_ = category;
   m_vecColumns.clear();
-  const std::vector<GlobalColumn>* columns = &spec_.columns;
-  if (!spec_.columns_by_category.empty()) {
+  const std::vector<GlobalColumn>* columns = &table_.columns;
+  if (!table_.columns_by_category.empty()) {
     // A model whose columns follow the category builds none for a category it lacks.
-    columns = category >= 0 && static_cast<size_t>(category) < spec_.columns_by_category.size()
-                  ? &spec_.columns_by_category[static_cast<size_t>(category)]
+    columns = category >= 0 && static_cast<size_t>(category) < table_.columns_by_category.size()
+                  ? &table_.columns_by_category[static_cast<size_t>(category)]
                   : nullptr;
   }
   if (columns) {
@@ -185,7 +185,7 @@ void GlobalMarketModel::SetType(int category) {
       m_vecColumns.push_back(std::move(def));
     }
   }
-  const GlobalCategory* cat = category_spec();
+  const GlobalCategory* cat = category_row();
   if (!cat) return;
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   if (cat->block_file > 0 && cat->block) {
@@ -199,10 +199,10 @@ void GlobalMarketModel::SetType(int category) {
 // The flag says the feed is started, not that a registration went out: the feed records what
 // the service took and registers the rest when the link comes up.
 void GlobalMarketModel::StartGetData() {
-  fw::log::LogInfo(L"%ls::StartGetData|Enter, m_bGettingData:%d", spec_.name, m_bGettingData ? 1 : 0);
+  fw::log::LogInfo(L"%ls::StartGetData|Enter, m_bGettingData:%d", table_.name, m_bGettingData ? 1 : 0);
   if (m_bGettingData) return;
   m_bGettingData = true;
-  const GlobalCategory* cat = category_spec();
+  const GlobalCategory* cat = category_row();
   if (!cat) return;
   if (cat->feed == FeedKind::kFull) {
     structs::RegType2StockSimple_req fields;
@@ -211,7 +211,7 @@ void GlobalMarketModel::StartGetData() {
     fields.eStockHqData = 48;
     fields.eStockDataEnv = 2;
     fields.iCarried3 = -1;
-    fields.bCarried = spec_.request_flag != 0;
+    fields.bCarried = table_.request_flag != 0;
     full_.emplace(fields, std::vector<int32_t>{cat->full_type},
                   [this](const grid_models::FullMarketFeed::Answer& a, const grid_models::FullMarketFeed::Request& r,
                          const structs::ResultMsg& m) { RegType2StockSimpleHandleData(a, r, m); });
@@ -220,9 +220,9 @@ void GlobalMarketModel::StartGetData() {
     structs::RegBlock2Stock_req blocks;
     blocks.market = cat->feed_market;
     blocks.vBlockCode = {cat->block};
-    blocks.eStockHqData = spec_.data_kind;
-    blocks.eStockDataEnv = spec_.environment;
-    blocks.bCarried = spec_.request_flag != 0;
+    blocks.eStockHqData = table_.data_kind;
+    blocks.eStockDataEnv = table_.environment;
+    blocks.bCarried = table_.request_flag != 0;
     block_.emplace(std::move(blocks),
                    [this](const grid_models::BlockFeed::Answer& a, const grid_models::BlockFeed::Request& r,
                           const structs::ResultMsg& m) { RegType2Block2StockeHandleData(a, r, m); });
@@ -231,7 +231,7 @@ void GlobalMarketModel::StartGetData() {
 }
 
 void GlobalMarketModel::StopGetData() {
-  fw::log::LogInfo(L"%ls::StopGetData|Enter, m_bGettingData:%d", spec_.name, m_bGettingData ? 1 : 0);
+  fw::log::LogInfo(L"%ls::StopGetData|Enter, m_bGettingData:%d", table_.name, m_bGettingData ? 1 : 0);
   if (!m_bGettingData) return;
   m_bGettingData = false;
   // Each feed releases exactly what it recorded, once.
@@ -246,7 +246,7 @@ GridCellData GlobalMarketModel::CreateDataCache(const HQGridRow& row, const Quot
   const auto gone = [&](double v) { return suspended || v == structs::kInvalidDouble; };
   const int decimals = static_cast<int8_t>(info.cDecimals);
   const double settlement = quote.dExtValue[0];
-  const unsigned cells = spec_.cells;
+  const unsigned cells = table_.cells;
   switch (column_id) {
     case 3:
       if (!(cells & kLastPriceCell)) break;

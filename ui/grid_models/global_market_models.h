@@ -3,7 +3,7 @@
 // foreign exchange (GridModelWaihui). They are one family: a model is made for one category (the
 // category button the user chose), lists a fixed set of securities from the store and, while its
 // grid is shown and the link is up, holds one feed for them. What differs per model and category
-// (rows, columns, feed) is data, in the family table (GlobalModelSpec), not code.
+// (rows, columns, feed) is data, in the family table (GlobalModelTable), not code.
 //
 // Feeds: "full" is the kit's full-market feed (HQ_RegType2StockSimple of one type), "block" the
 // block feed (HQ_RegBlock2Stock of one block). Both record a registration only when the service
@@ -51,7 +51,7 @@ enum GlobalCells : unsigned {
   kGoldCells = 1u << 3,            // 32 持仓量, 33 日增仓, 36 昨结, 34 报价单位, 35 报价货币
 };
 
-struct GlobalModelSpec {
+struct GlobalModelTable {
   const wchar_t* name;  // the model's class name, for its log lines
   std::vector<GlobalCategory> categories;
   // The columns of every category; |columns_by_category| replaces them per category when not
@@ -64,17 +64,17 @@ struct GlobalModelSpec {
   int32_t environment;   // eStockDataEnv of the block requests
 };
 
-const GlobalModelSpec& GangguSpec();
-const GlobalModelSpec& HuangjinSpec();
-const GlobalModelSpec& JijinSpec();
-const GlobalModelSpec& MeiguSpec();
-const GlobalModelSpec& QihuoSpec();
-const GlobalModelSpec& WaihuiSpec();
+const GlobalModelTable& GangguTable();
+const GlobalModelTable& HuangjinTable();
+const GlobalModelTable& JijinTable();
+const GlobalModelTable& MeiguTable();
+const GlobalModelTable& QihuoTable();
+const GlobalModelTable& WaihuiTable();
 
-// A member of the family: the spec's model for one category.
+// A member of the family: the table's model for one category.
 class GlobalMarketModel : public GridModelHQBase {
  public:
-  explicit GlobalMarketModel(const GlobalModelSpec& spec);
+  explicit GlobalMarketModel(const GlobalModelTable& table);
   ~GlobalMarketModel() override;
 
   // Stores the category, builds its columns and appends its rows; once, before the model is
@@ -90,11 +90,11 @@ class GlobalMarketModel : public GridModelHQBase {
   // The feed of the category while the model has one (tests and the page read it).
   const grid_models::FullMarketFeed* full_feed() const { return full_ ? &*full_ : nullptr; }
   const grid_models::BlockFeed* block_feed() const { return block_ ? &*block_ : nullptr; }
-  const GlobalCategory* category_spec() const;
+  const GlobalCategory* category_row() const;
   const std::vector<GridColumnDef>& columns() const { return m_vecColumns; }
 
  private:
-  const GlobalModelSpec& spec_;
+  const GlobalModelTable& table_;
   int category_ = 0;
   std::optional<grid_models::FullMarketFeed> full_;
   std::optional<grid_models::BlockFeed> block_;
@@ -105,25 +105,25 @@ class GlobalMarketModel : public GridModelHQBase {
 // The family's members by the names the pages use.
 class GridModelGanggu : public global_market::GlobalMarketModel {
  public:
-  GridModelGanggu() : GlobalMarketModel(global_market::GangguSpec()) {}
+  GridModelGanggu() : GlobalMarketModel(global_market::GangguTable()) {}
 };
 class GridModelHuangjin : public global_market::GlobalMarketModel {
  public:
-  GridModelHuangjin() : GlobalMarketModel(global_market::HuangjinSpec()) {}
+  GridModelHuangjin() : GlobalMarketModel(global_market::HuangjinTable()) {}
 };
 class GridModelJijin : public global_market::GlobalMarketModel {
  public:
-  GridModelJijin() : GlobalMarketModel(global_market::JijinSpec()) {}
+  GridModelJijin() : GlobalMarketModel(global_market::JijinTable()) {}
 };
 class GridModelMeigu : public global_market::GlobalMarketModel {
  public:
-  GridModelMeigu() : GlobalMarketModel(global_market::MeiguSpec()) {}
+  GridModelMeigu() : GlobalMarketModel(global_market::MeiguTable()) {}
 };
 class GridModelQihuo : public global_market::GlobalMarketModel {
  public:
-  GridModelQihuo() : GlobalMarketModel(global_market::QihuoSpec()) {}
+  GridModelQihuo() : GlobalMarketModel(global_market::QihuoTable()) {}
 };
 class GridModelWaihui : public global_market::GlobalMarketModel {
  public:
-  GridModelWaihui() : GlobalMarketModel(global_market::WaihuiSpec()) {}
+  GridModelWaihui() : GlobalMarketModel(global_market::WaihuiTable()) {}
 };
