@@ -27,7 +27,11 @@ ui_data::LinkRule::Owner FeedLink(std::function<void()> forget, std::function<vo
 // empties the service's counts): the rule forgets it then, not on "connected", since a grid
 // told of "connected" before this feed may already have registered on the new connection.
 FullMarketFeed::FullMarketFeed(std::vector<int32_t> types, Slot slot)
+    : FullMarketFeed(Request{}, std::move(types), std::move(slot)) {}
+
+FullMarketFeed::FullMarketFeed(Request fields, std::vector<int32_t> types, Slot slot)
     : slot_(std::move(slot)),
+      fields_(std::move(fields)),
       link_(FeedLink([this] { for (auto& entry : types_) entry.second = false; },
                      [this] { RegisterMissing(); }, [this] { return started_; })),
       answers_(
@@ -61,7 +65,7 @@ void FullMarketFeed::Stop() {
   link_.Released();
   for (auto& [type, registered] : types_) {
     if (!registered) continue;
-    structs::RegType2StockSimple_req req;
+    Request req = fields_;
     req.eBlockType = type;
     req.ePushFlag = structs::kPushCancel;
     int32_t id = 0;
@@ -75,12 +79,76 @@ void FullMarketFeed::RegisterMissing() {
   for (auto& entry : types_) {
     bool& registered = entry.second;
     if (registered) continue;
-    structs::RegType2StockSimple_req req;
+    Request req = fields_;
     req.eBlockType = entry.first;
     req.ePushFlag = structs::kPushRegister;
     answers_.Ask([&](int32_t* id) {
       registered = data_center::net::HQ_RegType2StockSimple(req, id);
       return registered;
+    });
+  }
+}
+
+BlockFeed::BlockFeed(Request blocks, Slot slot)
+    : slot_(std::move(slot)),
+      blocks_(std::move(blocks)),
+      link_(FeedLink([this] { for (auto& entry : ids_) entry.second = 0; }, [this] { RegisterMissing(); },
+                     [this] { return started_; })),
+      answers_(
+          [this](const Answer& answer, const Request& request, const structs::ResultMsg& result) {
+            if (started_ && slot_) slot_(answer, request, result);
+          },
+          &link_) {
+  for (const std::string& code : blocks_.vBlockCode) ids_[code] = 0;
+  // A block's members are answered to whoever holds the block: the first holder's request
+  // brings them for every other.
+  answers_.TakeEveryAnswer();
+}
+
+BlockFeed::~BlockFeed() { Stop(); }
+
+bool BlockFeed::registered(const std::string& code) const {
+  auto it = ids_.find(code);
+  return it != ids_.end() && it->second > 0;
+}
+
+structs::RegBlock2Stock_req BlockFeed::OneBlock(const std::string& code, int32_t push_flag) const {
+  Request req = blocks_;
+  req.vBlockCode = {code};
+  req.ePushFlag = push_flag;
+  return req;
+}
+
+void BlockFeed::Start() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  started_ = true;
+  RegisterMissing();
+}
+
+void BlockFeed::Stop() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!started_) return;
+  started_ = false;
+  answers_.Release();
+  link_.Released();
+  for (auto& [code, id] : ids_) {
+    if (id <= 0) continue;
+    int32_t release_id = id;
+    data_center::net::HQ_RegBlock2Stock(OneBlock(code, structs::kPushCancel), &release_id);
+    id = 0;
+  }
+}
+
+void BlockFeed::RegisterMissing() {
+  for (auto& entry : ids_) {
+    int32_t& registered_id = entry.second;
+    if (registered_id > 0) continue;
+    const Request req = OneBlock(entry.first, structs::kPushRegister);
+    answers_.Ask([&](int32_t* id) {
+      // A refused call (link down, market not held) made no record in the bookkeeping: it is
+      // not ours to release, and the next start or connect asks again.
+      if (data_center::net::HQ_RegBlock2Stock(req, id) && *id > 0) registered_id = *id;
+      return registered_id > 0;
     });
   }
 }

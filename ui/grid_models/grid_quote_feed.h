@@ -1,6 +1,8 @@
-// The live quote feed a grid model owns. Two kinds:
+// The live quote feed a grid model owns. Three kinds:
 //   - FullMarketFeed: whole-market quote types (0 Shanghai A shares, 2 Shenzhen A shares,
 //     30 blocks, ...), shared by reference count in the quote service;
+//   - BlockFeed: the members of blocks (HQ_RegBlock2Stock), counted per block by the quote
+//     service's block bookkeeping, so only a block's first registration and last release count;
 //   - StockHqFeed: individual securities, one registration per Register call.
 // While started, the feed hands every answer of its kind to the model's slot (normally the
 // base's RegType2StockSimpleHandleData or RegStockHqHandleData, which refresh the model).
@@ -26,12 +28,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "shell/ui_data/link_rule.h"
 #include "shell/ui_data/subscription.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/records.h"
+#include "data_center/structs/registration_requests.h"
 #include "data_center/structs/requests.h"
 #include "platform/threading/thread_checker.h"
 
@@ -45,6 +49,8 @@ class FullMarketFeed {
 
   // |types|: the whole-market types the model shows; |slot| gets every answer while started.
   FullMarketFeed(std::vector<int32_t> types, Slot slot);
+  // The same with the request's other fields (market, data kind, environment, flag) as given.
+  FullMarketFeed(Request fields, std::vector<int32_t> types, Slot slot);
   ~FullMarketFeed();
   FullMarketFeed(const FullMarketFeed&) = delete;
   FullMarketFeed& operator=(const FullMarketFeed&) = delete;
@@ -59,12 +65,48 @@ class FullMarketFeed {
   void RegisterMissing();
 
   Slot slot_;
+  Request fields_;
   std::map<int32_t, bool> types_;  // type -> registered on the current connection
   bool started_ = false;
   platform::ThreadChecker thread_checker_;
   // Last: they stop listening before the rest goes (the rule after its member).
   ui_data::LinkRule link_;
   ui_data::Subscription<data_center::answers::Type2StockSimple> answers_;
+};
+
+class BlockFeed {
+ public:
+  using Answer = data_center::structs::RegBlock2Stock_ans;
+  using Request = data_center::structs::RegBlock2Stock_req;
+  using Slot = std::function<void(const Answer&, const Request&, const data_center::structs::ResultMsg&)>;
+
+  // |blocks|: the request's fixed fields (market, data kind, environment, flag) and its block
+  // codes; each code is registered by a request of its own, so a code the service refuses
+  // never stands in the way of another's record. |slot| gets every block answer while started.
+  BlockFeed(Request blocks, Slot slot);
+  ~BlockFeed();
+  BlockFeed(const BlockFeed&) = delete;
+  BlockFeed& operator=(const BlockFeed&) = delete;
+
+  void Start();
+  void Stop();
+  bool started() const { return started_; }
+  // Whether the current connection's bookkeeping counts this feed's registration of |code|.
+  bool registered(const std::string& code) const;
+
+ private:
+  Request OneBlock(const std::string& code, int32_t push_flag) const;
+  void RegisterMissing();
+
+  Slot slot_;
+  Request blocks_;
+  // Block code -> the id of its registration on the current connection (0: not registered).
+  // A release must carry the id: the bookkeeping counts holders by it.
+  std::map<std::string, int32_t> ids_;
+  bool started_ = false;
+  platform::ThreadChecker thread_checker_;
+  ui_data::LinkRule link_;
+  ui_data::Subscription<data_center::answers::Block2Stock> answers_;
 };
 
 class StockHqFeed {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data_center/hq_request.h"
 #include "testing/quote_server/quote_server.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/grid_data_model.h"
@@ -83,6 +84,25 @@ inline size_t FullMarketFrames(qrvl_testing::quote::QuoteServer& server, char si
   for (const qrvl_testing::quote::ClientMessage& f : server.Frames())
     n += f.type == kSubscribeFrame && std::regex_search(f.text, pattern);
   return n;
+}
+
+// The subscribe and release frames (type 10010) a server holds once it has caught up with the
+// client: a registration that must not reach the wire leaves the count as it was, whatever else
+// the program's start still sends.
+inline size_t SubscribeFrames(qrvl_testing::quote::QuoteServer& server) {
+  size_t n = 0;
+  for (const qrvl_testing::quote::ClientMessage& f : server.Frames()) n += f.type == 10010;
+  return n;
+}
+
+// Whether the request functions refuse for want of a link (a one-off get, which the service
+// does not count).
+inline bool QuoteLinkRefuses() {
+  data_center::structs::RegType2StockSimple_req probe;
+  probe.eBlockType = 10;
+  probe.ePushFlag = data_center::structs::kPushGet;
+  int32_t id = 0;
+  return !data_center::net::HQ_RegType2StockSimple(probe, &id);
 }
 
 // Whether a connection of the server holds both A-share full-market kinds.

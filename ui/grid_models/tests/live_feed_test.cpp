@@ -176,13 +176,7 @@ TEST_F(LiveFeedTest, AGridShownWhileTheLinkIsDownGoesLiveWhenItComes) {
   second.SetLogin(wire::QuoteServer::Login::kRejectAll);
   quote_server().Stop();
   // Wait until the request functions refuse: the link is down.
-  ASSERT_TRUE(RunUntil([] {
-    structs::RegType2StockSimple_req probe;
-    probe.eBlockType = 10;
-    probe.ePushFlag = structs::kPushGet;
-    int32_t id = 0;
-    return !data_center::net::HQ_RegType2StockSimple(probe, &id);
-  }));
+  ASSERT_TRUE(RunUntil(grid_model_tests::QuoteLinkRefuses));
 
   auto* model = new LiveModel;
   Open(model);
