@@ -1,5 +1,6 @@
 #include "tlv/tlv_out_stream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -10,8 +11,11 @@ namespace netfw {
 
 void TlvOutStream::Grow(uint32_t piece) {
   uint64_t needed = static_cast<uint64_t>(length_) + piece;
-  // Doubling keeps the total copying proportional to the final length.
+  // Doubling keeps the total copying proportional to the final length. Inside the capacity of a
+  // reused buffer nothing is copied, and the steps stay short, because the resize zero-fills all
+  // it adds.
   uint64_t grown = needed * 2;
+  if (needed <= storage_.capacity()) grown = std::min<uint64_t>(storage_.capacity(), needed + needed / 16);
   if (grown > UINT32_MAX) grown = UINT32_MAX;
   if (needed > grown) throw std::bad_alloc();
   storage_.resize(grown);

@@ -23,10 +23,10 @@ namespace netfw {
 class TlvOutStream {
  public:
   TlvOutStream() = default;
-  // Writes into `storage`, reusing its capacity; what it held is discarded.
-  explicit TlvOutStream(std::vector<uint8_t> storage) : storage_(std::move(storage)) {
-    storage_.resize(storage_.capacity());
-  }
+  // Writes into `storage`, reusing its capacity; what it held is discarded. Its size is room
+  // already, and the rest of its capacity is taken as needed (Grow): sizing it all up front would
+  // zero-fill the whole spare tail on every use.
+  explicit TlvOutStream(std::vector<uint8_t> storage) : storage_(std::move(storage)) {}
   TlvOutStream(const TlvOutStream&) = delete;
   TlvOutStream& operator=(const TlvOutStream&) = delete;
 
