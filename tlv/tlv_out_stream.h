@@ -238,6 +238,7 @@ class TlvOutStream {
     return at + width;
   }
   void Grow(uint32_t piece);
+  static void CopyText(uint8_t* at, const char* text, uint32_t n);
   void Append(const void* data, uint32_t size) {
     if (size == 0) return;
     std::memcpy(Room(size), data, size);
