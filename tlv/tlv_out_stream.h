@@ -173,7 +173,7 @@ class TlvOutStream {
   static uint8_t* PutCompressedDoubleUnlessZero(uint8_t* at, double value, uint8_t tag, int precision) {
     const int64_t v = ScaleToFixedPoint(value, precision);
     const unsigned top_bit = FixedPointTopBit(v);
-    const int width = kFixedPointWidthByTopBit[top_bit] & -static_cast<int>(v != 0);
+    const size_t width = kFixedPointWidthByTopBit[top_bit] & (size_t{0} - static_cast<size_t>(v != 0));
     uint8_t* end = PutHead(at, kTlvCompressedDouble, tag);
     *end++ = static_cast<uint8_t>(precision * 16 + width);
     // The shift comes from the top bit, not the masked width: v = 0 (whose top bit reads as 0)
