@@ -23,10 +23,10 @@ namespace netfw {
 class TlvOutStream {
  public:
   TlvOutStream() = default;
-  // Writes into `storage`, reusing its capacity; what it held is discarded.
-  explicit TlvOutStream(std::vector<uint8_t> storage) : storage_(std::move(storage)) {
-    storage_.resize(storage_.capacity());
-  }
+  // Writes into `storage`, reusing its capacity; what it held is discarded. Its size is room
+  // already, and the rest of its capacity is taken as needed (Grow): sizing it all up front would
+  // zero-fill the whole spare tail on every use.
+  explicit TlvOutStream(std::vector<uint8_t> storage) : storage_(std::move(storage)) {}
   TlvOutStream(const TlvOutStream&) = delete;
   TlvOutStream& operator=(const TlvOutStream&) = delete;
 
@@ -172,19 +172,30 @@ class TlvOutStream {
 
   static uint8_t* PutCompressedDoubleUnlessZero(uint8_t* at, double value, uint8_t tag, int precision) {
     const int64_t v = ScaleToFixedPoint(value, precision);
-    const int width = FixedPointWidth(v);
+    const unsigned top_bit = FixedPointTopBit(v);
+    const size_t width = kFixedPointWidthByTopBit[top_bit] & (size_t{0} - static_cast<size_t>(v != 0));
     uint8_t* end = PutHead(at, kTlvCompressedDouble, tag);
     *end++ = static_cast<uint8_t>(precision * 16 + width);
-    // Width 0 means v is 0, which any shift keeps: a test on the width here compiles to a
-    // branch that mispredicts on every zero.
-    const int shift = (64 - 8 * width) & 63;
-    PutBigEndian(end, static_cast<uint64_t>(v) << shift, 8);
+    // The shift comes from the top bit, not the masked width: v = 0 (whose top bit reads as 0)
+    // stays 0 under any shift, and the shift no longer waits for the zero test. A test on the
+    // width here compiles to a branch that mispredicts on every zero.
+    PutBigEndian(end, static_cast<uint64_t>(v) << kShiftByTopBit[top_bit], 8);
     return KeepUnlessZero(at, end + width, value);
   }
+  // 64 - 8 x the width by the top bit, modulo 64: the shift that brings the value's significant
+  // bytes to the top of eight.
+  static constexpr uint8_t kShiftByTopBit[64] = {
+      56, 56, 56, 56, 56, 56, 56, 48, 48, 48, 48, 48, 48, 48, 48, 32, 32, 32, 32, 32, 32, 32,
+      32, 32, 32, 32, 32, 32, 32, 32, 32, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
   // `end` when the value is non-zero, else `start` (the field put down is dropped), by a mask:
   // a conditional here tends to compile back into a branch that mispredicts.
+  // The test is on the bits without the sign (zero for both zeros only, as value != 0.0 is): a
+  // floating compare costs more instructions for its unordered case.
   static uint8_t* KeepUnlessZero(uint8_t* start, uint8_t* end, double value) {
-    const uintptr_t keep = uintptr_t{0} - static_cast<uintptr_t>(value != 0.0);
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    const uintptr_t keep = uintptr_t{0} - static_cast<uintptr_t>((bits << 1) != 0);
     return start + (static_cast<uintptr_t>(end - start) & keep);
   }
 
@@ -227,6 +238,7 @@ class TlvOutStream {
     return at + width;
   }
   void Grow(uint32_t piece);
+  static void CopyText(uint8_t* at, const char* text, uint32_t n);
   void Append(const void* data, uint32_t size) {
     if (size == 0) return;
     std::memcpy(Room(size), data, size);

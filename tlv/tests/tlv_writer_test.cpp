@@ -111,4 +111,30 @@ TEST(TlvWriterTest, BufferGrowthKeepsEarlierBytes) {
   EXPECT_EQ(out.GetBytes(), expected);
 }
 
+// Texts of every short length (each copy width and both of its overlapping halves), then the long
+// ones, written into a buffer handed over with junk in it and spare capacity beyond its size: the
+// bytes are exactly head, length and text, whether the room came from the old size, from the spare
+// capacity or from a fresh allocation.
+TEST(TlvWriterTest, TextsOfEveryLengthIntoAReusedBuffer) {
+  std::vector<uint8_t> reused(40, 0xAA);
+  reused.reserve(300);
+  TlvOutStream out(std::move(reused));
+  Bytes expected;
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 20; ++n) lengths.push_back(n);
+  lengths.insert(lengths.end(), {255, 256, 1000});
+  for (size_t n : lengths) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text.push_back(static_cast<char>(0x30 + (n * 7 + i) % 200));
+    out.WriteString(text, 3);
+    if (n <= 255) {
+      expected.insert(expected.end(), {0x36, static_cast<uint8_t>(n)});
+    } else {
+      expected.insert(expected.end(), {0x37, 0, 0, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
+    }
+    expected.insert(expected.end(), text.begin(), text.end());
+    ASSERT_EQ(tlvtest::Hex(out.GetBytes()), tlvtest::Hex(expected)) << "after length " << n;
+  }
+}
+
 }  // namespace
