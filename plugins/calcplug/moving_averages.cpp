@@ -56,7 +56,6 @@ CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, int32_t k, int32_t coun
                                          double scale, double* carried, float* out) {
   typedef float F4 __attribute__((vector_size(16)));
   typedef double D4 __attribute__((vector_size(32)));
-  typedef long long I4 __attribute__((vector_size(32)));
   const D4 zero = {0, 0, 0, 0};
   const D4 scales = {scale, scale, scale, scale};
   double sum = *carried;
@@ -66,8 +65,8 @@ CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, int32_t k, int32_t coun
     std::memcpy(&back, x + k - n, sizeof back);
     const D4 d = __builtin_convertvector(in, D4) - __builtin_convertvector(back, D4);
     // Inclusive prefix of the four differences: shifted by one lane, then by two.
-    const D4 p1 = d + __builtin_shuffle(zero, d, I4{0, 4, 5, 6});
-    const D4 p = p1 + __builtin_shuffle(zero, p1, I4{0, 1, 4, 5});
+    const D4 p1 = d + __builtin_shufflevector(zero, d, 0, 4, 5, 6);
+    const D4 p = p1 + __builtin_shufflevector(zero, p1, 0, 1, 4, 5);
     const D4 sums = D4{sum, sum, sum, sum} + p;
     const F4 averages = __builtin_convertvector(sums * scales, F4);
     std::memcpy(out + k, &averages, sizeof averages);
