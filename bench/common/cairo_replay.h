@@ -12,6 +12,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include "bench/common/pango_context.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -37,12 +39,7 @@ class Replay {
       : lines_(std::move(lines)) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cr_ = cairo_create(surface_);
-    ctx_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    pango_cairo_context_set_resolution(ctx_, 96.0);
-    cairo_font_options_t* opts = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(ctx_, opts);
-    cairo_font_options_destroy(opts);
+    ctx_ = qrvl_bench::NewScreenPangoContext();
     for (const platform::gdi::DrawOp& op : ops) {
       if (op.kind == "text" || op.kind == "gp_string") {
         if (op.text.empty()) continue;

@@ -6,6 +6,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "bench/common/pango_context.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -117,12 +119,7 @@ class PangoGrid {
  public:
   explicit PangoGrid(int rows = kRows) : rows_(rows) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCols * kCellW, rows_ * kCellH);
-    ctx_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    pango_cairo_context_set_resolution(ctx_, 96.0);
-    cairo_font_options_t* opts = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(ctx_, opts);
-    cairo_font_options_destroy(opts);
+    ctx_ = qrvl_bench::NewScreenPangoContext();
     desc_ = pango_font_description_new();
     pango_font_description_set_family(desc_, platform::gdi::MappedFamily(L"微软雅黑").c_str());
     pango_font_description_set_absolute_size(desc_, 12 * PANGO_SCALE);

@@ -103,22 +103,32 @@ class BenchRoot {
   fc::IFormulaRoot* root_ = nullptr;
 };
 
-void OursCalc(benchmark::State& state, int32_t id) {
-  BenchRoot::Get();
-  const int32_t n = static_cast<int32_t>(state.range(0));
-  const std::vector<fc::BarRecord> bars = Walk(n);
+// A kernel of formula |id| over |bars|, or null (the run skipped with the kernel's error).
+fc::ICalcKernel* KernelOver(benchmark::State& state, int32_t id, const std::vector<fc::BarRecord>& bars) {
   fc::ICalcKernel* k = fc::NewCalcKernel();
   if (!k->SetFormula(id, 0, 0)) {
     state.SkipWithError(k->GetLastError());
     fc::DelCalcKernel(k);
-    return;
+    return nullptr;
   }
-  k->SetData(fc::kPDay, 1, "600000", bars.data(), n, 0, 0);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(k->Calc());
-    int32_t count = 0;
-    benchmark::DoNotOptimize(k->GetOutputs(&count)->values);
-  }
+  k->SetData(fc::kPDay, 1, "600000", bars.data(), static_cast<int32_t>(bars.size()), 0, 0);
+  return k;
+}
+
+// One calculation with its outputs taken, as a chart takes them.
+void CalcOnce(fc::ICalcKernel* k) {
+  benchmark::DoNotOptimize(k->Calc());
+  int32_t count = 0;
+  benchmark::DoNotOptimize(k->GetOutputs(&count)->values);
+}
+
+void OursCalc(benchmark::State& state, int32_t id) {
+  BenchRoot::Get();
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const std::vector<fc::BarRecord> bars = Walk(n);
+  fc::ICalcKernel* k = KernelOver(state, id, bars);
+  if (!k) return;
+  for (auto _ : state) CalcOnce(k);
   state.SetItemsProcessed(state.iterations() * n);
   fc::DelCalcKernel(k);
 }
@@ -368,18 +378,9 @@ void Paired(benchmark::State& state, int32_t id, Ti which) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   const std::vector<fc::BarRecord> bars = Walk(n);
   TulipPass pass(bars);
-  fc::ICalcKernel* k = fc::NewCalcKernel();
-  if (!k->SetFormula(id, 0, 0)) {
-    state.SkipWithError(k->GetLastError());
-    fc::DelCalcKernel(k);
-    return;
-  }
-  k->SetData(fc::kPDay, 1, "600000", bars.data(), n, 0, 0);
-  const auto ours = [&] {
-    benchmark::DoNotOptimize(k->Calc());
-    int32_t count = 0;
-    benchmark::DoNotOptimize(k->GetOutputs(&count)->values);
-  };
+  fc::ICalcKernel* k = KernelOver(state, id, bars);
+  if (!k) return;
+  const auto ours = [&] { CalcOnce(k); };
   const auto tulip = [&] { pass.Run(which); };
   double ours_ns = 0, tulip_ns = 0;
   bool ours_first = true;
