@@ -467,6 +467,20 @@ float PerBarOrFirst(const OutputView& v, int k, int i) {
   return fc::IsInvalid(value) ? v.Arg(k, 0) : value;
 }
 
+// Both stick kinds skip the same bars and draw a hair line when the sticks are too thin for a
+// body; `body(i, cx, y2, y3)` draws the rest.
+template <typename Body>
+void ForEachStick(HDC hdc, const LayerScene& s, const OutputView& v, int region, int h, int colour, Body&& body) {
+  for (int i = s.view.First(); i <= s.view.Last(); ++i) {
+    if (!StickCounts(v, i)) continue;
+    const int cx = s.view.IndexToCenterX(i);
+    const int y2 = s.ValueToY(v.Arg(2, i), region), y3 = s.ValueToY(v.Arg(3, i), region);
+    if (cx == INT_MAX || y2 == INT_MAX || y3 == INT_MAX) continue;
+    if (h <= 0) DrawStyleLine(hdc, cx, y2, cx, y3 == y2 ? y3 + 1 : y3, colour, PS_SOLID);
+    else body(i, cx, y2, y3);
+  }
+}
+
 }  // namespace
 
 void RegionPainter::DrawStickLine(HDC hdc, int region, int zb, int output, int colour) const {
@@ -474,28 +488,22 @@ void RegionPainter::DrawStickLine(HDC hdc, int region, int zb, int output, int c
   if (!ViewOf(s_.regions, region, zb, output, &v)) return;
   const int h = StickHalfWidth(v, s_.view.BodyWidth(), s_.view.BodyFifth());
   const int e = s_.view.BodyWidth() > 2 * h ? 1 : 0;
-  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
-    if (!StickCounts(v, i)) continue;
-    const int cx = s_.view.IndexToCenterX(i);
-    const int y2 = s_.ValueToY(v.Arg(2, i), region), y3 = s_.ValueToY(v.Arg(3, i), region);
-    if (cx == INT_MAX || y2 == INT_MAX || y3 == INT_MAX) continue;
-    if (h <= 0) {
-      DrawStyleLine(hdc, cx, y2, cx, y3 == y2 ? y3 + 1 : y3, colour, PS_SOLID);
-    } else if (y2 == y3) {
+  ForEachStick(hdc, s_, v, region, h, colour, [&](int i, int cx, int y2, int y3) {
+    if (y2 == y3) {
       DrawStyleLine(hdc, cx - h, y2, cx + h + e, y2, colour, PS_SOLID);
-    } else {
-      RECT rc{cx - h, std::min(y2, y3), cx + h + e, std::max(y2, y3)};
-      const float fill = PerBarOrFirst(v, 5, i);
-      if (!fc::IsInvalid(fill) && std::fabs(fill) <= 0.0001f) {
-        HBRUSH brush = CreateChartBrush(colour);
-        FillRect(hdc, &rc, brush);
-        DeleteObject(brush);
-      } else {
-        rc.bottom -= 1;
-        DrawRectLine(hdc, rc, colour);
-      }
+      return;
     }
-  }
+    RECT rc{cx - h, std::min(y2, y3), cx + h + e, std::max(y2, y3)};
+    const float fill = PerBarOrFirst(v, 5, i);
+    if (!fc::IsInvalid(fill) && std::fabs(fill) <= 0.0001f) {
+      HBRUSH brush = CreateChartBrush(colour);
+      FillRect(hdc, &rc, brush);
+      DeleteObject(brush);
+    } else {
+      rc.bottom -= 1;
+      DrawRectLine(hdc, rc, colour);
+    }
+  });
 }
 
 void RegionPainter::DrawStickLine3DEx(HDC hdc, int region, int zb, int output, int colour) const {
@@ -504,25 +512,16 @@ void RegionPainter::DrawStickLine3DEx(HDC hdc, int region, int zb, int output, i
   const int h = StickHalfWidth(v, s_.view.BodyWidth(), s_.view.BodyFifth());
   const fc::DrawArg* middleArg = v.ArgRecord(6);
   const int middle = middleArg ? static_cast<int>(ColorFromName(SlotTextNarrow(middleArg->text)) & 0xFFFFFF) : colour;
-  for (int i = s_.view.First(); i <= s_.view.Last(); ++i) {
-    if (!StickCounts(v, i)) continue;
-    const int cx = s_.view.IndexToCenterX(i);
-    const int y2 = s_.ValueToY(v.Arg(2, i), region), y3 = s_.ValueToY(v.Arg(3, i), region);
-    if (cx == INT_MAX || y2 == INT_MAX || y3 == INT_MAX) continue;
-    if (h <= 0) {
-      DrawStyleLine(hdc, cx, y2, cx, y3 == y2 ? y3 + 1 : y3, colour, PS_SOLID);
-    } else if (y2 == y3) {
+  ForEachStick(hdc, s_, v, region, h, colour, [&](int i, int cx, int y2, int y3) {
+    if (y2 == y3) {
       DrawStyleLine(hdc, cx - h, y2, cx + h, y2, colour, PS_SOLID);
-    } else {
-      const float fill = PerBarOrFirst(v, 5, i);
-      RECT rc{cx - h, std::min(y2, y3), cx + h + 1, std::max(y2, y3) + 1};
-      if (!fc::IsInvalid(fill) && std::fabs(fill) <= 0.0001f) {
-        FillMirrorGradient(hdc, rc, colour, middle, 1);
-      } else {
-        DrawRectLine(hdc, rc, colour);
-      }
+      return;
     }
-  }
+    const float fill = PerBarOrFirst(v, 5, i);
+    const RECT rc{cx - h, std::min(y2, y3), cx + h + 1, std::max(y2, y3) + 1};
+    if (!fc::IsInvalid(fill) && std::fabs(fill) <= 0.0001f) FillMirrorGradient(hdc, rc, colour, middle, 1);
+    else DrawRectLine(hdc, rc, colour);
+  });
 }
 
 void RegionPainter::DrawOutputText(HDC hdc, int region, int zb, int output, int colour) const {

@@ -54,6 +54,16 @@ THIN:C*1.02,POINTDOT,COLORFF0000;
 NONE:C*1.03,CROSSDOT,COLORFFFF00;
 end
 
+formula KSTICK3D
+id 9206
+desc gradient sticks
+region sub
+body
+LN:C;
+STICKLINE3DEX(C>10,H,L,8,0,'COLORFFFF00'),COLOR0000FF;
+STICKLINE3DEX(C<=10,H,L,8,1,'COLORFFFF00'),COLOR0000FF;
+end
+
 formula KFLAT
 id 9202
 desc flat
@@ -122,6 +132,32 @@ TEST_F(KLineDrawingTest, DrawingFunctionsInTheChartsGeometry) {
   ops = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionOutputs(dc, 3); });
   EXPECT_TRUE(OpsOf(ops, "fill_rect").empty());
   EXPECT_NE(nullptr, TextOp(ops, L"flat"));
+}
+
+// Filled 3D sticks are gradients one pixel wider and taller than the plain stick's body;
+// unfilled ones are outlines of the same box.
+TEST_F(KLineDrawingTest, GradientSticksFillOnlyWhereAskedAndSpanHighToLow) {
+  auto chart = FedChart(RisingBars());
+  ASSERT_TRUE(chart->AddZB(L"KSTICK3D"));
+  const DrawOps ops = Record(*chart, [&](HDC dc) { kline::RegionPainter(chart->BuildScene()).PaintRegionOutputs(dc, 2); });
+  // Each filled stick is two mirrored halves, edge colour to middle colour and back.
+  const DrawOps gradients = ops.Of("gradient_fill");
+  ASSERT_EQ(20u, gradients.size()) << ops.Dump();
+  const int h = static_cast<int>(0.5 * chart->View().BodyWidth());
+  const double high = 9.5 + 0.05 * 10 + 0.001 + 0.02, low = high - 0.04;
+  const DrawOp& left = gradients.ops()[0];
+  const DrawOp& right = gradients.ops()[1];
+  EXPECT_EQ(chart->IndexToCenterX(10) - h, left.rect.left);
+  EXPECT_EQ(2 * h + 1, right.rect.right - left.rect.left);
+  EXPECT_EQ(left.rect.right, right.rect.left);
+  EXPECT_EQ(right.brush, left.text_color);
+  EXPECT_EQ(chart->RegionValueToY(high, 2), left.rect.top);
+  EXPECT_EQ(chart->RegionValueToY(low, 2) + 1, left.rect.bottom);
+  // Bar 0 closes under 10: its stick is outlined in the stick's colour, from its left edge.
+  bool outlined = false;
+  for (const DrawOp& op : OpsOf(ops, "line"))
+    outlined |= op.pen == Bgr(0x0000FF) && op.rect.left == chart->IndexToCenterX(0) - h;
+  EXPECT_TRUE(outlined) << ops.Dump();
 }
 
 TEST_F(KLineDrawingTest, IconsStandOnTheBarsWhereTheirConditionHolds) {
