@@ -84,6 +84,9 @@ std::vector<int32_t> GridModelHSHQ::FullMarketTypesOf(int category) {
 }
 
 bool GridModelHSHQ::AcceptsMarket(int category, int market) {
+  // The Beijing list holds type 10, whose answers come as market 3: without them it would
+  // never refresh.
+  if (category == 6) return market == 3;
   if (market < 0 || market > 1) return false;
   switch (category) {
     case 0:
