@@ -1,31 +1,24 @@
 #include "panels/market/overview/hushen/grid_model_rmbk.h"
 
 #include <cmath>
+#include <iterator>
 
-#include "base/tables/grid_column_table.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/grid_models/quote_list_rules.h"
 
 namespace structs = data_center::structs;
 
 namespace {
 
-struct RmbkColumn {
-  int32_t id;
-  int32_t width;
-  const wchar_t* key;
-};
 // The change and the counts sort by the sector keys; price and change amount by the stock
 // keys, which read the same fields.
-constexpr RmbkColumn kRmbkColumns[] = {
+constexpr grid_models::ListColumn kRmbkColumns[] = {
     {0, 90, L""},          {1, 90, L""},           {2, 85, L"HS04-ZDF"},  {3, 85, L"HS02-ZXJ"},
     {4, 85, L"HS02-ZDE"},  {19, 85, L"HS04-ZS"},   {43, 85, L"HS04-SZJS"}, {44, 85, L"HS04-XDJS"},
     {45, 85, L"HS04-PPJS"}, {5, 110, L"HS04-CJL"}, {6, 110, L"HS04-CJE"},
 };
-
-constexpr uint32_t kRmbkLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-constexpr uint32_t kRmbkRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
 // The figures that mean nothing before a sector's first trade.
 bool BlankedBeforeTrade(int column_id) {
@@ -53,14 +46,7 @@ GridModelRMBK::~GridModelRMBK() {
 }
 
 std::vector<GridColumnDef> GridModelRMBK::SectorColumns() {
-  std::vector<GridColumnDef> columns;
-  for (const RmbkColumn& c : kRmbkColumns) {
-    GridColumnDef def = CopyGridColumn(c.id, c.key);
-    def.width = c.width;
-    def.format = c.id <= 1 ? kRmbkLeft : kRmbkRight;
-    columns.push_back(std::move(def));
-  }
-  return columns;
+  return grid_models::ListColumns(kRmbkColumns, std::size(kRmbkColumns));
 }
 
 void GridModelRMBK::SetParam(int kind, const std::vector<std::string>& codes) {
@@ -114,17 +100,7 @@ void GridModelRMBK::RegType2StockSimpleHandleData(const structs::RegType2StockSi
                                                   const structs::RegType2StockSimple_req& req,
                                                   const structs::ResultMsg& result) {
   if (req.market != kSectorMarket) return;
-  if (result.code != 0) {
-    fw::log::LogInfo(L"GridModelHQBase::RegType2StockSimpleHandleData|Enter, All market data ans size=%d",
-                     static_cast<int>(ans.size()));
-    return;
-  }
-  // An answer that names its changed sectors touches their rows only.
-  if (ans.empty()) {
-    RefreshData();
-  } else {
-    RowsChangedFor(ans);
-  }
+  grid_models::TakeFullMarketAnswer(*this, ans, result);
 }
 
 void GridModelRMBK::RegType2Block2StockeHandleData(const structs::RegBlock2Stock_ans& ans,
