@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window/main_panel.h"
 #include "base/text/encoding.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/hushen/grid_model_rmbk.h"
@@ -35,8 +34,7 @@ class HotSectorPageTest : public qrvl_testing::PageFixture {
     if (!hwnd_) {
       if (!OpenPage(MarketHushenHangqingRMBKPanel::kPageType)) return nullptr;
     }
-    panel()->ShowBlockCategory(kind);
-    Settle();
+    ShowBlockKind(kind);
     return dynamic_cast<MarketHushenHangqingRMBKPanel*>(Page());
   }
   CCommonGridUI* Sectors() { return Role<CCommonGridUI>("grid"); }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window/main_panel.h"
 #include "base/text/encoding.h"
 #include "base/util/date_number_format.h"
 #include "data_center/store/ptdb_engine.h"
@@ -102,10 +101,7 @@ class HushenBoardTest : public qrvl_testing::PageFixture {
     return -1;
   }
   // As a navigation button does: the window keeps the category for the next show of the board.
-  void Select(int32_t category) {
-    panel()->ShowAgrdCategory(category, true);
-    Settle();
-  }
+  void Select(int32_t category) { ShowQuoteCategory(category); }
   BaseCounts Frames(char sign) {
     EXPECT_TRUE(WaitForServerToCatchUp());
     return FullMarketFramesByBase(quote_server(), sign);
@@ -207,7 +203,7 @@ TEST_F(HushenBoardTest, TheSwitchButtonTogglesTheMultiStockTabAndASelectionRetur
       {"switch: the multi-stock view", [&] { ASSERT_TRUE(Click(window(), L"switch_btn")); }, 2},
       {"switch again: back to the list", [&] { ASSERT_TRUE(Click(window(), L"switch_btn")); }, 1},
       {"switch: the multi-stock view again", [&] { ASSERT_TRUE(Click(window(), L"switch_btn")); }, 2},
-      {"a category: the list first", [&] { panel()->ShowAgrdCategory(2, false); }, 1},
+      {"a category: the list first", [&] { ShowQuoteCategory(2); }, 1},
       {"switch, then the list's own tab", [&] {
          ASSERT_TRUE(Click(window(), L"switch_btn"));
          Settle();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window/main_panel.h"
 #include "base/text/encoding.h"
 #include "base/util/date_number_format.h"
 #include "data_center/blocks/block_file_data.h"
@@ -48,16 +47,6 @@ class PagesAsSeenTest : public qrvl_testing::PageFixture {
     PageFixture::TearDown();
     platform::gdi::SetBoxFontMode(true);
   }
-  // A press of one of the window's navigation buttons, as its message map receives it.
-  void Navigate(const wchar_t* button) {
-    DuiLib::CButtonUI pressed;
-    pressed.SetName(button);
-    DuiLib::TNotifyUI msg;
-    msg.sType = DUI_MSGTYPE_CLICK;
-    msg.pSender = &pressed;
-    panel()->NotifyPump(msg);
-    Settle();
-  }
   std::vector<std::wstring> Drawn(CGridCtrlUI* grid) {
     return Repaint(window()).In(WideToUtf8(grid->GetName().GetData())).Of("text").Texts();
   }
@@ -87,7 +76,7 @@ class PagesAsSeenTest : public qrvl_testing::PageFixture {
 
 TEST_F(PagesAsSeenTest, TheNavigationOpensTheBoardAndTheHotSectorsWithTheSimulatedMarket) {
   ASSERT_TRUE(OpenPage(1));
-  Navigate(L"nav_hq_hs_btn");
+  PressNavigation(L"nav_hq_hs_btn");
   ASSERT_EQ(MarketHushenPanel::kPageType, CurrentPage());
   auto* board = dynamic_cast<MarketHushenPanel*>(Page());
   ASSERT_TRUE(board && board->quote_list());
@@ -98,7 +87,7 @@ TEST_F(PagesAsSeenTest, TheNavigationOpensTheBoardAndTheHotSectorsWithTheSimulat
   ASSERT_TRUE(TickUntil([&] { return ShowsFirstRows(quotes, 3, true, &missing); }, 10)) << "not drawn: " << missing;
   SavePagePng("hushen_board");
 
-  Navigate(L"nav_block_all_btn");
+  PressNavigation(L"nav_block_all_btn");
   ASSERT_EQ(MarketHushenHangqingRMBKPanel::kPageType, CurrentPage());
   auto* sectors = Role<CGridCtrlUI>("grid");
   auto* members = Role<CGridCtrlUI>("members");
@@ -121,6 +110,15 @@ TEST_F(PagesAsSeenTest, TheNavigationOpensTheBoardAndTheHotSectorsWithTheSimulat
   ASSERT_TRUE(listed) << "no served sector has members";
   ASSERT_TRUE(TickUntil([&] { return ShowsFirstRows(members, 2, true, &missing); }, 10)) << "not drawn: " << missing;
   SavePagePng("hot_sectors");
+
+  // Each page answers its handler interface by name, as the window's other parts ask for it.
+  auto* hot = dynamic_cast<MarketHushenHangqingRMBKPanel*>(Page());
+  ASSERT_NE(nullptr, hot);
+  EXPECT_EQ(static_cast<void*>(static_cast<IMarketBlockBoardPanel*>(hot)),
+            hot->GetInterface(L"MarketHushenHangqingRMBKPanel"));
+  EXPECT_EQ(static_cast<void*>(static_cast<IMarketHushenPanelHandler*>(board)),
+            board->GetInterface(L"IMarketHushenPanelHandler"));
+  EXPECT_EQ(nullptr, board->GetInterface(L"MarketHushenHangqingRMBKPanel"));
 }
 
 }  // namespace
