@@ -83,6 +83,8 @@ void AppFixture::SetUp() {
   // The stock page's day chart asks for these per security; the market's data files come
   // from the tests that need them.
   web::PublishSampleFiles(web_->files(), quote_->TradeDate(), {});
+  // The charts of the market pages ask for any security's.
+  web::PublishEmptyIndicatorFiles(web_->files());
   // The chip view's history, from the same day bars the quote server answers the chart with.
   web::PublishChipFiles(web_->files(), [quote = quote_.get()](int32_t security, int32_t year) {
     return quote->ChipYearFile(security, year);

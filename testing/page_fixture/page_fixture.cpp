@@ -34,6 +34,29 @@ DuiLib::CControlUI* PageFixture::OpenPage(uint16_t type) {
   return page;
 }
 
+void PageFixture::PressNavigation(const wchar_t* button) {
+  if (!frame_) return;
+  DuiLib::CButtonUI pressed;
+  pressed.SetName(button);
+  DuiLib::TNotifyUI msg;
+  msg.sType = DUI_MSGTYPE_CLICK;
+  msg.pSender = &pressed;
+  panel()->NotifyPump(msg);
+  Settle();
+}
+
+void PageFixture::ShowQuoteCategory(int32_t category) {
+  if (!frame_) return;
+  panel()->ShowAgrdCategory(category, true);
+  Settle();
+}
+
+void PageFixture::ShowBlockKind(int32_t kind) {
+  if (!frame_) return;
+  panel()->ShowBlockCategory(kind);
+  Settle();
+}
+
 page_kit::KitPage* PageFixture::Page() const {
   if (!frame_) return nullptr;
   return dynamic_cast<page_kit::KitPage*>(panel()->controller()->GetPagePanelMap().Get(CurrentPage()));

@@ -38,6 +38,13 @@ class PageFixture : public main_window_test::MainWindowTest {
   // Opens the window when it is not yet open, navigates to |type| and runs until the page of
   // the type is the window's current one. The page's control, or null (a failure is reported).
   DuiLib::CControlUI* OpenPage(uint16_t type);
+  // A press of one of the window's navigation buttons ("nav_hq_hs_btn", "nav_block_all_btn",
+  // ...), as the window's message map receives it; then the page operations run.
+  void PressNavigation(const wchar_t* button);
+  // What those buttons do: the quote board with |category|, the sector board with |kind|; the
+  // window keeps the category for the board's next show.
+  void ShowQuoteCategory(int32_t category);
+  void ShowBlockKind(int32_t kind);
   // The open kit page, or null when the current page is not built on the kit.
   page_kit::KitPage* Page() const;
   // The current page's control bound to |role| as a T, or null.

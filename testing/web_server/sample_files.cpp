@@ -1,5 +1,8 @@
 #include "testing/web_server/sample_files.h"
 
+#include <cstdio>
+#include <optional>
+
 #include "testing/http_server/http_test_server.h"
 #include "testing/web_server/data_files.h"
 
@@ -11,6 +14,16 @@ std::string IndicatorFilePath(int32_t stock_id, int32_t part) {
 
 std::string ChangeDateFilePath(int32_t stock_id) {
   return "/simu/kline/" + ChangeDateFileName(stock_id);
+}
+
+void PublishEmptyIndicatorFiles(FileHosts& hosts) {
+  hosts.MakeOnRequest("/zb/", [](const std::string& path) -> std::optional<std::string> {
+    int32_t folder = 0, id = 0, part = 0;
+    if (std::sscanf(path.c_str(), "/zb/%d/shx_%d_%d.dat.gz", &folder, &id, &part) != 3) return std::nullopt;
+    // Only the exact name of a first part: no signs, spaces or leading zeros.
+    if (folder != id || part != 0 || IndicatorFilePath(id, 0) != path) return std::nullopt;
+    return GzipForTest(IndicatorFile({}, 1, "0"));
+  });
 }
 
 std::string PublishSampleFiles(FileHosts& hosts, int32_t trade_date,

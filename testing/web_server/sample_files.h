@@ -22,6 +22,10 @@ constexpr int32_t kSampleStockIds[] = {100600000, 100600519, 200000001, 10000000
 std::string PublishSampleFiles(FileHosts& hosts, int32_t trade_date,
                                const std::map<std::string, std::string>& files);
 
+// Every other security's indicator file, made on its first request: one part without events,
+// as the service has it for a security nothing happened to.
+void PublishEmptyIndicatorFiles(FileHosts& hosts);
+
 // Paths of the sample files below the hosts (matching the bundle's templates).
 std::string IndicatorFilePath(int32_t stock_id, int32_t part);
 std::string ChangeDateFilePath(int32_t stock_id);

@@ -1,33 +1,25 @@
 #include "ui/grid_models/grid_model_hshq.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
-#include "base/tables/grid_column_table.h"
 #include "data_center/store/ptdb_engine.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/grid_models/quote_list_rules.h"
 
 namespace structs = data_center::structs;
 
 namespace {
 
 // The columns of the list: column id, width, key.
-struct HshqColumn {
-  int32_t id;
-  int32_t width;
-  const wchar_t* key;
-};
-constexpr HshqColumn kHshqColumns[] = {
+constexpr grid_models::ListColumn kHshqColumns[] = {
     {0, 90, L""},           {1, 90, L""},           {2, 85, L"HS02-ZDF"},   {3, 85, L"HS02-ZXJ"},
     {4, 85, L"HS02-ZDE"},   {19, 85, L"HS02-ZS"},   {17, 85, L"HS02-LB"},   {5, 110, L"HS02-CJL"},
     {6, 110, L"HS02-CJE"},  {16, 85, L"HS02-HSL"},  {18, 85, L"HS02-ZF"},   {20, 85, L"HS02-SYL"},
     {21, 110, L"HS02-LTGB"}, {22, 110, L"HS02-LTSZ"}, {23, 110, L"HS02-ZGB"}, {24, 110, L"HS02-ZSZ"},
     {25, 85, L"HS02-MGSY"}, {26, 85, L"HS02-SJL"},
 };
-
-// DrawText flags of the identity columns (left) and the figures (right).
-constexpr uint32_t kHshqLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-constexpr uint32_t kHshqRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
 // The code-table security types of categories 0 to 8, searched in markets 1, 0 and 3.
 std::vector<int32_t> HshqTypeCodes(int category) {
@@ -57,14 +49,7 @@ GridModelHSHQ::~GridModelHSHQ() {
 }
 
 std::vector<GridColumnDef> GridModelHSHQ::QuoteListColumns() {
-  std::vector<GridColumnDef> columns;
-  for (const HshqColumn& c : kHshqColumns) {
-    GridColumnDef def = CopyGridColumn(c.id, c.key);
-    def.width = c.width;
-    def.format = c.id <= 1 ? kHshqLeft : kHshqRight;
-    columns.push_back(std::move(def));
-  }
-  return columns;
+  return grid_models::ListColumns(kHshqColumns, std::size(kHshqColumns));
 }
 
 std::vector<int32_t> GridModelHSHQ::FullMarketTypesOf(int category) {
@@ -84,6 +69,9 @@ std::vector<int32_t> GridModelHSHQ::FullMarketTypesOf(int category) {
 }
 
 bool GridModelHSHQ::AcceptsMarket(int category, int market) {
+  // The Beijing list holds type 10, whose answers come as market 3: without them it would
+  // never refresh.
+  if (category == 6) return market == 3;
   if (market < 0 || market > 1) return false;
   switch (category) {
     case 0:
@@ -169,18 +157,7 @@ void GridModelHSHQ::RegType2StockSimpleHandleData(const structs::RegType2StockSi
                                                   const structs::RegType2StockSimple_req& req,
                                                   const structs::ResultMsg& result) {
   if (!AcceptsMarket(category_, req.market)) return;
-  if (result.code != 0) {
-    fw::log::LogInfo(L"GridModelHQBase::RegType2StockSimpleHandleData|Enter, All market data ans size=%d",
-                     static_cast<int>(ans.size()));
-    return;
-  }
-  // An answer that names the securities whose quotes changed touches their rows only; an
-  // empty one (the whole market merged) refreshes every row.
-  if (ans.empty()) {
-    RefreshData();
-  } else {
-    RowsChangedFor(ans);
-  }
+  grid_models::TakeFullMarketAnswer(*this, ans, result);
 }
 
 void GridModelHSHQ::RegType2Block2StockeHandleData(const structs::RegBlock2Stock_ans& ans,

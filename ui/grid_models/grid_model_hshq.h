@@ -63,7 +63,8 @@ class GridModelHSHQ : public GridModelHQBase {
   static std::vector<GridColumnDef> QuoteListColumns();
   // The whole-market quote types of a category (none for an unknown one).
   static std::vector<int32_t> FullMarketTypesOf(int category);
-  // Whether a whole-market answer of |market| refreshes a model of |category|.
+  // Whether a whole-market answer of |market| refreshes a model of |category| (the Beijing
+  // list, 6, takes market 3, whose type it holds).
   static bool AcceptsMarket(int category, int market);
 
  private:

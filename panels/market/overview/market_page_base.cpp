@@ -75,6 +75,21 @@ void MarketPageBase::OnShown() {
   if (DuiLib::CPaintManagerUI* manager = GetManager()) manager->SendNotify(this, spec_.focus_notify.c_str(), 0, 0, true);
 }
 
+void MarketPageBase::ReplaceGridModel(GridListDataModel* model) {
+  if (!grid_) {
+    delete model;
+    return;
+  }
+  const bool shown = shown_->model != nullptr;
+  // The old model goes with this call: the hide must not reach it afterwards.
+  shown_->model = nullptr;
+  grid_->SetDataModel(model, 1);
+  if (shown && model) {
+    shown_->model = model;
+    model->SetVisible(true);
+  }
+}
+
 void MarketPageBase::Shown::Hide() {
   for (CKLineChartPanelUI* chart : charts) chart->OnVisible(false);
   if (model) model->SetVisible(false);

@@ -103,6 +103,10 @@ class MarketPageBase : public page_kit::KitPage, public IChartInfoChangedInterfa
   // The page's main grid (null: skipped): a common grid gets the page as its owner (none with
   // |owner| false, so its rows open nothing themselves), both sort columns the page's.
   void BindGrid(CGridCtrlUI* grid, bool owner = true);
+  // Gives the grid |model| in place of the one it has (which it deletes), started at once when
+  // the page is shown; the hide then stops this one. Nothing without a grid (|model| is
+  // deleted).
+  void ReplaceGridModel(GridListDataModel* model);
   // A chart of the page (null: skipped), in the order it is told of a selection.
   void BindChart(CKLineChartPanelUI* chart, int period);
   // The sub-page of |type| in |tabs|, made on first use with the pump this page was built

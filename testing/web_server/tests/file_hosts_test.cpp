@@ -383,5 +383,20 @@ TEST_F(FileHostsTest, ChipFilesAreMadeOnTheirFirstRequestFromTheYearSource) {
   EXPECT_EQ(asked, made.load());
 }
 
+// Any security's first indicator part is made on request, empty; other names are 404s, and
+// the sample securities keep their own files.
+TEST_F(FileHostsTest, EveryOtherSecurityGetsAnEmptyIndicatorFile) {
+  PublishSampleFiles(files(), 20260105, {});
+  PublishEmptyIndicatorFiles(files());
+  const std::string cdn = files().BaseUrl(FileHost::kCdn);
+  EXPECT_EQ(IndicatorFile({}, 1, "0"), GunzipForTest(Download(cdn + IndicatorFilePath(800880301, 0)).value_or("")));
+  const std::vector<IndicatorItem> sample = {{1, 100600519 * 10LL, 11}, {2, 100600519 * 20LL, 22}};
+  EXPECT_EQ(IndicatorFile(sample, 1, "0"), GunzipForTest(Download(cdn + IndicatorFilePath(100600519, 0)).value_or("")));
+  for (const char* path : {"/zb/800880301/shx_800880301_1.dat.gz", "/zb/800880301/shx_800880302_0.dat.gz",
+                           "/zb/800880301/shx_+800880301_0.dat.gz", "/zb/800880301/shx_800880301_0.dat"}) {
+    EXPECT_FALSE(Download(cdn + path)) << path;
+  }
+}
+
 }  // namespace
 }  // namespace qrvl_testing::web

@@ -161,7 +161,7 @@ TEST(GridModelHshqRulesTest, WholeMarketKindsAndAcceptedMarkets) {
   } cases[] = {
       {0, {0, 2}, true, true, false},  {1, {0}, false, true, false},  {2, {2}, true, false, false},
       {3, {0}, false, true, false},    {4, {2}, true, false, false},  {5, {2}, true, false, false},
-      {6, {10}, false, false, false},  {7, {1, 3}, true, true, false}, {8, {}, false, false, false},
+      {6, {10}, false, false, true},    {7, {1, 3}, true, true, false}, {8, {}, false, false, false},
       {9, {0, 2}, true, true, false},  {10, {0, 2}, true, true, false}, {11, {}, false, false, false},
   };
   for (const Case& c : cases) {
