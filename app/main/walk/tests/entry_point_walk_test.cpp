@@ -89,9 +89,6 @@ bool KnownElsewhere(const std::string& line) {
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/hero/",
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/manage/",
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/simu/",
-      // The exit banner the web simulator leaves out on purpose.
-      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/images/banner/",
-      "DownloadBannerImage",
   };
   // A '%' stands for the port number.
   const std::regex port("127\\.0\\.0\\.1:[0-9]+/");
