@@ -22,6 +22,11 @@
 #include "push/push_service.h"
 #include "webapi/web_secrets.h"
 
+// In CI's AddressSanitizer tree: fontconfig keeps the fonts and patterns that pango asked it for
+// (the windows' texts) until the process ends, so LeakSanitizer would report them when a test
+// ends the program, with nothing but fontconfig's frames. Other builds never call this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 // The X11 presenter of the UI (main) thread, from before the first window (the low-disk box)

@@ -22,6 +22,9 @@ namespace {
     return result;                                                                 \
   }
 
+// The status of every row of the default table until the server reports (closed).
+constexpr int32_t kDefaultMarketStatus = 1;
+
 }  // namespace
 
 bool CPTDBEngine::GetMarketCodeInfoLocked(int16_t market, const std::string& code,
@@ -225,8 +228,12 @@ bool CPTDBEngine::GetMarketStatus(int16_t market, const std::string& code, int32
   }
   auto row = market_status_.find(market);
   if (row == market_status_.end()) {
-    fw::log::LogError("[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail!");
-    return false;
+    // A market with a store but no default row (the sectors') gets its row from the server's
+    // first report, which the quote service never delivers: until one comes it is read off the
+    // quote clock like the others, closed before any quote of the day, not a failure at every
+    // lookup of a sector.
+    status = StatusFromQuoteClockLocked(market, code, kDefaultMarketStatus);
+    return true;
   }
   auto found = row->second.find(type);
   if (found == row->second.end()) {

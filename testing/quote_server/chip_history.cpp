@@ -83,19 +83,19 @@ std::vector<Chip> ChipHistoryOfYear(const std::vector<Bar>& days, int32_t year) 
                                       [](const Bar& b, int32_t date) { return b.time < date; });
   if (first == days.end() || first->time / 10000 != year) return {};
   const size_t start = static_cast<size_t>(first - days.begin()) - std::min<size_t>(kWarmUpDays, first - days.begin());
-  double usual = 0.0;
+  // The usual volume is the mean of the days so far, not of the whole span: a record then
+  // depends on no later day, so the year's file read to a date agrees with the history carried
+  // on to it, and the trade date's answer continues the file.
+  double traded_volume = 0.0;
   size_t traded = 0;
-  for (size_t i = start; i < days.size() && days[i].time / 10000 <= year; ++i) {
-    if (days[i].volume <= 0) continue;
-    usual += static_cast<double>(days[i].volume);
-    ++traded;
-  }
-  usual = traded ? usual / traded : 1.0;
   std::map<int, double> chips;
   std::vector<Chip> records;
   for (size_t i = start; i < days.size() && days[i].time / 10000 <= year; ++i) {
     const Bar& day = days[i];
     if (day.volume > 0 && day.high > 0) {
+      traded_volume += static_cast<double>(day.volume);
+      ++traded;
+      const double usual = traded_volume / static_cast<double>(traded);
       const double turnover = std::min(1.0, kUsualTurnover * day.volume / usual);
       for (auto& entry : chips) entry.second *= 1.0 - turnover;
       AddDay(day, &chips);
@@ -103,6 +103,19 @@ std::vector<Chip> ChipHistoryOfYear(const std::vector<Bar>& days, int32_t year) 
     if (day.time / 10000 == year) records.push_back(RecordOf(chips, day));
   }
   return records;
+}
+
+Chip ChipOnDate(const std::vector<Bar>& days, int32_t date) {
+  const auto end = std::upper_bound(days.begin(), days.end(), date,
+                                    [](int32_t d, const Bar& b) { return d < b.time; });
+  Chip chip;
+  if (end != days.begin()) {
+    const std::vector<Bar> through(days.begin(), end);
+    const std::vector<Chip> records = ChipHistoryOfYear(through, through.back().time / 10000);
+    if (!records.empty()) chip = records.back();
+  }
+  chip.date = date;
+  return chip;
 }
 
 std::string ChipFileBytes(const std::vector<Chip>& records) {

@@ -22,6 +22,12 @@ namespace qrvl_testing::quote {
 // distribution after that day's trading. Empty when no day falls in the year.
 std::vector<Chip> ChipHistoryOfYear(const std::vector<Bar>& days, int32_t year);
 
+// The chip answer of `date`: the distribution after the last of `days` (oldest first) on or
+// before it, dated `date`. Once that day is over, its record in the year's history reads the
+// same; before the day's first trade it is the previous day's distribution. No levels when no
+// day comes before it.
+Chip ChipOnDate(const std::vector<Bar>& days, int32_t date);
+
 // The records one after another, as a history file holds them.
 std::string ChipFileBytes(const std::vector<Chip>& records);
 

@@ -455,10 +455,6 @@ std::vector<MoneyFlow> MarketSimulator::FlowDays(int32_t security, int32_t date,
   return out;
 }
 
-Chip MarketSimulator::ChipOf(int32_t security) {
-  return ChipAround(live_.at(security).last, options_.trade_date, SeedFor(options_.seed, security, 501));
-}
-
 int32_t MarketSimulator::NxmValue() const { return BreadthOf(kNxmSecurity).a * 10000; }
 
 std::vector<RankItem> MarketSimulator::Rank(int32_t, int32_t n, bool descending) const {

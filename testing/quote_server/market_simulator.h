@@ -76,7 +76,6 @@ class MarketSimulator : public MarketSource {
   // One-minute bars of `days` trading days ending at `date`, time_t in `time`.
   std::vector<Bar> HistoryMinutes(int32_t security, int32_t date, int32_t days) override;
   std::vector<MoneyFlow> FlowDays(int32_t security, int32_t date, int32_t count) override;
-  Chip ChipOf(int32_t security) override;
   int32_t NxmValue() const override;
   // The `n` stocks ranked by their change (whatever the sort code), largest first when
   // `descending`.

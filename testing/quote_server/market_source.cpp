@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "testing/market/random.h"
-
 namespace qrvl_testing::quote {
 
 Bar MergeBars(const std::vector<Bar>& bars, size_t from, size_t to) {
@@ -33,24 +31,6 @@ std::vector<RankItem> TopRanked(std::vector<RankItem> items, int32_t n, bool des
   if (n < 0) n = 0;
   if (items.size() > static_cast<size_t>(n)) items.resize(static_cast<size_t>(n));
   return items;
-}
-
-Chip ChipAround(uint32_t last, int32_t date, uint64_t seed) {
-  auto moved = [](uint32_t price, int64_t bp) {
-    return static_cast<uint32_t>(std::max<int64_t>(static_cast<int64_t>(price) * (10000 + bp) / 10000, 100));
-  };
-  uint64_t rng = seed;
-  Chip chip;
-  chip.date = date;
-  chip.pressure = moved(last, 500);
-  chip.support = moved(last, -500);
-  chip.profit_ratio = static_cast<int32_t>(market::Range(&rng, 0, 10000));
-  chip.avg_cost = moved(last, -200);
-  chip.base_price = last;
-  chip.breakdown = static_cast<int32_t>(market::Range(&rng, 0, 100));
-  chip.breakthrough = static_cast<int32_t>(market::Range(&rng, 0, 100));
-  for (int i = 0; i < 30; ++i) chip.levels.push_back(Level{moved(last, -1500 + 100 * i), 100 * market::Range(&rng, 100, 100000)});
-  return chip;
 }
 
 std::vector<int32_t> MatrixRow(const Snapshot& snap, const Valuation& val, const MoneyFlow& flow,

@@ -53,7 +53,6 @@ class MarketSource {
   virtual std::vector<Bar> KLines(int32_t security, int32_t command, int32_t date, int32_t count) = 0;
   virtual std::vector<Bar> HistoryMinutes(int32_t security, int32_t date, int32_t days) = 0;
   virtual std::vector<MoneyFlow> FlowDays(int32_t security, int32_t date, int32_t count) = 0;
-  virtual Chip ChipOf(int32_t security) = 0;
   virtual int32_t NxmValue() const = 0;
   // The `n` stocks ranked by the server sort code's figure, largest first when `descending`.
   virtual std::vector<RankItem> Rank(int32_t sort_code, int32_t n, bool descending) const = 0;
@@ -66,10 +65,6 @@ std::vector<Bar> LastBars(std::vector<Bar> bars, int32_t count);
 
 // The first `n` of `items` by value, largest first when `descending` (ties keep their order).
 std::vector<RankItem> TopRanked(std::vector<RankItem> items, int32_t n, bool descending);
-
-// A chip distribution around `last`: pressure and support 5 % away, 30 levels from -15 %, the
-// ratios drawn from `seed`.
-Chip ChipAround(uint32_t last, int32_t date, uint64_t seed);
 
 // One full-market matrix row (96 columns) of a security.
 std::vector<int32_t> MatrixRow(const Snapshot& snap, const Valuation& val, const MoneyFlow& flow,

@@ -424,7 +424,9 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
     if (std::sscanf(m.text.c_str(), "%d=CMFB;", &security) != 1 || !market_->Has(security)) {
       return std::string();
     }
-    const Chip chip = market_->ChipOf(security);
+    // The trade date's record of the published history, carried on by today's bar so far.
+    const int32_t date = market_->trade_date();
+    const Chip chip = ChipOnDate(market_->KLines(security, kCmdKLineDay, date, 10000), date);
     return ChipReply(m.req_id, time, chip, CountOverride());
   }
   return std::string();

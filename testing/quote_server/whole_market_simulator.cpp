@@ -413,10 +413,6 @@ std::vector<MoneyFlow> WholeMarketSimulator::FlowDays(int32_t security, int32_t 
   return out;
 }
 
-Chip WholeMarketSimulator::ChipOf(int32_t security) {
-  return ChipAround(QuoteOf(security).last, model_->trade_date(), market::SeedFor(model_->seed(), security, 501));
-}
-
 int32_t WholeMarketSimulator::NxmValue() const { return BreadthOf(kNxmSecurity).a * 10000; }
 
 std::vector<RankItem> WholeMarketSimulator::Rank(int32_t sort_code, int32_t n, bool descending) const {

@@ -50,7 +50,6 @@ class WholeMarketSimulator : public MarketSource {
   std::vector<Bar> KLines(int32_t security, int32_t command, int32_t date, int32_t count) override;
   std::vector<Bar> HistoryMinutes(int32_t security, int32_t date, int32_t days) override;
   std::vector<MoneyFlow> FlowDays(int32_t security, int32_t date, int32_t count) override;
-  Chip ChipOf(int32_t security) override;
   int32_t NxmValue() const override;
   std::vector<RankItem> Rank(int32_t sort_code, int32_t n, bool descending) const override;
 

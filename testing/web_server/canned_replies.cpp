@@ -253,7 +253,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
                 context.web_base + "/promo\",\"imgUrlClient\":\"" + context.web_base +
                 kExitBannerImagePath + "\"},{\"isStart\":1,\"isSkip\":1,\"link\":\"" +
                 context.web_base + "/promo\",\"imgUrlClient\":\"" + context.web_base +
-                kMissingBannerImagePath + "\"}]}");
+                kSecondExitBannerImagePath + "\"}]}");
   }
   if (key == "IDR_URL_GET_MONI_USER_INFO") {
     return Json("{\"status\":1,\"message\":\"OK\",\"data\":{\"userAccount\":\"SIM10001\","

@@ -39,10 +39,11 @@ std::string SampleExecDates();
 // A watch-list reply carrying a server status ("400003" to "400009"; "1" is success).
 HttpReply WatchListStatusReply(const std::string& status);
 
-// Paths of the banner images on the web listener: the login banner and the first exit banner
-// are served, the second exit banner's image is missing (404).
+// Paths of the banner images on the web listener: the login banner and the two exit banners of
+// the default reply are served; a banner that tests script with the missing image gets a 404.
 constexpr const char* kLoginBannerImagePath = "/images/banner/login_bk.jpg";
 constexpr const char* kExitBannerImagePath = "/images/banner/exit_bk0.png";
+constexpr const char* kSecondExitBannerImagePath = "/images/banner/exit_bk2.png";
 constexpr const char* kMissingBannerImagePath = "/images/banner/exit_bk1.png";
 // Bytes of a tiny JPEG-framed image (the QR code and the banners).
 std::string FakeImageBytes();

@@ -70,6 +70,7 @@ bool FakeWebService::Start(std::string* error) {
     image.headers.emplace_back("Content-Type", "image/jpeg");
     server->Route(kLoginBannerImagePath, image);
     server->Route(kExitBannerImagePath, image);
+    server->Route(kSecondExitBannerImagePath, image);
     for (auto& [path, page] : SimPageRoutes()) server->Route(path, page);
   }
   return true;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/main_window/tests/main_window_fixture.h"
 #include "base/crypto/base64.h"
@@ -15,6 +17,7 @@
 #include "push/notices/notice_frames_register.h"
 #include "push/push_service.h"
 #include "testing/push_server/push_server.h"
+#include "testing/web_server/canned_replies.h"
 #include "web/cef_web_ui.h"
 #include "web/service/online_service_frame.h"
 
@@ -125,23 +128,32 @@ TEST_F(NoticeEndToEndTest, APushedUnreadMessageShowsOnTheMainWindowsMonitorUntil
 }
 
 // After its data start the main window asks the web service for its home adverts; the
-// simulator's banner (one picture it serves, one it does not) shows in the advert window over
-// the main window, and a banner not meant for the start leaves the window hidden.
+// simulator's banner (two pictures it serves) shows in the advert window over the main window, a
+// picture the service does not serve is left out, and a banner not meant for the start leaves the
+// window hidden.
 TEST_F(NoticeEndToEndTest, TheMainWindowShowsTheHomeAdvertsOfTheWebServicesBanner) {
+  auto item = [this](const char* path, int skip) {
+    return std::string(R"({"isStart":1,"isSkip":)") + std::to_string(skip) + R"(,"link":"/promo","imgUrlClient":")" +
+           web_service().web().Url(path) + "\"}";
+  };
   struct Case {
     const char* what;
-    const char* scripted;  // null: the simulator's own banner
+    std::string scripted;  // empty: the simulator's own banner
     bool shown;
-    size_t pictures;
+    std::vector<std::string> links;  // one per picture shown; isSkip 0 has none to open
   };
   const Case cases[] = {
-      {"the simulator's banner", nullptr, true, 1},
+      {"the simulator's banner", "", true, {"", web_service().web().Url("/promo")}},
+      {"a picture the service does not serve",
+       R"({"status":"1","data":[)" + item(qrvl_testing::web::kExitBannerImagePath, 0) + "," +
+           item(qrvl_testing::web::kMissingBannerImagePath, 1) + "]}",
+       true, {""}},
       {"adverts not for the start", R"({"status":"1","data":[{"isStart":0,"isSkip":0,"link":"","imgUrlClient":""}]})",
-       false, 0},
+       false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.scripted) {
+    if (!c.scripted.empty()) {
       qrvl_testing::HttpReply reply;
       reply.headers = {{"Content-Type", "application/json"}};
       reply.body = c.scripted;
@@ -159,14 +171,10 @@ TEST_F(NoticeEndToEndTest, TheMainWindowShowsTheHomeAdvertsOfTheWebServicesBanne
     }
     PumpUntilIdle();
     EXPECT_EQ(c.shown, IsWindowVisible(advert->GetHWND()) != FALSE);
-    EXPECT_EQ(c.pictures, advert->images().size());
+    EXPECT_EQ(c.links.size(), advert->images().size());
     EXPECT_EQ(hwnd_, GetWindow(advert->GetHWND(), GW_OWNER));
-    if (c.shown) {
-      // isSkip 0: the advert has no link to open.
-      ASSERT_EQ(1u, advert->links().size());
-      EXPECT_EQ("", advert->links()[0]);
-      SavePng(advert->GetHWND(), "home_advert_shown");
-    }
+    EXPECT_EQ(c.links, advert->links());
+    if (c.scripted.empty()) SavePng(advert->GetHWND(), "home_advert_shown");
     DestroyWindow(hwnd_);
     DropQuit();
     hwnd_ = nullptr;

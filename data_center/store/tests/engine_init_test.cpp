@@ -127,11 +127,11 @@ TEST_F(EngineInitTest, MarketStatusUpdatesAndLoggedTables) {
     std::vector<std::pair<int32_t, int32_t>> list;
     std::vector<std::string> lines;  // expected in the log
     int32_t sz_status;               // GetMarketStatus(0, "000001") afterwards
-    int32_t sector_status;           // GetMarketStatus(8, "880301") afterwards, -1: fails
+    int32_t sector_status;           // GetMarketStatus(8, "880301") afterwards (closed until reported)
   };
   const Case cases[] = {
-      {"market 3 refused", 3, {{3, 5}}, {"[CPTDBEngine::UpdateMarketStatus] fail,market:3"}, 1, -1},
-      {"empty list", 1, {}, {"[CPTDBEngine::UpdateMarketStatus] vTypeStatus is empty!"}, 1, -1},
+      {"market 3 refused", 3, {{3, 5}}, {"[CPTDBEngine::UpdateMarketStatus] fail,market:3"}, 1, 1},
+      {"empty list", 1, {}, {"[CPTDBEngine::UpdateMarketStatus] vTypeStatus is empty!"}, 1, 1},
       {"market 8 gets a row", 8, {{2, 5}},
        {"[CPTDBEngine::UpdateMarketStatus] old," + defaults,
         "[CPTDBEngine::UpdateMarketStatus]  vMarketStatus from server:market:8, type:2,status:5, ",
@@ -151,7 +151,7 @@ TEST_F(EngineInitTest, MarketStatusUpdatesAndLoggedTables) {
     EXPECT_TRUE(engine_->GetMarketStatus(0, "000001", status));
     EXPECT_EQ(c.sz_status, status);
     status = -1;
-    EXPECT_EQ(c.sector_status != -1, engine_->GetMarketStatus(8, "880301", status));
+    EXPECT_TRUE(engine_->GetMarketStatus(8, "880301", status));
     EXPECT_EQ(c.sector_status, status);
   }
 }

@@ -48,10 +48,10 @@ class EngineQuoteClockTest : public ::testing::Test {
   }
   void TearDown() override { SetCurrentTradeDate(saved_date_); }
   // A pushed quote of |code| stamped with the trade date |date| and |minute|.
-  void Push(const std::string& code, int32_t date, int32_t minute) {
+  void Push(const std::string& code, int32_t date, int32_t minute, int16_t market = 1) {
     StockHqItem item;
     item.shtKind = 3;
-    item.shtMarket = 1;
+    item.shtMarket = market;
     item.sCode = code;
     item.price.dNowPrice = 10.5;
     item.price.dPreClose = 10;
@@ -61,9 +61,9 @@ class EngineQuoteClockTest : public ::testing::Test {
     std::vector<structs::HStockHq> merged;
     engine_.UpdateStockHq({item}, QuoteMergeInfo{"stockHq", 100, 15, 0}, merged);
   }
-  int32_t Status(const std::string& code) {
+  int32_t Status(const std::string& code, int16_t market = 1) {
     int32_t status = -1;
-    EXPECT_TRUE(engine_.GetMarketStatus(1, code, status));
+    EXPECT_TRUE(engine_.GetMarketStatus(market, code, status)) << market << " " << code;
     return status;
   }
   CPTDBEngine engine_;
@@ -85,6 +85,23 @@ TEST_F(EngineQuoteClockTest, ASecuritysLatestQuoteOfTheDayGivesItsMarketsStatusU
   engine_.UpdateMarketStatus(1, {{1, 8}});
   EXPECT_EQ(8, Status("600000"));
   EXPECT_EQ(1, Status("000001"));  // type 2 keeps its table value
+}
+
+// The sectors' market has a store but no default row, and the quote service never delivers the
+// report that would make one: its sectors are read off their quotes as well, and what the server
+// reports later still wins.
+TEST_F(EngineQuoteClockTest, ASectorsStatusIsReadOffItsQuoteBeforeTheServerReportsItsMarket) {
+  MarketCodeInfo sector;
+  sector.sCode = "881001";
+  sector.shtType = 22;
+  engine_.UpdateMarketCodes(8, 1, "", {sector});
+  EXPECT_EQ(kClosed, Status("881001", 8));
+  Push("881001", 20240105, At(13, 5), 8);
+  EXPECT_EQ(kTrading, Status("881001", 8));
+  engine_.UpdateMarketStatus(8, {{2, 7}});
+  EXPECT_EQ(7, Status("881001", 8));
+  int32_t status = -1;
+  EXPECT_FALSE(engine_.GetMarketStatus(8, "881999", status));  // not a sector the table holds
 }
 
 }  // namespace

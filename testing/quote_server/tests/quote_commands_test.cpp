@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "testing/market/calendar.h"
 #include "testing/market/market_model.h"
@@ -257,6 +260,57 @@ TEST_F(QuoteCommandsTest, MoneyFlowRankChipAndNxm) {
   const Frame nxm = Ask(kCmdNxm, "100000300=NXM;0,1");
   EXPECT_EQ(nxm.Int(16), kNxmSecurity);
   EXPECT_EQ(nxm.Int(20), 1);
+}
+
+// The trade date's chip answer is the published history carried on by today's trading: chips
+// priced outside today's range only change hands (each level keeps one same share of what the
+// file's last day held there), and the head reads today's close.
+TEST_F(QuoteCommandsTest, TheTradeDatesChipAnswerCarriesThePublishedHistoryOn) {
+  Start();
+  for (int i = 0; i < 600; ++i) server_->Tick();
+  const Frame today = Ask(kCmdKLineDay, "100600000=20240105,1");
+  ASSERT_EQ(today.Int(20), 1);
+  ASSERT_EQ(today.Int(28), 20240105);
+  const uint32_t high = static_cast<uint32_t>(today.Int(28 + 12)), low = static_cast<uint32_t>(today.Int(28 + 16));
+  const uint32_t close = static_cast<uint32_t>(today.Int(28 + 20));
+  ASSERT_GT(today.Int64(28 + 24), 0);
+
+  const Frame answer = Ask(kCmdChip, "100600000=CMFB;20230301,10");
+  test::WireFrame plain;
+  plain.body = test::Inflate(answer.body.substr(16));
+  ASSERT_GE(plain.body.size(), 36u);
+  EXPECT_EQ(plain.I32(0), 20240105);
+  EXPECT_EQ(plain.U32(20), close);
+  std::map<uint32_t, int64_t> now;
+  double total = 0.0, at_or_below = 0.0;
+  for (int32_t i = 0; i < plain.I32(32); ++i) {
+    const uint32_t price = plain.U32(36 + 12 * static_cast<size_t>(i));
+    const int64_t volume = plain.I64(40 + 12 * static_cast<size_t>(i));
+    now[price] = volume;
+    total += static_cast<double>(volume);
+    if (price <= close) at_or_below += static_cast<double>(volume);
+  }
+  ASSERT_GT(total, 0.0);
+  EXPECT_NEAR(plain.I32(12) / 10000.0, at_or_below / total, 1e-3);
+
+  const std::optional<std::vector<Chip>> year = server_->ChipYear(kStockA, 2024);
+  ASSERT_TRUE(year && !year->empty());
+  const Chip& yesterday = year->back();
+  ASSERT_EQ(yesterday.date, 20240104);
+  std::vector<double> kept;
+  for (const Level& level : yesterday.levels) {
+    // A grid step of margin: today's volume lands on the grid prices nearest its low and high.
+    const bool traded_today = level.price * 1.01 >= low && level.price <= high * 1.01;
+    auto it = now.find(level.price);
+    if (traded_today || level.volume < 100000 || it == now.end()) continue;
+    kept.push_back(static_cast<double>(it->second) / static_cast<double>(level.volume));
+  }
+  ASSERT_GE(kept.size(), 5u);
+  for (double share : kept) {
+    EXPECT_NEAR(share, kept.front(), 2e-5);
+    EXPECT_LE(share, 1.0);
+    EXPECT_GT(share, 0.5);
+  }
 }
 
 class FileServiceTest : public QuoteCommandsTest {

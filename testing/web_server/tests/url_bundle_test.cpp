@@ -123,7 +123,9 @@ TEST_F(WebServiceTest, UsageReportsValidateTheirJson) {
   }
 }
 
-TEST_F(WebServiceTest, BannerImagesPointBackAtTheServiceAndOneIsMissing) {
+// A run of the program fetches every banner the replies name: all are served, and the image
+// that tests script for a failed download is not.
+TEST_F(WebServiceTest, BannerImagesPointBackAtTheServiceAndAreServed) {
   std::vector<std::string> images;
   for (const char* key : {"IDR_URL_GET_LOGIN_BANNER", "IDR_URL_GET_EXIT_BANNER"}) {
     const std::string text = DuiLib::WideToUtf8(Send(UrlOf(key, {{"VERSIONCODE", "3"}})).text);
@@ -137,7 +139,8 @@ TEST_F(WebServiceTest, BannerImagesPointBackAtTheServiceAndOneIsMissing) {
     EXPECT_EQ(0u, image.rfind(service_->web().BaseUrl(), 0)) << image;
     statuses.push_back(Send(DuiLib::Utf8ToWide(image)).status);
   }
-  EXPECT_EQ((std::vector<int>{200, 200, 404}), statuses);
+  EXPECT_EQ((std::vector<int>{200, 200, 200}), statuses);
+  EXPECT_EQ(404, Send(DuiLib::Utf8ToWide(service_->web().BaseUrl() + kMissingBannerImagePath)).status);
 }
 
 }  // namespace

@@ -357,7 +357,8 @@ TEST_F(BlockModelTest, MarketStatusLineOnlyOnAChangeAcrossModels) {
     COLORREF colour;
     std::vector<std::string> new_lines;
   } steps[] = {
-      {-1, L"1.00%", hq_colors::kRed, {}},  // a failed lookup counts as 0, what was logged last
+      // Before any report the block reads closed, a change from the 0 logged last.
+      {-1, L"1.00%", hq_colors::kRed, {"GridModelGGBK::CreateDataCachemarketstatus:1"}},
       {2, L"---", RGB(188, 191, 196), {"GridModelGGBK::CreateDataCachemarketstatus:2"}},
       {2, L"---", RGB(188, 191, 196), {}},  // the next model does not repeat it
       {5, L"1.00%", hq_colors::kRed, {"GridModelGGBK::CreateDataCachemarketstatus:5"}},

@@ -84,18 +84,11 @@ class ErrorTap : public log4cplus::Appender {
 // the client's request unanswered.
 bool KnownElsewhere(const std::string& line) {
   static const char* const kKnown[] = {
-      "[CPTDBEngine::GetMarketCodeInfo] fail,market:3",  // the same lookup for the third market
       // The CDN leaves the source-only folders out on purpose: these misses test the client's
       // fall-back to the source host, which serves them.
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/hero/",
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/manage/",
       "[DownloadFile] error status code 404, url:http://127.0.0.1:%/simu/",
-      // The exit banner the web simulator leaves out on purpose.
-      "[DownloadFile] error status code 404, url:http://127.0.0.1:%/images/banner/",
-      "DownloadBannerImage",
-      // The quote service never answers market-status registrations, so the sector market (8),
-      // which has no default status row, has none: the block grid's per-row lookup misses.
-      "[CPTDBEngine::GetMarketStatus] m_mMarketStatusData.find(market) fail!",
   };
   // A '%' stands for the port number.
   const std::regex port("127\\.0\\.0\\.1:[0-9]+/");
