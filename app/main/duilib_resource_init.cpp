@@ -9,7 +9,9 @@
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_controls.h"
+#include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/webpages/web_pages.h"
+#include "panels/market/picking/seasonal/seasonal_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -42,6 +44,7 @@ void RegisterControlClasses() {
   RegisterWebControls();
   // Before the first window makes its pages: the page-type table asks the kit's registry.
   webpages::RegisterWebPages();
+  page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
 }
 
 void LoadSkin() {
