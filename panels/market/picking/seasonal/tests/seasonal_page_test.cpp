@@ -324,6 +324,44 @@ TEST_F(SeasonalPageTest, ALegendEntrySwitchesItsYearOffInTheChartAndPopupButNotI
   EXPECT_FALSE(LegendOption(1)->IsSelected());
 }
 
+TEST_F(SeasonalPageTest, AMonthHeaderShowsItsCursorAndThePopupsGoWithTheFocusAndThePage) {
+  PinWallTime(2026, 12, 18);
+  SeasonalPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return TableFilled(10) && Lines().size() == 10; }));
+  auto* chart = Role<CLineChartExUI>("chart");
+  auto* march = dynamic_cast<DuiLib::CContainerUI*>(Role<DuiLib::CContainerUI>("month_header")->GetItemAt(3));
+  ASSERT_NE(nullptr, march);
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(march->FindSubControl(L"opt_list_header"));
+  ASSERT_NE(nullptr, option);
+  const RECT at = option->GetPos();
+  ASSERT_TRUE(ClickAt(window(), POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+  EXPECT_TRUE(option->IsSelected());
+  ASSERT_TRUE(chart->selectionShown()) << "no month cursor";
+  // The cursor stands on March's first collected day.
+  const RECT line = chart->selectionLine();
+  const int column = static_cast<int>((line.left - chart->plotRect().left) / chart->xStep() + 0.5);
+  EXPECT_EQ(page->data().DayAt(static_cast<size_t>(column)) / 100, 3);
+
+  // Another control of the page taking the focus hides the cursor and the popup and clears the
+  // header (the focus notice as the window's manager sends it).
+  HoverColumn(40);
+  ASSERT_TRUE(IsWindowVisible(page->day_popup()->GetHWND()));
+  page->GetManager()->SendNotify(table(), DUI_MSGTYPE_SETFOCUS, 0, 0, false);
+  PumpUntilIdle();
+  EXPECT_FALSE(chart->selectionShown());
+  EXPECT_FALSE(option->IsSelected());
+  EXPECT_FALSE(IsWindowVisible(page->day_popup()->GetHWND()));
+
+  // Another page hides the popup; the registrations stay.
+  HoverColumn(41);
+  ASSERT_TRUE(IsWindowVisible(page->day_popup()->GetHWND()));
+  const size_t held = page->registrations().in_force().size();
+  OpenPage(1);
+  EXPECT_FALSE(IsWindowVisible(page->day_popup()->GetHWND()));
+  EXPECT_EQ(page->registrations().in_force().size(), held);
+}
+
 TEST_F(SeasonalPageTest, TwentyYearsWidenThePopupWhichFlipsLeftNearTheRightEdge) {
   PinWallTime(2026, 12, 18);
   SeasonalPage* page = Open();
