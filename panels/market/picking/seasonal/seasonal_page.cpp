@@ -34,6 +34,7 @@ constexpr const wchar_t* kCrossMove = L"mousemove_when_drawcross";
 constexpr const wchar_t* kSelectAll = L"btn_select_all";
 constexpr int16_t kBlockMarket = 8;
 constexpr int kMaxEndYears = 100;
+constexpr int kDefaultRangeItem = 9;  // ten years
 constexpr int kMonthCells = 14;
 constexpr int kLegendRowHeight = 15;
 constexpr int kLegendRowGap = 16;
@@ -163,6 +164,19 @@ void MarketHuShenToolSeasonalPanel::Notify(DuiLib::TNotifyUI& msg) {
   }
 }
 
+void MarketHuShenToolSeasonalPanel::SelectFirstSourceAndRange() {
+  SelectWithoutNotice(com_code_type_, 0);
+  if (DuiLib::CControlUI* item = com_code_type_->GetItemAt(0)) security_id_ = item->GetUserData().GetData();
+  SelectWithoutNotice(com_code_range_, kDefaultRangeItem);
+  if (DuiLib::CControlUI* item = com_code_range_->GetItemAt(kDefaultRangeItem))
+    year_range_ = CStringToInt(item->GetUserData().GetData());
+}
+
+void MarketHuShenToolSeasonalPanel::ShowNoBlock() {
+  hy_category_btn_->SetText(kNoBlockText);
+  hy_category_btn_->SetToolTip(kNoBlockText);
+}
+
 void MarketHuShenToolSeasonalPanel::SelectWithoutNotice(DuiLib::CComboUI* combo, int index) {
   quiet_ = true;
   combo->SelectItem(index, false);
@@ -203,10 +217,7 @@ void MarketHuShenToolSeasonalPanel::OnShown() {
   // A combo selects only items that are shown, so the first selections wait for the first show;
   // the first end year's selection then asks for the data.
   started_ = true;
-  SelectWithoutNotice(com_code_type_, 0);
-  if (DuiLib::CControlUI* item = com_code_type_->GetItemAt(0)) security_id_ = item->GetUserData().GetData();
-  SelectWithoutNotice(com_code_range_, 9);
-  if (DuiLib::CControlUI* item = com_code_range_->GetItemAt(9)) year_range_ = CStringToInt(item->GetUserData().GetData());
+  SelectFirstSourceAndRange();
   SelectWithoutNotice(com_typeL_, 0);
   SelectWithoutNotice(com_typeR_, 0);
   com_end_year_->SelectItem(0, false);
@@ -452,8 +463,7 @@ void MarketHuShenToolSeasonalPanel::OnItemSelect(DuiLib::TNotifyUI& msg) {
       security_id_ = item->GetUserData().GetData();
     com_code_type_->SetEnabled(true);
     hy_category_btn_->SetEnabled(false);
-    hy_category_btn_->SetText(kNoBlockText);
-    hy_category_btn_->SetToolTip(kNoBlockText);
+    ShowNoBlock();
     RequestSeasonData();
   }
 }
@@ -492,13 +502,9 @@ void MarketHuShenToolSeasonalPanel::OnClearFilterClick(DuiLib::TNotifyUI&) {
   ShowAllYears();
   GetManager()->SendNotify(this, kUpdateYearColour, 0, 0, true);
   com_code_type_->SetEnabled(true);
-  SelectWithoutNotice(com_code_type_, 0);
-  if (DuiLib::CControlUI* item = com_code_type_->GetItemAt(0)) security_id_ = item->GetUserData().GetData();
   hy_category_btn_->SetEnabled(true);
-  hy_category_btn_->SetText(kNoBlockText);
-  hy_category_btn_->SetToolTip(kNoBlockText);
-  SelectWithoutNotice(com_code_range_, 9);
-  if (DuiLib::CControlUI* item = com_code_range_->GetItemAt(9)) year_range_ = CStringToInt(item->GetUserData().GetData());
+  ShowNoBlock();
+  SelectFirstSourceAndRange();
   SelectWithoutNotice(com_end_year_, 0);
   if (DuiLib::CControlUI* item = com_end_year_->GetItemAt(0)) end_year_ = static_cast<int>(item->GetTag());
   // One request for the end state, rather than one per combo that moved on the way.

@@ -99,6 +99,9 @@ class MarketHuShenToolSeasonalPanel : public page_kit::KitPageWith<>,
   // The menu, the day popup and the month cursor with its frame.
   void HidePopups();
   void SelectWithoutNotice(DuiLib::CComboUI* combo, int index);
+  // The first security of the combo over ten years, without a request.
+  void SelectFirstSourceAndRange();
+  void ShowNoBlock();
 
   std::wstring security_id_;
   data_center::structs::StkInfo analysed_;  // the market and code of security_id_ when last asked
