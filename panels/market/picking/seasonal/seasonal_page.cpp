@@ -78,7 +78,6 @@ int AttributeNumber(DuiLib::CControlUI* control, const wchar_t* name) {
 
 }  // namespace
 
-
 MarketHuShenToolSeasonalPanel::MarketHuShenToolSeasonalPanel(const PageCreateContext& context)
     : KitPageWith(context, kPageLayout),
       klines_(data_center::answers::RegKLine{},
