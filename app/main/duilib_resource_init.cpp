@@ -10,7 +10,9 @@
 #include "base/text/encoding.h"
 #include "charts/kline/kline_controls.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
+#include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/webpages/web_pages.h"
+#include "panels/market/picking/seasonal/seasonal_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -44,6 +46,7 @@ void RegisterControlClasses() {
   // Before the first window makes its pages: the page-type table asks the kit's registry.
   webpages::RegisterWebPages();
   hushen_pages::RegisterHushenPages();
+  page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
 }
 
 void LoadSkin() {

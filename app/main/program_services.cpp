@@ -13,6 +13,7 @@
 #include "app/main/duilib_resource_init.h"
 #include "app/main/stop_target.h"
 #include "app/main_window/main_frame.h"
+#include "app/shell/frames/block_category_menu_frame.h"
 #include "app/trade_dates/trade_date_sources.h"
 #include "shell/netfw_adapter/netfw_adapter.h"
 #include "shell/netfw_adapter/netfw_adapter_hooks.h"
@@ -37,6 +38,7 @@
 #include "data_center/proxy_and_server_manager.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/stock_themes.h"
+#include "panels/market/picking/seasonal/season_block_menu.h"
 #include "panels/market/picking/seasonal/seasonal_floating_frame.h"
 #include "platform/respack/endpoints.h"
 #include "platform/respack/string_bundle.h"
@@ -160,6 +162,8 @@ UiStartOptions MakeProgramUiOptions() {
   mini_wnd::InstallMiniWatchPage();
   // The seasonality page's day chart opens its month-curve frame through this hook.
   CLineChartExUI::SetFloatingWindowCreator(MakeSeasonalFloatingWindow);
+  // Its industry button opens the block menu through this one.
+  seasonal::SetSeasonBlockMenuCreator(seasonal::BlockMenuCreatorOf<BlockCategoryMenuFrame>());
   ui.after_login = [] {
     // The store feeds the keyboard search's index whenever its code tables load or change;
     // without the hooks a typed code finds nothing.

@@ -26,6 +26,8 @@ class CLineChartUI : public DuiLib::CControlUI {
                  const charts::LineChartTips& tips);
   void SetAutoPointCount(bool on) { autoPointCount_ = on; }
   void SetPointCount(int count) { pointCount_ = count; }
+  // Off: the value axis fits the values instead of reaching down (or up) to 0.
+  void SetZeroBased(bool on) { zeroBased_ = on; }
 
   // Results of the last paint, for the page and for tests.
   const RECT& plotRect() const { return plotRect_; }
