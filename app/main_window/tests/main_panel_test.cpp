@@ -101,6 +101,45 @@ TEST_F(MainPanelTest, BarButtonsAndMenuItemsOpenTheirPages) {
   EXPECT_EQ(name, panel()->GetName().str());
 }
 
+// The text of the tag in front of the strip; empty when none is.
+std::wstring FrontTagText(CTagTabLayoutUI* strip) {
+  for (int i = 0; strip && i < strip->GetCount(); ++i) {
+    auto* tab = static_cast<DuiLib::COptionUI*>(strip->GetItemAt(i)->GetInterface(L"Option"));
+    if (tab && tab->IsSelected()) return tab->GetText().str();
+  }
+  return L"";
+}
+
+// Pages asked of the window's handler through one request open in front under their own tags;
+// a bare page type brings its tag to the front.
+TEST_F(MainPanelTest, PageRequestsOpenTheirPagesUnderTheirTags) {
+  Open();
+  global::IPageTagHandler* handler = FindPageTagHandler(hwnd_);
+  ASSERT_NE(nullptr, handler);
+  auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
+  ASSERT_NE(nullptr, strip);
+  struct Case {
+    global::PageRequest request;
+    uint16_t page;
+    const wchar_t* tag;
+  };
+  const Case cases[] = {
+      {global::PageRequest::Of(global::PageKind::kGlobalFund, 2), 14, L"全球"},
+      {global::PageRequest::Of(global::PageKind::kZixuan), 2, L"自选"},
+      {global::PageRequest::Of(global::PageKind::kGlobalFund, 3), 14, L"全球"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    handler->Open(c.request);
+    Settle();
+    EXPECT_EQ(c.page, CurrentPage());
+    EXPECT_EQ(c.tag, FrontTagText(strip));
+  }
+  handler->ShowPageTypeTag(10);
+  Settle();
+  EXPECT_EQ(L"指数", FrontTagText(strip));
+}
+
 TEST_F(MainPanelTest, CommandPermissionsShapeTheButtonsAndTheirMenus) {
   for (bool granted : {true, false}) {
     SCOPED_TRACE(granted);

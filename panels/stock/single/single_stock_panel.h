@@ -45,7 +45,7 @@
 #include <utility>
 
 #include "UIlib.h"
-#include "shell/page_tag_handler.h"
+#include "shell/block_trade.h"
 #include "charts/kline/kline_defs.h"
 #include "data_center/structs/records.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
