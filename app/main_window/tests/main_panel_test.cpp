@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/main_window/tests/main_window_fixture.h"
+#include "app/shell/pagetag/tests/tab_texts.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "platform/testing/modal_action.h"
 #include "shell/command_permissions.h"
@@ -101,15 +102,6 @@ TEST_F(MainPanelTest, BarButtonsAndMenuItemsOpenTheirPages) {
   EXPECT_EQ(name, panel()->GetName().str());
 }
 
-// The text of the tag in front of the strip; empty when none is.
-std::wstring FrontTagText(CTagTabLayoutUI* strip) {
-  for (int i = 0; strip && i < strip->GetCount(); ++i) {
-    auto* tab = static_cast<DuiLib::COptionUI*>(strip->GetItemAt(i)->GetInterface(L"Option"));
-    if (tab && tab->IsSelected()) return tab->GetText().str();
-  }
-  return L"";
-}
-
 // Pages asked of the window's handler through one request open in front under their own tags;
 // a bare page type brings its tag to the front.
 TEST_F(MainPanelTest, PageRequestsOpenTheirPagesUnderTheirTags) {
@@ -133,11 +125,11 @@ TEST_F(MainPanelTest, PageRequestsOpenTheirPagesUnderTheirTags) {
     handler->Open(c.request);
     Settle();
     EXPECT_EQ(c.page, CurrentPage());
-    EXPECT_EQ(c.tag, FrontTagText(strip));
+    EXPECT_EQ(c.tag, pagetag_test::FrontTagText(strip));
   }
   handler->ShowPageTypeTag(10);
   Settle();
-  EXPECT_EQ(L"指数", FrontTagText(strip));
+  EXPECT_EQ(L"指数", pagetag_test::FrontTagText(strip));
 }
 
 TEST_F(MainPanelTest, CommandPermissionsShapeTheButtonsAndTheirMenus) {

@@ -9,6 +9,7 @@
 #include "shell/cc_control_menu.h"
 #include "app/shell/frames/group_setting_frame.h"
 #include "app/windows/layouts/layout_folder_listing.h"
+#include "app/shell/pagetag/tests/tab_texts.h"
 #include "app/windows/secondary/tests/sub_window_fixture.h"
 #include "panels/stock/level2/super_handicap_stock_frame.h"
 #include "platform/gdi.h"
@@ -160,15 +161,6 @@ TEST_F(SubWindowTest, TheRollTextSwitchTellsWhatAClickWillDoNext) {
   }
 }
 
-// The text of the tag in front of the strip; empty when none is.
-std::wstring FrontTagText(CTagTabLayoutUI* strip) {
-  for (int i = 0; strip && i < strip->GetCount(); ++i) {
-    auto* tab = static_cast<DuiLib::COptionUI*>(strip->GetItemAt(i)->GetInterface(L"Option"));
-    if (tab && tab->IsSelected()) return tab->GetText().str();
-  }
-  return L"";
-}
-
 // A page of the window's own table asked of its handler by type opens in front, under its tag,
 // in that window only.
 TEST_F(SubWindowTest, APageRequestedByTypeOpensUnderItsTag) {
@@ -188,20 +180,20 @@ TEST_F(SubWindowTest, APageRequestedByTypeOpensUnderItsTag) {
     log_.clear();
     handler->Open(global::PageRequest::Of(global::PageKind::kPageType, c.type));
     EXPECT_TRUE(WaitLog(std::to_string(c.type) + " created")) << ::testing::PrintToString(log_);
-    EXPECT_EQ(c.tag, FrontTagText(panel->pageTagBar()));
+    EXPECT_EQ(c.tag, pagetag_test::FrontTagText(panel->pageTagBar()));
   }
   // Back to a page it holds: shown again, not made again.
   log_.clear();
   handler->ShowPageTypeTag(10);
   PumpUntilIdle();
   EXPECT_FALSE(LogHas("10 created"));
-  EXPECT_EQ(L"指数", FrontTagText(panel->pageTagBar()));
+  EXPECT_EQ(L"指数", pagetag_test::FrontTagText(panel->pageTagBar()));
   // A type of the main window only changes nothing here.
   const int tags = panel->pageTagBar()->GetCount();
   handler->ShowPageTypeTag(45);
   PumpUntilIdle();
   EXPECT_EQ(tags, panel->pageTagBar()->GetCount());
-  EXPECT_EQ(L"指数", FrontTagText(panel->pageTagBar()));
+  EXPECT_EQ(L"指数", pagetag_test::FrontTagText(panel->pageTagBar()));
 }
 
 TEST_F(SubWindowTest, HandlerSlotsAndKeys) {
