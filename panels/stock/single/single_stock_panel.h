@@ -26,12 +26,13 @@
 // Parts, each owning its state, the panel wiring them: single_stock::QuoteLevel (the level
 // shown, its tab layouts and the handicap slots), single_stock::SideTabs (the tab beside the
 // day chart and the chip painter), single_stock::Folds (the sections the fold buttons hide),
-// single_stock::PeriodCode (the period code and the handler
-// that hears of its changes), single_stock::PeriodMenus (the longer-period and multi-chart
-// menus and their entries) and single_stock::PeriodViews (the trade-detail, F10 and
-// multi-chart views) know neither each other nor the panel; SingleStockAnalysis (the
-// analysis area), DetailFullScreenSwitch (the full-screen switch) and the market controller
-// (requests and answers) call back into the panel.
+// single_stock::HeldTransactions (the day's level-2 transactions and their per-order totals),
+// single_stock::PeriodCode (the period code and the handler that hears of its changes),
+// single_stock::PeriodMenus (the longer-period and multi-chart menus and their entries) and
+// single_stock::PeriodViews (the trade-detail, F10 and multi-chart views) know neither each
+// other nor the panel; SingleStockAnalysis (the analysis area), DetailFullScreenSwitch (the
+// full-screen switch) and the market controller (requests and answers) call back into the
+// panel.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -58,6 +59,7 @@
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/folds.h"
+#include "panels/stock/single/held_transactions.h"
 #include "panels/stock/single/period_code.h"
 #include "panels/stock/single/period_menus.h"
 #include "panels/stock/single/period_views.h"
@@ -258,8 +260,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void HighlightTransactionColumns(const std::wstring& start, const std::wstring& end);
   // The transactions of the tick range (lower, upper] marked in the level-2 transaction list.
   void HighlightTickTransactions(const std::wstring& lower, const std::wstring& upper);
-  // The per-order share totals after the held transactions changed as |kept| reports.
-  void BuildOrderTotals(const trade_lists::KeptRecords& kept);
   void SetOrderRestoration(bool on);
   // The trade-details page's tick list, 30 pixels a row, from tick |first| (-1: the newest).
   void FillTradeTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
@@ -274,9 +274,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnTransListContainerSized();
   // A mouse press at |point| (client coordinates) anywhere in the window.
   void OnPanelPress(POINT point);
-  const std::vector<data_center::structs::TransDataItem>& StoredTransactions() const { return transactions_; }
-  const trade_lists::OrderTotals& HeldOrderTotals() const { return orderTotals_; }
-  bool IsOrderRestoration() const { return orderRestoration_; }
+  const std::vector<data_center::structs::TransDataItem>& StoredTransactions() const { return held_.Records(); }
+  const trade_lists::OrderTotals& HeldOrderTotals() const { return held_.Totals(); }
+  bool IsOrderRestoration() const { return held_.Restoration(); }
   int GetTradeTickFirstIndex() const { return tradeTickFirst_; }
   int GetTransColumnsFirstIndex() const { return level2First_; }
   const trade_lists::TransactionListView& TransList() const { return transView_; }
@@ -429,10 +429,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   Level2ScrollState level2Scroll_;
   std::unique_ptr<trade_lists::TradeDetailColumns> level1Columns_;
   std::unique_ptr<trade_lists::TradeDetailColumns> level2Columns_;
-  std::vector<data_center::structs::TransDataItem> transactions_;
-  trade_lists::OrderTotals orderTotals_;
+  single_stock::HeldTransactions held_;
   trade_lists::TransactionListView transView_;
-  bool orderRestoration_ = true;
   int level2Rows_ = 0;
   int level2First_ = 0;
   int tradeTickRows_ = 0;

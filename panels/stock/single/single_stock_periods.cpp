@@ -150,7 +150,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       if (!quoteLevel_.IsLevel2()) FillTradeDetails(ticks_, -1);
       else {
         FillTradeTickList(ticks_, -1);
-        FillTransactionColumns(transactions_, -1, -1);
+        FillTransactionColumns(held_.Records(), -1, -1);
       }
       WideView();
       SendSelf(L"setwndfoucus", 0);
