@@ -940,87 +940,108 @@ void MainPanel::ShowOnlineServiceWnd() {
 
 // --- global::IPageTagHandler.
 
-void MainPanel::ShowSingleStock(int16_t setcode, const std::wstring& code, const std::wstring& name,
-                                int32_t enterCommandId, int, uint16_t option, global::ZBConfigs configs) {
-  LogInfo(L"MainPanel::ShowSingleStock setcode[%d], code[%s].", setcode, code);
-  if (m_controller) m_controller->AsyncShowSingleStock(setcode, code, name, enterCommandId, m_ownerPump, option, configs);
-  m_detailKind = 1;
-}
-
-void MainPanel::ShowBlockStock(const std::wstring& code, const std::wstring& name, int32_t enterCommandId, int, int,
-                               global::ZBConfigs configs) {
-  LogInfo(L"MainPanel::ShowBlockStock code[%s].", code);
-  if (m_controller) m_controller->AsyncShowBlockStock(8, code, name, enterCommandId, m_ownerPump, configs);
-  m_detailKind = 256;
-}
-
-void MainPanel::ShowIndexStock(int16_t setcode, const std::wstring& code, const std::wstring& name,
-                               int32_t enterCommandId, int, int, global::ZBConfigs configs) {
-  LogInfo(L"MainPanel::ShowIndexStock code[%s].", code);
-  if (m_controller) m_controller->ShowIndexStock(setcode, code, name, enterCommandId, m_ownerPump, configs);
-  m_detailKind = 16;
-}
-
-void MainPanel::ShowWebTagPanel(uint16_t mainKind, uint16_t webKind, const std::wstring& title,
-                                const std::wstring& url) {
-  LogInfo(L"[MainPanel] MainPanel::ShowWebTagPanel, webtype[%d], title[%s]，url[%s].", webKind, title, url);
-  if (m_controller)
-    m_controller->AsyncShowWebTagPanel(mainKind, static_cast<int16_t>(webKind), title, url, m_ownerPump, true);
-}
-
-void MainPanel::ShowPageTypeTag(uint32_t pageType) {
-  if (m_controller) m_controller->ShowPageTag(static_cast<uint16_t>(pageType), 0);
-}
-
-void MainPanel::OpenStockByCategory(int32_t setcode, const std::wstring& code, const std::wstring& name,
-                                    int32_t enterCommandId) {
-  if (m_controller) m_controller->AsyncOpenStockByCategory(setcode, code, name, enterCommandId);
-}
-
-void MainPanel::OpenStockIfSingle(int32_t setcode, const std::wstring& code, const std::wstring& name,
-                                  int32_t enterCommandId) {
-  if (m_controller) m_controller->AsyncOpenStockIfSingle(setcode, code, name, enterCommandId);
-}
-
-void MainPanel::ShowZixuanPanel() {
-  LogInfo(L"[MainPanel] MainPanel::ShowZixuanPanel");
-  if (m_controller) m_controller->AsyncShowZixuanPage(m_ownerPump);
-}
-
-void MainPanel::ShowAgrdPanel(const global::HushenHangqingBaojiaType& category) {
-  LogInfo(L"[MainPanel] MainPanel::ShowAgrdPanel");
-  if (m_controller) m_controller->ShowHushenQuote(category, m_ownerPump);
-}
-
-void MainPanel::ShowAgrdPanel(const global::GlobalJijinType& category) {
-  LogInfo(L"[MainPanel] MainPanel::ShowAgrdPanel");
-  if (m_controller) m_controller->AsyncShowGlobalJijin(category, m_ownerPump);
-}
-
-void MainPanel::ShowBlockPanel(const int32_t& blockKind) {
-  LogInfo(L"[MainPanel] MainPanel::ShowBlockPanel");
-  if (m_controller) m_controller->ShowHushenBlock(blockKind, m_ownerPump);
-}
-
-void MainPanel::ShowSingleStockForMiniFrame(int16_t setcode, const std::wstring& code, const std::wstring& name,
-                                            int32_t enterCommandId) {
-  LogInfo(L"MainPanel::ShowSingleStockForMiniFrame setcode[%d], code[%s].", setcode, code);
-  SendMessageW(HostWindow(), 1129, 0, 0);
-  if (m_controller) m_controller->AsyncShowSingleStock(setcode, code, name, enterCommandId, m_ownerPump, 0, {});
-}
-
-void MainPanel::ShowBlockStockForMiniFrame(const std::wstring& code, const std::wstring& name,
-                                           int32_t enterCommandId) {
-  LogInfo(L"MainPanel::ShowBlockStockForMiniFrame code[%s].", code);
-  SendMessageW(HostWindow(), 1129, 0, 0);
-  if (m_controller) m_controller->AsyncShowBlockStock(8, code, name, enterCommandId, m_ownerPump, {});
-}
-
-void MainPanel::ShowIndexStockForMiniFrame(int16_t setcode, const std::wstring& code, const std::wstring& name,
-                                           int32_t enterCommandId) {
-  LogInfo(L"MainPanel::ShowIndexStockForMiniFrame code[%s].", code);
-  SendMessageW(HostWindow(), 1129, 0, 0);
-  if (m_controller) m_controller->ShowIndexStock(setcode, code, name, enterCommandId, m_ownerPump, {});
+void MainPanel::Open(const global::PageRequest& r) {
+  using global::PageKind;
+  const int16_t setcode = static_cast<int16_t>(r.setcode);
+  switch (r.kind) {
+    case PageKind::kSingleStock:
+      LogInfo(L"MainPanel::ShowSingleStock setcode[%d], code[%s].", setcode, r.code);
+      if (m_controller)
+        m_controller->AsyncShowSingleStock(setcode, r.code, r.name, r.enterCommandId, m_ownerPump,
+                                           static_cast<uint16_t>(r.option), r.configs);
+      m_detailKind = 1;
+      return;
+    case PageKind::kBlockStock:
+      LogInfo(L"MainPanel::ShowBlockStock code[%s].", r.code);
+      if (m_controller) m_controller->AsyncShowBlockStock(8, r.code, r.name, r.enterCommandId, m_ownerPump, r.configs);
+      m_detailKind = 256;
+      return;
+    case PageKind::kIndexStock:
+      LogInfo(L"MainPanel::ShowIndexStock code[%s].", r.code);
+      if (m_controller) m_controller->ShowIndexStock(setcode, r.code, r.name, r.enterCommandId, m_ownerPump, r.configs);
+      m_detailKind = 16;
+      return;
+    case PageKind::kSingleStockForMini:
+      LogInfo(L"MainPanel::ShowSingleStockForMiniFrame setcode[%d], code[%s].", setcode, r.code);
+      SendMessageW(HostWindow(), 1129, 0, 0);
+      if (m_controller)
+        m_controller->AsyncShowSingleStock(setcode, r.code, r.name, r.enterCommandId, m_ownerPump, 0, {});
+      return;
+    case PageKind::kBlockStockForMini:
+      LogInfo(L"MainPanel::ShowBlockStockForMiniFrame code[%s].", r.code);
+      SendMessageW(HostWindow(), 1129, 0, 0);
+      if (m_controller) m_controller->AsyncShowBlockStock(8, r.code, r.name, r.enterCommandId, m_ownerPump, {});
+      return;
+    case PageKind::kIndexStockForMini:
+      LogInfo(L"MainPanel::ShowIndexStockForMiniFrame code[%s].", r.code);
+      SendMessageW(HostWindow(), 1129, 0, 0);
+      if (m_controller) m_controller->ShowIndexStock(setcode, r.code, r.name, r.enterCommandId, m_ownerPump, {});
+      return;
+    case PageKind::kStockByCategory:
+      if (m_controller) m_controller->AsyncOpenStockByCategory(r.setcode, r.code, r.name, r.enterCommandId);
+      return;
+    case PageKind::kStockIfSingle:
+      if (m_controller) m_controller->AsyncOpenStockIfSingle(r.setcode, r.code, r.name, r.enterCommandId);
+      return;
+    case PageKind::kWebTag:
+      LogInfo(L"[MainPanel] MainPanel::ShowWebTagPanel, webtype[%d], title[%s]，url[%s].", r.webPageKind, r.title,
+              r.url);
+      if (m_controller)
+        m_controller->AsyncShowWebTagPanel(r.webLayoutKind, static_cast<int16_t>(r.webPageKind), r.title, r.url,
+                                           m_ownerPump, true);
+      return;
+    case PageKind::kPageType:
+      if (m_controller) m_controller->ShowPageTag(static_cast<uint16_t>(r.value), 0);
+      return;
+    case PageKind::kZixuan:
+      LogInfo(L"[MainPanel] MainPanel::ShowZixuanPanel");
+      if (m_controller) m_controller->AsyncShowZixuanPage(m_ownerPump);
+      return;
+    case PageKind::kHushenQuote:
+      LogInfo(L"[MainPanel] MainPanel::ShowAgrdPanel");
+      if (m_controller) m_controller->ShowHushenQuote(r.value, m_ownerPump);
+      return;
+    case PageKind::kGlobalFund:
+      LogInfo(L"[MainPanel] MainPanel::ShowAgrdPanel");
+      if (m_controller) m_controller->AsyncShowGlobalJijin(static_cast<global::GlobalJijinType>(r.value), m_ownerPump);
+      return;
+    case PageKind::kBlockBoard:
+      LogInfo(L"[MainPanel] MainPanel::ShowBlockPanel");
+      if (m_controller) m_controller->ShowHushenBlock(r.value, m_ownerPump);
+      return;
+    case PageKind::kStockWatching:
+      NavigateTo(45);
+      return;
+    case PageKind::kFundTrack:
+      LogInfo(L"[MainPanel] MainPanel::ShowFundTrackPanel");
+      if (m_controller) m_controller->AsyncShowZLZZPage(m_ownerPump);
+      return;
+    case PageKind::kGeneResult:
+      if (m_controller)
+        m_controller->AsyncShowGeneResult(static_cast<uint16_t>(r.value), r.name, r.code, r.start, r.end, m_ownerPump);
+      return;
+    case PageKind::kWatchList:
+      LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
+      if (m_controller) m_controller->AsyncShowZixuanPage(m_ownerPump);
+      return;
+    case PageKind::kVisualPick:
+      LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
+      if (m_controller && r.stocks) m_controller->AsyncShowVisualStockPick(*r.stocks, r.text, m_ownerPump);
+      return;
+    case PageKind::kShareholders:
+      LogInfo(L"[MainPanel] MainPanel::ShowShareholdersMonitoringPanel");
+      if (m_controller) m_controller->AsyncShowShareholdersAttention(m_ownerPump);
+      return;
+    case PageKind::kExecLiked:
+      if (m_controller) m_controller->AsyncShowExecLikedList(m_ownerPump);
+      return;
+    case PageKind::kSmHeroList:
+      if (m_controller) m_controller->AsyncShowSmHeroList(r.value, m_ownerPump);
+      return;
+    case PageKind::kForeignFollowed:
+      if (m_controller) m_controller->AsyncShowForeignFollowed(m_ownerPump);
+      return;
+  }
 }
 
 int32_t MainPanel::UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) {
@@ -1035,48 +1056,8 @@ void MainPanel::CloseAllPageTags() {
   if (m_controller) m_controller->CloseAllPageTags();
 }
 
-void MainPanel::ShowStockWatchingPage() { NavigateTo(45); }
-
 void MainPanel::HideStockWatching() {
   if (m_stockWatchingTab) m_stockWatchingTab->SelectItem(0);
-}
-
-void MainPanel::ShowFundTrackPanel() {
-  LogInfo(L"[MainPanel] MainPanel::ShowFundTrackPanel");
-  if (m_controller) m_controller->AsyncShowZLZZPage(m_ownerPump);
-}
-
-void MainPanel::ShowGeneResult(uint16_t kind, const std::wstring& name, const std::wstring& code, int64_t start,
-                               int64_t end) {
-  if (m_controller) m_controller->AsyncShowGeneResult(kind, name, code, start, end, m_ownerPump);
-}
-
-void MainPanel::ShowOptionalStockPanel() {
-  LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
-  if (m_controller) m_controller->AsyncShowZixuanPage(m_ownerPump);
-}
-
-void MainPanel::ShowOptionalStockPanel(const std::vector<data_center::structs::StkInfo>& stocks,
-                                       const std::string& text) {
-  LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
-  if (m_controller) m_controller->AsyncShowVisualStockPick(stocks, text, m_ownerPump);
-}
-
-void MainPanel::ShowShareholdersMonitoringPanel() {
-  LogInfo(L"[MainPanel] MainPanel::ShowShareholdersMonitoringPanel");
-  if (m_controller) m_controller->AsyncShowShareholdersAttention(m_ownerPump);
-}
-
-void MainPanel::ShowExecLikedList() {
-  if (m_controller) m_controller->AsyncShowExecLikedList(m_ownerPump);
-}
-
-void MainPanel::ShowSmHeroList(int32_t option) {
-  if (m_controller) m_controller->AsyncShowSmHeroList(option, m_ownerPump);
-}
-
-void MainPanel::ShowForeignFollowed() {
-  if (m_controller) m_controller->AsyncShowForeignFollowed(m_ownerPump);
 }
 
 void MainPanel::SaveDetailIndicatorLists() {

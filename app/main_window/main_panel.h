@@ -133,29 +133,9 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   }
   void ShowOnlineServiceWnd() override;
 
-  // global::IPageTagHandler.
-  void ShowSingleStock(int16_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
-                       int reserved, uint16_t option, global::ZBConfigs configs) override;
-  void ShowBlockStock(const std::wstring& code, const std::wstring& name, int32_t enterCommandId, int reserved1,
-                      int reserved2, global::ZBConfigs configs) override;
-  void ShowIndexStock(int16_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
-                      int reserved1, int reserved2, global::ZBConfigs configs) override;
-  void ShowWebTagPanel(uint16_t mainWebLayoutKind, uint16_t webPageKind, const std::wstring& title,
-                       const std::wstring& url) override;
-  void ShowPageTypeTag(uint32_t pageType) override;
-  void OpenStockByCategory(int32_t setcode, const std::wstring& code, const std::wstring& name,
-                           int32_t enterCommandId) override;
-  void OpenStockIfSingle(int32_t setcode, const std::wstring& code, const std::wstring& name,
-                         int32_t enterCommandId) override;
-  void ShowZixuanPanel() override;
-  void ShowAgrdPanel(const global::HushenHangqingBaojiaType& category) override;
-  void ShowAgrdPanel(const global::GlobalJijinType& category) override;
-  void ShowBlockPanel(const int32_t& blockKind) override;
-  void ShowSingleStockForMiniFrame(int16_t setcode, const std::wstring& code, const std::wstring& name,
-                                   int32_t enterCommandId) override;
-  void ShowBlockStockForMiniFrame(const std::wstring& code, const std::wstring& name, int32_t enterCommandId) override;
-  void ShowIndexStockForMiniFrame(int16_t setcode, const std::wstring& code, const std::wstring& name,
-                                  int32_t enterCommandId) override;
+  // global::IPageTagHandler: every opening, forwarded to the page controller (nothing before it
+  // exists).
+  void Open(const global::PageRequest& request) override;
   int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) override;
   void CloseAllPageTags() override;
   // The web pop-ups are made on first use over the host window and live as long as the panel;
@@ -165,18 +145,7 @@ class MainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool peek) override;
   CommonPopWebFrmMgr* GetCommonPopWebFrmMgr(bool peek) override;
   SuperHandicapStockFrame* GetSuperHandicapStockFrame(bool peek) override;
-  void ShowStockWatchingPage() override;
   void HideStockWatching() override;
-  void ShowFundTrackPanel() override;
-  void ShowGeneResult(uint16_t kind, const std::wstring& name, const std::wstring& code, int64_t start,
-                      int64_t end) override;
-  void ShowOptionalStockPanel() override;
-  void ShowOptionalStockPanel(const std::vector<data_center::structs::StkInfo>& stocks,
-                              const std::string& text) override;
-  void ShowShareholdersMonitoringPanel() override;
-  void ShowExecLikedList() override;
-  void ShowSmHeroList(int32_t option) override;
-  void ShowForeignFollowed() override;
   void SaveDetailIndicatorLists() override;
   void SaveSingleStockIndicatorList() override;
 

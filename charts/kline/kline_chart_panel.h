@@ -47,7 +47,8 @@
 #include <vector>
 
 #include "UIlib.h"
-#include "shell/page_tag_handler.h"
+#include "shell/block_trade.h"
+#include "shell/kline_nav_target.h"
 #include "shell/shortcut_handler.h"
 #include "charts/chip/chip_data_mgr.h"
 #include "charts/intraday/base_line.h"

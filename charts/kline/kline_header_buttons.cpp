@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "shell/page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"

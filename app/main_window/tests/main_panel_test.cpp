@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/main_window/tests/main_window_fixture.h"
+#include "app/shell/pagetag/tests/tab_texts.h"
 #include "app/windows/multi_screen/multi_screen_mgr.h"
 #include "platform/testing/modal_action.h"
 #include "shell/command_permissions.h"
@@ -99,6 +100,36 @@ TEST_F(MainPanelTest, BarButtonsAndMenuItemsOpenTheirPages) {
   EXPECT_TRUE(panel()->controller()->HasPage(53));
   EXPECT_EQ(48, CurrentPage());
   EXPECT_EQ(name, panel()->GetName().str());
+}
+
+// Pages asked of the window's handler through one request open in front under their own tags;
+// a bare page type brings its tag to the front.
+TEST_F(MainPanelTest, PageRequestsOpenTheirPagesUnderTheirTags) {
+  Open();
+  global::IPageTagHandler* handler = FindPageTagHandler(hwnd_);
+  ASSERT_NE(nullptr, handler);
+  auto* strip = Find<CTagTabLayoutUI>(hwnd_, L"global_page_tag");
+  ASSERT_NE(nullptr, strip);
+  struct Case {
+    global::PageRequest request;
+    uint16_t page;
+    const wchar_t* tag;
+  };
+  const Case cases[] = {
+      {global::PageRequest::Of(global::PageKind::kGlobalFund, 2), 14, L"全球"},
+      {global::PageRequest::Of(global::PageKind::kZixuan), 2, L"自选"},
+      {global::PageRequest::Of(global::PageKind::kGlobalFund, 3), 14, L"全球"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    handler->Open(c.request);
+    Settle();
+    EXPECT_EQ(c.page, CurrentPage());
+    EXPECT_EQ(c.tag, pagetag_test::FrontTagText(strip));
+  }
+  handler->ShowPageTypeTag(10);
+  Settle();
+  EXPECT_EQ(L"指数", pagetag_test::FrontTagText(strip));
 }
 
 TEST_F(MainPanelTest, CommandPermissionsShapeTheButtonsAndTheirMenus) {

@@ -417,72 +417,95 @@ CCControlMenu* SubMainPanel::OpenCloseAllMenu(int x, int y) {
 
 // --- global::IPageTagHandler.
 
-void SubMainPanel::ShowSingleStock(int16_t setcode, const std::wstring& code, const std::wstring& name,
-                                   int32_t enterCommandId, int applyOption, uint16_t option, global::ZBConfigs) {
-  LogInfo(L"[SubMainPanel] SubMainPanel::ShowSingleStock, setcode[%d], code[%s].", setcode, code);
-  if (m_controller)
-    m_controller->AsyncShowSingleStock(setcode, code, name, enterCommandId, applyOption != 0, option, m_ownerPump);
-}
-
-void SubMainPanel::ShowBlockStock(const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
-                                  int applyOption, int option, global::ZBConfigs) {
-  LogInfo(L"[SubMainPanel] SubMainPanel::ShowSingleStock, code[%s].", code);
-  if (m_controller)
-    // Blocks are securities of market 8: under another market the panel would bind a code the
-    // code table does not hold, without a name or a quote.
-    m_controller->AsyncShowBlockStock(8, code, name, enterCommandId, applyOption != 0, static_cast<uint16_t>(option),
-                                      m_ownerPump);
-}
-
-void SubMainPanel::ShowIndexStock(int16_t setcode, const std::wstring& code, const std::wstring& name,
-                                  int32_t enterCommandId, int applyOption, int option, global::ZBConfigs) {
-  LogInfo(L"[SubMainPanel] SubMainPanel::ShowSingleStock, code[%s].", code);
-  if (m_controller)
-    m_controller->AsyncShowIndexStock(setcode, code, name, enterCommandId, applyOption != 0,
-                                      static_cast<uint16_t>(option), m_ownerPump);
-}
-
-void SubMainPanel::ShowWebTagPanel(uint16_t mainKind, uint16_t webKind, const std::wstring& title,
-                                   const std::wstring& url) {
-  LogInfo(L"[SubMainPanel] SubMainPanel::ShowWebTagPanel, webtype[%d], title[%s]，url[%s].", webKind, title,
-          fw::log::RedactUrl(url));
-  if (m_controller)
-    m_controller->AsyncShowWebTagPanel(mainKind, static_cast<int16_t>(webKind), title, url, m_ownerPump, true);
+void SubMainPanel::Open(const global::PageRequest& r) {
+  using global::PageKind;
+  const int16_t setcode = static_cast<int16_t>(r.setcode);
+  const bool applyOption = r.reserved != 0;
+  const auto option = static_cast<uint16_t>(r.option);
+  switch (r.kind) {
+    case PageKind::kSingleStock:
+      LogInfo(L"[SubMainPanel] SubMainPanel::ShowSingleStock, setcode[%d], code[%s].", setcode, r.code);
+      if (m_controller)
+        m_controller->AsyncShowSingleStock(setcode, r.code, r.name, r.enterCommandId, applyOption, option, m_ownerPump);
+      return;
+    case PageKind::kBlockStock:
+      LogInfo(L"[SubMainPanel] SubMainPanel::ShowSingleStock, code[%s].", r.code);
+      // Blocks are securities of market 8: under another market the panel would bind a code the
+      // code table does not hold, without a name or a quote.
+      if (m_controller)
+        m_controller->AsyncShowBlockStock(8, r.code, r.name, r.enterCommandId, applyOption, option, m_ownerPump);
+      return;
+    case PageKind::kIndexStock:
+      LogInfo(L"[SubMainPanel] SubMainPanel::ShowSingleStock, code[%s].", r.code);
+      if (m_controller)
+        m_controller->AsyncShowIndexStock(setcode, r.code, r.name, r.enterCommandId, applyOption, option, m_ownerPump);
+      return;
+    case PageKind::kWebTag:
+      LogInfo(L"[SubMainPanel] SubMainPanel::ShowWebTagPanel, webtype[%d], title[%s]，url[%s].", r.webPageKind, r.title,
+              fw::log::RedactUrl(r.url));
+      if (m_controller)
+        m_controller->AsyncShowWebTagPanel(r.webLayoutKind, static_cast<int16_t>(r.webPageKind), r.title, r.url,
+                                           m_ownerPump, true);
+      return;
+    case PageKind::kPageType: {
+      std::wstring title;
+      const auto type = static_cast<uint16_t>(r.value);
+      // Only the types this window's table holds: any other would switch the navigation column
+      // away and then find no page to show.
+      if (r.value >= 0 && r.value <= 0xFFFF && m_controller && m_controller->GetPageTitle(type, title))
+        SwitchPage(type);
+      else
+        Unsupported(L"ShowPageTypeTag");
+      return;
+    }
+    case PageKind::kStockByCategory:
+      if (m_controller) m_controller->AsyncShowStockOrIndex(r.setcode, r.code, r.name, r.enterCommandId);
+      return;
+    case PageKind::kStockIfSingle:
+      if (m_controller) m_controller->AsyncShowStockOnly(r.setcode, r.code, r.name, r.enterCommandId);
+      return;
+    case PageKind::kZixuan:
+      LogInfo(L"[SubMainPanel] SubMainPanel::ShowZixuanPanel");
+      if (m_controller) m_controller->AsyncShowZixuanPanel(m_ownerPump);
+      return;
+    case PageKind::kHushenQuote:
+      LogInfo(L"[SubMainPanel] SubMainPanel::ShowAgrdPanel");
+      if (m_controller) m_controller->AsyncShowHushenBaojia(r.value, m_ownerPump);
+      return;
+    case PageKind::kGlobalFund:
+      LogInfo(L"[SubMainPanel] SubMainPanel::ShowAgrdPanel");
+      if (m_controller)
+        m_controller->AsyncShowGlobalJijin(static_cast<global::GlobalJijinType>(r.value), m_ownerPump);
+      return;
+    case PageKind::kBlockBoard:
+      Unsupported(L"ShowBlockPanel");
+      return;
+    case PageKind::kExecLiked:
+      Unsupported(L"ShowExecLikedList");
+      return;
+    case PageKind::kSmHeroList:
+      Unsupported(L"ShowSmHeroList");
+      return;
+    case PageKind::kForeignFollowed:
+      Unsupported(L"ShowForeignFollowed");
+      return;
+    // The mini window works with the main window, and the main window's tool pages have no
+    // place here: nothing.
+    case PageKind::kSingleStockForMini:
+    case PageKind::kBlockStockForMini:
+    case PageKind::kIndexStockForMini:
+    case PageKind::kStockWatching:
+    case PageKind::kFundTrack:
+    case PageKind::kGeneResult:
+    case PageKind::kWatchList:
+    case PageKind::kVisualPick:
+    case PageKind::kShareholders:
+      return;
+  }
 }
 
 void SubMainPanel::Unsupported(const wchar_t* operation) const {
   LogWarning(L"[SubMainPanel] %s is not offered in a secondary window", operation);
-}
-
-void SubMainPanel::ShowPageTypeTag(uint32_t) { Unsupported(L"ShowPageTypeTag"); }
-void SubMainPanel::ShowBlockPanel(const int32_t&) { Unsupported(L"ShowBlockPanel"); }
-void SubMainPanel::ShowExecLikedList() { Unsupported(L"ShowExecLikedList"); }
-void SubMainPanel::ShowSmHeroList(int32_t) { Unsupported(L"ShowSmHeroList"); }
-void SubMainPanel::ShowForeignFollowed() { Unsupported(L"ShowForeignFollowed"); }
-
-void SubMainPanel::OpenStockByCategory(int32_t setcode, const std::wstring& code, const std::wstring& name,
-                                       int32_t enterCommandId) {
-  if (m_controller) m_controller->AsyncShowStockOrIndex(setcode, code, name, enterCommandId);
-}
-
-void SubMainPanel::OpenStockIfSingle(int32_t setcode, const std::wstring& code, const std::wstring& name,
-                                     int32_t enterCommandId) {
-  if (m_controller) m_controller->AsyncShowStockOnly(setcode, code, name, enterCommandId);
-}
-
-void SubMainPanel::ShowZixuanPanel() {
-  LogInfo(L"[SubMainPanel] SubMainPanel::ShowZixuanPanel");
-  if (m_controller) m_controller->AsyncShowZixuanPanel(m_ownerPump);
-}
-
-void SubMainPanel::ShowAgrdPanel(const global::HushenHangqingBaojiaType& category) {
-  LogInfo(L"[SubMainPanel] SubMainPanel::ShowAgrdPanel");
-  if (m_controller) m_controller->AsyncShowHushenBaojia(category, m_ownerPump);
-}
-
-void SubMainPanel::ShowAgrdPanel(const global::GlobalJijinType& category) {
-  LogInfo(L"[SubMainPanel] SubMainPanel::ShowAgrdPanel");
-  if (m_controller) m_controller->AsyncShowGlobalJijin(category, m_ownerPump);
 }
 
 int32_t SubMainPanel::UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) {

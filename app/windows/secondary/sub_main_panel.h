@@ -77,29 +77,10 @@ class SubMainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   void ShowCloseAllMenu(int x, int y) override;
   bool IsWndNo(int32_t number) const override { return number == m_wndNo; }
 
-  // global::IPageTagHandler. The detail operations take their first reserved integer as "apply
-  // the option" (the single stock) or apply flag and option (block, index).
-  void ShowSingleStock(int16_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
-                       int applyOption, uint16_t option, global::ZBConfigs configs) override;
-  void ShowBlockStock(const std::wstring& code, const std::wstring& name, int32_t enterCommandId, int applyOption,
-                      int option, global::ZBConfigs configs) override;
-  void ShowIndexStock(int16_t setcode, const std::wstring& code, const std::wstring& name, int32_t enterCommandId,
-                      int applyOption, int option, global::ZBConfigs configs) override;
-  void ShowWebTagPanel(uint16_t mainWebLayoutKind, uint16_t webPageKind, const std::wstring& title,
-                       const std::wstring& url) override;
-  void ShowPageTypeTag(uint32_t pageType) override;
-  void OpenStockByCategory(int32_t setcode, const std::wstring& code, const std::wstring& name,
-                           int32_t enterCommandId) override;
-  void OpenStockIfSingle(int32_t setcode, const std::wstring& code, const std::wstring& name,
-                         int32_t enterCommandId) override;
-  void ShowZixuanPanel() override;
-  void ShowAgrdPanel(const global::HushenHangqingBaojiaType& category) override;
-  void ShowAgrdPanel(const global::GlobalJijinType& category) override;
-  void ShowBlockPanel(const int32_t& blockKind) override;
-  // The mini window works with the main window: nothing here.
-  void ShowSingleStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int32_t) override {}
-  void ShowBlockStockForMiniFrame(const std::wstring&, const std::wstring&, int32_t) override {}
-  void ShowIndexStockForMiniFrame(int16_t, const std::wstring&, const std::wstring&, int32_t) override {}
+  // global::IPageTagHandler. The detail requests take their reserved integer as "apply the
+  // option". A page type opens when the window's page-type table holds it; the main window's
+  // tool pages and the mini window's requests are not offered here (the latter silently).
+  void Open(const global::PageRequest& request) override;
   int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) override;
   // Closes the secondary window.
   void CloseAllPageTags() override;
@@ -108,18 +89,7 @@ class SubMainPanel : public duilib_base::PanelBase<DuiLib::CContainerUI>,
   MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool peek) override;
   CommonPopWebFrmMgr* GetCommonPopWebFrmMgr(bool peek) override;
   SuperHandicapStockFrame* GetSuperHandicapStockFrame(bool peek) override;
-  // The main window's tool pages: a secondary window has none.
-  void ShowStockWatchingPage() override {}
   void HideStockWatching() override {}
-  void ShowFundTrackPanel() override {}
-  void ShowGeneResult(uint16_t, const std::wstring&, const std::wstring&, int64_t, int64_t) override {}
-  void ShowOptionalStockPanel() override {}
-  void ShowOptionalStockPanel(const std::vector<data_center::structs::StkInfo>&, const std::string&) override {}
-  void ShowShareholdersMonitoringPanel() override {}
-  // Main-window lists a secondary window does not offer: a WARN line, nothing else.
-  void ShowExecLikedList() override;
-  void ShowSmHeroList(int32_t option) override;
-  void ShowForeignFollowed() override;
   void SaveDetailIndicatorLists() override {}
   void SaveSingleStockIndicatorList() override {}
 

@@ -47,18 +47,14 @@ void SingleStockPanel::OnStockPanelClick(DuiLib::TNotifyUI& msg) {
       {L"level2_foldBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(false); }},
       {L"level1_spreadBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(true); }},
       {L"level2_spreadBtn", [](SingleStockPanel& p) { p.FoldSingleInfo(true); }},
-      {L"level1_handicap_foldBtn",
-       [](SingleStockPanel& p) { p.FoldPair(qs::kHandicapFoldBtn, qs::kHandicapSpreadBtn, &SingleStockPanel::FoldHandicap); }},
-      {L"level1_handicap_spreadBtn",
-       [](SingleStockPanel& p) { p.FoldPair(qs::kHandicapFoldBtn, qs::kHandicapSpreadBtn, &SingleStockPanel::FoldHandicap); }},
+      {L"level1_handicap_foldBtn", [](SingleStockPanel& p) { p.folds_.Toggle(single_stock::Folds::kHandicap); }},
+      {L"level1_handicap_spreadBtn", [](SingleStockPanel& p) { p.folds_.Toggle(single_stock::Folds::kHandicap); }},
       {L"level1_simple_analysis_foldBtn",
-       [](SingleStockPanel& p) { p.FoldPair(qs::kAnalysisFoldBtn, qs::kAnalysisSpreadBtn, &SingleStockPanel::FoldSimpleAnalysis); }},
+       [](SingleStockPanel& p) { p.folds_.Toggle(single_stock::Folds::kSimpleAnalysis); }},
       {L"level1_simple_analysis_spreadBtn",
-       [](SingleStockPanel& p) { p.FoldPair(qs::kAnalysisFoldBtn, qs::kAnalysisSpreadBtn, &SingleStockPanel::FoldSimpleAnalysis); }},
-      {L"level1_allDetails_foldBtn",
-       [](SingleStockPanel& p) { p.FoldPair(qs::kAllDetailsFoldBtn, qs::kAllDetailsSpreadBtn, &SingleStockPanel::FoldAllDetails); }},
-      {L"level1_allDetails_spreadBtn",
-       [](SingleStockPanel& p) { p.FoldPair(qs::kAllDetailsFoldBtn, qs::kAllDetailsSpreadBtn, &SingleStockPanel::FoldAllDetails); }},
+       [](SingleStockPanel& p) { p.folds_.Toggle(single_stock::Folds::kSimpleAnalysis); }},
+      {L"level1_allDetails_foldBtn", [](SingleStockPanel& p) { p.folds_.Toggle(single_stock::Folds::kAllDetails); }},
+      {L"level1_allDetails_spreadBtn", [](SingleStockPanel& p) { p.folds_.Toggle(single_stock::Folds::kAllDetails); }},
       {L"level1_allDetailsBtn", [](SingleStockPanel& p) { p.SelectTradeDetailsOption(); }},
       {L"level2_allDetailsBtn", [](SingleStockPanel& p) { p.SelectTradeDetailsOption(); }},
       {L"level1_allWatchingBtn",
@@ -95,13 +91,7 @@ void SingleStockPanel::OnStockPanelClick(DuiLib::TNotifyUI& msg) {
   }
 }
 
-void SingleStockPanel::FoldPair(int32_t foldRole, int32_t spreadRole, void (SingleStockPanel::*fold)(bool)) {
-  // A pair switches its section to the opposite of the fold button's state.
-  DuiLib::CControlUI* foldButton = Slot(foldRole);
-  if (foldButton && Slot(spreadRole)) (this->*fold)(!foldButton->IsVisible());
-}
-
-void SingleStockPanel::SyncPeriodOption() { SelectPeriodOption(period_); }
+void SingleStockPanel::SyncPeriodOption() { SelectPeriodOption(period_.Code()); }
 
 void SingleStockPanel::OnTickListDblClick(DuiLib::TNotifyUI& msg) {
   if (msg.pSender && msg.pSender == Slot(qs::kTickList)) SelectTradeDetailsOption();

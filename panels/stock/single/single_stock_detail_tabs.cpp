@@ -52,10 +52,9 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || !msg->pSender) return false;
   const DuiLib::CDuiString& type = msg->sType;
-  if (type == L"visibleseted" && msg->pSender == this && msg->wParam == 0 && period_ >= dp::kMultiFirst &&
-      period_ <= dp::kMultiLast) {
-    StorePeriod(0);
-    SetChartPeriod(period_);
+  if (type == L"visibleseted" && msg->pSender == this && msg->wParam == 0 && period_.IsMultiChart()) {
+    period_.Store(0);
+    SetChartPeriod(period_.Code());
     ShowKLineChart();
     SelectOption(L"timeline");
     FillTickList(ticks_, -1);
@@ -79,7 +78,7 @@ void SingleStockPanel::OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg) {
   EnableQuoteRequests(visible && IsBound());
   fw::log::LogInfo(L"[SingleStockPanel] 窗格显示状态改变[%d] name [%s]", visible ? 1 : 0, GetName().GetData());
   if (!visible) return;
-  if (period_ == dp::kStockInfo) analysis_->LoadF10IfNeeded();
+  if (period_.Code() == dp::kStockInfo) analysis_->LoadF10IfNeeded();
   SendSelf(L"setklinefocus", 0);
   DuiLib::CControlUI* add = FindPanelControl(L"level1_addSelfBtn");
   DuiLib::CControlUI* del = FindPanelControl(L"level1_delSelfBtn");

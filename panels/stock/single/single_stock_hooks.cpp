@@ -127,49 +127,7 @@ void SingleStockPanel::OnWatchListChanged(int kind, int, int) {
 
 // ---- folds ----------------------------------------------------------------------------------
 
-void SingleStockPanel::FoldSingleInfo(bool show) {
-  DuiLib::CControlUI* info = Slot(qs::kMarketInfo);
-  DuiLib::CControlUI* ticks = Slot(qs::kTickList);
-  DuiLib::CControlUI* fold = Slot(qs::kFoldBtn);
-  DuiLib::CControlUI* spread = Slot(qs::kSpreadBtn);
-  if (!info || !ticks || !fold || !spread) {
-    fw::log::LogError(L"SingleStockPanel::FoldSingleInfo|ctrl is empty");
-    return;
-  }
-  info->SetVisible(show);
-  fold->SetVisible(show);
-  spread->SetVisible(!show);
-  singleInfoFolded_ = !show;
-}
-
-void SingleStockPanel::FoldHandicap(bool show) {
-  DuiLib::CControlUI* fold = Slot(qs::kHandicapFoldBtn);
-  DuiLib::CControlUI* spread = Slot(qs::kHandicapSpreadBtn);
-  DuiLib::CControlUI* buy = Slot(qs::kHandicapBuy);
-  DuiLib::CControlUI* sell = Slot(qs::kHandicapSell);
-  DuiLib::CControlUI* info = Slot(qs::kHandicapInfo);
-  if (!fold || !spread || !buy || !sell || !info) return;
-  for (DuiLib::CControlUI* section : {buy, sell, info, fold}) section->SetVisible(show);
-  spread->SetVisible(!show);
-}
-
-void SingleStockPanel::FoldSection(int32_t foldRole, int32_t spreadRole, int32_t sectionRole, bool show) {
-  DuiLib::CControlUI* fold = Slot(foldRole);
-  DuiLib::CControlUI* spread = Slot(spreadRole);
-  DuiLib::CControlUI* section = Slot(sectionRole);
-  if (!fold || !spread || !section) return;
-  section->SetVisible(show);
-  fold->SetVisible(show);
-  spread->SetVisible(!show);
-}
-
-void SingleStockPanel::FoldSimpleAnalysis(bool show) {
-  FoldSection(qs::kAnalysisFoldBtn, qs::kAnalysisSpreadBtn, qs::kStockWatchingTab, show);
-}
-
-void SingleStockPanel::FoldAllDetails(bool show) {
-  FoldSection(qs::kAllDetailsFoldBtn, qs::kAllDetailsSpreadBtn, qs::kTickListContainer, show);
-}
+void SingleStockPanel::FoldSingleInfo(bool show) { folds_.Show(single_stock::Folds::kSingleInfo, show); }
 
 // ---- hooks ----------------------------------------------------------------------------------
 

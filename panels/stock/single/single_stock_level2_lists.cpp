@@ -55,20 +55,20 @@ void SingleStockPanel::PushOrderQueue(const structs::RegOrderQueue_ans& queue) {
 void SingleStockPanel::PushTransactions(const structs::RegTransData_ans& answer) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (!Slot(qs::kTransList) || answer.vTrans.empty()) return;
-  BuildOrderTotals(tl::KeepRecords(transactions_, answer.vTrans, tl::TransKey));
-  level2Scroll_.transactions = transactions_.size();
+  held_.Keep(answer.vTrans);
+  level2Scroll_.transactions = held_.Count();
   if (periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails)) {
-    FillTransactionColumns(transactions_, -1, -1);
+    FillTransactionColumns(held_.Records(), -1, -1);
   } else {
     transView_.SetLook(tl::RowLook{decimals_, referencePrice_});
-    transView_.Fill(transactions_, -1, -1);
+    transView_.Fill(held_.Records(), -1, -1);
   }
 }
 
 bool SingleStockPanel::OnTransListContainerSized() {
-  if (!transactions_.empty()) {
+  if (!held_.Empty()) {
     transView_.SetLook(tl::RowLook{decimals_, referencePrice_});
-    transView_.Fill(transactions_, -1, -1);
+    transView_.Fill(held_.Records(), -1, -1);
   }
   return true;
 }
@@ -92,10 +92,8 @@ bool SingleStockPanel::OnTickListNotify(DuiLib::TNotifyUI& msg) {
 }
 
 void SingleStockPanel::HighlightTickTransactions(const std::wstring& lower, const std::wstring& upper) {
-  transView_.Highlight(transactions_, lower, upper);
+  transView_.Highlight(held_.Records(), lower, upper);
 }
-
-void SingleStockPanel::BuildOrderTotals(const tl::KeptRecords& kept) { orderTotals_.Update(transactions_, kept); }
 
 void SingleStockPanel::OnPanelPress(POINT pt) {
   auto* list = dynamic_cast<DuiLib::CListUI*>(Slot(qs::kTickList));
@@ -107,7 +105,7 @@ void SingleStockPanel::OnPanelPress(POINT pt) {
   // The announcement of no selection links nothing; the refills remove the highlight.
   list->SelectItem(-1);
   FillTickList(ticks_, -1);
-  transView_.Fill(transactions_, -1, -1);
+  transView_.Fill(held_.Records(), -1, -1);
 }
 
 // ---- the trade-details page's transaction columns ---------------------------------------------
@@ -120,19 +118,19 @@ void SingleStockPanel::FillTransactionColumns(const std::vector<structs::TransDa
   if (columnCount < 1 || records.empty() || !container) return;
   auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(FindPanelControl(L"level2_scrollbar_for_files_list"));
   DuiLib::CControlUI* header = Slot(qs::kLevel2HeaderContainer);
-  if (first == -1 && records.size() != transactions_.size() && level2First_ == 0 && bar) bar->SetScrollPos(0);
+  if (first == -1 && records.size() != held_.Count() && level2First_ == 0 && bar) bar->SetScrollPos(0);
   auto* tradeTick = dynamic_cast<DuiLib::CListUI*>(Slot(qs::kTradeTick));
   const bool tickSelected = tradeTick && tradeTick->GetCurSel() >= 0;
-  if (&records != &transactions_) {
-    BuildOrderTotals(tl::KeepRecords(transactions_, records, tl::TransKey));
-    level2Scroll_.transactions = transactions_.size();
+  if (&records != &held_.Records()) {
+    held_.Keep(records);
+    level2Scroll_.transactions = held_.Count();
   }
   const int height = columns->Height();
   const int rows = height / tl::kTradeRowHeight;
   const int extra = height % tl::kTradeRowHeight;
   if (rows == 0) return;
   ++columnsDepth_;
-  const int n = static_cast<int>(transactions_.size());
+  const int n = static_cast<int>(held_.Count());
   const auto hideBar = [&] {
     if (bar) bar->SetVisible(false);
     if (header) header->SetAttribute(L"padding", L"0,0,0,0");
@@ -188,20 +186,20 @@ void SingleStockPanel::FillTransactionColumns(const std::vector<structs::TransDa
     for (int i = from; i < to; ++i, ++pos) {
       DuiLib::CControlUI* row = pos < have ? list->GetItemAt(pos) : tl::BuildRow(tl::kTradeTransRowXml, m_pManager);
       if (!row) break;
-      const structs::TransDataItem& record = transactions_[static_cast<size_t>(i)];
+      const structs::TransDataItem& record = held_.Records()[static_cast<size_t>(i)];
       row->SetFixedHeight(trade_lists::SpreadRowHeight(rows, pos, extra, tl::kTradeRowHeight));
       const int32_t time = tl::TransTime(record);
       row->SetUserData(std::to_wstring(time).c_str());
-      tl::OrderGroupFlags flags = tl::ComputeOrderGroupFlags(transactions_, i, from, to - 1, &sellLabel, &buyLabel);
+      tl::OrderGroupFlags flags = tl::ComputeOrderGroupFlags(held_.Records(), i, from, to - 1, &sellLabel, &buyLabel);
       tl::TransRowContext context;
       context.look = tl::RowLook{decimals_, referencePrice_};
-      context.restoration = orderRestoration_;
+      context.restoration = held_.Restoration();
       context.firstOfColumn = pos == 0;
       context.firstColumn = c == 0;
       context.previousSellFrame = previousSellFrame;
       context.previousBuyFrame = previousBuyFrame;
-      context.previous = i > 0 ? &transactions_[static_cast<size_t>(i - 1)] : nullptr;
-      tl::FillTransactionRow(row, record, flags, context, orderTotals_);
+      context.previous = i > 0 ? &held_.Records()[static_cast<size_t>(i - 1)] : nullptr;
+      tl::FillTransactionRow(row, record, flags, context, held_.Totals());
       if (auto* element = dynamic_cast<CTickListContainerElementUI*>(row)) {
         previousSellFrame = element->ShowsSellTopBorder();
         previousBuyFrame = element->ShowsBuyTopBorder();
@@ -246,29 +244,24 @@ void SingleStockPanel::HighlightTransactionColumns(const std::wstring& startText
       }
     }
   }
-  const auto inRange = [start, end](const structs::TransDataItem& t) {
-    const int64_t time = tl::TransTime(t);
-    return start < time && time <= end;
-  };
-  const auto found = std::find_if(transactions_.begin(), transactions_.end(), inRange);
+  int i = 0;
+  int k = 0;
   // No older transactions can be asked for: the panel's controller has no such request.
-  if (found == transactions_.end()) return;
-  const int k = static_cast<int>(std::count_if(found, transactions_.end(), inRange));
-  const int i = static_cast<int>(found - transactions_.begin());
-  const int n = static_cast<int>(transactions_.size());
+  if (!held_.FindTimes(start, end, &i, &k)) return;
+  const int n = static_cast<int>(held_.Count());
   const int page = rows * columnCount;
   const int span = firstLit < 0 ? 1 : lastLit - firstLit + 1;
   if (span >= k && lastLit == page - 1) return;
-  if (k > page) FillTransactionColumns(transactions_, i, k);
-  else if (n - i > page) FillTransactionColumns(transactions_, i, -1);
-  else FillTransactionColumns(transactions_, n - page, -1);
+  if (k > page) FillTransactionColumns(held_.Records(), i, k);
+  else if (n - i > page) FillTransactionColumns(held_.Records(), i, -1);
+  else FillTransactionColumns(held_.Records(), n - page, -1);
 }
 
 void SingleStockPanel::SetOrderRestoration(bool on) {
   auto* list = dynamic_cast<CHorizontalLayoutExUI*>(Slot(qs::kLevel2ListContainer));
   DuiLib::CControlUI* header = Slot(qs::kLevel2HeaderContainer);
   if (!quoteLevel_.IsLevel2() || !list || !header) return;
-  orderRestoration_ = on;
+  held_.SetRestoration(on);
   list->SetTemplateMaxWidth(on ? kRestoreMaxWidth : kPlainMaxWidth);
   list->SetTemplateMinWidth(on ? kRestoreMinWidth : kPlainMinWidth);
   if (level2Columns_) {
@@ -276,7 +269,7 @@ void SingleStockPanel::SetOrderRestoration(bool on) {
       tl::SplitRestoration(tl::Child(h, L"normal_container"), tl::Child(h, L"restore_header_container"), on);
     }
   }
-  FillTransactionColumns(transactions_, -1, -1);
+  FillTransactionColumns(held_.Records(), -1, -1);
 }
 
 // ---- the trade-details page's tick list -------------------------------------------------------
@@ -364,17 +357,17 @@ void SingleStockPanel::AttachLevel2Lists() {
     tl::TradeDetailColumns::Hooks hooks;
     hooks.headerBuilt = [this](DuiLib::CControlUI* h) {
       tl::SplitRestoration(tl::Child(h, L"normal_container"), tl::Child(h, L"restore_header_container"),
-                           orderRestoration_);
+                           held_.Restoration());
     };
-    hooks.refill = [this] { FillTransactionColumns(transactions_, -1, -1); };
+    hooks.refill = [this] { FillTransactionColumns(held_.Records(), -1, -1); };
     hooks.heightChanged = [this](int) {
       tradeTickFirst_ = static_cast<int>(ticks_.size()) - tradeTickRows_;
       FillTradeTickList(ticks_, tradeTickFirst_);
-      FillTransactionColumns(transactions_, -1, -1);
+      FillTransactionColumns(held_.Records(), -1, -1);
     };
     hooks.wheel = [this](bool forward) { ScrollTradeDetails(forward); };
     level2Columns_ = std::make_unique<tl::TradeDetailColumns>(L"SingleStockPanel", tl::kTradeRowHeight, std::move(hooks));
-    redrawTransactionColumns_ = [this](int first, int tag) { FillTransactionColumns(transactions_, first, tag); };
+    redrawTransactionColumns_ = [this](int first, int tag) { FillTransactionColumns(held_.Records(), first, tag); };
   }
   level2Columns_->Attach(dynamic_cast<DuiLib::CContainerUI*>(FindPanelControl(L"level2_headerContainer")),
                          dynamic_cast<CHorizontalLayoutExUI*>(FindPanelControl(L"level2_listContainer")));

@@ -179,7 +179,7 @@ void SingleStockPanel::EnableQuoteRequests(bool enable) {
   controller_->ResetRequests();
 }
 
-void SingleStockPanel::ApplyChartView() { SetChartPeriod(period_); }
+void SingleStockPanel::ApplyChartView() { SetChartPeriod(period_.Code()); }
 
 void SingleStockPanel::OnDetailTabClick(DuiLib::TNotifyUI& msg) {
   static const wchar_t* const kTabs[] = {L"details_tab_info", L"details_tab_chip", L"details_tab_holder"};
@@ -192,7 +192,7 @@ void SingleStockPanel::OnDetailTabClick(DuiLib::TNotifyUI& msg) {
 
 bool SingleStockPanel::GetRememberStateInfo(SingleDetailRememberState& out) {
   out.securityType = GetStockType();
-  out.period = period_;
+  out.period = period_.Code();
   if (chart_) {
     out.tLineDayNum = chartView_.tLineDayNum;
     out.secondCount = chartView_.secondCount;

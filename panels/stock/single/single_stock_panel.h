@@ -25,11 +25,14 @@
 //
 // Parts, each owning its state, the panel wiring them: single_stock::QuoteLevel (the level
 // shown, its tab layouts and the handicap slots), single_stock::SideTabs (the tab beside the
-// day chart and the chip painter), single_stock::PeriodMenus (the longer-period and
-// multi-chart menus and their entries) and single_stock::PeriodViews (the trade-detail, F10
-// and multi-chart views) know neither each other nor the panel; SingleStockAnalysis (the
-// analysis area), DetailFullScreenSwitch (the full-screen switch) and the market controller
-// (requests and answers) call back into the panel.
+// day chart and the chip painter), single_stock::Folds (the sections the fold buttons hide),
+// single_stock::HeldTransactions (the day's level-2 transactions and their per-order totals),
+// single_stock::PeriodCode (the period code and the handler that hears of its changes),
+// single_stock::PeriodMenus (the longer-period and multi-chart menus and their entries) and
+// single_stock::PeriodViews (the trade-detail, F10 and multi-chart views) know neither each
+// other nor the panel; SingleStockAnalysis (the analysis area), DetailFullScreenSwitch (the
+// full-screen switch) and the market controller (requests and answers) call back into the
+// panel.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -45,7 +48,7 @@
 #include <utility>
 
 #include "UIlib.h"
-#include "shell/page_tag_handler.h"
+#include "shell/block_trade.h"
 #include "charts/kline/kline_defs.h"
 #include "data_center/structs/records.h"
 #include "panels/stock/detail_host/detail_panel_creator.h"
@@ -55,6 +58,9 @@
 #include "panels/stock/detail_host/money_flow_display.h"
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
+#include "panels/stock/single/folds.h"
+#include "panels/stock/single/held_transactions.h"
+#include "panels/stock/single/period_code.h"
 #include "panels/stock/single/period_menus.h"
 #include "panels/stock/single/period_views.h"
 #include "panels/stock/single/quote_level.h"
@@ -107,7 +113,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // ---- SingleDetailPanelBase
   bool Bind(int32_t setcode, const std::wstring& code, int32_t commandId) override;
   void Unbind() override;
-  uint16_t GetPeriod() override { return period_; }
+  uint16_t GetPeriod() override { return period_.Code(); }
   void RefreshStock() override { RebindStock(); }
   void RefreshName() override;
   void RebindStock() override;
@@ -196,8 +202,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // window, bound to the panel's stock and shown; false without level-2 rights or a stock.
   bool OpenLevel2Window();
   // The option-changed handler of the panel kind, run once per period-option change.
-  void OnOptionChanged();
-  void SetOptionChangedHandler(ISingleStockPanelOptionChangedHandler* handler) { optionHandler_ = handler; }
+  void SetOptionChangedHandler(ISingleStockPanelOptionChangedHandler* handler) { period_.SetHandler(handler); }
 
   // ---- detail tabs beside the day chart
   void ShowDetailTabs(bool show);
@@ -255,8 +260,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void HighlightTransactionColumns(const std::wstring& start, const std::wstring& end);
   // The transactions of the tick range (lower, upper] marked in the level-2 transaction list.
   void HighlightTickTransactions(const std::wstring& lower, const std::wstring& upper);
-  // The per-order share totals after the held transactions changed as |kept| reports.
-  void BuildOrderTotals(const trade_lists::KeptRecords& kept);
   void SetOrderRestoration(bool on);
   // The trade-details page's tick list, 30 pixels a row, from tick |first| (-1: the newest).
   void FillTradeTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
@@ -271,9 +274,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnTransListContainerSized();
   // A mouse press at |point| (client coordinates) anywhere in the window.
   void OnPanelPress(POINT point);
-  const std::vector<data_center::structs::TransDataItem>& StoredTransactions() const { return transactions_; }
-  const trade_lists::OrderTotals& HeldOrderTotals() const { return orderTotals_; }
-  bool IsOrderRestoration() const { return orderRestoration_; }
+  const std::vector<data_center::structs::TransDataItem>& StoredTransactions() const { return held_.Records(); }
+  const trade_lists::OrderTotals& HeldOrderTotals() const { return held_.Totals(); }
+  bool IsOrderRestoration() const { return held_.Restoration(); }
   int GetTradeTickFirstIndex() const { return tradeTickFirst_; }
   int GetTransColumnsFirstIndex() const { return level2First_; }
   const trade_lists::TransactionListView& TransList() const { return transView_; }
@@ -321,10 +324,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnWatchListChanged(int kind, int extra, int plate);
   bool IsInWatchList() const { return inWatchList_; }
   void FoldSingleInfo(bool show);
-  void FoldHandicap(bool show);
-  void FoldSimpleAnalysis(bool show);
-  void FoldAllDetails(bool show);
-  bool IsSingleInfoFolded() const { return singleInfoFolded_; }
+  bool IsSingleInfoFolded() const { return folds_.IsSingleInfoFolded(); }
   bool HandleGoBack() override;
   void OnMainWindowStateChanged(int state, HWND window);
   // The chart's indicator names and mark switches as the user's settings (the main panel and
@@ -363,7 +363,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The menu last opened while it is open; null otherwise.
   CCControlMenu* OpenMenu() const;
   // How often the option-changed handler ran; the host's view changes nothing else.
-  int OptionChangeCount() const { return optionChanges_; }
+  int OptionChangeCount() const { return period_.ChangeCount(); }
 
  private:
   std::function<void(int first, int tag)> redrawTransactionColumns_;
@@ -400,12 +400,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The related-block grids, the watching list, the money-flow display and the watch-list and
   // window signals, found and hooked once after the layout is built.
   void LookupPanelHooks();
-  void FoldPair(int32_t foldRole, int32_t spreadRole, void (SingleStockPanel::*fold)(bool));
-  // A fold pair over one section: the section and the fold button shown as |show|, the spread
-  // button the other way; nothing unless all three are bound.
-  void FoldSection(int32_t foldRole, int32_t spreadRole, int32_t sectionRole, bool show);
-  // Stores a new period code; the option-changed handler hears of it.
-  void StorePeriod(uint16_t code);
   int TickRows() const;
   std::wstring Price(double value, int width = 0) const;
 
@@ -413,7 +407,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::unique_ptr<SingleStockAnalysis> analysis_;
   std::wstring layoutFile_ = kLayoutFile;
   single_stock::QuoteLevel quoteLevel_;
-  uint16_t period_ = 0;
+  single_stock::Folds folds_{[this](int32_t role) { return quoteLevel_.Slot(role); }};
+  single_stock::PeriodCode period_;
   uint16_t decimals_ = 2;
   double referencePrice_ = kInvalidDouble;
   bool suspended_ = false;
@@ -431,15 +426,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // -1 until the columns are paged: a delivery shows its last page.
   int tradeFirst_ = -1;
   int tradeShownFirst_ = 0;
-  int optionChanges_ = 0;
-  ISingleStockPanelOptionChangedHandler* optionHandler_ = nullptr;
   Level2ScrollState level2Scroll_;
   std::unique_ptr<trade_lists::TradeDetailColumns> level1Columns_;
   std::unique_ptr<trade_lists::TradeDetailColumns> level2Columns_;
-  std::vector<data_center::structs::TransDataItem> transactions_;
-  trade_lists::OrderTotals orderTotals_;
+  single_stock::HeldTransactions held_;
   trade_lists::TransactionListView transView_;
-  bool orderRestoration_ = true;
   int level2Rows_ = 0;
   int level2First_ = 0;
   int tradeTickRows_ = 0;
@@ -465,7 +456,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   CGridCtrlUI* gridBlock_ = nullptr;
   CGridCtrlUI* gridConstituent_ = nullptr;
   bool inWatchList_ = false;
-  bool singleInfoFolded_ = false;
   platform::ThreadChecker threadChecker_;
 
   DUI_DECLARE_MESSAGE_MAP()

@@ -47,17 +47,6 @@ void SingleStockPanel::SelectOption(const wchar_t* name) {
   if (auto* option = dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name))) option->Selected(true);
 }
 
-void SingleStockPanel::StorePeriod(uint16_t code) {
-  if (code == period_) return;
-  period_ = code;
-  OnOptionChanged();
-}
-
-void SingleStockPanel::OnOptionChanged() {
-  ++optionChanges_;
-  if (optionHandler_) optionHandler_->OnSingleStockPanelOptionChanged(period_);
-}
-
 // ---- controls ----------------------------------------------------------------------------
 
 void SingleStockPanel::LookupDetailControls() {
@@ -139,9 +128,8 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     if (is(dp::OptionOfCode(c))) code = c;
   }
   if (code >= 0 && option->IsSelected()) {
-    if (code != period_) {
-      StorePeriod(static_cast<uint16_t>(code));
-      SetChartPeriod(period_);
+    if (period_.Store(static_cast<uint16_t>(code))) {
+      SetChartPeriod(period_.Code());
       ShowKLineChart();
     }
     if (IsPlainChartCode(code)) {
@@ -155,15 +143,14 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     SelectLongPeriod(periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods));
     ShowDetailTabs(false);
   } else if (is(L"tradedetails") && option->IsSelected()) {
-    if (period_ != dp::kTradeDetails) {
-      StorePeriod(dp::kTradeDetails);
+    if (period_.Store(dp::kTradeDetails)) {
       controller_->RequestTickData();
       HideChartForPage();
       periodViews_.Show(single_stock::PeriodViews::kTradeDetails);
       if (!quoteLevel_.IsLevel2()) FillTradeDetails(ticks_, -1);
       else {
         FillTradeTickList(ticks_, -1);
-        FillTransactionColumns(transactions_, -1, -1);
+        FillTransactionColumns(held_.Records(), -1, -1);
       }
       WideView();
       SendSelf(L"setwndfoucus", 0);
@@ -171,8 +158,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
   } else if (is(L"duozhouqi") && option->IsSelected()) {
     SelectMultiChart(periodMenus_.Remembered(single_stock::PeriodMenus::kMultiCharts));
   } else if (is(L"stockInfo") && option->IsSelected()) {
-    if (period_ != dp::kStockInfo) {
-      StorePeriod(dp::kStockInfo);
+    if (period_.Store(dp::kStockInfo)) {
       HideChartForPage();
       periodViews_.Show(single_stock::PeriodViews::kStockInfo);
       WideView();
@@ -202,9 +188,8 @@ void SingleStockPanel::ShowKLineChart() {
 void SingleStockPanel::SelectLongPeriod(int index) {
   if (index < 0 || index > 3) return;
   const uint16_t code = static_cast<uint16_t>(dp::kWeek + index);
-  if (code == period_) return;
-  StorePeriod(code);
-  SetChartPeriod(period_);
+  if (!period_.Store(code)) return;
+  SetChartPeriod(period_.Code());
   ShowKLineChart();
   SelectOption(L"klineweek");
   SendSelf(L"setklinefocus", 0);
@@ -213,8 +198,8 @@ void SingleStockPanel::SelectLongPeriod(int index) {
 void SingleStockPanel::SelectMultiChart(int index) {
   if (index < 0 || index > 3) return;
   const uint16_t code = static_cast<uint16_t>(dp::kMultiFirst + index);
-  if (code == period_ || !periodViews_.Container(single_stock::PeriodViews::kMultiChart)) return;
-  StorePeriod(code);
+  if (code == period_.Code() || !periodViews_.Container(single_stock::PeriodViews::kMultiChart)) return;
+  period_.Store(code);
   if (chart_) {
     chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
     chart_->HideFxtInfoFrame();
@@ -238,7 +223,7 @@ void SingleStockPanel::SelectPeriodOption(uint16_t period) {
     SelectOption(L"klineweek");
     SelectLongPeriod(periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods));
   }
-  StorePeriod(period);
+  period_.Store(period);
 }
 
 void SingleStockPanel::SyncPeriodFromChart(int chartPeriod) {
@@ -252,7 +237,7 @@ void SingleStockPanel::SyncPeriodFromChart(int chartPeriod) {
 }
 
 void SingleStockPanel::NextPeriod() {
-  SelectPeriodOption(period_ >= dp::kYear ? 0 : static_cast<uint16_t>(period_ + 1));
+  SelectPeriodOption(period_.Next());
 }
 
 // ---- menus ----------------------------------------------------------------------------------
@@ -303,10 +288,10 @@ bool SingleStockPanel::OnShortCut(uint16_t id, bool released, const shortcut_rel
       case kKeyNextPeriod: NextPeriod(); break;
       case kKeyStockInfo: SelectStockInfoOption(); break;
       case kKeyAddWatch:
-        if (period_ != dp::kTradeDetails && period_ != dp::kStockInfo) AddToWatchList();
+        if (!period_.IsPage()) AddToWatchList();
         break;
       case kKeyDelWatch:
-        if (period_ != dp::kTradeDetails && period_ != dp::kStockInfo) RemoveFromWatchList();
+        if (!period_.IsPage()) RemoveFromWatchList();
         break;
       case kKeyGoBack: HandleGoBack(); break;
       case ShortcutMgr::kLevel2WindowShortcut: OpenLevel2Window(); break;

@@ -276,7 +276,8 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   decimals_ = hasEntry ? entry.cDecimals : 2;
   // 1. The multi-chart view follows the stock while it shows.
   MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart = periodViews_.MultiChart();
-  if (multiChart && period_ >= 14 && period_ <= 17) multiChart->SetStock(market, code, period_ - 13);
+  int sizeIndex = 0;
+  if (multiChart && period_.IsMultiChart(&sizeIndex)) multiChart->SetStock(market, code, sizeIndex + 1);
   // 2. Chart.
   if (chart_) {
     chart_->SetStock(market, code, true, 2147483647, 0);
@@ -369,5 +370,5 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   // 14, 16: the related blocks grid and the chip painter come with the analysis area and the
   // chip view.
   // 17, 18. The F10 page when its view is current, and the industry buttons.
-  analysis_->RefreshStock(period_);
+  analysis_->RefreshStock(period_.Code());
 }

@@ -122,8 +122,7 @@ void SingleStockPanel::ClearTradeLists() {
   tradeFirst_ = -1;
   tickFirst_ = 0;
   EmptyItems(Slot(qs::kTickList));
-  transactions_.clear();
-  orderTotals_.Clear();
+  held_.Clear();
   level2Scroll_.transactions = 0;
   DuiLib::CControlUI* listContainer =
       Slot(quoteLevel_.IsLevel2() ? static_cast<int32_t>(qs::kLevel2ListContainer) : static_cast<int32_t>(qs::kListContainer));

@@ -20,6 +20,7 @@
 #include "panels/stock/tests/single_stock_panel_fixture.h"
 #include "platform/display.h"
 #include "platform/gdi_recorder.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/detail_paging.h"
 

@@ -1,5 +1,6 @@
 // The tab texts of a page-tag bar in strip order, the current one (the bar's tag) in brackets,
-// for tests that compare a whole bar at once.
+// for tests that compare a whole bar at once; and the text of the tab in front, as a user reads
+// it.
 #pragma once
 
 #include <string>
@@ -18,6 +19,15 @@ inline std::vector<std::string> TabTexts(CTagTabLayoutUI* bar) {
     out.push_back(i == current ? "[" + t + "]" : t);
   }
   return out;
+}
+
+// The selected tab's text; empty when none is selected.
+inline std::wstring FrontTagText(CTagTabLayoutUI* bar) {
+  for (int i = 0; bar && i < bar->GetCount(); ++i) {
+    auto* tab = static_cast<DuiLib::COptionUI*>(bar->GetItemAt(i)->GetInterface(L"Option"));
+    if (tab && tab->IsSelected()) return tab->GetText().str();
+  }
+  return L"";
 }
 
 }  // namespace pagetag_test

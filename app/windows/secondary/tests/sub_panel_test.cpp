@@ -9,6 +9,7 @@
 #include "shell/cc_control_menu.h"
 #include "app/shell/frames/group_setting_frame.h"
 #include "app/windows/layouts/layout_folder_listing.h"
+#include "app/shell/pagetag/tests/tab_texts.h"
 #include "app/windows/secondary/tests/sub_window_fixture.h"
 #include "panels/stock/level2/super_handicap_stock_frame.h"
 #include "platform/gdi.h"
@@ -160,6 +161,41 @@ TEST_F(SubWindowTest, TheRollTextSwitchTellsWhatAClickWillDoNext) {
   }
 }
 
+// A page of the window's own table asked of its handler by type opens in front, under its tag,
+// in that window only.
+TEST_F(SubWindowTest, APageRequestedByTypeOpensUnderItsTag) {
+  SubMainFrame* frame = Make();
+  ASSERT_NE(nullptr, frame);
+  SubMainPanel* panel = frame->panel();
+  SendStart(frame, Start(0, 2));
+  ASSERT_TRUE(WaitLog("2 created"));
+  global::IPageTagHandler* handler = FindPageTagHandler(frame->WindowHandle());
+  ASSERT_NE(nullptr, handler);
+  struct Case {
+    uint16_t type;
+    const wchar_t* tag;
+  };
+  for (const Case& c : {Case{10, L"指数"}, Case{3, L"沪深行情"}}) {
+    SCOPED_TRACE(c.type);
+    log_.clear();
+    handler->Open(global::PageRequest::Of(global::PageKind::kPageType, c.type));
+    EXPECT_TRUE(WaitLog(std::to_string(c.type) + " created")) << ::testing::PrintToString(log_);
+    EXPECT_EQ(c.tag, pagetag_test::FrontTagText(panel->pageTagBar()));
+  }
+  // Back to a page it holds: shown again, not made again.
+  log_.clear();
+  handler->ShowPageTypeTag(10);
+  PumpUntilIdle();
+  EXPECT_FALSE(LogHas("10 created"));
+  EXPECT_EQ(L"指数", pagetag_test::FrontTagText(panel->pageTagBar()));
+  // A type of the main window only changes nothing here.
+  const int tags = panel->pageTagBar()->GetCount();
+  handler->ShowPageTypeTag(45);
+  PumpUntilIdle();
+  EXPECT_EQ(tags, panel->pageTagBar()->GetCount());
+  EXPECT_EQ(L"指数", pagetag_test::FrontTagText(panel->pageTagBar()));
+}
+
 TEST_F(SubWindowTest, HandlerSlotsAndKeys) {
   SubMainFrame* frame = Make();
   ASSERT_NE(nullptr, frame);
@@ -210,9 +246,10 @@ TEST_F(SubWindowTest, HandlerSlotsAndKeys) {
   ASSERT_NE(nullptr, handicap);
   EXPECT_EQ(handicap, handler->GetSuperHandicapStockFrame(true));
 
-  // Operations a secondary window does not offer log and return.
+  // Operations a secondary window does not offer log and return; a page type its table does not
+  // hold (the stock-watching page) is one of them.
   ui_controls_test::ClientLogCapture lines;
-  handler->ShowPageTypeTag(3);
+  handler->ShowPageTypeTag(45);
   handler->ShowBlockPanel(1);
   handler->ShowExecLikedList();
   handler->ShowSmHeroList(1);
