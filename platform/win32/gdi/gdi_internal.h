@@ -206,6 +206,9 @@ struct FontMetrics {
 };
 FontMetrics MetricsOf(const Font& font);
 int MeasureText(const Font& font, const std::wstring& text);
+// widths[i] = MeasureText(font, text.substr(0, i + 1)) for every i, from one layout of the whole
+// text wherever its glyph clusters allow.
+void MeasurePrefixes(const Font& font, const std::wstring& text, std::vector<int>* widths);
 // Draws `text` with its top-left at (x, y) in surface coordinates; underline_index underlines
 // one character (the & prefix), -1 for none.
 void PaintText(Canvas& c, const Font& font, int x, int y, const std::wstring& text,
