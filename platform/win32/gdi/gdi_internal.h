@@ -123,6 +123,20 @@ struct DC : Object {
   std::vector<RECT> system_clip;  // DC coordinates (update region of BeginPaint)
   DcState st;
   std::vector<DcState> saved;
+  // The canvas clip last made from the clips below and the area they cut: every draw call
+  // needs it, and a paint with an update region of several rectangles would band-sweep it
+  // again for each text and fill.
+  struct ClipMemo {
+    bool valid = false;
+    RECT area{};
+    POINT origin{};
+    bool has_system_clip = false;
+    std::vector<RECT> system_clip;
+    bool has_clip = false;
+    std::vector<RECT> clip;
+    std::vector<RECT> result;
+  };
+  ClipMemo clip_memo;
 };
 
 // ---- object table ----
