@@ -42,6 +42,18 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
   return sz;
 }
 
+void CLabelUI::CalcTextRect(RECT& rc, UINT style) {
+  const CDuiString text = GetText();
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (m_bShowHtml) {
+    int links = 0;
+    CRenderEngine::DrawHtmlText(dc, m_pManager, rc, text, 0, nullptr, nullptr, links, DT_CALCRECT | style);
+  } else {
+    CRenderEngine::DrawText(dc, m_pManager, rc, text, 0, m_iFont, DT_CALCRECT | style);
+  }
+  DeleteDC(dc);
+}
+
 LONG CLabelUI::MeasureTextWidth(LONG available) {
   CDuiString text = GetText();
   const bool box_fonts = platform::gdi::BoxFontMode();
@@ -52,14 +64,7 @@ LONG CLabelUI::MeasureTextWidth(LONG available) {
     return m.width;
   }
   RECT rc{0, 0, available, 9999};
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (m_bShowHtml) {
-    int links = 0;
-    CRenderEngine::DrawHtmlText(dc, m_pManager, rc, text, 0, nullptr, nullptr, links, DT_CALCRECT | DT_SINGLELINE);
-  } else {
-    CRenderEngine::DrawText(dc, m_pManager, rc, text, 0, m_iFont, DT_CALCRECT | DT_SINGLELINE);
-  }
-  DeleteDC(dc);
+  CalcTextRect(rc, DT_SINGLELINE);
   m = MeasuredWidth{true, text, m_iFont, m_bShowHtml, available, m_pManager, generation, box_fonts, rc.right - rc.left};
   return m.width;
 }

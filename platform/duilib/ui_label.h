@@ -40,6 +40,8 @@ class CLabelUI : public CControlUI {
  protected:
   // The control's rectangle less the text padding: where the text goes.
   RECT GetTextRect() const;
+  // Cuts `rc` to what the text takes in `style` (DT_CALCRECT is added), markup or plain.
+  void CalcTextRect(RECT& rc, UINT style);
   DWORD m_dwTextColor = 0;
   DWORD m_dwDisabledTextColor = 0;
   int m_iFont = -1;
