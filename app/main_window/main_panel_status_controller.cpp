@@ -1,5 +1,6 @@
 #include "app/main_window/main_panel_status_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/shell/frames/reconnection_frame.h"
@@ -9,6 +10,7 @@
 #include "base/text/encoding.h"
 #include "data_center/proxy_and_server_manager.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/gdi.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/detail_paging.h"
@@ -108,6 +110,7 @@ bool MainPanelStatusController::BindIndexLayout(DuiLib::CContainerUI* container)
 void MainPanelStatusController::BuildIndexRows() {
   DuiLib::CPaintManagerUI* pm = container_->GetManager();
   container_->RemoveAll();
+  for (Applied& applied : applied_) applied = Applied();
   for (int n : row_sizes_) {
     std::wstring markup = L"<Window><HorizontalLayout visible=\"false\" height=\"30\" childpadding=\"40\"> \r\n";
     for (int i = 0; i < n; ++i) markup += L"<Button style=\"zhishu_btn_style\" keyboard=\"false\" />";
@@ -136,6 +139,43 @@ void MainPanelStatusController::BuildIndexRows() {
   if (next_row_) next_row_->SetVisible(false);
 }
 
+bool MainPanelStatusController::DigitsShareOneWidth() {
+  DuiLib::CPaintManagerUI* pm = container_->GetManager();
+  if (!pm) return false;
+  if (digits_checked_ && digits_generation_ == pm->GetFontGeneration() &&
+      digits_box_fonts_ == platform::gdi::BoxFontMode()) {
+    return digits_share_width_;
+  }
+  digits_checked_ = true;
+  digits_generation_ = pm->GetFontGeneration();
+  digits_box_fonts_ = platform::gdi::BoxFontMode();
+  digits_share_width_ = false;
+  // Every digit alone, beside another digit and beside what stands next to digits in an index
+  // text must measure the same whichever digit it is.
+  const std::wstring neighbours = L"0.+-%:, 亿万";
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, pm->GetFont(kIndexFontId));
+  const auto width = [&](const std::wstring& text) {
+    SIZE sz{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &sz);
+    return sz.cx;
+  };
+  std::vector<LONG> zero;
+  for (wchar_t n : neighbours) zero.push_back(width(std::wstring{L'0', n}) * 4096 + width(std::wstring{n, L'0'}));
+  bool same = true;
+  for (wchar_t d = L'1'; d <= L'9' && same; ++d) {
+    same = width(std::wstring(1, d)) == width(L"0");
+    for (size_t i = 0; i < neighbours.size() && same; ++i) {
+      const wchar_t n = neighbours[i] == L'0' ? d : neighbours[i];
+      same = width(std::wstring{d, n}) * 4096 + width(std::wstring{n, d}) == zero[i];
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  digits_share_width_ = same;
+  return same;
+}
+
 void MainPanelStatusController::ApplyIndexTexts() {
   if (!container_) return;
   int k = 0;
@@ -143,14 +183,24 @@ void MainPanelStatusController::ApplyIndexTexts() {
     auto* row = static_cast<DuiLib::CContainerUI*>(container_->GetItemAt(r)->GetInterface(L"Container"));
     for (int b = 0; row && b < row->GetCount() && k < ZHISHU_TYPE_CONUT; ++b, ++k) {
       DuiLib::CControlUI* button = row->GetItemAt(b);
+      Applied& applied = applied_[k];
+      if (applied.button == button && applied.text == texts_[k]) continue;
       button->SetText(texts_[k].c_str());
       button->SetTag(k);
       auto* label = static_cast<DuiLib::CLabelUI*>(button->GetInterface(L"Label"));
       if (!label) continue;
-      label->SetAutoCalcWidth(true);
-      const SIZE size = label->EstimateSize({10000, 10000});
-      label->SetFixedWidth(size.cx);
-      label->SetAutoCalcWidth(false);
+      // A new price usually changes digits only, and in a font whose digits are all one width
+      // the text keeps its width: only a new width class is measured.
+      std::wstring width_class = texts_[k];
+      std::replace_if(width_class.begin(), width_class.end(), [](wchar_t c) { return c >= L'1' && c <= L'9'; }, L'0');
+      const bool same_width = applied.button == button && applied.width_class == width_class && DigitsShareOneWidth();
+      applied.button = button;
+      applied.text = texts_[k];
+      applied.width_class = std::move(width_class);
+      if (same_width) continue;
+      const RECT padding = label->GetTextPadding();
+      const int width = label->MeasureTextWidth(10000) + padding.left + padding.right;
+      if (width != label->GetFixedWidth()) label->SetFixedWidth(width);
     }
   }
 }

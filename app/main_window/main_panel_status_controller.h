@@ -33,6 +33,8 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   // The popup's size, and where it stands: its bottom-right corner at the icon's top-left.
   static constexpr int kPopupWidth = 186;
   static constexpr int kPopupHeight = 122;
+  // The font the index texts are set in.
+  static constexpr int kIndexFontId = 1400;
 
   MainPanelStatusController();
   ~MainPanelStatusController() override;
@@ -79,7 +81,11 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
  private:
   void InitZhishuData();
   void BuildIndexRows();
+  // Puts each index text that changed on its button, sized to the text.
   void ApplyIndexTexts();
+  // Whether the index font's ten digits measure alike alone and beside their neighbours, so a
+  // text that changed only in its digits keeps its width; checked again when the fonts change.
+  bool DigitsShareOneWidth();
   void ScrollStep();
   bool OnLayoutTimer(DuiLib::TNotifyUI* msg);
   void OnLayoutPosChanged();
@@ -107,4 +113,15 @@ class MainPanelStatusController : public MainPanelStatusModel::IDataChangedHandl
   DuiLib::CControlUI* watching_button_ = nullptr;
   int last_market_status_ = 0;
   std::wstring texts_[ZHISHU_TYPE_CONUT];
+  // What each index button shows now, and the text with its digits all '0' (its width class).
+  struct Applied {
+    DuiLib::CControlUI* button = nullptr;
+    std::wstring text;
+    std::wstring width_class;
+  };
+  Applied applied_[ZHISHU_TYPE_CONUT];
+  bool digits_checked_ = false;
+  bool digits_box_fonts_ = false;
+  uint32_t digits_generation_ = 0;
+  bool digits_share_width_ = false;
 };

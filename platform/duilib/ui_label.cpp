@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/gdi.h"
 #include "ui_manager.h"
 #include "ui_render.h"
 
@@ -33,25 +34,39 @@ void CLabelUI::SetText(const wchar_t* pstrText) {
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
   SIZE sz = m_cxyFixed;
   if (!m_pManager) return sz;
-  if (m_bAutoCalcWidth) {
-    RECT rc{0, 0, szAvailable.cx, 9999};
-    CDuiString text = GetText();
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (m_bShowHtml) {
-      int links = 0;
-      CRenderEngine::DrawHtmlText(dc, m_pManager, rc, text, 0, nullptr, nullptr, links,
-                                  DT_CALCRECT | DT_SINGLELINE);
-    } else {
-      CRenderEngine::DrawText(dc, m_pManager, rc, text, 0, m_iFont, DT_CALCRECT | DT_SINGLELINE);
-    }
-    DeleteDC(dc);
-    sz.cx = rc.right - rc.left + m_rcTextPadding.left + m_rcTextPadding.right;
-  }
+  if (m_bAutoCalcWidth) sz.cx = MeasureTextWidth(szAvailable.cx) + m_rcTextPadding.left + m_rcTextPadding.right;
   if (sz.cy == 0) {
     TFontInfo* f = m_pManager->GetFontInfo(m_iFont);
     sz.cy = (f ? f->tm.tmHeight : 12) + 4;
   }
   return sz;
+}
+
+void CLabelUI::CalcTextRect(RECT& rc, UINT style) {
+  const CDuiString text = GetText();
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (m_bShowHtml) {
+    int links = 0;
+    CRenderEngine::DrawHtmlText(dc, m_pManager, rc, text, 0, nullptr, nullptr, links, DT_CALCRECT | style);
+  } else {
+    CRenderEngine::DrawText(dc, m_pManager, rc, text, 0, m_iFont, DT_CALCRECT | style);
+  }
+  DeleteDC(dc);
+}
+
+LONG CLabelUI::MeasureTextWidth(LONG available) {
+  CDuiString text = GetText();
+  const bool box_fonts = platform::gdi::BoxFontMode();
+  const uint32_t generation = m_pManager->GetFontGeneration();
+  MeasuredWidth& m = m_measured;
+  if (m.valid && m.text == text && m.font == m_iFont && m.html == m_bShowHtml && m.available == available &&
+      m.manager == m_pManager && m.font_generation == generation && m.box_fonts == box_fonts) {
+    return m.width;
+  }
+  RECT rc{0, 0, available, 9999};
+  CalcTextRect(rc, DT_SINGLELINE);
+  m = MeasuredWidth{true, text, m_iFont, m_bShowHtml, available, m_pManager, generation, box_fonts, rc.right - rc.left};
+  return m.width;
 }
 
 void CLabelUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {

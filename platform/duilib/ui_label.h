@@ -30,12 +30,18 @@ class CLabelUI : public CControlUI {
   void SetText(const wchar_t* pstrText) override;
 
   SIZE EstimateSize(SIZE szAvailable) override;
+  // The width the text takes on one line in at most `available` pixels, padding not counted:
+  // what EstimateSize sizes an auto-width label by. Kept while the text, the fonts and the
+  // markup stay, so asking again costs nothing.
+  LONG MeasureTextWidth(LONG available);
   void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
   void PaintText(HDC hDC) override;
 
  protected:
   // The control's rectangle less the text padding: where the text goes.
   RECT GetTextRect() const;
+  // Cuts `rc` to what the text takes in `style` (DT_CALCRECT is added), markup or plain.
+  void CalcTextRect(RECT& rc, UINT style);
   DWORD m_dwTextColor = 0;
   DWORD m_dwDisabledTextColor = 0;
   int m_iFont = -1;
@@ -43,6 +49,22 @@ class CLabelUI : public CControlUI {
   RECT m_rcTextPadding{};
   bool m_bShowHtml = false;
   bool m_bAutoCalcWidth = false;
+
+ private:
+  // The text width last measured and what it was measured with: a layout pass asks again and
+  // again while the text stays.
+  struct MeasuredWidth {
+    bool valid = false;
+    CDuiString text;
+    int font = 0;
+    bool html = false;
+    LONG available = 0;
+    const CPaintManagerUI* manager = nullptr;
+    uint32_t font_generation = 0;
+    bool box_fonts = false;
+    LONG width = 0;
+  };
+  MeasuredWidth m_measured;
 };
 
 }  // namespace DuiLib

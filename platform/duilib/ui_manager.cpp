@@ -217,6 +217,7 @@ HFONT CPaintManagerUI::AddFont(int id, const wchar_t* face, int nSize, bool bBol
   auto it = m_mFonts.find(id);
   if (it != m_mFonts.end() && it->second.hFont) DeleteObject(it->second.hFont);
   m_mFonts[id] = info;
+  ++m_nFontGeneration;
   return info.hFont;
 }
 
@@ -239,6 +240,7 @@ void CPaintManagerUI::SetDefaultFont(const wchar_t* face, int nSize, bool bBold,
   m_DefaultFont.bBold = bBold;
   m_DefaultFont.bUnderline = bUnderline;
   m_DefaultFont.bItalic = bItalic;
+  ++m_nFontGeneration;
 }
 
 HFONT CPaintManagerUI::GetFont(int id) { return GetFontInfo(id)->hFont; }
@@ -261,6 +263,7 @@ void CPaintManagerUI::DeleteFonts() {
   m_mFonts.clear();
   if (m_DefaultFont.hFont) DeleteObject(m_DefaultFont.hFont);
   m_DefaultFont = TFontInfo();
+  ++m_nFontGeneration;
 }
 
 // --- images -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // with thread checks.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +100,9 @@ class CPaintManagerUI {
   TFontInfo* GetDefaultFontInfo();
   void SetDefaultFont(const wchar_t* pStrFontName, int nSize, bool bBold, bool bUnderline,
                       bool bItalic);
+  // Changes whenever a font id is (re)defined or the fonts go: what was measured in the
+  // manager's fonts before is stale then.
+  uint32_t GetFontGeneration() const { return m_nFontGeneration; }
 
   // Images by image-string file name; cached per manager.
   const TImageInfo* GetImageEx(const wchar_t* bitmap, const wchar_t* type = nullptr,
@@ -254,6 +258,7 @@ class CPaintManagerUI {
   DWORD m_dwDefaultSelectedBkColor = 0xFFBAE4FF;
   TFontInfo m_DefaultFont;
   std::map<int, TFontInfo> m_mFonts;
+  uint32_t m_nFontGeneration = 0;
   std::map<std::wstring, TImageInfo> m_mImages;
   std::map<std::wstring, std::wstring> m_mDefaultAttrs;
   std::map<std::wstring, std::wstring> m_mStyles;

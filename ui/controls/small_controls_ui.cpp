@@ -109,15 +109,7 @@ SIZE CAutoHeightLabelUI::EstimateSize(SIZE szAvailable) {
   int width = !IsAutoCalcWidth() && m_cxyFixed.cx > 0 ? m_cxyFixed.cx - m_rcTextPadding.left - m_rcTextPadding.right
                                                       : szAvailable.cx;
   RECT rc{0, 0, width > 0 ? width : 9999, 9999};
-  CDuiString text = GetText();
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (m_bShowHtml) {
-    int links = 0;
-    CRenderEngine::DrawHtmlText(dc, m_pManager, rc, text, 0, nullptr, nullptr, links, DT_CALCRECT | m_uTextStyle);
-  } else {
-    CRenderEngine::DrawText(dc, m_pManager, rc, text, 0, m_iFont, DT_CALCRECT | m_uTextStyle);
-  }
-  DeleteDC(dc);
+  CalcTextRect(rc, m_uTextStyle);
   if (IsAutoCalcWidth()) m_cxyFixed.cx = rc.right - rc.left + m_rcTextPadding.left + m_rcTextPadding.right;
   if (m_bAutoCalcHeight) m_cxyFixed.cy = rc.bottom - rc.top + m_rcTextPadding.top + m_rcTextPadding.bottom;
   if (m_cxyFixed.cx > 0 && m_cxyFixed.cy > 0) return CControlUI::EstimateSize(szAvailable);

@@ -13,6 +13,7 @@
 #include "shell/tests/test_frame.h"
 #include "shell/ui_signals.h"
 #include "data_center/datacenter_signal.h"
+#include "platform/gdi.h"
 #include "platform/respack/string_bundle.h"
 #include "platform/testing/ui_test.h"
 #include "ui/grid/controls/detail_paging.h"
@@ -124,6 +125,50 @@ TEST_F(StatusBarTest, IndexTextsTakeTheColourOfTheChangeAndDashesWithoutAPrice) 
   for (int t = 0; t < ZHISHU_TYPE_CONUT; ++t) before[t] = controller_->index_text(t);
   controller_->OnIndexQuotes({Quote(1, "600000", 10, 1), Quote(0, "000001", 12, -1)});
   for (int t = 0; t < ZHISHU_TYPE_CONUT; ++t) EXPECT_EQ(before[t], controller_->index_text(t));
+}
+
+// A tick that changes only digits keeps the button's width without measuring; every other
+// tick, and the same ticks in real fonts, must leave the button as wide as its text measures.
+TEST_F(StatusBarTest, IndexButtonsStayAsWideAsTheirTextsMeasureAfreshThroughEveryKindOfTick) {
+  struct Step {
+    const char* what;
+    HStockHq quote;
+    bool real_fonts;
+  };
+  const Step steps[] = {
+      {"a first price", Quote(1, "000001", 3000.5, 12.3), false},
+      {"other digits", Quote(1, "000001", 3111.7, 19.8), false},
+      {"a longer price", Quote(1, "000001", 13111.7, 19.8), false},
+      {"a fall", Quote(1, "000001", 13111.7, -19.8), false},
+      {"no price", Quote(1, "000001", 0, 0), false},
+      {"real fonts, a price", Quote(1, "000001", 3000.5, 12.3), true},
+      {"real fonts, other digits", Quote(1, "000001", 3111.7, 19.8), true},
+      {"real fonts, a shorter change", Quote(1, "000001", 3111.7, 1.8), true},
+      {"real fonts, no price", Quote(1, "000001", 0, 0), true},
+  };
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(hwnd_);
+  ASSERT_NE(nullptr, pm);
+  std::vector<int> widths;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    platform::gdi::SetBoxFontMode(!step.real_fonts);
+    controller_->OnIndexQuotes({step.quote});
+    PumpUntilIdle();
+    auto* button = static_cast<DuiLib::CLabelUI*>(Row(0)->GetItemAt(0)->GetInterface(L"Label"));
+    ASSERT_NE(nullptr, button);
+    ASSERT_EQ(controller_->index_text(0), button->GetText().str());
+    DuiLib::CLabelUI fresh;
+    fresh.SetManager(pm, nullptr, false);
+    fresh.SetShowHtml(true);
+    fresh.SetTextPadding(button->GetTextPadding());
+    fresh.SetText(button->GetText());
+    fresh.SetAutoCalcWidth(true);
+    EXPECT_EQ(button->GetFixedWidth(), fresh.EstimateSize({10000, 10000}).cx);
+    widths.push_back(button->GetFixedWidth());
+  }
+  platform::gdi::SetBoxFontMode(true);
+  EXPECT_LT(widths[1], widths[2]) << "a longer price widens the button";
+  EXPECT_NE(widths[4], widths[5]) << "real fonts measure otherwise";
 }
 
 TEST_F(StatusBarTest, TheOpenAfterThePreOpenTurnsDashesIntoZeroesBesideTheFirstIndex) {

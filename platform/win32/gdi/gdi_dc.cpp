@@ -42,6 +42,15 @@ bool GetWindowSurface(HWND hwnd, WindowSurface* out) {
 
 RECT Canvas::ClipBox() const { return BoundsOf(clip); }
 
+namespace {
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRect);
+}
+}  // namespace
+
 bool MakeCanvas(DC* dc, Canvas* out) {
   cairo_surface_t* s = nullptr;
   RECT area{};
@@ -74,11 +83,25 @@ bool MakeCanvas(DC* dc, Canvas* out) {
   area.right = std::min<LONG>(area.right, out->width);
   area.bottom = std::min<LONG>(area.bottom, out->height);
   if (area.right <= area.left || area.bottom <= area.top) return false;
-  std::vector<RECT> clip{area};
-  POINT o = dc->target == Target::kWindow ? dc->origin : POINT{0, 0};
-  if (dc->has_system_clip) clip = CombineRects(clip, OffsetRects(dc->system_clip, o.x, o.y), RGN_AND);
-  if (dc->st.has_clip) clip = CombineRects(clip, OffsetRects(dc->st.clip, o.x, o.y), RGN_AND);
-  out->clip = std::move(clip);
+  const POINT o = dc->target == Target::kWindow ? dc->origin : POINT{0, 0};
+  DC::ClipMemo& memo = dc->clip_memo;
+  if (!memo.valid || !SameRect(memo.area, area) || memo.origin.x != o.x || memo.origin.y != o.y ||
+      memo.has_system_clip != dc->has_system_clip || memo.has_clip != dc->st.has_clip ||
+      (dc->has_system_clip && !SameRects(memo.system_clip, dc->system_clip)) ||
+      (dc->st.has_clip && !SameRects(memo.clip, dc->st.clip))) {
+    std::vector<RECT> clip{area};
+    if (dc->has_system_clip) clip = CombineRects(clip, OffsetRects(dc->system_clip, o.x, o.y), RGN_AND);
+    if (dc->st.has_clip) clip = CombineRects(clip, OffsetRects(dc->st.clip, o.x, o.y), RGN_AND);
+    memo.valid = true;
+    memo.area = area;
+    memo.origin = o;
+    memo.has_system_clip = dc->has_system_clip;
+    memo.system_clip = dc->has_system_clip ? dc->system_clip : std::vector<RECT>{};
+    memo.has_clip = dc->st.has_clip;
+    memo.clip = dc->st.has_clip ? dc->st.clip : std::vector<RECT>{};
+    memo.result = std::move(clip);
+  }
+  out->clip = memo.result;
   return true;
 }
 

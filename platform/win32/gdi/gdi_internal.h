@@ -123,6 +123,20 @@ struct DC : Object {
   std::vector<RECT> system_clip;  // DC coordinates (update region of BeginPaint)
   DcState st;
   std::vector<DcState> saved;
+  // The canvas clip last made from the clips below and the area they cut: every draw call
+  // needs it, and a paint with an update region of several rectangles would band-sweep it
+  // again for each text and fill.
+  struct ClipMemo {
+    bool valid = false;
+    RECT area{};
+    POINT origin{};
+    bool has_system_clip = false;
+    std::vector<RECT> system_clip;
+    bool has_clip = false;
+    std::vector<RECT> clip;
+    std::vector<RECT> result;
+  };
+  ClipMemo clip_memo;
 };
 
 // ---- object table ----
@@ -206,6 +220,9 @@ struct FontMetrics {
 };
 FontMetrics MetricsOf(const Font& font);
 int MeasureText(const Font& font, const std::wstring& text);
+// widths[i] = MeasureText(font, text.substr(0, i + 1)) for every i, from one layout of the whole
+// text wherever its glyph clusters allow.
+void MeasurePrefixes(const Font& font, const std::wstring& text, std::vector<int>* widths);
 // Draws `text` with its top-left at (x, y) in surface coordinates; underline_index underlines
 // one character (the & prefix), -1 for none.
 void PaintText(Canvas& c, const Font& font, int x, int y, const std::wstring& text,

@@ -145,6 +145,64 @@ class PangoCache {
     return lru_.front().entry;
   }
 
+  // A glyph's advance when nothing follows it: a text's last glyph has it in its layout.
+  static int NaturalAdvance(PangoFont* font, PangoGlyph glyph) {
+    PangoRectangle logical{};
+    pango_font_get_glyph_extents(font, glyph, nullptr, &logical);
+    return logical.width;
+  }
+
+  // Fills (*widths)[i] with the pixel width the first i + 1 characters of `text` have when laid
+  // out alone, read off the glyph clusters of the whole text's layout in one pass; -1 where
+  // only a layout of their own can say (a character ending inside a ligature, a glyph kerned
+  // against the next). False when the layout's runs cannot be read left to right this way.
+  bool PrefixWidths(const Font& f, const std::wstring& text, std::vector<int>* widths) {
+    PangoLayout* layout = Layout(f, text).layout;
+    if (pango_layout_get_line_count(layout) != 1) return false;
+    const char* utf8 = pango_layout_get_text(layout);
+    const size_t bytes = std::strlen(utf8);
+    // Characters before each byte offset that starts one; -1 inside a character. Pango replaces
+    // what is not valid UTF-8, which would shift the offsets: such texts are not read here.
+    std::vector<int> chars_before(bytes + 1, -1);
+    int n = 0;
+    for (const char* c = utf8;; c = g_utf8_next_char(c), ++n) {
+      chars_before[static_cast<size_t>(c - utf8)] = n;
+      if (static_cast<size_t>(c - utf8) >= bytes) break;
+    }
+    if (static_cast<size_t>(n) != text.size()) return false;
+    widths->assign(text.size(), -1);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    int64_t x = 0;
+    for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(l->data);
+      const PangoItem* item = run->item;
+      const PangoGlyphString* glyphs = run->glyphs;
+      if (item->analysis.level % 2 != 0) return false;
+      for (int i = 0; i < glyphs->num_glyphs;) {
+        const int cluster = glyphs->log_clusters[i];
+        if (i > 0 && cluster < glyphs->log_clusters[i - 1]) return false;
+        int j = i;
+        // A glyph kerned against the one after it (or a mark placed on its base) has another
+        // advance than when it ends a text: the prefix that ends here is then measured alone.
+        bool as_alone = true;
+        for (; j < glyphs->num_glyphs && glyphs->log_clusters[j] == cluster; ++j) {
+          const PangoGlyphInfo& g = glyphs->glyphs[j];
+          x += g.geometry.width;
+          as_alone = as_alone && g.geometry.width == NaturalAdvance(item->analysis.font, g.glyph);
+        }
+        const int end = item->offset + (j < glyphs->num_glyphs ? glyphs->log_clusters[j] : item->length);
+        if (end < 0 || static_cast<size_t>(end) > bytes || chars_before[static_cast<size_t>(end)] <= 0) return false;
+        // Pixel sizes round the logical extent outwards, as pango_layout_get_pixel_size does.
+        if (as_alone) {
+          (*widths)[static_cast<size_t>(chars_before[static_cast<size_t>(end)] - 1)] =
+              static_cast<int>((x + PANGO_SCALE - 1) / PANGO_SCALE);
+        }
+        i = j;
+      }
+    }
+    return true;
+  }
+
  private:
   struct FontLayouts;
   struct Node {
@@ -196,6 +254,20 @@ int MeasureText(const Font& font, const std::wstring& text) {
     return w;
   }
   return Cache().Layout(font, text).width;
+}
+
+void MeasurePrefixes(const Font& font, const std::wstring& text, std::vector<int>* widths) {
+  widths->assign(text.size(), -1);
+  if (BoxFontMode()) {
+    int w = 0;
+    for (size_t i = 0; i < text.size(); ++i) (*widths)[i] = w += BoxAdvance(font, text[i]);
+    return;
+  }
+  if (!Cache().PrefixWidths(font, text, widths)) widths->assign(text.size(), -1);
+  // Characters that end inside a glyph cluster, or a text the layout could not be read for.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((*widths)[i] < 0) (*widths)[i] = MeasureText(font, text.substr(0, i + 1));
+  }
 }
 
 void PaintText(Canvas& c, const Font& font, int x, int y, const std::wstring& text,
@@ -332,14 +404,21 @@ BOOL GetTextExtentExPointW(HDC h, LPCWSTR text, int count, int max_extent, LPINT
   Font* font = FontOf(dc);
   FontMetrics m = MetricsOf(*font);
   std::wstring s = Counted(text, count);
-  int fitted = 0;
-  for (int i = 1; i <= count; ++i) {
-    int w = MeasureText(*font, s.substr(0, i));
-    if (dx) dx[i - 1] = w;
-    if (w <= max_extent) fitted = i;
-  }
-  if (fit) *fit = fitted;
   out->cx = MeasureText(*font, s);
+  // The fit is the longest prefix within max_extent: the whole text when it fits, and then
+  // no prefix needs measuring unless the caller asked for their extents.
+  if (!dx && out->cx <= max_extent) {
+    if (fit) *fit = count;
+  } else if (fit || dx) {
+    std::vector<int> widths;
+    MeasurePrefixes(*font, s, &widths);
+    int fitted = 0;
+    for (int i = 1; i <= count; ++i) {
+      if (dx) dx[i - 1] = widths[static_cast<size_t>(i - 1)];
+      if (widths[static_cast<size_t>(i - 1)] <= max_extent) fitted = i;
+    }
+    if (fit) *fit = fitted;
+  }
   out->cy = m.ascent + m.descent;
   return TRUE;
 }
