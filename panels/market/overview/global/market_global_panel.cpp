@@ -4,6 +4,7 @@
 
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/global/market_sub_panels.h"
+#include "panels/market/overview/global/market_zhishu_panel.h"
 #include "src/logmgr/fw_log.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 constexpr const wchar_t* kMarketButtons[] = {L"global_huangjin", L"global_ganggu", L"global_meigu", L"global_jijin",
                                              L"global_qihuo",    L"global_waihui", L"global_zhishu"};
 
-// The sub-panel classes by market number (1 to 6), with their page types.
+// The sub-panel classes by market number, with their page types.
 struct SubPanelRow {
   unsigned market;
   uint16_t page_type;
@@ -27,11 +28,10 @@ const std::vector<SubPanelRow>& SubPanels() {
       {4, 7, "MarketJijinPanel", page_kit::KitPageCreator<MarketJijinPanel>()},
       {5, 8, "MarketQihuoPanel", page_kit::KitPageCreator<MarketQihuoPanel>()},
       {6, 9, "MarketWaihuiPanel", page_kit::KitPageCreator<MarketWaihuiPanel>()},
+      {7, MarketZhishuPanel::kType, "MarketZhishuPanel", page_kit::KitPageCreator<MarketZhishuPanel>()},
   };
   return rows;
 }
-
-constexpr uint16_t kIndexPageType = 10;
 
 const SubPanelRow* RowOf(unsigned type) {
   for (const SubPanelRow& row : SubPanels())
@@ -41,12 +41,12 @@ const SubPanelRow* RowOf(unsigned type) {
 
 const char* ClassOf(unsigned type) {
   const SubPanelRow* row = RowOf(type);
-  return row ? row->name : "MarketZhishuPanel";
+  return row ? row->name : "";
 }
 
 uint16_t PageTypeOf(unsigned type) {
   const SubPanelRow* row = RowOf(type);
-  return row ? row->page_type : kIndexPageType;
+  return row ? row->page_type : 0;
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ bool MarketGlobalPanel::InitControls() {
 }
 
 MarketPageCreator MarketGlobalPanel::SubPanelCreator(unsigned type) const {
-  if (const SubPanelRow* row = RowOf(type)) return row->creator;
-  return type == kIndexMarket ? page_kit::RegisteredPageCreator(kIndexPageType) : nullptr;
+  const SubPanelRow* row = RowOf(type);
+  return row ? row->creator : nullptr;
 }
 
 void MarketGlobalPanel::SwitchToMarket(unsigned type) {
@@ -140,6 +140,7 @@ int RegisterGlobalPages() {
   n += page_kit::RegisterKitPage<MarketJijinPanel>(7);
   n += page_kit::RegisterKitPage<MarketQihuoPanel>(8);
   n += page_kit::RegisterKitPage<MarketWaihuiPanel>(9);
+  n += page_kit::RegisterKitPage<MarketZhishuPanel>(MarketZhishuPanel::kType);
   return n;
 }
 

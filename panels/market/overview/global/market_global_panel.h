@@ -48,7 +48,7 @@ class MarketGlobalPanel : public market_overview::MarketPageOf<IMarketGlobalPane
 };
 
 namespace global_board {
-// Registers the board and its sub-panels as the pages of types 4 to 9 and 14 (10, the index
-// page, once it is built); the count registered.
+// Registers the board and its sub-panels as the pages of types 4 to 10 and 14; the count
+// registered.
 int RegisterGlobalPages();
 }  // namespace global_board
