@@ -98,25 +98,27 @@ TEST_F(GlobalBoardTest, MarketsAreMadeOnFirstChoiceAndSelectedAgainAfter) {
   ASSERT_TRUE(OpenPage(MarketGlobalPanel::kType));
   ASSERT_TRUE(Board() && Board()->tab());
   DuiLib::CTabLayoutUI* tab = Board()->tab();
-  const int children = tab->GetCount();  // the index page, when this build has it
+  // It opens on the index page, the tab's only child.
+  ASSERT_EQ(1, tab->GetCount());
+  EXPECT_EQ(static_cast<UINT_PTR>(MarketGlobalPanel::kIndexMarket), tab->GetItemAt(tab->GetCurSel())->GetTag());
 
   Board()->SwitchToMarket(1);
   global_board::GlobalMarketPanel* gold = Shown();
   ASSERT_NE(nullptr, gold);
   EXPECT_EQ(1u, gold->GetTag());
   EXPECT_EQ(L"panel_layout/market_global/market_huangjin_panel.xml", std::wstring(gold->panel_spec().layout));
-  Board()->SwitchToMarket(2);
-  EXPECT_EQ(2u, Shown()->GetTag());
+  Board()->SwitchToMarket(MarketGlobalPanel::kIndexMarket);
+  EXPECT_EQ(0, tab->GetCurSel());
   Board()->SwitchToMarket(1);
   EXPECT_EQ(gold, Shown()) << "the first gold panel is selected again";
-  EXPECT_EQ(children + 2, tab->GetCount());
+  EXPECT_EQ(2, tab->GetCount());
 
   for (unsigned unknown : {0u, 8u}) {
     ui_controls_test::ClientLogCapture log;
     Board()->SwitchToMarket(unknown);
     EXPECT_TRUE(log.Contains("[MarketGlobalPanel][SwitchToMarket]Unknown market, type:" + std::to_string(unknown)));
     EXPECT_EQ(gold, Shown());
-    EXPECT_EQ(children + 2, tab->GetCount());
+    EXPECT_EQ(2, tab->GetCount());
   }
 
   // The market buttons choose the same way.
