@@ -71,33 +71,21 @@ const SubPanelSpec& JijinSpec();
 const SubPanelSpec& QihuoSpec();
 const SubPanelSpec& WaihuiSpec();
 
+// A sub-panel class of one market's row.
+template <const SubPanelSpec& (*Spec)()>
+class SubPanelOf : public GlobalMarketPanel {
+ public:
+  explicit SubPanelOf(const PageCreateContext& context, const wchar_t* layout = nullptr)
+      : GlobalMarketPanel(context, Spec(), layout) {}
+};
 }  // namespace global_board
 
-class MarketHuangjinPanel : public global_board::GlobalMarketPanel {
- public:
-  explicit MarketHuangjinPanel(const PageCreateContext& context, const wchar_t* layout = nullptr)
-      : GlobalMarketPanel(context, global_board::HuangjinSpec(), layout) {}
-};
-class MarketGangguPanel : public global_board::GlobalMarketPanel {
- public:
-  explicit MarketGangguPanel(const PageCreateContext& context, const wchar_t* layout = nullptr)
-      : GlobalMarketPanel(context, global_board::GangguSpec(), layout) {}
-};
-class MarketMeiguPanel : public global_board::GlobalMarketPanel {
- public:
-  explicit MarketMeiguPanel(const PageCreateContext& context, const wchar_t* layout = nullptr)
-      : GlobalMarketPanel(context, global_board::MeiguSpec(), layout) {}
-};
-class MarketQihuoPanel : public global_board::GlobalMarketPanel {
- public:
-  explicit MarketQihuoPanel(const PageCreateContext& context, const wchar_t* layout = nullptr)
-      : GlobalMarketPanel(context, global_board::QihuoSpec(), layout) {}
-};
-class MarketWaihuiPanel : public global_board::GlobalMarketPanel {
- public:
-  explicit MarketWaihuiPanel(const PageCreateContext& context, const wchar_t* layout = nullptr)
-      : GlobalMarketPanel(context, global_board::WaihuiSpec(), layout) {}
-};
+using MarketHuangjinPanel = global_board::SubPanelOf<global_board::HuangjinSpec>;
+using MarketGangguPanel = global_board::SubPanelOf<global_board::GangguSpec>;
+using MarketMeiguPanel = global_board::SubPanelOf<global_board::MeiguSpec>;
+using MarketQihuoPanel = global_board::SubPanelOf<global_board::QihuoSpec>;
+using MarketWaihuiPanel = global_board::SubPanelOf<global_board::WaihuiSpec>;
+
 // The fund panel, which the board's fund tab steers to a fund type.
 class MarketJijinPanel : public global_board::GlobalMarketPanel {
  public:

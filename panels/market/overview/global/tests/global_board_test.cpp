@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/kline/kline_controls.h"
 #include "data_center/datacenter_manager.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/global/market_global_panel.h"
@@ -43,6 +44,7 @@ class GlobalBoardTest : public qrvl_testing::PageFixture {
  protected:
   void SetUp() override {
     PageFixture::SetUp();
+    RegisterKLineChartControls();  // the index page's charts
     // 600000 and 600519 are in the store's code table: every fund block lists them.
     ShipBlockFiles(qrvl_testing::web::GlobalBlockListFiles({{1, "600000"}, {1, "600519"}}));
     TestBoard::fund_layout = nullptr;
