@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/windows/secondary/tests/seeded_market_page_fixture.h"
 #include "base/text/encoding.h"
 #include "base/util/date_number_format.h"
 #include "charts/kline/kline_chart_panel.h"
@@ -19,6 +20,9 @@
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/global/market_zhishu_panel.h"
 #include "shell/ui_data/answer_receiver.h"
+#include "testing/market/market_model.h"
+#include "testing/page_fixture/page_fixture.h"
+#include "testing/web_server/market_files.h"
 #include "ui/controls/tests/log_capture.h"
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid_models/grid_model_zhishu.h"
@@ -54,10 +58,29 @@ int ColumnTitled(GridListDataModel* model, const std::wstring& title) {
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-class ZhishuPageTest : public market_tools_test::SeededMarketPageTest {
+// The page fixture over the whole seeded market, run from mid-morning a simulated minute a tick,
+// with the store's code table and index members from its files.
+class ZhishuPageTest : public qrvl_testing::PageFixture {
  protected:
+  using MarketModel = qrvl_testing::market::MarketModel;
+  static std::shared_ptr<const MarketModel> Model() {
+    return MarketModel::Shared(qrvl_testing::market::MarketOptions{7, 20261217});
+  }
+  qrvl_testing::quote::QuoteServerOptions QuoteOptions() const override {
+    qrvl_testing::quote::QuoteServerOptions options;
+    options.market = Model();
+    options.clock.start_seconds = 10 * 3600;
+    options.clock.speed = 60;
+    return options;
+  }
+  static std::string Code(int32_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06d", id % 1000000);
+    return text;
+  }
   void SetUp() override {
-    SeededMarketPageTest::SetUp();
+    PageFixture::SetUp();
+    ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*Model()));
     RegisterKLineChartControls();
     GridModelZhishu::ResetLastLoggedStatusForTesting();
   }
