@@ -20,9 +20,7 @@
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/global/market_zhishu_panel.h"
 #include "shell/ui_data/answer_receiver.h"
-#include "testing/market/market_model.h"
-#include "testing/page_fixture/page_fixture.h"
-#include "testing/web_server/market_files.h"
+#include "testing/page_fixture/seeded_market_page.h"
 #include "ui/controls/tests/log_capture.h"
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid_models/grid_model_zhishu.h"
@@ -58,29 +56,10 @@ int ColumnTitled(GridListDataModel* model, const std::wstring& title) {
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-// The page fixture over the whole seeded market, run from mid-morning a simulated minute a tick,
-// with the store's code table and index members from its files.
-class ZhishuPageTest : public qrvl_testing::PageFixture {
+class ZhishuPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
-  using MarketModel = qrvl_testing::market::MarketModel;
-  static std::shared_ptr<const MarketModel> Model() {
-    return MarketModel::Shared(qrvl_testing::market::MarketOptions{7, 20261217});
-  }
-  qrvl_testing::quote::QuoteServerOptions QuoteOptions() const override {
-    qrvl_testing::quote::QuoteServerOptions options;
-    options.market = Model();
-    options.clock.start_seconds = 10 * 3600;
-    options.clock.speed = 60;
-    return options;
-  }
-  static std::string Code(int32_t id) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", id % 1000000);
-    return text;
-  }
   void SetUp() override {
-    PageFixture::SetUp();
-    ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*Model()));
+    SeededMarketPageFixture::SetUp();
     RegisterKLineChartControls();
     GridModelZhishu::ResetLastLoggedStatusForTesting();
   }
