@@ -9,8 +9,9 @@
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_controls.h"
-#include "panels/market/overview/hushen/hushen_pages.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/overview/global/market_global_panel.h"
+#include "panels/market/overview/hushen/hushen_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "platform/respack/resource_pack.h"
@@ -47,6 +48,7 @@ void RegisterControlClasses() {
   webpages::RegisterWebPages();
   hushen_pages::RegisterHushenPages();
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
+  global_board::RegisterGlobalPages();
 }
 
 void LoadSkin() {

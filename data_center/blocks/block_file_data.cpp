@@ -45,6 +45,10 @@ std::map<int32_t, std::wstring> StandardRegistry() {
       {31, kSzIndexSample},
       {BlockFileData::kHotSectorGroupKey, kHotSectorGroup},
       {BlockFileData::kHotSectorRatioHisKey, kHotSectorRatioHis},
+      {BlockFileData::kHongKongBlocksKey, L"QRVL_HK.xml"},
+      {BlockFileData::kUsBlocksKey, L"QRVL_US.xml"},
+      {BlockFileData::kFundBlocksKey, L"QRVL_CNJJ.xml"},
+      {BlockFileData::kForexBlocksKey, L"QRVL_ForexBlock.xml"},
   };
 }
 

@@ -35,10 +35,17 @@ class BlockFileData {
   // data-file import copies into the block folder.
   static constexpr int32_t kHotSectorGroupKey = 26;
   static constexpr int32_t kHotSectorRatioHisKey = 27;
+  // The block lists of the global market pages: Hong Kong, US, fund and foreign-exchange blocks
+  // with their members (file names QRVL_HK.xml, QRVL_US.xml, QRVL_CNJJ.xml, QRVL_ForexBlock.xml).
+  static constexpr int32_t kHongKongBlocksKey = 2;
+  static constexpr int32_t kUsBlocksKey = 8;
+  static constexpr int32_t kFundBlocksKey = 10;
+  static constexpr int32_t kForexBlocksKey = 17;
 
   static BlockFileData& GetInstance();
 
-  // The standard registry (the ten block and sector files and the two hot-sector files).
+  // The standard registry (the ten block and sector files, the two hot-sector files and the
+  // four block lists of the global market pages).
   BlockFileData();
   // A registry of one's own: key -> file name. Names the loader does not know as another
   // form are read as block-list files (key 6 in the A/H form).

@@ -170,6 +170,16 @@ void AppFixture::ImportDataFiles(const std::map<std::string, std::string>& files
   store->Reload(names);
 }
 
+void AppFixture::ShipBlockFiles(const std::map<std::string, std::string>& files) {
+  const std::filesystem::path folder = std::filesystem::path(TempDir()) / "cache" / "data" / "BLOCK";
+  std::filesystem::create_directories(folder);
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  for (const auto& [name, bytes] : files) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    store->ReloadBlockFile(Utf8ToWide(name));
+  }
+}
+
 void AppFixture::LogInTestUser() {
   const std::filesystem::path appdata = std::filesystem::path(TempDir()) / "appdata";
   std::filesystem::create_directories(appdata);

@@ -82,6 +82,9 @@ class AppFixture : public platform::testing::UiTest {
   void ImportMarketDataFiles();
   // The same for the given files (name to gzip bytes), such as the whole seeded market's.
   void ImportDataFiles(const std::map<std::string, std::string>& files);
+  // Block files as an installation ships them (file name to its unpacked bytes), in the store's
+  // block folder, each then reloaded by name as after a sync. REQUIRES: StartsQuoteService().
+  void ShipBlockFiles(const std::map<std::string, std::string>& files);
 
  private:
   class LinkCounter;

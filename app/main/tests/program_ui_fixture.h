@@ -21,6 +21,7 @@
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/http_server/http_test_server.h"
 #include "testing/web_server/data_files.h"
+#include "testing/web_server/global_block_files.h"
 #include "ui/controls/msg_box.h"
 #include "ui/controls/tag_tab_layout_ui.h"
 #include "ui/controls/tray_icon.h"
@@ -53,6 +54,11 @@ class ProgramUiTest : public qrvl_testing::AppFixture {
                              "sh_index_sample.xml", "sz_index_sample.xml"}) {
       std::ofstream(shipped / name, std::ios::binary)
           << qrvl_testing::GunzipForTest(files.at(std::string(name) + ".gz"));
+      shipped_.push_back(shipped / name);
+    }
+    // And the global pages' block lists, which only an installation brings.
+    for (const auto& [name, bytes] : qrvl_testing::web::GlobalBlockListFiles()) {
+      std::ofstream(shipped / name, std::ios::binary) << bytes;
       shipped_.push_back(shipped / name);
     }
     for (const auto& [name, bytes] : files) web_service().files().PublishDataFile(date, name, bytes);
