@@ -9,6 +9,7 @@
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_controls.h"
+#include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
@@ -42,6 +43,7 @@ void RegisterControlClasses() {
   RegisterWebControls();
   // Before the first window makes its pages: the page-type table asks the kit's registry.
   webpages::RegisterWebPages();
+  market_overview::RegisterMainForcePages();
 }
 
 void LoadSkin() {

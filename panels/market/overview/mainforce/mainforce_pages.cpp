@@ -1,0 +1,15 @@
+#include "panels/market/overview/mainforce/mainforce_pages.h"
+
+#include "panels/market/kit/page_registry.h"
+#include "panels/market/overview/mainforce/fund_ranking_page.h"
+
+namespace market_overview {
+
+int RegisterMainForcePages() {
+  int n = 0;
+  n += page_kit::RegisterPageCreator(MarketHushenHangqingZJPHPanel::kType,
+                                     page_kit::KitPageCreator<MarketHushenHangqingZJPHPanel>());
+  return n;
+}
+
+}  // namespace market_overview
