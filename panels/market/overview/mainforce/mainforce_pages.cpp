@@ -4,6 +4,7 @@
 #include "panels/market/overview/mainforce/fund_ranking_page.h"
 #include "panels/market/overview/mainforce/fund_stock_pick_page.h"
 #include "panels/market/overview/mainforce/main_force_ranking_page.h"
+#include "panels/market/overview/mainforce/main_force_tracking_page.h"
 
 namespace market_overview {
 
@@ -15,6 +16,8 @@ int RegisterMainForcePages() {
                                      page_kit::KitPageCreator<MarketHushenHangqingZJPMPanel>());
   n += page_kit::RegisterPageCreator(MarketHushenHangqingZJXGPanel::kType,
                                      page_kit::KitPageCreator<MarketHushenHangqingZJXGPanel>());
+  n += page_kit::RegisterPageCreator(MarketHushenHangqingZLZZPanel::kType,
+                                     page_kit::KitPageCreator<MarketHushenHangqingZLZZPanel>());
   return n;
 }
 
