@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "panels/market/overview/mainforce/main_force_tracking_page.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/market/calendar.h"
+#include "testing/market/market_model.h"
 #include "testing/page_fixture/page_fixture.h"
+#include "testing/web_server/market_files.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid_models/grid_model_ggzj.h"
@@ -166,6 +170,47 @@ TEST_F(TrackingPageTest, FocusMovesSwapTheSearchImagesAndThePageButtonsStopAtThe
     EXPECT_EQ(0, grid->GetTopRow());
     EXPECT_EQ(2, Model()->GetRowCount());
   }
+}
+
+// The simulators' tracking files of the seeded market, read by the program's own importer: a
+// past day lists exactly the stocks whose two-day main-force net buy ending that day is above
+// zero, and the page shows them with their names.
+TEST_F(TrackingPageTest, TheSeededMarketsTrackingFilesListTheStocksTheMainForceBought) {
+  const auto model = qrvl_testing::market::MarketModel::Shared(qrvl_testing::market::MarketOptions{3, today_});
+  ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*model));
+  const int32_t day = past_;
+  std::set<std::string> expected;
+  for (const auto& stock : model->securities()) {
+    if (stock.board == qrvl_testing::market::Board::kBeijing) continue;
+    const std::vector<qrvl_testing::market::Bar> bars = model->RecentDays(stock.id, 3);
+    if (bars.size() < 2 || bars.back().time != day) continue;
+    int64_t net = 0;
+    for (size_t i = bars.size() - 2; i < bars.size(); ++i) {
+      const qrvl_testing::market::DayFlow flow = model->FlowOfDay(stock.id, bars[i]);
+      net += (flow.in[0] - flow.out[0]) + (flow.in[1] - flow.out[1]);
+    }
+    if (net > 0) expected.insert(std::to_string(stock.id));
+  }
+  ASSERT_FALSE(expected.empty());
+  std::vector<data_center::StkNameInfo> read;
+  data_center::CPTDBEngine::GetInstance()->GetHisMFlowStocksByDate({1, 0}, day, 8192, read);
+  std::set<std::string> got;
+  for (const auto& r : read) got.insert(std::to_string((r.shtMarket == 1 ? 100000000 : 200000000) + std::stoi(r.sCode)));
+  std::vector<std::string> only_expected, only_got;
+  std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(only_expected));
+  std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(only_got));
+  EXPECT_TRUE(only_expected.empty() && only_got.empty())
+      << expected.size() << " " << got.size() << " not read " << (only_expected.empty() ? "" : only_expected[0])
+      << " not tracked " << (only_got.empty() ? "" : only_got[0]);
+
+  ASSERT_NE(nullptr, Open());
+  Pick(day);
+  ASSERT_TRUE(TickUntil([&] { return Model() && Model()->GetRowCount() == static_cast<int>(expected.size()); }, 10));
+  const auto first = std::static_pointer_cast<HQRowIndex>(Role<CCommonGridUI>("grid")->GetRowUserData(0));
+  ASSERT_NE(nullptr, first);
+  ASSERT_FALSE(first->name.empty());
+  ASSERT_TRUE(RunUntil([&] { return Draws(first->name); }));
+  SavePagePng("main_force_tracking_page_seeded");
 }
 
 }  // namespace
