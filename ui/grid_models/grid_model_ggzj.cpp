@@ -122,19 +122,30 @@ void GridModelGGZJ::OnCPTMin(const data_center::structs::RegCPTMin_ans& ans, con
   m_clock.dwTradeTime = ans.dwTradeTime;
 }
 
-void GridModelGGZJ::FilterRows() {
-  if (m_nMode == 1 && m_clock.dwTradeDate != 0 && m_clock.dwTradeDate != static_cast<uint32_t>(m_nDate)) {
-    m_vecRows = m_vecResults;
-    return;
-  }
+std::vector<HQGridRow> KeepTrackedRows(const std::vector<HQGridRow>& results, int mode, int chosen_date,
+                                       uint32_t clock_date) {
+  if (mode == 1 && clock_date != 0 && clock_date != static_cast<uint32_t>(chosen_date)) return results;
   const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  std::vector<HQGridRow> kept;
-  kept.reserve(m_vecResults.size());
-  data_center::structs::HStockHq quote;
-  for (const HQGridRow& row : m_vecResults) {
+  // The two markets' clocks, read once per pass rather than once per row.
+  uint32_t trade_dates[2] = {0, 0};
+  for (int16_t market : {0, 1}) {
     data_center::CPTMinInfo previous, current;
-    store->GetCPTMin(row.shtMarket, previous, current);
-    if (static_cast<uint32_t>(row.iValue) != current.dwTradeDate) {
+    store->GetCPTMin(market, previous, current);
+    trade_dates[market] = current.dwTradeDate;
+  }
+  std::vector<HQGridRow> kept;
+  kept.reserve(results.size());
+  data_center::structs::HStockHq quote;
+  for (const HQGridRow& row : results) {
+    uint32_t trade_date = 0;
+    if (row.shtMarket == 0 || row.shtMarket == 1) {
+      trade_date = trade_dates[row.shtMarket];
+    } else {
+      data_center::CPTMinInfo previous, current;
+      store->GetCPTMin(row.shtMarket, previous, current);
+      trade_date = current.dwTradeDate;
+    }
+    if (static_cast<uint32_t>(row.iValue) != trade_date) {
       kept.push_back(row);
       continue;
     }
@@ -142,8 +153,10 @@ void GridModelGGZJ::FilterRows() {
     const double live = quote.mfFlow.dFlowTotal;
     if (live != kLiveMissing && live > 0) kept.push_back(row);
   }
-  m_vecRows = std::move(kept);
+  return kept;
 }
+
+void GridModelGGZJ::FilterRows() { m_vecRows = KeepTrackedRows(m_vecResults, m_nMode, m_nDate, m_clock.dwTradeDate); }
 
 void GridModelGGZJ::RegType2StockSimpleHandleData(const data_center::structs::RegType2StockSimple_ans& ans,
                                                   const data_center::structs::RegType2StockSimple_req& req,

@@ -16,6 +16,13 @@
 #include "data_center/structs/file_records.h"
 #include "ui/grid_models/grid_model_money_flow.h"
 
+// FilterRows' rule over |results| (each row's iValue its date): with |mode| 1 and a model clock
+// date (|clock_date|, 0 for none seen) other than |chosen_date|, every row; otherwise the rows
+// not of their market's trade date in the store, and those whose live main-force net buy is
+// above 0.
+std::vector<HQGridRow> KeepTrackedRows(const std::vector<HQGridRow>& results, int mode, int chosen_date,
+                                       uint32_t clock_date);
+
 class GridModelGGZJ : public GridModelFlowFeedBase {
  public:
   // The tracking column's ids and the picked date's.
