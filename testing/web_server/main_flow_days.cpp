@@ -15,16 +15,7 @@ std::vector<MainFlowDay> MainFlowDays(const market::MarketModel& model, size_t s
     days.push_back({bar.time, MainNet(model.FlowOfDay(stock.id, bar)), bar.amount});
   }
   if (!stock.suspended && security < closing.size()) {
-    const market::Quote& q = closing[security];
-    market::Bar today;
-    today.time = model.trade_date();
-    today.pre_close = q.pre_close;
-    today.open = q.open;
-    today.high = q.high;
-    today.low = q.low;
-    today.close = q.last;
-    today.volume = q.volume;
-    today.amount = q.amount;
+    const market::Bar today = market::DayBarOf(model.trade_date(), closing[security]);
     days.push_back({today.time, MainNet(model.FlowOfDay(stock.id, today)), today.amount});
   }
   return days;
