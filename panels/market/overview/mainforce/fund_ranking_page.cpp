@@ -61,6 +61,23 @@ struct MarketHushenHangqingZJPHPanel::Receivers {
   ui_data::WebReceiverOf<ui_data::web_answers::GetFunctionExplainInfo> explain;
 };
 
+// The 1-day grid's model runs the data while the page is shown: one registration serves the
+// three grids, since every model of the kind receives its answers. Kept by the kit with the
+// page's feeds, whose hide runs after the page's own members have gone.
+struct MarketHushenHangqingZJPHPanel::OneDayFeed {
+  CCommonGridUI* grid = nullptr;
+  void Run(bool on) const {
+    GridCtrl* inner = grid ? grid->GetGrid() : nullptr;
+    auto* model = inner ? dynamic_cast<GridModelZJPH*>(inner->GetDataModel()) : nullptr;
+    if (!model) return;
+    if (on) {
+      model->StartGetData();
+    } else {
+      model->StopGetData();
+    }
+  }
+};
+
 DUI_BEGIN_MESSAGE_MAP(MarketHushenHangqingZJPHPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE_CTRNAME(DuiLib::CDateTimeExUI::kSetTimeNotify, L"zjph_select_datetime",
                        MarketHushenHangqingZJPHPanel::OnSelectDate)
@@ -104,12 +121,13 @@ bool MarketHushenHangqingZJPHPanel::InitControls() {
     grid->Init(GetManager(), nullptr);
     if (GridCtrl* inner = grid->GetGrid()) inner->SetSortable(false);
   }
-  Follow([this] { OnShown(true); }, [this] { OnShown(false); });
+  feed_ = std::make_shared<OneDayFeed>();
+  feed_->grid = grids_[0];
+  OneDayFeed* feed = feed_.get();
+  Follow([feed] { feed->Run(true); }, [feed] { feed->Run(false); }, feed_);
   LoadInitialDate();
   return true;
 }
-
-DataWeb* MarketHushenHangqingZJPHPanel::Web() const { return web_ ? web_ : DataWeb::GetInstance(); }
 
 std::wstring MarketHushenHangqingZJPHPanel::LocalPath(int32_t date) const {
   return FundRankingLocalPath(GetAppDataDir(), FundRankingFileName(date));
@@ -186,7 +204,7 @@ void MarketHushenHangqingZJPHPanel::RequestRankingFile() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   tab_->SelectItem(kLoadingItem);
   EnablePicker(false);
-  DataWeb* web = Web();
+  DataWeb* web = DataWeb::GetInstance();
   if (!web) return;
   HttpRequestFileCDNFirstInfo info;
   info.id = web->NextRequestId();
@@ -227,7 +245,7 @@ void MarketHushenHangqingZJPHPanel::OnJumpClick(DuiLib::TNotifyUI& msg) {
 }
 
 void MarketHushenHangqingZJPHPanel::OnJumpToDetail() {
-  DataWeb* web = Web();
+  DataWeb* web = DataWeb::GetInstance();
   if (!web) return;
   receivers_->explain.Forget(explain_request_);
   explain_request_ = web->GetFunctionExplainInfo(kExplainCode);
@@ -239,18 +257,6 @@ void MarketHushenHangqingZJPHPanel::OnExplainRsp(bool ok, const std::string& lin
   explain_request_ = 0;
   if (!ok || link.empty()) return;
   OpenWebLinkOnly(Utf8ToWide(link), open_link_);
-}
-
-void MarketHushenHangqingZJPHPanel::OnShown(bool shown) {
-  GridCtrl* inner = grids_[0] ? grids_[0]->GetGrid() : nullptr;
-  auto* model = inner ? dynamic_cast<GridModelZJPH*>(inner->GetDataModel()) : nullptr;
-  if (!model) return;
-  // One registration serves the three grids: every model of the kind receives its answers.
-  if (shown) {
-    model->StartGetData();
-  } else {
-    model->StopGetData();
-  }
 }
 
 bool MarketHushenHangqingZJPHPanel::OnGridNotify(CCommonGridUI* sender, void* param) {

@@ -24,7 +24,6 @@
 #include "platform/threading/thread_checker.h"
 
 class CCommonGridUI;
-class DataWeb;
 namespace DuiLib {
 class CDateTimeExUI;
 }
@@ -49,8 +48,6 @@ class MarketHushenHangqingZJPHPanel : public MarketPageOf<> {
   // The date whose rankings are shown or asked for (yyyymmdd).
   int32_t current_date() const { return current_date_; }
   void SetLinkOpener(LinkOpener opener) { open_link_ = std::move(opener); }
-  // The web client the page asks; the process's one unless a test gives its own.
-  void SetWebClient(DataWeb* web) { web_ = web; }
   // An explanation was asked for and its reply has not come yet.
   bool explain_pending() const { return explain_request_ != 0; }
 
@@ -59,11 +56,11 @@ class MarketHushenHangqingZJPHPanel : public MarketPageOf<> {
 
  private:
   struct Receivers;
+  struct OneDayFeed;
 
   std::vector<page_kit::RoleBinding> Roles() override;
   bool InitControls() override;
 
-  DataWeb* Web() const;
   std::wstring LocalPath(int32_t date) const;
   void LoadInitialDate();
   void ShowDate();
@@ -74,7 +71,6 @@ class MarketHushenHangqingZJPHPanel : public MarketPageOf<> {
   void OnJumpToDetail();
   void OnExplainRsp(bool ok, const std::string& link);
   bool OnGridNotify(CCommonGridUI* sender, void* param);
-  void OnShown(bool shown);
 
   DUI_DECLARE_MESSAGE_MAP()
   void OnSelectDate(DuiLib::TNotifyUI& msg);
@@ -89,9 +85,9 @@ class MarketHushenHangqingZJPHPanel : public MarketPageOf<> {
   int64_t file_request_ = 0;
   int64_t explain_request_ = 0;
   bool first_load_ = false;
-  DataWeb* web_ = nullptr;
   LinkOpener open_link_;
   std::unique_ptr<Receivers> receivers_;
+  std::shared_ptr<OneDayFeed> feed_;
   platform::ThreadChecker thread_checker_;
 };
 

@@ -228,6 +228,21 @@ TEST_F(FundRankingPageTest, TheButtonsDownloadAgainAndAFailedDownloadShowsTheRet
   EXPECT_EQ(4u, Fetches(FileHost::kCdn, newest));
 }
 
+TEST_F(FundRankingPageTest, WithoutTradingDaysThePickerIsEnabledButEmptyAndNothingIsAsked) {
+  TradeDayMgr::GetInstance()->Clear();
+  MarketHushenHangqingZJPHPanel* page = Open();
+  ASSERT_NE(nullptr, page);
+  PumpUntilIdle();
+  auto* picker = Role<DuiLib::CDateTimeExUI>("date");
+  EXPECT_TRUE(picker->IsEnabled());
+  EXPECT_TRUE(picker->enabledDays.empty());
+  for (const char* grid : {"grid_1", "grid_3", "grid_5"}) {
+    SCOPED_TRACE(grid);
+    EXPECT_TRUE(Codes(Grid(grid)).empty());
+  }
+  for (int32_t date : days_) EXPECT_EQ(0u, Fetches(FileHost::kCdn, date) + Fetches(FileHost::kSource, date));
+}
+
 TEST_F(FundRankingPageTest, TheExplanationOpensOnlyAWebAddress) {
   MarketHushenHangqingZJPHPanel* page = Open();
   ASSERT_NE(nullptr, page);
