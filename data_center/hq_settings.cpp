@@ -57,6 +57,12 @@ std::string ReadDefaultQuoteHost(const std::wstring& ini) {
   return ReadText(ini, L"hqserver", L"defaulthost", L"");
 }
 
+std::string ReadDataServerHttpBase(const std::wstring& ini) {
+  std::string base = ReadText(ini, L"dataserver", L"httpbase", L"");
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
 int ReadLoginDeadlineSeconds(const std::wstring& ini) {
   const int seconds = ReadInt(ini, L"hqserver", L"logindeadline", 15);
   return seconds < 1 ? 1 : (seconds > 3600 ? 3600 : seconds);

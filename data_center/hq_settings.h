@@ -29,6 +29,10 @@ std::string ReadDefaultQuoteHost(const std::wstring& ini_path);
 // Entries beyond total are not read; the list is not emptied first.
 void ReadServerList(const std::wstring& ini_path, const wchar_t* section,
                     std::vector<structs::ServerAddrInfo>* list);
+// "dataserver" "httpbase": the base URL ("http://host:port", no trailing '/') that a data file
+// asked of the data server is fetched from when the CDN does not have it. Empty when the key is
+// missing: the caller then takes the picked quote server's host, as a default installation does.
+std::string ReadDataServerHttpBase(const std::wstring& ini_path);
 // "hqserver" "logindeadline": seconds from a connect report to the login answer, past which
 // the client leaves the server for the next; 15 when missing, clamped into 1..3600.
 int ReadLoginDeadlineSeconds(const std::wstring& ini_path);

@@ -204,7 +204,10 @@ class DataWeb : public async_task::RefCountedThreadSafe<DataWeb> {
   int64_t GetSmChangeDate(int32_t number);
   void DoGetSingleFile(const HttpRequestFileInfo& info, const std::wstring& cdn_domain,
                        const std::wstring& source_domain);
-  void DoGetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info, const std::wstring& cdn_base);
+  // |data_server_base|: where the file is asked when the CDN is skipped or fails; empty for the
+  // picked quote server's host.
+  void DoGetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info, const std::wstring& cdn_base,
+                         const std::wstring& data_server_base);
   // strategy/search: pass-through operations of the strategy and stock-search pages. Each
   // copies the page's request and schedules the worker step of the same name with the prefix
   // Do, which emits the record on its signal in every case.

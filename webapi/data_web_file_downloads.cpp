@@ -11,6 +11,7 @@
 #include "base/files/gzip_file.h"
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
+#include "data_center/hq_settings.h"
 #include "data_center/proxy_and_server_manager.h"
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
@@ -74,10 +75,12 @@ void DataWeb::DoGetSingleFile(const HttpRequestFileInfo& info, const std::wstrin
 
 void DataWeb::GetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info) {
   const std::wstring base = GetUrlTemplate(L"IDR_URL_CDN");
-  Schedule([this, info, base] { DoGetFileCdnFirst(info, base); });
+  const std::wstring data_server = AnsiToWide(data_center::ReadDataServerHttpBase(data_center::ServerIniPath()));
+  Schedule([this, info, base, data_server] { DoGetFileCdnFirst(info, base, data_server); });
 }
 
-void DataWeb::DoGetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info, const std::wstring& cdn_base) {
+void DataWeb::DoGetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info, const std::wstring& cdn_base,
+                                const std::wstring& data_server_base) {
   data_web_signal::HttpRequestFileCDNFirstRsp rsp;
   rsp.id = info.id;
   rsp.path = info.path;
@@ -85,7 +88,9 @@ void DataWeb::DoGetFileCdnFirst(const HttpRequestFileCDNFirstInfo& info, const s
   rsp.localPath = info.localPath;
   rsp.cdnFirst = info.cdnFirst;
   const std::wstring host =
-      AnsiToWide(data_center::ProxyAndServerManager::GetInstance()->GetPickedServerHost());
+      !data_server_base.empty()
+          ? data_server_base
+          : AnsiToWide(data_center::ProxyAndServerManager::GetInstance()->GetPickedServerHost());
   std::wstring url = cdn_base + info.path;
   bool done = info.cdnFirst && DownloadFileInPlace(url, info.localPath);
   // Without a picked quote server there is no host to ask.

@@ -13,7 +13,8 @@ struct HttpRequestFileInfo {
 };
 
 // A file at a server-relative |path| (beginning with "/"), fetched from the CDN base first when
-// |cdnFirst| is set, then from the current quote server's host.
+// |cdnFirst| is set, then from the data server: the installation's setting (hq_settings.h
+// ReadDataServerHttpBase), else the current quote server's host.
 struct HttpRequestFileCDNFirstInfo {
   int64_t id = 0;
   std::wstring path;

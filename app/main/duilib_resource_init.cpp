@@ -12,6 +12,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
+#include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "platform/respack/resource_pack.h"
@@ -49,6 +50,7 @@ void RegisterControlClasses() {
   hushen_pages::RegisterHushenPages();
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
   global_board::RegisterGlobalPages();
+  market_overview::RegisterMainForcePages();
 }
 
 void LoadSkin() {

@@ -1,14 +1,21 @@
 // A fund-ranking file of 5,000 lines (the A shares over three periods, as the CDN publishes a
 // day): read under 5 ms. Anchor in the same run: splitting the same bytes into lines and
 // counting them, the ratio printed.
+//
+// The tracking model's row filter over 5,000 history rows (half of them of the trade date, whose
+// live net buy decides), as it runs on every full-market answer: under 2 ms. Anchor in the same
+// run: 5,000 copies of a stock's live record out of the store in a plain loop, the ratio printed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/common/median_reporter.h"
+#include "data_center/store/ptdb_engine.h"
 #include "panels/market/overview/ranking/fund_ranking_file.h"
+#include "ui/grid_models/grid_model_ggzj.h"
 
 namespace {
 
@@ -64,17 +71,95 @@ void BM_LineSplitAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_LineSplitAnchor)->Unit(benchmark::kMillisecond);
 
+constexpr int kTrackedRows = 5000;
+constexpr int32_t kTradeDate = 20261217;
+constexpr int32_t kDayBefore = 20261216;
+
+std::string TrackedCode(int i) {
+  char code[8];
+  std::snprintf(code, sizeof code, "%06d", 600000 + i);
+  return code;
+}
+
+// The store holds 5,000 Shanghai A shares with a live quote whose main-force net buy is above
+// zero for two in three, and both markets' clocks on the trade date; the history rows list each
+// stock once, every other one dated the trade date.
+const std::vector<HQGridRow>& TrackedRows() {
+  static const std::vector<HQGridRow> rows = [] {
+    data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+    std::vector<data_center::MarketCodeInfo> codes(kTrackedRows);
+    std::vector<data_center::structs::StockHqItem> items(kTrackedRows);
+    std::vector<HQGridRow> history;
+    for (int i = 0; i < kTrackedRows; ++i) {
+      codes[i].sCode = TrackedCode(i);
+      codes[i].sName = "NAME" + std::to_string(i);
+      codes[i].cDecimals = 2;
+      codes[i].shtType = 2;
+      auto& item = items[i];
+      item.shtKind = 3;
+      item.shtMarket = 1;
+      item.sCode = codes[i].sCode;
+      item.price.dPreClose = 10;
+      item.price.dNowPrice = item.price.dOpen = item.price.dHigh = item.price.dLow = 10 + i % 7 * 0.01;
+      item.price.lVolume = 1000 + i;
+      item.price.dAmount = 1e6 + i;
+      item.mflow.sCode = item.sCode;
+      item.mflow.shtMarket = 1;
+      for (int f = 0; f < 8; ++f) item.mflow.dFlow[f] = 1e6;
+      item.mflow.dFlow[9] = i % 3 == 0 ? -1e5 : 2e5;
+      history.push_back({1, codes[i].sCode, codes[i].sName, i % 2 ? kTradeDate : kDayBefore});
+    }
+    store->UpdateMarketCodes(1, 1, "", codes);
+    store->UpdateType2StockSimple(items, {"type2StockSimple", 0, 0, 3});
+    for (int16_t market : {1, 0}) store->UpdateCPTMin(market, data_center::CPTMinInfo{1, kTradeDate, 1000});
+    return history;
+  }();
+  return rows;
+}
+
+void BM_TrackingFilterRows(benchmark::State& state) {
+  const std::vector<HQGridRow>& rows = TrackedRows();
+  // Kept: the earlier day's half and the trade date's rows of a net buy above zero.
+  const size_t want = kTrackedRows / 2 + static_cast<size_t>((kTrackedRows / 2) * 2 / 3);
+  for (auto _ : state) {
+    std::vector<HQGridRow> kept = KeepTrackedRows(rows, 1, kTradeDate, kTradeDate);
+    if (kept.size() + 1 < want || kept.size() > want + 1) state.SkipWithError("wrong rows kept");
+    benchmark::DoNotOptimize(kept);
+  }
+}
+BENCHMARK(BM_TrackingFilterRows)->Unit(benchmark::kMillisecond);
+
+void BM_StockDataCopiesAnchor(benchmark::State& state) {
+  const std::vector<HQGridRow>& rows = TrackedRows();
+  const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  data_center::structs::HStockHq quote;
+  for (auto _ : state) {
+    size_t held = 0;
+    for (const HQGridRow& row : rows) held += store->GetCurrStockData(row.shtMarket, row.sCode, quote) ? 1 : 0;
+    if (held != rows.size()) state.SkipWithError("quotes lost");
+    benchmark::DoNotOptimize(held);
+  }
+}
+BENCHMARK(BM_StockDataCopiesAnchor)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public qrvl_bench::MedianReporter {
  public:
   RatioReporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
     MedianReporter::Finalize();
     std::printf("ranking file size: %.1f KB\n", File().size() / 1e3);
-    if (!Has("BM_FundRankingFile")) return;
-    std::printf("fund-ranking file, 5,000 lines: %.3f ms CPU (goal under 5 ms)\n", Time("BM_FundRankingFile"));
+    if (Has("BM_FundRankingFile")) {
+      std::printf("fund-ranking file, 5,000 lines: %.3f ms CPU (goal under 5 ms)\n", Time("BM_FundRankingFile"));
+    }
     if (HavePair("BM_FundRankingFile", "BM_LineSplitAnchor")) {
       std::printf("  plain line split %.3f ms, ratio %.2fx\n", Time("BM_LineSplitAnchor"),
                   Time("BM_FundRankingFile") / Time("BM_LineSplitAnchor"));
+    }
+    if (!Has("BM_TrackingFilterRows")) return;
+    std::printf("tracking FilterRows, 5,000 rows: %.3f ms CPU (goal under 2 ms)\n", Time("BM_TrackingFilterRows"));
+    if (HavePair("BM_TrackingFilterRows", "BM_StockDataCopiesAnchor")) {
+      std::printf("  5,000 GetCurrStockData copies %.3f ms, ratio %.2fx\n", Time("BM_StockDataCopiesAnchor"),
+                  Time("BM_TrackingFilterRows") / Time("BM_StockDataCopiesAnchor"));
     }
   }
 };

@@ -179,21 +179,24 @@ std::vector<Bar> MarketModel::RecentDays(int32_t id, size_t days) const {
   return WalkedHistory(id, days);
 }
 
+Bar DayBarOf(int32_t date, const Quote& quote) {
+  Bar bar;
+  bar.time = date;
+  bar.pre_close = quote.pre_close;
+  bar.open = quote.open;
+  bar.high = quote.high;
+  bar.low = quote.low;
+  bar.close = quote.last;
+  bar.volume = quote.volume;
+  bar.amount = quote.amount;
+  return bar;
+}
+
 std::vector<Bar> MarketModel::DailyBars(int32_t id, int32_t seconds) const {
   std::vector<Bar> bars = DailyHistory(id);
   const Security* stock = FindSecurity(id);
   if (MinuteOfTime(seconds) >= 0 && Has(id) && !(stock && stock->suspended)) {
-    const Quote q = QuoteAt(id, seconds);
-    Bar today;
-    today.time = trade_date_;
-    today.pre_close = q.pre_close;
-    today.open = q.open;
-    today.high = q.high;
-    today.low = q.low;
-    today.close = q.last;
-    today.volume = q.volume;
-    today.amount = q.amount;
-    bars.push_back(today);
+    bars.push_back(DayBarOf(trade_date_, QuoteAt(id, seconds)));
   }
   return bars;
 }

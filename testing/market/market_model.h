@@ -134,6 +134,9 @@ struct Quote {
   int32_t rising = 0, falling = 0, flat = 0;  // members, for indexes and blocks
 };
 
+// The day bar of |date| that a quote of the day's figures so far makes.
+Bar DayBarOf(int32_t date, const Quote& quote);
+
 struct MarketOptions {
   uint64_t seed = 1;
   // 0: the last trading day on or before the machine's date in UTC+8.

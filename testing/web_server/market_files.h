@@ -3,7 +3,8 @@
 // them: the security file with every security, index and block (GBK names, classes, capital,
 // finance), the ex-rights factors, the former names of the special-treatment stocks, the block
 // file with every block's members, the Shenwan relation file (each level-1 industry with its
-// level-2 sub-sectors) and the index-sample files of Shanghai and Shenzhen.
+// level-2 sub-sectors), the index-sample files of Shanghai and Shenzhen and the main-force
+// tracking files (tracking_files.h).
 //
 // Thread safety: plain functions over their arguments.
 

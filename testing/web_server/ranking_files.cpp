@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/market/calendar.h"
+#include "testing/web_server/main_flow_days.h"
 
 namespace qrvl_testing::web {
 namespace {
@@ -14,19 +15,11 @@ namespace {
 constexpr int kPeriods[] = {1, 3, 5};
 constexpr int kLongestPeriod = 5;
 
-struct StockDay {
-  int32_t date = 0;
-  int64_t main_net = 0;  // 1/100 units
-  int64_t amount = 0;
-};
-
 struct Ranked {
   int32_t id = 0;
   int64_t net_buy = 0;
   int64_t ratio = 0;  // hundredths of a percent
 };
-
-int64_t MainNet(const market::DayFlow& flow) { return (flow.in[0] - flow.out[0]) + (flow.in[1] - flow.out[1]); }
 
 }  // namespace
 
@@ -44,25 +37,9 @@ std::map<std::string, std::string> MakeFundRankingFiles(const market::MarketMode
   const size_t lookback = dates.size() + kLongestPeriod;
   for (size_t s = 0; s < model.securities().size(); ++s) {
     const market::Security& stock = model.securities()[s];
-    std::vector<StockDay> days;
-    for (const market::Bar& bar : model.RecentDays(stock.id, lookback)) {
-      days.push_back({bar.time, MainNet(model.FlowOfDay(stock.id, bar)), bar.amount});
-    }
-    if (!stock.suspended && s < closing.size()) {
-      const market::Quote& q = closing[s];
-      market::Bar today;
-      today.time = model.trade_date();
-      today.pre_close = q.pre_close;
-      today.open = q.open;
-      today.high = q.high;
-      today.low = q.low;
-      today.close = q.last;
-      today.volume = q.volume;
-      today.amount = q.amount;
-      days.push_back({today.time, MainNet(model.FlowOfDay(stock.id, today)), today.amount});
-    }
+    const std::vector<MainFlowDay> days = MainFlowDays(model, s, closing, lookback);
     for (size_t d = 0; d < dates.size(); ++d) {
-      auto at = std::find_if(days.begin(), days.end(), [&](const StockDay& day) { return day.date == dates[d]; });
+      auto at = std::find_if(days.begin(), days.end(), [&](const MainFlowDay& day) { return day.date == dates[d]; });
       if (at == days.end()) continue;  // not traded that day
       const size_t end = static_cast<size_t>(at - days.begin()) + 1;
       for (size_t p = 0; p < 3; ++p) {

@@ -1,12 +1,40 @@
 #include "testing/web_server/sample_files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "testing/http_server/http_test_server.h"
 #include "testing/web_server/data_files.h"
 
 namespace qrvl_testing::web {
+namespace {
+
+constexpr const char kRankingFolder[] = "/KData/stat_ranking/";
+constexpr const char kRankingPrefix[] = "inst_percent_ranking_";
+
+// The fund-ranking file of any day for the sample shares: each period ranks
+// them in an order and by figures that follow the date, so two days' files differ.
+std::optional<std::string> SampleRankingFile(const std::string& path) {
+  const std::string name = path.substr(sizeof kRankingFolder - 1);
+  if (name.compare(0, sizeof kRankingPrefix - 1, kRankingPrefix) != 0) return std::nullopt;
+  const int32_t date = std::atoi(name.c_str() + sizeof kRankingPrefix - 1);
+  if (date < 19900101 || date > 29991231) return std::nullopt;
+  const int32_t shares[] = {kSampleStockIds[0], kSampleStockIds[1], kSampleStockIds[2]};
+  std::string text = "id,rank,period,security,netbuy,ratio\n";
+  int line = 0;
+  for (int period : {1, 3, 5}) {
+    for (int i = 0; i < 3; ++i) {
+      const int rank = (i + date + period) % 3 + 1;
+      const int64_t net_buy = (4 - rank) * 1000000LL * period + date % 100;
+      text += std::to_string(++line) + "," + std::to_string(rank) + "," + std::to_string(period) + "," +
+              std::to_string(shares[i]) + "," + std::to_string(net_buy) + "," + std::to_string((4 - rank) * 100) + "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace
 
 std::string IndicatorFilePath(int32_t stock_id, int32_t part) {
   return "/zb/" + std::to_string(stock_id) + "/" + IndicatorFileName(stock_id, part);
@@ -43,6 +71,7 @@ std::string PublishSampleFiles(FileHosts& hosts, int32_t trade_date,
                   GzipForTest(ChangeDateJson(date + "-3-1-" + date + ",20261201-2-0-null",
                                              "20261201-1-0-null")));
   }
+  hosts.MakeOnRequest(kRankingFolder, SampleRankingFile);
   return DataFileListXml(files, hosts.BaseUrl(FileHost::kSource));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the fake web service publishes on its file hosts for running the client: the market data
-// files (from a folder, or made here when it has none), the list file naming them, and per
-// sample security an indicator file (600000 in two parts) and a change-date file.
+// files (from a folder, or made here when it has none), the list file naming them, per sample
+// security an indicator file (600000 in two parts) and a change-date file, and for any day that
+// has no published one, a fund-ranking file of the sample shares.
 //
 // Thread safety: call before the client starts; FileHosts guards itself.
 
@@ -17,8 +18,8 @@ namespace qrvl_testing::web {
 // index the client opens first.
 constexpr int32_t kSampleStockIds[] = {100600000, 100600519, 200000001, 100000001};
 
-// Publishes |files| as data files of |trade_date| and the indicator and change-date files of
-// the sample securities. Returns the list file's text (its URLs point at the source host).
+// Publishes |files| as data files of |trade_date|, the indicator and change-date files of the
+// sample securities and the sample fund-ranking files. Returns the list file's text (its URLs point at the source host).
 std::string PublishSampleFiles(FileHosts& hosts, int32_t trade_date,
                                const std::map<std::string, std::string>& files);
 

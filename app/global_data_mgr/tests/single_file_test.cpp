@@ -96,6 +96,53 @@ TEST_F(SingleFileTest, CdnFirstWithoutCdnAndWithoutQuoteHostFails) {
   catcher.disconnect_all();
 }
 
+// The data server's setting is where a file goes when the CDN lacks it or is skipped; the picked
+// quote host (none here) is not asked then.
+TEST_F(SingleFileTest, CdnFirstFallsBackToTheDataServerOfTheSetting) {
+  Catcher<data_web_signal::HttpRequestFileCDNFirstRsp> catcher;
+  data_web_signal::GetDataSignalHub()->m_sigGetFileCdnFirst.connect(
+      &catcher, &Catcher<data_web_signal::HttpRequestFileCDNFirstRsp>::On);
+  const fs::path home = dir_ / "install";
+  fs::create_directories(home / "config");
+  std::ofstream(home / "config" / "server.ini")
+      << "[dataserver]\nhttpbase=" << service_->files().BaseUrl(FileHost::kSource) << "/\n";
+  const char* before = std::getenv("QRVL_HOME");
+  const std::string old_home = before ? before : "";
+  ::setenv("QRVL_HOME", home.c_str(), 1);
+  FileHosts& hosts = service_->files();
+  const struct {
+    const char* path;
+    bool cdn_first;
+    FileMode cdn_mode;
+    size_t cdn_fetches;
+  } cases[] = {
+      {"/ds/missing-on-cdn.txt", true, FileMode::kNotFound, 1},
+      {"/ds/cdn-skipped.txt", false, FileMode::kGood, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    hosts.Publish(c.path, std::string("served ") + c.path);
+    hosts.SetMode(c.path, FileHost::kCdn, c.cdn_mode);
+    HttpRequestFileCDNFirstInfo info;
+    info.id = web_->NextRequestId();
+    info.path = Utf8ToWide(c.path);
+    info.localPath = Utf8ToWide((Work() / fs::path(c.path).filename()).string());
+    info.cdnFirst = c.cdn_first;
+    web_->GetFileCdnFirst(info);
+    const auto got = catcher.Wait();
+    EXPECT_EQ(1, got.first);
+    EXPECT_EQ(std::string("served ") + c.path, ReadAll(Work() / fs::path(c.path).filename()));
+    EXPECT_EQ(c.cdn_fetches, hosts.Count(FileHost::kCdn, c.path));
+    EXPECT_EQ(1u, hosts.Count(FileHost::kSource, c.path));
+  }
+  if (before) {
+    ::setenv("QRVL_HOME", old_home.c_str(), 1);
+  } else {
+    ::unsetenv("QRVL_HOME");
+  }
+  catcher.disconnect_all();
+}
+
 // A page reads the unpacked copy once the flag is 1, so the flag must be 0 whenever that copy is
 // not the one just fetched: a damaged ".gz", or a copy that cannot be written. An earlier copy is
 // then left as it was. Both the single-file and the CDN-first download.

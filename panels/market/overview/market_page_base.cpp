@@ -64,9 +64,17 @@ void MarketPageBase::BindChart(CKLineChartPanelUI* chart, int period) {
 
 void MarketPageBase::OnShown() {
   for (CKLineChartPanelUI* chart : shown_->charts) chart->OnVisible(true);
+  ShowFreshModel();
+}
+
+void MarketPageBase::RemakeGridModel() {
+  if (IsVisible()) ShowFreshModel();
+}
+
+void MarketPageBase::ShowFreshModel() {
   if (!grid_) return;
   if (GridListDataModel* model = MakeGridModel()) {
-    // The grid deletes the model it had: hidden with the page, it holds nothing by now.
+    // The grid deletes the model it had, whose destructor stops its feed.
     grid_->SetDataModel(model, 1);
     shown_->model = model;
     model->SetVisible(true);

@@ -113,6 +113,9 @@ class MarketPageBase : public page_kit::KitPage, public IChartInfoChangedInterfa
   // with and tagged with the type, then selected; null, with the page's failure line, for a
   // type the page does not make or a sub-page that does not build (the tab stays).
   DuiLib::CControlUI* SwitchToPanelCreatePanel(DuiLib::CTabLayoutUI* tabs, uint16_t type);
+  // While the page is shown: the grid gets a fresh model (MakeGridModel) in place of the one it
+  // has, and the focus notification is posted; a hidden page waits for its next show.
+  void RemakeGridModel();
   // Logs each status of the quote link with the page's prefix; |reload| runs on "connected".
   void FollowNetStatus(std::function<void()> reload);
 
@@ -120,6 +123,7 @@ class MarketPageBase : public page_kit::KitPage, public IChartInfoChangedInterfa
   bool OnCreated() final;
   bool OnPageNotify(void* param);
   void OnShown();
+  void ShowFreshModel();
   void FocusGrid();
   void ShowRow(const HQRowIndex& row);
 
