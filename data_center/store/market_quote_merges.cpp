@@ -75,6 +75,10 @@ QuoteRow* CMarket::FindQuoteRow(const std::string& code) {
   return quotes_.Find(StringHashNoCase(code.c_str()));
 }
 
+const QuoteRow* CMarket::FindQuoteRow(const std::string& code) const {
+  return quotes_.Find(StringHashNoCase(code.c_str()));
+}
+
 void CMarket::MergePriceGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
   const structs::PriceBlock& p = item.price;
   hq.dTickChange = IsPriceValid(hq.dNowPrice) ? p.dNowPrice - hq.dNowPrice : 0;
