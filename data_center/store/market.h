@@ -148,6 +148,10 @@ class CMarket {
   QuoteRow* FindQuoteRow(const std::string& code);
   // The stored quote's row to read (CopyQuoteFields and its kin), or null.
   const QuoteRow* FindQuoteRow(const std::string& code) const;
+  // FindQuoteRow in two steps for a reader of many codes: the key of a code with its index
+  // slot asked for, then, a few codes later, the row of that key.
+  int32_t PrefetchQuoteRow(const std::string& code) const;
+  const QuoteRow* FindQuoteRowByKey(int32_t key) const { return quotes_.Find(key); }
   static void MergePriceGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,
                               structs::HStockHq& hq);
   static void MergeOrderBookGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,

@@ -130,18 +130,23 @@ bool CPTDBEngine::GetCurrStockFields(int16_t market, const std::string& code, Qu
 
 void CPTDBEngine::GetCurrStocksFields(const std::vector<StkNameInfo>& securities, QuoteFieldSet fields,
                                       const std::function<void(size_t, const structs::HStockHq*)>& each) const {
-  // Each row is a few cold cache lines far from the last: the rows a few places ahead are
-  // found and their lines asked for while the current one is read.
-  constexpr size_t kAhead = 8;
+  // Each row is a few cold cache lines far from the last, found through a cold index slot: a
+  // pipeline of three steps over the list, each a few securities ahead of the next, asks for a
+  // slot, then for the lines of the row it finds, then reads the row.
+  constexpr size_t kSlotsAhead = 16;
+  constexpr size_t kRowsAhead = 8;
+  const size_t count = securities.size();
   structs::HStockHq scratch;
-  std::vector<const QuoteRow*> rows(securities.size(), nullptr);
+  std::vector<CMarket*> stores(count, nullptr);
+  std::vector<int32_t> keys(count, 0);
+  std::vector<const QuoteRow*> rows(count, nullptr);
   ReadLock lock(guard_);
   // A list is mostly of one or two markets: the market is looked up again only when it
   // changes, and an unknown one logged once a run.
   int16_t market = 0;
   CMarket* store = nullptr;
   bool found_market = false;
-  const auto find = [&](size_t i) {
+  const auto ask_slot = [&](size_t i) {
     const StkNameInfo& security = securities[i];
     if (!found_market || security.shtMarket != market) {
       market = security.shtMarket;
@@ -150,12 +155,19 @@ void CPTDBEngine::GetCurrStocksFields(const std::vector<StkNameInfo>& securities
       if (!store) fw::log::LogError("[CPTDBEngine::GetCurrStocksFields] fail,market:%d", market);
     }
     if (!store || security.sCode.empty()) return;
-    rows[i] = store->FindQuoteRow(security.sCode);
+    stores[i] = store;
+    keys[i] = store->PrefetchQuoteRow(security.sCode);
+  };
+  const auto ask_row = [&](size_t i) {
+    if (!stores[i]) return;
+    rows[i] = stores[i]->FindQuoteRowByKey(keys[i]);
     if (rows[i]) PrefetchQuoteFields(*rows[i], fields);
   };
-  for (size_t i = 0; i < securities.size() && i < kAhead; ++i) find(i);
-  for (size_t i = 0; i < securities.size(); ++i) {
-    if (i + kAhead < securities.size()) find(i + kAhead);
+  for (size_t i = 0; i < count && i < kSlotsAhead; ++i) ask_slot(i);
+  for (size_t i = 0; i < count && i < kRowsAhead; ++i) ask_row(i);
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kSlotsAhead < count) ask_slot(i + kSlotsAhead);
+    if (i + kRowsAhead < count) ask_row(i + kRowsAhead);
     if (!rows[i]) {
       each(i, nullptr);
       continue;
