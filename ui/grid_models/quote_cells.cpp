@@ -380,22 +380,14 @@ data_center::QuoteFieldSet GridModelHQBase::SortKeyFields(int column_id) {
   using data_center::QuoteField;
   // Every key of a quote column says whether the security traded and whether it is suspended.
   data_center::QuoteFieldSet fields{QuoteField::kVolume, QuoteField::kOpen, QuoteField::kTradeStatus};
+  // The main-force and the four order sizes' nets and shares, and the reference change.
+  if (column_id == 7 || column_id == 12 || (column_id >= 46 && column_id <= 54))
+    return fields.Add(QuoteField::kMoneyFlow);
   switch (column_id) {
     case 2: return fields.Add(QuoteField::kChangePercent);
     case 3: return fields.Add(QuoteField::kNowPrice);
     case 4: return fields.Add(QuoteField::kChange);
     case 6: return fields.Add(QuoteField::kAmount);
-    case 7:
-    case 12:
-    case 46:
-    case 47:
-    case 48:
-    case 49:
-    case 50:
-    case 51:
-    case 52:
-    case 53:
-    case 54: return fields.Add(QuoteField::kMoneyFlow);
     case 16: return fields.Add(QuoteField::kTurnoverRate);
     case 17: return fields.Add(QuoteField::kLiangBi);
     case 18: return fields.Add(QuoteField::kRangePercent);

@@ -363,8 +363,9 @@ TEST(QuoteCellsTest, SortKeysReadFromTheStoreAreThoseOfEachRowsWholeQuote) {
     for (bool ascending : {true, false}) {
       int current = 0, expected_current = 0;
       std::vector<int> selection, expected_selection;
-      const std::vector<int> order = SortedRowOrder(count, ascending, expected_current, expected_selection,
-                                                    [&](int row) { return whole_key(rows[static_cast<size_t>(row)], id); });
+      const std::vector<int> order =
+          SortedRowOrder(count, ascending, expected_current, expected_selection,
+                         [&](int row) { return whole_key(rows[static_cast<size_t>(row)], id); });
       model.SetRows(rows, ids);
       ASSERT_EQ(0, model.Sort(static_cast<int>(column), ascending, current, selection));
       std::vector<std::string> expected_codes, sorted_codes;
