@@ -80,6 +80,19 @@ void BM_EngineGetCurrStockDataFewFields(benchmark::State& state) { EngineGetCurr
 BENCHMARK(BM_EngineGetCurrStockData);
 BENCHMARK(BM_EngineGetCurrStockDataFewFields);
 
+// The fields a price cell reads, named: what a caller of a few numbers takes instead of a copy.
+void BM_EngineGetCurrStockFields(benchmark::State& state) {
+  EngineFixture& f = Shared();
+  using data_center::QuoteField;
+  const data_center::QuoteFieldSet fields{QuoteField::kNowPrice,      QuoteField::kChange, QuoteField::kChangePercent,
+                                          QuoteField::kVolume,        QuoteField::kOpen,   QuoteField::kTradeStatus};
+  data_center::structs::HStockHq hq;
+  size_t i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(f.engine.GetCurrStockFields(1, f.codes[i++ % f.codes.size()], fields, hq));
+}
+BENCHMARK(BM_EngineGetCurrStockFields);
+
 // Copies quotes while a second thread runs |pass| (given the round) over and over; the
 // writer's pass count shows that it really ran beside the copies.
 template <class Pass>

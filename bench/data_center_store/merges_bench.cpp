@@ -136,6 +136,11 @@ class MergeReporter : public qrvl_bench::MedianReporter {
                     "%d runs, load average %.2f\n",
                     whole.c_str(), Time(whole), Time(few), Time(whole) / Time(few), Runs(few), loadavg[0]);
     }
+    const std::string named = "BM_EngineGetCurrStockFields";
+    if (HavePair("BM_EngineGetCurrStockData", named) && Unit(named) == "ns" && Time(named) > 0)
+      std::printf("%s: %.0f ns six named fields (goal < 500 ns), %.2fx less than the whole quote; %d runs, "
+                  "load average %.2f\n",
+                  named.c_str(), Time(named), Time("BM_EngineGetCurrStockData") / Time(named), Runs(named), loadavg[0]);
     for (const auto& p : pairs) {
       if (!HavePair(p.merge, p.anchor) || Unit(p.merge) != "us" || Unit(p.anchor) != "us") continue;
       const double merge_rate = kFrameItems / (Time(p.merge) * 1e-6);

@@ -2,7 +2,8 @@
 // refresh, re-sort by a numeric column and rebuild the cells of the 30 visible rows, as the
 // grid does on every answer. Goal: under 2 ms (release). Anchors in the same run, printed as
 // ratios at the end: a plain loop sorting the same 5,000 values and formatting the same cells
-// with swprintf, and the 40 x 30 grid repaint of bench/gdi.
+// with swprintf, the 40 x 30 grid repaint of bench/gdi, the store's whole copies of the 5,000
+// quotes and its read of the sort key's fields alone.
 //
 // A full-market answer as the UI thread takes it, the same scene before and after a change:
 // the model over the same 5,000 securities in a real grid of 30 visible rows sorted by change
@@ -247,6 +248,25 @@ void BM_StoreCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreCopies)->Unit(benchmark::kMillisecond);
 
+// What the sort reads instead: the change-ratio key's fields of every security in one pass.
+void BM_StoreSortKeyReads(benchmark::State& state) {
+  FillStore(0);
+  const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  std::vector<data_center::StkNameInfo> securities;
+  for (int i = 0; i < kSecurities; ++i) securities.push_back({1, CodeOf(i), "", 0});
+  using data_center::QuoteField;
+  const data_center::QuoteFieldSet fields{QuoteField::kChangePercent, QuoteField::kVolume, QuoteField::kOpen,
+                                          QuoteField::kTradeStatus};
+  for (auto _ : state) {
+    double sum = 0;
+    store->GetCurrStocksFields(securities, fields, [&](size_t, const data_center::structs::HStockHq* quote) {
+      if (quote) sum += quote->dChangePercent;
+    });
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_StoreSortKeyReads)->Unit(benchmark::kMillisecond);
+
 // The anchor: the same values sorted in a plain vector and the same cells formatted with swprintf.
 void BM_PlainSortAndSwprintf(benchmark::State& state) {
   std::vector<std::pair<double, int>> values(kSecurities);
@@ -298,7 +318,7 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     const std::string ours = "BM_ModelRefreshSortAndVisibleCells";
     if (!Has(ours)) return;
     std::printf("model refresh + sort + %d visible rows: %.3f ms CPU (goal < 2 ms)\n", kVisibleRows, Time(ours));
-    for (const char* anchor : {"BM_StoreCopies", "BM_PlainSortAndSwprintf", "BM_GridRepaint30Rows"}) {
+    for (const char* anchor : {"BM_StoreCopies", "BM_StoreSortKeyReads", "BM_PlainSortAndSwprintf", "BM_GridRepaint30Rows"}) {
       if (HavePair(ours, anchor))
         std::printf("  %.2fx %s (%.3f ms)\n", Time(ours) / Time(anchor), anchor, Time(anchor));
     }

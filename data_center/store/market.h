@@ -20,6 +20,7 @@
 
 #include "data_center/store/market_code_info.h"
 #include "data_center/store/market_records.h"
+#include "data_center/store/quote_fields.h"
 #include "data_center/store/quote_rows.h"
 #include "data_center/structs/records.h"
 
@@ -145,6 +146,12 @@ class CMarket {
   structs::HStockHq* GetStockHq(const std::string& code);
   // The stored quote's row, or null; creates nothing, so the guard held shared will do.
   QuoteRow* FindQuoteRow(const std::string& code);
+  // The stored quote's row to read (CopyQuoteFields and its kin), or null.
+  const QuoteRow* FindQuoteRow(const std::string& code) const;
+  // FindQuoteRow in two steps for a reader of many codes: the key of a code with its index
+  // slot asked for, then, a few codes later, the row of that key.
+  int32_t PrefetchQuoteRow(const std::string& code) const;
+  const QuoteRow* FindQuoteRowByKey(int32_t key) const { return quotes_.Find(key); }
   static void MergePriceGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,
                               structs::HStockHq& hq);
   static void MergeOrderBookGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,
@@ -177,6 +184,9 @@ class CMarket {
   // periods keep what they held. The periods are two thirds of a quote: a caller that reads a
   // few numbers asks for the periods it reads (often none) and copies a third of the record.
   bool GetCurrStockNumbers(const std::string& code, structs::HStockHq& out, FlowPeriods periods) const;
+  // Only the quote's fields in |fields| (see CopyQuoteFields); out's other fields keep what
+  // they held.
+  bool GetCurrStockFields(const std::string& code, QuoteFieldSet fields, structs::HStockHq& out) const;
   bool GetCWData(const std::string& code, CWDataItem& out) const;
   bool GetHistoryShareChgData(const std::string& code, ShareChgInfo& out) const;
   bool GetBaseInfo(const std::string& code, StockBaseInfo& out) const;

@@ -89,6 +89,13 @@ void CopyOut(const QuoteRow& row, structs::HStockHq& out, NumbersCopy copy) {
   CopyQuoteNumbersWithoutTexts(row, copy.periods, out);
 }
 
+struct FieldsCopy {
+  QuoteFieldSet fields;
+};
+void CopyOut(const QuoteRow& row, structs::HStockHq& out, FieldsCopy copy) {
+  CopyQuoteFields(row, copy.fields, out);
+}
+
 template <typename Map>
 const typename Map::mapped_type* FindStored(const Map& map, int32_t key) {
   auto it = map.find(key);
@@ -123,6 +130,10 @@ bool CMarket::GetCurrStockData(const std::string& code, structs::HStockHq& out) 
 
 bool CMarket::GetCurrStockNumbers(const std::string& code, structs::HStockHq& out, FlowPeriods periods) const {
   return CopyByCode(quotes_, "GetCurrStockNumbers", code, market_, out, NumbersCopy{periods});
+}
+
+bool CMarket::GetCurrStockFields(const std::string& code, QuoteFieldSet fields, structs::HStockHq& out) const {
+  return CopyByCode(quotes_, "GetCurrStockFields", code, market_, out, FieldsCopy{fields});
 }
 
 bool CMarket::GetCWData(const std::string& code, CWDataItem& out) const {

@@ -75,6 +75,16 @@ QuoteRow* CMarket::FindQuoteRow(const std::string& code) {
   return quotes_.Find(StringHashNoCase(code.c_str()));
 }
 
+const QuoteRow* CMarket::FindQuoteRow(const std::string& code) const {
+  return quotes_.Find(StringHashNoCase(code.c_str()));
+}
+
+int32_t CMarket::PrefetchQuoteRow(const std::string& code) const {
+  const int32_t key = StringHashNoCase(code.c_str());
+  quotes_.PrefetchSlot(key);
+  return key;
+}
+
 void CMarket::MergePriceGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
   const structs::PriceBlock& p = item.price;
   hq.dTickChange = IsPriceValid(hq.dNowPrice) ? p.dNowPrice - hq.dNowPrice : 0;

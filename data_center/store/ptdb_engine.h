@@ -164,6 +164,17 @@ class CPTDBEngine {
   // as a grid's sort over a whole market.
   bool GetCurrStockNumbers(int16_t market, const std::string& code, structs::HStockHq& out,
                            FlowPeriods periods) const;
+  // Only the quote's fields in |fields| (see CopyQuoteFields); out's other fields keep what
+  // they held.
+  bool GetCurrStockFields(int16_t market, const std::string& code, QuoteFieldSet fields,
+                          structs::HStockHq& out) const;
+  // GetCurrStockFields for every security of |securities| under one hold of the guard, as a
+  // grid keys a whole market: |each|(i, quote) in order, with |quote| a scratch record whose
+  // fields in |fields| are those of securities[i] (its other fields are left over from
+  // earlier ones), or null where GetCurrStockFields would give false. |each| runs under the
+  // guard and must not call the store.
+  void GetCurrStocksFields(const std::vector<StkNameInfo>& securities, QuoteFieldSet fields,
+                           const std::function<void(size_t, const structs::HStockHq*)>& each) const;
   bool GetCWData(int16_t market, const std::string& code, CWDataItem& out) const;
   bool GetBaseInfo(int16_t market, const std::string& code, StockBaseInfo& out) const;
   bool GetQXInfo(int16_t market, const std::string& code, std::vector<QXItem>& out) const;

@@ -96,6 +96,13 @@ void MergeGroups(uint32_t groups, const StockHqItem& item, const QuoteMergeInfo&
   if (groups & kPeriodStat) CMarket::MergePeriodStatGroup(item, info, hq);
 }
 
+// Asks for the lines of a pushed item's blocks (its texts and order books live apart and are
+// short or read in order).
+void PrefetchItem(const StockHqItem& item) {
+  const char* begin = reinterpret_cast<const char*>(&item);
+  for (size_t offset = 0; offset < sizeof(StockHqItem); offset += 64) __builtin_prefetch(begin + offset);
+}
+
 // The frame being decoded brought these securities' quotes (the tick probe, when it is on).
 void StampArrivals(const std::vector<StockHqItem>& items) {
   if (!base::latency::TickProbeEnabled()) return;
@@ -148,6 +155,8 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
         QuoteRow* const row = rows[next - first];
         if (next + kRowsAhead < chunk_end && rows[next + kRowsAhead - first])
           PrefetchQuote(*rows[next + kRowsAhead - first], copied);
+        // The item's own lines are as cold, and the groups read them out of order.
+        if (next + kRowsAhead < items.size()) PrefetchItem(items[next + kRowsAhead]);
         if (!stored_market[next - first]) continue;
         const auto merge = [&](HStockHq& hq) { MergeGroups(groups, item, info, hq); };
         if (row && merged) {

@@ -1,5 +1,7 @@
 // The engine's queries and list builders: each copies into the caller's records under the
 // shared guard.
+#include <exception>
+
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/quote_clock_status.h"
@@ -120,6 +122,69 @@ bool CPTDBEngine::GetCurrStockNumbers(int16_t market, const std::string& code, s
   ReadLock lock(guard_);
   QRVL_CHECK_CODE_AND_MARKET("GetCurrStockNumbers", false)
   return store->GetCurrStockNumbers(code, out, periods);
+}
+
+bool CPTDBEngine::GetCurrStockFields(int16_t market, const std::string& code, QuoteFieldSet fields,
+                                     structs::HStockHq& out) const {
+  ReadLock lock(guard_);
+  QRVL_CHECK_CODE_AND_MARKET("GetCurrStockFields", false)
+  return store->GetCurrStockFields(code, fields, out);
+}
+
+void CPTDBEngine::GetCurrStocksFields(const std::vector<StkNameInfo>& securities, QuoteFieldSet fields,
+                                      const std::function<void(size_t, const structs::HStockHq*)>& each) const {
+  // Each row is a few cold cache lines far from the last, found through a cold index slot: a
+  // pipeline of three steps over the list, each a few securities ahead of the next, asks for a
+  // slot, then for the lines of the row it finds, then reads the row.
+  constexpr size_t kSlotsAhead = 16;
+  constexpr size_t kRowsAhead = 8;
+  const size_t count = securities.size();
+  structs::HStockHq scratch;
+  std::vector<CMarket*> stores(count, nullptr);
+  std::vector<int32_t> keys(count, 0);
+  std::vector<const QuoteRow*> rows(count, nullptr);
+  ReadLock lock(guard_);
+  // A list is mostly of one or two markets: the market is looked up again only when it
+  // changes, and an unknown one logged once a run.
+  int16_t market = 0;
+  CMarket* store = nullptr;
+  bool found_market = false;
+  const auto ask_slot = [&](size_t i) {
+    const StkNameInfo& security = securities[i];
+    if (!found_market || security.shtMarket != market) {
+      market = security.shtMarket;
+      store = FindMarket(market);
+      found_market = true;
+      if (!store) fw::log::LogError("[CPTDBEngine::GetCurrStocksFields] fail,market:%d", market);
+    }
+    if (!store || security.sCode.empty()) return;
+    stores[i] = store;
+    keys[i] = store->PrefetchQuoteRow(security.sCode);
+  };
+  const auto ask_row = [&](size_t i) {
+    if (!stores[i]) return;
+    rows[i] = stores[i]->FindQuoteRowByKey(keys[i]);
+    if (rows[i]) PrefetchQuoteFields(*rows[i], fields);
+  };
+  for (size_t i = 0; i < count && i < kSlotsAhead; ++i) ask_slot(i);
+  for (size_t i = 0; i < count && i < kRowsAhead; ++i) ask_row(i);
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kSlotsAhead < count) ask_slot(i + kSlotsAhead);
+    if (i + kRowsAhead < count) ask_row(i + kRowsAhead);
+    if (!rows[i]) {
+      each(i, nullptr);
+      continue;
+    }
+    bool read = true;
+    try {
+      CopyQuoteFields(*rows[i], fields, scratch);  // sizes the order books it is asked for
+    } catch (const std::exception&) {
+      fw::log::LogError("[CPTDBEngine::GetCurrStocksFields] fail,code:%s,market:%d", securities[i].sCode.c_str(),
+                        securities[i].shtMarket);
+      read = false;
+    }
+    each(i, read ? &scratch : nullptr);
+  }
 }
 
 bool CPTDBEngine::GetCWData(int16_t market, const std::string& code, CWDataItem& out) const {

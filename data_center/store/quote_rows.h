@@ -36,6 +36,11 @@ class QuoteRows {
       if (slot.key == key) return slot.row;
     }
   }
+  // Asks for the index slot Find(key) looks at first, for a caller about to look up many keys:
+  // their slots are cold and far apart.
+  void PrefetchSlot(int32_t key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key)]);
+  }
   // The row of |key|, created with the quote's "no value" defaults when absent.
   QuoteRow& FindOrAdd(int32_t key);
   // Room for |count| rows in all, taken in one block, so that a load that knows how many

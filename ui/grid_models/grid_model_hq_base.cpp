@@ -90,6 +90,8 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   std::vector<KeptKey> read(static_cast<size_t>(count));
   int32_t key_id = -1;
   std::vector<int> order;
+  in_sort_ = true;
+  sort_keys_id_ = -1;
   const int result = SortRowList(
       m_vecRows, m_vecColumns, column, ascending, current_row, multi_selection,
       [&](int row, int32_t id) {
@@ -102,6 +104,9 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
         return kept.key;
       },
       &order);
+  in_sort_ = false;
+  sort_keys_id_ = -1;
+  sort_keys_.clear();
   if (result == 0) {
     m_mapRowCache.clear();
     sorted_in_notice_ = true;
@@ -346,15 +351,31 @@ GridSortKey GridModelHQBase::GetSortValue(int row, int column_id) {
   // The sort keys every row of the list, also those a subclass does not show (a capped count).
   if (row < 0 || row >= static_cast<int>(m_vecRows.size())) return GridSortKey();
   const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
+  const bool reads_finance = SortKeyReadsFinance(column_id);
+  if (in_sort_ && column_id > 1 && !reads_finance) {
+    if (sort_keys_id_ != column_id) ReadSortKeys(column_id);
+    if (static_cast<size_t>(row) < sort_keys_.size()) return sort_keys_[static_cast<size_t>(row)];
+  }
   const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  // One store copy per row and sort, into records kept between rows so that their vectors and
-  // texts keep their storage; the finance record only for the columns that show it. A security
-  // the store lacks gets the default records. No sort key reads a text or a money-flow period
-  // (two thirds of a quote): over a whole market the copy leaves them in the store.
-  if (column_id > 1 && !store->GetCurrStockNumbers(record.shtMarket, record.sCode, sort_quote_, data_center::FlowPeriods()))
+  // Only the fields the key reads, into a record kept between rows; the finance record only
+  // for the columns that show it. A security the store lacks gets the default records.
+  if (column_id > 1 &&
+      !store->GetCurrStockFields(record.shtMarket, record.sCode, SortKeyFields(column_id), sort_quote_))
     sort_quote_.Reset();
-  if (column_id == 21 || column_id == 23 || column_id == 25 || column_id == 40) {
+  if (reads_finance) {
     if (!store->GetCWData(record.shtMarket, record.sCode, sort_finance_)) sort_finance_ = Finance();
   }
   return QuoteSortKey(record, sort_quote_, sort_finance_, column_id);
+}
+
+void GridModelHQBase::ReadSortKeys(int column_id) {
+  sort_keys_.clear();
+  sort_keys_.reserve(m_vecRows.size());
+  static const Quote kNoQuote;
+  static const Finance kNoFinance;
+  data_center::CPTDBEngine::GetInstance()->GetCurrStocksFields(
+      m_vecRows, SortKeyFields(column_id), [&](size_t row, const Quote* quote) {
+        sort_keys_.push_back(QuoteSortKey(m_vecRows[row], quote ? *quote : kNoQuote, kNoFinance, column_id));
+      });
+  sort_keys_id_ = column_id;
 }

@@ -29,6 +29,7 @@
 #include "base/tables/grid_column_table.h"
 #include "data_center/store/market_code_info.h"
 #include "data_center/store/market_records.h"
+#include "data_center/store/quote_fields.h"
 #include "data_center/structs/carried_answer_records.h"
 #include "data_center/structs/quote_push_records.h"
 #include "data_center/structs/records.h"
@@ -147,6 +148,10 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   // copies call it directly.
   static GridSortKey QuoteSortKey(const HQGridRow& row, const Quote& quote, const Finance& finance,
                                   int column_id);
+  // The quote fields QuoteSortKey reads for |column_id|, and whether it reads the finance record:
+  // a key needs no more of the store than these.
+  static data_center::QuoteFieldSet SortKeyFields(int column_id);
+  static bool SortKeyReadsFinance(int column_id);
   // Caches the cells of `row` for the security `record` (CreateDataCache per column over the
   // store's records of it): for subclasses whose display order is not the base row list.
   void CacheRowFromStore(int row, const HQGridRow& record);
@@ -182,8 +187,17 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
     bool fresh = false;  // false once its row's data changed
   };
 
+  // The keys of every row by |column_id|, read from the store in one pass for the sort under
+  // way (sort_keys_ by row).
+  void ReadSortKeys(int column_id);
+
   Quote sort_quote_;  // scratch records of GetSortValue
   Finance sort_finance_;
+  // While Sort runs: GetSortValue serves the keys of quote-only columns from one read of the
+  // whole list, taken at its first call, rather than a store lookup per row.
+  bool in_sort_ = false;
+  int32_t sort_keys_id_ = -1;  // the column id of sort_keys_, -1: none read
+  std::vector<GridSortKey> sort_keys_;
   // Security -> slot, fixed while the list is; slot <-> row follow the sorts.
   std::unordered_map<std::string, int> slot_index_;
   std::vector<int> row_of_slot_;

@@ -371,3 +371,44 @@ GridSortKey GridModelHQBase::QuoteSortKey(const HQGridRow& row, const Quote& quo
       return GridSortKey::Invalid();
   }
 }
+
+bool GridModelHQBase::SortKeyReadsFinance(int column_id) {
+  return column_id == 21 || column_id == 23 || column_id == 25 || column_id == 40;
+}
+
+data_center::QuoteFieldSet GridModelHQBase::SortKeyFields(int column_id) {
+  using data_center::QuoteField;
+  // Every key of a quote column says whether the security traded and whether it is suspended.
+  data_center::QuoteFieldSet fields{QuoteField::kVolume, QuoteField::kOpen, QuoteField::kTradeStatus};
+  // The main-force and the four order sizes' nets and shares, and the reference change.
+  if (column_id == 7 || column_id == 12 || (column_id >= 46 && column_id <= 54))
+    return fields.Add(QuoteField::kMoneyFlow);
+  switch (column_id) {
+    case 2: return fields.Add(QuoteField::kChangePercent);
+    case 3: return fields.Add(QuoteField::kNowPrice);
+    case 4: return fields.Add(QuoteField::kChange);
+    case 6: return fields.Add(QuoteField::kAmount);
+    case 16: return fields.Add(QuoteField::kTurnoverRate);
+    case 17: return fields.Add(QuoteField::kLiangBi);
+    case 18: return fields.Add(QuoteField::kRangePercent);
+    case 19: return fields.Add(QuoteField::kRatioExt);
+    case 20: return fields.Add(QuoteField::kPeRatio);
+    case 22: return fields.Add(QuoteField::kCirculateValue);
+    case 24: return fields.Add(QuoteField::kTotalMarketValue);
+    case 26: return fields.Add(QuoteField::kPriceRatio);
+    case 28: return fields.Add(QuoteField::kPreClose);
+    case 29: return fields;  // the open is read already
+    case 30: return fields.Add(QuoteField::kHigh);
+    case 31: return fields.Add(QuoteField::kLow);
+    case 32:
+    case 36: return fields.Add(QuoteField::kExtValue);
+    case 33: return fields.Add(QuoteField::kExtDiff);
+    case 37: return fields.Add(QuoteField::kBuyPrices);
+    case 38: return fields.Add(QuoteField::kSellPrices);
+    case 41:
+    case 43:
+    case 44:
+    case 45: return fields.Add(QuoteField::kStatCounts);
+    default: return fields;
+  }
+}

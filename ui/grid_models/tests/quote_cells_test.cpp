@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
@@ -290,50 +291,93 @@ TEST(QuoteCellsTest, CellsComeFromTheStoreThroughTheRowCache) {
   store->ResetForTesting();
 }
 
-// A sort reads its keys through one scratch record that keeps the texts and money-flow periods
-// of the row before: every column's key read that way is the key of the row's whole quote.
+// A sort reads its keys through one scratch record that keeps what the row before left in it,
+// reading only the fields each key needs, and a sort of the whole list reads them all in one
+// pass: every column's key read either way is the key of the row's whole quote, and a sort
+// orders the rows as the whole quotes' keys do.
 TEST(QuoteCellsTest, SortKeysReadFromTheStoreAreThoseOfEachRowsWholeQuote) {
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  std::vector<data_center::structs::StockHqItem> items(2);
-  for (int i = 0; i < 2; ++i) {
+  constexpr int kStored = 6;
+  std::vector<data_center::structs::StockHqItem> items(kStored);
+  std::vector<HQGridRow> rows;
+  for (int i = 0; i < kStored; ++i) {
     auto& item = items[static_cast<size_t>(i)];
+    // Values that rise and fall from row to row, so that every column orders the rows anew.
+    const double v = (i * 37) % 11 - 5.0;
     item.shtKind = 3;
     item.shtMarket = 1;
-    item.sCode = i == 0 ? "688901" : "688902";
-    item.sName = i == 0 ? "ROW A" : "ROW B";
+    item.sCode = "68890" + std::to_string(i + 1);
+    item.sName = "ROW " + std::to_string(i);
     item.price.dPreClose = 10;
-    item.price.dNowPrice = i == 0 ? 10.5 : 9.25;
-    item.price.dOpen = item.price.dHigh = item.price.dLow = 10 + i;
-    item.price.lVolume = 1000 + 500 * i;
-    item.price.dAmount = 1e6 * (i + 1);
-    item.price.dPeRatio = 12 + i;
-    item.depth.dTurnoverRate = 1.5 + i;
-    item.depth.vBuyp.assign(5, 9.9 - i);
+    item.price.dNowPrice = 10 + v / 10;
+    item.price.dOpen = 10 + i;
+    item.price.dHigh = 12 - v / 5;
+    item.price.dLow = 9 + v / 7;
+    item.price.lVolume = 1000 + 500 * ((i * 3) % 5);
+    item.price.dAmount = 1e6 * (6 - i);
+    item.price.dPeRatio = v * 3;
+    item.price.dPriceRatio = 2 - v;
+    item.depth.dTurnoverRate = 1.5 + v;
+    item.depth.vBuyp.assign(5, 9.9 - v);
     item.depth.vBuyv.assign(5, 100);
-    item.depth.vSellp.assign(5, 10.1 + i);
+    item.depth.vSellp.assign(5, 10.1 + (i % 3));
     item.depth.vSellv.assign(5, 90);
+    item.depth.cTradeStatus = i == 4 ? 9 : 0;  // one suspended
+    for (int k = 0; k < 4; ++k) item.extra.dExtValue[k] = (k + 1) * (7 - i) + v;
+    item.mflow.iFlowDate = 20261218;
+    for (int k = 0; k < 10; ++k) item.mflow.dFlow[k] = 1e5 * ((i + k) % 4 + 1) * (k % 2 ? 1 : 2);
+    for (int k = 0; k < 5; ++k) item.stat.iCount[k] = (i * (k + 3)) % 7;
+    item.valuation.dLiangBi = 1 - v / 10;
+    item.valuation.dRatioExt = v / 100;
+    rows.push_back({1, item.sCode, item.sName, 0});
   }
+  // The last one never traded today, and one row the store does not hold.
+  items[kStored - 1].price.lVolume = 0;
+  items[kStored - 1].price.dOpen = 0;
+  rows.push_back({1, "688999", "NOT STORED", 0});
   std::vector<HStockHq> merged;
-  store->UpdateStockHq(items, data_center::QuoteMergeInfo{"stockHq", 100, 15, 0}, merged);
+  store->UpdateStockHq(items, data_center::QuoteMergeInfo{"stockHq", 100, 0, 2}, merged);
   CellModel model;
   std::vector<int> ids;
-  for (int id = 0; id <= 58; ++id) ids.push_back(id);
-  model.SetRows({{1, "688901", "ROW A", 0}, {1, "688902", "ROW B", 0}}, ids);
-  for (int id : ids) {
+  for (int id = 0; id <= 60; ++id) ids.push_back(id);
+  model.SetRows(rows, ids);
+  const auto whole_key = [&](const HQGridRow& record, int id) {
+    HStockHq whole;
+    if (!store->GetCurrStockData(1, record.sCode, whole)) whole = HStockHq();
+    data_center::CWDataItem finance;
+    if (!store->GetCWData(1, record.sCode, finance)) finance = data_center::CWDataItem();
+    return CellModel::QuoteSortKey(record, whole, finance, id);
+  };
+  const SortKeyCompare before{true};
+  const int count = static_cast<int>(rows.size());
+  for (size_t column = 0; column < ids.size(); ++column) {
+    const int id = ids[column];
     SCOPED_TRACE(id);
-    for (int row : {1, 0, 1}) {  // each read after the other row's
-      const HQGridRow& record = row == 0 ? HQGridRow{1, "688901", "ROW A", 0} : HQGridRow{1, "688902", "ROW B", 0};
-      HStockHq whole;
-      ASSERT_TRUE(store->GetCurrStockData(1, record.sCode, whole));
-      data_center::CWDataItem finance;
-      if (!store->GetCWData(1, record.sCode, finance)) finance = data_center::CWDataItem();
-      const GridSortKey expected = CellModel::QuoteSortKey(record, whole, finance, id);
+    model.SetRows(rows, ids);
+    for (int row : {1, 0, 3, 6, 1}) {  // each read after another row's
+      const GridSortKey expected = whole_key(rows[static_cast<size_t>(row)], id);
       const GridSortKey read = model.GetSortValue(row, id);
-      const SortKeyCompare before{true};
       EXPECT_EQ(expected.Orderable(), read.Orderable()) << "row " << row;
       EXPECT_FALSE(before(expected, read) || before(read, expected)) << "row " << row;
     }
+    for (bool ascending : {true, false}) {
+      int current = 0, expected_current = 0;
+      std::vector<int> selection, expected_selection;
+      const std::vector<int> order =
+          SortedRowOrder(count, ascending, expected_current, expected_selection,
+                         [&](int row) { return whole_key(rows[static_cast<size_t>(row)], id); });
+      model.SetRows(rows, ids);
+      ASSERT_EQ(0, model.Sort(static_cast<int>(column), ascending, current, selection));
+      std::vector<std::string> expected_codes, sorted_codes;
+      std::vector<StockCodeItem> shown;
+      model.GetRowCodes(shown, 0);
+      for (int row : order) expected_codes.push_back(rows[static_cast<size_t>(row)].sCode);
+      for (const StockCodeItem& item : shown) sorted_codes.push_back(WideToAnsi(item.code));
+      EXPECT_EQ(expected_codes, sorted_codes) << (ascending ? "ascending" : "descending");
+      EXPECT_EQ(expected_current, current);
+    }
   }
+  store->ResetForTesting();
 }
 
 }  // namespace
