@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/ui_data/subscription.h"
+#include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
