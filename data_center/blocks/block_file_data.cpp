@@ -45,6 +45,7 @@ std::map<int32_t, std::wstring> StandardRegistry() {
       {31, kSzIndexSample},
       {BlockFileData::kHotSectorGroupKey, kHotSectorGroup},
       {BlockFileData::kHotSectorRatioHisKey, kHotSectorRatioHis},
+      {BlockFileData::kHotSectorRatioKey, kHotSectorRatio},
   };
 }
 

@@ -32,13 +32,15 @@ namespace data_center {
 class BlockFileData {
  public:
   // Registry keys of the files loaded besides the fixed ten: the hot-sector files that the
-  // data-file import copies into the block folder.
+  // data-file import copies into the block folder, and today's ratio file, which the rotation
+  // page downloads into the cache block folder itself and then reloads.
   static constexpr int32_t kHotSectorGroupKey = 26;
   static constexpr int32_t kHotSectorRatioHisKey = 27;
+  static constexpr int32_t kHotSectorRatioKey = 28;
 
   static BlockFileData& GetInstance();
 
-  // The standard registry (the ten block and sector files and the two hot-sector files).
+  // The standard registry (the ten block and sector files and the three hot-sector files).
   BlockFileData();
   // A registry of one's own: key -> file name. Names the loader does not know as another
   // form are read as block-list files (key 6 in the A/H form).
