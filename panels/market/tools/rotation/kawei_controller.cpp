@@ -1,6 +1,5 @@
 #include "panels/market/tools/rotation/kawei_controller.h"
 
-#include <cmath>
 #include <cwctype>
 #include <utility>
 
@@ -8,6 +7,7 @@
 #include "base/util/param_template.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/market/tools/rotation/kawei_live_values.h"
 #include "src/logmgr/fw_log.h"
 #include "webapi/data_web.h"
 #include "webapi/request_building.h"
@@ -168,17 +168,7 @@ void CHsToolKaWeiController::OnQuotes(const grid_models::FullMarketFeed::Answer&
     return;
   }
   // Whatever the answer held, the store now has fresher quotes: every value is read anew.
-  const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  std::vector<KaWeiValueItem> values;
-  values.reserve(codes_.size());
-  structs::HStockHq hq;
-  for (const structs::StkInfo& s : codes_) {
-    if (!store->GetCurrStockData(s.market, s.code, hq)) continue;
-    if (hq.dChangePercent == structs::kInvalidDouble || hq.dNowPrice == structs::kInvalidDouble) continue;
-    // No trade yet: its change is not a change.
-    if (std::fabs(hq.dNowPrice) <= 0.000001) continue;
-    values.push_back({s.market, s.code, hq.dChangePercent});
-  }
+  const std::vector<KaWeiValueItem> values = KaWeiLiveValues(codes_, *data_center::CPTDBEngine::GetInstance());
   if (!values.empty()) Send(values);
 }
 
