@@ -266,6 +266,10 @@ TEST_F(KaWeiControllerTest, LiveValuesComeFromTheStoreAfterEachGoodAnswer) {
   const std::vector<std::string> want = expected();
   ASSERT_FALSE(want.empty());
   EXPECT_EQ(want, Texts(page.sets.back()));
+  // Every sector of the theme groups comes live: the block group carries them all.
+  std::map<std::string, double> served;
+  for (const KaWeiValueItem& v : page.sets.back()) served[std::to_string(v.market) + ":" + v.code] = v.value;
+  for (int32_t id : web::HotSectorIds(*Model())) EXPECT_EQ(1u, served.count(std::to_string(Market(id)) + ":" + Code(id))) << id;
 
   // A failed push is a log line; a good answer from anyone recomputes.
   ui_controls_test::ClientLogCapture log;
