@@ -20,6 +20,7 @@
 #include "panels/market/tools/rotation/kawei_controller.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/market/market_model.h"
+#include "testing/quote_server/group_frames.h"
 #include "testing/quote_server/quote_wire.h"
 #include "testing/web_server/market_files.h"
 #include "testing/web_server/rotation_files.h"
@@ -32,20 +33,8 @@ namespace wire = qrvl_testing::quote;
 namespace web = qrvl_testing::web;
 using qrvl_testing::market::MarketModel;
 
-const char* const kGroupFrames[] = {"100000000=", "200000000=", "800000000="};
-
-size_t GroupFrames(wire::QuoteServer& server, const std::string& group, char sign, size_t from) {
-  size_t n = 0;
-  const std::vector<wire::ClientMessage> frames = server.Frames();
-  for (size_t i = from; i < frames.size(); ++i)
-    n += frames[i].type == wire::kMsgSubscribe && frames[i].text.rfind(group + sign, 0) == 0;
-  return n;
-}
-bool EveryGroupFrame(wire::QuoteServer& server, char sign, size_t n, size_t from = 0) {
-  for (const char* g : kGroupFrames)
-    if (GroupFrames(server, g, sign, from) != n) return false;
-  return true;
-}
+using wire::EveryGroupFrame;
+using wire::GroupFrames;
 
 std::string Code(int32_t id) {
   char text[16];
