@@ -49,6 +49,7 @@ std::map<int32_t, std::wstring> StandardRegistry() {
       {BlockFileData::kUsBlocksKey, L"QRVL_US.xml"},
       {BlockFileData::kFundBlocksKey, L"QRVL_CNJJ.xml"},
       {BlockFileData::kForexBlocksKey, L"QRVL_ForexBlock.xml"},
+      {BlockFileData::kHotSectorRatioKey, kHotSectorRatio},
   };
 }
 

@@ -32,9 +32,11 @@ namespace data_center {
 class BlockFileData {
  public:
   // Registry keys of the files loaded besides the fixed ten: the hot-sector files that the
-  // data-file import copies into the block folder.
+  // data-file import copies into the block folder, and today's ratio file, which the rotation
+  // page downloads into the cache block folder itself and then reloads.
   static constexpr int32_t kHotSectorGroupKey = 26;
   static constexpr int32_t kHotSectorRatioHisKey = 27;
+  static constexpr int32_t kHotSectorRatioKey = 28;
   // The block lists of the global market pages: Hong Kong, US, fund and foreign-exchange blocks
   // with their members (file names QRVL_HK.xml, QRVL_US.xml, QRVL_CNJJ.xml, QRVL_ForexBlock.xml).
   static constexpr int32_t kHongKongBlocksKey = 2;
@@ -44,7 +46,7 @@ class BlockFileData {
 
   static BlockFileData& GetInstance();
 
-  // The standard registry (the ten block and sector files, the two hot-sector files and the
+  // The standard registry (the ten block and sector files, the three hot-sector files and the
   // four block lists of the global market pages).
   BlockFileData();
   // A registry of one's own: key -> file name. Names the loader does not know as another

@@ -7,6 +7,7 @@
 #include "testing/web_server/chip_files.h"
 #include "testing/web_server/market_replies.h"
 #include "testing/web_server/ranking_files.h"
+#include "testing/web_server/rotation_files.h"
 #include "testing/web_server/sim_pages.h"
 #include "testing/web_server/stat_publish.h"
 
@@ -46,6 +47,7 @@ bool FakeWebService::Start(std::string* error) {
   if (options_.market) {
     PublishChipFiles(files_, SeededMarketChipYears(options_.market));
     for (auto& [path, text] : FundRankingFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
+    files_.Publish(kTodayRatioPath, RatioFileBytes(TodayRatioRecords(*options_.market)));
   }
   context_.web_base = web_.BaseUrl();
   context_.update_base = web_.BaseUrl();

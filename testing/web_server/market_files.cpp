@@ -3,6 +3,7 @@
 #include "base/text/encoding.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/web_server/tracking_files.h"
+#include "testing/web_server/rotation_files.h"
 
 namespace qrvl_testing::web {
 
@@ -199,6 +200,8 @@ std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketMode
   files["sh_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 1));
   files["sz_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 0));
   for (auto& [name, bytes] : MainForceTrackingFiles(model)) files[name] = std::move(bytes);
+  files["HotSectorGroup.xml.gz"] = df::Gzip(HotSectorGroupXml(model));
+  files["HotSector_PxChgRatio_His.dat.gz"] = df::Gzip(RatioHistoryFile(model));
   return files;
 }
 

@@ -8,6 +8,7 @@
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/blocks/record_file_parsers.h"
 #include "data_center/blocks/tests/block_folder.h"
+#include "data_center/tests/log_lines.h"
 
 namespace data_center {
 namespace {
@@ -101,6 +102,48 @@ TEST(HotSectorRatioTest, HistoryIsKeyedAndScaled) {
   ASSERT_EQ(3u, all.size());  // appended after what was there
   EXPECT_EQ(20260101, all[1][0].key);
   EXPECT_EQ(20260102, all[2][0].key);
+}
+
+// Today's ratio file is part of the standard registry: a reload after its download replaces the
+// day's entries with what the file now holds, whole records only.
+TEST(HotSectorRatioTest, TodaysFileIsRegisteredAndReloadReplacesTheDay) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::pair<int16_t, std::string>> expected;
+    bool empty_line;
+  };
+  const std::string one = Record24({100000001, 20261217, 10, 20, 30, 40});
+  const Case cases[] = {
+      {"47 bytes: one record", one + std::string(23, '\x7f'), {{1, "000001"}}, false},
+      {"23 bytes: none", one.substr(0, 23), {}, false},
+      {"0 bytes: none and the empty-file line", "", {}, true},
+      {"markets by quotient",
+       Record24({100600000, 1, 1, 1, 1, 1}) + Record24({200000002, 1, 1, 1, 1, 1}) +
+           Record24({900880301, 1, 1, 1, 1, 1}),
+       {{1, "600000"}, {0, "000002"}, {9, "880301"}},
+       false},
+  };
+  BlockFolder folder;
+  folder.WriteCache("HotSector_PxChgRatio.dat", Record24({800880399, 1, 5, 5, 5, 5}));
+  BlockFileData store;
+  store.Init(folder.HomeDir(), folder.CacheDir());
+  store.LoadData();
+  ASSERT_EQ(1u, store.hot_sector_ratios().size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.WriteCache("HotSector_PxChgRatio.dat", c.bytes);
+    data_center_testing::LogLines log;
+    store.Reload(L"HotSector_PxChgRatio.dat");
+    std::vector<std::pair<int16_t, std::string>> got;
+    for (const HotSectorRatio& r : store.hot_sector_ratios()) got.emplace_back(r.market, r.code);
+    EXPECT_EQ(c.expected, got);
+    EXPECT_EQ(c.empty_line ? 1u : 0u, log.Count("data_center::BlockFileData::ReadFile"));
+  }
+  // The history is another file: today's reload leaves it alone.
+  std::vector<std::vector<HotSectorRatio>> all;
+  store.GetAllHotSectorRatioHis(all);
+  EXPECT_TRUE(all.empty());
 }
 
 TEST(StarChartTest, LinesWithFourFieldsGivePointsUnderTheCode) {

@@ -32,7 +32,7 @@ TEST(SyncBlockFileTest, MissingCacheFilesComeFromHomeAndPresentOnesStay) {
   EXPECT_EQ("<Sectors>cache</Sectors>", BlockFolder::Read(folder.CachePath("sector_sw_relation.xml")));
   EXPECT_FALSE(std::filesystem::exists(folder.CachePath("margin.xml")));
   // Every registered file the home folder lacks is one line; no temporary file is left.
-  EXPECT_EQ(14u, log.Count("[BlockFileData::SyncBlockFile] CopyFile fail,sBlockDataHomeDirFullPath:"));
+  EXPECT_EQ(15u, log.Count("[BlockFileData::SyncBlockFile] CopyFile fail,sBlockDataHomeDirFullPath:"));
   EXPECT_TRUE(log.Contains("ude_day_900888002.dat,sBlockDataCacheFullPath:"));
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.CachePath(""))) {

@@ -20,6 +20,7 @@
 #include "panels/market/tools/sector/block_quote_controllers.h"
 #include "panels/market/tools/sector/block_trend_controller.h"
 #include "testing/app_fixture/app_fixture.h"
+#include "testing/quote_server/group_frames.h"
 #include "testing/quote_server/quote_wire.h"
 #include "testing/web_server/market_files.h"
 #include "ui/controls/tests/log_capture.h"
@@ -29,22 +30,10 @@ namespace {
 namespace structs = data_center::structs;
 namespace wire = qrvl_testing::quote;
 
-// The full-market subscribe frames of the three groups: Shanghai and Shenzhen A shares, blocks.
-const char* const kGroupFrames[] = {"100000000=", "200000000=", "800000000="};
+using wire::EveryGroupFrame;
+using wire::GroupFrames;
+const auto& kGroupFrames = wire::kFullMarketGroupFrames;
 
-// Frames from the |from|-th on.
-size_t GroupFrames(wire::QuoteServer& server, const std::string& group, char sign, size_t from = 0) {
-  size_t n = 0;
-  const std::vector<wire::ClientMessage> frames = server.Frames();
-  for (size_t i = from; i < frames.size(); ++i)
-    n += frames[i].type == wire::kMsgSubscribe && frames[i].text.rfind(group + sign, 0) == 0;
-  return n;
-}
-bool EveryGroupFrame(wire::QuoteServer& server, char sign, size_t n, size_t from = 0) {
-  for (const char* g : kGroupFrames)
-    if (GroupFrames(server, g, sign, from) != n) return false;
-  return true;
-}
 // Subscribe frames naming the style index 000300 of Shanghai.
 size_t StyleFrames(wire::QuoteServer& server, char sign, size_t from = 0) {
   size_t n = 0;
