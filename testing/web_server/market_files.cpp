@@ -2,8 +2,8 @@
 
 #include "base/text/encoding.h"
 #include "testing/data_files/data_file_writer.h"
-#include "testing/web_server/tracking_files.h"
 #include "testing/web_server/rotation_files.h"
+#include "testing/web_server/tracking_files.h"
 
 namespace qrvl_testing::web {
 
