@@ -249,12 +249,16 @@ TEST_F(MiniPanelLiveTest, ALinkThatDropsAndComesBackResubscribesBothFeeds) {
     return !open.empty() && open.back() != first && AllSubscribed(all);
   }));
 
-  // The quotes move again, in the header and in the bar.
+  // The quotes move again, in the header and in the bar. Each is kept once seen: a random walk
+  // can bring the index back to its old text before the loop hands control back.
   Label(L"mini_cur_stock_price_lab")->SetText(L"stale");
   const std::wstring index_before = panel->status_controller()->text(1);
+  bool price_moved = false, index_moved = false;
   ASSERT_TRUE(RunUntil([&] {
     quote_server().Tick();
-    return Text(L"mini_cur_stock_price_lab") != L"stale" && panel->status_controller()->text(1) != index_before;
+    price_moved = price_moved || Text(L"mini_cur_stock_price_lab") != L"stale";
+    index_moved = index_moved || panel->status_controller()->text(1) != index_before;
+    return price_moved && index_moved;
   }));
 }
 
