@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "charts/kline/kline_controls.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/global/market_sub_panels.h"
@@ -76,6 +78,35 @@ class GlobalBoardTest : public qrvl_testing::PageFixture {
     }
     std::sort(codes.begin(), codes.end());
     return codes;
+  }
+  // The 涨幅 cells of the grid's rows, in the order shown, as numbers.
+  std::vector<double> Changes(global_board::GlobalMarketPanel* panel) {
+    constexpr int kChangeColumn = 2;
+    std::vector<double> changes;
+    GridListDataModel* model = panel && panel->hangqing() ? panel->hangqing()->GetDataModel() : nullptr;
+    for (int row = 0; model && row < model->GetRowCount(); ++row) {
+      std::wstring text;
+      COLORREF colour = 0, background = 0;
+      UINT format = 0;
+      bool rich = false;
+      model->GetCellData(row, kChangeColumn, false, text, colour, background, format, rich);
+      changes.push_back(std::wcstod(text.c_str(), nullptr));
+    }
+    return changes;
+  }
+  // A Shanghai quote as a push merges it into the store: |now| against a previous close of 10.
+  static void StoreQuote(const std::string& code, double now) {
+    data_center::structs::StockHqItem item;
+    item.shtKind = 3;
+    item.shtMarket = 1;
+    item.sCode = code;
+    item.price.dNowPrice = now;
+    item.price.dPreClose = 10.0;
+    item.price.dOpen = item.price.dHigh = item.price.dLow = now;
+    item.price.lVolume = 1000;
+    item.price.dAmount = 1e6;
+    std::vector<data_center::structs::HStockHq> merged;
+    data_center::CPTDBEngine::GetInstance()->UpdateStockHq({item}, {"stockHq", 0, 15, 0}, merged);
   }
   bool Shows(const std::wstring& text) {
     const std::vector<std::wstring> texts = TextsOf("tab");
@@ -149,14 +180,21 @@ TEST_F(GlobalBoardTest, TheFundTabOpensOnAFundTypeAndListsTheServedBlock) {
   EXPECT_EQ((std::vector<std::string>{"600000", "600519"}), Codes(funds));
   CGridCtrlUI* grid = funds->hangqing();
   EXPECT_EQ(0, grid->GetCurRow());
+  const std::vector<double> opened = Changes(funds);
+  ASSERT_EQ(2u, opened.size());
+  EXPECT_LT(opened[0], opened[1]) << "涨幅 ascending";
   EXPECT_TRUE(Shows(L"浦发银行") && Shows(L"贵州茅台"));
 
   // Another fund type keeps the category and sorts again.
   grid->SelectRow(1);
   ASSERT_EQ(1, grid->GetCurRow());
+  // The quotes change places in 涨幅 without the grid hearing of it: only a new sort reorders.
+  StoreQuote("600000", 9.8);
+  StoreQuote("600519", 10.5);
   Board()->ShowFundTab(5);
   PumpUntilIdle();
   EXPECT_EQ(1, funds->category());
+  EXPECT_EQ((std::vector<double>{-2.0, 5.0}), Changes(funds)) << "sorted again by 涨幅 ascending";
   EXPECT_EQ(0, grid->GetCurRow()) << "the first row is selected again";
   EXPECT_EQ(1, TestBoard::fund_attempts);
 }
