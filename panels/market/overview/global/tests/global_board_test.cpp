@@ -64,18 +64,24 @@ class GlobalBoardTest : public qrvl_testing::PageFixture {
     return panel && panel->hangqing() ? dynamic_cast<global_market::GlobalMarketModel*>(panel->hangqing()->GetDataModel())
                                       : nullptr;
   }
-  // The grid's rows as their codes, in the order shown.
-  std::vector<std::string> Codes(global_board::GlobalMarketPanel* panel) {
-    std::vector<std::string> codes;
+  // The texts of one column of the grid's rows, in the order shown.
+  std::vector<std::wstring> ColumnTexts(global_board::GlobalMarketPanel* panel, int column) {
+    std::vector<std::wstring> texts;
     GridListDataModel* model = panel && panel->hangqing() ? panel->hangqing()->GetDataModel() : nullptr;
     for (int row = 0; model && row < model->GetRowCount(); ++row) {
       std::wstring text;
       COLORREF colour = 0, background = 0;
       UINT format = 0;
       bool rich = false;
-      model->GetCellData(row, 0, false, text, colour, background, format, rich);
-      codes.push_back(std::string(text.begin(), text.end()));
+      model->GetCellData(row, column, false, text, colour, background, format, rich);
+      texts.push_back(text);
     }
+    return texts;
+  }
+  // The grid's rows as their codes, sorted.
+  std::vector<std::string> Codes(global_board::GlobalMarketPanel* panel) {
+    std::vector<std::string> codes;
+    for (const std::wstring& text : ColumnTexts(panel, 0)) codes.push_back(std::string(text.begin(), text.end()));
     std::sort(codes.begin(), codes.end());
     return codes;
   }
@@ -83,15 +89,8 @@ class GlobalBoardTest : public qrvl_testing::PageFixture {
   std::vector<double> Changes(global_board::GlobalMarketPanel* panel) {
     constexpr int kChangeColumn = 2;
     std::vector<double> changes;
-    GridListDataModel* model = panel && panel->hangqing() ? panel->hangqing()->GetDataModel() : nullptr;
-    for (int row = 0; model && row < model->GetRowCount(); ++row) {
-      std::wstring text;
-      COLORREF colour = 0, background = 0;
-      UINT format = 0;
-      bool rich = false;
-      model->GetCellData(row, kChangeColumn, false, text, colour, background, format, rich);
+    for (const std::wstring& text : ColumnTexts(panel, kChangeColumn))
       changes.push_back(std::wcstod(text.c_str(), nullptr));
-    }
     return changes;
   }
   // A Shanghai quote as a push merges it into the store: |now| against a previous close of 10.
