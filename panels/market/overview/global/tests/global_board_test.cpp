@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,20 +63,34 @@ class GlobalBoardTest : public qrvl_testing::PageFixture {
     return panel && panel->hangqing() ? dynamic_cast<global_market::GlobalMarketModel*>(panel->hangqing()->GetDataModel())
                                       : nullptr;
   }
-  // The grid's rows as their codes, in the order shown.
-  std::vector<std::string> Codes(global_board::GlobalMarketPanel* panel) {
-    std::vector<std::string> codes;
+  // The texts of one column of the grid's rows, in the order shown.
+  std::vector<std::wstring> ColumnTexts(global_board::GlobalMarketPanel* panel, int column) {
+    std::vector<std::wstring> texts;
     GridListDataModel* model = panel && panel->hangqing() ? panel->hangqing()->GetDataModel() : nullptr;
     for (int row = 0; model && row < model->GetRowCount(); ++row) {
       std::wstring text;
       COLORREF colour = 0, background = 0;
       UINT format = 0;
       bool rich = false;
-      model->GetCellData(row, 0, false, text, colour, background, format, rich);
-      codes.push_back(std::string(text.begin(), text.end()));
+      model->GetCellData(row, column, false, text, colour, background, format, rich);
+      texts.push_back(text);
     }
+    return texts;
+  }
+  // The grid's rows as their codes, sorted.
+  std::vector<std::string> Codes(global_board::GlobalMarketPanel* panel) {
+    std::vector<std::string> codes;
+    for (const std::wstring& text : ColumnTexts(panel, 0)) codes.push_back(std::string(text.begin(), text.end()));
     std::sort(codes.begin(), codes.end());
     return codes;
+  }
+  // The 涨幅 cells of the grid's rows, in the order shown, as numbers.
+  std::vector<double> Changes(global_board::GlobalMarketPanel* panel) {
+    constexpr int kChangeColumn = 2;
+    std::vector<double> changes;
+    for (const std::wstring& text : ColumnTexts(panel, kChangeColumn))
+      changes.push_back(std::wcstod(text.c_str(), nullptr));
+    return changes;
   }
   bool Shows(const std::wstring& text) {
     const std::vector<std::wstring> texts = TextsOf("tab");
@@ -149,6 +164,9 @@ TEST_F(GlobalBoardTest, TheFundTabOpensOnAFundTypeAndListsTheServedBlock) {
   EXPECT_EQ((std::vector<std::string>{"600000", "600519"}), Codes(funds));
   CGridCtrlUI* grid = funds->hangqing();
   EXPECT_EQ(0, grid->GetCurRow());
+  const std::vector<double> opened = Changes(funds);
+  ASSERT_EQ(2u, opened.size());
+  EXPECT_LT(opened[0], opened[1]) << "涨幅 ascending";
   EXPECT_TRUE(Shows(L"浦发银行") && Shows(L"贵州茅台"));
 
   // Another fund type keeps the category and sorts again.
@@ -157,6 +175,9 @@ TEST_F(GlobalBoardTest, TheFundTabOpensOnAFundTypeAndListsTheServedBlock) {
   Board()->ShowFundTab(5);
   PumpUntilIdle();
   EXPECT_EQ(1, funds->category());
+  const std::vector<double> resorted = Changes(funds);
+  ASSERT_EQ(2u, resorted.size());
+  EXPECT_LT(resorted[0], resorted[1]) << "涨幅 still ascending";
   EXPECT_EQ(0, grid->GetCurRow()) << "the first row is selected again";
   EXPECT_EQ(1, TestBoard::fund_attempts);
 }
