@@ -68,6 +68,18 @@ class CMFGridBase : public CMFBase {
   void SetGridLines(int on) { grid_lines_ = on; }
   void SetKeepCurrentInView(bool on) { keep_current_in_view_ = on; }
   void SetFixedRowsPerPage(bool on) { fixed_rows_per_page_ = on; }
+  // The page size that layout keeps while the fixed page size is on; layout replaces it with
+  // the height's rows otherwise.
+  void SetRowsPerPage(int rows) {
+    rows_per_page_ = rows > 0 ? rows : 0;
+    layout_dirty_ = true;
+  }
+  // 0 hides the vertical bar and gives its strip to the columns: a grid paged by buttons only.
+  void SetVScrollBarWidth(int width) {
+    vbar_thickness_ = width > 0 ? width : 0;
+    layout_dirty_ = true;
+  }
+  int GetVScrollBarWidth() const { return vbar_thickness_; }
 
  protected:
   int ColumnCount() const { return static_cast<int>(column_widths_.size()); }

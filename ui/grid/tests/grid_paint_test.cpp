@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -117,6 +118,44 @@ TEST_F(GridPaintTest, ThePageLabelShowsLastPageOfPagesAndIsWrittenOnlyOnChange) 
   const int writes = label.writes;
   RepaintAll();
   EXPECT_EQ(label.writes, writes);
+  grid_->SetPageLabel(nullptr);
+}
+
+TEST_F(GridPaintTest, AFixedTenRowPageIsMovedByPageScrollOnlyAndStopsAtBothEnds) {
+  Bind(26);  // rows 0..25; the grid's height alone holds 13
+  CountingLabel label;
+  grid_->SetPageLabel(&label);
+  grid_->SetVScrollBarWidth(0);
+  grid_->SetFixedRowsPerPage(true);
+  grid_->SetRowsPerPage(10);
+  RepaintAll();
+  ASSERT_EQ(grid_->GetRowsPerPage(), 10);
+  EXPECT_EQ(label.GetText(), L"1/3");
+  const RECT bar = grid_->VerticalBar()->GetRect();
+  EXPECT_TRUE(IsRectEmpty(&bar)) << "a zero-width bar still takes a strip";
+  grid_->Move(10, 20, 600, 700);  // a taller grid keeps its page
+  RepaintAll();
+  EXPECT_EQ(grid_->GetRowsPerPage(), 10);
+  const struct {
+    bool forward;
+    int first, last;
+    const wchar_t* label;
+  } steps[] = {
+      {false, 0, 9, L"1/3"},    // nothing before the first page
+      {true, 10, 19, L"2/3"},   //
+      {true, 16, 25, L"3/3"},   // the last page ends on the last row
+      {true, 16, 25, L"3/3"},   // nothing after it
+      {false, 6, 15, L"2/3"},   //
+      {false, 0, 9, L"1/3"},    // clamped to the first row
+      {false, 0, 9, L"1/3"},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    grid_->PageScroll(steps[i].forward);
+    EXPECT_EQ(grid_->GetFirstVisibleRow(), steps[i].first);
+    EXPECT_EQ(grid_->GetLastVisibleRow(), steps[i].last);
+    EXPECT_EQ(label.GetText(), steps[i].label);
+  }
   grid_->SetPageLabel(nullptr);
 }
 

@@ -48,6 +48,10 @@ bool MarketHushenHangqingZLZZPanel::InitControls() {
   BindGrid(grid_);
   if (GridCtrl* inner = grid_->GetGrid()) {
     if (page_label_) inner->SetPageLabel(page_label_);
+    // Paged by the page buttons only: no bar, and the same page whatever the grid's height.
+    inner->SetVScrollBarWidth(0);
+    inner->SetFixedRowsPerPage(true);
+    inner->SetRowsPerPage(kRowsPerPage);
   }
   BindChart(kchart_, kDayChartPeriod);
   BindChart(fchart_, kIntradayChartPeriod);

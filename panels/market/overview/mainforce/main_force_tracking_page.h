@@ -1,10 +1,10 @@
 // MarketHushenHangqingZLZZPanel, the main-force tracking page: the stocks the main force
 // tracked over 2, 3 or 5 days (the period combo) for the trading date of the date picker, or
-// every date of one stock searched by its code, in a paged common grid (GridModelGGZJ) beside a
-// daily K-line and an intraday chart of the selected row. The page buttons page the grid; the
-// search box shows its selected images while its text box has the focus. Each change of date,
-// code or period makes a fresh model and resets the page label to "---/---" until the grid
-// writes its position.
+// every date of one stock searched by its code, in a common grid (GridModelGGZJ) beside a daily
+// K-line and an intraday chart of the selected row. The grid shows 10 rows a page, without a
+// scroll bar, and the page buttons page it (its page label stops the wheel). The search box shows its selected
+// images while its text box has the focus. Each change of date, code or period makes a fresh
+// model and resets the page label to "---/---" until the grid writes its position.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -27,6 +27,7 @@ class MarketHushenHangqingZLZZPanel : public MarketPageOf<> {
  public:
   static constexpr uint16_t kType = 13;
   static constexpr int kSortColumn = 4;
+  static constexpr int kRowsPerPage = 10;
   static constexpr const wchar_t* kNoPage = L"---/---";
   static constexpr const wchar_t* kEditImage = L"file='res\\fundtrack\\edit_bk.png' corner='1,1,1,1'";
   static constexpr const wchar_t* kEditSelectedImage = L"file='res\\fundtrack\\edit_select_bk.png' corner='1,1,1,1'";

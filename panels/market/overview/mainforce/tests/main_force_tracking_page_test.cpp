@@ -1,6 +1,6 @@
 // The main-force tracking page in the main window on the page fixture: the history money flow
 // imported from its data file, the picker's last day at the open, the period combo, the code
-// search, the search box's images and the page buttons.
+// search, the search box's images and the 10-row pages of the page buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +20,10 @@
 #include "testing/web_server/market_files.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/grid/controls/common_grid_ui.h"
+#include "ui/grid/grid_ctrl.h"
 #include "ui/grid_models/grid_model_ggzj.h"
 #include "ui/trade_days/trade_day_mgr.h"
+#include "win32/format.h"
 
 namespace market_overview {
 namespace {
@@ -170,6 +172,57 @@ TEST_F(TrackingPageTest, FocusMovesSwapTheSearchImagesAndThePageButtonsStopAtThe
     EXPECT_EQ(0, grid->GetTopRow());
     EXPECT_EQ(2, Model()->GetRowCount());
   }
+}
+
+// The seeded market tracks more than a page of stocks on a past day: the grid shows 10 of them
+// whatever its height, each button moves the page by 10 up to either end and no further, and
+// the page label shows the page of the last visible row.
+TEST_F(TrackingPageTest, MoreThanTenTrackedRowsArePagedTenAtATimeByThePageButtons) {
+  const auto market = qrvl_testing::market::MarketModel::Shared(qrvl_testing::market::MarketOptions{3, today_});
+  ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*market));
+  ASSERT_NE(nullptr, Open());
+  Pick(past_);
+  ASSERT_TRUE(TickUntil([&] { return Model() && Model()->GetRowCount() > 10; }, 10));
+  PumpUntilIdle();
+  auto* grid = Role<CCommonGridUI>("grid");
+  auto* label = Role<DuiLib::CLabelUI>("page_label");
+  ASSERT_TRUE(grid && grid->GetGrid() && label);
+  GridCtrl* inner = grid->GetGrid();
+  const int rows = Model()->GetRowCount();
+  const int pages = (rows + 9) / 10;
+  ASSERT_GE(pages, 2);
+  // The page of the last visible row, counted from the top row independently of the grid.
+  auto shows_page_of = [&](int top) {
+    const std::wstring want = platform::FormatW(L"%d/%d", (top + 10 + 9) / 10, pages);
+    return RunUntil([&] { return std::wstring(label->GetText().GetData()) == want; });
+  };
+  auto click = [&](const wchar_t* button) { Notify(Page()->GetManager()->FindControl(button), DUI_MSGTYPE_CLICK); };
+  auto shows_ten_from = [&](int top) {
+    EXPECT_EQ(top, grid->GetTopRow());
+    EXPECT_EQ(top + 9, inner->GetLastVisibleRow()) << "not a page of 10 rows";
+    EXPECT_TRUE(shows_page_of(top)) << "label " << WideToUtf8(label->GetText().GetData());
+  };
+  EXPECT_EQ(10, inner->GetRowsPerPage());
+  EXPECT_GT(inner->GetRect().bottom - inner->GetRect().top, inner->GetHeaderHeight() + 11 * inner->GetRowHeight())
+      << "the grid is too short to show that its height does not set the page";
+  shows_ten_from(0);
+  click(L"page_up_btn");
+  shows_ten_from(0);
+  int top = 0;
+  for (int step = 1; step < pages + 1; ++step) {  // one click more than there are pages
+    SCOPED_TRACE(step);
+    click(L"page_down_btn");
+    top = std::min(top + 10, rows - 10);
+    shows_ten_from(top);
+  }
+  EXPECT_EQ(rows - 1, inner->GetLastVisibleRow());
+  for (int step = 1; step < pages + 1; ++step) {
+    SCOPED_TRACE(-step);
+    click(L"page_up_btn");
+    top = std::max(top - 10, 0);
+    shows_ten_from(top);
+  }
+  SavePagePng("main_force_tracking_page_paged");
 }
 
 // The simulators' tracking files of the seeded market, read by the program's own importer: a
