@@ -37,7 +37,7 @@ struct SubPanelSpec {
 
 class GlobalMarketPanel : public market_overview::MarketPageOf<> {
  public:
-  // |layout| replaces the spec's (the tests' broken layouts).
+  // |layout| replaces the sub-panel's own layout (the tests' broken layouts).
   GlobalMarketPanel(const PageCreateContext& context, const SubPanelSpec& spec, const wchar_t* layout = nullptr);
 
   // Replaces the grid's model by a new one of |index|; no grid: nothing shown, no feed.
