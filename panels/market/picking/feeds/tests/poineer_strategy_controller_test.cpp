@@ -39,6 +39,7 @@ class RecordingHandle : public IHsToolPoineerStrategyHandle {
     for (const structs::HStockHq& q : answer) {
       if (q.shtMarket != 9) continue;
       if (q.sCode == "888002") {
+        ++breadths;
         counted = q.hqExt.iCount[0];
         rising = q.hqExt.iCount[3];
       } else if (q.sCode == "888003") {
@@ -50,7 +51,7 @@ class RecordingHandle : public IHsToolPoineerStrategyHandle {
   bool IsVisible() override { return visible; }
 
   bool visible = true;
-  int heats = 0;
+  int heats = 0, breadths = 0;
   int32_t counted = -1, rising = -1;
   std::vector<int32_t> highs_lows;
   std::vector<int32_t> states;
@@ -282,7 +283,10 @@ class PoineerWholeMarketTest : public PoineerControllerTest {
 };
 
 TEST_F(PoineerWholeMarketTest, ThePageReadsTheSimulatorsBreadthAndHighsLows) {
-  const wire::WholeMarketSimulator simulator = still_market::Simulator();
+  // One step, as the server takes with its one tick below: a step moves a few quotes even on the
+  // still clock, so more ticks would let the page's figures run ahead of these.
+  wire::WholeMarketSimulator simulator = still_market::Simulator();
+  simulator.Step();
   std::map<int32_t, wire::BreadthRecord> breadth, highs;
   for (const wire::BreadthRecord& r : simulator.StatisticsOf(kBreadth)) breadth[r.record_type] = r;
   for (const wire::BreadthRecord& r : simulator.StatisticsOf(kHighsLows)) highs[r.record_type] = r;
@@ -304,10 +308,10 @@ TEST_F(PoineerWholeMarketTest, ThePageReadsTheSimulatorsBreadthAndHighsLows) {
   int32_t id = 0;
   ASSERT_TRUE(data_center::net::HQ_RegStockHq(other, &id));
   ASSERT_TRUE(WaitForServerToCatchUp());
-  ASSERT_TRUE(RunUntil([&] {
-    quote_server().Tick();
-    return handle.counted >= 0 && !handle.highs_lows.empty();
-  }));
+  ASSERT_TRUE(RunUntil([&] { return handle.counted >= 0; }));
+  const int before_tick = handle.breadths;
+  quote_server().Tick();
+  ASSERT_TRUE(RunUntil([&] { return handle.breadths > before_tick && !handle.highs_lows.empty(); }));
   EXPECT_EQ(counts.a + counts.b + counts.c, handle.counted);
   EXPECT_EQ(counts.a, handle.rising);
   EXPECT_EQ((std::vector<int32_t>{highs[7].a, highs[7].b, highs[8].a, highs[8].b}), handle.highs_lows);
