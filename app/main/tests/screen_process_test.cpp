@@ -132,6 +132,7 @@ class ProgramScreenTest : public ::testing::Test {
   void TearDown() override {
     program_process::KillAll(running_);
     if (dpy_) XCloseDisplay(dpy_);
+    if (dpy_) XSetErrorHandler(previous_handler_);
     if (web_) web_->Stop();
     if (quote_) quote_->Stop();
     fs::remove_all(root_);
@@ -159,6 +160,10 @@ class ProgramScreenTest : public ::testing::Test {
     if (HasFatalFailure()) return;
     dpy_ = XOpenDisplay(xvfb_.display().c_str());
     ASSERT_NE(dpy_, nullptr);
+    // The program makes and destroys windows while the test walks the tree: a window gone between
+    // XQueryTree and XGetWindowAttributes is an error the walk reads as "not shown". Xlib's
+    // default handler would end the test process there, which then hangs in its exit.
+    previous_handler_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     *program = Start(xvfb_.display());
     ASSERT_GT(*program, 0);
     ASSERT_TRUE(WaitFor([&] { return Log().find("[MainFrame] the main window is shown") != std::string::npos; }))
@@ -195,6 +200,7 @@ class ProgramScreenTest : public ::testing::Test {
   std::vector<pid_t> running_;
   qrvl_test::Xvfb xvfb_;
   Display* dpy_ = nullptr;
+  XErrorHandler previous_handler_ = nullptr;
   std::unique_ptr<qrvl_testing::quote::QuoteServer> quote_;
   std::unique_ptr<qrvl_testing::web::FakeWebService> web_;
 };
