@@ -1,16 +1,27 @@
 // The sector-rotation page's live recompute: 1,000 codes read from the store after a quote
 // answer, under 1 ms. Anchor in the same run: building an ordered map of the same 1,000
 // (code, change) pairs, the ratio printed.
+//
+// An executives' pool reading its statistics file: 20,000 rows (about 10 MB of XML) from the
+// cached file into the pool's rows by stock, each looked up in the store's code table, under
+// 100 ms and at most twice RapidXML's bare parse of the same bytes in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <rapidxml/rapidxml.hpp>
+
+#include "base/text/encoding.h"
 #include "bench/common/median_reporter.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/market/common/stat_xml_reader.h"
+#include "panels/market/tools/exec/exec_stat_rows.h"
 #include "panels/market/tools/rotation/kawei_live_values.h"
 
 namespace {
@@ -66,11 +77,118 @@ void BM_OrderedMapAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderedMapAnchor)->Unit(benchmark::kMillisecond);
 
+constexpr int kExecRows = 20000;
+
+// A statistics file of kExecRows Shanghai stocks, as the service writes it.
+std::string ExecStatXml() {
+  // A dozen fields a row, one period of the changes: about 500 bytes.
+  static const char* const kPeriods[1] = {"Month1"};
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
+  char text[96];
+  auto element = [&](const char* name, const std::string& value) {
+    xml += std::string("<") + name + ">" + value + "</" + name + ">";
+  };
+  for (int i = 0; i < kExecRows; ++i) {
+    xml += "<TopManagerTradeStockStat>";
+    element("id", std::to_string(i + 1));
+    element("marketType", "2");
+    std::snprintf(text, sizeof text, "%06d", 600000 + i);
+    element("stockCode", text);
+    element("chngDate", "2026-12-17");
+    for (const char* name : {"rateReturnMonth6", "incrStrength", "incrCostYear"}) {
+      std::snprintf(text, sizeof text, "%.2f", 12.34 + i % 97);
+      element(name, text);
+    }
+    element("limitUpProfitDay", std::to_string(i % 30));
+    element("profitReturnRangeMonth6", "1,4,20,3");
+    for (const char* kind : {"chngPct", "chngVol", "chngMoney"}) {
+      for (const char* period : kPeriods) {
+        std::snprintf(text, sizeof text, "%.2f", 12345.67 + i);
+        element((std::string(kind) + period).c_str(), text);
+      }
+    }
+    element("holdRetailNum", std::to_string(i % 12));
+    xml += "</TopManagerTradeStockStat>";
+  }
+  return xml + "</list>";
+}
+
+struct ExecStatFileOnDisk {
+  ExecStatFileOnDisk() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qrvl_bench_exec_stat";
+    std::filesystem::create_directories(dir);
+    path = dir / "TopManagerTrade_Incr.xml";
+    xml = ExecStatXml();
+    std::ofstream(path, std::ios::binary) << xml;
+    std::vector<data_center::MarketCodeInfo> codes(kExecRows);
+    char code[8];
+    for (int i = 0; i < kExecRows; ++i) {
+      std::snprintf(code, sizeof code, "%06d", 600000 + i);
+      codes[static_cast<size_t>(i)].sCode = code;
+      codes[static_cast<size_t>(i)].sName = code;
+      codes[static_cast<size_t>(i)].shtType = 2;
+    }
+    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", codes);
+  }
+  ~ExecStatFileOnDisk() { std::filesystem::remove_all(path.parent_path()); }
+  std::filesystem::path path;
+  std::string xml;
+};
+
+ExecStatFileOnDisk& ExecFile() {
+  static ExecStatFileOnDisk file;
+  return file;
+}
+
+// What the pool's ParseFile does: the capped read of the cached XML, the rows of known stocks,
+// the rows by stock.
+void BM_ExecStatParseFile(benchmark::State& state) {
+  ExecStatFileOnDisk& file = ExecFile();
+  const std::wstring path = Utf8ToWide(file.path.string());
+  const exec_pages::ExecStockKnown known = exec_pages::CodeTableKnows();
+  for (auto _ : state) {
+    std::string bytes;
+    if (market_common::ReadStatFileCapped(path, exec_pages::kExecStatMaxBytes, bytes) !=
+        market_common::StatXmlStatus::kOk) {
+      state.SkipWithError("file not read");
+      break;
+    }
+    std::vector<TopManagerTradeStockStat> rows;
+    exec_pages::ReadExecStatRows(std::move(bytes), known, exec_pages::ExecStatFields::kAll, rows);
+    std::map<int32_t, TopManagerTradeStockStat> by_stock = exec_pages::ExecStatByStock(rows);
+    if (by_stock.size() != static_cast<size_t>(kExecRows)) state.SkipWithError("rows lost");
+    benchmark::DoNotOptimize(by_stock);
+  }
+  state.counters["MB"] = static_cast<double>(file.xml.size()) / (1 << 20);
+}
+BENCHMARK(BM_ExecStatParseFile)->Unit(benchmark::kMillisecond);
+
+// RapidXML's parse of the same bytes with its default flags, on a copy as it needs.
+void BM_RapidXmlBareParseAnchor(benchmark::State& state) {
+  const std::string& xml = ExecFile().xml;
+  for (auto _ : state) {
+    std::string copy = xml;
+    rapidxml::xml_document<char> doc;
+    doc.parse<0>(&copy[0]);
+    benchmark::DoNotOptimize(doc.first_node());
+  }
+}
+BENCHMARK(BM_RapidXmlBareParseAnchor)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public qrvl_bench::MedianReporter {
  public:
   RatioReporter() : MedianReporter(Clock::kCpu) {}
   void Finalize() override {
     MedianReporter::Finalize();
+    if (Has("BM_ExecStatParseFile")) {
+      std::printf("executives' statistics file, %d rows (%.1f MB): %.3f ms CPU (goal under 100 ms)\n", kExecRows,
+                  static_cast<double>(ExecFile().xml.size()) / (1 << 20), Time("BM_ExecStatParseFile"));
+      if (HavePair("BM_ExecStatParseFile", "BM_RapidXmlBareParseAnchor")) {
+        std::printf("  RapidXML's bare parse of the same bytes %.3f ms, ratio %.2fx (goal at most 2x)\n",
+                    Time("BM_RapidXmlBareParseAnchor"),
+                    Time("BM_ExecStatParseFile") / Time("BM_RapidXmlBareParseAnchor"));
+      }
+    }
     if (!Has("BM_KaWeiLiveRecompute")) return;
     std::printf("sector-rotation live recompute, 1,000 codes: %.3f ms CPU (goal under 1 ms)\n",
                 Time("BM_KaWeiLiveRecompute"));

@@ -5,6 +5,7 @@
 
 #include "base/util/md5.h"
 #include "testing/web_server/chip_files.h"
+#include "testing/web_server/exec_stat_files.h"
 #include "testing/web_server/market_replies.h"
 #include "testing/web_server/ranking_files.h"
 #include "testing/web_server/rotation_files.h"
@@ -46,6 +47,7 @@ bool FakeWebService::Start(std::string* error) {
   for (const auto& [path, bytes] : StatFilesToPublish(options_.market.get())) files_.Publish(path, bytes);
   if (options_.market) {
     PublishChipFiles(files_, SeededMarketChipYears(options_.market));
+    PublishExecStatFiles(files_, options_.market);
     for (auto& [path, text] : FundRankingFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
     files_.Publish(kTodayRatioPath, RatioFileBytes(TodayRatioRecords(*options_.market)));
   }

@@ -20,6 +20,7 @@ const StatFamily kLhbStatFamily = {L"work/lhb/", L"IDR_URL_GET_LHB_FILE_UPDATE_T
 const StatFamily kSmStatFamily = {L"work/sm/", L"IDR_URL_GET_SM_TIME_FILES", L"IDR_URL_GET_SM_FILES"};
 const StatFamily kForeignStatFamily = {L"work/foreign/", L"IDR_URL_GET_FOREIGN_TIME_FILES",
                                        L"IDR_URL_GET_FOREIGN_FILES"};
+const StatFamily kExecStatFamily = {L"work/exec/", L"IDR_URL_GET_EXEC_FILES", L"IDR_URL_GET_EXEC_FILES"};
 
 namespace {
 
@@ -44,7 +45,22 @@ bool StatFileGate::Valid(int selector) const {
   return selector >= 0 && static_cast<size_t>(selector) < states_.size();
 }
 
-std::wstring StatFileGate::Folder() const { return GetAppDataDir() + config_.family.folder; }
+std::wstring StatFileGate::Folder() const {
+  std::wstring folder = GetAppDataDir() + config_.family.folder;
+  if (config_.dated) folder += std::to_wstring(date_) + L"/";
+  return folder;
+}
+
+void StatFileGate::SetDate(int32_t date) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (time_request_id_) replies_.Forget(time_request_id_);
+  if (data_request_id_) replies_.Forget(data_request_id_);
+  time_request_id_ = data_request_id_ = 0;
+  date_ = date;
+  for (SelectorState& s : states_) s = SelectorState{};
+  state_ = StatGateState::kIdle;
+  failed_ = StatGateStage::kNone;
+}
 
 std::wstring StatFileGate::XmlPath(int selector) const {
   if (!Valid(selector)) return {};
@@ -110,6 +126,7 @@ void StatFileGate::RequestTimeFile(int selector) {
   state_ = StatGateState::kCheckingTimeFile;
   CParamTemplate params;
   params.SetParam(L"FILENAME", AnsiToWide(config_.remote_time_file).c_str());
+  if (config_.dated) params.SetParam(L"DATE", std::to_wstring(date_).c_str());
   const std::wstring url = params.ExpandToStr(GetUrlTemplate(config_.family.time_key).c_str());
   const std::string& name = config_.selectors[selector].time_file;
   MakeSureDirExists(Folder().c_str());
@@ -124,7 +141,8 @@ void StatFileGate::RequestDataFile(int selector) {
   CParamTemplate params;
   // The date is the service's text; it is a token already, and encoded so that it stays one
   // path segment whatever the service sends.
-  params.SetParam(L"DATE", AnsiToWide(UrlEncodeUtf8(states_[selector].trade_date)).c_str());
+  const std::string date = config_.dated ? std::to_string(date_) : states_[selector].trade_date;
+  params.SetParam(L"DATE", AnsiToWide(UrlEncodeUtf8(date)).c_str());
   params.SetParam(L"FILENAME", AnsiToWide(name).c_str());
   const std::wstring url = params.ExpandToStr(GetUrlTemplate(config_.family.data_key).c_str());
   const std::wstring incoming = StatIncomingFolder(Folder());
@@ -178,9 +196,17 @@ void StatFileGate::OnTimeFileReady(int selector) {
   std::string date, md5;
   ParseFileUpdateTime(config_.selectors[selector].time_file, date, md5);
   s.trade_date = date;
-  if (md5 == s.recorded_md5) {
-    ShowRows(selector, !s.has_rows);
-    return;
+  const bool current = md5 == s.recorded_md5 && (config_.empty_stamp_is_current || !md5.empty());
+  if (current) {
+    if (!config_.copy_must_read) {
+      ShowRows(selector, !s.has_rows);
+      return;
+    }
+    if (s.has_rows || (parser_ && parser_(selector, XmlPath(selector)))) {
+      s.has_rows = true;
+      ShowRows(selector, false);
+      return;
+    }
   }
   s.pending_md5 = md5;
   RequestDataFile(selector);

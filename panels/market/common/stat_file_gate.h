@@ -39,6 +39,8 @@ struct StatFamily {
 extern const StatFamily kLhbStatFamily;      // top-trader statistics
 extern const StatFamily kSmStatFamily;       // private placement
 extern const StatFamily kForeignStatFamily;  // foreign capital
+// Executives' trades: one folder per trade date the page chose, both requests under that date.
+extern const StatFamily kExecStatFamily;
 
 // One selector of a page: its data file (".xml.gz") and the local name of its time file.
 struct StatSelector {
@@ -52,6 +54,15 @@ struct StatGateConfig {
   std::vector<StatSelector> selectors;
   std::wstring page_name;              // the class name in log lines
   size_t max_xml_bytes = kStatXmlMaxBytes;  // a larger data file is refused
+  // The files are kept and fetched per trade date the page chooses (SetDate): the folder is the
+  // family's plus "yyyymmdd/", and both requests carry that date.
+  bool dated = false;
+  // A time file without a stamp counts as current when nothing is recorded either. Off, a
+  // missing stamp never matches, so the data file is fetched rather than nothing ever shown.
+  bool empty_stamp_is_current = true;
+  // An equal stamp counts only when the parser could read the local copy (it returns true for
+  // a copy that exists and parses); otherwise the data file is fetched again.
+  bool copy_must_read = false;
 };
 
 enum class StatGateStage { kNone, kTimeFile, kDataFile };
@@ -74,6 +85,10 @@ class StatFileGate {
   StatFileGate(const StatFileGate&) = delete;
   StatFileGate& operator=(const StatFileGate&) = delete;
 
+  // The trade date (yyyymmdd) of a dated family: its folder from now on. The rows held for the
+  // earlier date no longer count and replies to its requests are ignored.
+  void SetDate(int32_t date);
+  int32_t date() const { return date_; }
   // The recorded stamp of every selector's data file.
   void LoadMd5Config();
   // A check of |selector|, which becomes the current one; earlier replies are forgotten.
@@ -121,6 +136,7 @@ class StatFileGate {
   DataWeb* const web_;
   std::vector<SelectorState> states_;
   int selector_ = 0;
+  int32_t date_ = 0;
   int64_t time_request_id_ = 0;
   int64_t data_request_id_ = 0;
   StatGateState state_ = StatGateState::kIdle;

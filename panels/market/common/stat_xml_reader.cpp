@@ -10,6 +10,7 @@
 
 #include "base/text/encoding.h"
 #include "base/util/native_path.h"
+#include "data_center/blocks/xml_input.h"
 
 namespace market_common {
 
@@ -61,9 +62,10 @@ StatXmlStatus StatXmlReader::LoadBytes(const char* data, size_t size, size_t max
 StatXmlStatus StatXmlReader::Parse(size_t max_bytes) {
   if (copy_.size() > max_bytes) return StatXmlStatus::kTooLarge;
   // The string's own terminator ends the text for the parser.
-  try {
-    doc_.parse<kStatXmlParseFlags>(&copy_[0]);
-  } catch (const rapidxml::parse_error&) {
+  // The parser recurses once per level: a file nested past the block files' cap is refused
+  // before it is parsed (the flags are ours).
+  static_assert(kStatXmlParseFlags == rapidxml::parse_no_data_nodes, "xml_input parses with these flags");
+  if (!data_center::xml_input::Parse(&copy_[0], &doc_)) {
     doc_.clear();
     return StatXmlStatus::kBadXml;
   }

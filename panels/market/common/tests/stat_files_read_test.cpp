@@ -86,6 +86,13 @@ TEST_F(StatFilesReadTest, ReaderRefusesOversizedAndBrokenFiles) {
   EXPECT_EQ(reader.Root("list"), nullptr);
   EXPECT_EQ(reader.Load(Utf8ToWide(dir_ + "/none.xml"), 100), StatXmlStatus::kMissing);
   EXPECT_EQ(reader.Load(Utf8ToWide(dir_), 100), StatXmlStatus::kMissing);
+  // The parser recurses per level: a file nested deep enough to end the process on the way is
+  // refused before it is parsed, at any size within the cap.
+  std::string nested;
+  for (int i = 0; i < 100000; ++i) nested += "<a>";
+  for (int i = 0; i < 100000; ++i) nested += "</a>";
+  EXPECT_EQ(reader.LoadBytes(nested.data(), nested.size(), nested.size()), StatXmlStatus::kBadXml);
+  EXPECT_EQ(reader.Root("a"), nullptr);
 }
 
 struct HeroCase {
