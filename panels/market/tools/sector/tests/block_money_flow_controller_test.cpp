@@ -354,6 +354,9 @@ TEST_F(BlockMoneyFlowControllerTest, PushedFiguresAndTradesReachThePage) {
   };
   ASSERT_TRUE(RunUntil([&] { return same(page.swyj, false) && same(page.stocks, true); }));
   for (const auto& item : page.swyj) EXPECT_NE(structs::kInvalidDouble, structs::MainNetInflow(item.periods[0])) << item.code;
+  // A sector's flow is its members' added up by the simulator: not all of them net to nothing.
+  EXPECT_TRUE(std::any_of(page.swyj.begin(), page.swyj.end(),
+                          [](const BlockMoneyFlowItem& i) { return structs::MainNetInflow(i.periods[0]) != 0; }));
   for (const auto& item : page.stocks) EXPECT_NE(structs::kInvalidDouble, item.circulatingValue) << item.code;
   EXPECT_EQ(0, page.swej_calls);
   // Level 2 chosen: the next block push refreshes level 2 instead.
