@@ -58,7 +58,7 @@ MarketBlockMoneyFlowController::MarketBlockMoneyFlowController()
               // forget: the old connection's push and ticks are gone with it.
               [this] {
                 tick_push_active_ = false;
-                ticks_.clear();
+                ClearTicks();
               }}),
       block_files_([this](const structs::ResultMsg&) { LoadSectorLists(); }) {}
 
@@ -124,7 +124,7 @@ void MarketBlockMoneyFlowController::Subscribe() {
 void MarketBlockMoneyFlowController::Unsubscribe() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   subscribed_ = false;
-  ticks_.clear();
+  ClearTicks();
   full_market_.Stop();
   UnregisterTickPush();
 }
@@ -166,7 +166,7 @@ void MarketBlockMoneyFlowController::SelectBlock(const std::string& code) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (code == selected_) return;
   UnregisterTickPush();
-  ticks_.clear();
+  ClearTicks();
   selected_ = code;
   RegisterTickPush();
   LoadBlockStocks(code);
@@ -227,12 +227,39 @@ void MarketBlockMoneyFlowController::RefreshStocks() {
 void MarketBlockMoneyFlowController::RegroupBigOrders() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!handler_) return;
-  std::map<short, std::vector<TickRecord>> groups;
-  for (const auto& entry : ticks_) {
-    const short direction = entry.second.shtFlag;
-    if (direction == 1 || direction == -1) groups[direction].push_back(entry.second);
+  if (!groups_valid_) {
+    groups_.clear();
+    for (const auto& entry : ticks_) {
+      const short direction = entry.second.shtFlag;
+      if (direction == 1 || direction == -1) groups_[direction].push_back(entry.second);
+    }
+    groups_valid_ = true;
   }
+  std::map<short, std::vector<TickRecord>> groups;
+  for (const auto& [direction, records] : groups_)
+    if (!records.empty()) groups.emplace(direction, records);
   handler_->OnBigOrderData(std::move(groups));
+}
+
+void MarketBlockMoneyFlowController::StoreTick(const TickRecord& tick) {
+  const int64_t key = TickEventKey(tick);
+  // The groups follow the map's key order: a record after every stored one joins its group's
+  // end; any other (a replaced key, an older event) makes them be walked again.
+  const bool newest = ticks_.empty() || key > ticks_.rbegin()->first;
+  auto [it, added] = ticks_.insert_or_assign(key, tick);
+  (void)it;
+  if (!groups_valid_) return;
+  if (!added || !newest) {
+    groups_valid_ = false;
+    return;
+  }
+  if (tick.shtFlag == 1 || tick.shtFlag == -1) groups_[tick.shtFlag].push_back(tick);
+}
+
+void MarketBlockMoneyFlowController::ClearTicks() {
+  ticks_.clear();
+  groups_.clear();
+  groups_valid_ = true;
 }
 
 void MarketBlockMoneyFlowController::OnType2StockSimpleHQInfoCallback(const structs::RegType2StockSimple_ans& answer,
@@ -262,7 +289,7 @@ void MarketBlockMoneyFlowController::OnTickData(const structs::GetTickData_ans& 
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (request.market != kSectorMarket || request.code != selected_) return;
   if (request.shtFlag != 0 && result.code == 0) {
-    for (const TickRecord& tick : answer.vTicks) ticks_[TickEventKey(tick)] = tick;
+    for (const TickRecord& tick : answer.vTicks) StoreTick(tick);
   }
   if (handler_) RegroupBigOrders();
 }

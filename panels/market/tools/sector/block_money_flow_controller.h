@@ -104,6 +104,8 @@ class MarketBlockMoneyFlowController {
   data_center::structs::StkInfo TickSecurity() const;
   bool SendTickPush(const data_center::structs::StkInfo& security, int32_t push_flag, int32_t* id) const;
   void Refresh(std::vector<BlockMoneyFlowItem>& items, bool stocks) const;
+  void StoreTick(const TickRecord& tick);
+  void ClearTicks();
 
   std::vector<BlockMoneyFlowItem> swyj_;
   std::vector<BlockMoneyFlowItem> swej_;
@@ -111,6 +113,9 @@ class MarketBlockMoneyFlowController {
   std::string selected_ = kAllCode;
   IBlockMoneyFlowHandle* handler_ = nullptr;
   std::map<int64_t, TickRecord> ticks_;
+  // The big-order groups of ticks_, kept while new events come in key order.
+  std::map<short, std::vector<TickRecord>> groups_;
+  bool groups_valid_ = true;
   // The security the active tick push was registered for.
   data_center::structs::StkInfo tick_security_;
   bool tick_push_active_ = false;

@@ -420,3 +420,49 @@ TEST_F(BlockMoneyFlowControllerTest, AfterAReconnectTheFiguresAndTheBigOrdersFlo
 }
 
 }  // namespace
+
+namespace {
+
+// The big-order groups kept across pushes are the ones a walk of the stored ticks gives, whatever
+// order the pushes bring their keys in.
+TEST(BlockMoneyFlowBigOrders, GroupsKeptAcrossPushesMatchAWalkOfTheTicks) {
+  MarketBlockMoneyFlowController controller;
+  RecordingPage page;
+  controller.SetHandler(&page);
+  const structs::GetTickData_req request = TickRequest(8, MarketBlockMoneyFlowController::kAllCode);
+  const auto walk = [&] {
+    std::map<short, std::vector<int64_t>> out;
+    for (const auto& [key, tick] : controller.ticks())
+      if (tick.shtFlag == 1 || tick.shtFlag == -1) out[tick.shtFlag].push_back(key);
+    return out;
+  };
+  const auto shown = [&] {
+    std::map<short, std::vector<int64_t>> out;
+    for (const auto& [direction, ticks] : page.big)
+      for (const auto& t : ticks) out[direction].push_back(TickEventKey(t));
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::vector<TickRecord> push;
+  } pushes[] = {
+      {"in key order", {Tick(0, 1, 1), Tick(0, 2, -1), Tick(0, 3, 0), Tick(0, 4, 1)}},
+      {"newer keys", {Tick(1, 0, -1), Tick(1, 1, 1)}},
+      {"an older key", {Tick(0, 0, 1)}},
+      {"newer again", {Tick(2, 0, 1)}},
+      {"a key again, now a sell", {Tick(0, 4, -1)}},
+      {"a key again, now neutral", {Tick(1, 1, 0)}},
+      {"newer after the rebuild", {Tick(3, 0, -1)}},
+  };
+  for (const auto& p : pushes) {
+    SCOPED_TRACE(p.what);
+    structs::GetTickData_ans ans;
+    ans.vTicks = p.push;
+    controller.OnTickData(ans, request, structs::ResultMsg());
+    EXPECT_EQ(walk(), shown());
+  }
+  EXPECT_EQ(3u, page.big[1].size());
+  EXPECT_EQ(4u, page.big[-1].size());
+}
+
+}  // namespace
