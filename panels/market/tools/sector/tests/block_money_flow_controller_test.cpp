@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/stock_category.h"
 #include "panels/market/tools/sector/block_money_flow_controller.h"
+#include "panels/market/tools/sector/block_money_flow_rows.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/market/market_model.h"
@@ -358,6 +360,34 @@ TEST_F(BlockMoneyFlowControllerTest, PushedFiguresAndTradesReachThePage) {
   EXPECT_TRUE(std::any_of(page.swyj.begin(), page.swyj.end(),
                           [](const BlockMoneyFlowItem& i) { return structs::MainNetInflow(i.periods[0]) != 0; }));
   for (const auto& item : page.stocks) EXPECT_NE(structs::kInvalidDouble, item.circulatingValue) << item.code;
+  // The period files give every sector and stock all five history records, so every period
+  // shows figures; a sector's records are its members' added up.
+  for (int period : money_flow::kPeriods) {
+    SCOPED_TRACE(period);
+    for (const auto& item : page.swyj) EXPECT_TRUE(money_flow::HasValue(money_flow::PeriodValue(item, period))) << item.code;
+    // A stock listed too recently for the period has no value for it.
+    for (const auto& item : page.stocks) {
+      const int32_t id = (item.market == 1 ? 100000000 : 200000000) + std::stoi(item.code);
+      const size_t history = Model()->RecentDays(id, 19).size();
+      const size_t needed = period == 1 ? 0 : period - 1;
+      EXPECT_EQ(history >= needed, money_flow::HasValue(money_flow::PeriodValue(item, period))) << item.code;
+    }
+  }
+  const BlockMoneyFlowItem& sector = page.swyj.front();
+  const market::Block* block = Model()->FindBlock(SectorId(sector.code));
+  ASSERT_NE(nullptr, block);
+  for (int record = 1; record < kMoneyFlowRecords; ++record) {
+    double members = 0;
+    for (int32_t id : block->members) {
+      const market::Security* s = Model()->FindSecurity(id);
+      structs::HStockHq hq;
+      ASSERT_TRUE(store->GetCurrStockData(static_cast<int16_t>(s->market), s->CodeText(), hq)) << id;
+      // A member listed too recently for the period adds nothing.
+      const double v = structs::MainNetInflow(hq.mfPeriods[record - 1]);
+      if (v != structs::kInvalidDouble) members += v;
+    }
+    EXPECT_NEAR(members, structs::MainNetInflow(sector.periods[record]), 1e-6 * std::fabs(members) + 1) << record;
+  }
   EXPECT_EQ(0, page.swej_calls);
   // Level 2 chosen: the next block push refreshes level 2 instead.
   controller.SetSwLevel(false, true);
