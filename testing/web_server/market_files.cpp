@@ -134,19 +134,21 @@ std::vector<df::MoneyFlowRow> ComputeMoneyFlowPeriodRows(const market::MarketMod
   for (const market::Security& s : model.securities()) {
     const std::vector<market::Bar> days = model.RecentDays(s.id, kDays);
     std::vector<df::MoneyFlowRow>& own = by_stock[s.id];
+    // Each day's flow once, newest first, summed into the classes as the days reach back.
+    df::MoneyFlowRow r;
+    r.id = s.id;
+    size_t taken = 0;
     for (int32_t cls : kClasses) {
       const size_t n = static_cast<size_t>(cls);
-      if (days.size() < n) continue;
-      df::MoneyFlowRow r;
-      r.id = s.id;
-      r.cls = cls;
-      for (size_t d = days.size() - n; d < days.size(); ++d) {
-        const market::DayFlow flow = model.FlowOfDay(s.id, days[d]);
+      if (days.size() < n) break;
+      for (; taken < n; ++taken) {
+        const market::DayFlow flow = model.FlowOfDay(s.id, days[days.size() - 1 - taken]);
         for (int i = 0; i < 4; ++i) {
           r.in[i] += flow.in[i];
           r.out[i] += flow.out[i];
         }
       }
+      r.cls = cls;
       r.extra = (r.in[0] - r.out[0]) + (r.in[1] - r.out[1]);
       rows.push_back(r);
       own.push_back(r);
