@@ -20,6 +20,7 @@
 #include "data_center/store/stock_category.h"
 #include "panels/market/tools/sector/block_money_flow_controller.h"
 #include "panels/market/tools/sector/block_money_flow_rows.h"
+#include "panels/market/tools/sector/tests/second_quote_server.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/market/market_model.h"
@@ -141,11 +142,22 @@ class BlockMoneyFlowControllerTest : public qrvl_testing::AppFixture {
     for (int32_t id : block->members) out.push_back(Model()->FindSecurity(id)->CodeText());
     return out;
   }
-  void AddSecondServer() {
-    ASSERT_TRUE(second_.Start());
-    structs::ServerAddrInfo next{"127.0.0.1", second_.port(), "B", 1};
-    ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
+  void AddSecondServer() { sector_test::StartAsReconnectTarget(second_); }
+  void TearDown() override {
+    made_.reset();
+    AppFixture::TearDown();
   }
+  // The controller under test with its recording page, made once the application is up.
+  struct Made {
+    MarketBlockMoneyFlowController controller;
+    RecordingPage page;
+  };
+  Made& Controller() {
+    made_ = std::make_unique<Made>();
+    made_->controller.SetHandler(&made_->page);
+    return *made_;
+  }
+  std::unique_ptr<Made> made_;
   wire::QuoteServer second_;
 };
 
@@ -153,9 +165,7 @@ class BlockMoneyFlowControllerTest : public qrvl_testing::AppFixture {
 TEST_F(BlockMoneyFlowControllerTest, ListsComeFromTheBlockFilesAndTheFirstSectorIsSelected) {
   LoadMarket();
   ASSERT_TRUE(WaitForLinkUp());
-  RecordingPage page;
-  MarketBlockMoneyFlowController controller;
-  controller.SetHandler(&page);
+  MarketBlockMoneyFlowController& controller = Controller().controller;
   const size_t before = quote_server().Frames().size();
   controller.LoadLists();
 
@@ -209,9 +219,8 @@ TEST_F(BlockMoneyFlowControllerTest, ListsComeFromTheBlockFilesAndTheFirstSector
 // Without level-1 sectors nothing is selected, and a later reload of the files selects none.
 TEST_F(BlockMoneyFlowControllerTest, WithoutLevelOneSectorsNothingIsSelectedAlsoAfterAReload) {
   ASSERT_TRUE(WaitForLinkUp());
-  RecordingPage page;
-  MarketBlockMoneyFlowController controller;
-  controller.SetHandler(&page);
+  MarketBlockMoneyFlowController& controller = Controller().controller;
+  RecordingPage& page = made_->page;
   const size_t before = quote_server().Frames().size();
   controller.LoadLists();
   EXPECT_TRUE(controller.level_one().empty());
@@ -233,9 +242,8 @@ TEST_F(BlockMoneyFlowControllerTest, WithoutLevelOneSectorsNothingIsSelectedAlso
 TEST_F(BlockMoneyFlowControllerTest, AnswersThatMustChangeNothingAndTheTickMapRules) {
   LoadMarket();
   ASSERT_TRUE(WaitForLinkUp());
-  RecordingPage page;
-  MarketBlockMoneyFlowController controller;
-  controller.SetHandler(&page);
+  MarketBlockMoneyFlowController& controller = Controller().controller;
+  RecordingPage& page = made_->page;
   controller.LoadLists();
   const std::string sel = controller.selected();
   const std::string other = controller.level_one().back().code;
@@ -332,9 +340,8 @@ TEST_F(BlockMoneyFlowControllerTest, AnswersThatMustChangeNothingAndTheTickMapRu
 TEST_F(BlockMoneyFlowControllerTest, PushedFiguresAndTradesReachThePage) {
   LoadMarket();
   ASSERT_TRUE(WaitForLinkUp());
-  RecordingPage page;
-  MarketBlockMoneyFlowController controller;
-  controller.SetHandler(&page);
+  MarketBlockMoneyFlowController& controller = Controller().controller;
+  RecordingPage& page = made_->page;
   controller.LoadLists();
   controller.Subscribe();
   controller.Subscribe();
@@ -411,9 +418,8 @@ TEST_F(BlockMoneyFlowControllerTest, AfterAReconnectTheFiguresAndTheBigOrdersFlo
   LoadMarket();
   AddSecondServer();
   ASSERT_TRUE(WaitForLinkUp());
-  RecordingPage page;
-  MarketBlockMoneyFlowController controller;
-  controller.SetHandler(&page);
+  MarketBlockMoneyFlowController& controller = Controller().controller;
+  RecordingPage& page = made_->page;
   controller.LoadLists();
   controller.Subscribe();
   const int32_t sector = SectorId(controller.selected());

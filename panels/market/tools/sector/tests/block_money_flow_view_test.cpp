@@ -14,6 +14,7 @@
 #include "UIlib.h"
 #include "base/text/encoding.h"
 #include "base/text/number_unit.h"
+#include "base/util/date_number_format.h"
 #include "charts/common/chart_draw.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/tools/sector/block_money_flow_controller.h"
@@ -307,6 +308,36 @@ TEST_F(BlockMoneyFlowViewTest, CellsShowWhatIsMissingAndBarsFollowTheScale) {
       EXPECT_EQ(L"---", Text(stocks->GetItemAt(2), L"ratioVal", window_->pm()));
     }
   }
+  // A suspended stock shows its previous close in the dimmed grey the skin gives with alpha 0,
+  // which is drawn opaque; its change is "---".
+  controller_->Subscribe();
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  structs::HStockHq hq;
+  ASSERT_TRUE(TickUntil([&] { return store->GetCurrStockData(1, codes[0], hq) && hq.dPreClose > 0 && hq.dPreClose != kInvalidDouble; }));
+  controller_->Unsubscribe();
+  int32_t status_type = 0;
+  ASSERT_TRUE(store->GetMarketStatusType(1, codes[0], status_type));
+  store->UpdateMarketStatus(1, {{status_type, 9}});
+  std::vector<BlockMoneyFlowItem> suspended = {StockItem(codes[0], 1e6)};
+  view_->OnBlockStockData(suspended, 0);
+  ASSERT_EQ(1, stocks->GetCount());
+  structs::MarketCodeInfo info;
+  ASSERT_TRUE(store->GetMarketCodeInfo(1, codes[0], info));
+  const std::wstring close = FormatDecimal(info.cDecimals, hq.dPreClose);
+  DuiLib::CControlUI* price = window_->pm().FindSubControlByName(stocks->GetItemAt(0), L"price");
+  EXPECT_EQ(close, std::wstring(price->GetText().GetData()));
+  EXPECT_EQ(0x00999999u, static_cast<DuiLib::CLabelUI*>(price)->GetTextColor());
+  EXPECT_EQ(L"---", Text(stocks->GetItemAt(0), L"zdRate", window_->pm()));
+  bool drawn = false;
+  const platform::gdi::DrawOps texts = Repaint(window_->GetHWND()).In("price").Of("text");
+  for (const auto& op : texts.ops()) {
+    if (op.text != close) continue;
+    drawn = true;
+    EXPECT_EQ(RGB(0x99, 0x99, 0x99), op.text_color);
+    EXPECT_EQ(255, op.alpha);
+  }
+  EXPECT_TRUE(drawn);
+
   // A price the store does not hold shows "---" in grey.
   std::vector<BlockMoneyFlowItem> unknown = {StockItem("609999", 1e6)};
   view_->OnBlockStockData(unknown, 0);
