@@ -252,6 +252,12 @@ TEST_F(BlockMoneyFlowViewTest, ListsShowOnlyTheRowsThatFitWithTheirScrollBars) {
     EXPECT_EQ(w.first * BlockMoneyFlowView::kBigRowHeight, bar->GetScrollPos());
   }
 
+  // The bar's own scroll sets the first row from its position.
+  bar->SetScrollPos(2 * BlockMoneyFlowView::kBigRowHeight, false);
+  window_->pm().SendNotify(bar, DUI_MSGTYPE_SCROLL, 0, 0);
+  EXPECT_EQ(2, view_->first_big_in());
+  EXPECT_EQ(fit, big_in->GetCount());
+
   // The stock list asked for -1 shows its first rows.
   const std::vector<std::string> codes = ShanghaiCodes(30);
   std::vector<BlockMoneyFlowItem> items;
