@@ -189,6 +189,18 @@ class RatioReporter : public qrvl_bench::MedianReporter {
                     Time("BM_ExecStatParseFile") / Time("BM_RapidXmlBareParseAnchor"));
       }
     }
+    if (Has("BM_MoneyFlowStockPush")) {
+      std::printf("money-flow push into a 500-stock sector, 20 rows: %.3f ms CPU (goal under 3 ms)\n",
+                  Time("BM_MoneyFlowStockPush"));
+      if (HavePair("BM_MoneyFlowStockPush", "BM_MoneyFlowSortAnchor")) {
+        std::printf("  plain sort of the same 500 values %.3f ms, ratio %.2fx\n", Time("BM_MoneyFlowSortAnchor"),
+                    Time("BM_MoneyFlowStockPush") / Time("BM_MoneyFlowSortAnchor"));
+      }
+    }
+    if (Has("BM_MoneyFlowRegroupBigOrders")) {
+      std::printf("money-flow big orders, 50 pushed onto 100,000: %.3f ms CPU (goal under 5 ms)\n",
+                  Time("BM_MoneyFlowRegroupBigOrders"));
+    }
     if (!Has("BM_KaWeiLiveRecompute")) return;
     std::printf("sector-rotation live recompute, 1,000 codes: %.3f ms CPU (goal under 1 ms)\n",
                 Time("BM_KaWeiLiveRecompute"));

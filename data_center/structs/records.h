@@ -136,6 +136,9 @@ struct HqFlowBlock {
   double dPricePercent;
 };
 
+// The main-force net inflow of a money-flow record (the quote grids' "主力净买").
+inline double MainNetInflow(const HqFlowBlock& flow) { return flow.dFlowTotal; }
+
 struct HStockHqDepth {
   HStockHqDepth() { Reset(); }
   // Back to the initial values; the vectors keep their storage.

@@ -130,9 +130,21 @@ Depth WholeMarketSimulator::DepthOf(int32_t security) const {
 }
 
 MoneyFlow WholeMarketSimulator::FlowOf(int32_t security) const {
-  const market::Quote& q = QuoteOf(security);
   MoneyFlow flow;
   flow.security = security;
+  // A block trades nothing itself: its money flow is its members' added up.
+  if (const market::Block* block = model_->FindBlock(security)) {
+    for (int32_t member : block->members) {
+      const MoneyFlow m = FlowOf(member);
+      for (int i = 0; i < 4; ++i) {
+        flow.in[i] += m.in[i];
+        flow.out[i] += m.out[i];
+      }
+      for (int i = 0; i < 3; ++i) flow.ext[i] += m.ext[i];
+    }
+    return flow;
+  }
+  const market::Quote& q = QuoteOf(security);
   if (q.volume <= 0) return flow;
   // The buyers' and sellers' amounts split over the four order sizes.
   const int64_t in_amount = q.amount * q.outside / q.volume;

@@ -1,5 +1,10 @@
 #include "testing/web_server/market_files.h"
 
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <utility>
+
 #include "base/text/encoding.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/web_server/rotation_files.h"
@@ -118,33 +123,67 @@ std::string FormerNames(const market::MarketModel& model) {
   return df::FormerNamesText(rows);
 }
 
-// The money-flow periods of every traded stock: the 3- and 5-day sets hold the two and four
-// trading days before the trade date, to which the client adds the day's own flow.
-std::string MoneyFlowPeriods(const market::MarketModel& model) {
-  const struct {
-    int32_t cls;
-    size_t days;
-  } kPeriods[] = {{2, 2}, {4, 4}};
+// The money-flow periods of every traded stock and every block: the 2-, 3-, 5-, 10- and 20-day
+// sets hold the 1, 2, 4, 9 and 19 trading days before the trade date, to which the client adds
+// the day's own flow. A block's sets are its members' added up, as its day flow is.
+std::vector<df::MoneyFlowRow> ComputeMoneyFlowPeriodRows(const market::MarketModel& model) {
+  constexpr int32_t kClasses[] = {1, 2, 4, 9, 19};
+  constexpr size_t kDays = 19;
   std::vector<df::MoneyFlowRow> rows;
+  std::map<int32_t, std::vector<df::MoneyFlowRow>> by_stock;
   for (const market::Security& s : model.securities()) {
-    const std::vector<market::Bar> days = model.RecentDays(s.id, 4);
-    for (const auto& period : kPeriods) {
-      if (days.size() < period.days) continue;
-      df::MoneyFlowRow r;
-      r.id = s.id;
-      r.cls = period.cls;
-      for (size_t d = days.size() - period.days; d < days.size(); ++d) {
-        const market::DayFlow flow = model.FlowOfDay(s.id, days[d]);
+    const std::vector<market::Bar> days = model.RecentDays(s.id, kDays);
+    std::vector<df::MoneyFlowRow>& own = by_stock[s.id];
+    // Each day's flow once, newest first, summed into the classes as the days reach back.
+    df::MoneyFlowRow r;
+    r.id = s.id;
+    size_t taken = 0;
+    for (int32_t cls : kClasses) {
+      const size_t n = static_cast<size_t>(cls);
+      if (days.size() < n) break;
+      for (; taken < n; ++taken) {
+        const market::DayFlow flow = model.FlowOfDay(s.id, days[days.size() - 1 - taken]);
         for (int i = 0; i < 4; ++i) {
           r.in[i] += flow.in[i];
           r.out[i] += flow.out[i];
         }
       }
+      r.cls = cls;
       r.extra = (r.in[0] - r.out[0]) + (r.in[1] - r.out[1]);
       rows.push_back(r);
+      own.push_back(r);
     }
   }
-  return df::MoneyFlowBytes(rows, true);
+  for (const market::Block& b : model.blocks()) {
+    std::map<int32_t, df::MoneyFlowRow> sums;
+    for (int32_t member : b.members) {
+      for (const df::MoneyFlowRow& m : by_stock[member]) {
+        df::MoneyFlowRow& r = sums[m.cls];
+        r.id = b.id;
+        r.cls = m.cls;
+        for (int i = 0; i < 4; ++i) {
+          r.in[i] += m.in[i];
+          r.out[i] += m.out[i];
+        }
+        r.extra += m.extra;
+      }
+    }
+    for (const auto& entry : sums) rows.push_back(entry.second);
+  }
+  return rows;
+}
+
+// Walking twenty days of every stock takes seconds; a process's tests share one market, so its
+// rows are made once per market (seed, trade date and size).
+const std::vector<df::MoneyFlowRow>& MoneyFlowPeriodRows(const market::MarketModel& model) {
+  static std::mutex mutex;
+  // Keyed by what makes a market, not by its address: a test's own model may come and go.
+  static std::map<std::tuple<uint64_t, int32_t, size_t>, std::vector<df::MoneyFlowRow>> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto key = std::make_tuple(model.seed(), model.trade_date(), model.securities().size());
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(key, ComputeMoneyFlowPeriodRows(model)).first;
+  return it->second;
 }
 
 }  // namespace
@@ -196,7 +235,9 @@ std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketMode
   files["security_history_name.txt.gz"] = df::Gzip(FormerNames(model));
   files["sector_SecuritySample.xml.gz"] = df::Gzip(BlockFileXml(model));
   files["sector_sw_relation.xml.gz"] = df::Gzip(SectorRelationXml(model));
-  files["stat_ex_summary.dat.gz"] = df::Gzip(MoneyFlowPeriods(model));
+  const std::vector<df::MoneyFlowRow>& flow_periods = MoneyFlowPeriodRows(model);
+  files["stat_summary.dat.gz"] = df::Gzip(df::MoneyFlowBytes(flow_periods, false));
+  files["stat_ex_summary.dat.gz"] = df::Gzip(df::MoneyFlowBytes(flow_periods, true));
   files["sh_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 1));
   files["sz_index_sample.xml.gz"] = df::Gzip(IndexSampleXml(model, 0));
   for (auto& [name, bytes] : MainForceTrackingFiles(model)) files[name] = std::move(bytes);

@@ -69,7 +69,7 @@ QuoteFields ReadFields(const GridModelHQBase::Quote& q, const GridModelHQBase::F
   r.largeNetBuy = q.mfFlow.dNetFlow[1];
   r.mediumNetBuy = q.mfFlow.dNetFlow[2];
   r.smallNetBuy = q.mfFlow.dNetFlow[3];
-  r.mainNetBuy = q.mfFlow.dFlowTotal;
+  r.mainNetBuy = data_center::structs::MainNetInflow(q.mfFlow);
   r.superNetRatio = q.mfFlow.dNetFlowPercent[0];
   r.largeNetRatio = q.mfFlow.dNetFlowPercent[1];
   r.mediumNetRatio = q.mfFlow.dNetFlowPercent[2];

@@ -190,8 +190,9 @@ int64_t Int64At(const std::string& bytes, size_t offset) {
 }
 
 TEST(MarketFilesTest, MoneyFlowPeriodsAddUpTheQuoteServersDaysBeforeTheTradeDate) {
-  // The 3- and 5-day sets (classes 2 and 4) hold the two and four days before the trade date,
-  // each day the one the quote server's day money-flow query answers: the boards add today's.
+  // The 2-, 3-, 5-, 10- and 20-day sets (classes 1, 2, 4, 9 and 19) hold the 1, 2, 4, 9 and 19
+  // days before the trade date, each day the one the quote server's day money-flow query
+  // answers: the boards add today's.
   const std::string bytes = GunzipForTest(MakeWholeMarketFiles(Model()).at("stat_ex_summary.dat.gz"));
   ASSERT_EQ(bytes.size() % 160, 0u);
   std::map<std::pair<int32_t, int32_t>, size_t> at;  // (id, class) to offset
@@ -205,7 +206,8 @@ TEST(MarketFilesTest, MoneyFlowPeriodsAddUpTheQuoteServersDaysBeforeTheTradeDate
     int32_t id;
     int32_t cls;
     int days;
-  } kCases[] = {{100600519, 2, 2}, {100600519, 4, 4}, {200300750, 2, 2}, {200830799, 4, 4}};
+  } kCases[] = {{100600519, 2, 2}, {100600519, 4, 4}, {200300750, 2, 2}, {200830799, 4, 4},
+                {100600519, 1, 1}, {200300750, 9, 9}, {100600519, 19, 19}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.id) + " class " + std::to_string(c.cls));
     ASSERT_TRUE(at.count({c.id, c.cls}));

@@ -19,6 +19,7 @@
 #include "testing/market/market_model.h"
 #include "panels/market/tools/sector/block_quote_controllers.h"
 #include "panels/market/tools/sector/block_trend_controller.h"
+#include "panels/market/tools/sector/tests/second_quote_server.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/quote_server/group_frames.h"
 #include "testing/quote_server/quote_wire.h"
@@ -102,11 +103,7 @@ class SectorControllersTest : public qrvl_testing::AppFixture {
     ASSERT_TRUE(WaitForLinkUp());
   }
   // A second server the link goes to when the first one stops.
-  void AddSecondServer() {
-    ASSERT_TRUE(second_.Start());
-    structs::ServerAddrInfo next{"127.0.0.1", second_.port(), "B", 1};
-    ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList({next}, {}));
-  }
+  void AddSecondServer() { sector_test::StartAsReconnectTarget(second_); }
   wire::QuoteServer second_;
 };
 
@@ -369,7 +366,8 @@ TEST_F(SectorStoreTest, TheStoreHoldsEveryKindWithItsMembersAndTheShenwanLevels)
   ASSERT_TRUE(StartFlowing(controller, page));
   auto counts = [&](int32_t id, int32_t* out) {
     structs::HStockHq hq;
-    if (!store->GetCurrStockData(8, code(id), hq)) return false;
+    // The money-flow period files give a sector its row before any push: wait for the counts.
+    if (!store->GetCurrStockData(8, code(id), hq) || hq.hqExt.iCount[1] == structs::kInvalidInt32) return false;
     for (int i : {1, 3, 4}) out[i] = hq.hqExt.iCount[i];
     return true;
   };
