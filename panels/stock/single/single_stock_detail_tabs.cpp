@@ -11,6 +11,7 @@
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 #include "src/logmgr/fw_log.h"
 #include "watchlist/zxg_mgr_center.h"
 
@@ -57,7 +58,7 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
     SetChartPeriod(period_.Code());
     ShowKLineChart();
     SelectOption(L"timeline");
-    FillTickList(ticks_, -1);
+    lists_->FillTickList(lists_->Ticks(), -1);
     if (periodViews_.MultiChart()) periodViews_.MultiChart()->EmptyList();
   } else if (type == L"setklinefocus") {
     if (!chart_ || !chart_->IsVisible()) return true;

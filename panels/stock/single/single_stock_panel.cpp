@@ -1,4 +1,5 @@
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 
 #include <cwchar>
 
@@ -62,7 +63,8 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
     : SingleDetailPanelBase(manager),
       controller_(std::make_unique<CSingleStockMarketController>()),
       analysis_(std::make_unique<SingleStockAnalysis>(this)),
-      quoteLevel_(CAuthObjectWeb::Level2State() != 0) {
+      quoteLevel_(CAuthObjectWeb::Level2State() != 0),
+      lists_(MakeTradeLists()) {
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
   // Bound to the panel's window, so that F2 in another window opens that window's level-2 view.
   ShortcutMgr::GetInstance()->RegisterShortcutHandler(ShortcutMgr::kLevel2WindowShortcut, this,

@@ -14,6 +14,7 @@
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 #include "src/logmgr/fw_log.h"
 #include "watchlist/zxg_mgr_center.h"
 
@@ -115,7 +116,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     return;
   }
   if (option->GetName() == L"trans_restore_opt") {
-    SetOrderRestoration(option->IsSelected());
+    lists_->SetOrderRestoration(option->IsSelected());
     return;
   }
   if (!chart_ || !periodViews_.HasAll()) return;
@@ -147,11 +148,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       controller_->RequestTickData();
       HideChartForPage();
       periodViews_.Show(single_stock::PeriodViews::kTradeDetails);
-      if (!quoteLevel_.IsLevel2()) FillTradeDetails(ticks_, -1);
-      else {
-        FillTradeTickList(ticks_, -1);
-        FillTransactionColumns(held_.Records(), -1, -1);
-      }
+      lists_->ShowTradeDetails();
       WideView();
       SendSelf(L"setwndfoucus", 0);
     }
