@@ -26,6 +26,7 @@
 // Parts, each owning its state, the panel wiring them: single_stock::QuoteLevel (the level
 // shown, its tab layouts and the handicap slots), single_stock::SideTabs (the tab beside the
 // day chart and the chip painter), single_stock::Folds (the sections the fold buttons hide),
+// single_stock::Frame (the layout's shared controls and the hooks on them),
 // single_stock::TradeLists (the tick lists, the trade-detail columns and the level-2
 // transaction lists, the ticks and transactions they hold and where each list stands),
 // single_stock::PeriodCode (the period code and the handler that hears of its changes),
@@ -60,6 +61,7 @@
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/folds.h"
+#include "panels/stock/single/frame.h"
 #include "panels/stock/single/period_code.h"
 #include "panels/stock/single/period_menus.h"
 #include "panels/stock/single/period_views.h"
@@ -290,8 +292,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   const std::map<double, int64_t>& SellVolumes() const { return sellVolumes_; }
   const std::map<double, int64_t>& BuyVolumes() const { return buyVolumes_; }
   CSingleStockMarketController* GetController() const { return controller_.get(); }
-  CKLineChartPanelUI* GetChart() const { return chart_; }
-  DuiLib::CButtonUI* GetClearSwitch() const { return clearSwitch_; }
+  CKLineChartPanelUI* GetChart() const { return frame_.Chart(); }
+  DuiLib::CButtonUI* GetClearSwitch() const { return frame_.ClearSwitch(); }
   const SingleDetailRememberState& ChartView() const { return chartView_; }
   int GetDetailMode() const { return sideTabs_.Current(); }
   bool IsChartAreaShown() const { return chartAreaShown_; }
@@ -357,13 +359,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool chartAreaShown_ = true;
   single_stock::PeriodMenus periodMenus_;
   std::unique_ptr<single_stock::TradeLists> lists_;
-  std::unique_ptr<DuiLib::IMessageFilterUI> pressWatch_;
   single_stock::PeriodViews periodViews_;
   single_stock::SideTabs sideTabs_;
-  DuiLib::CButtonUI* clearSwitch_ = nullptr;
+  single_stock::Frame frame_{this};
   DetailFullScreenSwitch fullScreen_{this};
-  DuiLib::CControlUI* analysisLayout_ = nullptr;
-  CKLineChartPanelUI* chart_ = nullptr;
   ISingleStockIndicatorChart* indicatorChart_ = nullptr;
   // The chart view handed on when paging to another kind and taken over from an index.
   SingleDetailRememberState chartView_;
@@ -373,8 +372,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int32_t watchingFirst_ = 0;
   int16_t blockMarket_ = 0;
   std::string blockCode_;
-  CGridCtrlUI* gridBlock_ = nullptr;
-  CGridCtrlUI* gridConstituent_ = nullptr;
   bool inWatchList_ = false;
   platform::ThreadChecker threadChecker_;
 

@@ -10,27 +10,6 @@
 namespace structs = data_center::structs;
 namespace qs = quote_slot;
 
-namespace {
-
-class PressWatch : public DuiLib::IMessageFilterUI {
- public:
-  PressWatch(SingleStockPanel* panel, DuiLib::CPaintManagerUI* manager) : panel_(panel), manager_(manager) {
-    manager_->AddPreMessageFilter(this);
-  }
-  ~PressWatch() override { manager_->RemovePreMessageFilter(this); }
-  LRESULT MessageHandler(UINT msg, WPARAM, LPARAM lp, bool& handled) override {
-    handled = false;
-    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) panel_->OnPanelPress(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-    return 0;
-  }
-
- private:
-  SingleStockPanel* panel_;
-  DuiLib::CPaintManagerUI* manager_;
-};
-
-}  // namespace
-
 std::unique_ptr<single_stock::TradeLists> SingleStockPanel::MakeTradeLists() {
   single_stock::TradeLists::Host host;
   host.find = [this](const std::wstring& name) { return FindPanelControl(name); };
@@ -67,7 +46,7 @@ void SingleStockPanel::PushOrderQueue(const structs::RegOrderQueue_ans& queue) {
 void SingleStockPanel::AttachTradeLists() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   lists_->Attach();
-  if (!pressWatch_ && m_pManager) pressWatch_ = std::make_unique<PressWatch>(this, m_pManager);
+  frame_.WatchPresses(m_pManager, [this](POINT point) { OnPanelPress(point); });
 }
 
 void SingleStockPanel::OnPanelPress(POINT point) { lists_->OnPress(point, GetPos(), IsVisible()); }
