@@ -1,9 +1,9 @@
 #include "panels/stock/single/frame.h"
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
-#include "charts/kline/kline_chart_panel.h"
 #include "panels/stock/detail_host/detail_period_options.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 
@@ -56,7 +56,9 @@ Frame::~Frame() = default;
 void Frame::Find(const FindControl& find) {
   clearSwitch_ = dynamic_cast<DuiLib::CButtonUI*>(find(L"ss_clear_switch"));
   analysisLayout_ = find(L"simple_analysis_layout");
-  chart_ = dynamic_cast<CKLineChartPanelUI*>(find(L"kline_chart"));
+  // By the chart's interface name, so the frame needs no more of the chart than its name.
+  DuiLib::CControlUI* chart = find(L"kline_chart");
+  chart_ = chart ? static_cast<CKLineChartPanelUI*>(chart->GetInterface(L"CKLineChartPanelUI")) : nullptr;
   gridBlock_ = dynamic_cast<CGridCtrlUI*>(find(L"grid_block"));
   gridConstituent_ = dynamic_cast<CGridCtrlUI*>(find(L"grid_constituent"));
 }

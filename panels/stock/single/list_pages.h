@@ -148,8 +148,8 @@ class TransactionPages {
   bool OnBarMoved(int position, int range, int* first);
   // A bar bound anew stands at its remembered position.
   void RememberPosition() { scroll_.lastPosition = kRememberedScrollPosition; }
+  // How many records the bar scrolls over; none: a bar move redraws nothing.
   void SetHeld(size_t held) { held_ = held; }
-  size_t Held() const { return held_; }
   int First() const { return first_; }
   int Rows() const { return rows_; }
   const ScrollState& Scroll() const { return scroll_; }

@@ -32,7 +32,8 @@
 // single_stock::PeriodCode (the period code and the handler that hears of its changes),
 // single_stock::PeriodMenus (the longer-period and multi-chart menus and their entries) and
 // single_stock::PeriodViews (the trade-detail, F10 and multi-chart views) know neither each
-// other nor the panel; SingleStockAnalysis (the analysis area), DetailFullScreenSwitch (the
+// other nor the panel (Frame and TradeLists reach it only through the functions it hands
+// them); SingleStockAnalysis (the analysis area), DetailFullScreenSwitch (the
 // full-screen switch) and the market controller (requests and answers) call back into the
 // panel.
 //
