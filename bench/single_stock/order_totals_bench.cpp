@@ -19,6 +19,7 @@
 #include "bench/common/median_reporter.h"
 #include "bench/single_stock/single_stock_page.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 #include "panels/stock/tests/level2_right.h"
 #include "panels/stock/tests/trade_records.h"
 #include "panels/stock/trade_lists/order_totals.h"
@@ -65,14 +66,14 @@ class TradeDetailsScene {
     columns->SetAttribute(L"maxtemplatecount", L"3");
     columns->SetFixedHeight(600);
     columns->SetPos(RECT{0, 200, 1560, 800}, false);
-    if (panel_->TradeColumns(true)->Columns() != 3) return;
+    if (panel_->Lists().Columns(true)->Columns() != 3) return;
     day_ = HeldDay();
     structs::RegTransData_ans answer;
     answer.vTrans = day_;
     panel_->PushTransactions(answer);
     auto* column = dynamic_cast<DuiLib::CContainerUI*>(columns->GetItemAt(0));
     auto* list = column ? dynamic_cast<DuiLib::CContainerUI*>(column->GetItemAt(0)) : nullptr;
-    ready_ = panel_->StoredTransactions().size() == day_.size() && list && list->GetCount() == 20;
+    ready_ = panel_->Lists().Transactions().Records().size() == day_.size() && list && list->GetCount() == 20;
     held_.vTrans.reserve(kHeld + 100000);
     held_.vTrans = day_;
   }

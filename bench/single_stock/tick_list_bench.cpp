@@ -21,6 +21,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/structs/requests.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 #include "platform/singletons/singleton_resets.h"
 
 namespace {
@@ -71,8 +72,8 @@ class TickScene {
     loop_.reset();
     async_task::AppLoops::ResetForTesting();
   }
-  bool Ready() const { return panel_ && tickList_ && !panel_->StoredTicks().empty(); }
-  size_t Held() const { return panel_ ? panel_->StoredTicks().size() : 0; }
+  bool Ready() const { return panel_ && tickList_ && !panel_->Lists().Ticks().empty(); }
+  size_t Held() const { return panel_ ? panel_->Lists().Ticks().size() : 0; }
 
   // One new tick as the push delivers it, then the tick list's repaint.
   void PushOne() {
@@ -92,12 +93,12 @@ class TickScene {
     columns->SetAttribute(L"maxtemplatecount", L"3");
     columns->SetFixedHeight(600);
     columns->SetPos(RECT{0, 200, 810, 800}, false);
-    if (panel_->TradeColumns(false)->Columns() != 3) return false;
+    if (panel_->Lists().Columns(false)->Columns() != 3) return false;
     listContainer_ = columns;
     return true;
   }
   void FillPage(int first) {
-    panel_->FillTradeDetails(panel_->StoredTicks(), first);
+    panel_->Lists().FillTradeDetails(panel_->Lists().Ticks(), first);
     listContainer_->Invalidate();
     UpdateWindow(host_);
   }

@@ -5,6 +5,7 @@
 
 #include "panels/stock/analysis/single_stock_analysis.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 
 void SingleStockPanel::OnAnalysisClick(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender) return;
@@ -41,6 +42,6 @@ void SingleStockPanel::ShowBlockTradeTab(int, int, int) { analysis_->ShowBlockTr
 void SingleStockPanel::OnNetStatusChanged(bool connected) {
   if (!connected) return;
   analysis_->OnNetStatusChanged(connected);
-  tickFirst_ = -1;
+  lists_->OnReconnected();
   watchingFirst_ = -1;
 }

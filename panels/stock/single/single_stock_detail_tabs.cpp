@@ -11,6 +11,7 @@
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 #include "src/logmgr/fw_log.h"
 #include "watchlist/zxg_mgr_center.h"
 
@@ -31,11 +32,11 @@ void SingleStockPanel::SwitchDetailTab(int mode) {
   sideTabs_.Show(mode);
   if (mode == single_stock::SideTabs::kChip) {
     CChipPainter& chip = sideTabs_.Chip();
-    TakeChipPriceArea(chart_, chip);
+    TakeChipPriceArea(frame_.Chart(), chip);
     if (chip.Control()) chip.Control()->Invalidate();
-    if (chart_) {
-      chart_->LoadChipHistory();
-      chart_->ReqChipData();
+    if (frame_.Chart()) {
+      frame_.Chart()->LoadChipHistory();
+      frame_.Chart()->ReqChipData();
     }
     return;
   }
@@ -57,11 +58,11 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
     SetChartPeriod(period_.Code());
     ShowKLineChart();
     SelectOption(L"timeline");
-    FillTickList(ticks_, -1);
+    lists_->FillTickList(lists_->Ticks(), -1);
     if (periodViews_.MultiChart()) periodViews_.MultiChart()->EmptyList();
   } else if (type == L"setklinefocus") {
-    if (!chart_ || !chart_->IsVisible()) return true;
-    if (msg->wParam == 1 || !screen_focus::GiveFocusToScreenWindow()) chart_->SetFocus();
+    if (!frame_.Chart() || !frame_.Chart()->IsVisible()) return true;
+    if (msg->wParam == 1 || !screen_focus::GiveFocusToScreenWindow()) frame_.Chart()->SetFocus();
   } else if (type == L"block_changed" && msg->pSender == this) {
     LoadBlockConstituents();
   } else if (type == L"setwndfoucus") {
@@ -74,7 +75,7 @@ bool SingleStockPanel::OnStockPanelNotify(void* param) {
 void SingleStockPanel::OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg) {
   if (msg.pSender != this) return;
   const bool visible = msg.wParam != 0;
-  detail_chart::FollowVisibility(chart_, visible, chartAreaShown_);
+  detail_chart::FollowVisibility(frame_.Chart(), visible, chartAreaShown_);
   EnableQuoteRequests(visible && IsBound());
   fw::log::LogInfo(L"[SingleStockPanel] 窗格显示状态改变[%d] name [%s]", visible ? 1 : 0, GetName().GetData());
   if (!visible) return;
@@ -92,5 +93,5 @@ void SingleStockPanel::OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg) {
 
 void SingleStockPanel::DoPaint(HDC hDC, const RECT& rcPaint) {
   SingleDetailPanelBase::DoPaint(hDC, rcPaint);
-  PaintChipBeside(chart_, sideTabs_.ChipArea(), sideTabs_.Chip(), hDC);
+  PaintChipBeside(frame_.Chart(), sideTabs_.ChipArea(), sideTabs_.Chip(), hDC);
 }

@@ -40,18 +40,10 @@ void SetShown(DuiLib::CControlUI* control, bool shown) {
 }  // namespace
 
 void SingleStockPanel::LookupPanelHooks() {
-  gridBlock_ = dynamic_cast<CGridCtrlUI*>(FindPanelControl(L"grid_block"));
-  if (gridBlock_) gridBlock_->OnNotify.Add(this, [this](void* param) { return OnBlockGridNotify(param); });
-  gridConstituent_ = dynamic_cast<CGridCtrlUI*>(FindPanelControl(L"grid_constituent"));
-  if (gridConstituent_)
-    gridConstituent_->OnNotify.Add(this, [this](void* param) { return OnConstituentGridNotify(param); });
-  if (DuiLib::CControlUI* list = FindPanelControl(L"level1_stock_watching_list"))
-    list->OnNotify.Add(this, [this](void* param) { return OnWatchingListNotify(param); });
-  // The scope options too: one panel's choice never clears another panel's.
-  dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"op_watching_hs")),
-                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"op_watching_zx")),
-                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"op_watching_single_stock"))},
-                   this);
+  frame_.HookLists([this](const std::wstring& name) { return FindPanelControl(name); },
+                   [this](void* param) { return OnBlockGridNotify(param); },
+                   [this](void* param) { return OnConstituentGridNotify(param); },
+                   [this](void* param) { return OnWatchingListNotify(param); });
   moneyFlow_.BindControls(m_pManager, this);
   moneyFlow_.UpdateMoneyFlowDisplay();
   GetZxgStockChangedSignal().connect(this, &SingleStockPanel::OnWatchListChanged);
@@ -135,8 +127,8 @@ bool SingleStockPanel::HandleGoBack() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   const bool onPage = periodViews_.IsShown(single_stock::PeriodViews::kTradeDetails) ||
                       periodViews_.IsShown(single_stock::PeriodViews::kStockInfo);
-  if (!onPage || !chart_) return false;
-  SyncPeriodFromChart(chart_->Bars().Period());
+  if (!onPage || !frame_.Chart()) return false;
+  SyncPeriodFromChart(frame_.Chart()->Bars().Period());
   return true;
 }
 
@@ -145,11 +137,11 @@ void SingleStockPanel::OnMainWindowStateChanged(int state, HWND window) {
   if (!m_pManager || window != m_pManager->GetPaintWindow() || !IsVisible()) return;
   const bool active = detail_chart::IsWindowStateShown(state);
   EnableQuoteRequests(active && IsBound());
-  detail_chart::FollowVisibility(chart_, active, true);
+  detail_chart::FollowVisibility(frame_.Chart(), active, true);
 }
 
 void SingleStockPanel::SaveIndicatorNames() {
-  ZBRegionList* regions = chart_ ? chart_->RegionList() : nullptr;
+  ZBRegionList* regions = frame_.Chart() ? frame_.Chart()->RegionList() : nullptr;
   if (!regions) return;
   std::vector<std::wstring> names;
   regions->GetAllZBNames(names);
@@ -159,11 +151,11 @@ void SingleStockPanel::SaveIndicatorNames() {
 }
 
 void SingleStockPanel::SaveKLineMarks() {
-  if (!chart_) return;
-  const bool* m = chart_->EventMarks();
+  if (!frame_.Chart()) return;
+  const bool* m = frame_.Chart()->EventMarks();
   UserDataMgr::GetInstance().SetKLineMarks(m[0], m[1], m[2], m[3], m[4], m[5], m[6]);
 }
 
 void SingleStockPanel::ApplyKLineSettings(int32_t first, int32_t second, bool flag) {
-  ApplyKLineChartSettings(chart_, first, second, flag);
+  ApplyKLineChartSettings(frame_.Chart(), first, second, flag);
 }

@@ -1,4 +1,5 @@
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 
 #include <cwchar>
 
@@ -19,7 +20,6 @@ namespace {
 
 // The K-line chart's element name in the panel's layout.
 constexpr const wchar_t* kKLineChartClass = L"KLineChartPanel";
-constexpr const wchar_t* kKLineChartName = L"kline_chart";
 // The notification the panel posts itself to take over the holder's full-screen state.
 constexpr const wchar_t* kApplyAllScreen = L"applyallscreen";
 
@@ -62,7 +62,8 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* manager)
     : SingleDetailPanelBase(manager),
       controller_(std::make_unique<CSingleStockMarketController>()),
       analysis_(std::make_unique<SingleStockAnalysis>(this)),
-      quoteLevel_(CAuthObjectWeb::Level2State() != 0) {
+      quoteLevel_(CAuthObjectWeb::Level2State() != 0),
+      lists_(MakeTradeLists()) {
   for (uint16_t id : kPeriodShortcuts) ShortcutMgr::GetInstance()->RegisterShortcutHandler(id, this, nullptr);
   // Bound to the panel's window, so that F2 in another window opens that window's level-2 view.
   ShortcutMgr::GetInstance()->RegisterShortcutHandler(ShortcutMgr::kLevel2WindowShortcut, this,
@@ -81,9 +82,9 @@ SingleStockPanel::~SingleStockPanel() {
   controller_->SetListener(nullptr);
   sellVolumes_.clear();
   buyVolumes_.clear();
-  if (chart_) {
-    chart_->SetOwner(0);
-    chart_->SetBlockTrade(nullptr);
+  if (frame_.Chart()) {
+    frame_.Chart()->SetOwner(0);
+    frame_.Chart()->SetBlockTrade(nullptr);
   }
   disconnect_all();
 }
@@ -108,11 +109,9 @@ bool SingleStockPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump*
     fw::log::LogError(L"[SingleStockPanel] 创建“个股”窗格失败！！！");
     return false;
   }
-  clearSwitch_ = dynamic_cast<DuiLib::CButtonUI*>(FindPanelControl(L"ss_clear_switch"));
+  frame_.Find([this](const std::wstring& name) { return FindPanelControl(name); });
   quoteLevel_.SetLayouts(dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"ss_details_layout")),
                          dynamic_cast<DuiLib::CTabLayoutUI*>(FindPanelControl(L"trade_details_layout")));
-  analysisLayout_ = FindPanelControl(L"simple_analysis_layout");
-  chart_ = dynamic_cast<CKLineChartPanelUI*>(FindPanelControl(kKLineChartName));
   // Binds the slots of the account's layout; without both tab layouts every slot stays empty.
   if (quoteLevel_.HasLayouts()) SwitchQuoteLevel();
   LookupDetailControls();
@@ -193,10 +192,10 @@ void SingleStockPanel::OnDetailTabClick(DuiLib::TNotifyUI& msg) {
 bool SingleStockPanel::GetRememberStateInfo(SingleDetailRememberState& out) {
   out.securityType = GetStockType();
   out.period = period_.Code();
-  if (chart_) {
+  if (frame_.Chart()) {
     out.tLineDayNum = chartView_.tLineDayNum;
     out.secondCount = chartView_.secondCount;
-    out.emPeriod = chart_->Bars().Period();
+    out.emPeriod = frame_.Chart()->Bars().Period();
     out.flag = chartView_.flag;
   }
   return true;
@@ -207,12 +206,12 @@ void SingleStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGet
   SingleDetailRememberState record;
   if (!getter->GetRememberStateInfo(record)) return;
   // Only a view coming from an index is taken over; between stocks the panel keeps its own.
-  if ((record.securityType == 1 || record.securityType == 6) && chart_) {
+  if ((record.securityType == 1 || record.securityType == 6) && frame_.Chart()) {
     chartView_.tLineDayNum = record.tLineDayNum;
     chartView_.secondCount = record.secondCount;
     chartView_.emPeriod = record.emPeriod;
     chartView_.flag = record.flag;
-    chart_->SetPeriod(record.emPeriod);
+    frame_.Chart()->SetPeriod(record.emPeriod);
   }
   fw::log::LogInfo(L"[SingleStockPanel] UpdateRemeberState, k线相关记忆是：nTLineDayNum[%d], emPeriod[%d]",
                    record.tLineDayNum, record.emPeriod);
@@ -221,7 +220,7 @@ void SingleStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGet
 // ---- full-screen switch ---------------------------------------------------------------------
 
 bool SingleStockPanel::InitAllScreen() {
-  if (!fullScreen_.Init(clearSwitch_, {FindPanelControl(L"ss_details_layout"), analysisLayout_})) return false;
+  if (!fullScreen_.Init(frame_.ClearSwitch(), {FindPanelControl(L"ss_details_layout"), frame_.AnalysisLayout()})) return false;
   if (GetHolder() && GetHolder()->IsFullScreen() && m_pManager) m_pManager->SendNotify(this, kApplyAllScreen, 0, 0, true);
   return true;
 }

@@ -26,11 +26,14 @@
 // Parts, each owning its state, the panel wiring them: single_stock::QuoteLevel (the level
 // shown, its tab layouts and the handicap slots), single_stock::SideTabs (the tab beside the
 // day chart and the chip painter), single_stock::Folds (the sections the fold buttons hide),
-// single_stock::HeldTransactions (the day's level-2 transactions and their per-order totals),
+// single_stock::Frame (the layout's shared controls and the hooks on them),
+// single_stock::TradeLists (the tick lists, the trade-detail columns and the level-2
+// transaction lists, the ticks and transactions they hold and where each list stands),
 // single_stock::PeriodCode (the period code and the handler that hears of its changes),
 // single_stock::PeriodMenus (the longer-period and multi-chart menus and their entries) and
 // single_stock::PeriodViews (the trade-detail, F10 and multi-chart views) know neither each
-// other nor the panel; SingleStockAnalysis (the analysis area), DetailFullScreenSwitch (the
+// other nor the panel (Frame and TradeLists reach it only through the functions it hands
+// them); SingleStockAnalysis (the analysis area), DetailFullScreenSwitch (the
 // full-screen switch) and the market controller (requests and answers) call back into the
 // panel.
 //
@@ -59,7 +62,7 @@
 #include "panels/stock/detail_host/single_detail_panel_base.h"
 #include "panels/stock/single/quick_indicator_chart.h"
 #include "panels/stock/single/folds.h"
-#include "panels/stock/single/held_transactions.h"
+#include "panels/stock/single/frame.h"
 #include "panels/stock/single/period_code.h"
 #include "panels/stock/single/period_menus.h"
 #include "panels/stock/single/period_views.h"
@@ -67,9 +70,6 @@
 #include "panels/stock/single/quote_slot_table.h"
 #include "panels/stock/single/side_tabs.h"
 #include "panels/stock/single/single_stock_handler.h"
-#include "panels/stock/trade_lists/handicap_lists.h"
-#include "panels/stock/trade_lists/order_totals.h"
-#include "panels/stock/trade_lists/trade_detail_columns.h"
 #include "charts/chip/chip_painter.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
@@ -81,6 +81,10 @@ struct HQRowIndex;
 class CSingleStockMarketController;
 class MarketHushenHangqingDuoZhouqiTongLiePanel;
 class SingleStockAnalysis;
+
+namespace single_stock {
+class TradeLists;
+}  // namespace single_stock
 
 class SingleStockPanel : public SingleDetailPanelBase,
                          public ISingleStockHanlder,
@@ -211,75 +215,17 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnStockPanelVisibleSet(DuiLib::TNotifyUI& msg);
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
-  // ---- tick lists
-  void FillTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
-  void FillTradeDetails(const std::vector<data_center::structs::TickItem>& ticks, int first);
+  // ---- trade lists (single_stock::TradeLists): the pushes go on to them
+  single_stock::TradeLists& Lists() { return *lists_; }
+  const single_stock::TradeLists& Lists() const { return *lists_; }
+  // One tick row's cells, as every tick list of the panel shows them.
   void SetListElementTickData(DuiLib::CControlUI* row, const data_center::structs::TickItem& tick, int unused);
+  // The level-2 scroll bar's moves.
   void OnStockPanelScroll(DuiLib::TNotifyUI& msg);
-  // Set by the trade-detail columns when they are laid out.
-  void SetTradeColumnCount(int count) { tradeColumns_ = count; }
-  void SetTradeUsableHeight(int height) { tradeUsableHeight_ = height; }
-  // The level-2 transaction columns' scroll state, set by their fill.
-  // Where a freshly bound transaction scroll bar stands: past any range, so at its end.
-  static constexpr int kRememberedScrollPosition = 9999;
-  struct Level2ScrollState {
-    int lastPosition = kRememberedScrollPosition;
-    int firstIndex = 0;
-    int referenceIndex = 0;
-    float scale = 0.0f;
-    float offset = 0.0f;
-    size_t transactions = 0;  // the level-2 transactions stored
-  };
-  Level2ScrollState& Level2Scroll() { return level2Scroll_; }
-  // What redraws the level-2 columns from a first index (the columns' own fill by default, once
-  // they are built; tests watch the redraws); empty: nothing is redrawn.
-  void SetTransactionColumnsRedraw(std::function<void(int first, int tag)> redraw) {
-    redrawTransactionColumns_ = std::move(redraw);
-  }
-
-  // ---- trade-detail columns, order queue and tick-by-tick lists
-  // Hooks the lists of the bound layout: the columns' events, the list containers' heights.
+  // Hooks the lists of the bound layout and the window's presses.
   void AttachTradeLists();
-  void AttachLevel2Lists();
-  // The mode's transaction scroll bar: named after the panel, so its moves reach the panel's
-  // handlers wherever it hangs, at the remembered position, in the skin's default style.
-  void PrepareTransactionScrollBar();
-  // The level-1 columns one wheel step or one page on; nothing in level-2 mode.
-  void ScrollTradeDetails(bool forward);
-  void PageTradeDetails(bool forward);
-  // The tick list refilled from its newest ticks; false when no ticks are held.
-  bool OnTickListContainerSized();
-  // The columns of the level-1 or the level-2 page; null before the layout is bound.
-  trade_lists::TradeDetailColumns* TradeColumns(bool level2) const {
-    return (level2 ? level2Columns_ : level1Columns_).get();
-  }
-  // Level-2: the transaction columns from record |first| (-1: the last page); |count| above 0
-  // shows that many records from |first| with the scroll bar over them.
-  void FillTransactionColumns(const std::vector<data_center::structs::TransDataItem>& records, int first, int count);
-  // Highlights the transactions of (start, end] in the columns, bringing them into view.
-  void HighlightTransactionColumns(const std::wstring& start, const std::wstring& end);
-  // The transactions of the tick range (lower, upper] marked in the level-2 transaction list.
-  void HighlightTickTransactions(const std::wstring& lower, const std::wstring& upper);
-  void SetOrderRestoration(bool on);
-  // The trade-details page's tick list, 30 pixels a row, from tick |first| (-1: the newest).
-  void FillTradeTickList(const std::vector<data_center::structs::TickItem>& ticks, int first);
-  void ScrollTradeTickList(bool forward);
-  // The trade tick list after a tick push onto |previousCount| ticks: it follows the newest
-  // while it showed them, else it stays where it was scrolled to.
-  void RefreshTradeTickList(size_t previousCount);
-  void PageTradeTickList(bool forward);
-  bool OnTradeTickNotify(DuiLib::TNotifyUI& msg);
-  // The handicap's tick list: the wheel, and the link of a selected tick to its transactions.
-  bool OnTickListNotify(DuiLib::TNotifyUI& msg);
-  bool OnTransListContainerSized();
   // A mouse press at |point| (client coordinates) anywhere in the window.
   void OnPanelPress(POINT point);
-  const std::vector<data_center::structs::TransDataItem>& StoredTransactions() const { return held_.Records(); }
-  const trade_lists::OrderTotals& HeldOrderTotals() const { return held_.Totals(); }
-  bool IsOrderRestoration() const { return held_.Restoration(); }
-  int GetTradeTickFirstIndex() const { return tradeTickFirst_; }
-  int GetTransColumnsFirstIndex() const { return level2First_; }
-  const trade_lists::TransactionListView& TransList() const { return transView_; }
 
   // The chart the quick indicator buttons and the page controller's indicator lists work on
   // (not owned; null until the chart's indicator regions exist).
@@ -347,8 +293,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   const std::map<double, int64_t>& SellVolumes() const { return sellVolumes_; }
   const std::map<double, int64_t>& BuyVolumes() const { return buyVolumes_; }
   CSingleStockMarketController* GetController() const { return controller_.get(); }
-  CKLineChartPanelUI* GetChart() const { return chart_; }
-  DuiLib::CButtonUI* GetClearSwitch() const { return clearSwitch_; }
+  CKLineChartPanelUI* GetChart() const { return frame_.Chart(); }
+  DuiLib::CButtonUI* GetClearSwitch() const { return frame_.ClearSwitch(); }
   const SingleDetailRememberState& ChartView() const { return chartView_; }
   int GetDetailMode() const { return sideTabs_.Current(); }
   bool IsChartAreaShown() const { return chartAreaShown_; }
@@ -356,17 +302,12 @@ class SingleStockPanel : public SingleDetailPanelBase,
   MarketHushenHangqingDuoZhouqiTongLiePanel* GetMultiChartPanel() const { return periodViews_.MultiChart(); }
   int GetLongPeriodIndex() const { return periodMenus_.Remembered(single_stock::PeriodMenus::kLongPeriods); }
   int GetMultiChartIndex() const { return periodMenus_.Remembered(single_stock::PeriodMenus::kMultiCharts); }
-  int GetTickFirstIndex() const { return tickFirst_; }
-  // The first tick the trade-detail columns show.
-  int GetTradeFirstIndex() const { return tradeShownFirst_; }
-  const std::vector<data_center::structs::TickItem>& StoredTicks() const { return ticks_; }
   // The menu last opened while it is open; null otherwise.
   CCControlMenu* OpenMenu() const;
   // How often the option-changed handler ran; the host's view changes nothing else.
   int OptionChangeCount() const { return period_.ChangeCount(); }
 
  private:
-  std::function<void(int first, int tag)> redrawTransactionColumns_;
   DuiLib::CControlUI* FindPanelControl(const std::wstring& name) const;
   void OnClearSwitchClick(DuiLib::TNotifyUI& msg);
   void OnFundFlowClick(DuiLib::TNotifyUI& msg);
@@ -400,8 +341,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The related-block grids, the watching list, the money-flow display and the watch-list and
   // window signals, found and hooked once after the layout is built.
   void LookupPanelHooks();
-  int TickRows() const;
   std::wstring Price(double value, int width = 0) const;
+  std::unique_ptr<single_stock::TradeLists> MakeTradeLists();
 
   std::unique_ptr<CSingleStockMarketController> controller_;
   std::unique_ptr<SingleStockAnalysis> analysis_;
@@ -416,34 +357,13 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::map<double, int64_t> sellVolumes_;
   std::map<double, int64_t> buyVolumes_;
   data_center::structs::HStockHq storedQuote_;
-  std::vector<data_center::structs::TickItem> ticks_;
   bool chartAreaShown_ = true;
   single_stock::PeriodMenus periodMenus_;
-  int tickFirst_ = 0;
-  int tradeColumns_ = 0;
-  int tradeRows_ = 0;
-  int tradeUsableHeight_ = 0;
-  // -1 until the columns are paged: a delivery shows its last page.
-  int tradeFirst_ = -1;
-  int tradeShownFirst_ = 0;
-  Level2ScrollState level2Scroll_;
-  std::unique_ptr<trade_lists::TradeDetailColumns> level1Columns_;
-  std::unique_ptr<trade_lists::TradeDetailColumns> level2Columns_;
-  single_stock::HeldTransactions held_;
-  trade_lists::TransactionListView transView_;
-  int level2Rows_ = 0;
-  int level2First_ = 0;
-  int tradeTickRows_ = 0;
-  int tradeTickFirst_ = 0;
-  bool tradeTickFilling_ = false;
-  int columnsDepth_ = 0;
-  std::unique_ptr<DuiLib::IMessageFilterUI> pressWatch_;
+  std::unique_ptr<single_stock::TradeLists> lists_;
   single_stock::PeriodViews periodViews_;
   single_stock::SideTabs sideTabs_;
-  DuiLib::CButtonUI* clearSwitch_ = nullptr;
+  single_stock::Frame frame_{this};
   DetailFullScreenSwitch fullScreen_{this};
-  DuiLib::CControlUI* analysisLayout_ = nullptr;
-  CKLineChartPanelUI* chart_ = nullptr;
   ISingleStockIndicatorChart* indicatorChart_ = nullptr;
   // The chart view handed on when paging to another kind and taken over from an index.
   SingleDetailRememberState chartView_;
@@ -453,8 +373,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int32_t watchingFirst_ = 0;
   int16_t blockMarket_ = 0;
   std::string blockCode_;
-  CGridCtrlUI* gridBlock_ = nullptr;
-  CGridCtrlUI* gridConstituent_ = nullptr;
   bool inWatchList_ = false;
   platform::ThreadChecker threadChecker_;
 

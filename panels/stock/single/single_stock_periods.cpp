@@ -14,6 +14,7 @@
 #include "panels/stock/single/multi_period_panel.h"
 #include "panels/stock/single/single_stock_market_controller.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 #include "src/logmgr/fw_log.h"
 #include "watchlist/zxg_mgr_center.h"
 
@@ -29,11 +30,6 @@ constexpr uint16_t kKeyAddWatch = 11;
 constexpr uint16_t kKeyDelWatch = 12;
 constexpr uint16_t kKeyGoBack = 19;
 
-const wchar_t* const kPeriodOptionNames[] = {L"timeline", L"moretimeline", L"klineday", L"kline1",
-                                             L"kline5",   L"kline15",      L"kline30",  L"kline60",
-                                             L"klineweek", L"duozhouqi",   L"tradedetails", L"stockInfo"};
-const wchar_t* const kFundFlowDayOptions[] = {L"fundflowonedayBtn", L"fundflowthreedayBtn", L"fundflowfivedayBtn",
-                                              L"fundflowtendayBtn", L"fundflowtwentydayBtn"};
 // Codes 0, 1 and 3 to 7: the chart without the detail tabs.
 bool IsPlainChartCode(int code) { return code == 0 || code == 1 || (code >= 3 && code <= 7); }
 
@@ -50,59 +46,44 @@ void SingleStockPanel::SelectOption(const wchar_t* name) {
 // ---- controls ----------------------------------------------------------------------------
 
 void SingleStockPanel::LookupDetailControls() {
-  periodViews_.Find([this](const std::wstring& name) { return FindPanelControl(name); });
-
-  std::vector<DuiLib::COptionUI*> days;
-  for (const wchar_t* name : kFundFlowDayOptions) days.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
-  dp::GroupOptions(days, this);
-
-  std::vector<DuiLib::COptionUI*> periods;
-  for (const wchar_t* name : kPeriodOptionNames) periods.push_back(dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(name)));
-  if (dp::GroupOptions(periods, this)) {
-    periods[8]->OnEvent.Add(this, [this](void* param) { return OpenPeriodMenu(param); });
-    periods[9]->OnEvent.Add(this, [this](void* param) { return OpenMultiChartMenu(param); });
-  }
-
-  sideTabs_.Find([this](const std::wstring& name) { return FindPanelControl(name); });
-  // The tab buttons too: one panel's tab never clears another panel's.
-  dp::GroupOptions({dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_info")),
-                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_chip")),
-                    dynamic_cast<DuiLib::COptionUI*>(FindPanelControl(L"details_tab_holder"))},
-                   this);
-  if (DuiLib::CControlUI* button = FindPanelControl(L"zb_shzjzf_btn")) button->SetVisible(true);
+  const auto find = [this](const std::wstring& name) { return FindPanelControl(name); };
+  periodViews_.Find(find);
+  sideTabs_.Find(find);
+  frame_.HookOptions(find, [this](void* param) { return OpenPeriodMenu(param); },
+                     [this](void* param) { return OpenMultiChartMenu(param); });
 }
 
 void SingleStockPanel::InitStockKLine() {
-  if (!chart_) return;
-  chart_->SetBlockTrade(this);
-  chart_->SetShowMode(0);
-  chart_->SetPeriod(100);
+  if (!frame_.Chart()) return;
+  frame_.Chart()->SetBlockTrade(this);
+  frame_.Chart()->SetShowMode(0);
+  frame_.Chart()->SetPeriod(100);
   CChipPainter& chip = sideTabs_.Chip();
-  chart_->SetChipPainter(&chip);
-  if (ZBRegionList* regions = chart_->RegionList()) {
+  frame_.Chart()->SetChipPainter(&chip);
+  if (ZBRegionList* regions = frame_.Chart()->RegionList()) {
     if (tagTREGION* main = regions->GetRegion(0)) chip.SetPriceAreaRange(main->plot.top, main->plot.bottom);
   }
   if (chip.Control()) chip.Control()->Invalidate();
   // The user's choice of event marks, which the panel's destruction saves back.
-  detail_chart::TakeUserEventMarks(chart_);
+  detail_chart::TakeUserEventMarks(frame_.Chart());
   SendSelf(L"setklinefocus", 0);
 }
 
 // ---- the selection handler ------------------------------------------------------------------
 
-void SingleStockPanel::SetChartPeriod(const uint16_t& code) { detail_chart::SetPeriodOfCode(chart_, code); }
+void SingleStockPanel::SetChartPeriod(const uint16_t& code) { detail_chart::SetPeriodOfCode(frame_.Chart(), code); }
 
 void SingleStockPanel::HideChartForPage() {
-  if (!chart_) return;
-  detail_chart::HideForPage(chart_);
+  if (!frame_.Chart()) return;
+  detail_chart::HideForPage(frame_.Chart());
   chartAreaShown_ = false;
 }
 
 void SingleStockPanel::WideView() {
-  if (!clearSwitch_) return;
+  if (!frame_.ClearSwitch()) return;
   if (quoteLevel_.DetailsLayout()) quoteLevel_.DetailsLayout()->SetVisible(false);
-  if (analysisLayout_) analysisLayout_->SetVisible(false);
-  clearSwitch_->SetVisible(false);
+  if (frame_.AnalysisLayout()) frame_.AnalysisLayout()->SetVisible(false);
+  frame_.ClearSwitch()->SetVisible(false);
 }
 
 void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
@@ -115,10 +96,10 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
     return;
   }
   if (option->GetName() == L"trans_restore_opt") {
-    SetOrderRestoration(option->IsSelected());
+    lists_->SetOrderRestoration(option->IsSelected());
     return;
   }
-  if (!chart_ || !periodViews_.HasAll()) return;
+  if (!frame_.Chart() || !periodViews_.HasAll()) return;
   const std::wstring name = option->GetName().GetData();
   fw::log::LogDebug(L"[SingleStockPanel] k线分时周期切换。。。 strName[%s].", name.c_str());
   const auto is = [&name](const wchar_t* other) { return wcscasecmp(name.c_str(), other) == 0; };
@@ -147,11 +128,7 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
       controller_->RequestTickData();
       HideChartForPage();
       periodViews_.Show(single_stock::PeriodViews::kTradeDetails);
-      if (!quoteLevel_.IsLevel2()) FillTradeDetails(ticks_, -1);
-      else {
-        FillTradeTickList(ticks_, -1);
-        FillTransactionColumns(held_.Records(), -1, -1);
-      }
+      lists_->ShowTradeDetails();
       WideView();
       SendSelf(L"setwndfoucus", 0);
     }
@@ -172,16 +149,16 @@ void SingleStockPanel::OnStockPanelSelectChanged(DuiLib::TNotifyUI& msg) {
 }
 
 void SingleStockPanel::ShowKLineChart() {
-  if (chart_) chart_->DuiLib::CVerticalLayoutUI::SetVisible(true);
+  if (frame_.Chart()) frame_.Chart()->DuiLib::CVerticalLayoutUI::SetVisible(true);
   periodViews_.Show(single_stock::PeriodViews::kChart);
   chartAreaShown_ = true;
   if (GetHolder() && GetHolder()->IsFullScreenSwitchSuspended()) ResumeClearSwitch();
-  else if (clearSwitch_ && !clearSwitch_->IsVisible()) {
+  else if (frame_.ClearSwitch() && !frame_.ClearSwitch()->IsVisible()) {
     // The wide view of the trade details and F10 hid the areas without suspending the switch.
-    clearSwitch_->SetVisible(true);
+    frame_.ClearSwitch()->SetVisible(true);
     const bool full = GetHolder() && GetHolder()->IsFullScreen();
     if (quoteLevel_.DetailsLayout()) quoteLevel_.DetailsLayout()->SetVisible(!full);
-    if (analysisLayout_) analysisLayout_->SetVisible(!full);
+    if (frame_.AnalysisLayout()) frame_.AnalysisLayout()->SetVisible(!full);
   }
 }
 
@@ -200,16 +177,16 @@ void SingleStockPanel::SelectMultiChart(int index) {
   const uint16_t code = static_cast<uint16_t>(dp::kMultiFirst + index);
   if (code == period_.Code() || !periodViews_.Container(single_stock::PeriodViews::kMultiChart)) return;
   period_.Store(code);
-  if (chart_) {
-    chart_->DuiLib::CVerticalLayoutUI::SetVisible(false);
-    chart_->HideFxtInfoFrame();
+  if (frame_.Chart()) {
+    frame_.Chart()->DuiLib::CVerticalLayoutUI::SetVisible(false);
+    frame_.Chart()->HideFxtInfoFrame();
   }
   periodViews_.Show(single_stock::PeriodViews::kMultiChart);
   MarketHushenHangqingDuoZhouqiTongLiePanel* multiChart =
       periodViews_.MakeMultiChart(m_pManager, [this](void* param) { return OnStockPanelNotify(param); });
   if (!multiChart) return;
   multiChart->SetStock(static_cast<int16_t>(GetStockSetcode()), GetStockCode(), code - 13);
-  if (clearSwitch_) SuspendClearSwitch();
+  if (frame_.ClearSwitch()) SuspendClearSwitch();
   SelectOption(L"duozhouqi");
   SendSelf(L"setwndfoucus", 0);
 }

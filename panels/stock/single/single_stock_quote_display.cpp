@@ -279,12 +279,12 @@ void SingleStockPanel::RefreshStockData(int16_t market, const std::wstring& code
   int sizeIndex = 0;
   if (multiChart && period_.IsMultiChart(&sizeIndex)) multiChart->SetStock(market, code, sizeIndex + 1);
   // 2. Chart.
-  if (chart_) {
-    chart_->SetStock(market, code, true, 2147483647, 0);
-    chart_->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
+  if (frame_.Chart()) {
+    frame_.Chart()->SetStock(market, code, true, 2147483647, 0);
+    frame_.Chart()->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
     // Today's chip distribution of the new security; the chart sends it only while the chip
     // view is on.
-    chart_->ReqChipData();
+    frame_.Chart()->ReqChipData();
   }
   // 3. Controller.
   controller_->SetListener(this);

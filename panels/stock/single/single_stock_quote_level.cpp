@@ -11,6 +11,7 @@
 #include "panels/stock/single/price_level_row.h"
 #include "panels/stock/single/quote_texts.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/trade_lists.h"
 
 namespace qs = quote_slot;
 
@@ -118,35 +119,9 @@ void SingleStockPanel::BlankStockFields() {
 }
 
 void SingleStockPanel::ClearTradeLists() {
-  ticks_.clear();
-  tradeFirst_ = -1;
-  tickFirst_ = 0;
-  EmptyItems(Slot(qs::kTickList));
-  held_.Clear();
-  level2Scroll_.transactions = 0;
-  DuiLib::CControlUI* listContainer =
-      Slot(quoteLevel_.IsLevel2() ? static_cast<int32_t>(qs::kLevel2ListContainer) : static_cast<int32_t>(qs::kListContainer));
-  if (auto* columns = dynamic_cast<DuiLib::CContainerUI*>(listContainer)) {
-    bool hidBar = false;
-    for (int i = 0; i < columns->GetCount(); ++i) {
-      DuiLib::CControlUI* child = columns->GetItemAt(i);
-      if (!child) continue;
-      if (child->GetInterface(L"ScrollBar")) {
-        child->SetVisible(false);
-        hidBar = true;
-        continue;
-      }
-      auto* column = child->GetInterface(L"HorizontalLayout") ? dynamic_cast<DuiLib::CContainerUI*>(child) : nullptr;
-      if (column && column->GetCount() > 0 && column->GetItemAt(0)->GetInterface(L"List")) EmptyItems(column->GetItemAt(0));
-    }
-    if (hidBar) {
-      if (DuiLib::CControlUI* header = Slot(qs::kLevel2HeaderContainer)) header->SetAttribute(L"padding", L"0,0,0,0");
-    }
-  }
-  EmptyItems(Slot(qs::kTransList));
+  lists_->Clear();
   EmptyItems(Slot(qs::kSellTileLayout));
   EmptyItems(Slot(qs::kBuyTileLayout));
-  EmptyItems(Slot(qs::kTradeTick));
   static const wchar_t* const kQueueLabels[2][3] = {{L"buyPrice", L"buyCount", L"buyAverage"},
                                                     {L"sellPrice", L"sellCount", L"sellAverage"}};
   for (const auto& side : kQueueLabels) {

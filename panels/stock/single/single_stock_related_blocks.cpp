@@ -28,27 +28,27 @@ std::shared_ptr<HQRowIndex> RowOf(CGridCtrlUI* grid, WPARAM row) {
 }  // namespace
 
 void SingleStockPanel::ShowRelatedBlocks() {
-  if (!gridBlock_ || !IsBound()) return;
-  auto* model = dynamic_cast<GridModelGGBK*>(gridBlock_->GetDataModel());
+  if (!frame_.BlockGrid() || !IsBound()) return;
+  auto* model = dynamic_cast<GridModelGGBK*>(frame_.BlockGrid()->GetDataModel());
   if (!model) {
     model = new GridModelGGBK();
     model->SetStock(static_cast<short>(GetStockSetcode()), GetStockCode());
-    gridBlock_->SetDataModel(model, kLastFrozenColumn);  // the grid owns it from here
+    frame_.BlockGrid()->SetDataModel(model, kLastFrozenColumn);  // the grid owns it from here
     return;
   }
   model->SetStock(static_cast<short>(GetStockSetcode()), GetStockCode());
-  gridBlock_->Invalidate();
+  frame_.BlockGrid()->Invalidate();
 }
 
 bool SingleStockPanel::OnBlockGridNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !gridBlock_) return false;
+  if (!msg || !frame_.BlockGrid()) return false;
   if (msg->sType == L"notify_grid_db_click") {
-    const std::shared_ptr<HQRowIndex> row = RowOf(gridBlock_, msg->wParam);
+    const std::shared_ptr<HQRowIndex> row = RowOf(frame_.BlockGrid(), msg->wParam);
     global::IPageTagHandler* handler = duilib_base::GetControlHolder(this);
     if (row && handler) handler->ShowBlockStock(row->code, row->name, 0, 0, kKeepPeriod, global::ZBConfigs{});
   } else if (msg->sType == L"notify_grid_select") {
-    if (const std::shared_ptr<HQRowIndex> row = RowOf(gridBlock_, msg->wParam)) SelectRelatedBlock(*row);
+    if (const std::shared_ptr<HQRowIndex> row = RowOf(frame_.BlockGrid(), msg->wParam)) SelectRelatedBlock(*row);
   }
   return true;
 }
@@ -61,14 +61,14 @@ void SingleStockPanel::SelectRelatedBlock(const HQRowIndex& block) {
 }
 
 void SingleStockPanel::LoadBlockConstituents() {
-  GiveConstituentModel(gridConstituent_, GridModelHSHQ::kBlockMembers, blockCode_);
+  GiveConstituentModel(frame_.ConstituentGrid(), GridModelHSHQ::kBlockMembers, blockCode_);
 }
 
 bool SingleStockPanel::OnConstituentGridNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !gridBlock_) return false;
+  if (!msg || !frame_.BlockGrid()) return false;
   if (msg->sType == L"notify_grid_db_click") {
-    const std::shared_ptr<HQRowIndex> row = RowOf(gridConstituent_, msg->wParam);
+    const std::shared_ptr<HQRowIndex> row = RowOf(frame_.ConstituentGrid(), msg->wParam);
     global::IPageTagHandler* handler = duilib_base::GetControlHolder(this);
     if (row && handler) handler->ShowSingleStock(row->market, row->code, row->name, 0, 0, kKeepPeriod, global::ZBConfigs{});
   }

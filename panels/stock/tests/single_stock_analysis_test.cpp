@@ -230,10 +230,10 @@ TEST_F(SingleStockAnalysisTest, AReconnectionReloadsOnlyTheWebPagesAndResetsBoth
   for (const Case& c : cases) {
     tab->SelectItem(c.page);
     const int before = Shared()->reloads;
-    const int firstBefore = panel->GetTickFirstIndex();
+    const int firstBefore = panel->Lists().TickFirst();
     panel->OnNetStatusChanged(c.connected);
     EXPECT_EQ(c.reloads, Shared()->reloads - before) << c.page;
-    EXPECT_EQ(c.connected ? -1 : firstBefore, panel->GetTickFirstIndex()) << c.page;
+    EXPECT_EQ(c.connected ? -1 : firstBefore, panel->Lists().TickFirst()) << c.page;
     if (c.connected) {
       EXPECT_EQ(-1, panel->GetWatchingFirstIndex()) << c.page;
     }

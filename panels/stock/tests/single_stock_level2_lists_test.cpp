@@ -107,9 +107,9 @@ class SingleStockLevel2Test : public SingleStockPanelTest {
 TEST_F(SingleStockLevel2Test, TheColumnsShowTheLastPageAndTheBarScrollsOverAShownRange) {
   ShowTradeDetails();
   LayOut(1560, 600, 3);
-  ASSERT_EQ(3, panel_->TradeColumns(true)->Columns());
+  ASSERT_EQ(3, panel_->Lists().Columns(true)->Columns());
   panel_->PushTransactions(Answer(Day(1000)));
-  EXPECT_EQ(940, panel_->GetTransColumnsFirstIndex());
+  EXPECT_EQ(940, panel_->Lists().TransColumnsFirst());
   for (int c = 0; c < 3; ++c) {
     ASSERT_NE(nullptr, Column(c));
     EXPECT_EQ(20, Column(c)->GetCount()) << c;
@@ -120,34 +120,34 @@ TEST_F(SingleStockLevel2Test, TheColumnsShowTheLastPageAndTheBarScrollsOverAShow
   EXPECT_FALSE(bar->IsVisible());
 
   // 200 records from 100 on: the bar covers them, 20 positions a record.
-  panel_->FillTransactionColumns(panel_->StoredTransactions(), 100, 200);
+  panel_->Lists().FillTransactionColumns(panel_->Lists().Transactions().Records(), 100, 200);
   EXPECT_TRUE(bar->IsVisible());
   EXPECT_EQ(4000, bar->GetScrollRange());
   EXPECT_EQ(200u, bar->GetTag());
-  EXPECT_FLOAT_EQ(140.0f / 4000.0f, panel_->Level2Scroll().scale);
-  EXPECT_FLOAT_EQ(100.0f, panel_->Level2Scroll().offset);
+  EXPECT_FLOAT_EQ(140.0f / 4000.0f, panel_->Lists().TransScroll().scale);
+  EXPECT_FLOAT_EQ(100.0f, panel_->Lists().TransScroll().offset);
   EXPECT_EQ(std::to_string(100100), FirstUserData(0));
   bar->SetScrollPos(2000, false);
   DuiLib::TNotifyUI scroll;
   scroll.sType = L"scroll";
   scroll.pSender = bar;
   panel_->OnStockPanelScroll(scroll);
-  EXPECT_EQ(170, panel_->GetTransColumnsFirstIndex());
+  EXPECT_EQ(170, panel_->Lists().TransColumnsFirst());
   EXPECT_EQ(std::to_string(100170), FirstUserData(0));
 }
 
 TEST_F(SingleStockLevel2Test, OrderRestorationFramesTheTradesOfOneOrderAndShowsItsTotalOnce) {
   ShowTradeDetails();
   LayOut(1560, 600, 0);
-  ASSERT_EQ(3, panel_->TradeColumns(true)->Columns());
+  ASSERT_EQ(3, panel_->Lists().Columns(true)->Columns());
   // Buy order 1 of 1000 + 234 shares; sell order 2 of 48 + 378; sell order 3 of three trades
   // worth 210,000; all the others single trades.
   panel_->PushTransactions(Answer({Trans(1, 93000, 1000, 100, 1), Trans(2, 93000, 234, 101, 1),
                                    Trans(3, 93001, 48, 2, 102), Trans(4, 93001, 378, 2, 103),
                                    Trans(5, 93002, 500, 104, 104), Trans(6, 93003, 10000, 3, 105),
                                    Trans(7, 93003, 5000, 3, 106), Trans(8, 93004, 6000, 3, 107)}));
-  EXPECT_EQ(1234, panel_->HeldOrderTotals().Buy(1));
-  EXPECT_EQ(426, panel_->HeldOrderTotals().Sell(2));
+  EXPECT_EQ(1234, panel_->Lists().Transactions().Totals().Buy(1));
+  EXPECT_EQ(426, panel_->Lists().Transactions().Totals().Sell(2));
   const std::string red1234 = "<f 2>{c #ff3d3d}12{/c}</f><f 7>{c #ff3d3d}.34{/c}</f>";
   const std::string green426 = "<f 2>{c #0fc351}4{/c}</f><f 7>{c #0fc351}.26{/c}</f>";
   const struct {
@@ -194,15 +194,15 @@ TEST_F(SingleStockLevel2Test, OrderRestorationFramesTheTradesOfOneOrderAndShowsI
   auto* option = dynamic_cast<DuiLib::COptionUI*>(Named(panel_, L"trans_restore_opt"));
   ASSERT_NE(nullptr, option);
   option->Selected(false);
-  EXPECT_FALSE(panel_->IsOrderRestoration());
-  EXPECT_EQ(6, panel_->TradeColumns(true)->Columns());
+  EXPECT_FALSE(panel_->Lists().Transactions().Restoration());
+  EXPECT_EQ(6, panel_->Lists().Columns(true)->Columns());
   // The widest first (one column more), then the narrowest (two more).
   EXPECT_EQ(1u, log.Holding("[SingleStockPanel] 成交明细增加列表1列."));
   EXPECT_EQ(1u, log.Holding("[SingleStockPanel] 成交明细增加列表2列."));
   DuiLib::CControlUI* row = Column(0)->GetItemAt(0);
   EXPECT_FALSE(Part(row, L"restore_trans_container")->IsVisible());
   EXPECT_EQ("", TextOf(Part(row, L"sellNum")));
-  for (DuiLib::CControlUI* header : panel_->TradeColumns(true)->Headers()) {
+  for (DuiLib::CControlUI* header : panel_->Lists().Columns(true)->Headers()) {
     EXPECT_FALSE(tl::Child(header, L"restore_header_container")->IsVisible());
   }
   option->Selected(true);
@@ -230,10 +230,10 @@ TEST_F(SingleStockLevel2Test, AHighlightStaysOrBringsItsTransactionsIntoView) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     panel_->PushTransactions(Answer(day));
-    panel_->FillTransactionColumns(panel_->StoredTransactions(), -1, -1);
-    ASSERT_EQ(940, panel_->GetTransColumnsFirstIndex());
-    panel_->HighlightTransactionColumns(c.start, c.end);
-    EXPECT_EQ(c.first, panel_->GetTransColumnsFirstIndex());
+    panel_->Lists().FillTransactionColumns(panel_->Lists().Transactions().Records(), -1, -1);
+    ASSERT_EQ(940, panel_->Lists().TransColumnsFirst());
+    panel_->Lists().HighlightTransactionColumns(c.start, c.end);
+    EXPECT_EQ(c.first, panel_->Lists().TransColumnsFirst());
     EXPECT_EQ(c.bar, bar->IsVisible());
     bar->SetVisible(false);
   }
@@ -252,20 +252,20 @@ TEST_F(SingleStockLevel2Test, TheTradeTickListScrollsAndLinksItsTicksToTheColumn
   for (int i = 0; i < 30; ++i) trans.push_back(Trans(i, 100000 + 10 * (i / 3) - 2 + i % 3, 100, 10000 + i, 50000 + i));
   panel_->PushTransactions(Answer(trans));
   tradeTick->SetPos(RECT{0, 0, 240, 90}, false);  // 3 rows
-  panel_->FillTradeTickList(panel_->StoredTicks(), -1);
-  EXPECT_EQ(7, panel_->GetTradeTickFirstIndex());
+  panel_->Lists().FillTradeTickList(panel_->Lists().Ticks(), -1);
+  EXPECT_EQ(7, panel_->Lists().TradeTickFirst());
   ASSERT_EQ(3, tradeTick->GetCount());
   // The newest row is selected and its ticks' transactions lit.
   EXPECT_EQ(2, tradeTick->GetCurSel());
   // A tick pushed while the newest show: the list follows it.
   ticks.push_back(Tick(11, 100100));
   panel_->PushTickData(TickMap(ticks));
-  EXPECT_EQ(8, panel_->GetTradeTickFirstIndex());
+  EXPECT_EQ(8, panel_->Lists().TradeTickFirst());
   EXPECT_EQ("100100", Narrow(tradeTick->GetItemAt(2)->GetUserData().GetData()));
-  for (int step = 0; step < 7; ++step) panel_->ScrollTradeTickList(false);
-  EXPECT_EQ(1, panel_->GetTradeTickFirstIndex());
-  panel_->ScrollTradeTickList(false);
-  EXPECT_EQ(0, panel_->GetTradeTickFirstIndex());
+  for (int step = 0; step < 7; ++step) panel_->Lists().ScrollTradeTickList(false);
+  EXPECT_EQ(1, panel_->Lists().TradeTickFirst());
+  panel_->Lists().ScrollTradeTickList(false);
+  EXPECT_EQ(0, panel_->Lists().TradeTickFirst());
   EXPECT_EQ("100000", Narrow(tradeTick->GetItemAt(0)->GetUserData().GetData()));
   // Row 1 links (100000, 100010]; the day's first tick links nothing.
   tradeTick->SelectItem(1);
@@ -278,7 +278,7 @@ TEST_F(SingleStockLevel2Test, TheTradeTickListScrollsAndLinksItsTicksToTheColumn
   select.sType = L"itemselect";
   select.pSender = tradeTick;
   tradeTick->SelectItem(0);
-  EXPECT_FALSE(panel_->OnTradeTickNotify(select));
+  EXPECT_FALSE(panel_->Lists().OnTradeTickNotify(select));
 }
 
 TEST_F(SingleStockLevel2Test, ATickSelectedUnderTheHandicapLightsItsTransactionsUntilAPressElsewhere) {
@@ -420,14 +420,14 @@ TEST_F(SingleStockLevel2Test, BindingAModeReadiesItsTransactionScrollBar) {
     auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(Named(panel_, mode.bar));
     ASSERT_NE(nullptr, bar);
     bar->SetScrollPos(10, false);
-    panel_->Level2Scroll().lastPosition = 10;
+    panel_->Lists().SetTransBarPosition(10);
     SetLevel2Right(mode.level2);
     panel_->OnUserLoginStatusChanged(5);
     ASSERT_EQ(mode.level2, panel_->IsLevel2Mode());
     EXPECT_EQ(panel_->GetBaseName(), bar->GetVirtualWnd());
     EXPECT_EQ(mode.parent ? Named(panel_, mode.parent) : nullptr, bar->GetParent());
     EXPECT_EQ(9999, bar->GetScrollPos()) << "the stock's bind gave the bar its range of 9999";
-    EXPECT_EQ(9999, panel_->Level2Scroll().lastPosition);
+    EXPECT_EQ(9999, panel_->Lists().TransScroll().lastPosition);
     EXPECT_EQ(13, bar->GetFixedWidth());
   }
 
@@ -435,11 +435,11 @@ TEST_F(SingleStockLevel2Test, BindingAModeReadiesItsTransactionScrollBar) {
   ShowTradeDetails();
   LayOut(1560, 600, 0);
   panel_->PushTransactions(Answer(Day(1000)));
-  panel_->FillTransactionColumns(panel_->StoredTransactions(), 100, 200);
+  panel_->Lists().FillTransactionColumns(panel_->Lists().Transactions().Records(), 100, 200);
   auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(Named(panel_, L"level2_scrollbar_for_files_list"));
   bar->SetScrollPos(2000, false);
   panel_->GetManager()->SendNotify(bar, L"scroll");
-  EXPECT_EQ(170, panel_->GetTransColumnsFirstIndex());
+  EXPECT_EQ(170, panel_->Lists().TransColumnsFirst());
 }
 
 }  // namespace

@@ -144,12 +144,12 @@ TEST_F(SingleStockLiveTest, TradePushesOfTheServerReachTheTickListOfTheShownStoc
     return watch.pushes > pushesBefore && watch.newest > newestBefore && lastShown() == watch.newest;
   }));
   EXPECT_EQ(queries, tickQueries());
-  ASSERT_FALSE(panel->StoredTicks().empty());
-  EXPECT_EQ(watch.newest, panel->StoredTicks().back().iSerial);
+  ASSERT_FALSE(panel->Lists().Ticks().empty());
+  EXPECT_EQ(watch.newest, panel->Lists().Ticks().back().iSerial);
   // The rows are the newest that fit, in serial order.
   const int rows = list->GetHeight() / 20;
-  EXPECT_EQ(std::min<int>(rows, static_cast<int>(panel->StoredTicks().size())), list->GetCount());
-  EXPECT_EQ(static_cast<int>(panel->StoredTicks().size()) - list->GetCount(), panel->GetTickFirstIndex());
+  EXPECT_EQ(std::min<int>(rows, static_cast<int>(panel->Lists().Ticks().size())), list->GetCount());
+  EXPECT_EQ(static_cast<int>(panel->Lists().Ticks().size()) - list->GetCount(), panel->Lists().TickFirst());
 }
 
 TEST_F(SingleStockLiveTest, TheHandicapsLimitPricesAreThoseOfTheDayItsQuotesTrade) {

@@ -26,6 +26,7 @@
 #include "panels/stock/tests/full_quote.h"
 #include "panels/stock/single/single_stock_panel.h"
 #include "platform/respack/string_bundle.h"
+#include "panels/stock/single/trade_lists.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "ui/controls/control_registration.h"
 

@@ -96,7 +96,7 @@ class SingleStockPeriodsTest : public SingleStockPanelTest {
     columns->SetAttribute(L"maxtemplatecount", std::to_wstring(count).c_str());
     columns->SetFixedHeight(height);
     columns->SetPos(RECT{0, 0, 270 * count, height}, false);
-    ASSERT_EQ(count, panel->TradeColumns(false)->Columns());
+    ASSERT_EQ(count, panel->Lists().Columns(false)->Columns());
   }
   static CTickListUI* Column(SingleStockPanel* panel, SingleStockPeriodsTest* t, int index) {
     auto* columns = dynamic_cast<DuiLib::CContainerUI*>(t->Named(panel, L"listContainer"));
@@ -199,7 +199,7 @@ TEST_F(SingleStockPeriodsTest, HidingThePanelOverTheMultiChartViewReturnsToTheIn
   ASSERT_NE(nullptr, list);
   const int rows = list->GetHeight() / 20;
   ASSERT_GT(rows, 0);
-  EXPECT_EQ(40 - rows, panel->GetTickFirstIndex());
+  EXPECT_EQ(40 - rows, panel->Lists().TickFirst());
   ASSERT_GT(list->GetCount(), 0);
   EXPECT_EQ("40", Narrow(list->GetItemAt(list->GetCount() - 1)->GetUserData().GetData()));
 }
@@ -488,7 +488,7 @@ TEST_F(SingleStockPeriodsTest, TheTickListShowsTheLatestTicksThatFit) {
     SCOPED_TRACE(c.count);
     std::vector<structs::TickItem> ticks;
     for (const auto& t : MakeTicks(c.count)) ticks.push_back(t.second);
-    panel->FillTickList(ticks, -1);
+    panel->Lists().FillTickList(ticks, -1);
     ASSERT_EQ(c.shown, list->GetCount());
     if (c.shown) {
       EXPECT_EQ(std::to_string(c.firstSerial), Narrow(list->GetItemAt(0)->GetUserData().GetData()));
@@ -496,7 +496,7 @@ TEST_F(SingleStockPeriodsTest, TheTickListShowsTheLatestTicksThatFit) {
     }
   }
   // Activating a tick opens the trade details.
-  panel->FillTickList(std::vector<structs::TickItem>{MakeTick(1, 570, 10.0, 100, 1)}, -1);
+  panel->Lists().FillTickList(std::vector<structs::TickItem>{MakeTick(1, 570, 10.0, 100, 1)}, -1);
   ASSERT_EQ(1, list->GetCount());
   DuiLib::TNotifyUI activate;
   activate.sType = L"itemactivate";
@@ -554,11 +554,11 @@ TEST_F(SingleStockPeriodsTest, TradeDetailColumnsSpreadTheSparePixelsOverTheLast
   } kCases[] = {{185, {30, 30, 31, 31, 31, 31}}, {200, {31, 31, 31, 31, 31, 31}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.height);
-    panel->SetTradeUsableHeight(c.height);
+    panel->Lists().SetTradeUsableHeight(c.height);
     // A delivery that overflows shows the last page: ticks 9 to 20 in two columns of six.
     panel->PushTickData(MakeTicks(20));
     EXPECT_EQ(60, bar->GetScrollRange());
-    EXPECT_EQ(8, panel->GetTradeFirstIndex());
+    EXPECT_EQ(8, panel->Lists().TradeShownFirst());
     for (int col = 0; col < 2; ++col) {
       CTickListUI* list = Column(panel, this, col);
       ASSERT_NE(nullptr, list);
@@ -568,60 +568,20 @@ TEST_F(SingleStockPeriodsTest, TradeDetailColumnsSpreadTheSparePixelsOverTheLast
     }
   }
   // A page chosen stays while ticks come in.
-  panel->FillTradeDetails(panel->StoredTicks(), 2);
+  panel->Lists().FillTradeDetails(panel->Lists().Ticks(), 2);
   TickRecordMap more = MakeTicks(21);
   more[21].dPrice = 12.34;
   panel->PushTickData(more);
-  ASSERT_EQ(21u, panel->StoredTicks().size());
-  EXPECT_EQ(12.34, panel->StoredTicks().back().dPrice);
-  EXPECT_EQ(2, panel->GetTradeFirstIndex());
+  ASSERT_EQ(21u, panel->Lists().Ticks().size());
+  EXPECT_EQ(12.34, panel->Lists().Ticks().back().dPrice);
+  EXPECT_EQ(2, panel->Lists().TradeShownFirst());
   EXPECT_EQ(Narrow(FormatMinSec(570 + 3)), Label(Column(panel, this, 0)->GetItemAt(0), L"tickTime"));
   // Few ticks fit: the first column holds six, the second the rest, the bar goes.
   panel->PushTickData(MakeTicks(8));
-  ASSERT_EQ(8u, panel->StoredTicks().size());
+  ASSERT_EQ(8u, panel->Lists().Ticks().size());
   EXPECT_FALSE(bar->IsVisible());
   EXPECT_EQ(6, Column(panel, this, 0)->GetCount());
   EXPECT_EQ(2, Column(panel, this, 1)->GetCount());
-}
-
-TEST_F(SingleStockPeriodsTest, TheLevel2BarNearTheTopJumpsToTheTop) {
-  SingleStockPanel* panel = OpenShown();
-  ASSERT_NE(nullptr, panel);
-  auto* bar = dynamic_cast<DuiLib::CScrollBarUI*>(Named(panel, L"level2_scrollbar_for_files_list"));
-  ASSERT_NE(nullptr, bar);
-  std::vector<std::pair<int, int>> redraws;
-  panel->SetTransactionColumnsRedraw([&redraws](int first, int tag) { redraws.emplace_back(first, tag); });
-  SingleStockPanel::Level2ScrollState& s = panel->Level2Scroll();
-  s.transactions = 500;
-  s.lastPosition = 200;
-  s.firstIndex = 40;
-  s.referenceIndex = 40;
-  s.scale = 0.5f;
-  s.offset = 3.0f;
-  bar->SetScrollRange(1000);
-  bar->SetTag(7);
-  const struct {
-    int position;
-    int last;
-    int first;
-    bool redraw;
-  } kCases[] = {{10, 0, 3, true}, {0, 0, 3, false}, {400, 400, 203, true}, {400, 400, 203, false}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.position);
-    redraws.clear();
-    bar->SetScrollPos(c.position, false);
-    DuiLib::TNotifyUI msg;
-    msg.sType = L"scroll";
-    msg.pSender = bar;
-    panel->OnStockPanelScroll(msg);
-    EXPECT_EQ(c.last, s.lastPosition);
-    EXPECT_EQ(c.first, s.firstIndex);
-    EXPECT_EQ(c.redraw ? 1u : 0u, redraws.size());
-    if (!redraws.empty()) {
-      EXPECT_EQ(std::make_pair(c.first, 7), redraws.front());
-    }
-  }
-  panel->SetTransactionColumnsRedraw(nullptr);
 }
 
 // ---- live and a picture -----------------------------------------------------------------------
@@ -631,21 +591,21 @@ TEST_F(SingleStockPeriodsTest, TheServersTicksReachTheTradeDetailsOnTheirLastPag
   ASSERT_NE(nullptr, panel);
   AddTradeColumns(panel, 2, 185);
   // The simulated market trades for a while; the view asks again until more than a page came.
-  for (int round = 0; round < 10 && panel->StoredTicks().size() <= 12; ++round) {
+  for (int round = 0; round < 10 && panel->Lists().Ticks().size() <= 12; ++round) {
     for (int i = 0; i < 30; ++i) quote_server().Tick();
-    const size_t before = panel->StoredTicks().size();
+    const size_t before = panel->Lists().Ticks().size();
     Choose(panel, L"timeline");
     Choose(panel, L"tradedetails");
-    RunUntil([&] { return panel->StoredTicks().size() > before; }, 3000);
+    RunUntil([&] { return panel->Lists().Ticks().size() > before; }, 3000);
   }
-  const int count = static_cast<int>(panel->StoredTicks().size());
+  const int count = static_cast<int>(panel->Lists().Ticks().size());
   // The last page ends with the newest tick, however many deliveries brought them.
   ASSERT_GT(count, 12);
-  EXPECT_EQ(count - 12, panel->GetTradeFirstIndex());
+  EXPECT_EQ(count - 12, panel->Lists().TradeShownFirst());
   CTickListUI* last = Column(panel, this, 1);
   ASSERT_NE(nullptr, last);
   ASSERT_EQ(6, last->GetCount());
-  EXPECT_EQ(Narrow(FormatMinSec(panel->StoredTicks().back().shtMinute)), Label(last->GetItemAt(5), L"tickTime"));
+  EXPECT_EQ(Narrow(FormatMinSec(panel->Lists().Ticks().back().shtMinute)), Label(last->GetItemAt(5), L"tickTime"));
 }
 
 TEST_F(SingleStockPeriodsTest, PictureOfTheDayChartWithTheTickList) {

@@ -81,7 +81,7 @@ TEST_F(TradeDetailColumnsTest, GrowingAndShrinkingBuildsAndRemovesHeadersAndColu
   ASSERT_NE(nullptr, panel);
   panel->PushTickData(Ticks(300));
   LayOut(810, 185);
-  tl::TradeDetailColumns* columns = panel->TradeColumns(false);
+  tl::TradeDetailColumns* columns = panel->Lists().Columns(false);
   ASSERT_EQ(3, columns->Columns());
   ASSERT_EQ(3, header_->GetCount());
   // Three columns before the scroll bar, each a list filled with six rows of the last page.
@@ -91,7 +91,7 @@ TEST_F(TradeDetailColumnsTest, GrowingAndShrinkingBuildsAndRemovesHeadersAndColu
     ASSERT_NE(nullptr, ColumnList(c)) << c;
     EXPECT_EQ(6, ColumnList(c)->GetCount());
   }
-  EXPECT_EQ(300 - 18, panel->GetTradeFirstIndex());
+  EXPECT_EQ(300 - 18, panel->Lists().TradeShownFirst());
   Mark(header_);
   Mark(list_);
 
@@ -105,7 +105,7 @@ TEST_F(TradeDetailColumnsTest, GrowingAndShrinkingBuildsAndRemovesHeadersAndColu
   EXPECT_EQ((std::vector<UINT_PTR>{1, 0, 0, 2, 3}), Tags(header_));
   EXPECT_EQ((std::vector<UINT_PTR>{1, 0, 0, 2, 3, 4}), Tags(list_));
   // Refilled on its last page: 30 ticks over five columns.
-  EXPECT_EQ(300 - 30, panel->GetTradeFirstIndex());
+  EXPECT_EQ(300 - 30, panel->Lists().TradeShownFirst());
   EXPECT_EQ(Narrow(FormatMinSec(570 + 295 % 240)), FirstTime(4));
 
   {
@@ -116,7 +116,7 @@ TEST_F(TradeDetailColumnsTest, GrowingAndShrinkingBuildsAndRemovesHeadersAndColu
   EXPECT_EQ(3, columns->Columns());
   EXPECT_EQ((std::vector<UINT_PTR>{1, 0, 3}), Tags(header_));
   EXPECT_EQ((std::vector<UINT_PTR>{1, 0, 3, 4}), Tags(list_));
-  EXPECT_EQ(300 - 18, panel->GetTradeFirstIndex());
+  EXPECT_EQ(300 - 18, panel->Lists().TradeShownFirst());
   for (int c = 0; c < 3; ++c) EXPECT_EQ(6, ColumnList(c)->GetCount()) << c;
 
   // The same width again changes nothing.
@@ -137,10 +137,10 @@ TEST_F(TradeDetailColumnsTest, TheHeightGivesTheRowsAndTheSparePixelsGoToTheLast
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.height);
     LayOut(540, c.height);
-    ASSERT_EQ(2, panel->TradeColumns(false)->Columns());
+    ASSERT_EQ(2, panel->Lists().Columns(false)->Columns());
     const int rows = static_cast<int>(c.rowHeights.size());
-    EXPECT_EQ(rows, panel->TradeColumns(false)->RowsPerColumn());
-    EXPECT_EQ(100 - 2 * rows, panel->GetTradeFirstIndex());
+    EXPECT_EQ(rows, panel->Lists().Columns(false)->RowsPerColumn());
+    EXPECT_EQ(100 - 2 * rows, panel->Lists().TradeShownFirst());
     for (int col = 0; col < 2; ++col) {
       CTickListUI* list = ColumnList(col);
       ASSERT_NE(nullptr, list);
@@ -155,26 +155,26 @@ TEST_F(TradeDetailColumnsTest, AWheelTurnOverAColumnMovesAColumnsWorthAndPagingA
   ASSERT_NE(nullptr, panel);
   panel->PushTickData(Ticks(50));
   LayOut(810, 185);
-  ASSERT_EQ(50 - 18, panel->GetTradeFirstIndex());
+  ASSERT_EQ(50 - 18, panel->Lists().TradeShownFirst());
   const auto wheel = [&](WPARAM towardsOldest) {
     CTickListUI* list = ColumnList(1);
     ASSERT_NE(nullptr, list);
     panel->GetManager()->SendNotify(list, DUI_MSGTYPE_MOUSEWHEEL, towardsOldest, 0);
   };
   wheel(1);
-  EXPECT_EQ(50 - 18 - 3, panel->GetTradeFirstIndex());
+  EXPECT_EQ(50 - 18 - 3, panel->Lists().TradeShownFirst());
   EXPECT_EQ(Narrow(FormatMinSec(570 + 30)), FirstTime(0));
   wheel(0);
-  EXPECT_EQ(50 - 18, panel->GetTradeFirstIndex());
+  EXPECT_EQ(50 - 18, panel->Lists().TradeShownFirst());
   // At the end a further step forward stays.
   wheel(0);
-  EXPECT_EQ(50 - 18, panel->GetTradeFirstIndex());
-  panel->PageTradeDetails(false);
-  EXPECT_EQ(50 - 36, panel->GetTradeFirstIndex());
-  panel->PageTradeDetails(false);
-  EXPECT_EQ(0, panel->GetTradeFirstIndex());
-  panel->PageTradeDetails(true);
-  EXPECT_EQ(18, panel->GetTradeFirstIndex());
+  EXPECT_EQ(50 - 18, panel->Lists().TradeShownFirst());
+  panel->Lists().PageTradeDetails(false);
+  EXPECT_EQ(50 - 36, panel->Lists().TradeShownFirst());
+  panel->Lists().PageTradeDetails(false);
+  EXPECT_EQ(0, panel->Lists().TradeShownFirst());
+  panel->Lists().PageTradeDetails(true);
+  EXPECT_EQ(18, panel->Lists().TradeShownFirst());
 }
 
 TEST(TradeDetailColumnSteps, WheelAndPageStepsStayInsideTheRecords) {
