@@ -216,7 +216,20 @@ void GridModelHQBase::RegStockHqHandleData(const data_center::structs::RegStockH
 
 namespace {
 
-std::string RowKey(int16_t market, const std::string& code) { return std::to_string(market) + ":" + code; }
+// A security's index key, made without building a string: FNV-1a over the market and the code's
+// bytes. Keys of two securities may collide; a lookup takes only a slot whose row holds the
+// security it asked for.
+uint64_t RowKey(int16_t market, const std::string& code) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](unsigned char byte) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  };
+  mix(static_cast<unsigned char>(market & 0xFF));
+  mix(static_cast<unsigned char>((market >> 8) & 0xFF));
+  for (char c : code) mix(static_cast<unsigned char>(c));
+  return h;
+}
 
 }  // namespace
 
@@ -237,14 +250,22 @@ int GridModelHQBase::RowOfSecurity(int16_t market, const std::string& code) {
     return row >= 0 && row < static_cast<int>(m_vecRows.size()) &&
            m_vecRows[static_cast<size_t>(row)].shtMarket == market && m_vecRows[static_cast<size_t>(row)].sCode == code;
   };
-  const std::string key = RowKey(market, code);
+  const uint64_t key = RowKey(market, code);
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Empty (the list was set again) or out of date (a subclass reordered its rows itself).
     if (attempt == 1 || slot_index_.empty() || slot_of_row_.size() != m_vecRows.size()) BuildRowIndex();
-    auto it = slot_index_.find(key);
-    if (it == slot_index_.end()) return -1;
-    const int row = row_of_slot_[static_cast<size_t>(it->second)];
-    if (holds(row)) return row;
+    const auto range = slot_index_.equal_range(key);
+    if (range.first == range.second) return -1;
+    // A security listed twice answers with its first slot, as the list has always done.
+    int found = -1, found_slot = -1;
+    for (auto it = range.first; it != range.second; ++it) {
+      const int row = row_of_slot_[static_cast<size_t>(it->second)];
+      if (holds(row) && (found_slot < 0 || it->second < found_slot)) {
+        found = row;
+        found_slot = it->second;
+      }
+    }
+    if (found >= 0) return found;
   }
   return -1;
 }

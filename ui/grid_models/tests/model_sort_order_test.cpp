@@ -3,9 +3,12 @@
 // rows the store lacks and untraded or suspended rows last in list order, and the current row and
 // selection on their securities. The expected orders are written out by hand; a second sort in the
 // same direction, and keys read one row at a time, must agree with the sort's own whole-list read.
+// And the rows a change of named securities reaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_center/store/ptdb_engine.h"
@@ -171,3 +174,39 @@ TEST_F(ModelSortOrderTest, AKeyAskedTwiceInOneSortIsTheSameKey) {
 }
 
 }  // namespace
+
+// The rows a change names: the same code in two markets, a security listed twice, rows a
+// subclass reordered behind the index's back, and a security that is no row.
+class ChangedRowsModel : public GridModelHQBase {
+ public:
+  ChangedRowsModel() {
+    m_vecRows = {{1, "000001", "SH index", 0}, {0, "000001", "SZ bank", 0}, {1, "600001", "A", 0},
+                 {1, "600001", "A again", 0}, {0, "300001", "B", 0}};
+    m_vecColumns.push_back(CopyGridColumn(0, L""));
+    AddRowsChangedHandler(new MemHandler<ChangedRowsModel>(this, &ChangedRowsModel::OnRows));
+  }
+  void OnRows(INT_PTR first, INT_PTR last) { runs.push_back({static_cast<int>(first), static_cast<int>(last)}); }
+  void SwapFirstAndLast() { std::swap(m_vecRows.front(), m_vecRows.back()); }
+  std::vector<std::pair<int, int>> runs;
+};
+
+data_center::structs::HStockHq Named(int16_t market, const char* code) {
+  data_center::structs::HStockHq q;
+  q.shtMarket = market;
+  q.sCode = code;
+  return q;
+}
+
+TEST(ModelChangedRowsTest, AChangeNamesTheRowsOfItsSecuritiesOnly) {
+  using Runs = std::vector<std::pair<int, int>>;
+  ChangedRowsModel model;
+  model.RowsChangedFor({Named(0, "000001")});
+  EXPECT_EQ((Runs{{1, 1}}), model.runs);
+  model.runs.clear();
+  model.RowsChangedFor({Named(1, "000001"), Named(1, "600001"), Named(1, "999999"), Named(3, "600001")});
+  EXPECT_EQ((Runs{{0, 0}, {2, 2}}), model.runs) << "the first row of a security listed twice";
+  model.runs.clear();
+  model.SwapFirstAndLast();
+  model.RowsChangedFor({Named(0, "300001"), Named(1, "000001")});
+  EXPECT_EQ((Runs{{0, 0}, {4, 4}}), model.runs);
+}
