@@ -3,8 +3,10 @@
 // model's rows, its sort and the paint), goal under 16 ms; and a whole-market push naming every
 // security refreshing the visible rows, goal under 2 ms. Anchors in the same run: the grid
 // scene of bench/gdi (15 rows of 40 columns repainted) and a plain sort of the same 5,000
-// change keys; the ratios are printed at the end. Both timed steps end on a painted frame of the
-// host window (its update region had something and is empty after), or the bench fails.
+// change keys; the ratios are printed at the end. The host window's messages reach the paint
+// manager, so the layout gives the grid its place and both steps paint: the switch ends on a
+// painted frame of the window (its update region had something and is empty after) or the bench
+// fails; on the push the grid draws its changed rows straight into the window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,7 +117,7 @@ class BoardScene {
     board_->SwitchToPanelCreatePanel(MarketHushenPanel::kMultiStockTab);
     UpdateWindow(host_);
   }
-  // Each returns whether a frame was painted: something invalid before, nothing after.
+  // Whether a frame was painted: something invalid before, nothing after.
   bool ShowQuoteList() {
     board_->SwitchToPanelCreatePanel(MarketHushenPanel::kQuoteListTab);
     return PaintFrame();
@@ -129,9 +131,9 @@ class BoardScene {
     data_center::CPTDBEngine::GetInstance()->UpdateStockHq(items_, {"stockHq", 0, 15, 0}, merged);
   }
   // The answer that follows the merge, naming every security of the exchange, then the frame.
-  bool DeliverPush() {
+  void DeliverPush() {
     data_center::GetType2StockSimpleSignal()(named_, request_, structs::ResultMsg());
-    return PaintFrame();
+    UpdateWindow(host_);
   }
   const std::vector<double>& change_keys() const { return keys_; }
 
@@ -220,12 +222,11 @@ void BM_FullMarketPushRefreshesVisibleRows(benchmark::State& state) {
     return;
   }
   int tick = 0;
-  int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.MergePush(++tick);
     state.ResumeTiming();
-    frames += scene.DeliverPush();
+    scene.DeliverPush();
   }
 }
 BENCHMARK(BM_FullMarketPushRefreshesVisibleRows)->Unit(benchmark::kMillisecond);
