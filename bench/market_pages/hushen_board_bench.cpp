@@ -3,7 +3,10 @@
 // model's rows, its sort and the paint), goal under 16 ms; and a whole-market push naming every
 // security refreshing the visible rows, goal under 2 ms. Anchors in the same run: the grid
 // scene of bench/gdi (15 rows of 40 columns repainted) and a plain sort of the same 5,000
-// change keys; the ratios are printed at the end.
+// change keys; the ratios are printed at the end. The host window's messages reach the paint
+// manager, so the layout gives the grid its place and both steps paint: the switch ends on a
+// painted frame of the window (its update region had something and is empty after) or the bench
+// fails; on the push the grid draws its changed rows straight into the window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,6 +45,17 @@ namespace structs = data_center::structs;
 
 constexpr int kPerExchange = 2500;
 
+// The paint manager the host window's messages go to: its WM_PAINT is the board's frame.
+DuiLib::CPaintManagerUI* g_host_manager = nullptr;
+
+LRESULT CALLBACK BoardHostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (g_host_manager && g_host_manager->GetPaintWindow() == hwnd &&
+      g_host_manager->MessageHandler(msg, wp, lp, result))
+    return result;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
 class BoardScene {
  public:
   BoardScene() {
@@ -60,8 +74,10 @@ class BoardScene {
     async_task::AppLoops::Register(loop_.get(), logic_.get());
     FillMarket();
 
-    host_ = qrvl_bench::CreateHostWindow(L"qrvl_hushen_board_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE);
+    host_ = qrvl_bench::CreateHostWindow(L"qrvl_hushen_board_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE,
+                                         BoardHostProc);
     pm_.Init(host_);
+    g_host_manager = &pm_;
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* root = builder.Create(
         L"<Window size=\"1600,900\"><VerticalLayout name=\"bench_area\"/></Window>", nullptr, nullptr, &pm_);
@@ -79,6 +95,7 @@ class BoardScene {
     UpdateWindow(host_);
   }
   ~BoardScene() {
+    g_host_manager = nullptr;
     if (host_) DestroyWindow(host_);
     async_task::AppLoops::ClearLoops();
     logic_->Stop();
@@ -100,9 +117,10 @@ class BoardScene {
     board_->SwitchToPanelCreatePanel(MarketHushenPanel::kMultiStockTab);
     UpdateWindow(host_);
   }
-  void ShowQuoteList() {
+  // Whether a frame was painted: something invalid before, nothing after.
+  bool ShowQuoteList() {
     board_->SwitchToPanelCreatePanel(MarketHushenPanel::kQuoteListTab);
-    UpdateWindow(host_);
+    return PaintFrame();
   }
   // The store's merge of a whole-market push (untimed), every price moved.
   void MergePush(int tick) {
@@ -120,6 +138,12 @@ class BoardScene {
   const std::vector<double>& change_keys() const { return keys_; }
 
  private:
+  bool PaintFrame() {
+    const bool invalid = GetUpdateRect(host_, nullptr, FALSE) != FALSE;
+    UpdateWindow(host_);
+    return invalid && GetUpdateRect(host_, nullptr, FALSE) == FALSE;
+  }
+
   void FillMarket() {
     auto* store = data_center::CPTDBEngine::GetInstance();
     for (int16_t market : {1, 0}) {
@@ -179,13 +203,15 @@ void BM_SwitchToQuoteListTab(benchmark::State& state) {
     state.SkipWithError("the board did not list the market");
     return;
   }
+  int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.ShowMultiStock();
     state.ResumeTiming();
-    scene.ShowQuoteList();
+    frames += scene.ShowQuoteList();
   }
   if (scene.Rows() != 2 * kPerExchange) state.SkipWithError("rows lost");
+  if (frames != state.iterations()) state.SkipWithError("a switch painted no frame");
 }
 BENCHMARK(BM_SwitchToQuoteListTab)->Unit(benchmark::kMillisecond);
 

@@ -86,47 +86,44 @@ std::shared_ptr<void> GridModelHQBase::GetRowUserData(int row) {
 }
 
 int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vector<int>& multi_selection) {
-  const int count = static_cast<int>(m_vecRows.size());
-  std::vector<KeptKey> read(static_cast<size_t>(count));
-  int32_t key_id = -1;
-  std::vector<int> order;
+  if (column == -1) column = 0;
+  if (m_vecColumns.empty() || column < 0 || column >= static_cast<int>(m_vecColumns.size())) return -1;
+  const int32_t id = m_vecColumns[static_cast<size_t>(column)].id;
+  const size_t count = m_vecRows.size();
+  // One key per row, read once and sorted where it lies; the same keys are kept afterwards for
+  // the neighbour test, so the sort copies no key and no code.
+  std::vector<GridSortKey> keys(count);
   in_sort_ = true;
   sort_keys_id_ = -1;
-  const int result = SortRowList(
-      m_vecRows, m_vecColumns, column, ascending, current_row, multi_selection,
-      [&](int row, int32_t id) {
-        key_id = id;
-        KeptKey& kept = read[static_cast<size_t>(row)];
-        kept.key = GetSortValue(row, id);
-        kept.market = m_vecRows[static_cast<size_t>(row)].shtMarket;
-        kept.code = m_vecRows[static_cast<size_t>(row)].sCode;
-        kept.fresh = true;
-        return kept.key;
-      },
-      &order);
+  for (size_t row = 0; row < count; ++row) keys[row] = GetSortValue(static_cast<int>(row), id);
   in_sort_ = false;
   sort_keys_id_ = -1;
   sort_keys_.clear();
-  if (result == 0) {
-    m_mapRowCache.clear();
-    sorted_in_notice_ = true;
-    // The keys just read and the row index follow the new order.
-    kept_keys_.assign(static_cast<size_t>(count), KeptKey());
-    for (int row = 0; row < count && row < static_cast<int>(order.size()); ++row)
-      kept_keys_[static_cast<size_t>(row)] = std::move(read[static_cast<size_t>(order[static_cast<size_t>(row)])]);
-    kept_keys_id_ = key_id;
-    if (slot_of_row_.size() == static_cast<size_t>(count) && order.size() == static_cast<size_t>(count)) {
-      std::vector<int> slots(static_cast<size_t>(count));
-      for (int row = 0; row < count; ++row) {
-        slots[static_cast<size_t>(row)] = slot_of_row_[static_cast<size_t>(order[static_cast<size_t>(row)])];
-        row_of_slot_[static_cast<size_t>(slots[static_cast<size_t>(row)])] = row;
-      }
-      slot_of_row_.swap(slots);
-    } else {
-      slot_index_.clear();
-    }
+  const std::vector<int> order = SortedRowOrderOfKeys(keys, ascending, current_row, multi_selection);
+  ReorderRows(m_vecRows, order);
+  m_mapRowCache.clear();
+  sorted_in_notice_ = true;
+  kept_keys_.resize(count);
+  for (size_t row = 0; row < count; ++row) {
+    KeptKey& kept = kept_keys_[row];
+    kept.key = std::move(keys[static_cast<size_t>(order[row])]);
+    kept.market = m_vecRows[row].shtMarket;
+    kept.code.assign(m_vecRows[row].sCode);  // into the kept string's own buffer
+    kept.fresh = true;
   }
-  return result;
+  kept_keys_id_ = id;
+  // The row index follows the new order.
+  if (slot_of_row_.size() == count && row_of_slot_.size() == count) {
+    std::vector<int> slots(count);
+    for (size_t row = 0; row < count; ++row) {
+      slots[row] = slot_of_row_[static_cast<size_t>(order[row])];
+      row_of_slot_[static_cast<size_t>(slots[row])] = static_cast<int>(row);
+    }
+    slot_of_row_.swap(slots);
+  } else {
+    slot_index_.clear();
+  }
+  return 0;
 }
 
 void GridModelHQBase::SetVisible(bool visible) {
@@ -182,7 +179,8 @@ void GridModelHQBase::ClearVisibleRows() {
 void GridModelHQBase::RefreshData() {
   m_mapRowCache.clear();
   slot_index_.clear();
-  kept_keys_.clear();
+  // The kept keys are out of date, their storage is not: the next sort refills it in place.
+  kept_keys_id_ = -1;
   FireDataChanged(m_bResetOnRefresh ? 1 : 0, 0);
   m_bResetOnRefresh = false;
 }
@@ -218,7 +216,20 @@ void GridModelHQBase::RegStockHqHandleData(const data_center::structs::RegStockH
 
 namespace {
 
-std::string RowKey(int16_t market, const std::string& code) { return std::to_string(market) + ":" + code; }
+// A security's index key, made without building a string: FNV-1a over the market and the code's
+// bytes. Keys of two securities may collide; a lookup takes only a slot whose row holds the
+// security it asked for.
+uint64_t RowKey(int16_t market, const std::string& code) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](unsigned char byte) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  };
+  mix(static_cast<unsigned char>(market & 0xFF));
+  mix(static_cast<unsigned char>((market >> 8) & 0xFF));
+  for (char c : code) mix(static_cast<unsigned char>(c));
+  return h;
+}
 
 }  // namespace
 
@@ -239,14 +250,22 @@ int GridModelHQBase::RowOfSecurity(int16_t market, const std::string& code) {
     return row >= 0 && row < static_cast<int>(m_vecRows.size()) &&
            m_vecRows[static_cast<size_t>(row)].shtMarket == market && m_vecRows[static_cast<size_t>(row)].sCode == code;
   };
-  const std::string key = RowKey(market, code);
+  const uint64_t key = RowKey(market, code);
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Empty (the list was set again) or out of date (a subclass reordered its rows itself).
     if (attempt == 1 || slot_index_.empty() || slot_of_row_.size() != m_vecRows.size()) BuildRowIndex();
-    auto it = slot_index_.find(key);
-    if (it == slot_index_.end()) return -1;
-    const int row = row_of_slot_[static_cast<size_t>(it->second)];
-    if (holds(row)) return row;
+    const auto range = slot_index_.equal_range(key);
+    if (range.first == range.second) return -1;
+    // A security listed twice answers with its first slot, as the list has always done.
+    int found = -1, found_slot = -1;
+    for (auto it = range.first; it != range.second; ++it) {
+      const int row = row_of_slot_[static_cast<size_t>(it->second)];
+      if (holds(row) && (found_slot < 0 || it->second < found_slot)) {
+        found = row;
+        found_slot = it->second;
+      }
+    }
+    if (found >= 0) return found;
   }
   return -1;
 }

@@ -198,8 +198,8 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   bool in_sort_ = false;
   int32_t sort_keys_id_ = -1;  // the column id of sort_keys_, -1: none read
   std::vector<GridSortKey> sort_keys_;
-  // Security -> slot, fixed while the list is; slot <-> row follow the sorts.
-  std::unordered_map<std::string, int> slot_index_;
+  // Security key -> slot, fixed while the list is; slot <-> row follow the sorts.
+  std::unordered_multimap<uint64_t, int> slot_index_;
   std::vector<int> row_of_slot_;
   std::vector<int> slot_of_row_;
   std::vector<KeptKey> kept_keys_;  // by row, for kept_keys_id_

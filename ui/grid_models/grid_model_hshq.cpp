@@ -206,12 +206,12 @@ int GridModelHSHQ::Sort(int column, bool ascending, int& current_row, std::vecto
   }
   std::stable_sort(keyed.begin(), keyed.end(), SortKeyCompare{ascending});
 
-  std::vector<HQGridRow> sorted;
-  sorted.reserve(m_vecRows.size());
-  for (const GridSortKey& key : keyed) sorted.push_back(m_vecRows[static_cast<size_t>(key.row)]);
-  for (int row : unkeyed) sorted.push_back(m_vecRows[static_cast<size_t>(row)]);
-  for (int row : rest) sorted.push_back(m_vecRows[static_cast<size_t>(row)]);
-  m_vecRows.swap(sorted);
+  std::vector<int> order;
+  order.reserve(m_vecRows.size());
+  for (const GridSortKey& key : keyed) order.push_back(key.row);
+  order.insert(order.end(), unkeyed.begin(), unkeyed.end());
+  order.insert(order.end(), rest.begin(), rest.end());
+  ReorderRows(m_vecRows, order);
 
   const int gathered = static_cast<int>(keyed.size() + unkeyed.size());
   multi_selection.clear();

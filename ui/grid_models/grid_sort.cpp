@@ -95,37 +95,39 @@ bool SortKeyCompare::operator()(const GridSortKey& lhs, const GridSortKey& rhs) 
 
 std::vector<int> SortedRowOrder(int row_count, bool ascending, int& current_row, std::vector<int>& selection,
                                 const std::function<GridSortKey(int row)>& key_of) {
-  std::vector<GridSortKey> sortable, tail;
-  sortable.reserve(static_cast<size_t>(std::max(row_count, 0)));
-  std::vector<bool> selected(static_cast<size_t>(std::max(row_count, 0)));
+  std::vector<GridSortKey> keys(static_cast<size_t>(std::max(row_count, 0)));
+  for (size_t row = 0; row < keys.size(); ++row) keys[row] = key_of(static_cast<int>(row));
+  return SortedRowOrderOfKeys(keys, ascending, current_row, selection);
+}
+
+std::vector<int> SortedRowOrderOfKeys(std::vector<GridSortKey>& keys, bool ascending, int& current_row,
+                                      std::vector<int>& selection) {
+  const int row_count = static_cast<int>(keys.size());
+  std::vector<bool> selected(keys.size());
   for (int row : selection)
     if (row >= 0 && row < row_count) selected[static_cast<size_t>(row)] = true;
+  // Rows, not keys, are what moves: the orderable ones sorted, the others kept in list order.
+  std::vector<int> order;
+  order.reserve(keys.size());
+  std::vector<int> tail;
   for (int row = 0; row < row_count; ++row) {
-    GridSortKey key = key_of(row);
+    GridSortKey& key = keys[static_cast<size_t>(row)];
     key.row = row;
     key.marked = row == current_row || selected[static_cast<size_t>(row)];
-    (key.Orderable() ? sortable : tail).push_back(std::move(key));
+    (key.Orderable() ? order : tail).push_back(row);
   }
-  // Sorted by position: the keys themselves (two strings each) stay where they are.
-  std::vector<int> by_key(sortable.size());
-  for (size_t i = 0; i < by_key.size(); ++i) by_key[i] = static_cast<int>(i);
   const SortKeyCompare less{ascending};
-  std::stable_sort(by_key.begin(), by_key.end(), [&](int a, int b) {
-    return less(sortable[static_cast<size_t>(a)], sortable[static_cast<size_t>(b)]);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return less(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
   });
+  order.insert(order.end(), tail.begin(), tail.end());
 
-  std::vector<int> order;
-  order.reserve(sortable.size() + tail.size());
   std::vector<int> new_selection;
-  auto append = [&](const GridSortKey& key) {
-    if (key.marked) {
-      current_row = static_cast<int>(order.size());
-      new_selection.push_back(current_row);
-    }
-    order.push_back(key.row);
-  };
-  for (int index : by_key) append(sortable[static_cast<size_t>(index)]);
-  for (const GridSortKey& key : tail) append(key);
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (!keys[static_cast<size_t>(order[i])].marked) continue;
+    current_row = static_cast<int>(i);
+    new_selection.push_back(current_row);
+  }
   if (new_selection.size() >= 2) selection.swap(new_selection);
   return order;
 }

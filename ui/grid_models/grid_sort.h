@@ -57,6 +57,20 @@ struct SortKeyCompare {
 std::vector<int> SortedRowOrder(int row_count, bool ascending, int& current_row, std::vector<int>& selection,
                                 const std::function<GridSortKey(int row)>& key_of);
 
+// The same order over keys already read, one per row (`keys[row]`): they are compared where they
+// lie and never copied; only their `row` and `marked` fields are written.
+std::vector<int> SortedRowOrderOfKeys(std::vector<GridSortKey>& keys, bool ascending, int& current_row,
+                                      std::vector<int>& selection);
+
+// Puts `rows` in `order` (the old index of each new row), moving each row once.
+template <class Row>
+void ReorderRows(std::vector<Row>& rows, const std::vector<int>& order) {
+  std::vector<Row> sorted;
+  sorted.reserve(rows.size());
+  for (int index : order) sorted.push_back(std::move(rows[static_cast<size_t>(index)]));
+  rows.swap(sorted);
+}
+
 // The list sort over a model's own row store. Column -1 means column 0; a model without
 // columns or a column outside the list gives -1 and changes nothing. Otherwise `rows` is put in
 // the new order (the caller empties its cell cache) and the result is 0; |order|, when given,
@@ -69,12 +83,10 @@ int SortRowList(std::vector<Row>& rows, const std::vector<GridColumnDef>& column
   if (column == -1) column = 0;
   if (columns.empty() || column < 0 || column >= static_cast<int>(columns.size())) return -1;
   const int32_t id = columns[static_cast<size_t>(column)].id;
-  const std::vector<int> order = SortedRowOrder(static_cast<int>(rows.size()), ascending, current_row, selection,
-                                                [&](int row) { return key_of(row, id); });
-  std::vector<Row> sorted;
-  sorted.reserve(rows.size());
-  for (int index : order) sorted.push_back(std::move(rows[static_cast<size_t>(index)]));
-  rows.swap(sorted);
-  if (order_out) *order_out = order;
+  std::vector<GridSortKey> keys(rows.size());
+  for (size_t row = 0; row < keys.size(); ++row) keys[row] = key_of(static_cast<int>(row), id);
+  std::vector<int> order = SortedRowOrderOfKeys(keys, ascending, current_row, selection);
+  ReorderRows(rows, order);
+  if (order_out) *order_out = std::move(order);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "panels/market/overview/hushen/quote_list_page.h"
 #include "panels/market/overview/hushen/tests/board_frames.h"
 #include "panels/market/overview/hushen/tests/recording_charts.h"
+#include "data_center/security_id.h"
 #include "platform/testing/ui_test.h"
 #include "shell/group_stock_link.h"
 #include "shell/ui_data/announce.h"
@@ -307,6 +308,70 @@ TEST_F(HushenBoardTest, ASelectedRowSetsTheKLineChartThenTheIntradayChart) {
       EXPECT_TRUE(link_.calls.empty());
     }
   }
+}
+
+
+// Whether the quote server holds a subscription of any kind to |market|:|code| for the program.
+bool ServerHolds(qrvl_testing::quote::QuoteServer& server, int16_t market, const std::string& code) {
+  const int32_t security = data_center::GetSecurityID(market, code);
+  for (uint64_t connection : server.Connections()) {
+    if (server.Subscriptions(connection).count(security)) return true;
+  }
+  return false;
+}
+
+TEST_F(HushenBoardTest, TheChartsLetGoWhileTheListIsHiddenAndShowTheSelectedRowAgain) {
+  ASSERT_TRUE(OpenPage(MarketHushenPanel::kPageType));
+  Select(0);
+  ASSERT_TRUE(RunUntil([&] { return RowOf(L"600000") >= 0 && RowOf(L"000001") >= 0; }));
+  auto* kline = dynamic_cast<CKLineChartPanelUI*>(QuoteList()->ControlOfRole("kline"));
+  auto* intraday = dynamic_cast<CKLineChartPanelUI*>(QuoteList()->ControlOfRole("intraday"));
+  ASSERT_TRUE(kline && intraday);
+  const int picked = RowOf(L"600000");
+  Grid()->SeleteRowFocus(picked);
+  PumpUntilIdle();
+  const auto selected = std::static_pointer_cast<HQRowIndex>(Grid()->GetRowUserData(picked));
+  ASSERT_NE(nullptr, selected);
+  const std::string code = WideToAnsi(selected->code);
+  const int16_t market = static_cast<int16_t>(selected->market);
+  ASSERT_TRUE(RunUntil([&] { return kline->GetShowBar(0) != nullptr; })) << "the chart has no bars";
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  ASSERT_TRUE(ServerHolds(quote_server(), market, code)) << "the charts never asked for the selected row";
+
+  // The multi-stock tab hides the list: its charts let go of the security and ask for nothing
+  // while the market moves.
+  Board()->SwitchToPanelCreatePanel(MarketHushenPanel::kMultiStockTab);
+  PumpUntilIdle();
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_FALSE(ServerHolds(quote_server(), market, code)) << "a hidden chart kept its subscription";
+  charts_.Forget();
+  const size_t frames_hidden = quote_server().Frames().size();
+  ASSERT_TRUE(TickUntil([&] { return true; }));
+  PumpUntilIdle();
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_TRUE(charts_.Stocks().empty());
+  EXPECT_FALSE(ServerHolds(quote_server(), market, code));
+  const auto frames = quote_server().Frames();
+  const std::string named = std::to_string(data_center::GetSecurityID(market, code));
+  for (size_t i = frames_hidden; i < frames.size(); ++i) {
+    EXPECT_EQ(std::string::npos, frames[i].text.find(named)) << "a hidden chart sent " << frames[i].text;
+  }
+
+  // Shown again: the charts show the grid's selected row, live.
+  Board()->SwitchToPanelCreatePanel(MarketHushenPanel::kQuoteListTab);
+  ASSERT_TRUE(RunUntil([&] {
+    const auto now = std::static_pointer_cast<HQRowIndex>(Grid()->GetRowUserData(Grid()->GetCurRow()));
+    if (!now) return false;
+    int16_t shown_market = -1;
+    std::wstring shown_code;
+    kline->GetStock(&shown_market, &shown_code);
+    int16_t fs_market = -1;
+    std::wstring fs_code;
+    intraday->GetStock(&fs_market, &fs_code);
+    return shown_market == now->market && shown_code == now->code && fs_market == now->market &&
+           fs_code == now->code && ServerHolds(quote_server(), shown_market, WideToAnsi(shown_code)) &&
+           kline->GetShowBar(0) != nullptr;
+  })) << "the charts did not come back with the selected row";
 }
 
 }  // namespace
