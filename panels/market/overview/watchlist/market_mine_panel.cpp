@@ -119,6 +119,8 @@ bool MarketMinePanel::OnCreated() {
   GetZxgPlateChangedSignal().connect(this, &MarketMinePanel::OnZxgPlateDateUpdate);
   // Every listener, the board included, recounts and redraws.
   GetZxgStockChangedSignal()(0, 0, 0);
+  // The group's rows once the analysis area can follow their current stock.
+  if (model_) model_->SwitchPlate(current_group_);
   Follow([this] { OnVisibleSet(true); }, [this] { OnVisibleSet(false); });
   return true;
 }
@@ -158,7 +160,6 @@ void MarketMinePanel::InitGrid() {
   if (GridCtrl* inner = grid_->GetGrid()) inner->ShowRestoreButton(true);
   grid_->OnNotify.Add(this, [this](void* param) { return OnNotifyGrid(param); });
   model_->SetModalHandler(this);
-  model_->SwitchPlate(current_group_);
   model_->SetShowFlag(true);
   ReselectIfPending();
 }
