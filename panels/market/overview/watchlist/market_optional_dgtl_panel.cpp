@@ -99,6 +99,12 @@ void MarketOptionalDuoGuTongLiePanel::SetLayout(int mode, int period) {
   }
   if (mode < 0 || mode > 2) return;
   for (int i = 0; i < 3; ++i) grids[i]->SetVisible(i == mode);
+  // The charts of the grid hidden now let their data go: only the charts shown hold any.
+  if (per_page_ != kGrids[mode].charts) {
+    for (int i = 0; i < per_page_; ++i) {
+      if (charts_[i]) charts_[i]->OnVisible(false);
+    }
+  }
   per_page_ = kGrids[mode].charts;
   std::fill(std::begin(charts_), std::end(charts_), nullptr);
   for (int i = 0; i < per_page_; ++i) {
@@ -110,6 +116,7 @@ void MarketOptionalDuoGuTongLiePanel::SetLayout(int mode, int period) {
     chart->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
     // The four large charts also show the day's high and low.
     if (mode == 0 && chart->EmbeddedIntraday()) chart->EmbeddedIntraday()->SetShowHighLow(true);
+    if (IsVisible()) chart->OnVisible(true);
   }
   UpdateCharts();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/kline/kline_controls.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/watchlist/market_mine_panel.h"
 #include "panels/market/overview/watchlist/market_optional_stock_panel.h"
@@ -75,6 +76,7 @@ class WatchListPageFixture : public qrvl_testing::PageFixture {
   void SetUp() override {
     PageFixture::SetUp();
     RegisterZxgTabControls();
+    RegisterKLineChartControls();  // the board's and the multi-chart view's charts
     // The program's paging hook, as its start installs it.
     SetGridDetailPaging(&paging_);
     ASSERT_TRUE(page_.registered());
