@@ -4,6 +4,7 @@
 
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/grid_ctrl.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "win32/format.h"
 
@@ -11,7 +12,18 @@ namespace {
 constexpr const wchar_t* kGroupOptionGroup = L"zxggroupTab";
 }  // namespace
 
-void MarketMinePanel::OnZxgPlateDateUpdate(int, int, int) { ShowGroupTabs(); }
+void MarketMinePanel::OnZxgPlateDateUpdate(int, int, int) {
+  ShowGroupTabs();
+  // Rows that arrive after the board showed (the watch-list's first answer) get a current stock,
+  // or the charts and the analysis area would stay empty until the user clicks a row.
+  std::vector<ZxgStockInfo> rows;
+  if (!code_.empty() || !model_ || model_->GetSortedStockList(rows) == 0) return;
+  if (!shown_) {
+    model_->SetPendingReselect(true);
+  } else if (grid_ && grid_->GetGrid()) {
+    grid_->GetGrid()->SelectRow(0, -1, true);
+  }
+}
 
 void MarketMinePanel::ShowGroupTabs() {
   if (!group_tabs_) return;

@@ -8,8 +8,9 @@
 // board or a minimised window holds no quotes, and while hidden the watch-list manager's
 // current plate is 0.
 //
-// The group tabs, the grid's menu answers and the group delete and rename flows are bound here
-// to members that are empty for now.
+// The group tabs are one tab per plate, a click showing that plate; the tabs' own menus, their
+// add, rename, delete and drag, the grid's menu answers and its Delete key are bound here to
+// members that are empty for now.
 //
 // Thread safety: UI thread only.
 #pragma once

@@ -42,13 +42,7 @@ void MarketOptionalStockPanel::SetJsListener(cefrel::IOnjsDialogHandler* listene
   if (auto* board = dynamic_cast<MarketMinePanel*>(GetPanelByType(kBoardTab))) board->SetJsListener(listener);
 }
 
-DuiLib::CControlUI* MarketOptionalStockPanel::GetPanelByType(uint16_t type) const {
-  if (!tabs_) return nullptr;
-  for (int i = 0; i < tabs_->GetCount(); ++i) {
-    if (tabs_->GetItemAt(i)->GetTag() == type) return tabs_->GetItemAt(i);
-  }
-  return nullptr;
-}
+DuiLib::CControlUI* MarketOptionalStockPanel::GetPanelByType(uint16_t type) const { return SubPageOfType(tabs_, type); }
 
 void MarketOptionalStockPanel::SwitchToPanelCreatePanel(uint16_t type) {
   if (!tabs_) return;

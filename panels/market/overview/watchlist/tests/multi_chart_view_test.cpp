@@ -98,6 +98,14 @@ TEST_F(MultiChartViewTest, PagingWithTheHotKeysAndTheWheelNeverScrollsPastTheLas
 TEST_F(MultiChartViewTest, AnotherGridSizeKeepsTheFirstStockAndAHiddenViewLeavesTheKeys) {
   MarketOptionalDuoGuTongLiePanel* view = OpenView(Securities(17));
   ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(Press(view, L"dgtl_bt_9"));
+  ASSERT_EQ(9, view->charts_per_page());
+  EXPECT_EQ("000688", Shown(view)[8]);
+  // Day bars: each chart fetches its own.
+  ASSERT_TRUE(Press(view, L"klineday"));
+  EXPECT_TRUE(TickUntil([&] { return view->chart(0)->GetShowBar(0) && view->chart(8)->GetShowBar(0); }, 10))
+      << "a chart of the nine drew no bars";
+  SavePagePng("watchlist_multi_chart_9");
   ASSERT_TRUE(Press(view, L"dgtl_bt_16"));
   ASSERT_EQ(16, view->charts_per_page());
   EXPECT_TRUE(In(view, L"dgtl_16")->IsVisible());
@@ -106,9 +114,6 @@ TEST_F(MultiChartViewTest, AnotherGridSizeKeepsTheFirstStockAndAHiddenViewLeaves
   ASSERT_EQ(16, view->first_shown());
   EXPECT_EQ("801780", Shown(view)[0]);
   EXPECT_EQ("-", Shown(view)[1]);
-  ASSERT_TRUE(Press(view, L"dgtl_bt_9"));
-  PumpUntilIdle();
-  SavePagePng("watchlist_multi_chart_9");
   ASSERT_TRUE(Press(view, L"dgtl_bt_4"));
   EXPECT_EQ(4, view->charts_per_page());
   EXPECT_EQ((Codes{"801780", "-", "-", "-"}), Shown(view));

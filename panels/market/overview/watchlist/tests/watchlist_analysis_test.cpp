@@ -162,9 +162,10 @@ TEST_F(WatchListAnalysisTest, WithoutACurrentStockNothingLoadsAndAReconnectReloa
   EmitNet(0);
   EXPECT_EQ(0, web->reloads) << "no page is shown yet";
 
+  // The first rows to arrive make their first stock current.
   SetPlates({{0, {Stock(1, L"600000")}}});
-  SelectRow(0);
-  ASSERT_EQ(1u, web->loads.size());
+  PumpUntilIdle();
+  ASSERT_EQ(std::vector<std::string>{Address("/zxg/news", 1, "600000")}, web->loads);
   EmitNet(1);
   EXPECT_EQ(0, web->reloads) << "a lost link reloads nothing";
   EmitNet(0);

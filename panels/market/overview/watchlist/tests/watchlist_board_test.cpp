@@ -3,11 +3,14 @@
 // state, its grid keys and buttons, the empty-group hint and the page calls' listener chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "base/util/date_number_format.h"
+#include "data_center/store/ptdb_engine.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/datacenter_signal.h"
 #include "panels/market/overview/watchlist/market_optional_dgtl_panel.h"
@@ -21,6 +24,12 @@ namespace {
 
 class WatchListBoardTest : public WatchListPageFixture {
  protected:
+  // A price as the grid shows it, from the store's last merge.
+  static std::wstring StoredPrice(int16_t market, const char* code) {
+    data_center::structs::HStockHq quote;
+    const bool held = data_center::CPTDBEngine::GetInstance()->GetCurrStockData(market, code, quote);
+    return held && quote.dNowPrice > 0 ? FormatDecimal(2, quote.dNowPrice) : L"?";
+  }
   // Sends the grid's notification |type| for |row|, as the grid sends its keys.
   void GridKey(const wchar_t* type, int row) {
     CGridCtrlUI* grid = Board()->grid();
@@ -289,6 +298,36 @@ TEST_F(WatchListBoardTest, OpenWebFromTheMonitorPageReachesTheWindowsListenerOnl
   EXPECT_EQ(1u, outer.calls.size());
   EXPECT_TRUE(tags.opened.empty());
   EXPECT_TRUE(tags.popup.shown.empty());
+}
+
+TEST_F(WatchListBoardTest, TheCannedWatchListShowsItsGroupItsRowsWithThePushedPricesAndTheFirstStocksChart) {
+  ZxgMgrCenter* center = ZxgMgrCenter::GetInstance();
+  center->Clear();
+  center->SetWebClient(&web_client());
+  ASSERT_NE(nullptr, OpenWatchList());
+  center->Load();
+  auto texts_in = [&](const char* control) { return Drawn().In(control).Of("text").Texts(); };
+  auto grid_shows = [&](const std::wstring& text) {
+    const std::vector<std::wstring> texts = texts_in("zxg_grid");
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  ASSERT_TRUE(RunUntil([&] { return center->Settled() && grid_shows(L"浦发银行") && grid_shows(L"平安银行"); }));
+  EXPECT_EQ(std::vector<std::wstring>{L"自选股"}, texts_in("userzxggrouplayout"));
+  ASSERT_TRUE(RunUntil([&] { return grid_shows(StoredPrice(1, "600000")) && grid_shows(StoredPrice(0, "000001")); }))
+      << "no live prices";
+  const std::wstring before = StoredPrice(1, "600000");
+  ASSERT_TRUE(TickUntil([&] { return StoredPrice(1, "600000") != before; })) << "the market did not move";
+  ASSERT_TRUE(RunUntil([&] { return grid_shows(StoredPrice(1, "600000")); })) << "the cell kept its price";
+  // The first row is current: its K-line and intraday charts.
+  auto* kchart = In<CKLineChartPanelUI>(Board(), L"kchart");
+  auto* fchart = In<CKLineChartPanelUI>(Board(), L"fchart");
+  ASSERT_TRUE(kchart && fchart);
+  EXPECT_EQ(1, kchart->Market());
+  EXPECT_EQ("600000", kchart->NarrowCode());
+  EXPECT_EQ(0, kchart->Bars().Period());
+  EXPECT_EQ("600000", fchart->NarrowCode());
+  EXPECT_EQ(100, fchart->Bars().Period());
+  SavePagePng("watchlist_board");
 }
 
 }  // namespace
