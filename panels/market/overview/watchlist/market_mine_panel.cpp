@@ -59,6 +59,7 @@ MarketMinePanel::MarketMinePanel(const PageCreateContext& context)
 }
 
 MarketMinePanel::~MarketMinePanel() {
+  *self_ = nullptr;
   // The shared control may outlive the board inside a tree until it is released: nothing of
   // it may call the controller afterwards.
   if (IAnalysisWeb* web = analysis_web()) {
@@ -121,7 +122,9 @@ bool MarketMinePanel::OnCreated() {
   GetZxgStockChangedSignal()(0, 0, 0);
   // The group's rows once the analysis area can follow their current stock.
   if (model_) model_->SwitchPlate(current_group_);
-  Follow([this] { OnVisibleSet(true); }, [this] { OnVisibleSet(false); });
+  // The kit runs a last hide after this class's members have gone: it must find no board then.
+  Follow([self = self_] { if (*self) (*self)->OnVisibleSet(true); },
+         [self = self_] { if (*self) (*self)->OnVisibleSet(false); }, self_);
   return true;
 }
 

@@ -176,5 +176,7 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   std::unique_ptr<MarketMineController> controller_;
   std::unique_ptr<duilib_base::ControlHolder> web_holder_;
   std::unique_ptr<ui_data::LinkStatusWatch> net_status_;
+  // The board while it lives, for the visibility feed, which outlives the members.
+  std::shared_ptr<MarketMinePanel*> self_ = std::make_shared<MarketMinePanel*>(this);
   platform::ThreadChecker thread_checker_;
 };

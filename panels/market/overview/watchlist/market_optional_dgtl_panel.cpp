@@ -64,6 +64,7 @@ MarketOptionalDuoGuTongLiePanel::MarketOptionalDuoGuTongLiePanel(const PageCreat
 }
 
 MarketOptionalDuoGuTongLiePanel::~MarketOptionalDuoGuTongLiePanel() {
+  *self_ = nullptr;
   for (uint16_t id : {kPagePrevShortcut, kPageNextShortcut}) {
     ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(id, this);
   }
@@ -78,7 +79,9 @@ bool MarketOptionalDuoGuTongLiePanel::OnCreated() {
   if (!Find(this, L"dgtl_periods_and_mode")) return true;
   LoadStockList();
   SetLayout(0, 100);
-  Follow([this] { OnVisibleSet(true); }, [this] { OnVisibleSet(false); });
+  // The kit runs a last hide after this class's members have gone: it must find no view then.
+  Follow([self = self_] { if (*self) (*self)->OnVisibleSet(true); },
+         [self = self_] { if (*self) (*self)->OnVisibleSet(false); }, self_);
   return true;
 }
 

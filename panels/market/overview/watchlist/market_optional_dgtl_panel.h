@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,4 +73,6 @@ class MarketOptionalDuoGuTongLiePanel : public page_kit::KitPageWith<>,
   std::vector<StockCodeItem> stocks_;
   int first_ = 0;
   HWND shortcut_window_ = nullptr;
+  // The view while it lives, for the visibility feed, which outlives the members.
+  std::shared_ptr<MarketOptionalDuoGuTongLiePanel*> self_ = std::make_shared<MarketOptionalDuoGuTongLiePanel*>(this);
 };
