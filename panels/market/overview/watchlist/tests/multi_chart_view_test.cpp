@@ -106,8 +106,11 @@ TEST_F(MultiChartViewTest, AnotherGridSizeKeepsTheFirstStockAndAHiddenViewLeaves
   EXPECT_TRUE(TickUntil([&] { return view->chart(0)->GetShowBar(0) && view->chart(8)->GetShowBar(0); }, 10))
       << "a chart of the nine drew no bars";
   SavePagePng("watchlist_multi_chart_9");
+  CKLineChartPanelUI* nine_first = view->chart(0);
   ASSERT_TRUE(Press(view, L"dgtl_bt_16"));
   ASSERT_EQ(16, view->charts_per_page());
+  EXPECT_FALSE(nine_first->GetVisible()) << "a chart of the grid hidden kept its data";
+  EXPECT_TRUE(view->chart(0)->GetVisible());
   EXPECT_TRUE(In(view, L"dgtl_16")->IsVisible());
   EXPECT_FALSE(In(view, L"dgtl_4")->IsVisible());
   Key(view, MarketOptionalDuoGuTongLiePanel::kPageNextShortcut);
