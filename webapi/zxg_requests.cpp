@@ -16,9 +16,13 @@ constexpr int kCheckCode = 3;
 std::wstring Token() { return UserDataMgr::GetInstance().GetToken(); }
 std::wstring ProductId() { return std::to_wstring(UserDataMgr::GetInstance().product_id); }
 
+// A form value as one value: a "+" or "&" in it would otherwise end or change it. Letters,
+// digits and "-_.~" stay as they are.
+std::wstring FormValue(const std::wstring& value) { return AsciiToWide(AUtil::Net::UrlEncode(WideToUtf8(value))); }
+
 // "&productId=P &clientVersion=V & checkCode=3", the tail of every form body.
 std::wstring BodyTail() {
-  return L"&productId=" + ProductId() + L" &clientVersion=" + GetExeVersionShort() +
+  return L"&productId=" + ProductId() + L" &clientVersion=" + FormValue(GetExeVersionShort()) +
          L" & checkCode=" + std::to_wstring(kCheckCode);
 }
 
@@ -122,10 +126,9 @@ bool MakeEditZxgGroupRequest(DataWeb& web, const std::wstring& name, const std::
   request->groupName = WideToAnsi(name);
   request->plateId = plate_id;
   // Straight to UTF-8: a detour through the ANSI code page would lose what it cannot hold.
-  request->body = L"clientCentralToken=" + Token() + L"&groupName=" +
-                  AsciiToWide(AUtil::Net::UrlEncode(WideToUtf8(name))) + L"&defaultGroup=" +
-                  AnsiToWide(request->defaultGroup);
-  if (!request->newGroup) request->body += L"&groupId=" + group_id;
+  request->body = L"clientCentralToken=" + FormValue(Token()) + L"&groupName=" + FormValue(name) +
+                  L"&defaultGroup=" + AnsiToWide(request->defaultGroup);
+  if (!request->newGroup) request->body += L"&groupId=" + FormValue(group_id);
   request->body += BodyTail();
   return true;
 }
@@ -135,8 +138,8 @@ HttpRequestZxgGroupInfo MakeDeleteZxgGroupRequest(DataWeb& web, const std::wstri
   auto request = NewZxgFormRequest<HttpRequestZxgGroupInfo>(web, L"IDR_URL_DELETE_ZXG_GROUP");
   request.defaultGroup = "1";
   request.plateId = plate_id;
-  request.body = L"clientCentralToken=" + Token() + L"&groupId=" + group_id + L"&defaultGroup=1" +
-                 BodyTail();
+  request.body = L"clientCentralToken=" + FormValue(Token()) + L"&groupId=" + FormValue(group_id) +
+                 L"&defaultGroup=1" + BodyTail();
   return request;
 }
 

@@ -12,6 +12,8 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
+#include "panels/market/overview/watchlist/watchlist_pages.h"
+#include "watchlist/zxg_tab_option.h"
 #include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
@@ -45,12 +47,14 @@ void RegisterControlClasses() {
   RegisterGridControls();
   RegisterKLineChartControls();  // the K-line chart with the intraday chart it embeds
   RegisterWebControls();
+  RegisterZxgTabControls();  // the watch-list board's group tabs
   // Before the first window makes its pages: the page-type table asks the kit's registry.
   webpages::RegisterWebPages();
   hushen_pages::RegisterHushenPages();
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
+  watchlist_pages::RegisterWatchListPages();
 }
 
 void LoadSkin() {

@@ -111,6 +111,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Hooks the options of an indicator tab bar (built from "zbtab_tline.xml") to the chart; the
   // K-line chart that embeds this one builds the bar under itself and hands it over.
   void BindZBTab(DuiLib::CControlUI* tab);
+  // The day's high and low in the header (the large charts of a multi-chart page show them).
+  void SetShowHighLow(bool on) { m_bShowHighLow = on; }
+  bool ShowHighLow() const { return m_bShowHighLow; }
 
   // ---- added operations, in slot order
   virtual void ConnectSignals();

@@ -183,6 +183,8 @@ std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedReques
       {"IDR_URL_ST_DLG_NOTICE", "公告"},  {"IDR_URL_ST_DLG_REPORT", "研报"},
       {"IDR_URL_HANGYE_NEWS", "行业新闻"}, {"IDR_URL_DIYU_NEWS", "地域新闻"},
       {"IDR_URL_TICAI_NEWS", "题材新闻"},  {"IDR_URL_BIG_BOARD_NEWS", "大盘新闻"},
+      {"IDR_URL_ZX_LIST_NEWS", "新闻"},    {"IDR_URL_ZX_LIST_NOTICE", "公告"},
+      {"IDR_URL_ZX_LIST_REPORT", "研报"},
   };
   auto list = kLists.find(key);
   if (list != kLists.end()) return Html(List(list->second, request));

@@ -242,6 +242,27 @@ TEST_F(ZxgTest, EveryOperationOnTheWireAndItsSignal) {
   }
 }
 
+TEST_F(ZxgTest, GroupFormValuesHoldingAPlusOrAnAmpersandStayOneValue) {
+  UserDataMgr& user = UserDataMgr::GetInstance();
+  auto login = [&](const char* token) {
+    LoginUserRecord info;
+    info.centralToken = Utf8ToWide(token);
+    info.phone = Utf8ToWide(webapi_testing::kPhone);
+    info.userId = 4321;
+    info.productId = 7;
+    user.SetLoginUser(info, 1, false, Utf8ToWide(webapi_testing::kPhone), L"", false);
+  };
+  login("t+k&n=1");
+  HttpRequestZxgGroupInfo rename;
+  const bool made = MakeEditZxgGroupRequest(web_, L"g 1", L"55+&6", 3, &rename);
+  const HttpRequestZxgGroupInfo remove = MakeDeleteZxgGroupRequest(web_, L"55+&6", 3);
+  login(kToken.c_str());
+  ASSERT_TRUE(made);
+  EXPECT_EQ("clientCentralToken=t%2Bk%26n%3D1&groupName=g+1&defaultGroup=1&groupId=55%2B%266" + Tail(),
+            WideToUtf8(rename.body));
+  EXPECT_EQ("clientCentralToken=t%2Bk%26n%3D1&groupId=55%2B%266&defaultGroup=1" + Tail(), WideToUtf8(remove.body));
+}
+
 TEST_F(ZxgTest, RequestsTheEditorAndTheGuestDoNotSend) {
   HttpRequestZxgGroupInfo request;
   EXPECT_FALSE(MakeEditZxgGroupRequest(web_, L"  \t ", L"", 1, &request));

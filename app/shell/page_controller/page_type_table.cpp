@@ -140,7 +140,12 @@ MarketPageCreator PageCreatorOfClass(const char* pageClass) {
   for (const PageTypeRow& row : PageTypeTable()) {
     if (row.creator && wanted == row.pageClass) return row.creator;
   }
-  return MakePlaceholderPage;
+  // A class only another window's table names: the kit's class registry, asked when the page
+  // is made, so a registration after the table was built still counts.
+  return [wanted](const PageCreateContext& context) {
+    if (MarketPageCreator built = page_kit::RegisteredClassCreator(wanted)) return built(context);
+    return MakePlaceholderPage(context);
+  };
 }
 
 const PageTypeRow* FindPageTypeRow(const std::vector<PageTypeRow>& table, uint16_t type) {

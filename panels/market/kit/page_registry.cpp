@@ -12,7 +12,24 @@ std::map<uint16_t, MarketPageCreator>& Creators() {
   return creators;
 }
 
+std::map<std::string, MarketPageCreator>& ClassCreators() {
+  static std::map<std::string, MarketPageCreator> creators;
+  return creators;
+}
+
 }  // namespace
+
+bool RegisterClassCreator(const std::string& page_class, MarketPageCreator creator) {
+  if (!creator) return false;
+  return ClassCreators().emplace(page_class, std::move(creator)).second;
+}
+
+void UnregisterClassCreator(const std::string& page_class) { ClassCreators().erase(page_class); }
+
+MarketPageCreator RegisteredClassCreator(const std::string& page_class) {
+  auto it = ClassCreators().find(page_class);
+  return it == ClassCreators().end() ? MarketPageCreator() : it->second;
+}
 
 bool RegisterPageCreator(uint16_t type, MarketPageCreator creator) {
   if (!creator) return false;

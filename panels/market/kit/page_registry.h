@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "shell/market_page.h"
@@ -22,6 +23,12 @@ bool RegisterPageCreator(uint16_t type, MarketPageCreator creator);
 void UnregisterPageCreator(uint16_t type);
 // The registered creator of |type|, or null.
 MarketPageCreator RegisteredPageCreator(uint16_t type);
+
+// Pages that only a secondary window's table names, by class ("MarketMinePanel"): that table
+// asks here when it makes the page. False when the class has a creator or the creator is null.
+bool RegisterClassCreator(const std::string& page_class, MarketPageCreator creator);
+void UnregisterClassCreator(const std::string& page_class);
+MarketPageCreator RegisteredClassCreator(const std::string& page_class);
 
 // The creator of |Page|, a page constructed from the create context.
 template <class Page>

@@ -135,12 +135,17 @@ void MarketPageBase::OnChartPageScroll(bool forward) {
   OnChartInfoChanged();
 }
 
+DuiLib::CControlUI* MarketPageBase::SubPageOfType(DuiLib::CTabLayoutUI* tabs, uint16_t type) {
+  if (!tabs) return nullptr;
+  for (int i = 0; i < tabs->GetCount(); ++i) {
+    if (tabs->GetItemAt(i)->GetTag() == type) return tabs->GetItemAt(i);
+  }
+  return nullptr;
+}
+
 DuiLib::CControlUI* MarketPageBase::SwitchToPanelCreatePanel(DuiLib::CTabLayoutUI* tabs, uint16_t type) {
   if (!tabs) return nullptr;
-  DuiLib::CControlUI* found = nullptr;
-  for (int i = 0; i < tabs->GetCount() && !found; ++i) {
-    if (tabs->GetItemAt(i)->GetTag() == type) found = tabs->GetItemAt(i);
-  }
+  DuiLib::CControlUI* found = SubPageOfType(tabs, type);
   if (!found) {
     MarketPageCreator creator = SubPageCreator(type);
     std::unique_ptr<IMarketPage> page;

@@ -77,6 +77,9 @@ class MarketPageBase : public page_kit::KitPage, public IChartInfoChangedInterfa
 
   const MarketPageSpec& spec() const { return spec_; }
   CGridCtrlUI* grid() const { return grid_; }
+  // The first item of |tabs| tagged |type| (a sub-page made by SwitchToPanelCreatePanel), or
+  // null; null for null tabs.
+  static DuiLib::CControlUI* SubPageOfType(DuiLib::CTabLayoutUI* tabs, uint16_t type);
   // The type of the sub-page selected last by SwitchToPanelCreatePanel; 0 before.
   uint16_t current_sub_type() const { return current_sub_type_; }
 

@@ -31,6 +31,8 @@ TEST(SimPages, EveryPageAddressShowsItsPageWithItsBridgeCalls) {
       {"IDR_URL_ST_DLG_NEWS", "/stock/news?code=600519&article=2", "贵州茅台新闻第2篇"},
       {"IDR_URL_ST_DLG_NOTICE", "/stock/notice?code=600000", "openStock('1','600000')"},
       {"IDR_URL_ST_DLG_REPORT", "/stock/report?code=300750", "宁德时代 研报"},
+      {"IDR_URL_ZX_LIST_NEWS", "/zxg/news?market=1&code=600000&versioncode=3", "open.zx-info-list"},
+      {"IDR_URL_ZX_LIST_NOTICE", "/zxg/notice?market=0&code=000001&versioncode=3", "平安银行"},
       {"IDR_URL_FEEDBACK", "/service/feedback?token=t", "velk('click.id'"},
       {"IDR_URL_ONLINE_SERVICE", "/service/online?token=t", "type:'kefu',msg:'kefuMsg'"},
       {"IDR_URL_CUSTOMER_SERVICE", "/service/customer?versioncode=3", "客户服务"},

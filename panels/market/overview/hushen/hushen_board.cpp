@@ -49,13 +49,7 @@ void MarketHushenPanel::SwitchToPanelCreatePanel(uint16_t type) {
   if (switch_) switch_->Selected(current_tab() == kMultiStockTab, false);
 }
 
-DuiLib::CControlUI* MarketHushenPanel::GetPanelByType(uint16_t type) const {
-  if (!tabs_) return nullptr;
-  for (int i = 0; i < tabs_->GetCount(); ++i) {
-    if (tabs_->GetItemAt(i)->GetTag() == type) return tabs_->GetItemAt(i);
-  }
-  return nullptr;
-}
+DuiLib::CControlUI* MarketHushenPanel::GetPanelByType(uint16_t type) const { return SubPageOfType(tabs_, type); }
 
 MarketHushenHangqingBaojiaPanel* MarketHushenPanel::quote_list() const {
   return dynamic_cast<MarketHushenHangqingBaojiaPanel*>(GetPanelByType(kQuoteListTab));
