@@ -11,7 +11,7 @@ namespace {
 // Securities every code table of the simulators names (the sample files' and the seeded
 // market's well-known ones).
 constexpr int32_t kTradeStocks[] = {100600519, 100600000, 200000001, 100600036, 100601318, 200000858,
-                               200002594, 200300750, 100601398, 200000002, 100688981, 100600519};
+                               200002594, 200300750, 100601398, 200000002, 100601318, 100600519};
 // Twelve records: four new or added, three unchanged, four reduced or sold out, and one more
 // added on a stock the fund already holds through another product.
 constexpr int32_t kTradeStatuses[] = {1, 2, 2, 1, 0, 0, 0, 3, 4, 3, 4, 2};
