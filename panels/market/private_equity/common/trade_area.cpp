@@ -187,14 +187,15 @@ void TradeArea::ShowTradeRecords(bool ok, const std::vector<TradeRecord>& record
     auto* page = trade_tab_ && type < trade_tab_->GetCount()
                      ? dynamic_cast<DuiLib::CTabLayoutUI*>(trade_tab_->GetItemAt(type))
                      : nullptr;
-    LoadTradeList(type, group);
+    // The page first: a list on a hidden page selects no row.
     ShowPage(page, !ok ? kFailedPage : (group.empty() ? kEmptyPage : kContentPage));
+    LoadTradeList(type, group);
   }
 }
 
 void TradeArea::ShowJointOperations(bool ok, const std::vector<JointOperation>& operations) {
-  LoadJointList(ok ? operations : std::vector<JointOperation>());
   ShowPage(joint_tab_, !ok ? kFailedPage : (operations.empty() ? kEmptyPage : kContentPage));
+  LoadJointList(ok ? operations : std::vector<JointOperation>());
 }
 
 void TradeArea::LoadTradeList(int type, const std::vector<TradeRecord>& records, int select_row) {

@@ -118,4 +118,123 @@ TEST_F(TradeAreaPageTest, TheCannedFundAsTheUserSeesIt) {
   platform::gdi::SetBoxFontMode(true);
 }
 
+// The records of the table below, as the service sends them.
+std::string RecordJson(int32_t stock, int32_t status, int32_t change, double profit, int32_t attention,
+                       const char* product = "价值精选1号") {
+  return "{\"stockId\":" + std::to_string(stock) + ",\"maxHoldingCost\":1,\"holdingStatus\":" + std::to_string(status) +
+         ",\"holdingQuantity\":1200000,\"holdingPeriod\":3,\"changeVolume\":" + std::to_string(change) +
+         ",\"floatingProfitLoss\":" + std::to_string(profit) + ",\"endDateInt\":20260930,\"attentionId\":" +
+         (attention == -1 ? std::string("null") : std::to_string(attention)) + ",\"productsName\":\"" + product +
+         "\",\"holderId\":80010003,\"currentValue\":31000000,\"holdingShareValue\":25000000,\"startEndDateInt\":20250331}";
+}
+
+class TradeRowsTest : public qrvl_testing::PageFixture {
+ protected:
+  TradeTestPage* OpenWith(const std::vector<std::string>& records) {
+    std::string body;
+    for (const std::string& r : records) body += (body.empty() ? "" : ",") + r;
+    EXPECT_TRUE(web_service().Script(kHoldKey, HttpReply::Text("{\"status\":1,\"data\":{\"records\":[" + body + "]}}")));
+    if (!OpenPage(TradeTestPage::kType)) return nullptr;
+    auto* page = dynamic_cast<TradeTestPage*>(Page());
+    if (page) EXPECT_TRUE(RunUntil([&] { return page->trade_replies() == 1; }));
+    return page;
+  }
+  page_kit::ScopedPageRegistration page_{TradeTestPage::kType, [](const PageCreateContext& context) {
+                                           return std::make_unique<TradeTestPage>(context);
+                                         }};
+};
+
+TEST_F(TradeRowsTest, EachStatusShowsItsTextsColoursAndValues) {
+  const struct {
+    const char* what;
+    int32_t status;
+    int32_t change;
+    double profit;
+    int32_t attention;
+    const wchar_t *orient, *change_text;
+    DWORD colour;
+    const wchar_t *cost, *position, *end;
+    std::string end_value;
+    DWORD profit_colour;
+    int type;  // the trade list that also holds it, -1 none
+  } rows[] = {
+      {"unchanged: its name replaces the change, light grey", 0, 0, 0, -1, L"不变", L"不变", 0xFFE5E5E5, L"2500.00万",
+       L"3100.00万", L"---", "f:0.00", 0xFFE6E6E6, 2},
+      {"new: its name replaces the change, magenta", 1, 300000, 12.5, -1, L"新进", L"新进", 0xFFFF2AFD, L"2500.00万",
+       L"3100.00万", L"---", "f:0.00", 0xFFEA2827, 1},
+      {"added, followed", 2, 250000, -3.25, 66, L"增持", L"25.00万", 0xFFEA2827, L"2500.00万", L"3100.00万", L"---",
+       "f:0.00", 0xFF31ED24, 1},
+      {"reduced", 3, -120000, 4.0, -1, L"减持", L"-12.00万", 0xFF31ED24, L"2500.00万", L"3100.00万", L"---", "f:0.00",
+       0xFFEA2827, 3},
+      {"sold out: no cost or position, a real end date", 4, -880000, -8.0, -1, L"退出", L"-88.00万", 0xFF7DA5DC,
+       L"---", L"---", L"2026-09-30", "i:20260930", 0xFF31ED24, 3},
+      {"a status the lists do not know: only in the list of every record", 7, 5000, 0, -1, L"", L"5000", 0xFFE6E6E6,
+       L"2500.00万", L"3100.00万", L"---", "f:0.00", 0xFFE6E6E6, -1},
+  };
+  std::vector<std::string> json;
+  for (const auto& r : rows) json.push_back(RecordJson(100600000, r.status, r.change, r.profit, r.attention));
+  TradeTestPage* page = OpenWith(json);
+  ASSERT_TRUE(page);
+  DuiLib::CListUI* all = page->area().trade_list(0);
+  ASSERT_EQ(all->GetCount(), 6);
+  std::vector<int> in_type(4, 0);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const auto& r = rows[i];
+    SCOPED_TRACE(r.what);
+    CListContainerElementExUI* row = RowOf(all, static_cast<int>(i));
+    EXPECT_EQ(row->GetTag(), i);
+    EXPECT_EQ(TextIn(row, L"index"), std::to_wstring(i + 1));
+    EXPECT_EQ(TextIn(row, L"name"), L"浦发银行");
+    EXPECT_EQ(TextIn(row, L"holderorient"), r.orient);
+    EXPECT_EQ(ValueIn(row, L"holderorient"), "i:" + std::to_string(r.status));
+    EXPECT_EQ(TextIn(row, L"change_num"), r.change_text);
+    EXPECT_EQ(ColourIn(row, L"change_num"), r.colour);
+    EXPECT_EQ(ValueIn(row, L"change_num"), "i:" + std::to_string(r.change));
+    EXPECT_EQ(TextIn(row, L"hold_cost"), r.cost);
+    EXPECT_EQ(TextIn(row, L"cur_holder_position"), r.position);
+    EXPECT_EQ(TextIn(row, L"end_date"), r.end);
+    EXPECT_EQ(ValueIn(row, L"end_date"), r.end_value);
+    EXPECT_EQ(TextIn(row, L"reportime"), L"2026-09-30");
+    EXPECT_EQ(TextIn(row, L"start_date"), L"2025-03-31");
+    EXPECT_EQ(ColourIn(row, L"pay_back"), r.profit_colour);
+    // Followed: only the unfollow button, tagged with the attention id; else the follow
+    // button tagged with the stock.
+    const bool followed = r.attention != -1;
+    EXPECT_EQ(In(row, L"btn_listitem_add_attention")->IsVisible(), !followed);
+    EXPECT_EQ(In(row, L"btn_listitem_del_attention")->IsVisible(), followed);
+    EXPECT_EQ(In(row, followed ? L"btn_listitem_del_attention" : L"btn_listitem_add_attention")->GetTag(),
+              static_cast<UINT_PTR>(followed ? r.attention : 100600000));
+    if (r.type >= 0) {
+      CListContainerElementExUI* typed = RowOf(page->area().trade_list(r.type), in_type[r.type]);
+      ASSERT_TRUE(typed);
+      EXPECT_EQ(TextIn(typed, L"holderorient"), r.orient);
+      EXPECT_EQ(typed->GetTag(), static_cast<UINT_PTR>(in_type[r.type]++));
+    }
+  }
+  EXPECT_EQ(page->area().trade_list(1)->GetCount(), 2);
+  EXPECT_EQ(page->area().trade_list(2)->GetCount(), 1);
+  EXPECT_EQ(page->area().trade_list(3)->GetCount(), 2);
+  EXPECT_EQ(all->GetCurSel(), 0);
+}
+
+TEST_F(TradeRowsTest, ThePersonalFundOptionHidesTheProductName) {
+  TradeTestPage* page = OpenWith({RecordJson(100600519, 2, 1000, 1, -1, "成长优选2号")});
+  ASSERT_TRUE(page);
+  DuiLib::CControlUI* header = Find<DuiLib::CControlUI>(window(), L"sm_name_header");
+  ASSERT_TRUE(header);
+  CListContainerElementExUI* row = RowOf(page->area().trade_list(0), 0);
+  EXPECT_EQ(TextIn(row, L"sm_name"), L"成长优选2号");
+  EXPECT_TRUE(In(row, L"sm_name")->IsVisible());
+  EXPECT_EQ(header->GetFixedWidth(), 250);
+  EXPECT_EQ(ValueIn(row, L"sm_name"), "s:成长优选2号");
+
+  Find<DuiLib::COptionUI>(window(), L"op_personal_smlj")->Selected(true);
+  page->Reload();
+  ASSERT_TRUE(RunUntil([&] { return page->trade_replies() == 2; }));
+  row = RowOf(page->area().trade_list(0), 0);
+  EXPECT_FALSE(In(row, L"sm_name")->IsVisible());
+  EXPECT_EQ(header->GetFixedWidth(), 0);
+  EXPECT_FALSE(header->IsVisible());
+}
+
 }  // namespace
