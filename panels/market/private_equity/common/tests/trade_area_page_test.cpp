@@ -18,6 +18,7 @@
 #include "platform/gdi.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/fund_trade_replies.h"
+#include "panels/market/common/row_cells.h"
 #include "ui/controls/list_controls_ui.h"
 
 namespace {
@@ -75,6 +76,26 @@ class TradeAreaPageTest : public qrvl_testing::SeededMarketPageFixture {
                                          }};
 };
 
+// A-share board subscribe ('+') or release ('-') frames a server received.
+size_t BoardFrames(wire::QuoteServer& server, char sign) {
+  size_t n = 0;
+  for (const wire::ClientMessage& frame : server.Frames()) {
+    if (frame.type != 10010) continue;
+    for (const char* board : {"100000000=", "200000000="})
+      n += frame.text.find(std::string(board) + sign + "536870912") != std::string::npos;
+  }
+  return n;
+}
+// The connections of the server that hold both A-share boards.
+size_t HoldingBoth(wire::QuoteServer& server) {
+  size_t n = 0;
+  for (uint64_t connection : server.Connections()) {
+    const auto boards = server.FullMarketSubscriptions(connection);
+    n += boards.count({100000000, 0x20000000}) && boards.count({200000000, 0x20000000});
+  }
+  return n;
+}
+
 TEST_F(TradeAreaPageTest, TheCannedFundAsTheUserSeesIt) {
   const auto records = qrvl_testing::web::FakeTradeRecords(TradeTestPage::kHolderId);
   TradeTestPage* page = OpenTrades(records.size());
@@ -116,6 +137,52 @@ TEST_F(TradeAreaPageTest, TheCannedFundAsTheUserSeesIt) {
   platform::gdi::SetBoxFontMode(false);
   SavePagePng("trade_area_canned_fund");
   platform::gdi::SetBoxFontMode(true);
+}
+
+TEST_F(TradeAreaPageTest, ShowingSubscribesBothBoardsOnceAndHidingReleases) {
+  TradeTestPage* page = OpenTrades(12);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(RunUntil([&] { return HoldingBoth(quote_server()) == 1; }));
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_EQ(BoardFrames(quote_server(), '+'), 2u);
+
+  // A push refreshes the shown list; the lists of other trade types keep their cells.
+  DuiLib::CListUI* all = page->area().trade_list(0);
+  DuiLib::CListUI* added = page->area().trade_list(1);
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  for (DuiLib::CListUI* list : {all, added})
+    for (int i = 0; i < list->GetCount(); ++i) In(RowOf(list, i), L"new_price")->SetText(L"stale");
+  ASSERT_TRUE(TickUntil([&] { return TextIn(RowOf(all, 0), L"new_price") != L"stale"; }, 10));
+  const auto stock = data_center::SecurityIDToStock(100600519);
+  data_center::structs::HStockHq quote;
+  ASSERT_TRUE(store->GetCurrStockData(stock.market, stock.code, quote));
+  wchar_t price[32];
+  swprintf(price, 32, L"%.2f", quote.dNowPrice);
+  EXPECT_EQ(TextIn(RowOf(all, 0), L"new_price"), price);
+  EXPECT_EQ(TextIn(RowOf(added, 0), L"new_price"), L"stale");
+
+  ASSERT_TRUE(OpenPage(1));
+  ASSERT_TRUE(RunUntil([&] { return BoardFrames(quote_server(), '-') == 2; }));
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_EQ(HoldingBoth(quote_server()), 0u);
+  EXPECT_FALSE(page->area().feed().started());
+}
+
+TEST_F(TradeAreaPageTest, APageShownWhileTheLinkIsDownGoesLiveOnTheNextServerOnce) {
+  wire::QuoteServer second;
+  ASSERT_TRUE(second.Start());
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(
+      {{"127.0.0.1", second.port(), "B", 1}}, {}));
+  quote_server().Stop();
+  TradeTestPage* page = OpenTrades(12);
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->area().feed().registered(0));
+  ASSERT_TRUE(WaitForLinkUp(2));
+  ASSERT_TRUE(RunUntil([&] { return HoldingBoth(second) == 1; }));
+  ASSERT_TRUE(WaitForServerToCatchUp(second));
+  EXPECT_EQ(BoardFrames(second, '+'), 2u);
+  EXPECT_EQ(BoardFrames(second, '-'), 0u);
+  EXPECT_TRUE(page->area().feed().registered(0) && page->area().feed().registered(2));
 }
 
 // The records of the table below, as the service sends them.
@@ -235,6 +302,66 @@ TEST_F(TradeRowsTest, ThePersonalFundOptionHidesTheProductName) {
   EXPECT_FALSE(In(row, L"sm_name")->IsVisible());
   EXPECT_EQ(header->GetFixedWidth(), 0);
   EXPECT_FALSE(header->IsVisible());
+}
+
+// The quote cells over what the store holds, written here: the quote server pushes nothing
+// while no page has subscribed the market.
+class QuoteCellsTest : public qrvl_testing::PageFixture {
+ protected:
+  static void Write(int16_t market, const std::string& code, double last, double pre_close, uint8_t status = 0) {
+    data_center::structs::StockHqItem item;
+    item.shtKind = 3;
+    item.shtMarket = market;
+    item.sCode = code;
+    item.price.dNowPrice = item.price.dHigh = item.price.dLow = last;
+    item.price.dPreClose = item.price.dOpen = pre_close;
+    item.price.lVolume = 1000;
+    item.price.dAmount = 1e6;
+    item.depth.cTradeStatus = status;
+    std::vector<data_center::structs::HStockHq> merged;
+    data_center::CPTDBEngine::GetInstance()->UpdateStockHq({item}, {"stockHq", 0, 15, 0}, merged);
+  }
+};
+
+TEST_F(QuoteCellsTest, PriceAndChangeFollowTheStoredQuote) {
+  constexpr DWORD kGrey = 0xFF999999, kRed = 0xFFEA2827, kGreen = 0xFF31ED24, kFlat = 0xFFE6E6E6;
+  constexpr DWORD kUp = 0xFF390B08, kDown = 0xFF132D15;
+  const struct {
+    const char* what;
+    int32_t stock;
+    std::vector<std::pair<double, double>> writes;  // (last, previous close), in order
+    uint8_t status;
+    const wchar_t* price;
+    DWORD price_colour, background;
+    const wchar_t* change;
+    DWORD change_colour;
+  } cases[] = {
+      {"never quoted", 200430047, {}, 0, L"---", kGrey, 0, L"---", kGrey},
+      {"a missing last price", 100600000, {{7654321.0, 10.0}}, 0, L"---", kGrey, 0, L"---", kGrey},
+      {"suspended: the previous close, no change", 100600519, {{1490.0, 1488.5}}, 9, L"1488.50", kGrey, 0, L"---",
+       kGrey},
+      {"rising on an up tick", 200000001, {{11.2, 11.0}, {11.5, 11.0}}, 0, L"11.50", kRed, kUp, L"4.55%", kRed},
+      {"falling on a down tick", 100600000, {{9.9, 10.0}, {9.5, 10.0}}, 0, L"9.50", kGreen, kDown, L"-5.00%", kGreen},
+      {"flat without a movement", 100600519, {{1488.5, 1488.5}}, 0, L"1488.50", kFlat, 0, L"0.00%", kFlat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto stock = data_center::SecurityIDToStock(c.stock);
+    for (const auto& [last, close] : c.writes) Write(stock.market, stock.code, last, close, c.status);
+    if (c.writes.size() == 1) Write(stock.market, stock.code, c.writes[0].first, c.writes[0].second, c.status);
+    DuiLib::CDialogBuilder builder;
+    std::unique_ptr<CListContainerElementExUI> row(dynamic_cast<CListContainerElementExUI*>(
+        builder.Create(private_equity::TradeRowLayout(0), nullptr, nullptr, nullptr, nullptr)));
+    ASSERT_TRUE(row);
+    row->SetUserData(std::to_wstring(c.stock).c_str());
+    private_equity::FillQuoteColumns(row.get());
+    const market_common::RowCells cells(row.get());
+    EXPECT_EQ(cells.Label(L"new_price")->GetText().str(), c.price);
+    EXPECT_EQ(cells.Label(L"new_price")->GetTextColor(), c.price_colour);
+    EXPECT_EQ(cells.Label(L"new_price")->GetBkColor(), c.background);
+    EXPECT_EQ(cells.Label(L"zdf")->GetText().str(), c.change);
+    EXPECT_EQ(cells.Label(L"zdf")->GetTextColor(), c.change_colour);
+  }
 }
 
 }  // namespace
