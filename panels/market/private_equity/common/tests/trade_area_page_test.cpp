@@ -185,6 +185,129 @@ TEST_F(TradeAreaPageTest, APageShownWhileTheLinkIsDownGoesLiveOnTheNextServerOnc
   EXPECT_TRUE(page->area().feed().registered(0) && page->area().feed().registered(2));
 }
 
+// The values a list's rows keep under |cell|, in row order.
+std::vector<std::string> Column(DuiLib::CListUI* list, const wchar_t* cell) {
+  std::vector<std::string> values;
+  for (int i = 0; i < list->GetCount(); ++i) values.push_back(ValueIn(RowOf(list, i), cell));
+  return values;
+}
+double Number(const std::string& value) { return std::atof(value.c_str() + 2); }
+
+TEST_F(TradeAreaPageTest, HeaderClicksSortDescendingFirstAndRenumberTheVisibleRows) {
+  TradeTestPage* page = OpenTrades(12);
+  ASSERT_TRUE(page);
+  DuiLib::CListUI* all = page->area().trade_list(0);
+  RowOf(all, 5)->SetVisible(false);  // as a filter would
+  const auto sorted = [&](const wchar_t* cell, bool ascending) {
+    const std::vector<std::string> values = Column(all, cell);
+    for (size_t i = 1; i < values.size(); ++i) {
+      const double a = Number(values[i - 1]), b = Number(values[i]);
+      if (ascending ? a > b : a < b) return false;
+    }
+    return true;
+  };
+  const auto numbers = [&] {
+    std::vector<std::wstring> shown;
+    for (int i = 0; i < all->GetCount(); ++i)
+      if (RowOf(all, i)->IsVisible()) shown.push_back(TextIn(RowOf(all, i), L"index"));
+    return shown;
+  };
+  const std::vector<std::wstring> one_to_eleven = {L"1", L"2", L"3", L"4", L"5", L"6",
+                                                   L"7", L"8", L"9", L"10", L"11"};
+  const struct {
+    const wchar_t* header;
+    const wchar_t* cell;
+    bool ascending;
+  } clicks[] = {
+      {L"h_cost", L"hold_cost", false},     // first click: descending
+      {L"h_cost", L"hold_cost", true},      // again: ascending
+      {L"h_hold", L"hold_num", true},       // another column keeps the direction
+      {L"h_pay_back", L"pay_back", true},
+      {L"h_pay_back", L"pay_back", false},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(WideToUtf8(c.header) + (c.ascending ? " ascending" : " descending"));
+    all->SelectItem(3);
+    ASSERT_TRUE(Click(window(), c.header));
+    EXPECT_TRUE(sorted(c.cell, c.ascending));
+    EXPECT_NE(Number(Column(all, c.cell).front()), Number(Column(all, c.cell).back()));
+    EXPECT_EQ(numbers(), one_to_eleven);
+    EXPECT_EQ(all->GetCurSel(), 0);
+  }
+  // The number and operation columns never sort.
+  const std::vector<std::string> before = Column(all, L"pay_back");
+  ASSERT_TRUE(Click(window(), L"num_header"));
+  EXPECT_EQ(Column(all, L"pay_back"), before);
+}
+
+TEST_F(TradeAreaPageTest, JointRowsAndTheirTwoFilters) {
+  ASSERT_TRUE(web_service().Script(
+      kJointKey, HttpReply::Text(R"({"status":1,"data":[)"
+                                 R"({"jointHolderName":"景林资产","attentionId":701,"commonStockNum":2,"operateStockList":[]},)"
+                                 R"({"jointHolderName":"淡水泉投资","commonStockNum":-1,"operateStockList":[]},)"
+                                 R"({"jointHolderName":"重阳投资","commonStockNum":3,"operateStockList":[]}]})")));
+  TradeTestPage* page = OpenTrades(12);
+  ASSERT_TRUE(page);
+  DuiLib::CListUI* joint = page->area().joint_list();
+  ASSERT_EQ(joint->GetCount(), 3);
+  const auto shown = [&] {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < joint->GetCount(); ++i)
+      if (RowOf(joint, i)->IsVisible()) names.push_back(TextIn(RowOf(joint, i), L"name"));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::wstring> everyone = {L"景林资产", L"淡水泉投资", L"重阳投资"};
+  std::vector<std::wstring> sorted_everyone = everyone;
+  std::sort(sorted_everyone.begin(), sorted_everyone.end());
+  EXPECT_EQ(TextIn(RowOf(joint, 0), L"attention"), L"√");
+  EXPECT_EQ(ValueIn(RowOf(joint, 0), L"attention"), "i:1");
+  EXPECT_EQ(TextIn(RowOf(joint, 1), L"attention"), L"---");
+  EXPECT_EQ(ValueIn(RowOf(joint, 1), L"attention"), "i:0");
+  EXPECT_EQ(In(RowOf(joint, 2), L"investment_detail_btn")->GetTag(), 2u);
+
+  // The header check hides the rows whose count is unknown; unchecking shows them again.
+  ASSERT_TRUE(Click(window(), L"h_joint_count"));
+  std::vector<std::wstring> known = {L"景林资产", L"重阳投资"};
+  std::sort(known.begin(), known.end());
+  EXPECT_EQ(shown(), known);
+  ASSERT_TRUE(Click(window(), L"h_joint_count"));
+  EXPECT_EQ(shown(), sorted_everyone);
+
+  // "op_wdzx" keeps the followed partners only.
+  ASSERT_TRUE(Click(window(), L"op_wdzx"));
+  EXPECT_EQ(shown(), std::vector<std::wstring>{L"景林资产"});
+  ASSERT_TRUE(Click(window(), L"op_wdzx"));
+  EXPECT_EQ(shown(), sorted_everyone);
+}
+
+TEST_F(TradeAreaPageTest, AFollowReachesTheRecordOfItsOwnRowWhenAnEarlierItemFailedToBuild) {
+  TradeTestPage* page = OpenTrades(12);
+  ASSERT_TRUE(page);
+  int made = 0;
+  DuiLib::CPaintManagerUI* pm = page->GetManager();
+  page->area().SetRowMaker([&made, pm](const wchar_t* layout) -> CListContainerElementExUI* {
+    if (made++ == 2) return nullptr;  // the third record's item does not build
+    DuiLib::CDialogBuilder builder;
+    return dynamic_cast<CListContainerElementExUI*>(builder.Create(layout, nullptr, nullptr, pm, nullptr));
+  });
+  page->Reload();
+  ASSERT_TRUE(RunUntil([&] { return page->trade_replies() == 2; }));
+  DuiLib::CListUI* all = page->area().trade_list(0);
+  ASSERT_EQ(all->GetCount(), 11);
+  // Row 3 shows the fourth record (600036), and its tag says so.
+  CListContainerElementExUI* row = RowOf(all, 2);
+  EXPECT_EQ(TextIn(row, L"code"), L"600036");
+  EXPECT_EQ(row->GetTag(), 3u);
+
+  page->area().SetStockAttention(100600036, 4321);
+  const auto& records = page->area().records(0);
+  EXPECT_EQ(records[3].attentionId, 4321);
+  EXPECT_EQ(records[2].attentionId, -1);  // 000001's record is not touched
+  EXPECT_FALSE(In(row, L"btn_listitem_add_attention")->IsVisible());
+  EXPECT_EQ(In(row, L"btn_listitem_del_attention")->GetTag(), 4321u);
+}
+
 // The records of the table below, as the service sends them.
 std::string RecordJson(int32_t stock, int32_t status, int32_t change, double profit, int32_t attention,
                        const char* product = "价值精选1号") {
