@@ -15,6 +15,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/common/tests/trade_test_page.h"
+#include "panels/market/private_equity/common/tests/trade_test_reading.h"
 #include "platform/gdi.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/fund_trade_replies.h"
@@ -23,43 +24,14 @@
 
 namespace {
 
+using namespace trade_area_test;
+
 using qrvl_testing::HttpReply;
 using trade_area_test::TradeTestPage;
 namespace wire = qrvl_testing::quote;
 
 constexpr const char* kHoldKey = "IDR_URL_GET_CIR_HOLDER_HOLD_RECORD";
 constexpr const char* kJointKey = "IDR_URL_GET_CIR_HOLDER_JOINT_OPERATION_LIST";
-
-CListContainerElementExUI* RowOf(DuiLib::CListUI* list, int i) {
-  return list ? dynamic_cast<CListContainerElementExUI*>(list->GetItemAt(i)) : nullptr;
-}
-DuiLib::CControlUI* In(CListContainerElementExUI* row, const wchar_t* name) {
-  return row && row->GetManager() ? row->GetManager()->FindSubControlByName(row, name) : nullptr;
-}
-std::wstring TextIn(CListContainerElementExUI* row, const wchar_t* name) {
-  DuiLib::CControlUI* c = In(row, name);
-  return c ? c->GetText().str() : L"<none>";
-}
-DWORD ColourIn(CListContainerElementExUI* row, const wchar_t* name) {
-  auto* label = dynamic_cast<DuiLib::CLabelUI*>(In(row, name));
-  return label ? label->GetTextColor() : 0;
-}
-// The value a row keeps for the cell |name|: "i:<n>", "f:<x>" or "s:<text>", "" for none.
-std::string ValueIn(CListContainerElementExUI* row, const wchar_t* name) {
-  DuiLib::CControlUI* cell = In(row, name);
-  if (!cell) return "<no cell>";
-  DuiLib::CControlUI* child = cell;
-  while (child->GetParent() && child->GetParent() != row) child = child->GetParent();
-  const VARIANT* v = row->GetItemValue(row->GetItemIndex(child));
-  if (!v) return "";
-  char text[64];
-  switch (v->vt) {
-    case VT_I4: return "i:" + std::to_string(v->lVal);
-    case VT_R4: std::snprintf(text, sizeof text, "f:%.2f", v->fltVal); return text;
-    case VT_BSTR: return "s:" + WideToUtf8(v->bstrVal ? v->bstrVal : L"");
-    default: return "?";
-  }
-}
 
 class TradeAreaPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
@@ -75,26 +47,6 @@ class TradeAreaPageTest : public qrvl_testing::SeededMarketPageFixture {
                                            return std::make_unique<TradeTestPage>(context);
                                          }};
 };
-
-// A-share board subscribe ('+') or release ('-') frames a server received.
-size_t BoardFrames(wire::QuoteServer& server, char sign) {
-  size_t n = 0;
-  for (const wire::ClientMessage& frame : server.Frames()) {
-    if (frame.type != 10010) continue;
-    for (const char* board : {"100000000=", "200000000="})
-      n += frame.text.find(std::string(board) + sign + "536870912") != std::string::npos;
-  }
-  return n;
-}
-// The connections of the server that hold both A-share boards.
-size_t HoldingBoth(wire::QuoteServer& server) {
-  size_t n = 0;
-  for (uint64_t connection : server.Connections()) {
-    const auto boards = server.FullMarketSubscriptions(connection);
-    n += boards.count({100000000, 0x20000000}) && boards.count({200000000, 0x20000000});
-  }
-  return n;
-}
 
 TEST_F(TradeAreaPageTest, TheCannedFundAsTheUserSeesIt) {
   const auto records = qrvl_testing::web::FakeTradeRecords(TradeTestPage::kHolderId);
@@ -326,7 +278,9 @@ class TradeRowsTest : public qrvl_testing::PageFixture {
     EXPECT_TRUE(web_service().Script(kHoldKey, HttpReply::Text("{\"status\":1,\"data\":{\"records\":[" + body + "]}}")));
     if (!OpenPage(TradeTestPage::kType)) return nullptr;
     auto* page = dynamic_cast<TradeTestPage*>(Page());
-    if (page) EXPECT_TRUE(RunUntil([&] { return page->trade_replies() == 1; }));
+    if (page) {
+      EXPECT_TRUE(RunUntil([&] { return page->trade_replies() == 1; }));
+    }
     return page;
   }
   page_kit::ScopedPageRegistration page_{TradeTestPage::kType, [](const PageCreateContext& context) {

@@ -14,12 +14,23 @@ struct Header {
 };
 
 const Header kTradeHeaders[] = {
-    {L"num_header", L"序号", 40},      {L"h_code", L"代码", 64},         {L"h_name", L"名称", 80},
-    {L"sm_name_header", L"产品名称", 250}, {L"h_orient", L"方向", 50},     {L"h_change", L"变动数量", 80},
-    {L"h_hold", L"持股数量", 80},     {L"h_period", L"持股期", 50},     {L"h_cost", L"持仓成本", 80},
-    {L"h_position", L"当前市值", 80}, {L"h_pay_back", L"浮动盈亏", 70}, {L"h_price", L"最新价", 70},
-    {L"h_zdf", L"涨跌幅", 70},        {L"h_start", L"首次进入", 86},    {L"h_end", L"退出日期", 86},
-    {L"h_report", L"报告期", 86},
+    {L"num_header", L"序号", 30},
+    {L"operate_header", L"操作", 72},
+    {L"h_code", L"代码", 52},
+    {L"h_name", L"名称", 66},
+    {L"sm_name_header", L"产品名称", 250},
+    {L"h_orient", L"方向", 38},
+    {L"h_change", L"变动数量", 66},
+    {L"h_hold", L"持股数量", 66},
+    {L"h_period", L"持股期", 38},
+    {L"h_cost", L"持仓成本", 70},
+    {L"h_position", L"当前市值", 70},
+    {L"h_pay_back", L"浮动盈亏", 60},
+    {L"h_price", L"最新价", 56},
+    {L"h_zdf", L"涨跌幅", 56},
+    {L"h_start", L"首次进入", 72},
+    {L"h_end", L"退出日期", 72},
+    {L"h_report", L"报告期", 72},
 };
 
 std::wstring HeaderItem(const Header& h, const wchar_t* extra = L"") {
@@ -51,14 +62,9 @@ const wchar_t kPageTop[] =
 
 }  // namespace
 
-std::wstring TradeTabsMarkup(bool profit_columns) {
+std::wstring TradeTabsMarkup() {
   std::wstring header = L"<ListHeader height=\"28\" bkcolor=\"#FF20242C\">";
   for (const Header& h : kTradeHeaders) header += HeaderItem(h);
-  if (profit_columns) {
-    header += HeaderItem({L"h_float_yk", L"浮动盈亏", 80});
-    header += HeaderItem({L"h_realrtn", L"实际收益", 80});
-  }
-  header += HeaderItem({L"operate_header", L"操作", 90});
   header += L"</ListHeader>";
   std::wstring tabs = L"<TabLayout name=\"tab_sm_trade\">";
   for (int type = 0; type < private_equity::kTradeTypeCount; ++type) {
@@ -87,7 +93,7 @@ std::wstring JointTabMarkup() {
 }
 
 TradeTestPage::TradeTestPage(const PageCreateContext& context)
-    : KitPageWith(context, kPageTop + TradeTabsMarkup(false) + L"</VerticalLayout><VerticalLayout height=\"160\">" +
+    : KitPageWith(context, kPageTop + TradeTabsMarkup() + L"</VerticalLayout><VerticalLayout height=\"160\">" +
                                JointTabMarkup() + L"</VerticalLayout></VerticalLayout>"),
       trades_(data_web_signal::GetDataSignalHub()->m_sigGetCirHolderHoldRecordList,
               [this](bool ok, const auto& reply) {

@@ -17,9 +17,8 @@
 namespace trade_area_test {
 
 // The trade-list markup of a page or frame: "tab_sm_trade" with one status tab per trade type
-// (rows, loading, empty, failed), each holding its list; |profit_columns| adds the enlarged
-// view's two profit headers.
-std::wstring TradeTabsMarkup(bool profit_columns);
+// (rows, loading, empty, failed), each holding its list.
+std::wstring TradeTabsMarkup();
 // The joint-list markup: "tab_sm_union" with "list_sm_union_fight" and its status pages.
 std::wstring JointTabMarkup();
 
