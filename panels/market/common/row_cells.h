@@ -16,11 +16,31 @@ class RowCells {
  public:
   explicit RowCells(CListContainerElementExUI* row) : row_(row) {}
   DuiLib::CControlUI* Find(const wchar_t* name) const {
+    // Most cells are the row's own children: those are looked at first, by their exact name,
+    // which spares a walk of the row for every cell of every quote refresh.
+    for (int i = 0; i < row_->GetCount(); ++i) {
+      DuiLib::CControlUI* child = row_->GetItemAt(i);
+      if (child->GetName() == name) return child;
+    }
     DuiLib::CPaintManagerUI* pm = row_->GetManager();
     if (pm) return pm->FindSubControlByName(row_, name);
     return FindIn(row_, name);
   }
   DuiLib::CLabelUI* Label(const wchar_t* name) const { return dynamic_cast<DuiLib::CLabelUI*>(Find(name)); }
+  // A label that is one of the row's own children, with the key of its value (its position);
+  // null and -1 when the row has none of the name.
+  DuiLib::CLabelUI* OwnLabel(const wchar_t* name, int* key) const {
+    for (int i = 0; i < row_->GetCount(); ++i) {
+      DuiLib::CControlUI* child = row_->GetItemAt(i);
+      if (child->GetName() == name) {
+        *key = i;
+        return dynamic_cast<DuiLib::CLabelUI*>(child);
+      }
+    }
+    *key = -1;
+    return nullptr;
+  }
+  void StoreAt(int key, const VARIANT& value) const { row_->SetItemValue(key, value); }
   int KeyOf(DuiLib::CControlUI* cell) const {
     for (DuiLib::CControlUI* c = cell; c; c = c->GetParent())
       if (c->GetParent() == row_) return row_->GetItemIndex(c);

@@ -32,7 +32,7 @@ void PEDetailFrame::SetTradeRecords(int type, const std::wstring& title, const s
   // Read first: emptying the list reports its selection gone.
   const int remembered = area_.selected_row();
   if (title_ && !title.empty()) title_->SetText(title.c_str());
-  if (current_list_) current_list_->RemoveAll();
+  area_.EmptyTradeLists();
   if (view_tab_) view_tab_->SelectItem(kDetailTradePage);
   DuiLib::CTabLayoutUI* trades = area_.trade_tab();
   if (!trades || type < 0 || type >= trades->GetCount()) return;

@@ -170,8 +170,18 @@ void TradeArea::ShowPage(DuiLib::CTabLayoutUI* tab, int page) {
   if (tab && page < tab->GetCount()) tab->SelectItem(page);
 }
 
+void TradeArea::EmptyTradeLists() {
+  for (int type = 0; type < kTradeTypeCount; ++type) {
+    quote_cells_[static_cast<size_t>(type)].clear();
+    quote_stocks_[static_cast<size_t>(type)].clear();
+    if (DuiLib::CListUI* list = lists_[static_cast<size_t>(type)]) list->RemoveAll();
+  }
+}
+
 void TradeArea::ShowLoading() {
   for (int type = 0; type < kTradeTypeCount; ++type) {
+    quote_cells_[static_cast<size_t>(type)].clear();
+    quote_stocks_[static_cast<size_t>(type)].clear();
     Empty(lists_[static_cast<size_t>(type)]);
     if (trade_tab_ && type < trade_tab_->GetCount())
       ShowPage(dynamic_cast<DuiLib::CTabLayoutUI*>(trade_tab_->GetItemAt(type)), kLoadingPage);
@@ -202,6 +212,10 @@ void TradeArea::LoadTradeList(int type, const std::vector<TradeRecord>& records,
   if (type < 0 || type >= kTradeTypeCount) return;
   groups_[static_cast<size_t>(type)] = records;
   DuiLib::CListUI* list = lists_[static_cast<size_t>(type)];
+  std::vector<QuoteCells>& quote_cells = quote_cells_[static_cast<size_t>(type)];
+  std::vector<data_center::StkNameInfo>& quote_stocks = quote_stocks_[static_cast<size_t>(type)];
+  quote_cells.clear();
+  quote_stocks.clear();
   if (!list) return;
   list->RemoveAll();
   const bool personal = PersonalSelected();
@@ -214,6 +228,11 @@ void TradeArea::LoadTradeList(int type, const std::vector<TradeRecord>& records,
     FillTradeRow(list, row, records[i], static_cast<int>(i), form_, personal);
     HookRow(row);
     list->Add(row);
+    quote_cells.push_back(QuoteCellsOf(row));
+    data_center::StkNameInfo stock;
+    stock.shtMarket = quote_cells.back().market;
+    stock.sCode = quote_cells.back().code;
+    quote_stocks.push_back(stock);
   }
   if (list->GetCount() > 0) list->SelectItem(select_row >= 0 && select_row < list->GetCount() ? select_row : 0);
 }
@@ -257,10 +276,13 @@ DuiLib::CListUI* TradeArea::trade_list(int type) const {
 }
 
 void TradeArea::RefreshQuotes() {
-  DuiLib::CListUI* list = trade_list(shown_type());
-  if (!list) return;
-  for (int i = 0; i < list->GetCount(); ++i)
-    FillQuoteColumns(dynamic_cast<CListContainerElementExUI*>(list->GetItemAt(i)));
+  const int type = shown_type();
+  if (type < 0 || type >= kTradeTypeCount) return;
+  const std::vector<QuoteCells>& cells = quote_cells_[static_cast<size_t>(type)];
+  // One hold of the store's guard for the whole list.
+  data_center::CPTDBEngine::GetInstance()->GetCurrStocksFields(
+      quote_stocks_[static_cast<size_t>(type)], QuoteCellFields(),
+      [&cells](size_t i, const data_center::structs::HStockHq* quote) { FillQuoteCells(cells[i], quote); });
 }
 
 void TradeArea::StartQuotes() { feed_.Start(); }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "data_center/store/market_code_info.h"
 #include "panels/market/common/list_header_sort.h"
 #include "panels/market/private_equity/common/trade_rows.h"
 #include "ui/grid_models/grid_quote_feed.h"
@@ -79,6 +80,8 @@ class TradeArea {
   int selected_row() const { return selected_row_; }
   // Refills the quote cells of the shown trade list.
   void RefreshQuotes();
+  // Empties every trade list.
+  void EmptyTradeLists();
 
  private:
   static void ShowPage(DuiLib::CTabLayoutUI* tab, int page);
@@ -96,6 +99,9 @@ class TradeArea {
   std::array<DuiLib::CListUI*, kTradeTypeCount> lists_{};
   DuiLib::CListUI* joint_list_ = nullptr;
   TradeGroups groups_;
+  // Per trade type, the quote cells of its rows, as they were built.
+  std::array<std::vector<QuoteCells>, kTradeTypeCount> quote_cells_;
+  std::array<std::vector<data_center::StkNameInfo>, kTradeTypeCount> quote_stocks_;
   std::vector<JointOperation> operations_;
   int selected_row_ = 0;
   RowMaker maker_;

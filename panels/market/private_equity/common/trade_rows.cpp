@@ -8,6 +8,7 @@
 #include "base/text/encoding.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/store/quote_fields.h"
 #include "panels/market/common/fixed_unit_format.h"
 #include "panels/market/common/holding_status.h"
 #include "panels/market/common/row_cells.h"
@@ -68,6 +69,14 @@ std::wstring PriceText(double price, int decimals) {
   wchar_t text[64];
   swprintf(text, sizeof(text) / sizeof(text[0]), L"%.*f", decimals, price);
   return text;
+}
+
+// The product column's header item; searched among the header's items only, not the rows.
+DuiLib::CControlUI* ProductHeader(DuiLib::CListUI* list) {
+  DuiLib::CContainerUI* header = list ? list->GetHeader() : nullptr;
+  for (int i = 0; header && i < header->GetCount(); ++i)
+    if (header->GetItemAt(i)->GetName() == L"sm_name_header") return header->GetItemAt(i);
+  return nullptr;
 }
 
 bool Missing(double v) { return v == data_center::structs::kInvalidDouble; }
@@ -173,8 +182,7 @@ void FillTradeRow(DuiLib::CListUI* list, CListContainerElementExUI* row, const T
   // The product name: hidden with its header while the page shows personal funds only.
   const bool name_hidden = form.personal_option && personal;
   DuiLib::CControlUI* product = cells.Find(L"sm_name");
-  DuiLib::CPaintManagerUI* pm = list ? list->GetManager() : nullptr;
-  DuiLib::CControlUI* header = pm ? pm->FindSubControlByName(list, L"sm_name_header") : nullptr;
+  DuiLib::CControlUI* header = ProductHeader(list);
   if (name_hidden) {
     if (product) product->SetVisible(false);
     if (header) {
@@ -199,47 +207,77 @@ void FillTradeRow(DuiLib::CListUI* list, CListContainerElementExUI* row, const T
   FillQuoteColumns(row);
 }
 
-void FillQuoteColumns(CListContainerElementExUI* row) {
-  if (!row) return;
-  const RowCells cells(row);
-  DuiLib::CLabelUI* price = cells.Label(L"new_price");
-  DuiLib::CLabelUI* change = cells.Label(L"zdf");
-  if (!price && !change) return;
+QuoteCells QuoteCellsOf(CListContainerElementExUI* row) {
+  QuoteCells cells;
+  if (!row) return cells;
+  cells.row = row;
+  const RowCells found(row);
+  cells.price = found.OwnLabel(L"new_price", &cells.price_key);
+  cells.change = found.OwnLabel(L"zdf", &cells.change_key);
   const data_center::structs::StkInfo stock = data_center::SecurityIDToStock(RowStock(row));
-  data_center::structs::HStockHq quote;
-  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  const bool quoted = store->GetCurrStockData(stock.market, stock.code, quote);
+  cells.market = stock.market;
+  cells.code = stock.code;
   data_center::structs::MarketCodeInfo info;
-  store->GetMarketCodeInfo(stock.market, stock.code, info);
-  const int decimals = info.cDecimals;
+  if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, info))
+    cells.decimals = info.cDecimals;
+  return cells;
+}
+
+const data_center::QuoteFieldSet& QuoteCellFields() {
+  // Only the figures shown: a whole quote is a few kilobytes, copied for every row of every answer.
+  using data_center::QuoteField;
+  static const data_center::QuoteFieldSet kShown{QuoteField::kNowPrice, QuoteField::kPreClose, QuoteField::kChange,
+                                                 QuoteField::kChangePercent, QuoteField::kTickChange,
+                                                 QuoteField::kTradeStatus};
+  return kShown;
+}
+
+void FillQuoteColumns(CListContainerElementExUI* row) {
+  const QuoteCells cells = QuoteCellsOf(row);
+  data_center::structs::HStockHq quote;
+  const bool quoted =
+      data_center::CPTDBEngine::GetInstance()->GetCurrStockFields(cells.market, cells.code, QuoteCellFields(), quote);
+  FillQuoteCells(cells, quoted ? &quote : nullptr);
+}
+
+void FillQuoteCells(const QuoteCells& cells, const data_center::structs::HStockHq* found) {
+  if (!cells.price && !cells.change) return;
+  const auto show = [&](DuiLib::CLabelUI* label, int key, const std::wstring& text, DWORD colour, double value) {
+    if (label->GetText() != text.c_str()) label->SetText(text.c_str());
+    if (label->GetTextColor() != colour) label->SetTextColor(colour);
+    cells.row->SetItemValue(key, Float(value));
+  };
+  static const data_center::structs::HStockHq kNone_;
+  const bool quoted = found != nullptr;
+  const data_center::structs::HStockHq& quote = found ? *found : kNone_;
   const bool suspended = quoted && quote.depth.shtTradeStatus == kSuspended;
   const bool priced = quoted && !Missing(quote.dNowPrice) && quote.dNowPrice >= kNoPrice;
+  const double diff = quoted && !Missing(quote.dChange) ? quote.dChange : 0;
 
-  if (price) {
-    price->SetBkColor(0);
+  if (DuiLib::CLabelUI* price = cells.price) {
+    DWORD background = 0;
     if (suspended) {
       const bool closed = !Missing(quote.dPreClose) && quote.dPreClose >= kNoPrice;
-      Put(cells, L"new_price", closed ? PriceText(quote.dPreClose, decimals) : kNone, kQuoteGrey,
-          Float(closed ? quote.dPreClose : 0));
+      show(price, cells.price_key, closed ? PriceText(quote.dPreClose, cells.decimals) : kNone, kQuoteGrey,
+           closed ? quote.dPreClose : 0);
     } else if (!priced) {
-      Put(cells, L"new_price", kNone, kQuoteGrey, Float(0));
+      show(price, cells.price_key, kNone, kQuoteGrey, 0);
     } else {
-      const double diff = Missing(quote.dChange) ? 0 : quote.dChange;
-      Put(cells, L"new_price", PriceText(quote.dNowPrice, decimals), SignColour(diff), Float(quote.dNowPrice));
+      show(price, cells.price_key, PriceText(quote.dNowPrice, cells.decimals), SignColour(diff), quote.dNowPrice);
       if (!Missing(quote.dTickChange)) {
-        if (quote.dTickChange > kNoPrice) price->SetBkColor(kTickUpBackground);
-        else if (quote.dTickChange < -kNoPrice) price->SetBkColor(kTickDownBackground);
+        if (quote.dTickChange > kNoPrice) background = kTickUpBackground;
+        else if (quote.dTickChange < -kNoPrice) background = kTickDownBackground;
       }
     }
+    if (price->GetBkColor() != background) price->SetBkColor(background);
   }
-  if (change) {
+  if (DuiLib::CLabelUI* change = cells.change) {
     if (!priced || suspended || Missing(quote.dChangePercent)) {
-      Put(cells, L"zdf", kNone, kQuoteGrey, Float(0));
+      show(change, cells.change_key, kNone, kQuoteGrey, 0);
     } else {
       wchar_t text[64];
       swprintf(text, sizeof(text) / sizeof(text[0]), L"%.2f%%", quote.dChangePercent);
-      const double diff = Missing(quote.dChange) ? 0 : quote.dChange;
-      Put(cells, L"zdf", text, SignColour(diff), Float(quote.dChangePercent));
+      show(change, cells.change_key, text, SignColour(diff), quote.dChangePercent);
     }
   }
 }

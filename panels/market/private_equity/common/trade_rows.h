@@ -11,9 +11,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "UIlib.h"
+#include "data_center/store/quote_fields.h"
+#include "data_center/structs/records.h"
 #include "webapi/web_records.h"
 
 class CListContainerElementExUI;
@@ -56,6 +59,24 @@ void FillTradeRow(DuiLib::CListUI* list, CListContainerElementExUI* row, const T
                   const TradeRowForm& form, bool personal);
 // "new_price" and "zdf" from the store's latest quote of the row's stock.
 void FillQuoteColumns(CListContainerElementExUI* row);
+
+// The quote cells of one row, found once, for a list whose cells are refilled on every answer.
+struct QuoteCells {
+  CListContainerElementExUI* row = nullptr;
+  DuiLib::CLabelUI* price = nullptr;
+  int price_key = -1;
+  DuiLib::CLabelUI* change = nullptr;
+  int change_key = -1;
+  int16_t market = 0;
+  std::string code;
+  int decimals = 2;
+};
+QuoteCells QuoteCellsOf(CListContainerElementExUI* row);
+// The figures of a quote that the cells show.
+const data_center::QuoteFieldSet& QuoteCellFields();
+// Fills the cells from |quote| (those figures of the row's stock), null when the store has none.
+// Calls nothing of the store, so it may run under the store's guard.
+void FillQuoteCells(const QuoteCells& cells, const data_center::structs::HStockHq* quote);
 // Fills |row| (not yet in |list|) for |operation|, the |index|-th one.
 void FillJointRow(DuiLib::CListUI* list, CListContainerElementExUI* row, const JointOperation& operation, int index);
 // Shows the follow or the unfollow button of a trade row for |attention_id|.
