@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "base/text/encoding.h"
 #include "ui/controls/list_controls_ui.h"
@@ -89,8 +90,17 @@ void ListHeaderSort::SortList(DuiLib::CListUI* list, int column, bool ascending)
     values.push_back(ValueOf(rows.back(), column));
   }
   const std::vector<int> order = ListValueOrder(values, ascending);
-  for (size_t i = 0; i < order.size(); ++i)
-    list->SetItemIndex(rows[static_cast<size_t>(order[i])], static_cast<int>(i));
+  // One reorder of the whole list: moving rows one at a time renumbers the list after each move.
+  std::unordered_map<const DuiLib::CControlUI*, int> rank;
+  rank.reserve(order.size());
+  for (size_t i = 0; i < order.size(); ++i) rank[rows[static_cast<size_t>(order[i])]] = static_cast<int>(i);
+  list->SortItems(
+      [](UINT_PTR a, UINT_PTR b, UINT_PTR data) -> int {
+        const auto& ranks = *reinterpret_cast<const std::unordered_map<const DuiLib::CControlUI*, int>*>(data);
+        return ranks.at(reinterpret_cast<const DuiLib::CControlUI*>(a)) -
+               ranks.at(reinterpret_cast<const DuiLib::CControlUI*>(b));
+      },
+      reinterpret_cast<UINT_PTR>(&rank));
 }
 
 bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {
