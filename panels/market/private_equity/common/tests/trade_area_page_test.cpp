@@ -11,6 +11,7 @@
 
 #include "base/text/encoding.h"
 #include "data_center/datacenter_manager.h"
+#include "data_center/net/hq_connection.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
@@ -121,14 +122,18 @@ TEST_F(TradeAreaPageTest, ShowingSubscribesBothBoardsOnceAndHidingReleases) {
 }
 
 TEST_F(TradeAreaPageTest, APageShownWhileTheLinkIsDownGoesLiveOnTheNextServerOnce) {
+  // The link goes down with nowhere else to go; the page is shown meanwhile.
+  quote_server().Stop();
+  ASSERT_TRUE(RunUntil([] { return !data_center::net::HqConnection::GetInstance()->connected(); }));
+  TradeTestPage* page = OpenTrades(12);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->area().feed().started());
+  EXPECT_FALSE(page->area().feed().registered(0) || page->area().feed().registered(2));
+  // Then a server to go to.
   wire::QuoteServer second;
   ASSERT_TRUE(second.Start());
   ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(
       {{"127.0.0.1", second.port(), "B", 1}}, {}));
-  quote_server().Stop();
-  TradeTestPage* page = OpenTrades(12);
-  ASSERT_TRUE(page);
-  EXPECT_FALSE(page->area().feed().registered(0));
   ASSERT_TRUE(WaitForLinkUp(2));
   ASSERT_TRUE(RunUntil([&] { return HoldingBoth(second) == 1; }));
   ASSERT_TRUE(WaitForServerToCatchUp(second));
