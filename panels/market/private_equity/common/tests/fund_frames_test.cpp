@@ -14,6 +14,8 @@
 #include "panels/market/private_equity/common/tests/trade_test_page.h"
 #include "panels/market/private_equity/common/tests/trade_test_reading.h"
 #include "platform/gdi.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "ui/controls/chart_registration.h"
 #include "ui/controls/list_controls_ui.h"
@@ -162,6 +164,36 @@ TEST_F(FundFramesTest, TheStocksOfAnOperationAreNumberedFromOne) {
   EXPECT_EQ(TextIn(second, L"name"), L"五粮液");
   EXPECT_EQ(TextIn(second, L"date"), L"2026-08-28");
   EXPECT_EQ(frame.list()->GetCurSel(), 0);
+}
+
+// Records the single-stock pages asked for.
+class StockPages : public shell_test::NullPageTagHandler {
+ public:
+  void ShowSingleStock(int16_t market, const std::wstring& code, const std::wstring&, int32_t, int, uint16_t,
+                       global::ZBConfigs) override {
+    shown.push_back(std::to_wstring(market) + L":" + code);
+  }
+  std::vector<std::wstring> shown;
+};
+
+TEST_F(FundFramesTest, ADoubleClickOpensTheStockFromThePageButNotFromTheFrame) {
+  TradeTestPage* page = OpenTrades();
+  ASSERT_TRUE(page);
+  // After the window's own handler.
+  StockPages pages;
+  struct Restore {
+    global::IPageTagHandler* previous = GetDefaultPageTagHandler();
+    ~Restore() { SetDefaultPageTagHandler(previous); }
+  } restore;
+  SetDefaultPageTagHandler(&pages);
+  DuiLib::CListUI* all = page->area().trade_list(0);
+  page->GetManager()->SendNotify(RowOf(all, 1), DUI_MSGTYPE_ITEMACTIVATE);
+  EXPECT_EQ(pages.shown, std::vector<std::wstring>{L"1:600000"});
+
+  auto frame = OpenDetail();
+  frame->SetTradeRecords(0, L"全部作战记录", page->area().records(0));
+  frame->GetPaintManager().SendNotify(RowOf(frame->current_list(), 1), DUI_MSGTYPE_ITEMACTIVATE);
+  EXPECT_EQ(pages.shown.size(), 1u);
 }
 
 class RewardFrameTest : public qrvl_testing::PageFixture {
