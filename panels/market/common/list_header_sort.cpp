@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/text/encoding.h"
+#include "panels/market/common/sort_header_item.h"
 #include "ui/controls/list_controls_ui.h"
 #include "ui/grid_models/grid_sort.h"
 
@@ -56,7 +57,15 @@ const VARIANT* ValueOf(DuiLib::CControlUI* row, int column) {
 void ShowArrow(DuiLib::CControlUI* item, bool shown, bool ascending) {
   DuiLib::CPaintManagerUI* pm = item->GetManager();
   DuiLib::CControlUI* arrow = pm ? pm->FindSubControlByName(item, L"sort_img") : nullptr;
-  if (!arrow || arrow == item) return;
+  if (!arrow || arrow == item) {
+    // An item that holds no arrow of its own shows it as its fore image, at its right end.
+    const RECT& rc = item->GetPos();
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    const std::wstring place = L" dest='" + std::to_wstring(width - 11) + L"," + std::to_wstring(height / 2 - 4) + L"," +
+                               std::to_wstring(width - 4) + L"," + std::to_wstring(height / 2 + 5) + L"'";
+    item->SetForeImage(shown ? (std::wstring(ascending ? kArrowAscending : kArrowDescending) + place).c_str() : L"");
+    return;
+  }
   arrow->SetBkImage(shown ? (ascending ? kArrowAscending : kArrowDescending) : L"");
   arrow->SetVisible(shown);
 }
@@ -131,3 +140,7 @@ ListHeaderSort::State ListHeaderSort::StateOf(DuiLib::CListUI* list) const {
 }
 
 }  // namespace market_common
+
+void RegisterSortHeaderItem() {
+  DuiLib::CControlFactory::GetInstance()->RegistControl(L"CSortHeaderItemUI", [] { return new CSortHeaderItemUI(); });
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "panels/market/common/row_cells.h"
+#include "panels/market/common/sort_header_item.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/common/detail_frame.h"
 #include "panels/market/private_equity/common/invest_detail_frame.h"
@@ -36,6 +37,7 @@ class FundFramesTest : public qrvl_testing::SeededMarketPageFixture {
   void SetUp() override {
     SeededMarketPageFixture::SetUp();
     RegisterChartControls();
+    RegisterSortHeaderItem();
   }
   TradeTestPage* OpenTrades() {
     if (!OpenPage(TradeTestPage::kType)) return nullptr;

@@ -190,7 +190,19 @@ TEST_F(TradeAreaPageTest, HeaderClicksSortDescendingFirstAndRenumberTheVisibleRo
     EXPECT_NE(Number(Column(all, c.cell).front()), Number(Column(all, c.cell).back()));
     EXPECT_EQ(numbers(), one_to_eleven);
     EXPECT_EQ(all->GetCurSel(), 0);
+    // The arrow of the direction in the clicked header only.
+    DuiLib::CContainerUI* header = all->GetHeader();
+    for (int i = 0; i < header->GetCount(); ++i) {
+      const std::wstring image = header->GetItemAt(i)->GetForeImage();
+      if (header->GetItemAt(i)->GetName() == c.header)
+        EXPECT_NE(image.find(c.ascending ? L"source='0,0,7,9'" : L"source='7,0,14,9'"), std::wstring::npos) << WideToUtf8(image);
+      else
+        EXPECT_EQ(image, L"") << WideToUtf8(header->GetItemAt(i)->GetName().str());
+    }
   }
+  platform::gdi::SetBoxFontMode(false);
+  SavePagePng("trade_area_sorted");
+  platform::gdi::SetBoxFontMode(true);
   // The number and operation columns never sort.
   const std::vector<std::string> before = Column(all, L"pay_back");
   ASSERT_TRUE(Click(window(), L"num_header"));

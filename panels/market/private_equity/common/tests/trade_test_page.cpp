@@ -1,5 +1,6 @@
 #include "panels/market/private_equity/common/tests/trade_test_page.h"
 
+#include "panels/market/common/sort_header_item.h"
 #include "webapi/data_web.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -34,7 +35,7 @@ const Header kTradeHeaders[] = {
 };
 
 std::wstring HeaderItem(const Header& h, const wchar_t* extra = L"") {
-  return std::wstring(L"<ListHeaderItem name=\"") + h.name + L"\" text=\"" + h.text + L"\" width=\"" +
+  return std::wstring(L"<SortHeaderItem name=\"") + h.name + L"\" text=\"" + h.text + L"\" width=\"" +
          std::to_wstring(h.width) + L"\" textcolor=\"#FF9AA3AE\" " + extra +
          L"/>";
 }
@@ -59,6 +60,12 @@ const wchar_t kPageTop[] =
     L"<Option name=\"op_dec_trades\" text=\"减仓退出\" width=\"110\" group=\"group_smlj_trade\" textcolor=\"#FFE0E0E0\"/>"
     L"</HorizontalLayout>"
     L"<VerticalLayout name=\"trade_area\">";
+
+// The header items are registered as the program's start registers them, before the layout.
+const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
+  RegisterSortHeaderItem();
+  return context;
+}
 
 }  // namespace
 
@@ -93,7 +100,7 @@ std::wstring JointTabMarkup() {
 }
 
 TradeTestPage::TradeTestPage(const PageCreateContext& context)
-    : KitPageWith(context, kPageTop + TradeTabsMarkup() + L"</VerticalLayout><VerticalLayout height=\"160\">" +
+    : KitPageWith(WithHeaderItems(context), kPageTop + TradeTabsMarkup() + L"</VerticalLayout><VerticalLayout height=\"160\">" +
                                JointTabMarkup() + L"</VerticalLayout></VerticalLayout>"),
       trades_(data_web_signal::GetDataSignalHub()->m_sigGetCirHolderHoldRecordList,
               [this](bool ok, const auto& reply) {
