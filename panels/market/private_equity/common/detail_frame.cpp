@@ -14,7 +14,7 @@ constexpr int kDetailEmptyPage = 2;
 
 }  // namespace
 
-PEDetailFrame::PEDetailFrame() : open_stocks(ShowInvestDetail) {}
+PEDetailFrame::PEDetailFrame() : open_stocks_(ShowInvestDetail) {}
 
 PEDetailFrame::~PEDetailFrame() { area_.StopQuotes(); }
 
@@ -24,8 +24,8 @@ void PEDetailFrame::InitWindow() {
   title_ = dynamic_cast<DuiLib::CLabelUI*>(m_PaintManager.FindControl(L"label_sm_detail"));
   view_tab_ = dynamic_cast<DuiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_sm_detail"));
   if (auto* root = dynamic_cast<DuiLib::CContainerUI*>(m_PaintManager.GetRoot())) area_.Bind(root);
-  area_.SetFollowHandlers([this](DuiLib::TNotifyUI& msg) { OnAddAttention(&msg); },
-                          [this](DuiLib::TNotifyUI& msg) { OnDelAttention(&msg); });
+  area_.SetFollowHandlers([this](DuiLib::TNotifyUI& msg) { add_attention_(&msg); },
+                          [this](DuiLib::TNotifyUI& msg) { del_attention_(&msg); });
 }
 
 void PEDetailFrame::SetTradeRecords(int type, const std::wstring& title, const std::vector<TradeRecord>& records) {
@@ -64,7 +64,7 @@ void PEDetailFrame::Notify(DuiLib::TNotifyUI& msg) {
     if (name == L"investment_detail_btn") {
       const size_t index = static_cast<size_t>(msg.pSender->GetTag());
       const std::vector<JointOperation>& operations = area_.joint_operations();
-      if (index < operations.size() && open_stocks) open_stocks(GetHWND(), operations[index].operateStockList);
+      if (index < operations.size() && open_stocks_) open_stocks_(GetHWND(), operations[index].operateStockList);
       return;
     }
   }

@@ -11,6 +11,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +32,17 @@ class PEDetailFrame : public duilib_base::FrameBase {
   // Shows the joint operations.
   void SetJointRecords(const std::wstring& title, const std::vector<JointOperation>& operations);
 
-  DuiLib::CEventSource OnAddAttention;
-  DuiLib::CEventSource OnDelAttention;
+  using StocksOpener = std::function<void(HWND, const std::vector<data_web_signal::CirHolderJointStockItem>&)>;
+
+  // Raised with the notification of a follow or unfollow click in a row.
+  DuiLib::CEventSource& OnAddAttention() { return add_attention_; }
+  DuiLib::CEventSource& OnDelAttention() { return del_attention_; }
+  // Opens the stocks of a joint operation; ShowInvestDetail unless replaced.
+  void SetStocksOpener(StocksOpener opener) { open_stocks_ = std::move(opener); }
 
   const TradeArea& area() const { return area_; }
   // The list shown last, null before.
   DuiLib::CListUI* current_list() const { return current_list_; }
-  // Opens the stocks of a joint operation; ShowInvestDetail unless a test replaces it.
-  std::function<void(HWND, const std::vector<data_web_signal::CirHolderJointStockItem>&)> open_stocks;
 
   void InitWindow() override;
   void Notify(DuiLib::TNotifyUI& msg) override;
@@ -50,6 +54,9 @@ class PEDetailFrame : public duilib_base::FrameBase {
   DuiLib::CLabelUI* title_ = nullptr;
   DuiLib::CTabLayoutUI* view_tab_ = nullptr;
   DuiLib::CListUI* current_list_ = nullptr;
+  DuiLib::CEventSource add_attention_;
+  DuiLib::CEventSource del_attention_;
+  StocksOpener open_stocks_;
   TradeArea area_{TradeRowForm{nullptr, true, false}};
 };
 

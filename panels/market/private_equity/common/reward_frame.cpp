@@ -5,7 +5,7 @@
 
 #include "ui/controls/bar_chart_ui.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_kinds.h"
 
 namespace private_equity {
 
@@ -21,7 +21,7 @@ constexpr charts::BarSegmentColors kProfitBar{0xFFFF5E71, 0xFF920011};
 }  // namespace
 
 PERewardFrame::PERewardFrame(HWND owner)
-    : replies_(data_web_signal::GetDataSignalHub()->m_sigGetCirHolderReturnInvestList,
+    : replies_(ui_data::web_answers::GetCirHolderReturnInvestList{},
                [this](bool ok, const auto& reply) { OnReply(ok, reply); }) {
   Create(owner, L"PERewardFrame", WS_POPUP | WS_CLIPCHILDREN | WS_BORDER, WS_EX_TOOLWINDOW);
 }

@@ -81,7 +81,7 @@ TEST_F(FundFramesTest, TheDetailFrameKeepsTheSelectedRowAcrossAFollowRefresh) {
 
   // Follow clicks carry the button's tag.
   std::vector<WPARAM> follows;
-  frame->OnAddAttention.Add(this, [&](void* param) {
+  frame->OnAddAttention().Add(this, [&](void* param) {
     follows.push_back(static_cast<DuiLib::TNotifyUI*>(param)->wParam);
     return true;
   });
@@ -133,9 +133,9 @@ TEST_F(FundFramesTest, TheJointViewOpensTheStocksOfTheRowsOperation) {
   ASSERT_TRUE(page);
   auto frame = OpenDetail();
   std::vector<std::vector<data_web_signal::CirHolderJointStockItem>> opened;
-  frame->open_stocks = [&](HWND, const std::vector<data_web_signal::CirHolderJointStockItem>& stocks) {
+  frame->SetStocksOpener([&](HWND, const std::vector<data_web_signal::CirHolderJointStockItem>& stocks) {
     opened.push_back(stocks);
-  };
+  });
   frame->SetJointRecords(L"联合作战记录", page->area().joint_operations());
   DuiLib::CListUI* joint = frame->area().joint_list();
   ASSERT_EQ(joint->GetCount(), 2);

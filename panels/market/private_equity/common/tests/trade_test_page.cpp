@@ -2,7 +2,7 @@
 
 #include "panels/market/common/sort_header_item.h"
 #include "webapi/data_web.h"
-#include "webapi/web_signal_hubs.h"
+#include "shell/ui_data/web_kinds.h"
 
 namespace trade_area_test {
 
@@ -102,12 +102,12 @@ std::wstring JointTabMarkup() {
 TradeTestPage::TradeTestPage(const PageCreateContext& context)
     : KitPageWith(WithHeaderItems(context), kPageTop + TradeTabsMarkup() + L"</VerticalLayout><VerticalLayout height=\"160\">" +
                                JointTabMarkup() + L"</VerticalLayout></VerticalLayout>"),
-      trades_(data_web_signal::GetDataSignalHub()->m_sigGetCirHolderHoldRecordList,
+      trades_(ui_data::web_answers::GetCirHolderHoldRecordList{},
               [this](bool ok, const auto& reply) {
                 ++trade_replies_;
                 area_->ShowTradeRecords(ok, reply.records);
               }),
-      joints_(data_web_signal::GetDataSignalHub()->m_sigGetCirHolderJointOperationList,
+      joints_(ui_data::web_answers::GetCirHolderJointOperationList{},
               [this](bool ok, const auto& reply) {
                 ++joint_replies_;
                 area_->ShowJointOperations(ok, reply.data);
