@@ -9,6 +9,7 @@
 #include "base/files/file_ops.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_controls.h"
+#include "panels/market/common/sort_header_item.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
@@ -44,6 +45,7 @@ bool FileExists(const std::wstring& path) {
 
 void RegisterControlClasses() {
   RegisterCommonControls();  // with the chart controls
+  RegisterSortHeaderItem();
   RegisterGridControls();
   RegisterKLineChartControls();  // the K-line chart with the intraday chart it embeds
   RegisterWebControls();

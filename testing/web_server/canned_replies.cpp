@@ -8,6 +8,7 @@
 
 #include "base/util/md5.h"
 #include "testing/web_server/fund_page_replies.h"
+#include "testing/web_server/fund_trade_replies.h"
 #include "testing/web_server/market_replies.h"
 
 namespace qrvl_testing::web {
@@ -131,7 +132,6 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_URL_GET_CIR_CHANGE_ZB_DATA", R"({"status":1,"data":"20260930-5,20261030-3"})"},
       {"IDR_URL_GET_CIR_HOLDER_BULL_LIST", R"({"status":1,"data":{"records":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST", R"({"status":1,"data":{"records":[]}})"},
-      {"IDR_URL_GET_CIR_HOLDER_HOLD_RECORD", R"({"status":1,"data":{"records":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_ROBBERY", R"({"status":1,"data":{"list":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_END_DATE", R"({"status":1,"data":[20260930,20260630,20260331]})"},
       // Holders: the holder pages' replies carry "status" as text.
@@ -314,6 +314,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
     return reply;
   }
   if (key == "IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST") return Json(FundPageReply(request.target));
+  if (std::optional<std::string> trades = FundTradeReply(key, request.target)) return Json(*trades);
   if (context.market) {
     if (std::optional<std::string> market_body = MarketReplyBody(key, request.target, *context.market)) return Json(*market_body);
   }

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "panels/market/common/fixed_unit_format.h"
+#include "panels/market/common/holding_status.h"
+#include "panels/market/common/row_cells.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/list_controls_ui.h"
 
@@ -14,52 +16,11 @@ constexpr DWORD kGrey = 0xFFE6E6E6;
 constexpr DWORD kLossColour = 0xFF0FBA0F;
 constexpr DWORD kProfitColour = 0xFFEA2827;
 constexpr DWORD kFlatColour = 0xFFBCBFC4;
-constexpr int32_t kExited = 4;
+constexpr int32_t kExited = kHoldingSoldOut;
 
-struct StatusLook {
-  const wchar_t* text;
-  DWORD colour;
-};
-constexpr StatusLook kStatuses[] = {
-    {L"不变", 0xFFE5E5E5}, {L"新进", 0xFFFF2AFD}, {L"增持", 0xFFEA2827}, {L"减持", 0xFF31ED24}, {L"退出", 0xFF7DA5DC},
-};
+using Cells = RowCells;
 
-// A cell of the row and the key of its value: the position, among the row's children, of the
-// child that holds it.
-class Cells {
- public:
-  explicit Cells(CListContainerElementExUI* row) : row_(row) {}
-  DuiLib::CControlUI* Find(const wchar_t* name) const {
-    DuiLib::CPaintManagerUI* pm = row_->GetManager();
-    if (pm) return pm->FindSubControlByName(row_, name);
-    return FindIn(row_, name);
-  }
-  DuiLib::CLabelUI* Label(const wchar_t* name) const { return dynamic_cast<DuiLib::CLabelUI*>(Find(name)); }
-  int KeyOf(DuiLib::CControlUI* cell) const {
-    for (DuiLib::CControlUI* c = cell; c; c = c->GetParent())
-      if (c->GetParent() == row_) return row_->GetItemIndex(c);
-    return -1;
-  }
-  void Store(DuiLib::CControlUI* cell, const VARIANT& value) const { row_->SetItemValue(KeyOf(cell), value); }
-  void StoreText(DuiLib::CControlUI* cell, const std::wstring& text) const { row_->SetItemText(KeyOf(cell), text); }
-
- private:
-  // Rows not yet attached to a paint manager are searched by hand.
-  static DuiLib::CControlUI* FindIn(DuiLib::CControlUI* control, const wchar_t* name) {
-    if (control->GetName() == name) return control;
-    auto* container = dynamic_cast<DuiLib::CContainerUI*>(control);
-    if (!container) return nullptr;
-    for (int i = 0; i < container->GetCount(); ++i)
-      if (DuiLib::CControlUI* found = FindIn(container->GetItemAt(i), name)) return found;
-    return nullptr;
-  }
-  CListContainerElementExUI* row_;
-};
-
-void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, DWORD colour) {
-  label->SetText(text.c_str());
-  label->SetTextColor(colour);
-}
+void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, DWORD colour) { SetCellText(label, text, colour); }
 
 }  // namespace
 
@@ -80,12 +41,11 @@ void FillHolderAnalysisRow(DuiLib::CListUI* list, CListContainerElementExUI* row
     cells.StoreText(name, holding.holderName);
   }
 
-  const bool known_status = holding.holdingStatus >= 0 && holding.holdingStatus <= kExited;
+  const HoldingStatusLook* look = LookOfHoldingStatus(holding.holdingStatus);
   if (DuiLib::CLabelUI* orient = cells.Label(L"holder_orient")) {
     // A status outside the table shows nothing and still sorts by its number.
-    if (known_status) {
-      const StatusLook& look = kStatuses[holding.holdingStatus];
-      SetLabel(orient, look.text, look.colour);
+    if (look) {
+      SetLabel(orient, look->text, look->colour);
     } else {
       SetLabel(orient, L"", kGrey);
     }

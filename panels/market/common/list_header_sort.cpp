@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "base/text/encoding.h"
+#include "panels/market/common/sort_header_item.h"
 #include "ui/controls/list_controls_ui.h"
 #include "ui/grid_models/grid_sort.h"
 
@@ -55,7 +57,15 @@ const VARIANT* ValueOf(DuiLib::CControlUI* row, int column) {
 void ShowArrow(DuiLib::CControlUI* item, bool shown, bool ascending) {
   DuiLib::CPaintManagerUI* pm = item->GetManager();
   DuiLib::CControlUI* arrow = pm ? pm->FindSubControlByName(item, L"sort_img") : nullptr;
-  if (!arrow || arrow == item) return;
+  if (!arrow || arrow == item) {
+    // An item that holds no arrow of its own shows it as its fore image, at its right end.
+    const RECT& rc = item->GetPos();
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    const std::wstring place = L" dest='" + std::to_wstring(width - 11) + L"," + std::to_wstring(height / 2 - 4) + L"," +
+                               std::to_wstring(width - 4) + L"," + std::to_wstring(height / 2 + 5) + L"'";
+    item->SetForeImage(shown ? (std::wstring(ascending ? kArrowAscending : kArrowDescending) + place).c_str() : L"");
+    return;
+  }
   arrow->SetBkImage(shown ? (ascending ? kArrowAscending : kArrowDescending) : L"");
   arrow->SetVisible(shown);
 }
@@ -89,8 +99,17 @@ void ListHeaderSort::SortList(DuiLib::CListUI* list, int column, bool ascending)
     values.push_back(ValueOf(rows.back(), column));
   }
   const std::vector<int> order = ListValueOrder(values, ascending);
-  for (size_t i = 0; i < order.size(); ++i)
-    list->SetItemIndex(rows[static_cast<size_t>(order[i])], static_cast<int>(i));
+  // One reorder of the whole list: moving rows one at a time renumbers the list after each move.
+  std::unordered_map<const DuiLib::CControlUI*, int> rank;
+  rank.reserve(order.size());
+  for (size_t i = 0; i < order.size(); ++i) rank[rows[static_cast<size_t>(order[i])]] = static_cast<int>(i);
+  list->SortItems(
+      [](UINT_PTR a, UINT_PTR b, UINT_PTR data) -> int {
+        const auto& ranks = *reinterpret_cast<const std::unordered_map<const DuiLib::CControlUI*, int>*>(data);
+        return ranks.at(reinterpret_cast<const DuiLib::CControlUI*>(a)) -
+               ranks.at(reinterpret_cast<const DuiLib::CControlUI*>(b));
+      },
+      reinterpret_cast<UINT_PTR>(&rank));
 }
 
 bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {
@@ -121,3 +140,7 @@ ListHeaderSort::State ListHeaderSort::StateOf(DuiLib::CListUI* list) const {
 }
 
 }  // namespace market_common
+
+void RegisterSortHeaderItem() {
+  DuiLib::CControlFactory::GetInstance()->RegistControl(L"CSortHeaderItemUI", [] { return new CSortHeaderItemUI(); });
+}

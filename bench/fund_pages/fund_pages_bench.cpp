@@ -1,0 +1,210 @@
+// A fund's trade lists at sizes beyond any real fund: the quote cells of 2,000 rows refilled for
+// one answer (goal under 3 ms), a header sort of 4,000 rows by a number (under 5 ms) and by the
+// stock name in pinyin order (under 15 ms), and 1,000 trade rows built from their item layout,
+// parsed once (under 150 ms). Anchor in the same run: a plain sort of the same 4,000 numbers.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "UIlib.h"
+#include "bench/common/host_window.h"
+#include "bench/common/median_reporter.h"
+#include "base/text/encoding.h"
+#include "data_center/store/ptdb_engine.h"
+#include "panels/market/common/list_header_sort.h"
+#include "panels/market/private_equity/common/trade_area.h"
+#include "ui/controls/control_registration.h"
+
+namespace {
+
+namespace structs = data_center::structs;
+
+constexpr int kStocks = 4000;
+const wchar_t* const kNames[] = {L"贵州茅台", L"浦发银行", L"平安银行", L"招商银行", L"中国平安", L"五粮液", L"比亚迪", L"宁德时代"};
+
+std::wstring Header() {
+  std::wstring header = L"<ListHeader height=\"28\">";
+  for (int i = 0; i < 19; ++i) header += L"<ListHeaderItem width=\"" + std::wstring(i == 4 ? L"250" : L"60") + L"\"/>";
+  return header + L"</ListHeader>";
+}
+
+class FundListScene {
+ public:
+  FundListScene() {
+    RegisterCommonControls();
+    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::Utf8ToWide(QRVL_SOURCE_DIR "/res/skin").c_str());
+    FillMarket();
+    host_ = qrvl_bench::CreateHostWindow(L"qrvl_fund_pages_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE);
+    pm_.Init(host_);
+    std::wstring tabs = L"<TabLayout name=\"tab_sm_trade\">";
+    for (int type = 0; type < private_equity::kTradeTypeCount; ++type)
+      tabs += L"<TabLayout><List>" + Header() + L"</List></TabLayout>";
+    tabs += L"</TabLayout>";
+    DuiLib::CDialogBuilder builder;
+    root_ = dynamic_cast<DuiLib::CContainerUI*>(builder.Create(
+        (L"<Window size=\"1600,900\"><VerticalLayout name=\"bench_area\">" + tabs + L"</VerticalLayout></Window>").c_str(),
+        nullptr, nullptr, &pm_));
+    pm_.AttachDialog(root_);
+    root_->SetPos(RECT{0, 0, 1600, 900}, false);
+    ready_ = area_.Bind(root_);
+  }
+  bool ready() const { return ready_; }
+  private_equity::TradeArea& area() { return area_; }
+  DuiLib::CListUI* list() { return area_.trade_list(0); }
+  // The first |n| records, one per stock.
+  std::vector<private_equity::TradeRecord> Records(int n) const {
+    return std::vector<private_equity::TradeRecord>(records_.begin(), records_.begin() + n);
+  }
+  const std::vector<double>& keys() const { return keys_; }
+  void Paint() { UpdateWindow(host_); }
+
+ private:
+  void FillMarket() {
+    auto* store = data_center::CPTDBEngine::GetInstance();
+    for (int16_t market : {1, 0}) {
+      std::vector<data_center::MarketCodeInfo> codes;
+      std::vector<structs::StockHqItem> items;
+      for (int i = 0; i < kStocks / 2; ++i) {
+        data_center::MarketCodeInfo info;
+        char code[8];
+        std::snprintf(code, sizeof code, "%06d", market == 1 ? 600000 + i : 1 + i);
+        info.sCode = code;
+        // Names of real stocks, repeated with a number, so the pinyin order has work to do.
+        info.sName = WideToAnsi(kNames[(i * 7) % 8] + std::to_wstring(i % 97));
+        info.cDecimals = 2;
+        codes.push_back(info);
+        structs::StockHqItem item;
+        item.shtKind = 3;
+        item.shtMarket = market;
+        item.sCode = code;
+        item.price.dPreClose = 10 + i % 50;
+        item.price.dNowPrice = item.price.dOpen = item.price.dHigh = item.price.dLow = 10 + (i * 13) % 60;
+        item.price.lVolume = 1000 + i;
+        item.price.dAmount = 1e6 + i;
+        items.push_back(item);
+        private_equity::TradeRecord r;
+        r.stockId = (market == 1 ? 100000000 : 200000000) + std::atoi(code);
+        r.holdingStatus = i % 5;
+        r.holdingQuantity = 100000 + (i * 7919) % 900000;
+        r.changeVolume = (i * 104729) % 500000 - 250000;
+        r.holdingShareValue = 1e6 + (i * 2654435761u) % 100000000;
+        r.currentValue = r.holdingShareValue * 1.1;
+        r.floatingProfitLoss = (i * 31) % 200 - 100;
+        r.endDateInt = 20260930;
+        r.startEndDateInt = 20250331;
+        r.productsName = L"价值精选1号";
+        records_.push_back(r);
+        keys_.push_back(r.holdingShareValue);
+      }
+      std::vector<structs::HStockHq> merged;
+      store->UpdateMarketCodes(market, 1, "", codes);
+      store->UpdateStockHq(items, {"stockHq", 0, 15, 0}, merged);
+    }
+  }
+
+  HWND host_ = nullptr;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CContainerUI* root_ = nullptr;
+  private_equity::TradeArea area_{private_equity::TradeRowForm{}};
+  std::vector<private_equity::TradeRecord> records_;
+  std::vector<double> keys_;
+  bool ready_ = false;
+};
+
+FundListScene& Scene() {
+  static FundListScene* scene = new FundListScene;  // lives to the process end with its window
+  return *scene;
+}
+
+// The position of a cell among a trade row's children, as the header numbers its columns.
+int ColumnOf(DuiLib::CListUI* list, const wchar_t* cell) {
+  auto* row = dynamic_cast<DuiLib::CContainerUI*>(list->GetItemAt(0));
+  DuiLib::CControlUI* control = row ? list->GetManager()->FindSubControlByName(row, cell) : nullptr;
+  return control ? row->GetItemIndex(control) : -1;
+}
+
+void BM_RefillQuotes2000Rows(benchmark::State& state) {
+  FundListScene& scene = Scene();
+  if (!scene.ready()) return state.SkipWithError("the trade lists are missing");
+  scene.area().LoadTradeList(0, scene.Records(2000));
+  for (auto _ : state) scene.area().RefreshQuotes();
+  if (scene.list()->GetCount() != 2000) state.SkipWithError("rows lost");
+}
+BENCHMARK(BM_RefillQuotes2000Rows)->Unit(benchmark::kMillisecond);
+
+void SortBench(benchmark::State& state, const wchar_t* cell) {
+  FundListScene& scene = Scene();
+  if (!scene.ready()) return state.SkipWithError("the trade lists are missing");
+  scene.area().LoadTradeList(0, scene.Records(kStocks));
+  const int column = ColumnOf(scene.list(), cell);
+  if (column < 0) return state.SkipWithError("no such cell");
+  bool ascending = false;
+  for (auto _ : state) {
+    market_common::ListHeaderSort::SortList(scene.list(), column, ascending);
+    market_common::RenumberRows(scene.list());
+    ascending = !ascending;
+  }
+}
+void BM_SortByNumber4000Rows(benchmark::State& state) { SortBench(state, L"hold_cost"); }
+BENCHMARK(BM_SortByNumber4000Rows)->Unit(benchmark::kMillisecond);
+void BM_SortByName4000Rows(benchmark::State& state) { SortBench(state, L"name"); }
+BENCHMARK(BM_SortByName4000Rows)->Unit(benchmark::kMillisecond);
+
+void BM_Build1000TradeRows(benchmark::State& state) {
+  FundListScene& scene = Scene();
+  if (!scene.ready()) return state.SkipWithError("the trade lists are missing");
+  const std::vector<private_equity::TradeRecord> records = scene.Records(1000);
+  for (auto _ : state) scene.area().LoadTradeList(1, records);
+  if (scene.area().trade_list(1)->GetCount() != 1000) state.SkipWithError("rows lost");
+}
+BENCHMARK(BM_Build1000TradeRows)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSortAnchor(benchmark::State& state) {
+  const std::vector<double>& keys = Scene().keys();
+  std::vector<int> order(keys.size());
+  for (auto _ : state) {
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] > keys[b]; });
+    benchmark::DoNotOptimize(order.data());
+  }
+}
+BENCHMARK(BM_PlainSortAnchor)->Unit(benchmark::kMillisecond);
+
+class GoalReporter : public qrvl_bench::MedianReporter {
+ public:
+  GoalReporter() : MedianReporter(Clock::kCpu) {}
+  void Finalize() override {
+    MedianReporter::Finalize();
+    const struct {
+      const char* name;
+      const char* what;
+      double goal_ms;
+    } goals[] = {
+        {"BM_RefillQuotes2000Rows", "quote cells of 2,000 rows for one answer", 3},
+        {"BM_SortByNumber4000Rows", "header sort of 4,000 rows by a number", 5},
+        {"BM_SortByName4000Rows", "header sort of 4,000 rows by name (pinyin)", 15},
+        {"BM_Build1000TradeRows", "1,000 trade rows from their item layout", 150},
+    };
+    for (const auto& g : goals) {
+      if (!Has(g.name)) continue;
+      std::printf("%s: %.3f ms CPU (goal under %.0f ms)\n", g.what, Time(g.name), g.goal_ms);
+      if (HavePair(g.name, "BM_PlainSortAnchor"))
+        std::printf("  / plain sort of 4,000 keys %.3f ms: %.2fx\n", Time("BM_PlainSortAnchor"),
+                    Time(g.name) / Time("BM_PlainSortAnchor"));
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GoalReporter reporter;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
+}
