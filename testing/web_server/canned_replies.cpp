@@ -8,6 +8,7 @@
 
 #include "base/util/md5.h"
 #include "testing/web_server/fund_page_replies.h"
+#include "testing/web_server/lhb_replies.h"
 #include "testing/web_server/market_replies.h"
 
 namespace qrvl_testing::web {
@@ -285,6 +286,10 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
                  context.top_trader_md5 + "</md5></HeroTradeDate>";
     reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
     return reply;
+  }
+  // The seeded market's top-trader list, seats and listings; without one the canned stock.
+  if (context.market) {
+    if (std::optional<std::string> listed = TopTraderReplyBody(key, request.target, *context.market)) return Json(*listed);
   }
   if (key == "IDR_URL_GET_LHB_ZXSB_STOCK") {
     return Json("{\"status\":1,\"data\":[{\"stockCode\":\"600519\",\"stockName\":\"\xE8\xB4\xB5\xE5"
