@@ -10,6 +10,7 @@
 #include "base/text/encoding.h"
 #include "charts/kline/kline_controls.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
 #include "panels/market/overview/mainforce/mainforce_pages.h"
@@ -51,6 +52,7 @@ void RegisterControlClasses() {
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
+  longhubang::RegisterLongHuBangPages();
 }
 
 void LoadSkin() {
