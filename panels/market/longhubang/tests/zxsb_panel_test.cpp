@@ -20,6 +20,7 @@
 #include "testing/web_server/lhb_replies.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/controls/grid_services.h"
 #include "ui/grid_models/grid_model_zxsb.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -108,6 +109,7 @@ TEST_F(ZxsbPanelTest, TheDaysListSelectsItsFirstStockBindsBothChartsAndShowsItsS
   const int32_t day = page->records().front().tradeDate;
   EXPECT_EQ(Model()->trade_date(), day);
   EXPECT_EQ(day, Of<DuiLib::CDateTimeExUI>(page, "date")->GetSelectDate());
+  EXPECT_EQ(1u, web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size()) << "the shown date announced itself";
   const auto asked = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH");
   ASSERT_FALSE(asked.empty());
   const std::string& target = asked.back().target;
@@ -261,6 +263,75 @@ TEST_F(ZxsbPanelTest, HidingAsksTheListAgainAndTheZoomPopUpGetsBothLists) {
   ASSERT_TRUE(TickUntil([&] { return web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size() > asked; }, 10));
   const std::string& target = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").back().target;
   EXPECT_NE(std::string::npos, target.find("tradedate=" + std::to_string(page->records().front().tradeDate)));
+}
+
+}  // namespace
+}  // namespace longhubang
+
+namespace longhubang {
+namespace {
+
+// The detail pages' paging: the list each opening pages over and where it starts.
+class RecordingPaging : public IGridDetailPaging {
+ public:
+  int GetStockIndexInList(short market, const std::string& code, const std::vector<StockCodeItem>& list) override {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].market == static_cast<uint16_t>(market) && WideToAnsi(list[i].code) == code) return static_cast<int>(i);
+    return static_cast<int>(list.size());
+  }
+  int32_t CreateSingleDetailListEnterCommand(int start, const std::vector<StockCodeItem>& list, DetailKey,
+                                             global::IPageTagHandler&) override {
+    starts.push_back(start);
+    lists.push_back(list);
+    return 1;
+  }
+  std::vector<int> starts;
+  std::vector<std::vector<StockCodeItem>> lists;
+};
+
+TEST_F(ZxsbPanelTest, ADoubleClickOrEnterOpensTheDetailWithPagingOverTheWholeList) {
+  RecordingPaging paging;
+  SetGridDetailPaging(&paging);
+  struct Restore {
+    ~Restore() { SetGridDetailPaging(nullptr); }
+  } restore;
+  MarketLongHuBangZxsbPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const auto listed = Listed();
+  // Narrowed to the third stock's industry first: the paging still walks every listed stock.
+  const std::wstring industry = BlockName(listed[2]->sw_level1);
+  int row = 0;
+  for (size_t i = 0; i < 2; ++i) row += BlockName(listed[i]->sw_level1) == industry ? 1 : 0;
+  Of(page, "search_edit")->SetText(industry.c_str());
+  Click(page, L"zxsb_search_btn");
+  ASSERT_EQ(industry, std::wstring(Of(page, "industry_btn")->GetText().GetData()));
+  auto* grid = Of<CGridCtrlUI>(page, "grid");
+  for (const wchar_t* type : {L"notify_grid_db_click", L"notify_grid_vk_return"}) {
+    grid->GetManager()->SendNotify(grid, type, static_cast<WPARAM>(row), 0, false);
+  }
+  ASSERT_EQ(2u, paging.starts.size());
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(2, paging.starts[i]);
+    ASSERT_EQ(listed.size(), paging.lists[i].size());
+    EXPECT_EQ(Utf8ToWide(listed[2]->CodeText()), paging.lists[i][2].code);
+    EXPECT_EQ(static_cast<uint16_t>(listed[9]->market), paging.lists[i][9].market);
+  }
+}
+
+TEST_F(ZxsbPanelTest, AFailedListShowsTheRetryPageWhichAsksAgain) {
+  MarketLongHuBangZxsbPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  data_web_signal::GetLhbLastestOnListStockRsp failed;
+  failed.id = page->list_request_id();
+  data_web_signal::GetLhbSignalHub()->m_sigGetLhbLastestOnListStock(0, failed);
+  EXPECT_EQ(3, TabOf(page, "main_tab"));
+  EXPECT_EQ(2, TabOf(page, "chart_tab"));
+  EXPECT_EQ(Listed().size(), page->records().size()) << "the grid keeps its list";
+  const int64_t before = page->list_request_id();
+  Click(page, L"retry_load");
+  EXPECT_NE(before, page->list_request_id());
+  EXPECT_EQ(1, TabOf(page, "main_tab"));
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0; }, 10));
 }
 
 }  // namespace
