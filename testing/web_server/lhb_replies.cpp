@@ -18,7 +18,10 @@ using market::Security;
 
 constexpr size_t kListed = 10;
 
-std::string Ok(const std::string& data) { return "{\"status\":1,\"message\":\"OK\",\"data\":" + data + "}"; }
+// The listings API answers its status as the text "1", the others as the number.
+std::string Ok(const std::string& data, bool text_status = false) {
+  return std::string("{\"status\":") + (text_status ? "\"1\"" : "1") + ",\"message\":\"OK\",\"data\":" + data + "}";
+}
 
 std::string Num(double value) {
   char text[64];
@@ -99,7 +102,7 @@ std::string StockListings(const MarketModel& model, const std::string& target) {
   const Security* stock = nullptr;
   for (const Security& s : model.securities())
     if (s.CodeText() == code) stock = &s;
-  if (!stock) return Ok("{\"total\":0,\"pages\":0,\"pageNum\":1,\"list\":[]}");
+  if (!stock) return Ok("{\"total\":0,\"pages\":0,\"pageNum\":1,\"list\":[]}", true);
   const int day_type = std::max(1, std::atoi(QueryValue(target, "daytype").c_str()));
   const int page = std::max(1, std::atoi(QueryValue(target, "pageno").c_str()));
   const int size = std::clamp(std::atoi(QueryValue(target, "pagesize").c_str()), 1, 50);
@@ -117,7 +120,8 @@ std::string StockListings(const MarketModel& model, const std::string& target) {
     uint64_t rng = market::SeedFor(model.seed(), stock->id, listed[static_cast<size_t>(i)] + 13);
     const double buy = static_cast<double>(market::Range(&rng, 1000, 50000)) * 10000.0;
     const double sell = static_cast<double>(market::Range(&rng, 1000, 50000)) * 10000.0;
-    list += std::string(n ? "," : "") + "{\"stockCode\":\"" + code + "\",\"stockName\":\"" + stock->name +
+    list += std::string(n ? "," : "") + "{\"marketType\":" + std::to_string(MarketType(*stock)) + ",\"stockCode\":\"" +
+            code + "\",\"stockName\":\"" + stock->name +
             "\",\"tradeDate\":" + std::to_string(listed[static_cast<size_t>(i)]) + ",\"waveType\":" +
             std::to_string(1 + i % 3) + ",\"waveName\":\"" + (i % 2 ? "日换手率达20%" : "日涨幅偏离值达7%") +
             "\",\"priceChg\":" + Num(static_cast<double>(market::Range(&rng, -1000, 1000)) / 10000.0) +
@@ -131,7 +135,8 @@ std::string StockListings(const MarketModel& model, const std::string& target) {
             std::to_string(page > 1 ? page - 1 : 0) + ",\"nextPage\":" + std::to_string(page < pages ? page + 1 : 0) +
             ",\"isFirstPage\":" + flag(page == 1) + ",\"isLastPage\":" + flag(page >= pages) +
             ",\"hasPreviousPage\":" + flag(page > 1) + ",\"hasNextPage\":" + flag(page < pages) + ",\"list\":[" + list +
-            "]}");
+            "]}",
+            true);
 }
 
 }  // namespace

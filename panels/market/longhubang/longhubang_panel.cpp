@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/ggts_panel.h"
 #include "panels/market/longhubang/zxsb_panel.h"
 
 namespace longhubang {
@@ -22,6 +23,8 @@ MarketPageCreator BuiltInSubPage(uint16_t type) {
   switch (type) {
     case MarketLongHuBangZxsbPanel::kSubType:
       return page_kit::KitPageCreator<MarketLongHuBangZxsbPanel>();
+    case MarketLongHuBangGgtsPanel::kSubType:
+      return page_kit::KitPageCreator<MarketLongHuBangGgtsPanel>();
     default:
       return nullptr;
   }

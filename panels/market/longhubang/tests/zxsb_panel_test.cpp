@@ -15,12 +15,12 @@
 #include "charts/kline/marks/long_hu_bang_frames.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/longhubang_panel.h"
+#include "panels/market/longhubang/tests/recording_paging.h"
 #include "panels/market/longhubang/zxsb_panel.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/lhb_replies.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
-#include "ui/grid/controls/grid_services.h"
 #include "ui/grid_models/grid_model_zxsb.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -50,7 +50,6 @@ class ZxsbPanelTest : public qrvl_testing::SeededMarketPageFixture {
     auto* page = dynamic_cast<MarketLongHuBangZxsbPanel*>(container->GetPanelByType(1));
     if (!page) return nullptr;
     const bool loaded = TickUntil([&] { return List(page, "buy_list") && List(page, "buy_list")->GetCount() > 0; }, 20);
-    if (!loaded) ADD_FAILURE() << "records " << page->records().size() << " main " << TabOf(page, "main_tab") << " seat " << TabOf(page, "seat_tab") << " list asks " << web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size() << " seat asks " << web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH").size();
     return loaded ? page : nullptr;
   }
   template <class T = DuiLib::CControlUI>
@@ -112,10 +111,13 @@ TEST_F(ZxsbPanelTest, TheDaysListSelectsItsFirstStockBindsBothChartsAndShowsItsS
   EXPECT_EQ(1u, web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size()) << "the shown date announced itself";
   const auto asked = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH");
   ASSERT_FALSE(asked.empty());
-  const std::string& target = asked.back().target;
-  EXPECT_NE(std::string::npos, target.find("tradedate=" + std::to_string(day) + "&")) << target;
-  EXPECT_NE(std::string::npos, target.find("stockcode=" + listed[0]->CodeText())) << target;
-  EXPECT_NE(std::string::npos, target.find("wavetype=" + std::to_string(page->records().front().waveType))) << target;
+  // Every seat request (the new model's first row, the row selected again) names the list's day.
+  for (const auto& request : asked) {
+    const std::string& target = request.target;
+    EXPECT_NE(std::string::npos, target.find("tradedate=" + std::to_string(day) + "&")) << target;
+    EXPECT_NE(std::string::npos, target.find("stockcode=" + listed[0]->CodeText())) << target;
+    EXPECT_NE(std::string::npos, target.find("wavetype=" + std::to_string(page->records().front().waveType))) << target;
+  }
 
   for (const char* role : {"kchart", "fchart"}) {
     int16_t market = -1;
@@ -144,6 +146,8 @@ TEST_F(ZxsbPanelTest, TheDaysListSelectsItsFirstStockBindsBothChartsAndShowsItsS
   const std::vector<std::wstring> drawn = TextsOf("");
   EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), Utf8ToWide(listed[0]->name)));
   EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), TextIn(buys->GetItemAt(0), L"office")));
+  // The charts draw once their bars have come over the quote link.
+  TickUntil([&] { return Of<CKLineChartPanelUI>(page, "kchart")->ShowBarCount() > 0; }, 10);
   SavePagePng("longhubang_latest_list");
 }
 
@@ -271,30 +275,9 @@ TEST_F(ZxsbPanelTest, HidingAsksTheListAgainAndTheZoomPopUpGetsBothLists) {
 namespace longhubang {
 namespace {
 
-// The detail pages' paging: the list each opening pages over and where it starts.
-class RecordingPaging : public IGridDetailPaging {
- public:
-  int GetStockIndexInList(short market, const std::string& code, const std::vector<StockCodeItem>& list) override {
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].market == static_cast<uint16_t>(market) && WideToAnsi(list[i].code) == code) return static_cast<int>(i);
-    return static_cast<int>(list.size());
-  }
-  int32_t CreateSingleDetailListEnterCommand(int start, const std::vector<StockCodeItem>& list, DetailKey,
-                                             global::IPageTagHandler&) override {
-    starts.push_back(start);
-    lists.push_back(list);
-    return 1;
-  }
-  std::vector<int> starts;
-  std::vector<std::vector<StockCodeItem>> lists;
-};
 
 TEST_F(ZxsbPanelTest, ADoubleClickOrEnterOpensTheDetailWithPagingOverTheWholeList) {
-  RecordingPaging paging;
-  SetGridDetailPaging(&paging);
-  struct Restore {
-    ~Restore() { SetGridDetailPaging(nullptr); }
-  } restore;
+  longhubang_test::ScopedRecordingPaging paging;
   MarketLongHuBangZxsbPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
   const auto listed = Listed();
