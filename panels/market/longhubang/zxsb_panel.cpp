@@ -185,15 +185,16 @@ void MarketLongHuBangZxsbPanel::OnStockListRsp(bool ok, const data_web_signal::G
   SelectTab(seat_tab_, 0);
   SelectTab(chart_tab_, 0);
   records_ = reply.stocks;
-  ShowModel(records_);
+  // The date first: a new model selects its first row at once, which asks that row's seats
+  // for the picker's date. Shown only: the picker does not announce a date it is given.
   if (picker_) {
-    // Shown only: the picker does not announce a date it is given.
     const int32_t date = records_.front().tradeDate;
     picker_->selectedDate.wYear = static_cast<WORD>(date / 10000);
     picker_->selectedDate.wMonth = static_cast<WORD>(date / 100 % 100);
     picker_->selectedDate.wDay = static_cast<WORD>(date % 100);
     picker_->UpdateDateText();
   }
+  ShowModel(records_);
   if (grid_ && grid_->GetGrid()) {
     grid_->GetGrid()->SelectRow(-1, -1, false);
     grid_->GetGrid()->SelectRow(0, -1, false);

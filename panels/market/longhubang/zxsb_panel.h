@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/kline/kline_defs.h"
 #include "data_center/blocks/block_file_data.h"
 #include "panels/market/kit/kit_page.h"
 #include "shell/ui_data/web_answer_receiver.h"
