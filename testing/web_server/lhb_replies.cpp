@@ -11,7 +11,9 @@ namespace qrvl_testing::web {
 
 const char* const kTopTraderSeatTypes[6] = {"龙头席位", "机构", "特殊席位", "新股专家", "敢死队", "一线游资"};
 
+// Named apart from the other reply files' helpers, which share one unity source with these.
 namespace {
+namespace top_trader {
 
 using market::MarketModel;
 using market::Security;
@@ -139,18 +141,20 @@ std::string StockListings(const MarketModel& model, const std::string& target) {
             true);
 }
 
+}  // namespace top_trader
 }  // namespace
 
-std::vector<const Security*> TopTraderListed(const MarketModel& model) {
-  const std::vector<const Security*> movers = Movers(model);
-  return std::vector<const Security*>(movers.begin(), movers.begin() + static_cast<long>(std::min(kListed, movers.size())));
+std::vector<const market::Security*> TopTraderListed(const market::MarketModel& model) {
+  const std::vector<const market::Security*> movers = Movers(model);
+  const size_t count = std::min(top_trader::kListed, movers.size());
+  return std::vector<const market::Security*>(movers.begin(), movers.begin() + static_cast<long>(count));
 }
 
 std::optional<std::string> TopTraderReplyBody(const std::string& key, const std::string& target,
-                                              const MarketModel& model) {
-  if (key == "IDR_URL_GET_LHB_ZXSB_STOCK") return LatestList(model, target);
-  if (key == "IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH") return StockSeats(model, target);
-  if (key == "IDR_URL_LHB_STOCK_SUMMARY_LIST") return StockListings(model, target);
+                                              const market::MarketModel& model) {
+  if (key == "IDR_URL_GET_LHB_ZXSB_STOCK") return top_trader::LatestList(model, target);
+  if (key == "IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH") return top_trader::StockSeats(model, target);
+  if (key == "IDR_URL_LHB_STOCK_SUMMARY_LIST") return top_trader::StockListings(model, target);
   return std::nullopt;
 }
 
