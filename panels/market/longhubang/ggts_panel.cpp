@@ -88,6 +88,7 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangGgtsPanel::Roles() {
 
 bool MarketLongHuBangGgtsPanel::OnCreated() {
   OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
+  list_.Bind(grid_);
   if (grid_) {
     // One handler: the grid keeps one per owner.
     grid_->OnNotify.Add(this, [this](void* param) { return OnGridNotify(param); });
@@ -159,14 +160,7 @@ void MarketLongHuBangGgtsPanel::ShowStockList(const std::vector<HeroStockStatIte
   if (!grid_) return;
   auto* model = new GridModelStockSeat;
   model->SetData(rows, period_);
-  const bool shown = model_ != nullptr;
-  model_ = nullptr;  // the grid deletes it with this call
-  grid_->SetDataModel(model, 1);
-  if (shown) {
-    model_ = model;
-    model->SetVisible(true);
-  }
-  grid_->Invalidate();
+  list_.Replace(model);
 }
 
 void MarketLongHuBangGgtsPanel::OnStockSelected(int market, const std::string& code) {
@@ -315,26 +309,16 @@ void MarketLongHuBangGgtsPanel::OpenStock(const HQRowIndex& row) {
 bool MarketLongHuBangGgtsPanel::OnPageNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || msg->pSender != this) return true;
-  if (msg->sType == kFocusNotify) {
-    if (!grid_ || !IsVisible()) return true;
-    if (GetManager()) GetManager()->SetFocus(grid_);
-    grid_->SeleteRowFocus(grid_->GetCurRow());
-  }
+  if (msg->sType == kFocusNotify) list_.FocusCurrentRow();
   return true;
 }
 
 void MarketLongHuBangGgtsPanel::OnShown() {
-  if (grid_ && grid_->GetDataModel()) {
-    model_ = dynamic_cast<GridModelStockSeat*>(grid_->GetDataModel());
-    if (model_) model_->SetVisible(true);
-  }
+  list_.Show();
   if (GetManager()) GetManager()->SendNotify(this, kFocusNotify, 0, 0, true);
 }
 
-void MarketLongHuBangGgtsPanel::OnHidden() {
-  if (model_) model_->SetVisible(false);
-  model_ = nullptr;
-}
+void MarketLongHuBangGgtsPanel::OnHidden() { list_.Hide(); }
 
 void MarketLongHuBangGgtsPanel::OnChartPageScroll(bool forward) {
   if (grid_ && grid_->GetGrid()) grid_->GetGrid()->PageScroll(forward);

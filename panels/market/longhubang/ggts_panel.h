@@ -20,13 +20,13 @@
 #include "charts/kline/kline_defs.h"
 #include "panels/market/common/stat_file_gate.h"
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/longhubang/shown_grid_model.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "ui/grid_models/lhb_records.h"
 #include "webapi/web_records.h"
 
 class CCefWebUI;
 class CGridCtrlUI;
-class GridModelStockSeat;
 struct HQRowIndex;
 namespace cefrel {
 struct LoadStateRecord;
@@ -118,7 +118,7 @@ class MarketLongHuBangGgtsPanel : public page_kit::KitPageWith<>, public IChartI
   bool web_loaded_ = false;
   int64_t summary_request_id_ = 0;
   data_web_signal::GetLhbStockSeatStockRsp summary_;
-  GridModelStockSeat* model_ = nullptr;  // the grid's, while the page is shown
+  ShownGridModel list_;
   std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
   ui_data::WebAnswerReceiver<data_web_signal::GetLhbStockSeatStockRsp> summary_replies_;
   std::unique_ptr<market_common::StatFileGate> gate_;  // last: its replies stop first

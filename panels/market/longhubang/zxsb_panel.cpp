@@ -101,6 +101,7 @@ bool MarketLongHuBangZxsbPanel::OnCreated() {
     chart->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
   }
   OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
+  list_.Bind(grid_);
   if (grid_) grid_->OnNotify.Add(this, [this](void* param) { return OnGridNotify(param); });
   shown_->page = this;
   Follow(
@@ -158,14 +159,7 @@ void MarketLongHuBangZxsbPanel::ShowModel(const std::vector<OnListStockItem>& re
   if (!grid_) return;
   auto* model = new GridModelZxsb;
   model->SetData(records);
-  const bool shown = model_ != nullptr;
-  model_ = nullptr;  // the grid deletes it with this call
-  grid_->SetDataModel(model, 1);
-  if (shown) {
-    model_ = model;
-    model->SetVisible(true);
-  }
-  grid_->Invalidate();
+  list_.Replace(model);
 }
 
 void MarketLongHuBangZxsbPanel::OnStockListRsp(bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& reply) {
@@ -412,9 +406,7 @@ bool MarketLongHuBangZxsbPanel::OnPageNotify(void* param) {
     OnMenuPick(*msg);
   } else if (msg->sType == kFocusNotify) {
     // A page hidden again before the notification came leaves the focus where it is.
-    if (!grid_ || !IsVisible() || !grid_->GetGrid()) return true;
-    if (GetManager()) GetManager()->SetFocus(grid_);
-    grid_->SeleteRowFocus(grid_->GetCurRow());
+    list_.FocusCurrentRow();
   }
   return true;
 }
@@ -422,18 +414,14 @@ bool MarketLongHuBangZxsbPanel::OnPageNotify(void* param) {
 void MarketLongHuBangZxsbPanel::OnShown() {
   for (CKLineChartPanelUI* chart : {kchart_, fchart_})
     if (chart) chart->OnVisible(true);
-  if (grid_ && grid_->GetDataModel()) {
-    model_ = dynamic_cast<GridModelZxsb*>(grid_->GetDataModel());
-    if (model_) model_->SetVisible(true);
-  }
+  list_.Show();
   if (GetManager()) GetManager()->SendNotify(this, kFocusNotify, 0, 0, true);
 }
 
 void MarketLongHuBangZxsbPanel::OnHidden() {
   for (CKLineChartPanelUI* chart : {kchart_, fchart_})
     if (chart) chart->OnVisible(false);
-  if (model_) model_->SetVisible(false);
-  model_ = nullptr;
+  list_.Hide();
   if (menu_) menu_->Hide();
   RequestStockList(GetSelectDate());
 }

@@ -21,6 +21,7 @@
 #include "charts/kline/kline_defs.h"
 #include "data_center/blocks/block_file_data.h"
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/longhubang/shown_grid_model.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "ui/grid_models/lhb_records.h"
 #include "webapi/web_records.h"
@@ -132,7 +133,7 @@ class MarketLongHuBangZxsbPanel : public page_kit::KitPageWith<>, public IChartI
   std::vector<OnListStockItem> records_;
   std::vector<data_web_signal::LhbBranch> buy_seats_, sell_seats_;
   std::vector<data_center::BlockInfo> industries_;
-  GridModelZxsb* model_ = nullptr;  // the grid's, while the page is shown
+  ShownGridModel list_;
   std::unique_ptr<seasonal::SeasonBlockMenu> menu_;
   std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
   ui_data::WebAnswerReceiver<data_web_signal::GetLhbLastestOnListStockRsp> list_replies_;
