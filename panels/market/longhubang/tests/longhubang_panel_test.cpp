@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/text/encoding.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/longhubang_panel.h"
@@ -107,6 +108,18 @@ TEST_F(LongHuBangPanelTest, TypesWithoutASubPageAreRefusedAndTheCompoundListIsMa
   page->SwitchToType(2);
   EXPECT_EQ(1, made_[2]);
   EXPECT_EQ(2, Shown(page));
+}
+
+TEST_F(LongHuBangPanelTest, BothNavigationItemsOpenTheContainer) {
+  ASSERT_NE(nullptr, Open());
+  for (const wchar_t* item : {L"menu_sjjk_lhxw", L"menu_gspt_lhjj"}) {
+    SCOPED_TRACE(WideToUtf8(item));
+    ASSERT_NE(nullptr, OpenPage(47));  // another page in front first
+    panel()->OnMenuItem(item, L"");
+    Settle();
+    EXPECT_EQ(MarketLongHuBangPanel::kType, CurrentPage());
+    EXPECT_NE(nullptr, dynamic_cast<MarketLongHuBangPanel*>(Page()));
+  }
 }
 
 }  // namespace
