@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "base/text/number_unit.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/kline_controls.h"
 #include "charts/kline/marks/long_hu_bang_frames.h"
@@ -145,6 +146,8 @@ TEST_F(ZxsbPanelTest, TheDaysListSelectsItsFirstStockBindsBothChartsAndShowsItsS
   EXPECT_GT(offices.size(), 1u);
   const std::vector<std::wstring> drawn = TextsOf("");
   EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), Utf8ToWide(listed[0]->name)));
+  const std::wstring bought = FormatNumberWithUnit(page->records().front().buyAllMoney);
+  EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), bought)) << WideToUtf8(bought);
   EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), TextIn(buys->GetItemAt(0), L"office")));
   // The charts draw once their bars have come over the quote link.
   TickUntil([&] { return Of<CKLineChartPanelUI>(page, "kchart")->ShowBarCount() > 0; }, 10);
