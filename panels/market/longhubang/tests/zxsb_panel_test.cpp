@@ -268,7 +268,7 @@ TEST_F(ZxsbPanelTest, HidingAsksTheListAgainAndTheZoomPopUpGetsBothLists) {
   page->SetVisible(false);
   EXPECT_NE(before, page->list_request_id());
   ASSERT_TRUE(TickUntil([&] { return web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size() > asked; }, 10));
-  const std::string& target = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").back().target;
+  const std::string target = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").back().target;
   EXPECT_NE(std::string::npos, target.find("tradedate=" + std::to_string(page->records().front().tradeDate)));
 }
 
