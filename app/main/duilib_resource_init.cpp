@@ -11,6 +11,7 @@
 #include "charts/kline/kline_controls.h"
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
 #include "panels/market/overview/watchlist/watchlist_pages.h"
@@ -57,6 +58,7 @@ void RegisterControlClasses() {
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
   watchlist_pages::RegisterWatchListPages();
+  longhubang::RegisterLongHuBangPages();
 }
 
 void LoadSkin() {

@@ -77,6 +77,7 @@ void AppFixture::SetUp() {
   ASSERT_TRUE(quote_->Start());
   web::FakeWebServiceOptions options;
   options.bundle_path = web::ShippedBundlePath(SourceDir());
+  if (WebRepliesFromMarket()) options.market = QuoteOptions().market;
   web_ = std::make_unique<web::FakeWebService>(options);
   std::string error;
   ASSERT_TRUE(web_->Start(&error)) << error;

@@ -42,6 +42,9 @@ class AppFixture : public platform::testing::UiTest {
   // The options of the local quote server that SetUp starts; a fixture may give its own market
   // (another history length, say).
   virtual quote::QuoteServerOptions QuoteOptions() const { return {}; }
+  // True: the web service answers from the quote server's market where a reply has a market
+  // form (the top-trader list, say); otherwise its canned replies alone.
+  virtual bool WebRepliesFromMarket() const { return false; }
   // False for a test that starts the quote service the program's own way (its main window's
   // data start): SetUp then only aims the settings at the quote server.
   virtual bool StartsQuoteService() const { return true; }

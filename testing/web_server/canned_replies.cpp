@@ -9,6 +9,7 @@
 #include "base/util/md5.h"
 #include "testing/web_server/fund_page_replies.h"
 #include "testing/web_server/fund_trade_replies.h"
+#include "testing/web_server/lhb_replies.h"
 #include "testing/web_server/market_replies.h"
 
 namespace qrvl_testing::web {
@@ -36,6 +37,7 @@ const std::map<std::string, std::string>& WebPages() {
       {"IDR_URL_PRIVACY_POLICY", "隐私政策"},          {"IDR_URL_USER_AGREEMENT", "用户协议"},
       {"IDR_URL_RISKDISCLOSE_STATEMENT", "风险揭示书"}, {"IDR_URL_RISK_ASSESSMENT", "风险测评"},
       {"IDR_URL_XXYD", "学习园地"},                     {"IDR_URL_PERSONER_CENTER", "个人中心"},
+      {"IDR_URL_LHB_GGTS", "个股统计"},
   };
   return pages;
 }
@@ -285,6 +287,10 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
                  context.top_trader_md5 + "</md5></HeroTradeDate>";
     reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
     return reply;
+  }
+  // The seeded market's top-trader list, seats and listings; without one the canned stock.
+  if (context.market) {
+    if (std::optional<std::string> listed = TopTraderReplyBody(key, request.target, *context.market)) return Json(*listed);
   }
   if (key == "IDR_URL_GET_LHB_ZXSB_STOCK") {
     return Json("{\"status\":1,\"data\":[{\"stockCode\":\"600519\",\"stockName\":\"\xE8\xB4\xB5\xE5"

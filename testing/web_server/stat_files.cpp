@@ -120,14 +120,15 @@ std::string HeroStockStatFileText(const std::vector<StatHeroStock>& stocks) {
   for (const StatHeroStock& s : stocks) {
     xml += "<HeroStockStat>" + Element("id", std::to_string(++id)) + Element("marketType", std::to_string(s.market_type)) +
            Element("stockCode", s.code) + Element("stockName", s.name) + Element("bsRatio", Number(s.bs_ratio)) +
-           Element("tradingLimitUp2", std::to_string(s.limit_up2)) + Element("tradingLimitUp3", "0") +
+           Element("tradingLimitUp2", Number(s.limit_up2)) + Element("tradingLimitUp3", "0") +
            Element("successRateNext", Number(s.success_rate_next)) + Element("pricechgAvgNext", Number(s.pricechg_avg_next));
     for (const char* zero : {"successRateDay3", "successRateDay5", "successRateDay10", "successRateDay20", "pricechgAvgDay3",
-                             "pricechgAvgDay5", "pricechgAvgDay10", "pricechgAvgDay20", "onlistCountMonth",
-                             "onlistCountMonth3"}) {
+                             "pricechgAvgDay5", "pricechgAvgDay10", "pricechgAvgDay20"}) {
       xml += Element(zero, "0");
     }
     xml += Element("onlistCountWeek", std::to_string(s.onlist_count_week)) +
+           Element("onlistCountMonth", std::to_string(s.onlist_count_month)) +
+           Element("onlistCountMonth3", std::to_string(s.onlist_count_month3)) +
            Element("onlistCountYear", std::to_string(s.onlist_count_year)) + "</HeroStockStat>";
   }
   return xml + "</list>";

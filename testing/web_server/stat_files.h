@@ -81,11 +81,13 @@ struct StatHeroStock {
   std::string code;
   std::string name;  // UTF-8
   double bs_ratio = 0;
-  int32_t limit_up2 = 0;
+  double limit_up2 = 0;  // a fraction
   double success_rate_next = 0;
   double pricechg_avg_next = 0;
   int32_t onlist_count_week = 0;
-  int32_t onlist_count_year = 0;  // the other figures are written as 0
+  int32_t onlist_count_year = 0;  // the other figures are written as 0 unless given
+  int32_t onlist_count_month = 0;
+  int32_t onlist_count_month3 = 0;
 };
 std::string HeroStockStatFileText(const std::vector<StatHeroStock>& stocks);
 

@@ -152,6 +152,30 @@ std::vector<StatPlacementStock> PlacementSeason(const market::MarketModel* model
   return pool;
 }
 
+std::vector<StatHeroStock> HeroStockStats(const market::MarketModel* model, int period) {
+  const std::vector<StatStock> stocks = Stocks(model);
+  const uint64_t seed = Seed(model);
+  const int p = std::clamp(period, 1, 4) - 1;
+  std::vector<StatHeroStock> rows;
+  for (size_t i = 0; i < stocks.size(); i += static_cast<size_t>(2 + p)) {
+    uint64_t rng = market::SeedFor(seed, stocks[i].id, 100 + p);
+    StatHeroStock r;
+    r.market_type = stocks[i].market == 1 ? 2 : 1;
+    r.code = stocks[i].code;
+    r.name = stocks[i].name;
+    r.bs_ratio = static_cast<double>(market::Range(&rng, 50, 300)) / 100.0;
+    r.limit_up2 = static_cast<double>(market::Range(&rng, 0, 60)) / 100.0;
+    r.success_rate_next = static_cast<double>(market::Range(&rng, 0, 100)) / 100.0;
+    r.pricechg_avg_next = static_cast<double>(market::Range(&rng, -500, 500)) / 10000.0;
+    r.onlist_count_week = static_cast<int32_t>(market::Range(&rng, 1, 3));
+    r.onlist_count_month = r.onlist_count_week + static_cast<int32_t>(market::Range(&rng, 0, 3));
+    r.onlist_count_month3 = r.onlist_count_month + static_cast<int32_t>(market::Range(&rng, 0, 5));
+    r.onlist_count_year = r.onlist_count_month3 + static_cast<int32_t>(market::Range(&rng, 0, 12));
+    rows.push_back(r);
+  }
+  return rows;
+}
+
 std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel* model) {
   const std::string date = StatTradeDate(model);
   const std::string time_file = StatTimeFileText(date, StatStamp(model));
@@ -166,21 +190,7 @@ std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel*
   files["/hero/Hero_New_Trade_Date.xml"] = time_file;
   static const char* const kPeriods[] = {"One_Week", "One_Month", "Three_Month", "One_Year"};
   for (int p = 0; p < 4; ++p) {
-    std::vector<StatHeroStock> rows;
-    for (size_t i = 0; i < stocks.size(); i += 2 + p) {
-      uint64_t rng = market::SeedFor(seed, stocks[i].id, 100 + p);
-      StatHeroStock r;
-      r.market_type = stocks[i].market == 1 ? 2 : 1;
-      r.code = stocks[i].code;
-      r.name = stocks[i].name;
-      r.bs_ratio = static_cast<double>(market::Range(&rng, 50, 300)) / 100.0;
-      r.limit_up2 = static_cast<int32_t>(market::Range(&rng, 0, 60));
-      r.success_rate_next = static_cast<double>(market::Range(&rng, 0, 100)) / 100.0;
-      r.pricechg_avg_next = static_cast<double>(market::Range(&rng, -500, 500)) / 10000.0;
-      r.onlist_count_week = static_cast<int32_t>(market::Range(&rng, 1, 3));
-      r.onlist_count_year = r.onlist_count_week + static_cast<int32_t>(market::Range(&rng, 0, 20));
-      rows.push_back(r);
-    }
+    const std::vector<StatHeroStock> rows = HeroStockStats(model, p + 1);
     data("hero", std::string("HeroStockStat_") + kPeriods[p] + ".xml.gz", HeroStockStatFileText(rows));
   }
 

@@ -32,6 +32,10 @@ std::vector<std::pair<int32_t, int32_t>> StatSeasons();
 // The organisations of the foreign-capital period file 1 to 4.
 std::vector<StatOrganisation> ForeignOrganisations(const market::MarketModel* model, int period);
 
+// The listed stocks of the top-trader statistics file of period 1 (a week) to 4 (a year), in
+// file order; each is listed more often over a longer span.
+std::vector<StatHeroStock> HeroStockStats(const market::MarketModel* model, int period);
+
 // The private funds' pool of a season: every other stock, each with one to five funds that
 // are new, adding or reducing, the stock's counts and volumes adding up to them.
 std::vector<StatPlacementStock> PlacementSeason(const market::MarketModel* model, int32_t year, int32_t quarter);

@@ -63,6 +63,8 @@ HeroBranchStatItem HeroBranchStatFromWeb(const data_web_signal::LhbHeroBranch& w
 
 // One stock of the top-trader statistics, from a period's statistics file.
 struct HeroStockStatItem {
+  int id = 0;       // the service's row id, which its web page takes
+  int stockId = 0;  // the service's security id
   int market = 0;
   std::string stockCode;
   std::string stockName;  // ANSI code page

@@ -19,6 +19,9 @@ bool ReadHeroStock(const XmlNode& entry, HeroStockStatItem& s) {
   };
   static const DoubleField kFractions[] = {
       {"bsRatio", &HeroStockStatItem::bsRatio},
+      // The board probabilities come as fractions; a whole number reads as the same number.
+      {"tradingLimitUp2", &HeroStockStatItem::tradingLimitUp2},
+      {"tradingLimitUp3", &HeroStockStatItem::tradingLimitUp3},
       {"successRateNext", &HeroStockStatItem::successRateNext},
       {"successRateDay3", &HeroStockStatItem::successRateDay3},
       {"successRateDay5", &HeroStockStatItem::successRateDay5},
@@ -30,12 +33,9 @@ bool ReadHeroStock(const XmlNode& entry, HeroStockStatItem& s) {
       {"pricechgAvgDay10", &HeroStockStatItem::pricechgAvgDay10},
       {"pricechgAvgDay20", &HeroStockStatItem::pricechgAvgDay20},
   };
-  // Probabilities the service sends as whole numbers.
-  static const DoubleField kWholeNumbers[] = {
-      {"tradingLimitUp2", &HeroStockStatItem::tradingLimitUp2},
-      {"tradingLimitUp3", &HeroStockStatItem::tradingLimitUp3},
-  };
   static const IntField kCounts[] = {
+      {"id", &HeroStockStatItem::id},
+      {"stockId", &HeroStockStatItem::stockId},
       {"onlistCountWeek", &HeroStockStatItem::onlistCountWeek},
       {"onlistCountMonth", &HeroStockStatItem::onlistCountMonth},
       {"onlistCountMonth3", &HeroStockStatItem::onlistCountMonth3},
@@ -53,7 +53,6 @@ bool ReadHeroStock(const XmlNode& entry, HeroStockStatItem& s) {
       s.stockName = StatTextToGbk(text);
     } else {
       for (const DoubleField& f : kFractions) if (StatNameIs(*c, f.name)) s.*f.member = StatTextToDouble(text);
-      for (const DoubleField& f : kWholeNumbers) if (StatNameIs(*c, f.name)) s.*f.member = StatTextToInt32(text);
       for (const IntField& f : kCounts) if (StatNameIs(*c, f.name)) s.*f.member = StatTextToInt32(text);
     }
   }

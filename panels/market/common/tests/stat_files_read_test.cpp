@@ -161,6 +161,19 @@ TEST_F(StatFilesReadTest, OrganisationFile) {
   EXPECT_EQ(out[1].stockNum, 2);
 }
 
+// The ids of a listed stock, which its web page takes, and the three-board probability.
+TEST_F(StatFilesReadTest, HeroStockRowsKeepTheServicesIds) {
+  std::vector<HeroStockStatItem> out;
+  ASSERT_TRUE(ReadHeroStockStatFile(Write("<list><HeroStockStat><id>7</id><stockId>100600519</stockId>"
+                                          "<tradingLimitUp3>0.1</tradingLimitUp3></HeroStockStat><HeroStockStat/></list>"),
+                                    out).ok);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].id, 7);
+  EXPECT_EQ(out[0].stockId, 100600519);
+  EXPECT_DOUBLE_EQ(out[0].tradingLimitUp3, 0.1);
+  EXPECT_EQ(out[1].id, 0);
+}
+
 TEST_F(StatFilesReadTest, OrganisationFileOverTheCapReadsNothing) {
   std::string body = "<list><cirHolderHeroDTO><stockNum>1</stockNum></cirHolderHeroDTO></list>";
   std::vector<CirHolderHeroInfo> out;
@@ -269,8 +282,9 @@ TEST_F(StatFilesReadTest, TopTraderStatisticsFile) {
       {"numbers like C, without overflow",
        "<HeroStockStat><bsRatio>1e400</bsRatio><tradingLimitUp2>12abc</tradingLimitUp2>"
        "<onlistCountYear>99999999999</onlistCountYear></HeroStockStat>"
-       "<HeroStockStat><bsRatio>abc</bsRatio><tradingLimitUp2>2.9</tradingLimitUp2></HeroStockStat>",
-       {{0, "", "", 0, 12, 0}, {0, "", "", 0, 2, 0}}},
+       "<HeroStockStat><bsRatio>abc</bsRatio><tradingLimitUp2>2.9</tradingLimitUp2></HeroStockStat>"
+       "<HeroStockStat><tradingLimitUp2>0.35</tradingLimitUp2></HeroStockStat>",
+       {{0, "", "", 0, 12, 0}, {0, "", "", 0, 2.9, 0}, {0, "", "", 0, 0.35, 0}}},
       {"names to GBK, bad UTF-8 as question marks",
        "<HeroStockStat><stockName>\xE4\xB8\xAD</stockName></HeroStockStat>"
        "<HeroStockStat><stockName>a\xFFz</stockName></HeroStockStat>",

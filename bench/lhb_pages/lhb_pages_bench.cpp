@@ -1,0 +1,242 @@
+// The top-trader pages. Switching the container between its two made sub-pages (the latest list
+// and the general statistics) until the frame is painted: goal under 16 ms. Making the latest
+// list from its layout (controls, charts, seat lists, industry menu): goal under 150 ms. A
+// one-year statistics file of 3,000 listed stocks read into rows: goal under 50 ms. Anchors in
+// the same run: the grid scene of bench/gdi and RapidXML alone parsing a copy of the same
+// bytes; the ratios are printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <rapidxml/rapidxml.hpp>
+#include <windows.h>
+
+#include "UIlib.h"
+#include "base/task/app_loops.h"
+#include "base/task/message_loop_ui.h"
+#include "base/task/thread.h"
+#include "bench/common/grid_scene.h"
+#include "bench/common/host_window.h"
+#include "bench/common/median_reporter.h"
+#include "charts/kline/kline_controls.h"
+#include "panels/market/common/hero_stock_stat_file.h"
+#include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/ggts_panel.h"
+#include "panels/market/longhubang/longhubang_panel.h"
+#include "panels/market/longhubang/zxsb_panel.h"
+#include "platform/singletons/singleton_resets.h"
+#include "ui/controls/control_registration.h"
+#include "ui/grid/controls/grid_registration.h"
+#include "web/cef_web_ui.h"
+
+namespace {
+
+using longhubang::MarketLongHuBangGgtsPanel;
+using longhubang::MarketLongHuBangPanel;
+using longhubang::MarketLongHuBangZxsbPanel;
+
+class PageScene {
+ public:
+  PageScene() {
+    RegisterCommonControls();
+    RegisterGridControls();
+    RegisterKLineChartControls();
+    RegisterWebControls();
+    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::Utf8ToWide(QRVL_SOURCE_DIR "/res/skin").c_str());
+    std::ifstream in(QRVL_SOURCE_DIR "/res/skin/i18n/string_bundle.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str());
+    async_task::AppLoops::ResetForTesting();
+    loop_ = std::make_unique<async_task::MessageLoopForUI>();
+    logic_ = std::make_unique<async_task::Thread>("logic_thread");
+    logic_->Start();
+    async_task::AppLoops::Register(loop_.get(), logic_.get());
+
+    host_ = qrvl_bench::CreateHostWindow(L"qrvl_lhb_pages_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE);
+    pm_.Init(host_);
+    DuiLib::CDialogBuilder builder;
+    DuiLib::CControlUI* root = builder.Create(
+        L"<Window size=\"1600,900\"><VerticalLayout><VerticalLayout name=\"bench_area\"/>"
+        L"<VerticalLayout name=\"spare_area\" height=\"0\"/></VerticalLayout></Window>",
+        nullptr, nullptr, &pm_);
+    pm_.AttachDialog(root);
+    root->SetPos(RECT{0, 0, 1600, 900}, false);
+    auto* area = static_cast<DuiLib::CContainerUI*>(pm_.FindControl(L"bench_area"));
+    spare_ = static_cast<DuiLib::CContainerUI*>(pm_.FindControl(L"spare_area"));
+    std::unique_ptr<IMarketPage> page = page_kit::KitPageCreator<MarketLongHuBangPanel>()(
+        PageCreateContext{MarketLongHuBangPanel::kType, &pm_, L"", "MarketLongHuBangPanel"});
+    if (!area || !spare_ || !page->CreatePage(area, nullptr)) return;
+    container_ = static_cast<MarketLongHuBangPanel*>(page.release());
+    container_->SwitchToType(MarketLongHuBangGgtsPanel::kSubType);
+    container_->SwitchToType(MarketLongHuBangZxsbPanel::kSubType);
+    UpdateWindow(host_);
+  }
+  ~PageScene() {
+    if (host_) DestroyWindow(host_);
+    async_task::AppLoops::ClearLoops();
+    logic_->Stop();
+    platform::SingletonResets::ResetAll();
+    loop_.reset();
+    async_task::AppLoops::ResetForTesting();
+  }
+
+  bool Ready() const {
+    return container_ && container_->GetPanelByType(MarketLongHuBangZxsbPanel::kSubType) &&
+           container_->GetPanelByType(MarketLongHuBangGgtsPanel::kSubType);
+  }
+  // Shows the sub-page of |type| and paints the frame: the whole window, as the new sub-page
+  // covers all of it below the option row. The host's window procedure is the default one, so
+  // the paint goes to the paint manager itself.
+  void Show(uint16_t type) {
+    container_->SwitchToType(type);
+    InvalidateRect(host_, nullptr, FALSE);
+    LRESULT result = 0;
+    pm_.MessageHandler(WM_PAINT, 0, 0, result);
+  }
+  uint16_t Shown() const {
+    DuiLib::CTabLayoutUI* tab = container_->tab();
+    return static_cast<uint16_t>(tab->GetItemAt(tab->GetCurSel())->GetTag());
+  }
+  // A latest list made from its layout in the spare area; false when it did not build.
+  bool MakeLatestList() {
+    std::unique_ptr<IMarketPage> page = page_kit::KitPageCreator<MarketLongHuBangZxsbPanel>()(
+        PageCreateContext{MarketLongHuBangZxsbPanel::kSubType, &pm_, L"", "MarketLongHuBangZxsbPanel"});
+    if (!page->CreatePage(spare_, nullptr)) return false;
+    page.release();  // the area owns it
+    return true;
+  }
+  void DropLatestList() { spare_->RemoveAll(); }
+
+ private:
+  std::unique_ptr<async_task::MessageLoopForUI> loop_;
+  std::unique_ptr<async_task::Thread> logic_;
+  HWND host_ = nullptr;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CContainerUI* spare_ = nullptr;
+  MarketLongHuBangPanel* container_ = nullptr;  // the page area owns it
+};
+
+PageScene& Scene() {
+  static PageScene* scene = new PageScene;  // lives to the process end with its window
+  return *scene;
+}
+
+void BM_SwitchBetweenMadeSubPages(benchmark::State& state) {
+  PageScene& scene = Scene();
+  if (!scene.Ready()) {
+    state.SkipWithError("the container did not make its sub-pages");
+    return;
+  }
+  bool statistics = true;
+  for (auto _ : state) {
+    const uint16_t type = statistics ? MarketLongHuBangGgtsPanel::kSubType : MarketLongHuBangZxsbPanel::kSubType;
+    scene.Show(type);
+    if (scene.Shown() != type) state.SkipWithError("the switch did not show the sub-page");
+    statistics = !statistics;
+  }
+}
+BENCHMARK(BM_SwitchBetweenMadeSubPages)->Unit(benchmark::kMillisecond);
+
+void BM_MakeLatestListFromItsLayout(benchmark::State& state) {
+  PageScene& scene = Scene();
+  for (auto _ : state) {
+    if (!scene.MakeLatestList()) state.SkipWithError("the latest list did not build");
+    state.PauseTiming();
+    scene.DropLatestList();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MakeLatestListFromItsLayout)->Unit(benchmark::kMillisecond);
+
+constexpr int kYearRows = 3000;
+
+std::string YearFile() {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
+  char buf[1024];
+  for (int i = 0; i < kYearRows; ++i) {
+    std::snprintf(buf, sizeof buf,
+                  "<HeroStockStat><id>%d</id><stockId>%d</stockId><marketType>%d</marketType><stockCode>%06d</stockCode>"
+                  "<stockName>\xE9\xBE\x99\xE8\x99\x8E\xE8\x82\xA1%d</stockName><bsRatio>1.%02d</bsRatio>"
+                  "<tradingLimitUp2>0.%02d</tradingLimitUp2><tradingLimitUp3>0.%02d</tradingLimitUp3>"
+                  "<successRateNext>0.55</successRateNext><successRateDay3>0.5</successRateDay3>"
+                  "<successRateDay5>0.45</successRateDay5><successRateDay10>0.4</successRateDay10>"
+                  "<successRateDay20>0.35</successRateDay20><pricechgAvgNext>0.012</pricechgAvgNext>"
+                  "<pricechgAvgDay3>-0.004</pricechgAvgDay3><pricechgAvgDay5>0.02</pricechgAvgDay5>"
+                  "<pricechgAvgDay10>0.031</pricechgAvgDay10><pricechgAvgDay20>-0.05</pricechgAvgDay20>"
+                  "<onlistCountWeek>%d</onlistCountWeek><onlistCountMonth>%d</onlistCountMonth>"
+                  "<onlistCountMonth3>%d</onlistCountMonth3><onlistCountYear>%d</onlistCountYear></HeroStockStat>",
+                  i + 1, 100000000 + i, 1 + i % 2, i % 2 ? 600000 + i : 1 + i, i, i % 100, i % 60, i % 30, i % 3,
+                  i % 7, i % 15, 1 + i % 40);
+    xml += buf;
+  }
+  return xml + "</list>";
+}
+
+const std::string& Year() {
+  static const std::string xml = YearFile();
+  return xml;
+}
+
+void BM_ReadOneYearStatisticsFile(benchmark::State& state) {
+  const std::string& xml = Year();
+  std::vector<HeroStockStatItem> rows;
+  for (auto _ : state) {
+    market_common::ReadHeroStockStatText(xml, rows);
+    if (rows.size() != static_cast<size_t>(kYearRows)) state.SkipWithError("rows lost");
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(BM_ReadOneYearStatisticsFile)->Unit(benchmark::kMillisecond);
+
+void BM_RapidXmlAnchor(benchmark::State& state) {
+  const std::string& xml = Year();
+  for (auto _ : state) {
+    std::vector<char> copy(xml.begin(), xml.end());
+    copy.push_back('\0');
+    rapidxml::xml_document<> doc;
+    doc.parse<0>(copy.data());
+    benchmark::DoNotOptimize(doc.first_node());
+  }
+}
+BENCHMARK(BM_RapidXmlAnchor)->Unit(benchmark::kMillisecond);
+
+void BM_GridSceneAnchor(benchmark::State& state) {
+  grid_scene::Grid grid;
+  grid.Paint();
+  for (auto _ : state) grid.Paint();
+}
+BENCHMARK(BM_GridSceneAnchor)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public qrvl_bench::MedianReporter {
+ public:
+  RatioReporter() : MedianReporter(Clock::kCpu) {}
+  void Finalize() override {
+    MedianReporter::Finalize();
+    const char* sw = "BM_SwitchBetweenMadeSubPages";
+    const char* make = "BM_MakeLatestListFromItsLayout";
+    const char* read = "BM_ReadOneYearStatisticsFile";
+    if (Has(sw)) std::printf("switch between made sub-pages, to the frame: %.3f ms CPU (goal under 16 ms)\n", Time(sw));
+    if (Has(make)) std::printf("latest list made from its layout: %.3f ms CPU (goal under 150 ms)\n", Time(make));
+    if (Has(read)) std::printf("one-year statistics file, 3,000 rows: %.3f ms CPU (goal under 50 ms)\n", Time(read));
+    if (HavePair(sw, "BM_GridSceneAnchor")) {
+      std::printf("  switch / grid scene repaint %.3f ms: %.2fx\n", Time("BM_GridSceneAnchor"),
+                  Time(sw) / Time("BM_GridSceneAnchor"));
+    }
+    if (HavePair(read, "BM_RapidXmlAnchor")) {
+      std::printf("  read / RapidXML alone %.3f ms: %.2fx\n", Time("BM_RapidXmlAnchor"), Time(read) / Time("BM_RapidXmlAnchor"));
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  return qrvl_bench::RunBenchmarks(argc, argv, reporter);
+}
