@@ -2,6 +2,7 @@
 // plate's name and count; a click shows that plate in the grid.
 #include "panels/market/overview/watchlist/market_mine_panel.h"
 
+#include "base/userdata/user_data_mgr.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/grid_ctrl.h"
@@ -12,7 +13,12 @@ namespace {
 constexpr const wchar_t* kGroupOptionGroup = L"zxggroupTab";
 }  // namespace
 
-void MarketMinePanel::OnZxgPlateDateUpdate(int, int, int) {
+void MarketMinePanel::OnZxgPlateDateUpdate(int kind, int, int) {
+  // The guest cannot keep groups on the server, so it is offered none to add.
+  if ((kind == 2 || kind == 3) && add_group_) {
+    fw::log::LogInfo(L"[MarketMinePanel] OnZxgPlateDateUpdate 收到分组改变的消息");
+    add_group_->SetVisible(UserDataMgr::GetInstance().current_account_id != UserDataMgr::kGuestId);
+  }
   ShowGroupTabs();
   // Rows that arrive after the board showed (the watch-list's first answer) get a current stock,
   // or the charts and the analysis area would stay empty until the user clicks a row.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "base/userdata/user_data_mgr.h"
 #include "base/util/date_number_format.h"
 #include "data_center/store/ptdb_engine.h"
 #include "charts/kline/kline_chart_panel.h"
@@ -252,6 +253,26 @@ TEST_F(WatchListBoardTest, TheAddButtonOpensTheKeyboardSearchAndRefreshAsksTheSe
   const size_t before = web_service().RequestsFor("IDR_URL_GET_ZXG_GROUP").size();
   ASSERT_TRUE(Press(board, L"refresh_btn"));
   EXPECT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_GET_ZXG_GROUP").size() == before + 1; }));
+}
+
+TEST_F(WatchListBoardTest, TheGuestIsOfferedNoGroupToAddAndAnotherAccountIsAgain) {
+  SetPlates({{0, {Stock(1, L"600000")}}});
+  ASSERT_NE(nullptr, OpenWatchList());
+  DuiLib::CControlUI* add = In(Board(), L"addzxggroupbtn");
+  ASSERT_NE(nullptr, add);
+  UserDataMgr& user = UserDataMgr::GetInstance();
+  const std::wstring account = user.current_account_id;
+  user.current_account_id = UserDataMgr::kGuestId;
+  SetPlates({{0, {Stock(1, L"600000")}}});  // the guest's plates load
+  PumpUntilIdle();
+  const bool guest_sees_it = add->IsVisible();
+  user.current_account_id = L"10001";
+  SetPlates({{0, {Stock(1, L"600000")}}});  // another account's plates load
+  PumpUntilIdle();
+  const bool user_sees_it = add->IsVisible();
+  user.current_account_id = account;
+  EXPECT_FALSE(guest_sees_it);
+  EXPECT_TRUE(user_sees_it);
 }
 
 TEST_F(WatchListBoardTest, AnEmptyGroupShowsTheHintPageUntilAStockIsAdded) {
