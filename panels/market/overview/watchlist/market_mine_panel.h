@@ -144,6 +144,8 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   void OpenByKey(int row, bool f10);
   void ReselectIfPending();
   void ShowGroupTabs();
+  // The tab of |plate_id| titled with its new stock count, its name cut to fit.
+  void RetitleGroupTab(int plate_id);
   DuiLib::CControlUI* Find(const wchar_t* name) const;
   IAnalysisWeb* LoadAnalysisWeb(DuiLib::CContainerUI* page, const std::wstring& url);
   void ShowSwitch(bool unfolded, bool tooltip);

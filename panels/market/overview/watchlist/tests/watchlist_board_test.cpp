@@ -275,6 +275,41 @@ TEST_F(WatchListBoardTest, TheGuestIsOfferedNoGroupToAddAndAnotherAccountIsAgain
   EXPECT_TRUE(user_sees_it);
 }
 
+TEST_F(WatchListBoardTest, ALongGroupNameKeepsItsTextUntilItsCountChangesAndItsTooltipAlways) {
+  const auto load = [](const std::vector<ZxgStockInfo>& second) {
+    std::vector<ZxgPlateRecord> records(2);
+    records[0].name = L"自选股";
+    records[0].position_key = L"0000";
+    records[1].plate_id = 1;
+    records[1].name = L"一二三四五";  // ten GBK bytes
+    records[1].position_key = L"0001";
+    records[1].type = 1;
+    ZxgMgrCenter::GetInstance()->SetLocalCopy(records, {{0, {Stock(1, L"600000")}}, {1, second}});
+  };
+  ASSERT_NE(nullptr, OpenWatchList());
+  load({Stock(1, L"600000")});
+  PumpUntilIdle();
+  auto* row = In<DuiLib::CContainerUI>(Board(), L"userzxggrouplayout");
+  ASSERT_NE(nullptr, row);
+  const auto titles = [row] {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < row->GetCount(); ++i) {
+      if (auto* tab = dynamic_cast<CContainerzxgExUI*>(row->GetItemAt(i))) {
+        texts.push_back(std::wstring(tab->option()->GetText().GetData()) + L"|" +
+                        tab->option()->GetToolTip().GetData());
+      }
+    }
+    return texts;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::wstring>{L"自选股(1)|", L"一二三四五(1)|一二三四五"}));
+  // A stock joins the group (the manager's own stock change, not a reload of the groups).
+  GetZxgPlate(1)->SetStocks({Stock(1, L"600000"), Stock(0, L"000001")});
+  GetZxgStockChangedSignal().emit(0, 0, 1);
+  PumpUntilIdle();
+  EXPECT_EQ(titles(), (std::vector<std::wstring>{L"自选股(1)|", L"一二三四(2)|一二三四五"}));
+  SaveWindowPng(window(), "watchlist_group_tabs");
+}
+
 TEST_F(WatchListBoardTest, AnEmptyGroupShowsTheHintPageUntilAStockIsAdded) {
   SetPlates({{0, {}}});
   ASSERT_NE(nullptr, OpenWatchList());
