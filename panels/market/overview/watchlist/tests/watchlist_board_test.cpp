@@ -368,7 +368,8 @@ TEST_F(WatchListBoardTest, TheCannedWatchListShowsItsGroupItsRowsWithThePushedPr
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   };
   ASSERT_TRUE(RunUntil([&] { return center->Settled() && grid_shows(L"浦发银行") && grid_shows(L"平安银行"); }));
-  EXPECT_EQ(std::vector<std::wstring>{L"自选股"}, texts_in("userzxggrouplayout"));
+  // The group with the count of its two stocks.
+  EXPECT_EQ(std::vector<std::wstring>{L"自选股(2)"}, texts_in("userzxggrouplayout"));
   ASSERT_TRUE(RunUntil([&] { return grid_shows(StoredPrice(1, "600000")) && grid_shows(StoredPrice(0, "000001")); }))
       << "no live prices";
   const std::wstring before = StoredPrice(1, "600000");
