@@ -6,6 +6,7 @@
 #include "base/userdata/user_data_mgr.h"
 #include "panels/market/overview/watchlist/market_mine_group_rules.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/controls/msg_box.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/grid_ctrl.h"
 #include "watchlist/zxg_mgr_center.h"
@@ -78,6 +79,14 @@ void MarketMinePanel::RetitleGroupTab(int plate_id) {
     tab->SetPlate(plate_id, name, count);
     tab->option()->SetText(platform::FormatW(L"%s(%d)", ShortenGroupName(name).c_str(), count).c_str());
   }
+}
+
+void MarketMinePanel::OnAddGroupBtnClicked(DuiLib::TNotifyUI&) {
+  if (CanAddGroup()) return;
+  DuiLib::CResourceManager& texts = DuiLib::CResourceManager::GetInstance();
+  constexpr int kWarningIcon = 3;
+  ShowMsgBox(ModalParent(), texts.GetText(L"IDR_MSGBOX_CATION_STR").GetData(), nullptr,
+             texts.GetText(L"IDR_TIP_ZXG_GROUP_MAX").GetData(), 0, kWarningIcon);
 }
 
 void MarketMinePanel::SelectGroup(int plate_id) {

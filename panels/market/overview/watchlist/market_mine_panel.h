@@ -110,7 +110,8 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   DUI_DECLARE_MESSAGE_MAP()
   // Bound for the group tabs and the grid's menu; filled in with them.
   void OnMenuItemClick(DuiLib::TNotifyUI& msg) { (void)msg; }
-  void OnAddGroupBtnClicked(DuiLib::TNotifyUI& msg) { (void)msg; }
+  // At the group limit a message says so; below it the name dialog is still to come.
+  void OnAddGroupBtnClicked(DuiLib::TNotifyUI& msg);
   void ShowHiddenGroupsMenu(DuiLib::TNotifyUI& msg) { (void)msg; }
   void OnGroupSelected(DuiLib::TNotifyUI& msg) { (void)msg; }
   void ShowGridMenu(int16_t market, const std::string& code, const std::string& name, int x, int y, int flags,

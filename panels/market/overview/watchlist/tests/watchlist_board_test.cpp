@@ -16,6 +16,7 @@
 #include "data_center/datacenter_signal.h"
 #include "panels/market/overview/watchlist/market_optional_dgtl_panel.h"
 #include "panels/market/overview/watchlist/tests/watchlist_page_fixture.h"
+#include "platform/testing/modal_action.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "web/cef_web_ui.h"
 #include "win32/winuser.h"
@@ -308,6 +309,26 @@ TEST_F(WatchListBoardTest, ALongGroupNameKeepsItsTextUntilItsCountChangesAndItsT
   PumpUntilIdle();
   EXPECT_EQ(titles(), (std::vector<std::wstring>{L"自选股(1)|", L"一二三四(2)|一二三四五"}));
   SaveWindowPng(window(), "watchlist_group_tabs");
+}
+
+TEST_F(WatchListBoardTest, AtTenGroupsTheAddGroupButtonSaysTheLimitIsReached) {
+  for (int plates : {9, 10}) {
+    SetPlates({{0, {Stock(1, L"600000")}}}, plates);
+    if (!Board()) {
+      ASSERT_NE(nullptr, OpenWatchList());
+    }
+    std::wstring body = L"(no box)";
+    platform::testing::ModalAction action;
+    action.Post([&] {
+      HWND box = FindWindowW(L"MsgBoxWndClass", nullptr);
+      DuiLib::CPaintManagerUI* pm = box ? DuiLib::CPaintManagerUI::FromWindow(box) : nullptr;
+      DuiLib::CControlUI* text = pm ? pm->FindControl(L"body") : nullptr;
+      if (text) body = text->GetText().GetData();
+      if (box) PostMessageW(box, WM_CLOSE, 0, 0);
+    });
+    ASSERT_TRUE(Press(Board(), L"addzxggroupbtn"));
+    EXPECT_EQ(body, plates == 10 ? L"自选股分组数量已达上限" : L"(no box)") << plates;
+  }
 }
 
 TEST_F(WatchListBoardTest, AnEmptyGroupShowsTheHintPageUntilAStockIsAdded) {
