@@ -1,8 +1,12 @@
 // The watch-list board's group tabs: one tab per plate, in the manager's order, titled with the
-// plate's name and count; a click shows that plate in the grid.
+// plate's name and count (the name cut to fit once its count changes); a click shows that plate
+// in the grid.
 #include "panels/market/overview/watchlist/market_mine_panel.h"
 
+#include "base/userdata/user_data_mgr.h"
+#include "panels/market/overview/watchlist/market_mine_group_rules.h"
 #include "src/logmgr/fw_log.h"
+#include "ui/controls/msg_box.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/grid_ctrl.h"
 #include "watchlist/zxg_mgr_center.h"
@@ -12,8 +16,17 @@ namespace {
 constexpr const wchar_t* kGroupOptionGroup = L"zxggroupTab";
 }  // namespace
 
-void MarketMinePanel::OnZxgPlateDateUpdate(int, int, int) {
-  ShowGroupTabs();
+void MarketMinePanel::OnZxgPlateDateUpdate(int kind, int, int plate) {
+  // The guest cannot keep groups on the server, so it is offered none to add.
+  if ((kind == 2 || kind == 3) && add_group_) {
+    fw::log::LogInfo(L"[MarketMinePanel] OnZxgPlateDateUpdate 收到分组改变的消息");
+    add_group_->SetVisible(UserDataMgr::GetInstance().current_account_id != UserDataMgr::kGuestId);
+  }
+  if (kind == 0) {
+    RetitleGroupTab(plate);
+  } else {
+    ShowGroupTabs();
+  }
   // Rows that arrive after the board showed (the watch-list's first answer) get a current stock,
   // or the charts and the analysis area would stay empty until the user clicks a row.
   std::vector<ZxgStockInfo> rows;
@@ -41,7 +54,9 @@ void MarketMinePanel::ShowGroupTabs() {
     tab->SetPlate(plate.plate_id, plate.name, count);
     tab->SetFixedWidth(120);
     COptionExUI* option = tab->option();
-    option->SetText(plate.name.c_str());
+    option->SetText(platform::FormatW(L"%s(%d)", plate.name.c_str(), count).c_str());
+    // A name too long for its tab is cut at the next count change; the tooltip keeps it whole.
+    if (GroupNameBytes(plate.name) > kGroupNameBytes) option->SetToolTip(plate.name.c_str());
     option->SetTextColor(0xFFBCBFC4);
     option->SetSelectedTextColor(0xFFE8C46A);
     option->SetSelectedBkColor(0xFF2F333B);
@@ -51,6 +66,27 @@ void MarketMinePanel::ShowGroupTabs() {
     group_tabs_->Add(tab);
     if (plate_id == current_group_) option->Selected(true, false);
   }
+}
+
+void MarketMinePanel::RetitleGroupTab(int plate_id) {
+  if (!group_tabs_) return;
+  ZxgMgrCenter* center = ZxgMgrCenter::GetInstance();
+  for (int i = 0; i < group_tabs_->GetCount(); ++i) {
+    auto* tab = dynamic_cast<CContainerzxgExUI*>(group_tabs_->GetItemAt(i));
+    if (!tab || tab->plate_id() != plate_id) continue;
+    const int count = center->GetZxgCount(plate_id);
+    const std::wstring name = tab->name();
+    tab->SetPlate(plate_id, name, count);
+    tab->option()->SetText(platform::FormatW(L"%s(%d)", ShortenGroupName(name).c_str(), count).c_str());
+  }
+}
+
+void MarketMinePanel::OnAddGroupBtnClicked(DuiLib::TNotifyUI&) {
+  if (CanAddGroup()) return;
+  DuiLib::CResourceManager& texts = DuiLib::CResourceManager::GetInstance();
+  constexpr int kWarningIcon = 3;
+  ShowMsgBox(ModalParent(), texts.GetText(L"IDR_MSGBOX_CATION_STR").GetData(), nullptr,
+             texts.GetText(L"IDR_TIP_ZXG_GROUP_MAX").GetData(), 0, kWarningIcon);
 }
 
 void MarketMinePanel::SelectGroup(int plate_id) {

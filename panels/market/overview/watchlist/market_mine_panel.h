@@ -110,7 +110,8 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   DUI_DECLARE_MESSAGE_MAP()
   // Bound for the group tabs and the grid's menu; filled in with them.
   void OnMenuItemClick(DuiLib::TNotifyUI& msg) { (void)msg; }
-  void OnAddGroupBtnClicked(DuiLib::TNotifyUI& msg) { (void)msg; }
+  // At the group limit a message says so; below it the name dialog is still to come.
+  void OnAddGroupBtnClicked(DuiLib::TNotifyUI& msg);
   void ShowHiddenGroupsMenu(DuiLib::TNotifyUI& msg) { (void)msg; }
   void OnGroupSelected(DuiLib::TNotifyUI& msg) { (void)msg; }
   void ShowGridMenu(int16_t market, const std::string& code, const std::string& name, int x, int y, int flags,
@@ -144,6 +145,8 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   void OpenByKey(int row, bool f10);
   void ReselectIfPending();
   void ShowGroupTabs();
+  // The tab of |plate_id| titled with its new stock count, its name cut to fit.
+  void RetitleGroupTab(int plate_id);
   DuiLib::CControlUI* Find(const wchar_t* name) const;
   IAnalysisWeb* LoadAnalysisWeb(DuiLib::CContainerUI* page, const std::wstring& url);
   void ShowSwitch(bool unfolded, bool tooltip);

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "base/userdata/user_data_mgr.h"
 #include "base/util/date_number_format.h"
 #include "data_center/store/ptdb_engine.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/datacenter_signal.h"
 #include "panels/market/overview/watchlist/market_optional_dgtl_panel.h"
 #include "panels/market/overview/watchlist/tests/watchlist_page_fixture.h"
+#include "platform/testing/modal_action.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "web/cef_web_ui.h"
 #include "win32/winuser.h"
@@ -254,6 +256,81 @@ TEST_F(WatchListBoardTest, TheAddButtonOpensTheKeyboardSearchAndRefreshAsksTheSe
   EXPECT_TRUE(RunUntil([&] { return web_service().RequestsFor("IDR_URL_GET_ZXG_GROUP").size() == before + 1; }));
 }
 
+TEST_F(WatchListBoardTest, TheGuestIsOfferedNoGroupToAddAndAnotherAccountIsAgain) {
+  SetPlates({{0, {Stock(1, L"600000")}}});
+  ASSERT_NE(nullptr, OpenWatchList());
+  DuiLib::CControlUI* add = In(Board(), L"addzxggroupbtn");
+  ASSERT_NE(nullptr, add);
+  UserDataMgr& user = UserDataMgr::GetInstance();
+  const std::wstring account = user.current_account_id;
+  user.current_account_id = UserDataMgr::kGuestId;
+  SetPlates({{0, {Stock(1, L"600000")}}});  // the guest's plates load
+  PumpUntilIdle();
+  const bool guest_sees_it = add->IsVisible();
+  user.current_account_id = L"10001";
+  SetPlates({{0, {Stock(1, L"600000")}}});  // another account's plates load
+  PumpUntilIdle();
+  const bool user_sees_it = add->IsVisible();
+  user.current_account_id = account;
+  EXPECT_FALSE(guest_sees_it);
+  EXPECT_TRUE(user_sees_it);
+}
+
+TEST_F(WatchListBoardTest, ALongGroupNameKeepsItsTextUntilItsCountChangesAndItsTooltipAlways) {
+  const auto load = [](const std::vector<ZxgStockInfo>& second) {
+    std::vector<ZxgPlateRecord> records(2);
+    records[0].name = L"自选股";
+    records[0].position_key = L"0000";
+    records[1].plate_id = 1;
+    records[1].name = L"一二三四五";  // ten GBK bytes
+    records[1].position_key = L"0001";
+    records[1].type = 1;
+    ZxgMgrCenter::GetInstance()->SetLocalCopy(records, {{0, {Stock(1, L"600000")}}, {1, second}});
+  };
+  ASSERT_NE(nullptr, OpenWatchList());
+  load({Stock(1, L"600000")});
+  PumpUntilIdle();
+  auto* row = In<DuiLib::CContainerUI>(Board(), L"userzxggrouplayout");
+  ASSERT_NE(nullptr, row);
+  const auto titles = [row] {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < row->GetCount(); ++i) {
+      if (auto* tab = dynamic_cast<CContainerzxgExUI*>(row->GetItemAt(i))) {
+        texts.push_back(std::wstring(tab->option()->GetText().GetData()) + L"|" +
+                        tab->option()->GetToolTip().GetData());
+      }
+    }
+    return texts;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::wstring>{L"自选股(1)|", L"一二三四五(1)|一二三四五"}));
+  // A stock joins the group (the manager's own stock change, not a reload of the groups).
+  GetZxgPlate(1)->SetStocks({Stock(1, L"600000"), Stock(0, L"000001")});
+  GetZxgStockChangedSignal().emit(0, 0, 1);
+  PumpUntilIdle();
+  EXPECT_EQ(titles(), (std::vector<std::wstring>{L"自选股(1)|", L"一二三四(2)|一二三四五"}));
+  SaveWindowPng(window(), "watchlist_group_tabs");
+}
+
+TEST_F(WatchListBoardTest, AtTenGroupsTheAddGroupButtonSaysTheLimitIsReached) {
+  for (int plates : {9, 10}) {
+    SetPlates({{0, {Stock(1, L"600000")}}}, plates);
+    if (!Board()) {
+      ASSERT_NE(nullptr, OpenWatchList());
+    }
+    std::wstring body = L"(no box)";
+    platform::testing::ModalAction action;
+    action.Post([&] {
+      HWND box = FindWindowW(L"MsgBoxWndClass", nullptr);
+      DuiLib::CPaintManagerUI* pm = box ? DuiLib::CPaintManagerUI::FromWindow(box) : nullptr;
+      DuiLib::CControlUI* text = pm ? pm->FindControl(L"body") : nullptr;
+      if (text) body = text->GetText().GetData();
+      if (box) PostMessageW(box, WM_CLOSE, 0, 0);
+    });
+    ASSERT_TRUE(Press(Board(), L"addzxggroupbtn"));
+    EXPECT_EQ(body, plates == 10 ? L"自选股分组数量已达上限" : L"(no box)") << plates;
+  }
+}
+
 TEST_F(WatchListBoardTest, AnEmptyGroupShowsTheHintPageUntilAStockIsAdded) {
   SetPlates({{0, {}}});
   ASSERT_NE(nullptr, OpenWatchList());
@@ -312,7 +389,8 @@ TEST_F(WatchListBoardTest, TheCannedWatchListShowsItsGroupItsRowsWithThePushedPr
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   };
   ASSERT_TRUE(RunUntil([&] { return center->Settled() && grid_shows(L"浦发银行") && grid_shows(L"平安银行"); }));
-  EXPECT_EQ(std::vector<std::wstring>{L"自选股"}, texts_in("userzxggrouplayout"));
+  // The group with the count of its two stocks.
+  EXPECT_EQ(std::vector<std::wstring>{L"自选股(2)"}, texts_in("userzxggrouplayout"));
   ASSERT_TRUE(RunUntil([&] { return grid_shows(StoredPrice(1, "600000")) && grid_shows(StoredPrice(0, "000001")); }))
       << "no live prices";
   const std::wstring before = StoredPrice(1, "600000");

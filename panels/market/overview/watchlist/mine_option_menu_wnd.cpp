@@ -1,0 +1,33 @@
+#include "panels/market/overview/watchlist/mine_option_menu_wnd.h"
+
+namespace {
+
+constexpr const wchar_t* kRenameItem = L"menu_group_rename";
+constexpr const wchar_t* kDeleteItem = L"menu_group_delete";
+constexpr const wchar_t* kAddItem = L"menu_group_add";
+
+}  // namespace
+
+void CMineOptionMenuWnd::Init(DuiLib::CMenuElementUI* owner, const wchar_t* layout, POINT point,
+                              DuiLib::CPaintManagerUI* manager, DuiLib::CStdStringPtrMap_MenuCheck* checks,
+                              DWORD alignment) {
+  CCustomMenuWnd::Init(owner, layout, point, manager, checks, alignment);
+  DuiLib::CMenuUI* root = GetMenuUI();
+  if (!root) return;
+  DuiLib::CPaintManagerUI& pm = GetPaintManager();
+  // Rename and delete come and go together: a layout lacking one of them keeps both.
+  DuiLib::CControlUI* rename = pm.FindControl(kRenameItem);
+  DuiLib::CControlUI* remove = pm.FindControl(kDeleteItem);
+  if (!allow_edit_ && rename && remove) {
+    root->Remove(rename);
+    root->Remove(remove);
+  }
+  DuiLib::CControlUI* add = pm.FindControl(kAddItem);
+  if (!allow_add_ && add) root->Remove(add);
+  ResizeMenu();
+}
+
+void CMineOptionMenuWnd::OnFinalMessage(HWND hwnd) {
+  OnDestroy(this);
+  CCustomMenuWnd::OnFinalMessage(hwnd);  // deletes this
+}
