@@ -33,9 +33,12 @@ if(QRVL_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 # The fuzz targets are built with AddressSanitizer and UBSan too, so one tree serves both: with
-# QRVL_ASAN and QRVL_FUZZ the libraries are compiled once, with the fuzzer's coverage hooks
-# (-fsanitize=fuzzer-no-link), and linked into the test programs (whose unused hooks the sanitizer
-# run time answers) and into the fuzz targets (which add libFuzzer's main at link time).
+# QRVL_ASAN and QRVL_FUZZ the libraries are compiled once and linked into the test programs and
+# into the fuzz targets (which add libFuzzer's main at link time). Only the code a fuzz target
+# runs carries the fuzzer's coverage hooks (-fsanitize=fuzzer-no-link: the fuzz targets and the
+# libraries they link, qrvl_add_fuzz_hooks); the test programs link those hooked libraries (the
+# sanitizer run time answers the unused hooks) but their own code has none: the hooks made an
+# instrumented test unit a third dearer to compile and served nothing.
 # Undefined behaviour stops the run at its first report (-fno-sanitize-recover), so a test fails
 # and libFuzzer keeps the input as a crash instead of printing "runtime error" and going on.
 if(QRVL_ASAN OR QRVL_FUZZ)
@@ -53,7 +56,6 @@ if(QRVL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QRVL_FUZZ needs clang (CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 # lld links in a fraction of ld's time: CI links about a hundred test programs in each tree, the
 # main tree's with full debug info.
@@ -307,9 +309,50 @@ function(qrvl_fuzzer)
   endif()
   add_executable(${Q_NAME} ${Q_SOURCES})
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS})
+  target_compile_options(${Q_NAME} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(${Q_NAME} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY QRVL_FUZZ_TARGETS ${Q_NAME})
   set_target_properties(${Q_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(fuzzers ${Q_NAME})
+endfunction()
+
+# qrvl_add_fuzz_hooks() -- called once every folder is read: gives the fuzzer's coverage hooks to
+# each of our libraries that a fuzz target links, directly or through other libraries, so that
+# libFuzzer sees the edges of all the code it drives.
+function(qrvl_add_fuzz_hooks)
+  if(NOT QRVL_FUZZ)
+    return()
+  endif()
+  get_property(pending GLOBAL PROPERTY QRVL_FUZZ_TARGETS)
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending target)
+    get_target_property(type ${target} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS links interface_links)
+      if(NOT dep OR NOT TARGET ${dep})
+        continue()
+      endif()
+      get_target_property(real ${dep} ALIASED_TARGET)
+      if(real)
+        set(dep ${real})
+      endif()
+      get_target_property(imported ${dep} IMPORTED)
+      if(imported OR dep IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${dep})
+      list(APPEND pending ${dep})
+      get_target_property(dep_type ${dep} TYPE)
+      if(dep_type MATCHES "^(STATIC|OBJECT|SHARED|MODULE)_LIBRARY$")
+        target_compile_options(${dep} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
 
 # qrvl_embed_resource(<out-var> FOLDER <folder> NAME <name>): zips <folder> at build time into
