@@ -189,10 +189,11 @@ endfunction()
 # most of ./test's. The libraries and programs keep full debug info. Set it to -g to step through
 # a test with its variables (or use a Debug tree).
 set(QRVL_TEST_DEBUG_INFO -g1 CACHE STRING "Debug-info flag of the test programs in RelWithDebInfo trees")
-# ... and are optimised less: at -O1 a test file compiles in about 30% less time than at -O2, and
-# the tests themselves spend their time waiting on sockets and threads, not in their own code.
-# The libraries they test keep -O2.
-set(QRVL_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the test programs in RelWithDebInfo trees")
+# ... and are not optimised: a batch of test files, long functions of assertions, compiles in
+# about half its -O1 time at -O0 (a third less than -O1, which is itself a third less than -O2),
+# and the tests spend their time waiting on sockets and threads or in the libraries they test,
+# which keep -O2. The sanitizer trees have run the same test code at -O0 all along.
+set(QRVL_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation flag of the test programs in RelWithDebInfo trees")
 # In the sanitizer trees the test programs are not optimised at all: instrumented, a test file
 # compiles in less than half the time at -O0 than at -O1, and at -O0 the sanitizers see every
 # access of the test code itself.
