@@ -84,8 +84,11 @@ include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 # qrvl_tests and is compiled alone; so is a file with compile options, definitions or include
 # folders of its own, and a generated one. -DQRVL_UNITY=OFF compiles every file alone, to find such
 # clashes or to rebuild one file quickly while iterating.
+# Batches of 16: the second eight files of a batch share most of the first eight's headers and
+# template instantiations, and two batches of 8 test files cost about a quarter more compiler CPU
+# than the one batch of 16 they make.
 option(QRVL_UNITY "Compile the sources of each library and test program in batches" ON)
-set(QRVL_UNITY_BATCH 8 CACHE STRING "C++ sources per unity batch")
+set(QRVL_UNITY_BATCH 16 CACHE STRING "C++ sources per unity batch")
 
 # qrvl_unity(<target> [<files that cannot join a batch>...]) -- files relative to the calling
 # folder or absolute. The batches are made when the folder's CMakeLists.txt has been read, so the
