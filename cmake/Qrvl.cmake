@@ -57,6 +57,13 @@ if(QRVL_FUZZ)
     message(FATAL_ERROR "QRVL_FUZZ needs clang (CXX=clang++)")
   endif()
 endif()
+# GCC collects its garbage first at 128 MB of heap and again each time the heap has doubled; a
+# batch of our sources takes 400 MB to 1 GB, and the collections, which free little of it, cost
+# about a tenth of its compile time. From 512 MB on a unit needs one collection at most (about a
+# fifth more peak memory for the largest units); the code generated is the same.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=ggc-min-heapsize=524288>)
+endif()
 # lld links in a fraction of ld's time: CI links about a hundred test programs in each tree, the
 # main tree's with full debug info.
 find_program(QRVL_LLD ld.lld)
