@@ -61,8 +61,9 @@ endif()
 # batch of our sources takes 400 MB to 1 GB, and the collections, which free little of it, cost
 # about a tenth of its compile time. From 512 MB on a unit needs one collection at most (about a
 # fifth more peak memory for the largest units); the code generated is the same.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=ggc-min-heapsize=524288>)
+set(QRVL_GCC_GC_HEAP_KB 524288 CACHE STRING "GCC's heap in kB before its first garbage collection (empty: GCC's own)")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND QRVL_GCC_GC_HEAP_KB)
+  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=ggc-min-heapsize=${QRVL_GCC_GC_HEAP_KB}>)
 endif()
 # lld links in a fraction of ld's time: CI links about a hundred test programs in each tree, the
 # main tree's with full debug info.
