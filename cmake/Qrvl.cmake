@@ -33,9 +33,12 @@ if(QRVL_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 # The fuzz targets are built with AddressSanitizer and UBSan too, so one tree serves both: with
-# QRVL_ASAN and QRVL_FUZZ the libraries are compiled once, with the fuzzer's coverage hooks
-# (-fsanitize=fuzzer-no-link), and linked into the test programs (whose unused hooks the sanitizer
-# run time answers) and into the fuzz targets (which add libFuzzer's main at link time).
+# QRVL_ASAN and QRVL_FUZZ the libraries are compiled once and linked into the test programs and
+# into the fuzz targets (which add libFuzzer's main at link time). Only the code a fuzz target
+# runs carries the fuzzer's coverage hooks (-fsanitize=fuzzer-no-link: the fuzz targets and the
+# libraries they link, qrvl_add_fuzz_hooks); the test programs link those hooked libraries (the
+# sanitizer run time answers the unused hooks) but their own code has none: the hooks made an
+# instrumented test unit a third dearer to compile and served nothing.
 # Undefined behaviour stops the run at its first report (-fno-sanitize-recover), so a test fails
 # and libFuzzer keeps the input as a crash instead of printing "runtime error" and going on.
 if(QRVL_ASAN OR QRVL_FUZZ)
@@ -53,7 +56,14 @@ if(QRVL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QRVL_FUZZ needs clang (CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+# GCC collects its garbage first at 128 MB of heap and again each time the heap has doubled; a
+# batch of our sources takes 400 MB to 1 GB, and the collections, which free little of it, cost
+# about a tenth of its compile time. From 512 MB on a unit needs one collection at most (about a
+# fifth more peak memory for the largest units); the code generated is the same.
+set(QRVL_GCC_GC_HEAP_KB 524288 CACHE STRING "GCC's heap in kB before its first garbage collection (empty: GCC's own)")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND QRVL_GCC_GC_HEAP_KB)
+  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=ggc-min-heapsize=${QRVL_GCC_GC_HEAP_KB}>)
 endif()
 # lld links in a fraction of ld's time: CI links about a hundred test programs in each tree, the
 # main tree's with full debug info.
@@ -82,8 +92,11 @@ include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 # qrvl_tests and is compiled alone; so is a file with compile options, definitions or include
 # folders of its own, and a generated one. -DQRVL_UNITY=OFF compiles every file alone, to find such
 # clashes or to rebuild one file quickly while iterating.
+# Batches of 16: the second eight files of a batch share most of the first eight's headers and
+# template instantiations, and two batches of 8 test files cost about a quarter more compiler CPU
+# than the one batch of 16 they make.
 option(QRVL_UNITY "Compile the sources of each library and test program in batches" ON)
-set(QRVL_UNITY_BATCH 8 CACHE STRING "C++ sources per unity batch")
+set(QRVL_UNITY_BATCH 16 CACHE STRING "C++ sources per unity batch")
 
 # qrvl_unity(<target> [<files that cannot join a batch>...]) -- files relative to the calling
 # folder or absolute. The batches are made when the folder's CMakeLists.txt has been read, so the
@@ -187,10 +200,11 @@ endfunction()
 # most of ./test's. The libraries and programs keep full debug info. Set it to -g to step through
 # a test with its variables (or use a Debug tree).
 set(QRVL_TEST_DEBUG_INFO -g1 CACHE STRING "Debug-info flag of the test programs in RelWithDebInfo trees")
-# ... and are optimised less: at -O1 a test file compiles in about 30% less time than at -O2, and
-# the tests themselves spend their time waiting on sockets and threads, not in their own code.
-# The libraries they test keep -O2.
-set(QRVL_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the test programs in RelWithDebInfo trees")
+# ... and are not optimised: a batch of test files, long functions of assertions, compiles in
+# about half its -O1 time at -O0 (a third less than -O1, which is itself a third less than -O2),
+# and the tests spend their time waiting on sockets and threads or in the libraries they test,
+# which keep -O2. The sanitizer trees have run the same test code at -O0 all along.
+set(QRVL_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation flag of the test programs in RelWithDebInfo trees")
 # In the sanitizer trees the test programs are not optimised at all: instrumented, a test file
 # compiles in less than half the time at -O0 than at -O1, and at -O0 the sanitizers see every
 # access of the test code itself.
@@ -307,9 +321,50 @@ function(qrvl_fuzzer)
   endif()
   add_executable(${Q_NAME} ${Q_SOURCES})
   target_link_libraries(${Q_NAME} PRIVATE ${Q_DEPS})
+  target_compile_options(${Q_NAME} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(${Q_NAME} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY QRVL_FUZZ_TARGETS ${Q_NAME})
   set_target_properties(${Q_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(fuzzers ${Q_NAME})
+endfunction()
+
+# qrvl_add_fuzz_hooks() -- called once every folder is read: gives the fuzzer's coverage hooks to
+# each of our libraries that a fuzz target links, directly or through other libraries, so that
+# libFuzzer sees the edges of all the code it drives.
+function(qrvl_add_fuzz_hooks)
+  if(NOT QRVL_FUZZ)
+    return()
+  endif()
+  get_property(pending GLOBAL PROPERTY QRVL_FUZZ_TARGETS)
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending target)
+    get_target_property(type ${target} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS links interface_links)
+      if(NOT dep OR NOT TARGET ${dep})
+        continue()
+      endif()
+      get_target_property(real ${dep} ALIASED_TARGET)
+      if(real)
+        set(dep ${real})
+      endif()
+      get_target_property(imported ${dep} IMPORTED)
+      if(imported OR dep IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${dep})
+      list(APPEND pending ${dep})
+      get_target_property(dep_type ${dep} TYPE)
+      if(dep_type MATCHES "^(STATIC|OBJECT|SHARED|MODULE)_LIBRARY$")
+        target_compile_options(${dep} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
 
 # qrvl_embed_resource(<out-var> FOLDER <folder> NAME <name>): zips <folder> at build time into
