@@ -19,6 +19,7 @@
 #include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
+#include "panels/market/tools/sector/block_money_flow_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -59,6 +60,7 @@ void RegisterControlClasses() {
   market_overview::RegisterMainForcePages();
   watchlist_pages::RegisterWatchListPages();
   longhubang::RegisterLongHuBangPages();
+  RegisterBlockMoneyFlowPage();
 }
 
 void LoadSkin() {

@@ -308,9 +308,21 @@ void BlockMoneyFlowView::OnSwyjBlockData(const std::vector<BlockMoneyFlowItem>& 
   if (!m_bRealTime) return;
   ShowTab(m_pBlockTab, 0);
   ShowTab(m_pBlockStockTab, 0);
-  charts::BarChartExData data;
+  std::vector<BlockFlowRow> bars;
   for (const BlockMoneyFlowItem& item : m_vSwyjItems) {
-    const double v = mf::PeriodValue(item, m_nPeriod);
+    BlockFlowRow bar;
+    bar.code = item.code;
+    bar.name = item.name;
+    bar.value = mf::PeriodValue(item, m_nPeriod);
+    bars.push_back(std::move(bar));
+  }
+  ShowBars(bars);
+}
+
+void BlockMoneyFlowView::ShowBars(const std::vector<BlockFlowRow>& rows) {
+  charts::BarChartExData data;
+  for (const BlockFlowRow& item : rows) {
+    const double v = item.value;
     const bool known = mf::HasValue(v);
     charts::BarChartExItem bar;
     bar.value = known ? std::fabs(v) : 0;
@@ -329,6 +341,78 @@ void BlockMoneyFlowView::OnSwyjBlockData(const std::vector<BlockMoneyFlowItem>& 
     m_strSwyjCode = clicked.code;
     m_pBlockNameLabel->SetText(clicked.contentText.c_str());
   }
+}
+
+void BlockMoneyFlowView::ShowHistorySwyj(const std::vector<BlockFlowRow>& rows) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!m_pSwyjChart) return;
+  ShowBars(rows);
+}
+
+void BlockMoneyFlowView::ShowHistorySwej(const std::vector<BlockFlowRow>& rows) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!swej_.list) return;
+  m_vSwejRows = rows;
+  std::vector<double> values;
+  for (const BlockFlowRow& r : m_vSwejRows) values.push_back(r.value);
+  m_dSwejMax = mf::LargestMagnitude(values);
+  mf::SortSwejRows(m_vSwejRows, m_nSwejSortKey);
+  FillSwej(0);
+}
+
+void BlockMoneyFlowView::ShowHistoryStocks(const std::vector<StockFlowRow>& rows) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!stocks_.list) return;
+  m_vStockRows = rows;
+  std::vector<double> values, ratios;
+  for (const StockFlowRow& r : m_vStockRows) {
+    values.push_back(r.value);
+    ratios.push_back(r.cirShare);
+  }
+  m_dStockMax = mf::LargestMagnitude(values);
+  m_dRatioMax = mf::LargestMagnitude(ratios);
+  FillStocks(0);
+}
+
+void BlockMoneyFlowView::EmptyRows(bool chart, bool swej, bool stocks, bool big_orders) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (chart && m_pSwyjChart) m_pSwyjChart->ClearData();
+  if (swej) {
+    m_vSwejRows.clear();
+    FillSwej(0);
+  }
+  if (stocks) {
+    m_vStockRows.clear();
+    FillStocks(0);
+  }
+  if (big_orders) {
+    m_vBigIn.clear();
+    m_vBigOut.clear();
+    FillBigIn(0);
+    FillBigOut(0);
+  }
+}
+
+void BlockMoneyFlowView::Rebuild(bool chart, bool swej, bool stocks) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (chart) {
+    const std::vector<BlockMoneyFlowItem> items = m_vSwyjItems;
+    OnSwyjBlockData(items);
+  }
+  if (swej) {
+    const std::vector<BlockMoneyFlowItem> items = m_vSwejItems;
+    OnSwejBlockData(items);
+  }
+  if (stocks) {
+    const std::vector<BlockMoneyFlowItem> items = m_vStockItems;
+    OnBlockStockData(items, m_sStockDataFlag);
+  }
+}
+
+void BlockMoneyFlowView::ResetSwejSort() {
+  m_nSwejSortKey = mf::kValueDown;
+  m_bSwejAscending = false;
+  if (m_pSortSwej) m_pSortSwej->SetBkImage(kArrowDown);
 }
 
 void BlockMoneyFlowView::OnSwejBlockData(const std::vector<BlockMoneyFlowItem>& items) {

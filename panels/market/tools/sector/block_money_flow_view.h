@@ -61,6 +61,21 @@ class BlockMoneyFlowView : public IBlockMoneyFlowHandle {
   }
   void SetHistoryRequest(std::function<void()> request) { history_request_ = std::move(request); }
 
+  // History mode: the rows of the served day, shown by the same code as the live ones.
+  void ShowHistorySwyj(const std::vector<BlockFlowRow>& rows);
+  void ShowHistorySwej(const std::vector<BlockFlowRow>& rows);
+  void ShowHistoryStocks(const std::vector<StockFlowRow>& rows);
+  // Empties the chart and the chosen row lists, refilling those lists from their top.
+  void EmptyRows(bool chart, bool swej, bool stocks, bool big_orders);
+  // Rebuilds the chosen views from the copies of the controller's last lists (a period or
+  // mode change).
+  void Rebuild(bool chart, bool swej, bool stocks);
+  // The level-2 list back to descending by value.
+  void ResetSwejSort();
+  void SetSwejCode(const std::string& code) { m_strSwejCode = code; }
+  void SetSwyjCode(const std::string& code) { m_strSwyjCode = code; }
+  const std::vector<BlockMoneyFlowItem>& swyj_items() const { return m_vSwyjItems; }
+
   // The lists refilled at their first rows (a resize).
   void RefillAll();
   void FillBigIn(int first);
@@ -108,6 +123,7 @@ class BlockMoneyFlowView : public IBlockMoneyFlowHandle {
   // the first row shown.
   template <class Make>
   int Fill(ListParts& parts, int rows, int asked, bool big_orders, Make make);
+  void ShowBars(const std::vector<BlockFlowRow>& rows);
   void FillBig(ListParts& parts, const std::vector<TickRecord>& rows, DWORD colour, int asked, int* first);
   void SetBigCells(DuiLib::CControlUI* row, const TickRecord& tick, DWORD colour) const;
   void SetStockCells(DuiLib::CControlUI* row, const StockFlowRow& stock) const;

@@ -1,0 +1,221 @@
+// The money-flow page opened in the main window against the local quote and web servers: the
+// live chart, the trading days reaching the picker, history mode's requests as the service
+// received them and the pages its replies show, the retry buttons, the filter's search button,
+// the play switch and the reset.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UIlib.h"
+#include "panels/market/kit/page_registry.h"
+#include "panels/market/tools/sector/block_money_flow_page.h"
+#include "testing/page_fixture/seeded_market_page.h"
+#include "ui/controls/bar_chart_ex_ui.h"
+#include "ui/controls/date_time_ex_ui.h"
+#include "ui/trade_days/trade_day_mgr.h"
+
+namespace {
+
+using MoneyFlowPage = MarketHuShenToolBlockMoneyFlowPanel;
+constexpr const char* kDaysKey = "IDR_URL_GET_HIS_MFLOW_TRADE_DATE";
+constexpr const char* kBlocksKey = "IDR_URL_GET_BLOCK_HIS_MFLOW";
+constexpr const char* kStocksKey = "IDR_URL_GET_BLOCK_STOCK_HIS_MFLOW";
+
+class BlockMoneyFlowPageTest : public qrvl_testing::SeededMarketPageFixture {
+ protected:
+  void SetUp() override {
+    TradeDayMgr::GetInstance()->Clear();
+    SeededMarketPageFixture::SetUp();
+  }
+  void TearDown() override {
+    SeededMarketPageFixture::TearDown();
+    TradeDayMgr::GetInstance()->Clear();
+  }
+  MoneyFlowPage* Open() {
+    EXPECT_TRUE(WaitForLinkUp());
+    if (!OpenPage(MoneyFlowPage::kType)) return nullptr;
+    auto* page = dynamic_cast<MoneyFlowPage*>(qrvl_testing::PageFixture::Page());
+    // The day list has come and made its last day the page's.
+    if (page) {
+      EXPECT_TRUE(RunUntil([&] { return page->trade_date() != 0; })) << "no trading day arrived";
+    }
+    return page;
+  }
+  template <class T = DuiLib::CControlUI>
+  T* Find(MoneyFlowPage* page, const wchar_t* name) {
+    return dynamic_cast<T*>(page->GetManager()->FindSubControlByName(page, name));
+  }
+  void Click(MoneyFlowPage* page, const wchar_t* name) {
+    page->GetManager()->SendNotify(Find(page, name), DUI_MSGTYPE_CLICK, 0, 0, false);
+    PumpUntilIdle();
+  }
+  void Choose(MoneyFlowPage* page, const wchar_t* option) {
+    Find<DuiLib::COptionUI>(page, option)->Selected(true);
+    PumpUntilIdle();
+  }
+  int TabOf(MoneyFlowPage* page, const wchar_t* name) { return Find<DuiLib::CTabLayoutUI>(page, name)->GetCurSel(); }
+  std::wstring Label(MoneyFlowPage* page) { return Find(page, L"block_name_label")->GetText().GetData(); }
+  static qrvl_testing::HttpReply Reply(int status, const std::string& body) {
+    qrvl_testing::HttpReply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+  }
+  size_t Sent(const char* key) { return web_service().RequestsFor(key).size(); }
+  std::string LastBody(const char* key) {
+    const auto got = web_service().RequestsFor(key);
+    return got.empty() ? "<none>" : got.back().body;
+  }
+  bool WaitSent(const char* key, size_t count) { return RunUntil([&] { return Sent(key) >= count; }); }
+  int Bars(MoneyFlowPage* page) {
+    auto* chart = Find<CBarChartExUI>(page, L"swyj_block_money_flow_bar");
+    charts::BarChartExItem item;
+    int n = 0;
+    while (chart && chart->GetItem(n, item)) ++n;
+    return n;
+  }
+
+  page_kit::ScopedPageRegistration page_{MoneyFlowPage::kType, page_kit::KitPageCreator<MoneyFlowPage>()};
+};
+
+TEST_F(BlockMoneyFlowPageTest, DaysReachThePickerAndHistoryModeAsksForTheChosenDay) {
+  MoneyFlowPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  // First start: nothing known, so 500 days are asked for.
+  EXPECT_EQ("{\"limitSize\":\"500\",\"moneyType\":2}\n", LastBody(kDaysKey));
+  const std::vector<int>& days = TradeDayMgr::GetInstance()->m_mflowDays;
+  ASSERT_FALSE(days.empty());
+  auto* picker = Find<DuiLib::CDateTimeExUI>(page, L"select_datetime");
+  ASSERT_NE(nullptr, picker);
+  EXPECT_TRUE(picker->IsEnabled());
+  EXPECT_EQ(days.back(), picker->GetSelectDate());
+  EXPECT_EQ(days.back(), page->trade_date());
+  EXPECT_EQ(0, TabOf(page, L"block_tab"));
+
+  // Live: the full-market push draws the level-1 bars.
+  ASSERT_TRUE(TickUntil([&] { return Bars(page) > 0; })) << "no bars drawn from the push";
+  SavePagePng("block_money_flow_real_time");
+
+  // A day chosen in real time is only kept.
+  const size_t blocks = Sent(kBlocksKey);
+  picker->PickDate(days.front() / 10000, days.front() / 100 % 100, days.front() % 100);
+  PumpUntilIdle();
+  EXPECT_EQ(days.front(), page->trade_date());
+  EXPECT_EQ(blocks, Sent(kBlocksKey));
+
+  Choose(page, L"op_his_time");
+  EXPECT_FALSE(page->real_time());
+  EXPECT_TRUE(Find(page, L"date_layout")->IsVisible());
+  ASSERT_TRUE(WaitSent(kBlocksKey, blocks + 1));
+  EXPECT_EQ("{\"blockTypeInt\":\"1020\",\"capSection\":\"1\",\"moneyType\":2,\"tradeDate\":\"" +
+                std::to_string(days.front()) + "\"}\n",
+            LastBody(kBlocksKey));
+  // The served sector row asks for its stocks on the same day.
+  ASSERT_TRUE(WaitSent(kStocksKey, 1));
+  EXPECT_NE(std::string::npos, LastBody(kStocksKey).find("\"tradeDate\":" + std::to_string(days.front()) + "}"))
+      << LastBody(kStocksKey);
+  EXPECT_TRUE(RunUntil([&] { return TabOf(page, L"net_inflow_tab") == 0 && !page->view().stock_rows().empty(); }));
+  EXPECT_EQ(0, TabOf(page, L"block_tab"));
+  SavePagePng("block_money_flow_history");
+
+  // Level 2 and a longer period each ask again, with their own block type and period.
+  Click(page, L"op_swej");
+  ASSERT_TRUE(WaitSent(kBlocksKey, blocks + 2));
+  EXPECT_NE(std::string::npos, LastBody(kBlocksKey).find("\"blockTypeInt\":\"1021\"")) << LastBody(kBlocksKey);
+}
+
+TEST_F(BlockMoneyFlowPageTest, FailedAndEmptyRepliesShowTheirPagesAndRetryResendsTheSameBody) {
+  MoneyFlowPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(web_service().Script(kBlocksKey, Reply(500, "down")));
+  const size_t blocks = Sent(kBlocksKey);
+  Choose(page, L"op_his_time");
+  ASSERT_TRUE(WaitSent(kBlocksKey, blocks + 1));
+  ASSERT_TRUE(RunUntil([&] { return TabOf(page, L"block_tab") == 3; }));
+  EXPECT_EQ(2, TabOf(page, L"block_stock_tab"));
+  EXPECT_EQ(L"---", Label(page));
+  EXPECT_TRUE(Find(page, L"reset_btn")->IsEnabled()) << "the reply enables the controls again";
+
+  const std::string first = LastBody(kBlocksKey);
+  ASSERT_TRUE(web_service().Script(kBlocksKey, Reply(200, R"({"status":1,"data":[]})")));
+  const size_t stocks = Sent(kStocksKey);
+  Click(page, L"block_retry_load");
+  ASSERT_TRUE(WaitSent(kBlocksKey, blocks + 2));
+  EXPECT_EQ(first, LastBody(kBlocksKey));
+  ASSERT_TRUE(RunUntil([&] { return TabOf(page, L"block_tab") == 2; }));
+  EXPECT_EQ(2, TabOf(page, L"block_stock_tab"));
+  EXPECT_EQ(L"---", Label(page));
+  PumpUntilIdle();
+  EXPECT_EQ(stocks, Sent(kStocksKey)) << "a day without sectors asks for no stocks";
+
+  web_service().ClearScripts();
+  ASSERT_TRUE(web_service().Script(kStocksKey, Reply(500, "down")));
+  Click(page, L"block_retry_load");
+  ASSERT_TRUE(WaitSent(kStocksKey, stocks + 1));
+  ASSERT_TRUE(RunUntil([&] { return TabOf(page, L"net_inflow_tab") == 3; }));
+  const std::string stock_body = LastBody(kStocksKey);
+  Click(page, L"block_stock_netinflow_retry_load");
+  ASSERT_TRUE(WaitSent(kStocksKey, stocks + 2));
+  EXPECT_EQ(stock_body, LastBody(kStocksKey));
+}
+
+TEST_F(BlockMoneyFlowPageTest, FilterSearchButtonPlaySwitchAndReset) {
+  MoneyFlowPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  auto* inflow = Find(page, L"edit_net_inflow");
+  auto* ratio = Find(page, L"edit_net_inflow_ratio");
+  auto* search = Find(page, L"zjlx_btn_search");
+  const struct {
+    const wchar_t* inflow;
+    const wchar_t* ratio;
+    bool enabled;
+  } cases[] = {{L"1.5", L"", true}, {L"1.", L"", false}, {L"abc", L"", false},
+               {L" 1 5", L"", true}, {L"", L"2", true},  {L"", L"", false}};
+  for (const auto& c : cases) {
+    inflow->SetText(c.inflow);
+    ratio->SetText(c.ratio);
+    page->GetManager()->SendNotify(inflow, DUI_MSGTYPE_TEXTCHANGED, 0, 0, false);
+    PumpUntilIdle();
+    EXPECT_EQ(c.enabled, search->IsEnabled()) << "'" << c.inflow << "' '" << c.ratio << "'";
+  }
+
+  // History mode's search sends the thresholds in the stream's form.
+  Choose(page, L"op_his_time");
+  ASSERT_TRUE(RunUntil([&] { return Sent(kStocksKey) >= 1 && Find(page, L"reset_btn")->IsEnabled(); }));
+  inflow->SetText(L"5000");
+  ratio->SetText(L"3.5");
+  const size_t stocks = Sent(kStocksKey);
+  Click(page, L"zjlx_btn_search");
+  ASSERT_TRUE(WaitSent(kStocksKey, stocks + 1));
+  EXPECT_NE(std::string::npos, LastBody(kStocksKey).find("\"gteCirShare\":\"3.5\",\"gteNetTurnover\":\"5e+07\""))
+      << LastBody(kStocksKey);
+
+  // The play switch changes its own images only.
+  auto* play = Find<DuiLib::CButtonUI>(page, L"play_switch_btn");
+  const size_t sent_before = Sent(kBlocksKey) + Sent(kStocksKey);
+  Click(page, L"play_switch_btn");
+  EXPECT_EQ(std::wstring(MoneyFlowPage::kPauseImages[0]), std::wstring(play->GetNormalImage()));
+  EXPECT_EQ(1u, play->GetTag());
+  Click(page, L"play_switch_btn");
+  EXPECT_EQ(std::wstring(MoneyFlowPage::kPlayImages[1]), std::wstring(play->GetHotImage()));
+  EXPECT_EQ(0u, play->GetTag());
+  EXPECT_EQ(sent_before, Sent(kBlocksKey) + Sent(kStocksKey));
+
+  // Reset from level 2 in history mode: real time, level 1, one day, the first bar.
+  Click(page, L"op_swej");
+  Find<DuiLib::CComboUI>(page, L"com_date_period")->SelectItem(3);
+  PumpUntilIdle();
+  EXPECT_EQ(5, page->period());
+  Click(page, L"reset_btn");
+  EXPECT_TRUE(page->real_time());
+  EXPECT_TRUE(page->level_one());
+  EXPECT_EQ(1, page->period());
+  EXPECT_FALSE(Find(page, L"date_layout")->IsVisible());
+  ASSERT_TRUE(TickUntil([&] { return Bars(page) > 0 && Label(page) != L"---"; }));
+  charts::BarChartExItem first;
+  ASSERT_TRUE(Find<CBarChartExUI>(page, L"swyj_block_money_flow_bar")->GetItem(0, first));
+  EXPECT_EQ(first.contentText, Label(page));
+}
+
+}  // namespace
