@@ -28,6 +28,6 @@ void CMineOptionMenuWnd::Init(DuiLib::CMenuElementUI* owner, const wchar_t* layo
 }
 
 void CMineOptionMenuWnd::OnFinalMessage(HWND hwnd) {
-  OnDestroy(this);
+  on_destroy_(this);
   CCustomMenuWnd::OnFinalMessage(hwnd);  // deletes this
 }

@@ -23,7 +23,8 @@ class CMineOptionMenuWnd : public CCustomMenuWnd {
   void Init(DuiLib::CMenuElementUI* owner, const wchar_t* layout, POINT point, DuiLib::CPaintManagerUI* manager,
             DuiLib::CStdStringPtrMap_MenuCheck* checks = nullptr, DWORD alignment = 6);
 
-  DuiLib::CEventSource OnDestroy;
+  // The event fired with the menu itself just before it deletes itself.
+  DuiLib::CEventSource& OnDestroy() { return on_destroy_; }
 
  protected:
   void OnFinalMessage(HWND hwnd) override;
@@ -31,4 +32,5 @@ class CMineOptionMenuWnd : public CCustomMenuWnd {
  private:
   bool allow_edit_ = false;
   bool allow_add_ = false;
+  DuiLib::CEventSource on_destroy_;
 };

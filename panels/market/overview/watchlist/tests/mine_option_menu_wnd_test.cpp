@@ -67,7 +67,7 @@ TEST_F(MineOptionMenuTest, AClickReachesTheBoardUnderItsNameAndTheMenuFreesItsel
   menu->SetName(L"watch_board");
   menu->SetAllowEdit(true);
   std::vector<void*> destroyed;
-  menu->OnDestroy.Add(this, [&destroyed](void* param) {
+  menu->OnDestroy().Add(this, [&destroyed](void* param) {
     destroyed.push_back(param);
     return true;
   });
