@@ -18,6 +18,7 @@
 #include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
+#include "panels/market/private_equity/container/debate_panel.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -57,6 +58,7 @@ void RegisterControlClasses() {
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
   watchlist_pages::RegisterWatchListPages();
+  private_equity::RegisterPrivateEquityPages();
 }
 
 void LoadSkin() {
