@@ -6,6 +6,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
+#include "panels/market/private_equity/container/overlook_panel.h"
 #include "panels/market/private_equity/container/sub_page_registry.h"
 #include "src/logmgr/fw_log.h"
 
@@ -143,7 +144,11 @@ void MarketPrivateEquityDebatePanel::OnSearchSmName(DuiLib::TNotifyUI& msg) {
 }
 
 bool RegisterPrivateEquityPages() {
-  return page_kit::RegisterKitPage<MarketPrivateEquityDebatePanel>(MarketPrivateEquityDebatePanel::kType);
+  const bool page = page_kit::RegisterKitPage<MarketPrivateEquityDebatePanel>(MarketPrivateEquityDebatePanel::kType);
+  RegisterSubPage(kOverlookType, [](const PageCreateContext& context, DuiLib::CControlUI*) -> std::unique_ptr<IMarketPage> {
+    return std::make_unique<MarketPrivateEquityOverlookPanel>(context);
+  });
+  return page;
 }
 
 }  // namespace private_equity

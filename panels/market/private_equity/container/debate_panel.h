@@ -56,7 +56,7 @@ class MarketPrivateEquityDebatePanel : public market_overview::MarketPageOf<IMar
   DuiLib::CLabelUI* date_ = nullptr;
 };
 
-// Registers the page as type 65's; false when the type has one.
+// Registers the page as type 65's (false when the type has one) and the sub-pages built here.
 bool RegisterPrivateEquityPages();
 
 }  // namespace private_equity
