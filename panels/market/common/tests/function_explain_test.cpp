@@ -2,50 +2,17 @@
 // stand-in xdg-open first on PATH; a link naming a file or one of our programs opens nothing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "panels/market/common/function_explain.h"
+#include "shell/tests/stand_in_opener.h"
 #include "testing/page_fixture/page_fixture.h"
 
 namespace {
 
-// A stand-in xdg-open first on PATH that appends its argument to a file.
-class StandInOpener {
- public:
-  StandInOpener() {
-    dir_ = std::filesystem::temp_directory_path() / ("xdg_open_explain_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    log_ = dir_ / "opened";
-    std::ofstream script(dir_ / "xdg-open");
-    script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log_.string() << "'\n";
-    script.close();
-    std::filesystem::permissions(dir_ / "xdg-open", std::filesystem::perms::owner_all);
-    const char* path = ::getenv("PATH");
-    old_path_ = path ? path : "";
-    ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
-  }
-  ~StandInOpener() {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
-  }
-  std::vector<std::string> Opened() const {
-    std::vector<std::string> lines;
-    std::ifstream in(log_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::filesystem::path log_;
-  std::string old_path_;
-};
+using shell_test::StandInOpener;
 
 class FunctionExplainTest : public qrvl_testing::PageFixture {};
 
