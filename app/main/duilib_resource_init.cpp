@@ -14,16 +14,17 @@
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
-#include "panels/market/overview/watchlist/watchlist_pages.h"
-#include "watchlist/zxg_tab_option.h"
 #include "panels/market/overview/mainforce/mainforce_pages.h"
+#include "panels/market/overview/watchlist/watchlist_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
+#include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
 #include "ui/grid/controls/grid_registration.h"
+#include "watchlist/zxg_tab_option.h"
 #include "web/cef_web_ui.h"
 
 namespace {
@@ -61,6 +62,7 @@ void RegisterControlClasses() {
   watchlist_pages::RegisterWatchListPages();
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();
+  private_equity::RegisterPrivateEquityPages();
 }
 
 void LoadSkin() {

@@ -191,6 +191,8 @@ std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedReques
   if (key == "IDR_URL_FEEDBACK" || key == "IDR_URL_CUSTOMER_SERVICE" || key == "IDR_URL_ONLINE_SERVICE" ||
       key == "IDR_URL_OPEN_ACCOUNT")
     return Html(Service(key));
+  if (key == "IDR_URL_PAGE_PE_OVERLOOK")
+    return Html(Page("私募总览", "<p>阳光私募 128 家，本季新进增持 12 只个股（模拟）</p>"));
   return std::nullopt;
 }
 

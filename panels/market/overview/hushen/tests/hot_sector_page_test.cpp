@@ -18,6 +18,7 @@
 #include "panels/market/overview/hushen/hot_sector_page.h"
 #include "panels/market/overview/hushen/tests/recording_charts.h"
 #include "shell/shortcut_mgr.h"
+#include "shell/tests/stand_in_opener.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "shell/ui_data/web_kinds.h"
 #include "testing/page_fixture/page_fixture.h"
@@ -185,37 +186,7 @@ TEST_F(HotSectorPageTest, F1OpensTheMembersDetailOnlyWhileThePageIsInFront) {
   }
 }
 
-// A stand-in xdg-open first on PATH that appends its argument to a file.
-class StandInOpener {
- public:
-  StandInOpener() {
-    dir_ = std::filesystem::temp_directory_path() / ("xdg_open_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    log_ = dir_ / "opened";
-    std::ofstream script(dir_ / "xdg-open");
-    script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log_.string() << "'\n";
-    script.close();
-    std::filesystem::permissions(dir_ / "xdg-open", std::filesystem::perms::owner_all);
-    const char* path = ::getenv("PATH");
-    old_path_ = path ? path : "";
-    ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
-  }
-  ~StandInOpener() {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
-  }
-  std::vector<std::string> Opened() const {
-    std::vector<std::string> lines;
-    std::ifstream in(log_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::filesystem::path log_;
-  std::string old_path_;
-};
+using shell_test::StandInOpener;
 
 TEST_F(HotSectorPageTest, TheStyleExplanationOpensOnlyAWebLinkOfItsOwnReply) {
   StandInOpener opener;
