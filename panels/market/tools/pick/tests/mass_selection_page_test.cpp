@@ -3,10 +3,12 @@
 // state, and the page's start and stop with its visibility and the main window's states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "base/text/encoding.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/page_registry.h"
@@ -15,6 +17,7 @@
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/page_fixture.h"
+#include "testing/web_server/market_files.h"
 #include "testing/web_server/market_replies.h"
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/date_time_ex_ui.h"
@@ -67,6 +70,12 @@ std::string CountReply(const std::vector<std::pair<std::string, int>>& strategie
     list += (list.empty() ? "" : ",") + std::string("{\"name\":\"S") + type + "\",\"count\":" + std::to_string(count) +
             ",\"type\":\"" + type + "\"}";
   return "{\"status\":1,\"data\":[" + list + "]}";
+}
+
+std::wstring Joined(const std::vector<std::wstring>& cells) {
+  std::wstring out;
+  for (const std::wstring& cell : cells) out += cell + L"|";
+  return out;
 }
 
 class MassSelectionPageTest : public qrvl_testing::PageFixture {
@@ -263,6 +272,7 @@ TEST_F(MassSelectionPageTest, TheControllerRunsOnlyWhileThePageIsShownAndTheWind
 }
 
 TEST_F(MassSelectionPageTest, AUserSeesTheStrategiesTheFirstRowInTheChartsAndTheSimulatorsHeat) {
+  ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*still_market::Model()));
   MarketHuShenToolMassSelectionStrategyPanel* page = Open();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(Settled(page));
@@ -287,6 +297,44 @@ TEST_F(MassSelectionPageTest, AUserSeesTheStrategiesTheFirstRowInTheChartsAndThe
   };
   ASSERT_TRUE(RunUntil([&] { return !shown(daily).empty() && !shown(intraday).empty(); })) << "no chart follows the grid";
   EXPECT_EQ(shown(daily), shown(intraday));
+  auto cells_of = [&](int row) {
+    std::vector<std::wstring> cells;
+    GridListDataModel* model = grid->GetDataModel();
+    for (int column = 0; column < model->GetColumnCount(); ++column) {
+      std::wstring text;
+      COLORREF colour = 0, background = 0;
+      UINT format = 0;
+      bool rich = false;
+      model->GetCellData(row, column, false, text, colour, background, format, rich);
+      cells.push_back(text);
+    }
+    return cells;
+  };
+  // The charts show one of the strategy's securities.
+  bool charted = false;
+  for (int row = 0; row < RowCount(page); ++row) charted = charted || cells_of(row)[0] == shown(daily);
+  EXPECT_TRUE(charted) << WideToUtf8(shown(daily));
+
+  // The first row: its security's name and price as the seeded market has them at 10:30.
+  const qrvl_testing::market::Security* security = nullptr;
+  uint32_t last = 0;
+  wchar_t price[32] = {};
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<std::wstring> cells = cells_of(0);
+    if (cells.empty() || cells[0].empty()) return false;
+    const int32_t code = std::stoi(cells[0]);
+    for (int32_t id : {100000000 + code, 200000000 + code}) {
+      if (const auto* s = still_market::Model()->FindSecurity(id)) {
+        security = s;
+        last = still_market::Model()->QuoteAt(id, 10 * 3600 + 30 * 60).last;
+      }
+    }
+    if (!security) return false;
+    swprintf(price, 32, L"%.2f", last / 10000.0);  // the market keeps 1/10000 yuan
+    return std::find(cells.begin(), cells.end(), price) != cells.end();
+  })) << "first row: " << WideToUtf8(Joined(cells_of(0))) << " price " << last;
+  const std::vector<std::wstring> first = cells_of(0);
+  EXPECT_EQ(Utf8ToWide(security->name), first[1]);
 
   int32_t rising = 0, counted = 0;
   for (const wire::BreadthRecord& r : still_market::Simulator().StatisticsOf(900888002)) {
