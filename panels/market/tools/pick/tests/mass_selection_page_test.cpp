@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/task/app_loops.h"
+#include "base/task/message_loop_proxy.h"
+#include "base/task/task.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "panels/market/kit/kit_page.h"
@@ -139,6 +144,38 @@ TEST_F(MassSelectionPageTest, AFailedDayListLeavesThePageDisabled) {
   EXPECT_FALSE(Find(page, L"main_layout")->IsEnabled());
   EXPECT_EQ(picker::kLoadingPage, Find<DuiLib::CTabLayoutUI>(page, L"tab_main")->GetCurSel());
   EXPECT_TRUE(web_service().RequestsFor(kCountKey).empty());
+}
+
+// Where each day announcement of the picker was handled.
+class DayAnnouncements : public DuiLib::INotifyUI {
+ public:
+  void Notify(DuiLib::TNotifyUI& msg) override {
+    if (msg.sType == DuiLib::CDateTimeExUI::kSetTimeNotify) threads.push_back(std::this_thread::get_id());
+  }
+  std::vector<std::thread::id> threads;
+};
+
+TEST_F(MassSelectionPageTest, ADayListEmittedOnTheLogicThreadReachesTheControlsOnTheUIThread) {
+  ASSERT_TRUE(web_service().Script("IDR_URL_GET_SEARCHSERVER_DATE_LIST", Reply("{}", 500)));
+  MarketHuShenToolMassSelectionStrategyPanel* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return page->days().answers() == 1; }));
+  DayAnnouncements announcements;
+  page->GetManager()->AddNotifier(&announcements);
+  data_web_signal::GetDayListRsp record;
+  record.id = page->days().day_list_id();
+  record.dateList = {20261215, 20261216, 20261217};
+  std::atomic<bool> emitted{false};
+  ASSERT_TRUE(async_task::AppLoops::logic_proxy()->PostTask(async_task::NewFunctionTask([&] {
+    ui_data::AnnounceWeb<ui_data::web_answers::DayList>(1, record);
+    emitted = true;
+  })));
+  ASSERT_TRUE(RunUntil([&] { return emitted && !web_service().RequestsFor(kCountKey).empty(); })) << "no count request";
+  page->GetManager()->RemoveNotifier(&announcements);
+  ASSERT_FALSE(announcements.threads.empty());
+  for (const std::thread::id& id : announcements.threads) EXPECT_EQ(ui_thread(), id);
+  EXPECT_TRUE(Find(page, L"select_datetime")->IsEnabled());
+  EXPECT_EQ("{\"tradeDate\":20261217}\n", web_service().RequestsFor(kCountKey)[0].body);
 }
 
 TEST_F(MassSelectionPageTest, CountsLabelTheOptionsLargestFirstAndAskForTheLargestsSecurities) {
