@@ -373,15 +373,10 @@ TEST_F(MassSelectionPageTest, AUserSeesTheStrategiesTheFirstRowInTheChartsAndThe
   const std::vector<std::wstring> first = cells_of(0);
   EXPECT_EQ(Utf8ToWide(security->name), first[1]);
 
-  int32_t rising = 0, counted = 0;
-  for (const wire::BreadthRecord& r : still_market::Simulator().StatisticsOf(900888002)) {
-    if (r.record_type != 1) continue;
-    rising = r.a;
-    counted = r.a + r.b + r.c;
-  }
-  ASSERT_GT(counted, 0);
+  const still_market::Breadth breadth = still_market::BreadthOf888002();
+  ASSERT_GT(breadth.counted, 0);
   auto* dial = Find<CDashboardUI>(page, L"market_heat_db");
-  ASSERT_TRUE(TickUntil([&] { return std::abs(dial->GetValue() - rising * 100.0 / counted) < 1e-9; }, 10))
+  ASSERT_TRUE(TickUntil([&] { return std::abs(dial->GetValue() - breadth.rising * 100.0 / breadth.counted) < 1e-9; }, 10))
       << "dial " << dial->GetValue();
   SavePagePng("mass_selection_page");
 }
