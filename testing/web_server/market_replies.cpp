@@ -63,6 +63,29 @@ std::string Ok(const std::string& data, bool text_status = false) {
   return std::string("{\"status\":") + (text_status ? "\"1\"" : "1") + ",\"message\":\"OK\",\"data\":" + data + "}";
 }
 
+// The day's mass-selection strategies, each with the number of movers it picked; the counts
+// differ and come in no order, so a page that shows them sorted has something to sort.
+std::string MassCount(const MarketModel& model) {
+  struct Strategy {
+    const char* name;
+    const char* type;
+    size_t count;
+  };
+  const size_t movers = Movers(model).size();
+  const Strategy kStrategies[] = {
+      {"\u653e\u91cf\u7a81\u7834", "volume_break", 7},   // 放量突破
+      {"\u5747\u7ebf\u591a\u5934", "ma_bull", 25},       // 均线多头
+      {"\u8d85\u8dcc\u53cd\u5f39", "oversold", 12},      // 超跌反弹
+      {"\u8d44\u91d1\u6d41\u5165", "money_in", 3},       // 资金流入
+  };
+  std::string list;
+  for (const Strategy& s : kStrategies) {
+    list += (list.empty() ? "" : ",") + std::string("{\"name\":\"") + s.name + "\",\"count\":" +
+            std::to_string(std::min(s.count, movers)) + ",\"type\":\"" + s.type + "\"}";
+  }
+  return Ok("[" + list + "]");
+}
+
 std::string DynamicStock(const MarketModel& model) {
   const auto movers = Movers(model);
   std::string list;
@@ -355,6 +378,7 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_HIS_MFLOW_TRADE_DATE", [](const MarketModel& m) { return Ok(DateArray(m, 20, false)); }},
       {"IDR_URL_GET_DYNAMIC_STOCK", DynamicStock},
       {"IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT", BlockHeat},
+      {"IDR_URL_GET_MASS_COUNT", MassCount},
       {"IDR_URL_GET_MASS_STOCK", [](const MarketModel& m) { return Ok("{\"stockIds\":\"" + Ids(Movers(m), 25) + "\"}"); }},
       {"IDR_URL_GET_INDEX_TACTICS", [](const MarketModel& m) { return Tactics(m, 0); }},
       {"IDR_URL_GET_TACTICS_SEARCH", [](const MarketModel& m) { return Tactics(m, 12); }},

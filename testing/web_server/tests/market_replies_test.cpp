@@ -100,6 +100,19 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
          for (const auto& stock : rsp.resultList) d.stocks.push_back(Key(stock));
          return d;
        }},
+      {"IDR_URL_GET_MASS_COUNT", StatusRule::kNumberOne, DataRule::kArray,
+       [](const rapidjson::Value& root) {
+         s::GetMassStrategyCountRsp rsp;
+         gene_patterns::ReadMassStrategyCount(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.data) {
+           EXPECT_FALSE(item.name.empty());
+           EXPECT_FALSE(item.type.empty());
+           EXPECT_GT(item.count, 0);
+           ++d.others;
+         }
+         return d;
+       }},
       {"IDR_URL_GET_MASS_STOCK", StatusRule::kNumberOne, DataRule::kNone,
        [](const rapidjson::Value& root) {
          s::GetMassStrategyStockRsp rsp;

@@ -86,12 +86,7 @@ TEST_F(HeatPageTest, ShowsTheTradingDaysAndTheSimulatorsHeat) {
   EXPECT_EQ(days.size(), picker->enabledDays.size());
   EXPECT_EQ(std::vector<std::wstring>{L"2026-12-17"}, TextsOf("date"));
 
-  int32_t rising = 0, counted = 0;
-  for (const wire::BreadthRecord& r : still_market::Simulator().StatisticsOf(900888002)) {
-    if (r.record_type != 1) continue;
-    rising = r.a;
-    counted = r.a + r.b + r.c;
-  }
+  const auto [rising, counted] = still_market::BreadthOf888002();
   ASSERT_GT(counted, 0);
   const std::vector<std::wstring> heat = {HeatText(rising, counted)};
   ASSERT_TRUE(TickUntil([&] { return TextsOf("heat") == heat; }, 10)) << "no heat from the push";

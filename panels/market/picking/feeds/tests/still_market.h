@@ -3,6 +3,7 @@
 // simulator of the same market.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "testing/market/market_model.h"
@@ -30,5 +31,21 @@ inline qrvl_testing::quote::QuoteServerOptions QuoteOptions() {
 }
 
 inline qrvl_testing::quote::WholeMarketSimulator Simulator() { return qrvl_testing::quote::WholeMarketSimulator(Model(), Clock()); }
+
+// The market-breadth push "888002" as the simulator sends it: the securities rising and those
+// counted (rising, falling, flat) of its last full record.
+struct Breadth {
+  int32_t rising = 0;
+  int32_t counted = 0;
+};
+inline Breadth BreadthOf888002() {
+  Breadth breadth;
+  for (const qrvl_testing::quote::BreadthRecord& r : Simulator().StatisticsOf(900888002)) {
+    if (r.record_type != 1) continue;
+    breadth.rising = r.a;
+    breadth.counted = r.a + r.b + r.c;
+  }
+  return breadth;
+}
 
 }  // namespace still_market
