@@ -153,12 +153,12 @@ bool MatchDayRange(const Row& row, int day_type) {
 
 bool MatchFilter(const Row& row, const ExecPoolFilter& filter, const std::string& narrow_text,
                  const ExecFilterLookups& lookups) {
-  if (!narrow_text.empty() && lookups.name) {
+  // A code that holds the text passes whatever the code table says; only the others ask it.
+  if (!narrow_text.empty() && lookups.name && row.stockCode.find(narrow_text) == std::string::npos) {
     std::string name;
     if (lookups.name(row.market, row.stockCode, name)) {
       RemoveBlanks(name);
-      if (row.stockCode.find(narrow_text) == std::string::npos && name.find(narrow_text) == std::string::npos)
-        return false;
+      if (name.find(narrow_text) == std::string::npos) return false;
     }
   }
   if (filter.min_limit_up_profit_day != Row::kNoInt && row.limitUpProfitDay < filter.min_limit_up_profit_day)
