@@ -115,34 +115,35 @@ ExecFilterLookups ProcessFilterLookups() {
   return lookups;
 }
 
-const double* PeriodChngPct(const Row& row, int day_type) {
-  switch (day_type) {
-    case kDayType30: return &row.chngPctMonth1;
-    case kDayType60: return &row.chngPctMonth2;
-    case kDayType90: return &row.chngPctMonth3;
-    case kDayType180: return &row.chngPctMonth6;
-    default: return nullptr;
+namespace {
+
+// The change fields of one period, percentage, volume and amount.
+struct PeriodFields {
+  int day_type;
+  double Row::*pct;
+  double Row::*vol;
+  double Row::*money;
+};
+constexpr PeriodFields kPeriods[] = {
+    {kDayType30, &Row::chngPctMonth1, &Row::chngVolMonth1, &Row::chngMoneyMonth1},
+    {kDayType60, &Row::chngPctMonth2, &Row::chngVolMonth2, &Row::chngMoneyMonth2},
+    {kDayType90, &Row::chngPctMonth3, &Row::chngVolMonth3, &Row::chngMoneyMonth3},
+    {kDayType180, &Row::chngPctMonth6, &Row::chngVolMonth6, &Row::chngMoneyMonth6},
+};
+
+const double* PeriodField(const Row& row, int day_type, double Row::*PeriodFields::*field) {
+  for (const PeriodFields& period : kPeriods) {
+    if (period.day_type == day_type) return &(row.*(period.*field));
   }
+  return nullptr;
 }
 
-const double* PeriodChngVol(const Row& row, int day_type) {
-  switch (day_type) {
-    case kDayType30: return &row.chngVolMonth1;
-    case kDayType60: return &row.chngVolMonth2;
-    case kDayType90: return &row.chngVolMonth3;
-    case kDayType180: return &row.chngVolMonth6;
-    default: return nullptr;
-  }
-}
+}  // namespace
 
+const double* PeriodChngPct(const Row& row, int day_type) { return PeriodField(row, day_type, &PeriodFields::pct); }
+const double* PeriodChngVol(const Row& row, int day_type) { return PeriodField(row, day_type, &PeriodFields::vol); }
 const double* PeriodChngMoney(const Row& row, int day_type) {
-  switch (day_type) {
-    case kDayType30: return &row.chngMoneyMonth1;
-    case kDayType60: return &row.chngMoneyMonth2;
-    case kDayType90: return &row.chngMoneyMonth3;
-    case kDayType180: return &row.chngMoneyMonth6;
-    default: return nullptr;
-  }
+  return PeriodField(row, day_type, &PeriodFields::money);
 }
 
 bool MatchDayRange(const Row& row, int day_type) {
