@@ -57,6 +57,7 @@ DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, MarketHuShenToolExecAddPositionPanel::OnNotify
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketHuShenToolExecAddPositionPanel::OnNotify)
 DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", MarketHuShenToolExecAddPositionPanel::OnNotify)
 DUI_ON_MSGTYPE(L"gridlist_menu", MarketHuShenToolExecAddPositionPanel::OnNotify)
+DUI_ON_MSGTYPE(L"errorforioptionzxg", MarketHuShenToolExecAddPositionPanel::OnNotify)
 DUI_END_MESSAGE_MAP()
 
 MarketHuShenToolExecAddPositionPanel::MarketHuShenToolExecAddPositionPanel(const PageCreateContext& context)
@@ -240,7 +241,7 @@ void MarketHuShenToolExecAddPositionPanel::OnNotify(DuiLib::TNotifyUI& msg) {
       if (result == 0) {
         grid_->Invalidate();
       } else {
-        ShowZxgRefusal(result, pm ? pm->GetPaintWindow() : nullptr);
+        PostRefusal(result);
       }
     } else if (command.command == L"menu_add_like") {
       pool_->Follow(true, content);
@@ -252,9 +253,18 @@ void MarketHuShenToolExecAddPositionPanel::OnNotify(DuiLib::TNotifyUI& msg) {
       if (result == 0) {
         grid_->Invalidate();
       } else {
-        ShowZxgRefusal(result, pm ? pm->GetPaintWindow() : nullptr);
+        PostRefusal(result);
       }
     }
+  } else if (msg.sType == L"errorforioptionzxg" && msg.pSender == this) {
+    ShowZxgRefusal(static_cast<int>(msg.wParam), pm ? pm->GetPaintWindow() : nullptr);
+  }
+}
+
+void MarketHuShenToolExecAddPositionPanel::PostRefusal(int result) {
+  // Posted: the box must not open inside the menu's click.
+  if (DuiLib::CPaintManagerUI* pm = GetManager()) {
+    pm->SendNotify(this, L"errorforioptionzxg", static_cast<WPARAM>(result), 0, true);
   }
 }
 

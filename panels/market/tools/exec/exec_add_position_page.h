@@ -51,6 +51,8 @@ class MarketHuShenToolExecAddPositionPanel : public page_kit::KitPageWith<> {
   void ClearSearch();
   void Export();
   void ShowBox(const std::wstring& text, int icon);
+  // A watch-list refusal, shown once the menu has closed.
+  void PostRefusal(int result);
   void ResetCharts();
 
   DuiLib::CTabLayoutUI* tab_ = nullptr;

@@ -1,6 +1,6 @@
 // The increase pool page on the page fixture against the local web service: the served day's
 // stocks in its grid as it paints them, the periods and the filter box, and the selected row's
-// success pie, return-range bars and first trade.
+// success pie, return-range bars and trade list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,3 +144,4 @@ TEST_F(ExecAddPositionPageTest, ThePoolShowsTheServedDaysStocksAndTheSelectedRow
 
 }  // namespace
 }  // namespace exec_pages
+
