@@ -132,7 +132,7 @@ TEST_F(ExecAddPoolTest, SearchClearAndPeriodRefilterTheRowsAlreadyRead) {
   EXPECT_FALSE(pool_->ClearSearch());
   EXPECT_EQ(shown, rows_shown_);
 
-  const TopManagerTradeStockStat& first = shown_.begin()->second;
+  const TopManagerTradeStockStat first = shown_.begin()->second;  // a copy: the search replaces shown_
   EXPECT_TRUE(pool_->Search({std::wstring(first.stockCode.begin(), first.stockCode.end()), L"", L"", L"", L"", L""}));
   ASSERT_EQ(1u, shown_.size());
   EXPECT_EQ(first.stockCode, shown_.begin()->second.stockCode);
