@@ -21,6 +21,7 @@
 #include "bench/common/median_reporter.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/stat_xml_reader.h"
+#include "panels/market/tools/exec/exec_pool_filter.h"
 #include "panels/market/tools/exec/exec_stat_rows.h"
 #include "panels/market/tools/rotation/kawei_live_values.h"
 
@@ -175,6 +176,62 @@ void BM_RapidXmlBareParseAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidXmlBareParseAnchor)->Unit(benchmark::kMillisecond);
 
+// The pool of the statistics file by stock, kExecRows rows of the code table's stocks.
+const std::map<int32_t, TopManagerTradeStockStat>& ExecPool() {
+  static const std::map<int32_t, TopManagerTradeStockStat> pool = [] {
+    ExecFile();  // the code table
+    std::map<int32_t, TopManagerTradeStockStat> rows;
+    char code[8];
+    for (int i = 0; i < kExecRows; ++i) {
+      TopManagerTradeStockStat row;
+      row.market = 1;
+      std::snprintf(code, sizeof code, "%06d", 600000 + i);
+      row.stockCode = code;
+      row.id = i + 1;
+      row.incrStrength = i % 10;
+      row.limitUpProfitDay = i % 30;
+      row.chngPctMonth6 = i % 7;
+      row.chngVolMonth6 = 1000.0 + i;
+      row.chngMoneyMonth6 = 1e6 + i;
+      rows.emplace(1000000 + 600000 + i, row);
+    }
+    return rows;
+  }();
+  return pool;
+}
+
+// One search of the filter box over the whole pool with the process's lookups: a fragment that
+// about a third of the codes hold, so the other rows ask the code table for their names, and the
+// strength and amount thresholds.
+void BM_ExecPoolFilterPass(benchmark::State& state) {
+  const auto& pool = ExecPool();
+  exec_pages::ExecPoolFilter filter;
+  exec_pages::ExecFilterEdits edits;
+  edits.stock = L"9";
+  edits.incr_strength = L"2";
+  edits.chng_money = L"100";
+  exec_pages::ReadFilterEdits(edits, filter);
+  const exec_pages::ExecFilterLookups lookups = exec_pages::ProcessFilterLookups();
+  size_t kept = 0;
+  for (auto _ : state) {
+    std::map<int32_t, TopManagerTradeStockStat> rows = exec_pages::FilterExecPool(pool, filter, lookups);
+    kept = rows.size();
+    benchmark::DoNotOptimize(rows);
+  }
+  if (kept == 0 || kept == pool.size()) state.SkipWithError("the filter kept all or nothing");
+}
+BENCHMARK(BM_ExecPoolFilterPass)->Unit(benchmark::kMillisecond);
+
+// A plain copy of the same rows into a new map.
+void BM_ExecPoolPlainCopyAnchor(benchmark::State& state) {
+  const auto& pool = ExecPool();
+  for (auto _ : state) {
+    std::map<int32_t, TopManagerTradeStockStat> rows(pool);
+    benchmark::DoNotOptimize(rows);
+  }
+}
+BENCHMARK(BM_ExecPoolPlainCopyAnchor)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public qrvl_bench::MedianReporter {
  public:
   RatioReporter() : MedianReporter(Clock::kCpu) {}
@@ -200,6 +257,14 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     if (Has("BM_MoneyFlowRegroupBigOrders")) {
       std::printf("money-flow big orders, 50 pushed onto 100,000: %.3f ms CPU (goal under 5 ms)\n",
                   Time("BM_MoneyFlowRegroupBigOrders"));
+    }
+    if (Has("BM_ExecPoolFilterPass")) {
+      std::printf("executives' pool filter pass, %d rows: %.3f ms CPU (goal under 5 ms)\n", kExecRows,
+                  Time("BM_ExecPoolFilterPass"));
+      if (HavePair("BM_ExecPoolFilterPass", "BM_ExecPoolPlainCopyAnchor")) {
+        std::printf("  plain copy of the same rows %.3f ms, ratio %.2fx\n", Time("BM_ExecPoolPlainCopyAnchor"),
+                    Time("BM_ExecPoolFilterPass") / Time("BM_ExecPoolPlainCopyAnchor"));
+      }
     }
     if (!Has("BM_KaWeiLiveRecompute")) return;
     std::printf("sector-rotation live recompute, 1,000 codes: %.3f ms CPU (goal under 1 ms)\n",
