@@ -15,6 +15,7 @@
 #include "base/task/task.h"
 #include "base/text/encoding.h"
 #include "charts/kline/kline_chart_panel.h"
+#include "data_center/datacenter_signal.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/picking/feeds/tests/still_market.h"
@@ -22,6 +23,7 @@
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/page_fixture.h"
+#include "testing/quote_server/quote_wire.h"
 #include "testing/web_server/market_files.h"
 #include "testing/web_server/market_replies.h"
 #include "ui/controls/dashboard_ui.h"
@@ -306,6 +308,55 @@ TEST_F(MassSelectionPageTest, TheControllerRunsOnlyWhileThePageIsShownAndTheWind
   page->SetVisible(true);
   EXPECT_TRUE(controller.IsRegistered()) << "shown again";
   EXPECT_TRUE(RunUntil([&] { return SubscribeFrames() > subscribes; })) << "shown again, no new subscription";
+}
+
+// The heat's subscribe frames ("900888002=+...") less its cancels the fixture's server received
+// from frame |from| on: what the program holds of it there.
+int HeatHeld(const wire::QuoteServer& server, size_t from = 0) {
+  const std::vector<wire::ClientMessage> frames = server.Frames();
+  int held = 0;
+  for (size_t i = from; i < frames.size(); ++i) {
+    if (frames[i].type != wire::kMsgSubscribe) continue;
+    if (frames[i].text.rfind("900888002=+", 0) == 0) ++held;
+    if (frames[i].text.rfind("900888002=-", 0) == 0) --held;
+  }
+  return held;
+}
+
+// A dial that replaced the live link, as the adapter reports it.
+void ReportReplacedLink() {
+  for (int32_t code : {structs::kNetConnecting, structs::kNetConnected}) {
+    structs::NetStatus status;
+    status.eNetStatusCode = code;
+    data_center::GetNetStatusSignal()(status);
+  }
+}
+
+TEST_F(MassSelectionPageTest, ANewLinkBringsTheHeatBackOnlyWhileShownAndShowingAgainHoldsItOnce) {
+  MarketHuShenToolMassSelectionStrategyPanel* page = Open();
+  ASSERT_NE(nullptr, page);
+  CMarketHsToolPoineerStrategyController& controller = page->controller();
+  ASSERT_TRUE(RunUntil([&] { return controller.IsRegistered(); }));
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_EQ(1, HeatHeld(quote_server()));
+
+  page->SetVisible(false);
+  page->SetVisible(true);
+  ASSERT_TRUE(controller.IsRegistered());
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_EQ(1, HeatHeld(quote_server())) << "shown, hidden and shown again";
+
+  size_t from = quote_server().Frames().size();
+  ReportReplacedLink();
+  EXPECT_TRUE(RunUntil([&] { return HeatHeld(quote_server(), from) == 1; })) << "shown: the new link has no heat";
+
+  page->SetVisible(false);
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  from = quote_server().Frames().size();
+  ReportReplacedLink();
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_EQ(0, HeatHeld(quote_server(), from)) << "hidden: the new link was given the heat";
+  EXPECT_FALSE(controller.IsRegistered());
 }
 
 TEST_F(MassSelectionPageTest, AUserSeesTheStrategiesTheFirstRowInTheChartsAndTheSimulatorsHeat) {
