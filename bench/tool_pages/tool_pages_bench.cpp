@@ -1,3 +1,5 @@
+// The sector-rotation page's stock-list build: rotation_list_bench.cpp.
+//
 // The sector-rotation page's live recompute: 1,000 codes read from the store after a quote
 // answer, under 1 ms. Anchor in the same run: building an ordered map of the same 1,000
 // (code, change) pairs, the ratio printed.
@@ -200,6 +202,14 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     if (Has("BM_MoneyFlowRegroupBigOrders")) {
       std::printf("money-flow big orders, 50 pushed onto 100,000: %.3f ms CPU (goal under 5 ms)\n",
                   Time("BM_MoneyFlowRegroupBigOrders"));
+    }
+    if (Has("BM_KaWeiRefreshStockList")) {
+      std::printf("sector-rotation stock list, 46 subgroups, 1,000 sectors, 5,000 members: %.3f ms CPU (goal under 10 ms)\n",
+                  Time("BM_KaWeiRefreshStockList"));
+      if (HavePair("BM_KaWeiRefreshStockList", "BM_KaWeiPairsMapAnchor")) {
+        std::printf("  ordered-map build of the same pairs %.3f ms, ratio %.2fx\n", Time("BM_KaWeiPairsMapAnchor"),
+                    Time("BM_KaWeiRefreshStockList") / Time("BM_KaWeiPairsMapAnchor"));
+      }
     }
     if (!Has("BM_KaWeiLiveRecompute")) return;
     std::printf("sector-rotation live recompute, 1,000 codes: %.3f ms CPU (goal under 1 ms)\n",
