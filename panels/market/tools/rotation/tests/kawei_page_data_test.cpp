@@ -96,7 +96,7 @@ TEST(KaWeiJudgeTest, ValuesAreJudgedAgainstTheLastCompositeSeen) {
 
 // Sectors 880001 (stocks A, B), 880002 (B, C), 880003 (D); subgroup 5 has 880001, 6 has 880002,
 // 7 has 880003 and 8 has none.
-struct Fixture {
+struct ListFixture {
   std::map<int, std::string> names{{5, "five"}, {6, "six"}, {7, "seven"}, {8, "eight"}};
   std::map<int, std::vector<structs::StkInfo>> sectors{
       {5, {{9, "880001"}}}, {6, {{9, "880002"}}}, {7, {{9, "880003"}}}, {8, {}}};
@@ -132,7 +132,7 @@ std::vector<std::string> Rows(const StockList& list) {
 }
 
 TEST(KaWeiStockListTest, RefreshesBuildOnlyOnNewIdsOrFilter) {
-  Fixture f;
+  ListFixture f;
   StockList list;
   std::map<int, bool> checked;
   for (int id = 1; id <= 46; ++id) checked[id] = true;
