@@ -15,6 +15,7 @@
 #include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
+#include "panels/market/tools/rotation/kawei_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -51,6 +52,7 @@ void RegisterControlClasses() {
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
+  RegisterKaWeiPage();
 }
 
 void LoadSkin() {
