@@ -11,32 +11,16 @@
 #include "base/text/encoding.h"
 #include "panels/market/kit/page_registry.h"
 #include "testing/market/market_model.h"
-#include "testing/page_fixture/page_fixture.h"
-#include "testing/web_server/market_files.h"
+#include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/rotation_files.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 
 namespace {
 
 namespace web = qrvl_testing::web;
-using qrvl_testing::market::MarketModel;
 
-class KaWeiPageTest : public qrvl_testing::PageFixture {
+class KaWeiPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
-  static std::shared_ptr<const MarketModel> Model() {
-    return MarketModel::Shared(qrvl_testing::market::MarketOptions{7, 20261217});
-  }
-  qrvl_testing::quote::QuoteServerOptions QuoteOptions() const override {
-    qrvl_testing::quote::QuoteServerOptions options;
-    options.market = Model();
-    options.clock.start_seconds = 10 * 3600 + 30 * 60;
-    options.clock.speed = 0;
-    return options;
-  }
-  void SetUp() override {
-    PageFixture::SetUp();
-    ImportDataFiles(web::MakeWholeMarketFiles(*Model()));
-  }
   MarketHuShenToolKaWeiPanel* Open() {
     EXPECT_TRUE(WaitForLinkUp());
     if (!OpenPage(MarketHuShenToolKaWeiPanel::kType)) return nullptr;
