@@ -19,6 +19,7 @@
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
+#include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
@@ -63,6 +64,7 @@ void RegisterControlClasses() {
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();
   private_equity::RegisterPrivateEquityPages();
+  RegisterKaWeiPage();
 }
 
 void LoadSkin() {

@@ -1,3 +1,5 @@
+// The sector-rotation page's stock-list build: rotation_list_bench.cpp.
+//
 // The sector-rotation page's live recompute: 1,000 codes read from the store after a quote
 // answer, under 1 ms. Anchor in the same run: building an ordered map of the same 1,000
 // (code, change) pairs, the ratio printed.
@@ -264,6 +266,12 @@ class RatioReporter : public qrvl_bench::MedianReporter {
       if (HavePair("BM_ExecPoolFilterPass", "BM_ExecPoolPlainCopyAnchor")) {
         std::printf("  plain copy of the same rows %.3f ms, ratio %.2fx\n", Time("BM_ExecPoolPlainCopyAnchor"),
                     Time("BM_ExecPoolFilterPass") / Time("BM_ExecPoolPlainCopyAnchor"));
+    if (Has("BM_KaWeiRefreshStockList")) {
+      std::printf("sector-rotation stock list, 46 subgroups, 1,000 sectors, 5,000 members: %.3f ms CPU (goal under 10 ms)\n",
+                  Time("BM_KaWeiRefreshStockList"));
+      if (HavePair("BM_KaWeiRefreshStockList", "BM_KaWeiPairsMapAnchor")) {
+        std::printf("  ordered-map build of the same pairs %.3f ms, ratio %.2fx\n", Time("BM_KaWeiPairsMapAnchor"),
+                    Time("BM_KaWeiRefreshStockList") / Time("BM_KaWeiPairsMapAnchor"));
       }
     }
     if (!Has("BM_KaWeiLiveRecompute")) return;

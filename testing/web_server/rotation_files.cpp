@@ -30,8 +30,16 @@ std::vector<const market::Block*> Subgroup(const std::vector<const market::Block
   return out;
 }
 
-std::string SubgroupName(const std::vector<const market::Block*>& members, int k) {
-  return members.empty() ? "组" + std::to_string(k) : members.front()->name + "组" + std::to_string(k);
+// Named as the rotation page knows its subgroups, so that the page finds them: the four
+// foreign-capital ones and layers of several themes; the page's other ids stay without sectors.
+constexpr const char* kSubgroupNames[] = {"QFII",          "MSCI",          "深港通",          "沪港通",
+                                          "金融开放-核心层", "金融开放-支撑层", "金融开放-外延层", "出口转内销-核心层",
+                                          "基建-核心层",     "基建-支撑层",     "贸易-外延层",     "人工智能-核心层",
+                                          "钢铁-支撑层",     "煤炭-外延层"};
+
+std::string SubgroupName(int k) {
+  constexpr int kNames = static_cast<int>(sizeof kSubgroupNames / sizeof kSubgroupNames[0]);
+  return k < kNames ? kSubgroupNames[k] : "组" + std::to_string(k);
 }
 
 // The change from |pre_close| to |price| at the end of each quarter of the day; never 0 at the
@@ -64,7 +72,7 @@ std::string HotSectorGroupXml(const market::MarketModel& model) {
     xml += std::string("<HotSectorGroup name=\"") + theme + "\">";
     for (int s = 0; s < kSubgroupsPerTheme; ++s, ++k) {
       const auto members = Subgroup(sectors, k);
-      xml += "<SubGroup name=\"" + SubgroupName(members, k) + "\">";
+      xml += "<SubGroup name=\"" + SubgroupName(k) + "\">";
       for (const market::Block* b : members) xml += "<HotSector>" + std::to_string(b->id) + "</HotSector>";
       xml += "</SubGroup>";
     }

@@ -1,0 +1,79 @@
+// The sector-rotation page on the page fixture: today's file from the local file host, the
+// seeded group file's subgroups, the tiles, layers and stock list as the user sees them.
+#include "panels/market/tools/rotation/kawei_page.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/text/encoding.h"
+#include "panels/market/kit/page_registry.h"
+#include "testing/market/market_model.h"
+#include "testing/page_fixture/seeded_market_page.h"
+#include "testing/web_server/rotation_files.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+
+namespace {
+
+namespace web = qrvl_testing::web;
+
+class KaWeiPageTest : public qrvl_testing::SeededMarketPageFixture {
+ protected:
+  MarketHuShenToolKaWeiPanel* Open() {
+    EXPECT_TRUE(WaitForLinkUp());
+    if (!OpenPage(MarketHuShenToolKaWeiPanel::kType)) return nullptr;
+    return dynamic_cast<MarketHuShenToolKaWeiPanel*>(Page());
+  }
+  DuiLib::CControlUI* Control(const wchar_t* name) {
+    DuiLib::CControlUI* page = Page();
+    return page && page->GetManager() ? page->GetManager()->FindSubControlByName(page, name) : nullptr;
+  }
+  page_kit::ScopedPageRegistration registration_{MarketHuShenToolKaWeiPanel::kType,
+                                                  page_kit::KitPageCreator<MarketHuShenToolKaWeiPanel>()};
+};
+
+// Today's values, whole day: each tile and layer judged against the composite, the list filled.
+TEST_F(KaWeiPageTest, TodaysFileColoursTilesAndLayersAndFillsTheList) {
+  const std::vector<web::RatioRecord> records = web::TodayRatioRecords(*Model());
+  web_service().files().Publish(web::kTodayRatioPath, web::RatioFileBytes(records));
+  MarketHuShenToolKaWeiPanel* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->rotating().empty(); }, 30))
+      << "no values reached the page; date " << WideToUtf8(page->date()) << " request "
+      << page->controller().download_request_id() << " live " << page->controller().live_mode();
+
+  auto* combo = dynamic_cast<DuiLib::CComboUI*>(Control(L"com_period"));
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(6, combo->GetCount()) << "the current day and the five history dates";
+  EXPECT_EQ(L"当前交易日", page->date());
+
+  // The seeded file names 14 subgroups, QFII first; ids without sectors are never judged.
+  EXPECT_EQ(14u, page->rotating().size());
+  EXPECT_EQ(0u, page->rotating().count(10)) << "出口转内销-外延层 has no sectors";
+  SavePagePng("kawei_page_today");
+
+  auto* qfii = dynamic_cast<DuiLib::CLabelUI*>(Control(L"qfii_status"));
+  ASSERT_NE(nullptr, qfii);
+  EXPECT_EQ(page->rotating().at(1) ? L"轮动中" : L"轮空", std::wstring(qfii->GetText().GetData()));
+  auto* core = dynamic_cast<DuiLib::CLabelUI*>(Control(L"label_jinrongkaifang_hexin"));
+  ASSERT_NE(nullptr, core);
+  EXPECT_EQ(page->rotating().at(5) ? 0xFF2F80FCu : 0xFF999999u, core->GetTextColor());
+
+  bool any = false;
+  for (const auto& [id, on] : page->rotating()) any |= on;
+  auto* tab = dynamic_cast<DuiLib::CTabLayoutUI*>(Control(L"tab_main"));
+  ASSERT_NE(nullptr, tab);
+  EXPECT_EQ(any ? 1 : 0, tab->GetCurSel());
+  if (any) {
+    ASSERT_FALSE(page->stock_list().rows().empty());
+    std::set<std::wstring> codes;
+    for (const auto& row : page->stock_list().rows()) codes.insert(std::wstring(row.code.begin(), row.code.end()));
+    bool drawn = false;
+    for (const std::wstring& text : TextsOf("grid")) drawn |= codes.count(text) > 0;
+    EXPECT_TRUE(drawn) << "the grid draws a listed stock";
+  }
+}
+
+}  // namespace
