@@ -22,6 +22,7 @@
 
 #include "UIlib.h"
 #include "panels/market/common/duration_report.h"
+#include "panels/market/common/duration_span.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
@@ -37,47 +38,39 @@ class TimerPanelBase : public duilib_base::PanelBase<TContainer>,
   static constexpr UINT kDurationTimerId = 0x51545042;
   static constexpr uint32_t kReportPeriodMs = 60000;
   // A period reports when it lasted more than this.
-  static constexpr int64_t kMinReportSeconds = 10;
+  static constexpr int64_t kMinReportSeconds = DurationSpan::kMinReportSeconds;
 
   TimerPanelBase(DuiLib::CPaintManagerUI* manager, const DuiLib::CDuiString& name,
                  DurationSeams seams = DefaultDurationSeams())
-      : duilib_base::PanelBase<TContainer>(manager, name), seams_(std::move(seams)) {
+      : duilib_base::PanelBase<TContainer>(manager, name), span_(std::move(seams)) {
     TContainer::OnNotify.Add(this, [this](void* param) { return OnNotify(static_cast<DuiLib::TNotifyUI*>(param)); });
   }
   ~TimerPanelBase() override { TContainer::OnNotify.Remove(this); }
 
   void SetDurationKey(const std::string& module_code, const std::string& page_code) {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(timer_thread_);
-    if (module_code == module_code_ && page_code == page_code_) return;
+    if (span_.SameKey(module_code, page_code)) return;
     report_period_ms_ = kReportPeriodMs;
-    if (!module_code_.empty() && !page_code_.empty()) {
+    if (span_.has_key()) {
       StopTiming();
-      module_code_ = module_code;
-      page_code_ = page_code;
+      span_.SetKey(module_code, page_code);
       StartTiming();
     } else {
-      module_code_ = module_code;
-      page_code_ = page_code;
+      span_.SetKey(module_code, page_code);
     }
   }
 
   void StartTiming() {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(timer_thread_);
-    if (timing_) return;
-    start_time_ = seams_.now();
-    event_id_ = NewDurationEventId();
+    if (!span_.Start()) return;
     DuiLib::CPaintManagerUI* pm = this->GetManager();
     if (pm && report_period_ms_ > 0) pm->SetTimer(this, kDurationTimerId, report_period_ms_);
-    timing_ = true;
   }
 
   void StopTiming() {
     QRVL_DCHECK_CALLED_ON_VALID_THREAD(timer_thread_);
-    if (!timing_) return;
-    const int64_t end_time = seams_.now();
-    if (end_time - start_time_ > kMinReportSeconds) Send(end_time);
+    if (!span_.Stop()) return;
     if (DuiLib::CPaintManagerUI* pm = this->GetManager()) pm->KillTimer(this, kDurationTimerId);
-    timing_ = false;
   }
 
   // The panel's own notifications: the progress timer and its visibility. False only for null.
@@ -85,7 +78,7 @@ class TimerPanelBase : public duilib_base::PanelBase<TContainer>,
     if (!msg) return false;
     if (msg->pSender != this) return true;
     if (msg->sType == DUI_MSGTYPE_TIMER) {
-      if (msg->wParam == kDurationTimerId && timing_) Send(seams_.now());
+      if (msg->wParam == kDurationTimerId) span_.Progress();
     } else if (msg->sType == DUI_MSGTYPE_VISIBLESETED) {
       if (msg->wParam) StartTiming();
       else StopTiming();
@@ -103,29 +96,13 @@ class TimerPanelBase : public duilib_base::PanelBase<TContainer>,
     else if (state == 1 || state == 2) StartTiming();
   }
 
-  bool timing() const { return timing_; }
-  const std::string& event_id() const { return event_id_; }
+  bool timing() const { return span_.timing(); }
+  const std::string& event_id() const { return span_.event_id(); }
 
  private:
-  void Send(int64_t now) {
-    DurationReport report;
-    report.start_time = start_time_;
-    report.end_time = now;
-    report.module_code = module_code_;
-    report.page_code = page_code_;
-    report.time_cost_ms = (now - start_time_) * 1000;
-    report.event_id = event_id_;
-    if (seams_.send) seams_.send(report);
-  }
-
-  bool timing_ = false;
   uint32_t report_period_ms_ = 0;
   bool visible_ = false;
-  std::string module_code_;
-  std::string page_code_;
-  int64_t start_time_ = 0;
-  std::string event_id_;
-  DurationSeams seams_;
+  DurationSpan span_;
   platform::ThreadChecker timer_thread_;
 };
 

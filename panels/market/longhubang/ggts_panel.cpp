@@ -59,8 +59,10 @@ DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, MarketLongHuBangGgtsPanel::OnPageButton)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_RETURN, MarketLongHuBangGgtsPanel::OnReturn)
 DUI_END_MESSAGE_MAP()
 
-MarketLongHuBangGgtsPanel::MarketLongHuBangGgtsPanel(const PageCreateContext& context)
+MarketLongHuBangGgtsPanel::MarketLongHuBangGgtsPanel(const PageCreateContext& context,
+                                                     market_common::DurationSeams seams)
     : KitPageWith(context, kLayout),
+      duration_seams_(std::move(seams)),
       summary_replies_(ui_data::web_answers::GetLhbStockToStocksSummary{},
                        [this](bool ok, const data_web_signal::GetLhbStockSeatStockRsp& r) { OnStockSummaryReply(ok, r); }) {}
 
@@ -87,6 +89,8 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangGgtsPanel::Roles() {
 }
 
 bool MarketLongHuBangGgtsPanel::OnCreated() {
+  visible_time_ = page_kit::TimeVisibleSpans(*this, "lhjj", "ggts", duration_seams_);
+  GetMainWndStateSignal().connect(visible_time_.get(), &page_kit::VisibleTimer::OnMainWndStateChanged);
   OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
   list_.Bind(grid_);
   if (grid_) {

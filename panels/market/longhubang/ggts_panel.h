@@ -5,6 +5,8 @@
 // Below, the selected stock's listings one page at a time, and the service's web page told of the
 // selected stock. Double-click or Enter opens the stock's detail with paging over the grid.
 //
+// The page reports how long it was seen (module "lhjj", page "ggts").
+//
 // Only the reply to the latest listings request is shown: a slow reply of an earlier selection
 // never replaces the current stock's listings. The search matches codes and names as text, so a
 // match never straddles two characters.
@@ -20,6 +22,7 @@
 #include "charts/kline/kline_defs.h"
 #include "panels/market/common/stat_file_gate.h"
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/kit/visible_time.h"
 #include "panels/market/longhubang/shown_grid_model.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "ui/grid_models/lhb_records.h"
@@ -46,7 +49,9 @@ class MarketLongHuBangGgtsPanel : public page_kit::KitPageWith<>, public IChartI
       L"panel_layout/market_hushenpanel/market_hushen_longhubang_panel/market_hushen_longhubang_ggts_panel.xml";
   static constexpr const wchar_t* kFocusNotify = L"setgridstockseatfocus";
 
-  explicit MarketLongHuBangGgtsPanel(const PageCreateContext& context);
+  // |seams|: the clock and sender of its visible-time reports.
+  explicit MarketLongHuBangGgtsPanel(const PageCreateContext& context,
+                                     market_common::DurationSeams seams = market_common::DefaultDurationSeams());
   ~MarketLongHuBangGgtsPanel() override;
 
   // Period 1 to 4 becomes the current one and its files are checked.
@@ -120,6 +125,8 @@ class MarketLongHuBangGgtsPanel : public page_kit::KitPageWith<>, public IChartI
   data_web_signal::GetLhbStockSeatStockRsp summary_;
   ShownGridModel list_;
   std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
+  market_common::DurationSeams duration_seams_;
+  std::shared_ptr<page_kit::VisibleTimer> visible_time_;
   ui_data::WebAnswerReceiver<data_web_signal::GetLhbStockSeatStockRsp> summary_replies_;
   std::unique_ptr<market_common::StatFileGate> gate_;  // last: its replies stop first
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/kline_controls.h"
 #include "charts/kline/marks/long_hu_bang_frames.h"
+#include "charts/kline/marks/mark_frame_util.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/longhubang/tests/recording_paging.h"
@@ -270,6 +272,41 @@ TEST_F(ZxsbPanelTest, HidingAsksTheListAgainAndTheZoomPopUpGetsBothLists) {
   ASSERT_TRUE(TickUntil([&] { return web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size() > asked; }, 10));
   const std::string target = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").back().target;
   EXPECT_NE(std::string::npos, target.find("tradedate=" + std::to_string(page->records().front().tradeDate)));
+}
+
+// A seat row layout may hold fewer tag children than a seat has tags: the tags whose child is
+// there show in it by position, the others are dropped, and the rest of the row is still filled.
+TEST(SeatItemTest, ALayoutWithOneTagChildShowsTheTagOfItsPosition) {
+  const struct {
+    const wchar_t* child;
+    const wchar_t* shown;
+  } cases[] = {
+      {L"tag1", L"游资"},
+      {L"tag2", L"北向资金"},
+      {L"tag3", L"量化"},
+  };
+  LhbBranch seat;
+  seat.seatType = WideToAnsi(L"敢死队");
+  seat.buyMoney = 30000;
+  seat.sellMoney = 5000;
+  seat.tagType = WideToAnsi(L"游资,,北向资金,量化,打板");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.child));
+    const std::wstring xml = std::wstring(L"<HorizontalLayout><Label name=\"index\"/><Label name=\"xwType\"/>") +
+                             L"<Label name=\"netvalue\"/><Label name=\"" + c.child + L"\" visible=\"false\"/>" +
+                             L"</HorizontalLayout>";
+    DuiLib::CDialogBuilder builder;
+    std::unique_ptr<DuiLib::CControlUI> row(builder.Create(xml.c_str(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_NE(nullptr, row);
+    kline_marks::FillSeatItem(row.get(), seat, 2);
+    EXPECT_EQ(L"3", std::wstring(kline_marks::FindByName(row.get(), L"index")->GetText().GetData()));
+    EXPECT_EQ(0xFF32CAE1u, kline_marks::FindByName(row.get(), L"xwType")->GetBkColor());
+    EXPECT_EQ(FormatNumberWithUnit(25000.0), std::wstring(kline_marks::FindByName(row.get(), L"netvalue")->GetText().GetData()));
+    DuiLib::CControlUI* tag = kline_marks::FindByName(row.get(), c.child);
+    ASSERT_NE(nullptr, tag);
+    EXPECT_TRUE(tag->IsVisible());
+    EXPECT_EQ(c.shown, std::wstring(tag->GetText().GetData()));
+  }
 }
 
 }  // namespace
