@@ -266,6 +266,8 @@ class RatioReporter : public qrvl_bench::MedianReporter {
       if (HavePair("BM_ExecPoolFilterPass", "BM_ExecPoolPlainCopyAnchor")) {
         std::printf("  plain copy of the same rows %.3f ms, ratio %.2fx\n", Time("BM_ExecPoolPlainCopyAnchor"),
                     Time("BM_ExecPoolFilterPass") / Time("BM_ExecPoolPlainCopyAnchor"));
+      }
+    }
     if (Has("BM_KaWeiRefreshStockList")) {
       std::printf("sector-rotation stock list, 46 subgroups, 1,000 sectors, 5,000 members: %.3f ms CPU (goal under 10 ms)\n",
                   Time("BM_KaWeiRefreshStockList"));
