@@ -16,6 +16,7 @@
 #include "UIlib.h"
 #include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
+#include "bench/common/page_bench_env.h"
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/list_header_sort.h"
@@ -168,10 +169,9 @@ BENCHMARK(BM_Build1000TradeRows)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSortAnchor(benchmark::State& state) {
   const std::vector<double>& keys = Scene().keys();
-  std::vector<int> order(keys.size());
+  std::vector<int> order;
   for (auto _ : state) {
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] > keys[b]; });
+    qrvl_bench::PlainSortDescending(keys, order);
     benchmark::DoNotOptimize(order.data());
   }
 }

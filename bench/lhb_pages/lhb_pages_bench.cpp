@@ -23,6 +23,7 @@
 #include "bench/common/grid_scene.h"
 #include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
+#include "bench/common/page_bench_env.h"
 #include "charts/kline/kline_controls.h"
 #include "panels/market/common/hero_stock_stat_file.h"
 #include "panels/market/kit/page_registry.h"
@@ -47,16 +48,7 @@ class PageScene {
     RegisterGridControls();
     RegisterKLineChartControls();
     RegisterWebControls();
-    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::Utf8ToWide(QRVL_SOURCE_DIR "/res/skin").c_str());
-    std::ifstream in(QRVL_SOURCE_DIR "/res/skin/i18n/string_bundle.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str());
-    async_task::AppLoops::ResetForTesting();
-    loop_ = std::make_unique<async_task::MessageLoopForUI>();
-    logic_ = std::make_unique<async_task::Thread>("logic_thread");
-    logic_->Start();
-    async_task::AppLoops::Register(loop_.get(), logic_.get());
+    qrvl_bench::LoadSkinAndStrings();
 
     host_ = qrvl_bench::CreateHostWindow(L"qrvl_lhb_pages_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE);
     pm_.Init(host_);
@@ -79,11 +71,6 @@ class PageScene {
   }
   ~PageScene() {
     if (host_) DestroyWindow(host_);
-    async_task::AppLoops::ClearLoops();
-    logic_->Stop();
-    platform::SingletonResets::ResetAll();
-    loop_.reset();
-    async_task::AppLoops::ResetForTesting();
   }
 
   bool Ready() const {
@@ -114,12 +101,11 @@ class PageScene {
   void DropLatestList() { spare_->RemoveAll(); }
 
  private:
-  std::unique_ptr<async_task::MessageLoopForUI> loop_;
-  std::unique_ptr<async_task::Thread> logic_;
   HWND host_ = nullptr;
   DuiLib::CPaintManagerUI pm_;
   DuiLib::CContainerUI* spare_ = nullptr;
   MarketLongHuBangPanel* container_ = nullptr;  // the page area owns it
+  qrvl_bench::PageLoops loops_;  // the last member, so that it goes first
 };
 
 PageScene& Scene() {

@@ -27,6 +27,7 @@
 #include "bench/common/grid_scene.h"
 #include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
+#include "bench/common/page_bench_env.h"
 #include "charts/kline/kline_controls.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
@@ -62,16 +63,7 @@ class BoardScene {
     RegisterCommonControls();
     RegisterGridControls();
     RegisterKLineChartControls();
-    DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::Utf8ToWide(QRVL_SOURCE_DIR "/res/skin").c_str());
-    std::ifstream in(QRVL_SOURCE_DIR "/res/skin/i18n/string_bundle.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    DuiLib::CResourceManager::GetInstance().LoadText(DuiLib::Utf8ToWide(text.str()).c_str());
-    async_task::AppLoops::ResetForTesting();
-    loop_ = std::make_unique<async_task::MessageLoopForUI>();
-    logic_ = std::make_unique<async_task::Thread>("logic_thread");
-    logic_->Start();
-    async_task::AppLoops::Register(loop_.get(), logic_.get());
+    qrvl_bench::LoadSkinAndStrings();
     FillMarket();
 
     host_ = qrvl_bench::CreateHostWindow(L"qrvl_hushen_board_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE,
@@ -97,11 +89,6 @@ class BoardScene {
   ~BoardScene() {
     g_host_manager = nullptr;
     if (host_) DestroyWindow(host_);
-    async_task::AppLoops::ClearLoops();
-    logic_->Stop();
-    platform::SingletonResets::ResetAll();
-    loop_.reset();
-    async_task::AppLoops::ResetForTesting();
   }
 
   bool Ready() const { return board_ && Grid() && Rows() == 2 * kPerExchange; }
@@ -181,8 +168,6 @@ class BoardScene {
     request_.eStockHqData = 15;
   }
 
-  std::unique_ptr<async_task::MessageLoopForUI> loop_;
-  std::unique_ptr<async_task::Thread> logic_;
   HWND host_ = nullptr;
   DuiLib::CPaintManagerUI pm_;
   MarketHushenPanel* board_ = nullptr;  // the page area owns it
@@ -190,6 +175,7 @@ class BoardScene {
   structs::RegType2StockSimple_ans named_;
   structs::RegType2StockSimple_req request_;
   std::vector<double> keys_;
+  qrvl_bench::PageLoops loops_;  // the last member, so that it goes first
 };
 
 BoardScene& Scene() {
@@ -240,10 +226,9 @@ BENCHMARK(BM_GridSceneAnchor)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSortAnchor(benchmark::State& state) {
   const std::vector<double>& keys = Scene().change_keys();
-  std::vector<int> order(keys.size());
+  std::vector<int> order;
   for (auto _ : state) {
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] > keys[b]; });
+    qrvl_bench::PlainSortDescending(keys, order);
     benchmark::DoNotOptimize(order.data());
   }
 }
