@@ -136,7 +136,7 @@ class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
   void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
 
  private:
-  void Renumber();
+  void Renumber(int from = 0);
   int m_iCurSel = -1;
   bool m_bMultiSel = false;
   std::vector<int> m_aSelItems;
