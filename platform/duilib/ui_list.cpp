@@ -331,8 +331,12 @@ bool CListUI::SortItems(PULVCompareFunc cmp, UINT_PTR data) {
   std::stable_sort(items.begin(), items.end(), [&](CControlUI* a, CControlUI* b) {
     return cmp(reinterpret_cast<UINT_PTR>(a), reinterpret_cast<UINT_PTR>(b), data) < 0;
   });
+  return SetItemOrder(items);
+}
+
+bool CListUI::SetItemOrder(const std::vector<CControlUI*>& order) {
   // One reorder, laid out on the next paint (or by EnsureVisible when it needs the places).
-  if (!m_pList->SetItemOrder(items)) return false;
+  if (!m_pList->SetItemOrder(order)) return false;
   Renumber(0);
   return true;
 }
