@@ -52,6 +52,17 @@ bool CContainerUI::SetItemIndex(CControlUI* p, int iIndex) {
   return true;
 }
 
+bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
+  if (order.size() != m_items.size()) return false;
+  std::vector<CControlUI*> have(m_items), want(order);
+  std::sort(have.begin(), have.end());
+  std::sort(want.begin(), want.end());
+  if (have != want) return false;
+  m_items = order;
+  NeedUpdate();
+  return true;
+}
+
 bool CContainerUI::Add(CControlUI* p) { return CContainerUI::AddAt(p, static_cast<int>(m_items.size())); }
 
 bool CContainerUI::AddAt(CControlUI* p, int iIndex) {

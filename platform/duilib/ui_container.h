@@ -39,6 +39,9 @@ class CContainerUI : public CControlUI, public IContainerUI {
   CControlUI* GetItemAt(int iIndex) const override;
   int GetItemIndex(CControlUI* pControl) const override;
   bool SetItemIndex(CControlUI* pControl, int iIndex) override;
+  // Puts the children in |order|, which must hold exactly the current children: one move of
+  // the whole list where moving each child in turn would cost a search and a shift per child.
+  bool SetItemOrder(const std::vector<CControlUI*>& order);
   int GetCount() const override { return static_cast<int>(m_items.size()); }
   bool Add(CControlUI* pControl) override;
   bool AddAt(CControlUI* pControl, int iIndex) override;

@@ -214,18 +214,20 @@ bool CListUI::SetItemIndex(CControlUI* p, int iIndex) {
   return true;
 }
 
-void CListUI::Renumber() {
-  m_aSelItems.clear();
-  m_iCurSel = -1;
-  for (int i = 0; i < m_pList->GetCount(); ++i) {
+void CListUI::Renumber(int from) {
+  // Rows before |from| kept their places, so their indexes and selection stand as they are.
+  std::vector<int> selected;
+  for (int i : m_aSelItems)
+    if (i < from) selected.push_back(i);
+  for (int i = std::max(from, 0); i < m_pList->GetCount(); ++i) {
     IListItemUI* item = AsItem(m_pList->GetItemAt(i));
     if (!item) continue;
-    item->SetIndex(i);
-    if (item->IsSelected()) {
-      m_aSelItems.push_back(i);
-      if (m_iCurSel < 0) m_iCurSel = i;
-    }
+    if (item->GetIndex() != i) item->SetIndex(i);
+    if (item->IsSelected()) selected.push_back(i);
   }
+  std::sort(selected.begin(), selected.end());
+  m_aSelItems = std::move(selected);
+  m_iCurSel = m_aSelItems.empty() ? -1 : m_aSelItems.front();
 }
 
 bool CListUI::Add(CControlUI* p) { return AddAt(p, GetCount()); }
@@ -240,7 +242,8 @@ bool CListUI::AddAt(CControlUI* p, int iIndex) {
   }
   if (!m_pList->AddAt(p, iIndex)) return false;
   if (IListItemUI* item = AsItem(p)) item->SetOwner(this);
-  Renumber();
+  // Only the new row and those after it moved: appending a row renumbers just that row.
+  Renumber(iIndex);
   return true;
 }
 
@@ -328,9 +331,13 @@ bool CListUI::SortItems(PULVCompareFunc cmp, UINT_PTR data) {
   std::stable_sort(items.begin(), items.end(), [&](CControlUI* a, CControlUI* b) {
     return cmp(reinterpret_cast<UINT_PTR>(a), reinterpret_cast<UINT_PTR>(b), data) < 0;
   });
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) m_pList->SetItemIndex(items[static_cast<size_t>(i)], i);
-  Renumber();
-  m_pList->SetPos(m_pList->GetPos(), true);
+  return SetItemOrder(items);
+}
+
+bool CListUI::SetItemOrder(const std::vector<CControlUI*>& order) {
+  // One reorder, laid out on the next paint (or by EnsureVisible when it needs the places).
+  if (!m_pList->SetItemOrder(order)) return false;
+  Renumber(0);
   return true;
 }
 

@@ -129,6 +129,9 @@ class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
   std::vector<int> GetSelectedItems() const { return m_aSelItems; }
   // Sorts the elements with `cmp(a, b, data)` (< 0 puts a first) and renumbers them.
   bool SortItems(PULVCompareFunc pfnCompare, UINT_PTR dwData);
+  // Puts the rows in |order|, which must hold exactly the list's rows (a sort whose order is
+  // already known); false, with the rows as they were, otherwise.
+  bool SetItemOrder(const std::vector<CControlUI*>& order);
   void EnsureVisible(int iIndex);
 
   void DoEvent(TEventUI& event) override;
@@ -136,7 +139,7 @@ class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
   void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
 
  private:
-  void Renumber();
+  void Renumber(int from = 0);
   int m_iCurSel = -1;
   bool m_bMultiSel = false;
   std::vector<int> m_aSelItems;

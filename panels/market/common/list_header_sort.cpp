@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "base/text/encoding.h"
 #include "panels/market/common/sort_header_item.h"
@@ -83,10 +82,16 @@ std::vector<int> ListValueOrder(const std::vector<const VARIANT*>& values, bool 
 void RenumberRows(DuiLib::CListUI* list) {
   if (!list) return;
   int number = 0;
+  wchar_t text[16];
   for (int i = 0; i < list->GetCount(); ++i) {
     auto* row = dynamic_cast<DuiLib::CContainerUI*>(list->GetItemAt(i));
     if (!row || !row->IsVisible() || row->GetCount() == 0) continue;
-    row->GetItemAt(0)->SetText(std::to_wstring(++number).c_str());
+    // Written backwards into a buffer of its own: a sort renumbers every row.
+    wchar_t* end = text + sizeof text / sizeof text[0];
+    wchar_t* at = end;
+    *--at = L'\0';
+    for (int n = ++number; n > 0; n /= 10) *--at = static_cast<wchar_t>(L'0' + n % 10);
+    row->GetItemAt(0)->SetText(at);
   }
 }
 
@@ -100,16 +105,10 @@ void ListHeaderSort::SortList(DuiLib::CListUI* list, int column, bool ascending)
   }
   const std::vector<int> order = ListValueOrder(values, ascending);
   // One reorder of the whole list: moving rows one at a time renumbers the list after each move.
-  std::unordered_map<const DuiLib::CControlUI*, int> rank;
-  rank.reserve(order.size());
-  for (size_t i = 0; i < order.size(); ++i) rank[rows[static_cast<size_t>(order[i])]] = static_cast<int>(i);
-  list->SortItems(
-      [](UINT_PTR a, UINT_PTR b, UINT_PTR data) -> int {
-        const auto& ranks = *reinterpret_cast<const std::unordered_map<const DuiLib::CControlUI*, int>*>(data);
-        return ranks.at(reinterpret_cast<const DuiLib::CControlUI*>(a)) -
-               ranks.at(reinterpret_cast<const DuiLib::CControlUI*>(b));
-      },
-      reinterpret_cast<UINT_PTR>(&rank));
+  std::vector<DuiLib::CControlUI*> sorted;
+  sorted.reserve(order.size());
+  for (int row : order) sorted.push_back(rows[static_cast<size_t>(row)]);
+  list->SetItemOrder(sorted);
 }
 
 bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {

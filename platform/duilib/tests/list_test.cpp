@@ -102,4 +102,54 @@ TEST_F(ListTest, SortMultiSelectAndEnsureVisible) {
   EXPECT_GE(row.top, 24);
 }
 
+int CALLBACK ByFirstLetter(UINT_PTR a, UINT_PTR b, UINT_PTR) {
+  return reinterpret_cast<CControlUI*>(a)->GetText()[0] - reinterpret_cast<CControlUI*>(b)->GetText()[0];
+}
+
+// Rows that moved in a sort or an insert carry their new index, the selection follows its rows,
+// equal keys keep their order, and the rows are laid out in their new places on the next paint.
+TEST_F(ListTest, IndexesSelectionAndPlacesAfterSortAndInserts) {
+  duitest::MarkupWindow w(Markup(L"multiselect=\"true\""));
+  w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  auto* list = static_cast<CListUI*>(w.pm().FindControl(L"list"));
+  const wchar_t* texts[] = {L"b1", L"a1", L"b2", L"a2"};
+  for (int i = 0; i < 4; ++i) list->GetItemAt(i)->SetText(texts[i]);
+  list->SelectItem(1);
+  list->SelectMultiItem(2);
+  const auto names = [&] {
+    std::vector<std::wstring> out;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      auto* item = static_cast<CListLabelElementUI*>(list->GetItemAt(i));
+      EXPECT_EQ(item->GetIndex(), i) << "row " << i;
+      out.push_back(item->GetName().GetData());
+    }
+    return out;
+  };
+  ASSERT_TRUE(list->SortItems(ByFirstLetter, 0));
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"r1", L"r3", L"r0", L"r2"}));
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{0, 3}));
+  PumpUntilIdle();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetItemAt(i)->GetPos().top, 24 + 20 * i) << "row " << i;
+
+  auto* first = new CListLabelElementUI;
+  first->SetText(L"0");
+  first->SetName(L"n0");
+  ASSERT_TRUE(list->AddAt(first, 0));
+  auto* middle = new CListLabelElementUI;
+  middle->SetText(L"0");
+  middle->SetName(L"n2");
+  ASSERT_TRUE(list->AddAt(middle, 2));
+  auto* last = new CListLabelElementUI;
+  last->SetText(L"0");
+  last->SetName(L"n6");
+  ASSERT_TRUE(list->Add(last));
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"n0", L"r1", L"n2", L"r3", L"r0", L"r2", L"n6"}));
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{1, 5}));
+  EXPECT_EQ(list->GetCurSel(), 1);
+  ASSERT_TRUE(list->SortItems(ByFirstLetter, 0));  // the new rows' equal keys sort first, in their order
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"n0", L"n2", L"n6", L"r1", L"r3", L"r0", L"r2"}));
+  EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{3, 6}));
+}
+
 }  // namespace
