@@ -83,14 +83,18 @@ TEST_F(PageRoadTest, QuotePageShowsPushedPricesOnTheUIThreadAcrossAReconnectAndN
   SaveLook(page->GetHWND(), "sample_quote_page");
 
   // The link drops and comes back: the page asks once more, on the new connection. The old one
-  // may still be listed, subscribed, until the server has seen it go: wait for the new one alone.
+  // may still be listed, subscribed, until the server has seen it go: wait for the new one alone,
+  // and for the simulator's answer to that ask to be shown, since the server may write it after
+  // a push sent the moment it has registered the ask.
   const uint64_t first = quote_server().Connections().back();
+  const int shown_before_drop = shown;
   quote_server().InjectFault(wire::QuoteServer::Fault::kClose);
   ASSERT_TRUE(WaitForLinkUp(2));
   ASSERT_TRUE(RunUntil([&] {
     const std::vector<uint64_t> open = quote_server().Connections();
     return open.size() == 1 && open.back() != first && quote_server().Subscriptions(open.back()).count(kStock);
   }));
+  ASSERT_TRUE(RunUntil([&] { return shown > shown_before_drop; })) << "the new ask was not answered";
   ASSERT_EQ(1u, quote_server().PushQuote(kSnapshotType, kStock, Push(125600)));
   ASSERT_TRUE(RunUntil([&] { return page->Value() == L"12.56"; })) << page->Value();
   EXPECT_EQ(2, page->asks());
