@@ -104,8 +104,8 @@ TEST_F(FundFramesTest, AnEmptyTypeAsksForNothingAndAFrameReleasesItsBoardsWhenIt
   TradeTestPage* page = OpenTrades();
   ASSERT_TRUE(page);
   const std::vector<private_equity::TradeRecord> sold = page->area().records(3);
-  ASSERT_TRUE(OpenPage(1));  // the page's own boards go
-  ASSERT_TRUE(RunUntil([&] { return HoldingBoth(quote_server()) == 0; }));
+  ASSERT_TRUE(OpenPage(1));  // the page's own boards go, both of them, before the frames ask
+  ASSERT_TRUE(RunUntil([&] { return HoldingEither(quote_server()) == 0; }));
 
   auto empty = OpenDetail();
   empty->SetTradeRecords(2, L"持股不动", {});

@@ -62,4 +62,14 @@ inline size_t HoldingBoth(qrvl_testing::quote::QuoteServer& server) {
   return n;
 }
 
+// The connections holding either of the two boards: none once every cancel has reached it.
+inline size_t HoldingEither(qrvl_testing::quote::QuoteServer& server) {
+  size_t n = 0;
+  for (uint64_t connection : server.Connections()) {
+    const auto boards = server.FullMarketSubscriptions(connection);
+    n += boards.count({100000000, 0x20000000}) || boards.count({200000000, 0x20000000});
+  }
+  return n;
+}
+
 }  // namespace trade_area_test
