@@ -44,8 +44,6 @@ CALCPLUG_WIDE_LOOP bool SameFrom(const float* series, int32_t from, int32_t coun
 }
 
 CALCPLUG_WIDE_LOOP int32_t ExponentSpread(const float* series, int32_t from, int32_t count) {
-  // The largest and the smallest nonzero magnitude, compared as bit patterns (the order of
-  // positive floats); the smallest is kept less one, so that a zero wraps to the top.
   uint32_t largest = 0, smallest_less_one = 0xffffffffu;
 #pragma omp simd reduction(max : largest) reduction(min : smallest_less_one)
   for (int32_t k = from; k < count; ++k) {
@@ -55,6 +53,10 @@ CALCPLUG_WIDE_LOOP int32_t ExponentSpread(const float* series, int32_t from, int
     largest = std::max(largest, magnitude);
     smallest_less_one = std::min(smallest_less_one, magnitude - 1);
   }
+  return SpreadOfMagnitudes(largest, smallest_less_one);
+}
+
+int32_t SpreadOfMagnitudes(uint32_t largest, uint32_t smallest_less_one) {
   // The invalid value's exponent, and every one above it up to the infinities and NaN.
   constexpr uint32_t kUnusable = (fc::kInvalidBits & 0x7fffffffu) >> 23;
   const uint32_t highest = largest >> 23;

@@ -42,6 +42,10 @@ bool SameFrom(const float* series, int32_t from, int32_t count);
 // unit, so sums and differences of up to 2^(29 - spread) of them are exact in double: any
 // order of adding gives the same bits.
 int32_t ExponentSpread(const float* series, int32_t from, int32_t count);
+// ExponentSpread's answer from the largest magnitude of the elements and the smallest less one
+// (magnitudes compared as bit patterns, the order of positive floats; a zero, less one, wraps to
+// the top and so drops out): for a loop that gathers both on its way through the series.
+int32_t SpreadOfMagnitudes(uint32_t largest, uint32_t smallest_less_one);
 
 // Sets elements 0 .. count - 1 to `value`; nothing for count <= 0.
 void FillSeries(float* out, float value, int32_t count);

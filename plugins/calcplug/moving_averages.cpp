@@ -47,22 +47,78 @@ int32_t SeedAverage(float* x, const float* n_series, int32_t count, int32_t* n, 
   return last;
 }
 
+// What must hold of the series a running average went over for its bits to stand: the period
+// the same on every bar, and X's magnitudes close enough that every sum is exact in double
+// (see ExactRunningAverage). Gathered on the way, so that the series is read once.
+class RunChecks {
+ public:
+  explicit RunChecks(float period) { std::memcpy(&period_bits_, &period, sizeof period_bits_); }
+  void AddValue(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint32_t magnitude = bits & 0x7fffffffu;
+    largest_ = std::max(largest_, magnitude);
+    smallest_less_one_ = std::min(smallest_less_one_, magnitude - 1);
+  }
+  void AddPeriod(float period) {
+    uint32_t bits;
+    std::memcpy(&bits, &period, sizeof bits);
+    differ_ |= bits ^ period_bits_;
+  }
+  void Merge(uint32_t differ, uint32_t largest, uint32_t smallest_less_one) {
+    differ_ |= differ;
+    largest_ = std::max(largest_, largest);
+    smallest_less_one_ = std::min(smallest_less_one_, smallest_less_one);
+  }
+  uint32_t period_bits() const { return period_bits_; }
+  // Whether sums of windows of n elements and four differences are exact.
+  bool Hold(int32_t n) const {
+    if (differ_ != 0) return false;
+    const int32_t spread = SpreadOfMagnitudes(largest_, smallest_less_one_);
+    // An intermediate is at most a window sum and four differences: n + 8 elements' worth.
+    return spread >= 0 && spread <= 28 && ((int64_t{n} + 8) << spread) <= (int64_t{1} << 29);
+  }
+
+ private:
+  uint32_t period_bits_ = 0;
+  uint32_t differ_ = 0;
+  uint32_t largest_ = 0, smallest_less_one_ = 0xffffffffu;
+};
+
 // The running part of ExactRunningAverage, four bars a block from bar k on: the block's
 // differences are summed among themselves in vector lanes (each lane's prefix is exact, as is
 // every sum here), so the sum carried from block to block waits for one scalar addition per
-// four bars and each bar gets the same bits as adding its differences one by one. Returns the
-// first bar left for the caller.
-CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, int32_t k, int32_t count, int32_t n,
-                                         double scale, double* carried, float* out) {
+// four bars and each bar gets the same bits as adding its differences one by one. The blocks'
+// new elements of X and of the period go into |checks|. Returns the first bar left for the
+// caller.
+CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, const float* ns, int32_t k, int32_t count,
+                                         int32_t n, double scale, double* carried, float* out,
+                                         RunChecks* checks) {
   typedef float F4 __attribute__((vector_size(16)));
   typedef double D4 __attribute__((vector_size(32)));
+  typedef uint32_t U4 __attribute__((vector_size(16)));
   const D4 zero = {0, 0, 0, 0};
   const D4 scales = {scale, scale, scale, scale};
+  const uint32_t pb = checks->period_bits();
+  const U4 period = {pb, pb, pb, pb};
+  const U4 magnitude_mask = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
+  const U4 one = {1, 1, 1, 1};
+  U4 differ = {0, 0, 0, 0};
+  U4 largest = {0, 0, 0, 0};
+  U4 smallest_less_one = ~differ;
   double sum = *carried;
   for (; k + 3 < count; k += 4) {
     F4 in, back;
     std::memcpy(&in, x + k, sizeof in);
     std::memcpy(&back, x + k - n, sizeof back);
+    U4 in_bits, period_bits;
+    std::memcpy(&in_bits, &in, sizeof in_bits);
+    std::memcpy(&period_bits, ns + k, sizeof period_bits);
+    differ |= period_bits ^ period;
+    const U4 magnitude = in_bits & magnitude_mask;
+    largest = magnitude > largest ? magnitude : largest;
+    const U4 less_one = magnitude - one;
+    smallest_less_one = less_one < smallest_less_one ? less_one : smallest_less_one;
     const D4 d = __builtin_convertvector(in, D4) - __builtin_convertvector(back, D4);
     // Inclusive prefix of the four differences: shifted by one lane, then by two.
     const D4 p1 = d + __builtin_shufflevector(zero, d, 0, 4, 5, 6);
@@ -72,6 +128,7 @@ CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, int32_t k, int32_t coun
     std::memcpy(out + k, &averages, sizeof averages);
     sum += p[3];
   }
+  for (int lane = 0; lane < 4; ++lane) checks->Merge(differ[lane], largest[lane], smallest_less_one[lane]);
   *carried = sum;
   return k;
 }
@@ -79,27 +136,31 @@ CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, int32_t k, int32_t coun
 // MA after its seed when the period is the same on every later bar and every sum of the window
 // is exact in double (no invalid element to fill, exponents close enough): the running sum then
 // needs no particular order of additions, and each bar still gets the bits the bar-by-bar
-// add-then-subtract order gives. False, with nothing written, when the series does not qualify.
+// add-then-subtract order gives. Whether the series qualifies is known only at the end of the
+// pass: false when it does not, and the caller then writes every bar after the seed again.
 bool ExactRunningAverage(const float* x, const float* ns, int32_t count, int32_t last,
                          int32_t n, float* out) {
-  if (last + 1 >= count || !SameFrom(ns, last, count)) return false;
-  const int32_t spread = ExponentSpread(x, FirstValidBar(x, count), count);
-  // An intermediate is at most a window sum and four differences: n + 8 elements' worth.
-  if (spread < 0 || spread > 28 || ((int64_t{n} + 8) << spread) > (int64_t{1} << 29)) {
-    return false;
-  }
+  if (last + 1 >= count) return false;
+  RunChecks checks(ns[last]);
   // The seed ended n bars after the start of X, so every window from here lies inside X.
   const double scale = 1.0 / n;
   const int32_t first = last + 1;
+  for (int32_t l = FirstValidBar(x, count); l <= first - n; ++l) checks.AddValue(x[l]);
+  checks.AddPeriod(ns[first]);
   double sum = 0;
-  for (int32_t l = first - n + 1; l <= first; ++l) sum += x[l];
+  for (int32_t l = first - n + 1; l <= first; ++l) {
+    checks.AddValue(x[l]);
+    sum += x[l];
+  }
   out[first] = static_cast<float>(sum * scale);
-  const int32_t k = RunningBlocks(x, first + 1, count, n, scale, &sum, out);
+  const int32_t k = RunningBlocks(x, ns, first + 1, count, n, scale, &sum, out, &checks);
   for (int32_t i = k; i < count; ++i) {
+    checks.AddValue(x[i]);
+    checks.AddPeriod(ns[i]);
     sum += double{x[i]} - double{x[i - n]};
     out[i] = static_cast<float>(sum * scale);
   }
-  return true;
+  return checks.Hold(n);
 }
 
 }  // namespace

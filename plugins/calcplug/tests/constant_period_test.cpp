@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "plugins/calcplug/calc_series.h"
@@ -76,6 +77,44 @@ TEST(ConstantPeriod, SameBitsAsBarByBar) {
       EXPECT_TRUE(SameBits(once.out, by_bar.out));
       EXPECT_TRUE(SameBits(once.args_after[0], by_bar.args_after[0]));  // MA fills in place
       EXPECT_FALSE(calcplug::IsInvalidValue(once.out.back()));
+    }
+  }
+}
+
+// One element the running sum cannot take, at each place its pass reads one: the last bar of
+// the first window, each lane of a block, the blocks' end and the bars after them (403 bars of
+// a period of 20: blocks from bar 21 to 400). An invalid element missed there would enter the
+// sums; a period missed there would leave its bar averaged over 20 bars instead of 10.
+TEST(ConstantPeriod, MovingAverageSeesOneUnfitElementAnywhere) {
+  calc_host::CalcHost host(calcplug_test::LinkedExports());
+  constexpr int32_t kBars = 403;
+  std::mt19937 rng(71);
+  const std::vector<float> walk = calcplug_test::RandomWalk(rng, kBars, 0);
+  const std::vector<float> period(kBars, 20.0f);
+  std::vector<float> uneven = period;
+  uneven.back() = 20.5f;
+  for (int32_t at : {20, 21, 22, 23, 24, 211, 397, 399, 400, 401, 402}) {
+    SCOPED_TRACE("element at bar " + std::to_string(at));
+    auto kernel = host.NewKernel();
+    kernel->SetBarCount(kBars);
+    std::vector<float> holed = walk;
+    holed[static_cast<size_t>(at)] = calcplug::InvalidValue();
+    const calc_host::CallResult once = host.Call(*kernel, "MA", {Arg::Series(holed), Arg::Series(period)});
+    const calc_host::CallResult by_bar = host.Call(*kernel, "MA", {Arg::Series(holed), Arg::Series(uneven)});
+    ASSERT_TRUE(once.called && by_bar.called);
+    EXPECT_TRUE(SameBits(once.out, by_bar.out));
+    EXPECT_TRUE(SameBits(once.args_after[0], by_bar.args_after[0]));
+
+    std::vector<float> shorter = period;
+    shorter[static_cast<size_t>(at)] = 10.0f;
+    const calc_host::CallResult changed = host.Call(*kernel, "MA", {Arg::Series(walk), Arg::Series(shorter)});
+    ASSERT_TRUE(changed.called);
+    for (int32_t k = 19; k < kBars; ++k) {
+      const int32_t n = k == at ? 10 : 20;
+      double sum = 0;
+      for (int32_t l = k - n + 1; l <= k; ++l) sum += walk[static_cast<size_t>(l)];
+      const double expected = sum / n;
+      ASSERT_NEAR(changed.out[static_cast<size_t>(k)], expected, 1e-4 * expected) << "bar " << k;
     }
   }
 }
