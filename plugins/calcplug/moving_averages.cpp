@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CALCPLUG_HAVE_AVX2_BLOCKS 1
+#endif
+
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
 
@@ -91,9 +96,8 @@ class RunChecks {
 // four bars and each bar gets the same bits as adding its differences one by one. The blocks'
 // new elements of X and of the period go into |checks|. Returns the first bar left for the
 // caller.
-CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, const float* ns, int32_t k, int32_t count,
-                                         int32_t n, double scale, double* carried, float* out,
-                                         RunChecks* checks) {
+int32_t RunningBlocksPortable(const float* x, const float* ns, int32_t k, int32_t count, int32_t n,
+                              double scale, double* carried, float* out, RunChecks* checks) {
   typedef float F4 __attribute__((vector_size(16)));
   typedef double D4 __attribute__((vector_size(32)));
   typedef uint32_t U4 __attribute__((vector_size(16)));
@@ -131,6 +135,59 @@ CALCPLUG_WIDE_LOOP int32_t RunningBlocks(const float* x, const float* ns, int32_
   for (int lane = 0; lane < 4; ++lane) checks->Merge(differ[lane], largest[lane], smallest_less_one[lane]);
   *carried = sum;
   return k;
+}
+
+#ifdef CALCPLUG_HAVE_AVX2_BLOCKS
+// RunningBlocksPortable in AVX2 instructions as they are meant to be used (whole 256-bit
+// conversions, one permute per lane shift), with the sum carried in all four lanes: the same
+// operations on the same values in the same order, so the same bits, in fewer instructions.
+__attribute__((target("avx2"))) int32_t RunningBlocksAvx2(const float* x, const float* ns, int32_t k,
+                                                           int32_t count, int32_t n, double scale,
+                                                           double* carried, float* out, RunChecks* checks) {
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d scales = _mm256_set1_pd(scale);
+  const __m128i period = _mm_set1_epi32(static_cast<int>(checks->period_bits()));
+  const __m128i magnitude_mask = _mm_set1_epi32(0x7fffffff);
+  const __m128i all_ones = _mm_set1_epi32(-1);
+  __m128i differ = _mm_setzero_si128();
+  __m128i largest = _mm_setzero_si128();
+  __m128i smallest_less_one = all_ones;
+  __m256d sum = _mm256_set1_pd(*carried);
+  for (; k + 3 < count; k += 4) {
+    const __m128 in = _mm_loadu_ps(x + k);
+    const __m128 back = _mm_loadu_ps(x + k - n);
+    const __m128i period_bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ns + k));
+    differ = _mm_or_si128(differ, _mm_xor_si128(period_bits, period));
+    const __m128i magnitude = _mm_and_si128(_mm_castps_si128(in), magnitude_mask);
+    largest = _mm_max_epu32(largest, magnitude);
+    // magnitude - 1, as adding all ones.
+    smallest_less_one = _mm_min_epu32(smallest_less_one, _mm_add_epi32(magnitude, all_ones));
+    const __m256d d = _mm256_sub_pd(_mm256_cvtps_pd(in), _mm256_cvtps_pd(back));
+    // Inclusive prefix of the four differences: shifted by one lane, then by two.
+    const __m256d d_shifted = _mm256_blend_pd(_mm256_permute4x64_pd(d, 0x90), zero, 0x1);
+    const __m256d p1 = _mm256_add_pd(d, d_shifted);
+    const __m256d p = _mm256_add_pd(p1, _mm256_permute2f128_pd(p1, p1, 0x08));
+    _mm_storeu_ps(out + k, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(sum, p), scales)));
+    sum = _mm256_add_pd(sum, _mm256_permute4x64_pd(p, 0xFF));
+  }
+  alignas(16) uint32_t lanes[3][4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), differ);
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), largest);
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), smallest_less_one);
+  for (int lane = 0; lane < 4; ++lane) checks->Merge(lanes[0][lane], lanes[1][lane], lanes[2][lane]);
+  *carried = _mm256_cvtsd_f64(sum);
+  return k;
+}
+#endif
+
+// The running blocks in the widest instructions the processor has.
+int32_t RunningBlocks(const float* x, const float* ns, int32_t k, int32_t count, int32_t n, double scale,
+                      double* carried, float* out, RunChecks* checks) {
+#ifdef CALCPLUG_HAVE_AVX2_BLOCKS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return RunningBlocksAvx2(x, ns, k, count, n, scale, carried, out, checks);
+#endif
+  return RunningBlocksPortable(x, ns, k, count, n, scale, carried, out, checks);
 }
 
 // MA after its seed when the period is the same on every later bar and every sum of the window
