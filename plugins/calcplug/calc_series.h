@@ -47,6 +47,11 @@ int32_t ExponentSpread(const float* series, int32_t from, int32_t count);
 // the top and so drops out): for a loop that gathers both on its way through the series.
 int32_t SpreadOfMagnitudes(uint32_t largest, uint32_t smallest_less_one);
 
+// Whether the running sums that have an AVX2 form use it where the processor has it (the
+// default); off, they take their portable form, which gives the same bits: for tests of that
+// form on a processor with AVX2.
+void AllowWideRunningSums(bool allowed);
+
 // Sets elements 0 .. count - 1 to `value`; nothing for count <= 0.
 void FillSeries(float* out, float value, int32_t count);
 

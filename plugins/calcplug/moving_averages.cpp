@@ -2,6 +2,7 @@
 // sums are kept in double so that a long running sum does not drift; every stored value is a
 // float. An invalid element never enters a sum as a number.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -180,12 +181,15 @@ __attribute__((target("avx2"))) int32_t RunningBlocksAvx2(const float* x, const 
 }
 #endif
 
+std::atomic<bool> g_allow_wide_running_sums{true};
+
 // The running blocks in the widest instructions the processor has.
 int32_t RunningBlocks(const float* x, const float* ns, int32_t k, int32_t count, int32_t n, double scale,
                       double* carried, float* out, RunChecks* checks) {
 #ifdef CALCPLUG_HAVE_AVX2_BLOCKS
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return RunningBlocksAvx2(x, ns, k, count, n, scale, carried, out, checks);
+  if (avx2 && g_allow_wide_running_sums.load(std::memory_order_relaxed))
+    return RunningBlocksAvx2(x, ns, k, count, n, scale, carried, out, checks);
 #endif
   return RunningBlocksPortable(x, ns, k, count, n, scale, carried, out, checks);
 }
@@ -221,6 +225,8 @@ bool ExactRunningAverage(const float* x, const float* ns, int32_t count, int32_t
 }
 
 }  // namespace
+
+void AllowWideRunningSums(bool allowed) { g_allow_wide_running_sums = allowed; }
 
 // SMA(X, N, M): Y = (M*X + (N-M)*Y') / N.
 void* CalcSMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {

@@ -54,11 +54,19 @@ std::vector<Case> Cases() {
   return cases;
 }
 
+// Both forms of the running sums, the wide one where the processor has it and the portable one,
+// must give these bits; each case runs under both.
+class RunningSumForm : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { calcplug::AllowWideRunningSums(GetParam()); }
+  void TearDown() override { calcplug::AllowWideRunningSums(true); }
+};
+
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
 }
 
-TEST(ConstantPeriod, SameBitsAsBarByBar) {
+TEST_P(RunningSumForm, SameBitsAsBarByBar) {
   calc_host::CalcHost host(calcplug_test::LinkedExports());
   for (const Case& c : Cases()) {
     const int32_t bars = static_cast<int32_t>(c.x.size());
@@ -85,7 +93,7 @@ TEST(ConstantPeriod, SameBitsAsBarByBar) {
 // the first window, each lane of a block, the blocks' end and the bars after them (403 bars of
 // a period of 20: blocks from bar 21 to 400). An invalid element missed there would enter the
 // sums; a period missed there would leave its bar averaged over 20 bars instead of 10.
-TEST(ConstantPeriod, MovingAverageSeesOneUnfitElementAnywhere) {
+TEST_P(RunningSumForm, MovingAverageSeesOneUnfitElementAnywhere) {
   calc_host::CalcHost host(calcplug_test::LinkedExports());
   constexpr int32_t kBars = 403;
   std::mt19937 rng(71);
@@ -118,5 +126,8 @@ TEST(ConstantPeriod, MovingAverageSeesOneUnfitElementAnywhere) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ConstantPeriod, RunningSumForm, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Portable"; });
 
 }  // namespace
