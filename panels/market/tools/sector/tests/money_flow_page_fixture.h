@@ -2,6 +2,7 @@
 // the page registered and a fresh trading-day calendar, and the steps its tests share.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +59,35 @@ class RecordingHandler : public shell_test::NullPageTagHandler {
   int32_t ids = 0;
 };
 
+// The real controller, noting when the page loads, subscribes and releases it; a subscription
+// notes what |note| tells when it is set (the page's state at that moment).
+class RecordingController : public MarketBlockMoneyFlowController {
+ public:
+  using Note = std::shared_ptr<std::function<std::string()>>;
+  RecordingController(std::shared_ptr<std::vector<std::string>> calls, Note note)
+      : calls_(std::move(calls)), note_(std::move(note)) {}
+  void LoadLists() override {
+    calls_->push_back("LoadLists");
+    MarketBlockMoneyFlowController::LoadLists();
+  }
+  void Subscribe() override {
+    calls_->push_back(*note_ ? "Subscribe " + (*note_)() : "Subscribe");
+    MarketBlockMoneyFlowController::Subscribe();
+  }
+  void Unsubscribe() override {
+    calls_->push_back("Unsubscribe");
+    MarketBlockMoneyFlowController::Unsubscribe();
+  }
+
+ private:
+  std::shared_ptr<std::vector<std::string>> calls_;
+  Note note_;
+};
+
 class BlockMoneyFlowPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
+  // The days and the history rows are the seeded market's.
+  bool WebRepliesFromMarket() const override { return true; }
   void SetUp() override {
     TradeDayMgr::GetInstance()->Clear();
     SeededMarketPageFixture::SetUp();
@@ -123,7 +151,21 @@ class BlockMoneyFlowPageTest : public qrvl_testing::SeededMarketPageFixture {
   RecordingHandler handler_;
   global::IPageTagHandler* window_handler_ = nullptr;
   bool handler_taken_ = false;
-  page_kit::ScopedPageRegistration page_{MoneyFlowPage::kType, page_kit::KitPageCreator<MoneyFlowPage>()};
+  // The controller's calls, taken and cleared by Calls().
+  std::vector<std::string> Calls() {
+    std::vector<std::string> taken;
+    taken.swap(*controller_calls_);
+    return taken;
+  }
+  MarketPageCreator RecordingCreator() {
+    return [calls = controller_calls_, note = subscribe_note_](const PageCreateContext& context) -> std::unique_ptr<IMarketPage> {
+      return std::make_unique<MoneyFlowPage>(context, std::make_unique<RecordingController>(calls, note));
+    };
+  }
+
+  std::shared_ptr<std::vector<std::string>> controller_calls_ = std::make_shared<std::vector<std::string>>();
+  RecordingController::Note subscribe_note_ = std::make_shared<std::function<std::string()>>();
+  page_kit::ScopedPageRegistration page_{MoneyFlowPage::kType, RecordingCreator()};
 };
 
 }  // namespace money_flow_test
