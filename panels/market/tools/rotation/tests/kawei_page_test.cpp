@@ -77,3 +77,33 @@ TEST_F(KaWeiPageTest, TodaysFileColoursTilesAndLayersAndFillsTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board filters against the store the page reads: every stock of each board of the seeded
+// market and the filters 0-6 that list it. The seeded code table types Shanghai's shares 2,
+// Shenzhen's 7 and Beijing's 75, so the type filters (3-5) list none of them.
+TEST_F(KaWeiPageTest, BoardFiltersFollowTheStoresCategories) {
+  using qrvl_testing::market::Board;
+  const struct {
+    Board board;
+    const char* filters;
+  } cases[] = {{Board::kShanghaiMain, "01"}, {Board::kStar, "01"}, {Board::kShenzhenMain, "02"},
+               {Board::kChiNext, "02"},      {Board::kBeijing, ""}};
+  for (const auto& c : cases) {
+    size_t checked = 0;
+    for (const qrvl_testing::market::Security& s : Model()->securities()) {
+      if (s.board != c.board) continue;
+      const data_center::structs::StkInfo stock{static_cast<int16_t>(s.market), s.CodeText()};
+      std::string passes;
+      for (int filter = 0; filter <= 6; ++filter) {
+        if (kawei::PassesMarketFilter(filter, stock)) passes += std::to_string(filter);
+      }
+      ASSERT_EQ(c.filters, passes) << s.market << ":" << s.CodeText();
+      ++checked;
+    }
+    EXPECT_GT(checked, 0u) << static_cast<int>(c.board);
+  }
+}
+
+}  // namespace
