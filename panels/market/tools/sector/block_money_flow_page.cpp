@@ -497,6 +497,9 @@ void MarketHuShenToolBlockMoneyFlowPanel::OnTradeDateListRsp(bool ok, const GetD
 void MarketHuShenToolBlockMoneyFlowPanel::OnBlockHisMFlowRsp(bool ok, const GetBlockHisMFlowRsp& rsp) {
   if (rsp.id != m_nBlockHisReqId) return;
   EnableControls(true);
+  // Back in real time (a reset asks once more before it leaves history mode): the live figures
+  // stay, and no stock history is asked for.
+  if (m_bRealTime) return;
   if (!ok) {
     ShowTab(m_pBlockTab, 3);
     ShowTab(m_pBlockStockTab, 2);
@@ -523,6 +526,7 @@ void MarketHuShenToolBlockMoneyFlowPanel::OnBlockHisMFlowRsp(bool ok, const GetB
 void MarketHuShenToolBlockMoneyFlowPanel::OnBlockStockHisMFlowRsp(bool ok, const GetBlockStockHisMFlowRsp& rsp) {
   if (rsp.id != m_nBlockStockHisReqId) return;
   EnableControls(true);
+  if (m_bRealTime) return;
   if (!ok) {
     ShowTab(m_pNetInflowTab, 3);
     return;

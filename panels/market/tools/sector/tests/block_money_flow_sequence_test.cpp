@@ -180,9 +180,14 @@ TEST_F(BlockMoneyFlowSequenceTest, ResetRunsEachSelectionsStepInOrder) {
   Settle();
   Calls();
 
+  std::vector<int64_t> heard;
+  ui_data::WebReceiverOf<ui_data::web_answers::GetBlockHisMFlow> replies(
+      ui_data::web_answers::GetBlockHisMFlow{},
+      [&](bool, const data_web_signal::GetBlockHisMFlowRsp& reply) { heard.push_back(reply.id); });
+  replies.TakeEveryRecord();
   *subscribe_note_ = [&] { return WideToAnsi(Label(page)); };
   std::vector<std::wstring> seen;
-  const size_t blocks = Sent(kBlocksKey);
+  const size_t blocks = Sent(kBlocksKey), stocks = Sent(kStocksKey);
   {
     platform::testing::NotifySpy spy(page->GetManager());
     Click(page, L"reset_btn");
@@ -216,8 +221,16 @@ TEST_F(BlockMoneyFlowSequenceTest, ResetRunsEachSelectionsStepInOrder) {
   EXPECT_TRUE(page->real_time());
   EXPECT_TRUE(page->level_one());
   EXPECT_EQ(1, page->period());
+  // The reply to the period step's request comes in real time: the live chart stays, no
+  // stock history is asked for and the controls are back.
+  ASSERT_TRUE(RunUntil([&] { return !heard.empty(); })) << "the period step's reply";
+  Settle();
+  EXPECT_EQ(stocks, Sent(kStocksKey));
+  EXPECT_TRUE(Enabled(page));
   ASSERT_TRUE(TickUntil([&] { return Bars(page) > 0 && Label(page) == FirstBarName(page); }));
   EXPECT_EQ(FirstBarCode(page), page->controller().selected());
+  ASSERT_FALSE(page->controller().level_one().empty());
+  EXPECT_EQ(static_cast<int>(page->controller().level_one().size()), Bars(page));
 }
 
 }  // namespace
