@@ -1,6 +1,8 @@
 #include "panels/market/tools/rotation/kawei_list_actions.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
@@ -111,7 +113,9 @@ bool ListActions::OnPageNotify(const DuiLib::TNotifyUI& msg) {
   if (msg.pSender != page_) return false;
   DuiLib::CPaintManagerUI* manager = page_->GetManager();
   if (msg.sType == kRefusalNotify) {
-    ShowBox(ZxgRefusalText(static_cast<int>(msg.wParam)), kWarningIcon);
+    // Codes without a message show nothing.
+    const std::wstring text = ZxgRefusalText(static_cast<int>(msg.wParam));
+    if (!text.empty()) ShowBox(text, kWarningIcon);
     return true;
   }
   if (msg.sType == DUI_MSGTYPE_VISIBLESETED) {
