@@ -38,6 +38,7 @@ const wchar_t MarketHuShenToolKaWeiPanel::kLayout[] =
 DUI_BEGIN_MESSAGE_MAP(MarketHuShenToolKaWeiPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(L"selectchanged", MarketHuShenToolKaWeiPanel::OnSelectChanged)
 DUI_ON_MSGTYPE(L"itemselect", MarketHuShenToolKaWeiPanel::OnItemSelect)
+DUI_ON_MSGTYPE(L"click", MarketHuShenToolKaWeiPanel::OnClick)
 DUI_END_MESSAGE_MAP()
 
 MarketHuShenToolKaWeiPanel::MarketHuShenToolKaWeiPanel(const PageCreateContext& context)
@@ -46,6 +47,8 @@ MarketHuShenToolKaWeiPanel::MarketHuShenToolKaWeiPanel(const PageCreateContext& 
 }
 
 MarketHuShenToolKaWeiPanel::~MarketHuShenToolKaWeiPanel() {
+  OnNotify.Remove(this);
+  actions_.SetGrid(nullptr);
   disconnect_all();
   controller_->SetHandler(nullptr);
 }
@@ -83,6 +86,11 @@ void MarketHuShenToolKaWeiPanel::FillIdTables() {
 bool MarketHuShenToolKaWeiPanel::OnCreated() {
   FillIdTables();
   controller_->SetHandler(this);
+  actions_.SetGrid(grid_);
+  OnNotify.Add(this, [this](void* param) {
+    if (auto* msg = static_cast<DuiLib::TNotifyUI*>(param)) actions_.OnPageNotify(*msg);
+    return true;
+  });
   if (grid_ && GetManager()) {
     if (GridCtrl* inner = grid_->GetGrid()) {
       inner->SetDefaultSortColumn(kSortColumn);
@@ -136,6 +144,26 @@ void MarketHuShenToolKaWeiPanel::Load() { controller_->SetDateAndPeriod(date_, p
 
 void MarketHuShenToolKaWeiPanel::OnItemSelect(DuiLib::TNotifyUI& msg) {
   if (msg.pSender == com_period_ && com_period_) OnDateSelected();
+}
+
+void MarketHuShenToolKaWeiPanel::OnClick(DuiLib::TNotifyUI& msg) {
+  if (!msg.pSender) return;
+  const std::wstring name = msg.pSender->GetName().GetData();
+  if (name == L"import_pick_visual_btn") return actions_.OnImportClick(list_.shown());
+  for (const kawei::IndexTile& tile : kawei::IndexTiles()) {
+    if (name == tile.label) return OnIndexLabelClick(tile);
+  }
+}
+
+void MarketHuShenToolKaWeiPanel::OnIndexLabelClick(const kawei::IndexTile& tile) {
+  data_center::structs::MarketCodeInfo info;
+  if (!data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(tile.market, tile.code, info)) return;
+  // The five indexes of the tiles, in their order, are the paging list.
+  std::vector<StockCodeItem> indexes;
+  for (const kawei::IndexTile& each : kawei::IndexTiles()) {
+    indexes.push_back(StockCodeItem{static_cast<uint16_t>(each.market), AnsiToWide(each.code)});
+  }
+  actions_.OpenStockFromList(tile.market, tile.code, info.sName, indexes, false, false, false);
 }
 
 void MarketHuShenToolKaWeiPanel::OnDateSelected() {

@@ -18,6 +18,7 @@
 #include "panels/market/tools/rotation/kawei_controller.h"
 #include "panels/market/tools/rotation/kawei_handle.h"
 #include "panels/market/tools/rotation/kawei_judge.h"
+#include "panels/market/tools/rotation/kawei_list_actions.h"
 #include "panels/market/tools/rotation/kawei_stock_list.h"
 #include "platform/sigslot/sigslot.h"
 
@@ -42,6 +43,8 @@ class MarketHuShenToolKaWeiPanel : public page_kit::KitPageWith<>,
   const std::map<int, bool>& rotating() const { return rotating_; }
   const kawei::StockList& stock_list() const { return list_; }
   CHsToolKaWeiController& controller() { return *controller_; }
+  // The stock list's actions (their box and menu seams, for the tests).
+  kawei::ListActions& list_actions() { return actions_; }
 
   // The layout's name inside the skin.
   static const wchar_t kLayout[];
@@ -52,6 +55,8 @@ class MarketHuShenToolKaWeiPanel : public page_kit::KitPageWith<>,
   DUI_DECLARE_MESSAGE_MAP()
   void OnSelectChanged(DuiLib::TNotifyUI& msg);
   void OnItemSelect(DuiLib::TNotifyUI& msg);
+  void OnClick(DuiLib::TNotifyUI& msg);
+  void OnIndexLabelClick(const kawei::IndexTile& tile);
 
   void FillIdTables();
   void FillDateBox();
@@ -79,6 +84,7 @@ class MarketHuShenToolKaWeiPanel : public page_kit::KitPageWith<>,
   kawei::LayerChecks checks_;
   kawei::RotationJudge judge_;
   kawei::StockList list_;
+  kawei::ListActions actions_{this};
   int market_filter_ = kawei::kFilterHuShenA;
 
   std::wstring date_;

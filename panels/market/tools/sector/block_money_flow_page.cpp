@@ -1,17 +1,22 @@
 #include "panels/market/tools/sector/block_money_flow_page.h"
 
+#include <cstdio>
 #include <cwchar>
 #include <utility>
 
 #include "base/text/encoding.h"
+#include "charts/indicators/zb_explain_mgr.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/sector/block_money_flow_inputs.h"
 #include "panels/market/tools/sector/block_money_flow_requests.h"
 #include "panels/market/tools/tool_stock_opener.h"
 #include "shell/link_opener.h"
+#include "shell/page_tag_handler.h"
 #include "shell/ui_signals.h"
+#include "src/logmgr/fw_log.h"
 #include "ui/controls/bar_chart_ex_ui.h"
 #include "ui/controls/date_time_ex_ui.h"
+#include "ui/grid/controls/detail_paging.h"
 #include "ui/trade_days/trade_day_mgr.h"
 #include "webapi/data_web.h"
 
@@ -22,6 +27,8 @@ namespace req = money_flow_requests;
 using namespace data_web_signal;
 
 constexpr int16_t kSectorMarket = 8;
+// What the detail page is told it was opened from: a tool page.
+constexpr int kToolSource = 18;
 
 bool Is(const DuiLib::CControlUI* control, const wchar_t* name) {
   return control && wcscasecmp(control->GetName().GetData(), name) == 0;
@@ -367,7 +374,46 @@ void MarketHuShenToolBlockMoneyFlowPanel::OnItemActivate(DuiLib::TNotifyUI& msg)
   if (!row) return;
   if (Is(row, L"blockMFItem")) {
     if (m_pSwejList) OpenSector(WideToAnsi(row->GetUserData().GetData()));
+    return;
   }
+  OpenStockRow(row->GetUserData().GetData());
+}
+
+void MarketHuShenToolBlockMoneyFlowPanel::OpenStockRow(const std::wstring& user_data) {
+  // A stock row's user data: the market times 100, then the six-character code.
+  const int64_t value = std::wcstoll(user_data.c_str(), nullptr, 10);
+  int16_t market = static_cast<int16_t>(value / 100000000);
+  if (market == 2) market = 0;
+  char code[16];
+  std::snprintf(code, sizeof code, "%06d", static_cast<int>(value % 100000000));
+
+  std::vector<StockCodeItem> list;
+  for (const StockFlowRow& stock : view_->stock_rows()) {
+    StockCodeItem item;
+    item.market = static_cast<uint16_t>(stock.market);
+    item.code = AnsiToWide(stock.code);
+    list.push_back(std::move(item));
+  }
+  const int index = GetStockIndexInList(market, code, list);
+  if (index < 0) return;
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  HWND window = manager ? ::GetAncestor(manager->GetPaintWindow(), GA_ROOT) : nullptr;
+  global::IPageTagHandler* handler = window ? FindPageTagHandler(window) : nullptr;
+  if (!handler) return;
+  std::unique_ptr<SingleDetailPanelEnterBase> command;
+  CreateSingleDetailListEnterCommand(index, list, &command);
+  const int32_t id = handler->UpdateShowSingleDetailEnterInfo(std::move(command));
+  fw::log::LogInfo(L"[KeyboardSearchFrame] OnItemSelected UpdateShowSingleDetailEnterInfo[%d]...", id);
+  handler->ShowSingleStock(market, AnsiToWide(code), std::wstring(), id, 0, kToolSource, MainForceConfigs());
+}
+
+global::ZBConfigs MarketHuShenToolBlockMoneyFlowPanel::MainForceConfigs() {
+  std::wstring key = ZBExplainMgr::GetInstance().GetExplainInfo(kMainForceName).text;
+  if (key.empty()) key = kMainForceName;
+  global::ZBConfigs configs;
+  configs.switchStock = true;
+  configs.items[key] = global::ZBConfigItem{};
+  return configs;
 }
 
 // ---- history requests ----
@@ -451,6 +497,9 @@ void MarketHuShenToolBlockMoneyFlowPanel::OnTradeDateListRsp(bool ok, const GetD
 void MarketHuShenToolBlockMoneyFlowPanel::OnBlockHisMFlowRsp(bool ok, const GetBlockHisMFlowRsp& rsp) {
   if (rsp.id != m_nBlockHisReqId) return;
   EnableControls(true);
+  // Back in real time (a reset asks once more before it leaves history mode): the live figures
+  // stay, and no stock history is asked for.
+  if (m_bRealTime) return;
   if (!ok) {
     ShowTab(m_pBlockTab, 3);
     ShowTab(m_pBlockStockTab, 2);
@@ -477,6 +526,7 @@ void MarketHuShenToolBlockMoneyFlowPanel::OnBlockHisMFlowRsp(bool ok, const GetB
 void MarketHuShenToolBlockMoneyFlowPanel::OnBlockStockHisMFlowRsp(bool ok, const GetBlockStockHisMFlowRsp& rsp) {
   if (rsp.id != m_nBlockStockHisReqId) return;
   EnableControls(true);
+  if (m_bRealTime) return;
   if (!ok) {
     ShowTab(m_pNetInflowTab, 3);
     return;

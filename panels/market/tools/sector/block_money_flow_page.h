@@ -20,6 +20,7 @@
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/tools/sector/block_money_flow_controller.h"
 #include "panels/market/tools/sector/block_money_flow_view.h"
+#include "shell/page_request.h"
 #include "shell/shortcut_handler.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/web_records.h"
@@ -40,6 +41,8 @@ class MarketHuShenToolBlockMoneyFlowPanel : public page_kit::KitPageWith<>,
   static constexpr const wchar_t* kAllSectors = L"全部行业";
   static constexpr const wchar_t* kNoSector = L"---";
   static constexpr const wchar_t* kExplainKey = L"PCZJLX";
+  // The indicator a stock opened from the page shows.
+  static constexpr const wchar_t* kMainForceName = L"主力资金";
   static constexpr const wchar_t* kPlayImages[3] = {
       L"res='res\\tool\\switch_play.png' source='0,0,30,30'", L"res='res\\tool\\switch_play.png' source='30,0,60,30'",
       L"res='res\\tool\\switch_play.png' source='60,0,90,30'"};
@@ -94,6 +97,10 @@ class MarketHuShenToolBlockMoneyFlowPanel : public page_kit::KitPageWith<>,
   void OnItemActivate(DuiLib::TNotifyUI& msg);
   void SelectBar(int index);
   void OpenSector(const std::string& code);
+  // A stock row of the stock or big-order lists, paging over the held stock rows.
+  void OpenStockRow(const std::wstring& user_data);
+  // The indicator request of a stock opened from the page: the main-force money.
+  static global::ZBConfigs MainForceConfigs();
   void ShowTab(DuiLib::CTabLayoutUI* tab, int page);
 
   void OnTradeDateListRsp(bool ok, const data_web_signal::GetDayListRsp& rsp);

@@ -7,77 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "UIlib.h"
-#include "panels/market/kit/page_registry.h"
-#include "panels/market/tools/sector/block_money_flow_page.h"
-#include "testing/page_fixture/seeded_market_page.h"
-#include "ui/controls/bar_chart_ex_ui.h"
-#include "ui/controls/date_time_ex_ui.h"
-#include "ui/trade_days/trade_day_mgr.h"
+#include "panels/market/tools/sector/tests/money_flow_page_fixture.h"
 
 namespace {
 
-using MoneyFlowPage = MarketHuShenToolBlockMoneyFlowPanel;
-constexpr const char* kDaysKey = "IDR_URL_GET_HIS_MFLOW_TRADE_DATE";
-constexpr const char* kBlocksKey = "IDR_URL_GET_BLOCK_HIS_MFLOW";
-constexpr const char* kStocksKey = "IDR_URL_GET_BLOCK_STOCK_HIS_MFLOW";
-
-class BlockMoneyFlowPageTest : public qrvl_testing::SeededMarketPageFixture {
- protected:
-  void SetUp() override {
-    TradeDayMgr::GetInstance()->Clear();
-    SeededMarketPageFixture::SetUp();
-  }
-  void TearDown() override {
-    SeededMarketPageFixture::TearDown();
-    TradeDayMgr::GetInstance()->Clear();
-  }
-  MoneyFlowPage* Open() {
-    EXPECT_TRUE(WaitForLinkUp());
-    if (!OpenPage(MoneyFlowPage::kType)) return nullptr;
-    auto* page = dynamic_cast<MoneyFlowPage*>(qrvl_testing::PageFixture::Page());
-    // The day list has come and made its last day the page's.
-    if (page) {
-      EXPECT_TRUE(RunUntil([&] { return page->trade_date() != 0; })) << "no trading day arrived";
-    }
-    return page;
-  }
-  template <class T = DuiLib::CControlUI>
-  T* Find(MoneyFlowPage* page, const wchar_t* name) {
-    return dynamic_cast<T*>(page->GetManager()->FindSubControlByName(page, name));
-  }
-  void Click(MoneyFlowPage* page, const wchar_t* name) {
-    page->GetManager()->SendNotify(Find(page, name), DUI_MSGTYPE_CLICK, 0, 0, false);
-    PumpUntilIdle();
-  }
-  void Choose(MoneyFlowPage* page, const wchar_t* option) {
-    Find<DuiLib::COptionUI>(page, option)->Selected(true);
-    PumpUntilIdle();
-  }
-  int TabOf(MoneyFlowPage* page, const wchar_t* name) { return Find<DuiLib::CTabLayoutUI>(page, name)->GetCurSel(); }
-  std::wstring Label(MoneyFlowPage* page) { return Find(page, L"block_name_label")->GetText().GetData(); }
-  static qrvl_testing::HttpReply Reply(int status, const std::string& body) {
-    qrvl_testing::HttpReply reply;
-    reply.status = status;
-    reply.body = body;
-    return reply;
-  }
-  size_t Sent(const char* key) { return web_service().RequestsFor(key).size(); }
-  std::string LastBody(const char* key) {
-    const auto got = web_service().RequestsFor(key);
-    return got.empty() ? "<none>" : got.back().body;
-  }
-  bool WaitSent(const char* key, size_t count) { return RunUntil([&] { return Sent(key) >= count; }); }
-  int Bars(MoneyFlowPage* page) {
-    auto* chart = Find<CBarChartExUI>(page, L"swyj_block_money_flow_bar");
-    charts::BarChartExItem item;
-    int n = 0;
-    while (chart && chart->GetItem(n, item)) ++n;
-    return n;
-  }
-
-  page_kit::ScopedPageRegistration page_{MoneyFlowPage::kType, page_kit::KitPageCreator<MoneyFlowPage>()};
-};
+using namespace money_flow_test;
 
 TEST_F(BlockMoneyFlowPageTest, DaysReachThePickerAndHistoryModeAsksForTheChosenDay) {
   MoneyFlowPage* page = Open();
