@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -328,20 +329,14 @@ TEST_F(GridPaintTest, ATickRedrawsAndCopiesOnlyTheChangedCells) {
   EXPECT_EQ(pixels.Diff(grid_.get()), 0);
 }
 
-TEST_F(GridPaintTest, ReorderingScrollingAndSelectingRepaintEverything) {
-  TableModel* m = Bind(200);
+TEST_F(GridPaintTest, ScrollingAndHoverRepaintEverything) {
+  Bind(200);
   struct Case {
     const char* name;
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"a re-sorting data change", [&] {
-         grid_->SetSortColumn(1, true);
-         m->At(0, 1).number = -5;
-         m->FireDataChanged(0, 0);
-       }},
       {"a scroll", [&] { grid_->ScrollToRow(5, true); }},
-      {"a selection", [&] { grid_->SelectRow(7, -1, true); }},
       {"a hover move", [&] { MoveTo(CellPoint(3, 2)); }},
   };
   for (const Case& c : cases) {
@@ -355,6 +350,129 @@ TEST_F(GridPaintTest, ReorderingScrollingAndSelectingRepaintEverything) {
               1);
     PixelCompare pixels(600, 400);
     EXPECT_EQ(pixels.Diff(grid_.get()), 0);
+  }
+}
+
+// Grid-relative band of page row `k` (grid lines on).
+RECT RowBand(int k) { return RECT{0, 29 + 28 * k, 600, 57 + 28 * k}; }
+
+// The pixels the host window shows of the grid against a fresh full pass: the copies must carry
+// every row the partial repaint redrew.
+int HostDiff(HWND host, GridCtrl* grid) {
+  const RECT r = grid->GetRect();
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC dc[2];
+  HBITMAP bmp[2];
+  HGDIOBJ old[2];
+  void* bits[2];
+  for (int i = 0; i < 2; ++i) {
+    dc[i] = CreateCompatibleDC(nullptr);
+    bmp[i] = platform::gdi::CreateTopDownBitmap32(dc[i], w, h, &bits[i]);
+    old[i] = SelectObject(dc[i], bmp[i]);
+  }
+  HDC window = GetDC(host);
+  BitBlt(dc[0], 0, 0, w, h, window, r.left, r.top, SRCCOPY);
+  ReleaseDC(host, window);
+  grid->Paint(dc[1], r.left, r.top);
+  int diff = 0;
+  for (int i = 0; i < w * h; ++i) diff += static_cast<uint32_t*>(bits[0])[i] != static_cast<uint32_t*>(bits[1])[i];
+  for (int i = 0; i < 2; ++i) {
+    SelectObject(dc[i], old[i]);
+    DeleteObject(bmp[i]);
+    DeleteDC(dc[i]);
+  }
+  return diff;
+}
+
+TEST_F(GridPaintTest, ASortedPushChangingOneVisibleCellCopiesOnlyThatCell) {
+  TableModel* m = Bind(200);
+  grid_->SetSortColumn(1, false);  // prices fall with the row: the order is the rows' own
+  m->FireDataChanged(0, 0);
+  RepaintAll();
+  struct Case {
+    const char* name;
+    int row, column;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a column beside the sort key", 4, 3, [&] { m->At(4, 3).integer = 555; }},
+      {"the sort key, staying between its neighbours", 4, 1, [&] { m->At(4, 1).number = 995.5; }},
+      {"a colour only", 7, 2, [&] { m->At(7, 2).color = RGB(234, 40, 39); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    m->FireDataChanged(0, 0);
+    EXPECT_FALSE(grid_->LastPaintWasFull());
+    EXPECT_EQ(grid_->LastPaintCellCount(), 1);
+    EXPECT_TRUE(grid_->LastPaintWholeRows().empty());
+    ASSERT_EQ(grid_->LastPaintCopies().size(), 1u);
+    const POINT p = CellPoint(c.row, c.column);
+    const RECT cell = grid_->GetCellRect(grid_->HitTest(p.x, p.y));
+    EXPECT_TRUE(EqualRect(&grid_->LastPaintCopies()[0], &cell));
+    EXPECT_EQ(HostDiff(host_, grid_.get()), 0);
+  }
+}
+
+TEST_F(GridPaintTest, AReSortOrASelectionRedrawsTheChangedRowsAsAFullPassWould) {
+  struct Case {
+    const char* name;
+    bool horizontal_bar;
+    int grid_lines;
+    std::function<void(TableModel*)> change;
+    int first_row, last_row;  // of the page, the band that changed
+    std::vector<int> whole;   // rows whose fill changed
+  };
+  const Case cases[] = {
+      // Row 5 rises to the top: rows 0-4 move down one, the current row 2 with its item to 3.
+      {"a re-sort moving the current row", false, 1,
+       [](TableModel* m) {
+         m->At(5, 1).number = 2000;
+         m->FireDataChanged(0, 0);
+       },
+       0, 5, {2, 3}},
+      {"the same without grid lines, over a horizontal bar", true, 0,
+       [](TableModel* m) {
+         m->At(5, 1).number = 2000;
+         m->FireDataChanged(0, 0);
+       },
+       0, 5, {2, 3}},
+      // The last row of the page sinks out of it; the next one comes in under the bar.
+      {"a re-sort at the page's foot", true, 1,
+       [](TableModel* m) {
+         m->At(12, 1).number = -1;
+         m->FireDataChanged(0, 0);
+       },
+       12, 12, {}},
+      {"a selection", false, 1, [this](TableModel*) { grid_->SelectRow(9, -1, true); }, 2, 9, {2, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.horizontal_bar);
+    grid_->SetGridLines(c.grid_lines);
+    TableModel* m = Bind(200);
+    grid_->SetSortColumn(1, false);
+    m->FireDataChanged(0, 0);
+    grid_->SelectRow(2, -1, true);
+    RepaintAll();
+    ASSERT_EQ(HostDiff(host_, grid_.get()), 0);
+    c.change(m);
+    EXPECT_FALSE(grid_->LastPaintWasFull());
+    EXPECT_EQ(grid_->LastPaintWholeRows(), c.whole);
+    // The copies lie in the changed band and reach both of its ends.
+    ASSERT_FALSE(grid_->LastPaintCopies().empty());
+    const int band_top = c.grid_lines ? RowBand(c.first_row).top : 28 + 28 * c.first_row;
+    const int band_bottom = band_top + 28 * (c.last_row - c.first_row + 1);
+    int top = 1 << 20, bottom = -1;
+    for (const RECT& r : grid_->LastPaintCopies()) {
+      top = std::min<int>(top, r.top);
+      bottom = std::max<int>(bottom, r.bottom);
+    }
+    EXPECT_EQ(top, band_top);
+    EXPECT_EQ(bottom, band_bottom);
+    PixelCompare pixels(600, 400);
+    EXPECT_EQ(pixels.Diff(grid_.get()), 0);
+    EXPECT_EQ(HostDiff(host_, grid_.get()), 0);
   }
 }
 
