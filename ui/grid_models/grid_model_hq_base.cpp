@@ -100,7 +100,11 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   sort_keys_id_ = -1;
   sort_keys_.clear();
   const std::vector<int> order = SortedRowOrderOfKeys(keys, ascending, current_row, multi_selection);
-  ReorderRows(m_vecRows, order);
+  // Rows already in order (no key passed a neighbour) stay where they are, and so does the
+  // row index.
+  bool moved = false;
+  for (size_t row = 0; row < count && !moved; ++row) moved = order[row] != static_cast<int>(row);
+  if (moved) ReorderRows(m_vecRows, order);
   m_mapRowCache.clear();
   sorted_in_notice_ = true;
   kept_keys_.resize(count);
@@ -113,6 +117,7 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   }
   kept_keys_id_ = id;
   // The row index follows the new order.
+  if (!moved) return 0;
   if (slot_of_row_.size() == count && row_of_slot_.size() == count) {
     std::vector<int> slots(count);
     for (size_t row = 0; row < count; ++row) {
