@@ -251,7 +251,7 @@ TEST_F(GridPaintTest, ThePaintHookGetsTheMemoryDcAndPackedOffsets) {
   EXPECT_EQ(hook.seen[0].second, static_cast<INT_PTR>(MAKELONG(10, 20)));
 }
 
-// Pixels of the back buffer against a fresh full pass of the same grid.
+// Pixels of the back buffer, or of the host window, against a fresh full pass of the grid.
 class PixelCompare {
  public:
   explicit PixelCompare(int w, int h) : w_(w), h_(h) {
@@ -269,8 +269,20 @@ class PixelCompare {
     }
   }
   // How many pixels differ.
-  int Diff(GridCtrl* grid) {
-    BitBlt(dc_[0], 0, 0, w_, h_, grid->BackBufferDC(), 0, 0, SRCCOPY);
+  int Diff(GridCtrl* grid) { return DiffFrom(grid->BackBufferDC(), 0, 0, grid); }
+  // The same for what the host window shows of the grid: the copies must carry every row a
+  // partial repaint redrew.
+  int HostDiff(HWND host, GridCtrl* grid) {
+    HDC window = GetDC(host);
+    const RECT r = grid->GetRect();
+    const int diff = DiffFrom(window, r.left, r.top, grid);
+    ReleaseDC(host, window);
+    return diff;
+  }
+
+ private:
+  int DiffFrom(HDC source, int x, int y, GridCtrl* grid) {
+    BitBlt(dc_[0], 0, 0, w_, h_, source, x, y, SRCCOPY);
     const RECT all{0, 0, w_, h_};
     const COLORREF old = SetDCBrushColor(dc_[1], RGB(1, 1, 1));
     FillRect(dc_[1], &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
@@ -284,7 +296,6 @@ class PixelCompare {
     return diff;
   }
 
- private:
   int w_, h_;
   HDC dc_[2]{};
   HBITMAP bmp_[2]{};
@@ -356,34 +367,6 @@ TEST_F(GridPaintTest, ScrollingAndHoverRepaintEverything) {
 // Grid-relative band of page row `k` (grid lines on).
 RECT RowBand(int k) { return RECT{0, 29 + 28 * k, 600, 57 + 28 * k}; }
 
-// The pixels the host window shows of the grid against a fresh full pass: the copies must carry
-// every row the partial repaint redrew.
-int HostDiff(HWND host, GridCtrl* grid) {
-  const RECT r = grid->GetRect();
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC dc[2];
-  HBITMAP bmp[2];
-  HGDIOBJ old[2];
-  void* bits[2];
-  for (int i = 0; i < 2; ++i) {
-    dc[i] = CreateCompatibleDC(nullptr);
-    bmp[i] = platform::gdi::CreateTopDownBitmap32(dc[i], w, h, &bits[i]);
-    old[i] = SelectObject(dc[i], bmp[i]);
-  }
-  HDC window = GetDC(host);
-  BitBlt(dc[0], 0, 0, w, h, window, r.left, r.top, SRCCOPY);
-  ReleaseDC(host, window);
-  grid->Paint(dc[1], r.left, r.top);
-  int diff = 0;
-  for (int i = 0; i < w * h; ++i) diff += static_cast<uint32_t*>(bits[0])[i] != static_cast<uint32_t*>(bits[1])[i];
-  for (int i = 0; i < 2; ++i) {
-    SelectObject(dc[i], old[i]);
-    DeleteObject(bmp[i]);
-    DeleteDC(dc[i]);
-  }
-  return diff;
-}
-
 TEST_F(GridPaintTest, ASortedPushChangingOneVisibleCellCopiesOnlyThatCell) {
   TableModel* m = Bind(200);
   grid_->SetSortColumn(1, false);  // prices fall with the row: the order is the rows' own
@@ -410,7 +393,7 @@ TEST_F(GridPaintTest, ASortedPushChangingOneVisibleCellCopiesOnlyThatCell) {
     const POINT p = CellPoint(c.row, c.column);
     const RECT cell = grid_->GetCellRect(grid_->HitTest(p.x, p.y));
     EXPECT_TRUE(EqualRect(&grid_->LastPaintCopies()[0], &cell));
-    EXPECT_EQ(HostDiff(host_, grid_.get()), 0);
+    EXPECT_EQ(PixelCompare(600, 400).HostDiff(host_, grid_.get()), 0);
   }
 }
 
@@ -455,7 +438,7 @@ TEST_F(GridPaintTest, AReSortOrASelectionRedrawsTheChangedRowsAsAFullPassWould) 
     m->FireDataChanged(0, 0);
     grid_->SelectRow(2, -1, true);
     RepaintAll();
-    ASSERT_EQ(HostDiff(host_, grid_.get()), 0);
+    ASSERT_EQ(PixelCompare(600, 400).HostDiff(host_, grid_.get()), 0);
     c.change(m);
     EXPECT_FALSE(grid_->LastPaintWasFull());
     EXPECT_EQ(grid_->LastPaintWholeRows(), c.whole);
@@ -472,7 +455,7 @@ TEST_F(GridPaintTest, AReSortOrASelectionRedrawsTheChangedRowsAsAFullPassWould) 
     EXPECT_EQ(bottom, band_bottom);
     PixelCompare pixels(600, 400);
     EXPECT_EQ(pixels.Diff(grid_.get()), 0);
-    EXPECT_EQ(HostDiff(host_, grid_.get()), 0);
+    EXPECT_EQ(PixelCompare(600, 400).HostDiff(host_, grid_.get()), 0);
   }
 }
 
@@ -487,6 +470,9 @@ TEST_F(GridPaintTest, SeededRandomInputKeepsTheGridConsistent) {
     TableModel* m = Bind(60, multi, pick(-1, 1));
     const UINT keys[] = {VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, 'A', VK_F5, VK_INSERT};
     bool held = false;
+    PixelCompare pixels(600, 400);
+    std::vector<RECT> last_copies;
+    bool last_full = true;
     for (int step = 0; step < 1500; ++step) {
       const POINT p{pick(0, 640), pick(0, 440)};
       const UINT mods = pick(0, 4) == 0 ? MK_CONTROL : pick(0, 4) == 0 ? MK_SHIFT : 0;
@@ -510,6 +496,18 @@ TEST_F(GridPaintTest, SeededRandomInputKeepsTheGridConsistent) {
           break;
         }
         default: grid_->RepaintAll(); break;
+      }
+      // A repaint of the changes alone leaves what a full pass would draw.
+      const std::vector<RECT>& copies = grid_->LastPaintCopies();
+      const bool same = copies.size() == last_copies.size() &&
+                        std::equal(copies.begin(), copies.end(), last_copies.begin(),
+                                   [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; });
+      if (!same || grid_->LastPaintWasFull() != last_full) {
+        last_copies = copies;
+        last_full = grid_->LastPaintWasFull();
+        if (!last_full) {
+          ASSERT_EQ(pixels.Diff(grid_.get()), 0) << step;
+        }
       }
       const int rows = m->GetRowCount();
       ASSERT_GE(grid_->GetCurrentRow(), -1) << step;
