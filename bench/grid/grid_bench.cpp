@@ -2,7 +2,7 @@
 // fonts, beside the anchor scene of bench/gdi (the same 40 x 15 cells drawn by raw pango) in the
 // same run. Goals: a full repaint with cached layouts under 4 ms and at most 1.2x the anchor; a
 // repaint after a full-market update (every cell changed, rows re-sorted) under 8 ms; a tick
-// repaints only its 3 changed cells; SortByColumn over 5,000 rows under 1 ms for every column,
+// repaints only its 3 changed cells, and a re-sort moving two rows only those rows; SortByColumn over 5,000 rows under 1 ms for every column,
 // printed beside std::sort of the same keys. Ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -146,6 +146,29 @@ void BM_GridTick3Cells(benchmark::State& state) {
 }
 BENCHMARK(BM_GridTick3Cells)->Unit(benchmark::kMicrosecond);
 
+// A push whose sort key lifts two visible rows over each other: the re-sort moves them, and
+// the repaint redraws those two rows only (the current row stays where it is).
+void BM_GridReSortSwapsTwoRows(benchmark::State& state) {
+  Scene scene;
+  scene.grid()->SetSortColumn(2, false);
+  scene.model()->FireDataChanged(0, 0);
+  scene.grid()->RepaintAll();
+  int64_t partial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Rows 4 and 9 of the page trade their keys and so their places.
+    TableCell& upper = scene.model()->At(4, 2);
+    TableCell& lower = scene.model()->At(9, 2);
+    std::swap(upper.number, lower.number);
+    std::swap(upper.color, lower.color);
+    state.ResumeTiming();
+    scene.model()->FireDataChanged(0, 0);
+    partial += !scene.grid()->LastPaintWasFull() && scene.grid()->LastPaintCopies().size() <= 2;
+  }
+  if (partial != state.iterations()) state.SkipWithError("a re-sort was not repainted row by row");
+}
+BENCHMARK(BM_GridReSortSwapsTwoRows)->Unit(benchmark::kMicrosecond);
+
 // Argument: the column. The grid is hidden so that only the sort is measured.
 void BM_GridSortByColumn(benchmark::State& state) {
   Scene scene;
@@ -201,6 +224,10 @@ class GridReporter : public qrvl_bench::MedianReporter {
     }
     double load[1] = {0};
     if (getloadavg(load, 1) == 1) std::printf("load average %.2f\n", load[0]);
+    if (HavePair("BM_GridReSortSwapsTwoRows", "BM_GridFullRepaint")) {
+      std::printf("re-sort moving 2 rows: %.1f us CPU, %.3f of a full repaint\n", Time("BM_GridReSortSwapsTwoRows"),
+                  Time("BM_GridReSortSwapsTwoRows") / (Time("BM_GridFullRepaint") * 1000.0));
+    }
     if (HavePair("BM_GridTick3Cells", "BM_GridFullRepaint")) {
       // The tick is in microseconds, the full repaint in milliseconds.
       std::printf("3-cell tick: %.1f us CPU, %.3f of a full repaint\n", Time("BM_GridTick3Cells"),

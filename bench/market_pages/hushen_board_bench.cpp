@@ -6,11 +6,13 @@
 // change keys; the ratios are printed at the end. The host window's messages reach the paint
 // manager, so the layout gives the grid its place and both steps paint: the switch ends on a
 // painted frame of the window (its update region had something and is empty after) or the bench
-// fails; on the push the grid draws its changed rows straight into the window.
+// fails; on the push the grid draws its changed rows straight into the window (the share of
+// pushes painted row by row rather than whole is printed as a counter).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -208,12 +210,16 @@ void BM_FullMarketPushRefreshesVisibleRows(benchmark::State& state) {
     return;
   }
   int tick = 0;
+  int64_t partial = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.MergePush(++tick);
     state.ResumeTiming();
     scene.DeliverPush();
+    partial += !scene.Grid()->GetGrid()->LastPaintWasFull();
   }
+  // Every push re-sorts the list; the repaint redraws the rows that changed, not the grid.
+  state.counters["cell_by_cell"] = static_cast<double>(partial) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullMarketPushRefreshesVisibleRows)->Unit(benchmark::kMillisecond);
 
@@ -242,7 +248,12 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     const char* sw = "BM_SwitchToQuoteListTab";
     const char* push = "BM_FullMarketPushRefreshesVisibleRows";
     if (Has(sw)) std::printf("quote-list tab, 5,000 securities, to the first frame: %.3f ms CPU (goal under 16 ms)\n", Time(sw));
-    if (Has(push)) std::printf("whole-market push, visible rows refreshed: %.3f ms CPU (goal under 2 ms)\n", Time(push));
+    if (Has(push)) {
+      std::printf("whole-market push, visible rows refreshed: %.3f ms CPU (goal under 2 ms), %d runs\n", Time(push),
+                  Runs(push));
+    }
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) std::printf("load average %.2f\n", load[0]);
     for (const char* ours : {sw, push}) {
       if (HavePair(ours, "BM_GridSceneAnchor")) {
         std::printf("  %s / grid scene repaint %.3f ms: %.2fx\n", ours, Time("BM_GridSceneAnchor"),

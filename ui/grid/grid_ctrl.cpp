@@ -252,7 +252,6 @@ void GridCtrl::OnModelDataChanged(INT_PTR reselect, INT_PTR /*unused*/) {
       const int column = ModelColumn(sort_column_);
       model_->SetSortColumn(column, sort_ascending_);
       model_->Sort(column, sort_ascending_, current_row_, SortSelection());
-      resorted_ = true;
       Invalidate();
     }
     Invalidate();
@@ -285,7 +284,6 @@ void GridCtrl::SortByColumn(int displayed_column, bool ascending, bool force) {
   const int column = displayed_column < 0 ? -1 : ModelColumn(displayed_column);
   model_->SetSortColumn(column, ascending);
   model_->Sort(column, ascending, current_row_, SortSelection());
-  resorted_ = true;
   Invalidate();
 }
 
@@ -376,7 +374,6 @@ void GridCtrl::ResetColumnOrdering() {
   sort_ascending_ = true;
   // The default column is a model column already: it is not mapped through the order.
   model_->Sort(default_sort_column_, true, current_row_, SortSelection());
-  resorted_ = true;
   SelectRow(0, -1, true);
   Invalidate();
 }
@@ -896,7 +893,6 @@ int GridCtrl::OnLButtonUp(UINT keys, int x, int y) {
         sort_column_ = column;
         model_->SetSortColumn(ModelColumn(column), sort_ascending_);
         model_->Sort(ModelColumn(column), sort_ascending_, current_row_, SortSelection());
-        resorted_ = true;
         SelectRow(0, -1, false);
         Invalidate();
         ScrollToRow(0, true);

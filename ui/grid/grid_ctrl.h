@@ -3,10 +3,11 @@
 // mouse and keyboard input into selection, sorting, paging, column resizing and row and column
 // dragging. Everything it shows comes from its GridListDataModel, which it owns.
 //
-// Painting keeps a back buffer and what each visible cell showed. When only data changed since
-// the last pass (geometry, row order, scroll, hover, selection and the rest of the frame as they
-// were), a repaint redraws and copies just the cells whose content changed; anything else is a
-// full pass. UI thread only.
+// Painting keeps a back buffer, what each visible cell showed and each visible row's fill. When
+// only data, the row order or the selection changed since the last pass (geometry, scroll, hover
+// and the rest of the frame as they were), a repaint redraws the cells whose content changed and
+// whole the rows whose fill changed, and copies just those rows' changed parts; anything else is
+// a full pass. UI thread only.
 #pragma once
 
 #include <map>
@@ -189,6 +190,10 @@ class GridCtrl : public CMFGridBase {
   // redrawn alone (0 when nothing had changed).
   bool LastPaintWasFull() const { return last_paint_full_; }
   int LastPaintCellCount() const { return last_paint_cells_; }
+  // The rows redrawn whole (their fill changed) by the last partial repaint, and the rectangles
+  // it copied to the host, grid-relative, top to bottom.
+  const std::vector<int>& LastPaintWholeRows() const { return last_whole_rows_; }
+  const std::vector<RECT>& LastPaintCopies() const { return last_copies_; }
   // Body cells the last full pass copied from their kept pictures instead of drawing them.
   int LastPaintPictureCells() const { return last_picture_cells_; }
   HDC BackBufferDC() const { return back_dc_; }
@@ -287,6 +292,15 @@ class GridCtrl : public CMFGridBase {
   void EnsureBackBuffer(HDC host_dc);
   // Redraws one cell of the back buffer; false when the cell is not on screen any more.
   bool RedrawCell(HDC dc, int row, int displayed_column, const RECT& rect);
+  // The displayed columns a pass draws, frozen ones first.
+  std::vector<int> ShownColumns() const;
+  // One body row as a full pass draws it: its fill across the grid, its lines and its cells.
+  void PaintBodyRow(HDC dc, int row, int left, int right, int y, const std::vector<int>& shown, bool lines);
+  // The partial repaint of a pass whose frame equals the last one but for the selection; false,
+  // having drawn nothing, when the changes reach something it cannot redraw alone.
+  bool PaintChanges(HDC host_dc);
+  // Whether a cell may be put from its kept picture: nothing drawn after the rows covers it.
+  bool PictureAllowed(const RECT& rect) const;
   void BlitToHost(HDC host_dc, const RECT& grid_relative);
 
   const bool compact_ = false;
@@ -354,12 +368,18 @@ class GridCtrl : public CMFGridBase {
   HGDIOBJ back_old_ = nullptr;
   SIZE back_size_{};
   bool back_valid_ = false;
-  bool resorted_ = false;  // a data change re-sorted the rows since the last pass
   bool into_back_buffer_ = false;
   Frame last_frame_;
   std::map<std::pair<int, int>, DrawnCell> drawn_;
   bool last_paint_full_ = false;
   int last_paint_cells_ = 0;
+  std::vector<int> last_whole_rows_;
+  std::vector<RECT> last_copies_;
+  // The fill of each visible row as the back buffer shows it, from the first visible row on.
+  std::vector<COLORREF> row_grounds_;
+  // While a partial repaint draws: the grid-relative parts it leaves as they are (scroll bars
+  // and buttons, painted after the rows), which a kept picture must not be put over.
+  std::vector<RECT> kept_out_;
   // The body cells' pictures; used by full passes into the back buffer while no recorder
   // watches (a recorded pass names every text it draws).
   uint32_t* back_bits_ = nullptr;

@@ -101,6 +101,41 @@ COLORREF GridCtrl::RowBackground(int row) {
   return row % 2 ? odd_back_ : even_back_;
 }
 
+std::vector<int> GridCtrl::ShownColumns() const {
+  std::vector<int> shown;
+  for (int c = 0; c <= last_frozen_column_ && c < ColumnCount(); ++c) shown.push_back(c);
+  for (int c = first_scrolled_column_; c <= last_visible_column_ && c < ColumnCount(); ++c) shown.push_back(c);
+  return shown;
+}
+
+void GridCtrl::PaintBodyRow(HDC dc, int row, int left, int right, int y, const std::vector<int>& shown, bool lines) {
+  const int bottom = y + row_height_;
+  const COLORREF ground = RowBackground(row);
+  if (into_back_buffer_ && dc == back_dc_) {
+    const size_t at = static_cast<size_t>(row - first_visible_row_);
+    if (row_grounds_.size() <= at) row_grounds_.resize(at + 1);
+    row_grounds_[at] = ground;
+  }
+  Fill(dc, RECT{left, y, right, bottom}, ground);
+  if (lines) Line(dc, left, bottom - 1, right, bottom - 1);
+  const RECT number{left, y, left + row_number_width_ - 1, bottom};
+  DrawCellAt(dc, row, -1, number, false);
+  if (lines) Line(dc, number.right, y, number.right, bottom);
+  for (int c : shown) {
+    const int x = left + ColumnLeft(c), w = ColumnWidthAt(c);
+    DrawCellAt(dc, row, c, RECT{x, y, x + w, bottom}, false);
+    if (lines) Line(dc, x + w - 1, y, x + w - 1, bottom);
+  }
+}
+
+bool GridCtrl::PictureAllowed(const RECT& rect) const {
+  RECT overlap{};
+  for (const RECT& out : kept_out_) {
+    if (IntersectRect(&overlap, &rect, &out)) return false;
+  }
+  return true;
+}
+
 int GridCtrl::DrawCellAt(HDC dc, int row, int displayed_column, const RECT& rect, bool selected) {
   if (!model_) return 0;
   int sort_state = 0;
@@ -125,7 +160,7 @@ int GridCtrl::DrawCellAt(HDC dc, int row, int displayed_column, const RECT& rect
   const int column = displayed_column < 0 ? -1 : ModelColumn(displayed_column);
   model_->SetDrawnCellSink(record ? &record->drawn : nullptr);
   CellPictureCache::Offer offer{&pictures_, back_dc_, 0, picture_line_};
-  const bool pictures = picture_pass_ && row >= 0 && dc == back_dc_;
+  const bool pictures = picture_pass_ && row >= 0 && dc == back_dc_ && PictureAllowed(rect);
   if (pictures) {
     offer.ground = RowBackground(row);
     model_->SetCellPictures(&offer);
@@ -185,9 +220,7 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   Fill(dc, corner, header_back_);
   DrawCellAt(dc, -1, -1, corner, false);
   if (header_lines) Line(dc, corner.right, top, corner.right, top + hh);
-  std::vector<int> shown;
-  for (int c = 0; c <= last_frozen_column_ && c < ColumnCount(); ++c) shown.push_back(c);
-  for (int c = first_scrolled_column_; c <= last_visible_column_ && c < ColumnCount(); ++c) shown.push_back(c);
+  const std::vector<int> shown = ShownColumns();
   int header_end = left + row_number_width_;
   int drop_x = -1;
   for (int c : shown) {
@@ -206,20 +239,12 @@ void GridCtrl::Paint(HDC dc, int x_offset, int y_offset) {
   int body_top = top + hh;
   if (header_lines) Line(dc, left, top + hh, right, top + hh);
   if (header_lines) ++body_top;
+  if (into_back_buffer_) row_grounds_.clear();
   if (rows > 0) {
     for (int k = first_visible_row_; k <= last_visible_row_ && k < rows; ++k) {
       const int y = body_top + (k - first_visible_row_) * row_height_;
       const int bottom = y + row_height_;
-      Fill(dc, RECT{left, y, right, bottom}, RowBackground(k));
-      if (lines) Line(dc, left, bottom - 1, right, bottom - 1);
-      const RECT number{left, y, left + row_number_width_ - 1, bottom};
-      DrawCellAt(dc, k, -1, number, false);
-      if (lines) Line(dc, number.right, y, number.right, bottom);
-      for (int c : shown) {
-        const int x = left + ColumnLeft(c), w = ColumnWidthAt(c);
-        DrawCellAt(dc, k, c, RECT{x, y, x + w, bottom}, false);
-        if (lines) Line(dc, x + w - 1, y, x + w - 1, bottom);
-      }
+      PaintBodyRow(dc, k, left, right, y, shown, lines);
       if (mouse_mode_ == kRowDrag && k == hover_.row) {
         SelectObject(dc, marker_pen_);
         Line(dc, left, bottom - 1, right, bottom - 1);
@@ -409,12 +434,14 @@ void GridCtrl::EnsureBackBuffer(HDC host_dc) {
 }
 
 bool GridCtrl::RedrawCell(HDC dc, int row, int displayed_column, const RECT& rect) {
-  // The same fills the pass made under this cell, its grid lines left alone.
+  // The same fills the pass made under this cell, its grid lines left alone; without lines the
+  // row's fill reaches the cell's last column and bottom row too.
   if (row == -1) {
     Fill(dc, displayed_column < 0 ? rect : RECT{rect.left, rect.top, rect.right - 1, rect.bottom}, header_back_);
   } else {
-    const int right = displayed_column < 0 ? rect.right : rect.right - 1;
-    Fill(dc, RECT{rect.left, rect.top, right, rect.bottom - 1}, RowBackground(row));
+    const int inset = !compact_ && grid_lines_ > 0 ? 1 : 0;
+    const int right = displayed_column < 0 ? rect.right : rect.right - inset;
+    Fill(dc, RECT{rect.left, rect.top, right, rect.bottom - inset}, RowBackground(row));
   }
   HGDIOBJ old_font = SelectObject(dc, row == -1 ? header_font_ : body_font_);
   DrawCellAt(dc, row, displayed_column, rect, false);
@@ -464,36 +491,18 @@ void GridCtrl::PaintToHost(HDC host_dc) {
   layout_dirty_ = true;
   Relayout();
   painting_ = false;
-  const bool data_only = back_valid_ && !resorted_ && CurrentFrame() == last_frame_ &&
-                         !(display_flags_ & kDisplayUnderline) && !drag_dc_ &&
-                         events_[kEventPaintHook].empty();
-  resorted_ = false;
+  bool data_only = back_valid_ && !(display_flags_ & kDisplayUnderline) && !drag_dc_ &&
+                   events_[kEventPaintHook].empty();
   if (data_only) {
-    model_->SetPainting(true);
-    painting_ = true;
-    into_back_buffer_ = true;
-    std::vector<std::pair<std::pair<int, int>, RECT>> changed;
-    for (const auto& [key, cell] : drawn_) {
-      const int row = key.first, column = key.second;
-      bool selected = false, hover = false;
-      CellFlags(row, false, &selected, &hover);
-      if (!cell.drawn.valid || selected != cell.selected || hover != cell.hover) {
-        changed.push_back({key, cell.rect});
-        continue;
-      }
-      const GridCellContent now = model_->QueryCell(row, column < 0 ? -1 : ModelColumn(column), selected, hover);
-      if (now != cell.drawn.content) changed.push_back({key, cell.rect});
-    }
-    SetBkMode(back_dc_, TRANSPARENT);
-    for (const auto& [key, r] : changed) RedrawCell(back_dc_, key.first, key.second, r);
-    for (const auto& [key, r] : changed) BlitToHost(host_dc, r);
-    into_back_buffer_ = false;
-    painting_ = false;
-    model_->SetPainting(false);
-    last_paint_full_ = false;
-    last_paint_cells_ = static_cast<int>(changed.size());
-    return;
+    // The current row and the selection move with their items on a re-sort: the rows whose
+    // fill that changes are redrawn whole.
+    const Frame now = CurrentFrame();
+    Frame then = last_frame_;
+    then.current = now.current;
+    then.selection = now.selection;
+    data_only = now == then;
   }
+  if (data_only && PaintChanges(host_dc)) return;
   // No RGB(1,1,1) ground here: the pass fills the whole grid first.
   into_back_buffer_ = true;
   Paint(back_dc_, rect_.left, rect_.top);
@@ -508,4 +517,139 @@ void GridCtrl::PaintToHost(HDC host_dc) {
   }
   last_paint_full_ = true;
   last_paint_cells_ = 0;
+  last_whole_rows_.clear();
+  last_copies_.assign(1, RECT{0, 0, w, h});
+}
+
+bool GridCtrl::PaintChanges(HDC host_dc) {
+  const int rows = GetRowCount();
+  const int first = first_visible_row_;
+  const int count = rows > 0 ? std::max(0, std::min(last_visible_row_, rows - 1) - first + 1) : 0;
+  if (static_cast<int>(row_grounds_.size()) != count) return false;
+  const int w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
+  const bool lines = !compact_ && grid_lines_ > 0;
+  const int body_top = header_height_ + (grid_lines_ > 0 ? 1 : 0);
+
+  std::vector<char> whole(static_cast<size_t>(count), 0);
+  std::vector<int> whole_rows;
+  for (int i = 0; i < count; ++i) {
+    if (row_grounds_[static_cast<size_t>(i)] != RowBackground(first + i)) {
+      whole[static_cast<size_t>(i)] = 1;
+      whole_rows.push_back(first + i);
+    }
+  }
+  model_->SetPainting(true);
+  painting_ = true;
+  std::vector<std::pair<std::pair<int, int>, RECT>> changed;
+  for (const auto& [key, cell] : drawn_) {
+    const int row = key.first, column = key.second;
+    if (row >= first && row < first + count && whole[static_cast<size_t>(row - first)]) continue;
+    bool selected = false, hover = false;
+    CellFlags(row, false, &selected, &hover);
+    if (!cell.drawn.valid || selected != cell.selected || hover != cell.hover) {
+      changed.push_back({key, cell.rect});
+      continue;
+    }
+    const GridCellContent now = model_->QueryCell(row, column < 0 ? -1 : ModelColumn(column), selected, hover);
+    if (now != cell.drawn.content) changed.push_back({key, cell.rect});
+  }
+  // What the pass draws after the rows is left as it is; text drawn over them (the tip, the
+  // no-data line) is not, so a change under it takes a full pass.
+  std::vector<RECT> regions;
+  for (const auto& entry : changed) regions.push_back(entry.second);
+  for (int row : whole_rows) {
+    const int y = body_top + (row - first) * row_height_;
+    regions.push_back(RECT{0, y, w, y + row_height_});
+  }
+  auto hits = [&](const RECT& r) {
+    RECT overlap{};
+    for (const RECT& region : regions) {
+      if (IntersectRect(&overlap, &region, &r)) return true;
+    }
+    return false;
+  };
+  bool drawable = true;
+  if (!tip_text_.empty()) {
+    const int strip_top = h - BottomStripHeight();
+    drawable = !hits(RECT{15, strip_top - row_height_, w, strip_top});
+  }
+  if (rows == 0 && !no_data_text_.empty() && !regions.empty()) drawable = false;
+  kept_out_.clear();
+  auto keep_out = [&](const RECT& on_host) {
+    RECT r = on_host;
+    OffsetRect(&r, -rect_.left, -rect_.top);
+    if (!IsRectEmpty(&r) && hits(r)) kept_out_.push_back(r);
+  };
+  if (vbar_) keep_out(vbar_->GetRect());
+  if (hbar_ && TotalWidth() - row_number_width_ > 0) keep_out(hbar_->GetRect());
+  for (auto& b : tab_buttons_) {
+    if (!b->IsVisible()) continue;
+    RECT r = b->GetRect();
+    OffsetRect(&r, -rect_.left, -rect_.top);
+    if (b->HasCustomPaint() && hits(r)) drawable = false;  // it may leave the rows showing through
+    keep_out(b->GetRect());
+  }
+  if (restore_shown_ && sort_column_ >= 0) keep_out(restore_->GetRect());
+  if (!drawable) {
+    kept_out_.clear();
+    painting_ = false;
+    model_->SetPainting(false);
+    return false;
+  }
+
+  into_back_buffer_ = true;
+  picture_pass_ = back_bits_ && !platform::gdi::Recorder::Current();
+  picture_line_ = lines;
+  if (!kept_out_.empty()) {
+    IntersectClipRect(back_dc_, 0, 0, w, h);
+    for (const RECT& r : kept_out_) ExcludeClipRect(back_dc_, r.left, r.top, r.right, r.bottom);
+  }
+  SetBkMode(back_dc_, TRANSPARENT);
+  if (!whole_rows.empty()) {
+    const std::vector<int> shown = ShownColumns();
+    const COLORREF old_color = SetTextColor(back_dc_, RGB(102, 102, 102));
+    HGDIOBJ old_font = SelectObject(back_dc_, body_font_);
+    HGDIOBJ old_pen = SelectObject(back_dc_, line_pen_);
+    for (int row : whole_rows) PaintBodyRow(back_dc_, row, 0, w, body_top + (row - first) * row_height_, shown, lines);
+    SelectObject(back_dc_, old_pen);
+    SelectObject(back_dc_, old_font);
+    SetTextColor(back_dc_, old_color);
+  }
+  for (const auto& [key, r] : changed) RedrawCell(back_dc_, key.first, key.second, r);
+  if (picture_pass_) pictures_.EndPass();
+  picture_pass_ = false;
+  if (!kept_out_.empty()) SelectClipRgn(back_dc_, nullptr);
+  kept_out_.clear();
+  into_back_buffer_ = false;
+  painting_ = false;
+  model_->SetPainting(false);
+
+  // One copy per band of rows: the changed parts of a row joined, and rows below each other
+  // with the same span joined.
+  std::sort(regions.begin(), regions.end(), [](const RECT& a, const RECT& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  std::vector<RECT> copies;
+  for (const RECT& r : regions) {
+    if (!copies.empty() && copies.back().top == r.top && copies.back().bottom == r.bottom) {
+      UnionRect(&copies.back(), &copies.back(), &r);
+    } else {
+      copies.push_back(r);
+    }
+  }
+  std::vector<RECT> bands;
+  for (const RECT& r : copies) {
+    if (!bands.empty() && bands.back().left == r.left && bands.back().right == r.right &&
+        bands.back().bottom == r.top) {
+      bands.back().bottom = r.bottom;
+    } else {
+      bands.push_back(r);
+    }
+  }
+  for (const RECT& r : bands) BlitToHost(host_dc, r);
+  last_copies_ = std::move(bands);
+  last_whole_rows_ = std::move(whole_rows);
+  last_paint_full_ = false;
+  last_paint_cells_ = static_cast<int>(changed.size());
+  return true;
 }

@@ -44,6 +44,7 @@ class CMFButton : public CMFBase {
   void SetTipTextById(const wchar_t* key);
   const std::wstring& GetDescription() const { return description_; }
   void SetCustomPaint(CustomPaint fn) { custom_paint_ = fn; }
+  bool HasCustomPaint() const { return custom_paint_ != nullptr; }
   void SetTextColors(COLORREF normal, COLORREF hover, COLORREF pressed);
   int GetState() const { return state_; }
   void SetState(int state) { state_ = state; }

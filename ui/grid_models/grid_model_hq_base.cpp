@@ -100,7 +100,11 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   sort_keys_id_ = -1;
   sort_keys_.clear();
   const std::vector<int> order = SortedRowOrderOfKeys(keys, ascending, current_row, multi_selection);
-  ReorderRows(m_vecRows, order);
+  // Rows already in order (no key passed a neighbour) stay where they are, and so does the
+  // row index.
+  bool moved = false;
+  for (size_t row = 0; row < count && !moved; ++row) moved = order[row] != static_cast<int>(row);
+  if (moved) ReorderRows(m_vecRows, order);
   m_mapRowCache.clear();
   sorted_in_notice_ = true;
   kept_keys_.resize(count);
@@ -113,6 +117,7 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   }
   kept_keys_id_ = id;
   // The row index follows the new order.
+  if (!moved) return 0;
   if (slot_of_row_.size() == count && row_of_slot_.size() == count) {
     std::vector<int> slots(count);
     for (size_t row = 0; row < count; ++row) {
@@ -231,16 +236,25 @@ uint64_t RowKey(int16_t market, const std::string& code) {
   return h;
 }
 
+// Where a key's probe starts: the high bits of a multiplicative hash, as the key's low bits
+// follow the code's last byte.
+size_t SlotHome(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+
 }  // namespace
 
 void GridModelHQBase::BuildRowIndex() {
   const size_t count = m_vecRows.size();
-  slot_index_.clear();
-  slot_index_.reserve(count);
+  size_t capacity = 16;
+  while (capacity < 2 * count) capacity *= 2;
+  slot_index_.assign(capacity, SlotEntry());
+  const size_t mask = capacity - 1;
   row_of_slot_.resize(count);
   slot_of_row_.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    slot_index_.emplace(RowKey(m_vecRows[i].shtMarket, m_vecRows[i].sCode), static_cast<int>(i));
+    const uint64_t key = RowKey(m_vecRows[i].shtMarket, m_vecRows[i].sCode);
+    size_t at = SlotHome(key, mask);
+    while (slot_index_[at].slot >= 0) at = (at + 1) & mask;
+    slot_index_[at] = SlotEntry{key, static_cast<int>(i)};
     row_of_slot_[i] = slot_of_row_[i] = static_cast<int>(i);
   }
 }
@@ -254,17 +268,21 @@ int GridModelHQBase::RowOfSecurity(int16_t market, const std::string& code) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Empty (the list was set again) or out of date (a subclass reordered its rows itself).
     if (attempt == 1 || slot_index_.empty() || slot_of_row_.size() != m_vecRows.size()) BuildRowIndex();
-    const auto range = slot_index_.equal_range(key);
-    if (range.first == range.second) return -1;
+    const size_t mask = slot_index_.size() - 1;
     // A security listed twice answers with its first slot, as the list has always done.
     int found = -1, found_slot = -1;
-    for (auto it = range.first; it != range.second; ++it) {
-      const int row = row_of_slot_[static_cast<size_t>(it->second)];
-      if (holds(row) && (found_slot < 0 || it->second < found_slot)) {
+    bool named = false;
+    for (size_t at = SlotHome(key, mask); slot_index_[at].slot >= 0; at = (at + 1) & mask) {
+      const SlotEntry& entry = slot_index_[at];
+      if (entry.key != key) continue;
+      named = true;
+      const int row = row_of_slot_[static_cast<size_t>(entry.slot)];
+      if (holds(row) && (found_slot < 0 || entry.slot < found_slot)) {
         found = row;
-        found_slot = it->second;
+        found_slot = entry.slot;
       }
     }
+    if (!named) return -1;
     if (found >= 0) return found;
   }
   return -1;

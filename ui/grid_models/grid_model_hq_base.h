@@ -198,8 +198,15 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   bool in_sort_ = false;
   int32_t sort_keys_id_ = -1;  // the column id of sort_keys_, -1: none read
   std::vector<GridSortKey> sort_keys_;
-  // Security key -> slot, fixed while the list is; slot <-> row follow the sorts.
-  std::unordered_multimap<uint64_t, int> slot_index_;
+  // Security key -> slot, fixed while the list is; slot <-> row follow the sorts. An open-
+  // addressed table (a power of two of entries, at least twice the rows, probed linearly): a
+  // whole-market answer looks up thousands of securities, and one cache line a lookup keeps
+  // that cheap. Empty until built.
+  struct SlotEntry {
+    uint64_t key = 0;
+    int slot = -1;  // -1: free
+  };
+  std::vector<SlotEntry> slot_index_;
   std::vector<int> row_of_slot_;
   std::vector<int> slot_of_row_;
   std::vector<KeptKey> kept_keys_;  // by row, for kept_keys_id_

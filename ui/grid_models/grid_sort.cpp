@@ -110,16 +110,43 @@ std::vector<int> SortedRowOrderOfKeys(std::vector<GridSortKey>& keys, bool ascen
   std::vector<int> order;
   order.reserve(keys.size());
   std::vector<int> tail;
+  const SortKeyCompare less{ascending};
+  // A list whose rows already stand in order (a push that moved no key past a neighbour) keeps
+  // it: checking costs one comparison a row, where the sort costs a dozen.
+  bool in_order = true;
+  bool all_doubles = true;
+  const GridSortKey* previous = nullptr;
   for (int row = 0; row < row_count; ++row) {
     GridSortKey& key = keys[static_cast<size_t>(row)];
     key.row = row;
     key.marked = row == current_row || selected[static_cast<size_t>(row)];
-    (key.Orderable() ? order : tail).push_back(row);
+    if (!key.Orderable()) {
+      tail.push_back(row);
+      continue;
+    }
+    if (previous && less(key, *previous)) in_order = false;
+    all_doubles = all_doubles && key.kind == GridSortKey::kDouble;
+    previous = &key;
+    order.push_back(row);
   }
-  const SortKeyCompare less{ascending};
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return less(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
-  });
+  if (!in_order && all_doubles) {
+    // Numbers alone compare by value: sorted side by side with their rows they stay in cache.
+    std::vector<std::pair<double, int>> values;
+    values.reserve(order.size());
+    for (int row : order) values.emplace_back(keys[static_cast<size_t>(row)].dblValue, row);
+    if (ascending) {
+      std::stable_sort(values.begin(), values.end(),
+                       [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first < b.first; });
+    } else {
+      std::stable_sort(values.begin(), values.end(),
+                       [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return b.first < a.first; });
+    }
+    for (size_t i = 0; i < values.size(); ++i) order[i] = values[i].second;
+  } else if (!in_order) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return less(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+    });
+  }
   order.insert(order.end(), tail.begin(), tail.end());
 
   std::vector<int> new_selection;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -250,7 +251,7 @@ TEST_F(GridPaintTest, ThePaintHookGetsTheMemoryDcAndPackedOffsets) {
   EXPECT_EQ(hook.seen[0].second, static_cast<INT_PTR>(MAKELONG(10, 20)));
 }
 
-// Pixels of the back buffer against a fresh full pass of the same grid.
+// Pixels of the back buffer, or of the host window, against a fresh full pass of the grid.
 class PixelCompare {
  public:
   explicit PixelCompare(int w, int h) : w_(w), h_(h) {
@@ -268,8 +269,20 @@ class PixelCompare {
     }
   }
   // How many pixels differ.
-  int Diff(GridCtrl* grid) {
-    BitBlt(dc_[0], 0, 0, w_, h_, grid->BackBufferDC(), 0, 0, SRCCOPY);
+  int Diff(GridCtrl* grid) { return DiffFrom(grid->BackBufferDC(), 0, 0, grid); }
+  // The same for what the host window shows of the grid: the copies must carry every row a
+  // partial repaint redrew.
+  int HostDiff(HWND host, GridCtrl* grid) {
+    HDC window = GetDC(host);
+    const RECT r = grid->GetRect();
+    const int diff = DiffFrom(window, r.left, r.top, grid);
+    ReleaseDC(host, window);
+    return diff;
+  }
+
+ private:
+  int DiffFrom(HDC source, int x, int y, GridCtrl* grid) {
+    BitBlt(dc_[0], 0, 0, w_, h_, source, x, y, SRCCOPY);
     const RECT all{0, 0, w_, h_};
     const COLORREF old = SetDCBrushColor(dc_[1], RGB(1, 1, 1));
     FillRect(dc_[1], &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
@@ -283,7 +296,6 @@ class PixelCompare {
     return diff;
   }
 
- private:
   int w_, h_;
   HDC dc_[2]{};
   HBITMAP bmp_[2]{};
@@ -328,20 +340,14 @@ TEST_F(GridPaintTest, ATickRedrawsAndCopiesOnlyTheChangedCells) {
   EXPECT_EQ(pixels.Diff(grid_.get()), 0);
 }
 
-TEST_F(GridPaintTest, ReorderingScrollingAndSelectingRepaintEverything) {
-  TableModel* m = Bind(200);
+TEST_F(GridPaintTest, ScrollingAndHoverRepaintEverything) {
+  Bind(200);
   struct Case {
     const char* name;
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"a re-sorting data change", [&] {
-         grid_->SetSortColumn(1, true);
-         m->At(0, 1).number = -5;
-         m->FireDataChanged(0, 0);
-       }},
       {"a scroll", [&] { grid_->ScrollToRow(5, true); }},
-      {"a selection", [&] { grid_->SelectRow(7, -1, true); }},
       {"a hover move", [&] { MoveTo(CellPoint(3, 2)); }},
   };
   for (const Case& c : cases) {
@@ -358,6 +364,101 @@ TEST_F(GridPaintTest, ReorderingScrollingAndSelectingRepaintEverything) {
   }
 }
 
+// Grid-relative band of page row `k` (grid lines on).
+RECT RowBand(int k) { return RECT{0, 29 + 28 * k, 600, 57 + 28 * k}; }
+
+TEST_F(GridPaintTest, ASortedPushChangingOneVisibleCellCopiesOnlyThatCell) {
+  TableModel* m = Bind(200);
+  grid_->SetSortColumn(1, false);  // prices fall with the row: the order is the rows' own
+  m->FireDataChanged(0, 0);
+  RepaintAll();
+  struct Case {
+    const char* name;
+    int row, column;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a column beside the sort key", 4, 3, [&] { m->At(4, 3).integer = 555; }},
+      {"the sort key, staying between its neighbours", 4, 1, [&] { m->At(4, 1).number = 995.5; }},
+      {"a colour only", 7, 2, [&] { m->At(7, 2).color = RGB(234, 40, 39); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    m->FireDataChanged(0, 0);
+    EXPECT_FALSE(grid_->LastPaintWasFull());
+    EXPECT_EQ(grid_->LastPaintCellCount(), 1);
+    EXPECT_TRUE(grid_->LastPaintWholeRows().empty());
+    ASSERT_EQ(grid_->LastPaintCopies().size(), 1u);
+    const POINT p = CellPoint(c.row, c.column);
+    const RECT cell = grid_->GetCellRect(grid_->HitTest(p.x, p.y));
+    EXPECT_TRUE(EqualRect(&grid_->LastPaintCopies()[0], &cell));
+    EXPECT_EQ(PixelCompare(600, 400).HostDiff(host_, grid_.get()), 0);
+  }
+}
+
+TEST_F(GridPaintTest, AReSortOrASelectionRedrawsTheChangedRowsAsAFullPassWould) {
+  struct Case {
+    const char* name;
+    bool horizontal_bar;
+    int grid_lines;
+    std::function<void(TableModel*)> change;
+    int first_row, last_row;  // of the page, the band that changed
+    std::vector<int> whole;   // rows whose fill changed
+  };
+  const Case cases[] = {
+      // Row 5 rises to the top: rows 0-4 move down one, the current row 2 with its item to 3.
+      {"a re-sort moving the current row", false, 1,
+       [](TableModel* m) {
+         m->At(5, 1).number = 2000;
+         m->FireDataChanged(0, 0);
+       },
+       0, 5, {2, 3}},
+      {"the same without grid lines, over a horizontal bar", true, 0,
+       [](TableModel* m) {
+         m->At(5, 1).number = 2000;
+         m->FireDataChanged(0, 0);
+       },
+       0, 5, {2, 3}},
+      // The last row of the page sinks out of it; the next one comes in under the bar.
+      {"a re-sort at the page's foot", true, 1,
+       [](TableModel* m) {
+         m->At(12, 1).number = -1;
+         m->FireDataChanged(0, 0);
+       },
+       12, 12, {}},
+      {"a selection", false, 1, [this](TableModel*) { grid_->SelectRow(9, -1, true); }, 2, 9, {2, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.horizontal_bar);
+    grid_->SetGridLines(c.grid_lines);
+    TableModel* m = Bind(200);
+    grid_->SetSortColumn(1, false);
+    m->FireDataChanged(0, 0);
+    grid_->SelectRow(2, -1, true);
+    RepaintAll();
+    ASSERT_EQ(PixelCompare(600, 400).HostDiff(host_, grid_.get()), 0);
+    c.change(m);
+    EXPECT_FALSE(grid_->LastPaintWasFull());
+    EXPECT_EQ(grid_->LastPaintWholeRows(), c.whole);
+    // The copies lie in the changed band and reach both of its ends.
+    ASSERT_FALSE(grid_->LastPaintCopies().empty());
+    const int band_top = c.grid_lines ? RowBand(c.first_row).top : 28 + 28 * c.first_row;
+    const int band_bottom = band_top + 28 * (c.last_row - c.first_row + 1);
+    int top = 1 << 20, bottom = -1;
+    for (const RECT& r : grid_->LastPaintCopies()) {
+      top = std::min<int>(top, r.top);
+      bottom = std::max<int>(bottom, r.bottom);
+    }
+    EXPECT_EQ(top, band_top);
+    EXPECT_EQ(bottom, band_bottom);
+    PixelCompare pixels(600, 400);
+    EXPECT_EQ(pixels.Diff(grid_.get()), 0);
+    EXPECT_EQ(PixelCompare(600, 400).HostDiff(host_, grid_.get()), 0);
+  }
+}
+
 TEST_F(GridPaintTest, SeededRandomInputKeepsTheGridConsistent) {
   std::mt19937 rng(20261218);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -369,6 +470,9 @@ TEST_F(GridPaintTest, SeededRandomInputKeepsTheGridConsistent) {
     TableModel* m = Bind(60, multi, pick(-1, 1));
     const UINT keys[] = {VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, 'A', VK_F5, VK_INSERT};
     bool held = false;
+    PixelCompare pixels(600, 400);
+    std::vector<RECT> last_copies;
+    bool last_full = true;
     for (int step = 0; step < 1500; ++step) {
       const POINT p{pick(0, 640), pick(0, 440)};
       const UINT mods = pick(0, 4) == 0 ? MK_CONTROL : pick(0, 4) == 0 ? MK_SHIFT : 0;
@@ -392,6 +496,18 @@ TEST_F(GridPaintTest, SeededRandomInputKeepsTheGridConsistent) {
           break;
         }
         default: grid_->RepaintAll(); break;
+      }
+      // A repaint of the changes alone leaves what a full pass would draw.
+      const std::vector<RECT>& copies = grid_->LastPaintCopies();
+      const bool same = copies.size() == last_copies.size() &&
+                        std::equal(copies.begin(), copies.end(), last_copies.begin(),
+                                   [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; });
+      if (!same || grid_->LastPaintWasFull() != last_full) {
+        last_copies = copies;
+        last_full = grid_->LastPaintWasFull();
+        if (!last_full) {
+          ASSERT_EQ(pixels.Diff(grid_.get()), 0) << step;
+        }
       }
       const int rows = m->GetRowCount();
       ASSERT_GE(grid_->GetCurrentRow(), -1) << step;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -66,6 +67,19 @@ TEST(GridSortTest, OrderCurrentRowAndSelectionFollowTheirRows) {
        true, 0, {0, 2}, "dbca", 3, {2, 3}},
       {"equal values keep their order (stable) both ways",
        {{"a", K::Int(1)}, {"b", K::Int(2)}, {"c", K::Int(1)}, {"d", K::Int(2)}}, false, -1, {}, "bdac", -1, {}},
+      {"a list already in order keeps it, its marked rows still gathered",
+       {{"a", K::Double(1)}, {"b", K::Double(2)}, {"c", K::Double(2)}, {"d", K::Double(3)}, {"x", K::Double(nan)}},
+       true, 0, {2}, "abcdx", 2, {0, 2}},
+      {"in order but for an invalid key between valid ones",
+       {{"a", K::Double(1)}, {"x", K::Invalid()}, {"b", K::Double(2)}}, true, 1, {}, "abx", 2, {}},
+      {"in order but for the last pair",
+       {{"a", K::Int(9)}, {"b", K::Int(7)}, {"c", K::Int(3)}, {"d", K::Int(4)}}, false, 3, {}, "abdc", 2, {}},
+      {"numbers alone, equal zeros keep their order descending",
+       {{"a", K::Double(0.0)}, {"b", K::Double(-1)}, {"c", K::Double(-0.0)}, {"d", K::Double(2)}, {"e", K::Double(0)}},
+       false, 1, {}, "daceb", 4, {}},
+      {"numbers alone, ascending",
+       {{"a", K::Double(0.5)}, {"b", K::Double(-3)}, {"c", K::Double(0.5)}, {"d", K::Double(-7)}}, true, -1, {},
+       "dbac", -1, {}},
       {"64-bit values compare as signed",
        {{"a", K::Int64(INT64_MAX)}, {"b", K::Int64(INT64_MIN)}, {"c", K::Int64(-1)}}, true, -1, {}, "bca", -1, {}},
   };
@@ -162,7 +176,19 @@ TEST(GridSortTest, SeededKeyListsSortIntoAStrictWeakOrder) {
     const bool ascending = list % 2 == 0;
     const int n = static_cast<int>(rng() % 40);
     std::vector<GridSortKey> keys;
-    for (int i = 0; i < n; ++i) keys.push_back(RandomKey(rng));
+    // Every fourth list numbers alone, some of them given already in order.
+    const bool numbers = list % 4 == 1;
+    for (int i = 0; i < n; ++i) {
+      GridSortKey k = RandomKey(rng);
+      if (numbers && k.kind != GridSortKey::kDouble) k = GridSortKey::Double(static_cast<int>(rng() % 7) - 3.0);
+      keys.push_back(k);
+    }
+    if (numbers && list % 8 == 1) {
+      std::stable_sort(keys.begin(), keys.end(), [&](const GridSortKey& a, const GridSortKey& b) {
+        if (a.Orderable() != b.Orderable()) return a.Orderable();  // the unorderable ones last
+        return a.Orderable() && SortKeyCompare{ascending}(a, b);
+      });
+    }
     int current = -1;
     std::vector<int> selection;
     const std::vector<int> order = SortedRowOrder(n, ascending, current, selection,
@@ -181,7 +207,12 @@ TEST(GridSortTest, SeededKeyListsSortIntoAStrictWeakOrder) {
       }
       ASSERT_FALSE(tail) << "a valid key after an invalid one in list " << list;
       if (i > 0) {
-        ASSERT_FALSE(less(k, keys[static_cast<size_t>(order[i - 1])])) << "list " << list;
+        const GridSortKey& before = keys[static_cast<size_t>(order[i - 1])];
+        ASSERT_FALSE(less(k, before)) << "list " << list;
+        // Equal keys keep their rows' order.
+        if (!less(before, k)) {
+          ASSERT_LT(order[i - 1], order[i]) << "list " << list;
+        }
       }
     }
     // Sampled triples: irreflexive, asymmetric, transitive, and incomparability transitive.
