@@ -184,6 +184,7 @@ void MarketPrivateEquitySmljPanel::OnPage(bool ok, const data_web_signal::GetCir
   if (reply.records.empty()) return;
   main_tab_->SelectItem(kFundsPage);
   const bool fresh = !model_ || new_model_;
+  const int selections = selections_;
   if (fresh) {
     auto* model = new GridModelPeSmlj;
     model->SetData(reply.records, true, reply.total);
@@ -191,9 +192,10 @@ void MarketPrivateEquitySmljPanel::OnPage(bool ok, const data_web_signal::GetCir
       OnSortField(static_cast<const wchar_t*>(field));
       return true;
     });
-    grid_->SetDataModel(model, 1);  // deletes the previous model
+    // The grid may select a row of the new model before it returns, and deletes the old one.
     model_ = model;
     new_model_ = false;
+    grid_->SetDataModel(model, 1);
     model->RefreshData();
   } else {
     model_->AppendData(reply.records);
@@ -201,8 +203,8 @@ void MarketPrivateEquitySmljPanel::OnPage(bool ok, const data_web_signal::GetCir
   }
   add_like_->SetEnabled(true);
   del_like_->SetEnabled(true);
-  // A new model starts with no fund chosen whatever row the grid keeps.
-  if (fresh || grid_->GetCurRow() < 0) grid_->SeleteRowFocus(0);
+  // A new model starts with its first fund chosen, unless the grid chose one already.
+  if (selections == selections_ && (fresh || grid_->GetCurRow() < 0)) grid_->SeleteRowFocus(0);
   // Rows the view will reach soon are asked for at once rather than at the next scroll.
   if (DuiLib::CPaintManagerUI* manager = GetManager())
     manager->SendNotify(grid_, L"notify_grid_scroll", static_cast<WPARAM>(grid_->GetTopRow()), 0, true);
@@ -233,6 +235,7 @@ void MarketPrivateEquitySmljPanel::SelectFund(int row) {
   std::shared_ptr<void> data = model_->GetRowUserData(row);
   if (!data) return;
   const auto& fund = *static_cast<const GridModelPeSmlj::Fund*>(data.get());
+  ++selections_;
   attention_id_ = model_->GetAttentionId(row);
   ShowFundFollowed(attention_id_ != kNotFollowed);
   holder_id_ = fund.holderId;

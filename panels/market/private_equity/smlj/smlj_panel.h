@@ -63,6 +63,8 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
   int32_t holder_id() const { return holder_id_; }
   int32_t attention_id() const { return attention_id_; }
   PEDetailFrame* detail_frame() const { return detail_; }
+  // Stock follow requests not answered yet.
+  bool stock_requests_pending() const { return !stock_requests_.empty(); }
   PERewardFrame* reward_frame() const { return reward_; }
   const page_kit::VisibleTimer* visible_time() const { return visible_time_.get(); }
 
@@ -120,6 +122,7 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
   FundPaging paging_;
   bool asked_ = false;
   bool new_model_ = true;
+  int selections_ = 0;  // funds selected so far
   std::wstring sort_field_ = L"successRate";
   bool sort_descending_ = false;
   std::wstring filter_;
