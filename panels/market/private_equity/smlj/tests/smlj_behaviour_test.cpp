@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "panels/market/private_equity/common/reward_frame.h"
 #include "panels/market/private_equity/common/trade_rows.h"
 #include "panels/market/private_equity/smlj/tests/smlj_page_fixture.h"
 
@@ -317,6 +318,89 @@ TEST_F(SmljPageTest, ShownSpansAreReportedUnderTheHeroListCodes) {
   heard.now += 5;
   Choose(L"option_pe_myconcerns");
   EXPECT_EQ(1u, heard.reports.size());
+}
+
+TEST_F(SmljPageTest, ASearchFromAnotherPageBringsTheHeroListForwardAndSearches) {
+  MarketPrivateEquitySmljPanel* hero = Open();
+  ASSERT_TRUE(hero);
+  Choose(L"option_pe_myconcerns");
+  size_t asked = Requests(kFundsKey).size();
+  // Holder type 3 is no type of the hero list's: it comes forward but searches nothing.
+  SendSearchSmName(debate_, L"淡水泉", 3);
+  Settle();
+  EXPECT_EQ(asked, Requests(kFundsKey).size());
+  EXPECT_EQ(kHeroListType, ShownSubPage());
+  EXPECT_EQ(L"", Text(hero, L"edit_sm_name"));
+  Choose(L"option_pe_myconcerns");
+
+  Named(hero, L"edit_sm_success")->SetText(L"60");
+  SendSearchSmName(debate_, L"淡水泉 投资", 2);
+  const auto request = AwaitRequest(kFundsKey, ++asked);
+  EXPECT_EQ(kHeroListType, ShownSubPage());
+  EXPECT_TRUE(dynamic_cast<DuiLib::COptionUI*>(debate_->GetManager()->FindSubControlByName(debate_, L"option_pe_herolist"))
+                  ->IsSelected());
+  EXPECT_EQ("2", Query(request, "holdertype"));
+  EXPECT_EQ("holderName=淡水泉 投资", Query(request, "filterstr")) << "the other edits are emptied";
+  EXPECT_EQ("0", Query(request, "limitstart"));
+  EXPECT_TRUE(Named(hero, L"layout_smlj_filter")->IsVisible());
+  EXPECT_EQ(L"", Text(hero, L"edit_sm_success"));
+  EXPECT_TRUE(dynamic_cast<DuiLib::COptionUI*>(Named(hero, L"op_personal_smlj"))->IsSelected());
+  // One search, one request: choosing the holder type on the way asks for nothing itself.
+  Settle();
+  EXPECT_EQ(asked, Requests(kFundsKey).size());
+}
+
+TEST_F(SmljPageTest, AFollowInsideTheZoomFrameReachesThePageAndTheFramesRows) {
+  MarketPrivateEquitySmljPanel* hero = Open();
+  ASSERT_TRUE(hero);
+  CListContainerElementExUI* page_row = RowOf(hero->area().trade_list(0), 3);
+  const int32_t stock = RowStock(page_row);
+  ASSERT_GT(stock, 0);
+  web_service().Script(kFollowKey, Json(R"({"status":1,"data":{"id":777,"stockId":)" + std::to_string(stock) + "}}"));
+  std::string frame_rows;
+  int frame_selected = -1;
+  hero->SetModalRunner([&](PEDetailFrame& frame) {
+    DuiLib::CListUI* list = frame.current_list();
+    ASSERT_TRUE(list);
+    list->SelectItem(3);
+    Click(In(RowOf(list, 3), L"btn_listitem_add_attention"));
+    ASSERT_TRUE(RunUntil([&] { return !hero->stock_requests_pending(); })) << "no reply";
+    // The frame was refreshed from the page's records and kept the row the user chose.
+    list = frame.current_list();
+    DuiLib::CControlUI* unfollow = In(RowOf(list, 3), L"btn_listitem_del_attention");
+    frame_rows = unfollow && unfollow->IsVisible() ? "U" + std::to_string(unfollow->GetTag()) : "F";
+    frame_selected = frame.area().selected_row();
+    PostMessage(frame.GetHWND(), WM_CLOSE, 1, 0);
+    frame.ShowModal();
+  });
+  Click(Named(hero, L"btn_trade_record_ZoomIn"));
+  EXPECT_EQ("U777", frame_rows);
+  EXPECT_EQ(3, frame_selected);
+  EXPECT_EQ(std::to_string(stock), Query(Requests(kFollowKey).back(), "stockid"));
+  const std::string rows = StockRows(hero, stock);
+  EXPECT_EQ(Repeat("U777", rows), rows);
+}
+
+TEST_F(SmljPageTest, TheRewardButtonAsksForTheSelectedFundsOutcomeInOneKeptFrame) {
+  MarketPrivateEquitySmljPanel* hero = Open();
+  ASSERT_TRUE(hero);
+  constexpr const char* kRewardKey = "IDR_URL_GET_CIR_HOLDER_RETURN_INVEST_LIST";
+  const auto funds = FundsByRate();
+  Click(Named(hero, L"btn_reward"));
+  PERewardFrame* frame = hero->reward_frame();
+  ASSERT_TRUE(frame);
+  auto request = AwaitRequest(kRewardKey, 1);
+  EXPECT_EQ(std::to_string(funds[0].holderId), Query(request, "holderid"));
+  EXPECT_EQ(std::to_string(funds[0].holderId / 3), Query(request, "companyid"));
+  EXPECT_EQ(std::to_string(funds[0].holderId + 7), Query(request, "productsid"));
+  EXPECT_TRUE(IsWindowVisible(frame->GetHWND()));
+
+  hero->grid()->SeleteRowFocus(1);
+  ASSERT_TRUE(WaitForFund(hero, 1));
+  Click(Named(hero, L"btn_reward"));
+  EXPECT_EQ(frame, hero->reward_frame());
+  request = AwaitRequest(kRewardKey, 2);
+  EXPECT_EQ(std::to_string(funds[1].holderId), Query(request, "holderid"));
 }
 
 }  // namespace

@@ -116,6 +116,11 @@ class SmljPageTest : public qrvl_testing::SeededMarketPageFixture {
     const auto asked = Requests(key);
     return asked.empty() ? qrvl_testing::RecordedRequest{} : asked.back();
   }
+  // The type of the sub-page the tools page shows.
+  int ShownSubPage() const {
+    const int sel = debate_->tab()->GetCurSel();
+    return sel < 0 ? -1 : static_cast<int>(debate_->tab()->GetItemAt(sel)->GetTag());
+  }
   // Chooses a sub-page of the tools page by its option.
   void Choose(const wchar_t* option_name) {
     auto* option = dynamic_cast<DuiLib::COptionUI*>(debate_->GetManager()->FindSubControlByName(debate_, option_name));
