@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "webapi/web_signal_hubs.h"
+
 #include "panels/market/private_equity/common/reward_frame.h"
 #include "panels/market/private_equity/common/trade_rows.h"
 #include "panels/market/private_equity/smlj/tests/smlj_page_fixture.h"
@@ -401,6 +403,34 @@ TEST_F(SmljPageTest, TheRewardButtonAsksForTheSelectedFundsOutcomeInOneKeptFrame
   EXPECT_EQ(frame, hero->reward_frame());
   request = AwaitRequest(kRewardKey, 2);
   EXPECT_EQ(std::to_string(funds[1].holderId), Query(request, "holderid"));
+}
+
+TEST_F(SmljPageTest, AReloadWhileLoadingDropsTheOlderReply) {
+  MarketPrivateEquitySmljPanel* hero = Open();
+  ASSERT_TRUE(hero);
+  // Every fund-page reply as the hub delivers it, whoever asked.
+  int stale_seen = 0;
+  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderDataPageListRsp> every(
+      data_web_signal::GetDataSignalHub()->m_sigGetCirHolderDataPageList,
+      [&](bool, const data_web_signal::GetCirHolderDataPageListRsp& reply) { stale_seen += reply.total == 1; });
+  every.TakeEveryRecord();
+  web_service().Script(kFundsKey, Json(R"({"status":1,"data":{"total":1,"limitStart":0,"limitEnd":1,"records":[)"
+                                       R"({"holderId":5,"holderName":"旧的回复","attentionId":-1}]}})",
+                                       500));
+  size_t asked = Requests(kFundsKey).size();
+  Click(Named(hero, L"retry_load"));
+  AwaitRequest(kFundsKey, ++asked);
+  web_service().ClearScripts();
+  Click(Named(hero, L"btn_search"));
+  AwaitRequest(kFundsKey, ++asked);
+  ASSERT_TRUE(RunUntil([&] { return stale_seen == 1; })) << "the older reply never came";
+  Settle();
+  ASSERT_TRUE(RunUntil([&] { return hero->model()->loaded_rows() > 0; }));
+  EXPECT_EQ(static_cast<int>(FundsByRate().size()), hero->model()->GetRowCount());
+  EXPECT_EQ(2 * hero->grid()->GetGrid()->GetRowsPerPage(), hero->model()->loaded_rows());
+  EXPECT_EQ(FundsByRate()[0].holderId, hero->holder_id());
+  const std::vector<std::wstring> texts = Drawn().Of("text").Texts();
+  EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), L"旧的回复"));
 }
 
 }  // namespace

@@ -21,8 +21,21 @@ TEST_F(SmljPageTest, TheCannedFundsAndTheFirstFundsListsAsTheUserSeesThem) {
   EXPECT_EQ("false", Query(asked[0], "sortdirection"));
   EXPECT_EQ("1", Query(asked[0], "holdertype"));
   const std::vector<std::wstring> texts = Drawn().Of("text").Texts();
-  for (size_t i = 0; i < 3; ++i)
-    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), Utf8ToWide(funds[i].name))) << funds[i].name;
+  // The first rows as they read from left to right: name, operated, held, success rate, return.
+  const auto percent = [](double v) {
+    wchar_t text[64];
+    swprintf(text, 64, L"%.2f%%", v);
+    return std::wstring(text);
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(funds[i].name);
+    const auto name = std::find(texts.begin(), texts.end(), Utf8ToWide(funds[i].name));
+    ASSERT_TRUE(texts.end() - name > 4);
+    EXPECT_EQ(std::to_wstring(funds[i].operated), name[1]);
+    EXPECT_EQ(std::to_wstring(funds[i].held), name[2]);
+    EXPECT_EQ(percent(funds[i].successRate), name[3]);
+    EXPECT_EQ(percent(funds[i].returnAvg), name[4]);
+  }
   EXPECT_EQ(Utf8ToWide(funds[0].name), Text(hero, L"label_sm_or_series_name"));
 
   // The counts are the canned records' numbers.
