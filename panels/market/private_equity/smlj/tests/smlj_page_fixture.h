@@ -87,8 +87,17 @@ class SmljPageTest : public qrvl_testing::SeededMarketPageFixture {
   }
 
   // Page 65 open with the hero list's first funds and the first fund's lists in.
-  MarketPrivateEquitySmljPanel* Open() {
-    debate_ = dynamic_cast<MarketPrivateEquityDebatePanel*>(OpenPage(MarketPrivateEquityDebatePanel::kType));
+  // |by_menu|: as the navigation item "menu_gspt_smlj" opens it, from the window's first page.
+  MarketPrivateEquitySmljPanel* Open(bool by_menu = false) {
+    if (by_menu) {
+      if (!OpenMainWindow()) return nullptr;
+      panel()->OnMenuItem(L"menu_gspt_smlj", L"");
+      Settle();
+      EXPECT_EQ(MarketPrivateEquityDebatePanel::kType, CurrentPage());
+      debate_ = dynamic_cast<MarketPrivateEquityDebatePanel*>(Page());
+    } else {
+      debate_ = dynamic_cast<MarketPrivateEquityDebatePanel*>(OpenPage(MarketPrivateEquityDebatePanel::kType));
+    }
     if (!debate_) return nullptr;
     auto* hero = dynamic_cast<MarketPrivateEquitySmljPanel*>(debate_->GetPanelByType(kHeroListType));
     if (!hero) return nullptr;

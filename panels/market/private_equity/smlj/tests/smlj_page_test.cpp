@@ -8,7 +8,7 @@ namespace smlj_test {
 namespace {
 
 TEST_F(SmljPageTest, TheCannedFundsAndTheFirstFundsListsAsTheUserSeesThem) {
-  MarketPrivateEquitySmljPanel* hero = Open();
+  MarketPrivateEquitySmljPanel* hero = Open(/*by_menu=*/true);
   ASSERT_TRUE(hero);
   const auto funds = FundsByRate();
   // The first request asks for two pages from row 0, in the default order.
