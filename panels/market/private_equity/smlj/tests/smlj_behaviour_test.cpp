@@ -286,6 +286,23 @@ TEST_F(SmljPageTest, ZoomFramesShowTheListsAndGoAfterTheirModalLoop) {
   EXPECT_FALSE(IsWindow(frame_window));
 }
 
+TEST_F(SmljPageTest, AFailedFundListShowsTheFailurePageUntilARetryLoadsIt) {
+  web_service().Script(kFundsKey, Json(R"({"status":0,"msg":"busy"})"));
+  debate_ = dynamic_cast<MarketPrivateEquityDebatePanel*>(OpenPage(MarketPrivateEquityDebatePanel::kType));
+  ASSERT_TRUE(debate_);
+  auto* hero = dynamic_cast<MarketPrivateEquitySmljPanel*>(debate_->GetPanelByType(kHeroListType));
+  ASSERT_TRUE(hero);
+  auto* main_tab = dynamic_cast<DuiLib::CTabLayoutUI*>(Named(hero, L"tab_main"));
+  ASSERT_TRUE(main_tab);
+  ASSERT_TRUE(RunUntil([&] { return main_tab->GetCurSel() == 3; })) << "no failure page";
+  EXPECT_EQ(nullptr, hero->model());
+  web_service().ClearScripts();
+  Click(Named(hero, L"retry_load"));
+  ASSERT_TRUE(RunUntil([&] { return hero->model() && hero->model()->loaded_rows() > 0; }));
+  EXPECT_EQ(0, main_tab->GetCurSel());
+  EXPECT_TRUE(WaitForFund(hero, 0));
+}
+
 TEST_F(SmljPageTest, AFailedHoldRecordReplyShowsDashesInTheCounts) {
   web_service().Script(kHoldKey, Json(R"({"status":0,"msg":"busy"})"));
   web_service().Script(kJointKey, Json(R"({"status":0,"msg":"busy"})"));
