@@ -8,6 +8,7 @@
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/container/overlook_panel.h"
 #include "panels/market/private_equity/container/sub_page_registry.h"
+#include "panels/market/private_equity/smlj/smlj_panel.h"
 #include "src/logmgr/fw_log.h"
 
 namespace private_equity {
@@ -147,6 +148,10 @@ bool RegisterPrivateEquityPages() {
   const bool page = page_kit::RegisterKitPage<MarketPrivateEquityDebatePanel>(MarketPrivateEquityDebatePanel::kType);
   RegisterSubPage(kOverlookType, [](const PageCreateContext& context, DuiLib::CControlUI*) -> std::unique_ptr<IMarketPage> {
     return std::make_unique<MarketPrivateEquityOverlookPanel>(context);
+  });
+  RegisterSubPage(kHeroListType, [](const PageCreateContext& context,
+                                    DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
+    return std::make_unique<MarketPrivateEquitySmljPanel>(context, container);
   });
   return page;
 }
