@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/records.h"
 #include "panels/market/tools/exec/exec_pool_charts.h"
@@ -34,6 +35,14 @@ struct PeriodOption {
 constexpr PeriodOption kPeriodOptions[] = {
     {L"op_30_days", kDayType30}, {L"op_60_days", kDayType60}, {L"op_90_days", kDayType90}, {L"op_180_days", kDayType180}};
 
+constexpr wchar_t kFocusGrid[] = L"sethqbjgridfocus";
+// The K-line chart's day period and the newest date it binds a stock at.
+constexpr int kDailyPeriod = 0;
+constexpr int kNewestDate = 0x7FFFFFFF;
+// The main window's states in which none of it is seen.
+constexpr int kMinimised = 0;
+constexpr int kHidden = 3;
+
 bool SameName(const std::wstring& a, const wchar_t* b) { return DuiLib::CDuiString(a.c_str()).CompareNoCase(b) == 0; }
 
 std::optional<std::wstring> EditText(DuiLib::CPaintManagerUI* pm, const wchar_t* name) {
@@ -58,12 +67,18 @@ DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketHuShenToolExecAddPositionPanel::
 DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", MarketHuShenToolExecAddPositionPanel::OnNotify)
 DUI_ON_MSGTYPE(L"gridlist_menu", MarketHuShenToolExecAddPositionPanel::OnNotify)
 DUI_ON_MSGTYPE(L"errorforioptionzxg", MarketHuShenToolExecAddPositionPanel::OnNotify)
+DUI_ON_MSGTYPE(kFocusGrid, MarketHuShenToolExecAddPositionPanel::OnNotify)
 DUI_END_MESSAGE_MAP()
 
 MarketHuShenToolExecAddPositionPanel::MarketHuShenToolExecAddPositionPanel(const PageCreateContext& context)
-    : KitPageWith(context, kLayout) {}
+    : KitPageWith(context, kLayout) {
+  GetMainWndStateSignal().connect(this, &MarketHuShenToolExecAddPositionPanel::OnMainWndState);
+}
 
-MarketHuShenToolExecAddPositionPanel::~MarketHuShenToolExecAddPositionPanel() = default;
+MarketHuShenToolExecAddPositionPanel::~MarketHuShenToolExecAddPositionPanel() {
+  GetMainWndStateSignal().disconnect(this);
+  hook_->page = nullptr;
+}
 
 std::vector<page_kit::RoleBinding> MarketHuShenToolExecAddPositionPanel::Roles() {
   return {
@@ -73,6 +88,7 @@ std::vector<page_kit::RoleBinding> MarketHuShenToolExecAddPositionPanel::Roles()
       page_kit::Role("trades", L"grid_exec", &exec_grid_),
       page_kit::Role("pie", L"pie_ratio", &pie_),
       page_kit::Role("bars", L"barchart", &bars_),
+      page_kit::OptionalRole("kchart", L"kchart", &kchart_),
   };
 }
 
@@ -93,6 +109,11 @@ bool MarketHuShenToolExecAddPositionPanel::OnCreated() {
   Follow([model] { model->SetVisible(true); }, [model] { model->SetVisible(false); });
   grid_->OnNotify.Add(this, [this](void* param) { return OnGridNotify(param); });
   ResetCharts();
+  if (kchart_) {
+    kchart_->SetPeriod(kDailyPeriod);
+    kchart_->SetWatchListKeys(true);
+    kchart_->SetOwnerFlag(false);
+  }
 
   ExecAddPool::View view;
   view.tab = [this](int item) { tab_->SelectItem(item); };
@@ -104,8 +125,41 @@ bool MarketHuShenToolExecAddPositionPanel::OnCreated() {
   };
   view.box = [this](const std::wstring& text, int icon) { ShowBox(text, icon); };
   pool_ = std::make_unique<ExecAddPool>(std::move(view));
+  hook_->page = this;
+  Follow(
+      [hook = hook_.get()] {
+        if (hook->page) hook->page->OnShown();
+      },
+      [hook = hook_.get()] {
+        if (hook->page) hook->page->OnHidden();
+      },
+      hook_);
   pool_->RequestDayList();
   return true;
+}
+
+void MarketHuShenToolExecAddPositionPanel::OnShown() {
+  shown_ = true;
+  if (kchart_) kchart_->OnVisible(true);
+  if (DuiLib::CPaintManagerUI* pm = GetManager()) pm->SendNotify(this, kFocusGrid, 0, 0, true);
+}
+
+void MarketHuShenToolExecAddPositionPanel::OnHidden() {
+  shown_ = false;
+  if (kchart_) kchart_->OnVisible(false);
+}
+
+void MarketHuShenToolExecAddPositionPanel::FocusGrid() {
+  // Hidden again before the notification came: the focus stays where it is.
+  if (!shown_ || !GetManager()) return;
+  grid_->SetFocus();
+  grid_->SeleteRowFocus(grid_->GetCurRow());
+}
+
+void MarketHuShenToolExecAddPositionPanel::OnMainWndState(int state, HWND window) {
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  if (!pm || pm->GetPaintWindow() != window || !shown_ || !kchart_) return;
+  kchart_->OnVisible(state != kMinimised && state != kHidden);
 }
 
 void MarketHuShenToolExecAddPositionPanel::ResetCharts() {
@@ -139,6 +193,7 @@ void MarketHuShenToolExecAddPositionPanel::ShowRows(const ExecAddPool::Rows& row
 void MarketHuShenToolExecAddPositionPanel::SelectStock(int32_t security_id) {
   data_center::structs::StkInfo stock;
   data_center::SetStockFromSecurityID(stock, security_id);
+  if (kchart_) kchart_->SetStock(stock.market, AnsiToWide(stock.code.c_str()), true, kNewestDate, 0);
   const TopManagerTradeStockStat* row = pool_->SelectStock(stock.market, stock.code);
   if (!row) return;  // both charts stay as they were
   pie_->ClearItems();
@@ -256,6 +311,8 @@ void MarketHuShenToolExecAddPositionPanel::OnNotify(DuiLib::TNotifyUI& msg) {
         PostRefusal(result);
       }
     }
+  } else if (msg.sType == kFocusGrid && msg.pSender == this) {
+    FocusGrid();
   } else if (msg.sType == L"errorforioptionzxg" && msg.pSender == this) {
     ShowZxgRefusal(static_cast<int>(msg.wParam), pm ? pm->GetPaintWindow() : nullptr);
   }
