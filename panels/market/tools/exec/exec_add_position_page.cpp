@@ -120,7 +120,11 @@ bool MarketHuShenToolExecAddPositionPanel::OnCreated() {
   view.days = [this](const std::vector<int32_t>& days) { ShowDays(days); };
   view.rows = [this](const ExecAddPool::Rows& rows) { ShowRows(rows); };
   view.trades = [this](const std::vector<data_web_signal::ExecTradeItem>& trades) {
+    // A new model each time: the model keeps its changes when handed an empty list, and a stock
+    // without trades must not show the previous stock's.
+    trades_model_ = new GridModelExecAddPositionChg;
     trades_model_->SetData(trades);
+    exec_grid_->SetDataModel(trades_model_, -1);
     exec_grid_->Invalidate();
   };
   view.box = [this](const std::wstring& text, int icon) { ShowBox(text, icon); };

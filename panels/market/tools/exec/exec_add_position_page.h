@@ -82,7 +82,7 @@ class MarketHuShenToolExecAddPositionPanel : public page_kit::KitPageWith<>, pub
   bool shown_ = false;
   std::shared_ptr<ShownHook> hook_ = std::make_shared<ShownHook>();
   GridModelExecAddStock* model_ = nullptr;               // the grid's
-  GridModelExecAddPositionChg* trades_model_ = nullptr;  // the trade grid's
+  GridModelExecAddPositionChg* trades_model_ = nullptr;  // the trade grid's current one
   std::unique_ptr<ExecAddPool> pool_;                    // last: its replies stop first
 
   DUI_DECLARE_MESSAGE_MAP()

@@ -258,6 +258,35 @@ TEST_F(ExecAddPositionPageTest, AUserSeesTheServedDaysStocksWithTheSelectedRowsC
   SavePagePng("exec_add_position_page");
 }
 
+TEST_F(ExecAddPositionPageTest, AStockWithoutTradesEmptiesTheTradeList) {
+  MarketHuShenToolExecAddPositionPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_GT(page->model()->GetRowCount(), 1);
+  auto* grid = Role<CGridCtrlUI>("grid");
+  ASSERT_NE(nullptr, grid);
+  grid->SeleteRowFocus(0);
+  ASSERT_TRUE(RunUntil([&] { return page->trades_model()->GetRowCount() > 0; }));
+  PumpUntilIdle();
+  ASSERT_FALSE(TextsOf("trades").empty());
+
+  ASSERT_TRUE(web_service().Script(kTradesKey, PageReply(R"({"status":"1","data":{"total":0,"list":[]}})")));
+  const size_t asked = TradeAsks();
+  GridModelExecAddPositionChg* before = page->trades_model();
+  grid->SeleteRowFocus(1);
+  ASSERT_TRUE(RunUntil([&] { return page->trades_model() != before; })) << "no reply taken";
+  EXPECT_EQ(asked + 1, TradeAsks());
+  EXPECT_EQ(0, page->trades_model()->GetRowCount());
+  PumpUntilIdle();
+  const std::vector<std::wstring> names = TextsOf("trades");
+  rapidjson::Document served;
+  served.Parse(trades_body_->c_str());
+  data_web_signal::GetExecListRsp trades;
+  like_replies::DecodeExecList(served, trades);
+  for (const data_web_signal::ExecTradeItem& trade : trades.items) {
+    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), AnsiToWide(trade.mngName))) << trade.mngName;
+  }
+}
+
 TEST_F(ExecAddPositionPageTest, ThePickerStaysDisabledUntilADayListArrivesAndRetryAsksAgain) {
   ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_DATE_LIST", PageReply("{}", 500)));
   MarketHuShenToolExecAddPositionPanel* page = Open();
@@ -408,14 +437,13 @@ TEST_F(ExecAddPositionPageTest, ShownAgainTheGridReselectsItsRowAndTheChartFollo
 
   page->SetVisible(false);
   EXPECT_FALSE(kchart->GetVisible());
-  page->trades_model()->SetData({});
   pie->ClearItems();
   page->GetManager()->SetFocus(nullptr);
   const size_t asked = TradeAsks();
 
   page->SetVisible(true);
   EXPECT_TRUE(kchart->GetVisible());
-  ASSERT_TRUE(RunUntil([&] { return page->trades_model()->GetRowCount() > 0 && pie->Items().size() == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return pie->Items().size() == 2; }));
   EXPECT_EQ(asked + 1, TradeAsks());
   const std::string target = web_service().RequestsFor(kTradesKey).back().target;
   EXPECT_NE(std::string::npos, target.find("code=" + WideToAnsi(stock->code))) << target;
