@@ -271,7 +271,7 @@ TEST_F(ExecAddPositionPageTest, AStockWithoutTradesEmptiesTheTradeList) {
 
   ASSERT_TRUE(web_service().Script(kTradesKey, PageReply(R"({"status":"1","data":{"total":0,"list":[]}})")));
   const size_t asked = TradeAsks();
-  GridModelExecAddPositionChg* before = page->trades_model();
+  const auto* before = page->trades_model();
   grid->SeleteRowFocus(1);
   ASSERT_TRUE(RunUntil([&] { return page->trades_model() != before; })) << "no reply taken";
   EXPECT_EQ(asked + 1, TradeAsks());
