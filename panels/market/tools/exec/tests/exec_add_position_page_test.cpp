@@ -25,10 +25,10 @@
 #include "panels/market/tools/exec/exec_add_position_page.h"
 #include "panels/market/tools/exec/exec_pool_charts.h"
 #include "panels/market/tools/exec/like_map.h"
+#include "panels/market/tools/exec/tests/exec_page_test_support.h"
 #include "panels/market/tools/tool_tab_items.h"
 #include "platform/gdi.h"
 #include "platform/respack/string_bundle.h"
-#include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/quote_server/quote_wire.h"
@@ -85,17 +85,6 @@ size_t BoardAsks(wire::QuoteServer& server) {
   }
   return n;
 }
-
-// Records the hand-over to the visual stock picking.
-class RecordingHandler : public shell_test::NullPageTagHandler {
- public:
-  void ShowOptionalStockPanel(const std::vector<data_center::structs::StkInfo>& stocks, const std::string& text) override {
-    handed.push_back(stocks);
-    texts.push_back(text);
-  }
-  std::vector<std::vector<data_center::structs::StkInfo>> handed;
-  std::vector<std::string> texts;
-};
 
 class ExecAddPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
@@ -159,16 +148,12 @@ class ExecAddPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
                                                  page_kit::KitPageCreator<MarketHuShenToolExecAddPositionPanel>()};
   IGridWatchList* previous_watch_list_ = nullptr;
   global::IPageTagHandler* main_handler_ = nullptr;
-  RecordingHandler handler_;
+  exec_test::HandOverRecorder handler_;
   ui_controls_test::MsgBoxRecorder boxes_;
 };
 
 TEST_F(ExecAddPositionPageTest, AUserSeesTheServedDaysStocksWithTheSelectedRowsChartsAndFirstTrade) {
-  // Real fonts for the picture: the grid makes its fonts when it is first painted.
-  struct RealFonts {
-    RealFonts() { platform::gdi::SetBoxFontMode(false); }
-    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
-  } real_fonts;
+  const exec_test::RealFonts real_fonts;  // for the picture
   ui_controls_test::ClientLogCapture logs;
   MarketHuShenToolExecAddPositionPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page) << logs.Joined();

@@ -16,9 +16,9 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/exec/exec_dec_position_page.h"
 #include "panels/market/tools/exec/like_map.h"
+#include "panels/market/tools/exec/tests/exec_page_test_support.h"
 #include "panels/market/tools/tool_tab_items.h"
 #include "platform/gdi.h"
-#include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/page_fixture/seeded_market_page.h"
@@ -43,14 +43,6 @@ qrvl_testing::HttpReply DecReply(std::string body) {
   reply.body = std::move(body);
   return reply;
 }
-
-class HandOverRecorder : public shell_test::NullPageTagHandler {
- public:
-  void ShowOptionalStockPanel(const std::vector<data_center::structs::StkInfo>& stocks, const std::string&) override {
-    handed.push_back(stocks);
-  }
-  std::vector<std::vector<data_center::structs::StkInfo>> handed;
-};
 
 class ExecDecPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
@@ -126,14 +118,11 @@ class ExecDecPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
   page_kit::ScopedPageRegistration registration_{kDecPageType,
                                                  page_kit::KitPageCreator<MarketHuShenToolExecDecPositionPanel>()};
   global::IPageTagHandler* main_handler_ = nullptr;
-  HandOverRecorder handler_;
+  exec_test::HandOverRecorder handler_;
 };
 
 TEST_F(ExecDecPositionPageTest, AStockListedTwiceShowsTwiceIsFilteredPerRowAndExportedTwice) {
-  struct RealFonts {
-    RealFonts() { platform::gdi::SetBoxFontMode(false); }
-    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
-  } real_fonts;
+  const exec_test::RealFonts real_fonts;  // for the picture
   MarketHuShenToolExecDecPositionPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
   ASSERT_EQ(3, page->model()->GetRowCount());

@@ -12,7 +12,7 @@
 
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/exec/exec_position_per_month_page.h"
-#include "platform/gdi.h"
+#include "panels/market/tools/exec/tests/exec_page_test_support.h"
 #include "shell/ui_data/web_kinds.h"
 #include "testing/page_fixture/page_fixture.h"
 #include "ui/controls/line_chart_ui.h"
@@ -66,11 +66,7 @@ class ExecPositionPerMonthPageTest : public qrvl_testing::PageFixture {
 
 TEST_F(ExecPositionPerMonthPageTest, AUserSeesTheMonthsFromTheOldestOnTheLeftInBothCharts) {
   ASSERT_TRUE(web_service().Script(kMonthsKey, MonthsReply(kThreeMonths)));
-  // Real fonts for the picture.
-  struct RealFonts {
-    RealFonts() { platform::gdi::SetBoxFontMode(false); }
-    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
-  } real_fonts;
+  const exec_test::RealFonts real_fonts;  // for the picture
   auto* page = OpenAs<MarketHuShenToolExecPositionPerMonthPanel>();
   ASSERT_NE(nullptr, page);
   auto* tab = Role<DuiLib::CTabLayoutUI>("tab");
