@@ -82,7 +82,8 @@ const std::map<std::string, std::string>& CannedBodies() {
        R"({"status":1,"data":{"dateList":[20261217,20261216,20261215,20261212,20261211]}})"},
       {"IDR_URL_GET_EXEC_PER_MONTH_POSITION_LIST",
        R"({"status":"1","data":[{"incrNum":12,"incrRatio":0.6,"decrNum":8,"decrRatio":0.4,"lastTradeDay":20261130}]})"},
-      {"IDR_URL_GET_EXEC_LIST", R"({"status":1,"data":{"total":0,"records":[]}})"},
+      {"IDR_URL_GET_EXEC_LIST",
+       R"({"status":"1","data":{"total":0,"pages":0,"pageNum":1,"pageSize":100,"size":0,"list":[]}})"},
       // The single-stock analysis area's lists.
       {"IDR_URL_GET_STOCK_HOLDER_LIST",
        R"({"status":1,"data":[{"endDate":"2026-09-30","totalRatio":61.25,"ratioChange":-1.5,"holders":[)"

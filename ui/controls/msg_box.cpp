@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <utility>
 
 #include "UIlib.h"
 #include "base/files/app_paths.h"
@@ -280,6 +281,11 @@ class CMsgBoxWndSaveLayout : public MsgBoxBase {
   std::wstring* m_pNameOut = nullptr;
 };
 
+MsgBoxPresenter& Presenter() {
+  static MsgBoxPresenter presenter;
+  return presenter;
+}
+
 const wchar_t* const kBossKeySection = L"bosskey";
 const wchar_t* const kBossKeyName = L"noremindbosskey";
 
@@ -287,7 +293,23 @@ const wchar_t* const kBossKeyName = L"noremindbosskey";
 
 int ShowMsgBox(HWND parent, const wchar_t* title, const wchar_t* subtitle, const wchar_t* body, int show_cancel,
                int icon_kind) {
+  if (const MsgBoxPresenter& presenter = Presenter()) {
+    MsgBoxShown box;
+    box.parent = parent;
+    box.title = title ? title : L"";
+    box.subtitle = subtitle ? subtitle : L"";
+    box.body = body ? body : L"";
+    box.show_cancel = show_cancel;
+    box.icon_kind = icon_kind;
+    return presenter(box);
+  }
   return (new CMsgBoxWnd())->ShowMessageBox(parent, title, subtitle, body, show_cancel, icon_kind);
+}
+
+MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter) {
+  MsgBoxPresenter previous = std::move(Presenter());
+  Presenter() = std::move(presenter);
+  return previous;
 }
 
 int ShowLargeMsgBox(HWND parent, const wchar_t* title, const wchar_t* body, int show_cancel) {

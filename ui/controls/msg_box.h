@@ -12,6 +12,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "win32/types.h"
@@ -20,6 +21,19 @@
 // 4 error; any kind other than 0 reserves the icon row.
 int ShowMsgBox(HWND parent, const wchar_t* title, const wchar_t* subtitle, const wchar_t* body, int show_cancel,
                int icon_kind);
+// What ShowMsgBox was asked to show, with the parent's window.
+struct MsgBoxShown {
+  HWND parent = nullptr;
+  std::wstring title, subtitle, body;
+  int show_cancel = 0;
+  int icon_kind = 0;
+};
+// Shows ShowMsgBox's boxes in place of the modal window while set, answering for the user: a
+// test records what a page said without a modal loop that nobody closes. Empty restores the
+// real box. Returns the presenter it replaces.
+using MsgBoxPresenter = std::function<int(const MsgBoxShown& box)>;
+MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter);
+
 // The large layout, no subtitle, the warning icon.
 int ShowLargeMsgBox(HWND parent, const wchar_t* title, const wchar_t* body, int show_cancel);
 // The boss-key prompt: OK and cancel, the warning icon, and a check box whose every change is

@@ -16,6 +16,7 @@
 #include "platform/testing/ui_test.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/tests/log_capture.h"
+#include "ui/controls/tests/msg_box_recorder.h"
 
 namespace {
 
@@ -103,6 +104,40 @@ TEST_F(MsgBoxTest, ResultOfEveryWayOfClosing) {
     PumpUntilIdle();
     EXPECT_EQ(nullptr, Box(L"MsgBoxWndClass"));  // destroyed, and deleted (ASan)
   }
+}
+
+TEST_F(MsgBoxTest, APresenterTakesTheBoxesInPlaceOfTheWindowUntilItGoes) {
+  {
+    ui_controls_test::MsgBoxRecorder outer;
+    {
+      ui_controls_test::MsgBoxRecorder inner;
+      inner.answer = 1;
+      EXPECT_EQ(1, ShowMsgBox(owner_, L"title", nullptr, L"body", 1, 4));
+      ASSERT_EQ(1u, inner.boxes.size());
+      const MsgBoxShown& box = inner.boxes[0];
+      EXPECT_EQ(owner_, box.parent);
+      EXPECT_EQ(L"title", box.title);
+      EXPECT_EQ(L"", box.subtitle);
+      EXPECT_EQ(L"body", box.body);
+      EXPECT_EQ(1, box.show_cancel);
+      EXPECT_EQ(4, box.icon_kind);
+    }
+    // The inner recorder gave the boxes back to the one it replaced.
+    EXPECT_EQ(0, ShowMsgBox(owner_, L"title", L"sub", L"second", 0, 1));
+    EXPECT_EQ(std::vector<std::wstring>{L"second"}, outer.Bodies());
+    EXPECT_EQ(L"sub", outer.boxes[0].subtitle);
+    EXPECT_EQ(nullptr, Box(L"MsgBoxWndClass"));
+  }
+  // Without a presenter the modal window is back.
+  bool shown = false;
+  WhenShown([&] {
+    HWND box = Box(L"MsgBoxWndClass");
+    shown = box != nullptr;
+    if (shown) PressControl(box, L"btn_ok");
+  });
+  EXPECT_EQ(0, ShowMsgBox(owner_, L"title", nullptr, L"body", 0, 0));
+  EXPECT_TRUE(shown);
+  PumpUntilIdle();
 }
 
 TEST_F(MsgBoxTest, OkAloneIsCentredInTheButtonRow) {

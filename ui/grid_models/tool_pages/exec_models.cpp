@@ -72,13 +72,34 @@ double ExecStatModel::Figure(const Stat& r, int column_id, int period) {
 void ExecStatModel::SetData(const std::map<int32_t, Stat>& records, int& period) {
   m_vecColumns.clear();
   m_vecRows.clear();
+  // A row's cells were made from the records before.
+  m_mapRowCache.clear();
   m_nPeriod = period;
   for (int id : layout_.columns) m_vecColumns.push_back(CopyGridColumn(id, L""));
   m_mapRecords = records;
+  m_vecListRecords.clear();
   for (const auto& [id, record] : m_mapRecords) m_vecRows.push_back(MakeNamedRow(record.market, record.stockCode));
 }
 
+void ExecStatModel::SetRows(const std::vector<Stat>& records, int& period) {
+  m_vecColumns.clear();
+  m_vecRows.clear();
+  m_mapRowCache.clear();
+  m_nPeriod = period;
+  for (int id : layout_.columns) m_vecColumns.push_back(CopyGridColumn(id, L""));
+  m_mapRecords.clear();
+  m_vecListRecords = records;
+  for (size_t i = 0; i < m_vecListRecords.size(); ++i) {
+    HQGridRow row = MakeNamedRow(m_vecListRecords[i].market, m_vecListRecords[i].stockCode);
+    row.iValue = static_cast<int32_t>(i + 1);
+    m_vecRows.push_back(std::move(row));
+  }
+}
+
 Stat ExecStatModel::RecordOf(const HQGridRow& row) const {
+  if (row.iValue > 0 && static_cast<size_t>(row.iValue) <= m_vecListRecords.size()) {
+    return m_vecListRecords[static_cast<size_t>(row.iValue - 1)];
+  }
   auto it = m_mapRecords.find(data_center::ToSecurityID(row.sCode, row.shtMarket));
   return it == m_mapRecords.end() ? Stat() : it->second;
 }

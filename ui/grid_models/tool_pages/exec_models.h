@@ -31,6 +31,8 @@ class ExecStatModel : public AShareFedModel {
 
   // |period|: 2 one month, 3 two months, 4 three months, 7 six months; any other shows 0.
   void SetData(const std::map<int32_t, TopManagerTradeStockStat>& records, int& period);
+  // Rows in the given order, each showing its own record: a stock listed twice is two rows.
+  void SetRows(const std::vector<TopManagerTradeStockStat>& records, int& period);
   GridCellData CreateDataCache(const HQGridRow& row, const Quote& quote, const Finance& finance,
                                const CodeInfo& info, int column_id) override;
   GridSortKey GetSortValue(int row, int column_id) override;
@@ -46,6 +48,8 @@ class ExecStatModel : public AShareFedModel {
 
   const ExecStatLayout& layout_;
   std::map<int32_t, TopManagerTradeStockStat> m_mapRecords;
+  // SetRows' records; a row's iValue is its record's position plus 1 (0: by security).
+  std::vector<TopManagerTradeStockStat> m_vecListRecords;
 };
 
 }  // namespace grid_models

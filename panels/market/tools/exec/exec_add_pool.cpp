@@ -66,14 +66,15 @@ void ExpectOnly(Receiver& receiver, int64_t& kept, int64_t id) {
 }  // namespace
 
 ExecAddPool::ExecAddPool(View view, ExecFilterLookups lookups, DataWeb* web, ExecStockKnown known,
-                         std::function<int32_t()> user_id)
+                         std::function<int32_t()> user_id, ExecPool kind)
     : view_(std::move(view)),
+      kind_(kind),
       lookups_(std::move(lookups)),
       web_(web ? web : DataWeb::GetInstance()),
       user_id_(user_id ? std::move(user_id) : [] { return static_cast<int32_t>(UserDataMgr::GetInstance().user_id); }),
       tab_item_(market_tools::kTabLoading),
       receivers_(std::make_unique<Receivers>(this)),
-      files_(std::make_unique<ExecStatFiles>(ExecPool::kIncrease, [this] { OnFiles(); }, std::move(known), web_)) {}
+      files_(std::make_unique<ExecStatFiles>(kind, [this] { OnFiles(); }, std::move(known), web_)) {}
 
 ExecAddPool::~ExecAddPool() = default;
 
@@ -100,7 +101,7 @@ void ExecAddPool::OnDayList(bool ok, const std::vector<int32_t>& days) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!ok || days.empty()) {
     day_list_failed_ = true;
-    fw::log::LogError(L"[MarketHuShenToolExecAddPositionPanel] 高管交易日列表请求失败");
+    fw::log::LogError(L"[%s] 高管交易日列表请求失败", ExecStatFiles::PageName(kind_));
     ShowTab(market_tools::kTabFailed);
     return;
   }
@@ -124,6 +125,16 @@ void ExecAddPool::OnFiles() {
 }
 
 void ExecAddPool::ApplyFilter() {
+  if (kind_ == ExecPool::kDecrease) {
+    const std::vector<TopManagerTradeStockStat> kept = FilterExecPoolInOrder(files_->in_file_order(), filter_, lookups_);
+    if (kept.empty()) {
+      ShowTab(market_tools::kTabEmpty);
+      return;
+    }
+    ShowTab(market_tools::kTabContent);
+    if (view_.list) view_.list(kept);
+    return;
+  }
   const Rows kept = FilterExecPool(files_->by_stock(), filter_, lookups_);
   if (kept.empty()) {
     ShowTab(market_tools::kTabEmpty);
@@ -175,7 +186,7 @@ const TopManagerTradeStockStat* ExecAddPool::SelectStock(int16_t market, const s
   query.day_type = std::to_wstring(filter_.day_type);
   query.page_no = 1;
   query.page_size = 100;
-  query.stat_type = L"2";
+  query.stat_type = kind_ == ExecPool::kDecrease ? L"3" : L"2";
   HttpRequestInfo request = strategy_requests::ExecList(*web_, query);
   ExpectOnly(receivers_->trades, trades_id_, request.id);
   web_->GetExecList(request);
@@ -200,11 +211,12 @@ void ExecAddPool::Follow(bool add, const std::string& content) {
 
 std::vector<std::pair<int16_t, std::string>> ExecAddPool::ExportList() const {
   std::vector<std::pair<int16_t, std::string>> stocks;
-  if (files_->by_stock().empty()) {
+  if (files_->empty()) {
     if (view_.box) view_.box(L"没有符合条件的股票可以导入到可视化选股", kBoxIconError);
     return stocks;
   }
   for (const auto& [id, row] : files_->by_stock()) stocks.emplace_back(row.market, row.stockCode);
+  for (const TopManagerTradeStockStat& row : files_->in_file_order()) stocks.emplace_back(row.market, row.stockCode);
   return stocks;
 }
 

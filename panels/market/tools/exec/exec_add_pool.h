@@ -7,6 +7,10 @@
 // A new period or option filters the rows already read again; nothing is downloaded. Only the
 // replies to the latest request of each kind are acted on.
 //
+// The decrease pool runs on it too (ExecPool::kDecrease): its rows are in file order, a stock
+// listed twice twice, and are filtered, shown and exported so; its trade list is of sales
+// (STATTYPE 3); its page has neither options nor charts.
+//
 // Thread safety: UI thread only; the day list, which the web client delivers on its logic
 // thread, reaches the View on the UI thread.
 #pragma once
@@ -45,13 +49,16 @@ class ExecAddPool {
     std::function<void(const std::vector<int32_t>& days)> days;
     // The rows that passed the filter, never empty.
     std::function<void(const Rows& kept)> rows;
+    // The same for the decrease pool, in file order.
+    std::function<void(const std::vector<TopManagerTradeStockStat>& kept)> list;
     std::function<void(const std::vector<data_web_signal::ExecTradeItem>& trades)> trades;
     std::function<void(const std::wstring& text, int icon)> box;
   };
 
   // |web| null: the process's client; |user_id| null: the logged-in user's.
   ExecAddPool(View view, ExecFilterLookups lookups = ProcessFilterLookups(), DataWeb* web = nullptr,
-              ExecStockKnown known = CodeTableKnows(), std::function<int32_t()> user_id = nullptr);
+              ExecStockKnown known = CodeTableKnows(), std::function<int32_t()> user_id = nullptr,
+              ExecPool kind = ExecPool::kIncrease);
   ~ExecAddPool();
   ExecAddPool(const ExecAddPool&) = delete;
   ExecAddPool& operator=(const ExecAddPool&) = delete;
@@ -70,8 +77,8 @@ class ExecAddPool {
   const TopManagerTradeStockStat* SelectStock(int16_t market, const std::string& code);
   // Follows (|add|) or unfollows a followed content; the reply updates GetLikeMap.
   void Follow(bool add, const std::string& content);
-  // The whole pool of the file in key order for the visual stock picking; empty with the error
-  // box when the pool is empty.
+  // The whole pool of the file in key order (the decrease pool: in file order) for the visual
+  // stock picking; empty with the error box when the pool is empty.
   std::vector<std::pair<int16_t, std::string>> ExportList() const;
   void Retry();
 
@@ -80,6 +87,8 @@ class ExecAddPool {
   int32_t trade_date() const { return files_->date(); }
   const ExecPoolFilter& filter() const { return filter_; }
   const Rows& pool() const { return files_->by_stock(); }
+  const std::vector<TopManagerTradeStockStat>& pool_in_file_order() const { return files_->in_file_order(); }
+  ExecPool kind() const { return kind_; }
 
  private:
   struct Receivers;
@@ -90,6 +99,7 @@ class ExecAddPool {
   void ShowTab(int item);
 
   const View view_;
+  const ExecPool kind_;
   const ExecFilterLookups lookups_;
   DataWeb* const web_;
   const std::function<int32_t()> user_id_;

@@ -171,21 +171,45 @@ bool MatchFilter(const Row& row, const ExecPoolFilter& filter, const std::string
   return true;
 }
 
-std::map<int32_t, Row> FilterExecPool(const std::map<int32_t, Row>& rows, const ExecPoolFilter& filter,
-                                      const ExecFilterLookups& lookups) {
+namespace {
+
+// The whole test of one row; |narrow_text| as MatchFilter takes it.
+bool Kept(const Row& row, const ExecPoolFilter& filter, const std::string& narrow_text, const ExecFilterLookups& lookups) {
+  if (!MatchDayRange(row, filter.day_type)) return false;
+  if (!MatchFilter(row, filter, narrow_text, lookups)) return false;
+  if (filter.watch_list_only && !(lookups.in_watch_list && lookups.in_watch_list(row.market, row.stockCode)))
+    return false;
+  if (filter.hook_only) {
+    const double price = lookups.price ? lookups.price(row.market, row.stockCode) : Row::kNoValue;
+    if (!(price < row.incrCostYear)) return false;
+  }
+  return true;
+}
+
+std::string NarrowFilterText(const ExecPoolFilter& filter) {
   std::string narrow_text = WideToAnsi(filter.text);
   RemoveBlanks(narrow_text);
+  return narrow_text;
+}
+
+}  // namespace
+
+std::map<int32_t, Row> FilterExecPool(const std::map<int32_t, Row>& rows, const ExecPoolFilter& filter,
+                                      const ExecFilterLookups& lookups) {
+  const std::string narrow_text = NarrowFilterText(filter);
   std::map<int32_t, Row> kept;
   for (const auto& [key, row] : rows) {
-    if (!MatchDayRange(row, filter.day_type)) continue;
-    if (!MatchFilter(row, filter, narrow_text, lookups)) continue;
-    if (filter.watch_list_only && !(lookups.in_watch_list && lookups.in_watch_list(row.market, row.stockCode)))
-      continue;
-    if (filter.hook_only) {
-      const double price = lookups.price ? lookups.price(row.market, row.stockCode) : Row::kNoValue;
-      if (!(price < row.incrCostYear)) continue;
-    }
-    kept.emplace_hint(kept.end(), key, row);
+    if (Kept(row, filter, narrow_text, lookups)) kept.emplace_hint(kept.end(), key, row);
+  }
+  return kept;
+}
+
+std::vector<Row> FilterExecPoolInOrder(const std::vector<Row>& rows, const ExecPoolFilter& filter,
+                                       const ExecFilterLookups& lookups) {
+  const std::string narrow_text = NarrowFilterText(filter);
+  std::vector<Row> kept;
+  for (const Row& row : rows) {
+    if (Kept(row, filter, narrow_text, lookups)) kept.push_back(row);
   }
   return kept;
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/grid_models/tool_pages/tool_page_records.h"
 
@@ -88,5 +89,10 @@ bool MatchFilter(const TopManagerTradeStockStat& row, const ExecPoolFilter& filt
 std::map<int32_t, TopManagerTradeStockStat> FilterExecPool(const std::map<int32_t, TopManagerTradeStockStat>& rows,
                                                            const ExecPoolFilter& filter,
                                                            const ExecFilterLookups& lookups);
+// The same over a pool in file order (the decrease pool): each row on its own, duplicates
+// included, the order kept.
+std::vector<TopManagerTradeStockStat> FilterExecPoolInOrder(const std::vector<TopManagerTradeStockStat>& rows,
+                                                            const ExecPoolFilter& filter,
+                                                            const ExecFilterLookups& lookups);
 
 }  // namespace exec_pages

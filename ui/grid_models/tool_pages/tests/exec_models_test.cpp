@@ -80,6 +80,22 @@ TEST_F(ExecModelTest, ThePeriodPicksTheFiguresOfTheVolumeAmountAndRatioColumns) 
   }
 }
 
+TEST_F(ExecModelTest, RowsInListOrderShowAStockListedTwiceWithEachOfItsRecords) {
+  TopManagerTradeStockStat first = Stat(1, "600000");
+  TopManagerTradeStockStat second = Stat(1, "600000");
+  second.chngVolMonth6 = 77000;
+  int period = 7;
+  GridModelExecDecStock dec;
+  dec.SetRows({first, Stat(0, "000001"), second}, period);
+  EXPECT_EQ((std::vector<std::string>{"600000", "000001", "600000"}), RowCodes(dec));
+  EXPECT_EQ(L"6.6万", CellAt(dec, 0, 3).text);
+  EXPECT_EQ(L"7.7万", CellAt(dec, 2, 3).text);
+  // The map form afterwards: one row a stock again, by security.
+  dec.SetData(Records({second}), period);
+  EXPECT_EQ(std::vector<std::string>{"600000"}, RowCodes(dec));
+  EXPECT_EQ(L"7.7万", CellAt(dec, 0, 3).text);
+}
+
 TEST_F(ExecModelTest, StatisticsCellsMissingValuesAndTheirSort) {
   TopManagerTradeStockStat missing;
   missing.market = 0;

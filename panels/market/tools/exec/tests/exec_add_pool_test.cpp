@@ -152,7 +152,7 @@ TEST_F(ExecAddPoolTest, SearchClearAndPeriodRefilterTheRowsAlreadyRead) {
 }
 
 TEST_F(ExecAddPoolTest, ASelectedStockAsksItsTradesWithAndWithoutARow) {
-  // The seeded market's trades; the canned reply carries a numeric status the client refuses.
+  // The seeded market's trades; the web service's default reply lists none.
   const auto trades = qrvl_testing::web::MarketReplyBody("IDR_URL_GET_EXEC_LIST", "", *model_);
   ASSERT_TRUE(trades);
   ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_LIST", JsonReply(*trades)));
@@ -183,6 +183,17 @@ TEST_F(ExecAddPoolTest, ASelectedStockAsksItsTradesWithAndWithoutARow) {
     }
     EXPECT_FALSE(trades_.empty());
   }
+}
+
+TEST_F(ExecAddPoolTest, TheWebServicesDefaultTradeReplyIsReadAsAnEmptyList) {
+  ASSERT_TRUE(LoadDay());
+  const TopManagerTradeStockStat& first = pool_->pool().begin()->second;
+  const int shown = trades_shown_;
+  trades_.resize(1);
+  pool_->SelectStock(first.market, first.stockCode);
+  // A refused reply would leave the list as it was and tell the view nothing.
+  ASSERT_TRUE(RunUntil([&] { return trades_shown_ > shown; }));
+  EXPECT_TRUE(trades_.empty());
 }
 
 TEST_F(ExecAddPoolTest, FollowsSendTheirBodiesAndTheRepliesUpdateTheMap) {

@@ -142,6 +142,30 @@ TEST(ExecPoolFilterTest, KeepsRowsTheBoxAndOptionsAllow) {
   }
 }
 
+TEST(ExecPoolFilterTest, AListInFileOrderIsFilteredRowByRowKeepingItsOrderAndDuplicates) {
+  FilterWorld world;
+  world.names = {{"600000", WideToAnsi(L"浦发银行")}, {"000001", WideToAnsi(L"平安银行")}};
+  StatRow big = PoolRow(1, "600000");
+  big.chngVolMonth6 = 9000;
+  StatRow small = PoolRow(1, "600000");
+  small.chngVolMonth6 = 100;
+  StatRow other = PoolRow(0, "000001");
+  other.chngVolMonth6 = 9000;
+  const std::vector<StatRow> rows = {big, other, small, big};
+  ExecPoolFilter filter;
+  const auto codes = [&] {
+    std::vector<std::string> out;
+    for (const StatRow& row : FilterExecPoolInOrder(rows, filter, world.Lookups()))
+      out.push_back(row.stockCode + ":" + std::to_string(static_cast<int>(row.chngVolMonth6)));
+    return out;
+  };
+  EXPECT_EQ((std::vector<std::string>{"600000:9000", "000001:9000", "600000:100", "600000:9000"}), codes());
+  filter.min_chng_vol = 1000;
+  EXPECT_EQ((std::vector<std::string>{"600000:9000", "000001:9000", "600000:9000"}), codes());
+  filter.text = L"浦发";
+  EXPECT_EQ((std::vector<std::string>{"600000:9000", "600000:9000"}), codes());
+}
+
 TEST(ExecPoolFilterTest, EditsReadTheirLeadingNumberAndEmptyUnsets) {
   struct Case {
     const wchar_t* text;

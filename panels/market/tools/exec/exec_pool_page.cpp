@@ -1,9 +1,10 @@
-#include "panels/market/tools/exec/exec_add_position_page.h"
+#include "panels/market/tools/exec/exec_pool_page.h"
 
 #include <utility>
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/records.h"
 #include "panels/market/tools/exec/exec_pool_charts.h"
@@ -34,6 +35,14 @@ struct PeriodOption {
 constexpr PeriodOption kPeriodOptions[] = {
     {L"op_30_days", kDayType30}, {L"op_60_days", kDayType60}, {L"op_90_days", kDayType90}, {L"op_180_days", kDayType180}};
 
+constexpr wchar_t kFocusGrid[] = L"sethqbjgridfocus";
+// The K-line chart's day period and the newest date it binds a stock at.
+constexpr int kDailyPeriod = 0;
+constexpr int kNewestDate = 0x7FFFFFFF;
+// The main window's states in which none of it is seen.
+constexpr int kMinimised = 0;
+constexpr int kHidden = 3;
+
 bool SameName(const std::wstring& a, const wchar_t* b) { return DuiLib::CDuiString(a.c_str()).CompareNoCase(b) == 0; }
 
 std::optional<std::wstring> EditText(DuiLib::CPaintManagerUI* pm, const wchar_t* name) {
@@ -52,70 +61,132 @@ void ShowControl(DuiLib::CPaintManagerUI* pm, const wchar_t* name, bool shown) {
 
 }  // namespace
 
-DUI_BEGIN_MESSAGE_MAP(MarketHuShenToolExecAddPositionPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
-DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, MarketHuShenToolExecAddPositionPanel::OnNotify)
-DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketHuShenToolExecAddPositionPanel::OnNotify)
-DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", MarketHuShenToolExecAddPositionPanel::OnNotify)
-DUI_ON_MSGTYPE(L"gridlist_menu", MarketHuShenToolExecAddPositionPanel::OnNotify)
-DUI_ON_MSGTYPE(L"errorforioptionzxg", MarketHuShenToolExecAddPositionPanel::OnNotify)
+DUI_BEGIN_MESSAGE_MAP(ExecPoolPage, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, ExecPoolPage::OnNotify)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, ExecPoolPage::OnNotify)
+DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", ExecPoolPage::OnNotify)
+DUI_ON_MSGTYPE(L"gridlist_menu", ExecPoolPage::OnNotify)
+DUI_ON_MSGTYPE(L"errorforioptionzxg", ExecPoolPage::OnNotify)
+DUI_ON_MSGTYPE(kFocusGrid, ExecPoolPage::OnNotify)
 DUI_END_MESSAGE_MAP()
 
-MarketHuShenToolExecAddPositionPanel::MarketHuShenToolExecAddPositionPanel(const PageCreateContext& context)
-    : KitPageWith(context, kLayout) {}
+ExecPoolPage::ExecPoolPage(const PageCreateContext& context, ExecPool kind, std::wstring layout)
+    : KitPageWith(context, std::move(layout)), kind_(kind) {
+  GetMainWndStateSignal().connect(this, &ExecPoolPage::OnMainWndState);
+}
 
-MarketHuShenToolExecAddPositionPanel::~MarketHuShenToolExecAddPositionPanel() = default;
+ExecPoolPage::~ExecPoolPage() {
+  GetMainWndStateSignal().disconnect(this);
+  hook_->page = nullptr;
+}
 
-std::vector<page_kit::RoleBinding> MarketHuShenToolExecAddPositionPanel::Roles() {
+std::vector<page_kit::RoleBinding> ExecPoolPage::Roles() {
   return {
       page_kit::Role("tab", L"tab_main", &tab_),
       page_kit::Role("picker", L"select_datetime", &picker_),
       page_kit::Role("grid", L"grid_stock", &grid_),
       page_kit::Role("trades", L"grid_exec", &exec_grid_),
-      page_kit::Role("pie", L"pie_ratio", &pie_),
-      page_kit::Role("bars", L"barchart", &bars_),
+      page_kit::OptionalRole("pie", L"pie_ratio", &pie_),
+      page_kit::OptionalRole("bars", L"barchart", &bars_),
+      page_kit::OptionalRole("kchart", L"kchart", &kchart_),
   };
 }
 
-bool MarketHuShenToolExecAddPositionPanel::OnCreated() {
+bool ExecPoolPage::OnCreated() {
   picker_->todayDisabled = true;
   picker_->SetEnabled(false);
 
-  model_ = new GridModelExecAddStock;
+  if (kind_ == ExecPool::kDecrease) {
+    model_ = new GridModelExecDecStock;
+  } else {
+    model_ = new GridModelExecAddStock;
+  }
   int day_type = kDayType180;
   // The grid takes the model's columns when it is handed the model.
   model_->SetData({}, day_type);
   grid_->SetDataModel(model_, -1);
-  trades_model_ = new GridModelExecAddPositionChg;
+  trades_model_ = NewTradesModel();
+  // The grid takes the model's columns, which the list sets, when it is handed the model.
   trades_model_->SetData({});
   exec_grid_->SetDataModel(trades_model_, -1);
-  GridModelExecAddStock* model = model_;
+  grid_models::ExecStatModel* model = model_;
   // The grid deletes its model with itself, after the page's feeds have stopped.
   Follow([model] { model->SetVisible(true); }, [model] { model->SetVisible(false); });
   grid_->OnNotify.Add(this, [this](void* param) { return OnGridNotify(param); });
   ResetCharts();
+  if (kchart_) {
+    kchart_->SetPeriod(kDailyPeriod);
+    kchart_->SetWatchListKeys(true);
+    kchart_->SetOwnerFlag(false);
+  }
 
   ExecAddPool::View view;
   view.tab = [this](int item) { tab_->SelectItem(item); };
   view.days = [this](const std::vector<int32_t>& days) { ShowDays(days); };
   view.rows = [this](const ExecAddPool::Rows& rows) { ShowRows(rows); };
+  view.list = [this](const std::vector<TopManagerTradeStockStat>& rows) { ShowList(rows); };
   view.trades = [this](const std::vector<data_web_signal::ExecTradeItem>& trades) {
+    // A new model each time: the model keeps its changes when handed an empty list, and a stock
+    // without trades must not show the previous stock's.
+    trades_model_ = NewTradesModel();
     trades_model_->SetData(trades);
+    exec_grid_->SetDataModel(trades_model_, -1);
     exec_grid_->Invalidate();
   };
   view.box = [this](const std::wstring& text, int icon) { ShowBox(text, icon); };
-  pool_ = std::make_unique<ExecAddPool>(std::move(view));
+  pool_ = std::make_unique<ExecAddPool>(std::move(view), ProcessFilterLookups(), nullptr, CodeTableKnows(), nullptr, kind_);
+  hook_->page = this;
+  Follow(
+      [hook = hook_.get()] {
+        if (hook->page) hook->page->OnShown();
+      },
+      [hook = hook_.get()] {
+        if (hook->page) hook->page->OnHidden();
+      },
+      hook_);
   pool_->RequestDayList();
   return true;
 }
 
-void MarketHuShenToolExecAddPositionPanel::ResetCharts() {
-  pie_->ClearItems();
-  for (const ExecPieSlice& slice : EmptyExecPie()) pie_->AddItem(slice.value, slice.label.c_str(), slice.color);
-  pie_->Invalidate();
-  bars_->SetData(EmptyExecBars());
+void ExecPoolPage::OnShown() {
+  shown_ = true;
+  if (kchart_) kchart_->OnVisible(true);
+  if (DuiLib::CPaintManagerUI* pm = GetManager()) pm->SendNotify(this, kFocusGrid, 0, 0, true);
 }
 
-void MarketHuShenToolExecAddPositionPanel::ShowDays(const std::vector<int32_t>& days) {
+void ExecPoolPage::OnHidden() {
+  shown_ = false;
+  if (kchart_) kchart_->OnVisible(false);
+}
+
+void ExecPoolPage::FocusGrid() {
+  // Hidden again before the notification came: the focus stays where it is.
+  if (!shown_ || !GetManager()) return;
+  grid_->SetFocus();
+  grid_->SeleteRowFocus(grid_->GetCurRow());
+}
+
+void ExecPoolPage::OnMainWndState(int state, HWND window) {
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  if (!pm || pm->GetPaintWindow() != window || !shown_ || !kchart_) return;
+  kchart_->OnVisible(state != kMinimised && state != kHidden);
+}
+
+void ExecPoolPage::ResetCharts() {
+  if (pie_) {
+    pie_->ClearItems();
+    for (const ExecPieSlice& slice : EmptyExecPie()) pie_->AddItem(slice.value, slice.label.c_str(), slice.color);
+    pie_->Invalidate();
+  }
+  if (bars_) bars_->SetData(EmptyExecBars());
+}
+
+grid_models::ExecChangeListModel* ExecPoolPage::NewTradesModel() const {
+  if (kind_ == ExecPool::kDecrease) return new GridModelExecDecPositionChg;
+  return new GridModelExecAddPositionChg;
+}
+
+void ExecPoolPage::ShowDays(const std::vector<int32_t>& days) {
   picker_->enabledDays.clear();
   for (int32_t day : days) {
     SYSTEMTIME date{};
@@ -130,24 +201,33 @@ void MarketHuShenToolExecAddPositionPanel::ShowDays(const std::vector<int32_t>& 
   picker_->PickDate(last / 10000, last / 100 % 100, last % 100);
 }
 
-void MarketHuShenToolExecAddPositionPanel::ShowRows(const ExecAddPool::Rows& rows) {
+void ExecPoolPage::ShowRows(const ExecAddPool::Rows& rows) {
   int day_type = pool_->filter().day_type;
   model_->SetData(rows, day_type);
   grid_->Invalidate();
 }
 
-void MarketHuShenToolExecAddPositionPanel::SelectStock(int32_t security_id) {
-  data_center::structs::StkInfo stock;
-  data_center::SetStockFromSecurityID(stock, security_id);
-  const TopManagerTradeStockStat* row = pool_->SelectStock(stock.market, stock.code);
-  if (!row) return;  // both charts stay as they were
-  pie_->ClearItems();
-  for (const ExecPieSlice& slice : ExecSuccessPie(*row)) pie_->AddItem(slice.value, slice.label.c_str(), slice.color);
-  pie_->Invalidate();
-  bars_->SetData(ExecReturnRangeBars(row->profitReturnRangeMonth6));
+void ExecPoolPage::ShowList(const std::vector<TopManagerTradeStockStat>& rows) {
+  int day_type = pool_->filter().day_type;
+  model_->SetRows(rows, day_type);
+  grid_->Invalidate();
 }
 
-void MarketHuShenToolExecAddPositionPanel::Search() {
+void ExecPoolPage::SelectStock(int32_t security_id) {
+  data_center::structs::StkInfo stock;
+  data_center::SetStockFromSecurityID(stock, security_id);
+  if (kchart_) kchart_->SetStock(stock.market, AnsiToWide(stock.code.c_str()), true, kNewestDate, 0);
+  const TopManagerTradeStockStat* row = pool_->SelectStock(stock.market, stock.code);
+  if (!row) return;  // both charts stay as they were
+  if (pie_) {
+    pie_->ClearItems();
+    for (const ExecPieSlice& slice : ExecSuccessPie(*row)) pie_->AddItem(slice.value, slice.label.c_str(), slice.color);
+    pie_->Invalidate();
+  }
+  if (bars_) bars_->SetData(ExecReturnRangeBars(row->profitReturnRangeMonth6));
+}
+
+void ExecPoolPage::Search() {
   DuiLib::CPaintManagerUI* pm = GetManager();
   ExecFilterEdits edits;
   edits.stock = EditText(pm, L"edit_stock");
@@ -159,7 +239,7 @@ void MarketHuShenToolExecAddPositionPanel::Search() {
   pool_->Search(edits);
 }
 
-void MarketHuShenToolExecAddPositionPanel::ClearSearch() {
+void ExecPoolPage::ClearSearch() {
   if (!pool_->filter().AnySet()) return;
   DuiLib::CPaintManagerUI* pm = GetManager();
   for (const wchar_t* name : {L"edit_stock", L"edit_limitup_profit_day", L"edit_incr_strength", L"edit_chng_pct",
@@ -169,7 +249,7 @@ void MarketHuShenToolExecAddPositionPanel::ClearSearch() {
   pool_->ClearSearch();
 }
 
-void MarketHuShenToolExecAddPositionPanel::Export() {
+void ExecPoolPage::Export() {
   const auto stocks = pool_->ExportList();
   if (stocks.empty()) return;
   DuiLib::CPaintManagerUI* pm = GetManager();
@@ -182,13 +262,13 @@ void MarketHuShenToolExecAddPositionPanel::Export() {
   handler->ShowOptionalStockPanel(list, "");
 }
 
-void MarketHuShenToolExecAddPositionPanel::ShowBox(const std::wstring& text, int icon) {
+void ExecPoolPage::ShowBox(const std::wstring& text, int icon) {
   DuiLib::CPaintManagerUI* pm = GetManager();
   const std::wstring caption = StringBundle::GetText(L"IDR_MSGBOX_CATION_STR");
   ShowMsgBox(pm ? pm->GetPaintWindow() : nullptr, caption.c_str(), nullptr, text.c_str(), 0, icon);
 }
 
-void MarketHuShenToolExecAddPositionPanel::OnNotify(DuiLib::TNotifyUI& msg) {
+void ExecPoolPage::OnNotify(DuiLib::TNotifyUI& msg) {
   const std::wstring name = msg.pSender ? std::wstring(msg.pSender->GetName().GetData()) : std::wstring();
   DuiLib::CPaintManagerUI* pm = GetManager();
   if (msg.sType == DUI_MSGTYPE_CLICK) {
@@ -256,19 +336,21 @@ void MarketHuShenToolExecAddPositionPanel::OnNotify(DuiLib::TNotifyUI& msg) {
         PostRefusal(result);
       }
     }
+  } else if (msg.sType == kFocusGrid && msg.pSender == this) {
+    FocusGrid();
   } else if (msg.sType == L"errorforioptionzxg" && msg.pSender == this) {
     ShowZxgRefusal(static_cast<int>(msg.wParam), pm ? pm->GetPaintWindow() : nullptr);
   }
 }
 
-void MarketHuShenToolExecAddPositionPanel::PostRefusal(int result) {
+void ExecPoolPage::PostRefusal(int result) {
   // Posted: the box must not open inside the menu's click.
   if (DuiLib::CPaintManagerUI* pm = GetManager()) {
     pm->SendNotify(this, L"errorforioptionzxg", static_cast<WPARAM>(result), 0, true);
   }
 }
 
-bool MarketHuShenToolExecAddPositionPanel::OnGridNotify(void* param) {
+bool ExecPoolPage::OnGridNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || msg->pSender != grid_) return true;
   const bool select = msg->sType == L"notify_grid_select";

@@ -1,0 +1,31 @@
+// What the executives' page tests share: the recording of the hand-over to the visual stock
+// picking, and real fonts while a test paints a picture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "shell/tests/null_page_tag_handler.h"
+
+namespace exec_test {
+
+class HandOverRecorder : public shell_test::NullPageTagHandler {
+ public:
+  void ShowOptionalStockPanel(const std::vector<data_center::structs::StkInfo>& stocks, const std::string& text) override {
+    handed.push_back(stocks);
+    texts.push_back(text);
+  }
+  std::vector<std::vector<data_center::structs::StkInfo>> handed;
+  std::vector<std::string> texts;
+};
+
+// The grid makes its fonts when it is first painted: set before the page opens.
+struct RealFonts {
+  RealFonts() { platform::gdi::SetBoxFontMode(false); }
+  ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
+  RealFonts(const RealFonts&) = delete;
+  RealFonts& operator=(const RealFonts&) = delete;
+};
+
+}  // namespace exec_test
