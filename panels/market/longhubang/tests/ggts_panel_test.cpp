@@ -15,6 +15,7 @@
 #include "panels/market/longhubang/ggts_panel.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/longhubang/tests/recording_paging.h"
+#include "panels/market/longhubang/tests/recording_web.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/stat_publish.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
@@ -28,19 +29,7 @@ namespace {
 
 namespace web = qrvl_testing::web;
 
-// The page's web control, recording the scripts it is asked to run.
-class RecordingWeb : public CCefWebUI {
- public:
-  void ExecuteJavaScript(const std::string& script) override { scripts.push_back(script); }
-  // The browser's report that the page it was given has loaded.
-  void ReportLoaded() {
-    cefrel::LoadStateRecord record;
-    record.control = this;
-    record.url = page_url();
-    if (load_end_callback) load_end_callback(record.url, record, load_end_user_data);
-  }
-  std::vector<std::string> scripts;
-};
+using longhubang_test::RecordingWeb;
 
 class GgtsPanelTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
