@@ -385,14 +385,15 @@ std::vector<SimHotMoneyStock> HotMoneyStocks(const market::MarketModel& model, i
   const size_t count = model.securities().size();
   for (auto it = days.rbegin(); it != days.rend() && out.size() < 30; ++it) {
     uint64_t rng = market::SeedFor(model.seed(), id, *it);
-    if (market::Range(&rng, 0, 1) == 0) continue;
-    SimHotMoneyStock stock;
-    stock.security = &model.securities()[static_cast<size_t>(market::Range(&rng, 0, static_cast<int64_t>(count) - 1))];
-    stock.trade_date = *it;
-    // One flat day in every group's list.
-    stock.price_chg = out.empty() ? 0.0 : static_cast<double>(market::Range(&rng, -1000, 1000)) / 100.0;
-    stock.net_buy = static_cast<double>(market::Range(&rng, -5000, 20000)) * 10000.0;
-    out.push_back(stock);
+    for (int64_t n = market::Range(&rng, 1, 3); n > 0; --n) {
+      SimHotMoneyStock stock;
+      stock.security = &model.securities()[static_cast<size_t>(market::Range(&rng, 0, static_cast<int64_t>(count) - 1))];
+      stock.trade_date = *it;
+      // One flat day in every group's list.
+      stock.price_chg = out.empty() ? 0.0 : static_cast<double>(market::Range(&rng, -1000, 1000)) / 100.0;
+      stock.net_buy = static_cast<double>(market::Range(&rng, -5000, 20000)) * 10000.0;
+      out.push_back(stock);
+    }
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/ggts_panel.h"
 #include "panels/market/longhubang/xwjj_panel.h"
+#include "panels/market/longhubang/yztp_panel.h"
 #include "panels/market/longhubang/zxsb_panel.h"
 
 namespace longhubang {
@@ -26,6 +27,8 @@ MarketPageCreator BuiltInSubPage(uint16_t type) {
       return page_kit::KitPageCreator<MarketLongHuBangZxsbPanel>();
     case MarketLongHuBangXwjjPanel::kSubType:
       return page_kit::KitPageCreator<MarketLongHuBangXwjjPanel>();
+    case MarketLongHuBangYztpPanel::kSubType:
+      return page_kit::KitPageCreator<MarketLongHuBangYztpPanel>();
     case MarketLongHuBangGgtsPanel::kSubType:
       return page_kit::KitPageCreator<MarketLongHuBangGgtsPanel>();
     default:
