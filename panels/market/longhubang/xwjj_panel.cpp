@@ -3,13 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <utility>
 
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
-#include "base/util/param_template.h"
-#include "platform/respack/string_bundle.h"
+#include "panels/market/longhubang/listing_pane.h"
 #include "shell/page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -99,19 +97,7 @@ bool MarketLongHuBangXwjjPanel::OnCreated() {
     stock_grid_->SetNoDataTips(L"暂无上榜股票");
     stock_grid_->OnNotify.Add(this, [this](void* param) { return OnStockGridNotify(param); });
   }
-  if (web_) {
-    web_->loading_callback = &OnWebLoading;
-    web_->loading_user_data = this;
-    web_->load_end_callback = &OnWebLoaded;
-    web_->load_end_user_data = this;
-    web_->load_failed_callback = &OnWebFailed;
-    web_->load_failed_user_data = this;
-    CParamTemplate params;
-    params.SetParam(L"ID", L"");
-    const std::wstring url = AppendDateParam(params.ExpandToStr(StringBundle::GetText(L"IDR_URL_LHB_XWJJ").c_str()));
-    web_->LoadUrl(url);
-    web_page_ = web_->GetPageUrl();
-  }
+  web_page_ = LoadServicePage(web_, L"IDR_URL_LHB_XWJJ", this, {&OnWebLoading, &OnWebLoaded, &OnWebFailed});
   if (attention_layout_) attention_layout_->SetVisible(false);
   period_ = 1;
   list_mode_ = 1;
@@ -304,29 +290,10 @@ void MarketLongHuBangXwjjPanel::OnBranchStocksReply(bool ok, const data_web_sign
   SelectTab(stocks_tab_, 0);
 }
 
-void MarketLongHuBangXwjjPanel::UpdatePaging() {
-  if (!paging_) return;
-  if (branch_stocks_.pages < 1) {
-    paging_->SetVisible(false);
-    return;
-  }
-  paging_->SetVisible(true);
-  if (page_label_) {
-    wchar_t text[64];
-    std::swprintf(text, 64, L"第%d/%d页", branch_stocks_.pageNum, branch_stocks_.pages);
-    page_label_->SetText(text);
-  }
-  if (page_up_) page_up_->SetEnabled(branch_stocks_.hasPreviousPage);
-  if (page_down_) page_down_->SetEnabled(branch_stocks_.hasNextPage);
-}
+void MarketLongHuBangXwjjPanel::UpdatePaging() { ListingPaging{paging_, page_label_, page_up_, page_down_}.Show(branch_stocks_); }
 
 void MarketLongHuBangXwjjPanel::OnPageButton(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender) return;
-  if (msg.pSender->GetName() == L"page_up_btn" && branch_stocks_.hasPreviousPage) {
-    RequestBranchStocks(period_, branch_stocks_.prePage, selected_code_);
-  } else if (msg.pSender->GetName() == L"page_down_btn" && branch_stocks_.hasNextPage) {
-    RequestBranchStocks(period_, branch_stocks_.nextPage, selected_code_);
-  }
+  if (const int page = ListingPaging::Target(msg, branch_stocks_)) RequestBranchStocks(period_, page, selected_code_);
 }
 
 bool MarketLongHuBangXwjjPanel::OnBranchGridNotify(void* param) {

@@ -7,36 +7,23 @@
 #include <string>
 
 #include "base/text/encoding.h"
-#include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/longhubang_panel.h"
-#include "panels/market/longhubang/tests/recording_web.h"
+#include "panels/market/longhubang/tests/sub_page_test.h"
 #include "panels/market/longhubang/xwjj_panel.h"
 #include "panels/market/longhubang/yztp_panel.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
-#include "testing/page_fixture/seeded_market_page.h"
 
 namespace longhubang {
 namespace {
 
-class EventBindingsTest : public qrvl_testing::SeededMarketPageFixture {
+class EventBindingsTest : public longhubang_test::SubPageTest<MarketLongHuBangXwjjPanel> {
  protected:
-  bool WebRepliesFromMarket() const override { return true; }
-  void SetUp() override {
-    SeededMarketPageFixture::SetUp();
-    DuiLib::CControlFactory::GetInstance()->RegistControl(L"CCefWebUI", [] { return new longhubang_test::RecordingWeb(); });
-  }
-  void TearDown() override {
-    RegisterWebControls();
-    SeededMarketPageFixture::TearDown();
-  }
   // The type of the sub-page the container shows.
   static int ShownType(MarketLongHuBangPanel* container) {
     DuiLib::CTabLayoutUI* tab = container->tab();
     DuiLib::CControlUI* item = tab ? tab->GetItemAt(tab->GetCurSel()) : nullptr;
     return item ? static_cast<int>(item->GetTag()) : -1;
   }
-
-  page_kit::ScopedPageRegistration page_{MarketLongHuBangPanel::kType, page_kit::KitPageCreator<MarketLongHuBangPanel>()};
 };
 
 TEST_F(EventBindingsTest, EachNotificationReachesItsHandler) {

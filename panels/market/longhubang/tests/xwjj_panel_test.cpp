@@ -13,6 +13,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/longhubang/tests/recording_web.h"
+#include "panels/market/longhubang/tests/sub_page_test.h"
 #include "panels/market/longhubang/xwjj_panel.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/lhb_replies.h"
@@ -33,37 +34,14 @@ using longhubang_test::RecordingWeb;
 constexpr const char* kListKey = "IDR_URL_GET_LHB_HERO_BRANCH_STAT";
 constexpr const char* kStocksKey = "IDR_URL_LHB_BRANCH_STOCK_LIST";
 
-class XwjjPanelTest : public qrvl_testing::SeededMarketPageFixture {
+class XwjjPanelTest : public longhubang_test::SubPageTest<MarketLongHuBangXwjjPanel> {
  protected:
-  bool WebRepliesFromMarket() const override { return true; }
-  void SetUp() override {
-    SeededMarketPageFixture::SetUp();
-    DuiLib::CControlFactory::GetInstance()->RegistControl(L"CCefWebUI", [] { return new RecordingWeb(); });
-  }
-  void TearDown() override {
-    RegisterWebControls();
-    SeededMarketPageFixture::TearDown();
-  }
 
-  MarketLongHuBangXwjjPanel* Create() {
-    auto* container = dynamic_cast<MarketLongHuBangPanel*>(OpenPage(MarketLongHuBangPanel::kType));
-    if (!container) return nullptr;
-    container->SwitchToType(MarketLongHuBangXwjjPanel::kSubType);
-    return dynamic_cast<MarketLongHuBangXwjjPanel*>(container->GetPanelByType(MarketLongHuBangXwjjPanel::kSubType));
-  }
   // The page once its first chunk is in the grid.
   MarketLongHuBangXwjjPanel* Open() {
     MarketLongHuBangXwjjPanel* page = Create();
     if (!page || !TickUntil([&] { return Loaded(page) > 0; }, 20)) return nullptr;
     return page;
-  }
-  template <class T = DuiLib::CControlUI>
-  static T* Of(MarketLongHuBangXwjjPanel* page, const char* role) {
-    return dynamic_cast<T*>(page->ControlOfRole(role));
-  }
-  static int TabOf(MarketLongHuBangXwjjPanel* page, const char* role) {
-    auto* tab = Of<DuiLib::CTabLayoutUI>(page, role);
-    return tab ? tab->GetCurSel() : -1;
   }
   static GridModelBranchSeat* BranchModel(MarketLongHuBangXwjjPanel* page) {
     auto* grid = Of<CGridCtrlUI>(page, "grid");
@@ -89,18 +67,12 @@ class XwjjPanelTest : public qrvl_testing::SeededMarketPageFixture {
                      [](const auto& a, const auto& b) { return a.onlist_count > b.onlist_count; });
     return rows;
   }
-  void Notify(MarketLongHuBangXwjjPanel* page, const wchar_t* name, const wchar_t* type) {
-    DuiLib::CControlUI* c = page->GetManager()->FindSubControlByName(page, name);
-    ASSERT_NE(nullptr, c) << "no control in the layout";
-    c->GetManager()->SendNotify(c, type, 0, 0, false);
-  }
   // Runs until the list request count reaches |count| and its reply is in.
   bool ListSettles(MarketLongHuBangXwjjPanel* page, size_t count) {
     return TickUntil([&] { return Asked(kListKey).size() >= count && !page->pending(); }, 20) &&
            Asked(kListKey).size() == count;
   }
 
-  page_kit::ScopedPageRegistration page_{MarketLongHuBangPanel::kType, page_kit::KitPageCreator<MarketLongHuBangPanel>()};
 };
 
 TEST_F(XwjjPanelTest, TheListWaitsForTheGridsSizeThenAsksTwoPagesOnceAndShowsTheBranches) {

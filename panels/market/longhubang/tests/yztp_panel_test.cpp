@@ -12,6 +12,7 @@
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/longhubang_panel.h"
+#include "panels/market/longhubang/tests/sub_page_test.h"
 #include "panels/market/longhubang/yztp_panel.h"
 #include "platform/testing/modal_action.h"
 #include "testing/page_fixture/seeded_market_page.h"
@@ -47,23 +48,16 @@ class RecordingWatchList : public IGridWatchList {
   size_t adds = 0, deletes = 0;
 };
 
-class YztpPanelTest : public qrvl_testing::SeededMarketPageFixture {
+class YztpPanelTest : public longhubang_test::SubPageTest<MarketLongHuBangYztpPanel> {
  protected:
-  bool WebRepliesFromMarket() const override { return true; }
   void SetUp() override {
-    SeededMarketPageFixture::SetUp();
+    SubPageTest::SetUp();
     RegisterSortHeaderItem();
     SetGridWatchList(&watch_list_);
   }
   void TearDown() override {
     SetGridWatchList(nullptr);
-    SeededMarketPageFixture::TearDown();
-  }
-  MarketLongHuBangYztpPanel* Create() {
-    auto* container = dynamic_cast<MarketLongHuBangPanel*>(OpenPage(MarketLongHuBangPanel::kType));
-    if (!container) return nullptr;
-    container->SwitchToType(MarketLongHuBangYztpPanel::kSubType);
-    return dynamic_cast<MarketLongHuBangYztpPanel*>(container->GetPanelByType(MarketLongHuBangYztpPanel::kSubType));
+    SubPageTest::TearDown();
   }
   // The page once the first group's seats and stocks are in.
   MarketLongHuBangYztpPanel* Open() {
@@ -78,14 +72,6 @@ class YztpPanelTest : public qrvl_testing::SeededMarketPageFixture {
   }
   bool SettleOn(MarketLongHuBangYztpPanel* page, int32_t group) {
     return TickUntil([&] { return Settled(page) && page->current().refCapId == group; }, 20);
-  }
-  template <class T = DuiLib::CControlUI>
-  static T* Of(MarketLongHuBangYztpPanel* page, const char* role) {
-    return dynamic_cast<T*>(page->ControlOfRole(role));
-  }
-  static int TabOf(MarketLongHuBangYztpPanel* page, const char* role) {
-    auto* tab = Of<DuiLib::CTabLayoutUI>(page, role);
-    return tab ? tab->GetCurSel() : -1;
   }
   static GridModelYZTP* Groups(MarketLongHuBangYztpPanel* page) {
     return dynamic_cast<GridModelYZTP*>(Of<CGridCtrlUI>(page, "grid")->GetDataModel());
@@ -114,11 +100,6 @@ class YztpPanelTest : public qrvl_testing::SeededMarketPageFixture {
     return label ? label->GetTextColor() : 0;
   }
   void Send(DuiLib::CControlUI* c, const wchar_t* type) { c->GetManager()->SendNotify(c, type, 0, 0, false); }
-  void Click(MarketLongHuBangYztpPanel* page, const wchar_t* name) {
-    DuiLib::CControlUI* c = page->GetManager()->FindSubControlByName(page, name);
-    ASSERT_NE(nullptr, c) << WideToUtf8(name);
-    Send(c, DUI_MSGTYPE_CLICK);
-  }
   void Select(MarketLongHuBangYztpPanel* page, int row) { Of<CGridCtrlUI>(page, "grid")->SeleteRowFocus(row); }
   void ScriptFailure(const std::string& key) {
     qrvl_testing::HttpReply reply;
@@ -149,7 +130,6 @@ class YztpPanelTest : public qrvl_testing::SeededMarketPageFixture {
 
   RecordingWatchList watch_list_;
   platform::testing::ModalAction action_;
-  page_kit::ScopedPageRegistration page_{MarketLongHuBangPanel::kType, page_kit::KitPageCreator<MarketLongHuBangPanel>()};
 };
 
 TEST_F(YztpPanelTest, TheFirstGroupsSeatsAndStocksShowAsTheUserReadsThem) {
