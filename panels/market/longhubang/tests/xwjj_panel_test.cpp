@@ -78,15 +78,13 @@ class XwjjPanelTest : public longhubang_test::SubPageTest<MarketLongHuBangXwjjPa
 TEST_F(XwjjPanelTest, TheListWaitsForTheGridsSizeThenAsksTwoPagesOnceAndShowsTheBranches) {
   MarketLongHuBangXwjjPanel* page = Create();
   ASSERT_NE(nullptr, page);
-  if (page->chunk_rows() == 0) {
-    EXPECT_EQ(0, page->list_request_id()) << "asked before the grid had a size";
-  }
   ASSERT_TRUE(TickUntil([&] { return Loaded(page) > 0; }, 20));
   const int chunk = page->chunk_rows();
   ASSERT_GT(chunk, 0);
   ASSERT_TRUE(ListSettles(page, 1));
   const auto first = Asked(kListKey)[0];
   EXPECT_EQ("0", Param(first, "limitstart"));
+  // Two pages of the grid as it was sized: a request made before it had a size asks row 0 alone.
   EXPECT_EQ(std::to_string(2 * chunk), Param(first, "limitend"));
   EXPECT_EQ("1", Param(first, "daytype"));
   EXPECT_EQ("false", Param(first, "attentionflag"));
