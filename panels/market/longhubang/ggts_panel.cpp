@@ -5,9 +5,8 @@
 #include <utility>
 
 #include "base/text/encoding.h"
-#include "base/util/param_template.h"
 #include "panels/market/common/hero_stock_stat_file.h"
-#include "platform/respack/string_bundle.h"
+#include "panels/market/longhubang/listing_pane.h"
 #include "shell/page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -109,17 +108,7 @@ bool MarketLongHuBangGgtsPanel::OnCreated() {
     }
     summary_grid_->SetNoDataTips(kNoData);
   }
-  if (web_) {
-    web_->loading_callback = &OnWebLoading;
-    web_->loading_user_data = this;
-    web_->load_end_callback = &OnWebLoaded;
-    web_->load_end_user_data = this;
-    web_->load_failed_callback = &OnWebFailed;
-    web_->load_failed_user_data = this;
-    CParamTemplate params;
-    params.SetParam(L"ID", L"");
-    web_->LoadUrl(AppendDateParam(params.ExpandToStr(StringBundle::GetText(L"IDR_URL_LHB_GGTS").c_str())));
-  }
+  LoadServicePage(web_, L"IDR_URL_LHB_GGTS", this, {&OnWebLoading, &OnWebLoaded, &OnWebFailed});
   shown_->page = this;
   Follow(
       [shown = shown_.get()] {
@@ -215,29 +204,10 @@ void MarketLongHuBangGgtsPanel::OnStockSummaryReply(bool ok, const data_web_sign
   summary_grid_->Invalidate();
 }
 
-void MarketLongHuBangGgtsPanel::UpdatePaging() {
-  if (!paging_) return;
-  if (summary_.pages < 1) {
-    paging_->SetVisible(false);
-    return;
-  }
-  paging_->SetVisible(true);
-  if (page_label_) {
-    wchar_t text[64];
-    std::swprintf(text, 64, L"第%d/%d页", summary_.pageNum, summary_.pages);
-    page_label_->SetText(text);
-  }
-  if (page_up_) page_up_->SetEnabled(summary_.hasPreviousPage);
-  if (page_down_) page_down_->SetEnabled(summary_.hasNextPage);
-}
+void MarketLongHuBangGgtsPanel::UpdatePaging() { ListingPaging{paging_, page_label_, page_up_, page_down_}.Show(summary_); }
 
 void MarketLongHuBangGgtsPanel::OnPageButton(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender) return;
-  if (msg.pSender->GetName() == L"page_up_btn" && summary_.hasPreviousPage) {
-    RequestSummary(period_, summary_.prePage, selected_code_);
-  } else if (msg.pSender->GetName() == L"page_down_btn" && summary_.hasNextPage) {
-    RequestSummary(period_, summary_.nextPage, selected_code_);
-  }
+  if (const int page = ListingPaging::Target(msg, summary_)) RequestSummary(period_, page, selected_code_);
 }
 
 void MarketLongHuBangGgtsPanel::OnRetryLoad(DuiLib::TNotifyUI& msg) {

@@ -4,6 +4,8 @@
 
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/ggts_panel.h"
+#include "panels/market/longhubang/xwjj_panel.h"
+#include "panels/market/longhubang/yztp_panel.h"
 #include "panels/market/longhubang/zxsb_panel.h"
 
 namespace longhubang {
@@ -23,6 +25,10 @@ MarketPageCreator BuiltInSubPage(uint16_t type) {
   switch (type) {
     case MarketLongHuBangZxsbPanel::kSubType:
       return page_kit::KitPageCreator<MarketLongHuBangZxsbPanel>();
+    case MarketLongHuBangXwjjPanel::kSubType:
+      return page_kit::KitPageCreator<MarketLongHuBangXwjjPanel>();
+    case MarketLongHuBangYztpPanel::kSubType:
+      return page_kit::KitPageCreator<MarketLongHuBangYztpPanel>();
     case MarketLongHuBangGgtsPanel::kSubType:
       return page_kit::KitPageCreator<MarketLongHuBangGgtsPanel>();
     default:

@@ -23,7 +23,8 @@ namespace longhubang {
 
 // The creator of a sub-page type, or null.
 using SubPageCreators = std::function<MarketPageCreator(uint16_t type)>;
-// The sub-pages the program has: the latest list (1) and the general statistics (5).
+// The sub-pages the program has: the latest list (1), the branch statistics (3), the famous seats
+// (4) and the general statistics (5).
 MarketPageCreator BuiltInSubPage(uint16_t type);
 
 class MarketLongHuBangPanel : public market_overview::MarketPageOf<> {

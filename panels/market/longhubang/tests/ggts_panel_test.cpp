@@ -15,6 +15,8 @@
 #include "panels/market/longhubang/ggts_panel.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/longhubang/tests/recording_paging.h"
+#include "panels/market/longhubang/tests/recording_web.h"
+#include "panels/market/longhubang/tests/sub_page_test.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/stat_publish.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
@@ -28,52 +30,16 @@ namespace {
 
 namespace web = qrvl_testing::web;
 
-// The page's web control, recording the scripts it is asked to run.
-class RecordingWeb : public CCefWebUI {
- public:
-  void ExecuteJavaScript(const std::string& script) override { scripts.push_back(script); }
-  // The browser's report that the page it was given has loaded.
-  void ReportLoaded() {
-    cefrel::LoadStateRecord record;
-    record.control = this;
-    record.url = page_url();
-    if (load_end_callback) load_end_callback(record.url, record, load_end_user_data);
-  }
-  std::vector<std::string> scripts;
-};
+using longhubang_test::RecordingWeb;
 
-class GgtsPanelTest : public qrvl_testing::SeededMarketPageFixture {
+class GgtsPanelTest : public longhubang_test::SubPageTest<MarketLongHuBangGgtsPanel> {
  protected:
-  bool WebRepliesFromMarket() const override { return true; }
-  void SetUp() override {
-    SeededMarketPageFixture::SetUp();
-    DuiLib::CControlFactory::GetInstance()->RegistControl(L"CCefWebUI", [] { return new RecordingWeb(); });
-  }
-  void TearDown() override {
-    RegisterWebControls();
-    SeededMarketPageFixture::TearDown();
-  }
 
-  // Opens page 50 on the general statistics; the first period's rows are still to come.
-  MarketLongHuBangGgtsPanel* Create() {
-    auto* container = dynamic_cast<MarketLongHuBangPanel*>(OpenPage(MarketLongHuBangPanel::kType));
-    if (!container) return nullptr;
-    container->SwitchToType(MarketLongHuBangGgtsPanel::kSubType);
-    return dynamic_cast<MarketLongHuBangGgtsPanel*>(container->GetPanelByType(MarketLongHuBangGgtsPanel::kSubType));
-  }
   // The same once the rows are shown.
   MarketLongHuBangGgtsPanel* Open() {
     MarketLongHuBangGgtsPanel* page = Create();
     if (!page || !TickUntil([&] { return Rows(page) > 0; }, 20)) return nullptr;
     return page;
-  }
-  template <class T = DuiLib::CControlUI>
-  static T* Of(MarketLongHuBangGgtsPanel* page, const char* role) {
-    return dynamic_cast<T*>(page->ControlOfRole(role));
-  }
-  static int TabOf(MarketLongHuBangGgtsPanel* page, const char* role) {
-    auto* tab = Of<DuiLib::CTabLayoutUI>(page, role);
-    return tab ? tab->GetCurSel() : -1;
   }
   static GridListDataModel* ListModel(MarketLongHuBangGgtsPanel* page) {
     auto* grid = Of<CGridCtrlUI>(page, "grid");
@@ -91,16 +57,10 @@ class GgtsPanelTest : public qrvl_testing::SeededMarketPageFixture {
     return out;
   }
   static int WeekCount(const web::StatHeroStock& s) { return s.onlist_count_week; }
-  void Click(MarketLongHuBangGgtsPanel* page, const wchar_t* name) {
-    DuiLib::CControlUI* c = page->GetManager()->FindSubControlByName(page, name);
-    ASSERT_NE(nullptr, c) << "no control in the layout";
-    c->GetManager()->SendNotify(c, DUI_MSGTYPE_CLICK, 0, 0, false);
-  }
   void SendSummary(const data_web_signal::GetLhbStockSeatStockRsp& reply) {
     data_web_signal::GetLhbSignalHub()->m_sigGetLhbStockToStocksSummary(1, reply);
   }
 
-  page_kit::ScopedPageRegistration page_{MarketLongHuBangPanel::kType, page_kit::KitPageCreator<MarketLongHuBangPanel>()};
 };
 
 TEST_F(GgtsPanelTest, TheFirstPeriodIsFetchedAndListedByItsListingCount) {

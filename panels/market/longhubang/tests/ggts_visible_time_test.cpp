@@ -10,6 +10,8 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/ggts_panel.h"
 #include "panels/market/longhubang/longhubang_panel.h"
+#include "panels/market/longhubang/xwjj_panel.h"
+#include "panels/market/longhubang/yztp_panel.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/seeded_market_page.h"
 
@@ -61,12 +63,18 @@ class GgtsVisibleTimeTest : public qrvl_testing::SeededMarketPageFixture {
   page_kit::ScopedPageRegistration page_{
       MarketLongHuBangPanel::kType, [this](const PageCreateContext& context) -> std::unique_ptr<IMarketPage> {
         return std::make_unique<MarketLongHuBangPanel>(context, [this](uint16_t type) -> MarketPageCreator {
-          if (type != MarketLongHuBangGgtsPanel::kSubType) return BuiltInSubPage(type);
-          return [this](const PageCreateContext& sub) -> std::unique_ptr<IMarketPage> {
+          if (type != MarketLongHuBangGgtsPanel::kSubType && type != MarketLongHuBangXwjjPanel::kSubType &&
+              type != MarketLongHuBangYztpPanel::kSubType)
+            return BuiltInSubPage(type);
+          return [this, type](const PageCreateContext& sub) -> std::unique_ptr<IMarketPage> {
             market_common::DurationSeams seams;
             seams.now = [this] { return now_; };
             seams.send = [this](const DurationReport& r) { sent_.push_back(r); };
-            return std::make_unique<MarketLongHuBangGgtsPanel>(sub, seams);
+            switch (type) {
+              case MarketLongHuBangXwjjPanel::kSubType: return std::make_unique<MarketLongHuBangXwjjPanel>(sub, seams);
+              case MarketLongHuBangYztpPanel::kSubType: return std::make_unique<MarketLongHuBangYztpPanel>(sub, seams);
+              default: return std::make_unique<MarketLongHuBangGgtsPanel>(sub, seams);
+            }
           };
         });
       }};
@@ -125,6 +133,28 @@ TEST_F(GgtsVisibleTimeTest, ShownSpansAreReportedUnderTheStatisticsCodes) {
         EXPECT_EQ(first_of_period[period]->start_time, r.start_time);
       }
     }
+  }
+}
+
+TEST_F(GgtsVisibleTimeTest, TheBranchAndFamousSeatPagesReportUnderTheirOwnCodes) {
+  auto* container = dynamic_cast<MarketLongHuBangPanel*>(OpenPage(MarketLongHuBangPanel::kType));
+  ASSERT_NE(nullptr, container);
+  const struct {
+    uint16_t type;
+    const char* code;
+  } kPages[] = {{MarketLongHuBangXwjjPanel::kSubType, "xwjj"}, {MarketLongHuBangYztpPanel::kSubType, "yztp"}};
+  for (const auto& p : kPages) {
+    SCOPED_TRACE(p.code);
+    sent_.clear();
+    container->SwitchToType(p.type);
+    PumpUntilIdle();
+    now_ += 14;
+    container->SwitchToType(MarketLongHuBangPanel::kLatestType);
+    PumpUntilIdle();
+    ASSERT_EQ(1u, sent_.size());
+    EXPECT_EQ("lhjj", sent_[0].module_code);
+    EXPECT_EQ(p.code, sent_[0].page_code);
+    EXPECT_EQ(14000, sent_[0].time_cost_ms);
   }
 }
 

@@ -1,0 +1,128 @@
+// The top-trader pages' event bindings as one table: which notification (event, sender) reaches
+// which handler of which page, seen by what the handler does. A binding naming a control wins
+// over the page's binding for any control of the same event.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "base/text/encoding.h"
+#include "panels/market/longhubang/longhubang_panel.h"
+#include "panels/market/longhubang/tests/sub_page_test.h"
+#include "panels/market/longhubang/xwjj_panel.h"
+#include "panels/market/longhubang/yztp_panel.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+
+namespace longhubang {
+namespace {
+
+class EventBindingsTest : public longhubang_test::SubPageTest<MarketLongHuBangXwjjPanel> {
+ protected:
+  // The type of the sub-page the container shows.
+  static int ShownType(MarketLongHuBangPanel* container) {
+    DuiLib::CTabLayoutUI* tab = container->tab();
+    DuiLib::CControlUI* item = tab ? tab->GetItemAt(tab->GetCurSel()) : nullptr;
+    return item ? static_cast<int>(item->GetTag()) : -1;
+  }
+};
+
+TEST_F(EventBindingsTest, EachNotificationReachesItsHandler) {
+  auto* container = dynamic_cast<MarketLongHuBangPanel*>(OpenPage(MarketLongHuBangPanel::kType));
+  ASSERT_NE(nullptr, container);
+  container->SwitchToType(MarketLongHuBangYztpPanel::kSubType);
+  auto* yztp = dynamic_cast<MarketLongHuBangYztpPanel*>(container->GetPanelByType(MarketLongHuBangYztpPanel::kSubType));
+  container->SwitchToType(MarketLongHuBangXwjjPanel::kSubType);
+  auto* xwjj = dynamic_cast<MarketLongHuBangXwjjPanel*>(container->GetPanelByType(MarketLongHuBangXwjjPanel::kSubType));
+  ASSERT_NE(nullptr, xwjj);
+  ASSERT_NE(nullptr, yztp);
+  const auto idle = [&] {
+    return xwjj->list_request_id() != 0 && !xwjj->pending() && !yztp->stocks().empty() &&
+           dynamic_cast<DuiLib::CTabLayoutUI*>(yztp->ControlOfRole("stock_tab"))->GetCurSel() !=
+               MarketLongHuBangYztpPanel::kLoadingPage;
+  };
+  ASSERT_TRUE(TickUntil(idle, 20));
+  auto* description = yztp->ControlOfRole("description");
+  auto* grid = dynamic_cast<CGridCtrlUI*>(yztp->ControlOfRole("grid"));
+  const std::wstring three_lines = L"第一行\n第二行\n第三行";
+
+  struct State {
+    int shown;
+    int64_t list_request;
+    int64_t stocks_request;
+    int period;
+    int groups;
+    bool followed_only;
+    std::wstring description;
+    size_t stock_asks;
+  };
+  const auto now = [&] {
+    return State{ShownType(container),
+                 xwjj->list_request_id(),
+                 xwjj->stocks_request_id(),
+                 xwjj->period(),
+                 grid->GetDataModel() ? grid->GetDataModel()->GetRowCount() : -1,
+                 yztp->followed_only(),
+                 description->GetText().GetData(),
+                 web_service().RequestsFor("IDR_URL_CAP_STOCK_LIST").size()};
+  };
+  DuiLib::CControlUI* const kContainer = container;
+  DuiLib::CControlUI* const kBranches = xwjj;
+  DuiLib::CControlUI* const kSeats = yztp;
+  const struct {
+    const char* what;
+    DuiLib::CControlUI* page;
+    const wchar_t* event;
+    const wchar_t* sender;
+    std::function<void()> before;
+    std::function<bool(const State& before, const State& after)> reached;
+  } kRows[] = {
+      {"container: the latest-list option shows sub-page 1", kContainer, DUI_MSGTYPE_SELECTCHANGED, L"opzxsbfilter",
+       nullptr, [](const State&, const State& a) { return a.shown == 1; }},
+      {"container: the branch option shows sub-page 3", kContainer, DUI_MSGTYPE_SELECTCHANGED, L"opxwjj", nullptr,
+       [](const State&, const State& a) { return a.shown == 3; }},
+      {"branches: a period option reloads that period", kBranches, DUI_MSGTYPE_SELECTCHANGED, L"op_period_month",
+       nullptr, [](const State& b, const State& a) { return a.period == 2 && a.list_request != b.list_request; }},
+      {"branches: the search button reloads", kBranches, DUI_MSGTYPE_CLICK, L"xwjj_search_btn", nullptr,
+       [](const State& b, const State& a) { return a.list_request != b.list_request; }},
+      {"branches: Enter in the search edit reloads", kBranches, DUI_MSGTYPE_RETURN, L"xwjj_search_edit", nullptr,
+       [](const State& b, const State& a) { return a.list_request != b.list_request; }},
+      {"branches: retry without a failure does nothing", kBranches, DUI_MSGTYPE_CLICK, L"retry_load", nullptr,
+       [](const State& b, const State& a) { return a.list_request == b.list_request && a.stocks_request == b.stocks_request; }},
+      {"branches: the stocks' retry asks the first page again", kBranches, DUI_MSGTYPE_CLICK, L"retry_load_sub", nullptr,
+       [](const State& b, const State& a) { return a.stocks_request != b.stocks_request && a.list_request == b.list_request; }},
+      {"branches: a paging button without a page to go to asks nothing", kBranches, DUI_MSGTYPE_CLICK, L"page_up_btn",
+       nullptr,
+       [](const State& b, const State& a) { return a.stocks_request == b.stocks_request && a.list_request == b.list_request; }},
+      {"famous seats: the search button filters the groups", kSeats, DUI_MSGTYPE_CLICK, L"zxsb_search_btn",
+       [&] { yztp->ControlOfRole("search_edit")->SetText(L"小鳄"); },
+       [](const State&, const State& a) { return a.groups == 1; }},
+      {"famous seats: the reset button brings every group back", kSeats, DUI_MSGTYPE_CLICK, L"zxsb_reset_filter_btn",
+       nullptr, [](const State& b, const State& a) { return b.groups == 1 && a.groups > 1; }},
+      {"famous seats: a text change of another edit leaves the description", kSeats, DUI_MSGTYPE_TEXTCHANGED,
+       L"zxsb_search_edit", [&] { description->SetText(three_lines.c_str()); },
+       [&](const State&, const State& a) { return a.description == three_lines; }},
+      {"famous seats: a text change of the description cuts it", kSeats, DUI_MSGTYPE_TEXTCHANGED, L"richedit_yztp",
+       [&] { description->SetText(three_lines.c_str()); },
+       [](const State&, const State& a) { return a.description == L"第一行\n第二...";
+       }},
+      {"famous seats: a period option asks the stocks again", kSeats, DUI_MSGTYPE_SELECTCHANGED, L"op_period_10day",
+       nullptr, [](const State& b, const State& a) { return a.stock_asks > b.stock_asks; }},
+      {"famous seats: the followed option asks the followed groups", kSeats, DUI_MSGTYPE_CLICK, L"option_mylike_yz",
+       nullptr, [](const State&, const State& a) { return a.followed_only; }},
+      {"container: the statistics option shows sub-page 5", kContainer, DUI_MSGTYPE_SELECTCHANGED, L"opggts", nullptr,
+       [](const State&, const State& a) { return a.shown == 5; }},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.what);
+    DuiLib::CControlUI* sender = container->GetManager()->FindSubControlByName(row.page, row.sender);
+    ASSERT_NE(nullptr, sender) << WideToUtf8(row.sender);
+    if (row.before) row.before();
+    const State before = now();
+    sender->GetManager()->SendNotify(sender, row.event, 0, 0, false);
+    ASSERT_TRUE(TickUntil(idle, 20));
+    EXPECT_TRUE(row.reached(before, now()));
+  }
+}
+
+}  // namespace
+}  // namespace longhubang
