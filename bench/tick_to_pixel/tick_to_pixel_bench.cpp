@@ -48,6 +48,9 @@ std::vector<long long> ReadSamples(const fs::path& path) {
 struct Figures {
   size_t count = 0;
   double p50_ms = 0, p99_ms = 0, max_ms = 0;
+  // Samples over the goal, and over a second: a quote that waited that long waited for its
+  // row to come into view (a re-sort), not for a paint.
+  size_t over_goal = 0, over_second = 0;
 };
 
 Figures Summarise(std::vector<long long> us) {
@@ -62,6 +65,8 @@ Figures Summarise(std::vector<long long> us) {
   f.p50_ms = at(0.50);
   f.p99_ms = at(0.99);
   f.max_ms = static_cast<double>(us.back()) / 1000.0;
+  f.over_goal = static_cast<size_t>(us.end() - std::upper_bound(us.begin(), us.end(), 16000LL));
+  f.over_second = static_cast<size_t>(us.end() - std::upper_bound(us.begin(), us.end(), 1000000LL));
   return f;
 }
 
@@ -105,8 +110,10 @@ class TickBench {
     std::vector<long long> taken(all.begin() + static_cast<long>(from),
                                  all.begin() + static_cast<long>(from) + options_.ticks);
     *out = Summarise(taken);
-    std::printf("%-28s p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  over %zu ticks (%zu before the page opened)\n",
-                (page + ":").c_str(), out->p50_ms, out->p99_ms, out->max_ms, out->count, before);
+    std::printf("%-28s p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  over %zu ticks (%zu before the page opened); "
+                "%zu over 16 ms, %zu over 1 s\n",
+                (page + ":").c_str(), out->p50_ms, out->p99_ms, out->max_ms, out->count, before, out->over_goal,
+                out->over_second);
     std::fflush(stdout);
     drive_.StopProgram();
     return true;
