@@ -9,5 +9,7 @@ function(qrvl_program_bench)
                                                  QRVL_BINARY_DIR="${CMAKE_BINARY_DIR}")
     find_package(X11 REQUIRED)
     target_link_libraries(${Q_NAME} PRIVATE X11::X11 X11::Xtst)
+    # What the drive starts: built with the bench, so that it never finds them missing or old.
+    add_dependencies(${Q_NAME} QRVLSearch qrvl_res_pak fake_web_server fake_quote_server fake_push_server)
   endif()
 endfunction()

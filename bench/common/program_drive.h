@@ -183,12 +183,39 @@ class Pointer {
   Display* dpy_;
 };
 
+// The built files the drive starts, each with the target that builds it; the ones not there.
+inline std::vector<std::string> MissingPieces() {
+  const fs::path build = QRVL_BINARY_DIR;
+  const std::pair<fs::path, const char*> pieces[] = {
+      {build / "app/main/QRVLSearch", "QRVLSearch"},
+      {build / "QRVLRes.pak", "qrvl_res_pak"},
+      {build / "testing/web_server/fake_web_server", "fake_web_server"},
+      {build / "testing/quote_server/fake_quote_server", "fake_quote_server"},
+      {build / "testing/push_server/fake_push_server", "fake_push_server"},
+      {fs::path(QRVL_SOURCE_DIR) / "testing/run-sims", "the source tree's testing/run-sims"},
+  };
+  std::vector<std::string> missing;
+  std::error_code ec;
+  for (const auto& [path, target] : pieces) {
+    if (!fs::exists(path, ec)) missing.push_back(path.string() + " (" + target + ")");
+  }
+  return missing;
+}
+
+// False, with what is missing on stderr, when the drive cannot start the program and the
+// simulators.
+inline bool PiecesBuilt() {
+  const std::vector<std::string> missing = MissingPieces();
+  for (const std::string& m : missing) std::fprintf(stderr, "not built: %s\n", m.c_str());
+  return missing.empty();
+}
+
 class ProgramDrive {
  public:
   // `log`: the program's log level argument ("info", "error").
   explicit ProgramDrive(std::string log) : log_(std::move(log)) {
     char templ[] = "/tmp/qrvl_program_drive.XXXXXX";
-    root_ = mkdtemp(templ);
+    if (const char* made = mkdtemp(templ)) root_ = made;
   }
   ~ProgramDrive() {
     Stop(&program_);
@@ -205,11 +232,24 @@ class ProgramDrive {
     std::vector<std::string> all = {"QRVL_SIMS_HOME=" + home.string(), "QRVL_SIMS_TIME=10:00",
                                     "QRVL_BUILD_DIR=" QRVL_BINARY_DIR};
     all.insert(all.end(), env.begin(), env.end());
+    if (root_.empty()) {
+      std::fprintf(stderr, "no folder of its own under /tmp for the drive\n");
+      return false;
+    }
     sims_ = Spawn({"bash", std::string(QRVL_SOURCE_DIR) + "/testing/run-sims"}, all, root_ / "sims.out");
-    if (sims_ <= 0) return false;
-    if (!WaitFor(std::chrono::seconds(60),
-                 [&] { return ReadText(root_ / "sims.out").find("Ctrl-C stops them all.") != std::string::npos; })) {
-      std::fprintf(stderr, "the simulators did not start:\n%s\n", ReadText(root_ / "sims.out").c_str());
+    if (sims_ <= 0) {
+      std::fprintf(stderr, "bash did not start testing/run-sims\n");
+      return false;
+    }
+    bool exited = false;
+    if (!WaitFor(std::chrono::seconds(60), [&] {
+          int status = 0;
+          exited = exited || ::waitpid(sims_, &status, WNOHANG) == sims_;
+          return exited || ReadText(root_ / "sims.out").find("Ctrl-C stops them all.") != std::string::npos;
+        }) || exited) {
+      if (exited) sims_ = 0;
+      std::fprintf(stderr, "the simulators did not start%s:\n%s\n", exited ? " (testing/run-sims exited)" : "",
+                   ReadText(root_ / "sims.out").c_str());
       return false;
     }
     std::error_code ec;
@@ -233,7 +273,10 @@ class ProgramDrive {
     all.insert(all.end(), env.begin(), env.end());
     program_ = Spawn({std::string(QRVL_BINARY_DIR) + "/app/main/QRVLSearch", log_}, all, user_ / "program.out",
                      /*clean_env=*/true);
-    if (program_ <= 0) return false;
+    if (program_ <= 0) {
+      std::fprintf(stderr, "%s/app/main/QRVLSearch did not start\n", QRVL_BINARY_DIR);
+      return false;
+    }
     if (!WaitFor(std::chrono::seconds(60), [&] { return Log().find("the main window is shown") != std::string::npos; })) {
       std::fprintf(stderr, "the main window did not come up; the program's output:\n%s\nits log's end:\n%s\n",
                    ReadText(user_ / "program.out").c_str(), Tail(Log(), 3000).c_str());

@@ -3,16 +3,19 @@
 // (QRVL_TICK_PROBE), and the probe's samples: from the frame taken off the socket (the
 // connection's receive callback stamps it; the stamp rides with the frame to the store's merge)
 // to the present of the first frame, after the cell or label took the quote's text, that the
-// program copied to the X server (the presenter's flushed copy). The page is the stock page of
-// --code, opened by the keyboard search, in a fresh process each run: its price labels, and
-// the visible cells of any quote grid on it. Reports p50, p99 and the largest of --ticks
-// samples taken after the page settled, the machine's load, the runs, and the goal (p99
-// under 16 ms).
+// program copied to the X server (the presenter's flushed copy). --scene picks the pages, each
+// opened by the keyboard search in a fresh process each run: "stock" the stock page of --code
+// (its price labels, and the visible cells of any quote grid on it), "grid" the
+// Shanghai-Shenzhen A-share list (command 60: the whole market's rows, the quote server
+// pushing the whole market; its visible cells), "both" one after the other. Reports p50, p99
+// and the largest of --ticks samples taken after the page settled, the machine's load, the
+// runs, and the goal (p99 under 16 ms on every page).
 //
-//   bench_tick_to_pixel [--ticks 1000] [--tick-ms 100] [--runs 1] [--code 600000]
-//                       [--log info|error] [--shots DIR]
+//   bench_tick_to_pixel [--scene both|stock|grid] [--ticks 1000] [--tick-ms 100] [--runs 1]
+//                       [--code 600000] [--log info|error] [--shots DIR]
 //
-// --shots saves the screen of each page as a PNG there, to look at what was measured.
+// --shots saves the screen of each page as a PNG there (the folder is made), to look at what
+// was measured.
 #include "bench/common/program_drive.h"
 
 #include <algorithm>
@@ -26,6 +29,7 @@ namespace {
 using namespace bench_drive;
 
 struct Options {
+  std::string scene = "both";
   int ticks = 1000;
   int tick_ms = 100;
   int runs = 1;
@@ -44,6 +48,9 @@ std::vector<long long> ReadSamples(const fs::path& path) {
 struct Figures {
   size_t count = 0;
   double p50_ms = 0, p99_ms = 0, max_ms = 0;
+  // Samples over the goal, and over a second: a quote that waited that long waited for its
+  // row to come into view (a re-sort), not for a paint.
+  size_t over_goal = 0, over_second = 0;
 };
 
 Figures Summarise(std::vector<long long> us) {
@@ -58,6 +65,8 @@ Figures Summarise(std::vector<long long> us) {
   f.p50_ms = at(0.50);
   f.p99_ms = at(0.99);
   f.max_ms = static_cast<double>(us.back()) / 1000.0;
+  f.over_goal = static_cast<size_t>(us.end() - std::upper_bound(us.begin(), us.end(), 16000LL));
+  f.over_second = static_cast<size_t>(us.end() - std::upper_bound(us.begin(), us.end(), 1000000LL));
   return f;
 }
 
@@ -67,7 +76,11 @@ class TickBench {
       : options_(options), drive_(options.log), display_(display), pointer_(display) {}
 
   bool Start() {
-    return pointer_.ok() && drive_.StartSimulators({"QRVL_SIMS_TICK_MS=" + std::to_string(options_.tick_ms)});
+    if (!pointer_.ok()) {
+      std::fprintf(stderr, "cannot open the bench's X display %s\n", display_.c_str());
+      return false;
+    }
+    return drive_.StartSimulators({"QRVL_SIMS_TICK_MS=" + std::to_string(options_.tick_ms)});
   }
 
   // One page in a fresh process: `open` brings it up; the samples after it settled.
@@ -97,8 +110,10 @@ class TickBench {
     std::vector<long long> taken(all.begin() + static_cast<long>(from),
                                  all.begin() + static_cast<long>(from) + options_.ticks);
     *out = Summarise(taken);
-    std::printf("%-28s p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  over %zu ticks (%zu before the page opened)\n",
-                (page + ":").c_str(), out->p50_ms, out->p99_ms, out->max_ms, out->count, before);
+    std::printf("%-28s p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  over %zu ticks (%zu before the page opened); "
+                "%zu over 16 ms, %zu over 1 s\n",
+                (page + ":").c_str(), out->p50_ms, out->p99_ms, out->max_ms, out->count, before, out->over_goal,
+                out->over_second);
     std::fflush(stdout);
     drive_.StopProgram();
     return true;
@@ -125,25 +140,45 @@ class TickBench {
 
 int main(int argc, char** argv) {
   Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 == argc) {
+      options.scene.clear();  // a flag without its value
+      break;
+    }
     const std::string flag = argv[i], value = argv[i + 1];
-    if (flag == "--ticks") options.ticks = std::max(1, std::atoi(value.c_str()));
+    if (flag == "--scene") options.scene = value;
+    else if (flag == "--ticks") options.ticks = std::max(1, std::atoi(value.c_str()));
     else if (flag == "--tick-ms") options.tick_ms = std::max(1, std::atoi(value.c_str()));
     else if (flag == "--runs") options.runs = std::max(1, std::atoi(value.c_str()));
     else if (flag == "--code") options.code = value;
     else if (flag == "--log") options.log = value;
     else if (flag == "--shots") options.shots = value;
     else {
-      std::fprintf(stderr,
-                   "usage: %s [--ticks 1000] [--tick-ms 100] [--runs 1] [--code 600000] [--log info|error] "
-                   "[--shots DIR]\n",
-                   argv[0]);
-      return 2;
+      options.scene.clear();
+      break;
     }
   }
-  std::printf("bench_tick_to_pixel: %d run(s), %d ticks each, a tick every %d ms, log level %s, "
+  const bool stock = options.scene == "both" || options.scene == "stock";
+  const bool grid = options.scene == "both" || options.scene == "grid";
+  if (!stock && !grid) {
+    std::fprintf(stderr,
+                 "usage: %s [--scene both|stock|grid] [--ticks 1000] [--tick-ms 100] [--runs 1] [--code 600000] "
+                 "[--log info|error] [--shots DIR]\n",
+                 argv[0]);
+    return 2;
+  }
+  if (!PiecesBuilt()) return 1;
+  if (!options.shots.empty()) {
+    std::error_code ec;
+    fs::create_directories(options.shots, ec);
+    if (ec) {
+      std::fprintf(stderr, "cannot make the shots folder %s: %s\n", options.shots.c_str(), ec.message().c_str());
+      return 1;
+    }
+  }
+  std::printf("bench_tick_to_pixel: scene %s, %d run(s), %d ticks each, a tick every %d ms, log level %s, "
               "machine load %.2f at start\n",
-              options.runs, options.ticks, options.tick_ms, options.log.c_str(), MachineLoad());
+              options.scene.c_str(), options.runs, options.ticks, options.tick_ms, options.log.c_str(), MachineLoad());
   qrvl_test::Xvfb xvfb;
   if (!StartScreen(xvfb)) return 1;
   TickBench bench(options, xvfb.display());
@@ -151,11 +186,22 @@ int main(int argc, char** argv) {
   const auto stock_page = [&](ProgramDrive& drive, Pointer& pointer, const fs::path&) {
     return drive.OpenStockPage(pointer, options.code);
   };
+  const auto a_share_list = [&](ProgramDrive& drive, Pointer& pointer, const fs::path&) {
+    return drive.OpenByKeyboard(pointer, "60", [](const std::string& log) {
+      return log.find("OnJPJLSearchReturnNotify code[60]") != std::string::npos;
+    });
+  };
   double worst = 0;
   for (int r = 0; r < options.runs; ++r) {
     Figures f;
-    if (!bench.Measure("stock page " + options.code, stock_page, &f)) return 1;
-    worst = std::max(worst, f.p99_ms);
+    if (stock) {
+      if (!bench.Measure("stock page " + options.code, stock_page, &f)) return 1;
+      worst = std::max(worst, f.p99_ms);
+    }
+    if (grid) {
+      if (!bench.Measure("A-share list (grid)", a_share_list, &f)) return 1;
+      worst = std::max(worst, f.p99_ms);
+    }
   }
   std::printf("runs: %d; slowest p99 %.2f ms\n", options.runs, worst);
   std::printf("goal: p99 under 16 ms: %s\n", worst < 16 ? "met" : "NOT met");
