@@ -152,6 +152,10 @@ bool MarketLongHuBangYztpPanel::OnCreated() {
     }
     grid_->SetNoDataTips(L"暂无数据");
   }
+  // The skin's scroll-bar track, as on the other market pages' lists.
+  for (DuiLib::CListUI* list : {seat_list_, stock_list_})
+    if (list && list->GetList()->GetVerticalScrollBar())
+      list->GetList()->GetVerticalScrollBar()->SetBkImage(L"util/bk_scroll.png");
   menu_ = std::make_unique<market_overview::StockListMenu>(
       this, [this](int16_t market, const std::wstring& code, const std::wstring&) {
         OpenStock(data_center::GetSecurityID(market, WideToAnsi(code)));

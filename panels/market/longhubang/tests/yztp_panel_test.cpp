@@ -150,6 +150,10 @@ TEST_F(YztpPanelTest, TheFirstGroupsSeatsAndStocksShowAsTheUserReadsThem) {
   // The seats: types and strengths in their colours; the seat without figures shows placeholders.
   auto* seats = Of<DuiLib::CListUI>(page, "seats");
   ASSERT_EQ(static_cast<int>(groups[0].seats.size()), seats->GetCount());
+  for (DuiLib::CListUI* list : {seats, Of<DuiLib::CListUI>(page, "stocks")}) {
+    ASSERT_NE(nullptr, list->GetList()->GetVerticalScrollBar());
+    EXPECT_STREQ(L"util/bk_scroll.png", list->GetList()->GetVerticalScrollBar()->GetBkImage());
+  }
   EXPECT_EQ(L"营业部(" + std::to_wstring(groups[0].seats.size()) + L")", std::wstring(Of(page, "seat_title")->GetText().GetData()));
   const struct {
     const char* type;
