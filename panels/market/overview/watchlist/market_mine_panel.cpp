@@ -60,6 +60,8 @@ MarketMinePanel::MarketMinePanel(const PageCreateContext& context)
 
 MarketMinePanel::~MarketMinePanel() {
   *self_ = nullptr;
+  // No delete reply may reach a board on its way out.
+  group_receivers_.reset();
   // The shared control may outlive the board inside a tree until it is released: nothing of
   // it may call the controller afterwards.
   if (IAnalysisWeb* web = analysis_web()) {
@@ -106,10 +108,7 @@ bool MarketMinePanel::OnCreated() {
   BindChart(fchart_, kIntradayPeriod);
   BindChart(kchart_, kDailyPeriod);
   InitGrid();
-  if (group_tabs_) {
-    group_tabs_->OnSize.Add(this, [this](void* param) { return LayoutGroupTabs(param); });
-    group_tabs_->SetDelayedDestroy(true);
-  }
+  InitGroupTabs();
   OnNotify.Add(this, [this](void* param) { return OnNotifyThis(param); });
   if (!InitSimpleAnalysis()) fw::log::LogError(L"[MarketMinePanel] InitSimpleAnalysis 初始化我的分析面板失败！！！");
   GetMainWndStateSignal().connect(this, &MarketMinePanel::OnMainWndState);
