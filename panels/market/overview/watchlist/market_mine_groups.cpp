@@ -87,6 +87,7 @@ void MarketMinePanel::OnZxgPlateDateUpdate(int kind, int, int plate) {
 
 void MarketMinePanel::ShowGroupTabs() {
   if (!group_tabs_) return;
+  tabs_built_ = true;
   ZxgMgrCenter* center = ZxgMgrCenter::GetInstance();
   const std::vector<ZxgPlateInfo> plates = center->GetPlateList();
   bool current_listed = false;
@@ -124,6 +125,11 @@ void MarketMinePanel::ShowGroupTabs() {
 
 bool MarketMinePanel::LayoutGroupTabs() {
   if (!group_tabs_) return false;
+  // The first pass builds the tabs (and runs the pass over them).
+  if (!tabs_built_) {
+    ShowGroupTabs();
+    return true;
+  }
   int current = -1;
   for (size_t i = 0; i < tabs_.size(); ++i) {
     if (tabs_[i]->plate_id() == current_group_) current = static_cast<int>(i);

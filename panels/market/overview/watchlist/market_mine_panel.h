@@ -192,6 +192,7 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   std::vector<CContainerzxgExUI*> tabs_;
   std::vector<std::pair<std::wstring, int>> hidden_items_;  // the hidden-group menu's items
   int menu_serial_ = 0;
+  bool tabs_built_ = false;
   int right_clicked_plate_ = -1;  // -1 none
   int64_t delete_id_ = 0;
   std::unique_ptr<GroupReceivers, GroupReceiversDeleter> group_receivers_;

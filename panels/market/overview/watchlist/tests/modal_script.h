@@ -1,11 +1,13 @@
 // ModalScript: a test's steps run from inside the modal loops that a flow opens (the group-name
-// dialog, the message boxes after it). Each step is tried whenever the running loop dispatches
-// its turn; it sees the top window of its class (null when none is shown) and returns true once
-// it is done, and the next step follows. Steps wait for replies by returning false. A script
-// that does not finish within its deadline closes the windows it waits for, so that the flow
-// under test ends and the test fails on what it checks.
+// dialog, the message boxes after it). Each step is tried on a short delayed task of the UI
+// loop, which the modal loops run too (the flow itself must run inside the UI loop); it sees the
+// top window of its class (null when none is shown) and returns true once it is done, and the
+// next step follows. Steps wait for replies by returning false. Being delayed, the tries leave
+// the message queue idle in between, so the pumps of the flow still settle. A script that does
+// not finish within its deadline closes the window it waits for, so that the flow under test
+// ends and the test fails on what it checks.
 //
-// Thread safety: the test's thread, which runs the modal loops.
+// Thread safety: the test's thread, which runs the UI loop and the modal loops.
 #pragma once
 
 #include <chrono>
@@ -14,8 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include <memory>
+
 #include "UIlib.h"
-#include "platform/testing/modal_action.h"
+#include "base/task/app_loops.h"
+#include "base/task/message_loop.h"
+#include "base/task/task.h"
 
 namespace watchlist_test {
 
@@ -36,8 +42,9 @@ class ModalScript {
     next_ = 0;
     timed_out_ = false;
     deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    action_.Post([this] { Tick(); });
+    Schedule();
   }
+  ~ModalScript() { *alive_ = false; }
   bool finished() const { return next_ == steps_.size(); }
   bool timed_out() const { return timed_out_; }
 
@@ -71,14 +78,22 @@ class ModalScript {
       return;
     }
     if (step.act(Shown(step))) ++next_;
-    if (!finished()) action_.Post([this] { Tick(); });
+    if (!finished()) Schedule();
   }
+  void Schedule() {
+    std::shared_ptr<bool> alive = alive_;
+    async_task::AppLoops::ui_loop()->PostDelayedTask(std::make_unique<async_task::FunctionTask>([this, alive] {
+                                                       if (*alive) Tick();
+                                                     }),
+                                                     kTryMs);
+  }
+  static constexpr int64_t kTryMs = 2;
 
   std::vector<ModalStep> steps_;
   size_t next_ = 0;
   bool timed_out_ = false;
   std::chrono::steady_clock::time_point deadline_;
-  platform::testing::ModalAction action_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace watchlist_test
