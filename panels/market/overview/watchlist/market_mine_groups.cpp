@@ -96,6 +96,8 @@ void MarketMinePanel::ShowGroupTabs() {
   if (!current_listed && current_group_ != 0) SelectGroup(0);
   group_tabs_->RemoveAll();
   tabs_.clear();
+  // Nothing is hidden until a pass thins the new tabs (a guest's row is never thinned).
+  if (hidden_groups_) hidden_groups_->SetVisible(false);
   const std::wstring group = kGroupOptionGroup + std::wstring(L"_") + GetBaseName().GetData();
   for (const ZxgPlateInfo& plate : plates) {
     auto* tab = new CContainerzxgExUI();

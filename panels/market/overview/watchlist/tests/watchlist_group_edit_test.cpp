@@ -349,5 +349,96 @@ TEST_F(GroupEditTest, AnAcceptedDeleteRemovesTheRepliedGroupWhateverHappenedWhil
   }
 }
 
+TEST_F(GroupEditTest, TheTabsThatDoNotFitWaitInTheHiddenGroupMenuAndAChosenOneComesIntoSight) {
+  std::vector<Group> groups = {{0, L"自选股", "1", {Stock(1, L"600000")}}};
+  for (int id = 1; id < 10; ++id) groups.push_back({id, nullptr, "", {}});
+  std::vector<std::wstring> names;
+  for (int id = 1; id < 10; ++id) names.push_back(L"分组" + std::to_wstring(id));
+  for (int id = 1; id < 10; ++id) groups[static_cast<size_t>(id)].name = names[static_cast<size_t>(id - 1)].c_str();
+  MarketMinePanel* board = OpenBoard(groups);
+  ASSERT_NE(nullptr, board);
+  // A window too narrow for ten tabs.
+  SetWindowPos(window(), nullptr, 0, 0, 1100, 700, SWP_NOMOVE | SWP_NOZORDER);
+  PumpUntilIdle();
+  auto* row = In(board, L"userzxggrouplayout");
+  DuiLib::CControlUI* more = In(board, L"usercustomzxggrouphide");
+  ASSERT_TRUE(row && more);
+  const std::vector<std::wstring> shown = ShownTabs();
+  ASSERT_GT(shown.size(), 1u);
+  ASSERT_LT(shown.size(), 10u) << "the row is wide enough for every tab";
+  EXPECT_TRUE(more->IsVisible());
+  // The tabs shown are the first ones, and they fit the row.
+  std::vector<std::wstring> hidden;
+  for (size_t i = 0; i < board->group_tabs().size(); ++i) {
+    CContainerzxgExUI* tab = board->group_tabs()[i];
+    if (i < shown.size()) {
+      EXPECT_TRUE(tab->IsVisible()) << i;
+      EXPECT_LE(tab->GetPos().right, row->GetPos().right) << i;
+    } else {
+      EXPECT_FALSE(tab->IsVisible()) << i;
+      hidden.push_back(tab->option()->GetText().GetData());
+    }
+  }
+  SavePagePng("watchlist_group_tabs_hidden");
+  // The menu lists the hidden groups, in the row's order; one chosen is shown in the grid and in
+  // the row, which keeps its number of tabs.
+  HWND menu = nullptr;
+  ASSERT_TRUE(InUiLoop([&] {
+    Press(board, L"usercustomzxggrouphide");
+    menu = FindWindowW(kMenuClass, nullptr);
+  }));
+  ASSERT_NE(nullptr, menu);
+  std::vector<std::wstring> listed;
+  for (const std::wstring& item : MenuItems(menu)) listed.push_back(item.substr(item.find(L'|') + 1));
+  EXPECT_EQ(hidden, listed);
+  SaveWindowPng(menu, "watchlist_hidden_group_menu");
+  ChooseItem(menu, hidden.back(), true);
+  EXPECT_EQ(9, board->current_group());
+  const std::vector<std::wstring> after = ShownTabs();
+  EXPECT_EQ(shown.size(), after.size());
+  EXPECT_EQ(hidden.back(), after.back());
+  EXPECT_TRUE(TabOf(9)->option()->IsSelected());
+
+  // The guest's row is not thinned, and offers no hidden groups.
+  UserDataMgr& user = UserDataMgr::GetInstance();
+  const std::wstring account = user.current_account_id;
+  user.current_account_id = UserDataMgr::kGuestId;
+  Load(groups);
+  PumpUntilIdle();
+  const size_t guest_tabs = ShownTabs().size();
+  const bool guest_more = more->IsVisible();
+  user.current_account_id = account;
+  EXPECT_EQ(10u, guest_tabs);
+  EXPECT_FALSE(guest_more);
+}
+
+TEST_F(GroupEditTest, ATabDraggedOntoAnotherTakesItsPlaceButNeverTheDefaultGroups) {
+  MarketMinePanel* board = OpenBoard(ThreeGroups());
+  ASSERT_NE(nullptr, board);
+  // Left button down on one tab, moved and released over another.
+  const auto drag = [&](int from, int onto) {
+    const POINT a = ScreenCentre(window(), TabOf(from)->option()->GetPos());
+    const POINT b = ScreenCentre(window(), TabOf(onto)->option()->GetPos());
+    platform::input::Reset();
+    platform::input::Move(a.x, a.y);
+    platform::input::Down(platform::input::Button::kLeft);
+    platform::input::Move((a.x + b.x) / 2, b.y);
+    platform::input::Move(b.x, b.y);
+    platform::input::Up(platform::input::Button::kLeft);
+    PumpUntilIdle();
+  };
+  const auto plates = [] {
+    std::vector<int> ids;
+    for (const ZxgPlateInfo& plate : ZxgMgrCenter::GetInstance()->GetPlateList()) ids.push_back(plate.plate_id);
+    return ids;
+  };
+  drag(2, 0);
+  EXPECT_EQ(ShownTabs(), (std::vector<std::wstring>{L"自选股(1)", L"长线(2)", L"短线(0)"}));
+  EXPECT_EQ(plates(), (std::vector<int>{0, 1, 2}));
+  drag(2, 1);
+  EXPECT_EQ(ShownTabs(), (std::vector<std::wstring>{L"自选股(1)", L"短线(0)", L"长线(2)"}));
+  EXPECT_EQ(plates(), (std::vector<int>{0, 2, 1}));
+}
+
 }  // namespace
 }  // namespace watchlist_test
