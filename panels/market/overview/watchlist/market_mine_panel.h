@@ -146,7 +146,10 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   void OnGroupDrop(CContainerzxgExUI* tab, POINT screen);
   // A change of the watch-list's plates or stocks: the tabs again, each with its count.
   void OnZxgPlateDateUpdate(int kind, int extra, int plate);
-  void OnGridDeleteKey(int row) { (void)row; }
+  // The Delete key: the whole selection leaves the group shown (never the watch-list).
+  void OnGridDeleteKey();
+  // A refusal of the watch-list manager, shown once the handler that met it has returned.
+  void PostZxgRefusal(int code);
 
   void OnAnalysisTabSelect(DuiLib::TNotifyUI& msg);
   void OnAnalysisSwitchNotify(DuiLib::TNotifyUI& msg) { (void)msg, OnAnalysisPanelSwitchClicked(); }

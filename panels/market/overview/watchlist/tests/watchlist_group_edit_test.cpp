@@ -14,6 +14,8 @@
 #include "panels/market/overview/watchlist/tests/watchlist_page_fixture.h"
 #include "platform/input.h"
 #include "shell/ui_data/web_answer_receiver.h"
+#include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/grid_ctrl.h"
 #include "testing/web_server/canned_replies.h"
 #include "webapi/web_records.h"
 #include "webapi/web_signal_hubs.h"
@@ -438,6 +440,33 @@ TEST_F(GroupEditTest, ATabDraggedOntoAnotherTakesItsPlaceButNeverTheDefaultGroup
   drag(2, 1);
   EXPECT_EQ(ShownTabs(), (std::vector<std::wstring>{L"自选股(1)", L"短线(0)", L"长线(2)"}));
   EXPECT_EQ(plates(), (std::vector<int>{0, 2, 1}));
+}
+
+TEST_F(GroupEditTest, TheDeleteKeyTakesTheWholeSelectionOutOfTheGroupShownOnly) {
+  const std::vector<ZxgStockInfo> three = {Stock(1, L"600000"), Stock(0, L"000001"), Stock(1, L"600519")};
+  MarketMinePanel* board = OpenBoard({{0, L"自选股", "1", three}, {1, L"长线", "77", three}});
+  ASSERT_NE(nullptr, board);
+  board->SelectGroup(1);
+  PumpUntilIdle();
+  GridCtrl* inner = board->grid()->GetGrid();
+  ASSERT_NE(nullptr, inner);
+  ASSERT_EQ(3, board->model()->GetRowCount());
+  // The first and the last row.
+  inner->SelectRow(0, -1, true);
+  inner->AddToSelection(2);
+  DuiLib::TNotifyUI key;
+  key.sType = L"notify_grid_vk_delete";
+  key.pSender = board->grid();
+  key.wParam = 0;
+  board->grid()->OnNotify(&key);
+  PumpUntilIdle();
+  const auto codes = [](int plate) {
+    std::vector<std::wstring> out;
+    for (const ZxgStockInfo& stock : GetZxgPlate(plate)->stocks()) out.push_back(stock.code);
+    return out;
+  };
+  EXPECT_EQ(codes(1), std::vector<std::wstring>{L"000001"});
+  EXPECT_EQ(codes(0), (std::vector<std::wstring>{L"600000", L"000001", L"600519"}));
 }
 
 }  // namespace
