@@ -458,15 +458,29 @@ TEST_F(GroupEditTest, TheDeleteKeyTakesTheWholeSelectionOutOfTheGroupShownOnly) 
   key.sType = L"notify_grid_vk_delete";
   key.pSender = board->grid();
   key.wParam = 0;
-  board->grid()->OnNotify(&key);
-  PumpUntilIdle();
   const auto codes = [](int plate) {
     std::vector<std::wstring> out;
     for (const ZxgStockInfo& stock : GetZxgPlate(plate)->stocks()) out.push_back(stock.code);
     return out;
   };
-  EXPECT_EQ(codes(1), std::vector<std::wstring>{L"000001"});
-  EXPECT_EQ(codes(0), (std::vector<std::wstring>{L"600000", L"000001", L"600519"}));
+  const size_t before = Sent("IDR_URL_DELETE_ZXG_FROM_GROUP");
+  std::vector<std::wstring> left, default_left;
+  ASSERT_TRUE(InUiLoop([&] {
+    board->grid()->OnNotify(&key);
+    // The rows leave the plate at once; the service's answer (and the list loaded after it)
+    // comes later.
+    left = codes(1);
+    default_left = codes(0);
+  }));
+  EXPECT_EQ(left, std::vector<std::wstring>{L"000001"});
+  EXPECT_EQ(default_left, (std::vector<std::wstring>{L"600000", L"000001", L"600519"}));
+  // The service is asked to take exactly the selected stocks out of that one group.
+  ASSERT_TRUE(RunUntil([&] { return Sent("IDR_URL_DELETE_ZXG_FROM_GROUP") == before + 1; }));
+  const std::string body = LastBody("IDR_URL_DELETE_ZXG_FROM_GROUP");
+  EXPECT_NE(std::string::npos, body.find("600000.XSHG")) << body;
+  EXPECT_NE(std::string::npos, body.find("600519.XSHG")) << body;
+  EXPECT_EQ(std::string::npos, body.find("000001")) << body;
+  EXPECT_NE(std::string::npos, body.find("&groupId=77")) << body;
 }
 
 }  // namespace
