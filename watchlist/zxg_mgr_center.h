@@ -66,6 +66,8 @@ class ZxgMgrCenter : public IGridWatchList {
 
   // The client requests go through (not owned); null: the process-wide client.
   // Another client numbers its requests afresh.
+  // The web client the watch-list's requests go through (the program's unless one was set).
+  DataWeb& web_client() { return Web(); }
   void SetWebClient(DataWeb* web) {
     web_ = web;
     ForgetRequestOrder();
@@ -135,6 +137,11 @@ class ZxgMgrCenter : public IGridWatchList {
   bool ModifyPlateName(int plate_id, const std::wstring& name);
   // Soft-deletes the row (status deleted, delete time) and empties the plate.
   bool DeletePlate(int plate_id);
+  // The rename and delete of a group the service already renamed or deleted (the board's
+  // group-name dialog and its delete request asked it): the row changes here alone, and
+  // nothing is sent. False for the default plate (delete), an unknown plate or a blank name.
+  bool RenamePlateHere(int plate_id, const std::wstring& name);
+  bool DeletePlateHere(int plate_id);
   // Moves plate |src| to the place of plate |dst| in the plate order: a new position key,
   // status changed and upload mark in one step. The service keeps no plate order, so nothing
   // is sent. False when either is not a live plate, or the move would put |src| before the

@@ -110,6 +110,24 @@ bool ZxgMgrCenter::DeletePlate(int plate_id) {
   return true;
 }
 
+bool ZxgMgrCenter::RenamePlateHere(int plate_id, const std::wstring& name) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  ZxgPlateRecord* row = FindPlate(plate_id);
+  if (!row || Blank(name) || stopped_) return false;
+  row->name = name;
+  row->status = kZxgPlateChanged;
+  row->upload = true;
+  GetZxgPlateChangedSignal().emit(kPlateRenamed, 0, plate_id);
+  return true;
+}
+
+bool ZxgMgrCenter::DeletePlateHere(int plate_id) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (plate_id == 0 || !FindPlate(plate_id) || stopped_) return false;
+  ApplyDeletePlate(plate_id);
+  return true;
+}
+
 void ZxgMgrCenter::OnGroupEdited(bool ok, const data_web_signal::EditZxgGroupRsp& reply) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   group_edits_.Forget(reply.id);

@@ -91,6 +91,30 @@ TEST_F(ZxgServiceTest, EditsChangeTheRowOnlyWhenTheServiceAccepts) {
   }
 }
 
+// A rename or delete the service made already (asked by the board) changes the row here and
+// asks the service nothing again.
+TEST_F(ZxgServiceTest, EditsTheServiceMadeAlreadyChangeOnlyTheRowHere) {
+  center_.Clear();
+  ASSERT_TRUE(Loaded());
+  plate_signals.clear();
+  EXPECT_FALSE(center_.RenamePlateHere(1, L"  "));
+  EXPECT_FALSE(center_.DeletePlateHere(0));
+  ASSERT_TRUE(center_.RenamePlateHere(1, L"新"));
+  ASSERT_TRUE(center_.DeletePlateHere(2));
+  EXPECT_EQ(0u, center_.PendingChanges());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{4, 1}, {6, 2}}), plate_signals);
+  const ZxgPlateRecord* renamed = Row(1);
+  ASSERT_NE(nullptr, renamed);
+  EXPECT_EQ(L"新", renamed->name);
+  EXPECT_EQ(kZxgPlateChanged, renamed->status);
+  EXPECT_TRUE(renamed->upload);
+  const ZxgPlateRecord* deleted = Row(2);
+  ASSERT_NE(nullptr, deleted);
+  EXPECT_EQ(kZxgPlateDeleted, deleted->status);
+  EXPECT_TRUE(center_.GetPlateName(2).empty());
+  EXPECT_FALSE(center_.DeletePlateHere(2));
+}
+
 // A deleted plate's id is given out again; adding under it rewrites the soft-deleted row.
 TEST_F(ZxgServiceTest, ADeletedPlatesIdIsReusedByTheNextAdd) {
   ASSERT_TRUE(Loaded());

@@ -12,6 +12,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/controls/stock_detail_opening.h"
+#include "ui/grid/controls/zxg_refusal.h"
 #include "web/cef_web_ui.h"
 #include "watchlist/zxg_mgr_center.h"
 #include "watchlist/zxg_object.h"
@@ -60,6 +61,8 @@ MarketMinePanel::MarketMinePanel(const PageCreateContext& context)
 
 MarketMinePanel::~MarketMinePanel() {
   *self_ = nullptr;
+  // No delete reply may reach a board on its way out.
+  group_receivers_.reset();
   // The shared control may outlive the board inside a tree until it is released: nothing of
   // it may call the controller afterwards.
   if (IAnalysisWeb* web = analysis_web()) {
@@ -106,10 +109,7 @@ bool MarketMinePanel::OnCreated() {
   BindChart(fchart_, kIntradayPeriod);
   BindChart(kchart_, kDailyPeriod);
   InitGrid();
-  if (group_tabs_) {
-    group_tabs_->OnSize.Add(this, [this](void* param) { return LayoutGroupTabs(param); });
-    group_tabs_->SetDelayedDestroy(true);
-  }
+  InitGroupTabs();
   OnNotify.Add(this, [this](void* param) { return OnNotifyThis(param); });
   if (!InitSimpleAnalysis()) fw::log::LogError(L"[MarketMinePanel] InitSimpleAnalysis 初始化我的分析面板失败！！！");
   GetMainWndStateSignal().connect(this, &MarketMinePanel::OnMainWndState);
@@ -182,6 +182,31 @@ void MarketMinePanel::RefreshGrid(unsigned) {
   grid_->Invalidate();
 }
 
+void MarketMinePanel::OnGridDeleteKey() {
+  if (!grid_ || !grid_->GetGrid() || !model_) return;
+  std::vector<int> selected;
+  grid_->GetGrid()->GetSelectRows(selected);
+  std::vector<ZxgStockInfo> stocks;
+  for (int row : selected) {
+    const std::shared_ptr<void> data = grid_->GetRowUserData(row);
+    if (!data) continue;
+    const auto* index = static_cast<const HQRowIndex*>(data.get());
+    ZxgStockInfo stock;
+    stock.market = index->market;
+    stock.code = index->code;
+    stocks.push_back(stock);
+  }
+  if (stocks.empty()) return;
+  const int result = ZxgMgrCenter::GetInstance()->DelFromPlateBatch(stocks, model_->plate_id());
+  if (result != 0) return PostZxgRefusal(result);
+  grid_->ClearSelectRows();
+  grid_->Invalidate();
+}
+
+void MarketMinePanel::PostZxgRefusal(int code) {
+  if (m_pManager) m_pManager->SendNotify(this, L"errorforioptionzxgmine", static_cast<WPARAM>(code), 0, true);
+}
+
 void MarketMinePanel::OnChartPageScroll(bool forward) {
   if (grid_ && grid_->GetGrid()) grid_->GetGrid()->PageScroll(forward);
 }
@@ -228,6 +253,8 @@ bool MarketMinePanel::OnNotifyThis(void* param) {
     DeleteGroupOption();
   } else if (type == kFocusNotify && m_pManager && grid_) {
     m_pManager->SetFocus(grid_);
+  } else if (type == L"errorforioptionzxgmine" && msg->pSender == this) {
+    ShowZxgRefusal(static_cast<int>(msg->wParam), ModalParent());
   }
   return true;
 }
@@ -244,7 +271,7 @@ bool MarketMinePanel::OnNotifyGrid(void* param) {
   } else if (type == L"notify_grid_vk_return") {
     if (model_) model_->OnEnterKeyDown(row);
   } else if (type == L"notify_grid_vk_delete") {
-    OnGridDeleteKey(row);
+    OnGridDeleteKey();
   }
   return true;
 }

@@ -8,9 +8,10 @@
 // board or a minimised window holds no quotes, and while hidden the watch-list manager's
 // current plate is 0.
 //
-// The group tabs are one tab per plate, a click showing that plate; the tabs' own menus, their
-// add, rename, delete and drag, the grid's menu answers and its Delete key are bound here to
-// members that are empty for now.
+// The group tabs are one tab per plate, a click showing that plate, thinned to the row's width
+// (the rest in the hidden-group menu), with a menu to rename or delete a user group, the add
+// button and dragging (market_mine_groups.cpp). The grid's menu answers and its Delete key are
+// bound here to members that are empty for now.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -28,6 +29,7 @@
 #include "push/msg_center.h"
 #include "ui/controls/control_holder.h"
 #include "web/js_dialog_handler_base.h"
+#include "webapi/web_records_fwd.h"
 #include "watchlist/zixuangu_data_model.h"
 #include "watchlist/zxg_tab_layout.h"
 
@@ -98,6 +100,14 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   int current_group() const { return current_group_; }
   // Shows the plate |plate_id| in the grid, as a click on its group tab does.
   void SelectGroup(int plate_id);
+  // The group tabs in their order (owned by the tab row), and the awaited delete request (0 none).
+  const std::vector<CContainerzxgExUI*>& group_tabs() const { return tabs_; }
+  int64_t awaited_delete() const { return delete_id_; }
+
+  // ---- the group tabs' flows (public for their events and replies)
+  bool OnGroupRightClick(COptionExUI* option);
+  void OnGroupDragged(int target, int source);
+  void OnDeleteGroupReply(bool ok, const data_web_signal::EditZxgGroupRsp& reply);
   IAnalysisWeb* analysis_web() const;
   const std::wstring& current_page_name() const { return current_page_; }
   CCefWebUI* monitor_web() const { return monitor_web_; }
@@ -108,23 +118,38 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   bool OnCreated() override;
 
   DUI_DECLARE_MESSAGE_MAP()
-  // Bound for the group tabs and the grid's menu; filled in with them.
-  void OnMenuItemClick(DuiLib::TNotifyUI& msg) { (void)msg; }
-  // At the group limit a message says so; below it the name dialog is still to come.
+  // The group menus' items: rename and delete of the right-clicked group, or a hidden group.
+  void OnMenuItemClick(DuiLib::TNotifyUI& msg);
+  // At the group limit a message says so; below it the name dialog.
   void OnAddGroupBtnClicked(DuiLib::TNotifyUI& msg);
-  void ShowHiddenGroupsMenu(DuiLib::TNotifyUI& msg) { (void)msg; }
+  void ShowHiddenGroupsMenu(DuiLib::TNotifyUI& msg);
+  // A tab's click selects its group (COptionExUI's click event).
   void OnGroupSelected(DuiLib::TNotifyUI& msg) { (void)msg; }
   void ShowGridMenu(int16_t market, const std::string& code, const std::string& name, int x, int y, int flags,
                     const std::vector<HQRowIndex>& rows) {
     (void)market, (void)code, (void)name, (void)x, (void)y, (void)flags, (void)rows;
   }
-  bool LayoutGroupTabs(void* param) { return param != nullptr; }
-  bool OnGroupDragged(void* param) { return param != nullptr; }
-  void ReNameGroupOption() {}
-  void DeleteGroupOption() {}
+  struct GroupReceivers;
+  struct GroupReceiversDeleter {
+    void operator()(GroupReceivers* receivers) const;
+  };
+  void InitGroupTabs();
+  // One layout pass of the tab row: what fits its width shows, the current group always.
+  bool LayoutGroupTabs();
+  void ShowGroupLimit();
+  void OnGroupAdded(const std::wstring& name, const std::string& group_id);
+  void ReNameGroupOption();
+  void DoReNameGroupOption(int plate_id, const std::wstring& name);
+  void DeleteGroupOption();
+  void RequestDeleteGroup(int plate_id);
+  void DoDeleteGroupOption(int plate_id);
+  void OnGroupDrop(CContainerzxgExUI* tab, POINT screen);
   // A change of the watch-list's plates or stocks: the tabs again, each with its count.
   void OnZxgPlateDateUpdate(int kind, int extra, int plate);
-  void OnGridDeleteKey(int row) { (void)row; }
+  // The Delete key: the whole selection leaves the group shown (never the watch-list).
+  void OnGridDeleteKey();
+  // A refusal of the watch-list manager, shown once the handler that met it has returned.
+  void PostZxgRefusal(int code);
 
   void OnAnalysisTabSelect(DuiLib::TNotifyUI& msg);
   void OnAnalysisSwitchNotify(DuiLib::TNotifyUI& msg) { (void)msg, OnAnalysisPanelSwitchClicked(); }
@@ -166,6 +191,14 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   DuiLib::CControlUI* news_area_ = nullptr;
 
   ZiXuanGuDataModel* model_ = nullptr;  // the grid's once set on it
+  // The group tabs. A group is known by its plate id, never by a tab, which a rebuild frees.
+  std::vector<CContainerzxgExUI*> tabs_;
+  std::vector<std::pair<std::wstring, int>> hidden_items_;  // the hidden-group menu's items
+  int menu_serial_ = 0;
+  bool tabs_built_ = false;
+  int right_clicked_plate_ = -1;  // -1 none
+  int64_t delete_id_ = 0;
+  std::unique_ptr<GroupReceivers, GroupReceiversDeleter> group_receivers_;
   int current_group_ = 0;
   bool shown_ = true;
   bool js_registered_ = false;

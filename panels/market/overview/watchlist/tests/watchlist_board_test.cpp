@@ -15,6 +15,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/datacenter_signal.h"
 #include "panels/market/overview/watchlist/market_optional_dgtl_panel.h"
+#include "panels/market/overview/watchlist/tests/modal_script.h"
 #include "panels/market/overview/watchlist/tests/watchlist_page_fixture.h"
 #include "platform/testing/modal_action.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
@@ -311,23 +312,24 @@ TEST_F(WatchListBoardTest, ALongGroupNameKeepsItsTextUntilItsCountChangesAndItsT
   SaveWindowPng(window(), "watchlist_group_tabs");
 }
 
-TEST_F(WatchListBoardTest, AtTenGroupsTheAddGroupButtonSaysTheLimitIsReached) {
+TEST_F(WatchListBoardTest, AtTenGroupsTheAddGroupButtonSaysTheLimitIsReachedAndBelowItOpensTheNameDialog) {
   for (int plates : {9, 10}) {
     SetPlates({{0, {Stock(1, L"600000")}}}, plates);
     if (!Board()) {
       ASSERT_NE(nullptr, OpenWatchList());
     }
-    std::wstring body = L"(no box)";
-    platform::testing::ModalAction action;
-    action.Post([&] {
-      HWND box = FindWindowW(L"MsgBoxWndClass", nullptr);
-      DuiLib::CPaintManagerUI* pm = box ? DuiLib::CPaintManagerUI::FromWindow(box) : nullptr;
-      DuiLib::CControlUI* text = pm ? pm->FindControl(L"body") : nullptr;
-      if (text) body = text->GetText().GetData();
-      if (box) PostMessageW(box, WM_CLOSE, 0, 0);
-    });
-    ASSERT_TRUE(Press(Board(), L"addzxggroupbtn"));
-    EXPECT_EQ(body, plates == 10 ? L"自选股分组数量已达上限" : L"(no box)") << plates;
+    std::wstring seen = L"(nothing)";
+    ModalScript script;
+    const wchar_t* window_class = plates == 10 ? kMsgBoxClass : kNameDialogClass;
+    const wchar_t* title = plates == 10 ? nullptr : kNameDialogTitle;
+    script.Run({{window_class, title, [&](HWND w) {
+                   if (!w) return false;
+                   seen = plates == 10 ? ModalScript::TextOf(w, L"body") : L"dialog";
+                   PostMessageW(w, WM_CLOSE, 2, 0);
+                   return true;
+                 }}});
+    ASSERT_TRUE(InUiLoop([&] { Press(Board(), L"addzxggroupbtn"); }));
+    EXPECT_EQ(seen, plates == 10 ? L"自选股分组数量已达上限" : L"dialog") << plates;
   }
 }
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/task/app_loops.h"
+#include "base/task/message_loop.h"
+#include "base/task/task.h"
 #include "charts/kline/kline_controls.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/watchlist/market_mine_panel.h"
@@ -116,6 +119,17 @@ class WatchListPageFixture : public qrvl_testing::PageFixture {
     if (!control || !control->Activate()) return false;
     PumpUntilIdle();
     return true;
+  }
+  // Runs |flow| as the program runs a click's handler, from a task of the UI loop: the web
+  // records posted meanwhile then reach the modal windows the flow opens. False when it did
+  // not end in time.
+  bool InUiLoop(const std::function<void()>& flow) {
+    bool done = false;
+    async_task::AppLoops::ui_loop()->PostTask(std::make_unique<async_task::FunctionTask>([&] {
+      flow();
+      done = true;
+    }));
+    return RunUntil([&] { return done; }, 60000);
   }
   // The recorder takes the window's page-tag handler's place until the test ends.
   RecordingTags& Tags() {
