@@ -84,6 +84,8 @@ void CControlUI::SetText(const wchar_t* pstrText) {
   Invalidate();
 }
 
+void CControlUI::SetTextBeforeLayout(const wchar_t* pstrText) { m_sText = pstrText; }
+
 CDuiString CControlUI::GetToolTip() const {
   if (m_sToolTip.IsEmpty()) return m_sToolTip;
   return CResourceManager::GetInstance().TextOrSelf(m_sToolTip);

@@ -31,6 +31,11 @@ void CLabelUI::SetText(const wchar_t* pstrText) {
   if (m_bAutoCalcWidth) NeedParentUpdate();
 }
 
+void CLabelUI::SetTextBeforeLayout(const wchar_t* pstrText) {
+  if (m_bAutoCalcWidth) SetText(pstrText);
+  else CControlUI::SetTextBeforeLayout(pstrText);
+}
+
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
   SIZE sz = m_cxyFixed;
   if (!m_pManager) return sz;

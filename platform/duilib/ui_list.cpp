@@ -230,6 +230,8 @@ void CListUI::Renumber(int from) {
   m_iCurSel = m_aSelItems.empty() ? -1 : m_aSelItems.front();
 }
 
+bool CListUI::IsLayoutPending() const { return m_pList->IsUpdateNeeded(); }
+
 bool CListUI::Add(CControlUI* p) { return AddAt(p, GetCount()); }
 
 bool CListUI::AddAt(CControlUI* p, int iIndex) {

@@ -133,6 +133,9 @@ class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
   // already known); false, with the rows as they were, otherwise.
   bool SetItemOrder(const std::vector<CControlUI*>& order);
   void EnsureVisible(int iIndex);
+  // True while the rows wait for a layout (after a reorder, an add or a remove): the next paint
+  // lays out and repaints every visible row.
+  bool IsLayoutPending() const;
 
   void DoEvent(TEventUI& event) override;
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
