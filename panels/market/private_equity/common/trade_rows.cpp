@@ -87,7 +87,7 @@ const wchar_t* ChangePercentText(double percent, CellText& out) {
 DuiLib::CControlUI* ProductHeader(DuiLib::CListUI* list) {
   DuiLib::CContainerUI* header = list ? list->GetHeader() : nullptr;
   for (int i = 0; header && i < header->GetCount(); ++i)
-    if (header->GetItemAt(i)->GetName() == L"sm_name_header") return header->GetItemAt(i);
+    if (header->GetItemAt(i)->HasName(L"sm_name_header")) return header->GetItemAt(i);
   return nullptr;
 }
 
