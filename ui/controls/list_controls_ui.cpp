@@ -147,7 +147,10 @@ CListContainerElementExUI* AsListRowEx(CControlUI* control) {
 const wchar_t* CListContainerElementExUI::GetClass() const { return L"ListContainerElementExUI"; }
 
 LPVOID CListContainerElementExUI::GetInterface(const wchar_t* pstrName) {
-  if (wcscasecmp(pstrName, L"ListContainerElementEx") == 0) return this;
+  // Lists ask every row for "ListItem" on each renumbering: a name of another length is told
+  // apart without the case-folding compare.
+  static constexpr wchar_t kName[] = L"ListContainerElementEx";
+  if (std::wcslen(pstrName) == sizeof kName / sizeof kName[0] - 1 && wcscasecmp(pstrName, kName) == 0) return this;
   return CListContainerElementUI::GetInterface(pstrName);
 }
 
