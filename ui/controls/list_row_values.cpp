@@ -12,7 +12,7 @@ ListRowValues::~ListRowValues() {
 const VARIANT* ListRowValues::Find(int key) const {
   if (key >= 0 && key < kDenseKeys) {
     const size_t b = static_cast<size_t>(key / kBlockSize);
-    if (b >= blocks_.size() || !blocks_[b]) return nullptr;
+    if (!blocks_[b]) return nullptr;
     const Block& block = *blocks_[b];
     const int i = key % kBlockSize;
     return block.present & (1u << i) ? &block.values[static_cast<size_t>(i)] : nullptr;
@@ -26,7 +26,6 @@ VARIANT* ListRowValues::Find(int key) { return const_cast<VARIANT*>(static_cast<
 VARIANT* ListRowValues::Place(int key) {
   if (key >= 0 && key < kDenseKeys) {
     const size_t b = static_cast<size_t>(key / kBlockSize);
-    if (b >= blocks_.size()) blocks_.resize(b + 1);
     if (!blocks_[b]) blocks_[b] = std::make_unique<Block>();
     Block& block = *blocks_[b];
     const int i = key % kBlockSize;

@@ -1,8 +1,9 @@
 // The typed values a list row keeps per column, for sorting and filtering: one VARIANT per key,
 // owned by the store, which frees their strings when it goes.
 //
-// Columns are small numbers, so keys 0-255 sit in blocks of 16 values indexed directly (one
-// allocation for a row of up to 16 columns); any other key goes to a map. Nothing moves once
+// Columns are small numbers, so keys 0-255 sit in blocks of 16 values indexed directly from the
+// row (one allocation for a row of up to 16 columns, one step from the row to a value); any
+// other key goes to a map. Nothing moves once
 // stored: a value's address holds until the store goes, whatever keys are added after it.
 //
 // Thread safety: none; a row's values belong to the row's thread.
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "win32/oleauto.h"
 
@@ -61,7 +61,7 @@ class ListRowValues {
     std::array<VARIANT, kBlockSize> values;
     uint32_t present = 0;  // one bit per value stored
   };
-  std::vector<std::unique_ptr<Block>> blocks_;
+  std::array<std::unique_ptr<Block>, kDenseKeys / kBlockSize> blocks_;
   std::map<int, VARIANT> sparse_;
   size_t count_ = 0;
 };
