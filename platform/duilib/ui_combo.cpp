@@ -324,26 +324,10 @@ void CComboUI::PaintText(HDC hDC) {
 
 void CComboUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
   const std::wstring_view n(pstrName);
-  DWORD clr = 0;
-  auto color = [&](DWORD* out) {
-    if (ParseColor(pstrValue, &clr)) *out = clr;
-  };
   if (SetListInfoAttribute(&m_ListInfo, pstrName, pstrValue)) return;
   if (n == L"dropboxsize"sv) m_szDropBox = ParseSize(pstrValue);
   else if (n == L"scrollselect"sv) m_bScrollSelect = ParseBool(pstrValue);
   else if (n == L"textpadding"sv) m_rcTextPadding = ParseRect(pstrValue);
-  else if (n == L"itemfont"sv) m_ListInfo.nFont = static_cast<int>(wcstol(pstrValue, nullptr, 10));
-  else if (n == L"itemtextpadding"sv) m_ListInfo.rcTextPadding = ParseRect(pstrValue);
-  else if (n == L"itemtextcolor"sv) color(&m_ListInfo.dwTextColor);
-  else if (n == L"itembkcolor"sv) color(&m_ListInfo.dwBkColor);
-  else if (n == L"itemselectedtextcolor"sv) color(&m_ListInfo.dwSelectedTextColor);
-  else if (n == L"itemselectedbkcolor"sv) color(&m_ListInfo.dwSelectedBkColor);
-  else if (n == L"itemhottextcolor"sv) color(&m_ListInfo.dwHotTextColor);
-  else if (n == L"itemhotbkcolor"sv) color(&m_ListInfo.dwHotBkColor);
-  else if (n == L"itemdisabledtextcolor"sv) color(&m_ListInfo.dwDisabledTextColor);
-  else if (n == L"itemdisabledbkcolor"sv) color(&m_ListInfo.dwDisabledBkColor);
-  else if (n == L"itemlinecolor"sv) color(&m_ListInfo.dwLineColor);
-  else if (n == L"itemshowhtml"sv) m_ListInfo.bShowHtml = ParseBool(pstrValue);
   else CContainerUI::SetAttribute(pstrName, pstrValue);
 }
 

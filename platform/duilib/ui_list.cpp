@@ -98,11 +98,27 @@ void PaintItemImages(HDC hDC, CControlUI* self, IListItemUI* item, bool hot, con
 }  // namespace
 
 bool SetListInfoAttribute(TListInfoUI* info, const wchar_t* name, const wchar_t* value) {
-  std::wstring n(name);
+  const std::wstring_view n(name);
+  DWORD clr = 0;
+  auto color = [&](DWORD* out) {
+    if (ParseColor(value, &clr)) *out = clr;
+  };
   if (n == L"itembkimage"sv) info->sBkImage = value;
   else if (n == L"itemhotimage"sv) info->sHotImage = value;
   else if (n == L"itemselectedimage"sv) info->sSelectedImage = value;
   else if (n == L"itemdisabledimage"sv) info->sDisabledImage = value;
+  else if (n == L"itemfont"sv) info->nFont = static_cast<int>(wcstol(value, nullptr, 10));
+  else if (n == L"itemtextpadding"sv) info->rcTextPadding = ParseRect(value);
+  else if (n == L"itemtextcolor"sv) color(&info->dwTextColor);
+  else if (n == L"itembkcolor"sv) color(&info->dwBkColor);
+  else if (n == L"itemselectedtextcolor"sv) color(&info->dwSelectedTextColor);
+  else if (n == L"itemselectedbkcolor"sv) color(&info->dwSelectedBkColor);
+  else if (n == L"itemhottextcolor"sv) color(&info->dwHotTextColor);
+  else if (n == L"itemhotbkcolor"sv) color(&info->dwHotBkColor);
+  else if (n == L"itemdisabledtextcolor"sv) color(&info->dwDisabledTextColor);
+  else if (n == L"itemdisabledbkcolor"sv) color(&info->dwDisabledBkColor);
+  else if (n == L"itemlinecolor"sv) color(&info->dwLineColor);
+  else if (n == L"itemshowhtml"sv) info->bShowHtml = ParseBool(value);
   else return false;
   return true;
 }
@@ -398,33 +414,17 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
 
 void CListUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
   const std::wstring_view n(pstrName), v(pstrValue);
-  DWORD clr = 0;
-  auto color = [&](DWORD* out) {
-    if (ParseColor(pstrValue, &clr)) *out = clr;
-  };
   if (SetListInfoAttribute(&m_ListInfo, pstrName, pstrValue)) return;
   if (n == L"header"sv) m_pHeader->SetVisible(v != L"hidden"sv);
   else if (n == L"headerbkimage"sv) m_pHeader->SetBkImage(pstrValue);
   else if (n == L"multiselect"sv) SetMultiSelect(ParseBool(pstrValue));
-  else if (n == L"itemfont"sv) m_ListInfo.nFont = static_cast<int>(wcstol(pstrValue, nullptr, 10));
   else if (n == L"itemalign"sv) {
     m_ListInfo.uTextStyle &= ~static_cast<UINT>(DT_LEFT | DT_CENTER | DT_RIGHT);
     m_ListInfo.uTextStyle |= v == L"center"sv ? DT_CENTER : v == L"right"sv ? DT_RIGHT : DT_LEFT;
   } else if (n == L"itemendellipsis"sv) {
     if (ParseBool(pstrValue)) m_ListInfo.uTextStyle |= DT_END_ELLIPSIS;
-  } else if (n == L"itemtextpadding"sv) m_ListInfo.rcTextPadding = ParseRect(pstrValue);
-  else if (n == L"itemtextcolor"sv) color(&m_ListInfo.dwTextColor);
-  else if (n == L"itembkcolor"sv) color(&m_ListInfo.dwBkColor);
-  else if (n == L"itemselectedtextcolor"sv) color(&m_ListInfo.dwSelectedTextColor);
-  else if (n == L"itemselectedbkcolor"sv) color(&m_ListInfo.dwSelectedBkColor);
-  else if (n == L"itemhottextcolor"sv) color(&m_ListInfo.dwHotTextColor);
-  else if (n == L"itemhotbkcolor"sv) color(&m_ListInfo.dwHotBkColor);
-  else if (n == L"itemdisabledtextcolor"sv) color(&m_ListInfo.dwDisabledTextColor);
-  else if (n == L"itemdisabledbkcolor"sv) color(&m_ListInfo.dwDisabledBkColor);
-  else if (n == L"itemlinecolor"sv) color(&m_ListInfo.dwLineColor);
-  else if (n == L"itemshowrowline"sv) m_ListInfo.bShowRowLine = ParseBool(pstrValue);
+  } else if (n == L"itemshowrowline"sv) m_ListInfo.bShowRowLine = ParseBool(pstrValue);
   else if (n == L"itemshowcolumnline"sv) m_ListInfo.bShowColumnLine = ParseBool(pstrValue);
-  else if (n == L"itemshowhtml"sv) m_ListInfo.bShowHtml = ParseBool(pstrValue);
   else if (n == L"alternatebk"sv) m_ListInfo.bAlternateBk = ParseBool(pstrValue);
   else if (n == L"vscrollbar"sv) m_pList->EnableScrollBar(ParseBool(pstrValue), m_pList->IsHScrollBarEnabled());
   else if (n == L"scrollstepsize"sv) m_pList->SetScrollStepSize(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
