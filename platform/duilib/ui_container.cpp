@@ -66,6 +66,21 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
   return true;
 }
 
+bool CContainerUI::SetItemOrderByIndex(const std::vector<int>& order) {
+  if (order.size() != m_items.size()) return false;
+  std::vector<bool> seen(order.size());
+  std::vector<CControlUI*> items;
+  items.reserve(order.size());
+  for (int i : order) {
+    if (i < 0 || static_cast<size_t>(i) >= seen.size() || seen[static_cast<size_t>(i)]) return false;
+    seen[static_cast<size_t>(i)] = true;
+    items.push_back(m_items[static_cast<size_t>(i)]);
+  }
+  m_items = std::move(items);
+  NeedUpdate();
+  return true;
+}
+
 bool CContainerUI::Add(CControlUI* p) { return CContainerUI::AddAt(p, static_cast<int>(m_items.size())); }
 
 bool CContainerUI::AddAt(CControlUI* p, int iIndex) {

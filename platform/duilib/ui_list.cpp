@@ -362,6 +362,12 @@ bool CListUI::SetItemOrder(const std::vector<CControlUI*>& order) {
   return true;
 }
 
+bool CListUI::SetItemOrderByIndex(const std::vector<int>& order) {
+  if (!m_pList->SetItemOrderByIndex(order)) return false;
+  Renumber(0);
+  return true;
+}
+
 void CListUI::EnsureVisible(int iIndex) {
   CControlUI* c = GetItemAt(iIndex);
   if (!c) return;

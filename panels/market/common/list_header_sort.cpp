@@ -109,20 +109,11 @@ void RenumberRows(DuiLib::CListUI* list) {
 void ListHeaderSort::SortList(DuiLib::CListUI* list, int column, bool ascending) {
   if (!list) return;
   const int count = list->GetCount();
-  std::vector<DuiLib::CControlUI*> rows;
   std::vector<const VARIANT*> values;
-  rows.reserve(static_cast<size_t>(count));
   values.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    rows.push_back(list->GetItemAt(i));
-    values.push_back(ValueOf(rows.back(), column));
-  }
-  const std::vector<int> order = ListValueOrder(values, ascending);
+  for (int i = 0; i < count; ++i) values.push_back(ValueOf(list->GetItemAt(i), column));
   // One reorder of the whole list: moving rows one at a time renumbers the list after each move.
-  std::vector<DuiLib::CControlUI*> sorted;
-  sorted.reserve(order.size());
-  for (int row : order) sorted.push_back(rows[static_cast<size_t>(row)]);
-  list->SetItemOrder(sorted);
+  list->SetItemOrderByIndex(ListValueOrder(values, ascending));
 }
 
 bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {

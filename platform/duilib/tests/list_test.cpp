@@ -181,4 +181,35 @@ TEST_F(ListTest, TextsWrittenWhileTheLayoutIsPendingShowOnTheNextPaint) {
   EXPECT_EQ(painted[1], painted[0]);
 }
 
+// An order by present indexes must name every row once: a short, long, repeated or
+// out-of-range order leaves the rows and the selection as they were.
+TEST_F(ListTest, AnOrderByIndexMovesEveryRowOnceOrNothing) {
+  duitest::MarkupWindow w(Markup());
+  w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  auto* list = static_cast<CListUI*>(w.pm().FindControl(L"list"));
+  list->SelectItem(1);
+  const auto names = [&] {
+    std::wstring out;
+    for (int i = 0; i < list->GetCount(); ++i) out += list->GetItemAt(i)->GetName().str();
+    return out;
+  };
+  const std::vector<int> refused[] = {{0, 1, 2}, {0, 1, 2, 3, 0}, {0, 1, 1, 3}, {0, 1, 2, 4}, {-1, 1, 2, 3}};
+  for (const auto& order : refused) {
+    EXPECT_FALSE(list->SetItemOrderByIndex(order));
+    EXPECT_EQ(names(), L"r0r1r2r3");
+    EXPECT_EQ(list->GetCurSel(), 1);
+  }
+  ASSERT_TRUE(list->SetItemOrderByIndex({3, 1, 0, 2}));
+  EXPECT_EQ(names(), L"r3r1r0r2");
+  EXPECT_EQ(list->GetCurSel(), 1);  // r1 stayed second
+  ASSERT_TRUE(list->SetItemOrderByIndex({2, 0, 1, 3}));
+  EXPECT_EQ(names(), L"r0r3r1r2");
+  EXPECT_EQ(list->GetCurSel(), 2);
+  for (int i = 0; i < list->GetCount(); ++i)
+    EXPECT_EQ(static_cast<CListLabelElementUI*>(list->GetItemAt(i))->GetIndex(), i);
+  PumpUntilIdle();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetItemAt(i)->GetPos().top, 24 + 20 * i) << "row " << i;
+}
+
 }  // namespace
