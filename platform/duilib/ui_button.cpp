@@ -2,11 +2,14 @@
 
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "ui_manager.h"
 #include "ui_render.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
 
@@ -102,20 +105,20 @@ void CButtonUI::DoEvent(TEventUI& event) {
 }
 
 void CButtonUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
+  const std::wstring_view n(pstrName);
   DWORD clr = 0;
-  if (n == L"normalimage") SetNormalImage(pstrValue);
-  else if (n == L"hotimage") SetHotImage(pstrValue);
-  else if (n == L"hotforeimage") m_sHotForeImage = pstrValue;
-  else if (n == L"pushedimage") SetPushedImage(pstrValue);
-  else if (n == L"pushedforeimage") m_sPushedForeImage = pstrValue;
-  else if (n == L"focusedimage") SetFocusedImage(pstrValue);
-  else if (n == L"disabledimage") SetDisabledImage(pstrValue);
-  else if (n == L"hottextcolor") { if (ParseColor(pstrValue, &clr)) SetHotTextColor(clr); }
-  else if (n == L"pushedtextcolor") { if (ParseColor(pstrValue, &clr)) SetPushedTextColor(clr); }
-  else if (n == L"focusedtextcolor") { if (ParseColor(pstrValue, &clr)) SetFocusedTextColor(clr); }
-  else if (n == L"hotbkcolor") { if (ParseColor(pstrValue, &clr)) m_dwHotBkColor = clr; }
-  else if (n == L"menu") m_bMenuUsed = ParseBool(pstrValue);
+  if (n == L"normalimage"sv) SetNormalImage(pstrValue);
+  else if (n == L"hotimage"sv) SetHotImage(pstrValue);
+  else if (n == L"hotforeimage"sv) m_sHotForeImage = pstrValue;
+  else if (n == L"pushedimage"sv) SetPushedImage(pstrValue);
+  else if (n == L"pushedforeimage"sv) m_sPushedForeImage = pstrValue;
+  else if (n == L"focusedimage"sv) SetFocusedImage(pstrValue);
+  else if (n == L"disabledimage"sv) SetDisabledImage(pstrValue);
+  else if (n == L"hottextcolor"sv) { if (ParseColor(pstrValue, &clr)) SetHotTextColor(clr); }
+  else if (n == L"pushedtextcolor"sv) { if (ParseColor(pstrValue, &clr)) SetPushedTextColor(clr); }
+  else if (n == L"focusedtextcolor"sv) { if (ParseColor(pstrValue, &clr)) SetFocusedTextColor(clr); }
+  else if (n == L"hotbkcolor"sv) { if (ParseColor(pstrValue, &clr)) m_dwHotBkColor = clr; }
+  else if (n == L"menu"sv) m_bMenuUsed = ParseBool(pstrValue);
   else CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "ui_manager.h"
 #include "ui_paint_marker.h"
@@ -9,6 +10,8 @@
 #include "ui_window.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 namespace {
 IListItemUI* AsItem(CControlUI* c) {
@@ -320,27 +323,11 @@ void CComboUI::PaintText(HDC hDC) {
 }
 
 void CComboUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
-  DWORD clr = 0;
-  auto color = [&](DWORD* out) {
-    if (ParseColor(pstrValue, &clr)) *out = clr;
-  };
+  const std::wstring_view n(pstrName);
   if (SetListInfoAttribute(&m_ListInfo, pstrName, pstrValue)) return;
-  if (n == L"dropboxsize") m_szDropBox = ParseSize(pstrValue);
-  else if (n == L"scrollselect") m_bScrollSelect = ParseBool(pstrValue);
-  else if (n == L"textpadding") m_rcTextPadding = ParseRect(pstrValue);
-  else if (n == L"itemfont") m_ListInfo.nFont = static_cast<int>(wcstol(pstrValue, nullptr, 10));
-  else if (n == L"itemtextpadding") m_ListInfo.rcTextPadding = ParseRect(pstrValue);
-  else if (n == L"itemtextcolor") color(&m_ListInfo.dwTextColor);
-  else if (n == L"itembkcolor") color(&m_ListInfo.dwBkColor);
-  else if (n == L"itemselectedtextcolor") color(&m_ListInfo.dwSelectedTextColor);
-  else if (n == L"itemselectedbkcolor") color(&m_ListInfo.dwSelectedBkColor);
-  else if (n == L"itemhottextcolor") color(&m_ListInfo.dwHotTextColor);
-  else if (n == L"itemhotbkcolor") color(&m_ListInfo.dwHotBkColor);
-  else if (n == L"itemdisabledtextcolor") color(&m_ListInfo.dwDisabledTextColor);
-  else if (n == L"itemdisabledbkcolor") color(&m_ListInfo.dwDisabledBkColor);
-  else if (n == L"itemlinecolor") color(&m_ListInfo.dwLineColor);
-  else if (n == L"itemshowhtml") m_ListInfo.bShowHtml = ParseBool(pstrValue);
+  if (n == L"dropboxsize"sv) m_szDropBox = ParseSize(pstrValue);
+  else if (n == L"scrollselect"sv) m_bScrollSelect = ParseBool(pstrValue);
+  else if (n == L"textpadding"sv) m_rcTextPadding = ParseRect(pstrValue);
   else CContainerUI::SetAttribute(pstrName, pstrValue);
 }
 

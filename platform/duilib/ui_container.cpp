@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "ui_manager.h"
 #include "ui_paint_marker.h"
 #include "ui_scrollbar.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 CContainerUI::CContainerUI() = default;
 
@@ -59,6 +62,21 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
   std::sort(want.begin(), want.end());
   if (have != want) return false;
   m_items = order;
+  NeedUpdate();
+  return true;
+}
+
+bool CContainerUI::SetItemOrderByIndex(const std::vector<int>& order) {
+  if (order.size() != m_items.size()) return false;
+  std::vector<bool> seen(order.size());
+  std::vector<CControlUI*> items;
+  items.reserve(order.size());
+  for (int i : order) {
+    if (i < 0 || static_cast<size_t>(i) >= seen.size() || seen[static_cast<size_t>(i)]) return false;
+    seen[static_cast<size_t>(i)] = true;
+    items.push_back(m_items[static_cast<size_t>(i)]);
+  }
+  m_items = std::move(items);
   NeedUpdate();
   return true;
 }
@@ -401,26 +419,26 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CContainerUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
-  if (n == L"inset") {
+  const std::wstring_view n(pstrName);
+  if (n == L"inset"sv) {
     SetInset(ParseRect(pstrValue));
-  } else if (n == L"childpadding") {
+  } else if (n == L"childpadding"sv) {
     SetChildPadding(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  } else if (n == L"childalign") {
-    std::wstring v(pstrValue);
-    SetChildAlign(v == L"center" ? DT_CENTER : v == L"right" ? DT_RIGHT : DT_LEFT);
-  } else if (n == L"childvalign") {
-    std::wstring v(pstrValue);
-    SetChildVAlign(v == L"vcenter" || v == L"center" ? DT_VCENTER
-                   : v == L"bottom"                  ? DT_BOTTOM
+  } else if (n == L"childalign"sv) {
+    const std::wstring_view v(pstrValue);
+    SetChildAlign(v == L"center"sv ? DT_CENTER : v == L"right"sv ? DT_RIGHT : DT_LEFT);
+  } else if (n == L"childvalign"sv) {
+    const std::wstring_view v(pstrValue);
+    SetChildVAlign(v == L"vcenter"sv || v == L"center"sv ? DT_VCENTER
+                   : v == L"bottom"sv                  ? DT_BOTTOM
                                                      : DT_TOP);
-  } else if (n == L"mousechild") {
+  } else if (n == L"mousechild"sv) {
     SetMouseChildEnabled(ParseBool(pstrValue));
-  } else if (n == L"vscrollbar") {
+  } else if (n == L"vscrollbar"sv) {
     EnableScrollBar(ParseBool(pstrValue), m_bHScroll);
-  } else if (n == L"hscrollbar") {
+  } else if (n == L"hscrollbar"sv) {
     EnableScrollBar(m_bVScroll, ParseBool(pstrValue));
-  } else if (n == L"scrollstepsize") {
+  } else if (n == L"scrollstepsize"sv) {
     SetScrollStepSize(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
   } else {
     CControlUI::SetAttribute(pstrName, pstrValue);

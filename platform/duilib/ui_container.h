@@ -42,6 +42,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   // Puts the children in |order|, which must hold exactly the current children: one move of
   // the whole list where moving each child in turn would cost a search and a shift per child.
   bool SetItemOrder(const std::vector<CControlUI*>& order);
+  // The same with the items' present positions: |order| must hold each of 0..count-1 once.
+  bool SetItemOrderByIndex(const std::vector<int>& order);
   int GetCount() const override { return static_cast<int>(m_items.size()); }
   bool Add(CControlUI* pControl) override;
   bool AddAt(CControlUI* pControl, int iIndex) override;

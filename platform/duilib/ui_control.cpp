@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <string_view>
 
 #include "platform/input.h"
 #include "ui_manager.h"
@@ -9,6 +10,8 @@
 #include "ui_resource_manager.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 namespace {
 bool IsHex(wchar_t c) { return iswxdigit(static_cast<wint_t>(c)) != 0; }
@@ -83,6 +86,8 @@ void CControlUI::SetText(const wchar_t* pstrText) {
   m_sText = pstrText;
   Invalidate();
 }
+
+void CControlUI::SetTextBeforeLayout(const wchar_t* pstrText) { m_sText = pstrText; }
 
 CDuiString CControlUI::GetToolTip() const {
   if (m_sToolTip.IsEmpty()) return m_sToolTip;
@@ -317,16 +322,16 @@ CDuiString CControlUI::GetAttribute(const wchar_t* pstrName) {
 }
 
 void CControlUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
+  const std::wstring_view n(pstrName);
   DWORD clr = 0;
-  if (n == L"pos") {
+  if (n == L"pos"sv) {
     RECT rc = ParseRect(pstrValue);
     m_rcXY = rc;
     SetFixedXY(SIZE{rc.left, rc.top});
     SetFixedWidth(rc.right - rc.left);
     SetFixedHeight(rc.bottom - rc.top);
-  } else if (n == L"float") {
-    std::wstring v(pstrValue);
+  } else if (n == L"float"sv) {
+    const std::wstring_view v(pstrValue);
     if (v.find(L',') == std::wstring::npos) {
       SetFloat(ParseBool(pstrValue));
     } else {
@@ -343,78 +348,78 @@ void CControlUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue)
       SetFloatPercent(pi);
       SetFloat(true);
     }
-  } else if (n == L"padding") {
+  } else if (n == L"padding"sv) {
     SetPadding(ParseRect(pstrValue));
-  } else if (n == L"width") {
+  } else if (n == L"width"sv) {
     SetFixedWidth(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  } else if (n == L"height") {
+  } else if (n == L"height"sv) {
     SetFixedHeight(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  } else if (n == L"minwidth") {
+  } else if (n == L"minwidth"sv) {
     SetMinWidth(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  } else if (n == L"minheight") {
+  } else if (n == L"minheight"sv) {
     SetMinHeight(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  } else if (n == L"maxwidth") {
+  } else if (n == L"maxwidth"sv) {
     SetMaxWidth(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  } else if (n == L"maxheight") {
+  } else if (n == L"maxheight"sv) {
     SetMaxHeight(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  } else if (n == L"bkcolor" || n == L"bkcolor1") {
+  } else if (n == L"bkcolor"sv || n == L"bkcolor1"sv) {
     if (ParseColor(pstrValue, &clr)) SetBkColor(clr);
-  } else if (n == L"bkcolor2") {
+  } else if (n == L"bkcolor2"sv) {
     if (ParseColor(pstrValue, &clr)) SetBkColor2(clr);
-  } else if (n == L"bkcolor3") {
+  } else if (n == L"bkcolor3"sv) {
     if (ParseColor(pstrValue, &clr)) SetBkColor3(clr);
-  } else if (n == L"bordercolor") {
+  } else if (n == L"bordercolor"sv) {
     if (ParseColor(pstrValue, &clr)) SetBorderColor(clr);
-  } else if (n == L"focusbordercolor") {
+  } else if (n == L"focusbordercolor"sv) {
     if (ParseColor(pstrValue, &clr)) SetFocusBorderColor(clr);
-  } else if (n == L"colorhsl") {
+  } else if (n == L"colorhsl"sv) {
     SetColorHSL(ParseBool(pstrValue));
-  } else if (n == L"bordersize") {
-    std::wstring v(pstrValue);
+  } else if (n == L"bordersize"sv) {
+    const std::wstring_view v(pstrValue);
     if (v.find(L',') == std::wstring::npos)
       SetBorderSize(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
     else
       SetBorderSize(ParseRect(pstrValue));
-  } else if (n == L"leftbordersize") {
+  } else if (n == L"leftbordersize"sv) {
     m_rcBorderSize.left = static_cast<LONG>(wcstol(pstrValue, nullptr, 10));
-  } else if (n == L"topbordersize") {
+  } else if (n == L"topbordersize"sv) {
     m_rcBorderSize.top = static_cast<LONG>(wcstol(pstrValue, nullptr, 10));
-  } else if (n == L"rightbordersize") {
+  } else if (n == L"rightbordersize"sv) {
     m_rcBorderSize.right = static_cast<LONG>(wcstol(pstrValue, nullptr, 10));
-  } else if (n == L"bottombordersize") {
+  } else if (n == L"bottombordersize"sv) {
     m_rcBorderSize.bottom = static_cast<LONG>(wcstol(pstrValue, nullptr, 10));
-  } else if (n == L"borderround") {
+  } else if (n == L"borderround"sv) {
     SetBorderRound(ParseSize(pstrValue));
-  } else if (n == L"bkimage") {
+  } else if (n == L"bkimage"sv) {
     SetBkImage(pstrValue);
-  } else if (n == L"foreimage") {
+  } else if (n == L"foreimage"sv) {
     SetForeImage(pstrValue);
-  } else if (n == L"name") {
+  } else if (n == L"name"sv) {
     SetName(pstrValue);
-  } else if (n == L"text") {
+  } else if (n == L"text"sv) {
     SetText(pstrValue);
-  } else if (n == L"tooltip") {
+  } else if (n == L"tooltip"sv) {
     SetToolTip(pstrValue);
-  } else if (n == L"userdata") {
+  } else if (n == L"userdata"sv) {
     SetUserData(pstrValue);
-  } else if (n == L"tag") {
+  } else if (n == L"tag"sv) {
     SetTag(static_cast<UINT_PTR>(wcstoull(pstrValue, nullptr, 10)));
-  } else if (n == L"enabled") {
+  } else if (n == L"enabled"sv) {
     SetEnabled(ParseBool(pstrValue));
-  } else if (n == L"mouse") {
+  } else if (n == L"mouse"sv) {
     SetMouseEnabled(ParseBool(pstrValue));
-  } else if (n == L"keyboard") {
+  } else if (n == L"keyboard"sv) {
     SetKeyboardEnabled(ParseBool(pstrValue));
-  } else if (n == L"visible") {
+  } else if (n == L"visible"sv) {
     SetVisible(ParseBool(pstrValue));
-  } else if (n == L"virtualwnd") {
+  } else if (n == L"virtualwnd"sv) {
     SetVirtualWnd(pstrValue);
-  } else if (n == L"style") {
+  } else if (n == L"style"sv) {
     const wchar_t* style = m_pManager ? m_pManager->GetStyle(pstrValue) : nullptr;
     if (style) ApplyAttributeList(style);
-  } else if (n == L"cursor") {
+  } else if (n == L"cursor"sv) {
     m_sCursor = pstrValue;
-  } else if (n == L"clickreportid") {
+  } else if (n == L"clickreportid"sv) {
     m_iClickReportId = static_cast<int>(wcstol(pstrValue, nullptr, 10));
   } else {
     SetCustomAttribute(pstrName, pstrValue);

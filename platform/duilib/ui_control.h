@@ -36,6 +36,13 @@ class CControlUI {
   // Text; a value that is a text-table key shows the table's text.
   virtual CDuiString GetText() const;
   virtual void SetText(const wchar_t* pstrText);
+  // SetText for a control that is laid out and repainted anyway before anyone sees it (a cell of
+  // a list whose layout is pending): the text changes without a repaint request of its own.
+  // Controls that do more on a new text (a native edit, a width that follows the text) take
+  // the full SetText.
+  virtual void SetTextBeforeLayout(const wchar_t* pstrText);
+  // GetName() == |name|, without copying the name.
+  bool HasName(const wchar_t* name) const { return m_sName == name; }
   CDuiString GetToolTip() const;
   void SetToolTip(const wchar_t* pstrText);
 

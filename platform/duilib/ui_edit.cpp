@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "ui_manager.h"
 #include "ui_render.h"
@@ -9,6 +10,8 @@
 #include "ui_string.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 CEditUI::CEditUI() {
   m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
@@ -272,15 +275,15 @@ void CEditUI::DoEvent(TEventUI& event) {
 }
 
 void CEditUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
+  const std::wstring_view n(pstrName);
   DWORD clr = 0;
-  if (n == L"readonly") SetReadOnly(ParseBool(pstrValue));
-  else if (n == L"password") SetPasswordMode(ParseBool(pstrValue));
-  else if (n == L"maxchar") SetMaxChar(static_cast<UINT>(wcstoul(pstrValue, nullptr, 10)));
-  else if (n == L"tipvalue") SetTipValue(pstrValue);
-  else if (n == L"tipvaluecolor") { if (ParseColor(pstrValue, &clr)) m_dwTipValueColor = clr; }
-  else if (n == L"numberonly") SetNumberOnly(ParseBool(pstrValue));
-  else if (n == L"passwordchar") { if (*pstrValue) m_cPasswordChar = *pstrValue; }
+  if (n == L"readonly"sv) SetReadOnly(ParseBool(pstrValue));
+  else if (n == L"password"sv) SetPasswordMode(ParseBool(pstrValue));
+  else if (n == L"maxchar"sv) SetMaxChar(static_cast<UINT>(wcstoul(pstrValue, nullptr, 10)));
+  else if (n == L"tipvalue"sv) SetTipValue(pstrValue);
+  else if (n == L"tipvaluecolor"sv) { if (ParseColor(pstrValue, &clr)) m_dwTipValueColor = clr; }
+  else if (n == L"numberonly"sv) SetNumberOnly(ParseBool(pstrValue));
+  else if (n == L"passwordchar"sv) { if (*pstrValue) m_cPasswordChar = *pstrValue; }
   else CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -18,6 +18,8 @@ class CEditUI : public CLabelUI {
   UINT GetControlFlags() const override;
 
   void SetText(const wchar_t* pstrText) override;
+  // The native control follows the text.
+  void SetTextBeforeLayout(const wchar_t* pstrText) override { SetText(pstrText); }
   CDuiString GetText() const override { return m_sText; }
   void SetMaxChar(UINT n) { m_uMaxChar = n; }
   UINT GetMaxChar() const { return m_uMaxChar; }

@@ -2,12 +2,15 @@
 
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "platform/gdi.h"
 #include "ui_manager.h"
 #include "ui_render.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 CLabelUI::CLabelUI() = default;
 
@@ -29,6 +32,11 @@ void CLabelUI::SetAutoCalcWidth(bool b) { m_bAutoCalcWidth = b; NeedParentUpdate
 void CLabelUI::SetText(const wchar_t* pstrText) {
   CControlUI::SetText(pstrText);
   if (m_bAutoCalcWidth) NeedParentUpdate();
+}
+
+void CLabelUI::SetTextBeforeLayout(const wchar_t* pstrText) {
+  if (m_bAutoCalcWidth) SetText(pstrText);
+  else CControlUI::SetTextBeforeLayout(pstrText);
 }
 
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
@@ -70,20 +78,20 @@ LONG CLabelUI::MeasureTextWidth(LONG available) {
 }
 
 void CLabelUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName), v(pstrValue);
+  const std::wstring_view n(pstrName), v(pstrValue);
   DWORD clr = 0;
-  if (n == L"align") {
+  if (n == L"align"sv) {
     m_uTextStyle &= ~static_cast<UINT>(DT_LEFT | DT_CENTER | DT_RIGHT);
     if (v.find(L"center") != std::wstring::npos) m_uTextStyle |= DT_CENTER;
     else if (v.find(L"right") != std::wstring::npos) m_uTextStyle |= DT_RIGHT;
-  } else if (n == L"valign") {
+  } else if (n == L"valign"sv) {
     m_uTextStyle &= ~static_cast<UINT>(DT_TOP | DT_VCENTER | DT_BOTTOM);
     if (v.find(L"center") != std::wstring::npos) m_uTextStyle |= DT_VCENTER;
     else if (v.find(L"bottom") != std::wstring::npos) m_uTextStyle |= DT_BOTTOM;
-  } else if (n == L"endellipsis") {
+  } else if (n == L"endellipsis"sv) {
     if (ParseBool(pstrValue)) m_uTextStyle |= DT_END_ELLIPSIS;
     else m_uTextStyle &= ~static_cast<UINT>(DT_END_ELLIPSIS);
-  } else if (n == L"multiline") {
+  } else if (n == L"multiline"sv) {
     if (ParseBool(pstrValue)) {
       m_uTextStyle &= ~static_cast<UINT>(DT_SINGLELINE);
       m_uTextStyle |= DT_WORDBREAK;
@@ -91,17 +99,17 @@ void CLabelUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
       m_uTextStyle &= ~static_cast<UINT>(DT_WORDBREAK);
       m_uTextStyle |= DT_SINGLELINE;
     }
-  } else if (n == L"font") {
+  } else if (n == L"font"sv) {
     SetFont(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  } else if (n == L"textcolor") {
+  } else if (n == L"textcolor"sv) {
     if (ParseColor(pstrValue, &clr)) SetTextColor(clr);
-  } else if (n == L"disabledtextcolor") {
+  } else if (n == L"disabledtextcolor"sv) {
     if (ParseColor(pstrValue, &clr)) SetDisabledTextColor(clr);
-  } else if (n == L"textpadding") {
+  } else if (n == L"textpadding"sv) {
     SetTextPadding(ParseRect(pstrValue));
-  } else if (n == L"showhtml") {
+  } else if (n == L"showhtml"sv) {
     SetShowHtml(ParseBool(pstrValue));
-  } else if (n == L"autocalcwidth") {
+  } else if (n == L"autocalcwidth"sv) {
     SetAutoCalcWidth(ParseBool(pstrValue));
   } else {
     CControlUI::SetAttribute(pstrName, pstrValue);

@@ -28,6 +28,7 @@ class CLabelUI : public CControlUI {
   bool IsAutoCalcWidth() const { return m_bAutoCalcWidth; }
   void SetAutoCalcWidth(bool b);
   void SetText(const wchar_t* pstrText) override;
+  void SetTextBeforeLayout(const wchar_t* pstrText) override;
 
   SIZE EstimateSize(SIZE szAvailable) override;
   // The width the text takes on one line in at most `available` pixels, padding not counted:

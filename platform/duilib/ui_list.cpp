@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "ui_manager.h"
 #include "ui_render.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -95,11 +98,27 @@ void PaintItemImages(HDC hDC, CControlUI* self, IListItemUI* item, bool hot, con
 }  // namespace
 
 bool SetListInfoAttribute(TListInfoUI* info, const wchar_t* name, const wchar_t* value) {
-  std::wstring n(name);
-  if (n == L"itembkimage") info->sBkImage = value;
-  else if (n == L"itemhotimage") info->sHotImage = value;
-  else if (n == L"itemselectedimage") info->sSelectedImage = value;
-  else if (n == L"itemdisabledimage") info->sDisabledImage = value;
+  const std::wstring_view n(name);
+  DWORD clr = 0;
+  auto color = [&](DWORD* out) {
+    if (ParseColor(value, &clr)) *out = clr;
+  };
+  if (n == L"itembkimage"sv) info->sBkImage = value;
+  else if (n == L"itemhotimage"sv) info->sHotImage = value;
+  else if (n == L"itemselectedimage"sv) info->sSelectedImage = value;
+  else if (n == L"itemdisabledimage"sv) info->sDisabledImage = value;
+  else if (n == L"itemfont"sv) info->nFont = static_cast<int>(wcstol(value, nullptr, 10));
+  else if (n == L"itemtextpadding"sv) info->rcTextPadding = ParseRect(value);
+  else if (n == L"itemtextcolor"sv) color(&info->dwTextColor);
+  else if (n == L"itembkcolor"sv) color(&info->dwBkColor);
+  else if (n == L"itemselectedtextcolor"sv) color(&info->dwSelectedTextColor);
+  else if (n == L"itemselectedbkcolor"sv) color(&info->dwSelectedBkColor);
+  else if (n == L"itemhottextcolor"sv) color(&info->dwHotTextColor);
+  else if (n == L"itemhotbkcolor"sv) color(&info->dwHotBkColor);
+  else if (n == L"itemdisabledtextcolor"sv) color(&info->dwDisabledTextColor);
+  else if (n == L"itemdisabledbkcolor"sv) color(&info->dwDisabledBkColor);
+  else if (n == L"itemlinecolor"sv) color(&info->dwLineColor);
+  else if (n == L"itemshowhtml"sv) info->bShowHtml = ParseBool(value);
   else return false;
   return true;
 }
@@ -161,17 +180,17 @@ SIZE CListHeaderItemUI::EstimateSize(SIZE) {
 }
 
 void CListHeaderItemUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
+  const std::wstring_view n(pstrName);
   DWORD clr = 0;
-  if (n == L"checkable") m_bCheckable = ParseBool(pstrValue);
-  else if (n == L"checked") m_bChecked = ParseBool(pstrValue);
-  else if (n == L"font") m_iFont = static_cast<int>(wcstol(pstrValue, nullptr, 10));
-  else if (n == L"textcolor") { if (ParseColor(pstrValue, &clr)) m_dwTextColor = clr; }
-  else if (n == L"align") {
-    std::wstring v(pstrValue);
+  if (n == L"checkable"sv) m_bCheckable = ParseBool(pstrValue);
+  else if (n == L"checked"sv) m_bChecked = ParseBool(pstrValue);
+  else if (n == L"font"sv) m_iFont = static_cast<int>(wcstol(pstrValue, nullptr, 10));
+  else if (n == L"textcolor"sv) { if (ParseColor(pstrValue, &clr)) m_dwTextColor = clr; }
+  else if (n == L"align"sv) {
+    const std::wstring_view v(pstrValue);
     m_uTextStyle &= ~static_cast<UINT>(DT_LEFT | DT_CENTER | DT_RIGHT);
-    if (v == L"left") m_uTextStyle |= DT_LEFT;
-    else if (v == L"right") m_uTextStyle |= DT_RIGHT;
+    if (v == L"left"sv) m_uTextStyle |= DT_LEFT;
+    else if (v == L"right"sv) m_uTextStyle |= DT_RIGHT;
     else m_uTextStyle |= DT_CENTER;
   } else CControlUI::SetAttribute(pstrName, pstrValue);
 }
@@ -229,6 +248,8 @@ void CListUI::Renumber(int from) {
   m_aSelItems = std::move(selected);
   m_iCurSel = m_aSelItems.empty() ? -1 : m_aSelItems.front();
 }
+
+bool CListUI::IsLayoutPending() const { return m_pList->IsUpdateNeeded(); }
 
 bool CListUI::Add(CControlUI* p) { return AddAt(p, GetCount()); }
 
@@ -341,6 +362,12 @@ bool CListUI::SetItemOrder(const std::vector<CControlUI*>& order) {
   return true;
 }
 
+bool CListUI::SetItemOrderByIndex(const std::vector<int>& order) {
+  if (!m_pList->SetItemOrderByIndex(order)) return false;
+  Renumber(0);
+  return true;
+}
+
 void CListUI::EnsureVisible(int iIndex) {
   CControlUI* c = GetItemAt(iIndex);
   if (!c) return;
@@ -392,38 +419,22 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CListUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName), v(pstrValue);
-  DWORD clr = 0;
-  auto color = [&](DWORD* out) {
-    if (ParseColor(pstrValue, &clr)) *out = clr;
-  };
+  const std::wstring_view n(pstrName), v(pstrValue);
   if (SetListInfoAttribute(&m_ListInfo, pstrName, pstrValue)) return;
-  if (n == L"header") m_pHeader->SetVisible(v != L"hidden");
-  else if (n == L"headerbkimage") m_pHeader->SetBkImage(pstrValue);
-  else if (n == L"multiselect") SetMultiSelect(ParseBool(pstrValue));
-  else if (n == L"itemfont") m_ListInfo.nFont = static_cast<int>(wcstol(pstrValue, nullptr, 10));
-  else if (n == L"itemalign") {
+  if (n == L"header"sv) m_pHeader->SetVisible(v != L"hidden"sv);
+  else if (n == L"headerbkimage"sv) m_pHeader->SetBkImage(pstrValue);
+  else if (n == L"multiselect"sv) SetMultiSelect(ParseBool(pstrValue));
+  else if (n == L"itemalign"sv) {
     m_ListInfo.uTextStyle &= ~static_cast<UINT>(DT_LEFT | DT_CENTER | DT_RIGHT);
-    m_ListInfo.uTextStyle |= v == L"center" ? DT_CENTER : v == L"right" ? DT_RIGHT : DT_LEFT;
-  } else if (n == L"itemendellipsis") {
+    m_ListInfo.uTextStyle |= v == L"center"sv ? DT_CENTER : v == L"right"sv ? DT_RIGHT : DT_LEFT;
+  } else if (n == L"itemendellipsis"sv) {
     if (ParseBool(pstrValue)) m_ListInfo.uTextStyle |= DT_END_ELLIPSIS;
-  } else if (n == L"itemtextpadding") m_ListInfo.rcTextPadding = ParseRect(pstrValue);
-  else if (n == L"itemtextcolor") color(&m_ListInfo.dwTextColor);
-  else if (n == L"itembkcolor") color(&m_ListInfo.dwBkColor);
-  else if (n == L"itemselectedtextcolor") color(&m_ListInfo.dwSelectedTextColor);
-  else if (n == L"itemselectedbkcolor") color(&m_ListInfo.dwSelectedBkColor);
-  else if (n == L"itemhottextcolor") color(&m_ListInfo.dwHotTextColor);
-  else if (n == L"itemhotbkcolor") color(&m_ListInfo.dwHotBkColor);
-  else if (n == L"itemdisabledtextcolor") color(&m_ListInfo.dwDisabledTextColor);
-  else if (n == L"itemdisabledbkcolor") color(&m_ListInfo.dwDisabledBkColor);
-  else if (n == L"itemlinecolor") color(&m_ListInfo.dwLineColor);
-  else if (n == L"itemshowrowline") m_ListInfo.bShowRowLine = ParseBool(pstrValue);
-  else if (n == L"itemshowcolumnline") m_ListInfo.bShowColumnLine = ParseBool(pstrValue);
-  else if (n == L"itemshowhtml") m_ListInfo.bShowHtml = ParseBool(pstrValue);
-  else if (n == L"alternatebk") m_ListInfo.bAlternateBk = ParseBool(pstrValue);
-  else if (n == L"vscrollbar") m_pList->EnableScrollBar(ParseBool(pstrValue), m_pList->IsHScrollBarEnabled());
-  else if (n == L"scrollstepsize") m_pList->SetScrollStepSize(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  else if (n == L"inset") CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
+  } else if (n == L"itemshowrowline"sv) m_ListInfo.bShowRowLine = ParseBool(pstrValue);
+  else if (n == L"itemshowcolumnline"sv) m_ListInfo.bShowColumnLine = ParseBool(pstrValue);
+  else if (n == L"alternatebk"sv) m_ListInfo.bAlternateBk = ParseBool(pstrValue);
+  else if (n == L"vscrollbar"sv) m_pList->EnableScrollBar(ParseBool(pstrValue), m_pList->IsHScrollBarEnabled());
+  else if (n == L"scrollstepsize"sv) m_pList->SetScrollStepSize(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
+  else if (n == L"inset"sv) CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
   else CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
 }
 

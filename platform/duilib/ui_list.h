@@ -132,7 +132,12 @@ class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
   // Puts the rows in |order|, which must hold exactly the list's rows (a sort whose order is
   // already known); false, with the rows as they were, otherwise.
   bool SetItemOrder(const std::vector<CControlUI*>& order);
+  // The same with the rows' present indexes (each of 0..count-1 once), checked without a sort.
+  bool SetItemOrderByIndex(const std::vector<int>& order);
   void EnsureVisible(int iIndex);
+  // True while the rows wait for a layout (after a reorder, an add or a remove): the next paint
+  // lays out and repaints every visible row.
+  bool IsLayoutPending() const;
 
   void DoEvent(TEventUI& event) override;
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;

@@ -471,7 +471,7 @@ CControlUI* CALLBACK CPaintManagerUI::FindControlFromUpdate(CControlUI* c, LPVOI
 }
 
 CControlUI* CALLBACK CPaintManagerUI::FindControlFromName(CControlUI* c, LPVOID data) {
-  return c->GetName() == static_cast<const wchar_t*>(data) ? c : nullptr;
+  return c->HasName(static_cast<const wchar_t*>(data)) ? c : nullptr;
 }
 
 namespace {

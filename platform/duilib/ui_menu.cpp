@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "ui_builder.h"
 #include "ui_render.h"
 #include "ui_resource_manager.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 // --- observer ---------------------------------------------------------------------------------
 
@@ -173,10 +176,10 @@ CMenuWnd* CMenuElementUI::CreateMenuWnd() {
 }
 
 void CMenuElementUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
-  if (n == L"checked") m_bChecked = ParseBool(pstrValue);
-  else if (n == L"expland") m_bExpand = ParseBool(pstrValue);
-  else if (n == L"icon") m_sIcon = pstrValue;
+  const std::wstring_view n(pstrName);
+  if (n == L"checked"sv) m_bChecked = ParseBool(pstrValue);
+  else if (n == L"expland"sv) m_bExpand = ParseBool(pstrValue);
+  else if (n == L"icon"sv) m_sIcon = pstrValue;
   else CListContainerElementUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -2,12 +2,15 @@
 
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "ui_manager.h"
 #include "ui_container.h"
 #include "ui_render.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 COptionUI::~COptionUI() {
   if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroupName, this);
@@ -78,15 +81,15 @@ void COptionUI::SetEnabled(bool bEnable) {
 SIZE COptionUI::EstimateSize(SIZE szAvailable) { return CButtonUI::EstimateSize(szAvailable); }
 
 void COptionUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
+  const std::wstring_view n(pstrName);
   DWORD clr = 0;
-  if (n == L"group") SetGroup(pstrValue);
-  else if (n == L"selected") Selected(ParseBool(pstrValue), false);
-  else if (n == L"selectedimage") SetSelectedImage(pstrValue);
-  else if (n == L"selectedtextcolor") { if (ParseColor(pstrValue, &clr)) SetSelectedTextColor(clr); }
-  else if (n == L"selectedbkcolor") { if (ParseColor(pstrValue, &clr)) SetSelectedBkColor(clr); }
-  else if (n == L"bindtabindex") m_iBindTabIndex = static_cast<int>(wcstol(pstrValue, nullptr, 10));
-  else if (n == L"bindtablayoutname") SetBindTabLayoutName(pstrValue);
+  if (n == L"group"sv) SetGroup(pstrValue);
+  else if (n == L"selected"sv) Selected(ParseBool(pstrValue), false);
+  else if (n == L"selectedimage"sv) SetSelectedImage(pstrValue);
+  else if (n == L"selectedtextcolor"sv) { if (ParseColor(pstrValue, &clr)) SetSelectedTextColor(clr); }
+  else if (n == L"selectedbkcolor"sv) { if (ParseColor(pstrValue, &clr)) SetSelectedBkColor(clr); }
+  else if (n == L"bindtabindex"sv) m_iBindTabIndex = static_cast<int>(wcstol(pstrValue, nullptr, 10));
+  else if (n == L"bindtablayoutname"sv) SetBindTabLayoutName(pstrValue);
   else CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 const wchar_t* CProgressUI::GetClass() const { return L"ProgressUI"; }
 
@@ -39,10 +42,10 @@ int CProgressUI::GetFilledWidth() const {
 }
 
 void CProgressUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  const std::wstring n(pstrName);
-  if (n == L"min") SetMinValue(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  else if (n == L"max") SetMaxValue(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  else if (n == L"value") SetValue(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
+  const std::wstring_view n(pstrName);
+  if (n == L"min"sv) SetMinValue(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
+  else if (n == L"max"sv) SetMaxValue(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
+  else if (n == L"value"sv) SetValue(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
   else CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 

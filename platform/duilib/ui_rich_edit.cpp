@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "ui_manager.h"
 #include "ui_render.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 const wchar_t* CRichEditUI::GetClass() const { return L"RichEditUI"; }
 
@@ -223,14 +226,14 @@ void CRichEditUI::DoEvent(TEventUI& event) {
 }
 
 void CRichEditUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
+  const std::wstring_view n(pstrName);
   DWORD clr = 0;
-  if (n == L"maxchar") SetMaxChar(static_cast<UINT>(wcstoul(pstrValue, nullptr, 10)));
-  else if (n == L"readonly") SetReadOnly(ParseBool(pstrValue));
-  else if (n == L"font") m_iFont = static_cast<int>(wcstol(pstrValue, nullptr, 10));
-  else if (n == L"textcolor") { if (ParseColor(pstrValue, &clr)) m_dwTextColor = clr; }
-  else if (n == L"textpadding") m_rcTextPadding = ParseRect(pstrValue);
-  else if (n == L"text") SetText(pstrValue);
+  if (n == L"maxchar"sv) SetMaxChar(static_cast<UINT>(wcstoul(pstrValue, nullptr, 10)));
+  else if (n == L"readonly"sv) SetReadOnly(ParseBool(pstrValue));
+  else if (n == L"font"sv) m_iFont = static_cast<int>(wcstol(pstrValue, nullptr, 10));
+  else if (n == L"textcolor"sv) { if (ParseColor(pstrValue, &clr)) m_dwTextColor = clr; }
+  else if (n == L"textpadding"sv) m_rcTextPadding = ParseRect(pstrValue);
+  else if (n == L"text"sv) SetText(pstrValue);
   else CControlUI::SetAttribute(pstrName, pstrValue);
 }
 

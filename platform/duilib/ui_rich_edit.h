@@ -18,6 +18,8 @@ class CRichEditUI : public CControlUI {
   UINT GetControlFlags() const override;
 
   void SetText(const wchar_t* pstrText) override;
+  // The native control follows the text.
+  void SetTextBeforeLayout(const wchar_t* pstrText) override { SetText(pstrText); }
   CDuiString GetText() const override { return CDuiString(m_sText.c_str()); }
   int GetTextLength() const { return static_cast<int>(m_sText.size()); }
   int GetLineCount() const;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "ui_container.h"
 #include "ui_manager.h"
 #include "ui_render.h"
 
 namespace DuiLib {
+
+using namespace std::string_view_literals;
 
 namespace {
 constexpr int kThickness = 16;
@@ -141,18 +144,18 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
 }
 
 void CScrollBarUI::SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) {
-  std::wstring n(pstrName);
-  if (n == L"hor") m_bHorizontal = ParseBool(pstrValue);
-  else if (n == L"range") SetScrollRange(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  else if (n == L"value") { m_nScrollPos = std::max(0, std::min(static_cast<int>(wcstol(pstrValue, nullptr, 10)), m_nRange)); Layout(); }
-  else if (n == L"linesize") SetLineSize(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
-  else if (n == L"showbutton1") m_bShowButton1 = ParseBool(pstrValue);
-  else if (n == L"showbutton2") m_bShowButton2 = ParseBool(pstrValue);
-  else if (n == L"thumbnormalimage") m_sThumbImage = pstrValue;
-  else if (n == L"railnormalimage") m_sRailImage = pstrValue;
-  else if (n == L"button1normalimage") m_sButton1Image = pstrValue;
-  else if (n == L"button2normalimage") m_sButton2Image = pstrValue;
-  else if (n == L"bknormalimage") m_sBkNormalImage = pstrValue;
+  const std::wstring_view n(pstrName);
+  if (n == L"hor"sv) m_bHorizontal = ParseBool(pstrValue);
+  else if (n == L"range"sv) SetScrollRange(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
+  else if (n == L"value"sv) { m_nScrollPos = std::max(0, std::min(static_cast<int>(wcstol(pstrValue, nullptr, 10)), m_nRange)); Layout(); }
+  else if (n == L"linesize"sv) SetLineSize(static_cast<int>(wcstol(pstrValue, nullptr, 10)));
+  else if (n == L"showbutton1"sv) m_bShowButton1 = ParseBool(pstrValue);
+  else if (n == L"showbutton2"sv) m_bShowButton2 = ParseBool(pstrValue);
+  else if (n == L"thumbnormalimage"sv) m_sThumbImage = pstrValue;
+  else if (n == L"railnormalimage"sv) m_sRailImage = pstrValue;
+  else if (n == L"button1normalimage"sv) m_sButton1Image = pstrValue;
+  else if (n == L"button2normalimage"sv) m_sButton2Image = pstrValue;
+  else if (n == L"bknormalimage"sv) m_sBkNormalImage = pstrValue;
   else CControlUI::SetAttribute(pstrName, pstrValue);
 }
 

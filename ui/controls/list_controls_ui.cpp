@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <typeinfo>
 
 #include "shell/shortcut_mgr.h"
 
@@ -84,12 +85,7 @@ bool CListScrollFocusUI::SelectItem(int iIndex, bool) {
 
 // ---- CListContainerElementExUI ----------------------------------------------------------------
 
-CListContainerElementExUI::~CListContainerElementExUI() {
-  for (auto& entry : m_values) {
-    VariantClear(entry.second);
-    delete entry.second;
-  }
-}
+CListContainerElementExUI::~CListContainerElementExUI() = default;
 
 VARIANT MakeIntVariant(LONG value) {
   VARIANT v;
@@ -108,44 +104,53 @@ VARIANT MakeFloatVariant(FLOAT value) {
 }
 
 void CListContainerElementExUI::SetItemText(int key, const std::wstring& text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(text.c_str());
-  SetItemValue(key, v);
-  VariantClear(&v);
+  // One copy, straight into the row; a text equal to the one stored keeps that string.
+  VARIANT* stored = m_values.Find(key);
+  if (stored && stored->vt == VT_BSTR && stored->bstrVal && SysStringLen(stored->bstrVal) == text.size() &&
+      text.compare(0, text.size(), stored->bstrVal, text.size()) == 0)
+    return;
+  BSTR copy = SysAllocString(text.c_str());
+  if (!copy && stored) return;
+  if (!stored) stored = m_values.Place(key);
+  VariantClear(stored);
+  stored->vt = VT_BSTR;
+  stored->bstrVal = copy;
 }
 
 void CListContainerElementExUI::SetItemValue(int key, const VARIANT& value) {
   if (value.vt != VT_BSTR && value.vt != VT_I4 && value.vt != VT_R4) return;
-  BSTR copy = nullptr;
-  if (value.vt == VT_BSTR) copy = SysAllocString(value.bstrVal);
-  const bool copy_failed = value.vt == VT_BSTR && value.bstrVal && !copy;
-  auto found = m_values.find(key);
-  if (found == m_values.end()) {
-    auto* stored = new VARIANT;
-    VariantInit(stored);
-    found = m_values.emplace(key, stored).first;
-  } else if (copy_failed) {
+  if (value.vt == VT_BSTR) {
+    BSTR copy = SysAllocString(value.bstrVal);
+    VARIANT* stored = m_values.Find(key);
+    if (value.bstrVal && !copy && stored) return;  // the copy failed: the key keeps its value
+    if (!stored) stored = m_values.Place(key);
+    VariantClear(stored);
+    stored->vt = VT_BSTR;
+    stored->bstrVal = copy;
     return;
   }
-  VARIANT* stored = found->second;
-  VariantClear(stored);
+  VARIANT* stored = m_values.Place(key);
+  if (stored->vt == VT_BSTR) VariantClear(stored);
   stored->vt = value.vt;
-  if (value.vt == VT_BSTR) stored->bstrVal = copy;
-  else if (value.vt == VT_I4) stored->lVal = value.lVal;
+  if (value.vt == VT_I4) stored->lVal = value.lVal;
   else stored->fltVal = value.fltVal;
 }
 
-const VARIANT* CListContainerElementExUI::GetItemValue(int key) const {
-  const auto found = m_values.find(key);
-  return found == m_values.end() ? nullptr : found->second;
+const VARIANT* CListContainerElementExUI::GetItemValue(int key) const { return m_values.Find(key); }
+
+CListContainerElementExUI* AsListRowEx(CControlUI* control) {
+  if (!control) return nullptr;
+  if (typeid(*control) == typeid(CListContainerElementExUI)) return static_cast<CListContainerElementExUI*>(control);
+  return dynamic_cast<CListContainerElementExUI*>(control);
 }
 
 const wchar_t* CListContainerElementExUI::GetClass() const { return L"ListContainerElementExUI"; }
 
 LPVOID CListContainerElementExUI::GetInterface(const wchar_t* pstrName) {
-  if (wcscasecmp(pstrName, L"ListContainerElementEx") == 0) return this;
+  // Lists ask every row for "ListItem" on each renumbering: a name of another length is told
+  // apart without the case-folding compare.
+  static constexpr wchar_t kName[] = L"ListContainerElementEx";
+  if (std::wcslen(pstrName) == sizeof kName / sizeof kName[0] - 1 && wcscasecmp(pstrName, kName) == 0) return this;
   return CListContainerElementUI::GetInterface(pstrName);
 }
 

@@ -5,16 +5,16 @@
 //   ends, which takes the focus when wheeled, and whose selection does not scroll.
 // - CListContainerElementExUI: a list row that reports right releases ("itemclick", then
 //   "itemrclick") and double clicks ("dbclick"), raises OnResize (with the row) when its width
-//   changes, and keeps one VARIANT per column for sorting and filtering; the row owns them and
-//   frees their strings.
+//   changes, and keeps one VARIANT per column for sorting and filtering (ListRowValues); the
+//   row owns them and frees their strings.
 // UI thread only.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "UIlib.h"
 #include "shell/shortcut_handler.h"
+#include "ui/controls/list_row_values.h"
 #include "win32/oleauto.h"
 
 class CKeyListUI : public DuiLib::CListUI, public shortcut_rel::IShortCutHandler {
@@ -60,9 +60,9 @@ class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
   void DoEvent(DuiLib::TEventUI& event) override;
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
 
-  // Column index -> value. The values are heap VARIANTs owned by the row: the row clears them
-  // (freeing BSTRs) and deletes them when it is destroyed.
-  std::map<int, VARIANT*>& Values() { return m_values; }
+  // Column index -> value, owned by the row, which clears them (freeing BSTRs) when it is
+  // destroyed. `Values()[key] = heap_variant` hands a heap VARIANT to the row.
+  ListRowValues& Values() { return m_values; }
 
   // Stores a copy of `value` under `key`: VT_BSTR (the string copied), VT_I4 or VT_R4; any
   // other type leaves the stored value as it was. The key takes the type of the value stored
@@ -70,7 +70,7 @@ class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
   // string).
   void SetItemValue(int key, const VARIANT& value);
   // The value under `key`, or null for a key never set; valid until the key is set again or
-  // the row is destroyed.
+  // the row is destroyed (setting other keys moves nothing).
   const VARIANT* GetItemValue(int key) const;
   // SetItemValue with a VT_BSTR copy of |text|.
   void SetItemText(int key, const std::wstring& text);
@@ -78,5 +78,9 @@ class CListContainerElementExUI : public DuiLib::CListContainerElementUI {
   DuiLib::CEventSource OnResize;
 
  private:
-  std::map<int, VARIANT*> m_values;
+  ListRowValues m_values;
 };
+
+// |control| as an extended row, null for any other control. A row of exactly this class is told
+// by its type alone, which spares a dynamic_cast per row when a list of thousands is sorted.
+CListContainerElementExUI* AsListRowEx(DuiLib::CControlUI* control);

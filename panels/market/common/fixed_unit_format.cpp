@@ -1,7 +1,8 @@
 #include "panels/market/common/fixed_unit_format.h"
 
 #include <cmath>
-#include <cwchar>
+
+#include "base/text/fixed_decimal.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ bool Scaled(double value, std::wstring& out) {
   } units[] = {{1e12, L"万亿"}, {1e8, L"亿"}, {1e4, L"万"}};
   for (const auto& u : units) {
     if (!(m >= u.base)) continue;  // NaN takes no unit
-    wchar_t text[400];
-    std::swprintf(text, 400, L"%.2f%ls", value / u.base, u.unit);
-    out = text;
+    out = FormatFixed(value / u.base, 2) + u.unit;
     return true;
   }
   return false;
@@ -33,7 +32,5 @@ std::wstring FormatFixedWithUnit(int32_t value) {
 std::wstring FormatFixedWithUnit(double value) {
   std::wstring text;
   if (Scaled(value, text)) return text;
-  wchar_t plain[400];
-  std::swprintf(plain, 400, L"%.2f", value);
-  return plain;
+  return FormatFixed(value, 2);
 }

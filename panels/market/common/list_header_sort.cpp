@@ -49,8 +49,13 @@ GridSortKey KeyOf(const VARIANT* v, VARTYPE column_type) {
 }
 
 const VARIANT* ValueOf(DuiLib::CControlUI* row, int column) {
-  auto* ex = dynamic_cast<CListContainerElementExUI*>(row);
+  CListContainerElementExUI* ex = AsListRowEx(row);
   return ex ? ex->GetItemValue(column) : nullptr;
+}
+
+DuiLib::CContainerUI* AsRow(DuiLib::CControlUI* item) {
+  if (CListContainerElementExUI* ex = AsListRowEx(item)) return ex;
+  return dynamic_cast<DuiLib::CContainerUI*>(item);
 }
 
 void ShowArrow(DuiLib::CControlUI* item, bool shown, bool ascending) {
@@ -81,34 +86,34 @@ std::vector<int> ListValueOrder(const std::vector<const VARIANT*>& values, bool 
 
 void RenumberRows(DuiLib::CListUI* list) {
   if (!list) return;
+  // After a sort the whole list is laid out and repainted on the next paint: the numbers need
+  // no repaint of their own then.
+  const bool laid_out_later = list->IsLayoutPending();
   int number = 0;
   wchar_t text[16];
-  for (int i = 0; i < list->GetCount(); ++i) {
-    auto* row = dynamic_cast<DuiLib::CContainerUI*>(list->GetItemAt(i));
+  const int count = list->GetCount();
+  for (int i = 0; i < count; ++i) {
+    DuiLib::CContainerUI* row = AsRow(list->GetItemAt(i));
     if (!row || !row->IsVisible() || row->GetCount() == 0) continue;
     // Written backwards into a buffer of its own: a sort renumbers every row.
     wchar_t* end = text + sizeof text / sizeof text[0];
     wchar_t* at = end;
     *--at = L'\0';
     for (int n = ++number; n > 0; n /= 10) *--at = static_cast<wchar_t>(L'0' + n % 10);
-    row->GetItemAt(0)->SetText(at);
+    DuiLib::CControlUI* cell = row->GetItemAt(0);
+    if (laid_out_later) cell->SetTextBeforeLayout(at);
+    else cell->SetText(at);
   }
 }
 
 void ListHeaderSort::SortList(DuiLib::CListUI* list, int column, bool ascending) {
   if (!list) return;
-  std::vector<DuiLib::CControlUI*> rows;
+  const int count = list->GetCount();
   std::vector<const VARIANT*> values;
-  for (int i = 0; i < list->GetCount(); ++i) {
-    rows.push_back(list->GetItemAt(i));
-    values.push_back(ValueOf(rows.back(), column));
-  }
-  const std::vector<int> order = ListValueOrder(values, ascending);
+  values.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) values.push_back(ValueOf(list->GetItemAt(i), column));
   // One reorder of the whole list: moving rows one at a time renumbers the list after each move.
-  std::vector<DuiLib::CControlUI*> sorted;
-  sorted.reserve(order.size());
-  for (int row : order) sorted.push_back(rows[static_cast<size_t>(row)]);
-  list->SetItemOrder(sorted);
+  list->SetItemOrderByIndex(ListValueOrder(values, ascending));
 }
 
 bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {

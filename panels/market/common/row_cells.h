@@ -20,7 +20,7 @@ class RowCells {
     // which spares a walk of the row for every cell of every quote refresh.
     for (int i = 0; i < row_->GetCount(); ++i) {
       DuiLib::CControlUI* child = row_->GetItemAt(i);
-      if (child->GetName() == name) return child;
+      if (child->HasName(name)) return child;
     }
     DuiLib::CPaintManagerUI* pm = row_->GetManager();
     if (pm) return pm->FindSubControlByName(row_, name);
@@ -32,7 +32,7 @@ class RowCells {
   DuiLib::CLabelUI* OwnLabel(const wchar_t* name, int* key) const {
     for (int i = 0; i < row_->GetCount(); ++i) {
       DuiLib::CControlUI* child = row_->GetItemAt(i);
-      if (child->GetName() == name) {
+      if (child->HasName(name)) {
         *key = i;
         return dynamic_cast<DuiLib::CLabelUI*>(child);
       }
@@ -51,7 +51,7 @@ class RowCells {
 
  private:
   static DuiLib::CControlUI* FindIn(DuiLib::CControlUI* control, const wchar_t* name) {
-    if (control->GetName() == name) return control;
+    if (control->HasName(name)) return control;
     auto* container = dynamic_cast<DuiLib::CContainerUI*>(control);
     if (!container) return nullptr;
     for (int i = 0; i < container->GetCount(); ++i)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/display.h"
 #include "platform/testing/ui_test.h"
 #include "platform/testing/test_window.h"
 
@@ -150,6 +151,65 @@ TEST_F(ListTest, IndexesSelectionAndPlacesAfterSortAndInserts) {
   ASSERT_TRUE(list->SortItems(ByFirstLetter, 0));  // the new rows' equal keys sort first, in their order
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"n0", L"n2", L"n6", L"r1", L"r3", L"r0", L"r2"}));
   EXPECT_EQ(list->GetSelectedItems(), (std::vector<int>{3, 6}));
+}
+
+// A sort leaves the list waiting for its layout; texts written then without a repaint of their
+// own (a renumbering of every row) show on the next paint exactly as texts written with one.
+TEST_F(ListTest, TextsWrittenWhileTheLayoutIsPendingShowOnTheNextPaint) {
+  std::vector<uint32_t> painted[2];
+  for (int quiet = 0; quiet < 2; ++quiet) {
+    duitest::MarkupWindow w(Markup());
+    HWND hwnd = w.Open(0, 0, 400, 300);
+    PumpUntilIdle();
+    auto* list = static_cast<CListUI*>(w.pm().FindControl(L"list"));
+    EXPECT_FALSE(list->IsLayoutPending());
+    const std::vector<uint32_t> before = platform::display::Snapshot(hwnd).pixels;
+    ASSERT_TRUE(list->SortItems(ByTextDescending, 0));
+    EXPECT_TRUE(list->IsLayoutPending());
+    for (int i = 0; i < list->GetCount(); ++i) {
+      const std::wstring text = L"第" + std::to_wstring(i + 1) + L"行";
+      if (quiet) list->GetItemAt(i)->SetTextBeforeLayout(text.c_str());
+      else list->GetItemAt(i)->SetText(text.c_str());
+    }
+    PumpUntilIdle();
+    EXPECT_FALSE(list->IsLayoutPending());
+    EXPECT_EQ(list->GetItemAt(3)->GetText(), L"第4行");
+    painted[quiet] = platform::display::Snapshot(hwnd).pixels;
+    ASSERT_FALSE(painted[quiet].empty());
+    EXPECT_NE(painted[quiet], before);
+  }
+  EXPECT_EQ(painted[1], painted[0]);
+}
+
+// An order by present indexes must name every row once: a short, long, repeated or
+// out-of-range order leaves the rows and the selection as they were.
+TEST_F(ListTest, AnOrderByIndexMovesEveryRowOnceOrNothing) {
+  duitest::MarkupWindow w(Markup());
+  w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  auto* list = static_cast<CListUI*>(w.pm().FindControl(L"list"));
+  list->SelectItem(1);
+  const auto names = [&] {
+    std::wstring out;
+    for (int i = 0; i < list->GetCount(); ++i) out += list->GetItemAt(i)->GetName().str();
+    return out;
+  };
+  const std::vector<int> refused[] = {{0, 1, 2}, {0, 1, 2, 3, 0}, {0, 1, 1, 3}, {0, 1, 2, 4}, {-1, 1, 2, 3}};
+  for (const auto& order : refused) {
+    EXPECT_FALSE(list->SetItemOrderByIndex(order));
+    EXPECT_EQ(names(), L"r0r1r2r3");
+    EXPECT_EQ(list->GetCurSel(), 1);
+  }
+  ASSERT_TRUE(list->SetItemOrderByIndex({3, 1, 0, 2}));
+  EXPECT_EQ(names(), L"r3r1r0r2");
+  EXPECT_EQ(list->GetCurSel(), 1);  // r1 stayed second
+  ASSERT_TRUE(list->SetItemOrderByIndex({2, 0, 1, 3}));
+  EXPECT_EQ(names(), L"r0r3r1r2");
+  EXPECT_EQ(list->GetCurSel(), 2);
+  for (int i = 0; i < list->GetCount(); ++i)
+    EXPECT_EQ(static_cast<CListLabelElementUI*>(list->GetItemAt(i))->GetIndex(), i);
+  PumpUntilIdle();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetItemAt(i)->GetPos().top, 24 + 20 * i) << "row " << i;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,56 @@ TEST(ListRowValuesTest, TheRowOwnsCopiesAndFreesThemAll) {
   EXPECT_EQ(Read(*row, 1), "i:5");
   EXPECT_EQ(Read(*row, 19), "s:19");
   row.reset();  // ASan's leak check holds the rest
+}
+
+// A sort collects one value per row and reads them all afterwards, so a value's address must
+// hold while the row gains keys: past a block of columns, far keys and negative ones.
+TEST(ListRowValuesTest, StoredValuesStayInPlaceAsKeysAreAdded) {
+  const int keys[] = {0, 5, 15, 16, 17, 31, 40, 255, 256, 100000, -1, -7};
+  auto row = std::make_unique<CListContainerElementExUI>();
+  std::vector<const VARIANT*> seen;
+  for (int key : keys) {
+    row->SetItemValue(key, MakeIntVariant(key * 3));
+    seen.push_back(row->GetItemValue(key));
+  }
+  for (int key = 1; key < 300; key += 7) row->SetItemText(key + 1000, L"more");
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(keys[i]);
+    EXPECT_EQ(row->GetItemValue(keys[i]), seen[i]);
+    EXPECT_EQ(Read(*row, keys[i]), "i:" + std::to_string(keys[i] * 3));
+  }
+  for (int never : {1, 14, 18, 254, 257, -2, 99999}) EXPECT_EQ(Read(*row, never), "null") << never;
+  EXPECT_EQ(row->Values().size(), std::size(keys) + 43u);
+}
+
+// A text stored again over an equal one, over a number, or under an own heap VARIANT handed to
+// the row, reads back as the last one stored; ASan reports a string leaked or freed twice.
+TEST(ListRowValuesTest, TextsReplaceEachOtherAndHandedVariantsAreTheRowsOwn) {
+  auto row = std::make_unique<CListContainerElementExUI>();
+  row->SetItemText(2, L"贵州茅台");
+  row->SetItemText(2, L"贵州茅台");
+  EXPECT_EQ(std::wstring(row->GetItemValue(2)->bstrVal), L"贵州茅台");
+  row->SetItemText(2, L"abc");
+  EXPECT_EQ(Read(*row, 2), "s:abc");
+  row->SetItemText(2, L"");
+  EXPECT_EQ(Read(*row, 2), "s:");
+  row->SetItemValue(2, MakeFloatVariant(2.5f));
+  row->SetItemText(2, L"xyz");
+  EXPECT_EQ(Read(*row, 2), "s:xyz");
+  auto* handed = new VARIANT;
+  VariantInit(handed);
+  handed->vt = VT_BSTR;
+  handed->bstrVal = SysAllocString(L"handed");
+  row->Values()[2] = handed;  // replaces "xyz", which the row frees
+  EXPECT_EQ(Read(*row, 2), "s:handed");
+  auto* number = new VARIANT;
+  VariantInit(number);
+  number->vt = VT_I4;
+  number->lVal = 8;
+  row->Values()[300] = number;  // a far key
+  EXPECT_EQ(Read(*row, 300), "i:8");
+  EXPECT_EQ(row->Values().size(), 2u);
+  row.reset();
 }
 
 }  // namespace

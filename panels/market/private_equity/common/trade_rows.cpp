@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/text/encoding.h"
+#include "base/text/fixed_decimal.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/quote_fields.h"
@@ -65,17 +66,28 @@ void Put(const RowCells& cells, const wchar_t* name, const std::wstring& text, D
   cells.Store(label, value);
 }
 
-std::wstring PriceText(double price, int decimals) {
+// A quote cell's text, written in place: cells are rewritten for every row of every answer.
+struct CellText {
   wchar_t text[64];
-  swprintf(text, sizeof(text) / sizeof(text[0]), L"%.*f", decimals, price);
-  return text;
+};
+
+const wchar_t* PriceText(double price, int decimals, CellText& out) {
+  FormatFixedTo(price, decimals, out.text, sizeof out.text / sizeof out.text[0]);
+  return out.text;
+}
+
+const wchar_t* ChangePercentText(double percent, CellText& out) {
+  const size_t n = FormatFixedTo(percent, 2, out.text, sizeof out.text / sizeof out.text[0] - 1);
+  out.text[n] = L'%';
+  out.text[n + 1] = L'\0';
+  return out.text;
 }
 
 // The product column's header item; searched among the header's items only, not the rows.
 DuiLib::CControlUI* ProductHeader(DuiLib::CListUI* list) {
   DuiLib::CContainerUI* header = list ? list->GetHeader() : nullptr;
   for (int i = 0; header && i < header->GetCount(); ++i)
-    if (header->GetItemAt(i)->GetName() == L"sm_name_header") return header->GetItemAt(i);
+    if (header->GetItemAt(i)->HasName(L"sm_name_header")) return header->GetItemAt(i);
   return nullptr;
 }
 
@@ -242,8 +254,8 @@ void FillQuoteColumns(CListContainerElementExUI* row) {
 
 void FillQuoteCells(const QuoteCells& cells, const data_center::structs::HStockHq* found) {
   if (!cells.price && !cells.change) return;
-  const auto show = [&](DuiLib::CLabelUI* label, int key, const std::wstring& text, DWORD colour, double value) {
-    if (label->GetText() != text.c_str()) label->SetText(text.c_str());
+  const auto show = [&](DuiLib::CLabelUI* label, int key, const wchar_t* text, DWORD colour, double value) {
+    label->SetText(text);  // an equal text changes and repaints nothing
     if (label->GetTextColor() != colour) label->SetTextColor(colour);
     cells.row->SetItemValue(key, Float(value));
   };
@@ -253,17 +265,18 @@ void FillQuoteCells(const QuoteCells& cells, const data_center::structs::HStockH
   const bool suspended = quoted && quote.depth.shtTradeStatus == kSuspended;
   const bool priced = quoted && !Missing(quote.dNowPrice) && quote.dNowPrice >= kNoPrice;
   const double diff = quoted && !Missing(quote.dChange) ? quote.dChange : 0;
+  CellText text;
 
   if (DuiLib::CLabelUI* price = cells.price) {
     DWORD background = 0;
     if (suspended) {
       const bool closed = !Missing(quote.dPreClose) && quote.dPreClose >= kNoPrice;
-      show(price, cells.price_key, closed ? PriceText(quote.dPreClose, cells.decimals) : kNone, kQuoteGrey,
+      show(price, cells.price_key, closed ? PriceText(quote.dPreClose, cells.decimals, text) : kNone, kQuoteGrey,
            closed ? quote.dPreClose : 0);
     } else if (!priced) {
       show(price, cells.price_key, kNone, kQuoteGrey, 0);
     } else {
-      show(price, cells.price_key, PriceText(quote.dNowPrice, cells.decimals), SignColour(diff), quote.dNowPrice);
+      show(price, cells.price_key, PriceText(quote.dNowPrice, cells.decimals, text), SignColour(diff), quote.dNowPrice);
       if (!Missing(quote.dTickChange)) {
         if (quote.dTickChange > kNoPrice) background = kTickUpBackground;
         else if (quote.dTickChange < -kNoPrice) background = kTickDownBackground;
@@ -275,9 +288,7 @@ void FillQuoteCells(const QuoteCells& cells, const data_center::structs::HStockH
     if (!priced || suspended || Missing(quote.dChangePercent)) {
       show(change, cells.change_key, kNone, kQuoteGrey, 0);
     } else {
-      wchar_t text[64];
-      swprintf(text, sizeof(text) / sizeof(text[0]), L"%.2f%%", quote.dChangePercent);
-      show(change, cells.change_key, text, SignColour(diff), quote.dChangePercent);
+      show(change, cells.change_key, ChangePercentText(quote.dChangePercent, text), SignColour(diff), quote.dChangePercent);
     }
   }
 }

@@ -437,6 +437,8 @@ TEST_F(QuoteCellsTest, PriceAndChangeFollowTheStoredQuote) {
       {"rising on an up tick", 200000001, {{11.2, 11.0}, {11.5, 11.0}}, 0, L"11.50", kRed, kUp, L"4.55%", kRed},
       {"falling on a down tick", 100600000, {{9.9, 10.0}, {9.5, 10.0}}, 0, L"9.50", kGreen, kDown, L"-5.00%", kGreen},
       {"flat without a movement", 100600519, {{1488.5, 1488.5}}, 0, L"1488.50", kFlat, 0, L"0.00%", kFlat},
+      // 9.995 is 9.99499..., its change -0.0499...%: rounded as the digits are, not up.
+      {"rounded down below a half", 200000001, {{9.995, 10.0}}, 0, L"9.99", kGreen, 0, L"-0.05%", kGreen},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
