@@ -4,6 +4,7 @@
 
 #include "base/text/encoding.h"
 #include "base/util/param_template.h"
+#include "charts/kline/kline_chart_panel.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/security_id.h"
 #include "panels/market/picking/common/signal_tables.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr const wchar_t* kBlockChanged = L"block_changed";
+constexpr const wchar_t* kKLineChartClass = L"KLineChartPanel";
 // The grids' sort column, current and default.
 constexpr int kSortColumn = 2;
 // The first two columns of both grids stay fixed.
@@ -85,6 +87,11 @@ bool MarketHuShenToolPioneerStrategyPanel::Create(DuiLib::CContainerUI* parent, 
   return true;
 }
 
+DuiLib::CControlUI* MarketHuShenToolPioneerStrategyPanel::CreateControl(const wchar_t* class_name) {
+  if (class_name && wcscmp(class_name, kKLineChartClass) == 0) return new CKLineChartPanelUI();
+  return nullptr;
+}
+
 DuiLib::CControlUI* MarketHuShenToolPioneerStrategyPanel::Find(const wchar_t* name) const {
   return m_pManager ? m_pManager->FindSubControlByName(const_cast<MarketHuShenToolPioneerStrategyPanel*>(this), name)
                     : nullptr;
@@ -102,6 +109,12 @@ void MarketHuShenToolPioneerStrategyPanel::InitControls() {
   InitGrid(grid_block_, tab_main_);
   InitGrid(grid_stock_, this);
   if (tab_main_) tab_main_->OnNotify.Add(this, [this](void* param) { return OnBlockOwnerNotify(param); });
+  OnNotify.Add(this, [this](void* param) { return OnOwnNotify(param); });
+  if (DuiLib::CControlUI* chart = Find(L"kchart")) {
+    kchart_ = static_cast<CKLineChartPanelUI*>(chart->GetInterface(CKLineChartPanelUI::kClassName));
+    // The chart shows the grid's security; it owns no quote subscription of its own.
+    if (kchart_) kchart_->SetOwnerFlag(false);
+  }
   label_market_hot_value_ = FindAs<DuiLib::CLabelUI>(L"label_market_hot_value");
   label_market_status_ = FindAs<DuiLib::CLabelUI>(L"label_market_status");
   if (label_market_status_) label_market_status_->OnSize.Add(this, [this](void* param) { return OnStatusLabelSize(param); });
@@ -229,6 +242,18 @@ void MarketHuShenToolPioneerStrategyPanel::OnBlockSelected(int32_t security_id) 
   if (m_pManager) m_pManager->SendNotify(this, kBlockChanged, 0, 0, true);
 }
 
+bool MarketHuShenToolPioneerStrategyPanel::OnOwnNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  // The stock grid names its selected row; an index or a block there is shown as well.
+  if (!msg || !kchart_ ||
+      (msg->sType != L"stockitemselected" && msg->sType != L"indexitemselected" && msg->sType != L"blockitemselected"))
+    return true;
+  data_center::structs::StkInfo stock;
+  data_center::SetStockFromSecurityID(stock, static_cast<int32_t>(msg->wParam));
+  kchart_->SetStock(stock.market, AnsiToWide(stock.code), true, 0x7FFFFFFF, 0);
+  return true;
+}
+
 bool MarketHuShenToolPioneerStrategyPanel::OnStatusLabelSize(void*) {
   if (!label_market_hot_value_ || !label_market_status_) return true;
   RECT heat = label_market_hot_value_->GetPos();
@@ -343,6 +368,7 @@ bool MarketHuShenToolPioneerStrategyPanel::IsVisible() {
 }
 
 void MarketHuShenToolPioneerStrategyPanel::SetActive(bool active) {
+  if (kchart_) kchart_->OnVisible(active);
   if (active) {
     controller_->Start();
   } else {

@@ -32,6 +32,7 @@
 
 class CCommonGridUI;
 class CDashboardUI;
+class CKLineChartPanelUI;
 
 class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>,
                                              public IHsToolPoineerStrategyHandle,
@@ -50,6 +51,7 @@ class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLi
 
   using duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>::Create;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  DuiLib::CControlUI* CreateControl(const wchar_t* class_name) override;
 
   void OnMainWndStateChanged(int state, HWND window);
 
@@ -92,6 +94,7 @@ class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLi
   void OnClick(DuiLib::TNotifyUI& msg);
   void OnPageNotify(DuiLib::TNotifyUI& msg);
   bool OnBlockOwnerNotify(void* param);
+  bool OnOwnNotify(void* param);
   bool OnStatusLabelSize(void* param);
   void OnBlockSelected(int32_t security_id);
   void OnGetPoineerBlockRsp(bool ok, const data_web_signal::GetPoineerBlockRsp& rsp);
@@ -117,6 +120,7 @@ class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLi
   DuiLib::CLabelUI* label_market_hot_value_ = nullptr;
   DuiLib::CLabelUI* label_market_status_ = nullptr;
   CDashboardUI* market_heat_db_ = nullptr;
+  CKLineChartPanelUI* kchart_ = nullptr;
   DuiLib::CTileLayoutUI* tile_layout_shape_ = nullptr;
   platform::ThreadChecker thread_checker_;
 

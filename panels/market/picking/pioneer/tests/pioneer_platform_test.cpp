@@ -2,10 +2,13 @@
 // tabs, and the pioneer page's queries, replies, market readings and start and stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
 #include "data_center/blocks/block_file_data.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/picking/feeds/tests/still_market.h"
@@ -141,6 +144,21 @@ TEST_F(PioneerPlatformTest, ChoicesSendTheirQueriesAndTheFirstBlocksMembersShow)
   std::vector<structs::StkInfo> members;
   data_center::BlockFileData::GetInstance().GetStks(page->block_code(), members);
   EXPECT_EQ(members, page->last_stock_list());
+  // The grid selects its first row, and the chart follows it.
+  auto* kchart = Find(page, L"kchart");
+  ASSERT_NE(nullptr, kchart);
+  auto* chart = static_cast<CKLineChartPanelUI*>(kchart->GetInterface(CKLineChartPanelUI::kClassName));
+  ASSERT_NE(nullptr, chart);
+  ASSERT_TRUE(RunUntil([&] {
+    int16_t market = -1;
+    std::wstring code;
+    chart->GetStock(&market, &code);
+    return !code.empty();
+  })) << "the chart does not follow the grid";
+  int16_t market = -1;
+  std::wstring code;
+  chart->GetStock(&market, &code);
+  EXPECT_NE(members.end(), std::find(members.begin(), members.end(), structs::StkInfo{market, WideToAnsi(code)}));
   const std::string day = std::to_string(page->query().trade_date());
   ASSERT_NE("0", day);
 
