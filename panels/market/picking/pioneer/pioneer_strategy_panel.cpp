@@ -80,7 +80,7 @@ MarketHuShenToolPioneerStrategyPanel::~MarketHuShenToolPioneerStrategyPanel() {
 
 bool MarketHuShenToolPioneerStrategyPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   if (!PanelBase::Create(parent, kLayout, pump)) {
-    fw::log::LogError(L"[MarketHuShenToolPioneerStrategyPanel] 创建“先锋策略”窗格失败！！！");
+    fw::log::LogError(L"[MarketHuShenToolVanwardStrategyPanel] 创建“先锋策略”窗格失败！！！");
     return false;
   }
   InitControls();
