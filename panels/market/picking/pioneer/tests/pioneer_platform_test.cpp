@@ -139,11 +139,13 @@ TEST_F(PioneerPlatformTest, ChoicesSendTheirQueriesAndTheFirstBlocksMembersShow)
   ASSERT_FALSE(Bodies(kBlockKey).empty());
   EXPECT_EQ("{\"pioneerType\":1}\n", Bodies(kBlockKey)[0]);
   // No signal chosen: the first block's members come from the block file, no stock query.
-  ASSERT_TRUE(RunUntil([&] { return RowCount(page, L"grid_stock") > 0; }));
-  EXPECT_TRUE(Bodies(kStockKey).empty());
+  // The grid may choose its first row again as quotes re-sort it: wait for the chosen block's.
   std::vector<structs::StkInfo> members;
-  data_center::BlockFileData::GetInstance().GetStks(page->block_code(), members);
-  EXPECT_EQ(members, page->last_stock_list());
+  ASSERT_TRUE(RunUntil([&] {
+    data_center::BlockFileData::GetInstance().GetStks(page->block_code(), members);
+    return RowCount(page, L"grid_stock") > 0 && !members.empty() && members == page->last_stock_list();
+  }));
+  EXPECT_TRUE(Bodies(kStockKey).empty());
   // The grid selects its first row, and the chart follows it.
   auto* kchart = Find(page, L"kchart");
   ASSERT_NE(nullptr, kchart);
@@ -193,7 +195,6 @@ TEST_F(PioneerPlatformTest, StaleAndEmptyRepliesKeepWhatIsShown) {
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(RunUntil([&] { return RowCount(page, L"grid_stock") > 0; }));
   const int blocks = RowCount(page, L"grid_block");
-  const std::vector<structs::StkInfo> shown = page->last_stock_list();
 
   // A reply to an earlier block query than the latest is dropped.
   data_web_signal::GetPoineerBlockRsp old;
@@ -208,7 +209,10 @@ TEST_F(PioneerPlatformTest, StaleAndEmptyRepliesKeepWhatIsShown) {
 
   // An empty stock reply shows the empty-list page; the hand-over keeps the list shown before.
   ASSERT_TRUE(web_service().Script(kStockKey, Reply(stock_pick::PioneerStockReply({}))));
+  // With a signal chosen, no later choice of a block shows members: the list stays put.
   Find<DuiLib::COptionUI>(page, L"ursl_buy")->Selected(true);
+  const std::vector<structs::StkInfo> shown = page->last_stock_list();
+  ASSERT_FALSE(shown.empty());
   Click(page, L"calc_index_btn");
   ASSERT_TRUE(RunUntil([&] { return Tab(page, L"tab_sub") == picker::kNoDataPage; }));
   EXPECT_EQ(shown, page->last_stock_list());
