@@ -17,6 +17,7 @@
 #include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/watchlist/watchlist_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
+#include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
@@ -65,6 +66,7 @@ void RegisterControlClasses() {
   RegisterBlockMoneyFlowPage();
   private_equity::RegisterPrivateEquityPages();
   RegisterKaWeiPage();
+  pioneer::RegisterPioneerPlatformPage();
 }
 
 void LoadSkin() {
