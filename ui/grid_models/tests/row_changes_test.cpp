@@ -237,4 +237,39 @@ TEST_F(RowChangesTest, APushRefreshesEveryRowOfASecurityListedTwice) {
   EXPECT_EQ(first, second);
 }
 
+// Rows given before the quotes that order them: the grid's own first pick ends on the top row
+// of the first sort on those quotes, while a row the user chose stays with its security.
+TEST_F(RowChangesTest, TheFirstSelectionIsTheTopRowAfterTheFirstSortOnQuotes) {
+  struct Case {
+    const char* name;
+    int user_row;          // the row the user selects before the quotes come (-1: none)
+    int selected_security;  // the security selected after the sort
+  };
+  const Case cases[] = {
+      {"the grid's own pick", -1, 4999},
+      {"the user chose the first row", 0, 0},
+      {"the user chose the second row", 1, 4999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Merge({Item(4999, 9.0)});  // falling until its quote comes: under security 0
+    auto* model = new CountingModel({4999, 0});
+    ui_->GetGrid()->SetSortColumn(kChangeColumn, false);
+    ui_->SetDataModel(model, -1);
+    PumpUntilIdle();
+    ASSERT_EQ(CodeOf(0), model->CodeAt(0));
+    ASSERT_EQ(0, ui_->GetGrid()->GetCurrentRow());
+    if (c.user_row >= 0) ui_->GetGrid()->SelectRow(c.user_row, -1, false);
+
+    Merge({Item(4999, PriceOf(4999))});
+    Push({4999});
+    PumpUntilIdle();
+
+    ASSERT_EQ(CodeOf(4999), model->CodeAt(0)) << "sorted on the quote";
+    const int selected = ui_->GetGrid()->GetCurrentRow();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(CodeOf(c.selected_security), model->CodeAt(selected));
+  }
+}
+
 }  // namespace
