@@ -189,6 +189,7 @@ void GridCtrl::setDataModel(GridListDataModel* model, bool reset, int last_froze
   }
   if (sort_column_ >= 0) SortByColumn(sort_column_, sort_ascending_, false);
   SelectRow(0, -1, false);
+  first_pick_ = current_row_ == 0;
   Invalidate();
 }
 
@@ -258,8 +259,11 @@ void GridCtrl::OnModelDataChanged(INT_PTR reselect, INT_PTR /*unused*/) {
     return;
   }
   if (model_ && sort_column_ >= 0) {
+    // A row other than the first now selected was chosen through SetCurrentRow.
+    const bool keep_top = first_pick_ && current_row_ == 0;
     SortByColumn(sort_column_, sort_ascending_, false);
-    if (reselect != 0) SelectRow(0, -1, false);
+    if (reselect != 0 || keep_top) SelectRow(0, -1, false);
+    first_pick_ = keep_top && current_row_ == 0;
   }
   Invalidate();
 }
@@ -288,6 +292,7 @@ void GridCtrl::SortByColumn(int displayed_column, bool ascending, bool force) {
 }
 
 int GridCtrl::SelectRow(int row, int column, bool force) {
+  first_pick_ = false;
   if (!model_ || row < 0 || row >= GetRowCount()) row = -1;
   if (!force && row == current_row_) return current_row_;
   OnSelChanged(row);

@@ -304,6 +304,10 @@ class GridCtrl : public CMFGridBase {
   void BlitToHost(HDC host_dc, const RECT& grid_relative);
 
   const bool compact_ = false;
+  // The selection is the first row the grid picked itself when given its rows, not one the user
+  // or the page chose: until then a sort keeps it on the top row, since the rows are seldom in
+  // their order before the quotes that sort them arrive.
+  bool first_pick_ = false;
   GridListDataModel* model_ = nullptr;
   std::vector<ColumnRecord> column_records_;
   std::vector<std::unique_ptr<GridButton>> tab_buttons_;

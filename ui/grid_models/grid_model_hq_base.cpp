@@ -259,33 +259,32 @@ void GridModelHQBase::BuildRowIndex() {
   }
 }
 
-int GridModelHQBase::RowOfSecurity(int16_t market, const std::string& code) {
+void GridModelHQBase::RowsOfSecurity(int16_t market, const std::string& code, std::vector<int>& rows) {
   const auto holds = [&](int row) {
     return row >= 0 && row < static_cast<int>(m_vecRows.size()) &&
            m_vecRows[static_cast<size_t>(row)].shtMarket == market && m_vecRows[static_cast<size_t>(row)].sCode == code;
   };
   const uint64_t key = RowKey(market, code);
+  const size_t start = rows.size();
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Empty (the list was set again) or out of date (a subclass reordered its rows itself).
     if (attempt == 1 || slot_index_.empty() || slot_of_row_.size() != m_vecRows.size()) BuildRowIndex();
     const size_t mask = slot_index_.size() - 1;
-    // A security listed twice answers with its first slot, as the list has always done.
-    int found = -1, found_slot = -1;
-    bool named = false;
+    // A security may be listed more than once (one row per record): every listing is named.
+    bool stale = false;
     for (size_t at = SlotHome(key, mask); slot_index_[at].slot >= 0; at = (at + 1) & mask) {
       const SlotEntry& entry = slot_index_[at];
       if (entry.key != key) continue;
-      named = true;
       const int row = row_of_slot_[static_cast<size_t>(entry.slot)];
-      if (holds(row) && (found_slot < 0 || entry.slot < found_slot)) {
-        found = row;
-        found_slot = entry.slot;
+      if (holds(row)) {
+        rows.push_back(row);
+      } else {
+        stale = true;
       }
     }
-    if (!named) return -1;
-    if (found >= 0) return found;
+    if (!stale) return;
+    rows.resize(start);
   }
-  return -1;
 }
 
 GridSortKey GridModelHQBase::KeptSortKey(int row, int32_t column_id) {
@@ -306,11 +305,13 @@ void GridModelHQBase::RowsChangedFor(const std::vector<Quote>& changed) {
   std::vector<int> rows;
   rows.reserve(changed.size());
   for (const Quote& q : changed) {
-    const int row = RowOfSecurity(q.shtMarket, q.sCode);
-    if (row < 0) continue;
-    m_mapRowCache.erase(row);
-    if (row < static_cast<int>(kept_keys_.size())) kept_keys_[static_cast<size_t>(row)].fresh = false;
-    rows.push_back(row);
+    const size_t first = rows.size();
+    RowsOfSecurity(q.shtMarket, q.sCode, rows);
+    for (size_t i = first; i < rows.size(); ++i) {
+      const int row = rows[i];
+      m_mapRowCache.erase(row);
+      if (row < static_cast<int>(kept_keys_.size())) kept_keys_[static_cast<size_t>(row)].fresh = false;
+    }
   }
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

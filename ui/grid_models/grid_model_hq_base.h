@@ -171,9 +171,10 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   bool m_bMultiSelect = false;
 
  private:
-  // The row of a security in m_vecRows, -1 when it is none; the index is rebuilt when a row
-  // found through it no longer holds the security (the list was set again or sorted).
-  int RowOfSecurity(int16_t market, const std::string& code);
+  // Appends to |rows| every row of m_vecRows holding a security (a list may hold one more than
+  // once); the index is rebuilt when a row found through it no longer holds the security (the
+  // list was set again or reordered).
+  void RowsOfSecurity(int16_t market, const std::string& code, std::vector<int>& rows);
   void BuildRowIndex();
   // The key of |row| by |column_id|: the one kept from the last sort when it is still that
   // row's and fresh, else read from the store.

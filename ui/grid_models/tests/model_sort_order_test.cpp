@@ -204,7 +204,7 @@ TEST(ModelChangedRowsTest, AChangeNamesTheRowsOfItsSecuritiesOnly) {
   EXPECT_EQ((Runs{{1, 1}}), model.runs);
   model.runs.clear();
   model.RowsChangedFor({Named(1, "000001"), Named(1, "600001"), Named(1, "999999"), Named(3, "600001")});
-  EXPECT_EQ((Runs{{0, 0}, {2, 2}}), model.runs) << "the first row of a security listed twice";
+  EXPECT_EQ((Runs{{0, 0}, {2, 3}}), model.runs) << "every row of a security listed twice";
   model.runs.clear();
   model.SwapFirstAndLast();
   model.RowsChangedFor({Named(0, "300001"), Named(1, "000001")});

@@ -17,6 +17,7 @@
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid_models/grid_model_hq_base.h"
+#include "ui/grid_models/tests/grid_model_test_util.h"
 #include "platform/testing/test_window.h"
 
 namespace {
@@ -61,6 +62,11 @@ class CountingModel : public GridModelHQBase {
     for (int i = 0; i < kRows; ++i) m_vecRows.push_back({1, CodeOf(i), "NAME" + std::to_string(i), 0});
     for (int id : {0, 1, 2, 3, 4, 5, 6}) m_vecColumns.push_back(CopyGridColumn(id, L""));
   }
+  // A list of the securities |listed|, in that order (one may stand more than once).
+  explicit CountingModel(const std::vector<int>& listed) {
+    for (int i : listed) m_vecRows.push_back({1, CodeOf(i), "NAME" + std::to_string(i), 0});
+    for (int id : {0, 1, 2, 3, 4, 5, 6}) m_vecColumns.push_back(CopyGridColumn(id, L""));
+  }
   int Sort(int column, bool ascending, int& current_row, std::vector<int>& selection) override {
     ++sorts;
     return GridModelHQBase::Sort(column, ascending, current_row, selection);
@@ -77,6 +83,7 @@ class CountingModel : public GridModelHQBase {
     sorts = key_reads = 0;
     rows_read.clear();
   }
+  std::string CodeAt(int row) const { return m_vecRows.at(static_cast<size_t>(row)).sCode; }
   // The row of security i now.
   int RowOfSecurity(int i) const {
     for (int row = 0; row < static_cast<int>(m_vecRows.size()); ++row)
@@ -195,6 +202,73 @@ TEST_F(RowChangesTest, OnePushRepaintsItsRowOnlyAndSortsAgainOnlyWhenItPassedANe
     } else {
       EXPECT_GE(model->key_reads, kRows);
     }
+  }
+}
+
+// A list holding one security once per record: a push on it is every such row's, so each shows
+// the new price at once and is drawn again, not only the first.
+TEST_F(RowChangesTest, APushRefreshesEveryRowOfASecurityListedTwice) {
+  constexpr int kPriceColumn = 3;  // the model column of the last price (id 3)
+  auto* model = new CountingModel({4999, 0, 4999});
+  ui_->GetGrid()->SetSortColumn(kChangeColumn, false);
+  ui_->SetDataModel(model, -1);
+  PumpUntilIdle();
+  Repaint(hwnd_);
+  // Sorted by change, falling: both listings of 4999 on top.
+  ASSERT_EQ(CodeOf(4999), model->CodeAt(0));
+  ASSERT_EQ(CodeOf(4999), model->CodeAt(1));
+  ASSERT_EQ(CodeOf(0), model->CodeAt(2));
+  const std::wstring before = grid_model_tests::ReadCell(*model, 1, kPriceColumn).text;
+  ASSERT_EQ(grid_model_tests::ReadCell(*model, 0, kPriceColumn).text, before);
+  Repaint(hwnd_);
+  model->ResetCounts();
+
+  Merge({Item(4999, 15.5)});
+  Push({4999});
+  const std::vector<int> drawn = model->rows_read;
+  const std::wstring first = grid_model_tests::ReadCell(*model, 0, kPriceColumn).text;
+  const std::wstring second = grid_model_tests::ReadCell(*model, 1, kPriceColumn).text;
+  Merge({Item(4999, PriceOf(4999))});
+
+  EXPECT_EQ(0, model->sorts);
+  EXPECT_EQ((std::vector<int>{0, 1}), drawn);
+  EXPECT_NE(before, first);
+  EXPECT_EQ(L"15.50", first);
+  EXPECT_EQ(first, second);
+}
+
+// Rows given before the quotes that order them: the grid's own first pick ends on the top row
+// of the first sort on those quotes, while a row the user chose stays with its security.
+TEST_F(RowChangesTest, TheFirstSelectionIsTheTopRowAfterTheFirstSortOnQuotes) {
+  struct Case {
+    const char* name;
+    int user_row;          // the row the user selects before the quotes come (-1: none)
+    int selected_security;  // the security selected after the sort
+  };
+  const Case cases[] = {
+      {"the grid's own pick", -1, 4999},
+      {"the user chose the first row", 0, 0},
+      {"the user chose the second row", 1, 4999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Merge({Item(4999, 9.0)});  // falling until its quote comes: under security 0
+    auto* model = new CountingModel({4999, 0});
+    ui_->GetGrid()->SetSortColumn(kChangeColumn, false);
+    ui_->SetDataModel(model, -1);
+    PumpUntilIdle();
+    ASSERT_EQ(CodeOf(0), model->CodeAt(0));
+    ASSERT_EQ(0, ui_->GetGrid()->GetCurrentRow());
+    if (c.user_row >= 0) ui_->GetGrid()->SelectRow(c.user_row, -1, false);
+
+    Merge({Item(4999, PriceOf(4999))});
+    Push({4999});
+    PumpUntilIdle();
+
+    ASSERT_EQ(CodeOf(4999), model->CodeAt(0)) << "sorted on the quote";
+    const int selected = ui_->GetGrid()->GetCurrentRow();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(CodeOf(c.selected_security), model->CodeAt(selected));
   }
 }
 
