@@ -106,7 +106,8 @@ void ExecAddPool::OnDayList(bool ok, const std::vector<int32_t>& days) {
     return;
   }
   day_list_failed_ = false;
-  TradeDayMgr::GetInstance()->m_dayList.assign(days.begin(), days.end());
+  days_.assign(days.begin(), days.end());
+  TradeDayMgr::GetInstance()->m_dayList = days_;
   // The picker selects the last day, which chooses it here through the page.
   if (view_.days) view_.days(days);
 }
@@ -144,6 +145,23 @@ void ExecAddPool::ApplyFilter() {
   if (view_.rows) view_.rows(kept);
 }
 
+void ExecAddPool::ChooseTerm(int term) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (kind_ != ExecPool::kMonitor) return;
+  files_->ChooseTerm(term);
+}
+
+int32_t ExecAddPool::StepDay(int n) const {
+  const int32_t date = files_->date();
+  const int32_t stepped = trade_days::OffsetDay(days_, date, n);
+  return stepped != date ? stepped : 0;
+}
+
+void ExecAddPool::OpenExplain() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  explain_.Open(L"PCGGJY", web_);
+}
+
 bool ExecAddPool::Search(const ExecFilterEdits& edits) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   ReadFilterEdits(edits, filter_);
@@ -178,6 +196,18 @@ void ExecAddPool::SetHookOnly(bool on) {
   ApplyFilter();
 }
 
+const wchar_t* ExecAddPool::StatType() const {
+  switch (kind_) {
+    case ExecPool::kDecrease:
+      return L"3";
+    case ExecPool::kMonitor:
+      return files_->term() == 0 ? L"1" : L"0";
+    case ExecPool::kIncrease:
+      break;
+  }
+  return L"2";
+}
+
 const TopManagerTradeStockStat* ExecAddPool::SelectStock(int16_t market, const std::string& code) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   strategy_requests::ExecListQuery query;
@@ -186,7 +216,7 @@ const TopManagerTradeStockStat* ExecAddPool::SelectStock(int16_t market, const s
   query.day_type = std::to_wstring(filter_.day_type);
   query.page_no = 1;
   query.page_size = 100;
-  query.stat_type = kind_ == ExecPool::kDecrease ? L"3" : L"2";
+  query.stat_type = StatType();
   HttpRequestInfo request = strategy_requests::ExecList(*web_, query);
   ExpectOnly(receivers_->trades, trades_id_, request.id);
   web_->GetExecList(request);

@@ -11,6 +11,12 @@
 // listed twice twice, and are filtered, shown and exported so; its trade list is of sales
 // (STATTYPE 3); its page has neither options nor charts.
 //
+// So does the monitoring pool (ExecPool::kMonitor): two terms, each with its own files, whose
+// trade lists are asked as STATTYPE 1 (short) and 0 (long); it steps the chosen day one trading
+// day back or forth and opens the pool's explanation link. The steps walk the day list of the
+// pool's own last reply, not the shared calendar's list, which another page may have replaced
+// with its own days since.
+//
 // Thread safety: UI thread only; the day list, which the web client delivers on its logic
 // thread, reaches the View on the UI thread.
 #pragma once
@@ -23,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "panels/market/common/function_explain.h"
 #include "panels/market/tools/exec/exec_pool_filter.h"
 #include "panels/market/tools/exec/exec_stat_files.h"
 #include "platform/threading/thread_checker.h"
@@ -71,6 +78,14 @@ class ExecAddPool {
   // Unsets the text and thresholds; false (nothing done) when none was set.
   bool ClearSearch();
   void SetDayType(int day_type);
+  // The monitoring pool's term (0 short, 1 long): that term's files for the same day.
+  void ChooseTerm(int term);
+  // The day |n| trading days from the chosen one in the last day list, or 0 when there is no
+  // step: the chosen day at an end of the list or not in it. The page puts a day it gets on
+  // the picker, which chooses it.
+  int32_t StepDay(int n) const;
+  // Asks for the pool's explanation link; an http(s) link in the reply opens in the browser.
+  void OpenExplain();
   void SetWatchListOnly(bool on);
   void SetHookOnly(bool on);
   // The selected stock: asks its trades and gives its row (null when the pool has none).
@@ -85,6 +100,8 @@ class ExecAddPool {
   int tab_item() const { return tab_item_; }
   int failed_stage() const;
   int32_t trade_date() const { return files_->date(); }
+  int term() const { return files_->term(); }
+  int64_t explain_request() const { return explain_.request_id(); }
   const ExecPoolFilter& filter() const { return filter_; }
   const Rows& pool() const { return files_->by_stock(); }
   const std::vector<TopManagerTradeStockStat>& pool_in_file_order() const { return files_->in_file_order(); }
@@ -97,6 +114,8 @@ class ExecAddPool {
   void OnFiles();
   void ApplyFilter();
   void ShowTab(int item);
+  // The trade list's STATTYPE of the pool and term.
+  const wchar_t* StatType() const;
 
   const View view_;
   const ExecPool kind_;
@@ -106,6 +125,8 @@ class ExecAddPool {
   ExecPoolFilter filter_;
   int tab_item_;
   bool day_list_failed_ = false;
+  std::vector<int> days_;  // of the last day list
+  market_common::FunctionExplainOpener explain_;
   int64_t day_list_id_ = 0, trades_id_ = 0, add_like_id_ = 0, del_like_id_ = 0;
   platform::ThreadChecker thread_checker_;
   std::unique_ptr<Receivers> receivers_;
