@@ -98,6 +98,8 @@ bool ExecPoolPage::OnCreated() {
 
   if (kind_ == ExecPool::kDecrease) {
     model_ = new GridModelExecDecStock;
+  } else if (kind_ == ExecPool::kMonitor) {
+    model_ = new GridModelExecHoldStock;
   } else {
     model_ = new GridModelExecAddStock;
   }
@@ -201,6 +203,13 @@ void ExecPoolPage::ShowDays(const std::vector<int32_t>& days) {
   picker_->PickDate(last / 10000, last / 100 % 100, last % 100);
 }
 
+void ExecPoolPage::StepDay(int n) {
+  const int32_t day = pool_->StepDay(n);
+  if (day == 0) return;
+  // Announces the day, which chooses it (data_time_ex_notify_set_time).
+  picker_->PickDate(day / 10000, day / 100 % 100, day % 100);
+}
+
 void ExecPoolPage::ShowRows(const ExecAddPool::Rows& rows) {
   int day_type = pool_->filter().day_type;
   model_->SetData(rows, day_type);
@@ -285,6 +294,10 @@ void ExecPoolPage::OnNotify(DuiLib::TNotifyUI& msg) {
       Export();
     } else if (name == L"retry_load") {
       pool_->Retry();
+    } else if (name == L"btn_pre_day" || name == L"btn_next_day") {
+      StepDay(name == L"btn_pre_day" ? -1 : 1);
+    } else if (name == L"execmonitor_btn_jump2detail") {
+      pool_->OpenExplain();
     }
   } else if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) {
     auto* option = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
@@ -296,6 +309,10 @@ void ExecPoolPage::OnNotify(DuiLib::TNotifyUI& msg) {
     }
     if (SameName(name, L"op_optional_stock")) {
       pool_->SetWatchListOnly(selected);
+      return;
+    }
+    if (SameName(name, L"op_short_term") || SameName(name, L"op_long_term")) {
+      if (selected) pool_->ChooseTerm(SameName(name, L"op_short_term") ? 0 : 1);
       return;
     }
     for (const PeriodOption& period : kPeriodOptions) {

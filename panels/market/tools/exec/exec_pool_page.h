@@ -1,9 +1,11 @@
-// ExecPoolPage: what the executives' increase and decrease pool pages share. The day picker, the
-// periods, the options and the filter box over the pool's grid, and the selected stock's K-line
-// chart, success pie, return-range bars and trade list; the follow menu on a row's right click
-// and the export of the pool to the visual stock picking. What it does lives in ExecAddPool; the
-// page binds its controls to it. A layout may leave out the options, the pie, the bars and any
-// filter edit (the decrease pool has none of the options and charts).
+// ExecPoolPage: what the executives' increase, decrease and monitoring pool pages share. The
+// day picker, the periods, the options and the filter box over the pool's grid, and the
+// selected stock's K-line chart, success pie, return-range bars and trade list; the follow menu
+// on a row's right click and the export of the pool to the visual stock picking. What it does
+// lives in ExecAddPool; the page binds its controls to it. A layout may leave out the options,
+// the pie, the bars and any filter edit (the decrease pool has none of the options and charts).
+// The monitoring pool's layout adds the terms, the day steps beside the picker and the
+// explanation link.
 //
 // Shown again, the page gives the grid the focus (posted, once the show is done) and selects
 // its row anew, which brings the charts and the trade list back to that row. The K-line chart
@@ -47,7 +49,7 @@ class ExecPoolPage : public page_kit::KitPageWith<>, public sigslot::has_slots<>
   CKLineChartPanelUI* kchart() const { return kchart_; }
 
  protected:
-  // |kind|: the increase or the decrease pool.
+  // |kind|: the increase, the decrease or the monitoring pool.
   ExecPoolPage(const PageCreateContext& context, ExecPool kind, std::wstring layout);
 
  private:
@@ -56,6 +58,8 @@ class ExecPoolPage : public page_kit::KitPageWith<>, public sigslot::has_slots<>
   void OnNotify(DuiLib::TNotifyUI& msg);
   bool OnGridNotify(void* param);
   void ShowDays(const std::vector<int32_t>& days);
+  // The monitoring pool's day steps: the stepped day on the picker, which chooses it.
+  void StepDay(int n);
   void ShowRows(const ExecAddPool::Rows& rows);
   void ShowList(const std::vector<TopManagerTradeStockStat>& rows);
   // A new trade-list model of the pool's kind.
