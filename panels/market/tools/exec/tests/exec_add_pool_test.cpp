@@ -13,6 +13,7 @@
 #include "data_center/security_id.h"
 #include "panels/market/tools/exec/exec_add_pool.h"
 #include "panels/market/tools/exec/like_map.h"
+#include "panels/market/tools/exec/tests/exec_page_test_support.h"
 #include "panels/market/tools/tool_tab_items.h"
 #include "testing/app_fixture/app_fixture.h"
 #include "testing/market/market_model.h"
@@ -26,13 +27,6 @@ namespace exec_pages {
 namespace {
 
 using qrvl_testing::HttpReply;
-
-HttpReply JsonReply(const std::string& body) {
-  HttpReply reply;
-  reply.headers = {{"Content-Type", "application/json"}};
-  reply.body = body;
-  return reply;
-}
 
 class ExecAddPoolTest : public qrvl_testing::AppFixture {
  protected:
@@ -106,7 +100,7 @@ TEST_F(ExecAddPoolTest, AFailedOrEmptyDayListShowsTheFailureAndRetryAsksAgain) {
   const char* const replies[] = {R"({"status":"0","message":"busy","data":[]})", R"({"status":"1","data":[]})"};
   for (const char* reply : replies) {
     SCOPED_TRACE(reply);
-    ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_DATE_LIST", JsonReply(reply)));
+    ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_DATE_LIST", exec_test::JsonReply(reply)));
     const size_t before = Asked("IDR_URL_GET_EXEC_DATE_LIST");
     pool_->RequestDayList();
     ASSERT_TRUE(RunUntil([&] { return pool_->tab_item() == market_tools::kTabFailed; }));
@@ -155,7 +149,7 @@ TEST_F(ExecAddPoolTest, ASelectedStockAsksItsTradesWithAndWithoutARow) {
   // The seeded market's trades; the web service's default reply lists none.
   const auto trades = qrvl_testing::web::MarketReplyBody("IDR_URL_GET_EXEC_LIST", "", *model_);
   ASSERT_TRUE(trades);
-  ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_LIST", JsonReply(*trades)));
+  ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_LIST", exec_test::JsonReply(*trades)));
   ASSERT_TRUE(LoadDay());
   pool_->SetDayType(kDayType60);
   const TopManagerTradeStockStat& first = pool_->pool().begin()->second;
@@ -216,7 +210,7 @@ TEST_F(ExecAddPoolTest, FollowsSendTheirBodiesAndTheRepliesUpdateTheMap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.reply);
-    ASSERT_TRUE(web_service().Script(c.key, JsonReply(c.reply)));
+    ASSERT_TRUE(web_service().Script(c.key, exec_test::JsonReply(c.reply)));
     boxes_.clear();
     pool_->Follow(c.add, content);
     ASSERT_TRUE(RunUntil([&] { return !boxes_.empty(); }));

@@ -37,13 +37,6 @@ namespace {
 constexpr uint16_t kDecPageType = 69;
 constexpr int32_t kDecDay = 20261217;
 
-qrvl_testing::HttpReply DecReply(std::string body) {
-  qrvl_testing::HttpReply reply;
-  reply.headers = {{"Content-Type", "application/json"}};
-  reply.body = std::move(body);
-  return reply;
-}
-
 class ExecDecPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
   void SetUp() override {
@@ -69,7 +62,7 @@ class ExecDecPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
     web_service().files().Publish(folder + "TopManagerTrade_Decr.xml.gz",
                                   qrvl_testing::data_files::Gzip(qrvl_testing::web::ExecStatFileText({first_, other_, again_})));
     ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_DATE_LIST",
-                                     DecReply(R"({"status":"1","data":[)" + std::to_string(kDecDay) + "]}")));
+                                     exec_test::JsonReply(R"({"status":"1","data":[)" + std::to_string(kDecDay) + "]}")));
   }
   void TearDown() override {
     if (window() && main_handler_) RegisterPageTagHandler(window(), main_handler_);
@@ -171,7 +164,7 @@ TEST_F(ExecDecPositionPageTest, AStockListedTwiceShowsTwiceIsFilteredPerRowAndEx
 TEST_F(ExecDecPositionPageTest, TheSelectedStocksSalesAreAskedAndShownAsDecreaseChanges) {
   const auto trades = qrvl_testing::web::MarketReplyBody("IDR_URL_GET_EXEC_LIST", "", *Model());
   ASSERT_TRUE(trades);
-  ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_LIST", DecReply(*trades)));
+  ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_LIST", exec_test::JsonReply(*trades)));
   MarketHuShenToolExecDecPositionPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
   auto* grid = Role<CGridCtrlUI>("grid");

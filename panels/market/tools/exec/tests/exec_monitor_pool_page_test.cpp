@@ -35,10 +35,8 @@ class ExecMonitorPoolPageTest : public qrvl_testing::SeededMarketPageFixture {
     // The days the file hosts publish the statistics files of.
     std::string list;
     for (int32_t day : qrvl_testing::web::ExecStatDays(*Model())) list += (list.empty() ? "" : ",") + std::to_string(day);
-    qrvl_testing::HttpReply reply;
-    reply.headers = {{"Content-Type", "application/json"}};
-    reply.body = R"({"status":"1","data":[)" + list + "]}";
-    ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_DATE_LIST", reply));
+    ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_DATE_LIST",
+                                     exec_test::JsonReply(R"({"status":"1","data":[)" + list + "]}")));
   }
   void TearDown() override {
     GetLikeMap().ResetForTesting();

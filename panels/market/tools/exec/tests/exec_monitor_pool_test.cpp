@@ -11,6 +11,7 @@
 
 #include "panels/market/tools/exec/exec_add_pool.h"
 #include "panels/market/tools/exec/like_map.h"
+#include "panels/market/tools/exec/tests/exec_page_test_support.h"
 #include "panels/market/tools/tool_tab_items.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "shell/ui_data/web_kinds.h"
@@ -25,13 +26,6 @@ namespace exec_pages {
 namespace {
 
 using qrvl_testing::HttpReply;
-
-HttpReply MonitorJson(const std::string& body) {
-  HttpReply reply;
-  reply.headers = {{"Content-Type", "application/json"}};
-  reply.body = body;
-  return reply;
-}
 
 constexpr char kDays[] = R"({"status":"1","data":[20261217,20261216,20261215]})";
 
@@ -106,7 +100,7 @@ TEST_F(ExecMonitorPoolTest, EachTermReadsItsOwnFilesForTheSameDayAndAsksItsTrade
 }
 
 TEST_F(ExecMonitorPoolTest, StepsWalkTheLastDayListAlsoAfterAnotherPageReplacedTheCalendars) {
-  ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_DATE_LIST", MonitorJson(kDays)));
+  ASSERT_TRUE(web_service().Script("IDR_URL_GET_EXEC_DATE_LIST", exec_test::JsonReply(kDays)));
   // Only the days count here, not the rows of the last one.
   pool_->RequestDayList();
   ASSERT_TRUE(RunUntil([&] { return !days_.empty(); }));
@@ -149,9 +143,9 @@ TEST_F(ExecMonitorPoolTest, TheExplanationOpensOnlyAWebLinkOfASuccessfulReply) {
     HttpReply reply;
     std::vector<std::string> opened;
   } cases[] = {
-      {"a file link", MonitorJson(R"({"status":"1","data":[{"link":"file:///etc/passwd"}]})"), {}},
-      {"a failed reply", MonitorJson(R"({"status":"0","message":"busy","data":[{"link":"https://no.invalid/"}]})"), {}},
-      {"an https link", MonitorJson(R"({"status":"1","data":[{"link":"https://help.invalid/exec"}]})"),
+      {"a file link", exec_test::JsonReply(R"({"status":"1","data":[{"link":"file:///etc/passwd"}]})"), {}},
+      {"a failed reply", exec_test::JsonReply(R"({"status":"0","message":"busy","data":[{"link":"https://no.invalid/"}]})"), {}},
+      {"an https link", exec_test::JsonReply(R"({"status":"1","data":[{"link":"https://help.invalid/exec"}]})"),
        {"https://help.invalid/exec"}},
   };
   std::vector<std::string> expected;

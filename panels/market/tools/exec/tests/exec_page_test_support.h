@@ -1,14 +1,24 @@
-// What the executives' page tests share: the recording of the hand-over to the visual stock
+// What the executives' page tests share: a scripted JSON reply, the recording of the hand-over to the visual stock
 // picking, and real fonts while a test paints a picture.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
 #include "shell/tests/null_page_tag_handler.h"
+#include "testing/http_server/http_test_server.h"
 
 namespace exec_test {
+
+// A web service reply of JSON |body|.
+inline qrvl_testing::HttpReply JsonReply(std::string body) {
+  qrvl_testing::HttpReply reply;
+  reply.headers = {{"Content-Type", "application/json"}};
+  reply.body = std::move(body);
+  return reply;
+}
 
 class HandOverRecorder : public shell_test::NullPageTagHandler {
  public:
