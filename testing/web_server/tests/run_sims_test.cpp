@@ -30,7 +30,9 @@ class Script : public ChildProgram {
  private:
   static Options ScriptOptions(const std::string& home) {
     Options options;
-    options.env = {"QRVL_SIMS_HOME=" + home,
+    // The whole market's files take the web simulator over a minute to write in a sanitizer build
+    // on a loaded 2-core machine; the bound is for a server that hangs, not a slow one.
+    options.env = {"QRVL_SIMS_HOME=" + home, "QRVL_SIMS_WAIT_S=200",
                    std::string("QRVL_FAKE_WEB_SERVER=") + QRVL_FAKE_WEB_SERVER,
                    std::string("QRVL_FAKE_QUOTE_SERVER=") + QRVL_FAKE_QUOTE_SERVER,
                    std::string("QRVL_FAKE_PUSH_SERVER=") + QRVL_FAKE_PUSH_SERVER};
