@@ -11,6 +11,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/blocks/block_file_data.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/tests/recording_web.h"
 #include "panels/market/picking/feeds/tests/still_market.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/pioneer/pioneer_strategy_panel.h"
@@ -20,6 +21,7 @@
 #include "testing/page_fixture/page_fixture.h"
 #include "testing/web_server/market_files.h"
 #include "testing/web_server/market_replies.h"
+#include "testing/web_server/request_checks.h"
 #include "testing/web_server/stock_pick_replies.h"
 #include "ui/controls/dashboard_ui.h"
 #include "ui/grid/controls/common_grid_ui.h"
@@ -29,6 +31,7 @@ namespace {
 
 namespace structs = data_center::structs;
 namespace stock_pick = qrvl_testing::web::stock_pick;
+using longhubang_test::RecordingWeb;
 
 constexpr const char kBlockKey[] = "IDR_URL_GET_POINTEER_BLOCK";
 constexpr const char kStockKey[] = "IDR_URL_GET_POINTEER_STOCK";
@@ -45,10 +48,15 @@ class PioneerPlatformTest : public qrvl_testing::PageFixture {
   qrvl_testing::quote::QuoteServerOptions QuoteOptions() const override { return still_market::QuoteOptions(); }
   void SetUp() override {
     PageFixture::SetUp();
+    DuiLib::CControlFactory::GetInstance()->RegistControl(L"CCefWebUI", [] { return new RecordingWeb(); });
     // The seeded market's files, with its block file: the blocks' members.
     ImportDataFiles(qrvl_testing::web::MakeWholeMarketFiles(*still_market::Model()));
     for (const char* key : {kBlockKey, kStockKey, "IDR_URL_GET_MASS_COUNT", "IDR_URL_GET_MASS_STOCK"})
       ASSERT_TRUE(web_service().Script(key, Reply(qrvl_testing::web::MarketReplyBody(key, "", *still_market::Model()).value_or("{}"))));
+  }
+  void TearDown() override {
+    RegisterWebControls();
+    PageFixture::TearDown();
   }
 
   MarketHushenToolPioneerPlatformPanel* OpenPlatform() {
@@ -146,6 +154,9 @@ TEST_F(PioneerPlatformTest, ChoicesSendTheirQueriesAndTheFirstBlocksMembersShow)
     return RowCount(page, L"grid_stock") > 0 && !members.empty() && members == page->last_stock_list();
   }));
   EXPECT_TRUE(Bodies(kStockKey).empty());
+  auto* web = Find<RecordingWeb>(page, L"web");
+  ASSERT_NE(nullptr, web);
+  EXPECT_TRUE(web->scripts.empty()) << "a script went to a page still loading";
   // The grid selects its first row, and the chart follows it.
   auto* kchart = Find(page, L"kchart");
   ASSERT_NE(nullptr, kchart);
@@ -217,6 +228,68 @@ TEST_F(PioneerPlatformTest, StaleAndEmptyRepliesKeepWhatIsShown) {
   ASSERT_TRUE(RunUntil([&] { return Tab(page, L"tab_sub") == picker::kNoDataPage; }));
   EXPECT_EQ(shown, page->last_stock_list());
   EXPECT_EQ(static_cast<int>(shown.size()), RowCount(page, L"grid_stock"));
+}
+
+TEST_F(PioneerPlatformTest, TheWebPaneHearsOfEachChosenBlockOnceItsOwnPageHasLoaded) {
+  // One block named with two Chinese characters: six bytes in UTF-8.
+  const qrvl_testing::market::Block* chosen = nullptr;
+  for (const auto& block : still_market::Model()->blocks()) {
+    if (block.name.size() == 6 && static_cast<unsigned char>(block.name[0]) >= 0xE0 && !block.members.empty()) {
+      chosen = &block;
+      break;
+    }
+  }
+  ASSERT_NE(nullptr, chosen);
+  ASSERT_TRUE(web_service().Script(kBlockKey, Reply(stock_pick::PioneerBlockReply({chosen}))));
+  MarketHushenToolPioneerPlatformPanel* platform = OpenPlatform();
+  ASSERT_NE(nullptr, platform);
+  platform->SelectTab(MarketHushenToolPioneerPlatformPanel::kPioneerPage);
+  auto* page = dynamic_cast<MarketHuShenToolPioneerStrategyPanel*>(
+      platform->GetPanelByType(MarketHushenToolPioneerPlatformPanel::kPioneerPage));
+  ASSERT_NE(nullptr, page);
+  auto* web = Find<RecordingWeb>(page, L"web");
+  ASSERT_NE(nullptr, web);
+  EXPECT_NE(std::wstring::npos, web->page_url().find(L"/pioneer/block_shape_count")) << WideToUtf8(web->page_url());
+
+  // Loaded before any block is chosen: block 0 and no name.
+  ASSERT_EQ(0, page->block_id());
+  web->ReportLoaded();
+  ASSERT_EQ(1u, web->scripts.size());
+  EXPECT_EQ("remoteFunc(\"0\",\"" + std::to_string(page->query().trade_date()) + "\",\"\")", web->scripts[0]);
+
+  // The first block row is chosen by the grid itself; its posted change reaches the page.
+  ASSERT_TRUE(RunUntil([&] { return page->block_id() == chosen->id && web->scripts.size() > 1; }));
+  const std::string day = std::to_string(page->query().trade_date());
+  ASSERT_NE("0", day);
+  const std::string head = "remoteFunc(\"" + std::to_string(chosen->id) + "\",\"" + day + "\",\"";
+  const std::string script = web->scripts.back();
+  ASSERT_EQ(0u, script.find(head)) << script;
+  ASSERT_GE(script.size(), head.size() + 2);
+  const std::string name = script.substr(head.size(), script.size() - head.size() - 2);
+  EXPECT_EQ("\")", script.substr(script.size() - 2));
+  ASSERT_EQ(18u, name.size()) << name;
+  for (size_t i = 0; i < name.size(); i += 3) EXPECT_EQ('%', name[i]) << name;
+  EXPECT_EQ(chosen->name, qrvl_testing::web::FormDecode(name));
+
+  // A signal chosen: the change runs the script, then sends the stock query of the block.
+  Find<DuiLib::COptionUI>(page, L"ursl_buy")->Selected(true);
+  auto* grid = Find<CCommonGridUI>(page, L"grid_block");
+  ASSERT_NE(nullptr, grid);
+  const size_t scripts = web->scripts.size();
+  const size_t stocks = Bodies(kStockKey).size();
+  page->GetManager()->SendNotify(grid, L"notify_grid_select", 0, 0, false);
+  ASSERT_TRUE(RunUntil([&] { return Bodies(kStockKey).size() > stocks; }));
+  ASSERT_GT(web->scripts.size(), scripts);
+  EXPECT_EQ(script, web->scripts.back());
+  EXPECT_NE(std::string::npos, Bodies(kStockKey).back().find("\"scope_blockIds\":" + std::to_string(chosen->id)));
+
+  // The pane shows another site now: it hears nothing more, while the queries go on.
+  web->shown = "https://elsewhere.example/";
+  const size_t told = web->scripts.size();
+  const size_t asked = Bodies(kStockKey).size();
+  page->GetManager()->SendNotify(grid, L"notify_grid_select", 0, 0, false);
+  ASSERT_TRUE(RunUntil([&] { return Bodies(kStockKey).size() > asked; }));
+  EXPECT_EQ(told, web->scripts.size());
 }
 
 TEST_F(PioneerPlatformTest, MarketReadingsShowTheHeatAndTheState) {
