@@ -4,18 +4,21 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/text/encoding.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/blocks/block_file_data.h"
+#include "data_center/security_id.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/tests/recording_web.h"
 #include "panels/market/picking/feeds/tests/still_market.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/pioneer/pioneer_strategy_panel.h"
 #include "panels/market/tools/pick/mass_selection_strategy_panel.h"
+#include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/page_fixture.h"
@@ -25,6 +28,7 @@
 #include "testing/web_server/stock_pick_replies.h"
 #include "ui/controls/dashboard_ui.h"
 #include "ui/grid/controls/common_grid_ui.h"
+#include "ui/grid/controls/detail_paging.h"
 #include "webapi/web_records.h"
 
 namespace {
@@ -42,6 +46,38 @@ qrvl_testing::HttpReply Reply(std::string body, int status = 200) {
   reply.body = std::move(body);
   return reply;
 }
+
+// Records each detail view opened as "kind code flags": the flags of the paging command it came with.
+class RecordingHandler : public shell_test::NullPageTagHandler {
+ public:
+  void ShowSingleStock(int16_t, const std::wstring& code, const std::wstring&, int32_t id, int, uint16_t,
+                       global::ZBConfigs) override {
+    Record("single", code, id);
+  }
+  void ShowIndexStock(int16_t, const std::wstring& code, const std::wstring&, int32_t id, int, int,
+                      global::ZBConfigs) override {
+    Record("index", code, id);
+  }
+  void ShowBlockStock(const std::wstring& code, const std::wstring&, int32_t id, int, int, global::ZBConfigs) override {
+    Record("block", code, id);
+  }
+  int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) override {
+    commands.push_back(std::move(command));
+    return static_cast<int32_t>(commands.size());
+  }
+  std::vector<std::string> calls;
+
+ private:
+  void Record(const char* kind, const std::wstring& code, int32_t id) {
+    std::string flags = "no command";
+    if (id > 0 && static_cast<size_t>(id) <= commands.size()) {
+      const SingleDetailPanelEnterBase& c = *commands[static_cast<size_t>(id - 1)];
+      flags = std::string(c.openTradeDetails ? "F1" : "-") + (c.openInformation ? "F10" : "-") + (c.openedWithEnter ? "F5" : "-");
+    }
+    calls.push_back(std::string(kind) + " " + WideToUtf8(code) + " " + flags);
+  }
+  std::vector<std::unique_ptr<SingleDetailPanelEnterBase>> commands;
+};
 
 class PioneerPlatformTest : public qrvl_testing::PageFixture {
  protected:
@@ -290,6 +326,63 @@ TEST_F(PioneerPlatformTest, TheWebPaneHearsOfEachChosenBlockOnceItsOwnPageHasLoa
   page->GetManager()->SendNotify(grid, L"notify_grid_select", 0, 0, false);
   ASSERT_TRUE(RunUntil([&] { return Bodies(kStockKey).size() > asked; }));
   EXPECT_EQ(told, web->scripts.size());
+}
+
+TEST_F(PioneerPlatformTest, RowsOpenTheViewOfTheirKindWithTheirKeysFlagOnly) {
+  MarketHuShenToolPioneerStrategyPanel* page = OpenPioneer();
+  ASSERT_NE(nullptr, page);
+  DetailPaging paging;
+  SetGridDetailPaging(&paging);
+  RecordingHandler recorder;
+  global::IPageTagHandler* main_handler = FindPageTagHandler(window());
+  global::IPageTagHandler* default_handler = GetDefaultPageTagHandler();
+  RegisterPageTagHandler(window(), &recorder);
+  SetDefaultPageTagHandler(&recorder);
+  // Put back on every way out, so that no later test reaches this recorder.
+  const std::shared_ptr<void> restore(nullptr, [&](void*) {
+    RegisterPageTagHandler(window(), main_handler);
+    SetDefaultPageTagHandler(default_handler);
+    SetGridDetailPaging(nullptr);
+  });
+
+  const qrvl_testing::market::MarketModel& model = *still_market::Model();
+  const qrvl_testing::market::Index& index = model.indexes().front();
+  const qrvl_testing::market::Security& stock = model.securities().front();
+  const auto code_of = [](int32_t id) {
+    structs::StkInfo info;
+    data_center::SetStockFromSecurityID(info, id);
+    return info.code;
+  };
+  // With a signal chosen, the stock grid shows what the stock query answers.
+  Find<DuiLib::COptionUI>(page, L"ursl_buy")->Selected(true);
+  const struct {
+    const wchar_t* grid;
+    int32_t listed;  // the stock grid's one row; 0: the block grid as it is
+    const wchar_t* notification;
+    std::string call;
+  } cases[] = {
+      {L"grid_stock", index.id, L"notify_grid_db_click", "index " + code_of(index.id) + " ---"},
+      {L"grid_stock", stock.id, L"notify_grid_vk_f5", "single " + code_of(stock.id) + " --F5"},
+      {L"grid_stock", stock.id, L"notify_grid_vk_return", "single " + code_of(stock.id) + " ---"},
+      {L"grid_block", 0, L"notify_grid_db_click", "block " + page->block_code() + " ---"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.notification) + " " + c.call);
+    if (c.listed != 0) {
+      ASSERT_TRUE(web_service().Script(
+          kStockKey, Reply("{\"status\":1,\"data\":{\"stockIds\":\"" + std::to_string(c.listed) + "\"}}")));
+      Click(page, L"calc_index_btn");
+      ASSERT_TRUE(RunUntil([&] {
+        return page->last_stock_list().size() == 1 && page->last_stock_list()[0].code == code_of(c.listed) &&
+               RowCount(page, L"grid_stock") == 1 && Tab(page, L"tab_sub") == picker::kContentPage;
+      }));
+    }
+    recorder.calls.clear();
+    auto* grid = Find<CCommonGridUI>(page, c.grid);
+    ASSERT_NE(nullptr, grid);
+    page->GetManager()->SendNotify(grid, c.notification, 0, 0, false);
+    EXPECT_EQ(std::vector<std::string>{c.call}, recorder.calls);
+  }
 }
 
 TEST_F(PioneerPlatformTest, MarketReadingsShowTheHeatAndTheState) {
