@@ -22,6 +22,7 @@
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/page_fixture.h"
+#include "testing/quote_server/quote_wire.h"
 #include "testing/web_server/market_files.h"
 #include "testing/web_server/market_replies.h"
 #include "testing/web_server/request_checks.h"
@@ -133,6 +134,17 @@ class PioneerPlatformTest : public qrvl_testing::PageFixture {
     send();
     if (!RunUntil([&] { return web_service().RequestsFor(kBlockKey).size() > before; })) return "(none)";
     return web_service().RequestsFor(kBlockKey).back().body;
+  }
+  // The subscribe and release frames of the market breadth (9, "888002") the quote server got
+  // from frame |from| on, each as its security id and its sign.
+  std::vector<std::string> BreadthFrames(size_t from) {
+    std::vector<std::string> seen;
+    const std::vector<qrvl_testing::quote::ClientMessage> frames = quote_server().Frames();
+    for (size_t i = from; i < frames.size(); ++i) {
+      const qrvl_testing::quote::ClientMessage& m = frames[i];
+      if (m.type == qrvl_testing::quote::kMsgSubscribe && m.text.rfind("900888002=", 0) == 0) seen.push_back(m.text.substr(0, 11));
+    }
+    return seen;
   }
   void Click(DuiLib::CControlUI* page, const wchar_t* name) {
     page->GetManager()->SendNotify(Find(page, name), DUI_MSGTYPE_CLICK, 0, 0, false);
@@ -440,10 +452,18 @@ TEST_F(PioneerPlatformTest, TheControllerStopsWhileTheMainWindowIsMinimised) {
   ASSERT_TRUE(RunUntil([&] { return controller.IsRegistered(); })) << "shown, the page did not start";
   GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234));
   EXPECT_TRUE(controller.IsRegistered()) << "another window's state";
+  // The server hears the release of the market breadth and its subscription again.
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  const size_t before = quote_server().Frames().size();
   GetMainWndStateSignal()(0, window());
   EXPECT_FALSE(controller.IsRegistered()) << "minimised";
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_EQ((std::vector<std::string>{"900888002=-"}), BreadthFrames(before));
+  const size_t minimised = quote_server().Frames().size();
   GetMainWndStateSignal()(1, window());
   EXPECT_TRUE(controller.IsRegistered()) << "restored";
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  EXPECT_EQ((std::vector<std::string>{"900888002=+"}), BreadthFrames(minimised));
   SavePagePng("pioneer_page");
 }
 
