@@ -341,6 +341,10 @@ TEST_F(PioneerPlatformTest, TheWebPaneHearsOfEachChosenBlockOnceItsOwnPageHasLoa
 }
 
 TEST_F(PioneerPlatformTest, RowsOpenTheViewOfTheirKindWithTheirKeysFlagOnly) {
+  const qrvl_testing::market::MarketModel& model = *still_market::Model();
+  // One block: quotes re-sort the grid, and its first row stays the same.
+  const qrvl_testing::market::Block& block = model.blocks().front();
+  ASSERT_TRUE(web_service().Script(kBlockKey, Reply(stock_pick::PioneerBlockReply({&block}))));
   MarketHuShenToolPioneerStrategyPanel* page = OpenPioneer();
   ASSERT_NE(nullptr, page);
   DetailPaging paging;
@@ -357,7 +361,6 @@ TEST_F(PioneerPlatformTest, RowsOpenTheViewOfTheirKindWithTheirKeysFlagOnly) {
     SetGridDetailPaging(nullptr);
   });
 
-  const qrvl_testing::market::MarketModel& model = *still_market::Model();
   const qrvl_testing::market::Index& index = model.indexes().front();
   const qrvl_testing::market::Security& stock = model.securities().front();
   const auto code_of = [](int32_t id) {
@@ -376,7 +379,7 @@ TEST_F(PioneerPlatformTest, RowsOpenTheViewOfTheirKindWithTheirKeysFlagOnly) {
       {L"grid_stock", index.id, L"notify_grid_db_click", "index " + code_of(index.id) + " ---"},
       {L"grid_stock", stock.id, L"notify_grid_vk_f5", "single " + code_of(stock.id) + " --F5"},
       {L"grid_stock", stock.id, L"notify_grid_vk_return", "single " + code_of(stock.id) + " ---"},
-      {L"grid_block", 0, L"notify_grid_db_click", "block " + page->block_code() + " ---"},
+      {L"grid_block", 0, L"notify_grid_db_click", "block " + code_of(block.id) + " ---"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.notification) + " " + c.call);
