@@ -3,12 +3,15 @@
 #include <utility>
 
 #include "base/text/encoding.h"
+#include "base/text/string_util.h"
 #include "base/util/param_template.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/security_id.h"
+#include "data_center/store/ptdb_engine.h"
 #include "panels/market/picking/common/signal_tables.h"
 #include "panels/market/picking/pioneer/market_readings.h"
+#include "platform/respack/string_bundle.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/dashboard_ui.h"
@@ -16,6 +19,8 @@
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid_models/tool_pages/stock_pick_models.h"
+#include "web/cef_web_ui.h"
+#include "web/js_literal.h"
 #include "webapi/data_web.h"
 #include "webapi/web_records.h"
 
@@ -73,6 +78,8 @@ MarketHuShenToolPioneerStrategyPanel::MarketHuShenToolPioneerStrategyPanel(DuiLi
 MarketHuShenToolPioneerStrategyPanel::~MarketHuShenToolPioneerStrategyPanel() {
   GetMainWndStateSignal().disconnect(this);
   OnNotify.Remove(this);
+  // The web control goes with the control tree after this page.
+  if (web_) web_->ClearLoadCallbacks();
   if (tab_main_) tab_main_->OnNotify.Remove(this);
   if (label_market_status_) label_market_status_->OnSize.Remove(this);
   controller_->Stop();
@@ -108,6 +115,7 @@ void MarketHuShenToolPioneerStrategyPanel::InitControls() {
   // taken for a security of the stock grid.
   InitGrid(grid_block_, tab_main_);
   InitGrid(grid_stock_, this);
+  LoadWebPage();
   if (tab_main_) tab_main_->OnNotify.Add(this, [this](void* param) { return OnBlockOwnerNotify(param); });
   OnNotify.Add(this, [this](void* param) { return OnOwnNotify(param); });
   if (DuiLib::CControlUI* chart = Find(L"kchart")) {
@@ -217,7 +225,9 @@ void MarketHuShenToolPioneerStrategyPanel::OnPageNotify(DuiLib::TNotifyUI& msg) 
     query_.SetTradeDate(select_datetime_->GetSelectDate());
     RequestPioneerBlock();
   } else if (msg.sType == kBlockChanged) {
-    if (msg.pSender == this) RequestPioneerStock();
+    if (msg.pSender != this) return;
+    PushBlockToWeb();
+    RequestPioneerStock();
   } else if (msg.sType == DUI_MSGTYPE_VISIBLESETED && msg.pSender == this) {
     SetActive(msg.wParam != 0);
   }
@@ -238,6 +248,8 @@ void MarketHuShenToolPioneerStrategyPanel::OnBlockSelected(int32_t security_id) 
   data_center::SetStockFromSecurityID(block, security_id);
   block_id_ = security_id;
   block_code_ = block.code;
+  block_name_.clear();
+  if (data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance()) store->GetMarketCodeInfo(block.market, block.code, block_name_);
   // Posted: the grid finishes taking its new model before the stock query starts.
   if (m_pManager) m_pManager->SendNotify(this, kBlockChanged, 0, 0, true);
 }
@@ -381,4 +393,50 @@ void MarketHuShenToolPioneerStrategyPanel::OnMainWndStateChanged(int state, HWND
   if (!m_pManager || window != m_pManager->GetPaintWindow()) return;
   if (!IsVisible()) return;
   SetActive(state != kMinimised && state != kHidden);
+}
+
+void MarketHuShenToolPioneerStrategyPanel::LoadWebPage() {
+  if (DuiLib::CControlUI* control = Find(L"web")) web_ = dynamic_cast<CCefWebUI*>(control);
+  if (!web_) return;
+  web_->loading_callback = &OnWebLoading;
+  web_->loading_user_data = this;
+  web_->load_end_callback = &OnWebLoadEnd;
+  web_->load_end_user_data = this;
+  web_->load_failed_callback = &OnWebLoadFailed;
+  web_->load_failed_user_data = this;
+  CParamTemplate params;
+  web_->LoadUrl(AppendDateParam(params.ExpandToStr(StringBundle::GetText(L"IDR_URL_POINTEER_BLOCK_SHAPE_COUNT").c_str())));
+  web_page_ = web_->GetPageUrl();
+}
+
+bool MarketHuShenToolPioneerStrategyPanel::WebShowsOwnPage() const {
+  return web_ && web_loaded_ && !web_page_.empty() && web_->GetPageUrl() == web_page_;
+}
+
+void MarketHuShenToolPioneerStrategyPanel::PushBlockToWeb() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  // A site the pane navigated to since is not told what the user chose.
+  if (!WebShowsOwnPage()) return;
+  const std::string name = UrlEncodeUtf8(AnsiToUtf8(block_name_));
+  web_->ExecuteJavaScript("remoteFunc(" + cefrel::QuoteJsString(std::to_string(block_id_)) + "," +
+                          cefrel::QuoteJsString(std::to_string(query_.trade_date())) + "," +
+                          cefrel::QuoteJsString(name) + ")");
+}
+
+void MarketHuShenToolPioneerStrategyPanel::OnWebLoading(const std::wstring& url, const cefrel::LoadStateRecord&, void*) {
+  fw::log::LogInfo(L"[MarketZhiBoPanel] loading url[%s].", url);
+}
+
+void MarketHuShenToolPioneerStrategyPanel::OnWebLoadEnd(const std::wstring& url, const cefrel::LoadStateRecord&,
+                                                        void* user) {
+  fw::log::LogDebug(L"[MarketHuShenShareholdersMonitoringPanel] success to load url[%s].", url);
+  auto* page = static_cast<MarketHuShenToolPioneerStrategyPanel*>(user);
+  if (!page) return;
+  page->web_loaded_ = true;
+  page->PushBlockToWeb();
+}
+
+void MarketHuShenToolPioneerStrategyPanel::OnWebLoadFailed(const std::wstring& url, const cefrel::LoadStateRecord&,
+                                                           void*) {
+  fw::log::LogError(L"[MarketZhiBoPanel] failed to load url[%s].", url);
 }

@@ -3,7 +3,8 @@
 // controller, asks the strategy service which blocks lead for a day, a pioneer type, an open or
 // add strategy, a period and a set of chart patterns, and lists the securities of the chosen
 // block that carry the chosen buy and sell signals (or, with no signal chosen, the block's
-// members from the block file).
+// members from the block file). Its web pane hears of every chosen block, once the pane's own
+// page has loaded.
 //
 // The chain runs day list -> picker's latest day -> block query -> first block row ->
 // stock query -> stock grid. Each query keeps its id, so only the reply to the latest one of
@@ -30,6 +31,11 @@
 #include "platform/threading/thread_checker.h"
 #include "ui/controls/panel_base.h"
 
+namespace cefrel {
+struct LoadStateRecord;
+}  // namespace cefrel
+
+class CCefWebUI;
 class CCommonGridUI;
 class CDashboardUI;
 class CKLineChartPanelUI;
@@ -66,6 +72,8 @@ class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLi
   const pioneer::PioneerQuery& query() const { return query_; }
   int32_t block_id() const { return block_id_; }
   const std::string& block_code() const { return block_code_; }
+  // ANSI, as the code table holds it.
+  const std::string& block_name() const { return block_name_; }
   int64_t block_request_id() const { return blocks_.id(); }
   int64_t stock_request_id() const { return stocks_.id(); }
   // The list last shown in the stock grid: what a hand-over passes on.
@@ -102,6 +110,14 @@ class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLi
   void SetStockList(std::vector<data_center::structs::StkInfo> list);
   void SelectTab(DuiLib::CTabLayoutUI* tab, int page);
   void SetActive(bool active);
+  void LoadWebPage();
+  // True while the web pane shows the page it was given and that page has loaded.
+  bool WebShowsOwnPage() const;
+  // Tells the web page which block is chosen (block id 0 and no name before the first).
+  void PushBlockToWeb();
+  static void OnWebLoading(const std::wstring& url, const cefrel::LoadStateRecord& record, void* user);
+  static void OnWebLoadEnd(const std::wstring& url, const cefrel::LoadStateRecord& record, void* user);
+  static void OnWebLoadFailed(const std::wstring& url, const cefrel::LoadStateRecord& record, void* user);
 
   std::unique_ptr<CMarketHsToolPoineerStrategyController> controller_;
   picker::PickerDays days_{kRecord};
@@ -110,6 +126,9 @@ class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLi
   pioneer::PioneerQuery query_;
   int32_t block_id_ = 0;
   std::string block_code_;
+  std::string block_name_;
+  bool web_loaded_ = false;
+  std::string web_page_;  // the address given to the web pane, UTF-8
   std::vector<data_center::structs::StkInfo> last_stock_list_;
 
   DuiLib::CDateTimeExUI* select_datetime_ = nullptr;
@@ -122,6 +141,7 @@ class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLi
   CDashboardUI* market_heat_db_ = nullptr;
   CKLineChartPanelUI* kchart_ = nullptr;
   DuiLib::CTileLayoutUI* tile_layout_shape_ = nullptr;
+  CCefWebUI* web_ = nullptr;
   platform::ThreadChecker thread_checker_;
 
   DUI_DECLARE_MESSAGE_MAP()
