@@ -52,6 +52,8 @@ class CMenuHQ : public DuiLib::CMenuWnd {
   // keep the item handler, which answers "gridlist_menu" to the grid.
   virtual void AdaptItems();
   void Attach(DuiLib::CControlUI* item);
+  // One bound sub-item per plate under |parent|, named like it and tagged with the plate id.
+  void AddPlateItems(DuiLib::CMenuElementUI* parent, const std::vector<GridMenuPlate>& plates);
   bool OnItemClick(void* param);
   bool several_rows() const { return several_rows_; }
 

@@ -42,19 +42,8 @@ void CMenuZXG::AdaptItems() {
     RemoveItem(add);
     RemoveItem(move);
   } else {
-    for (DuiLib::CMenuElementUI* parent : {add, move}) {
-      parent->SetAttribute(L"expland", L"true");
-      // Sub-items stay out of their parent's own paint; its sub-menu shows them when it opens.
-      for (const GridMenuPlate& group : groups_) {
-        auto* item = new DuiLib::CMenuElementUI();
-        item->SetText(group.name.c_str());
-        item->SetName(parent->GetName());
-        item->SetTag(static_cast<UINT_PTR>(group.plate_id));
-        item->SetFixedWidth(60);
-        Attach(item);
-        parent->Add(item);
-      }
-    }
+    AddPlateItems(add, groups_);
+    AddPlateItems(move, groups_);
   }
   ResizeMenu();
   ::SetForegroundWindow(GetHWND());
