@@ -54,22 +54,26 @@ void CMenuHQ::AdaptItems() {
   } else {
     RemoveItem(remove);
     if (plates_.size() >= 2) {
-      add->SetAttribute(L"expland", L"true");
-      // The plates are sub-items of "menu_add": its own paint leaves them out, and its
-      // sub-menu shows them when it opens.
-      for (const GridMenuPlate& plate : plates_) {
-        auto* item = new DuiLib::CMenuElementUI();
-        item->SetText(plate.name.c_str());
-        item->SetName(L"menu_add");
-        item->SetTag(static_cast<UINT_PTR>(plate.plate_id));
-        item->SetFixedWidth(60);
-        Attach(item);
-        add->Add(item);
-      }
+      AddPlateItems(add, plates_);
     }
   }
   ResizeMenu();
   ::SetForegroundWindow(GetHWND());
+}
+
+void CMenuHQ::AddPlateItems(DuiLib::CMenuElementUI* parent, const std::vector<GridMenuPlate>& plates) {
+  parent->SetAttribute(L"expland", L"true");
+  // The plates are sub-items of the parent: its own paint leaves them out, and its sub-menu
+  // shows them when it opens. Each carries the parent's name and its plate id as tag.
+  for (const GridMenuPlate& plate : plates) {
+    auto* item = new DuiLib::CMenuElementUI();
+    item->SetText(plate.name.c_str());
+    item->SetName(parent->GetName());
+    item->SetTag(static_cast<UINT_PTR>(plate.plate_id));
+    item->SetFixedWidth(60);
+    Attach(item);
+    parent->Add(item);
+  }
 }
 
 bool CMenuHQ::OnItemClick(void* param) {

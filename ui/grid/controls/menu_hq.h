@@ -47,10 +47,17 @@ class CMenuHQ : public DuiLib::CMenuWnd {
             DuiLib::CStdStringPtrMap_MenuCheck* check = nullptr,
             DWORD alignment = DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
 
- private:
-  void AdaptItems();
+ protected:
+  // Adapts the loaded items once the window is up; menus built on this one replace it and
+  // keep the item handler, which answers "gridlist_menu" to the grid.
+  virtual void AdaptItems();
   void Attach(DuiLib::CControlUI* item);
+  // One bound sub-item per plate under |parent|, named like it and tagged with the plate id.
+  void AddPlateItems(DuiLib::CMenuElementUI* parent, const std::vector<GridMenuPlate>& plates);
   bool OnItemClick(void* param);
+  bool several_rows() const { return several_rows_; }
+
+ private:
 
   int market_;
   std::string code_;

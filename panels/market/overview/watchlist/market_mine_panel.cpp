@@ -253,6 +253,8 @@ bool MarketMinePanel::OnNotifyThis(void* param) {
     DeleteGroupOption();
   } else if (type == kFocusNotify && m_pManager && grid_) {
     m_pManager->SetFocus(grid_);
+  } else if (type == L"gridlist_menu" && msg->pSender == this) {
+    return OnGridMenuAnswer(*msg);
   } else if (type == L"errorforioptionzxgmine" && msg->pSender == this) {
     ShowZxgRefusal(static_cast<int>(msg->wParam), ModalParent());
   }

@@ -104,6 +104,13 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   const std::vector<CContainerzxgExUI*>& group_tabs() const { return tabs_; }
   int64_t awaited_delete() const { return delete_id_; }
 
+  // The grid's right click (the model's callback): the grid menu over the shown group at the
+  // window's client point (x, y), for the selected |rows|.
+  void ShowGridMenu(int16_t market, const std::string& code, const std::string& name, int x, int y, int flags,
+                    const std::vector<HQRowIndex>& rows);
+  // The grid exists and shows (an empty group shows its notice instead).
+  bool GridShown() const;
+
   // ---- the group tabs' flows (public for their events and replies)
   bool OnGroupRightClick(COptionExUI* option);
   void OnGroupDragged(int target, int source);
@@ -125,10 +132,8 @@ class MarketMinePanel : public page_kit::KitPageWith<>,
   void ShowHiddenGroupsMenu(DuiLib::TNotifyUI& msg);
   // A tab's click selects its group (COptionExUI's click event).
   void OnGroupSelected(DuiLib::TNotifyUI& msg) { (void)msg; }
-  void ShowGridMenu(int16_t market, const std::string& code, const std::string& name, int x, int y, int flags,
-                    const std::vector<HQRowIndex>& rows) {
-    (void)market, (void)code, (void)name, (void)x, (void)y, (void)flags, (void)rows;
-  }
+  // The grid menu's answer; false when it changed nothing.
+  bool OnGridMenuAnswer(const DuiLib::TNotifyUI& msg);
   struct GroupReceivers;
   struct GroupReceiversDeleter {
     void operator()(GroupReceivers* receivers) const;

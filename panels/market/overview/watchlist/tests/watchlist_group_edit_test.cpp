@@ -4,6 +4,8 @@
 // hidden-group menu, and a drag of a tab. Message boxes are read and answered by the test.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/input.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
+#include "ui/grid/controls/menu_hq.h"
 #include "ui/grid/grid_ctrl.h"
 #include "testing/web_server/canned_replies.h"
 #include "webapi/web_records.h"
@@ -145,6 +148,10 @@ class GroupEditTest : public WatchListPageFixture {
   std::string LastBody(const char* key) {
     const std::vector<qrvl_testing::RecordedRequest> requests = web_service().RequestsFor(key);
     return requests.empty() ? std::string("(none)") : requests.back().body;
+  }
+  std::string LastTargetAndBody(const char* key) {
+    const std::vector<qrvl_testing::RecordedRequest> requests = web_service().RequestsFor(key);
+    return requests.empty() ? std::string("(none)") : requests.back().target + " " + requests.back().body;
   }
   static std::string Tail() {
     return "&productId=7 &clientVersion=" + DuiLib::WideToUtf8(GetExeVersionShort().c_str()) + " & checkCode=3";
@@ -481,6 +488,209 @@ TEST_F(GroupEditTest, TheDeleteKeyTakesTheWholeSelectionOutOfTheGroupShownOnly) 
   EXPECT_NE(std::string::npos, body.find("600519.XSHG")) << body;
   EXPECT_EQ(std::string::npos, body.find("000001")) << body;
   EXPECT_NE(std::string::npos, body.find("&groupId=77")) << body;
+}
+
+
+// ---- the grid menu
+
+// One line per item of the open grid menu: "name|text|e" (enabled) or "|d", "|h" when hidden,
+// then the texts of its group sub-items.
+std::vector<std::string> GridMenuLines(HWND menu) {
+  std::vector<std::string> lines;
+  DuiLib::CPaintManagerUI* pm = menu ? DuiLib::CPaintManagerUI::FromWindow(menu) : nullptr;
+  DuiLib::CControlUI* root_control = pm ? pm->GetRoot() : nullptr;
+  auto* root = root_control ? static_cast<DuiLib::CMenuUI*>(root_control->GetInterface(L"Menu")) : nullptr;
+  for (int i = 0; root && i < root->GetCount(); ++i) {
+    auto* item = static_cast<DuiLib::CMenuElementUI*>(root->GetItemAt(i)->GetInterface(L"MenuElement"));
+    if (!item) continue;
+    std::string line = DuiLib::WideToUtf8(item->GetName().GetData()) + "|" +
+                       DuiLib::WideToUtf8(item->GetText().GetData()) + "|" +
+                       (!item->IsVisible() ? "h" : item->IsEnabled() ? "e" : "d");
+    for (DuiLib::CMenuElementUI* sub : item->SubItems()) {
+      line += " " + DuiLib::WideToUtf8(sub->GetText().GetData()) + ":" + std::to_string(sub->GetTag());
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::wstring> PlateCodes(int plate) {
+  std::vector<std::wstring> out;
+  if (const auto* zxg = GetZxgPlate(plate)) {
+    for (const ZxgStockInfo& stock : zxg->stocks()) out.push_back(stock.code);
+  }
+  return out;
+}
+
+HQRowIndex RowOf(short market, const wchar_t* code) {
+  HQRowIndex row;
+  row.market = market;
+  row.code = code;
+  return row;
+}
+
+TEST_F(GroupEditTest, TheGridMenuOffersWhatTheShownGroupAndTheSelectionAllow) {
+  struct Case {
+    const char* label;
+    std::vector<Group> groups;
+    int shown;
+    std::vector<HQRowIndex> rows;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"the default group alone: no copy or move",
+       {{0, L"自选股", "1", {Stock(1, L"600000")}}},
+       0,
+       {RowOf(1, L"600000")},
+       {"menu_check|查看详情|e", "menu_move_to_top|置顶|e", "menu_remove|从当前分组移除|e", "menu_delete|删除自选|e",
+        "menu_warn|预警|h"}},
+      {"three rows of a user group: one-stock items off, every other group offered",
+       {{0, L"自选股", "1", {Stock(1, L"600000")}},
+        {1, L"长线", "77", {Stock(1, L"600000"), Stock(0, L"000001"), Stock(1, L"600519")}},
+        {2, L"短线", "78", {}}},
+       1,
+       {RowOf(1, L"600000"), RowOf(0, L"000001"), RowOf(1, L"600519")},
+       {"menu_check|查看详情|d", "menu_move_to_top|置顶|d", "menu_add|复制到|e 自选股:0 短线:2",
+        "menu_move|移动到|e 自选股:0 短线:2", "menu_remove|从当前分组移除|e", "menu_delete|删除自选|e",
+        "menu_warn|预警|h"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MarketMinePanel* board = OpenBoard(c.groups);
+    ASSERT_NE(nullptr, board);
+    board->SelectGroup(c.shown);
+    PumpUntilIdle();
+    ASSERT_TRUE(InUiLoop([&] { board->ShowGridMenu(1, "600000", "", 20, 60, 0, c.rows); }));
+    HWND menu = FindWindowW(kMenuClass, nullptr);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(GridMenuLines(menu), c.lines);
+    if (c.shown == 1) SaveWindowPng(menu, "watchlist_grid_menu");
+    CloseMenus();
+  }
+}
+
+// One answer of the grid menu, each on a board of its own.
+struct AnswerCase {
+  const char* label;
+  const wchar_t* item;
+  int tag;
+  bool handled;
+  const char* route;  // the one route asked, none when null
+  std::vector<const char*> in_body;
+  std::vector<const char*> not_in_body;
+};
+
+class GridMenuAnswerTest : public GroupEditTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(GridMenuAnswerTest, AsksTheServiceForWhatTheItemSays) {
+  const AnswerCase& c = GetParam();
+  const std::vector<ZxgStockInfo> two = {Stock(1, L"600000"), Stock(0, L"000001")};
+  const std::vector<const char*> routes = {"IDR_URL_MOVE_ZXG_STOCK_BETWEEN_GROUPS", "IDR_URL_ADD_ZXG_TO_GROUP",
+                                           "IDR_URL_DELETE_ZXG_FROM_GROUP", "IDR_URL_DELETE_ZXG",
+                                           "IDR_URL_SORT_GROUP_ZXG"};
+  MarketMinePanel* board = OpenBoard({{0, L"自选股", "1", two}, {1, L"长线", "77", two}, {2, L"短线", "78", {}}});
+  ASSERT_NE(nullptr, board);
+  board->SelectGroup(1);
+  ASSERT_TRUE(RunUntil([&] { return board->GridShown(); }));
+  std::map<std::string, size_t> before;
+  for (const char* route : routes) before[route] = Sent(route);
+  GridMenuCommand command;
+  command.market = 1;
+  command.code = "600000";
+  command.command = c.item;
+  command.plate_id = c.tag;
+  std::vector<HQRowIndex> rows = {RowOf(1, L"600000"), RowOf(0, L"000001")};
+  DuiLib::TNotifyUI answer;
+  answer.sType = L"gridlist_menu";
+  answer.pSender = board;
+  answer.wParam = reinterpret_cast<WPARAM>(&rows);
+  answer.lParam = reinterpret_cast<LPARAM>(&command);
+  bool handled = false;
+  ASSERT_TRUE(InUiLoop([&] { handled = board->OnNotify(&answer); }));
+  EXPECT_EQ(c.handled, handled);
+  if (c.route) {
+    ASSERT_TRUE(RunUntil([&] { return Sent(c.route) == before[c.route] + 1; }));
+  }
+  PumpUntilIdle();
+  for (const char* route : routes) {
+    const bool asked = c.route && std::string(route) == c.route;
+    EXPECT_EQ(before[route] + (asked ? 1 : 0), Sent(route)) << route;
+  }
+  if (!c.route) return;
+  const std::string body = LastTargetAndBody(c.route);
+  for (const char* part : c.in_body) EXPECT_NE(std::string::npos, body.find(part)) << part << " in " << body;
+  for (const char* part : c.not_in_body) EXPECT_EQ(std::string::npos, body.find(part)) << part << " in " << body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, GridMenuAnswerTest,
+    testing::Values(
+        AnswerCase{"move onto the shown group does nothing", L"menu_move", 1, false, nullptr, {}, {}},
+        AnswerCase{"move to another group", L"menu_move", 2, true, "IDR_URL_MOVE_ZXG_STOCK_BETWEEN_GROUPS",
+                   {"600000.XSHG", "000001.XSHE", "77", "78"}, {}},
+        AnswerCase{"copy to another group", L"menu_add", 2, true, "IDR_URL_ADD_ZXG_TO_GROUP",
+                   {"600000.XSHG", "000001.XSHE", "78"}, {}},
+        AnswerCase{"delete takes them out of the watch-list", L"menu_delete", 0, true, "IDR_URL_DELETE_ZXG",
+                   {"600000.XSHG", "000001.XSHE"}, {"groupId=77"}},
+        AnswerCase{"remove takes them out of the shown group", L"menu_remove", 0, true,
+                   "IDR_URL_DELETE_ZXG_FROM_GROUP", {"600000.XSHG", "000001.XSHE", "&groupId=77"}, {}}),
+    [](const testing::TestParamInfo<AnswerCase>& info) {
+      std::string name;
+      for (const char* p = info.param.label; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
+
+TEST_F(GroupEditTest, MoveToTopPutsTheRecordsStockFirstInTheShownGroup) {
+  MarketMinePanel* board = OpenBoard({{0, L"自选股", "1", {Stock(1, L"600000"), Stock(0, L"000001")}},
+                                      {1, L"长线", "77", {Stock(1, L"600000"), Stock(0, L"000001")}}});
+  ASSERT_NE(nullptr, board);
+  board->SelectGroup(1);
+  PumpUntilIdle();
+  GridMenuCommand command;
+  command.market = 0;
+  command.code = "000001";
+  command.command = L"menu_move_to_top";
+  std::vector<HQRowIndex> rows = {RowOf(0, L"000001")};
+  DuiLib::TNotifyUI answer;
+  answer.sType = L"gridlist_menu";
+  answer.pSender = board;
+  answer.wParam = reinterpret_cast<WPARAM>(&rows);
+  answer.lParam = reinterpret_cast<LPARAM>(&command);
+  std::vector<std::wstring> shown, others;
+  ASSERT_TRUE(InUiLoop([&] {
+    board->OnNotify(&answer);
+    shown = PlateCodes(1);
+    others = PlateCodes(0);
+  }));
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"000001", L"600000"}));
+  EXPECT_EQ(others, (std::vector<std::wstring>{L"600000", L"000001"}));
+}
+
+TEST_F(GroupEditTest, RemovingMoreThanFiftyStocksThroughTheGridMenuShowsTheLimitAndKeepsThem) {
+  std::vector<HQRowIndex> rows;
+  for (int i = 0; i < 51; ++i) rows.push_back(RowOf(1, std::to_wstring(600100 + i).c_str()));
+  const std::vector<ZxgStockInfo> two = {Stock(1, L"600000"), Stock(0, L"000001")};
+  MarketMinePanel* board = OpenBoard({{0, L"自选股", "1", two}, {1, L"长线", "77", two}});
+  ASSERT_NE(nullptr, board);
+  board->SelectGroup(1);
+  ASSERT_TRUE(RunUntil([&] { return board->GridShown(); }));
+  // The menu's own click on "menu_remove" carries its 51 rows to the board.
+  const size_t before = Sent("IDR_URL_DELETE_ZXG_FROM_GROUP");
+  std::vector<std::wstring> seen;
+  ModalScript script;
+  ASSERT_TRUE(InUiLoop([&] {
+    board->ShowGridMenu(1, "600100", "", 20, 60, 0, rows);
+    HWND menu = FindWindowW(kMenuClass, nullptr);
+    ASSERT_NE(nullptr, menu);
+    script.Run({Box(&seen, L"btn_ok")});
+    ChooseItem(menu, L"menu_remove");
+  }));
+  ASSERT_TRUE(RunUntil([&] { return script.finished(); }));
+  EXPECT_EQ(seen, std::vector<std::wstring>{L"单次最多删除50只股票"});
+  EXPECT_EQ(PlateCodes(1), (std::vector<std::wstring>{L"600000", L"000001"}));
+  EXPECT_EQ(before, Sent("IDR_URL_DELETE_ZXG_FROM_GROUP"));
 }
 
 }  // namespace
