@@ -117,7 +117,7 @@ class WebKitEngineTest : public WebFixture {
     return std::string(DisplayString(display_.display()));
   }
 
-  // Pumps the presenter, this thread and the engine until `done`, at most 30 s (a loaded
+  // Pumps the presenter, this thread and the engine until `done`, at most 120 s (a loaded
   // machine starts WebKit's processes slowly).
   bool Wait(const std::function<bool()>& done) {
     return qrvl_test::StepUntil(
@@ -127,8 +127,9 @@ class WebKitEngineTest : public WebFixture {
           platform::cef::RunOnEngine([] {}, 50);
           PumpUntilIdle();
         },
-        // The engine's web process starts slowly on a machine that runs thirty test programs.
-        done, std::chrono::seconds(60));
+        // The engine's web process starts slowly on a machine that runs thirty test programs:
+        // a page's first dialog has taken over 60 s there.
+        done, std::chrono::seconds(120));
   }
 
   CCefWebUI* OpenAt(const std::string& path) {
