@@ -428,7 +428,8 @@ TEST_F(ExecAddPositionPageTest, ShownAgainTheGridReselectsItsRowAndTheChartFollo
 
   page->SetVisible(true);
   EXPECT_TRUE(kchart->GetVisible());
-  ASSERT_TRUE(RunUntil([&] { return pie->Items().size() == 2; }));
+  // The pie fills from the page's own rows at once; the trade ask reaches the server after it.
+  ASSERT_TRUE(RunUntil([&] { return pie->Items().size() == 2 && TradeAsks() > asked; }));
   EXPECT_EQ(asked + 1, TradeAsks());
   const std::string target = web_service().RequestsFor(kTradesKey).back().target;
   EXPECT_NE(std::string::npos, target.find("code=" + WideToAnsi(stock->code))) << target;
