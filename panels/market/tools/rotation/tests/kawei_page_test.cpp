@@ -126,10 +126,18 @@ void ExpectDrawnAsHeld(KaWeiPageTest* test, MarketHuShenToolKaWeiPanel* page) {
   ASSERT_NE(nullptr, core);
   EXPECT_EQ(page->rotating().at(5) ? 0xFF2F80FCu : 0xFF999999u, core->GetTextColor());
   if (page->stock_list().rows().empty()) return;
-  const std::string first = page->stock_list().rows().front().code;
-  bool drawn = false;
-  for (const std::wstring& text : test->TextsOf("grid")) drawn |= text == AnsiToWide(first);
-  EXPECT_TRUE(drawn) << "the grid draws its first stock " << first;
+  // The grid orders its rows by the live change, so which listed stock comes first depends on
+  // the quotes that have arrived: every code it draws is a listed one, and it draws some.
+  std::set<std::wstring> listed;
+  for (const auto& row : page->stock_list().rows()) listed.insert(AnsiToWide(row.code));
+  size_t drawn = 0;
+  for (const std::wstring& text : test->TextsOf("grid")) {
+    const bool code_like = text.size() == 6 && text.find_first_not_of(L"0123456789") == std::wstring::npos;
+    if (!code_like) continue;
+    EXPECT_EQ(1u, listed.count(text)) << "the grid draws " << WideToUtf8(text) << ", which the list does not hold";
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 0u) << "the grid draws none of the " << listed.size() << " listed stocks";
 }
 
 // A history date: the values are that day's records from the store's history file, judged
