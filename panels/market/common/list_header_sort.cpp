@@ -116,14 +116,14 @@ void ListHeaderSort::SortList(DuiLib::CListUI* list, int column, bool ascending)
   list->SetItemOrderByIndex(ListValueOrder(values, ascending));
 }
 
-bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {
+std::optional<ListHeaderSort::Click> ListHeaderSort::TakeHeaderClick(const DuiLib::TNotifyUI& msg) {
   DuiLib::CControlUI* item = msg.pSender;
-  if (!item) return false;
+  if (!item) return std::nullopt;
   const DuiLib::CDuiString name = item->GetName();
-  if (name == kNumberHeader || name == kOperateHeader) return false;
+  if (name == kNumberHeader || name == kOperateHeader) return std::nullopt;
   auto* header = dynamic_cast<DuiLib::CContainerUI*>(item->GetParent());
   auto* list = header ? dynamic_cast<DuiLib::CListUI*>(header->GetParent()) : nullptr;
-  if (!list || list->GetHeader() != header) return false;
+  if (!list || list->GetHeader() != header) return std::nullopt;
   const int column = header->GetItemIndex(item);
   State& state = states_[list];
   if (state.column == column) state.ascending = !state.ascending;
@@ -132,9 +132,15 @@ bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* other = header->GetItemAt(i);
     ShowArrow(other, other == item, state.ascending);
   }
-  SortList(list, column, state.ascending);
-  RenumberRows(list);
-  list->SelectItem(0);
+  return Click{list, column, state.ascending};
+}
+
+bool ListHeaderSort::OnHeaderClick(const DuiLib::TNotifyUI& msg) {
+  const std::optional<Click> click = TakeHeaderClick(msg);
+  if (!click) return false;
+  SortList(click->list, click->column, click->ascending);
+  RenumberRows(click->list);
+  click->list->SelectItem(0);
   return true;
 }
 

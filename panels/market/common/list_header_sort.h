@@ -13,6 +13,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "UIlib.h"
@@ -37,6 +38,16 @@ class ListHeaderSort {
   static constexpr const wchar_t* kNumberHeader = L"num_header";
   static constexpr const wchar_t* kOperateHeader = L"operate_header";
 
+  // A header click as a list with its own way of sorting takes it: the list, the column and the
+  // direction, with the state and the arrows moved on, but nothing sorted.
+  struct Click {
+    DuiLib::CListUI* list = nullptr;
+    int column = -1;
+    bool ascending = false;
+  };
+  // "headerclick" from a header item of a list; nothing when the sender is no sortable header
+  // item of a list.
+  std::optional<Click> TakeHeaderClick(const DuiLib::TNotifyUI& msg);
   // "headerclick" from a header item of a list: sorts that list. False when the sender is no
   // sortable header item of a list.
   bool OnHeaderClick(const DuiLib::TNotifyUI& msg);

@@ -8,6 +8,7 @@
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/container/overlook_panel.h"
 #include "panels/market/private_equity/container/sub_page_registry.h"
+#include "panels/market/private_equity/nsm/nsm_panel.h"
 #include "panels/market/private_equity/smlj/smlj_panel.h"
 #include "src/logmgr/fw_log.h"
 
@@ -152,6 +153,10 @@ bool RegisterPrivateEquityPages() {
   RegisterSubPage(kHeroListType, [](const PageCreateContext& context,
                                     DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
     return std::make_unique<MarketPrivateEquitySmljPanel>(context, container);
+  });
+  RegisterSubPage(kOutstandingType, [](const PageCreateContext& context,
+                                       DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
+    return std::make_unique<MarketPrivateEquityNsmPanel>(context, container);
   });
   return page;
 }

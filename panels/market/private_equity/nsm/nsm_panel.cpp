@@ -1,0 +1,506 @@
+#include "panels/market/private_equity/nsm/nsm_panel.h"
+
+#include <cwchar>
+#include <utility>
+
+#include "panels/market/common/sort_header_item.h"
+#include "panels/market/private_equity/common/detail_frame.h"
+#include "panels/market/private_equity/common/fund_filter.h"
+#include "panels/market/private_equity/common/fund_list_rows.h"
+#include "panels/market/private_equity/common/list_fund_filter.h"
+#include "panels/market/private_equity/common/reward_frame.h"
+#include "shell/ui_data/web_kinds.h"
+#include "shell/ui_signals.h"
+#include "src/logmgr/fw_log.h"
+#include "ui/controls/list_controls_ui.h"
+#include "webapi/data_web.h"
+
+namespace private_equity {
+
+namespace {
+
+using data_web_signal::CirHolderBullItem;
+
+constexpr const wchar_t kLayout[] =
+    L"panel_layout/market_hushenpanel/market_hushen_tool_panel/market_hushen_tool_panel_smlj/"
+    L"market_hushen_tool_pe_nsm_panel.xml";
+constexpr const wchar_t kHolderTypeGroup[] = L"group_nsm_type";
+constexpr const wchar_t kTradeGroup[] = L"group_nsm_trade";
+constexpr const wchar_t kExplainPlace[] = L"PCSMLJ";
+constexpr const wchar_t kDetailTitle[] = L"交易记录";
+constexpr const wchar_t kJointTitle[] = L"联合作战记录";
+constexpr DWORD kDetailStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+constexpr int kRewardWidth = 486;
+constexpr int kRewardHeight = 256;
+// The main tab's pages.
+constexpr int kFundsPage = 0;
+constexpr int kEmptyPage = 2;
+constexpr int kFailedPage = 3;
+
+const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
+  RegisterSortHeaderItem();
+  return context;
+}
+
+bool Named(DuiLib::CControlUI* control, const wchar_t* name) {
+  return control && wcscasecmp(control->GetName().GetData(), name) == 0;
+}
+
+CListContainerElementExUI* TradeRowOf(DuiLib::CControlUI* control) {
+  for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
+    if (auto* row = dynamic_cast<CListContainerElementExUI*>(c)) return row;
+  }
+  return nullptr;
+}
+
+ListFundFigures FiguresOf(const CirHolderBullItem& fund) {
+  ListFundFigures f;
+  f.name = fund.holderName;
+  f.operated = fund.stockCountOperate;
+  f.held = fund.stockCountCurrentHold;
+  f.success_rate = fund.successRate;
+  f.return_avg = fund.returnAvg;
+  f.hold_cost_max = fund.holdCostMax;
+  f.hold_money = fund.holdMoneyCurrent;
+  f.hold_periods = fund.holdPeriodAvg;
+  return f;
+}
+
+void RunModal(PEDetailFrame& frame) { frame.ShowModal(); }
+
+}  // namespace
+
+DUI_BEGIN_MESSAGE_MAP(MarketPrivateEquityNsmPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketPrivateEquityNsmPanel::OnSelectChanged)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, MarketPrivateEquityNsmPanel::OnClick)
+DUI_END_MESSAGE_MAP()
+
+MarketPrivateEquityNsmPanel::MarketPrivateEquityNsmPanel(const PageCreateContext& context,
+                                                         DuiLib::CControlUI* container,
+                                                         market_common::DurationSeams seams)
+    : KitPageWith(WithHeaderItems(context), kLayout),
+      container_(container),
+      run_modal_(RunModal),
+      area_(std::make_shared<TradeArea>(TradeRowForm{L"op_personal_sm", false, true})),
+      duration_seams_(std::move(seams)),
+      fund_lists_(ui_data::web_answers::GetCirHolderBullList{},
+                  [this](bool ok, const auto& reply) { OnFunds(ok, reply); }),
+      trades_(ui_data::web_answers::GetCirHolderHoldRecordList{},
+              [this](bool ok, const auto& reply) { OnTradeRecords(ok, reply); }),
+      joints_(ui_data::web_answers::GetCirHolderJointOperationList{},
+              [this](bool ok, const auto& reply) { OnJointOperations(ok, reply); }),
+      follows_(ui_data::web_answers::CirHolderAddAttention{},
+               [this](bool ok, const auto& reply) { OnFollowReply(ok, reply); }),
+      unfollows_(ui_data::web_answers::CirHolderDelAttention{},
+                 [this](bool ok, const auto& reply) { OnUnfollowReply(ok, reply); }) {}
+
+MarketPrivateEquityNsmPanel::~MarketPrivateEquityNsmPanel() = default;
+
+std::vector<page_kit::RoleBinding> MarketPrivateEquityNsmPanel::Roles() {
+  return {
+      page_kit::Role("open_filter", L"btn_nsm_open_filter", &open_filter_),
+      page_kit::Role("close_filter", L"btn_nsm_close_filter", &close_filter_),
+      page_kit::Role("filter_bar", L"layout_nsm_filter", &filter_bar_),
+      page_kit::Role("new_funds", kNewFundsOption, &new_funds_),
+      page_kit::OptionalRole("personal", L"op_personal_sm", &personal_),
+      page_kit::Role("data_list", L"tab_pe_nsm_datalist", &data_list_),
+      page_kit::Role("main_tab", L"tab_main", &main_tab_),
+      page_kit::Role("list", L"list_nsm_shareholder", &list_),
+      page_kit::Role("fund_name", L"label_nsm_name", &fund_name_),
+      page_kit::Role("add_like", L"btn_add_like", &add_like_),
+      page_kit::Role("del_like", L"btn_del_like", &del_like_),
+      page_kit::Role("union_count", L"op_sm_union_fight", &union_count_),
+      page_kit::OptionalRole("reward", L"btn_reward", &reward_button_),
+  };
+}
+
+bool MarketPrivateEquityNsmPanel::OnCreated() {
+  if (!area_->Bind(this)) return false;
+  area_->SetFollowHandlers([this](DuiLib::TNotifyUI& msg) { FollowStock(msg); },
+                           [this](DuiLib::TNotifyUI& msg) { UnfollowStock(msg); });
+  list_->SetMultiSelect(true);
+  list_->OnNotify.Add(this, [this](void* param) {
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (msg->pSender == list_ && msg->sType == DUI_MSGTYPE_ITEMSELECT) SelectFund(static_cast<int>(msg->wParam));
+    return true;
+  });
+  if (DuiLib::CContainerUI* header = list_->GetHeader()) {
+    for (int i = 0; i < header->GetCount(); ++i) {
+      header->GetItemAt(i)->OnNotify.Add(this, [this](void* param) {
+        auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+        if (msg->sType == DUI_MSGTYPE_HEADERCLICK) OnHeaderClick(*msg);
+        return true;
+      });
+    }
+  }
+  std::shared_ptr<TradeArea> area = area_;
+  std::shared_ptr<PendingFollowChanges> pending = pending_;
+  Follow(
+      [this] {
+        area_->StartQuotes();
+        ApplyPendingChanges();
+      },
+      [area, pending] {
+        pending->Clear();
+        area->StopQuotes();
+      },
+      area);
+  visible_time_ = page_kit::TimeVisibleSpans(*this, "smlj", "nsm", duration_seams_);
+  GetMainWndStateSignal().connect(visible_time_.get(), &page_kit::VisibleTimer::OnMainWndStateChanged);
+  RequestFunds(1);
+  return true;
+}
+
+void MarketPrivateEquityNsmPanel::RequestFunds(int32_t holder_type) {
+  DataWeb* web = DataWeb::GetInstance();
+  if (!web) return;
+  if (funds_request_) fund_lists_.Forget(funds_request_);
+  funds_request_ = web->GetCirHolderBullList(holder_type != 2);
+  fund_lists_.Expect(funds_request_);
+}
+
+void MarketPrivateEquityNsmPanel::OnFunds(bool ok, const data_web_signal::GetCirHolderBullListRsp& reply) {
+  if (reply.id != funds_request_) return;
+  fund_lists_.Forget(funds_request_);
+  funds_request_ = 0;
+  data_list_->SetEnabled(true);
+  if (!ok) {
+    main_tab_->SelectItem(kFailedPage);
+    return;
+  }
+  if (reply.records.empty()) {
+    main_tab_->SelectItem(kEmptyPage);
+    return;
+  }
+  main_tab_->SelectItem(kFundsPage);
+  add_like_->SetEnabled(true);
+  del_like_->SetEnabled(true);
+  funds_ = reply.records;
+  list_->RemoveAll();
+  for (size_t i = 0; i < funds_.size(); ++i) {
+    CListContainerElementExUI* row = MakeRow();
+    if (!row) {
+      fw::log::LogError(L"MarketPrivateEquityNsmPanel::OnFunds | the fund row did not build: %ls", kFundRowLayout);
+      continue;
+    }
+    const CirHolderBullItem& fund = funds_[i];
+    FillFundRow(list_, row, FiguresOf(fund), fund.hasNew);
+    ShowFundFollowState(row, fund.attentionId);
+    // The record's own index: a row that did not build must not shift the later ones.
+    row->SetTag(static_cast<UINT_PTR>(i));
+    list_->Add(row);
+  }
+  if (list_->GetCount() > 0) list_->SelectItem(0);
+}
+
+CListContainerElementExUI* MarketPrivateEquityNsmPanel::MakeRow() {
+  if (row_maker_) return row_maker_(kFundRowLayout);
+  DuiLib::CControlUI* made = nullptr;
+  if (!row_builder_) {
+    row_builder_ = std::make_unique<DuiLib::CDialogBuilder>();
+    made = row_builder_->Create(kFundRowLayout, nullptr, nullptr, GetManager(), nullptr);
+  } else {
+    made = row_builder_->Create(nullptr, GetManager(), nullptr);
+  }
+  auto* row = dynamic_cast<CListContainerElementExUI*>(made);
+  if (!row) delete made;
+  return row;
+}
+
+const CirHolderBullItem* MarketPrivateEquityNsmPanel::RecordOfTag(UINT_PTR tag) const {
+  return tag < funds_.size() ? &funds_[tag] : nullptr;
+}
+
+void MarketPrivateEquityNsmPanel::SelectFund(int position) {
+  DuiLib::CControlUI* row = position >= 0 ? list_->GetItemAt(position) : nullptr;
+  const CirHolderBullItem* fund = row ? RecordOfTag(row->GetTag()) : nullptr;
+  if (!fund) {
+    holder_id_ = 0;
+    company_id_ = products_id_ = links_type_ = -1;
+    LoadFund(0);
+    return;
+  }
+  holder_id_ = fund->holderId;
+  attention_id_ = fund->attentionId;
+  company_id_ = fund->companyId;
+  products_id_ = fund->productsId;
+  links_type_ = fund->holderLinksType;
+  ShowFundFollowed(attention_id_ != kNotFollowed);
+  fund_name_->SetText(fund->holderName.c_str());
+  LoadFund(holder_id_);
+}
+
+void MarketPrivateEquityNsmPanel::ShowFundFollowed(bool followed) {
+  add_like_->SetVisible(!followed);
+  del_like_->SetVisible(followed);
+}
+
+void MarketPrivateEquityNsmPanel::LoadFund(int32_t holder_id) {
+  if (trade_request_) trades_.Forget(trade_request_);
+  if (joint_request_) joints_.Forget(joint_request_);
+  trade_request_ = joint_request_ = 0;
+  area_->ShowLoading();
+  DataWeb* web = DataWeb::GetInstance();
+  if (!web) return;
+  trade_request_ = web->GetCirHolderHoldRecordList(holder_id, 0, false, L"");
+  trades_.Expect(trade_request_);
+  if (area_->joint_list()) {
+    joint_request_ = web->GetCirHolderJointOperationList(holder_id);
+    joints_.Expect(joint_request_);
+  }
+}
+
+void MarketPrivateEquityNsmPanel::OnTradeRecords(bool ok, const data_web_signal::GetCirHolderHoldRecordListRsp& reply) {
+  if (reply.id != trade_request_) return;
+  area_->ShowTradeRecords(ok, reply.records);
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  std::vector<DuiLib::CControlUI*>* options = manager ? manager->GetOptionGroup(kTradeGroup) : nullptr;
+  for (int type = 0; options && type < kTradeTypeCount && type < static_cast<int>(options->size()); ++type) {
+    DuiLib::CControlUI* option = (*options)[static_cast<size_t>(type)];
+    const std::wstring count = ok ? std::to_wstring(area_->records(type).size()) : L"---";
+    option->SetText((std::wstring(TradeTypeName(type)) + L"：" + count).c_str());
+  }
+}
+
+void MarketPrivateEquityNsmPanel::OnJointOperations(bool ok,
+                                                    const data_web_signal::GetCirHolderJointOperationListRsp& reply) {
+  if (reply.id != joint_request_) return;
+  area_->ShowJointOperations(ok, reply.data);
+  const std::wstring count = ok ? std::to_wstring(reply.data.size()) : L"---";
+  union_count_->SetText((L"联合作战记录：" + count).c_str());
+}
+
+void MarketPrivateEquityNsmPanel::Search() {
+  filter_.clear();
+  BuildFilter(filter_bar_, false, filter_);
+  main_tab_->SelectItem(kFundsPage);
+  ShowHiddenRows(list_);
+  const auto terms = SplitFilterTerms(filter_);
+  const RowFundLookup fund_of = [this](UINT_PTR tag, ListFundFigures& fund) {
+    const CirHolderBullItem* record = RecordOfTag(tag);
+    if (record) fund = FiguresOf(*record);
+    return record != nullptr;
+  };
+  for (const auto& [key, value] : terms) ApplyListFilterTerm(list_, key, value, fund_of);
+  if (terms.empty()) return;
+  market_common::RenumberRows(list_);
+  SelectFirstVisibleRow();
+}
+
+void MarketPrivateEquityNsmPanel::ClearSearch() {
+  filter_.clear();
+  BuildFilter(filter_bar_, true, filter_);
+  ShowHiddenRows(list_);
+  main_tab_->SelectItem(kFundsPage);
+  market_common::RenumberRows(list_);
+  SelectFirstVisibleRow();
+}
+
+void MarketPrivateEquityNsmPanel::KeepNewFundsOnly() {
+  for (int i = 0; i < list_->GetCount(); ++i) {
+    DuiLib::CControlUI* row = list_->GetItemAt(i);
+    const CirHolderBullItem* fund = RecordOfTag(row->GetTag());
+    if (row->IsVisible() && fund && fund->hasNew != 1) row->SetVisible(false);
+  }
+  market_common::RenumberRows(list_);
+  SelectFirstVisibleRow();
+}
+
+void MarketPrivateEquityNsmPanel::SelectFirstVisibleRow() {
+  const int first = FirstVisibleRow(list_);
+  if (first < 0) {
+    main_tab_->SelectItem(kEmptyPage);
+    return;
+  }
+  main_tab_->SelectItem(kFundsPage);
+  list_->UnSelectItem(-1, true);
+  list_->SelectItem(first);
+}
+
+void MarketPrivateEquityNsmPanel::OnHeaderClick(const DuiLib::TNotifyUI& msg) {
+  const std::optional<market_common::ListHeaderSort::Click> click = sort_.TakeHeaderClick(msg);
+  if (click) SortFundRows(click->list, click->column, click->ascending);
+}
+
+void MarketPrivateEquityNsmPanel::OnSelectChanged(DuiLib::TNotifyUI& msg) {
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
+  if (!option) return;
+  const wchar_t* group = option->GetGroup();
+  if (group && wcscmp(group, kHolderTypeGroup) == 0) {
+    if (!option->IsSelected()) return;
+    new_funds_->Selected(false, false);
+    RequestFunds(Named(option, L"op_sunshine_sm") ? 1 : 2);
+  } else if (group && wcscmp(group, kTradeGroup) == 0) {
+    if (!option->IsSelected() || option->GetBindTabLayoutIndex() < 0) return;
+    area_->trade_tab()->SelectItem(option->GetBindTabLayoutIndex());
+    area_->RefreshQuotes();
+  } else if (option == new_funds_) {
+    Search();
+    if (new_funds_->IsSelected()) KeepNewFundsOnly();
+  }
+}
+
+void MarketPrivateEquityNsmPanel::OnClick(DuiLib::TNotifyUI& msg) {
+  DuiLib::CControlUI* sender = msg.pSender;
+  if (Named(sender, L"btn_nsm_open_filter") || Named(sender, L"btn_nsm_close_filter")) {
+    const bool open = Named(sender, L"btn_nsm_open_filter");
+    open_filter_->SetVisible(!open);
+    close_filter_->SetVisible(open);
+    filter_bar_->SetVisible(open);
+  } else if (Named(sender, L"btn_nsm_search")) {
+    Search();
+  } else if (Named(sender, L"btn_nsm_clear_search")) {
+    ClearSearch();
+  } else if (Named(sender, L"retry_load")) {
+    RequestFunds(personal_ && personal_->IsSelected() ? 2 : 1);
+  } else if (Named(sender, L"btn_pe_jump2detail")) {
+    explain_.Open(kExplainPlace);
+  } else if (Named(sender, L"btn_reward")) {
+    OpenReward();
+  } else if (Named(sender, L"btn_add_like")) {
+    FollowFund();
+  } else if (Named(sender, L"btn_del_like")) {
+    UnfollowFund();
+  } else if (Named(sender, L"btn_trade_record_ZoomIn")) {
+    OpenTradeFrame();
+  } else if (Named(sender, L"btn_union_fight_ZoomIn")) {
+    OpenJointFrame();
+  }
+}
+
+void MarketPrivateEquityNsmPanel::SetFundAttention(int32_t holder_id, int32_t attention_id) {
+  for (int i = 0; i < list_->GetCount(); ++i) {
+    DuiLib::CControlUI* row = list_->GetItemAt(i);
+    const UINT_PTR tag = row->GetTag();
+    if (tag >= funds_.size() || funds_[tag].holderId != holder_id) continue;
+    funds_[tag].attentionId = attention_id;
+    ShowFundFollowState(row, attention_id);
+  }
+  if (holder_id == holder_id_) {
+    attention_id_ = attention_id;
+    ShowFundFollowed(attention_id != kNotFollowed);
+  }
+}
+
+void MarketPrivateEquityNsmPanel::FollowFund() {
+  DataWeb* web = DataWeb::GetInstance();
+  if (attention_id_ != kNotFollowed || holder_id_ == 0 || !web) return;
+  if (follow_request_) follows_.Forget(follow_request_);
+  follow_request_ = web->CirHolderAddAttention(2, holder_id_, 0);
+  follow_holder_ = holder_id_;
+  follows_.Expect(follow_request_);
+  SendUpdateMyConcernPage(container_, ConcernList::kFunds);
+}
+
+void MarketPrivateEquityNsmPanel::UnfollowFund() {
+  DataWeb* web = DataWeb::GetInstance();
+  if (attention_id_ == kNotFollowed || !web) return;
+  if (unfollow_request_) unfollows_.Forget(unfollow_request_);
+  unfollow_request_ = web->CirHolderDelAttention(attention_id_);
+  unfollow_holder_ = holder_id_;
+  unfollows_.Expect(unfollow_request_);
+  SendUpdateMyConcernPage(container_, ConcernList::kFunds);
+}
+
+void MarketPrivateEquityNsmPanel::FollowStock(DuiLib::TNotifyUI& msg) {
+  DataWeb* web = DataWeb::GetInstance();
+  const auto stock = static_cast<int32_t>(msg.wParam);
+  if (!web || holder_id_ == 0 || stock <= 0) return;
+  const int64_t id = web->CirHolderAddAttention(1, holder_id_, stock);
+  stock_requests_.Add(id, {holder_id_, stock});
+  follows_.Expect(id);
+}
+
+void MarketPrivateEquityNsmPanel::UnfollowStock(DuiLib::TNotifyUI& msg) {
+  DataWeb* web = DataWeb::GetInstance();
+  const auto attention = static_cast<int32_t>(msg.wParam);
+  if (!web || attention == kNotFollowed) return;
+  const int64_t id = web->CirHolderDelAttention(attention);
+  stock_requests_.Add(id, {holder_id_, RowStock(TradeRowOf(msg.pSender))});
+  unfollows_.Expect(id);
+}
+
+void MarketPrivateEquityNsmPanel::OnFollowReply(bool ok, const data_web_signal::CirHolderAddAttentionRsp& reply) {
+  follows_.Forget(reply.id);
+  if (reply.id == follow_request_) {
+    follow_request_ = 0;
+    // The fund the follow was sent for, not the row selected now.
+    if (ok) SetFundAttention(follow_holder_, reply.attentionId);
+    return;
+  }
+  OnStockReply(reply.id, ok, reply.stockId, reply.attentionId);
+}
+
+void MarketPrivateEquityNsmPanel::OnUnfollowReply(bool ok, const data_web_signal::CirHolderDelAttentionRsp& reply) {
+  unfollows_.Forget(reply.id);
+  if (reply.id == unfollow_request_) {
+    unfollow_request_ = 0;
+    if (ok) SetFundAttention(unfollow_holder_, kNotFollowed);
+    return;
+  }
+  OnStockReply(reply.id, ok, reply.stockId, kNotFollowed);
+}
+
+void MarketPrivateEquityNsmPanel::OnStockReply(int64_t id, bool ok, int32_t reply_stock, int32_t attention_id) {
+  if (!stock_requests_.Holds(id)) return;
+  const StockFollowOutcome outcome = stock_requests_.Take(id, ok, reply_stock, holder_id_);
+  if (outcome.rows_stock > 0) {
+    area_->SetStockAttention(outcome.rows_stock, attention_id);
+    if (detail_) detail_->SetTradeRecords(detail_type_, L"", area_->records(detail_type_));
+  }
+  if (outcome.tell_others) SendUpdateMyConcernPage(container_, ConcernList::kStocks);
+}
+
+void MarketPrivateEquityNsmPanel::ApplyPendingChanges() {
+  if (pending_->empty()) return;
+  FollowChangesToApply changes = pending_->Take(holder_id_);
+  for (const auto& [holder, attention] : changes.funds) SetFundAttention(holder, attention);
+  for (const auto& [stock, attention] : changes.stocks) area_->SetStockAttention(stock, attention);
+}
+
+void MarketPrivateEquityNsmPanel::OpenTradeFrame() {
+  const int type = area_->shown_type();
+  if (type < 0 || type >= kTradeTypeCount || detail_) return;
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  auto frame = std::make_unique<PEDetailFrame>();
+  if (!manager || !frame->Create(manager->GetPaintWindow(), kDetailTitle, kDetailStyle, 0, 0, 0, 1200, 750)) return;
+  frame->OnAddAttention().Add(this, [this](void* param) {
+    FollowStock(*static_cast<DuiLib::TNotifyUI*>(param));
+    return true;
+  });
+  frame->OnDelAttention().Add(this, [this](void* param) {
+    UnfollowStock(*static_cast<DuiLib::TNotifyUI*>(param));
+    return true;
+  });
+  detail_ = frame.get();
+  detail_type_ = type;
+  frame->SetTradeRecords(type, TradeTypeName(type), area_->records(type));
+  frame->CenterWindow();
+  run_modal_(*frame);
+  detail_ = nullptr;
+}
+
+void MarketPrivateEquityNsmPanel::OpenJointFrame() {
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  PEDetailFrame frame;
+  if (!manager || !frame.Create(manager->GetPaintWindow(), kDetailTitle, kDetailStyle, 0, 0, 0, 1200, 750)) return;
+  frame.SetJointRecords(kJointTitle, area_->joint_operations());
+  frame.CenterWindow();
+  run_modal_(frame);
+}
+
+void MarketPrivateEquityNsmPanel::OpenReward() {
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  if (!manager || !reward_button_) return;
+  if (!reward_) reward_ = new PERewardFrame(manager->GetPaintWindow());
+  const RECT button = reward_button_->GetPos();
+  POINT at{button.right - kRewardWidth, button.bottom + 10};
+  ClientToScreen(manager->GetPaintWindow(), &at);
+  SetWindowPos(reward_->GetHWND(), nullptr, at.x, at.y, kRewardWidth, kRewardHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  reward_->SetFund(holder_id_, company_id_, products_id_, links_type_);
+  reward_->ShowWindow(true);
+  reward_->Reset();
+  reward_->Load();
+}
+
+}  // namespace private_equity
