@@ -136,7 +136,6 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_UR_CIR_HOLDER_ADD_ATTENTION", R"({"status":1,"data":{"id":17}})"},
       {"IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION", R"({"status":1})"},
       {"IDR_URL_GET_CIR_CHANGE_ZB_DATA", R"({"status":1,"data":"20260930-5,20261030-3"})"},
-      {"IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST", R"({"status":1,"data":{"records":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_ROBBERY", R"({"status":1,"data":{"list":[]}})"},
       {"IDR_URL_GET_CIR_HOLDER_END_DATE", R"({"status":1,"data":[20260930,20260630,20260331]})"},
       // Holders: the holder pages' replies carry "status" as text.
@@ -324,6 +323,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   }
   if (key == "IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST") return Json(FundPageReply(request.target));
   if (key == "IDR_URL_GET_CIR_HOLDER_BULL_LIST") return Json(FundBullListReply(request.target));
+  if (key == "IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST") return Json(SeriesRelaReply(request.target));
   if (std::optional<std::string> trades = FundTradeReply(key, request.target)) return Json(*trades);
   if (context.market) {
     if (std::optional<std::string> history = MoneyFlowHistoryReply(key, request.body, *context.market)) return Json(*history);

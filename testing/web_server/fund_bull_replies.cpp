@@ -47,4 +47,37 @@ std::string FundBullListReply(const std::string& target) {
   return "{\"status\":1,\"data\":{\"records\":[" + records + "]}}";
 }
 
+std::vector<FakeFund> FakeSeriesFunds(int series_id) {
+  const char* const kShares[] = {"A", "B", "C", "D", "E", "F", "G", "H", "J", "K"};
+  std::vector<FakeFund> funds;
+  for (const FakeFund& series : FakeFunds(true)) {
+    if (series.holderId != series_id) continue;
+    for (int j = 0; j < series.relatedFunds && j < 10; ++j) {
+      FakeFund f = series;
+      f.holderId = 90000000 + (series_id % 1000) * 10 + j;
+      f.name = series.name.substr(0, series.name.size() - 6) + kShares[j] + "类";
+      f.operated = 3 + (j * 5) % 17;
+      f.held = 1 + j % 3;
+      f.successRate = 40 + j * 6.5;
+      f.returnAvg = j % 4 == 3 ? -4.25 : 2.5 + j;
+      f.holdCostMax = 3e5 + j * 1e5;
+      if (j == 1) f.holdCostMax = 499999;
+      f.holdMoney = 1e6 + j * 2.5e5;
+      f.holdPeriods = 1 + j * 0.5;
+      f.relatedFunds = 0;
+      f.attentionId = -1;
+      f.hasNew = 0;
+      funds.push_back(f);
+    }
+  }
+  return funds;
+}
+
+std::string SeriesRelaReply(const std::string& target) {
+  std::string records;
+  for (const FakeFund& f : FakeSeriesFunds(std::atoi(QueryValue(target, "seriesid").c_str())))
+    records += (records.empty() ? "" : ",") + BullRecord(f);
+  return "{\"status\":1,\"data\":{\"records\":[" + records + "]}}";
+}
+
 }  // namespace qrvl_testing::web

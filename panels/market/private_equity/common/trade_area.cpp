@@ -83,6 +83,8 @@ bool TradeArea::Bind(DuiLib::CContainerUI* root) {
     });
   }
   joint_tab_ = dynamic_cast<DuiLib::CTabLayoutUI*>(Named(root, L"tab_sm_union"));
+  // The series page keeps its joint operations in a tab of its own name.
+  if (!joint_tab_) joint_tab_ = dynamic_cast<DuiLib::CTabLayoutUI*>(Named(root, L"tab_sm_series_union"));
   joint_list_ = dynamic_cast<DuiLib::CListUI*>(Named(root, L"list_sm_union_fight"));
   if (!joint_list_) joint_list_ = FirstListIn(joint_tab_);
   if (joint_list_) HookHeader(joint_list_);

@@ -1,7 +1,8 @@
 // TradeArea: the trade records and joint operations of the fund a private-fund page shows, as
 // one component the page (or a frame) owns. It finds its lists in the owner's layout: the first
 // list in each page of "tab_sm_trade" is the list of that trade type, "list_sm_union_fight" (or
-// the first list in "tab_sm_union") the joint list. It builds their rows from the item layouts
+// the first list in "tab_sm_union", or in "tab_sm_series_union" on the series page) the joint
+// list. It builds their rows from the item layouts
 // (each layout parsed once), sorts them by header clicks, filters the joint list ("op_wdzx" and
 // the header check), opens a stock's detail page on a double click, keeps its own copy of the
 // records it shows, and keeps the quote cells of the shown trade list live while started.

@@ -9,6 +9,7 @@
 #include "panels/market/private_equity/container/overlook_panel.h"
 #include "panels/market/private_equity/container/sub_page_registry.h"
 #include "panels/market/private_equity/nsm/nsm_panel.h"
+#include "panels/market/private_equity/series/series_panel.h"
 #include "panels/market/private_equity/smlj/smlj_panel.h"
 #include "src/logmgr/fw_log.h"
 
@@ -157,6 +158,10 @@ bool RegisterPrivateEquityPages() {
   RegisterSubPage(kOutstandingType, [](const PageCreateContext& context,
                                        DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
     return std::make_unique<MarketPrivateEquityNsmPanel>(context, container);
+  });
+  RegisterSubPage(kSeriesType, [](const PageCreateContext& context,
+                                  DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
+    return std::make_unique<MarketPrivateEquitySeriesPanel>(context, container);
   });
   return page;
 }

@@ -19,6 +19,7 @@ inline constexpr int32_t kSubPageCount = 8;
 inline constexpr int32_t kOverlookType = 0;
 inline constexpr int32_t kHeroListType = 1;
 inline constexpr int32_t kOutstandingType = 2;
+inline constexpr int32_t kSeriesType = 3;
 inline constexpr int32_t kMyConcernType = 4;
 
 using SubPageMaker =
