@@ -4,11 +4,9 @@
 #include <utility>
 
 #include "panels/market/common/sort_header_item.h"
-#include "panels/market/private_equity/common/detail_frame.h"
 #include "panels/market/private_equity/common/fund_filter.h"
 #include "panels/market/private_equity/common/fund_list_rows.h"
 #include "panels/market/private_equity/common/list_fund_filter.h"
-#include "panels/market/private_equity/common/reward_frame.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -27,11 +25,6 @@ constexpr const wchar_t kLayout[] =
 constexpr const wchar_t kHolderTypeGroup[] = L"group_nsm_type";
 constexpr const wchar_t kTradeGroup[] = L"group_nsm_trade";
 constexpr const wchar_t kExplainPlace[] = L"PCSMLJ";
-constexpr const wchar_t kDetailTitle[] = L"交易记录";
-constexpr const wchar_t kJointTitle[] = L"联合作战记录";
-constexpr DWORD kDetailStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-constexpr int kRewardWidth = 486;
-constexpr int kRewardHeight = 256;
 // The main tab's pages.
 constexpr int kFundsPage = 0;
 constexpr int kEmptyPage = 2;
@@ -44,13 +37,6 @@ const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
 
 bool Named(DuiLib::CControlUI* control, const wchar_t* name) {
   return control && wcscasecmp(control->GetName().GetData(), name) == 0;
-}
-
-CListContainerElementExUI* TradeRowOf(DuiLib::CControlUI* control) {
-  for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
-    if (auto* row = dynamic_cast<CListContainerElementExUI*>(c)) return row;
-  }
-  return nullptr;
 }
 
 ListFundFigures FiguresOf(const CirHolderBullItem& fund) {
@@ -66,8 +52,6 @@ ListFundFigures FiguresOf(const CirHolderBullItem& fund) {
   return f;
 }
 
-void RunModal(PEDetailFrame& frame) { frame.ShowModal(); }
-
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(MarketPrivateEquityNsmPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
@@ -80,8 +64,8 @@ MarketPrivateEquityNsmPanel::MarketPrivateEquityNsmPanel(const PageCreateContext
                                                          market_common::DurationSeams seams)
     : KitPageWith(WithHeaderItems(context), kLayout),
       container_(container),
-      run_modal_(RunModal),
       area_(std::make_shared<TradeArea>(TradeRowForm{L"op_personal_sm", false, true})),
+      desk_(container, area_, [this] { return holder_id_; }),
       duration_seams_(std::move(seams)),
       fund_lists_(ui_data::web_answers::GetCirHolderBullList{},
                   [this](bool ok, const auto& reply) { OnFunds(ok, reply); }),
@@ -116,8 +100,7 @@ std::vector<page_kit::RoleBinding> MarketPrivateEquityNsmPanel::Roles() {
 
 bool MarketPrivateEquityNsmPanel::OnCreated() {
   if (!area_->Bind(this)) return false;
-  area_->SetFollowHandlers([this](DuiLib::TNotifyUI& msg) { FollowStock(msg); },
-                           [this](DuiLib::TNotifyUI& msg) { UnfollowStock(msg); });
+  desk_.TakeRowButtons();
   list_->SetMultiSelect(true);
   list_->OnNotify.Add(this, [this](void* param) {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
@@ -356,15 +339,15 @@ void MarketPrivateEquityNsmPanel::OnClick(DuiLib::TNotifyUI& msg) {
   } else if (Named(sender, L"btn_pe_jump2detail")) {
     explain_.Open(kExplainPlace);
   } else if (Named(sender, L"btn_reward")) {
-    OpenReward();
+    desk_.OpenReward(GetManager(), reward_button_, {holder_id_, company_id_, products_id_, links_type_});
   } else if (Named(sender, L"btn_add_like")) {
     FollowFund();
   } else if (Named(sender, L"btn_del_like")) {
     UnfollowFund();
   } else if (Named(sender, L"btn_trade_record_ZoomIn")) {
-    OpenTradeFrame();
+    desk_.OpenTradeFrame(GetManager());
   } else if (Named(sender, L"btn_union_fight_ZoomIn")) {
-    OpenJointFrame();
+    desk_.OpenJointFrame(GetManager());
   }
 }
 
@@ -402,33 +385,13 @@ void MarketPrivateEquityNsmPanel::UnfollowFund() {
   SendUpdateMyConcernPage(container_, ConcernList::kFunds);
 }
 
-void MarketPrivateEquityNsmPanel::FollowStock(DuiLib::TNotifyUI& msg) {
-  DataWeb* web = DataWeb::GetInstance();
-  const auto stock = static_cast<int32_t>(msg.wParam);
-  if (!web || holder_id_ == 0 || stock <= 0) return;
-  const int64_t id = web->CirHolderAddAttention(1, holder_id_, stock);
-  stock_requests_.Add(id, {holder_id_, stock});
-  follows_.Expect(id);
-}
-
-void MarketPrivateEquityNsmPanel::UnfollowStock(DuiLib::TNotifyUI& msg) {
-  DataWeb* web = DataWeb::GetInstance();
-  const auto attention = static_cast<int32_t>(msg.wParam);
-  if (!web || attention == kNotFollowed) return;
-  const int64_t id = web->CirHolderDelAttention(attention);
-  stock_requests_.Add(id, {holder_id_, RowStock(TradeRowOf(msg.pSender))});
-  unfollows_.Expect(id);
-}
-
 void MarketPrivateEquityNsmPanel::OnFollowReply(bool ok, const data_web_signal::CirHolderAddAttentionRsp& reply) {
   follows_.Forget(reply.id);
   if (reply.id == follow_request_) {
     follow_request_ = 0;
     // The fund the follow was sent for, not the row selected now.
     if (ok) SetFundAttention(follow_holder_, reply.attentionId);
-    return;
   }
-  OnStockReply(reply.id, ok, reply.stockId, reply.attentionId);
 }
 
 void MarketPrivateEquityNsmPanel::OnUnfollowReply(bool ok, const data_web_signal::CirHolderDelAttentionRsp& reply) {
@@ -436,19 +399,7 @@ void MarketPrivateEquityNsmPanel::OnUnfollowReply(bool ok, const data_web_signal
   if (reply.id == unfollow_request_) {
     unfollow_request_ = 0;
     if (ok) SetFundAttention(unfollow_holder_, kNotFollowed);
-    return;
   }
-  OnStockReply(reply.id, ok, reply.stockId, kNotFollowed);
-}
-
-void MarketPrivateEquityNsmPanel::OnStockReply(int64_t id, bool ok, int32_t reply_stock, int32_t attention_id) {
-  if (!stock_requests_.Holds(id)) return;
-  const StockFollowOutcome outcome = stock_requests_.Take(id, ok, reply_stock, holder_id_);
-  if (outcome.rows_stock > 0) {
-    area_->SetStockAttention(outcome.rows_stock, attention_id);
-    if (detail_) detail_->SetTradeRecords(detail_type_, L"", area_->records(detail_type_));
-  }
-  if (outcome.tell_others) SendUpdateMyConcernPage(container_, ConcernList::kStocks);
 }
 
 void MarketPrivateEquityNsmPanel::ApplyPendingChanges() {
@@ -456,51 +407,6 @@ void MarketPrivateEquityNsmPanel::ApplyPendingChanges() {
   FollowChangesToApply changes = pending_->Take(holder_id_);
   for (const auto& [holder, attention] : changes.funds) SetFundAttention(holder, attention);
   for (const auto& [stock, attention] : changes.stocks) area_->SetStockAttention(stock, attention);
-}
-
-void MarketPrivateEquityNsmPanel::OpenTradeFrame() {
-  const int type = area_->shown_type();
-  if (type < 0 || type >= kTradeTypeCount || detail_) return;
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  auto frame = std::make_unique<PEDetailFrame>();
-  if (!manager || !frame->Create(manager->GetPaintWindow(), kDetailTitle, kDetailStyle, 0, 0, 0, 1200, 750)) return;
-  frame->OnAddAttention().Add(this, [this](void* param) {
-    FollowStock(*static_cast<DuiLib::TNotifyUI*>(param));
-    return true;
-  });
-  frame->OnDelAttention().Add(this, [this](void* param) {
-    UnfollowStock(*static_cast<DuiLib::TNotifyUI*>(param));
-    return true;
-  });
-  detail_ = frame.get();
-  detail_type_ = type;
-  frame->SetTradeRecords(type, TradeTypeName(type), area_->records(type));
-  frame->CenterWindow();
-  run_modal_(*frame);
-  detail_ = nullptr;
-}
-
-void MarketPrivateEquityNsmPanel::OpenJointFrame() {
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  PEDetailFrame frame;
-  if (!manager || !frame.Create(manager->GetPaintWindow(), kDetailTitle, kDetailStyle, 0, 0, 0, 1200, 750)) return;
-  frame.SetJointRecords(kJointTitle, area_->joint_operations());
-  frame.CenterWindow();
-  run_modal_(frame);
-}
-
-void MarketPrivateEquityNsmPanel::OpenReward() {
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  if (!manager || !reward_button_) return;
-  if (!reward_) reward_ = new PERewardFrame(manager->GetPaintWindow());
-  const RECT button = reward_button_->GetPos();
-  POINT at{button.right - kRewardWidth, button.bottom + 10};
-  ClientToScreen(manager->GetPaintWindow(), &at);
-  SetWindowPos(reward_->GetHWND(), nullptr, at.x, at.y, kRewardWidth, kRewardHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  reward_->SetFund(holder_id_, company_id_, products_id_, links_type_);
-  reward_->ShowWindow(true);
-  reward_->Reset();
-  reward_->Load();
 }
 
 }  // namespace private_equity

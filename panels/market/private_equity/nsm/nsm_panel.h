@@ -24,7 +24,7 @@
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/visible_time.h"
 #include "panels/market/private_equity/common/pending_follow_changes.h"
-#include "panels/market/private_equity/common/stock_follow_requests.h"
+#include "panels/market/private_equity/common/fund_trade_desk.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/common/trade_area.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -32,12 +32,9 @@
 
 namespace private_equity {
 
-class PEDetailFrame;
-class PERewardFrame;
-
 class MarketPrivateEquityNsmPanel : public page_kit::KitPageWith<IPeFollowChangesTarget> {
  public:
-  using ModalRunner = std::function<void(PEDetailFrame& frame)>;
+  using ModalRunner = FundTradeDesk::ModalRunner;
   // Makes a fund row from the item layout; null when it does not build.
   using RowMaker = TradeArea::RowMaker;
 
@@ -50,7 +47,7 @@ class MarketPrivateEquityNsmPanel : public page_kit::KitPageWith<IPeFollowChange
 
   // Asks for the list of |holder_type| (1 sunshine, 2 personal).
   void RequestFunds(int32_t holder_type);
-  void SetModalRunner(ModalRunner runner) { run_modal_ = std::move(runner); }
+  void SetModalRunner(ModalRunner runner) { desk_.SetModalRunner(std::move(runner)); }
   // Fund rows come from |maker| instead of the item layout.
   void SetRowMaker(RowMaker maker) { row_maker_ = std::move(maker); }
 
@@ -61,8 +58,8 @@ class MarketPrivateEquityNsmPanel : public page_kit::KitPageWith<IPeFollowChange
   int32_t holder_id() const { return holder_id_; }
   int32_t attention_id() const { return attention_id_; }
   int32_t products_id() const { return products_id_; }
-  PEDetailFrame* detail_frame() const { return detail_; }
-  PERewardFrame* reward_frame() const { return reward_; }
+  PEDetailFrame* detail_frame() const { return desk_.detail_frame(); }
+  PERewardFrame* reward_frame() const { return desk_.reward_frame(); }
   const page_kit::VisibleTimer* visible_time() const { return visible_time_.get(); }
 
  private:
@@ -93,16 +90,10 @@ class MarketPrivateEquityNsmPanel : public page_kit::KitPageWith<IPeFollowChange
 
   void FollowFund();
   void UnfollowFund();
-  void FollowStock(DuiLib::TNotifyUI& msg);
-  void UnfollowStock(DuiLib::TNotifyUI& msg);
   void OnFollowReply(bool ok, const data_web_signal::CirHolderAddAttentionRsp& reply);
   void OnUnfollowReply(bool ok, const data_web_signal::CirHolderDelAttentionRsp& reply);
-  void OnStockReply(int64_t id, bool ok, int32_t reply_stock, int32_t attention_id);
   void ApplyPendingChanges();
 
-  void OpenTradeFrame();
-  void OpenJointFrame();
-  void OpenReward();
 
   DuiLib::CControlUI* container_;
   DuiLib::CButtonUI* open_filter_ = nullptr;
@@ -138,16 +129,12 @@ class MarketPrivateEquityNsmPanel : public page_kit::KitPageWith<IPeFollowChange
   int32_t follow_holder_ = 0;  // the fund the pending follow or unfollow was sent for
   int64_t unfollow_request_ = 0;
   int32_t unfollow_holder_ = 0;
-  StockFollowRequests stock_requests_;
 
-  PEDetailFrame* detail_ = nullptr;  // while a trade-record frame is shown
-  int detail_type_ = 0;
-  PERewardFrame* reward_ = nullptr;  // deletes itself with its window
-  ModalRunner run_modal_;
   market_common::FunctionExplainOpener explain_;
 
   // Shared with the page's feeds, which may stop them after the page's own members are gone.
   std::shared_ptr<TradeArea> area_;
+  FundTradeDesk desk_;  // after the area it works on
   std::shared_ptr<PendingFollowChanges> pending_ = std::make_shared<PendingFollowChanges>();
   std::shared_ptr<page_kit::VisibleTimer> visible_time_;
   market_common::DurationSeams duration_seams_;

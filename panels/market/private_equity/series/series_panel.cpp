@@ -5,11 +5,9 @@
 #include <utility>
 
 #include "panels/market/common/sort_header_item.h"
-#include "panels/market/private_equity/common/detail_frame.h"
 #include "panels/market/private_equity/common/fund_filter.h"
 #include "panels/market/private_equity/common/fund_list_rows.h"
 #include "panels/market/private_equity/common/list_fund_filter.h"
-#include "panels/market/private_equity/common/reward_frame.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -29,11 +27,6 @@ constexpr const wchar_t kLayout[] =
     L"market_hushen_tool_pe_series_panel.xml";
 constexpr const wchar_t kTradeGroup[] = L"group_sm_trade";
 constexpr const wchar_t kExplainPlace[] = L"PCSMLJ";
-constexpr const wchar_t kDetailTitle[] = L"交易记录";
-constexpr const wchar_t kJointTitle[] = L"联合作战记录";
-constexpr DWORD kDetailStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-constexpr int kRewardWidth = 486;
-constexpr int kRewardHeight = 256;
 // Pages of the main tab and of the related-fund tab.
 constexpr int kShownPage = 0;
 constexpr int kLoadingPage = 1;
@@ -49,13 +42,6 @@ bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
   return control && wcscasecmp(control->GetName().GetData(), name) == 0;
 }
 
-CListContainerElementExUI* ButtonRow(DuiLib::CControlUI* control) {
-  for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
-    if (auto* row = dynamic_cast<CListContainerElementExUI*>(c)) return row;
-  }
-  return nullptr;
-}
-
 ListFundFigures RelatedFigures(const CirHolderSeriesRelaItem& fund) {
   ListFundFigures f;
   f.name = fund.holderName;
@@ -68,8 +54,6 @@ ListFundFigures RelatedFigures(const CirHolderSeriesRelaItem& fund) {
   f.hold_periods = fund.holdPeriodAvg;
   return f;
 }
-
-void ShowModalFrame(PEDetailFrame& frame) { frame.ShowModal(); }
 
 }  // namespace
 
@@ -85,8 +69,8 @@ MarketPrivateEquitySeriesPanel::MarketPrivateEquitySeriesPanel(const PageCreateC
                                                                market_common::DurationSeams seams)
     : KitPageWith(WithHeaderItems(context), kLayout),
       container_(container),
-      run_modal_(ShowModalFrame),
       area_(std::make_shared<TradeArea>(TradeRowForm{L"op_personal_smlj", false, true})),
+      desk_(container, area_, [this] { return holder_id_; }),
       duration_seams_(std::move(seams)),
       pages_(ui_data::web_answers::GetCirHolderDataPageList{},
              [this](bool ok, const auto& reply) { OnPage(ok, reply); }),
@@ -130,8 +114,7 @@ std::vector<page_kit::RoleBinding> MarketPrivateEquitySeriesPanel::Roles() {
 
 bool MarketPrivateEquitySeriesPanel::OnCreated() {
   if (!area_->Bind(this)) return false;
-  area_->SetFollowHandlers([this](DuiLib::TNotifyUI& msg) { FollowStock(msg); },
-                           [this](DuiLib::TNotifyUI& msg) { UnfollowStock(msg); });
+  desk_.TakeRowButtons();
   grid_->OnSize.Add(this, [this](void*) { return OnGridSize(); });
   related_->OnNotify.Add(this, [this](void* param) {
     auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
@@ -513,15 +496,15 @@ void MarketPrivateEquitySeriesPanel::OnClick(DuiLib::TNotifyUI& msg) {
   } else if (IsNamed(sender, L"btn_pe_jump2detail")) {
     explain_.Open(kExplainPlace);
   } else if (IsNamed(sender, L"btn_reward")) {
-    OpenReward();
+    desk_.OpenReward(GetManager(), reward_button_, {holder_id_, company_id_, products_id_, links_type_});
   } else if (IsNamed(sender, L"btn_add_like")) {
     FollowSeries();
   } else if (IsNamed(sender, L"btn_del_like")) {
     UnfollowSeries();
   } else if (IsNamed(sender, L"btn_trade_record_ZoomIn")) {
-    OpenTradeFrame();
+    desk_.OpenTradeFrame(GetManager());
   } else if (IsNamed(sender, L"btn_union_fight_ZoomIn")) {
-    OpenJointFrame();
+    desk_.OpenJointFrame(GetManager());
   }
 }
 
@@ -545,24 +528,6 @@ void MarketPrivateEquitySeriesPanel::UnfollowSeries() {
   SendUpdateMyConcernPage(container_, ConcernList::kFunds);
 }
 
-void MarketPrivateEquitySeriesPanel::FollowStock(DuiLib::TNotifyUI& msg) {
-  DataWeb* web = DataWeb::GetInstance();
-  const auto stock = static_cast<int32_t>(msg.wParam);
-  if (!web || holder_id_ == 0 || stock <= 0) return;
-  const int64_t id = web->CirHolderAddAttention(1, holder_id_, stock);
-  stock_requests_.Add(id, {holder_id_, stock});
-  follows_.Expect(id);
-}
-
-void MarketPrivateEquitySeriesPanel::UnfollowStock(DuiLib::TNotifyUI& msg) {
-  DataWeb* web = DataWeb::GetInstance();
-  const auto attention = static_cast<int32_t>(msg.wParam);
-  if (!web || attention == kNotFollowed) return;
-  const int64_t id = web->CirHolderDelAttention(attention);
-  stock_requests_.Add(id, {holder_id_, RowStock(ButtonRow(msg.pSender))});
-  unfollows_.Expect(id);
-}
-
 void MarketPrivateEquitySeriesPanel::SetSeriesAttention(int32_t holder, int32_t attention_id) {
   bool changed = false;
   for (int row = 0; model_ && row < model_->loaded_rows(); ++row) {
@@ -583,9 +548,7 @@ void MarketPrivateEquitySeriesPanel::OnFollowReply(bool ok, const data_web_signa
   if (reply.id == follow_request_) {
     follow_request_ = 0;
     if (ok) SetSeriesAttention(follow_holder_, reply.attentionId);
-    return;
   }
-  OnStockReply(reply.id, ok, reply.stockId, reply.attentionId);
 }
 
 void MarketPrivateEquitySeriesPanel::OnUnfollowReply(bool ok,
@@ -594,19 +557,7 @@ void MarketPrivateEquitySeriesPanel::OnUnfollowReply(bool ok,
   if (reply.id == unfollow_request_) {
     unfollow_request_ = 0;
     if (ok) SetSeriesAttention(unfollow_holder_, kNotFollowed);
-    return;
   }
-  OnStockReply(reply.id, ok, reply.stockId, kNotFollowed);
-}
-
-void MarketPrivateEquitySeriesPanel::OnStockReply(int64_t id, bool ok, int32_t reply_stock, int32_t attention_id) {
-  if (!stock_requests_.Holds(id)) return;
-  const StockFollowOutcome outcome = stock_requests_.Take(id, ok, reply_stock, holder_id_);
-  if (outcome.rows_stock > 0) {
-    area_->SetStockAttention(outcome.rows_stock, attention_id);
-    if (detail_) detail_->SetTradeRecords(detail_type_, L"", area_->records(detail_type_));
-  }
-  if (outcome.tell_others) SendUpdateMyConcernPage(container_, ConcernList::kStocks);
 }
 
 void MarketPrivateEquitySeriesPanel::ApplyPendingChanges() {
@@ -614,51 +565,6 @@ void MarketPrivateEquitySeriesPanel::ApplyPendingChanges() {
   FollowChangesToApply changes = pending_->Take(holder_id_);
   for (const auto& [holder, attention] : changes.funds) SetSeriesAttention(holder, attention);
   for (const auto& [stock, attention] : changes.stocks) area_->SetStockAttention(stock, attention);
-}
-
-void MarketPrivateEquitySeriesPanel::OpenTradeFrame() {
-  const int type = area_->shown_type();
-  if (type < 0 || type >= kTradeTypeCount || detail_) return;
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  auto frame = std::make_unique<PEDetailFrame>();
-  if (!manager || !frame->Create(manager->GetPaintWindow(), kDetailTitle, kDetailStyle, 0, 0, 0, 1200, 750)) return;
-  frame->OnAddAttention().Add(this, [this](void* param) {
-    FollowStock(*static_cast<DuiLib::TNotifyUI*>(param));
-    return true;
-  });
-  frame->OnDelAttention().Add(this, [this](void* param) {
-    UnfollowStock(*static_cast<DuiLib::TNotifyUI*>(param));
-    return true;
-  });
-  detail_ = frame.get();
-  detail_type_ = type;
-  frame->SetTradeRecords(type, TradeTypeName(type), area_->records(type));
-  frame->CenterWindow();
-  run_modal_(*frame);
-  detail_ = nullptr;
-}
-
-void MarketPrivateEquitySeriesPanel::OpenJointFrame() {
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  PEDetailFrame frame;
-  if (!manager || !frame.Create(manager->GetPaintWindow(), kDetailTitle, kDetailStyle, 0, 0, 0, 1200, 750)) return;
-  frame.SetJointRecords(kJointTitle, area_->joint_operations());
-  frame.CenterWindow();
-  run_modal_(frame);
-}
-
-void MarketPrivateEquitySeriesPanel::OpenReward() {
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  if (!manager || !reward_button_) return;
-  if (!reward_) reward_ = new PERewardFrame(manager->GetPaintWindow());
-  const RECT button = reward_button_->GetPos();
-  POINT at{button.right - kRewardWidth, button.bottom + 10};
-  ClientToScreen(manager->GetPaintWindow(), &at);
-  SetWindowPos(reward_->GetHWND(), nullptr, at.x, at.y, kRewardWidth, kRewardHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  reward_->SetFund(holder_id_, company_id_, products_id_, links_type_);
-  reward_->ShowWindow(true);
-  reward_->Reset();
-  reward_->Load();
 }
 
 }  // namespace private_equity

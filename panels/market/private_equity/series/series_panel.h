@@ -25,7 +25,7 @@
 #include "panels/market/kit/visible_time.h"
 #include "panels/market/private_equity/common/fund_paging.h"
 #include "panels/market/private_equity/common/pending_follow_changes.h"
-#include "panels/market/private_equity/common/stock_follow_requests.h"
+#include "panels/market/private_equity/common/fund_trade_desk.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/common/trade_area.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -35,12 +35,9 @@ class CGridCtrlUI;
 
 namespace private_equity {
 
-class PEDetailFrame;
-class PERewardFrame;
-
 class MarketPrivateEquitySeriesPanel : public page_kit::KitPageWith<IPeFollowChangesTarget> {
  public:
-  using ModalRunner = std::function<void(PEDetailFrame& frame)>;
+  using ModalRunner = FundTradeDesk::ModalRunner;
   using RowMaker = TradeArea::RowMaker;
 
   // |container|: the control the page's notices are sent from (the private-fund tools page).
@@ -52,7 +49,7 @@ class MarketPrivateEquitySeriesPanel : public page_kit::KitPageWith<IPeFollowCha
 
   // Asks for the first two pages again, into a new model.
   void Reload();
-  void SetModalRunner(ModalRunner runner) { run_modal_ = std::move(runner); }
+  void SetModalRunner(ModalRunner runner) { desk_.SetModalRunner(std::move(runner)); }
   // Related-fund rows come from |maker| instead of the item layout.
   void SetRowMaker(RowMaker maker) { row_maker_ = std::move(maker); }
 
@@ -100,19 +97,13 @@ class MarketPrivateEquitySeriesPanel : public page_kit::KitPageWith<IPeFollowCha
 
   void FollowSeries();
   void UnfollowSeries();
-  void FollowStock(DuiLib::TNotifyUI& msg);
-  void UnfollowStock(DuiLib::TNotifyUI& msg);
   void OnFollowReply(bool ok, const data_web_signal::CirHolderAddAttentionRsp& reply);
   void OnUnfollowReply(bool ok, const data_web_signal::CirHolderDelAttentionRsp& reply);
-  void OnStockReply(int64_t id, bool ok, int32_t reply_stock, int32_t attention_id);
   // The series |holder|'s grid rows (and the selection when it is that series) now follow
   // |attention_id|.
   void SetSeriesAttention(int32_t holder, int32_t attention_id);
   void ApplyPendingChanges();
 
-  void OpenTradeFrame();
-  void OpenJointFrame();
-  void OpenReward();
 
   DuiLib::CControlUI* container_;
   DuiLib::CButtonUI* list_open_ = nullptr;
@@ -163,15 +154,11 @@ class MarketPrivateEquitySeriesPanel : public page_kit::KitPageWith<IPeFollowCha
   int32_t follow_holder_ = 0;
   int64_t unfollow_request_ = 0;
   int32_t unfollow_holder_ = 0;
-  StockFollowRequests stock_requests_;
 
-  PEDetailFrame* detail_ = nullptr;
-  int detail_type_ = 0;
-  PERewardFrame* reward_ = nullptr;  // deletes itself with its window
-  ModalRunner run_modal_;
   market_common::FunctionExplainOpener explain_;
 
   std::shared_ptr<TradeArea> area_;
+  FundTradeDesk desk_;  // after the area it works on
   std::shared_ptr<PendingFollowChanges> pending_ = std::make_shared<PendingFollowChanges>();
   std::shared_ptr<page_kit::VisibleTimer> visible_time_;
   market_common::DurationSeams duration_seams_;

@@ -5,9 +5,7 @@
 #include <utility>
 
 #include "panels/market/common/sort_header_item.h"
-#include "panels/market/private_equity/common/detail_frame.h"
 #include "panels/market/private_equity/common/fund_filter.h"
-#include "panels/market/private_equity/common/reward_frame.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -26,11 +24,6 @@ constexpr const wchar_t kLayout[] =
 constexpr const wchar_t kHolderTypeGroup[] = L"group_sm_smlj_type";
 constexpr const wchar_t kTradeGroup[] = L"group_smlj_trade";
 constexpr const wchar_t kExplainPlace[] = L"PCSMLJ";
-constexpr const wchar_t kDetailTitle[] = L"交易记录";
-constexpr const wchar_t kJointTitle[] = L"联合作战记录";
-constexpr DWORD kDetailStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-constexpr int kRewardWidth = 486;
-constexpr int kRewardHeight = 256;
 // The main tab's pages.
 constexpr int kFundsPage = 0;
 constexpr int kEmptyPage = 2;
@@ -47,15 +40,6 @@ bool Named(DuiLib::CControlUI* control, const wchar_t* name) {
 }
 
 // The trade row a button of it sits in.
-CListContainerElementExUI* RowOf(DuiLib::CControlUI* control) {
-  for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
-    if (auto* row = dynamic_cast<CListContainerElementExUI*>(c)) return row;
-  }
-  return nullptr;
-}
-
-void RunModal(PEDetailFrame& frame) { frame.ShowModal(); }
-
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(MarketPrivateEquitySmljPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
@@ -70,8 +54,8 @@ MarketPrivateEquitySmljPanel::MarketPrivateEquitySmljPanel(const PageCreateConte
                                                            market_common::DurationSeams seams)
     : KitPageWith(WithHeaderItems(context), kLayout),
       container_(container),
-      run_modal_(RunModal),
       area_(std::make_shared<TradeArea>(TradeRowForm{L"op_personal_smlj", false, true})),
+      desk_(container, area_, [this] { return holder_id_; }),
       duration_seams_(std::move(seams)),
       pages_(ui_data::web_answers::GetCirHolderDataPageList{},
              [this](bool ok, const auto& reply) { OnPage(ok, reply); }),
@@ -107,8 +91,7 @@ std::vector<page_kit::RoleBinding> MarketPrivateEquitySmljPanel::Roles() {
 
 bool MarketPrivateEquitySmljPanel::OnCreated() {
   if (!area_->Bind(this)) return false;
-  area_->SetFollowHandlers([this](DuiLib::TNotifyUI& msg) { FollowStock(msg); },
-                           [this](DuiLib::TNotifyUI& msg) { UnfollowStock(msg); });
+  desk_.TakeRowButtons();
   grid_->OnSize.Add(this, [this](void*) { return OnGridSize(); });
   std::shared_ptr<TradeArea> area = area_;
   std::shared_ptr<PendingFollowChanges> pending = pending_;
@@ -346,15 +329,15 @@ void MarketPrivateEquitySmljPanel::OnClick(DuiLib::TNotifyUI& msg) {
   } else if (Named(sender, L"btn_pe_jump2detail")) {
     explain_.Open(kExplainPlace);
   } else if (Named(sender, L"btn_reward")) {
-    OpenReward();
+    desk_.OpenReward(GetManager(), reward_button_, {holder_id_, company_id_, products_id_, links_type_});
   } else if (Named(sender, L"btn_add_like")) {
     FollowFund();
   } else if (Named(sender, L"btn_del_like")) {
     UnfollowFund();
   } else if (Named(sender, L"btn_trade_record_ZoomIn")) {
-    OpenTradeFrame();
+    desk_.OpenTradeFrame(GetManager());
   } else if (Named(sender, L"btn_union_fight_ZoomIn")) {
-    OpenJointFrame();
+    desk_.OpenJointFrame(GetManager());
   }
 }
 
@@ -376,24 +359,6 @@ void MarketPrivateEquitySmljPanel::UnfollowFund() {
   SendUpdateMyConcernPage(container_, ConcernList::kFunds);
 }
 
-void MarketPrivateEquitySmljPanel::FollowStock(DuiLib::TNotifyUI& msg) {
-  DataWeb* web = DataWeb::GetInstance();
-  const auto stock = static_cast<int32_t>(msg.wParam);
-  if (!web || holder_id_ == 0 || stock <= 0) return;
-  const int64_t id = web->CirHolderAddAttention(1, holder_id_, stock);
-  stock_requests_.Add(id, {holder_id_, stock});
-  follows_.Expect(id);
-}
-
-void MarketPrivateEquitySmljPanel::UnfollowStock(DuiLib::TNotifyUI& msg) {
-  DataWeb* web = DataWeb::GetInstance();
-  const auto attention = static_cast<int32_t>(msg.wParam);
-  if (!web || attention == kNotFollowed) return;
-  const int64_t id = web->CirHolderDelAttention(attention);
-  stock_requests_.Add(id, {holder_id_, RowStock(RowOf(msg.pSender))});
-  unfollows_.Expect(id);
-}
-
 void MarketPrivateEquitySmljPanel::OnFollowReply(bool ok, const data_web_signal::CirHolderAddAttentionRsp& reply) {
   follows_.Forget(reply.id);
   if (reply.id == follow_request_) {
@@ -403,9 +368,7 @@ void MarketPrivateEquitySmljPanel::OnFollowReply(bool ok, const data_web_signal:
     if (model_) model_->SetAttentionId(grid_->GetCurRow(), attention_id_);
     grid_->Invalidate();
     ShowFundFollowed(true);
-    return;
   }
-  OnStockReply(reply.id, ok, reply.stockId, reply.attentionId);
 }
 
 void MarketPrivateEquitySmljPanel::OnUnfollowReply(bool ok, const data_web_signal::CirHolderDelAttentionRsp& reply) {
@@ -417,19 +380,7 @@ void MarketPrivateEquitySmljPanel::OnUnfollowReply(bool ok, const data_web_signa
     if (model_) model_->SetAttentionId(grid_->GetCurRow(), kNotFollowed);
     grid_->Invalidate();
     ShowFundFollowed(false);
-    return;
   }
-  OnStockReply(reply.id, ok, reply.stockId, kNotFollowed);
-}
-
-void MarketPrivateEquitySmljPanel::OnStockReply(int64_t id, bool ok, int32_t reply_stock, int32_t attention_id) {
-  if (!stock_requests_.Holds(id)) return;
-  const StockFollowOutcome outcome = stock_requests_.Take(id, ok, reply_stock, holder_id_);
-  if (outcome.rows_stock > 0) {
-    area_->SetStockAttention(outcome.rows_stock, attention_id);
-    if (detail_) detail_->SetTradeRecords(detail_type_, L"", area_->records(detail_type_));
-  }
-  if (outcome.tell_others) SendUpdateMyConcernPage(container_, ConcernList::kStocks);
 }
 
 void MarketPrivateEquitySmljPanel::ApplyPendingChanges() {
@@ -452,52 +403,6 @@ void MarketPrivateEquitySmljPanel::ApplyPendingChanges() {
   }
   if (rows_changed) grid_->Invalidate();
   for (const auto& [stock, attention] : changes.stocks) area_->SetStockAttention(stock, attention);
-}
-
-void MarketPrivateEquitySmljPanel::OpenTradeFrame() {
-  const int type = area_->shown_type();
-  if (type < 0 || type >= kTradeTypeCount || detail_) return;
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  auto frame = std::make_unique<PEDetailFrame>();
-  if (!manager || !frame->Create(manager->GetPaintWindow(), kDetailTitle, kDetailStyle, 0, 0, 0, 1200, 750)) return;
-  frame->OnAddAttention().Add(this, [this](void* param) {
-    FollowStock(*static_cast<DuiLib::TNotifyUI*>(param));
-    return true;
-  });
-  frame->OnDelAttention().Add(this, [this](void* param) {
-    UnfollowStock(*static_cast<DuiLib::TNotifyUI*>(param));
-    return true;
-  });
-  detail_ = frame.get();
-  detail_type_ = type;
-  frame->SetTradeRecords(type, TradeTypeName(type), area_->records(type));
-  frame->CenterWindow();
-  run_modal_(*frame);
-  // The window is gone by now, whatever the result; the next zoom makes a new frame.
-  detail_ = nullptr;
-}
-
-void MarketPrivateEquitySmljPanel::OpenJointFrame() {
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  PEDetailFrame frame;
-  if (!manager || !frame.Create(manager->GetPaintWindow(), kDetailTitle, kDetailStyle, 0, 0, 0, 1200, 750)) return;
-  frame.SetJointRecords(kJointTitle, area_->joint_operations());
-  frame.CenterWindow();
-  run_modal_(frame);
-}
-
-void MarketPrivateEquitySmljPanel::OpenReward() {
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  if (!manager || !reward_button_) return;
-  if (!reward_) reward_ = new PERewardFrame(manager->GetPaintWindow());
-  const RECT button = reward_button_->GetPos();
-  POINT at{button.right - kRewardWidth, button.bottom + 10};
-  ClientToScreen(manager->GetPaintWindow(), &at);
-  SetWindowPos(reward_->GetHWND(), nullptr, at.x, at.y, kRewardWidth, kRewardHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  reward_->SetFund(holder_id_, company_id_, products_id_, links_type_);
-  reward_->ShowWindow(true);
-  reward_->Reset();
-  reward_->Load();
 }
 
 }  // namespace private_equity

@@ -24,7 +24,7 @@
 #include "panels/market/kit/visible_time.h"
 #include "panels/market/private_equity/common/fund_paging.h"
 #include "panels/market/private_equity/common/pending_follow_changes.h"
-#include "panels/market/private_equity/common/stock_follow_requests.h"
+#include "panels/market/private_equity/common/fund_trade_desk.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/common/trade_area.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -34,13 +34,10 @@ class CGridCtrlUI;
 
 namespace private_equity {
 
-class PEDetailFrame;
-class PERewardFrame;
-
 class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChangesTarget, IPeFundSearch> {
  public:
   // Runs a zoom frame's modal loop; the frame is destroyed when it returns.
-  using ModalRunner = std::function<void(PEDetailFrame& frame)>;
+  using ModalRunner = FundTradeDesk::ModalRunner;
 
   // |container|: the control the page's notices are sent from (the private-fund tools page).
   MarketPrivateEquitySmljPanel(const PageCreateContext& context, DuiLib::CControlUI* container,
@@ -54,7 +51,7 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
 
   // Asks for the first two pages again, from row 0 into a new model.
   void Reload();
-  void SetModalRunner(ModalRunner runner) { run_modal_ = std::move(runner); }
+  void SetModalRunner(ModalRunner runner) { desk_.SetModalRunner(std::move(runner)); }
 
   CGridCtrlUI* grid() const { return grid_; }
   GridModelPeSmlj* model() const { return model_; }
@@ -62,10 +59,10 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
   const std::wstring& filter() const { return filter_; }
   int32_t holder_id() const { return holder_id_; }
   int32_t attention_id() const { return attention_id_; }
-  PEDetailFrame* detail_frame() const { return detail_; }
+  PEDetailFrame* detail_frame() const { return desk_.detail_frame(); }
   // Stock follow requests not answered yet.
-  bool stock_requests_pending() const { return !stock_requests_.empty(); }
-  PERewardFrame* reward_frame() const { return reward_; }
+  bool stock_requests_pending() const { return desk_.stock_requests_pending(); }
+  PERewardFrame* reward_frame() const { return desk_.reward_frame(); }
   const page_kit::VisibleTimer* visible_time() const { return visible_time_.get(); }
 
  private:
@@ -93,16 +90,10 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
 
   void FollowFund();
   void UnfollowFund();
-  void FollowStock(DuiLib::TNotifyUI& msg);
-  void UnfollowStock(DuiLib::TNotifyUI& msg);
   void OnFollowReply(bool ok, const data_web_signal::CirHolderAddAttentionRsp& reply);
   void OnUnfollowReply(bool ok, const data_web_signal::CirHolderDelAttentionRsp& reply);
-  void OnStockReply(int64_t id, bool ok, int32_t reply_stock, int32_t attention_id);
   void ApplyPendingChanges();
 
-  void OpenTradeFrame();
-  void OpenJointFrame();
-  void OpenReward();
 
   DuiLib::CControlUI* container_;
   DuiLib::CButtonUI* open_filter_ = nullptr;
@@ -138,16 +129,12 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
   int64_t joint_request_ = 0;
   int64_t follow_request_ = 0;
   int64_t unfollow_request_ = 0;
-  StockFollowRequests stock_requests_;
 
-  PEDetailFrame* detail_ = nullptr;  // while a trade-record frame is shown
-  int detail_type_ = 0;
-  PERewardFrame* reward_ = nullptr;  // deletes itself with its window
-  ModalRunner run_modal_;
   market_common::FunctionExplainOpener explain_;
 
   // Shared with the page's feeds, which may stop them after the page's own members are gone.
   std::shared_ptr<TradeArea> area_;
+  FundTradeDesk desk_;  // after the area it works on
   std::shared_ptr<PendingFollowChanges> pending_ = std::make_shared<PendingFollowChanges>();
   std::shared_ptr<page_kit::VisibleTimer> visible_time_;
   market_common::DurationSeams duration_seams_;
