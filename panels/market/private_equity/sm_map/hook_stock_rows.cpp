@@ -21,6 +21,18 @@ std::vector<SmHookStockItem> HookedRowsBelowClose(const std::vector<SmHookStockI
   return kept;
 }
 
+bool StoreQuotesAll(const std::vector<SmHookStockItem>& records) {
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  for (const SmHookStockItem& record : records) {
+    data_center::structs::HStockHq quote;
+    // A security of the code table without a quote yet still reads as found, at the missing mark.
+    if (!store || !store->GetCurrStockData(record.market, record.code, quote) ||
+        quote.dNowPrice == data_center::structs::kInvalidDouble)
+      return false;
+  }
+  return true;
+}
+
 std::wstring HolderViewTitle(const std::string& end_date) {
   std::string digits;
   for (char c : end_date) {

@@ -19,6 +19,8 @@ namespace private_equity {
 // price in the store now. A stock the store holds no quote of is left out (its price is the
 // missing-value mark, above any close).
 std::vector<SmHookStockItem> HookedRowsBelowClose(const std::vector<SmHookStockItem>& records);
+// Whether the store holds a price of every record's stock.
+bool StoreQuotesAll(const std::vector<SmHookStockItem>& records);
 
 // "当前私募分析（yyyy年q季报）" of a report end date, read by its digits (yyyymmdd or
 // yyyy-mm-dd): the quarter is the one of its month. A date without a valid month gives the

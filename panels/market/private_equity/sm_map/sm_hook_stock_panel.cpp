@@ -44,7 +44,12 @@ DUI_END_MESSAGE_MAP()
 MarketSmHookStockPanel::MarketSmHookStockPanel(const PageCreateContext& context)
     : KitPageWith(context, kLayout),
       holders_replies_(ui_data::web_answers::GetLastSeasonTop10Holders{},
-                       [this](bool ok, const data_web_signal::GetStockTop10HoldersRsp& r) { OnHoldersReply(ok, r); }) {}
+                       [this](bool ok, const data_web_signal::GetStockTop10HoldersRsp& r) { OnHoldersReply(ok, r); }),
+      quotes_([this](const grid_models::StockHqFeed::Answer&, const grid_models::StockHqFeed::Request&,
+                     const data_center::structs::ResultMsg&) {
+        quotes_.Stop();
+        ShowGrid();
+      }) {}
 
 MarketSmHookStockPanel::~MarketSmHookStockPanel() { shown_->page = nullptr; }
 
@@ -94,7 +99,7 @@ bool MarketSmHookStockPanel::OnCreated() {
   callbacks.loading = [this] { SelectTab(1); };
   callbacks.failed = [this](market_common::StatGateStage) { SelectTab(3); };
   callbacks.ready = [this](int) {
-    ShowGrid();
+    ShowGridWhenQuoted();
     ShowQuoteDate();
   };
   gate_ = std::make_unique<market_common::StatFileGate>(
@@ -112,6 +117,18 @@ void MarketSmHookStockPanel::SelectTab(int page) {
 
 void MarketSmHookStockPanel::SetText(DuiLib::CControlUI* control, const std::wstring& text) {
   if (control) control->SetText(text.c_str());
+}
+
+void MarketSmHookStockPanel::ShowGridWhenQuoted() {
+  quotes_.Stop();
+  if (StoreQuotesAll(rows_)) {
+    ShowGrid();
+    return;
+  }
+  std::vector<data_center::structs::StkInfo> stocks;
+  stocks.reserve(rows_.size());
+  for (const SmHookStockItem& row : rows_) stocks.push_back({row.market, row.code});
+  quotes_.Start(std::move(stocks));
 }
 
 void MarketSmHookStockPanel::ShowGrid() {

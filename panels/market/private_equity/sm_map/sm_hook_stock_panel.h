@@ -1,8 +1,10 @@
 // MarketSmHookStockPanel: "私募被套股", sub-page 1 of the private-placement map. It lists the
 // stocks private funds disclosed holding whose disclosure-day close lies above today's price,
 // with how many funds hold each and how much, from the private-placement family's statistics
-// file behind its md5 gate; the set of rows is chosen once, when the file is read, and the
-// quote columns then follow the live quotes while the page is shown. For the selected stock it
+// file behind its md5 gate. The set of rows is chosen once per file read, against the store's
+// quotes of the file's stocks (asked for first when the store lacks any, so that a store not yet
+// fed lists nothing wrongly), and the quote columns then follow the live quotes while the page
+// is shown. For the selected stock it
 // asks the service for that report's ten largest holders and shows them split into private
 // funds and others, with counts, volumes and a pie. A button hands every stock of the file to
 // the visual stock picking.
@@ -23,6 +25,7 @@
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/longhubang/shown_grid_model.h"
 #include "shell/ui_data/web_answer_receiver.h"
+#include "ui/grid_models/grid_quote_feed.h"
 #include "ui/grid_models/tool_pages/tool_page_records.h"
 #include "webapi/web_records.h"
 
@@ -66,6 +69,8 @@ class MarketSmHookStockPanel : public page_kit::KitPageWith<> {
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
+  // The rows against the store's quotes, once the store holds them.
+  void ShowGridWhenQuoted();
   void ShowGrid();
   void ShowQuoteDate();
   void ClearHolders();
@@ -102,6 +107,8 @@ class MarketSmHookStockPanel : public page_kit::KitPageWith<> {
   longhubang::ShownGridModel shown_grid_;
   std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
   ui_data::WebAnswerReceiver<data_web_signal::GetStockTop10HoldersRsp> holders_replies_;
+  // The file's stocks asked for, while the store lacks a quote of one; stopped at the answer.
+  grid_models::StockHqFeed quotes_;
   std::unique_ptr<market_common::StatFileGate> gate_;  // last: its replies stop first
 };
 
