@@ -17,6 +17,7 @@
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid_models/tool_pages/fund_pool_models.h"
 #include "webapi/data_web.h"
+#include "webapi/request_building.h"
 
 namespace private_equity {
 
@@ -48,6 +49,7 @@ MarketSmHookStockPanel::MarketSmHookStockPanel(const PageCreateContext& context)
       quotes_([this](const grid_models::StockHqFeed::Answer&, const grid_models::StockHqFeed::Request&,
                      const data_center::structs::ResultMsg&) {
         quotes_.Stop();
+        waiting_stocks_.clear();
         ShowGrid();
       }) {}
 
@@ -85,12 +87,15 @@ bool MarketSmHookStockPanel::OnCreated() {
       [shown = shown_.get()] {
         if (!shown->page) return;
         shown->page->shown_grid_.Show();
+        if (!shown->page->waiting_stocks_.empty()) shown->page->quotes_.Start(shown->page->waiting_stocks_);
         // Posted: it runs once the layout has shown the grid.
         if (DuiLib::CPaintManagerUI* manager = shown->page->GetManager())
           manager->SendNotify(shown->page, kFocusNotify, 0, 0, true);
       },
       [shown = shown_.get()] {
-        if (shown->page) shown->page->shown_grid_.Hide();
+        if (!shown->page) return;
+        shown->page->shown_grid_.Hide();
+        shown->page->quotes_.Stop();
       },
       shown_);
   ClearHolders();
@@ -121,14 +126,15 @@ void MarketSmHookStockPanel::SetText(DuiLib::CControlUI* control, const std::wst
 
 void MarketSmHookStockPanel::ShowGridWhenQuoted() {
   quotes_.Stop();
+  waiting_stocks_.clear();
   if (StoreQuotesAll(rows_)) {
     ShowGrid();
     return;
   }
-  std::vector<data_center::structs::StkInfo> stocks;
-  stocks.reserve(rows_.size());
-  for (const SmHookStockItem& row : rows_) stocks.push_back({row.market, row.code});
-  quotes_.Start(std::move(stocks));
+  waiting_stocks_.reserve(rows_.size());
+  for (const SmHookStockItem& row : rows_) waiting_stocks_.push_back({row.market, row.code});
+  // A hidden page asks when it is shown.
+  if (IsVisible()) quotes_.Start(waiting_stocks_);
 }
 
 void MarketSmHookStockPanel::ShowGrid() {
@@ -163,11 +169,13 @@ void MarketSmHookStockPanel::SetPie(double funds, double others) {
 }
 
 void MarketSmHookStockPanel::ShowHoldersOf(int16_t market, const std::string& code, const std::string& end_date) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   selected_report_date_ = end_date;
   ClearHolders();
   CParamTemplate params;
   params.SetParam(L"STOCKID", std::to_wstring(data_center::GetSecurityID(market, code)).c_str());
-  params.SetParam(L"DATE", AnsiToWide(end_date).c_str());
+  // The date is the file's text: encoded, it cannot add to or change the request's query.
+  params.SetParam(L"DATE", UrlEncodeTypedText(AnsiToWide(end_date)).c_str());
   DataWeb* web = DataWeb::GetInstance();
   const HttpRequestInfo request = web->NewRequest(L"IDR_URL_GET_SM_STOCK_TOP10_HOLDERS", params);
   // Only this request's reply is shown; an earlier one still on its way is dropped.
@@ -178,6 +186,7 @@ void MarketSmHookStockPanel::ShowHoldersOf(int16_t market, const std::string& co
 }
 
 void MarketSmHookStockPanel::OnHoldersReply(bool ok, const data_web_signal::GetStockTop10HoldersRsp& reply) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (reply.id != holders_request_id_) return;
   if (!ok) {
     ClearHolders();
@@ -213,6 +222,7 @@ void MarketSmHookStockPanel::AddHolderItem(const data_web_signal::StockTop10Hold
 }
 
 void MarketSmHookStockPanel::ImportToVisualPick() {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   DuiLib::CPaintManagerUI* manager = GetManager();
   HWND window = manager ? manager->GetPaintWindow() : nullptr;
   if (rows_.empty()) {

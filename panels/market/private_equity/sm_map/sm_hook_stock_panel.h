@@ -23,6 +23,7 @@
 
 #include "panels/market/common/stat_file_gate.h"
 #include "panels/market/kit/kit_page.h"
+#include "platform/threading/thread_checker.h"
 #include "panels/market/longhubang/shown_grid_model.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "ui/grid_models/grid_quote_feed.h"
@@ -107,7 +108,10 @@ class MarketSmHookStockPanel : public page_kit::KitPageWith<> {
   longhubang::ShownGridModel shown_grid_;
   std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
   ui_data::WebAnswerReceiver<data_web_signal::GetStockTop10HoldersRsp> holders_replies_;
-  // The file's stocks asked for, while the store lacks a quote of one; stopped at the answer.
+  // The file's stocks while the store lacks a price of one, asked for while the page is shown;
+  // the first answer chooses the rows.
+  std::vector<data_center::structs::StkInfo> waiting_stocks_;
+  platform::ThreadChecker thread_checker_;
   grid_models::StockHqFeed quotes_;
   std::unique_ptr<market_common::StatFileGate> gate_;  // last: its replies stop first
 };

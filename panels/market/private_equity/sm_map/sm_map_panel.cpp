@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <iterator>
 #include <utility>
 
 #include "panels/market/kit/page_registry.h"

@@ -292,6 +292,21 @@ TEST_F(SmHookStockPanelTest, TheHoldersViewShowsOnlyTheLatestSelectionsSplitInto
   EXPECT_EQ(100.0, PieSum(page));
 }
 
+TEST_F(SmHookStockPanelTest, TheFilesReportDateCannotAddToTheHoldersQuery) {
+  MarketSmHookStockPanel* page = Open();
+  ASSERT_NE(nullptr, page);
+  const auto row = RowAt(page, 0);
+  page->ShowHoldersOf(static_cast<int16_t>(row->market), WideToAnsi(row->code), "20251231&stockid=1");
+  const std::string id = std::to_string(data_center::GetSecurityID(static_cast<int16_t>(row->market), WideToAnsi(row->code)));
+  const std::string want = "stockid=" + id + "&date=20251231%26stockid%3D1";
+  EXPECT_TRUE(RunUntil([&] {
+    for (const auto& request : web_service().RequestsFor(kHoldersKey)) {
+      if (request.target.find(want) != std::string::npos) return true;
+    }
+    return false;
+  })) << want;
+}
+
 TEST_F(SmHookStockPanelTest, ReportTitlesFollowTheMonthOfTheEndDate) {
   const struct {
     const char* end_date;
