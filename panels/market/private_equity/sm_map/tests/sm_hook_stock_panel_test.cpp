@@ -178,8 +178,12 @@ TEST_F(SmHookStockPanelTest, AUserSeesTheHookedStocksAndTheSelectedStocksTenHold
   for (const auto& [code, s] : file) {
     data_center::structs::HStockHq quote;
     data_center::CPTDBEngine::GetInstance()->GetCurrStockData(StockMarket(s.stock_id), code, quote);
-    if (s.declare_close_price > quote.dNowPrice * 1.03) EXPECT_EQ(1u, rows.count(Utf8ToWide(code))) << code;
-    if (s.declare_close_price < quote.dNowPrice * 0.97) EXPECT_EQ(0u, rows.count(Utf8ToWide(code))) << code;
+    if (s.declare_close_price > quote.dNowPrice * 1.03) {
+      EXPECT_EQ(1u, rows.count(Utf8ToWide(code))) << code;
+    }
+    if (s.declare_close_price < quote.dNowPrice * 0.97) {
+      EXPECT_EQ(0u, rows.count(Utf8ToWide(code))) << code;
+    }
   }
   const std::vector<std::wstring> drawn = TextsOf("");
   auto shown = [&](const std::wstring& text) { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); };
