@@ -8,6 +8,7 @@
 #include "app/main_window/main_panel_status_controller.h"
 #include "app/main_window/tests/main_window_fixture.h"
 #include "testing/quote_server/quote_wire.h"
+#include "testing/another_window.h"
 
 namespace main_window_test {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(StatusFeedTest, ShowsTheLinkAndTheSimulatorsIndexesAndStaysBalancedOverMi
     ASSERT_TRUE(RunUntil([&] { return Subscribed(shIndex); })) << cycle;
   }
   // Another window's state changes nothing.
-  GetMainWndStateSignal().emit(0, reinterpret_cast<HWND>(0x1234));
+  GetMainWndStateSignal().emit(0, qrvl_testing::AnotherWindow());
   EXPECT_TRUE(status->model()->pushing());
 
   // A second minimise finds nothing to release and says so, once.

@@ -22,6 +22,7 @@
 #include "platform/testing/modal_action.h"
 #include "testing/quote_server/quote_wire.h"
 #include "watchlist/zxg_mgr_center.h"
+#include "testing/another_window.h"
 
 namespace aggregate_panel_test {
 namespace {
@@ -356,7 +357,7 @@ TEST_F(AggregatePanelBehaviourTest, MinimisingStopsTheRequestsAndRestoringMoving
   }
   // The hidden block panel heard none of it; another window's state reaches neither.
   EXPECT_FALSE(block->GetController()->IsRegistered());
-  GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234));
+  GetMainWndStateSignal()(0, qrvl_testing::AnotherWindow());
   EXPECT_TRUE(index->GetController()->IsIndexRegistered());
 
   // The block, shown again, does the same.

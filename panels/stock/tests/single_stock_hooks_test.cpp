@@ -34,6 +34,7 @@
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid_models/grid_model_hshq.h"
 #include "watchlist/zxg_mgr_center.h"
+#include "testing/another_window.h"
 
 namespace single_panel_test {
 namespace {
@@ -534,7 +535,7 @@ TEST_F(SingleStockHooksTest, MinimisingReleasesTheSubscriptionAndRestoringRenews
   };
   ASSERT_TRUE(RunUntil(subscribed));
   // Another window's state changes nothing.
-  GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234));
+  GetMainWndStateSignal()(0, qrvl_testing::AnotherWindow());
   PumpUntilIdle();
   EXPECT_TRUE(panel->GetController()->IsSubscribed());
 

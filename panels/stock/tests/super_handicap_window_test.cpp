@@ -8,6 +8,7 @@
 #include "panels/stock/detail_host/detail_control_builder.h"
 #include "panels/stock/detail_host/detail_panel_faces.h"
 #include "panels/stock/tests/super_handicap_window_fixture.h"
+#include "testing/another_window.h"
 
 namespace level2_test {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(Level2WindowTest, TheWindowFollowsItsOwnerAndCannotBeMaximisedOrResized) 
   EXPECT_EQ(0, ::SendMessageW(Hwnd(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0));
   EXPECT_FALSE(IsZoomed(Hwnd()));
 
-  GetMainWndStateSignal()(3, reinterpret_cast<HWND>(0x1234));  // another window's owner
+  GetMainWndStateSignal()(3, qrvl_testing::AnotherWindow());  // another window's owner
   EXPECT_FALSE(IsIconic(Hwnd()));
   GetMainWndStateSignal()(3, owner_);
   EXPECT_TRUE(IsIconic(Hwnd()));

@@ -12,6 +12,7 @@
 
 #include "platform/testing/ui_test.h"
 #include "shell/ui_signals.h"
+#include "testing/another_window.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class TimerPanelBaseTest : public platform::testing::UiTest {
       case Step::kRestore: GetMainWndStateSignal()(1, window); break;
       case Step::kWindowHidden: GetMainWndStateSignal()(3, window); break;
       case Step::kWindowShown: GetMainWndStateSignal()(2, window); break;
-      case Step::kOtherMinimise: GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234)); break;
+      case Step::kOtherMinimise: GetMainWndStateSignal()(0, qrvl_testing::AnotherWindow()); break;
       case Step::kNewCodes: page_->SetDurationKey("lhjj", "xwjj"); break;
       case Step::kSameCodes: page_->SetDurationKey("lhjj", "ggts"); break;
       case Step::kDestroy:

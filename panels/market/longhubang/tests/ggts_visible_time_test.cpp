@@ -14,6 +14,7 @@
 #include "panels/market/longhubang/yztp_panel.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/seeded_market_page.h"
+#include "testing/another_window.h"
 
 namespace longhubang {
 namespace {
@@ -37,7 +38,7 @@ class GgtsVisibleTimeTest : public qrvl_testing::SeededMarketPageFixture {
       case Step::kRestore: GetMainWndStateSignal()(1, window()); break;
       case Step::kWindowHidden: GetMainWndStateSignal()(3, window()); break;
       case Step::kWindowShown: GetMainWndStateSignal()(2, window()); break;
-      case Step::kOtherMinimise: GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234)); break;
+      case Step::kOtherMinimise: GetMainWndStateSignal()(0, qrvl_testing::AnotherWindow()); break;
       case Step::kTimer: FireTimer(container); break;
     }
     PumpUntilIdle();

@@ -9,6 +9,7 @@
 #include "platform/gdi_recorder.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid/controls/tests/grid_ui_fixture.h"
+#include "testing/another_window.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST_F(GridCtrlUiTest, WindowStatePausesTheModelOfItsOwnWindowOnly) {
     HWND window;  // null: the grid's own
     const char* call;
   };
-  HWND other = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
+  HWND other = qrvl_testing::AnotherWindow();
   const Case cases[] = {
       {0, true, nullptr, "SetVisible(0)"}, {3, true, nullptr, "SetVisible(0)"},
       {1, true, nullptr, "SetVisible(1)"}, {2, true, nullptr, "SetVisible(1)"},

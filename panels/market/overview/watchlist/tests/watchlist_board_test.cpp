@@ -21,6 +21,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "web/cef_web_ui.h"
 #include "win32/winuser.h"
+#include "testing/another_window.h"
 
 namespace watchlist_test {
 namespace {
@@ -188,7 +189,7 @@ TEST_F(WatchListBoardTest, TheWindowsStatesStartAndStopTheModelOfAShownBoardOnly
     EXPECT_EQ(s.feeding, model->show_flag());
   }
   // Another window's state is not this board's.
-  GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234));
+  GetMainWndStateSignal()(0, qrvl_testing::AnotherWindow());
   PumpUntilIdle();
   EXPECT_TRUE(model->feeding());
   // A board that is not shown stays stopped whatever the window does.

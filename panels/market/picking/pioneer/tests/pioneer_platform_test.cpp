@@ -31,6 +31,7 @@
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid/controls/detail_paging.h"
 #include "webapi/web_records.h"
+#include "testing/another_window.h"
 
 namespace {
 
@@ -453,7 +454,7 @@ TEST_F(PioneerPlatformTest, TheControllerStopsWhileTheMainWindowIsMinimised) {
   ASSERT_NE(nullptr, page);
   CMarketHsToolPoineerStrategyController& controller = page->controller();
   ASSERT_TRUE(RunUntil([&] { return controller.IsRegistered(); })) << "shown, the page did not start";
-  GetMainWndStateSignal()(0, reinterpret_cast<HWND>(0x1234));
+  GetMainWndStateSignal()(0, qrvl_testing::AnotherWindow());
   EXPECT_TRUE(controller.IsRegistered()) << "another window's state";
   // The server hears the release of the market breadth and its subscription again.
   ASSERT_TRUE(WaitForServerToCatchUp());
