@@ -196,7 +196,10 @@ void CMenuWnd::Init(CMenuElementUI* pOwner, const wchar_t* xml, POINT point, CPa
   HWND owner = pOwner ? pOwner->GetManager()->GetPaintWindow() : (pMainPM ? pMainPM->GetPaintWindow() : nullptr);
   ContextMenuObserver::Get().Add(this);
   if (pOwner) pOwner->m_pSubMenu = this;
-  if (!Create(owner, L"", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 0, 0, 1, 1)) {
+  m_bCreating = true;
+  const bool created = Create(owner, L"", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 0, 0, 1, 1);
+  m_bCreating = false;
+  if (!created) {
     if (pOwner && pOwner->m_pSubMenu == this) pOwner->m_pSubMenu = nullptr;
     ContextMenuObserver::Get().Remove(this);
     delete this;
@@ -342,6 +345,9 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CMenuWnd::OnFinalMessage(HWND) {
   ContextMenuObserver::Get().Remove(this);
+  // A layout that does not build destroys the window inside Create, while Init still runs on
+  // this object: Init frees it then.
+  if (m_bCreating) return;
   delete this;
 }
 

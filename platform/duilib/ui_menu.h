@@ -116,6 +116,7 @@ class CMenuWnd : public CWindowWnd, public IDialogBuilderCallback {
   CPaintManagerUI m_pm;
   CMenuUI* m_pLayout = nullptr;
   CMenuWnd* m_pChild = nullptr;
+  bool m_bCreating = false;
 };
 
 }  // namespace DuiLib

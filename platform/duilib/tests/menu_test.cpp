@@ -65,6 +65,29 @@ TEST_F(MenuTest, SubMenuClickReachesTheOpenerAndClosesEveryLevel) {
   EXPECT_EQ(ContextMenuObserver::Get().OpenCount(), 0u);
 }
 
+// Counts its own deletions, so that a double free shows without a sanitizer as well.
+class CountedMenu : public CMenuWnd {
+ public:
+  explicit CountedMenu(int* deleted) : deleted_(deleted) {}
+  ~CountedMenu() override { ++*deleted_; }
+
+ private:
+  int* deleted_;
+};
+
+TEST_F(MenuTest, ALayoutWithoutAMenuOpensNothingAndFreesTheMenuOnce) {
+  duitest::MarkupWindow w(duitest::InWindow(L"<Control/>", 800, 600));
+  w.Open(0, 0, 800, 600);
+  PumpUntilIdle();
+  int deleted = 0;
+  auto* menu = new CountedMenu(&deleted);
+  menu->Init(nullptr, L"<Window><Label name=\"x\"/></Window>", POINT{100, 100}, &w.pm(), nullptr, 6);
+  PumpUntilIdle();
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(ContextMenuObserver::Get().OpenCount(), 0u);
+  EXPECT_EQ(FindWindowW(L"QrvlMenuWnd", nullptr), nullptr);
+}
+
 TEST_F(MenuTest, HoveringAnotherItemClosesTheSubMenuAndEscClosesAll) {
   duitest::MarkupWindow w(duitest::InWindow(L"<Control/>", 800, 600));
   w.Open(0, 0, 800, 600);
