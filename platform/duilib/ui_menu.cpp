@@ -153,12 +153,18 @@ void CMenuElementUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONUP: {
       if (!IsEnabled() || HasSubMenu()) return;
       if (event.Type == UIEVENT_BUTTONDOWN) return;
-      CPaintManagerUI* target = menu && menu->m_pMainPM ? menu->m_pMainPM : m_pManager;
       if (menu && menu->m_pCheckInfo && !m_sName.IsEmpty()) {
         bool& state = (*menu->m_pCheckInfo)[m_sName];
         state = !state;
       }
-      target->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+      if (menu) {
+        TNotifyUI msg;
+        msg.sType = DUI_MSGTYPE_ITEMCLICK;
+        msg.pSender = this;
+        menu->TopMenu()->DeliverItemClick(msg);
+      } else if (m_pManager) {
+        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+      }
       ContextMenuObserver::Get().CloseAll();
       return;
     }
@@ -245,6 +251,21 @@ void CMenuWnd::ResizeMenu() {
   if (rc.bottom > work.bottom) OffsetRect(&rc, 0, work.bottom - rc.bottom);
   if (rc.top < work.top) OffsetRect(&rc, 0, work.top - rc.top);
   SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE);
+}
+
+void CMenuWnd::DeliverItemClick(TNotifyUI& msg) {
+  CPaintManagerUI* target = m_pMainPM ? m_pMainPM : (msg.pSender ? msg.pSender->GetManager() : nullptr);
+  if (target) target->SendNotify(msg, false);
+}
+
+CMenuWnd* CMenuWnd::TopMenu() {
+  CMenuWnd* menu = this;
+  while (menu->m_pOwner) {
+    CMenuWnd* parent = MenuOf(menu->m_pOwner);
+    if (!parent || parent == menu) break;
+    menu = parent;
+  }
+  return menu;
 }
 
 void CMenuWnd::RemoveItem(CMenuElementUI* item) {
