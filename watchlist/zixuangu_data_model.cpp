@@ -1,5 +1,6 @@
 #include "watchlist/zixuangu_data_model.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <utility>
@@ -171,12 +172,24 @@ void ZiXuanGuDataModel::OnEnterKeyDown(int row) {
 void ZiXuanGuDataModel::OnRightClick(int row, int, int x, int y) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (!right_click_ || row < 0 || row >= static_cast<int>(m_vecRows.size())) return;
+  // The grid has made the clicked row current and added it to its selection before it asks
+  // here: a click on a row of a multi-selection hands the menu every selected row, so that what
+  // the menu does applies to what the user sees selected.
+  std::vector<int> selected;
+  if (grid_ && grid_->GetGrid()) grid_->GetGrid()->GetSelectRows(selected);
+  if (std::find(selected.begin(), selected.end(), row) == selected.end()) selected = {row};
+  std::vector<HQRowIndex> rows;
+  for (int r : selected) {
+    if (r < 0 || r >= static_cast<int>(m_vecRows.size())) continue;
+    const HQGridRow& each = m_vecRows[static_cast<size_t>(r)];
+    HQRowIndex index;
+    index.market = each.shtMarket;
+    index.code = AnsiToWide(each.sCode);
+    index.name = AnsiToWide(each.sName);
+    rows.push_back(std::move(index));
+  }
   const HQGridRow& record = m_vecRows[static_cast<size_t>(row)];
-  HQRowIndex index;
-  index.market = record.shtMarket;
-  index.code = AnsiToWide(record.sCode);
-  index.name = AnsiToWide(record.sName);
-  right_click_(record.shtMarket, record.sCode, record.sName, x, y, 0, {index});
+  right_click_(record.shtMarket, record.sCode, record.sName, x, y, 0, rows);
 }
 
 void ZiXuanGuDataModel::OnZxgChanged(int kind, int, int plate_id) {

@@ -85,6 +85,8 @@ class ZiXuanGuDataModel : public GridModelHQBase {
   // Enter on a row: its security opens in the grid's window, with paging over the rows as
   // shown and the opened-with-Enter request.
   void OnEnterKeyDown(int row);
+  // A right click on |row|: the callback hears its security and the grid's selected rows (only
+  // |row| when the selection does not hold it).
   void OnRightClick(int row, int displayed_column, int x, int y) override;
   // A row dragged onto another row: the plate takes the new order (sent to the server) and the
   // rows follow the plate. Nothing for the all-plates list, the header or a row onto itself.

@@ -153,12 +153,18 @@ void CMenuElementUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONUP: {
       if (!IsEnabled() || HasSubMenu()) return;
       if (event.Type == UIEVENT_BUTTONDOWN) return;
-      CPaintManagerUI* target = menu && menu->m_pMainPM ? menu->m_pMainPM : m_pManager;
       if (menu && menu->m_pCheckInfo && !m_sName.IsEmpty()) {
         bool& state = (*menu->m_pCheckInfo)[m_sName];
         state = !state;
       }
-      target->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+      if (menu) {
+        TNotifyUI msg;
+        msg.sType = DUI_MSGTYPE_ITEMCLICK;
+        msg.pSender = this;
+        menu->TopMenu()->DeliverItemClick(msg);
+      } else if (m_pManager) {
+        m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+      }
       ContextMenuObserver::Get().CloseAll();
       return;
     }
@@ -196,7 +202,10 @@ void CMenuWnd::Init(CMenuElementUI* pOwner, const wchar_t* xml, POINT point, CPa
   HWND owner = pOwner ? pOwner->GetManager()->GetPaintWindow() : (pMainPM ? pMainPM->GetPaintWindow() : nullptr);
   ContextMenuObserver::Get().Add(this);
   if (pOwner) pOwner->m_pSubMenu = this;
-  if (!Create(owner, L"", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 0, 0, 1, 1)) {
+  m_bCreating = true;
+  const bool created = Create(owner, L"", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 0, 0, 1, 1);
+  m_bCreating = false;
+  if (!created) {
     if (pOwner && pOwner->m_pSubMenu == this) pOwner->m_pSubMenu = nullptr;
     ContextMenuObserver::Get().Remove(this);
     delete this;
@@ -242,6 +251,21 @@ void CMenuWnd::ResizeMenu() {
   if (rc.bottom > work.bottom) OffsetRect(&rc, 0, work.bottom - rc.bottom);
   if (rc.top < work.top) OffsetRect(&rc, 0, work.top - rc.top);
   SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE);
+}
+
+void CMenuWnd::DeliverItemClick(TNotifyUI& msg) {
+  CPaintManagerUI* target = m_pMainPM ? m_pMainPM : (msg.pSender ? msg.pSender->GetManager() : nullptr);
+  if (target) target->SendNotify(msg, false);
+}
+
+CMenuWnd* CMenuWnd::TopMenu() {
+  CMenuWnd* menu = this;
+  while (menu->m_pOwner) {
+    CMenuWnd* parent = MenuOf(menu->m_pOwner);
+    if (!parent || parent == menu) break;
+    menu = parent;
+  }
+  return menu;
 }
 
 void CMenuWnd::RemoveItem(CMenuElementUI* item) {
@@ -342,6 +366,9 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CMenuWnd::OnFinalMessage(HWND) {
   ContextMenuObserver::Get().Remove(this);
+  // A layout that does not build destroys the window inside Create, while Init still runs on
+  // this object: Init frees it then.
+  if (m_bCreating) return;
   delete this;
 }
 

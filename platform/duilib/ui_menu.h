@@ -1,9 +1,10 @@
 // Context menus: CMenuWnd is a popup window showing a CMenuUI built from markup; nested
 // CMenuElementUI elements form sub-menus, shown when their parent item is hovered
-// ("POP_CHILD_MENU"). A click on a leaf sends "itemclick" (sender = the element) through the
-// paint manager of the window that opened the menu and closes every menu level. Esc, a click
-// elsewhere or focus leaving the menus closes them; a closed menu deletes itself, and it dies
-// with the window that opened it.
+// ("POP_CHILD_MENU"). A click on a leaf hands "itemclick" (sender = the element) to the top
+// menu window's DeliverItemClick, which by default sends it through the paint manager of the
+// window that opened the menu; then every menu level closes. Esc, a click elsewhere or focus
+// leaving the menus closes them; a closed menu deletes itself, and it dies with the window that
+// opened it.
 // Menus can be built in code after Init: create CMenuElementUI items, style them with the menu's
 // "MenuElement" default list, nest them, add them to GetMenuUI() and call ResizeMenu. A sub-menu
 // can be filled when it opens: the "POP_CHILD_MENU" receiver gets the new CMenuWnd in wParam.
@@ -96,6 +97,12 @@ class CMenuWnd : public CWindowWnd, public IDialogBuilderCallback {
   CControlUI* CreateControl(const wchar_t* pstrClass) override;
 
  protected:
+  // Receives the "itemclick" of a leaf of this menu or of one of its sub-menus (sender = the
+  // item), synchronously, before the menus close. The default sends it through the opener's
+  // paint manager (the item's own when the menu was opened without one). Menus that route or
+  // stamp their clicks override it; the item's own OnNotify delegates see the message only when
+  // it is sent through a paint manager.
+  virtual void DeliverItemClick(TNotifyUI& msg);
   const wchar_t* GetWindowClassName() const override { return L"QrvlMenuWnd"; }
   UINT GetClassStyle() const override { return CS_DBLCLKS | CS_DROPSHADOW; }
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -104,6 +111,8 @@ class CMenuWnd : public CWindowWnd, public IDialogBuilderCallback {
  private:
   friend class CMenuElementUI;
   CMenuWnd* OpenSubMenu(CMenuElementUI* item);
+  // The menu of the chain that was opened at the top (this one for a top menu).
+  CMenuWnd* TopMenu();
   void CloseSubMenus();
   void ApplyChecks();
 
@@ -116,6 +125,7 @@ class CMenuWnd : public CWindowWnd, public IDialogBuilderCallback {
   CPaintManagerUI m_pm;
   CMenuUI* m_pLayout = nullptr;
   CMenuWnd* m_pChild = nullptr;
+  bool m_bCreating = false;
 };
 
 }  // namespace DuiLib

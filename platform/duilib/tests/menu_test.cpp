@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/input.h"
 #include "platform/testing/ui_test.h"
 #include "platform/testing/test_window.h"
@@ -63,6 +66,63 @@ TEST_F(MenuTest, SubMenuClickReachesTheOpenerAndClosesEveryLevel) {
   PumpUntilIdle();
   EXPECT_EQ(spy.Seen(DUI_MSGTYPE_ITEMCLICK), (std::vector<std::wstring>{L"itemclick:sub2"}));
   EXPECT_EQ(ContextMenuObserver::Get().OpenCount(), 0u);
+}
+
+// A menu that keeps the clicks of its items to itself.
+class KeepingMenu : public CMenuWnd {
+ public:
+  explicit KeepingMenu(std::vector<std::wstring>* heard) : heard_(heard) {}
+
+ protected:
+  void DeliverItemClick(TNotifyUI& msg) override {
+    heard_->push_back(std::wstring(msg.sType.GetData()) + L":" + msg.pSender->GetName().GetData());
+  }
+
+ private:
+  std::vector<std::wstring>* heard_;
+};
+
+TEST_F(MenuTest, TheTopMenuTakesTheClickOfALeafAtAnyLevelInPlaceOfTheOpener) {
+  duitest::MarkupWindow w(duitest::InWindow(L"<Control/>", 800, 600));
+  w.Open(0, 0, 800, 600);
+  PumpUntilIdle();
+  platform::testing::NotifySpy spy(&w.pm());
+  const std::vector<std::vector<const wchar_t*>> paths = {{L"open"}, {L"more", L"sub1"}};
+  for (const auto& path : paths) {
+    std::vector<std::wstring> heard;
+    auto* menu = new KeepingMenu(&heard);
+    menu->Init(nullptr, kMenu, POINT{100, 100}, &w.pm(), nullptr, 6);
+    POINT pt{};
+    for (const wchar_t* name : path) ASSERT_TRUE(Hover(name, &pt));
+    platform::input::Click(pt.x, pt.y);
+    PumpUntilIdle();
+    EXPECT_EQ(heard, std::vector<std::wstring>{std::wstring(L"itemclick:") + path.back()});
+    EXPECT_EQ(ContextMenuObserver::Get().OpenCount(), 0u);
+  }
+  EXPECT_TRUE(spy.Seen(DUI_MSGTYPE_ITEMCLICK).empty());
+}
+
+// Counts its own deletions, so that a double free shows without a sanitizer as well.
+class CountedMenu : public CMenuWnd {
+ public:
+  explicit CountedMenu(int* deleted) : deleted_(deleted) {}
+  ~CountedMenu() override { ++*deleted_; }
+
+ private:
+  int* deleted_;
+};
+
+TEST_F(MenuTest, ALayoutWithoutAMenuOpensNothingAndFreesTheMenuOnce) {
+  duitest::MarkupWindow w(duitest::InWindow(L"<Control/>", 800, 600));
+  w.Open(0, 0, 800, 600);
+  PumpUntilIdle();
+  int deleted = 0;
+  auto* menu = new CountedMenu(&deleted);
+  menu->Init(nullptr, L"<Window><Label name=\"x\"/></Window>", POINT{100, 100}, &w.pm(), nullptr, 6);
+  PumpUntilIdle();
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(ContextMenuObserver::Get().OpenCount(), 0u);
+  EXPECT_EQ(FindWindowW(L"QrvlMenuWnd", nullptr), nullptr);
 }
 
 TEST_F(MenuTest, HoveringAnotherItemClosesTheSubMenuAndEscClosesAll) {

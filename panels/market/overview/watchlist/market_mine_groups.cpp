@@ -279,6 +279,8 @@ void MarketMinePanel::DoReNameGroupOption(int plate_id, const std::wstring& name
 // ---- delete
 
 void MarketMinePanel::DeleteGroupOption() {
+  // Timed as a whole, the question to the user included.
+  fw::log::ScopedPerfLog perf("MarketMinePanel::DeleteGroupOption");
   if (right_clicked_plate_ < 0) {
     fw::log::LogDebug(L"[MarketMinePanel] DeleteGroupOption right_click_option_为空");
     return;

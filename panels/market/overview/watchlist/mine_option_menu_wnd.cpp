@@ -8,10 +8,7 @@ constexpr const wchar_t* kAddItem = L"menu_group_add";
 
 }  // namespace
 
-void CMineOptionMenuWnd::Init(DuiLib::CMenuElementUI* owner, const wchar_t* layout, POINT point,
-                              DuiLib::CPaintManagerUI* manager, DuiLib::CStdStringPtrMap_MenuCheck* checks,
-                              DWORD alignment) {
-  CCustomMenuWnd::Init(owner, layout, point, manager, checks, alignment);
+void CMineOptionMenuWnd::AdaptItems() {
   DuiLib::CMenuUI* root = GetMenuUI();
   if (!root) return;
   DuiLib::CPaintManagerUI& pm = GetPaintManager();

@@ -20,13 +20,12 @@ class CMineOptionMenuWnd : public CCustomMenuWnd {
   void SetAllowEdit(bool allow) { allow_edit_ = allow; }
   void SetAllowAdd(bool allow) { allow_add_ = allow; }
 
-  void Init(DuiLib::CMenuElementUI* owner, const wchar_t* layout, POINT point, DuiLib::CPaintManagerUI* manager,
-            DuiLib::CStdStringPtrMap_MenuCheck* checks = nullptr, DWORD alignment = 6);
-
   // The event fired with the menu itself just before it deletes itself.
   DuiLib::CEventSource& OnDestroy() { return on_destroy_; }
 
  protected:
+  // Drops what the permissions do not allow and fits the menu to what stays.
+  void AdaptItems() override;
   void OnFinalMessage(HWND hwnd) override;
 
  private:

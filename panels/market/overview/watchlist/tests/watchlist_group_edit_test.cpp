@@ -16,6 +16,7 @@
 #include "panels/market/overview/watchlist/tests/watchlist_page_fixture.h"
 #include "platform/input.h"
 #include "shell/ui_data/web_answer_receiver.h"
+#include "ui/controls/tests/log_capture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/menu_hq.h"
 #include "ui/grid/grid_ctrl.h"
@@ -300,11 +301,14 @@ TEST_F(GroupEditTest, ADeleteAsksForAGroupWithStocksAndHandlesTheServicesRefusal
       };
     }
     ModalScript script;
+    ui_controls_test::ClientLogCapture log;
     ASSERT_TRUE(InUiLoop([&] {
       ChooseFromTabMenu(c.plate_id, L"menu_group_delete", steps.empty() ? nullptr : &script, steps);
     }));
     ASSERT_TRUE(RunUntil([&] { return Board()->awaited_delete() == 0 && script.finished(); }));
     EXPECT_EQ(c.boxes, seen);
+    // The menu's choice is timed once, the question included; a retry is not a new choice.
+    EXPECT_EQ(1u, log.Holding("PerfLog|MarketMinePanel::DeleteGroupOption|cost = ")) << log.Joined();
     EXPECT_EQ(c.requests, Sent(kGroupDeleteKey) - before);
     EXPECT_EQ(!c.deleted, TabOf(c.plate_id) != nullptr);
     EXPECT_EQ(!c.deleted, !ZxgMgrCenter::GetInstance()->GetPlateName(c.plate_id).empty());
@@ -568,6 +572,76 @@ TEST_F(GroupEditTest, TheGridMenuOffersWhatTheShownGroupAndTheSelectionAllow) {
     CloseMenus();
   }
 }
+
+// A right click on the shown group's last row after a left click on its first, each on a board
+// of its own: the service's answer to one remove reloads the groups.
+struct RightClickCase {
+  const char* label;
+  bool ctrl_click;  // the right-clicked row joins the first one with ctrl first
+  const char* check_line;
+  std::vector<std::wstring> left;
+};
+
+void PrintTo(const RightClickCase& c, std::ostream* os) { *os << c.label; }
+
+class RightClickSelectionTest : public GroupEditTest, public testing::WithParamInterface<RightClickCase> {};
+
+TEST_P(RightClickSelectionTest, HandsTheMenuTheRowsTheUserSelected) {
+  const RightClickCase& c = GetParam();
+  const std::vector<ZxgStockInfo> three = {Stock(1, L"600000"), Stock(0, L"000001"), Stock(1, L"600519")};
+  MarketMinePanel* board = OpenBoard({{0, L"自选股", "1", three}, {1, L"长线", "77", three}});
+  ASSERT_NE(nullptr, board);
+  board->SelectGroup(1);
+  ASSERT_TRUE(RunUntil([&] { return board->GridShown() && board->model()->GetRowCount() == 3; }));
+  GridCtrl* inner = board->grid()->GetGrid();
+  ASSERT_NE(nullptr, inner);
+  // The grid keeps its cells' rectangles from its own corner.
+  const HWND host = board->grid()->GetManager()->GetPaintWindow();
+  const RECT at = board->grid()->GetPos();
+  const auto centre_of_row = [&](int row) {
+    RECT cell = inner->GetCellRect(GridCell{row, 1});
+    OffsetRect(&cell, at.left, at.top);
+    return ScreenCentre(host, cell);
+  };
+  const POINT first = centre_of_row(0);
+  const POINT last = centre_of_row(2);
+  platform::input::Reset();
+  platform::input::Move(first.x, first.y);
+  platform::input::Click(first.x, first.y);
+  PumpUntilIdle();
+  if (c.ctrl_click) {
+    platform::input::KeyDown(VK_CONTROL);
+    platform::input::Move(last.x, last.y);
+    platform::input::Click(last.x, last.y);
+    platform::input::KeyUp(VK_CONTROL);
+    PumpUntilIdle();
+  }
+  platform::input::Move(last.x, last.y);
+  platform::input::Click(last.x, last.y, platform::input::Button::kRight);
+  PumpUntilIdle();
+  HWND menu = FindWindowW(kMenuClass, nullptr);
+  ASSERT_NE(nullptr, menu);
+  const std::vector<std::string> lines = GridMenuLines(menu);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), c.check_line);
+  ChooseItem(menu, L"menu_remove");
+  EXPECT_EQ(PlateCodes(1), c.left);
+  EXPECT_EQ(PlateCodes(0), (std::vector<std::wstring>{L"600000", L"000001", L"600519"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, RightClickSelectionTest,
+    testing::Values(
+        RightClickCase{"a plain right click takes that row only", false, "menu_check|查看详情|e",
+                       {L"600000", L"000001"}},
+        RightClickCase{"on a row of a multi selection every selected row", true, "menu_check|查看详情|d", {L"000001"}}),
+    [](const testing::TestParamInfo<RightClickCase>& info) {
+      std::string name;
+      for (const char* p = info.param.label; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
 
 // One answer of the grid menu, each on a board of its own.
 struct AnswerCase {
