@@ -20,6 +20,7 @@
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
+#include "panels/market/tools/exec/exec_container_page.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "platform/respack/resource_pack.h"
@@ -67,6 +68,7 @@ void RegisterControlClasses() {
   private_equity::RegisterPrivateEquityPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
+  exec_pages::RegisterExecPages();
 }
 
 void LoadSkin() {
