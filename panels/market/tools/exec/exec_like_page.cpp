@@ -120,6 +120,7 @@ bool MarketHuShenToolExecLikePanel::OnCreated() {
   like_model_ = new GridModelExecLikeStock;
   like_model_->SetData({});
   grid_->SetDataModel(like_model_, -1);
+  grid_->SetNoDataTips(L"暂无数据");
   if (GridCtrl* inner = grid_->GetGrid()) {
     inner->SetDefaultSortColumn(2);
     inner->SetSortColumn(2, false);
@@ -127,6 +128,7 @@ bool MarketHuShenToolExecLikePanel::OnCreated() {
   changes_model_ = new GridModelExecPositionChg;
   changes_model_->SetData({});
   exec_grid_->SetDataModel(changes_model_, -1);
+  exec_grid_->SetNoDataTips(L"暂无数据");
   if (GridCtrl* inner = exec_grid_->GetGrid()) {
     inner->SetDefaultSortColumn(4);
     inner->SetSortColumn(4, false);
