@@ -21,6 +21,7 @@
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
+#include "panels/market/tools/exec/exec_container_page.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "platform/respack/resource_pack.h"
@@ -69,6 +70,7 @@ void RegisterControlClasses() {
   private_equity::RegisterSmMapPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
+  exec_pages::RegisterExecPages();
 }
 
 void LoadSkin() {

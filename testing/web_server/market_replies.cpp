@@ -168,6 +168,43 @@ std::string ExecTrades(const MarketModel& model) {
 }
 
 
+// The user's followed stocks of the executives' pages: three of the day's biggest movers.
+std::string LikeList(const MarketModel& model) {
+  const auto movers = Movers(model);
+  std::string list;
+  for (size_t i = 0; i < std::min<size_t>(3, movers.size()); ++i) {
+    list += (i ? "," : "") + std::string(R"({"moduleCode":"300","moduleName":"高管动向","followContent":")") +
+            std::to_string(movers[i]->id) + R"(","followDate":"2026-12-01 09:30:00","comment":"","hasNew":false})";
+  }
+  return Ok("[" + list + "]", true);
+}
+
+// The executives' increase and decrease counts of the twelve months up to the trade date's, the
+// newest month first, each dated by its last trading day.
+std::string ExecMonths(const MarketModel& model) {
+  std::vector<int32_t> month_ends;
+  const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 300);
+  for (size_t i = days.size(); i-- > 0 && month_ends.size() < 12;) {
+    if (month_ends.empty() || days[i] / 100 != month_ends.back() / 100) month_ends.push_back(days[i]);
+  }
+  auto ratio = [](int part, int whole) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(part) / whole);
+    return std::string(text);
+  };
+  std::string list;
+  for (int32_t day : month_ends) {
+    uint64_t rng = market::SeedFor(model.seed(), day, 31);
+    const int incr = 40 + static_cast<int>(market::Unit(&rng) * 160);
+    const int decr = 30 + static_cast<int>(market::Unit(&rng) * 120);
+    list += (list.empty() ? "" : ",") + std::string("{\"incrNum\":") + std::to_string(incr) + ",\"decrNum\":" +
+            std::to_string(decr) + ",\"incrRatio\":" + ratio(incr, incr + decr) +
+            ",\"decrRatio\":" + ratio(decr, incr + decr) + ",\"lastTradeDay\":" +
+            std::to_string(day) + "}";
+  }
+  return Ok("[" + list + "]", true);
+}
+
 // The executives' trades of the stock a K-line mark names ("stockcode"), on the mark's day
 // ("deadline"): the buying (stattype 2) or the selling (3) that the executives' date file lists.
 std::string ManagerTrades(const MarketModel& model, const std::string& target) {
@@ -401,6 +438,8 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_INDEX_SIGNAL_POOL", [](const MarketModel& m) { return Tactics(m, 24); }},
       {"IDR_URL_GET_SHAPE_STOCK_LIST", ShapeStocks},
       {"IDR_URL_GET_EXEC_LIST", ExecTrades},
+      {"IDR_URL_GET_LIKE_LIST", LikeList},
+      {"IDR_URL_GET_EXEC_PER_MONTH_POSITION_LIST", ExecMonths},
       {"IDR_URL_GET_HSGTMONEY", ConnectMoney},
   };
   // The replies about the stock the request names.

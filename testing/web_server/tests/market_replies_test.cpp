@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "data_center/security_id.h"
 #include "testing/market/calendar.h"
 #include "testing/market/market_model.h"
 #include "testing/web_server/canned_replies.h"
@@ -169,6 +170,34 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
          Decoded d;
          for (const auto& item : rsp.items) d.days.push_back(item.chngDay);
          for (const auto& item : rsp.items) d.stocks.push_back("code:" + item.stockCode);
+         return d;
+       }},
+      {"IDR_URL_GET_LIKE_LIST", StatusRule::kTextOne, DataRule::kArray,
+       [](const rapidjson::Value& root) {
+         s::GetLikeListRsp rsp;
+         like_replies::DecodeLikeList(root, rsp);
+         Decoded d;
+         for (const auto& item : rsp.items) {
+           EXPECT_EQ("300", item.moduleCode);
+           data_center::structs::StkInfo stock;
+           data_center::SetStockFromSecurityID(stock, std::stoi(item.followContent));
+           d.stocks.push_back(Key(stock));
+         }
+         return d;
+       }},
+      {"IDR_URL_GET_EXEC_PER_MONTH_POSITION_LIST", StatusRule::kTextOne, DataRule::kArray,
+       [](const rapidjson::Value& root) {
+         s::GetExecPerMonthPositionRsp rsp;
+         daylists_replies::DecodeExecPerMonthPosition(root, rsp);
+         // Twelve months, the newest first, each on its own month.
+         EXPECT_EQ(12u, rsp.data.size());
+         Decoded d;
+         for (size_t i = 0; i < rsp.data.size(); ++i) {
+           if (i) EXPECT_LT(rsp.data[i].lastTradeDay / 100, rsp.data[i - 1].lastTradeDay / 100);
+           EXPECT_GT(rsp.data[i].incrNum, 0);
+           EXPECT_GT(rsp.data[i].decrNum, 0);
+           d.days.push_back(rsp.data[i].lastTradeDay);
+         }
          return d;
        }},
       {"IDR_URL_GET_HSGTMONEY", StatusRule::kTextOne, DataRule::kNone,

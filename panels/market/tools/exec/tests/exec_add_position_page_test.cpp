@@ -26,6 +26,7 @@
 #include "panels/market/tools/exec/exec_pool_charts.h"
 #include "panels/market/tools/exec/like_map.h"
 #include "panels/market/tools/exec/tests/exec_page_test_support.h"
+#include "panels/market/tools/exec/tests/exec_sub_page_fixture.h"
 #include "panels/market/tools/tool_tab_items.h"
 #include "platform/gdi.h"
 #include "platform/respack/string_bundle.h"
@@ -54,8 +55,6 @@ namespace {
 namespace wire = qrvl_testing::quote;
 using qrvl_testing::HttpReply;
 
-// The executives' container's row, not built yet.
-constexpr uint16_t kPageType = 69;
 constexpr char kTradesKey[] = "IDR_URL_GET_EXEC_LIST";
 
 HttpReply PageReply(std::string body, int status = 200) {
@@ -86,7 +85,7 @@ size_t BoardAsks(wire::QuoteServer& server) {
   return n;
 }
 
-class ExecAddPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
+class ExecAddPositionPageTest : public exec_test::ExecSubPageFixture<MarketHuShenToolExecAddPositionPanel> {
  protected:
   void SetUp() override {
     SeededMarketPageFixture::SetUp();
@@ -107,7 +106,7 @@ class ExecAddPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
   }
 
   MarketHuShenToolExecAddPositionPanel* Open() {
-    return OpenPage(kPageType) ? dynamic_cast<MarketHuShenToolExecAddPositionPanel*>(Page()) : nullptr;
+    return OpenSubPage();
   }
   // Opens the page and runs until the served day's rows are in its grid.
   MarketHuShenToolExecAddPositionPanel* OpenLoaded() {
@@ -144,8 +143,6 @@ class ExecAddPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
   }
 
   const std::optional<std::string> trades_body_ = qrvl_testing::web::MarketReplyBody(kTradesKey, "", *Model());
-  page_kit::ScopedPageRegistration registration_{kPageType,
-                                                 page_kit::KitPageCreator<MarketHuShenToolExecAddPositionPanel>()};
   IGridWatchList* previous_watch_list_ = nullptr;
   global::IPageTagHandler* main_handler_ = nullptr;
   exec_test::HandOverRecorder handler_;

@@ -17,6 +17,7 @@
 #include "panels/market/tools/exec/exec_dec_position_page.h"
 #include "panels/market/tools/exec/like_map.h"
 #include "panels/market/tools/exec/tests/exec_page_test_support.h"
+#include "panels/market/tools/exec/tests/exec_sub_page_fixture.h"
 #include "panels/market/tools/tool_tab_items.h"
 #include "platform/gdi.h"
 #include "shell/ui_signals.h"
@@ -34,10 +35,9 @@
 namespace exec_pages {
 namespace {
 
-constexpr uint16_t kDecPageType = 69;
 constexpr int32_t kDecDay = 20261217;
 
-class ExecDecPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
+class ExecDecPositionPageTest : public exec_test::ExecSubPageFixture<MarketHuShenToolExecDecPositionPanel> {
  protected:
   void SetUp() override {
     SeededMarketPageFixture::SetUp();
@@ -72,7 +72,7 @@ class ExecDecPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
   }
 
   MarketHuShenToolExecDecPositionPanel* OpenLoaded() {
-    auto* page = OpenPage(kDecPageType) ? dynamic_cast<MarketHuShenToolExecDecPositionPanel*>(Page()) : nullptr;
+    MarketHuShenToolExecDecPositionPanel* page = OpenSubPage();
     if (!page) return nullptr;
     auto* tab = Role<DuiLib::CTabLayoutUI>("tab");
     if (!RunUntil([&] { return tab->GetCurSel() == market_tools::kTabContent; })) {
@@ -108,8 +108,6 @@ class ExecDecPositionPageTest : public qrvl_testing::SeededMarketPageFixture {
   }
 
   qrvl_testing::web::StatExecStock first_, other_, again_;
-  page_kit::ScopedPageRegistration registration_{kDecPageType,
-                                                 page_kit::KitPageCreator<MarketHuShenToolExecDecPositionPanel>()};
   global::IPageTagHandler* main_handler_ = nullptr;
   exec_test::HandOverRecorder handler_;
 };

@@ -11,6 +11,7 @@
 #include "panels/market/tools/exec/exec_monitor_pool_page.h"
 #include "panels/market/tools/exec/like_map.h"
 #include "panels/market/tools/exec/tests/exec_page_test_support.h"
+#include "panels/market/tools/exec/tests/exec_sub_page_fixture.h"
 #include "panels/market/tools/tool_tab_items.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/exec_stat_files.h"
@@ -22,9 +23,7 @@
 namespace exec_pages {
 namespace {
 
-constexpr uint16_t kMonitorPageType = 69;
-
-class ExecMonitorPoolPageTest : public qrvl_testing::SeededMarketPageFixture {
+class ExecMonitorPoolPageTest : public exec_test::ExecSubPageFixture<MarketHuShenToolExecMonitorPoolPanel> {
  protected:
   void SetUp() override {
     SeededMarketPageFixture::SetUp();
@@ -62,15 +61,11 @@ class ExecMonitorPoolPageTest : public qrvl_testing::SeededMarketPageFixture {
     return web_service().files().Count(qrvl_testing::web::FileHost::kSource,
                                        "/manage/" + std::to_string(day) + "/" + qrvl_testing::web::kExecStatTimeFile);
   }
-
-  page_kit::ScopedPageRegistration registration_{kMonitorPageType,
-                                                 page_kit::KitPageCreator<MarketHuShenToolExecMonitorPoolPanel>()};
 };
 
 TEST_F(ExecMonitorPoolPageTest, StepsDaysFromTheLastListedOneAndSwitchesTerms) {
   const exec_test::RealFonts real_fonts;  // for the picture
-  ASSERT_TRUE(OpenPage(kMonitorPageType));
-  auto* page = dynamic_cast<MarketHuShenToolExecMonitorPoolPanel*>(Page());
+  MarketHuShenToolExecMonitorPoolPanel* page = OpenSubPage();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(Loaded(page));
   const std::vector<int32_t> days = qrvl_testing::web::ExecStatDays(*Model());

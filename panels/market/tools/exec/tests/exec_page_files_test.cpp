@@ -9,6 +9,7 @@
 
 #include "base/text/encoding.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/tools/exec/tests/exec_sub_page_fixture.h"
 #include "panels/market/tools/exec/tests/exec_test_page.h"
 #include "panels/market/tools/tool_tab_items.h"
 #include "platform/gdi.h"
@@ -29,16 +30,15 @@ constexpr int32_t kDay = 20261217;
 const std::string kTimePath = "/manage/20261217/Top_Manage_Trade_Date.xml";
 const std::string kDataPath = "/manage/20261217/TopManagerTrade_Incr.xml.gz";
 
-class ExecPageFilesTest : public qrvl_testing::PageFixture {
+class ExecPageFilesTest : public exec_test::ExecSubPageFixture<ExecTestPage, qrvl_testing::PageFixture> {
  protected:
-  ExecTestPage* Open() { return OpenPage(ExecTestPage::kType) ? dynamic_cast<ExecTestPage*>(Page()) : nullptr; }
+  ExecTestPage* Open() { return OpenSubPage(); }
   bool Shown(const std::wstring& text) {
     const std::vector<std::wstring> texts = TextsOf("");
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   size_t Fetches(const std::string& path) { return web_service().files().Count(FileHost::kSource, path); }
 
-  page_kit::ScopedPageRegistration registration_{ExecTestPage::kType, page_kit::KitPageCreator<ExecTestPage>()};
 };
 
 TEST_F(ExecPageFilesTest, TheServedRowsFillTheGridAndAFailedCheckOffersItsRetry) {

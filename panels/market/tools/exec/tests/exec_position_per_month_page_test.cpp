@@ -13,6 +13,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/exec/exec_position_per_month_page.h"
 #include "panels/market/tools/exec/tests/exec_page_test_support.h"
+#include "panels/market/tools/exec/tests/exec_sub_page_fixture.h"
 #include "shell/ui_data/web_kinds.h"
 #include "testing/page_fixture/page_fixture.h"
 #include "ui/controls/line_chart_ui.h"
@@ -20,7 +21,6 @@
 namespace exec_pages {
 namespace {
 
-constexpr uint16_t kMonthPageType = 69;
 constexpr char kMonthsKey[] = "IDR_URL_GET_EXEC_PER_MONTH_POSITION_LIST";
 const char kThreeMonths[] =
     R"({"status":"1","data":[{"incrNum":5,"decrNum":2,"incrRatio":0.7,"decrRatio":0.3,"lastTradeDay":20230331},)"
@@ -48,20 +48,18 @@ class IncreaseOnlyPage : public MarketHuShenToolExecPositionPerMonthPanel {
             nullptr) {}
 };
 
-class ExecPositionPerMonthPageTest : public qrvl_testing::PageFixture {
+class ExecPositionPerMonthPageTest
+    : public exec_test::ExecSubPageFixture<MarketHuShenToolExecPositionPerMonthPanel, qrvl_testing::PageFixture> {
  protected:
   template <class T>
   T* OpenAs() {
-    registration_ = std::make_unique<page_kit::ScopedPageRegistration>(kMonthPageType, page_kit::KitPageCreator<T>());
-    return OpenPage(kMonthPageType) ? dynamic_cast<T*>(Page()) : nullptr;
+    return OpenSubPage<T>();
   }
   bool Painted(const std::string& role, const std::wstring& text) {
     const std::vector<std::wstring> texts = TextsOf(role);
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   size_t Asked() { return web_service().RequestsFor(kMonthsKey).size(); }
-
-  std::unique_ptr<page_kit::ScopedPageRegistration> registration_;
 };
 
 TEST_F(ExecPositionPerMonthPageTest, AUserSeesTheMonthsFromTheOldestOnTheLeftInBothCharts) {

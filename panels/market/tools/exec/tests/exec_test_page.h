@@ -19,8 +19,8 @@ namespace exec_test {
 
 class ExecTestPage : public page_kit::KitPageWith<> {
  public:
-  // The executives' container's row, not built yet.
-  static constexpr uint16_t kType = 69;
+  // Hosted by the executives' container in the place of the increase pool.
+  static constexpr int kSubPageType = 1;
 
   explicit ExecTestPage(const PageCreateContext& context);
   ~ExecTestPage() override;

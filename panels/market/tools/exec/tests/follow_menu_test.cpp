@@ -12,6 +12,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/exec/like_map.h"
 #include "panels/market/tools/exec/menu_like.h"
+#include "panels/market/tools/exec/tests/exec_sub_page_fixture.h"
 #include "panels/market/tools/exec/tests/exec_test_page.h"
 #include "platform/gdi.h"
 #include "shell/ui_signals.h"
@@ -49,12 +50,12 @@ data_web_signal::LikeItem Like(const std::string& content, const std::string& co
   return item;
 }
 
-class FollowMenuTest : public qrvl_testing::PageFixture {
+class FollowMenuTest : public exec_test::ExecSubPageFixture<ExecTestPage, qrvl_testing::PageFixture> {
  protected:
   void SetUp() override {
     PageFixture::SetUp();
     SetGridWatchList(&watch_list_);
-    page_ = OpenPage(ExecTestPage::kType) ? dynamic_cast<ExecTestPage*>(Page()) : nullptr;
+    page_ = OpenSubPage();
     ASSERT_NE(nullptr, page_);
   }
   void TearDown() override {
@@ -77,7 +78,6 @@ class FollowMenuTest : public qrvl_testing::PageFixture {
 
   SetWatchList watch_list_;
   ExecTestPage* page_ = nullptr;
-  page_kit::ScopedPageRegistration registration_{ExecTestPage::kType, page_kit::KitPageCreator<ExecTestPage>()};
 };
 
 TEST_F(FollowMenuTest, EachMembershipKeepsItsItemsAndAClickHandsTheItemToThePageAtOnce) {
