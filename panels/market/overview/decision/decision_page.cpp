@@ -13,6 +13,7 @@
 #include "panels/market/overview/webpages/usage_report.h"
 #include "shell/page_tag_handler.h"
 #include "shell/shortcut_mgr.h"
+#include "shell/ui_signals.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/grid/controls/detail_paging.h"
@@ -44,7 +45,7 @@ webpages::WebPageSpec WebSpecOf(const DecisionMember& member) {
 
 // The parent whose name tells which list a row belongs to.
 DuiLib::CControlUI* ListOfRow(DuiLib::CControlUI* row) {
-  auto* element = dynamic_cast<DuiLib::CListElementUI*>(row);
+  auto* element = dynamic_cast<DuiLib::IListItemUI*>(row);
   return element ? dynamic_cast<DuiLib::CControlUI*>(element->GetOwner()) : nullptr;
 }
 
@@ -123,7 +124,8 @@ std::vector<page_kit::RoleBinding> DecisionPoolPage::PageRoles() {
 }
 
 bool DecisionPoolPage::InitPage() {
-  OnNotify.Add(this, [this](void* param) { return OnOwnNotify(param); });
+  // The base listens on the same source under the page's own address.
+  OnNotify.Add(&content_, [this](void* param) { return OnOwnNotify(param); });
   if (list_ && member_.charts_follow_row) list_->OnNotify.Add(this, [this](void* param) { return OnListNotify(param); });
   BindChart(fchart_, kIntradayPeriod);
   BindChart(kchart_, kDayPeriod);
@@ -247,13 +249,13 @@ void DecisionPoolPage::FillStockItem(DuiLib::CControlUI* row, const PoolItem& it
   auto* engine = data_center::CPTDBEngine::GetInstance();
   label(L"num")->SetText(std::to_wstring(item.extraNumber).c_str());
   label(L"code")->SetText(AnsiToWide(item.code).c_str());
-  std::string name;
-  if (engine->GetMarketCodeInfo(item.market, item.code, name)) label(L"name")->SetText(AnsiToWide(name).c_str());
+  data_center::MarketCodeInfo found;
+  if (engine->GetMarketCodeInfo(item.market, item.code, found)) label(L"name")->SetText(AnsiToWide(found.sName).c_str());
   switch (member_.kind) {
     case PoolKind::kHotSpot: {
-      std::string block;
+      data_center::MarketCodeInfo block;
       if (engine->GetMarketCodeInfo(kBlockMarket, item.blockCode, block))
-        label(L"fkConcept")->SetText(AnsiToWide(block).c_str());
+        label(L"fkConcept")->SetText(AnsiToWide(block.sName).c_str());
       label(L"date")->SetText(AnsiToWide(item.publishDate).c_str());
       break;
     }
@@ -370,7 +372,11 @@ void DecisionPoolPage::OpenSelectedStock() {
 }
 
 void DecisionPoolPage::OpenStock(int16_t market, const std::wstring& code) {
-  global::IPageTagHandler* handler = PageTagHandler();
+  // The main window the page is in; the default one for a page in no window.
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  HWND window = manager ? ::GetAncestor(manager->GetPaintWindow(), GA_ROOT) : nullptr;
+  global::IPageTagHandler* handler = window ? FindPageTagHandler(window) : nullptr;
+  if (!handler) handler = PageTagHandler();
   if (!handler) return;
   std::unique_ptr<SingleDetailPanelEnterBase> command;
   CreateSingleDetailJPJLEnterCommand(&command);
