@@ -351,41 +351,53 @@ TEST_F(DecisionPageTest, TheHotSpotChartShowsTheBlockAndTheOtherChartsTheSelecte
   EXPECT_EQ(L"1:600011", ChartStock("fchart"));
 }
 
-TEST_F(DecisionPageTest, AValueRowCarriesTheSecurityIdAndItsKeysOpenThatStock) {
-  DecisionPoolPage* page = Open(22);
-  ASSERT_NE(nullptr, page);
-  Send(page, Pool(*page, 2));
-  DuiLib::CControlUI* row = List()->GetItemAt(0);
-  ASSERT_NE(nullptr, row);
-  EXPECT_EQ(L"100600000", std::wstring(row->GetUserData().GetData()));
-  EXPECT_EQ(7u, row->GetTag());
-  EXPECT_EQ(L"1:600000", ChartStock("kchart"));
-  webpages_test::RecordingTagHandler& tags = Tags();
-  // Double-click.
-  row->GetManager()->SendNotify(row, DUI_MSGTYPE_ITEMACTIVATE);
-  PumpUntilIdle();
-  // F1 while shown, and not while the window is minimised.
-  EXPECT_TRUE(page->OnShortCut(decision_pool::kF1Shortcut, true, {}));
-  ShowWindow(window(), SW_MINIMIZE);
-  PumpUntilIdle();
-  page->OnShortCut(decision_pool::kF1Shortcut, true, {});
-  ShowWindow(window(), SW_RESTORE);
-  PumpUntilIdle();
-  // The menu's view item.
-  row->GetManager()->SendNotify(row, DUI_MSGTYPE_ITEMRCLICK);
-  HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
-  ASSERT_NE(nullptr, menu) << "no menu";
-  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menu);
-  DuiLib::CControlUI* view = pm ? pm->FindControl(L"menu_check") : nullptr;
-  ASSERT_NE(nullptr, view);
-  page->GetManager()->SendNotify(view, DUI_MSGTYPE_ITEMCLICK);
-  DuiLib::ContextMenuObserver::Get().CloseAll();
-  PumpUntilIdle();
-  ASSERT_EQ(3u, tags.shows.size()) << "double-click, one F1 and the menu";
-  for (const auto& show : tags.shows) {
-    EXPECT_EQ(1, show.market);
-    EXPECT_EQ(L"600000", show.code);
-    EXPECT_EQ(18, show.option);
+TEST_F(DecisionPageTest, ARowCarriesItsStockAndDoubleClickF1AndTheMenuOpenIt) {
+  const struct {
+    uint16_t type;
+    std::wstring user_data;
+    UINT_PTR tag;
+  } cases[] = {
+      {22, L"100600000", 7},  // the value page: the security id, and the pool id
+      {52, L"600000", 1},     // the others: the code, and the market
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    DecisionPoolPage* page = Open(c.type);
+    ASSERT_NE(nullptr, page);
+    webpages_test::RecordingTagHandler& tags = Tags();  // once the window is open
+    Send(page, Pool(*page, 2));
+    DuiLib::CControlUI* row = List()->GetItemAt(0);
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(c.user_data, std::wstring(row->GetUserData().GetData()));
+    EXPECT_EQ(c.tag, row->GetTag());
+    EXPECT_EQ(L"1:600000", ChartStock("kchart"));
+    tags.shows.clear();
+    // Double-click.
+    row->GetManager()->SendNotify(row, DUI_MSGTYPE_ITEMACTIVATE);
+    PumpUntilIdle();
+    // F1 while shown, and not while the window is minimised.
+    EXPECT_TRUE(page->OnShortCut(decision_pool::kF1Shortcut, true, {}));
+    ShowWindow(window(), SW_MINIMIZE);
+    PumpUntilIdle();
+    page->OnShortCut(decision_pool::kF1Shortcut, true, {});
+    ShowWindow(window(), SW_RESTORE);
+    PumpUntilIdle();
+    // The menu's view item.
+    row->GetManager()->SendNotify(row, DUI_MSGTYPE_ITEMRCLICK);
+    HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
+    ASSERT_NE(nullptr, menu) << "no menu";
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menu);
+    DuiLib::CControlUI* view = pm ? pm->FindControl(L"menu_check") : nullptr;
+    ASSERT_NE(nullptr, view);
+    page->GetManager()->SendNotify(view, DUI_MSGTYPE_ITEMCLICK);
+    DuiLib::ContextMenuObserver::Get().CloseAll();
+    PumpUntilIdle();
+    ASSERT_EQ(3u, tags.shows.size()) << "double-click, one F1 and the menu";
+    for (const auto& show : tags.shows) {
+      EXPECT_EQ(1, show.market);
+      EXPECT_EQ(L"600000", show.code);
+      EXPECT_EQ(18, show.option);
+    }
   }
 }
 
