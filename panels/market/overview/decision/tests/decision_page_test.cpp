@@ -223,7 +223,7 @@ TEST_F(DecisionPageTest, AnEmptyListShowsTheEmptyTabAndTheHotSpotKeepsItsLabel) 
   }
 }
 
-TEST_F(DecisionPageTest, AMessageOfTheWrongKindKeepsTheFullListAndGoesToTheDefaultHandling) {
+TEST_F(DecisionPageTest, AWrongKindKeepsTheFullListAndGoesToTheDefaultHandlingAndAPoolOverTheCapIsCut) {
   DecisionPoolPage* page = Open(22);
   ASSERT_NE(nullptr, page);
   const std::vector<data_web_signal::JueceSearchStock> before = page->full_list();
@@ -243,6 +243,14 @@ TEST_F(DecisionPageTest, AMessageOfTheWrongKindKeepsTheFullListAndGoesToTheDefau
   page->OnjsCallback(info, page->web());
   EXPECT_EQ(1u, page->full_list().size());
   EXPECT_EQ(1u, log.Holding("[CJsDialogHandlerBase][OnjsCallback]user.info refused for frame"));
+  // A pool over the cap is listed up to it, with one line.
+  std::string stocks;
+  for (int i = 0; i < 12000; ++i) stocks += std::string(i ? "," : "") + "{\"stockCode\":\"600000.SH\",\"id\":1}";
+  info.jsoncode = "{\"type\":\"价值策略\",\"params\":{},\"data\":{\"stock\":[" + stocks + "]}}";
+  page->OnjsCallback(info, page->web());
+  EXPECT_EQ(decision_pool::kMaxPoolStocks, page->full_list().size());
+  EXPECT_EQ(1u, log.Holding("[MarketJueceJzclPanel] user.info lists more than 10000 stocks"));
+  EXPECT_EQ(L"1/2000", PageText());
 }
 
 TEST_F(DecisionPageTest, SearchAsksTheWebServiceWithEachMembersValuesAndShowsOnlyTheLastReply) {
