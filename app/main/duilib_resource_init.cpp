@@ -16,6 +16,7 @@
 #include "panels/market/overview/hushen/hushen_pages.h"
 #include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/watchlist/watchlist_pages.h"
+#include "panels/market/overview/decision/decision_page.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
@@ -59,6 +60,7 @@ void RegisterControlClasses() {
   RegisterZxgTabControls();  // the watch-list board's group tabs
   // Before the first window makes its pages: the page-type table asks the kit's registry.
   webpages::RegisterWebPages();
+  decision_pool::RegisterDecisionPages();
   hushen_pages::RegisterHushenPages();
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
   global_board::RegisterGlobalPages();

@@ -42,3 +42,50 @@ TEST_F(EngineProbeTest, PagesOfTheLocalServerGiveTheirStatusAndAClosedPortAnErro
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::wstring> Dialogs(const cef_test::RecordingClient& client) {
+  std::vector<std::wstring> out;
+  for (const std::wstring& e : client.events())
+    if (e.rfind(L"JSDialog:", 0) == 0) out.push_back(e);
+  return out;
+}
+
+TEST_F(EngineProbeTest, ALoopbackPageListingACallHasItMadeOnceAndAnOversizedOneNone) {
+  const std::string call = "velk://[\"user.info\",\"1\",{\"type\":\"x\"}]";
+  const std::string page = "<html><head><script type=\"application/x-velk-calls\">\n  " + call +
+                           "\n  not a call\n</script></head><body></body></html>";
+  qrvl_testing::HttpTestServer server;
+  ASSERT_TRUE(server.Start());
+  server.Route("/calls", qrvl_testing::HttpReply::Text(page));
+  server.Route("/big", qrvl_testing::HttpReply::Text(page + std::string(kProbeCallBodyCap, ' ')));
+  InstallEngineFetchHook();
+  const std::wstring base = L"http://127.0.0.1:" + std::to_wstring(server.port());
+
+  CefRefPtr<cef_test::RecordingClient> listed = CreateChild(base + L"/calls");
+  EXPECT_EQ(std::vector<std::wstring>{L"JSDialog:" + base + L":" + std::wstring(call.begin(), call.end())},
+            Dialogs(*listed));
+  CefRefPtr<cef_test::RecordingClient> big = CreateChild(base + L"/big");
+  EXPECT_TRUE(Dialogs(*big).empty());
+}
+
+TEST(EngineProbeCalls, OnlyLoopbackHostsMayListCallsAndAtMostTheCap) {
+  const struct {
+    const char* url;
+    bool loopback;
+  } hosts[] = {
+      {"http://127.0.0.1:8080/a", true},        {"https://localhost/a", true},
+      {"http://[::1]:80/", true},               {"http://127.0.0.1.example.com/", false},
+      {"http://user@127.0.0.1/", false},        {"https://web.example.com/?h=127.0.0.1", false},
+      {"127.0.0.1/no-scheme", false},
+  };
+  for (const auto& h : hosts) EXPECT_EQ(h.loopback, IsLoopbackUrl(h.url)) << h.url;
+
+  std::string many = "<script type=\"application/x-velk-calls\">\n";
+  for (size_t i = 0; i < kProbeCallsCap + 5; ++i) many += "velk://[\"user.info\",\"" + std::to_string(i) + "\",{}]\n";
+  EXPECT_EQ(kProbeCallsCap, ListedPageCalls(many + "</script>").size());
+  EXPECT_TRUE(ListedPageCalls(many).empty()) << "an unclosed block lists nothing";
+}
+
+}  // namespace

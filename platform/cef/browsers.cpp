@@ -414,6 +414,16 @@ void Engine::ContinueNavigation(CefRefPtr<CefBrowser> browser, uint64_t serial, 
   }
 }
 
+namespace {
+// "scheme://host[:port]" of an address, as the page's frame reports its origin.
+std::wstring OriginOf(const std::wstring& url) {
+  const size_t scheme = url.find(L"://");
+  if (scheme == std::wstring::npos) return std::wstring();
+  const size_t path = url.find_first_of(L"/?#", scheme + 3);
+  return url.substr(0, path);
+}
+}  // namespace
+
 void Engine::StartProbe(CefRefPtr<CefBrowser> browser, uint64_t serial, const std::wstring& url) {
   std::vector<std::thread> finished;
   {
@@ -435,6 +445,11 @@ void Engine::StartProbe(CefRefPtr<CefBrowser> browser, uint64_t serial, const st
                          ScriptedPage page;
                          page.http_status = result.completed ? result.http_status : 0;
                          page.error_code = result.completed ? 0 : (result.error_code ? result.error_code : ERR_FAILED);
+                         if (result.completed) {
+                           const std::wstring origin = OriginOf(url);
+                           for (const std::string& call : result.calls)
+                             page.prompts.push_back({platform::kernel_text::FromUtf8(call), origin, L""});
+                         }
                          Engine::Get().Post([browser, serial, url, page] {
                            Engine::Get().Complete(browser, serial, url, page);
                          });

@@ -14,7 +14,9 @@
 //  - probe (every URL without a script): the engine fetches the main-frame URL once through
 //    the fetch hook (http and https only; the program installs the hook with its own HTTP
 //    client, since platform code includes no program code) and reports the load end with the
-//    status, or a load error with the engine's network code; "about:blank" completes at once.
+//    status, or a load error with the engine's network code, then makes the page calls the
+//    hook found listed in the page (each as a prompt from the page's origin); "about:blank"
+//    completes at once.
 //
 // Threading: every function here may be called from any thread unless it says otherwise.
 #pragma once
@@ -61,10 +63,14 @@ struct FetchResult {
   bool completed = false;  // an HTTP exchange took place (whatever its status)
   int http_status = 0;
   int error_code = ERR_FAILED;  // engine network code when not completed
+  // The page calls the page lists for the engine to make once it has loaded (prompt texts,
+  // UTF-8), in order; the hook decides which pages may list any.
+  std::vector<std::string> calls;
 };
 using FetchHook = std::function<FetchResult(const std::string& url_utf8)>;
 // Runs on a worker of the engine (never the engine thread). Empty: probes fail with
-// ERR_FAILED. The body of a page is the hook's business: it should discard it.
+// ERR_FAILED. The body of a page is the hook's business: apart from the calls it lists, it
+// should discard it.
 void SetFetchHook(FetchHook hook);
 
 // ---- View host ----------------------------------------------------------------------------

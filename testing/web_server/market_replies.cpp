@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 
 #include "testing/market/calendar.h"
 #include "testing/market/random.h"
 #include "testing/web_server/stat_publish.h"
+#include "testing/web_server/request_checks.h"
 #include "testing/web_server/stock_pick_replies.h"
 
 namespace qrvl_testing::web {
@@ -422,6 +424,38 @@ static std::string HookedStockHolders(const MarketModel& model, const std::strin
   return Ok("[" + list + "]", true);
 }
 
+namespace {
+// The stock a decision page's search typed: its six digits in Shanghai, else in Shenzhen.
+const market::Security* TypedStock(const std::string& target, const MarketModel& model) {
+  const size_t query = target.find('?');
+  const std::string code = query == std::string::npos ? std::string() : FormValue(target.substr(query + 1), "stockcode");
+  if (code.size() != 6 || code.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+  for (int32_t base : {market::kShanghaiBase, market::kShenzhenBase}) {
+    if (const market::Security* s = model.FindSecurity(base + std::stoi(code))) return s;
+  return nullptr;
+// Noon of the trade date, in milliseconds since 1970 (UTC+8).
+int64_t TradeDateNoonMs(const MarketModel& model) {
+  const int32_t day = model.trade_date();
+  std::tm tm{};
+  tm.tm_year = day / 10000 - 1900;
+  tm.tm_mon = day / 100 % 100 - 1;
+  tm.tm_mday = day % 100;
+  tm.tm_hour = 4;  // 12:00 in Shanghai
+  return static_cast<int64_t>(timegm(&tm)) * 1000;
+std::string JcJrfkSearch(const MarketModel& model, const std::string& target) {
+  const market::Security* stock = TypedStock(target, model);
+  if (stock == nullptr) return Ok("[]", true);
+  int32_t block = 880501;
+  for (int index : stock->blocks) {
+    const market::Block& b = model.blocks()[static_cast<size_t>(index)];
+    if (b.kind == market::BlockKind::kConcept) {
+      block = b.id - market::kBlockBase;
+      break;
+    }
+  return stock_pick::JrfkSearchReply({stock}, block, TradeDateNoonMs(model));
+std::string JcPoolSearch(const MarketModel& model, const std::string& target) {
+  return stock_pick::StockPoolSearchReply({stock}, TradeDateNoonMs(model));
+}  // namespace
 std::optional<std::string> MarketReplyBody(const std::string& key, const std::string& target,
                                            const MarketModel& model) {
   static const std::map<std::string, std::function<std::string(const MarketModel&)>> kReplies = {
@@ -449,6 +483,8 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_MANAGER_KLINE", ManagerTrades},
       {"IDR_URL_GET_HSGTZB", ConnectHoldings},
       {"IDR_URL_GET_SM_STOCK_TOP10_HOLDERS", HookedStockHolders},
+      {"IDR_URL_GET_JC_JRFK_SEARCH_RESULT", JcJrfkSearch},
+      {"IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT", JcPoolSearch},
   };
   if (auto stock = kStockReplies.find(key); stock != kStockReplies.end()) return stock->second(model, target);
   if (auto picked = stock_pick::StockPickMarketReply(key, model)) return picked;

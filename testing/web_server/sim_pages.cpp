@@ -173,6 +173,43 @@ std::string Legal(const std::string& title) {
   return Page(title, "<p>本页为模拟条款文本，仅用于测试客户端的网页显示。</p><p>第一条 ……</p><p>第二条 ……</p>");
 }
 
+// A decision article with its stock pool: the call the article makes on load, and the same call
+// listed for the engine's probe when no real engine renders the page.
+std::string DecisionArticle(const std::string& title, const std::string& pool) {
+  const std::string call = "velk://[\"user.info\",\"1\"," + pool + "]";
+  return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" + title + "</title>" + kStyle + kBridgeScript +
+         "<script type=\"application/x-velk-calls\">\n" + call + "\n</script>"
+         "<script>window.addEventListener('load',function(){velk('user.info'," + pool + ");});</script>"
+         "</head><body><h1>" + title + "</h1><p>本文为模拟文章，推荐股票见右侧股票池。</p>"
+         "<p>" + StockLink(kStocks[0]) + " " + StockLink(kStocks[2]) + "</p><div id='answer'></div></body></html>";
+}
+
+std::string ListedCode(const Stock& s) { return std::string(s.code) + (s.setcode[0] == '1' ? ".SH" : ".SZ"); }
+
+std::string DecisionPool(const std::string& key) {
+  constexpr char kDate[] = "2026-12-18";
+  std::string stocks;
+  for (size_t i = 0; i < sizeof kStocks / sizeof kStocks[0]; ++i) {
+    const Stock& st = kStocks[i];
+    std::string element = "{\"stockCode\":\"" + ListedCode(st) + "\"";
+    if (key == "IDR_URL_JRFK") {
+      element += ",\"blockCode\":\"880501\",\"date\":\"" + std::string(kDate) + "\"";
+    } else {
+      if (key == "IDR_URL_JZCL") element += ",\"id\":" + std::to_string(i + 1);
+      else element += ",\"blockName\":\"" + std::string(st.industry) + "\"";
+      element += ",\"subjectNature\":\"业绩增长\",\"publishTime\":\"" + std::string(kDate) + "\"";
+    }
+    stocks += (i ? "," : "") + element + "}";
+  }
+  if (key == "IDR_URL_JRFK") {
+    return "{\"type\":\"风口\",\"params\":{\"articleType\":1},\"data\":{\"hotspotName\":\"银行\","
+           "\"blockCode\":\"880501\",\"stock\":[" + stocks + "]}}";
+  }
+  const std::string type = key == "IDR_URL_CBJJ" ? "财报掘金" : key == "IDR_URL_GSXT" ? "Graspel形态" : "价值策略";
+  const std::string params = key == "IDR_URL_JZCL" ? "{\"productColumnId\":31}" : "{\"cId\":11,\"productColumnId\":21}";
+  return "{\"type\":\"" + type + "\",\"params\":" + params + ",\"data\":{\"stock\":[" + stocks + "]}}";
+}
+
 }  // namespace
 
 std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedRequest& request) {
@@ -191,6 +228,12 @@ std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedReques
   if (key == "IDR_URL_FEEDBACK" || key == "IDR_URL_CUSTOMER_SERVICE" || key == "IDR_URL_ONLINE_SERVICE" ||
       key == "IDR_URL_OPEN_ACCOUNT")
     return Html(Service(key));
+  static const std::map<std::string, std::string> kDecisionPages = {
+      {"IDR_URL_JRFK", "今日风口"}, {"IDR_URL_CBJJ", "财报掘金"},
+      {"IDR_URL_GSXT", "Graspel形态"}, {"IDR_URL_JZCL", "价值策略"},
+  };
+  auto decision = kDecisionPages.find(key);
+  if (decision != kDecisionPages.end()) return Html(DecisionArticle(decision->second, DecisionPool(key)));
   if (key == "IDR_URL_PAGE_PE_OVERLOOK")
     return Html(Page("私募总览", "<p>阳光私募 128 家，本季新进增持 12 只个股（模拟）</p>"));
   return std::nullopt;

@@ -233,6 +233,25 @@ Blocks FirstBlocks(const market::MarketModel& model, size_t count) {
 
 }  // namespace
 
+std::string JrfkSearchReply(const Stocks& stocks, int32_t block, int64_t publish_ms) {
+  return Ok("[{\"relationStock\":[" + Join(stocks.size(), ",", [&](size_t i) {
+              return "{\"stockCode\":" + Quoted(Listed(*stocks[i])) + ",\"blockCode\":\"BK." + std::to_string(block) +
+                     "\",\"publishTime\":\"" + std::to_string(publish_ms) + "\"}";
+            }) +
+            "]}]", true);
+}
+
+std::string StockPoolSearchReply(const Stocks& stocks, int64_t publish_ms) {
+  return Ok("[" + Join(stocks.size(), ",", [&](size_t i) {
+              const market::Security& s = *stocks[i];
+              return "{\"id\":" + std::to_string(i + 1) + ",\"stockCode\":" + Quoted(Listed(s)) +
+                     ",\"themeName\":\"\xE4\xB8\x9A\xE7\xBB\xA9\xE5\xA2\x9E\xE9\x95\xBF\"" +  // 业绩增长
+                     ",\"themeType\":\"\xE4\xB8\xBB\xE9\xA2\x98\"" +                            // 主题
+                     ",\"teachingSeries\":\"\",\"publishTime\":" + std::to_string(publish_ms) + "}";
+            }) +
+            "]", true);
+}
+
 std::optional<std::string> StockPickMarketReply(const std::string& key, const market::MarketModel& model) {
   using Reply = std::function<std::string(const market::MarketModel&)>;
   static const std::map<std::string, Reply> kReplies = {

@@ -64,6 +64,12 @@ std::string NorthFlowReply(const std::vector<int32_t>& days, const Stocks& top);
 // Southbound change, stock lists and trend per day.
 std::string SouthFlowReply(const std::vector<int32_t>& days, const Stocks& top);
 
+// The decision pages' searches: the hot-spot search's stocks, each with |block| (a market-8
+// code) as its concept block, and the stock-pool search's, each with a subject and its pool id
+// (1, 2, ...); |publish_ms| is the publish time, in milliseconds since 1970.
+std::string JrfkSearchReply(const Stocks& stocks, int32_t block, int64_t publish_ms);
+std::string StockPoolSearchReply(const Stocks& stocks, int64_t publish_ms);
+
 // The market's reply for a key of these services, or nothing for another key.
 std::optional<std::string> StockPickMarketReply(const std::string& key, const market::MarketModel& model);
 

@@ -102,10 +102,10 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
   script.Add("its item opens a page in a new tag",
              [&] { QueueClick(FindWindowW(L"QrvlMenuWnd", nullptr), L"menu_cpjc_cbjj"); },
              [&] {
-               DuiLib::CControlUI* title = Shown(L"placeholder_title");
-               if (!title || TagBar()->GetCount() <= tagsBefore) return false;
+               // The financial-report page: its article's web view beside its list tabs.
+               if (!Shown(L"cbjj_web") || !Shown(L"cbjj_tab") || TagBar()->GetCount() <= tagsBefore) return false;
                menuPage = Panel()->controller()->CurrentPageType();
-               menuPlaceholder = title->GetText().str();
+               menuPlaceholder = Shown(L"placeholder_title") ? L"shown" : L"";
                tagsAfterMenu = TagBar()->GetCount();
                SavePng(MainWindow(), "program_ui_menu_page");
                return true;
@@ -183,9 +183,9 @@ TEST_F(ProgramUiTest, AUserLogsInLooksAroundAndExitsFromTheTray) {
   EXPECT_EQ(connectText, L"已连接");
   EXPECT_NE(connectTip.find(L"SIM"), std::wstring::npos) << WideToUtf8(connectTip);
   EXPECT_NE(shIndexText.find(L"上证指数"), std::wstring::npos) << WideToUtf8(shIndexText);
-  // The menu's page is a page type of its own, not yet built.
+  // The menu's page is the financial-report page, no placeholder.
   EXPECT_EQ(menuPage, 52);
-  EXPECT_FALSE(menuPlaceholder.empty());
+  EXPECT_TRUE(menuPlaceholder.empty());
   EXPECT_EQ(tagsAfterMenu, tagsBefore + 1);
   EXPECT_NE(detailTag.find(L"浦发银行"), std::wstring::npos) << WideToUtf8(detailTag);
   EXPECT_EQ(tagsAfterSearch, tagsAfterMenu + 1);

@@ -42,11 +42,12 @@ void StockListMenu::Show(int16_t market, const std::string& code, const std::str
 }
 
 bool StockListMenu::ShowForListItem(const DuiLib::TNotifyUI& msg, const std::wstring& list_name) {
-  auto* item = dynamic_cast<DuiLib::CListElementUI*>(msg.pSender);
+  // Rows built from a row layout are container elements: any list item counts.
+  auto* item = dynamic_cast<DuiLib::IListItemUI*>(msg.pSender);
   auto* list = item ? dynamic_cast<DuiLib::CControlUI*>(item->GetOwner()) : nullptr;
   if (!list || wcscasecmp(list->GetName().GetData(), list_name.c_str()) != 0) return false;
-  const auto market = static_cast<int16_t>(item->GetTag());
-  const std::wstring code = item->GetUserData().GetData();
+  const auto market = static_cast<int16_t>(msg.pSender->GetTag());
+  const std::wstring code = msg.pSender->GetUserData().GetData();
   Show(market, WideToAnsi(code), std::string(), msg.ptMouse.x, msg.ptMouse.y, {HQRowIndex{market, code, L""}});
   return true;
 }
