@@ -22,6 +22,7 @@
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
+#include "panels/market/tools/sector/block_trend_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -64,6 +65,7 @@ void RegisterControlClasses() {
   watchlist_pages::RegisterWatchListPages();
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();
+  RegisterBlockTrendPage();
   private_equity::RegisterPrivateEquityPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
