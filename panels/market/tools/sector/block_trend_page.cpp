@@ -81,11 +81,9 @@ MarketHushenToolBlockTrendPanel::~MarketHushenToolBlockTrendPanel() {
   m_controller->SetHandler(nullptr);
 }
 
-template <class T>
-T* MarketHushenToolBlockTrendPanel::Find(const wchar_t* name) const {
+DuiLib::CControlUI* MarketHushenToolBlockTrendPanel::FindNamed(const wchar_t* name) const {
   DuiLib::CPaintManagerUI* manager = GetManager();
-  return manager ? dynamic_cast<T*>(manager->FindSubControlByName(const_cast<MarketHushenToolBlockTrendPanel*>(this), name))
-                 : nullptr;
+  return manager ? manager->FindSubControlByName(const_cast<MarketHushenToolBlockTrendPanel*>(this), name) : nullptr;
 }
 
 DuiLib::CControlUI* MarketHushenToolBlockTrendPanel::Sub(DuiLib::CControlUI* parent, const wchar_t* name) const {

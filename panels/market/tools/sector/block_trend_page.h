@@ -65,6 +65,8 @@ class MarketHushenToolBlockTrendPanel : public page_kit::KitPageWith<>,
   bool OnCellNotify(void* param);
   bool OnCommentNotify(void* param);
   void OnMouseMove(POINT point);
+  // The browse indicator's entry: the first colours the cells by heat, any other whitens them.
+  void OnBrowseIndicatorSelect(int index);
 
   // State, for the tests.
   int countdown() const { return m_countdown; }
@@ -103,7 +105,6 @@ class MarketHushenToolBlockTrendPanel : public page_kit::KitPageWith<>,
   void FillConceptCells();
   void FillCells(std::vector<data_web_signal::LeadingBlockItem>& blocks, const wchar_t* pattern);
   void UpdateLegend();
-  void OnBrowseIndicatorSelect(int index);
   void FillLeadingStocks();
   void FillLeadingStockItem(double largest, DuiLib::CControlUI* item, const data_web_signal::BullStockStyleItem& entry);
   // The cell under |point| among the first |count| of |pattern|; null when none.
@@ -111,7 +112,10 @@ class MarketHushenToolBlockTrendPanel : public page_kit::KitPageWith<>,
   void EnsureRankingFrame();
 
   template <class T = DuiLib::CControlUI>
-  T* Find(const wchar_t* name) const;
+  T* Find(const wchar_t* name) const {
+    return dynamic_cast<T*>(FindNamed(name));
+  }
+  DuiLib::CControlUI* FindNamed(const wchar_t* name) const;
   DuiLib::CControlUI* Sub(DuiLib::CControlUI* parent, const wchar_t* name) const;
 
   DuiLib::CListUI* m_singleStockList = nullptr;
