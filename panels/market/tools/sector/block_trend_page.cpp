@@ -232,6 +232,8 @@ void MarketHushenToolBlockTrendPanel::OnComment(bool ok, const GetBlockTrendComm
 }
 
 void MarketHushenToolBlockTrendPanel::FirstRefresh() {
+  // The cells are coloured now: so is their legend, not only after the indicator changes.
+  UpdateLegend();
   FillIndustryCells();
   FillConceptCells();
   FillLeadingStocks();

@@ -9,6 +9,7 @@
 
 #include "UIlib.h"
 #include "base/text/encoding.h"
+#include "charts/common/price_color.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/sector/block_trend_page.h"
@@ -362,7 +363,6 @@ TEST_F(BlockTrendPageTest, HoverAsksOncePerSectorAndPlacesTheWindowBesideTheCell
   frame->OnConstituentStockHot(false, twenty);
   EXPECT_EQ(2, frame->tab()->GetCurSel());
   EXPECT_EQ(9, frame->list()->GetCount());
-  SaveWindowPng(frame->GetHWND(), "block_trend_hot_ranking");
 
   // Escape hides on release only.
   ::SendMessageW(frame->GetHWND(), WM_KEYDOWN, VK_ESCAPE, 0);
@@ -438,7 +438,51 @@ TEST_F(BlockTrendPageTest, LeadingStocksShowTheFirstTenWithBarsAgainstTheirLarge
   page->OnBullStockStyle(true, reply);
   page->OnAllMarketQuote();
   for (int i = 0; i < list->GetCount(); ++i) EXPECT_EQ(0, Sub(page, list->GetItemAt(i), L"style_val")->GetFloatPercent().right) << i;
+}
+
+TEST_F(BlockTrendPageTest, SeededMarketShowsStylesCellsCommentLeadersAndMembers) {
+  TrendPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  auto* styles = Find<DuiLib::CListUI>(page, L"dapan_trend_list");
+  DuiLib::CControlUI* hs300 = styles->GetItemAt(1);
+  auto* price = dynamic_cast<DuiLib::CLabelUI*>(Sub(page, hs300, L"new_price"));
+  ASSERT_TRUE(TickUntil([&] { return std::wstring(price->GetText().GetData()) != L"---"; })) << "no style quote came";
+  structs::HStockHq hq;
+  store->GetCurrStockData(1, "000300", hq);
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%0.2f", hq.dNowPrice);
+  EXPECT_EQ(text, std::wstring(price->GetText().GetData()));
+  DWORD colour = 0;
+  ASSERT_TRUE(DuiLib::ParseColor(GetPriceColorStr(hq.dNowPrice, hq.dPreClose), &colour));
+  EXPECT_EQ(colour, price->GetTextColor());
+
+  auto* cell = Find(page, L"concept_block_info_1");
+  structs::MarketCodeInfo info;
+  ASSERT_TRUE(store->GetMarketCodeInfo(8, WideToAnsi(cell->GetUserData().GetData()), info));
+  EXPECT_EQ(AnsiToWide(info.sName), std::wstring(Sub(page, cell, L"name")->GetText().GetData()));
+  EXPECT_EQ(L"99", std::wstring(Sub(page, cell, L"value")->GetText().GetData()));
+  EXPECT_EQ(BlockTrendHotValColorScheme::GetColor(99), cell->GetBkColor());
+  EXPECT_NE(std::wstring::npos, Text(page, L"comment_rich_edit").find(L"领涨"));
+  EXPECT_EQ(L"0", Text(page, L"limit0_label")) << "the legend is there from the start";
+
+  auto* leaders = Find<DuiLib::CListUI>(page, L"single_stock_trend_list");
+  ASSERT_EQ(10, leaders->GetCount());
+  DuiLib::CControlUI* first = leaders->GetItemAt(0);
+  ASSERT_TRUE(store->GetMarketCodeInfo(static_cast<int16_t>(first->GetTag()), WideToAnsi(first->GetUserData().GetData()), info));
+  EXPECT_EQ(AnsiToWide(info.sName), std::wstring(Sub(page, first, L"stock_name")->GetText().GetData()));
+  EXPECT_EQ(L"30", std::wstring(Sub(page, first, L"style_val")->GetText().GetData()));
   SavePagePng("block_trend_page");
+
+  // The hovered sector's members.
+  MouseAt(page, Centre(Find(page, L"industry_block_info_1")));
+  MarketBlockConstituentStockRankingFrame* frame = page->ranking_frame();
+  ASSERT_NE(nullptr, frame);
+  ASSERT_TRUE(RunUntil([&] { return frame->list()->GetCount() > 0; }));
+  DuiLib::CControlUI* member = frame->list()->GetItemAt(0);
+  EXPECT_NE(L"", std::wstring(frame->GetPaintManager().FindSubControlByName(member, L"name")->GetText().GetData()));
+  EXPECT_NE(L"", std::wstring(frame->GetPaintManager().FindControl(L"label_block_name")->GetText().GetData()));
+  SaveWindowPng(frame->GetHWND(), "block_trend_hot_ranking");
 }
 
 TEST_F(BlockTrendPageTest, ActivatedRowsOpenByTheirListAndDoubleClickedCellsOpenOnce) {
