@@ -23,6 +23,7 @@
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "panels/market/tools/sector/block_trend_page.h"
+#include "panels/market/tools/sector/block_zhishu_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -66,6 +67,7 @@ void RegisterControlClasses() {
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();
   RegisterBlockTrendPage();
+  RegisterBlockZhishuPage();
   private_equity::RegisterPrivateEquityPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();

@@ -9,6 +9,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/tools/sector/block_trend_page.h"
 #include "panels/market/tools/sector/color_schemes.h"
+#include "panels/market/tools/sector/sector_cells.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ namespace structs = data_center::structs;
 using data_center::CPTDBEngine;
 using data_web_signal::BullStockStyleItem;
 using data_web_signal::LeadingBlockItem;
+using sector_tools::kSectorMarket;
 
-constexpr int16_t kSectorMarket = 8;
 constexpr DWORD kWhite = 0xFFFFFFFF;
 constexpr DWORD kNoPriceGrey = 0xFF999999;
 constexpr DWORD kRise = 0xFFEA2827;
@@ -28,26 +29,6 @@ constexpr const wchar_t* kConceptCell = L"concept_block_info_%d";
 // The largest style value fills this share of its bar's parent.
 constexpr double kBarShare = 0.9;
 
-std::wstring Numbered(const wchar_t* pattern, int n) {
-  wchar_t name[64];
-  std::swprintf(name, 64, pattern, n);
-  return name;
-}
-
-std::wstring IntText(int value) {
-  wchar_t text[16];
-  std::swprintf(text, 16, L"%d", value);
-  return text;
-}
-
-void SetCellColour(DuiLib::CControlUI* cell, DWORD colour) {
-  wchar_t text[16];
-  std::swprintf(text, 16, L"#%08X", static_cast<unsigned>(colour));
-  cell->SetBkColor(colour);
-  cell->SetAttribute(L"selectedbkcolor", text);
-  cell->SetAttribute(L"hoveredbkcolor", text);
-}
-
 }  // namespace
 
 void MarketHushenToolBlockTrendPanel::FillIndustryCells() { FillCells(m_industryBlocks, kIndustryCell); }
@@ -57,33 +38,19 @@ void MarketHushenToolBlockTrendPanel::FillCells(std::vector<LeadingBlockItem>& b
   CPTDBEngine* store = CPTDBEngine::GetInstance();
   for (size_t i = 0; i < blocks.size() && i < static_cast<size_t>(kCells); ++i) {
     LeadingBlockItem& entry = blocks[i];
-    DuiLib::CControlUI* cell = Find(Numbered(pattern, static_cast<int>(i) + 1).c_str());
+    DuiLib::CControlUI* cell = Find(sector_tools::NumberedName(pattern, static_cast<int>(i) + 1).c_str());
     if (!cell) continue;
     structs::MarketCodeInfo info;
     entry.extraText1 = store->GetMarketCodeInfo(kSectorMarket, entry.blockCode, info) ? info.sName : std::string();
-    DuiLib::CControlUI* name = Sub(cell, L"name");
-    DuiLib::CControlUI* value = Sub(cell, L"value");
-    if (name && value) {
-      name->SetText(AnsiToWide(entry.extraText1).c_str());
-      value->SetText(IntText(entry.blockHotValue).c_str());
-      cell->SetUserData(AnsiToWide(entry.blockCode).c_str());
-      cell->SetTag(kSectorMarket);
-      // Keyed by the page: refilling the cells leaves one delegate, so a double click opens once.
-      cell->OnNotify.Add(this, [this](void* p) { return OnCellNotify(p); });
-    }
-    SetCellColour(cell, m_browseIndex == 0 ? BlockTrendHotValColorScheme::GetColor(entry.blockHotValue) : kWhite);
+    sector_tools::FillSectorCell(GetManager(), cell, AnsiToWide(entry.extraText1), std::to_wstring(entry.blockHotValue),
+                                 entry.blockCode, this, [this](void* p) { return OnCellNotify(p); });
+    sector_tools::SetSectorCellColour(
+        cell, m_browseIndex == 0 ? BlockTrendHotValColorScheme::GetColor(entry.blockHotValue) : kWhite);
   }
 }
 
 void MarketHushenToolBlockTrendPanel::UpdateLegend() {
-  if (m_browseIndex != 0) return;
-  int n = 0;
-  for (const auto& [label, colour] : BlockTrendHotValColorScheme::GetLegend()) {
-    DuiLib::CControlUI* control = Find(Numbered(L"limit%d_label", n++).c_str());
-    if (!control) continue;
-    control->SetText(label.c_str());
-    control->SetBkColor(colour);
-  }
+  if (m_browseIndex == 0) sector_tools::FillHeatLegend(GetManager(), this);
 }
 
 void MarketHushenToolBlockTrendPanel::OnBrowseIndicatorSelect(int index) {
@@ -99,13 +66,7 @@ void MarketHushenToolBlockTrendPanel::DoEvent(DuiLib::TEventUI& event) {
 }
 
 DuiLib::CControlUI* MarketHushenToolBlockTrendPanel::CellAt(POINT point, const wchar_t* pattern, size_t count) const {
-  for (int n = 1; n <= kCells && static_cast<size_t>(n) <= count; ++n) {
-    DuiLib::CControlUI* cell = Find(Numbered(pattern, n).c_str());
-    if (!cell || cell->GetUserData().IsEmpty()) continue;
-    const RECT rc = cell->GetPos();
-    if (::PtInRect(&rc, point)) return cell;
-  }
-  return nullptr;
+  return sector_tools::SectorCellAt(GetManager(), const_cast<MarketHushenToolBlockTrendPanel*>(this), point, pattern, count);
 }
 
 void MarketHushenToolBlockTrendPanel::EnsureRankingFrame() {

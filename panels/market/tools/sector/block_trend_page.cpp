@@ -8,6 +8,7 @@
 #include "charts/common/price_color.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/sector/clipboard_text.h"
+#include "panels/market/tools/sector/sector_cells.h"
 #include "panels/market/tools/tool_stock_opener.h"
 #include "platform/respack/string_bundle.h"
 #include "shell/page_tag_handler.h"
@@ -325,18 +326,7 @@ void MarketHushenToolBlockTrendPanel::OnItemActivate(DuiLib::TNotifyUI& msg) {
 }
 
 bool MarketHushenToolBlockTrendPanel::OnCellNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !msg->pSender) return false;
-  DuiLib::CControlUI* cell = msg->pSender;
-  if (msg->sType == DUI_MSGTYPE_DBCLICK) {
-    OpenStock(static_cast<int16_t>(cell->GetTag()), WideToAnsi(cell->GetUserData().GetData()));
-  } else if (msg->sType == DUI_MSGTYPE_MOUSEENTER) {
-    cell->SetBorderColor(0xFFF4F636);
-    cell->SetBorderSize(RECT{1, 1, 1, 1});
-  } else if (msg->sType == DUI_MSGTYPE_MOUSELEAVE) {
-    cell->SetBorderSize(RECT{0, 0, 0, 0});
-  }
-  return true;
+  return sector_tools::HandleSectorCellNotify(param, [this](int16_t market, const std::string& code) { OpenStock(market, code); });
 }
 
 void MarketHushenToolBlockTrendPanel::OpenStock(int16_t market, const std::string& code) {
