@@ -207,14 +207,23 @@ void MarketHushenToolBlockTrendPanel::OnStyleIndexQuotes(const std::vector<struc
   }
 }
 
+// The four replies come back in any order. One that comes after the first comment has filled
+// the page shows at once: left for the next indicator change, a sector family would stay empty.
 void MarketHushenToolBlockTrendPanel::OnLeadingBlock(bool ok, const GetLeadingBlockRsp& reply) {
   if (!ok) return;
-  if (reply.id == m_industryRequestId) m_industryBlocks = reply.items;
-  else if (reply.id == m_conceptRequestId) m_conceptBlocks = reply.items;
+  if (reply.id == m_industryRequestId) {
+    m_industryBlocks = reply.items;
+    if (first_refresh_done_) FillIndustryCells();
+  } else if (reply.id == m_conceptRequestId) {
+    m_conceptBlocks = reply.items;
+    if (first_refresh_done_) FillConceptCells();
+  }
 }
 
 void MarketHushenToolBlockTrendPanel::OnBullStockStyle(bool ok, const GetBullStockStyleRsp& reply) {
-  if (ok) m_leadingStocks = reply.items;
+  if (!ok) return;
+  m_leadingStocks = reply.items;
+  if (first_refresh_done_) FillLeadingStocks();
 }
 
 void MarketHushenToolBlockTrendPanel::OnComment(bool ok, const GetBlockTrendCommentRsp& reply) {
@@ -233,6 +242,7 @@ void MarketHushenToolBlockTrendPanel::OnComment(bool ok, const GetBlockTrendComm
 }
 
 void MarketHushenToolBlockTrendPanel::FirstRefresh() {
+  first_refresh_done_ = true;
   // The cells are coloured now: so is their legend, not only after the indicator changes.
   UpdateLegend();
   FillIndustryCells();

@@ -8,7 +8,8 @@
 //
 // The four web requests go out once, at create; only the comment is asked again, by the
 // countdown. The first comment reply (successful or not) is what lets the countdown run; a
-// successful one also fills the cells and the leading stocks.
+// successful one also fills the cells and the leading stocks, and a sector or style reply that
+// comes after it fills its part at once.
 //
 // Every control may be missing from a layout: whatever uses one checks it first.
 //
@@ -71,11 +72,14 @@ class MarketHushenToolBlockTrendPanel : public page_kit::KitPageWith<>,
   // State, for the tests.
   int countdown() const { return m_countdown; }
   bool first_comment_pending() const { return m_firstCommentPending; }
+  bool comment_timer_running() const { return timer_running_; }
   int browse_index() const { return m_browseIndex; }
   MarketBlockConstituentStockRankingFrame* ranking_frame() const { return m_rankingFrame.get(); }
   MarketBlockTrendController& controller() { return *m_controller; }
   int64_t industry_request_id() const { return m_industryRequestId; }
   int64_t concept_request_id() const { return m_conceptRequestId; }
+  const std::vector<data_web_signal::LeadingBlockItem>& industry_blocks() const { return m_industryBlocks; }
+  const std::vector<data_web_signal::LeadingBlockItem>& concept_blocks() const { return m_conceptBlocks; }
 
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
@@ -139,6 +143,7 @@ class MarketHushenToolBlockTrendPanel : public page_kit::KitPageWith<>,
   bool m_firstCommentPending = true;
   bool notifying_ = false;
   bool timer_running_ = false;
+  bool first_refresh_done_ = false;
   std::shared_ptr<MarketHushenToolBlockTrendPanel*> alive_;
   sector_tools::ItemLayout style_item_;
   sector_tools::ItemLayout stock_item_;

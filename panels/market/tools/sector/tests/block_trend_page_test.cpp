@@ -14,7 +14,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/sector/block_trend_page.h"
 #include "panels/market/tools/sector/color_schemes.h"
-#include "panels/market/tools/sector/tests/money_flow_page_fixture.h"
+#include "panels/market/tools/sector/tests/sector_page_fixture.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "ui/controls/container_option_ui.h"
 #include "ui/controls/polygon_label_ui.h"
@@ -27,89 +27,34 @@ using data_web_signal::BullStockStyleItem;
 using data_web_signal::LeadingBlockItem;
 using TrendPage = MarketHushenToolBlockTrendPanel;
 constexpr const char* kCommentKey = "IDR_URL_GET_COMMENT";
-constexpr const char* kHotKey = "IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT";
+using sector_page_test::kHotKey;
 
-// The money-flow page's recording handler, noting index pages too.
-class OpeningRecorder : public money_flow_test::RecordingHandler {
- public:
-  void ShowIndexStock(int16_t market, const std::wstring& code, const std::wstring&, int32_t id, int, int source,
-                      global::ZBConfigs) override {
-    calls.push_back(platform::FormatW(L"index %d:%s #%d %d", market, code.c_str(), id, source));
-  }
-};
-
-class BlockTrendPageTest : public qrvl_testing::SeededMarketPageFixture {
+class BlockTrendPageTest : public sector_page_test::SectorPageTest<TrendPage> {
  protected:
-  bool WebRepliesFromMarket() const override { return true; }
-  void TearDown() override {
-    if (handler_taken_) RegisterPageTagHandler(window(), window_handler_);
-    SeededMarketPageFixture::TearDown();
-  }
-
-  // The page open with its first comment in.
-  TrendPage* Open() {
-    EXPECT_TRUE(WaitForLinkUp());
-    if (!OpenPage(TrendPage::kType)) return nullptr;
-    auto* page = dynamic_cast<TrendPage*>(Page());
-    if (page) EXPECT_TRUE(RunUntil([&] { return !page->first_comment_pending(); })) << "no comment reply";
+  // The page open with its first comment and the other three replies in.
+  TrendPage* Open(bool comment_served = true) {
+    TrendPage* page = OpenSectorPage();
+    if (!page) return nullptr;
+    EXPECT_TRUE(RunUntil([&] { return !page->first_comment_pending(); })) << "no comment reply";
+    if (!comment_served) {
+      EXPECT_TRUE(RunUntil([&] { return !page->industry_blocks().empty() && !page->concept_blocks().empty(); }));
+      return page;
+    }
+    EXPECT_TRUE(RunUntil([&] {
+      auto filled = [&](const wchar_t* cell) { return !Label(page, cell, L"name").empty(); };
+      return filled(L"industry_block_info_1") && filled(L"concept_block_info_1") &&
+             Find<DuiLib::CListUI>(page, L"single_stock_trend_list")->GetCount() > 0;
+    })) << "the sector and style replies did not fill the page";
     return page;
   }
-  template <class T = DuiLib::CControlUI>
-  T* Find(TrendPage* page, const std::wstring& name) {
-    return dynamic_cast<T*>(page->GetManager()->FindSubControlByName(page, name.c_str()));
+  std::wstring Label(TrendPage* page, const wchar_t* cell, const wchar_t* child) {
+    DuiLib::CControlUI* c = Find(page, cell);
+    DuiLib::CControlUI* sub = c ? Sub(page, c, child) : nullptr;
+    return sub ? sub->GetText().GetData() : L"<none>";
   }
-  DuiLib::CControlUI* Sub(TrendPage* page, DuiLib::CControlUI* parent, const wchar_t* name) {
-    return page->GetManager()->FindSubControlByName(parent, name);
-  }
-  std::wstring Text(TrendPage* page, const std::wstring& name) {
-    DuiLib::CControlUI* c = Find(page, name);
-    return c ? c->GetText().GetData() : L"<none>";
-  }
-  static std::wstring Numbered(const wchar_t* pattern, int n) {
-    wchar_t name[64];
-    std::swprintf(name, 64, pattern, n);
-    return name;
-  }
-  size_t Sent(const char* key) { return web_service().RequestsFor(key).size(); }
   void Timer(TrendPage* page) {
     page->GetManager()->SendNotify(Find(page, L"comment_vlayout"), DUI_MSGTYPE_TIMER, TrendPage::kCommentTimer, 0, false);
   }
-  void MouseAt(TrendPage* page, POINT point) {
-    DuiLib::TEventUI event{};
-    event.Type = DuiLib::UIEVENT_MOUSEMOVE;
-    event.pSender = page;
-    event.ptMouse = point;
-    page->DoEvent(event);
-    PumpUntilIdle();
-  }
-  static POINT Centre(DuiLib::CControlUI* c) {
-    const RECT& rc = c->GetPos();
-    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-  }
-  // A reply to the page's own industry (or concept) request.
-  static data_web_signal::GetLeadingBlockRsp Blocks(int64_t id, const std::vector<int>& hot, const std::string& code = "") {
-    data_web_signal::GetLeadingBlockRsp reply;
-    reply.id = id;
-    for (size_t i = 0; i < hot.size(); ++i) {
-      LeadingBlockItem item;
-      char text[16];
-      std::snprintf(text, sizeof text, "88%04zu", i);
-      item.blockCode = code.empty() ? text : code;
-      item.blockHotValue = hot[i];
-      reply.items.push_back(item);
-    }
-    return reply;
-  }
-  void RecordOpenings() {
-    window_handler_ = FindPageTagHandler(window());
-    handler_taken_ = true;
-    RegisterPageTagHandler(window(), &handler_);
-  }
-
-  OpeningRecorder handler_;
-  global::IPageTagHandler* window_handler_ = nullptr;
-  bool handler_taken_ = false;
-  page_kit::ScopedPageRegistration page_{TrendPage::kType, page_kit::KitPageCreator<TrendPage>()};
 };
 
 TEST_F(BlockTrendPageTest, StyleRowsShowPriceChangeAndMemberBar) {
@@ -182,6 +127,7 @@ TEST_F(BlockTrendPageTest, CommentCountsDownAndAsksAgainEverySixtyTicks) {
   ASSERT_TRUE(RunUntil([&] { return !Text(page, L"comment_rich_edit").empty(); }));
   EXPECT_NE(std::wstring::npos, Text(page, L"comment_rich_edit").find(L"今日市场震荡"));
   EXPECT_EQ(L"60", Text(page, L"time_num"));
+  EXPECT_TRUE(page->comment_timer_running());
   const size_t asked = Sent(kCommentKey);
   ASSERT_EQ(1u, asked);
   for (int shown = 59; shown >= 1; --shown) {
@@ -203,20 +149,26 @@ TEST_F(BlockTrendPageTest, CommentCountsDownAndAsksAgainEverySixtyTicks) {
   page->SetVisible(false);
   PumpUntilIdle();
   EXPECT_EQ(L"60", Text(page, L"time_num"));
-  EXPECT_EQ(page->countdown(), 60);
+  EXPECT_EQ(60, page->countdown());
+  EXPECT_FALSE(page->comment_timer_running());
 }
 
 TEST_F(BlockTrendPageTest, FailedFirstCommentLeavesCellsAndStocksEmptyUntilIndicatorOrPush) {
   ASSERT_TRUE(web_service().Script(kCommentKey, qrvl_testing::HttpReply{500, {}, "down"}));
-  TrendPage* page = Open();
+  TrendPage* page = Open(false);
   ASSERT_NE(nullptr, page);
   PumpUntilIdle();
   EXPECT_EQ(L"", std::wstring(Sub(page, Find(page, L"industry_block_info_1"), L"name")->GetText().GetData()));
   auto* stocks = Find<DuiLib::CListUI>(page, L"single_stock_trend_list");
-  EXPECT_EQ(0, stocks->GetCount());
   EXPECT_EQ(L"60", Text(page, L"time_num"));
+  EXPECT_FALSE(page->comment_timer_running()) << "shown before the first reply: the reply did not start it";
+  // Shown again after the failed first reply: now it runs.
+  page->SetVisible(false);
+  page->SetVisible(true);
+  PumpUntilIdle();
+  EXPECT_TRUE(page->comment_timer_running());
 
-  // A full-market push rebuilds the leading stocks.
+  // Only a full-market push builds the leading stocks (the first answer comes as the page shows).
   ASSERT_TRUE(TickUntil([&] { return stocks->GetCount() > 0; })) << "no push rebuilt the leading stocks";
   EXPECT_EQ(10, stocks->GetCount());
   EXPECT_EQ(L"", std::wstring(Sub(page, Find(page, L"industry_block_info_1"), L"name")->GetText().GetData()));
@@ -234,9 +186,14 @@ TEST_F(BlockTrendPageTest, CellsTakeHeatColoursAndTheLegendFollowsTheIndicator) 
   auto cell = [&](int n) { return Find<CContainerOptionUI>(page, Numbered(L"industry_block_info_%d", n)); };
   auto value = [&](int n) { return std::wstring(Sub(page, cell(n), L"value")->GetText().GetData()); };
   // The seeded market's reply is in: the first cell is the hottest sector.
-  const std::wstring seeded_first = value(1);
-  EXPECT_EQ(L"99", seeded_first);
+  EXPECT_EQ(L"99", value(1));
   EXPECT_FALSE(std::wstring(Sub(page, cell(1), L"name")->GetText().GetData()).empty()) << "named from the code table";
+  // A reply that comes after the first comment shows at once; a code the code table lacks
+  // leaves the name empty.
+  page->OnLeadingBlock(true, Blocks(page->industry_request_id(), {12}));
+  EXPECT_EQ(L"12", value(1));
+  EXPECT_EQ(L"", std::wstring(Sub(page, cell(1), L"name")->GetText().GetData()));
+  EXPECT_EQ(BlockTrendHotValColorScheme::GetColor(12), cell(1)->GetBkColor());
 
   std::vector<int> hot(25, 30);
   hot[0] = 55;
