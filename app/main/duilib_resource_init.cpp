@@ -25,6 +25,8 @@
 #include "panels/market/tools/exec/exec_container_page.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
+#include "panels/market/tools/sector/block_trend_page.h"
+#include "panels/market/tools/sector/block_zhishu_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_registration.h"
@@ -68,6 +70,8 @@ void RegisterControlClasses() {
   watchlist_pages::RegisterWatchListPages();
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();
+  RegisterBlockTrendPage();
+  RegisterBlockZhishuPage();
   private_equity::RegisterPrivateEquityPages();
   private_equity::RegisterSmMapPages();
   RegisterKaWeiPage();

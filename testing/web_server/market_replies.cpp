@@ -113,6 +113,55 @@ std::string BlockHeat(const MarketModel& model) {
   return Ok("[" + list + "]");
 }
 
+// The twenty hottest sectors of the family the query names (its percent-encoded UTF-8 name,
+// "概念板块" for concepts, industries otherwise), hottest first: the day's biggest risers of the
+// family, with heat values falling from 99.5 by four a place.
+std::string LeadingBlocks(const MarketModel& model, const std::string& target) {
+  const bool concept = QueryValue(target, "blocktype") == "%E6%A6%82%E5%BF%B5%E6%9D%BF%E5%9D%97";
+  const market::BlockKind kind = concept ? market::BlockKind::kConcept : market::BlockKind::kIndustry;
+  const std::vector<market::Quote> stocks = model.StockQuotesAt(market::kAfternoonClose);
+  std::vector<std::pair<double, const market::Block*>> blocks;
+  for (const market::Block& b : model.blocks()) {
+    if (b.kind != kind) continue;
+    const market::Quote q = model.CombinedQuoteAt(b.id, market::kAfternoonClose, stocks);
+    blocks.emplace_back((static_cast<double>(q.last) - q.pre_close) / q.pre_close, &b);
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string list;
+  for (size_t i = 0; i < blocks.size() && i < 20; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%06d", blocks[i].second->id % 1000000);
+    list += (i ? "," : "") + std::string("{\"blockCode\":\"") + code + "\",\"blockHotValue\":" +
+            std::to_string(99 - 4 * static_cast<int>(i)) + ".5}";
+  }
+  return Ok("[" + list + "]");
+}
+
+// Ten leading stocks of the market styles: the day's ten biggest movers, with style values
+// falling from 0.30.
+std::string BullStockStyles(const MarketModel& model) {
+  static const char* const kStyles[] = {"大盘价值", "中小成长", "高股息", "科技龙头", "次新活跃"};
+  const auto movers = Movers(model);
+  std::string list;
+  for (size_t i = 0; i < 10 && i < movers.size(); ++i) {
+    const market::Security& s = *movers[i];
+    char value[16];
+    std::snprintf(value, sizeof value, "%.2f", 0.30 - 0.02 * static_cast<double>(i));
+    list += (i ? "," : "") + std::string("{\"styleName\":\"") + kStyles[i % 5] + "\",\"stockId\":" +
+            std::to_string(s.id) + ",\"stockCode\":\"" + s.CodeText() + "\",\"stockName\":\"" + s.name +
+            "\",\"description\":\"" + kStyles[i % 5] + "\",\"styleValue\":" + value + ",\"calculateDate\":\"" +
+            std::to_string(model.trade_date()) + "\"}";
+  }
+  return Ok("[" + list + "]", true);
+}
+
+// The day's market comment, naming the biggest riser.
+std::string MarketComment(const MarketModel& model) {
+  const auto movers = Movers(model);
+  const std::string leader = movers.empty() ? std::string("个股") : movers.front()->name;
+  return Ok("\"今日市场震荡，" + leader + "领涨，板块轮动加快。\"", true);
+}
+
 std::string Tactics(const MarketModel& model, size_t skip) {
   const auto movers = Movers(model);
   const std::vector<int32_t> days = market::TradingDaysEndingAt(model.trade_date(), 5);
@@ -475,6 +524,8 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_LIKE_LIST", LikeList},
       {"IDR_URL_GET_EXEC_PER_MONTH_POSITION_LIST", ExecMonths},
       {"IDR_URL_GET_HSGTMONEY", ConnectMoney},
+      {"IDR_URL_GET_BULL_STOCK_STYLE", BullStockStyles},
+      {"IDR_URL_GET_COMMENT", MarketComment},
   };
   // The replies about the stock the request names.
   static const std::map<std::string, std::function<std::string(const MarketModel&, const std::string&)>> kStockReplies = {
@@ -485,6 +536,7 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_SM_STOCK_TOP10_HOLDERS", HookedStockHolders},
       {"IDR_URL_GET_JC_JRFK_SEARCH_RESULT", JcJrfkSearch},
       {"IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT", JcPoolSearch},
+      {"IDR_URL_GET_LEADING_STOCK", LeadingBlocks},
   };
   if (auto stock = kStockReplies.find(key); stock != kStockReplies.end()) return stock->second(model, target);
   if (auto picked = stock_pick::StockPickMarketReply(key, model)) return picked;

@@ -23,6 +23,8 @@ class CContainerOptionUI : public DuiLib::CContainerUI {
   bool IsSelected() const { return m_bSelected; }
   bool IsHovered() const { return m_bHovered; }
   const wchar_t* GetGroup() const { return m_sGroupName; }
+  DWORD GetSelectedBkColor() const { return m_dwSelectedBkColor; }
+  DWORD GetHoveredBkColor() const { return m_dwHoveredBkColor; }
   void SetGroup(const wchar_t* pStrGroupName);
 
  private:

@@ -37,6 +37,7 @@ class CPolygonMultiLabelUI : public DuiLib::CControlUI {
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
   void SetItems(const std::vector<SegmentItem>& items, bool redraw);
+  const std::vector<SegmentItem>& items() const { return segments_; }
   void SetSegmentTexts(const std::vector<SegmentText>& texts, bool redraw);
   void SetCaptions(const std::vector<SegmentText>& captions, int offset, bool redraw);
 

@@ -2,6 +2,7 @@
 // ids, so stale handles are detected.
 #include "win32/clipboard.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ std::map<uintptr_t, std::unique_ptr<Block>>& Blocks() {
   return *blocks;
 }
 uintptr_t g_next_id = 0x1000;
+std::atomic<bool> g_refuse_alloc{false};
+std::atomic<bool> g_refuse_data{false};
 
 Block* Find(HGLOBAL h) {
   auto it = Blocks().find(reinterpret_cast<uintptr_t>(h));
@@ -104,6 +107,7 @@ std::vector<uint8_t> Converted(UINT want, const std::vector<uint8_t>& have) {
 
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   (void)flags;  // blocks always start zeroed
+  if (g_refuse_alloc) return nullptr;
   std::vector<uint8_t> zeros(bytes, 0);
   return NewBlock(zeros.data(), zeros.size());
 }
@@ -168,7 +172,7 @@ BOOL WINAPI EmptyClipboard() {
 HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) {
   Clipboard& c = Board();
   std::lock_guard<std::mutex> hold(c.lock);
-  if (!OpenedHere(c) || !data || GlobalSize(data) == 0) return nullptr;
+  if (!OpenedHere(c) || !data || GlobalSize(data) == 0 || g_refuse_data) return nullptr;
   auto it = c.data.find(format);
   if (it != c.data.end() && it->second != data) GlobalFree(it->second);
   c.data[format] = data;
@@ -212,4 +216,11 @@ BOOL WINAPI IsClipboardFormatAvailable(UINT format) {
   if (format == CF_TEXT) return c.data.count(CF_UNICODETEXT) ? TRUE : FALSE;
   if (format == CF_UNICODETEXT) return c.data.count(CF_TEXT) ? TRUE : FALSE;
   return FALSE;
+}
+
+void QrvlTestRefuseGlobalAlloc(bool refuse) { g_refuse_alloc = refuse; }
+void QrvlTestRefuseClipboardData(bool refuse) { g_refuse_data = refuse; }
+SIZE_T QrvlTestLiveGlobalBlocks() {
+  std::lock_guard<std::mutex> hold(g_memory_lock);
+  return Blocks().size();
 }

@@ -30,3 +30,10 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data);
 // The returned block stays the clipboard's; valid until the clipboard is emptied.
 HANDLE WINAPI GetClipboardData(UINT format);
 BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+
+// Test switches: while set, GlobalAlloc returns null, or SetClipboardData refuses every block
+// (and leaves it to the caller). Live blocks counts the global memory blocks not yet freed
+// (the clipboard's own included), so a test can tell a leaked block.
+void QrvlTestRefuseGlobalAlloc(bool refuse);
+void QrvlTestRefuseClipboardData(bool refuse);
+SIZE_T QrvlTestLiveGlobalBlocks();
