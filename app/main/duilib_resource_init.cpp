@@ -21,6 +21,7 @@
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
+#include "panels/market/tools/sector/block_heat_map_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "platform/respack/resource_pack.h"
 #include "src/logmgr/fw_log.h"
@@ -64,6 +65,7 @@ void RegisterControlClasses() {
   watchlist_pages::RegisterWatchListPages();
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();
+  RegisterBlockHeatMapPage();
   private_equity::RegisterPrivateEquityPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
