@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "base/text/encoding.h"
 #include "base/text/string_util.h"
@@ -30,13 +31,18 @@ bool RankingNoPrice(double price) { return price < 1e-5 || price == data_center:
 
 }  // namespace
 
-MarketBlockFloatingStockRankingFrame::MarketBlockFloatingStockRankingFrame(HWND parent) : m_hParent(parent) {
+MarketBlockFloatingStockRankingFrame::MarketBlockFloatingStockRankingFrame(HWND parent)
+    : MarketBlockFloatingStockRankingFrame(parent, std::wstring()) {}
+
+MarketBlockFloatingStockRankingFrame::MarketBlockFloatingStockRankingFrame(HWND parent, std::wstring skin)
+    : m_hParent(parent), m_skin(std::move(skin)) {
   Create(parent, L"MarketBlockConstituentStockFrame", WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE, 0, 0, 0, 0);
 }
 
 MarketBlockFloatingStockRankingFrame::~MarketBlockFloatingStockRankingFrame() = default;
 
 DuiLib::CDuiString MarketBlockFloatingStockRankingFrame::GetSkinFile() {
+  if (!m_skin.empty()) return m_skin.c_str();
   return L"panel_layout\\market_hushenpanel\\market_hushen_tool_panel\\market_hushen_tool_block_floating_stock_frame.xml";
 }
 

@@ -34,6 +34,8 @@ class MarketBlockFloatingStockRankingFrame : public duilib_base::FrameBase,
 
   // Creates the hidden window over |parent| (the page's paint window).
   explicit MarketBlockFloatingStockRankingFrame(HWND parent);
+  // |skin|: another layout (markup or a skin file) in place of the frame's own, for tests.
+  MarketBlockFloatingStockRankingFrame(HWND parent, std::wstring skin);
   ~MarketBlockFloatingStockRankingFrame() override;
 
   // |tile|: the sector's tile in the parent's client coordinates; |security_id|: the sector's.
@@ -61,6 +63,7 @@ class MarketBlockFloatingStockRankingFrame : public duilib_base::FrameBase,
   void FillRankingItem(DuiLib::CControlUI* item, const data_center::structs::HStockHq& quote);
 
   HWND m_hParent = nullptr;
+  std::wstring m_skin;
   DuiLib::CLabelUI* m_pTitleName = nullptr;
   DuiLib::CLabelUI* m_pTitleZdf = nullptr;
   DuiLib::CControlUI* m_pTitleUpDown = nullptr;
