@@ -267,7 +267,6 @@ void MarketHuShenToolBlockHeatMapPanel::RequestLeadingBlocks() {
 }
 
 void MarketHuShenToolBlockHeatMapPanel::OnGetLeadingBlock(bool ok, const GetLeadingBlockRsp& rsp) {
-  m_leadingReceiver.Forget(rsp.id);
   if (rsp.id != m_leadingBlockReqId) return;
   if (DuiLib::CControlUI* button = Find(L"lead_block_btn")) button->SetEnabled(true);
   // A failure keeps the waiting item: the button asks again.

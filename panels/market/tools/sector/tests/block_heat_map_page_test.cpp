@@ -5,6 +5,7 @@
 // sectors' fold-out with the web service's recorded requests; the floating ranking window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -223,17 +224,21 @@ TEST_F(HeatMapPageTest, TheQuotesFollowThePageAndItsWindowAndComeBackAfterARecon
   second.Tick();
   ASSERT_TRUE(RunUntil([&] { return !SectorMap(page)->nodes().empty(); })) << "no tiles after the reconnect";
 
-  // Hidden across the next one: nothing registered until shown.
+  // Hidden across the next one, to a third server: nothing registered there until shown.
   page->SetVisible(false);
   PumpUntilIdle();
   ASSERT_TRUE(RunUntil([&] { return qrvl_testing::quote::EveryGroupFrame(second, '-', 1); }));
-  const size_t frames = second.Frames().size();
+  qrvl_testing::quote::QuoteServer third;
+  sector_test::StartAsReconnectTarget(third);
+  second.Stop();
+  ASSERT_TRUE(WaitForLinkUp(3));
+  ASSERT_TRUE(WaitForServerToCatchUp(third));
+  EXPECT_TRUE(qrvl_testing::quote::EveryGroupFrame(third, '+', 0));
   EXPECT_TRUE(NoneRegistered(page));
   page->SetVisible(true);
   PumpUntilIdle();
   EXPECT_TRUE(Registered(page));
-  ASSERT_TRUE(RunUntil([&] { return qrvl_testing::quote::EveryGroupFrame(second, '+', 2); }));
-  EXPECT_GT(second.Frames().size(), frames);
+  ASSERT_TRUE(RunUntil([&] { return qrvl_testing::quote::EveryGroupFrame(third, '+', 1); }));
 }
 
 // Shown before the first connect: no sector is quoted, so the empty state shows and the
@@ -274,6 +279,216 @@ TEST_F(HeatMapPageTest, BeforeTheFirstConnectThePageIsEmptyAndTheTilesFillWhenIt
     return !SectorMap(page)->nodes().empty();
   }));
   EXPECT_EQ(0, TabOf(page, L"heatmap_tab"));
+}
+
+// The fold-out asks the web service for the leading concept sectors and shows the latest
+// request's reply; a failure keeps it waiting with the button usable again; a double click or
+// Enter on a row opens the sector with paging over the grid's rows.
+TEST_F(HeatMapPageTest, TheLeadingSectorsFoldOutShowsTheLatestReplyAndOpensItsRows) {
+  HeatMapPage* page = OpenLive();
+  ASSERT_NE(nullptr, page);
+  std::vector<data_center::BlockInfo> concepts;
+  data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("CONCEPT", concepts);
+  ASSERT_GE(concepts.size(), 3u);
+  qrvl_testing::HttpReply reply;
+  reply.status = 200;
+  reply.body = "{\"status\":1,\"data\":[{\"blockCode\":\"" + concepts[0].code + "\",\"blockHotValue\":90},"
+               "{\"blockCode\":\"" + concepts[1].code + "\",\"blockHotValue\":80}]}";
+  ASSERT_TRUE(web_service().Script(kLeadingKey, reply));
+  auto* grid = Find<CGridCtrlUI>(page, L"grid_leading_block");
+  ASSERT_NE(nullptr, grid);
+  EXPECT_FALSE(Find(page, L"lead_block_layout")->IsVisible()) << "closed until asked";
+
+  Click(page, L"lead_block_btn");
+  EXPECT_TRUE(Find(page, L"lead_block_layout")->IsVisible());
+  const int64_t older = page->leading_request();
+  Click(page, L"lead_block_btn");
+  ASSERT_NE(older, page->leading_request());
+  ASSERT_TRUE(RunUntil([&] { return Sent(web_service()) >= 2; }));
+  const std::string target = web_service().RequestsFor(kLeadingKey).back().target;
+  EXPECT_NE(std::string::npos, target.find("limit=20")) << target;
+  EXPECT_NE(std::string::npos, target.find("blocktype=%E6%A6%82%E5%BF%B5%E6%9D%BF%E5%9D%97")) << target;
+  ASSERT_TRUE(RunUntil([&] { return TabOf(page, L"leading_block_tab") == 0 && grid->GetDataModel(); }));
+  EXPECT_TRUE(Find(page, L"lead_block_btn")->IsEnabled());
+  auto codes = [&] {
+    std::vector<StockCodeItem> rows;
+    if (grid->GetDataModel()) grid->GetDataModel()->GetRowCodes(rows, -1);
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(WideToAnsi(r.code));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> expected = {concepts[0].code, concepts[1].code};
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(expected, codes());
+  const auto first = std::static_pointer_cast<HQRowIndex>(grid->GetRowUserData(0));
+  ASSERT_NE(nullptr, first);
+  EXPECT_FALSE(first->name.empty());
+  SavePagePng("block_heat_map_leading");
+
+  // The older request's reply, late: ignored.
+  data_web_signal::GetLeadingBlockRsp late;
+  late.id = older;
+  late.items.resize(1);
+  late.items[0].blockCode = concepts[2].code;
+  ui_data::AnnounceWeb<ui_data::web_answers::GetLeadingBlock>(1, late);
+  PumpUntilIdle();
+  EXPECT_EQ(expected, codes());
+
+  // A double click and Enter open the sector through the main panel, paging over the rows.
+  global::IPageTagHandler* main_panel = GetDefaultPageTagHandler();
+  SetDefaultPageTagHandler(&handler_);
+  for (const wchar_t* type : {L"notify_grid_db_click", L"notify_grid_vk_return"}) {
+    SCOPED_TRACE(type);
+    handler_.calls.clear();
+    DuiLib::TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = grid;
+    msg.wParam = 0;
+    grid->OnNotify(&msg);
+    ASSERT_EQ(2u, handler_.calls.size());
+    EXPECT_EQ(0u, handler_.calls[0].find(L"list 0 of")) << handler_.calls[0];
+    EXPECT_EQ(0u, handler_.calls[1].find(L"block " + first->code + L" '" + first->name + L"'")) << handler_.calls[1];
+  }
+  SetDefaultPageTagHandler(main_panel);
+
+  // A failure keeps the waiting item and makes the button usable again.
+  reply.status = 500;
+  ASSERT_TRUE(web_service().Script(kLeadingKey, reply));
+  const size_t sent = Sent(web_service());
+  Click(page, L"lead_block_btn");
+  EXPECT_FALSE(Find(page, L"lead_block_btn")->IsEnabled());
+  ASSERT_TRUE(RunUntil([&] { return Sent(web_service()) > sent && Find(page, L"lead_block_btn")->IsEnabled(); }));
+  EXPECT_EQ(1, TabOf(page, L"leading_block_tab"));
+  Click(page, L"unfold_lead_block_btn");
+  EXPECT_FALSE(Find(page, L"lead_block_layout")->IsVisible());
+}
+
+TEST(FloatingRankingChange, ReadsLikeTheQuoteAndNeverMinusZero) {
+  struct Case {
+    double price, change, ratio;
+    const wchar_t* text;
+    uint32_t colour;
+  } const kCases[] = {
+      {10, 0, 0, L"0.00%", 0xFF999999},
+      {10, 0, -0.001, L"0.00%", 0xFF999999},
+      {10, 0.12, 1.234, L"+1.23%", 0xFFEA2827},
+      {10, -0.25, -2.5, L"-2.50%", 0xFF31ED24},
+      {0, 0.1, 1.0, L"---", 0xFF999999},
+      {10, 0.1, structs::kInvalidDouble, L"---", 0xFF999999},
+  };
+  for (const Case& c : kCases) {
+    structs::HStockHq q;
+    q.dNowPrice = c.price;
+    q.dChange = c.change;
+    q.dChangePercent = c.ratio;
+    uint32_t colour = 0;
+    EXPECT_EQ(std::wstring(c.text), Frame::ChangeText(q, &colour)) << c.ratio;
+    EXPECT_EQ(c.colour, colour) << c.ratio;
+  }
+}
+
+// The floating window beside a hovered tile: its place, the sector's header and members, the
+// focus it leaves alone, Escape and typed characters.
+TEST_F(HeatMapPageTest, TheFloatingWindowSitsBesideTheTileWithTheSectorsMembers) {
+  HeatMapPage* page = OpenLive();
+  ASSERT_NE(nullptr, page);
+  const charts::TreeMapNode tile = SectorMap(page)->nodes().front();
+  HWND parent = page->GetManager()->GetPaintWindow();
+  RECT client{}, outer{};
+  ::GetClientRect(parent, &client);
+  ::GetWindowRect(parent, &outer);
+  const HWND focus = ::GetFocus();
+  const HWND foreground = ::GetForegroundWindow();
+
+  struct Place {
+    RECT tile;
+    bool left_of_tile;
+  } const kPlaces[] = {{RECT{client.right - 60, 200, client.right - 10, 260}, true}, {RECT{10, 200, 60, 260}, false}};
+  for (const Place& p : kPlaces) {
+    TreeMapSelection hover;
+    hover.rect = p.tile;
+    hover.id = tile.id;
+    Send(page, SectorMap(page), DUI_MSGTYPE_SELECTCHANGED, reinterpret_cast<WPARAM>(&hover));
+    Frame* frame = page->floating_window();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(frame->IsShown());
+    POINT corner = p.left_of_tile ? POINT{p.tile.left, p.tile.top} : POINT{p.tile.right, p.tile.top};
+    ::ClientToScreen(parent, &corner);
+    RECT at{};
+    ::GetWindowRect(frame->GetHWND(), &at);
+    EXPECT_EQ(p.left_of_tile ? corner.x - 347 : corner.x + 10, at.left);
+    EXPECT_EQ(outer.bottom - 548, at.top);
+    EXPECT_EQ(337, at.right - at.left);
+    EXPECT_EQ(464, at.bottom - at.top);
+    EXPECT_EQ(focus, ::GetFocus());
+    EXPECT_EQ(foreground, ::GetForegroundWindow());
+  }
+  Frame* frame = page->floating_window();
+  DuiLib::CPaintManagerUI& manager = frame->GetPaintManager();
+  EXPECT_EQ(tile.name.str(), std::wstring(manager.FindControl(L"title_name")->GetText().GetData()));
+  const structs::HStockHq quote = Stored(heat_map::kSectorMarket, CodeOf(tile.id));
+  uint32_t colour = 0;
+  EXPECT_EQ(Frame::ChangeText(quote, &colour), std::wstring(manager.FindControl(L"title_zdf")->GetText().GetData()));
+  EXPECT_EQ(colour, static_cast<DuiLib::CLabelUI*>(manager.FindControl(L"title_zdf"))->GetTextColor());
+  auto* list = dynamic_cast<DuiLib::CListUI*>(manager.FindControl(L"block_constiuent_stock_list"));
+  ASSERT_NE(nullptr, list);
+  ASSERT_GT(list->GetCount(), 0);
+  SaveWindowPng(frame->GetHWND(), "block_heat_map_floating");
+  SavePagePng("block_heat_map_with_floating");
+
+  // Typed characters go on to the page's window; Escape hides on release.
+  MSG peeked{};
+  while (::PeekMessageW(&peeked, parent, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+  }
+  ::SendMessageW(frame->GetHWND(), WM_CHAR, L'6', 0);
+  ASSERT_TRUE(::PeekMessageW(&peeked, parent, WM_CHAR, WM_CHAR, PM_REMOVE));
+  EXPECT_EQ(static_cast<WPARAM>(L'6'), peeked.wParam);
+  ::SendMessageW(frame->GetHWND(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(frame->IsShown());
+  ::SendMessageW(frame->GetHWND(), WM_KEYUP, VK_ESCAPE, 0);
+  EXPECT_FALSE(frame->IsShown());
+
+  // The mouse leaving every tile hides it too.
+  TreeMapSelection none;
+  Send(page, SectorMap(page), DUI_MSGTYPE_SELECTCHANGED, reinterpret_cast<WPARAM>(&none));
+  EXPECT_FALSE(frame->IsShown());
+}
+
+// The list takes a row per 40 pixels of its height: below that none, at 40 every member with a
+// quote, ordered by circulating value.
+TEST_F(HeatMapPageTest, AListLowerThanOneRowStaysEmptyAndOneRowTakesEveryMember) {
+  HeatMapPage* page = OpenLive();
+  ASSERT_NE(nullptr, page);
+  const int sector = SectorMap(page)->nodes().front().id;
+  std::vector<data_center::StkNameInfo> members;
+  data_center::CPTDBEngine::GetInstance()->GetBlockStockInfos(CodeOf(sector), members);
+  size_t quoted = 0;
+  for (const auto& m : members) {
+    structs::HStockHq q;
+    quoted += data_center::CPTDBEngine::GetInstance()->GetCurrStockData(m.shtMarket, m.sCode, q);
+  }
+  ASSERT_GT(quoted, 1u);
+  for (int height : {39, 40}) {
+    SCOPED_TRACE(height);
+    const std::wstring skin =
+        L"<Window size=\"337,464\"><VerticalLayout><List name=\"block_constiuent_stock_list\" height=\"" +
+        std::to_wstring(height) + L"\"/></VerticalLayout></Window>";
+    Frame frame(page->GetManager()->GetPaintWindow(), skin);
+    frame.ShowForBlock(RECT{10, 10, 50, 50}, sector);
+    auto* list = dynamic_cast<DuiLib::CListUI*>(frame.GetPaintManager().FindControl(L"block_constiuent_stock_list"));
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(height < 40 ? 0u : quoted, static_cast<size_t>(list->GetCount()));
+    double last = 1e300;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      auto* row = dynamic_cast<DuiLib::CContainerUI*>(list->GetItemAt(i));
+      ASSERT_NE(nullptr, row);
+      const structs::StkInfo stock = data_center::SecurityIDToStock(std::stoi(row->GetUserData().GetData()));
+      const structs::HStockHq q = Stored(stock.market, stock.code);
+      EXPECT_LE(q.dCirculateValue, last);
+      last = q.dCirculateValue;
+    }
+  }
 }
 
 }  // namespace
