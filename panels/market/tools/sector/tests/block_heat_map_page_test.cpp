@@ -435,7 +435,6 @@ TEST_F(HeatMapPageTest, TheFloatingWindowSitsBesideTheTileWithTheSectorsMembers)
   ASSERT_NE(nullptr, list);
   ASSERT_GT(list->GetCount(), 0);
   SaveWindowPng(frame->GetHWND(), "block_heat_map_floating");
-  SavePagePng("block_heat_map_with_floating");
 
   // Typed characters go on to the page's window; Escape hides on release.
   MSG peeked{};
