@@ -490,4 +490,34 @@ TEST_F(HeatMapPageTest, AListLowerThanOneRowStaysEmptyAndOneRowTakesEveryMember)
   }
 }
 
+class HeatMapMarketRepliesTest : public HeatMapPageTest {
+ protected:
+  bool WebRepliesFromMarket() const override { return true; }
+};
+
+// Against the seeded market's own reply: the fold-out lists its leading concept sectors, and
+// the user reads the first one's name in the grid.
+TEST_F(HeatMapMarketRepliesTest, TheFoldOutListsTheMarketsLeadingConceptSectors) {
+  HeatMapPage* page = OpenLive();
+  ASSERT_NE(nullptr, page);
+  Click(page, L"lead_block_btn");
+  auto* grid = Find<CGridCtrlUI>(page, L"grid_leading_block");
+  ASSERT_TRUE(RunUntil([&] { return TabOf(page, L"leading_block_tab") == 0 && grid->GetDataModel(); }));
+  std::vector<data_center::BlockInfo> concepts;
+  data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("CONCEPT", concepts);
+  std::vector<StockCodeItem> rows;
+  grid->GetDataModel()->GetRowCodes(rows, -1);
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    bool concept = false;
+    for (const auto& c : concepts) concept |= AnsiToWide(c.code) == row.code;
+    EXPECT_TRUE(concept) << WideToAnsi(row.code) << " is no concept sector";
+  }
+  Tick();
+  const auto first = std::static_pointer_cast<HQRowIndex>(grid->GetRowUserData(0));
+  ASSERT_NE(nullptr, first);
+  const std::vector<std::wstring> drawn = Drawn().Of("text").Texts();
+  EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), first->name)) << "the first sector's name is not drawn";
+}
+
 }  // namespace
