@@ -23,6 +23,7 @@
 #include "panels/market/tools/sector/heat_map_nodes.h"
 #include "panels/market/tools/sector/tests/money_flow_page_fixture.h"
 #include "panels/market/tools/sector/tests/second_quote_server.h"
+#include "platform/testing/test_window.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/quote_server/group_frames.h"
@@ -185,6 +186,35 @@ TEST_F(HeatMapPageTest, AClickOpensTheMembersAndADoubleClickTheDetailPage) {
   ASSERT_EQ(2u, handler_.calls.size());
   EXPECT_EQ(L"code order", handler_.calls[0]);
   EXPECT_EQ(0u, handler_.calls[1].find(L"block " + AnsiToWide(CodeOf(sector)))) << handler_.calls[1];
+}
+
+// A page in another top-level window (a secondary window) opens the detail page through that
+// window's own handler, not the main window's.
+TEST_F(HeatMapPageTest, ADoubleClickInAnotherWindowOpensThroughThatWindowsHandler) {
+  ASSERT_NE(nullptr, OpenLive());
+  RecordOpenings();
+  duitest::MarkupWindow other(duitest::InWindow(L"<VerticalLayout name=\"parent\"/>", 1200, 800));
+  HWND hwnd = other.Open(0, 0, 1200, 800);
+  money_flow_test::RecordingHandler other_handler;
+  RegisterPageTagHandler(hwnd, &other_handler);
+  PageCreateContext context;
+  context.type = HeatMapPage::kType;
+  context.manager = &other.pm();
+  context.pageClass = "MarketHuShenToolBlockHeatMapPanel";
+  auto owned = std::make_unique<HeatMapPage>(context);
+  HeatMapPage* page = owned.get();
+  ASSERT_TRUE(page->CreatePage(static_cast<DuiLib::CContainerUI*>(other.pm().FindControl(L"parent")), nullptr));
+  owned.release();  // the parent owns it now
+  PumpUntilIdle();
+  ASSERT_FALSE(SectorMap(page)->nodes().empty()) << "the store's quotes make the tiles at once";
+  const int sector = SectorMap(page)->nodes().front().id;
+  Send(page, SectorMap(page), L"dbclick", sector);
+  ASSERT_EQ(2u, other_handler.calls.size());
+  EXPECT_EQ(L"code order", other_handler.calls[0]);
+  EXPECT_EQ(0u, other_handler.calls[1].find(L"block " + AnsiToWide(CodeOf(sector)))) << other_handler.calls[1];
+  EXPECT_TRUE(handler_.calls.empty());
+  UnRegisterPageTagHandler(hwnd);
+  other.Destroy();
 }
 
 // Shown: the three groups are held; hidden, minimised or hidden window: released; restored
