@@ -142,14 +142,15 @@ void MarketBlockFloatingStockRankingFrame::FillList() {
   });
   if (m_listHeight / kRowHeight == 0) return;
   for (const data_center::structs::HStockHq& quote : quotes) {
-    if (!m_itemBuilder) {
+    DuiLib::CControlUI* item = nullptr;
+    if (m_itemBuilder) {
+      item = m_itemBuilder->Create(nullptr, &m_PaintManager);
+    } else {
       m_itemBuilder = std::make_unique<DuiLib::CDialogBuilder>();
-      if (!m_itemBuilder->Create(kItemLayout, nullptr, nullptr, &m_PaintManager)) {
-        m_itemBuilder.reset();
-        return;
-      }
+      item = m_itemBuilder->Create(kItemLayout, nullptr, nullptr, &m_PaintManager);
+      // A layout that does not parse leaves the list empty; the next show tries it again.
+      if (!item) m_itemBuilder.reset();
     }
-    DuiLib::CControlUI* item = m_itemBuilder->Create(nullptr, &m_PaintManager);
     if (!item) return;
     FillRankingItem(item, quote);
     if (!m_pList->Add(item)) delete item;
