@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_center/blocks/block_records.h"
@@ -31,7 +32,18 @@ class CTreeMapUI;
 class CGridCtrlUI;
 class MarketBlockFloatingStockRankingFrame;
 
-class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageWith<>,
+namespace heat_map {
+
+// The kit's page with the heat map's own line when its layout cannot be built.
+class PageBase : public page_kit::KitPage {
+ protected:
+  PageBase(const PageCreateContext& context, std::wstring layout) : KitPage(context, std::move(layout)) {}
+  bool Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+};
+
+}  // namespace heat_map
+
+class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageOn<heat_map::PageBase>,
                                           public sigslot::has_slots<sigslot::multi_threaded_local>,
                                           public IHqHeatMapHanlder,
                                           public DuiLib::INotifyUI {
@@ -45,6 +57,8 @@ class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageWith<>,
   static constexpr const wchar_t* kLeadingCategory = L"概念板块";
 
   explicit MarketHuShenToolBlockHeatMapPanel(const PageCreateContext& context);
+  // |layout|: another layout (markup or a skin file) in place of the page's own, for tests.
+  MarketHuShenToolBlockHeatMapPanel(const PageCreateContext& context, std::wstring layout);
   ~MarketHuShenToolBlockHeatMapPanel() override;
 
   // New full-market quotes are in the store.

@@ -24,6 +24,7 @@
 #include "panels/market/tools/sector/tests/money_flow_page_fixture.h"
 #include "panels/market/tools/sector/tests/second_quote_server.h"
 #include "platform/testing/test_window.h"
+#include "ui/controls/tests/log_capture.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/quote_server/group_frames.h"
@@ -214,6 +215,22 @@ TEST_F(HeatMapPageTest, ADoubleClickInAnotherWindowOpensThroughThatWindowsHandle
   EXPECT_EQ(0u, other_handler.calls[1].find(L"block " + AnsiToWide(CodeOf(sector)))) << other_handler.calls[1];
   EXPECT_TRUE(handler_.calls.empty());
   UnRegisterPageTagHandler(hwnd);
+  other.Destroy();
+}
+
+// A layout that cannot be built fails the create with the page's own line and leaves nothing.
+TEST_F(HeatMapPageTest, ALayoutThatCannotBeBuiltFailsTheCreateWithTheHeatMapsLine) {
+  duitest::MarkupWindow other(duitest::InWindow(L"<VerticalLayout name=\"parent\"/>"));
+  other.Open(0, 0, 400, 300);
+  auto* parent = static_cast<DuiLib::CContainerUI*>(other.pm().FindControl(L"parent"));
+  PageCreateContext context;
+  context.type = HeatMapPage::kType;
+  context.manager = &other.pm();
+  ui_controls_test::ClientLogCapture log;
+  HeatMapPage page(context, L"panel_layout\\market_hushenpanel\\no_such_heatmap_panel.xml");
+  EXPECT_FALSE(page.CreatePage(parent, nullptr));
+  EXPECT_EQ(0, parent->GetCount());
+  EXPECT_EQ(1u, log.HoldingAt(40000, "[MarketBlockHeatMapPanel] 创建“板块热力”窗格失败！！！")) << log.Joined();
   other.Destroy();
 }
 
