@@ -189,6 +189,44 @@ TEST_F(HeatMapPageTest, AClickOpensTheMembersAndADoubleClickTheDetailPage) {
   EXPECT_EQ(0u, handler_.calls[1].find(L"block " + AnsiToWide(CodeOf(sector)))) << handler_.calls[1];
 }
 
+// The map's own mouse input: hovering a tile shows its sector in the floating window, a click
+// opens the tile's members once the map's 150 ms have passed, a double click the detail page.
+TEST_F(HeatMapPageTest, TheMapsMouseInputReachesThePage) {
+  HeatMapPage* page = OpenLive();
+  ASSERT_NE(nullptr, page);
+  RecordOpenings();
+  Drawn();  // lays the tiles out where the mouse finds them
+  CTreeMapUI* map = SectorMap(page);
+  ASSERT_FALSE(map->drawnLeaves().empty());
+  const TreeMapSelection leaf = map->drawnLeaves().front();
+  const POINT at{(leaf.rect.left + leaf.rect.right) / 2, (leaf.rect.top + leaf.rect.bottom) / 2};
+  auto mouse = [&](int type) {
+    DuiLib::TEventUI e;
+    e.Type = type;
+    e.pSender = map;
+    e.ptMouse = at;
+    map->DoEvent(e);
+  };
+  mouse(DuiLib::UIEVENT_MOUSEMOVE);
+  PumpUntilIdle();
+  ASSERT_NE(nullptr, page->floating_window());
+  EXPECT_TRUE(page->floating_window()->IsShown());
+  EXPECT_EQ(CodeOf(leaf.id), page->floating_window()->block_code());
+
+  mouse(DuiLib::UIEVENT_BUTTONDOWN);
+  mouse(DuiLib::UIEVENT_BUTTONUP);
+  mouse(DuiLib::UIEVENT_DBLCLICK);
+  PumpUntilIdle();
+  ASSERT_EQ(2u, handler_.calls.size());
+  EXPECT_EQ(0u, handler_.calls[1].find(L"block " + AnsiToWide(CodeOf(leaf.id)))) << handler_.calls[1];
+
+  mouse(DuiLib::UIEVENT_BUTTONDOWN);
+  mouse(DuiLib::UIEVENT_BUTTONUP);
+  ASSERT_TRUE(RunUntil([&] { return page->view_mode() == 1; })) << "the click did not come";
+  EXPECT_EQ(CodeOf(leaf.id), page->current_block());
+  EXPECT_FALSE(page->floating_window()->IsShown());
+}
+
 // A page in another top-level window (a secondary window) opens the detail page through that
 // window's own handler, not the main window's.
 TEST_F(HeatMapPageTest, ADoubleClickInAnotherWindowOpensThroughThatWindowsHandler) {
