@@ -95,7 +95,10 @@ bool MarketHuShenToolBlockHeatMapPanel::OnCreated() {
   m_alive = std::make_shared<MarketHuShenToolBlockHeatMapPanel*>(this);
   Follow(
       [alive = m_alive] {
-        if (MarketHuShenToolBlockHeatMapPanel* page = *alive) page->m_pController->Start();
+        if (MarketHuShenToolBlockHeatMapPanel* page = *alive) {
+          page->ShowSelections();
+          page->m_pController->Start();
+        }
       },
       [alive = m_alive] {
         if (MarketHuShenToolBlockHeatMapPanel* page = *alive) {
@@ -128,6 +131,14 @@ void MarketHuShenToolBlockHeatMapPanel::InitControls() {
       inner->SetDefaultSortColumn(1);
     }
   }
+}
+
+void MarketHuShenToolBlockHeatMapPanel::ShowSelections() {
+  // A combo takes a selection only while its entries can show, so not before the first show.
+  if (m_pBlockTypeCombo && m_pBlockTypeCombo->GetCurSel() != m_blockTypeIndex)
+    m_pBlockTypeCombo->SelectItem(m_blockTypeIndex);
+  auto* indicators = Find<DuiLib::CComboUI>(L"browse_indicators_combo");
+  if (indicators && indicators->GetCurSel() != m_indicatorIndex) indicators->SelectItem(m_indicatorIndex);
 }
 
 void MarketHuShenToolBlockHeatMapPanel::OnHqDataUpdate() { Refresh(); }

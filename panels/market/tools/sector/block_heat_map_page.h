@@ -84,6 +84,7 @@ class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageOn<heat_map::P
   void InitControls();
   void Notify(DuiLib::TNotifyUI& msg) override;
 
+  void ShowSelections();
   void SetBlockType();
   void UpdateLegend();
   void BuildBlockHeatMap();

@@ -132,6 +132,8 @@ TEST_F(HeatMapPageTest, SectorTilesShowTheStoresQuotesOfTheLevelOneIndustries) {
   bool legend = false;
   for (const auto& t : drawn) legend |= t == L"+4%";
   EXPECT_TRUE(legend) << "the legend's labels are drawn";
+  for (const wchar_t* chosen : {L"申万一级行业", L"涨跌幅"})
+    EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), chosen)) << "the combos show the kind and indicator";
   EXPECT_EQ(0xFFFF383Bu, Find(page, L"limit8_label")->GetBkColor());
   SavePagePng("block_heat_map_sectors");
 
