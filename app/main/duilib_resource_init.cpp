@@ -24,6 +24,7 @@
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/tools/exec/exec_container_page.h"
 #include "panels/market/tools/rotation/kawei_page.h"
+#include "panels/market/tools/sector/block_heat_map_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "panels/market/tools/sector/block_trend_page.h"
 #include "panels/market/tools/sector/block_zhishu_page.h"
@@ -72,6 +73,7 @@ void RegisterControlClasses() {
   RegisterBlockMoneyFlowPage();
   RegisterBlockTrendPage();
   RegisterBlockZhishuPage();
+  RegisterBlockHeatMapPage();
   private_equity::RegisterPrivateEquityPages();
   private_equity::RegisterSmMapPages();
   RegisterKaWeiPage();

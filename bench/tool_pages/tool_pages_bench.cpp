@@ -260,6 +260,17 @@ class RatioReporter : public qrvl_bench::MedianReporter {
       std::printf("money-flow big orders, 50 pushed onto 100,000: %.3f ms CPU (goal under 5 ms)\n",
                   Time("BM_MoneyFlowRegroupBigOrders"));
     }
+    if (Has("BM_HeatMapBuildAndLayOut")) {
+      std::printf("heat map tiles, 400 sectors from a 5,000-stock push, built and laid out: %.3f ms CPU (goal under 2 ms)\n",
+                  Time("BM_HeatMapBuildAndLayOut"));
+    }
+    if (Has("BM_HeatMapPaint1920x1080")) {
+      std::printf("heat map painted at 1920 x 1080: %.3f ms CPU (goal under 16 ms)\n", Time("BM_HeatMapPaint1920x1080"));
+      if (HavePair("BM_HeatMapPaint1920x1080", "BM_TreeMapLayoutAndPaint5000Anchor")) {
+        std::printf("  the tree map's 5,000-leaf case %.3f ms, ratio %.2fx\n", Time("BM_TreeMapLayoutAndPaint5000Anchor"),
+                    Time("BM_HeatMapPaint1920x1080") / Time("BM_TreeMapLayoutAndPaint5000Anchor"));
+      }
+    }
     if (Has("BM_ExecPoolFilterPass")) {
       std::printf("executives' pool filter pass, %d rows: %.3f ms CPU (goal under 5 ms)\n", kExecRows,
                   Time("BM_ExecPoolFilterPass"));

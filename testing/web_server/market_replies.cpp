@@ -123,6 +123,9 @@ std::string LeadingBlocks(const MarketModel& model, const std::string& target) {
   std::vector<std::pair<double, const market::Block*>> blocks;
   for (const market::Block& b : model.blocks()) {
     if (b.kind != kind) continue;
+// The concept sectors that rose most on the day, with falling heat values.
+std::string LeadingConcepts(const MarketModel& model) {
+    if (b.kind != market::BlockKind::kConcept) continue;
     const market::Quote q = model.CombinedQuoteAt(b.id, market::kAfternoonClose, stocks);
     blocks.emplace_back((static_cast<double>(q.last) - q.pre_close) / q.pre_close, &b);
   }
@@ -133,6 +136,10 @@ std::string LeadingBlocks(const MarketModel& model, const std::string& target) {
     std::snprintf(code, sizeof code, "%06d", blocks[i].second->id % 1000000);
     list += (i ? "," : "") + std::string("{\"blockCode\":\"") + code + "\",\"blockHotValue\":" +
             std::to_string(99 - 4 * static_cast<int>(i)) + ".5}";
+  for (size_t i = 0; i < blocks.size() && i < 10; ++i) {
+    const market::Block& b = *blocks[i].second;
+    list += (i ? "," : "") + std::string("{\"blockCode\":\"") + std::to_string(b.id % 1000000) +
+            "\",\"blockHotValue\":" + std::to_string(95 - 5 * static_cast<int>(i)) + "}";
   }
   return Ok("[" + list + "]");
 }
@@ -514,6 +521,7 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_HIS_MFLOW_TRADE_DATE", [](const MarketModel& m) { return Ok(DateArray(m, 20, false)); }},
       {"IDR_URL_GET_DYNAMIC_STOCK", DynamicStock},
       {"IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT", BlockHeat},
+      {"IDR_URL_GET_LEADING_STOCK", LeadingConcepts},
       {"IDR_URL_GET_MASS_COUNT", MassCount},
       {"IDR_URL_GET_MASS_STOCK", [](const MarketModel& m) { return Ok("{\"stockIds\":\"" + Ids(Movers(m), 25) + "\"}"); }},
       {"IDR_URL_GET_INDEX_TACTICS", [](const MarketModel& m) { return Tactics(m, 0); }},

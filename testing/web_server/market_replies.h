@@ -1,8 +1,8 @@
 #pragma once
 // Web replies made from the whole seeded market (testing/market): the day lists end on its trade
-// date, and the stock lists of strategies, pools, executives' trades and block heat name real
-// securities of the market that moved that day. Keys without a market reply here keep their
-// canned one.
+// date, and the stock lists of strategies, pools, executives' trades, block heat and the leading
+// concept sectors name real securities of the market that moved that day. Keys without a market
+// reply here keep their canned one.
 //
 // Thread safety: plain functions over their arguments.
 
