@@ -116,8 +116,9 @@ TEST_F(ConcernFundsTest, TheNewOnlyOptionHidesUntilTheNextSearchAndNotOnTheFailu
   Click(Named(page, L"retry_load"));
   ASSERT_TRUE(RunUntil([&] { return TabPage(page, L"tab_pe_sm") == 3; }));
   new_only->Selected(true);
+  // Neither the rows nor the page changed: a filter pass would have chosen page 0 or 2.
   EXPECT_EQ(3, TabPage(page, L"tab_pe_sm"));
-  EXPECT_EQ(3u, Column(page->fund_list(), L"sm_name").size());
+  EXPECT_EQ(3, page->fund_list()->GetCount());
 }
 
 TEST_F(ConcernFundsTest, UnchangedHoldingsFillTheAllAndUnchangedCategoriesOnly) {
@@ -226,8 +227,11 @@ TEST_F(ConcernFundsTest, AStaleMarkWhileHiddenReloadsTheFundsOnShow) {
   EXPECT_TRUE(page->funds_stale());
   EXPECT_EQ(asked, Requests(kFundsKey).size()) << "reloaded while hidden";
   web_service().Script(kFundsKey, Json(ThreeFunds()));
-  Choose(L"option_pe_myconcerns");
-  ASSERT_TRUE(RunUntil([&] { return page->fund_list()->GetCount() == 3; }));
+  debate_->SwitchToPanelCreatePanel(kMyConcernType);
+  Settle();
+  ASSERT_TRUE(RunUntil([&] { return page->fund_list()->GetCount() == 3; }))
+      << Requests(kFundsKey).size() - asked << " asked, stale " << page->funds_stale() << " rows "
+      << page->fund_list()->GetCount() << " visible " << page->IsVisible();
   EXPECT_EQ(asked + 1, Requests(kFundsKey).size());
   EXPECT_FALSE(page->funds_stale());
 }
