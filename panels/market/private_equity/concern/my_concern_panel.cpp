@@ -147,7 +147,7 @@ MarketPrivateEquityMyConcernPanel::MarketPrivateEquityMyConcernPanel(const PageC
       unfollows_(ui_data::web_answers::CirHolderDelAttention{},
                  [this](bool ok, const auto& reply) { OnUnfollowReply(ok, reply); }) {}
 
-MarketPrivateEquityMyConcernPanel::~MarketPrivateEquityMyConcernPanel() = default;
+MarketPrivateEquityMyConcernPanel::~MarketPrivateEquityMyConcernPanel() { hook_->page = nullptr; }
 
 std::vector<page_kit::RoleBinding> MarketPrivateEquityMyConcernPanel::Roles() {
   // Every part of the page is optional: a layout without one skips what it does.
@@ -205,8 +205,17 @@ bool MarketPrivateEquityMyConcernPanel::OnCreated() {
     chart_->SetWatchListKeys(true);
   }
   std::shared_ptr<TradeArea> area = area_;
-  Follow([this] { OnShown(); }, [area] { area->StopQuotes(); }, area);
-  Follow([] {}, [this] { OnHidden(); });
+  hook_->page = this;
+  std::shared_ptr<Hook> hook = hook_;
+  Follow(
+      [hook] {
+        if (hook->page) hook->page->OnShown();
+      },
+      [hook, area] {
+        area->StopQuotes();
+        if (hook->page) hook->page->OnHidden();
+      },
+      area);
   visible_time_ = page_kit::TimeVisibleSpans(*this, "smlj", "wdgz", duration_seams_);
   GetMainWndStateSignal().connect(visible_time_.get(), &page_kit::VisibleTimer::OnMainWndStateChanged);
   return true;

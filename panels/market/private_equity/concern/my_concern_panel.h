@@ -206,6 +206,12 @@ class MarketPrivateEquityMyConcernPanel
   market_common::FunctionExplainOpener explain_;
   market_common::ListHeaderSort sort_;
 
+  // What the page's feeds reach the page through: they may run after the page's own members are
+  // gone, when the page is null.
+  struct Hook {
+    MarketPrivateEquityMyConcernPanel* page = nullptr;
+  };
+  std::shared_ptr<Hook> hook_ = std::make_shared<Hook>();
   std::shared_ptr<TradeArea> area_;
   std::shared_ptr<page_kit::VisibleTimer> visible_time_;
   market_common::DurationSeams duration_seams_;

@@ -4,9 +4,9 @@
 // from the main window on its new funds.
 #include <gtest/gtest.h>
 
-#include "app/shell/page_controller/main_panel_controller.h"
-#include "app/main_window/main_panel.h"
 #include "panels/market/private_equity/concern/tests/concern_page_fixture.h"
+#include "shell/page_tag_handler.h"
+#include "shell/ui_signals.h"
 
 namespace concern_test {
 namespace {
@@ -258,7 +258,9 @@ TEST_F(ConcernFundsTest, TheMainWindowOpensThePageOnItsNewFunds) {
   debate_ = dynamic_cast<MarketPrivateEquityDebatePanel*>(OpenPage(MarketPrivateEquityDebatePanel::kType));
   ASSERT_TRUE(debate_);
   ASSERT_EQ(nullptr, debate_->GetPanelByType(kMyConcernType));
-  panel()->controller()->ShowSmHeroList(1, nullptr);
+  global::IPageTagHandler* handler = FindPageTagHandler(window());
+  ASSERT_TRUE(handler);
+  handler->ShowSmHeroList(1);
   Settle();
   auto* page = dynamic_cast<MarketPrivateEquityMyConcernPanel*>(debate_->GetPanelByType(kMyConcernType));
   ASSERT_TRUE(page);
