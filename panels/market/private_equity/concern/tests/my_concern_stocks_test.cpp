@@ -43,11 +43,16 @@ TEST_F(ConcernStocksTest, TheChangeSinceTheFollowIsAgainstTheFollowPriceInWholeC
   ASSERT_TRUE(page);
   DuiLib::CListUI* list = page->stock_list();
   ASSERT_EQ(3, list->GetCount());
-  ASSERT_TRUE(TickUntil([&] { return Latest(100600519) > 0 && TextIn(RowOf(list, 0), L"gzZd") != L"---"; }, 10));
-  const float latest = static_cast<float>(Latest(100600519));
-  wchar_t text[48];
-  swprintf(text, 48, L"%.2f%%", (latest - 12.34) / 12.34 * 100);
-  EXPECT_EQ(text, TextIn(RowOf(list, 0), L"gzZd"));
+  // The market ticks on: the cell is read against the store's price of the same moment.
+  float latest = 0;
+  std::wstring expected;
+  ASSERT_TRUE(TickUntil([&] {
+    latest = static_cast<float>(Latest(100600519));
+    wchar_t text[48];
+    swprintf(text, 48, L"%.2f%%", (latest - 12.34) / 12.34 * 100);
+    expected = text;
+    return latest > 0 && TextIn(RowOf(list, 0), L"gzZd") == expected;
+  }, 10)) << WideToUtf8(TextIn(RowOf(list, 0), L"gzZd")) << " vs " << WideToUtf8(expected);
   EXPECT_EQ(ColourIn(RowOf(list, 0), L"gzZd"), latest > 12.34 ? 0xFFEA2827u : 0xFF31ED24u);
   // No price to compare with: "---" sorting as 0, never "inf%".
   for (int row : {1, 2}) {
