@@ -9,6 +9,7 @@
 #include "base/util/md5.h"
 #include "testing/web_server/fund_bull_replies.h"
 #include "testing/web_server/fund_page_replies.h"
+#include "testing/web_server/fund_concern_replies.h"
 #include "testing/web_server/fund_trade_replies.h"
 #include "testing/web_server/lhb_replies.h"
 #include "testing/web_server/market_replies.h"
@@ -325,6 +326,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   if (key == "IDR_URL_GET_CIR_HOLDER_BULL_LIST") return Json(FundBullListReply(request.target));
   if (key == "IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST") return Json(SeriesRelaReply(request.target));
   if (std::optional<std::string> trades = FundTradeReply(key, request.target)) return Json(*trades);
+  if (std::optional<std::string> follows = FundConcernReply(key, request.target)) return Json(*follows);
   if (context.market) {
     if (std::optional<std::string> history = MoneyFlowHistoryReply(key, request.body, *context.market)) return Json(*history);
     if (std::optional<std::string> market_body = MarketReplyBody(key, request.target, *context.market)) return Json(*market_body);

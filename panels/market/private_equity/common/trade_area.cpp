@@ -62,7 +62,9 @@ TradeArea::TradeArea(TradeRowForm form)
           {0, 2},
           [this](const grid_models::FullMarketFeed::Answer&, const grid_models::FullMarketFeed::Request&,
                  const data_center::structs::ResultMsg& result) {
-            if (result.code == 0) RefreshQuotes();
+            if (result.code != 0) return;
+            if (other_quotes_) other_quotes_();
+            RefreshQuotes();
           }) {}
 
 TradeArea::~TradeArea() { feed_.Stop(); }

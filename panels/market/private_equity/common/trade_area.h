@@ -49,6 +49,9 @@ class TradeArea {
   void SetFollowHandlers(ClickHandler follow, ClickHandler unfollow);
   // Rows come from |maker| instead of the item layouts.
   void SetRowMaker(RowMaker maker) { maker_ = std::move(maker); }
+  // Another list of the owner whose quote cells follow the same answers: |refresh| runs on each
+  // answer, before the shown trade list is refilled.
+  void SetOtherQuotes(std::function<void()> refresh) { other_quotes_ = std::move(refresh); }
 
   // Every list empty, every trade page and the joint page on their loading page.
   void ShowLoading();
@@ -111,6 +114,7 @@ class TradeArea {
   std::map<std::wstring, std::unique_ptr<DuiLib::CDialogBuilder>> builders_;
   ClickHandler follow_;
   ClickHandler unfollow_;
+  std::function<void()> other_quotes_;
   market_common::ListHeaderSort sort_;
   // Last: stops before the lists it fills go.
   grid_models::FullMarketFeed feed_;

@@ -6,6 +6,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
+#include "panels/market/private_equity/concern/my_concern_panel.h"
 #include "panels/market/private_equity/container/overlook_panel.h"
 #include "panels/market/private_equity/container/sub_page_registry.h"
 #include "panels/market/private_equity/nsm/nsm_panel.h"
@@ -162,6 +163,9 @@ bool RegisterPrivateEquityPages() {
   RegisterSubPage(kSeriesType, [](const PageCreateContext& context,
                                   DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
     return std::make_unique<MarketPrivateEquitySeriesPanel>(context, container);
+  RegisterSubPage(kMyConcernType, [](const PageCreateContext& context,
+                                     DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
+    return std::make_unique<MarketPrivateEquityMyConcernPanel>(context, container);
   });
   return page;
 }
