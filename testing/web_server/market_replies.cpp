@@ -123,9 +123,6 @@ std::string LeadingBlocks(const MarketModel& model, const std::string& target) {
   std::vector<std::pair<double, const market::Block*>> blocks;
   for (const market::Block& b : model.blocks()) {
     if (b.kind != kind) continue;
-// The concept sectors that rose most on the day, with falling heat values.
-std::string LeadingConcepts(const MarketModel& model) {
-    if (b.kind != market::BlockKind::kConcept) continue;
     const market::Quote q = model.CombinedQuoteAt(b.id, market::kAfternoonClose, stocks);
     blocks.emplace_back((static_cast<double>(q.last) - q.pre_close) / q.pre_close, &b);
   }
@@ -136,10 +133,6 @@ std::string LeadingConcepts(const MarketModel& model) {
     std::snprintf(code, sizeof code, "%06d", blocks[i].second->id % 1000000);
     list += (i ? "," : "") + std::string("{\"blockCode\":\"") + code + "\",\"blockHotValue\":" +
             std::to_string(99 - 4 * static_cast<int>(i)) + ".5}";
-  for (size_t i = 0; i < blocks.size() && i < 10; ++i) {
-    const market::Block& b = *blocks[i].second;
-    list += (i ? "," : "") + std::string("{\"blockCode\":\"") + std::to_string(b.id % 1000000) +
-            "\",\"blockHotValue\":" + std::to_string(95 - 5 * static_cast<int>(i)) + "}";
   }
   return Ok("[" + list + "]");
 }
@@ -481,6 +474,7 @@ static std::string HookedStockHolders(const MarketModel& model, const std::strin
 }
 
 namespace {
+
 // The stock a decision page's search typed: its six digits in Shanghai, else in Shenzhen.
 const market::Security* TypedStock(const std::string& target, const MarketModel& model) {
   const size_t query = target.find('?');
@@ -488,7 +482,10 @@ const market::Security* TypedStock(const std::string& target, const MarketModel&
   if (code.size() != 6 || code.find_first_not_of("0123456789") != std::string::npos) return nullptr;
   for (int32_t base : {market::kShanghaiBase, market::kShenzhenBase}) {
     if (const market::Security* s = model.FindSecurity(base + std::stoi(code))) return s;
+  }
   return nullptr;
+}
+
 // Noon of the trade date, in milliseconds since 1970 (UTC+8).
 int64_t TradeDateNoonMs(const MarketModel& model) {
   const int32_t day = model.trade_date();
@@ -498,6 +495,8 @@ int64_t TradeDateNoonMs(const MarketModel& model) {
   tm.tm_mday = day % 100;
   tm.tm_hour = 4;  // 12:00 in Shanghai
   return static_cast<int64_t>(timegm(&tm)) * 1000;
+}
+
 std::string JcJrfkSearch(const MarketModel& model, const std::string& target) {
   const market::Security* stock = TypedStock(target, model);
   if (stock == nullptr) return Ok("[]", true);
@@ -508,10 +507,18 @@ std::string JcJrfkSearch(const MarketModel& model, const std::string& target) {
       block = b.id - market::kBlockBase;
       break;
     }
+  }
   return stock_pick::JrfkSearchReply({stock}, block, TradeDateNoonMs(model));
+}
+
 std::string JcPoolSearch(const MarketModel& model, const std::string& target) {
+  const market::Security* stock = TypedStock(target, model);
+  if (stock == nullptr) return Ok("[]", true);
   return stock_pick::StockPoolSearchReply({stock}, TradeDateNoonMs(model));
+}
+
 }  // namespace
+
 std::optional<std::string> MarketReplyBody(const std::string& key, const std::string& target,
                                            const MarketModel& model) {
   static const std::map<std::string, std::function<std::string(const MarketModel&)>> kReplies = {
@@ -521,7 +528,6 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_HIS_MFLOW_TRADE_DATE", [](const MarketModel& m) { return Ok(DateArray(m, 20, false)); }},
       {"IDR_URL_GET_DYNAMIC_STOCK", DynamicStock},
       {"IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT", BlockHeat},
-      {"IDR_URL_GET_LEADING_STOCK", LeadingConcepts},
       {"IDR_URL_GET_MASS_COUNT", MassCount},
       {"IDR_URL_GET_MASS_STOCK", [](const MarketModel& m) { return Ok("{\"stockIds\":\"" + Ids(Movers(m), 25) + "\"}"); }},
       {"IDR_URL_GET_INDEX_TACTICS", [](const MarketModel& m) { return Tactics(m, 0); }},

@@ -163,6 +163,7 @@ bool RegisterPrivateEquityPages() {
   RegisterSubPage(kSeriesType, [](const PageCreateContext& context,
                                   DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
     return std::make_unique<MarketPrivateEquitySeriesPanel>(context, container);
+  });
   RegisterSubPage(kMyConcernType, [](const PageCreateContext& context,
                                      DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
     return std::make_unique<MarketPrivateEquityMyConcernPanel>(context, container);
