@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "testing/web_server/fund_page_replies.h"
 #include "testing/web_server/market_replies.h"
 
 namespace qrvl_testing::web {
@@ -10,18 +11,12 @@ namespace {
 
 constexpr size_t kPerType = 30;
 
-std::string Figure(double v) {
-  char text[48];
-  std::snprintf(text, sizeof(text), "%.4f", v);
-  return text;
-}
-
 std::string BullRecord(const FakeFund& f) {
   return "{\"holderId\":" + std::to_string(f.holderId) + ",\"holderName\":\"" + f.name +
          "\",\"stockCountOperate\":" + std::to_string(f.operated) + ",\"stockCountCurrentHold\":" +
-         std::to_string(f.held) + ",\"successRate\":" + Figure(f.successRate) + ",\"returnAvg\":" +
-         Figure(f.returnAvg) + ",\"holdCostMax\":" + Figure(f.holdCostMax) + ",\"holdMoneyCurrent\":" +
-         Figure(f.holdMoney) + ",\"holdPeriodAvg\":" + Figure(f.holdPeriods) + ",\"attentionId\":" +
+         std::to_string(f.held) + ",\"successRate\":" + FundFigure(f.successRate) + ",\"returnAvg\":" +
+         FundFigure(f.returnAvg) + ",\"holdCostMax\":" + FundFigure(f.holdCostMax) + ",\"holdMoneyCurrent\":" +
+         FundFigure(f.holdMoney) + ",\"holdPeriodAvg\":" + FundFigure(f.holdPeriods) + ",\"attentionId\":" +
          std::to_string(f.attentionId) + ",\"companyId\":" + std::to_string(f.holderId / 3) + ",\"productsId\":" +
          std::to_string(f.holderId + 7) + ",\"holderLinksType\":0,\"hasNew\":" + std::to_string(f.hasNew) + "}";
 }

@@ -9,12 +9,6 @@
 namespace qrvl_testing::web {
 namespace {
 
-std::string Figure(double v) {
-  char text[48];
-  std::snprintf(text, sizeof(text), "%.4f", v);
-  return text;
-}
-
 const FakeFund* FundOf(int32_t holder_id) {
   for (const FakeFund& f : FakeFunds(false))
     if (f.holderId == holder_id) return &f;
@@ -29,9 +23,9 @@ std::string FollowedFunds() {
     if (!records.empty()) records += ",";
     records += "{\"holderId\":" + std::to_string(f->holderId) + ",\"holderName\":\"" + f->name +
                "\",\"stockCountOperate\":" + std::to_string(f->operated) + ",\"stockCountCurrentHold\":" +
-               std::to_string(f->held) + ",\"successRate\":" + Figure(f->successRate) + ",\"returnAvg\":" +
-               Figure(f->returnAvg) + ",\"holdCostMax\":" + Figure(f->holdCostMax) + ",\"holdMoneyCurrent\":" +
-               Figure(f->holdMoney) + ",\"holdPeriodAvg\":" + Figure(f->holdPeriods) +
+               std::to_string(f->held) + ",\"successRate\":" + FundFigure(f->successRate) + ",\"returnAvg\":" +
+               FundFigure(f->returnAvg) + ",\"holdCostMax\":" + FundFigure(f->holdCostMax) + ",\"holdMoneyCurrent\":" +
+               FundFigure(f->holdMoney) + ",\"holdPeriodAvg\":" + FundFigure(f->holdPeriods) +
                ",\"companyId\":" + std::to_string(f->holderId / 3) + ",\"productsId\":" +
                std::to_string(f->holderId + 7) + ",\"holderLinksType\":0,\"attentionId\":" +
                std::to_string(followed.attentionId) + ",\"hasNew\":" + std::to_string(f->hasNew) + "}";
@@ -46,9 +40,9 @@ std::string FollowedStocks() {
     if (!f) continue;
     if (!records.empty()) records += ",";
     records += "{\"stockId\":" + std::to_string(s.stockId) + ",\"holderName\":\"" + f->name +
-               "\",\"maxHoldingCost\":" + Figure(2.6e7 + s.stockId % 97 * 1e5) + ",\"floatingProfitLoss\":" +
-               Figure(s.stockId % 2 ? 12.5 : -3.25) + ",\"attentionStockTime\":\"" + s.since +
-               " 10:30:00\",\"attentionPriceFwd\":" + Figure(s.price) + ",\"endDateInt\":" +
+               "\",\"maxHoldingCost\":" + FundFigure(2.6e7 + s.stockId % 97 * 1e5) + ",\"floatingProfitLoss\":" +
+               FundFigure(s.stockId % 2 ? 12.5 : -3.25) + ",\"attentionStockTime\":\"" + s.since +
+               " 10:30:00\",\"attentionPriceFwd\":" + FundFigure(s.price) + ",\"endDateInt\":" +
                std::to_string(kFollowedStocksEndDate) + ",\"blockName\":\"" + s.block + "\",\"holderId\":" +
                std::to_string(s.holderId) + ",\"attentionId\":" + std::to_string(s.attentionId) +
                ",\"holderType\":1}";
@@ -63,9 +57,9 @@ std::string HoldersOf(int32_t stock_id) {
     if (!records.empty()) records += ",";
     records += "{\"holderId\":" + std::to_string(f.holderId) + ",\"holderName\":\"" + f.name +
                "\",\"holdingStatus\":" + std::to_string(status) + ",\"holdingCosts\":" +
-               Figure(3.1e7 + (f.holderId % 13) * 1e6 + stock_id % 7 * 1e5) + ",\"recordHoldPct\":" +
-               Figure(0.5 + f.holderId % 5 * 0.25) + ",\"floatingProfitLoss\":" +
-               Figure((f.holderId % 9) * 2.5 - 8) + ",\"attentionId\":" +
+               FundFigure(3.1e7 + (f.holderId % 13) * 1e6 + stock_id % 7 * 1e5) + ",\"recordHoldPct\":" +
+               FundFigure(0.5 + f.holderId % 5 * 0.25) + ",\"floatingProfitLoss\":" +
+               FundFigure((f.holderId % 9) * 2.5 - 8) + ",\"attentionId\":" +
                (attention < 0 ? std::string("null") : std::to_string(attention)) +
                ",\"bullFlag\":0,\"holderType\":1}";
   };

@@ -44,12 +44,6 @@ std::vector<FakeFund> MakeFunds(bool series) {
   return funds;
 }
 
-std::string FundFigure(double v) {
-  char text[48];
-  std::snprintf(text, sizeof(text), "%.4f", v);
-  return text;
-}
-
 std::string FundRecord(const FakeFund& f) {
   return "{\"holderId\":" + std::to_string(f.holderId) + ",\"holderName\":\"" + f.name +
          "\",\"stockCountOperate\":" + std::to_string(f.operated) + ",\"stockCountCurrentHold\":" +
@@ -62,6 +56,12 @@ std::string FundRecord(const FakeFund& f) {
 }
 
 }  // namespace
+
+std::string FundFigure(double v) {
+  char text[48];
+  std::snprintf(text, sizeof(text), "%.4f", v);
+  return text;
+}
 
 const std::vector<FakeFund>& FakeFunds(bool series) {
   static const std::vector<FakeFund> funds = MakeFunds(false);

@@ -28,6 +28,9 @@ struct FakeFund {
 // The sixty funds in the service's own order; |series|: the series list's names and counts.
 const std::vector<FakeFund>& FakeFunds(bool series);
 
+// A fund figure as the service writes it: four decimals.
+std::string FundFigure(double v);
+
 // The JSON reply to the fund-list request |target| (path and query).
 std::string FundPageReply(const std::string& target);
 

@@ -12,7 +12,7 @@ namespace {
 
 namespace df = data_files;
 
-constexpr size_t kPeriods[] = {2, 3, 5};
+constexpr size_t kTrackingPeriods[] = {2, 3, 5};
 constexpr int32_t kHistoryKinds[] = {2, 3, 5};
 constexpr int32_t kTodayKinds[] = {1, 2, 4};
 
@@ -23,16 +23,16 @@ std::map<std::string, std::string> MakeTrackingFiles(const market::MarketModel& 
     // The files cover the Shanghai and Shenzhen stocks.
     if (model.securities()[s].board == market::Board::kBeijing) continue;
     const int32_t id = model.securities()[s].id;
-    const std::vector<MainFlowDay> days = MainFlowDays(model, s, closing, kTrackingFileDays + kPeriods[2]);
+    const std::vector<MainFlowDay> days = MainFlowDays(model, s, closing, kTrackingFileDays + kTrackingPeriods[2]);
     const bool traded_today = !days.empty() && days.back().date == model.trade_date();
     const size_t past = days.size() - (traded_today ? 1 : 0);
     const size_t first_end = past > static_cast<size_t>(kTrackingFileDays) ? past - kTrackingFileDays + 1 : 1;
     for (size_t end = first_end; end <= days.size(); ++end) {
       const bool is_today = traded_today && end == days.size();
       for (size_t p = 0; p < 3; ++p) {
-        if (end < kPeriods[p]) continue;
+        if (end < kTrackingPeriods[p]) continue;
         int64_t net = 0;
-        for (size_t i = end - kPeriods[p]; i < end; ++i) net += days[i].main_net;
+        for (size_t i = end - kTrackingPeriods[p]; i < end; ++i) net += days[i].main_net;
         if (net <= 0) continue;
         df::InstStatRow row;
         row.id = id;

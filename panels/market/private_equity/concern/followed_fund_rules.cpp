@@ -10,20 +10,6 @@ constexpr double kTenThousand = 10000.0;
 
 }  // namespace
 
-std::vector<std::pair<std::wstring, std::wstring>> SplitFilterTerms(const std::wstring& terms) {
-  std::vector<std::pair<std::wstring, std::wstring>> rules;
-  size_t start = 0;
-  while (start <= terms.size()) {
-    size_t end = terms.find(L'&', start);
-    if (end == std::wstring::npos) end = terms.size();
-    const std::wstring part = terms.substr(start, end - start);
-    const size_t eq = part.find(L'=');
-    if (eq != std::wstring::npos) rules.emplace_back(part.substr(0, eq), part.substr(eq + 1));
-    start = end + 1;
-  }
-  return rules;
-}
-
 long FilterValue(const std::wstring& text) {
   size_t i = 0;
   while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;

@@ -10,14 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "panels/market/private_equity/common/list_fund_filter.h"  // SplitFilterTerms, the form's terms
 #include "webapi/web_records.h"
 
 namespace private_equity {
 
 using FollowedFund = data_web_signal::CirHolderOrgStatsItem;
 
-// The rules of |terms| in order; a part without "=" is no rule.
-std::vector<std::pair<std::wstring, std::wstring>> SplitFilterTerms(const std::wstring& terms);
 // The leading decimal integer of |text| (an optional sign, then digits); 0 without one.
 long FilterValue(const std::wstring& text);
 // Whether |fund| passes the rule |key| = |value|; an unknown key passes every fund.
