@@ -193,7 +193,7 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
          EXPECT_EQ(12u, rsp.data.size());
          Decoded d;
          for (size_t i = 0; i < rsp.data.size(); ++i) {
-           if (i) EXPECT_LT(rsp.data[i].lastTradeDay / 100, rsp.data[i - 1].lastTradeDay / 100);
+           if (i) { EXPECT_LT(rsp.data[i].lastTradeDay / 100, rsp.data[i - 1].lastTradeDay / 100); }
            EXPECT_GT(rsp.data[i].incrNum, 0);
            EXPECT_GT(rsp.data[i].decrNum, 0);
            d.days.push_back(rsp.data[i].lastTradeDay);

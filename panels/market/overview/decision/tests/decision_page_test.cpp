@@ -219,7 +219,7 @@ TEST_F(DecisionPageTest, AnEmptyListShowsTheEmptyTabAndTheHotSpotKeepsItsLabel) 
     Send(page, Pool(*page, 0));
     EXPECT_TRUE(page->full_list().empty());
     EXPECT_EQ(2, ListTab());
-    if (type == 17) EXPECT_EQ(L"1/1", PageText()) << "the label keeps the earlier list's text";
+    if (type == 17) { EXPECT_EQ(L"1/1", PageText()) << "the label keeps the earlier list's text"; }
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(DecisionPageTest, SearchAsksTheWebServiceWithEachMembersValuesAndShowsOnl
       EXPECT_EQ("", Search(page, not_a_share, c.key)) << "an index or no stock sends nothing";
       // The hot spot empties its list; the others show their empty tab over it.
       EXPECT_EQ(c.type == 17 ? 0 : 2, ListTab());
-      if (c.type == 17) EXPECT_EQ(0, List()->GetCount());
+      if (c.type == 17) { EXPECT_EQ(0, List()->GetCount()); }
     }
     // Two searches in a row: the first reply, whenever it comes, is not shown.
     std::set<int64_t> replied;
@@ -308,7 +308,7 @@ TEST_F(DecisionPageTest, SearchAsksTheWebServiceWithEachMembersValuesAndShowsOnl
     ASSERT_TRUE(RunUntil([&] { return page->shown_list().empty(); }));
     PumpUntilIdle();
     EXPECT_EQ(c.type == 17 ? 0 : 2, ListTab());
-    if (c.type == 17) EXPECT_EQ(0, List()->GetCount());
+    if (c.type == 17) { EXPECT_EQ(0, List()->GetCount()); }
     web_service().ClearScripts();
     DuiLib::CControlUI* clear = Page()->GetManager()->FindSubControlByName(Page(), L"clear_search_btn");
     clear->GetManager()->SendNotify(clear, DUI_MSGTYPE_CLICK);

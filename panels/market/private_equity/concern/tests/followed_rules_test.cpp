@@ -86,7 +86,7 @@ TEST(FollowedStockChange, TheBaseIsTheFollowPriceInWholeCents) {
     EXPECT_EQ(c.cents, FollowPriceCents(c.price));
     const auto change = ChangeSinceFollow(FollowPriceCents(c.price), c.latest);
     ASSERT_EQ(c.shown, change.has_value());
-    if (change) EXPECT_NEAR(c.change, *change, 1e-9);
+    if (change) { EXPECT_NEAR(c.change, *change, 1e-9); }
   }
 }
 

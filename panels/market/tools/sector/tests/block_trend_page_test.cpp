@@ -154,7 +154,10 @@ TEST_F(BlockTrendPageTest, CommentCountsDownAndAsksAgainEverySixtyTicks) {
 }
 
 TEST_F(BlockTrendPageTest, FailedFirstCommentLeavesCellsAndStocksEmptyUntilIndicatorOrPush) {
-  ASSERT_TRUE(web_service().Script(kCommentKey, qrvl_testing::HttpReply{500, {}, "down"}));
+  qrvl_testing::HttpReply down;
+  down.status = 500;
+  down.body = "down";
+  ASSERT_TRUE(web_service().Script(kCommentKey, down));
   TrendPage* page = Open(false);
   ASSERT_NE(nullptr, page);
   PumpUntilIdle();

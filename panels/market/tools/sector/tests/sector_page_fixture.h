@@ -75,7 +75,7 @@ class SectorPageTest : public qrvl_testing::SeededMarketPageFixture {
     reply.id = id;
     for (size_t i = 0; i < hot.size(); ++i) {
       data_web_signal::LeadingBlockItem item;
-      char text[16];
+      char text[32];
       std::snprintf(text, sizeof text, "88%04zu", i);
       item.blockCode = code.empty() ? text : code;
       item.blockHotValue = hot[i];
