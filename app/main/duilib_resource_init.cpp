@@ -20,6 +20,7 @@
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
+#include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "platform/respack/resource_pack.h"
@@ -65,6 +66,7 @@ void RegisterControlClasses() {
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();
   private_equity::RegisterPrivateEquityPages();
+  private_equity::RegisterSmMapPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
 }

@@ -8,6 +8,7 @@
 
 #include "testing/market/calendar.h"
 #include "testing/market/random.h"
+#include "testing/web_server/stat_publish.h"
 #include "testing/web_server/stock_pick_replies.h"
 
 namespace qrvl_testing::web {
@@ -369,6 +370,21 @@ std::string ConnectHoldings(const MarketModel& model, const std::string& target)
   return Ok("[" + list + "]", true);
 }
 
+// The ten largest holders of a hooked stock, funds flagged; no holder for another stock.
+static std::string HookedStockHolders(const MarketModel& model, const std::string& target) {
+  const std::string id_text = QueryValue(target, "stockid");
+  if (id_text.empty() || id_text.size() > 9 || id_text.find_first_not_of("0123456789") != std::string::npos)
+    return Ok("[]", true);
+  const int32_t id = std::stoi(id_text);
+  std::string list;
+  for (const StatTopHolder& h : HookedStockTopHolders(&model, id)) {
+    list += (list.empty() ? "" : ",") + std::string("{\"stockId\":") + id_text + ",\"name\":\"" + h.name +
+            "\",\"orgCode\":" + std::to_string(h.org_code) + ",\"holdNum\":" + std::to_string(h.hold_num) +
+            ",\"isRetail\":" + (h.is_fund ? "1" : "0") + "}";
+  }
+  return Ok("[" + list + "]", true);
+}
+
 std::optional<std::string> MarketReplyBody(const std::string& key, const std::string& target,
                                            const MarketModel& model) {
   static const std::map<std::string, std::function<std::string(const MarketModel&)>> kReplies = {
@@ -393,6 +409,7 @@ std::optional<std::string> MarketReplyBody(const std::string& key, const std::st
       {"IDR_URL_GET_BLOCK_TRADE_LIST", BlockTrades},
       {"IDR_URL_GET_MANAGER_KLINE", ManagerTrades},
       {"IDR_URL_GET_HSGTZB", ConnectHoldings},
+      {"IDR_URL_GET_SM_STOCK_TOP10_HOLDERS", HookedStockHolders},
   };
   if (auto stock = kStockReplies.find(key); stock != kStockReplies.end()) return stock->second(model, target);
   if (auto picked = stock_pick::StockPickMarketReply(key, model)) return picked;

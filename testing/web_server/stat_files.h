@@ -76,6 +76,14 @@ struct StatHookedStock {
 };
 std::string HookedStockFileText(const std::vector<StatHookedStock>& stocks);
 
+// One of a stock's top holders in the top-holders reply.
+struct StatTopHolder {
+  std::string name;  // UTF-8
+  int32_t org_code = 0;
+  int64_t hold_num = 0;
+  bool is_fund = false;
+};
+
 struct StatHeroStock {
   int32_t market_type = 1;  // 1 Shenzhen, 2 Shanghai
   std::string code;

@@ -176,6 +176,59 @@ std::vector<StatHeroStock> HeroStockStats(const market::MarketModel* model, int 
   return rows;
 }
 
+std::vector<StatHookedStock> HookedStocks(const market::MarketModel* model) {
+  const std::vector<StatStock> stocks = Stocks(model);
+  const uint64_t seed = Seed(model);
+  std::vector<StatHookedStock> hooked;
+  for (size_t i = 0; i < stocks.size(); i += 3) {
+    uint64_t rng = market::SeedFor(seed, stocks[i].id, 200);
+    StatHookedStock h;
+    h.stock_id = stocks[i].id;
+    h.end_date = SeasonEnd(StatSeasons().front().first, StatSeasons().front().second);
+    h.declare_close_price = static_cast<double>(static_cast<int64_t>(stocks[i].close * (1.05 + market::Unit(&rng) * 0.3) * 100)) / 100.0;
+    h.total_num = static_cast<int32_t>(market::Range(&rng, 1, 9));
+    h.total_hold_num = stocks[i].float_shares / 1000 * market::Range(&rng, 1, 20);
+    hooked.push_back(h);
+  }
+  return hooked;
+}
+
+std::vector<StatTopHolder> HookedStockTopHolders(const market::MarketModel* model, int32_t stock_id) {
+  static const char* const kOthers[] = {
+      "\xE4\xB8\xAD\xE5\xA4\xAE\xE6\xB1\x87\xE9\x87\x91\xE8\xB5\x84\xE4\xBA\xA7",  // 中央汇金资产
+      "\xE9\xA6\x99\xE6\xB8\xAF\xE4\xB8\xAD\xE5\xA4\xAE\xE7\xBB\x93\xE7\xAE\x97",  // 香港中央结算
+      "\xE4\xB8\xAD\xE5\x9B\xBD\xE8\xAF\x81\xE5\x88\xB8\xE9\x87\x91\xE8\x9E\x8D",  // 中国证券金融
+      "\xE5\x85\xA8\xE5\x9B\xBD\xE7\xA4\xBE\xE4\xBF\x9D\xE5\x9F\xBA\xE9\x87\x91",  // 全国社保基金
+      "\xE5\x9F\xBA\xE6\x9C\xAC\xE5\x85\xBB\xE8\x80\x81\xE4\xBF\x9D\xE9\x99\xA9",  // 基本养老保险
+      "\xE4\xB8\xAD\xE5\x9B\xBD\xE4\xBA\xBA\xE5\xAF\xBF\xE4\xBF\x9D\xE9\x99\xA9",  // 中国人寿保险
+      "\xE5\x9B\xBD\xE6\x96\xB0\xE6\x8A\x95\xE8\xB5\x84",                              // 国新投资
+      "\xE5\x8D\x8E\xE5\xA4\x8F\xE4\xBA\xBA\xE5\xAF\xBF\xE4\xBF\x9D\xE9\x99\xA9",  // 华夏人寿保险
+      "\xE6\x8B\x9B\xE5\x95\x86\xE9\x93\xB6\xE8\xA1\x8C",                              // 招商银行
+      "\xE5\xB7\xA5\xE5\x95\x86\xE9\x93\xB6\xE8\xA1\x8C",                              // 工商银行
+  };
+  for (const StatHookedStock& h : HookedStocks(model)) {
+    if (h.stock_id != stock_id) continue;
+    const size_t funds = std::min<size_t>(static_cast<size_t>(std::max(h.total_num, 0)), std::size(kPrivateFunds));
+    uint64_t rng = market::SeedFor(Seed(model), stock_id, 210);
+    std::vector<StatTopHolder> out;
+    // Shares fall from one holder to the next, funds and others taking turns while both last.
+    int64_t shares = std::max<int64_t>(h.total_hold_num, 1000000);
+    size_t fund = 0, other = 0;
+    for (size_t i = 0; i < 10; ++i) {
+      const bool is_fund = fund < funds && (i % 2 == 1 || other >= 10 - funds);
+      StatTopHolder t;
+      t.is_fund = is_fund;
+      t.name = is_fund ? kPrivateFunds[fund++] : kOthers[other++];
+      t.org_code = 80000000 + static_cast<int32_t>(i);
+      t.hold_num = shares / 100 * 100;
+      out.push_back(t);
+      shares = shares * market::Range(&rng, 60, 95) / 100;
+    }
+    return out;
+  }
+  return {};
+}
+
 std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel* model) {
   const std::string date = StatTradeDate(model);
   const std::string time_file = StatTimeFileText(date, StatStamp(model));
@@ -196,18 +249,7 @@ std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel*
 
   // Private placement: the stocks whose latest report was declared above their close.
   files["/simu/Simu_New_Query_Date.xml"] = time_file;
-  std::vector<StatHookedStock> hooked;
-  for (size_t i = 0; i < stocks.size(); i += 3) {
-    uint64_t rng = market::SeedFor(seed, stocks[i].id, 200);
-    StatHookedStock h;
-    h.stock_id = stocks[i].id;
-    h.end_date = SeasonEnd(StatSeasons().front().first, StatSeasons().front().second);
-    h.declare_close_price = static_cast<double>(static_cast<int64_t>(stocks[i].close * (1.05 + market::Unit(&rng) * 0.3) * 100)) / 100.0;
-    h.total_num = static_cast<int32_t>(market::Range(&rng, 1, 9));
-    h.total_hold_num = stocks[i].float_shares / 1000 * market::Range(&rng, 1, 20);
-    hooked.push_back(h);
-  }
-  data("simu", "beddStock.xml.gz", HookedStockFileText(hooked));
+  data("simu", "beddStock.xml.gz", HookedStockFileText(HookedStocks(model)));
 
   // Private placement: each season's pool.
   for (const auto& [year, quarter] : StatSeasons()) {

@@ -40,6 +40,15 @@ std::vector<StatHeroStock> HeroStockStats(const market::MarketModel* model, int 
 // are new, adding or reducing, the stock's counts and volumes adding up to them.
 std::vector<StatPlacementStock> PlacementSeason(const market::MarketModel* model, int32_t year, int32_t quarter);
 
+// The stocks of the hooked-stock file, in file order: every third stock, each declared above its
+// previous close.
+std::vector<StatHookedStock> HookedStocks(const market::MarketModel* model);
+
+// The ten largest holders of a hooked stock (its security id) as the top-holders reply lists
+// them, largest first: private funds (as many as the file counts, at most five) and others. Empty
+// for a stock the file does not list.
+std::vector<StatTopHolder> HookedStockTopHolders(const market::MarketModel* model, int32_t stock_id);
+
 // Path to bytes (data files gzip-packed) of every statistics file.
 std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel* model);
 
