@@ -21,6 +21,7 @@
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
+#include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "platform/respack/resource_pack.h"
@@ -67,6 +68,7 @@ void RegisterControlClasses() {
   RegisterBlockMoneyFlowPage();
   private_equity::RegisterPrivateEquityPages();
   private_equity::RegisterSmMapPages();
+  private_equity::RegisterSmTrendsPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
 }
