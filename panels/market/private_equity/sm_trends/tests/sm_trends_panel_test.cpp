@@ -282,11 +282,24 @@ TEST_F(SmTrendsPanelTest, ANewStampFetchesEachSeasonOnceWhenItIsChosen) {
   const std::string second = DataPath(seasons[1].first, seasons[1].second);
   EXPECT_EQ(1u, Fetches(first));
   EXPECT_EQ(0u, Fetches(second));
+  auto figures = [&](size_t position) {
+    std::map<int32_t, int> out;
+    for (const auto& [id, st] : Published(seasons[position].first, seasons[position].second))
+      out[id] = st.total_retail + 1000 * st.new_holders;
+    return out;
+  };
+  ASSERT_NE(figures(0), figures(1)) << "the two seeded seasons cannot be told apart";
   auto choose = [&](int position) {
     Of<DuiLib::CComboUI>(page, "picker")->SelectItem(position, false);
     const auto [year, quarter] = seasons[static_cast<size_t>(position)];
     const size_t rows = Published(year, quarter).size();
-    return TickUntil([&] { return page->season() == position && TabOf(page) == 0 && Rows(page) == static_cast<int>(rows); }, 20);
+    if (!TickUntil([&] { return page->season() == position && TabOf(page) == 0 && Rows(page) == static_cast<int>(rows); }, 20))
+      return false;
+    // The figures shown are the chosen season's, not those of the season read before.
+    std::map<int32_t, int> shown;
+    for (const auto& [id, s] : page->stocks()) shown[id] = s.totalRetailNum + 1000 * s.retailNewHolderNum;
+    EXPECT_EQ(figures(static_cast<size_t>(position)), shown) << "season " << position;
+    return true;
   };
   ASSERT_TRUE(choose(1));
   EXPECT_EQ(1u, Fetches(second));
