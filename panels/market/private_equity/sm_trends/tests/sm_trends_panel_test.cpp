@@ -195,6 +195,9 @@ TEST_F(SmTrendsPanelTest, AUserSeesTheLatestSeasonsHoldingsWithTheFundsBehindThe
   EXPECT_EQ(names, Labels(page, "position_list", L"name"));
   EXPECT_EQ(volumes, Labels(page, "position_list", L"volume"));
   EXPECT_EQ(numbers, Labels(page, "position_list", L"index"));
+  // The quote columns come live from the quote server.
+  EXPECT_TRUE(TickUntil([&] { return !Cell(page, 0, 5).empty() && Cell(page, 0, 5) != L"---"; }, 20))
+      << WideToUtf8(Cell(page, 0, 5));
   SavePagePng("sm_trends_pool0");
 }
 
