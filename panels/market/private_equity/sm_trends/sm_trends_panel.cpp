@@ -12,6 +12,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/private_equity/sm_trends/holder_items.h"
+#include "panels/market/private_equity/sm_trends/pool_stocks.h"
 #include "platform/respack/string_bundle.h"
 #include "shell/page_tag_handler.h"
 #include "shell/ui_signals.h"
@@ -248,16 +249,8 @@ void MarketHuShenToolSmTrendsPanel::RefreshGrid() {
   SelectTab(tab_, kContentPage);
   if (!grid_) return;
   if (GetManager() && IsVisible()) GetManager()->SetFocus(grid_);
-  std::vector<SmPoolStockItem> items;
-  items.reserve(stocks_.size());
-  for (const auto& [id, stock] : stocks_) {
-    (void)id;
-    if (pool_ == kSmAddPool && stock.retailAddHolderNum <= 0) continue;
-    if (pool_ == kSmNewPool && stock.retailNewHolderNum <= 0) continue;
-    items.push_back(stock);
-  }
   auto* model = new GridModelSmPoolStock;
-  model->SetData(items, pool_);
+  model->SetData(PoolStocks(stocks_, pool_), pool_);
   shown_grid_.Replace(model);
 }
 
