@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "base/text/encoding.h"
@@ -231,9 +233,10 @@ bool MarketHuShenToolSmTrendsPanel::ParseSeason(int position, const std::wstring
   if (parsed_season_ >= 0 && parsed_season_ != position && gate_) gate_->ForgetRows(parsed_season_);
   parsed_season_ = position;
   const market_common::StatFileReadResult result = market_common::ReadSmSeasonFile(xml_path, stocks_);
-  if (!result.ok && !result.too_large) {
+  // A missing copy (nothing recorded, nothing fetched yet) is no parse error.
+  std::error_code error;
+  if (!result.ok && !result.too_large && std::filesystem::exists(std::filesystem::path(xml_path), error))
     fw::log::LogError(L"MarketHuShenToolSmTrendsPanel::ParseFile解析xml文件错误");
-  }
   // An unreadable copy still shows (an empty grid) rather than leaving the page loading.
   return true;
 }
