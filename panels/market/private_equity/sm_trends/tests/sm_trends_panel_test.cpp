@@ -262,6 +262,12 @@ TEST_F(SmTrendsPanelTest, TheSeasonListGivesAtMostEightSeasonsAndEmptyOrFailedOn
   EXPECT_EQ(0, picker->GetCount());
   Settle();
   EXPECT_EQ(times, Fetches(kTimePath));
+  // Nothing loaded: the import says so in a box and hands nothing over.
+  Click(page, L"import_pick_visual_btn");
+  EXPECT_EQ(std::vector<std::wstring>{L"没有符合条件的股票可以导入到可视化选股"}, boxes_.Bodies());
+  ASSERT_EQ(1u, boxes_.boxes.size());
+  EXPECT_EQ(4, boxes_.boxes[0].icon_kind);
+  EXPECT_TRUE(handler_.handed.empty());
 
   // A failure: the failure page, and the retry asks again.
   ScriptSeasons(500, "");
@@ -319,6 +325,25 @@ TEST_F(SmTrendsPanelTest, ANewStampFetchesEachSeasonOnceWhenItIsChosen) {
   ASSERT_TRUE(choose(1));
   EXPECT_EQ(2u, Fetches(first));
   EXPECT_EQ(2u, Fetches(second));
+}
+
+TEST_F(SmTrendsPanelTest, AFailedDownloadShowsTheFailurePageAndTheRetryFetchesItAgain) {
+  const auto [year, quarter] = web::StatSeasons().front();
+  const std::string data = DataPath(year, quarter);
+  auto& files = web_service().files();
+  ASSERT_TRUE(files.SetMode(data, web::FileHost::kSource, web::FileMode::kNotFound));
+  MarketHuShenToolSmTrendsPanel* page = Create();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page) == 3; }, 20));
+  EXPECT_EQ(MarketHuShenToolSmTrendsPanel::RetryStage::kFiles, page->retry_stage());
+  const size_t seasons_asked = web_service().RequestsFor(kSeasonsKey).size();
+  const size_t data_asked = Fetches(data);
+  ASSERT_TRUE(files.SetMode(data, web::FileHost::kSource, web::FileMode::kGood));
+  Click(page, L"retry_load");
+  ASSERT_TRUE(TickUntil([&] { return Rows(page) == static_cast<int>(Published(year, quarter).size()); }, 20));
+  EXPECT_EQ(0, TabOf(page));
+  EXPECT_EQ(data_asked + 1, Fetches(data));
+  EXPECT_EQ(seasons_asked, web_service().RequestsFor(kSeasonsKey).size()) << "the season list was asked again";
 }
 
 TEST_F(SmTrendsPanelTest, AStockOutsideTheSeasonOnlyRebindsTheChartsAndImportHandsOverTheWholeSeason) {
