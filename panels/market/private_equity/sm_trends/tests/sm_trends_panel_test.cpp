@@ -17,6 +17,7 @@
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/private_equity/sm_trends/holder_items.h"
 #include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
+#include "platform/gdi.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/seeded_market_page.h"
@@ -149,6 +150,12 @@ class SmTrendsPanelTest : public qrvl_testing::SeededMarketPageFixture {
 };
 
 TEST_F(SmTrendsPanelTest, AUserSeesTheLatestSeasonsHoldingsWithTheFundsBehindTheSelectedStock) {
+  // Real fonts from the start, so that the picture reads as a person sees it (the grid keeps the
+  // glyphs it drew first).
+  struct RealFonts {
+    RealFonts() { platform::gdi::SetBoxFontMode(false); }
+    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
+  } real_fonts;
   MarketHuShenToolSmTrendsPanel* page = Open();
   ASSERT_NE(nullptr, page);
   const auto [year, quarter] = web::StatSeasons().front();
