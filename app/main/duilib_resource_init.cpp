@@ -23,6 +23,7 @@
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/tools/exec/exec_container_page.h"
+#include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_heat_map_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
@@ -76,6 +77,7 @@ void RegisterControlClasses() {
   RegisterBlockHeatMapPage();
   private_equity::RegisterPrivateEquityPages();
   private_equity::RegisterSmMapPages();
+  private_equity::RegisterSmTrendsPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
   exec_pages::RegisterExecPages();

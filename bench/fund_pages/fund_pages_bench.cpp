@@ -191,6 +191,8 @@ class GoalReporter : public qrvl_bench::MedianReporter {
         {"BM_SortByNumber4000Rows", "header sort of 4,000 rows by a number", 5},
         {"BM_SortByName4000Rows", "header sort of 4,000 rows by name (pinyin)", 15},
         {"BM_Build1000TradeRows", "1,000 trade rows from their item layout", 150},
+        {"BM_ReadSeasonAndBuildPool", "a season of 4,000 stocks with 20 funds each read and its pool grid built", 250},
+        {"BM_SwitchPool", "a pool switch over that season", 20},
     };
     for (const auto& g : goals) {
       if (!Has(g.name)) continue;
@@ -203,6 +205,8 @@ class GoalReporter : public qrvl_bench::MedianReporter {
 };
 
 }  // namespace
+
+void EnsureFundBenchStore() { Scene(); }
 
 int main(int argc, char** argv) {
   GoalReporter reporter;

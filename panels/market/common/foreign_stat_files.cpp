@@ -40,6 +40,36 @@ const XmlNode* OpenStatList(StatXmlReader& reader, StatXmlStatus status, size_t 
   return list;
 }
 
+void ReadStatHolders(const XmlNode& total, std::map<std::string, PoolHolderFigures>& out) {
+  // In key order, so that each goes in at the end without a search.
+  static const char* const kFigures[] = {"addNum", "holdNum", "newNum", "reduceNum"};
+  constexpr size_t kFigureCount = sizeof kFigures / sizeof kFigures[0];
+  for (const XmlNode* holder = total.first_node(); holder; holder = holder->next_sibling()) {
+    if (holder->type() != rapidxml::node_element) continue;
+    const XmlNode* name = holder->first_node("name");
+    if (!name) continue;
+    PoolHolderFigures figures;
+    double* slots[kFigureCount];
+    for (size_t i = 0; i < kFigureCount; ++i) slots[i] = &figures.emplace_hint(figures.end(), kFigures[i], kMissing)->second;
+    for (const XmlNode* c = holder->first_node(); c; c = c->next_sibling()) {
+      for (size_t i = 0; i < kFigureCount; ++i) {
+        if (StatNameIs(*c, kFigures[i])) {
+          *slots[i] = static_cast<double>(StatNodeToInt64(*c));
+          break;
+        }
+      }
+    }
+    std::string key = StatNodeToGbk(*name);
+    auto at = out.lower_bound(key);
+    if (at != out.end() && at->first == key) {
+      at->second = std::move(figures);
+    } else if (out.size() < kStatMaxHoldersPerStock) {
+      out.emplace_hint(at, std::move(key), std::move(figures));
+    }
+  }
+}
+
+
 namespace {
 
 bool Is(const XmlNode& n, const char* name) { return StatNameIs(n, name); }
@@ -80,35 +110,6 @@ void ReadHolder(const XmlNode& entry, CirHolderHeroInfo& h) {
     else if (Is(*c, "buyStat")) ReadDisclosureStat(*c, h.buyStat);
     else if (Is(*c, "sellStat")) ReadDisclosureStat(*c, h.sellStat);
     else if (Is(*c, "allStat")) ReadDisclosureStat(*c, h.allStat);
-  }
-}
-
-void ReadHolders(const XmlNode& total, std::map<std::string, PoolHolderFigures>& out) {
-  // In key order, so that each goes in at the end without a search.
-  static const char* const kFigures[] = {"addNum", "holdNum", "newNum", "reduceNum"};
-  constexpr size_t kFigureCount = sizeof kFigures / sizeof kFigures[0];
-  for (const XmlNode* holder = total.first_node(); holder; holder = holder->next_sibling()) {
-    if (holder->type() != rapidxml::node_element) continue;
-    const XmlNode* name = holder->first_node("name");
-    if (!name) continue;
-    PoolHolderFigures figures;
-    double* slots[kFigureCount];
-    for (size_t i = 0; i < kFigureCount; ++i) slots[i] = &figures.emplace_hint(figures.end(), kFigures[i], kMissing)->second;
-    for (const XmlNode* c = holder->first_node(); c; c = c->next_sibling()) {
-      for (size_t i = 0; i < kFigureCount; ++i) {
-        if (Is(*c, kFigures[i])) {
-          *slots[i] = static_cast<double>(StatNodeToInt64(*c));
-          break;
-        }
-      }
-    }
-    std::string key = StatNodeToGbk(*name);
-    auto at = out.lower_bound(key);
-    if (at != out.end() && at->first == key) {
-      at->second = std::move(figures);
-    } else if (out.size() < kStatMaxHoldersPerStock) {
-      out.emplace_hint(at, std::move(key), std::move(figures));
-    }
   }
 }
 
@@ -185,7 +186,7 @@ bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
       s.stockName = StatNodeToGbk(*c);
     } else if (Is(*c, "cirHolderTotal")) {
       s.cirHolderTotal.clear();
-      ReadHolders(*c, s.cirHolderTotal);
+      ReadStatHolders(*c, s.cirHolderTotal);
     } else {
       ReadStockField(*c, s);
     }

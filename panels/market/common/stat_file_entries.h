@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ bool SplitStatSecurity(int32_t id, short& market, std::string& code);
 // The file's top-level "list" after a load of |status|; sets result.ok or result.too_large (and
 // logs the refusal of an oversized file once); null when there is none.
 const XmlNode* OpenStatList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes, StatFileReadResult& result);
+// The holders of a "cirHolderTotal" element into out by name: "holdNum", "addNum", "newNum" and
+// "reduceNum", each 7654321.0 when the holder lacks it; a later holder of a name replaces the
+// earlier, a holder without "name" is skipped, at most kStatMaxHoldersPerStock names.
+void ReadStatHolders(const XmlNode& total, std::map<std::string, PoolHolderFigures>& out);
 
 // The records of a list file in file order, out replaced: the first child of "list" named
 // |first| and every later sibling, at most kStatMaxRecords; read(entry, record) false skips the

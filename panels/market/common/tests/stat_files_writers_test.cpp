@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panels/market/common/foreign_stat_files.h"
+#include "panels/market/common/sm_season_file.h"
 #include "panels/market/common/hero_stock_stat_file.h"
 #include "panels/market/common/sm_hook_stock_file.h"
 #include "panels/market/common/stat_time_file.h"
@@ -180,8 +181,8 @@ TEST_F(PlacementSeasonFiles, EachSeasonOfTheListReadsBackThroughTheFileReader) {
       ASSERT_EQ(files.count(path), 1u) << path;
       const std::string local = dir_ + "/" + name.substr(0, name.size() - 3);
       std::ofstream(local, std::ios::binary | std::ios::trunc) << qrvl_testing::GunzipForTest(files.at(path));
-      std::map<int32_t, ForeignStockPoolItem> read;
-      const StatFileReadResult r = ReadCirStockStatFile(Utf8ToWide(local), read);
+      std::map<int32_t, SmPoolStockItem> read;
+      const StatFileReadResult r = ReadSmSeasonFile(Utf8ToWide(local), read);
       ASSERT_TRUE(r.ok);
       EXPECT_EQ(r.skipped, 0u);
       const std::vector<web::StatPlacementStock> given = web::PlacementSeason(m, year, quarter);
@@ -190,8 +191,19 @@ TEST_F(PlacementSeasonFiles, EachSeasonOfTheListReadsBackThroughTheFileReader) {
       for (const web::StatPlacementStock& g : given) {
         SCOPED_TRACE(g.stock_id);
         ASSERT_EQ(read.count(g.stock_id), 1u);
-        const ForeignStockPoolItem& s = read.at(g.stock_id);
+        const SmPoolStockItem& s = read.at(g.stock_id);
+        EXPECT_EQ(s.id, g.id);
         EXPECT_EQ(s.stockName, StatTextToGbk(g.name));
+        EXPECT_EQ(s.retailAddHolderNum, g.add_holders);
+        EXPECT_EQ(s.retailNewHolderNum, g.new_holders);
+        EXPECT_EQ(s.retailReduceHolderNum, g.reduce_holders);
+        EXPECT_EQ(s.totalRetailNum, g.total_retail);
+        EXPECT_EQ(s.holderNum, g.holder_num);
+        EXPECT_NEAR(s.retailAddNum, g.add, 1e-12 * (1 + g.add));  // written with 15 digits
+        EXPECT_NEAR(s.retailNewNum, g.new_num, 1e-12 * (1 + g.new_num));  // written with 15 digits
+        EXPECT_NEAR(s.retailHoldPct, g.hold_pct, 1e-12 * (1 + g.hold_pct));  // written with 15 digits
+        EXPECT_NEAR(s.retailHoldNum, g.retail_hold, 1e-12 * (1 + g.retail_hold));  // written with 15 digits
+        EXPECT_NEAR(s.totalRetailInputCapital, g.input_capital, 1e-12 * (1 + g.input_capital));  // written with 15 digits
         EXPECT_EQ(s.endDate, g.end_date);
         EXPECT_EQ(s.declareDate, g.declare_date);
         EXPECT_EQ(s.declareTradeDate, g.declare_trade_date);
