@@ -367,7 +367,7 @@ TEST_F(SmTrendsPanelTest, AStockOutsideTheSeasonOnlyRebindsTheChartsAndImportHan
   // A stock the season does not hold: the charts follow it, the funds stay.
   std::string outside;
   for (int n = 1; n < 999999 && outside.empty(); ++n) {
-    char code[8];
+    char code[16];
     std::snprintf(code, sizeof code, "%06d", n);
     if (!page->stocks().count(data_center::ToSecurityID(code, 0))) outside = code;
   }
