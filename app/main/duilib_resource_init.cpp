@@ -19,6 +19,7 @@
 #include "panels/market/overview/decision/decision_page.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
+#include "panels/market/picking/webpages/shareholders_monitoring_page.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
@@ -78,6 +79,7 @@ void RegisterControlClasses() {
   private_equity::RegisterSmMapPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
+  picking_webpages::RegisterPickingWebPages();
   exec_pages::RegisterExecPages();
 }
 
