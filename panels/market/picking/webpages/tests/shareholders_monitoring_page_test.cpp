@@ -58,6 +58,8 @@ TEST_F(ShareholdersMonitoringTest, LoadsWithUserIdZeroWhenNoUserIsLoggedIn) {
   EXPECT_EQ(ServedBase("IDR_URL_SHAREHOLDERS_MONITORING") + L"?userid=0&date=" + today, page->web()->page_url());
   EXPECT_TRUE(page->web()->listeners().IsRegistered("open.web", page));
   EXPECT_TRUE(page->js_registered());
+  ASSERT_TRUE(RunUntil([&] { return page->page_loaded(); }));
+  SavePagePng("shareholders_monitoring_page");
 }
 
 TEST_F(ShareholdersMonitoringTest, AttentionAskedBeforeTheFirstLoadEndRunsOnceThereThenAtOnce) {
