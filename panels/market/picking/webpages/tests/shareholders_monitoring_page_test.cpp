@@ -104,7 +104,15 @@ TEST_F(ShareholdersMonitoringTest, APopupIsCancelledAndOpenWebReachesTheControll
   // The window's page factory gave the controller's command listener.
   EXPECT_NE(nullptr, page->outer_listener());
   EXPECT_EQ(page, page->web()->popup_handler);
-  EXPECT_FALSE(page->web()->popup_handler->OnBeforePopup(L"http://127.0.0.1/other", page->web()));
+  // The page opens a window: the engine is told to cancel it.
+  platform::cef::ScriptedPage opening;
+  opening.popups = {L"http://127.0.0.1/holders/popup"};
+  platform::cef::ScriptPage(page->web()->page_url(), opening);
+  page->web()->Reload();
+  ASSERT_TRUE(RunUntil([] { return !platform::cef::GetRecords().popups.empty(); }));
+  ASSERT_EQ(1u, platform::cef::GetRecords().popups.size());
+  EXPECT_EQ(L"http://127.0.0.1/holders/popup", platform::cef::GetRecords().popups[0].url);
+  EXPECT_TRUE(platform::cef::GetRecords().popups[0].cancelled);
 
   // The call reaches the controller once, which opens the page's link inside the window; the
   // default handling leaves it.
