@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "base/userdata/user_data_mgr.h"
 #include "base/util/param_template.h"
@@ -131,6 +132,29 @@ TEST_F(ShareholdersMonitoringTest, APopupIsCancelledAndOpenWebReachesTheControll
   ASSERT_TRUE(RunUntil([&] { return !NavigationsTo(link).empty(); })) << "the link was not opened";
   page->set_outer_listener(counting.next);
   EXPECT_EQ((std::vector<std::string>{"open.web"}), counting.seen);
+}
+
+TEST_F(ShareholdersMonitoringTest, APageThatGoesLeavesNoListenerNorLoadCallbackOnItsControl) {
+  DuiLib::CContainerUI* parent = dynamic_cast<DuiLib::CContainerUI*>(OpenPage(1)->GetParent());
+  ASSERT_NE(nullptr, parent);
+  PageCreateContext context;
+  context.type = MarketHuShenShareholdersMonitoringPanel::kType;
+  context.manager = parent->GetManager();
+  auto page = std::make_unique<MarketHuShenShareholdersMonitoringPanel>(context);
+  ASSERT_TRUE(page->CreatePage(parent, nullptr));
+  MarketHuShenShareholdersMonitoringPanel* created = page.release();
+  CCefWebUI* web = created->web();
+  ASSERT_TRUE(web && Registered(web, created));
+  ASSERT_NE(nullptr, web->load_end_callback);
+  // The control outlives the page here, so a load end after the page went would find it.
+  auto* holder = dynamic_cast<DuiLib::CContainerUI*>(web->GetParent());
+  ASSERT_TRUE(holder && holder->Remove(web, true));
+  parent->Remove(created);
+  PumpUntilIdle();  // the tab layout deletes it in its delayed clean-up
+  EXPECT_FALSE(Registered(web, created));
+  EXPECT_EQ(nullptr, web->load_end_callback);
+  EXPECT_EQ(nullptr, web->load_end_user_data);
+  delete web;
 }
 
 }  // namespace
