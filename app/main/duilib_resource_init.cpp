@@ -19,6 +19,7 @@
 #include "panels/market/overview/watchlist/watchlist_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
+#include "panels/market/picking/webpages/shareholders_monitoring_page.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
@@ -80,6 +81,7 @@ void RegisterControlClasses() {
   private_equity::RegisterSmTrendsPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
+  picking_webpages::RegisterPickingWebPages();
   exec_pages::RegisterExecPages();
 }
 
