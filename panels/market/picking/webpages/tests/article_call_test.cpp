@@ -43,7 +43,7 @@ TEST(ArticleCallTest, OnlyAnIntegerArticleIdAsksAndOnlyATextIsTheEntryText) {
     SCOPED_TRACE(c.name);
     const picking_webpages::ArticleCall call = ReadArticleCall(c.json);
     EXPECT_EQ(c.request, call.request);
-    if (c.request) EXPECT_EQ(c.id, call.article_id);
+    if (c.request) { EXPECT_EQ(c.id, call.article_id); }
     EXPECT_EQ(c.entry, call.entry_text);
   }
 }
