@@ -125,7 +125,8 @@ TEST_F(GroupNameDialogTest, EachReplyShowsItsLineOrClosesTheDialogInBothModes) {
     });
     GroupNameResult result;
     ASSERT_TRUE(InUiLoop([&] { result = dialog.DoModal(); }));
-    EXPECT_TRUE(script.finished());
+    // The last step may still wait for its next try once the flow has returned.
+    EXPECT_TRUE(RunUntil([&] { return script.finished(); }));
     EXPECT_TRUE(sent);
     if (c.code == 2 && !c.at_limit) {
       EXPECT_EQ(c.line, line);

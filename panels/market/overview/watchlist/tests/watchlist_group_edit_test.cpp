@@ -182,7 +182,8 @@ TEST_F(GroupEditTest, AGroupAddedThroughTheDialogGetsItsTabBesideTheDefaultAndAM
                  return ModalScript::Press(w, L"okbtn");
                }}});
   ASSERT_TRUE(InUiLoop([&] { Press(board, L"addzxggroupbtn"); }));
-  EXPECT_TRUE(script.finished());
+  // The last step may still wait for its next try once the flow has returned.
+  EXPECT_TRUE(RunUntil([&] { return script.finished(); }));
   EXPECT_EQ(L"自选", proposed);
   EXPECT_EQ(ShownTabs(), (std::vector<std::wstring>{L"自选股(1)", L"测试(0)"}));
   // The service made the group; the manager holds it under the service's id and asked nothing more.
@@ -252,7 +253,8 @@ TEST_F(GroupEditTest, ARenameThroughTheTabsMenuStartsFromTheNameAndRetitlesTheTa
                  return ModalScript::Press(w, L"okbtn");
                }}});
   ASSERT_TRUE(InUiLoop([&] { ChooseFromTabMenu(1, L"menu_group_rename", &script, steps); }));
-  EXPECT_TRUE(script.finished());
+  // The last step may still wait for its next try once the flow has returned.
+  EXPECT_TRUE(RunUntil([&] { return script.finished(); }));
   EXPECT_EQ(L"长线", proposed);
   EXPECT_EQ(ShownTabs(), (std::vector<std::wstring>{L"自选股(1)", L"波段(2)", L"短线(0)"}));
   EXPECT_EQ(L"波段", ZxgMgrCenter::GetInstance()->GetPlateName(1));
