@@ -3,7 +3,7 @@
 namespace private_equity {
 
 const wchar_t kPoolLayoutDir[] =
-    L"panel_layout\\market_hushenpanel\\market_hushen_tool_panel\\market_hushen_tool_panel_smlj\\";
+    L"panel_layout/market_hushenpanel/market_hushen_tool_panel/market_hushen_tool_panel_smlj/";
 
 namespace {
 
