@@ -3,7 +3,8 @@
 // stock name in pinyin order (under 15 ms), and 1,000 trade rows built from their item layout,
 // parsed once (under 150 ms); a stock pool's criteria, the three hide options, the industry, the
 // search text and the filter form, over 4,000 rows with the refilter's show and renumbering
-// (under 5 ms). Anchor in the same run: a plain sort of the same 4,000 numbers.
+// (under 5 ms); a building-pool period of 1,500 stocks, its rows built from their item layout and
+// the industry combo filled (under 250 ms). Anchor in the same run: a plain sort of the same 4,000 numbers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "panels/market/common/list_header_sort.h"
 #include "panels/market/common/pe_criteria.h"
 #include "panels/market/private_equity/common/trade_area.h"
+#include "panels/market/private_equity/pool/pool_rows.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/list_controls_ui.h"
 
@@ -55,12 +57,14 @@ class FundListScene {
     DuiLib::CDialogBuilder builder;
     root_ = dynamic_cast<DuiLib::CContainerUI*>(builder.Create(
         (L"<Window size=\"1600,900\"><VerticalLayout name=\"bench_area\">" + tabs +
-         L"<List name=\"pool_list\">" + Header() + L"</List></VerticalLayout></Window>").c_str(),
+         L"<List name=\"pool_list\">" + Header() + L"</List><Combo name=\"pool_block\"/></VerticalLayout></Window>")
+            .c_str(),
         nullptr, nullptr, &pm_));
     pm_.AttachDialog(root_);
     root_->SetPos(RECT{0, 0, 1600, 900}, false);
     ready_ = area_.Bind(root_);
     pool_list_ = dynamic_cast<DuiLib::CListUI*>(pm_.FindControl(L"pool_list"));
+    pool_block_ = dynamic_cast<DuiLib::CComboUI*>(pm_.FindControl(L"pool_block"));
   }
   bool ready() const { return ready_; }
   private_equity::TradeArea& area() { return area_; }
@@ -71,6 +75,8 @@ class FundListScene {
   }
   const std::vector<double>& keys() const { return keys_; }
   DuiLib::CListUI* pool_list() { return pool_list_; }
+  DuiLib::CComboUI* pool_block() { return pool_block_; }
+  DuiLib::CPaintManagerUI* manager() { return &pm_; }
   const PeRows& pool_records() const { return pool_records_; }
   void Paint() { UpdateWindow(host_); }
 
@@ -120,6 +126,7 @@ class FundListScene {
         pool.maxBullHolderName = i % 3 ? L"高毅资产价值精选1号" : L"景林资产";
         pool.holdVolume = r.holdingQuantity;
         pool.blockName = i % 4 ? L"银行" : L"电子";
+        if (i % 4 == 3) pool.blockName = L"行业" + std::to_wstring(i % 60);
         pool_records_.push_back(pool);
       }
       std::vector<structs::HStockHq> merged;
@@ -135,6 +142,7 @@ class FundListScene {
   std::vector<private_equity::TradeRecord> records_;
   std::vector<double> keys_;
   DuiLib::CListUI* pool_list_ = nullptr;
+  DuiLib::CComboUI* pool_block_ = nullptr;
   PeRows pool_records_;
   bool ready_ = false;
 };
@@ -220,6 +228,34 @@ void BM_AllPoolCriteria4000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_AllPoolCriteria4000Rows)->Unit(benchmark::kMillisecond);
 
+void BM_BuildPoolPeriod1500Stocks(benchmark::State& state) {
+  FundListScene& scene = Scene();
+  DuiLib::CListUI* list = scene.pool_list();
+  if (!list || !scene.pool_block()) return state.SkipWithError("the pool list is missing");
+  const PeRows period(scene.pool_records().begin(), scene.pool_records().begin() + 1500);
+  const std::wstring layout = std::wstring(private_equity::kPoolLayoutDir) +
+                              private_equity::PoolNamesOf(private_equity::PoolKind::kBuilding).row_layout;
+  DuiLib::CDialogBuilder builder;  // parsed once, as the page keeps its row builder
+  bool parsed = false;
+  DuiLib::CPaintManagerUI* pm = scene.manager();
+  const private_equity::PoolRowMaker make = [&]() -> CListContainerElementExUI* {
+    DuiLib::CControlUI* made = parsed ? builder.Create(nullptr, pm, nullptr)
+                                      : builder.Create(layout.c_str(), nullptr, nullptr, pm, nullptr);
+    parsed = true;
+    return dynamic_cast<CListContainerElementExUI*>(made);
+  };
+  size_t industries = 0;
+  for (auto _ : state) {
+    list->RemoveAll();
+    const private_equity::PoolRowsBuilt built =
+        private_equity::AppendPoolRows(list, private_equity::PoolKind::kBuilding, make, period);
+    private_equity::FillIndustryCombo(scene.pool_block(), built.industries);
+    industries = built.industries.size();
+  }
+  if (list->GetCount() != 1500 || industries < 3) state.SkipWithError("rows or industries lost");
+}
+BENCHMARK(BM_BuildPoolPeriod1500Stocks)->Unit(benchmark::kMillisecond);
+
 void BM_PlainSortAnchor(benchmark::State& state) {
   const std::vector<double>& keys = Scene().keys();
   std::vector<int> order;
@@ -244,6 +280,7 @@ class GoalReporter : public qrvl_bench::MedianReporter {
         {"BM_SortByNumber4000Rows", "header sort of 4,000 rows by a number", 5},
         {"BM_SortByName4000Rows", "header sort of 4,000 rows by name (pinyin)", 15},
         {"BM_Build1000TradeRows", "1,000 trade rows from their item layout", 150},
+        {"BM_BuildPoolPeriod1500Stocks", "a pool period of 1,500 stocks: rows built, industry combo filled", 250},
         {"BM_AllPoolCriteria4000Rows", "a stock pool's refilter with all its criteria over 4,000 rows", 5},
     };
     for (const auto& g : goals) {

@@ -170,6 +170,24 @@ void FillBiddingRow(DuiLib::CListUI* list, CListContainerElementExUI* row,
   Put(cells, L"zxplsj", PoolDateText(item.declareDateInt), kGrey, MakeIntVariant(item.declareDateInt));
 }
 
+const wchar_t kAllIndustries[] = L"全部";
+
+void FillIndustryCombo(DuiLib::CComboUI* combo, const std::vector<std::wstring>& industries) {
+  if (!combo) return;
+  combo->RemoveAll();
+  for (const std::wstring& name : industries) {
+    auto* item = new DuiLib::CListLabelElementUI;
+    item->SetText(name.c_str());
+    item->SetFixedHeight(35);
+    combo->Add(item);
+  }
+  auto* all = new DuiLib::CListLabelElementUI;
+  all->SetText(kAllIndustries);
+  all->SetFixedHeight(35);
+  combo->AddAt(all, 0);
+  combo->SelectItem(0);
+}
+
 PoolRowsBuilt AppendPoolRows(DuiLib::CListUI* list, PoolKind kind, const PoolRowMaker& make,
                              const std::vector<Record>& records) {
   return Append(

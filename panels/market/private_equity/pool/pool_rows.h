@@ -43,4 +43,10 @@ PoolRowsBuilt AppendPoolRows(DuiLib::CListUI* list, PoolKind kind, const PoolRow
 PoolRowsBuilt AppendBiddingRows(DuiLib::CListUI* list, const PoolRowMaker& make,
                                 const std::vector<data_web_signal::CirHolderRobberyItem>& items);
 
+// The text of the industry combo's first item, which shows every industry.
+extern const wchar_t kAllIndustries[];
+// Refills |combo|: "全部" and then |industries| in their order, each 35 pixels high; "全部" is
+// selected, which raises the combo's "itemselect" when it has a paint manager.
+void FillIndustryCombo(DuiLib::CComboUI* combo, const std::vector<std::wstring>& industries);
+
 }  // namespace private_equity

@@ -176,5 +176,18 @@ TEST_F(PoolRowsTest, EachPoolShowsItsColumns) {
   EXPECT_EQ(std::to_wstring(r.stockId), std::wstring(follow->GetUserData().GetData()));
 }
 
+TEST_F(PoolRowsTest, TheIndustryComboStartsWithAllAndIsRefilledWhole) {
+  DuiLib::CComboUI combo;
+  FillIndustryCombo(&combo, {L"电子", L"医药"});
+  FillIndustryCombo(&combo, {L"银行", L"食品饮料"});
+  ASSERT_EQ(3, combo.GetCount());
+  const wchar_t* expected[] = {L"全部", L"银行", L"食品饮料"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(expected[i], std::wstring(combo.GetItemAt(i)->GetText().GetData()));
+    EXPECT_EQ(35, combo.GetItemAt(i)->GetFixedHeight());
+  }
+  EXPECT_EQ(0, combo.GetCurSel());
+}
+
 }  // namespace
 }  // namespace private_equity
