@@ -1,7 +1,10 @@
 // A fund's trade lists at sizes beyond any real fund: the quote cells of 2,000 rows refilled for
 // one answer (goal under 3 ms), a header sort of 4,000 rows by a number (under 5 ms) and by the
 // stock name in pinyin order (under 15 ms), and 1,000 trade rows built from their item layout,
-// parsed once (under 150 ms). Anchor in the same run: a plain sort of the same 4,000 numbers.
+// parsed once (under 150 ms); a stock pool's criteria, the three hide options, the industry, the
+// search text and the filter form, over 4,000 rows with the refilter's show and renumbering
+// (under 5 ms); a building-pool period of 1,500 stocks, its rows built from their item layout and
+// the industry combo filled (under 250 ms). Anchor in the same run: a plain sort of the same 4,000 numbers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,8 +23,11 @@
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/list_header_sort.h"
+#include "panels/market/common/pe_criteria.h"
 #include "panels/market/private_equity/common/trade_area.h"
+#include "panels/market/private_equity/pool/pool_rows.h"
 #include "ui/controls/control_registration.h"
+#include "ui/controls/list_controls_ui.h"
 
 namespace {
 
@@ -50,11 +56,15 @@ class FundListScene {
     tabs += L"</TabLayout>";
     DuiLib::CDialogBuilder builder;
     root_ = dynamic_cast<DuiLib::CContainerUI*>(builder.Create(
-        (L"<Window size=\"1600,900\"><VerticalLayout name=\"bench_area\">" + tabs + L"</VerticalLayout></Window>").c_str(),
+        (L"<Window size=\"1600,900\"><VerticalLayout name=\"bench_area\">" + tabs +
+         L"<List name=\"pool_list\">" + Header() + L"</List><Combo name=\"pool_block\"/></VerticalLayout></Window>")
+            .c_str(),
         nullptr, nullptr, &pm_));
     pm_.AttachDialog(root_);
     root_->SetPos(RECT{0, 0, 1600, 900}, false);
     ready_ = area_.Bind(root_);
+    pool_list_ = dynamic_cast<DuiLib::CListUI*>(pm_.FindControl(L"pool_list"));
+    pool_block_ = dynamic_cast<DuiLib::CComboUI*>(pm_.FindControl(L"pool_block"));
   }
   bool ready() const { return ready_; }
   private_equity::TradeArea& area() { return area_; }
@@ -64,6 +74,10 @@ class FundListScene {
     return std::vector<private_equity::TradeRecord>(records_.begin(), records_.begin() + n);
   }
   const std::vector<double>& keys() const { return keys_; }
+  DuiLib::CListUI* pool_list() { return pool_list_; }
+  DuiLib::CComboUI* pool_block() { return pool_block_; }
+  DuiLib::CPaintManagerUI* manager() { return &pm_; }
+  const PeRows& pool_records() const { return pool_records_; }
   void Paint() { UpdateWindow(host_); }
 
  private:
@@ -103,6 +117,17 @@ class FundListScene {
         r.productsName = L"价值精选1号";
         records_.push_back(r);
         keys_.push_back(r.holdingShareValue);
+        data_web_signal::CirHolderPeriodStatsItem pool;
+        pool.stockId = r.stockId;
+        pool.holdChangeCount = 1 + i % 6;
+        pool.holdingQuantityChange = r.changeVolume;
+        pool.increaseRatioToCirculating = (i * 37) % 500 / 100.0;
+        pool.increasedAmount = r.holdingShareValue;
+        pool.maxBullHolderName = i % 3 ? L"高毅资产价值精选1号" : L"景林资产";
+        pool.holdVolume = r.holdingQuantity;
+        pool.blockName = i % 4 ? L"银行" : L"电子";
+        if (i % 4 == 3) pool.blockName = L"行业" + std::to_wstring(i % 60);
+        pool_records_.push_back(pool);
       }
       std::vector<structs::HStockHq> merged;
       store->UpdateMarketCodes(market, 1, "", codes);
@@ -116,6 +141,9 @@ class FundListScene {
   private_equity::TradeArea area_{private_equity::TradeRowForm{}};
   std::vector<private_equity::TradeRecord> records_;
   std::vector<double> keys_;
+  DuiLib::CListUI* pool_list_ = nullptr;
+  DuiLib::CComboUI* pool_block_ = nullptr;
+  PeRows pool_records_;
   bool ready_ = false;
 };
 
@@ -167,6 +195,67 @@ void BM_Build1000TradeRows(benchmark::State& state) {
 }
 BENCHMARK(BM_Build1000TradeRows)->Unit(benchmark::kMillisecond);
 
+// The refilter of a stock pool with every criterion set, each hiding some of the rows the ones
+// before it left (as the page keys them: 0-2, then 20-22).
+void BM_AllPoolCriteria4000Rows(benchmark::State& state) {
+  FundListScene& scene = Scene();
+  DuiLib::CListUI* list = scene.pool_list();
+  if (!list) return state.SkipWithError("the pool list is missing");
+  const PeRows& records = scene.pool_records();
+  list->RemoveAll();
+  for (size_t i = 0; i < records.size(); ++i) {
+    auto* row = new CListContainerElementExUI;
+    auto* index = new DuiLib::CLabelUI;
+    index->SetName(L"index");
+    row->Add(index);
+    row->SetTag(i);
+    list->Add(row);
+  }
+  PeCriteriabyStockType star(0), chinext(1), st(2);
+  PeCriteriaByColumn industry(0, L"银行"), search(1, L"银行"), form(2, L"zc_rate=1&zc_nsm_count=2");
+  const PeCriteria* criteria[] = {&star, &chinext, &st, &industry, &search, &form};
+  int visible = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < list->GetCount(); ++i)
+      if (!list->GetItemAt(i)->IsVisible()) list->GetItemAt(i)->SetVisible(true);
+    for (const PeCriteria* c : criteria) c->Filter(list, records);
+    market_common::RenumberRows(list);
+    visible = 0;
+    for (int i = 0; i < list->GetCount(); ++i) visible += list->GetItemAt(i)->IsVisible();
+  }
+  // Every criterion must have had rows to judge: none left or all left means a criterion did nothing.
+  if (visible == 0 || visible == list->GetCount()) state.SkipWithError("the criteria did not narrow the rows");
+}
+BENCHMARK(BM_AllPoolCriteria4000Rows)->Unit(benchmark::kMillisecond);
+
+void BM_BuildPoolPeriod1500Stocks(benchmark::State& state) {
+  FundListScene& scene = Scene();
+  DuiLib::CListUI* list = scene.pool_list();
+  if (!list || !scene.pool_block()) return state.SkipWithError("the pool list is missing");
+  const PeRows period(scene.pool_records().begin(), scene.pool_records().begin() + 1500);
+  const std::wstring layout = std::wstring(private_equity::kPoolLayoutDir) +
+                              private_equity::PoolNamesOf(private_equity::PoolKind::kBuilding).row_layout;
+  DuiLib::CDialogBuilder builder;  // parsed once, as the page keeps its row builder
+  bool parsed = false;
+  DuiLib::CPaintManagerUI* pm = scene.manager();
+  const private_equity::PoolRowMaker make = [&]() -> CListContainerElementExUI* {
+    DuiLib::CControlUI* made = parsed ? builder.Create(nullptr, pm, nullptr)
+                                      : builder.Create(layout.c_str(), nullptr, nullptr, pm, nullptr);
+    parsed = true;
+    return dynamic_cast<CListContainerElementExUI*>(made);
+  };
+  size_t industries = 0;
+  for (auto _ : state) {
+    list->RemoveAll();
+    const private_equity::PoolRowsBuilt built =
+        private_equity::AppendPoolRows(list, private_equity::PoolKind::kBuilding, make, period);
+    private_equity::FillIndustryCombo(scene.pool_block(), built.industries);
+    industries = built.industries.size();
+  }
+  if (list->GetCount() != 1500 || industries < 3) state.SkipWithError("rows or industries lost");
+}
+BENCHMARK(BM_BuildPoolPeriod1500Stocks)->Unit(benchmark::kMillisecond);
+
 void BM_PlainSortAnchor(benchmark::State& state) {
   const std::vector<double>& keys = Scene().keys();
   std::vector<int> order;
@@ -193,6 +282,8 @@ class GoalReporter : public qrvl_bench::MedianReporter {
         {"BM_Build1000TradeRows", "1,000 trade rows from their item layout", 150},
         {"BM_ReadSeasonAndBuildPool", "a season of 4,000 stocks with 20 funds each read and its pool grid built", 250},
         {"BM_SwitchPool", "a pool switch over that season", 20},
+        {"BM_BuildPoolPeriod1500Stocks", "a pool period of 1,500 stocks: rows built, industry combo filled", 250},
+        {"BM_AllPoolCriteria4000Rows", "a stock pool's refilter with all its criteria over 4,000 rows", 5},
     };
     for (const auto& g : goals) {
       if (!Has(g.name)) continue;

@@ -10,6 +10,7 @@
 #include "testing/web_server/fund_bull_replies.h"
 #include "testing/web_server/fund_page_replies.h"
 #include "testing/web_server/fund_concern_replies.h"
+#include "testing/web_server/fund_pool_replies.h"
 #include "testing/web_server/fund_trade_replies.h"
 #include "testing/web_server/lhb_replies.h"
 #include "testing/web_server/market_replies.h"
@@ -138,7 +139,6 @@ const std::map<std::string, std::string>& CannedBodies() {
       {"IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION", R"({"status":1})"},
       {"IDR_URL_GET_CIR_CHANGE_ZB_DATA", R"({"status":1,"data":"20260930-5,20261030-3"})"},
       {"IDR_URL_GET_CIR_HOLDER_ROBBERY", R"({"status":1,"data":{"list":[]}})"},
-      {"IDR_URL_GET_CIR_HOLDER_END_DATE", R"({"status":1,"data":[20260930,20260630,20260331]})"},
       // Holders: the holder pages' replies carry "status" as text.
       {"IDR_URL_GET_SM_STOCK_TOP10_HOLDERS",
        R"({"status":"1","data":[{"stockId":100600519,"name":"Fund A","orgCode":80012345,"holdNum":12000000,"isRetail":1}]})"},
@@ -327,7 +327,9 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   if (key == "IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST") return Json(SeriesRelaReply(request.target));
   if (std::optional<std::string> trades = FundTradeReply(key, request.target)) return Json(*trades);
   if (std::optional<std::string> follows = FundConcernReply(key, request.target)) return Json(*follows);
+  if (std::optional<std::string> periods = FundPeriodReply(key)) return Json(*periods);
   if (context.market) {
+    if (std::optional<std::string> pool = FundPoolReply(key, request.target, *context.market)) return Json(*pool);
     if (std::optional<std::string> history = MoneyFlowHistoryReply(key, request.body, *context.market)) return Json(*history);
     if (std::optional<std::string> market_body = MarketReplyBody(key, request.target, *context.market)) return Json(*market_body);
   }

@@ -21,4 +21,12 @@ FollowChangesToApply PendingFollowChanges::Take(int32_t selected_holder) {
   return out;
 }
 
+std::vector<FollowChange> PendingFollowChanges::TakeAll() {
+  std::vector<FollowChange> out;
+  out.reserve(changes_.size());
+  for (const auto& [key, attention] : changes_) out.push_back(FollowChange{attention, key.first, key.second});
+  changes_.clear();
+  return out;
+}
+
 }  // namespace private_equity

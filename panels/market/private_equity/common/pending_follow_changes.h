@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace private_equity {
 
@@ -40,6 +41,9 @@ class PendingFollowChanges {
   void Clear() { changes_.clear(); }
   // The changes for a page whose selected fund is |selected_holder| (0: none); empties the set.
   FollowChangesToApply Take(int32_t selected_holder);
+  // Every change, fund and stock ones alike, ascending by (holder, stock), for a page whose rows
+  // each carry their own fund (a stock pool); empties the set.
+  std::vector<FollowChange> TakeAll();
 
  private:
   // (holder id, stock id; 0 for the fund itself) -> attention id.
