@@ -4,6 +4,7 @@
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/store/quote_fields.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/webpages/page_address.h"
 #include "panels/market/tools/sector/full_market_quote_flow.h"
@@ -33,6 +34,12 @@ SentimentReads StoreReads() {
   SentimentReads reads;
   reads.quote = [](int16_t market, const std::string& code, data_center::structs::HStockHq* quote) {
     return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(market, code, *quote);
+  };
+  reads.stock_quote = [](int16_t market, const std::string& code, data_center::structs::HStockHq* quote) {
+    static const data_center::QuoteFieldSet kFields{data_center::QuoteField::kNowPrice, data_center::QuoteField::kVolume,
+                                                    data_center::QuoteField::kAmount,
+                                                    data_center::QuoteField::kChangePercent};
+    return data_center::CPTDBEngine::GetInstance()->GetCurrStockFields(market, code, kFields, *quote);
   };
   reads.member_count = [](const std::string& code) {
     std::vector<data_center::StkNameInfo> members;

@@ -1,15 +1,16 @@
 #include "panels/market/tools/sector/sentiment_answer.h"
 
 #include <json/value.h>
-#include <json/writer.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "base/crypto/base64.h"
+#include "base/text/json_text.h"
 #include "web/page_json.h"
 
 namespace sector_tools {
@@ -69,11 +70,43 @@ bool TextOf(const Json::Value& value, std::string* text) {
   return true;
 }
 
-std::string Compact(const Json::Value& root) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  return Json::writeString(builder, root) + "\n";
+// The shortest text that reads back as |value|, always with a decimal point or an exponent;
+// null for a value JSON cannot hold.
+void AppendNumber(double value, std::string* out) {
+  if (!std::isfinite(value)) {
+    *out += "null";
+    return;
+  }
+  char text[64];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof(text), value);
+  const std::string_view written(text, static_cast<size_t>(r.ptr - text));
+  *out += written;
+  if (written.find_first_of(".e") == std::string_view::npos) *out += ".0";
+}
+
+// The answer as compact JSON with the members of each object in name order and a line feed at
+// the end, written by hand: a generic document costs more than the whole rest of an answer.
+std::string AnswerText(const std::vector<SectorAnswer>& sectors, const std::string& reqid) {
+  std::string out;
+  out.reserve(64 + sectors.size() * 128);
+  out += "{\"block\":[";
+  for (size_t i = 0; i < sectors.size(); ++i) {
+    const SectorAnswer& sector = sectors[i];
+    if (i) out += ',';
+    out += "{\"blockId\":" + std::to_string(sector.id) + ",\"chgRatio\":";
+    AppendNumber(sector.chg_ratio, &out);
+    out += ",\"constituentStockNum\":" + std::to_string(sector.members);
+    out += ",\"downNum\":" + std::to_string(sector.down) + ",\"stock\":[";
+    for (size_t k = 0; k < sector.stocks.size(); ++k) {
+      if (k) out += ',';
+      out += "{\"chgRatio\":";
+      AppendNumber(sector.stocks[k].chg_ratio, &out);
+      out += ",\"stockId\":" + std::to_string(sector.stocks[k].id) + "}";
+    }
+    out += "],\"upNum\":" + std::to_string(sector.up) + "}";
+  }
+  out += "],\"reqid\":" + JsonQuote(reqid) + "}\n";
+  return out;
 }
 
 SentimentLimits& LimitsSetting() {
@@ -132,19 +165,23 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
     return out;
   }
 
+  const SentimentReads::QuoteRead& stock_read = reads.stock_quote ? reads.stock_quote : reads.quote;
   std::vector<SectorAnswer> sectors;
+  data_center::structs::HStockHq stock_quote;  // one scratch record for every stock read
   const Json::ArrayIndex block_count = blocks.size();
   if (block_count > limits.max_sectors) out.capped = true;
-  for (Json::ArrayIndex i = 0; i < block_count && i < limits.max_sectors; ++i) {
-    const Json::Value& block = blocks[i];
+  size_t taken = 0;
+  for (auto it = blocks.begin(); it != blocks.end() && taken < limits.max_sectors; ++it, ++taken) {
+    const Json::Value& block = *it;
     if (!block.isObject()) {
       if (block.isNull()) continue;
       out.result = SentimentResult::kPassOn;
       return out;
     }
-    if (!block.isMember("blockId")) continue;
+    const Json::Value* block_id = block.find("blockId", "blockId" + 7);
+    if (!block_id) continue;
     int64_t id = 0;
-    if (!IdOf(block["blockId"], &id)) {
+    if (!IdOf(*block_id, &id)) {
       out.result = SentimentResult::kPassOn;
       return out;
     }
@@ -159,23 +196,24 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
       sector.down = quote.hqExt.iCount[4];
     }
     if (reads.member_count) sector.members = reads.member_count(code);
-    if (block.isMember("stock")) {
-      const Json::Value& stocks = block["stock"];
+    if (const Json::Value* listed = block.find("stock", "stock" + 5)) {
+      const Json::Value& stocks = *listed;
       if (!stocks.isArray()) {
         out.result = SentimentResult::kPassOn;
         return out;
       }
       if (stocks.size() > limits.max_stocks) out.capped = true;
-      for (Json::ArrayIndex s = 0; s < stocks.size() && s < limits.max_stocks; ++s) {
+      // Iterated, not indexed: an indexed element is a lookup in the array's tree.
+      size_t read = 0;
+      for (auto it = stocks.begin(); it != stocks.end() && read < limits.max_stocks; ++it, ++read) {
         int64_t sid = 0;
-        if (!IdOf(stocks[s], &sid)) {
+        if (!IdOf(*it, &sid)) {
           out.result = SentimentResult::kPassOn;
           return out;
         }
         const int64_t m = sid / kMarketSpan;
         if (m != 1 && m != 2) continue;
-        data_center::structs::HStockHq stock_quote;
-        if (!reads.quote || !reads.quote(m == 1 ? 1 : 0, CodeOf(sid - m * kMarketSpan), &stock_quote)) continue;
+        if (!stock_read || !stock_read(m == 1 ? 1 : 0, CodeOf(sid - m * kMarketSpan), &stock_quote)) continue;
         sector.stocks.push_back({sid, ChgRatioOf(stock_quote)});
       }
     }
@@ -183,26 +221,7 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
   }
   if (sectors.empty()) return out;
 
-  Json::Value answer(Json::objectValue);
-  answer["reqid"] = reqid;
-  Json::Value& list = answer["block"] = Json::Value(Json::arrayValue);
-  for (const SectorAnswer& sector : sectors) {
-    Json::Value item(Json::objectValue);
-    item["blockId"] = Json::Int64(sector.id);
-    item["chgRatio"] = sector.chg_ratio;
-    item["upNum"] = sector.up;
-    item["downNum"] = sector.down;
-    item["constituentStockNum"] = sector.members;
-    Json::Value& stocks = item["stock"] = Json::Value(Json::arrayValue);
-    for (const StockAnswer& stock : sector.stocks) {
-      Json::Value entry(Json::objectValue);
-      entry["stockId"] = Json::Int64(stock.id);
-      entry["chgRatio"] = stock.chg_ratio;
-      stocks.append(std::move(entry));
-    }
-    list.append(std::move(item));
-  }
-  const std::string text = Compact(answer);
+  const std::string text = AnswerText(sectors, reqid);
   std::string encoded;
   if (!Base64Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &encoded)) return out;
   out.script = callback + "(\"" + encoded + "\")";

@@ -25,8 +25,12 @@ inline constexpr double kUnknownChgRatio = 7654321.0;
 inline constexpr size_t kMaxCallbackChars = 128;
 
 struct SentimentReads {
+  using QuoteRead = std::function<bool(int16_t market, const std::string& code, data_center::structs::HStockHq* quote)>;
   // The stored quote of (market, code); false when there is none.
-  std::function<bool(int16_t market, const std::string& code, data_center::structs::HStockHq* quote)> quote;
+  QuoteRead quote;
+  // The same for a member stock, of which only the price, volume, amount and change are read;
+  // |quote| when empty.
+  QuoteRead stock_quote;
   // The number of member stocks of sector |code|.
   std::function<int32_t(const std::string& code)> member_count;
 };
