@@ -227,6 +227,15 @@ std::string Sentiment() {
               ask);
 }
 
+// The dynamic-selection condition form: "选股" hands its conditions to the client.
+std::string DynamicStock() {
+  const std::string ask =
+      "return velk('user.info',{type:'dynamicStock',data:{showField:['price','chg'],page:1,pageSize:20,"
+      "conditions:[{field:'chg',op:'>',value:3}]}})";
+  return Page("动态选股",
+              "<p>条件：涨跌幅 &gt; 3%</p><button onclick=\"" + ask + "\">选股</button>");
+}
+
 }  // namespace
 
 std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedRequest& request) {
@@ -252,6 +261,7 @@ std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedReques
   auto decision = kDecisionPages.find(key);
   if (decision != kDecisionPages.end()) return Html(DecisionArticle(decision->second, DecisionPool(key)));
   if (key == "IDR_URL_SENTIMENT") return Html(Sentiment());
+  if (key == "IDR_URL_DYNAMIC_STOCK") return Html(DynamicStock());
   if (key == "IDR_URL_PAGE_PE_OVERLOOK")
     return Html(Page("私募总览", "<p>阳光私募 128 家，本季新进增持 12 只个股（模拟）</p>"));
   return std::nullopt;
