@@ -27,6 +27,7 @@
 #include "panels/market/tools/exec/exec_container_page.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_heat_map_page.h"
+#include "panels/market/tools/sector/block_sentiment_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
 #include "panels/market/tools/sector/block_trend_page.h"
 #include "panels/market/tools/sector/block_zhishu_page.h"
@@ -76,6 +77,7 @@ void RegisterControlClasses() {
   RegisterBlockTrendPage();
   RegisterBlockZhishuPage();
   RegisterBlockHeatMapPage();
+  sector_tools::RegisterBlockSentimentPage();
   private_equity::RegisterPrivateEquityPages();
   private_equity::RegisterSmMapPages();
   private_equity::RegisterSmTrendsPages();

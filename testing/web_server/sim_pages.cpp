@@ -210,6 +210,32 @@ std::string DecisionPool(const std::string& key) {
   return "{\"type\":\"" + type + "\",\"params\":" + params + ",\"data\":{\"stock\":[" + stocks + "]}}";
 }
 
+// The sector sentiment page asks for two industry sectors, one with two members, on load and
+// shows the decoded answer in a table.
+std::string Sentiment() {
+  const std::string script =
+      "<script>function onSentiment(b64){var a=JSON.parse(atob(b64)),rows='';"
+      "a.block.forEach(function(b){rows+='<tr><td>'+b.blockId+'</td><td>'+b.chgRatio.toFixed(2)+'%</td><td class=up>'+"
+      "b.upNum+'</td><td class=down>'+b.downNum+'</td><td>'+b.constituentStockNum+'</td></tr>';});"
+      "document.getElementById('rows').innerHTML=rows;}</script>";
+  const std::string ask =
+      "velk('user.info',{type:'get_data',data:{callback:'onSentiment',reqid:'1',block:["
+      "{blockId:800880301,stock:[100600000,200000001]},{blockId:800880302}]}})";
+  return Page("舆情监控",
+              script + "<table><tr><td class='k'>板块</td><td class='k'>涨跌幅</td><td class='k'>上涨</td>"
+                       "<td class='k'>下跌</td><td class='k'>成分股</td></tr><tbody id='rows'></tbody></table>",
+              ask);
+}
+
+// The dynamic-selection condition form: "选股" hands its conditions to the client.
+std::string DynamicStock() {
+  const std::string ask =
+      "return velk('user.info',{type:'dynamicStock',data:{showField:['price','chg'],page:1,pageSize:20,"
+      "conditions:[{field:'chg',op:'>',value:3}]}})";
+  return Page("动态选股",
+              "<p>条件：涨跌幅 &gt; 3%</p><button onclick=\"" + ask + "\">选股</button>");
+}
+
 }  // namespace
 
 std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedRequest& request) {
@@ -234,6 +260,8 @@ std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedReques
   };
   auto decision = kDecisionPages.find(key);
   if (decision != kDecisionPages.end()) return Html(DecisionArticle(decision->second, DecisionPool(key)));
+  if (key == "IDR_URL_SENTIMENT") return Html(Sentiment());
+  if (key == "IDR_URL_DYNAMIC_STOCK") return Html(DynamicStock());
   if (key == "IDR_URL_PAGE_PE_OVERLOOK")
     return Html(Page("私募总览", "<p>阳光私募 128 家，本季新进增持 12 只个股（模拟）</p>"));
   return std::nullopt;

@@ -1,0 +1,192 @@
+// The sentiment page's get_data answers as pure functions over a small store: the golden answer
+// text, which sectors and stocks are read and how, which calls get nothing or go on to the
+// default handling, which callbacks are run, and the caps on what one call reads.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "base/crypto/base64.h"
+#include "panels/market/tools/sector/sentiment_answer.h"
+
+namespace sector_tools {
+namespace {
+
+using data_center::structs::HStockHq;
+
+struct FakeStore {
+  std::map<std::pair<int16_t, std::string>, HStockHq> quotes;
+  std::map<std::string, int32_t> members;
+  int quote_reads = 0;
+
+  void Put(int16_t market, const std::string& code, double price, double chg, int32_t up = 0, int32_t down = 0) {
+    HStockHq q{};
+    q.dNowPrice = price;
+    q.lVolume = price > 0 ? 1000 : 0;
+    q.dAmount = price > 0 ? price * 1000 : 0;
+    q.dChangePercent = chg;
+    q.hqExt.iCount[3] = up;
+    q.hqExt.iCount[4] = down;
+    quotes[{market, code}] = q;
+  }
+  SentimentReads Reads() {
+    SentimentReads reads;
+    reads.quote = [this](int16_t market, const std::string& code, HStockHq* out) {
+      ++quote_reads;
+      auto it = quotes.find({market, code});
+      if (it == quotes.end()) return false;
+      *out = it->second;
+      return true;
+    };
+    reads.member_count = [this](const std::string& code) {
+      auto it = members.find(code);
+      return it == members.end() ? 0 : it->second;
+    };
+    return reads;
+  }
+};
+
+// The decoded argument of an answer script "<name>(\"<Base64>\")", or "" when it has not that form.
+std::string Decoded(const std::string& script, std::string* name = nullptr) {
+  const size_t open = script.find("(\"");
+  if (open == std::string::npos || script.size() < open + 4 || script.compare(script.size() - 2, 2, "\")") != 0)
+    return "";
+  if (name) *name = script.substr(0, open);
+  const std::string b64 = script.substr(open + 2, script.size() - open - 4);
+  std::string text;
+  if (!Base64Decode(b64.data(), b64.size(), &text)) return "";
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
+
+class SentimentAnswerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store.Put(8, "000001", 10.0, 1.5, 3, 2);
+    store.members["000001"] = 7;
+    store.Put(8, "000002", 0, 99.0, 4, 1);  // not traded today
+    store.Put(1, "600000", 9.8, 2.25);
+    store.Put(0, "000001", 12.1, -1.5);
+    store.Put(0, "300750", 200.0, 3.0);
+  }
+  SentimentOutcome Answer(const std::string& json, SentimentLimits limits = {}) {
+    return SentimentAnswer(json, store.Reads(), limits);
+  }
+  FakeStore store;
+};
+
+TEST_F(SentimentAnswerTest, TwoSectorsGiveTheGoldenScript) {
+  const SentimentOutcome out = Answer(
+      R"({"type":"get_data","data":{"callback":"onSentiment","reqid":"r7","block":[)"
+      R"({"blockId":800000001,"stock":[100600000,200000001,300000001,100999999]},{"blockId":800000002}]}})");
+  ASSERT_EQ(SentimentResult::kAnswered, out.result);
+  EXPECT_EQ(
+      "onSentiment(\""
+      "eyJibG9jayI6W3siYmxvY2tJZCI6ODAwMDAwMDAxLCJjaGdSYXRpbyI6MS41LCJjb25zdGl0dWVudFN0b2NrTnVtIjo3LCJkb3duTnVtIjoy"
+      "LCJzdG9jayI6W3siY2hnUmF0aW8iOjIuMjUsInN0b2NrSWQiOjEwMDYwMDAwMH0seyJjaGdSYXRpbyI6LTEuNSwic3RvY2tJZCI6MjAwMDAw"
+      "MDAxfV0sInVwTnVtIjozfSx7ImJsb2NrSWQiOjgwMDAwMDAwMiwiY2hnUmF0aW8iOjc2NTQzMjEuMCwiY29uc3RpdHVlbnRTdG9ja051bSI6"
+      "MCwiZG93bk51bSI6MSwic3RvY2siOltdLCJ1cE51bSI6NH1dLCJyZXFpZCI6InI3In0K\")",
+      out.script);
+  EXPECT_FALSE(out.capped);
+}
+
+TEST_F(SentimentAnswerTest, CallsGetTheirAnswerOrNone) {
+  const char* kBlock = R"("block":[{"blockId":800000001}])";
+  const struct {
+    const char* name;
+    std::string json;
+    SentimentResult result;
+    const char* contains;  // in the decoded answer
+  } cases[] = {
+      {"other markets only", R"({"type":"get_data","data":{"callback":"cb","block":[{"blockId":100600000},{"blockId":200000001}]}})",
+       SentimentResult::kNoAnswer, nullptr},
+      {"sector code of market 8", R"({"type":"get_data","data":{"callback":"cb","block":[{"blockId":800000001}]}})",
+       SentimentResult::kAnswered, R"("blockId":800000001,"chgRatio":1.5,"constituentStockNum":7,"downNum":2)"},
+      {"a sector without a quote is still answered",
+       R"({"type":"get_data","data":{"callback":"cb","block":[{"blockId":800000009,"stock":[200300750]}]}})",
+       SentimentResult::kAnswered,
+       R"({"blockId":800000009,"chgRatio":7654321.0,"constituentStockNum":0,"downNum":0,"stock":[{"chgRatio":3.0,"stockId":200300750}],"upNum":0})"},
+      {"element without blockId skipped", R"({"type":"get_data","data":{"callback":"cb","block":[{"x":1}]}})",
+       SentimentResult::kNoAnswer, nullptr},
+      {"type not get_data", std::string(R"({"type":"get_info","data":{"callback":"cb",)") + kBlock + "}}",
+       SentimentResult::kNoAnswer, nullptr},
+      {"no type", std::string(R"({"data":{"callback":"cb",)") + kBlock + "}}", SentimentResult::kNoAnswer, nullptr},
+      {"no callback", std::string(R"({"type":"get_data","data":{)") + kBlock + "}}", SentimentResult::kNoAnswer, nullptr},
+      {"no block", R"({"type":"get_data","data":{"callback":"cb"}})", SentimentResult::kNoAnswer, nullptr},
+      {"block not an array", R"({"type":"get_data","data":{"callback":"cb","block":{"blockId":800000001}}})",
+       SentimentResult::kNoAnswer, nullptr},
+      {"not JSON", "{\"type\":\"get_data\",", SentimentResult::kNoAnswer, nullptr},
+      {"blockId a text", R"({"type":"get_data","data":{"callback":"cb","block":[{"blockId":"800000001"}]}})",
+       SentimentResult::kPassOn, nullptr},
+      {"stock id an object",
+       R"({"type":"get_data","data":{"callback":"cb","block":[{"blockId":800000001,"stock":[{}]}]}})",
+       SentimentResult::kPassOn, nullptr},
+      {"data an array", R"({"type":"get_data","data":[1]})", SentimentResult::kPassOn, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SentimentOutcome out = Answer(c.json);
+    EXPECT_EQ(c.result, out.result);
+    if (c.result != SentimentResult::kAnswered) {
+      EXPECT_TRUE(out.script.empty());
+      continue;
+    }
+    EXPECT_NE(std::string::npos, Decoded(out.script).find(c.contains)) << Decoded(out.script);
+  }
+}
+
+TEST_F(SentimentAnswerTest, OnlyADottedNameIsRunAsTheCallback) {
+  const struct {
+    std::string callback;
+    bool run;
+  } cases[] = {
+      {"cb", true},           {"a.b_c$1", true},  {"$.x", true},           {"alert(1);x", false},
+      {"1a", false},          {"a b", false},     {"a..b", false},         {"a.", false},
+      {"a.1b", false},        {"", false},        {std::string(128, 'a'), true},
+      {std::string(200, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.callback);
+    const SentimentOutcome out = Answer(R"({"type":"get_data","data":{"callback":")" + c.callback +
+                                        R"(","block":[{"blockId":800000001}]}})");
+    EXPECT_EQ(c.run ? SentimentResult::kAnswered : SentimentResult::kBadCallback, out.result);
+    std::string name;
+    if (c.run) {
+      EXPECT_FALSE(Decoded(out.script, &name).empty());
+      EXPECT_EQ(c.callback, name);
+    } else {
+      EXPECT_TRUE(out.script.empty());
+    }
+  }
+}
+
+TEST_F(SentimentAnswerTest, ReadsAtMostTheCappedSectorsAndStocks) {
+  std::string blocks;
+  for (int i = 0; i < 5000; ++i) blocks += (i ? "," : "") + std::string(R"({"blockId":800000001})");
+  std::string stocks;
+  for (int i = 0; i < 300; ++i) stocks += (i ? "," : "") + std::string("100600000");
+  const SentimentOutcome many = Answer(R"({"type":"get_data","data":{"callback":"cb","block":[)" + blocks + "]}}");
+  ASSERT_EQ(SentimentResult::kAnswered, many.result);
+  EXPECT_TRUE(many.capped);
+  const std::string text = Decoded(many.script);
+  size_t sectors = 0;
+  for (size_t at = text.find("\"blockId\""); at != std::string::npos; at = text.find("\"blockId\"", at + 1)) ++sectors;
+  EXPECT_EQ(1000u, sectors);
+  EXPECT_EQ(1000, store.quote_reads);
+
+  store.quote_reads = 0;
+  SentimentLimits small;
+  small.max_stocks = 200;
+  const SentimentOutcome wide = Answer(
+      R"({"type":"get_data","data":{"callback":"cb","block":[{"blockId":800000001,"stock":[)" + stocks + "]}]}}", small);
+  ASSERT_EQ(SentimentResult::kAnswered, wide.result);
+  EXPECT_TRUE(wide.capped);
+  EXPECT_EQ(1 + 200, store.quote_reads);
+
+  const SentimentOutcome few = Answer(R"({"type":"get_data","data":{"callback":"cb","block":[{"blockId":800000001}]}})");
+  EXPECT_FALSE(few.capped);
+}
+
+}  // namespace
+}  // namespace sector_tools
