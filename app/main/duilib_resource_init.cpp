@@ -15,6 +15,7 @@
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
 #include "panels/market/overview/mainforce/mainforce_pages.h"
+#include "panels/market/overview/watching/watching_pages.h"
 #include "panels/market/overview/watchlist/watchlist_pages.h"
 #include "panels/market/overview/decision/decision_page.h"
 #include "panels/market/overview/webpages/web_pages.h"
@@ -68,6 +69,7 @@ void RegisterControlClasses() {
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
+  market_overview::RegisterWatchingPages();
   watchlist_pages::RegisterWatchListPages();
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();
