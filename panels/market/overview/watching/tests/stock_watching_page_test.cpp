@@ -274,6 +274,28 @@ TEST_F(StockWatchingPageTest, ANewTradeDayEmptiesThePageAndHideAndShowStartEmpty
   EXPECT_LT(page->stored_events(), 25);
 }
 
+// The tick queries of the feed's security that the quote server got.
+size_t FeedAsks(const qrvl_testing::quote::QuoteServer& server) {
+  size_t n = 0;
+  for (const auto& frame : server.Frames()) {
+    n += frame.command == qrvl_testing::quote::kCmdTick && frame.text.rfind("900888001=", 0) == 0;
+  }
+  return n;
+}
+
+TEST_F(StockWatchingPageTest, AReconnectWhileShownAsksAgain) {
+  MarketStockWatchingPanel* page = OpenThreeByTen();
+  ASSERT_NE(nullptr, page);
+  const size_t asked = FeedAsks(quote_server());
+  ASSERT_GT(asked, 0u);
+  structs::NetStatus status;
+  status.eNetStatusCode = 2;
+  data_center::GetNetStatusSignal().emit(status);
+  status.eNetStatusCode = 0;
+  data_center::GetNetStatusSignal().emit(status);
+  EXPECT_TRUE(RunUntil([&] { return FeedAsks(quote_server()) > asked; }));
+}
+
 TEST_F(StockWatchingPageTest, TheColumnCountFollowsTheWidth) {
   MarketStockWatchingPanel* page = OpenThreeByTen();
   ASSERT_NE(nullptr, page);
