@@ -16,6 +16,7 @@
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
 #include "panels/market/overview/mainforce/mainforce_pages.h"
+#include "panels/market/overview/watching/watching_pages.h"
 #include "panels/market/overview/watchlist/watchlist_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
@@ -71,6 +72,7 @@ void RegisterControlClasses() {
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
+  market_overview::RegisterWatchingPages();
   watchlist_pages::RegisterWatchListPages();
   longhubang::RegisterLongHuBangPages();
   RegisterBlockMoneyFlowPage();

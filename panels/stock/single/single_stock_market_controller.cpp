@@ -9,6 +9,7 @@
 #include "data_center/net/hq_connection.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/stock_category.h"
+#include "panels/stock/single/watching_feed.h"
 #include "src/logmgr/fw_log.h"
 
 namespace structs = data_center::structs;
@@ -16,9 +17,6 @@ using data_center::CPTDBEngine;
 
 namespace {
 
-// The stock-watching event feed arrives as the ticks of this pseudo security.
-constexpr int32_t kWatchingSetcode = 9;
-constexpr const char* kWatchingCode = "888001";
 // A tick reply to a query (pushes carry -1) starts the day's list afresh when it is empty.
 constexpr int16_t kTickQueryFlag = 0;
 
@@ -41,7 +39,7 @@ CSingleStockMarketController::CSingleStockMarketController() {
   link.back = [this] { OnLinkBack(); };
   InstallFeed(std::move(handlers), std::move(link));
   // The stock-watching event feed, requested elsewhere, is taken whatever security is bound.
-  feed().ticks().Watch({structs::StkInfo{kWatchingSetcode, kWatchingCode}});
+  feed().ticks().Watch({structs::StkInfo{kStockWatchingMarket, kStockWatchingCode}});
   fw::log::LogInfo(L"[CSingleStockMarketController] SignalsManager connect");
 }
 
@@ -160,7 +158,7 @@ void CSingleStockMarketController::OnGetTickDataCallback(const structs::GetTickD
                                                          const structs::GetTickData_req& request,
                                                          const structs::ResultMsg&) {
   if (!listener_) return;
-  if (request.market == kWatchingSetcode && request.code == kWatchingCode) {
+  if (request.market == kStockWatchingMarket && request.code == kStockWatchingCode) {
     auto* store = CPTDBEngine::GetInstance();
     for (const structs::TickItem& item : answer.vTicks) {
       // The feed names stocks of markets the store keeps no table for (market 3): those are no

@@ -7,6 +7,7 @@
 
 #include "base/text/encoding.h"
 #include "panels/stock/single/single_stock_panel.h"
+#include "panels/stock/single/watching_feed.h"
 #include "panels/stock/single/watching_item.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/control_holder.h"
@@ -101,11 +102,9 @@ void SingleStockPanel::FillWatchingList(int first) {
 bool SingleStockPanel::OnWatchingItemActivate(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || !msg->pSender || msg->sType != L"itemactivate") return false;
-  const long long id = std::wcstoll(msg->pSender->GetUserData().GetData(), nullptr, 10);
-  int16_t market = static_cast<int16_t>(id / 100000000);
-  if (market == 2) market = 0;
-  wchar_t code[16];
-  std::swprintf(code, 16, L"%06lld", id % 100000000);
+  int16_t market = 0;
+  std::wstring code;
+  if (!ParseWatchingRowStock(msg->pSender->GetUserData().GetData(), &market, &code)) return false;
   if (market == GetStockSetcode() && GetStockCode() == code) return false;
   global::IPageTagHandler* handler = duilib_base::GetControlHolder(this);
   if (!handler) return false;

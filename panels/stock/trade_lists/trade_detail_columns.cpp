@@ -68,7 +68,7 @@ DuiLib::CControlUI* TradeDetailColumns::Build(const wchar_t* xml) const {
 
 void TradeDetailColumns::AddHeader(bool first) {
   if (!header_) return;
-  DuiLib::CControlUI* header = Build(kHeaderXml);
+  DuiLib::CControlUI* header = Build(headerXml_.c_str());
   if (!header) return;
   if (hooks_.headerBuilt) hooks_.headerBuilt(header);
   const int count = header_->GetCount();

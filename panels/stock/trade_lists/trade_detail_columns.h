@@ -49,6 +49,8 @@ class TradeDetailColumns {
   // to call again with the same controls. The count starts from the list row's own, so a
   // page attached after it was laid out is not rebuilt.
   void Attach(DuiLib::CContainerUI* header, CHorizontalLayoutExUI* list);
+  // The layout each header is built from (kHeaderXml unless set), before Attach.
+  void SetHeaderXml(std::wstring xml) { headerXml_ = std::move(xml); }
   void Detach();
 
   int Columns() const { return columns_; }
@@ -76,6 +78,7 @@ class TradeDetailColumns {
   bool OnColumnNotify(void* param);
 
   std::wstring owner_;
+  std::wstring headerXml_ = kHeaderXml;
   int rowHeight_;
   Hooks hooks_;
   DuiLib::CContainerUI* header_ = nullptr;
