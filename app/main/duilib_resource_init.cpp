@@ -18,6 +18,7 @@
 #include "panels/market/overview/watchlist/watchlist_pages.h"
 #include "panels/market/overview/decision/decision_page.h"
 #include "panels/market/overview/webpages/web_pages.h"
+#include "panels/market/picking/lists/stock_radar_panel.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
@@ -78,6 +79,7 @@ void RegisterControlClasses() {
   private_equity::RegisterSmMapPages();
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
+  picking_lists::RegisterStockRadarPage();
   exec_pages::RegisterExecPages();
 }
 
