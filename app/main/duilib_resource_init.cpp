@@ -18,6 +18,7 @@
 #include "panels/market/overview/watchlist/watchlist_pages.h"
 #include "panels/market/overview/decision/decision_page.h"
 #include "panels/market/overview/webpages/web_pages.h"
+#include "panels/market/picking/lists/staff_stock_panel.h"
 #include "panels/market/picking/lists/stock_radar_panel.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
@@ -80,6 +81,7 @@ void RegisterControlClasses() {
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
   picking_lists::RegisterStockRadarPage();
+  picking_lists::RegisterStaffStockPage();
   exec_pages::RegisterExecPages();
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/text/encoding.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/picking/common/picker_grid.h"
 #include "panels/market/picking/common/picker_hand_over.h"
 #include "panels/market/picking/common/picker_records.h"
 #include "platform/respack/string_bundle.h"
@@ -27,7 +28,6 @@ static_assert(sizeof(kCheckboxes) / sizeof(kCheckboxes[0]) ==
               "one checkbox per risk condition");
 
 constexpr const wchar_t* kExplainPlace = L"PCMNRK";
-constexpr const wchar_t* kFocusGrid = L"sethqbjgridfocus";
 constexpr int kErrorIcon = 4;
 constexpr int kAnyPlate = -1;
 constexpr int kWatchListScope = 1;
@@ -37,7 +37,7 @@ constexpr int kWatchListScope = 1;
 DUI_BEGIN_MESSAGE_MAP(MarketHuShenToolStockRadarPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, MarketHuShenToolStockRadarPanel::OnNotify)
 DUI_ON_MSGTYPE(L"visibleseted", MarketHuShenToolStockRadarPanel::OnNotify)
-DUI_ON_MSGTYPE(kFocusGrid, MarketHuShenToolStockRadarPanel::OnNotify)
+DUI_ON_MSGTYPE(picker::PickerGrid::kFocusGrid, MarketHuShenToolStockRadarPanel::OnNotify)
 DUI_END_MESSAGE_MAP()
 
 MarketHuShenToolStockRadarPanel::MarketHuShenToolStockRadarPanel(const PageCreateContext& context)
@@ -89,10 +89,10 @@ bool MarketHuShenToolStockRadarPanel::OnCreated() {
 void MarketHuShenToolStockRadarPanel::OnNotify(DuiLib::TNotifyUI& msg) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (msg.sType == L"visibleseted") {
-    if (msg.wParam != 0 && GetManager()) GetManager()->SendNotify(this, kFocusGrid, 0, 0, true);
+    if (msg.wParam != 0 && GetManager()) GetManager()->SendNotify(this, picker::PickerGrid::kFocusGrid, 0, 0, true);
     return;
   }
-  if (msg.sType == kFocusGrid) {
+  if (msg.sType == picker::PickerGrid::kFocusGrid) {
     grid_->SetFocus();
     if (GridCtrl* inner = grid_->GetGrid()) inner->SelectRow(grid_->GetCurRow(), -1, true);
     return;
