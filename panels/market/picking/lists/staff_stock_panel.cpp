@@ -84,6 +84,8 @@ bool MarketHuShenToolStaffStockPanel::OnCreated() {
       [this, grid] {
         if (auto* m = dynamic_cast<GridModelStaffStock*>(grid->GetDataModel())) m->SetVisible(true);
         SetChartsActive(true);
+        // The combo takes no selection while hidden; choosing the kept period asks nothing.
+        if (period_->GetCurSel() != period_index_) period_->SelectItem(period_index_, false);
       },
       [this, grid] {
         if (auto* m = dynamic_cast<GridModelStaffStock*>(grid->GetDataModel())) m->SetVisible(false);
@@ -101,7 +103,6 @@ bool MarketHuShenToolStaffStockPanel::OnCreated() {
   if (DuiLib::CControlUI* import = GetManager()->FindSubControlByName(this, L"import_pick_visual_btn"))
     import->SetVisible(false);
   OnNotify.Add(this, [this](void* param) { return OnOwnNotify(param); });
-  period_->SelectItem(period_index_, false);
   RequestList(1);
   return true;
 }

@@ -256,6 +256,9 @@ TEST_F(StaffStockPageTest, TheUserSeesThePlansWithTheirPricesAndTheSelectedStock
   EXPECT_EQ(L"自筹", std::wstring(Control(L"label_fund_src")->GetText().GetData()));
   const std::vector<std::wstring> texts = TextsOf("grid");
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), L"员工持股价"));
+  const std::vector<std::wstring> period = TextsOf("period");
+  EXPECT_NE(period.end(), std::find(period.begin(), period.end(), L"近一年"));
+  ASSERT_TRUE(TickUntil([&] { return page->daily_chart()->ShowBarCount() > 0; }, 20)) << "the daily chart drew no bar";
   SavePagePng("staff_stock");
 }
 
