@@ -59,7 +59,7 @@ std::optional<HttpRequestInfo> StockRadar(DataWeb& web, const RadarQuery& query)
     if (!risks.empty()) risks += ",";
     risks += item;
   }
-  if (risks.empty()) return std::nullopt;
+  if (risks.empty() && !query.send_empty) return std::nullopt;
   Json::Value body(Json::objectValue);
   body["riskItem"] = risks;
   if (query.mine_stock) body["token"] = WideToAnsi(UserDataMgr::GetInstance().GetToken());

@@ -35,9 +35,12 @@ struct RadarQuery {
   int32_t page_num = 1;
   int32_t page_size = 0;
   std::wstring search_text;  // the single-stock query's typed text; empty for a list query
+  // A change of scope or of page sends the conditions it has, none included: the user's own
+  // stocks are then asked with an empty list and the token.
+  bool send_empty = false;
 };
 // The radar's POST request with its JSON body and "Content-Type: application/json"; none when
-// no known risk condition is chosen.
+// no known risk condition is chosen, unless the query sends an empty list.
 std::optional<HttpRequestInfo> StockRadar(DataWeb& web, const RadarQuery& query);
 
 // Follow (|add|) or un-follow |content| in module |module_code| (300 executive trades, 200

@@ -19,6 +19,8 @@
 #include "panels/market/overview/watching/watching_pages.h"
 #include "panels/market/overview/watchlist/watchlist_pages.h"
 #include "panels/market/overview/webpages/web_pages.h"
+#include "panels/market/picking/lists/staff_stock_panel.h"
+#include "panels/market/picking/lists/stock_radar_panel.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/picking/webpages/shareholders_monitoring_page.h"
@@ -86,6 +88,8 @@ void RegisterControlClasses() {
   RegisterKaWeiPage();
   pioneer::RegisterPioneerPlatformPage();
   picking_webpages::RegisterPickingWebPages();
+  picking_lists::RegisterStockRadarPage();
+  picking_lists::RegisterStaffStockPage();
   exec_pages::RegisterExecPages();
 }
 

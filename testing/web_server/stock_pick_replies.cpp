@@ -164,8 +164,8 @@ std::string StaffStockReply(const Stocks& stocks, int32_t day) {
             true);
 }
 
-std::string StockRadarReply(const Stocks& stocks) {
-  return Ok("{\"totalCount\":" + std::to_string(stocks.size()) + ",\"pageList\":[" +
+std::string StockRadarReply(const Stocks& stocks, int32_t total) {
+  return Ok("{\"totalCount\":" + (total < 0 ? std::to_string(stocks.size()) : std::to_string(total)) + ",\"pageList\":[" +
             Join(stocks.size(), ",", [&](size_t i) {
               return "{\"stockId\":" + std::to_string(stocks[i]->id) + ",\"riskItemCount\":" + std::to_string(1 + i % 3) +
                      ",\"riskItemList\":\"roea,netCashFlow\"}";

@@ -56,7 +56,8 @@ std::string ThreeStarConditionReply(const std::vector<Condition>& conditions);
 // The hero-stock section of a stock's three-star detail, one wave per day.
 std::string ThreeStarDetailReply(const std::vector<int32_t>& days);
 std::string StaffStockReply(const Stocks& stocks, int32_t day);
-std::string StockRadarReply(const Stocks& stocks);
+// |total| below 0: as many as |stocks|.
+std::string StockRadarReply(const Stocks& stocks, int32_t total = -1);
 // One tag holding |stocks|.
 std::string ArticleTagReply(int32_t tag_id, const std::string& tag_name, const Stocks& stocks);
 // Northbound history per day and the top lists of both exchanges.

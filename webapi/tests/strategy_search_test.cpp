@@ -185,6 +185,15 @@ TEST_F(StrategySearchTest, RadarPostsItsJsonBodyWithTheJsonHeader) {
   EXPECT_FALSE(market.isMember("searchItem"));
   query.risk_items = {"bogus"};
   EXPECT_FALSE(strategy_requests::StockRadar(*web_.get(), query).has_value());
+
+  // A change to the user's own stocks with no condition still asks, with an empty list.
+  query.send_empty = true;
+  query.mine_stock = true;
+  auto mine = strategy_requests::StockRadar(*web_.get(), query);
+  ASSERT_TRUE(mine.has_value());
+  const Json::Value own = ParseJson(WideToAnsi(mine->body));
+  EXPECT_EQ("", own["riskItem"].asString());
+  EXPECT_EQ(webapi_testing::kToken, own["token"].asString());
 }
 
 TEST_F(StrategySearchTest, TypedSearchTextIsPercentEncodedIntoTheQuery) {
