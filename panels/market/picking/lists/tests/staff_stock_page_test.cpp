@@ -63,7 +63,9 @@ class StaffStockPageTest : public qrvl_testing::PageFixture {
  protected:
   MarketHuShenToolStaffStockPanel* Open() {
     auto* page = dynamic_cast<MarketHuShenToolStaffStockPanel*>(OpenPage(MarketHuShenToolStaffStockPanel::kType));
-    if (page) EXPECT_TRUE(Answered(page, 1)) << "the first request did not come back";
+    if (page) {
+      EXPECT_TRUE(Answered(page, 1)) << "the first request did not come back";
+    }
     return page;
   }
   size_t Sent() { return web_service().RequestsFor(kListKey).size(); }
