@@ -14,6 +14,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/tools/pick/gene_result_panel.h"
 #include "shell/page_tag_handler.h"
+#include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/page_fixture.h"
@@ -49,6 +50,13 @@ const std::string kThreeMatches = Reply({Match(100600519, 20201102, 20201231, 0.
                                          Match(200000001, 20180105, 20180228, 0.8)});
 const std::string kNoMatch = Reply({});
 const std::string kFailed = "{\"status\":0,\"msg\":\"busy\"}";
+
+// The window's page entry, recording what the page asks it to open.
+class RecordingHandler : public shell_test::NullPageTagHandler {
+ public:
+  void Open(const global::PageRequest& request) override { opened.push_back(request); }
+  std::vector<global::PageRequest> opened;
+};
 
 // What the service answers each side: the reply body and the HTTP status.
 struct SideReply {
@@ -245,6 +253,30 @@ TEST_F(GeneResultPageTest, TheFirstMatchReachesItsChartAndLabelsAndStaleRepliesA
   ui_data::AnnounceWeb<ui_data::web_answers::GetGeneExtract>(1, stale);
   EXPECT_EQ(L"3", Text("total"));
   EXPECT_EQ(3, Rows("grid_his"));
+  SavePagePng("gene_result_page");
+
+  // A double click opens the row's security, not the sample.
+  global::IPageTagHandler* window_handler = FindPageTagHandler(window());
+  RecordingHandler recorder;
+  RegisterPageTagHandler(window(), &recorder);
+  for (auto [grid, row] : {std::make_pair("grid_his", 1), std::make_pair("grid_recent", 0)}) {
+    DuiLib::CControlUI* control = Control(grid);
+    control->GetManager()->SendNotify(control, L"notify_grid_db_click", row, 0, false);
+  }
+  Click(L"btnStockSample");
+  RegisterPageTagHandler(window(), window_handler);
+  ASSERT_EQ(3u, recorder.opened.size());
+  const struct {
+    int32_t setcode;
+    const wchar_t* code;
+  } opened[] = {{1, L"600036"}, {1, L"600519"}, {1, L"600000"}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(global::PageKind::kSingleStock, recorder.opened[i].kind) << i;
+    EXPECT_EQ(opened[i].setcode, recorder.opened[i].setcode) << i;
+    EXPECT_EQ(opened[i].code, recorder.opened[i].code) << i;
+    EXPECT_EQ(18, recorder.opened[i].option) << i;
+  }
+  EXPECT_EQ(L"浦发银行", recorder.opened[2].name);
 }
 
 }  // namespace
