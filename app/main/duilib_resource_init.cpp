@@ -23,6 +23,7 @@
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/tools/exec/exec_container_page.h"
+#include "panels/market/tools/pick/gene_platform_panel.h"
 #include "panels/market/tools/pick/gene_result_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_heat_map_page.h"
@@ -75,6 +76,7 @@ void RegisterControlClasses() {
   RegisterBlockTrendPage();
   RegisterBlockZhishuPage();
   RegisterGeneResultPage();
+  RegisterGenePlatformPage();
   RegisterBlockHeatMapPage();
   private_equity::RegisterPrivateEquityPages();
   private_equity::RegisterSmMapPages();
