@@ -92,6 +92,16 @@ class GeneResultPageTest : public qrvl_testing::PageFixture {
     std::lock_guard<std::mutex> lock(mutex_);
     return bodies_;
   }
+  // The bodies of the pair of requests sent together from |first| on, the recent one last: the
+  // client's workers may put them on the wire in either order (the page's send order is in its
+  // request ids).
+  std::vector<std::string> Pair(size_t first) {
+    const std::vector<std::string> all = Bodies();
+    if (all.size() < first + 2) return {"", ""};
+    std::vector<std::string> pair(all.begin() + first, all.begin() + first + 2);
+    if (pair[0].find("\"comparedType\" : 1,") != std::string::npos) std::swap(pair[0], pair[1]);
+    return pair;
+  }
 
   // The sample handed over as the K-line chart does, through the window's gene entry.
   MarketHuShenToolGeneResultPanel* HandOver(uint16_t market, const std::wstring& name, const std::wstring& code,
@@ -148,8 +158,9 @@ TEST_F(GeneResultPageTest, TheHandOverSendsTheHistoryThenTheRecentBodyAndCustomM
   const std::string sample =
       "{\"requestId\":\"16000002021010420210303\",\"sampleId\" : 100600000,\"sampleStart\" : 20210104,"
       "\"sampleEnd\" : 20210303,\"comparedType\" : ";
-  EXPECT_EQ(sample + "2,\"customStart\" : 20210104,\"customEnd\" : 20210303}", Bodies()[0]);
-  EXPECT_EQ(sample + "1,\"customStart\" : 20210104,\"customEnd\" : 20210303}", Bodies()[1]);
+  EXPECT_LT(page->history_request_id(), page->recent_request_id()) << "the history request goes first";
+  EXPECT_EQ(sample + "2,\"customStart\" : 20210104,\"customEnd\" : 20210303}", Pair(0)[0]);
+  EXPECT_EQ(sample + "1,\"customStart\" : 20210104,\"customEnd\" : 20210303}", Pair(0)[1]);
   // Code and name each reach their own label.
   EXPECT_EQ(L"600000", Text("code"));
   EXPECT_EQ(L"浦发银行", Text("name"));
@@ -171,8 +182,9 @@ TEST_F(GeneResultPageTest, TheHandOverSendsTheHistoryThenTheRecentBodyAndCustomM
   }
   Click(L"btnReCalculate");
   ASSERT_TRUE(RunUntil([&] { return Bodies().size() == 4; }));
-  EXPECT_EQ(sample + "3,\"customStart\" : 20200601,\"customEnd\" : 20201231}", Bodies()[2]);
-  EXPECT_EQ(sample + "1,\"customStart\" : 20210104,\"customEnd\" : 20210303}", Bodies()[3]);
+  EXPECT_LT(page->history_request_id(), page->recent_request_id());
+  EXPECT_EQ(sample + "3,\"customStart\" : 20200601,\"customEnd\" : 20201231}", Pair(2)[0]);
+  EXPECT_EQ(sample + "1,\"customStart\" : 20210104,\"customEnd\" : 20210303}", Pair(2)[1]);
 }
 
 TEST_F(GeneResultPageTest, EachSideShowsItsOwnReplyAndTheWaitingViewWaitsForBoth) {
