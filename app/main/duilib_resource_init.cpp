@@ -28,6 +28,8 @@
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
 #include "panels/market/tools/exec/exec_container_page.h"
+#include "panels/market/tools/pick/gene_platform_panel.h"
+#include "panels/market/tools/pick/gene_result_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
 #include "panels/market/tools/sector/block_heat_map_page.h"
 #include "panels/market/tools/sector/block_money_flow_page.h"
@@ -80,6 +82,8 @@ void RegisterControlClasses() {
   RegisterBlockMoneyFlowPage();
   RegisterBlockTrendPage();
   RegisterBlockZhishuPage();
+  RegisterGeneResultPage();
+  RegisterGenePlatformPage();
   RegisterBlockHeatMapPage();
   sector_tools::RegisterBlockSentimentPage();
   private_equity::RegisterPrivateEquityPages();
