@@ -30,6 +30,10 @@ class DashboardMarketSide {
   bool OnTimer(UINT id);
   // A new trading day: every tile back to "---".
   void ResetRankLists();
+  // A notice of a ranking tile: a double-click opens the tile's security in code-table paging
+  // and deselects the tile; false only when the security is not in the code table. Other
+  // notices pass (true).
+  bool OpenRankStock(DuiLib::TNotifyUI& msg);
 
  private:
   void OnRank(RankList list, const data_center::structs::GetZhRank_ans& answer);

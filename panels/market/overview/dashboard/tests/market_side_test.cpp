@@ -12,6 +12,9 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/overview/dashboard/market_side.h"
 #include "platform/gdi.h"
+#include "shell/tests/null_page_tag_handler.h"
+#include "shell/ui_signals.h"
+#include "ui/controls/container_option_ui.h"
 #include "ui/controls/bar_chart_ui.h"
 #include "ui/controls/tests/common_control_test.h"
 
@@ -24,7 +27,7 @@ namespace {
 
 std::wstring TileMarkup(RankList list, int i) {
   return L"<ContainerOption name=\"" + RankTileName(list, i) +
-         L"\" width=\"110\" bkcolor=\"#FF1D202C\" padding=\"2,2,2,2\"><VerticalLayout>"
+         L"\" width=\"110\" mousechild=\"false\" bkcolor=\"#FF1D202C\" padding=\"2,2,2,2\"><VerticalLayout>"
          L"<Label name=\"name\" height=\"22\" textcolor=\"#FFBCBFC4\" align=\"center\" text=\"---\"/>"
          L"<Label name=\"value\" height=\"22\" textcolor=\"#FFBCBFC4\" align=\"center\" text=\"---\"/>"
          L"</VerticalLayout></ContainerOption>";
@@ -45,13 +48,33 @@ std::wstring PageMarkup() {
   return m + L"</VerticalLayout>";
 }
 
-// Passes the page's timer notices on, as the page's notice handler does.
+// Records the detail pages opened and hands out paging-command ids from 7.
+class RecordingPageHandler : public shell_test::NullPageTagHandler {
+ public:
+  void Open(const global::PageRequest& r) override { opened.push_back(r); }
+  int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) override {
+    commands += command ? 1 : 0;
+    return 6 + commands;
+  }
+  std::vector<global::PageRequest> opened;
+  int commands = 0;
+};
+
+// Passes the page's timer and tile notices on, as the page's notice handler does.
 class TimerRelay : public DuiLib::INotifyUI {
  public:
   explicit TimerRelay(DashboardMarketSide& side) : side_(side) {}
   void Notify(DuiLib::TNotifyUI& msg) override {
     if (msg.sType == DUI_MSGTYPE_TIMER) side_.OnTimer(static_cast<UINT>(msg.wParam));
+    if (msg.sType == DUI_MSGTYPE_DBCLICK) {
+      side_.OpenRankStock(msg);
+      auto* tile = static_cast<CContainerOptionUI*>(msg.pSender->GetInterface(L"ContainerOption"));
+      selected_after_open = tile && tile->IsSelected();
+    }
   }
+  // The tile's state right after the double-click was handled (the button-up that follows
+  // the double-click selects it again, as any click does).
+  bool selected_after_open = true;
 
  private:
   DashboardMarketSide& side_;
@@ -170,6 +193,34 @@ TEST_F(DashboardMarketSideTest, FlashRestsOneSecondAfterTheLastAnswer) {
   Advance(500);
   EXPECT_EQ(TileColor(RankList::kShanghaiA, 1), kTileRestColor);
   EXPECT_FALSE(side_->OnTimer(kRankFlashTimer + 1));
+}
+
+TEST_F(DashboardMarketSideTest, DoubleClickOnATileOpensItsStock) {
+  RecordingPageHandler handler;
+  RegisterPageTagHandler(win_->GetHWND(), &handler);
+  GetZhRank_ans ans = RankAnswer(8, 3.0);
+  ans.vItem[2].sCode = "688999";  // not in the code table
+  side_->OnShAgRank(ans);
+  auto* tile = Find<CContainerOptionUI>(win_->GetHWND(), L"ShAgOption1");
+  ASSERT_NE(tile, nullptr);
+  tile->Selected(true);
+  ASSERT_TRUE(DoubleClick(win_->GetHWND(), L"ShAgOption1"));
+  ASSERT_EQ(handler.opened.size(), 1u);
+  const global::PageRequest& r = handler.opened[0];
+  EXPECT_EQ(r.kind, global::PageKind::kSingleStock);
+  EXPECT_EQ(r.setcode, 1);
+  EXPECT_EQ(r.code, L"600000");
+  EXPECT_EQ(r.name, L"浦发银行");
+  EXPECT_EQ(r.enterCommandId, 7);
+  EXPECT_EQ(r.option, 18);
+  EXPECT_FALSE(relay_->selected_after_open);
+
+  // A single click opens nothing; an unknown code opens nothing.
+  ASSERT_TRUE(Click(win_->GetHWND(), L"ShAgOption2"));
+  ASSERT_TRUE(DoubleClick(win_->GetHWND(), L"ShAgOption3"));
+  EXPECT_EQ(handler.opened.size(), 1u);
+  EXPECT_EQ(handler.commands, 1);
+  UnRegisterPageTagHandler(win_->GetHWND());
 }
 
 TEST_F(DashboardMarketSideTest, Picture) {
