@@ -43,6 +43,8 @@ bool CBaseLine::GetOwnerFlag() { return m_bOwnerFlag; }
 
 void CBaseLine::SetOwnerFlag(bool flag) { m_bOwnerFlag = flag; }
 
+void CBaseLine::SetLineFlag(int flag) { m_nLineFlag = flag; }
+
 void CBaseLine::Invalidate() {
   const RECT area{left, top, right, bottom};
   ::InvalidateRect(m_hWnd, &area, FALSE);

@@ -38,6 +38,9 @@ class CBaseLine : public RECT {
   virtual void SetVisible(bool visible);
   virtual bool GetOwnerFlag();
   virtual void SetOwnerFlag(bool flag);
+  // A display setting the owner gives the chart (1 unless set); the charts only store it.
+  virtual void SetLineFlag(int flag);
+  int GetLineFlag() const { return m_nLineFlag; }
   // True when the chart's security was valid and its requests went out.
   virtual bool OnConnect() = 0;
   virtual bool OnDisConnect() = 0;
@@ -56,5 +59,6 @@ class CBaseLine : public RECT {
   bool m_bVisible = true;
   intptr_t m_nOwner = 0;
   bool m_bOwnerFlag = true;
+  int m_nLineFlag = 1;
   platform::ThreadChecker m_lineThread;
 };

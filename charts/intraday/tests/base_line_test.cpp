@@ -64,6 +64,7 @@ TEST(BaseLineTest, StartsShownWithTheOwnerFlagSetAndKeepsAPointerSizedOwner) {
   RecordingLine line;
   EXPECT_TRUE(line.GetVisible());
   EXPECT_TRUE(line.GetOwnerFlag());
+  EXPECT_EQ(line.GetLineFlag(), 1);
   int handler = 0;
   line.SetOwner(reinterpret_cast<intptr_t>(&handler));
   EXPECT_EQ(&handler, reinterpret_cast<int*>(line.GetOwner()));
