@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/page_controller/main_panel_controller.h"
 #include "base/text/encoding.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/page_registry.h"
@@ -186,6 +185,7 @@ TEST_F(ForeignPanelTest, TheNavigationItemOpensTheWholeListAndTheControllerTheFo
   EXPECT_TRUE(Selected(page, L"option_waizi_like"));
   EXPECT_TRUE(Branches(page)->only_liked());
   EXPECT_EQ(1, Branches(page)->rebuilds);
+  SavePagePng("foreign_container_followed");
 }
 
 TEST_F(ForeignPanelTest, ASubPageThatCannotBeMadeIsLoggedAndTheListStaysShown) {
