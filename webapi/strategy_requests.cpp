@@ -79,7 +79,9 @@ HttpRequestInfo Like(DataWeb& web, bool add, int32_t user_id, const std::wstring
   CParamTemplate params;
   HttpRequestInfo request =
       web.NewRequest(add ? L"IDR_URL_ADD_LIKE" : L"IDR_URL_DEL_LIKE", params);
-  request.body = L"userId=" + std::to_wstring(user_id) + L"&content=" + content +
+  // The content comes from data files and replies; encoded, an "&" or "=" in it stays inside
+  // its field. Codes of letters and digits go as they are.
+  request.body = L"userId=" + std::to_wstring(user_id) + L"&content=" + UrlEncodeTypedText(content) +
                  L"&moduleCode=" + std::to_wstring(module_code);
   return request;
 }

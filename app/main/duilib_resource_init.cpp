@@ -11,6 +11,7 @@
 #include "charts/kline/kline_controls.h"
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/foreign/foreign_panel.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/overview/decision/decision_page.h"
 #include "panels/market/overview/global/market_global_panel.h"
@@ -79,6 +80,7 @@ void RegisterControlClasses() {
   market_overview::RegisterWatchingPages();
   watchlist_pages::RegisterWatchListPages();
   longhubang::RegisterLongHuBangPages();
+  longhubang_foreign::RegisterForeignPages();
   RegisterBlockMoneyFlowPage();
   RegisterBlockTrendPage();
   RegisterBlockZhishuPage();

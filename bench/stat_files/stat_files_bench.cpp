@@ -1,10 +1,12 @@
 // The season pool file with 4,000 stocks of 20 holders each (about 10 MB): read under 200 ms.
 // The organisation file with 5,000 holders: read under 50 ms. Anchor in the same run: RapidXML
-// alone parsing a writable copy of the same bytes, the ratio printed.
+// alone parsing a writable copy of the same bytes, the ratio printed. The organisation list's
+// filters, every one set and the followed-only view on, over the 5,000 holders: under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "bench/common/median_reporter.h"
 #include "panels/market/common/foreign_stat_files.h"
 #include "panels/market/common/stat_xml_reader.h"
+#include "panels/market/longhubang/foreign/holder_filter.h"
 
 namespace {
 
@@ -116,6 +119,23 @@ BENCHMARK(BM_OrganisationFile)->Unit(benchmark::kMillisecond);
 void BM_OrganisationRapidXmlAnchor(benchmark::State& state) { RapidXmlAlone(state, Organisations()); }
 BENCHMARK(BM_OrganisationRapidXmlAnchor)->Unit(benchmark::kMillisecond);
 
+void BM_HolderFilterEveryFilter(benchmark::State& state) {
+  std::vector<CirHolderHeroInfo> holders;
+  market_common::ReadCirHolderHeroText(Organisations(), holders);
+  // Every other organisation followed; the name matches them all, so the text test runs for
+  // each record that passes the numbers.
+  std::set<std::string> liked;
+  for (size_t i = 0; i < holders.size(); i += 2) liked.insert(holders[i].orgCode);
+  longhubang_foreign::ForeignHolderFilter filter;
+  filter.SetFromTexts({L"Organisation", L"1", L"0.5", L"10", L"100", L"1"});
+  for (auto _ : state) {
+    std::vector<CirHolderHeroInfo> kept = filter.Apply(holders, true, liked);
+    if (kept.empty()) state.SkipWithError("nothing kept");
+    benchmark::DoNotOptimize(kept);
+  }
+}
+BENCHMARK(BM_HolderFilterEveryFilter)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public qrvl_bench::MedianReporter {
  public:
   RatioReporter() : MedianReporter(Clock::kCpu) {}
@@ -129,6 +149,7 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     } const goals[] = {
         {"BM_SeasonFile", "BM_SeasonRapidXmlAnchor", "season file, 4,000 stocks of 20 holders", 200},
         {"BM_OrganisationFile", "BM_OrganisationRapidXmlAnchor", "organisation file, 5,000 holders", 50},
+        {"BM_HolderFilterEveryFilter", "", "organisation filters, all set, 5,000 holders", 20},
     };
     std::printf("season file size: %.1f MB\n", Season().size() / 1e6);
     for (const Goal& g : goals) {

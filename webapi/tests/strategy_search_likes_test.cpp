@@ -106,6 +106,23 @@ TEST_F(LikeExecTest, EachOperationSendsThePagesRequest) {
   }
 }
 
+TEST_F(LikeExecTest, AFollowContentReachesTheServiceAsOneField) {
+  struct Case {
+    const wchar_t* content;
+    const char* body;
+  } cases[] = {
+      {L"a&b=c", "userId=4321&content=a%26b%3Dc&moduleCode=200"},
+      {L"FOREIGN01", "userId=4321&content=FOREIGN01&moduleCode=200"},
+  };
+  const HttpReply ok = Body("{\"status\":\"1\",\"data\":{\"followContent\":\"x\"}}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.content));
+    Run<GetAddLikeRsp>(GetDataSignalHub()->m_sigGetAddLike, &DataWeb::GetAddLike,
+                       strategy_requests::Like(*web_.get(), true, 4321, c.content, 200), "IDR_URL_ADD_LIKE", ok);
+    EXPECT_EQ(c.body, LastRequest("IDR_URL_ADD_LIKE").body);
+  }
+}
+
 TEST_F(LikeExecTest, TheKlinePopupAsksForFiftyTradesNewestFirst) {
   const HttpRequestInfo request =
       strategy_requests::ManagerKline(*web_.get(), L"000001", L"90", L"2", 3);
