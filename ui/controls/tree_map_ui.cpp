@@ -346,6 +346,9 @@ void CTreeMapUI::DoEvent(DuiLib::TEventUI& event) {
       Invalidate();
       break;
     case DuiLib::UIEVENT_BUTTONUP:
+      // The tile is taken now: new nodes before the timer (a quote push) drop the hovered node
+      // until the next paint, and the click would be lost.
+      clickedId_ = hovered_ ? hovered_->id : 0;
       if (pm) pm->SetTimer(this, kClickTimer, 150);
       break;
     case DuiLib::UIEVENT_DBLCLICK:
@@ -355,7 +358,8 @@ void CTreeMapUI::DoEvent(DuiLib::TEventUI& event) {
     case DuiLib::UIEVENT_TIMER:
       if (event.wParam != kClickTimer) break;
       if (pm) pm->KillTimer(this, kClickTimer);
-      if (hovered_ && pm) pm->SendNotify(this, L"click", static_cast<WPARAM>(hovered_->id), 0, false);
+      if (clickedId_ != 0 && pm) pm->SendNotify(this, L"click", static_cast<WPARAM>(clickedId_), 0, false);
+      clickedId_ = 0;
       break;
     default:
       break;

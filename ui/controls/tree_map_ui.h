@@ -59,6 +59,7 @@ class CTreeMapUI : public DuiLib::CContainerUI {
   POINT mouse_{};
   std::vector<charts::TreeMapNode> roots_;
   const charts::TreeMapNode* hovered_ = nullptr;
+  int clickedId_ = 0;  // the tile released on, until the click timer reports it
   TreeMapSelection hover_;
   TreeMapSelection lastReported_;
   std::vector<TreeMapSelection> drawnLeaves_;

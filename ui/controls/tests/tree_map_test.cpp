@@ -135,6 +135,20 @@ TEST_F(TreeMapTest, ClickWaitsForADoubleClick) {
   win_->pm().RemoveNotifier(&log);
 }
 
+// A quote push replaces the nodes between the release and its timer: the click still names the
+// tile released on (it was lost while the replaced nodes waited for the next paint).
+TEST_F(TreeMapTest, AClickSurvivesNewNodesBeforeItsTimer) {
+  CTreeMapUI* map = Open(300, 200, {Leaf(5, 1)});
+  SelectLog log;
+  win_->pm().AddNotifier(&log);
+  Send(map, DuiLib::UIEVENT_MOUSEMOVE, 100, 100);
+  Send(map, DuiLib::UIEVENT_BUTTONUP, 100, 100);
+  map->SetNodes({Leaf(5, 2)});
+  Advance(150);
+  EXPECT_EQ(log.clicks, (std::vector<std::pair<std::wstring, WPARAM>>{{L"click", 5}}));
+  win_->pm().RemoveNotifier(&log);
+}
+
 TEST(SquarifyTest, AreasFollowTheValuesAndStayInside) {
   std::mt19937 rng(20261218);
   std::uniform_real_distribution<float> dist(0, 50);

@@ -222,9 +222,6 @@ TEST_F(HeatMapPageTest, TheMapsMouseInputReachesThePage) {
   ASSERT_EQ(2u, handler_.calls.size());
   EXPECT_EQ(0u, handler_.calls[1].find(L"block " + AnsiToWide(CodeOf(leaf.id)))) << handler_.calls[1];
 
-  // A user's click comes with the pointer over the tile: the manager's hover tracking may have
-  // reported it gone while the double click's opening ran.
-  mouse(DuiLib::UIEVENT_MOUSEMOVE);
   mouse(DuiLib::UIEVENT_BUTTONDOWN);
   mouse(DuiLib::UIEVENT_BUTTONUP);
   ASSERT_TRUE(RunUntil([&] { return page->view_mode() == 1; })) << "the click did not come";
