@@ -116,26 +116,14 @@ void ReadHolder(const XmlNode& entry, CirHolderHeroInfo& h) {
 // One element of a stock entry other than its id, name and holders; names are unique across the
 // tables, so the first match is the only one.
 void ReadStockField(const XmlNode& c, ForeignStockPoolItem& s) {
-  struct IntField {
-    const char* name;
-    int32_t ForeignStockPoolItem::*member;
-  };
-  struct DoubleField {
-    const char* name;
-    double ForeignStockPoolItem::*member;
-  };
-  struct TextField {
-    const char* name;
-    std::string ForeignStockPoolItem::*member;
-  };
-  static const IntField kInts[] = {
+  static const StatIntField<ForeignStockPoolItem> kInts[] = {
       {"foreignAddHolderNum", &ForeignStockPoolItem::foreignAddHolderNum},
       {"foreignNewHolderNum", &ForeignStockPoolItem::foreignNewHolderNum},
       {"foreignReduceHolderNum", &ForeignStockPoolItem::foreignReduceHolderNum},
       {"foreignQuitHolderNum", &ForeignStockPoolItem::foreignQuitHolderNum},
       {"holderForeignNum", &ForeignStockPoolItem::holderForeignNum},
   };
-  static const DoubleField kDoubles[] = {
+  static const StatDoubleField<ForeignStockPoolItem> kDoubles[] = {
       {"declareClosePrice", &ForeignStockPoolItem::declareClosePrice},
       {"foreignAddHoldNum", &ForeignStockPoolItem::foreignAddHoldNum},
       {"foreignAddNum", &ForeignStockPoolItem::foreignAddNum},
@@ -148,50 +136,17 @@ void ReadStockField(const XmlNode& c, ForeignStockPoolItem& s) {
       {"foreignHoldNum", &ForeignStockPoolItem::foreignHoldNum},
       {"totalForeignInputCapital", &ForeignStockPoolItem::totalForeignInputCapital},
   };
-  static const TextField kTexts[] = {
+  static const StatTextField<ForeignStockPoolItem> kTexts[] = {
       {"declareDate", &ForeignStockPoolItem::declareDate},
       {"endDate", &ForeignStockPoolItem::endDate},
       {"declareTradeDate", &ForeignStockPoolItem::declareTradeDate},
   };
-  for (const IntField& f : kInts) {
-    if (Is(c, f.name)) {
-      s.*f.member = StatNodeToInt32(c);
-      return;
-    }
-  }
-  for (const DoubleField& f : kDoubles) {
-    if (Is(c, f.name)) {
-      s.*f.member = StatNodeToDouble(c);
-      return;
-    }
-  }
-  for (const TextField& f : kTexts) {
-    if (Is(c, f.name)) {
-      s.*f.member = StatXmlReader::Text(c);
-      return;
-    }
-  }
+  ReadStatField(c, s, kInts, kDoubles, kTexts);
 }
 
 // Returns false when the entry names no known security.
 bool ReadStock(const XmlNode& entry, ForeignStockPoolItem& s) {
-  bool known = false;
-  for (const XmlNode* c = entry.first_node(); c; c = c->next_sibling()) {
-    if (c->type() != rapidxml::node_element) continue;
-    if (Is(*c, "stockId")) {
-      s.market = -1;
-      s.code.clear();
-      known = SplitStatSecurity(StatNodeToInt32(*c), s.market, s.code);
-    } else if (Is(*c, "stockName")) {
-      s.stockName = StatNodeToGbk(*c);
-    } else if (Is(*c, "cirHolderTotal")) {
-      s.cirHolderTotal.clear();
-      ReadStatHolders(*c, s.cirHolderTotal);
-    } else {
-      ReadStockField(*c, s);
-    }
-  }
-  return known;
+  return ReadStatStock(entry, s, ReadStockField);
 }
 
 // Every entry is a holder.

@@ -8,20 +8,7 @@ namespace market_common {
 
 namespace {
 
-struct IntField {
-  const char* name;
-  int32_t SmPoolStockItem::*member;
-};
-struct DoubleField {
-  const char* name;
-  double SmPoolStockItem::*member;
-};
-struct TextField {
-  const char* name;
-  std::string SmPoolStockItem::*member;
-};
-
-constexpr IntField kInts[] = {
+constexpr StatIntField<SmPoolStockItem> kInts[] = {
     {"id", &SmPoolStockItem::id},
     {"retailAddHolderNum", &SmPoolStockItem::retailAddHolderNum},
     {"retailNewHolderNum", &SmPoolStockItem::retailNewHolderNum},
@@ -32,7 +19,7 @@ constexpr IntField kInts[] = {
     {"holderRetailPersonalNum", &SmPoolStockItem::holderRetailPersonalNum},
     {"totalRetailNum", &SmPoolStockItem::totalRetailNum},
 };
-constexpr DoubleField kDoubles[] = {
+constexpr StatDoubleField<SmPoolStockItem> kDoubles[] = {
     {"declareClosePrice", &SmPoolStockItem::declareClosePrice},
     {"retailAddHoldNum", &SmPoolStockItem::retailAddHoldNum},
     {"retailAddNum", &SmPoolStockItem::retailAddNum},
@@ -46,53 +33,17 @@ constexpr DoubleField kDoubles[] = {
     {"holdNum", &SmPoolStockItem::holdNum},
     {"totalRetailInputCapital", &SmPoolStockItem::totalRetailInputCapital},
 };
-constexpr TextField kTexts[] = {
+constexpr StatTextField<SmPoolStockItem> kTexts[] = {
     {"declareDate", &SmPoolStockItem::declareDate},
     {"endDate", &SmPoolStockItem::endDate},
     {"declareTradeDate", &SmPoolStockItem::declareTradeDate},
 };
 
-// Names are unique across the tables, so the first match is the only one.
-void ReadField(const XmlNode& c, SmPoolStockItem& s) {
-  for (const IntField& f : kInts) {
-    if (StatNameIs(c, f.name)) {
-      s.*f.member = StatNodeToInt32(c);
-      return;
-    }
-  }
-  for (const DoubleField& f : kDoubles) {
-    if (StatNameIs(c, f.name)) {
-      s.*f.member = StatNodeToDouble(c);
-      return;
-    }
-  }
-  for (const TextField& f : kTexts) {
-    if (StatNameIs(c, f.name)) {
-      s.*f.member = StatXmlReader::Text(c);
-      return;
-    }
-  }
-}
-
 // False when the entry names no known security.
 bool ReadStock(const XmlNode& entry, SmPoolStockItem& s) {
-  bool known = false;
-  for (const XmlNode* c = entry.first_node(); c; c = c->next_sibling()) {
-    if (c->type() != rapidxml::node_element) continue;
-    if (StatNameIs(*c, "stockId")) {
-      s.market = -1;
-      s.code.clear();
-      known = SplitStatSecurity(StatNodeToInt32(*c), s.market, s.code);
-    } else if (StatNameIs(*c, "stockName")) {
-      s.stockName = StatNodeToGbk(*c);
-    } else if (StatNameIs(*c, "cirHolderTotal")) {
-      s.cirHolderTotal.clear();
-      ReadStatHolders(*c, s.cirHolderTotal);
-    } else {
-      ReadField(*c, s);
-    }
-  }
-  return known;
+  return ReadStatStock(entry, s, [](const XmlNode& c, SmPoolStockItem& item) {
+    ReadStatField(c, item, kInts, kDoubles, kTexts);
+  });
 }
 
 StatFileReadResult ReadList(StatXmlReader& reader, StatXmlStatus status, size_t max_bytes,

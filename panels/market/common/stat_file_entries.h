@@ -25,6 +25,69 @@ const XmlNode* OpenStatList(StatXmlReader& reader, StatXmlStatus status, size_t 
 // earlier, a holder without "name" is skipped, at most kStatMaxHoldersPerStock names.
 void ReadStatHolders(const XmlNode& total, std::map<std::string, PoolHolderFigures>& out);
 
+// A stock entry's element read into a member by its name: int, double and text tables.
+template <class Item>
+struct StatIntField {
+  const char* name;
+  int32_t Item::*member;
+};
+template <class Item>
+struct StatDoubleField {
+  const char* name;
+  double Item::*member;
+};
+template <class Item>
+struct StatTextField {
+  const char* name;
+  std::string Item::*member;
+};
+// Names are unique across the tables, so the first match is the only one.
+template <class Item, size_t Ints, size_t Doubles, size_t Texts>
+void ReadStatField(const XmlNode& c, Item& s, const StatIntField<Item> (&ints)[Ints],
+                   const StatDoubleField<Item> (&doubles)[Doubles], const StatTextField<Item> (&texts)[Texts]) {
+  for (const StatIntField<Item>& f : ints) {
+    if (StatNameIs(c, f.name)) {
+      s.*f.member = StatNodeToInt32(c);
+      return;
+    }
+  }
+  for (const StatDoubleField<Item>& f : doubles) {
+    if (StatNameIs(c, f.name)) {
+      s.*f.member = StatNodeToDouble(c);
+      return;
+    }
+  }
+  for (const StatTextField<Item>& f : texts) {
+    if (StatNameIs(c, f.name)) {
+      s.*f.member = StatXmlReader::Text(c);
+      return;
+    }
+  }
+}
+
+// A stock entry: its "stockId", "stockName" and "cirHolderTotal", every other element through
+// read_field(element, item). False when the entry names no known security.
+template <class Item, class ReadField>
+bool ReadStatStock(const XmlNode& entry, Item& s, ReadField&& read_field) {
+  bool known = false;
+  for (const XmlNode* c = entry.first_node(); c; c = c->next_sibling()) {
+    if (c->type() != rapidxml::node_element) continue;
+    if (StatNameIs(*c, "stockId")) {
+      s.market = -1;
+      s.code.clear();
+      known = SplitStatSecurity(StatNodeToInt32(*c), s.market, s.code);
+    } else if (StatNameIs(*c, "stockName")) {
+      s.stockName = StatNodeToGbk(*c);
+    } else if (StatNameIs(*c, "cirHolderTotal")) {
+      s.cirHolderTotal.clear();
+      ReadStatHolders(*c, s.cirHolderTotal);
+    } else {
+      read_field(*c, s);
+    }
+  }
+  return known;
+}
+
 // The records of a list file in file order, out replaced: the first child of "list" named
 // |first| and every later sibling, at most kStatMaxRecords; read(entry, record) false skips the
 // entry. Skipped entries and those past the cap are counted.

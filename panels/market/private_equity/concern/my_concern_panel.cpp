@@ -134,10 +134,7 @@ MarketPrivateEquityMyConcernPanel::MarketPrivateEquityMyConcernPanel(const PageC
                   [this](bool ok, const auto& reply) { OnFundList(ok, reply); }),
       stock_lists_(ui_data::web_answers::GetCirHolderAttentionStockStatsList{},
                    [this](bool ok, const auto& reply) { OnStockList(ok, reply); }),
-      trades_(ui_data::web_answers::GetCirHolderHoldRecordList{},
-              [this](bool ok, const auto& reply) { OnTradeRecords(ok, reply); }),
-      joints_(ui_data::web_answers::GetCirHolderJointOperationList{},
-              [this](bool ok, const auto& reply) { OnJointOperations(ok, reply); }),
+      load_(this, area_, kTradeGroup, &union_count_, true),
       holders_(ui_data::web_answers::GetCirHolderStockHoldStatsLatList{},
                [this](bool ok, const auto& reply) { OnHolders(ok, reply); }),
       marks_(ui_data::web_answers::GetCirHolderChangeZbData{},
@@ -345,46 +342,7 @@ void MarketPrivateEquityMyConcernPanel::SelectFund(int row_index) {
     holder_id_ = 0;
     attention_id_ = company_id_ = products_id_ = links_type_ = -1;
   }
-  LoadFund();
-}
-
-void MarketPrivateEquityMyConcernPanel::LoadFund() {
-  if (trade_request_) trades_.Forget(trade_request_);
-  if (joint_request_) joints_.Forget(joint_request_);
-  trade_request_ = joint_request_ = 0;
-  area_->ShowLoading();
-  DataWeb* web = DataWeb::GetInstance();
-  if (!web) return;
-  trade_request_ = web->GetCirHolderHoldRecordList(holder_id_, 0, false, L"");
-  trades_.Expect(trade_request_);
-  if (area_->joint_list()) {
-    joint_request_ = web->GetCirHolderJointOperationList(holder_id_);
-    joints_.Expect(joint_request_);
-  }
-}
-
-void MarketPrivateEquityMyConcernPanel::OnTradeRecords(bool ok,
-                                                       const data_web_signal::GetCirHolderHoldRecordListRsp& reply) {
-  if (reply.id != trade_request_) return;
-  trades_.Forget(trade_request_);
-  trade_request_ = 0;
-  area_->ShowTradeRecords(ok, reply.records);
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  std::vector<DuiLib::CControlUI*>* options = manager ? manager->GetOptionGroup(kTradeGroup) : nullptr;
-  for (int type = 0; options && type < kTradeTypeCount && type < static_cast<int>(options->size()); ++type) {
-    const std::wstring count = ok ? std::to_wstring(area_->records(type).size()) : L"---";
-    (*options)[static_cast<size_t>(type)]->SetText((std::wstring(TradeTypeName(type)) + L"：" + count).c_str());
-  }
-}
-
-void MarketPrivateEquityMyConcernPanel::OnJointOperations(
-    bool ok, const data_web_signal::GetCirHolderJointOperationListRsp& reply) {
-  if (reply.id != joint_request_) return;
-  joints_.Forget(joint_request_);
-  joint_request_ = 0;
-  area_->ShowJointOperations(ok, reply.data);
-  if (union_count_)
-    union_count_->SetText((L"联合作战记录：" + (ok ? std::to_wstring(reply.data.size()) : std::wstring(L"---"))).c_str());
+  load_.Load(holder_id_);
 }
 
 void MarketPrivateEquityMyConcernPanel::ShowFilterForm(bool open) {

@@ -27,6 +27,7 @@
 #include "panels/market/common/list_header_sort.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/visible_time.h"
+#include "panels/market/private_equity/common/fund_trade_load.h"
 #include "panels/market/private_equity/common/stock_follow_requests.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/common/trade_area.h"
@@ -101,9 +102,6 @@ class MarketPrivateEquityMyConcernPanel
   // Followed funds.
   void OnFundList(bool ok, const data_web_signal::GetCirHolderAttentionOrgStatsListRsp& reply);
   void SelectFund(int row);
-  void LoadFund();
-  void OnTradeRecords(bool ok, const data_web_signal::GetCirHolderHoldRecordListRsp& reply);
-  void OnJointOperations(bool ok, const data_web_signal::GetCirHolderJointOperationListRsp& reply);
   void ShowFilterForm(bool open);
   // The form's rules applied to every fund row, shown again first.
   void ApplyFilterForm();
@@ -185,8 +183,6 @@ class MarketPrivateEquityMyConcernPanel
 
   int64_t funds_request_ = 0;
   int64_t stocks_request_ = 0;
-  int64_t trade_request_ = 0;
-  int64_t joint_request_ = 0;
   int64_t holders_request_ = 0;
   int64_t marks_request_ = 0;
   int64_t fund_follow_request_ = 0;
@@ -218,8 +214,7 @@ class MarketPrivateEquityMyConcernPanel
 
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderAttentionOrgStatsListRsp> fund_lists_;
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderAttentionStockStatsListRsp> stock_lists_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderHoldRecordListRsp> trades_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderJointOperationListRsp> joints_;
+  FundTradeLoad load_;  // after the area it loads into
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderStockHoldStatsLatListRsp> holders_;
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderChangeZbDataRsp> marks_;
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderAddAttentionRsp> follows_;

@@ -69,10 +69,7 @@ MarketPrivateEquityNsmPanel::MarketPrivateEquityNsmPanel(const PageCreateContext
       duration_seams_(std::move(seams)),
       fund_lists_(ui_data::web_answers::GetCirHolderBullList{},
                   [this](bool ok, const auto& reply) { OnFunds(ok, reply); }),
-      trades_(ui_data::web_answers::GetCirHolderHoldRecordList{},
-              [this](bool ok, const auto& reply) { OnTradeRecords(ok, reply); }),
-      joints_(ui_data::web_answers::GetCirHolderJointOperationList{},
-              [this](bool ok, const auto& reply) { OnJointOperations(ok, reply); }),
+      load_(this, area_, kTradeGroup, &union_count_),
       follows_(ui_data::web_answers::CirHolderAddAttention{},
                [this](bool ok, const auto& reply) { OnFollowReply(ok, reply); }),
       unfollows_(ui_data::web_answers::CirHolderDelAttention{},
@@ -200,7 +197,7 @@ void MarketPrivateEquityNsmPanel::SelectFund(int position) {
   if (!fund) {
     holder_id_ = 0;
     company_id_ = products_id_ = links_type_ = -1;
-    LoadFund(0);
+    load_.Load(0);
     return;
   }
   holder_id_ = fund->holderId;
@@ -210,47 +207,12 @@ void MarketPrivateEquityNsmPanel::SelectFund(int position) {
   links_type_ = fund->holderLinksType;
   ShowFundFollowed(attention_id_ != kNotFollowed);
   fund_name_->SetText(fund->holderName.c_str());
-  LoadFund(holder_id_);
+  load_.Load(holder_id_);
 }
 
 void MarketPrivateEquityNsmPanel::ShowFundFollowed(bool followed) {
   add_like_->SetVisible(!followed);
   del_like_->SetVisible(followed);
-}
-
-void MarketPrivateEquityNsmPanel::LoadFund(int32_t holder_id) {
-  if (trade_request_) trades_.Forget(trade_request_);
-  if (joint_request_) joints_.Forget(joint_request_);
-  trade_request_ = joint_request_ = 0;
-  area_->ShowLoading();
-  DataWeb* web = DataWeb::GetInstance();
-  if (!web) return;
-  trade_request_ = web->GetCirHolderHoldRecordList(holder_id, 0, false, L"");
-  trades_.Expect(trade_request_);
-  if (area_->joint_list()) {
-    joint_request_ = web->GetCirHolderJointOperationList(holder_id);
-    joints_.Expect(joint_request_);
-  }
-}
-
-void MarketPrivateEquityNsmPanel::OnTradeRecords(bool ok, const data_web_signal::GetCirHolderHoldRecordListRsp& reply) {
-  if (reply.id != trade_request_) return;
-  area_->ShowTradeRecords(ok, reply.records);
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  std::vector<DuiLib::CControlUI*>* options = manager ? manager->GetOptionGroup(kTradeGroup) : nullptr;
-  for (int type = 0; options && type < kTradeTypeCount && type < static_cast<int>(options->size()); ++type) {
-    DuiLib::CControlUI* option = (*options)[static_cast<size_t>(type)];
-    const std::wstring count = ok ? std::to_wstring(area_->records(type).size()) : L"---";
-    option->SetText((std::wstring(TradeTypeName(type)) + L"：" + count).c_str());
-  }
-}
-
-void MarketPrivateEquityNsmPanel::OnJointOperations(bool ok,
-                                                    const data_web_signal::GetCirHolderJointOperationListRsp& reply) {
-  if (reply.id != joint_request_) return;
-  area_->ShowJointOperations(ok, reply.data);
-  const std::wstring count = ok ? std::to_wstring(reply.data.size()) : L"---";
-  union_count_->SetText((L"联合作战记录：" + count).c_str());
 }
 
 void MarketPrivateEquityNsmPanel::Search() {

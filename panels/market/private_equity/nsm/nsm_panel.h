@@ -25,6 +25,7 @@
 #include "panels/market/kit/visible_time.h"
 #include "panels/market/private_equity/common/pending_follow_changes.h"
 #include "panels/market/private_equity/common/fund_trade_desk.h"
+#include "panels/market/private_equity/common/fund_trade_load.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/common/trade_area.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -73,9 +74,6 @@ class MarketPrivateEquityNsmPanel : public page_kit::KitPageWith<IPeFollowChange
   void OnFunds(bool ok, const data_web_signal::GetCirHolderBullListRsp& reply);
   CListContainerElementExUI* MakeRow();
   void SelectFund(int position);
-  void LoadFund(int32_t holder_id);
-  void OnTradeRecords(bool ok, const data_web_signal::GetCirHolderHoldRecordListRsp& reply);
-  void OnJointOperations(bool ok, const data_web_signal::GetCirHolderJointOperationListRsp& reply);
 
   // The filter bar's terms applied to the rows (every row shown first).
   void Search();
@@ -123,8 +121,6 @@ class MarketPrivateEquityNsmPanel : public page_kit::KitPageWith<IPeFollowChange
   int32_t links_type_ = -1;
 
   int64_t funds_request_ = 0;
-  int64_t trade_request_ = 0;
-  int64_t joint_request_ = 0;
   int64_t follow_request_ = 0;
   int32_t follow_holder_ = 0;  // the fund the pending follow or unfollow was sent for
   int64_t unfollow_request_ = 0;
@@ -140,8 +136,7 @@ class MarketPrivateEquityNsmPanel : public page_kit::KitPageWith<IPeFollowChange
   market_common::DurationSeams duration_seams_;
 
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderBullListRsp> fund_lists_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderHoldRecordListRsp> trades_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderJointOperationListRsp> joints_;
+  FundTradeLoad load_;  // after the area it loads into
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderAddAttentionRsp> follows_;
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderDelAttentionRsp> unfollows_;
 };

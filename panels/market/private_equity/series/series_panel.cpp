@@ -76,10 +76,7 @@ MarketPrivateEquitySeriesPanel::MarketPrivateEquitySeriesPanel(const PageCreateC
              [this](bool ok, const auto& reply) { OnPage(ok, reply); }),
       relations_(ui_data::web_answers::GetCirHolderSeriesRelaPageList{},
                  [this](bool ok, const auto& reply) { OnRelations(ok, reply); }),
-      trades_(ui_data::web_answers::GetCirHolderHoldRecordList{},
-              [this](bool ok, const auto& reply) { OnTradeRecords(ok, reply); }),
-      joints_(ui_data::web_answers::GetCirHolderJointOperationList{},
-              [this](bool ok, const auto& reply) { OnJointOperations(ok, reply); }),
+      load_(this, area_, kTradeGroup, &union_count_),
       follows_(ui_data::web_answers::CirHolderAddAttention{},
                [this](bool ok, const auto& reply) { OnFollowReply(ok, reply); }),
       unfollows_(ui_data::web_answers::CirHolderDelAttention{},
@@ -264,7 +261,7 @@ void MarketPrivateEquitySeriesPanel::SelectSeries(int row) {
   series_name_->SetText(series.holderName.c_str());
   series_level_ = true;
   if (reward_button_) reward_button_->SetEnabled(true);
-  RequestFundDetails(-1, holder_id_);
+  load_.Load(holder_id_, -1, false);
   related_->SetVisible(false);
   related_->RemoveAll();
   related_funds_.clear();
@@ -339,43 +336,7 @@ void MarketPrivateEquitySeriesPanel::SelectRelatedFund(int position) {
   products_id_ = fund.productsId;
   links_type_ = fund.holderLinksType;
   selection_name_->SetText(fund.holderName.c_str());
-  RequestFundDetails(fund.productsId, fund.holderId);
-}
-
-void MarketPrivateEquitySeriesPanel::RequestFundDetails(int32_t product, int32_t holder) {
-  if (trade_request_) trades_.Forget(trade_request_);
-  if (joint_request_) joints_.Forget(joint_request_);
-  trade_request_ = joint_request_ = 0;
-  area_->ShowLoading();
-  DataWeb* web = DataWeb::GetInstance();
-  if (!web) return;
-  trade_request_ = web->GetCirHolderHoldRecordList(holder, product, product != -1, L"");
-  trades_.Expect(trade_request_);
-  if (area_->joint_list()) {
-    joint_request_ = web->GetCirHolderJointOperationList(holder);
-    joints_.Expect(joint_request_);
-  }
-}
-
-void MarketPrivateEquitySeriesPanel::OnTradeRecords(bool ok,
-                                                    const data_web_signal::GetCirHolderHoldRecordListRsp& reply) {
-  if (reply.id != trade_request_) return;
-  area_->ShowTradeRecords(ok, reply.records);
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  std::vector<DuiLib::CControlUI*>* options = manager ? manager->GetOptionGroup(kTradeGroup) : nullptr;
-  for (int type = 0; options && type < kTradeTypeCount && type < static_cast<int>(options->size()); ++type) {
-    DuiLib::CControlUI* option = (*options)[static_cast<size_t>(type)];
-    const std::wstring count = ok ? std::to_wstring(area_->records(type).size()) : L"---";
-    option->SetText((std::wstring(TradeTypeName(type)) + L"：" + count).c_str());
-  }
-}
-
-void MarketPrivateEquitySeriesPanel::OnJointOperations(
-    bool ok, const data_web_signal::GetCirHolderJointOperationListRsp& reply) {
-  if (reply.id != joint_request_) return;
-  area_->ShowJointOperations(ok, reply.data);
-  const std::wstring count = ok ? std::to_wstring(reply.data.size()) : L"---";
-  union_count_->SetText((L"联合作战记录：" + count).c_str());
+  load_.Load(fund.holderId, fund.productsId, fund.productsId != -1);
 }
 
 void MarketPrivateEquitySeriesPanel::RebuildSeriesFilter(bool clear) {
@@ -424,9 +385,7 @@ void MarketPrivateEquitySeriesPanel::AfterListFilter() {
   related_tab_->SelectItem(kEmptyPage);
   if (series_level_) return;
   // No related fund is left to show: nothing of the last one stays on screen.
-  if (trade_request_) trades_.Forget(trade_request_);
-  if (joint_request_) joints_.Forget(joint_request_);
-  trade_request_ = joint_request_ = 0;
+  load_.Forget();
   area_->ShowTradeRecords(true, {});
   area_->ShowJointOperations(true, {});
   if (DuiLib::CPaintManagerUI* manager = GetManager()) {

@@ -26,6 +26,7 @@
 #include "panels/market/private_equity/common/fund_paging.h"
 #include "panels/market/private_equity/common/pending_follow_changes.h"
 #include "panels/market/private_equity/common/fund_trade_desk.h"
+#include "panels/market/private_equity/common/fund_trade_load.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/common/trade_area.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -84,9 +85,6 @@ class MarketPrivateEquitySeriesPanel : public page_kit::KitPageWith<IPeFollowCha
   CListContainerElementExUI* MakeRow();
   void SelectRelatedFund(int position);
   // The trade records and joint operations of |holder| (of its product |product|, -1 for all).
-  void RequestFundDetails(int32_t product, int32_t holder);
-  void OnTradeRecords(bool ok, const data_web_signal::GetCirHolderHoldRecordListRsp& reply);
-  void OnJointOperations(bool ok, const data_web_signal::GetCirHolderJointOperationListRsp& reply);
 
   // The server filter from the series filter's edits and the new-operations option.
   void RebuildSeriesFilter(bool clear);
@@ -148,8 +146,6 @@ class MarketPrivateEquitySeriesPanel : public page_kit::KitPageWith<IPeFollowCha
 
   int64_t page_request_ = 0;
   int64_t relations_request_ = 0;
-  int64_t trade_request_ = 0;
-  int64_t joint_request_ = 0;
   int64_t follow_request_ = 0;
   int32_t follow_holder_ = 0;
   int64_t unfollow_request_ = 0;
@@ -165,8 +161,7 @@ class MarketPrivateEquitySeriesPanel : public page_kit::KitPageWith<IPeFollowCha
 
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderDataPageListRsp> pages_;
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderSeriesRelaPageListRsp> relations_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderHoldRecordListRsp> trades_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderJointOperationListRsp> joints_;
+  FundTradeLoad load_;  // after the area it loads into
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderAddAttentionRsp> follows_;
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderDelAttentionRsp> unfollows_;
 };

@@ -25,6 +25,7 @@
 #include "panels/market/private_equity/common/fund_paging.h"
 #include "panels/market/private_equity/common/pending_follow_changes.h"
 #include "panels/market/private_equity/common/fund_trade_desk.h"
+#include "panels/market/private_equity/common/fund_trade_load.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/common/trade_area.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -81,9 +82,6 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
   void OnPage(bool ok, const data_web_signal::GetCirHolderDataPageListRsp& reply);
   void OnSortField(const wchar_t* field);
   void SelectFund(int row);
-  void LoadFund(int32_t holder_id);
-  void OnTradeRecords(bool ok, const data_web_signal::GetCirHolderHoldRecordListRsp& reply);
-  void OnJointOperations(bool ok, const data_web_signal::GetCirHolderJointOperationListRsp& reply);
   // The filter rebuilt from the bar's edits (emptied first with |clear|).
   void RebuildFilter(bool clear);
   void ShowFundFollowed(bool followed);
@@ -125,8 +123,6 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
   int32_t links_type_ = -1;
 
   int64_t page_request_ = 0;
-  int64_t trade_request_ = 0;
-  int64_t joint_request_ = 0;
   int64_t follow_request_ = 0;
   int64_t unfollow_request_ = 0;
 
@@ -140,8 +136,7 @@ class MarketPrivateEquitySmljPanel : public page_kit::KitPageWith<IPeFollowChang
   market_common::DurationSeams duration_seams_;
 
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderDataPageListRsp> pages_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderHoldRecordListRsp> trades_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderJointOperationListRsp> joints_;
+  FundTradeLoad load_;  // after the area it loads into
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderAddAttentionRsp> follows_;
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderDelAttentionRsp> unfollows_;
 };
