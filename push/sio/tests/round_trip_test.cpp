@@ -87,6 +87,8 @@ TEST_F(SioRoundTripTest, ClientToServerEventsAndQueryArriveExactly) {
   EXPECT_NE(client.resource.find("dG9r%2BZW4%2F%3D%3D"), std::string::npos) << client.resource;
   // The default namespace is joined too, then the named one.
   EXPECT_EQ(client.namespaces, (std::vector<std::string>{"/", "/client"}));
+  // The server has both namespaces before the client's second open is reported.
+  ASSERT_TRUE(recorder_.WaitForOpens(2));
   EXPECT_EQ(recorder_.Opens(), (std::vector<std::string>{"/", "/client"}));
 
   const auto cases = PayloadCases();
