@@ -335,7 +335,10 @@ TEST_F(SmTrendsPanelTest, ANewStampFetchesEachSeasonOnceWhenItIsChosen) {
 }
 
 TEST_F(SmTrendsPanelTest, AFailedDownloadShowsTheFailurePageAndTheRetryFetchesItAgain) {
-  const auto [year, quarter] = web::StatSeasons().front();
+  // Plain names, not a structured binding: a lambda below captures them.
+  const auto season = web::StatSeasons().front();
+  const auto year = season.first;
+  const auto quarter = season.second;
   const std::string data = DataPath(year, quarter);
   auto& files = web_service().files();
   ASSERT_TRUE(files.SetMode(data, web::FileHost::kSource, web::FileMode::kNotFound));
