@@ -88,6 +88,13 @@ class HeatMapPageTest : public qrvl_testing::SeededMarketPageFixture {
       if (!page->controller().registered(type)) return false;
     return true;
   }
+  // No quote moves after this: the server stops and what it sent before has been applied, so a
+  // check that reads the store after the page read it sees the same values.
+  void FreezeQuotes() {
+    quote_server().Stop();
+    ASSERT_TRUE(RunUntil([] { return !data_center::net::HqConnection::GetInstance()->connected(); }));
+    PumpUntilIdle();
+  }
   bool NoneRegistered(HeatMapPage* page) {
     for (int32_t type : sector_tools::FullMarketQuoteFlow::kTypes)
       if (page->controller().registered(type)) return false;
@@ -152,6 +159,7 @@ TEST_F(HeatMapPageTest, AClickOpensTheMembersAndADoubleClickTheDetailPage) {
   HeatMapPage* page = OpenLive();
   ASSERT_NE(nullptr, page);
   RecordOpenings();
+  FreezeQuotes();  // the member map and the store are read apart below
   const int sector = SectorMap(page)->nodes().front().id;
   Send(page, SectorMap(page), DUI_MSGTYPE_CLICK, sector);
   EXPECT_EQ(1, page->view_mode());
@@ -546,6 +554,7 @@ TEST_F(HeatMapPageTest, TheFloatingWindowSitsBesideTheTileWithTheSectorsMembers)
 TEST_F(HeatMapPageTest, AListLowerThanOneRowStaysEmptyAndOneRowTakesEveryMember) {
   HeatMapPage* page = OpenLive();
   ASSERT_NE(nullptr, page);
+  FreezeQuotes();  // the members counted, the list's order and the store are read apart below
   const int sector = SectorMap(page)->nodes().front().id;
   std::vector<data_center::StkNameInfo> members;
   data_center::CPTDBEngine::GetInstance()->GetBlockStockInfos(CodeOf(sector), members);

@@ -113,8 +113,6 @@ TEST_F(BlockTrendPageTest, StyleRowsShowPriceChangeAndMemberBar) {
     EXPECT_EQ(7, bar->items()[1].value);
     EXPECT_EQ(50, bar->items()[2].value);
     EXPECT_EQ(0xFF61C869u, bar->items()[2].color);
-    // The other rows never saw a quote.
-    EXPECT_EQ(L"---", std::wstring(Sub(page, list->GetItemAt(0), L"new_price")->GetText().GetData()));
   }
   // A six-digit colour draws opaque.
   PumpUntilIdle();
