@@ -48,6 +48,7 @@ MarketHuShenToolStaffStockPanel::MarketHuShenToolStaffStockPanel(const PageCreat
 }
 
 MarketHuShenToolStaffStockPanel::~MarketHuShenToolStaffStockPanel() {
+  if (alive_) *alive_ = nullptr;
   GetMainWndStateSignal().disconnect(this);
   OnNotify.Remove(this);
 }
@@ -79,18 +80,25 @@ bool MarketHuShenToolStaffStockPanel::OnCreated() {
   auto* model = new GridModelStaffStock;
   model->SetData({});
   grid_->SetDataModel(model, 1);
-  CCommonGridUI* grid = grid_;
+  // The kit runs the hide after this class's members are gone when the page goes while shown:
+  // the grid and the charts go with the page then.
+  alive_ = std::make_shared<MarketHuShenToolStaffStockPanel*>(this);
   Follow(
-      [this, grid] {
-        if (auto* m = dynamic_cast<GridModelStaffStock*>(grid->GetDataModel())) m->SetVisible(true);
-        SetChartsActive(true);
+      [alive = alive_] {
+        MarketHuShenToolStaffStockPanel* page = *alive;
+        if (!page) return;
+        if (auto* m = dynamic_cast<GridModelStaffStock*>(page->grid_->GetDataModel())) m->SetVisible(true);
+        page->SetChartsActive(true);
         // The combo takes no selection while hidden; choosing the kept period asks nothing.
-        if (period_->GetCurSel() != period_index_) period_->SelectItem(period_index_, false);
+        if (page->period_->GetCurSel() != page->period_index_) page->period_->SelectItem(page->period_index_, false);
       },
-      [this, grid] {
-        if (auto* m = dynamic_cast<GridModelStaffStock*>(grid->GetDataModel())) m->SetVisible(false);
-        SetChartsActive(false);
-      });
+      [alive = alive_] {
+        MarketHuShenToolStaffStockPanel* page = *alive;
+        if (!page) return;
+        if (auto* m = dynamic_cast<GridModelStaffStock*>(page->grid_->GetDataModel())) m->SetVisible(false);
+        page->SetChartsActive(false);
+      },
+      alive_);
   for (auto [name, chart, period] : {std::make_tuple(L"kchart", &kchart_, kDailyPeriod),
                                      std::make_tuple(L"fchart", &fchart_, kIntradayPeriod)}) {
     DuiLib::CControlUI* control = GetManager() ? GetManager()->FindSubControlByName(this, name) : nullptr;

@@ -9,6 +9,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
+#include <memory>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -54,6 +55,7 @@ class MarketHuShenToolStaffStockPanel : public page_kit::KitPageWith<>,
   void SetChartsActive(bool active);
 
   int period_index_ = 3;
+  std::shared_ptr<MarketHuShenToolStaffStockPanel*> alive_;  // null once the page is going
   std::map<int32_t, data_web_signal::StaffStockItem> items_;
   data_web_signal::PagedRecord pages_;
   picker::LastRequest<ui_data::web_answers::GetStaffStock> list_;
