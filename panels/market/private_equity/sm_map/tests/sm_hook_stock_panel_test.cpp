@@ -4,6 +4,8 @@
 // visual stock picking and the retry of a failed download.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -160,8 +162,9 @@ class SmHookStockPanelTest : public qrvl_testing::SeededMarketPageFixture {
 };
 
 TEST_F(SmHookStockPanelTest, AUserSeesTheHookedStocksAndTheSelectedStocksTenHolders) {
-  // The grid makes its fonts when it is first painted: real ones for the picture.
-  platform::gdi::SetBoxFontMode(false);
+  // The grid makes its fonts when it is first painted: real ones for the picture (only then:
+  // fontconfig keeps caches that the leak checker reports).
+  if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
   struct BoxFontsAgain {
     ~BoxFontsAgain() { platform::gdi::SetBoxFontMode(true); }
   } box_fonts_again;

@@ -4,6 +4,8 @@
 // stock, the charts and the import into the visual stock picking.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -150,10 +152,13 @@ class SmTrendsPanelTest : public qrvl_testing::SeededMarketPageFixture {
 };
 
 TEST_F(SmTrendsPanelTest, AUserSeesTheLatestSeasonsHoldingsWithTheFundsBehindTheSelectedStock) {
-  // Real fonts from the start, so that the picture reads as a person sees it (the grid keeps the
-  // glyphs it drew first).
+  // Real fonts from the start when a picture is asked for, so that it reads as a person sees it
+  // (the grid keeps the glyphs it drew first); only then: fontconfig keeps caches that the leak
+  // checker reports.
   struct RealFonts {
-    RealFonts() { platform::gdi::SetBoxFontMode(false); }
+    RealFonts() {
+      if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
+    }
     ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
   } real_fonts;
   MarketHuShenToolSmTrendsPanel* page = Open();
