@@ -211,16 +211,15 @@ TEST_F(PioneerPlatformTest, ChoicesSendTheirQueriesAndTheFirstBlocksMembersShow)
   ASSERT_NE(nullptr, kchart);
   auto* chart = static_cast<CKLineChartPanelUI*>(kchart->GetInterface(CKLineChartPanelUI::kClassName));
   ASSERT_NE(nullptr, chart);
-  ASSERT_TRUE(RunUntil([&] {
+  // The first quotes may re-sort the block grid, which then chooses its new top block: the chart
+  // ends on a member of whichever block is chosen.
+  EXPECT_TRUE(RunUntil([&] {
     int16_t market = -1;
     std::wstring code;
     chart->GetStock(&market, &code);
-    return !code.empty();
+    data_center::BlockFileData::GetInstance().GetStks(page->block_code(), members);
+    return !code.empty() && std::find(members.begin(), members.end(), structs::StkInfo{market, WideToAnsi(code)}) != members.end();
   })) << "the chart does not follow the grid";
-  int16_t market = -1;
-  std::wstring code;
-  chart->GetStock(&market, &code);
-  EXPECT_NE(members.end(), std::find(members.begin(), members.end(), structs::StkInfo{market, WideToAnsi(code)}));
   const std::string day = std::to_string(page->query().trade_date());
   ASSERT_NE("0", day);
 
@@ -242,12 +241,15 @@ TEST_F(PioneerPlatformTest, ChoicesSendTheirQueriesAndTheFirstBlocksMembersShow)
   // Signals chosen: the stock query of the chosen block.
   Find<DuiLib::COptionUI>(page, L"ursl_buy")->Selected(true);
   Find<DuiLib::COptionUI>(page, L"twml_sell")->Selected(true);
+  // A re-sort choosing another block asks again: the newest query names the chosen block.
   const size_t stocks = Bodies(kStockKey).size();
+  const auto expected = [&] {
+    return "{\"scope_blockIds\":" + std::to_string(page->block_id()) + ",\"tradeDate\":" + day +
+           ",\"twmlBsSignal\":2,\"urslBsSignal\":1}\n";
+  };
   Click(page, L"calc_index_btn");
-  ASSERT_TRUE(RunUntil([&] { return Bodies(kStockKey).size() > stocks; }));
-  EXPECT_EQ("{\"scope_blockIds\":" + std::to_string(page->block_id()) + ",\"tradeDate\":" + day +
-                ",\"twmlBsSignal\":2,\"urslBsSignal\":1}\n",
-            Bodies(kStockKey).back());
+  ASSERT_TRUE(RunUntil([&] { return Bodies(kStockKey).size() > stocks && Bodies(kStockKey).back() == expected(); }))
+      << (Bodies(kStockKey).size() > stocks ? Bodies(kStockKey).back() : "no stock query") << " for block " << page->block_id();
 }
 
 TEST_F(PioneerPlatformTest, StaleAndEmptyRepliesKeepWhatIsShown) {
