@@ -339,10 +339,18 @@ TEST_F(HeatMapPageTest, TheQuotesFollowThePageAndItsWindowAndComeBackAfterARecon
 // Shown before the first connect: no sector is quoted, so the empty state shows and the
 // floating window hides; the tiles fill when the link comes.
 TEST_F(HeatMapPageTest, BeforeTheFirstConnectThePageIsEmptyAndTheTilesFillWhenItComes) {
-  qrvl_testing::quote::QuoteServer second;
-  sector_test::StartAsReconnectTarget(second);
-  second.SetLogin(qrvl_testing::quote::QuoteServer::Login::kRejectAll);
   ASSERT_TRUE(WaitForLinkUp());
+  // The client reconnects to a port nothing listens on until the second server starts: a server
+  // that turns the login away still lets the client count itself connected for a moment, long
+  // enough for the page to register there.
+  uint16_t closed_port = 0;
+  {
+    qrvl_testing::quote::QuoteServer gone;
+    ASSERT_TRUE(gone.Start());
+    closed_port = gone.port();
+  }
+  ASSERT_TRUE(data_center::DataCenterManager::GetInstance()->SetReconnectAddrList(
+      {data_center::structs::ServerAddrInfo{"127.0.0.1", closed_port, "B", 1}}, {}));
   quote_server().Stop();
   ASSERT_TRUE(RunUntil([] { return !data_center::net::HqConnection::GetInstance()->connected(); }));
   ASSERT_TRUE(OpenPage(HeatMapPage::kType));
@@ -366,7 +374,9 @@ TEST_F(HeatMapPageTest, BeforeTheFirstConnectThePageIsEmptyAndTheTilesFillWhenIt
   EXPECT_FALSE(page->floating_window()->IsShown());
   EXPECT_EQ(2, TabOf(page, L"heatmap_tab"));
 
-  second.SetLogin(qrvl_testing::quote::QuoteServer::Login::kAcceptAll);
+  EXPECT_FALSE(data_center::net::HqConnection::GetInstance()->connected());
+  qrvl_testing::quote::QuoteServer second;
+  sector_test::StartAsReconnectTarget(second);
   ASSERT_TRUE(RunUntil([&] { return qrvl_testing::quote::EveryGroupFrame(second, '+', 1); }, 30000));
   EXPECT_TRUE(Registered(page));
   ASSERT_TRUE(RunUntil([&] {
