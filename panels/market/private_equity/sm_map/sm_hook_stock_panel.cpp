@@ -48,6 +48,9 @@ MarketSmHookStockPanel::MarketSmHookStockPanel(const PageCreateContext& context)
                        [this](bool ok, const data_web_signal::GetStockTop10HoldersRsp& r) { OnHoldersReply(ok, r); }),
       quotes_([this](const grid_models::StockHqFeed::Answer&, const grid_models::StockHqFeed::Request&,
                      const data_center::structs::ResultMsg&) {
+        // Pushes come a security at a time: the first to arrive may be the only row quoted yet,
+        // and a row without its price would be dropped from the grid.
+        if (!StoreQuotesAll(rows_)) return;
         quotes_.Stop();
         waiting_stocks_.clear();
         ShowGrid();

@@ -26,6 +26,7 @@
 #include "shell/ui_signals.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/page_fixture/seeded_market_page.h"
+#include "testing/quote_server/quote_wire.h"
 #include "testing/web_server/stat_files.h"
 #include "testing/web_server/stat_publish.h"
 #include "ui/controls/chart_pie_ui.h"
@@ -266,6 +267,55 @@ TEST_F(SmHookStockPanelTest, RowsAreTheRecordsWhoseDisclosureCloseLiesAboveTheSt
     item.declareClosePrice = c.close;
     EXPECT_EQ(c.kept ? 1u : 0u, HookedRowsBelowClose({item}).size()) << c.what;
   }
+}
+
+// Pushes come a security at a time: the grid waits until every row has its price, so a row
+// whose quote comes later is not dropped.
+TEST_F(SmHookStockPanelTest, TheGridWaitsForEveryRowsPriceBeforeChoosingItsRows) {
+  ASSERT_TRUE(WaitForLinkUp());
+  const std::vector<web::StatHookedStock> hooked = web::HookedStocks(Model().get());
+  ASSERT_GE(hooked.size(), 3u);
+  // The page's registration goes unanswered: only the pushes below price its rows, each just
+  // under its disclosure close, so that every row is kept once priced.
+  qrvl_testing::quote::FrameMatch page_request;
+  page_request.type = qrvl_testing::quote::kMsgSubscribe;
+  page_request.text_pattern = "\\b" + std::to_string(hooked[1].stock_id) + "[,=]";
+  quote_server().ScriptBytes(page_request, "");
+  MarketSmHookStockPanel* page = Create();
+  ASSERT_NE(nullptr, page);
+  uint64_t connection = 0;
+  ASSERT_TRUE(TickUntil([&] {
+    for (const qrvl_testing::quote::ClientMessage& m : quote_server().Frames())
+      if (page_request.Matches(m)) connection = m.connection;
+    return connection != 0;
+  }, 20));
+  const auto push = [&](const web::StatHookedStock& s) {
+    qrvl_testing::quote::Snapshot snapshot;
+    snapshot.security = s.stock_id;
+    snapshot.time = 103000000;
+    const auto price = static_cast<uint32_t>(s.declare_close_price * 0.99 * 10000);
+    snapshot.pre_close = snapshot.open = snapshot.high = snapshot.low = snapshot.last = price;
+    snapshot.volume = 100000;
+    snapshot.amount = 100000;
+    return quote_server().PushRaw(connection, qrvl_testing::quote::SnapshotPush(snapshot));
+  };
+  const auto stored = [](const web::StatHookedStock& s) {
+    data_center::structs::HStockHq quote;
+    const data_center::structs::StkInfo stock = data_center::SecurityIDToStock(s.stock_id);
+    return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(stock.market, stock.code, quote) &&
+           quote.dNowPrice < s.declare_close_price;
+  };
+
+  ASSERT_TRUE(push(hooked[1]));
+  ASSERT_TRUE(RunUntil([&] { return stored(hooked[1]); }));
+  PumpUntilIdle();
+  EXPECT_EQ(0, Rows(page)) << "the grid chose its rows with one price of " << hooked.size();
+
+  for (const web::StatHookedStock& s : hooked) ASSERT_TRUE(push(s));
+  ASSERT_TRUE(RunUntil([&] { return Rows(page) > 0; }));
+  std::set<std::wstring> codes;
+  for (const web::StatHookedStock& s : hooked) codes.insert(AnsiToWide(data_center::SecurityIDToStock(s.stock_id).code));
+  EXPECT_EQ(codes, Codes(page));
 }
 
 TEST_F(SmHookStockPanelTest, TheHoldersViewShowsOnlyTheLatestSelectionsSplitIntoFundsAndOthers) {
