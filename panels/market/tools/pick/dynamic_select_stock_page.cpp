@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <string>
 #include <utility>
 
 #include "base/text/encoding.h"
@@ -191,10 +192,10 @@ void MarketHuShenToolDynamicSelectStockPanel::ShowState(int state) {
 
 void MarketHuShenToolDynamicSelectStockPanel::OnSelectChanged(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender) return;
-  const wchar_t* name = msg.pSender->GetName().GetData();
-  if (wcscasecmp(name, L"option_optional_stock") == 0) {
+  const std::wstring name = msg.pSender->GetName().GetData();
+  if (wcscasecmp(name.c_str(), L"option_optional_stock") == 0) {
     only_watch_list_ = true;
-  } else if (wcscasecmp(name, L"option_select_result") == 0) {
+  } else if (wcscasecmp(name.c_str(), L"option_select_result") == 0) {
     only_watch_list_ = false;
   } else {
     return;
