@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "panels/market/overview/webpages/tests/web_page_fixture.h"
 #include "panels/market/picking/feeds/tests/still_market.h"
 #include "panels/market/tools/pick/dynamic_select_stock_page.h"
+#include "platform/gdi.h"
 #include "platform/respack/string_bundle.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
@@ -229,6 +231,14 @@ TEST_F(DynamicSelectPageTest, OnlyUsableConditionsBecomeARequest) {
 // grid draws their names and prices and the chart shows the selected one; the pager walks the
 // pages and stops at both ends.
 TEST_F(DynamicSelectPageTest, TheServedMatchesArePagedThroughInTheGrid) {
+  // Real fonts from the start when a picture is asked for (the grid keeps the glyphs it drew
+  // first); only then: fontconfig keeps caches that the leak checker reports.
+  struct RealFonts {
+    RealFonts() {
+      if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
+    }
+    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
+  } real_fonts;
   MarketHuShenToolDynamicSelectStockPanel* page = Open();
   ASSERT_TRUE(page && page->web());
   EXPECT_EQ(ServedBase("IDR_URL_DYNAMIC_STOCK") + L"?date=" + AppendDateParam(L"x").substr(7), page->web()->page_url());
@@ -275,6 +285,7 @@ TEST_F(DynamicSelectPageTest, TheServedMatchesArePagedThroughInTheGrid) {
     return false;
   };
   EXPECT_TRUE(RunUntil(charted)) << "the chart shows no served security";
+  EXPECT_TRUE(RunUntil([&] { return chart->ShowBarCount() > 0; })) << "the chart draws no daily bars";
   SavePagePng("dynamic_select_stock_page");
 
   struct Step {
