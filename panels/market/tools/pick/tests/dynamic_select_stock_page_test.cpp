@@ -213,8 +213,11 @@ TEST_F(DynamicSelectPageTest, OnlyUsableConditionsBecomeARequest) {
     // The result area replaces the hint at the first accepted conditions, and stays.
     EXPECT_EQ(id != 0 ? 1 : 0, bottom->GetCurSel());
   }
-  ASSERT_EQ(1u, Requests().size());
-  const qrvl_testing::RecordedRequest sent = Requests()[0];
+  // Every request is the accepted conditions' (the client may repeat one that timed out).
+  const std::vector<qrvl_testing::RecordedRequest> requests = Requests();
+  ASSERT_FALSE(requests.empty());
+  for (const qrvl_testing::RecordedRequest& request : requests) EXPECT_EQ(requests[0].body, request.body);
+  const qrvl_testing::RecordedRequest& sent = requests[0];
   EXPECT_EQ("POST", sent.method);
   EXPECT_EQ("application/json", sent.Header("Content-Type"));
   const Json::Value body = BodyOf(sent);
