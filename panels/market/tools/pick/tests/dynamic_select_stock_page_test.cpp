@@ -442,4 +442,26 @@ TEST_F(DynamicSelectPageTest, TheImportHandsTheWholePageToVisualPicking) {
   }
 }
 
+// The chart runs while its window is seen: minimised and hidden stop it, the other states start
+// it again; another window's states are not the page's.
+TEST_F(DynamicSelectPageTest, TheChartFollowsTheMainWindowsState) {
+  MarketHuShenToolDynamicSelectStockPanel* page = Open();
+  ASSERT_TRUE(page && page->web());
+  auto* chart = static_cast<CKLineChartPanelUI*>(Role("kchart")->GetInterface(CKLineChartPanelUI::kClassName));
+  ASSERT_NE(nullptr, chart);
+  ASSERT_TRUE(chart->GetVisible());
+  const struct {
+    int state;
+    bool running;
+  } states[] = {{0, false}, {1, true}, {3, false}, {2, true}};
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.state);
+    GetMainWndStateSignal()(s.state, window());
+    EXPECT_EQ(s.running, chart->GetVisible());
+  }
+  int other = 0;
+  GetMainWndStateSignal()(0, reinterpret_cast<HWND>(&other));
+  EXPECT_TRUE(chart->GetVisible());
+}
+
 }  // namespace dynamic_select_test
