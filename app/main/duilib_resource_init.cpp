@@ -29,6 +29,7 @@
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
 #include "panels/market/tools/exec/exec_container_page.h"
+#include "panels/market/tools/pick/dynamic_select_stock_page.h"
 #include "panels/market/tools/pick/gene_platform_panel.h"
 #include "panels/market/tools/pick/gene_result_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
@@ -88,6 +89,7 @@ void RegisterControlClasses() {
   RegisterGenePlatformPage();
   RegisterBlockHeatMapPage();
   sector_tools::RegisterBlockSentimentPage();
+  dynamic_select::RegisterDynamicSelectStockPage();
   private_equity::RegisterPrivateEquityPages();
   private_equity::RegisterSmMapPages();
   private_equity::RegisterSmTrendsPages();

@@ -35,6 +35,19 @@ bool ParsesAsJson(const std::string& text, Json::Value* root) {
   return reader->parse(text.data(), text.data() + text.size(), root, &errors);
 }
 
+// The dynamic selection's page of matches the body asks for: its "page" and "pageSize"
+// (numbers); a body without them gets the first page.
+std::string DynamicStockReply(const std::string& body, const market::MarketModel& model) {
+  Json::Value root;
+  int32_t page = 1;
+  int32_t size = kDynamicStockPageSize;
+  if (ParsesAsJson(body, &root) && root.isObject()) {
+    if (root["page"].isInt()) page = root["page"].asInt();
+    if (root["pageSize"].isInt()) size = root["pageSize"].asInt();
+  }
+  return DynamicStockPage(model, page, size);
+}
+
 // The pages the client opens in the system browser or in a web tag, by key, with their title.
 const std::map<std::string, std::string>& WebPages() {
   static const std::map<std::string, std::string> pages = {
@@ -331,6 +344,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
   if (context.market) {
     if (std::optional<std::string> pool = FundPoolReply(key, request.target, *context.market)) return Json(*pool);
     if (std::optional<std::string> history = MoneyFlowHistoryReply(key, request.body, *context.market)) return Json(*history);
+    if (key == "IDR_URL_GET_DYNAMIC_STOCK") return Json(DynamicStockReply(request.body, *context.market));
     if (std::optional<std::string> market_body = MarketReplyBody(key, request.target, *context.market)) return Json(*market_body);
   }
   auto page = WebPages().find(key);

@@ -29,6 +29,20 @@ std::vector<const market::Security*> Movers(const market::MarketModel& model) {
   return out;
 }
 
+std::string DynamicStockPage(const market::MarketModel& model, int32_t page, int32_t page_size) {
+  const auto movers = Movers(model);
+  const int32_t total = static_cast<int32_t>(std::min<size_t>(kDynamicStockTotal, movers.size()));
+  page_size = std::clamp(page_size, 1, kDynamicStockPageSize);
+  const int32_t pages = (total + page_size - 1) / page_size;
+  page = std::clamp(page, 1, std::max(pages, 1));
+  std::string list;
+  for (int32_t i = (page - 1) * page_size; i < std::min(total, page * page_size); ++i)
+    list += (list.empty() ? "" : ",") + std::string("{\"securityId\":") + std::to_string(movers[static_cast<size_t>(i)]->id) + "}";
+  return std::string("{\"status\":1,\"message\":\"OK\",\"data\":{\"total\":") + std::to_string(total) +
+         ",\"totalPage\":" + std::to_string(pages) + ",\"page\":" + std::to_string(page) + ",\"resultList\":[" + list +
+         "]}}";
+}
+
 namespace {
 
 using market::MarketModel;
@@ -89,12 +103,7 @@ std::string MassCount(const MarketModel& model) {
   return Ok("[" + list + "]");
 }
 
-std::string DynamicStock(const MarketModel& model) {
-  const auto movers = Movers(model);
-  std::string list;
-  for (size_t i = 0; i < 20; ++i) list += (i ? "," : "") + std::string("{\"securityId\":") + std::to_string(movers[i]->id) + "}";
-  return Ok("{\"total\":20,\"totalPage\":1,\"page\":1,\"resultList\":[" + list + "]}");
-}
+std::string DynamicStock(const MarketModel& model) { return DynamicStockPage(model, 1, kDynamicStockPageSize); }
 
 std::string BlockHeat(const MarketModel& model) {
   const std::vector<market::Quote> stocks = model.StockQuotesAt(market::kAfternoonClose);

@@ -6,6 +6,7 @@
 //
 // Thread safety: plain functions over their arguments.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ namespace qrvl_testing::web {
 
 // The stocks of the day ordered by their close against the previous close, biggest rise first.
 std::vector<const market::Security*> Movers(const market::MarketModel& model);
+
+// The dynamic stock selection's matches: the day's biggest risers, kDynamicStockTotal of them,
+// served |page_size| (at most kDynamicStockPageSize) a page; |page| counts from 1 and is kept
+// inside the pages there are.
+inline constexpr int32_t kDynamicStockTotal = 450;
+inline constexpr int32_t kDynamicStockPageSize = 200;
+std::string DynamicStockPage(const market::MarketModel& model, int32_t page, int32_t page_size);
 
 // The value of query parameter |name| in |target| (path and query); empty when absent.
 std::string QueryValue(const std::string& target, const std::string& name);

@@ -7,6 +7,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "panels/market/tools/sector/block_sentiment_page.h"
 #include "panels/market/tools/sector/full_market_quote_flow.h"
 #include "panels/market/tools/sector/tests/second_quote_server.h"
+#include "platform/gdi.h"
 #include "testing/quote_server/group_frames.h"
 
 namespace {
@@ -68,6 +70,14 @@ TEST_F(BlockSentimentPageTest, LoadsTheServedPageWithTodayAndDeclinesPopUps) {
 // As a user sees it: the web page's sectors come back with the store's figures of the seeded
 // market; a code callback gets nothing and one line; open.stock opens the stock.
 TEST_F(BlockSentimentPageTest, AGetDataCallIsAnsweredFromTheStore) {
+  // Real fonts when a picture is asked for, so that it reads as a person sees it; only then:
+  // fontconfig keeps caches that the leak checker reports.
+  struct RealFonts {
+    RealFonts() {
+      if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
+    }
+    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
+  } real_fonts;
   MarketHuShenToolBlockSentimentPanel* page = Open();
   ASSERT_TRUE(page && page->web());
   ASSERT_TRUE(RunUntil([&] { return page->web()->load_state() == cefrel::kLoadLoaded; }));
