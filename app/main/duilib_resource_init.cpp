@@ -25,6 +25,7 @@
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/picking/webpages/shareholders_monitoring_page.h"
+#include "panels/market/picking/visual/stock_pick_visual_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
@@ -96,6 +97,7 @@ void RegisterControlClasses() {
   picking_webpages::RegisterPickingWebPages();
   picking_lists::RegisterStockRadarPage();
   picking_lists::RegisterStaffStockPage();
+  picking_visual::RegisterStockPickVisualPage();
   exec_pages::RegisterExecPages();
 }
 
