@@ -22,6 +22,7 @@
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/lists/staff_stock_panel.h"
 #include "panels/market/picking/lists/stock_radar_panel.h"
+#include "panels/market/picking/pattern/multi_signal_page.h"
 #include "panels/market/picking/pattern/stock_pick_form_page.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
@@ -100,6 +101,7 @@ void RegisterControlClasses() {
   picking_lists::RegisterStaffStockPage();
   picking_visual::RegisterStockPickVisualPage();
   picking_pattern::RegisterStockPickFormPage();
+  picking_pattern::RegisterMultiSignalPage();
   exec_pages::RegisterExecPages();
 }
 
