@@ -11,6 +11,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/picking/common/kline_form_names.h"
 #include "panels/market/picking/common/picker_records.h"
+#include "panels/market/picking/pattern/pattern_tiles.h"
 #include "platform/respack/string_bundle.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/date_time_ex_ui.h"
@@ -26,29 +27,11 @@ namespace {
 constexpr const wchar_t* kOption = L"form_kline_op";
 constexpr const wchar_t* kName = L"form_name";
 constexpr const wchar_t* kCount = L"msg_num";
-constexpr const wchar_t* kCountBox = L"mas_box";
 constexpr int kSortColumn = 2;
 constexpr int kFrozenColumn = 1;
 constexpr int kDailyPeriod = 0;
 // The chart's last arguments: the whole history, no intraday day.
 constexpr int kAllDates = 0x7FFFFFFF;
-
-const int kHiddenTiles[] = {1001, 1012, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111,
-                            1112, 1113, 1114, 1115, 1117, 1118, 1120, 1121, 1122, 1124, 1125, 1126, 1129,
-                            1130, 1131, 1133, 1134, 1136, 1138, 2002, 2003, 3001, 3002, 4002, 4003, 4004};
-const int kTallTiles[] = {1008, 1127, 1128};
-
-// The pattern number of a tile's name, or 0 for another name.
-int TileNumber(const std::wstring& name) {
-  const std::wstring prefix = kTilePrefix;
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
-  int number = 0;
-  for (size_t i = prefix.size(); i < name.size(); ++i) {
-    if (name[i] < L'0' || name[i] > L'9' || number > 100000) return 0;
-    number = number * 10 + (name[i] - L'0');
-  }
-  return number;
-}
 
 std::wstring FormImage(const wchar_t* format, int number) {
   wchar_t path[64];
@@ -57,14 +40,6 @@ std::wstring FormImage(const wchar_t* format, int number) {
 }
 
 }  // namespace
-
-bool IsHiddenPatternTile(int number) {
-  return std::find(std::begin(kHiddenTiles), std::end(kHiddenTiles), number) != std::end(kHiddenTiles);
-}
-
-bool IsTallPatternTile(int number) {
-  return std::find(std::begin(kTallTiles), std::end(kTallTiles), number) != std::end(kTallTiles);
-}
 
 DUI_BEGIN_MESSAGE_MAP(MarketHuShenToolStockPickFormPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketHuShenToolStockPickFormPanel::OnPageNotify)
@@ -108,7 +83,7 @@ std::vector<page_kit::RoleBinding> MarketHuShenToolStockPickFormPanel::Roles() {
 }
 
 bool MarketHuShenToolStockPickFormPanel::OnCreated() {
-  PrepareTiles();
+  PrepareTiles(form_tlayout_);
   if (import_) {
     import_->SetEnabled(false);
     import_->SetVisible(false);
@@ -144,18 +119,6 @@ bool MarketHuShenToolStockPickFormPanel::OnCreated() {
   // Last: the day list's answer chooses the newest day, which asks for its statistics.
   days_.InitDatePicker(select_datetime_, form_tab_);
   return true;
-}
-
-void MarketHuShenToolStockPickFormPanel::PrepareTiles() {
-  for (int i = 0; i < form_tlayout_->GetCount(); ++i) {
-    DuiLib::CControlUI* tile = form_tlayout_->GetItemAt(i);
-    const int number = TileNumber(tile->GetName().GetData());
-    if (IsHiddenPatternTile(number)) {
-      tile->SetVisible(false);
-    } else if (IsTallPatternTile(number)) {
-      tile->SetFixedHeight(kTallTileHeight);
-    }
-  }
 }
 
 DuiLib::CControlUI* MarketHuShenToolStockPickFormPanel::InTile(DuiLib::CControlUI* tile, const wchar_t* name) const {
@@ -217,23 +180,7 @@ void MarketHuShenToolStockPickFormPanel::OnGetShapeGroupStatRsp(bool ok, const d
 }
 
 void MarketHuShenToolStockPickFormPanel::RefreshPatternTiles() {
-  const picking::KLineFormNameMap& names = picking::GetKLineFormNameMap();
-  for (int i = 0; i < form_tlayout_->GetCount(); ++i) {
-    DuiLib::CControlUI* tile = form_tlayout_->GetItemAt(i);
-    DuiLib::CControlUI* name = InTile(tile, kName);
-    DuiLib::CControlUI* count = InTile(tile, kCount);
-    DuiLib::CControlUI* box = InTile(tile, kCountBox);
-    auto* option = dynamic_cast<DuiLib::COptionUI*>(InTile(tile, kOption));
-    if (!name || !count || !box || !option) continue;
-    const int number = names.GetKLineFormType(name->GetText().GetData());
-    option->SetBkImage(FormImage(L"res\\tool\\form\\%d.png", number).c_str());
-    option->SetSelectedImage(FormImage(L"res\\tool\\form\\%d_sel.png", number).c_str());
-    auto it = stat_map_.find(WideToAnsi(name->GetText().GetData()));
-    const bool counted = it != stat_map_.end();
-    if (counted) count->SetText(std::to_wstring(it->second.patternCount).c_str());
-    count->SetVisible(counted);
-    box->SetVisible(counted);
-  }
+  ShowTileCounts(GetManager(), form_tlayout_, stat_map_);
   if (form_tlayout_->GetCount() == 0) return;
   DuiLib::CControlUI* first = form_tlayout_->GetItemAt(0);
   DuiLib::CControlUI* name = InTile(first, kName);

@@ -26,6 +26,7 @@
 #include "panels/market/picking/common/picker_days.h"
 #include "panels/market/picking/common/picker_grid.h"
 #include "panels/market/picking/common/picker_hand_over.h"
+#include "panels/market/picking/pattern/pattern_tiles.h"
 #include "platform/threading/thread_checker.h"
 #include "webapi/web_records.h"
 
@@ -33,12 +34,6 @@ class CGridCtrlUI;
 class CKLineChartPanelUI;
 
 namespace picking_pattern {
-
-// The tiles the page hides, by pattern number, and the ones it makes 137 pixels high.
-bool IsHiddenPatternTile(int number);
-bool IsTallPatternTile(int number);
-inline constexpr int kTallTileHeight = 137;
-inline constexpr const wchar_t* kTilePrefix = L"IDR_TEXT_KLINE_FORM_";
 
 class MarketHuShenToolStockPickFormPanel : public page_kit::KitPageWith<> {
  public:
@@ -66,7 +61,6 @@ class MarketHuShenToolStockPickFormPanel : public page_kit::KitPageWith<> {
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
-  void PrepareTiles();
 
   void OnPageNotify(DuiLib::TNotifyUI& msg);
   void OnDateChanged();
