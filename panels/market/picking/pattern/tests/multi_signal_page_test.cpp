@@ -302,6 +302,36 @@ TEST_F(MultiSignalTest, AStocksPatternsLineUpOverItsChartWithTheFirstSpanAndTheS
   EXPECT_EQ(2u, PatternLabels().size());
 }
 
+TEST_F(MultiSignalTest, AFailureShowsItsTabsFailedPageAndItsRetryRepeatsItsOwnRequest) {
+  MarketHuShenToolStockPickFormMultiSignalPanel* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(ShowStock(page));
+  struct Case {
+    const char* key;
+    const wchar_t* retry;
+    std::string body;  // what the retry sends again
+  } cases[] = {
+      {kSignalKey, L"retry_load", SignalBody(kNewestDay, 1, "urslBsSignal", 20)},
+      {kShapeKey, L"shape_retry_load",
+       "{\"shapeDatePeriod\":20,\"stockId\":100600000,\"tradeDate\":20261218,\"tradeType\":1}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const bool list = c.key == std::string(kSignalKey);
+    DuiLib::CTabLayoutUI* tab = list ? page->stock_tab() : page->shape_tab();
+    ASSERT_TRUE(web_service().Script(c.key, Reply("{}", 500)));
+    size_t before = Bodies(c.key).size();
+    Page()->GetManager()->SendNotify(Control(c.retry), DUI_MSGTYPE_CLICK, 0, 0, false);
+    ASSERT_TRUE(RunUntil([&] { return Bodies(c.key).size() > before && tab->GetCurSel() == 3; }));
+    EXPECT_EQ(c.body, Bodies(c.key).back());
+    EXPECT_TRUE(Control(L"op_buy")->IsEnabled()) << "a failure left the choices locked";
+    EXPECT_TRUE(page->grid()->IsEnabled());
+    if (list) {
+      EXPECT_FALSE(Control(L"pick_mutil_signal_import_pick_visual_btn")->IsEnabled());
+    }
+  }
+}
+
 TEST_F(MultiSignalTest, APatternNameHoldingMarkupShowsItsCharactersAsText) {
   ASSERT_TRUE(web_service().Script(kShapeKey, ShapeReply({{"{c #FF0000}x", 20261201, 20261204}})));
   MarketHuShenToolStockPickFormMultiSignalPanel* page = Open();
