@@ -101,6 +101,7 @@ TEST_F(StockPickVisualTest, AHandOverThroughTheShellRunsTheBase64OfTheSecurityId
   for (const std::wstring& push : Pushes()) EXPECT_EQ(kTwoStocks, push);
   EXPECT_TRUE(page->IsVisible());
   EXPECT_EQ(ServedBase("IDR_URL_STOCK_PICK_VISUAL"), page->web()->page_url().substr(0, page->web()->page_url().find(L'?')));
+  SavePagePng("stock_pick_visual");
 }
 
 TEST_F(StockPickVisualTest, EachLoadEndAfterTheFirstHandOverPushesTheLastList) {
