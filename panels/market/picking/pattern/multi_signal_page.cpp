@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "base/text/encoding.h"
-#include "base/util/param_template.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/security_id.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/picking/common/json_request.h"
 #include "panels/market/picking/common/picker_records.h"
 #include "ui/controls/chart_text.h"
 #include "ui/controls/date_time_ex_ui.h"
@@ -37,14 +37,6 @@ struct Period {
   int days;
 };
 constexpr Period kPeriods[] = {{L"近一周", 5}, {L"近一个月", 20}, {L"近三个月", 60}};
-
-HttpRequestInfo JsonRequest(DataWeb* web, const wchar_t* url_key, const Json::Value& root) {
-  CParamTemplate params;
-  HttpRequestInfo request = web->NewRequest(url_key, params);
-  request.headers["Content-Type"] = "application/json";
-  request.body = CompactJsonBody(root);
-  return request;
-}
 
 }  // namespace
 
@@ -288,7 +280,7 @@ void MarketHuShenToolStockPickFormMultiSignalPanel::RequestSignalStockList() {
   root["tradeType"] = trade_type_;
   root["techType"] = WideToAnsi(signal_key_);
   root["shapeDatePeriod"] = period_;
-  const HttpRequestInfo request = JsonRequest(web, L"IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST", root);
+  const HttpRequestInfo request = picker::JsonRequest(web, L"IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST", CompactJsonBody(root));
   signals_.Keep(request.id);
   web->GetMultiSignalStockList(request);
 }
@@ -343,7 +335,7 @@ void MarketHuShenToolStockPickFormMultiSignalPanel::RequestStockShapeList() {
   root["tradeDate"] = trade_date_;
   root["tradeType"] = trade_type_;
   root["shapeDatePeriod"] = period_;
-  const HttpRequestInfo request = JsonRequest(web, L"IDR_URL_GET_STOCK_SHAPE_LIST", root);
+  const HttpRequestInfo request = picker::JsonRequest(web, L"IDR_URL_GET_STOCK_SHAPE_LIST", CompactJsonBody(root));
   shapes_.Keep(request.id);
   web->GetStockShapeList(request);
 }
