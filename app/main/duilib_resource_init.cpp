@@ -22,9 +22,12 @@
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/lists/staff_stock_panel.h"
 #include "panels/market/picking/lists/stock_radar_panel.h"
+#include "panels/market/picking/pattern/multi_signal_page.h"
+#include "panels/market/picking/pattern/stock_pick_form_page.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
 #include "panels/market/picking/webpages/shareholders_monitoring_page.h"
+#include "panels/market/picking/visual/stock_pick_visual_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
 #include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
@@ -98,6 +101,9 @@ void RegisterControlClasses() {
   picking_webpages::RegisterPickingWebPages();
   picking_lists::RegisterStockRadarPage();
   picking_lists::RegisterStaffStockPage();
+  picking_visual::RegisterStockPickVisualPage();
+  picking_pattern::RegisterStockPickFormPage();
+  picking_pattern::RegisterMultiSignalPage();
   exec_pages::RegisterExecPages();
 }
 

@@ -257,9 +257,11 @@ std::optional<std::string> StockPickMarketReply(const std::string& key, const ma
   static const std::map<std::string, Reply> kReplies = {
       {"IDR_URL_GET_SHAPE_GROUP_STAT",
        [](const market::MarketModel& m) {
-         return ShapeGroupStatReply({{"\xE5\x87\xBA\xE6\xB0\xB4\xE8\x8A\x99\xE8\x93\x89", 1, 15, 1},  // 出水芙蓉
-                                     {"\xE5\x9B\x9B\xE8\xBF\x9E\xE9\x98\xB3", 2, 9, 1},              // 四连阳
-                                     {"\xE4\xB9\x8C\xE4\xBA\x91\xE7\x9B\x96\xE9\xA1\xB6", 3, 6, 2}},  // 乌云盖顶
+         // Patterns whose tiles the chart-pattern picker shows, its first tile's among them.
+         return ShapeGroupStatReply({{"\xE9\x95\xBF\xE9\x94\xA4\xE5\xA4\xB4", 1002, 15, 1},      // 长锤头
+                                     {"\xE6\x97\xA9\xE6\x99\xA8\xE4\xB9\x8B\xE6\x98\x9F", 1008, 9, 1},  // 早晨之星
+                                     {"\xE4\xB8\x89\xE5\x86\x85\xE5\x8D\x87", 1127, 6, 1},          // 三内升
+                                     {"\xE5\x9B\x9B\xE8\xBF\x9E\xE9\x98\xB3", 2, 9, 1}},            // 四连阳
                                     m.trade_date());
        }},
       {"IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST",

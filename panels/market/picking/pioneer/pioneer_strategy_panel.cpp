@@ -9,6 +9,7 @@
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/market/picking/common/json_request.h"
 #include "panels/market/picking/common/signal_tables.h"
 #include "panels/market/picking/pioneer/market_readings.h"
 #include "platform/respack/string_bundle.h"
@@ -35,14 +36,6 @@ constexpr int kFrozenColumns = 2;
 // The main window's states in which nothing of it is seen.
 constexpr int kMinimised = 0;
 constexpr int kHidden = 3;
-
-HttpRequestInfo JsonRequest(DataWeb* web, const wchar_t* url_key, std::wstring body) {
-  CParamTemplate params;
-  HttpRequestInfo request = web->NewRequest(url_key, params);
-  request.headers["Content-Type"] = "application/json";
-  request.body = std::move(body);
-  return request;
-}
 
 DuiLib::COptionUI* AsOption(DuiLib::CControlUI* control) {
   return control ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
@@ -288,7 +281,7 @@ void MarketHuShenToolPioneerStrategyPanel::RequestPioneerBlock() {
   SelectTab(tab_main_, picker::kLoadingPage);
   DataWeb* web = DataWeb::GetInstance();
   if (!web) return;
-  const HttpRequestInfo request = JsonRequest(web, L"IDR_URL_GET_POINTEER_BLOCK", body);
+  const HttpRequestInfo request = picker::JsonRequest(web, L"IDR_URL_GET_POINTEER_BLOCK", body);
   blocks_.Keep(request.id);
   web->GetPoineerBlock(request);
 }
@@ -323,7 +316,7 @@ void MarketHuShenToolPioneerStrategyPanel::RequestPioneerStock() {
   }
   DataWeb* web = DataWeb::GetInstance();
   if (!web) return;
-  const HttpRequestInfo request = JsonRequest(web, L"IDR_URL_GET_POINTEER_STOCK", *body);
+  const HttpRequestInfo request = picker::JsonRequest(web, L"IDR_URL_GET_POINTEER_STOCK", *body);
   stocks_.Keep(request.id);
   web->GetPoineerStock(request);
 }

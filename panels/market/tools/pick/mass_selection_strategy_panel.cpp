@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/text/encoding.h"
-#include "base/util/param_template.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/security_id.h"
+#include "panels/market/picking/common/json_request.h"
 #include "panels/market/tools/pick/mass_strategy_bodies.h"
 #include "panels/market/tools/pick/mass_strategy_options.h"
 #include "shell/ui_signals.h"
@@ -44,14 +44,6 @@ const wchar_t* MarketStateImage(int32_t state) {
     default:
       return nullptr;
   }
-}
-
-HttpRequestInfo JsonRequest(DataWeb* web, const wchar_t* url_key, std::wstring body) {
-  CParamTemplate params;
-  HttpRequestInfo request = web->NewRequest(url_key, params);
-  request.headers["Content-Type"] = "application/json";
-  request.body = std::move(body);
-  return request;
 }
 
 }  // namespace
@@ -157,7 +149,7 @@ void MarketHuShenToolMassSelectionStrategyPanel::RequestMassCount() {
   SetMainEnabled(false);
   DataWeb* web = DataWeb::GetInstance();
   if (!web) return;
-  const HttpRequestInfo request = JsonRequest(web, L"IDR_URL_GET_MASS_COUNT", mass_selection::MassCountBody(trade_date_));
+  const HttpRequestInfo request = picker::JsonRequest(web, L"IDR_URL_GET_MASS_COUNT", mass_selection::MassCountBody(trade_date_));
   counts_.Keep(request.id);
   web->GetMassStrategyCount(request);
 }
@@ -197,7 +189,7 @@ void MarketHuShenToolMassSelectionStrategyPanel::RequestMassStock() {
   SetMainEnabled(false);
   DataWeb* web = DataWeb::GetInstance();
   if (!web) return;
-  const HttpRequestInfo request = JsonRequest(web, L"IDR_URL_GET_MASS_STOCK",
+  const HttpRequestInfo request = picker::JsonRequest(web, L"IDR_URL_GET_MASS_STOCK",
                                               mass_selection::MassStockBody(trade_date_, WideToAnsi(strategy_type_)));
   stocks_.Keep(request.id);
   web->GetMassStrategyStock(request);
