@@ -11,6 +11,7 @@
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/menu_hq.h"
 #include "ui/grid/controls/stock_detail_opening.h"
+#include "ui/grid/controls/zxg_refusal.h"
 #include "watchlist/zxg_mgr_center.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr const wchar_t* kFocusNotify = L"setzxggridfocus";
 constexpr int kMenuPlate = 0;
 // The refusal the dashboard explains: too many stocks to remove at once.
 constexpr int kTooManyToRemove = 7;
-constexpr int kRemoveLimit = 50;
 constexpr int kWarningIcon = 3;
 
 std::vector<ZxgStockInfo> MenuStocks(const std::vector<HQRowIndex>& rows) {
@@ -190,11 +190,8 @@ bool MarketZongHeKanPanPanel::OnNotifyThis(void* param) {
   } else if (type == L"gridlist_menu") {
     return OnGridMenuAnswer(*msg);
   } else if (type == kRefusalNotify) {
-    if (static_cast<int>(msg->wParam) != kTooManyToRemove) return true;
-    const std::wstring body = StringBundle::GetText(L"IDR_TIP_ZXG_DELETE_NUM_MAX_ONE_TIME_1") +
-                              std::to_wstring(kRemoveLimit) +
-                              StringBundle::GetText(L"IDR_TIP_ZXG_DELETE_NUM_MAX_ONE_TIME_2");
-    ShowMsgBox(Window(), StringBundle::GetText(L"IDR_MSGBOX_CATION_STR").c_str(), L"", body.c_str(), 0, kWarningIcon);
+    // Only the too-many-to-remove refusal is explained here; the others pass silently.
+    if (static_cast<int>(msg->wParam) == kTooManyToRemove) ShowZxgRefusal(kTooManyToRemove, Window());
   } else if (type == kOverLimitNotify) {
     ShowMsgBox(Window(), StringBundle::GetText(L"IDR_MSGBOX_CATION_STR").c_str(), L"",
                StringBundle::GetText(L"IDR_TIP_ZXG_NUM_MAX").c_str(), 0, kWarningIcon);
