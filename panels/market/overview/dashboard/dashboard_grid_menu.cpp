@@ -48,6 +48,15 @@ std::vector<ZxgStockItem> MenuItems(const std::vector<HQRowIndex>& rows) {
 
 }  // namespace
 
+std::vector<GridMenuPlate> dashboard::DashboardMenuGroups(const std::vector<ZxgPlateInfo>& plates) {
+  constexpr int kUserPlate = 1;
+  std::vector<GridMenuPlate> groups;
+  for (const ZxgPlateInfo& plate : plates) {
+    if (plate.kind == kUserPlate && plate.plate_id != kMenuPlate) groups.push_back({plate.name, plate.plate_id});
+  }
+  return groups;
+}
+
 void MarketZongHeKanPanPanel::InitGrid() {
   if (!grid_) return;
   model_ = new ZiXuanGuDataModel(
@@ -128,11 +137,8 @@ void MarketZongHeKanPanPanel::ShowGridMenu(int16_t market, const std::string& co
   if (!m_pManager) return;
   menu_market_ = market;
   menu_code_ = AnsiToWide(code);
-  std::vector<GridMenuPlate> groups;
-  for (const ZxgPlateInfo& plate : ZxgMgrCenter::GetInstance()->GetPlateList()) {
-    if (plate.kind == 1 && plate.plate_id != kMenuPlate) groups.push_back({plate.name, plate.plate_id});
-  }
-  auto* menu = new CMenuZXG(GetBaseName().GetData(), market, code, name, this, false, std::move(groups), rows);
+  auto* menu = new CMenuZXG(GetBaseName().GetData(), market, code, name, this, false,
+                            dashboard::DashboardMenuGroups(ZxgMgrCenter::GetInstance()->GetPlateList()), rows);
   POINT at{x, y};
   ClientToScreen(Window(), &at);
   menu->Init(nullptr, kGridMenuLayout, at, m_pManager, nullptr, kGridMenuAlignment);

@@ -33,6 +33,8 @@ class CTickListUI;
 class CHorizontalLayoutExUI;
 class CBarChartUI;
 struct GridMenuCommand;
+struct GridMenuPlate;
+struct ZxgPlateInfo;
 namespace global {
 class IPageTagHandler;
 }
@@ -165,6 +167,9 @@ class MarketZongHeKanPanPanel : public page_kit::KitPageWith<>,
 };
 
 namespace dashboard {
+// The groups the grid menu offers to copy or move to: the user's own plates in the manager's
+// order, never the default plate the menu works on.
+std::vector<GridMenuPlate> DashboardMenuGroups(const std::vector<ZxgPlateInfo>& plates);
 // Registers the dashboard as page 42 and as the class secondary windows make; the number of
 // registrations made.
 int RegisterDashboardPage();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charts/kline/kline_chart_panel.h"
+#include "panels/market/overview/dashboard/rank_tiles.h"
 #include "panels/market/overview/dashboard/tests/dashboard_page_fixture.h"
 #include "platform/respack/string_bundle.h"
 #include "shell/tests/null_page_tag_handler.h"
@@ -220,6 +221,30 @@ TEST_F(DashboardActionsTest, ChartsAndTheTickDetailButtonOpenTheirSecurityWithIt
   EXPECT_EQ("index 1:000001 18", tags_.opened.back());
 }
 
+TEST_F(DashboardActionsTest, ADoubleClickOnARankingTileOpensItsStockInCodeTableOrder) {
+  const std::vector<ZxgStockInfo> stocks = ShanghaiStocks(8);
+  MarketZongHeKanPanPanel* page = OpenWith({stocks[0]});
+  ASSERT_NE(nullptr, page);
+  data_center::structs::GetZhRank_ans ranks;
+  for (const ZxgStockInfo& s : stocks) {
+    data_center::structs::ZhRankItem item;
+    item.shtMarket = s.market;
+    item.sCode = WideToAnsi(s.code);
+    item.dValue = 2.5;
+    ranks.vItem.push_back(item);
+  }
+  page->OnShAgRank(ranks);
+  DuiLib::CControlUI* tile = In(page, dashboard::RankTileName(dashboard::RankList::kShanghaiA, 3));
+  ASSERT_NE(nullptr, tile);
+  DuiLib::TNotifyUI msg;
+  msg.sType = DUI_MSGTYPE_DBCLICK;
+  msg.pSender = tile;
+  tile->OnNotify(&msg);
+  ASSERT_EQ(1u, tags_.opened.size());
+  EXPECT_EQ("stock 1:" + WideToUtf8(stocks[2].code) + " 18", tags_.opened.back());
+  EXPECT_EQ("code table", tags_.paging.back());
+}
+
 TEST_F(DashboardActionsTest, GridSelectionMovesTheControllersStockF10SkipsIndexesDeleteSendsTheDeletion) {
   std::vector<ZxgStockInfo> stocks = ShanghaiStocks(2);
   stocks.push_back(Stock(1, L"000001"));
@@ -250,6 +275,24 @@ TEST_F(DashboardActionsTest, GridSelectionMovesTheControllersStockF10SkipsIndexe
 
   EXPECT_TRUE(GridNotice(page, L"notify_grid_vk_delete", second));
   ASSERT_TRUE(RunUntil([&] { return Deletes() == 1; })) << "the Delete key sent no deletion";
+}
+
+TEST(DashboardMenuGroups, OffersTheUsersOwnPlatesOnly) {
+  const struct {
+    const char* what;
+    std::vector<ZxgPlateInfo> plates;
+    std::vector<int> offered;
+  } cases[] = {
+      {"only the default plate", {{0, L"默认", 0}}, {}},
+      {"user plates in order", {{0, L"默认", 0}, {5, L"科技", 1}, {2, L"银行", 1}}, {5, 2}},
+      {"a plate 0 marked as a user's", {{0, L"默认", 1}, {3, L"医药", 1}}, {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> offered;
+    for (const GridMenuPlate& g : dashboard::DashboardMenuGroups(c.plates)) offered.push_back(g.plate_id);
+    EXPECT_EQ(c.offered, offered);
+  }
 }
 
 TEST_F(DashboardActionsTest, MenuChangesAreRefusedOrSentByTheirRules) {

@@ -10,6 +10,7 @@
 #include "base/text/number_unit.h"
 #include "base/util/date_number_format.h"
 #include "data_center/datacenter_signal.h"
+#include "data_center/store/ptdb_engine.h"
 #include "panels/market/overview/dashboard/rank_tiles.h"
 #include "panels/market/overview/dashboard/tests/dashboard_page_fixture.h"
 #include "ui/controls/horizontal_layout_ex_ui.h"
@@ -87,6 +88,17 @@ TEST_F(DashboardBookTest, LevelsShowPricesAgainstThePreviousCloseAndEmptyLevelsI
   page->OnStockQuote(other);
   EXPECT_EQ(L"10.01", TextOf(page, L"level1_vSellp1"));
   EXPECT_EQ(L" 9.99", TextOf(page, L"level1_vBuyp1"));
+
+  // A security priced in thousandths shows three decimals in the same width.
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  data_center::MarketCodeInfo entry;
+  ASSERT_TRUE(store->GetMarketCodeInfo(1, WideToAnsi(stocks_[0].code), entry));
+  entry.cDecimals = 3;
+  store->UpdateMarketCodes(1, 1, "", {entry});
+  page->OnStockQuote(Quote(1.0, {1.001, 1.002, 1.003, 1.004, 1.005}, {1, 2, 3, 4, 5},
+                           {0.999, 0.998, 0.997, 0.996, 0.995}, {1, 2, 3, 4, 5}));
+  EXPECT_EQ(L"1.001", TextOf(page, L"level1_vSellp1"));
+  EXPECT_EQ(L"0.995", TextOf(page, L"level1_vBuyp5"));
 }
 
 TEST_F(DashboardBookTest, TheTickListShowsTheNewestScreenAndRebuildsWhenItsContainerGrows) {
