@@ -135,13 +135,16 @@ void MarketZongHeKanPanPanel::FillTickList(const std::vector<data_center::struct
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* item = builder.Create(kTickItemLayout, nullptr, nullptr, m_pManager, nullptr);
     if (!item) continue;
-    if (i == selected) {
-      if (auto* element = dynamic_cast<DuiLib::CListContainerElementUI*>(item)) element->Select(true);
-    }
     FillTickItem(item, ticks[static_cast<size_t>(first + i)]);
     tick_list_->Add(item);
   }
-  m_pManager->SendNotify(tick_list_, DUI_MSGTYPE_ITEMSELECT, 0, 0, false);
+  // The selected row stays where it was on the screen; selecting it tells the list's listeners
+  // ("itemselect") as a rebuild without a selection does.
+  if (selected >= 0 && selected < tick_list_->GetCount()) {
+    tick_list_->SelectItem(selected);
+  } else {
+    m_pManager->SendNotify(tick_list_, DUI_MSGTYPE_ITEMSELECT, 0, 0, false);
+  }
 }
 
 void MarketZongHeKanPanPanel::FillTickItem(DuiLib::CControlUI* item, const data_center::structs::TickItem& tick) {

@@ -189,10 +189,9 @@ bool MarketZongHeKanPanPanel::OnNotifyThis(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg) return false;
   const std::wstring type = msg->sType.GetData();
+  if (msg->pSender != this) return true;
   if (type == DUI_MSGTYPE_TIMER) {
     if (market_side_) market_side_->OnTimer(static_cast<UINT>(msg->wParam));
-  } else if (msg->pSender != this) {
-    return true;
   } else if (type == L"gridlist_menu") {
     return OnGridMenuAnswer(*msg);
   } else if (type == kRefusalNotify) {

@@ -147,10 +147,13 @@ TEST_F(DashboardBookTest, TheTickListShowsTheNewestScreenAndRebuildsWhenItsConta
     EXPECT_EQ(r.volume_colour, In<DuiLib::CLabelUI>(item, L"tickAccount")->GetTextColor());
   }
 
-  // Twice as high: twenty rows from the stored ticks, the newest still at the bottom.
+  // Twice as high: twenty rows from the stored ticks, the newest still at the bottom; the
+  // selected row keeps its place on the screen.
+  ASSERT_TRUE(list->SelectItem(3));
   container->SetFixedHeight(400);
   Relayout();
   ASSERT_EQ(20, list->GetCount());
+  EXPECT_EQ(3, list->GetCurSel());
   EXPECT_EQ(FormatMinSec(ticks[17].shtMinute), TextOf(list->GetItemAt(0), L"tickTime"));
   EXPECT_EQ(FormatMinSec(ticks[36].shtMinute), TextOf(list->GetItemAt(19), L"tickTime"));
 }
