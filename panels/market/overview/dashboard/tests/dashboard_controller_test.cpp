@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text/encoding.h"
 #include "data_center/datacenter_signal.h"
+#include "data_center/hq_request.h"
+#include "data_center/security_id.h"
 #include "panels/market/overview/dashboard/dashboard_controller.h"
 #include "panels/market/overview/dashboard/dashboard_requests.h"
 #include "testing/page_fixture/page_fixture.h"
@@ -160,6 +163,54 @@ TEST_F(DashboardControllerTest, TheSameStockAgainAsksForNothingAndKeepsTheTicks)
   data_center::GetTickDataSignal()(other, push, structs::ResultMsg());
   EXPECT_FALSE(holds(mine));
   EXPECT_TRUE(holds(mine + 2));
+}
+
+// The stock's registration asks what a registration with its category's kind fields asks: the
+// full quote of an A share, the index set of an index.
+TEST_F(DashboardControllerTest, TheStockIsRegisteredWithItsCategorysKindFields) {
+  const struct {
+    int16_t market;
+    const char* code;
+    int32_t quote_kind;
+    int32_t request_kind;
+  } cases[] = {{1, "600000", 15, 0}, {1, "000001", 0, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string id = std::to_string(data_center::ToSecurityID(c.code, c.market)) + "=";
+    const auto last_frame = [&] {
+      std::string text;
+      for (const auto& f : quote_server().Frames()) {
+        if (f.type == qrvl_testing::quote::kMsgSubscribe && f.text.rfind(id, 0) == 0 &&
+            f.text.find('+') != std::string::npos) {
+          text = f.text;
+        }
+      }
+      return text;
+    };
+    {
+      MarketZonghekanpanController controller;
+      RecordingDashboard d;
+      controller.SetHandlers(&d, &d);
+      controller.SetStock(c.market, AnsiToWide(c.code), L"");
+      controller.Start(true);
+      controller.Start(false);
+      ASSERT_TRUE(RunUntil([&] { return controller.stock_registered(); }));
+      CaughtUpFrames();
+    }
+    const std::string asked = last_frame();
+    ASSERT_FALSE(asked.empty());
+    structs::RegStockHq_req direct;
+    direct.vStock = {structs::StkInfo{c.market, c.code}};
+    direct.eStockHqData = c.quote_kind;
+    direct.eStockDataEnv = c.request_kind;
+    direct.ePushFlag = structs::kPushRegister;
+    int32_t id_out = 0;
+    ASSERT_TRUE(data_center::net::HQ_RegStockHq(direct, &id_out));
+    CaughtUpFrames();
+    EXPECT_EQ(last_frame(), asked);
+    direct.ePushFlag = structs::kPushCancel;
+    data_center::net::HQ_RegStockHq(direct, &id_out);
+  }
 }
 
 TEST_F(DashboardControllerTest, PushedTicksAreMergedByTheirSerialsQueriedOnesOnlyShown) {
