@@ -154,6 +154,8 @@ TEST_F(DashboardActionsTest, IndexButtonsPeriodOptionsAndTheFocusedChartKeepTheC
   ASSERT_TRUE(left && right && kchart);
   EXPECT_EQ("1:000001", StockOf(left));
   EXPECT_EQ("0:399001", StockOf(right));
+  // The dashboard's three charts carry the line flag 0 (a chart starts with 1).
+  for (CKLineChartPanelUI* chart : {left, right, kchart}) EXPECT_EQ(0, chart->GetLineFlag());
   const struct {
     const wchar_t* button;
     CKLineChartPanelUI* chart;
