@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "base/text/encoding.h"
 #include "base/text/number_unit.h"
@@ -112,8 +113,8 @@ void MarketZongHeKanPanPanel::ClearOrderBook() {
   for (int level = 1; level <= kLevels; ++level) SetPriceVolume(buy_price_[level - 1], buy_volume_[level - 1], 0, 0);
 }
 
-void MarketZongHeKanPanPanel::OnTickList(const std::vector<data_center::structs::TickItem>& ticks, bool) {
-  stored_ticks_ = ticks;
+void MarketZongHeKanPanPanel::OnTickList(std::vector<data_center::structs::TickItem> ticks, bool) {
+  stored_ticks_ = std::move(ticks);
   FillTickList(stored_ticks_);
 }
 

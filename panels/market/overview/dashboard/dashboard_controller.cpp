@@ -1,5 +1,7 @@
 #include "panels/market/overview/dashboard/dashboard_controller.h"
 
+#include <utility>
+
 #include "base/text/encoding.h"
 #include "data_center/hq_request.h"
 #include "panels/market/overview/dashboard/dashboard_requests.h"
@@ -162,5 +164,5 @@ void MarketZonghekanpanController::OnTickData(const structs::GetTickData_ans& an
   std::vector<structs::TickItem> list;
   list.reserve(ticks_.size());
   for (const auto& entry : ticks_) list.push_back(entry.second);
-  stock_handler_->OnTickList(list, true);
+  stock_handler_->OnTickList(std::move(list), true);
 }

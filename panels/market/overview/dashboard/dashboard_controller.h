@@ -35,8 +35,8 @@ namespace dashboard {
 class IZxgPanelHanlder {
  public:
   virtual void OnStockQuote(const data_center::structs::HStockHq& quote) = 0;
-  // |ticks| in ascending serial order; |merged| is always true.
-  virtual void OnTickList(const std::vector<data_center::structs::TickItem>& ticks, bool merged) = 0;
+  // |ticks| in ascending serial order, the handler's to keep; |merged| is always true.
+  virtual void OnTickList(std::vector<data_center::structs::TickItem> ticks, bool merged) = 0;
 
  protected:
   ~IZxgPanelHanlder() = default;

@@ -68,7 +68,7 @@ class MarketZongHeKanPanPanel : public page_kit::KitPageWith<>,
 
   // ---- the controller: the current stock and the market
   void OnStockQuote(const data_center::structs::HStockHq& quote) override;
-  void OnTickList(const std::vector<data_center::structs::TickItem>& ticks, bool merged) override;
+  void OnTickList(std::vector<data_center::structs::TickItem> ticks, bool merged) override;
   void OnUpDownStatQuote(const data_center::structs::HStockHq& quote) override;
   void OnUpDownDistQuote(const data_center::structs::HStockHq& quote) override;
   void OnHotBlockRank(const data_center::structs::GetZhRank_ans& answer) override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text/encoding.h"
@@ -25,7 +26,7 @@ namespace structs = data_center::structs;
 class RecordingDashboard : public dashboard::IZxgPanelHanlder, public dashboard::IHqZhkpHanlder {
  public:
   void OnStockQuote(const structs::HStockHq& quote) override { quotes.push_back(quote.sCode); }
-  void OnTickList(const std::vector<structs::TickItem>& ticks, bool) override { tick_lists.push_back(ticks); }
+  void OnTickList(std::vector<structs::TickItem> ticks, bool) override { tick_lists.push_back(std::move(ticks)); }
   void OnUpDownStatQuote(const structs::HStockHq&) override { ++stats; }
   void OnUpDownDistQuote(const structs::HStockHq&) override { ++dists; }
   void OnHotBlockRank(const structs::GetZhRank_ans&) override { ++hot; }
