@@ -19,6 +19,7 @@
 #include "panels/market/overview/mainforce/mainforce_pages.h"
 #include "panels/market/overview/watching/watching_pages.h"
 #include "panels/market/overview/watchlist/watchlist_pages.h"
+#include "panels/market/overview/dashboard/dashboard_page.h"
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/lists/staff_stock_panel.h"
 #include "panels/market/picking/lists/stock_radar_panel.h"
@@ -83,6 +84,7 @@ void RegisterControlClasses() {
   market_overview::RegisterMainForcePages();
   market_overview::RegisterWatchingPages();
   watchlist_pages::RegisterWatchListPages();
+  dashboard::RegisterDashboardPage();
   longhubang::RegisterLongHuBangPages();
   longhubang_foreign::RegisterForeignPages();
   RegisterBlockMoneyFlowPage();

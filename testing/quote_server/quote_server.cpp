@@ -413,7 +413,9 @@ std::string QuoteServer::AnswerCommand(const ClientMessage& m) {
     if (std::sscanf(m.text.c_str(), "%d=%c%d;%d-%d", &sort, &sign, &rank_class, &first, &n) != 5) {
       return std::string();
     }
-    const std::vector<RankItem> items = market_->Rank(sort, n, sign == '-');
+    // The range names the first and the last place, both included: the top 16 are "0-15".
+    const int32_t count = n >= first ? n - first + 1 : 0;
+    const std::vector<RankItem> items = market_->Rank(sort, count, sign == '-');
     return RankReply(m.req_id, 0, time, sort, rank_class, items, CountOverride());
   }
   if (cmd == kCmdNxm) {

@@ -237,7 +237,7 @@ TEST_F(QuoteCommandsTest, MoneyFlowRankChipAndNxm) {
   EXPECT_EQ(flow_ex.Int64(24 + 136), main_net);
 
   for (int32_t rank_class : {2007, 2016}) {
-    const Frame rank = Ask(kCmdRank, "5=-" + std::to_string(rank_class) + ";0-5;100,102");
+    const Frame rank = Ask(kCmdRank, "5=-" + std::to_string(rank_class) + ";0-4;100,102");
     ASSERT_EQ(rank.Int(16), 5);
     ASSERT_EQ(rank.Int(20), rank_class);
     ASSERT_EQ(rank.Int(36), 5);

@@ -98,7 +98,7 @@ TEST_F(WholeMarketTest, RankingsFollowTheSortCodeAsked) {
   const struct {
     const char* text;
     int32_t rank_class;
-  } kAsks[] = {{"5=-2007;0-20;100,102", 2007}, {"2=-2016;0-20;100,102", 2016}, {"6=+2007;0-20;100,102", 2007}};
+  } kAsks[] = {{"5=-2007;0-19;100,102", 2007}, {"2=-2016;0-19;100,102", 2016}, {"6=+2007;0-19;100,102", 2007}};
   std::vector<std::vector<int32_t>> orders;
   int32_t req = 10;
   for (const auto& ask : kAsks) {

@@ -11,8 +11,6 @@
 
 namespace dashboard {
 
-namespace {
-
 const market_tools::OpenerRules& DashboardOpenerRules() {
   static const market_tools::OpenerRules kRules = {
       {{1, 1}, {6, 6}},
@@ -24,8 +22,6 @@ const market_tools::OpenerRules& DashboardOpenerRules() {
   };
   return kRules;
 }
-
-}  // namespace
 
 DashboardMarketSide::DashboardMarketSide(DuiLib::CControlUI* page) : page_(page), tiles_(page) {}
 

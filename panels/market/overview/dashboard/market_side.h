@@ -11,7 +11,14 @@
 #include "panels/market/overview/dashboard/breadth_chart_data.h"
 #include "panels/market/overview/dashboard/rank_tiles.h"
 
+namespace market_tools {
+struct OpenerRules;
+}
+
 namespace dashboard {
+
+// Which security types the dashboard opens on which view (indexes, sectors, stocks).
+const market_tools::OpenerRules& DashboardOpenerRules();
 
 constexpr UINT kRankFlashTimer = 12331;
 constexpr UINT kRankFlashMs = 1000;
