@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data_center/datacenter_signal.h"
+#include "data_center/store/ptdb_engine.h"
 #include "data_center/structs/registration_requests.h"
 #include "panels/stock/tests/super_handicap_window_fixture.h"
 #include "panels/stock/tests/trade_records.h"
@@ -295,9 +296,25 @@ TEST_F(Level2WindowTest, TheTickListShowsTheServersDayAndAQuoteOpeningANewMinute
   };
   EXPECT_EQ("09:30  ", rowTime(0)) << "the first row shown carries its minute";
 
-  // Seventy more seconds: quotes of 09:30 add nothing, the first of 09:31 adds one tick.
-  for (int i = 0; i < 70; ++i) quote_server().Tick();
+  // The rest of 09:30 adds nothing. The pushes go out once the server holds the window's
+  // registration, and a busy link may hand the window only the latest of several quotes, so the
+  // minute's last quote is taken before the next minute's first is sent.
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  for (int i = 0; i < 29; ++i) quote_server().Tick();
+  ASSERT_TRUE(RunUntil([] {
+    structs::HStockHq quote;
+    return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600000", quote) && quote.depth.iTime == 93059;
+  }));
+  PumpUntilIdle();
+  EXPECT_EQ(30u, controller()->GetTicks().size());
+  // The first quote of 09:31 adds one tick, the forty after it none.
+  quote_server().Tick();
   ASSERT_TRUE(RunUntil([&] { return controller()->GetTicks().size() > 30; }));
+  for (int i = 0; i < 40; ++i) quote_server().Tick();
+  ASSERT_TRUE(RunUntil([] {
+    structs::HStockHq quote;
+    return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(1, "600000", quote) && quote.depth.iTime == 93140;
+  }));
   PumpUntilIdle();
   ASSERT_EQ(31u, controller()->GetTicks().size());
   const structs::TickItem& added = controller()->GetTicks().back();
