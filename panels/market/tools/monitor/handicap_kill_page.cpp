@@ -8,6 +8,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/tools/monitor/monitor_row.h"
 #include "panels/market/tools/monitor/monitor_row_cells.h"
 #include "panels/market/tools/monitor/wall_layouts.h"
 #include "panels/market/tools/tool_stock_opener.h"
@@ -43,11 +44,6 @@ const market_tools::OpenerRules& OpenerRules() {
       L"code[%s], name[%s].",
   };
   return kRules;
-}
-
-void SetLabel(DuiLib::CControlUI* label, const std::wstring& text, DWORD colour) {
-  label->SetText(text.c_str());
-  if (auto* l = dynamic_cast<DuiLib::CLabelUI*>(label)) l->SetTextColor(colour);
 }
 
 }  // namespace
@@ -206,34 +202,10 @@ void MarketHuShenToolHandicapKillPanel::RefreshMonitorList(int first, bool refre
 }
 
 void MarketHuShenToolHandicapKillPanel::FillListItem(DuiLib::CControlUI* row, const MonitorStockItem& stock) {
-  DuiLib::CPaintManagerUI* manager = GetManager();
-  if (!manager) return;
-  auto find = [&](const wchar_t* name) { return manager->FindSubControlByName(row, name); };
-  auto* check = dynamic_cast<DuiLib::COptionUI*>(find(kRowCheck));
-  DuiLib::CControlUI* num = find(L"num");
-  DuiLib::CControlUI* name = find(L"name");
-  DuiLib::CControlUI* code = find(L"code");
-  DuiLib::CControlUI* price = find(L"now_price");
-  DuiLib::CControlUI* ratio = find(L"chg_ratio");
-  if (!check || !num || !name || !code || !price || !ratio) return;
-  check->SetUserData(stock.code.c_str());
-  check->SetTag(static_cast<UINT_PTR>(stock.market));
+  if (!GetManager()) return;
   const auto checked = check_map_.find(CheckKey(stock.market, stock.code));
-  // Set without its change: the row is being drawn, not checked by the user.
-  check->Selected(checked != check_map_.end() && checked->second, false);
-  num->SetText(std::to_wstring(stock.rowNumber).c_str());
-  code->SetText(stock.code.c_str());
-  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  const std::string narrow = WideToAnsi(stock.code);
-  data_center::MarketCodeInfo info;
-  if (store->IsStockCodeExist(stock.market, narrow) && store->GetMarketCodeInfo(stock.market, narrow, info)) {
-    name->SetText(AnsiToWide(info.sName).c_str());
-  }
-  data_center::structs::HStockHq hq;
-  store->GetCurrStockData(stock.market, narrow, hq);
-  const monitor_wall::QuoteCells cells = monitor_wall::QuoteCellsOf(hq);
-  SetLabel(price, cells.price, cells.price_colour);
-  SetLabel(ratio, cells.ratio, cells.ratio_colour);
+  monitor_wall::FillMonitorRow(*GetManager(), *data_center::CPTDBEngine::GetInstance(), row, stock,
+                               checked != check_map_.end() && checked->second);
 }
 
 void MarketHuShenToolHandicapKillPanel::RebuildWallList() {
