@@ -293,9 +293,8 @@ class RecordingHandler : public shell_test::NullPageTagHandler {
 };
 
 TEST_F(HandicapKillPageTest, OpeningARowsStock) {
-  // The store keeps only searchable codes, all of them openable shares but the two indexes and
-  // the block: those come from a file written past the store.
-  Monitor({L"1:600519", L"0:200002", L"1:900901", L"0:000001", L"0:399001", L"1:000001"});
+  // Searchable codes of every kind: shares, indexes and a block.
+  Monitor({L"1:600519", L"0:200002", L"1:900901", L"0:000001", L"0:399001", L"1:000001", L"8:880001"});
   SetPlate0({});
   ASSERT_NE(nullptr, Open());
   SetListHeight(330);
@@ -313,6 +312,7 @@ TEST_F(HandicapKillPageTest, OpeningARowsStock) {
       {L"900901", 2, {"paging list@2", "single 1:900901 #40 from 18"}, false},
       {L"399001", 4, {}, true},                                                    // an index
       {L"000001", 5, {}, true},                                                    // Shanghai's index
+      {L"880001", 6, {}, true},                                                    // a block
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.code));
