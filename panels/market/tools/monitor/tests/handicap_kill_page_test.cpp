@@ -168,6 +168,28 @@ TEST_F(HandicapKillPageTest, TheMenusDelete) {
   EXPECT_EQ(0, page_->controller().IsMonitored(1, L"600519"));
 }
 
+// The menu itself, from a right click on a row: it offers the delete (not the add) and its click
+// takes the stock off the list.
+TEST_F(HandicapKillPageTest, TheRowsMenuDeletesItsStock) {
+  Monitor({L"1:600519", L"0:000001"});
+  SetPlate0({});
+  ASSERT_NE(nullptr, Open());
+  SetListHeight(330);
+  ASSERT_EQ((Keys{L"600519", L"000001"}), RowCodes());
+  page_->GetManager()->SendNotify(Row(0), L"itemrclick", 0, 0, false);
+  PumpUntilIdle();
+  HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
+  ASSERT_NE(nullptr, menu);
+  DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menu);
+  ASSERT_NE(nullptr, pm);
+  EXPECT_EQ(nullptr, pm->FindControl(L"menu_add"));
+  ASSERT_NE(nullptr, pm->FindControl(L"menu_delete"));
+  ASSERT_TRUE(Click(menu, L"menu_delete"));
+  PumpUntilIdle();
+  EXPECT_EQ(Keys{L"000001"}, RowCodes());
+  EXPECT_EQ(0, page_->controller().IsMonitored(1, L"600519"));
+}
+
 // With the option off, a checked watch-list stock stays off the wall unless monitored.
 TEST_F(HandicapKillPageTest, WithTheOptionOffACheckedWatchListStockStaysOffTheWall) {
   Monitor({L"1:600519"});
