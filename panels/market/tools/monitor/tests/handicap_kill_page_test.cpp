@@ -100,11 +100,11 @@ TEST_F(HandicapKillPageTest, CheckingRowsPutsTheirStocksOnTheWall) {
   EXPECT_TRUE(Control(L"kline_layout")->IsVisible());
   EXPECT_FALSE(Control(L"tip_layout")->IsVisible());
 
-  // Unchecking a row takes its stock off the wall at once; the rows stay as drawn.
-  DuiLib::CControlUI* row = Row(1);
+  // Unchecking a row takes its stock off the wall at once (the change is sent synchronously,
+  // and nothing runs in between that a push could redraw in); the rows stay as drawn.
+  page_->GetManager()->FindSubControlByName(Row(1), L"num")->SetText(L"marked");
   RowCheck(1)->Selected(false);
-  PumpUntilIdle();
-  EXPECT_EQ(row, Row(1)) << "the rows were built again";
+  EXPECT_EQ(L"marked", RowText(1, L"num")) << "the rows were built again";
   EXPECT_EQ((Keys{L"1:600519", L"1:600000", L"", L"", L"", L""}), ChartStocks());
 
   // Select all off empties the wall, on fills it again.
