@@ -34,6 +34,7 @@
 #include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
 #include "panels/market/tools/exec/exec_container_page.h"
 #include "panels/market/tools/pick/dynamic_select_stock_page.h"
+#include "panels/market/tools/monitor/handicap_kill_page.h"
 #include "panels/market/tools/pick/gene_platform_panel.h"
 #include "panels/market/tools/pick/gene_result_panel.h"
 #include "panels/market/tools/rotation/kawei_page.h"
@@ -99,6 +100,7 @@ void RegisterControlClasses() {
   private_equity::RegisterSmMapPages();
   private_equity::RegisterSmTrendsPages();
   RegisterKaWeiPage();
+  RegisterHandicapKillPage();
   pioneer::RegisterPioneerPlatformPage();
   picking_webpages::RegisterPickingWebPages();
   picking_lists::RegisterStockRadarPage();

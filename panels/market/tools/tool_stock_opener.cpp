@@ -51,9 +51,10 @@ bool OpenToolStock(global::IPageTagHandler* handler, const OpenerRules& rules, i
   const std::wstring wide_name = AnsiToWide(info.sName);
   const ShowCall call = ShowCallFor(rules, info.shtType);
   if (call == ShowCall::kNone) {
-    fw::log::LogWarning(
-        L"[KeyboardSearchFrame] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... type[%d], setcode[%d], code[%s], name[%s].",
-        static_cast<int>(info.shtType), static_cast<int>(market), wide_code, wide_name);
+    fw::log::LogWarning(rules.refused_log ? rules.refused_log
+                                          : L"[KeyboardSearchFrame] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... "
+                                            L"type[%d], setcode[%d], code[%s], name[%s].",
+                        static_cast<int>(info.shtType), static_cast<int>(market), wide_code, wide_name);
     return false;
   }
   std::unique_ptr<SingleDetailPanelEnterBase> command;

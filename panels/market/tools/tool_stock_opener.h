@@ -35,6 +35,9 @@ struct OpenerRules {
   const char* command_log;
   const char* index_log;
   const char* single_log;
+  // The warning for a type that opens nothing (type, market, code, name); null: the keyboard
+  // search's line.
+  const wchar_t* refused_log = nullptr;
 };
 
 // The rules of the sector pages: 1 and 6 indexes, 22 to 31 sectors, 2 to 4, 7 to 10 and 70 to 75
