@@ -22,7 +22,13 @@ struct StatOrganisation {
   double avg_profit_ratio = 0;
   double max_profit_ratio = 0;
   bool has_new = false;
-  double buy_thirty_price_chg = 0;  // the other disclosure figures are written as "---"
+  double buy_thirty_price_chg = 0;
+  // 7654321.0: left out (the two holder figures) or written as "---" (the disclosure figures,
+  // as every one not named here).
+  double max_investment = 7654321.0;  // yuan
+  double year_profit_ratio = 7654321.0;
+  double all_thirty_price_chg = 7654321.0;
+  double all_ninety_ratio = 7654321.0;
 };
 std::string OrganisationFileText(const std::vector<StatOrganisation>& organisations);
 
