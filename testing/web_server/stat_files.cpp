@@ -76,10 +76,18 @@ std::string SeasonFileText(const std::vector<StatSeasonStock>& stocks) {
   for (const StatSeasonStock& s : stocks) {
     xml += "<cirStockStatVO>" + Element("stockId", std::to_string(s.stock_id)) + Element("stockName", s.name) +
            Element("endDate", s.end_date) + Element("foreignHoldPct", Number(s.hold_pct)) +
-           Element("holderForeignNum", std::to_string(s.holders.size())) + "<cirHolderTotal>";
+           Element("holderForeignNum", std::to_string(s.holders.size()));
+    size_t adding = 0, entering = 0;
+    for (const StatSeasonHolder& h : s.holders) {
+      adding += h.add_num > 0;
+      entering += h.new_num > 0;
+    }
+    xml += Element("foreignAddHolderNum", std::to_string(adding)) +
+           Element("foreignNewHolderNum", std::to_string(entering)) + "<cirHolderTotal>";
     for (const StatSeasonHolder& h : s.holders) {
       xml += "<cirHolderTotalItem>" + Element("name", h.name) + Element("holdNum", std::to_string(h.hold_num)) +
-             Element("addNum", std::to_string(h.add_num)) + "</cirHolderTotalItem>";
+             Element("addNum", std::to_string(h.add_num)) +
+             (h.new_num > 0 ? Element("newNum", std::to_string(h.new_num)) : std::string()) + "</cirHolderTotalItem>";
     }
     xml += "</cirHolderTotal></cirStockStatVO>";
   }

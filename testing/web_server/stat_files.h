@@ -36,6 +36,7 @@ struct StatSeasonHolder {
   std::string name;  // UTF-8
   int64_t hold_num = 0;
   int64_t add_num = 0;
+  int64_t new_num = 0;  // a new entry's shares; 0 writes none
 };
 struct StatSeasonStock {
   int32_t stock_id = 0;

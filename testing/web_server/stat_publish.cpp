@@ -303,10 +303,15 @@ std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel*
       s.end_date = SeasonEnd(year, quarter);
       s.hold_pct = static_cast<double>(market::Range(&rng, 10, 900)) / 100.0;
       const int64_t holders = market::Range(&rng, 1, 3);
+      // Distinct organisations: a stock lists each holder once.
+      const size_t first = static_cast<size_t>(market::Range(&rng, 0, std::size(kForeignOrganisations) - 1));
       for (int64_t h = 0; h < holders; ++h) {
-        const size_t who = static_cast<size_t>(market::Range(&rng, 0, std::size(kForeignOrganisations) - 1));
-        s.holders.push_back({kForeignOrganisations[who], stocks[i].float_shares / 1000 * market::Range(&rng, 1, 10),
-                             market::Range(&rng, -100000, 100000)});
+        const size_t who = (first + static_cast<size_t>(h)) % std::size(kForeignOrganisations);
+        StatSeasonHolder holder{kForeignOrganisations[who], stocks[i].float_shares / 1000 * market::Range(&rng, 1, 10),
+                                market::Range(&rng, -100000, 100000)};
+        // Every third stock's first holder entered in the season.
+        if (h == 0 && i % 3 == 0) holder.new_num = holder.hold_num;
+        s.holders.push_back(std::move(holder));
       }
       pool.push_back(std::move(s));
     }
