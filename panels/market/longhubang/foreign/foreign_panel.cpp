@@ -4,6 +4,7 @@
 
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/foreign/branch_list_panel.h"
+#include "panels/market/longhubang/foreign/stock_pool_panel.h"
 #include "panels/market/longhubang/foreign/followed_switch.h"
 
 namespace longhubang_foreign {
@@ -21,8 +22,8 @@ constexpr const wchar_t* kViewOptions[] = {kBranchOption, kPoolOption, kLikeOpti
 
 MarketPageCreator BuiltInForeignSubPage(uint16_t type) {
   if (type == MarketHushenToolForeignPanel::kBranchListType) return page_kit::KitPageCreator<MarketForeignBranchListPanel>();
-  // The stock pool is not in the program yet: its switch logs the failure line and the tab
-  // stays as it was.
+  if (type == MarketHushenToolForeignPanel::kStockPoolType)
+    return page_kit::KitPageCreator<MarketHuShenToolForeignStockPoolPanel>();
   return nullptr;
 }
 

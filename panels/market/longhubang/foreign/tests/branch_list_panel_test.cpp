@@ -453,15 +453,15 @@ TEST_F(BranchListTest, ACodeWithFormCharactersReachesTheServiceAsOneField) {
 }
 
 TEST_F(BranchListTest, TheListAndItsPaneAsTheUserSeesThem) {
+  // Real fonts only for a picture: their caches outlive the test.
+  const bool picture = std::getenv("QRVL_TEST_PNG_DIR") != nullptr;
+  if (picture) platform::gdi::SetBoxFontMode(false);
   MarketForeignBranchListPanel* page = Open();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(Pick(page, Published()[0].org_code));
   ASSERT_TRUE(RunUntil([&] { return Shown(Text(page, "industry_1")) && Shown(Utf8ToWide(Published()[0].name)); }));
-  // Real fonts only for a picture: their caches outlive the test.
-  if (!std::getenv("QRVL_TEST_PNG_DIR")) return;
-  platform::gdi::SetBoxFontMode(false);
   SavePagePng("foreign_organisations_with_detail");
-  platform::gdi::SetBoxFontMode(true);
+  if (picture) platform::gdi::SetBoxFontMode(true);
 }
 
 }  // namespace
