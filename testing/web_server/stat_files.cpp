@@ -64,6 +64,7 @@ std::string OrganisationFileText(const std::vector<StatOrganisation>& organisati
              Element("declareAvgThirtyPriceChg",
                      buy ? Number(o.buy_thirty_price_chg) : all ? Figure(o.all_thirty_price_chg) : "---") +
              Element("declareAvgThirtyRatio", "---") +
+             Element("declareAvgNinetyPriceChg", all ? Figure(o.all_ninety_price_chg) : "---") +
              Element("declareAvgNinetyRatio", all ? Figure(o.all_ninety_ratio) : "---") + "</" + block + ">";
     }
     xml += "</cirHolderHeroDTO>";

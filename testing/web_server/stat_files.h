@@ -29,6 +29,7 @@ struct StatOrganisation {
   double year_profit_ratio = 7654321.0;
   double all_thirty_price_chg = 7654321.0;
   double all_ninety_ratio = 7654321.0;
+  double all_ninety_price_chg = 7654321.0;
 };
 std::string OrganisationFileText(const std::vector<StatOrganisation>& organisations);
 

@@ -93,6 +93,7 @@ std::vector<StatOrganisation> ForeignOrganisations(const market::MarketModel* mo
     o.max_investment = static_cast<double>(market::Range(&rng, 1, 200000)) * 10000.0;
     o.year_profit_ratio = static_cast<double>(market::Range(&rng, -2000, 6000)) / 100.0;
     o.all_ninety_ratio = static_cast<double>(market::Range(&rng, 0, 10000)) / 100.0;
+    o.all_ninety_price_chg = static_cast<double>(market::Range(&rng, -1500, 1500)) / 100.0;
     // The last organisation has no disclosure record over all its trades.
     if (i + 1 < std::size(kForeignOrganisations))
       o.all_thirty_price_chg = static_cast<double>(market::Range(&rng, -800, 800)) / 100.0;
