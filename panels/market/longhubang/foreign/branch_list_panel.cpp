@@ -66,6 +66,7 @@ std::vector<page_kit::RoleBinding> MarketForeignBranchListPanel::Roles() {
       page_kit::OptionalRole("tab", L"tab_main", &tab_),
       page_kit::OptionalRole("date", L"label_data_update_date", &date_),
       page_kit::OptionalRole("period", L"com_period", &period_combo_),
+      page_kit::OptionalRole("direction", L"com_dir", &dir_combo_),
       page_kit::OptionalRole("open_filter", L"btn_open_filter", &open_filter_),
       page_kit::OptionalRole("close_filter", L"btn_close_filter", &close_filter_),
       page_kit::OptionalRole("filter_bar", L"layout_filter", &filter_bar_),
@@ -120,6 +121,7 @@ bool MarketForeignBranchListPanel::OnCreated() {
   Follow(
       [alive = alive_.get()] {
         if (!alive->page) return;
+        alive->page->ShowPickers();
         alive->page->holder_list_.Show();
         alive->page->position_list_.Show();
         alive->page->trade_list_.Show();
@@ -147,6 +149,13 @@ bool MarketForeignBranchListPanel::OnCreated() {
   gate_->LoadMd5Config();
   RequestLikeList();
   return true;
+}
+
+void MarketForeignBranchListPanel::ShowPickers() {
+  // A shown picker shows its entry: the current period's, whose selection asks nothing.
+  if (period_combo_ && period_combo_->GetCurSel() < 0 && period_ < period_combo_->GetCount())
+    period_combo_->SelectItem(period_);
+  if (dir_combo_ && dir_combo_->GetCurSel() < 0 && dir_combo_->GetCount() > 0) dir_combo_->SelectItem(0);
 }
 
 void MarketForeignBranchListPanel::SelectTab(DuiLib::CTabLayoutUI* tab, int page) const {

@@ -94,6 +94,7 @@ class MarketForeignBranchListPanel : public page_kit::KitPageWith<>, public Fore
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
   void InitDetailPane();
+  void ShowPickers();
   void SelectTab(DuiLib::CTabLayoutUI* tab, int page) const;
   void ShowQuoteDate();
   HolderFilterTexts FilterTexts() const;
@@ -125,6 +126,7 @@ class MarketForeignBranchListPanel : public page_kit::KitPageWith<>, public Fore
   DuiLib::CTabLayoutUI* tab_ = nullptr;
   DuiLib::CControlUI* date_ = nullptr;
   DuiLib::CComboUI* period_combo_ = nullptr;
+  DuiLib::CComboUI* dir_combo_ = nullptr;
   DuiLib::CControlUI* open_filter_ = nullptr;
   DuiLib::CControlUI* close_filter_ = nullptr;
   DuiLib::CControlUI* filter_bar_ = nullptr;

@@ -456,9 +456,20 @@ TEST_F(BranchListTest, TheListAndItsPaneAsTheUserSeesThem) {
   // Real fonts only for a picture: their caches outlive the test.
   const bool picture = std::getenv("QRVL_TEST_PNG_DIR") != nullptr;
   if (picture) platform::gdi::SetBoxFontMode(false);
-  MarketForeignBranchListPanel* page = Open();
+  // Opened as the navigation menu opens it.
+  ASSERT_NE(nullptr, OpenPage(47));
+  panel()->OnMenuItem(L"menu_gspt_wzjy", L"");
+  Settle();
+  ASSERT_NE(nullptr, Container());
+  auto* page = dynamic_cast<MarketForeignBranchListPanel*>(
+      Container()->GetPanelByType(MarketHushenToolForeignPanel::kBranchListType));
   ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return Rows(page) > 0; }));
   ASSERT_TRUE(Pick(page, Published()[0].org_code));
+  auto* periods = Of<DuiLib::CComboUI>(page, "period");
+  ASSERT_NE(nullptr, periods);
+  EXPECT_EQ(4, periods->GetCount());
+  EXPECT_EQ(0, periods->GetCurSel());
   ASSERT_TRUE(RunUntil([&] { return Shown(Text(page, "industry_1")) && Shown(Utf8ToWide(Published()[0].name)); }));
   SavePagePng("foreign_organisations_with_detail");
   if (picture) platform::gdi::SetBoxFontMode(true);
