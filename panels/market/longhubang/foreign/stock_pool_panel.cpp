@@ -10,6 +10,7 @@
 #include "data_center/security_id.h"
 #include "panels/market/common/foreign_stat_files.h"
 #include "panels/market/common/pool_holder_items.h"
+#include "panels/market/longhubang/foreign/pool_rows.h"
 #include "platform/respack/string_bundle.h"
 #include "shell/page_tag_handler.h"
 #include "shell/ui_signals.h"
@@ -249,14 +250,8 @@ void MarketHuShenToolForeignStockPoolPanel::ShowPoolGrid() {
   SelectTab(tab_, kContentPage);
   if (!grid_) return;
   if (GetManager() && IsVisible()) GetManager()->SetFocus(grid_);
-  std::vector<ForeignStockPoolItem> items;
-  items.reserve(stocks_.size());
-  for (const auto& [id, stock] : stocks_) {
-    (void)id;
-    items.push_back(stock);
-  }
   auto* model = new GridModelForeignPoolStock;
-  model->SetData(items, pool_);
+  model->SetData(ForeignPoolRows(stocks_), pool_);
   shown_grid_.Replace(model, 2);
 }
 
