@@ -218,7 +218,7 @@ void MarketForeignBranchListPanel::ShowTrades() {
   if (trade_grid_) {
     auto* model = new GridModelCirHolderTradeRecord;
     model->SetData(trades_.list, false);
-    trade_list_.Replace(model);
+    trade_list_.Replace(model, 2);
   }
   ShowPager(trade_pager_, trades_);
   SelectTab(trade_tab_, trades_.list.empty() ? 2 : 0);
