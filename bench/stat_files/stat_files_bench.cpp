@@ -2,20 +2,28 @@
 // The organisation file with 5,000 holders: read under 50 ms. Anchor in the same run: RapidXML
 // alone parsing a writable copy of the same bytes, the ratio printed. The organisation list's
 // filters, every one set and the followed-only view on, over the 5,000 holders: under 20 ms.
+// The stock pool's quarter switch once its time file says the copy is current: the season file
+// of 4,000 stocks read from disk and the holding pool's grid built, under 300 ms (the time file's
+// round trip to the host is not in it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <rapidxml/rapidxml.hpp>
+#include <unistd.h>
 
 #include "bench/common/median_reporter.h"
 #include "panels/market/common/foreign_stat_files.h"
 #include "panels/market/common/stat_xml_reader.h"
 #include "panels/market/longhubang/foreign/holder_filter.h"
+#include "panels/market/longhubang/foreign/pool_rows.h"
+#include "ui/grid_models/tool_pages/fund_pool_models.h"
 
 namespace {
 
@@ -136,6 +144,27 @@ void BM_HolderFilterEveryFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_HolderFilterEveryFilter)->Unit(benchmark::kMillisecond);
 
+void BM_QuarterSwitchFromCurrentCopy(benchmark::State& state) {
+  const std::filesystem::path copy =
+      std::filesystem::temp_directory_path() / ("qrvl_bench_foreign_quarter_" + std::to_string(::getpid()) + ".xml");
+  {
+    std::ofstream out(copy, std::ios::binary);
+    out << Season();
+  }
+  const std::wstring path = copy.wstring();
+  for (auto _ : state) {
+    std::map<int32_t, ForeignStockPoolItem> stocks;
+    market_common::ReadCirStockStatFile(path, stocks);
+    GridModelForeignPoolStock model;
+    model.SetData(longhubang_foreign::ForeignPoolRows(stocks), 0);
+    if (model.GetRowCount() != 4000) state.SkipWithError("rows lost");
+    benchmark::DoNotOptimize(model.GetRowCount());
+  }
+  std::error_code ignored;
+  std::filesystem::remove(copy, ignored);
+}
+BENCHMARK(BM_QuarterSwitchFromCurrentCopy)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public qrvl_bench::MedianReporter {
  public:
   RatioReporter() : MedianReporter(Clock::kCpu) {}
@@ -150,6 +179,7 @@ class RatioReporter : public qrvl_bench::MedianReporter {
         {"BM_SeasonFile", "BM_SeasonRapidXmlAnchor", "season file, 4,000 stocks of 20 holders", 200},
         {"BM_OrganisationFile", "BM_OrganisationRapidXmlAnchor", "organisation file, 5,000 holders", 50},
         {"BM_HolderFilterEveryFilter", "", "organisation filters, all set, 5,000 holders", 20},
+        {"BM_QuarterSwitchFromCurrentCopy", "", "quarter switch from a current copy, 4,000 stocks", 300},
     };
     std::printf("season file size: %.1f MB\n", Season().size() / 1e6);
     for (const Goal& g : goals) {

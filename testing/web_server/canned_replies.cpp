@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/util/md5.h"
+#include "testing/web_server/foreign_org_replies.h"
 #include "testing/web_server/fund_bull_replies.h"
 #include "testing/web_server/fund_page_replies.h"
 #include "testing/web_server/fund_concern_replies.h"
@@ -335,6 +336,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
     reply.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
     return reply;
   }
+  if (std::optional<std::string> org = ForeignOrgReply(key, request.target, body, context.market.get())) return Json(*org);
   if (key == "IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST") return Json(FundPageReply(request.target));
   if (key == "IDR_URL_GET_CIR_HOLDER_BULL_LIST") return Json(FundBullListReply(request.target));
   if (key == "IDR_URL_GET_CIR_HOLDER_SERIES_RELA_PAGE_LIST") return Json(SeriesRelaReply(request.target));

@@ -36,6 +36,11 @@ std::string Amount(double v) {
   return buf;
 }
 
+// A figure the service may leave out.
+std::string Figure(double v) { return v == 7654321.0 ? "---" : Amount(v); }
+// A holder figure the service leaves out rather than writing "---".
+std::string Optional(const char* name, double v) { return v == 7654321.0 ? std::string() : Element(name, Amount(v)); }
+
 }  // namespace
 
 std::string StatTimeFileText(const std::string& trade_date, const std::string& md5) {
@@ -49,12 +54,18 @@ std::string OrganisationFileText(const std::vector<StatOrganisation>& organisati
     xml += "<cirHolderHeroDTO>" + Element("holderName", o.name) + Element("orgCode", o.org_code) +
            Element("orgType", std::to_string(o.org_type)) + Element("stockNum", std::to_string(o.stock_num)) +
            Element("avgProfitRatio", Number(o.avg_profit_ratio)) +
-           Element("maxProfitRatio", Number(o.max_profit_ratio)) + Element("hasNew", o.has_new ? "true" : "false");
+           Element("maxProfitRatio", Number(o.max_profit_ratio)) + Optional("maxInvestment", o.max_investment) +
+           Optional("yearPeriodProfitRatio", o.year_profit_ratio) +
+           Element("hasNew", o.has_new ? "true" : "false");
     for (const char* block : {"buyStat", "sellStat", "allStat"}) {
       const bool buy = std::string(block) == "buyStat";
+      const bool all = std::string(block) == "allStat";
       xml += std::string("<") + block + ">" +
-             Element("declareAvgThirtyPriceChg", buy ? Number(o.buy_thirty_price_chg) : "---") +
-             Element("declareAvgThirtyRatio", "---") + "</" + block + ">";
+             Element("declareAvgThirtyPriceChg",
+                     buy ? Number(o.buy_thirty_price_chg) : all ? Figure(o.all_thirty_price_chg) : "---") +
+             Element("declareAvgThirtyRatio", "---") +
+             Element("declareAvgNinetyPriceChg", all ? Figure(o.all_ninety_price_chg) : "---") +
+             Element("declareAvgNinetyRatio", all ? Figure(o.all_ninety_ratio) : "---") + "</" + block + ">";
     }
     xml += "</cirHolderHeroDTO>";
   }
@@ -66,10 +77,18 @@ std::string SeasonFileText(const std::vector<StatSeasonStock>& stocks) {
   for (const StatSeasonStock& s : stocks) {
     xml += "<cirStockStatVO>" + Element("stockId", std::to_string(s.stock_id)) + Element("stockName", s.name) +
            Element("endDate", s.end_date) + Element("foreignHoldPct", Number(s.hold_pct)) +
-           Element("holderForeignNum", std::to_string(s.holders.size())) + "<cirHolderTotal>";
+           Element("holderForeignNum", std::to_string(s.holders.size()));
+    size_t adding = 0, entering = 0;
+    for (const StatSeasonHolder& h : s.holders) {
+      adding += h.add_num > 0;
+      entering += h.new_num > 0;
+    }
+    xml += Element("foreignAddHolderNum", std::to_string(adding)) +
+           Element("foreignNewHolderNum", std::to_string(entering)) + "<cirHolderTotal>";
     for (const StatSeasonHolder& h : s.holders) {
       xml += "<cirHolderTotalItem>" + Element("name", h.name) + Element("holdNum", std::to_string(h.hold_num)) +
-             Element("addNum", std::to_string(h.add_num)) + "</cirHolderTotalItem>";
+             Element("addNum", std::to_string(h.add_num)) +
+             (h.new_num > 0 ? Element("newNum", std::to_string(h.new_num)) : std::string()) + "</cirHolderTotalItem>";
     }
     xml += "</cirHolderTotal></cirStockStatVO>";
   }

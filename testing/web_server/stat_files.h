@@ -22,7 +22,14 @@ struct StatOrganisation {
   double avg_profit_ratio = 0;
   double max_profit_ratio = 0;
   bool has_new = false;
-  double buy_thirty_price_chg = 0;  // the other disclosure figures are written as "---"
+  double buy_thirty_price_chg = 0;
+  // 7654321.0: left out (the two holder figures) or written as "---" (the disclosure figures,
+  // as every one not named here).
+  double max_investment = 7654321.0;  // yuan
+  double year_profit_ratio = 7654321.0;
+  double all_thirty_price_chg = 7654321.0;
+  double all_ninety_ratio = 7654321.0;
+  double all_ninety_price_chg = 7654321.0;
 };
 std::string OrganisationFileText(const std::vector<StatOrganisation>& organisations);
 
@@ -30,6 +37,7 @@ struct StatSeasonHolder {
   std::string name;  // UTF-8
   int64_t hold_num = 0;
   int64_t add_num = 0;
+  int64_t new_num = 0;  // a new entry's shares; 0 writes none
 };
 struct StatSeasonStock {
   int32_t stock_id = 0;

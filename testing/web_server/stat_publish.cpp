@@ -81,7 +81,7 @@ std::vector<StatOrganisation> ForeignOrganisations(const market::MarketModel* mo
     uint64_t rng = market::SeedFor(Seed(model), static_cast<int64_t>(i), period);
     StatOrganisation o;
     o.name = kForeignOrganisations[i];
-    o.org_code = "F" + std::to_string(1000 + i);
+    o.org_code = std::to_string(80001000 + i);
     o.org_type = 1 + static_cast<int32_t>(i % 2);
     o.stock_num = static_cast<int32_t>(market::Range(&rng, 1, static_cast<int64_t>(stocks)));
     // Returns in percent with two decimals, as the service rounds them.
@@ -89,7 +89,38 @@ std::vector<StatOrganisation> ForeignOrganisations(const market::MarketModel* mo
     o.max_profit_ratio = o.avg_profit_ratio + static_cast<double>(market::Range(&rng, 0, 5000)) / 100.0;
     o.has_new = market::Range(&rng, 0, 2) == 0;
     o.buy_thirty_price_chg = static_cast<double>(market::Range(&rng, -800, 800)) / 100.0;
+    // In yuan, a round number of ten thousands.
+    o.max_investment = static_cast<double>(market::Range(&rng, 1, 200000)) * 10000.0;
+    o.year_profit_ratio = static_cast<double>(market::Range(&rng, -2000, 6000)) / 100.0;
+    o.all_ninety_ratio = static_cast<double>(market::Range(&rng, 0, 10000)) / 100.0;
+    o.all_ninety_price_chg = static_cast<double>(market::Range(&rng, -1500, 1500)) / 100.0;
+    // The last organisation has no disclosure record over all its trades.
+    if (i + 1 < std::size(kForeignOrganisations))
+      o.all_thirty_price_chg = static_cast<double>(market::Range(&rng, -800, 800)) / 100.0;
     out.push_back(o);
+  }
+  return out;
+}
+
+std::vector<StatOrganisationPosition> ForeignOrganisationPositions(const market::MarketModel* model,
+                                                                  const std::string& org_code) {
+  std::vector<StatOrganisationPosition> out;
+  const std::vector<StatOrganisation> organisations = ForeignOrganisations(model, 1);
+  size_t index = 0;
+  while (index < organisations.size() && organisations[index].org_code != org_code) ++index;
+  if (index == organisations.size()) return out;
+  const std::vector<StatStock> stocks = Stocks(model);
+  uint64_t rng = market::SeedFor(Seed(model), static_cast<int64_t>(index), 400);
+  const size_t count = std::min(stocks.size(), static_cast<size_t>(organisations[index].stock_num));
+  for (size_t k = 0; k < count; ++k) {
+    const StatStock& stock = stocks[(index * 7 + k) % stocks.size()];
+    StatOrganisationPosition p;
+    p.stock_id = stock.id;
+    p.close = stock.close;
+    p.hold_num = market::Range(&rng, 1, 5000) * 10000;
+    p.add_num = market::Range(&rng, -200, 400) * 10000;
+    p.profit_ratio = static_cast<double>(market::Range(&rng, -3000, 9000)) / 100.0;
+    out.push_back(p);
   }
   return out;
 }
@@ -273,10 +304,15 @@ std::map<std::string, std::string> StatFilesToPublish(const market::MarketModel*
       s.end_date = SeasonEnd(year, quarter);
       s.hold_pct = static_cast<double>(market::Range(&rng, 10, 900)) / 100.0;
       const int64_t holders = market::Range(&rng, 1, 3);
+      // Distinct organisations: a stock lists each holder once.
+      const size_t first = static_cast<size_t>(market::Range(&rng, 0, std::size(kForeignOrganisations) - 1));
       for (int64_t h = 0; h < holders; ++h) {
-        const size_t who = static_cast<size_t>(market::Range(&rng, 0, std::size(kForeignOrganisations) - 1));
-        s.holders.push_back({kForeignOrganisations[who], stocks[i].float_shares / 1000 * market::Range(&rng, 1, 10),
-                             market::Range(&rng, -100000, 100000)});
+        const size_t who = (first + static_cast<size_t>(h)) % std::size(kForeignOrganisations);
+        StatSeasonHolder holder{kForeignOrganisations[who], stocks[i].float_shares / 1000 * market::Range(&rng, 1, 10),
+                                market::Range(&rng, -100000, 100000)};
+        // Every third stock's first holder entered in the season.
+        if (h == 0 && i % 3 == 0) holder.new_num = holder.hold_num;
+        s.holders.push_back(std::move(holder));
       }
       pool.push_back(std::move(s));
     }

@@ -32,6 +32,18 @@ std::vector<std::pair<int32_t, int32_t>> StatSeasons();
 // The organisations of the foreign-capital period file 1 to 4.
 std::vector<StatOrganisation> ForeignOrganisations(const market::MarketModel* model, int period);
 
+// The stocks an organisation of the period file 1 holds (by its code), as the service's position
+// and trade-record replies list them; none for a code the file does not have.
+struct StatOrganisationPosition {
+  int32_t stock_id = 0;
+  double close = 0;
+  int64_t hold_num = 0;
+  int64_t add_num = 0;
+  double profit_ratio = 0;
+};
+std::vector<StatOrganisationPosition> ForeignOrganisationPositions(const market::MarketModel* model,
+                                                                  const std::string& org_code);
+
 // The listed stocks of the top-trader statistics file of period 1 (a week) to 4 (a year), in
 // file order; each is listed more often over a longer span.
 std::vector<StatHeroStock> HeroStockStats(const market::MarketModel* model, int period);

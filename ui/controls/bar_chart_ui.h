@@ -20,6 +20,8 @@ class CBarChartUI : public DuiLib::CControlUI {
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
   void SetData(const charts::BarChartData& data);
+  // What the chart was last given.
+  const charts::BarChartData& data() const { return data_; }
 
   // Geometry of the last paint, for the page and for tests.
   const RECT& plotRect() const { return plotRect_; }

@@ -5,12 +5,12 @@
 
 namespace longhubang {
 
-void ShownGridModel::Replace(GridListDataModel* model) {
+void ShownGridModel::Replace(GridListDataModel* model, int frozen_columns) {
   if (!grid_) {
     delete model;
     return;
   }
-  grid_->SetDataModel(model, 1);
+  grid_->SetDataModel(model, frozen_columns);
   if (shown_ && model) model->SetVisible(true);
   grid_->Invalidate();
 }

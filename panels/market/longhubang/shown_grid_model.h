@@ -15,8 +15,9 @@ class ShownGridModel {
   // |grid| may be null: then every call does nothing (a replaced model is deleted).
   void Bind(CGridCtrlUI* grid) { grid_ = grid; }
   // Gives the grid |model| in place of the one it has (which it deletes), started at once while
-  // the page is shown, and redraws it.
-  void Replace(GridListDataModel* model);
+  // the page is shown, and redraws it. The first |frozen_columns| stay in place when the grid
+  // scrolls sideways.
+  void Replace(GridListDataModel* model, int frozen_columns = 1);
   // The page is shown: the model starts. Hidden: it stops.
   void Show();
   void Hide();

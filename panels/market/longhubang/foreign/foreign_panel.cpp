@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/foreign/branch_list_panel.h"
+#include "panels/market/longhubang/foreign/stock_pool_panel.h"
 #include "panels/market/longhubang/foreign/followed_switch.h"
 
 namespace longhubang_foreign {
@@ -19,9 +21,9 @@ constexpr const wchar_t* kViewOptions[] = {kBranchOption, kPoolOption, kLikeOpti
 }  // namespace
 
 MarketPageCreator BuiltInForeignSubPage(uint16_t type) {
-  // The organisation list and the stock pool are not in the program yet: their switch logs
-  // the failure line and the tab stays empty.
-  (void)type;
+  if (type == MarketHushenToolForeignPanel::kBranchListType) return page_kit::KitPageCreator<MarketForeignBranchListPanel>();
+  if (type == MarketHushenToolForeignPanel::kStockPoolType)
+    return page_kit::KitPageCreator<MarketHuShenToolForeignStockPoolPanel>();
   return nullptr;
 }
 

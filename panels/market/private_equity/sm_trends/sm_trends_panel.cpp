@@ -10,10 +10,10 @@
 #include "base/util/param_template.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/security_id.h"
+#include "panels/market/common/pool_holder_items.h"
 #include "panels/market/common/sm_season_file.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
-#include "panels/market/private_equity/sm_trends/holder_items.h"
 #include "panels/market/private_equity/sm_trends/pool_stocks.h"
 #include "platform/respack/string_bundle.h"
 #include "shell/page_tag_handler.h"
@@ -276,7 +276,7 @@ void MarketHuShenToolSmTrendsPanel::ShowStockHolders(int16_t market, const std::
   // One builder for every item: the item layout is parsed once per fill.
   DuiLib::CDialogBuilder builder;
   const wchar_t* layout = pool_ == kSmAddPool ? kAddHoldItemLayout : kHoldItemLayout;
-  for (const PoolHolderRow& row : PoolHolderRows(found->second, pool_)) {
+  for (const market_common::PoolHolderRow& row : market_common::PoolHolderRows(found->second.cirHolderTotal, pool_)) {
     DuiLib::CControlUI* made = builder.Create(layout, nullptr, nullptr, manager, nullptr);
     auto* item = dynamic_cast<DuiLib::CContainerUI*>(made);
     if (!item) {
@@ -287,7 +287,7 @@ void MarketHuShenToolSmTrendsPanel::ShowStockHolders(int16_t market, const std::
       delete item;
       continue;
     }
-    FillHolderItem(*item, manager, row);
+    market_common::FillHolderItem(*item, manager, row);
   }
 }
 

@@ -14,10 +14,10 @@
 #include "base/text/encoding.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "data_center/security_id.h"
+#include "panels/market/common/pool_holder_items.h"
 #include "panels/market/common/stat_xml_reader.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/sm_map/sm_map_panel.h"
-#include "panels/market/private_equity/sm_trends/holder_items.h"
 #include "panels/market/private_equity/sm_trends/sm_trends_panel.h"
 #include "platform/gdi.h"
 #include "shell/tests/null_page_tag_handler.h"
@@ -200,7 +200,7 @@ TEST_F(SmTrendsPanelTest, AUserSeesTheLatestSeasonsHoldingsWithTheFundsBehindThe
   std::vector<std::wstring> names, volumes, numbers;
   for (const auto& [name, shares] : holds) {
     names.push_back(AnsiToWide(name));
-    volumes.push_back(HolderVolumeText(shares));
+    volumes.push_back(market_common::HolderVolumeText(shares));
     numbers.push_back(std::to_wstring(names.size()));
   }
   EXPECT_EQ(0, TabOf(page, "summary_tab"));

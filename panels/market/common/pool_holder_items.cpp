@@ -1,4 +1,4 @@
-#include "panels/market/private_equity/sm_trends/holder_items.h"
+#include "panels/market/common/pool_holder_items.h"
 
 #include <cstdlib>
 
@@ -7,7 +7,7 @@
 #include "base/text/number_unit.h"
 #include "panels/market/common/sm_season_file.h"
 
-namespace private_equity {
+namespace market_common {
 
 namespace {
 
@@ -34,19 +34,19 @@ int64_t Shares(double value) {
 
 }  // namespace
 
-std::vector<PoolHolderRow> PoolHolderRows(const SmPoolStockItem& stock, int pool) {
+std::vector<PoolHolderRow> PoolHolderRows(const std::map<std::string, PoolHolderFigures>& holders, int pool) {
   std::vector<PoolHolderRow> rows;
   const char* figure = PoolFigure(pool);
   if (!figure) return rows;
-  for (const auto& [name, figures] : stock.cirHolderTotal) {
-    if (market_common::SmHolderFigure(figures, figure) == market_common::kSmFigureMissing) continue;
+  for (const auto& [name, figures] : holders) {
+    if (SmHolderFigure(figures, figure) == kSmFigureMissing) continue;
     PoolHolderRow row;
     row.number = static_cast<int>(rows.size()) + 1;
     row.name = name;
-    const double hold = market_common::SmHolderFigure(figures, "holdNum");
-    const double change = market_common::SmHolderFigure(figures, pool == 2 ? "newNum" : "addNum");
-    row.hold = hold == market_common::kSmFigureMissing ? 0 : Shares(hold);
-    row.change = change == market_common::kSmFigureMissing ? 0 : Shares(change);
+    const double hold = SmHolderFigure(figures, "holdNum");
+    const double change = SmHolderFigure(figures, pool == 2 ? "newNum" : "addNum");
+    row.hold = hold == kSmFigureMissing ? 0 : Shares(hold);
+    row.change = change == kSmFigureMissing ? 0 : Shares(change);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -88,4 +88,4 @@ void FillHolderItem(DuiLib::CContainerUI& item, DuiLib::CPaintManagerUI* manager
   if (DuiLib::CControlUI* hold = find(L"volume")) hold->SetText(HolderVolumeText(row.hold).c_str());
 }
 
-}  // namespace private_equity
+}  // namespace market_common

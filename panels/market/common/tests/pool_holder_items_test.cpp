@@ -6,12 +6,12 @@
 
 #include "UIlib.h"
 #include "panels/market/common/sm_season_file.h"
-#include "panels/market/private_equity/sm_trends/holder_items.h"
+#include "panels/market/common/pool_holder_items.h"
 
-namespace private_equity {
+namespace market_common {
 namespace {
 
-constexpr double kMissing = market_common::kSmFigureMissing;
+constexpr double kMissing = kSmFigureMissing;
 
 SmPoolStockItem Stock() {
   SmPoolStockItem s;
@@ -45,7 +45,7 @@ TEST(PoolHolderRows, AFundWithoutThePoolsFigureIsLeftOutAndTheRestNumberedWithou
   const SmPoolStockItem stock = Stock();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pool);
-    const std::vector<PoolHolderRow> rows = PoolHolderRows(stock, c.pool);
+    const std::vector<PoolHolderRow> rows = PoolHolderRows(stock.cirHolderTotal, c.pool);
     ASSERT_EQ(c.names.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(c.names[i], rows[i].name);
@@ -60,6 +60,9 @@ TEST(PoolHolderRows, VolumesOfZeroAndLessShowDashes) {
   EXPECT_EQ(L"---", HolderVolumeText(-10));
   EXPECT_EQ(L"120万股", HolderVolumeText(1200000));
   EXPECT_EQ(L"2.5亿股", HolderVolumeText(250000000));
+  // Two decimals, trailing zeros dropped.
+  EXPECT_EQ(L"1.23亿股", HolderVolumeText(123456789));
+  EXPECT_EQ(L"1.2亿股", HolderVolumeText(120000000));
 }
 
 TEST(PoolHolderRows, ALongNameWrapsAndAShortOneStaysOnOneLine) {
@@ -85,4 +88,4 @@ TEST(PoolHolderRows, ALongNameWrapsAndAShortOneStaysOnOneLine) {
 }
 
 }  // namespace
-}  // namespace private_equity
+}  // namespace market_common

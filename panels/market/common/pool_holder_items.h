@@ -1,10 +1,12 @@
-// The rows of the trends page's holder lists: which funds of a stock a pool lists, and one
-// fund's row (its running number, name and volumes) filled into an item of the list's layout.
+// The rows of the season pools' holder lists (private funds' and foreign capital's): which
+// holders of a stock a pool lists, and one holder's row (its running number, name and volumes)
+// filled into an item of the list's layout.
 //
 // Thread safety: UI thread only.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,9 @@ class CLabelUI;
 class CPaintManagerUI;
 }  // namespace DuiLib
 
-namespace private_equity {
+namespace market_common {
 
-// One fund a pool lists for a stock, numbered from 1 without gaps.
+// One holder a pool lists for a stock, numbered from 1 without gaps.
 struct PoolHolderRow {
   int number = 0;
   std::string name;      // GBK
@@ -26,9 +28,9 @@ struct PoolHolderRow {
   int64_t change = 0;    // the added shares (pools 0 and 1) or the new shares (pool 2)
 };
 
-// The funds of |stock| that have the pool's figure (hold, add or new volume), in name order; a
-// fund the file gave no such figure is left out and numbers no row.
-std::vector<PoolHolderRow> PoolHolderRows(const SmPoolStockItem& stock, int pool);
+// The holders of a stock (its holder map by name) that have the pool's figure (hold, add or new
+// volume), in name order; a holder the file gave no such figure is left out and numbers no row.
+std::vector<PoolHolderRow> PoolHolderRows(const std::map<std::string, PoolHolderFigures>& holders, int pool);
 
 // "---" for 0 and less, else the shares in their unit form and "股".
 std::wstring HolderVolumeText(int64_t shares);
@@ -41,4 +43,4 @@ void FitNameLabel(DuiLib::CLabelUI& label, DuiLib::CPaintManagerUI* manager);
 // the layout lacks is skipped.
 void FillHolderItem(DuiLib::CContainerUI& item, DuiLib::CPaintManagerUI* manager, const PoolHolderRow& row);
 
-}  // namespace private_equity
+}  // namespace market_common
