@@ -17,7 +17,7 @@ constexpr size_t kGeneMinBars = 3;
 constexpr size_t kGeneMaxBars = 120;
 constexpr size_t kGeneMaxMatches = 10;
 // The industry peers searched beside the sample on the history side.
-constexpr size_t kGeneHistoryPeers = 7;
+constexpr size_t kGeneHistoryPeers = 30;
 constexpr int kGeneAfterDays[] = {3, 5, 10, 20};
 constexpr size_t kGeneAfterBars = 20;
 constexpr int kGeneRecent = 1;
@@ -121,8 +121,9 @@ std::vector<GeneMatch> GeneHistoryMatches(const market::Security& sample, const 
       const double similarity = GeneLikeness(shape, bars, from);
       if (similarity > 0) own.push_back(GeneMatchOf(id, bars, from, n, similarity));
     }
-    // The best of each security first: the rest of its windows are mostly shifted copies.
-    for (GeneMatch& m : GeneLikest(std::move(own))) candidates.push_back(m);
+    // One stretch a security: the client keeps one match per security.
+    const std::vector<GeneMatch> best = GeneLikest(std::move(own));
+    if (!best.empty()) candidates.push_back(best.front());
   }
   return GeneLikest(std::move(candidates));
 }

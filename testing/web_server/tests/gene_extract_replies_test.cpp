@@ -1,7 +1,8 @@
 // The seeded market's gene-extraction replies as the client decodes them: history matches are
-// stretches of the asked length inside real bars, likest first, with what followed them worked
-// out from those bars and averaged in the summary; a custom range bounds the stretches; recent
-// matches are other stocks' latest bars; bodies the service cannot use give no match or a refusal.
+// stretches of the asked length inside real bars, likest first, one a security, with what
+// followed them worked out from those bars and averaged in the summary; a custom range bounds
+// the stretches; recent matches are other stocks' latest bars; bodies the service cannot use
+// give no match or a refusal.
 #include <gtest/gtest.h>
 #include <json/reader.h>
 #include <json/value.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,8 +82,10 @@ TEST_F(GeneExtractRepliesTest, HistoryMatchesAreLikeStretchesOfRealBarsWithWhatF
   ASSERT_FALSE(rsp.dataList.empty());
   EXPECT_LE(rsp.dataList.size(), 10u);
   double change3 = 0, rose10 = 0;
+  std::set<int32_t> securities;
   for (size_t i = 0; i < rsp.dataList.size(); ++i) {
     const GeneExtractItem& m = rsp.dataList[i];
+    EXPECT_TRUE(securities.insert(IdOf(m)).second) << "one match a security";
     SCOPED_TRACE(m.stock.code + " " + std::to_string(m.startDate));
     if (i > 0) {
       EXPECT_GE(rsp.dataList[i - 1].similarity, m.similarity);
