@@ -175,6 +175,30 @@ TEST_F(GenePlatformPageTest, EnterAndTheButtonShowTheFirstHitAndOtherEventsOrEmp
   }
 }
 
+TEST_F(GenePlatformPageTest, AProgramFunctionAsTheFirstHitChangesNothingThoughLaterHitsAreSecurities) {
+  // "60" is the code of a program function and begins the Shanghai codes.
+  std::vector<SearchResultItem> hits;
+  ASSERT_TRUE(DoKeyboardSearch(L"60", hits));
+  ASSERT_GE(hits.size(), 2u);
+  ASSERT_EQ(L"功能", hits.front().typeText);
+  ASSERT_TRUE(std::any_of(hits.begin() + 1, hits.end(), [](const SearchResultItem& h) { return h.typeText == L"沪A"; }));
+  ASSERT_NE(nullptr, OpenPage(MarketHuShenToolGenePlatformPanel::kType));
+  for (const auto& [role, type] : {std::make_pair("search_key", DUI_MSGTYPE_RETURN), std::make_pair("search_button", DUI_MSGTYPE_CLICK)}) {
+    Type(L"60");
+    Send(role, type);
+    EXPECT_EQ(L"", ChartCode()) << role;
+    EXPECT_EQ(MarketHuShenToolGenePlatformPanel::kBeforeSearchPage, TabPage()) << role;
+  }
+  // A security shown stays when the next search finds the function first.
+  Type(CodeOf(Shanghai()));
+  Send("search_key", DUI_MSGTYPE_RETURN);
+  ASSERT_EQ(Shown(Shanghai()), ChartCode());
+  Type(L"60");
+  Send("search_key", DUI_MSGTYPE_RETURN);
+  EXPECT_EQ(Shown(Shanghai()), ChartCode());
+  EXPECT_EQ(MarketHuShenToolGenePlatformPanel::kChartPage, TabPage());
+}
+
 TEST_F(GenePlatformPageTest, ABoxedSampleOpensTheResultPageWithItsCodeAndName) {
   ASSERT_NE(nullptr, OpenPage(MarketHuShenToolGenePlatformPanel::kType));
   Type(CodeOf(Shanghai()));
