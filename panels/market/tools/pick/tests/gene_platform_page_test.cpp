@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,8 +30,10 @@
 #include "shell/keyboard_search/keyboard_search_mgr.h"
 #include "platform/gdi.h"
 #include "platform/testing/modal_action.h"
+#include "platform/testing/test_window.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/gene_extract_replies.h"
+#include "ui/controls/tests/log_capture.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/grid_data_model.h"
 #include "ui/search_windows/search_result_frame.h"
@@ -316,6 +319,40 @@ TEST_F(GenePlatformPageTest, ASecurityTypedAndBoxedShowsTheServedMatchesOnTheRes
         << "bars " << bars << ", in view " << match_chart->View().First() << " to " << match_chart->View().Last();
   }
   SavePagePng("gene_result_served");
+}
+
+// Both gene pages on a layout that cannot be built: the create fails with the page's own line and
+// leaves nothing in the parent.
+TEST_F(GenePlatformPageTest, ALayoutThatCannotBeBuiltFailsTheCreateWithThePagesOwnLine) {
+  duitest::MarkupWindow other(duitest::InWindow(L"<VerticalLayout name=\"parent\"/>"));
+  other.Open(0, 0, 400, 300);
+  auto* parent = static_cast<DuiLib::CContainerUI*>(other.pm().FindControl(L"parent"));
+  const std::wstring missing = L"panel_layout\\market_hushenpanel\\no_such_gene_panel.xml";
+  PageCreateContext context;
+  context.manager = &other.pm();
+  const struct {
+    const char* line;
+    std::function<bool()> create;
+  } cases[] = {
+      {"MarketHuShenToolGenePlatformPanel::Create创建“基因平台”窗格失败！！！",
+       [&] {
+         MarketHuShenToolGenePlatformPanel page(context, missing);
+         return page.CreatePage(parent, nullptr);
+       }},
+      {"MarketHuShenToolGeneResultPanel::Create创建“基因结果”窗格失败！！！",
+       [&] {
+         MarketHuShenToolGeneResultPanel page(context, missing);
+         return page.CreatePage(parent, nullptr);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ui_controls_test::ClientLogCapture log;
+    EXPECT_FALSE(c.create());
+    EXPECT_EQ(0, parent->GetCount());
+    EXPECT_EQ(1u, log.HoldingAt(40000, c.line)) << log.Joined();
+  }
+  other.Destroy();
 }
 
 }  // namespace
