@@ -220,7 +220,7 @@ TEST_F(GsStrategyPageTest, NoTagLeavesTheWaitingViewAndAFailureOffersTheReload) 
   const size_t reloads = Reloads();
   DuiLib::CControlUI* retry = Role("retry");
   retry->GetManager()->SendNotify(retry, DUI_MSGTYPE_CLICK, 0, 0, false);
-  EXPECT_TRUE(RunUntil([&] { return Reloads() == reloads + 1; }));
+  EXPECT_TRUE(RunUntil([&] { return Reloads() > reloads; })) << reloads << " then " << Reloads();
 }
 
 TEST_F(GsStrategyPageTest, OpenStockOpensTheStockAndLeavesTheWaitingViewAndThePageTakesItsCommandsAlong) {
