@@ -250,6 +250,9 @@ void CKLineChartPanelUI::LoadStockKLine(int16_t market, const std::wstring& code
   GetCurShareInfo();
   UnRegist();
   Regist();
+  // The bars of a bind fill the view when they come: without a request kind the answer would be
+  // stored and never shown.
+  m_eHisDataType = KLStruct::ePushRegist;
   KLineSyncReq(dateKey, 200, false);
   Invalidate();
 }

@@ -13,6 +13,7 @@
 #include "testing/web_server/fund_concern_replies.h"
 #include "testing/web_server/fund_pool_replies.h"
 #include "testing/web_server/fund_trade_replies.h"
+#include "testing/web_server/gene_extract_replies.h"
 #include "testing/web_server/lhb_replies.h"
 #include "testing/web_server/market_replies.h"
 #include "testing/web_server/money_flow_history_replies.h"
@@ -347,6 +348,7 @@ HttpReply CannedReply(const std::string& key, const RecordedRequest& request,
     if (std::optional<std::string> pool = FundPoolReply(key, request.target, *context.market)) return Json(*pool);
     if (std::optional<std::string> history = MoneyFlowHistoryReply(key, request.body, *context.market)) return Json(*history);
     if (key == "IDR_URL_GET_DYNAMIC_STOCK") return Json(DynamicStockReply(request.body, *context.market));
+    if (std::optional<std::string> genes = GeneExtractReply(key, request.body, *context.market)) return Json(*genes);
     if (std::optional<std::string> market_body = MarketReplyBody(key, request.target, *context.market)) return Json(*market_body);
   }
   auto page = WebPages().find(key);

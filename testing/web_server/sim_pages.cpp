@@ -184,6 +184,19 @@ std::string DecisionArticle(const std::string& title, const std::string& pool) {
          "<p>" + StockLink(kStocks[0]) + " " + StockLink(kStocks[2]) + "</p><div id='answer'></div></body></html>";
 }
 
+// The strategy service's article list: opening the first article makes the call that names it,
+// listed for the engine's probe too, so the client shows the article's tagged stocks.
+std::string StrategyArticles() {
+  const std::string params = "{\"params\":{\"articleId\":1,\"createTimeLong\":\"2026-12-16\"}}";
+  const std::string call = "velk://[\"user.info\",\"1\"," + params + "]";
+  return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Graspel策略</title>" + std::string(kStyle) +
+         kBridgeScript + "<script type=\"application/x-velk-calls\">\n" + call + "\n</script>"
+         "<script>window.addEventListener('load',function(){velk('user.info'," + params + ");});</script>"
+         "</head><body><h1>Graspel策略</h1><ul>"
+         "<li><a href='#' onclick=\"velk('user.info'," + params + ");return false;\">龙头股的接力（2026-12-16）</a></li>"
+         "<li>潜力股观察（2026-12-15）</li></ul></body></html>";
+}
+
 std::string ListedCode(const Stock& s) { return std::string(s.code) + (s.setcode[0] == '1' ? ".SH" : ".SZ"); }
 
 std::string DecisionPool(const std::string& key) {
@@ -260,6 +273,7 @@ std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedReques
   };
   auto decision = kDecisionPages.find(key);
   if (decision != kDecisionPages.end()) return Html(DecisionArticle(decision->second, DecisionPool(key)));
+  if (key == "IDR_URL_GSCL") return Html(StrategyArticles());
   if (key == "IDR_URL_SENTIMENT") return Html(Sentiment());
   if (key == "IDR_URL_DYNAMIC_STOCK") return Html(DynamicStock());
   if (key == "IDR_URL_PAGE_PE_OVERLOOK")

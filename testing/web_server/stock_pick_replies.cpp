@@ -37,7 +37,8 @@ std::string Join(size_t count, const std::string& separator, const std::function
   return out;
 }
 
-std::string Price(const market::Security& s) { return Number(s.pre_close / 1000.0, 2); }
+// Yuan: the model keeps prices in 1/10000.
+std::string Price(const market::Security& s) { return Number(s.pre_close / 10000.0, 2); }
 
 // The listing suffix the article service writes after a code.
 std::string Listed(const market::Security& s) { return s.CodeText() + (s.market == 1 ? ".SH" : ".SZ"); }
@@ -174,15 +175,24 @@ std::string StockRadarReply(const Stocks& stocks, int32_t total) {
 }
 
 std::string ArticleTagReply(int32_t tag_id, const std::string& tag_name, const Stocks& stocks) {
-  return Ok("[{\"tagId\":" + std::to_string(tag_id) + ",\"tagName\":" + Quoted(tag_name) + ",\"stockVOList\":[" +
-                Join(stocks.size(), ",", [&](size_t i) {
-                  const market::Security& s = *stocks[i];
-                  return "{\"id\":" + std::to_string(i + 1) + ",\"stockCode\":" + Quoted(Listed(s)) +
-                         ",\"stockName\":" + Quoted(s.name) + ",\"price\":" + Price(s) +
-                         ",\"status\":1,\"outPrice\":0,\"outDate\":-1,\"yieldRate\":" +
-                         Number(1.0 + static_cast<double>(i), 2) + ",\"sortno\":" + std::to_string(i) + "}";
-                }) +
-                "]}]",
+  return ArticleTagsReply({{tag_id, tag_name, stocks, {}}});
+}
+
+std::string ArticleTagsReply(const std::vector<ArticleTag>& tags) {
+  int32_t next_id = 1;
+  return Ok("[" + Join(tags.size(), ",", [&](size_t t) {
+              const ArticleTag& tag = tags[t];
+              return "{\"tagId\":" + std::to_string(tag.id) + ",\"tagName\":" + Quoted(tag.name) + ",\"stockVOList\":[" +
+                     Join(tag.stocks.size(), ",", [&](size_t i) {
+                       const market::Security& s = *tag.stocks[i];
+                       const int32_t sort = i < tag.sort_numbers.size() ? tag.sort_numbers[i] : static_cast<int32_t>(i);
+                       return "{\"id\":" + std::to_string(next_id++) + ",\"stockCode\":" + Quoted(Listed(s)) +
+                              ",\"stockName\":" + Quoted(s.name) + ",\"price\":" + Price(s) +
+                              ",\"status\":1,\"outPrice\":0,\"outDate\":-1,\"yieldRate\":" +
+                              Number(1.0 + static_cast<double>(i), 2) + ",\"sortno\":" + std::to_string(sort) + "}";
+                     }) +
+                     "]}";
+            }) + "]",
             true);
 }
 
@@ -286,7 +296,8 @@ std::optional<std::string> StockPickMarketReply(const std::string& key, const ma
       {"IDR_URL_STOCK_RADAR", [](const market::MarketModel& m) { return StockRadarReply(MoversOf(m, 100, 20)); }},
       {"IDR_URL_GSCL_GETTAGDATA",
        [](const market::MarketModel& m) {
-         return ArticleTagReply(1, "\xE9\xBE\x99\xE5\xA4\xB4\xE8\x82\xA1", MoversOf(m, 0, 6));  // 龙头股
+         return ArticleTagsReply({{1, "\xE9\xBE\x99\xE5\xA4\xB4\xE8\x82\xA1", MoversOf(m, 0, 6), {}},      // 龙头股
+                                  {2, "\xE6\xBD\x9C\xE5\x8A\x9B\xE8\x82\xA1", MoversOf(m, 6, 4), {}}});  // 潜力股
        }},
       {"IDR_URL_HSGT_SNFUNDDATA",
        [](const market::MarketModel& m) { return NorthFlowReply(market::TradingDaysEndingAt(m.trade_date(), 10), MoversOf(m, 0, 10)); }},

@@ -60,6 +60,15 @@ std::string StaffStockReply(const Stocks& stocks, int32_t day);
 std::string StockRadarReply(const Stocks& stocks, int32_t total = -1);
 // One tag holding |stocks|.
 std::string ArticleTagReply(int32_t tag_id, const std::string& tag_name, const Stocks& stocks);
+// An article's tags in the given order; a stock's sort number is its place in the tag unless
+// |sort_numbers| gives them (one per stock).
+struct ArticleTag {
+  int32_t id = 0;
+  std::string name;  // UTF-8
+  Stocks stocks;
+  std::vector<int32_t> sort_numbers;
+};
+std::string ArticleTagsReply(const std::vector<ArticleTag>& tags);
 // Northbound history per day and the top lists of both exchanges.
 std::string NorthFlowReply(const std::vector<int32_t>& days, const Stocks& top);
 // Southbound change, stock lists and trend per day.

@@ -1,6 +1,7 @@
 #include "panels/market/picking/webpages/shareholders_monitoring_page.h"
 
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/picking/webpages/gs_strategy_page.h"
 #include "panels/market/overview/webpages/page_address.h"
 #include "src/logmgr/fw_log.h"
 
@@ -78,7 +79,9 @@ void MarketHuShenShareholdersMonitoringPanel::OnLoadFailed(const std::wstring& u
 }
 
 int RegisterPickingWebPages() {
-  return page_kit::RegisterPageCreator(MarketHuShenShareholdersMonitoringPanel::kType,
+  return page_kit::RegisterPageCreator(MarketHuShenToolGsStrategyPanel::kType,
+                                       page_kit::KitPageCreator<MarketHuShenToolGsStrategyPanel>()) +
+         page_kit::RegisterPageCreator(MarketHuShenShareholdersMonitoringPanel::kType,
                                        page_kit::KitPageCreator<MarketHuShenShareholdersMonitoringPanel>());
 }
 

@@ -40,7 +40,8 @@ class MarketHuShenShareholdersMonitoringPanel
   bool attention_pending_ = false;
 };
 
-// Registers page type 60 with the page kit's registry; a type that already has a page keeps it.
+// Registers page types 59 and 60 with the page kit's registry; a type that already has a page
+// keeps it. Returns how many it registered.
 int RegisterPickingWebPages();
 
 }  // namespace picking_webpages

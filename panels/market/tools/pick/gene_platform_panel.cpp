@@ -22,7 +22,10 @@ constexpr const wchar_t* kFunctionHit = L"功能";
 namespace gpp = gene_platform_page;
 
 MarketHuShenToolGenePlatformPanel::MarketHuShenToolGenePlatformPanel(const PageCreateContext& context)
-    : KitPageWith(context, kLayout) {}
+    : MarketHuShenToolGenePlatformPanel(context, kLayout) {}
+
+MarketHuShenToolGenePlatformPanel::MarketHuShenToolGenePlatformPanel(const PageCreateContext& context, std::wstring layout)
+    : KitPageOn(context, std::move(layout), kCreateFailure) {}
 
 MarketHuShenToolGenePlatformPanel::~MarketHuShenToolGenePlatformPanel() {
   if (notifying_ && GetManager()) GetManager()->RemoveNotifier(this);

@@ -13,11 +13,12 @@
 
 #include "UIlib.h"
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/kit/lined_kit_page.h"
 #include "platform/threading/thread_checker.h"
 
 class CKLineChartPanelUI;
 
-class MarketHuShenToolGenePlatformPanel : public page_kit::KitPageWith<>, public DuiLib::INotifyUI {
+class MarketHuShenToolGenePlatformPanel : public page_kit::KitPageOn<page_kit::LinedKitPage>, public DuiLib::INotifyUI {
  public:
   static constexpr uint16_t kType = 63;
   static constexpr const wchar_t* kLayout =
@@ -25,7 +26,11 @@ class MarketHuShenToolGenePlatformPanel : public page_kit::KitPageWith<>, public
   static constexpr int kChartPage = 0;
   static constexpr int kBeforeSearchPage = 1;
 
+  static constexpr const wchar_t* kCreateFailure = L"MarketHuShenToolGenePlatformPanel::Create创建“基因平台”窗格失败！！！";
+
   explicit MarketHuShenToolGenePlatformPanel(const PageCreateContext& context);
+  // On another layout (a skin file name or XML text).
+  MarketHuShenToolGenePlatformPanel(const PageCreateContext& context, std::wstring layout);
   ~MarketHuShenToolGenePlatformPanel() override;
 
   DuiLib::CControlUI* CreateControl(const wchar_t* class_name) override;

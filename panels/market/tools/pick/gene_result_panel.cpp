@@ -71,7 +71,10 @@ int32_t DateOf(const DuiLib::CDateTimeExUI* picker) {
 namespace grp = gene_result_page;
 
 MarketHuShenToolGeneResultPanel::MarketHuShenToolGeneResultPanel(const PageCreateContext& context)
-    : KitPageWith(context, kLayout),
+    : MarketHuShenToolGeneResultPanel(context, kLayout) {}
+
+MarketHuShenToolGeneResultPanel::MarketHuShenToolGeneResultPanel(const PageCreateContext& context, std::wstring layout)
+    : KitPageOn(context, std::move(layout), kCreateFailure),
       history_([this](bool ok, const data_web_signal::GetGeneExtractRsp& reply) { OnHistoryReply(ok, reply); }),
       recent_([this](bool ok, const data_web_signal::GetGeneExtractRsp& reply) { OnRecentReply(ok, reply); }) {}
 

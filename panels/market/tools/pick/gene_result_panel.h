@@ -17,6 +17,7 @@
 
 #include "UIlib.h"
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/kit/lined_kit_page.h"
 #include "panels/market/picking/common/last_request.h"
 #include "shell/market_page_faces.h"
 #include "platform/threading/thread_checker.h"
@@ -29,7 +30,8 @@ namespace DuiLib {
 class CDateTimeExUI;
 }
 
-class MarketHuShenToolGeneResultPanel : public page_kit::KitPageWith<IMarketGeneResultPanel>, public DuiLib::INotifyUI {
+class MarketHuShenToolGeneResultPanel : public page_kit::KitPageOn<page_kit::LinedKitPage, IMarketGeneResultPanel>,
+                                        public DuiLib::INotifyUI {
  public:
   static constexpr uint16_t kType = 64;
   static constexpr const wchar_t* kLayout =
@@ -44,7 +46,11 @@ class MarketHuShenToolGeneResultPanel : public page_kit::KitPageWith<IMarketGene
   // What the single-stock page is told about where it was opened from.
   static constexpr uint16_t kOpenedFromGene = 18;
 
+  static constexpr const wchar_t* kCreateFailure = L"MarketHuShenToolGeneResultPanel::Create创建“基因结果”窗格失败！！！";
+
   explicit MarketHuShenToolGeneResultPanel(const PageCreateContext& context);
+  // On another layout (a skin file name or XML text).
+  MarketHuShenToolGeneResultPanel(const PageCreateContext& context, std::wstring layout);
   ~MarketHuShenToolGeneResultPanel() override;
 
   DuiLib::CControlUI* CreateControl(const wchar_t* class_name) override;

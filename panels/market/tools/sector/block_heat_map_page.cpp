@@ -13,7 +13,6 @@
 #include "panels/market/tools/sector/heat_map_nodes.h"
 #include "panels/market/tools/tool_stock_opener.h"
 #include "shell/ui_signals.h"
-#include "src/logmgr/fw_log.h"
 #include "ui/controls/tree_map_ui.h"
 #include "ui/grid/controls/detail_paging.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
@@ -48,22 +47,12 @@ void SelectHeatTab(DuiLib::CTabLayoutUI* tab, int item) {
 
 }  // namespace
 
-namespace heat_map {
-
-bool PageBase::Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
-  if (KitPage::Build(parent, pump)) return true;
-  fw::log::LogError(L"[MarketBlockHeatMapPanel] 创建“板块热力”窗格失败！！！");
-  return false;
-}
-
-}  // namespace heat_map
-
 MarketHuShenToolBlockHeatMapPanel::MarketHuShenToolBlockHeatMapPanel(const PageCreateContext& context)
     : MarketHuShenToolBlockHeatMapPanel(context, kLayout) {}
 
 MarketHuShenToolBlockHeatMapPanel::MarketHuShenToolBlockHeatMapPanel(const PageCreateContext& context,
                                                                      std::wstring layout)
-    : KitPageOn(context, std::move(layout)),
+    : KitPageOn(context, std::move(layout), L"[MarketBlockHeatMapPanel] 创建“板块热力”窗格失败！！！"),
       m_pController(std::make_unique<MarketBlockHeatMapController>()),
       m_leadingReceiver(ui_data::web_answers::GetLeadingBlock{},
                         [this](bool ok, const GetLeadingBlockRsp& rsp) { OnGetLeadingBlock(ok, rsp); }) {

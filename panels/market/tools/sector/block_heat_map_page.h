@@ -23,6 +23,7 @@
 #include "data_center/blocks/block_records.h"
 #include "data_center/store/market_code_info.h"
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/kit/lined_kit_page.h"
 #include "panels/market/tools/sector/block_quote_controllers.h"
 #include "platform/sigslot/sigslot.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -32,18 +33,7 @@ class CTreeMapUI;
 class CGridCtrlUI;
 class MarketBlockFloatingStockRankingFrame;
 
-namespace heat_map {
-
-// The kit's page with the heat map's own line when its layout cannot be built.
-class PageBase : public page_kit::KitPage {
- protected:
-  PageBase(const PageCreateContext& context, std::wstring layout) : KitPage(context, std::move(layout)) {}
-  bool Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
-};
-
-}  // namespace heat_map
-
-class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageOn<heat_map::PageBase>,
+class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageOn<page_kit::LinedKitPage>,
                                           public sigslot::has_slots<sigslot::multi_threaded_local>,
                                           public IHqHeatMapHanlder,
                                           public DuiLib::INotifyUI {
