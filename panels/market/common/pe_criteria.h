@@ -21,6 +21,8 @@ class PeCriteria {
   virtual int Kind() const = 0;
   // Hides each visible item of |list| whose row fails; an item whose tag is no row stays.
   void Filter(DuiLib::CListUI* list, const PeRows& rows) const;
+  // Whether |row| passes: its item stays where Filter would leave it.
+  bool Passes(const data_web_signal::CirHolderPeriodStatsItem& row) const { return !Hides(row); }
 
  protected:
   // Whether the row's item is to be hidden.
