@@ -32,6 +32,14 @@ std::wstring PoolCriteria::PatternOf(int key) const {
 
 int PoolCriteria::Apply(DuiLib::CListUI* list, const PeRows& records) const {
   if (!list) return 0;
+  // A row shows when every criterion passes it, so the order they judge in changes nothing:
+  // those that read the record alone go first, and a row they hide asks the code table nothing.
+  std::vector<const PeCriteria*> order;
+  order.reserve(criteria_.size());
+  for (int key : {kIndustry, kForm, kHideStar, kHideChiNext, kHideSt, kSearch}) {
+    const auto found = criteria_.find(key);
+    if (found != criteria_.end()) order.push_back(found->second.get());
+  }
   int shown = 0;
   wchar_t number[16];
   const int count = list->GetCount();
@@ -41,8 +49,8 @@ int PoolCriteria::Apply(DuiLib::CListUI* list, const PeRows& records) const {
     const UINT_PTR tag = row->GetTag();
     bool passes = true;
     if (tag < records.size()) {
-      for (const auto& entry : criteria_) {
-        if (!entry.second->Passes(records[tag])) {
+      for (const PeCriteria* criterion : order) {
+        if (!criterion->Passes(records[tag])) {
           passes = false;
           break;
         }

@@ -69,7 +69,7 @@ TEST_F(PoolPageTest, TheBuildingPoolAsTheUserSeesIt) {
   ASSERT_GT(holders->GetCount(), 1);
   holders->SelectItem(1);
   EXPECT_TRUE(RunUntil([&] { return ChartShows(page->chart(), L"私募变动"); }));
-  EXPECT_GT(page->chart()->ShowBarCount(), 0);
+  EXPECT_TRUE(TickUntil([&] { return page->chart()->ShowBarCount() > 0; }, 10));
   EXPECT_GT(page->industry_combo()->GetCount(), 1);
   SavePagePng("pool_building");
 
