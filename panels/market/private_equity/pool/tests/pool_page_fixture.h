@@ -57,9 +57,12 @@ inline HttpReply Json(const std::string& body, int stall_ms = 0) {
   return reply;
 }
 
-// What the stand-in my-concerns page heard.
+// What the stand-in my-concerns page heard, and the visible-time reports the pools sent on the
+// test's clock.
 struct Heard {
   std::vector<ConcernList> stale;
+  std::vector<market_common::DurationReport> reports;
+  int64_t now = 1700000000;
 };
 inline Heard heard;
 
@@ -195,8 +198,8 @@ class PoolPageTest : public qrvl_testing::SeededMarketPageFixture {
 
   static market_common::DurationSeams QuietSeams() {
     market_common::DurationSeams seams;
-    seams.now = [] { return int64_t{1700000000}; };
-    seams.send = [](const market_common::DurationReport&) {};
+    seams.now = [] { return heard.now; };
+    seams.send = [](const market_common::DurationReport& report) { heard.reports.push_back(report); };
     return seams;
   }
   static SubPageMaker PoolMaker(PoolKind kind) {

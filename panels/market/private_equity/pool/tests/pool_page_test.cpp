@@ -113,6 +113,28 @@ TEST_F(PoolBehaviourTest, EachPoolListsItsStocksOfTheNewestPeriod) {
 }
 
 // A failed and an empty period list, each on a pool of its own.
+TEST_F(PoolBehaviourTest, EachPoolReportsHowLongItWasShownUnderItsOwnCodes) {
+  const struct {
+    PoolKind shown;
+    PoolKind next;
+    const char* page_code;
+    int seconds;
+  } cases[] = {{PoolKind::kBuilding, PoolKind::kLocked, "nsmzcc", 30},
+               {PoolKind::kLocked, PoolKind::kBidding, "nsmbtc", 12},
+               {PoolKind::kBidding, PoolKind::kBuilding, "nsmqcc", 45}};
+  ASSERT_TRUE(Open(cases[0].shown, false));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page_code);
+    heard.reports.clear();
+    heard.now += c.seconds;
+    Choose(PoolOption(c.next));
+    ASSERT_EQ(1u, heard.reports.size());
+    EXPECT_EQ("smlj", heard.reports[0].module_code);
+    EXPECT_EQ(c.page_code, heard.reports[0].page_code);
+    EXPECT_EQ(c.seconds * 1000, heard.reports[0].time_cost_ms);
+  }
+}
+
 TEST_F(PoolBehaviourTest, WithoutPeriodsThePageShowsNothingAndAsksForNoStocks) {
   const struct {
     PoolKind kind;
