@@ -2,8 +2,8 @@
 // one answer (goal under 3 ms), a header sort of 4,000 rows by a number (under 5 ms) and by the
 // stock name in pinyin order (under 15 ms), and 1,000 trade rows built from their item layout,
 // parsed once (under 150 ms); a stock pool's criteria, the three hide options, the industry, the
-// search text and the filter form, over 4,000 rows with the refilter's show and renumbering
-// (under 5 ms); a building-pool period of 1,500 stocks, its rows built from their item layout and
+// search text and the filter form, over 4,000 rows shown, as the page refilters and renumbers
+// them (under 5 ms); a building-pool period of 1,500 stocks, its rows built from their item layout and
 // the industry combo filled (under 250 ms). Anchor in the same run: a plain sort of the same 4,000 numbers.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include "panels/market/common/list_header_sort.h"
 #include "panels/market/common/pe_criteria.h"
 #include "panels/market/private_equity/common/trade_area.h"
+#include "panels/market/private_equity/pool/pool_criteria.h"
 #include "panels/market/private_equity/pool/pool_rows.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/list_controls_ui.h"
@@ -196,7 +197,9 @@ void BM_Build1000TradeRows(benchmark::State& state) {
 BENCHMARK(BM_Build1000TradeRows)->Unit(benchmark::kMillisecond);
 
 // The refilter of a stock pool with every criterion set, each hiding some of the rows the ones
-// before it left (as the page keys them: 0-2, then 20-22).
+// before it left (as the page keys them: 0-2, then 20-22), from the list with every row shown:
+// the page's PoolCriteria judges each row once and numbers the rows left. Between two runs,
+// untimed, the criteria go and every row shows again.
 void BM_AllPoolCriteria4000Rows(benchmark::State& state) {
   FundListScene& scene = Scene();
   DuiLib::CListUI* list = scene.pool_list();
@@ -211,17 +214,18 @@ void BM_AllPoolCriteria4000Rows(benchmark::State& state) {
     row->SetTag(i);
     list->Add(row);
   }
-  PeCriteriabyStockType star(0), chinext(1), st(2);
-  PeCriteriaByColumn industry(0, L"银行"), search(1, L"银行"), form(2, L"zc_rate=1&zc_nsm_count=2");
-  const PeCriteria* criteria[] = {&star, &chinext, &st, &industry, &search, &form};
+  private_equity::PoolCriteria all;
+  for (int32_t mode = 0; mode < 3; ++mode) all.SetHidden(mode, true);
+  all.SetColumn(0, L"银行");
+  all.SetColumn(1, L"银行");
+  all.SetColumn(2, L"zc_rate=1&zc_nsm_count=2");
+  const private_equity::PoolCriteria none;
   int visible = 0;
   for (auto _ : state) {
-    for (int i = 0; i < list->GetCount(); ++i)
-      if (!list->GetItemAt(i)->IsVisible()) list->GetItemAt(i)->SetVisible(true);
-    for (const PeCriteria* c : criteria) c->Filter(list, records);
-    market_common::RenumberRows(list);
-    visible = 0;
-    for (int i = 0; i < list->GetCount(); ++i) visible += list->GetItemAt(i)->IsVisible();
+    state.PauseTiming();
+    none.Apply(list, records);
+    state.ResumeTiming();
+    visible = all.Apply(list, records);
   }
   // Every criterion must have had rows to judge: none left or all left means a criterion did nothing.
   if (visible == 0 || visible == list->GetCount()) state.SkipWithError("the criteria did not narrow the rows");

@@ -201,8 +201,11 @@ void CControlUI::SetFloat(bool bFloat) {
 }
 
 CDuiString CControlUI::GetVirtualWnd() const {
-  if (!m_sVirtualWnd.IsEmpty()) return m_sVirtualWnd;
-  return m_pParent ? m_pParent->GetVirtualWnd() : CDuiString();
+  // The nearest one up the tree, copied once.
+  for (const CControlUI* c = this; c; c = c->m_pParent) {
+    if (!c->m_sVirtualWnd.IsEmpty()) return c->m_sVirtualWnd;
+  }
+  return CDuiString();
 }
 
 void CControlUI::SetVirtualWnd(const wchar_t* p) { m_sVirtualWnd = p; }
@@ -236,8 +239,8 @@ void CControlUI::NeedUpdate() {
 
 void CControlUI::NeedParentUpdate() {
   if (m_pParent) {
+    // NeedUpdate invalidates the parent's place already; a hidden parent invalidates nothing.
     m_pParent->NeedUpdate();
-    m_pParent->Invalidate();
   } else {
     NeedUpdate();
   }

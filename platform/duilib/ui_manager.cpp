@@ -173,7 +173,14 @@ void CPaintManagerUI::UpdateLayout() {
 void CPaintManagerUI::Invalidate(const RECT& rcItem) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
   m_bHitCached = false;
-  if (m_hWndPaint && !IsRectEmpty(&rcItem)) InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+  if (!m_hWndPaint || IsRectEmpty(&rcItem)) return;
+  // Many rows shown or hidden before a paint invalidate their list's place each time: the same
+  // rectangle again, while the window still waits for its paint, adds nothing.
+  if (m_bRepeatInvalid && EqualRect(&rcItem, &m_rcRepeatInvalid) && GetUpdateRect(m_hWndPaint, nullptr, FALSE))
+    return;
+  InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+  m_rcRepeatInvalid = rcItem;
+  m_bRepeatInvalid = true;
 }
 
 void CPaintManagerUI::SetInitSize(int cx, int cy) {
@@ -561,8 +568,20 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
     return;
   }
   if (Msg.pSender) Msg.pSender->OnNotify(&Msg);
-  std::vector<INotifyUI*> notifiers = m_aNotifiers;
-  for (INotifyUI* n : notifiers) {
+  // The round's notifiers as they stand now; a few fit on the stack, as most managers have.
+  constexpr size_t kOnStack = 8;
+  INotifyUI* few[kOnStack];
+  std::vector<INotifyUI*> many;
+  INotifyUI** notifiers = few;
+  const size_t count = m_aNotifiers.size();
+  if (count <= kOnStack) {
+    std::copy(m_aNotifiers.begin(), m_aNotifiers.end(), few);
+  } else {
+    many = m_aNotifiers;
+    notifiers = many.data();
+  }
+  for (size_t i = 0; i < count; ++i) {
+    INotifyUI* n = notifiers[i];
     // A notifier removed by an earlier one in this round is skipped.
     if (std::find(m_aNotifiers.begin(), m_aNotifiers.end(), n) == m_aNotifiers.end()) continue;
     n->Notify(Msg);
@@ -692,6 +711,7 @@ void CPaintManagerUI::MessageLoop() {
 }
 
 void CPaintManagerUI::Paint() {
+  m_bRepeatInvalid = false;
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(m_hWndPaint, &ps);
   if (!dc) return;

@@ -235,6 +235,9 @@ class CPaintManagerUI {
   // The router asks for the cursor right before each move, at the same point: the control
   // found then serves the move, unless anything changed in between.
   bool m_bHitCached = false;
+  // The rectangle last invalidated since the last paint (Invalidate's repeat check).
+  RECT m_rcRepeatInvalid{};
+  bool m_bRepeatInvalid = false;
   POINT m_ptHitCache{};
   CControlUI* m_pHitCache = nullptr;
   HWND m_hwndTooltip = nullptr;

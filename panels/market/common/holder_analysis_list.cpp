@@ -84,6 +84,18 @@ void FillHolderAnalysisRow(DuiLib::CListUI* list, CListContainerElementExUI* row
   }
 }
 
+void ShowHolderFollowed(CListContainerElementExUI* row, int32_t attention_id) {
+  if (!row) return;
+  const Cells cells(row);
+  const bool followed = attention_id != kNotFollowed;
+  if (DuiLib::CLabelUI* name = cells.Label(L"sm_name")) name->SetTextColor(followed ? kFollowedNameColour : kFundNameColour);
+  if (DuiLib::CControlUI* follow = cells.Find(L"btn_add_anlysis_like")) follow->SetVisible(!followed);
+  if (DuiLib::CControlUI* unfollow = cells.Find(L"btn_del_anlysis_like")) {
+    unfollow->SetVisible(followed);
+    unfollow->SetTag(static_cast<UINT_PTR>(static_cast<uint32_t>(attention_id)));
+  }
+}
+
 void BuildHolderAnalysisList(DuiLib::CListUI* list, const std::vector<data_web_signal::CirHolderHoldStatsItem>& holdings) {
   if (!list) return;
   for (const data_web_signal::CirHolderHoldStatsItem& holding : holdings) {

@@ -31,5 +31,8 @@ void BuildHolderAnalysisList(DuiLib::CListUI* list, const std::vector<data_web_s
 // Fills |row| (not yet in |list|) for |holding|; a cell missing from the layout is skipped.
 void FillHolderAnalysisRow(DuiLib::CListUI* list, CListContainerElementExUI* row,
                            const data_web_signal::CirHolderHoldStatsItem& holding);
+// A holder row's look after its fund was followed (|attention_id|) or unfollowed (kNotFollowed):
+// the name's colour and which follow button shows; the unfollow button carries the attention id.
+void ShowHolderFollowed(CListContainerElementExUI* row, int32_t attention_id);
 
 }  // namespace market_common

@@ -23,6 +23,17 @@ bool FindSecurity(const Row& row, data_center::MarketCodeInfo& info) {
 // Names compare as wide text: a GBK byte match can straddle two characters.
 bool Holds(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
+// The same on GBK text, starting only where a character starts (a lead byte of 0x81 or above
+// begins a character of two bytes), so a match never straddles two characters.
+bool GbkHolds(const std::string& text, const std::string& part) {
+  if (part.empty()) return true;
+  for (size_t i = 0; i + part.size() <= text.size();) {
+    if (text.compare(i, part.size(), part) == 0) return true;
+    i += static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
+  }
+  return false;
+}
+
 std::vector<std::wstring> Pieces(const std::wstring& text, wchar_t separator) {
   std::vector<std::wstring> pieces;
   size_t start = 0;
@@ -73,9 +84,22 @@ bool PeCriteriabyStockType::Hides(const Row& row) const {
     case 1:
       return info.shtType == kChiNextType;
     case 2:
-      return Holds(AnsiToWide(info.sName), L"ST");
+      return GbkHolds(info.sName, "ST");
     default:
       return false;
+  }
+}
+
+void PeCriteriaByColumn::SetPattern(const std::wstring& pattern) {
+  pattern_ = pattern;
+  code_pattern_ = ContainsDigit(pattern_);
+  gbk_pattern_ = WideToAnsi(pattern_);
+  // A character GBK lacks converts to '?': such a pattern is compared as wide text.
+  if (AnsiToWide(gbk_pattern_) != pattern_) gbk_pattern_.clear();
+  terms_.clear();
+  for (const std::wstring& term : Pieces(pattern_, L'&')) {
+    const size_t equals = term.find(L'=');
+    if (equals != std::wstring::npos) terms_.emplace_back(term.substr(0, equals), term.substr(equals + 1));
   }
 }
 
@@ -84,19 +108,18 @@ bool PeCriteriaByColumn::Hides(const Row& row) const {
     case 0:
       return row.blockName != pattern_;
     case 1: {
-      if (ContainsDigit(pattern_)) {
-        return !Holds(AnsiToWide(data_center::SecurityIDToStock(row.stockId).code), pattern_);
+      if (code_pattern_) {
+        const std::string code = data_center::SecurityIDToStock(row.stockId).code;
+        return gbk_pattern_.empty() ? !Holds(AnsiToWide(code), pattern_) : code.find(gbk_pattern_) == std::string::npos;
       }
       data_center::MarketCodeInfo info;
       if (!FindSecurity(row, info)) return false;
-      return !Holds(AnsiToWide(info.sName), pattern_);
+      return gbk_pattern_.empty() && !pattern_.empty() ? !Holds(AnsiToWide(info.sName), pattern_)
+                                                       : !GbkHolds(info.sName, gbk_pattern_);
     }
     case 2:
-      for (const std::wstring& term : Pieces(pattern_, L'&')) {
-        const size_t equals = term.find(L'=');
-        if (equals == std::wstring::npos) continue;
-        if (TermHides(term.substr(0, equals), term.substr(equals + 1), row)) return true;
-      }
+      for (const auto& [column, value] : terms_)
+        if (TermHides(column, value, row)) return true;
       return false;
     default:
       return false;

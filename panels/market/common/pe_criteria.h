@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UIlib.h"
@@ -21,6 +22,8 @@ class PeCriteria {
   virtual int Kind() const = 0;
   // Hides each visible item of |list| whose row fails; an item whose tag is no row stays.
   void Filter(DuiLib::CListUI* list, const PeRows& rows) const;
+  // Whether |row| passes: its item stays where Filter would leave it.
+  bool Passes(const data_web_signal::CirHolderPeriodStatsItem& row) const { return !Hides(row); }
 
  protected:
   // Whether the row's item is to be hidden.
@@ -46,9 +49,9 @@ class PeCriteriabyStockType : public PeCriteria {
 // lower bound or a contained text.
 class PeCriteriaByColumn : public PeCriteria {
  public:
-  PeCriteriaByColumn(int32_t mode, std::wstring pattern) : mode_(mode), pattern_(std::move(pattern)) {}
+  PeCriteriaByColumn(int32_t mode, std::wstring pattern) : mode_(mode) { SetPattern(pattern); }
   int Kind() const override { return 20; }
-  void SetPattern(const std::wstring& pattern) { pattern_ = pattern; }
+  void SetPattern(const std::wstring& pattern);
   const std::wstring& pattern() const { return pattern_; }
 
  protected:
@@ -57,4 +60,9 @@ class PeCriteriaByColumn : public PeCriteria {
  private:
   int32_t mode_;
   std::wstring pattern_;
+  // What the pattern says, worked out once for every row it judges: mode 1's text as GBK (empty
+  // when it does not convert both ways) and whether it is a code; mode 2's terms.
+  std::string gbk_pattern_;
+  bool code_pattern_ = false;
+  std::vector<std::pair<std::wstring, std::wstring>> terms_;
 };

@@ -26,6 +26,7 @@ bool KitPage::Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   const std::string name = class_.empty() ? "KitPage" : class_;
   if (!Create(parent, layout_.c_str(), pump)) {
     fw::log::LogError(L"[PageKit] %s 布局未建成", name);
+    if (const wchar_t* own = CreateFailureText()) fw::log::LogError(L"%s", std::wstring(own));
   } else {
     bindings_ = RoleBindings(Roles());
     // A bind that fails has said why.

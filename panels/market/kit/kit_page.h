@@ -60,6 +60,8 @@ class KitPage : public duilib_base::PanelBase<DuiLib::CVerticalLayoutUI> {
   virtual std::vector<RoleBinding> Roles() = 0;
   // Every role is bound; false fails the create (with a line saying so).
   virtual bool OnCreated() = 0;
+  // The page's own line for a layout that did not build, logged besides the kit's; null: none.
+  virtual const wchar_t* CreateFailureText() const { return nullptr; }
 
  private:
   void FollowVisibility();

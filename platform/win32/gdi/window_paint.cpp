@@ -89,14 +89,38 @@ std::vector<RECT> VisibleRegion(HWND hwnd) {
   return vis;
 }
 
+// Whether one rectangle of |region| holds the whole of |r|: then adding |r| changes nothing.
+bool Covered(const std::vector<RECT>& region, const std::vector<RECT>& r) {
+  for (const RECT& piece : r) {
+    bool inside = false;
+    for (const RECT& u : region) {
+      if (piece.left >= u.left && piece.top >= u.top && piece.right <= u.right && piece.bottom <= u.bottom) {
+        inside = true;
+        break;
+      }
+    }
+    if (!inside) return false;
+  }
+  return true;
+}
+
 void AddUpdate(HWND hwnd, const std::vector<RECT>& rects, bool erase, bool all_children) {
-  std::vector<RECT> r = CombineRects(rects, {ClientRect(hwnd)}, RGN_AND);
+  std::vector<RECT> r;
+  const RECT client = ClientRect(hwnd);
+  if (rects.size() == 1) {
+    // The common case, one rectangle: clipped without a region sweep.
+    RECT clipped;
+    if (IntersectRect(&clipped, &rects[0], &client)) r.push_back(clipped);
+  } else {
+    r = CombineRects(rects, {client}, RGN_AND);
+  }
   if (r.empty()) return;
   {
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mu);
     State& s = t.states[hwnd];
-    s.update = CombineRects(s.update, r, RGN_OR);
+    // A control that changes many times between two paints invalidates the same place again.
+    if (!Covered(s.update, r)) s.update = CombineRects(s.update, r, RGN_OR);
     s.erase = s.erase || erase;
   }
   platform::user::SetNeedsPaint(hwnd, true);

@@ -50,16 +50,19 @@ void ShowAllRows(DuiLib::CListUI* list) {
 
 }  // namespace
 
+grid_models::FullMarketFeed::Request FundQuoteFeedFields() {
+  grid_models::FullMarketFeed::Request fields;
+  fields.market = 0;
+  fields.eStockHqData = 15;
+  return fields;
+}
+
+std::vector<int32_t> FundQuoteFeedTypes() { return {0, 2}; }
+
 TradeArea::TradeArea(TradeRowForm form)
     : form_(form),
       feed_(
-          [] {
-            grid_models::FullMarketFeed::Request fields;
-            fields.market = 0;
-            fields.eStockHqData = 15;
-            return fields;
-          }(),
-          {0, 2},
+          FundQuoteFeedFields(), FundQuoteFeedTypes(),
           [this](const grid_models::FullMarketFeed::Answer&, const grid_models::FullMarketFeed::Request&,
                  const data_center::structs::ResultMsg& result) {
             if (result.code != 0) return;

@@ -32,6 +32,11 @@ class CListContainerElementExUI;
 
 namespace private_equity {
 
+// The full-market quote feed of the fund pages' live cells: its request's fields and the
+// whole-market types it registers.
+grid_models::FullMarketFeed::Request FundQuoteFeedFields();
+std::vector<int32_t> FundQuoteFeedTypes();
+
 class TradeArea {
  public:
   // Makes a row from an item layout; null when it does not build.

@@ -286,18 +286,10 @@ void MarketPrivateEquityMyConcernPanel::OnStockUnfollowed(bool ok,
 void MarketPrivateEquityMyConcernPanel::OnHolderFollowChanged(bool ok, int32_t holder_id, int32_t stock_id,
                                                               int32_t attention_id) {
   if (!ok || !analysis_list_) return;
-  const bool followed = attention_id != kNotFollowed;
   for (int i = 0; i < analysis_list_->GetCount(); ++i) {
     auto* row = dynamic_cast<CListContainerElementExUI*>(analysis_list_->GetItemAt(i));
     if (!row || static_cast<int32_t>(row->GetTag()) != holder_id) continue;
-    const market_common::RowCells cells(row);
-    if (auto* name = cells.Label(L"sm_name"))
-      name->SetTextColor(followed ? market_common::kFollowedNameColour : market_common::kFundNameColour);
-    if (DuiLib::CControlUI* follow = cells.Find(L"btn_add_anlysis_like")) follow->SetVisible(!followed);
-    if (DuiLib::CControlUI* unfollow = cells.Find(L"btn_del_anlysis_like")) {
-      unfollow->SetVisible(followed);
-      unfollow->SetTag(static_cast<UINT_PTR>(static_cast<uint32_t>(attention_id)));
-    }
+    market_common::ShowHolderFollowed(row, attention_id);
     Tell(attention_id, holder_id, stock_id);
   }
   funds_stale_ = true;

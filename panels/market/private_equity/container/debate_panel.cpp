@@ -10,6 +10,7 @@
 #include "panels/market/private_equity/container/overlook_panel.h"
 #include "panels/market/private_equity/container/sub_page_registry.h"
 #include "panels/market/private_equity/nsm/nsm_panel.h"
+#include "panels/market/private_equity/pool/pool_panel.h"
 #include "panels/market/private_equity/series/series_panel.h"
 #include "panels/market/private_equity/smlj/smlj_panel.h"
 #include "src/logmgr/fw_log.h"
@@ -168,6 +169,12 @@ bool RegisterPrivateEquityPages() {
                                      DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
     return std::make_unique<MarketPrivateEquityMyConcernPanel>(context, container);
   });
+  for (PoolKind kind : {PoolKind::kBuilding, PoolKind::kLocked, PoolKind::kBidding}) {
+    RegisterSubPage(PoolNamesOf(kind).sub_page_type, [kind](const PageCreateContext& context,
+                                                            DuiLib::CControlUI* container) -> std::unique_ptr<IMarketPage> {
+      return std::make_unique<MarketPrivateEquityPoolPanel>(context, container, kind);
+    });
+  }
   return page;
 }
 

@@ -32,7 +32,7 @@ struct PoolNames {
   const wchar_t* period_label;
   const wchar_t* hide_options[3];  // STAR, ChiNext, ST: the criteria keys 0, 1, 2
   const wchar_t* fund_names[2];    // labels whose click jumps to the hero list
-  const char* create_failure;      // logged when the page layout does not load
+  const wchar_t* create_failure;      // logged when the page layout does not load
 };
 
 // The folder of every pool page and row layout.

@@ -170,6 +170,17 @@ void FillBiddingRow(DuiLib::CListUI* list, CListContainerElementExUI* row,
   Put(cells, L"zxplsj", PoolDateText(item.declareDateInt), kGrey, MakeIntVariant(item.declareDateInt));
 }
 
+void ShowPoolFollowButtons(CListContainerElementExUI* row, int32_t attention_id) {
+  if (!row) return;
+  const RowCells cells(row);
+  DuiLib::CControlUI* follow = cells.Find(L"btn_listitem_add_attention");
+  DuiLib::CControlUI* unfollow = cells.Find(L"btn_listitem_del_attention");
+  if (!follow || !unfollow) return;
+  follow->SetVisible(attention_id == kNotFollowed);
+  unfollow->SetTag(static_cast<UINT_PTR>(static_cast<uint32_t>(attention_id)));
+  unfollow->SetVisible(attention_id != kNotFollowed);
+}
+
 const wchar_t kAllIndustries[] = L"全部";
 
 void FillIndustryCombo(DuiLib::CComboUI* combo, const std::vector<std::wstring>& industries) {

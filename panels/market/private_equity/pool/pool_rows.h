@@ -30,6 +30,11 @@ void FillPoolRow(DuiLib::CListUI* list, CListContainerElementExUI* row, PoolKind
 void FillBiddingRow(DuiLib::CListUI* list, CListContainerElementExUI* row,
                     const data_web_signal::CirHolderRobberyItem& item, size_t index);
 
+// A stock row's follow buttons after a follow (|attention_id|) or an unfollow (kNotFollowed):
+// which one shows, and the attention id on the unfollow button. The follow button keeps its
+// row's fund as tag and its stock as user data, which a later follow sends.
+void ShowPoolFollowButtons(CListContainerElementExUI* row, int32_t attention_id);
+
 // A new row from the pool's row layout, its handlers attached; null when the layout fails.
 using PoolRowMaker = std::function<CListContainerElementExUI*()>;
 

@@ -27,8 +27,7 @@ TEST(PoolKindsTest, EachSubPageHasItsOwnPoolAndControls) {
     EXPECT_EQ(c.kind, pool->kind);
     EXPECT_EQ(c.service, pool->service_type);
     EXPECT_EQ(pool, &PoolNamesOf(c.kind));
-    EXPECT_NE(std::string::npos, std::string(pool->create_failure).find(
-                                     std::string(pool->class_name, pool->class_name + wcslen(pool->class_name))));
+    EXPECT_EQ(std::wstring(pool->class_name) + L"::Create| 创建“私募论剑”窗格失败！！！", pool->create_failure);
     // A control name two pools shared would make one page find the other's controls in a shared
     // layout; the fund-name labels are the one meant overlap.
     for (const wchar_t* name : {pool->container_name, pool->page_layout, pool->row_layout, pool->duration_page,

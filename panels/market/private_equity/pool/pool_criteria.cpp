@@ -1,0 +1,71 @@
+#include "panels/market/private_equity/pool/pool_criteria.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace private_equity {
+
+void PoolCriteria::SetHidden(int32_t mode, bool hidden) {
+  if (mode < kHideStar || mode > kHideSt) return;
+  if (hidden) {
+    criteria_[mode] = std::make_unique<PeCriteriabyStockType>(mode);
+  } else {
+    criteria_.erase(mode);
+  }
+}
+
+void PoolCriteria::SetColumn(int32_t mode, const std::wstring& pattern) {
+  if (mode < 0 || mode > 2) return;
+  std::unique_ptr<PeCriteria>& slot = criteria_[kIndustry + mode];
+  if (auto* column = dynamic_cast<PeCriteriaByColumn*>(slot.get())) {
+    column->SetPattern(pattern);
+  } else {
+    slot = std::make_unique<PeCriteriaByColumn>(mode, pattern);
+  }
+}
+
+std::wstring PoolCriteria::PatternOf(int key) const {
+  const auto found = criteria_.find(key);
+  const auto* column = found == criteria_.end() ? nullptr : dynamic_cast<const PeCriteriaByColumn*>(found->second.get());
+  return column ? column->pattern() : std::wstring();
+}
+
+int PoolCriteria::Apply(DuiLib::CListUI* list, const PeRows& records) const {
+  if (!list) return 0;
+  // A row shows when every criterion passes it, so the order they judge in changes nothing:
+  // those that read the record alone go first, and a row they hide asks the code table nothing.
+  std::vector<const PeCriteria*> order;
+  order.reserve(criteria_.size());
+  for (int key : {kIndustry, kForm, kHideStar, kHideChiNext, kHideSt, kSearch}) {
+    const auto found = criteria_.find(key);
+    if (found != criteria_.end()) order.push_back(found->second.get());
+  }
+  int shown = 0;
+  wchar_t number[16];
+  const int count = list->GetCount();
+  for (int i = 0; i < count; ++i) {
+    DuiLib::CControlUI* row = list->GetItemAt(i);
+    if (!row) continue;
+    const UINT_PTR tag = row->GetTag();
+    bool passes = true;
+    if (tag < records.size()) {
+      for (const PeCriteria* criterion : order) {
+        if (!criterion->Passes(records[tag])) {
+          passes = false;
+          break;
+        }
+      }
+    }
+    row->SetVisible(passes);
+    if (!passes) continue;
+    ++shown;
+    auto* cells = dynamic_cast<DuiLib::CContainerUI*>(row);
+    if (!cells || cells->GetCount() == 0) continue;
+    std::swprintf(number, sizeof number / sizeof number[0], L"%d", shown);
+    DuiLib::CControlUI* cell = cells->GetItemAt(0);
+    if (cell->GetText() != number) cell->SetText(number);
+  }
+  return shown;
+}
+
+}  // namespace private_equity
