@@ -23,6 +23,7 @@
 #include "panels/market/picking/lists/staff_stock_panel.h"
 #include "panels/market/picking/lists/stock_radar_panel.h"
 #include "panels/market/picking/pattern/multi_signal_page.h"
+#include "panels/market/picking/signals/indicator_picker_page.h"
 #include "panels/market/picking/pattern/stock_pick_form_page.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
@@ -104,6 +105,7 @@ void RegisterControlClasses() {
   picking_visual::RegisterStockPickVisualPage();
   picking_pattern::RegisterStockPickFormPage();
   picking_pattern::RegisterMultiSignalPage();
+  picking_signals::RegisterIndicatorPickerPage();
   exec_pages::RegisterExecPages();
 }
 
