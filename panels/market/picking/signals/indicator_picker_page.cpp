@@ -127,6 +127,7 @@ bool MarketHuShenToolStockPickIndicatorPanel::OnCreated() {
         MarketHuShenToolStockPickIndicatorPanel* page = *alive;
         if (!page || page->first_signal_chosen_ || !page->signal_list_) return;
         page->first_signal_chosen_ = true;
+        page->ShowDirection();
         page->signal_list_->SelectItem(kFirstSignalItem, false);
       },
       [] {}, alive_);
@@ -193,8 +194,20 @@ void MarketHuShenToolStockPickIndicatorPanel::OnSelectChanged(DuiLib::TNotifyUI&
   }
 }
 
+void MarketHuShenToolStockPickIndicatorPanel::ShowDirection() {
+  if (!direction_) return;
+  // The combo shows the direction the page starts with; showing it asks nothing.
+  for (int i = 0; i < direction_->GetCount(); ++i) {
+    if (DirectionOfText(direction_->GetItemAt(i)->GetText().GetData()) != trade_type_) continue;
+    showing_direction_ = true;
+    direction_->SelectItem(i);
+    showing_direction_ = false;
+    return;
+  }
+}
+
 void MarketHuShenToolStockPickIndicatorPanel::OnDirectionSelect(DuiLib::TNotifyUI& msg) {
-  if (!direction_ || msg.pSender != direction_) return;
+  if (!direction_ || msg.pSender != direction_ || showing_direction_) return;
   const int type = DirectionOfText(direction_->GetText().GetData());
   if (type == 0) return;
   trade_type_ = type;

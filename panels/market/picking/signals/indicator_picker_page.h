@@ -65,6 +65,7 @@ class MarketHuShenToolStockPickIndicatorPanel : public page_kit::KitPageWith<> {
 
   void OnPageNotify(DuiLib::TNotifyUI& msg);
   void OnSelectChanged(DuiLib::TNotifyUI& msg);
+  void ShowDirection();
   void OnDirectionSelect(DuiLib::TNotifyUI& msg);
   void OnDateChanged();
   void OnSearch();
@@ -84,6 +85,7 @@ class MarketHuShenToolStockPickIndicatorPanel : public page_kit::KitPageWith<> {
   int trade_date_ = 0;
   int day_count_ = 2;
   bool first_signal_chosen_ = false;
+  bool showing_direction_ = false;
   std::shared_ptr<MarketHuShenToolStockPickIndicatorPanel*> alive_;  // null once the page is going
 
   DuiLib::CListUI* signal_list_ = nullptr;

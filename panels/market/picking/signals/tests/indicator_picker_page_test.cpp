@@ -272,6 +272,8 @@ TEST_F(IndicatorPickerTest, TheUserSeesTheSignalsAndThePoolWithTheQuoteServersPr
   const std::vector<std::wstring> signals = TextsOf("signal list");
   for (const wchar_t* name : {L"净资金流", L"主力资金", L"Twinmarl"})
     EXPECT_NE(signals.end(), std::find(signals.begin(), signals.end(), name)) << WideToUtf8(name);
+  const std::vector<std::wstring> direction = TextsOf("direction");
+  EXPECT_NE(direction.end(), std::find(direction.begin(), direction.end(), L"看多信号"));
   std::wstring price;
   ASSERT_TRUE(TickUntil([&] {
     data_center::structs::HStockHq quote;
