@@ -17,7 +17,7 @@
 #include "ui/grid/controls/common_grid_ui.h"
 
 namespace signal_pages_test {
-namespace {
+namespace indicator {
 
 using picking_signals::MarketHuShenToolStockPickIndicatorPanel;
 using data_center::structs::StkInfo;
@@ -292,5 +292,5 @@ TEST_F(IndicatorPickerTest, TheUserSeesTheSignalsAndThePoolWithTheQuoteServersPr
   SavePagePng("indicator_picker");
 }
 
-}  // namespace
+}  // namespace indicator
 }  // namespace signal_pages_test
