@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <initializer_list>
 #include <utility>
 
 #include "base/text/encoding.h"
@@ -257,7 +258,7 @@ void MarketHuShenToolStockPickIndicatorPanel::RequestSignalPool() {
   root["tradeDate"] = trade_date_;
   root["tradeType"] = trade_type_;
   root["techType"] = TechType();
-  if (search_edit_) root["searchItem"] = WideToUtf8(UrlEncodeTypedText(search_edit_->GetText().GetData()));
+  if (search_edit_) root["searchItem"] = WideToAnsi(UrlEncodeTypedText(search_edit_->GetText().GetData()));
   const HttpRequestInfo request = picker::JsonRequest(web, L"IDR_URL_GET_INDEX_SIGNAL_POOL", CompactJsonBody(root));
   pool_.Keep(request.id);
   web->GetIndexSignalPool(request);

@@ -51,7 +51,9 @@ class IndicatorPickerTest : public SignalPageTest {
   MarketHuShenToolStockPickIndicatorPanel* Open() {
     auto* page = dynamic_cast<MarketHuShenToolStockPickIndicatorPanel*>(OpenPage(kType));
     if (!page) return nullptr;
-    if (!RunUntil([&] { return page->trade_date() == kNewestDay && Settled(page); })) return nullptr;
+    // Both creation requests recorded, the first of which may reach the server last.
+    if (!RunUntil([&] { return page->trade_date() == kNewestDay && Settled(page) && Bodies(kPoolKey).size() >= 2; }))
+      return nullptr;
     return page;
   }
   bool Settled(MarketHuShenToolStockPickIndicatorPanel* page) {
@@ -101,10 +103,12 @@ TEST_F(IndicatorPickerTest, CreationAsksForTheMainFundSignalOfTwoDaysThenForTheN
   MarketHuShenToolStockPickIndicatorPanel* page = Open();
   ASSERT_NE(nullptr, page);
   Settle();
-  const std::vector<std::string> bodies = Bodies(kPoolKey);
-  ASSERT_EQ(2u, bodies.size());
-  EXPECT_EQ(PoolBody(0, 1, "mainFundSignDay2Signal"), bodies[0]);
-  EXPECT_EQ(PoolBody(kNewestDay, 1, "mainFundSignDay2Signal"), bodies[1]);
+  // The two leave on two workers: the server may take them in either order.
+  std::vector<std::string> bodies = Bodies(kPoolKey);
+  std::sort(bodies.begin(), bodies.end());
+  EXPECT_EQ((std::vector<std::string>{PoolBody(0, 1, "mainFundSignDay2Signal"),
+                                      PoolBody(kNewestDay, 1, "mainFundSignDay2Signal")}),
+            bodies);
   EXPECT_EQ("application/json", web_service().RequestsFor(kPoolKey).back().Header("Content-Type"));
   EXPECT_EQ(L"mainFundSign", page->signal_key());
   EXPECT_EQ(1, ItemLook(1));

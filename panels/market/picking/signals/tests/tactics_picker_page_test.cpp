@@ -82,7 +82,9 @@ class TacticsPickerTest : public SignalPageTest {
   MarketHuShenToolStockPickZhanfaPanel* Open() {
     auto* page = dynamic_cast<MarketHuShenToolStockPickZhanfaPanel*>(OpenPage(kType));
     if (!page) return nullptr;
-    if (!RunUntil([&] { return page->trade_date() == kNewestDay && Settled(page); })) return nullptr;
+    // Both creation requests recorded, the first of which may reach the server last.
+    if (!RunUntil([&] { return page->trade_date() == kNewestDay && Settled(page) && Bodies(kIndexKey).size() >= 2; }))
+      return nullptr;
     return page;
   }
   bool Settled(MarketHuShenToolStockPickZhanfaPanel* page) {
@@ -135,10 +137,12 @@ TEST_F(TacticsPickerTest, CreationAsksForTheShortTrivantaLineOfTodayThenOfTheNew
   MarketHuShenToolStockPickZhanfaPanel* page = Open();
   ASSERT_NE(nullptr, page);
   Settle();
-  const std::vector<std::string> bodies = Bodies(kIndexKey);
-  ASSERT_EQ(2u, bodies.size());
-  EXPECT_EQ(Body(kToday, 1, "NEW_TRIVANTA_S"), bodies[0]);
-  EXPECT_EQ(Body(kNewestDay, 1, "NEW_TRIVANTA_S"), bodies[1]);
+  // The two leave on two workers: the server may take them in either order.
+  std::vector<std::string> bodies = Bodies(kIndexKey);
+  std::sort(bodies.begin(), bodies.end());
+  std::vector<std::string> expected = {Body(kToday, 1, "NEW_TRIVANTA_S"), Body(kNewestDay, 1, "NEW_TRIVANTA_S")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, bodies);
   EXPECT_EQ("application/json", web_service().RequestsFor(kIndexKey).back().Header("Content-Type"));
   EXPECT_TRUE(Bodies(kSearchKey).empty());
   EXPECT_TRUE(Bodies(kPoolKey).empty());
