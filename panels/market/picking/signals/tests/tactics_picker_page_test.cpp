@@ -298,6 +298,40 @@ TEST_F(TacticsPickerTest, TheCalculateButtonWaitsForTheSignalPoolAnswerOfItsRequ
   EXPECT_TRUE(page->export_list().empty());
 }
 
+TEST_F(TacticsPickerTest, AnAnswersSortColumnAppliesFromTheNextModelOn) {
+  MarketHuShenToolStockPickZhanfaPanel* page = Open();
+  ASSERT_NE(nullptr, page);
+  // 600000 on the later day with the earlier signal name, 000001 the other way round: by day
+  // (column 2) 600000 comes first, by signals (column 3) 000001 does.
+  const std::string rows =
+      "{\"status\":1,\"data\":[{\"stockId\":200000001,\"tradeDate\":20261216,\"desc\":\"Twinmarl\"},"
+      "{\"stockId\":100600000,\"tradeDate\":20261218,\"desc\":\"Bivorn\"}]}";
+  for (const char* key : {kIndexKey, kSearchKey}) ASSERT_TRUE(web_service().Script(key, Reply(rows)));
+  auto first_row = [&] {
+    const std::shared_ptr<void> data = page->grid()->GetRowUserData(0);
+    return data ? static_cast<const data_web_signal::IndexTacticsItem*>(data.get())->stock.code : std::string();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* key;
+    std::string first;
+  } steps[] = {
+      {"an index answer after an index answer: by day", [&] { Click(L"retry_load"); }, kIndexKey, "600000"},
+      {"a search answer after an index answer: still by day", [&] { Option(L"option_vmt")->Selected(true); },
+       kSearchKey, "600000"},
+      {"a search answer after a search answer: by signals", [&] { Click(L"retry_load"); }, kSearchKey, "000001"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const size_t before = Bodies(step.key).size();
+    step.act();
+    ASSERT_TRUE(RunUntil([&] { return Bodies(step.key).size() > before && Settled(page); }));
+    ASSERT_EQ(2, page->grid()->GetDataModel()->GetRowCount());
+    EXPECT_EQ(step.first, first_row());
+  }
+}
+
 TEST_F(TacticsPickerTest, AChosenRowShowsItsTacticsIndicatorsAndNeverTheVolume) {
   MarketHuShenToolStockPickZhanfaPanel* page = Open();
   ASSERT_NE(nullptr, page);
