@@ -24,6 +24,8 @@
 #include "panels/market/picking/lists/staff_stock_panel.h"
 #include "panels/market/picking/lists/stock_radar_panel.h"
 #include "panels/market/picking/pattern/multi_signal_page.h"
+#include "panels/market/picking/signals/indicator_picker_page.h"
+#include "panels/market/picking/signals/tactics_picker_page.h"
 #include "panels/market/picking/pattern/stock_pick_form_page.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
@@ -108,6 +110,8 @@ void RegisterControlClasses() {
   picking_visual::RegisterStockPickVisualPage();
   picking_pattern::RegisterStockPickFormPage();
   picking_pattern::RegisterMultiSignalPage();
+  picking_signals::RegisterIndicatorPickerPage();
+  picking_signals::RegisterTacticsPickerPage();
   exec_pages::RegisterExecPages();
 }
 

@@ -363,6 +363,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool ChangeRegionZB(int region, const std::wstring& name);
   bool DelZBRegion(int region);
   void DelAllZB();
+  // The daily money flow, asked for and drawn in the detail mode too; takes effect from the
+  // next stock set.
+  void SetMoneyFlowWanted(bool wanted) { m_bMoneyFlowWanted = wanted; }
+  bool MoneyFlowWanted() const { return m_bMoneyFlowWanted; }
   // Turns the Stock Connect and private-fund regions into what the bound security can show.
   void FitRegionsToSecurity();
   void ResetCurShowData(bool recalc);
