@@ -332,6 +332,12 @@ void MarketPrivateEquityPoolPanel::AfterStockRows(bool ok, bool any, const std::
     header_->SetEnabled(true);
   }
   if (!ok || !any) {
+    // Holders still asked for belong to a stock of the list before: a late reply must not fill
+    // the holders view beside no rows.
+    if (holders_request_) {
+      holders_.Forget(holders_request_);
+      holders_request_ = 0;
+    }
     ShowPage(stock_tab_, ok ? kEmptyPage : kFailedPage);
     ShowPage(holders_tab_, ok ? kEmptyPage : kFailedPage);
     return;

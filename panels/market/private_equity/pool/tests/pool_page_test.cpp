@@ -377,7 +377,8 @@ TEST_F(PoolBehaviourTest, AChangeMadeElsewhereReachesTheRowOfItsFundAndStockWhen
   ASSERT_TRUE(page);
   ASSERT_EQ(3, page->stock_list()->GetCount());
   DuiLib::CListUI* holders = page->holders_list();
-  ASSERT_GT(holders->GetCount(), 0);
+  // The first stock's holders come with a reply of their own.
+  ASSERT_TRUE(RunUntil([&] { return holders->GetCount() > 0; }));
   const auto holder_row = RowOf(holders, 0);
   const auto fund = static_cast<int32_t>(holder_row->GetTag());
   const bool was_followed = In(holder_row, L"btn_del_anlysis_like")->IsVisible();
@@ -409,6 +410,7 @@ TEST_F(PoolBehaviourTest, AHolderFollowSwapsItsButtonsAndMakesTheFollowedFundsSt
   MarketPrivateEquityPoolPanel* page = Open(PoolKind::kBuilding);
   ASSERT_TRUE(page);
   DuiLib::CListUI* holders = page->holders_list();
+  ASSERT_TRUE(RunUntil([&] { return holders->GetCount() > 0; }));
   int row_index = -1;
   for (int i = 0; i < holders->GetCount() && row_index < 0; ++i)
     if (In(RowOf(holders, i), L"btn_add_anlysis_like")->IsVisible()) row_index = i;

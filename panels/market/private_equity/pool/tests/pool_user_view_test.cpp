@@ -66,7 +66,7 @@ TEST_F(PoolPageTest, TheBuildingPoolAsTheUserSeesIt) {
 
   // The first stock on the chart; a holder picked draws its canned changes.
   DuiLib::CListUI* holders = page->holders_list();
-  ASSERT_GT(holders->GetCount(), 1);
+  ASSERT_TRUE(RunUntil([&] { return holders->GetCount() > 1; }));
   holders->SelectItem(1);
   EXPECT_TRUE(RunUntil([&] { return ChartShows(page->chart(), L"私募变动"); }));
   EXPECT_TRUE(TickUntil([&] { return page->chart()->ShowBarCount() > 0; }, 10));
