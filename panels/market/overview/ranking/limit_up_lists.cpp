@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kStarMarketType = 4;
 constexpr int64_t kNewListingDays = 364;
+constexpr int32_t kFirstOfferedDay = 20230310;
 
 bool ValidKind(int kind) { return kind >= 0 && kind < kLimitUpKinds; }
 
@@ -27,6 +28,14 @@ std::wstring LimitUpDatedRemotePath(const std::wstring& file_name) { return L"/K
 std::wstring LimitUpLiveRemotePath(const std::wstring& file_name) { return L"/DataFile/" + file_name; }
 
 std::wstring LimitUpLocalFolder(const std::wstring& app_data_dir) { return app_data_dir + L"work/ztjk/"; }
+
+std::vector<int32_t> LimitUpOfferedDays(const std::vector<int>& trading_days) {
+  std::vector<int32_t> offered;
+  for (int day : trading_days) {
+    if (day >= kFirstOfferedDay) offered.push_back(day);
+  }
+  return offered;
+}
 
 bool LimitUpLists::HoldsDate(int kind, int32_t date) const {
   if (!ValidKind(kind)) return false;

@@ -24,6 +24,10 @@ std::wstring LimitUpLiveRemotePath(const std::wstring& file_name);
 // |app_data_dir| ends with a '/'.
 std::wstring LimitUpLocalFolder(const std::wstring& app_data_dir);
 
+// The days a limit-up date picker offers: the trading days (ascending yyyymmdd) from 20230310
+// on, the first day the files exist for.
+std::vector<int32_t> LimitUpOfferedDays(const std::vector<int>& trading_days);
+
 class LimitUpLists {
  public:
   // The dated cache of |kind| holds a row of |date|.

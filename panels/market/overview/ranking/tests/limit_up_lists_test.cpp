@@ -35,6 +35,12 @@ TEST(LimitUpPlacesTest, NamesAndPathsOfTheDatedAndLiveFiles) {
   EXPECT_EQ(L"/home/u/.qrvl/work/ztjk/", LimitUpLocalFolder(L"/home/u/.qrvl/"));
 }
 
+TEST(LimitUpPlacesTest, ThePickerOffersTheTradingDaysFromTheFirstFileDayOn) {
+  EXPECT_TRUE(LimitUpOfferedDays({20230306, 20230307, 20230308, 20230309}).empty());
+  EXPECT_EQ((std::vector<int32_t>{20230310, 20240105}), LimitUpOfferedDays({20230309, 20230310, 20240105}));
+  EXPECT_TRUE(LimitUpOfferedDays({}).empty());
+}
+
 TEST(LimitUpListsTest, ADateReadAgainReplacesItsRowsAndTheLiveListIsApart) {
   LimitUpLists lists;
   EXPECT_FALSE(lists.HoldsDate(0, 20240105));
