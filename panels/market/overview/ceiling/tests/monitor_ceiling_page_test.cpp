@@ -190,6 +190,15 @@ TEST_F(MonitorCeilingPageTest, TheSimulatorsLiveListsShowTheirStocksNamesAndCoun
   ASSERT_TRUE(RunUntil([&] { return Draws("grid_ztb", AnsiToWide(name)); })) << name;
   EXPECT_TRUE(Grid(0)->IsVisible());
   EXPECT_FALSE(Grid(1)->IsVisible());
+  // The grid's first selection reaches the charts, and the live quotes fill the price columns.
+  EXPECT_TRUE(TickUntil([&] {
+    int16_t market = -1;
+    std::wstring code;
+    Role<CKLineChartPanelUI>("kchart")->GetStock(&market, &code);
+    return Grid(0)->GetCurRow() >= 0 && code == CodesOf(0)[static_cast<size_t>(Grid(0)->GetCurRow())];
+  }));
+  // For the picture, a few simulated seconds more bring every row's live quote.
+  if (std::getenv("QRVL_TEST_PNG_DIR")) TickUntil([] { return false; }, 5);
   SavePagePng("monitor_ceiling_page");
 }
 
