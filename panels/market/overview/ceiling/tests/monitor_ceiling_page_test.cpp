@@ -223,6 +223,46 @@ TEST_F(MonitorCeilingPageTest, AnEarlierDayThenTheNewestAgainSwitchesToLiveModeA
   ASSERT_TRUE(RunUntil([&] { return ShowsLive(page); }));
 }
 
+// The picker offers no day up to 20230309: a page made while the trading days all lie there
+// shows none, announces none and asks for no file. The window's login and the quote clock merge
+// their days first; then the clock goes and the list is set.
+TEST_F(MonitorCeilingPageTest, TradingDaysUpToTheFirstOfferedDayLeaveThePickerEmptyAndAskNothing) {
+  MarketMonitorCeilingPanel* shown = Open();
+  ASSERT_NE(nullptr, shown);
+  ASSERT_TRUE(RunUntil([&] { return ShowsLive(shown); }));
+  quote_server().Stop();
+  PumpUntilIdle();
+  TradeDayMgr::GetInstance()->Clear();
+  const std::vector<int> old_days = {20230306, 20230307, 20230308, 20230309};
+  TradeDayMgr::GetInstance()->MergeTradeDates(old_days);
+  data_center::SetStartupDate(20230309);
+  size_t live_before[3];
+  for (int kind = 0; kind < 3; ++kind) live_before[kind] = LiveFetches(kind);
+
+  DuiLib::CPaintManagerUI* manager = Page()->GetManager();
+  auto* area = new DuiLib::CVerticalLayoutUI;
+  ASSERT_TRUE(static_cast<DuiLib::CContainerUI*>(manager->GetRoot())->Add(area));
+  std::unique_ptr<IMarketPage> made = page_kit::KitPageCreator<MarketMonitorCeilingPanel>()(
+      PageCreateContext{MarketMonitorCeilingPanel::kType, manager, L"", "MarketMonitorCeilingPanel"});
+  ASSERT_TRUE(made->CreatePage(area, nullptr));
+  auto* page = static_cast<MarketMonitorCeilingPanel*>(made.release());  // the area owns it now
+  PumpUntilIdle();
+  auto* picker = dynamic_cast<DuiLib::CDateTimeExUI*>(page->ControlOfRole("date"));
+  ASSERT_NE(nullptr, picker);
+  EXPECT_TRUE(picker->enabledDays.empty());
+  EXPECT_EQ(0, std::count(old_days.begin(), old_days.end(), page->current_date()));
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(live_before[kind], LiveFetches(kind));
+    for (int day : old_days) EXPECT_EQ(0u, Fetches(LimitUpFilePath(kind, day)));
+    auto* grid = dynamic_cast<CCommonGridUI*>(page->ControlOfRole(kGrids[kind]));
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(nullptr, grid->GetDataModel()) << "a list was shown";
+  }
+  static_cast<DuiLib::CContainerUI*>(manager->GetRoot())->Remove(area);
+  PumpUntilIdle();
+}
+
 TEST_F(MonitorCeilingPageTest, TheTimerRefreshesTheCurrentLiveListOnlyInTradingHours) {
   MarketMonitorCeilingPanel* page = Open();
   ASSERT_NE(nullptr, page);
