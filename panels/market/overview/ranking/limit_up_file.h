@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/grid_models/grid_model_monitor_ceiling.h"
+#include "ui/grid_models/ceiling_stock_item.h"
 
 namespace market_overview {
 
