@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "base/files/app_paths.h"
@@ -20,6 +22,7 @@
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid/grid_ctrl.h"
+#include "ui/grid_models/grid_model_monitor_ceiling.h"
 #include "ui/trade_days/trade_day_mgr.h"
 #include "webapi/data_web.h"
 #include "webapi/number_text.h"
@@ -109,6 +112,7 @@ std::vector<page_kit::RoleBinding> MarketMonitorCeilingPanel::Roles() {
       page_kit::OptionalRole("op_filter_st", L"op_filter_st", &filters_[0]),
       page_kit::OptionalRole("op_filter_kcb", L"op_filter_kcb", &filters_[1]),
       page_kit::OptionalRole("op_filter_cxg", L"op_filter_cxg", &filters_[2]),
+      page_kit::OptionalRole("retry", L"retry_load", &retry_),
       page_kit::OptionalRole("kchart", L"kchart", &kchart_),
       page_kit::OptionalRole("fchart", L"fchart", &fchart_),
   };
@@ -123,9 +127,9 @@ bool MarketMonitorCeilingPanel::InitControls() {
       grid->Init(GetManager(), this);
       grid->SetMenuLayout(kMenuLayout);
     }
+    // Keyed apart from the base's own listener, which holds the page's address.
+    OnNotify.Add(&lists_, [this](void* param) { return OnOwnNotify(param); });
   }
-  // Keyed apart from the base's own listener, which holds the page's address.
-  OnNotify.Add(&lists_, [this](void* param) { return OnOwnNotify(param); });
   BindChart(fchart_, 100);
   BindChart(kchart_, 0);
   feeds_ = std::make_shared<Feeds>();
@@ -158,8 +162,9 @@ std::wstring MarketMonitorCeilingPanel::LocalPath(const std::wstring& file_name)
 }
 
 void MarketMonitorCeilingPanel::OnSelectDate(DuiLib::TNotifyUI& msg) {
-  (void)msg;
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  // Another page's picker of the same name is no concern of this one.
+  if (msg.pSender != picker_) return;
   current_date_ = picker_->GetSelectDate();
   live_ = false;
   const std::vector<int>& days = TradeDayMgr::GetInstance()->m_tradeDates;
@@ -274,20 +279,20 @@ void MarketMonitorCeilingPanel::ShowKind(int kind) {
     option->SetText(platform::FormatW(kLabelPatterns[kind], counts_[kind]).c_str());
 }
 
+// Controls are told apart by address, not name: other pages of the window use the same names.
 void MarketMonitorCeilingPanel::OnFilterChanged(DuiLib::TNotifyUI& msg) {
-  const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
-  if (name != L"op_filter_st" && name != L"op_filter_kcb" && name != L"op_filter_cxg") return;
+  if (!msg.pSender || std::find(std::begin(filters_), std::end(filters_), msg.pSender) == std::end(filters_)) return;
   for (int kind = 0; kind < kLimitUpKinds; ++kind) ShowKind(kind);
 }
 
 void MarketMonitorCeilingPanel::OnClick(DuiLib::TNotifyUI& msg) {
-  const DuiLib::CDuiString name = msg.pSender ? msg.pSender->GetName() : DuiLib::CDuiString();
-  if (name == L"retry_load") {
+  if (!msg.pSender) return;
+  if (msg.pSender == retry_) {
     RequestKindFile(kind_);
     return;
   }
   for (int kind = 0; kind < kLimitUpKinds; ++kind) {
-    if (kind_options_[kind] && msg.pSender == kind_options_[kind]) SwitchKind(kind);
+    if (msg.pSender == kind_options_[kind]) SwitchKind(kind);
   }
 }
 

@@ -91,6 +91,7 @@ class MarketMonitorCeilingPanel : public MarketPageOf<> {
   CCommonGridUI* grids_[kLimitUpKinds] = {nullptr, nullptr, nullptr};
   DuiLib::COptionUI* kind_options_[kLimitUpKinds] = {nullptr, nullptr, nullptr};
   DuiLib::COptionUI* filters_[3] = {nullptr, nullptr, nullptr};
+  DuiLib::CButtonUI* retry_ = nullptr;
   CKLineChartPanelUI* kchart_ = nullptr;
   CKLineChartPanelUI* fchart_ = nullptr;
   int kind_ = 0;

@@ -64,6 +64,9 @@ class MonitorCeilingPageTest : public qrvl_testing::SeededMarketPageFixture {
   void SetUp() override {
     SeededMarketPageFixture::SetUp();
     RegisterKLineChartControls();
+    // The page's own 30 s timer refreshes in trading hours of the wall clock: outside them, only
+    // the timer notices a test sends count.
+    SetLocalClock(20, 0);
     TradeDayMgr::GetInstance()->Clear();
     days_ = qrvl_testing::market::TradingDaysEndingAt(quote_server().TradeDate(), 3);
     TradeDayMgr::GetInstance()->MergeTradeDates(std::vector<int>(days_.begin(), days_.end()));
@@ -190,12 +193,14 @@ TEST_F(MonitorCeilingPageTest, TheSimulatorsLiveListsShowTheirStocksNamesAndCoun
   ASSERT_TRUE(RunUntil([&] { return Draws("grid_ztb", AnsiToWide(name)); })) << name;
   EXPECT_TRUE(Grid(0)->IsVisible());
   EXPECT_FALSE(Grid(1)->IsVisible());
-  // The grid's first selection reaches the charts, and the live quotes fill the price columns.
+  // The grid's first selection reaches the charts (a stock of the list: live quotes may re-sort
+  // the rows under it).
   EXPECT_TRUE(TickUntil([&] {
     int16_t market = -1;
     std::wstring code;
     Role<CKLineChartPanelUI>("kchart")->GetStock(&market, &code);
-    return Grid(0)->GetCurRow() >= 0 && code == CodesOf(0)[static_cast<size_t>(Grid(0)->GetCurRow())];
+    const Codes shown = CodesOf(0);
+    return !code.empty() && std::find(shown.begin(), shown.end(), code) != shown.end();
   }));
   // For the picture, a few simulated seconds more bring every row's live quote.
   if (std::getenv("QRVL_TEST_PNG_DIR")) TickUntil([] { return false; }, 5);
@@ -317,7 +322,7 @@ TEST_F(MonitorCeilingPageTest, APastDayReadTwiceFromTheCacheOrDownloadedAgainSho
   EXPECT_EQ(want, Sorted(CodesOf(0))) << "from the cache";
   EXPECT_EQ(1u, web_service().files().Count(FileHost::kCdn, LimitUpFilePath(0, before)));
   // The retry button sits on the tab's failure item, hidden now: its click as the page gets it.
-  Page()->GetManager()->SendNotify(Page()->GetManager()->FindControl(L"retry_load"), DUI_MSGTYPE_CLICK, 0, 0, false);
+  Page()->GetManager()->SendNotify(Role<DuiLib::CButtonUI>("retry"), DUI_MSGTYPE_CLICK, 0, 0, false);
   ASSERT_TRUE(RunUntil([&] { return web_service().files().Count(FileHost::kCdn, LimitUpFilePath(0, before)) == 2; }));
   ASSERT_TRUE(RunUntil([&] { return TabItem() == MarketMonitorCeilingPanel::kGridsItem; }));
   PumpUntilIdle();
@@ -325,22 +330,36 @@ TEST_F(MonitorCeilingPageTest, APastDayReadTwiceFromTheCacheOrDownloadedAgainSho
   EXPECT_EQ(L"涨停板(" + std::to_wstring(want.size()) + L")", Label(0));
 }
 
+// The three downloads of a day are answered in any order, and a list that came shows the grids
+// again: the day's three files are all missing, so that the failure is what stays.
 TEST_F(MonitorCeilingPageTest, AFailedDownloadShowsTheRetryItemAndNoCountsOnAllThreeOptions) {
   MarketMonitorCeilingPanel* page = Open();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(RunUntil([&] { return ShowsLive(page); }));
   const int32_t before = days_[days_.size() - 2];
-  web_service().files().SetMode(LimitUpFilePath(2, before), FileHost::kCdn, FileMode::kNotFound);
-  web_service().files().SetMode(LimitUpFilePath(2, before), FileHost::kSource, FileMode::kNotFound);
+  const std::string board = Published(LimitUpFilePath(0, before));
+  for (int kind = 0; kind < 3; ++kind) {
+    web_service().files().SetMode(LimitUpFilePath(kind, before), FileHost::kCdn, FileMode::kNotFound);
+    web_service().files().SetMode(LimitUpFilePath(kind, before), FileHost::kSource, FileMode::kNotFound);
+  }
   Pick(before);
+  const std::wstring failed[3] = {L"涨停板(---)", L"连续涨停(---)", L"涨停打开(---)"};
   ASSERT_TRUE(RunUntil([&] {
-    return TabItem() == MarketMonitorCeilingPanel::kFailedItem && Label(0) == L"涨停板(---)";
+    size_t asked = 0;
+    for (int kind = 0; kind < 3; ++kind) asked += web_service().files().Count(FileHost::kCdn, LimitUpFilePath(kind, before));
+    return asked == 3 && TabItem() == MarketMonitorCeilingPanel::kFailedItem;
   })) << "tab " << TabItem();
-  // The other two kinds' replies may still come in and show their counts again.
   PumpUntilIdle();
-  const std::wstring labels[3] = {L"涨停板(---)", L"连续涨停(---)", L"涨停打开(---)"};
-  EXPECT_EQ(labels[2], Label(2));
-  ASSERT_TRUE(RunUntil([&] { return Draws("op_ztdk", labels[2]); }));
+  for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(failed[kind], Label(kind)) << kind;
+  ASSERT_TRUE(RunUntil([&] { return Draws("op_ztdk", failed[2]); }));
+
+  // The file is back: the retry asks for the current kind's again and shows it.
+  web_service().files().Publish(LimitUpFilePath(0, before), board);
+  Page()->GetManager()->SendNotify(Role<DuiLib::CButtonUI>("retry"), DUI_MSGTYPE_CLICK, 0, 0, false);
+  ASSERT_TRUE(RunUntil([&] { return TabItem() == MarketMonitorCeilingPanel::kGridsItem; }));
+  EXPECT_EQ(Sorted(CodesOfFile(0, LimitUpFilePath(0, before))), Sorted(CodesOf(0)));
+  EXPECT_EQ(L"涨停板(" + std::to_wstring(CodesOf(0).size()) + L")", Label(0));
+  EXPECT_EQ(failed[1], Label(1));
 }
 
 // The filters over a day's file of our own: an ordinary stock, "ST" and "*ST" names, a STAR
