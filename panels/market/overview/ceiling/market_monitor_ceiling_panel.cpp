@@ -229,8 +229,12 @@ void MarketMonitorCeilingPanel::ParseLimitUpFile(const std::wstring& path, int32
   const int kind = LimitUpKindOfPath(path);
   if (kind < 0) return;
   LimitUpFile file = ReadLimitUpFileAt(kind, path, date, max_bytes_);
-  // A file without its header (unreadable, refused or empty at the top) changes nothing.
-  if (!file.has_header) return;
+  // A file without its header (unreadable, refused or empty at the top) changes no list; the
+  // grids come back in place of the loading item its request showed, with what they held.
+  if (!file.has_header) {
+    if (tab_->GetCurSel() == kLoadingItem) tab_->SelectItem(kGridsItem);
+    return;
+  }
   lists_.Store(kind, date, std::move(file.rows));
   ShowKind(kind);
 }

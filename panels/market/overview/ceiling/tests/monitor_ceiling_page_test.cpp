@@ -449,7 +449,8 @@ TEST_F(MonitorCeilingPageTest, AFileAboveTheCapIsRefusedWithOneLineAndThePageKee
   const int32_t before = days_[days_.size() - 2];
   std::string big = "header\n";
   while (big.size() <= (1u << 20)) big += BoardLine(200000001, "平安银行", 1);
-  web_service().files().Publish(LimitUpFilePath(0, before), big);
+  // All three of the day's files: the last reply is a refused one, whichever comes last.
+  for (int kind = 0; kind < 3; ++kind) web_service().files().Publish(LimitUpFilePath(kind, before), big);
   MarketMonitorCeilingPanel* page = Open();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(RunUntil([&] { return ShowsLive(page); }));
@@ -457,12 +458,13 @@ TEST_F(MonitorCeilingPageTest, AFileAboveTheCapIsRefusedWithOneLineAndThePageKee
   const std::wstring label = Label(0);
   ui_controls_test::ClientLogCapture log;
   Pick(before);
-  ASSERT_TRUE(RunUntil([&] { return web_service().files().Count(FileHost::kCdn, LimitUpFilePath(0, before)) == 1; }));
-  ASSERT_TRUE(RunUntil([&] { return log.Holding("[LimitUpFile] file larger than") == 1; })) << log.Joined();
+  ASSERT_TRUE(RunUntil([&] { return log.Holding("[LimitUpFile] file larger than") == 3; })) << log.Joined();
   PumpUntilIdle();
   EXPECT_EQ(live, CodesOf(0));
   EXPECT_EQ(label, Label(0));
-  EXPECT_EQ(1u, log.Holding("[LimitUpFile] file larger than")) << log.Joined();
+  EXPECT_EQ(3u, log.Holding("[LimitUpFile] file larger than")) << "one line a file";
+  // The grids again, not the loading item the request showed.
+  EXPECT_TRUE(RunUntil([&] { return TabItem() == MarketMonitorCeilingPanel::kGridsItem; })) << "tab " << TabItem();
 }
 
 TEST_F(MonitorCeilingPageTest, SwitchingKindShowsItsGridAndPointsTheChartsAtItsRowAndTheMenuShowsThemes) {
