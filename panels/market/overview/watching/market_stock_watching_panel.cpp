@@ -59,6 +59,7 @@ MarketStockWatchingPanel::MarketStockWatchingPanel(const PageCreateContext& cont
 }
 
 MarketStockWatchingPanel::~MarketStockWatchingPanel() {
+  if (alive_) *alive_ = nullptr;
   ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(kPageUpShortcut, this);
   ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(kPageDownShortcut, this);
   feeds_.reset();
@@ -81,7 +82,17 @@ bool MarketStockWatchingPanel::OnCreated() {
   columns_ = std::make_unique<trade_lists::TradeDetailColumns>(L"MarketStockWatchingPanel", kRowHeight, std::move(hooks));
   columns_->SetHeaderXml(kHeaderXml);
   if (list_) columns_->Attach(header_, list_);
-  Follow([this] { StartWatching(); }, [this] { StopWatching(); });
+  // The kit runs the last hide after this class's members are gone when the page goes while
+  // shown: the page is reached through a pointer it clears when it goes.
+  alive_ = std::make_shared<MarketStockWatchingPanel*>(this);
+  Follow(
+      [alive = alive_] {
+        if (MarketStockWatchingPanel* page = *alive) page->StartWatching();
+      },
+      [alive = alive_] {
+        if (MarketStockWatchingPanel* page = *alive) page->StopWatching();
+      },
+      alive_);
   return true;
 }
 
