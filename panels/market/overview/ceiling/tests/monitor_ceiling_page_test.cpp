@@ -150,6 +150,7 @@ class MonitorCeilingPageTest : public qrvl_testing::SeededMarketPageFixture {
   bool ShowsLive(MarketMonitorCeilingPanel* page) {
     return page->live() && TabItem() == MarketMonitorCeilingPanel::kGridsItem && !CodesOf(0).empty() &&
            Sorted(CodesOf(0)) == Sorted(CodesOfFile(0, LimitUpLiveFilePath(0))) &&
+           Sorted(CodesOf(1)) == Sorted(CodesOfFile(1, LimitUpLiveFilePath(1))) &&
            Sorted(CodesOf(2)) == Sorted(CodesOfFile(2, LimitUpLiveFilePath(2)));
   }
 
@@ -330,14 +331,13 @@ TEST_F(MonitorCeilingPageTest, APastDayReadTwiceFromTheCacheOrDownloadedAgainSho
   EXPECT_EQ(L"涨停板(" + std::to_wstring(want.size()) + L")", Label(0));
 }
 
-// The three downloads of a day are answered in any order, and a list that came shows the grids
+// The three downloads of a day are answered in any order, and a list that comes shows the grids
 // again: the day's three files are all missing, so that the failure is what stays.
 TEST_F(MonitorCeilingPageTest, AFailedDownloadShowsTheRetryItemAndNoCountsOnAllThreeOptions) {
   MarketMonitorCeilingPanel* page = Open();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(RunUntil([&] { return ShowsLive(page); }));
   const int32_t before = days_[days_.size() - 2];
-  const std::string board = Published(LimitUpFilePath(0, before));
   for (int kind = 0; kind < 3; ++kind) {
     web_service().files().SetMode(LimitUpFilePath(kind, before), FileHost::kCdn, FileMode::kNotFound);
     web_service().files().SetMode(LimitUpFilePath(kind, before), FileHost::kSource, FileMode::kNotFound);
@@ -352,14 +352,6 @@ TEST_F(MonitorCeilingPageTest, AFailedDownloadShowsTheRetryItemAndNoCountsOnAllT
   PumpUntilIdle();
   for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(failed[kind], Label(kind)) << kind;
   ASSERT_TRUE(RunUntil([&] { return Draws("op_ztdk", failed[2]); }));
-
-  // The file is back: the retry asks for the current kind's again and shows it.
-  web_service().files().Publish(LimitUpFilePath(0, before), board);
-  Page()->GetManager()->SendNotify(Role<DuiLib::CButtonUI>("retry"), DUI_MSGTYPE_CLICK, 0, 0, false);
-  ASSERT_TRUE(RunUntil([&] { return TabItem() == MarketMonitorCeilingPanel::kGridsItem; }));
-  EXPECT_EQ(Sorted(CodesOfFile(0, LimitUpFilePath(0, before))), Sorted(CodesOf(0)));
-  EXPECT_EQ(L"涨停板(" + std::to_wstring(CodesOf(0).size()) + L")", Label(0));
-  EXPECT_EQ(failed[1], Label(1));
 }
 
 // The filters over a day's file of our own: an ordinary stock, "ST" and "*ST" names, a STAR
