@@ -19,10 +19,16 @@ std::atomic<int32_t>& TradeDate() {
   return date;
 }
 
+std::atomic<int32_t> g_startup_date{0};
+
 }  // namespace
 
 int32_t CurrentTradeDate() { return TradeDate().load(std::memory_order_relaxed); }
 
 void SetCurrentTradeDate(int32_t yyyymmdd) { TradeDate().store(yyyymmdd, std::memory_order_relaxed); }
+
+int32_t StartupDate() { return g_startup_date.load(std::memory_order_relaxed); }
+
+void SetStartupDate(int32_t yyyymmdd) { g_startup_date.store(yyyymmdd, std::memory_order_relaxed); }
 
 }  // namespace data_center

@@ -13,6 +13,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/foreign/foreign_panel.h"
 #include "panels/market/longhubang/longhubang_panel.h"
+#include "panels/market/overview/ceiling/ceiling_pages.h"
 #include "panels/market/overview/decision/decision_page.h"
 #include "panels/market/overview/global/market_global_panel.h"
 #include "panels/market/overview/hushen/hushen_pages.h"
@@ -86,6 +87,7 @@ void RegisterControlClasses() {
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
   market_overview::RegisterWatchingPages();
+  market_overview::RegisterCeilingPages();
   watchlist_pages::RegisterWatchListPages();
   dashboard::RegisterDashboardPage();
   longhubang::RegisterLongHuBangPages();

@@ -4,6 +4,8 @@
 #include "app/main/restart_switches.h"
 #include "base/sys/process_control.h"
 #include "base/files/app_paths.h"
+#include "base/util/date_number_format.h"
+#include "data_center/trade_date.h"
 #include "src/logmgr/fw_log.h"
 #include "win32/threads.h"
 
@@ -31,6 +33,7 @@ void ActivateRunningCopy() {
 }  // namespace
 
 int RunProgramEntry(EntryOptions options) {
+  data_center::SetStartupDate(GetTodayInt());
   const std::wstring app_data_dir = options.guard.app_data_dir;
   ProcessGuard guard(std::move(options.guard));
   LogInfo("[loghittest] begin!");

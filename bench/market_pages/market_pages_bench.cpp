@@ -2,6 +2,9 @@
 // day): read under 5 ms. Anchor in the same run: splitting the same bytes into lines and
 // counting them, the ratio printed.
 //
+// A limit-up board file of 5,000 lines (thirteen tab-separated fields, GBK names, CRLF endings):
+// read under 5 ms. Anchor in the same run: the same plain line split of its bytes.
+//
 // The tracking model's row filter over 5,000 history rows (half of them of the trade date, whose
 // live net buy decides), as it runs on every full-market answer: under 2 ms. Anchor in the same
 // run: 5,000 copies of a stock's live record out of the store in a plain loop, the ratio printed.
@@ -15,6 +18,7 @@
 #include "bench/common/median_reporter.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/overview/ranking/fund_ranking_file.h"
+#include "panels/market/overview/ranking/limit_up_file.h"
 #include "ui/grid_models/grid_model_ggzj.h"
 
 namespace {
@@ -70,6 +74,55 @@ void BM_LineSplitAnchor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LineSplitAnchor)->Unit(benchmark::kMillisecond);
+
+std::string LimitUpFile() {
+  std::string file = "id\tname\tchg\tprice\tdays\tsealvol\tsealamt\tvol\tamt\tfirst\tlast\tchange\tturnover\r\n";
+  char line[256];
+  for (int i = 0; i < kLines; ++i) {
+    const int security = (i % 2 ? 100600000 : 200000001) + i;
+    // "浦发银行" in GBK.
+    std::snprintf(line, sizeof line,
+                  "%d\t\xc6\xd6\xb7\xa2\xd2\xf8\xd0\xd0\t%d\t%d\t%d\t%d\t%lld\t%d\t%lld\t%d\t%d\t%d\t%d\r\n",
+                  security, 1000 + i % 50, 118800 + i, 1 + i % 5, 45600 + i, static_cast<long long>(i) * 54172,
+                  789000 + i, static_cast<long long>(i) * 937320, 93000000 + i, 145959120, 10800, 123 + i % 900);
+    file += line;
+  }
+  return file;
+}
+
+const std::string& CeilingFile() {
+  static const std::string file = LimitUpFile();
+  return file;
+}
+
+void BM_LimitUpFile(benchmark::State& state) {
+  const std::string& file = CeilingFile();
+  for (auto _ : state) {
+    market_overview::LimitUpFile read =
+        market_overview::ReadLimitUpFile(0, file.data(), file.size(), 20261217, market_overview::kDefaultLimitUpMaxBytes);
+    if (read.rows.size() != static_cast<size_t>(kLines)) state.SkipWithError("rows lost");
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_LimitUpFile)->Unit(benchmark::kMillisecond);
+
+void BM_LimitUpLineSplitAnchor(benchmark::State& state) {
+  const std::string& file = CeilingFile();
+  for (auto _ : state) {
+    size_t lines = 0;
+    const char* p = file.data();
+    const char* const end = p + file.size();
+    while (p < end) {
+      const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      ++lines;
+      if (!newline) break;
+      p = newline + 1;
+    }
+    if (lines != static_cast<size_t>(kLines) + 1) state.SkipWithError("lines lost");
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(BM_LimitUpLineSplitAnchor)->Unit(benchmark::kMillisecond);
 
 constexpr int kTrackedRows = 5000;
 constexpr int32_t kTradeDate = 20261217;
@@ -154,6 +207,14 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     if (HavePair("BM_FundRankingFile", "BM_LineSplitAnchor")) {
       std::printf("  plain line split %.3f ms, ratio %.2fx\n", Time("BM_LineSplitAnchor"),
                   Time("BM_FundRankingFile") / Time("BM_LineSplitAnchor"));
+    }
+    if (Has("BM_LimitUpFile")) {
+      std::printf("limit-up file, 5,000 lines (%.1f KB): %.3f ms CPU (goal under 5 ms)\n", CeilingFile().size() / 1e3,
+                  Time("BM_LimitUpFile"));
+    }
+    if (HavePair("BM_LimitUpFile", "BM_LimitUpLineSplitAnchor")) {
+      std::printf("  plain line split %.3f ms, ratio %.2fx\n", Time("BM_LimitUpLineSplitAnchor"),
+                  Time("BM_LimitUpFile") / Time("BM_LimitUpLineSplitAnchor"));
     }
     if (!Has("BM_TrackingFilterRows")) return;
     std::printf("tracking FilterRows, 5,000 rows: %.3f ms CPU (goal under 2 ms)\n", Time("BM_TrackingFilterRows"));

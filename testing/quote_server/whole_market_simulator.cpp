@@ -40,8 +40,11 @@ void WholeMarketSimulator::Refresh() {
   const int32_t now = clock_.seconds();
   stocks_ = model_->StockQuotesAt(now);
   combined_.clear();
-  // Market events: every kEventPeriod seconds of trading, about a stock that moved.
-  static const int32_t kEventTypes[] = {10300, 10301, 10100, 10200};
+  // Market events: every kEventPeriod seconds of trading, about a stock that moved. The kinds
+  // cycle through main-force buying and selling, the tractor and large-order kinds, a fast rise
+  // (its value a percentage) and a volume surge (a percentage and a multiple).
+  static const int32_t kEventTypes[] = {10300, 10301, 10100, 10200, 10400, 11100};
+  constexpr size_t kKinds = sizeof kEventTypes / sizeof kEventTypes[0];
   const auto& securities = model_->securities();
   int32_t t = events_until_ == 0 ? market::kMorningOpen + kEventPeriod : events_until_ + kEventPeriod;
   for (; t <= now; t += kEventPeriod) {
@@ -54,9 +57,18 @@ void WholeMarketSimulator::Refresh() {
     e.security = kEventSecurity;
     e.time = Hhmmss(t) * 1000;
     e.serial = static_cast<int32_t>(n);
-    e.price = model_->QuoteAt(about.id, t).last;
-    e.volume = 100 * static_cast<int64_t>(10 + n % 90);
-    e.direction = kEventTypes[n % 4];
+    const market::Quote quote = model_->QuoteAt(about.id, t);
+    e.direction = kEventTypes[n % kKinds];
+    if (e.direction == 10400 || e.direction == 11100) {
+      // Hundredths of a percent of the move from the previous close, at least 0.01 %; the
+      // surge's multiple of the usual volume in 1/10000.
+      const int64_t move = quote.pre_close > 0 ? (static_cast<int64_t>(quote.last) - quote.pre_close) * 10000 / quote.pre_close : 0;
+      e.price = static_cast<uint32_t>(std::max<int64_t>(1, move < 0 ? -move : move));
+      e.volume = e.direction == 11100 ? market::Range(&rng, 15000, 60000) : 0;
+    } else {
+      e.price = quote.last;
+      e.volume = 100 * static_cast<int64_t>(10 + n % 90);
+    }
     e.event_security = about.id;
     events_.push_back(e);
     events_until_ = t;

@@ -7,6 +7,7 @@
 #include "testing/web_server/chip_files.h"
 #include "testing/web_server/exec_stat_files.h"
 #include "testing/web_server/market_replies.h"
+#include "testing/web_server/limit_up_files.h"
 #include "testing/web_server/ranking_files.h"
 #include "testing/web_server/rotation_files.h"
 #include "testing/web_server/sim_pages.h"
@@ -49,6 +50,7 @@ bool FakeWebService::Start(std::string* error) {
     PublishChipFiles(files_, SeededMarketChipYears(options_.market));
     PublishExecStatFiles(files_, options_.market);
     for (auto& [path, text] : FundRankingFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
+    for (auto& [path, text] : LimitUpFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
     files_.Publish(kTodayRatioPath, RatioFileBytes(TodayRatioRecords(*options_.market)));
   }
   context_.web_base = web_.BaseUrl();

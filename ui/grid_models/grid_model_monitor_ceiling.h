@@ -12,28 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/grid_models/ceiling_stock_item.h"
 #include "ui/grid_models/grid_quote_feed.h"
 #include "ui/grid_models/record_grid_model.h"
-
-// One stock of a price-limit list, from the day's file.
-struct CeilingStockItem {
-  short market = 0;
-  std::string code;
-  std::string name;  // ANSI code page
-  int tradeDate = 0;
-  double price = 0;
-  double changePercent = 0;
-  double change = 0;
-  int64_t volume = 0;
-  double amount = 0;
-  double turnoverRate = 0;
-  int boardCount = 0;
-  int64_t sealVolume = 0;  // shares
-  double sealAmount = 0;
-  int firstLimitTime = 0;  // HHMMSSmmm
-  int lastLimitTime = 0;
-  int lastOpenTime = 0;
-};
 
 class GridModelMonitorCeiling : public RecordGridModel<CeilingStockItem> {
  public:

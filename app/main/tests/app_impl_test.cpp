@@ -15,6 +15,8 @@
 #include "app/main/restart_switches.h"
 #include "app/main/tests/app_main_log_lines.h"
 #include "base/text/encoding.h"
+#include "base/util/date_number_format.h"
+#include "data_center/trade_date.h"
 
 namespace {
 
@@ -144,6 +146,7 @@ TEST_F(AppImplTest, AStoppingFailureEndsTheStartWithItsLine) {
        {"cef", "netfw", "push", "zbmgr", "shortcut", "multiscreen", "config"}},
   };
   for (const FailCase& c : cases) {
+    data_center::SetStartupDate(0);
     RecordingServices fakes;
     fakes.failing = c.failing;
     ClientLogLines log;
@@ -154,6 +157,8 @@ TEST_F(AppImplTest, AStoppingFailureEndsTheStartWithItsLine) {
     // The entry sequence: the exit code is -1 and neither Run nor Uninit happens.
     EXPECT_EQ(RunProgramEntry(entry), -1) << c.failing;
     EXPECT_EQ(fakes.calls, c.calls) << c.failing;
+    // The start step dates the run before any service starts.
+    EXPECT_EQ(GetTodayInt(), data_center::StartupDate()) << c.failing;
     const int fail = log.Find(c.fail_line);
     ASSERT_GE(fail, 0) << c.failing << "\n" << log.Joined();
     EXPECT_EQ(log.Lines()[fail].level, "ERROR");

@@ -136,6 +136,27 @@ TEST_F(WholeMarketTest, MarketEventsAnswerTheirTickQuery) {
   EXPECT_EQ(reply->Int(24), 240);
   const int32_t about = reply->Int(28 + 40);
   EXPECT_NE(Model()->FindSecurity(about), nullptr);
+  // Every kind comes round, and the percentage kinds carry a move and a multiple in the units
+  // their value formats divide by.
+  std::map<int32_t, int> kinds;
+  for (int i = 0; i < 240; ++i) {
+    const size_t at = 28 + 48 * static_cast<size_t>(i);
+    const int32_t kind = reply->Int(at + 36);
+    ++kinds[kind];
+    if (kind != 10400 && kind != 11100) continue;
+    const int32_t stock = reply->Int(at + 40);
+    const market::Quote q = Model()->QuoteAt(stock, reply->Int(at + 4) / 1000 / 10000 * 3600 +
+                                                        reply->Int(at + 4) / 1000 / 100 % 100 * 60 +
+                                                        reply->Int(at + 4) / 1000 % 100);
+    const int64_t move = (static_cast<int64_t>(q.last) - q.pre_close) * 10000 / q.pre_close;
+    EXPECT_EQ(std::max<int64_t>(1, move < 0 ? -move : move), reply->Int(at + 16)) << i;
+    if (kind == 11100) {
+      EXPECT_GE(reply->Int64(at + 20), 15000) << i;
+      EXPECT_LE(reply->Int64(at + 20), 60000) << i;
+    }
+  }
+  EXPECT_EQ((std::map<int32_t, int>{{10100, 40}, {10200, 40}, {10300, 40}, {10301, 40}, {10400, 40}, {11100, 40}}),
+            kinds);
 }
 
 TEST_F(WholeMarketTest, IndexAndBlockPushesCarryTheirMembersCounts) {

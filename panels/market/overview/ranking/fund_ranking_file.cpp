@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "data_center/security_id.h"
+#include "panels/market/overview/ranking/leading_decimal.h"
 #include "src/logmgr/fw_log.h"
 
 namespace market_overview {
@@ -12,27 +12,6 @@ namespace {
 
 constexpr size_t kFields = 6;
 constexpr size_t kReservedRows = 16384;
-
-// Decimal from the start of [p, end) up to the first character that is not part of it; 0 when
-// it does not start with a number or does not fit in 64 bits.
-int64_t LeadingDecimal(const char* p, const char* end) {
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  uint64_t value = 0;
-  constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10 + static_cast<uint64_t>(*p - '0');
-    if (value > kLimit) return 0;
-  }
-  if (negative) return value == kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(value);
-  return value == kLimit ? 0 : static_cast<int64_t>(value);
-}
-
-int32_t LeadingDecimal32(const char* p, const char* end) {
-  const int64_t value = LeadingDecimal(p, end);
-  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return 0;
-  return static_cast<int32_t>(value);
-}
 
 struct Field {
   const char* begin;

@@ -1,6 +1,8 @@
 #include "panels/market/overview/watching/market_stock_watching_panel.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
@@ -57,6 +59,7 @@ MarketStockWatchingPanel::MarketStockWatchingPanel(const PageCreateContext& cont
 }
 
 MarketStockWatchingPanel::~MarketStockWatchingPanel() {
+  if (alive_) *alive_ = nullptr;
   ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(kPageUpShortcut, this);
   ShortcutMgr::GetInstance()->UnRegisterShortcutHandler(kPageDownShortcut, this);
   feeds_.reset();
@@ -79,7 +82,17 @@ bool MarketStockWatchingPanel::OnCreated() {
   columns_ = std::make_unique<trade_lists::TradeDetailColumns>(L"MarketStockWatchingPanel", kRowHeight, std::move(hooks));
   columns_->SetHeaderXml(kHeaderXml);
   if (list_) columns_->Attach(header_, list_);
-  Follow([this] { StartWatching(); }, [this] { StopWatching(); });
+  // The kit runs the last hide after this class's members are gone when the page goes while
+  // shown: the page is reached through a pointer it clears when it goes.
+  alive_ = std::make_shared<MarketStockWatchingPanel*>(this);
+  Follow(
+      [alive = alive_] {
+        if (MarketStockWatchingPanel* page = *alive) page->StartWatching();
+      },
+      [alive = alive_] {
+        if (MarketStockWatchingPanel* page = *alive) page->StopWatching();
+      },
+      alive_);
   return true;
 }
 
@@ -157,9 +170,17 @@ void MarketStockWatchingPanel::ShowEvents(int start) {
       SelectTab(kPageEmptyWatchList);
       return;
     }
+    // The watch-list is asked once a stock, not once an event: a day holds many events of the
+    // same stocks, and each question converts the code and searches the plates.
     ZxgMgrCenter* watchList = ZxgMgrCenter::GetInstance();
-    sequence = events_.Sequence([watchList](const structs::TickItem& e) {
-      return watchList->IsInZxg(e.shtMarket, AnsiToWide(e.sCode), -1);
+    std::unordered_map<std::string, bool> held;
+    sequence = events_.Sequence([watchList, &held](const structs::TickItem& e) {
+      std::string key = e.sCode;
+      key += '/';
+      key += std::to_string(e.shtMarket);
+      auto known = held.find(key);
+      if (known == held.end()) known = held.emplace(key, watchList->IsInZxg(e.shtMarket, AnsiToWide(e.sCode), -1)).first;
+      return known->second;
     });
   }
   if (sequence.empty()) {

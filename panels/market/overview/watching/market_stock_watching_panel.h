@@ -88,6 +88,8 @@ class MarketStockWatchingPanel : public page_kit::KitPageWith<>, public shortcut
   std::unique_ptr<trade_lists::TradeDetailColumns> columns_;
   // Live while the page is shown.
   std::shared_ptr<Feeds> feeds_;
+  // This page while it lives, for the kit's show and hide, which may run after it went.
+  std::shared_ptr<MarketStockWatchingPanel*> alive_;
   WatchingEvents events_;
   int mode_ = 0;
   int start_ = -1;
