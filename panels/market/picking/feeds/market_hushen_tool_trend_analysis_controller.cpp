@@ -86,12 +86,16 @@ void MarketHuShenToolTrendAnalysisController::OnRegStockHqAns(const structs::Reg
                                                               const structs::ResultMsg& result) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(threadChecker_);
   if (result.code != 0 || !handler_) return;
+  HandStatisticsRecords(answer, *handler_);
+}
+
+void HandStatisticsRecords(const structs::RegStockHq_ans& answer, IToolTrendAnalysisHanlder& handler) {
   for (const structs::HStockHq& quote : answer) {
-    if (quote.shtMarket != kStatisticsMarket) continue;
-    if (quote.sCode == kUpDownCode) {
-      handler_->OnUpDownStatHq(quote);
-    } else if (quote.sCode == kBreakCode) {
-      handler_->OnBreakStatHq(quote);
+    if (quote.shtMarket != TrendController::kStatisticsMarket) continue;
+    if (quote.sCode == TrendController::kUpDownCode) {
+      handler.OnUpDownStatHq(quote);
+    } else if (quote.sCode == TrendController::kBreakCode) {
+      handler.OnBreakStatHq(quote);
     }
   }
 }

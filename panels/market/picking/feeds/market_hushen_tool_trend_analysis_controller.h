@@ -32,6 +32,9 @@ bool UnregUpDownStatHq();
 bool RegBreakStatHq();
 bool UnregBreakStatHq();
 
+// Hands each record of "888002" and "888003" of market 9 in |answer| to |handler|, in order.
+void HandStatisticsRecords(const data_center::structs::RegStockHq_ans& answer, IToolTrendAnalysisHanlder& handler);
+
 class MarketHuShenToolTrendAnalysisController : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   // The statistics securities and their registration: subtype (eStockHqData) 0 of kind

@@ -68,7 +68,9 @@ class TrendControllerTest : public qrvl_testing::AppFixture {
 TEST_F(TrendControllerTest, AHideReleasesWhatTheStartsTook) {
   for (bool board : {false, true}) {
     SCOPED_TRACE(board ? "with the board holding 888002" : "alone");
-    if (board) ASSERT_TRUE(RegUpDownStatHq());
+    if (board) {
+      ASSERT_TRUE(RegUpDownStatHq());
+    }
     TrendController controller;
     controller.Start();  // shown
     controller.Start();  // moved
