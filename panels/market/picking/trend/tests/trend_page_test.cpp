@@ -4,6 +4,7 @@
 // statistics files written by the test-data writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "shell/ui_signals.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/page_fixture/page_fixture.h"
+#include "testing/page_fixture/seeded_market_page.h"
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/polygon_label_ui.h"
 
@@ -227,3 +229,31 @@ TEST_F(TrendPageTest, TheHistoryChartsShowTheStatisticsFiles) {
 }
 
 }  // namespace
+
+// With the whole seeded market's published files the history charts are not empty: their date
+// axes run from the year of the oldest day shown to the month of the newest.
+class TrendSeededPageTest : public qrvl_testing::SeededMarketPageFixture {
+ protected:
+  void SetUp() override {
+    SeededMarketPageFixture::SetUp();
+    RegisterKLineChartControls();
+  }
+  page_kit::ScopedPageRegistration page_{MarketTrendAnalysisPanel::kType,
+                                         page_kit::KitPageCreator<MarketTrendAnalysisPanel>()};
+};
+
+TEST_F(TrendSeededPageTest, TheHistoryChartsShowThePublishedFiles) {
+  ASSERT_TRUE(OpenPage(MarketTrendAnalysisPanel::kType));
+  Tick();
+  const std::vector<std::wstring> bars = TextsOf("distribution");
+  const std::vector<std::wstring> lines = TextsOf("breadth_trend");
+  const auto has = [](const std::vector<std::wstring>& texts, const std::wstring& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  // 120 trading days before 2026-12-17: from June or July 2026 on.
+  EXPECT_TRUE(has(bars, L"2026"));
+  EXPECT_TRUE(has(bars, L"12"));
+  EXPECT_TRUE(has(lines, L"2026"));
+  EXPECT_TRUE(has(lines, L"11"));
+  SavePagePng("market_trend_seeded");
+}
