@@ -30,6 +30,7 @@
 #include "panels/market/picking/pattern/stock_pick_form_page.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
+#include "panels/market/picking/trend/market_trend_analysis_panel.h"
 #include "panels/market/picking/webpages/shareholders_monitoring_page.h"
 #include "panels/market/picking/visual/stock_pick_visual_page.h"
 #include "panels/market/private_equity/container/debate_panel.h"
@@ -84,6 +85,7 @@ void RegisterControlClasses() {
   decision_pool::RegisterDecisionPages();
   hushen_pages::RegisterHushenPages();
   page_kit::RegisterKitPage<MarketHuShenToolSeasonalPanel>(MarketHuShenToolSeasonalPanel::kType);
+  RegisterMarketTrendAnalysisPage();
   global_board::RegisterGlobalPages();
   market_overview::RegisterMainForcePages();
   market_overview::RegisterWatchingPages();

@@ -3,6 +3,7 @@
 // nothing here converts them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -56,6 +57,19 @@ struct UdeRecord {
   std::array<uint8_t, 16> body{};
   int32_t kind = 0;
 };
+
+// The fields the statistics pages read from a record's body, each a little-endian 32-bit value:
+// the three counts and the range index.
+inline int32_t UdeBodyField(const UdeRecord& r, size_t index) {
+  const size_t at = index * 4;
+  const uint32_t v = static_cast<uint32_t>(r.body[at]) | static_cast<uint32_t>(r.body[at + 1]) << 8 |
+                     static_cast<uint32_t>(r.body[at + 2]) << 16 | static_cast<uint32_t>(r.body[at + 3]) << 24;
+  return static_cast<int32_t>(v);
+}
+inline int32_t UdeFirstCount(const UdeRecord& r) { return UdeBodyField(r, 0); }
+inline int32_t UdeSecondCount(const UdeRecord& r) { return UdeBodyField(r, 1); }
+inline int32_t UdeThirdCount(const UdeRecord& r) { return UdeBodyField(r, 2); }
+inline int32_t UdeRangeIndex(const UdeRecord& r) { return UdeBodyField(r, 3); }
 
 struct HotSectorRatio {
   int16_t market = 0;

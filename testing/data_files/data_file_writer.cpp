@@ -109,6 +109,21 @@ std::string InstStatBytes(const std::vector<InstStatRow>& rows) {
   return out;
 }
 
+std::string UdeBytes(const std::vector<UdeRow>& rows) {
+  std::string out;
+  for (const UdeRow& r : rows) {
+    std::string rec(24, '\0');
+    PutAt<int32_t>(rec, 0, r.date);
+    PutAt<int32_t>(rec, 4, r.first);
+    PutAt<int32_t>(rec, 8, r.second);
+    PutAt<int32_t>(rec, 12, r.third);
+    PutAt<int32_t>(rec, 16, r.range);
+    PutAt<int32_t>(rec, 20, r.kind);
+    out += rec;
+  }
+  return out;
+}
+
 std::string Gzip(const std::string& data) {
   z_stream zs{};
   // 15 + 16: a gzip header and trailer around the deflate stream.

@@ -67,11 +67,24 @@ struct InstStatRow {
   int64_t value = 0;  // 1/100
 };
 
+// One 24-byte record of the statistics files ("ude_day_900888002.dat", "ude_day_900888003.dat",
+// "ude_percent_day_900888201.dat" to "...203.dat"): a day's counts of one kind, or of one range
+// of price change.
+struct UdeRow {
+  int32_t date = 0;
+  int32_t first = 0;
+  int32_t second = 0;
+  int32_t third = 0;
+  int32_t range = 0;
+  int32_t kind = 0;
+};
+
 std::string SecurityInfoBytes(const std::vector<SecurityRow>& rows);
 std::string FormerNamesText(const std::vector<FormerNameRow>& rows);
 std::string ExRightsBytes(const std::vector<ExRightsRow>& rows);
 std::string MoneyFlowBytes(const std::vector<MoneyFlowRow>& rows, bool extended);
 std::string InstStatBytes(const std::vector<InstStatRow>& rows);
+std::string UdeBytes(const std::vector<UdeRow>& rows);
 
 // A whole gzip member of |data|.
 std::string Gzip(const std::string& data);

@@ -4,7 +4,8 @@
 // finance), the ex-rights factors, the former names of the special-treatment stocks, the block
 // file with every block's members, the Shenwan relation file (each level-1 industry with its
 // level-2 sub-sectors), the index-sample files of Shanghai and Shenzhen and the main-force
-// tracking files (tracking_files.h).
+// tracking files (tracking_files.h)
+// and the statistics history files (stat_history_files.h).
 //
 // Thread safety: plain functions over their arguments.
 

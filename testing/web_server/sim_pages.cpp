@@ -276,6 +276,8 @@ std::optional<HttpReply> SimPageFor(const std::string& key, const RecordedReques
   if (key == "IDR_URL_GSCL") return Html(StrategyArticles());
   if (key == "IDR_URL_SENTIMENT") return Html(Sentiment());
   if (key == "IDR_URL_DYNAMIC_STOCK") return Html(DynamicStock());
+  if (key == "IDR_URL_TREND_ANALYSIS")
+    return Html(Page("大势分析", "<p>两市成交、资金与情绪的每日解读（模拟）</p>"));
   if (key == "IDR_URL_PAGE_PE_OVERLOOK")
     return Html(Page("私募总览", "<p>阳光私募 128 家，本季新进增持 12 只个股（模拟）</p>"));
   return std::nullopt;
