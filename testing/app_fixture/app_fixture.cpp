@@ -132,8 +132,10 @@ void AppFixture::HandUiLoopToProgram() {
 void AppFixture::AimSettings() {
   const std::filesystem::path config = std::filesystem::path(TempDir()) / "home" / "config";
   std::filesystem::create_directories(config);
+  // The live data files come from the data server, as under ./run: the web service's source host.
   std::ofstream(config / "server.ini") << "[hqserverL1]\ntotal=1\nip1=127.0.0.1\nport1=" << quote_->port()
-                                       << "\nservername1=SIM\nweight1=1\n";
+                                       << "\nservername1=SIM\nweight1=1\n\n[dataserver]\nhttpbase="
+                                       << web_->files().BaseUrl(web::FileHost::kSource) << "\n";
   ASSERT_TRUE(web::AimBundleAt(*web_, SourceDir(), TempDir()));
 }
 

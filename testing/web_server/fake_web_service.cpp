@@ -52,6 +52,8 @@ bool FakeWebService::Start(std::string* error) {
     for (auto& [path, text] : FundRankingFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
     for (auto& [path, text] : LimitUpFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
     files_.Publish(kTodayRatioPath, RatioFileBytes(TodayRatioRecords(*options_.market)));
+  } else {
+    for (auto& [path, text] : EmptyLiveLimitUpFiles()) files_.Publish(path, std::move(text));
   }
   context_.web_base = web_.BaseUrl();
   context_.update_base = web_.BaseUrl();

@@ -130,6 +130,12 @@ std::string LimitUpFilePath(int kind, int32_t date) {
 
 std::string LimitUpLiveFilePath(int kind) { return std::string("/DataFile/") + kWords[kind] + ".txt"; }
 
+std::map<std::string, std::string> EmptyLiveLimitUpFiles() {
+  std::map<std::string, std::string> files;
+  for (int kind = 0; kind < 3; ++kind) files[LimitUpLiveFilePath(kind)] = kHeaders[kind];
+  return files;
+}
+
 std::map<std::string, std::string> LimitUpFilesToPublish(const market::MarketModel& model) {
   // One market per (seed, trade date) per process, and every service started on it publishes
   // the same files: they are made once.

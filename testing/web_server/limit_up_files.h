@@ -28,5 +28,8 @@ std::string LimitUpLiveFilePath(int kind);
 
 // Path to text of every published limit-up file (made once per market of the process).
 std::map<std::string, std::string> LimitUpFilesToPublish(const market::MarketModel& model);
+// The three live files of a service without a market: their headers and no stock, as before
+// the first limit-up of a day.
+std::map<std::string, std::string> EmptyLiveLimitUpFiles();
 
 }  // namespace qrvl_testing::web
