@@ -11,6 +11,7 @@
 #include "panels/market/common/row_cells.h"
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/common/stock_detail_opener.h"
+#include "panels/market/private_equity/common/page_controls.h"
 #include "panels/market/private_equity/common/trade_area.h"
 #include "panels/market/private_equity/common/trade_rows.h"
 #include "panels/market/private_equity/pool/pool_records.h"
@@ -39,31 +40,11 @@ constexpr int kChartDate = 0x7FFFFFFF;
 constexpr const wchar_t kExplainPlace[] = L"PCSMLJ";
 constexpr const wchar_t kScrollImage[] = L"util/bk_scroll.png";
 
-const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
-  RegisterSortHeaderItem();
-  return context;
-}
-
-bool Named(DuiLib::CControlUI* control, const wchar_t* name) {
-  return control && wcscasecmp(control->GetName().GetData(), name) == 0;
-}
-
-void Show(DuiLib::CControlUI* control, bool shown) {
-  if (control) control->SetVisible(shown);
-}
-
 void ShowPage(DuiLib::CTabLayoutUI* tab, int page) {
   if (tab) tab->SelectItem(page);
 }
 
 int32_t IntOf(const DuiLib::CDuiString& text) { return static_cast<int32_t>(std::wcstol(text.GetData(), nullptr, 10)); }
-
-CListContainerElementExUI* RowOf(DuiLib::CControlUI* control) {
-  for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
-    if (auto* row = dynamic_cast<CListContainerElementExUI*>(c)) return row;
-  }
-  return nullptr;
-}
 
 // Empties a list without a visibility notice per row going.
 void Empty(DuiLib::CListUI* list) {
