@@ -20,48 +20,36 @@
 #include "charts/kline/kline_defs.h"
 #include "panels/market/common/stat_file_gate.h"
 #include "panels/market/kit/kit_page.h"
-#include "panels/market/longhubang/shown_grid_model.h"
-#include "shell/ui_data/web_answer_receiver.h"
+#include "panels/market/season_pool/season_pool_core.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/grid_data_model.h"
 #include "ui/grid_models/tool_pages/tool_page_records.h"
 #include "webapi/web_records.h"
 
 class CGridCtrlUI;
-class CKLineChartPanelUI;
-namespace DuiLib {
-class CComboUI;
-class CListUI;
-class CTabLayoutUI;
-}  // namespace DuiLib
 
 namespace longhubang_foreign {
 
 class MarketHuShenToolForeignStockPoolPanel : public page_kit::KitPageWith<>, public IChartInfoChangedInterface {
  public:
   static constexpr uint16_t kSubType = 1;
-  static constexpr int kMaxSeasons = 8;
+  static constexpr int kMaxSeasons = season_pool::SeasonPoolCore::kMaxSeasons;
   static constexpr const wchar_t* kLayout =
       L"panel_layout/market_hushenpanel/market_hushen_tool_panel/market_hushen_tool_foreign_pool_panel.xml";
-  static constexpr const wchar_t* kHoldItemLayout =
-      L"panel_layout/market_hushenpanel/market_hushen_tool_panel/cir_holder_hold_item.xml";
-  static constexpr const wchar_t* kAddHoldItemLayout =
-      L"panel_layout/market_hushenpanel/market_hushen_tool_panel/cir_holder_add_hold_item.xml";
-  static constexpr const wchar_t* kFocusNotify = L"sethqbjgridfocus";
 
   explicit MarketHuShenToolForeignStockPoolPanel(const PageCreateContext& context);
   ~MarketHuShenToolForeignStockPoolPanel() override;
 
-  void RequestSeasons();
+  void RequestSeasons() { core_.RequestSeasons(); }
   // Quarter slot |slot| becomes the current one and its files are checked (also the current
   // one again).
-  void SelectSeason(int slot);
+  void SelectSeason(int slot) { core_.SelectSeason(slot); }
   // Pool 0 holding, 1 adding, 2 entering; another pool than the shown one rebuilds the grid.
   void SelectPool(int pool);
   // The charts follow the stock and the holder list shows the pool's holders of it.
   void ShowStockSummary(int16_t market, const std::string& code);
   void ImportToVisualPick();
-  void Retry();
+  void Retry() { core_.Retry(); }
   // Insert and Delete: only a stock in no plate is added, only one in some plate removed.
   void AddToWatchList(int16_t market, const std::string& code);
   void DelFromWatchList(int16_t market, const std::string& code);
@@ -73,24 +61,18 @@ class MarketHuShenToolForeignStockPoolPanel : public page_kit::KitPageWith<>, pu
   void OnChartPageScroll(bool forward) override { (void)forward; }
 
   int pool() const { return pool_; }
-  int season() const { return season_; }
-  const std::vector<data_web_signal::CirHolderSeason>& seasons() const { return seasons_; }
+  int season() const { return core_.season(); }
+  const std::vector<data_web_signal::CirHolderSeason>& seasons() const { return core_.seasons(); }
   const std::map<int32_t, ForeignStockPoolItem>& stocks() const { return stocks_; }
-  market_common::StatFileGate* gate() const { return gate_.get(); }
+  market_common::StatFileGate* gate() const { return core_.gate(); }
   static std::string DataFileName(const data_web_signal::CirHolderSeason& season);
 
  private:
-  enum class RetryStage { kNone, kSeasons, kFiles };
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
-  void OnSeasonsRsp(bool ok, const data_web_signal::GetCirHolderSeasonsRsp& reply);
-  void MakeGate();
-  void FillSeasonPicker();
   void ShowPoolGrid();
   void RefreshGrid();
-  void SelectTab(DuiLib::CTabLayoutUI* tab, int page);
-  void SetChartsVisible(bool visible);
-  void OnMainWndState(int state, HWND window);
+  CGridCtrlUI* grid() const { return core_.grid(); }
   void OnZxgStockChanged(int kind, int extra, int plate);
   void ShowMenu(const HQRowIndex& row, POINT at);
   void OnMenuCommand(const DuiLib::TNotifyUI& msg);
@@ -103,31 +85,12 @@ class MarketHuShenToolForeignStockPoolPanel : public page_kit::KitPageWith<>, pu
   void OnSelectChanged(DuiLib::TNotifyUI& msg);
   void OnClick(DuiLib::TNotifyUI& msg);
 
-  struct Alive {
-    MarketHuShenToolForeignStockPoolPanel* page = nullptr;
-  };
   class Signals;
 
-  DuiLib::CTabLayoutUI* tab_ = nullptr;
-  DuiLib::CComboUI* picker_ = nullptr;
-  CGridCtrlUI* grid_ = nullptr;
-  CKLineChartPanelUI* kchart_ = nullptr;
-  CKLineChartPanelUI* fchart_ = nullptr;
-  DuiLib::CTabLayoutUI* summary_tab_ = nullptr;
-  DuiLib::CListUI* lists_[3] = {};
-
-  std::vector<data_web_signal::CirHolderSeason> seasons_;
-  int season_ = 0;
   int pool_ = 0;
-  int parsed_season_ = -1;
   std::map<int32_t, ForeignStockPoolItem> stocks_;
-  RetryStage retry_stage_ = RetryStage::kNone;
-  int64_t seasons_request_id_ = 0;
-  longhubang::ShownGridModel shown_grid_;
-  std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
   std::unique_ptr<Signals> signals_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderSeasonsRsp> seasons_replies_;
-  std::unique_ptr<market_common::StatFileGate> gate_;  // last: its replies stop first
+  season_pool::SeasonPoolCore core_;  // last: its replies stop first
 };
 
 }  // namespace longhubang_foreign

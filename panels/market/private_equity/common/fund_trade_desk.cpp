@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "panels/market/private_equity/common/detail_frame.h"
+#include "panels/market/private_equity/common/page_controls.h"
 #include "panels/market/private_equity/common/reward_frame.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "shell/ui_data/web_kinds.h"
@@ -18,13 +19,6 @@ constexpr const wchar_t kDeskJointTitle[] = L"联合作战记录";
 constexpr DWORD kDeskFrameStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 constexpr int kDeskRewardWidth = 486;
 constexpr int kDeskRewardHeight = 256;
-
-CListContainerElementExUI* RowOfButton(DuiLib::CControlUI* control) {
-  for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
-    if (auto* row = dynamic_cast<CListContainerElementExUI*>(c)) return row;
-  }
-  return nullptr;
-}
 
 void RunFrameModal(PEDetailFrame& frame) { frame.ShowModal(); }
 
@@ -63,7 +57,7 @@ void FundTradeDesk::UnfollowStock(DuiLib::TNotifyUI& msg) {
   const auto attention = static_cast<int32_t>(msg.wParam);
   if (!web || attention == kNotFollowed) return;
   const int64_t id = web->CirHolderDelAttention(attention);
-  requests_.Add(id, {shown_holder_(), RowStock(RowOfButton(msg.pSender))});
+  requests_.Add(id, {shown_holder_(), RowStock(RowOf(msg.pSender))});
   unfollows_.Expect(id);
 }
 

@@ -9,6 +9,7 @@
 #include "panels/market/common/row_cells.h"
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/private_equity/common/detail_frame.h"
+#include "panels/market/private_equity/common/page_controls.h"
 #include "panels/market/private_equity/common/reward_frame.h"
 #include "panels/market/private_equity/concern/concern_looks.h"
 #include "shell/ui_data/web_kinds.h"
@@ -37,26 +38,6 @@ constexpr DWORD kDetailStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIP
 constexpr int kRewardWidth = 486;
 constexpr int kRewardHeight = 256;
 constexpr DWORD kFollowedName = 0xFF02E2F4;
-
-const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
-  RegisterSortHeaderItem();
-  return context;
-}
-
-bool Named(DuiLib::CControlUI* control, const wchar_t* name) {
-  return control && wcscasecmp(control->GetName().GetData(), name) == 0;
-}
-
-void Show(DuiLib::CControlUI* control, bool shown) {
-  if (control) control->SetVisible(shown);
-}
-
-CListContainerElementExUI* RowOf(DuiLib::CControlUI* control) {
-  for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
-    if (auto* row = dynamic_cast<CListContainerElementExUI*>(c)) return row;
-  }
-  return nullptr;
-}
 
 void Label(const market_common::RowCells& cells, const wchar_t* name, const std::wstring& text, DWORD colour,
            const VARIANT* value = nullptr) {
@@ -137,8 +118,7 @@ MarketPrivateEquityMyConcernPanel::MarketPrivateEquityMyConcernPanel(const PageC
       load_(this, area_, kTradeGroup, &union_count_, true),
       holders_(ui_data::web_answers::GetCirHolderStockHoldStatsLatList{},
                [this](bool ok, const auto& reply) { OnHolders(ok, reply); }),
-      marks_(ui_data::web_answers::GetCirHolderChangeZbData{},
-             [this](bool ok, const auto& reply) { OnChangeMarks(ok, reply); }),
+      marks_([this] { return chart_; }),
       follows_(ui_data::web_answers::CirHolderAddAttention{},
                [this](bool ok, const auto& reply) { OnFollowReply(ok, reply); }),
       unfollows_(ui_data::web_answers::CirHolderDelAttention{},

@@ -27,6 +27,7 @@
 #include "panels/market/common/list_header_sort.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/visible_time.h"
+#include "panels/market/private_equity/common/holder_change_marks.h"
 #include "panels/market/private_equity/common/fund_trade_load.h"
 #include "panels/market/private_equity/common/stock_follow_requests.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
@@ -119,7 +120,6 @@ class MarketPrivateEquityMyConcernPanel
   void SelectStock(int row);
   void OnHolders(bool ok, const data_web_signal::GetCirHolderStockHoldStatsLatListRsp& reply);
   void SelectHolder(int row);
-  void OnChangeMarks(bool ok, const data_web_signal::GetCirHolderChangeZbDataRsp& reply);
   void RefreshStockQuotes();
   void RenumberStocks();
 
@@ -184,7 +184,6 @@ class MarketPrivateEquityMyConcernPanel
   int64_t funds_request_ = 0;
   int64_t stocks_request_ = 0;
   int64_t holders_request_ = 0;
-  int64_t marks_request_ = 0;
   int64_t fund_follow_request_ = 0;
   int64_t fund_unfollow_request_ = 0;
   int64_t holder_follow_request_ = 0;
@@ -216,7 +215,7 @@ class MarketPrivateEquityMyConcernPanel
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderAttentionStockStatsListRsp> stock_lists_;
   FundTradeLoad load_;  // after the area it loads into
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderStockHoldStatsLatListRsp> holders_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderChangeZbDataRsp> marks_;
+  HolderChangeMarks marks_;
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderAddAttentionRsp> follows_;
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderDelAttentionRsp> unfollows_;
 };

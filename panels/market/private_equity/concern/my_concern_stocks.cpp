@@ -232,26 +232,7 @@ void MarketPrivateEquityMyConcernPanel::OnHolders(bool ok,
 void MarketPrivateEquityMyConcernPanel::SelectHolder(int row_index) {
   DuiLib::CControlUI* row = analysis_list_->GetItemAt(row_index);
   if (!row || selected_stock_ <= 0) return;
-  DataWeb* web = DataWeb::GetInstance();
-  if (!web) return;
-  if (marks_request_) marks_.Forget(marks_request_);
-  marks_request_ = web->GetCirHolderChangeZbData(selected_stock_, static_cast<int32_t>(row->GetTag()));
-  marks_.Expect(marks_request_);
-  if (chart_) {
-    const market_common::RowCells cells(static_cast<CListContainerElementExUI*>(row));
-    DuiLib::CControlUI* name = cells.Find(L"sm_name");
-    chart_->OnHolderSeriesRequested(marks_request_, WideToAnsi(name ? name->GetText().GetData() : L""));
-  }
-}
-
-void MarketPrivateEquityMyConcernPanel::OnChangeMarks(bool ok, const data_web_signal::GetCirHolderChangeZbDataRsp& reply) {
-  if (reply.id != marks_request_) return;
-  marks_.Forget(marks_request_);
-  marks_request_ = 0;
-  if (!ok || reply.data.empty() || !chart_) return;
-  // The page's chart shows the holder's changes alone; the chart sets the marks and adds them.
-  chart_->DelAllZB();
-  chart_->OnCirHolderChangeZbData(1, reply);
+  marks_.Request(selected_stock_, row);
 }
 
 void MarketPrivateEquityMyConcernPanel::OnStockUnfollowed(bool ok,

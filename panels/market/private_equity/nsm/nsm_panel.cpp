@@ -7,6 +7,7 @@
 #include "panels/market/private_equity/common/fund_filter.h"
 #include "panels/market/private_equity/common/fund_list_rows.h"
 #include "panels/market/private_equity/common/list_fund_filter.h"
+#include "panels/market/private_equity/common/page_controls.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -29,15 +30,6 @@ constexpr const wchar_t kExplainPlace[] = L"PCSMLJ";
 constexpr int kFundsPage = 0;
 constexpr int kEmptyPage = 2;
 constexpr int kFailedPage = 3;
-
-const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
-  RegisterSortHeaderItem();
-  return context;
-}
-
-bool Named(DuiLib::CControlUI* control, const wchar_t* name) {
-  return control && wcscasecmp(control->GetName().GetData(), name) == 0;
-}
 
 ListFundFigures FiguresOf(const CirHolderBullItem& fund) {
   ListFundFigures f;

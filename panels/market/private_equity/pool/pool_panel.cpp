@@ -11,6 +11,7 @@
 #include "panels/market/common/row_cells.h"
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/common/stock_detail_opener.h"
+#include "panels/market/private_equity/common/page_controls.h"
 #include "panels/market/private_equity/common/trade_area.h"
 #include "panels/market/private_equity/common/trade_rows.h"
 #include "panels/market/private_equity/pool/pool_records.h"
@@ -39,31 +40,11 @@ constexpr int kChartDate = 0x7FFFFFFF;
 constexpr const wchar_t kExplainPlace[] = L"PCSMLJ";
 constexpr const wchar_t kScrollImage[] = L"util/bk_scroll.png";
 
-const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
-  RegisterSortHeaderItem();
-  return context;
-}
-
-bool Named(DuiLib::CControlUI* control, const wchar_t* name) {
-  return control && wcscasecmp(control->GetName().GetData(), name) == 0;
-}
-
-void Show(DuiLib::CControlUI* control, bool shown) {
-  if (control) control->SetVisible(shown);
-}
-
 void ShowPage(DuiLib::CTabLayoutUI* tab, int page) {
   if (tab) tab->SelectItem(page);
 }
 
 int32_t IntOf(const DuiLib::CDuiString& text) { return static_cast<int32_t>(std::wcstol(text.GetData(), nullptr, 10)); }
-
-CListContainerElementExUI* RowOf(DuiLib::CControlUI* control) {
-  for (DuiLib::CControlUI* c = control; c; c = c->GetParent()) {
-    if (auto* row = dynamic_cast<CListContainerElementExUI*>(c)) return row;
-  }
-  return nullptr;
-}
 
 // Empties a list without a visibility notice per row going.
 void Empty(DuiLib::CListUI* list) {
@@ -109,8 +90,7 @@ MarketPrivateEquityPoolPanel::MarketPrivateEquityPoolPanel(const PageCreateConte
                       [this](bool ok, const auto& reply) { OnBiddingStocks(ok, reply); }),
       holders_(ui_data::web_answers::GetCirHolderStockHoldStatsLatList{},
                [this](bool ok, const auto& reply) { OnHolders(ok, reply); }),
-      marks_(ui_data::web_answers::GetCirHolderChangeZbData{},
-             [this](bool ok, const auto& reply) { OnChangeMarks(ok, reply); }),
+      marks_([this] { return chart_; }),
       follows_(ui_data::web_answers::CirHolderAddAttention{},
                [this](bool ok, const auto& reply) { OnFollowReply(ok, reply); }),
       unfollows_(ui_data::web_answers::CirHolderDelAttention{},
@@ -412,26 +392,7 @@ void MarketPrivateEquityPoolPanel::OnHolders(bool ok,
 void MarketPrivateEquityPoolPanel::SelectHolder(int index) {
   DuiLib::CControlUI* row = holders_list_->GetItemAt(index);
   if (!row || selected_stock_ <= 0) return;
-  DataWeb* web = DataWeb::GetInstance();
-  if (!web) return;
-  if (marks_request_) marks_.Forget(marks_request_);
-  marks_request_ = web->GetCirHolderChangeZbData(selected_stock_, static_cast<int32_t>(row->GetTag()));
-  marks_.Expect(marks_request_);
-  if (chart_) {
-    const market_common::RowCells cells(static_cast<CListContainerElementExUI*>(row));
-    DuiLib::CControlUI* name = cells.Find(L"sm_name");
-    chart_->OnHolderSeriesRequested(marks_request_, WideToAnsi(name ? name->GetText().GetData() : L""));
-  }
-}
-
-void MarketPrivateEquityPoolPanel::OnChangeMarks(bool ok, const data_web_signal::GetCirHolderChangeZbDataRsp& reply) {
-  if (reply.id != marks_request_) return;
-  marks_.Forget(marks_request_);
-  marks_request_ = 0;
-  if (!ok || reply.data.empty() || !chart_) return;
-  // The chart shows the picked fund's changes alone; it sets the marks and adds the indicator.
-  chart_->DelAllZB();
-  chart_->OnCirHolderChangeZbData(1, reply);
+  marks_.Request(selected_stock_, row);
 }
 
 void MarketPrivateEquityPoolPanel::RefreshQuotes() {

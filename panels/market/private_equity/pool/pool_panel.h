@@ -27,6 +27,7 @@
 #include "panels/market/common/pe_criteria.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/visible_time.h"
+#include "panels/market/private_equity/common/holder_change_marks.h"
 #include "panels/market/private_equity/common/pending_follow_changes.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
 #include "panels/market/private_equity/pool/pool_criteria.h"
@@ -95,7 +96,6 @@ class MarketPrivateEquityPoolPanel : public page_kit::KitPageWith<IPeFollowChang
   void SelectFirstShownStock();
   void OnHolders(bool ok, const data_web_signal::GetCirHolderStockHoldStatsLatListRsp& reply);
   void SelectHolder(int row);
-  void OnChangeMarks(bool ok, const data_web_signal::GetCirHolderChangeZbDataRsp& reply);
 
   // Shows the rows every criterion passes and picks the first of them.
   void Refilter();
@@ -140,7 +140,6 @@ class MarketPrivateEquityPoolPanel : public page_kit::KitPageWith<IPeFollowChang
   int64_t periods_request_ = 0;
   int64_t stocks_request_ = 0;
   int64_t holders_request_ = 0;
-  int64_t marks_request_ = 0;
   int64_t holder_follow_request_ = 0;
   int64_t holder_unfollow_request_ = 0;
   int32_t holder_follow_target_ = 0;
@@ -178,7 +177,7 @@ class MarketPrivateEquityPoolPanel : public page_kit::KitPageWith<IPeFollowChang
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderStockPeriodStatsListRsp> period_stocks_;
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderRobberyRsp> bidding_stocks_;
   ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderStockHoldStatsLatListRsp> holders_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderChangeZbDataRsp> marks_;
+  HolderChangeMarks marks_;
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderAddAttentionRsp> follows_;
   ui_data::WebAnswerReceiver<data_web_signal::CirHolderDelAttentionRsp> unfollows_;
 };

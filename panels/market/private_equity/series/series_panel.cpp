@@ -8,6 +8,7 @@
 #include "panels/market/private_equity/common/fund_filter.h"
 #include "panels/market/private_equity/common/fund_list_rows.h"
 #include "panels/market/private_equity/common/list_fund_filter.h"
+#include "panels/market/private_equity/common/page_controls.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -32,15 +33,6 @@ constexpr int kShownPage = 0;
 constexpr int kLoadingPage = 1;
 constexpr int kEmptyPage = 2;
 constexpr int kFailedPage = 3;
-
-const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
-  RegisterSortHeaderItem();
-  return context;
-}
-
-bool IsNamed(DuiLib::CControlUI* control, const wchar_t* name) {
-  return control && wcscasecmp(control->GetName().GetData(), name) == 0;
-}
 
 ListFundFigures RelatedFigures(const CirHolderSeriesRelaItem& fund) {
   ListFundFigures f;
@@ -418,51 +410,51 @@ void MarketPrivateEquitySeriesPanel::OnSelectChanged(DuiLib::TNotifyUI& msg) {
 
 void MarketPrivateEquitySeriesPanel::OnClick(DuiLib::TNotifyUI& msg) {
   DuiLib::CControlUI* sender = msg.pSender;
-  if (IsNamed(sender, L"btn_series_setting_open_filter")) {
+  if (Named(sender, L"btn_series_setting_open_filter")) {
     grid_open_->SetVisible(false);
     grid_close_->SetVisible(true);
     grid_filter_->SetVisible(true);
     list_open_->SetVisible(true);
     list_close_->SetVisible(false);
     list_filter_->SetVisible(false);
-  } else if (IsNamed(sender, L"btn_series_setting_close_filter")) {
+  } else if (Named(sender, L"btn_series_setting_close_filter")) {
     grid_close_->SetVisible(false);
     grid_open_->SetVisible(true);
     grid_filter_->SetVisible(false);
-  } else if (IsNamed(sender, L"btn_series_open_filter")) {
+  } else if (Named(sender, L"btn_series_open_filter")) {
     list_open_->SetVisible(false);
     list_close_->SetVisible(true);
     list_filter_->SetVisible(true);
     grid_open_->SetVisible(true);
     grid_close_->SetVisible(false);
     grid_filter_->SetVisible(false);
-  } else if (IsNamed(sender, L"btn_series_close_filter")) {
+  } else if (Named(sender, L"btn_series_close_filter")) {
     list_close_->SetVisible(false);
     list_open_->SetVisible(true);
     list_filter_->SetVisible(false);
-  } else if (IsNamed(sender, L"btn_grid_search")) {
+  } else if (Named(sender, L"btn_grid_search")) {
     RebuildSeriesFilter(false);
     Reload();
-  } else if (IsNamed(sender, L"btn_grid_clear_search")) {
+  } else if (Named(sender, L"btn_grid_clear_search")) {
     RebuildSeriesFilter(true);
     Reload();
-  } else if (IsNamed(sender, L"btn_list_search")) {
+  } else if (Named(sender, L"btn_list_search")) {
     SearchRelatedFunds();
-  } else if (IsNamed(sender, L"btn_list_clear_search")) {
+  } else if (Named(sender, L"btn_list_clear_search")) {
     ClearRelatedSearch();
-  } else if (IsNamed(sender, L"retry_load")) {
+  } else if (Named(sender, L"retry_load")) {
     Reload();
-  } else if (IsNamed(sender, L"btn_pe_jump2detail")) {
+  } else if (Named(sender, L"btn_pe_jump2detail")) {
     explain_.Open(kExplainPlace);
-  } else if (IsNamed(sender, L"btn_reward")) {
+  } else if (Named(sender, L"btn_reward")) {
     desk_.OpenReward(GetManager(), reward_button_, {holder_id_, company_id_, products_id_, links_type_});
-  } else if (IsNamed(sender, L"btn_add_like")) {
+  } else if (Named(sender, L"btn_add_like")) {
     FollowSeries();
-  } else if (IsNamed(sender, L"btn_del_like")) {
+  } else if (Named(sender, L"btn_del_like")) {
     UnfollowSeries();
-  } else if (IsNamed(sender, L"btn_trade_record_ZoomIn")) {
+  } else if (Named(sender, L"btn_trade_record_ZoomIn")) {
     desk_.OpenTradeFrame(GetManager());
-  } else if (IsNamed(sender, L"btn_union_fight_ZoomIn")) {
+  } else if (Named(sender, L"btn_union_fight_ZoomIn")) {
     desk_.OpenJointFrame(GetManager());
   }
 }

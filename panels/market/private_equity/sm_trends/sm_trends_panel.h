@@ -23,20 +23,11 @@
 #include "charts/kline/kline_defs.h"
 #include "panels/market/common/stat_file_gate.h"
 #include "panels/market/kit/kit_page.h"
-#include "panels/market/longhubang/shown_grid_model.h"
 #include "panels/market/private_equity/sm_map/sm_map_faces.h"
+#include "panels/market/season_pool/season_pool_core.h"
 #include "platform/threading/thread_checker.h"
-#include "shell/ui_data/web_answer_receiver.h"
 #include "ui/grid_models/tool_pages/tool_page_records.h"
 #include "webapi/web_records.h"
-
-class CGridCtrlUI;
-class CKLineChartPanelUI;
-namespace DuiLib {
-class CComboUI;
-class CListUI;
-class CTabLayoutUI;
-}  // namespace DuiLib
 
 namespace private_equity {
 
@@ -45,30 +36,25 @@ class MarketHuShenToolSmTrendsPanel : public page_kit::KitPageWith<IMarketHushen
  public:
   static constexpr const wchar_t* kLayout =
       L"panel_layout/market_hushenpanel/market_hushen_tool_panel/market_hushen_tool_sm_trends_panel.xml";
-  static constexpr const wchar_t* kHoldItemLayout =
-      L"panel_layout/market_hushenpanel/market_hushen_tool_panel/cir_holder_hold_item.xml";
-  static constexpr const wchar_t* kAddHoldItemLayout =
-      L"panel_layout/market_hushenpanel/market_hushen_tool_panel/cir_holder_add_hold_item.xml";
-  static constexpr const wchar_t* kFocusNotify = L"sethqbjgridfocus";
-  static constexpr int kMaxSeasons = 8;
+  static constexpr int kMaxSeasons = season_pool::SeasonPoolCore::kMaxSeasons;
   // The grid sorts by the pool's count column.
   static constexpr int kCountColumn = 2;
 
   // What "retry_load" repeats.
-  enum class RetryStage { kNone, kSeasons, kFiles };
+  using RetryStage = season_pool::SeasonPoolCore::RetryStage;
 
   explicit MarketHuShenToolSmTrendsPanel(const PageCreateContext& context);
   ~MarketHuShenToolSmTrendsPanel() override;
 
   void SelectPool(int pool) override;
 
-  void RequestSeasons();
+  void RequestSeasons() { core_.RequestSeasons(); }
   // The season at |position| of the list becomes the current one and its files are checked.
-  void SelectSeason(int position);
+  void SelectSeason(int position) { core_.SelectSeason(position); }
   // Binds the charts to the stock and lists the funds behind the pool's figure of it.
   void ShowStockHolders(int16_t market, const std::string& code);
   void ImportToVisualPicking();
-  void RetryLoad();
+  void RetryLoad() { core_.Retry(); }
 
   // The layout's two charts are this page's controls.
   DuiLib::CControlUI* CreateControl(const wchar_t* class_name) override;
@@ -77,12 +63,12 @@ class MarketHuShenToolSmTrendsPanel : public page_kit::KitPageWith<IMarketHushen
   void OnChartPeriodChanged(int period) override { (void)period; }
 
   int pool() const { return pool_; }
-  int season() const { return season_; }
-  const std::vector<data_web_signal::CirHolderSeason>& seasons() const { return seasons_; }
+  int season() const { return core_.season(); }
+  const std::vector<data_web_signal::CirHolderSeason>& seasons() const { return core_.seasons(); }
   const std::map<int32_t, SmPoolStockItem>& stocks() const { return stocks_; }
-  RetryStage retry_stage() const { return retry_stage_; }
-  int64_t seasons_request_id() const { return seasons_request_id_; }
-  market_common::StatFileGate* gate() const { return gate_.get(); }
+  RetryStage retry_stage() const { return core_.retry_stage(); }
+  int64_t seasons_request_id() const { return core_.seasons_request_id(); }
+  market_common::StatFileGate* gate() const { return core_.gate(); }
   // The data file ("dynamicCondition<year>-S<quarter>.xml.gz") and time file of a position.
   static std::string DataFileName(const data_web_signal::CirHolderSeason& season);
   static std::string TimeFileName(int position);
@@ -90,14 +76,8 @@ class MarketHuShenToolSmTrendsPanel : public page_kit::KitPageWith<IMarketHushen
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
-  void OnSeasonsReply(bool ok, const data_web_signal::GetCirHolderSeasonsRsp& reply);
-  void MakeGate();
-  void FillSeasonPicker();
-  bool ParseSeason(int position, const std::wstring& xml_path);
+  void ParseSeason(const std::wstring& xml_path);
   void RefreshGrid();
-  void SelectTab(DuiLib::CTabLayoutUI* tab, int page);
-  void SetChartsVisible(bool visible);
-  void OnMainWndState(int state, HWND window);
   bool OnPageNotify(void* param);
   bool OnGridNotify(void* param);
 
@@ -106,35 +86,10 @@ class MarketHuShenToolSmTrendsPanel : public page_kit::KitPageWith<IMarketHushen
   void OnImportClick(DuiLib::TNotifyUI& msg);
   void OnRetryClick(DuiLib::TNotifyUI& msg);
 
-  struct Shown {
-    MarketHuShenToolSmTrendsPanel* page = nullptr;
-  };
-  class WindowStates;
-
-  DuiLib::CTabLayoutUI* tab_ = nullptr;
-  CGridCtrlUI* grid_ = nullptr;
-  DuiLib::CListUI* position_list_ = nullptr;
-  DuiLib::CListUI* add_list_ = nullptr;
-  DuiLib::CListUI* enter_list_ = nullptr;
-  CKLineChartPanelUI* kchart_ = nullptr;
-  CKLineChartPanelUI* fchart_ = nullptr;
-  DuiLib::CTabLayoutUI* summary_tab_ = nullptr;
-  DuiLib::CComboUI* picker_ = nullptr;
-
-  std::vector<data_web_signal::CirHolderSeason> seasons_;
-  int season_ = 0;
   int pool_ = kSmHoldPool;
-  // The season the stocks are of (-1: none).
-  int parsed_season_ = -1;
   std::map<int32_t, SmPoolStockItem> stocks_;
-  RetryStage retry_stage_ = RetryStage::kNone;
-  int64_t seasons_request_id_ = 0;
-  longhubang::ShownGridModel shown_grid_;
-  std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
   platform::ThreadChecker thread_checker_;
-  std::unique_ptr<WindowStates> window_states_;
-  ui_data::WebAnswerReceiver<data_web_signal::GetCirHolderSeasonsRsp> seasons_replies_;
-  std::unique_ptr<market_common::StatFileGate> gate_;  // last: its replies stop first
+  season_pool::SeasonPoolCore core_;  // last: its replies stop first
 };
 
 // Registers the page as the private-placement map's trends page; false when one is registered.

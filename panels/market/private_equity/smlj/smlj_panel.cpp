@@ -6,6 +6,7 @@
 
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/private_equity/common/fund_filter.h"
+#include "panels/market/private_equity/common/page_controls.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -29,17 +30,6 @@ constexpr int kFundsPage = 0;
 constexpr int kEmptyPage = 2;
 constexpr int kFailedPage = 3;
 
-// The header items are registered as the program's start registers them, before the layout.
-const PageCreateContext& WithHeaderItems(const PageCreateContext& context) {
-  RegisterSortHeaderItem();
-  return context;
-}
-
-bool Named(DuiLib::CControlUI* control, const wchar_t* name) {
-  return control && wcscasecmp(control->GetName().GetData(), name) == 0;
-}
-
-// The trade row a button of it sits in.
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(MarketPrivateEquitySmljPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)

@@ -19,6 +19,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/picking/common/picker_records.h"
 #include "panels/market/picking/common/tests/picker_test_page.h"
+#include "panels/market/picking/common/tests/picker_test_replies.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
@@ -43,14 +44,6 @@ constexpr const char kDayListKey[] = "IDR_URL_GET_SEARCHSERVER_DATE_LIST";
 constexpr const char kStocksKey[] = "IDR_URL_GET_POINTEER_STOCK";
 constexpr uint16_t kVisualStockPickPage = 74;
 
-market::Security Listed(int32_t id, int market, int32_t code) {
-  market::Security s;
-  s.id = id;
-  s.market = market;
-  s.code = code;
-  return s;
-}
-
 // The securities of the fixture's code table the tests put into the grid, in row order; the
 // canned watch-list holds the first and the third.
 const std::vector<market::Security>& RowSecurities() {
@@ -66,13 +59,6 @@ std::string RowStocksReply() {
   stock_pick::Stocks stocks;
   for (const market::Security& s : RowSecurities()) stocks.push_back(&s);
   return stock_pick::PioneerStockReply(stocks);
-}
-
-qrvl_testing::HttpReply Reply(std::string body, int status = 200) {
-  qrvl_testing::HttpReply reply;
-  reply.status = status;
-  reply.body = std::move(body);
-  return reply;
 }
 
 // Records the detail views and the hand-over; keeps the paging commands it is given.

@@ -12,6 +12,7 @@
 
 #include "base/text/encoding.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/picking/common/tests/picker_test_replies.h"
 #include "panels/market/picking/lists/stock_radar_panel.h"
 #include "shell/tests/stand_in_opener.h"
 #include "testing/page_fixture/page_fixture.h"
@@ -25,29 +26,16 @@ namespace {
 
 namespace market = qrvl_testing::market;
 namespace stock_pick = qrvl_testing::web::stock_pick;
+using picker_test::Listed;
+using picker_test::Reply;
 
 constexpr const char kRadarKey[] = "IDR_URL_STOCK_RADAR";
-
-market::Security Listed(int32_t id, int market, int32_t code) {
-  market::Security s;
-  s.id = id;
-  s.market = market;
-  s.code = code;
-  return s;
-}
 
 // The canned watch-list holds the first and the third.
 const std::vector<market::Security>& RowSecurities() {
   static const std::vector<market::Security> rows = {Listed(100600000, 1, 600000), Listed(100600519, 1, 600519),
                                                      Listed(200000001, 0, 1)};
   return rows;
-}
-
-qrvl_testing::HttpReply Reply(std::string body, int status = 200) {
-  qrvl_testing::HttpReply reply;
-  reply.status = status;
-  reply.body = std::move(body);
-  return reply;
 }
 
 std::string RadarReply(const std::vector<size_t>& rows, int32_t total = -1) {

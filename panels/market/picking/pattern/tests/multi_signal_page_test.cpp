@@ -23,6 +23,7 @@
 #include "charts/kline/tests/kline_chart_peer.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/picking/common/tests/picker_test_replies.h"
 #include "panels/market/picking/pattern/multi_signal_page.h"
 #include "platform/gdi.h"
 #include "testing/page_fixture/page_fixture.h"
@@ -38,32 +39,19 @@ using picking_pattern::MarketHuShenToolStockPickFormMultiSignalPanel;
 using data_center::structs::StkInfo;
 namespace market = qrvl_testing::market;
 namespace stock_pick = qrvl_testing::web::stock_pick;
+using picker_test::Listed;
+using picker_test::Reply;
 
 constexpr const char kDayListKey[] = "IDR_URL_GET_SEARCHSERVER_DATE_LIST";
 constexpr const char kSignalKey[] = "IDR_URL_GET_MUTIL_SIGNAL_STOCK_LIST";
 constexpr const char kShapeKey[] = "IDR_URL_GET_STOCK_SHAPE_LIST";
 constexpr int32_t kNewestDay = 20261218;
 
-market::Security Listed(int32_t id, int market, int32_t code) {
-  market::Security s;
-  s.id = id;
-  s.market = market;
-  s.code = code;
-  return s;
-}
-
 // Two stocks and the Shanghai composite index.
 const std::vector<market::Security>& Securities() {
   static const std::vector<market::Security> rows = {Listed(100600000, 1, 600000), Listed(200000001, 0, 1),
                                                       Listed(100000001, 1, 1)};
   return rows;
-}
-
-qrvl_testing::HttpReply Reply(std::string body, int status = 200) {
-  qrvl_testing::HttpReply reply;
-  reply.status = status;
-  reply.body = std::move(body);
-  return reply;
 }
 
 qrvl_testing::HttpReply SignalReply() {

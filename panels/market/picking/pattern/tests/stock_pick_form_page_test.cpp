@@ -17,6 +17,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/picking/common/kline_form_names.h"
+#include "panels/market/picking/common/tests/picker_test_replies.h"
 #include "panels/market/picking/pattern/stock_pick_form_page.h"
 #include "panels/market/picking/visual/stock_pick_visual_page.h"
 #include "platform/gdi.h"
@@ -35,31 +36,18 @@ using picking_pattern::MarketHuShenToolStockPickFormPanel;
 using data_center::structs::StkInfo;
 namespace market = qrvl_testing::market;
 namespace stock_pick = qrvl_testing::web::stock_pick;
+using picker_test::Listed;
+using picker_test::Reply;
 
 constexpr const char kDayListKey[] = "IDR_URL_GET_SEARCHSERVER_DATE_LIST";
 constexpr const char kStatKey[] = "IDR_URL_GET_SHAPE_GROUP_STAT";
 constexpr const char kStocksKey[] = "IDR_URL_GET_SHAPE_STOCK_LIST";
 constexpr int32_t kNewestDay = 20261218;
 
-market::Security Listed(int32_t id, int market, int32_t code) {
-  market::Security s;
-  s.id = id;
-  s.market = market;
-  s.code = code;
-  return s;
-}
-
 const std::vector<market::Security>& Securities() {
   static const std::vector<market::Security> rows = {Listed(100600000, 1, 600000), Listed(200000001, 0, 1),
                                                       Listed(100600519, 1, 600519)};
   return rows;
-}
-
-qrvl_testing::HttpReply Reply(std::string body, int status = 200) {
-  qrvl_testing::HttpReply reply;
-  reply.status = status;
-  reply.body = std::move(body);
-  return reply;
 }
 
 qrvl_testing::HttpReply StocksReply() {

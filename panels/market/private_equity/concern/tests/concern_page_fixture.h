@@ -21,6 +21,7 @@
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
+#include "panels/market/private_equity/common/tests/fund_page_test_kit.h"
 #include "panels/market/private_equity/common/tests/trade_test_reading.h"
 #include "panels/market/private_equity/concern/my_concern_panel.h"
 #include "panels/market/private_equity/container/debate_panel.h"
@@ -36,6 +37,12 @@
 namespace concern_test {
 
 using namespace private_equity;
+using fund_page_test::Json;
+using fund_page_test::kFollowKey;
+using fund_page_test::kHoldKey;
+using fund_page_test::kHoldersKey;
+using fund_page_test::kMarksKey;
+using fund_page_test::kUnfollowKey;
 using qrvl_testing::HttpReply;
 using trade_area_test::ColourIn;
 using trade_area_test::In;
@@ -45,19 +52,6 @@ using trade_area_test::ValueIn;
 
 inline constexpr const char* kFundsKey = "IDR_URL_GET_CIR_HOLDER_ATTENTION_ORG_LIST";
 inline constexpr const char* kStocksKey = "IDR_URL_GET_CIR_HOLDER_ATTENTION_STOCK_LIST";
-inline constexpr const char* kHoldKey = "IDR_URL_GET_CIR_HOLDER_HOLD_RECORD";
-inline constexpr const char* kHoldersKey = "IDR_URL_GET_CIR_HOLDER_STOCK_HOLD_STATS_LIST";
-inline constexpr const char* kMarksKey = "IDR_URL_GET_CIR_CHANGE_ZB_DATA";
-inline constexpr const char* kFollowKey = "IDR_UR_CIR_HOLDER_ADD_ATTENTION";
-inline constexpr const char* kUnfollowKey = "IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION";
-
-inline HttpReply Json(const std::string& body, int stall_ms = 0) {
-  HttpReply reply;
-  reply.headers = {{"Content-Type", "application/json; charset=utf-8"}};
-  reply.body = body;
-  reply.stall = std::chrono::milliseconds(stall_ms);
-  return reply;
-}
 
 // The follow changes the stand-in list pages were handed, and the names searched for.
 struct Heard {
@@ -81,14 +75,7 @@ class ConcernPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
   void SetUp() override {
     // The chart's indicators come from the shipped formula set, opened before the page builds.
-    std::string templ = (std::filesystem::temp_directory_path() / "concern_formulas_XXXXXX").string();
-    formulas_ = mkdtemp(templ.data());
-    std::filesystem::create_directories(formulas_ + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, formulas_ + "/formulas" + name);
-    }
-    ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{formulas_.c_str(), CALCPLUG_SO_PATH}));
+    ASSERT_TRUE(formulas_.Open("concern_formulas_", FORMULA_FILES_DIR, CALCPLUG_SO_PATH));
     SeededMarketPageFixture::SetUp();
     heard = Heard{};
     ASSERT_TRUE(container_.registered() && concerns_.registered() && outstanding_.registered());
@@ -170,13 +157,11 @@ class ConcernPageTest : public qrvl_testing::SeededMarketPageFixture {
                              }};
   void TearDown() override {
     SeededMarketPageFixture::TearDown();
-    ZBMgr::GetInstance().ResetForTesting();
-    std::error_code ec;
-    std::filesystem::remove_all(formulas_, ec);
+    formulas_.Close();
   }
 
   MarketPrivateEquityDebatePanel* debate_ = nullptr;
-  std::string formulas_;
+  fund_page_test::FormulaSet formulas_;
 };
 
 }  // namespace concern_test

@@ -10,6 +10,7 @@
 
 #include "base/text/encoding.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/private_equity/common/tests/fund_page_test_kit.h"
 #include "panels/market/private_equity/common/tests/trade_test_reading.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/container/sub_page_registry.h"
@@ -23,6 +24,10 @@
 namespace nsm_test {
 
 using namespace private_equity;
+using fund_page_test::Json;
+using fund_page_test::kFollowKey;
+using fund_page_test::kHoldKey;
+using fund_page_test::kUnfollowKey;
 using qrvl_testing::HttpReply;
 using trade_area_test::ColourIn;
 using trade_area_test::In;
@@ -30,17 +35,6 @@ using trade_area_test::RowOf;
 using trade_area_test::TextIn;
 
 inline constexpr const char* kFundsKey = "IDR_URL_GET_CIR_HOLDER_BULL_LIST";
-inline constexpr const char* kHoldKey = "IDR_URL_GET_CIR_HOLDER_HOLD_RECORD";
-inline constexpr const char* kUnfollowKey = "IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION";
-inline constexpr const char* kFollowKey = "IDR_UR_CIR_HOLDER_ADD_ATTENTION";
-
-inline HttpReply Json(const std::string& body, int stall_ms = 0) {
-  HttpReply reply;
-  reply.headers = {{"Content-Type", "application/json; charset=utf-8"}};
-  reply.body = body;
-  reply.stall = std::chrono::milliseconds(stall_ms);
-  return reply;
-}
 
 class NsmPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:

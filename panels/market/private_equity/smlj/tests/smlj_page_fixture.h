@@ -18,6 +18,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/private_equity/common/detail_frame.h"
 #include "panels/market/private_equity/common/sub_page_notices.h"
+#include "panels/market/private_equity/common/tests/fund_page_test_kit.h"
 #include "panels/market/private_equity/common/tests/trade_test_reading.h"
 #include "panels/market/private_equity/container/debate_panel.h"
 #include "panels/market/private_equity/container/sub_page_registry.h"
@@ -38,13 +39,13 @@ using namespace private_equity;
 using trade_area_test::In;
 using trade_area_test::RowOf;
 using trade_area_test::TextIn;
+using fund_page_test::kFollowKey;
+using fund_page_test::kHoldKey;
+using fund_page_test::kUnfollowKey;
 using qrvl_testing::HttpReply;
 
 inline constexpr const char* kFundsKey = "IDR_URL_GET_CIR_HOLDER_DATA_PAGE_LIST";
-inline constexpr const char* kHoldKey = "IDR_URL_GET_CIR_HOLDER_HOLD_RECORD";
 inline constexpr const char* kJointKey = "IDR_URL_GET_CIR_HOLDER_JOINT_OPERATION_LIST";
-inline constexpr const char* kFollowKey = "IDR_UR_CIR_HOLDER_ADD_ATTENTION";
-inline constexpr const char* kUnfollowKey = "IDR_URL_GET_CIR_HOLDER_DEL_ATTENTION";
 inline constexpr const char* kExplainKey = "IDR_URL_FUNCTION_EXPLAIN";
 
 // What the stand-in my-concerns page and the timer heard.
