@@ -3,10 +3,12 @@
 // default handling, which callbacks are run, and the caps on what one call reads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/crypto/base64.h"
 #include "panels/market/tools/sector/sentiment_answer.h"
@@ -43,6 +45,18 @@ struct FakeStore {
     reads.member_count = [this](const std::string& code) {
       auto it = members.find(code);
       return it == members.end() ? 0 : it->second;
+    };
+    return reads;
+  }
+  // Reads() with the member stocks read in one pass, as the store gives them.
+  SentimentReads PassReads() {
+    SentimentReads reads = Reads();
+    reads.stock_quotes = [this](const std::vector<data_center::StkNameInfo>& stocks,
+                                const std::function<void(size_t, const HStockHq*)>& each) {
+      for (size_t i = 0; i < stocks.size(); ++i) {
+        auto it = quotes.find({stocks[i].shtMarket, stocks[i].sCode});
+        each(i, it == quotes.end() ? nullptr : &it->second);
+      }
     };
     return reads;
   }
@@ -127,6 +141,9 @@ TEST_F(SentimentAnswerTest, EveryKindOfFigureIsWrittenExactly) {
       "\n",
       Decoded(out.script, &name));
   EXPECT_EQ("a.b", name);
+
+  // Read in one pass, the stocks land in the same places.
+  EXPECT_EQ(out.script, SentimentAnswer(call, store.PassReads(), SentimentLimits{}).script);
 }
 
 TEST_F(SentimentAnswerTest, CallsGetTheirAnswerOrNone) {
