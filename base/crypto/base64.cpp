@@ -1,11 +1,32 @@
 #include "base/crypto/base64.h"
 
+#include <cstring>
 #include <exception>
 
 #include "base/crypto/base64_alphabet.h"
 
 using qrvl::crypto::Base64EncodeGroup;
 using qrvl::crypto::Base64Value;
+
+namespace {
+
+// The two characters of every 12 bits: a group of three bytes is two look-ups.
+struct CharPairs {
+  char pair[4096][2];
+  CharPairs() {
+    for (uint32_t bits = 0; bits < 4096; ++bits) {
+      pair[bits][0] = qrvl::crypto::kBase64Alphabet[bits >> 6];
+      pair[bits][1] = qrvl::crypto::kBase64Alphabet[bits & 63];
+    }
+  }
+};
+
+const CharPairs& Pairs() {
+  static const CharPairs pairs;
+  return pairs;
+}
+
+}  // namespace
 
 bool Base64Encode(const uint8_t* bytes, size_t count, std::string* out) {
   std::string result;
@@ -16,14 +37,13 @@ bool Base64Encode(const uint8_t* bytes, size_t count, std::string* out) {
   }
   // Whole groups are written straight into the sized text: a character at a time through
   // push_back costs a capacity check each, which is most of the cost of an answer's Base64.
+  const CharPairs& pairs = Pairs();
   char* to = &result[0];
   const size_t whole = count - count % 3;
   for (size_t i = 0; i < whole; i += 3, to += 4) {
     const uint32_t bits = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | uint32_t(bytes[i + 2]);
-    to[0] = qrvl::crypto::kBase64Alphabet[(bits >> 18) & 63];
-    to[1] = qrvl::crypto::kBase64Alphabet[(bits >> 12) & 63];
-    to[2] = qrvl::crypto::kBase64Alphabet[(bits >> 6) & 63];
-    to[3] = qrvl::crypto::kBase64Alphabet[bits & 63];
+    std::memcpy(to, pairs.pair[bits >> 12], 2);
+    std::memcpy(to + 2, pairs.pair[bits & 4095], 2);
   }
   if (whole < count) {
     std::string last;

@@ -100,7 +100,10 @@ class TextWriter {
   // The shortest text that reads back as |value|, always with a decimal point or an exponent;
   // null for a value JSON cannot hold.
   void Number(double value) {
-    if (!std::isfinite(value)) return Put("null");
+    if (!std::isfinite(value)) {
+      Put("null");
+      return;
+    }
     char* const start = at_;
     at_ = std::to_chars(at_, at_ + kMaxNumber, value).ptr;
     if (std::string_view(start, static_cast<size_t>(at_ - start)).find_first_of(".e") == std::string_view::npos)
