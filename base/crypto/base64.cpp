@@ -1,5 +1,6 @@
 #include "base/crypto/base64.h"
 
+#include <cstring>
 #include <exception>
 
 #include "base/crypto/base64_alphabet.h"
@@ -7,15 +8,47 @@
 using qrvl::crypto::Base64EncodeGroup;
 using qrvl::crypto::Base64Value;
 
+namespace {
+
+// The two characters of every 12 bits: a group of three bytes is two look-ups.
+struct CharPairs {
+  char pair[4096][2];
+  CharPairs() {
+    for (uint32_t bits = 0; bits < 4096; ++bits) {
+      pair[bits][0] = qrvl::crypto::kBase64Alphabet[bits >> 6];
+      pair[bits][1] = qrvl::crypto::kBase64Alphabet[bits & 63];
+    }
+  }
+};
+
+const CharPairs& Pairs() {
+  static const CharPairs pairs;
+  return pairs;
+}
+
+}  // namespace
+
 bool Base64Encode(const uint8_t* bytes, size_t count, std::string* out) {
   std::string result;
   try {
-    result.reserve((count + 2) / 3 * 4);
+    result.resize((count + 2) / 3 * 4);
   } catch (const std::exception&) {
     return false;
   }
-  for (size_t i = 0; i < count; i += 3) {
-    Base64EncodeGroup(bytes + i, count - i < 3 ? count - i : 3, &result);
+  // Whole groups are written straight into the sized text: a character at a time through
+  // push_back costs a capacity check each, which is most of the cost of an answer's Base64.
+  const CharPairs& pairs = Pairs();
+  char* to = &result[0];
+  const size_t whole = count - count % 3;
+  for (size_t i = 0; i < whole; i += 3, to += 4) {
+    const uint32_t bits = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | uint32_t(bytes[i + 2]);
+    std::memcpy(to, pairs.pair[bits >> 12], 2);
+    std::memcpy(to + 2, pairs.pair[bits & 4095], 2);
+  }
+  if (whole < count) {
+    std::string last;
+    Base64EncodeGroup(bytes + whole, count - whole, &last);
+    result.replace(result.size() - 4, 4, last);
   }
   *out = std::move(result);
   return true;

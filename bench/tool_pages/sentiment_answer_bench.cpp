@@ -56,11 +56,9 @@ void BM_SentimentAnswer(benchmark::State& state) {
   reads.quote = [&engine](int16_t market, const std::string& code, data_center::structs::HStockHq* quote) {
     return engine.GetCurrStockData(market, code, *quote);
   };
-  reads.stock_quote = [&engine](int16_t market, const std::string& code, data_center::structs::HStockHq* quote) {
-    static const data_center::QuoteFieldSet kFields{data_center::QuoteField::kNowPrice, data_center::QuoteField::kVolume,
-                                                    data_center::QuoteField::kAmount,
-                                                    data_center::QuoteField::kChangePercent};
-    return engine.GetCurrStockFields(market, code, kFields, *quote);
+  reads.stock_quotes = [&engine](const std::vector<data_center::StkNameInfo>& stocks,
+                        const std::function<void(size_t, const data_center::structs::HStockHq*)>& each) {
+    engine.GetCurrStocksFields(stocks, sector_tools::SentimentStockFields(), each);
   };
   reads.member_count = [&engine](const std::string& code) {
     std::vector<data_center::StkNameInfo> members;

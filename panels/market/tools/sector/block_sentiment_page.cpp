@@ -35,11 +35,9 @@ SentimentReads StoreReads() {
   reads.quote = [](int16_t market, const std::string& code, data_center::structs::HStockHq* quote) {
     return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(market, code, *quote);
   };
-  reads.stock_quote = [](int16_t market, const std::string& code, data_center::structs::HStockHq* quote) {
-    static const data_center::QuoteFieldSet kFields{data_center::QuoteField::kNowPrice, data_center::QuoteField::kVolume,
-                                                    data_center::QuoteField::kAmount,
-                                                    data_center::QuoteField::kChangePercent};
-    return data_center::CPTDBEngine::GetInstance()->GetCurrStockFields(market, code, kFields, *quote);
+  reads.stock_quotes = [](const std::vector<data_center::StkNameInfo>& stocks,
+                        const std::function<void(size_t, const data_center::structs::HStockHq*)>& each) {
+    data_center::CPTDBEngine::GetInstance()->GetCurrStocksFields(stocks, SentimentStockFields(), each);
   };
   reads.member_count = [](const std::string& code) {
     std::vector<data_center::StkNameInfo> members;

@@ -2,9 +2,10 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,11 @@ namespace {
 
 constexpr int64_t kMarketSpan = 100000000;
 
+// One asked stock: its place in the answer, and what its read found.
 struct StockAnswer {
   int64_t id;
-  double chg_ratio;
+  double chg_ratio = kUnknownChgRatio;
+  bool found = false;
 };
 
 struct SectorAnswer {
@@ -30,7 +33,8 @@ struct SectorAnswer {
   int32_t up = 0;
   int32_t down = 0;
   int32_t members = 0;
-  std::vector<StockAnswer> stocks;
+  size_t first_stock = 0;  // its stocks are [first_stock, end_stock) of the call's asked stocks
+  size_t end_stock = 0;
 };
 
 // A security whose price, volume and amount are all zero has not traded today: its stored
@@ -53,9 +57,19 @@ bool IdOf(const Json::Value& value, int64_t* id) {
   return false;
 }
 
+// The six-digit (or longer) code of |number|, 0 <= number < 10^8, as "%06lld" writes it: by
+// hand, as a call writes thousands.
+void WriteCode(int64_t number, std::string* code) {
+  char digits[24];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), number);
+  const size_t length = static_cast<size_t>(r.ptr - digits);
+  code->assign(length < 6 ? 6 - length : 0, '0');
+  code->append(digits, length);
+}
+
 std::string CodeOf(int64_t number) {
-  char code[24];
-  std::snprintf(code, sizeof(code), "%06lld", static_cast<long long>(number));
+  std::string code;
+  WriteCode(number, &code);
   return code;
 }
 
@@ -70,42 +84,85 @@ bool TextOf(const Json::Value& value, std::string* text) {
   return true;
 }
 
-// The shortest text that reads back as |value|, always with a decimal point or an exponent;
-// null for a value JSON cannot hold.
-void AppendNumber(double value, std::string* out) {
-  if (!std::isfinite(value)) {
-    *out += "null";
-    return;
+// Writes into a text sized beforehand for the longest figures: an answer is thousands of short
+// pieces, and a capacity check and call for each costs more than the figures themselves.
+class TextWriter {
+ public:
+  explicit TextWriter(char* at) : at_(at) {}
+  char* at() const { return at_; }
+  void Put(char c) { *at_++ = c; }
+  template <size_t N>
+  void Put(const char (&text)[N]) {
+    std::memcpy(at_, text, N - 1);
+    at_ += N - 1;
   }
-  char text[64];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof(text), value);
-  const std::string_view written(text, static_cast<size_t>(r.ptr - text));
-  *out += written;
-  if (written.find_first_of(".e") == std::string_view::npos) *out += ".0";
-}
+  void Integer(int64_t value) { at_ = std::to_chars(at_, at_ + kMaxInteger, value).ptr; }
+  // The shortest text that reads back as |value|, always with a decimal point or an exponent;
+  // null for a value JSON cannot hold.
+  void Number(double value) {
+    if (!std::isfinite(value)) {
+      Put("null");
+      return;
+    }
+    char* const start = at_;
+    at_ = std::to_chars(at_, at_ + kMaxNumber, value).ptr;
+    if (std::string_view(start, static_cast<size_t>(at_ - start)).find_first_of(".e") == std::string_view::npos)
+      Put(".0");
+  }
+
+  static constexpr size_t kMaxInteger = 20;  // "-9223372036854775808"
+  static constexpr size_t kMaxNumber = 24;   // "-2.2250738585072014e-308"
+
+ private:
+  char* at_;
+};
+
+// The longest text of one sector's own members (80 bytes of names and marks, four integers and a
+// ratio) and of one stock (25 bytes, an integer and a ratio), commas included; a ratio may gain ".0".
+constexpr size_t kMaxSectorText = 80 + 4 * TextWriter::kMaxInteger + TextWriter::kMaxNumber + 2;
+constexpr size_t kMaxStockText = 25 + TextWriter::kMaxInteger + TextWriter::kMaxNumber + 2;
 
 // The answer as compact JSON with the members of each object in name order and a line feed at
 // the end, written by hand: a generic document costs more than the whole rest of an answer.
-std::string AnswerText(const std::vector<SectorAnswer>& sectors, const std::string& reqid) {
-  std::string out;
-  out.reserve(64 + sectors.size() * 128);
-  out += "{\"block\":[";
+std::string AnswerText(const std::vector<SectorAnswer>& sectors, const std::vector<StockAnswer>& stocks,
+                       const std::string& reqid) {
+  const std::string quoted_reqid = JsonQuote(reqid);
+  std::string out(32 + quoted_reqid.size() + sectors.size() * kMaxSectorText + stocks.size() * kMaxStockText, '\0');
+  TextWriter w(&out[0]);
+  w.Put("{\"block\":[");
   for (size_t i = 0; i < sectors.size(); ++i) {
     const SectorAnswer& sector = sectors[i];
-    if (i) out += ',';
-    out += "{\"blockId\":" + std::to_string(sector.id) + ",\"chgRatio\":";
-    AppendNumber(sector.chg_ratio, &out);
-    out += ",\"constituentStockNum\":" + std::to_string(sector.members);
-    out += ",\"downNum\":" + std::to_string(sector.down) + ",\"stock\":[";
-    for (size_t k = 0; k < sector.stocks.size(); ++k) {
-      if (k) out += ',';
-      out += "{\"chgRatio\":";
-      AppendNumber(sector.stocks[k].chg_ratio, &out);
-      out += ",\"stockId\":" + std::to_string(sector.stocks[k].id) + "}";
+    if (i) w.Put(',');
+    w.Put("{\"blockId\":");
+    w.Integer(sector.id);
+    w.Put(",\"chgRatio\":");
+    w.Number(sector.chg_ratio);
+    w.Put(",\"constituentStockNum\":");
+    w.Integer(sector.members);
+    w.Put(",\"downNum\":");
+    w.Integer(sector.down);
+    w.Put(",\"stock\":[");
+    bool first = true;
+    for (size_t k = sector.first_stock; k < sector.end_stock; ++k) {
+      const StockAnswer& stock = stocks[k];
+      if (!stock.found) continue;
+      if (!first) w.Put(',');
+      first = false;
+      w.Put("{\"chgRatio\":");
+      w.Number(stock.chg_ratio);
+      w.Put(",\"stockId\":");
+      w.Integer(stock.id);
+      w.Put('}');
     }
-    out += "],\"upNum\":" + std::to_string(sector.up) + "}";
+    w.Put("],\"upNum\":");
+    w.Integer(sector.up);
+    w.Put('}');
   }
-  out += "],\"reqid\":" + JsonQuote(reqid) + "}\n";
+  w.Put("],\"reqid\":");
+  std::memcpy(w.at(), quoted_reqid.data(), quoted_reqid.size());
+  TextWriter tail(w.at() + quoted_reqid.size());
+  tail.Put("}\n");
+  out.resize(static_cast<size_t>(tail.at() - out.data()));
   return out;
 }
 
@@ -115,6 +172,11 @@ SentimentLimits& LimitsSetting() {
 }
 
 }  // namespace
+
+data_center::QuoteFieldSet SentimentStockFields() {
+  return {data_center::QuoteField::kNowPrice, data_center::QuoteField::kVolume, data_center::QuoteField::kAmount,
+          data_center::QuoteField::kChangePercent};
+}
 
 const SentimentLimits& CurrentSentimentLimits() { return LimitsSetting(); }
 void SetSentimentLimits(const SentimentLimits& limits) { LimitsSetting() = limits; }
@@ -165,11 +227,25 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
     return out;
   }
 
-  const SentimentReads::QuoteRead& stock_read = reads.stock_quote ? reads.stock_quote : reads.quote;
+  const SentimentReads::QuoteRead& stock_read = reads.quote;
+  const bool read_stocks = reads.stock_quotes || stock_read;
   std::vector<SectorAnswer> sectors;
-  data_center::structs::HStockHq stock_quote;  // one scratch record for every stock read
+  // Every stock asked, over all sectors, read in one pass after the call has been walked.
+  std::vector<StockAnswer> stocks;
+  std::vector<data_center::StkNameInfo> asked;
   const Json::ArrayIndex block_count = blocks.size();
   if (block_count > limits.max_sectors) out.capped = true;
+  {
+    size_t asked_at_most = 0;
+    size_t seen = 0;
+    for (auto it = blocks.begin(); it != blocks.end() && seen < limits.max_sectors; ++it, ++seen) {
+      if (!it->isObject()) continue;
+      const Json::Value* listed = it->find("stock", "stock" + 5);
+      if (listed && listed->isArray()) asked_at_most += std::min<size_t>(listed->size(), limits.max_stocks);
+    }
+    stocks.reserve(asked_at_most);
+    asked.reserve(asked_at_most);
+  }
   size_t taken = 0;
   for (auto it = blocks.begin(); it != blocks.end() && taken < limits.max_sectors; ++it, ++taken) {
     const Json::Value& block = *it;
@@ -196,35 +272,55 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
       sector.down = quote.hqExt.iCount[4];
     }
     if (reads.member_count) sector.members = reads.member_count(code);
+    sector.first_stock = stocks.size();
     if (const Json::Value* listed = block.find("stock", "stock" + 5)) {
-      const Json::Value& stocks = *listed;
-      if (!stocks.isArray()) {
+      const Json::Value& listed_stocks = *listed;
+      if (!listed_stocks.isArray()) {
         out.result = SentimentResult::kPassOn;
         return out;
       }
-      if (stocks.size() > limits.max_stocks) out.capped = true;
+      if (listed_stocks.size() > limits.max_stocks) out.capped = true;
       // Iterated, not indexed: an indexed element is a lookup in the array's tree.
       size_t read = 0;
-      for (auto it = stocks.begin(); it != stocks.end() && read < limits.max_stocks; ++it, ++read) {
+      for (auto st = listed_stocks.begin(); st != listed_stocks.end() && read < limits.max_stocks; ++st, ++read) {
         int64_t sid = 0;
-        if (!IdOf(*it, &sid)) {
+        if (!IdOf(*st, &sid)) {
           out.result = SentimentResult::kPassOn;
           return out;
         }
         const int64_t m = sid / kMarketSpan;
-        if (m != 1 && m != 2) continue;
-        if (!stock_read || !stock_read(m == 1 ? 1 : 0, CodeOf(sid - m * kMarketSpan), &stock_quote)) continue;
-        sector.stocks.push_back({sid, ChgRatioOf(stock_quote)});
+        if ((m != 1 && m != 2) || !read_stocks) continue;
+        stocks.push_back({sid});
+        asked.emplace_back();
+        asked.back().shtMarket = m == 1 ? 1 : 0;
+        WriteCode(sid - m * kMarketSpan, &asked.back().sCode);
       }
     }
-    sectors.push_back(std::move(sector));
+    sector.end_stock = stocks.size();
+    sectors.push_back(sector);
   }
   if (sectors.empty()) return out;
 
-  const std::string text = AnswerText(sectors, reqid);
+  if (reads.stock_quotes) {
+    reads.stock_quotes(asked, [&stocks](size_t i, const data_center::structs::HStockHq* quote) {
+      if (!quote || i >= stocks.size()) return;
+      stocks[i].found = true;
+      stocks[i].chg_ratio = ChgRatioOf(*quote);
+    });
+  } else if (stock_read) {
+    data_center::structs::HStockHq stock_quote;  // one scratch record for every stock read
+    for (size_t i = 0; i < asked.size(); ++i) {
+      if (!stock_read(asked[i].shtMarket, asked[i].sCode, &stock_quote)) continue;
+      stocks[i].found = true;
+      stocks[i].chg_ratio = ChgRatioOf(stock_quote);
+    }
+  }
+
+  const std::string text = AnswerText(sectors, stocks, reqid);
   std::string encoded;
   if (!Base64Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &encoded)) return out;
-  out.script = callback + "(\"" + encoded + "\")";
+  out.script.reserve(callback.size() + encoded.size() + 4);
+  out.script.append(callback).append("(\"", 2).append(encoded).append("\")", 2);
   out.result = SentimentResult::kAnswered;
   return out;
 }

@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "data_center/store/market_code_info.h"
+#include "data_center/store/quote_fields.h"
 #include "data_center/structs/records.h"
 
 namespace sector_tools {
@@ -28,12 +31,18 @@ struct SentimentReads {
   using QuoteRead = std::function<bool(int16_t market, const std::string& code, data_center::structs::HStockHq* quote)>;
   // The stored quote of (market, code); false when there is none.
   QuoteRead quote;
-  // The same for a member stock, of which only the price, volume, amount and change are read;
-  // |quote| when empty.
-  QuoteRead stock_quote;
+  using QuotesRead = std::function<void(const std::vector<data_center::StkNameInfo>& stocks,
+                                        const std::function<void(size_t, const data_center::structs::HStockHq*)>& each)>;
+  // The member stocks' quotes all at once, as CPTDBEngine::GetCurrStocksFields gives them for
+  // SentimentStockFields(): |each|(i, quote) in order, |quote| null where stocks[i] has none.
+  // A call asks thousands, and one pass costs far less than as many reads; |quote| each when empty.
+  QuotesRead stock_quotes;
   // The number of member stocks of sector |code|.
   std::function<int32_t(const std::string& code)> member_count;
 };
+
+// The fields of a member stock's quote the answer reads: the rest need not be read.
+data_center::QuoteFieldSet SentimentStockFields();
 
 struct SentimentLimits {
   size_t max_sectors = 1000;

@@ -3,9 +3,12 @@
 // default handling, which callbacks are run, and the caps on what one call reads.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/crypto/base64.h"
 #include "panels/market/tools/sector/sentiment_answer.h"
@@ -42,6 +45,18 @@ struct FakeStore {
     reads.member_count = [this](const std::string& code) {
       auto it = members.find(code);
       return it == members.end() ? 0 : it->second;
+    };
+    return reads;
+  }
+  // Reads() with the member stocks read in one pass, as the store gives them.
+  SentimentReads PassReads() {
+    SentimentReads reads = Reads();
+    reads.stock_quotes = [this](const std::vector<data_center::StkNameInfo>& stocks,
+                                const std::function<void(size_t, const HStockHq*)>& each) {
+      for (size_t i = 0; i < stocks.size(); ++i) {
+        auto it = quotes.find({stocks[i].shtMarket, stocks[i].sCode});
+        each(i, it == quotes.end() ? nullptr : &it->second);
+      }
     };
     return reads;
   }
@@ -89,6 +104,46 @@ TEST_F(SentimentAnswerTest, TwoSectorsGiveTheGoldenScript) {
       "MCwiZG93bk51bSI6MSwic3RvY2siOltdLCJ1cE51bSI6NH1dLCJyZXFpZCI6InI3In0K\")",
       out.script);
   EXPECT_FALSE(out.capped);
+}
+
+// Every kind of figure the answer writes, byte for byte: fractions, tiny and huge ratios, a
+// ratio JSON cannot hold, whole ratios, codes of eight digits, ids sent as decimals, repeats,
+// skipped elements and a request id that needs escapes.
+TEST_F(SentimentAnswerTest, EveryKindOfFigureIsWrittenExactly) {
+  store.Put(1, "600001", 9.0, 0.1);
+  store.Put(1, "600002", 9.0, -0.000001);
+  store.Put(0, "99999999", 9.0, 1e21);
+  store.Put(1, "600003", 9.0, std::numeric_limits<double>::quiet_NaN());
+  store.Put(1, "600004", 0, 4.0);  // not traded today
+  store.Put(0, "000002", 9.0, 5.0);
+  store.Put(8, "000003", 3.5, -12.345678901234567, 40, 60);
+  store.members["000003"] = 1234;
+  const std::string call =
+      R"({"type":"get_data","data":{"callback":"a.b","reqid":"q\"\\\u00e9\n\u0001","block":[null,{"x":1},)"
+      R"({"blockId":100000001,"stock":[100600001]},)"
+      R"({"blockId":800000001.0,"stock":[100600001,100600002,299999999,100600003,100600004,200000002,100000005,)"
+      R"(100600001.0,300000001,200000002]},)"
+      R"({"blockId":800000003,"stock":[]},{"blockId":800000002,"stock":[200300750]}]}})";
+  const SentimentOutcome out = Answer(call);
+  ASSERT_EQ(SentimentResult::kAnswered, out.result);
+  std::string name;
+  EXPECT_EQ(
+      R"({"block":[{"blockId":800000001,"chgRatio":1.5,"constituentStockNum":7,"downNum":2,"stock":[)"
+      R"({"chgRatio":0.1,"stockId":100600001},{"chgRatio":-1e-06,"stockId":100600002},)"
+      R"({"chgRatio":1e+21,"stockId":299999999},{"chgRatio":null,"stockId":100600003},)"
+      R"({"chgRatio":7654321.0,"stockId":100600004},{"chgRatio":5.0,"stockId":200000002},)"
+      R"({"chgRatio":0.1,"stockId":100600001},{"chgRatio":5.0,"stockId":200000002}],"upNum":3},)"
+      R"({"blockId":800000003,"chgRatio":-12.345678901234567,"constituentStockNum":1234,"downNum":60,"stock":[],"upNum":40},)"
+      R"({"blockId":800000002,"chgRatio":7654321.0,"constituentStockNum":0,"downNum":1,"stock":[)"
+      R"({"chgRatio":3.0,"stockId":200300750}],"upNum":4}],"reqid":"q\"\\)"
+      "\xC3\xA9"
+      R"(\n\u0001"})"
+      "\n",
+      Decoded(out.script, &name));
+  EXPECT_EQ("a.b", name);
+
+  // Read in one pass, the stocks land in the same places.
+  EXPECT_EQ(out.script, SentimentAnswer(call, store.PassReads(), SentimentLimits{}).script);
 }
 
 TEST_F(SentimentAnswerTest, CallsGetTheirAnswerOrNone) {
