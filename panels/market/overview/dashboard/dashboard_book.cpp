@@ -10,6 +10,7 @@
 #include "charts/common/price_color.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/overview/dashboard/dashboard_page.h"
+#include "panels/market/overview/dashboard/label_colour.h"
 #include "ui/controls/horizontal_layout_ex_ui.h"
 #include "ui/controls/tick_list_ui.h"
 
@@ -100,10 +101,10 @@ void MarketZongHeKanPanPanel::SetPriceVolume(DuiLib::CControlUI* price, DuiLib::
     colour = GetPriceColorStr(value, pre_close_);
     volume_text = FormatInt64WithUnit(amount);
   }
-  price->SetAttribute(L"textcolor", colour.c_str());
+  dashboard::SetTextColour(price, colour.c_str());
   price->SetText(price_text.c_str());
   volume->SetText(volume_text.c_str());
-  volume->SetAttribute(L"textcolor", kVolumeColour);
+  dashboard::SetTextColour(volume, kVolumeColour);
 }
 
 void MarketZongHeKanPanPanel::ClearOrderBook() {
