@@ -119,6 +119,14 @@ void MarketZongHeKanPanPanel::OnTickList(std::vector<data_center::structs::TickI
   FillTickList(stored_ticks_);
 }
 
+void MarketZongHeKanPanPanel::OnTicksLent(const std::vector<data_center::structs::TickItem>& ticks) {
+  // Assigned over the stored ticks, whose storage is reused: the list grows by a push or two,
+  // so room is made ahead rather than on every push.
+  if (stored_ticks_.capacity() < ticks.size()) stored_ticks_.reserve(ticks.size() + ticks.size() / 2);
+  stored_ticks_.assign(ticks.begin(), ticks.end());
+  FillTickList(stored_ticks_);
+}
+
 bool MarketZongHeKanPanPanel::RefillTickList(void*) {
   if (stored_ticks_.empty()) return false;
   FillTickList(stored_ticks_);
@@ -134,8 +142,13 @@ void MarketZongHeKanPanPanel::FillTickList(const std::vector<data_center::struct
   tick_list_->RemoveAll();
   const int first = std::max(0, n - rows);
   for (int i = 0; i < rows && first + i < n; ++i) {
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* item = builder.Create(kTickItemLayout, nullptr, nullptr, m_pManager, nullptr);
+    DuiLib::CControlUI* item = nullptr;
+    if (tick_row_loaded_) {
+      item = tick_row_builder_.Create(nullptr, m_pManager, nullptr);
+    } else {
+      item = tick_row_builder_.Create(kTickItemLayout, nullptr, nullptr, m_pManager, nullptr);
+      tick_row_loaded_ = item != nullptr;
+    }
     if (!item) continue;
     FillTickItem(item, ticks[static_cast<size_t>(first + i)]);
     tick_list_->Add(item);
