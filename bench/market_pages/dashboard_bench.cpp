@@ -3,7 +3,8 @@
 // stored ticks of the current stock, to the repainted page. Goal under 5 ms; anchor in the same
 // run: the grid scene of bench/gdi (15 rows of 40 columns repainted); the ratio is printed at
 // the end. The host window's messages reach the paint manager, so each refresh ends on a painted
-// frame of the window or the bench fails.
+// frame of the window or the bench fails, and the frames so painted must match a repaint of the
+// whole window.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,6 +34,8 @@ namespace {
 namespace structs = data_center::structs;
 
 constexpr int kStoredTicks = 5000;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 900;
 
 DuiLib::CPaintManagerUI* g_host_manager = nullptr;
 
@@ -98,6 +101,40 @@ class DashboardScene {
   bool Ready() const { return page_ && page_->stored_ticks().size() >= kStoredTicks; }
   // Every pushed tick is a new one: the page holds the day's and each push's.
   bool TicksMerged() const { return page_->stored_ticks().size() == static_cast<size_t>(kStoredTicks + pushes_); }
+
+  // The window's pixels as they stand.
+  std::vector<uint32_t> Pixels() const {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC window = GetDC(host_);
+    HDC memory = CreateCompatibleDC(window);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> pixels;
+    if (bitmap && bits) {
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      BitBlt(memory, 0, 0, kWidth, kHeight, window, 0, 0, SRCCOPY);
+      const auto* p = static_cast<const uint32_t*>(bits);
+      pixels.assign(p, p + kWidth * kHeight);
+      SelectObject(memory, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(host_, window);
+    return pixels;
+  }
+  // Whether the refreshes' partial repaints left the window as a repaint of all of it draws it.
+  bool RepaintedLikeAFullPaint() {
+    const std::vector<uint32_t> partial = Pixels();
+    InvalidateRect(host_, nullptr, FALSE);
+    UpdateWindow(host_);
+    return !partial.empty() && partial == Pixels();
+  }
 
   // One refresh; whether it ended on a painted frame.
   bool Refresh() {
@@ -201,6 +238,7 @@ void BM_DashboardRefresh(benchmark::State& state) {
   for (auto _ : state) frames += scene.Refresh();
   if (frames != state.iterations()) state.SkipWithError("a refresh painted no frame");
   if (!scene.TicksMerged()) state.SkipWithError("a pushed tick was not merged");
+  if (!scene.RepaintedLikeAFullPaint()) state.SkipWithError("a refresh left a changed control unpainted");
 }
 BENCHMARK(BM_DashboardRefresh)->Unit(benchmark::kMillisecond);
 

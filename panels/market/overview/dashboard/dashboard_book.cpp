@@ -10,6 +10,7 @@
 #include "charts/common/price_color.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/overview/dashboard/dashboard_page.h"
+#include "panels/market/overview/dashboard/label_colour.h"
 #include "ui/controls/horizontal_layout_ex_ui.h"
 #include "ui/controls/tick_list_ui.h"
 
@@ -100,10 +101,10 @@ void MarketZongHeKanPanPanel::SetPriceVolume(DuiLib::CControlUI* price, DuiLib::
     colour = GetPriceColorStr(value, pre_close_);
     volume_text = FormatInt64WithUnit(amount);
   }
-  price->SetAttribute(L"textcolor", colour.c_str());
+  dashboard::SetTextColour(price, colour.c_str());
   price->SetText(price_text.c_str());
   volume->SetText(volume_text.c_str());
-  volume->SetAttribute(L"textcolor", kVolumeColour);
+  dashboard::SetTextColour(volume, kVolumeColour);
 }
 
 void MarketZongHeKanPanPanel::ClearOrderBook() {
@@ -115,6 +116,14 @@ void MarketZongHeKanPanPanel::ClearOrderBook() {
 
 void MarketZongHeKanPanPanel::OnTickList(std::vector<data_center::structs::TickItem> ticks, bool) {
   stored_ticks_ = std::move(ticks);
+  FillTickList(stored_ticks_);
+}
+
+void MarketZongHeKanPanPanel::OnTicksLent(const std::vector<data_center::structs::TickItem>& ticks) {
+  // Assigned over the stored ticks, whose storage is reused: the list grows by a push or two,
+  // so room is made ahead rather than on every push.
+  if (stored_ticks_.capacity() < ticks.size()) stored_ticks_.reserve(ticks.size() + ticks.size() / 2);
+  stored_ticks_.assign(ticks.begin(), ticks.end());
   FillTickList(stored_ticks_);
 }
 
@@ -133,8 +142,13 @@ void MarketZongHeKanPanPanel::FillTickList(const std::vector<data_center::struct
   tick_list_->RemoveAll();
   const int first = std::max(0, n - rows);
   for (int i = 0; i < rows && first + i < n; ++i) {
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* item = builder.Create(kTickItemLayout, nullptr, nullptr, m_pManager, nullptr);
+    DuiLib::CControlUI* item = nullptr;
+    if (tick_row_loaded_) {
+      item = tick_row_builder_.Create(nullptr, m_pManager, nullptr);
+    } else {
+      item = tick_row_builder_.Create(kTickItemLayout, nullptr, nullptr, m_pManager, nullptr);
+      tick_row_loaded_ = item != nullptr;
+    }
     if (!item) continue;
     FillTickItem(item, ticks[static_cast<size_t>(first + i)]);
     tick_list_->Add(item);

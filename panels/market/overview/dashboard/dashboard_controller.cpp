@@ -1,5 +1,7 @@
 #include "panels/market/overview/dashboard/dashboard_controller.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "base/text/encoding.h"
@@ -24,6 +26,28 @@ constexpr const char* kCompositeCode = "000001";
 // A tick's key: its serial pair, the first in the high half so keys sort as the serials do.
 int64_t TickKey(const structs::TickItem& tick) {
   return (static_cast<int64_t>(static_cast<uint32_t>(tick.iSerial)) << 32) | static_cast<uint32_t>(tick.iSerial2);
+}
+
+// Merges |added| into |ticks| (ascending by key). Pushes come in serial order after the stored
+// ones and are appended; anything else is sorted in, a later tick of a key replacing the
+// earlier one.
+void MergeTicks(std::vector<structs::TickItem>& ticks, const std::vector<structs::TickItem>& added) {
+  if (added.empty()) return;
+  const size_t old = ticks.size();
+  ticks.insert(ticks.end(), added.begin(), added.end());
+  auto later_or_same = [](const structs::TickItem& a, const structs::TickItem& b) { return TickKey(a) >= TickKey(b); };
+  const auto from = ticks.begin() + static_cast<std::ptrdiff_t>(old == 0 ? 0 : old - 1);
+  if (std::adjacent_find(from, ticks.end(), later_or_same) == ticks.end()) return;
+  // Stable: of equal keys the stored tick stays first and the answer's last one last.
+  std::stable_sort(ticks.begin(), ticks.end(),
+                   [](const structs::TickItem& a, const structs::TickItem& b) { return TickKey(a) < TickKey(b); });
+  size_t kept = 0;
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    if (i + 1 < ticks.size() && TickKey(ticks[i]) == TickKey(ticks[i + 1])) continue;
+    if (kept != i) ticks[kept] = std::move(ticks[i]);
+    ++kept;
+  }
+  ticks.resize(kept);
 }
 
 }  // namespace
@@ -157,12 +181,6 @@ void MarketZonghekanpanController::OnTickData(const structs::GetTickData_ans& an
   if (request.market != market_ || request.code != code_) return;
   // Pushed ticks carry -1 as their start; an answer to a query (start 0) is someone else's
   // page of the day and is not merged.
-  if (result.code == 0 && request.shtFlag != 0) {
-    for (const structs::TickItem& tick : answer.vTicks) ticks_[TickKey(tick)] = tick;
-  }
-  if (!stock_handler_) return;
-  std::vector<structs::TickItem> list;
-  list.reserve(ticks_.size());
-  for (const auto& entry : ticks_) list.push_back(entry.second);
-  stock_handler_->OnTickList(std::move(list), true);
+  if (result.code == 0 && request.shtFlag != 0) MergeTicks(ticks_, answer.vTicks);
+  if (stock_handler_) stock_handler_->OnTicksLent(ticks_);
 }

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +36,9 @@ class IZxgPanelHanlder {
   virtual void OnStockQuote(const data_center::structs::HStockHq& quote) = 0;
   // |ticks| in ascending serial order, the handler's to keep; |merged| is always true.
   virtual void OnTickList(std::vector<data_center::structs::TickItem> ticks, bool merged) = 0;
+  // The same ticks lent for the call, so that a handler that keeps them can reuse its own
+  // storage; by default they go to OnTickList as a copy.
+  virtual void OnTicksLent(const std::vector<data_center::structs::TickItem>& ticks) { OnTickList(ticks, true); }
 
  protected:
   ~IZxgPanelHanlder() = default;
@@ -104,8 +106,9 @@ class MarketZonghekanpanController {
   bool running_ = false;
   dashboard::IZxgPanelHanlder* stock_handler_ = nullptr;
   dashboard::IHqZhkpHanlder* market_handler_ = nullptr;
-  // Tick key (the two serials) -> tick; a later answer replaces a tick of the same key.
-  std::map<int64_t, data_center::structs::TickItem> ticks_;
+  // In ascending key order (the two serials); a later answer replaces a tick of the same key.
+  // Kept as the list the page is handed, so that a push costs no rebuild of it.
+  std::vector<data_center::structs::TickItem> ticks_;
   platform::ThreadChecker thread_checker_;
   // Last: they stop delivering before the state above goes.
   grid_models::StockHqFeed stock_;

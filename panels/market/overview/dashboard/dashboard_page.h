@@ -69,6 +69,7 @@ class MarketZongHeKanPanPanel : public page_kit::KitPageWith<>,
   // ---- the controller: the current stock and the market
   void OnStockQuote(const data_center::structs::HStockHq& quote) override;
   void OnTickList(std::vector<data_center::structs::TickItem> ticks, bool merged) override;
+  void OnTicksLent(const std::vector<data_center::structs::TickItem>& ticks) override;
   void OnUpDownStatQuote(const data_center::structs::HStockHq& quote) override;
   void OnUpDownDistQuote(const data_center::structs::HStockHq& quote) override;
   void OnHotBlockRank(const data_center::structs::GetZhRank_ans& answer) override;
@@ -157,6 +158,9 @@ class MarketZongHeKanPanPanel : public page_kit::KitPageWith<>,
   uint16_t decimals_ = 0;
   double pre_close_ = 0;
   std::vector<data_center::structs::TickItem> stored_ticks_;
+  // The tick row layout, read once and built again for every row.
+  DuiLib::CDialogBuilder tick_row_builder_;
+  bool tick_row_loaded_ = false;
   data_center::structs::RegCPTMin_ans last_clock_{};
   std::unique_ptr<dashboard::DashboardMarketSide> market_side_;
   std::unique_ptr<MarketZonghekanpanController> controller_;

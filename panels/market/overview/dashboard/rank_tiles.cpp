@@ -4,6 +4,7 @@
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/market/overview/dashboard/label_colour.h"
 
 namespace dashboard {
 
@@ -33,6 +34,11 @@ bool ShowsNoValue(const std::wstring& text) { return text.empty() || text == L"-
 // The number a value text shows; texts are compared by what they show, so "+10.20%" reads as
 // above "+9.80%" and two equal texts never flash.
 double ShownValue(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
+
+// Setting an unchanged colour would repaint the tile all the same.
+void SetBackground(DuiLib::CControlUI* tile, DWORD colour) {
+  if (tile->GetBkColor() != colour) tile->SetBkColor(colour);
+}
 
 const wchar_t* ValueColor(double value) {
   if (value < 0) return L"#FF31ED24";
@@ -67,23 +73,46 @@ RankTiles::Tile RankTiles::Find(RankList list, int i) const {
   return t;
 }
 
+const std::vector<RankTiles::Tile>& RankTiles::TilesOf(RankList list) {
+  const auto k = static_cast<size_t>(list);
+  if (!found_[k]) {
+    found_[k] = true;
+    for (int i = 1; i <= RankListSize(list); ++i) tiles_[k].push_back(Find(list, i));
+  }
+  return tiles_[k];
+}
+
 bool RankTiles::Apply(RankList list, const data_center::structs::GetZhRank_ans& answer) {
   if (static_cast<int>(answer.vItem.size()) != RankListSize(list)) return false;
   auto* engine = data_center::CPTDBEngine::GetInstance();
-  for (int i = 1; i <= RankListSize(list); ++i) {
-    const Tile t = Find(list, i);
+  const std::vector<Tile>& tiles = TilesOf(list);
+  DuiLib::CControlUI* repainted_row = nullptr;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    const Tile& t = tiles[i];
     if (!t.tile || !t.name || !t.value) continue;
-    const auto& entry = answer.vItem[static_cast<size_t>(i - 1)];
-    std::string name;
-    t.name->SetText(engine->GetMarketCodeInfo(entry.shtMarket, entry.sCode, name) ? AnsiToWide(name).c_str() : L"");
+    const auto& entry = answer.vItem[i];
+    std::string narrow;
+    const std::wstring name =
+        engine->GetMarketCodeInfo(entry.shtMarket, entry.sCode, narrow) ? AnsiToWide(narrow) : std::wstring();
     const std::wstring text = RankValueText(entry.dValue);
     const std::wstring shown = static_cast<const wchar_t*>(t.value->GetText());
+    DWORD background = t.tile->GetBkColor();
     if (!ShowsNoValue(shown)) {
       const double before = ShownValue(shown);
       const double after = ShownValue(text);
-      t.tile->SetBkColor(after < before ? kTileFallFlashColor : after > before ? kTileRiseFlashColor : kTileRestColor);
+      background = after < before ? kTileFallFlashColor : after > before ? kTileRiseFlashColor : kTileRestColor;
     }
-    t.value->SetAttribute(L"textcolor", ValueColor(entry.dValue));
+    // A changed tile repaints its whole row of tiles: one rectangle in the window's update
+    // region for a row, not one for each tile, keeps the repaint of a ranking answer cheap.
+    DuiLib::CControlUI* row = t.tile->GetParent();
+    if (row && row != repainted_row && (background != t.tile->GetBkColor() || text != shown ||
+                                        name != static_cast<const wchar_t*>(t.name->GetText()))) {
+      row->Invalidate();
+      repainted_row = row;
+    }
+    t.name->SetText(name.c_str());
+    SetBackground(t.tile, background);
+    SetTextColour(t.value, ValueColor(entry.dValue));
     t.value->SetText(text.c_str());
     t.tile->SetUserData(AnsiToWide(entry.sCode).c_str());
     t.tile->SetTag(static_cast<UINT_PTR>(static_cast<uint16_t>(entry.shtMarket)));
@@ -93,21 +122,20 @@ bool RankTiles::Apply(RankList list, const data_center::structs::GetZhRank_ans& 
 
 void RankTiles::RestFlash() {
   for (RankList list : kLists) {
-    for (int i = 1; i <= RankListSize(list); ++i) {
-      if (DuiLib::CControlUI* tile = FindUnder(root_, RankTileName(list, i))) tile->SetBkColor(kTileRestColor);
+    for (const Tile& t : TilesOf(list)) {
+      if (t.tile) SetBackground(t.tile, kTileRestColor);
     }
   }
 }
 
 void RankTiles::Clear() {
   for (RankList list : kLists) {
-    for (int i = 1; i <= RankListSize(list); ++i) {
-      const Tile t = Find(list, i);
+    for (const Tile& t : TilesOf(list)) {
       if (!t.tile || !t.name || !t.value) continue;
       t.name->SetText(L"---");
       t.tile->SetUserData(L"");
       t.tile->SetTag(0);
-      t.value->SetAttribute(L"textcolor", L"#FFBCBFC4");
+      SetTextColour(t.value, L"#FFBCBFC4");
       t.value->SetText(L"---");
     }
   }

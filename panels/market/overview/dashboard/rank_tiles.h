@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "UIlib.h"
 #include "data_center/structs/rank_records.h"
@@ -27,8 +28,9 @@ std::wstring RankValueText(double value);
 
 class RankTiles {
  public:
-  // The tiles are looked up by name under `root` (the page) when an answer comes, so a layout
-  // that lacks some of them leaves just those out.
+  // The tiles are looked up by name under `root` (the page) at the first answer, reset or rest
+  // and kept from then on, so a layout that lacks some of them leaves just those out. The
+  // tiles must not be removed from under `root` after that.
   explicit RankTiles(DuiLib::CControlUI* root);
 
   // Fills the list from an answer. An answer with another entry count than the list shows
@@ -46,8 +48,12 @@ class RankTiles {
     DuiLib::CLabelUI* value = nullptr;
   };
   Tile Find(RankList list, int i) const;
+  // The tiles of a list by index (i - 1), found once.
+  const std::vector<Tile>& TilesOf(RankList list);
 
   DuiLib::CControlUI* root_;
+  std::vector<Tile> tiles_[3];
+  bool found_[3] = {};
 };
 
 }  // namespace dashboard
