@@ -160,16 +160,16 @@ class MultiSignalTest : public qrvl_testing::PageFixture {
 TEST_F(MultiSignalTest, CreationAsksForBothListsFirstItemsThenTheNewestDayForTheSellListsItem) {
   MarketHuShenToolStockPickFormMultiSignalPanel* page = Open();
   ASSERT_NE(nullptr, page);
+  // The three leave on workers of their own, so the server may get them in any order.
+  ASSERT_TRUE(RunUntil([&] { return Bodies(kSignalKey).size() >= 3; }));
   Settle();
   std::vector<std::string> bodies = Bodies(kSignalKey);
   ASSERT_EQ(3u, bodies.size());
-  // The two first ones leave on two workers: in either order.
-  std::vector<std::string> first(bodies.begin(), bodies.begin() + 2);
-  std::sort(first.begin(), first.end());
+  std::sort(bodies.begin(), bodies.end());
   EXPECT_EQ((std::vector<std::string>{"{\"shapeDatePeriod\":20,\"techType\":\"trvnDkDot\",\"tradeDate\":0,\"tradeType\":1}\n",
-                                      "{\"shapeDatePeriod\":20,\"techType\":\"urslBsSignal\",\"tradeDate\":0,\"tradeType\":1}\n"}),
-            first);
-  EXPECT_EQ("{\"shapeDatePeriod\":20,\"techType\":\"urslBsSignal\",\"tradeDate\":20261218,\"tradeType\":1}\n", bodies[2]);
+                                      "{\"shapeDatePeriod\":20,\"techType\":\"urslBsSignal\",\"tradeDate\":0,\"tradeType\":1}\n",
+                                      "{\"shapeDatePeriod\":20,\"techType\":\"urslBsSignal\",\"tradeDate\":20261218,\"tradeType\":1}\n"}),
+            bodies);
   EXPECT_EQ("application/json", web_service().RequestsFor(kSignalKey).back().Header("Content-Type"));
   EXPECT_EQ(L"urslBsSignal", page->signal_key());
   EXPECT_EQ(1, ItemLook(L"buy_index_list", 0));
