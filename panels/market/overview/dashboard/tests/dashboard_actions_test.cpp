@@ -311,12 +311,14 @@ TEST_F(DashboardActionsTest, MenuChangesAreRefusedOrSentByTheirRules) {
   } cases[] = {
       {"a move to the menu's own plate", L"menu_move", 0, 1, false, L"", 0},
       {"a removal of 51", L"menu_remove", 0, 51, false, L"50", 0},
-      {"a deletion of 51", L"menu_delete", 0, 51, true, L"", 1},
       {"an addition over the limit", L"menu_add", 1, ZxgMgrCenter::kStockLimit + 1, false,
        StringBundle::GetText(L"IDR_TIP_ZXG_NUM_MAX"), 0},
       {"a move over the limit", L"menu_move", 1, ZxgMgrCenter::kStockLimit + 1, false,
        StringBundle::GetText(L"IDR_TIP_ZXG_NUM_MAX"), 0},
       {"an unknown item", L"menu_nothing", 0, 1, true, L"", 0},
+      // Last: once the server has taken the deletion the plate is empty and the grid gives way
+      // to its empty-list hint, where no change is offered.
+      {"a deletion of 51", L"menu_delete", 0, 51, true, L"", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
