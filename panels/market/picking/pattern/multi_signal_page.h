@@ -76,6 +76,7 @@ class MarketHuShenToolStockPickFormMultiSignalPanel : public page_kit::KitPageWi
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
+  const wchar_t* CreateFailureText() const override { return L"[MarketHuShenToolStockPickFormMultiSignalPanel] 创建“多信号共振”窗格失败！！！"; }
 
   // Shows the first period and chooses the first item of both signal lists, once, when the page
   // is first shown.

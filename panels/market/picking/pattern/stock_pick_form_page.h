@@ -61,6 +61,7 @@ class MarketHuShenToolStockPickFormPanel : public page_kit::KitPageWith<> {
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
+  const wchar_t* CreateFailureText() const override { return L"[MarketHuShenToolStockPickFormPanel] 创建“形态选股”窗格失败！！！"; }
 
   void OnPageNotify(DuiLib::TNotifyUI& msg);
   void OnDateChanged();

@@ -62,6 +62,7 @@ class MarketHuShenToolStockPickIndicatorPanel : public page_kit::KitPageWith<> {
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
+  const wchar_t* CreateFailureText() const override { return L"[MarketHuShenToolStockPickFundPanel] 创建“资金选股”窗格失败！！！"; }
 
   void OnPageNotify(DuiLib::TNotifyUI& msg);
   void OnSelectChanged(DuiLib::TNotifyUI& msg);

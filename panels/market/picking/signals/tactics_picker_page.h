@@ -70,6 +70,7 @@ class MarketHuShenToolStockPickZhanfaPanel : public page_kit::KitPageWith<> {
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
+  const wchar_t* CreateFailureText() const override { return L"[MarketHuShenToolStockPickConditionPanel] 创建“条件选股”窗格失败！！！"; }
 
   void OnPageNotify(DuiLib::TNotifyUI& msg);
   void OnSelectChanged(DuiLib::TNotifyUI& msg);

@@ -25,7 +25,7 @@ MarketHuShenToolGenePlatformPanel::MarketHuShenToolGenePlatformPanel(const PageC
     : MarketHuShenToolGenePlatformPanel(context, kLayout) {}
 
 MarketHuShenToolGenePlatformPanel::MarketHuShenToolGenePlatformPanel(const PageCreateContext& context, std::wstring layout)
-    : KitPageOn(context, std::move(layout), kCreateFailure) {}
+    : KitPageOn(context, std::move(layout)) {}
 
 MarketHuShenToolGenePlatformPanel::~MarketHuShenToolGenePlatformPanel() {
   if (notifying_ && GetManager()) GetManager()->RemoveNotifier(this);

@@ -13,12 +13,11 @@
 
 #include "UIlib.h"
 #include "panels/market/kit/kit_page.h"
-#include "panels/market/kit/lined_kit_page.h"
 #include "platform/threading/thread_checker.h"
 
 class CKLineChartPanelUI;
 
-class MarketHuShenToolGenePlatformPanel : public page_kit::KitPageOn<page_kit::LinedKitPage>, public DuiLib::INotifyUI {
+class MarketHuShenToolGenePlatformPanel : public page_kit::KitPageOn<page_kit::KitPage>, public DuiLib::INotifyUI {
  public:
   static constexpr uint16_t kType = 63;
   static constexpr const wchar_t* kLayout =
@@ -38,6 +37,7 @@ class MarketHuShenToolGenePlatformPanel : public page_kit::KitPageOn<page_kit::L
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
+  const wchar_t* CreateFailureText() const override { return kCreateFailure; }
   void Notify(DuiLib::TNotifyUI& msg) override;
   bool OnSearchNotify(void* param);
   void Search();

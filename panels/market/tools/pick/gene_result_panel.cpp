@@ -74,7 +74,7 @@ MarketHuShenToolGeneResultPanel::MarketHuShenToolGeneResultPanel(const PageCreat
     : MarketHuShenToolGeneResultPanel(context, kLayout) {}
 
 MarketHuShenToolGeneResultPanel::MarketHuShenToolGeneResultPanel(const PageCreateContext& context, std::wstring layout)
-    : KitPageOn(context, std::move(layout), kCreateFailure),
+    : KitPageOn(context, std::move(layout)),
       history_([this](bool ok, const data_web_signal::GetGeneExtractRsp& reply) { OnHistoryReply(ok, reply); }),
       recent_([this](bool ok, const data_web_signal::GetGeneExtractRsp& reply) { OnRecentReply(ok, reply); }) {}
 

@@ -17,7 +17,6 @@
 
 #include "UIlib.h"
 #include "panels/market/kit/kit_page.h"
-#include "panels/market/kit/lined_kit_page.h"
 #include "panels/market/picking/common/last_request.h"
 #include "shell/market_page_faces.h"
 #include "platform/threading/thread_checker.h"
@@ -30,7 +29,7 @@ namespace DuiLib {
 class CDateTimeExUI;
 }
 
-class MarketHuShenToolGeneResultPanel : public page_kit::KitPageOn<page_kit::LinedKitPage, IMarketGeneResultPanel>,
+class MarketHuShenToolGeneResultPanel : public page_kit::KitPageOn<page_kit::KitPage, IMarketGeneResultPanel>,
                                         public DuiLib::INotifyUI {
  public:
   static constexpr uint16_t kType = 64;
@@ -68,6 +67,7 @@ class MarketHuShenToolGeneResultPanel : public page_kit::KitPageOn<page_kit::Lin
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
   bool OnCreated() override;
+  const wchar_t* CreateFailureText() const override { return kCreateFailure; }
   void Notify(DuiLib::TNotifyUI& msg) override;
   bool OnGridNotify(CGridCtrlUI* grid, void* param);
   void OnHistoryReply(bool ok, const data_web_signal::GetGeneExtractRsp& reply);

@@ -52,7 +52,7 @@ MarketHuShenToolBlockHeatMapPanel::MarketHuShenToolBlockHeatMapPanel(const PageC
 
 MarketHuShenToolBlockHeatMapPanel::MarketHuShenToolBlockHeatMapPanel(const PageCreateContext& context,
                                                                      std::wstring layout)
-    : KitPageOn(context, std::move(layout), L"[MarketBlockHeatMapPanel] 创建“板块热力”窗格失败！！！"),
+    : KitPageOn(context, std::move(layout)),
       m_pController(std::make_unique<MarketBlockHeatMapController>()),
       m_leadingReceiver(ui_data::web_answers::GetLeadingBlock{},
                         [this](bool ok, const GetLeadingBlockRsp& rsp) { OnGetLeadingBlock(ok, rsp); }) {

@@ -23,7 +23,6 @@
 #include "data_center/blocks/block_records.h"
 #include "data_center/store/market_code_info.h"
 #include "panels/market/kit/kit_page.h"
-#include "panels/market/kit/lined_kit_page.h"
 #include "panels/market/tools/sector/block_quote_controllers.h"
 #include "platform/sigslot/sigslot.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -33,7 +32,7 @@ class CTreeMapUI;
 class CGridCtrlUI;
 class MarketBlockFloatingStockRankingFrame;
 
-class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageOn<page_kit::LinedKitPage>,
+class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageOn<page_kit::KitPage>,
                                           public sigslot::has_slots<sigslot::multi_threaded_local>,
                                           public IHqHeatMapHanlder,
                                           public DuiLib::INotifyUI {
@@ -71,6 +70,7 @@ class MarketHuShenToolBlockHeatMapPanel : public page_kit::KitPageOn<page_kit::L
  private:
   std::vector<page_kit::RoleBinding> Roles() override { return {}; }
   bool OnCreated() override;
+  const wchar_t* CreateFailureText() const override { return L"[MarketBlockHeatMapPanel] 创建“板块热力”窗格失败！！！"; }
   void InitControls();
   void Notify(DuiLib::TNotifyUI& msg) override;
 
