@@ -3,6 +3,8 @@
 // first fund's trade lists; each tab drawn and saved as a PNG.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "charts/indicators/zb_region.h"
@@ -64,7 +66,9 @@ TEST_F(ConcernPageTest, TheFollowedStocksAndFundsAsTheUserSeesThem) {
   // Picking a holder draws its changes, the canned marks, as the chart's one indicator.
   page->analysis_list()->SelectItem(1);
   EXPECT_TRUE(RunUntil([&] { return ChartShows(chart, L"私募变动"); }));
-  platform::gdi::SetBoxFontMode(false);
+  // Real fonts for the pictures only: fontconfig keeps caches that the leak checker reports.
+  const bool pictures = std::getenv("QRVL_TEST_PNG_DIR") != nullptr;
+  if (pictures) platform::gdi::SetBoxFontMode(false);
   SavePagePng("my_concern_stocks");
 
   // The followed funds: each one's name and figures, the first one's trade lists below.
@@ -79,7 +83,7 @@ TEST_F(ConcernPageTest, TheFollowedStocksAndFundsAsTheUserSeesThem) {
   const auto records = qrvl_testing::web::FakeTradeRecords(funds[0].holderId);
   EXPECT_EQ(L"全部作战记录：" + std::to_wstring(records.size()), Text(page, L"op_concern_all_trades"));
   SavePagePng("my_concern_funds");
-  platform::gdi::SetBoxFontMode(true);
+  if (pictures) platform::gdi::SetBoxFontMode(true);
 }
 
 }  // namespace
