@@ -1,6 +1,5 @@
 #include "panels/market/private_equity/pool/pool_criteria.h"
 
-#include <cwchar>
 #include <vector>
 
 namespace private_equity {
@@ -61,9 +60,13 @@ int PoolCriteria::Apply(DuiLib::CListUI* list, const PeRows& records) const {
     ++shown;
     auto* cells = dynamic_cast<DuiLib::CContainerUI*>(row);
     if (!cells || cells->GetCount() == 0) continue;
-    std::swprintf(number, sizeof number / sizeof number[0], L"%d", shown);
+    // Written by hand: a formatted print per shown row costs more than the rest of its turn.
+    wchar_t* end = number + sizeof number / sizeof number[0] - 1;
+    wchar_t* digits = end;
+    *end = L'\0';
+    for (int n = shown; n > 0; n /= 10) *--digits = static_cast<wchar_t>(L'0' + n % 10);
     DuiLib::CControlUI* cell = cells->GetItemAt(0);
-    if (cell->GetText() != number) cell->SetText(number);
+    if (cell->GetText() != digits) cell->SetText(digits);
   }
   return shown;
 }
