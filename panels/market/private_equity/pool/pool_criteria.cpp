@@ -33,9 +33,11 @@ int PoolCriteria::Apply(DuiLib::CListUI* list, const PeRows& records) const {
   if (!list) return 0;
   // A row shows when every criterion passes it, so the order they judge in changes nothing:
   // those that read the record alone go first, and a row they hide asks the code table nothing.
+  // The search text comes next: it asks the table once at most (a code asks nothing) and hides
+  // most rows, where each hide option asks the table again.
   std::vector<const PeCriteria*> order;
   order.reserve(criteria_.size());
-  for (int key : {kIndustry, kForm, kHideStar, kHideChiNext, kHideSt, kSearch}) {
+  for (int key : {kIndustry, kForm, kSearch, kHideStar, kHideChiNext, kHideSt}) {
     const auto found = criteria_.find(key);
     if (found != criteria_.end()) order.push_back(found->second.get());
   }
