@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui_notice_burst.h"
+
 namespace private_equity {
 
 void PoolCriteria::SetHidden(int32_t mode, bool hidden) {
@@ -41,6 +43,8 @@ int PoolCriteria::Apply(DuiLib::CListUI* list, const PeRows& records) const {
     const auto found = criteria_.find(key);
     if (found != criteria_.end()) order.push_back(found->second.get());
   }
+  // Hiding thousands of rows sends a notice for each: they share one time stamp and mouse point.
+  DuiLib::CNoticeBurstUI burst(list->GetManager());
   int shown = 0;
   wchar_t number[16];
   const int count = list->GetCount();
