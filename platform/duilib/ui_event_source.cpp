@@ -18,6 +18,7 @@ void CEventSource::Remove(const void* id) {
 }
 
 bool CEventSource::operator()(void* param) {
+  if (items_.empty()) return true;  // most controls have no delegate: no copy for them
   // Copy so a delegate may detach itself (or others) while the event runs.
   std::vector<Item> items = items_;
   for (auto& it : items)

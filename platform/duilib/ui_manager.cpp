@@ -12,6 +12,7 @@
 #include "platform/image.h"
 #include "platform/log_sink.h"
 #include "ui_container.h"
+#include "ui_notice_burst.h"
 #include "ui_paint_marker.h"
 #include "ui_xml.h"
 #include "zip_reader.h"
@@ -553,12 +554,19 @@ void CPaintManagerUI::SendNotify(CControlUI* pControl, const wchar_t* type, WPAR
 
 void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(m_threadChecker);
-  Msg.dwTimestamp = GetTickCount();
-  if (m_hWndPaint) {
-    POINT pt{};
-    GetCursorPos(&pt);
-    ScreenToClient(m_hWndPaint, &pt);
-    Msg.ptMouse = pt;
+  CNoticeBurstUI::Stamp* burst = CNoticeBurstUI::OpenOn(this);
+  if (burst && burst->stamped) {
+    Msg.dwTimestamp = burst->timestamp;
+    if (burst->has_mouse) Msg.ptMouse = burst->mouse;
+  } else {
+    Msg.dwTimestamp = GetTickCount();
+    if (m_hWndPaint) {
+      POINT pt{};
+      GetCursorPos(&pt);
+      ScreenToClient(m_hWndPaint, &pt);
+      Msg.ptMouse = pt;
+    }
+    if (burst) *burst = {this, true, Msg.dwTimestamp, m_hWndPaint != nullptr, Msg.ptMouse};
   }
   if (Msg.pSender) Msg.sVirtualWnd = Msg.pSender->GetVirtualWnd();
   if (bAsync) {

@@ -46,20 +46,61 @@ std::vector<std::wstring> Pieces(const std::wstring& text, wchar_t separator) {
   return pieces;
 }
 
-// Whether one "column=value" term hides the row; unknown columns hide nothing.
-bool TermHides(const std::wstring& column, const std::wstring& value, const Row& row) {
-  if (column == L"sm_name") return !Holds(row.maxBullHolderName, value);
-  if (column == L"sm_trapped_name") return !Holds(row.trappedBullHolderName, value);
-  const long long v = std::wcstoll(value.c_str(), nullptr, 10);
-  if (column == L"hold_num") return row.holdingQuantityChange / 10000 < v;
-  if (column == L"zc_rate") return row.increaseRatioToCirculating < static_cast<double>(v);
-  if (column == L"zc_nsm_count") return row.holdChangeCount < v;
-  if (column == L"zc_amount") return row.increasedAmount / 10000 < static_cast<double>(v);
-  if (column == L"bt_rate") return row.trappedRatio < static_cast<double>(v);
-  if (column == L"hold_cost") return row.holdingCost < static_cast<double>(v);
-  if (column == L"hold_count") return row.holdVolume < v;
-  if (column == L"nsm_hole_amount") return row.bullHoldVolume / 10000 < v;
-  return false;
+// The record fields a "column=value" term can name, by their column names.
+enum TermField {
+  kUnknownField,
+  kSmName,
+  kSmTrappedName,
+  kHoldNum,
+  kZcRate,
+  kZcNsmCount,
+  kZcAmount,
+  kBtRate,
+  kHoldCost,
+  kHoldCount,
+  kNsmHoleAmount,
+};
+
+int TermFieldOf(const std::wstring& column) {
+  static const struct {
+    const wchar_t* name;
+    TermField field;
+  } kFields[] = {{L"sm_name", kSmName},       {L"sm_trapped_name", kSmTrappedName}, {L"hold_num", kHoldNum},
+                 {L"zc_rate", kZcRate},       {L"zc_nsm_count", kZcNsmCount},      {L"zc_amount", kZcAmount},
+                 {L"bt_rate", kBtRate},       {L"hold_cost", kHoldCost},           {L"hold_count", kHoldCount},
+                 {L"nsm_hole_amount", kNsmHoleAmount}};
+  for (const auto& f : kFields)
+    if (column == f.name) return f.field;
+  return kUnknownField;
+}
+
+// Whether one term hides the row: the names hold its text, the numbers are at least its
+// bound; unknown columns hide nothing.
+bool TermHides(int field, const std::wstring& value, long long v, const Row& row) {
+  switch (field) {
+    case kSmName:
+      return !Holds(row.maxBullHolderName, value);
+    case kSmTrappedName:
+      return !Holds(row.trappedBullHolderName, value);
+    case kHoldNum:
+      return row.holdingQuantityChange / 10000 < v;
+    case kZcRate:
+      return row.increaseRatioToCirculating < static_cast<double>(v);
+    case kZcNsmCount:
+      return row.holdChangeCount < v;
+    case kZcAmount:
+      return row.increasedAmount / 10000 < static_cast<double>(v);
+    case kBtRate:
+      return row.trappedRatio < static_cast<double>(v);
+    case kHoldCost:
+      return row.holdingCost < static_cast<double>(v);
+    case kHoldCount:
+      return row.holdVolume < v;
+    case kNsmHoleAmount:
+      return row.bullHoldVolume / 10000 < v;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -99,7 +140,10 @@ void PeCriteriaByColumn::SetPattern(const std::wstring& pattern) {
   terms_.clear();
   for (const std::wstring& term : Pieces(pattern_, L'&')) {
     const size_t equals = term.find(L'=');
-    if (equals != std::wstring::npos) terms_.emplace_back(term.substr(0, equals), term.substr(equals + 1));
+    if (equals == std::wstring::npos) continue;
+    std::wstring value = term.substr(equals + 1);
+    const long long bound = std::wcstoll(value.c_str(), nullptr, 10);
+    terms_.push_back({TermFieldOf(term.substr(0, equals)), std::move(value), bound});
   }
 }
 
@@ -118,8 +162,8 @@ bool PeCriteriaByColumn::Hides(const Row& row) const {
                                                        : !GbkHolds(info.sName, gbk_pattern_);
     }
     case 2:
-      for (const auto& [column, value] : terms_)
-        if (TermHides(column, value, row)) return true;
+      for (const Term& term : terms_)
+        if (TermHides(term.field, term.value, term.bound, row)) return true;
       return false;
     default:
       return false;

@@ -64,5 +64,12 @@ class PeCriteriaByColumn : public PeCriteria {
   // when it does not convert both ways) and whether it is a code; mode 2's terms.
   std::string gbk_pattern_;
   bool code_pattern_ = false;
-  std::vector<std::pair<std::wstring, std::wstring>> terms_;
+  // A mode 2 term: the record field it reads, its text and the text read as a whole number
+  // (what a lower bound compares with).
+  struct Term {
+    int field;
+    std::wstring value;
+    long long bound;
+  };
+  std::vector<Term> terms_;
 };

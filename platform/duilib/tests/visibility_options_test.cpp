@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/input.h"
+#include "platform/duilib/ui_notice_burst.h"
 #include "platform/testing/ui_test.h"
 #include "platform/testing/test_window.h"
 
@@ -40,6 +45,33 @@ TEST_F(VisibilityOptionsTest, VisibleSetedReachesControlsInsideATabPageParentsFi
   spy.Clear();
   ASSERT_TRUE(tabs->SelectItem(1));  // no change, no notification
   EXPECT_TRUE(spy.entries().empty());
+}
+
+// A burst's notices carry the stamp of its first one; once it closes, notices read the clock again.
+TEST_F(VisibilityOptionsTest, NoticesOfABurstShareItsFirstStamp) {
+  duitest::MarkupWindow w(duitest::InWindow(
+      L"<VerticalLayout><Control name=\"a\"/><Control name=\"b\"/><Control name=\"c\"/></VerticalLayout>"));
+  w.Open(0, 0, 400, 300);
+  PumpUntilIdle();
+  struct Stamps : INotifyUI {
+    std::vector<std::pair<std::wstring, DWORD>> seen;
+    void Notify(TNotifyUI& msg) override {
+      if (msg.sType == DUI_MSGTYPE_VISIBLESETED) seen.emplace_back(msg.pSender->GetName().GetData(), msg.dwTimestamp);
+    }
+  } stamps;
+  w.pm().AddNotifier(&stamps);
+  const DWORD start = GetTickCount();  // the fixture's clock moves only when told
+  {
+    CNoticeBurstUI burst(&w.pm());
+    w.pm().FindControl(L"a")->SetVisible(false);
+    platform::clock::Advance(40);
+    w.pm().FindControl(L"b")->SetVisible(false);
+  }
+  platform::clock::Advance(40);
+  w.pm().FindControl(L"c")->SetVisible(false);
+  w.pm().RemoveNotifier(&stamps);
+  const std::vector<std::pair<std::wstring, DWORD>> expected = {{L"a", start}, {L"b", start}, {L"c", start + 80}};
+  EXPECT_EQ(stamps.seen, expected);
 }
 
 TEST_F(VisibilityOptionsTest, OptionGroupReportsOnlyRealChanges) {

@@ -329,6 +329,17 @@ std::vector<RECT> PeekUpdate(HWND hwnd) {
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rc, BOOL) {
   EnsureInstalled();
+  if (!rc) {
+    // Asked only whether a paint is due, as the paint manager asks on each invalidation: no
+    // copy of the update.
+    {
+      Table& t = table();
+      std::lock_guard<std::mutex> lock(t.mu);
+      auto it = t.states.find(hwnd);
+      if (it != t.states.end()) return it->second.update.empty() ? FALSE : TRUE;
+    }
+    return platform::user::NeedsPaint(hwnd) ? TRUE : FALSE;
+  }
   std::vector<RECT> u = PeekUpdate(hwnd);
   if (rc) *rc = BoundsOf(u);
   return u.empty() ? FALSE : TRUE;

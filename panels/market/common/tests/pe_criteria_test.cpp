@@ -162,6 +162,35 @@ TEST_F(PeCriteriaTest, ColumnPatterns) {
   }
 }
 
+// Each form column judges its own field: one row per column with only that field high enough,
+// so a column that reads another field keeps another row.
+TEST_F(PeCriteriaTest, EachFormColumnReadsItsOwnField) {
+  const struct {
+    const wchar_t* pattern;
+    void (*set)(Row&);
+  } columns[] = {
+      {L"sm_name=景林", [](Row& r) { r.maxBullHolderName = L"景林资产"; }},
+      {L"sm_trapped_name=景林", [](Row& r) { r.trappedBullHolderName = L"景林资产"; }},
+      {L"hold_num=5", [](Row& r) { r.holdingQuantityChange = 60000; }},
+      {L"zc_rate=5", [](Row& r) { r.increaseRatioToCirculating = 6; }},
+      {L"zc_nsm_count=5", [](Row& r) { r.holdChangeCount = 6; }},
+      {L"zc_amount=5", [](Row& r) { r.increasedAmount = 60000; }},
+      {L"bt_rate=5", [](Row& r) { r.trappedRatio = 6; }},
+      {L"hold_cost=5", [](Row& r) { r.holdingCost = 6; }},
+      {L"hold_count=5", [](Row& r) { r.holdVolume = 6; }},
+      {L"nsm_hole_amount=5", [](Row& r) { r.bullHoldVolume = 60000; }},
+  };
+  std::vector<Row> rows;
+  for (const auto& c : columns) {
+    rows.push_back(Stock(1, "600000"));
+    c.set(rows.back());
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(WideToAnsi(columns[i].pattern));
+    EXPECT_EQ(std::vector<int>{static_cast<int>(i)}, Kept(PeCriteriaByColumn(2, columns[i].pattern), rows));
+  }
+}
+
 TEST_F(PeCriteriaTest, CriteriaNarrowTogetherAndRemovingOneRestoresItsRows) {
   const std::vector<Row> rows = {Stock(1, "688001"), Stock(0, "300001"), Stock(1, "600000"),
                                  Stock(0, "000004"), Stock(1, "600036")};

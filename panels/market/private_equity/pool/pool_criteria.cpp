@@ -1,7 +1,8 @@
 #include "panels/market/private_equity/pool/pool_criteria.h"
 
-#include <cwchar>
 #include <vector>
+
+#include "ui_notice_burst.h"
 
 namespace private_equity {
 
@@ -34,12 +35,16 @@ int PoolCriteria::Apply(DuiLib::CListUI* list, const PeRows& records) const {
   if (!list) return 0;
   // A row shows when every criterion passes it, so the order they judge in changes nothing:
   // those that read the record alone go first, and a row they hide asks the code table nothing.
+  // The search text comes next: it asks the table once at most (a code asks nothing) and hides
+  // most rows, where each hide option asks the table again.
   std::vector<const PeCriteria*> order;
   order.reserve(criteria_.size());
-  for (int key : {kIndustry, kForm, kHideStar, kHideChiNext, kHideSt, kSearch}) {
+  for (int key : {kIndustry, kForm, kSearch, kHideStar, kHideChiNext, kHideSt}) {
     const auto found = criteria_.find(key);
     if (found != criteria_.end()) order.push_back(found->second.get());
   }
+  // Hiding thousands of rows sends a notice for each: they share one time stamp and mouse point.
+  DuiLib::CNoticeBurstUI burst(list->GetManager());
   int shown = 0;
   wchar_t number[16];
   const int count = list->GetCount();
@@ -61,9 +66,13 @@ int PoolCriteria::Apply(DuiLib::CListUI* list, const PeRows& records) const {
     ++shown;
     auto* cells = dynamic_cast<DuiLib::CContainerUI*>(row);
     if (!cells || cells->GetCount() == 0) continue;
-    std::swprintf(number, sizeof number / sizeof number[0], L"%d", shown);
+    // Written by hand: a formatted print per shown row costs more than the rest of its turn.
+    wchar_t* end = number + sizeof number / sizeof number[0] - 1;
+    wchar_t* digits = end;
+    *end = L'\0';
+    for (int n = shown; n > 0; n /= 10) *--digits = static_cast<wchar_t>(L'0' + n % 10);
     DuiLib::CControlUI* cell = cells->GetItemAt(0);
-    if (cell->GetText() != number) cell->SetText(number);
+    if (cell->GetText() != digits) cell->SetText(digits);
   }
   return shown;
 }

@@ -1,8 +1,8 @@
 // PoolCriteria: the row filters a stock-pool page has switched on, by key: 0, 1, 2 the hide
 // options (STAR, ChiNext, ST shares), 20 the industry, 21 the search text, 22 the filter form.
-// Apply judges every stock row by its own record (the record at the row's tag) against each
-// criterion in ascending key order, shows the rows that pass every one, hides the others and
-// numbers the shown rows from 1.
+// Apply judges every stock row by its own record (the record at the row's tag) against the
+// criteria, shows the rows that pass every one, hides the others and numbers the shown rows
+// from 1. The order they judge in is Apply's own: it stops at the first that hides a row.
 //
 // A row's own visibility is what Apply sets, whatever its ancestors: a page hidden behind
 // another tab filters its rows all the same. A row whose visibility does not change is left

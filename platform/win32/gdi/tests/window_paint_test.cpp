@@ -107,6 +107,7 @@ TEST_F(WindowPaintTest, UpdateRegionLimitsThePaint) {
   RECT a{5, 5, 10, 10}, b{20, 5, 30, 8};
   InvalidateRect(top, &a, FALSE);
   InvalidateRect(top, &b, FALSE);
+  EXPECT_TRUE(GetUpdateRect(top, nullptr, FALSE));  // asked without a rectangle, as the paint manager asks
   RECT u;
   ASSERT_TRUE(GetUpdateRect(top, &u, FALSE));
   EXPECT_EQ(gdi_test::Str(u), "(5,5,30,10)");
