@@ -94,6 +94,11 @@ TEST_F(PoolBehaviourTest, EachPoolListsItsStocksOfTheNewestPeriod) {
     page->chart()->GetStock(&market, &code);
     EXPECT_EQ(Utf8ToWide(stocks[0]->CodeText()), code);
     EXPECT_EQ(stocks[0]->id, page->selected_stock());
+    // The holders request leaves on a worker: the server may not have it when the rows show.
+    EXPECT_TRUE(RunUntil([&] {
+      const auto sent = Requests(kHoldersKey);
+      return !sent.empty() && QueryValue(sent.back().target, "stockid") == std::to_string(stocks[0]->id);
+    }));
     const std::string holders = Requests(kHoldersKey).back().target;
     EXPECT_EQ(std::to_string(stocks[0]->id), QueryValue(holders, "stockid"));
     EXPECT_EQ("20260930", QueryValue(holders, "enddate"));
