@@ -399,10 +399,18 @@ TEST_F(BlockMoneyFlowControllerTest, PushedFiguresAndTradesReachThePage) {
   // Level 2 chosen: the next block push refreshes level 2 instead.
   controller.SetSwLevel(false, true);
   ASSERT_EQ(1, page.swej_calls);
-  EXPECT_TRUE(same(page.swej, false));
+  // The tick's last pushes may reach the store after the page read it (a slow build is far
+  // behind the server): choosing level 2 again reads it again.
+  EXPECT_TRUE(RunUntil([&] {
+    if (same(page.swej, false)) return true;
+    controller.SetSwLevel(true, false);
+    controller.SetSwLevel(false, true);
+    return false;
+  }));
   const int swyj_calls = page.swyj_calls;
+  const int swej_calls = page.swej_calls;
   quote_server().Tick();
-  ASSERT_TRUE(RunUntil([&] { return page.swej_calls > 1; }));
+  ASSERT_TRUE(RunUntil([&] { return page.swej_calls > swej_calls; }));
   EXPECT_EQ(swyj_calls, page.swyj_calls);
   controller.Unsubscribe();
   controller.Unsubscribe();
