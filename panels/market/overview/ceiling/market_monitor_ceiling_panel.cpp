@@ -325,9 +325,14 @@ bool MarketMonitorCeilingPanel::OnOwnNotify(void* param) {
   if (msg->sType == DUI_MSGTYPE_TIMER) {
     if (msg->wParam == kTimerId) OnTimer();
   } else if (msg->sType == L"stockitemselected") {
-    if (!grids_[kind_]) return true;
+    CCommonGridUI* shown = grids_[kind_];
+    if (!shown) return true;
     data_center::structs::StkInfo stock;
     data_center::SetStockFromSecurityID(stock, static_cast<int32_t>(msg->wParam));
+    // Every grid names its selection to the page, the hidden ones too when their list comes:
+    // only the shown grid's current row moves the charts.
+    const auto row = std::static_pointer_cast<HQRowIndex>(shown->GetRowUserData(shown->GetCurRow()));
+    if (!row || row->market != stock.market || WideToAnsi(row->code) != stock.code) return true;
     PointChartsAt(stock.market, stock.code);
   } else if (msg->sType == L"menu_check_tc") {
     ShowThemeFrame(static_cast<int32_t>(msg->wParam));

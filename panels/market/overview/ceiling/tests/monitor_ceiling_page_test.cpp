@@ -500,14 +500,18 @@ TEST_F(MonitorCeilingPageTest, SwitchingKindShowsItsGridAndPointsTheChartsAtItsR
   ASSERT_EQ(concepts.size(), topics.size());
   for (size_t i = 0; i < concepts.size(); ++i) EXPECT_EQ(std::to_wstring(i + 1) + L"  " + concepts[i], topics[i]);
 
-  // A stock selected in the grid reaches both charts.
+  // A stock selected in the shown grid reaches both charts (its row may move as quotes re-sort).
   const Codes codes = CodesOf(1);
-  const auto other = std::static_pointer_cast<HQRowIndex>(Grid(1)->GetRowUserData(static_cast<int>(codes.size()) - 1));
-  SendOwn(L"stockitemselected", static_cast<WPARAM>(data_center::GetSecurityID(other->market, WideToAnsi(other->code))));
-  int16_t market = -1;
-  std::wstring code;
-  Role<CKLineChartPanelUI>("fchart")->GetStock(&market, &code);
-  EXPECT_EQ(other->code, code);
+  Grid(1)->SeleteRowFocus(static_cast<int>(codes.size()) - 1);
+  std::wstring selected;
+  EXPECT_TRUE(RunUntil([&] {
+    const auto row = std::static_pointer_cast<HQRowIndex>(Grid(1)->GetRowUserData(Grid(1)->GetCurRow()));
+    int16_t market = -1;
+    std::wstring code;
+    Role<CKLineChartPanelUI>("fchart")->GetStock(&market, &code);
+    selected = row ? row->code : L"";
+    return row && row->code == code;
+  })) << WideToUtf8(selected);
 }
 
 }  // namespace
