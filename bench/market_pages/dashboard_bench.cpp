@@ -17,7 +17,7 @@
 
 #include "UIlib.h"
 #include "bench/common/grid_scene.h"
-#include "bench/common/host_window.h"
+#include "bench/common/page_host.h"
 #include "bench/common/median_reporter.h"
 #include "bench/common/page_bench_env.h"
 #include "charts/kline/kline_controls.h"
@@ -36,16 +36,6 @@ namespace structs = data_center::structs;
 constexpr int kStoredTicks = 5000;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 900;
-
-DuiLib::CPaintManagerUI* g_host_manager = nullptr;
-
-LRESULT CALLBACK DashboardHostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT result = 0;
-  if (g_host_manager && g_host_manager->GetPaintWindow() == hwnd &&
-      g_host_manager->MessageHandler(msg, wp, lp, result))
-    return result;
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
 
 structs::GetZhRank_ans Ranking(int n, int tick) {
   structs::GetZhRank_ans answer;
@@ -70,18 +60,9 @@ class DashboardScene {
     qrvl_bench::LoadSkinAndStrings();
     FillCodes();
 
-    host_ = qrvl_bench::CreateHostWindow(L"qrvl_dashboard_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE,
-                                         DashboardHostProc);
-    pm_.Init(host_);
-    g_host_manager = &pm_;
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* root = builder.Create(
-        L"<Window size=\"1600,900\"><VerticalLayout name=\"bench_area\"/></Window>", nullptr, nullptr, &pm_);
-    pm_.AttachDialog(root);
-    root->SetPos(RECT{0, 0, 1600, 900}, false);
-    auto* area = static_cast<DuiLib::CContainerUI*>(pm_.FindControl(L"bench_area"));
+    DuiLib::CContainerUI* area = host_.area();
     std::unique_ptr<IMarketPage> page = page_kit::KitPageCreator<MarketZongHeKanPanPanel>()(
-        PageCreateContext{MarketZongHeKanPanPanel::kType, &pm_, L"", "MarketZongHeKanPanPanel"});
+        PageCreateContext{MarketZongHeKanPanPanel::kType, &host_.manager(), L"", "MarketZongHeKanPanPanel"});
     if (!area || !page->CreatePage(area, nullptr)) return;
     page_ = static_cast<MarketZongHeKanPanPanel*>(page.release());
     page_->OnCurrStockChanged(1, L"600000");
@@ -91,11 +72,7 @@ class DashboardScene {
     structs::GetTickData_ans day;
     for (int i = 0; i < kStoredTicks; ++i) day.vTicks.push_back(Tick(i));
     data_center::GetTickDataSignal()(day, tick_request_, structs::ResultMsg());
-    UpdateWindow(host_);
-  }
-  ~DashboardScene() {
-    g_host_manager = nullptr;
-    if (host_) DestroyWindow(host_);
+    UpdateWindow(host_.window());
   }
 
   bool Ready() const { return page_ && page_->stored_ticks().size() >= kStoredTicks; }
@@ -112,7 +89,7 @@ class DashboardScene {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC window = GetDC(host_);
+    HDC window = GetDC(host_.window());
     HDC memory = CreateCompatibleDC(window);
     HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     std::vector<uint32_t> pixels;
@@ -125,14 +102,14 @@ class DashboardScene {
     }
     if (bitmap) DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(host_, window);
+    ReleaseDC(host_.window(), window);
     return pixels;
   }
   // Whether the refreshes' partial repaints left the window as a repaint of all of it draws it.
   bool RepaintedLikeAFullPaint() {
     const std::vector<uint32_t> partial = Pixels();
-    InvalidateRect(host_, nullptr, FALSE);
-    UpdateWindow(host_);
+    InvalidateRect(host_.window(), nullptr, FALSE);
+    UpdateWindow(host_.window());
     return !partial.empty() && partial == Pixels();
   }
 
@@ -151,9 +128,9 @@ class DashboardScene {
     structs::GetTickData_ans push;
     push.vTicks.push_back(Tick(kStoredTicks + tick));
     data_center::GetTickDataSignal()(push, tick_request_, structs::ResultMsg());
-    const bool invalid = GetUpdateRect(host_, nullptr, FALSE) != FALSE;
-    UpdateWindow(host_);
-    return invalid && GetUpdateRect(host_, nullptr, FALSE) == FALSE;
+    const bool invalid = GetUpdateRect(host_.window(), nullptr, FALSE) != FALSE;
+    UpdateWindow(host_.window());
+    return invalid && GetUpdateRect(host_.window(), nullptr, FALSE) == FALSE;
   }
 
  private:
@@ -214,8 +191,7 @@ class DashboardScene {
     tick_request_.shtFlag = -1;
   }
 
-  HWND host_ = nullptr;
-  DuiLib::CPaintManagerUI pm_;
+  qrvl_bench::PageHost host_{L"qrvl_dashboard_bench_host"};
   MarketZongHeKanPanPanel* page_ = nullptr;  // the page area owns it
   structs::RegStockHq_ans composite_, stat_, dist_, stock_;
   structs::GetTickData_req tick_request_;

@@ -27,7 +27,7 @@
 #include "base/task/message_loop_ui.h"
 #include "base/task/thread.h"
 #include "bench/common/grid_scene.h"
-#include "bench/common/host_window.h"
+#include "bench/common/page_host.h"
 #include "bench/common/median_reporter.h"
 #include "bench/common/page_bench_env.h"
 #include "charts/kline/kline_controls.h"
@@ -49,16 +49,6 @@ namespace structs = data_center::structs;
 constexpr int kPerExchange = 2500;
 
 // The paint manager the host window's messages go to: its WM_PAINT is the board's frame.
-DuiLib::CPaintManagerUI* g_host_manager = nullptr;
-
-LRESULT CALLBACK BoardHostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT result = 0;
-  if (g_host_manager && g_host_manager->GetPaintWindow() == hwnd &&
-      g_host_manager->MessageHandler(msg, wp, lp, result))
-    return result;
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
 class BoardScene {
  public:
   BoardScene() {
@@ -68,29 +58,16 @@ class BoardScene {
     qrvl_bench::LoadSkinAndStrings();
     FillMarket();
 
-    host_ = qrvl_bench::CreateHostWindow(L"qrvl_hushen_board_bench_host", 1600, 900, WS_POPUP | WS_VISIBLE,
-                                         BoardHostProc);
-    pm_.Init(host_);
-    g_host_manager = &pm_;
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* root = builder.Create(
-        L"<Window size=\"1600,900\"><VerticalLayout name=\"bench_area\"/></Window>", nullptr, nullptr, &pm_);
-    pm_.AttachDialog(root);
-    root->SetPos(RECT{0, 0, 1600, 900}, false);
-    auto* area = static_cast<DuiLib::CContainerUI*>(pm_.FindControl(L"bench_area"));
+    DuiLib::CContainerUI* area = host_.area();
     std::unique_ptr<IMarketPage> page = page_kit::KitPageCreator<MarketHushenPanel>()(
-        PageCreateContext{MarketHushenPanel::kPageType, &pm_, L"", "MarketHushenPanel"});
+        PageCreateContext{MarketHushenPanel::kPageType, &host_.manager(), L"", "MarketHushenPanel"});
     if (!area || !page->CreatePage(area, nullptr)) return;
     board_ = static_cast<MarketHushenPanel*>(page.release());
     board_->SelectQuoteCategory(0);
     // The multi-stock tab made once, as the switch back finds it.
     board_->SwitchToPanelCreatePanel(MarketHushenPanel::kMultiStockTab);
     board_->SwitchToPanelCreatePanel(MarketHushenPanel::kQuoteListTab);
-    UpdateWindow(host_);
-  }
-  ~BoardScene() {
-    g_host_manager = nullptr;
-    if (host_) DestroyWindow(host_);
+    UpdateWindow(host_.window());
   }
 
   bool Ready() const { return board_ && Grid() && Rows() == 2 * kPerExchange; }
@@ -104,7 +81,7 @@ class BoardScene {
   }
   void ShowMultiStock() {
     board_->SwitchToPanelCreatePanel(MarketHushenPanel::kMultiStockTab);
-    UpdateWindow(host_);
+    UpdateWindow(host_.window());
   }
   // Whether a frame was painted: something invalid before, nothing after.
   bool ShowQuoteList() {
@@ -122,15 +99,15 @@ class BoardScene {
   // The answer that follows the merge, naming every security of the exchange, then the frame.
   void DeliverPush() {
     data_center::GetType2StockSimpleSignal()(named_, request_, structs::ResultMsg());
-    UpdateWindow(host_);
+    UpdateWindow(host_.window());
   }
   const std::vector<double>& change_keys() const { return keys_; }
 
  private:
   bool PaintFrame() {
-    const bool invalid = GetUpdateRect(host_, nullptr, FALSE) != FALSE;
-    UpdateWindow(host_);
-    return invalid && GetUpdateRect(host_, nullptr, FALSE) == FALSE;
+    const bool invalid = GetUpdateRect(host_.window(), nullptr, FALSE) != FALSE;
+    UpdateWindow(host_.window());
+    return invalid && GetUpdateRect(host_.window(), nullptr, FALSE) == FALSE;
   }
 
   void FillMarket() {
@@ -170,8 +147,7 @@ class BoardScene {
     request_.eStockHqData = 15;
   }
 
-  HWND host_ = nullptr;
-  DuiLib::CPaintManagerUI pm_;
+  qrvl_bench::PageHost host_{L"qrvl_hushen_board_bench_host"};
   MarketHushenPanel* board_ = nullptr;  // the page area owns it
   std::vector<structs::StockHqItem> items_;
   structs::RegType2StockSimple_ans named_;
