@@ -71,6 +71,14 @@ find_program(QRVL_LLD ld.lld)
 if(QRVL_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+# An instrumented test program's link holds a gigabyte or more: as many links at once as there
+# are cores outgrow a machine's memory (and a linker writing to a full disk or memory-backed
+# folder dies of a bus error). QRVL_LINK_JOBS bounds them; empty, ninja runs as many as compiles.
+set(QRVL_LINK_JOBS "" CACHE STRING "Links run at once (empty: no bound of their own)")
+if(QRVL_LINK_JOBS)
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS qrvl_link=${QRVL_LINK_JOBS})
+  set(CMAKE_JOB_POOL_LINK qrvl_link)
+endif()
 
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
