@@ -105,13 +105,17 @@ TEST_F(TradeAreaPageTest, ShowingSubscribesBothBoardsOnceAndHidingReleases) {
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   for (DuiLib::CListUI* list : {all, added})
     for (int i = 0; i < list->GetCount(); ++i) In(RowOf(list, i), L"new_price")->SetText(L"stale");
-  ASSERT_TRUE(TickUntil([&] { return TextIn(RowOf(all, 0), L"new_price") != L"stale"; }, 10));
-  const auto stock = data_center::SecurityIDToStock(100600519);
-  data_center::structs::HStockHq quote;
-  ASSERT_TRUE(store->GetCurrStockData(stock.market, stock.code, quote));
-  wchar_t price[32];
-  swprintf(price, 32, L"%.2f", quote.dNowPrice);
-  EXPECT_EQ(TextIn(RowOf(all, 0), L"new_price"), price);
+  // The store takes a push before the list repaints with it, and the market keeps moving: the
+  // row is compared with the store's price once it has caught up with it.
+  const auto store_price = [&] {
+    const auto stock = data_center::SecurityIDToStock(100600519);
+    data_center::structs::HStockHq quote;
+    if (!store->GetCurrStockData(stock.market, stock.code, quote)) return std::wstring(L"none");
+    wchar_t price[32];
+    swprintf(price, 32, L"%.2f", quote.dNowPrice);
+    return std::wstring(price);
+  };
+  EXPECT_TRUE(TickUntil([&] { return TextIn(RowOf(all, 0), L"new_price") == store_price(); }, 10));
   EXPECT_EQ(TextIn(RowOf(added, 0), L"new_price"), L"stale");
 
   ASSERT_TRUE(OpenPage(1));
