@@ -184,8 +184,13 @@ TEST_F(NsmPageTest, ARowThatDoesNotBuildLeavesEveryLaterRowOnItsOwnFund) {
   page->fund_list()->SelectItem(5);
   EXPECT_TRUE(WaitForFund(page, personal[6].holderId));
   EXPECT_EQ(Utf8ToWide(personal[6].name), Named(page, L"label_nsm_name")->GetText().str());
-  const std::string asked = Requests(kHoldKey).back().target;
-  EXPECT_NE(std::string::npos, asked.find(std::to_string(personal[6].holderId))) << asked;
+  // The first row's request, sent just before, may reach the server after this one: the page
+  // asked for the seventh record's fund if any request names it.
+  const std::string holder = "holderid=" + std::to_string(personal[6].holderId) + "&";
+  const auto asked = Requests(kHoldKey);
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const qrvl_testing::RecordedRequest& r) {
+    return r.target.find(holder) != std::string::npos;
+  })) << (asked.empty() ? std::string("no request") : asked.back().target);
 }
 
 TEST_F(NsmPageTest, FailedAndEmptyListsShowTheirPagesAndRetryAsksForTheSelectedType) {
