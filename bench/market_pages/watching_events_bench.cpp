@@ -2,7 +2,9 @@
 // watch-list's plate 0): one screen of 3 columns of 20 rows drawn from a start that moves, in
 // the whole-market mode and in the watch-list mode, goal under 3 ms a call. Anchor in the same
 // run: the toolkit building the same 60 rows alone (each row from its layout, filled by the
-// page's row routine, added to a list), the ratio printed.
+// page's row routine, added to a list), the ratio printed. Beside them, with no goal: the
+// watch-list mode's screen right after the watch-list changed, which judges every stored event
+// again.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "panels/market/overview/watching/market_stock_watching_panel.h"
 #include "panels/stock/single/watching_feed.h"
 #include "panels/stock/single/watching_item.h"
+#include "ui/grid/controls/grid_services.h"
 #include "ui/controls/control_registration.h"
 #include "ui/controls/horizontal_layout_ex_ui.h"
 #include "watchlist/zxg_mgr_center.h"
@@ -192,6 +195,24 @@ BENCHMARK(BM_ShowEventsWholeMarket)->Unit(benchmark::kMillisecond);
 void BM_ShowEventsWatchList(benchmark::State& state) { RunShowEvents(state, 1); }
 BENCHMARK(BM_ShowEventsWatchList)->Unit(benchmark::kMillisecond);
 
+void BM_WatchListChanged(benchmark::State& state) {
+  WatchingScene& scene = Scene();
+  if (!scene.Ready()) {
+    state.SkipWithError(("the page did not hold the events: " + scene.State()).c_str());
+    return;
+  }
+  scene.SetMode(1);
+  for (auto _ : state) {
+    // What the watch-list manager announces when a plate's list changed.
+    GetZxgStockChangedSignal()(0, 0, 0);
+    state.PauseTiming();
+    WatchingScene::Pump();
+    state.ResumeTiming();
+  }
+  if (scene.Shown() != kScreen) state.SkipWithError("a screen was not full");
+}
+BENCHMARK(BM_WatchListChanged)->Unit(benchmark::kMillisecond);
+
 void BM_SixtyRowsAnchor(benchmark::State& state) {
   WatchingScene& scene = Scene();
   auto* list = new DuiLib::CListUI;
@@ -234,6 +255,10 @@ class RatioReporter : public qrvl_bench::MedianReporter {
         std::printf("  the toolkit's 60 rows alone %.3f ms, ratio %.2fx\n", Time("BM_SixtyRowsAnchor"),
                     Time(ours) / Time("BM_SixtyRowsAnchor"));
       }
+    }
+    if (Has("BM_WatchListChanged")) {
+      std::printf("BM_WatchListChanged, the first watch-list screen after a change: %.3f ms CPU\n",
+                  Time("BM_WatchListChanged"));
     }
   }
 };

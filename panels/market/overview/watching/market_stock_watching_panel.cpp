@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 #include "base/text/encoding.h"
 #include "data_center/store/ptdb_engine.h"
@@ -85,6 +85,7 @@ bool MarketStockWatchingPanel::OnCreated() {
   // The kit runs the last hide after this class's members are gone when the page goes while
   // shown: the page is reached through a pointer it clears when it goes.
   alive_ = std::make_shared<MarketStockWatchingPanel*>(this);
+  events_.SetFilter([this](const structs::TickItem& event) { return Listed(event); });
   Follow(
       [alive = alive_] {
         if (MarketStockWatchingPanel* page = *alive) page->StartWatching();
@@ -115,6 +116,22 @@ void MarketStockWatchingPanel::AskFeed() {
 void MarketStockWatchingPanel::StopWatching() {
   events_.Clear();
   feeds_.reset();
+  // A hidden page hears no watch-list change.
+  listed_.clear();
+}
+
+bool MarketStockWatchingPanel::Listed(const structs::TickItem& event) {
+  // The watch-list is asked once a stock, not once an event: a day holds many events of the
+  // same stocks, and each question converts the code and searches the plates.
+  std::string key = event.sCode;
+  key += '/';
+  key += std::to_string(event.shtMarket);
+  auto known = listed_.find(key);
+  if (known == listed_.end()) {
+    const bool held = ZxgMgrCenter::GetInstance()->IsInZxg(event.shtMarket, AnsiToWide(event.sCode), -1);
+    known = listed_.emplace(std::move(key), held).first;
+  }
+  return known->second;
 }
 
 void MarketStockWatchingPanel::OnTickData(const structs::GetTickData_ans& answer, const structs::GetTickData_req& request) {
@@ -146,6 +163,9 @@ void MarketStockWatchingPanel::OnCPTMin(const structs::RegCPTMin_ans& answer) {
 }
 
 void MarketStockWatchingPanel::OnZxgStockChanged(int kind) {
+  // Any change may move a stock in or out: every event is judged again at the next screen.
+  listed_.clear();
+  events_.Refilter();
   if (IsVisible() && kind == 0 && mode_ == 1) ShowEvents(-1);
 }
 
@@ -162,27 +182,11 @@ void MarketStockWatchingPanel::ShowEvents(int start) {
   const int rows = rows_per_column();
   const int capacity = cols * rows;
 
-  std::vector<const structs::TickItem*> sequence;
-  if (mode_ == 0) {
-    sequence = events_.Sequence({});
-  } else {
-    if (GetZxgPlate(0)->stocks().empty()) {
-      SelectTab(kPageEmptyWatchList);
-      return;
-    }
-    // The watch-list is asked once a stock, not once an event: a day holds many events of the
-    // same stocks, and each question converts the code and searches the plates.
-    ZxgMgrCenter* watchList = ZxgMgrCenter::GetInstance();
-    std::unordered_map<std::string, bool> held;
-    sequence = events_.Sequence([watchList, &held](const structs::TickItem& e) {
-      std::string key = e.sCode;
-      key += '/';
-      key += std::to_string(e.shtMarket);
-      auto known = held.find(key);
-      if (known == held.end()) known = held.emplace(key, watchList->IsInZxg(e.shtMarket, AnsiToWide(e.sCode), -1)).first;
-      return known->second;
-    });
+  if (mode_ == 1 && GetZxgPlate(0)->stocks().empty()) {
+    SelectTab(kPageEmptyWatchList);
+    return;
   }
+  const std::vector<const structs::TickItem*>& sequence = mode_ == 0 ? events_.All() : events_.Kept();
   if (sequence.empty()) {
     SelectTab(kPageNoEvents);
     return;

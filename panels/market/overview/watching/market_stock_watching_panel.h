@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data_center/structs/file_records.h"
@@ -79,6 +80,8 @@ class MarketStockWatchingPanel : public page_kit::KitPageWith<>, public shortcut
   void OnZxgStockChanged(int kind);
   void ScrollColumn(bool forward);
   void SelectTab(int page);
+  // Whether the event's stock is in the watch-list.
+  bool Listed(const data_center::structs::TickItem& event);
   bool Showing() const;
 
   struct Feeds;
@@ -91,6 +94,8 @@ class MarketStockWatchingPanel : public page_kit::KitPageWith<>, public shortcut
   // This page while it lives, for the kit's show and hide, which may run after it went.
   std::shared_ptr<MarketStockWatchingPanel*> alive_;
   WatchingEvents events_;
+  // The watch-list's answer for each stock asked ("code/market"), until the watch-list changes.
+  std::unordered_map<std::string, bool> listed_;
   int mode_ = 0;
   int start_ = -1;
   uint32_t trade_sequence_ = 0;

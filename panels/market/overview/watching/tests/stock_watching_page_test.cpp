@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <string>
@@ -214,6 +215,63 @@ TEST_F(StockWatchingPageTest, WatchListModeShowsItsNotesAndCountsEveryEventToFol
   Click(L"op_watching_hs");
   EXPECT_EQ(0, page->mode());
   EXPECT_EQ(L"E301", Cell(2, 9, L"type"));
+}
+
+TEST_F(StockWatchingPageTest, EachModeShowsItsNewestEventsInKeyOrderAsEventsAndTheWatchListChange) {
+  MarketStockWatchingPanel* page = OpenThreeByTen();
+  ASSERT_NE(nullptr, page);
+  SetWatchList({{1, L"600000"}}, {});
+  // Even positions are events of 600000, odd ones of 000001; position 41 comes later.
+  structs::GetTickData_ans day;
+  for (int i = 0; i < 80; ++i) {
+    if (i != 41) day.vTicks.push_back(i % 2 ? Event(i, 0, "000001") : Event(i, 1, "600000"));
+  }
+  // The kind texts of the screen's first row, the second column's first two and the last row.
+  const auto screen = [&] {
+    return FirstShown() + L" " + Cell(1, 0, L"type") + L" " + Cell(1, 1, L"type") + L" " + Cell(2, 9, L"type");
+  };
+  const auto emit_one = [&](structs::TickItem event, const char* name) {
+    event.sName = name;
+    structs::GetTickData_ans answer;
+    answer.vTicks.push_back(event);
+    Emit(answer);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const wchar_t* shown;
+  };
+  // The watch-list screen stays where it is while all stored events reach past it.
+  const Step steps[] = {
+      {"the whole market", [&] { Emit(day); }, L"E50 E60 E61 E79"},
+      {"the watch-list: 600000's newest", [&] { Click(L"op_watching_zx"); }, L"E20 E40 E42 E78"},
+      {"a late event between stored ones", [&] { emit_one(Event(41, 1, "600000"), "E41"); }, L"E20 E40 E41 E76"},
+      {"paged to the end", [&] { page->PageDown(); }, L"E22 E41 E42 E78"},
+      {"a stored key's event now of an unlisted stock", [&] { emit_one(Event(78, 0, "000001"), "X78"); },
+       L"E20 E40 E41 E76"},
+      {"the watch-list changes while shown", [&] { SetWatchList({{0, L"000001"}}, {}); }, L"E21 E43 E45 E79"},
+      {"the whole market again", [&] { Click(L"op_watching_hs"); }, L"E50 E60 E61 E79"},
+      {"the watch-list changes in the other mode",
+       [&] {
+         SetWatchList({{1, L"600000"}}, {});
+         Click(L"op_watching_zx");
+       },
+       L"E20 E40 E41 E76"},
+      {"the watch-list changes while hidden",
+       [&] {
+         page->SetVisible(false);
+         SetWatchList({{0, L"000001"}}, {});
+         page->SetVisible(true);
+         ASSERT_TRUE(RunUntil([&] { return page->stored_events() > 0; }));
+         Emit(day);
+       },
+       L"E19 E39 E43 E79"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(step.shown, screen()) << step.what;
+  }
+  EXPECT_EQ(L"E77", Cell(2, 8, L"type")) << "the newest come last in key order";
 }
 
 TEST_F(StockWatchingPageTest, OtherSecuritiesAnswersAndEventsOfNonASharesAreIgnored) {
