@@ -62,9 +62,6 @@ class MarketTrendAnalysisPanel : public page_kit::KitPageWith<>,
   int line_kind() const { return lineKind_; }
   int line_points() const { return linePoints_; }
   bool js_registered() const { return jsRegistered_; }
-  // The identifiers of the last Stock Connect requests; 0 before the first.
-  int64_t north_request_id() const { return north_.id(); }
-  int64_t south_request_id() const { return south_.id(); }
 
  private:
   std::vector<page_kit::RoleBinding> Roles() override;

@@ -105,10 +105,9 @@ class TrendFlowsTest : public qrvl_testing::PageFixture {
     RegisterKLineChartControls();  // the four index charts
   }
 
-  MarketTrendAnalysisPanel* Trend() const { return dynamic_cast<MarketTrendAnalysisPanel*>(Page()); }
   CLineChartUI* North() { return Role<CLineChartUI>("north_flow"); }
   CLineChartUI* South() { return Role<CLineChartUI>("south_flow"); }
-  bool Drawn(const std::string& role, const std::wstring& text) { return Holds(TextsOf(role), text); }
+  bool DrawsText(const std::string& role, const std::wstring& text) { return Holds(TextsOf(role), text); }
   void ClickSouth() {
     Page()->GetManager()->SendNotify(Page()->GetManager()->FindSubControlByName(Page(), L"op_nxzj"), DUI_MSGTYPE_CLICK,
                                      0, 0, false);
@@ -167,7 +166,7 @@ TEST_P(TrendNorthFlowTest, DrawsTheDaysOfTheReply) {
   ASSERT_NE(nullptr, chart);
   if (c.ticks.empty()) {
     EXPECT_TRUE(chart->series().empty());
-    EXPECT_TRUE(Drawn("north_flow", L"暂无数据"));
+    EXPECT_TRUE(DrawsText("north_flow", L"暂无数据"));
     return;
   }
   std::vector<int32_t> dates;
@@ -179,7 +178,7 @@ TEST_P(TrendNorthFlowTest, DrawsTheDaysOfTheReply) {
     ticks.push_back(index);
     SCOPED_TRACE(index);
     EXPECT_EQ(MonthDay(dates[index]), text);
-    EXPECT_TRUE(Drawn("north_flow", text));
+    EXPECT_TRUE(DrawsText("north_flow", text));
   }
   EXPECT_EQ(c.ticks, ticks);
   const DWORD colours[] = {trend::kShanghaiFlowColor, trend::kShenzhenFlowColor, trend::kNorthSumColor};
@@ -237,7 +236,7 @@ TEST_F(TrendFlowsTest, TheSouthboundCourseShowsTheFirst360PointsAndKeepsThemOnAF
   std::vector<std::wstring> labels = {L"2026-12-17"};
   labels.insert(labels.end(), kHours.begin(), kHours.end());
   EXPECT_EQ(labels, chart->categoryAxis().labels);
-  for (const std::wstring& label : labels) EXPECT_TRUE(Drawn("south_flow", label)) << label;
+  for (const std::wstring& label : labels) EXPECT_TRUE(DrawsText("south_flow", label)) << label;
   // The oldest 360 minutes: 420亿 at 09:01, 384.1亿 at minute 359, in units of 100000.
   const std::vector<double> sh = Curve(chart, trend::kShanghaiFlowColor);
   const std::vector<double> sz = Curve(chart, trend::kShenzhenFlowColor);
@@ -282,7 +281,7 @@ TEST_F(TrendFlowsTest, ASouthboundTimeWithoutABlankIsDrawn) {
   CLineChartUI* chart = South();
   ASSERT_EQ(3u, Curve(chart, trend::kShanghaiFlowColor).size());
   EXPECT_EQ(L"20261217", chart->categoryAxis().labels.front());
-  EXPECT_TRUE(Drawn("south_flow", L"20261217"));
+  EXPECT_TRUE(DrawsText("south_flow", L"20261217"));
   EXPECT_EQ(L" \r\n 港股通(沪)：420亿\r\n 港股通(深)：410亿", chart->tips().front());
 }
 
