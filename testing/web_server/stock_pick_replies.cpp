@@ -1,6 +1,7 @@
 #include "testing/web_server/stock_pick_replies.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -196,17 +197,32 @@ std::string ArticleTagsReply(const std::vector<ArticleTag>& tags) {
             true);
 }
 
-std::string NorthFlowReply(const std::vector<int32_t>& days, const Stocks& top) {
-  const int32_t last = days.empty() ? 0 : days.back();
+std::string NorthFlowReply(const std::vector<NorthFlowDay>& days, const Stocks& top) {
+  const int32_t last = days.empty() ? 0 : days.back().day;
   return Ok("{\"snNorthFundHistory\":{\"list\":[" + Join(days.size(), ",", [&](size_t i) {
-              return "{\"tradeDate\":" + std::to_string(days[i]) + ",\"netValSh\":" + Number(10.5 + i, 2) +
-                     ",\"netValSz\":" + Number(8.25 - i, 2) + ",\"netValSum\":" + Number(18.75 + 0.0 * i, 2) + "}";
+              const NorthFlowDay& d = days[i];
+              return "{\"tradeDate\":" + std::to_string(d.day) + ",\"netValSh\":" + Number(d.sh, 2) +
+                     ",\"netValSz\":" + Number(d.sz, 2) + ",\"netValSum\":" + Number(d.sum, 2) + "}";
             }) +
                 "]},\"topStockMap\":{\"sh\":" + TopStocks(top, 1, last) + ",\"sz\":" + TopStocks(top, 0, last) + "}}",
             true);
 }
 
-std::string SouthFlowReply(const std::vector<int32_t>& days, const Stocks& top) {
+std::vector<NorthFlowDay> NorthFlowDays(const std::vector<int32_t>& days) {
+  std::vector<NorthFlowDay> out;
+  for (size_t i = 0; i < days.size(); ++i) {
+    NorthFlowDay d;
+    d.day = days[i];
+    // Whole 万 yuan, so the texts do not depend on rounding.
+    d.sh = std::round((std::sin(i * 0.7) * 28.0 + 6.0) * 1e4) * 1e4;
+    d.sz = std::round((std::cos(i * 0.5) * 22.0 - 3.0) * 1e4) * 1e4;
+    d.sum = d.sh + d.sz;
+    out.push_back(d);
+  }
+  return out;
+}
+
+std::string SouthFlowReply(const std::vector<SouthFlowPoint>& points, const Stocks& top) {
   std::string stocks = Join(top.size(), ",", [&](size_t i) {
     const market::Security& s = *top[i];
     return std::string("{\"type\":\"") + (i % 2 ? "sz2hk" : "sh2hk") + "\",\"stockCode\":" + Quoted(s.CodeText()) +
@@ -216,13 +232,37 @@ std::string SouthFlowReply(const std::vector<int32_t>& days, const Stocks& top) 
   return Ok("{\"change\":[{\"type\":\"sh2hk\",\"up\":12,\"chp\":3,\"down\":8,\"dayNetAmtIn\":12.5,"
             "\"dayAmtRemain\":407.5,\"blockChange\":0.4},{\"type\":\"sz2hk\",\"up\":9,\"chp\":2,\"down\":11,"
             "\"dayNetAmtIn\":-3.5,\"dayAmtRemain\":423.5,\"blockChange\":-0.2}],\"stock\":[" +
-                stocks + "],\"trend\":[" + Join(days.size(), ",", [&](size_t i) {
-                  return "{\"type\":\"n2s\",\"tradeDate\":\"" + std::to_string(days[i]) + "\",\"hBalance\":" +
-                         Number(400.0 + i, 1) + ",\"zBalance\":" + Number(410.0 - i, 1) + ",\"hNetFlowIn\":" +
-                         Number(5.5, 1) + ",\"zNetFlowIn\":" + Number(-2.5, 1) + "}";
+                stocks + "],\"trend\":[" + Join(points.size(), ",", [&](size_t i) {
+                  const SouthFlowPoint& p = points[i];
+                  return "{\"type\":\"n2s\",\"tradeDate\":" + Quoted(p.time) + ",\"hBalance\":" +
+                         Number(p.h_balance, 2) + ",\"zBalance\":" + Number(p.z_balance, 2) + ",\"hNetFlowIn\":" +
+                         Number(p.h_flow_in, 2) + ",\"zNetFlowIn\":" + Number(p.z_flow_in, 2) + "}";
                 }) +
                 "]}",
             true);
+}
+
+std::vector<SouthFlowPoint> SouthFlowCourse(int32_t day) {
+  constexpr double kQuota = 4.2e10;
+  constexpr int kMinutes = 360;
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
+  std::vector<SouthFlowPoint> out;
+  for (int m = 0; m < kMinutes; ++m) {
+    // 09:01 to 12:00, then 13:01 to 16:00.
+    const int clock = m < 180 ? 9 * 60 + 1 + m : 13 * 60 + 1 + (m - 180);
+    char time[32];
+    std::snprintf(time, sizeof time, "%s %02d:%02d", date, clock / 60, clock % 60);
+    SouthFlowPoint p;
+    p.time = time;
+    p.h_flow_in = std::round((m * 6.0e7 + std::sin(m / 25.0) * 3.0e8) / 1e4) * 1e4;
+    p.z_flow_in = std::round((m * 4.5e7 - std::cos(m / 30.0) * 2.0e8 + 2.0e8) / 1e4) * 1e4;
+    p.h_balance = kQuota - p.h_flow_in;
+    p.z_balance = kQuota - p.z_flow_in;
+    out.push_back(p);
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
 }
 
 namespace {
@@ -300,9 +340,9 @@ std::optional<std::string> StockPickMarketReply(const std::string& key, const ma
                                   {2, "\xE6\xBD\x9C\xE5\x8A\x9B\xE8\x82\xA1", MoversOf(m, 6, 4), {}}});  // 潜力股
        }},
       {"IDR_URL_HSGT_SNFUNDDATA",
-       [](const market::MarketModel& m) { return NorthFlowReply(market::TradingDaysEndingAt(m.trade_date(), 10), MoversOf(m, 0, 10)); }},
+       [](const market::MarketModel& m) { return NorthFlowReply(NorthFlowDays(market::TradingDaysEndingAt(m.trade_date(), 20)), MoversOf(m, 0, 10)); }},
       {"IDR_URL_HSGT_SNFUND_SOUTH",
-       [](const market::MarketModel& m) { return SouthFlowReply(market::TradingDaysEndingAt(m.trade_date(), 10), MoversOf(m, 10, 10)); }},
+       [](const market::MarketModel& m) { return SouthFlowReply(SouthFlowCourse(m.trade_date()), MoversOf(m, 10, 10)); }},
   };
   auto it = kReplies.find(key);
   if (it == kReplies.end()) return std::nullopt;

@@ -69,10 +69,29 @@ struct ArticleTag {
   std::vector<int32_t> sort_numbers;
 };
 std::string ArticleTagsReply(const std::vector<ArticleTag>& tags);
-// Northbound history per day and the top lists of both exchanges.
-std::string NorthFlowReply(const std::vector<int32_t>& days, const Stocks& top);
-// Southbound change, stock lists and trend per day.
-std::string SouthFlowReply(const std::vector<int32_t>& days, const Stocks& top);
+// One northbound day: the net buying of the Shanghai and the Shenzhen connect and their sum,
+// in yuan.
+struct NorthFlowDay {
+  int32_t day = 0;
+  double sh = 0, sz = 0, sum = 0;
+};
+// The northbound history in the order given and the top lists of both exchanges.
+std::string NorthFlowReply(const std::vector<NorthFlowDay>& days, const Stocks& top);
+// Net buying over |days| that swings between inflows and outflows of some tens of 亿.
+std::vector<NorthFlowDay> NorthFlowDays(const std::vector<int32_t>& days);
+// One southbound trend point: its time text (a day, a blank, a time) and the balances and net
+// inflows of the Shanghai and the Shenzhen Hong Kong connect, in yuan.
+struct SouthFlowPoint {
+  std::string time;
+  double h_balance = 0, z_balance = 0, h_flow_in = 0, z_flow_in = 0;
+};
+// The southbound change, stock lists and trend points in the order given (the service lists
+// the newest point first).
+std::string SouthFlowReply(const std::vector<SouthFlowPoint>& points, const Stocks& top);
+// The Hong Kong connects' course on |day| (yyyymmdd), a point a minute from 09:01 to 12:00 and
+// from 13:01 to 16:00 ("2026-12-17 09:01"), the newest first: each connect's day quota of
+// 420亿 used up as the day goes.
+std::vector<SouthFlowPoint> SouthFlowCourse(int32_t day);
 
 // The decision pages' searches: the hot-spot search's stocks, each with |block| (a market-8
 // code) as its concept block, and the stock-pool search's, each with a subject and its pool id

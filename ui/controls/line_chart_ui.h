@@ -29,6 +29,17 @@ class CLineChartUI : public DuiLib::CControlUI {
   // Off: the value axis fits the values instead of reaching down (or up) to 0.
   void SetZeroBased(bool on) { zeroBased_ = on; }
 
+  // What the chart was last given (the axis of its mode, the curves, the tips), for the page and
+  // for tests.
+  bool tickMode() const { return tickMode_; }
+  const charts::LineChartCategoryAxis& categoryAxis() const { return categoryAxis_; }
+  const charts::LineChartTickAxis& tickAxis() const { return tickAxis_; }
+  const charts::LineChartSeries& series() const { return series_; }
+  const charts::LineChartTips& tips() const { return tips_; }
+  bool autoPointCount() const { return autoPointCount_; }
+  // The x scale in points: the longest curve's length after a paint while automatic.
+  int pointCount() const { return pointCount_; }
+
   // Results of the last paint, for the page and for tests.
   const RECT& plotRect() const { return plotRect_; }
   double minValue() const { return minValue_; }

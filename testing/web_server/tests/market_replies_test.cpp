@@ -333,7 +333,12 @@ TEST(MarketRepliesTest, EachDecodesToTheMarketsSecuritiesAndDays) {
          funds_compare::ReadSnFundSouthInfo(root, rsp);
          EXPECT_EQ(2u, rsp.change.size());
          Decoded d;
-         for (const auto& item : rsp.trend) d.days.push_back(std::stoi(item.tradeDate));
+         // "yyyy-mm-dd HH:MM": the day before the blank.
+        for (const auto& item : rsp.trend) {
+          std::string day = item.tradeDate.substr(0, item.tradeDate.find(' '));
+          day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+          d.days.push_back(std::stoi(day));
+        }
          for (const auto* list : {&rsp.sh2hk, &rsp.sz2hk}) {
            for (const auto& item : *list) d.stocks.push_back("code:" + item.stockCode);
          }

@@ -7,6 +7,7 @@
 #include "data_center/blocks/block_file_data.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/overview/webpages/page_address.h"
+#include "panels/market/picking/trend/stock_connect_flows.h"
 #include "panels/market/picking/trend/trend_history.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
@@ -14,6 +15,8 @@
 #include "ui/controls/dashboard_ui.h"
 #include "ui/controls/line_chart_ui.h"
 #include "ui/controls/polygon_label_ui.h"
+#include "webapi/data_web.h"
+#include "webapi/web_records.h"
 
 namespace {
 
@@ -56,6 +59,8 @@ int DayListOfKind(int kind) {
 MarketTrendAnalysisPanel::MarketTrendAnalysisPanel(const PageCreateContext& context)
     : KitPageWith(context, kLayout),
       CJsDialogHandlerBase(context.manager ? context.manager->GetPaintWindow() : nullptr),
+      north_([this](bool ok, const data_web_signal::GetSnFundDataRsp& rsp) { OnNorthFlowRsp(ok, rsp); }),
+      south_([this](bool ok, const data_web_signal::GetSnFundSouthDataRsp& rsp) { OnSouthFlowRsp(ok, rsp); }),
       controller_(std::make_unique<MarketHuShenToolTrendAnalysisController>()) {
   GetMainWndStateSignal().connect(this, &MarketTrendAnalysisPanel::OnMainWndState);
 }
@@ -82,6 +87,8 @@ std::vector<page_kit::RoleBinding> MarketTrendAnalysisPanel::Roles() {
   roles.push_back(page_kit::OptionalRole("heat_label", L"market_heat_label", &heatLabel_));
   roles.push_back(page_kit::OptionalRole("heat", L"market_heat_db", &heatDashboard_));
   roles.push_back(page_kit::OptionalRole("web", L"dsfx_web", &web_));
+  roles.push_back(page_kit::OptionalRole("north_flow", L"linechart_bx", &northChart_));
+  roles.push_back(page_kit::OptionalRole("south_flow", L"linechart_nx", &southChart_));
   return roles;
 }
 
@@ -89,6 +96,7 @@ bool MarketTrendAnalysisPanel::OnCreated() {
   SetupControls();
   SetupWeb();
   controller_->SetHandler(this);
+  RequestNorthFlow();
   if (GetManager()) notifying_ = GetManager()->AddNotifier(this);
   // The kit runs the last hide after this class's members are gone when the page goes shown.
   alive_ = std::make_shared<MarketTrendAnalysisPanel*>(this);
@@ -165,6 +173,7 @@ void MarketTrendAnalysisPanel::Notify(DuiLib::TNotifyUI& msg) {
   if (type == DUI_MSGTYPE_CLICK) {
     OnBarPeriodClick(name);
     OnTrendKindClick(name);
+    if (name == L"op_nxzj") RequestSouthFlow();
   } else if (type == DUI_MSGTYPE_ITEMSELECT) {
     if (name == L"com_period_1") OnDaysSelect(msg, true);
     if (name == L"com_period_2") OnDaysSelect(msg, false);
@@ -258,6 +267,40 @@ void MarketTrendAnalysisPanel::OnBreakStatHq(const data_center::structs::HStockH
   const trend::BreakSummary s = trend::SummarizeBreaks(quote);
   SetBar(L"break_high_low_summary_label", L"break_his_high_label", L"break_his_low_label", s.highLow);
   SetBar(L"cross_ma5_summary_label", L"cross_ma5_label", L"dn_cross_ma5_label", s.ma5);
+}
+
+void MarketTrendAnalysisPanel::RequestNorthFlow() {
+  DataWeb* web = DataWeb::GetInstance();
+  if (!web) return;
+  CParamTemplate params;
+  const HttpRequestInfo request = web->NewRequest(L"IDR_URL_HSGT_SNFUNDDATA", params);
+  north_.Keep(request.id);
+  web->GetSnFundDataInfo(request);
+}
+
+void MarketTrendAnalysisPanel::RequestSouthFlow() {
+  DataWeb* web = DataWeb::GetInstance();
+  if (!web) return;
+  CParamTemplate params;
+  const HttpRequestInfo request = web->NewRequest(L"IDR_URL_HSGT_SNFUND_SOUTH", params);
+  south_.Keep(request.id);
+  web->GetSnFundSouthInfo(request);
+}
+
+void MarketTrendAnalysisPanel::OnNorthFlowRsp(bool ok, const data_web_signal::GetSnFundDataRsp& rsp) {
+  // A failed or empty answer keeps what the chart shows.
+  if (!ok || !northChart_ || rsp.history.empty()) return;
+  const trend::NorthFlowChart chart = trend::NorthFlowChartOf(rsp.history);
+  northChart_->SetDataEx(chart.axis, chart.series, chart.tips);
+}
+
+void MarketTrendAnalysisPanel::OnSouthFlowRsp(bool ok, const data_web_signal::GetSnFundSouthDataRsp& rsp) {
+  if (!ok || !southChart_ || rsp.trend.empty()) return;
+  const trend::SouthFlowChart chart = trend::SouthFlowChartOf(rsp.trend);
+  // A part of the day fills only its share of the width.
+  southChart_->SetAutoPointCount(false);
+  southChart_->SetPointCount(trend::kSouthPoints);
+  southChart_->SetData(chart.axis, chart.series, chart.tips);
 }
 
 void RegisterMarketTrendAnalysisPage() {

@@ -5,8 +5,11 @@
 //     subscribed by its MarketHuShenToolTrendAnalysisController while the page is shown;
 //   - the history of the daily change distribution and of the daily breadth counts, from the
 //     statistics files the block store loaded (redrawn on the page's options only);
-//   - the places of the Stock Connect flow charts, and a web part whose "open.web" command goes
-//     to the main panel's listener first, then to the default handling.
+//   - the Stock Connect flow charts: the northbound days, asked for once when the page is made,
+//     and the southbound course of the day, asked for on each click of "op_nxzj" (only the
+//     answer to the last request of each is drawn; a failed or empty one keeps the chart);
+//   - a web part whose "open.web" command goes to the main panel's listener first, then to the
+//     default handling.
 // A main-window minimise or hide stops the quotes and the index charts of a shown page; every
 // other main-window state (restore, move, resize) starts them again.
 //
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/picking/common/last_request.h"
 #include "panels/market/picking/feeds/market_hushen_tool_trend_analysis_controller.h"
 #include "panels/market/picking/trend/trend_summaries.h"
 #include "platform/sigslot/sigslot.h"
@@ -76,7 +80,15 @@ class MarketTrendAnalysisPanel : public page_kit::KitPageWith<>,
   void DrawBreadthTrend(int kind);
   void SetLabel(const wchar_t* name, const std::wstring& text);
   void SetBar(const wchar_t* bar, const wchar_t* up, const wchar_t* down, const trend::SummaryBar& summary);
+  void RequestNorthFlow();
+  void RequestSouthFlow();
+  void OnNorthFlowRsp(bool ok, const data_web_signal::GetSnFundDataRsp& rsp);
+  void OnSouthFlowRsp(bool ok, const data_web_signal::GetSnFundSouthDataRsp& rsp);
 
+  picker::LastRequest<ui_data::web_answers::GetSnFundDataInfo> north_;
+  picker::LastRequest<ui_data::web_answers::GetSnFundSouthInfo> south_;
+  CLineChartUI* northChart_ = nullptr;
+  CLineChartUI* southChart_ = nullptr;
   std::unique_ptr<MarketHuShenToolTrendAnalysisController> controller_;
   cefrel::IOnjsDialogHandler* mainJsHandler_ = nullptr;
   CKLineChartPanelUI* indexCharts_[kIndexCharts] = {nullptr, nullptr, nullptr, nullptr};
