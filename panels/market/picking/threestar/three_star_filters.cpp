@@ -30,8 +30,11 @@ bool PassesMoneyFlow(const StockFilters& f, const HStockHq& q) {
 
 StockLookups StoreLookups() {
   StockLookups lookups;
+  // The numbers and the 3- and 5-day windows only: the whole quote's texts, order books and
+  // other windows are most of a copy and nothing the filters read.
   lookups.quote = [](int16_t market, const std::string& code, HStockHq& out) {
-    return data_center::CPTDBEngine::GetInstance()->GetCurrStockData(market, code, out);
+    return data_center::CPTDBEngine::GetInstance()->GetCurrStockNumbers(market, code, out,
+                                                                        data_center::FlowPeriods{1, 2});
   };
   lookups.code_info = [](int16_t market, const std::string& code, data_center::structs::MarketCodeInfo& out) {
     return data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, out);
@@ -47,19 +50,21 @@ std::vector<data_center::structs::StkInfo> FilterStocks(const std::vector<data_c
                                                         const StockLookups& lookups) {
   if (!filters.Any()) return full;
   std::vector<data_center::structs::StkInfo> kept;
+  kept.reserve(full.size());
+  // One of each record for the whole walk: their texts keep their storage.
   HStockHq quote;
+  data_center::structs::MarketCodeInfo info;
+  data_center::CWDataItem finance;
   for (const data_center::structs::StkInfo& stock : full) {
     if (!lookups.quote(stock.market, stock.code, quote)) continue;
     if (!PassesMoneyFlow(filters, quote)) continue;
     if (filters.hide_star || filters.hide_chinext) {
-      data_center::structs::MarketCodeInfo info;
       if (lookups.code_info(stock.market, stock.code, info)) {
         if (filters.hide_star && info.shtType == kStarMarketType) continue;
         if (filters.hide_chinext && info.shtType == kChiNextType) continue;
       }
     }
     if (filters.hide_new) {
-      data_center::CWDataItem finance;
       // Without a record or a listing date the stock counts as listed long ago.
       if (lookups.finance(stock.market, stock.code, finance) && finance.iListDate != 0 &&
           DaysBetweenDateInts(finance.iListDate, today) < kListedDays)
