@@ -9,7 +9,11 @@
 #include "base/util/date_number_format.h"
 #include "data_center/store/ptdb_engine.h"
 #include "platform/gdi.h"
+#include "shell/tests/null_page_tag_handler.h"
 #include "shell/tests/stand_in_opener.h"
+#include "shell/ui_signals.h"
+#include "ui/grid/controls/detail_paging.h"
+#include "ui/grid/controls/grid_services.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "panels/market/picking/threestar/tests/three_star_page_test.h"
 #include "ui/grid_models/tool_pages/three_star_model.h"
@@ -101,6 +105,8 @@ TEST_F(ThreeStarSearchTest, AReplyToAnOlderSearchIsIgnored) {
 }
 
 TEST_F(ThreeStarSearchTest, TheStocksWithTheirFiguresAndTheFiltersNarrowingThem) {
+  // The picture's real fonts from the start, so that every cell is drawn with them.
+  if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
   const stock_pick::Stocks stocks = MarketStocks(*Model(), 3, 2);
   ASSERT_TRUE(web_service().Script(kStocksKey, picker_test::Reply(stock_pick::ThreeStarListReply(stocks, 20261217))));
   ASSERT_TRUE(web_service().Script(kConditionsKey, picker_test::Reply(stock_pick::ThreeStarConditionReply(
@@ -118,18 +124,32 @@ TEST_F(ThreeStarSearchTest, TheStocksWithTheirFiguresAndTheFiltersNarrowingThem)
       if (Cell(row, 3) == L"---" || Cell(row, 3).empty()) return false;
     return Drawn(Cell(0, 1));
   })) << "no quotes";
-  for (int row = 0; row < rows; ++row) {
-    SCOPED_TRACE(row);
+  auto security_of = [&](int row) -> const Security* {
     const std::string code = WideToAnsi(Cell(row, 0));
     const auto it = std::find_if(stocks.begin(), stocks.end(), [&](const Security* s) { return s->CodeText() == code; });
-    ASSERT_NE(stocks.end(), it);
+    return it == stocks.end() ? nullptr : *it;
+  };
+  auto store_price = [&](int row) {
     data_center::structs::HStockHq quote;
-    ASSERT_TRUE(data_center::CPTDBEngine::GetInstance()->GetCurrStockData(static_cast<int16_t>((*it)->market), code, quote));
-    EXPECT_EQ(Utf8ToWide((*it)->name), Cell(row, 1));
-    EXPECT_EQ(platform::FormatW(L"%.2f", quote.dNowPrice), Cell(row, 3));
+    const Security* s = security_of(row);
+    if (!s || !data_center::CPTDBEngine::GetInstance()->GetCurrStockData(static_cast<int16_t>(s->market), s->CodeText(), quote))
+      return std::wstring();
+    return platform::FormatW(L"%.2f", quote.dNowPrice);
+  };
+  // The cells catch up with the store at the model's next refresh.
+  EXPECT_TRUE(RunUntil([&] {
+    for (int row = 0; row < rows; ++row)
+      if (Cell(row, 3) != store_price(row)) return false;
+    return true;
+  })) << "the prices are not the store's";
+  for (int row = 0; row < rows; ++row) {
+    SCOPED_TRACE(row);
+    const Security* s = security_of(row);
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(Utf8ToWide(s->name), Cell(row, 1));
     // A stock listed days ago has no 3- or 5-day window yet.
     EXPECT_NE(std::wstring::npos, Cell(row, 5).find(L'%'));
-    if (!(*it)->new_listing) {
+    if (!s->new_listing) {
       for (int column : {6, 7}) EXPECT_NE(std::wstring::npos, Cell(row, column).find(L'%')) << column;
     }
   }
@@ -138,10 +158,8 @@ TEST_F(ThreeStarSearchTest, TheStocksWithTheirFiguresAndTheFiltersNarrowingThem)
   EXPECT_TRUE(Drawn(Cell(0, 1)));
   EXPECT_TRUE(Drawn(Cell(0, 3)));
   EXPECT_TRUE(Drawn(Cell(0, 5)));
-  platform::gdi::SetBoxFontMode(false);
   if (std::getenv("QRVL_TEST_PNG_DIR")) TickUntil([] { return false; }, 3);
   SavePagePng("three_star_page");
-  platform::gdi::SetBoxFontMode(true);
 
   // Stocks listed within the year go with the new-listing option; the 1-day filter then keeps
   // the positive nets only.
@@ -210,6 +228,48 @@ TEST_F(ThreeStarSearchTest, OnlyTheMoneyFlowFiltersFollowLiveQuotes) {
     finance.iListDate = 20000104;
     store->UpdateCWInfo(victim.market, std::vector<data_center::CWDataItem>{finance});
   }
+}
+
+// Records the single-stock views the grid opens.
+class OpenedViews : public shell_test::NullPageTagHandler {
+ public:
+  void ShowSingleStock(int16_t market, const std::wstring& code, const std::wstring& name, int32_t, int, uint16_t,
+                       global::ZBConfigs) override {
+    opened.push_back(std::to_string(market) + ":" + WideToUtf8(code) + " " + WideToUtf8(name));
+  }
+  int32_t UpdateShowSingleDetailEnterInfo(std::unique_ptr<SingleDetailPanelEnterBase> command) override {
+    commands.push_back(std::move(command));
+    return static_cast<int32_t>(commands.size());
+  }
+  std::vector<std::string> opened;
+  std::vector<std::unique_ptr<SingleDetailPanelEnterBase>> commands;
+};
+
+// Enter and double click open the row's stock with the name the row shows.
+TEST_F(ThreeStarSearchTest, EnterAndDoubleClickOpenTheRowsStockWithItsName) {
+  const stock_pick::Stocks stocks = MarketStocks(*Model(), 1);
+  ASSERT_TRUE(web_service().Script(kStocksKey, picker_test::Reply(stock_pick::ThreeStarListReply(stocks, 20261217))));
+  MarketHushenToolFlowersPanel* page = Open();
+  ASSERT_NE(nullptr, page);
+  SearchWith(page, {L"op_GGZC"});
+  ASSERT_EQ(stocks.size(), GridCodes().size());
+  DetailPaging paging;
+  SetGridDetailPaging(&paging);
+  OpenedViews views;
+  global::IPageTagHandler* main = FindPageTagHandler(window());
+  RegisterPageTagHandler(window(), &views);
+  auto* grid = Role<CGridCtrlUI>("grid");
+  const auto row = std::static_pointer_cast<HQRowIndex>(grid->GetRowUserData(0));
+  ASSERT_TRUE(row && !row->name.empty());
+  const std::string expected = std::to_string(row->market) + ":" + WideToUtf8(row->code) + " " + WideToUtf8(row->name);
+  for (const wchar_t* type : {L"notify_grid_vk_return", L"notify_grid_db_click"}) {
+    SCOPED_TRACE(WideToUtf8(type));
+    views.opened.clear();
+    grid->GetManager()->SendNotify(grid, type, 0, 0, false);
+    EXPECT_EQ(std::vector<std::string>{expected}, views.opened);
+  }
+  RegisterPageTagHandler(window(), main);
+  SetGridDetailPaging(nullptr);
 }
 
 TEST_F(ThreeStarSearchTest, ElevenSecondsShownAreReportedOnceUnderItsKey) {
