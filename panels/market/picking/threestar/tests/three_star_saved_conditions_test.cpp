@@ -147,6 +147,18 @@ TEST_F(ThreeStarSavedTest, FailuresShowTheirPages) {
   }
 }
 
+// A list that comes back empty (deleted elsewhere) empties the items too: stale ones would
+// still count against the limit of ten.
+TEST_F(ThreeStarSavedTest, AnEmptyListReplyLeavesNoItems) {
+  MarketHushenToolFlowersPanel* page = OpenWith(Numbered(2));
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(web_service().Script(kConditionsKey, picker_test::Reply(stock_pick::ThreeStarConditionReply({}))));
+  Send(L"retry_load_condition");
+  ASSERT_TRUE(RunUntil([&] { return Tab("condition tab") == 2; })) << "no empty page";
+  EXPECT_EQ(0, SavedList()->GetCount());
+  EXPECT_EQ(L"0条", Text(L"lbl_record_count"));
+}
+
 // The reply names no item: it must remove the one it was sent for, though a delete asked and
 // cancelled meanwhile moved the pending one.
 TEST_F(ThreeStarSavedTest, ADeleteRemovesTheItemItWasSentForThoughALaterOneWasCancelled) {
