@@ -30,6 +30,7 @@
 #include "panels/market/picking/pattern/stock_pick_form_page.h"
 #include "panels/market/picking/pioneer/pioneer_platform_panel.h"
 #include "panels/market/picking/seasonal/seasonal_page.h"
+#include "panels/market/picking/threestar/three_star_page.h"
 #include "panels/market/picking/trend/market_trend_analysis_panel.h"
 #include "panels/market/picking/webpages/shareholders_monitoring_page.h"
 #include "panels/market/picking/visual/stock_pick_visual_page.h"
@@ -116,6 +117,7 @@ void RegisterControlClasses() {
   picking_pattern::RegisterMultiSignalPage();
   picking_signals::RegisterIndicatorPickerPage();
   picking_signals::RegisterTacticsPickerPage();
+  three_star::RegisterThreeStarPage();
   exec_pages::RegisterExecPages();
 }
 

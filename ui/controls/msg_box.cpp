@@ -313,6 +313,16 @@ MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter) {
 }
 
 int ShowLargeMsgBox(HWND parent, const wchar_t* title, const wchar_t* body, int show_cancel) {
+  if (const MsgBoxPresenter& presenter = Presenter()) {
+    MsgBoxShown box;
+    box.parent = parent;
+    box.title = title ? title : L"";
+    box.body = body ? body : L"";
+    box.show_cancel = show_cancel;
+    box.icon_kind = 3;
+    box.large = true;
+    return presenter(box);
+  }
   return (new CMsgBoxLargeWnd())->ShowMessageBox(parent, title, nullptr, body, show_cancel, 3);
 }
 

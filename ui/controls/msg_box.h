@@ -27,8 +27,9 @@ struct MsgBoxShown {
   std::wstring title, subtitle, body;
   int show_cancel = 0;
   int icon_kind = 0;
+  bool large = false;  // ShowLargeMsgBox's layout
 };
-// Shows ShowMsgBox's boxes in place of the modal window while set, answering for the user: a
+// Shows ShowMsgBox's and ShowLargeMsgBox's boxes in place of the modal window while set, answering for the user: a
 // test records what a page said without a modal loop that nobody closes. Empty restores the
 // real box. Returns the presenter it replaces.
 using MsgBoxPresenter = std::function<int(const MsgBoxShown& box)>;

@@ -62,15 +62,14 @@ void PickerDays::OnGetDayListRsp(bool ok, const data_web_signal::GetDayListRsp& 
   if (!ok || rsp.dateList.empty()) return;
   const std::vector<int> reply(rsp.dateList.begin(), rsp.dateList.end());
   TradeDayMgr* days = TradeDayMgr::GetInstance();
-  if (record_.days == PickerRecord::DaySource::kSpecifiedSize) {
-    std::vector<int> own;
-    trade_days::MergeDays(own, reply);
-    days->m_dayList = own;
-    FillPicker(own);
-    return;
-  }
   days->MergeSearchServerDays(reply);
-  FillPicker(days->m_searchServerDays);
+  days_ = days->m_searchServerDays;
+  FillPicker(days_);
+}
+
+int PickerDays::StepDay(int date, int n) const {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  return trade_days::OffsetDay(days_, date, n);
 }
 
 void PickerDays::FillPicker(const std::vector<int>& days) {

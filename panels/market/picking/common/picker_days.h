@@ -1,10 +1,12 @@
 // PickerDays: the day-list part of a stock-picking page. At creation InitDatePicker takes the
 // days the stock-search service gave before, disables the picker and asks for the day list
 // (500 days when none are known, else the last few); the answer is merged into the trade-day
-// calendar and the whole merged list fills the picker, whose last day becomes the chosen one
-// and is announced with "data_time_ex_notify_set_time", on which the page asks for that day's
-// data. A failed or empty answer, or one to an older request, changes nothing: the picker
-// stays disabled and the loading tab stays shown.
+// calendar's search-server days and the whole merged list fills the picker, whose last day
+// becomes the chosen one and is announced with "data_time_ex_notify_set_time", on which the
+// page asks for that day's data. The part keeps its own copy of the merged days, over which a
+// page's previous and next buttons step (StepDay); the calendar's stepping list of the
+// executive pages is not touched. A failed or empty answer, or one to an older request,
+// changes nothing: the picker stays disabled and the loading tab stays shown.
 //
 // Thread safety: UI thread only. The day lists are emitted on the web client's logic thread;
 // they reach this part through LastRequest, on the UI thread.
@@ -43,6 +45,12 @@ class PickerDays {
   // The picker's day as yyyymmdd, or empty unless its text has exactly three parts.
   std::string GetSelectDateString() const;
 
+  // The merged days as the last filled answer left them, ascending; empty before one.
+  const std::vector<int>& days() const { return days_; }
+  // The day |n| trading days from |date| over days(), clamped to its ends; |date| itself when
+  // it is not one of them.
+  int StepDay(int date, int n) const;
+
   int64_t day_list_id() const;
   // The answers to the kept day-list requests taken so far, filled or not.
   int32_t answers() const { return answers_; }
@@ -56,6 +64,7 @@ class PickerDays {
   LastRequest<ui_data::web_answers::DayList> day_list_;
   LastRequest<ui_data::web_answers::GetSpecifiedSizeSearchServerDayList> sized_day_list_;
   int32_t answers_ = 0;
+  std::vector<int> days_;
   platform::ThreadChecker thread_checker_;
 };
 

@@ -24,6 +24,11 @@ std::optional<StkInfo> QuoteRowStock(const std::shared_ptr<void>& data) {
   return StkInfo{row->market, WideToAnsi(row->code)};
 }
 
+const PickerRecord& DefaultGridRecord() {
+  static const PickerRecord record;
+  return record;
+}
+
 }  // namespace
 
 std::string StockNameOf(int16_t market, const std::string& code) {
@@ -32,7 +37,7 @@ std::string StockNameOf(int16_t market, const std::string& code) {
   return name;
 }
 
-PickerGrid::PickerGrid() : menu_shower_(&ShowMenuHQ) {
+PickerGrid::PickerGrid() : menu_shower_(&ShowMenuHQ), record_(&DefaultGridRecord()) {
   GetZxgStockChangedSignal().connect(this, &PickerGrid::OnZxgStockChanged);
 }
 
@@ -66,17 +71,17 @@ bool PickerGrid::OnGridNotify(void* param) {
   const std::optional<StkInfo> stock = RowStock(row);
   if (!stock) return true;
   if (type == L"notify_grid_db_click" || type == L"notify_grid_vk_return") {
-    OpenStockDetail(stock->market, stock->code, "", false, false, false);
+    OpenStockDetail(stock->market, stock->code, DetailName(row, *stock, false), false, false, false);
   } else if (type == L"notify_grid_select") {
     if (show_in_chart_) show_in_chart_(row);
   } else if (type == L"notify_grid_right_click") {
     ShowQuoteMenu(*stock, *msg);
   } else if (type == L"notify_grid_vk_f1") {
-    OpenStockDetail(stock->market, stock->code, StockNameOf(stock->market, stock->code), true, false, false);
+    OpenStockDetail(stock->market, stock->code, DetailName(row, *stock, true), true, false, false);
   } else if (type == L"notify_grid_vk_f5") {
-    OpenStockDetail(stock->market, stock->code, StockNameOf(stock->market, stock->code), false, false, true);
+    OpenStockDetail(stock->market, stock->code, DetailName(row, *stock, true), false, false, true);
   } else if (type == L"notify_grid_vk_f10") {
-    OpenStockDetail(stock->market, stock->code, StockNameOf(stock->market, stock->code), false, true, false);
+    OpenStockDetail(stock->market, stock->code, DetailName(row, *stock, true), false, true, false);
   } else if (type == L"notify_grid_vk_insert") {
     AddStockByInsertKey(*stock);
   } else if (type == L"notify_grid_vk_delete") {
@@ -85,10 +90,18 @@ bool PickerGrid::OnGridNotify(void* param) {
   return true;
 }
 
+std::string PickerGrid::DetailName(int row, const StkInfo& stock, bool key) const {
+  if (!record_->name_from_row) return key ? StockNameOf(stock.market, stock.code) : std::string();
+  // The quote models' rows carry the name the grid shows.
+  const std::shared_ptr<void> data = grid_ ? grid_->GetRowUserData(row) : nullptr;
+  return data ? WideToAnsi(static_cast<const HQRowIndex*>(data.get())->name) : std::string();
+}
+
 void PickerGrid::OpenStockDetail(int16_t market, const std::string& code, const std::string& name, bool f1, bool f10,
                                  bool f5) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   if (code.empty() || !grid_) return;
+  if (record_->name_from_row && name.empty()) return;
   DuiLib::CPaintManagerUI* manager = grid_->GetManager();
   global::IPageTagHandler* handler = manager ? duilib_base::GetMainPanelHandler(manager->GetPaintWindow()) : nullptr;
   const DetailKey key = f1 ? DetailKey::kF1 : f10 ? DetailKey::kF10 : f5 ? DetailKey::kF5 : DetailKey::kNone;
@@ -101,7 +114,7 @@ void PickerGrid::AddStockByInsertKey(const StkInfo& stock) {
   const std::wstring code = AnsiToWide(stock.code);
   if (!watch_list || watch_list->IsInZxg(stock.market, code, -1)) return;
   watch_list->AddToZxg(stock.market, code, 0);
-  Refresh();
+  if (record_->keys_redraw) Refresh();
 }
 
 void PickerGrid::DeleteStockByDeleteKey(const StkInfo& stock) {
@@ -110,7 +123,7 @@ void PickerGrid::DeleteStockByDeleteKey(const StkInfo& stock) {
   const std::wstring code = AnsiToWide(stock.code);
   if (!watch_list || !watch_list->IsInZxg(stock.market, code, -1)) return;
   watch_list->DelFromZxg(stock.market, code, 0);
-  Refresh();
+  if (record_->keys_redraw) Refresh();
 }
 
 void PickerGrid::ShowQuoteMenu(const StkInfo& stock, const DuiLib::TNotifyUI& msg) {
@@ -158,15 +171,15 @@ bool PickerGrid::OnMenuCommand(const DuiLib::TNotifyUI& msg) {
   const bool add = command->command == L"menu_add";
   if (!add && command->command != L"menu_delete") return true;
   if (!grid_) {
-    if (add) fw::log::LogWarning(L"[MarketHuShenToolStockPickIndicatorPanel] menu_add m_pGrid是空的");
+    if (add) fw::log::LogWarning(L"%s menu_add m_pGrid是空的", record_->menu_log_tag);
     return true;
   }
   if (!grid_->IsVisible()) {
-    if (add) fw::log::LogWarning(L"[MarketHuShenToolStockPickIndicatorPanel] menu_add m_pGrid的IsVisible是false");
+    if (add) fw::log::LogWarning(L"%s menu_add m_pGrid的IsVisible是false", record_->menu_log_tag);
     return true;
   }
   const int result = ApplyMenuZxgChange(*command, *rows);
-  if (add || result < 0) return true;
+  if (add || result < 0 || !record_->menu_delete_result) return true;
   if (result == 0) {
     grid_->Invalidate();
   } else if (page_ && page_->GetManager()) {

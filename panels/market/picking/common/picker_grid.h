@@ -25,6 +25,7 @@
 
 #include "UIlib.h"
 #include "data_center/structs/records.h"
+#include "panels/market/picking/common/picker_record.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "ui/grid/controls/show_menu_hq.h"
@@ -58,6 +59,9 @@ class PickerGrid : public sigslot::has_slots<sigslot::multi_threaded_local> {
   // notifications go to). |reader| null: the rows carry HQRowIndex (the quote models' rows).
   void Attach(CGridCtrlUI* grid, DuiLib::CControlUI* page, RowReader reader, ShowInChart show);
   void SetMenuShower(MenuShower shower) { menu_shower_ = std::move(shower); }
+  // The page's differences in handling the grid (PickerRecord); the default record's until set.
+  // REQUIRES: |record| outlives this part.
+  void SetRecord(const PickerRecord& record) { record_ = &record; }
 
   bool OnGridNotify(void* param);
   // The page's notifications about its grid; false when |msg| is none of them.
@@ -74,6 +78,9 @@ class PickerGrid : public sigslot::has_slots<sigslot::multi_threaded_local> {
 
  private:
   std::optional<data_center::structs::StkInfo> RowStock(int row) const;
+  // The name the detail views get for |stock| of |row|: the row's own or the store's, or none
+  // (double click and Enter) unless the record takes the row's.
+  std::string DetailName(int row, const data_center::structs::StkInfo& stock, bool key) const;
   void ShowQuoteMenu(const data_center::structs::StkInfo& stock, const DuiLib::TNotifyUI& msg);
   bool OnMenuCommand(const DuiLib::TNotifyUI& msg);
   void Refresh();
@@ -83,6 +90,7 @@ class PickerGrid : public sigslot::has_slots<sigslot::multi_threaded_local> {
   RowReader reader_;
   ShowInChart show_in_chart_;
   MenuShower menu_shower_;
+  const PickerRecord* record_;
   platform::ThreadChecker thread_checker_;
 };
 

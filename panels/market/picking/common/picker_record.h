@@ -13,8 +13,9 @@ struct PickerRecord {
   // A plain grid whose notifications the kit handles, or a common grid that handles its own
   // keys, menu and detail views and tells the page "stockitemselected".
   enum class GridKind { kPlain, kCommon };
-  // Where the days come from: the stock-search service's merged list, or (three-star) the
-  // specified-size list that replaces the stepping list and fills the picker with its own days.
+  // How the days are asked for: the stock-search service's list, or (three-star) its
+  // specified-size list. Either answer is merged into the search-server days, and the picker
+  // lists the merged days.
   enum class DaySource { kSearchServer, kSpecifiedSize };
   // No pager, or the pager's container shown above this many pages.
   static constexpr int32_t kNoPager = -1;
@@ -33,6 +34,14 @@ struct PickerRecord {
   // True: an empty result shows a message instead of handing over an empty list.
   bool empty_list_test = false;
   int32_t pager_threshold = kNoPager;
+  // The plain grid's handling (PickerGrid): the detail views take the name the row carries
+  // and open nothing without one (else the store's name, Enter and double click none); the
+  // Insert and Delete keys redraw the grid themselves; the menu's removal redraws or reports
+  // its refusal. Its warnings name |menu_log_tag|.
+  bool name_from_row = false;
+  bool keys_redraw = true;
+  bool menu_delete_result = true;
+  const wchar_t* menu_log_tag = L"[MarketHuShenToolStockPickIndicatorPanel]";
 };
 
 }  // namespace picker

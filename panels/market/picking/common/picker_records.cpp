@@ -33,6 +33,10 @@ const PickerRecord kPioneerStrategyRecord =
 const PickerRecord kThreeStarRecord = [] {
   PickerRecord record = Make(GridKind::kPlain, nullptr, L"dt_three_flower", L"import_pick_visual_btn", false, true);
   record.days = DaySource::kSpecifiedSize;
+  record.name_from_row = true;
+  record.keys_redraw = false;
+  record.menu_delete_result = false;
+  record.menu_log_tag = L"[MarketHushenHangqingBaojiaPanel]";
   return record;
 }();
 const PickerRecord kStaffHoldingRecord = [] {

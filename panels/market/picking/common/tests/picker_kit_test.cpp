@@ -250,9 +250,10 @@ TEST_F(PickerKitTest, ADayListEmittedOnTheLogicThreadReachesTheControlsOnTheUITh
   EXPECT_TRUE(page->picker()->IsEnabled());
 }
 
-// The three-star page's days: the specified-size list replaces the stepping list and fills the
-// picker with its own days only, not with the search server's merged ones.
-TEST_F(PickerKitTest, TheSpecifiedSizeListReplacesTheSteppingListAndFillsThePickerWithItsOwnDays) {
+// The three-star page's days: the specified-size list is merged into the search-server days as
+// every picker's list is, the picker lists the merged days, and the executive pages' stepping
+// list stays as it was (replacing it left their day buttons on days they never had).
+TEST_F(PickerKitTest, TheSpecifiedSizeListIsMergedAndLeavesTheSteppingListAlone) {
   TradeDayMgr* calendar = TradeDayMgr::GetInstance();
   calendar->m_dayList = {20260102};
   calendar->m_searchServerDays = {20250102, 20250103};
@@ -266,12 +267,18 @@ TEST_F(PickerKitTest, TheSpecifiedSizeListReplacesTheSteppingListAndFillsThePick
   ASSERT_EQ(1u, Requests(kDayListKey));
   EXPECT_NE(std::string::npos, web_service().RequestsFor(kDayListKey)[0].target.find("size=5"));
   EXPECT_EQ(std::string::npos, web_service().RequestsFor(kDayListKey)[0].target.find("size=50"));
-  EXPECT_EQ((std::vector<int>{20261215, 20261216, 20261217}), calendar->m_dayList);
-  EXPECT_EQ((std::vector<int>{20250102, 20250103}), calendar->m_searchServerDays);
-  ASSERT_EQ(3u, picker.enabledDays.size());
-  EXPECT_EQ(20261215, picker.enabledDays[0].wYear * 10000 + picker.enabledDays[0].wMonth * 100 + picker.enabledDays[0].wDay);
+  EXPECT_EQ((std::vector<int>{20260102}), calendar->m_dayList);
+  const std::vector<int> merged = {20250102, 20250103, 20261215, 20261216, 20261217};
+  EXPECT_EQ(merged, calendar->m_searchServerDays);
+  EXPECT_EQ(merged, days.days());
+  ASSERT_EQ(merged.size(), picker.enabledDays.size());
+  EXPECT_EQ(20250102, picker.enabledDays[0].wYear * 10000 + picker.enabledDays[0].wMonth * 100 + picker.enabledDays[0].wDay);
   EXPECT_EQ("20261217", days.GetSelectDateString());
   EXPECT_TRUE(picker.IsEnabled());
+  // The page's day buttons step over its own copy, clamped at both ends.
+  EXPECT_EQ(20250103, days.StepDay(20261215, -1));
+  EXPECT_EQ(20261217, days.StepDay(20261217, 1));
+  EXPECT_EQ(20250102, days.StepDay(20250102, -1));
 }
 
 TEST_F(PickerKitTest, APickerTextWithoutThreePartsSendsNothing) {
