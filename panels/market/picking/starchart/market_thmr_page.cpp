@@ -319,6 +319,11 @@ void MarketHuShenToolTHMRPanel::StartRefresh() {
   refreshing_ = true;
 }
 
+void MarketHuShenToolTHMRPanel::set_refresh_ms(UINT ms) {
+  refresh_ms_ = ms;
+  if (refreshing_) StartRefresh();
+}
+
 void MarketHuShenToolTHMRPanel::StopRefresh() {
   if (DuiLib::CPaintManagerUI* manager = GetManager()) manager->KillTimer(this, kRefreshTimerId);
   refreshing_ = false;

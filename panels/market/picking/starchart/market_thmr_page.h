@@ -66,8 +66,9 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   CMarketThmrController& controller() { return *controller_; }
   int64_t realtime_request_id() const { return realtime_.id(); }
   int64_t history_request_id() const { return history_.id(); }
-  // The refresh period; tests shorten it before the first file comes.
-  void set_refresh_ms(UINT ms) { refresh_ms_ = ms; }
+  // The refresh period (the fixture runs on the real clock: tests shorten it); a running
+  // refresh starts again with it.
+  void set_refresh_ms(UINT ms);
   // The folder of the local copies, ending with a separator.
   static std::wstring StarChartFolder();
 
