@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/trade_date.h"
 #include "panels/market/kit/page_registry.h"
+#include "platform/gdi.h"
 #include "panels/market/longhubang/tests/recording_web.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "shell/tests/null_page_tag_handler.h"
@@ -175,6 +177,13 @@ class StarChartPageTest : public qrvl_testing::SeededMarketPageFixture {
 // hottest is selected with its name, code, live quote and members with prices, and the news
 // pane is told which sector.
 TEST_F(StarChartPageTest, TheRunningDayShowsItsSectorsAndTheHottestWithItsQuoteAndMembers) {
+  // Real fonts for the picture only (fontconfig keeps caches that the leak checker reports).
+  struct RealFonts {
+    RealFonts() {
+      if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
+    }
+    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
+  } fonts;
   ThmrPage* page = Open();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
