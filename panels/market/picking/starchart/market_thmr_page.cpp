@@ -16,6 +16,7 @@
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/trade_date.h"
+#include "panels/market/common/stock_themes.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/picking/common/picker_records.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
@@ -469,6 +470,13 @@ bool MarketHuShenToolTHMRPanel::OnPageNotify(void* param) {
     RequestRealtimeStarChart();
   } else if (msg->sType == L"updatethmrsetting") {
     ApplySettings();
+  } else if (msg->sType == L"menu_check_tc") {
+    // The grid names the row's security; the frame lists that stock's themes.
+    const structs::StkInfo stock = data_center::SecurityIDToStock(static_cast<int32_t>(msg->wParam));
+    std::string name;
+    CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
+    DuiLib::CPaintManagerUI* manager = GetManager();
+    market_common::ShowThmrSstcFrame(manager ? manager->GetPaintWindow() : nullptr, stock.market, stock.code, name);
   }
   return true;
 }

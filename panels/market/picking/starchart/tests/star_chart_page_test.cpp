@@ -14,13 +14,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text/encoding.h"
 #include "base/util/native_path.h"
 #include "base/userdata/user_data_mgr.h"
+#include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/trade_date.h"
+#include "panels/market/common/stock_themes.h"
 #include "panels/market/kit/page_registry.h"
 #include "platform/gdi.h"
 #include "panels/market/longhubang/tests/recording_web.h"
@@ -217,6 +220,30 @@ TEST_F(StarChartPageTest, TheRunningDayShowsItsSectorsAndTheHottestWithItsQuoteA
   data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(members.front().shtMarket, members.front().sCode, first);
   ASSERT_TRUE(TickUntil([&] { return Draws("members", AnsiToWide(first.sName)); }, 10));
   SavePagePng("star_chart_running_day");
+
+  // The information options choose the members, the news or the overlap picker.
+  for (const auto& [option, tab] : std::vector<std::pair<const wchar_t*, int>>{
+           {L"option_zx", 1}, {L"option_rddj", 2}, {L"option_cfg", 0}}) {
+    const int expected = tab;
+    Select(option);
+    EXPECT_EQ(expected, Role<DuiLib::CTabLayoutUI>("thmr_tab")->GetCurSel()) << WideToUtf8(option);
+  }
+
+  // The member grid's themes item opens the stock's themes frame with its name.
+  std::wstring shown_name;
+  int runs = 0;
+  market_common::SetThemesModalRunForTesting([&](duilib_base::FrameBase& frame) {
+    ++runs;
+    if (auto* label = frame.GetPaintManager().FindControl(market_common::kThemesNameLabel))
+      shown_name = label->GetText().GetData();
+  });
+  const std::shared_ptr<void> restore(nullptr, [](void*) { market_common::SetThemesModalRunForTesting({}); });
+  Page()->GetManager()->SendNotify(Page(), L"menu_check_tc",
+                                   static_cast<WPARAM>(data_center::GetSecurityID(members.front().shtMarket,
+                                                                                  members.front().sCode)),
+                                   0, false);
+  EXPECT_EQ(1, runs);
+  EXPECT_EQ(AnsiToWide(first.sName), shown_name);
 }
 
 // The minute refresh fetches the running day's file again and keeps the user's selection; a
