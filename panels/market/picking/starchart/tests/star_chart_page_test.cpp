@@ -221,6 +221,13 @@ TEST_F(StarChartPageTest, TheRunningDayShowsItsSectorsAndTheHottestWithItsQuoteA
   ASSERT_TRUE(TickUntil([&] { return Draws("members", AnsiToWide(first.sName)); }, 10));
   SavePagePng("star_chart_running_day");
 
+  // The simulators' 15-day heat history holds the hottest sector's day, heat counted from 0.
+  std::vector<data_center::StarChartPoint> history;
+  ASSERT_TRUE(data_center::CPTDBEngine::GetInstance()->GetSectorStarChartHis(page->selected_code(), history));
+  EXPECT_EQ(Model()->trade_date(), history.back().first);
+  EXPECT_EQ(0, history.back().second);
+  EXPECT_EQ(hottest.limitUpCount, history.back().third);
+
   // The information options choose the members, the news or the overlap picker.
   for (const auto& [option, tab] : std::vector<std::pair<const wchar_t*, int>>{
            {L"option_zx", 1}, {L"option_rddj", 2}, {L"option_cfg", 0}}) {
