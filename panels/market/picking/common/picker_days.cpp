@@ -59,7 +59,12 @@ void PickerDays::RequestDayList(bool full) {
 void PickerDays::OnGetDayListRsp(bool ok, const data_web_signal::GetDayListRsp& rsp) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   ++answers_;
-  if (!ok || rsp.dateList.empty()) return;
+  if (!ok || rsp.dateList.empty()) {
+    if (!record_.fill_on_any_day_list) return;
+    FillPicker(TradeDayMgr::GetInstance()->m_searchServerDays);
+    if (picker_) picker_->SetEnabled(true);
+    return;
+  }
   const std::vector<int> reply(rsp.dateList.begin(), rsp.dateList.end());
   TradeDayMgr* days = TradeDayMgr::GetInstance();
   if (record_.days == PickerRecord::DaySource::kSpecifiedSize) {

@@ -4,7 +4,7 @@
 // calendar and the whole merged list fills the picker, whose last day becomes the chosen one
 // and is announced with "data_time_ex_notify_set_time", on which the page asks for that day's
 // data. A failed or empty answer, or one to an older request, changes nothing: the picker
-// stays disabled and the loading tab stays shown.
+// stays disabled and the loading tab stays shown (unless the record fills on any answer).
 //
 // Thread safety: UI thread only. The day lists are emitted on the web client's logic thread;
 // they reach this part through LastRequest, on the UI thread.

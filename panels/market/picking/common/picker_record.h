@@ -33,6 +33,9 @@ struct PickerRecord {
   // True: an empty result shows a message instead of handing over an empty list.
   bool empty_list_test = false;
   int32_t pager_threshold = kNoPager;
+  // True: any answer to the day list, failed or empty too, fills the picker from the calendar's
+  // merged days and enables it (with no day known, nothing is chosen or announced).
+  bool fill_on_any_day_list = false;
 };
 
 }  // namespace picker

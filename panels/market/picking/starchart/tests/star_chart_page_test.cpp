@@ -41,6 +41,7 @@
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid/controls/detail_paging.h"
 #include "ui/grid/grid_data_model.h"
+#include "ui/trade_days/trade_day_mgr.h"
 #include "webapi/web_records.h"
 
 namespace starchart_page_test {
@@ -367,6 +368,21 @@ TEST_F(StarChartPageTest, ALateRunningDayReplyInHistoryStartsNoRefresh) {
   Select(L"op_real_time");
   EXPECT_TRUE(page->refreshing());
   ASSERT_TRUE(RunUntil([&] { return LiveFetches() == 2; }));
+}
+
+// A day list that fails still enables the picker, with no day to choose.
+TEST_F(StarChartPageTest, AFailedDayListStillEnablesThePicker) {
+  TradeDayMgr::GetInstance()->Clear();
+  qrvl_testing::HttpReply refused;
+  refused.status = 500;
+  refused.body = "{}";
+  ASSERT_TRUE(web_service().Script("IDR_URL_GET_SEARCHSERVER_DATE_LIST", refused));
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  auto* picker = Role<DuiLib::CDateTimeExUI>("date");
+  ASSERT_NE(nullptr, picker);
+  ASSERT_TRUE(RunUntil([&] { return picker->IsEnabled(); }));
+  EXPECT_TRUE(picker->enabledDays.empty());
 }
 
 // A double click opens the sector's detail view, paging over the chart's sectors in chart
