@@ -24,6 +24,7 @@
 #include "panels/market/overview/webpages/web_pages.h"
 #include "panels/market/picking/lists/staff_stock_panel.h"
 #include "panels/market/picking/lists/stock_radar_panel.h"
+#include "panels/market/picking/starchart/market_thmr_page.h"
 #include "panels/market/picking/pattern/multi_signal_page.h"
 #include "panels/market/picking/signals/indicator_picker_page.h"
 #include "panels/market/picking/signals/tactics_picker_page.h"
@@ -111,6 +112,7 @@ void RegisterControlClasses() {
   pioneer::RegisterPioneerPlatformPage();
   picking_webpages::RegisterPickingWebPages();
   picking_lists::RegisterStockRadarPage();
+  picking_starchart::RegisterStarChartPage();
   picking_lists::RegisterStaffStockPage();
   picking_visual::RegisterStockPickVisualPage();
   picking_pattern::RegisterStockPickFormPage();

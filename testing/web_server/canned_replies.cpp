@@ -58,6 +58,7 @@ const std::map<std::string, std::string>& WebPages() {
       {"IDR_URL_XXYD", "学习园地"},                     {"IDR_URL_PERSONER_CENTER", "个人中心"},
       {"IDR_URL_LHB_GGTS", "个股统计"},                 {"IDR_URL_LHB_XWJJ", "席位统计"},
       {"IDR_URL_POINTEER_BLOCK_SHAPE_COUNT", "先锋板块形态统计"}, {"IDR_URL_STOCK_PICK_VISUAL", "可视化选股"},
+      {"IDR_URL_GET_THMR_ZX", "板块资讯"},
   };
   return pages;
 }

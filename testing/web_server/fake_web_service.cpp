@@ -11,6 +11,7 @@
 #include "testing/web_server/ranking_files.h"
 #include "testing/web_server/rotation_files.h"
 #include "testing/web_server/sim_pages.h"
+#include "testing/web_server/star_chart_files.h"
 #include "testing/web_server/stat_publish.h"
 
 namespace qrvl_testing::web {
@@ -51,6 +52,7 @@ bool FakeWebService::Start(std::string* error) {
     PublishExecStatFiles(files_, options_.market);
     for (auto& [path, text] : FundRankingFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
     for (auto& [path, text] : LimitUpFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
+    for (auto& [path, text] : StarChartFilesToPublish(*options_.market)) files_.Publish(path, std::move(text));
     files_.Publish(kTodayRatioPath, RatioFileBytes(TodayRatioRecords(*options_.market)));
   } else {
     for (auto& [path, text] : EmptyLiveLimitUpFiles()) files_.Publish(path, std::move(text));

@@ -8,6 +8,7 @@
 #include "base/text/encoding.h"
 #include "testing/data_files/data_file_writer.h"
 #include "testing/web_server/rotation_files.h"
+#include "testing/web_server/star_chart_files.h"
 #include "testing/web_server/stat_history_files.h"
 #include "testing/web_server/tracking_files.h"
 
@@ -244,6 +245,7 @@ std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketMode
   for (auto& [name, bytes] : MainForceTrackingFiles(model)) files[name] = std::move(bytes);
   files["HotSectorGroup.xml.gz"] = df::Gzip(HotSectorGroupXml(model));
   files["HotSector_PxChgRatio_His.dat.gz"] = df::Gzip(RatioHistoryFile(model));
+  files["sector_star_chart_his_data.txt.gz"] = df::Gzip(StarChartHistoryText(model));
   for (auto& [name, bytes] : StatisticsHistoryFiles(model)) files[name] = std::move(bytes);
   return files;
 }

@@ -59,7 +59,13 @@ void PickerDays::RequestDayList(bool full) {
 void PickerDays::OnGetDayListRsp(bool ok, const data_web_signal::GetDayListRsp& rsp) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
   ++answers_;
-  if (!ok || rsp.dateList.empty()) return;
+  if (!ok || rsp.dateList.empty()) {
+    if (!record_.fill_on_any_day_list) return;
+    days_ = TradeDayMgr::GetInstance()->m_searchServerDays;
+    FillPicker(days_);
+    if (picker_) picker_->SetEnabled(true);
+    return;
+  }
   const std::vector<int> reply(rsp.dateList.begin(), rsp.dateList.end());
   TradeDayMgr* days = TradeDayMgr::GetInstance();
   days->MergeSearchServerDays(reply);

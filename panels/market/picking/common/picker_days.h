@@ -6,7 +6,8 @@
 // page asks for that day's data. The part keeps its own copy of the merged days, over which a
 // page's previous and next buttons step (StepDay); the calendar's stepping list of the
 // executive pages is not touched. A failed or empty answer, or one to an older request,
-// changes nothing: the picker stays disabled and the loading tab stays shown.
+// changes nothing: the picker stays disabled and the loading tab stays shown (unless the
+// record fills on any answer).
 //
 // Thread safety: UI thread only. The day lists are emitted on the web client's logic thread;
 // they reach this part through LastRequest, on the UI thread.

@@ -42,6 +42,9 @@ struct PickerRecord {
   bool keys_redraw = true;
   bool menu_delete_result = true;
   const wchar_t* menu_log_tag = L"[MarketHuShenToolStockPickIndicatorPanel]";
+  // True: any answer to the day list, failed or empty too, fills the picker from the calendar's
+  // merged days and enables it (with no day known, nothing is chosen or announced).
+  bool fill_on_any_day_list = false;
 };
 
 }  // namespace picker

@@ -48,6 +48,7 @@ const PickerRecord kSectorStarChartRecord = [] {
   PickerRecord record = Make(GridKind::kPlain, nullptr, L"select_datetime", nullptr, false, false);
   record.grid_name = nullptr;
   record.full_size = 303;
+  record.fill_on_any_day_list = true;
   return record;
 }();
 const PickerRecord kStockRadarRecord = [] {
