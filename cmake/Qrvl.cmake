@@ -71,6 +71,13 @@ find_program(QRVL_LLD ld.lld)
 if(QRVL_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+# Each of the ninety instrumented test programs links most of the product: as position-
+# independent programs they were 450 MB apiece, a quarter of it the relocations of the
+# sanitizers' tables, and the tree outgrew CI's disk. Linked at a fixed address, with the line
+# tables compressed (the symbolizer reads them so), the reports keep their file:line stacks.
+if((QRVL_ASAN OR QRVL_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND QRVL_LLD)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie> -Wl,--compress-debug-sections=zlib)
+endif()
 # An instrumented test program's link holds a gigabyte or more: as many links at once as there
 # are cores outgrow a machine's memory (and a linker writing to a full disk or memory-backed
 # folder dies of a bus error). QRVL_LINK_JOBS bounds them; empty, ninja runs as many as compiles.
