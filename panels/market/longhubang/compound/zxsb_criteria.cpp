@@ -54,9 +54,9 @@ ZxsbRows LhbZxsbCriteriaZxg::Filter(ZxsbRows& rows) {
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   return Keep(rows, [&](const LhbOnListStock& r) {
     const int16_t market = static_cast<int16_t>(r.market);
-    std::string name;
+    data_center::MarketCodeInfo info;
     // The watch list holds only securities of the code table.
-    return store->GetMarketCodeInfo(market, r.code, name) && watch->IsInZxg(market, AnsiToWide(r.code), -1);
+    return store->GetMarketCodeInfo(market, r.code, info) && watch->IsInZxg(market, AnsiToWide(r.code), -1);
   });
 }
 
