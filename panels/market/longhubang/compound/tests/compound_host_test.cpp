@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "data_center/hq_request.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/row_cells.h"
+#include "platform/gdi.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/compound/seat_name_width.h"
 #include "panels/market/longhubang/compound/tests/compound_test_host.h"
@@ -59,7 +61,10 @@ class CompoundHostTest : public qrvl_testing::SeededMarketPageFixture {
   bool WebRepliesFromMarket() const override { return true; }
   void SetUp() override {
     SeededMarketPageFixture::SetUp();
-    if (!std::getenv("QRVL_TEST_PNG_DIR")) {
+    // Real fonts only for a picture: fontconfig keeps caches the leak checker reports.
+    if (std::getenv("QRVL_TEST_PNG_DIR")) {
+      platform::gdi::SetBoxFontMode(false);
+    } else {
       longhubang::SetSeatNameMeasure([](const std::wstring& text, int) { return 10.0f * static_cast<float>(text.size()); });
     }
   }
