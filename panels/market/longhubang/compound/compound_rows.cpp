@@ -12,6 +12,7 @@
 #include "base/util/date_number_format.h"
 #include "charts/kline/marks/long_hu_bang_frames.h"
 #include "data_center/store/ptdb_engine.h"
+#include "data_center/store/quote_fields.h"
 #include "panels/market/common/list_header_sort.h"
 #include "panels/market/common/row_cells.h"
 #include "panels/market/longhubang/compound/seat_name_width.h"
@@ -93,11 +94,31 @@ void ShowAmount(const Cell& cell, double amount, DWORD colour) {
   cell.Value(Float(amount / 10000.0));
 }
 
+// A quote cell: every live batch refills every row's four quote cells, so each is looked for
+// first where it was in the last row (one name compare instead of a walk of the row).
+DuiLib::CLabelUI* QuoteLabel(const RowCells& cells, CListContainerElementExUI* row, const wchar_t* name, int* hint) {
+  if (*hint >= 0 && *hint < row->GetCount()) {
+    DuiLib::CControlUI* at = row->GetItemAt(*hint);
+    if (at->HasName(name)) return dynamic_cast<DuiLib::CLabelUI*>(at);
+  }
+  DuiLib::CLabelUI* found = cells.OwnLabel(name, hint);
+  return found ? found : cells.Label(name);
+}
+
 void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16_t market, const std::string& code,
                     DateRelation relation) {
+  static int rate_at = -1, price_at = -1, turnover_at = -1, next_day_at = -1;
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  data_center::structs::HStockHq quote;
-  store->GetCurrStockData(market, code, quote);
+  // Only the figures shown: a whole quote is a few kilobytes, copied for every row of every
+  // batch. A stock the store does not quote reads as the empty quote.
+  using data_center::QuoteField;
+  static const data_center::QuoteFieldSet kShown{QuoteField::kNowPrice,      QuoteField::kPreClose,
+                                                 QuoteField::kChange,        QuoteField::kChangePercent,
+                                                 QuoteField::kTickChange,    QuoteField::kTurnoverRate,
+                                                 QuoteField::kTradeStatus,   QuoteField::kMoneyFlow};
+  static const data_center::structs::HStockHq kNoQuote;
+  static data_center::structs::HStockHq scratch;
+  const data_center::structs::HStockHq& quote = store->GetCurrStockFields(market, code, kShown, scratch) ? scratch : kNoQuote;
   data_center::MarketCodeInfo info;
   store->GetMarketCodeInfo(market, code, info);
   const int decimals = info.cDecimals ? info.cDecimals : 2;
@@ -105,7 +126,7 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
   const double price = quote.dNowPrice;
   const bool no_price = price < kTiny || Missing(price);
 
-  const Cell rate{row, cells.Label(L"rate"), column::kChange};
+  const Cell rate{row, QuoteLabel(cells, row, L"rate", &rate_at), column::kChange};
   if (price < kTiny || Missing(quote.dChangePercent) || suspended) {
     rate.Show(kDashes, kGrey);
     rate.Value(Float(0.0));
@@ -114,7 +135,7 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
     rate.Value(Float(quote.dChangePercent));
   }
 
-  const Cell last{row, cells.Label(L"price"), column::kPrice};
+  const Cell last{row, QuoteLabel(cells, row, L"price", &price_at), column::kPrice};
   if (last.label) last.label->SetBkColor(0);
   if (no_price) {
     last.Show(kDashes, kGrey);
@@ -131,7 +152,7 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
     if (last.label) last.label->SetBkColor(tick > kTiny ? kRisingTick : tick < -kTiny ? kFallingTick : 0);
   }
 
-  const Cell turnover{row, cells.Label(L"turn_over_rate"), column::kTurnoverRate};
+  const Cell turnover{row, QuoteLabel(cells, row, L"turn_over_rate", &turnover_at), column::kTurnoverRate};
   if (price < kTiny || Missing(quote.depth.dTurnoverRate) || suspended) {
     turnover.Show(kDashes, kGrey);
     turnover.Value(Float(0.0));
@@ -141,7 +162,7 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
   }
 
   if (relation == DateRelation::kSecondLatest) {
-    const Cell next{row, cells.Label(L"next_day_main_net_in"), column::kNextDayMainNet};
+    const Cell next{row, QuoteLabel(cells, row, L"next_day_main_net_in", &next_day_at), column::kNextDayMainNet};
     const double v = quote.mfFlow.dFlowTotal;
     if (Missing(v)) {
       next.Show(kDashes, kNextDayMissing);
