@@ -427,6 +427,12 @@ void CompoundListSort::Resort(DuiLib::CListUI* list) const {
   market_common::ListHeaderSort::SortList(list, column_, ascending_);
 }
 
+int CALLBACK CompareListRows(UINT_PTR first, UINT_PTR second, UINT_PTR sort) {
+  if (!first || !second || !sort) return 0;
+  return reinterpret_cast<const CompoundListSort*>(sort)->CompareRows(reinterpret_cast<DuiLib::CControlUI*>(first),
+                                                                      reinterpret_cast<DuiLib::CControlUI*>(second));
+}
+
 void UpdateSortImages(DuiLib::CListHeaderUI* header, int id, bool ascending) {
   if (!header) return;
   for (int i = 0; i < header->GetCount(); ++i) {

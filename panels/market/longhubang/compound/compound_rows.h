@@ -112,6 +112,10 @@ class CompoundListSort {
   bool ascending_ = false;
 };
 
+// The list's item comparison (CListUI::SortItems) over the rows |first| and |second| with the
+// list's sort as user data: 0 when any of the three is null, else CompareRows.
+int CALLBACK CompareListRows(UINT_PTR first, UINT_PTR second, UINT_PTR sort);
+
 // Shows the sort arrow in the header item whose tag is |id| and hides every other one's.
 void UpdateSortImages(DuiLib::CListHeaderUI* header, int id, bool ascending);
 

@@ -254,6 +254,16 @@ TEST_F(CompoundHostTest, CompareRowsTiesFloatsWithin1e6AndMismatchedValues) {
   EXPECT_EQ(-1, host->sort().CompareRows(a, b)) << "text, descending";
   EXPECT_EQ(0, host->sort().CompareRows(a, nullptr));
   EXPECT_EQ(0, host->sort().CompareRows(a, host->list()->GetHeader()));
+
+  // The list's own item sort through the comparison hook, descending by the values set here.
+  const int n = host->list()->GetCount();
+  for (int i = 0; i < n; ++i) host->Row(i)->SetItemValue(column::kSeatNetBuy, MakeIntVariant(i));
+  const std::vector<std::wstring> before = ShownCodes(host);
+  ASSERT_TRUE(host->list()->SortItems(longhubang::CompareListRows, 0));
+  EXPECT_EQ(before, ShownCodes(host)) << "no sort given: every pair ties";
+  ASSERT_TRUE(host->list()->SortItems(longhubang::CompareListRows, reinterpret_cast<UINT_PTR>(&host->sort())));
+  std::vector<std::wstring> reversed(before.rbegin(), before.rend());
+  EXPECT_EQ(reversed, ShownCodes(host));
 }
 
 TEST_F(CompoundHostTest, TheControllerSubscribesOncePerBoardAndReleasesWhatItHeld) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "platform/gdi.h"
 #include "panels/market/longhubang/compound/buy_attention_seat_frame.h"
 #include "panels/market/longhubang/compound/seat_name_width.h"
 #include "panels/market/longhubang/compound/zxsb_filter_frame.h"
@@ -30,6 +32,8 @@ class CompoundWindowsTest : public qrvl_testing::AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
+    // Real fonts only for a picture: fontconfig keeps caches the leak checker reports.
+    if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
     // A name "w<n>" is n pixels wide; any other ten a character.
     SetSeatNameMeasure([](const std::wstring& text, int) {
       if (text.size() > 1 && text[0] == L'w') return static_cast<float>(std::wcstol(text.c_str() + 1, nullptr, 10));
@@ -103,6 +107,9 @@ TEST_F(CompoundWindowsTest, TheSeatPopUpGivesEachNameItsLines) {
     EXPECT_EQ(c.height, Height(frame.GetHWND()));
     EXPECT_EQ(host.option(), frame.anchor());
   }
+  frame.ShowSeats(POINT{300, 260}, L"东方财富证券拉萨团结路第二营业部,中信证券上海溧阳路营业部,机构专用", host.option());
+  PumpUntilIdle();
+  SavePng(frame.GetHWND(), "compound_followed_seats");
 }
 
 TEST_F(CompoundWindowsTest, LosingTheFocusDeselectsTheSeatButtonUnlessTheMouseIsOnIt) {
@@ -193,6 +200,10 @@ TEST_F(FilterFrameTest, OpensOnTheDefaultsOrTheOwnersConditions) {
   EXPECT_EQ(own, frame_->CollectConditions());
   Click(L"default_btn");
   EXPECT_EQ(defaults, frame_->CollectConditions());
+  Type(1, L"100");
+  PickKind(1, 2);
+  PumpUntilIdle();
+  SavePng(frame_->GetHWND(), "compound_sort_dialog");
 }
 
 TEST_F(FilterFrameTest, EachNIsHeldAgainstTheRangeOfItsKind) {
