@@ -11,6 +11,7 @@
 #include "base/text/string_util.h"
 #include "base/util/date_number_format.h"
 #include "charts/kline/marks/long_hu_bang_frames.h"
+#include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/store/quote_fields.h"
 #include "panels/market/common/list_header_sort.h"
@@ -230,6 +231,10 @@ void FillRecordCells(const RowCells& cells, CListContainerElementExUI* row, int1
                      const data_web_signal::LhbOnListStock& stock, int position, const std::string& code) {
   IGridWatchList* watch = GetGridWatchList();
   const bool watched = watch && watch->IsInZxg(market, AnsiToWide(code), -1);
+  // What the page's handlers read back: the security, the listing kind, the record's index.
+  row->SetUserData(std::to_wstring(data_center::GetSecurityID(market, code)).c_str());
+  row->SetTag(static_cast<UINT_PTR>(stock.waveType));
+  row->SetCustomAttribute(L"id", std::to_wstring(stock.index).c_str());
   if (DuiLib::CLabelUI* index = cells.Label(L"index")) index->SetText(std::to_wstring(position + 1).c_str());
 
   const DWORD stock_colour = watched ? kWatchedCyan : kCodeYellow;

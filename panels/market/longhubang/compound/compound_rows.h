@@ -77,7 +77,9 @@ int SeatTypeIcon(const std::string& seat_type);
 // two items is left alone.
 void BuildListHeader(DuiLib::CListHeaderUI* header);
 
-// Fills |row| with |stock| of |market|/|code| at |position| (0 for the first row). With
+// Fills |row| with |stock| of |market|/|code| at |position| (0 for the first row); the row keeps
+// the security id (decimal) as its user data, the listing kind as its tag and the record's index
+// as its custom attribute "id". With
 // |quotes_only| only the cells that follow the live quote are written and |stock| is not read.
 // The next-day cell follows the quote only at DateRelation::kSecondLatest.
 void FillRow(CListContainerElementExUI* row, int16_t market, const data_web_signal::LhbOnListStock& stock,

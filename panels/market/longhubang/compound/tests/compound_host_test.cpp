@@ -14,6 +14,7 @@
 #include "base/util/date_number_format.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
+#include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/row_cells.h"
 #include "platform/gdi.h"
@@ -134,7 +135,8 @@ TEST_F(CompoundHostTest, TheDaysListShowsAsCompoundRowsLiveFromTheQuoteServer) {
   ASSERT_TRUE(TickUntil([&] { return host->quote_refreshes() > before + 1; }, 20));
   for (int i = 0; i < host->list()->GetCount(); ++i) {
     CListContainerElementExUI* row = host->Row(i);
-    const auto& stock = host->stocks()[row->GetTag()];
+    ASSERT_GE(host->RecordOf(i), 0);
+    const auto& stock = host->stocks()[static_cast<size_t>(host->RecordOf(i))];
     SCOPED_TRACE(stock.code);
     data_center::structs::HStockHq quote;
     ASSERT_TRUE(TickUntil([&] {
@@ -154,10 +156,14 @@ TEST_F(CompoundHostTest, TheDaysListShowsAsCompoundRowsLiveFromTheQuoteServer) {
   // The canned stocks as the user reads them: names, stars, seat icons, shares, blocks.
   for (int i = 0; i < host->list()->GetCount(); ++i) {
     CListContainerElementExUI* row = host->Row(i);
-    const size_t at = row->GetTag();
+    ASSERT_GE(host->RecordOf(i), 0);
+    const size_t at = static_cast<size_t>(host->RecordOf(i));
     const auto& s = *listed[at];
     SCOPED_TRACE(s.CodeText());
     const auto& stock = host->stocks()[at];
+    EXPECT_EQ(std::to_wstring(data_center::GetSecurityID(static_cast<int16_t>(s.market), s.CodeText())),
+              row->GetUserData().str());
+    EXPECT_EQ(static_cast<UINT_PTR>(stock.waveType), row->GetTag());
     EXPECT_EQ(Utf8ToWide(s.name), CellText(row, L"name"));
     static const wchar_t* const kStars[] = {L"---", L"一星", L"二星", L"三星"};
     EXPECT_EQ(kStars[at % 4], CellText(row, L"star"));

@@ -1,5 +1,7 @@
 #include "panels/market/longhubang/compound/tests/compound_test_host.h"
 
+#include <cwchar>
+
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/sort_header_item.h"
 #include "ui/controls/list_controls_ui.h"
@@ -68,6 +70,14 @@ CListContainerElementExUI* CompoundTestHost::Row(int i) const {
   return list_ ? AsListRowEx(list_->GetItemAt(i)) : nullptr;
 }
 
+int CompoundTestHost::RecordOf(int i) const {
+  CListContainerElementExUI* row = Row(i);
+  const wchar_t* id = row ? row->GetCustomAttribute(L"id") : nullptr;
+  if (!id) return -1;
+  const long at = std::wcstol(id, nullptr, 10);
+  return at >= 0 && static_cast<size_t>(at) < stocks_.size() ? static_cast<int>(at) : -1;
+}
+
 void CompoundTestHost::OnStockList(bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& reply) {
   if (!ok || reply.id != request_ || !list_) return;
   stocks_ = reply.stocks;
@@ -88,7 +98,6 @@ void CompoundTestHost::OnStockList(bool ok, const data_web_signal::GetLhbLastest
       return;
     }
     list_->Add(row);
-    row->SetTag(static_cast<UINT_PTR>(i));
     longhubang::FillRow(row, static_cast<int16_t>(stock.market), stock, static_cast<int>(i), false, stock.code, relation_);
   }
   sort_.Resort(list_);
@@ -99,8 +108,9 @@ void CompoundTestHost::OnQuotesUpdated() {
   if (!list_) return;
   for (int i = 0; i < list_->GetCount(); ++i) {
     CListContainerElementExUI* row = Row(i);
-    if (!row || row->GetTag() >= stocks_.size()) continue;
-    const data_web_signal::LhbOnListStock& stock = stocks_[row->GetTag()];
+    const int at = RecordOf(i);
+    if (!row || at < 0) continue;
+    const data_web_signal::LhbOnListStock& stock = stocks_[static_cast<size_t>(at)];
     longhubang::FillRow(row, static_cast<int16_t>(stock.market), stock, i, true, stock.code, relation_);
   }
 }

@@ -32,6 +32,8 @@ class CompoundTestHost : public page_kit::KitPageWith<>,
   bool next_day_available() const { return next_day_available_; }
   DuiLib::CListUI* list() const { return list_; }
   CListContainerElementExUI* Row(int i) const;
+  // The index of the record row |i| shows; -1 for none.
+  int RecordOf(int i) const;
   longhubang::MarketLongHuBangZxsbCompoundFilterController& controller() { return controller_; }
   longhubang::CompoundListSort& sort() { return sort_; }
   int quote_refreshes() const { return quote_refreshes_; }
