@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "base/text/number_unit.h"
 #include "base/util/date_number_format.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/hq_request.h"
@@ -129,29 +130,50 @@ TEST_F(CompoundHostTest, TheDaysListShowsAsCompoundRowsLiveFromTheQuoteServer) {
   EXPECT_EQ(L"次日主力净买", header->GetItemAt(20)->GetText().str()) << "the items past the columns are the layout's";
   EXPECT_EQ(212, static_cast<int>(header->GetItemAt(20)->GetTag()));
 
-  // Live: the whole market's pushes reach the rows through the controller.
+  // Live: the whole market's pushes reach the rows through the controller, with no call of the
+  // test's: every row comes to show a price.
   ASSERT_TRUE(TickUntil([&] { return HoldsBothBoards(quote_server()); }, 20));
   const int before = host->quote_refreshes();
-  ASSERT_TRUE(TickUntil([&] { return host->quote_refreshes() > before + 1; }, 20));
+  ASSERT_TRUE(TickUntil([&] {
+    if (host->quote_refreshes() <= before + 1) return false;
+    for (int i = 0; i < host->list()->GetCount(); ++i)
+      if (CellText(host->Row(i), L"price") == L"---") return false;
+    return true;
+  }, 20));
+
+  // Held still (no pushes once the boards are released), the cells read what the store holds;
+  // today as the list's next day, the next-day cell and its criterion read the live money flow.
+  host->controller().StopGetData();
+  ASSERT_TRUE(TickUntil([&] { return !HoldsBothBoards(quote_server()); }, 20));
+  ASSERT_TRUE(WaitForServerToCatchUp());
+  PumpUntilIdle();
+  host->set_relation(DateRelation::kSecondLatest);
+  host->OnQuotesUpdated();
   for (int i = 0; i < host->list()->GetCount(); ++i) {
     CListContainerElementExUI* row = host->Row(i);
     ASSERT_GE(host->RecordOf(i), 0);
     const auto& stock = host->stocks()[static_cast<size_t>(host->RecordOf(i))];
     SCOPED_TRACE(stock.code);
     data_center::structs::HStockHq quote;
-    ASSERT_TRUE(TickUntil([&] {
-      data_center::CPTDBEngine::GetInstance()->GetCurrStockData(static_cast<int16_t>(stock.market), stock.code, quote);
-      return quote.dNowPrice > 0 && quote.dNowPrice != data_center::structs::kInvalidDouble;
-    }, 10));
-    host->OnQuotesUpdated();
+    data_center::CPTDBEngine::GetInstance()->GetCurrStockData(static_cast<int16_t>(stock.market), stock.code, quote);
     data_center::MarketCodeInfo info;
     data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(stock.market), stock.code, info);
-    const std::wstring price = CellText(row, L"price");
-    if (quote.depth.shtTradeStatus != 9) {
-      EXPECT_EQ(FormatDecimal(info.cDecimals, quote.dNowPrice), price);
-    }
-    EXPECT_NE(L"---", price);
+    const double shown = quote.depth.shtTradeStatus == 9 ? quote.dPreClose : quote.dNowPrice;
+    EXPECT_EQ(FormatDecimal(info.cDecimals, shown), CellText(row, L"price"));
+    const double live = host->GetQuoteValue(static_cast<int16_t>(stock.market), stock.code);
+    ASSERT_NE(data_center::structs::kInvalidDouble, live);
+    EXPECT_EQ(FormatNumberWithUnit(live), CellText(row, L"next_day_main_net_in"));
   }
+  std::vector<std::string> rising;
+  for (const auto& stock : host->stocks()) {
+    if (host->GetQuoteValue(static_cast<int16_t>(stock.market), stock.code) > 0) rising.push_back(stock.code);
+  }
+  longhubang::LhbZxsbCriteriaNextDayMainZj next_day(host);
+  longhubang::ZxsbRows all = host->stocks();
+  std::vector<std::string> kept;
+  for (const auto& stock : next_day.Filter(all)) kept.push_back(stock.code);
+  EXPECT_EQ(rising, kept);
+  EXPECT_FALSE(rising.empty());
 
   // The canned stocks as the user reads them: names, stars, seat icons, shares, blocks.
   for (int i = 0; i < host->list()->GetCount(); ++i) {
