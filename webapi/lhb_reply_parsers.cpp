@@ -95,6 +95,7 @@ class StockWalker {
     item.continueLimitDays = GetInt(stock, "continueLimitDays");
     return true;
   }
+  bool carries_next_day() const { return carries_next_day_; }
 
  private:
   int32_t next_index_ = 0;
@@ -176,6 +177,7 @@ void DecodeLatestStocks(const rapidjson::Value& root,
     }
     rsp.stocks.push_back(std::move(item));
   }
+  rsp.nextDayAvailable = walker.carries_next_day();
 }
 
 void DecodeStockBranches(const rapidjson::Value& root,

@@ -366,6 +366,8 @@ struct GetLhbLastestOnListStockInfoRsp : HttpRequestInfo {
 };
 struct GetLhbLastestOnListStockRsp : HttpRequestInfo {
   std::vector<LhbOnListStock> stocks;
+  // The first stock of the reply carried a next-day value, so every stock holds its own.
+  bool nextDayAvailable = false;
 };
 struct GetLhbLastestOnListStockBranchRsp : HttpRequestInfo {
   std::vector<LhbBranch> buyBranch;

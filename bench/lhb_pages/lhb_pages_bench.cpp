@@ -3,7 +3,9 @@
 // list from its layout (controls, charts, seat lists, industry menu): goal under 150 ms. A
 // one-year statistics file of 3,000 listed stocks read into rows: goal under 50 ms. Anchors in
 // the same run: the grid scene of bench/gdi and RapidXML alone parsing a copy of the same
-// bytes; the ratios are printed at the end.
+// bytes; the ratios are printed at the end. The compound-filter rows: refilling the quote cells
+// of 500 rows from the store: goal under 2 ms; the compound sort with three rules over 5,000
+// listed stocks: goal under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,12 +28,16 @@
 #include "bench/common/page_bench_env.h"
 #include "charts/kline/kline_controls.h"
 #include "panels/market/common/hero_stock_stat_file.h"
+#include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/compound/compound_rows.h"
+#include "panels/market/longhubang/compound/zxsb_compound_sort.h"
 #include "panels/market/longhubang/ggts_panel.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/longhubang/zxsb_panel.h"
 #include "platform/singletons/singleton_resets.h"
 #include "ui/controls/control_registration.h"
+#include "ui/controls/list_controls_ui.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "web/cef_web_ui.h"
 
@@ -180,6 +186,77 @@ void BM_ReadOneYearStatisticsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOneYearStatisticsFile)->Unit(benchmark::kMillisecond);
 
+// |count| Shanghai stocks in the store's code table with a quote each, and their list records.
+longhubang::ZxsbRows StoredListedStocks(int count) {
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  std::vector<data_center::MarketCodeInfo> codes;
+  std::vector<data_center::structs::StockHqItem> frame(static_cast<size_t>(count));
+  longhubang::ZxsbRows rows;
+  char code[8];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(code, sizeof code, "%06d", 600000 + i);
+    data_center::MarketCodeInfo info;
+    info.sCode = code;
+    info.sName = "name";
+    info.shtType = 2;
+    info.cDecimals = 2;
+    codes.push_back(info);
+    data_center::structs::StockHqItem& q = frame[static_cast<size_t>(i)];
+    q.shtMarket = 1;
+    q.sCode = code;
+    q.price.dNowPrice = 10 + (i % 97) * 0.1;
+    q.price.dPreClose = 10;
+    q.depth.dTurnoverRate = (i % 13) * 0.5;
+    data_web_signal::LhbOnListStock r;
+    r.index = i;
+    r.market = 1;
+    r.code = code;
+    r.name = "name";
+    r.buyAllMoney = 1e6 + (i % 211) * 1e4;
+    r.sellAllMoney = (i % 7) * 1e5;
+    r.tradeMoney = 1e8;
+    rows.push_back(r);
+  }
+  store->UpdateMarketCodes(1, 1, "", codes);
+  store->UpdateType2StockSimple(frame, data_center::QuoteMergeInfo{"type2StockSimple", 100, 0, 2});
+  return rows;
+}
+
+void BM_CompoundQuoteRefill500Rows(benchmark::State& state) {
+  RegisterCommonControls();
+  qrvl_bench::LoadSkinAndStrings();
+  const longhubang::ZxsbRows stocks = StoredListedStocks(500);
+  DuiLib::CDialogBuilder builder;
+  std::vector<std::unique_ptr<CListContainerElementExUI>> rows;
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    DuiLib::CControlUI* made = rows.empty() ? builder.Create(longhubang::kStockRowLayout, nullptr, nullptr, nullptr, nullptr)
+                                            : builder.Create(static_cast<DuiLib::IDialogBuilderCallback*>(nullptr), nullptr, nullptr);
+    rows.emplace_back(AsListRowEx(made));
+    if (!rows.back()) std::abort();
+    longhubang::FillRow(rows.back().get(), 1, stocks[i], static_cast<int>(i), false, stocks[i].code,
+                        longhubang::DateRelation::kSecondLatest);
+  }
+  for (auto _ : state) {
+    for (size_t i = 0; i < rows.size(); ++i)
+      longhubang::FillRow(rows[i].get(), 1, stocks[i], static_cast<int>(i), true, stocks[i].code,
+                          longhubang::DateRelation::kSecondLatest);
+  }
+}
+BENCHMARK(BM_CompoundQuoteRefill500Rows)->Unit(benchmark::kMillisecond);
+
+void BM_CompoundSortThreeRules5000Rows(benchmark::State& state) {
+  const longhubang::ZxsbRows stocks = StoredListedStocks(5000);
+  longhubang::LhbZxsbCriteriaCompoundFilter sort;
+  sort.SetRules({{0, 0, 60}, {2, 1, 50}, {1, 0, 100}});
+  for (auto _ : state) {
+    state.PauseTiming();
+    longhubang::ZxsbRows working = stocks;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(sort.Filter(working));
+  }
+}
+BENCHMARK(BM_CompoundSortThreeRules5000Rows)->Unit(benchmark::kMillisecond);
+
 void BM_RapidXmlAnchor(benchmark::State& state) {
   const std::string& xml = Year();
   for (auto _ : state) {
@@ -210,6 +287,10 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     if (Has(sw)) std::printf("switch between made sub-pages, to the frame: %.3f ms CPU (goal under 16 ms)\n", Time(sw));
     if (Has(make)) std::printf("latest list made from its layout: %.3f ms CPU (goal under 150 ms)\n", Time(make));
     if (Has(read)) std::printf("one-year statistics file, 3,000 rows: %.3f ms CPU (goal under 50 ms)\n", Time(read));
+    const char* refill = "BM_CompoundQuoteRefill500Rows";
+    const char* cascade = "BM_CompoundSortThreeRules5000Rows";
+    if (Has(refill)) std::printf("compound rows, quote cells of 500 rows: %.3f ms CPU (goal under 2 ms)\n", Time(refill));
+    if (Has(cascade)) std::printf("compound sort, three rules over 5,000 rows: %.3f ms CPU (goal under 5 ms)\n", Time(cascade));
     if (HavePair(sw, "BM_GridSceneAnchor")) {
       std::printf("  switch / grid scene repaint %.3f ms: %.2fx\n", Time("BM_GridSceneAnchor"),
                   Time(sw) / Time("BM_GridSceneAnchor"));

@@ -300,8 +300,34 @@ TEST_F(LhbTest, LatestStocksReadTheirSeatLists) {
   EXPECT_EQ(4.0, s.nextDayMainNetTurnover);
   EXPECT_EQ(1, rsp.stocks[1].index);
   EXPECT_EQ(0.0, rsp.stocks[1].nextDayMainNetTurnover);
+  EXPECT_TRUE(rsp.nextDayAvailable);
   // The text "1" where the number is required.
   Decoded<GetLhbLastestOnListStockRsp>(LatestOp(), R"({"status":"1","data":[]})", 0);
+}
+
+TEST_F(LhbTest, LatestStocksTellWhetherTheyCarryNextDayValues) {
+  const std::string sz = R"("marketType":1,"stockCode":"000001")";
+  const struct {
+    const char* name;
+    std::string data;
+    bool available;
+  } cases[] = {
+      {"FirstCarriesTheValue", "{" + sz + R"(,"nextDayMainNetTurnover":-2}, {)" + sz + "}", true},
+      {"FirstCarriesNone", "{" + sz + "}, {" + sz + R"(,"nextDayMainNetTurnover":3})", false},
+      {"FirstNullCountsAsNone", "{" + sz + R"(,"nextDayMainNetTurnover":null}, {)" + sz + "}", false},
+      {"SkippedFirstElementCarriesNothing",
+       R"({"marketType":3,"stockCode":"000001","nextDayMainNetTurnover":1}, {)" + sz +
+           R"(,"nextDayMainNetTurnover":3})",
+       false},
+      {"NoStocks", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rsp = Decoded<GetLhbLastestOnListStockRsp>(LatestOp(), R"({"status":1,"data":[)" + c.data + "]}", 1);
+    EXPECT_EQ(c.available, rsp.nextDayAvailable);
+    for (const LhbOnListStock& s : rsp.stocks)
+      EXPECT_EQ(c.available, s.nextDayMainNetTurnover != kMissingValue) << s.index;
+  }
 }
 
 TEST_F(LhbTest, BranchListsAndBranchStatistics) {

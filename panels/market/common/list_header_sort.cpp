@@ -58,7 +58,9 @@ DuiLib::CContainerUI* AsRow(DuiLib::CControlUI* item) {
   return dynamic_cast<DuiLib::CContainerUI*>(item);
 }
 
-void ShowArrow(DuiLib::CControlUI* item, bool shown, bool ascending) {
+}  // namespace
+
+void ShowSortArrow(DuiLib::CControlUI* item, bool shown, bool ascending) {
   DuiLib::CPaintManagerUI* pm = item->GetManager();
   DuiLib::CControlUI* arrow = pm ? pm->FindSubControlByName(item, L"sort_img") : nullptr;
   if (!arrow || arrow == item) {
@@ -73,8 +75,6 @@ void ShowArrow(DuiLib::CControlUI* item, bool shown, bool ascending) {
   arrow->SetBkImage(shown ? (ascending ? kArrowAscending : kArrowDescending) : L"");
   arrow->SetVisible(shown);
 }
-
-}  // namespace
 
 std::vector<int> ListValueOrder(const std::vector<const VARIANT*>& values, bool ascending) {
   const VARTYPE type = ColumnType(values);
@@ -130,7 +130,7 @@ std::optional<ListHeaderSort::Click> ListHeaderSort::TakeHeaderClick(const DuiLi
   else state.column = column;
   for (int i = 0; i < header->GetCount(); ++i) {
     DuiLib::CControlUI* other = header->GetItemAt(i);
-    ShowArrow(other, other == item, state.ascending);
+    ShowSortArrow(other, other == item, state.ascending);
   }
   return Click{list, column, state.ascending};
 }

@@ -28,6 +28,10 @@ std::vector<int> ListValueOrder(const std::vector<const VARIANT*>& values, bool 
 // Sets the text of the first child of every visible row to its running number from 1.
 void RenumberRows(DuiLib::CListUI* list);
 
+// Shows or hides the sort arrow of one header item: in its "sort_img" child when it has one,
+// else as its fore image at its right end.
+void ShowSortArrow(DuiLib::CControlUI* item, bool shown, bool ascending);
+
 class ListHeaderSort {
  public:
   struct State {

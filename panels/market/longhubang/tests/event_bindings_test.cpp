@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/text/encoding.h"
+#include "panels/market/longhubang/compound/zxsb_filter_frame.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/longhubang/tests/sub_page_test.h"
 #include "panels/market/longhubang/xwjj_panel.h"
@@ -122,6 +125,93 @@ TEST_F(EventBindingsTest, EachNotificationReachesItsHandler) {
     ASSERT_TRUE(TickUntil(idle, 20));
     EXPECT_TRUE(row.reached(before, now()));
   }
+}
+
+class RecordingFilterHandle : public IZxsbFilterHandle {
+ public:
+  void OnFilterConditions(const std::vector<ZxsbSortRule>& conditions) override { calls.push_back(conditions); }
+  std::vector<std::vector<ZxsbSortRule>> calls;
+};
+
+// The compound sort dialog's bindings, each row on a dialog of its own opened on the defaults.
+TEST_F(EventBindingsTest, EachSortDialogNotificationReachesItsHandler) {
+  struct State {
+    bool open;
+    size_t told;
+    std::vector<ZxsbSortRule> rows;
+    std::wstring tip;
+    bool second_delete_shown;
+  };
+  RecordingFilterHandle handle;
+  std::unique_ptr<ZxsbFilterFrame> frame;
+  const auto in = [&](int row, const wchar_t* name) -> DuiLib::CControlUI* {
+    DuiLib::CControlUI* r = frame->list()->GetItemAt(row);
+    return r ? r->GetManager()->FindSubControlByName(r, name) : nullptr;
+  };
+  const auto now = [&] {
+    const bool open = ::IsWindow(frame->GetHWND()) && ::IsWindowVisible(frame->GetHWND());
+    DuiLib::CControlUI* del = open ? in(1, L"del_con_btn") : nullptr;
+    return State{open, handle.calls.size(), open ? frame->CollectConditions() : std::vector<ZxsbSortRule>{},
+                 open ? frame->tip()->GetText().str() : L"", del && del->IsVisible()};
+  };
+  const auto count_of = [](const State& s, size_t row) { return row < s.rows.size() ? s.rows[row].count : -1; };
+  const struct {
+    const char* what;
+    const wchar_t* event;
+    const wchar_t* sender;
+    int row;  // the condition row holding the sender; -1: the dialog's own control
+    std::function<void()> before;
+    std::function<bool(const State& before, const State& after)> reached;
+  } kRows[] = {
+      {"the close button closes without telling", DUI_MSGTYPE_CLICK, L"zxsb_filter_close_btn", -1, nullptr,
+       [](const State& b, const State& a) { return !a.open && a.told == b.told; }},
+      {"cancel closes without telling", DUI_MSGTYPE_CLICK, L"cancel_btn", -1, nullptr,
+       [](const State& b, const State& a) { return !a.open && a.told == b.told; }},
+      {"ok tells the conditions and closes", DUI_MSGTYPE_CLICK, L"ok_btn", -1, nullptr,
+       [](const State& b, const State& a) { return !a.open && a.told == b.told + 1; }},
+      {"add appends a condition", DUI_MSGTYPE_CLICK, L"add_con_btn", -1, nullptr,
+       [](const State&, const State& a) { return a.rows.size() == 4; }},
+      {"default brings the defaults back", DUI_MSGTYPE_CLICK, L"default_btn", -1,
+       [&] { frame->list()->RemoveAt(2); },
+       [](const State& b, const State& a) { return b.rows.size() == 2 && a.rows.size() == 3; }},
+      {"delete removes its condition", DUI_MSGTYPE_CLICK, L"del_con_btn", 1, nullptr,
+       [](const State&, const State& a) { return a.rows.size() == 2 && a.rows[1].column == 3; }},
+      {"the minus step lowers N", DUI_MSGTYPE_CLICK, L"minus_val_btn", 0, nullptr,
+       [&](const State&, const State& a) { return count_of(a, 0) == 49; }},
+      {"the plus step raises N", DUI_MSGTYPE_CLICK, L"add_val_btn", 0, nullptr,
+       [&](const State&, const State& a) { return count_of(a, 0) == 51; }},
+      {"a text change checks its row", DUI_MSGTYPE_TEXTCHANGED, L"value_edit", 0,
+       [&] { in(0, L"value_edit")->SetText(L"0"); },
+       [](const State&, const State& a) { return a.tip == L"*第1排序中,N值请输入1-9999的整数"; }},
+      {"a ranking kind picked checks its row", DUI_MSGTYPE_ITEMSELECT, L"sort_combo", 0,
+       [&] {
+         in(0, L"value_edit")->SetText(L"500");
+         static_cast<DuiLib::CComboUI*>(in(0, L"sort_combo"))->SelectItem(2);
+         frame->tip()->SetText(L"");
+       },
+       [](const State&, const State& a) { return a.tip == L"*第1排序中,N值请输入1-99的整数"; }},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.what);
+    frame = std::make_unique<ZxsbFilterFrame>(false);
+    frame->SetHandler(&handle);
+    ASSERT_NE(nullptr, frame->CreateOver(nullptr));
+    DuiLib::CControlUI* sender =
+        row.row < 0 ? frame->list()->GetManager()->FindControl(row.sender) : in(row.row, row.sender);
+    ASSERT_NE(nullptr, sender) << WideToUtf8(row.sender);
+    if (row.before) row.before();
+    const State before = now();
+    sender->GetManager()->SendNotify(sender, row.event, 0, 0, false);
+    PumpUntilIdle();
+    EXPECT_TRUE(row.reached(before, now()));
+    frame.reset();
+    PumpUntilIdle();
+  }
+  // The list's own selection shows the selected row's delete button.
+  frame = std::make_unique<ZxsbFilterFrame>(false);
+  ASSERT_NE(nullptr, frame->CreateOver(nullptr));
+  frame->list()->GetManager()->SendNotify(frame->list(), DUI_MSGTYPE_ITEMSELECT, 1, 0, false);
+  EXPECT_TRUE(now().second_delete_shown);
 }
 
 }  // namespace
