@@ -56,6 +56,7 @@ bool FakeWebService::Start(std::string* error) {
     files_.Publish(kTodayRatioPath, RatioFileBytes(TodayRatioRecords(*options_.market)));
   } else {
     for (auto& [path, text] : EmptyLiveLimitUpFiles()) files_.Publish(path, std::move(text));
+    for (auto& [path, text] : EmptyLiveStarChartFiles()) files_.Publish(path, std::move(text));
   }
   context_.web_base = web_.BaseUrl();
   context_.update_base = web_.BaseUrl();

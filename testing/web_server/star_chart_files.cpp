@@ -63,7 +63,7 @@ std::string StarChartFilePath(int32_t date) {
 }
 
 std::string StarChartDayText(const market::MarketModel& model, int32_t date) {
-  std::string text = "time\tsecurity\tkind\theat\tlimitup\tchange\tmainnetbuy\n";
+  std::string text = kStarChartHeader;
   for (const HotSector& s : HotSectorsOf(model, date)) {
     text += std::to_string(s.hhmm) + "\t" + std::to_string(s.id) + "\t1\t" + std::to_string(s.heat) + "\t" +
             std::to_string(s.limit_ups) + "\t" + std::to_string(s.change) + "\t" + std::to_string(s.net_buy) + "\n";
@@ -89,5 +89,7 @@ std::string StarChartHistoryText(const market::MarketModel& model) {
   }
   return text;
 }
+
+std::map<std::string, std::string> EmptyLiveStarChartFiles() { return {{kStarChartLivePath, kStarChartHeader}}; }
 
 }  // namespace qrvl_testing::web

@@ -25,12 +25,16 @@ constexpr int kStarChartSectors = 24;
 constexpr int kStarChartHistoryDays = 15;
 
 constexpr const char* kStarChartLivePath = "/DataFile/sector_star_chart.txt";
+constexpr const char* kStarChartHeader = "time\tsecurity\tkind\theat\tlimitup\tchange\tmainnetbuy\n";
 std::string StarChartFilePath(int32_t date);
 
 // The text of the day's file.
 std::string StarChartDayText(const market::MarketModel& model, int32_t date);
 // Path to text of every published star-chart file.
 std::map<std::string, std::string> StarChartFilesToPublish(const market::MarketModel& model);
+// A service without a market: the running-day file with its header only (no sector is hot), so
+// that the page shows its empty state instead of logging a failed download.
+std::map<std::string, std::string> EmptyLiveStarChartFiles();
 // The history data file's text: day, block id, heat counted from 0, upper-limit count.
 std::string StarChartHistoryText(const market::MarketModel& model);
 
