@@ -58,24 +58,16 @@ bool IdOf(const Json::Value& value, int64_t* id) {
 }
 
 // The six-digit (or longer) code of |number|, 0 <= number < 10^8, as "%06lld" writes it: by
-// hand, digit by digit into one buffer, as a call writes thousands.
-void WriteCode(int64_t number, std::string* code) {
-  char digits[20];
-  char* const end = digits + sizeof(digits);
-  char* at = end;
-  uint64_t rest = static_cast<uint64_t>(number);
-  do {
-    *--at = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  while (end - at < 6) *--at = '0';
-  code->assign(at, static_cast<size_t>(end - at));
-}
-
+// hand, eight digits at once into one buffer, as a call writes thousands.
 std::string CodeOf(int64_t number) {
-  std::string code;
-  WriteCode(number, &code);
-  return code;
+  char digits[8];
+  uint32_t rest = static_cast<uint32_t>(number);
+  for (int i = 7; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  const size_t skip = number >= 10000000 ? 0 : number >= 1000000 ? 1 : 2;
+  return std::string(digits + skip, sizeof(digits) - skip);
 }
 
 // The text of a scalar as the page meant it; false for an array or object.
@@ -301,9 +293,7 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
         const int64_t m = sid / kMarketSpan;
         if ((m != 1 && m != 2) || !read_stocks) continue;
         stocks.push_back({sid});
-        asked.emplace_back();
-        asked.back().shtMarket = m == 1 ? 1 : 0;
-        WriteCode(sid - m * kMarketSpan, &asked.back().sCode);
+        asked.push_back({static_cast<int16_t>(m == 1 ? 1 : 0), CodeOf(sid - m * kMarketSpan), std::string(), 0});
       }
     }
     sector.end_stock = stocks.size();
