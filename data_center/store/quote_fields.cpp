@@ -1,5 +1,7 @@
 #include "data_center/store/quote_fields.h"
 
+#include "data_center/store/prefetch_line.h"
+
 namespace data_center {
 
 using structs::HStockHq;
@@ -58,17 +60,6 @@ template <typename Fn>
 void ForEachField(QuoteFieldSet fields, Fn&& fn) {
   for (uint32_t bits = fields.bits(); bits != 0; bits &= bits - 1)
     fn(static_cast<QuoteField>(__builtin_ctz(bits)));
-}
-
-// A prefetch the compiler must keep: GCC takes a function whose only effect is a
-// __builtin_prefetch for one without effects and drops the calls to it, and with them every
-// field's prefetch.
-inline void PrefetchLine(const void* address) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#else
-  __builtin_prefetch(address);
-#endif
 }
 
 }  // namespace
