@@ -290,10 +290,15 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
           out.result = SentimentResult::kPassOn;
           return out;
         }
-        const int64_t m = sid / kMarketSpan;
-        if ((m != 1 && m != 2) || !read_stocks) continue;
+        // Shanghai 1xxxxxxxx or Shenzhen 2xxxxxxxx, by range rather than by a division per stock.
+        const int64_t m = sid >= kMarketSpan && sid < 2 * kMarketSpan       ? 1
+                          : sid >= 2 * kMarketSpan && sid < 3 * kMarketSpan ? 2
+                                                                            : 0;
+        if (m == 0 || !read_stocks) continue;
         stocks.push_back({sid});
-        asked.push_back({static_cast<int16_t>(m == 1 ? 1 : 0), CodeOf(sid - m * kMarketSpan), std::string(), 0});
+        asked.emplace_back();  // filled in place: a braced temporary is cleared and copied whole
+        asked.back().shtMarket = m == 1 ? 1 : 0;
+        asked.back().sCode = CodeOf(sid - m * kMarketSpan);
       }
     }
     sector.end_stock = stocks.size();

@@ -244,7 +244,8 @@ TEST_F(SentimentAnswerTest, ReadsAtMostTheCappedSectorsAndStocks) {
 }
 
 // The codes asked of the store, at every length an id's code can have: six digits with leading
-// zeros, seven and eight, for sectors and for stocks of both exchanges.
+// zeros, seven and eight, for sectors and for stocks of both exchanges; ids just outside the
+// exchanges' ranges are not asked.
 TEST_F(SentimentAnswerTest, CodesAreAskedAtEveryLength) {
   std::vector<std::pair<int16_t, std::string>> sectors, stocks;
   SentimentReads reads = store.PassReads();
@@ -261,7 +262,7 @@ TEST_F(SentimentAnswerTest, CodesAreAskedAtEveryLength) {
   };
   const SentimentOutcome out = SentimentAnswer(
       R"({"type":"get_data","data":{"callback":"cb","block":[)"
-      R"({"blockId":800000000,"stock":[100000000,100999999,101000000,199999999]},)"
+      R"({"blockId":800000000,"stock":[99999999,100000000,100999999,-100000001,101000000,199999999,300000000]},)"
       R"({"blockId":801234567,"stock":[200000042,210000000,299999999]},{"blockId":899999999}]}})",
       reads, SentimentLimits{});
   EXPECT_EQ(SentimentResult::kAnswered, out.result);
