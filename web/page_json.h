@@ -1,7 +1,7 @@
 // The bounded reader of a page command's argument text (`jsoncode`): pages are outside input,
 // so the text is capped in size and nesting before the JSON library sees all of it.
 //
-// Thread safety: a free function without state; any thread.
+// Thread safety: any thread; each thread keeps a reader of its own.
 #pragma once
 
 #include <json/value.h>

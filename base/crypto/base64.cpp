@@ -28,19 +28,24 @@ const CharPairs& Pairs() {
 
 }  // namespace
 
-bool Base64Encode(const uint8_t* bytes, size_t count, std::string* out) {
-  std::string result;
-  try {
-    result.resize((count + 2) / 3 * 4);
-  } catch (const std::exception&) {
-    return false;
-  }
-  // Whole groups are written straight into the sized text: a character at a time through
-  // push_back costs a capacity check each, which is most of the cost of an answer's Base64.
+void Base64EncodeTo(const uint8_t* bytes, size_t count, char* to) {
   const CharPairs& pairs = Pairs();
-  char* to = &result[0];
   const size_t whole = count - count % 3;
-  for (size_t i = 0; i < whole; i += 3, to += 4) {
+  size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Two groups from one eight-byte load while eight bytes remain: an answer is hundreds of
+  // kilobytes, and a group at a time spends most of its work on loading bytes one by one.
+  for (; i + 8 <= whole; i += 6, to += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    word = __builtin_bswap64(word);  // bytes[i] in the top bits
+    std::memcpy(to, pairs.pair[(word >> 52) & 4095], 2);
+    std::memcpy(to + 2, pairs.pair[(word >> 40) & 4095], 2);
+    std::memcpy(to + 4, pairs.pair[(word >> 28) & 4095], 2);
+    std::memcpy(to + 6, pairs.pair[(word >> 16) & 4095], 2);
+  }
+#endif
+  for (; i < whole; i += 3, to += 4) {
     const uint32_t bits = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | uint32_t(bytes[i + 2]);
     std::memcpy(to, pairs.pair[bits >> 12], 2);
     std::memcpy(to + 2, pairs.pair[bits & 4095], 2);
@@ -48,8 +53,20 @@ bool Base64Encode(const uint8_t* bytes, size_t count, std::string* out) {
   if (whole < count) {
     std::string last;
     Base64EncodeGroup(bytes + whole, count - whole, &last);
-    result.replace(result.size() - 4, 4, last);
+    std::memcpy(to, last.data(), 4);
   }
+}
+
+bool Base64Encode(const uint8_t* bytes, size_t count, std::string* out) {
+  std::string result;
+  try {
+    result.resize(Base64EncodedLength(count));
+  } catch (const std::exception&) {
+    return false;
+  }
+  // Whole groups are written straight into the sized text: a character at a time through
+  // push_back costs a capacity check each, which is most of the cost of an answer's Base64.
+  if (count) Base64EncodeTo(bytes, count, &result[0]);
   *out = std::move(result);
   return true;
 }

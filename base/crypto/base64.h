@@ -12,6 +12,13 @@
 // in "=". Empty input gives an empty string.
 bool Base64Encode(const uint8_t* bytes, size_t count, std::string* out);
 
+// The length of Base64Encode's text for |count| bytes.
+inline size_t Base64EncodedLength(size_t count) { return (count + 2) / 3 * 4; }
+
+// Base64Encode's text written at |to|, which has room for Base64EncodedLength(count)
+// characters: for a caller that places the text inside a larger one without copying it there.
+void Base64EncodeTo(const uint8_t* bytes, size_t count, char* to);
+
 // Always yields (count / 4) * 3 bytes: the pad characters are not subtracted (their places hold
 // zero bytes) and an incomplete last group of unpadded text is dropped. Characters outside the
 // alphabet are not detected (they decode as 0).

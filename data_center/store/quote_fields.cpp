@@ -1,5 +1,7 @@
 #include "data_center/store/quote_fields.h"
 
+#include "data_center/store/prefetch_line.h"
+
 namespace data_center {
 
 using structs::HStockHq;
@@ -52,12 +54,12 @@ void WithField(QuoteField field, HStockHq& to, const HStockHq& from, Fn&& fn) {
   }
 }
 
+// The named fields only: a reader of many rows names a few of the fields, and a test of every
+// field per row cost more than the copies.
 template <typename Fn>
 void ForEachField(QuoteFieldSet fields, Fn&& fn) {
-  for (int i = 0; i < kQuoteFieldCount; ++i) {
-    const QuoteField field = static_cast<QuoteField>(i);
-    if (fields.Has(field)) fn(field);
-  }
+  for (uint32_t bits = fields.bits(); bits != 0; bits &= bits - 1)
+    fn(static_cast<QuoteField>(__builtin_ctz(bits)));
 }
 
 }  // namespace
@@ -77,11 +79,11 @@ uint32_t CopyQuoteFields(const QuoteRow& row, QuoteFieldSet fields, HStockHq& ou
 }
 
 void PrefetchQuoteFields(const QuoteRow& row, QuoteFieldSet fields) {
-  __builtin_prefetch(&row.seq);
+  PrefetchLine(&row.seq);
   // WithField hands a target too, which is never written here.
   HStockHq& unwritten = const_cast<HStockHq&>(row.hq);
   ForEachField(fields, [&](QuoteField field) {
-    WithField(field, unwritten, row.hq, [](auto&, const auto& from) { __builtin_prefetch(&from); });
+    WithField(field, unwritten, row.hq, [](auto&, const auto& from) { PrefetchLine(&from); });
   });
 }
 

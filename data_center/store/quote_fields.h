@@ -60,6 +60,8 @@ class QuoteFieldSet {
   }
   bool Has(QuoteField field) const { return (bits_ & Bit(field)) != 0; }
   bool empty() const { return bits_ == 0; }
+  // Bit i stands for the field of value i.
+  uint32_t bits() const { return bits_; }
   bool operator==(const QuoteFieldSet& other) const { return bits_ == other.bits_; }
   bool operator!=(const QuoteFieldSet& other) const { return bits_ != other.bits_; }
 

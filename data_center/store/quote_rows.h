@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "data_center/store/prefetch_line.h"
 #include "data_center/store/quote_row.h"
 
 namespace data_center {
@@ -39,7 +40,7 @@ class QuoteRows {
   // Asks for the index slot Find(key) looks at first, for a caller about to look up many keys:
   // their slots are cold and far apart.
   void PrefetchSlot(int32_t key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key)]);
+    if (!slots_.empty()) PrefetchLine(&slots_[Home(key)]);
   }
   // The row of |key|, created with the quote's "no value" defaults when absent.
   QuoteRow& FindOrAdd(int32_t key);

@@ -68,6 +68,24 @@ TEST(Base64Test, EncodeToCStringBreaksEvery72Characters) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), line + line + "eA==");
 }
 
+// Groups are coded alone, so a long text is the texts of its groups one after the other, at
+// every length around the encoder's wider steps; the text in place fills its length exactly.
+TEST(Base64Test, LongTextsAreTheirGroupsInTurn) {
+  std::string in;
+  for (int i = 0; i < 64; ++i) in.push_back(static_cast<char>(i * 37 + 11));
+  for (size_t length = 0; length <= in.size(); ++length) {
+    SCOPED_TRACE(length);
+    const std::string part = in.substr(0, length);
+    std::string groups;
+    for (size_t i = 0; i < length; i += 3) groups += Encode(part.substr(i, 3));
+    EXPECT_EQ(groups, Encode(part));
+
+    std::string placed(Base64EncodedLength(length) + 2, '#');
+    Base64EncodeTo(reinterpret_cast<const uint8_t*>(part.data()), length, &placed[1]);
+    EXPECT_EQ("#" + groups + "#", placed);
+  }
+}
+
 // The plain decoder keeps (count / 4) * 3 bytes whatever the padding says.
 TEST(Base64Test, PlainDecoderLengthRule) {
   struct Case {

@@ -58,19 +58,16 @@ bool IdOf(const Json::Value& value, int64_t* id) {
 }
 
 // The six-digit (or longer) code of |number|, 0 <= number < 10^8, as "%06lld" writes it: by
-// hand, as a call writes thousands.
-void WriteCode(int64_t number, std::string* code) {
-  char digits[24];
-  const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), number);
-  const size_t length = static_cast<size_t>(r.ptr - digits);
-  code->assign(length < 6 ? 6 - length : 0, '0');
-  code->append(digits, length);
-}
-
+// hand, eight digits at once into one buffer, as a call writes thousands.
 std::string CodeOf(int64_t number) {
-  std::string code;
-  WriteCode(number, &code);
-  return code;
+  char digits[8];
+  uint32_t rest = static_cast<uint32_t>(number);
+  for (int i = 7; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  const size_t skip = number >= 10000000 ? 0 : number >= 1000000 ? 1 : 2;
+  return std::string(digits + skip, sizeof(digits) - skip);
 }
 
 // The text of a scalar as the page meant it; false for an array or object.
@@ -122,13 +119,18 @@ class TextWriter {
 constexpr size_t kMaxSectorText = 80 + 4 * TextWriter::kMaxInteger + TextWriter::kMaxNumber + 2;
 constexpr size_t kMaxStockText = 25 + TextWriter::kMaxInteger + TextWriter::kMaxNumber + 2;
 
+// The room AnswerText needs at most.
+size_t AnswerTextRoom(const std::vector<SectorAnswer>& sectors, const std::vector<StockAnswer>& stocks,
+                      const std::string& quoted_reqid) {
+  return 32 + quoted_reqid.size() + sectors.size() * kMaxSectorText + stocks.size() * kMaxStockText;
+}
+
 // The answer as compact JSON with the members of each object in name order and a line feed at
-// the end, written by hand: a generic document costs more than the whole rest of an answer.
-std::string AnswerText(const std::vector<SectorAnswer>& sectors, const std::vector<StockAnswer>& stocks,
-                       const std::string& reqid) {
-  const std::string quoted_reqid = JsonQuote(reqid);
-  std::string out(32 + quoted_reqid.size() + sectors.size() * kMaxSectorText + stocks.size() * kMaxStockText, '\0');
-  TextWriter w(&out[0]);
+// the end, written by hand at |to| (AnswerTextRoom long): a generic document costs more than the
+// whole rest of an answer. Returns its length.
+size_t AnswerText(const std::vector<SectorAnswer>& sectors, const std::vector<StockAnswer>& stocks,
+                  const std::string& quoted_reqid, char* to) {
+  TextWriter w(to);
   w.Put("{\"block\":[");
   for (size_t i = 0; i < sectors.size(); ++i) {
     const SectorAnswer& sector = sectors[i];
@@ -162,8 +164,7 @@ std::string AnswerText(const std::vector<SectorAnswer>& sectors, const std::vect
   std::memcpy(w.at(), quoted_reqid.data(), quoted_reqid.size());
   TextWriter tail(w.at() + quoted_reqid.size());
   tail.Put("}\n");
-  out.resize(static_cast<size_t>(tail.at() - out.data()));
-  return out;
+  return static_cast<size_t>(tail.at() - to);
 }
 
 SentimentLimits& LimitsSetting() {
@@ -238,7 +239,7 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
   {
     size_t asked_at_most = 0;
     size_t seen = 0;
-    for (auto it = blocks.begin(); it != blocks.end() && seen < limits.max_sectors; ++it, ++seen) {
+    for (auto it = blocks.begin(), end = blocks.end(); it != end && seen < limits.max_sectors; ++it, ++seen) {
       if (!it->isObject()) continue;
       const Json::Value* listed = it->find("stock", "stock" + 5);
       if (listed && listed->isArray()) asked_at_most += std::min<size_t>(listed->size(), limits.max_stocks);
@@ -246,8 +247,9 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
     stocks.reserve(asked_at_most);
     asked.reserve(asked_at_most);
   }
+  data_center::structs::HStockHq quote;  // one scratch record for every sector read
   size_t taken = 0;
-  for (auto it = blocks.begin(); it != blocks.end() && taken < limits.max_sectors; ++it, ++taken) {
+  for (auto it = blocks.begin(), end = blocks.end(); it != end && taken < limits.max_sectors; ++it, ++taken) {
     const Json::Value& block = *it;
     if (!block.isObject()) {
       if (block.isNull()) continue;
@@ -265,7 +267,6 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
     const std::string code = CodeOf(id - 8 * kMarketSpan);
     SectorAnswer sector;
     sector.id = id;
-    data_center::structs::HStockHq quote;
     if (reads.quote && reads.quote(8, code, &quote)) {
       sector.chg_ratio = ChgRatioOf(quote);
       sector.up = quote.hqExt.iCount[3];
@@ -282,18 +283,22 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
       if (listed_stocks.size() > limits.max_stocks) out.capped = true;
       // Iterated, not indexed: an indexed element is a lookup in the array's tree.
       size_t read = 0;
-      for (auto st = listed_stocks.begin(); st != listed_stocks.end() && read < limits.max_stocks; ++st, ++read) {
+      for (auto st = listed_stocks.begin(), st_end = listed_stocks.end(); st != st_end && read < limits.max_stocks;
+           ++st, ++read) {
         int64_t sid = 0;
         if (!IdOf(*st, &sid)) {
           out.result = SentimentResult::kPassOn;
           return out;
         }
-        const int64_t m = sid / kMarketSpan;
-        if ((m != 1 && m != 2) || !read_stocks) continue;
+        // Shanghai 1xxxxxxxx or Shenzhen 2xxxxxxxx, by range rather than by a division per stock.
+        const int64_t m = sid >= kMarketSpan && sid < 2 * kMarketSpan       ? 1
+                          : sid >= 2 * kMarketSpan && sid < 3 * kMarketSpan ? 2
+                                                                            : 0;
+        if (m == 0 || !read_stocks) continue;
         stocks.push_back({sid});
-        asked.emplace_back();
+        asked.emplace_back();  // filled in place: a braced temporary is cleared and copied whole
         asked.back().shtMarket = m == 1 ? 1 : 0;
-        WriteCode(sid - m * kMarketSpan, &asked.back().sCode);
+        asked.back().sCode = CodeOf(sid - m * kMarketSpan);
       }
     }
     sector.end_stock = stocks.size();
@@ -316,11 +321,18 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
     }
   }
 
-  const std::string text = AnswerText(sectors, stocks, reqid);
-  std::string encoded;
-  if (!Base64Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &encoded)) return out;
-  out.script.reserve(callback.size() + encoded.size() + 4);
-  out.script.append(callback).append("(\"", 2).append(encoded).append("\")", 2);
+  // The text goes into room it need not clear, and its Base64 straight into the script: an
+  // answer is a few hundred kilobytes, and each clearing or copy of it costs a pass over all.
+  const std::string quoted_reqid = JsonQuote(reqid);
+  const std::unique_ptr<char[]> text(new char[AnswerTextRoom(sectors, stocks, quoted_reqid)]);
+  const size_t length = AnswerText(sectors, stocks, quoted_reqid, text.get());
+  const size_t encoded = Base64EncodedLength(length);
+  out.script.reserve(callback.size() + encoded + 4);
+  out.script.append(callback).append("(\"", 2);
+  const size_t at = out.script.size();
+  out.script.resize(at + encoded);
+  Base64EncodeTo(reinterpret_cast<const uint8_t*>(text.get()), length, &out.script[at]);
+  out.script.append("\")", 2);
   out.result = SentimentResult::kAnswered;
   return out;
 }

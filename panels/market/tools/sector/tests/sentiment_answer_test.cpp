@@ -243,5 +243,37 @@ TEST_F(SentimentAnswerTest, ReadsAtMostTheCappedSectorsAndStocks) {
   EXPECT_FALSE(few.capped);
 }
 
+// The codes asked of the store, at every length an id's code can have: six digits with leading
+// zeros, seven and eight, for sectors and for stocks of both exchanges; ids just outside the
+// exchanges' ranges are not asked.
+TEST_F(SentimentAnswerTest, CodesAreAskedAtEveryLength) {
+  std::vector<std::pair<int16_t, std::string>> sectors, stocks;
+  SentimentReads reads = store.PassReads();
+  reads.quote = [&sectors](int16_t market, const std::string& code, HStockHq*) {
+    sectors.push_back({market, code});
+    return false;
+  };
+  reads.stock_quotes = [&stocks](const std::vector<data_center::StkNameInfo>& asked,
+                                 const std::function<void(size_t, const HStockHq*)>& each) {
+    for (size_t i = 0; i < asked.size(); ++i) {
+      stocks.push_back({asked[i].shtMarket, asked[i].sCode});
+      each(i, nullptr);
+    }
+  };
+  const SentimentOutcome out = SentimentAnswer(
+      R"({"type":"get_data","data":{"callback":"cb","block":[)"
+      R"({"blockId":800000000,"stock":[99999999,100000000,100999999,-100000001,101000000,199999999,300000000]},)"
+      R"({"blockId":801234567,"stock":[200000042,210000000,299999999]},{"blockId":899999999}]}})",
+      reads, SentimentLimits{});
+  EXPECT_EQ(SentimentResult::kAnswered, out.result);
+  const std::vector<std::pair<int16_t, std::string>> kSectors = {
+      {8, "000000"}, {8, "1234567"}, {8, "99999999"}};
+  const std::vector<std::pair<int16_t, std::string>> kStocks = {
+      {1, "000000"}, {1, "999999"}, {1, "1000000"}, {1, "99999999"},
+      {0, "000042"}, {0, "10000000"}, {0, "99999999"}};
+  EXPECT_EQ(kSectors, sectors);
+  EXPECT_EQ(kStocks, stocks);
+}
+
 }  // namespace
 }  // namespace sector_tools
