@@ -175,6 +175,12 @@ class CPTDBEngine {
   // guard and must not call the store.
   void GetCurrStocksFields(const std::vector<StkNameInfo>& securities, QuoteFieldSet fields,
                            const std::function<void(size_t, const structs::HStockHq*)>& each) const;
+  // The same for the securities at |positions| of |securities| only, in that order; |each|
+  // gets the position. A list re-read after a push that named some of its securities reads
+  // those alone.
+  void GetCurrStocksFields(const std::vector<StkNameInfo>& securities, const std::vector<size_t>& positions,
+                           QuoteFieldSet fields,
+                           const std::function<void(size_t, const structs::HStockHq*)>& each) const;
   bool GetCWData(int16_t market, const std::string& code, CWDataItem& out) const;
   bool GetBaseInfo(int16_t market, const std::string& code, StockBaseInfo& out) const;
   bool GetQXInfo(int16_t market, const std::string& code, std::vector<QXItem>& out) const;
@@ -217,6 +223,9 @@ class CPTDBEngine {
 
   void FillDefaultTables();
   CMarket* FindMarket(int16_t market) const;
+  // Both GetCurrStocksFields: every security of the list, or those at |positions| (non-null).
+  void ReadQuoteFields(const std::vector<StkNameInfo>& securities, const std::vector<size_t>* positions,
+                       QuoteFieldSet fields, const std::function<void(size_t, const structs::HStockHq*)>& each) const;
   std::wstring CacheDirLocked() const;
   // The Locked forms expect the guard held by the caller.
   bool CreatFileSysLocked(const std::wstring& cache_dir, const std::wstring& home_dir);

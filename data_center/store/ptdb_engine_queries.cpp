@@ -133,12 +133,25 @@ bool CPTDBEngine::GetCurrStockFields(int16_t market, const std::string& code, Qu
 
 void CPTDBEngine::GetCurrStocksFields(const std::vector<StkNameInfo>& securities, QuoteFieldSet fields,
                                       const std::function<void(size_t, const structs::HStockHq*)>& each) const {
+  ReadQuoteFields(securities, nullptr, fields, each);
+}
+
+void CPTDBEngine::GetCurrStocksFields(const std::vector<StkNameInfo>& securities, const std::vector<size_t>& positions,
+                                      QuoteFieldSet fields,
+                                      const std::function<void(size_t, const structs::HStockHq*)>& each) const {
+  ReadQuoteFields(securities, &positions, fields, each);
+}
+
+void CPTDBEngine::ReadQuoteFields(const std::vector<StkNameInfo>& securities, const std::vector<size_t>* positions,
+                                  QuoteFieldSet fields,
+                                  const std::function<void(size_t, const structs::HStockHq*)>& each) const {
   // Each row is a few cold cache lines far from the last, found through a cold index slot: a
   // pipeline of three steps over the list, each a few securities ahead of the next, asks for a
   // slot, then for the lines of the row it finds, then reads the row.
   constexpr size_t kSlotsAhead = 16;
   constexpr size_t kRowsAhead = 8;
-  const size_t count = securities.size();
+  const size_t count = positions ? positions->size() : securities.size();
+  const auto position = [positions](size_t i) { return positions ? (*positions)[i] : i; };
   structs::HStockHq scratch;
   std::vector<CMarket*> stores(count, nullptr);
   std::vector<int32_t> keys(count, 0);
@@ -150,7 +163,9 @@ void CPTDBEngine::GetCurrStocksFields(const std::vector<StkNameInfo>& securities
   CMarket* store = nullptr;
   bool found_market = false;
   const auto ask_slot = [&](size_t i) {
-    const StkNameInfo& security = securities[i];
+    const size_t at = position(i);
+    if (at >= securities.size()) return;
+    const StkNameInfo& security = securities[at];
     if (!found_market || security.shtMarket != market) {
       market = security.shtMarket;
       store = FindMarket(market);
@@ -171,19 +186,21 @@ void CPTDBEngine::GetCurrStocksFields(const std::vector<StkNameInfo>& securities
   for (size_t i = 0; i < count; ++i) {
     if (i + kSlotsAhead < count) ask_slot(i + kSlotsAhead);
     if (i + kRowsAhead < count) ask_row(i + kRowsAhead);
+    const size_t at = position(i);
+    if (at >= securities.size()) continue;  // a position past the list names nothing
     if (!rows[i]) {
-      each(i, nullptr);
+      each(at, nullptr);
       continue;
     }
     bool read = true;
     try {
       CopyQuoteFields(*rows[i], fields, scratch);  // sizes the order books it is asked for
     } catch (const std::exception&) {
-      fw::log::LogError("[CPTDBEngine::GetCurrStocksFields] fail,code:%s,market:%d", securities[i].sCode.c_str(),
-                        securities[i].shtMarket);
+      fw::log::LogError("[CPTDBEngine::GetCurrStocksFields] fail,code:%s,market:%d", securities[at].sCode.c_str(),
+                        securities[at].shtMarket);
       read = false;
     }
-    each(i, read ? &scratch : nullptr);
+    each(at, read ? &scratch : nullptr);
   }
 }
 

@@ -132,6 +132,9 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
 }
 
 void GridModelHQBase::SetVisible(bool visible) {
+  // A feed that stops hears nothing while the store goes on merging: the keys kept from the
+  // last sort are not to be trusted after it.
+  if (!visible) kept_keys_id_ = -1;
   m_bVisible = visible;
   if (m_bVisible && m_bActive) {
     StartGetData();
@@ -144,6 +147,7 @@ void GridModelHQBase::SetVisible(bool visible) {
 void GridModelHQBase::OnActive(bool active) {
   fw::log::LogInfo(L"GridModelHQBase::OnActive|Enter, bActive:%d", active ? 1 : 0);
   m_bActive = active;
+  if (!active) kept_keys_id_ = -1;
   if (m_bVisible && m_bActive) {
     StartGetData();
   } else {
@@ -407,13 +411,39 @@ GridSortKey GridModelHQBase::GetSortValue(int row, int column_id) {
 }
 
 void GridModelHQBase::ReadSortKeys(int column_id) {
-  sort_keys_.clear();
-  sort_keys_.reserve(m_vecRows.size());
+  const size_t count = m_vecRows.size();
   static const Quote kNoQuote;
   static const Finance kNoFinance;
-  data_center::CPTDBEngine::GetInstance()->GetCurrStocksFields(
-      m_vecRows, SortKeyFields(column_id), [&](size_t row, const Quote* quote) {
-        sort_keys_.push_back(QuoteSortKey(m_vecRows[row], quote ? *quote : kNoQuote, kNoFinance, column_id));
-      });
+  // A row whose security was not named since the last sort by this column keeps its key: the
+  // answers name every security the store merged, so only the named rows are read again.
+  std::vector<size_t> stale;
+  const bool kept = kept_keys_id_ == column_id && kept_keys_.size() == count;
+  if (kept) {
+    sort_keys_.resize(count);
+    for (size_t row = 0; row < count; ++row) {
+      KeptKey& key = kept_keys_[row];
+      const HQGridRow& record = m_vecRows[row];
+      if (key.fresh && key.market == record.shtMarket && key.code == record.sCode) {
+        sort_keys_[row] = std::move(key.key);  // the sort under way keeps the keys again
+        key.fresh = false;
+      } else {
+        stale.push_back(row);
+      }
+    }
+  } else {
+    sort_keys_.clear();
+    sort_keys_.reserve(count);
+  }
+  const auto key_of = [&](size_t row, const Quote* quote) {
+    return QuoteSortKey(m_vecRows[row], quote ? *quote : kNoQuote, kNoFinance, column_id);
+  };
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  if (!kept) {
+    store->GetCurrStocksFields(m_vecRows, SortKeyFields(column_id),
+                               [&](size_t row, const Quote* quote) { sort_keys_.push_back(key_of(row, quote)); });
+  } else if (!stale.empty()) {
+    store->GetCurrStocksFields(m_vecRows, stale, SortKeyFields(column_id),
+                               [&](size_t row, const Quote* quote) { sort_keys_[row] = key_of(row, quote); });
+  }
   sort_keys_id_ = column_id;
 }

@@ -188,14 +188,16 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
     bool fresh = false;  // false once its row's data changed
   };
 
-  // The keys of every row by |column_id|, read from the store in one pass for the sort under
-  // way (sort_keys_ by row).
+  // The keys of every row by |column_id| for the sort under way (sort_keys_ by row): the kept
+  // ones still fresh, the others read from the store in one pass.
   void ReadSortKeys(int column_id);
 
   Quote sort_quote_;  // scratch records of GetSortValue
   Finance sort_finance_;
   // While Sort runs: GetSortValue serves the keys of quote-only columns from one read of the
-  // whole list, taken at its first call, rather than a store lookup per row.
+  // list, taken at its first call, rather than a store lookup per row. The read takes the kept
+  // key of every row not named since the last sort by the column (none once the feed stopped)
+  // and asks the store for the others only.
   bool in_sort_ = false;
   int32_t sort_keys_id_ = -1;  // the column id of sort_keys_, -1: none read
   std::vector<GridSortKey> sort_keys_;

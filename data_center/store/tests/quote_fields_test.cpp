@@ -215,6 +215,12 @@ TEST(QuoteFieldsTest, EngineReadsAListInOrderWithNullForWhatItLacks) {
                                                           QuoteFieldSet{QuoteField::kNowPrice}, single))
         << i;
   }
+  // Some positions only, in the order given: each is told with its own position, and one
+  // past the list names nothing.
+  std::vector<std::pair<size_t, double>> some;
+  engine->GetCurrStocksFields(list, {4, 1, 9, 0}, QuoteFieldSet{QuoteField::kNowPrice},
+                              [&](size_t i, const HStockHq* quote) { some.emplace_back(i, quote ? quote->dNowPrice : -1); });
+  EXPECT_EQ((std::vector<std::pair<size_t, double>>{{4, 10}, {1, -1}, {0, 11}}), some);
   engine->ResetForTesting();
 }
 

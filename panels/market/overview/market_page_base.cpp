@@ -126,7 +126,11 @@ void MarketPageBase::ShowRow(const HQRowIndex& row) {
 }
 
 void MarketPageBase::OnChartInfoChanged() {
-  if (grid_) grid_->Invalidate();
+  // Fresh cells through the grid's own repaint, which draws only the cells that differ from
+  // what it shows: a window invalidation would have the whole grid and the ground under it
+  // painted again on every push that moves the charts to a new top row.
+  GridCtrl* grid = grid_ ? grid_->GetGrid() : nullptr;
+  if (grid) grid->Refresh();
 }
 
 void MarketPageBase::OnChartPageScroll(bool forward) {

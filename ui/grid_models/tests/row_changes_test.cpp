@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +236,38 @@ TEST_F(RowChangesTest, APushRefreshesEveryRowOfASecurityListedTwice) {
   EXPECT_NE(before, first);
   EXPECT_EQ(L"15.50", first);
   EXPECT_EQ(first, second);
+}
+
+// A re-sort reads again only the rows the pushes named since the last one; a list hidden or
+// paused while the store went on merging heard nothing, so its next re-sort orders every row
+// by the store as it is then.
+TEST_F(RowChangesTest, AReSortOrdersByTheStoreAfterTheListWasHiddenOrPaused) {
+  struct Case {
+    const char* name;
+    std::function<void(GridModelHQBase*, bool)> show;  // (model, on)
+  };
+  const Case cases[] = {
+      {"hidden", [](GridModelHQBase* m, bool on) { m->SetVisible(on); }},
+      {"paused", [](GridModelHQBase* m, bool on) { m->OnActive(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* model = new CountingModel;
+    ui_->GetGrid()->SetSortColumn(kChangeColumn, false);
+    ui_->SetDataModel(model, -1);
+    PumpUntilIdle();
+    Merge({Item(4997, 15.0)});
+    Push({4997});  // a first re-sort on quotes: the keys it read are kept
+    ASSERT_EQ(0, model->RowOfSecurity(4997));
+    c.show(model, false);
+    Merge({Item(10, 20.0)});  // unannounced: the list hears nothing of it
+    c.show(model, true);
+    Merge({Item(4998, 15.6)});
+    Push({4998});
+    EXPECT_EQ(CodeOf(10), model->CodeAt(0));
+    EXPECT_EQ(1, model->RowOfSecurity(4998));
+    Merge({Item(10, PriceOf(10)), Item(4997, PriceOf(4997)), Item(4998, PriceOf(4998))});
+  }
 }
 
 // Rows given before the quotes that order them: the grid's own first pick ends on the top row

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "panels/market/overview/hushen/tests/board_frames.h"
 #include "panels/market/overview/hushen/tests/recording_charts.h"
 #include "data_center/security_id.h"
+#include "platform/gdi.h"
 #include "platform/testing/ui_test.h"
 #include "shell/group_stock_link.h"
 #include "shell/ui_data/announce.h"
@@ -247,6 +249,153 @@ TEST_F(HushenBoardTest, APushUpdatesAVisibleCell) {
     return row >= 0 && row < 20 && GridShows(StoredPrice(first->market, code));
   })) << "the cell kept its old price";
   SavePagePng("hushen_board_quote_list");
+}
+
+// How many pixels of the grid's place in |window| differ from a full pass of |grid| drawn apart.
+int ScreenDiffersFromFullPass(HWND window, GridCtrl* grid) {
+  const RECT r = grid->GetRect();
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC dc[2];
+  HBITMAP bitmap[2];
+  HGDIOBJ old[2];
+  void* bits[2];
+  for (int i = 0; i < 2; ++i) {
+    dc[i] = CreateCompatibleDC(nullptr);
+    bitmap[i] = platform::gdi::CreateTopDownBitmap32(dc[i], w, h, &bits[i]);
+    old[i] = SelectObject(dc[i], bitmap[i]);
+  }
+  HDC screen = GetDC(window);
+  BitBlt(dc[0], 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  ReleaseDC(window, screen);
+  const RECT all{0, 0, w, h};
+  const COLORREF ground = SetDCBrushColor(dc[1], RGB(1, 1, 1));
+  FillRect(dc[1], &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc[1], ground);
+  grid->Paint(dc[1], r.left, r.top);
+  int diff = 0;
+  const auto* shown = static_cast<const uint32_t*>(bits[0]);
+  const auto* drawn = static_cast<const uint32_t*>(bits[1]);
+  for (int i = 0; i < w * h; ++i) diff += shown[i] != drawn[i];
+  for (int i = 0; i < 2; ++i) {
+    SelectObject(dc[i], old[i]);
+    DeleteObject(bitmap[i]);
+    DeleteDC(dc[i]);
+  }
+  return diff;
+}
+
+// A whole-market push, as the program takes it: the store merges, then the answer names what
+// changed. Once the loop is idle the window shows the grid as a full pass draws it: the rows in
+// the order of the sorted column (change, falling) and each visible row's stored price.
+TEST_F(HushenBoardTest, AWholeMarketPushShowsTheListAsAFullPassDrawsIt) {
+  constexpr int kPriceColumn = 3;
+  constexpr int kVolumeColumn = 7;
+  ASSERT_TRUE(OpenPage(MarketHushenPanel::kPageType));
+  // More Shanghai stocks than a page holds, each a step above the last.
+  auto* store = data_center::CPTDBEngine::GetInstance();
+  std::vector<data_center::MarketCodeInfo> codes;
+  for (uint32_t at = 0; const data_center::MarketCodeInfo* held = store->GetMarketInfo(1, at); ++at) {
+    codes.push_back(*held);
+  }
+  std::vector<structs::StockHqItem> quotes;
+  for (int i = 0; i < 80; ++i) {
+    data_center::MarketCodeInfo info;
+    info.sCode = std::to_string(609100 + i);
+    info.sName = "T" + info.sCode;
+    info.shtType = 2;
+    info.cDecimals = 2;
+    codes.push_back(info);
+    structs::StockHqItem item;
+    item.shtKind = 3;
+    item.shtMarket = 1;
+    item.sCode = info.sCode;
+    item.price.dPreClose = item.price.dOpen = item.price.dLow = 10;
+    item.price.dNowPrice = item.price.dHigh = 10 + 0.01 * i;
+    item.price.lVolume = 1000 + i;
+    item.price.dAmount = 1e6;
+    quotes.push_back(item);
+  }
+  store->UpdateMarketCodes(1, 1, "", codes);
+  store->UpdateType2StockSimple(quotes, {"type2StockSimple", 100, 0, 2});
+  Select(8);
+  Select(1);
+  ASSERT_TRUE(RunUntil([&] { return Model() && Model()->GetRowCount() >= 80 && GridShows(L"T609179"); }))
+      << "the list lacks the added stocks";
+  GridCtrl* grid = Grid()->GetGrid();
+  ASSERT_NE(nullptr, grid);
+  ASSERT_GT(grid->GetLastVisibleRow(), 3);
+  ASSERT_GT(Model()->GetRowCount(), grid->GetLastVisibleRow() + 5) << "the list fits its page";
+  PumpUntilIdle();
+  ASSERT_EQ(0, ScreenDiffersFromFullPass(window(), grid)) << "before the push";
+
+  struct Case {
+    const char* name;
+    std::function<int()> row;  // the row whose security the push moves
+    double price_factor;       // its new last price over its previous close (0: price kept)
+    int64_t volume_step;       // added to its volume
+    std::function<bool(int row_after)> placed;
+  };
+  const int last_visible = grid->GetLastVisibleRow();
+  const Case cases[] = {
+      {"a row below the page rises to the top", [&] { return last_visible + 3; }, 1.5, 0,
+       [](int row) { return row == 0; }},
+      {"the top row falls below the page", [] { return 0; }, 0.5, 0,
+       [&](int row) { return row > last_visible; }},
+      {"a visible row trades more, keeping its place", [] { return 2; }, 0, 777, [](int row) { return row == 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto moved = std::static_pointer_cast<HQRowIndex>(Grid()->GetRowUserData(c.row()));
+    ASSERT_NE(nullptr, moved);
+    const std::string code = WideToAnsi(moved->code);
+    structs::HStockHq stored;
+    ASSERT_TRUE(data_center::CPTDBEngine::GetInstance()->GetCurrStockData(moved->market, code, stored));
+    structs::StockHqItem item;
+    item.shtKind = 3;
+    item.shtMarket = static_cast<int16_t>(moved->market);
+    item.sCode = code;
+    item.price.dPreClose = stored.dPreClose;
+    item.price.dNowPrice = c.price_factor > 0 ? stored.dPreClose * c.price_factor : stored.dNowPrice;
+    item.price.dOpen = stored.dOpen;
+    item.price.dHigh = std::max(stored.dHigh, item.price.dNowPrice);
+    item.price.dLow = std::min(stored.dLow, item.price.dNowPrice);
+    item.price.lVolume = stored.lVolume + c.volume_step;
+    item.price.dAmount = stored.dAmount;
+    data_center::CPTDBEngine::GetInstance()->UpdateType2StockSimple({item}, {"type2StockSimple", 100, 0, 2});
+    structs::RegType2StockSimple_ans named;
+    named.resize(1);
+    named[0].shtMarket = item.shtMarket;
+    named[0].sCode = code;
+    structs::RegType2StockSimple_req request;
+    request.market = item.shtMarket;
+    request.eStockHqData = 15;
+    ui_data::Announce<data_center::answers::Type2StockSimple>(named, request, structs::ResultMsg());
+    PumpUntilIdle();
+
+    EXPECT_TRUE(c.placed(RowOf(moved->code))) << "now row " << RowOf(moved->code);
+    std::vector<std::wstring> shown_prices, stored_prices;
+    for (int row = grid->GetFirstVisibleRow(); row <= grid->GetLastVisibleRow(); ++row) {
+      const auto index = std::static_pointer_cast<HQRowIndex>(Grid()->GetRowUserData(row));
+      ASSERT_NE(nullptr, index);
+      std::wstring text;
+      COLORREF colour = 0, ground = 0;
+      UINT format = 0;
+      bool rich = false;
+      Model()->GetCellData(row, kPriceColumn, false, text, colour, ground, format, rich);
+      shown_prices.push_back(text);
+      stored_prices.push_back(StoredPrice(static_cast<int16_t>(index->market), WideToAnsi(index->code)));
+    }
+    EXPECT_EQ(stored_prices, shown_prices);
+    if (c.volume_step > 0) {
+      std::wstring text;
+      COLORREF colour = 0, ground = 0;
+      UINT format = 0;
+      bool rich = false;
+      Model()->GetCellData(RowOf(moved->code), kVolumeColumn, false, text, colour, ground, format, rich);
+      EXPECT_TRUE(GridShows(text)) << "volume " << text;
+    }
+    EXPECT_EQ(0, ScreenDiffersFromFullPass(window(), grid)) << "the window kept what the push changed";
+  }
 }
 
 TEST_F(HushenBoardTest, OnlyTheAnswersOfTheCategorysMarketsRefreshTheList) {
