@@ -49,6 +49,8 @@ void WithField(QuoteField field, HStockHq& to, const HStockHq& from, Fn&& fn) {
     case QuoteField::kStatCounts: return fn(to.hqExt.iCount, from.hqExt.iCount);
     case QuoteField::kLiangBi: return fn(to.dLiangBi, from.dLiangBi);
     case QuoteField::kRatioExt: return fn(to.dRatioExt, from.dRatioExt);
+    case QuoteField::kFlow3Days: return fn(to.mfPeriods[1], from.mfPeriods[1]);
+    case QuoteField::kFlow5Days: return fn(to.mfPeriods[2], from.mfPeriods[2]);
   }
 }
 
@@ -58,6 +60,16 @@ void ForEachField(QuoteFieldSet fields, Fn&& fn) {
     const QuoteField field = static_cast<QuoteField>(i);
     if (fields.Has(field)) fn(field);
   }
+}
+
+// Every line a field spans: a money-flow window is three. An order book's elements are
+// elsewhere; only its vector is asked for.
+template <typename T>
+void PrefetchLines(const T& field) {
+  constexpr size_t kLine = 64;
+  const char* begin = reinterpret_cast<const char*>(&field);
+  for (size_t offset = 0; offset < sizeof(T); offset += kLine) __builtin_prefetch(begin + offset);
+  if (sizeof(T) > kLine) __builtin_prefetch(begin + sizeof(T) - 1);
 }
 
 }  // namespace
@@ -81,7 +93,7 @@ void PrefetchQuoteFields(const QuoteRow& row, QuoteFieldSet fields) {
   // WithField hands a target too, which is never written here.
   HStockHq& unwritten = const_cast<HStockHq&>(row.hq);
   ForEachField(fields, [&](QuoteField field) {
-    WithField(field, unwritten, row.hq, [](auto&, const auto& from) { __builtin_prefetch(&from); });
+    WithField(field, unwritten, row.hq, [](auto&, const auto& from) { PrefetchLines(from); });
   });
 }
 
