@@ -9,6 +9,8 @@
 // Nothing is searched until a condition is shown: the search button composes it from the
 // options, a saved condition's click names it. From then on each day change searches again.
 // Every request keeps its id, so only the answer to the latest one of its kind counts.
+// Selecting a row asks for the records behind the condition's signals for its stock, which the
+// right pane shows (ThreeStarDetailPane).
 //
 // Tab pages: flower_sub_tab (the stocks) and detail_sub_tab: 0 content, 1 loading, 2 nothing,
 // 3 failed (with its retry button), 5 before the first search; three_condition_sub_tab (the
