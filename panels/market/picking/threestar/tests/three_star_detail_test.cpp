@@ -317,6 +317,11 @@ TEST_F(ThreeStarDetailTest, TheCannedDetailFillsEverySection) {
   EXPECT_TRUE(InItem(L"list_smzc", 0, L"bull")->IsVisible());
   EXPECT_FALSE(InItem(L"list_smzc", 1, L"bull")->IsVisible());
   EXPECT_EQ(760, Control(L"lay_ggzc")->GetFixedWidth());
+  // One block trade keeps one column however wide the pane; only its frame takes the height.
+  DuiLib::CControlUI* trades = Control(L"lay_dzjy");
+  const int trade_card = Container(L"lay_dzjy")->GetItemAt(0)->GetFixedHeight();
+  EXPECT_EQ(380, trades->GetFixedWidth());
+  EXPECT_EQ(trade_card + 10 + 60, trades->GetParent()->GetFixedHeight());
   if (std::getenv("QRVL_TEST_PNG_DIR")) TickUntil([] { return false; }, 3);
   SavePagePng("three_star_detail");
 }
