@@ -31,6 +31,7 @@
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid_models/tool_pages/star_chart_model.h"
 #include "ui/grid_models/tool_pages/tool_model_common.h"
+#include "ui/trade_days/trade_day_mgr.h"
 #include "webapi/data_web.h"
 
 namespace structs = data_center::structs;
@@ -96,6 +97,7 @@ std::wstring Format(const wchar_t* format, double value) {
 
 DUI_BEGIN_MESSAGE_MAP(MarketHuShenToolTHMRPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketHuShenToolTHMRPanel::OnSelectChanged)
+DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, L"thmr_setting_btn", MarketHuShenToolTHMRPanel::OnSettingBtnClick)
 DUI_ON_MSGTYPE_CTRNAME(DuiLib::CDateTimeExUI::kSetTimeNotify, L"select_datetime", MarketHuShenToolTHMRPanel::OnDateChanged)
 DUI_END_MESSAGE_MAP()
 
@@ -113,6 +115,7 @@ MarketHuShenToolTHMRPanel::MarketHuShenToolTHMRPanel(const PageCreateContext& co
 MarketHuShenToolTHMRPanel::~MarketHuShenToolTHMRPanel() {
   if (alive_) *alive_ = nullptr;
   StopRefresh();
+  floating_.reset();
   if (zx_web_) {
     zx_web_->ClearLoadCallbacks();
     zx_web_->UnRegOnjsCallback(this);
@@ -174,6 +177,7 @@ bool MarketHuShenToolTHMRPanel::OnCreated() {
   ApplySettings();
   ShowPages(kWaitingPage);
   RequestRealtimeStarChart();
+  LoadRecentDays();
   // The kit runs the hide after this class's members are gone when the page goes while shown.
   alive_ = std::make_shared<MarketHuShenToolTHMRPanel*>(this);
   Follow(
@@ -424,6 +428,7 @@ void MarketHuShenToolTHMRPanel::OnShown() {
 
 void MarketHuShenToolTHMRPanel::OnHidden() {
   controller_->StopHqDataRequest();
+  HideFloating();
   if (auto* model = dynamic_cast<GridModelThmr*>(grid_cfg_->GetDataModel())) model->SetVisible(false);
 }
 
@@ -488,6 +493,10 @@ bool MarketHuShenToolTHMRPanel::OnStarEvent(void* param) {
     OnStarClick(static_cast<uint32_t>(msg->wParam));
   } else if (msg->sType == L"dui_msgtype_star_dbclk") {
     OnStarDoubleClick(static_cast<uint32_t>(msg->wParam));
+  } else if (msg->sType == L"dui_msgtype_star_mouse_enter") {
+    ShowFloating(reinterpret_cast<const SubjectStarItem*>(msg->wParam));
+  } else if (msg->sType == L"dui_msgtype_star_mouse_leave") {
+    HideFloating();
   }
   return true;
 }
@@ -519,6 +528,56 @@ void MarketHuShenToolTHMRPanel::OnStarDoubleClick(uint32_t code) {
   CreateSingleDetailListEnterCommand(GetStockIndexInList(kSectorMarket, sector, list), list, &command);
   const int32_t id = handler->UpdateShowSingleDetailEnterInfo(std::move(command));
   handler->ShowBlockStock(AnsiToWide(sector), AnsiToWide(name), id, 0, kKeepPeriod, global::ZBConfigs{});
+}
+
+void MarketHuShenToolTHMRPanel::LoadRecentDays() {
+  const std::vector<int>& dates = TradeDayMgr::GetInstance()->m_tradeDates;
+  if (dates.size() < starchart::kRecentDays) return;
+  recent_days_.assign(dates.end() - starchart::kRecentDays, dates.end());
+}
+
+void MarketHuShenToolTHMRPanel::ShowFloating(const SubjectStarItem* star) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!star) return;
+  // The chart's stars follow the current list one to one.
+  const std::vector<SubjectStarItem>& stars = star_->items();
+  if (stars.empty() || star < stars.data() || star >= stars.data() + stars.size()) return;
+  const size_t index = static_cast<size_t>(star - stars.data());
+  if (index >= current_.size()) return;
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  HWND window = manager ? manager->GetPaintWindow() : nullptr;
+  if (!window) return;
+  if (!floating_) floating_ = std::make_unique<MarketThmrFloatingFrame>(window);
+  const SectorStarItem& sector = current_[index];
+  std::vector<data_center::StarChartPoint> history;
+  CPTDBEngine::GetInstance()->GetSectorStarChartHis(WideToAnsi(sector.sectorCode), history);
+  // The history counts heat from 0, the day's file from 1.
+  for (data_center::StarChartPoint& point : history) point.second += 1;
+  floating_->SetData(day_, recent_days_, sector, history);
+  const int x = star->x + star->radius + 10;
+  int y = star->y;
+  const int bottom = GetPos().bottom;
+  if (y + MarketThmrFloatingFrame::kHeight > bottom) y = bottom - MarketThmrFloatingFrame::kHeight;
+  floating_->ShowAt(x, y);
+}
+
+void MarketHuShenToolTHMRPanel::HideFloating() {
+  if (floating_) floating_->Hide();
+}
+
+void MarketHuShenToolTHMRPanel::OnSettingBtnClick(DuiLib::TNotifyUI&) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  ThmrSettingFrame frame(settings());
+  frame.SetHandler(this);
+  frame.RunModal(manager ? manager->GetPaintWindow() : nullptr);
+}
+
+void MarketHuShenToolTHMRPanel::OnThmrSettingChanged(const ThmrSettings& settings) {
+  time_axis_ = settings.timeAxis;
+  heat_axis_ = settings.heatAxis;
+  change_size_ = settings.changeSize;
+  if (DuiLib::CPaintManagerUI* manager = GetManager()) manager->SendNotify(this, L"updatethmrsetting", 0, 0, true);
 }
 
 namespace picking_starchart {
