@@ -28,6 +28,8 @@
 #include "platform/gdi.h"
 #include "panels/market/longhubang/tests/recording_web.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
+#include "panels/market/picking/starchart/market_thmr_floating_frame.h"
+#include "panels/market/picking/starchart/thmr_setting_frame.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
@@ -445,6 +447,268 @@ TEST_F(StarChartPageTest, HidingReleasesTheQuoteKeepsTheRefreshAndTheSettingsAre
   EXPECT_FALSE(settings.thmr_setting_v_hot_index);
   EXPECT_TRUE(settings.thmr_setting_size_ratio);
   settings.SetThmrSettings(false, true, false);
+}
+
+// The frames around the chart: the hovered star's 15-day frame and the settings dialog.
+class StarChartFramesTest : public StarChartPageTest {
+ protected:
+  void SetUp() override {
+    StarChartPageTest::SetUp();
+    saved_dates_ = TradeDayMgr::GetInstance()->m_tradeDates;
+    TradeDayMgr::GetInstance()->m_tradeDates = days_;
+  }
+  void TearDown() override {
+    TradeDayMgr::GetInstance()->m_tradeDates = saved_dates_;
+    ThmrSettingFrame::SetModalRunForTesting({});
+    UserDataMgr::GetInstance().SetThmrSettings(false, true, false);
+    StarChartPageTest::TearDown();
+  }
+  // Opens the page on the running day and hovers its star `index`.
+  MarketThmrFloatingFrame* Hover(ThmrPage* page, size_t index) {
+    auto* chart = Role<CSubjectStarPanelUI>("chart");
+    if (!chart || index >= chart->items().size()) return nullptr;
+    Page()->GetManager()->SendNotify(chart, L"dui_msgtype_star_mouse_enter",
+                                     reinterpret_cast<WPARAM>(&chart->items()[index]), 0, false);
+    PumpUntilIdle();
+    return page->floating_frame();
+  }
+  // The frame's place in the main window's client area.
+  RECT PlaceOf(MarketThmrFloatingFrame* frame) {
+    RECT rc{};
+    GetWindowRect(frame->GetHWND(), &rc);
+    POINT tl{rc.left, rc.top};
+    ScreenToClient(window(), &tl);
+    return RECT{tl.x, tl.y, tl.x + rc.right - rc.left, tl.y + rc.bottom - rc.top};
+  }
+  // Filled circles of `argb` (the header's legend dot is one of them).
+  static size_t Dots(const platform::gdi::DrawOps& ops, DWORD argb) {
+    size_t n = 0;
+    for (const platform::gdi::DrawOp& op : ops.Of("gp_fill_path").ops())
+      n += op.brush == DuiLib::CRenderEngine::ToColorRef(argb);
+    return n;
+  }
+  std::vector<int32_t> LastDays(size_t n) const { return std::vector<int32_t>(days_.end() - static_cast<long>(n), days_.end()); }
+
+  std::vector<int> saved_dates_;
+};
+
+// With the simulators' files, hovering a bubble opens its frame beside it with the sector's
+// header and its 15-day history from the market data; the frame is made once, a star near the
+// page's bottom moves it up, and leaving the star hides it.
+TEST_F(StarChartFramesTest, HoveringAStarShowsItsFifteenDayFrameBesideIt) {
+  struct RealFonts {
+    RealFonts() {
+      if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
+    }
+    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
+  } fonts;
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
+  EXPECT_EQ(LastDays(15), page->recent_days());
+  auto* chart = Role<CSubjectStarPanelUI>("chart");
+  const std::vector<SubjectStarItem> stars = chart->items();
+  const std::vector<SectorStarItem> sectors = page->sectors();
+  ASSERT_EQ(sectors.size(), stars.size());
+
+  MarketThmrFloatingFrame* frame = Hover(page, 0);
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(frame->IsShown());
+  const platform::gdi::DrawOps ops = Repaint(frame->GetHWND());
+  const std::vector<std::wstring> texts = ops.Of("text").Texts();
+  const auto draws = [&](const std::wstring& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  EXPECT_TRUE(draws(sectors[0].sectorName));
+  EXPECT_TRUE(draws(L"热度 " + std::to_wstring(sectors[0].heat)));
+  EXPECT_TRUE(draws(L"涨停数 " + std::to_wstring(sectors[0].limitUpCount)));
+  wchar_t first_day[16];
+  std::swprintf(first_day, 16, L"%02d-%02d", days_[days_.size() - 15] / 100 % 100, days_[days_.size() - 15] % 100);
+  EXPECT_TRUE(draws(first_day));
+  // Every day of the sector's history with a heat under 30 carries its heat (counted from 1).
+  std::vector<data_center::StarChartPoint> history;
+  ASSERT_TRUE(data_center::CPTDBEngine::GetInstance()->GetSectorStarChartHis(WideToAnsi(sectors[0].sectorCode), history));
+  size_t heat_marks = 0;
+  for (const starchart::ThmrPoint& p : frame->layout().heat) heat_marks += p.marker;
+  size_t expected_marks = 0;
+  for (const data_center::StarChartPoint& h : history) expected_marks += h.second + 1 <= 29 && h.first >= days_[days_.size() - 15];
+  EXPECT_EQ(expected_marks, heat_marks);
+  EXPECT_GT(heat_marks, 0u);
+  EXPECT_EQ(heat_marks + 1, Dots(ops, 0xFFE37B00));
+  SavePagePng("star_chart_floating_frame_page");
+  SaveWindowPng(frame->GetHWND(), "star_chart_floating_frame");
+
+  // Beside each star, moved up where it would pass the page's bottom edge.
+  const int bottom = page->GetPos().bottom;
+  bool moved_up = false;
+  for (size_t i = 0; i < stars.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(frame, Hover(page, i)) << "one frame for every hover";
+    const RECT place = PlaceOf(frame);
+    EXPECT_EQ(stars[i].x + stars[i].radius + 10, place.left);
+    const bool too_low = stars[i].y + MarketThmrFloatingFrame::kHeight > bottom;
+    moved_up |= too_low;
+    EXPECT_EQ(too_low ? bottom - MarketThmrFloatingFrame::kHeight : stars[i].y, place.top);
+    EXPECT_EQ(MarketThmrFloatingFrame::kWidth, place.right - place.left);
+    EXPECT_EQ(MarketThmrFloatingFrame::kHeight, place.bottom - place.top);
+  }
+  EXPECT_TRUE(moved_up) << "the simulators' day has a star near the bottom";
+  Page()->GetManager()->SendNotify(chart, L"dui_msgtype_star_mouse_leave", 0, 0, false);
+  PumpUntilIdle();
+  EXPECT_FALSE(frame->IsShown());
+  // Hiding the page hides a shown frame too.
+  Hover(page, 0);
+  page->SetVisible(false);
+  PumpUntilIdle();
+  EXPECT_FALSE(frame->IsShown());
+}
+
+// What the frame draws for the days and values that the chart's scale cannot take as they come.
+TEST_F(StarChartFramesTest, TheFrameDrawsOnlyTheRecentDaysAndSkipsWhatItsScaleCannotTake) {
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
+  MarketThmrFloatingFrame* frame = Hover(page, 0);
+  ASSERT_NE(nullptr, frame);
+  const std::vector<int32_t> fifteen = LastDays(15);
+  const int32_t today = fifteen.back(), older = days_.front();
+  using Points = std::vector<data_center::StarChartPoint>;
+  const struct Case {
+    const char* name;
+    std::vector<int32_t> recent;
+    int heat, limit_ups;
+    Points history;
+    size_t heat_marks, limit_marks;
+    int today_heat_y;
+    std::vector<std::wstring> right_labels;  // empty: not checked
+    size_t zero_dates;                        // "00-00" labels
+  } cases[] = {
+      {"a heat of 30 keeps the day on the line 3 px above the bottom", fifteen, 30, 4, {{fifteen[3], 5, 2}}, 1, 2, 285,
+       {}, 0},
+      {"a heat of 29 is marked", fifteen, 29, 4, {}, 1, 1, 112 + static_cast<int>(28 * 5.5f), {}, 0},
+      {"no stock at the upper limit anywhere: only 0 labels and no limit marker", fifteen, 3, 0,
+       {{fifteen[2], 3, 0}, {fifteen[5], 8, 0}}, 3, 0, 123,
+       {L"涨停", L"0", L"0", L"0", L"0", L"0", L"0", L"0", L"0", L"0"}, 0},
+      {"upper-limit labels step by an eighth of the largest count", fifteen, 1, 20, {{fifteen[0], 2, 9}}, 2, 2, 112,
+       {L"涨停", L"24", L"21", L"18", L"15", L"12", L"9", L"6", L"3", L"0"}, 0},
+      {"days outside the fifteen are not drawn", fifteen, 30, 0, {{older, 2, 5}, {20991231, 2, 5}}, 0, 0, 285, {}, 0},
+      {"missing recent days read 00-00", LastDays(9), 2, 1, {}, 1, 1, 117, {}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SectorStarItem sector = page->sectors().front();
+    sector.heat = c.heat;
+    sector.limitUpCount = c.limit_ups;
+    frame->SetData(today, c.recent, sector, c.history);
+    const platform::gdi::DrawOps ops = Repaint(frame->GetHWND());
+    EXPECT_EQ(c.heat_marks + 1, Dots(ops, 0xFFE37B00));
+    EXPECT_EQ(c.limit_marks + 1, Dots(ops, 0xFFFF0042));
+    const starchart::ThmrFloatingLayout& layout = frame->layout();
+    ASSERT_EQ(c.recent.size(), layout.heat.size());
+    if (c.recent.back() == today) {
+      EXPECT_EQ(c.today_heat_y, layout.heat.back().at.y);
+    }
+    if (!c.right_labels.empty()) {
+      EXPECT_EQ(c.right_labels, layout.right_labels);
+    }
+    const std::vector<std::wstring> texts = ops.Of("text").Texts();
+    for (const std::wstring& label : layout.right_labels)
+      EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), label));
+    EXPECT_EQ(c.zero_dates, static_cast<size_t>(std::count(texts.begin(), texts.end(), std::wstring(L"00-00"))));
+    for (const starchart::ThmrPoint& p : layout.limit)
+      if (!p.marker) {
+        EXPECT_EQ(288, p.at.y);
+      }
+  }
+}
+
+// Escape hides the frame on its release only and never reaches the page; typed characters go
+// on to the main window.
+TEST_F(StarChartFramesTest, EscapeHidesOnReleaseAndTypedCharactersReachTheMainWindow) {
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
+  MarketThmrFloatingFrame* frame = Hover(page, 0);
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(1, SendMessageW(frame->GetHWND(), WM_KEYDOWN, VK_ESCAPE, 0));
+  EXPECT_TRUE(frame->IsShown()) << "the press leaves it";
+  EXPECT_EQ(1, SendMessageW(frame->GetHWND(), WM_KEYUP, VK_ESCAPE, 0));
+  EXPECT_FALSE(frame->IsShown());
+  MSG msg{};
+  while (PeekMessageW(&msg, window(), WM_CHAR, WM_CHAR, PM_REMOVE)) {
+  }
+  SendMessageW(frame->GetHWND(), WM_CHAR, L'6', 0);
+  ASSERT_TRUE(PeekMessageW(&msg, window(), WM_CHAR, WM_CHAR, PM_REMOVE));
+  EXPECT_EQ(static_cast<WPARAM>(L'6'), msg.wParam);
+}
+
+// The settings dialog starts from the page's settings; OK hands the chosen ones to the page,
+// which redraws its captions; cancel and close leave them even after "default".
+TEST_F(StarChartFramesTest, TheSettingsDialogChangesThePageOnlyOnOk) {
+  using Picks = std::vector<const wchar_t*>;
+  // One page through all steps: each starts from where the one before left the page.
+  const struct Step {
+    const char* name;
+    Picks picks;            // options and buttons pressed in order
+    ThmrSettings expected;  // the page's settings afterwards
+    const wchar_t* horizontal;
+  } steps[] = {
+      {"OK with new choices", {L"op_trade_time", L"op_v_limit_up_num", L"op_change_ratio", L"ok_btn"},
+       {true, false, true}, L"交易时间"},
+      {"default then cancel", {L"default_btn", L"cancel_btn"}, {true, false, true}, L"交易时间"},
+      {"default then close", {L"default_btn", L"thmr_set_close_btn"}, {true, false, true}, L"交易时间"},
+      {"default then OK", {L"default_btn", L"ok_btn"}, {false, true, false}, L"涨停个数"},
+  };
+  UserDataMgr::GetInstance().SetThmrSettings(false, true, false);
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
+  for (const Step& c : steps) {
+    SCOPED_TRACE(c.name);
+    const ThmrSettings start = page->settings();
+    std::vector<bool> shown;
+    bool closed = false;
+    ThmrSettingFrame::SetModalRunForTesting([&](ThmrSettingFrame& frame) {
+      const HWND hwnd = frame.GetHWND();
+      for (const wchar_t* name : {L"op_trade_time", L"op_h_limit_up_num", L"op_hot_index", L"op_v_limit_up_num",
+                                  L"op_change_ratio", L"op_main_net_in"}) {
+        auto* option = Find<DuiLib::COptionUI>(hwnd, name);
+        shown.push_back(option && option->IsSelected());
+      }
+      if (&c == &steps[0]) SaveWindowPng(hwnd, "star_chart_settings_dialog");
+      for (const wchar_t* pick : c.picks) {
+        if (auto* option = Find<DuiLib::COptionUI>(hwnd, pick)) {
+          option->Selected(true);
+          continue;
+        }
+        EXPECT_TRUE(Click(hwnd, pick)) << WideToUtf8(pick);
+      }
+      closed = !IsWindow(hwnd);
+    });
+    ASSERT_TRUE(Click(window(), L"thmr_setting_btn"));
+    PumpUntilIdle();
+    EXPECT_TRUE(closed);
+    const std::vector<bool> expected_shown = {start.timeAxis, !start.timeAxis, start.heatAxis,
+                                              !start.heatAxis, start.changeSize, !start.changeSize};
+    EXPECT_EQ(expected_shown, shown);
+    EXPECT_EQ(c.expected.timeAxis, page->settings().timeAxis);
+    EXPECT_EQ(c.expected.heatAxis, page->settings().heatAxis);
+    EXPECT_EQ(c.expected.changeSize, page->settings().changeSize);
+    EXPECT_EQ(c.horizontal, Text("horizontal"));
+    EXPECT_EQ(c.expected.heatAxis ? L"热度值" : L"涨停个数", Text("vertical"));
+    EXPECT_EQ(c.expected.changeSize ? L"涨跌幅" : L"主力净买", Text("size"));
+  }
+}
+
+// Without a handler OK only closes the dialog.
+TEST_F(StarChartFramesTest, OkWithoutAHandlerOnlyCloses) {
+  bool closed = false;
+  ThmrSettingFrame::SetModalRunForTesting([&](ThmrSettingFrame& frame) {
+    const HWND hwnd = frame.GetHWND();
+    EXPECT_TRUE(Click(hwnd, L"ok_btn"));
+    closed = !IsWindow(hwnd);
+  });
+  ThmrSettingFrame frame(ThmrSettings{true, true, true});
+  frame.RunModal(window());
+  EXPECT_TRUE(closed);
 }
 
 }  // namespace starchart_page_test
