@@ -116,6 +116,7 @@ MarketHuShenToolTHMRPanel::~MarketHuShenToolTHMRPanel() {
   if (alive_) *alive_ = nullptr;
   StopRefresh();
   floating_.reset();
+  tip_.reset();
   if (zx_web_) {
     zx_web_->ClearLoadCallbacks();
     zx_web_->UnRegOnjsCallback(this);
@@ -150,6 +151,7 @@ std::vector<page_kit::RoleBinding> MarketHuShenToolTHMRPanel::Roles() {
       page_kit::OptionalRole("vertical", L"vertical_coordinate", &vertical_),
       page_kit::OptionalRole("size", L"size_coordinate", &size_),
       page_kit::OptionalRole("header", L"tab_thmr_header", &header_tab_),
+      page_kit::OptionalRole("tip", L"tip_btn", &tip_btn_),
   };
 }
 
@@ -165,6 +167,7 @@ bool MarketHuShenToolTHMRPanel::OnCreated() {
   InitWeb();
   // Keyed apart from the base's own listener, which holds the page's address.
   OnNotify.Add(&refresh_ms_, [this](void* param) { return OnPageNotify(param); });
+  if (tip_btn_) tip_btn_->OnEvent.Add(this, [this](void* param) { return OnTipBtnEvent(param); });
   day_ = data_center::CurrentTradeDate();
   if (header_tab_) {
     header_tab_->SelectItem(0);
@@ -571,6 +574,30 @@ void MarketHuShenToolTHMRPanel::OnSettingBtnClick(DuiLib::TNotifyUI&) {
   ThmrSettingFrame frame(settings());
   frame.SetHandler(this);
   frame.RunModal(manager ? manager->GetPaintWindow() : nullptr);
+}
+
+bool MarketHuShenToolTHMRPanel::OnTipBtnEvent(void* param) {
+  auto* event = static_cast<DuiLib::TEventUI*>(param);
+  if (!event) return true;
+  if (event->Type == DuiLib::UIEVENT_MOUSEENTER) {
+    DuiLib::CPaintManagerUI* manager = GetManager();
+    HWND window = manager ? manager->GetPaintWindow() : nullptr;
+    if (!window) return true;
+    if (!tip_) {
+      tip_ = std::make_unique<ThmrTipFrame>();
+      if (!tip_->CreateOver(window)) {
+        tip_.reset();
+        return true;
+      }
+    }
+    const RECT button = tip_btn_->GetPos();
+    POINT at{button.left - 487, button.bottom + 15};
+    ClientToScreen(window, &at);
+    tip_->MoveTo(at.x, at.y);
+  } else if (event->Type == DuiLib::UIEVENT_MOUSELEAVE) {
+    if (tip_) tip_->Hide();
+  }
+  return true;
 }
 
 void MarketHuShenToolTHMRPanel::OnThmrSettingChanged(const ThmrSettings& settings) {

@@ -27,6 +27,7 @@
 #include "panels/market/picking/feeds/sector_star_item.h"
 #include "panels/market/picking/starchart/market_thmr_floating_frame.h"
 #include "panels/market/picking/starchart/thmr_setting_frame.h"
+#include "panels/market/picking/starchart/thmr_tip_frame.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "web/cef_web_ui.h"
@@ -73,6 +74,8 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   const std::vector<int32_t>& recent_days() const { return recent_days_; }
   // The detail frame of the hovered star; null before the first hover.
   MarketThmrFloatingFrame* floating_frame() const { return floating_.get(); }
+  // The help tip of tip_btn; null before the first hover.
+  ThmrTipFrame* tip_frame() const { return tip_.get(); }
   ThmrSettings settings() const { return ThmrSettings{time_axis_, heat_axis_, change_size_}; }
   // The refresh period (the fixture runs on the real clock: tests shorten it); a running
   // refresh starts again with it.
@@ -126,6 +129,7 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   void HideFloating();
   void LoadRecentDays();
   void OnSettingBtnClick(DuiLib::TNotifyUI& msg);
+  bool OnTipBtnEvent(void* param);
 
   std::unique_ptr<CMarketThmrController> controller_;
   picker::PickerDays days_;
@@ -137,6 +141,8 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   std::vector<SectorStarItem> current_;
   std::vector<int32_t> recent_days_;  // the last 15 exchange trading days, oldest first
   std::unique_ptr<MarketThmrFloatingFrame> floating_;
+  std::unique_ptr<ThmrTipFrame> tip_;
+  DuiLib::CControlUI* tip_btn_ = nullptr;
   bool first_load_ = true;
   bool real_time_ = true;
   bool refreshing_ = false;

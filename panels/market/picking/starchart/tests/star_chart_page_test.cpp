@@ -29,6 +29,7 @@
 #include "panels/market/longhubang/tests/recording_web.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "panels/market/picking/starchart/market_thmr_floating_frame.h"
+#include "panels/market/picking/starchart/market_thmr_sstc_frame.h"
 #include "panels/market/picking/starchart/thmr_setting_frame.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_data/web_kinds.h"
@@ -449,6 +450,14 @@ TEST_F(StarChartPageTest, HidingReleasesTheQuoteKeepsTheRefreshAndTheSettingsAre
   settings.SetThmrSettings(false, true, false);
 }
 
+// Real fonts for the pictures only (fontconfig keeps caches that the leak checker reports).
+struct RealFontsForPictures {
+  RealFontsForPictures() {
+    if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
+  }
+  ~RealFontsForPictures() { platform::gdi::SetBoxFontMode(true); }
+};
+
 // The frames around the chart: the hovered star's 15-day frame and the settings dialog.
 class StarChartFramesTest : public StarChartPageTest {
  protected:
@@ -496,12 +505,7 @@ class StarChartFramesTest : public StarChartPageTest {
 // header and its 15-day history from the market data; the frame is made once, a star near the
 // page's bottom moves it up, and leaving the star hides it.
 TEST_F(StarChartFramesTest, HoveringAStarShowsItsFifteenDayFrameBesideIt) {
-  struct RealFonts {
-    RealFonts() {
-      if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
-    }
-    ~RealFonts() { platform::gdi::SetBoxFontMode(true); }
-  } fonts;
+  RealFontsForPictures fonts;
   ThmrPage* page = Open();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
@@ -534,7 +538,6 @@ TEST_F(StarChartFramesTest, HoveringAStarShowsItsFifteenDayFrameBesideIt) {
   EXPECT_GT(heat_marks, 0u);
   EXPECT_EQ(heat_marks + 1, Dots(ops, 0xFFE37B00));
   SavePagePng("star_chart_floating_frame_page");
-  SaveWindowPng(frame->GetHWND(), "star_chart_floating_frame");
 
   // Beside each star, moved up where it would pass the page's bottom edge.
   const int bottom = page->GetPos().bottom;
@@ -643,6 +646,7 @@ TEST_F(StarChartFramesTest, EscapeHidesOnReleaseAndTypedCharactersReachTheMainWi
 // The settings dialog starts from the page's settings; OK hands the chosen ones to the page,
 // which redraws its captions; cancel and close leave them even after "default".
 TEST_F(StarChartFramesTest, TheSettingsDialogChangesThePageOnlyOnOk) {
+  RealFontsForPictures fonts;
   using Picks = std::vector<const wchar_t*>;
   // One page through all steps: each starts from where the one before left the page.
   const struct Step {
@@ -709,6 +713,138 @@ TEST_F(StarChartFramesTest, OkWithoutAHandlerOnlyCloses) {
   ThmrSettingFrame frame(ThmrSettings{true, true, true});
   frame.RunModal(window());
   EXPECT_TRUE(closed);
+}
+
+// A themes list whose row `fail_at` (counted from 0 over the topics) cannot be built.
+class FailingRowThemes : public MarketThmrSstcFrame {
+ public:
+  // From now on: counted from the next row built.
+  void FailAt(int fail_at) {
+    fail_at_ = fail_at;
+    built_ = 0;
+  }
+
+ protected:
+  DuiLib::CControlUI* BuildItem() override { return built_++ == fail_at_ ? nullptr : MarketThmrSstcFrame::BuildItem(); }
+
+ private:
+  int fail_at_ = -1;
+  int built_ = 0;
+};
+
+// The rows of the themes list as "<num> <name>".
+std::vector<std::wstring> TopicRows(duilib_base::FrameBase& frame) {
+  std::vector<std::wstring> rows;
+  auto* list = dynamic_cast<DuiLib::CContainerUI*>(frame.GetPaintManager().FindControl(market_common::kThemesTopicList));
+  if (!list) return {L"<no list>"};
+  for (int i = 0; i < list->GetCount(); ++i) {
+    auto* row = dynamic_cast<DuiLib::CContainerUI*>(list->GetItemAt(i));
+    DuiLib::CControlUI* num = row ? row->FindSubControl(L"num") : nullptr;
+    DuiLib::CControlUI* name = row ? row->FindSubControl(L"name") : nullptr;
+    rows.push_back(num && name ? std::wstring(num->GetText().GetData()) + L" " + name->GetText().GetData() : L"<bad row>");
+  }
+  return rows;
+}
+
+// The themes list numbers its topics from 1 in order; a row that cannot be built passes its
+// number on; a second fill replaces the first.
+TEST_F(StarChartFramesTest, TheThemesListNumbersItsTopicsInOrder) {
+  const struct Case {
+    const char* name;
+    int fail_at;
+    std::vector<std::wstring> topics;
+    std::vector<std::wstring> rows;
+  } cases[] = {
+      {"three topics", -1, {L"芯片", L"5G", L"军工"}, {L"1 芯片", L"2 5G", L"3 军工"}},
+      {"no topic", -1, {}, {}},
+      {"the second row fails", 1, {L"芯片", L"5G", L"军工"}, {L"1 芯片", L"2 军工"}},
+      {"the first row fails", 0, {L"芯片", L"5G"}, {L"1 5G"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingRowThemes frame;
+    ASSERT_NE(nullptr, frame.Create(window(), L"Themora所属题材", WS_POPUP, 0, 0, 0, 416, 482));
+    frame.SetTopicList({L"旧题材", L"旧题材二"});
+    frame.FailAt(c.fail_at);
+    frame.SetTopicList(c.topics);
+    EXPECT_EQ(c.rows, TopicRows(frame));
+  }
+}
+
+// The member grid's themes item opens the themes list with the stock's concept blocks in the
+// block files' order.
+TEST_F(StarChartFramesTest, TheGridsThemesItemListsTheStocksConceptBlocks) {
+  RealFontsForPictures fonts;
+  market_common::SetThemesFrameCreator(picking_starchart::MakeThemesFrame);
+  const std::shared_ptr<void> restore(nullptr, [](void*) {
+    market_common::SetThemesFrameCreator({});
+    market_common::SetThemesModalRunForTesting({});
+  });
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
+  std::vector<data_center::StkNameInfo> members;
+  data_center::CPTDBEngine::GetInstance()->GetBlockStockInfos(page->selected_code(), members);
+  ASSERT_FALSE(members.empty());
+  // A member with at least two concept blocks shows their order.
+  const data_center::StkNameInfo* stock = &members.front();
+  for (const data_center::StkNameInfo& m : members)
+    if (market_common::GetConceptNames(m.shtMarket, m.sCode).size() >= 2) {
+      stock = &m;
+      break;
+    }
+  std::vector<std::wstring> expected;
+  for (const std::wstring& name : market_common::GetConceptNames(stock->shtMarket, stock->sCode))
+    expected.push_back(std::to_wstring(expected.size() + 1) + L" " + name);
+  ASSERT_FALSE(expected.empty());
+  std::vector<std::wstring> rows;
+  bool ours = false;
+  market_common::SetThemesModalRunForTesting([&](duilib_base::FrameBase& frame) {
+    ours = dynamic_cast<MarketThmrSstcFrame*>(&frame) != nullptr;
+    rows = TopicRows(frame);
+    Repaint(frame.GetHWND());
+    SaveWindowPng(frame.GetHWND(), "star_chart_themes_list");
+  });
+  Page()->GetManager()->SendNotify(
+      Page(), L"menu_check_tc", static_cast<WPARAM>(data_center::GetSecurityID(stock->shtMarket, stock->sCode)), 0, false);
+  EXPECT_TRUE(ours);
+  EXPECT_EQ(expected, rows);
+}
+
+// Hovering the tip button shows one tip window below it, every time the same; leaving hides it.
+TEST_F(StarChartFramesTest, HoversOverTheTipButtonReuseOneTipWindow) {
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
+  auto* button = Role<DuiLib::CControlUI>("tip");
+  ASSERT_NE(nullptr, button);
+  ThmrTipFrame* first = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    DuiLib::TEventUI enter{};
+    enter.Type = DuiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = button;
+    button->Event(enter);
+    PumpUntilIdle();
+    ThmrTipFrame* tip = page->tip_frame();
+    ASSERT_NE(nullptr, tip);
+    if (!first) first = tip;
+    EXPECT_EQ(first, tip);
+    EXPECT_TRUE(tip->IsShown());
+    RECT rc{};
+    GetWindowRect(tip->GetHWND(), &rc);
+    POINT expected{button->GetPos().left - 487, button->GetPos().bottom + 15};
+    ClientToScreen(window(), &expected);
+    EXPECT_EQ(expected.x, rc.left);
+    EXPECT_EQ(expected.y, rc.top);
+    EXPECT_EQ(ThmrTipFrame::kWidth, rc.right - rc.left);
+    if (i == 0) SaveWindowPng(tip->GetHWND(), "star_chart_tip");
+    DuiLib::TEventUI leave = enter;
+    leave.Type = DuiLib::UIEVENT_MOUSELEAVE;
+    button->Event(leave);
+    PumpUntilIdle();
+    EXPECT_FALSE(tip->IsShown());
+  }
 }
 
 }  // namespace starchart_page_test
