@@ -25,6 +25,7 @@
 #include "panels/market/picking/common/picker_days.h"
 #include "panels/market/picking/feeds/market_thmr_controller.h"
 #include "panels/market/picking/feeds/sector_star_item.h"
+#include "ui/controls/selfadapt_tile_layout_ui.h"
 #include "panels/market/picking/starchart/market_thmr_floating_frame.h"
 #include "panels/market/picking/starchart/thmr_setting_frame.h"
 #include "panels/market/picking/starchart/thmr_tip_frame.h"
@@ -35,6 +36,8 @@
 #include "webapi/web_records.h"
 
 class CCommonGridUI;
+class CSearchEditUI;
+class CSelfadaptTileLayoutUI;
 class CSubjectStarPanelUI;
 struct SubjectStarItem;
 
@@ -76,6 +79,8 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   MarketThmrFloatingFrame* floating_frame() const { return floating_.get(); }
   // The help tip of tip_btn; null before the first hover.
   ThmrTipFrame* tip_frame() const { return tip_.get(); }
+  // The overlap picker's candidates: the (at most) eleven hottest sectors of the day.
+  const std::vector<CSelfadaptTileLayoutUI::Item>& candidates() const { return candidates_; }
   ThmrSettings settings() const { return ThmrSettings{time_axis_, heat_axis_, change_size_}; }
   // The refresh period (the fixture runs on the real clock: tests shorten it); a running
   // refresh starts again with it.
@@ -130,6 +135,15 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   void LoadRecentDays();
   void OnSettingBtnClick(DuiLib::TNotifyUI& msg);
   bool OnTipBtnEvent(void* param);
+  // The overlap picker.
+  void InitOverlapPicker();
+  void FillTiles();
+  void OnSectorClickedForOverlap();
+  bool OnAddTileEvent(void* param);
+  bool OnChosenTileEvent(void* param);
+  void OnSearchSector(DuiLib::TNotifyUI& msg);
+  void RefreshOverlap();
+  CSelfadaptTileLayoutUI::Item SectorItem(const std::wstring& code) const;
 
   std::unique_ptr<CMarketThmrController> controller_;
   picker::PickerDays days_;
@@ -142,6 +156,12 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   std::vector<int32_t> recent_days_;  // the last 15 exchange trading days, oldest first
   std::unique_ptr<MarketThmrFloatingFrame> floating_;
   std::unique_ptr<ThmrTipFrame> tip_;
+  std::vector<CSelfadaptTileLayoutUI::Item> candidates_;
+  std::vector<std::pair<std::string, std::string>> sector_list_;  // {code, name}, ANSI
+  CSelfadaptTileLayoutUI* add_tiles_ = nullptr;
+  CSelfadaptTileLayoutUI* chosen_tiles_ = nullptr;
+  CCommonGridUI* grid_rddj_ = nullptr;
+  CSearchEditUI* search_edit_ = nullptr;
   DuiLib::CControlUI* tip_btn_ = nullptr;
   bool first_load_ = true;
   bool real_time_ = true;

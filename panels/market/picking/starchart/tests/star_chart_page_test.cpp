@@ -30,6 +30,9 @@
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "panels/market/picking/starchart/market_thmr_floating_frame.h"
 #include "panels/market/picking/starchart/market_thmr_sstc_frame.h"
+#include "panels/market/picking/starchart/sector_overlap.h"
+#include "data_center/blocks/block_file_data.h"
+#include "ui/controls/selfadapt_tile_layout_ui.h"
 #include "panels/market/picking/starchart/thmr_setting_frame.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_data/web_kinds.h"
@@ -41,6 +44,8 @@
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/subject_star_panel_ui.h"
 #include "ui/controls/tests/log_capture.h"
+#include "ui/controls/msg_box.h"
+#include "ui/search_windows/search_edit_ui.h"
 #include "ui/grid/controls/common_grid_ui.h"
 #include "ui/grid/controls/detail_paging.h"
 #include "ui/grid/grid_data_model.h"
@@ -84,6 +89,7 @@ class StarChartPageTest : public qrvl_testing::SeededMarketPageFixture {
   void SetUp() override {
     SeededMarketPageFixture::SetUp();
     RegisterChartControls();
+    RegisterSearchEditControl();
     DuiLib::CControlFactory::GetInstance()->RegistControl(L"CCefWebUI", [] { return new RecordingWeb(); });
     data_center::SetCurrentTradeDate(Model()->trade_date());
     // The running day's file comes from the data server only: aimed at the source host.
@@ -813,6 +819,7 @@ TEST_F(StarChartFramesTest, TheGridsThemesItemListsTheStocksConceptBlocks) {
 
 // Hovering the tip button shows one tip window below it, every time the same; leaving hides it.
 TEST_F(StarChartFramesTest, HoversOverTheTipButtonReuseOneTipWindow) {
+  RealFontsForPictures fonts;
   ThmrPage* page = Open();
   ASSERT_NE(nullptr, page);
   ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
@@ -845,6 +852,148 @@ TEST_F(StarChartFramesTest, HoversOverTheTipButtonReuseOneTipWindow) {
     PumpUntilIdle();
     EXPECT_FALSE(tip->IsShown());
   }
+}
+
+// The overlap picker on the running day: the hottest sector starts chosen with its members; tile
+// clicks add up to five, the search past them; a chosen sector searched again changes nothing;
+// a sector added by search goes back to no candidate tile; a star click replaces a lone choice.
+TEST_F(StarChartFramesTest, TheOverlapPickerListsTheStocksCommonToTheChosenSectors) {
+  RealFontsForPictures fonts;
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
+  auto* chosen = Role<CSelfadaptTileLayoutUI>("chosen");
+  auto* tiles = Role<CSelfadaptTileLayoutUI>("candidates");
+  auto* search = Role<CSearchEditUI>("search");
+  ASSERT_TRUE(chosen && tiles && search);
+  const std::vector<SectorStarItem> sectors = page->sectors();
+  ASSERT_GE(sectors.size(), 11u);
+  auto codes = [](const CSelfadaptTileLayoutUI* layout) {
+    Names out;
+    for (const auto& item : layout->items()) out.push_back(item.name);
+    return out;
+  };
+  auto code_of = [&](size_t i) { return sectors[i].sectorCode; };
+  auto overlap_rows = [&]() {
+    auto* grid = Role<CCommonGridUI>("overlap");
+    GridListDataModel* model = grid ? grid->GetDataModel() : nullptr;
+    return model ? static_cast<size_t>(model->GetRowCount()) : 0u;
+  };
+  auto expected_overlap = [&]() {
+    std::vector<std::string> chosen_codes;
+    for (const auto& item : chosen->items()) chosen_codes.push_back(WideToAnsi(item.name));
+    return starchart::OverlapMembers(chosen_codes, [](const std::string& code) {
+      std::vector<data_center::StkNameInfo> members;
+      data_center::CPTDBEngine::GetInstance()->GetBlockStockInfos(code, members);
+      return members;
+    });
+  };
+  // A tile's report points at its name, which outlives the report.
+  std::vector<std::unique_ptr<std::wstring>> held;
+  auto click_tile = [&](CSelfadaptTileLayoutUI* layout, const std::wstring& code) {
+    held.push_back(std::make_unique<std::wstring>(code));
+    Page()->GetManager()->SendNotify(layout, L"icon_btn_click", reinterpret_cast<WPARAM>(held.back().get()), 0, false);
+    PumpUntilIdle();
+  };
+  auto search_for = [&](const std::wstring& text) {
+    search->SetText(text.c_str());
+    Page()->GetManager()->SendNotify(Page()->FindSubControl(L"zxsb_search_btn"), DUI_MSGTYPE_CLICK, 0, 0, false);
+    PumpUntilIdle();
+  };
+  std::vector<MsgBoxShown> boxes;
+  const MsgBoxPresenter old = SetMsgBoxPresenter([&](const MsgBoxShown& box) {
+    boxes.push_back(box);
+    return IDOK;
+  });
+  const std::shared_ptr<void> restore(nullptr, [&](void*) { SetMsgBoxPresenter(old); });
+
+  // The hottest sector is chosen; the next ten are the candidate tiles.
+  EXPECT_EQ(Names{code_of(0)}, codes(chosen));
+  Names ten;
+  for (size_t i = 1; i < 11; ++i) ten.push_back(code_of(i));
+  EXPECT_EQ(ten, codes(tiles));
+  EXPECT_EQ(11u, page->candidates().size());
+  EXPECT_EQ(expected_overlap().size(), overlap_rows());
+  EXPECT_GT(overlap_rows(), 0u);
+
+  // A second sector: the grid lists their common members by name, with prices.
+  click_tile(tiles, code_of(1));
+  EXPECT_EQ((Names{code_of(0), code_of(1)}), codes(chosen));
+  const std::vector<data_center::StkNameInfo> common = expected_overlap();
+  EXPECT_EQ(common.size(), overlap_rows());
+  Select(L"option_rddj");
+  if (!common.empty()) {
+    data_center::MarketCodeInfo first;
+    data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(common.front().shtMarket, common.front().sCode, first);
+    EXPECT_TRUE(TickUntil([&] { return Draws("overlap", AnsiToWide(first.sName)); }, 10));
+  }
+  SavePagePng("star_chart_overlap_picker");
+
+  // A star click with two chosen leaves the picker alone.
+  Page()->GetManager()->SendNotify(Role<CSubjectStarPanelUI>("chart"), L"dui_msgtype_star_click",
+                                   std::stoul(WideToAnsi(code_of(5))), 0, false);
+  PumpUntilIdle();
+  EXPECT_EQ((Names{code_of(0), code_of(1)}), codes(chosen));
+
+  // Up to five by tile; the sixth by tile warns and changes nothing.
+  for (size_t i : {2u, 3u, 4u}) click_tile(tiles, code_of(i));
+  ASSERT_EQ(5u, chosen->items().size());
+  const Names five = codes(chosen), tiles_at_five = codes(tiles);
+  click_tile(tiles, code_of(6));
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(L"最多只能选择5个题材", boxes[0].body);
+  EXPECT_EQ(L"提示", boxes[0].title);
+  EXPECT_EQ(3, boxes[0].icon_kind);
+  EXPECT_EQ(0, boxes[0].show_cancel);
+  EXPECT_EQ(five, codes(chosen));
+  EXPECT_EQ(tiles_at_five, codes(tiles));
+  // The search still adds one, by name.
+  search_for(L" " + sectors[6].sectorName + L" ");
+  Names six = five;
+  six.push_back(code_of(6));
+  EXPECT_EQ(six, codes(chosen));
+  EXPECT_EQ(tiles_at_five.size() - 1, tiles->items().size());
+  // A chosen sector searched again, by code: nothing changes.
+  search_for(code_of(2));
+  EXPECT_EQ(six, codes(chosen));
+
+  // A sector outside the candidates, added by search and removed again, makes no tile.
+  std::vector<data_center::BlockInfo> all;
+  data_center::CPTDBEngine::GetInstance()->Blocks().GetBlksByBigBlockCodes({"HYBK", "CONCEPT", "DYBK", "FGBK"}, all);
+  std::wstring outsider;
+  for (const data_center::BlockInfo& block : all) {
+    const std::wstring code = AnsiToWide(block.code);
+    const auto& c = page->candidates();
+    if (std::none_of(c.begin(), c.end(), [&](const auto& item) { return item.name == code; })) {
+      outsider = code;
+      break;
+    }
+  }
+  ASSERT_FALSE(outsider.empty());
+  search_for(outsider);
+  ASSERT_EQ(7u, chosen->items().size());
+  const Names tiles_before = codes(tiles);
+  click_tile(chosen, outsider);
+  EXPECT_EQ(six, codes(chosen));
+  EXPECT_EQ(tiles_before, codes(tiles));
+  // Removing a candidate puts its tile back.
+  click_tile(chosen, code_of(6));
+  Names back = tiles_before;
+  back.push_back(code_of(6));
+  EXPECT_EQ(back, codes(tiles));
+
+  // Down to one chosen, a star click replaces it.
+  for (size_t i : {1u, 2u, 3u, 4u}) click_tile(chosen, code_of(i));
+  ASSERT_EQ(Names{code_of(0)}, codes(chosen));
+  Page()->GetManager()->SendNotify(Role<CSubjectStarPanelUI>("chart"), L"dui_msgtype_star_click",
+                                   std::stoul(WideToAnsi(code_of(7))), 0, false);
+  PumpUntilIdle();
+  EXPECT_EQ(Names{code_of(7)}, codes(chosen));
+  Names without_seven;
+  for (size_t i = 0; i < 11; ++i)
+    if (i != 7) without_seven.push_back(code_of(i));
+  EXPECT_EQ(without_seven, codes(tiles));
+  EXPECT_EQ(expected_overlap().size(), overlap_rows());
 }
 
 }  // namespace starchart_page_test
