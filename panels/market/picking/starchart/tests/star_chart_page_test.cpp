@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -926,6 +927,12 @@ TEST_F(StarChartFramesTest, TheOverlapPickerListsTheStocksCommonToTheChosenSecto
     data_center::MarketCodeInfo first;
     data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(common.front().shtMarket, common.front().sCode, first);
     EXPECT_TRUE(TickUntil([&] { return Draws("overlap", AnsiToWide(first.sName)); }, 10));
+    // A live price: a decimal number that is no percentage.
+    EXPECT_TRUE(TickUntil([&] {
+      for (const std::wstring& t : TextsOf("overlap"))
+        if (!t.empty() && t.back() != L'%' && t.find(L'.') != std::wstring::npos && iswdigit(t[0])) return true;
+      return false;
+    }, 10));
   }
   SavePagePng("star_chart_overlap_picker");
 
