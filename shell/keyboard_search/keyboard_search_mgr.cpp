@@ -787,20 +787,20 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
     if (by_suffix) AddHistoryHits(query, query_mask, digits, by_addition, all);
   });
 
-  hits.clear();
+  // The caller passes the same list on every keystroke: its strings keep their storage.
+  hits.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const RankedHit& r = found[i];
-    KeyboardSearchHit hit;
+    KeyboardSearchHit& hit = hits[i];
     hit.kind = r.kind;
     hit.typeRank = r.typeRank;
     hit.exact = r.exact;
     hit.formerName = r.formerName;
     hit.id = r.id;
     hit.position = r.position;
-    hit.code = *r.code;
-    hit.name = *r.name;
+    hit.code.assign(*r.code);
+    hit.name.assign(*r.name);
     hit.fromHistory = r.fromHistory;
-    hits.push_back(std::move(hit));
   }
   return n != 0;
 }
