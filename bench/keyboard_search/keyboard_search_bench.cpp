@@ -2,7 +2,7 @@
 // and names typed one character at a time, with the lift from a 20-row history), and within 3x
 // of the anchor. Anchor: what a programmer could write instead, three sorted vectors (codes,
 // initials, names) answered by std::lower_bound, stopping at 20 prefix matches, over the same
-// list for the same keystrokes in the same run. The ratio, the percentiles and the runs are printed.
+// list for the same keystrokes in the same run. The ratios, both percentiles and the runs are printed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -166,19 +166,34 @@ void BM_PrefixAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefixAnchor)->Unit(benchmark::kMillisecond);
 
-// Each keystroke timed alone over |rounds| rounds: the percentiles in microseconds.
-std::pair<double, double> KeystrokePercentiles(Scene& scene, int rounds) {
-  std::vector<double> us;
-  std::vector<KeyboardSearchHit> hits;
-  for (int r = 0; r < rounds; ++r) {
-    for (const std::wstring& text : scene.keystrokes) {
-      const auto start = std::chrono::steady_clock::now();
-      scene.mgr->Search(text, hits, scene.db_path, L"bench");
-      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-  }
+struct Percentiles {
+  double p50 = 0;
+  double p99 = 0;
+};
+Percentiles Of(std::vector<double>& us) {
   std::sort(us.begin(), us.end());
   return {us[us.size() / 2], us[us.size() * 99 / 100]};
+}
+
+// Each keystroke timed alone over |rounds| rounds, ours and the anchor's one after the other for
+// the same text, so that both see the same load: the percentiles in microseconds.
+std::pair<Percentiles, Percentiles> KeystrokePercentiles(Scene& scene, int rounds) {
+  std::vector<double> ours, anchor;
+  std::vector<KeyboardSearchHit> hits;
+  std::vector<int> anchor_hits;
+  using Clock = std::chrono::steady_clock;
+  for (int r = 0; r < rounds; ++r) {
+    for (const std::wstring& text : scene.keystrokes) {
+      auto start = Clock::now();
+      scene.mgr->Search(text, hits, scene.db_path, L"bench");
+      ours.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      start = Clock::now();
+      AnchorSearch(scene, text, anchor_hits);
+      benchmark::DoNotOptimize(anchor_hits.data());
+      anchor.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+  }
+  return {Of(ours), Of(anchor)};
 }
 
 class Reporter : public qrvl_bench::MedianReporter {
@@ -192,12 +207,13 @@ class Reporter : public qrvl_bench::MedianReporter {
     const double ours_us = Time("BM_Keystroke") * 1000.0 / keys;
     const double anchor_us = Time("BM_PrefixAnchor") * 1000.0 / keys;
     constexpr int kRounds = 5;
-    const auto [p50, p99] = KeystrokePercentiles(scene, kRounds);
+    const auto [ours, anchor] = KeystrokePercentiles(scene, kRounds);
     std::printf("keystroke over %d securities: %.2f us, median of %d runs (anchor %.2f us); ours / anchor = %.2f "
                 "(goal <= 3)\n",
                 kSecurities, ours_us, Runs("BM_Keystroke"), anchor_us, ours_us / anchor_us);
-    std::printf("keystroke alone, %d rounds of %zu: p50 %.2f us, p99 %.2f us (goal p99 < 100 us)\n", kRounds,
-                scene.keystrokes.size(), p50, p99);
+    std::printf("keystroke alone, %d rounds of %zu: p50 %.2f us, p99 %.2f us (goal p99 < 100 us); anchor p50 %.2f us, "
+                "p99 %.2f us; p99 ours / anchor = %.2f (goal <= 3)\n",
+                kRounds, scene.keystrokes.size(), ours.p50, ours.p99, anchor.p50, anchor.p99, ours.p99 / anchor.p99);
   }
 };
 

@@ -646,6 +646,50 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
       offer(hit);
     }
   };
+  // A longer query's place holds its securities in text order, while a hit there ranks by type
+  // rank and id: they are walked in that order, sorted a few at a time (a short prefix of a code
+  // can hold a thousand securities), and the walk stops at the first that cannot enter the full
+  // list.
+  std::vector<std::pair<uint64_t, const SearchSuffixIndex::Entry*>> order;
+  auto visit_ranked = [&](SearchSuffixIndex::Range range, int kind, int position) {
+    order.clear();
+    for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e) {
+      const Security* s = FindSecurity(e->id);
+      if (s && s->visit != visit_stamp_) order.emplace_back(uint64_t{e->rank >> 28} << 32 | e->id, e);
+    }
+    size_t sorted = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (i == sorted) {
+        sorted = std::min(order.size(), i + 2 * kMaxHits);
+        std::partial_sort(order.begin() + static_cast<std::ptrdiff_t>(i),
+                          order.begin() + static_cast<std::ptrdiff_t>(sorted), order.end());
+      }
+      const SearchSuffixIndex::Entry* e = order[i].second;
+      if (best.size() >= kMaxHits) {
+        RankedHit bound;
+        bound.kind = kind;
+        bound.position = position;
+        bound.typeRank = static_cast<int>(e->rank >> 28);
+        bound.seq = e->id;
+        if (!before(bound, best.back())) return;
+      }
+      Security* s = MutableSecurity(e->id);
+      // A security can stand at one place more than once (two readings, a compact form).
+      if (!s || s->visit == visit_stamp_) continue;
+      s->visit = visit_stamp_;
+      const int market = static_cast<int>(e->id & 0xFFFF);
+      const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, e->id >> 16);
+      if (!entry) {
+        fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
+                          market, static_cast<int>(e->id >> 16));
+        continue;
+      }
+      RankedHit hit;
+      if (!MatchSecurity(*s, e->id, entry->shtType, query, query_mask, digits, hit)) continue;
+      hit.seq = e->id;
+      offer(hit);
+    }
+  };
   // Whether nothing found at a place of this rank can enter the full list.
   auto past = [&](int inexact, int kind, int position) {
     if (best.size() < kMaxHits) return false;
@@ -670,7 +714,7 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
   const int inexact = digits ? 0 : 1;
   auto visit_place = [&](int kind, size_t key, int position) {
     if (by_addition && length == 1) visit_by_rank(index.FindByRank(kind, key, query[0]), kind, position);
-    else visit(index.Find(kind, key, query), false);
+    else visit_ranked(index.Find(kind, key, query), kind, position);
   };
   for (size_t kept = length; kept < index.KeyCount(0); ++kept) {
     if (past(inexact, 0, code_position(kept))) return;
@@ -743,20 +787,20 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
     if (by_suffix) AddHistoryHits(query, query_mask, digits, by_addition, all);
   });
 
-  hits.clear();
+  // The caller passes the same list on every keystroke: its strings keep their storage.
+  hits.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const RankedHit& r = found[i];
-    KeyboardSearchHit hit;
+    KeyboardSearchHit& hit = hits[i];
     hit.kind = r.kind;
     hit.typeRank = r.typeRank;
     hit.exact = r.exact;
     hit.formerName = r.formerName;
     hit.id = r.id;
     hit.position = r.position;
-    hit.code = *r.code;
-    hit.name = *r.name;
+    hit.code.assign(*r.code);
+    hit.name.assign(*r.name);
     hit.fromHistory = r.fromHistory;
-    hits.push_back(std::move(hit));
   }
   return n != 0;
 }

@@ -50,7 +50,10 @@ void SearchSuffixIndex::Finish() {
         const int c = CompareEntries(a, b);
         return c != 0 ? c < 0 : a.id < b.id;
       });
-      for (const Entry& e : list.by_text) list.first_mask |= uint64_t{1} << (static_cast<uint32_t>(e.at[0]) & 63u);
+      for (const Entry& e : list.by_text) {
+        list.firsts.Set(FirstBit(e.at[0]));
+        if (e.length >= 2) list.pairs.Set(PairBit(e.at[0], e.at[1]));
+      }
       // In text order the entries of one first character already stand together: each run
       // only needs sorting by rank.
       list.by_rank = list.by_text;
@@ -75,7 +78,7 @@ size_t SearchSuffixIndex::KeyCount(int group) const {
 
 SearchSuffixIndex::Range SearchSuffixIndex::Find(int group, size_t key, std::wstring_view query) const {
   if (group < 0 || group >= kGroups || key >= lists_[group].size()) return {};
-  if (query.empty() || !MayStartWith(lists_[group][key], query[0])) return {};
+  if (query.empty() || !MayStartWith(lists_[group][key], query)) return {};
   const std::vector<Entry>& list = lists_[group][key].by_text;
   // Sorted by the whole suffix, the list is also sorted by each suffix's first |query| characters:
   // |order| compares those with the query, heads first.

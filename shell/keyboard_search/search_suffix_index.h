@@ -57,13 +57,29 @@ class SearchSuffixIndex {
   // packs as 0, below every character a text holds), so most compares need one integer compare.
   static uint64_t Head(const wchar_t* at, size_t length);
 
+  // Which first characters and which first two characters occur in a list, hashed: most places
+  // a keystroke asks about hold nothing that starts with the query, and these answer that
+  // without a binary search.
+  static constexpr uint32_t kSeenBits = 4096;
+  struct Seen {
+    uint64_t words[kSeenBits / 64] = {};
+    void Set(uint32_t bit) { words[bit / 64] |= uint64_t{1} << (bit % 64); }
+    bool Has(uint32_t bit) const { return (words[bit / 64] >> (bit % 64)) & 1u; }
+  };
+  static uint32_t FirstBit(wchar_t first) { return (static_cast<uint32_t>(first) * 2654435761u) >> 20; }
+  static uint32_t PairBit(wchar_t first, wchar_t second) {
+    return ((static_cast<uint32_t>(first) * 31u + static_cast<uint32_t>(second)) * 2654435761u) >> 20;
+  }
   struct List {
     std::vector<Entry> by_text;
     std::vector<Entry> by_rank;  // by first character, then rank
-    uint64_t first_mask = 0;     // which first characters (by their low six bits) occur
+    Seen firsts;
+    Seen pairs;                  // of the entries two or more characters long
   };
-  static bool MayStartWith(const List& list, wchar_t ch) {
-    return (list.first_mask >> (static_cast<uint32_t>(ch) & 63u)) & 1u;
+  static bool MayStartWith(const List& list, wchar_t ch) { return list.firsts.Has(FirstBit(ch)); }
+  static bool MayStartWith(const List& list, std::wstring_view query) {
+    if (!MayStartWith(list, query[0])) return false;
+    return query.size() < 2 || list.pairs.Has(PairBit(query[0], query[1]));
   }
   std::vector<List> lists_[kGroups];
   size_t size_ = 0;
